@@ -526,6 +526,7 @@ class Session : public IZNQCompareSession {
     holder_->grid = grid;
   }
   bool IsEmpty() const override { return !set_ || set_->projects.empty(); }
+  const SetHolder& Holder() const { return *holder_; }
   // The compared projects by the configuration they were listed under, in listing order; a
   // project's results are its field file and its state file.
   std::optional<znq_compare::CompareRootNode> GetRoot() override {
@@ -583,6 +584,18 @@ std::vector<std::string> CompareLog::calls() const {
 std::shared_ptr<IZNQProjectList> StandinComparer::CreateProjectList() {
   log_->Add("Comparer.CreateProjectList()");
   return std::make_shared<ProjectList>(log_, runs_);
+}
+
+std::shared_ptr<const CompareParameterGrid> StandinComparer::ParameterGrid() const {
+  std::lock_guard lock(mutex_);
+  const auto session = std::dynamic_pointer_cast<Session>(session_);
+  return session ? session->Holder().grid : nullptr;
+}
+
+std::vector<std::wstring> StandinComparer::GoalNames() const {
+  std::lock_guard lock(mutex_);
+  const auto session = std::dynamic_pointer_cast<Session>(session_);
+  return session ? session->Holder().goalNames : std::vector<std::wstring>();
 }
 
 std::shared_ptr<IZNQCompareSession> StandinComparer::CreateSession(bool& fresh) {

@@ -51,13 +51,17 @@ class StandinComparer : public znq_compare::IZNQComparer,
   std::shared_ptr<znq_compare::IZNQComparer> GetCompareFactory() override { return shared_from_this(); }
 
   const std::shared_ptr<CompareLog>& log() const { return log_; }
+  /// What the study last gave its session: the parameters by scenario (null before any) and
+  /// the goal names.
+  std::shared_ptr<const znq_compare::CompareParameterGrid> ParameterGrid() const;
+  std::vector<std::wstring> GoalNames() const;
 
  private:
   std::function<bool(const std::filesystem::path&)> allowed_;
   RunFolderFinder runs_;
   std::shared_ptr<CompareLog> log_ = std::make_shared<CompareLog>();
   std::shared_ptr<znq_compare::IZNQCompareSession> session_;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
 };
 
 }  // namespace standin

@@ -163,6 +163,8 @@ class StandinDocument : public platform::core::IZNQDocument,
   void FlyoutOpened() override;
   void FlyoutClosed() override;
   void NoteDimension(const std::wstring& name) override;
+  /// The "uuid" of the first item named name among the document's "features" groups.
+  std::optional<std::vector<std::wstring>> FeatureUuids(const std::wstring& name) override;
 
   /// What the document's recorded operations saw.
   struct Record {

@@ -401,6 +401,23 @@ void StandinDocument::NoteDimension(const std::wstring& name) {
   record_.noted_dimensions.push_back(name);
 }
 
+std::optional<std::vector<std::wstring>> StandinDocument::FeatureUuids(const std::wstring& name) {
+  // The document is read once when it is opened; its features never change afterwards.
+  const std::string wanted = platform::ToUtf8(name);
+  const auto features = doc_.find("features");
+  if (features == doc_.end() || !features->is_array()) return std::nullopt;
+  for (const auto& group : *features) {
+    if (!group.is_object() || !group.contains("items") || !group["items"].is_array()) continue;
+    for (const auto& item : group["items"]) {
+      if (!item.is_object() || !item.contains("name") || !item["name"].is_string()) continue;
+      if (item["name"].get<std::string>() != wanted) continue;
+      if (!item.contains("uuid") || !item["uuid"].is_string()) return std::nullopt;
+      return std::vector<std::wstring>{platform::FromUtf8(item["uuid"].get<std::string>())};
+    }
+  }
+  return std::nullopt;
+}
+
 void StandinDocument::CountRefresh(bool all) {
   std::lock_guard lock(mutex_);
   ++(all ? record_.full_refreshes : record_.refreshes);

@@ -1,5 +1,6 @@
 // Plenaro, the response-surface viewer: Plenaro <mode word> <model file> [<parameter-value file>].
-// --screenshot <png> (anywhere on the line) writes the window to a PNG and ends the program.
+// --screenshot <png> (anywhere on the line) writes the window to a PNG and ends the program;
+// -geometry WxH+X+Y places the window.
 #include <QApplication>
 #include <QStringList>
 #include <memory>
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     screenshot = arguments.at(at + 1);
     arguments.remove(at, 2);
   }
+  const auto geometry = plenaro::takeGeometryOption(arguments);
   plenaro::parseCommandLine(arguments);
   if (!screenshot.isEmpty()) {
     // Unattended: nobody is there to close a box, so warnings become log lines.
@@ -38,7 +40,10 @@ int main(int argc, char** argv) {
   int code = 0;
   {
     auto window = std::make_unique<plenaro::MainWindow>();
-    window->resize(1100, 760);
+    if (geometry)
+      window->setGeometry(geometry->x, geometry->y, geometry->width, geometry->height);
+    else
+      window->resize(1100, 760);
     window->show();
     window->openModel(plenaro::modelFileName());
     if (!screenshot.isEmpty()) plenaro::scheduleScreenshot(window.get(), screenshot, 1500);

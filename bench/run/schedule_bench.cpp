@@ -40,11 +40,6 @@ class ZeroTimeStudy : public ICalculationControllerEventsHandler {
   CScenarioTable& GetScenarioTable() override { return table; }
   CComputerPull& GetComputerPool() override { return pool; }
   StudyOptions& GetStudyOptions() override { return options; }
-  bool CanStartScenario() override {
-    int active = 0;
-    for (int i = 0; i < table.GetScenarioCount(); ++i) active += table.GetScenario(i)->IsActive() ? 1 : 0;
-    return active < kSolvers;
-  }
   bool CanStartScenario(int activeRows) override { return activeRows < kSolvers; }
   int RunSolver(int row, CZNQString&) override {
     ScenarioPtr scenario = table.GetScenario(row);

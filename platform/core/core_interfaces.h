@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/guid.h"
@@ -126,6 +127,14 @@ class IZNQGUIProject {
   /// 13th as the monitor counts: the calculation started last in the project's folder; null
   /// when none was.
   virtual std::shared_ptr<IZNQCalculationAgent> CurrentCalculation() { return nullptr; }
+  /// The project's fluids as an exported component lists them: each its name text and its
+  /// description text; none when the project describes none.
+  virtual std::vector<std::pair<std::wstring, std::wstring>> Fluids() { return {}; }
+  /// True when the name text is one of the project's default fluids.
+  virtual bool IsDefaultFluid(const std::wstring& /*name*/) { return false; }
+  /// The reference pressure of the boundary condition on the feature named `feature`; nothing
+  /// when none is set there.
+  virtual std::optional<double> ReferencePressure(const std::wstring& /*feature*/) { return std::nullopt; }
 };
 
 /// The configuration manager of a document (document op 17).
@@ -188,6 +197,11 @@ class IZNQDocument {
   virtual void FlyoutClosed() {}
   /// Op 46: a dimension's name, before a project is made from a scenario (recorded).
   virtual void NoteDimension(const std::wstring& /*name*/) {}
+  /// The topological identity texts (UUIDs) of the first feature of the document named `name`;
+  /// nothing when there is no such feature or it carries none.
+  virtual std::optional<std::vector<std::wstring>> FeatureUuids(const std::wstring& /*name*/) {
+    return std::nullopt;
+  }
 };
 
 /// The record that application op 22 fills.

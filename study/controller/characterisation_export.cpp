@@ -6,14 +6,13 @@
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
 #include "platform/core/product_functions.h"
-#include "standin/standin_core.h"
 #include "study/controller/controller_strings.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/study_runner.h"
 #include "study/model/characterisation.h"
 #include "study/model/variation.h"
+#include "study/rsm/adapters/core_host_project.h"
 #include "study/rsm/adapters/design_surfaces.h"
-#include "study/rsm/adapters/standin_host.h"
 #include "study/rsm/characterisation.h"
 #include "study/rsm/fmu_export.h"
 
@@ -168,11 +167,9 @@ bool CParametricStudyDlg::ExportCharacterizedComponent(const std::wstring& path,
     metadata.generatorProject = project.str();
     AttachHostProject();
     if (m_hostProject) {
-      // The host's features and geometry go into the package when the core can tell them.
-      std::unique_ptr<fmu::HostProject> host;
-      if (auto document = std::dynamic_pointer_cast<standin::StandinDocument>(m_hostDocument))
-        host = std::make_unique<rsm::adapters::StandinHostProject>(document, m_hostProject);
-      exported = fmu::ExportRsmFmu(path, records.model, metadata, records.rows, host.get(), &error);
+      // The host's features, fluids and geometry go into the package as the core tells them.
+      const rsm::adapters::CoreHostProject host(m_hostDocument, m_hostProject);
+      exported = fmu::ExportRsmFmu(path, records.model, metadata, records.rows, &host, &error);
     } else {
       error = "the study has no host project";
     }

@@ -467,7 +467,6 @@ void CParametricStudyDlg::StartRun() {
 
 bool CParametricStudyDlg::CanStartRun() {
   if (IsRunning()) return true;
-  if (m_hooks.canStartRun) return m_hooks.canStartRun(*this);
   if (m_mode == modeCalibration) {
     std::wstring problem;
     if (!m_calibration->Validate(problem)) {
@@ -703,6 +702,8 @@ void CParametricStudyDlg::UpdateScenarioTabButtons() {
   ScenarioSelection selection;
   selection.rowCount = m_table.GetScenarioCount();
   selection.running = IsRunning();
+  // A fitted surface the table keeps can be shown in any mode.
+  selection.hasResponseSurfaceDescriptions = !m_table.GetResponseSurface().errors.empty();
   if (varistad::IZNQParametricStudyScenarioTable* view = m_view->GetScenarioTable()) {
     znq_shared_array<int> rows;
     if (view->GetSelectedRows(rows) == 0) selection.rows.assign(rows.begin(), rows.end());

@@ -34,11 +34,8 @@ boost::shared_ptr<IZNQCompareSession> CParametricStudyDlg::GetCompareSession() {
   AttachHostProject();
   if (!m_app || !m_hostProject) return {};
   if (m_compareSession) return m_compareSession;
-  if (m_hooks.createCompareSession) {
-    m_compareSession = m_hooks.createCompareSession(*this);
-  } else if (auto panel = m_hostProject->GetPanelData()) {
+  if (auto panel = m_hostProject->GetPanelData())
     m_compareSession = MakeHostCompareSession(panel->GetCompareFactory());
-  }
   if (!m_compareSession) return {};
   UpdateCompareContent();
   return m_compareSession;

@@ -42,7 +42,6 @@ ZNQ_ComputerConnectionStatus CParametricStudyDlg::TestComputer(const CZNQString&
     out.port = port;
     return kComputerOk;
   }
-  if (m_hooks.testComputer) return m_hooks.testComputer(*this, host, port, out);
   platform::core::IZNQSystem* system = m_runner ? m_runner->System() : nullptr;
   if (!system) return kComputerNoAnswer;
   const auto remote = system->ConnectDispatcher(platform::ToUtf8(ToMachineComputerName(host).str()), port);

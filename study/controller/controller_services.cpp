@@ -240,10 +240,6 @@ void CParametricStudyDlg::GetSelectedDimensionParameters(std::vector<boost::shar
 
 void CParametricStudyDlg::OpenFlyout(const FlyoutRequest& request) {
   CloseOpenFlyout();
-  if (m_hooks.openFlyout) {
-    m_openFlyout = m_hooks.openFlyout(*this, request);
-    return;
-  }
   if (!m_flyoutFactory)
     m_flyoutFactory = [](CParametricStudyDlg& controller, IFlyoutHost&, const FlyoutRequest& r) {
       return MakeStudyFlyout(controller, r);
@@ -274,7 +270,6 @@ void CParametricStudyDlg::ShowObjectiveFunctionFromOptions() {
 }
 
 void CParametricStudyDlg::CloseFlyout() {
-  m_openFlyout.reset();
   // A parameter editor ends its edit as it goes, applied when its OK succeeded.
   m_flyouts.Close(m_mode);
   FinishParameterEdit(false);
@@ -284,8 +279,7 @@ void CParametricStudyDlg::CloseFlyout() {
 // Experiments
 
 bool CParametricStudyDlg::GenerateExperiments() {
-  const ExperimentDesigner designer =
-      m_hooks.experimentDesigner ? m_hooks.experimentDesigner : ExperimentDesigner(LatinHypercubeDesigner);
+  const ExperimentDesigner designer = LatinHypercubeDesigner;
   const int before = m_table.GetScenarioCount();
   const ExperimentGeneration result =
       ::GenerateExperiments(m_mode, m_table, m_experimentCount, designer, [this](int count) {
@@ -322,7 +316,6 @@ void CParametricStudyDlg::GenerateDesignOfExperiments(int count) {
 // Validation
 
 long CParametricStudyDlg::Validate(CZNQString& report, bool forRun) {
-  if (m_hooks.validate) return m_hooks.validate(*this, report, forRun);
   // A study that was never bound to a product core has no project to be checked against.
   if (!m_app) return study_result::kDone;
   PrepareHostData();

@@ -64,6 +64,7 @@ CZNQString ControllerText(int id) {
       {kArmTargetProblemComponent, L"A parameter of the component targets something other than an arm."},
       {kStudyFileNotSaved, L"The study file could not be saved."},
       {kWorkbookFilter, L"Workbooks (*.xlsx)|*.xlsx|All files|*|"},
+      {kWorkbookNotWritten, L"The workbook could not be written."},
   };
   CZNQString text = LoadModuleString(id);
   if (!text.IsEmpty()) return text;

@@ -65,6 +65,8 @@ inline constexpr int kArmTargetProblemComponent = 6487;
 inline constexpr int kStudyFileNotSaved = 45297;
 /// Our own: the filter of the workbook chooser.
 inline constexpr int kWorkbookFilter = 45298;
+/// The workbook could not be written.
+inline constexpr int kWorkbookNotWritten = 16112;
 /// The labels of designs in the optimisation plots.
 inline constexpr int kDesignLabel = 6459;
 inline constexpr int kParetoPointLabel = 46021;

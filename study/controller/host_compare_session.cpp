@@ -65,7 +65,7 @@ class HostCompareSession : public IZNQCompareSession {
   }
   void SaveAllResultsToFolder(int mode) override { m_session->SaveAllResultsToFolder(mode); }
   void SetCompareFlag(bool compare) override { m_session->SetCompareFlag(compare); }
-  int UpdateScenario(int row) override { return m_session->UpdateScenario(row, true, false); }
+  int UpdateScenario(int row) override { return m_session->UpdateScenario(row, false, true); }
 
  private:
   static constexpr int kGoalPlotFeature = 12;

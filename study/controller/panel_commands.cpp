@@ -8,6 +8,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include "platform/base/message_box.h"
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
 #include "platform/core/core_interfaces.h"
@@ -109,8 +110,18 @@ bool CParametricStudyDlg::WriteScenarioWorkbook(const fs::path& path, std::wstri
   if (!written) {
     platform::WriteProductLog(1, L"The scenario table was not exported: " + failure);
     if (why) *why = failure;
+    OnExcelError(kExcelError, boost::any(HWND{}));
   }
   return written;
+}
+
+void CParametricStudyDlg::OnExcelError(int code, const boost::any& parent) {
+  if (code != kExcelError) return;
+  auto* product = platform::core::GetProductDependentFunctionsInterface();
+  if (!product) return;
+  const HWND* owner = boost::any_cast<HWND>(&parent);
+  platform::ShowMessageBox({owner ? *owner : nullptr, ControllerText(kWorkbookNotWritten).str(),
+                            product->ProductName(), MB_ICONWARNING});
 }
 
 bool CParametricStudyDlg::CollectExperiments(ExperimentData& data, std::wstring& problem) {

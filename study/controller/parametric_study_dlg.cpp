@@ -15,21 +15,28 @@
 #include "study/controller/calibration_setup.h"
 #include "study/controller/controller_adapters.h"
 #include "study/controller/controller_strings.h"
-#include "study/controller/flyouts/edit_param_flyouts.h"
 #include "study/controller/file_choice.h"
+#include "study/controller/flyouts/edit_param_flyouts.h"
 #include "study/controller/module_startup.h"
 #include "study/controller/study_folder.h"
 #include "study/controller/study_runner.h"
 #include "study/controller/study_settings_file.h"
 #include "study/controller/validation_checks.h"
 #include "study/controller/view_state.h"
-#include "study/run/external_optimizer.h"
+#include "study/model/group.h"
+#include "study/model/solvable_value.h"
 #include "study/rsm/adapters/study_tables.h"
 #include "study/rsm/resource_library.h"
+#include "study/run/external_optimizer.h"
 
 using namespace controller_strings;
 
 bool CParametricStudyDlg::s_hideNonOptimal = true;
+
+namespace {
+// The post-processor's object that lists the summary items to read.
+constexpr int kSummaryObject = 38;
+}  // namespace
 
 namespace ZNQ_UI {
 
@@ -60,8 +67,7 @@ CParametricStudyDlg::CParametricStudyDlg()
   WireUnits();
   InstallEditFlyoutMakers();
   m_calibration->Bind(&m_definition, &m_table);
-  m_calibration->chooseFile = [this](const std::wstring& initial) {
-    if (m_hooks.chooseMeasurementFile) return m_hooks.chooseMeasurementFile(*this, initial);
+  m_calibration->chooseFile = [](const std::wstring& initial) {
     const auto chosen = ChooseFile({false, L"*.*", initial, L"Measurements|*.*|", false});
     return chosen ? *chosen : std::wstring();
   };
@@ -362,10 +368,6 @@ bool CParametricStudyDlg::IsScenarioProject(const CalculationIdentity& identity)
 }
 
 void CParametricStudyDlg::OnCalculationFinished(const CalculationIdentity& identity, int hostStatus) {
-  if (m_hooks.calculationFinished) {
-    m_hooks.calculationFinished(*this, identity, hostStatus);
-    return;
-  }
   m_runner->OnCalculationFinished(identity, hostStatus);
 }
 
@@ -495,13 +497,51 @@ znq_shared_array<CZNQString> CParametricStudyDlg::GetHostItemNames() const {
   return names;
 }
 
-long CParametricStudyDlg::OpenScenarioResults(std::uint64_t row, void*) {
+long CParametricStudyDlg::OpenScenarioResults(
+    std::uint64_t row, const std::shared_ptr<platform::core::IZNQResults>* hostResults) {
   if (!m_compareSession || row >= static_cast<std::uint64_t>(m_table.GetScenarioCount()))
     return study_result::kNoCompareOrScenario;
-  // The comparer reads the row's results; the listeners learn that results changed.
-  m_compareSession->UpdateScenario(static_cast<int>(row));
-  m_runStarting();
+  const int index = static_cast<int>(row);
+  const ScenarioPtr scenario = m_table.GetScenario(index);
+  if (!scenario) return study_result::kNoCompareOrScenario;
+  const auto project = CStudyRunner::ProjectOf(*scenario);
+  if (!project) return study_result::kDone;
+  AttachHostProject();
+  // The comparer finds the row's results by the files of its project.
+  if (auto files = CProjectFiles::Create(m_hostProject, project)) {
+    scenario->projectFiles = files;
+    RefreshCompareSession();
+    if (m_compareSession->UpdateScenario(index) == 0) m_compareSession->Save(0);
+  }
+  if (hostResults && *hostResults) ReadScenarioSummary(*scenario, **hostResults);
   return study_result::kDone;
+}
+
+void CParametricStudyDlg::RefreshCompareSession() {
+  UpdateCompareContent();
+  UpdateCompareFeatureRows();
+}
+
+void CParametricStudyDlg::ReadScenarioSummary(CScenario& scenario, platform::core::IZNQResults& results) {
+  platform::core::IZNQSystem* system = m_runner->System();
+  const auto postprocessor = system ? system->GetPostprocessor() : nullptr;
+  const auto summary = postprocessor ? postprocessor->GetObject(kSummaryObject) : nullptr;
+  if (!summary) return;
+  // Values whose item left the study are passed over both times.
+  std::vector<std::pair<boost::shared_ptr<CResultSummaryItemValue>, CZNQString>> wanted;
+  for (std::size_t i = 0; i < scenario.SummaryCount(); ++i)
+    if (const auto value = scenario.GetSummaryValue(static_cast<int>(i)))
+      if (const auto item = value->GetItem()) wanted.emplace_back(value, item->GetTag());
+  summary->Clear();
+  for (const auto& [value, tag] : wanted) summary->AddItem(tag.str());
+  if (const auto exporter = results.CreateExporter(*summary))
+    for (const auto& [value, tag] : wanted) {
+      std::wstring text;
+      if (!exporter->GetValue(tag.str(), text)) continue;
+      value->value = CZNQString(text);
+      value->state = 1;
+    }
+  m_runStarting();
 }
 
 void CParametricStudyDlg::BuildCalibrationCurves(const znq_shared_array<int>& experiments, bool redraw) {
@@ -578,17 +618,9 @@ void CParametricStudyDlg::QueryCommand5502(bool& busy) {
 
 void CParametricStudyDlg::StopCalculation(int mode) { m_runner->StopCalculation(mode); }
 
-bool CParametricStudyDlg::CanStartScenario() {
-  int active = 0;
-  for (int i = 0; i < m_table.GetScenarioCount(); ++i)
-    if (m_table.GetScenario(i)->IsActive()) ++active;
-  return active < GetMaxSolvers();
-}
-
 int CParametricStudyDlg::RunSolver(int row, CZNQString& message) {
   // A run stopped at once starts nothing more, even when its end lets pending rows through.
   if (m_runner->WasStopped()) return kNotCalculated;
-  if (m_hooks.runSolver) return m_hooks.runSolver(*this, row, message);
   return m_runner->RunSolver(row, message);
 }
 

@@ -94,36 +94,6 @@ struct FlyoutRequest {
   bool objective = false;
 };
 
-/// Work the controller hands to other units of the study module. An empty hook leaves the
-/// command without effect (logged) or gives the stated default.
-struct StudyControllerHooks {
-  /// Opens a flyout in place of the controller's flyout factory; the returned object is the
-  /// open flyout until another opens.
-  std::function<std::shared_ptr<void>(CParametricStudyDlg&, const FlyoutRequest&)> openFlyout;
-  /// Copies and starts a row's project; 1 when started, else a failure status with message.
-  std::function<int(CParametricStudyDlg&, int row, CZNQString& message)> runSolver;
-  /// Checks the study against the host: 0 valid, else non-zero with the report. Without it a
-  /// study without a host has nothing to be checked against and is valid.
-  std::function<long(CParametricStudyDlg&, CZNQString& report, bool forRun)> validate;
-  /// Whether the host can start a run now (host project checks); without it: true.
-  std::function<bool(CParametricStudyDlg&)> canStartRun;
-  /// Ends of a scenario calculation reported by the host (identity, host status).
-  std::function<void(CParametricStudyDlg&, const CalculationIdentity&, int)> calculationFinished;
-  /// Tests a remote computer (the dispatcher's answer); without it remote computers do not answer.
-  std::function<ZNQ_ComputerConnectionStatus(CParametricStudyDlg&, const CZNQString&, int, VaristadComputer&)>
-      testComputer;
-  /// The most solvers the host lets a study run at once; without it (or 0) no limit.
-  std::function<int(CParametricStudyDlg&)> hostSolverLimit;
-  /// Designs characterization experiments; without it the Latin hypercube designer.
-  ExperimentDesigner experimentDesigner;
-  /// The open-file dialog of a calibration's measurement (initial path given); empty when
-  /// cancelled. Without it no measurement can be chosen.
-  std::function<std::wstring(CParametricStudyDlg&, const std::wstring& initial)> chooseMeasurementFile;
-  /// Replaces the host project's comparer (its panel data's compare factory) as the maker of
-  /// the study's compare session; empty: the host's.
-  std::function<boost::shared_ptr<IZNQCompareSession>(CParametricStudyDlg&)> createCompareSession;
-};
-
 /// The study controller.
 class CParametricStudyDlg : public IZNQParametricStudyDlg,
                             public IZNQParametricStudyEventsHandler,
@@ -199,7 +169,8 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   /// The study's compare session, made on first need from the host project's factory;
   /// empty without a host project or a factory.
   boost::shared_ptr<IZNQCompareSession> GetCompareSession() override;
-  long OpenScenarioResults(std::uint64_t row, void* hostResults) override;
+  long OpenScenarioResults(std::uint64_t row,
+                           const std::shared_ptr<platform::core::IZNQResults>* hostResults) override;
   boost::shared_ptr<IZNQUIUnitsConverterExt> GetUnitsConverter() override { return m_units; }
   IZNQParametricStudyVANTORPlots* GetVantorPlots() override { return m_vantorPlots.get(); }
   void BuildCalibrationCurves(const znq_shared_array<int>& experiments, bool redraw) override;
@@ -245,7 +216,6 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   /// computer follows the list.
   void SetComputers(const znq_shared_array<VaristadComputer>& computers);
   StudyRunOptions GetNewScenarioRunOptions() override;
-  bool CanStartScenario() override;
   bool CanStartScenario(int activeRows) override { return activeRows < GetMaxSolvers(); }
   int RunSolver(int row, CZNQString& message) override;
   void OnScenarioFinished(int row) override;
@@ -410,7 +380,14 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   void SaveTaskFileCommand();
   /// The table's workbook through a save dialog: 0 written, 17 cancelled, 3 not written.
   long ExportScenarioTable();
+  /// Writes the table's workbook (the one writer of the panel's export and the batch job); a
+  /// workbook not written is logged and the user is told (OnExcelError).
   bool WriteScenarioWorkbook(const std::filesystem::path& path, std::wstring* why = nullptr);
+  /// The workbook writer's failure code; the only one the user is told about.
+  static constexpr int kExcelError = 0;
+  /// A workbook failure of that code shows a warning captioned with the product's name, owned by
+  /// the window parent holds (an HWND); other codes and a product without its functions: nothing.
+  static void OnExcelError(int code, const boost::any& parent);
   /// The solved scenarios' arm results as experiments; false with the message when they do
   /// not make a file.
   bool CollectExperiments(ExperimentData& data, std::wstring& problem);
@@ -481,7 +458,6 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   // State read by tests and the batch job.
   study_run::CStudyDefinition& GetStudyDefinition() { return m_definition; }
   ICalculationController& GetRunController() { return *m_runController; }
-  StudyControllerHooks& Hooks() { return m_hooks; }
   const CZNQString& GetTitle() const { return m_title; }
   bool scenariosEdited = false, parametersChanged = false, parameterValuesChanged = false,
        goalsChanged = false;
@@ -491,7 +467,7 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   std::wstring settingsFilePath;
   CZNQString studyFolderName;
   CZNQString originalConfigurationName;
-  bool HasOpenFlyout() const { return m_openFlyout || m_flyouts.Get(); }
+  bool HasOpenFlyout() const { return m_flyouts.Get() != nullptr; }
   // The parameter-edit protocol of the edit flyouts.
   /// Starts an edit: the parameter list is locked; nothing while another edit runs.
   void BeginParameterEdit(const boost::shared_ptr<CParameter>& parameter);
@@ -548,6 +524,12 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   CFolderBackups* GetFolderBackups() { return m_backups.get(); }
 
  private:
+  /// The session brought up to date with the scenarios and their result files, and the
+  /// output tab's compare rows with it.
+  void RefreshCompareSession();
+  /// The scenario's result-summary values that the results hold, read through the product's
+  /// post-processor; the listeners are told the results changed.
+  void ReadScenarioSummary(CScenario& scenario, platform::core::IZNQResults& results);
   void Trace(const char* step) {
     if (lifecycleTrace) lifecycleTrace(step);
   }
@@ -556,7 +538,6 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   /// parameter gets back the variation it had when its kind was first switched.
   void CloseOpenFlyout() {
     m_flyouts.Discard();
-    m_openFlyout.reset();
     FinishParameterEdit(false);
   }
   /// Opens the edited parameter's flyout for its current kind and begins its edit.
@@ -626,7 +607,6 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   // The container owns the panel and through it this controller: a strong reference back would
   // keep both alive for ever.
   boost::weak_ptr<IZNQModelViewControlContainerForActiveX> m_container;
-  std::shared_ptr<void> m_openFlyout;
   boost::shared_ptr<CParameter> m_editedParameter;
   boost::shared_ptr<CVariation> m_savedVariation;
   std::map<int, boost::shared_ptr<CVariation>> m_variationCache;
@@ -659,7 +639,6 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   boost::weak_ptr<IZNQStudyFolderNameProvider> m_folderNameProvider;
   CZNQString m_studySubFolder;
   int m_runOption = 1;
-  StudyControllerHooks m_hooks;
   std::wstring m_rebuildRefusal;
   bool m_discardAgreed = false;
   std::unique_ptr<CFolderBackups> m_backups;

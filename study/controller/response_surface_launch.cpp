@@ -1,6 +1,8 @@
 // The viewer command: in design-of-experiments and calibration studies the goals are fitted
 // over the solved scenarios, the model file "surface.dat" is written into the study folder and
-// the viewer is started on it, with an argument vector (no command line to quote).
+// the viewer is started on it, with an argument vector (no command line to quote); in the other
+// studies the surface the table keeps is shown through the viewer runner, inside the product's
+// main window. The viewer is the product's own, found in the bin folder the product names.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,12 +10,15 @@
 #include <thread>
 
 #include "platform/base/text.h"
+#include "platform/core/product_functions.h"
+#include "platform/winapi/winapi.h"
 #include "study/controller/calibration.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/study_runner.h"
 #include "study/model/module_strings.h"
 #include "study/rsm/adapters/study_tables.h"
 #include "study/rsm/text_helpers.h"
+#include "study/rsm/view_runner.h"
 #include "study/rsm/zor_optimization.h"
 
 extern char** environ;
@@ -46,26 +51,58 @@ bool SpawnDetached(const std::vector<std::string>& argv) {
   return true;
 }
 
+// The wait cursor while the surfaces are fitted; the previous one comes back.
+class WaitCursor {
+ public:
+  WaitCursor() : m_previous(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
+  ~WaitCursor() {
+    if (m_previous) SetCursor(m_previous);
+  }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  HCURSOR m_previous;
+};
+
 }  // namespace
+
+HWND FindProcessMainWindow(DWORD processId) {
+  constexpr DWORD kMainWindow = WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+  for (HWND window : platform::winapi::TopLevelWindows()) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != processId) continue;
+    if ((static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)) & kMainWindow) == kMainWindow) return window;
+  }
+  return nullptr;
+}
 
 bool CStudyRunner::StartViewer(const fs::path& program, const fs::path& model) {
   const std::vector<std::string> argv = {program.string(), "3D", model.string()};
   return m_viewer ? m_viewer(argv) : SpawnDetached(argv);
 }
 
+std::optional<fs::path> CStudyRunner::BinFolder(std::wstring& why) const {
+  auto* product = platform::core::GetProductDependentFunctionsInterface();
+  const std::wstring folder = product ? product->BinFolder() : std::wstring();
+  if (folder.empty()) {
+    why = product ? L"the product names no bin folder" : L"the product's functions are not available";
+    return std::nullopt;
+  }
+  return platform::PathFromWide(folder);
+}
+
+int CStudyRunner::ViewerProcessId() const { return m_viewRunner ? m_viewRunner->RunningPid() : 0; }
+
 bool CStudyRunner::ShowResponseSurface(std::wstring& why) {
   const auto folder = StudyFolder(why);
   if (!folder) return false;
-  if (m_binFolder.empty()) {
-    why = L"the viewer's folder is not known";
-    return false;
-  }
+  const auto bin = BinFolder(why);
+  if (!bin) return false;
   const VaristadMode mode = m_study.GetStudyMode();
-  if (mode != modeDesignOfExperiments && mode != modeCalibration) {
-    why =
-        L"the kept response surface is shown inside the product's main window, which a headless run has not";
-    return false;
-  }
+  if (mode != modeDesignOfExperiments && mode != modeCalibration)
+    return ShowKeptResponseSurface(*bin, *folder, why);
   CScenarioTable& table = m_study.GetScenarioTable();
   if (table.GetParameterCount() == 0) {
     m_study.ShowMessageBox(TextOr(kNoParametersText, L"The study has no parameters.").c_str(), kErrorIcon);
@@ -77,6 +114,7 @@ bool CStudyRunner::ShowResponseSurface(std::wstring& why) {
     why = L"the optimiser could not take the study's rows";
     return false;
   }
+  const WaitCursor wait;
   std::wstring model = platform::FromUtf8(folder->string());
   const std::vector<double> errors = optimizer->CreateBestRsm(model);
   if (errors.empty() || model.empty()) {
@@ -85,9 +123,41 @@ bool CStudyRunner::ShowResponseSurface(std::wstring& why) {
     return false;
   }
   StoreRsmErrors(errors);
-  if (!StartViewer(m_binFolder / "Plenaro", fs::path(platform::ToUtf8(model)))) {
-    m_study.ShowMessageBox(TextOr(kViewerNotStartedText, L"The viewer could not be started.").c_str(),
-                           kErrorIcon);
+  if (!StartViewer(*bin / platform::PathFromWide(rsm::kViewerProgram), fs::path(platform::ToUtf8(model)))) {
+    m_study.ShowMessage(TextOr(kViewerNotStartedText, L"The viewer could not be started.").c_str(),
+                        static_cast<ZNQMessageBoxOptions_e>(kErrorIcon));
+    why = L"the viewer could not be started";
+    return false;
+  }
+  return true;
+}
+
+bool CStudyRunner::ShowKeptResponseSurface(const fs::path& bin, const fs::path& studyFolder,
+                                           std::wstring& why) {
+  const std::string& model = m_study.GetScenarioTable().GetResponseSurface().pressureDropText;
+  if (model.empty()) {
+    why = L"the study keeps no response surface";
+    return false;
+  }
+  const HWND main = FindProcessMainWindow(static_cast<DWORD>(::getpid()));
+  if (!main) {
+    why = L"the product has no main window to show the viewer in";
+    return false;
+  }
+  // The viewer's window is placed inside the main window as it stands when the viewer starts.
+  const rsm::HostWindow host = [main]() -> std::optional<rsm::WindowRect> {
+    RECT r{};
+    if (!IsWindow(main) || !GetWindowRect(main, &r)) return std::nullopt;
+    return rsm::WindowRect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+  };
+  const std::wstring binText = platform::WidePath(bin);
+  // A new runner ends the viewer the previous command started.
+  m_viewRunner.reset();
+  m_viewRunner.reset(rsm::CreateViewRunner(host, binText));
+  if (m_viewRunner->Run(binText.c_str(), platform::WidePath(studyFolder).c_str(),
+                        platform::FromUtf8(model).c_str()) != 0) {
+    m_study.ShowMessage(TextOr(kViewerNotStartedText, L"The viewer could not be started.").c_str(),
+                        static_cast<ZNQMessageBoxOptions_e>(kErrorIcon));
     why = L"the viewer could not be started";
     return false;
   }

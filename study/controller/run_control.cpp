@@ -19,6 +19,7 @@
 #include "study/controller/view_state.h"
 #include "study/model/module_strings.h"
 #include "study/rsm/experiment_xml.h"
+#include "study/rsm/view_runner.h"
 #include "study/rsm/zor_optimization.h"
 #include "study/run/vantor_controller.h"
 
@@ -369,11 +370,9 @@ void CParametricStudyDlg::SetMaxSolvers(int count) {
 
 int CParametricStudyDlg::GetHostSolverLimit() {
   if (m_hostSolverLimit) return *m_hostSolverLimit;
-  // A hook stands in for the application; otherwise the application's op 22 answers.
+  // The application's op 22 answers.
   int limit = 0;
-  if (m_hooks.hostSolverLimit) {
-    limit = m_hooks.hostSolverLimit(*this);
-  } else if (m_app) {
+  if (m_app) {
     platform::core::SolverLimitRecord record;
     if (m_app->GetSolverLimit(record) == 0) limit = record.limit;
   }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,9 @@ class IZNQStudyFolderNameProvider {
 
 class CComputerPool;
 class CScenarioTable;
+namespace platform::core {
+class IZNQResults;
+}
 class IZNQParametricStudyFlyout;
 class IZNQParametricStudyCompareTab;
 class IZNQParametricStudyVANTORPlots;
@@ -322,8 +326,11 @@ class IZNQParametricStudyDlg : public IZNQUnknown {
   virtual void RefreshScenarioRows() = 0;
   virtual void SetExternalObject(const boost::weak_ptr<IZNQStudyFolderNameProvider>& folderNameProvider) = 0;
   virtual boost::shared_ptr<IZNQCompareSession> GetCompareSession() = 0;
-  /// 0, or 12 when there is no scenario at the row.
-  virtual long OpenScenarioResults(std::uint64_t row, void* hostResults) = 0;
+  /// Makes the row's result files known to the compare session and reads the row's summary
+  /// values from the host's results object (which may be empty): 0, or 12 when there is no
+  /// compare session or no scenario at the row.
+  virtual long OpenScenarioResults(std::uint64_t row,
+                                   const std::shared_ptr<platform::core::IZNQResults>* hostResults) = 0;
   virtual boost::shared_ptr<IZNQUIUnitsConverterExt> GetUnitsConverter() = 0;
   /// Never null.
   virtual IZNQParametricStudyVANTORPlots* GetVantorPlots() = 0;

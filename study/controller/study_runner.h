@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/wintypes.h"
 #include "platform/core/core_interfaces.h"
 #include "study/controller/study_host.h"
 #include "study/controller/study_interfaces.h"
@@ -28,6 +29,7 @@ class CHostDataTempFolder;
 class CScenarioTable;
 namespace rsm {
 class ZorOptimizer;
+class ViewRunner;
 }
 
 /// Refills the arm list of the table's response surface from a results file, in file order; the
@@ -59,9 +61,8 @@ class CStudyRunner {
   void SetSystem(platform::core::IZNQSystem* system) { m_system = system; }
   platform::core::IZNQSystem* System() const { return m_system; }
   void SetFreeSpaceProbe(FreeSpaceProbe probe) { m_freeSpace = std::move(probe); }
-  /// The folder that holds the viewer program "Plenaro".
-  void SetBinFolder(std::filesystem::path folder) { m_binFolder = std::move(folder); }
-  /// Replaces how the viewer is started (default: a new process from the argument vector).
+  /// Replaces how the fitted surfaces' viewer is started (default: a new process from the
+  /// argument vector); a batch job that shows nothing records the vector instead.
   void SetViewerLauncher(ViewerLauncher launcher) { m_viewer = std::move(launcher); }
   /// Called after a scenario's end status was stored (row, status).
   std::function<void(int row, int status)> onScenarioEnded;
@@ -128,9 +129,17 @@ class CStudyRunner {
   bool WasStopped() const { return m_stopped; }
 
   // Response surfaces.
-  /// Fits and writes "surface.dat" in modes 3 and 5 and starts the viewer on it; nothing in
-  /// other modes without a main window. False with the reason when nothing was written.
+  /// The viewer command. Modes 3 and 5: fits and writes "surface.dat" and starts the viewer on
+  /// it. Other modes: the surface the table keeps is shown by a viewer placed inside the
+  /// product's main window (the previous command's viewer ends); nothing without a kept surface
+  /// or a main window. The viewer is the one in the product's bin folder. False with the reason
+  /// when no viewer was started.
   bool ShowResponseSurface(std::wstring& why);
+  /// The product's bin folder (the viewer's); nothing with the reason when the product names none.
+  std::optional<std::filesystem::path> BinFolder(std::wstring& why) const;
+  /// The process of the viewer the last command started in a mode other than 3 and 5, while it
+  /// runs; 0 otherwise.
+  int ViewerProcessId() const;
   /// Starts the viewer program with "3D" and the model file; true when started.
   bool StartViewer(const std::filesystem::path& program, const std::filesystem::path& model);
   /// The errors kept with the table's response surface (one per goal after the viewer's fit;
@@ -183,6 +192,8 @@ class CStudyRunner {
 
  private:
   std::shared_ptr<platform::core::IZNQGUIProject> HostProject();
+  bool ShowKeptResponseSurface(const std::filesystem::path& bin, const std::filesystem::path& studyFolder,
+                               std::wstring& why);
   bool IsGeometryParameter(int column) const;
   bool HasGeometryParameters() const;
   /// Whether the product variant is 2, asked once per process and kept once answered.
@@ -199,7 +210,8 @@ class CStudyRunner {
   platform::core::IZNQSystem* m_system = nullptr;
   FreeSpaceProbe m_freeSpace;
   ViewerLauncher m_viewer;
-  std::filesystem::path m_binFolder;
+  // The viewer of the kept surface, ended when it is replaced or the runner goes.
+  std::unique_ptr<rsm::ViewRunner> m_viewRunner;
   ScenarioPtr m_lastApplied;
   // Rows stopped in an earlier run and the folder whose last state they continue from.
   std::map<const CScenario*, boost::shared_ptr<CProjectFiles>> m_continueFrom;
@@ -232,6 +244,10 @@ class CModelChangeScope {
  private:
   IZNQApp* m_app;
 };
+
+/// The top-level window of the process that has a system menu, a thick frame and both the
+/// minimise and maximise boxes: the product's main window; null when there is none.
+HWND FindProcessMainWindow(DWORD processId);
 
 /// Processes of this user that still run (zombies are over) and whose command line names
 /// the folder or a path below it: the solvers of a study name their scenario's run file.

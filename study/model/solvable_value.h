@@ -35,6 +35,8 @@ class CResultSummaryItemValue : public CSolvableValue<CZNQString> {
   explicit CResultSummaryItemValue(const boost::shared_ptr<CResultSummaryItem>& item) : m_item(item) {}
   /// The stored text while the item exists and a value is present, else "?".
   VaristadGoalValue GetText() const override;
+  /// The item while it exists; empty once it is gone.
+  boost::shared_ptr<CResultSummaryItem> GetItem() const { return m_item.lock(); }
 
  private:
   boost::weak_ptr<CResultSummaryItem> m_item;

@@ -27,14 +27,9 @@ class ICalculationControllerEventsHandler {
   /// The run options of a row that a run adds (an optimiser's point, a design, a trial): the
   /// study's own, with the computer and cores kept as defaults for new rows when there are any.
   virtual StudyRunOptions GetNewScenarioRunOptions() { return GetStudyOptions().RunOptions; }
-  /// True while fewer rows are active than solvers may run at once.
-  virtual bool CanStartScenario() = 0;
-  /// CanStartScenario when the run controller already knows how many rows are active; a handler
-  /// that counts them itself by walking the table overrides it, so a start costs no walk.
-  virtual bool CanStartScenario(int activeRows) {
-    (void)activeRows;
-    return CanStartScenario();
-  }
+  /// True while fewer rows than solvers may run at once are active; the run controller counts
+  /// the active rows it started, so a start costs no walk over the table.
+  virtual bool CanStartScenario(int activeRows) = 0;
   /// Copies and starts the row's project: 1 when started, else a failure status with message.
   virtual int RunSolver(int row, CZNQString& message) = 0;
   virtual void OnScenarioFinished(int row) = 0;

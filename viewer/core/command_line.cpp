@@ -1,5 +1,6 @@
 #include "viewer/core/command_line.h"
 
+#include <QRegularExpression>
 #include <cctype>
 #include <stdexcept>
 
@@ -20,6 +21,27 @@ QMap<QString, double>& initialDesignValues() {
 QMap<QString, PlotAxes>& plotAxesByResponse() {
   static QMap<QString, PlotAxes> axes;
   return axes;
+}
+
+std::optional<WindowGeometry> takeGeometryOption(QStringList& arguments) {
+  for (int i = 1; i < arguments.size(); ++i) {
+    if (arguments.at(i) != QLatin1String("-geometry") && arguments.at(i) != QLatin1String("--geometry"))
+      continue;
+    const QString value = i + 1 < arguments.size() ? arguments.at(i + 1) : QString();
+    arguments.remove(i, i + 1 < arguments.size() ? 2 : 1);
+    static const QRegularExpression form(QStringLiteral("^(\\d+)x(\\d+)(?:([+-]\\d+)([+-]\\d+))?$"));
+    const QRegularExpressionMatch m = form.match(value);
+    if (!m.hasMatch()) return std::nullopt;
+    WindowGeometry g;
+    bool ok = true;
+    g.width = m.captured(1).toInt(&ok);
+    if (ok) g.height = m.captured(2).toInt(&ok);
+    if (ok && m.hasCaptured(3)) g.x = m.captured(3).toInt(&ok);
+    if (ok && m.hasCaptured(4)) g.y = m.captured(4).toInt(&ok);
+    if (!ok || g.width <= 0 || g.height <= 0) return std::nullopt;
+    return g;
+  }
+  return std::nullopt;
 }
 
 void parseCommandLine(const QStringList& arguments) {

@@ -42,6 +42,36 @@ TEST(CommandLineTest, QuotedNamesAreJoinedAndTheModeWordIsIgnored) {
   EXPECT_TRUE(modelFileName().empty());
 }
 
+TEST(CommandLineTest, TheGeometryOptionPlacesTheWindowAndIsNoModelFile) {
+  struct Case {
+    QStringList line;
+    std::optional<WindowGeometry> geometry;
+    QStringList left;
+  };
+  const Case cases[] = {
+      {{"Plenaro", "-geometry", "800x600+10+20", "3D", "m.dat"},
+       WindowGeometry{800, 600, 10, 20},
+       {"Plenaro", "3D", "m.dat"}},
+      {{"Plenaro", "--geometry", "640x480-5+0", "3D", "m.dat"},
+       WindowGeometry{640, 480, -5, 0},
+       {"Plenaro", "3D", "m.dat"}},
+      {{"Plenaro", "3D", "m.dat", "-geometry", "300x200"},
+       WindowGeometry{300, 200, 0, 0},
+       {"Plenaro", "3D", "m.dat"}},
+      {{"Plenaro", "-geometry", "big", "3D", "m.dat"}, std::nullopt, {"Plenaro", "3D", "m.dat"}},
+      {{"Plenaro", "-geometry", "0x600+1+1", "3D", "m.dat"}, std::nullopt, {"Plenaro", "3D", "m.dat"}},
+      {{"Plenaro", "3D", "m.dat"}, std::nullopt, {"Plenaro", "3D", "m.dat"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line.join(' ').toStdString());
+    QStringList line = c.line;
+    EXPECT_EQ(takeGeometryOption(line), c.geometry);
+    EXPECT_EQ(line, c.left);
+    parseCommandLine(line);
+    EXPECT_EQ(modelFileName(), L"m.dat");
+  }
+}
+
 TEST(CommandLineTest, ParameterValueFileGivesAxesThenValues) {
   const auto dir = testing::freshFolder("values");
   std::ofstream(dir / "p.txt") << "T:a,b(3)\nt:b,a\nbroken\n\nb 0.25\nb 0.5\nc   1e-3\n";

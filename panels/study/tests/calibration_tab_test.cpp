@@ -12,6 +12,7 @@
 #include "panel_fixture.h"
 #include "panels/host/mv_frame.h"
 #include "panels/study/calibration_tab.h"
+#include "platform/uitest/modals.h"
 #include "study/controller/calibration.h"
 #include "study/controller/tests/controller_fixture.h"
 #include "study/run/project_files.h"
@@ -143,9 +144,6 @@ class CalibrationPage : public StudyPanelTest {
     options.mode = standin::SolverMode::kInline;
     ASSERT_NO_FATAL_FAILURE(OpenPanel(dir / "doc", L"Calibration", options));
     study->ReleaseUI();
-    study->Hooks().chooseMeasurementFile = [this](CParametricStudyDlg&, const std::wstring&) {
-      return platform::WidePath(dir / "measured.veycalibration");
-    };
     frame = std::make_unique<ParametricStudy::Frame>(container->kept);
     ASSERT_TRUE(frame->Create(host, 1000, 700));
     ASSERT_EQ(study->OnUnitsChanged(), 0);
@@ -153,6 +151,7 @@ class CalibrationPage : public StudyPanelTest {
                                                       L"{G-T}", L"Max Temperature (CPU)"));
     study->SetStudyMode(modeCalibration);
     std::ofstream(dir / "measured.veycalibration") << "Power\t2.5\r\n" << CalibrationPageHistory(6);
+    ui::test::Modal().ExpectOpenFile().Answer(platform::WidePath(dir / "measured.veycalibration"));
     study->OnButton(btnOpenCalibrationMeasurement);
     ASSERT_TRUE(study->GetCalibration().HasMeasuredCurves());
   }

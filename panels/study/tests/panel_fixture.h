@@ -42,19 +42,20 @@ class StudyPanelTest : public StandinPanelTest {
     platform::SetMessageBoxSink(previousSink);
     StandinPanelTest::TearDown();
   }
-  /// Opens the heatsink example with the study panel made over its controller; with a study file
-  /// of the examples, that study is loaded.
-  void OpenStudy(const char* studyFile = nullptr) {
+  /// Opens a document of the stand-in examples (the heatsink unless named) with the study panel
+  /// made over its controller; with a study file of the examples, that study is loaded.
+  void OpenStudy(const char* studyFile = nullptr, const char* document = "heatsink") {
     namespace fs = std::filesystem;
-    fs::copy(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink", dir / "doc", fs::copy_options::recursive);
+    fs::copy(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin" / document, dir / "doc",
+             fs::copy_options::recursive);
     standin::CoreOptions options;
     options.mode = standin::SolverMode::kSpawn;
     options.solver_program = fs::path(TARNWELL_BINARY_DIR) / "bin/standin-solver";
+    // The host lets four solvers run at once.
+    app->solverLimit = 4;
     ASSERT_NO_FATAL_FAILURE(OpenPanel(dir / "doc", L"Fins", options));
     // The headless stand-in leaves; the panel takes its place.
     study->ReleaseUI();
-    // The host lets four solvers run at once (the test's application object cannot tell).
-    study->Hooks().hostSolverLimit = [](CParametricStudyDlg&) { return 4; };
     frame = std::make_unique<ParametricStudy::Frame>(container->kept);
     ASSERT_TRUE(frame->Create(host, 1000, 700));
     ASSERT_EQ(study->GetUI(), frame.get());

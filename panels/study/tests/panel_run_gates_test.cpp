@@ -8,29 +8,12 @@
 
 #include "panels/study/panel_strings.h"
 #include "panels/study/tests/panel_fixture.h"
-#include "standin/calculation.h"
 #include "study/controller/study_runner.h"
 #include "study/run/scenario_table.h"
 
 using namespace ParametricStudy;
 
 namespace {
-
-// Lets every solver the study holds past its gate; the count of those it found.
-int ReleaseStudyGates(CScenarioTable& model) {
-  int found = 0;
-  for (int r = 0; r < model.GetScenarioCount(); ++r) {
-    const auto scenario = model.GetScenario(r);
-    const auto held = scenario ? CStudyRunner::CalculationOf(*scenario) : nullptr;
-    if (!held) continue;
-    auto solver = std::dynamic_pointer_cast<standin::StandinCalculation>(held->calculation);
-    if (!solver) solver = std::dynamic_pointer_cast<standin::StandinCalculation>(held->control);
-    if (!solver) continue;
-    solver->ReleaseGate();
-    ++found;
-  }
-  return found;
-}
 
 TEST_F(StudyPanelTest, RunCommandReturnsWhileSolversRunAndTheThreadStaysFree) {
   namespace fs = std::filesystem;

@@ -1,9 +1,15 @@
 // The study panel's toolbars over the real controller and the stand-in core: the main toolbar's
 // buttons, tips, command states, study-type drop-down and name box; the tab toolbars built from
 // the pages' tables, their visibility per study type and their commands reaching the controller.
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,8 +20,11 @@
 #include "panels/study/panel_strings.h"
 #include "panels/study/study_toolbars.h"
 #include "panels/study/tests/panel_fixture.h"
+#include "platform/core/product_functions.h"
 #include "platform/uitest/input.h"
 #include "platform/uitest/modals.h"
+#include "study/controller/study_runner.h"
+#include "study/rsm/view_runner.h"
 
 using namespace ParametricStudy;
 using ui::test::Input;
@@ -142,6 +151,69 @@ class StudyToolbarsTest : public StudyPanelTest {
 };
 
 }  // namespace
+
+// ---- viewer -------------------------------------------------------------------------------------
+
+namespace {
+
+// The command line of a running process, one entry per argument; a process that has only just
+// been started shows its line once its loader has set it up, so it is read until it is there.
+std::vector<std::string> ToolbarTestCommandLine(int pid) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  std::vector<std::string> out;
+  while (out.empty() && std::chrono::steady_clock::now() < until) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    std::string argument;
+    while (std::getline(in, argument, '\0')) out.push_back(argument);
+    if (out.empty()) std::this_thread::yield();
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(StudyToolbarsTest, TheViewerButtonShowsACharacterizationsSurfaceInsideTheProductsWindow) {
+  namespace fs = std::filesystem;
+  ASSERT_NO_FATAL_FAILURE(OpenStudy("characterise-inlet.qjps", "heatsink-component"));
+  ASSERT_EQ(study->GetStudyMode(), modeCharacterization);
+  // The product's main window, which the viewer is placed in.
+  const HWND product = CreateWindowExW(0, L"Static", L"Product", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 40,
+                                       1200, 900, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(product, nullptr);
+  struct Gone {
+    HWND window;
+    ~Gone() { DestroyWindow(window); }
+  } gone{product};
+  ASSERT_EQ(study->RunCommand(L"run", platform::WidePath(dir / "run.txt").c_str(), 0), 0);
+  study->BuildCharacterizationSurfaces();
+  ASSERT_FALSE(study->GetScenarioTable().GetResponseSurface().pressureDropText.empty());
+
+  frame->ClickTab(tabScenarios);
+  Toolbar* scenarios = frame->TabToolbar(tabScenarios);
+  ASSERT_FALSE(ToolbarTestHidden(*scenarios, 6474));
+  ASSERT_TRUE(scenarios->IsEnabled(6474));
+  ToolbarTestClick(*scenarios, 6474);
+  const int first = study->Runner().ViewerProcessId();
+  ASSERT_NE(first, 0) << "the viewer runs";
+  // The product's viewer, placed inside its window, shows the kept surface from the study folder.
+  std::wstring why;
+  const auto folder = study->Runner().StudyFolder(why);
+  ASSERT_TRUE(folder) << platform::ToUtf8(why);
+  const auto bin = platform::core::GetProductDependentFunctionsInterface()->BinFolder();
+  const rsm::WindowRect at = rsm::ViewerPlacement({50, 40, 1200, 900});
+  EXPECT_EQ(ToolbarTestCommandLine(first),
+            (std::vector<std::string>{platform::ToUtf8(bin) + "/Plenaro", "-geometry",
+                                      std::to_string(at.width) + "x" + std::to_string(at.height) + "+" +
+                                          std::to_string(at.left) + "+" + std::to_string(at.top),
+                                      "3D", (*folder / "rsmresults.dat").string()}));
+  EXPECT_TRUE(fs::is_regular_file(*folder / "rsmresults.dat"));
+  // Pressed again, the first viewer ends and a new one shows the surface.
+  ToolbarTestClick(*scenarios, 6474);
+  const int second = study->Runner().ViewerProcessId();
+  EXPECT_NE(second, 0);
+  EXPECT_NE(second, first);
+  EXPECT_NE(::kill(first, 0), 0) << "the first viewer is gone";
+}
 
 // ---- main toolbar -----------------------------------------------------------------------------
 

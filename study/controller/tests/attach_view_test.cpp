@@ -1,6 +1,9 @@
 // Attaching the panel: the order of its steps, the status line that follows every edit of the
 // study and of its rows, and the run-count selector that feeds the number of solvers.
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -9,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/text.h"
+#include "platform/runtime/executor.h"
 #include "study/controller/headless_view.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/tests/controller_fixture.h"
+#include "study/controller/tests/standin_host.h"
 #include "study/controller/view_state.h"
 #include "study/model/module_strings.h"
 
@@ -20,10 +26,10 @@ using namespace controller_test;
 namespace {
 
 // The status line's resource texts as "#id", so a test tells which text it chose; every other
-// text stays the built-in one (some are kept once read).
-class TaggedStrings : public ::testing::Test {
- protected:
-  void SetUp() override {
+// text stays the built-in one (some are kept once read). While the object lives.
+class StatusTags {
+ public:
+  StatusTags() {
     std::map<int, CZNQString> builtIn;
     for (int id = 0; id < 100000; ++id)
       if (CZNQString text = LoadModuleString(id); !text.IsEmpty()) builtIn[id] = text;
@@ -36,7 +42,30 @@ class TaggedStrings : public ::testing::Test {
       return it == builtIn.end() ? CZNQString() : it->second;
     });
   }
-  void TearDown() override { SetModuleStringSource({}); }
+  ~StatusTags() { SetModuleStringSource({}); }
+  StatusTags(const StatusTags&) = delete;
+  StatusTags& operator=(const StatusTags&) = delete;
+};
+
+class TaggedStrings : public ::testing::Test {
+ protected:
+  void SetUp() override { tags.emplace(); }
+  void TearDown() override { tags.reset(); }
+  std::optional<StatusTags> tags;
+};
+
+// The gated design with its texts tagged.
+class RunningRows : public GatedDesignTest {
+ protected:
+  void SetUp() override {
+    tags.emplace();
+    GatedDesignTest::SetUp();
+  }
+  void TearDown() override {
+    GatedDesignTest::TearDown();
+    tags.reset();
+  }
+  std::optional<StatusTags> tags;
 };
 
 // Index of the first call whose name starts with op; the call count when there is none.
@@ -53,8 +82,11 @@ using AttachView = TaggedStrings;
 TEST_F(AttachView, StepsRunInTheirOrder) {
   CHeadlessStudyView view;
   view.journal.recording = true;
-  boost::shared_ptr<CParametricStudyDlg> study(new CParametricStudyDlg());
-  study->Hooks().hostSolverLimit = [](CParametricStudyDlg&) { return 4; };
+  // The product's host runs four solvers at once.
+  auto app = boost::make_shared<StandinApp>();
+  app->solverLimit = 4;
+  const auto study = OpenedStudy(app);
+  ASSERT_TRUE(study);
   study->SetUI(&view);
   const auto& calls = view.journal.calls;
   const std::vector<std::string> order = {"SetButtonState",  "SetStudyType", "SetAllowAll", "UpdateTabs",
@@ -103,27 +135,26 @@ TEST_F(AttachView, EditsOfTheStudyAndItsRowsRenewTheStatusLine) {
   }
 }
 
-TEST_F(AttachView, WhileRunningTheStatusLineListsTheRunningRows) {
-  StudyOnHeadlessView s;
-  s.WhatIf2x3();
-  s.study->SetMaxSolvers(2);
-  s.study->Hooks().runSolver = [](CParametricStudyDlg&, int, CZNQString&) {
-    return static_cast<int>(kRunning);
-  };
+TEST_F(RunningRows, WhileRunningTheStatusLineListsTheRunningRows) {
+  CScenarioTable& table = study->GetScenarioTable();
+  study->SetMaxSolvers(2);
   // One core each, so that two rows run at once on this computer.
-  for (int r = 0; r < s.table().GetScenarioCount(); ++r) s.table().GetScenario(r)->SetCpuLimit(1);
-  s.table().GetScenario(1)->externalPoint = true;  // a design point is named as one
-  s.study->GetRunController().Run(modeWhatIf);
-  ASSERT_TRUE(s.study->IsRunning());
-  s.study->OnRunFinished();
-  EXPECT_EQ(s.view.progressText, L"#237:#6459 1, #46021 2");
+  for (int r = 0; r < table.GetScenarioCount(); ++r) table.GetScenario(r)->SetCpuLimit(1);
+  table.GetScenario(1)->externalPoint = true;  // a design point is named as one
+  study->OnButton(btnRun);
+  ASSERT_TRUE(study->IsRunning());
+  study->OnRunFinished();
+  EXPECT_EQ(view.progressText, L"#237:#6461 1, #46021 2");
   // Nothing running any more while the run goes on: the plain calculating text.
-  for (int r = 0; r < s.table().GetScenarioCount(); ++r) s.table().GetScenario(r)->SetStatus(kNotCalculated);
-  s.study->OnRunFinished();
-  EXPECT_EQ(s.view.progressText, L"#6359");
-  s.study->GetRunController().Finish();
-  s.study->OnRunFinished();
-  EXPECT_EQ(s.view.progressText, L"#236");
+  for (int r = 0; r < table.GetScenarioCount(); ++r) table.GetScenario(r)->SetStatus(kNotCalculated);
+  study->OnRunFinished();
+  EXPECT_EQ(view.progressText, L"#6359");
+  // The two started rows stopped, the run ends: the study is ready again.
+  for (int r : {0, 1}) table.GetScenario(r)->SetStatus(kRunning);
+  study->StopCalculation(0);
+  ASSERT_TRUE(Pump([this] { return !study->IsRunning() && core->LiveCalculations() == 0; }));
+  study->OnRunFinished();
+  EXPECT_EQ(view.progressText, L"#236");
 }
 
 TEST_F(AttachView, CharacterizationStatusWithoutHostProjectNamesTheProblem) {
@@ -176,19 +207,15 @@ TEST(RunCountSelector, ChoiceIsReadOnceAndDroppedOnChange) {
 
 TEST(RunCountSelector, HostLimitIsAskedUntilItAnswers) {
   CHeadlessStudyView view;
-  boost::shared_ptr<CParametricStudyDlg> study(new CParametricStudyDlg());
-  int asked = 0;
-  int limit = 0;
-  study->Hooks().hostSolverLimit = [&](CParametricStudyDlg&) {
-    ++asked;
-    return limit;
-  };
+  auto app = boost::make_shared<StandinApp>();
+  const auto study = OpenedStudy(app);
+  ASSERT_TRUE(study);
   EXPECT_EQ(study->GetHostSolverLimit(), 0);
-  limit = 3;
+  app->solverLimit = 3;
   EXPECT_EQ(study->GetHostSolverLimit(), 3);
-  limit = 7;
+  app->solverLimit = 7;
   EXPECT_EQ(study->GetHostSolverLimit(), 3);
-  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(app->limitAsked, 2);
   study->SetUI(&view);
   EXPECT_EQ(view.runCount, 3);
   study->ReleaseUI();

@@ -9,10 +9,11 @@
 #include <limits>
 
 #include "controller_fixture.h"
+#include "file_answers.h"
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
-#include "standin/solver/result_files.h"
 #include "platform/runtime/executor.h"
+#include "standin/solver/result_files.h"
 #include "standin_host.h"
 #include "study/controller/calibration.h"
 #include "study/controller/controller_strings.h"
@@ -383,7 +384,6 @@ class CalibrationStudy : public StandinDocumentTest {
     s->GetHostCore().SetMeasurementTimeSource([this](platform::core::IZNQGUIProject&) {
       return std::optional<double>(document->doc()["document"].value("measurementTime", 0.0));
     });
-    s->Hooks().chooseMeasurementFile = [this](CParametricStudyDlg&, const std::wstring&) { return chosen; };
     s->SetUI(&panel);
     panel.policy.AnswerAll(-1, mbrYes);
     core->AddAllowedRoot(s->HostDataFolder());
@@ -413,7 +413,7 @@ class CalibrationStudy : public StandinDocumentTest {
   }
   /// The user opens the measurement file of the tests.
   void OpenMeasurement() {
-    chosen = Write("measured.veycalibration", Measurement(6)).wstring();
+    files->always = Write("measured.veycalibration", Measurement(6)).wstring();
     study->OnButton(btnOpenCalibrationMeasurement);
   }
 
@@ -421,7 +421,9 @@ class CalibrationStudy : public StandinDocumentTest {
   CHeadlessStudyView view;
   boost::shared_ptr<CParametricStudyDlg> study;
   std::vector<boost::shared_ptr<CParametricStudyDlg>> studies;
-  std::wstring chosen;
+  // The user's answers at the measurement's file chooser.
+  std::shared_ptr<FileAnswers> files = std::make_shared<FileAnswers>();
+  ScopedModalDriver driver{files};
 };
 
 TEST_F(CalibrationStudy, ModeSwitchChoosesTheParameterAndGoalAndShowsTheHostsMeasurementTime) {
@@ -591,7 +593,7 @@ TEST_F(CalibrationStudy, OnlyAChangedCorrectionRecomputesTheExperiments) {
   Settle(*study);
   EXPECT_EQ(study->GetCalibration().ExperimentCurves(0)->at(1).back(), before);
   // A measurement with another correction window does.
-  chosen = Write("later.veycalibration", Measurement(6, 2.5, 300, 1e-4)).wstring();
+  files->always = Write("later.veycalibration", Measurement(6, 2.5, 300, 1e-4)).wstring();
   study->OnButton(btnOpenCalibrationMeasurement);
   Settle(*study);
   EXPECT_NE(study->GetCalibration().ExperimentCurves(0)->at(1).back(), before);
@@ -633,7 +635,7 @@ TEST_F(CalibrationStudy, RowsOutsideCalibrationStudiesLeaveThePaneAlone) {
 TEST_F(CalibrationStudy, ALoadedStudyFindsItsMeasurementAndRecomputesItsCurves) {
   StartCalibration();
   const auto measured = Write("measured.veycalibration", Measurement(6));
-  chosen = measured.wstring();
+  files->always = measured.wstring();
   study->OnButton(btnOpenCalibrationMeasurement);
   view.calibration.extent = 2.5;
   std::wstring why;

@@ -2,10 +2,14 @@
 // opening and a reference boundary condition, its opening's mass flow varied, every row solved
 // by the solver, and each row's response-surface values derived from the arms it wrote.
 #include <stdlib.h>
+#include <zip.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -14,8 +18,8 @@
 
 #include "platform/base/guid.h"
 #include "platform/base/text.h"
-#include "standin/standin_core.h"
 #include "platform/runtime/executor.h"
+#include "standin/standin_core.h"
 #include "study/controller/headless_view.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/study_runner.h"
@@ -24,6 +28,7 @@
 #include "study/controller/tests/test_support.h"
 #include "study/model/characterisation.h"
 #include "study/model/variation.h"
+#include "study/rsm/adapters/study_tables.h"
 
 namespace fs = std::filesystem;
 using controller_test::Units;
@@ -49,10 +54,75 @@ boost::shared_ptr<CNumericParameter> InletMassFlow() {
   return p;
 }
 
+/// The stand-in's document as any other product core would hand it over: the same answers,
+/// through the core's interfaces alone.
+class ForwardingDocument : public platform::core::IZNQDocument {
+ public:
+  explicit ForwardingDocument(std::shared_ptr<platform::core::IZNQDocument> inner)
+      : m_inner(std::move(inner)) {}
+  std::wstring GetPath() const override { return m_inner->GetPath(); }
+  std::shared_ptr<platform::core::IZNQGUIProject> Project() override { return m_inner->Project(); }
+  std::vector<std::wstring> ConfigurationNames() const override { return m_inner->ConfigurationNames(); }
+  std::shared_ptr<platform::core::IZNQGUIProject> CopyProject(const std::wstring& folder) override {
+    return m_inner->CopyProject(folder);
+  }
+  std::shared_ptr<platform::core::IZNQGUIProject> NewProject(const std::wstring& name,
+                                                             const std::wstring& configuration) override {
+    return m_inner->NewProject(name, configuration);
+  }
+  std::shared_ptr<platform::core::IZNQGUIProject> NewProject(
+      const std::shared_ptr<platform::core::IZNQGUIProject>& base, const std::wstring& name,
+      const std::wstring& configuration, const std::wstring& folder, bool flag1, bool flag2) override {
+    return m_inner->NewProject(base, name, configuration, folder, flag1, flag2);
+  }
+  std::vector<std::shared_ptr<platform::core::IZNQItem>> ConfigurationItems(
+      const platform::core::IZNQConfiguration& configuration) override {
+    return m_inner->ConfigurationItems(configuration);
+  }
+  std::vector<std::shared_ptr<platform::core::IZNQItem>> AllItems() override { return m_inner->AllItems(); }
+  bool ActivateProject(const std::shared_ptr<platform::core::IZNQGUIProject>& project, int mode) override {
+    return m_inner->ActivateProject(project, mode);
+  }
+  std::shared_ptr<platform::core::IZNQConfigurationManager> Manager() override { return m_inner->Manager(); }
+  void FlyoutOpened() override { m_inner->FlyoutOpened(); }
+  void FlyoutClosed() override { m_inner->FlyoutClosed(); }
+  void NoteDimension(const std::wstring& name) override { m_inner->NoteDimension(name); }
+  std::optional<std::vector<std::wstring>> FeatureUuids(const std::wstring& name) override {
+    return m_inner->FeatureUuids(name);
+  }
+
+ private:
+  std::shared_ptr<platform::core::IZNQDocument> m_inner;
+};
+
+/// The entries of a zip package by name.
+std::map<std::string, std::string> ZipEntries(const fs::path& path) {
+  std::map<std::string, std::string> entries;
+  int error = 0;
+  zip_t* z = zip_open(path.c_str(), ZIP_RDONLY, &error);
+  if (!z) return entries;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+    zip_stat_t st;
+    if (zip_stat_index(z, i, 0, &st) != 0) continue;
+    std::string data(st.size, '\0');
+    if (zip_file_t* f = zip_fopen_index(z, i, 0)) {
+      zip_fread(f, data.data(), st.size);
+      zip_fclose(f);
+    }
+    entries[st.name] = std::move(data);
+  }
+  zip_close(z);
+  return entries;
+}
+
 class CharacterisationRun : public StandinPanelTest {
  protected:
   void SetUp() override {
     StandinPanelTest::SetUp();
+    if (ThroughAnotherCore())
+      presentDocument = [](const std::shared_ptr<standin::StandinDocument>& document) {
+        return std::make_shared<ForwardingDocument>(document);
+      };
     const fs::path folder = dir / "component";
     fs::create_directories(folder);
     // The heatsink as a component: an inlet whose mass flow is a feature parameter (type 106)
@@ -94,10 +164,40 @@ class CharacterisationRun : public StandinPanelTest {
     }
     ASSERT_EQ(table.GetScenarioCount(), static_cast<int>(flows.size()));
   }
+  virtual bool ThroughAnotherCore() const { return false; }
+};
 
+/// The same component, its document handed over as another product core would.
+class CharacterisationOnAnotherCore : public CharacterisationRun {
+ protected:
+  bool ThroughAnotherCore() const override { return true; }
 };
 
 }  // namespace
+
+TEST_F(CharacterisationOnAnotherCore, TheExportedComponentCarriesTheHostsFeaturesAndGeometry) {
+  ASSERT_NO_FATAL_FAILURE(CharacterizeOver({0.01, 0.02, 0.035}));
+  ASSERT_EQ(study->RunCommand(L"run", (dir / "run.txt").wstring().c_str(), 0), 0) << view.progressText;
+  study->BuildCharacterizationSurfaces();
+  ASSERT_FALSE(study->CharacterizationTable().Surface().errors.empty());
+  const fs::path package = dir / "inlet.fmu";
+  std::wstring why;
+  ASSERT_TRUE(study->ExportCharacterizedComponent(platform::WidePath(package), &why))
+      << platform::ToUtf8(why);
+  const auto entries = ZipEntries(package);
+  const auto metadata = entries.find("resources/metadata.xml");
+  ASSERT_NE(metadata, entries.end());
+  // The inlet arm is placed on its feature of the document, as the core names it.
+  std::string text = metadata->second;
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+  EXPECT_NE(text.find(kInletUuid), std::string::npos) << metadata->second;
+  bool geometry = false;
+  for (const auto& [name, data] : entries)
+    if (name.rfind("resources/geometry/", 0) == 0 && fs::path(name).extension() == ".cad_geom" &&
+        !data.empty())
+      geometry = true;
+  EXPECT_TRUE(geometry) << "the project's geometry is in the package";
+}
 
 TEST_F(CharacterisationRun, TheComponentsArmsPassTheCheckWithTheWallAsReference) {
   ASSERT_NO_FATAL_FAILURE(CharacterizeOver({0.02}));

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "controller_fixture.h"
+#include "flyout_control_fakes.h"
 #include "platform/base/text.h"
+#include "standin_host.h"
 #include "study/controller/controller_strings.h"
+#include "study/controller/flyouts/study_flyouts.h"
 
 using namespace controller_test;
+using namespace flyout_test;
 using Table = std::vector<std::vector<double>>;
 
 TEST(CommandDispatch, IgnoredValuesChangeNothing) {
@@ -80,82 +84,89 @@ TEST(CommandDispatch, HideNonOptimalIsSharedByEveryStudyOfTheProcess) {
 
 TEST(CommandDispatch, FlyoutsOpenOneAtATime) {
   StudyOnHeadlessView s;
-  std::vector<FlyoutRequest> requests;
-  int alive = 0;
-  s.study->Hooks().openFlyout = [&](CParametricStudyDlg&, const FlyoutRequest& r) {
-    requests.push_back(r);
-    ++alive;
-    return std::shared_ptr<void>(new int(0), [&alive](void* p) {
-      --alive;
-      delete static_cast<int*>(p);
-    });
-  };
+  PanesView panel;
+  s.study->SetUI(&panel);
   s.study->OnButton(btnAddDimensions);
+  ASSERT_NE(dynamic_cast<CAddDimensionFlyoutDlg*>(s.study->GetOpenFlyout()), nullptr);
+  EXPECT_TRUE(panel.panes[paneInput].shown);
   s.study->OnButton(btnComputers);
-  ASSERT_EQ(requests.size(), 2u);
-  EXPECT_TRUE(requests[0].multipleSelection);
-  EXPECT_EQ(requests[1].pane, paneScenarios);
-  EXPECT_EQ(alive, 1);  // opening the second destroyed the first
+  ASSERT_NE(dynamic_cast<CAddComputerFlyoutDlg*>(s.study->GetOpenFlyout()), nullptr);
+  EXPECT_TRUE(panel.panes[paneScenarios].shown);
+  EXPECT_FALSE(panel.panes[paneInput].shown) << "opening the second closed the first";
   s.study->OnTabActivated(tabInput);
-  EXPECT_EQ(alive, 0);
+  EXPECT_EQ(s.study->GetOpenFlyout(), nullptr);
+  EXPECT_FALSE(panel.panes[paneScenarios].shown);
+  s.study->SetUI(&s.view);
 }
 
 TEST(CommandDispatch, GoalOptimisationTakesOneParameterOnly) {
   StudyOnHeadlessView s;
   s.study->SetStudyMode(modeGoalOptimization);
   s.definition().AddParameter(Discrete(L"A", {1, 2}));
-  bool opened = false;
-  s.study->Hooks().openFlyout = [&](CParametricStudyDlg&, const FlyoutRequest&) {
-    opened = true;
-    return std::shared_ptr<void>();
-  };
   s.study->OnButton(btnAddDimensions);
-  EXPECT_FALSE(opened);
+  EXPECT_EQ(s.study->GetOpenFlyout(), nullptr);
   ASSERT_EQ(s.view.messages.size(), 1u);
   EXPECT_EQ(s.view.messages[0].text, ControllerText(controller_strings::kOneParameterOnly).str());
 }
 
 TEST(CommandDispatch, RunRefusals) {
   using namespace controller_strings;
+  // Opened by a product with no document open: there is no project to run.
+  auto app = boost::make_shared<StandinApp>();
+  const auto unbound = OpenedStudy(app);
+  ASSERT_TRUE(unbound);
+  CHeadlessStudyView view;
+  unbound->SetUI(&view);
+  unbound->GetStudyDefinition().AddParameter(Discrete(L"A", {1, 2}));
+  unbound->GetStudyDefinition().AddGoal(Goal(L"Tmax"));
+  unbound->RebuildScenarioTable(1, 0);
+  unbound->OnButton(btnRun);
+  ASSERT_EQ(view.messages.size(), 1u);
+  EXPECT_EQ(view.messages[0].text, ControllerText(kCannotStartRun).str());
+  unbound->ReleaseUI();
+
+  // A study name the host refuses.
   StudyOnHeadlessView s;
   s.WhatIf2x3();
-  s.study->Hooks().canStartRun = [](CParametricStudyDlg&) { return false; };
-  s.study->OnButton(btnRun);
-  ASSERT_EQ(s.view.messages.size(), 1u);
-  EXPECT_EQ(s.view.messages[0].text, ControllerText(kCannotStartRun).str());
-
-  s.study->Hooks().canStartRun = {};
-  s.study->Hooks().validate = [](CParametricStudyDlg&, CZNQString& report, bool forRun) {
-    EXPECT_TRUE(forRun);
-    report = L"Parameter A is missing";
-    return 3L;
-  };
-  s.study->OnButton(btnRun);
-  ASSERT_EQ(s.view.messages.size(), 2u);
-  EXPECT_EQ(s.view.messages[1].text, L"Parameter A is missing");
-
-  s.study->Hooks().validate = {};
   s.study->SetStudyModeNames({0}, {CZNQString(L"bad@name")}, {}, {}, true, false);
   s.study->OnButton(btnRun);
-  ASSERT_EQ(s.view.messages.size(), 3u);
-  EXPECT_EQ(s.view.messages[2].text, ControllerText(kBadStudyName).str());
+  ASSERT_EQ(s.view.messages.size(), 1u);
+  EXPECT_EQ(s.view.messages[0].text, ControllerText(kBadStudyName).str());
   EXPECT_FALSE(s.study->IsRunning());
 }
 
+class RunOnTheHeatsink : public StandinStudyTest {};
+
+TEST_F(RunOnTheHeatsink, AStudyThatDoesNotMatchTheProjectAsksBeforeItRunsAndNoRunsNothing) {
+  ASSERT_NO_FATAL_FAILURE(OpenStudy(standin::SolverMode::kInline));
+  core->AddAllowedRoot(study->HostDataFolder());
+  // A parameter of a feature the project does not have.
+  study->GetStudyDefinition().AddParameter(Discrete(L"A", {1, 2}));
+  study->GetStudyDefinition().AddGoal(Goal(L"Tmax"));
+  study->RebuildScenarioTable(1, 0);
+  view.messages.clear();
+  study->OnButton(btnRun);  // the safe answer is No
+  ASSERT_EQ(view.messages.size(), 1u);
+  EXPECT_EQ(view.messages[0].options, mboYesNo);
+  for (const wchar_t* missing : {L"A(Owner)", L"Tmax"})
+    EXPECT_NE(view.messages[0].text.find(missing), std::wstring::npos)
+        << platform::ToUtf8(view.messages[0].text);
+  EXPECT_FALSE(study->IsRunning());
+  EXPECT_EQ(study->GetStudyDefinition().GetParameterCount(), 1) << "nothing removed";
+}
+
 TEST(CommandDispatch, RunStartsTheRunControllerAndRowsFailWithoutASolver) {
+  // A study no product core opened has no project to copy: every row fails to start.
   StudyOnHeadlessView s;
   s.WhatIf2x3();
-  int starts = 0;
-  s.study->Hooks().runSolver = [&](CParametricStudyDlg&, int, CZNQString& message) {
-    ++starts;
-    message = L"no solver in this test";
-    return static_cast<int>(kFailedStart);
-  };
   int runStarting = 0;
   auto c = s.study->ConnectRunStarting([&] { ++runStarting; });
   s.study->OnButton(btnRun);
   EXPECT_EQ(runStarting >= 1, true);
-  EXPECT_GE(starts, 1);
+  EXPECT_FALSE(s.study->IsRunning());
+  for (int r = 0; r < s.table().GetScenarioCount(); ++r) {
+    EXPECT_GE(s.table().GetScenario(r)->status, kFailedCode0) << r;
+  }
   for (const auto& m : s.view.messages) ADD_FAILURE() << platform::ToUtf8(m.text);
 }
 
@@ -198,31 +209,31 @@ TEST(CommandDispatch, OpenStudyFileThatCannotBeLoadedSaysWhy) {
   EXPECT_EQ(s.table().GetScenarioCount(), 6);
 }
 
-TEST(CommandDispatch, DuringARunLoadsModeChangesAndRebuildsAreRefusedBeforeAnyQuestion) {
-  StudyOnHeadlessView s;
-  s.WhatIf2x3();
+using DuringARun = GatedDesignTest;
+
+TEST_F(DuringARun, LoadsModeChangesAndRebuildsAreRefusedBeforeAnyQuestion) {
+  CScenarioTable& table = study->GetScenarioTable();
   znq_shared_array<char> bytes;
-  ASSERT_EQ(s.study->SaveSettings(bytes), 0);
-  s.Solve(5);
-  // The solver keeps every started row running.
-  s.study->Hooks().runSolver = [](CParametricStudyDlg&, int, CZNQString&) {
-    return static_cast<int>(kRunning);
-  };
-  s.study->OnButton(btnRun);
-  ASSERT_TRUE(s.study->IsRunning());
-  s.view.messages.clear();
-  EXPECT_EQ(s.study->LoadSettings(bytes), 3);
-  EXPECT_EQ(s.study->ConfirmScenarioReset(1), 2);
-  s.study->SetStudyMode(modeDesignOfExperiments);
-  EXPECT_EQ(s.study->GetStudyMode(), modeWhatIf);
-  s.study->OnButton(btnRefreshScenarios);
-  EXPECT_TRUE(s.view.messages.empty());
-  EXPECT_TRUE(s.table().GetScenario(5)->HasResults());
+  ASSERT_EQ(study->SaveSettings(bytes), 0);
+  // The last row has results; the solvers of the rows started keep them running.
+  const ScenarioPtr last = table.GetScenario(table.GetScenarioCount() - 1);
+  for (auto& goal : last->goalValues) goal->state = 1;
+  last->SetStatus(kSolved);
+  study->OnButton(btnRun);
+  ASSERT_TRUE(study->IsRunning());
+  view.messages.clear();
+  EXPECT_EQ(study->LoadSettings(bytes), 3);
+  EXPECT_EQ(study->ConfirmScenarioReset(1), 2);
+  study->SetStudyMode(modeWhatIf);
+  EXPECT_EQ(study->GetStudyMode(), modeDesignOfExperiments);
+  study->OnButton(btnRefreshScenarios);
+  EXPECT_TRUE(view.messages.empty());
+  EXPECT_TRUE(last->HasResults());
   bool busy = false;
-  s.study->QueryClose(busy);
+  study->QueryClose(busy);
   EXPECT_TRUE(busy);
-  s.study->OnButton(btnStop);
-  EXPECT_TRUE(s.study->GetRunController().IsStopRequested());
+  study->OnButton(btnStop);
+  EXPECT_TRUE(study->GetRunController().IsStopRequested());
 }
 
 TEST(CommandDispatch, CancelRestoresTheVariationOfTheFirstSwitchAndOkKeepsTheNewKind) {

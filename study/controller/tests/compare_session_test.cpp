@@ -1,9 +1,12 @@
-// The compare session seen from the controller, through a recording session: a load restores
-// the comparison stored in the study folder (or hands the loaded rows over when it cannot),
-// a rebuild hands over the new rows, the panel's folder command stores the comparison, and
-// the controller's end makes the comparer forget the study before the host goes.
+// The compare session seen from the controller, through the stand-in core's comparer and the
+// calls it records: a load restores the comparison stored in the study folder (or hands the
+// loaded rows over when it cannot), a rebuild hands over the new rows, the panel's folder
+// command stores the comparison, and the controller's end makes the comparer forget the study
+// before the host goes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <optional>
 
 #include "controller_fixture.h"
@@ -17,57 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class RecordedFeature : public IZNQCompareFeature {
- public:
-  RecordedFeature(std::wstring name, bool included, bool missing = false)
-      : name(std::move(name)), included(included), missing(missing) {}
-  std::wstring GetDisplayName() override { return name; }
-  bool IsIncluded() override { return included; }
-  void SetIncluded(bool value) override { included = value; }
-  bool IsMissing() override { return missing; }
-  std::wstring name;
-  bool included, missing;
-};
-
-/// Records every call as one line; Load answers `loadResult`.
-class RecordingSession : public IZNQCompareSession {
- public:
-  void SetFolder(const std::wstring& folder) override { calls.push_back(L"SetFolder " + folder); }
-  void Save(int flags) override { calls.push_back(L"Save " + std::to_wstring(flags)); }
-  int Load(int, bool, int) override {
-    calls.push_back(L"Load");
-    return loadResult;
-  }
-  void Forget(const wchar_t* identity) override {
-    calls.push_back(L"Forget " + std::wstring(identity ? identity : L"all"));
-  }
-  void SetProjects(const std::vector<CompareProject>& list) override {
-    calls.push_back(L"SetProjects " + std::to_wstring(list.size()));
-    projects = list;
-  }
-  void SetGoalNames(const std::vector<std::wstring>& names) override {
-    std::wstring line = L"SetGoalNames";
-    for (const auto& n : names) line += L" " + n;
-    calls.push_back(line);
-  }
-  std::vector<boost::shared_ptr<IZNQCompareFeature>> GetFeatures(int kind) override {
-    auto found = features.find(kind);
-    return found == features.end() ? std::vector<boost::shared_ptr<IZNQCompareFeature>>() : found->second;
-  }
-  void SetProgressControl(const boost::weak_ptr<IZNQProgressControl>&) override {
-    calls.push_back(L"SetProgress");
-  }
-  void SetParameterGrid(const std::shared_ptr<const znq_compare::CompareParameterGrid>& g) override { grid = g; }
-
-  std::vector<std::wstring> calls;
-  std::shared_ptr<const znq_compare::CompareParameterGrid> grid;
-  std::vector<CompareProject> projects;
-  std::map<int, std::vector<boost::shared_ptr<IZNQCompareFeature>>> features;
-  int loadResult = 0;
-  /// The calls from index `from` on (the session's creation already made some).
-  std::vector<std::wstring> Since(std::size_t from) const {
-    return std::vector<std::wstring>(calls.begin() + static_cast<long>(from), calls.end());
-  }
+/// A project the study handed to the comparer, as the comparer recorded it.
+struct HandedProject {
+  std::string identity, label, fld, cpt;
 };
 
 class CompareSessionTest : public StandinDocumentTest {
@@ -76,96 +31,145 @@ class CompareSessionTest : public StandinDocumentTest {
     StandinDocumentTest::SetUp();
     ASSERT_NO_FATAL_FAILURE(OpenHeatsink(standin::SolverMode::kSpawn, dir));
     host = fs::path(document->HostProject()->GetPathObject()->GetFolder());
+    comparer = std::dynamic_pointer_cast<standin::StandinComparer>(document->HostProject()->GetPanelData());
+    ASSERT_TRUE(comparer);
   }
-  /// A controller on the stand-in host whose compare factory gives `session`; its panel
-  /// built the session. A what-if study of two rows, the first solved in its folder.
-  CParametricStudyDlg* Open(const boost::shared_ptr<RecordingSession>& session) {
+  /// A controller on the stand-in host; its panel built the session from the host project's
+  /// comparer. A what-if study of two rows, the first solved in its folder.
+  CParametricStudyDlg* Open() {
     app->document = document;
     view.emplace();  // a fresh panel for each study
     EXPECT_EQ(ZNQ_UI::DisplayParametricStudyDlg(app, L"Fins", container), 0);
     auto* study = dynamic_cast<CParametricStudyDlg*>(container->kept.get());
-    study->Hooks().createCompareSession = [session](CParametricStudyDlg&) { return session; };
     study->SetUI(&*view);
     auto s = WithSolvedFirstRow(*study, host);
     s->projectFiles->file1 = L"r_00040.fld";
     s->projectFiles->file2 = L"r_00040.cpt";
-    EXPECT_EQ(study->GetCompareSession(), session);
+    EXPECT_TRUE(study->GetCompareSession());
     return study;
   }
   void Close() {
     if (auto* study = dynamic_cast<CParametricStudyDlg*>(container->kept.get())) study->ReleaseUI();
     container->kept.reset();
   }
+  std::vector<std::string> Calls() const { return comparer->log()->calls(); }
+  /// The calls from index `from` on.
+  std::vector<std::string> Since(std::size_t from) const {
+    const auto calls = Calls();
+    return std::vector<std::string>(calls.begin() + static_cast<long>(std::min(from, calls.size())),
+                                    calls.end());
+  }
+  static bool Holds(const std::vector<std::string>& calls, const std::string& call) {
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+  }
+  static bool HoldsStart(const std::vector<std::string>& calls, const std::string& start) {
+    return std::any_of(calls.begin(), calls.end(),
+                       [&](const std::string& c) { return c.rfind(start, 0) == 0; });
+  }
+  /// The projects handed over in the calls from `from` on, in order.
+  std::vector<HandedProject> Projects(std::size_t from) const {
+    std::vector<HandedProject> out;
+    const std::string lead = "Group.AddProject(";
+    for (const auto& call : Since(from)) {
+      if (call.rfind(lead, 0) != 0) continue;
+      std::vector<std::string> fields;
+      std::string field;
+      for (char c : call.substr(lead.size(), call.size() - lead.size() - 1)) {
+        if (c == ',') {
+          fields.push_back(field);
+          field.clear();
+        } else {
+          field += c;
+        }
+      }
+      fields.push_back(field);
+      if (fields.size() >= 4) out.push_back({fields[0], fields[1], fields[2], fields[3]});
+    }
+    return out;
+  }
+  /// The comparer's own feature of a kind (the first).
+  std::shared_ptr<znq_compare::IZNQCompareFeature> Feature(CParametricStudyDlg& study, int kind) {
+    const auto features = study.GetCompareSession()->GetFeatures(kind);
+    return features.empty() ? nullptr : features[0]->GetComparerFeature();
+  }
 
   fs::path host;
+  std::shared_ptr<standin::StandinComparer> comparer;
   boost::shared_ptr<StandinApp> app = boost::make_shared<StandinApp>();
   boost::shared_ptr<KeepingContainer> container = boost::make_shared<KeepingContainer>();
   std::optional<CHeadlessStudyView> view;
 };
 
-std::wstring Folder(const fs::path& p) { return fs::canonical(p).wstring(); }
+std::string Folder(const fs::path& p) { return fs::canonical(p).string(); }
 
 }  // namespace
 
 TEST_F(CompareSessionTest, ALoadRestoresTheStoredComparisonOrHandsTheLoadedRowsOver) {
-  struct Case {
-    int loadResult;
-    bool restored;
-  };
-  for (const Case c : {Case{0, true}, Case{1, false}}) {
-    auto session = boost::make_shared<RecordingSession>();
-    session->features[2] = {boost::make_shared<RecordedFeature>(L"Scene 1", true),
-                            boost::make_shared<RecordedFeature>(L"Scene 2", false)};
-    session->features[3] = {boost::make_shared<RecordedFeature>(L"Cut plot", true, true)};
-    session->features[IZNQCompareSession::kGoalsFeature] = {
-        boost::make_shared<RecordedFeature>(L"Goals", true)};
-    CParametricStudyDlg* study = Open(session);
+  for (const bool stored : {true, false}) {
+    SCOPED_TRACE(stored ? "a comparison stored in the study folder" : "none stored");
+    CParametricStudyDlg* study = Open();
+    // The goal plot is compared; the results export too, though the project no longer has it.
+    const auto plot = Feature(*study, 12), exported = Feature(*study, 16);
+    ASSERT_TRUE(plot && exported);
+    plot->SetIncluded(true);
+    exported->SetIncluded(true);
+    exported->SetMissing(true);
     znq_shared_array<char> bytes;
     ASSERT_EQ(study->SaveSettings(bytes), 0);
     view->output.features.clear();
-    session->loadResult = c.loadResult;
-    const std::size_t from = session->calls.size();
+    fs::create_directories(host / "Study 1");
+    if (stored)
+      std::ofstream(host / "Study 1" / "compare_session.json") << "[]";
+    else
+      fs::remove(host / "Study 1" / "compare_session.json");
+    const std::size_t from = Calls().size();
     ASSERT_EQ(study->LoadSettings(bytes), 0);
     // Restored or not, the session gets the folder, the load and then the loaded rows.
-    const std::vector<std::wstring> expected{L"SetFolder " + Folder(host / "Study 1"), L"Load",
-                                             L"SetProjects 2", L"SetGoalNames Tmax"};
-    EXPECT_EQ(session->Since(from), expected) << c.loadResult;
-    ASSERT_EQ(session->projects.size(), 2u);
-    EXPECT_EQ(session->projects[0].label, L"Scenario 1");
-    EXPECT_EQ(session->projects[0].resultsFile, L"r_00040.fld");
-    EXPECT_EQ(session->projects[0].projectFile, L"r_00040.cpt");
-    EXPECT_EQ(session->projects[1].resultsFile, L"unknown.fld");
-    EXPECT_EQ(session->projects[0].identity, study->GetScenarioTable().GetScenario(0)->GetId().str());
+    const auto calls = Since(from);
+    const auto folder =
+        std::find(calls.begin(), calls.end(), "Session.SetFolder(" + Folder(host / "Study 1") + ")");
+    ASSERT_NE(folder, calls.end());
+    const auto load = std::find(folder, calls.end(), "Session.Load(0,true,0)");
+    ASSERT_NE(load, calls.end());
+    EXPECT_NE(std::find(load, calls.end(), "Session.SetProjectList(0,0)"), calls.end());
+    const auto projects = Projects(from);
+    ASSERT_GE(projects.size(), 2u);
+    const std::vector<HandedProject> last(projects.end() - 2, projects.end());
+    EXPECT_EQ(last[0].label, "Scenario 1");
+    EXPECT_EQ(last[0].fld, "r_00040.fld");
+    EXPECT_EQ(last[0].cpt, "r_00040.cpt");
+    EXPECT_EQ(last[1].fld, "unknown.fld");
+    EXPECT_EQ(last[0].identity, platform::ToUtf8(study->GetScenarioTable().GetScenario(0)->GetId().str()));
+    EXPECT_EQ(comparer->GoalNames(), std::vector<std::wstring>{L"Tmax"});
     // Only a restored comparison brings its feature rows: the included ones, goals aside,
     // the missing one unavailable.
-    if (c.restored) {
+    if (stored) {
       ASSERT_EQ(view->output.features.size(), 2u);
-      EXPECT_EQ(view->output.features[0].name.str(), L"Scene 1");
+      EXPECT_EQ(view->output.features[0].name.str(), plot->GetDisplayName());
       EXPECT_TRUE(view->output.features[0].available);
-      EXPECT_EQ(view->output.features[1].name.str(), L"Cut plot");
+      EXPECT_EQ(view->output.features[1].name.str(), exported->GetDisplayName());
       EXPECT_FALSE(view->output.features[1].available);
     } else {
       EXPECT_TRUE(view->output.features.empty());
     }
+    exported->SetMissing(false);
     Close();
   }
 }
 
 TEST_F(CompareSessionTest, NoRestoreWithoutAFolderInsideTheProjectOrInCharacterizationStudies) {
-  auto session = boost::make_shared<RecordingSession>();
-  CParametricStudyDlg* study = Open(session);
+  CParametricStudyDlg* study = Open();
   struct Case {
     std::wstring folderName;
     VaristadMode mode;
-    std::vector<std::wstring> calls;
+    bool handedOver;
   };
-  const std::vector<std::wstring> handedOver{L"SetProjects 2", L"SetGoalNames Tmax"};
   const fs::path outside = dir / "outside";
   fs::create_directories(outside);
-  for (const Case& c :
-       {Case{L"", modeWhatIf, {}}, Case{L"../outside", modeWhatIf, handedOver},
-        Case{outside.wstring(), modeWhatIf, handedOver}, Case{L"Absent", modeWhatIf, handedOver},
-        Case{L"Study 1", modeCharacterization, {}}}) {
+  for (const Case& c : {Case{L"", modeWhatIf, false}, Case{L"../outside", modeWhatIf, true},
+                        Case{outside.wstring(), modeWhatIf, true}, Case{L"Absent", modeWhatIf, true},
+                        Case{L"Study 1", modeCharacterization, false}}) {
+    SCOPED_TRACE(platform::ToUtf8(c.folderName));
     study->studyFolderName = CZNQString(c.folderName);
     if (c.mode == modeCharacterization) {
       view->policy.AnswerAll(-1, mbrYes);
@@ -174,103 +178,98 @@ TEST_F(CompareSessionTest, NoRestoreWithoutAFolderInsideTheProjectOrInCharacteri
     }
     znq_shared_array<char> bytes;
     ASSERT_EQ(study->SaveSettings(bytes), 0);
-    const std::size_t from = session->calls.size();
-    ASSERT_EQ(study->LoadSettings(bytes), 0) << platform::ToUtf8(c.folderName);
-    auto calls = session->Since(from);
-    // A characterization load rebuilds nothing here; other loads may hand rows over only.
-    if (c.mode == modeCharacterization) {
-      EXPECT_TRUE(std::find(calls.begin(), calls.end(), L"Load") == calls.end());
-      continue;
-    }
-    if (c.calls.empty()) {
-      EXPECT_TRUE(calls.empty()) << platform::ToUtf8(c.folderName);
-    } else {
-      ASSERT_GE(calls.size(), 2u);
-      EXPECT_EQ(std::vector<std::wstring>(calls.end() - 2, calls.end()), c.calls)
-          << platform::ToUtf8(c.folderName);
-      EXPECT_TRUE(std::find(calls.begin(), calls.end(), L"Load") == calls.end())
-          << platform::ToUtf8(c.folderName);
+    const std::size_t from = Calls().size();
+    ASSERT_EQ(study->LoadSettings(bytes), 0);
+    const auto calls = Since(from);
+    // Nothing is ever loaded; other loads may hand their rows over only.
+    EXPECT_FALSE(HoldsStart(calls, "Session.Load(")) << "no comparison restored";
+    if (c.mode == modeCharacterization) continue;
+    EXPECT_EQ(Holds(calls, "Session.SetProjectList(0,0)"), c.handedOver);
+    if (!c.handedOver) {
+      EXPECT_TRUE(calls.empty());
     }
   }
   Close();
 }
 
 TEST_F(CompareSessionTest, RebuildHandsNewRowsOverAndTheFolderCommandStoresTheComparison) {
-  auto session = boost::make_shared<RecordingSession>();
-  CParametricStudyDlg* study = Open(session);
-  std::size_t from = session->calls.size();
+  CParametricStudyDlg* study = Open();
+  std::size_t from = Calls().size();
   study->GetStudyDefinition().GetParameter(0)->SetVariation(
       boost::make_shared<CVariationDiscrete>(znq_shared_array<double>{1, 2, 3}));
   study->RebuildScenarioTable(1, 1);
-  EXPECT_EQ(session->Since(from), (std::vector<std::wstring>{L"SetProjects 3", L"SetGoalNames Tmax"}));
+  EXPECT_TRUE(Holds(Since(from), "Session.SetProjectList(0,0)"));
+  const auto projects = Projects(from);
+  ASSERT_EQ(projects.size(), 3u);
+  EXPECT_EQ(comparer->GoalNames(), std::vector<std::wstring>{L"Tmax"});
   // The parameters by scenario go along, under the projects' labels, numbers as numbers.
-  ASSERT_TRUE(session->grid);
-  const auto& grid = *session->grid;
-  ASSERT_FALSE(grid.parameters.empty());
-  EXPECT_EQ(grid.parameters[0], study->GetStudyDefinition().GetParameter(0)->GetDisplayName().str());
-  ASSERT_EQ(grid.rows.size(), 3u);
+  const auto grid = comparer->ParameterGrid();
+  ASSERT_TRUE(grid);
+  ASSERT_FALSE(grid->parameters.empty());
+  EXPECT_EQ(grid->parameters[0], study->GetStudyDefinition().GetParameter(0)->GetDisplayName().str());
+  ASSERT_EQ(grid->rows.size(), 3u);
   for (std::size_t r = 0; r < 3; ++r) {
-    EXPECT_EQ(grid.rows[r].label, session->projects[r].label);
-    ASSERT_EQ(grid.rows[r].cells.size(), grid.parameters.size());
-    EXPECT_EQ(grid.rows[r].cells[0].number, std::optional<double>(static_cast<double>(r + 1)));
-    EXPECT_FALSE(grid.rows[r].cells[0].text.empty());
+    EXPECT_EQ(platform::ToUtf8(grid->rows[r].label), projects[r].label);
+    ASSERT_EQ(grid->rows[r].cells.size(), grid->parameters.size());
+    EXPECT_EQ(grid->rows[r].cells[0].number, std::optional<double>(static_cast<double>(r + 1)));
+    EXPECT_FALSE(grid->rows[r].cells[0].text.empty());
   }
 
   fs::remove_all(host / "Study 1");
-  from = session->calls.size();
+  from = Calls().size();
   bool busy = true;
   study->QueryCommand5502(busy);
   EXPECT_FALSE(busy);
   EXPECT_TRUE(fs::is_directory(host / "Study 1"));  // made for the comparison
-  EXPECT_EQ(session->Since(from),
-            (std::vector<std::wstring>{L"SetFolder " + Folder(host / "Study 1"), L"Save 0"}));
+  const auto calls = Since(from);
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(
+      std::vector<std::string>(calls.end() - 2, calls.end()),
+      (std::vector<std::string>{"Session.SetFolder(" + Folder(host / "Study 1") + ")", "Session.Save(0)"}));
+  EXPECT_TRUE(fs::exists(host / "Study 1" / "compare_session.json")) << "the comparison is stored";
   Close();
 }
 
 TEST_F(CompareSessionTest, TheComparerForgetsTheStudyBeforeTheHostIsReleased) {
-  auto session = boost::make_shared<RecordingSession>();
-  CParametricStudyDlg* study = Open(session);
+  CParametricStudyDlg* study = Open();
+  const boost::weak_ptr<IZNQCompareSession> session = study->GetCompareSession();
   std::vector<std::string> steps;
   study->lifecycleTrace = [&](const char* step) {
     steps.push_back(step);
-    if (std::string(step) == "host") steps.push_back("calls " + std::to_string(session->calls.size()));
+    if (std::string(step) == "host") steps.push_back("calls " + std::to_string(Calls().size()));
   };
-  const std::size_t before = session->calls.size();
+  const std::size_t before = Calls().size();
   Close();
-  ASSERT_GE(session->calls.size(), before + 1);
-  EXPECT_EQ(session->calls[before], L"Forget all");
+  const auto calls = Calls();
+  ASSERT_GE(calls.size(), before + 1);
+  EXPECT_EQ(calls[before], "Session.Forget(null)");
   const auto host = std::find(steps.begin(), steps.end(), "host");
   ASSERT_NE(host, steps.end());
   EXPECT_EQ(*(host + 1), "calls " + std::to_string(before + 1));
-  EXPECT_EQ(session.use_count(), 1);  // the controller let go of it
+  EXPECT_TRUE(session.expired());  // the controller let go of it
 }
 
-TEST_F(CompareSessionTest, WithoutAFactoryTheHostProjectsComparerMakesTheSession) {
-  app->document = document;
-  view.emplace();
-  ASSERT_EQ(ZNQ_UI::DisplayParametricStudyDlg(app, L"Fins", container), 0);
-  auto* study = dynamic_cast<CParametricStudyDlg*>(container->kept.get());
-  study->SetUI(&*view);
-  auto comparer = std::dynamic_pointer_cast<standin::StandinComparer>(document->HostProject()->GetPanelData());
-  ASSERT_TRUE(comparer);
+TEST_F(CompareSessionTest, TheHostProjectsComparerMakesTheSessionOnce) {
+  CParametricStudyDlg* study = Open();
   ASSERT_TRUE(study->GetCompareSession());
   EXPECT_EQ(study->GetCompareSession(), study->GetCompareSession());  // made once
-  const auto calls = comparer->log()->calls();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "Session.SetProjectList(0,0)"), calls.end());
+  const auto calls = Calls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "Comparer.CreateSession(fresh)"), 1);
+  EXPECT_TRUE(Holds(calls, "Session.SetProjectList(0,0)"));
   Close();
 }
 
 TEST_F(CompareSessionTest, ARowsCompletionMakesTheComparerForgetWhatItKnewOfThatRow) {
-  auto session = boost::make_shared<RecordingSession>();
-  CParametricStudyDlg* study = Open(session);
+  CParametricStudyDlg* study = Open();
   const auto row = study->GetScenarioTable().GetScenario(0);
   ASSERT_TRUE(row);
   const std::wstring identity = row->GetId(false).str();
   ASSERT_FALSE(identity.empty());
   for (const int status : {static_cast<int>(kFailed), static_cast<int>(kStopped)}) {
-    const std::size_t from = session->calls.size();
+    const std::size_t from = Calls().size();
     study->Runner().SetScenarioStatus(0, status);
-    EXPECT_EQ(session->Since(from), (std::vector<std::wstring>{L"Forget " + identity})) << status;
+    EXPECT_EQ(Since(from), (std::vector<std::string>{"Session.Forget(" + platform::ToUtf8(identity) + ")"}))
+        << status;
   }
   Close();
 }

@@ -62,10 +62,8 @@ TEST_F(NewRowsOnStandin, AnOptimisersPointsTakeTheCoresKeptAsDefaults) {
       study->SetScenarioRunOptions(-1, kept, true);
     }
     study->SetMaxSolvers(2);
-    // Rows "start" without a solver and stay running.
-    study->Hooks().runSolver = [](CParametricStudyDlg&, int, CZNQString&) {
-      return static_cast<int>(kRunning);
-    };
+    // Rows start their solvers; the core tells of no end, so they stay running.
+    study->Runner().SetSystem(core.get());
 
     study->GetRunController().Run(modeExternalOptimizer);
     CScenarioTable& table = study->GetScenarioTable();
@@ -79,7 +77,7 @@ TEST_F(NewRowsOnStandin, AnOptimisersPointsTakeTheCoresKeptAsDefaults) {
     EXPECT_EQ(active, c.active);
     study->GetRunController().RequestStop();
     study->GetRunController().Finish();
-    study->Hooks().runSolver = nullptr;
+    study->Runner().SetSystem(nullptr);
   }
 }
 

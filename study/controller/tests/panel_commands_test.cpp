@@ -1,7 +1,8 @@
 // Every command of the panel's toolbar, one row each, pressed on the windowless panel of a study
 // over the stand-in core whose runs start real solver processes: what the study holds after
-// it, what the stand-in core was asked, and what the panel showed. File choosers are answered
-// through the process's modal driver.
+// it, what the stand-in core was asked, what the panel showed and which flyout the
+// controller's factory opened in its panes. File choosers are answered through the process's
+// modal driver.
 #include <stdlib.h>
 #include <zip.h>
 
@@ -20,44 +21,32 @@
 #include <boost/make_shared.hpp>
 
 #include "platform/base/guid.h"
+#include "platform/base/message_box.h"
 #include "platform/base/text.h"
 #include "platform/runtime/executor.h"
 #include "platform/winapi/modal.h"
 #include "standin/comparer.h"
 #include "standin/standin_core.h"
 #include "study/controller/controller_strings.h"
+#include "study/controller/flyouts/flyout_strings.h"
+#include "study/controller/flyouts/study_flyouts.h"
 #include "study/controller/headless_view.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/study_runner.h"
-#include "study/controller/tests/standin_host.h"
 #include "study/controller/tests/controller_fixture.h"
+#include "study/controller/tests/file_answers.h"
+#include "study/controller/tests/flyout_control_fakes.h"
+#include "study/controller/tests/standin_host.h"
 #include "study/controller/tests/test_support.h"
 #include "study/model/complex_parameter.h"
+#include "study/model/group.h"
 #include "study/rsm/zor_optimization.h"
 
 namespace fs = std::filesystem;
 using namespace controller_strings;
+using namespace flyout_test;
 
 namespace {
-
-/// Answers file choosers from a queue (nothing queued: cancel) and keeps what was asked.
-class FileAnswers : public platform::winapi::IModalDriver {
- public:
-  int MessageBox(const platform::MessageBoxRequest&) override { return IDOK; }
-  UINT Menu(const platform::winapi::MenuRequest&) override { return 0; }
-  void Dialog(const platform::winapi::DialogRequest& r) override { EndDialog(r.dialog, IDCANCEL); }
-  std::optional<platform::winapi::FileAnswer> File(const platform::winapi::FileRequest& r) override {
-    requests.push_back(r);
-    if (answers.empty()) return std::nullopt;
-    const std::wstring path = answers.front();
-    answers.pop_front();
-    return platform::winapi::FileAnswer{path, 1};
-  }
-  std::optional<COLORREF> Color(const platform::winapi::ColorRequest&) override { return std::nullopt; }
-  std::optional<std::wstring> Folder(const platform::winapi::FolderRequest&) override { return std::nullopt; }
-  std::deque<std::wstring> answers;
-  std::vector<platform::winapi::FileRequest> requests;
-};
 
 class PanelCommands : public StandinPanelTest {
  public:
@@ -69,17 +58,14 @@ class PanelCommands : public StandinPanelTest {
     options.mode = standin::SolverMode::kSpawn;
     options.solver_program = fs::path(TARNWELL_BINARY_DIR) / "bin/standin-solver";
     ASSERT_NO_FATAL_FAILURE(OpenPanel(dir / "doc", L"Fins", options));
-    // The flyout classes' factory stands in for the flyout module: the requests are kept.
-    study->Hooks().openFlyout = [this](CParametricStudyDlg&, const FlyoutRequest& r) {
-      flyouts.push_back(r);
-      return std::make_shared<int>(0);
-    };
+    // The panel's flyout panes take the flyouts the controller's factory makes.
+    study->SetUI(&panel);
     previousDriver = platform::winapi::SetModalDriver(files);
     ASSERT_EQ(study->OnUnitsChanged(), 0);
     std::wstring why;
     ASSERT_TRUE(study->LoadStudyFile(platform::WidePath(dir / "doe-3x3.qjps"), why)) << platform::ToUtf8(why);
     ASSERT_EQ(table().GetScenarioCount(), 9);
-    view.messages.clear();
+    panel.messages.clear();
   }
   void TearDown() override {
     if (study && study->IsRunning()) {
@@ -95,18 +81,19 @@ class PanelCommands : public StandinPanelTest {
   }
   /// Runs the loaded study to its end through the run command.
   void SolveAll() {
-    ASSERT_EQ(study->RunCommand(L"run", platform::WidePath(dir / "run.txt").c_str(), 0), 0) << view.progressText;
+    ASSERT_EQ(study->RunCommand(L"run", platform::WidePath(dir / "run.txt").c_str(), 0), 0)
+        << panel.progressText;
   }
   CScenarioTable& table() { return study->GetScenarioTable(); }
   study_run::CStudyDefinition& definition() { return study->GetStudyDefinition(); }
   std::vector<std::wstring> Messages() const {
     std::vector<std::wstring> out;
-    for (const auto& m : view.messages) out.push_back(m.text);
+    for (const auto& m : panel.messages) out.push_back(m.text);
     return out;
   }
   bool Shown(int id) const {
     const std::wstring text = ControllerText(id).str();
-    return std::any_of(view.messages.begin(), view.messages.end(),
+    return std::any_of(panel.messages.begin(), panel.messages.end(),
                        [&](const ShownMessage& m) { return m.text.find(text) != std::wstring::npos; });
   }
   std::vector<std::string> CompareCalls() {
@@ -114,7 +101,11 @@ class PanelCommands : public StandinPanelTest {
     return comparer ? comparer->log()->calls() : std::vector<std::string>();
   }
 
-  std::vector<FlyoutRequest> flyouts;
+  /// The flyout open in a pane, when that pane shows one.
+  ControlPane* Shows(int pane) {
+    return study->GetOpenFlyout() && panel.panes[pane].shown ? &panel.panes[pane] : nullptr;
+  }
+  PanesView panel;
   std::vector<std::string> viewerArgs;
   const fs::path& Dir() const { return dir; }
   std::shared_ptr<FileAnswers> files = std::make_shared<FileAnswers>();
@@ -154,22 +145,31 @@ bool ZipHolds(const fs::path& path, const char* entry) {
   return found;
 }
 
+// The flyout of class F that the controller's factory opened, shown in pane with the title text;
+// null (after a failure) when it is not there.
+template <class F>
+ControlPane* OpensFlyout(PanelCommands& t, int pane, int title) {
+  EXPECT_NE(dynamic_cast<F*>(t.study->GetOpenFlyout()), nullptr) << "the command's flyout";
+  ControlPane* shown = t.Shows(pane);
+  EXPECT_NE(shown, nullptr) << "its pane shows";
+  if (shown) {
+    EXPECT_EQ(shown->title, FlyoutText(title).str());
+  }
+  return shown;
+}
+
 // What each command of the panel does to the loaded three-by-three design.
 std::vector<CommandRow> Rows() {
   using P = PanelCommands;
-  auto flyoutOf = [](P& t, VaristadButton b) -> const FlyoutRequest* {
-    for (const auto& r : t.flyouts)
-      if (r.command == b) return &r;
-    return nullptr;
-  };
-  auto offered = [flyoutOf](VaristadButton b) {
+  auto offered = [](int pane) {
     // The host's offer: its flyout over the candidates, or the message that there is nothing.
-    return [flyoutOf, b](P& t) {
-      EXPECT_TRUE(flyoutOf(t, b) || t.Shown(kNothingToAdd) || t.Shown(kAllAlreadyInStudy) || !t.view.messages.empty())
+    return [pane](P& t) {
+      EXPECT_TRUE(t.Shows(pane) || t.Shown(kNothingToAdd) || t.Shown(kAllAlreadyInStudy) ||
+                  !t.panel.messages.empty())
           << "no flyout and no message";
     };
   };
-  auto selectParameter = [](int row) { return [row](P& t) { t.view.selectedParameters = {row}; }; };
+  auto selectParameter = [](int row) { return [row](P& t) { t.panel.selectedParameters = {row}; }; };
   auto switchesTo = [](int kind) {
     return [kind](P& t) {
       ASSERT_TRUE(t.study->GetEditedParameter());
@@ -179,19 +179,20 @@ std::vector<CommandRow> Rows() {
   };
   auto nothing = [](P& t) {
     EXPECT_EQ(t.table().GetScenarioCount(), 9);
-    EXPECT_TRUE(t.flyouts.empty());
-    EXPECT_TRUE(t.view.messages.empty());
+    EXPECT_EQ(t.study->GetOpenFlyout(), nullptr);
+    EXPECT_TRUE(t.panel.messages.empty());
   };
   return {
-      {btnImportHostParameters, "host parameters offered", {}, offered(btnImportHostParameters)},
-      {btnAddDimensions, "dimension flyout, several at once", {},
-       [flyoutOf](P& t) {
-         const auto* r = flyoutOf(t, btnAddDimensions);
-         ASSERT_TRUE(r);
-         EXPECT_EQ(r->titleId, 14003);
-         EXPECT_TRUE(r->multipleSelection);
+      {btnImportHostParameters, "host parameters offered", {}, offered(paneInput)},
+      {btnAddDimensions,
+       "dimension flyout following the host's selection",
+       {},
+       [](P& t) {
+         const ControlPane* pane = OpensFlyout<CAddDimensionFlyoutDlg>(t, paneInput, 14003);
+         ASSERT_TRUE(pane);
+         EXPECT_TRUE(pane->box);
        }},
-      {btnAddDesignTableParameters, "design-table parameters offered", {}, offered(btnAddDesignTableParameters)},
+      {btnAddDesignTableParameters, "design-table parameters offered", {}, offered(paneInput)},
       {btnEditParameter, "editor of the selected parameter", selectParameter(1),
        [](P& t) { EXPECT_EQ(t.study->GetEditedParameter(), t.definition().GetParameter(1)); }},
       {btnRemoveParameters, "selected parameter removed", selectParameter(1),
@@ -199,49 +200,54 @@ std::vector<CommandRow> Rows() {
          EXPECT_EQ(t.definition().GetParameterCount(), 1);
          EXPECT_TRUE(t.study->parametersChanged);
        }},
-      {btnAddGoals, "goals of the output tab offered", {}, offered(btnAddGoals)},
-      {btnRemoveOutputRows, "selected goal removed", [](P& t) { t.view.output.selectedGoals = {0}; },
+      {btnAddGoals, "goals of the output tab offered", {}, offered(paneOutput)},
+      {btnRemoveOutputRows, "selected goal removed", [](P& t) { t.panel.output.selectedGoals = {0}; },
        [](P& t) {
          EXPECT_EQ(t.definition().GetGoalCount(), 1);
          EXPECT_TRUE(t.study->goalsChanged);
        }},
-      {btnRefreshScenarios, "rebuilt after yes", [](P& t) {
-         t.view.policy.AnswerAll(-1, mbrYes);
+      {btnRefreshScenarios, "rebuilt after yes",
+       [](P& t) {
+         t.panel.policy.AnswerAll(-1, mbrYes);
          t.study->parametersChanged = true;
        },
        [](P& t) {
          EXPECT_FALSE(t.study->parametersChanged);
          // The design's rows went with their results; the panel shows what the table holds.
-         EXPECT_EQ(t.table().GetScenarioCount(), static_cast<int>(t.view.table.rows.size()));
+         EXPECT_EQ(t.table().GetScenarioCount(), static_cast<int>(t.panel.table.rows.size()));
        }},
-      {btnInsertScenario, "row after the selected one", [](P& t) { t.view.table.selectedRows = {0}; },
+      {btnInsertScenario, "row after the selected one", [](P& t) { t.panel.table.selectedRows = {0}; },
        [](P& t) {
          EXPECT_EQ(t.table().GetScenarioCount(), 10);
          EXPECT_TRUE(t.study->scenariosEdited);
        }},
-      {btnMoveScenariosUp, "selected row one up", [](P& t) { t.view.table.selectedRows = {1}; },
+      {btnMoveScenariosUp, "selected row one up", [](P& t) { t.panel.table.selectedRows = {1}; },
        [](P& t) {
          EXPECT_DOUBLE_EQ(controller_test::ValueOf(t.table().GetScenario(0), 1), 0.02);
          EXPECT_TRUE(t.study->scenariosEdited);
        }},
-      {btnMoveScenariosDown, "selected row one down", [](P& t) { t.view.table.selectedRows = {0}; },
+      {btnMoveScenariosDown, "selected row one down", [](P& t) { t.panel.table.selectedRows = {0}; },
        [](P& t) {
          EXPECT_DOUBLE_EQ(controller_test::ValueOf(t.table().GetScenario(1), 1), 0.015);
          EXPECT_TRUE(t.study->scenariosEdited);
        }},
-      {btnRemoveScenarios, "selected row removed after yes", [](P& t) {
-         t.view.policy.AnswerAll(-1, mbrYes);
-         t.view.table.selectedRows = {8};
+      {btnRemoveScenarios, "selected row removed after yes",
+       [](P& t) {
+         t.panel.policy.AnswerAll(-1, mbrYes);
+         t.panel.table.selectedRows = {8};
        },
        [](P& t) { EXPECT_EQ(t.table().GetScenarioCount(), 8); }},
-      {btnComputers, "computers flyout with this computer", {},
-       [flyoutOf](P& t) {
-         const auto* r = flyoutOf(t, btnComputers);
-         ASSERT_TRUE(r);
-         EXPECT_EQ(r->titleId, 14011);
-         EXPECT_EQ(r->names.size(), 1u);
+      {btnComputers,
+       "computers flyout with this computer",
+       {},
+       [](P& t) {
+         const ControlPane* pane = OpensFlyout<CAddComputerFlyoutDlg>(t, paneScenarios, 14011);
+         ASSERT_TRUE(pane && pane->computers);
+         EXPECT_EQ(pane->computers->computers.size(), 1u);
        }},
-      {btnRun, "every row solved by the solver processes", {},
+      {btnRun,
+       "every row solved by the solver processes",
+       {},
        [](P& t) {
          ASSERT_TRUE(t.Pump([&] { return !t.study->IsRunning(); }));
          for (int r = 0; r < t.table().GetScenarioCount(); ++r)
@@ -258,7 +264,8 @@ std::vector<CommandRow> Rows() {
          EXPECT_TRUE(t.study->Runner().WasStopped());
          EXPECT_TRUE(t.Pump([&] { return t.study->Runner().RunningSolverProcesses() == 0; }));
        }},
-      {btnOpenStudy, "chosen file loaded", [](P& t) {
+      {btnOpenStudy, "chosen file loaded",
+       [](P& t) {
          t.table().RemoveScenario(0, false, false);
          t.files->answers.push_back(platform::WidePath(t.Dir() / "doe-3x3.qjps"));
        },
@@ -268,7 +275,8 @@ std::vector<CommandRow> Rows() {
          ASSERT_EQ(t.files->requests.size(), 1u);
          EXPECT_FALSE(t.files->requests[0].save);
        }},
-      {btnSaveStudy, "saved where chosen", [](P& t) { t.files->answers.push_back(platform::WidePath(t.Dir() / "saved.qjps")); },
+      {btnSaveStudy, "saved where chosen",
+       [](P& t) { t.files->answers.push_back(platform::WidePath(t.Dir() / "saved.qjps")); },
        [](P& t) {
          ASSERT_TRUE(fs::exists(t.Dir() / "saved.qjps"));
          std::wstring why;
@@ -279,9 +287,8 @@ std::vector<CommandRow> Rows() {
          EXPECT_EQ(t.files->requests[0].default_ext, L"qjps");
        }},
       {btnSystemLink, "nothing", {}, nothing},
-      {btnExportScenarioTable, "workbook written where chosen", [](P& t) {
-         t.files->answers.push_back(platform::WidePath(t.Dir() / "table.xlsx"));
-       },
+      {btnExportScenarioTable, "workbook written where chosen",
+       [](P& t) { t.files->answers.push_back(platform::WidePath(t.Dir() / "table.xlsx")); },
        [](P& t) {
          EXPECT_TRUE(ZipHolds(t.Dir() / "table.xlsx", "xl/workbook.xml"));
          EXPECT_EQ(t.study->exportName, L"table");
@@ -291,36 +298,42 @@ std::vector<CommandRow> Rows() {
          EXPECT_TRUE(t.Shown(kNoExperimentResults));
          EXPECT_TRUE(t.files->requests.empty());
        }},
-      {btnEditGoalTarget, "target editor of the goal", [](P& t) { t.view.output.selectedGoals = {0}; },
-       [flyoutOf](P& t) {
-         const auto* r = flyoutOf(t, btnEditGoalTarget);
-         ASSERT_TRUE(r);
-         EXPECT_EQ(r->titleId, 41715);
-         EXPECT_EQ(r->goal, t.definition().GetGoal(0));
+      {btnEditGoalTarget, "objective editor of the goal", [](P& t) { t.panel.output.selectedGoals = {0}; },
+       [](P& t) {
+         // Outside goal optimisation a goal's target is its objective and importance.
+         const ControlPane* pane =
+             OpensFlyout<CEditOptimizationParameterTargetValueFlyoutDlg>(t, paneOutput, 41715);
+         ASSERT_TRUE(pane);
+         EXPECT_TRUE(pane->optimize);
        }},
-      {btnEditGoalConstraints, "constraints editor of the goal", [](P& t) { t.view.output.selectedGoals = {1}; },
-       [flyoutOf](P& t) {
-         const auto* r = flyoutOf(t, btnEditGoalConstraints);
-         ASSERT_TRUE(r);
-         EXPECT_EQ(r->titleId, 14028);
-         EXPECT_EQ(r->goal, t.definition().GetGoal(1));
+      {btnEditGoalConstraints, "constraints editor of the goal",
+       [](P& t) { t.panel.output.selectedGoals = {1}; },
+       [](P& t) {
+         const ControlPane* pane = OpensFlyout<CEditGoalConstraintsFlyoutDlg>(t, paneOutput, 14028);
+         ASSERT_TRUE(pane);
+         EXPECT_EQ(pane->checks.size(), 2u) << "the lower and the upper limit";
        }},
       {btnReserved22, "nothing", {}, nothing},
-      {btnVariationDiscrete, "already discrete: only its editor", selectParameter(0), switchesTo(VARIATION_DISCRETE)},
+      {btnVariationDiscrete, "already discrete: only its editor", selectParameter(0),
+       switchesTo(VARIATION_DISCRETE)},
       {btnVariationMinMaxN, "to min-max with count", selectParameter(0), switchesTo(VARIATION_MIN_MAX_N)},
-      {btnVariationMinMaxStep, "to min-max with step", selectParameter(0), switchesTo(VARIATION_MIN_MAX_STEP)},
+      {btnVariationMinMaxStep, "to min-max with step", selectParameter(0),
+       switchesTo(VARIATION_MIN_MAX_STEP)},
       {btnVariationStepOut, "to step out", selectParameter(0), switchesTo(VARIATION_STEP_OUT)},
       {btnVariationMinMax, "to min-max", selectParameter(0), switchesTo(VARIATION_MIN_MAX)},
-      {btnCreateScenarioProjects, "a project of the selected row", [](P& t) { t.view.table.selectedRows = {4}; },
+      {btnCreateScenarioProjects, "a project of the selected row",
+       [](P& t) { t.panel.table.selectedRows = {4}; },
        [](P& t) { EXPECT_EQ(t.document->Projects().size(), 1u); }},
-      {btnSaveAllResults, "the held session saves the compared results", [](P& t) {
-         ASSERT_TRUE(t.study->GetCompareSession());
-       },
+      {btnSaveAllResults, "the held session saves the compared results",
+       [](P& t) { ASSERT_TRUE(t.study->GetCompareSession()); },
        [](P& t) {
          const auto calls = t.CompareCalls();
          EXPECT_NE(std::find(calls.begin(), calls.end(), "Session.SaveAllResultsToFolder(0)"), calls.end());
        }},
-      {btnCombineParameters, "both discrete parameters in one group", [](P& t) { t.view.selectedParameters = {0, 1}; },
+      {btnCombineParameters, "both discrete parameters in one group",
+       [](P& t) {
+         t.panel.selectedParameters = {0, 1};
+       },
        [](P& t) {
          ASSERT_EQ(t.definition().GetParameterCount(), 3);
          int groups = 0, members = 0;
@@ -332,14 +345,15 @@ std::vector<CommandRow> Rows() {
          EXPECT_EQ(members, 2);
          EXPECT_TRUE(t.study->parametersChanged);
        }},
-      {btnSeparateParameters, "the group dissolved again", [](P& t) {
-         t.view.selectedParameters = {0, 1};
+      {btnSeparateParameters, "the group dissolved again",
+       [](P& t) {
+         t.panel.selectedParameters = {0, 1};
          t.study->OnButton(btnCombineParameters);
          ASSERT_EQ(t.definition().GetParameterCount(), 3);
          // The group's own row.
          for (int i = 0; i < 3; ++i)
            if (boost::dynamic_pointer_cast<CComplexParameter>(t.definition().GetParameter(i)))
-             t.view.selectedParameters = {i};
+             t.panel.selectedParameters = {i};
        },
        [](P& t) {
          ASSERT_EQ(t.definition().GetParameterCount(), 2);
@@ -347,32 +361,35 @@ std::vector<CommandRow> Rows() {
          EXPECT_FALSE(t.definition().GetParameter(1)->IsSubParam);
        }},
       {btnSortValues, "nothing", {}, nothing},
-      {btnEditGoalBounds, "bounds editor of the goal", [](P& t) { t.view.output.selectedGoals = {0}; },
-       [flyoutOf](P& t) {
-         const auto* r = flyoutOf(t, btnEditGoalBounds);
-         ASSERT_TRUE(r);
-         EXPECT_EQ(r->titleId, 41707);
-       }},
-      {btnHideNonOptimal, "a design has no Pareto rows: kept", {},
+      {btnEditGoalBounds, "bounds editor of the goal", [](P& t) { t.panel.output.selectedGoals = {0}; },
+       [](P& t) { OpensFlyout<CEditOptimizationParameterBoundsFlyoutDlg>(t, paneOutput, 41707); }},
+      {btnHideNonOptimal,
+       "a design has no Pareto rows: kept",
+       {},
        [](P& t) {
          EXPECT_TRUE(CParametricStudyDlg::s_hideNonOptimal);
-         EXPECT_FALSE(t.view.table.hideNonOptimal);
+         EXPECT_FALSE(t.panel.table.hideNonOptimal);
        }},
-      {btnAddCompareFeatures, "every feature compared already: told so", {},
+      {btnAddCompareFeatures,
+       "every feature compared already: told so",
+       {},
        [](P& t) {
          EXPECT_TRUE(t.Shown(kNothingToAdd));
          EXPECT_TRUE(t.study->GetCompareSession());
        }},
-      {btnAddCellSummary, "flyout over the three cell counts", {},
-       [flyoutOf](P& t) {
-         const auto* r = flyoutOf(t, btnAddCellSummary);
-         ASSERT_TRUE(r);
-         EXPECT_EQ(r->titleId, 14010);
-         EXPECT_EQ(r->summaryCandidates.size(), 3u);
+      {btnAddCellSummary,
+       "flyout over the three cell counts",
+       {},
+       [](P& t) {
+         const ControlPane* pane = OpensFlyout<CAddSummaryFlyoutDlg>(t, paneOutput, 14010);
+         ASSERT_TRUE(pane && pane->features);
+         std::size_t offered = 0;
+         for (const auto& group : pane->features->groups)
+           offered += std::max<std::size_t>(group.features.size(), 1);
+         EXPECT_EQ(offered, 3u);
        }},
-      {btnSaveTaskFile, "task file of the study", [](P& t) {
-         t.files->answers.push_back(platform::WidePath(t.Dir() / "task.xml"));
-       },
+      {btnSaveTaskFile, "task file of the study",
+       [](P& t) { t.files->answers.push_back(platform::WidePath(t.Dir() / "task.xml")); },
        [](P& t) {
          pugi::xml_document xml;
          ASSERT_TRUE(xml.load_file((t.Dir() / "task.xml").c_str()));
@@ -382,8 +399,9 @@ std::vector<CommandRow> Rows() {
          EXPECT_EQ(project.child("ProjectOutputParameters").select_nodes("ProjectOutputParameter").size(), 2u);
          EXPECT_EQ(t.files->requests.at(0).file, platform::WidePath(t.Dir() / "doc/heatsink/study/task.xml"));
        }},
-      {btnAddCriteriaGoal, "goals of the criteria tab offered", {}, offered(btnAddCriteriaGoal)},
-      {btnRemoveCriteriaGoal, "the target goal cleared", [](P& t) {
+      {btnAddCriteriaGoal, "goals of the criteria tab offered", {}, offered(paneCriteria)},
+      {btnRemoveCriteriaGoal, "the target goal cleared",
+       [](P& t) {
          t.study->SetCriterionGoal({t.definition().GetGoal(0)});
          ASSERT_TRUE(t.definition().GetTargetGoal());
        },
@@ -393,9 +411,9 @@ std::vector<CommandRow> Rows() {
        }},
       {btnEditCriteriaTarget, "goal optimisation only", {}, nothing},
       {btnEditCriteriaConstraints, "goal optimisation only", {}, nothing},
-      {btnResponseSurfaceViewer, "surfaces fitted and the viewer started", [](P& t) {
+      {btnResponseSurfaceViewer, "surfaces fitted and the viewer started",
+       [](P& t) {
          t.SolveAll();
-         t.study->Runner().SetBinFolder(t.Dir());
          t.study->Runner().SetViewerLauncher([&t](const std::vector<std::string>& argv) {
            t.viewerArgs = argv;
            return true;
@@ -403,25 +421,33 @@ std::vector<CommandRow> Rows() {
        },
        [](P& t) {
          EXPECT_TRUE(fs::exists(t.Dir() / "doc/heatsink/study/surface.dat"));
-         ASSERT_FALSE(t.viewerArgs.empty());
+         // The product's own viewer, in the bin folder the product names.
+         const auto bin = platform::core::GetProductDependentFunctionsInterface()->BinFolder();
+         EXPECT_EQ(t.viewerArgs,
+                   (std::vector<std::string>{platform::ToUtf8(bin) + "/Plenaro", "3D",
+                                             (t.Dir() / "doc/heatsink/study/surface.dat").string()}));
          EXPECT_EQ(t.study->Runner().RsmErrors().size(), 2u);
-         for (const auto& error : t.table().GetResponseSurface().errors) EXPECT_TRUE(error) << "every fit made";
+         for (const auto& error : t.table().GetResponseSurface().errors)
+           EXPECT_TRUE(error) << "every fit made";
          ASSERT_TRUE(t.study->GetObjectiveRecord()) << "the objective the fit used is kept";
          EXPECT_EQ(t.study->GetObjectiveRecord()->weights.size(), 2u);
        }},
-      {btnOpenCalibrationMeasurement, "the measurement chooser opens", {},
+      {btnOpenCalibrationMeasurement,
+       "the measurement chooser opens",
+       {},
        [](P& t) {
          ASSERT_EQ(t.files->requests.size(), 1u);
          EXPECT_FALSE(t.files->requests[0].save);
        }},
-      {btnAddCadVariables, "the model's variables offered", {}, offered(btnAddCadVariables)},
+      {btnAddCadVariables, "the model's variables offered", {}, offered(paneInput)},
       {btnVariationConst, "to constant", selectParameter(0), switchesTo(VARIATION_CONST)},
       {btnMarkCalibrationParameter, "no calibrated quantity: no mark", selectParameter(0),
        [](P& t) {
          EXPECT_EQ(t.definition().GetParameter(0)->Mark, 0);
          EXPECT_EQ(t.definition().GetParameter(1)->Mark, 0);
        }},
-      {btnVariationVANTORMinMax, "to the engine's range", selectParameter(0), switchesTo(VARIATION_VANTOR_MIN_MAX)},
+      {btnVariationVANTORMinMax, "to the engine's range", selectParameter(0),
+       switchesTo(VARIATION_VANTOR_MIN_MAX)},
   };
 }
 
@@ -434,8 +460,7 @@ TEST_P(PanelCommandRow, DoesWhatTheCommandSays) {
   if (row.before) {
     ASSERT_NO_FATAL_FAILURE(row.before(*this));
   }
-  flyouts.clear();
-  view.messages.clear();
+  panel.messages.clear();
   files->requests.clear();
   study->OnButton(row.button);
   row.after(*this);
@@ -445,6 +470,85 @@ INSTANTIATE_TEST_SUITE_P(EveryCommand, PanelCommandRow, ::testing::Range(0, 48),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return "Button" + std::to_string(Rows().at(static_cast<std::size_t>(info.param)).button);
                          });
+
+TEST_F(PanelCommands, AWorkbookThatCannotBeWrittenWarnsTheUser) {
+  std::vector<platform::MessageBoxRequest> boxes;
+  struct Sink {
+    platform::MessageBoxSink previous;
+    ~Sink() { platform::SetMessageBoxSink(previous); }
+  } sink{platform::SetMessageBoxSink([&](const platform::MessageBoxRequest& r) {
+    boxes.push_back(r);
+    return IDOK;
+  })};
+  files->answers.push_back(platform::WidePath(Dir() / "no-such-folder" / "table.xlsx"));
+  study->OnButton(btnExportScenarioTable);
+  EXPECT_FALSE(fs::exists(Dir() / "no-such-folder"));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, ControllerText(kWorkbookNotWritten).str());
+  EXPECT_EQ(boxes[0].caption, platform::core::GetProductDependentFunctionsInterface()->ProductName());
+  EXPECT_EQ(boxes[0].style, MB_ICONWARNING);
+  // Written, nothing is said.
+  boxes.clear();
+  files->answers.push_back(platform::WidePath(Dir() / "table.xlsx"));
+  study->OnButton(btnExportScenarioTable);
+  EXPECT_TRUE(ZipHolds(Dir() / "table.xlsx", "xl/workbook.xml"));
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PanelCommands, OpeningARowsResultsHandsItsFilesToTheComparerAndReadsItsSummary) {
+  ASSERT_TRUE(study->GetCompareSession());
+  EXPECT_EQ(study->OpenScenarioResults(99, nullptr), study_result::kNoCompareOrScenario);
+  // A row that was never calculated has no project: nothing to open, and nothing changes.
+  std::size_t before = CompareCalls().size();
+  EXPECT_EQ(study->OpenScenarioResults(0, nullptr), study_result::kDone);
+  EXPECT_FALSE(table().GetScenario(0)->projectFiles);
+  EXPECT_EQ(CompareCalls().size(), before);
+
+  // The third row keeps its project once solved.
+  table().GetScenario(2)->runOptions.SaveProject = true;
+  ASSERT_NO_FATAL_FAILURE(SolveAll());
+  table().AddSummaryItem(CResultSummaryItem::Create(L"Iterations", L"Solver", L"iterations"));
+  table().AddSummaryItem(CResultSummaryItem::Create(L"Unknown", L"Solver", L"no such figure"));
+  const ScenarioPtr scenario = table().GetScenario(2);
+  const auto project = CStudyRunner::ProjectOf(*scenario);
+  ASSERT_TRUE(project);
+  const std::wstring folder = project->GetPathObject()->GetFolder();
+  scenario->projectFiles.reset();
+  auto postprocessor = core->GetPostprocessor();
+  const std::shared_ptr<platform::core::IZNQResults> results = postprocessor->OpenResults(folder);
+  ASSERT_TRUE(results);
+  // What the results hold, read by hand.
+  auto summary = postprocessor->GetObject(38);
+  summary->Clear();
+  summary->AddItem(L"iterations");
+  std::wstring iterations;
+  ASSERT_TRUE(results->CreateExporter(*summary)->GetValue(L"iterations", iterations));
+
+  int notices = 0;
+  const boost::signals2::scoped_connection counting = study->ConnectRunStarting([&] { ++notices; });
+  before = CompareCalls().size();
+  ASSERT_EQ(study->OpenScenarioResults(2, &results), study_result::kDone);
+  ASSERT_TRUE(scenario->projectFiles);
+  EXPECT_EQ(scenario->projectFiles->folder, folder);
+  auto calls = CompareCalls();
+  calls.erase(calls.begin(), calls.begin() + static_cast<long>(before));
+  const auto update = std::find(calls.begin(), calls.end(), "Session.UpdateScenario(2,false,true)");
+  ASSERT_NE(update, calls.end());
+  EXPECT_NE(std::find(calls.begin(), update, "Session.SetProjectList(0,0)"), update) << "the files first";
+  EXPECT_NE(std::find(update, calls.end(), "Session.Save(0)"), calls.end());
+  ASSERT_EQ(scenario->SummaryCount(), 2u);
+  EXPECT_EQ(scenario->GetSummaryValue(0)->state, 1);
+  EXPECT_EQ(scenario->GetSummaryValue(0)->value, CZNQString(iterations));
+  EXPECT_EQ(scenario->GetSummaryValue(1)->state, 0) << "a figure the results lack stays unread";
+  EXPECT_EQ(notices, 1);
+
+  // An empty results object: the files are still handed over, no value is read.
+  scenario->GetSummaryValue(0)->state = 0;
+  const std::shared_ptr<platform::core::IZNQResults> none;
+  EXPECT_EQ(study->OpenScenarioResults(2, &none), study_result::kDone);
+  EXPECT_EQ(scenario->GetSummaryValue(0)->state, 0);
+  EXPECT_EQ(notices, 1);
+}
 
 TEST_F(PanelCommands, TwoConfigurationsCompareSideBySideInAWorkbook) {
   std::wstring why;
@@ -643,7 +747,8 @@ TEST_F(PanelCommands, RowsOfEveryStatusLoadAndRun) {
 
 TEST_F(PanelCommands, ADesignOfExperimentsGetsItsNewRowsFromTheOptimiser) {
   study->SetExperimentCount(5);
-  ASSERT_TRUE(study->GenerateExperiments()) << (view.messages.empty() ? "" : platform::ToUtf8(view.messages[0].text));
+  ASSERT_TRUE(study->GenerateExperiments())
+      << (panel.messages.empty() ? "" : platform::ToUtf8(panel.messages[0].text));
   ASSERT_EQ(table().GetScenarioCount(), 14);
   EXPECT_TRUE(study->scenariosEdited);
   // The new rows lie inside the parameters' ranges and are calculated like the others.

@@ -5,6 +5,7 @@
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,10 +17,12 @@
 #include <boost/make_shared.hpp>
 
 #include "platform/base/guid.h"
-#include "standin/standin_core.h"
+#include "platform/base/text.h"
 #include "platform/runtime/executor.h"
-#include "study/controller/host_core.h"
+#include "standin/calculation.h"
+#include "standin/standin_core.h"
 #include "study/controller/headless_view.h"
+#include "study/controller/host_core.h"
 #include "study/controller/host_data_files.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/study_runner.h"
@@ -98,15 +101,24 @@ class StandinHostTest : public ScratchFolderTest {
   std::optional<std::string> m_oldTmp;
 };
 
-/// The product core's application object over a stand-in document; `refuses` is the host's
-/// refusal of runs.
+/// The product core's application object over a stand-in document (none: no document is
+/// open); `refuses` is the host's refusal of runs, `solverLimit` the most solvers it runs at
+/// once (0: it cannot tell), and `limitAsked` counts how often that was asked.
 class StandinApp : public IZNQApp {
  public:
   std::shared_ptr<platform::core::IZNQDocument> document;
   bool refuses = false;
+  int solverLimit = 0;
+  int limitAsked = 0;
   std::shared_ptr<platform::core::IZNQHostUI> hostUi;
   std::shared_ptr<platform::core::IZNQDocument> GetActiveDocument() override { return document; }
   std::shared_ptr<platform::core::IZNQHostUI> GetHostUIObject() override { return hostUi; }
+  long GetSolverLimit(platform::core::SolverLimitRecord& record) override {
+    ++limitAsked;
+    if (solverLimit <= 0) return kCannotTell;
+    record.limit = solverLimit;
+    return 0;
+  }
   bool RefusesRuns() override { return refuses; }
 };
 
@@ -129,6 +141,31 @@ class KeepingContainer : public IZNQModelViewControlContainerForActiveX {
     return {};
   }
 };
+
+/// A study the product opened through the module's entry with app, no panel attached; empty
+/// when the entry refused.
+inline boost::shared_ptr<CParametricStudyDlg> OpenedStudy(const boost::shared_ptr<StandinApp>& app,
+                                                          const wchar_t* title = L"Study") {
+  auto container = boost::make_shared<KeepingContainer>();
+  if (ZNQ_UI::DisplayParametricStudyDlg(app, title, container) != 0) return {};
+  return boost::dynamic_pointer_cast<CParametricStudyDlg>(container->kept);
+}
+
+/// Lets every solver the rows hold past its gate; the count of those it found.
+inline int ReleaseStudyGates(CScenarioTable& table) {
+  int found = 0;
+  for (int r = 0; r < table.GetScenarioCount(); ++r) {
+    const auto scenario = table.GetScenario(r);
+    const auto held = scenario ? CStudyRunner::CalculationOf(*scenario) : nullptr;
+    if (!held) continue;
+    auto solver = std::dynamic_pointer_cast<standin::StandinCalculation>(held->calculation);
+    if (!solver) solver = std::dynamic_pointer_cast<standin::StandinCalculation>(held->control);
+    if (!solver) continue;
+    solver->ReleaseGate();
+    ++found;
+  }
+  return found;
+}
 
 /// A stand-in core over a private copy of the heatsink example, opened as `document`.
 class StandinDocumentTest : public ScratchFolderTest {
@@ -225,7 +262,7 @@ class StandinPanelTest : public ScratchFolderTest {
     std::string error;
     document = core->OpenDocument(folder, error);
     ASSERT_TRUE(document) << error;
-    app->document = document;
+    app->document = presentDocument ? presentDocument(document) : document;
     container->attach = &view;
     ASSERT_EQ(ZNQ_UI::DisplayParametricStudyDlg(app, name, container), 0);
     study = dynamic_cast<CParametricStudyDlg*>(container->kept.get());
@@ -242,8 +279,45 @@ class StandinPanelTest : public ScratchFolderTest {
   std::optional<std::string> oldTmp;
   std::unique_ptr<standin::StandinCore> core;
   std::shared_ptr<standin::StandinDocument> document;
+  /// How the product's application hands the document to the study (empty: as it is).
+  std::function<std::shared_ptr<platform::core::IZNQDocument>(
+      const std::shared_ptr<standin::StandinDocument>&)>
+      presentDocument;
   CHeadlessStudyView view;
   boost::shared_ptr<StandinApp> app = boost::make_shared<StandinApp>();
   boost::shared_ptr<KeepingContainer> container = boost::make_shared<KeepingContainer>();
   CParametricStudyDlg* study = nullptr;
+};
+
+/// The 3x3 design of the examples loaded on the heatsink, whose solvers wait at their gates
+/// until the test lets them go (ReleaseStudyGates); the run is stopped when the test ends.
+class GatedDesignTest : public StandinPanelTest {
+ protected:
+  void SetUp() override {
+    StandinPanelTest::SetUp();
+    namespace fs = std::filesystem;
+    fs::copy(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink", dir / "doc",
+             fs::copy_options::recursive);
+    fs::copy_file(fs::path(TARNWELL_SOURCE_DIR) / "examples/studies/doe-3x3.qjps", dir / "doe-3x3.qjps");
+    standin::CoreOptions options;
+    options.mode = standin::SolverMode::kSpawn;
+    options.solver_program = fs::path(TARNWELL_BINARY_DIR) / "bin/standin-solver";
+    options.use_gates = true;
+    ASSERT_NO_FATAL_FAILURE(OpenPanel(dir / "doc", L"Fins", options));
+    ASSERT_EQ(study->OnUnitsChanged(), 0);
+    std::wstring why;
+    ASSERT_TRUE(study->LoadStudyFile(platform::WidePath(dir / "doe-3x3.qjps"), why)) << platform::ToUtf8(why);
+    view.messages.clear();
+  }
+  void TearDown() override {
+    if (study && study->IsRunning()) {
+      study->StopCalculation(0);
+      Pump([this] { return !study->IsRunning(); });
+    }
+    if (study) study->ReleaseUI();
+    StandinPanelTest::TearDown();
+  }
+  bool Pump(const std::function<bool()>& done) {
+    return platform::runtime::Executor::Main().pump_until(done, std::chrono::seconds(60));
+  }
 };

@@ -1,17 +1,23 @@
 // The study flyouts opened by the controller's own factory: on the stand-in core's heatsink
 // (add goal to saved study file, add parameter, computers, study options) and on hand-made
 // candidates for the add-parameter tree and its rules.
+#include <cstdio>
+#include <optional>
+
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
 #include "controller_fixture.h"
+#include "file_answers.h"
 #include "flyout_control_fakes.h"
 #include "platform/base/text.h"
+#include "platform/units/units_converter.h"
 #include "standin_host.h"
 #include "study/controller/controller_strings.h"
 #include "study/controller/flyouts/flyout_strings.h"
 #include "study/controller/flyouts/study_flyouts.h"
 #include "study/model/complex_parameter.h"
+#include "study/model/number.h"
 
 using namespace controller_test;
 using namespace flyout_test;
@@ -689,6 +695,216 @@ TEST(SpinEditBindings, IntegerFieldsTakeWholeNumbersOnly) {
   edit.UserEnter(L"0");
   edit.down();
   EXPECT_EQ(edit.text, L"-1");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The compare features, the objective's optimum and the characterization's commands, on studies
+// the stand-in core has solved.
+
+/// A study of the examples loaded on its document and solved, its panel with scriptable panes.
+class SolvedStudyFlyouts : public StandinPanelTest {
+ protected:
+  void Open(const char* document, const char* studyFile) {
+    fs::copy(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin" / document, dir / "doc",
+             fs::copy_options::recursive);
+    fs::copy_file(fs::path(TARNWELL_SOURCE_DIR) / "examples/studies" / studyFile, dir / studyFile);
+    standin::CoreOptions options;
+    options.mode = standin::SolverMode::kInline;
+    ASSERT_NO_FATAL_FAILURE(OpenPanel(dir / "doc", L"Study", options));
+    study->SetUI(&panel);
+    driver = std::make_unique<ScopedModalDriver>(files);
+    ASSERT_EQ(study->OnUnitsChanged(), 0);
+    std::wstring why;
+    ASSERT_TRUE(study->LoadStudyFile(platform::WidePath(dir / studyFile), why)) << platform::ToUtf8(why);
+    ASSERT_EQ(study->RunCommand(L"run", platform::WidePath(dir / "run.txt").c_str(), 0), 0)
+        << panel.progressText;
+    panel.messages.clear();
+  }
+  void TearDown() override {
+    driver.reset();
+    if (study) study->ReleaseUI();
+    StandinPanelTest::TearDown();
+  }
+  ControlPane& Pane(int pane) { return panel.panes[pane]; }
+  std::vector<std::wstring> Messages() const {
+    std::vector<std::wstring> out;
+    for (const auto& m : panel.messages) out.push_back(m.text);
+    return out;
+  }
+
+  PanesView panel;
+  std::shared_ptr<FileAnswers> files = std::make_shared<FileAnswers>();
+  std::unique_ptr<ScopedModalDriver> driver;
+};
+
+TEST_F(SolvedStudyFlyouts, TheCompareFeatureFlyoutOffersWhatIsLeftOutAndIncludesOnlyWhatIsChecked) {
+  ASSERT_NO_FATAL_FAILURE(Open("heatsink", "doe-3x3.qjps"));
+  const auto session = study->GetCompareSession();
+  ASSERT_TRUE(session);
+  // Everything compared already: the user is told, and nothing opens.
+  study->OnButton(btnAddCompareFeatures);
+  EXPECT_EQ(study->GetOpenFlyout(), nullptr);
+  EXPECT_EQ(Messages(), std::vector<std::wstring>{ControllerText(controller_strings::kNothingToAdd).str()});
+  // The goal plot and the results export left out.
+  for (int kind : {12, 16})
+    for (const auto& feature : session->GetFeatures(kind)) feature->SetIncluded(false);
+  study->OnButton(btnAddCompareFeatures);
+  ASSERT_NE(dynamic_cast<CAddCompareFeatureFlyoutDlg*>(study->GetOpenFlyout()), nullptr);
+  ControlPane& pane = Pane(paneOutput);
+  ASSERT_TRUE(pane.features);
+  ASSERT_EQ(pane.features->groups.size(), 2u);
+  EXPECT_EQ(pane.features->groups[0].name, FlyoutText(GetCompareFeatureCaptionId(12)));
+  EXPECT_EQ(pane.features->groups[1].name, FlyoutText(GetCompareFeatureCaptionId(16)));
+  ASSERT_EQ(pane.features->groups[1].features.size(), 1u);
+  const std::wstring picked = pane.features->groups[1].features[0].name.str();
+  pane.features->checked[picked] = true;
+  ASSERT_TRUE(pane.Click(flyout_button::kOk));
+  EXPECT_EQ(study->GetOpenFlyout(), nullptr);
+  EXPECT_TRUE(session->GetFeatures(16).at(0)->IsIncluded()) << "the checked feature is compared";
+  EXPECT_FALSE(session->GetFeatures(12).at(0)->IsIncluded()) << "the unchecked one stays out";
+  // The output tab lists the compared features.
+  std::vector<std::wstring> rows;
+  for (const auto& row : panel.output.features) rows.push_back(row.name.str());
+  EXPECT_EQ(rows, std::vector<std::wstring>{picked});
+}
+
+TEST_F(SolvedStudyFlyouts, EachOptimiseOfTheObjectiveAddsItsOptimumAsARow) {
+  ASSERT_NO_FATAL_FAILURE(Open("heatsink", "doe-3x3.qjps"));
+  study->OnTabActivated(tabScenarios);
+  ControlPane& pane = Pane(paneScenarios);
+  ASSERT_TRUE(pane.experiments);
+  bool handled = false;
+  pane.experiments->optimize(handled);
+  ASSERT_TRUE(pane.objective);
+  CScenarioTable& table = study->GetScenarioTable();
+  const int rows = table.GetScenarioCount();
+  pane.objective->optimize();
+  ASSERT_EQ(table.GetScenarioCount(), rows + 1)
+      << (Messages().empty() ? "" : platform::ToUtf8(Messages().back()));
+  // The optimum lies in the design's ranges and carries the goals the surfaces predict.
+  const ScenarioPtr optimum = table.GetScenario(rows);
+  const double power = ValueOf(optimum, 0);
+  EXPECT_GE(power, 5 - 1e-9);
+  EXPECT_LE(power, 15 + 1e-9);
+  ASSERT_GE(optimum->goalValues.size(), 1u);
+  EXPECT_NE(optimum->goalValues[0]->state, 0);
+  pane.objective->optimize();
+  EXPECT_EQ(table.GetScenarioCount(), rows + 2) << "a second optimum, a second row";
+}
+
+TEST_F(SolvedStudyFlyouts, SurfacesAreBuiltOnlyWhenEveryRowIsSolvedAndExportedOnlyOnceBuilt) {
+  ASSERT_NO_FATAL_FAILURE(Open("heatsink-component", "characterise-inlet.qjps"));
+  ASSERT_EQ(study->GetStudyMode(), modeCharacterization);
+  study->OnTabActivated(tabScenarios);
+  ControlPane& pane = Pane(paneScenarios);
+  ASSERT_TRUE(pane.characterization);
+  CScenarioTable& table = study->GetScenarioTable();
+  const int total = table.GetScenarioCount();
+  ASSERT_GE(total, 2);
+
+  // Export before any surface: told so, no file is asked for.
+  pane.characterization->exporting();
+  EXPECT_EQ(Messages(), std::vector<std::wstring>{FlyoutText(options_text::kNoSurfaces).str()});
+  EXPECT_TRUE(files->requests.empty());
+
+  // One row not solved: told how many are, nothing is built.
+  panel.messages.clear();
+  table.GetScenario(1)->status = kNotCalculated;
+  pane.characterization->build();
+  ASSERT_EQ(panel.messages.size(), 1u);
+  std::wstring expected = FlyoutText(options_text::kNotSolved).str();
+  wchar_t formatted[512];
+  std::swprintf(formatted, 512, expected.c_str(), total - 1, total);
+  EXPECT_EQ(panel.messages[0].text, formatted);
+  EXPECT_TRUE(table.GetResponseSurface().errors.empty());
+
+  // Every row solved: the surfaces are built, and the export asks where the component goes.
+  panel.messages.clear();
+  table.GetScenario(1)->status = kSolved;
+  pane.characterization->build();
+  EXPECT_FALSE(table.GetResponseSurface().errors.empty());
+  files->answers.push_back(platform::WidePath(dir / "inlet.veynarm"));
+  pane.characterization->exporting();
+  ASSERT_EQ(files->requests.size(), 1u);
+  EXPECT_TRUE(files->requests[0].save);
+  EXPECT_TRUE(fs::is_regular_file(dir / "inlet.veynarm"));
+}
+
+TEST(SpinEditBindings, AnAbsoluteFieldShowsTheDisplayUnitsAndStepsByItsLastDigit) {
+  Log log;
+  ControlPane pane(log, "pane");
+  const auto number = std::make_shared<CNumber>(znq_units::kind_temperature, znq_units::MakeUnitsConverter());
+  CSpinEdit_AbsoluteParam field(number);
+  ASSERT_TRUE(field.Create(&pane, 8, L"target"));
+  auto& edit = *pane.spins.at(0);
+  EXPECT_EQ(edit.icon, 8);
+  const auto shown = [&](double base) {
+    CZNQString text;
+    EXPECT_TRUE(number->FormatValue(base, true, text));
+    return text.str();
+  };
+  ASSERT_TRUE(field.SetValue(300));
+  EXPECT_EQ(edit.text, shown(300));
+  // A value typed in another unit is taken and shown in the display unit.
+  edit.UserEnter(L"310 K");
+  EXPECT_FALSE(edit.invalid);
+  EXPECT_EQ(edit.text, shown(310));
+  double value = 0;
+  ASSERT_TRUE(field.GetValue(value));
+  EXPECT_NEAR(value, 310, 1e-9);
+  // One unit of the last displayed digit, in display units, up and down.
+  double step = 0;
+  ASSERT_TRUE(number->GetStep(step));
+  edit.up();
+  ASSERT_TRUE(field.GetValue(value));
+  EXPECT_NEAR(value, 310 + step, 1e-9);
+  edit.down();
+  edit.down();
+  ASSERT_TRUE(field.GetValue(value));
+  EXPECT_NEAR(value, 310 - step, 1e-9);
+  for (const wchar_t* typed : {L"", L"warm"}) {
+    edit.UserEnter(typed);
+    EXPECT_TRUE(edit.invalid) << platform::ToUtf8(typed);
+    EXPECT_EQ(edit.text, typed) << "left as typed";
+    EXPECT_FALSE(field.GetValue(value));
+  }
+}
+
+TEST(SpinEditBindings, ARelativeFieldReadsADifferenceWithoutTheUnitsOffset) {
+  Log log;
+  ControlPane pane(log, "pane");
+  const auto number = std::make_shared<CNumber>(znq_units::kind_temperature, znq_units::MakeUnitsConverter());
+  CSpinEdit_RelativeParam field(number);
+  ASSERT_TRUE(field.Create(&pane, 7, L"deviation"));
+  auto& edit = *pane.spins.at(0);
+  // The display unit's zero, in base units: the offset that a difference must not carry.
+  double zero = 0;
+  ASSERT_TRUE(number->ToBaseUnits(zero));
+  ASSERT_NE(zero, 0) << "a temperature whose display zero is not the base zero";
+  const auto shown = [&](double difference) {
+    CZNQString text;
+    EXPECT_TRUE(number->FormatValue(difference + zero, true, text));
+    return text.str();
+  };
+  ASSERT_TRUE(field.SetValue(10));
+  EXPECT_EQ(edit.text, shown(10)) << "a difference of 10 shows as 10";
+  double value = 0;
+  ASSERT_TRUE(field.GetValue(value));
+  EXPECT_NEAR(value, 10, 1e-9);
+  // Typed in a unit of another size, the difference is converted by size alone.
+  edit.UserEnter(L"9 °F");
+  EXPECT_FALSE(edit.invalid);
+  ASSERT_TRUE(field.GetValue(value));
+  EXPECT_NEAR(value, 5, 1e-9);
+  EXPECT_EQ(edit.text, shown(5));
+  double step = 0;
+  ASSERT_TRUE(number->GetStep(step));
+  edit.up();
+  ASSERT_TRUE(field.GetValue(value));
+  EXPECT_NEAR(value, 5 + step, 1e-9);
+  edit.UserEnter(L"");
+  EXPECT_TRUE(edit.invalid);
+  EXPECT_FALSE(field.GetValue(value));
 }
 
 }  // namespace

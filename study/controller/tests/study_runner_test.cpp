@@ -1,7 +1,9 @@
-// The study's run duties without a solver: completion by identity, result import, stopping,
-// the disk-space question, the run command's report, folder cleaning and the viewer's argv.
+// The study's run duties without a solver (the test marks rows running and reports their
+// ends): completion by identity, result import, stopping, the disk-space question, the run
+// command's report, folder cleaning and the viewer's argv.
 #include <algorithm>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -70,10 +72,13 @@ class StudyRunnerTest : public ScratchFolderTest {
     ScratchFolderTest::SetUp();
     s.WhatIf2x3();
     s.study->SetMaxSolvers(2);
-    // Rows "start" without a core: they stay running until a finish is reported.
-    s.study->Hooks().runSolver = [](CParametricStudyDlg&, int, CZNQString&) {
-      return static_cast<int>(kRunning);
-    };
+  }
+  /// A run in which the given rows run, as if their solvers had started, until a finish is
+  /// reported; the other rows are solved already, so the run starts nothing itself.
+  void RunWith(std::initializer_list<int> running) {
+    for (int r = 0; r < s.table().GetScenarioCount(); ++r) s.Solve(r);
+    for (int r : running) s.table().GetScenario(r)->SetStatus(kRunning);
+    s.study->GetRunController().Run(0);
   }
   /// Gives a running row a calculation with identity tag and a project in folder.
   std::shared_ptr<FakeCalculation> Attach(int row, std::uint8_t tag, const fs::path& folder) {
@@ -90,7 +95,7 @@ class StudyRunnerTest : public ScratchFolderTest {
 };
 
 TEST_F(StudyRunnerTest, AForeignOrRepeatedIdentityNeitherStartsRowsNorEndsTheRun) {
-  s.study->GetRunController().Run(0);
+  RunWith({0, 1});
   ASSERT_TRUE(s.study->IsRunning());
   fs::create_directories(dir / "row0");
   std::ofstream(dir / "row0/project_results.xml")
@@ -113,7 +118,7 @@ TEST_F(StudyRunnerTest, AForeignOrRepeatedIdentityNeitherStartsRowsNorEndsTheRun
 }
 
 TEST_F(StudyRunnerTest, WhetherACalculationIsAScenarioIsAnsweredWithoutTouchingTheHost) {
-  s.study->GetRunController().Run(0);
+  RunWith({0});
   auto calc = Attach(0, 5, dir);
   EXPECT_TRUE(s.study->IsScenarioProject(calc->identity));
   CalculationIdentity other{};
@@ -162,7 +167,7 @@ std::string ResultsXml(const std::vector<std::pair<std::string, double>>& arms) 
 }
 
 TEST_F(StudyRunnerTest, ASolvedRowKeepsItsOneDimensionalRecordsAndTheTableTheLastArmList) {
-  s.study->GetRunController().Run(0);
+  RunWith({0, 1});
   fs::create_directories(dir / "a");
   fs::create_directories(dir / "b");
   std::ofstream(dir / "a/project_results.xml") << ResultsXml({{"outlet", 0.02}, {"inlet", 0.01}});
@@ -201,9 +206,7 @@ TEST_F(StudyRunnerTest, WithoutHostProjectTheArmsQueryAnswersFour) {
 }
 
 TEST_F(StudyRunnerTest, TheReportEmbedsTheOneDimensionalResultsAsOneExperiment) {
-  s.study->Hooks().runSolver = [](CParametricStudyDlg&, int, CZNQString&) {
-    return static_cast<int>(kFailed);
-  };
+  // No product core opened the study: every row fails to start.
   for (int row : {0, 2}) {
     auto data = boost::make_shared<MorVANT::Data>();
     auto arm = boost::make_shared<MorVANT::Arm>();
@@ -232,9 +235,12 @@ TEST_F(StudyRunnerTest, TheReportEmbedsTheOneDimensionalResultsAsOneExperiment) 
 }
 
 TEST_F(StudyRunnerTest, StopModeZeroStopsRunningRowsModeOneLetsThemFinish) {
+  // One row at a time: the first runs, the others wait.
+  s.study->SetMaxSolvers(1);
+  s.table().GetScenario(0)->SetStatus(kRunning);
   s.study->GetRunController().Run(0);
   auto a = Attach(0, 1, dir);
-  ASSERT_EQ(s.table().GetScenario(1)->status, kNotCalculated);  // one row at a time on this computer
+  ASSERT_EQ(s.table().GetScenario(1)->status, kNotCalculated);
   s.study->StopCalculation(1);
   EXPECT_TRUE(s.study->IsRunning());
   EXPECT_EQ(s.table().GetScenario(0)->status, kRunning);
@@ -270,11 +276,8 @@ TEST_F(StudyRunnerTest, TheDiskSpaceQuestionAnsweredOkChecksAgainCancelGivesUp) 
 }
 
 TEST_F(StudyRunnerTest, TheRunCommandAnswersTheOutcomeAndWritesUtf8) {
-  // Every row fails to start: the run ends at once and the answer says so.
-  s.study->Hooks().runSolver = [](CParametricStudyDlg&, int, CZNQString& message) {
-    message = L"refused";
-    return static_cast<int>(kFailed);
-  };
+  // Every row fails to start (no product core opened the study): the run ends at once and
+  // the answer says so.
   s.table().GetParameter(0)->Name = L"Höhe °";
   const fs::path report = dir / "r.txt";
   EXPECT_EQ(s.study->RunCommand(L"run", report.wstring().c_str(), 0), 1);

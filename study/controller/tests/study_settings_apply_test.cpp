@@ -8,6 +8,7 @@
 
 #include "controller_fixture.h"
 #include "platform/base/text.h"
+#include "standin_host.h"
 #include "study/controller/study_settings_file.h"
 #include "study/rsm/zor_optimization.h"
 #include "test_support.h"
@@ -185,27 +186,34 @@ TEST(StudySettingsApply, MaximumSolversFollowTheHostLimit) {
     source.s.study->SetMaxSolvers(c.saved);
     znq_shared_array<char> bytes;
     ASSERT_EQ(source.s.study->SaveSettings(bytes), 0);
-    StudyOnHeadlessView loaded;
-    loaded.study->Hooks().hostSolverLimit = [&](CParametricStudyDlg&) { return c.hostLimit; };
-    ASSERT_EQ(loaded.study->LoadSettings(bytes), 0);
-    EXPECT_EQ(loaded.study->GetMaxSolvers(), c.expected);
+    // Opened by a product whose host runs at most hostLimit solvers (0: it cannot tell).
+    auto app = boost::make_shared<StandinApp>();
+    app->solverLimit = c.hostLimit;
+    const auto loaded = OpenedStudy(app);
+    ASSERT_TRUE(loaded);
+    CHeadlessStudyView view;
+    loaded->SetUI(&view);
+    ASSERT_EQ(loaded->LoadSettings(bytes), 0);
+    EXPECT_EQ(loaded->GetMaxSolvers(), c.expected);
+    loaded->ReleaseUI();
   }
 }
 
-TEST(StudySettingsApply, ValidationProblemsOfALoadedStudyAreShownOnceAndDoNotFailTheLoad) {
+// A study saved elsewhere, loaded on the heatsink's document, which has none of its goals.
+class LoadedOnTheHeatsink : public StandinStudyTest {};
+
+TEST_F(LoadedOnTheHeatsink, ValidationProblemsOfALoadedStudyAreShownOnceAndDoNotFailTheLoad) {
+  ASSERT_NO_FATAL_FAILURE(OpenStudy(standin::SolverMode::kInline));
+  core->AddAllowedRoot(study->HostDataFolder());
   SavedStudy source;
   znq_shared_array<char> bytes;
   ASSERT_EQ(source.s.study->SaveSettings(bytes), 0);
-  StudyOnHeadlessView loaded;
-  loaded.study->Hooks().validate = [](CParametricStudyDlg&, CZNQString& report, bool forRun) {
-    EXPECT_FALSE(forRun);
-    report = L"Goal Tmax is missing";
-    return 3L;
-  };
-  ASSERT_EQ(loaded.study->LoadSettings(bytes), 0);
-  ASSERT_EQ(loaded.view.messages.size(), 1u);
-  EXPECT_EQ(loaded.view.messages[0].text, L"Goal Tmax is missing");
-  EXPECT_EQ(loaded.table().GetScenarioCount(), 6);
+  view.messages.clear();
+  ASSERT_EQ(study->LoadSettings(bytes), 0);
+  ASSERT_EQ(view.messages.size(), 1u);
+  EXPECT_NE(view.messages[0].text.find(L"Tmax"), std::wstring::npos)
+      << platform::ToUtf8(view.messages[0].text);
+  EXPECT_EQ(study->GetScenarioTable().GetScenarioCount(), 6);
 }
 
 namespace {

@@ -15,10 +15,11 @@
 #include <boost/make_shared.hpp>
 
 #include "platform/units/units_converter.h"
+#include "standin/standin_core.h"
 #include "study/model/feature.h"
 #include "study/model/numeric_parameter.h"
 #include "study/model/variation.h"
-#include "study/rsm/adapters/standin_host.h"
+#include "study/rsm/adapters/core_host_project.h"
 #include "study/run/demo/standin_harness.h"
 
 namespace rsm::adapters {
@@ -83,7 +84,7 @@ class HeatsinkDesign {
 
   /// The host project of the study's document copy, opened on a core of our own (which starts
   /// nothing); null with error when it cannot be opened.
-  std::unique_ptr<StandinHostProject> OpenHost(std::string& error) {
+  std::unique_ptr<CoreHostProject> OpenHost(std::string& error) {
     if (!core_) {
       standin::CoreOptions options;
       options.runtime_dir = work_ / "host-runtime";
@@ -91,7 +92,7 @@ class HeatsinkDesign {
       document_ = core_->OpenDocument(work_ / "doc", error);
     }
     if (!document_) return nullptr;
-    return std::make_unique<StandinHostProject>(document_, document_->Project());
+    return std::make_unique<CoreHostProject>(document_, document_->Project());
   }
 
  private:

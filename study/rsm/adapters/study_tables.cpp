@@ -45,8 +45,7 @@ double ToBase(const CNumber& number, double v) {
 
 // --- ScenarioTableAdapter ---------------------------------------------------------------------
 
-ScenarioTableAdapter::ScenarioTableAdapter(CScenarioTable& table)
-    : table_(table), seenClears_(table.GetResponseSurfaceChanges()) {}
+ScenarioTableAdapter::ScenarioTableAdapter(CScenarioTable& table) : table_(table) {}
 
 const std::vector<boost::shared_ptr<CRsmParameter>>& ScenarioTableAdapter::RsmParameters() const {
   return table_.GetRsmParameters().parameters;
@@ -63,16 +62,7 @@ boost::optional<double> ScenarioTableAdapter::RsmValue(std::size_t row, std::siz
   return s->rsmValues->GetValue(index);
 }
 
-fmu::proj::ResponseSurface& ScenarioTableAdapter::Surface() {
-  // The table empties its surface when rows or outputs change; the models made from the old rows
-  // must not outlive that.
-  const int clears = table_.GetResponseSurfaceChanges();
-  if (clears != seenClears_) {
-    seenClears_ = clears;
-    surface_.Clear();
-  }
-  return surface_;
-}
+fmu::proj::ResponseSurface& ScenarioTableAdapter::Surface() { return table_.GetResponseSurface(); }
 
 // --- DesignResponseTable ----------------------------------------------------------------------
 

@@ -17,8 +17,8 @@
 namespace rsm::adapters {
 
 /// The table's response-surface parameter list and each row's value list. The characterisation
-/// surface is held here and emptied whenever the table empties its response surface (a study run
-/// changed rows or outputs).
+/// surface is the table's own response surface: the one the study saves and the panel shows,
+/// emptied whenever a study run changes rows or outputs.
 class ScenarioTableAdapter : public ScenarioTable {
  public:
   /// The table must outlive the adapter.
@@ -30,8 +30,6 @@ class ScenarioTableAdapter : public ScenarioTable {
 
  private:
   CScenarioTable& table_;
-  fmu::proj::ResponseSurface surface_;
-  int seenClears_;
 };
 
 /// A study that varies its parameters directly, seen as response-surface parameters: one per

@@ -79,11 +79,6 @@ class CoreHarness : public ICalculationControllerEventsHandler {
   CScenarioTable& GetScenarioTable() override { return table; }
   CComputerPull& GetComputerPool() override { return pool; }
   StudyOptions& GetStudyOptions() override { return options; }
-  bool CanStartScenario() override {
-    int active = 0;
-    for (int i = 0; i < table.GetScenarioCount(); ++i) active += table.GetScenario(i)->IsActive() ? 1 : 0;
-    return active < maxSolvers;
-  }
   bool CanStartScenario(int activeRows) override { return activeRows < maxSolvers; }
   int RunSolver(int row, CZNQString& message) override {
     auto scenario = table.GetScenario(row);

@@ -43,12 +43,6 @@ RunHarness::~RunHarness() {
   for (auto& [s, id] : m_pending) Executor::Main().cancel(id);
 }
 
-bool RunHarness::CanStartScenario() {
-  int active = 0;
-  for (int i = 0; i < table.GetScenarioCount(); ++i) active += table.GetScenario(i)->IsActive() ? 1 : 0;
-  return active < maxSolvers;
-}
-
 bool RunHarness::CanStartScenario(int activeRows) {
   ++countedStarts;
   if (walkCounts) {

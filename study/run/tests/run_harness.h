@@ -61,7 +61,6 @@ class RunHarness : public ICalculationControllerEventsHandler {
   CScenarioTable& GetScenarioTable() override { return table; }
   CComputerPull& GetComputerPool() override { return pool; }
   StudyOptions& GetStudyOptions() override { return options; }
-  bool CanStartScenario() override;
   /// Takes the run controller's count; where walkCounts is set it is also checked against a walk.
   bool CanStartScenario(int activeRows) override;
   int RunSolver(int row, CZNQString& message) override;

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <thread>
 
@@ -24,15 +25,14 @@
 #include "platform/base/guid.h"
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
+#include "platform/runtime/executor.h"
 #include "standin/standin_app.h"
 #include "standin/standin_core.h"
-#include "platform/runtime/executor.h"
 #include "study/controller/headless_view.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/study_runner.h"
-#include "study/controller/workbook_writer.h"
-#include "study/tools/study-batch/serve.h"
 #include "study/model/module_strings.h"
+#include "study/tools/study-batch/serve.h"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
@@ -112,6 +112,19 @@ int SetupError(const std::string& why) {
 }
 
 }  // namespace
+
+bool ParseTimeout(const char* text, std::chrono::milliseconds& timeout) {
+  if (!text) return false;
+  char* end = nullptr;
+  const double seconds = std::strtod(text, &end);
+  if (end == text || *end != '\0' || !std::isfinite(seconds) || !(seconds > 0)) return false;
+  // The timer counts milliseconds in 64 bits: a longer time would wrap round and fire at once.
+  const double milliseconds = std::ceil(seconds * 1000);
+  if (!(milliseconds < static_cast<double>(std::numeric_limits<std::chrono::milliseconds::rep>::max())))
+    return false;
+  timeout = std::chrono::milliseconds(static_cast<std::chrono::milliseconds::rep>(milliseconds));
+  return true;
+}
 
 bool ApplyAnswers(const std::string& answers, CMessageBoxPolicy& policy, std::string& why) {
   if (answers == "safe") return true;
@@ -306,8 +319,13 @@ int RunBatch(const BatchOptions& options) {
   if (withStudy && !study->LoadStudyFile(Wide(studyFile), loadWhy))
     return SetupError("the study cannot be loaded: " + U8(loadWhy));
   CZNQString validation;
-  if (withStudy && study->Validate(validation, true) != 0)
+  if (withStudy && study->Validate(validation, true) != 0) {
+    // For a run the problems go into the question and the report is emptied; the refused
+    // study is asked again, not for a run, for the problems themselves.
+    if (validation.IsEmpty()) study->Validate(validation, false);
+    if (validation.IsEmpty()) validation = L"the study could not be checked against the document";
     return SetupError("the study does not match the document: " + U8(validation.str()));
+  }
   const int savedRows = withStudy ? SavedRowCount(studyFile) : 0;
   const int loadedRows = study->GetScenarioTable().GetScenarioCount();
   RebuildRowsAsThePanelDoes(*study);
@@ -353,7 +371,6 @@ int RunBatch(const BatchOptions& options) {
 
   CStudyRunner& runner = study->Runner();
   runner.SetSystem(core.get());
-  runner.SetBinFolder(options.programFolder);
   std::vector<std::string> viewerArgs;
   if (!options.viewer)
     runner.SetViewerLauncher([&](const std::vector<std::string>& argv) {
@@ -397,14 +414,14 @@ int RunBatch(const BatchOptions& options) {
     study->StopCalculation(0);
   });
   platform::runtime::Executor::CallId timer = 0;
-  if (options.timeoutSeconds > 0)
+  if (options.timeout > std::chrono::milliseconds::zero())
     timer = executor.post_delayed(
         [&] {
           timedOut = true;
           std::fprintf(stderr, "study-batch: time limit reached: stopping the run\n");
           study->StopCalculation(0);
         },
-        std::chrono::milliseconds(static_cast<long long>(options.timeoutSeconds * 1000)));
+        options.timeout);
 
   if (options.serve) {
     const int code = ServeProductApi(*study, runner, executor, stopSignal);
@@ -519,6 +536,8 @@ int RunBatch(const BatchOptions& options) {
                                  {"open", core->App()->open_model_changes()},
                                  {"unbalanced", core->App()->unbalanced_model_changes()}};
 
+  // Every output asked for that is not written fails the run.
+  bool outputsWritten = true;
   if (options.surface && !stopped) {
     Json surface;
     std::wstring surfaceWhy;
@@ -535,6 +554,7 @@ int RunBatch(const BatchOptions& options) {
     } else {
       surface["written"] = false;
       surface["why"] = U8(surfaceWhy);
+      outputsWritten = false;
     }
     summary["surface"] = surface;
   }
@@ -542,32 +562,28 @@ int RunBatch(const BatchOptions& options) {
     Json workbook;
     const fs::path out = fs::absolute(*options.workbook);
     std::wstring workbookWhy;
-    CXlsxWorkbookWriter writer;
-    // The fits' errors, one per goal, stand beside the goal rows.
-    WorkbookLayoutOptions layout;
-    for (const auto& error : runner.RsmErrors())
-      layout.fitErrors.push_back(error && std::isfinite(*error) ? std::optional<double>(*error) : std::nullopt);
-    const bool written =
-        writer.Write(LayOutScenarioTable(table, study->GetStudyMode(), layout), out, workbookWhy);
+    const bool written = study->WriteScenarioWorkbook(out, &workbookWhy);
     workbook["path"] = out.string();
     workbook["written"] = written;
     if (!written) workbook["why"] = U8(workbookWhy);
     summary["workbook"] = workbook;
+    outputsWritten = outputsWritten && written;
   }
-  bool exportsWritten = true;
-  if (!stopped) exportsWritten = RunBatchExports(*study, options.exports, summary);
+  if (!stopped) outputsWritten = RunBatchExports(*study, options.exports, summary) && outputsWritten;
   if (options.save) {
     fs::path backup;
     std::string backupWhy;
     if (!KeepBackup(studyFile, backup, backupWhy)) {
       summary["saved"] = false;
       summary["saveError"] = backupWhy;
+      outputsWritten = false;
     } else {
       std::wstring saveWhy;
       const bool saved = study->SaveSettingsToFile(Wide(studyFile), saveWhy);
       summary["saved"] = saved;
       summary["backup"] = backup.string();
       if (!saved) summary["saveError"] = U8(saveWhy);
+      outputsWritten = outputsWritten && saved;
       std::fprintf(stderr, "study-batch: %s; the previous study file is kept as %s\n",
                    saved ? "the rows as they ended were saved into the study file"
                          : "the study file could not be saved",
@@ -583,7 +599,7 @@ int RunBatch(const BatchOptions& options) {
     exitCode = 2;
     summary["error"] = "the study has no rows to run";
   } else if (failed > 0 || stoppedRows > 0 || notRun > 0 || droppedRows > 0 || solved == 0 ||
-             !exportsWritten) {
+             !outputsWritten) {
     exitCode = 1;
   }
   if (stopSignal) summary["signal"] = stopSignal;

@@ -1,9 +1,11 @@
 // The batch main job: one process that hosts the stand-in product core and the study module,
 // opens a document, loads a study, runs it with real solver processes and reports. Exit codes:
-// 0 every row solved, 1 some row failed or was refused, 2 set-up error, 3 stopped by a signal
-// or the time limit (no solver is left behind).
+// 0 every row solved and every asked output written, 1 some row failed or was refused or an
+// asked output (workbook, surface, save, export) was not written, 2 set-up error, 3 stopped by
+// a signal or the time limit (no solver is left behind).
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,7 +26,7 @@ struct BatchOptions {
   std::string answers = "safe";
   int maxSolvers = 0;  // 0: what the study says
   bool inlineSolver = false;
-  double timeoutSeconds = 0;  // 0: none
+  std::chrono::milliseconds timeout{0};  // 0: none
   /// The exchange folder of an external optimiser; it must exist.
   std::optional<std::filesystem::path> ioFolder;
   /// Exports after the run (component FMU, experiment file).
@@ -41,6 +43,11 @@ class CMessageBoxPolicy;
 /// message texts, or resource ids in digits, to "ok", "yes", "no" or "cancel") to `policy`;
 /// false with `why` when the file cannot be read or holds something else.
 bool ApplyAnswers(const std::string& answers, CMessageBoxPolicy& policy, std::string& why);
+
+/// Reads the seconds of --timeout: false for text that is no number, a number not above 0, one
+/// that is not finite, or one whose milliseconds no clock can count; below a millisecond counts
+/// as one.
+bool ParseTimeout(const char* text, std::chrono::milliseconds& timeout);
 
 /// Runs the study; writes the JSON summary to standard output and progress lines to standard
 /// error; returns the exit code.

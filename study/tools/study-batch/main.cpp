@@ -105,12 +105,9 @@ int main(int argc, char** argv) {
           return Usage("--solver takes spawn or inline");
         options.inlineSolver = std::strcmp(v, "inline") == 0;
       }
-      if (a == "--timeout") {
-        char* end = nullptr;
-        options.timeoutSeconds = std::strtod(v, &end);
-        if (*end != '\0' || !(options.timeoutSeconds > 0))
-          return Usage("--timeout takes a positive number of seconds");
-      }
+      if (a == "--timeout" && !ParseTimeout(v, options.timeout))
+        return Usage(
+            "--timeout takes a positive, finite number of seconds that a clock can count in milliseconds");
     } else {
       return Usage(("unknown option " + a).c_str());
     }

@@ -270,7 +270,7 @@ TEST(ScenarioTableAdapter, ReadsTheTablesOwnParametersAndValues) {
   EXPECT_TRUE(adapter.Surface().errors.empty());
 }
 
-TEST(StandinHostProject, FeaturesAndGeometryOfTheDocument) {
+TEST(CoreHostProject, FeaturesAndGeometryOfTheStandinDocument) {
   REQUIRE_STUDY();
   std::string error;
   auto host = study.OpenHost(error);

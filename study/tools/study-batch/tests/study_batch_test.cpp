@@ -520,12 +520,74 @@ TEST_F(StudyBatch, SetUpErrorsExitTwoWithTheReason) {
        "the exchange folder does not exist"},
       {{"--study", Study("doe-3x3.qjps").string(), "--io", (dir / "bad-policy.json").string()},
        "the exchange folder does not exist or is no folder"},
+      // No time limit that cannot be counted: it would end the run at once.
+      {{"--study", Study("doe-3x3.qjps").string(), "--timeout", "inf"}, "--timeout takes"},
+      {{"--study", Study("doe-3x3.qjps").string(), "--timeout", "nan"}, "--timeout takes"},
+      {{"--study", Study("doe-3x3.qjps").string(), "--timeout", "1e16"}, "--timeout takes"},
+      {{"--study", Study("doe-3x3.qjps").string(), "--timeout", "1e300"}, "--timeout takes"},
+      {{"--study", Study("doe-3x3.qjps").string(), "--timeout", "0"}, "--timeout takes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reason);
     const BatchRun run = Batch(c.args);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.errors.find(c.reason), std::string::npos) << run.errors;
+  }
+}
+
+TEST_F(StudyBatch, AStudyThatDoesNotMatchTheDocumentSaysWhatIsMissing) {
+  // The design reads the junction's goal, which the document no longer has.
+  EditDocument([](Json& d) {
+    auto& goals = d["goals"];
+    for (auto it = goals.begin(); it != goals.end(); ++it)
+      if ((*it)["name"] == "Junction <RC>") {
+        goals.erase(it);
+        break;
+      }
+  });
+  const BatchRun run = Batch({"--study", Study("doe-3x3.qjps").string()});
+  EXPECT_EQ(run.exitCode, 2) << run.errors;
+  const std::string error = run.summary.value("error", "");
+  const std::string lead = "the study does not match the document: ";
+  ASSERT_EQ(error.rfind(lead, 0), 0u) << error;
+  EXPECT_NE(error.find("Junction <RC>", lead.size()), std::string::npos) << error;
+}
+
+// Every output asked for that is not written fails the run, though every row was solved.
+TEST_F(StudyBatch, AnAskedOutputThatIsNotWrittenExitsOne) {
+  struct Case {
+    const char* what;
+    std::function<std::vector<std::string>()> args;
+    const char* entry;
+    const char* flag;
+  };
+  const Case cases[] = {
+      {"workbook into a folder that does not exist",
+       [&] {
+         return std::vector<std::string>{"--study", Study("doe-3x3.qjps").string(), "--workbook",
+                                         (dir / "no-such-folder" / "out.xlsx").string()};
+       },
+       "workbook", "written"},
+      {"save whose backup cannot be kept",
+       [&] {
+         const fs::path study = Study("doe-3x3.qjps");
+         fs::create_directories(study.string() + ".bak");  // a folder where the backup goes
+         return std::vector<std::string>{"--study", study.string(), "--save"};
+       },
+       "", "saved"},
+      {"surface of a study that keeps none, in a process without a main window",
+       [&] {
+         return std::vector<std::string>{"--study", Study("goal-cube-root.qjps").string(), "--surface"};
+       },
+       "surface", "written"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const BatchRun run = Batch(c.args());
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    EXPECT_EQ(run.summary["failed"], 0) << run.summary.dump(2);
+    const Json& entry = *c.entry ? run.summary[c.entry] : run.summary;
+    EXPECT_EQ(entry[c.flag], false) << run.summary.dump(2);
   }
 }
 

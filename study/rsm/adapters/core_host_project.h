@@ -1,6 +1,6 @@
-// The host project of the stand-in core as the FMU export reads it: the features of the
-// document by name and the project's geometry file, which the geometry writer copies into the
-// package.
+// A host project of the product core as the FMU export reads it: the document's features by
+// name, the project's fluids and reference pressures, and the project's geometry file, which the
+// geometry writer copies into the package. Any core that answers the core's interfaces serves.
 #pragma once
 
 #include <filesystem>
@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/core/core_interfaces.h"
-#include "standin/standin_core.h"
 #include "study/rsm/fmu_host.h"
 
 namespace rsm::adapters {
@@ -21,21 +20,19 @@ namespace rsm::adapters {
 /// regular file or anything fails.
 bool WriteGeometryFile(const std::filesystem::path& source, const std::filesystem::path& destination);
 
-/// One project of a stand-in document. The document describes no fluids, so the export's
-/// fluid list is empty; it names no boundary condition with a pressure, so no reference pressure
-/// is known.
-class StandinHostProject : public fmu::HostProject {
+/// One project of a core's document.
+class CoreHostProject : public fmu::HostProject {
  public:
   /// Both must stay alive as long as the adapter; project is the document's host project or one
-  /// made from it (its folder holds the geometry).
-  StandinHostProject(std::shared_ptr<standin::StandinDocument> document,
-                     std::shared_ptr<platform::core::IZNQGUIProject> project);
+  /// made from it (its folder holds the geometry). Without a document no feature is known.
+  CoreHostProject(std::shared_ptr<platform::core::IZNQDocument> document,
+                  std::shared_ptr<platform::core::IZNQGUIProject> project);
 
-  std::vector<std::pair<std::wstring, std::wstring>> Fluids() const override { return {}; }
-  bool IsDefaultFluid(const std::wstring&) const override { return false; }
-  /// The UUID of the first item of the document's features with that name.
+  std::vector<std::pair<std::wstring, std::wstring>> Fluids() const override;
+  bool IsDefaultFluid(const std::wstring& name) const override;
+  /// The document's answer for the first feature with that name.
   std::optional<std::vector<std::wstring>> FeatureUuids(const std::wstring& name) const override;
-  std::optional<double> ReferencePressure(const std::wstring&) const override { return std::nullopt; }
+  std::optional<double> ReferencePressure(const std::wstring& feature) const override;
   /// True when the project's geometry file (path-object kind 24) exists.
   bool HasGeometry() const override;
   bool WriteGeometry(const std::wstring& path) const override;
@@ -44,7 +41,7 @@ class StandinHostProject : public fmu::HostProject {
   std::filesystem::path GeometryPath() const;
 
  private:
-  std::shared_ptr<standin::StandinDocument> document_;
+  std::shared_ptr<platform::core::IZNQDocument> document_;
   std::shared_ptr<platform::core::IZNQGUIProject> project_;
 };
 

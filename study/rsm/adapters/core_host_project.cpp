@@ -1,5 +1,5 @@
-// The host project of the stand-in core as the FMU export reads it.
-#include "study/rsm/adapters/standin_host.h"
+// A host project of the product core as the FMU export reads it.
+#include "study/rsm/adapters/core_host_project.h"
 
 #include <fstream>
 
@@ -23,28 +23,27 @@ bool WriteGeometryFile(const fs::path& source, const fs::path& destination) {
   });
 }
 
-StandinHostProject::StandinHostProject(std::shared_ptr<standin::StandinDocument> document,
-                                       std::shared_ptr<platform::core::IZNQGUIProject> project)
+CoreHostProject::CoreHostProject(std::shared_ptr<platform::core::IZNQDocument> document,
+                                 std::shared_ptr<platform::core::IZNQGUIProject> project)
     : document_(std::move(document)), project_(std::move(project)) {}
 
-std::optional<std::vector<std::wstring>> StandinHostProject::FeatureUuids(const std::wstring& name) const {
-  if (!document_) return std::nullopt;
-  const std::string wanted = platform::ToUtf8(name);
-  const auto& doc = document_->doc();
-  if (!doc.contains("features") || !doc["features"].is_array()) return std::nullopt;
-  for (const auto& group : doc["features"]) {
-    if (!group.is_object() || !group.contains("items") || !group["items"].is_array()) continue;
-    for (const auto& item : group["items"]) {
-      if (!item.is_object() || !item.contains("name") || !item["name"].is_string()) continue;
-      if (item["name"].get<std::string>() != wanted) continue;
-      if (!item.contains("uuid") || !item["uuid"].is_string()) return std::nullopt;
-      return std::vector<std::wstring>{platform::FromUtf8(item["uuid"].get<std::string>())};
-    }
-  }
-  return std::nullopt;
+std::vector<std::pair<std::wstring, std::wstring>> CoreHostProject::Fluids() const {
+  return project_ ? project_->Fluids() : std::vector<std::pair<std::wstring, std::wstring>>();
 }
 
-fs::path StandinHostProject::GeometryPath() const {
+bool CoreHostProject::IsDefaultFluid(const std::wstring& name) const {
+  return project_ && project_->IsDefaultFluid(name);
+}
+
+std::optional<std::vector<std::wstring>> CoreHostProject::FeatureUuids(const std::wstring& name) const {
+  return document_ ? document_->FeatureUuids(name) : std::nullopt;
+}
+
+std::optional<double> CoreHostProject::ReferencePressure(const std::wstring& feature) const {
+  return project_ ? project_->ReferencePressure(feature) : std::nullopt;
+}
+
+fs::path CoreHostProject::GeometryPath() const {
   if (!project_) return {};
   const auto paths = project_->GetPathObject();
   if (!paths) return {};
@@ -55,13 +54,13 @@ fs::path StandinHostProject::GeometryPath() const {
   return platform::PathFromWide(paths->GetFolder()) / platform::PathFromWide(file);
 }
 
-bool StandinHostProject::HasGeometry() const {
+bool CoreHostProject::HasGeometry() const {
   std::error_code ec;
   const fs::path path = GeometryPath();
   return !path.empty() && fs::is_regular_file(path, ec);
 }
 
-bool StandinHostProject::WriteGeometry(const std::wstring& path) const {
+bool CoreHostProject::WriteGeometry(const std::wstring& path) const {
   const fs::path source = GeometryPath();
   return !source.empty() && WriteGeometryFile(source, platform::PathFromWide(path));
 }
