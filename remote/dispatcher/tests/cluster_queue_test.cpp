@@ -87,6 +87,13 @@ class ClusterQueue : public ::testing::Test {
     return static_cast<std::size_t>(std::count(v.begin(), v.end(), g));
   }
   void TearDown() override { stop_loop(); }
+  // Waits until `n` polls begun after the call have been handled, so that whatever they were
+  // to report has been reported. A poll records its squeue call as it begins, and the next
+  // one begins only after the reports of the one before.
+  void await_polls(int n) {
+    const std::size_t from = tools.calls("squeue").size();
+    ASSERT_TRUE(eventually([&] { return tools.calls("squeue").size() >= from + n + 1; }, 60000));
+  }
   client_launch_data launch(const std::wstring& line = L"-x /host:h", int cores = 0) {
     return {new_guid(), cores, line, L"tester", L"info"};
   }
@@ -181,9 +188,10 @@ TEST(ClusterTools, CommandsOnALoopOfSeveralThreadsReportOnceAndWhole) {
         return calls.size() == static_cast<std::size_t>(kRuns);
       },
       60000);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Without the guard the loop ends only once every handler has run, so a second report of
+  // any command would have come by then; a loop still stuck is stopped.
   work.reset();
-  io.stop();
+  if (!all) io.stop();
   for (auto& t : threads) t.join();
   ASSERT_TRUE(all) << calls.size() << " of " << kRuns << " reported";
   for (const auto& [i, n] : calls) EXPECT_EQ(n, 1) << i;
@@ -332,7 +340,7 @@ TEST_F(ClusterQueue, FollowsAJobThroughItsStatesAndReportsItsEndOnce) {
   tools.set_state(101, "COMPLETED");
   ASSERT_TRUE(eventually([&] { return count(died, d.client) == 1; }));
   tools.forget(101);
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  await_polls(2);
   EXPECT_EQ(count(started, d.client), 1u);
   EXPECT_EQ(count(died, d.client), 1u);
   EXPECT_EQ(q->job_id(d.client), -1);
@@ -509,7 +517,7 @@ TEST_F(ClusterQueue, CancelsInEveryState) {
   };
   EXPECT_TRUE(eventually([&] { return cancelled(jb); }));
   EXPECT_TRUE(eventually([&] { return cancelled(jc); }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  await_polls(2);
   EXPECT_EQ(count(died, a.client), 0u);
   EXPECT_EQ(count(died, b.client), 0u);
   EXPECT_EQ(count(died, c.client), 1u);
@@ -574,14 +582,14 @@ TEST_F(ClusterQueue, ARestartKeepsFollowingJobsAndReportsEachEndOnce) {
   close(q);
 
   q = open(c);
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  await_polls(2);
   EXPECT_EQ(count(started, waiting.client), 1u);
   EXPECT_EQ(count(died, running.client), 1u);
   tools.set_state(jw, "FAILED");
   ASSERT_TRUE(eventually([&] { return count(died, waiting.client) == 1; }));
   close(q);
   q = open(c);
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  await_polls(2);
   EXPECT_EQ(count(died, waiting.client), 1u);
   EXPECT_EQ(q->job_id(waiting.client), -1);
 }
