@@ -4,7 +4,6 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
-#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -114,6 +113,15 @@ int limitedLoad(const std::filesystem::path& file, long headroomMb, const std::s
   return sink.text().find(expectedText) != std::string::npos ? 0 : 2;
 }
 
+// Processor seconds of the children reaped so far. A death test's child counts once it has
+// ended; unlike the wall clock, this does not grow with the load of the machine.
+double childrenCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  auto seconds = [](const timeval& tv) { return tv.tv_sec + tv.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 void loadWithinMemory(const std::filesystem::path& file, long headroomMb, const std::string& expectedText,
                       int expectedCode = 0) {
   EXPECT_EXIT(std::_Exit(limitedLoad(file, headroomMb, expectedText)),
@@ -132,9 +140,10 @@ TEST(ModelMemory, ATableBiggerThanTheFileIsARefusedReadNotAnAllocation) {
   EXPECT_LT(std::filesystem::file_size(dir / "1mb.dat"), 1200000u);
   for (const char* name : {"1mb.dat", "6mb.dat"}) {
     SCOPED_TRACE(name);
-    const auto start = std::chrono::steady_clock::now();
+    // Refused at the end of the file, not after a walk through the size the table claims.
+    const double before = childrenCpuSeconds();
     loadWithinMemory(dir / name, 256, "was expected in file");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(childrenCpuSeconds() - before, 5.0);
   }
   std::filesystem::remove_all(dir);
 }

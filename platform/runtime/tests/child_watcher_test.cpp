@@ -95,7 +95,8 @@ TEST_P(ChildExitTest, ReportsTheExitOnceOnTheWatcherThread) {
   EXPECT_EQ(ex.outside_work(), 1) << "a live child is outside work";
   if (GetParam().kill_it) kill(pid, SIGKILL);
   ASSERT_TRUE(WaitFor(m, [&] { return !reports.empty(); }));
-  std::this_thread::sleep_for(20ms);  // a second report, were there one, would come now
+  // The watcher gives the outside work back after the child's last report.
+  ASSERT_TRUE(WaitFor(m, [&] { return ex.outside_work() == 0; }));
 
   std::lock_guard<std::mutex> lock(m);
   ASSERT_EQ(reports.size(), 1u);
@@ -145,7 +146,8 @@ TEST(ChildWatcherTest, ManyChildrenEachReportedOnceToEverySubscriber) {
   close(gate[0]);
   close(gate[1]);
   ASSERT_TRUE(WaitFor(m, [&] { return first.size() == kChildren && second.size() == kChildren; }));
-  std::this_thread::sleep_for(20ms);  // a second report, were there one, would come now
+  // The watcher gives the outside work back after each child's last report.
+  ASSERT_TRUE(WaitFor(m, [&] { return ex.outside_work() == 0; }));
   std::lock_guard<std::mutex> lock(m);
   for (int i = 0; i < kChildren; ++i) {
     EXPECT_EQ(first[pids[i]], 1 + 100 * (i % 7));

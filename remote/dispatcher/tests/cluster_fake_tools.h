@@ -70,6 +70,15 @@ class fake_cluster_tools {
     out.pop_back();
     return out;
   }
+  /// Whether the listing holds job `id`. sbatch records its call before it lists the job, so
+  /// a state can be set only once this holds.
+  bool lists(int id) const {
+    std::istringstream in(read_file(dir_ / "squeue.table"));
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind(std::to_string(id) + "|", 0) == 0) return true;
+    return false;
+  }
   /// Sets the state of job `id` in the listing (keeping its comment).
   void set_state(int id, const std::string& state) {
     table_lock lock(dir_ / "lock");

@@ -4,9 +4,10 @@
 // then a missing cluster is a failure, not a skip.
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/stat.h>
 
 #include <boost/asio/ip/tcp.hpp>
-#include <thread>
+#include <sstream>
 
 #include "remote/dispatcher/slurm_tool.h"
 #include "wire/tests/dispatcher_fixture.h"
@@ -61,6 +62,29 @@ class ClusterLive : public ::testing::Test {
     }
     return false;
   }
+  /// Counts the dispatcher's listing polls: an squeue first on the PATH of the dispatchers
+  /// started from now on notes each call and runs the real one.
+  struct poll_counter {
+    temp_folder dir;
+    std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    poll_counter() {
+      std::string real = run_tool({"sh", "-c", "command -v squeue"}, std::chrono::seconds(10)).out;
+      real = real.substr(0, real.find('\n'));
+      const auto tool = dir.path / "squeue";
+      write_file(tool, "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + (dir.path / "calls").string() + "'\nexec '" +
+                           real + "' \"$@\"\n");
+      ::chmod(tool.c_str(), 0755);
+      ::setenv("PATH", (dir.path.string() + ":" + old_path).c_str(), 1);
+    }
+    ~poll_counter() { ::setenv("PATH", old_path.c_str(), 1); }
+    /// The polls begun so far (the test's own listings have another format).
+    std::size_t polls() const {
+      std::istringstream in(read_file(dir.path / "calls"));
+      std::size_t n = 0;
+      for (std::string line; std::getline(in, line);) n += line.ends_with("--format=%i|%T|%k");
+      return n;
+    }
+  };
   static void monitor(wire_client& m, int port) {
     ASSERT_EQ(connect_service(m, port), 0);
     m.send_empty(57);
@@ -204,12 +228,14 @@ TEST_F(ClusterLive, ARestartDuringAJobStillReportsItsEndOnce) {
     ASSERT_TRUE(await_notice(mon, 58, client));
   }
   ASSERT_EQ(d.stop(), 0);
+  poll_counter counter;
   d.start();
   ASSERT_EQ(d.port(), port) << d.log();
   const std::string died = "[client:" + guid_to_string(client) + "] died";
   ASSERT_TRUE(d.log_has(died, kJobWait));
-  // Some more polls: the end is not reported again.
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  // Some more polls, each begun after the one before was handled: the end is not reported again.
+  const std::size_t polls = counter.polls();
+  ASSERT_TRUE(eventually([&] { return counter.polls() >= polls + 4; }, kJobWait));
   const std::string log = d.log();
   EXPECT_EQ(log.find(died), log.rfind(died));
   int id = 0;

@@ -87,6 +87,13 @@ class ClusterQueue : public ::testing::Test {
     return static_cast<std::size_t>(std::count(v.begin(), v.end(), g));
   }
   void TearDown() override { stop_loop(); }
+  // Waits until `n` polls begun after the call have been handled, so that whatever they were
+  // to report has been reported. A poll records its squeue call as it begins, and the next
+  // one begins only after the reports of the one before.
+  void await_polls(int n) {
+    const std::size_t from = tools.calls("squeue").size();
+    ASSERT_TRUE(eventually([&] { return tools.calls("squeue").size() >= from + n + 1; }, 60000));
+  }
   client_launch_data launch(const std::wstring& line = L"-x /host:h", int cores = 0) {
     return {new_guid(), cores, line, L"tester", L"info"};
   }
@@ -181,9 +188,10 @@ TEST(ClusterTools, CommandsOnALoopOfSeveralThreadsReportOnceAndWhole) {
         return calls.size() == static_cast<std::size_t>(kRuns);
       },
       60000);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Without the guard the loop ends only once every handler has run, so a second report of
+  // any command would have come by then; a loop still stuck is stopped.
   work.reset();
-  io.stop();
+  if (!all) io.stop();
   for (auto& t : threads) t.join();
   ASSERT_TRUE(all) << calls.size() << " of " << kRuns << " reported";
   for (const auto& [i, n] : calls) EXPECT_EQ(n, 1) << i;
@@ -332,7 +340,7 @@ TEST_F(ClusterQueue, FollowsAJobThroughItsStatesAndReportsItsEndOnce) {
   tools.set_state(101, "COMPLETED");
   ASSERT_TRUE(eventually([&] { return count(died, d.client) == 1; }));
   tools.forget(101);
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  await_polls(2);
   EXPECT_EQ(count(started, d.client), 1u);
   EXPECT_EQ(count(died, d.client), 1u);
   EXPECT_EQ(q->job_id(d.client), -1);
@@ -509,7 +517,7 @@ TEST_F(ClusterQueue, CancelsInEveryState) {
   };
   EXPECT_TRUE(eventually([&] { return cancelled(jb); }));
   EXPECT_TRUE(eventually([&] { return cancelled(jc); }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  await_polls(2);
   EXPECT_EQ(count(died, a.client), 0u);
   EXPECT_EQ(count(died, b.client), 0u);
   EXPECT_EQ(count(died, c.client), 1u);
@@ -574,14 +582,14 @@ TEST_F(ClusterQueue, ARestartKeepsFollowingJobsAndReportsEachEndOnce) {
   close(q);
 
   q = open(c);
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  await_polls(2);
   EXPECT_EQ(count(started, waiting.client), 1u);
   EXPECT_EQ(count(died, running.client), 1u);
   tools.set_state(jw, "FAILED");
   ASSERT_TRUE(eventually([&] { return count(died, waiting.client) == 1; }));
   close(q);
   q = open(c);
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  await_polls(2);
   EXPECT_EQ(count(died, waiting.client), 1u);
   EXPECT_EQ(q->job_id(waiting.client), -1);
 }
@@ -639,6 +647,22 @@ TEST(ClusterDispatcher, StartsOnlyWhenTheClusterQueueCanWork) {
   }
 }
 
+// Waits for `ticks` ticks of the dispatcher's link timer. The cleaner runs on every tick, in
+// every run mode: a folder the file service was asked to remove is gone once a tick has run
+// after the request, and each request follows the previous removal, so each is a later tick.
+void await_link_ticks(wire_client& service, const std::filesystem::path& results, int ticks) {
+  for (int i = 0; i < ticks; ++i) {
+    const std::wstring name = L"tick-" + std::to_wstring(i);
+    std::filesystem::create_directories(results / name);
+    ZNQCoreMessageUtils::text_request remove{name};
+    ASSERT_TRUE(service.send(37, remove));
+    wire_frame reply;
+    ASSERT_TRUE(service.receive(reply, 60000)) << service.error();
+    ASSERT_EQ(reply.id, 30);
+    ASSERT_TRUE(eventually([&] { return !std::filesystem::exists(results / name); }, 60000)) << "tick " << i;
+  }
+}
+
 TEST(ClusterDispatcher, TheLinkCheckLeavesRunningJobsToTheClusterQueue) {
   fake_cluster_tools tools;
   temp_folder folder;
@@ -647,34 +671,51 @@ TEST(ClusterDispatcher, TheLinkCheckLeavesRunningJobsToTheClusterQueue) {
                                      {"cluster_poll_interval", "100"},
                                      {"link_timeout", "1"}});
   ASSERT_GT(p.port(), 0);
-  wire_client mon;
+  wire_client mon, service;
   ASSERT_EQ(connect_service(mon, p.port()), 0);
+  ASSERT_EQ(connect_service(service, p.port()), 0);
   mon.send_empty(57);
   wire_frame f;
   ASSERT_TRUE(mon.receive(f));
-  const GUID client = new_guid();
-  wire_client c;
-  ASSERT_EQ(launch(c, p.port(), 28, client, L"solver /host:x"), 33);
-  c.close();
-  ASSERT_TRUE(eventually([&] { return tools.calls("sbatch").size() == 1; }));
-  tools.set_state(101, "RUNNING");
-  // Reported running; its solver is slow to connect back, which the link check must not take
-  // for an end: over six link periods (four sweep a record whose activator waits unanswered)
-  // nothing but its queueing and its start reach the monitor.
-  auto notices = [&](int ms) {
+  const GUID client = new_guid(), later = new_guid();
+  // Reads the monitor up to notice `id` for `who`; the notices for `client` on the way, in order.
+  auto notices_until = [&](const GUID& who, int id) {
     std::vector<int> ids;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until) {
-      if (!mon.receive(f, 200)) continue;
+    while (mon.receive(f, 60000)) {
       ZNQCoreMessageUtils::dispatcher_transfer_guid g;
       decode(f, g);
       if (g.client == client) ids.push_back(f.id);
+      if (g.client == who && f.id == id) return ids;
     }
+    ADD_FAILURE() << "no notice " << id << ": " << mon.error();
     return ids;
   };
-  EXPECT_EQ(notices(6000), (std::vector<int>{68, 58}));
+  wire_client c;
+  ASSERT_EQ(launch(c, p.port(), 28, client, L"solver /host:x"), 33);
+  c.close();
+  ASSERT_TRUE(eventually([&] { return tools.lists(101); }));
+  tools.set_state(101, "RUNNING");
+  // Reported running; its solver is slow to connect back, which the link check must not take
+  // for an end: over six link periods (four sweep a record whose activator waits unanswered)
+  // nothing but its queueing and its start reach the monitor. A later launch's queueing marks
+  // the end of what those periods sent.
+  std::vector<int> seen = notices_until(client, 58);
+  await_link_ticks(service, folder.path, 6);
+  ASSERT_EQ(launch(c, p.port(), 28, later, L"solver /host:x"), 33);
+  c.close();
+  for (int id : notices_until(later, 68)) seen.push_back(id);
+  ASSERT_TRUE(eventually([&] { return tools.lists(102); }, 60000));
+  EXPECT_EQ(seen, (std::vector<int>{68, 58}));
+
+  // Its end comes from the cluster queue, once: later polls and link periods add nothing
+  // before the other job's start.
   tools.set_state(101, "COMPLETED");
-  EXPECT_EQ(notices(1500), (std::vector<int>{59}));
+  EXPECT_EQ(notices_until(client, 59), (std::vector<int>{59}));
+  const std::size_t polls = tools.calls("squeue").size();
+  await_link_ticks(service, folder.path, 2);
+  ASSERT_TRUE(eventually([&] { return tools.calls("squeue").size() >= polls + 3; }, 60000));
+  tools.set_state(102, "RUNNING");
+  EXPECT_EQ(notices_until(later, 58), std::vector<int>{});
 }
 
 }  // namespace

@@ -274,6 +274,33 @@ TEST_F(ServiceTest, UnknownIdEndsTheConnection) {
   EXPECT_TRUE(d->log_has("[connection:internal] error: "));
 }
 
+namespace {
+
+// Waits until the link check has swept a record made after the call. A solver's control
+// connection for a new client, closed again, leaves a record without connections: one tick
+// marks it, a later one removes it and tells the monitors (59), so the marking tick, whose
+// cleaner runs after its sweep, has run whole by then.
+void await_link_sweep(int port) {
+  wire_client mon, control;
+  ASSERT_EQ(connect_service(mon, port), 0);
+  mon.send_empty(57);
+  wire_frame f;
+  ASSERT_TRUE(mon.receive(f));
+  const dispatcher_transfer_guid client{new_guid()};
+  ASSERT_TRUE(control.connect("127.0.0.1", port));
+  ASSERT_TRUE(control.send_raw(dispatcher_message_tag(), 43, body_of(client)));
+  for (int awaited : {58, 59}) {
+    dispatcher_transfer_guid g;
+    do {
+      ASSERT_TRUE(mon.receive(f, 60000)) << "notice " << awaited << ": " << mon.error();
+      decode(f, g);
+    } while (f.id != awaited || !(g.client == client.client));
+    control.close();
+  }
+}
+
+}  // namespace
+
 TEST(ServiceCleaner, DisabledKeepsTheFolder) {
   temp_folder t;
   write_file(t.path / "keep/x", "x");
@@ -284,7 +311,7 @@ TEST(ServiceCleaner, DisabledKeepsTheFolder) {
   wire_frame f;
   ASSERT_TRUE(c.receive(f));
   EXPECT_EQ(leading_result(f), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  await_link_sweep(d.port());
   EXPECT_TRUE(std::filesystem::exists(t.path / "keep/x"));
 }
 

@@ -3,8 +3,10 @@
 // waited for, the name predicate, and the IZNQUnknown query.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -44,10 +46,20 @@ class FakeContainer : public IZNQModelViewControlContainerForActiveX {
 /// Collects trace words from the controller and its task, in order.
 struct Trace {
   std::mutex lock;
+  std::condition_variable added;
   std::vector<std::string> words;
   void Add(const std::string& w) {
-    std::lock_guard<std::mutex> g(lock);
-    words.push_back(w);
+    {
+      std::lock_guard<std::mutex> g(lock);
+      words.push_back(w);
+    }
+    added.notify_all();
+  }
+  /// Waits until `w` was added; false after a minute, when it never comes.
+  bool WaitFor(const std::string& w) {
+    std::unique_lock<std::mutex> g(lock);
+    return added.wait_for(g, std::chrono::minutes(1),
+                          [&] { return std::find(words.begin(), words.end(), w) != words.end(); });
   }
   int IndexOf(const std::string& w) {
     std::lock_guard<std::mutex> g(lock);
@@ -98,9 +110,11 @@ TEST(ControllerLifecycle, RefusedPanelDestroysTheControllerBeforeTheEntryReturns
     auto* dlg = dynamic_cast<CParametricStudyDlg*>(study.get());
     ASSERT_NE(dlg, nullptr);
     dlg->lifecycleTrace = [trace](const char* w) { trace->Add(w); };
+    // The task runs on until the destruction has reached the calibration, whose end must wait
+    // for it.
     dlg->GetCalibration().RunTask([trace, &taskDone, &taskStarted] {
       taskStarted = true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      trace->WaitFor("calibration");
       trace->Add("task");
       taskDone = true;
     });
