@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <unordered_set>
 
 #include "platform/base/message_box.h"
 #include "platform/base/product_log.h"
@@ -119,7 +120,8 @@ void CArchive::WriteObject(const CObject* obj) {
   const_cast<CObject*>(obj)->Serialize(*this);
 }
 
-CObject* CArchive::ReadObject(const CRuntimeClass* expected) {
+CObject* CArchive::ReadObject(const CRuntimeClass* expected, bool* made) {
+  if (made) *made = false;
   std::uint16_t tag = 0;
   *this >> tag;
   if (tag == kNullTag) return nullptr;
@@ -151,14 +153,26 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected) {
   CObject* obj = cls->CreateObject();
   if (!obj) throw CArchiveException(CArchiveException::badClass);
   loaded_.emplace_back(false, obj);
+  const std::size_t at = loaded_.size() - 1;
   try {
     obj->Serialize(*this);
   } catch (...) {
-    loaded_.back().second = nullptr;
+    // obj goes, and with it whatever was read inside it (entries after its own): a later
+    // reference to any of them is refused rather than followed.
+    for (std::size_t i = at; i < loaded_.size(); ++i)
+      if (!loaded_[i].first) loaded_[i].second = nullptr;
     delete obj;
     throw;
   }
+  if (made) *made = true;
   return obj;
+}
+
+void CArchive::DiscardObjects(const std::vector<CObject*>& objects) {
+  const std::unordered_set<const void*> gone(objects.begin(), objects.end());
+  for (auto& [is_class, p] : loaded_)
+    if (!is_class && gone.count(p)) p = nullptr;
+  for (const void* p : gone) delete static_cast<const CObject*>(p);
 }
 
 IMPLEMENT_SERIAL(CObList, CObject, 1)
@@ -179,10 +193,17 @@ void CObList::Serialize(CArchive& ar) {
   }
   std::uint32_t n = 0;
   ar >> n;
+  const std::size_t before = items_.size();
+  std::vector<CObject*> made;  // the objects this read owns; a reference is not one of them
   try {
-    for (std::uint32_t i = 0; i < n; ++i) items_.push_back(ar.ReadObject(RUNTIME_CLASS(CObject)));
+    for (std::uint32_t i = 0; i < n; ++i) {
+      bool is_new = false;
+      items_.push_back(ar.ReadObject(RUNTIME_CLASS(CObject), &is_new));
+      if (is_new) made.push_back(items_.back());
+    }
   } catch (...) {
-    DeleteAll();
+    items_.resize(before);
+    ar.DiscardObjects(made);
     throw;
   }
 }

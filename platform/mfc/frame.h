@@ -82,7 +82,13 @@ class CArchive {
   /// Reads what WriteObject wrote; the object must be of expected (or a class derived from it).
   /// Unknown or mismatched classes, schemas and tags throw CArchiveException: damaged data
   /// never make an object of the wrong class.
-  CObject* ReadObject(const CRuntimeClass* expected);
+  CObject* ReadObject(const CRuntimeClass* expected) { return ReadObject(expected, nullptr); }
+  /// The same, and *made tells whether the object is new (made by this call, so the caller
+  /// owns it) or a reference to one read before (owned where it was first read).
+  CObject* ReadObject(const CRuntimeClass* expected, bool* made);
+  /// Frees objects this archive made (each once) and forgets them: a later reference to one is
+  /// refused.
+  void DiscardObjects(const std::vector<CObject*>& objects);
 
  private:
   std::vector<const void*> stored_;     // written classes and objects, by index (1-based)
@@ -104,7 +110,9 @@ CArchive& operator>>(CArchive& ar, T*& obj) {
 }
 
 /// A list of objects that writes and reads its elements through an archive. It does not own
-/// them, except what Serialize reads (freed by DeleteAll).
+/// them, except what Serialize reads (freed by DeleteAll). A read that fails frees the objects it
+/// made, each once (references to objects read elsewhere stay theirs), and leaves the list as
+/// it was.
 class CObList : public CObject {
   DECLARE_SERIAL(CObList)
 
