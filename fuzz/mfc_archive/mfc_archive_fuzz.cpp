@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as an archive holding a list of objects of two serial classes: the
-// reader must end in an archive error that leaves the list as it was, or in a list that writes
-// back to bytes which read and write again to the same bytes; never in a crash or a leak.
+// reader must end in an archive error that leaves the list as it was and no object behind, or
+// in a list that writes back to bytes which read and write again to the same bytes; never in a
+// crash or a leak.
 #include <stdio.h>
 
 #include <cstdint>
@@ -55,7 +56,7 @@ class Sensor : public Probe {
 };
 IMPLEMENT_SERIAL(Sensor, Probe, 1)
 
-// Frees what reads left, each object once: the probes, and the other objects (lists read as
+// Frees what a read made, each object once: the probes, and the other objects (lists read as
 // elements, for one) that the top list's and the lists' items reach.
 void FreeAll(mfc::CObList& top) {
   std::set<mfc::CObject*> all(Probes().begin(), Probes().end());
@@ -110,8 +111,7 @@ std::string Store(mfc::CObList& list) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   mfc::CObList list;
   if (!Load(std::string(reinterpret_cast<const char*>(data), size), list)) {
-    Check(list.IsEmpty());
-    FreeAll(list);
+    Check(list.IsEmpty() && Probes().empty());
     return 0;
   }
   // What was read writes back to bytes that read and write again unchanged.

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <unordered_set>
 
 #include "platform/base/message_box.h"
 #include "platform/base/product_log.h"
@@ -120,8 +119,7 @@ void CArchive::WriteObject(const CObject* obj) {
   const_cast<CObject*>(obj)->Serialize(*this);
 }
 
-CObject* CArchive::ReadObject(const CRuntimeClass* expected, bool* made) {
-  if (made) *made = false;
+CObject* CArchive::ReadObject(const CRuntimeClass* expected) {
   std::uint16_t tag = 0;
   *this >> tag;
   if (tag == kNullTag) return nullptr;
@@ -157,22 +155,22 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected, bool* made) {
   try {
     obj->Serialize(*this);
   } catch (...) {
-    // obj goes, and with it whatever was read inside it (entries after its own): a later
-    // reference to any of them is refused rather than followed.
-    for (std::size_t i = at; i < loaded_.size(); ++i)
-      if (!loaded_[i].first) loaded_[i].second = nullptr;
-    delete obj;
+    // obj goes, and with it whatever was read inside it (the entries after its own).
+    DiscardObjectsSince(at);
     throw;
   }
-  if (made) *made = true;
   return obj;
 }
 
-void CArchive::DiscardObjects(const std::vector<CObject*>& objects) {
-  const std::unordered_set<const void*> gone(objects.begin(), objects.end());
-  for (auto& [is_class, p] : loaded_)
-    if (!is_class && gone.count(p)) p = nullptr;
-  for (const void* p : gone) delete static_cast<const CObject*>(p);
+void CArchive::DiscardObjectsSince(std::size_t mark) {
+  // Each entry is one object made once (a reference adds none), so each is freed once. The
+  // oldest first: a destructor still finds alive what its object holds (and does not free).
+  for (std::size_t i = mark; i < loaded_.size(); ++i) {
+    auto& [is_class, p] = loaded_[i];
+    if (is_class || !p) continue;
+    delete static_cast<const CObject*>(p);
+    p = nullptr;
+  }
 }
 
 IMPLEMENT_SERIAL(CObList, CObject, 1)
@@ -194,16 +192,12 @@ void CObList::Serialize(CArchive& ar) {
   std::uint32_t n = 0;
   ar >> n;
   const std::size_t before = items_.size();
-  std::vector<CObject*> made;  // the objects this read owns; a reference is not one of them
+  const std::size_t mark = ar.LoadMark();
   try {
-    for (std::uint32_t i = 0; i < n; ++i) {
-      bool is_new = false;
-      items_.push_back(ar.ReadObject(RUNTIME_CLASS(CObject), &is_new));
-      if (is_new) made.push_back(items_.back());
-    }
+    for (std::uint32_t i = 0; i < n; ++i) items_.push_back(ar.ReadObject(RUNTIME_CLASS(CObject)));
   } catch (...) {
     items_.resize(before);
-    ar.DiscardObjects(made);
+    ar.DiscardObjectsSince(mark);
     throw;
   }
 }

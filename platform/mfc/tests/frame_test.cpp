@@ -546,18 +546,21 @@ class GraphNode : public CObject {
     Made().clear();
     Freed().clear();
   }
-  std::int32_t x = 0;
+  std::int32_t x = 0, tail = 0;
   void Serialize(CArchive& ar) override {
     if (ar.IsStoring()) ar << x;
     else ar >> x;
     Children()[this].Serialize(ar);
+    if (ar.IsStoring()) ar << tail;
+    else ar >> tail;
   }
 };
 IMPLEMENT_SERIAL(GraphNode, CObject, 1)
 
-// A read that fails anywhere frees each object it made exactly once: a reference to an object
-// read before (an earlier item, or the object being read itself) is not freed by the list that
-// holds it, and the list is left as it was.
+// A read that fails anywhere frees each object it made exactly once, children read whole inside
+// a node that then fails included, and nothing else: a reference to an object read before (an
+// earlier item, or the object being read itself) adds no second free, and the list is left as
+// it was.
 TEST_F(MfcFrames, AFailedReadFreesEachObjectItMadeOnceWhateverRefersToIt) {
   const fs::path file = dir_ / "graph.bin";
   {
@@ -577,8 +580,9 @@ TEST_F(MfcFrames, AFailedReadFreesEachObjectItMadeOnceWhateverRefersToIt) {
     GraphNode::Children().clear();
   }
   const std::vector<std::uint8_t> good = ReadAll(file);
-  // Every cut of the bytes fails somewhere else in the graph: inside b (after the references in
-  // s's children), inside s before them, inside x, in the count.
+  // Every cut of the bytes fails somewhere else in the graph: in s's tail after its children,
+  // inside b (after the references in s's children), inside s before them, inside x, in the
+  // count.
   for (std::size_t cut = 0; cut < good.size(); ++cut) {
     SCOPED_TRACE(cut);
     WriteAll(file, std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut)));
