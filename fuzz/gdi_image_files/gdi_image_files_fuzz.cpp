@@ -1,11 +1,15 @@
 // Image files read from disk (PNG, BMP, JPEG, GIF): LoadImageW's bitmaps and icons from a file
 // and the drawing library's Bitmap. The first byte picks the size asked for, the rest is the
 // file. A file that decodes gives a picture of the size asked (or its own), whose pixels can be
-// read and locked; one that does not decode gives nothing. Never a crash.
+// read and locked, and which written as PNG reads back the same; one that does not decode gives
+// nothing. Never a crash.
 #include <stdlib.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cwchar>
+#include <utility>
+#include <vector>
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/scratch_input.h"
@@ -23,6 +27,16 @@ struct Started {
   }
   ULONG_PTR token = 0;
 };
+
+CLSID PngEncoder() {
+  UINT count = 0, size = 0;
+  Gdiplus::GetImageEncodersSize(&count, &size);
+  std::vector<Gdiplus::ImageCodecInfo> codecs(count);
+  Gdiplus::GetImageEncoders(count, size, codecs.data());
+  for (const auto& c : codecs)
+    if (std::wcscmp(c.MimeType, L"image/png") == 0) return c.Clsid;
+  __builtin_trap();
+}
 
 }  // namespace
 
@@ -71,6 +85,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     HBITMAP out = nullptr;
     if (bitmap.GetHBITMAP(Gdiplus::Color(255, 255, 255), &out) == Gdiplus::Ok) DeleteObject(out);
+    // Written as PNG, the picture reads back with the same size and pixels.
+    static const CLSID png = PngEncoder();
+    ScratchInput written("gdi_image_files_png", nullptr, 0);
+    if (written.ok() && bitmap.Save(written.wide_name().c_str(), &png, nullptr) == Gdiplus::Ok) {
+      Gdiplus::Bitmap back(written.wide_name().c_str());
+      Check(back.GetLastStatus() == Gdiplus::Ok && back.GetWidth() == w && back.GetHeight() == h);
+      for (const auto& [x, y] : {std::pair<UINT, UINT>{0, 0}, {w / 2, h / 2}, {w - 1, h - 1}}) {
+        Gdiplus::Color a, b;
+        Check(bitmap.GetPixel(static_cast<int>(x), static_cast<int>(y), &a) == Gdiplus::Ok &&
+              back.GetPixel(static_cast<int>(x), static_cast<int>(y), &b) == Gdiplus::Ok &&
+              a.GetValue() == b.GetValue());
+      }
+    }
   } else {
     Check(bitmap.GetLastStatus() == Gdiplus::UnknownImageFormat || bitmap.GetLastStatus() == Gdiplus::FileNotFound);
   }

@@ -3,7 +3,6 @@
 // are carried there by the COM layer, and C++ calls from other threads are carried the same way.
 #include <algorithm>
 #include <cstring>
-#include <cwctype>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -2622,25 +2621,14 @@ HRESULT RegisterGridClass(DWORD* cookie) {
 
 int ApplyGridProperties(IDispatch* grid, const PropertyMap& props) {
   if (!grid) return 0;
-  int applied = 0;
-  // The structure first, whatever order the template gives: the fixed and frozen counts are
-  // checked against the rows and columns.
-  static const std::wstring_view kFirst[] = {L"Cols",      L"Rows",       L"FixedRows",
-                                             L"FixedCols", L"FrozenRows", L"FrozenCols"};
-  auto rank = [](const std::wstring& name) {
-    for (std::size_t i = 0; i < std::size(kFirst); ++i)
-      if (name.size() == kFirst[i].size() &&
-          std::equal(name.begin(), name.end(), kFirst[i].begin(),
-                     [](wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); }))
-        return i;
-    return std::size(kFirst);
+  // A name means what the dispatch table finds for it (in any case), so the order and the limits
+  // below go by the member found, never by the spelling.
+  struct Item {
+    const Property* p;
+    const DispatchEntry* e;
   };
-  std::vector<const Property*> ordered;
-  for (const Property& p : props.items()) ordered.push_back(&p);
-  std::stable_sort(ordered.begin(), ordered.end(),
-                   [&](const Property* a, const Property* b) { return rank(a->name()) < rank(b->name()); });
-  for (const Property* pp : ordered) {
-    const Property& p = *pp;
+  std::vector<Item> items;
+  for (const Property& p : props.items()) {
     // Only properties: a persisted name never calls a method.
     const DispatchEntry* e = GridControl::DispatchMembers().Find(std::wstring_view(p.name()));
     if (!e || !(e->flags & DISPATCH_PROPERTYPUT) || (e->flags & DISPATCH_METHOD)) continue;
@@ -2648,12 +2636,26 @@ int ApplyGridProperties(IDispatch* grid, const PropertyMap& props) {
     if (e->id == member::kWallPaper || e->id == member::kCell || e->id == member::kTextMatrix ||
         e->id == member::kCellPicture)
       continue;
-    if ((p.name() == L"Rows" || p.name() == L"Cols") && p.value().vt != VT_EMPTY) {
+    items.push_back({&p, e});
+  }
+  // The structure first, whatever order the template gives: the fixed and frozen counts are
+  // checked against the rows and columns.
+  static const DISPID kFirst[] = {member::kCols,      member::kRows,       member::kFixedRows,
+                                  member::kFixedCols, member::kFrozenRows, member::kFrozenCols};
+  auto rank = [](const Item& item) {
+    return std::find(std::begin(kFirst), std::end(kFirst), item.e->id) - std::begin(kFirst);
+  };
+  std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) { return rank(a) < rank(b); });
+  int applied = 0;
+  for (const Item& item : items) {
+    const Property& p = *item.p;
+    const DISPID id = item.e->id;
+    if ((id == member::kRows || id == member::kCols) && p.value().vt != VT_EMPTY) {
       long n = 0;
-      if (!ToLong(&p.value(), &n) || n < 0 || n > (p.name() == L"Rows" ? 100'000 : 1'000)) continue;
+      if (!ToLong(&p.value(), &n) || n < 0 || n > (id == member::kRows ? 100'000 : 1'000)) continue;
     }
     VARIANT v = p.value();
-    if (SUCCEEDED(InvokeByDispid(grid, e->id, DISPATCH_PROPERTYPUT, &v, 1, nullptr))) ++applied;
+    if (SUCCEEDED(InvokeByDispid(grid, id, DISPATCH_PROPERTYPUT, &v, 1, nullptr))) ++applied;
   }
   return applied;
 }

@@ -1,5 +1,6 @@
 // Device-independent bits in and out of bitmaps, regions, and bitmaps loaded as images.
 #include <QFile>
+#include <QImageReader>
 #include <QPolygon>
 #include <algorithm>
 #include <cstring>
@@ -315,17 +316,36 @@ BOOL FrameRgn(HDC dc, HRGN rgn, HBRUSH brush, int w, int h) {
   return Fill(dc, area.subtracted(inner), brush) ? TRUE : FALSE;
 }
 
+namespace gdi::internal {
+
+bool ReadBoundedImage(QImageReader& reader, QImage* out) {
+  // The allocation limit holds a reader that cannot tell the size before decoding.
+  reader.setAllocationLimit(static_cast<int>(kMaxImagePixels * 4 >> 20));
+  const QSize declared = reader.size();
+  if (declared.isValid() && !ImageSizeOk(declared.width(), declared.height())) return false;
+  QImage image;
+  if (!reader.read(&image) || !ImageSizeOk(image.width(), image.height())) return false;
+  *out = std::move(image);
+  return true;
+}
+
+}  // namespace gdi::internal
+
 HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
   if (!name) return nullptr;
   if (type == IMAGE_ICON) {
     // Resource icons come in the size they were packed in; a file's image keeps its alpha and is
     // scaled to cx x cy when asked (a zero extent keeps the image's).
     if (!(flags & LR_LOADFROMFILE)) return LoadIconW(module, name);
+    if (IS_INTRESOURCE(name)) return nullptr;
+    QImageReader reader(QString::fromStdWString(name));
     QImage image;
-    if (IS_INTRESOURCE(name) || !image.load(QString::fromStdWString(name))) return nullptr;
-    if (cx || cy)
-      image = image.scaled(cx ? cx : image.width(), cy ? cy : image.height(), Qt::IgnoreAspectRatio,
-                           Qt::SmoothTransformation);
+    if (!ReadBoundedImage(reader, &image)) return nullptr;
+    if (cx || cy) {
+      const int w = cx ? cx : image.width(), h = cy ? cy : image.height();
+      if (!ImageSizeOk(w, h)) return nullptr;
+      image = image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     return gdi::IconFromImage(image);
   }
   if (type != IMAGE_BITMAP) return nullptr;
@@ -347,7 +367,7 @@ HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int cx, int cy, UIN
   const int w = cx ? cx : image.width(), h = cy ? cy : image.height();
   if (w == image.width() && h == image.height()) return bmp;
   DeleteObject(bmp);
-  if (w <= 0 || h <= 0 || w > 32768 || h > 32768) return nullptr;
+  if (!ImageSizeOk(w, h)) return nullptr;
   const QImage scaled = image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   BITMAPINFO bmi;
   bmi.bmiHeader.biWidth = w;

@@ -179,7 +179,10 @@ Status Bitmap::GetHICON(HICON* out) {
 
 bool Image::ReadFrames(QImageReader& reader) {
   QImage frame;
-  while (reader.read(&frame)) {
+  qint64 pixels = 0;  // of the frames kept: an animation ends where they pass four pictures' worth
+  while (gdi::internal::ReadBoundedImage(reader, &frame)) {
+    pixels += qint64{frame.width()} * frame.height();
+    if (!frames_.empty() && pixels > 4 * gdi::internal::kMaxImagePixels) break;
     frames_.push_back(frame.convertToFormat(QImage::Format_ARGB32));
     delays_ms_.push_back(std::max(0, reader.nextImageDelay()));
     if (!reader.supportsAnimation() || frames_.size() >= 4096) break;

@@ -12,7 +12,17 @@
 
 #include "platform/gdi/gdi.h"
 
+class QImageReader;
+
 namespace gdi::internal {
+
+/// The most pixels a picture read from a file or bytes may have (64 MB as 32-bit pixels), and
+/// the most a picture is scaled to: beyond it a picture is refused, never decoded or made.
+inline constexpr qint64 kMaxImagePixels = qint64{1} << 24;
+inline bool ImageSizeOk(qint64 w, qint64 h) { return w > 0 && h > 0 && w * h <= kMaxImagePixels; }
+/// Reads reader's next image; false when it does not decode or is beyond kMaxImagePixels, which
+/// the size the file declares shows before any pixel is decoded.
+bool ReadBoundedImage(QImageReader& reader, QImage* out);
 
 enum class Kind { kPen, kBrush, kFont, kBitmap, kRegion };
 

@@ -1,13 +1,16 @@
 // Text in the one DejaVu face, edges, painting, PNG bitmaps and rendering windows into images.
+#include <QBuffer>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwctype>
 #include <functional>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -510,8 +513,13 @@ BOOL EndPaint(HWND h, const PAINTSTRUCT* ps) { return ps ? ReleaseDC(h, ps->hdc)
 namespace gdi {
 
 HBITMAP BitmapFromPng(const std::uint8_t* data, std::size_t size, COLORREF bg) {
+  if (!data || size > static_cast<std::size_t>(std::numeric_limits<int>::max())) return nullptr;
+  QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
   QImage src;
-  if (!data || !src.loadFromData(data, static_cast<int>(size))) return nullptr;
+  if (!ReadBoundedImage(reader, &src)) return nullptr;
   src = src.convertToFormat(QImage::Format_ARGB32);
   BITMAPINFO bmi;
   bmi.bmiHeader.biWidth = src.width();

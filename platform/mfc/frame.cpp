@@ -151,14 +151,26 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected) {
   CObject* obj = cls->CreateObject();
   if (!obj) throw CArchiveException(CArchiveException::badClass);
   loaded_.emplace_back(false, obj);
+  const std::size_t at = loaded_.size() - 1;
   try {
     obj->Serialize(*this);
   } catch (...) {
-    loaded_.back().second = nullptr;
-    delete obj;
+    // obj goes, and with it whatever was read inside it (the entries after its own).
+    DiscardObjectsSince(at);
     throw;
   }
   return obj;
+}
+
+void CArchive::DiscardObjectsSince(std::size_t mark) {
+  // Each entry is one object made once (a reference adds none), so each is freed once. The
+  // oldest first: a destructor still finds alive what its object holds (and does not free).
+  for (std::size_t i = mark; i < loaded_.size(); ++i) {
+    auto& [is_class, p] = loaded_[i];
+    if (is_class || !p) continue;
+    delete static_cast<const CObject*>(p);
+    p = nullptr;
+  }
 }
 
 IMPLEMENT_SERIAL(CObList, CObject, 1)
@@ -179,10 +191,13 @@ void CObList::Serialize(CArchive& ar) {
   }
   std::uint32_t n = 0;
   ar >> n;
+  const std::size_t before = items_.size();
+  const std::size_t mark = ar.LoadMark();
   try {
     for (std::uint32_t i = 0; i < n; ++i) items_.push_back(ar.ReadObject(RUNTIME_CLASS(CObject)));
   } catch (...) {
-    DeleteAll();
+    items_.resize(before);
+    ar.DiscardObjectsSince(mark);
     throw;
   }
 }

@@ -81,8 +81,16 @@ class CArchive {
   void WriteObject(const CObject* obj);
   /// Reads what WriteObject wrote; the object must be of expected (or a class derived from it).
   /// Unknown or mismatched classes, schemas and tags throw CArchiveException: damaged data
-  /// never make an object of the wrong class.
+  /// never make an object of the wrong class. A read that throws leaves nothing behind: every
+  /// object it made (inside the object too) is freed, once. Objects read may be shared (a
+  /// reference is the object read before), so their destructors must not free what they hold
+  /// from an archive.
   CObject* ReadObject(const CRuntimeClass* expected);
+  /// How many objects this archive has read so far, for DiscardObjectsSince.
+  std::size_t LoadMark() const { return loaded_.size(); }
+  /// Frees every object read since mark, each once, and forgets it: a later reference to one
+  /// is refused. For a container whose read failed after some of its items had been read.
+  void DiscardObjectsSince(std::size_t mark);
 
  private:
   std::vector<const void*> stored_;     // written classes and objects, by index (1-based)
@@ -104,7 +112,9 @@ CArchive& operator>>(CArchive& ar, T*& obj) {
 }
 
 /// A list of objects that writes and reads its elements through an archive. It does not own
-/// them, except what Serialize reads (freed by DeleteAll).
+/// them, except what Serialize reads (freed by DeleteAll). A read that fails frees every object
+/// it made, each once (not the objects read before that it refers to), and leaves the list as it
+/// was.
 class CObList : public CObject {
   DECLARE_SERIAL(CObList)
 

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "platform/base/bstr.h"
 #include "platform/com/dispatch.h"
@@ -39,6 +40,14 @@ bool ReadAllBytes(int fd, char* p, std::size_t n) {
 
 // Elements of a one-dimensional array of these types cross; anything else does not.
 bool ArrayElementCrosses(VARTYPE vt) { return vt == VT_BSTR || vt == VT_I4 || vt == VT_VARIANT; }
+
+// Whether every index of n elements from lo is a LONG, so that neither end computes a wrapped
+// upper bound or count.
+bool IndexRangeFits(LONG lo, std::uint64_t n) {
+  return static_cast<std::int64_t>(lo) + static_cast<std::int64_t>(n) - 1 <= std::numeric_limits<LONG>::max();
+}
+
+LONG IndexAt(LONG lo, std::uint32_t k) { return static_cast<LONG>(static_cast<std::int64_t>(lo) + k); }
 
 }  // namespace
 
@@ -142,12 +151,13 @@ bool Writer::Variant(const VARIANT& in, const std::function<std::uint64_t(IUnkno
   }
   if ((vt & VT_ARRAY) && ArrayElementCrosses(static_cast<VARTYPE>(vt & ~VT_ARRAY)) && v.parray &&
       SafeArrayGetDim(v.parray) == 1) {
-    LONG lo = 0, hi = -1;
-    SafeArrayGetLBound(v.parray, 1, &lo);
-    SafeArrayGetUBound(v.parray, 1, &hi);
-    I32(lo);
-    U32(static_cast<std::uint32_t>(hi - lo + 1));
-    for (LONG i = lo; i <= hi; ++i) {
+    // The bounds as the array holds them: an upper bound past the largest LONG has wrapped.
+    const SAFEARRAYBOUND bound = v.parray->rgsabound[0];
+    if (!IndexRangeFits(bound.lLbound, bound.cElements)) return false;
+    I32(bound.lLbound);
+    U32(bound.cElements);
+    for (std::uint32_t k = 0; k < bound.cElements; ++k) {
+      LONG i = IndexAt(bound.lLbound, k);
       VARIANT e;
       VariantInit(&e);
       const VARTYPE ev = static_cast<VARTYPE>(vt & ~VT_ARRAY);
@@ -268,12 +278,13 @@ bool Reader::Variant(VARIANT* out, const std::function<IUnknown*(std::uint64_t)>
   if (!(vt & VT_ARRAY) || !ArrayElementCrosses(ev)) return false;
   std::int32_t lo = 0;
   std::uint32_t n = 0;
-  if (!I32(lo) || !U32(n) || n > static_cast<std::size_t>(end_ - p_) / 2) return false;
+  // Each element takes two bytes at least, so the count is within the frame's bytes.
+  if (!I32(lo) || !U32(n) || n > static_cast<std::size_t>(end_ - p_) / 2 || !IndexRangeFits(lo, n)) return false;
   SAFEARRAY* sa = SafeArrayCreateVector(ev, lo, n);
   if (!sa) return false;
   for (std::uint32_t i = 0; i < n; ++i) {
     VARIANT e;
-    LONG at = lo + static_cast<LONG>(i);
+    LONG at = IndexAt(lo, i);
     if (!Variant(&e, import_object, depth + 1)) {
       SafeArrayDestroy(sa);
       return false;

@@ -1114,6 +1114,41 @@ TEST_F(Grid, HostedByClsidWithPersistedPropertiesAndEventsByDispid) {
   CoRevokeClassObject(cookie);
 }
 
+// Persisted sizes are limited under any spelling the member lookup takes, so a template cannot
+// size the grid beyond what it would refuse under the exact name.
+TEST(GridProperties, SizeLimitsHoldWhateverTheLetterCase) {
+  struct Case {
+    const char* json;
+    long rows, cols;
+  } cases[] = {
+      {R"({"rows": 7, "cols": 4})", 7, 4},            // the lookup takes any case
+      {R"({"Rows": 100000, "Cols": 1})", 100000, 1},  // the limits themselves
+      {R"({"Cols": 1001})", 50, 10},
+      {R"({"cols": 1001})", 50, 10},
+      {R"({"COLS": 1001})", 50, 10},
+      {R"({"Rows": 100001})", 50, 10},
+      {R"({"rows": 10000000})", 50, 10},
+      {R"({"rOwS": 100001, "cOlS": -1})", 50, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    IGridControl* g = nullptr;
+    ASSERT_EQ(CreateGridControl(&g), S_OK);
+    ASSERT_EQ(g->put_Rows(50), S_OK);
+    ASSERT_EQ(g->put_Cols(10), S_OK);
+    platform::com::PropertyMap props;
+    std::string error;
+    ASSERT_EQ(platform::com::PropertiesFromJson(c.json, &props, &error), S_OK) << error;
+    ApplyGridProperties(g, props);
+    long rows = 0, cols = 0;
+    g->get_Rows(&rows);
+    g->get_Cols(&cols);
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(cols, c.cols);
+    g->Release();
+  }
+}
+
 TEST_F(Grid, CallsFromAWorkerThreadRunOnTheOwner) {
   std::atomic<bool> done{false};
   std::atomic<HRESULT> put{E_FAIL}, by_name{E_FAIL};

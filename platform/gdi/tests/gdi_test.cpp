@@ -6,11 +6,13 @@
 #include <QImage>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdiplus.h"
 #include "platform/uitest/uitest.h"
 
 namespace {
@@ -813,6 +815,86 @@ TEST_F(Gdi, LoadImageReadsFilesAndScales) {
   EXPECT_EQ(LoadImageW(nullptr, wpath.c_str(), 2, 0, 0, LR_LOADFROMFILE), nullptr);  // cursors: none
   EXPECT_EQ(LoadImageW(nullptr, L"/nonexistent/none.png", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
   EXPECT_EQ(LoadImageW(nullptr, MAKEINTRESOURCEW(31999), IMAGE_BITMAP, 0, 0, 0), nullptr);
+}
+
+// A one-bit BMP of the declared size with four bytes of pixels: the reader fills the rest, so a
+// file of a few dozen bytes decodes to a picture of any size.
+std::string TinyBmp(std::int32_t width, std::int32_t height) {
+  std::string out;
+  auto put = [&out](std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  const std::uint32_t offset = 14 + 40 + 8;
+  out += "BM";
+  put(offset + 4, 4);  // file size
+  put(0, 4);
+  put(offset, 4);
+  put(40, 4);  // BITMAPINFOHEADER
+  put(static_cast<std::uint32_t>(width), 4);
+  put(static_cast<std::uint32_t>(height), 4);
+  put(1, 2);  // planes
+  put(1, 2);  // bits per pixel
+  put(0, 4);  // uncompressed
+  put(4, 4);
+  put(0, 4);
+  put(0, 4);
+  put(2, 4);  // colours used
+  put(0, 4);
+  put(0x000000, 4);
+  put(0xFFFFFF, 4);
+  put(0, 4);  // the only pixel bytes
+  return out;
+}
+
+// A picture beyond the size limit is refused from its declared size, whether read as a bitmap,
+// an icon or a drawing-library bitmap; a small one of the same form reads, and no picture is
+// scaled beyond the limit either.
+TEST_F(Gdi, PicturesBeyondTheSizeLimitAreRefused) {
+  constexpr UINT IMAGE_BITMAP = 0, IMAGE_ICON = 1;
+  Gdiplus::GdiplusStartupInput input;
+  ULONG_PTR token = 0;
+  ASSERT_EQ(Gdiplus::GdiplusStartup(&token, &input, nullptr), Gdiplus::Ok);
+  struct Case {
+    std::int32_t width, height;
+    bool reads;
+  } cases[] = {{64, 48, true}, {5000, 5000, false}, {16384, 1025, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    const auto path = Folder() / "tiny.bmp";
+    {
+      std::ofstream out(path, std::ios::binary);
+      out << TinyBmp(c.width, c.height);
+    }
+    const std::wstring wpath = path.wstring();
+    auto bmp = static_cast<HBITMAP>(LoadImageW(nullptr, wpath.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    EXPECT_EQ(bmp != nullptr, c.reads);
+    if (bmp) {
+      BITMAP info;
+      ASSERT_EQ(GetObjectW(bmp, sizeof info, &info), static_cast<int>(sizeof info));
+      EXPECT_EQ(QSize(info.bmWidth, info.bmHeight), QSize(c.width, c.height));
+      DeleteObject(bmp);
+    }
+    auto icon = static_cast<HICON>(LoadImageW(nullptr, wpath.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
+    EXPECT_EQ(icon != nullptr, c.reads);
+    if (icon) DestroyIcon(icon);
+    Gdiplus::Bitmap picture(wpath.c_str());
+    EXPECT_EQ(picture.GetLastStatus() == Gdiplus::Ok, c.reads);
+  }
+  // Scaled: the asked size is held to the same limit.
+  const auto path = Folder() / "small.bmp";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << TinyBmp(8, 8);
+  }
+  const std::wstring wpath = path.wstring();
+  for (const UINT type : {IMAGE_BITMAP, IMAGE_ICON}) {
+    EXPECT_EQ(LoadImageW(nullptr, wpath.c_str(), type, 8192, 8192, LR_LOADFROMFILE), nullptr) << type;
+    EXPECT_EQ(LoadImageW(nullptr, wpath.c_str(), type, -16, 16, LR_LOADFROMFILE), nullptr) << type;
+  }
+  auto ok = static_cast<HBITMAP>(LoadImageW(nullptr, wpath.c_str(), IMAGE_BITMAP, 1024, 1024, LR_LOADFROMFILE));
+  EXPECT_NE(ok, nullptr) << "a large size within the limit";
+  if (ok) DeleteObject(ok);
+  Gdiplus::GdiplusShutdown(token);
 }
 
 // When the background is erased: RDW_ERASENOW at once (the paint still waits), a paint after

@@ -2,10 +2,12 @@
 // the wizard.
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <iterator>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -511,6 +513,109 @@ TEST_F(MfcFrames, ObjectListsRoundTripWithClassTagsAndDamagedArchivesAreRefused)
     }
     EXPECT_TRUE(l.IsEmpty()) << c.what;
   }
+}
+
+// A node of a graph whose children may be references to nodes read elsewhere. Its memory
+// outlives delete and its children are kept beside it (nothing of its own to free), so a node
+// deleted twice is counted here instead of being undefined.
+class GraphNode : public CObject {
+  DECLARE_SERIAL(GraphNode)
+
+ public:
+  static void* operator new(std::size_t n) {
+    void* p = ::operator new(n);
+    Made().push_back(p);
+    return p;
+  }
+  static void operator delete(void* p) { Freed().push_back(p); }
+  static std::vector<void*>& Made() {
+    static std::vector<void*> v;
+    return v;
+  }
+  static std::vector<void*>& Freed() {
+    static std::vector<void*> v;
+    return v;
+  }
+  static std::map<const GraphNode*, CObList>& Children() {
+    static std::map<const GraphNode*, CObList> m;
+    return m;
+  }
+  static void ReleaseAll() {
+    Children().clear();
+    for (void* p : Made()) ::operator delete(p);
+    Made().clear();
+    Freed().clear();
+  }
+  std::int32_t x = 0, tail = 0;
+  void Serialize(CArchive& ar) override {
+    if (ar.IsStoring()) ar << x;
+    else ar >> x;
+    Children()[this].Serialize(ar);
+    if (ar.IsStoring()) ar << tail;
+    else ar >> tail;
+  }
+};
+IMPLEMENT_SERIAL(GraphNode, CObject, 1)
+
+// A read that fails anywhere frees each object it made exactly once, children read whole inside
+// a node that then fails included, and nothing else: a reference to an object read before (an
+// earlier item, or the object being read itself) adds no second free, and the list is left as
+// it was.
+TEST_F(MfcFrames, AFailedReadFreesEachObjectItMadeOnceWhateverRefersToIt) {
+  const fs::path file = dir_ / "graph.bin";
+  {
+    // top: [x, s]; s's children: [a, x, s, b] (x and s are references when written).
+    GraphNode x, s, a, b;
+    GraphNode::Children()[&s].AddTail(&a);
+    GraphNode::Children()[&s].AddTail(&x);
+    GraphNode::Children()[&s].AddTail(&s);
+    GraphNode::Children()[&s].AddTail(&b);
+    CObList top;
+    top.AddTail(&x);
+    top.AddTail(&s);
+    CFile f;
+    ASSERT_TRUE(f.Open(W(file).c_str(), CFile::modeWrite | CFile::modeCreate));
+    CArchive ar(&f, CArchive::store);
+    top.Serialize(ar);
+    GraphNode::Children().clear();
+  }
+  const std::vector<std::uint8_t> good = ReadAll(file);
+  // Every cut of the bytes fails somewhere else in the graph: in s's tail after its children,
+  // inside b (after the references in s's children), inside s before them, inside x, in the
+  // count.
+  for (std::size_t cut = 0; cut < good.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    WriteAll(file, std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut)));
+    CFile f;
+    ASSERT_TRUE(f.Open(W(file).c_str(), CFile::modeRead));
+    CArchive ar(&f, CArchive::load);
+    CObList list;
+    CObject* earlier = RUNTIME_CLASS(GraphNode)->CreateObject();  // not the read's: never freed by it
+    list.AddTail(earlier);
+    EXPECT_THROW(list.Serialize(ar), CArchiveException);
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_TRUE(!list.IsEmpty() && list.GetHead() == earlier);
+    std::vector<void*> made(GraphNode::Made().begin() + 1, GraphNode::Made().end());
+    std::vector<void*> freed = GraphNode::Freed();
+    std::sort(made.begin(), made.end());
+    std::sort(freed.begin(), freed.end());
+    EXPECT_EQ(freed, made) << "each node the read made is freed, once";
+    GraphNode::ReleaseAll();
+  }
+  // The whole bytes read back into the same graph.
+  WriteAll(file, good);
+  CFile f;
+  ASSERT_TRUE(f.Open(W(file).c_str(), CFile::modeRead));
+  CArchive ar(&f, CArchive::load);
+  CObList list;
+  list.Serialize(ar);
+  ASSERT_EQ(list.GetCount(), 2);
+  const CObList& kids = GraphNode::Children()[static_cast<GraphNode*>(list.GetAt(1))];
+  ASSERT_EQ(kids.GetCount(), 4);
+  EXPECT_EQ(kids.GetAt(1), list.GetAt(0));
+  EXPECT_EQ(kids.GetAt(2), list.GetAt(1));
+  EXPECT_TRUE(GraphNode::Freed().empty());
+  GraphNode::ReleaseAll();
 }
 
 // ---- Wizard ----
