@@ -232,6 +232,7 @@ TEST(OfficePackage, ARepackThatCannotReadTheListLeavesTheFileAlone) {
   }
   // Only the files the cases made.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 4);
+}
 
 // A workbook save killed half-way through writing its temporary, or before the rename, leaves
 // the old workbook whole; each next save removes what the killed one left, and the last one
