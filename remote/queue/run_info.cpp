@@ -1,5 +1,6 @@
 #include "remote/queue/run_info.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -101,6 +102,9 @@ void read_list(const std::wstring& value, F add) {
       n = n * 10 + static_cast<std::size_t>(v[i] - u'0');
       if (n > v.size()) break;  // never more than the value holds
     }
+    // A count that cuts a character above U+FFFF in half takes it whole.
+    const std::size_t end = std::min(v.size(), colon + 1 + n);
+    if (end > colon + 1 && end < v.size() && v[end - 1] >= 0xD800 && v[end - 1] <= 0xDBFF) ++n;
     add(platform::FromUtf16(v.substr(colon + 1, n)));
     p = colon + 1 + n;
   }
