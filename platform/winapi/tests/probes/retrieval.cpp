@@ -22,7 +22,8 @@ int main() {
   InvalidateRect(g_window, 0, TRUE);
   PostMessageW(g_window, WM_USER + 1, 0, 0);
   HANDLE thread = (HANDLE)_beginthreadex(0, 0, Sender, 0, 0, 0);
-  Sleep(300);  // the send is waiting and the timer is long due
+  while (!HIWORD(GetQueueStatus(QS_SENDMESSAGE))) Sleep(1);  // the send is waiting
+  Sleep(300);                                                // the timer is long due
   g_log_enabled = 1;
   int timers = 0;
   for (int i = 0; i < 6 && PeekMessageW(&m, 0, 0, 0, PM_REMOVE); ++i) {
