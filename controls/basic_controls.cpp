@@ -97,7 +97,7 @@ class AnimationShowCtrl final : public WidgoraControl {
            auto* c = ControlOf<C>(s);
            std::wstring file;
            DispText(p, 0, &file);
-           const bool ok = c->Load(file);
+           const bool ok = c->LoadFile(file);
            const SIZE sz = c->PictureSize();
            c->SetControlSize(sz.cx, sz.cy);
            if (c->m_hWnd) {
@@ -179,7 +179,8 @@ class AnimationShowCtrl final : public WidgoraControl {
     if (!picture_ || picture_->GetLastStatus() != Gdiplus::Ok) return SIZE{0, 0};
     return SIZE{static_cast<LONG>(picture_->GetWidth()), static_cast<LONG>(picture_->GetHeight())};
   }
-  bool Load(const std::wstring& file) { return Take(std::make_unique<Gdiplus::Bitmap>(file.c_str())); }
+  /// A picture from a file (named apart from the control's persistence Load).
+  bool LoadFile(const std::wstring& file) { return Take(std::make_unique<Gdiplus::Bitmap>(file.c_str())); }
   /// A picture stored in the program under that name and type.
   bool LoadFromResource(const std::wstring& name, const std::wstring& type) {
     if (name.empty() || type.empty()) return false;

@@ -38,7 +38,7 @@ class CNavButton : public mfc::CButton {
   /// States 0 to 3 (any other value changes nothing); each change repaints the row.
   void SetState(int state);
   void SetHover(bool hover) { m_bHover = hover; }
-  void DrawItem(LPDRAWITEMSTRUCT dis);
+  void DrawItem(LPDRAWITEMSTRUCT dis) override;
   /// The panel owns the row object: the end of its window leaves it alone.
   void PostNcDestroy() override {}
 

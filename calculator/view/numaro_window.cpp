@@ -128,7 +128,7 @@ std::wstring ClipboardUnicode(HWND owner) {
 }
 
 // Routes the grid's events to the view. Arguments come in the caller's order.
-class ViewSink : public gridkit::IGridEventSink {
+class ViewSink final : public gridkit::IGridEventSink {
  public:
   ViewSink(CNumaroView& view, gridkit::IGridControl* grid, HWND frame) : view_(view), grid_(grid), frame_(frame) {}
   long Property(const wchar_t* name) const { return GridLong(grid_, name); }

@@ -85,10 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     HBITMAP out = nullptr;
     if (bitmap.GetHBITMAP(Gdiplus::Color(255, 255, 255), &out) == Gdiplus::Ok) DeleteObject(out);
-    // Written as PNG, the picture reads back with the same size and pixels.
+    // Written as PNG, the picture reads back with the same size and pixels (checked on pictures
+    // of up to a million pixels, so that a run stays quick).
     static const CLSID png = PngEncoder();
     ScratchInput written("gdi_image_files_png", nullptr, 0);
-    if (written.ok() && bitmap.Save(written.wide_name().c_str(), &png, nullptr) == Gdiplus::Ok) {
+    if (std::uint64_t{w} * h <= (1u << 20) && written.ok() &&
+        bitmap.Save(written.wide_name().c_str(), &png, nullptr) == Gdiplus::Ok) {
       Gdiplus::Bitmap back(written.wide_name().c_str());
       Check(back.GetLastStatus() == Gdiplus::Ok && back.GetWidth() == w && back.GetHeight() == h);
       for (const auto& [x, y] : {std::pair<UINT, UINT>{0, 0}, {w / 2, h / 2}, {w - 1, h - 1}}) {

@@ -304,6 +304,10 @@ class Dialog : public mfc::CDialog, public EventsHandler, public IZNQParametricS
     return found == m_tooltips.end() ? std::wstring() : found->second;
   }
 
+ protected:
+  // The template forms stay the dialog's own; the flyout is made in a parent.
+  using mfc::CDialog::Create;
+
  private:
   EventsHandler* m_target;
   Header m_header;

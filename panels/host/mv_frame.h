@@ -40,6 +40,8 @@ class CMVFrame : public mfc::CFrameWnd {
   void ClosePanel();
 
  protected:
+  // The message form stays the window's own; a panel's OnCommand takes a command id.
+  using mfc::CFrameWnd::OnCommand;
   LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
   void OnSize(UINT type, int cx, int cy);
   DECLARE_MESSAGE_MAP()

@@ -96,6 +96,8 @@ class CMVToolBarEx : public CToolBarEx {
   bool buttonUp = true;
 
  protected:
+  // The message form stays the window's own; the bar's OnCommand takes a command id.
+  using CToolBarEx::OnCommand;
   LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:

@@ -189,6 +189,8 @@ class Toolbar : public CToolBarEx {
   std::vector<int> Commands() const;
 
  protected:
+  // The window-class form stays the window's own; the toolbar is made in a page window.
+  using CToolBarEx::Create;
   LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:

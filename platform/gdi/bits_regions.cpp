@@ -319,8 +319,9 @@ BOOL FrameRgn(HDC dc, HRGN rgn, HBRUSH brush, int w, int h) {
 namespace gdi::internal {
 
 bool ReadBoundedImage(QImageReader& reader, QImage* out) {
-  // The allocation limit holds a reader that cannot tell the size before decoding.
-  reader.setAllocationLimit(static_cast<int>(kMaxImagePixels * 4 >> 20));
+  // The allocation limit holds a reader that cannot tell the size before decoding (at eight
+  // bytes a pixel, as sixteen-bit channels decode).
+  reader.setAllocationLimit(static_cast<int>(kMaxImagePixels * 8 >> 20));
   const QSize declared = reader.size();
   if (declared.isValid() && !ImageSizeOk(declared.width(), declared.height())) return false;
   QImage image;

@@ -333,12 +333,7 @@ Status Bitmap::UnlockBits(BitmapData* data) {
 Status Bitmap::GetHBITMAP(const Color& background, HBITMAP* out) {
   if (status_ != Ok) return WrongState;
   if (!out) return InvalidParameter;
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  image_.save(&buffer, "PNG");
-  *out = gdi::BitmapFromPng(reinterpret_cast<const std::uint8_t*>(png.constData()),
-                            static_cast<std::size_t>(png.size()), background.ToCOLORREF());
+  *out = gdi::internal::CompositedBitmap(image_, background.ToCOLORREF());
   return *out ? Ok : OutOfMemory;
 }
 

@@ -16,13 +16,17 @@ class QImageReader;
 
 namespace gdi::internal {
 
-/// The most pixels a picture read from a file or bytes may have (64 MB as 32-bit pixels), and
-/// the most a picture is scaled to: beyond it a picture is refused, never decoded or made.
-inline constexpr qint64 kMaxImagePixels = qint64{1} << 24;
+/// The most pixels a picture read from a file or bytes may have (2048 x 2048, 16 MB as 32-bit
+/// pixels), and the most a picture is scaled to: beyond it a picture is refused, never decoded
+/// or made. Every picture costs several passes over its pixels (conversions, compositing), so
+/// the bound keeps a few dozen bytes from costing seconds.
+inline constexpr qint64 kMaxImagePixels = qint64{1} << 22;
 inline bool ImageSizeOk(qint64 w, qint64 h) { return w > 0 && h > 0 && w * h <= kMaxImagePixels; }
 /// Reads reader's next image; false when it does not decode or is beyond kMaxImagePixels, which
 /// the size the file declares shows before any pixel is decoded.
 bool ReadBoundedImage(QImageReader& reader, QImage* out);
+/// A 24-bit bitmap of image composited onto bg: c' = (c * a + bg * (255 - a) + 127) / 255.
+HBITMAP CompositedBitmap(const QImage& image, COLORREF bg);
 
 enum class Kind { kPen, kBrush, kFont, kBitmap, kRegion };
 

@@ -520,7 +520,15 @@ HBITMAP BitmapFromPng(const std::uint8_t* data, std::size_t size, COLORREF bg) {
   QImageReader reader(&buffer);
   QImage src;
   if (!ReadBoundedImage(reader, &src)) return nullptr;
-  src = src.convertToFormat(QImage::Format_ARGB32);
+  return CompositedBitmap(src, bg);
+}
+
+}  // namespace gdi
+
+namespace gdi::internal {
+
+HBITMAP CompositedBitmap(const QImage& image, COLORREF bg) {
+  const QImage src = image.convertToFormat(QImage::Format_ARGB32);
   BITMAPINFO bmi;
   bmi.bmiHeader.biWidth = src.width();
   bmi.bmiHeader.biHeight = src.height();  // bottom-up, as the platform gives bitmaps
@@ -546,6 +554,10 @@ HBITMAP BitmapFromPng(const std::uint8_t* data, std::size_t size, COLORREF bg) {
   SyncOut(o);
   return bmp;
 }
+
+}  // namespace gdi::internal
+
+namespace gdi {
 
 namespace {
 

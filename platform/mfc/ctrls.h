@@ -6,12 +6,13 @@
 namespace mfc {
 
 #define MFC_CONTROL_CREATE(cls_name)                                                                   \
+  MFC_HIDE_WINDOW_CLASS_CREATE                                                                         \
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {                                  \
     return CWnd::CreateEx(0, cls_name, nullptr, style | WS_CHILD, rect, parent, id);                    \
   }
 
 class CStatic : public CWnd {
- public:
+  MFC_HIDE_WINDOW_CLASS_CREATE
   BOOL Create(const wchar_t* text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF) {
     return CWnd::CreateEx(0, WC_STATICW, text, style | WS_CHILD, rect, parent, id);
   }
@@ -22,7 +23,7 @@ class CStatic : public CWnd {
 };
 
 class CButton : public CWnd {
- public:
+  MFC_HIDE_WINDOW_CLASS_CREATE
   BOOL Create(const wchar_t* text, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     return CWnd::CreateEx(0, WC_BUTTONW, text, style | WS_CHILD, rect, parent, id);
   }
@@ -169,7 +170,7 @@ class CTabCtrl : public CWnd {
 };
 
 class CToolTipCtrl : public CWnd {
- public:
+  MFC_HIDE_WINDOW_CLASS_CREATE
   BOOL Create(CWnd* parent, DWORD style = 0) {
     return CWnd::CreateEx(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | style, CW_USEDEFAULT, CW_USEDEFAULT,
                           CW_USEDEFAULT, CW_USEDEFAULT, parent ? parent->m_hWnd : nullptr, nullptr);

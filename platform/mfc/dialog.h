@@ -29,6 +29,7 @@ class CDialog : public CWnd {
   explicit CDialog(UINT nIDTemplate, CWnd* parent = nullptr) : m_nIDTemplate(nIDTemplate), m_pParentWnd(parent) {}
   /// Runs the dialog through the modal driver; returns what EndDialog gave, or -1.
   virtual INT_PTR DoModal();
+  MFC_HIDE_WINDOW_CLASS_CREATE
   /// Makes the dialog modeless; it stays until DestroyWindow.
   virtual BOOL Create(UINT nIDTemplate, CWnd* parent = nullptr);
   /// Makes the dialog modeless from a template in memory (a WS_CHILD template makes a child).

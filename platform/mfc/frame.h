@@ -169,6 +169,7 @@ class CStatusBar : public CControlBar {
   DECLARE_DYNAMIC(CStatusBar)
 
  public:
+  MFC_HIDE_WINDOW_CLASS_CREATE
   BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CCS_BOTTOM, UINT id = AFX_IDW_STATUS_BAR);
   /// One pane per id; pane texts are the ids' strings (ID_SEPARATOR: an empty stretching pane).
   BOOL SetIndicators(const UINT* ids, int count);
@@ -194,6 +195,7 @@ class CFrameWnd : public CWnd {
 
  public:
   BOOL IsFrameWnd() const override { return TRUE; }
+  MFC_HIDE_WINDOW_CLASS_CREATE
   BOOL Create(const wchar_t* cls, const wchar_t* title, DWORD style = WS_OVERLAPPEDWINDOW,
               const RECT& rect = CRect(0, 0, 640, 480), CWnd* parent = nullptr, const wchar_t* menu = nullptr,
               DWORD exstyle = 0, CCreateContext* context = nullptr);
@@ -271,7 +273,7 @@ class CDocument : public CCmdTarget {
   /// Writes a temporary file beside path through Serialize and renames it over path, so a
   /// failed save leaves the old file as it was. FALSE (user told) on failure.
   virtual BOOL OnSaveDocument(const wchar_t* path);
-  virtual void Serialize(CArchive& ar) { (void)ar; }
+  void Serialize(CArchive& ar) override { (void)ar; }
   virtual void DeleteContents() {}
   /// Saves to the document's path; without one, asks for a path first.
   BOOL DoFileSave();

@@ -263,6 +263,15 @@ class CWnd : public CCmdTarget {
   DECLARE_MESSAGE_MAP()
 };
 
+// A class whose own Create takes other arguments (a control wrapper, a dialog, a frame) keeps
+// CWnd's form, which names a window class, out of its interface on purpose (protected), so no
+// outside call picks it by an overload. Leaves the class body public.
+#define MFC_HIDE_WINDOW_CLASS_CREATE \
+ protected:                          \
+  using CWnd::Create;                \
+                                     \
+ public:
+
 /// The procedure of every window of this module's classes; it finds the object in the module's
 /// handle map, runs its WindowProc, and turns an exception that escapes a handler into a
 /// level-1 product-log line and the default answer.

@@ -398,7 +398,7 @@ long CParametricStudyDlg::OnUnitsChanged() {
   if (!m_hostProject) return m_units ? study_result::kDone : study_result::kFailed;
   std::wstring why;
   const long result = RequestUnitsState(
-      *m_hostReader, m_hostData, m_units, [this] { return CreateUnitsConverter(); }, [this] { RefreshAllRows(); },
+      *m_hostReader, m_hostData, m_units, [] { return CreateUnitsConverter(); }, [this] { RefreshAllRows(); },
       why);
   m_hostData.converter = m_units;
   if (result != study_result::kDone)

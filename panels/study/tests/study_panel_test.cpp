@@ -301,7 +301,8 @@ TEST_F(StudyPanelTest, CheckAllAndUncheckAllSetEveryScenarioAsTheirTextsSay) {
                                           std::pair{cmdCheckAll, true}}) {
     t.Select(recalc, 4, recalc, 4);
     const auto items = t.ContextMenu();
-    const auto it = std::find_if(items.begin(), items.end(), [&](const MenuItem& m) { return m.command == command; });
+    const int wanted = command;  // a structured binding is not captured by every compiler
+    const auto it = std::find_if(items.begin(), items.end(), [&](const MenuItem& m) { return m.command == wanted; });
     ASSERT_NE(it, items.end());
     EXPECT_EQ(it->text, PanelText(expected ? 7053 : 7054));
     ASSERT_TRUE(t.RunCommand(it->command));

@@ -87,7 +87,7 @@ class MapWindow : public CWnd {
   void OnRange(UINT id) { Calls().push_back("range " + std::to_string(id)); }
   void OnUpdateStart(CCmdUI* ui) { ui->Enable(!block_command); }
   void OnChildClicked() { Calls().push_back("parent clicked"); }
-  void OnChildNotify(NMHDR*, LRESULT* result) {
+  void OnChildNotification(NMHDR*, LRESULT* result) {
     Calls().push_back("parent notify");
     *result = 3;
   }
@@ -103,7 +103,7 @@ BEGIN_MESSAGE_MAP(MapWindow, CWnd)
   ON_UPDATE_COMMAND_UI(601, &MapWindow::OnUpdateStart)
   ON_COMMAND_RANGE(610, 619, &MapWindow::OnRange)
   ON_BN_CLICKED(kChildId, &MapWindow::OnChildClicked)
-  ON_NOTIFY(kCustomNotify, kNotifyChildId, &MapWindow::OnChildNotify)
+  ON_NOTIFY(kCustomNotify, kNotifyChildId, &MapWindow::OnChildNotification)
 END_MESSAGE_MAP()
 
 std::unique_ptr<MapWindow> MakeMapWindow() {
