@@ -16,11 +16,10 @@ class QImageReader;
 
 namespace gdi::internal {
 
-/// The most pixels a picture read from a file or bytes may have (2048 x 2048, 16 MB as 32-bit
-/// pixels), and the most a picture is scaled to: beyond it a picture is refused, never decoded
-/// or made. Every picture costs several passes over its pixels (conversions, compositing), so
-/// the bound keeps a few dozen bytes from costing seconds.
-inline constexpr qint64 kMaxImagePixels = qint64{1} << 22;
+/// The most pixels a picture read from a file or bytes may have (8192 x 4096, which holds an 8K
+/// screen; 128 MB as 32-bit pixels), and the most a picture is scaled to: beyond it a picture is
+/// refused, never decoded or made, so a few dozen bytes declaring a vast picture cost nothing.
+inline constexpr qint64 kMaxImagePixels = qint64{1} << 25;
 inline bool ImageSizeOk(qint64 w, qint64 h) { return w > 0 && h > 0 && w * h <= kMaxImagePixels; }
 /// Reads reader's next image; false when it does not decode or is beyond kMaxImagePixels, which
 /// the size the file declares shows before any pixel is decoded.

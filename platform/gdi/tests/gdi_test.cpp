@@ -857,7 +857,7 @@ TEST_F(Gdi, PicturesBeyondTheSizeLimitAreRefused) {
   struct Case {
     std::int32_t width, height;
     bool reads;
-  } cases[] = {{64, 48, true}, {2048, 2048, true}, {5000, 5000, false}, {2048, 2049, false}};
+  } cases[] = {{64, 48, true}, {4096, 4096, true}, {100000, 100000, false}, {8192, 4097, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     const auto path = Folder() / "tiny.bmp";
