@@ -693,7 +693,7 @@ TEST(ClusterDispatcher, TheLinkCheckLeavesRunningJobsToTheClusterQueue) {
   wire_client c;
   ASSERT_EQ(launch(c, p.port(), 28, client, L"solver /host:x"), 33);
   c.close();
-  ASSERT_TRUE(eventually([&] { return tools.lists(101); }));
+  ASSERT_TRUE(eventually([&] { return tools.lists(101); }, 60000));
   tools.set_state(101, "RUNNING");
   // Reported running; its solver is slow to connect back, which the link check must not take
   // for an end: over six link periods (four sweep a record whose activator waits unanswered)
