@@ -51,6 +51,10 @@ endfunction()
 #   lines, and compiling costs a quarter to a third less. What it drops is the debugger's view
 #   of variables and types: configure with -DTARNWELL_LINE_TABLES=OFF to debug with it.
 #
+# * Test programs' own sources at -O1 in RelWithDebInfo (TARNWELL_TEST_O1): GoogleTest's
+#   macros make large functions that -O2 spends most of a test batch's time on (a third less
+#   at -O1), while the libraries under test keep -O2. -DTARNWELL_TEST_O1=OFF restores it.
+#
 # * A faster linker (TARNWELL_LINKER: auto picks mold, else lld, else the compiler's own).
 #
 # No precompiled header: next to unity batches it saved under a tenth of a test batch's time,
@@ -73,22 +77,82 @@ function(tarnwell_no_unity target)
   endif()
 endfunction()
 
-# Run once at the end of the configuration, when every target of ours is known.
-function(_tarnwell_apply_build_cost)
-  if(NOT TARNWELL_LINE_TABLES)
+# True when the executable links GoogleTest or the UI test harness.
+function(_tarnwell_is_test_program target out)
+  set(${out} FALSE PARENT_SCOPE)
+  get_target_property(type ${target} TYPE)
+  if(NOT type STREQUAL "EXECUTABLE")
     return()
   endif()
+  get_target_property(libs ${target} LINK_LIBRARIES)
+  foreach(lib IN LISTS libs)
+    if(lib MATCHES "^(GTest::|gtest|gmock|platform_uitest)")
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
+# Run once at the end of the configuration, when every target of ours is known.
+function(_tarnwell_apply_build_cost)
   get_property(targets GLOBAL PROPERTY TARNWELL_OWN_TARGETS)
   list(REMOVE_DUPLICATES targets)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
-    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      continue()
+    endif()
+    if(TARNWELL_LINE_TABLES)
       # After the build type's -g, so it wins.
       target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+    endif()
+    if(TARNWELL_TEST_O1)
+      _tarnwell_is_test_program(${target} is_test)
+      if(is_test)
+        # After the build type's -O2, so it wins. Only the test's own sources: the code under
+        # test comes from its libraries, built as users get it.
+        target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
+      endif()
     endif()
   endforeach()
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _tarnwell_apply_build_cost)
+
+# tarnwell_use_build_dirs(target [TEST_DATA dir]): TARNWELL_SOURCE_DIR, TARNWELL_BINARY_DIR (and
+# with TEST_DATA, TARNWELL_TEST_DATA_DIR) for the target's sources, found at run time (see
+# platform/base/build_dirs.h): no absolute path of this tree is compiled into an object, so a
+# second clone of the same commit finds its objects in the compiler cache.
+function(tarnwell_use_build_dirs target)
+  cmake_parse_arguments(B "" "TEST_DATA" "" ${ARGN})
+  get_target_property(type ${target} TYPE)
+  set(scope PRIVATE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    set(scope INTERFACE)
+  endif()
+  target_link_libraries(${target} ${scope} platform_build_dirs)
+  target_compile_options(${target} ${scope} "SHELL:-include ${CMAKE_SOURCE_DIR}/platform/base/build_dirs.h")
+  if(B_TEST_DATA)
+    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${B_TEST_DATA})
+    target_compile_definitions(${target} ${scope} TARNWELL_TEST_DATA_REL="${relative}")
+  endif()
+endfunction()
+
+# tarnwell_path_definition(target NAME BINARY|SOURCE path): NAME for the target's sources is a
+# `const char*` naming that path of the build (BINARY; generator expressions such as
+# $<TARGET_FILE:x> are welcome) or source tree (SOURCE; an empty path stays ""), found at run
+# time like TARNWELL_BINARY_DIR, so that no absolute path is compiled in.
+function(tarnwell_path_definition target name tree path)
+  tarnwell_use_build_dirs(${target})
+  if(tree STREQUAL "BINARY")
+    target_compile_definitions(${target} PRIVATE
+      "${name}=(::tarnwell_build::BinaryPath(\"$<PATH:RELATIVE_PATH,${path},${CMAKE_BINARY_DIR}>\"))")
+  elseif(path STREQUAL "" OR path MATCHES "-NOTFOUND$")
+    target_compile_definitions(${target} PRIVATE "${name}=\"\"")
+  else()
+    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${path})
+    target_compile_definitions(${target} PRIVATE "${name}=(::tarnwell_build::SourcePath(\"${relative}\"))")
+  endif()
+endfunction()
 
 # tarnwell_add_test(NAME name SOURCES ... [LIBS ...] [LABELS ...] [ENV ...] [TIMEOUT s])
 # One GoogleTest executable per module, registered with CTest as one test. Tests never
@@ -107,10 +171,7 @@ function(tarnwell_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   tarnwell_warnings(${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-  target_compile_definitions(${T_NAME} PRIVATE
-    TARNWELL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    TARNWELL_TEST_DATA_DIR="${data_dir}"
-    TARNWELL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  tarnwell_use_build_dirs(${T_NAME} TEST_DATA ${data_dir})
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
@@ -129,9 +190,14 @@ endfunction()
 # (clang) a real libFuzzer binary with ASan and UBSan is built beside it.
 function(tarnwell_add_fuzzer)
   cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS" ${ARGN})
-  add_executable(${F_NAME}_replay ${F_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
+  # The replay driver's main is compiled once for every target.
+  if(NOT TARGET fuzz_replay_main)
+    add_library(fuzz_replay_main STATIC ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
+    tarnwell_warnings(fuzz_replay_main)
+  endif()
+  add_executable(${F_NAME}_replay ${F_SOURCES})
   tarnwell_warnings(${F_NAME}_replay)
-  target_link_libraries(${F_NAME}_replay PRIVATE ${F_LIBS})
+  target_link_libraries(${F_NAME}_replay PRIVATE ${F_LIBS} fuzz_replay_main)
   add_test(NAME fuzz_replay_${F_NAME}
     COMMAND ${CMAKE_COMMAND} -DDRIVER=$<TARGET_FILE:${F_NAME}_replay> -DCORPUS=${F_CORPUS}
             -DSCRATCH=${CMAKE_BINARY_DIR}/test-state/fuzz_replay_${F_NAME}/tmp

@@ -4,13 +4,16 @@
 // Window DCs discard their drawing unless the window is being rendered (RenderWindow).
 #pragma once
 
-#include <QImage>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/winapi/module.h"
 #include "platform/winapi/winapi.h"
+
+// Kept out of this header, which most of the tree includes: the few that handle images include
+// <QImage> themselves.
+class QImage;
 
 #define PLATFORM_GDI_API __attribute__((visibility("default")))
 

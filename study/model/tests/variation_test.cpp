@@ -142,7 +142,7 @@ TEST(Generation, ValuesOfEveryKind) {
 }
 
 TEST(Generation, MinMaxNMatchesNumpyLinspace) {
-  std::ifstream in(TARNWELL_TEST_DATA_DIR "/linspace_fixture.txt");
+  std::ifstream in(std::string(TARNWELL_TEST_DATA_DIR) + "/linspace_fixture.txt");
   ASSERT_TRUE(in) << "fixture missing";
   std::string line;
   int cases = 0;

@@ -58,7 +58,7 @@ struct EngineStudy {
     harness.options.OptimizationMethod = 1;
     harness.options.ParetoCount = 12;
     harness.options.MaxIterations = 30;
-    controller.SetModuleFolder(platform::FromUtf8(TARNWELL_BINARY_DIR "/bin"));
+    controller.SetModuleFolder(platform::FromUtf8(std::string(TARNWELL_BINARY_DIR) + "/bin"));
     controller.SetWorkFolder(platform::WidePath(dir.path()).c_str());
   }
   fs::path Working() const { return dir.path() / "VANTOR"; }
@@ -356,7 +356,7 @@ struct ScriptedEngine {
 };
 
 void UseScriptedEngine(EngineStudy& s) {
-  s.controller.SetModuleFolder(platform::FromUtf8(TARNWELL_BINARY_DIR "/bin/vantor_scripted"));
+  s.controller.SetModuleFolder(platform::FromUtf8(std::string(TARNWELL_BINARY_DIR) + "/bin/vantor_scripted"));
   s.harness.options.OptimizationMethod = 0;
   s.harness.options.MaxIterations = 2;
   s.harness.threeWayAnswer = 1;

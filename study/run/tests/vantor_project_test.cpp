@@ -16,7 +16,7 @@ using run_test::TempDir;
 
 namespace {
 
-const std::wstring kBin = platform::FromUtf8(TARNWELL_BINARY_DIR "/bin");
+const std::wstring kBin = platform::FromUtf8(std::string(TARNWELL_BINARY_DIR) + "/bin");
 
 struct Golden {
   const char* what;
@@ -132,7 +132,7 @@ TEST(VantorProjectTest, JoinPathPutsOneSeparatorBetween) {
 TEST(VantorProjectTest, LoadingSetsTheRootAndBindsEveryExport) {
   vantor::project p;
   ASSERT_TRUE(p.load(kBin, nullptr));
-  EXPECT_EQ(std::string(std::getenv("VANTOR_ROOT")), TARNWELL_BINARY_DIR "/bin/vantor");
+  EXPECT_EQ(std::string(std::getenv("VANTOR_ROOT")), std::string(TARNWELL_BINARY_DIR) + "/bin/vantor");
   EXPECT_EQ(p.definition_status(), 4);  // loaded; no options yet
 }
 
@@ -142,7 +142,7 @@ TEST(VantorProjectTest, AMissingLibraryOrExportIsAFailedLoad) {
     if (level == 2) log.push_back(text);
   });
   TempDir empty;
-  const std::wstring partial = platform::FromUtf8(TARNWELL_BINARY_DIR "/bin/vantor_partial");
+  const std::wstring partial = platform::FromUtf8(std::string(TARNWELL_BINARY_DIR) + "/bin/vantor_partial");
   for (const std::wstring& folder : {platform::WidePath(empty.path()), partial}) {
     log.clear();
     vantor::project p;

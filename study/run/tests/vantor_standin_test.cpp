@@ -38,7 +38,7 @@ TEST(VantorStandinTest, AHeatsinkStudyRunsToItsEndWithANonDominatedParetoSet) {
   ASSERT_TRUE(harness.openError.empty()) << harness.openError;
   CVANTORCalculationController controller(&harness);
   harness.controller = &controller;
-  controller.SetModuleFolder(platform::FromUtf8(TARNWELL_BINARY_DIR "/bin"));
+  controller.SetModuleFolder(platform::FromUtf8(std::string(TARNWELL_BINARY_DIR) + "/bin"));
   controller.SetWorkFolder(platform::WidePath(dir.path() / "doc" / "study").c_str());
 
   auto power = Parameter(L"Heat Power");
