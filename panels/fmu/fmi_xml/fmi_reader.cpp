@@ -1,0 +1,311 @@
+// The model description reader: element by element, attributes by exact name.
+#include <cstring>
+
+#include "panels/fmu/fmi_xml/fmi_io.h"
+
+namespace fmi_xml {
+namespace {
+
+std::wstring Wide(const char* text) { return pugi::as_wide(text); }
+
+struct Attrs {
+  pugi::xml_node node;
+  // An absent attribute reads as the empty text.
+  std::wstring text(const char* name) const { return Wide(node.attribute(name).value()); }
+  bool has(const char* name) const { return !node.attribute(name).empty(); }
+  void get(const char* name, std::wstring& v) const { v = text(name); }
+  void get(const char* name, bool& v) const { from_text(text(name), v); }
+  void get(const char* name, std::int32_t& v) const { v = parse_int(text(name)); }
+  void get(const char* name, std::uint32_t& v) const { v = parse_unsigned(text(name)); }
+  void get(const char* name, double& v, double absent = 0) const { v = has(name) ? parse_double(text(name)) : absent; }
+  template <class E>
+  void get_enum(const char* name, E& v) const {
+    if (has(name)) from_text(text(name), v);
+  }
+};
+
+template <class T>
+void ReadChild(pugi::xml_node parent, const char* name, std::shared_ptr<T>& target);
+template <class T>
+void ReadAll(pugi::xml_node parent, const char* name, std::vector<std::shared_ptr<T>>& target);
+
+void Read(File_t& o, pugi::xml_node n) { Attrs{n}.get("name", o.name); }
+void Read(SourceFiles_t& o, pugi::xml_node n) { ReadAll(n, "File", o.File); }
+
+void Read(ModelExchange_t& o, pugi::xml_node n) {
+  ReadChild(n, "SourceFiles", o.SourceFiles);
+  const Attrs a{n};
+  a.get("modelIdentifier", o.modelIdentifier);
+  a.get("needsExecutionTool", o.needsExecutionTool);
+  a.get("completedIntegratorStepNotNeeded", o.completedIntegratorStepNotNeeded);
+  a.get("canBeInstantiatedOnlyOncePerProcess", o.canBeInstantiatedOnlyOncePerProcess);
+  a.get("canNotUseMemoryManagementFunctions", o.canNotUseMemoryManagementFunctions);
+  a.get("canGetAndSetFMUstate", o.canGetAndSetFMUstate);
+  a.get("canSerializeFMUstate", o.canSerializeFMUstate);
+  a.get("providesDirectionalDerivative", o.providesDirectionalDerivative);
+}
+
+void Read(CoSimulation_t& o, pugi::xml_node n) {
+  ReadChild(n, "SourceFiles", o.SourceFiles);
+  const Attrs a{n};
+  a.get("modelIdentifier", o.modelIdentifier);
+  a.get("needsExecutionTool", o.needsExecutionTool);
+  a.get("canHandleVariableCommunicationStepSize", o.canHandleVariableCommunicationStepSize);
+  a.get("canInterpolateInputs", o.canInterpolateInputs);
+  a.get("maxOutputDerivativeOrder", o.maxOutputDerivativeOrder);
+  a.get("canRunAsynchronuously", o.canRunAsynchronuously);
+  a.get("canBeInstantiatedOnlyOncePerProcess", o.canBeInstantiatedOnlyOncePerProcess);
+  a.get("canNotUseMemoryManagementFunctions", o.canNotUseMemoryManagementFunctions);
+  a.get("canGetAndSetFMUstate", o.canGetAndSetFMUstate);
+  a.get("canSerializeFMUstate", o.canSerializeFMUstate);
+  a.get("providesDirectionalDerivative", o.providesDirectionalDerivative);
+}
+
+void Read(fmi2UnitBaseUnit_t& o, pugi::xml_node n) {
+  const Attrs a{n};
+  a.get("kg", o.kg);
+  a.get("m", o.m);
+  a.get("s", o.s);
+  a.get("A", o.A);
+  a.get("K", o.K);
+  a.get("mol", o.mol);
+  a.get("cd", o.cd);
+  a.get("rad", o.rad);
+  a.get("factor", o.factor, 1.0);
+  a.get("offset", o.offset);
+}
+void Read(fmi2UnitDisplayUnit_t& o, pugi::xml_node n) {
+  const Attrs a{n};
+  a.get("name", o.name);
+  a.get("factor", o.factor, 1.0);
+  a.get("offset", o.offset);
+}
+void Read(Unit_t& o, pugi::xml_node n) {
+  ReadChild(n, "BaseUnit", o.BaseUnit);
+  ReadAll(n, "DisplayUnit", o.DisplayUnit);
+  Attrs{n}.get("name", o.name);
+}
+void Read(UnitDefinitions_t& o, pugi::xml_node n) { ReadAll(n, "Unit", o.Unit); }
+
+void Read(fmi2SimpleTypeReal_t& o, pugi::xml_node n) {
+  const Attrs a{n};
+  a.get("quantity", o.quantity);
+  a.get("unit", o.unit);
+  a.get("displayUnit", o.displayUnit);
+  a.get("relativeQuantity", o.relativeQuantity);
+  a.get("min", o.min);
+  a.get("max", o.max);
+  a.get("nominal", o.nominal);
+  a.get("unbounded", o.unbounded);
+}
+void Read(fmi2SimpleTypeInteger_t& o, pugi::xml_node n) {
+  const Attrs a{n};
+  a.get("quantity", o.quantity);
+  a.get("min", o.min);
+  a.get("max", o.max);
+}
+void Read(fmi2SimpleTypeBoolean_t& o, pugi::xml_node n) { Attrs{n}.get("any", o.any); }
+void Read(fmi2SimpleTypeString_t& o, pugi::xml_node n) { Attrs{n}.get("any", o.any); }
+void Read(Item_t& o, pugi::xml_node n) {
+  const Attrs a{n};
+  a.get("name", o.name);
+  a.get("value", o.value);
+  a.get("description", o.description);
+}
+void Read(fmi2SimpleTypeEnumeration_t& o, pugi::xml_node n) {
+  ReadAll(n, "Item", o.Item);
+  Attrs{n}.get("quantity", o.quantity);
+}
+
+// The first type name, in the fixed order, that has a child element wins.
+template <class Holder>
+void ReadTypeElement(Holder& o, pugi::xml_node n) {
+  static const char* const names[] = {"Real", "Integer", "Boolean", "String", "Enumeration"};
+  for (int i = 0; i < 5; ++i) {
+    const pugi::xml_node child = n.child(names[i]);
+    if (!child) continue;
+    o.kind = static_cast<TypeKind_t>(i);
+    switch (i) {
+      case 0: ReadChild(n, names[i], o.Real); break;
+      case 1: ReadChild(n, names[i], o.Integer); break;
+      case 2: ReadChild(n, names[i], o.Boolean); break;
+      case 3: ReadChild(n, names[i], o.String); break;
+      default: ReadChild(n, names[i], o.Enumeration); break;
+    }
+    return;
+  }
+}
+
+void Read(SimpleType_t& o, pugi::xml_node n) {
+  ReadTypeElement(o, n);
+  const Attrs a{n};
+  a.get("name", o.name);
+  a.get("description", o.description);
+}
+void Read(TypeDefinitions_t& o, pugi::xml_node n) { ReadAll(n, "SimpleType", o.SimpleType); }
+void Read(Category_t& o, pugi::xml_node n) {
+  const Attrs a{n};
+  a.get("name", o.name);
+  a.get("description", o.description);
+}
+void Read(LogCategories_t& o, pugi::xml_node n) { ReadAll(n, "Category", o.Category); }
+void Read(DefaultExperiment_t& o, pugi::xml_node n) {
+  const Attrs a{n};
+  a.get("startTime", o.startTime);
+  a.get("stopTime", o.stopTime);
+  a.get("tolerance", o.tolerance);
+  a.get("stepSize", o.stepSize);
+}
+
+void Read(fmi2ScalarVariableReal_t& o, pugi::xml_node n) {
+  const Attrs a{n};
+  a.get("declaredType", o.declaredType);
+  a.get("quantity", o.quantity);
+  a.get("unit", o.unit);
+  a.get("displayUnit", o.displayUnit);
+  a.get("relativeQuantity", o.relativeQuantity);
+  a.get("min", o.min);
+  a.get("max", o.max);
+  a.get("nominal", o.nominal);
+  a.get("unbounded", o.unbounded);
+  a.get("start", o.start);
+  a.get("derivative", o.derivative);
+  a.get("reinit", o.reinit);
+}
+void Read(fmi2ScalarVariableInteger_t& o, pugi::xml_node n) {
+  const Attrs a{n};
+  a.get("declaredType", o.declaredType);
+  a.get("quantity", o.quantity);
+  a.get("min", o.min);
+  a.get("max", o.max);
+  a.get("start", o.start);
+}
+void Read(fmi2ScalarVariableBoolean_t& o, pugi::xml_node n) {
+  const Attrs a{n};
+  a.get("declaredType", o.declaredType);
+  a.get("start", o.start);
+}
+void Read(fmi2ScalarVariableString_t& o, pugi::xml_node n) {
+  const Attrs a{n};
+  a.get("declaredType", o.declaredType);
+  a.get("start", o.start);
+}
+void Read(fmi2AnnotationTool_t& o, pugi::xml_node n) {
+  const Attrs a{n};
+  a.get("name", o.name);
+  a.get("any", o.any);
+}
+void Read(fmi2ScalarVariableAnnotations_t& o, pugi::xml_node n) { ReadAll(n, "Tool", o.Tool); }
+
+void Read(ScalarVariable_t& o, pugi::xml_node n) {
+  ReadTypeElement(o, n);
+  ReadChild(n, "Annotations", o.Annotations);
+  const Attrs a{n};
+  a.get("name", o.name);
+  a.get("valueReference", o.valueReference);
+  a.get("description", o.description);
+  a.get_enum("causality", o.causality);
+  a.get_enum("variability", o.variability);
+  a.get_enum("initial", o.initial);
+  a.get("canHandleMultipleSetPerTimeInstant", o.canHandleMultipleSetPerTimeInstant);
+}
+void Read(ModelVariables_t& o, pugi::xml_node n) { ReadAll(n, "ScalarVariable", o.ScalarVariable); }
+
+// Tokens at spaces.
+std::vector<std::wstring> Tokens(const std::wstring& text) {
+  std::vector<std::wstring> out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && text[i] == L' ') ++i;
+    const std::size_t start = i;
+    while (i < text.size() && text[i] != L' ') ++i;
+    if (i > start) out.push_back(text.substr(start, i - start));
+  }
+  return out;
+}
+
+void Read(fmi2VariableDependencyUnknown_t& o, pugi::xml_node n) {
+  const Attrs a{n};
+  a.get("index", o.index);
+  o.dependencies.clear();
+  for (const auto& t : Tokens(a.text("dependencies"))) o.dependencies.push_back(parse_unsigned(t));
+  o.dependenciesKind.clear();
+  DependenciesKind_t running = dk_dependent;
+  for (const auto& t : Tokens(a.text("dependenciesKind"))) {
+    from_text(t, running);
+    o.dependenciesKind.push_back(running);
+  }
+}
+void Read(Outputs_t& o, pugi::xml_node n) { ReadAll(n, "Unknown", o.Unknown); }
+void Read(Derivatives_t& o, pugi::xml_node n) { ReadAll(n, "Unknown", o.Unknown); }
+void Read(InitialUnknowns_t& o, pugi::xml_node n) { ReadAll(n, "Unknown", o.Unknown); }
+void Read(ModelStructure_t& o, pugi::xml_node n) {
+  ReadChild(n, "Outputs", o.Outputs);
+  ReadChild(n, "Derivatives", o.Derivatives);
+  ReadChild(n, "InitialUnknowns", o.InitialUnknowns);
+}
+
+template <class T>
+void ReadChild(pugi::xml_node parent, const char* name, std::shared_ptr<T>& target) {
+  const pugi::xml_node child = parent.child(name);
+  if (!child) return;
+  auto object = std::make_shared<T>();
+  Read(*object, child);
+  target = std::move(object);
+}
+
+template <class T>
+void ReadAll(pugi::xml_node parent, const char* name, std::vector<std::shared_ptr<T>>& target) {
+  for (pugi::xml_node child = parent.child(name); child; child = child.next_sibling(name)) {
+    auto object = std::make_shared<T>();
+    Read(*object, child);
+    target.push_back(std::move(object));
+  }
+}
+
+}  // namespace
+
+void read(const std::shared_ptr<fmiModelDescription_t>& model, pugi::xml_node n) {
+  if (!n || !model) return;
+  fmiModelDescription_t& o = *model;
+  ReadChild(n, "ModelExchange", o.ModelExchange);
+  ReadChild(n, "CoSimulation", o.CoSimulation);
+  ReadChild(n, "UnitDefinitions", o.UnitDefinitions);
+  ReadChild(n, "TypeDefinitions", o.TypeDefinitions);
+  ReadChild(n, "LogCategories", o.LogCategories);
+  ReadChild(n, "DefaultExperiment", o.DefaultExperiment);
+  ReadChild(n, "ModelVariables", o.ModelVariables);
+  ReadChild(n, "ModelStructure", o.ModelStructure);
+  const Attrs a{n};
+  o.fmiVersion = a.has("fmiVersion") ? a.text("fmiVersion") : L"2.0";
+  a.get("modelName", o.modelName);
+  a.get("guid", o.guid);
+  a.get("description", o.description);
+  a.get("author", o.author);
+  a.get("version", o.version);
+  a.get("copyright", o.copyright);
+  a.get("license", o.license);
+  a.get("generationTool", o.generationTool);
+  a.get("generationDateAndTime", o.generationDateAndTime);
+  a.get_enum("variableNamingConvention", o.variableNamingConvention);
+  a.get("numberOfEventIndicators", o.numberOfEventIndicators);
+}
+
+LoadResult parse_model_description(const void* data, std::size_t size) {
+  LoadResult result;
+  result.model = std::make_shared<fmiModelDescription_t>();
+  pugi::xml_document doc;
+  const pugi::xml_parse_result parsed =
+      size ? doc.load_buffer(data, size, pugi::parse_default, pugi::encoding_auto) : pugi::xml_parse_result();
+  result.complete = size && parsed;
+  if (!result.complete) result.error = size ? parsed.description() : "the file is empty";
+  const pugi::xml_node root = doc.child("fmiModelDescription");
+  read(result.model, root);
+  if (root) {
+    if (const pugi::xml_node path = root.child("ModelPath"))
+      result.model->modelPath = Wide(path.attribute("absolute_path").value());
+  }
+  return result;
+}
+
+}  // namespace fmi_xml
