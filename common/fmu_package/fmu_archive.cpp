@@ -1,6 +1,7 @@
 // The libzip writer of FMU archives.
 #include "common/fmu_package/fmu_archive.h"
 
+#include <unistd.h>
 #include <zip.h>
 
 #include <cstring>
@@ -86,6 +87,10 @@ void ZipWriter::AddFolder(const std::string& name) {
 
 void ZipWriter::AddFile(const std::string& name, const std::filesystem::path& file, int level) {
   const std::string stored = Stored(name);
+  // libzip reads the file only when closing: a file that cannot be opened now is refused now.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec) || ::access(file.c_str(), R_OK) != 0)
+    throw std::runtime_error("cannot read " + file.string());
   zip_source_t* source = zip_source_file(zip_, file.c_str(), 0, -1);
   if (!source) Fail("cannot read " + file.string());
   const zip_int64_t index = zip_file_add(zip_, stored.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
