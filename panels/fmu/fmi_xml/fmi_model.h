@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fmi_xml {
@@ -195,13 +196,16 @@ void from_text(const std::wstring& text, bool& v);
 // unsigned fields take 0..4294967295 and a negative value's 32-bit pattern. Doubles: the longest
 // prefix that forms a number (none: 0); written in the shortest form that reads back exactly.
 std::int32_t parse_int(const std::wstring& text);
+std::int32_t parse_int(const char* text);
+std::uint32_t parse_unsigned(const char* text);
+double parse_double(const char* text);
 std::uint32_t parse_unsigned(const std::wstring& text);
 double parse_double(const std::wstring& text);
 std::wstring format_int(std::int32_t v);
 std::wstring format_unsigned(std::uint32_t v);
 std::wstring format_double(double v);
 /// The same for narrow texts (constants stored by the link model).
-bool parse_double_prefix(const std::string& text, double& value, std::size_t* used = nullptr);
+bool parse_double_prefix(std::string_view text, double& value, std::size_t* used = nullptr);
 std::string format_double_narrow(double v);
 
 }  // namespace fmi_xml

@@ -8,33 +8,80 @@ namespace {
 
 std::wstring Wide(const char* text) { return pugi::as_wide(text); }
 
-struct Attrs {
+// The attributes of one element, gathered once: each look-up compares lengths and first
+// characters before the names, which keeps the many absent optional attributes cheap.
+class Attrs {
+ public:
+  explicit Attrs(pugi::xml_node n) : node(n) {
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+      if (count_ == kMax) {
+        overflow_ = true;
+        break;
+      }
+      const char* name = a.name();
+      list_[count_++] = {name, std::strlen(name), a};
+    }
+  }
   pugi::xml_node node;
+
+  pugi::xml_attribute find(const char* name) const {
+    if (overflow_) return node.attribute(name);
+    const std::size_t len = std::strlen(name);
+    for (std::size_t i = 0; i < count_; ++i) {
+      const Entry& e = list_[i];
+      if (e.len == len && e.name[0] == name[0] && std::memcmp(e.name, name, len) == 0) return e.attr;
+    }
+    return {};
+  }
   // An absent attribute reads as the empty text.
-  std::wstring text(const char* name) const { return Wide(node.attribute(name).value()); }
-  bool has(const char* name) const { return !node.attribute(name).empty(); }
-  void get(const char* name, std::wstring& v) const { v = text(name); }
-  void get(const char* name, bool& v) const { from_text(text(name), v); }
-  void get(const char* name, std::int32_t& v) const { v = parse_int(text(name)); }
-  void get(const char* name, std::uint32_t& v) const { v = parse_unsigned(text(name)); }
-  void get(const char* name, double& v, double absent = 0) const { v = has(name) ? parse_double(text(name)) : absent; }
+  std::wstring text(const char* name) const { return Wide(find(name).value()); }
+  bool has(const char* name) const { return !find(name).empty(); }
+  void get(const char* name, std::wstring& v) const {
+    const pugi::xml_attribute a = find(name);
+    if (a)
+      v = Wide(a.value());
+    else
+      v.clear();
+  }
+  // Numbers and booleans are read from the parser's own text, without a wide copy.
+  void get(const char* name, bool& v) const { v = std::strcmp(find(name).value(), "true") == 0; }
+  void get(const char* name, std::int32_t& v) const { v = parse_int(find(name).value()); }
+  void get(const char* name, std::uint32_t& v) const { v = parse_unsigned(find(name).value()); }
+  void get(const char* name, double& v, double absent = 0) const {
+    const pugi::xml_attribute a = find(name);
+    v = a ? parse_double(a.value()) : absent;
+  }
   template <class E>
   void get_enum(const char* name, E& v) const {
-    if (has(name)) from_text(text(name), v);
+    const pugi::xml_attribute a = find(name);
+    if (a) from_text(Wide(a.value()), v);
   }
+
+ private:
+  struct Entry {
+    const char* name;
+    std::size_t len;
+    pugi::xml_attribute attr;
+  };
+  static constexpr std::size_t kMax = 24;
+  Entry list_[kMax];
+  std::size_t count_ = 0;
+  bool overflow_ = false;
 };
 
 template <class T>
 void ReadChild(pugi::xml_node parent, const char* name, std::shared_ptr<T>& target);
 template <class T>
+void ReadInto(pugi::xml_node child, std::shared_ptr<T>& target);
+template <class T>
 void ReadAll(pugi::xml_node parent, const char* name, std::vector<std::shared_ptr<T>>& target);
 
-void Read(File_t& o, pugi::xml_node n) { Attrs{n}.get("name", o.name); }
+void Read(File_t& o, pugi::xml_node n) { Attrs(n).get("name", o.name); }
 void Read(SourceFiles_t& o, pugi::xml_node n) { ReadAll(n, "File", o.File); }
 
 void Read(ModelExchange_t& o, pugi::xml_node n) {
   ReadChild(n, "SourceFiles", o.SourceFiles);
-  const Attrs a{n};
+  const Attrs a(n);
   a.get("modelIdentifier", o.modelIdentifier);
   a.get("needsExecutionTool", o.needsExecutionTool);
   a.get("completedIntegratorStepNotNeeded", o.completedIntegratorStepNotNeeded);
@@ -47,7 +94,7 @@ void Read(ModelExchange_t& o, pugi::xml_node n) {
 
 void Read(CoSimulation_t& o, pugi::xml_node n) {
   ReadChild(n, "SourceFiles", o.SourceFiles);
-  const Attrs a{n};
+  const Attrs a(n);
   a.get("modelIdentifier", o.modelIdentifier);
   a.get("needsExecutionTool", o.needsExecutionTool);
   a.get("canHandleVariableCommunicationStepSize", o.canHandleVariableCommunicationStepSize);
@@ -62,7 +109,7 @@ void Read(CoSimulation_t& o, pugi::xml_node n) {
 }
 
 void Read(fmi2UnitBaseUnit_t& o, pugi::xml_node n) {
-  const Attrs a{n};
+  const Attrs a(n);
   a.get("kg", o.kg);
   a.get("m", o.m);
   a.get("s", o.s);
@@ -75,7 +122,7 @@ void Read(fmi2UnitBaseUnit_t& o, pugi::xml_node n) {
   a.get("offset", o.offset);
 }
 void Read(fmi2UnitDisplayUnit_t& o, pugi::xml_node n) {
-  const Attrs a{n};
+  const Attrs a(n);
   a.get("name", o.name);
   a.get("factor", o.factor, 1.0);
   a.get("offset", o.offset);
@@ -83,12 +130,12 @@ void Read(fmi2UnitDisplayUnit_t& o, pugi::xml_node n) {
 void Read(Unit_t& o, pugi::xml_node n) {
   ReadChild(n, "BaseUnit", o.BaseUnit);
   ReadAll(n, "DisplayUnit", o.DisplayUnit);
-  Attrs{n}.get("name", o.name);
+  Attrs(n).get("name", o.name);
 }
 void Read(UnitDefinitions_t& o, pugi::xml_node n) { ReadAll(n, "Unit", o.Unit); }
 
 void Read(fmi2SimpleTypeReal_t& o, pugi::xml_node n) {
-  const Attrs a{n};
+  const Attrs a(n);
   a.get("quantity", o.quantity);
   a.get("unit", o.unit);
   a.get("displayUnit", o.displayUnit);
@@ -99,58 +146,67 @@ void Read(fmi2SimpleTypeReal_t& o, pugi::xml_node n) {
   a.get("unbounded", o.unbounded);
 }
 void Read(fmi2SimpleTypeInteger_t& o, pugi::xml_node n) {
-  const Attrs a{n};
+  const Attrs a(n);
   a.get("quantity", o.quantity);
   a.get("min", o.min);
   a.get("max", o.max);
 }
-void Read(fmi2SimpleTypeBoolean_t& o, pugi::xml_node n) { Attrs{n}.get("any", o.any); }
-void Read(fmi2SimpleTypeString_t& o, pugi::xml_node n) { Attrs{n}.get("any", o.any); }
+void Read(fmi2SimpleTypeBoolean_t& o, pugi::xml_node n) { Attrs(n).get("any", o.any); }
+void Read(fmi2SimpleTypeString_t& o, pugi::xml_node n) { Attrs(n).get("any", o.any); }
 void Read(Item_t& o, pugi::xml_node n) {
-  const Attrs a{n};
+  const Attrs a(n);
   a.get("name", o.name);
   a.get("value", o.value);
   a.get("description", o.description);
 }
 void Read(fmi2SimpleTypeEnumeration_t& o, pugi::xml_node n) {
   ReadAll(n, "Item", o.Item);
-  Attrs{n}.get("quantity", o.quantity);
+  Attrs(n).get("quantity", o.quantity);
 }
 
 // The first type name, in the fixed order, that has a child element wins.
 template <class Holder>
 void ReadTypeElement(Holder& o, pugi::xml_node n) {
   static const char* const names[] = {"Real", "Integer", "Boolean", "String", "Enumeration"};
-  for (int i = 0; i < 5; ++i) {
-    const pugi::xml_node child = n.child(names[i]);
-    if (!child) continue;
-    o.kind = static_cast<TypeKind_t>(i);
-    switch (i) {
-      case 0: ReadChild(n, names[i], o.Real); break;
-      case 1: ReadChild(n, names[i], o.Integer); break;
-      case 2: ReadChild(n, names[i], o.Boolean); break;
-      case 3: ReadChild(n, names[i], o.String); break;
-      default: ReadChild(n, names[i], o.Enumeration); break;
-    }
-    return;
+  // One pass over the children: the first name of the fixed order that occurs wins.
+  int best = 5;
+  pugi::xml_node chosen;
+  for (pugi::xml_node child = n.first_child(); child && best > 0; child = child.next_sibling()) {
+    if (child.type() != pugi::node_element) continue;
+    const char* name = child.name();
+    for (int i = 0; i < best; ++i)
+      if (std::strcmp(name, names[i]) == 0) {
+        best = i;
+        chosen = child;
+        break;
+      }
+  }
+  if (best == 5) return;
+  o.kind = static_cast<TypeKind_t>(best);
+  switch (best) {
+    case 0: ReadInto(chosen, o.Real); break;
+    case 1: ReadInto(chosen, o.Integer); break;
+    case 2: ReadInto(chosen, o.Boolean); break;
+    case 3: ReadInto(chosen, o.String); break;
+    default: ReadInto(chosen, o.Enumeration); break;
   }
 }
 
 void Read(SimpleType_t& o, pugi::xml_node n) {
   ReadTypeElement(o, n);
-  const Attrs a{n};
+  const Attrs a(n);
   a.get("name", o.name);
   a.get("description", o.description);
 }
 void Read(TypeDefinitions_t& o, pugi::xml_node n) { ReadAll(n, "SimpleType", o.SimpleType); }
 void Read(Category_t& o, pugi::xml_node n) {
-  const Attrs a{n};
+  const Attrs a(n);
   a.get("name", o.name);
   a.get("description", o.description);
 }
 void Read(LogCategories_t& o, pugi::xml_node n) { ReadAll(n, "Category", o.Category); }
 void Read(DefaultExperiment_t& o, pugi::xml_node n) {
-  const Attrs a{n};
+  const Attrs a(n);
   a.get("startTime", o.startTime);
   a.get("stopTime", o.stopTime);
   a.get("tolerance", o.tolerance);
@@ -158,7 +214,7 @@ void Read(DefaultExperiment_t& o, pugi::xml_node n) {
 }
 
 void Read(fmi2ScalarVariableReal_t& o, pugi::xml_node n) {
-  const Attrs a{n};
+  const Attrs a(n);
   a.get("declaredType", o.declaredType);
   a.get("quantity", o.quantity);
   a.get("unit", o.unit);
@@ -173,7 +229,7 @@ void Read(fmi2ScalarVariableReal_t& o, pugi::xml_node n) {
   a.get("reinit", o.reinit);
 }
 void Read(fmi2ScalarVariableInteger_t& o, pugi::xml_node n) {
-  const Attrs a{n};
+  const Attrs a(n);
   a.get("declaredType", o.declaredType);
   a.get("quantity", o.quantity);
   a.get("min", o.min);
@@ -181,17 +237,17 @@ void Read(fmi2ScalarVariableInteger_t& o, pugi::xml_node n) {
   a.get("start", o.start);
 }
 void Read(fmi2ScalarVariableBoolean_t& o, pugi::xml_node n) {
-  const Attrs a{n};
+  const Attrs a(n);
   a.get("declaredType", o.declaredType);
   a.get("start", o.start);
 }
 void Read(fmi2ScalarVariableString_t& o, pugi::xml_node n) {
-  const Attrs a{n};
+  const Attrs a(n);
   a.get("declaredType", o.declaredType);
   a.get("start", o.start);
 }
 void Read(fmi2AnnotationTool_t& o, pugi::xml_node n) {
-  const Attrs a{n};
+  const Attrs a(n);
   a.get("name", o.name);
   a.get("any", o.any);
 }
@@ -200,7 +256,7 @@ void Read(fmi2ScalarVariableAnnotations_t& o, pugi::xml_node n) { ReadAll(n, "To
 void Read(ScalarVariable_t& o, pugi::xml_node n) {
   ReadTypeElement(o, n);
   ReadChild(n, "Annotations", o.Annotations);
-  const Attrs a{n};
+  const Attrs a(n);
   a.get("name", o.name);
   a.get("valueReference", o.valueReference);
   a.get("description", o.description);
@@ -225,7 +281,7 @@ std::vector<std::wstring> Tokens(const std::wstring& text) {
 }
 
 void Read(fmi2VariableDependencyUnknown_t& o, pugi::xml_node n) {
-  const Attrs a{n};
+  const Attrs a(n);
   a.get("index", o.index);
   o.dependencies.clear();
   for (const auto& t : Tokens(a.text("dependencies"))) o.dependencies.push_back(parse_unsigned(t));
@@ -246,12 +302,16 @@ void Read(ModelStructure_t& o, pugi::xml_node n) {
 }
 
 template <class T>
-void ReadChild(pugi::xml_node parent, const char* name, std::shared_ptr<T>& target) {
-  const pugi::xml_node child = parent.child(name);
-  if (!child) return;
+void ReadInto(pugi::xml_node child, std::shared_ptr<T>& target) {
   auto object = std::make_shared<T>();
   Read(*object, child);
   target = std::move(object);
+}
+
+template <class T>
+void ReadChild(pugi::xml_node parent, const char* name, std::shared_ptr<T>& target) {
+  const pugi::xml_node child = parent.child(name);
+  if (child) ReadInto(child, target);
 }
 
 template <class T>
@@ -276,7 +336,7 @@ void read(const std::shared_ptr<fmiModelDescription_t>& model, pugi::xml_node n)
   ReadChild(n, "DefaultExperiment", o.DefaultExperiment);
   ReadChild(n, "ModelVariables", o.ModelVariables);
   ReadChild(n, "ModelStructure", o.ModelStructure);
-  const Attrs a{n};
+  const Attrs a(n);
   o.fmiVersion = a.has("fmiVersion") ? a.text("fmiVersion") : L"2.0";
   a.get("modelName", o.modelName);
   a.get("guid", o.guid);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 #include "panels/fmu/fmi_xml/fmi_model.h"
 
@@ -46,7 +47,7 @@ std::string Narrow(const std::wstring& text) {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // Leading blanks, a sign and digits as a 64-bit value clamped to +-2^40 (beyond every 32-bit use).
-std::int64_t ParseInteger(const std::string& s) {
+std::int64_t ParseInteger(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size() && IsBlank(s[i])) ++i;
   bool negative = false;
@@ -80,8 +81,21 @@ std::int32_t parse_int(const std::wstring& text) {
                                                             std::numeric_limits<std::int32_t>::max()));
 }
 
-std::uint32_t parse_unsigned(const std::wstring& text) {
-  const std::int64_t v = ParseInteger(Narrow(text));
+std::uint32_t parse_unsigned(const std::wstring& text) { return parse_unsigned(Narrow(text).c_str()); }
+
+std::int32_t parse_int(const char* text) {
+  const std::int64_t v = ParseInteger(text);
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                            std::numeric_limits<std::int32_t>::max()));
+}
+
+double parse_double(const char* text) {
+  double v = 0;
+  return parse_double_prefix(text, v) ? v : 0.0;
+}
+
+std::uint32_t parse_unsigned(const char* text) {
+  const std::int64_t v = ParseInteger(text);
   if (v < 0) {
     // A negative text is the signed form of a large reference ("-1" is 4294967295).
     if (v < std::numeric_limits<std::int32_t>::min()) return 0;
@@ -90,7 +104,7 @@ std::uint32_t parse_unsigned(const std::wstring& text) {
   return static_cast<std::uint32_t>(std::min<std::int64_t>(v, std::numeric_limits<std::uint32_t>::max()));
 }
 
-bool parse_double_prefix(const std::string& text, double& value, std::size_t* used) {
+bool parse_double_prefix(std::string_view text, double& value, std::size_t* used) {
   std::size_t i = 0;
   while (i < text.size() && IsBlank(text[i])) ++i;
   const bool plus = i < text.size() && text[i] == '+';

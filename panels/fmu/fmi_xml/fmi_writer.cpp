@@ -1,6 +1,8 @@
 // The model description writer: children in the schema's order, then the attributes; values
 // equal to their defaults are left out. A list element without entries is left out too (the
 // schema wants at least one), and the non-standard "any" texts are not written.
+#include <charconv>
+
 #include "panels/fmu/fmi_xml/fmi_io.h"
 
 namespace fmi_xml {
@@ -16,11 +18,18 @@ struct Out {
   void flag(const char* name, bool v) const {
     if (v) node.append_attribute(name).set_value("true");
   }
+  template <class I>
+  void whole(const char* name, I v) const {
+    char buffer[16];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer - 1, v);
+    *r.ptr = '\0';
+    node.append_attribute(name).set_value(buffer);
+  }
   void integer(const char* name, std::int32_t v, bool required = false) const {
-    if (required || v != 0) node.append_attribute(name).set_value(Utf8(format_int(v)).c_str());
+    if (required || v != 0) whole(name, v);
   }
   void unsigned_(const char* name, std::uint32_t v, bool required = false) const {
-    if (required || v != 0) node.append_attribute(name).set_value(Utf8(format_unsigned(v)).c_str());
+    if (required || v != 0) whole(name, v);
   }
   void number(const char* name, double v, double absent = 0, bool required = false) const {
     if (required || v != absent || v != v) node.append_attribute(name).set_value(format_double_narrow(v).c_str());
