@@ -29,6 +29,19 @@ std::wstring FmuText(int id) {
       {kTextNoExportVariables, L"No link ties a project parameter or goal to the FMU: there is nothing to export."},
       {kTextFmuNotUnpacked, L"The FMU file cannot be unpacked: it is missing, damaged, or holds names outside its folder."},
       {kTextMissingFiles, L"These FMU files were not found:"},
+      {kTextExcludeResults, L"Leave the results out"},
+      {kTextSecondChoice, L"Solver"},
+      {kTextSecondChoiceValue, L"Default"},
+      {kTextChoice, L"Run at"},
+      {kTextChoiceValue, L"This computer"},
+      {kTextThreads, L"Threads"},
+      {kTextAutomatic, L"Automatic"},
+      {kTipOffset + 13112, L"Import FMU\nImport an FMU file, or set the project FMU's inputs and outputs"},
+      {kTipOffset + 14003, L"Parameters\nChoose the parameters that receive values"},
+      {kTipOffset + 6309, L"Goals\nChoose the goals and FMU outputs that supply values"},
+      {kTipOffset + 6298, L"Remove\nRemove the links of the selected rows"},
+      {kTipOffset + 2357, L"Run options\nHow the project runs as an FMU"},
+      {kTipOffset + 513, L"Save as FMU\nSave the project as an FMU file"},
   };
   const auto found = texts.find(id);
   return found == texts.end() ? std::wstring() : found->second;

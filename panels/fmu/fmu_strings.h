@@ -25,6 +25,15 @@ inline constexpr int kTextExportFailed = 17211;
 inline constexpr int kTextNoExportVariables = 17212;
 inline constexpr int kTextFmuNotUnpacked = 17213;
 inline constexpr int kTextMissingFiles = 17214;
+inline constexpr int kTextExcludeResults = 11027;
+inline constexpr int kTextSecondChoice = 5105;
+inline constexpr int kTextSecondChoiceValue = 13124;
+inline constexpr int kTextChoice = 6355;
+inline constexpr int kTextChoiceValue = 14012;
+inline constexpr int kTextThreads = 6356;
+inline constexpr int kTextAutomatic = 6381;
+// Tips of the toolbar's commands: the command id plus this.
+inline constexpr int kTipOffset = 1000000;
 
 /// The text of an id; an unknown id gives an empty text.
 std::wstring FmuText(int id);
