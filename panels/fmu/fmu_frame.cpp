@@ -48,16 +48,15 @@ void FMUImportToolbar::InitButtons(const bool& withSystemButtons) {
     AddButton(0, 1, nullptr, nullptr);
     AddButton(kCmdRunOptions, 0, L"IDB_DB_CCO", nullptr);
     AddButton(kCmdSaveAsFmu, 0, L"IDB_PM_SAVE_SETTINGS", nullptr);
-    // A button whose picture the product's bitmaps do not give shows its name instead.
+    // The product's bitmaps are outside the system: every button shows its name.
     for (int id : Commands()) {
+      const std::wstring tip = FmuText(kTipOffset + id);
+      std::wstring name = tip.substr(0, tip.find(L'\n'));
       TBBUTTONINFOW info{};
       info.cbSize = sizeof info;
-      info.dwMask = TBIF_IMAGE;
-      SendMessage(TB_GETBUTTONINFOW, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&info));
-      if (info.iImage >= 0) continue;
-      std::wstring tip = FmuText(kTipOffset + id);
-      std::wstring name = tip.substr(0, tip.find(L'\n'));
-      info.dwMask = TBIF_TEXT;
+      info.dwMask = TBIF_TEXT | TBIF_IMAGE | TBIF_STYLE;
+      info.iImage = -2;
+      info.fsStyle = static_cast<BYTE>(BTNS_AUTOSIZE | BTNS_SHOWTEXT);
       info.pszText = name.data();
       SendMessage(TB_SETBUTTONINFOW, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&info));
     }
@@ -405,7 +404,7 @@ void FMUImportFrame::FillSelector(const znq_shared_array<ProjectEntry>& entries,
 }
 
 void FMUImportFrame::ShowGoalSelection() {
-  if (!OpenFlyout() || flyout_->AddParamSelector(selector_, 0) != 0) {
+  if (!OpenFlyout() || flyout_->AddParamSelector(selector_, 1) != 0) {
     CloseFlyout();
     return;
   }
@@ -507,7 +506,7 @@ void RegisterFmuTabrixEntry() {
     if (!QueryZNQInterface<IZNQUIFMU>(b.data.hostObject)) return;
     b.record.toolbar.reset(new FMUImportToolbar);
     b.record.frames.push_back(new FMUImportFrame);
-    b.fraction = 0.33;
+    b.fraction = 0.6;
   });
 }
 

@@ -36,12 +36,12 @@ std::wstring FmuText(int id) {
       {kTextChoiceValue, L"This computer"},
       {kTextThreads, L"Threads"},
       {kTextAutomatic, L"Automatic"},
-      {kTipOffset + 13112, L"Import FMU\nImport an FMU file, or set the project FMU's inputs and outputs"},
-      {kTipOffset + 14003, L"Parameters\nChoose the parameters that receive values"},
+      {kTipOffset + 13112, L"Import\nImport an FMU file, or set the project FMU's inputs and outputs"},
+      {kTipOffset + 14003, L"Params\nChoose the parameters that receive values"},
       {kTipOffset + 6309, L"Goals\nChoose the goals and FMU outputs that supply values"},
       {kTipOffset + 6298, L"Remove\nRemove the links of the selected rows"},
-      {kTipOffset + 2357, L"Run options\nHow the project runs as an FMU"},
-      {kTipOffset + 513, L"Save as FMU\nSave the project as an FMU file"},
+      {kTipOffset + 2357, L"Run\nRun options: how the project runs as an FMU"},
+      {kTipOffset + 513, L"Save\nSave the project as an FMU file"},
   };
   const auto found = texts.find(id);
   return found == texts.end() ? std::wstring() : found->second;
