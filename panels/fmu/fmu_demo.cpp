@@ -70,6 +70,7 @@ FmuDemo MakeFmuDemo(const std::filesystem::path& standinJson, const std::filesys
 void AnswerFmuDemo(host::ScriptedServices& services, const FmuDemo& demo) {
   services.host_object->Answer<IZNQUIFMU>(demo.feature);
   services.host_object->Answer<IZNQUIFeature>(demo.feature);
+  services.host_object->Answer<IZNQGUIProject>(demo.project);
   services.view_service->project = demo.project;
 }
 

@@ -108,7 +108,10 @@ FMUImportFrame::~FMUImportFrame() {
 }
 
 boost::shared_ptr<IZNQGUIProject> FMUImportFrame::Project() const {
-  return Owner() ? Owner()->GetGUIProject() : boost::shared_ptr<IZNQGUIProject>();
+  if (!Owner()) return {};
+  if (auto project = Owner()->GetGUIProject()) return project;
+  // A host without a view service hands the project with its host object.
+  return QueryZNQInterface<IZNQGUIProject>(Owner()->GetInitializeData().hostObject);
 }
 
 BOOL FMUImportFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* context) {
