@@ -123,7 +123,7 @@ BOOL FMUImportFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* cont
   if (!model_.fmuImport) return FALSE;
   toolbar_ = dynamic_cast<FMUImportToolbar*>(Owner()->GetPanels().toolbar.get());
   model_.unitsConverter = ZNQUNITSCONV::Instance();
-  model_.showMessage = [this](int id) { Message(id, MB_ICONEXCLAMATION | MB_TASKMODAL); };
+  model_.showMessage = [this](int id) { Message(id, kStyleExclamation | kStyleTaskModal); };
   const BOOL ok = CMVFrame::OnCreateClient(cs, context);
   splitter_ = std::make_unique<ParametricStudy::Splitter>();
   splitter_->CreatePanes(this, true, false);
@@ -224,7 +224,7 @@ void FMUImportFrame::LoadFromProject() {
   std::wstring text;
   if (!missing.empty()) text = FmuText(kTextMissingFiles) + missing;
   if (!unresolved.empty()) text += (text.empty() ? L"" : L"\n") + FmuText(kTextUnresolved) + unresolved;
-  if (!text.empty()) ::MessageBoxW(m_hWnd, text.c_str(), PrjNameEx().c_str(), MB_ICONEXCLAMATION | MB_TASKMODAL);
+  if (!text.empty()) ::MessageBoxW(m_hWnd, text.c_str(), PrjNameEx().c_str(), kStyleExclamation | kStyleTaskModal);
 }
 
 void FMUImportFrame::ShowFlyoutPane(bool show) {
@@ -277,7 +277,7 @@ void FMUImportFrame::OnCommand(int id) {
       if (IsExportFeature()) {
         ShowExportParameters();
       } else if (!model_.currentLinkName.empty() &&
-                 Message(kTextReplaceFmu, MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) != IDYES) {
+                 Message(kTextReplaceFmu, MB_YESNO | MB_ICONQUESTION | kStyleTaskModal) != IDYES) {
         return;
       } else {
         ImportCommand();
@@ -325,7 +325,7 @@ bool FMUImportFrame::ExportFmu(const std::wstring& path) {
   if (!exporter) return false;
   ApplyToHost();
   model_.showMessage = [this](int id) {
-    Message(id, (id == kTextProjectCheck || id == kTextExportFailed ? MB_ICONWARNING : MB_ICONEXCLAMATION) | MB_TASKMODAL);
+    Message(id, (id == kTextProjectCheck || id == kTextExportFailed ? MB_ICONWARNING : kStyleExclamation) | kStyleTaskModal);
   };
   return ExportProjectFmu(model_, *exporter, Project(), path, commonBinDir);
 }

@@ -5,6 +5,10 @@
 
 namespace fmu_panel {
 
+// The styles of the panel's messages (the exclamation icon is the warning one).
+inline constexpr unsigned kStyleExclamation = 0x00000030;
+inline constexpr unsigned kStyleTaskModal = 0x00002000;
+
 inline constexpr int kTextReplaceFmu = 61686;
 inline constexpr int kTextFmuFilter = 13113;
 inline constexpr int kTextNotFmi2 = 13114;

@@ -178,6 +178,9 @@ TEST(FmiWriter, Texts) {
   EXPECT_NE(text.find("stopTime=\"1e-07\""), std::string::npos) << text;
   EXPECT_NE(text.find("stepSize=\"0.3333333333333333\""), std::string::npos) << text;
   EXPECT_NE(text.find("tolerance=\"1e+10\""), std::string::npos) << text;
+  v->Annotations = std::make_shared<fmi2ScalarVariableAnnotations_t>();
+  v->Annotations->Tool.push_back(std::make_shared<fmi2AnnotationTool_t>(fmi2AnnotationTool_t{L"tool", L"kept"}));
+  EXPECT_NE(model_description_text(m).find("<Tool name=\"tool\" />"), std::string::npos) << "no attribute the schema refuses";
   v->initial = exact;
   EXPECT_NE(model_description_text(m).find("start=\"0\""), std::string::npos);
   v->Real->max = 10;

@@ -1,5 +1,6 @@
 // The project's FMU: names, the model description against the schema and the FMI rules, the
 // project files and their rewritten paths, and the package read back with libzip and unzip.
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include "panels/fmu/export/fmu_export.h"
@@ -148,6 +149,14 @@ TEST(FmuExportPackage, EntriesOrderAndSlaveDescription) {
   EXPECT_EQ(entries[2].data,
             "<?xml version=\"1.0\"?>\n<oxuFmuDescription version=\"1.0\">\n\t<ModelPath absolute_path=\"/p/1 &amp; &quot;q&quot;\" />\n</oxuFmuDescription>\n");
   EXPECT_EQ(fmu_package::checks::Shell("unzip -tq '" + target.string() + "'"), 0);
+  // The slave library in the package is one that loads.
+  fmu_test::WriteFile(dir.path / "slave.so", entries[0].data);
+  void* slave = ::dlopen((dir.path / "slave.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(slave, nullptr) << ::dlerror();
+  auto version = reinterpret_cast<const char* (*)()>(::dlsym(slave, "fmi2GetVersion"));
+  ASSERT_NE(version, nullptr);
+  EXPECT_STREQ(version(), "2.0");
+  ::dlclose(slave);
   fmu_test::WriteFile(dir.path / "md.xml", entries[1].data);
   fmu_test::ExpectValidDescription(dir.path / "md.xml");
 }

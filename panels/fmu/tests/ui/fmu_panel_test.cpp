@@ -147,6 +147,21 @@ TEST_F(FmuPanelTest, UnresolvedEndsAreSilverAndReported) {
   EXPECT_EQ(records.back().caption, PrjNameEx());
 }
 
+TEST_F(FmuPanelTest, AMissingFmuFileOfTheFeatureIsReported) {
+  MakeDemo();
+  demo.project->importFeatures.front()->path = (Folder() / "moved away.fmu").wstring();
+  demo.project->AddImportFeature(L"Other", (Folder() / "other missing.fmu").wstring());
+  Modal().ExpectMessageBox(FmuText(kTextMissingFiles)).Answer(IDOK);
+  FMUImportFrame* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  const auto& records = Modal().Records();
+  ASSERT_FALSE(records.empty());
+  EXPECT_NE(records.front().text.find(L"\n" + (Folder() / "moved away.fmu").wstring()), std::wstring::npos);
+  EXPECT_EQ(records.front().text.find(L"other missing"), std::wstring::npos) << "only the feature's own FMU";
+  // Its links stay, unresolved, and are reported in the same message.
+  EXPECT_NE(records.front().text.find(FmuText(kTextUnresolved)), std::wstring::npos);
+}
+
 TEST_F(FmuPanelTest, ToolbarFollowsModeAndLock) {
   MakeDemo(true);
   FMUImportFrame* panel = Open();
@@ -287,6 +302,41 @@ TEST_F(FmuPanelTest, CloseRestoresTheFeature) {
   EXPECT_EQ(demo.feature->restores, 1);
   EXPECT_EQ(demo.feature->commits, 0);
   EXPECT_TRUE(demo.feature->stored.linkName.str().empty());
+}
+
+TEST_F(FmuPanelTest, RunOptionsShowTheHostsRecordAndHandItBack) {
+  MakeDemo();
+  demo.feature->runOptions.thread_count = 4;
+  demo.feature->runOptions.exclude_results_forced = true;
+  demo.feature->runOptions.exclude_results = false;
+  demo.feature->runOptions.choice_index = -1;
+  demo.feature->runOptions.choice_text = L"Remote";
+  demo.feature->runOptions.choices = L"Local|#8;Remote";
+  FMUImportFrame* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  ClickTool(kCmdRunOptions);
+  FMURunOptions* options = panel->RunOptions();
+  ASSERT_NE(options, nullptr);
+  auto& grid = *options->Grid();
+  EXPECT_EQ(grid.GetText(3, 1).str(), L"4");
+  EXPECT_EQ(options->get_thread_count(), 4);
+  EXPECT_TRUE(options->get_exclude_results()) << "forced, whatever the record's own switch says";
+  EXPECT_EQ(grid.GetText(2, 1).str(), FmuText(kTextChoiceValue)) << "a negative index leaves row 2 as it was";
+  EXPECT_TRUE(grid.GetRowHidden(1));
+  EXPECT_EQ(grid.GetText(4, 0).str(), L"Add model to fmu");
+  // The locked switch cannot be toggled; column 0 is never edited.
+  EditCell(grid, 0, 1, L"");
+  EXPECT_TRUE(options->get_exclude_results());
+  EXPECT_EQ(FMURunOptions::ThreadList(1), L"|" + FmuText(kTextAutomatic) + L"|1");
+  // OK hands the values to the host in the host's order and closes the flyout.
+  mfc::CButton* ok = panel->Flyout()->Button(1);
+  ASSERT_NE(ok, nullptr);
+  ::SendMessageW(panel->Flyout()->m_hWnd, WM_COMMAND, MAKEWPARAM(1, BN_CLICKED), reinterpret_cast<LPARAM>(ok->m_hWnd));
+  ui::test::Pump();
+  EXPECT_EQ(panel->Flyout(), nullptr);
+  EXPECT_EQ(demo.feature->runOptions.thread_count, 4);
+  EXPECT_TRUE(demo.feature->runOptions.exclude_results);
+  EXPECT_FALSE(demo.feature->runOptions.add_model);
 }
 
 }  // namespace
