@@ -190,6 +190,18 @@ void from_text(const std::wstring& text, Initial_t& v);
 void from_text(const std::wstring& text, VariableNamingConvention_t& v);
 void from_text(const std::wstring& text, DependenciesKind_t& v);
 void from_text(const std::wstring& text, bool& v);
+/// The same names as ASCII texts, without a wide copy (the empty text for a value out of range).
+const char* name_of(TypeKind_t v);
+const char* name_of(Causality_t v);
+const char* name_of(Variability_t v);
+const char* name_of(Initial_t v);
+const char* name_of(VariableNamingConvention_t v);
+const char* name_of(DependenciesKind_t v);
+void from_name(std::string_view text, Causality_t& v);
+void from_name(std::string_view text, Variability_t& v);
+void from_name(std::string_view text, Initial_t& v);
+void from_name(std::string_view text, VariableNamingConvention_t& v);
+void from_name(std::string_view text, DependenciesKind_t& v);
 
 // Number texts, independent of the process locale. Integers: leading blanks, an optional sign,
 // digits up to the first other character (none: 0). Signed fields clamp to the 32-bit range;

@@ -6,7 +6,22 @@
 namespace fmi_xml {
 namespace {
 
-std::wstring Wide(const char* text) { return pugi::as_wide(text); }
+// The parser's UTF-8 text into the wide string in place: ASCII (nearly every text of a
+// description) is widened byte by byte into the string's own storage; anything else is decoded.
+void AssignWide(std::wstring& out, const char* text) {
+  const char* p = text;
+  while (static_cast<unsigned char>(*p) - 1u < 0x7Fu) ++p;
+  if (*p == '\0') {
+    out.assign(text, p);
+    return;
+  }
+  out = pugi::as_wide(text);
+}
+std::wstring Wide(const char* text) {
+  std::wstring out;
+  AssignWide(out, text);
+  return out;
+}
 
 // The attributes of one element, gathered once: each look-up compares lengths and first
 // characters before the names, which keeps the many absent optional attributes cheap.
@@ -39,7 +54,7 @@ class Attrs {
   void get(const char* name, std::wstring& v) const {
     const pugi::xml_attribute a = find(name);
     if (a)
-      v = Wide(a.value());
+      AssignWide(v, a.value());
     else
       v.clear();
   }
@@ -54,7 +69,7 @@ class Attrs {
   template <class E>
   void get_enum(const char* name, E& v) const {
     const pugi::xml_attribute a = find(name);
-    if (a) from_text(Wide(a.value()), v);
+    if (a) from_name(a.value(), v);
   }
 
  private:
@@ -267,30 +282,34 @@ void Read(ScalarVariable_t& o, pugi::xml_node n) {
 }
 void Read(ModelVariables_t& o, pugi::xml_node n) { ReadAll(n, "ScalarVariable", o.ScalarVariable); }
 
-// Tokens at spaces.
-std::vector<std::wstring> Tokens(const std::wstring& text) {
-  std::vector<std::wstring> out;
+// Calls f with each token of the parser's text, split at spaces.
+template <class F>
+void ForEachToken(std::string_view text, F f) {
   std::size_t i = 0;
+  std::string token;
   while (i < text.size()) {
-    while (i < text.size() && text[i] == L' ') ++i;
+    while (i < text.size() && text[i] == ' ') ++i;
     const std::size_t start = i;
-    while (i < text.size() && text[i] != L' ') ++i;
-    if (i > start) out.push_back(text.substr(start, i - start));
+    while (i < text.size() && text[i] != ' ') ++i;
+    if (i > start) {
+      token.assign(text.substr(start, i - start));
+      f(token);
+    }
   }
-  return out;
 }
 
 void Read(fmi2VariableDependencyUnknown_t& o, pugi::xml_node n) {
   const Attrs a(n);
   a.get("index", o.index);
   o.dependencies.clear();
-  for (const auto& t : Tokens(a.text("dependencies"))) o.dependencies.push_back(parse_unsigned(t));
+  ForEachToken(a.find("dependencies").value(),
+               [&](const std::string& t) { o.dependencies.push_back(parse_unsigned(t.c_str())); });
   o.dependenciesKind.clear();
   DependenciesKind_t running = dk_dependent;
-  for (const auto& t : Tokens(a.text("dependenciesKind"))) {
-    from_text(t, running);
+  ForEachToken(a.find("dependenciesKind").value(), [&](const std::string& t) {
+    from_name(t, running);
     o.dependenciesKind.push_back(running);
-  }
+  });
 }
 void Read(Outputs_t& o, pugi::xml_node n) { ReadAll(n, "Unknown", o.Unknown); }
 void Read(Derivatives_t& o, pugi::xml_node n) { ReadAll(n, "Unknown", o.Unknown); }
@@ -316,6 +335,9 @@ void ReadChild(pugi::xml_node parent, const char* name, std::shared_ptr<T>& targ
 
 template <class T>
 void ReadAll(pugi::xml_node parent, const char* name, std::vector<std::shared_ptr<T>>& target) {
+  std::size_t count = 0;
+  for (pugi::xml_node child = parent.child(name); child; child = child.next_sibling(name)) ++count;
+  target.reserve(target.size() + count);
   for (pugi::xml_node child = parent.child(name); child; child = child.next_sibling(name)) {
     auto object = std::make_shared<T>();
     Read(*object, child);

@@ -11,27 +11,43 @@
 namespace fmi_xml {
 namespace {
 
+// The tables are ASCII: the narrow names serve the writer and reader directly, the wide
+// texts are widened copies.
 template <class E, std::size_t N>
-std::wstring Text(E v, const wchar_t* const (&names)[N]) {
+const char* Name(E v, const char* const (&names)[N]) {
   const auto i = static_cast<std::int64_t>(v);
-  return i >= 0 && i < static_cast<std::int64_t>(N) ? std::wstring(names[i]) : std::wstring();
+  return i >= 0 && i < static_cast<std::int64_t>(N) ? names[i] : "";
 }
 template <class E, std::size_t N>
-void Match(const std::wstring& text, E& v, const wchar_t* const (&names)[N]) {
+std::wstring Text(E v, const char* const (&names)[N]) {
+  const std::string_view n = Name(v, names);
+  return std::wstring(n.begin(), n.end());
+}
+template <class E, std::size_t N>
+void MatchName(std::string_view text, E& v, const char* const (&names)[N]) {
   for (std::size_t i = 0; i < N; ++i)
     if (text == names[i]) {
       v = static_cast<E>(i);
       return;
     }
 }
+template <class E, std::size_t N>
+void Match(const std::wstring& text, E& v, const char* const (&names)[N]) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (std::equal(text.begin(), text.end(), names[i], names[i] + std::strlen(names[i]),
+                   [](wchar_t a, char b) { return a == static_cast<unsigned char>(b); })) {
+      v = static_cast<E>(i);
+      return;
+    }
+}
 
-const wchar_t* const kKinds[] = {L"Real", L"Integer", L"Boolean", L"String", L"Enumeration"};
-const wchar_t* const kCausalities[] = {L"parameter", L"calculatedParameter", L"input",
-                                       L"output",    L"local",               L"independent"};
-const wchar_t* const kVariabilities[] = {L"constant", L"fixed", L"tunable", L"discrete", L"continuous"};
-const wchar_t* const kInitials[] = {L"exact", L"approx", L"calculated"};
-const wchar_t* const kConventions[] = {L"flat", L"structured"};
-const wchar_t* const kDependencies[] = {L"dependent", L"constant", L"fixed", L"tunable", L"discrete"};
+const char* const kKinds[] = {"Real", "Integer", "Boolean", "String", "Enumeration"};
+const char* const kCausalities[] = {"parameter", "calculatedParameter", "input",
+                                       "output",    "local",               "independent"};
+const char* const kVariabilities[] = {"constant", "fixed", "tunable", "discrete", "continuous"};
+const char* const kInitials[] = {"exact", "approx", "calculated"};
+const char* const kConventions[] = {"flat", "structured"};
+const char* const kDependencies[] = {"dependent", "constant", "fixed", "tunable", "discrete"};
 
 // The ASCII part of a wide text (numbers hold nothing else), stopping at the first other one.
 std::string Narrow(const std::wstring& text) {
@@ -74,6 +90,18 @@ void from_text(const std::wstring& text, Initial_t& v) { Match(text, v, kInitial
 void from_text(const std::wstring& text, VariableNamingConvention_t& v) { Match(text, v, kConventions); }
 void from_text(const std::wstring& text, DependenciesKind_t& v) { Match(text, v, kDependencies); }
 void from_text(const std::wstring& text, bool& v) { v = text == L"true"; }
+
+const char* name_of(TypeKind_t v) { return Name(v, kKinds); }
+const char* name_of(Causality_t v) { return Name(v, kCausalities); }
+const char* name_of(Variability_t v) { return Name(v, kVariabilities); }
+const char* name_of(Initial_t v) { return Name(v, kInitials); }
+const char* name_of(VariableNamingConvention_t v) { return Name(v, kConventions); }
+const char* name_of(DependenciesKind_t v) { return Name(v, kDependencies); }
+void from_name(std::string_view text, Causality_t& v) { MatchName(text, v, kCausalities); }
+void from_name(std::string_view text, Variability_t& v) { MatchName(text, v, kVariabilities); }
+void from_name(std::string_view text, Initial_t& v) { MatchName(text, v, kInitials); }
+void from_name(std::string_view text, VariableNamingConvention_t& v) { MatchName(text, v, kConventions); }
+void from_name(std::string_view text, DependenciesKind_t& v) { MatchName(text, v, kDependencies); }
 
 std::int32_t parse_int(const std::wstring& text) {
   const std::int64_t v = ParseInteger(Narrow(text));

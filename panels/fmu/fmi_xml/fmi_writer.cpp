@@ -8,12 +8,25 @@
 namespace fmi_xml {
 namespace {
 
-std::string Utf8(const std::wstring& text) { return pugi::as_utf8(text); }
+// The wide text as UTF-8 in a buffer reused by every attribute of a document: ASCII is copied
+// byte by byte, anything else encoded.
+const char* Utf8(const std::wstring& text, std::string& buffer) {
+  buffer.resize(text.size());
+  std::size_t i = 0;
+  for (; i < text.size(); ++i) {
+    const wchar_t c = text[i];
+    if (c <= 0 || c > 0x7F) break;
+    buffer[i] = static_cast<char>(c);
+  }
+  if (i < text.size()) buffer = pugi::as_utf8(text);
+  return buffer.c_str();
+}
 
 struct Out {
   mutable pugi::xml_node node;
   void text(const char* name, const std::wstring& v, bool required = false) const {
-    if (required || !v.empty()) node.append_attribute(name).set_value(Utf8(v).c_str());
+    thread_local std::string buffer;
+    if (required || !v.empty()) node.append_attribute(name).set_value(Utf8(v, buffer));
   }
   void flag(const char* name, bool v) const {
     if (v) node.append_attribute(name).set_value("true");
@@ -36,7 +49,7 @@ struct Out {
   }
   template <class E>
   void enumeration(const char* name, E v) const {
-    node.append_attribute(name).set_value(Utf8(to_text(v)).c_str());
+    node.append_attribute(name).set_value(name_of(v));
   }
 };
 

@@ -200,6 +200,42 @@ TEST_F(FmuPanelTest, OneFlyoutAtATime) {
   EXPECT_TRUE(panel->Flyout());
 }
 
+// Flyout windows cannot be made (the dialog class is gone): each flyout command stops with no
+// flyout, no half-built content and the pane closed; once windows can be made again it opens.
+TEST_F(FmuPanelTest, AFlyoutThatCannotBeMadeStopsTheCommand) {
+  struct Case {
+    bool exportFeature;
+    int command;
+  };
+  for (const Case c : {Case{false, kCmdGoals}, Case{false, kCmdParameters}, Case{true, kCmdImport},
+                       Case{true, kCmdRunOptions}}) {
+    SCOPED_TRACE(c.command);
+    MakeDemo(c.exportFeature);
+    FMUImportFrame* panel = Open();
+    ASSERT_NE(panel, nullptr);
+    // A first flyout makes the dialog class; with it closed no dialog window holds the class.
+    ClickTool(c.command);
+    ASSERT_TRUE(panel->Flyout());
+    panel->CloseFlyout();
+    WNDCLASSEXW dialogClass{};
+    dialogClass.cbSize = sizeof dialogClass;
+    ASSERT_TRUE(::GetClassInfoExW(nullptr, L"#32770", &dialogClass));
+    const std::wstring className = L"#32770";
+    dialogClass.lpszClassName = className.c_str();
+    ASSERT_TRUE(::UnregisterClassW(L"#32770", nullptr)) << "a dialog window is open";
+    ClickTool(c.command);
+    const bool flyoutLeft = panel->Flyout() != nullptr;
+    const bool contentLeft = panel->Selector() || panel->ExportParameters() || panel->RunOptions();
+    ASSERT_TRUE(::RegisterClassExW(&dialogClass));
+    EXPECT_FALSE(flyoutLeft);
+    EXPECT_FALSE(contentLeft);
+    ClickTool(c.command);
+    EXPECT_TRUE(panel->Flyout());
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(FmuPanelTest, ExportParametersValidateAndCap) {
   MakeDemo(true);
   FMUImportFrame* panel = Open();
