@@ -34,7 +34,7 @@ class Attrs {
         break;
       }
       const char* name = a.name();
-      list_[count_++] = {name, std::strlen(name), a};
+      list_[count_++] = {name, std::strlen(name), a.internal_object()};
     }
   }
   pugi::xml_node node;
@@ -44,7 +44,8 @@ class Attrs {
     const std::size_t len = std::strlen(name);
     for (std::size_t i = 0; i < count_; ++i) {
       const Entry& e = list_[i];
-      if (e.len == len && e.name[0] == name[0] && std::memcmp(e.name, name, len) == 0) return e.attr;
+      if (e.len == len && e.name[0] == name[0] && std::memcmp(e.name, name, len) == 0)
+        return pugi::xml_attribute(e.attr);
     }
     return {};
   }
@@ -73,10 +74,12 @@ class Attrs {
   }
 
  private:
+  // Plain pointers: the table is left unset beyond count_, so an element with few attributes
+  // costs no construction of the unused slots.
   struct Entry {
     const char* name;
     std::size_t len;
-    pugi::xml_attribute attr;
+    pugi::xml_attribute_struct* attr;
   };
   static constexpr std::size_t kMax = 24;
   Entry list_[kMax];

@@ -2,6 +2,8 @@
 // equal to their defaults are left out. A list element without entries is left out too (the
 // schema wants at least one), and the non-standard "any" texts are not written.
 #include <charconv>
+#include <string>
+#include <vector>
 
 #include "panels/fmu/fmi_xml/fmi_io.h"
 
@@ -318,9 +320,21 @@ void write(const std::shared_ptr<fmiModelDescription_t>& model, pugi::xml_node n
 std::string model_description_text(const std::shared_ptr<fmiModelDescription_t>& model) {
   pugi::xml_document doc;
   write(model, doc.append_child("fmiModelDescription"));
-  xml_string_writer out;
+  // The saver's pieces are kept apart and joined once at the end: growing one string through a
+  // megabyte-sized document copies it again at every doubling.
+  struct PieceWriter : pugi::xml_writer {
+    std::vector<std::string> pieces;
+    std::size_t total = 0;
+    void write(const void* data, size_t size) override {
+      pieces.emplace_back(static_cast<const char*>(data), size);
+      total += size;
+    }
+  } out;
   doc.save(out, "\t", pugi::format_indent, pugi::encoding_utf8);
-  return out.result;
+  std::string text;
+  text.reserve(out.total);
+  for (const auto& piece : out.pieces) text += piece;
+  return text;
 }
 
 }  // namespace fmi_xml
