@@ -55,6 +55,23 @@ if [ -x "$BUILD_DIR/bin/study-batch" ]; then
     echo "run.sh: study-batch did not characterize the inlet (exit $?)" >&2
   fi
 fi
+# The FMU panel over the characterized study's project: the system exports the project the study
+# ran as an FMI 2.0 co-simulation FMU (its parameters as inputs, its goals as outputs), the panel
+# imports that FMU on a co-simulation feature with links to a goal, a constant and a parameter,
+# and the host's picture is written. The study's own package (study-batch --fmu) is an FMI 1.0
+# model-exchange FMU, which the co-simulation panel refuses as not FMI 2.0; it is named here.
+if [ -x "$BUILD_DIR/bin/ui-host" ] && [ -f "$BUILD_DIR/bin/libTabrix.so" ] && [ -f "${char_dir:-}/doc/standin.json" ]; then
+  mkdir -p "$BUILD_DIR/ui-host"
+  fmu_script="$BUILD_DIR/ui-host/fmu.script"
+  printf 'fmu %s FMU\nplace 0 0 1024 768\nfind FMU\n' "$char_dir/doc/standin.json" > "$fmu_script"
+  if QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/ui-host" --script "$fmu_script" \
+       --picture "$BUILD_DIR/ui-host/fmu-panel.png" >/dev/null; then
+    echo "run.sh: the FMU panel with the study project's own FMU imported drawn to $BUILD_DIR/ui-host/fmu-panel.png" \
+      "(the study's package $char_dir/inlet.fmu is FMI 1.0 model exchange)"
+  else
+    echo "run.sh: ui-host could not show the FMU panel" >&2
+  fi
+fi
 # A study's road: a 3x3 design of the heatsink example run by the what-if controller on the
 # stand-in core with two solvers at a time (one line per finished scenario); its goals fitted
 # over its parameters through the response-surface code, shown in the viewer through the viewer

@@ -143,14 +143,19 @@ endfunction()
 # time like TARNWELL_BINARY_DIR, so that no absolute path is compiled in.
 function(tarnwell_path_definition target name tree path)
   tarnwell_use_build_dirs(${target})
+  get_target_property(type ${target} TYPE)
+  set(scope PRIVATE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    set(scope INTERFACE)
+  endif()
   if(tree STREQUAL "BINARY")
-    target_compile_definitions(${target} PRIVATE
+    target_compile_definitions(${target} ${scope}
       "${name}=(::tarnwell_build::BinaryPath(\"$<PATH:RELATIVE_PATH,${path},${CMAKE_BINARY_DIR}>\"))")
   elseif(path STREQUAL "" OR path MATCHES "-NOTFOUND$")
-    target_compile_definitions(${target} PRIVATE "${name}=\"\"")
+    target_compile_definitions(${target} ${scope} "${name}=\"\"")
   else()
     file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${path})
-    target_compile_definitions(${target} PRIVATE "${name}=(::tarnwell_build::SourcePath(\"${relative}\"))")
+    target_compile_definitions(${target} ${scope} "${name}=(::tarnwell_build::SourcePath(\"${relative}\"))")
   endif()
 endfunction()
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/core/comparer.h"  // znq_compare::IZNQCompareSession, probed as it is
+#include "platform/host/fmu_services.h"  // IZNQUIFMU, probed with the others
 #include "platform/host/host_services.h"
 
 /// The study controller's interface is the study module's own (its controller answers it);
@@ -42,7 +43,7 @@ TABRIX_PANEL_INTERFACE(IZNQMeshPlot)
 TABRIX_PANEL_INTERFACE(IZNQNetworkAssembly)
 TABRIX_PANEL_INTERFACE(IZNQFFTPlot)
 TABRIX_PANEL_INTERFACE(IZNQFluxBalance)
-TABRIX_PANEL_INTERFACE(IZNQUIFMU)
+
 TABRIX_PANEL_INTERFACE(IZNQExportROMManager)
 TABRIX_PANEL_INTERFACE(IZNQFEMTable)
 TABRIX_PANEL_INTERFACE(IZNQPDoFROM)

@@ -27,9 +27,23 @@ class IZNQFeatureList : public virtual IZNQUnknown {
 };
 
 /// The GUI project of the view (op 9: its feature list).
+class IZNQUIFMUImport;
+class IZNQUIFeatureHighlighter;
+class IZNQViewModeService;
+class IZNQProjectData;
+
 class IZNQGUIProject : public virtual IZNQUnknown {
  public:
   virtual boost::shared_ptr<IZNQFeatureList> GetFeatureList() = 0;  // 9
+  // What the feature panels use besides; a project without them answers nothing.
+  /// The project's FMU-import object: parameter and goal lists, stored links.
+  virtual boost::shared_ptr<IZNQUIFMUImport> GetFMUImport() { return {}; }
+  /// The feature items of a kind (the flag asks for every item of it).
+  virtual std::vector<boost::shared_ptr<IZNQUnknown>> GetFeatureItems(bool, int) { return {}; }
+  virtual boost::shared_ptr<IZNQProjectData> GetProjectData() { return {}; }
+  virtual boost::shared_ptr<IZNQUIFeatureHighlighter> GetHighlighter() { return {}; }
+  virtual boost::shared_ptr<IZNQViewModeService> GetViewModes() { return {}; }
+  virtual void Redraw() {}
 };
 
 /// The result object of the host's 3D view: it shows what the panels' plots pick (a picked
@@ -156,6 +170,20 @@ class IZNQHostApplication : public virtual IZNQUnknown {
 class IZNQUIFeature : public virtual IZNQUnknown {
  public:
   virtual CZNQString GetFeatureName() = 0;
+  // The edit of a feature by its panel; a feature without them keeps these answers.
+  virtual int GetKind() { return 0; }
+  virtual void GetName(CZNQString& name) { name = GetFeatureName(); }
+  virtual bool CanHighlight() { return false; }
+  /// An object that answers IZNQUIFeature with the working copy.
+  virtual boost::shared_ptr<IZNQUnknown> GetWorkingCopy(const boost::shared_ptr<IZNQGUIProject>&) { return {}; }
+  /// Commits the panel's selection (the panels pass none); the result code is passed on.
+  virtual long CommitSelection(const boost::shared_ptr<IZNQGUIProject>&, bool& changed) {
+    changed = false;
+    return 0;
+  }
+  virtual void Refresh(const boost::shared_ptr<IZNQGUIProject>&, bool) {}
+  virtual void ReleaseWorkingCopy(const boost::shared_ptr<IZNQUIFeature>&) {}
+  virtual void RestoreWorkingCopy(const boost::shared_ptr<IZNQGUIProject>&, const boost::shared_ptr<IZNQUIFeature>&) {}
 };
 class IZNQPostFeatureObject : public virtual IZNQUnknown {
  public:

@@ -20,6 +20,8 @@
 //   panel                 print whether the open study has a panel registered with it
 //   compare JSON SITE     calculate two configurations of the stand-in document JSON and open
 //                         the compare panel of their session through the panel host in SITE
+//   fmu JSON SITE [FMU]   open the FMU panel in SITE on a co-simulation feature importing FMU
+//                         (by default the stand-in document's own FMU, exported by the system)
 // "study" and "compare" print the grids the panel put in its site.
 // Without a script: "open host_probe.dll Probe" then "calls". With --picture, the host's main
 // window is drawn into PNG after the script.
@@ -47,6 +49,11 @@ bool WriteHostPicture(host::RecordingContainer& container, const std::string& pa
 bool OpenTabrixPanel(host::RecordingContainer& container, std::vector<HMODULE>& modules,
                      const boost::shared_ptr<IZNQUnknown>& hostObject, const std::wstring& site, HWND& panel,
                      std::string& error);
+struct FmuSession;
+std::shared_ptr<FmuSession> OpenFmuPanel(host::RecordingContainer& container, std::vector<HMODULE>& modules,
+                                         const std::filesystem::path& standinJson, const std::filesystem::path& fmu,
+                                         const std::wstring& binDir, const std::wstring& site, HWND& panel,
+                                         std::string& error);
 struct CompareSession;
 std::shared_ptr<CompareSession> OpenComparePanel(host::RecordingContainer& container, std::vector<HMODULE>& modules,
                                                  const std::filesystem::path& standinJson, const std::wstring& site,
@@ -62,11 +69,13 @@ struct Host {
   std::unique_ptr<ParametricStudy::StandinStudy> study;
   HWND studyPanel = nullptr;
   std::vector<std::shared_ptr<ui_host::CompareSession>> compares;
+  std::vector<std::shared_ptr<ui_host::FmuSession>> fmus;
 
   ~Host() {
     container.reset();  // the panels go with their sites before their modules
     study.reset();      // the study after its panel, which holds its controller
     compares.clear();
+    fmus.clear();
     for (HMODULE m : modules) FreeLibrary(m);
   }
 
@@ -158,6 +167,25 @@ struct Host {
       platform::winapi::Pump();
       const bool in_pane = GetParent(GetParent(panel)) == container->TaskPane();
       std::cout << "opened compare " << site << (in_pane ? " in the task pane" : " outside the task pane") << " with "
+                << Grids(panel) << " grids\n";
+      return true;
+    }
+    if (op == "fmu") {
+      // fmu JSON SITE [FMU]: the FMU panel on a co-simulation feature importing FMU (by default the
+      // project's own FMU, exported by the system first).
+      std::string json, site, fmu;
+      if (!(in >> json >> site)) return Bad(line);
+      in >> fmu;
+      std::string error;
+      HWND panel = nullptr;
+      const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+      auto opened = ui_host::OpenFmuPanel(*container, modules, Resolve(json), fmu.empty() ? std::filesystem::path() : Resolve(fmu),
+                                          self.wstring(), platform::FromUtf8(site), panel, error);
+      if (!opened) return Fail(error);
+      fmus.push_back(opened);
+      platform::winapi::Pump();
+      const bool in_pane = GetParent(GetParent(panel)) == container->TaskPane();
+      std::cout << "opened fmu " << site << (in_pane ? " in the task pane" : " outside the task pane") << " with "
                 << Grids(panel) << " grids\n";
       return true;
     }

@@ -14,43 +14,19 @@
 #include <string>
 #include <vector>
 
+#include "common/fmu_package/fmu_checks.h"
 #include "study/rsm/fmu_c_sources.h"
 #include "study/rsm/fmu_records.h"
 #include "study/rsm/tests/test_support.h"
 #include "viewer/core/compact_model.h"
 
-#ifndef TARNWELL_FMI_SCHEMA_DIR
-#define TARNWELL_FMI_SCHEMA_DIR ""
-#endif
-
 namespace rsm_test::fmu_check {
 
 namespace fs = std::filesystem;
 
-struct Entry {
-  std::string name;
-  std::string data;
-};
-
-inline std::vector<Entry> ReadZip(const fs::path& path) {
-  std::vector<Entry> entries;
-  int err = 0;
-  zip_t* z = zip_open(path.c_str(), ZIP_RDONLY, &err);
-  if (!z) return entries;
-  for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
-    zip_stat_t st;
-    zip_stat_index(z, i, 0, &st);
-    Entry e{st.name, std::string(st.size, '\0')};
-    if (st.size) {
-      zip_file_t* f = zip_fopen_index(z, i, 0);
-      zip_fread(f, e.data.data(), st.size);
-      zip_fclose(f);
-    }
-    entries.push_back(std::move(e));
-  }
-  zip_close(z);
-  return entries;
-}
+using fmu_package::checks::Entry;
+using fmu_package::checks::ReadZip;
+using fmu_package::checks::Shell;
 
 inline void Extract(const std::vector<Entry>& entries, const fs::path& to) {
   for (const auto& e : entries) {
@@ -63,21 +39,10 @@ inline void Extract(const std::vector<Entry>& entries, const fs::path& to) {
   }
 }
 
-inline int Shell(const std::string& command) { return std::system((command + " 2>/dev/null").c_str()); }
-
 // The FMI 1.0 model-description schema: the folder TARNWELL_FMI_SCHEMA_DIR of the environment,
 // else the one the build found beside the source tree. Empty when neither holds it: the schemas
 // are outside data that a clone alone does not have.
-inline fs::path FmiSchemaFile() {
-  std::error_code ec;
-  const char* const folders[] = {std::getenv("TARNWELL_FMI_SCHEMA_DIR"), TARNWELL_FMI_SCHEMA_DIR};
-  for (const char* folder : folders) {
-    if (!folder || !*folder) continue;
-    const fs::path file = fs::path(folder) / "fmi1/fmiModelDescription.xsd";
-    if (fs::is_regular_file(file, ec)) return file;
-  }
-  return {};
-}
+inline fs::path FmiSchemaFile() { return fmu_package::checks::FmiSchemaFile("fmi1/fmiModelDescription.xsd"); }
 
 inline constexpr const char* kNoFmiSchema =
     "the FMI 1.0 schemas are not there (../shared/fmi-schemas beside the source tree, or the folder "
@@ -86,7 +51,7 @@ inline constexpr const char* kNoFmiSchema =
 // xmllint's verdict on a model description against the schema; call it with a schema file that
 // FmiSchemaFile() found.
 inline int CheckModelDescription(const fs::path& schema, const fs::path& description) {
-  return Shell("xmllint --noout --schema '" + schema.string() + "' '" + description.string() + "'");
+  return fmu_package::checks::CheckSchema(schema, description);
 }
 
 // A response name as the viewer keys it: without leading and trailing blanks.

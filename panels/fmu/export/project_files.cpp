@@ -1,0 +1,169 @@
+// The project files of the FMU and the rewriting of the paths the main file quotes.
+#include <algorithm>
+#include <cwctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+#include "panels/fmu/export/fmu_export.h"
+#include "platform/base/text.h"
+
+namespace fmu_export {
+namespace {
+
+std::wstring Lower(std::wstring text) {
+  for (auto& c : text) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+  return text;
+}
+
+bool EndsWithNoCase(const std::wstring& text, const std::wstring& suffix) {
+  return text.size() > suffix.size() && Lower(text.substr(text.size() - suffix.size())) == Lower(suffix);
+}
+
+std::size_t LastSeparator(const std::wstring& path) {
+  for (std::size_t i = path.size(); i-- > 0;)
+    if (IsPathSeparator(path[i])) return i;
+  return std::wstring::npos;
+}
+
+}  // namespace
+
+bool IsPathSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+std::wstring join_path(const std::wstring& a, const std::wstring& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  const bool endSep = IsPathSeparator(a.back()), startSep = IsPathSeparator(b.front());
+  if (endSep && startSep) return a + b.substr(1);
+  if (!endSep && !startSep) {
+    // The folder's own separator joins them ("/" on this platform unless the folder uses "\").
+    const wchar_t sep = a.find(L'\\') != std::wstring::npos && a.find(L'/') == std::wstring::npos ? L'\\' : L'/';
+    return a + sep + b;
+  }
+  return a + b;
+}
+
+std::pair<std::wstring, std::wstring> split_project_path(const std::wstring& path) {
+  const std::size_t sep = LastSeparator(path);
+  std::wstring folder = sep == std::wstring::npos ? std::wstring() : path.substr(0, sep + 1);
+  std::wstring base = sep == std::wstring::npos ? path : path.substr(sep + 1);
+  const std::size_t dot = base.rfind(L'.');
+  if (dot != std::wstring::npos) base.resize(dot);
+  return {folder, base};
+}
+
+std::wstring trailing_components(const std::wstring& path, int count) {
+  if (path.size() < 3) return path;
+  int tally = 0;
+  for (std::size_t i = path.size() - 2; i >= 1; --i) {
+    if (IsPathSeparator(path[i]) && !IsPathSeparator(path[i - 1]) && ++tally == count) return path.substr(i);
+    if (i == 1) break;
+  }
+  return path;
+}
+
+std::wstring parent_folder(const std::wstring& path) {
+  if (path.size() < 3) return path;
+  for (std::size_t i = path.size() - 2; i >= 1; --i) {
+    if (IsPathSeparator(path[i])) return path.substr(0, i);
+    if (i == 1) break;
+  }
+  return path;
+}
+
+std::wstring read_utf8_text_file(const std::wstring& path) {
+  std::ifstream in(std::filesystem::path(path), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
+  return platform::FromUtf8(bytes);
+}
+
+bool write_utf8_text_file(const std::wstring& path, const std::wstring& text) {
+  if (text.empty()) return false;
+  std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
+  const std::string bytes = platform::ToUtf8(text);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out.flush());
+}
+
+project_file_set::project_file_set(const std::wstring& mainFile, bool excludeResults) {
+  std::tie(folder, base_name) = split_project_path(mainFile);
+  add(mainFile, 2);
+  for (const wchar_t* ext : {L".fbd", L".znqtopol", L".gdb"}) add(ext, 1);
+  if (!excludeResults) {
+    add(L".cpt", 2);
+    add(L".fld", 2);
+    for (const wchar_t* ext : {L".smd", L".sms", L".x_t"}) add(ext, 1);
+  }
+  add_files_ending_with_any(folder, 0, L"_config.txt", L"_config_mc.txt");
+  add(L"brp_scene.dat", 0);
+  add(L"brp_settings.dat", 0);
+  rewrite_paths(mainFile, 0, LR"re("[^"]+(\.fld|\.cpt|\.fmu)")re", true);
+}
+
+std::wstring project_file_set::add(const std::wstring& name, std::int32_t requirement) {
+  if (name.empty()) return {};
+  std::wstring path, archive;
+  if (name.front() == L'.') {
+    path = join_path(folder, base_name + name);
+    archive = path.substr(folder.size());
+  } else if (name.find_first_of(L"\\/") != std::wstring::npos) {
+    path = name;
+    if (!folder.empty() && name.size() >= folder.size() && Lower(name.substr(0, folder.size())) == Lower(folder))
+      archive = name.substr(folder.size());
+    else
+      archive = trailing_components(name, 3);
+  } else {
+    path = join_path(folder, name);
+    archive = name;
+  }
+  if (seen.insert(Lower(archive)).second) entries.push_back(project_file{path, requirement, archive, nullptr});
+  return archive;
+}
+
+void project_file_set::add_files_ending_with_any(const std::wstring& dir, std::int32_t requirement, const std::wstring& a,
+                                                 const std::wstring& b) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(std::filesystem::path(dir.empty() ? L"." : dir), ec), end;
+  std::vector<std::wstring> found;
+  for (; !ec && it != end; it.increment(ec)) {
+    std::error_code fe;
+    if (!it->is_regular_file(fe)) continue;
+    const std::wstring full = join_path(dir, it->path().filename().wstring());
+    if (a.empty() || b.empty() || EndsWithNoCase(full, a) || EndsWithNoCase(full, b)) found.push_back(full);
+  }
+  // The listing's order is the file system's; sorted, the package is the same on every run.
+  std::sort(found.begin(), found.end());
+  for (const auto& f : found) add(f, requirement);
+}
+
+void project_file_set::rewrite_paths(const std::wstring& path, std::int32_t requirement, const std::wstring& pattern,
+                                     bool rewrite) {
+  const std::wstring text = read_utf8_text_file(path);
+  if (text.empty()) return;
+  const std::wregex expression(pattern, std::regex::ECMAScript | std::regex::icase);
+  std::wstring output;
+  output.reserve(text.size());
+  std::size_t last = 0;
+  bool matched = false;
+  for (std::wsregex_iterator it(text.begin(), text.end(), expression), end; it != end; ++it) {
+    std::wstring referenced = it->str();
+    if (referenced.size() >= 2 && referenced.front() == L'"' && referenced.back() == L'"')
+      referenced = referenced.substr(1, referenced.size() - 2);
+    const std::wstring archive = add(referenced, requirement);
+    matched = true;
+    if (rewrite) {
+      output.append(text, last, static_cast<std::size_t>(it->position()) - last);
+      output += L"\"" + join_path(L"${CONFIGDIR}", archive) + L"\"";
+      last = static_cast<std::size_t>(it->position() + it->length());
+    }
+  }
+  if (!rewrite || !matched) return;
+  output.append(text, last, std::wstring::npos);
+  // The user's file stays as it is: the package carries the rewritten copy.
+  for (auto& e : entries)
+    if (e.path == path) e.contents = std::make_shared<const std::string>(platform::ToUtf8(output));
+}
+
+}  // namespace fmu_export

@@ -1,0 +1,223 @@
+// The object tree of an FMI 2.0 model description: one plain record per element the program
+// keeps, fields named after the element's attributes and children. Objects live in shared
+// pointers; a repeated child is a vector in document order, an absent single child an empty
+// pointer, an absent attribute its field's default.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fmi_xml {
+
+enum class TypeKind_t : std::int32_t { Real = 0, Integer = 1, Boolean = 2, String = 3, Enumeration = 4 };
+enum Causality_t : std::int32_t {
+  parameter = 0, calculatedParameter = 1, input = 2, output = 3, local = 4, independent = 5
+};
+enum Variability_t : std::int32_t { constant = 0, fixed = 1, tunable = 2, discrete = 3, continuous = 4 };
+enum Initial_t : std::int32_t { initial_not_given = -1, exact = 0, approx = 1, calculated = 2 };
+enum VariableNamingConvention_t : std::int32_t { flat = 0, structured = 1 };
+enum DependenciesKind_t : std::int32_t {
+  dk_dependent = 0, dk_constant = 1, dk_fixed = 2, dk_tunable = 3, dk_discrete = 4
+};
+
+template <class T>
+using ptr = std::shared_ptr<T>;
+template <class T>
+using list = std::vector<std::shared_ptr<T>>;
+
+struct File_t { std::wstring name; };
+struct SourceFiles_t { list<File_t> File; };
+
+struct ModelExchange_t {
+  ptr<SourceFiles_t> SourceFiles;
+  std::wstring modelIdentifier;
+  bool needsExecutionTool = false, completedIntegratorStepNotNeeded = false,
+       canBeInstantiatedOnlyOncePerProcess = false, canNotUseMemoryManagementFunctions = false,
+       canGetAndSetFMUstate = false, canSerializeFMUstate = false, providesDirectionalDerivative = false;
+};
+
+struct CoSimulation_t {
+  ptr<SourceFiles_t> SourceFiles;
+  std::wstring modelIdentifier;
+  bool needsExecutionTool = false, canHandleVariableCommunicationStepSize = false, canInterpolateInputs = false;
+  std::uint32_t maxOutputDerivativeOrder = 0;
+  bool canRunAsynchronuously = false, canBeInstantiatedOnlyOncePerProcess = false,
+       canNotUseMemoryManagementFunctions = false, canGetAndSetFMUstate = false, canSerializeFMUstate = false,
+       providesDirectionalDerivative = false;
+};
+
+struct fmi2UnitBaseUnit_t {
+  std::int32_t kg = 0, m = 0, s = 0, A = 0, K = 0, mol = 0, cd = 0, rad = 0;
+  double factor = 1.0, offset = 0;
+};
+struct fmi2UnitDisplayUnit_t {
+  std::wstring name;
+  double factor = 1.0, offset = 0;
+};
+struct Unit_t {
+  ptr<fmi2UnitBaseUnit_t> BaseUnit;
+  list<fmi2UnitDisplayUnit_t> DisplayUnit;
+  std::wstring name;
+};
+struct UnitDefinitions_t { list<Unit_t> Unit; };
+
+struct fmi2SimpleTypeReal_t {
+  std::wstring quantity, unit, displayUnit;
+  bool relativeQuantity = false;
+  double min = 0, max = 0, nominal = 0;
+  bool unbounded = false;
+};
+struct fmi2SimpleTypeInteger_t {
+  std::wstring quantity;
+  std::int32_t min = 0, max = 0;
+};
+struct fmi2SimpleTypeBoolean_t { std::wstring any; };
+struct fmi2SimpleTypeString_t { std::wstring any; };
+struct Item_t {
+  std::wstring name;
+  std::int32_t value = 0;
+  std::wstring description;
+};
+struct fmi2SimpleTypeEnumeration_t {
+  list<Item_t> Item;
+  std::wstring quantity;
+};
+struct SimpleType_t {
+  TypeKind_t kind = TypeKind_t::Real;
+  ptr<fmi2SimpleTypeReal_t> Real;
+  ptr<fmi2SimpleTypeInteger_t> Integer;
+  ptr<fmi2SimpleTypeBoolean_t> Boolean;
+  ptr<fmi2SimpleTypeString_t> String;
+  ptr<fmi2SimpleTypeEnumeration_t> Enumeration;
+  std::wstring name, description;
+};
+struct TypeDefinitions_t { list<SimpleType_t> SimpleType; };
+
+struct Category_t { std::wstring name, description; };
+struct LogCategories_t { list<Category_t> Category; };
+
+struct DefaultExperiment_t { double startTime = 0, stopTime = 0, tolerance = 0, stepSize = 0; };
+
+struct fmi2ScalarVariableReal_t {
+  std::wstring declaredType, quantity, unit, displayUnit;
+  bool relativeQuantity = false;
+  double min = 0, max = 0, nominal = 0;
+  bool unbounded = false;
+  double start = 0;
+  std::uint32_t derivative = 0;
+  bool reinit = false;
+};
+struct fmi2ScalarVariableInteger_t {
+  std::wstring declaredType, quantity;
+  std::int32_t min = 0, max = 0, start = 0;
+};
+using fmi2ScalarVariableEnumeration_t = fmi2ScalarVariableInteger_t;
+struct fmi2ScalarVariableBoolean_t {
+  std::wstring declaredType;
+  bool start = false;
+};
+struct fmi2ScalarVariableString_t { std::wstring declaredType, start; };
+struct fmi2AnnotationTool_t { std::wstring name, any; };
+struct fmi2ScalarVariableAnnotations_t { list<fmi2AnnotationTool_t> Tool; };
+
+struct ScalarVariable_t {
+  TypeKind_t kind = TypeKind_t::Real;
+  ptr<fmi2ScalarVariableReal_t> Real;
+  ptr<fmi2ScalarVariableInteger_t> Integer;
+  ptr<fmi2ScalarVariableBoolean_t> Boolean;
+  ptr<fmi2ScalarVariableString_t> String;
+  ptr<fmi2ScalarVariableEnumeration_t> Enumeration;
+  ptr<fmi2ScalarVariableAnnotations_t> Annotations;
+  std::wstring name;
+  std::uint32_t valueReference = 0;
+  std::wstring description;
+  Causality_t causality = local;
+  Variability_t variability = continuous;
+  Initial_t initial = initial_not_given;
+  bool canHandleMultipleSetPerTimeInstant = false;
+};
+struct ModelVariables_t { list<ScalarVariable_t> ScalarVariable; };
+
+struct fmi2VariableDependencyUnknown_t {
+  std::uint32_t index = 0;
+  std::vector<std::uint32_t> dependencies;
+  std::vector<DependenciesKind_t> dependenciesKind;
+};
+using Unknown_t = fmi2VariableDependencyUnknown_t;
+struct Outputs_t { list<fmi2VariableDependencyUnknown_t> Unknown; };
+struct Derivatives_t { list<fmi2VariableDependencyUnknown_t> Unknown; };
+struct InitialUnknowns_t { list<Unknown_t> Unknown; };
+struct ModelStructure_t {
+  ptr<Outputs_t> Outputs;
+  ptr<Derivatives_t> Derivatives;
+  ptr<InitialUnknowns_t> InitialUnknowns;
+};
+
+struct fmiModelDescription_t {
+  ptr<UnitDefinitions_t> UnitDefinitions;
+  ptr<TypeDefinitions_t> TypeDefinitions;
+  ptr<LogCategories_t> LogCategories;
+  ptr<DefaultExperiment_t> DefaultExperiment;
+  ptr<ModelVariables_t> ModelVariables;
+  ptr<ModelStructure_t> ModelStructure;
+  ptr<ModelExchange_t> ModelExchange;
+  ptr<CoSimulation_t> CoSimulation;
+  std::wstring fmiVersion = L"2.0";
+  std::wstring modelName, guid, description, author, version, copyright, license, generationTool,
+      generationDateAndTime;
+  VariableNamingConvention_t variableNamingConvention = flat;
+  std::uint32_t numberOfEventIndicators = 0;
+  /// Not part of the schema: the project folder a slave description names.
+  std::wstring modelPath;
+};
+
+// Texts of the enumerations and booleans: a value outside its enumeration gives an empty text.
+std::wstring to_text(TypeKind_t v);
+std::wstring to_text(Causality_t v);
+std::wstring to_text(Variability_t v);
+std::wstring to_text(Initial_t v);
+std::wstring to_text(VariableNamingConvention_t v);
+std::wstring to_text(DependenciesKind_t v);
+std::wstring to_text(bool v);
+// Whole-text, case-sensitive matches; no match leaves the target as it was. A bool is always
+// written: true only for "true".
+void from_text(const std::wstring& text, Causality_t& v);
+void from_text(const std::wstring& text, Variability_t& v);
+void from_text(const std::wstring& text, Initial_t& v);
+void from_text(const std::wstring& text, VariableNamingConvention_t& v);
+void from_text(const std::wstring& text, DependenciesKind_t& v);
+void from_text(const std::wstring& text, bool& v);
+/// The same names as ASCII texts, without a wide copy (the empty text for a value out of range).
+const char* name_of(TypeKind_t v);
+const char* name_of(Causality_t v);
+const char* name_of(Variability_t v);
+const char* name_of(Initial_t v);
+const char* name_of(VariableNamingConvention_t v);
+const char* name_of(DependenciesKind_t v);
+void from_name(std::string_view text, Causality_t& v);
+void from_name(std::string_view text, Variability_t& v);
+void from_name(std::string_view text, Initial_t& v);
+void from_name(std::string_view text, VariableNamingConvention_t& v);
+void from_name(std::string_view text, DependenciesKind_t& v);
+
+// Number texts, independent of the process locale. Integers: leading blanks, an optional sign,
+// digits up to the first other character (none: 0). Signed fields clamp to the 32-bit range;
+// unsigned fields take 0..4294967295 and a negative value's 32-bit pattern. Doubles: the longest
+// prefix that forms a number (none: 0); written in the shortest form that reads back exactly.
+std::int32_t parse_int(const std::wstring& text);
+std::int32_t parse_int(const char* text);
+std::uint32_t parse_unsigned(const char* text);
+double parse_double(const char* text);
+std::uint32_t parse_unsigned(const std::wstring& text);
+double parse_double(const std::wstring& text);
+std::wstring format_int(std::int32_t v);
+std::wstring format_unsigned(std::uint32_t v);
+std::wstring format_double(double v);
+/// The same for narrow texts (constants stored by the link model).
+bool parse_double_prefix(std::string_view text, double& value, std::size_t* used = nullptr);
+std::string format_double_narrow(double v);
+
+}  // namespace fmi_xml

@@ -1,0 +1,396 @@
+// The model description reader: element by element, attributes by exact name.
+#include <cstring>
+
+#include "panels/fmu/fmi_xml/fmi_io.h"
+
+namespace fmi_xml {
+namespace {
+
+// The parser's UTF-8 text into the wide string in place: ASCII (nearly every text of a
+// description) is widened byte by byte into the string's own storage; anything else is decoded.
+void AssignWide(std::wstring& out, const char* text) {
+  const char* p = text;
+  while (static_cast<unsigned char>(*p) - 1u < 0x7Fu) ++p;
+  if (*p == '\0') {
+    out.assign(text, p);
+    return;
+  }
+  out = pugi::as_wide(text);
+}
+std::wstring Wide(const char* text) {
+  std::wstring out;
+  AssignWide(out, text);
+  return out;
+}
+
+// The attributes of one element, gathered once: each look-up compares lengths and first
+// characters before the names, which keeps the many absent optional attributes cheap.
+class Attrs {
+ public:
+  explicit Attrs(pugi::xml_node n) : node(n) {
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+      if (count_ == kMax) {
+        overflow_ = true;
+        break;
+      }
+      const char* name = a.name();
+      list_[count_++] = {name, std::strlen(name), a.internal_object()};
+    }
+  }
+  pugi::xml_node node;
+
+  pugi::xml_attribute find(const char* name) const {
+    if (overflow_) return node.attribute(name);
+    const std::size_t len = std::strlen(name);
+    for (std::size_t i = 0; i < count_; ++i) {
+      const Entry& e = list_[i];
+      if (e.len == len && e.name[0] == name[0] && std::memcmp(e.name, name, len) == 0)
+        return pugi::xml_attribute(e.attr);
+    }
+    return {};
+  }
+  // An absent attribute reads as the empty text.
+  std::wstring text(const char* name) const { return Wide(find(name).value()); }
+  bool has(const char* name) const { return !find(name).empty(); }
+  void get(const char* name, std::wstring& v) const {
+    const pugi::xml_attribute a = find(name);
+    if (a)
+      AssignWide(v, a.value());
+    else
+      v.clear();
+  }
+  // Numbers and booleans are read from the parser's own text, without a wide copy.
+  void get(const char* name, bool& v) const { v = std::strcmp(find(name).value(), "true") == 0; }
+  void get(const char* name, std::int32_t& v) const { v = parse_int(find(name).value()); }
+  void get(const char* name, std::uint32_t& v) const { v = parse_unsigned(find(name).value()); }
+  void get(const char* name, double& v, double absent = 0) const {
+    const pugi::xml_attribute a = find(name);
+    v = a ? parse_double(a.value()) : absent;
+  }
+  template <class E>
+  void get_enum(const char* name, E& v) const {
+    const pugi::xml_attribute a = find(name);
+    if (a) from_name(a.value(), v);
+  }
+
+ private:
+  // Plain pointers: the table is left unset beyond count_, so an element with few attributes
+  // costs no construction of the unused slots.
+  struct Entry {
+    const char* name;
+    std::size_t len;
+    pugi::xml_attribute_struct* attr;
+  };
+  static constexpr std::size_t kMax = 24;
+  Entry list_[kMax];
+  std::size_t count_ = 0;
+  bool overflow_ = false;
+};
+
+template <class T>
+void ReadChild(pugi::xml_node parent, const char* name, std::shared_ptr<T>& target);
+template <class T>
+void ReadInto(pugi::xml_node child, std::shared_ptr<T>& target);
+template <class T>
+void ReadAll(pugi::xml_node parent, const char* name, std::vector<std::shared_ptr<T>>& target);
+
+void Read(File_t& o, pugi::xml_node n) { Attrs(n).get("name", o.name); }
+void Read(SourceFiles_t& o, pugi::xml_node n) { ReadAll(n, "File", o.File); }
+
+void Read(ModelExchange_t& o, pugi::xml_node n) {
+  ReadChild(n, "SourceFiles", o.SourceFiles);
+  const Attrs a(n);
+  a.get("modelIdentifier", o.modelIdentifier);
+  a.get("needsExecutionTool", o.needsExecutionTool);
+  a.get("completedIntegratorStepNotNeeded", o.completedIntegratorStepNotNeeded);
+  a.get("canBeInstantiatedOnlyOncePerProcess", o.canBeInstantiatedOnlyOncePerProcess);
+  a.get("canNotUseMemoryManagementFunctions", o.canNotUseMemoryManagementFunctions);
+  a.get("canGetAndSetFMUstate", o.canGetAndSetFMUstate);
+  a.get("canSerializeFMUstate", o.canSerializeFMUstate);
+  a.get("providesDirectionalDerivative", o.providesDirectionalDerivative);
+}
+
+void Read(CoSimulation_t& o, pugi::xml_node n) {
+  ReadChild(n, "SourceFiles", o.SourceFiles);
+  const Attrs a(n);
+  a.get("modelIdentifier", o.modelIdentifier);
+  a.get("needsExecutionTool", o.needsExecutionTool);
+  a.get("canHandleVariableCommunicationStepSize", o.canHandleVariableCommunicationStepSize);
+  a.get("canInterpolateInputs", o.canInterpolateInputs);
+  a.get("maxOutputDerivativeOrder", o.maxOutputDerivativeOrder);
+  a.get("canRunAsynchronuously", o.canRunAsynchronuously);
+  a.get("canBeInstantiatedOnlyOncePerProcess", o.canBeInstantiatedOnlyOncePerProcess);
+  a.get("canNotUseMemoryManagementFunctions", o.canNotUseMemoryManagementFunctions);
+  a.get("canGetAndSetFMUstate", o.canGetAndSetFMUstate);
+  a.get("canSerializeFMUstate", o.canSerializeFMUstate);
+  a.get("providesDirectionalDerivative", o.providesDirectionalDerivative);
+}
+
+void Read(fmi2UnitBaseUnit_t& o, pugi::xml_node n) {
+  const Attrs a(n);
+  a.get("kg", o.kg);
+  a.get("m", o.m);
+  a.get("s", o.s);
+  a.get("A", o.A);
+  a.get("K", o.K);
+  a.get("mol", o.mol);
+  a.get("cd", o.cd);
+  a.get("rad", o.rad);
+  a.get("factor", o.factor, 1.0);
+  a.get("offset", o.offset);
+}
+void Read(fmi2UnitDisplayUnit_t& o, pugi::xml_node n) {
+  const Attrs a(n);
+  a.get("name", o.name);
+  a.get("factor", o.factor, 1.0);
+  a.get("offset", o.offset);
+}
+void Read(Unit_t& o, pugi::xml_node n) {
+  ReadChild(n, "BaseUnit", o.BaseUnit);
+  ReadAll(n, "DisplayUnit", o.DisplayUnit);
+  Attrs(n).get("name", o.name);
+}
+void Read(UnitDefinitions_t& o, pugi::xml_node n) { ReadAll(n, "Unit", o.Unit); }
+
+void Read(fmi2SimpleTypeReal_t& o, pugi::xml_node n) {
+  const Attrs a(n);
+  a.get("quantity", o.quantity);
+  a.get("unit", o.unit);
+  a.get("displayUnit", o.displayUnit);
+  a.get("relativeQuantity", o.relativeQuantity);
+  a.get("min", o.min);
+  a.get("max", o.max);
+  a.get("nominal", o.nominal);
+  a.get("unbounded", o.unbounded);
+}
+void Read(fmi2SimpleTypeInteger_t& o, pugi::xml_node n) {
+  const Attrs a(n);
+  a.get("quantity", o.quantity);
+  a.get("min", o.min);
+  a.get("max", o.max);
+}
+void Read(fmi2SimpleTypeBoolean_t& o, pugi::xml_node n) { Attrs(n).get("any", o.any); }
+void Read(fmi2SimpleTypeString_t& o, pugi::xml_node n) { Attrs(n).get("any", o.any); }
+void Read(Item_t& o, pugi::xml_node n) {
+  const Attrs a(n);
+  a.get("name", o.name);
+  a.get("value", o.value);
+  a.get("description", o.description);
+}
+void Read(fmi2SimpleTypeEnumeration_t& o, pugi::xml_node n) {
+  ReadAll(n, "Item", o.Item);
+  Attrs(n).get("quantity", o.quantity);
+}
+
+// The first type name, in the fixed order, that has a child element wins.
+template <class Holder>
+void ReadTypeElement(Holder& o, pugi::xml_node n) {
+  static const char* const names[] = {"Real", "Integer", "Boolean", "String", "Enumeration"};
+  // One pass over the children: the first name of the fixed order that occurs wins.
+  int best = 5;
+  pugi::xml_node chosen;
+  for (pugi::xml_node child = n.first_child(); child && best > 0; child = child.next_sibling()) {
+    if (child.type() != pugi::node_element) continue;
+    const char* name = child.name();
+    for (int i = 0; i < best; ++i)
+      if (std::strcmp(name, names[i]) == 0) {
+        best = i;
+        chosen = child;
+        break;
+      }
+  }
+  if (best == 5) return;
+  o.kind = static_cast<TypeKind_t>(best);
+  switch (best) {
+    case 0: ReadInto(chosen, o.Real); break;
+    case 1: ReadInto(chosen, o.Integer); break;
+    case 2: ReadInto(chosen, o.Boolean); break;
+    case 3: ReadInto(chosen, o.String); break;
+    default: ReadInto(chosen, o.Enumeration); break;
+  }
+}
+
+void Read(SimpleType_t& o, pugi::xml_node n) {
+  ReadTypeElement(o, n);
+  const Attrs a(n);
+  a.get("name", o.name);
+  a.get("description", o.description);
+}
+void Read(TypeDefinitions_t& o, pugi::xml_node n) { ReadAll(n, "SimpleType", o.SimpleType); }
+void Read(Category_t& o, pugi::xml_node n) {
+  const Attrs a(n);
+  a.get("name", o.name);
+  a.get("description", o.description);
+}
+void Read(LogCategories_t& o, pugi::xml_node n) { ReadAll(n, "Category", o.Category); }
+void Read(DefaultExperiment_t& o, pugi::xml_node n) {
+  const Attrs a(n);
+  a.get("startTime", o.startTime);
+  a.get("stopTime", o.stopTime);
+  a.get("tolerance", o.tolerance);
+  a.get("stepSize", o.stepSize);
+}
+
+void Read(fmi2ScalarVariableReal_t& o, pugi::xml_node n) {
+  const Attrs a(n);
+  a.get("declaredType", o.declaredType);
+  a.get("quantity", o.quantity);
+  a.get("unit", o.unit);
+  a.get("displayUnit", o.displayUnit);
+  a.get("relativeQuantity", o.relativeQuantity);
+  a.get("min", o.min);
+  a.get("max", o.max);
+  a.get("nominal", o.nominal);
+  a.get("unbounded", o.unbounded);
+  a.get("start", o.start);
+  a.get("derivative", o.derivative);
+  a.get("reinit", o.reinit);
+}
+void Read(fmi2ScalarVariableInteger_t& o, pugi::xml_node n) {
+  const Attrs a(n);
+  a.get("declaredType", o.declaredType);
+  a.get("quantity", o.quantity);
+  a.get("min", o.min);
+  a.get("max", o.max);
+  a.get("start", o.start);
+}
+void Read(fmi2ScalarVariableBoolean_t& o, pugi::xml_node n) {
+  const Attrs a(n);
+  a.get("declaredType", o.declaredType);
+  a.get("start", o.start);
+}
+void Read(fmi2ScalarVariableString_t& o, pugi::xml_node n) {
+  const Attrs a(n);
+  a.get("declaredType", o.declaredType);
+  a.get("start", o.start);
+}
+void Read(fmi2AnnotationTool_t& o, pugi::xml_node n) {
+  const Attrs a(n);
+  a.get("name", o.name);
+  a.get("any", o.any);
+}
+void Read(fmi2ScalarVariableAnnotations_t& o, pugi::xml_node n) { ReadAll(n, "Tool", o.Tool); }
+
+void Read(ScalarVariable_t& o, pugi::xml_node n) {
+  ReadTypeElement(o, n);
+  ReadChild(n, "Annotations", o.Annotations);
+  const Attrs a(n);
+  a.get("name", o.name);
+  a.get("valueReference", o.valueReference);
+  a.get("description", o.description);
+  a.get_enum("causality", o.causality);
+  a.get_enum("variability", o.variability);
+  a.get_enum("initial", o.initial);
+  a.get("canHandleMultipleSetPerTimeInstant", o.canHandleMultipleSetPerTimeInstant);
+}
+void Read(ModelVariables_t& o, pugi::xml_node n) { ReadAll(n, "ScalarVariable", o.ScalarVariable); }
+
+// Calls f with each token of the parser's text, split at spaces.
+template <class F>
+void ForEachToken(std::string_view text, F f) {
+  std::size_t i = 0;
+  std::string token;
+  while (i < text.size()) {
+    while (i < text.size() && text[i] == ' ') ++i;
+    const std::size_t start = i;
+    while (i < text.size() && text[i] != ' ') ++i;
+    if (i > start) {
+      token.assign(text.substr(start, i - start));
+      f(token);
+    }
+  }
+}
+
+void Read(fmi2VariableDependencyUnknown_t& o, pugi::xml_node n) {
+  const Attrs a(n);
+  a.get("index", o.index);
+  o.dependencies.clear();
+  ForEachToken(a.find("dependencies").value(),
+               [&](const std::string& t) { o.dependencies.push_back(parse_unsigned(t.c_str())); });
+  o.dependenciesKind.clear();
+  DependenciesKind_t running = dk_dependent;
+  ForEachToken(a.find("dependenciesKind").value(), [&](const std::string& t) {
+    from_name(t, running);
+    o.dependenciesKind.push_back(running);
+  });
+}
+void Read(Outputs_t& o, pugi::xml_node n) { ReadAll(n, "Unknown", o.Unknown); }
+void Read(Derivatives_t& o, pugi::xml_node n) { ReadAll(n, "Unknown", o.Unknown); }
+void Read(InitialUnknowns_t& o, pugi::xml_node n) { ReadAll(n, "Unknown", o.Unknown); }
+void Read(ModelStructure_t& o, pugi::xml_node n) {
+  ReadChild(n, "Outputs", o.Outputs);
+  ReadChild(n, "Derivatives", o.Derivatives);
+  ReadChild(n, "InitialUnknowns", o.InitialUnknowns);
+}
+
+template <class T>
+void ReadInto(pugi::xml_node child, std::shared_ptr<T>& target) {
+  auto object = std::make_shared<T>();
+  Read(*object, child);
+  target = std::move(object);
+}
+
+template <class T>
+void ReadChild(pugi::xml_node parent, const char* name, std::shared_ptr<T>& target) {
+  const pugi::xml_node child = parent.child(name);
+  if (child) ReadInto(child, target);
+}
+
+template <class T>
+void ReadAll(pugi::xml_node parent, const char* name, std::vector<std::shared_ptr<T>>& target) {
+  std::size_t count = 0;
+  for (pugi::xml_node child = parent.child(name); child; child = child.next_sibling(name)) ++count;
+  target.reserve(target.size() + count);
+  for (pugi::xml_node child = parent.child(name); child; child = child.next_sibling(name)) {
+    auto object = std::make_shared<T>();
+    Read(*object, child);
+    target.push_back(std::move(object));
+  }
+}
+
+}  // namespace
+
+void read(const std::shared_ptr<fmiModelDescription_t>& model, pugi::xml_node n) {
+  if (!n || !model) return;
+  fmiModelDescription_t& o = *model;
+  ReadChild(n, "ModelExchange", o.ModelExchange);
+  ReadChild(n, "CoSimulation", o.CoSimulation);
+  ReadChild(n, "UnitDefinitions", o.UnitDefinitions);
+  ReadChild(n, "TypeDefinitions", o.TypeDefinitions);
+  ReadChild(n, "LogCategories", o.LogCategories);
+  ReadChild(n, "DefaultExperiment", o.DefaultExperiment);
+  ReadChild(n, "ModelVariables", o.ModelVariables);
+  ReadChild(n, "ModelStructure", o.ModelStructure);
+  const Attrs a(n);
+  o.fmiVersion = a.has("fmiVersion") ? a.text("fmiVersion") : L"2.0";
+  a.get("modelName", o.modelName);
+  a.get("guid", o.guid);
+  a.get("description", o.description);
+  a.get("author", o.author);
+  a.get("version", o.version);
+  a.get("copyright", o.copyright);
+  a.get("license", o.license);
+  a.get("generationTool", o.generationTool);
+  a.get("generationDateAndTime", o.generationDateAndTime);
+  a.get_enum("variableNamingConvention", o.variableNamingConvention);
+  a.get("numberOfEventIndicators", o.numberOfEventIndicators);
+}
+
+LoadResult parse_model_description(const void* data, std::size_t size) {
+  LoadResult result;
+  result.model = std::make_shared<fmiModelDescription_t>();
+  pugi::xml_document doc;
+  const pugi::xml_parse_result parsed =
+      size ? doc.load_buffer(data, size, pugi::parse_default, pugi::encoding_auto) : pugi::xml_parse_result();
+  result.complete = size && parsed;
+  if (!result.complete) result.error = size ? parsed.description() : "the file is empty";
+  const pugi::xml_node root = doc.child("fmiModelDescription");
+  read(result.model, root);
+  if (root) {
+    if (const pugi::xml_node path = root.child("ModelPath"))
+      result.model->modelPath = Wide(path.attribute("absolute_path").value());
+  }
+  return result;
+}
+
+}  // namespace fmi_xml

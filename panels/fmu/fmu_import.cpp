@@ -1,0 +1,119 @@
+// The import of an FMU file: unpacked into a private folder, its model description read and
+// checked, its variables recorded with their SI units and value types.
+#include <fstream>
+#include <iterator>
+
+#include "panels/fmu/fmi_xml/fmi_io.h"
+#include "panels/fmu/fmu_model.h"
+#include "panels/fmu/fmu_strings.h"
+#include "panels/fmu/fmu_unpack.h"
+
+namespace fmu_panel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The unit of a Real variable: its own, else that of its declared type.
+std::wstring UnitOf(const fmi_xml::fmiModelDescription_t& model, const fmi_xml::ScalarVariable_t& v) {
+  if (v.kind != fmi_xml::TypeKind_t::Real || !v.Real) return {};
+  if (!v.Real->unit.empty()) return v.Real->unit;
+  if (v.Real->declaredType.empty() || !model.TypeDefinitions) return {};
+  for (const auto& type : model.TypeDefinitions->SimpleType)
+    if (type->name == v.Real->declaredType)
+      return type->kind == fmi_xml::TypeKind_t::Real && type->Real ? type->Real->unit : std::wstring();
+  return {};
+}
+
+BaseUnit BaseUnitOf(const fmi_xml::fmiModelDescription_t& model, const std::wstring& unit) {
+  BaseUnit out;
+  if (unit.empty() || !model.UnitDefinitions) return out;
+  for (const auto& u : model.UnitDefinitions->Unit) {
+    if (u->name != unit || !u->BaseUnit) continue;
+    const auto& b = *u->BaseUnit;
+    const std::int32_t e[8] = {b.kg, b.m, b.s, b.A, b.K, b.mol, b.cd, b.rad};
+    std::copy(std::begin(e), std::end(e), out.exponents);
+    out.factor = b.factor;
+    out.offset = b.offset;
+    return out;
+  }
+  return out;
+}
+
+void Show(FmuPanelModel& model, int id) {
+  if (model.showMessage) model.showMessage(id);
+}
+
+}  // namespace
+
+std::wstring ImportFmu(FmuPanelModel& model, const std::wstring& path, bool addLinks,
+                       const boost::shared_ptr<IZNQUIFMUImport>& hostImport) {
+  const fs::path file(path);
+  // A private folder of its own per import: names such as "..fmu" never reach a shared folder.
+  const fs::path folder = MakePrivateFolder(file.stem().string());
+  if (folder.empty()) return {};
+  struct Cleanup {
+    fs::path folder;
+    ~Cleanup() { RemovePrivateFolder(folder); }
+  } cleanup{folder};
+  std::string error;
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec) || !UnpackFmu(file, folder, error)) {
+    Show(model, kTextFmuNotUnpacked);
+    return {};
+  }
+  std::string bytes;
+  {
+    std::ifstream in(folder / "modelDescription.xml", std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const fmi_xml::LoadResult loaded = fmi_xml::parse_model_description(bytes.data(), bytes.size());
+  const fmi_xml::fmiModelDescription_t& md = *loaded.model;
+  if (md.fmiVersion.empty() || md.fmiVersion[0] != L'2') {
+    Show(model, kTextNotFmi2);
+    return {};
+  }
+  if (!md.CoSimulation) {
+    Show(model, kTextNoCoSimulation);
+    return {};
+  }
+  // A description cut short would give a partial list of variables: refused as unreadable.
+  if (!loaded.complete || !md.ModelVariables || md.ModelVariables->ScalarVariable.empty()) {
+    Show(model, kTextNoVariables);
+    return {};
+  }
+  ImportedFmu record;
+  record.binaryName = md.CoSimulation->modelIdentifier + L".dll";
+  if (hostImport) {
+    record.displayName = hostImport->GetDisplayName();
+    record.linkName = hostImport->GetLinkName();
+  } else {
+    record.displayName = model.fmuImport ? model.fmuImport->MakeUniqueName(md.modelName).str() : md.modelName;
+    record.linkName = L"fmu:" + record.displayName;
+  }
+  record.fmuPath = path;
+  record.guid = md.guid;
+  int number = 1;
+  for (const auto& sv : md.ModelVariables->ScalarVariable) {
+    FmuVariable v;
+    v.valueReference = sv->valueReference;
+    v.name = sv->name;
+    v.description = sv->description;
+    v.type = static_cast<ValueType>(sv->kind);
+    v.baseUnit = BaseUnitOf(md, UnitOf(md, *sv));
+    const std::wstring key = GetVariableKey(record.linkName, v.valueReference);
+    if (sv->causality == fmi_xml::input) {
+      record.targets.push_back(v);
+      model.targetVariables.insert({key, GetVariableDisplayText(record, v), ++number, v.baseUnit, v.type});
+      if (addLinks && !model.links.HasTarget(key)) model.links.SetLink(key, L"");
+    } else if (sv->causality == fmi_xml::output) {
+      record.sources.push_back(v);
+      model.sourceVariables.insert({key, GetVariableDisplayText(record, v), ++number, v.baseUnit, v.type});
+    } else if (sv->kind == fmi_xml::TypeKind_t::Real) {
+      record.others.push_back(v);
+    }
+  }
+  model.importedFmus.push_back(record);
+  return record.linkName;
+}
+
+}  // namespace fmu_panel

@@ -1,0 +1,397 @@
+// The FMI 2.0 model description tree, reader and writer: defaults, the reader's lenient rules,
+// the writer's texts, round trips of generated descriptions, encodings, and the shapes of
+// published reference models.
+#include <clocale>
+#include <cmath>
+#include <locale>
+#include <random>
+
+#include "panels/fmu/fmi_xml/fmi_io.h"
+#include "panels/fmu/tests/core/fmu_test_support.h"
+
+namespace {
+
+using namespace fmi_xml;
+
+std::shared_ptr<fmiModelDescription_t> Parse(const std::string& text) {
+  return parse_model_description(text.data(), text.size()).model;
+}
+
+std::string Root(const std::string& inner, const std::string& attributes = "") {
+  return "<fmiModelDescription" + attributes + ">" + inner + "</fmiModelDescription>";
+}
+
+// Restores the C and C++ locales a test changed.
+struct LocaleGuard {
+  std::string c = std::setlocale(LC_ALL, nullptr);
+  std::locale cpp;
+  ~LocaleGuard() {
+    std::setlocale(LC_ALL, c.c_str());
+    std::locale::global(cpp);
+  }
+  // A comma locale; false when the machine has none.
+  static bool UseGerman() {
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8"})
+      if (std::setlocale(LC_ALL, name)) {
+        std::locale::global(std::locale(name));
+        return true;
+      }
+    return false;
+  }
+};
+
+TEST(FmiModel, BuiltValues) {
+  const fmiModelDescription_t m;
+  EXPECT_EQ(m.fmiVersion, L"2.0");
+  EXPECT_FALSE(m.CoSimulation || m.ModelVariables || m.UnitDefinitions || m.ModelStructure);
+  EXPECT_EQ(m.variableNamingConvention, flat);
+  EXPECT_EQ(m.numberOfEventIndicators, 0u);
+  const ScalarVariable_t v;
+  EXPECT_EQ(v.causality, local);
+  EXPECT_EQ(v.variability, continuous);
+  EXPECT_EQ(v.initial, initial_not_given);
+  EXPECT_EQ(v.kind, TypeKind_t::Real);
+  EXPECT_FALSE(v.Real);
+  EXPECT_EQ(fmi2UnitBaseUnit_t().factor, 1.0);
+  EXPECT_EQ(fmi2UnitDisplayUnit_t().factor, 1.0);
+}
+
+TEST(FmiModel, EnumerationTexts) {
+  EXPECT_EQ(to_text(static_cast<Causality_t>(6)), L"");
+  EXPECT_EQ(to_text(initial_not_given), L"");
+  EXPECT_EQ(to_text(calculatedParameter), L"calculatedParameter");
+  Causality_t c = parameter;
+  from_text(L"Input", c);
+  EXPECT_EQ(c, parameter);
+  from_text(L"input", c);
+  EXPECT_EQ(c, input);
+  bool b = true;
+  from_text(L"1", b);
+  EXPECT_FALSE(b);
+  from_text(L"true", b);
+  EXPECT_TRUE(b);
+}
+
+TEST(FmiReader, AttributeRules) {
+  const struct {
+    const char* text;
+    std::uint32_t expected;
+  } references[] = {
+      {"12abc", 12}, {"", 0}, {"-1", 4294967295u}, {" 7", 7},
+      // Large references keep their value: read unsigned, not clamped to the signed range.
+      {"2147483648", 2147483648u}, {"4294967295", 4294967295u}, {"99999999999", 4294967295u},
+  };
+  for (const auto& r : references) {
+    const auto m = Parse(Root("<ModelVariables><ScalarVariable name=\"x\" valueReference=\"" + std::string(r.text) +
+                              "\"><Real/></ScalarVariable></ModelVariables>"));
+    ASSERT_TRUE(m->ModelVariables);
+    EXPECT_EQ(m->ModelVariables->ScalarVariable.at(0)->valueReference, r.expected) << r.text;
+  }
+  const auto m = Parse(Root(
+      "<CoSimulation modelIdentifier=\"a\" canHandleVariableCommunicationStepSize=\"1\" needsExecutionTool=\"TRUE\""
+      " canInterpolateInputs=\"true\"/><CoSimulation modelIdentifier=\"b\"/>"
+      "<UnitDefinitions><Unit name=\"K\"><BaseUnit K=\"1\"/></Unit><Unit name=\"E\"><BaseUnit factor=\"\"/></Unit></UnitDefinitions>"
+      "<ModelVariables><ScalarVariable name=\"a\" causality=\"Output\"><Integer/><Real/></ScalarVariable><x/>"
+      "<ScalarVariable name=\"b\"/><ScalarVariable name=\"c\" causality=\"input\" initial=\"exact\"><Real start=\"0.5\"/>"
+      "</ScalarVariable></ModelVariables><ModelStructure><Outputs><Unknown index=\"1\" dependencies=\" 1  2 3 \""
+      " dependenciesKind=\"fixed nonsense constant\"/><Unknown index=\"2\" dependenciesKind=\"nonsense\"/></Outputs>"
+      "</ModelStructure><DefaultExperiment/><ns:TypeDefinitions/>",
+      " fmiVersion=\"1.0\""));
+  EXPECT_EQ(m->fmiVersion, L"1.0");
+  ASSERT_TRUE(m->CoSimulation);
+  EXPECT_EQ(m->CoSimulation->modelIdentifier, L"a");
+  EXPECT_FALSE(m->CoSimulation->canHandleVariableCommunicationStepSize);
+  EXPECT_FALSE(m->CoSimulation->needsExecutionTool);
+  EXPECT_TRUE(m->CoSimulation->canInterpolateInputs);
+  EXPECT_EQ(m->UnitDefinitions->Unit[0]->BaseUnit->factor, 1.0);
+  EXPECT_EQ(m->UnitDefinitions->Unit[1]->BaseUnit->factor, 0.0);
+  const auto& vars = m->ModelVariables->ScalarVariable;
+  ASSERT_EQ(vars.size(), 3u);
+  EXPECT_EQ(vars[0]->causality, local);
+  EXPECT_EQ(vars[0]->kind, TypeKind_t::Real);
+  EXPECT_TRUE(vars[0]->Real);
+  EXPECT_EQ(vars[1]->kind, TypeKind_t::Real);
+  EXPECT_FALSE(vars[1]->Real);
+  EXPECT_EQ(vars[2]->initial, exact);
+  EXPECT_EQ(vars[2]->Real->start, 0.5);
+  const auto& unknowns = m->ModelStructure->Outputs->Unknown;
+  EXPECT_EQ(unknowns[0]->dependencies, (std::vector<std::uint32_t>{1, 2, 3}));
+  EXPECT_EQ(unknowns[0]->dependenciesKind, (std::vector<DependenciesKind_t>{dk_fixed, dk_fixed, dk_constant}));
+  EXPECT_EQ(unknowns[1]->dependenciesKind, std::vector<DependenciesKind_t>{dk_dependent});
+  ASSERT_TRUE(m->DefaultExperiment);
+  EXPECT_EQ(m->DefaultExperiment->stopTime, 0.0);
+  EXPECT_FALSE(m->TypeDefinitions) << "a prefixed name is not recognised";
+  EXPECT_EQ(Parse(Root(""))->fmiVersion, L"2.0");
+}
+
+TEST(FmiReader, EmptyNodeLeavesTheModel) {
+  auto m = std::make_shared<fmiModelDescription_t>();
+  m->modelName = L"kept";
+  read(m, pugi::xml_node());
+  EXPECT_EQ(m->modelName, L"kept");
+}
+
+TEST(FmiReader, DeclaredEncodingIsHonoured) {
+  // "°C" as one Latin-1 byte.
+  const std::string latin = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><fmiModelDescription><UnitDefinitions>"
+                            "<Unit name=\"\xB0" "C\"/></UnitDefinitions></fmiModelDescription>";
+  const auto m = Parse(latin);
+  ASSERT_TRUE(m->UnitDefinitions);
+  EXPECT_EQ(m->UnitDefinitions->Unit.at(0)->name, L"\u00B0C");
+  const std::string utf8bom = "\xEF\xBB\xBF<fmiModelDescription modelName=\"\xC2\xB0" "C\"/>";
+  EXPECT_EQ(Parse(utf8bom)->modelName, L"\u00B0C");
+}
+
+TEST(FmiReader, TruncatedDocumentIsReported) {
+  const std::string full = fmu_test::Description(
+      "<ScalarVariable name=\"a\" valueReference=\"1\" causality=\"input\"><Real start=\"1\"/></ScalarVariable>\n"
+      "<ScalarVariable name=\"b\" valueReference=\"2\" causality=\"output\"><Real/></ScalarVariable>\n");
+  EXPECT_TRUE(parse_model_description(full.data(), full.size()).complete);
+  const std::string cut = full.substr(0, full.find("<ScalarVariable name=\"b\""));
+  const LoadResult r = parse_model_description(cut.data(), cut.size());
+  EXPECT_FALSE(r.complete);
+  EXPECT_FALSE(r.error.empty());
+  EXPECT_FALSE(parse_model_description("", 0).complete);
+}
+
+TEST(FmiWriter, Texts) {
+  auto m = std::make_shared<fmiModelDescription_t>();
+  std::string text = model_description_text(m);
+  EXPECT_NE(text.find("fmiVersion=\"2.0\" modelName=\"\" guid=\"\""), std::string::npos) << text;
+  m->ModelVariables = std::make_shared<ModelVariables_t>();
+  auto v = std::make_shared<ScalarVariable_t>();
+  v->name = L"x";
+  v->valueReference = 4294967295u;
+  v->kind = TypeKind_t::Real;
+  v->Real = std::make_shared<fmi2ScalarVariableReal_t>();
+  m->ModelVariables->ScalarVariable.push_back(v);
+  m->DefaultExperiment = std::make_shared<DefaultExperiment_t>();
+  m->DefaultExperiment->stopTime = 1e-7;
+  m->DefaultExperiment->stepSize = 1.0 / 3;
+  m->DefaultExperiment->tolerance = 1e10;
+  text = model_description_text(m);
+  EXPECT_NE(text.find("valueReference=\"4294967295\""), std::string::npos) << text;
+  EXPECT_NE(text.find("causality=\"local\""), std::string::npos);
+  EXPECT_EQ(text.find("variability"), std::string::npos);
+  EXPECT_EQ(text.find("min="), std::string::npos) << "0 and 0 is no range";
+  EXPECT_EQ(text.find("start="), std::string::npos);
+  EXPECT_NE(text.find("stopTime=\"1e-07\""), std::string::npos) << text;
+  EXPECT_NE(text.find("stepSize=\"0.3333333333333333\""), std::string::npos) << text;
+  EXPECT_NE(text.find("tolerance=\"1e+10\""), std::string::npos) << text;
+  v->Annotations = std::make_shared<fmi2ScalarVariableAnnotations_t>();
+  v->Annotations->Tool.push_back(std::make_shared<fmi2AnnotationTool_t>(fmi2AnnotationTool_t{L"tool", L"kept"}));
+  EXPECT_NE(model_description_text(m).find("<Tool name=\"tool\" />"), std::string::npos) << "no attribute the schema refuses";
+  v->initial = exact;
+  EXPECT_NE(model_description_text(m).find("start=\"0\""), std::string::npos);
+  v->Real->max = 10;
+  EXPECT_NE(model_description_text(m).find("min=\"0\" max=\"10\""), std::string::npos);
+}
+
+TEST(FmiNumbers, IndependentOfTheLocale) {
+  LocaleGuard guard;
+  if (!LocaleGuard::UseGerman()) GTEST_SKIP() << "no de_DE.UTF-8 locale on this machine (tools/install-deps.sh makes it)";
+  EXPECT_EQ(parse_double(L"0.5"), 0.5);
+  EXPECT_EQ(parse_double(L"1e-7"), 1e-7);
+  EXPECT_EQ(format_double(0.5), L"0.5");
+  EXPECT_EQ(format_double(1e-7), L"1e-07");
+  const auto m = Parse(Root("<DefaultExperiment stopTime=\"2.5\"/>"));
+  EXPECT_EQ(m->DefaultExperiment->stopTime, 2.5);
+  EXPECT_NE(model_description_text(m).find("stopTime=\"2.5\""), std::string::npos);
+}
+
+TEST(FmiNumbers, Parsing) {
+  const struct {
+    const wchar_t* text;
+    double value;
+  } cases[] = {{L"  3.25xyz", 3.25}, {L"+2", 2}, {L"", 0}, {L"abc", 0}, {L"-1e3", -1000}, {L"+-1", 0}, {L"1e999", HUGE_VAL}};
+  for (const auto& c : cases) EXPECT_EQ(parse_double(c.text), c.value) << std::string(c.text, c.text + wcslen(c.text));
+  EXPECT_EQ(parse_double(L"1e-999"), 0.0);
+  EXPECT_EQ(parse_int(L"99999999999"), 2147483647);
+  EXPECT_EQ(parse_int(L"-99999999999"), -2147483647 - 1);
+}
+
+// ---- round trip of generated descriptions
+
+std::wstring RandomText(std::mt19937& rng) {
+  static const wchar_t* const pieces[] = {L"a", L"&", L"\"", L"<", L">", L"'", L"\u00B0C", L" ", L"x_1", L"\u00E9"};
+  std::wstring out;
+  const int n = std::uniform_int_distribution<int>(1, 6)(rng);
+  for (int i = 0; i < n; ++i) out += pieces[std::uniform_int_distribution<int>(0, 9)(rng)];
+  return out;
+}
+
+double RandomDouble(std::mt19937& rng) {
+  switch (std::uniform_int_distribution<int>(0, 4)(rng)) {
+    case 0: return 0;
+    case 1: return std::uniform_real_distribution<double>(-1e6, 1e6)(rng);
+    case 2: return std::ldexp(std::uniform_real_distribution<double>(0.5, 1)(rng), std::uniform_int_distribution<int>(-60, 60)(rng));
+    case 3: return 0.1;
+    default: return 1e-7;
+  }
+}
+
+std::shared_ptr<fmiModelDescription_t> RandomModel(std::mt19937& rng) {
+  auto m = std::make_shared<fmiModelDescription_t>();
+  m->modelName = RandomText(rng);
+  m->guid = RandomText(rng);
+  m->description = RandomText(rng);
+  m->CoSimulation = std::make_shared<CoSimulation_t>();
+  m->CoSimulation->modelIdentifier = L"m";
+  m->CoSimulation->canHandleVariableCommunicationStepSize = rng() % 2;
+  m->CoSimulation->maxOutputDerivativeOrder = rng() % 3;
+  m->UnitDefinitions = std::make_shared<UnitDefinitions_t>();
+  auto unit = std::make_shared<Unit_t>();
+  unit->name = RandomText(rng);
+  unit->BaseUnit = std::make_shared<fmi2UnitBaseUnit_t>();
+  unit->BaseUnit->m = static_cast<std::int32_t>(rng() % 5) - 2;
+  unit->BaseUnit->factor = RandomDouble(rng) + 2;
+  m->UnitDefinitions->Unit.push_back(unit);
+  m->ModelVariables = std::make_shared<ModelVariables_t>();
+  const int n = std::uniform_int_distribution<int>(1, 8)(rng);
+  for (int i = 0; i < n; ++i) {
+    auto v = std::make_shared<ScalarVariable_t>();
+    v->name = RandomText(rng);
+    v->description = RandomText(rng);
+    v->valueReference = static_cast<std::uint32_t>(rng());
+    v->causality = static_cast<Causality_t>(rng() % 6);
+    v->variability = static_cast<Variability_t>(rng() % 5);
+    v->initial = static_cast<Initial_t>(static_cast<int>(rng() % 4) - 1);
+    v->kind = static_cast<TypeKind_t>(rng() % 4);
+    if (v->kind == TypeKind_t::Real) {
+      v->Real = std::make_shared<fmi2ScalarVariableReal_t>();
+      v->Real->unit = unit->name;
+      v->Real->min = RandomDouble(rng);
+      v->Real->max = v->Real->min + 1;
+      v->Real->nominal = std::fabs(RandomDouble(rng));
+      v->Real->start = v->initial == calculated ? 0 : RandomDouble(rng);
+      v->Real->derivative = rng() % 3;
+    } else if (v->kind == TypeKind_t::Integer) {
+      v->Integer = std::make_shared<fmi2ScalarVariableInteger_t>();
+      v->Integer->min = -5;
+      v->Integer->start = static_cast<std::int32_t>(rng());
+    } else if (v->kind == TypeKind_t::Boolean) {
+      v->Boolean = std::make_shared<fmi2ScalarVariableBoolean_t>();
+      v->Boolean->start = rng() % 2;
+    } else {
+      v->String = std::make_shared<fmi2ScalarVariableString_t>();
+      v->String->start = RandomText(rng);
+    }
+    m->ModelVariables->ScalarVariable.push_back(v);
+  }
+  m->ModelStructure = std::make_shared<ModelStructure_t>();
+  m->ModelStructure->Outputs = std::make_shared<Outputs_t>();
+  auto u = std::make_shared<fmi2VariableDependencyUnknown_t>();
+  u->index = 1;
+  u->dependencies = {1, 4294967295u};
+  u->dependenciesKind = {dk_fixed, dk_discrete};
+  m->ModelStructure->Outputs->Unknown.push_back(u);
+  return m;
+}
+
+TEST(FmiRoundTrip, GeneratedDescriptionsReadBackEqual) {
+  std::mt19937 rng(20261218);
+  for (int round = 0; round < 200; ++round) {
+    const auto m = RandomModel(rng);
+    const std::string first = model_description_text(m);
+    const auto back = Parse(first);
+    // Field by field on what a variable carries.
+    ASSERT_EQ(back->modelName, m->modelName);
+    ASSERT_EQ(back->guid, m->guid);
+    ASSERT_EQ(back->ModelVariables->ScalarVariable.size(), m->ModelVariables->ScalarVariable.size());
+    for (std::size_t i = 0; i < m->ModelVariables->ScalarVariable.size(); ++i) {
+      const auto& a = *m->ModelVariables->ScalarVariable[i];
+      const auto& b = *back->ModelVariables->ScalarVariable[i];
+      ASSERT_EQ(a.name, b.name);
+      ASSERT_EQ(a.description, b.description);
+      ASSERT_EQ(a.valueReference, b.valueReference);
+      ASSERT_EQ(a.causality, b.causality);
+      ASSERT_EQ(a.variability, b.variability);
+      ASSERT_EQ(a.initial, b.initial);
+      ASSERT_EQ(a.kind, b.kind);
+      if (a.Real) {
+        ASSERT_EQ(a.Real->min, b.Real->min);
+        ASSERT_EQ(a.Real->max, b.Real->max);
+        ASSERT_EQ(a.Real->nominal, b.Real->nominal);
+        ASSERT_EQ(a.Real->start, b.Real->start) << first;
+        ASSERT_EQ(a.Real->unit, b.Real->unit);
+      }
+      if (a.String) {
+        ASSERT_EQ(a.String->start, b.String->start);
+      }
+    }
+    ASSERT_EQ(back->UnitDefinitions->Unit[0]->BaseUnit->factor, m->UnitDefinitions->Unit[0]->BaseUnit->factor);
+    ASSERT_EQ(back->ModelStructure->Outputs->Unknown[0]->dependencies, m->ModelStructure->Outputs->Unknown[0]->dependencies);
+    // And the text is a fixed point.
+    ASSERT_EQ(model_description_text(back), first);
+  }
+}
+
+// The shapes of published reference models, as fixtures written here: units on type
+// definitions, aliases (two variables of one reference), display units, the model structure.
+TEST(FmiReader, ReferenceModelShapes) {
+  const std::string text = R"xml(<?xml version="1.0" encoding="UTF-8"?>
+<fmiModelDescription fmiVersion="2.0" modelName="BouncingBall" guid="{8c4e810f-3df3-4a00-8276-176fa3c9f003}"
+  numberOfEventIndicators="1" variableNamingConvention="structured">
+  <ModelExchange modelIdentifier="BouncingBall" canNotUseMemoryManagementFunctions="true"/>
+  <CoSimulation modelIdentifier="BouncingBall" canHandleVariableCommunicationStepSize="true"/>
+  <UnitDefinitions>
+    <Unit name="m"><BaseUnit m="1"/></Unit>
+    <Unit name="m/s"><BaseUnit m="1" s="-1"/></Unit>
+    <Unit name="m/s2"><BaseUnit m="1" s="-2"/><DisplayUnit name="g" factor="0.1019716"/></Unit>
+  </UnitDefinitions>
+  <TypeDefinitions>
+    <SimpleType name="Position"><Real quantity="Position" unit="m"/></SimpleType>
+    <SimpleType name="Velocity"><Real quantity="Velocity" unit="m/s"/></SimpleType>
+    <SimpleType name="Acceleration"><Real quantity="Acceleration" unit="m/s2"/></SimpleType>
+  </TypeDefinitions>
+  <LogCategories><Category name="logEvents"/><Category name="logStatusError"/></LogCategories>
+  <DefaultExperiment startTime="0" stopTime="3" stepSize="1e-2"/>
+  <ModelVariables>
+    <ScalarVariable name="time" valueReference="0" causality="independent" variability="continuous"><Real/></ScalarVariable>
+    <ScalarVariable name="h" valueReference="1" causality="output" variability="continuous" initial="exact">
+      <Real declaredType="Position" start="1"/></ScalarVariable>
+    <ScalarVariable name="der(h)" valueReference="2" causality="local" variability="continuous" initial="calculated">
+      <Real declaredType="Velocity" derivative="2"/></ScalarVariable>
+    <ScalarVariable name="v" valueReference="3" causality="output" variability="continuous" initial="exact">
+      <Real declaredType="Velocity" start="0" reinit="true"/></ScalarVariable>
+    <ScalarVariable name="der(v)" valueReference="4" causality="local" variability="continuous" initial="calculated">
+      <Real declaredType="Acceleration" derivative="4"/></ScalarVariable>
+    <ScalarVariable name="g" valueReference="5" causality="parameter" variability="fixed" initial="exact">
+      <Real declaredType="Acceleration" start="-9.81" derivative="1"/></ScalarVariable>
+    <ScalarVariable name="e" valueReference="6" causality="parameter" variability="tunable" initial="exact">
+      <Real start="0.7" min="0.5" max="1"/></ScalarVariable>
+    <ScalarVariable name="v_alias" valueReference="3" causality="local" variability="continuous"><Real declaredType="Velocity"/></ScalarVariable>
+  </ModelVariables>
+  <ModelStructure>
+    <Outputs><Unknown index="2"/><Unknown index="4"/></Outputs>
+    <Derivatives><Unknown index="3"/><Unknown index="5"/></Derivatives>
+    <InitialUnknowns><Unknown index="2"/><Unknown index="3" dependencies="2 4" dependenciesKind="dependent dependent"/></InitialUnknowns>
+  </ModelStructure>
+</fmiModelDescription>)xml";
+  const LoadResult r = parse_model_description(text.data(), text.size());
+  ASSERT_TRUE(r.complete) << r.error;
+  const auto& m = *r.model;
+  EXPECT_EQ(m.numberOfEventIndicators, 1u);
+  EXPECT_EQ(m.variableNamingConvention, structured);
+  EXPECT_TRUE(m.ModelExchange && m.CoSimulation);
+  EXPECT_EQ(m.UnitDefinitions->Unit.size(), 3u);
+  EXPECT_EQ(m.UnitDefinitions->Unit[2]->DisplayUnit.size(), 1u);
+  EXPECT_EQ(m.TypeDefinitions->SimpleType.size(), 3u);
+  EXPECT_EQ(m.TypeDefinitions->SimpleType[1]->Real->unit, L"m/s");
+  EXPECT_EQ(m.LogCategories->Category.size(), 2u);
+  EXPECT_EQ(m.DefaultExperiment->stepSize, 0.01);
+  const auto& vars = m.ModelVariables->ScalarVariable;
+  ASSERT_EQ(vars.size(), 8u);
+  EXPECT_EQ(vars[3]->valueReference, vars[7]->valueReference);
+  EXPECT_EQ(vars[2]->Real->derivative, 2u);
+  EXPECT_EQ(vars[5]->Real->start, -9.81);
+  EXPECT_EQ(m.ModelStructure->Outputs->Unknown.size(), 2u);
+  EXPECT_EQ(m.ModelStructure->Derivatives->Unknown.size(), 2u);
+  EXPECT_EQ(m.ModelStructure->InitialUnknowns->Unknown[1]->dependencies, (std::vector<std::uint32_t>{2, 4}));
+  // Written again, the description passes the schema.
+  fmu_test::TempDir dir;
+  fmu_test::WriteFile(dir.path / "md.xml", model_description_text(r.model));
+  fmu_test::ExpectValidDescription(dir.path / "md.xml");
+}
+
+}  // namespace

@@ -1,0 +1,378 @@
+// The FMU panel in the panel host over the stand-in core's FMU features: the links grid with its
+// rows and colours, the toolbar by mode and lock, one flyout at a time, the export parameters'
+// validation, the import that keeps the old FMU when the new one fails, removing rows, editing
+// constants, and the hand-over on OK. Input is synthesised; modals are scripted.
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+#include <filesystem>
+
+#include "panels/fmu/fmu_demo.h"
+#include "panels/fmu/fmu_frame.h"
+#include "panels/fmu/fmu_strings.h"
+#include "panels/fmu/tests/core/fmu_test_support.h"
+#include "panels/host/tabrix_ctrl.h"
+#include "panels/host/tabrix_frame.h"
+#include "panels/host/tabrix_module.h"
+#include "platform/host/recording_host.h"
+#include "platform/uitest/input.h"
+#include "platform/uitest/modals.h"
+#include "platform/uitest/readers.h"
+#include "platform/flexgrid/grid.h"
+#include "platform/uitest/uitest.h"
+
+namespace {
+
+using namespace fmu_panel;
+using ui::test::Input;
+using ui::test::Modal;
+namespace fs = std::filesystem;
+
+class RecordingCmdUI : public mfc::CCmdUI {
+ public:
+  explicit RecordingCmdUI(UINT id) { m_nID = id; }
+  void Enable(BOOL on) override { enabled = on != FALSE; }
+  bool enabled = false;
+};
+
+std::wstring BinDir() {
+  char buffer[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  return fs::path(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0)).parent_path().wstring();
+}
+
+class FmuPanelTest : public ui::test::Desktop {
+ protected:
+  void SetUp() override {
+    ui::test::Desktop::SetUp();
+    services = host::MakeScriptedServices();
+    container = boost::shared_ptr<host::RecordingContainer>(new host::RecordingContainer);
+    RegisterFmuTabrixEntry();
+  }
+  void TearDown() override {
+    boost::shared_ptr<host::IZNQModelViewControlSite> site;
+    if (container && container->FindSite(site, L"fmu") == znq_result::ok && site)
+      container->CloseSite(site->GetSiteWindow());
+    container.reset();
+    UnregisterFmuTabrixEntry();
+    Modal().VerifyAndReset();
+    ui::test::Desktop::TearDown();
+  }
+  void MakeDemo(bool exportFeature = false) {
+    demo = MakeFmuDemo(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json", Folder(), BinDir(), {},
+                       exportFeature);
+    ASSERT_TRUE(demo.error.empty()) << demo.error;
+    AnswerFmuDemo(services, demo);
+  }
+  FMUImportFrame* Open() {
+    ITabrixCtrl::InitializeData data;
+    data.hostObject = services.host_object;
+    data.viewService = services.view_service;
+    boost::shared_ptr<IZNQUnknown> exposed;
+    Tabrix::CreateTabrix(u"fmu", u"bmp", container, data, exposed);
+    control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"fmu", container).get());
+    ui::test::Pump();
+    if (control && control->Frame()) {
+      // The outer frame's periodic command update: the panel's commands follow the lock.
+      tabrix::CurrentTable() = control->Frame();
+      ::ShowWindow(container->HostWindow(), SW_SHOW);
+      ui::test::Advance(600);
+    }
+    return control && control->Frame() ? dynamic_cast<FMUImportFrame*>(control->Frame()->Stack()->GetPanel(0)) : nullptr;
+  }
+  HWND ToolbarWindow() const { return control->Frame()->GetPanels().toolbar->m_hWnd; }
+  // A toolbar command as the outer frame routes a button's command (only an enabled button).
+  void ClickTool(int id) {
+    ASSERT_TRUE(ToolEnabled(id)) << id;
+    tabrix::CurrentTable() = control->Frame();
+    control->Frame()->OnCmdMsg(static_cast<UINT>(id), mfc::CN_COMMAND, nullptr, nullptr);
+    ui::test::Pump();
+  }
+  bool ToolEnabled(int id) {
+    for (const auto& b : ui::test::ReadToolbar(ToolbarWindow()))
+      if (b.id == id) return (b.state & TBSTATE_ENABLED) != 0;
+    return false;
+  }
+  static std::vector<std::wstring> Rows(FMUImportFrame& panel) {
+    std::vector<std::wstring> rows;
+    auto* g = panel.Grid();
+    for (int r = 1; r < g->GetRows(); ++r) rows.push_back(g->GetText(r, 0).str() + L" | " + g->GetText(r, 1).str());
+    return rows;
+  }
+  // An edit of a cell through the grid control: the editor opened on the cell, the text put into
+  // it and the edit finished, which raises the grid's before-edit, validate and after-edit events.
+  // (The stand-in host's task pane takes no synthesised clicks: its windows are not hit-tested.)
+  static void EditCell(FlexGrid::IFlexGrid& grid, int row, int col, const std::wstring& text) {
+    gridkit::IGridControl* kit = grid.GetGrid();
+    ASSERT_NE(kit, nullptr);
+    kit->put_Row(row);
+    kit->put_Col(col);
+    kit->EditCell();
+    ui::test::Pump();
+    grid.SetEditText(text.c_str());
+    grid.FinishEditing(false);
+    ui::test::Pump();
+  }
+
+  host::ScriptedServices services;
+  boost::shared_ptr<host::RecordingContainer> container;
+  CTabrixCtrl* control = nullptr;
+  FmuDemo demo;
+};
+
+TEST_F(FmuPanelTest, TheCoSimulationFeatureShowsItsLinks) {
+  MakeDemo();
+  FMUImportFrame* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(Rows(*panel), (std::vector<std::wstring>{L"to_veltra_1 [Heatsink, FinCount] | Max Temperature (CPU)",
+                                                     L"to_veltra_2 [Heatsink, FinHeight] | 0.025",
+                                                     L"FinHeight | from_veltra_1 [Heatsink, Max Temperature (CPU)]"}));
+  EXPECT_EQ(panel->Model().currentLinkName, L"fmu:Heatsink");
+  EXPECT_EQ(demo.project->modes, std::vector<int>{114});
+  EXPECT_EQ(panel->Toolbar()->Mode(), 1);
+  EXPECT_TRUE(panel->Grid()->GetText(0, 0).str() == FmuText(kTextTargetHeader));
+}
+
+TEST_F(FmuPanelTest, UnresolvedEndsAreSilverAndReported) {
+  MakeDemo();
+  demo.project->relations[L"fmu:Heatsink"].push_back({L"fmu:Gone/1", L"goal:gone", L"Gone input", L"Gone goal"});
+  Modal().ExpectMessageBox(FmuText(kTextUnresolved)).Answer(IDOK);
+  FMUImportFrame* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(panel->Grid()->GetRows(), 5);
+  EXPECT_EQ(panel->Grid()->GetText(4, 0).str(), L"Gone input");
+  const auto& records = Modal().Records();
+  ASSERT_FALSE(records.empty());
+  EXPECT_NE(records.back().text.find(L"\nGone input\nGone goal"), std::wstring::npos);
+  EXPECT_EQ(records.back().caption, PrjNameEx());
+}
+
+TEST_F(FmuPanelTest, AMissingFmuFileOfTheFeatureIsReported) {
+  MakeDemo();
+  demo.project->importFeatures.front()->path = (Folder() / "moved away.fmu").wstring();
+  demo.project->AddImportFeature(L"Other", (Folder() / "other missing.fmu").wstring());
+  Modal().ExpectMessageBox(FmuText(kTextMissingFiles)).Answer(IDOK);
+  FMUImportFrame* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  const auto& records = Modal().Records();
+  ASSERT_FALSE(records.empty());
+  EXPECT_NE(records.front().text.find(L"\n" + (Folder() / "moved away.fmu").wstring()), std::wstring::npos);
+  EXPECT_EQ(records.front().text.find(L"other missing"), std::wstring::npos) << "only the feature's own FMU";
+  // Its links stay, unresolved, and are reported in the same message.
+  EXPECT_NE(records.front().text.find(FmuText(kTextUnresolved)), std::wstring::npos);
+}
+
+TEST_F(FmuPanelTest, ToolbarFollowsModeAndLock) {
+  MakeDemo(true);
+  FMUImportFrame* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(demo.project->modes, std::vector<int>{115});
+  // The export feature: mode 0 enables the import command (export parameters), not the others,
+  // until the next periodic update.
+  panel->Toolbar()->SetMode(0);
+  EXPECT_TRUE(ToolEnabled(kCmdImport));
+  EXPECT_FALSE(ToolEnabled(kCmdRunOptions));
+  EXPECT_FALSE(ToolEnabled(kCmdSaveAsFmu));
+  RecordingCmdUI ui(kCmdRemoveLinks);
+  panel->Toolbar()->UpdateCommandUI(&ui);
+  EXPECT_TRUE(ui.enabled);
+  panel->Toolbar()->SetLocked(true);
+  for (int id : FMUImportToolbar::Commands()) {
+    RecordingCmdUI locked(static_cast<UINT>(id));
+    panel->Toolbar()->UpdateCommandUI(&locked);
+    EXPECT_FALSE(locked.enabled) << id;
+  }
+}
+
+TEST_F(FmuPanelTest, OneFlyoutAtATime) {
+  MakeDemo();
+  FMUImportFrame* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  ClickTool(kCmdGoals);
+  ASSERT_TRUE(panel->Flyout());
+  auto* goals = panel->Selector();
+  ASSERT_TRUE(goals);
+  EXPECT_EQ(panel->SelectionKind(), 1);
+  ClickTool(kCmdParameters);
+  ASSERT_TRUE(panel->Selector());
+  EXPECT_EQ(panel->SelectionKind(), 0);
+  ClickTool(kCmdRemoveLinks);  // not a flyout: the open one stays
+  EXPECT_TRUE(panel->Flyout());
+}
+
+// Flyout windows cannot be made (the dialog class is gone): each flyout command stops with no
+// flyout, no half-built content and the pane closed; once windows can be made again it opens.
+TEST_F(FmuPanelTest, AFlyoutThatCannotBeMadeStopsTheCommand) {
+  struct Case {
+    bool exportFeature;
+    int command;
+  };
+  for (const Case c : {Case{false, kCmdGoals}, Case{false, kCmdParameters}, Case{true, kCmdImport},
+                       Case{true, kCmdRunOptions}}) {
+    SCOPED_TRACE(c.command);
+    MakeDemo(c.exportFeature);
+    FMUImportFrame* panel = Open();
+    ASSERT_NE(panel, nullptr);
+    // A first flyout makes the dialog class; with it closed no dialog window holds the class.
+    ClickTool(c.command);
+    ASSERT_TRUE(panel->Flyout());
+    panel->CloseFlyout();
+    WNDCLASSEXW dialogClass{};
+    dialogClass.cbSize = sizeof dialogClass;
+    ASSERT_TRUE(::GetClassInfoExW(nullptr, L"#32770", &dialogClass));
+    const std::wstring className = L"#32770";
+    dialogClass.lpszClassName = className.c_str();
+    ASSERT_TRUE(::UnregisterClassW(L"#32770", nullptr)) << "a dialog window is open";
+    ClickTool(c.command);
+    const bool flyoutLeft = panel->Flyout() != nullptr;
+    const bool contentLeft = panel->Selector() || panel->ExportParameters() || panel->RunOptions();
+    ASSERT_TRUE(::RegisterClassExW(&dialogClass));
+    EXPECT_FALSE(flyoutLeft);
+    EXPECT_FALSE(contentLeft);
+    ClickTool(c.command);
+    EXPECT_TRUE(panel->Flyout());
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(FmuPanelTest, ExportParametersValidateAndCap) {
+  MakeDemo(true);
+  FMUImportFrame* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  ClickTool(kCmdImport);
+  ASSERT_TRUE(panel->ExportParameters());
+  ui::test::Pump();
+  auto& grid = *panel->ExportParameters()->Grid();
+  EXPECT_EQ(grid.GetText(0, 1).str(), L"2");
+  EditCell(grid, 0, 1, L"abc");
+  EXPECT_EQ(grid.GetText(0, 1).str(), L"2") << "letters are refused";
+  EditCell(grid, 0, 1, L"2000000000");
+  EXPECT_EQ(grid.GetText(0, 1).str(), L"999");
+  EXPECT_EQ(panel->Model().productFmu.targets.size(), 999u);
+  // One product output is linked: the count cannot go below 1.
+  EditCell(grid, 0, 1, L"0");
+  EXPECT_EQ(grid.GetText(0, 1).str(), L"1");
+  EXPECT_EQ(panel->Model().productFmu.targets.size(), 1u);
+  EXPECT_EQ(panel->Model().productFmu.sources.size(), 1u);
+}
+
+TEST_F(FmuPanelTest, AFailedImportKeepsTheFmuAndItsLinks) {
+  MakeDemo();
+  FMUImportFrame* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  const fs::path broken = Folder() / "Broken.fmu";
+  fmu_test::WriteFmu(broken, fmu_test::Description("", "", "1.0"));
+  Modal().ExpectMessageBox(FmuText(kTextReplaceFmu)).Answer(IDYES);
+  Modal().ExpectOpenFile().Answer(broken.wstring());
+  Modal().ExpectMessageBox(FmuText(kTextNotFmi2)).Answer(IDOK);
+  ClickTool(kCmdImport);
+  Modal().VerifyAndReset();
+  EXPECT_EQ(panel->Model().currentLinkName, L"fmu:Heatsink");
+  EXPECT_EQ(Rows(*panel).size(), 3u);
+  EXPECT_TRUE(panel->Model().links.HasTarget(L"fmu:Heatsink/2001"));
+  // Declining keeps everything too; a good file replaces the FMU.
+  Modal().ExpectMessageBox(FmuText(kTextReplaceFmu)).Answer(IDNO);
+  ClickTool(kCmdImport);
+  Modal().VerifyAndReset();
+  const fs::path good = Folder() / "Pump.fmu";
+  fmu_test::WriteFmu(good, fmu_test::Description(
+                               "<ScalarVariable name=\"u\" valueReference=\"1\" causality=\"input\"><Real start=\"1\"/></ScalarVariable>"));
+  Modal().ExpectMessageBox(FmuText(kTextReplaceFmu)).Answer(IDYES);
+  Modal().ExpectOpenFile().Answer(good.wstring());
+  ClickTool(kCmdImport);
+  Modal().VerifyAndReset();
+  EXPECT_EQ(panel->Model().currentLinkName, L"fmu:Pump");
+  EXPECT_FALSE(panel->Model().links.HasTarget(L"fmu:Heatsink/2001"));
+  EXPECT_TRUE(panel->Model().links.HasTarget(L"fmu:Pump/1"));
+}
+
+TEST_F(FmuPanelTest, RemovingRowsSelectedTopDown) {
+  MakeDemo();
+  FMUImportFrame* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  znq_shared_array<int> rows;
+  rows.push_back(1);
+  rows.push_back(3);
+  panel->Grid()->SelectRows(rows, false);
+  ClickTool(kCmdRemoveLinks);
+  EXPECT_EQ(Rows(*panel), std::vector<std::wstring>{L"to_veltra_2 [Heatsink, FinHeight] | 0.025"});
+  ASSERT_EQ(panel->Model().links.size(), 1u);
+  EXPECT_EQ(panel->Model().links.begin()->target, L"fmu:Heatsink/2002");
+}
+
+TEST_F(FmuPanelTest, EditingConstantsAlwaysValidates) {
+  MakeDemo();
+  FMUImportFrame* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  // Row 3 is the parameter FinHeight, a length.
+  EditCell(*panel->Grid(), 3, 1, L"abc");
+  EXPECT_EQ(panel->Model().links.Find(demo.project->parameters[3].key.str())->source, L"fmu:Heatsink/1001");
+  EditCell(*panel->Grid(), 3, 1, L"0.02");
+  EXPECT_EQ(panel->Model().links.Find(demo.project->parameters[3].key.str())->source, L"const:0.02");
+  // An FMU input takes any text as typed.
+  EditCell(*panel->Grid(), 2, 1, L"1,5");
+  EXPECT_EQ(panel->Model().links.Find(L"fmu:Heatsink/2002")->source, L"const:1,5");
+}
+
+TEST_F(FmuPanelTest, OkHandsTheLinksOverAndCloseRestores) {
+  MakeDemo();
+  FMUImportFrame* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  panel->OnCommand(kCmdOK);
+  ui::test::Pump();
+  EXPECT_EQ(demo.feature->stored.linkName.str(), L"fmu:Heatsink");
+  EXPECT_EQ(demo.feature->stored.targets.size(), 2u);
+  EXPECT_EQ(demo.project->relations[L"fmu:Heatsink"].size(), 3u);
+  EXPECT_EQ(demo.feature->commits, 1);
+  EXPECT_EQ(demo.feature->restores, 0);
+  EXPECT_TRUE(demo.project->modes.empty()) << "the view mode is left with the panel";
+}
+
+TEST_F(FmuPanelTest, CloseRestoresTheFeature) {
+  MakeDemo();
+  FMUImportFrame* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  panel->OnCommand(kCmdClose);
+  ui::test::Pump();
+  EXPECT_EQ(demo.feature->restores, 1);
+  EXPECT_EQ(demo.feature->commits, 0);
+  EXPECT_TRUE(demo.feature->stored.linkName.str().empty());
+}
+
+TEST_F(FmuPanelTest, RunOptionsShowTheHostsRecordAndHandItBack) {
+  MakeDemo();
+  demo.feature->runOptions.thread_count = 4;
+  demo.feature->runOptions.exclude_results_forced = true;
+  demo.feature->runOptions.exclude_results = false;
+  demo.feature->runOptions.choice_index = -1;
+  demo.feature->runOptions.choice_text = L"Remote";
+  demo.feature->runOptions.choices = L"Local|#8;Remote";
+  FMUImportFrame* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  ClickTool(kCmdRunOptions);
+  FMURunOptions* options = panel->RunOptions();
+  ASSERT_NE(options, nullptr);
+  auto& grid = *options->Grid();
+  EXPECT_EQ(grid.GetText(3, 1).str(), L"4");
+  EXPECT_EQ(options->get_thread_count(), 4);
+  EXPECT_TRUE(options->get_exclude_results()) << "forced, whatever the record's own switch says";
+  EXPECT_EQ(grid.GetText(2, 1).str(), FmuText(kTextChoiceValue)) << "a negative index leaves row 2 as it was";
+  EXPECT_TRUE(grid.GetRowHidden(1));
+  EXPECT_EQ(grid.GetText(4, 0).str(), L"Add model to fmu");
+  // The locked switch cannot be toggled; column 0 is never edited.
+  EditCell(grid, 0, 1, L"");
+  EXPECT_TRUE(options->get_exclude_results());
+  EXPECT_EQ(FMURunOptions::ThreadList(1), L"|" + FmuText(kTextAutomatic) + L"|1");
+  // OK hands the values to the host in the host's order and closes the flyout.
+  mfc::CButton* ok = panel->Flyout()->Button(1);
+  ASSERT_NE(ok, nullptr);
+  ::SendMessageW(panel->Flyout()->m_hWnd, WM_COMMAND, MAKEWPARAM(1, BN_CLICKED), reinterpret_cast<LPARAM>(ok->m_hWnd));
+  ui::test::Pump();
+  EXPECT_EQ(panel->Flyout(), nullptr);
+  EXPECT_EQ(demo.feature->runOptions.thread_count, 4);
+  EXPECT_TRUE(demo.feature->runOptions.exclude_results);
+  EXPECT_FALSE(demo.feature->runOptions.add_model);
+}
+
+}  // namespace
