@@ -222,6 +222,8 @@ void DesktopWindow::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void DesktopWindow::mousePressEvent(QMouseEvent* e) {
+  // A click gives the window the keyboard, as a window manager does (and there may be none).
+  if (!isActive() && !(flags() & (Qt::ToolTip & ~Qt::Window))) requestActivate();
   platform::winapi::InjectMouse(WM_MOUSEMOVE, At(e->position()));
   platform::winapi::InjectMouse(e->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN,
                                 At(e->position()));
@@ -296,6 +298,8 @@ void Desktop::Sync() {
     if (!w) {
       w = std::make_unique<DesktopWindow>(h);
       w->show();
+      // The layer's active window takes the display's keyboard when it shows.
+      if (GetActiveWindow() == h && !(w->flags() & (Qt::ToolTip & ~Qt::Window))) w->requestActivate();
       if (overflow_)
         for (const auto& warning : TextOverflows(h)) overflow_(warning);
     } else {
