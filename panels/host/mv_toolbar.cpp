@@ -200,10 +200,11 @@ void CMVToolBarEx::SetSystemButtonPicture(int id, const wchar_t* bitmapName, con
   HWND b = SystemButton(id);
   if (!b) return;
   const int size = pictures_ ? pictures_->ImageSize().cx : 16;
+  // Without a UI style (no product), the library's default look at the bar's size.
   auto style = GetProductUIStyle();
   int look = 0, x = 0, y = 0;
   if (style) style->GetCadLook(look, x, y);
-  HBITMAP bitmap = style ? LoadLibraryBitmap(bitmapName, look, size) : nullptr;
+  HBITMAP bitmap = LoadLibraryBitmap(bitmapName, look, size);
   if (!bitmap) {
     // Left unchanged as the bitmap manager leaves it; a button that never had a picture keeps
     // its glyph.
@@ -256,10 +257,10 @@ int CMVToolBarEx::AddBitmap(const wchar_t* bitmapName, const wchar_t* overlayNam
     images_ = ImageList_Create(size.cx, size.cy, ILC_COLOR24 | ILC_MASK, 4, 0);
     if (m_hWnd) SendMessage(TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images_));
   }
-  auto style = GetProductUIStyle();
-  if (!style || !bitmapName || !*bitmapName) return -1;
+  if (!bitmapName || !*bitmapName) return -1;
+  // Without a UI style (no product), the library's default look at the bar's size.
   int look = 0, a = 0, b = 0;
-  style->GetCadLook(look, a, b);
+  if (auto style = GetProductUIStyle()) style->GetCadLook(look, a, b);
   HBITMAP image = LoadLibraryBitmap(bitmapName, look, size.cx);
   if (!image) return -1;
   if (overlayName && *overlayName) {

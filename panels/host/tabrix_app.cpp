@@ -34,9 +34,6 @@ BOOL CTabrixApp::InitInstance() {
     if (functions->GetProductVariant(variant)) colourMode = variant;
   }
   tabrix::ManualOnSizeMessage();
-  // The product's UI style stands in here unless the host brought its own: the panels' named
-  // pictures come from the bitmap library at its look and size.
-  if (!StyleProviderInstalled()) SetProductUIStyleProvider([] { return MakeStandinUIStyle(); });
   return ok;
 }
 
@@ -46,14 +43,26 @@ int CTabrixApp::ExitInstance() {
   return mfc::CWinApp::ExitInstance();
 }
 
+boost::shared_ptr<IZNQProductUIStyle> MakeStandinUIStyle();
+
 namespace {
+// The product's UI style stands in until a host installs its own (or none): a module linked
+// into a program, whose start-up never ran, gets it on first use too.
+bool g_style_provider_set = false;
 ProductUIStyleProvider& StyleProvider() {
   static ProductUIStyleProvider provider;
+  if (!g_style_provider_set) {
+    g_style_provider_set = true;
+    provider = [] { return MakeStandinUIStyle(); };
+  }
   return provider;
 }
 }  // namespace
 
-void SetProductUIStyleProvider(ProductUIStyleProvider provider) { StyleProvider() = std::move(provider); }
+void SetProductUIStyleProvider(ProductUIStyleProvider provider) {
+  g_style_provider_set = true;
+  StyleProvider() = std::move(provider);
+}
 
 bool StyleProviderInstalled() { return static_cast<bool>(StyleProvider()); }
 
