@@ -125,6 +125,8 @@ void CMVToolBarEx::RepositionControls() {
   GetClientRect(&client);
   const int h = client.bottom - client.top;
   int right = client.right;
+  // The buttons keep clear of the system buttons; what does not fit goes behind the overflow.
+  SendMessage(TB_SETENDMARGIN, static_cast<WPARAM>(h * SystemButtonCount()));
   for (int id : {5091, 5090, 5503, 5132, 5502, 31220}) {
     auto it = buttons_.find(id);
     if (it == buttons_.end()) continue;
