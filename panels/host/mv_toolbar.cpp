@@ -370,6 +370,13 @@ LRESULT CMVToolBarEx::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     RepositionControls();
     return r;
   }
+  // A system button's click is a command of the panel: it goes where the toolbar's own buttons
+  // send theirs, the frame that holds the bar.
+  if (msg == WM_COMMAND && lp && HIWORD(wp) == BN_CLICKED &&
+      SystemButton(LOWORD(wp)) == reinterpret_cast<HWND>(lp)) {
+    if (HWND frame = ::GetParent(m_hWnd)) return ::SendMessageW(frame, WM_COMMAND, wp, lp);
+    return 0;
+  }
   return CToolBarEx::WindowProc(msg, wp, lp);
 }
 
