@@ -65,8 +65,10 @@
 
 namespace {
 
-// How many modal loops run now (the script's runner reads it).
+// How many modal loops run now (the script's runner reads it), and how many of them are menus,
+// whose loop reads the keys and clicks itself.
 int g_presentModalDepth = 0;
+int g_presentMenuDepth = 0;
 
 // Runs a modal loop, counted.
 template <class F>
@@ -89,7 +91,10 @@ class PresentModalDriver : public platform::winapi::IModalDriver {
     return PresentInModalLoop([&] { return inner_->MessageBox(request); });
   }
   UINT Menu(const platform::winapi::MenuRequest& request) override {
-    return PresentInModalLoop([&] { return inner_->Menu(request); });
+    ++g_presentMenuDepth;
+    const UINT chosen = PresentInModalLoop([&] { return inner_->Menu(request); });
+    --g_presentMenuDepth;
+    return chosen;
   }
   void Dialog(const platform::winapi::DialogRequest& request) override {
     PresentInModalLoop([&] {
@@ -405,8 +410,9 @@ bool Run(const std::string& cmd, present::Desktop& presenter) {
   } else {
     return false;
   }
-  // Let the layer handle what the command caused before the next one.
-  Drain();
+  // Let the layer handle what the command caused before the next one; an open menu's loop takes
+  // its input itself.
+  if (g_presentMenuDepth == 0) Drain();
   presenter.Sync();
   return true;
 }
