@@ -2,6 +2,13 @@
 # Builds the system and runs its main road as far as it is built.
 set -euo pipefail
 cd "$(dirname "$0")"
+# The programs' private runtime folder (Qt wants one) when the session gives none.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  XDG_RUNTIME_DIR=$(mktemp -d "${TMPDIR:-/tmp}/tarnwell-run-XXXXXX")
+  chmod 700 "$XDG_RUNTIME_DIR"
+  export XDG_RUNTIME_DIR
+  trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+fi
 ./tools/install-deps.sh
 BUILD_DIR=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -233,13 +240,20 @@ if [ -x "$BUILD_DIR/bin/kelvane_rod" ]; then
     echo "run.sh: the rod's reduced-order model failed; see the solver logs under $BUILD_DIR/kelvane-rod" >&2
 fi
 # The plot tests over the example folder: images drawn, five tests run, the summary from the log.
+# The example is made to show both outcomes: three tests pass, and two fail on purpose (the bar
+# chart's second bar changed colour), their reports under the results folders.
 if [ -x "$BUILD_DIR/bin/imgauge_example" ]; then
   rm -rf "$BUILD_DIR/plottest-demo"
   cp -r examples/plottest "$BUILD_DIR/plottest-demo"
-  TARNWELL_LOG_FILE="$BUILD_DIR/plottest-demo/tarnwell.log" QT_QPA_PLATFORM=offscreen \
-    "$BUILD_DIR/bin/imgauge_example" "$BUILD_DIR/plottest-demo" --run >/dev/null &&
-    grep -o 'Was launched.*' "$BUILD_DIR/plottest-demo/tarnwell.log" ||
+  if TARNWELL_LOG_FILE="$BUILD_DIR/plottest-demo/tarnwell.log" QT_QPA_PLATFORM=offscreen \
+    "$BUILD_DIR/bin/imgauge_example" "$BUILD_DIR/plottest-demo" --run >/dev/null; then
+    summary=$(grep -o 'Was launched.*' "$BUILD_DIR/plottest-demo/tarnwell.log" || true)
+    echo "run.sh: the example plot tests: ${summary:-no summary in the log}"
+    echo "run.sh:   (the example's two failures are deliberate: its bar chart differs from its reference;" \
+      "reports under $BUILD_DIR/plottest-demo)"
+  else
     echo "run.sh: the example plot tests could not run" >&2
+  fi
 fi
 # The window layer's demo dialog, made from its template, and its frame window, drawn headless
 # with their tree dumps.

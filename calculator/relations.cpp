@@ -60,7 +60,9 @@ double Document::RelationValue(std::int32_t header_row, std::int32_t col) const 
   std::string text = p->RelationText();
   std::size_t start = 0, end = 0;
   std::int32_t row = 0, ref_col = 0;
+  bool referenced = false;
   while (FindNextReference(text, start, end, row, ref_col)) {
+    referenced = true;
     double value = 0.0;
     if (ref_col == 1) {
       // The leading number of a formula's value row's title cell, which only the grid holds.
@@ -74,6 +76,8 @@ double Document::RelationValue(std::int32_t header_row, std::int32_t col) const 
   }
   double value = 0.0;
   EvaluateExpression(text, value);
+  // Constants alone are read in the display unit of the cell they were typed in.
+  if (!referenced && constant_to_base) value = constant_to_base(p->m_nUnitKind, value);
   return value;
 }
 
@@ -410,9 +414,12 @@ void Document::RunPlan(Plan& plan) {
     for (std::uint32_t k = step.sources_begin; k < step.sources_end && !is_target; ++k) is_target = changed[links[k]];
     if (is_target && step.target != nullptr) {
       double value = 0.0;
-      if (step.program < 0 ||
-          !plan.programs[static_cast<std::size_t>(step.program)].Run(plan.slots.data() + step.slots_begin, value))
+      const RelationProgram* program =
+          step.program < 0 ? nullptr : &plan.programs[static_cast<std::size_t>(step.program)];
+      if (program == nullptr || !program->Run(plan.slots.data() + step.slots_begin, value))
         value = RelationValue(step.row, step.col);
+      else if (program->References().empty() && constant_to_base)
+        value = constant_to_base(step.target->m_nUnitKind, value);  // typed in the display unit
       step.target->m_dValue = value;
       step.target->m_bDefined = true;
       changed[i] = 1;

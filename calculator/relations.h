@@ -30,6 +30,10 @@ class Document {
   /// The number a title cell of grid row `row` starts with ("@" references); the
   /// view that holds the grid sets it. Without it such references count as 0.
   std::function<double(std::int32_t row)> title_number;
+  /// A relation of constants alone ("=20") is typed in the display unit of the cell it is
+  /// typed in: this turns such a value of a unit kind into the base unit that values are kept
+  /// in. The view sets it; without it the value is taken as it is.
+  std::function<double(std::int32_t unit_kind, double typed)> constant_to_base;
 
   CFormula* FormulaAt(std::int32_t header_row) const;
   CModule* ModuleAt(std::int32_t header_row) const;

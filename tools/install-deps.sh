@@ -15,6 +15,8 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils zip unzip locales python3-jsonschema
   xvfb xauth xmlstarlet
+  xdotool  # the programs on a display driven as a person drives them (mouse, keys, window lookup)
+  tango-icon-theme  # public-domain pictures of the stand-in bitmap library
   # the batch job's workbook read back; the peer of the solver-run benchmarks
   python3-openpyxl python3-numpy parallel
   # the office writer's reports read back; the peers of its workbook benchmark

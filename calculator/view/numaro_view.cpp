@@ -43,10 +43,12 @@ CNumaroView::CNumaroView(Document& doc, CUnitMain& units, gridkit::IGridControl*
   if (grid_ != nullptr) grid_->AddRef();
   ask_ = [](const std::string&, bool) { return true; };
   doc_.title_number = [this](std::int32_t row) { return ReadTitleCellNumber(CellText(row, 1)); };
+  doc_.constant_to_base = [this](std::int32_t kind, double typed) { return units_.ToBaseUnits(kind, typed); };
 }
 
 CNumaroView::~CNumaroView() {
   doc_.title_number = nullptr;
+  doc_.constant_to_base = nullptr;
   if (grid_ != nullptr) grid_->Release();
 }
 
@@ -191,6 +193,7 @@ void CNumaroView::OnInitialUpdate() {
   link_mode_ = false;
   // A document read anew comes without the grid's title cells.
   doc_.title_number = [this](std::int32_t row) { return ReadTitleCellNumber(CellText(row, 1)); };
+  doc_.constant_to_base = [this](std::int32_t kind, double typed) { return units_.ToBaseUnits(kind, typed); };
   InitGrid();
   RefreshAllBlocks();
   RefreshAllFreeCells();

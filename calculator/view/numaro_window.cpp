@@ -556,6 +556,16 @@ LRESULT CALLBACK FrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     const int top = t.bottom - t.top, bottom = b.bottom - b.top;
     if (grid != nullptr) MoveWindow(grid, 0, top, LOWORD(lp), std::max(0, HIWORD(lp) - top - bottom), TRUE);
   }
+  if (msg == WM_NOTIFY && lp != 0) {
+    // The toolbar's tips name its buttons.
+    auto* info = reinterpret_cast<NMTTDISPINFOW*>(lp);
+    if (info->hdr.code == TTN_NEEDTEXTW)
+      for (const ToolbarEntry& e : kToolbarEntries)
+        if (e.text != nullptr && static_cast<UINT_PTR>(e.id) == info->hdr.idFrom) {
+          info->lpszText = const_cast<wchar_t*>(e.text);
+          return 0;
+        }
+  }
   if (msg == WM_IDLEUPDATECMDUI) {
     UpdateLockIndicators(h);
     return 0;

@@ -952,6 +952,25 @@ const std::vector<int>& CCompareToolBar::Commands() {
   return commands;
 }
 
+BOOL CCompareToolBar::GetButtonText(UINT id, mfc::CString& text) {
+  CMVToolBarEx::GetButtonText(id, text);
+  if (!text.IsEmpty()) return TRUE;
+  static const std::pair<int, const wchar_t*> own[] = {
+      {kCmdCompare, L"Compare\nCompare the chosen configurations"},
+      {kCmdStop, L"Stop\nStop the comparison"},
+      {kCmdSaveAll, L"Save all results\nSave every configuration's results"},
+      {kCmdInteractiveUpdate, L"Interactive update\nCompare again whenever the choice changes"},
+      {kCmdExpandAll, L"Expand all\nShow every group of the tables"},
+      {kCmdSort, L"Sort\nSort the tables' rows"},
+      {kCmdClose, L"Close\nClose the panel"},
+      {kCmdMaximise, L"Collapse\nHide or show the panel's pages"},
+      {kCmdOK, L"OK\nClose the panel"},
+      {5132, L"Help\nThe manual's page of this panel"}};
+  for (const auto& [command, words] : own)
+    if (static_cast<UINT>(command) == id) text = words;
+  return TRUE;
+}
+
 void CCompareToolBar::InitButtons(const bool& withSystemButtons) {
   if (withSystemButtons) {
     AddButton(kCmdCompare, 0, L"IDB_A_COMPARE", nullptr);

@@ -190,6 +190,8 @@ class CCompareTabrixFrame : public CMVTabFrame {
 /// grouping and sort options, then the host's system buttons. Their states come from the frame.
 class CCompareToolBar : public CMVToolBarEx {
  public:
+  /// The tip of a command: the UI library's string, else the panel's own words.
+  BOOL GetButtonText(UINT id, mfc::CString& text) override;
   CCompareToolBar() : CMVToolBarEx(0x7) {}
   void InitButtons(const bool& withSystemButtons) override;
   /// The command ids of the panel's own buttons, in toolbar order.

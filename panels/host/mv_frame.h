@@ -32,6 +32,9 @@ class CMVFrame : public mfc::CFrameWnd {
   virtual bool OwnsWindow(const HWND&) { return false; }
   virtual bool WantsIdleUpdate() { return true; }
   virtual boost::shared_ptr<IZNQUnknown> GetExposedObject() { return {}; }
+  /// The panel's OK (5502): true when the panel took it (it may have closed itself); false lets
+  /// the host route it on as any command.
+  virtual bool OnOk() { return false; }
   /// SW_SHOW (5) marks the panel shown, anything else hidden.
   void ActivateFrame(int cmdShow);
   bool IsShown() const { return shown_; }

@@ -80,11 +80,19 @@ LRESULT CToolBarEx::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 
 CMVToolBarEx::CMVToolBarEx(int systemButtonMask) : mask_(systemButtonMask) { tabrix::AddGdiplusUse(); }
 
-CMVToolBarEx::~CMVToolBarEx() { tabrix::ReleaseGdiplusUse(); }
+CMVToolBarEx::~CMVToolBarEx() {
+  if (images_) ImageList_Destroy(images_);
+  for (auto& [id, bitmap] : system_pictures_) ::DeleteObject(bitmap);
+  tabrix::ReleaseGdiplusUse();
+}
 
 BOOL CMVToolBarEx::CreateEx(mfc::CWnd* parent, DWORD ctrlStyle, DWORD style, const RECT&, UINT id) {
   const BOOL ok = CToolBarEx::CreateEx(parent, ctrlStyle, style, id);
-  if (ok) InitButtons(true);
+  if (!ok) return ok;
+  if (!pictures_) pictures_ = std::make_unique<CBitmapCache>();
+  const SIZE size = pictures_->ImageSize();
+  SendMessage(TB_SETBITMAPSIZE, 0, MAKELPARAM(size.cx, size.cy));
+  InitButtons(true);
   return ok;
 }
 
@@ -117,6 +125,8 @@ void CMVToolBarEx::RepositionControls() {
   GetClientRect(&client);
   const int h = client.bottom - client.top;
   int right = client.right;
+  // The buttons keep clear of the system buttons; what does not fit goes behind the overflow.
+  SendMessage(TB_SETENDMARGIN, static_cast<WPARAM>(h * SystemButtonCount()));
   for (int id : {5091, 5090, 5503, 5132, 5502, 31220}) {
     auto it = buttons_.find(id);
     if (it == buttons_.end()) continue;
@@ -161,15 +171,53 @@ void CMVToolBarEx::CreateSystemButton(int type) {
       break;
   }
   if (buttons_.count(id)) return;
-  // The product's bitmap library is outside the system: each button shows a glyph instead.
+  // The button shows its picture from the bitmap library; a glyph stands in without one.
   const wchar_t* glyph = id == 5091   ? L"\u00D7"
                          : id == 5090 ? L"\u2013"
                          : id == 5132 ? L"?"
                          : id == 5502 ? L"OK"
                                       : L"\u2022";
+  const wchar_t* picture = id == 5091   ? L"IDB_A_CANCEL"
+                           : id == 5090 ? L"IDB_A_MINIMIZE"
+                           : id == 5132 ? L"IDB_DB_HELP"
+                           : id == 5502 ? L"IDB_DB_OK"
+                                        : L"IDB_A_PIN";
   HWND b = ::CreateWindowExW(0, L"Button", glyph, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, m_hWnd,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
-  if (b) buttons_[id] = b;
+  if (!b) return;
+  buttons_[id] = b;
+  SetSystemButtonPicture(id, picture, glyph);
+  // Its tip names what it does, as the toolbar's buttons' tips do.
+  if (tip_) {
+    TTTOOLINFOW ti{};
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = m_hWnd;
+    ti.uId = reinterpret_cast<UINT_PTR>(b);
+    ti.lpszText = LPSTR_TEXTCALLBACKW;
+    ::SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+  }
+}
+
+void CMVToolBarEx::SetSystemButtonPicture(int id, const wchar_t* bitmapName, const wchar_t* glyph) {
+  HWND b = SystemButton(id);
+  if (!b) return;
+  const int size = pictures_ ? pictures_->ImageSize().cx : 16;
+  // Without a UI style (no product), the library's default look at the bar's size.
+  auto style = GetProductUIStyle();
+  int look = 0, x = 0, y = 0;
+  if (style) style->GetCadLook(look, x, y);
+  HBITMAP bitmap = LoadLibraryBitmap(bitmapName, look, size);
+  if (!bitmap) {
+    // Left unchanged as the bitmap manager leaves it; a button that never had a picture keeps
+    // its glyph.
+    if (!system_pictures_.count(id)) ::SetWindowTextW(b, glyph);
+    return;
+  }
+  ::SetWindowLongPtrW(b, GWL_STYLE, (::GetWindowLongPtrW(b, GWL_STYLE) & ~static_cast<LONG_PTR>(0xF0)) | BS_BITMAP);
+  ::SendMessageW(b, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
+  if (auto it = system_pictures_.find(id); it != system_pictures_.end()) ::DeleteObject(it->second);
+  system_pictures_[id] = bitmap;
+  ::InvalidateRect(b, nullptr, TRUE);
 }
 
 void CMVToolBarEx::AddSystemButtons() {
@@ -186,11 +234,12 @@ HWND CMVToolBarEx::SystemButton(int id) const {
 }
 
 void CMVToolBarEx::UpdateMaximizeButton() {
-  if (HWND b = SystemButton(5090)) ::SetWindowTextW(b, owner && !owner->PanelsShown() ? L"+" : L"\u2013");
+  const bool shown = !owner || owner->PanelsShown();
+  SetSystemButtonPicture(5090, shown ? L"IDB_A_MINIMIZE" : L"IDB_A_MAXIMIZE", shown ? L"\u2013" : L"+");
 }
 
 void CMVToolBarEx::UpdatePinButton(bool pinned) {
-  if (HWND b = SystemButton(5503)) ::SetWindowTextW(b, pinned ? L"\u2022" : L"\u25E6");
+  SetSystemButtonPicture(5503, pinned ? L"IDB_A_PIN" : L"IDB_A_UNPIN", pinned ? L"\u2022" : L"\u25E6");
 }
 
 void CMVToolBarEx::InitButtons(const bool& withSystemButtons) {
@@ -204,11 +253,57 @@ int CMVToolBarEx::AddBitmap(const wchar_t* bitmapName, const wchar_t* overlayNam
   const auto key = std::make_pair(std::wstring(bitmapName ? bitmapName : L""),
                                   std::wstring(overlayName ? overlayName : L""));
   if (auto it = image_cache_.find(key); it != image_cache_.end()) return it->second;
-  // The product's bitmap library is not part of this system: every named image is the blank
-  // image of its slot, so buttons keep their places and texts.
-  const int index = static_cast<int>(image_cache_.size());
+  if (!pictures_) pictures_ = std::make_unique<CBitmapCache>();
+  const SIZE size = pictures_->ImageSize();
+  if (!images_) {
+    images_ = ImageList_Create(size.cx, size.cy, ILC_COLOR24 | ILC_MASK, 4, 0);
+    if (m_hWnd) SendMessage(TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images_));
+  }
+  if (!bitmapName || !*bitmapName) return -1;
+  // Without a UI style (no product), the library's default look at the bar's size.
+  int look = 0, a = 0, b = 0;
+  if (auto style = GetProductUIStyle()) style->GetCadLook(look, a, b);
+  HBITMAP image = LoadLibraryBitmap(bitmapName, look, size.cx);
+  if (!image) return -1;
+  if (overlayName && *overlayName) {
+    // The overlay's picture at the image's bottom-right corner, white transparent.
+    if (HBITMAP overlay = LoadLibraryBitmap(overlayName, look, size.cx / 2)) {
+      HDC screen = ::GetDC(nullptr);
+      HDC to = ::CreateCompatibleDC(screen), from = ::CreateCompatibleDC(screen);
+      HGDIOBJ old_to = ::SelectObject(to, image), old_from = ::SelectObject(from, overlay);
+      const int w = size.cx / 2, h = size.cy / 2;
+      ::TransparentBlt(to, size.cx - w, size.cy - h, w, h, from, 0, 0, w, h, 0xFFFFFF);
+      ::SelectObject(to, old_to);
+      ::SelectObject(from, old_from);
+      ::DeleteDC(to);
+      ::DeleteDC(from);
+      ::ReleaseDC(nullptr, screen);
+      ::DeleteObject(overlay);
+    }
+  }
+  const int index = ImageList_AddMasked(images_, image, 0xFFFFFF);
+  ::DeleteObject(image);  // the image list keeps its own copy
+  if (index < 0) return -1;
   image_cache_[key] = index;
   return index;
+}
+
+void CMVToolBarEx::ShowTextOf(int id) {
+  // A button without a picture shows its whole caption: the tip's title, else its text.
+  mfc::CString text;
+  if (!GetButtonText(static_cast<UINT>(id), text)) return;
+  TooltipParts parts = SplitTooltipText(std::wstring(text.GetString()));
+  const std::wstring caption = parts.title.empty() ? parts.body : parts.title;
+  if (caption.empty()) return;
+  TBBUTTONINFOW info{};
+  info.cbSize = sizeof info;
+  info.dwMask = TBIF_STYLE | TBIF_TEXT;
+  const LRESULT at = SendMessage(TB_GETBUTTONINFOW, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&info));
+  if (at < 0) return;
+  info.dwMask = TBIF_STYLE | TBIF_TEXT;
+  info.fsStyle = static_cast<BYTE>(info.fsStyle | BTNS_SHOWTEXT);
+  info.pszText = const_cast<wchar_t*>(caption.c_str());
+  SendMessage(TB_SETBUTTONINFOW, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&info));
 }
 
 void CMVToolBarEx::AddButton(int id, int style, const wchar_t* bitmapName, const wchar_t* overlayName) {
@@ -228,6 +323,7 @@ void CMVToolBarEx::AddButton(int id, int style, const wchar_t* bitmapName, const
     b.iBitmap = AddBitmap(bitmapName, overlayName);
   }
   SendMessage(TB_ADDBUTTONS, 1, reinterpret_cast<LPARAM>(&b));
+  if (style != 1 && b.iBitmap < 0) ShowTextOf(id);
 }
 
 void CMVToolBarEx::UpdateSeparators() {
@@ -273,6 +369,13 @@ LRESULT CMVToolBarEx::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     const LRESULT r = CToolBarEx::WindowProc(msg, wp, lp);
     RepositionControls();
     return r;
+  }
+  // A system button's click is a command of the panel: it goes where the toolbar's own buttons
+  // send theirs, the frame that holds the bar.
+  if (msg == WM_COMMAND && lp && HIWORD(wp) == BN_CLICKED &&
+      SystemButton(LOWORD(wp)) == reinterpret_cast<HWND>(lp)) {
+    if (HWND frame = ::GetParent(m_hWnd)) return ::SendMessageW(frame, WM_COMMAND, wp, lp);
+    return 0;
   }
   return CToolBarEx::WindowProc(msg, wp, lp);
 }

@@ -107,6 +107,13 @@ class CMVToolBarEx : public CToolBarEx {
   HWND progress_ = nullptr;
   std::map<int, int> separators_;
   std::map<std::pair<std::wstring, std::wstring>, int> image_cache_;
+  // The button pictures: the image list (made on first need at the style's icon size) and the
+  // bitmaps it was made from.
+  std::unique_ptr<CBitmapCache> pictures_;
+  HIMAGELIST images_ = nullptr;
+  std::map<int, HBITMAP> system_pictures_;
+  void SetSystemButtonPicture(int id, const wchar_t* bitmapName, const wchar_t* glyph);
+  void ShowTextOf(int id);
 };
 
 class CMVToolBarRefresh : public CMVToolBarEx {

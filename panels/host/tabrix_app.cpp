@@ -1,5 +1,8 @@
 #include "panels/host/tabrix_app.h"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
 #include <boost/make_shared.hpp>
 
 #include "common/services/product_identity.h"
@@ -9,6 +12,8 @@
 #include "platform/base/message_box.h"
 #include "platform/comctl/comctl.h"
 #include "platform/core/product_functions.h"
+#include "platform/gdi/gdi.h"
+#include "platform/host/znq_res.h"
 
 namespace {
 CTabrixApp the_tabrix_app;
@@ -38,14 +43,74 @@ int CTabrixApp::ExitInstance() {
   return mfc::CWinApp::ExitInstance();
 }
 
+boost::shared_ptr<IZNQProductUIStyle> MakeStandinUIStyle();
+
 namespace {
+// The product's UI style stands in until a host installs its own (or none): a module linked
+// into a program, whose start-up never ran, gets it on first use too.
+bool g_style_provider_set = false;
 ProductUIStyleProvider& StyleProvider() {
   static ProductUIStyleProvider provider;
+  if (!g_style_provider_set) {
+    g_style_provider_set = true;
+    provider = [] { return MakeStandinUIStyle(); };
+  }
   return provider;
 }
 }  // namespace
 
-void SetProductUIStyleProvider(ProductUIStyleProvider provider) { StyleProvider() = std::move(provider); }
+void SetProductUIStyleProvider(ProductUIStyleProvider provider) {
+  g_style_provider_set = true;
+  StyleProvider() = std::move(provider);
+}
+
+bool StyleProviderInstalled() { return static_cast<bool>(StyleProvider()); }
+
+namespace {
+class StandinUIStyle : public IZNQProductUIStyle {
+ public:
+  bool GetColor(int, int& colour) override {
+    colour = 0xFFFFFF;
+    return true;
+  }
+  bool GetFlag(int, bool& flag) override {
+    flag = false;
+    return true;
+  }
+  void GetCadLook(int& look, int& a, int& b) override { look = a = b = 0; }
+  void GetIconSize(int& width, int& height) override { width = height = 16; }
+};
+}  // namespace
+
+boost::shared_ptr<IZNQProductUIStyle> MakeStandinUIStyle() { return boost::make_shared<StandinUIStyle>(); }
+
+HBITMAP LoadLibraryBitmap(const wchar_t* bitmapName, int look, int size) {
+  if (!bitmapName || !*bitmapName) return nullptr;
+  HMODULE library = znq_res::GetBitmapsResDLL();
+  if (!library) return nullptr;
+  const std::wstring resource = znq_res::FindBitmapNameRC(bitmapName, look, size);
+  HRSRC found = FindResourceW(library, resource.c_str(), L"PNG");
+  if (!found) return nullptr;
+  const auto* bytes = static_cast<const char*>(LockResource(LoadResource(library, found)));
+  QImage image = QImage::fromData(
+      QByteArray::fromRawData(bytes, static_cast<qsizetype>(SizeofResource(library, found))), "PNG");
+  if (image.isNull()) return nullptr;
+  if (size > 0 && (image.width() != size || image.height() != size))
+    image = image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  image = image.convertToFormat(QImage::Format_ARGB32);
+  // Mostly transparent pixels become the white that the image lists take as their mask.
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      line[x] = qAlpha(line[x]) <= 150 ? 0xFFFFFFFFu : (line[x] | 0xFF000000u);
+  }
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return gdi::BitmapFromPng(reinterpret_cast<const std::uint8_t*>(png.constData()),
+                            static_cast<std::size_t>(png.size()), 0xFFFFFF);
+}
 
 boost::shared_ptr<IZNQProductUIStyle> GetProductUIStyle() {
   if (!platform::core::GetProductDependentFunctionsInterface() || !StyleProvider()) return {};
@@ -53,8 +118,13 @@ boost::shared_ptr<IZNQProductUIStyle> GetProductUIStyle() {
 }
 
 HBITMAP LoadNamedBitmap(const wchar_t* bitmapName, bool) {
-  if (!GetProductUIStyle()) return nullptr;
-  // The product's bitmap library is outside the system: no named bitmap can be found.
+  auto style = GetProductUIStyle();
+  if (!style) return nullptr;
+  int look = 0, a = 0, b = 0, width = 0, height = 0;
+  style->GetCadLook(look, a, b);
+  style->GetIconSize(width, height);
+  // Opaque or not, the picture lies on white (the toolbars' and buttons' mask colour).
+  if (HBITMAP bitmap = LoadLibraryBitmap(bitmapName, look, width > 0 ? width : 16)) return bitmap;
   ::MessageBoxW(nullptr, bitmapName ? bitmapName : L"", L"Can't load bitmap", 0x10);
   return nullptr;
 }

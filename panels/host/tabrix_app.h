@@ -24,11 +24,20 @@ class IZNQProductUIStyle {
 /// declaration of those functions carries no such operation, so the host installs it here.
 using ProductUIStyleProvider = std::function<boost::shared_ptr<IZNQProductUIStyle>()>;
 void SetProductUIStyleProvider(ProductUIStyleProvider provider);
+/// Whether a provider is installed.
+bool StyleProviderInstalled();
 /// The product's UI style; empty without one.
 boost::shared_ptr<IZNQProductUIStyle> GetProductUIStyle();
 /// A named bitmap of the product's bitmap library in the style's look and size; null (after a
 /// "Can't load bitmap" message) when it cannot be loaded, null without a message without a style.
 HBITMAP LoadNamedBitmap(const wchar_t* bitmapName, bool opaque);
+/// A named bitmap of the bitmap library resolved for a CAD look and an icon size, scaled to
+/// that size when the library's nearest differs, as a 24-bit bitmap: pixels with alpha at most
+/// 150 are white, the others keep their colour. Null without a message when it is not there.
+HBITMAP LoadLibraryBitmap(const wchar_t* bitmapName, int look, int size);
+/// The product's stand-in UI style: the default CAD look, 16-pixel icons, white style colours.
+/// The module's start-up installs it as the provider when the host installed none.
+boost::shared_ptr<IZNQProductUIStyle> MakeStandinUIStyle();
 
 class CTabrixApp : public mfc::CWinApp {
  public:

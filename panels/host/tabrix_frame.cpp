@@ -263,6 +263,8 @@ BOOL CTabrixFrame::OnCmdMsg(UINT id, int code, void* extra, mfc::AFX_CMDHANDLERI
       if (!panels_.frames.empty()) panels_.frames[0]->OnCommand(5091);
       return TRUE;
     }
+    // OK asks the panel first: a panel over a controller closes only when it agrees.
+    if (id == 5502 && !panels_.frames.empty() && panels_.frames[0]->OnOk()) return TRUE;
     if (id == 5132) {
       ShowHelp();
       return mfc::CFrameWnd::OnCmdMsg(id, code, extra, info);

@@ -79,6 +79,22 @@ LRESULT CStudyTabrixFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 
 bool CStudyTabrixFrame::OwnsWindow(const HWND& window) { return study_.IsOwnWindow(window); }
 
+void CStudyTabrixFrame::OnCommand(int id) {
+  if (id == 5091) {
+    bool busy = false;
+    if (auto* handler = study_.Handler()) handler->QueryClose(busy);
+    if (busy) return;  // the panel stays open
+  }
+  CMVFrame::OnCommand(id);
+}
+
+bool CStudyTabrixFrame::OnOk() {
+  bool busy = false;
+  if (auto* handler = study_.Handler()) handler->QueryCommand5502(busy);
+  if (!busy) CMVFrame::OnCommand(5091);
+  return true;
+}
+
 void BuildStudyTabrixPanel(tabrix::PanelBuild& b) {
   // Without a controller behind the answer nothing opens: the factory goes on to the next entry.
   auto controller = QueryZNQInterface<IZNQParametricStudyDlg>(b.data.hostObject);

@@ -33,6 +33,11 @@ class CStudyTabrixFrame : public CMVFrame {
   /// pages) are the panel's: the host's hook hands their mouse messages to
   /// the module, for its tips and bars.
   bool OwnsWindow(const HWND& window) override;
+  /// Close (5091) asks the controller first (QueryClose): a busy study stays open, else the
+  /// controller restores what edits set aside and the panel closes.
+  void OnCommand(int id) override;
+  /// OK (5502) asks the controller (QueryCommand5502): not busy, the panel closes as by 5091.
+  bool OnOk() override;
 
  protected:
   BOOL OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* context) override;

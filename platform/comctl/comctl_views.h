@@ -266,6 +266,10 @@ inline constexpr UINT TB_GETPADDING = WM_USER + 86;
 inline constexpr UINT TB_SETPADDING = WM_USER + 87;
 inline constexpr UINT TB_GETMETRICS = WM_USER + 101;
 inline constexpr UINT TB_SETMETRICS = WM_USER + 102;
+/// The layer's own: pixels at the toolbar's right end kept free of buttons (wParam), for child
+/// windows placed there (a panel's system buttons). Buttons that do not fit before them, or
+/// before the right edge, go behind an overflow button that drops them as a menu.
+inline constexpr UINT TB_SETENDMARGIN = WM_USER + 0x1F0;
 inline constexpr UINT TB_ADDBUTTONS = TB_ADDBUTTONSW;
 inline constexpr UINT TB_INSERTBUTTON = TB_INSERTBUTTONW;
 inline constexpr UINT TB_GETBUTTONINFO = TB_GETBUTTONINFOW;

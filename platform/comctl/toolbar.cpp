@@ -1,13 +1,16 @@
 // The toolbar ("ToolbarWindow32"): buttons, separators, check and group buttons, drop-down and
 // split buttons, texts, image lists, its own tooltip. WM_COMMAND comes from a click on a
 // button's body; TBN_DROPDOWN from the press of a whole-drop-down button or a split button's
-// arrow (never followed by WM_COMMAND). Hidden buttons take no space.
+// arrow (never followed by WM_COMMAND). Hidden buttons take no space. Buttons that do not fit the
+// toolbar's width end behind an overflow button (») that drops them as a menu, named by their
+// texts or tips, so every command stays reachable in a narrow pane.
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/comctl/registrar.h"
 #include "platform/comctl/views_common.h"
+#include "platform/winapi/modal.h"
 
 namespace platform::comctl::views {
 namespace {
@@ -15,6 +18,7 @@ namespace {
 constexpr int kSplitArrow = 14;  // the arrow part of a split button
 constexpr int kWholeArrow = 10;  // the arrow inside a whole-drop-down button
 constexpr int kSeparator = 8;
+constexpr int kChevron = 14;     // the overflow button
 
 struct Button {
   TBBUTTON b;
@@ -37,6 +41,9 @@ struct Toolbar {
   HFONT font = nullptr;
   int pressed = -1;  // index of the button held down
   bool pressed_in = false;
+  int end_margin = 0;     // TB_SETENDMARGIN
+  int overflow_from = -1;  // the first button behind the overflow button; -1: all fit
+  RECT chevron{};
 };
 
 HWND NotifyTarget(HWND h, Toolbar* t) { return t->notify ? t->notify : GetParent(h); }
@@ -69,6 +76,35 @@ bool TextBelow(HWND h, const Toolbar* t) {
   for (const auto& b : t->buttons)
     if (!Separator(b) && ShowsText(h, t, b)) return true;
   return false;
+}
+
+bool Overflowed(const Toolbar* t, std::size_t i) {
+  return t->overflow_from >= 0 && i >= static_cast<std::size_t>(t->overflow_from);
+}
+
+// Which buttons fit the width left of the end margin; the rest go behind the overflow button.
+void Fit(HWND h, Toolbar* t) {
+  t->overflow_from = -1;
+  t->chevron = RECT{};
+  RECT c;
+  GetClientRect(h, &c);
+  const int available = c.right - t->end_margin;
+  if (c.right <= 0 || available <= kChevron) return;
+  int last = 0, height = 0;
+  for (const auto& b : t->buttons)
+    if (!Hidden(b)) {
+      last = std::max<int>(last, b.rect.right);
+      height = std::max<int>(height, b.rect.bottom);
+    }
+  if (last <= available) return;
+  const int limit = available - kChevron;
+  for (std::size_t i = 0; i < t->buttons.size(); ++i) {
+    const auto& b = t->buttons[i];
+    if (Hidden(b) || b.rect.right <= limit) continue;
+    t->overflow_from = static_cast<int>(i);
+    t->chevron = RECT{b.rect.left, 0, b.rect.left + kChevron, height};
+    break;
+  }
 }
 
 void Layout(HWND h, Toolbar* t) {
@@ -111,6 +147,7 @@ void Layout(HWND h, Toolbar* t) {
       SendMessageW(t->tips, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&ti));
     }
   }
+  Fit(h, t);
   InvalidateRect(h, nullptr, TRUE);
 }
 
@@ -128,7 +165,7 @@ Button* ById(Toolbar* t, WPARAM id) {
 int HitTest(const Toolbar* t, POINT p) {
   for (std::size_t i = 0; i < t->buttons.size(); ++i) {
     const auto& b = t->buttons[i];
-    if (!Hidden(b) && PtInRect(&b.rect, p)) return static_cast<int>(i);
+    if (!Hidden(b) && !Overflowed(t, i) && PtInRect(&b.rect, p)) return static_cast<int>(i);
   }
   return -1;
 }
@@ -195,7 +232,73 @@ LRESULT DropDown(HWND h, Toolbar* t, std::size_t i) {
   return r;
 }
 
+// A button's name for the overflow menu: its text, else its tip's first line.
+std::wstring MenuText(HWND h, Toolbar* t, const Button& b) {
+  std::wstring text = b.text;
+  if (text.empty()) {
+    NMTTDISPINFOW info;
+    info.hdr.hwndFrom = t->tips;
+    info.hdr.idFrom = static_cast<UINT_PTR>(b.b.idCommand);
+    info.hdr.code = TTN_NEEDTEXTW;
+    // The toolbar (or what subclasses it) answers its tip's requests, else its owner.
+    if (t->tips) SendMessageW(h, WM_NOTIFY, info.hdr.idFrom, reinterpret_cast<LPARAM>(&info));
+    if (!t->tips) SendMessageW(NotifyTarget(h, t), WM_NOTIFY, info.hdr.idFrom, reinterpret_cast<LPARAM>(&info));
+    if (info.lpszText && info.lpszText != LPSTR_TEXTCALLBACKW && !IS_INTRESOURCE(info.lpszText))
+      text = info.lpszText;
+    else if (info.szText[0])
+      text = info.szText;
+  }
+  text = text.substr(0, text.find(L'\n'));
+  if (text.empty()) text = L"Command " + std::to_wstring(b.b.idCommand);
+  return text;
+}
+
+// The overflow button pressed: the buttons behind it as a menu; the chosen one acts as clicked.
+void OverflowMenu(HWND h, Toolbar* t) {
+  HMENU menu = CreatePopupMenu();
+  bool separate = false, any = false;
+  for (std::size_t i = static_cast<std::size_t>(t->overflow_from); i < t->buttons.size(); ++i) {
+    const auto& b = t->buttons[i];
+    if (Hidden(b)) continue;
+    if (Separator(b)) {
+      separate = any;
+      continue;
+    }
+    if (separate) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    separate = false;
+    any = true;
+    UINT flags = MF_STRING;
+    if (!(b.b.fsState & TBSTATE_ENABLED)) flags |= MF_GRAYED;
+    if (b.b.fsState & TBSTATE_CHECKED) flags |= MF_CHECKED;
+    AppendMenuW(menu, flags, static_cast<UINT_PTR>(static_cast<WORD>(b.b.idCommand)), MenuText(h, t, b).c_str());
+  }
+  POINT at{t->chevron.left, t->chevron.bottom};
+  ClientToScreen(h, &at);
+  const UINT chosen = static_cast<UINT>(TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_LEFTALIGN, at.x, at.y, h, nullptr));
+  DestroyMenu(menu);
+  if (!chosen || !IsWindow(h)) return;
+  const int index = IndexOf(t, static_cast<int>(chosen));
+  if (index < 0) return;
+  const auto i = static_cast<std::size_t>(index);
+  auto& b = t->buttons[i];
+  if (!(b.b.fsState & TBSTATE_ENABLED)) return;
+  if (b.b.fsStyle & BTNS_WHOLEDROPDOWN) {
+    DropDown(h, t, i);
+    return;
+  }
+  if (b.b.fsStyle & BTNS_CHECK) {
+    const bool group = (b.b.fsStyle & BTNS_GROUP) != 0;
+    Check(t, i, group ? true : !(b.b.fsState & TBSTATE_CHECKED));
+    InvalidateRect(h, nullptr, TRUE);
+  }
+  Command(h, static_cast<WORD>(b.b.idCommand), BN_CLICKED, NotifyTarget(h, t));
+}
+
 void ButtonDown(HWND h, Toolbar* t, POINT p) {
+  if (t->overflow_from >= 0 && PtInRect(&t->chevron, p)) {
+    OverflowMenu(h, t);
+    return;
+  }
   const int hit = HitTest(t, p);
   if (hit < 0) return;
   const auto i = static_cast<std::size_t>(hit);
@@ -249,8 +352,9 @@ void Paint(HWND h, Toolbar* t) {
   FillSys(dc, c, COLOR_3DFACE);
   const bool flat = (GetWindowLongW(h, GWL_STYLE) & TBSTYLE_FLAT) != 0;
   const bool list = (GetWindowLongW(h, GWL_STYLE) & TBSTYLE_LIST) != 0;
-  for (const auto& b : t->buttons) {
-    if (Hidden(b)) continue;
+  for (std::size_t index = 0; index < t->buttons.size(); ++index) {
+    const auto& b = t->buttons[index];
+    if (Hidden(b) || Overflowed(t, index)) continue;
     RECT r = b.rect;
     if (Separator(b)) {
       if (flat) {
@@ -294,6 +398,16 @@ void Paint(HWND h, Toolbar* t) {
       DrawLabel(dc, t->font, b.text, tr, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT),
                 list ? DT_LEFT : DT_CENTER);
     }
+  }
+  if (t->overflow_from >= 0) {
+    // The overflow button: two small arrows pointing right.
+    const COLORREF c = GetSysColor(COLOR_BTNTEXT);
+    const int cy = (t->chevron.top + t->chevron.bottom) / 2, cx = (t->chevron.left + t->chevron.right) / 2 - 3;
+    for (int arrow = 0; arrow < 2; ++arrow)
+      for (int k = 0; k < 3; ++k) {
+        RECT tick{cx + arrow * 4 + k, cy - 2 + k, cx + arrow * 4 + k + 1, cy + 3 - k};
+        FillColor(dc, tick, c);
+      }
   }
   EndPaint(h, &ps);
 }
@@ -657,6 +771,12 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     case WM_SIZE:
+      Fit(h, t);
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case TB_SETENDMARGIN:
+      t->end_margin = std::max(0, static_cast<int>(wp));
+      Fit(h, t);
       InvalidateRect(h, nullptr, TRUE);
       return 0;
     default:

@@ -294,7 +294,9 @@ UINT Run(HWND owner, HMENU menu, POINT at, bool is_sub) {
             result = kDismissAll;
             done = true;
             break;
-          default: break;
+          default:
+            TranslateMessage(&m);  // a letter comes as a character: the item of that access key
+            break;
         }
         // Cues show once the menu is worked by keys.
         SendMessageW(owner, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL | UISF_HIDEFOCUS), 0);

@@ -6,10 +6,15 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWheelEvent>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/gdi/gdi.h"
 
@@ -111,6 +116,54 @@ bool Set(const char* name) {
 
 bool DisplayPresent() { return Set("QT_QPA_PLATFORM") || Set("DISPLAY") || Set("WAYLAND_DISPLAY"); }
 
+namespace {
+bool OffscreenPlatform(const std::string& name) { return name == "offscreen" || name == "minimal"; }
+
+std::string& RuntimeDirMade() {
+  static std::string dir;
+  return dir;
+}
+}  // namespace
+
+bool ShowWindows(bool headless) {
+  if (headless || !DisplayPresent()) return false;
+  if (const char* h = std::getenv("TARNWELL_HEADLESS"); h && *h && std::strcmp(h, "0") != 0) return false;
+  const char* qpa = std::getenv("QT_QPA_PLATFORM");
+  if (qpa && *qpa) return !OffscreenPlatform(qpa);
+  return Set("DISPLAY") || Set("WAYLAND_DISPLAY");
+}
+
+void EnsureRuntimeDir() {
+  if (Set("XDG_RUNTIME_DIR")) return;
+  std::error_code ec;
+  std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+  if (ec) base = "/tmp";
+  std::string pattern = (base / ("tarnwell-runtime-" + std::to_string(getuid()) + "-XXXXXX")).string();
+  if (!mkdtemp(pattern.data())) return;
+  chmod(pattern.c_str(), 0700);
+  setenv("XDG_RUNTIME_DIR", pattern.c_str(), 1);
+  RuntimeDirMade() = pattern;
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(RuntimeDirMade(), ignored);
+  });
+}
+
+void AdoptDisplayScreen() {
+  if (OffscreenPlatform(QGuiApplication::platformName().toStdString())) return;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect all = screen->geometry(), work = screen->availableGeometry();
+  if (all.isEmpty() || work.isEmpty()) return;
+  platform::winapi::DesktopConfig config;
+  config.monitors = {{{all.left(), all.top(), all.left() + all.width(), all.top() + all.height()},
+                      {work.left(), work.top(), work.left() + work.width(), work.top() + work.height()}}};
+  // The display's own panels make its work area; the layer draws no taskbar of its own.
+  config.taskbar = RECT{0, 0, 0, 0};
+  config.cursor = POINT{all.left() + all.width() / 2, all.top() + all.height() / 2};
+  platform::winapi::ConfigureDesktop(config);
+}
+
 // ---- DesktopWindow ----
 
 DesktopWindow::DesktopWindow(HWND h) : h_(h) {
@@ -169,6 +222,8 @@ void DesktopWindow::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void DesktopWindow::mousePressEvent(QMouseEvent* e) {
+  // A click gives the window the keyboard, as a window manager does (and there may be none).
+  if (!isActive() && !(flags() & (Qt::ToolTip & ~Qt::Window))) requestActivate();
   platform::winapi::InjectMouse(WM_MOUSEMOVE, At(e->position()));
   platform::winapi::InjectMouse(e->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN,
                                 At(e->position()));
@@ -215,6 +270,7 @@ void DesktopWindow::Key(QKeyEvent* e, bool down) {
 // ---- Desktop ----
 
 Desktop::Desktop(HWND main) : main_(main) {
+  AdoptDisplayScreen();
   platform::winapi::SetClipboardObserver([this] { ToDesktop(); });
   QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &tick_, [this] { FromDesktop(); });
   QObject::connect(&tick_, &QTimer::timeout, [this] { Sync(); });
@@ -242,6 +298,8 @@ void Desktop::Sync() {
     if (!w) {
       w = std::make_unique<DesktopWindow>(h);
       w->show();
+      // The layer's active window takes the display's keyboard when it shows.
+      if (GetActiveWindow() == h && !(w->flags() & (Qt::ToolTip & ~Qt::Window))) w->requestActivate();
       if (overflow_)
         for (const auto& warning : TextOverflows(h)) overflow_(warning);
     } else {

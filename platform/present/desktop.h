@@ -21,6 +21,20 @@ namespace present {
 /// DISPLAY or WAYLAND_DISPLAY is set.
 bool DisplayPresent();
 
+/// Whether a program shows its windows on the display: a display is present, Qt's platform is
+/// not an offscreen one, and neither the program's headless option (`headless`) nor the
+/// environment variable TARNWELL_HEADLESS (set and not "0") asks for none.
+bool ShowWindows(bool headless = false);
+
+/// Gives the program a private runtime folder when XDG_RUNTIME_DIR is unset (Qt warns without
+/// one): a new folder only its user can enter, removed when the program ends. Call it before
+/// the Qt application is made; children started later share the folder.
+void EnsureRuntimeDir();
+
+/// The layer's screen becomes the display's: its primary screen's size and work area (a window
+/// maximised on the layer fills the desktop's work area). Nothing on an offscreen platform.
+void AdoptDisplayScreen();
+
 /// One desktop window showing one top-level window of the layer; input on it goes to the layer
 /// as a device's would, and closing it asks the layer's window to close (WM_CLOSE).
 class DesktopWindow : public QRasterWindow {

@@ -27,6 +27,27 @@ std::vector<std::string> ScenarioNames() {
   return out;
 }
 
+bool HasScenario(const std::string& name) { return Registry().count(name) != 0; }
+
+std::string NoWindowReason(const std::string& name, const Scene& scene) {
+  std::string why;
+  if (!HasScenario(name)) {
+    why = "no scenario is named \"" + name + "\"; known:";
+    for (const auto& known : ScenarioNames()) why += " " + known;
+    return why;
+  }
+  why = "scenario \"" + name + "\" made no window: ";
+  if (scene.notes.empty()) return why + "it gave no reason";
+  for (std::size_t i = 0; i < scene.notes.size(); ++i) why += (i ? "; " : "") + scene.notes[i];
+  return why;
+}
+
+std::string ScenarioUsage(const std::string& usage) {
+  std::string out = usage + "\nScenarios:\n";
+  for (const auto& name : ScenarioNames()) out += "  " + name + "\n";
+  return out;
+}
+
 void SetEndReporter(void (*report)(int code)) { g_report_end = report; }
 void ReportEnd(int code) {
   if (g_report_end) g_report_end(code);

@@ -25,6 +25,13 @@ void AddScenario(const std::string& name, std::function<Scene()> make);
 Scene RunScenario(const std::string& name);
 /// The known scenario names, sorted.
 std::vector<std::string> ScenarioNames();
+/// Whether a scenario of that name is known.
+bool HasScenario(const std::string& name);
+/// Why a scenario made no window, for a tool to print: that the name is unknown (with the known
+/// names), else the scene's notes, else that it gave no reason.
+std::string NoWindowReason(const std::string& name, const Scene& scene);
+/// The usage text of a scenario tool: its own lines, then the known scenarios one a line.
+std::string ScenarioUsage(const std::string& usage);
 /// Prints "<what> ended with <code>" when a scenario's dialog ends (the presenter's script
 /// reads it); the default prints nothing.
 void SetEndReporter(void (*report)(int code));

@@ -245,6 +245,9 @@ LRESULT DefWindowProcW(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SYSKEYDOWN:
       if (wp == VK_F10 && (GetKeyState(static_cast<int>(VK_SHIFT)) & 0x8000))
         SendMessageW(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), MAKELPARAM(0xFFFF, 0xFFFF));
+      // Alt+F4 closes the top-level window, as its window menu's Close does.
+      if (wp == VK_F4 && !(GetKeyState(static_cast<int>(VK_SHIFT)) & 0x8000))
+        SendMessageW(GetAncestor(h, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0);
       return 0;
     case WM_GETDLGCODE: return 0;
     case WM_NCDESTROY: return 0;

@@ -27,6 +27,32 @@ int FrameWidth(DWORD style, DWORD ex) {
 
 POINT FromLParam(LPARAM lp) { return POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}; }
 
+// The window menu (the caption's icon, Alt+Space): what the frame's style allows, greyed by the
+// window's state; the command chosen goes to the window as WM_SYSCOMMAND.
+void TrackSystemMenu(HWND h) {
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE));
+  if (!(style & WS_SYSMENU)) return;
+  const bool zoomed = ::IsZoomed(h), sizable = (style & WS_THICKFRAME) != 0;
+  HMENU menu = CreatePopupMenu();
+  const auto item = [&](UINT_PTR id, const wchar_t* text, bool allowed, bool enabled) {
+    if (allowed) AppendMenuW(menu, MF_STRING | (enabled ? 0 : MF_GRAYED), id, text);
+  };
+  item(SC_RESTORE, L"&Restore", (style & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX)) != 0, zoomed);
+  item(SC_MOVE, L"&Move", true, !zoomed);
+  item(SC_SIZE, L"&Size", sizable, !zoomed);
+  item(SC_MINIMIZE, L"Mi&nimize", (style & WS_MINIMIZEBOX) != 0, true);
+  item(SC_MAXIMIZE, L"Ma&ximize", (style & WS_MAXIMIZEBOX) != 0, !zoomed);
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  item(SC_CLOSE, L"&Close\tAlt+F4", true, true);
+  RECT wr;
+  GetWindowRect(h, &wr);
+  const int frame = FrameWidth(style, static_cast<DWORD>(GetWindowLongPtrW(h, GWL_EXSTYLE)));
+  const UINT chosen = static_cast<UINT>(TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_LEFTALIGN, wr.left + frame,
+                                                         wr.top + frame + GetSystemMetrics(SM_CYCAPTION), h, nullptr));
+  DestroyMenu(menu);
+  if (chosen && IsWindow(h)) SendMessageW(h, WM_SYSCOMMAND, chosen, 0);
+}
+
 // A caption button held down: pressed while the pointer stays on it, its command on release.
 struct ButtonPress {
   HWND h;
@@ -290,6 +316,7 @@ bool DefaultNonClient(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
         case HTVSCROLL: TrackScrollBar(h, SB_VERT, p); return true;
         case HTHSCROLL: TrackScrollBar(h, SB_HORZ, p); return true;
         case HTCAPTION: SendMessageW(h, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lp); return true;
+        case HTSYSMENU: SendMessageW(h, WM_SYSCOMMAND, SC_MOUSEMENU, lp); return true;
         case HTMENU: {
           RECT wr;
           GetWindowRect(h, &wr);
@@ -319,6 +346,8 @@ bool DefaultNonClient(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
         if (IsZoomed(h)) return true;
         GetCursorPos(&p);
         MoveSizeLoop(h, cmd == SC_SIZE ? (wp & 0xF) : 0, p);
+      } else if (cmd == SC_MOUSEMENU || (cmd == SC_KEYMENU && lp == L' ')) {
+        TrackSystemMenu(h);
       } else if (cmd == SC_CLOSE) {
         SendMessageW(h, WM_CLOSE, 0, 0);
       } else if (cmd == SC_MAXIMIZE) {
@@ -417,8 +446,13 @@ bool DefaultNonClient(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
       *result = UiStateOf(h);
       return true;
     case WM_SYSCHAR: {
-      // Alt and a letter open the menu-bar item of that access key, on the top-level window.
+      // Alt and a letter open the menu-bar item of that access key, on the top-level window;
+      // Alt+Space its window menu.
       HWND root = GetAncestor(h, GA_ROOT);
+      if (wp == L' ') {
+        SendMessageW(root, WM_SYSCOMMAND, SC_KEYMENU, L' ');
+        return true;
+      }
       const auto typed = static_cast<wchar_t>(std::towlower(static_cast<wchar_t>(wp)));
       const auto items = MenuItems(GetMenu(root));
       for (std::size_t i = 0; i < items.size(); ++i) {

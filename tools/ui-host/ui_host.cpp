@@ -25,6 +25,9 @@
 // "study" and "compare" print the grids the panel put in its site.
 // Without a script: "open host_probe.dll Probe" then "calls". With --picture, the host's main
 // window is drawn into PNG after the script.
+// With a display (and neither --headless nor TARNWELL_HEADLESS=1, nor --picture), the host's main
+// window then shows there and is used as a person uses it, with its boxes, menus and choosers,
+// until it is closed.
 // Exit code: 0 when every line ran, 1 when one failed, 2 on a bad command line or script.
 #include <QGuiApplication>
 #include <chrono>
@@ -40,6 +43,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/host/panel_module.h"
 #include "platform/host/recording_host.h"
+#include "platform/present/desktop.h"
 #include "platform/winapi/modal.h"
 #include "platform/winapi/module.h"
 #include "panels/study/standin_study.h"
@@ -245,7 +249,12 @@ struct Host {
 int main(int argc, char** argv) {
   std::vector<std::string> script = {"open host_probe.dll Probe", "calls"};
   std::string picture;
+  bool headless = false;
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--headless") == 0) {
+      headless = true;
+      continue;
+    }
     if (std::strcmp(argv[i], "--picture") == 0 && i + 1 < argc) {
       picture = argv[++i];
       continue;
@@ -263,19 +272,31 @@ int main(int argc, char** argv) {
         script.push_back(line.substr(start));
       }
     } else {
-      std::cerr << "usage: ui-host [--script FILE] [--picture PNG]\n";
+      std::cerr << "usage: ui-host [--script FILE] [--picture PNG] [--headless]\n";
       return 2;
     }
   }
+  present::EnsureRuntimeDir();
   QGuiApplication app(argc, argv);
   gdi::EnsureGuiApp();
-  platform::winapi::SetModalDriver(platform::winapi::HeadlessDriver());
+  const bool shown = picture.empty() && present::ShowWindows(headless);
+  platform::winapi::SetModalDriver(shown ? platform::winapi::InteractiveDriver() : platform::winapi::HeadlessDriver());
   int code = 0;
   try {
     Host h;
     for (const auto& line : script)
       if (!h.Run(line)) code = 1;
     if (!picture.empty() && !ui_host::WriteHostPicture(*h.container, picture)) code = 1;
+    if (HWND main = h.container->HostWindow(); shown && IsWindow(main)) {
+      present::Desktop desktop(main);
+      desktop.Sync();
+      desktop.Follow();
+      MSG m;
+      while (IsWindow(main) && GetMessageW(&m, nullptr, 0, 0) > 0) {
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+      }
+    }
   } catch (const std::invalid_argument&) {
     return 2;
   }

@@ -7,18 +7,25 @@
 // ways. Message boxes, menus and the file, colour and folder choosers appear as windows too.
 //
 //   ui-present [--scenario demo-dialog] [--frames N] [--script "cmd; cmd; ..."]
+//   ui-present --list | --help
 //
 // Script commands (run once the windows are shown, each through Qt's own event delivery):
 //   click ID          a left click in the middle of control ID of the first window
+//   right-click ID, double-click ID   the same with the right button, or a double click
+//   click-at X Y, right-click-at X Y, double-click-at X Y   at a point of the first window
+//   wheel X Y NOTCHES the wheel turned at a point of the first window (negative: towards you)
 //   type TEXT         key presses for the text
-//   key NAME          tab, return, escape, backspace, ctrl+c, ctrl+v, ctrl+a, alt+LETTER
+//   key NAME          any key with ctrl+, alt+ and shift+ before it: a letter or digit, tab,
+//                     return, escape, backspace, delete, insert, space, left, right, up, down,
+//                     home, end, pageup, pagedown, menu, f1 ... f12 (alt+space: the window menu)
 //   desktop-copy TEXT puts TEXT on the desktop's clipboard
 //   print-clipboard   prints the desktop's clipboard text
 //   drag X Y DX DY    presses the left button at (X, Y) of the first window, moves by (DX, DY)
 //                     and lets go (the title bar moves the window, a frame edge sizes it)
 //   where             prints the first window's rectangle on the layer's screen
 //   dump              prints the window tree
-//   grab FILE         writes the first window's picture as it is shown to FILE (PNG)
+//   grab FILE         writes the first window's picture as it is shown to FILE (PNG), with the
+//                     menus, boxes and popups shown over it where they stand
 //   wait MS           lets MS milliseconds pass
 //   click-in CLASS X Y  a left click at (X, Y) of the first shown window of class CLASS in the
 //                     first window (a grid, say); CLASS#N takes the N-th shown one (from 1)
@@ -33,6 +40,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <chrono>
@@ -56,8 +65,10 @@
 
 namespace {
 
-// How many modal loops run now (the script's runner reads it).
+// How many modal loops run now (the script's runner reads it), and how many of them are menus,
+// whose loop reads the keys and clicks itself.
 int g_presentModalDepth = 0;
+int g_presentMenuDepth = 0;
 
 // Runs a modal loop, counted.
 template <class F>
@@ -80,7 +91,10 @@ class PresentModalDriver : public platform::winapi::IModalDriver {
     return PresentInModalLoop([&] { return inner_->MessageBox(request); });
   }
   UINT Menu(const platform::winapi::MenuRequest& request) override {
-    return PresentInModalLoop([&] { return inner_->Menu(request); });
+    ++g_presentMenuDepth;
+    const UINT chosen = PresentInModalLoop([&] { return inner_->Menu(request); });
+    --g_presentMenuDepth;
+    return chosen;
   }
   void Dialog(const platform::winapi::DialogRequest& request) override {
     PresentInModalLoop([&] {
@@ -195,16 +209,86 @@ void PresentClickMiddle(present::DesktopWindow* s, HWND target) {
                     QPoint((r.left + r.right) / 2 - top.left, (r.top + r.bottom) / 2 - top.top));
 }
 
+// The first window as shown, with the other shown windows (menus, boxes, dropped lists) drawn
+// over it where they stand.
+QImage PresentGrab(present::Desktop& presenter, HWND main) {
+  gdi::RepaintSurface(main);
+  QImage image = gdi::SurfaceOf(main);
+  if (image.isNull()) return image;
+  RECT base;
+  GetWindowRect(main, &base);
+  QPainter p(&image);
+  for (HWND h : presenter.others()) {
+    if (!IsWindowVisible(h)) continue;
+    gdi::RepaintSurface(h);
+    RECT r;
+    GetWindowRect(h, &r);
+    p.drawImage(r.left - base.left, r.top - base.top, gdi::SurfaceOf(h));
+  }
+  return image;
+}
+
+// A key's name in a script: a letter or digit, or one of the named keys.
+std::optional<Qt::Key> PresentKey(const std::string& name) {
+  static const std::map<std::string, Qt::Key> named = {
+      {"tab", Qt::Key_Tab},         {"return", Qt::Key_Return},     {"enter", Qt::Key_Return},
+      {"escape", Qt::Key_Escape},   {"backspace", Qt::Key_Backspace}, {"delete", Qt::Key_Delete},
+      {"insert", Qt::Key_Insert},   {"space", Qt::Key_Space},       {"left", Qt::Key_Left},
+      {"right", Qt::Key_Right},     {"up", Qt::Key_Up},             {"down", Qt::Key_Down},
+      {"home", Qt::Key_Home},       {"end", Qt::Key_End},           {"pageup", Qt::Key_PageUp},
+      {"pagedown", Qt::Key_PageDown}, {"menu", Qt::Key_Menu}};
+  if (auto it = named.find(name); it != named.end()) return it->second;
+  if (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0])))
+    return static_cast<Qt::Key>(Qt::Key_A + (std::toupper(static_cast<unsigned char>(name[0])) - 'A'));
+  if (name.size() == 1 && std::isdigit(static_cast<unsigned char>(name[0])))
+    return static_cast<Qt::Key>(Qt::Key_0 + (name[0] - '0'));
+  if (name.size() >= 2 && name[0] == 'f') {
+    const int n = std::atoi(name.c_str() + 1);
+    if (n >= 1 && n <= 12) return static_cast<Qt::Key>(Qt::Key_F1 + (n - 1));
+  }
+  return std::nullopt;
+}
+
+// A click of a kind ("click", "right-click", "double-click") at a point of a desktop window.
+void PresentClickAt(present::DesktopWindow* s, const std::string& kind, QPoint at) {
+  if (kind == "double-click") {
+    QTest::mouseClick(s, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(s, Qt::LeftButton, {}, at);
+  } else {
+    QTest::mouseClick(s, kind == "right-click" ? Qt::RightButton : Qt::LeftButton, {}, at);
+  }
+}
+
 // Runs one script command; false when it is not understood.
 bool Run(const std::string& cmd, present::Desktop& presenter) {
   present::DesktopWindow* s = presenter.first();
   const auto space = cmd.find(' ');
   const std::string verb = cmd.substr(0, space),
                     arg = space == std::string::npos ? "" : cmd.substr(space + 1);
-  if (verb == "click" && s) {
-    HWND ctl = GetDlgItem(s->hwnd(), std::stoi(arg));
+  if ((verb == "click" || verb == "right-click" || verb == "double-click") && s) {
+    HWND ctl = GetDlgItem(s->hwnd(), std::atoi(arg.c_str()));
     if (!ctl) return false;
-    PresentClickMiddle(s, ctl);
+    if (verb == "click") {
+      PresentClickMiddle(s, ctl);
+    } else {
+      RECT r, top;
+      GetWindowRect(ctl, &r);
+      GetWindowRect(s->hwnd(), &top);
+      PresentClickAt(s, verb, QPoint((r.left + r.right) / 2 - top.left, (r.top + r.bottom) / 2 - top.top));
+    }
+  } else if ((verb == "click-at" || verb == "right-click-at" || verb == "double-click-at") && s) {
+    std::stringstream in(arg);
+    int x = 0, y = 0;
+    if (!(in >> x >> y)) return false;
+    PresentClickAt(s, verb.substr(0, verb.size() - 3), QPoint(x, y));
+  } else if (verb == "wheel" && s) {
+    std::stringstream in(arg);
+    int x = 0, y = 0, notches = 0;
+    if (!(in >> x >> y >> notches)) return false;
+    const QPointF at(x, y);
+    QWheelEvent wheel(at, s->mapToGlobal(at), QPoint(), QPoint(0, notches * 120), Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(s, &wheel);
   } else if (verb == "click-button") {
     // A box or dialog the scene opened is in front of the main window: its buttons first.
     const int id = std::atoi(arg.c_str());
@@ -237,17 +321,9 @@ bool Run(const std::string& cmd, present::Desktop& presenter) {
         mods |= mod;
         name = name.substr(std::strlen(prefix));
       }
-    static const std::map<std::string, Qt::Key> named = {
-        {"tab", Qt::Key_Tab},       {"return", Qt::Key_Return},
-        {"escape", Qt::Key_Escape}, {"backspace", Qt::Key_Backspace},
-        {"left", Qt::Key_Left},     {"right", Qt::Key_Right}};
-    Qt::Key key;
-    if (auto it = named.find(name); it != named.end())
-      key = it->second;
-    else if (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0])))
-      key = static_cast<Qt::Key>(Qt::Key_A + (std::toupper(static_cast<unsigned char>(name[0])) - 'A'));
-    else
-      return false;
+    const std::optional<Qt::Key> known = PresentKey(name);
+    if (!known) return false;
+    const Qt::Key key = *known;
     // Modifier keys are pressed and released as keys of their own, as a keyboard does.
     const std::pair<Qt::KeyboardModifier, Qt::Key> modkeys[] = {{Qt::ControlModifier, Qt::Key_Control},
                                                                 {Qt::AltModifier, Qt::Key_Alt},
@@ -282,8 +358,7 @@ bool Run(const std::string& cmd, present::Desktop& presenter) {
   } else if (verb == "print-clipboard") {
     std::cout << "clipboard: " << QGuiApplication::clipboard()->text().toStdString() << std::endl;
   } else if (verb == "grab" && s) {
-    gdi::RepaintSurface(s->hwnd());
-    if (arg.empty() || !gdi::SurfaceOf(s->hwnd()).save(QString::fromStdString(arg), "PNG")) return false;
+    if (arg.empty() || !PresentGrab(presenter, s->hwnd()).save(QString::fromStdString(arg), "PNG")) return false;
   } else if (verb == "dump") {
     std::cout << platform::winapi::DumpTree() << std::flush;
   } else if (verb == "wait") {
@@ -335,8 +410,9 @@ bool Run(const std::string& cmd, present::Desktop& presenter) {
   } else {
     return false;
   }
-  // Let the layer handle what the command caused before the next one.
-  Drain();
+  // Let the layer handle what the command caused before the next one; an open menu's loop takes
+  // its input itself.
+  if (g_presentMenuDepth == 0) Drain();
   presenter.Sync();
   return true;
 }
@@ -346,23 +422,46 @@ bool Run(const std::string& cmd, present::Desktop& presenter) {
 int main(int argc, char** argv) {
   std::string scenario = "demo-dialog", script;
   int frames = -1;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--scenario") == 0) scenario = argv[i + 1];
-    if (std::strcmp(argv[i], "--frames") == 0) frames = std::atoi(argv[i + 1]);
-    if (std::strcmp(argv[i], "--script") == 0) script = argv[i + 1];
+  bool list = false, help = false;
+  for (int i = 1; i < argc; ++i) {
+    const bool value = i + 1 < argc;
+    if (std::strcmp(argv[i], "--list") == 0) {
+      list = true;
+    } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      help = true;
+    } else if (std::strcmp(argv[i], "--scenario") == 0 && value) {
+      scenario = argv[++i];
+    } else if (std::strcmp(argv[i], "--frames") == 0 && value) {
+      frames = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--script") == 0 && value) {
+      script = argv[++i];
+    } else {
+      std::cerr << "ui-present: unknown argument " << argv[i] << " (--help lists the arguments)\n";
+      return 2;
+    }
   }
+  present::AddToolScenarios();
+  if (list) {
+    for (const auto& name : present::ScenarioNames()) std::cout << name << '\n';
+    return 0;
+  }
+  if (help) {
+    std::cout << present::ScenarioUsage(
+        "usage: ui-present [--scenario NAME] [--frames N] [--script \"CMD; CMD; ...\"] | --list | --help\n"
+        "Shows a scenario's windows on the display and runs the script's commands as a person's input\n"
+        "(click, right-click, double-click, click-at, wheel, type, key, drag, grab, dump, ...).");
+    return 0;
+  }
+  present::EnsureRuntimeDir();
   QGuiApplication app(argc, argv);
   gdi::EnsureGuiApp();  // the window core now waits inside Qt's dispatcher
   platform::winapi::SetModalDriver(
       std::make_shared<PresentModalDriver>(platform::winapi::InteractiveDriver()));
-  present::AddToolScenarios();
   present::SetEndReporter(
       [](int code) { std::cout << "ui-present: dialog ended with " << code << std::endl; });
   const present::Scene scene = present::RunScenario(scenario);
   if (scene.windows.empty()) {
-    std::cerr << "ui-present: scenario \"" << scenario << "\" made no window; known:";
-    for (const auto& name : present::ScenarioNames()) std::cerr << ' ' << name;
-    std::cerr << '\n';
+    std::cerr << "ui-present: " << present::NoWindowReason(scenario, scene) << '\n';
     return 2;
   }
   for (const auto& note : scene.notes) std::cerr << "ui-present: warning: " << note << '\n';

@@ -2,6 +2,11 @@
 // window, with the popups it owns (tooltips, dropped lists) drawn over it where they stand.
 //
 //   ui-snapshot --scenario demo-dialog --out DIR
+//   ui-snapshot --scenario S --check-buttons   also fails (exit 3) when a toolbar button or push
+//                           button shows neither a picture nor its whole text, or a picture
+//                           button has no tip
+//   ui-snapshot --list      the scenarios, one a line
+//   ui-snapshot --help      this usage and the scenarios
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -12,7 +17,9 @@
 #include <string>
 
 #include "platform/gdi/gdi.h"
+#include "platform/present/desktop.h"
 #include "platform/winapi/modal.h"
+#include "tools/ui-snapshot/button_check.h"
 #include "tools/ui-snapshot/scenarios.h"
 
 namespace {
@@ -37,21 +44,44 @@ QImage Compose(const std::vector<HWND>& windows) {
 
 int main(int argc, char** argv) {
   std::string scenario = "demo-dialog", out = ".";
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--scenario") == 0) scenario = argv[i + 1];
-    if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
+  bool list = false, help = false, check_buttons = false;
+  for (int i = 1; i < argc; ++i) {
+    const bool value = i + 1 < argc;
+    if (std::strcmp(argv[i], "--list") == 0) {
+      list = true;
+    } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      help = true;
+    } else if (std::strcmp(argv[i], "--check-buttons") == 0) {
+      check_buttons = true;
+    } else if (std::strcmp(argv[i], "--scenario") == 0 && value) {
+      scenario = argv[++i];
+    } else if (std::strcmp(argv[i], "--out") == 0 && value) {
+      out = argv[++i];
+    } else {
+      std::cerr << "ui-snapshot: unknown argument " << argv[i] << " (--help lists the arguments)\n";
+      return 2;
+    }
   }
+  present::AddToolScenarios();
+  if (list) {
+    for (const auto& name : present::ScenarioNames()) std::cout << name << '\n';
+    return 0;
+  }
+  if (help) {
+    std::cout << present::ScenarioUsage(
+        "usage: ui-snapshot [--scenario NAME] [--out DIR] [--check-buttons] | --list | --help\n"
+        "Runs a scenario headless and writes NAME.png and NAME.txt (its window tree) into DIR.");
+    return 0;
+  }
+  present::EnsureRuntimeDir();
   // The application lives on the stack so that Qt's font database (and what fontconfig holds
   // for it) is released at the end.
   QGuiApplication app(argc, argv);
   gdi::EnsureGuiApp();
   platform::winapi::SetModalDriver(platform::winapi::HeadlessDriver());
-  present::AddToolScenarios();
   present::Scene scene = present::RunScenario(scenario);
   if (scene.windows.empty()) {
-    std::cerr << "ui-snapshot: scenario \"" << scenario << "\" made no window; known:";
-    for (const auto& name : present::ScenarioNames()) std::cerr << ' ' << name;
-    std::cerr << '\n';
+    std::cerr << "ui-snapshot: " << present::NoWindowReason(scenario, scene) << '\n';
     return 2;
   }
   platform::winapi::Pump();
@@ -73,7 +103,14 @@ int main(int argc, char** argv) {
   for (const auto& w : present::TextOverflows(scene.windows.front()))
     std::cerr << "ui-snapshot: warning: " << w << '\n';
   std::cout << "ui-snapshot: wrote " << base << ".png and " << base << ".txt\n";
+  int code = 0;
+  if (check_buttons) {
+    for (const auto& fault : present::CheckButtons(scene.windows)) {
+      std::cerr << "ui-snapshot: " << scenario << ": " << fault << '\n';
+      code = 3;
+    }
+  }
   for (HWND h : scene.windows)
     if (IsWindow(h)) DestroyWindow(h);
-  return 0;
+  return code;
 }

@@ -620,3 +620,27 @@ TEST(NumaroViewWindowed, DoubleClickAndPasteIntoTheEditor) {
 
 }  // namespace
 }  // namespace numaro
+
+namespace numaro {
+namespace {
+
+// A constant typed as a relation into a cell shown in °C is read in °C, as a plain number typed
+// there is; the value is kept in kelvin. A relation with a reference takes the referenced value
+// as it is kept.
+TEST(NumaroViewUnits, ConstantsAreReadInTheDisplayUnitOfTheirCell) {
+  Sheet s;
+  ASSERT_EQ(s.units.UnitText(s.Insert("CFormula_Stagnation_Temperature", 2)->FindParameter(3)->m_nUnitKind), "°C");
+  CFormula* f = s.doc.FormulaAt(2);
+  ASSERT_NE(f, nullptr);
+  s.view->Type(2, 3, "T=20");
+  EXPECT_NEAR(f->FindParameter(3)->m_dValue, 293.15, 1e-9) << "20 °C, kept in kelvin";
+  EXPECT_NE(s.Text(3, 3).find("20"), std::string::npos) << s.Text(3, 3);
+  s.view->Type(2, 3, "T=(15+5)*2");
+  EXPECT_NEAR(f->FindParameter(3)->m_dValue, 313.15, 1e-9);
+  s.view->Type(2, 3, "T");
+  s.view->Type(3, 3, "20");
+  EXPECT_NEAR(f->FindParameter(3)->m_dValue, 293.15, 1e-9) << "as the plain number typed there";
+}
+
+}  // namespace
+}  // namespace numaro

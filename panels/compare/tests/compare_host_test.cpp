@@ -826,9 +826,10 @@ struct CompareHostPages {
                    boost::shared_ptr<IZNQViewService> viewService = {})
       : compare(mode) {
     compare.SetViewService(std::move(viewService));
-    window.CreateEx(0, nullptr, L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 700, 400, nullptr, nullptr);
+    // Wide enough that every page's buttons, with their pictures, stand in the toolbar's row.
+    window.CreateEx(0, nullptr, L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 1200, 400, nullptr, nullptr);
     strip = new StripPanel;
-    strip->Create(nullptr, nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 700, 400}, &window, nullptr, 0, nullptr);
+    strip->Create(nullptr, nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 1200, 400}, &window, nullptr, 0, nullptr);
     strip->CreateTabCtrl();
     strip->AddTab(&own);
     strip->ActivateTab(&own);

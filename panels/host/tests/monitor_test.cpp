@@ -257,7 +257,7 @@ TEST_F(MonitorClient, StyleColoursByModeAndFlag) {
     EXPECT_EQ(r.caption, L"Can't load bitmap");
     return IDOK;
   });
-  EXPECT_EQ(LoadNamedBitmap(L"IDB_A_COPY", false), nullptr);
+  EXPECT_EQ(LoadNamedBitmap(L"IDB_NO_SUCH_PICTURE", false), nullptr);
   EXPECT_EQ(boxes, 1);
   SetProductUIStyleProvider({});
   EXPECT_EQ(LoadNamedBitmap(L"IDB_A_COPY", false), nullptr);

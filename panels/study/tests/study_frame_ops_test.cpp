@@ -9,8 +9,12 @@
 #include "panels/compare/compare_host.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
+#include "panels/host/tabrix_module.h"
 #include "panels/host/window_text.h"
+#include "panels/study/study_toolbars.h"
 #include "panels/study/tabrix_entry.h"
+#include "platform/uitest/input.h"
+#include "platform/uitest/modals.h"
 #include "panels/study/tests/panel_fixture.h"
 #include "platform/gdi/gdi.h"
 #include "platform/uitest/uitest.h"
@@ -152,6 +156,52 @@ TEST_F(StudyFrameOpsTest, TheHostLaysOutAndIdlesTheStudyFrameThroughItsPanelFram
   EXPECT_EQ(hosted.TabToolbar(tabInput)->IsEnabled(m->command), !before);
   outer->DestroyWindow();
   EXPECT_EQ(study->GetUI(), nullptr);
+}
+
+// The panel's OK and Close ask the controller: OK with a study name the controller refuses
+// leaves the panel open, with a good name it closes; Close of an
+// idle study closes.
+TEST_F(StudyFrameOpsTest, OkAndCloseAskTheControllerBeforeThePanelCloses) {
+  ASSERT_NO_FATAL_FAILURE(OpenStudy("doe-3x3.qjps"));
+  frame.reset();
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  ITabrixCtrl::InitializeData data;
+  data.hostObject = boost::dynamic_pointer_cast<IZNQUnknown>(container->kept);
+  PanelRecord record;
+  double fraction = 0;
+  boost::shared_ptr<IZNQUnknown> exposed;
+  tabrix::PanelBuild build{data, {}, false, record, fraction, exposed};
+  BuildStudyTabrixPanel(build);
+  ASSERT_EQ(record.frames.size(), 1u);
+  ASSERT_TRUE(record.toolbar);
+  auto* outer = new CTabrixFrame(nullptr, record, nullptr, data);
+  ASSERT_TRUE(outer->Create(nullptr, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, 1000, 700},
+                            mfc::CWnd::FromHandle(host)));
+  outer->LayoutChildren(false);
+  ui::test::Pump();
+  const auto press = [&](int id) {
+    HWND button = record.toolbar->SystemButton(id);
+    ASSERT_NE(button, nullptr) << id;
+    RECT r{};
+    GetClientRect(button, &r);
+    tabrix::CurrentTable() = outer;
+    ui::test::Input::Click(ui::test::Input::At(button, r.right / 2, r.bottom / 2));
+  };
+  const auto closed = [] { return tabrix::CurrentTable() == nullptr; };
+  // A name with a slash that the study must check: the controller refuses OK.
+  study->SetStudyModeNames(znq_shared_array<int>(std::vector<int>{4}),
+                           znq_shared_array<CZNQString>(std::vector<CZNQString>{CZNQString(L"Fins sweep")}),
+                           CZNQString(), CZNQString(), true, false);
+  SetWindowTextW(static_cast<MainToolbar*>(record.toolbar.get())->NameBox(), L"fins/sweep");
+  press(5502);
+  EXPECT_FALSE(closed()) << "OK of a study the controller calls busy leaves the panel open";
+  SetWindowTextW(static_cast<MainToolbar*>(record.toolbar.get())->NameBox(), L"Fins sweep");
+  press(5502);
+  EXPECT_TRUE(closed()) << "OK with a good name closes the panel";
+  // Close of an idle study closes.
+  press(5091);
+  EXPECT_TRUE(closed());
+  outer->DestroyWindow();
 }
 
 TEST_F(StudyFrameOpsTest, TheStripsTitlesAreBold) {

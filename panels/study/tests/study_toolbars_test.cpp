@@ -540,23 +540,37 @@ TEST_F(StudyToolbarsTest, TabToolbarsAreBuiltFromThePagesTables) {
   EXPECT_EQ(r.bottom - r.top, 22);
   EXPECT_EQ(input->ButtonHeight(), HIWORD(static_cast<DWORD>(input->SendMessage(TB_GETBUTTONSIZE))));
   EXPECT_NE(input->ImageList(), nullptr);
-  EXPECT_EQ(input->Bitmaps().Count(), 0u) << "the product's bitmaps are not part of the system";
-  // The scenario toolbar names run and save-task; without the product's pictures the other
-  // buttons show their captions, remove naming what the study type removes.
+  // With a UI style the buttons show the bitmap library's pictures; without one their captions.
+  EXPECT_EQ(input->Bitmaps().Count() > 0, GetProductUIStyle() != nullptr);
+  // The scenario toolbar names run and save-task; the other buttons show their pictures (or
+  // their captions without them), remove's tip naming what the study type removes.
   Toolbar* scenarios = frame->TabToolbar(tabScenarios);
   const auto text = [&](int command) {
     wchar_t buffer[64] = {};
     scenarios->SendMessage(TB_GETBUTTONTEXTW, command, reinterpret_cast<LPARAM>(buffer));
     return std::wstring(buffer);
   };
+  const auto tip = [&](int command) {
+    mfc::CString t;
+    scenarios->GetButtonText(static_cast<UINT>(command), t);
+    const std::wstring whole(t.GetString());
+    return whole.substr(0, whole.find(L'\n'));
+  };
+  const auto pictured = [&](int command) {
+    TBBUTTON b{};
+    scenarios->SendMessage(TB_GETBUTTON, scenarios->CommandToIndex(static_cast<UINT>(command)),
+                           reinterpret_cast<LPARAM>(&b));
+    return b.iBitmap >= 0;
+  };
   EXPECT_EQ(text(6337), PanelText(255));
   EXPECT_EQ(text(6455), PanelText(46020));
-  EXPECT_EQ(text(6338), L"Stop");
+  for (int command : {6338, 6357}) EXPECT_TRUE(pictured(command) || !text(command).empty()) << command;
+  EXPECT_EQ(tip(6338), L"Stop");
   frame->Handler()->SetStudyMode(modeDesignOfExperiments);
-  EXPECT_EQ(text(6357), PanelText(32333));
+  EXPECT_EQ(tip(6357), PanelText(32333));
   EXPECT_EQ(text(6337), PanelText(255));
   frame->Handler()->SetStudyMode(modeWhatIf);
-  EXPECT_EQ(text(6357), PanelText(32311));
+  EXPECT_EQ(tip(6357), PanelText(32311));
 }
 
 TEST_F(StudyToolbarsTest, TabToolbarVisibilityFollowsTheStudyType) {
@@ -701,7 +715,7 @@ class ToolbarTestStyle : public IZNQProductUIStyle {
 };
 }  // namespace
 
-TEST_F(StudyToolbarsTest, PicturesThatCannotBeLoadedAreNamedAndTheButtonsKeepTheirCaptions) {
+TEST_F(StudyToolbarsTest, PicturesComeAtTheStylesSizeAndTheirButtonsTipTheirCaptions) {
   ASSERT_NO_FATAL_FAILURE(OpenStudy());
   auto style = boost::make_shared<ToolbarTestStyle>();
   SetProductUIStyleProvider([&] { return style; });
@@ -717,16 +731,18 @@ TEST_F(StudyToolbarsTest, PicturesThatCannotBeLoadedAreNamedAndTheButtonsKeepThe
     std::unique_ptr<Toolbar> bar = MakeTabToolbar(page, top);
     SetProductUIStyleProvider({});
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(boxes, std::vector<std::wstring>{L"IDB_DB_OPEN_PROJECT_DIRECTORY"})
-        << "the text button has none";
+    EXPECT_TRUE(boxes.empty()) << "the bitmap library has every picture the toolbar names";
     int cx = 0, cy = 0;
     ImageList_GetIconSize(bar->ImageList(), &cx, &cy);
     EXPECT_EQ(cx, 24);
     EXPECT_EQ(cy, 24);
     EXPECT_EQ(bar->Bitmaps().ImageSize().cx, 24);
-    wchar_t text[64] = {};
-    bar->SendMessage(TB_GETBUTTONTEXTW, 6493, reinterpret_cast<LPARAM>(text));
-    EXPECT_EQ(std::wstring(text), L"Open measurement");
+    TBBUTTON open{};
+    bar->SendMessage(TB_GETBUTTON, bar->CommandToIndex(6493), reinterpret_cast<LPARAM>(&open));
+    EXPECT_GE(open.iBitmap, 0) << "the button shows its picture";
+    mfc::CString tip;
+    bar->GetButtonText(6493, tip);
+    EXPECT_EQ(std::wstring(tip.GetString()).substr(0, 16), L"Open measurement") << "and names itself in its tip";
   }
   DestroyWindow(top);
 }

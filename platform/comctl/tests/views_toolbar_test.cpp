@@ -237,3 +237,73 @@ TEST_F(Toolbar, ImagesComeFromTheImageListAndSizeTheButtons) {
 
 }  // namespace
 }  // namespace views_test
+
+namespace views_test {
+namespace {
+
+// A toolbar narrower than its buttons: those that do not fit go behind the overflow button,
+// whose menu names them (text, else tip) and runs the chosen one as a click does; a margin kept
+// at the right end for child windows counts as taken.
+TEST_F(Toolbar, ButtonsThatDoNotFitAreReachedThroughTheOverflowMenu) {
+  HWND tb = Make(TOOLBARCLASSNAMEW, TBSTYLE_FLAT | TBSTYLE_LIST | TBSTYLE_TOOLTIPS | CCS_NORESIZE | CCS_NOPARENTALIGN,
+                 0, 0, 150, 24, 202);
+  SendMessageW(tb, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  const wchar_t* texts[] = {L"Open", L"Save", L"Recalculate", nullptr, L"Export"};
+  std::vector<TBBUTTON> bs;
+  for (int i = 0; i < 5; ++i) {
+    TBBUTTON b = Button(300 + i, static_cast<BYTE>(BTNS_AUTOSIZE | BTNS_SHOWTEXT));
+    b.iString = reinterpret_cast<INT_PTR>(texts[i]);
+    bs.push_back(b);
+  }
+  bs[4].fsState = 0;  // Export is disabled
+  SendMessageW(tb, TB_ADDBUTTONS, bs.size(), reinterpret_cast<LPARAM>(bs.data()));
+  // The button without text is named by its tip, which the toolbar's owner gives.
+  on_notify_ = [&](NMHDR* hdr) -> LRESULT {
+    if (hdr->code != TTN_NEEDTEXTW || hdr->idFrom != 303) return 0;
+    reinterpret_cast<NMTTDISPINFOW*>(hdr)->lpszText = const_cast<wchar_t*>(L"Compare\nCompare two rows");
+    return 0;
+  };
+  const RECT save = Rect(tb, 301);
+  // The toolbar ends inside Recalculate.
+  const RECT recalc = Rect(tb, 302);
+  SetWindowPos(tb, nullptr, 0, 0, recalc.right - 4, 24, SWP_NOMOVE | SWP_NOZORDER);
+  // The overflow button stands after the last button that fits; a click there shows the rest.
+  ui::test::Modal().ExpectMenu().Choose(302);
+  heard_.clear();
+  ui::test::Input::Click(At(tb, recalc.left + 5, (recalc.top + recalc.bottom) / 2));
+  const auto& records = ui::test::Modal().Records();
+  ASSERT_FALSE(records.empty());
+  const auto& items = records.back().items;
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].text, L"Recalculate");
+  EXPECT_EQ(items[1].text, L"Compare");
+  EXPECT_EQ(items[2].text, L"Export");
+  EXPECT_TRUE(items[2].grayed) << "a disabled button is a greyed item";
+  auto cmds = HeardOf(WM_COMMAND);
+  ASSERT_EQ(cmds.size(), 1u);
+  EXPECT_EQ(cmds[0].id, 302u) << "the chosen item acts as its button's click";
+  // The buttons that fit work as before.
+  heard_.clear();
+  ui::test::Input::Click(At(tb, (save.left + save.right) / 2, (save.top + save.bottom) / 2));
+  cmds = HeardOf(WM_COMMAND);
+  ASSERT_EQ(cmds.size(), 1u);
+  EXPECT_EQ(cmds[0].id, 301u);
+  // Kept margin at the right end: Save goes behind the overflow too.
+  SendMessageW(tb, TB_SETENDMARGIN, (recalc.right - 4) - (save.right + 4), 0);
+  ui::test::Modal().ExpectMenu().Dismiss();
+  ui::test::Input::Click(At(tb, save.left + 5, (save.top + save.bottom) / 2));
+  ASSERT_FALSE(ui::test::Modal().Records().empty());
+  EXPECT_EQ(ui::test::Modal().Records().back().items.front().text, L"Save");
+  // Wide enough again: no overflow, every button clicks.
+  SendMessageW(tb, TB_SETENDMARGIN, 0, 0);
+  SetWindowPos(tb, nullptr, 0, 0, 600, 24, SWP_NOMOVE | SWP_NOZORDER);
+  heard_.clear();
+  const RECT r = Rect(tb, 302);
+  ui::test::Input::Click(At(tb, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  cmds = HeardOf(WM_COMMAND);
+  ASSERT_EQ(cmds.size(), 1u);
+  EXPECT_EQ(cmds[0].id, 302u);
+}
+
+}  // namespace
+}  // namespace views_test

@@ -1,0 +1,146 @@
+// The button check of the snapshot tool: every toolbar button and push button a scene shows has
+// a picture or shows its whole text, and a toolbar button that shows only a picture names
+// itself in a tip.
+#include "tools/ui-snapshot/button_check.h"
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "platform/base/text.h"
+#include "platform/comctl/comctl.h"
+#include "platform/gdi/gdi.h"
+
+namespace present {
+namespace {
+
+std::wstring ClassOf(HWND h) {
+  wchar_t cls[64] = {};
+  GetClassNameW(h, cls, 64);
+  return cls;
+}
+
+std::wstring TextOf(HWND h) {
+  wchar_t text[512] = {};
+  GetWindowTextW(h, text, 512);
+  return text;
+}
+
+// Where a window is, for a report: its top-level window's caption and its own id path.
+std::string Where(HWND h) {
+  std::string path;
+  for (HWND w = h; w && (GetWindowLongPtrW(w, GWL_STYLE) & WS_CHILD); w = GetParent(w))
+    path = "/" + std::to_string(GetDlgCtrlID(w)) + path;
+  return "\"" + platform::ToUtf8(TextOf(GetAncestor(h, GA_ROOT))) + "\"" + path;
+}
+
+int TextWidth(HWND h, const std::wstring& text) {
+  HDC dc = GetDC(h);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(h, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(h, dc);
+  return extent.cx;
+}
+
+// The text without access-key ampersands (what is drawn).
+std::wstring Drawn(std::wstring text) {
+  std::wstring out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'&' && i + 1 < text.size()) ++i;
+    out += text[i];
+  }
+  return out.substr(0, out.find(L'\t'));
+}
+
+// The tip a toolbar gives for a button, as its tip control would ask for it.
+std::wstring TipOf(HWND bar, int command) {
+  HWND tips = reinterpret_cast<HWND>(SendMessageW(bar, TB_GETTOOLTIPS, 0, 0));
+  if (!tips) return {};
+  NMTTDISPINFOW info;
+  info.hdr.hwndFrom = tips;
+  info.hdr.idFrom = static_cast<UINT_PTR>(command);
+  info.hdr.code = TTN_NEEDTEXTW;
+  SendMessageW(bar, WM_NOTIFY, info.hdr.idFrom, reinterpret_cast<LPARAM>(&info));
+  if (info.lpszText && info.lpszText != LPSTR_TEXTCALLBACKW && !IS_INTRESOURCE(info.lpszText)) return info.lpszText;
+  return info.szText;
+}
+
+void CheckToolbar(HWND bar, std::vector<std::string>& faults) {
+  RECT client;
+  GetClientRect(bar, &client);
+  const auto images = reinterpret_cast<HIMAGELIST>(SendMessageW(bar, TB_GETIMAGELIST, 0, 0));
+  const int image_count = images ? ImageList_GetImageCount(images) : 0;
+  const int count = static_cast<int>(SendMessageW(bar, TB_BUTTONCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    TBBUTTON b{};
+    if (!SendMessageW(bar, TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&b))) continue;
+    if ((b.fsStyle & BTNS_SEP) || (b.fsState & TBSTATE_HIDDEN)) continue;
+    RECT r{};
+    if (!SendMessageW(bar, TB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r))) continue;
+    const std::string what = Where(bar) + " button " + std::to_string(b.idCommand);
+    const bool picture = b.iBitmap >= 0 && b.iBitmap < image_count;
+    wchar_t buffer[256] = {};
+    SendMessageW(bar, TB_GETBUTTONTEXTW, static_cast<WPARAM>(b.idCommand), reinterpret_cast<LPARAM>(buffer));
+    const std::wstring text = Drawn(buffer);
+    const int room = (r.right - r.left) - (picture ? 16 : 0);
+    const bool whole_text = !text.empty() && TextWidth(bar, text) <= room;
+    if (!picture && !whole_text) {
+      faults.push_back(what + (text.empty() ? " shows neither a picture nor a text"
+                                            : " shows no picture and only part of \"" + platform::ToUtf8(text) + "\""));
+      continue;
+    }
+    if (picture && text.empty() && TipOf(bar, b.idCommand).empty())
+      faults.push_back(what + " shows a picture without a tip naming it");
+  }
+}
+
+void CheckPushButton(HWND button, std::vector<std::string>& faults) {
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(button, GWL_STYLE));
+  const DWORD type = style & 0x0F;
+  if (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON) return;
+  if (style & (BS_BITMAP | BS_ICON)) {
+    if (SendMessageW(button, BM_GETIMAGE, (style & BS_BITMAP) ? IMAGE_BITMAP : IMAGE_ICON, 0)) return;
+  }
+  const std::wstring text = Drawn(TextOf(button));
+  RECT r;
+  GetClientRect(button, &r);
+  if (text.empty()) {
+    faults.push_back(Where(button) + " push button shows neither a picture nor a text");
+  } else if (TextWidth(button, text) > r.right - r.left - 2) {
+    faults.push_back(Where(button) + " push button shows only part of \"" + platform::ToUtf8(text) + "\"");
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> CheckButtons(const std::vector<HWND>& windows) {
+  std::vector<std::string> faults;
+  std::vector<HWND> all;
+  for (HWND top : windows) {
+    if (!IsWindow(top) || !IsWindowVisible(top)) continue;
+    all.push_back(top);
+    EnumChildWindows(
+        top,
+        [](HWND h, LPARAM lp) -> BOOL {
+          reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&all));
+  }
+  for (HWND h : all) {
+    if (!IsWindowVisible(h)) continue;
+    RECT r;
+    GetClientRect(h, &r);
+    if (r.right <= 0 || r.bottom <= 0) continue;  // laid out to nothing: not shown
+    const std::wstring cls = ClassOf(h);
+    if (cls == L"ToolbarWindow32")
+      CheckToolbar(h, faults);
+    else if (cls == L"Button")
+      CheckPushButton(h, faults);
+  }
+  return faults;
+}
+
+}  // namespace present
