@@ -1,0 +1,547 @@
+#include "standin/animation/heatsink_animation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include <QPainter>
+#include <boost/make_shared.hpp>
+#include <boost/signals2/signal.hpp>
+
+#include "standin/animation/recording_writer.h"
+
+namespace standin::animation {
+namespace {
+
+class Component : public IZNQAnimComponent, public boost::enable_shared_from_this<Component> {
+ public:
+  Component(std::wstring n, std::wstring d) : name(std::move(n)), display(std::move(d)) {}
+  long QueryInterface(boost::any& request) override {
+    auto** slot = boost::any_cast<boost::shared_ptr<IZNQAnimComponent>*>(&request);
+    if (!slot || !*slot) return znq_result::not_supported;
+    **slot = shared_from_this();
+    return znq_result::ok;
+  }
+  CZNQString GetName() override { return name; }
+  CZNQString GetDisplayName() override { return display; }
+  std::vector<boost::shared_ptr<IZNQAnimComponent>> GetChildren() override { return children; }
+  bool IsAssembly() override { return !children.empty(); }
+  std::wstring name, display;
+  std::vector<boost::shared_ptr<IZNQAnimComponent>> children;
+};
+
+boost::shared_ptr<Component> MakeComponent(const std::wstring& name, std::vector<boost::shared_ptr<Component>> kids = {}) {
+  auto c = boost::make_shared<Component>(name, name);
+  for (auto& k : kids) c->children.push_back(k);
+  return c;
+}
+
+class CaptureFrame : public IZNQCaptureFrame, public boost::enable_shared_from_this<CaptureFrame> {
+ public:
+  long QueryInterface(boost::any& request) override {
+    auto** slot = boost::any_cast<boost::shared_ptr<IZNQCaptureFrame>*>(&request);
+    if (!slot || !*slot) return znq_result::not_supported;
+    **slot = shared_from_this();
+    return znq_result::ok;
+  }
+  RECT GetRect() override { return rect; }
+  void SetRect(const RECT& r) override { rect = r; }
+  void Show(bool s) override { shown = s; }
+  bool IsShown() override { return shown; }
+  void SetHighlight(bool on) override { highlight = on; }
+  bool GetHighlight() override { return highlight; }
+  void Repaint() override { ++repaints; }
+  RECT rect{0, 0, 320, 240};
+  bool shown = false, highlight = true;
+  int repaints = 0;
+};
+
+class SetupData : public IAnimationSetupData, public boost::enable_shared_from_this<SetupData> {
+ public:
+  long QueryInterface(boost::any& request) override {
+    auto** slot = boost::any_cast<boost::shared_ptr<IAnimationSetupData>*>(&request);
+    if (!slot || !*slot) return znq_result::not_supported;
+    **slot = shared_from_this();
+    return znq_result::ok;
+  }
+  void ApplyTo(const boost::shared_ptr<IZNQAnimationPlot>& plot) override {
+    if (auto* h = dynamic_cast<HeatsinkAnimation*>(plot.get())) h->SetDuration(durationMs);
+  }
+  void SetFirstFlag(bool v) override { firstFlag = v; }
+  void GetFirstFlag(bool& v) override { v = firstFlag; }
+  void SetDurationMs(int v) override { durationMs = v; }
+  void GetDurationMs(int& v) override { v = durationMs; }
+  void SetSecondFlag(bool v) override { secondFlag = v; }
+  void SetThreeWayChoice(int v) override { threeWay = v; }
+  void GetThreeWayChoice(int& v) override { v = threeWay; }
+  void SetCountValue(double v) override { count = v; }
+  void GetCountValue(double& v) override { v = count; }
+  void SetTwoWayChoice(bool v) override { twoWay = v; }
+  void GetTwoWayChoice(bool& v) override { v = twoWay; }
+  void SetStartMs(int v) override { startMs = v; }
+  void GetStartMs(int& v) override { v = startMs; }
+  void SetRangeMode(int v) override { rangeMode = v; }
+  void GetRangeMode(int& v) override { v = rangeMode; }
+  void SetRangeOption(bool v) override { rangeOption = v; }
+  void GetRangeOption(bool& v) override { v = rangeOption; }
+  void SetRangeByNumbers(bool v) override { byNumbers = v; }
+  void SetFirstIndex(int v) override { firstIndex = v; }
+  void SetLastIndex(int v) override { lastIndex = v; }
+  void SetValueRange(double f, double t) override { from = f, to = t; }
+  bool firstFlag = true, secondFlag = false, twoWay = true, rangeOption = false, byNumbers = false;
+  int durationMs = 10000, threeWay = 0, startMs = 0, rangeMode = 0, firstIndex = 0, lastIndex = 0;
+  double count = 10, from = 0, to = 0;
+};
+
+class Document;
+
+class Recorder : public IZNQRecorder, public boost::enable_shared_from_this<Recorder> {
+ public:
+  explicit Recorder(Document& doc) : doc_(doc) { settings = boost::make_shared<OutputSettings>(); }
+  long QueryInterface(boost::any& request) override {
+    auto** slot = boost::any_cast<boost::shared_ptr<IZNQRecorder>*>(&request);
+    if (!slot || !*slot) return znq_result::not_supported;
+    **slot = shared_from_this();
+    return znq_result::ok;
+  }
+  bool IsRecording() override { return recording_; }
+  long Start() override;
+  void Stop() override;
+  boost::shared_ptr<IAnimationOutputSettings> GetSettings() override { return settings; }
+  boost::signals2::connection SubscribeEnded(std::function<void()> cb) override { return ended_.connect(cb); }
+  boost::shared_ptr<OutputSettings> settings;
+
+ private:
+  void Tick();
+  Document& doc_;
+  bool recording_ = false;
+  std::vector<QImage> frames_;
+  CDelayedFunctionCall::Owned tick_;
+  boost::signals2::signal<void()> ended_;
+};
+
+class Document : public IZNQPostDoc, public boost::enable_shared_from_this<Document> {
+ public:
+  explicit Document(bool particleStudy) : particle_(particleStudy) {
+    capture = boost::make_shared<CaptureFrame>();
+  }
+  long QueryInterface(boost::any& request) override {
+    auto** slot = boost::any_cast<boost::shared_ptr<IZNQPostDoc>*>(&request);
+    if (!slot || !*slot) return znq_result::not_supported;
+    **slot = shared_from_this();
+    return znq_result::ok;
+  }
+  boost::shared_ptr<IZNQRecorder> GetRecorder() override {
+    if (!recorder) recorder = boost::make_shared<Recorder>(*this);
+    return recorder;
+  }
+  boost::shared_ptr<IZNQCaptureFrame> GetCaptureFrame() override { return capture; }
+  std::vector<ZNQFeatureInfo> GetFeatures(int type) override {
+    std::vector<ZNQFeatureInfo> out;
+    for (auto& f : features)
+      if (f.type == type) out.push_back(f);
+    return out;
+  }
+  CZNQString GetParticleStudyName() override { return particle_ ? L"Particle Study 1" : L""; }
+  void Redraw() override { ++redraws; }
+  bool IsTimeDependent() override { return true; }
+  bool GetTimeRange(double& low, double& high) override {
+    low = 0, high = 10;
+    return true;
+  }
+  int GetSavedItemCount() override { return 3; }
+  QImage Render(int ms) const;
+  std::vector<ZNQFeatureInfo> features;
+  boost::shared_ptr<CaptureFrame> capture;
+  boost::shared_ptr<Recorder> recorder;
+  int redraws = 0;
+  int viewTime = 0;
+
+ private:
+  bool particle_;
+};
+
+// The temperature at a place of the model (0 cold, 1 hot) at a time: the chip under the base's
+// middle heats up, the base spreads it, the fins carry it up and lose it.
+double Temperature(double x, double y, double seconds) {
+  const double rise = 1.0 - std::exp(-seconds / 3.0);
+  const double dx = x - 0.5, dy = y - 0.85;
+  return std::clamp(rise * std::exp(-(dx * dx * 6 + dy * dy * 3)), 0.0, 1.0);
+}
+
+QColor Ramp(double t) {
+  // blue, cyan, green, yellow, red
+  const double h = (1.0 - t) * 240.0;
+  return QColor::fromHsv(static_cast<int>(h), 230, 240);
+}
+
+QImage RenderHeatsink(int ms) {
+  const int w = 320, h = 240;
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(QColor(40, 44, 52));
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  // The outline: a base plate, eight fins and the board below.
+  std::vector<QRect> parts{QRect(40, 170, 240, 20)};
+  for (int i = 0; i < 8; ++i) parts.emplace_back(48 + i * 29, 60, 12, 110);
+  const double s = ms / 1000.0;
+  for (const QRect& r : parts) {
+    for (int y = r.top(); y <= r.bottom(); y += 2)
+      for (int x = r.left(); x <= r.right(); x += 2)
+        p.fillRect(x, y, 2, 2, Ramp(Temperature(double(x) / w, double(y) / h, s)));
+  }
+  p.fillRect(20, 200, 280, 8, QColor(30, 110, 50));
+  p.fillRect(130, 190, 60, 10, Ramp(std::min(1.0, 0.3 + s / 10)));
+  // The time as a bar along the top (no text: no font is needed offscreen).
+  p.fillRect(8, 10, 304, 6, QColor(70, 76, 88));
+  p.fillRect(8, 10, std::clamp(ms * 304 / 10000, 0, 304), 6, QColor(230, 230, 230));
+  return image;
+}
+
+QImage Document::Render(int ms) const { return RenderHeatsink(ms); }
+
+long Recorder::Start() {
+  if (recording_) return 0;
+  frames_.clear();
+  if (settings->GetFrameRate() <= 0) return znq_result::bad_argument;
+  recording_ = true;
+  Tick();
+  return 0;
+}
+
+void Recorder::Tick() {
+  if (!recording_) return;
+  frames_.push_back(doc_.Render(doc_.viewTime));
+  tick_.request(std::chrono::milliseconds(1000 / settings->GetFrameRate()), [this] { Tick(); });
+}
+
+void Recorder::Stop() {
+  if (!recording_) return;
+  recording_ = false;
+  tick_.cancel();
+  std::string error;
+  WriteRecording(settings->OutputPath(), settings->GetFormat(), frames_, settings->GetFrameRate(), &error);
+  frames_.clear();
+  ended_();
+}
+
+}  // namespace
+
+// ---- control points ----
+
+ControlPoint::ControlPoint(HeatsinkAnimation& o, int i, int k, int t, std::wstring n)
+    : owner(o), id(i), kind(k), time(t), name(std::move(n)) {}
+
+long ControlPoint::QueryInterface(boost::any& request) {
+  auto self = shared_from_this();
+  auto give = [&](auto* tag) -> bool {
+    using I = std::remove_pointer_t<decltype(tag)>;
+    auto** slot = boost::any_cast<boost::shared_ptr<I>*>(&request);
+    if (!slot || !*slot) return false;
+    **slot = boost::shared_ptr<I>(self, static_cast<I*>(this));
+    return true;
+  };
+  if (give(static_cast<IZNQAnimControlPoint*>(nullptr)) || give(static_cast<IZNQUnknown*>(nullptr))) return 0;
+  bool ok = false;
+  switch (kind) {
+    case 1: ok = give(static_cast<IZNQAnimRootControlPoint*>(nullptr)); break;
+    case 3: ok = give(static_cast<IZNQAnimComponentControlPoint*>(nullptr)); break;
+    case 4: ok = give(static_cast<IZNQAnimResultsControlPoint*>(nullptr)); break;
+    default:
+      if (kind >= 5) {
+        ok = give(static_cast<IZNQAnimPlotControlPoint*>(nullptr));
+        if (!ok && featureType == 79) ok = give(static_cast<IZNQAnimSectionPlotControlPoint*>(nullptr));
+        if (!ok && featureType == 87) ok = give(static_cast<IZNQAnimIsosurfaceControlPoint*>(nullptr));
+        if (!ok && featureType == 89) ok = give(static_cast<IZNQAnimFlowTrajControlPoint*>(nullptr));
+      }
+  }
+  return ok ? 0 : znq_result::not_supported;
+}
+
+void ControlPoint::SetActive(bool on) {
+  active = on;
+  owner.NotifyChanged(shared_from_this());
+}
+
+void ControlPoint::Remove() { owner.Erase(id); }
+
+long OutputSettings::QueryInterface(boost::any& request) {
+  auto** slot = boost::any_cast<boost::shared_ptr<IAnimationOutputSettings>*>(&request);
+  if (!slot || !*slot) return znq_result::not_supported;
+  **slot = shared_from_this();
+  return znq_result::ok;
+}
+
+std::wstring OutputSettings::OutputPath() {
+  if (usesFilePath) {
+    if (filePath.empty()) return (std::filesystem::temp_directory_path() / "heatsink.gif").wstring();
+    return filePath;
+  }
+  std::filesystem::path p = std::filesystem::path(folder) / name;
+  p += std::string(".") + ExtensionOf(format);
+  return p.wstring();
+}
+
+// ---- the animation ----
+
+HeatsinkAnimation::HeatsinkAnimation() : settings_(boost::make_shared<OutputSettings>()) {}
+HeatsinkAnimation::~HeatsinkAnimation() = default;
+
+long HeatsinkAnimation::QueryInterface(boost::any& request) {
+  if (auto** slot = boost::any_cast<boost::shared_ptr<IZNQAnimationPlot>*>(&request); slot && *slot) {
+    **slot = shared_from_this();
+    return 0;
+  }
+  if (auto** slot = boost::any_cast<boost::shared_ptr<IZNQPostDoc>*>(&request); slot && *slot) {
+    **slot = document_;
+    return document_ ? 0 : znq_result::not_supported;
+  }
+  return znq_result::not_supported;
+}
+
+void HeatsinkAnimation::SetCurrentTime(int ms) {
+  time_ = std::clamp(ms, 0, duration_);
+  if (handler_) handler_->OnTime(time_);
+}
+
+void HeatsinkAnimation::SetDuration(int ms) {
+  duration_ = std::max(ms, 1);
+  if (handler_) handler_->OnDuration(duration_);
+}
+
+void HeatsinkAnimation::SetModelLocked(bool locked) {
+  locked_ = locked;
+  if (handler_) handler_->OnLockChanged(locked);
+}
+
+IZNQAnimationPlot::PointList HeatsinkAnimation::PointsOf(int kind, const std::wstring& name) {
+  PointList out;
+  for (auto& [id, cp] : points) {
+    const bool match = kind == 5 ? cp->kind >= 5 && cp->name == name : cp->kind == kind && (kind != 3 || cp->name == name);
+    if (match) out.push_back(cp);
+  }
+  return out;
+}
+
+boost::shared_ptr<ControlPoint> HeatsinkAnimation::AddPoint(int kind, int ms, const std::wstring& name, bool notify) {
+  if (kind == 2 && locked_) return nullptr;
+  auto cp = boost::make_shared<ControlPoint>(*this, nextId_++, kind, std::clamp(ms, 0, 3'600'000 * 500), name);
+  points[cp->id] = cp;
+  if (notify && handler_) handler_->OnPointAdded(cp);
+  return cp;
+}
+
+void HeatsinkAnimation::AddFeaturePoint(int ms, const CZNQString& n, bool& added) {
+  int kind = 5, type = 0;
+  for (auto& f : static_cast<Document*>(document_.get())->features)
+    if (f.name.str() == n.str()) type = f.type;
+  kind = type == 79 ? 5 : type == 87 ? 7 : type == 89 ? 8 : 6;
+  auto cp = AddPoint(kind, ms, n.str(), false);
+  if (cp) {
+    cp->featureType = type;
+    if (handler_) handler_->OnPointAdded(cp);
+  }
+  added = cp != nullptr;
+}
+
+void HeatsinkAnimation::Link(const boost::shared_ptr<ControlPoint>& a, const boost::shared_ptr<ControlPoint>& b) {
+  a->end = b;
+  b->start = a;
+  if (handler_) handler_->OnPointsLinked(a, b);
+}
+
+void HeatsinkAnimation::Erase(int id) {
+  auto it = points.find(id);
+  if (it == points.end()) return;
+  auto cp = it->second;
+  if (auto s = cp->start.lock()) {
+    s->end.reset();
+    if (handler_) handler_->OnPointsUnlinked(s, cp);
+  }
+  if (auto e = cp->end.lock()) {
+    e->start.reset();
+    if (handler_) handler_->OnPointsUnlinked(cp, e);
+  }
+  points.erase(it);
+  if (handler_) handler_->OnPointRemoved(cp);
+}
+
+void HeatsinkAnimation::NotifyChanged(const boost::shared_ptr<ControlPoint>& cp) {
+  if (handler_) handler_->OnPointChanged(cp);
+}
+
+void HeatsinkAnimation::Copy(const znq_shared_array<boost::shared_ptr<IZNQAnimControlPoint>>& sel) {
+  clipboard_.clear();
+  for (auto& cp : sel)
+    if (cp) clipboard_.push_back(cp->GetId());
+}
+
+void HeatsinkAnimation::Cut(const znq_shared_array<boost::shared_ptr<IZNQAnimControlPoint>>& sel) {
+  Copy(sel);
+  RemovePoints(sel);
+}
+
+void HeatsinkAnimation::Paste(int ms) {
+  for (int id : clipboard_) {
+    auto it = points.find(id);
+    if (it == points.end()) continue;
+    auto cp = AddPoint(it->second->kind, ms, it->second->name, false);
+    if (!cp) continue;
+    cp->featureType = it->second->featureType;
+    if (handler_) handler_->OnPointAdded(cp);
+  }
+}
+
+void HeatsinkAnimation::RemovePoints(const znq_shared_array<boost::shared_ptr<IZNQAnimControlPoint>>& sel) {
+  std::vector<int> ids;
+  for (auto& cp : sel)
+    if (cp && cp->IsRemovable()) ids.push_back(cp->GetId());
+  for (int id : ids) Erase(id);
+}
+
+void HeatsinkAnimation::MovePoints(const znq_shared_array<boost::shared_ptr<IZNQAnimControlPoint>>& sel, int deltaMs,
+                                   int snapMs) {
+  for (auto& cp : sel) {
+    auto it = cp ? points.find(cp->GetId()) : points.end();
+    if (it == points.end()) continue;
+    int t = std::max(0, it->second->time + deltaMs);
+    if (snapMs > 0) t = (t + snapMs / 2) / snapMs * snapMs;
+    it->second->time = t;
+    NotifyChanged(it->second);
+  }
+}
+
+long HeatsinkAnimation::Start(bool record) {
+  const int fps = settings_->GetFrameRate();
+  if (fps <= 0) return znq_result::bad_argument;  // a rate of 0 has no frame interval
+  if (playing_ && !record) {
+    paused_ = false;
+    ScheduleTick();
+    return 0;
+  }
+  Stop();
+  playing_ = true;
+  paused_ = false;
+  recording_ = record;
+  frames_.clear();
+  if (record) time_ = 0;
+  frameIndex_ = static_cast<long>(static_cast<long long>(time_) * fps / 1000);
+  if (handler_) handler_->OnFrameRate(fps);
+  Tick();
+  return 0;
+}
+
+void HeatsinkAnimation::ScheduleTick() {
+  const int fps = settings_->GetFrameRate();
+  const long long next = static_cast<long long>(frameIndex_) * 1000 / fps;
+  tick_.request(std::chrono::milliseconds(std::max<long long>(1, next - time_)), [this] { Tick(); });
+}
+
+void HeatsinkAnimation::Tick() {
+  if (!playing_ || paused_) return;
+  const int fps = settings_->GetFrameRate();
+  time_ = static_cast<int>(static_cast<long long>(frameIndex_) * 1000 / fps);
+  if (time_ >= duration_) {
+    if (repeat_ && !recording_) {
+      frameIndex_ = 0;
+      time_ = 0;
+    } else {
+      const bool wasRecording = recording_;
+      time_ = duration_;
+      if (handler_) handler_->OnTime(time_);
+      playing_ = paused_ = false;
+      if (wasRecording) FinishRecording();
+      if (handler_) handler_->OnEnded(wasRecording);
+      return;
+    }
+  }
+  if (recording_) frames_.push_back(RenderFrame(time_));
+  if (handler_) handler_->OnTime(time_);
+  ++frameIndex_;
+  ScheduleTick();
+}
+
+void HeatsinkAnimation::FinishRecording() {
+  recording_ = false;
+  lastRecordingPath = settings_->OutputPath();
+  lastRecordingFrames = static_cast<int>(frames_.size());
+  lastRecordingError.clear();
+  lastRecordingOk = WriteRecording(lastRecordingPath, settings_->GetFormat(), frames_, settings_->GetFrameRate(),
+                                   &lastRecordingError);
+  frames_.clear();
+}
+
+void HeatsinkAnimation::Stop() {
+  tick_.cancel();
+  const bool wasRecording = recording_;
+  playing_ = paused_ = false;
+  if (wasRecording) FinishRecording();
+}
+
+void HeatsinkAnimation::TogglePause() {
+  if (!playing_) return;
+  paused_ = !paused_;
+  if (paused_)
+    tick_.cancel();
+  else
+    ScheduleTick();
+}
+
+boost::shared_ptr<IAnimationSetupData> HeatsinkAnimation::GetSetupData() {
+  if (!setup_) setup_ = boost::make_shared<SetupData>();
+  return setup_;
+}
+
+int HeatsinkAnimation::GetComponentState(const CZNQString& n) {
+  auto it = states_.find(n.str());
+  return it == states_.end() ? 10 : it->second;
+}
+
+CZNQString HeatsinkAnimation::GetShownThrough(const CZNQString& n) {
+  return n.str() == L"Clip" ? L"Base" : L"";
+}
+
+QImage HeatsinkAnimation::RenderFrame(int ms) const { return RenderHeatsink(ms); }
+
+boost::shared_ptr<HeatsinkAnimation> MakeHeatsinkAnimation(bool particleStudy) {
+  auto a = boost::make_shared<HeatsinkAnimation>();
+  auto doc = boost::make_shared<Document>(particleStudy);
+  a->document_ = doc;
+  // The model: the heatsink with its base, fins and clip, the chip, and a hidden enclosure
+  // whose parts are never animated.
+  std::vector<boost::shared_ptr<Component>> fins;
+  for (int i = 1; i <= 3; ++i) fins.push_back(MakeComponent(L"Fin " + std::to_wstring(i)));
+  auto heatsink = MakeComponent(L"Heatsink", {MakeComponent(L"Base"), MakeComponent(L"Fins", fins), MakeComponent(L"Clip")});
+  auto enclosure = MakeComponent(L"Enclosure", {MakeComponent(L"Lid")});
+  a->top_ = MakeComponent(L"Assembly", {heatsink, MakeComponent(L"Chip"), enclosure});
+  a->states_[L"Enclosure"] = 0;
+  a->states_[L"Lid"] = 10;
+  a->states_[L"Clip"] = 4;
+  doc->features = {
+      {176, L"PCB 1", L"PCB 1"},         {79, L"Cut Plot 1", L"Cut Plot 1"},
+      {79, L"Cut Plot 2", L"Cut Plot 2"}, {81, L"Surface Plot 1", L"Surface Plot 1"},
+      {87, L"Isosurfaces", L"Isosurfaces"}, {89, L"Flow Trajectories 1", L"Flow Trajectories 1"},
+      {83, L"XY Plot 1", L"XY Plot 1"},   {102, L"Goal Plot 1", L"Goal Plot 1"},
+      {161, L"Noise 1", L"Noise 1"}};
+  if (particleStudy) doc->features.push_back({107, L"Injection 1", L"Injection 1"});
+  // Key frames: the animation's start and end, the fins turning, the results, the cut plot
+  // sweeping, an isosurface and the trajectories appearing.
+  auto r0 = a->AddPoint(1, 0, L"", false), r1 = a->AddPoint(1, 10000, L"", false);
+  r0->end = r1, r1->start = r0;
+  auto f0 = a->AddPoint(3, 2000, L"Fins", false), f1 = a->AddPoint(3, 6000, L"Fins", false);
+  f0->end = f1, f1->start = f0;
+  a->AddPoint(4, 0, L"", false)->description = L"Steady state at the end of the run";
+  auto c0 = a->AddPoint(5, 1000, L"Cut Plot 1", false), c1 = a->AddPoint(5, 8000, L"Cut Plot 1", false);
+  c0->featureType = c1->featureType = 79;
+  c0->end = c1, c1->start = c0;
+  auto iso = a->AddPoint(7, 3000, L"Isosurfaces", false);
+  iso->featureType = 87;
+  auto fl = a->AddPoint(8, 5000, L"Flow Trajectories 1", false);
+  fl->featureType = 89;
+  fl->active = false;
+  return a;
+}
+
+boost::shared_ptr<IZNQPostDoc> MakeHeatsinkDocument() { return boost::make_shared<Document>(false); }
+
+}  // namespace standin::animation
