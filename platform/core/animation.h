@@ -180,6 +180,27 @@ class IAnimationOutputSettings : public virtual IZNQUnknown {
   virtual bool GetCaptureRectFlag() = 0;
   virtual void SetCaptureRect(const RECT& r) = 0;
   virtual void SetFullMode(bool full) = 0;
+  /// Op 13: the view is prepared for a recording of pictures; op 15 the option value it takes;
+  /// op 17: the settings keep their own view value, else op 16 takes the view's.
+  virtual bool GetPrepareView() = 0;
+  virtual int GetOptionValue() = 0;
+  virtual bool KeepsOwnViewValue() = 0;
+  virtual void SetViewValue(int value) = 0;
+};
+
+/// The view settings a recording of pictures changes and puts back: view option 99 of the
+/// option store and the view object's operations 76 to 81 and 26 (apply).
+class IZNQViewSettings : public virtual IZNQUnknown {
+ public:
+  virtual int GetOption(int id) = 0;                // store 13
+  virtual void SetOption(int id, int value) = 0;    // store 14
+  virtual int GetViewValue() = 0;                   // 80
+  virtual void SetViewValue(int value) = 0;         // 81
+  virtual bool GetFlag(int op) = 0;                 // 78, 76
+  virtual void SetFlag(int op, bool value) = 0;     // 79, 77
+  virtual void Apply() = 0;                         // 26
+  /// Op 74: the value the recording settings take over (first output).
+  virtual int GetRecordingValue() = 0;
 };
 
 /// The set-up data the wizard edits.
@@ -259,11 +280,23 @@ class IZNQPostDoc : public virtual IZNQUnknown {
   /// Op 92 then 22: the particle study's name; empty when there is none.
   virtual CZNQString GetParticleStudyName() = 0;
   virtual void Redraw() = 0;                                                    // 102
+  /// The current time the view shows (what the recorder records).
+  virtual void SetViewTime(int ms) = 0;
   /// Whether the results are time dependent, and their time range.
   virtual bool IsTimeDependent() = 0;
   virtual bool GetTimeRange(double& low, double& high) = 0;
   /// The saved results items of kind 1.
   virtual int GetSavedItemCount() = 0;
+  /// Ops 93, 3, 17: the view's settings; empty without a view.
+  virtual boost::shared_ptr<IZNQViewSettings> GetViewSettings() = 0;
+  /// Ops 243, 58, 59, 80 and 81: the animation session of the view and its limits.
+  virtual void BeginAnimationSession() = 0;
+  virtual void SetAnimationMode(bool on) = 0;
+  virtual void EndAnimationMode() = 0;
+  virtual void PushViewLimits(int a, int b) = 0;
+  virtual void PopViewLimits(int a, int b) = 0;
+  /// Op 54: the animation is finished and handed back.
+  virtual void TakeAnimation(const boost::shared_ptr<IZNQAnimationPlot>& plot) = 0;
 };
 
 /// The animation plot.

@@ -93,6 +93,27 @@ class SetupData : public IAnimationSetupData, public boost::enable_shared_from_t
   double count = 10, from = 0, to = 0;
 };
 
+class ViewSettings : public IZNQViewSettings, public boost::enable_shared_from_this<ViewSettings> {
+ public:
+  long QueryInterface(boost::any& request) override {
+    auto** slot = boost::any_cast<boost::shared_ptr<IZNQViewSettings>*>(&request);
+    if (!slot || !*slot) return znq_result::not_supported;
+    **slot = shared_from_this();
+    return znq_result::ok;
+  }
+  int GetOption(int id) override { return options[id]; }
+  void SetOption(int id, int value) override { options[id] = value; }
+  int GetViewValue() override { return viewValue; }
+  void SetViewValue(int v) override { viewValue = v; }
+  bool GetFlag(int op) override { return flags[op]; }
+  void SetFlag(int op, bool v) override { flags[op - 1] = v; }
+  void Apply() override { ++applied; }
+  int GetRecordingValue() override { return 7; }
+  std::map<int, int> options{{99, 1}};
+  std::map<int, bool> flags{{76, true}, {78, true}};
+  int viewValue = 3, applied = 0;
+};
+
 class Document;
 
 class Recorder : public IZNQRecorder, public boost::enable_shared_from_this<Recorder> {
@@ -150,6 +171,20 @@ class Document : public IZNQPostDoc, public boost::enable_shared_from_this<Docum
     return true;
   }
   int GetSavedItemCount() override { return 3; }
+  boost::shared_ptr<IZNQViewSettings> GetViewSettings() override {
+    if (!view) view = boost::make_shared<ViewSettings>();
+    return view;
+  }
+  void BeginAnimationSession() override { ++sessions; }
+  void SetAnimationMode(bool on) override { animationMode = on; }
+  void EndAnimationMode() override { animationMode = false; }
+  void PushViewLimits(int, int) override { ++limits; }
+  void PopViewLimits(int, int) override { --limits; }
+  void TakeAnimation(const boost::shared_ptr<IZNQAnimationPlot>&) override { ++taken; }
+  void SetViewTime(int ms) override { viewTime = ms; }
+  boost::shared_ptr<ViewSettings> view;
+  int sessions = 0, limits = 0, taken = 0;
+  bool animationMode = false;
   QImage Render(int ms) const;
   std::vector<ZNQFeatureInfo> features;
   boost::shared_ptr<CaptureFrame> capture;

@@ -147,6 +147,12 @@ class OutputSettings : public IAnimationOutputSettings, public boost::enable_sha
   bool GetCaptureRectFlag() override { return captureRect; }
   void SetCaptureRect(const RECT& r) override { rect = r; }
   void SetFullMode(bool f) override { fullMode = f; }
+  bool GetPrepareView() override { return prepareView; }
+  int GetOptionValue() override { return optionValue; }
+  bool KeepsOwnViewValue() override { return keepsOwn; }
+  void SetViewValue(int v) override { viewValue = v; }
+  bool prepareView = true, keepsOwn = false;
+  int optionValue = 2, viewValue = 0;
   /// The file a recording goes to.
   std::wstring OutputPath();
 
