@@ -284,10 +284,10 @@ long ControlPoint::QueryInterface(boost::any& request) {
     case 4: ok = give(static_cast<IZNQAnimResultsControlPoint*>(nullptr)); break;
     default:
       if (kind >= 5) {
-        ok = give(static_cast<IZNQAnimPlotControlPoint*>(nullptr));
-        if (!ok && featureType == 79) ok = give(static_cast<IZNQAnimSectionPlotControlPoint*>(nullptr));
-        if (!ok && featureType == 87) ok = give(static_cast<IZNQAnimIsosurfaceControlPoint*>(nullptr));
-        if (!ok && featureType == 89) ok = give(static_cast<IZNQAnimFlowTrajControlPoint*>(nullptr));
+        ok = give(static_cast<IZNQAnimPlotControlPoint*>(nullptr)) ||
+             (featureType == 79 && give(static_cast<IZNQAnimSectionPlotControlPoint*>(nullptr))) ||
+             (featureType == 87 && give(static_cast<IZNQAnimIsosurfaceControlPoint*>(nullptr))) ||
+             (featureType == 89 && give(static_cast<IZNQAnimFlowTrajControlPoint*>(nullptr)));
       }
   }
   return ok ? 0 : znq_result::not_supported;
