@@ -191,8 +191,11 @@ void CAnimationItem::DrawRow(HDC dc) {
   RECT row{};
   if (!GetRowRect(row, false)) return;
   if (kind_ == kComponent && plot_ && plot_->GetComponentState(name_.GetString()) == 4) {
+    // The caption's one placeholder takes the component's name (wide text).
+    std::wstring format = RowCaptionFormat().GetString();
+    if (auto at = format.find(L"%s"); at != std::wstring::npos) format.replace(at, 2, L"%ls");
     mfc::CString caption;
-    caption.Format(RowCaptionFormat().GetString(), plot_->GetShownThrough(name_.GetString()).c_str());
+    caption.Format(format.c_str(), plot_->GetShownThrough(name_.GetString()).c_str());
     const COLORREF bg = timeline_->GetBackgroundColour();
     const int g = ((GetRValue(bg) + GetGValue(bg) + GetBValue(bg)) / 3 + 192) % 255;
     const COLORREF old = ::SetTextColor(dc, RGB(g, g, g));

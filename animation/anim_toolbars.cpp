@@ -84,7 +84,7 @@ BOOL CAnimToolBarEx::CreateEx(mfc::CWnd* parent, DWORD ctrlStyle, DWORD style, U
   const BOOL ok = mfc::CToolBar::CreateEx(parent, ctrlStyle | TBSTYLE_TOOLTIPS, style, id);
   if (ok) {
     if (auto look = GetProductUIStyle()) imageSize_ = look->GetButtonSize();
-    SendMessage(TB_SETBUTTONSIZE, 0, MAKELONG(imageSize_.cx + 8, imageSize_.cy + 7));
+    SendMessage(TB_SETBUTTONSIZE, 0, MAKELONG(imageSize_.cx, imageSize_.cy));
   }
   return ok;
 }
@@ -114,6 +114,13 @@ void CAnimToolBarEx::AddButton(int id, BYTE style, const wchar_t* bitmapName, co
   SendMessage(TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&b));
 }
 
+LRESULT CAnimToolBarEx::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+  // The clicks of the bitmap buttons that live on the bar are its owner's commands.
+  if (msg == WM_COMMAND && lp)
+    if (HWND owner = ::GetParent(m_hWnd)) return ::SendMessageW(owner, WM_COMMAND, wp, lp);
+  return mfc::CToolBar::WindowProc(msg, wp, lp);
+}
+
 BOOL CAnimToolBarEx::GetButtonText(int id, mfc::CString& text) {
   text = LoadModuleString(static_cast<UINT>(id));
   return TRUE;
@@ -123,7 +130,12 @@ BOOL CAnimToolBarEx::GetButtonText(int id, mfc::CString& text) {
 
 namespace {
 int PlaceholderWidth() {
-  static const int width = ::MulDiv(200, ::GetDeviceCaps(::GetDC(nullptr), LOGPIXELSX), 96);
+  static const int width = [] {
+    HDC screen = ::GetDC(nullptr);
+    const int w = ::MulDiv(200, ::GetDeviceCaps(screen, LOGPIXELSX), 96);
+    ::ReleaseDC(nullptr, screen);
+    return w;
+  }();
   return width;
 }
 }  // namespace
@@ -169,7 +181,8 @@ bool CAnimToolBarMain::Create(CAnimationFrame* parent, const boost::shared_ptr<I
   const int side = client.bottom - client.top;
   auto make = [&](ui::BitmapButton& button, UINT id, const wchar_t* bitmap) {
     button.Create(L"", WS_CHILD | WS_VISIBLE, RECT{0, 0, side, side}, this, id);
-    if (HBITMAP h = LoadNamedBitmap(bitmap)) button.SetBitmap(h, RGB(255, 255, 255));
+    if (bitmap)
+      if (HBITMAP h = LoadNamedBitmap(bitmap)) button.SetBitmap(h, RGB(255, 255, 255));
   };
   make(cancel_, ID_CLOSE, L"IDB_A_CANCEL");
   if (plotMode) {
@@ -325,10 +338,7 @@ LRESULT CAnimToolBarMain::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     ApplyFileName();
     return 0;
   }
-  if (msg == WM_COMMAND && reinterpret_cast<HWND>(lp) != edit_.m_hWnd && frame_ && frame_->m_hWnd) {
-    // The bitmap buttons' clicks are the frame's commands.
-    return ::SendMessageW(frame_->m_hWnd, WM_COMMAND, wp, lp);
-  }
+  if (msg == WM_COMMAND && reinterpret_cast<HWND>(lp) == edit_.m_hWnd) return mfc::CToolBar::WindowProc(msg, wp, lp);
   if (msg == WM_SIZE) {
     const LRESULT r = CAnimToolBarEx::WindowProc(msg, wp, lp);
     RepositionButtons(false);

@@ -54,6 +54,7 @@ class CAnimToolBarEx : public mfc::CToolBar {
   virtual BOOL GetButtonText(int id, mfc::CString& text);
 
  protected:
+  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
   HIMAGELIST images_ = nullptr;
   std::vector<HBITMAP> kept_;
   SIZE imageSize_{24, 24};

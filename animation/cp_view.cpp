@@ -38,7 +38,7 @@ CAnimationCPView::~CAnimationCPView() {
   for (CAnimationItem* item : rows_) (void)item;  // rows belong to the definition frame
 }
 
-void CAnimationCPView::PostNcDestroy() {}
+void CAnimationCPView::PostNcDestroy() { delete this; }
 
 BOOL CAnimationCPView::CreateView(const RECT& rect, mfc::CWnd* parent, UINT id) {
   const wchar_t* cls = mfc::AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorW(nullptr, IDC_ARROW));

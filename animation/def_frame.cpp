@@ -249,6 +249,15 @@ LRESULT CAnimationDefinitionFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     LayoutPanes();
     return r;
   }
+  if (msg == WM_DESTROY) {
+    // The items go while the tree and the timeline still exist (children are destroyed after
+    // their parent hears WM_DESTROY).
+    for (CAnimationItem* item : items_) delete item;
+    items_.clear();
+    components_.clear();
+    features_.clear();
+    root_ = model_ = results_ = nullptr;
+  }
   return mfc::CFrameWnd::WindowProc(msg, wp, lp);
 }
 

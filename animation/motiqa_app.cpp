@@ -172,7 +172,24 @@ HBITMAP LoadNamedBitmap(const wchar_t* name) {
   HBITMAP bitmap = nullptr;
   if (!png.empty()) {
     Gdiplus::Bitmap picture(png.data(), png.size());
-    if (picture.GetLastStatus() == Gdiplus::Ok) picture.GetHBITMAP(Gdiplus::Color(255, 255, 255, 255), &bitmap);
+    HBITMAP decoded = nullptr;
+    if (picture.GetLastStatus() == Gdiplus::Ok) picture.GetHBITMAP(Gdiplus::Color(255, 255, 255, 255), &decoded);
+    if (decoded) {
+      // A bitmap of the screen's format, which every blit (transparent ones too) takes.
+      BITMAP bm{};
+      ::GetObjectW(decoded, sizeof bm, &bm);
+      HDC screen = ::GetDC(nullptr);
+      HDC from = ::CreateCompatibleDC(screen), to = ::CreateCompatibleDC(screen);
+      bitmap = ::CreateCompatibleBitmap(screen, bm.bmWidth, bm.bmHeight);
+      HGDIOBJ oldFrom = ::SelectObject(from, decoded), oldTo = ::SelectObject(to, bitmap);
+      ::BitBlt(to, 0, 0, bm.bmWidth, bm.bmHeight, from, 0, 0, SRCCOPY);
+      ::SelectObject(from, oldFrom);
+      ::SelectObject(to, oldTo);
+      ::DeleteDC(from);
+      ::DeleteDC(to);
+      ::ReleaseDC(nullptr, screen);
+      ::DeleteObject(decoded);
+    }
   }
   if (!bitmap) ::MessageBoxW(nullptr, name ? name : L"", L"Can't load bitmap", MB_ICONERROR);
   return bitmap;

@@ -34,7 +34,7 @@ CAnimationTreeView::~CAnimationTreeView() {
   if (images_) ::ImageList_Destroy(images_);
 }
 
-void CAnimationTreeView::PostNcDestroy() {}
+void CAnimationTreeView::PostNcDestroy() { delete this; }
 
 BOOL CAnimationTreeView::CreateTree(const RECT& rect, mfc::CWnd* parent, UINT id) {
   if (!CreateEx(0, WC_TREEVIEWW, L"", 0x50800000 | 0x27, rect, parent, id)) return FALSE;

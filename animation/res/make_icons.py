@@ -90,7 +90,7 @@ ICONS = {
 
 entries = []
 for name, shapes in sorted(ICONS.items()):
-    for size, suffix in ((24, ''), (16, '_16')):
+    for size, suffix in ((24, ''), (20, '_20'), (16, '_16')):
         rel = 'png/%s%s.png' % (name.lower(), suffix)
         png(os.path.join(HERE, rel), size, draw(shapes, size))
         entries.append({'name': name + suffix, 'type': 'PNG', 'png': rel})

@@ -552,13 +552,14 @@ boost::shared_ptr<HeatsinkAnimation> MakeHeatsinkAnimation(bool particleStudy) {
   a->states_[L"Enclosure"] = 0;
   a->states_[L"Lid"] = 10;
   a->states_[L"Clip"] = 4;
+  // Features by their internal names, shown by their display names.
   doc->features = {
-      {176, L"PCB 1", L"PCB 1"},         {79, L"Cut Plot 1", L"Cut Plot 1"},
-      {79, L"Cut Plot 2", L"Cut Plot 2"}, {81, L"Surface Plot 1", L"Surface Plot 1"},
-      {87, L"Isosurfaces", L"Isosurfaces"}, {89, L"Flow Trajectories 1", L"Flow Trajectories 1"},
-      {83, L"XY Plot 1", L"XY Plot 1"},   {102, L"Goal Plot 1", L"Goal Plot 1"},
-      {161, L"Noise 1", L"Noise 1"}};
-  if (particleStudy) doc->features.push_back({107, L"Injection 1", L"Injection 1"});
+      {176, L"PCB1", L"PCB 1"},          {79, L"CutPlot1", L"Cut Plot 1"},
+      {79, L"CutPlot2", L"Cut Plot 2"},  {81, L"SurfacePlot1", L"Surface Plot 1"},
+      {87, L"Isosurface1", L"Isosurfaces"}, {89, L"FlowTrajectories1", L"Flow Trajectories 1"},
+      {83, L"XYPlot1", L"XY Plot 1"},    {102, L"GoalPlot1", L"Goal Plot 1"},
+      {161, L"Noise1", L"Noise 1"}};
+  if (particleStudy) doc->features.push_back({107, L"Injection1", L"Injection 1"});
   // Key frames: the animation's start and end, the fins turning, the results, the cut plot
   // sweeping, an isosurface and the trajectories appearing.
   auto r0 = a->AddPoint(1, 0, L"", false), r1 = a->AddPoint(1, 10000, L"", false);
@@ -566,12 +567,12 @@ boost::shared_ptr<HeatsinkAnimation> MakeHeatsinkAnimation(bool particleStudy) {
   auto f0 = a->AddPoint(3, 2000, L"Fins", false), f1 = a->AddPoint(3, 6000, L"Fins", false);
   f0->end = f1, f1->start = f0;
   a->AddPoint(4, 0, L"", false)->description = L"Steady state at the end of the run";
-  auto c0 = a->AddPoint(5, 1000, L"Cut Plot 1", false), c1 = a->AddPoint(5, 8000, L"Cut Plot 1", false);
+  auto c0 = a->AddPoint(5, 1000, L"CutPlot1", false), c1 = a->AddPoint(5, 8000, L"CutPlot1", false);
   c0->featureType = c1->featureType = 79;
   c0->end = c1, c1->start = c0;
-  auto iso = a->AddPoint(7, 3000, L"Isosurfaces", false);
+  auto iso = a->AddPoint(7, 3000, L"Isosurface1", false);
   iso->featureType = 87;
-  auto fl = a->AddPoint(8, 5000, L"Flow Trajectories 1", false);
+  auto fl = a->AddPoint(8, 5000, L"FlowTrajectories1", false);
   fl->featureType = 89;
   fl->active = false;
   return a;
