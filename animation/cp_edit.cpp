@@ -85,9 +85,9 @@ bool CAnimationCPView::GetDragOverrun(int* left, int* right) const {
 
 void CAnimationCPView::AddControlPointAtPoint(POINT p) {
   if (!hot_) return;
-  bool added = false;
-  hot_->AddControlPointAt(ruler_.TimeOfX(p.x), added);
-  adding_ = added ? 1 : 0;
+  // The item sets the flag before it asks the core, so the key frame the core reports at once
+  // is taken as the one being added.
+  hot_->AddControlPointAt(ruler_.TimeOfX(p.x), adding_);
 }
 
 void CAnimationCPView::Move(int deltaMs) {
@@ -194,7 +194,7 @@ void CAnimationCPView::OnDragTimer() {
 void CAnimationCPView::OnLButtonDown(UINT flags, POINT p) {
   ::SetCapture(m_hWnd);
   if (markerDrag_) return;
-  adding_ = 0;
+  adding_ = false;
   dragTimer_.Stop();
   anchor_ = p;
   CAnimationCP* k = hot_ ? hot_->HitTestControlPoint(p) : nullptr;

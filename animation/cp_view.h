@@ -138,7 +138,7 @@ class CAnimationCPView : public mfc::CWnd {
   mfc::CToolTipCtrl tooltip_;
   CDragTimer dragTimer_;
   int markerDrag_ = 0;
-  unsigned char adding_ = 0;
+  bool adding_ = false;
   ui::BitmapButton zoomIn_, zoomOut_;
   SIZE zoomSize_{20, 20};
   std::map<COLORREF, HBRUSH> brushes_;
