@@ -23,13 +23,23 @@ CComponentCPDlg::CComponentCPDlg(const boost::shared_ptr<IZNQAnimComponentContro
   helpTopic = "hlp_anim_rotate";
 }
 
+CComponentCPDlg::~CComponentCPDlg() {
+  if (invertBitmap_) ::DeleteObject(invertBitmap_);
+}
+
 bool CComponentCPDlg::RotationActive() const { return !key_->IsAxisFixed() || IsDlgButtonChecked(240) == BST_CHECKED; }
 
 BOOL CComponentCPDlg::OnInitDialog() {
   CRoundRectDlg::OnInitDialog();
   key_->GetRotation(savedOn_, savedInverted_, savedAngle_);
   CheckDlgButton(240, savedOn_ ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(268, savedInverted_ ? BST_CHECKED : BST_UNCHECKED);
+  // The invert button: a checkable bitmap button.
+  invert_.SubclassDlgItem(268, this);
+  invert_.ModifyStyle(0x0F, BS_OWNERDRAW);
+  invert_.SetCheckable(true);
+  invert_.SetChecked(savedInverted_);
+  invertBitmap_ = LoadNamedBitmap(L"IDB_A_INVERT_ROTATION");
+  if (invertBitmap_) invert_.SetBitmap(invertBitmap_, RGB(255, 255, 255));
   angle_.SubclassDlgItem(211, this);
   angle_.SetLimits(0, 1000);
   angle_.SetValue(savedAngle_);
@@ -83,7 +93,7 @@ BOOL CComponentCPDlg::OnCommand(WPARAM wp, LPARAM lp) {
 
 void CComponentCPDlg::OnOK() {
   if (!angle_.Validate()) return;
-  key_->SetRotation(RotationActive(), IsDlgButtonChecked(268) == BST_CHECKED, angle_.Value());
+  key_->SetRotation(RotationActive(), invert_.IsChecked(), angle_.Value());
   CRoundRectDlg::OnOK();
 }
 

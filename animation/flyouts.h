@@ -11,6 +11,7 @@
 #include "animation/multi_slider.h"
 #include "animation/time_frames.h"
 #include "platform/core/animation.h"
+#include "platform/kits/bitmap_button.h"
 #include "platform/mfc/afx.h"
 
 namespace motiqa {
@@ -71,6 +72,7 @@ class CComponentCPDlg : public CRoundRectDlg {
  public:
   CComponentCPDlg(const boost::shared_ptr<IZNQAnimComponentControlPoint>& key,
                   const boost::shared_ptr<IZNQPostDoc>& doc, POINT anchor, CAnimationCP* cp, mfc::CWnd* parent);
+  ~CComponentCPDlg() override;
 
  protected:
   BOOL OnInitDialog() override;
@@ -83,6 +85,8 @@ class CComponentCPDlg : public CRoundRectDlg {
   boost::shared_ptr<IZNQAnimComponentControlPoint> key_;
   boost::shared_ptr<IZNQPostDoc> doc_;
   NumericEdit angle_;
+  ui::BitmapButton invert_;
+  HBITMAP invertBitmap_ = nullptr;
   bool savedOn_ = false, savedInverted_ = false;
   double savedAngle_ = 0;
   int savedReference_ = 1, savedAxis_ = 0;

@@ -85,6 +85,13 @@ void CAnimationSliderFrame::OnCancel() {
 }
 
 LRESULT CAnimationSliderFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_SIZE && slider_.m_hWnd) {
+    // The slider takes the bar's width after the time text.
+    RECT r{};
+    slider_.GetWindowRect(&r);
+    ScreenToClient(&r);
+    slider_.MoveWindow(r.left, r.top, std::max<LONG>(40, LOWORD(lp) - r.left - 8), r.bottom - r.top);
+  }
   if (msg == WM_HSCROLL && slider_.m_hWnd) {
     const int position = slider_.GetPos();
     if (position != lastPosition_ && frameRate_ > 0) {

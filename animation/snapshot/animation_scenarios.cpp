@@ -100,8 +100,9 @@ present::Scene WizardScene() {
   // The wizard's camera-path page in a captioned window with the wizard's buttons (a modal
   // sheet cannot be drawn by a headless tool).
   static auto anim = standin::animation::MakeHeatsinkAnimation();
-  HWND top = ::CreateWindowExW(WS_EX_DLGMODALFRAME, L"#32770", motiqa::LoadModuleString(202).GetString(),
-                               WS_POPUP | WS_CAPTION | WS_SYSMENU, 40, 40, 470, 320, nullptr, nullptr, nullptr, nullptr);
+  HWND top = ::CreateWindowExW(WS_EX_DLGMODALFRAME, mfc::AfxRegisterWndClass(0, nullptr, ::GetSysColorBrush(COLOR_BTNFACE)),
+                               motiqa::LoadModuleString(202).GetString(), WS_POPUP | WS_CAPTION | WS_SYSMENU, 40, 40,
+                               560, 330, nullptr, nullptr, nullptr, nullptr);
   if (!top) return scene;
   scene.windows.push_back(top);
   static motiqa::CAnimationWizardSheet* sheet = new motiqa::CAnimationWizardSheet(anim->GetSetupData(), anim->GetDocument(), 202);
@@ -116,7 +117,7 @@ present::Scene WizardScene() {
   page->ShowWindow(SW_SHOW);
   const wchar_t* labels[3] = {L"< Back", L"Next >", L"Cancel"};
   for (int i = 0; i < 3; ++i)
-    ::CreateWindowExW(0, L"Button", labels[i], WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 200 + i * 86, 250, 80, 26, top,
+    ::CreateWindowExW(0, L"Button", labels[i], WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 290 + i * 86, 262, 80, 26, top,
                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(12320 + i)), nullptr, nullptr);
   ::ShowWindow(top, SW_SHOW);
   return scene;
@@ -138,7 +139,8 @@ present::Scene FlyoutScene() {
       motiqa::OpenKeyFrameFlyout(points.front(), def->Timeline()->Document(), anchor, def->Timeline());
       motiqa::CRoundRectDlg::CreatePending();
     }
-  for (HWND w = ::GetWindow(scene.windows.front(), GW_HWNDFIRST); w; w = ::GetWindow(w, GW_HWNDNEXT)) (void)w;
+  // The flyout is a popup of its own: the snapshot draws it over the panel.
+  if (HWND flyout = ::FindWindowExW(nullptr, nullptr, L"#32770", L"Fins")) scene.windows.push_back(flyout);
   return scene;
 }
 
