@@ -8,7 +8,7 @@
 namespace motiqa {
 
 CAnimationCP::CAnimationCP(CAnimationItem* item, const boost::shared_ptr<IZNQAnimControlPoint>& cp)
-    : cp_(cp), item_(item) {
+    : cp_(cp), results_(QueryZNQInterface<IZNQAnimResultsControlPoint>(cp)), item_(item) {
   if (CAnimationCPView* view = item_->Timeline()) {
     alertBrush_ = view->GetBrush(RGB(255, 0, 0));
     alertPen_ = view->GetPen(RGB(255, 0, 0));
@@ -102,20 +102,25 @@ int CAnimationCP::PlaceMark(const RECT& track, const CTimeRuler& ruler) {
     region_ = ::CreatePolygonRgn(pts, 4, WINDING);
     markWidth_ = w;
     markHeight_ = h;
+    RECT box{};
+    ::GetRgnBox(region_, &box);
+    ::OffsetRgn(region_, -box.left, -box.top);
+    regionAt_ = POINT{0, 0};
   }
   const int x = static_cast<int>(ruler.XOfTime(time_));
-  RECT box{};
-  ::GetRgnBox(region_, &box);
-  ::OffsetRgn(region_, -box.left, -box.top);
-  ::OffsetRgn(region_, track.left + x - markWidth_ / 2, track.top);
+  // The box starts at (track left + x - w/2, track top): one move from where it is.
+  const POINT at{track.left + x - markWidth_ / 2, track.top};
+  if (at.x != regionAt_.x || at.y != regionAt_.y) {
+    ::OffsetRgn(region_, at.x - regionAt_.x, at.y - regionAt_.y);
+    regionAt_ = at;
+  }
   return x;
 }
 
 HBRUSH CAnimationCP::GetFill() {
   bool sel = false, cur = false;
   GetDisplayState(sel, cur);
-  if (auto results = QueryZNQInterface<IZNQAnimResultsControlPoint>(cp_); results && !results->IsValid())
-    return alertBrush_;
+  if (results_ && !results_->IsValid()) return alertBrush_;
   return sel ? selectedFill_ : fill_;
 }
 

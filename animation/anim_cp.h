@@ -65,12 +65,15 @@ class CAnimationCP {
   CAnimationCP* start_ = nullptr;
   CAnimationCP* end_ = nullptr;
   boost::shared_ptr<IZNQAnimControlPoint> cp_;
+  /// The results part of the core point, asked once (a point's kind never changes).
+  boost::shared_ptr<IZNQAnimResultsControlPoint> results_;
   CAnimationItem* item_;
   int selected_ = 0, current_ = 0, barHit_ = 0;
   HBRUSH fill_ = nullptr, alertBrush_ = nullptr, selectedFill_ = nullptr;
   HPEN pen_ = nullptr, alertPen_ = nullptr, selectedPen_ = nullptr;
   COLORREF normalColour_ = 0xFFFFFFFF, selectedColour_ = 0xFFFFFFFF;
   HRGN region_ = nullptr;
+  POINT regionAt_{0, 0};  ///< where the region's bounding box starts now
   int markWidth_ = 0, markHeight_ = 0;
 };
 
