@@ -1,0 +1,74 @@
+// The module: its resource scope, the property page's registration and class object, and the
+// set-up wizard run from the tree's button through to Finish or Cancel.
+#include "animation/tests/editor_fixture.h"
+#include "animation/wizard.h"
+#include "platform/com/registration.h"
+
+namespace motiqa::testing {
+namespace {
+
+TEST(ResourceScope, NestsAndRestoresOnlyAtTheOuterEnd) {
+  CMotiqaApp& app = CMotiqaApp::Get();
+  ASSERT_EQ(app.ScopeDepth(), 0);
+  EXPECT_FALSE(app.EndResourceScope());  // an end without a begin changes nothing
+  const HINSTANCE before = mfc::AfxGetResourceHandle();
+  EXPECT_TRUE(app.BeginResourceScope());
+  const HINSTANCE library = mfc::AfxGetResourceHandle();
+  EXPECT_NE(library, before);
+  EXPECT_TRUE(app.BeginResourceScope());
+  EXPECT_EQ(app.ResourceLibrary(), library);  // loaded once
+  EXPECT_TRUE(app.EndResourceScope());
+  EXPECT_EQ(mfc::AfxGetResourceHandle(), library);
+  EXPECT_TRUE(app.EndResourceScope());
+  EXPECT_EQ(mfc::AfxGetResourceHandle(), before);
+  EXPECT_EQ(LoadModuleString(32770), mfc::CString(L"Play"));
+}
+
+TEST(PropertyPage, RegistersItsClassAndMakesItsObjects) {
+  ASSERT_TRUE(UpdatePropPageRegistry(true, L"/opt/Tarnwell/bin/libMotiqa.so"));
+  std::wstring name;
+  EXPECT_TRUE(platform::com::ReadClassesString(L"MOTIQA.MotiqaPropPage.1", L"", &name));
+  EXPECT_EQ(name, L"Motiqa Property Page");
+  IClassFactory* factory = nullptr;
+  ASSERT_EQ(GetPropPageClassObject(kMotiqaPropPageClsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+  IUnknown* page = nullptr;
+  EXPECT_EQ(factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&page)), S_OK);
+  ASSERT_TRUE(page);
+  page->Release();
+  factory->Release();
+  const CLSID other{1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
+  void* none = nullptr;
+  EXPECT_EQ(GetPropPageClassObject(other, IID_IClassFactory, &none), CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_TRUE(UpdatePropPageRegistry(false, L"/opt/Tarnwell/bin/libMotiqa.so"));
+  EXPECT_FALSE(platform::com::ReadClassesString(L"MOTIQA.MotiqaPropPage.1", L"", &name));
+}
+
+class WizardTest : public EditorTest {};
+
+TEST_F(WizardTest, FinishAppliesTheSetUpAndCancelLeavesTheAnimation) {
+  ASSERT_TRUE(Open());
+  CAnimationTreeView* tree = Def()->TreeFrame()->GetTreeView();
+  // Finish on the first page after typing a duration of 4 s: the animation takes it.
+  ui::test::Modal().ExpectDialog(L"Animation Wizard").Do([](ui::test::DialogDriver& d) {
+    HWND page = ::GetWindow(d.hwnd(), GW_CHILD);
+    for (; page && !::GetDlgItem(page, 244); page = ::GetWindow(page, GW_HWNDNEXT)) {
+    }
+    ASSERT_TRUE(page);
+    ::SetDlgItemTextW(page, 244, L"4");
+    d.Click(12324);  // Next: the camera page
+    d.Click(12324);  // Next: the results page (the document has saved results and a time range)
+    d.Click(12325);  // Finish
+  });
+  // The tree frame's wizard button.
+  Def()->TreeFrame()->SendMessage(WM_COMMAND, ID_WIZARD, 0);
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_EQ(animation->GetDuration(), 4000);
+  // Cancel: the duration stays.
+  ui::test::Modal().ExpectDialog(L"Animation Wizard").Do([](ui::test::DialogDriver& d) { d.Click(IDCANCEL); });
+  tree->SendMessage(WM_COMMAND, ID_WIZARD, 0);
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_EQ(animation->GetDuration(), 4000);
+}
+
+}  // namespace
+}  // namespace motiqa::testing
