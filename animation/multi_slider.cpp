@@ -173,9 +173,13 @@ void CMultiSlider::Layout() {
 
 void CMultiSlider::PlaceMarker(Marker& mk) {
   const int x = PixelOf(mk.position);
-  mk.body = RECT{x - 6, thumb_.top, x + 6, channel_.bottom};
-  mk.rightTip = RECT{x, channel_.bottom, x + 6, thumb_.bottom};
-  mk.leftTip = RECT{x - 6, channel_.bottom, x, thumb_.bottom};
+  // From the thumb's top to the channel's bottom, the tips below down to the thumb's bottom (a
+  // trackbar whose thumb does not reach past its channel still gives the marker a body).
+  const LONG top = std::min(thumb_.top, channel_.top - 4);
+  const LONG bottom = std::max<LONG>(thumb_.bottom, channel_.bottom + 6);
+  mk.body = RECT{x - 6, top, x + 6, channel_.bottom};
+  mk.rightTip = RECT{x, channel_.bottom, x + 6, bottom};
+  mk.leftTip = RECT{x - 6, channel_.bottom, x, bottom};
 }
 
 CMultiSlider::Marker* CMultiSlider::HitTest(POINT p) {
