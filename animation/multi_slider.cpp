@@ -113,6 +113,47 @@ LRESULT CBubble::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
   return mfc::CWnd::WindowProc(msg, wp, lp);
 }
 
+// ---- The exact-value editor ----
+
+CEditInterval::CEditInterval(CMultiSlider* slider, CMultiSliderOwner* owner, const mfc::CString& t, double low,
+                             double high, double v)
+    : mfc::CDialog(233), text(t), value(v), slider_(slider), owner_(owner), low_(low), high_(high) {}
+
+BOOL CEditInterval::OnInitDialog() {
+  mfc::CDialog::OnInitDialog();
+  SetDlgItemText(223, text.GetString());
+  return TRUE;
+}
+
+void CEditInterval::OnOK() {
+  mfc::CString typed;
+  GetDlgItemText(223, typed);
+  double v = 0;
+  HWND edit = ::GetDlgItem(m_hWnd, 223);
+  if (!owner_ || !owner_->ParseValue(slider_, typed, v)) {
+    ::MessageBoxW(m_hWnd, LoadModuleString(201).GetString(), L"Motiqa", MB_OK);
+    ::SendMessageW(edit, EM_SETSEL, 0, -1);
+    ::SetFocus(edit);
+    return;
+  }
+  if (v < low_ || v > high_) {
+    mfc::CString lowText, highText, message;
+    owner_->FormatValue(slider_, low_, lowText);
+    owner_->FormatValue(slider_, high_, highText);
+    std::wstring format = LoadModuleString(207).GetString();
+    for (std::size_t at = format.find(L"%s"); at != std::wstring::npos; at = format.find(L"%s", at + 3))
+      format.replace(at, 2, L"%ls");
+    message.Format(format.c_str(), lowText.GetString(), highText.GetString());
+    ::MessageBoxW(m_hWnd, message.GetString(), L"Motiqa", MB_OK);
+    ::SendMessageW(edit, EM_SETSEL, 0, -1);
+    ::SetFocus(edit);
+    return;
+  }
+  text = typed;
+  value = v;
+  EndDialog(IDOK);
+}
+
 // ---- Mapping ----
 
 int SliderPixelOfPosition(double p, double m, double M, int L, int R) {
@@ -136,6 +177,7 @@ CMultiSlider::CMultiSlider(CMultiSliderOwner* owner, int minMarkers, int maxMark
     : owner_(owner), minMarkers_(minMarkers), maxMarkers_(maxMarkers) {}
 
 CMultiSlider::~CMultiSlider() {
+  if (m_hWnd) KillTimer(2);
   if (hint_.m_hWnd) hint_.DestroyWindow();
 }
 
@@ -218,6 +260,7 @@ int CMultiSlider::GetMarkerPositions(std::vector<double>& out) const {
 }
 
 void CMultiSlider::RemoveMarker(Marker* target) {
+  if (hovered_ == target) hovered_ = nullptr;
   int index = 0;
   for (auto it = markers_.begin(); it != markers_.end(); ++it, ++index) {
     if (it->get() != target) continue;
@@ -290,17 +333,40 @@ void CMultiSlider::OnLButtonDown(POINT p) {
 }
 
 void CMultiSlider::OnMouseMove(POINT p) {
-  if (!dragged_) return;
-  if (!::PtInRect(&client_, p)) {
-    hint_.Hide();
+  if (dragged_) {
+    if (!::PtInRect(&client_, p)) {
+      hint_.Hide();
+      return;
+    }
+    if (!::PtInRect(&active_, p)) return;
+    const double pos = PositionOf(p.x);
+    if (pos < m_ || pos > M_) return;
+    dragged_->position = owner_ ? owner_->SnapPosition(pos) : pos;
+    PlaceMarker(*dragged_);
+    Invalidate();
+    ShowHintAtCursor(*dragged_);
     return;
   }
-  if (!::PtInRect(&active_, p)) return;
-  const double pos = PositionOf(p.x);
-  if (pos < m_ || pos > M_) return;
-  dragged_->position = owner_ ? owner_->SnapPosition(pos) : pos;
-  PlaceMarker(*dragged_);
-  Invalidate();
+  // Hovering over a marker's label area shows its value after a second.
+  if (::PtInRect(&hover_, p)) return;
+  hover_ = RECT{};
+  hovered_ = nullptr;
+  for (auto& mk : markers_) {
+    const RECT label = LabelRect(*mk);
+    if (::PtInRect(&label, p)) {
+      hovered_ = mk.get();
+      hover_ = label;
+      break;
+    }
+  }
+  if (hovered_) {
+    ::SetCapture(m_hWnd);
+    SetTimer(2, 1000);
+  } else {
+    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+    hint_.Hide();
+    KillTimer(2);
+  }
 }
 
 LRESULT CMultiSlider::OnLButtonUp(POINT p) {
@@ -332,17 +398,49 @@ LRESULT CMultiSlider::OnLButtonUp(POINT p) {
   return owner_ ? owner_->OnMouseReleased(this) : 0;
 }
 
+void CMultiSlider::ShowHintAtCursor(const Marker& m) {
+  POINT at{};
+  ::GetCursorPos(&at);
+  at.x += ::GetSystemMetrics(SM_CXCURSOR) / 2;
+  at.y += ::GetSystemMetrics(SM_CYCURSOR) / 2;
+  mfc::CString text;
+  FormatLabel(text, m.position, true, false, m.id);
+  hint_.Show(at, text);
+}
+
+RECT CMultiSlider::LabelRect(const Marker& m) const {
+  RECT r = m.body;
+  r.bottom = client_.bottom;
+  return r;
+}
+
 void CMultiSlider::OnRButtonUp(POINT p) {
   hint_.Hide();
+  hover_ = RECT{};
   Marker* mk = ::PtInRect(&active_, p) ? HitTest(p) : nullptr;
-  if (mk && owner_) {
-    // The exact value: the owner's editor parses and bounds it (messages 201 and 207).
-    mfc::CString text;
-    FormatLabel(text, mk->position, true, false, mk->id);
-    (void)text;
+  if (!mk || !owner_) return;
+  mfc::CString text;
+  owner_->FormatPosition(text, this, mk->position, true, false, mk->id);
+  INT_PTR result = IDCANCEL;
+  double accepted = 0;
+  {
+    ResourceScope scope;
+    CEditInterval editor(this, owner_, text, owner_->GetMinValue(this), owner_->GetMaxValue(this),
+                         owner_->PositionToValue(this, mk->position));
+    editor.m_pParentWnd = this;
+    result = editor.DoModal();
+    accepted = editor.value;
   }
+  if (result == IDOK) {
+    mk->position = owner_->ValueToPosition(this, accepted);
+    owner_->OnMarkerPlaced(this, mk->position, mk->id);
+    PlaceMarker(*mk);
+    Invalidate();
+    ShowHintAtCursor(*mk);
+  }
+  // The modal editor kept the toolbars from updating.
   ScheduleCommandUIUpdate();
-  if (owner_) owner_->OnMarkersChanged();
+  owner_->OnMarkersChanged();
 }
 
 LRESULT CMultiSlider::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
@@ -363,6 +461,16 @@ LRESULT CMultiSlider::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
       return r;
     }
     case WM_LBUTTONUP: return OnLButtonUp(p);
+    case WM_TIMER:
+      if (wp == 2) {
+        if (hovered_)
+          ShowHintAtCursor(*hovered_);
+        else
+          hint_.Hide(), hover_ = RECT{};
+        KillTimer(2);
+        return 0;
+      }
+      break;
     case WM_RBUTTONUP: OnRButtonUp(p); break;
     default: break;
   }

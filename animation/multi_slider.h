@@ -64,6 +64,25 @@ double SliderPositionOfPixel(int x, double m, double M, int L, int R);
 /// below two ticks.
 int SliderTickStep(double m, double M, int ticks);
 
+/// The exact value of a marker, typed (template 233, edit 223): the owner parses the text and
+/// words the limits; a wrong text or a value out of the limits keeps the editor open.
+class CEditInterval : public mfc::CDialog {
+ public:
+  CEditInterval(CMultiSlider* slider, CMultiSliderOwner* owner, const mfc::CString& text, double low, double high,
+                double value);
+  mfc::CString text;
+  double value;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+
+ private:
+  CMultiSlider* slider_;
+  CMultiSliderOwner* owner_;
+  double low_, high_;
+};
+
 class CMultiSlider : public mfc::CSliderCtrl {
  public:
   struct Marker {
@@ -108,7 +127,11 @@ class CMultiSlider : public mfc::CSliderCtrl {
   bool initialised_ = false;
   std::unique_ptr<Marker> pending_;
   Marker* dragged_ = nullptr;
+  Marker* hovered_ = nullptr;
+  RECT hover_{};
   CBubble hint_;
+  void ShowHintAtCursor(const Marker& m);
+  RECT LabelRect(const Marker& m) const;
 };
 
 }  // namespace motiqa

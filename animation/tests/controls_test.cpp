@@ -165,8 +165,15 @@ TEST_F(ControlsTest, TheBalloonHintShowsOnlyWhatChanged) {
 
 class SliderOwner : public CMultiSliderOwner {
  public:
-  bool ParseValue(CMultiSlider*, const mfc::CString&, double&) override { return false; }
-  int FormatValue(CMultiSlider*, double, mfc::CString&) override { return 0; }
+  bool ParseValue(CMultiSlider*, const mfc::CString& text, double& v) override {
+    wchar_t* end = nullptr;
+    v = std::wcstod(text.GetString(), &end);
+    return end && end != text.GetString() && *end == 0;
+  }
+  int FormatValue(CMultiSlider*, double v, mfc::CString& out) override {
+    out.Format(L"%g", v);
+    return out.GetLength();
+  }
   void FormatPosition(mfc::CString& out, CMultiSlider*, double p, bool, bool, int) override { out.Format(L"%g", p); }
   double GetMaxValue(CMultiSlider*) override { return 1000; }
   double GetMinValue(CMultiSlider*) override { return 0; }
@@ -208,6 +215,44 @@ TEST_F(ControlsTest, MarkersAreAddedByClickAndRemovedByDraggingOut) {
   std::sort(ids.begin(), ids.end());
   EXPECT_EQ(std::count(ids.begin(), ids.end(), 4), 0);  // 3 and 4 became 2 and 3
   EXPECT_EQ(std::count(ids.begin(), ids.end(), 2), 1);
+  slider.DestroyWindow();
+}
+
+TEST_F(ControlsTest, AMarkersExactValueIsTypedAndChecked) {
+  SliderOwner owner;
+  CMultiSlider slider(&owner, 1, 16);
+  ASSERT_TRUE(slider.CreateEx(0, TRACKBAR_CLASSW, L"", WS_POPUP | WS_VISIBLE | TBS_AUTOTICKS, 300, 700, 400, 50, nullptr,
+                              nullptr));
+  slider.SetScaleRange(0, 1000);
+  slider.Layout();
+  slider.AddMarker(400, 0);
+  const auto& m = *slider.Markers().front();
+  const RECT ch = slider.ActiveChannel();
+  const POINT at{(m.body.left + m.body.right) / 2, (ch.top + ch.bottom) / 2};
+  ui::test::Modal().ExpectDialog(233).Do([](ui::test::DialogDriver& d) {
+    EXPECT_EQ(d.Text(223), L"400");
+    d.SetText(223, L"abc");
+    d.Click(IDOK);
+    d.SetText(223, L"2000");
+    d.Click(IDOK);
+    d.SetText(223, L"250");
+    d.Click(IDOK);
+  });
+  // The two refusals, shown while the editor is open.
+  ui::test::Modal().ExpectMessageBox(L"valid number").Answer(IDOK);
+  ui::test::Modal().ExpectMessageBox(L"between 0 and 1000").Answer(IDOK);
+  Input::RightClick(Input::At(slider.m_hWnd, at.x, at.y));
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_DOUBLE_EQ(slider.Markers().front()->position, 250.0);
+  // Hovering over a marker's label shows its value after a second.
+  slider.Hint().Hide();
+  const int shown = slider.Hint().showCount;
+  const auto& moved = *slider.Markers().front();
+  Input::Move(Input::At(slider.m_hWnd, (moved.body.left + moved.body.right) / 2, 45));
+  ui::test::Advance(999);
+  EXPECT_EQ(slider.Hint().showCount, shown);
+  ui::test::Advance(1);
+  EXPECT_EQ(slider.Hint().showCount, shown + 1);
   slider.DestroyWindow();
 }
 
