@@ -225,6 +225,7 @@ TEST_F(FrameTest, TheRecorderPanelHasNoPlayerAndRecordsTheView) {
   EXPECT_EQ(frame->Toolbar().CommandToIndex(ID_PLAY), -1);
   EXPECT_GE(container->calls["CompleteFit"], 1);  // every fit of a recorder panel completes
   doc->GetRecorder()->GetSettings()->SetOutputFilePath((Folder() / "view.gif").wstring().c_str());
+  frame->Toolbar().RefreshFileName();  // the field shows the settings' name; what it holds is recorded
   frame->OnRecord();
   ui::test::Advance(400);
   EXPECT_TRUE(Enabled(frame, ID_STOP));

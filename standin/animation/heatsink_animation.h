@@ -125,7 +125,7 @@ class OutputSettings : public IAnimationOutputSettings, public boost::enable_sha
   void SetAnimationValue(int v) override { animationValue = v; }
   int GetAnimationValue() override { return animationValue; }
   void SetOutputFilePath(const wchar_t* p) override { filePath = p ? p : L""; }
-  CZNQString GetOutputFilePath() override { return filePath; }
+  CZNQString GetOutputFilePath() override { return usesFilePath ? OutputPath() : filePath; }
   void SetCompression(int c) override { compression = c; }
   int GetCompression() override { return compression; }
   int GetQuality() override { return quality; }
