@@ -1,5 +1,8 @@
 #include "animation/wizard.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "animation/motiqa_app.h"
 
 namespace motiqa {
@@ -155,30 +158,121 @@ class RangePage : public CAnimationWizardPage {
   UINT GetPrevPageId() override { return 241; }
   BOOL OnInitDialog() override {
     CAnimationWizardPage::OnInitDialog();
-    const bool byValues = sheet_->HasTimeRange() || !sheet_->HasSeveralSavedItems();
-    ::SendMessageW(::GetDlgItem(m_hWnd, 298), BM_SETCHECK, byValues, 0);
-    ::SendMessageW(::GetDlgItem(m_hWnd, 297), BM_SETCHECK, !byValues, 0);
+    auto doc = sheet_->Document();
+    hasItems_ = sheet_->HasSeveralSavedItems();
+    hasRange_ = sheet_->HasTimeRange();
+    timeDependent_ = doc && doc->IsTimeDependent();
+    if (hasItems_) items_ = doc->GetSavedItems();
+    if (!timeDependent_)
+      for (auto& item : items_) item.first = 0;
+    if (hasRange_) doc->GetTimeRange(min_, max_);
+    from_.SubclassDlgItem(293, this);
+    to_.SubclassDlgItem(294, this);
+    int mode = 0;
+    data_->GetRangeMode(mode);
+    byValues_ = (hasRange_ && mode == 2) || !hasItems_;
+    ::EnableWindow(::GetDlgItem(m_hWnd, 298), hasRange_);
+    ::EnableWindow(::GetDlgItem(m_hWnd, 297), hasItems_);
     bool option = false;
     data_->GetRangeOption(option);
     CheckRadioButton(253, 254, option ? 254 : 253);
+    Refresh(true);
     return TRUE;
   }
   BOOL CommitPage() override {
-    const bool byValues = ::SendMessageW(::GetDlgItem(m_hWnd, 298), BM_GETCHECK, 0, 0) == BST_CHECKED;
-    if (byValues && sheet_->Document() && sheet_->Document()->IsTimeDependent()) {
-      double low = 0, high = 0;
-      sheet_->Document()->GetTimeRange(low, high);
+    if (timeDependent_ && byValues_) {
       data_->SetRangeMode(2);
-      data_->SetValueRange(low, high);
+      data_->SetValueRange(from_.Value(), to_.Value());
     } else {
       data_->SetRangeMode(1);
-      data_->SetFirstIndex(0);
-      data_->SetLastIndex(std::max(0, sheet_->Document() ? sheet_->Document()->GetSavedItemCount() - 1 : 0));
+      data_->SetFirstIndex(Pos(257));
+      data_->SetLastIndex(Pos(259));
     }
     data_->SetRangeOption(IsDlgButtonChecked(254) == BST_CHECKED);
-    data_->SetRangeByNumbers(!byValues);
+    const int sel = static_cast<int>(::SendMessageW(::GetDlgItem(m_hWnd, 255), CB_GETCURSEL, 0, 0));
+    data_->SetRangeByNumbers(!timeDependent_ || sel != 0);
     return TRUE;
   }
+  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+    if (msg == WM_HSCROLL && lp) {
+      const bool fromMoved = reinterpret_cast<HWND>(lp) == ::GetDlgItem(m_hWnd, 257);
+      if (Pos(257) > Pos(259)) SetPos(fromMoved ? 259 : 257, Pos(fromMoved ? 257 : 259));
+      Refresh(false);
+    }
+    if (msg == WM_COMMAND) {
+      const int id = LOWORD(wp), code = HIWORD(wp);
+      if ((id == 298 || id == 297) && code == BN_CLICKED) {
+        byValues_ = id == 298;
+        Refresh(true);
+      } else if ((id == 253 || id == 254) && code == BN_CLICKED) {
+        CheckRadioButton(253, 254, id);
+      } else if (id == 255 && code == CBN_SELCHANGE) {
+        Refresh(false);
+      } else if ((id == 293 || id == 294) && code == 1234 && byValues_) {
+        if (from_.Value() > to_.Value()) (id == 293 ? to_ : from_).SetValue((id == 293 ? from_ : to_).Value());
+        NumericEdit& e = id == 293 ? from_ : to_;
+        SetPos(id == 293 ? 257 : 259, SlidePosition(e.Value(), e.Minimum(), e.Maximum()));
+        return 0;
+      }
+    }
+    return CAnimationWizardPage::WindowProc(msg, wp, lp);
+  }
+  int Pos(int id) const { return static_cast<int>(::SendMessageW(::GetDlgItem(m_hWnd, id), TBM_GETPOS, 0, 0)); }
+  void SetPos(int id, int p) { ::SendMessageW(::GetDlgItem(m_hWnd, id), TBM_SETPOS, TRUE, p); }
+  bool ByValues() const { return byValues_; }
+
+ private:
+  void Refresh(bool refill) {
+    ::SendMessageW(::GetDlgItem(m_hWnd, 298), BM_SETCHECK, byValues_ ? BST_CHECKED : BST_UNCHECKED, 0);
+    ::SendMessageW(::GetDlgItem(m_hWnd, 297), BM_SETCHECK, byValues_ ? BST_UNCHECKED : BST_CHECKED, 0);
+    if (refill) {
+      ::EnableWindow(::GetDlgItem(m_hWnd, 253), !byValues_);
+      ::EnableWindow(::GetDlgItem(m_hWnd, 254), !byValues_);
+      from_.SendMessage(EM_SETREADONLY, !byValues_);
+      to_.SendMessage(EM_SETREADONLY, !byValues_);
+      const int last = byValues_ ? 100 : std::max(0, static_cast<int>(items_.size()) - 1);
+      if (byValues_) {
+        from_.SetLimits(min_, max_);
+        to_.SetLimits(min_, max_);
+      }
+      for (int id : {257, 259}) {
+        ::SendMessageW(::GetDlgItem(m_hWnd, id), TBM_SETRANGEMIN, FALSE, 0);
+        ::SendMessageW(::GetDlgItem(m_hWnd, id), TBM_SETRANGEMAX, TRUE, last);
+      }
+      SetPos(257, 0);
+      SetPos(259, last);
+      HWND combo = ::GetDlgItem(m_hWnd, 255);
+      ::SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+      if (byValues_ || timeDependent_)
+        ::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(LoadModuleString(203).GetString()));
+      if (!byValues_)
+        ::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(LoadModuleString(204).GetString()));
+      ::SendMessageW(combo, CB_SETCURSEL, 0, 0);
+    }
+    const int from = Pos(257), to = Pos(259);
+    const int sel = static_cast<int>(::SendMessageW(::GetDlgItem(m_hWnd, 255), CB_GETCURSEL, 0, 0));
+    auto at = [&](int i) { return items_.empty() ? std::pair<double, int>{0, 0} : items_[static_cast<std::size_t>(std::clamp<int>(i, 0, static_cast<int>(items_.size()) - 1))]; };
+    if (timeDependent_ && sel == 0) {
+      if (byValues_) {
+        from_.SetValue(from / 100.0 * std::fabs(max_ - min_) + min_);
+        to_.SetValue(to / 100.0 * std::fabs(max_ - min_) + min_);
+      } else {
+        from_.SetLimits(-1e308, 1e308);
+        to_.SetLimits(-1e308, 1e308);
+        from_.SetValue(at(from).first);
+        to_.SetValue(at(to).first);
+      }
+    } else if (!byValues_) {
+      from_.SetLimits(-1e308, 1e308);
+      to_.SetLimits(-1e308, 1e308);
+      from_.SetValue(at(from).second);
+      to_.SetValue(at(to).second);
+    }
+  }
+  NumericEdit from_, to_;
+  std::vector<std::pair<double, int>> items_;
+  double min_ = 0, max_ = 0;
+  bool hasItems_ = false, hasRange_ = false, timeDependent_ = false, byValues_ = false;
 };
 
 }  // namespace

@@ -70,5 +70,38 @@ TEST_F(WizardTest, FinishAppliesTheSetUpAndCancelLeavesTheAnimation) {
   EXPECT_EQ(animation->GetDuration(), 4000);
 }
 
+TEST_F(WizardTest, TheRangePageKeepsItsSlidersOrdered) {
+  ASSERT_TRUE(Open());
+  ui::test::Modal().ExpectDialog(L"Animation Wizard").Do([](ui::test::DialogDriver& d) {
+    auto page = [&](int control) {
+      for (HWND w = ::GetWindow(d.hwnd(), GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT))
+        if (::IsWindowVisible(w) && ::GetDlgItem(w, control)) return w;
+      return static_cast<HWND>(nullptr);
+    };
+    d.Click(12324);  // the camera page
+    d.Click(12324);  // the results page
+    HWND results = page(213);
+    ASSERT_TRUE(results);
+    ::SendMessageW(::GetDlgItem(results, 213), BM_CLICK, 0, 0);
+    d.Click(12324);  // the range page
+    HWND range = page(257);
+    ASSERT_TRUE(range);
+    ::SendMessageW(::GetDlgItem(range, 297), BM_CLICK, 0, 0);  // by saved items
+    HWND from = ::GetDlgItem(range, 257), to = ::GetDlgItem(range, 259);
+    EXPECT_EQ(::SendMessageW(to, TBM_GETRANGEMAX, 0, 0), 2);  // three saved items
+    ::SendMessageW(to, TBM_SETPOS, TRUE, 1);
+    ::SendMessageW(range, WM_HSCROLL, SB_THUMBTRACK, reinterpret_cast<LPARAM>(to));
+    ::SendMessageW(from, TBM_SETPOS, TRUE, 2);
+    ::SendMessageW(range, WM_HSCROLL, SB_THUMBTRACK, reinterpret_cast<LPARAM>(from));
+    EXPECT_EQ(::SendMessageW(to, TBM_GETPOS, 0, 0), 2);  // dragged along
+    wchar_t text[32] = {};
+    ::GetDlgItemTextW(range, 294, text, 32);
+    EXPECT_EQ(std::wstring(text), L"10");  // the item's time
+    d.Click(12325);
+  });
+  Def()->TreeFrame()->SendMessage(WM_COMMAND, ID_WIZARD, 0);
+  ui::test::Modal().VerifyAndReset();
+}
+
 }  // namespace
 }  // namespace motiqa::testing

@@ -285,8 +285,9 @@ class IZNQPostDoc : public virtual IZNQUnknown {
   /// Whether the results are time dependent, and their time range.
   virtual bool IsTimeDependent() = 0;
   virtual bool GetTimeRange(double& low, double& high) = 0;
-  /// The saved results items of kind 1.
+  /// The saved results items of kind 1: their count, and each one's time and number.
   virtual int GetSavedItemCount() = 0;
+  virtual std::vector<std::pair<double, int>> GetSavedItems() = 0;
   /// Ops 93, 3, 17: the view's settings; empty without a view.
   virtual boost::shared_ptr<IZNQViewSettings> GetViewSettings() = 0;
   /// Ops 243, 58, 59, 80 and 81: the animation session of the view and its limits.

@@ -171,6 +171,7 @@ class Document : public IZNQPostDoc, public boost::enable_shared_from_this<Docum
     return true;
   }
   int GetSavedItemCount() override { return 3; }
+  std::vector<std::pair<double, int>> GetSavedItems() override { return {{0.0, 100}, {5.0, 200}, {10.0, 300}}; }
   boost::shared_ptr<IZNQViewSettings> GetViewSettings() override {
     if (!view) view = boost::make_shared<ViewSettings>();
     return view;
