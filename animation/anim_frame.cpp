@@ -344,8 +344,12 @@ void CAnimationFrame::OnClose() {
 }
 
 void CAnimationFrame::OnHelp() {
-  const char* topic = !plot_ ? "hlp_record_video" : fullMode_ ? "hlp_anim_full_mode" : "hlp_anim_min_mode";
-  platform::WriteProductLog(0, std::string("help topic ") + topic);
+  if (!plot_)
+    ShowHelpTopic(11101, L"hlp_record_video");
+  else if (fullMode_)
+    ShowHelpTopic(9550, L"hlp_anim_full_mode");
+  else
+    ShowHelpTopic(9551, L"hlp_anim_min_mode");
 }
 
 void CAnimationFrame::OnOpenOutputFolder() {

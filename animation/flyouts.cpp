@@ -6,6 +6,7 @@
 #include "animation/cp_view.h"
 #include "animation/motiqa_app.h"
 #include "platform/base/product_log.h"
+#include "platform/base/text.h"
 
 namespace motiqa {
 namespace {
@@ -102,7 +103,7 @@ void CRoundRectDlg::PostNcDestroy() {
 LRESULT CRoundRectDlg::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_HELP || (msg == WM_COMMAND && LOWORD(wp) == 9)) {
     ShowHelp();
-    if (helpTopic) platform::WriteProductLog(0, std::string("help topic ") + helpTopic);
+    if (helpTopic) ShowHelpTopic(0, platform::FromUtf8(helpTopic));
     return TRUE;
   }
   if (msg == WM_CLOSE) {

@@ -11,6 +11,7 @@
 #include "animation/anim_frame.h"
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
+#include "platform/core/product_functions.h"
 #include "platform/gdi/gdiplus.h"
 #include "platform/host/znq_res.h"
 #include "platform/runtime/main_thread.h"
@@ -208,6 +209,14 @@ void ScheduleCommandUIUpdate(CAnimationFrame* issuer) {
           w->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, FALSE);
       },
       400);
+}
+
+void ShowHelpTopic(std::uint64_t id, const std::wstring& topic) {
+  if (auto* product = platform::core::GetProductDependentFunctionsInterface()) {
+    product->ShowHelp(id, topic);
+    return;
+  }
+  platform::WriteProductLog(1, L"help topic " + topic + L": the product offers no help");
 }
 
 bool InstallKeyboardHook() {

@@ -81,6 +81,10 @@ std::vector<std::uint8_t> LoadNamedPng(const wchar_t* name, int size);
 /// given (the panel whose command ran), else the module's active frame's.
 void ScheduleCommandUIUpdate(CAnimationFrame* issuer = nullptr);
 
+/// Opens a help topic (its number and name) through the product's help; logged when the product
+/// offers none.
+void ShowHelpTopic(std::uint64_t id, const std::wstring& topic);
+
 /// Installs the keyboard hook through the platform's window-API object; true with a holder.
 bool InstallKeyboardHook();
 void ReleaseKeyboardHook();

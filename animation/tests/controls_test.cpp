@@ -5,6 +5,7 @@
 #include "animation/multi_slider.h"
 #include "animation/save_settings.h"
 #include "animation/tests/editor_fixture.h"
+#include "platform/core/product_functions.h"
 
 namespace motiqa::testing {
 namespace {
@@ -254,6 +255,32 @@ TEST_F(ControlsTest, AMarkersExactValueIsTypedAndChecked) {
   ui::test::Advance(1);
   EXPECT_EQ(slider.Hint().showCount, shown + 1);
   slider.DestroyWindow();
+}
+
+class HelpProduct : public platform::core::IZNQProductDependentFunctions {
+ public:
+  long GetModulePath(const std::wstring&, std::wstring&) override { return 1; }
+  std::wstring InstallationFolder() override { return L""; }
+  std::wstring BinFolder() override { return L""; }
+  std::wstring VersionText() override { return L""; }
+  std::wstring ProductName() override { return L"Tarnwell"; }
+  void ShowHelp(std::uint64_t id, const std::wstring& name) override { shown.emplace_back(id, name); }
+  bool GetProductVariant(int&) override { return false; }
+  long GetRegistryKey(std::wstring&) override { return 1; }
+  std::vector<std::pair<std::uint64_t, std::wstring>> shown;
+};
+
+TEST_F(ControlsTest, HelpOpensTheTopicOfTheMode) {
+  HelpProduct product;
+  auto* previous = platform::core::SetProductDependentFunctionsInterface(&product);
+  ASSERT_TRUE(Open(false));
+  Input::Click(Input::At(::GetDlgItem(frame->Toolbar().m_hWnd, ID_HELP_TOPIC), 5, 5));
+  frame->OnToggleFullMode();
+  ::SendMessageW(::GetParent(frame->m_hWnd), WM_HELP, 0, 0);  // F1 on the control
+  platform::core::SetProductDependentFunctionsInterface(previous);
+  ASSERT_EQ(product.shown.size(), 2u);
+  EXPECT_EQ(product.shown[0], (std::pair<std::uint64_t, std::wstring>{9551, L"hlp_anim_min_mode"}));
+  EXPECT_EQ(product.shown[1], (std::pair<std::uint64_t, std::wstring>{9550, L"hlp_anim_full_mode"}));
 }
 
 TEST(WorkArea, TheHostWindowIsMovedBackOntoTheScreen) {
