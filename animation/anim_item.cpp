@@ -31,10 +31,9 @@ CAnimationItem::CAnimationItem(const boost::shared_ptr<IZNQAnimationPlot>& plot,
   } else if (kind_ == kFeature) {
     // A group node is named by its title, which no feature carries: it takes no key frames.
     available_ = 0;
+    ZNQFeatureInfo found;
     if (auto doc = plot_ ? plot_->GetDocument() : nullptr)
-      for (int type : {176, 79, 81, 87, 89, 107, 83, 102, 161})
-        for (const auto& f : doc->GetFeatures(type))
-          if (f.name.str() == name_.GetString()) available_ = 1;
+      available_ = doc->FindFeature(CZNQString(name_.GetString()), found) ? 1 : 0;
   }
   if (RowCaptionFormat().IsEmpty()) RowCaptionFormat() = LoadModuleString(250);
 }
@@ -139,8 +138,12 @@ int CAnimationItem::CanEditControlPoint(CAnimationCP* cp) const {
   if (!plot_ || plot_->IsPlaying() || plot_->IsRecording()) return 0;
   switch (kind_) {
     case kRoot: {
-      auto doc = plot_->GetDocument();
-      return doc && (doc->IsTimeDependent() || doc->GetSavedItemCount() > 1);
+      // Editable when the results have features of type 4 or 13, else more than one saved item.
+      auto doc = timeline_ ? timeline_->Document() : nullptr;
+      if (!doc) doc = plot_->GetDocument();
+      if (!doc) return 0;
+      if (!doc->GetFeatures(4).empty() || !doc->GetFeatures(13).empty()) return 1;
+      return doc->GetObjectCount(1) > 1;
     }
     case kModel: return 0;
     case kComponent: return plot_->GetComponentState(name_.GetString()) == 10;

@@ -15,6 +15,7 @@
 #include "platform/gdi/gdiplus.h"
 #include "platform/host/znq_res.h"
 #include "platform/runtime/main_thread.h"
+#include "platform/system/system.h"
 #include "platform/winapi/module.h"
 
 extern char** environ;
@@ -112,14 +113,23 @@ bool CMotiqaApp::BeginResourceScope() {
   if (++depth_ > 1) return true;
   if (!saved_) saved_ = mfc::AfxGetResourceHandle();
   if (!resources_) {
-    resources_ = ::LoadLibraryExW(L"Motiqa_res.dll", nullptr, 0);
+    const std::wstring path = ResourceLibraryPath();
+    resources_ = ::LoadLibraryExW(path.c_str(), nullptr, 0);
     if (!resources_) {
-      ::MessageBoxW(nullptr, L"Can't Load Motiqa_res.dll", m_pszAppName.GetString(), MB_OK);
+      ::MessageBoxW(nullptr, (L"Can't Load " + path).c_str(), m_pszAppName.GetString(), MB_OK);
       resources_ = m_hInstance ? m_hInstance : mfc::AfxGetInstanceHandle();
     }
   }
   mfc::AfxSetResourceHandle(resources_);
   return resources_ != nullptr;
+}
+
+std::wstring CMotiqaApp::ResourceLibraryPath() const {
+  if (!resourcePath_.empty()) return resourcePath_;
+  // The resource libraries are installed beside the module that uses them.
+  const std::wstring self = platform::ModulePathOfAddress(reinterpret_cast<const void*>(&MessageHookProc));
+  const auto slash = self.find_last_of(L"/\\");
+  return (slash == std::wstring::npos ? std::wstring() : self.substr(0, slash + 1)) + L"Motiqa_res.dll";
 }
 
 bool CMotiqaApp::EndResourceScope() {

@@ -44,6 +44,9 @@ class CMotiqaApp : public mfc::CWinApp {
   bool EndResourceScope();
   int ScopeDepth() const { return depth_; }
   HINSTANCE ResourceLibrary() const { return resources_; }
+  /// The full path the resource library is loaded from (settable, for a library elsewhere).
+  std::wstring ResourceLibraryPath() const;
+  void SetResourceLibraryPath(std::wstring path) { resourcePath_ = std::move(path); }
 
   CAnimationFrame* activeFrame = nullptr;
   HWND timelineWindow = nullptr;
@@ -55,6 +58,7 @@ class CMotiqaApp : public mfc::CWinApp {
   HINSTANCE saved_ = nullptr;
   HINSTANCE resources_ = nullptr;
   int depth_ = 0;
+  std::wstring resourcePath_;
   HHOOK messageHook_ = nullptr;
 };
 

@@ -158,8 +158,11 @@ void CAnimationTreeView::ShowMenu(POINT p) {
   const bool icons = TreeIconsWanted();
   if (item->Kind() == kModel)
     lastMenu_.push_back({LoadModuleString(222), icons ? L"IDB_A_LOCK" : L"", 1234, plot_->IsModelLocked()});
-  else if (item->Kind() == kFeature && item->IsAvailable())
-    lastMenu_.push_back({LoadModuleString(219), icons ? L"IDB_A_EDIT" : L"", 1235, false});
+  else if (item->Kind() == kFeature && doc_) {
+    ZNQFeatureInfo f;
+    if (doc_->FindFeature(CZNQString(item->Name().GetString()), f) && doc_->CanEditFeature(f.type, f.name))
+      lastMenu_.push_back({LoadModuleString(219), icons ? L"IDB_A_EDIT" : L"", 1235, false});
+  }
   if (lastMenu_.empty()) return;
   HMENU menu = ::CreatePopupMenu();
   for (const Entry& e : lastMenu_)
@@ -192,9 +195,7 @@ BOOL CAnimationTreeView::OnCommand(WPARAM wp, LPARAM lp) {
     case 1234:
       if (plot_) plot_->SetModelLocked(!plot_->IsModelLocked());
       break;
-    case 1235:
-      if (ItemOf(hot_)) platform::WriteProductLog(0, std::wstring(L"edit feature ") + ItemOf(hot_)->Name().GetString());
-      break;
+    case 1235: EditFeature(false); break;
     case ID_WIZARD: RunWizard(); break;
     default: break;
   }
@@ -241,11 +242,26 @@ void CAnimationTreeView::PaintBackground(HDC dc, const RECT& r) {
   }
 }
 
+void CAnimationTreeView::EditFeature(bool doubleClick) {
+  CAnimationItem* item = ItemOf(hot_);
+  if (!item || item->Kind() != kFeature || !doc_) return;
+  ZNQFeatureInfo f;
+  if (!doc_->FindFeature(CZNQString(item->Name().GetString()), f)) return;
+  if (!doubleClick) ::ReleaseCapture();
+  if (!doubleClick || doc_->CanEditFeature(f.type, f.name)) doc_->PrepareFeatureEdit(f.type, f.name, 0);
+  doc_->OpenFeatureEditor(f.name, false, true);
+}
+
 LRESULT CAnimationTreeView::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
   const POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
   switch (msg) {
     case WM_MOUSEMOVE: OnMouseMoveTree(p); break;
     case WM_RBUTTONDOWN: ShowMenu(p); break;
+    case WM_LBUTTONDBLCLK: {
+      const LRESULT r = mfc::CWnd::WindowProc(msg, wp, lp);
+      if (plot_ && !plot_->IsPlaying() && !plot_->IsRecording()) EditFeature(true);
+      return r;
+    }
     case WM_KEYDOWN:
       if (wp == VK_DELETE)
         if (CAnimationItem* item = ItemOf(hot_)) item->ForwardDeleteKey();

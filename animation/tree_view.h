@@ -48,6 +48,8 @@ class CAnimationTreeView : public mfc::CWnd {
  private:
   void OnMouseMoveTree(POINT p);
   void ShowMenu(POINT p);
+  /// Opens the hot feature's editor (command 1235 or a double click on its node).
+  void EditFeature(bool doubleClick);
   void PaintBackground(HDC dc, const RECT& r);
   HIMAGELIST images_ = nullptr;
   std::map<std::wstring, int> indexCache_;

@@ -157,5 +157,40 @@ TEST_F(EditorTest, TheTimelineLengthensTo110PercentAndScrolls) {
   EXPECT_EQ(view->ScrollPos(), before + 9);
 }
 
+TEST_F(EditorTest, AFeaturesEditorOpensFromItsMenuAndByDoubleClick) {
+  ASSERT_TRUE(Open());
+  CAnimationTreeView* tree = Def()->TreeFrame()->GetTreeView();
+  auto nodeCentre = [&](const wchar_t* name) {
+    RECT r = NodeRectRequest(ItemNamed(name)->GetTreeItem());
+    tree->SendMessage(TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r));
+    return ui::test::Input::At(tree->m_hWnd, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  };
+  // A feature found in the document takes key frames; the root is editable over saved items.
+  EXPECT_TRUE(ItemNamed(L"CutPlot1")->IsAvailable());
+  EXPECT_TRUE(ItemNamed(L"Heat-up")->CanEditControlPoint(PointsOf(L"Heat-up")[0]));
+  auto doc = animation->GetDocument();
+  const POINT cut = nodeCentre(L"CutPlot1");
+  ui::test::Input::Move(cut);
+  ui::test::Modal().ExpectMenu().Choose(1235);
+  ui::test::Input::RightClick(cut);
+  ui::test::Modal().VerifyAndReset();
+  ASSERT_EQ(tree->LastMenu().size(), 1u);
+  int prepared = 0;
+  EXPECT_EQ(standin::animation::OpenedFeatureEditors(doc, &prepared), std::vector<std::wstring>({L"CutPlot1"}));
+  EXPECT_EQ(prepared, 1);
+  // A double click on a component's node opens nothing; on the feature's node its editor again.
+  ui::test::Advance(1000);
+  const POINT fins = nodeCentre(L"Fins");
+  ui::test::Input::Move(fins);
+  ui::test::Input::DoubleClick(fins);
+  EXPECT_EQ(standin::animation::OpenedFeatureEditors(doc).size(), 1u);
+  ui::test::Advance(1000);
+  ui::test::Input::Move(cut);
+  ui::test::Input::DoubleClick(cut);
+  EXPECT_EQ(standin::animation::OpenedFeatureEditors(doc, &prepared),
+            std::vector<std::wstring>({L"CutPlot1", L"CutPlot1"}));
+  EXPECT_EQ(prepared, 2);
+}
+
 }  // namespace
 }  // namespace motiqa::testing

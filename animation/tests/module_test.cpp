@@ -103,5 +103,52 @@ TEST_F(WizardTest, TheRangePageKeepsItsSlidersOrdered) {
   ui::test::Modal().VerifyAndReset();
 }
 
+TEST(ResourceScope, AMissingLibraryIsNamedByItsFullPathOnce) {
+  // The module's own library sits beside it, named by an absolute path.
+  const std::wstring own = CMotiqaApp::Get().ResourceLibraryPath();
+  EXPECT_EQ(own.front(), L'/');
+  EXPECT_EQ(own.substr(own.size() - 14), L"Motiqa_res.dll");
+  mfc::ModuleState* state = mfc::AfxGetStaticModuleState();
+  mfc::CWinApp* current = state->m_pCurrentWinApp;
+  {
+    CMotiqaApp app;
+    app.SetResourceLibraryPath(L"/nonexistent-motiqa/lang/Motiqa_res.dll");
+    ui::test::Modal().ExpectMessageBox(L"Can't Load /nonexistent-motiqa/lang/Motiqa_res.dll");
+    EXPECT_TRUE(app.BeginResourceScope());
+    ui::test::Modal().VerifyAndReset();
+    EXPECT_TRUE(app.EndResourceScope());
+    EXPECT_TRUE(app.BeginResourceScope());  // a second scope shows nothing (an unscripted box fails)
+    EXPECT_TRUE(app.EndResourceScope());
+  }
+  state->m_pCurrentWinApp = current;
+}
+
+TEST_F(EditorTest, TheMessageHookSendsDeleteToTheFocusedTimelineOnly) {
+  CMotiqaApp& app = CMotiqaApp::Get();
+  app.InitInstance();  // installs the hooks on this thread
+  ASSERT_TRUE(Open());
+  for (CAnimationItem* item : Def()->Items()) item->Expand(true);
+  Paint();
+  CAnimationCPView* view = Timeline();
+  auto fins = PointsOf(L"Fins");
+  const POINT c = Centre(fins[0]);
+  ui::test::Input::Move(ui::test::Input::At(view->m_hWnd, c.x, c.y));
+  ui::test::Input::Click(ui::test::Input::At(view->m_hWnd, c.x, c.y));
+  ASSERT_EQ(view->Selection().size(), 1u);
+  HWND elsewhere = frame->Toolbar().m_hWnd;
+  // Focus elsewhere: a Delete queued for another window is not redirected.
+  ::SetFocus(elsewhere);
+  ::PostMessageW(elsewhere, WM_KEYDOWN, VK_DELETE, 0);
+  ui::test::Pump();
+  EXPECT_EQ(PointsOf(L"Fins").size(), 2u);
+  // The timeline focused: the same Delete, queued for the toolbar (as the host's accelerators
+  // would take it), reaches the timeline and removes the selected key frame.
+  ::SetFocus(view->m_hWnd);
+  ::PostMessageW(elsewhere, WM_KEYDOWN, VK_DELETE, 0);
+  ui::test::Pump();
+  EXPECT_EQ(PointsOf(L"Fins").size(), 1u);
+  app.ExitInstance();
+}
+
 }  // namespace
 }  // namespace motiqa::testing

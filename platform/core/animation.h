@@ -298,6 +298,17 @@ class IZNQPostDoc : public virtual IZNQUnknown {
   virtual void PopViewLimits(int a, int b) = 0;
   /// Op 54: the animation is finished and handed back.
   virtual void TakeAnimation(const boost::shared_ptr<IZNQAnimationPlot>& plot) = 0;
+  /// Ops 93, 9 then container op 0: the feature of that name, of any type; false when none.
+  virtual bool FindFeature(const CZNQString& name, ZNQFeatureInfo& found) = 0;
+  /// Op 48 then that object's op 3: the count of the document's object of that number; -1 when
+  /// the document has no such object.
+  virtual int GetObjectCount(int number) = 0;
+  /// Op 183: whether the feature of that type code and name may be edited now.
+  virtual bool CanEditFeature(int type, const CZNQString& name) = 0;
+  /// Op 180: prepares the editing of the feature (the returned object is dropped at once).
+  virtual void PrepareFeatureEdit(int type, const CZNQString& name, int flag) = 0;
+  /// Op 62: opens the editor of the results feature.
+  virtual void OpenFeatureEditor(const CZNQString& name, bool first, bool second) = 0;
 };
 
 /// The animation plot.

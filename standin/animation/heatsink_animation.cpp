@@ -183,6 +183,26 @@ class Document : public IZNQPostDoc, public boost::enable_shared_from_this<Docum
   void PopViewLimits(int, int) override { --limits; }
   void TakeAnimation(const boost::shared_ptr<IZNQAnimationPlot>&) override { ++taken; }
   void SetViewTime(int ms) override { viewTime = ms; }
+  bool FindFeature(const CZNQString& name, ZNQFeatureInfo& found) override {
+    for (auto& f : features)
+      if (f.name.str() == name.str()) {
+        found = f;
+        return true;
+      }
+    return false;
+  }
+  // Object 1 holds the saved results items.
+  int GetObjectCount(int number) override { return number == 1 ? GetSavedItemCount() : -1; }
+  bool CanEditFeature(int type, const CZNQString& name) override {
+    ZNQFeatureInfo f;
+    return FindFeature(name, f) && f.type == type;
+  }
+  void PrepareFeatureEdit(int type, const CZNQString& name, int) override {
+    if (CanEditFeature(type, name)) ++editPreparations;
+  }
+  void OpenFeatureEditor(const CZNQString& name, bool, bool) override { openedEditors.push_back(name.str()); }
+  int editPreparations = 0;
+  std::vector<std::wstring> openedEditors;
   boost::shared_ptr<ViewSettings> view;
   int sessions = 0, limits = 0, taken = 0;
   bool animationMode = false;
@@ -580,5 +600,11 @@ boost::shared_ptr<HeatsinkAnimation> MakeHeatsinkAnimation(bool particleStudy) {
 }
 
 boost::shared_ptr<IZNQPostDoc> MakeHeatsinkDocument() { return boost::make_shared<Document>(false); }
+
+std::vector<std::wstring> OpenedFeatureEditors(const boost::shared_ptr<IZNQPostDoc>& doc, int* preparations) {
+  auto* d = dynamic_cast<Document*>(doc.get());
+  if (preparations) *preparations = d ? d->editPreparations : 0;
+  return d ? d->openedEditors : std::vector<std::wstring>();
+}
 
 }  // namespace standin::animation

@@ -176,6 +176,9 @@ class HeatsinkDocument;
 boost::shared_ptr<HeatsinkAnimation> MakeHeatsinkAnimation(bool particleStudy = true);
 /// Makes a results document alone (the record-only set-up), with its recorder.
 boost::shared_ptr<IZNQPostDoc> MakeHeatsinkDocument();
+/// The features whose editors the stand-in document was asked to open, in order, and how many
+/// edit preparations it took (for tests of the feature tree's edit command).
+std::vector<std::wstring> OpenedFeatureEditors(const boost::shared_ptr<IZNQPostDoc>& doc, int* preparations = nullptr);
 
 class HeatsinkAnimation : public IZNQAnimationPlot, public boost::enable_shared_from_this<HeatsinkAnimation> {
  public:
