@@ -262,7 +262,7 @@ void CAnimationCPView::OnRButtonDown(UINT, POINT p) {
 BOOL CAnimationCPView::OnSetCursor() {
   markerDrag_ = 0;
   if (current_) {
-    ::SetCursor(::LoadCursorW(nullptr, CtrlDown() ? IDC_CROSS : current_->IsBarHit() ? IDC_SIZEWE : IDC_HAND));
+    ::SetCursor(LoadModuleCursor(CtrlDown() ? kCursorCopy : current_->IsBarHit() ? kCursorBar : kCursorMove));
     return TRUE;
   }
   RECT band{};
@@ -280,7 +280,7 @@ BOOL CAnimationCPView::OnSetCursor() {
 void CAnimationCPView::OnKey(UINT msg, UINT vk) {
   if (msg == WM_KEYDOWN && vk == VK_DELETE) SendMessage(WM_COMMAND, ID_CP_REMOVE, 0);
   if (vk == VK_CONTROL && !selection_.empty())
-    ::SetCursor(::LoadCursorW(nullptr, msg == WM_KEYDOWN ? IDC_CROSS : IDC_ARROW));
+    ::SetCursor(msg == WM_KEYDOWN ? LoadModuleCursor(kCursorCopy) : ::LoadCursorW(nullptr, IDC_ARROW));
 }
 
 BOOL CAnimationCPView::OnCommand(WPARAM wp, LPARAM lp) {

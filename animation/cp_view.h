@@ -26,6 +26,9 @@ enum : UINT {
   ID_CP_ADD = 12350, ID_CP_PROPERTIES = 12351, ID_CP_SUPPRESS = 12352,
 };
 
+/// The timeline's cursors in the resource library: over a key frame, with Ctrl down, over a bar.
+enum : UINT { kCursorMove = 210, kCursorCopy = 211, kCursorBar = 235 };
+
 /// The drag timer: a 200 ms window timer (id 7) while a key frame is pressed.
 class CDragTimer {
  public:

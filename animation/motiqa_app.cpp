@@ -151,6 +151,11 @@ mfc::CString LoadModuleString(UINT id) {
   return mfc::CString(buf, n > 0 ? n : 0);
 }
 
+HCURSOR LoadModuleCursor(UINT id) {
+  ResourceScope scope;
+  return ::LoadCursorW(mfc::AfxGetResourceHandle(), MAKEINTRESOURCEW(id));
+}
+
 std::vector<std::uint8_t> LoadNamedPng(const wchar_t* name, int size) {
   std::vector<std::uint8_t> out;
   if (!name || !*name) return out;

@@ -74,6 +74,10 @@ class ResourceScope {
 };
 /// A string of the resource library.
 mfc::CString LoadModuleString(UINT id);
+/// A cursor of the resource library by number (inside the resource scope); null when missing.
+HCURSOR LoadModuleCursor(UINT id);
+/// The vertical split-bar cursor of the resource chain.
+constexpr UINT kCursorSplitBar = 30981;
 
 /// A bitmap of the product's look by name, on a white background; null (after one "Can't load
 /// bitmap" message for the name) when it cannot be loaded, null silently without a look.

@@ -174,6 +174,14 @@ LRESULT CMotiqaCtrl::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
       if (!frame_ || !frame_->m_hWnd) return FALSE;
       frame_->SendMessage(WM_COMMAND, ID_HELP_TOPIC, 0);
       return TRUE;
+    case WM_SETCURSOR:
+      // The control's top edge is the bar the panel is resized by.
+      if (LOWORD(lp) == HTTOP)
+        if (HCURSOR split = LoadModuleCursor(kCursorSplitBar)) {
+          ::SetCursor(split);
+          return TRUE;
+        }
+      break;
     case WM_DESTROY: frame_ = nullptr; break;
     default: break;
   }

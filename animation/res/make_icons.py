@@ -95,3 +95,20 @@ for name, shapes in sorted(ICONS.items()):
         png(os.path.join(HERE, rel), size, draw(shapes, size))
         entries.append({'name': name + suffix, 'type': 'PNG', 'png': rel})
 json.dump(entries, open(os.path.join(HERE, 'bitmaps.json'), 'w'), indent=1)
+
+# The view's cursors, 32 pixels: moving key frames, copying them (Ctrl), moving an interval's
+# bar, removing a slider's marker, and the vertical split bar.
+ARROW = ('poly', [(.05, .05), (.05, .6), (.18, .48), (.28, .7), (.35, .66), (.26, .45), (.42, .45)], K)
+CURSORS = {
+ 210: ('cur_move', [ARROW, ('line', .55, .75, .95, .75, .06, K), ('line', .75, .55, .75, .95, .06, K)]),
+ 211: ('cur_copy', [ARROW, ('rect', .55, .55, .95, .95, W), ('line', .62, .75, .88, .75, .08, G), ('line', .75, .62, .75, .88, .08, G)]),
+ 235: ('cur_bar', [('line', .1, .5, .9, .5, .07, K), ('poly', [(.02, .5), (.2, .35), (.2, .65)], K), ('poly', [(.98, .5), (.8, .35), (.8, .65)], K)]),
+ 234: ('cur_remove', [ARROW, ('line', .58, .58, .92, .92, .09, R), ('line', .92, .58, .58, .92, .09, R)]),
+ 30981: ('cur_split_v', [('rect', .1, .44, .9, .56, K), ('poly', [(.5, .02), (.35, .22), (.65, .22)], K), ('poly', [(.5, .98), (.35, .78), (.65, .78)], K), ('line', .5, .2, .5, .44, .06, K), ('line', .5, .56, .5, .8, .06, K)]),
+}
+cursors = []
+for cid, (name, shapes) in sorted(CURSORS.items()):
+    rel = 'png/%s.png' % name
+    png(os.path.join(HERE, rel), 32, draw(shapes, 32))
+    cursors.append({'id': cid, 'png': rel})
+json.dump(cursors, open(os.path.join(HERE, 'cursors.json'), 'w'), indent=1)

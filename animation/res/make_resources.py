@@ -97,5 +97,6 @@ D = [
                              check(300, "Transparent colour", (4, 58, 90, 10)), button(302, "", (100, 56, 30, 14))], child=True),
 ]
 bitmaps = json.load(open(os.path.join(HERE, 'bitmaps.json')))
-res = {"strings": {str(k): v for k, v in sorted(S.items())}, "dialogs": D, "bitmaps": bitmaps}
+cursors = json.load(open(os.path.join(HERE, 'cursors.json')))
+res = {"strings": {str(k): v for k, v in sorted(S.items())}, "dialogs": D, "bitmaps": bitmaps, "cursors": cursors}
 json.dump(res, open(os.path.join(HERE, 'resource.json'), 'w'), indent=1)

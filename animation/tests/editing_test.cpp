@@ -253,5 +253,41 @@ TEST_F(EditingTest, DraggingPastTheRightEdgeScrolls) {
   ui::test::Pump();
 }
 
+TEST_F(EditingTest, TheCursorsComeFromTheResourceLibrary) {
+  OpenExpanded();
+  HINSTANCE library = nullptr;
+  {
+    ResourceScope scope;
+    library = mfc::AfxGetResourceHandle();
+  }
+  auto cursor = [&](UINT id) { return ::LoadCursorW(library, MAKEINTRESOURCEW(id)); };
+  ASSERT_TRUE(cursor(kCursorMove) && cursor(kCursorCopy) && cursor(kCursorBar));
+  auto fins = PointsOf(L"Fins");
+  const POINT a = Centre(fins[0]), b = Centre(fins[1]);
+  // Over a key frame: the move cursor; with Ctrl down: the copy cursor; over a bar: the bar's.
+  // (The first move makes the row hot, the second the key frame current; the cursor is asked
+  // for before a move is handled, so the third shows it.)
+  MoveTo(a);
+  MoveTo(POINT{a.x + 1, a.y});
+  MoveTo(a);
+  EXPECT_EQ(::GetCursor(), cursor(kCursorMove));
+  platform::winapi::InjectKey(VK_CONTROL, true);
+  MoveTo(POINT{a.x, a.y});
+  EXPECT_EQ(::GetCursor(), cursor(kCursorCopy));
+  platform::winapi::InjectKey(VK_CONTROL, false);
+  const POINT bar{(a.x + b.x) / 2, a.y};
+  MoveTo(bar);
+  Input::Click(Screen(bar));
+  MoveTo(POINT{bar.x + 1, bar.y});
+  EXPECT_EQ(::GetCursor(), cursor(kCursorBar));
+  // The control's top edge shows the split bar's cursor.
+  HWND control = ::GetParent(frame->m_hWnd);
+  ASSERT_TRUE(dynamic_cast<CMotiqaCtrl*>(mfc::CWnd::FromHandlePermanent(control)));
+  ::SendMessageW(control, WM_SETCURSOR, reinterpret_cast<WPARAM>(control), MAKELPARAM(HTTOP, WM_MOUSEMOVE));
+  EXPECT_EQ(::GetCursor(), cursor(kCursorSplitBar));
+  ::SendMessageW(control, WM_SETCURSOR, reinterpret_cast<WPARAM>(control), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  EXPECT_NE(::GetCursor(), cursor(kCursorSplitBar));
+}
+
 }  // namespace
 }  // namespace motiqa::testing
