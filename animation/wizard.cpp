@@ -29,9 +29,21 @@ UINT WizardPath::Prev(UINT page) const {
 
 namespace {
 
+// Pages 1 and 3: text in the time edit that is no number is answered with string 201.
+bool ReportNotANumber(mfc::CWnd* page, WPARAM wp) {
+  if (LOWORD(wp) != 244 || HIWORD(wp) != 1235) return false;
+  ::MessageBoxW(page->m_hWnd, LoadModuleString(201).GetString(), LoadModuleString(202).GetString(),
+                MB_OK | MB_ICONWARNING);
+  return true;
+}
+
 class DurationPage : public CAnimationWizardPage {
  public:
   using CAnimationWizardPage::CAnimationWizardPage;
+  BOOL OnCommand(WPARAM wp, LPARAM lp) override {
+    if (ReportNotANumber(this, wp)) return TRUE;
+    return CAnimationWizardPage::OnCommand(wp, lp);
+  }
   UINT GetNextPageId() override { return 238; }
   UINT GetPrevPageId() override { return 0; }
   BOOL OnInitDialog() override {
@@ -88,6 +100,10 @@ class CameraPathPage : public CAnimationWizardPage {
   BOOL IsApplicable() override { return PathOf(sheet_).cameraChecked; }
   UINT GetNextPageId() override { return PathOf(sheet_).Next(240); }
   UINT GetPrevPageId() override { return 238; }
+  BOOL OnCommand(WPARAM wp, LPARAM lp) override {
+    if (ReportNotANumber(this, wp)) return TRUE;
+    return CAnimationWizardPage::OnCommand(wp, lp);
+  }
   BOOL OnInitDialog() override {
     CAnimationWizardPage::OnInitDialog();
     int choice = 0;

@@ -103,6 +103,38 @@ TEST_F(WizardTest, TheRangePageKeepsItsSlidersOrdered) {
   ui::test::Modal().VerifyAndReset();
 }
 
+TEST_F(WizardTest, TextThatIsNoNumberIsRefusedOnTheDurationAndPathPages) {
+  ASSERT_TRUE(Open());
+  ui::test::Modal().ExpectDialog(L"Animation Wizard").Do([](ui::test::DialogDriver& d) {
+    auto page = [&](int control) {
+      for (HWND w = ::GetWindow(d.hwnd(), GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT))
+        if (::IsWindowVisible(w) && ::GetDlgItem(w, control)) return w;
+      return static_cast<HWND>(nullptr);
+    };
+    HWND first = page(242);
+    ASSERT_TRUE(first);
+    ::SetDlgItemTextW(first, 244, L"four");
+    d.Click(12324);  // refused: the page stays
+    EXPECT_EQ(page(242), first);
+    ::SetDlgItemTextW(first, 244, L"4");
+    d.Click(12324);  // the camera page
+    HWND camera = page(240);
+    ASSERT_TRUE(camera);
+    ::SendMessageW(::GetDlgItem(camera, 240), BM_CLICK, 0, 0);
+    d.Click(12324);  // the camera path page
+    HWND path = page(251);
+    ASSERT_TRUE(path);
+    ::SetDlgItemTextW(path, 244, L"1,5x");
+    d.Click(12324);  // refused again
+    EXPECT_EQ(page(251), path);
+    d.Click(IDCANCEL);
+  });
+  ui::test::Modal().ExpectMessageBox(L"valid number").Answer(IDOK);
+  ui::test::Modal().ExpectMessageBox(L"valid number").Answer(IDOK);
+  Def()->TreeFrame()->SendMessage(WM_COMMAND, ID_WIZARD, 0);
+  ui::test::Modal().VerifyAndReset();
+}
+
 TEST(ResourceScope, AMissingLibraryIsNamedByItsFullPathOnce) {
   // The module's own library sits beside it, named by an absolute path.
   const std::wstring own = CMotiqaApp::Get().ResourceLibraryPath();
