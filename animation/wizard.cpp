@@ -339,6 +339,23 @@ CAnimationWizardSheet::CAnimationWizardSheet(const boost::shared_ptr<IAnimationS
   owned_.push_back(std::make_unique<RangePage>(243, this, data));
   for (auto& page : owned_) AddPage(page.get());
   SetWizardMode();
+  SetHelpButton(true);
+}
+
+BOOL CAnimationWizardSheet::OnCommand(WPARAM wp, LPARAM lp) {
+  if (LOWORD(wp) == IDHELP) {
+    ShowHelpTopic(0, L"hlp_anim_wizard");
+    return TRUE;
+  }
+  return mfc::CPropertySheet::OnCommand(wp, lp);
+}
+
+LRESULT CAnimationWizardSheet::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_HELP) {
+    ShowHelpTopic(0, L"hlp_anim_wizard");
+    return TRUE;
+  }
+  return mfc::CPropertySheet::WindowProc(msg, wp, lp);
 }
 
 CAnimationWizardSheet::~CAnimationWizardSheet() = default;

@@ -40,6 +40,11 @@ class CAnimationWizardSheet : public mfc::CPropertySheet {
   const boost::shared_ptr<IZNQPostDoc>& Document() const { return doc_; }
   CAnimationWizardPage* PageById(UINT id) const;
 
+ protected:
+  /// The Help button and F1 open the wizard's help topic.
+  BOOL OnCommand(WPARAM wp, LPARAM lp) override;
+  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+
  private:
   boost::shared_ptr<IZNQPostDoc> doc_;
   std::vector<std::unique_ptr<CAnimationWizardPage>> owned_;

@@ -5,6 +5,7 @@
 #include "animation/multi_slider.h"
 #include "animation/save_settings.h"
 #include "animation/tests/editor_fixture.h"
+#include "animation/tree_view.h"
 #include "platform/core/product_functions.h"
 
 namespace motiqa::testing {
@@ -281,6 +282,30 @@ TEST_F(ControlsTest, HelpOpensTheTopicOfTheMode) {
   ASSERT_EQ(product.shown.size(), 2u);
   EXPECT_EQ(product.shown[0], (std::pair<std::uint64_t, std::wstring>{9551, L"hlp_anim_min_mode"}));
   EXPECT_EQ(product.shown[1], (std::pair<std::uint64_t, std::wstring>{9550, L"hlp_anim_full_mode"}));
+}
+
+TEST_F(ControlsTest, TheWizardsHelpButtonOpensItsTopic) {
+  HelpProduct product;
+  auto* previous = platform::core::SetProductDependentFunctionsInterface(&product);
+  ASSERT_TRUE(Open());
+  ui::test::Modal().ExpectDialog(L"Animation Wizard").Do([](ui::test::DialogDriver& d) {
+    HWND help = ::GetDlgItem(d.hwnd(), IDHELP);
+    ASSERT_TRUE(help);
+    RECT button{}, client{};
+    ::GetWindowRect(help, &button);
+    ::GetClientRect(d.hwnd(), &client);
+    ::MapWindowPoints(d.hwnd(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+    EXPECT_LE(button.right, client.right);  // whole, inside the sheet
+    d.Click(IDHELP);
+    ::SendMessageW(d.hwnd(), WM_HELP, 0, 0);  // F1
+    d.Click(IDCANCEL);
+  });
+  Def()->TreeFrame()->SendMessage(WM_COMMAND, ID_WIZARD, 0);
+  ui::test::Modal().VerifyAndReset();
+  platform::core::SetProductDependentFunctionsInterface(previous);
+  ASSERT_EQ(product.shown.size(), 2u);
+  EXPECT_EQ(product.shown[0].second, L"hlp_anim_wizard");
+  EXPECT_EQ(product.shown[1].second, L"hlp_anim_wizard");
 }
 
 TEST(WorkArea, TheHostWindowIsMovedBackOntoTheScreen) {
