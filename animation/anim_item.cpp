@@ -256,8 +256,10 @@ BOOL CAnimationItem::SetImage(const wchar_t* bitmapName, const wchar_t* overlayN
 
 void CAnimationItem::EnableOuterFrame(BOOL enable) {
   if (!timeline_ || !timeline_->m_hWnd) return;
+  // The frame above the timeline's frame (the definition frame, past its splitter).
   mfc::CWnd* w = timeline_->GetParent();
-  if (w) w = w->GetParent();  // past the definition frame
+  while (w && !w->IsFrameWnd()) w = w->GetParent();
+  if (w) w = w->GetParent();
   while (w && !w->IsFrameWnd()) w = w->GetParent();
   if (w) w->EnableWindow(enable);
 }

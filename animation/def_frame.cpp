@@ -69,17 +69,22 @@ BOOL CAnimationDefinitionFrame::OnCreateClient(CREATESTRUCTW*, mfc::CCreateConte
   RECT client{};
   GetClientRect(&client);
   const int width = client.right - client.left;
+  if (!splitter_.CreateStatic(this, 1, 2, WS_CHILD | WS_VISIBLE, mfc::AFX_IDW_PANE_FIRST)) return FALSE;
+  splitter_.SetColumnInfo(0, width / 4, 0);
+  splitter_.SetColumnInfo(1, width * 3 / 4, 0);
   treeFrame_ = new CAnimationTreeFrame;
   treeFrame_->SetDefinitionFrame(this);
   treeFrame_->SetAnimationPlot(plot_);
   if (!treeFrame_->Create(nullptr, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
-                          RECT{0, 0, width / 4, client.bottom}, this, nullptr, 0, nullptr)) {
+                          RECT{0, 0, width / 4, client.bottom}, &splitter_, nullptr, 0, nullptr)) {
     treeFrame_ = nullptr;
     return FALSE;
   }
+  ::SetWindowLongPtrW(treeFrame_->m_hWnd, GWLP_ID, splitter_.IdFromRowCol(0, 0));
   if (treeFrame_->GetTreeView()) treeFrame_->GetTreeView()->SetAnimationPlot(plot_);
   timeline_ = new CAnimationCPView;
-  if (!timeline_->CreateView(RECT{width / 4, 0, width, client.bottom}, this, mfc::AFX_IDW_PANE_FIRST + 1)) {
+  if (!timeline_->CreateView(RECT{width / 4, 0, width, client.bottom}, &splitter_,
+                             static_cast<UINT>(splitter_.IdFromRowCol(0, 1)))) {
     delete timeline_;
     timeline_ = nullptr;
     return FALSE;
@@ -210,20 +215,17 @@ void CAnimationDefinitionFrame::SetTime(int ms) {
 void CAnimationDefinitionFrame::LayoutPanes() {
   RECT client{};
   GetClientRect(&client);
-  const int width = client.right - client.left;
-  if (splitWidth_ < 0) splitWidth_ = width / 4;
-  if (treeFrame_ && treeFrame_->m_hWnd) treeFrame_->MoveWindow(0, 0, splitWidth_, client.bottom);
-  if (timeline_ && timeline_->m_hWnd) timeline_->MoveWindow(splitWidth_, 0, std::max(0, width - splitWidth_), client.bottom);
+  // The splitter fills the frame; the tree keeps the width the user dragged its bar to.
+  if (splitter_.m_hWnd) splitter_.MoveWindow(0, 0, client.right - client.left, client.bottom - client.top);
 }
 
 void CAnimationDefinitionFrame::Relayout(bool full) {
   RECT client{};
   GetClientRect(&client);
-  if (!full && timeline_ && timeline_->m_hWnd) {
-    RECT t{};
-    timeline_->GetWindowRect(&t);
-    ScreenToClient(&t);
-    if (t.right != client.right)
+  if (!full && splitter_.m_hWnd) {
+    RECT s{};
+    splitter_.GetClientRect(&s);
+    if (s.right - s.left != client.right - client.left)
       if (CAnimationFrame* f = CMotiqaApp::Get().activeFrame) f->MarkLayoutDirty();
   }
   LayoutPanes();
@@ -233,6 +235,15 @@ void CAnimationDefinitionFrame::Relayout(bool full) {
 
 bool CAnimationDefinitionFrame::IsOwnMessage(const MSG* msg) const {
   return (treeFrame_ && treeFrame_->IsOwnWindow(msg)) || (timeline_ && timeline_->IsOwnWindow(msg));
+}
+
+LRESULT CAnimationDefinitionFrame::PaneSplitter::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+  // The panes' tooltips ask their owners for texts through the window they sit in.
+  if (msg == WM_NOTIFY) {
+    auto* hdr = reinterpret_cast<NMHDR*>(lp);
+    if (hdr && hdr->code == TTN_NEEDTEXTW && wp) return ::SendMessageW(reinterpret_cast<HWND>(wp), msg, wp, lp);
+  }
+  return mfc::CSplitterWnd::WindowProc(msg, wp, lp);
 }
 
 LRESULT CAnimationDefinitionFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {

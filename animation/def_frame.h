@@ -14,6 +14,7 @@
 #include "animation/slider_frames.h"
 #include "animation/tree_view.h"
 #include "platform/mfc/afx.h"
+#include "platform/mfc/splitter.h"
 
 namespace motiqa {
 
@@ -44,6 +45,7 @@ class CAnimationDefinitionFrame : public mfc::CFrameWnd {
   CAnimationItem* ResultsItem() const { return results_; }
   CAnimationTreeFrame* TreeFrame() const { return treeFrame_; }
   CAnimationCPView* Timeline() const { return timeline_; }
+  mfc::CSplitterWnd& Splitter() { return splitter_; }
 
  protected:
   BOOL OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* context) override;
@@ -68,7 +70,12 @@ class CAnimationDefinitionFrame : public mfc::CFrameWnd {
   CAnimationItem* results_ = nullptr;
   std::map<std::wstring, CAnimationItem*> components_;
   std::map<std::wstring, CAnimationItem*> features_;
-  int splitWidth_ = -1;
+  /// One row, two columns: the tree frame and the timeline, with a bar the user drags.
+  class PaneSplitter : public mfc::CSplitterWnd {
+   protected:
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+  };
+  PaneSplitter splitter_;
 };
 
 }  // namespace motiqa

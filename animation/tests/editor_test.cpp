@@ -192,5 +192,31 @@ TEST_F(EditorTest, AFeaturesEditorOpensFromItsMenuAndByDoubleClick) {
   EXPECT_EQ(prepared, 2);
 }
 
+TEST_F(EditorTest, TheDividerBetweenTreeAndTimelineIsDragged) {
+  ASSERT_TRUE(Open());
+  mfc::CSplitterWnd& splitter = Def()->Splitter();
+  RECT client{}, tree{}, timeline{};
+  splitter.GetClientRect(&client);
+  auto widths = [&] {
+    Def()->TreeFrame()->GetWindowRect(&tree);
+    Def()->Timeline()->GetWindowRect(&timeline);
+  };
+  widths();
+  const int start = tree.right - tree.left;
+  EXPECT_EQ(start, (client.right - client.left) / 4);  // a quarter at first
+  const int barY = (client.bottom - client.top) / 2;
+  const POINT from = ui::test::Input::At(splitter.m_hWnd, start, barY);  // the bar's left edge
+  const POINT to = ui::test::Input::At(splitter.m_hWnd, start + 80, barY);
+  ui::test::Input::Drag({from, to});
+  widths();
+  EXPECT_EQ(tree.right - tree.left, start + 80);
+  EXPECT_EQ(timeline.left, tree.right + mfc::CSplitterWnd::kBarSize);  // the timeline follows
+  // The items' rows still lie level with their nodes, and the tree keeps its width when the
+  // frame is laid out again.
+  Def()->Relayout(true);
+  widths();
+  EXPECT_EQ(tree.right - tree.left, start + 80);
+}
+
 }  // namespace
 }  // namespace motiqa::testing
