@@ -355,7 +355,7 @@ void CResultsCPDlg::OnOK() {
 
 CRootCPDlg::CRootCPDlg(const boost::shared_ptr<IZNQAnimRootControlPoint>& key, const boost::shared_ptr<IZNQPostDoc>& doc,
                        POINT anchor, CAnimationCP* cp, mfc::CWnd* parent)
-    : CRoundRectDlg(anchor, 227, cp, parent), key_(key), doc_(doc) {
+    : CRoundRectDlg(anchor, 227, cp, parent), key_(key), doc_(doc), scale_(key, doc) {
   helpTopic = "hlp_anim_type";
 }
 
@@ -364,6 +364,7 @@ void CRootCPDlg::Select(bool timeScale) {
   CheckDlgButton(213, timeScale ? BST_UNCHECKED : BST_CHECKED);
   ShowItem(m_hWnd, 297, !timeScale);
   ShowItem(m_hWnd, 298, !timeScale);
+  if (scale_.m_hWnd) scale_.ShowWindow(timeScale ? SW_SHOW : SW_HIDE);
   if (!timeScale) {
     ::EnableWindow(::GetDlgItem(m_hWnd, 298), timeDependent_);
     ::EnableWindow(::GetDlgItem(m_hWnd, 297), several_);
@@ -372,6 +373,12 @@ void CRootCPDlg::Select(bool timeScale) {
 
 BOOL CRootCPDlg::OnInitDialog() {
   CRoundRectDlg::OnInitDialog();
+  {
+    HDC screen = ::GetDC(nullptr);
+    const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen) ::ReleaseDC(nullptr, screen);
+    scale_.CreateAt(this, ::MulDiv(15, dpi, 96), ::MulDiv(30, dpi, 96));
+  }
   const int type = key_->GetAnimationType();
   several_ = doc_ && doc_->GetSavedItemCount() > 1;
   timeDependent_ = doc_ && doc_->IsTimeDependent();
@@ -406,6 +413,7 @@ BOOL CRootCPDlg::OnCommand(WPARAM wp, LPARAM lp) {
 }
 
 void CRootCPDlg::OnOK() {
+  if (scale_.m_hWnd && !scale_.Apply()) return;  // a refused value keeps the flyout open
   if (IsDlgButtonChecked(212) == BST_CHECKED)
     key_->SetAnimationType(0);
   else if (IsDlgButtonChecked(213) == BST_CHECKED)

@@ -189,7 +189,11 @@ class CRootCPDlg : public CRoundRectDlg {
   void Select(bool timeScale);
   boost::shared_ptr<IZNQAnimRootControlPoint> key_;
   boost::shared_ptr<IZNQPostDoc> doc_;
+  CTimeScaleFrame scale_;
   bool several_ = false, timeDependent_ = false;
+
+ public:
+  CTimeScaleFrame& TimeScale() { return scale_; }
 };
 
 class CSectionCPDlg : public CPlotCPDlg {

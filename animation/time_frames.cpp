@@ -106,21 +106,53 @@ bool CTimeScaleFrame::CreateAt(mfc::CWnd* parent, int x, int y) {
   return true;
 }
 
+CTimeScaleFrame::CTimeScaleFrame(const boost::shared_ptr<IZNQUnknown>& object,
+                                 const boost::shared_ptr<IZNQPostDoc>& doc)
+    : mfc::CDialog(244), holder_(object ? QueryZNQInterface<IZNQTimeScaleHolder>(object) : nullptr), doc_(doc) {}
+
 BOOL CTimeScaleFrame::OnInitDialog() {
   mfc::CDialog::OnInitDialog();
   ModifyStyleEx(0, WS_EX_TRANSPARENT);
-  HWND modes = ::GetDlgItem(m_hWnd, 258);
+  HWND modes = ::GetDlgItem(m_hWnd, 258), items = ::GetDlgItem(m_hWnd, 259);
   for (UINT id : {208u, 209u, 210u}) ::SendMessageW(modes, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(LoadModuleString(id).GetString()));
+  int mode = 0;
+  CZNQString current;
+  double itemValue = 1, fixedValue = 1;
+  if (holder_) {
+    holder_->GetScaleMode(mode);
+    holder_->GetScaleItemName(current);
+    holder_->GetScaleItemValue(itemValue);
+    holder_->GetScaleFixedValue(fixedValue);
+  }
+  ::SendMessageW(modes, CB_SETCURSEL, mode == 0 ? 0 : mode == 1 ? 1 : 2, 0);
+  // The items the scale may follow: those of kinds 4 and 13 that the document finds.
+  names_.clear();
+  for (int kind : {4, 13}) {
+    if (!doc_) break;
+    for (const CZNQString& name : doc_->GetItemNames(kind)) {
+      CZNQString display;
+      if (!doc_->FindItemDisplayName(kind, name, display)) continue;
+      const auto index = ::SendMessageW(items, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(display.c_str()));
+      if (index < 0) continue;
+      if (names_.size() <= static_cast<std::size_t>(index)) names_.resize(static_cast<std::size_t>(index) + 1);
+      names_[static_cast<std::size_t>(index)] = name;
+      if (!current.str().empty() && current.str() == name.str()) ::SendMessageW(items, CB_SETCURSEL, index, 0);
+    }
+  }
   item_.SubclassDlgItem(261, this);
   fixed_.SubclassDlgItem(215, this);
-  for (NumericEdit* e : {&item_, &fixed_}) {
-    e->SetLimits(1e-8, 10000);
-    e->SetValue(1.0);
+  item_.SetLimits(1e-8, 10000);
+  item_.SetValue(itemValue);
+  fixed_.SetLimits(1e-8, 10000);
+  fixed_.SetValue(fixedValue);
+  if (::SendMessageW(items, CB_GETCOUNT, 0, 0) <= 0) {
+    // Nothing to follow: only "none" is offered.
+    ::SendMessageW(modes, CB_SETCURSEL, 0, 0);
+    ::EnableWindow(modes, FALSE);
+    ::EnableWindow(::GetDlgItem(m_hWnd, 265), FALSE);
+  } else if (::SendMessageW(items, CB_GETCURSEL, 0, 0) < 0) {
+    ::SendMessageW(items, CB_SETCURSEL, 0, 0);
   }
-  // The stand-in document has no items to scale by: only mode 0 is offered.
-  ::SendMessageW(modes, CB_SETCURSEL, 0, 0);
-  ::EnableWindow(modes, FALSE);
-  ::EnableWindow(::GetDlgItem(m_hWnd, 265), FALSE);
   OnModeChanged();
   return TRUE;
 }
@@ -135,9 +167,23 @@ void CTimeScaleFrame::OnModeChanged() {
 
 BOOL CTimeScaleFrame::OnCommand(WPARAM wp, LPARAM lp) {
   if (LOWORD(wp) == 258 && HIWORD(wp) == CBN_SELCHANGE) OnModeChanged();
+  if ((LOWORD(wp) == 261 || LOWORD(wp) == 215) && HIWORD(wp) == 1235) {
+    ::MessageBoxW(m_hWnd, LoadModuleString(201).GetString(), L"Motiqa", MB_OK | MB_ICONWARNING);
+    return TRUE;
+  }
   return mfc::CDialog::OnCommand(wp, lp);
 }
 
-bool CTimeScaleFrame::Apply() { return item_.Validate() && fixed_.Validate(); }
+bool CTimeScaleFrame::Apply() {
+  if (!item_.Validate() || !fixed_.Validate()) return false;
+  if (!holder_) return true;
+  const auto mode = ::SendMessageW(::GetDlgItem(m_hWnd, 258), CB_GETCURSEL, 0, 0);
+  holder_->SetScaleMode(mode <= 0 ? 0 : mode == 1 ? 1 : 2);
+  const auto item = ::SendMessageW(::GetDlgItem(m_hWnd, 259), CB_GETCURSEL, 0, 0);
+  if (item >= 0 && static_cast<std::size_t>(item) < names_.size()) holder_->SetScaleItemName(names_[static_cast<std::size_t>(item)]);
+  holder_->SetScaleItemValue(item_.Value());
+  holder_->SetScaleFixedValue(fixed_.Value());
+  return true;
+}
 
 }  // namespace motiqa

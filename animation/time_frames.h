@@ -63,8 +63,10 @@ class CSlideSpinFrame : public mfc::CDialog {
 /// The time-scale frame: mode (none, by item, fixed) with the item and the values.
 class CTimeScaleFrame : public mfc::CDialog {
  public:
-  CTimeScaleFrame() : mfc::CDialog(244) {}
+  /// The holder is asked of object; doc lists the items the scale may follow.
+  CTimeScaleFrame(const boost::shared_ptr<IZNQUnknown>& object, const boost::shared_ptr<IZNQPostDoc>& doc);
   bool CreateAt(mfc::CWnd* parent, int x, int y);
+  /// Writes the dialog into the holder; false (nothing written) when a value is refused.
   bool Apply();
   int Mode() const { return mode_; }
 
@@ -76,6 +78,9 @@ class CTimeScaleFrame : public mfc::CDialog {
   void OnModeChanged();
   int mode_ = 0;
   NumericEdit item_, fixed_;
+  boost::shared_ptr<IZNQTimeScaleHolder> holder_;
+  boost::shared_ptr<IZNQPostDoc> doc_;
+  std::vector<CZNQString> names_;  ///< index-aligned with the item combo box
 };
 
 }  // namespace motiqa

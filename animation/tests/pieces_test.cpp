@@ -188,5 +188,50 @@ TEST_F(PiecesUi, ASecondFlyoutWithinTenMillisecondsReplacesTheFirst) {
   EXPECT_TRUE(frame->IsWindowEnabled());
 }
 
+TEST_F(PiecesUi, TheAnimationTypeFlyoutEditsTheTimeScale) {
+  ASSERT_TRUE(Open());
+  auto points = PointsOf(L"Heat-up");
+  ASSERT_FALSE(points.empty());
+  auto holder = QueryZNQInterface<IZNQTimeScaleHolder>(points[0]->GetControlPoint());
+  ASSERT_TRUE(holder);
+  OpenKeyFrameFlyout(points[0], animation->GetDocument(), POINT{100, 100}, Timeline());
+  ui::test::Advance(20);
+  auto* flyout = dynamic_cast<CRootCPDlg*>(mfc::CWnd::FromHandlePermanent(ui::test::FindTopLevel(L"#32770", L"Heat-up")));
+  ASSERT_TRUE(flyout);
+  CTimeScaleFrame& scale = flyout->TimeScale();
+  ASSERT_TRUE(scale.m_hWnd);
+  HWND modes = ::GetDlgItem(scale.m_hWnd, 258), items = ::GetDlgItem(scale.m_hWnd, 259);
+  EXPECT_TRUE(::IsWindowEnabled(modes));  // the document has items to follow
+  EXPECT_EQ(::SendMessageW(items, CB_GETCOUNT, 0, 0), 2);
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(scale.m_hWnd, 261)));  // mode 0 shows no value
+  // By item: the item's value edit shows; the second item is chosen, its value typed.
+  ::SendMessageW(modes, CB_SETCURSEL, 1, 0);
+  scale.SendMessage(WM_COMMAND, MAKEWPARAM(258, CBN_SELCHANGE), reinterpret_cast<LPARAM>(modes));
+  EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(scale.m_hWnd, 261)));
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(scale.m_hWnd, 215)));
+  wchar_t second[64] = {};
+  ::SendMessageW(items, CB_SETCURSEL, 1, 0);
+  ::SendMessageW(items, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(second));
+  // A value that is no number keeps the flyout open and writes nothing.
+  ::SetDlgItemTextW(scale.m_hWnd, 261, L"2,5 s");
+  ui::test::Modal().ExpectMessageBox(L"valid number").Answer(IDOK);
+  flyout->SendMessage(WM_COMMAND, IDOK, 0);
+  ui::test::Modal().VerifyAndReset();
+  int mode = -1;
+  holder->GetScaleMode(mode);
+  EXPECT_EQ(mode, 0);
+  ::SetDlgItemTextW(scale.m_hWnd, 261, L"2.5");
+  flyout->SendMessage(WM_COMMAND, IDOK, 0);
+  ui::test::Pump();
+  holder->GetScaleMode(mode);
+  EXPECT_EQ(mode, 1);
+  CZNQString name;
+  holder->GetScaleItemName(name);
+  EXPECT_EQ(name.str(), std::wstring(second) == L"Heat Power" ? L"Param1" : L"Goal1");
+  double value = 0;
+  holder->GetScaleItemValue(value);
+  EXPECT_DOUBLE_EQ(value, 2.5);
+}
+
 }  // namespace
 }  // namespace motiqa::testing

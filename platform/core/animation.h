@@ -309,6 +309,24 @@ class IZNQPostDoc : public virtual IZNQUnknown {
   virtual void PrepareFeatureEdit(int type, const CZNQString& name, int flag) = 0;
   /// Op 62: opens the editor of the results feature.
   virtual void OpenFeatureEditor(const CZNQString& name, bool first, bool second) = 0;
+  /// Op 97 with the flag 1: the internal names of the items of a kind.
+  virtual std::vector<CZNQString> GetItemNames(int kind) = 0;
+  /// The item of a kind by internal name and its descriptor's display name; false when none.
+  virtual bool FindItemDisplayName(int kind, const CZNQString& name, CZNQString& display) = 0;
+};
+
+/// The time scale of a time-scale animation (the root key frame answers it): mode 0 none, 1 by
+/// a results item and its value, 2 a fixed value.
+class IZNQTimeScaleHolder : public virtual IZNQUnknown {
+ public:
+  virtual void SetScaleMode(int mode) = 0;
+  virtual void GetScaleMode(int& mode) = 0;
+  virtual void SetScaleItemName(const CZNQString& name) = 0;
+  virtual void GetScaleItemName(CZNQString& name) = 0;
+  virtual void SetScaleItemValue(double v) = 0;
+  virtual void GetScaleItemValue(double& v) = 0;
+  virtual void SetScaleFixedValue(double v) = 0;
+  virtual void GetScaleFixedValue(double& v) = 0;
 };
 
 /// The animation plot.

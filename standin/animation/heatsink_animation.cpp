@@ -201,6 +201,20 @@ class Document : public IZNQPostDoc, public boost::enable_shared_from_this<Docum
     if (CanEditFeature(type, name)) ++editPreparations;
   }
   void OpenFeatureEditor(const CZNQString& name, bool, bool) override { openedEditors.push_back(name.str()); }
+  std::vector<CZNQString> GetItemNames(int kind) override {
+    std::vector<CZNQString> out;
+    for (auto& f : features)
+      if (f.type == kind) out.push_back(f.name);
+    return out;
+  }
+  bool FindItemDisplayName(int kind, const CZNQString& name, CZNQString& display) override {
+    for (auto& f : features)
+      if (f.type == kind && f.name.str() == name.str()) {
+        display = f.displayName;
+        return true;
+      }
+    return false;
+  }
   int editPreparations = 0;
   std::vector<std::wstring> openedEditors;
   boost::shared_ptr<ViewSettings> view;
@@ -300,7 +314,9 @@ long ControlPoint::QueryInterface(boost::any& request) {
   if (give(static_cast<IZNQAnimControlPoint*>(nullptr)) || give(static_cast<IZNQUnknown*>(nullptr))) return 0;
   bool ok = false;
   switch (kind) {
-    case 1: ok = give(static_cast<IZNQAnimRootControlPoint*>(nullptr)); break;
+    case 1:
+      ok = give(static_cast<IZNQAnimRootControlPoint*>(nullptr)) || give(static_cast<IZNQTimeScaleHolder*>(nullptr));
+      break;
     case 3: ok = give(static_cast<IZNQAnimComponentControlPoint*>(nullptr)); break;
     case 4: ok = give(static_cast<IZNQAnimResultsControlPoint*>(nullptr)); break;
     default:
@@ -579,7 +595,8 @@ boost::shared_ptr<HeatsinkAnimation> MakeHeatsinkAnimation(bool particleStudy) {
       {79, L"CutPlot2", L"Cut Plot 2"},  {81, L"SurfacePlot1", L"Surface Plot 1"},
       {87, L"Isosurface1", L"Isosurfaces"}, {89, L"FlowTrajectories1", L"Flow Trajectories 1"},
       {83, L"XYPlot1", L"XY Plot 1"},    {102, L"GoalPlot1", L"Goal Plot 1"},
-      {161, L"Noise1", L"Noise 1"}};
+      {161, L"Noise1", L"Noise 1"},      {4, L"Goal1", L"Max Temperature"},
+      {13, L"Param1", L"Heat Power"}};
   if (particleStudy) doc->features.push_back({107, L"Injection1", L"Injection 1"});
   // Key frames: the animation's start and end, the fins turning, the results, the cut plot
   // sweeping, an isosurface and the trajectories appearing.

@@ -30,6 +30,7 @@ class ControlPoint : public IZNQAnimControlPoint,
                      public IZNQAnimIsosurfaceControlPoint,
                      public IZNQAnimSectionPlotControlPoint,
                      public IZNQAnimFlowTrajControlPoint,
+                     public IZNQTimeScaleHolder,
                      public boost::enable_shared_from_this<ControlPoint> {
  public:
   ControlPoint(HeatsinkAnimation& owner, int id, int kind, int time, std::wstring name);
@@ -91,8 +92,21 @@ class ControlPoint : public IZNQAnimControlPoint,
   void SetTrajectoryOption(bool on) override { trajOption = on; }
   void GetTrajectoryOption(bool& on) override { on = trajOption; }
 
+  // time scale (root)
+  void SetScaleMode(int m) override { scaleMode = m; }
+  void GetScaleMode(int& m) override { m = scaleMode; }
+  void SetScaleItemName(const CZNQString& n) override { scaleItem = n.str(); }
+  void GetScaleItemName(CZNQString& n) override { n = scaleItem; }
+  void SetScaleItemValue(double v) override { scaleItemValue = v; }
+  void GetScaleItemValue(double& v) override { v = scaleItemValue; }
+  void SetScaleFixedValue(double v) override { scaleFixedValue = v; }
+  void GetScaleFixedValue(double& v) override { v = scaleFixedValue; }
+
   HeatsinkAnimation& owner;
   int id, kind, time;
+  int scaleMode = 0;
+  std::wstring scaleItem;
+  double scaleItemValue = 1, scaleFixedValue = 1;
   std::wstring name;  ///< component or feature name
   int featureType = 0;
   boost::weak_ptr<ControlPoint> start, end;
