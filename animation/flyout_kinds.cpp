@@ -107,13 +107,35 @@ void CComponentCPDlg::OnCancel() {
 
 CFlowCPDlg::CFlowCPDlg(const boost::shared_ptr<IZNQAnimFlowTrajControlPoint>& key, const boost::shared_ptr<IZNQPostDoc>& doc,
                        POINT anchor, CAnimationCP* cp, mfc::CWnd* parent)
-    : CPlotCPDlg(QueryZNQInterface<IZNQAnimPlotControlPoint>(key), anchor, 216, cp, parent), key_(key) {
-  (void)doc;
+    : CPlotCPDlg(QueryZNQInterface<IZNQAnimPlotControlPoint>(key), anchor, 216, cp, parent), key_(key), doc_(doc) {
   helpTopic = "hlp_anim_result";
 }
 
 BOOL CFlowCPDlg::OnInitDialog() {
   CPlotCPDlg::OnInitDialog();
+  // The option applies to trajectories drawn as kinds 3, 4 or 11 without either display flag.
+  if (auto plot = QueryZNQInterface<IZNQAnimPlotControlPoint>(key_); plot && doc_) {
+    const CZNQString name = plot->GetPlotName();
+    int kind = 0;
+    bool first = false, second = false;
+    auto offered = [&] { return kind == 3 || kind == 4 || kind == 11; };
+    if (auto item = doc_->FindItem(4, name)) {
+      if (auto flow = QueryZNQInterface<IZNQFlowTrajectoriesPlot>(item)) {
+        flow->GetDisplaySettings(kind, first, second);
+        available_ = !first && !second && offered();
+      }
+    } else if (auto injected = doc_->FindItem(13, name)) {
+      if (auto injection = QueryZNQInterface<IZNQParticleInjection>(injected)) {
+        injection->GetDisplaySettings(kind, second);
+        available_ = !second && offered();
+      }
+    }
+  }
+  if (!available_) {
+    RECT w{};
+    GetWindowRect(&w);
+    SetWindowPos(nullptr, 0, 0, w.right - w.left, w.bottom - w.top - 20, SWP_NOMOVE | SWP_NOZORDER);
+  }
   value_.SubclassDlgItem(211, this);
   bool option = false;
   key_->GetTrajectoryOption(option);
@@ -131,6 +153,18 @@ void CFlowCPDlg::OnTransitionChanged() {
   if (!m_hWnd) return;
   const bool shown = available_ && TransitionChecked();
   for (int id : {282, 226, 211, 227}) ShowItem(m_hWnd, id, shown);
+}
+
+BOOL CFlowCPDlg::OnCommand(WPARAM wp, LPARAM lp) {
+  if (LOWORD(wp) == 282 && HIWORD(wp) == BN_CLICKED) {
+    const bool on = IsDlgButtonChecked(282) == BST_CHECKED;
+    for (int id : {226, 211, 227}) ::EnableWindow(::GetDlgItem(m_hWnd, id), on);
+  }
+  if (LOWORD(wp) == 211 && HIWORD(wp) == 1235) {
+    ::MessageBoxW(m_hWnd, LoadModuleString(201).GetString(), L"Motiqa", MB_OK | MB_ICONWARNING);
+    return TRUE;
+  }
+  return CPlotCPDlg::OnCommand(wp, lp);
 }
 
 void CFlowCPDlg::OnOK() {

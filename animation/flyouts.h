@@ -101,11 +101,16 @@ class CFlowCPDlg : public CPlotCPDlg {
  protected:
   BOOL OnInitDialog() override;
   void OnOK() override;
+  BOOL OnCommand(WPARAM wp, LPARAM lp) override;
 
  private:
   boost::shared_ptr<IZNQAnimFlowTrajControlPoint> key_;
+  boost::shared_ptr<IZNQPostDoc> doc_;
   NumericEdit value_;
   bool available_ = true;
+
+ public:
+  bool OptionsAvailable() const { return available_; }
 };
 
 class CIsosurfaceAutoCPDlg : public CPlotCPDlg {

@@ -233,5 +233,44 @@ TEST_F(PiecesUi, TheAnimationTypeFlyoutEditsTheTimeScale) {
   EXPECT_DOUBLE_EQ(value, 2.5);
 }
 
+TEST_F(PiecesUi, TheFlowFlyoutOffersItsOptionOnlyForSomeDisplayKinds) {
+  ASSERT_TRUE(Open());
+  auto points = PointsOf(L"FlowTrajectories1");
+  ASSERT_FALSE(points.empty());
+  auto key = QueryZNQInterface<IZNQAnimFlowTrajControlPoint>(points[0]->GetControlPoint());
+  ASSERT_TRUE(key);
+  struct Case {
+    int displayKind;
+    bool offered;
+  } cases[] = {{3, true}, {11, true}, {5, false}};
+  int fullHeight = 0;
+  for (const Case& c : cases) {
+    standin::animation::SetFeatureDisplayKind(animation->GetDocument(), L"FlowTrajectories1", c.displayKind);
+    key->SetTrajectoryOption(false);
+    OpenKeyFrameFlyout(points[0], animation->GetDocument(), POINT{100, 100}, Timeline());
+    ui::test::Advance(20);
+    auto* flyout = dynamic_cast<CFlowCPDlg*>(
+        mfc::CWnd::FromHandlePermanent(ui::test::FindTopLevel(L"#32770", L"Flow Trajectories 1")));
+    ASSERT_TRUE(flyout) << c.displayKind;
+    EXPECT_EQ(flyout->OptionsAvailable(), c.offered) << c.displayKind;
+    RECT w{};
+    flyout->GetWindowRect(&w);
+    if (c.offered) fullHeight = w.bottom - w.top;
+    else EXPECT_EQ(w.bottom - w.top, fullHeight - 20);
+    HWND check = ::GetDlgItem(flyout->m_hWnd, 282), value = ::GetDlgItem(flyout->m_hWnd, 211);
+    EXPECT_EQ(::IsWindowVisible(check) != FALSE, c.offered && flyout->TransitionChecked()) << c.displayKind;
+    if (c.offered) {
+      EXPECT_FALSE(::IsWindowEnabled(value));
+      ui::test::Input::Click(ui::test::Input::At(check, 3, 3));
+      EXPECT_TRUE(::IsWindowEnabled(value));  // the switch enables its number
+    }
+    flyout->SendMessage(WM_COMMAND, IDOK, 0);
+    ui::test::Pump();
+    bool option = false;
+    key->GetTrajectoryOption(option);
+    EXPECT_EQ(option, c.offered) << c.displayKind;  // written only where offered
+  }
+}
+
 }  // namespace
 }  // namespace motiqa::testing

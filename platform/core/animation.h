@@ -311,8 +311,22 @@ class IZNQPostDoc : public virtual IZNQUnknown {
   virtual void OpenFeatureEditor(const CZNQString& name, bool first, bool second) = 0;
   /// Op 97 with the flag 1: the internal names of the items of a kind.
   virtual std::vector<CZNQString> GetItemNames(int kind) = 0;
+  /// The document's item of a kind (4 features, 13 particle injections) by name; empty when none.
+  virtual boost::shared_ptr<IZNQUnknown> FindItem(int kind, const CZNQString& name) = 0;
   /// The item of a kind by internal name and its descriptor's display name; false when none.
   virtual bool FindItemDisplayName(int kind, const CZNQString& name, CZNQString& display) = 0;
+};
+
+/// A flow-trajectories plot: its display kind and two display flags.
+class IZNQFlowTrajectoriesPlot : public virtual IZNQUnknown {
+ public:
+  virtual void GetDisplaySettings(int& kind, bool& first, bool& second) = 0;
+};
+
+/// A particle injection: its display kind and display flag.
+class IZNQParticleInjection : public virtual IZNQUnknown {
+ public:
+  virtual void GetDisplaySettings(int& kind, bool& flag) = 0;
 };
 
 /// The time scale of a time-scale animation (the root key frame answers it): mode 0 none, 1 by

@@ -141,6 +141,35 @@ class Recorder : public IZNQRecorder, public boost::enable_shared_from_this<Reco
   boost::signals2::signal<void()> ended_;
 };
 
+// A results feature as an item of the document: a flow-trajectories plot or a particle
+// injection answers its display settings.
+class FeatureItem : public IZNQFlowTrajectoriesPlot, public IZNQParticleInjection,
+                    public boost::enable_shared_from_this<FeatureItem> {
+ public:
+  FeatureItem(int type, int display) : type_(type), display_(display) {}
+  long QueryInterface(boost::any& request) override {
+    auto self = shared_from_this();
+    if (auto** f = boost::any_cast<boost::shared_ptr<IZNQFlowTrajectoriesPlot>*>(&request); f && *f && type_ == 89) {
+      **f = boost::shared_ptr<IZNQFlowTrajectoriesPlot>(self, static_cast<IZNQFlowTrajectoriesPlot*>(this));
+      return znq_result::ok;
+    }
+    if (auto** p = boost::any_cast<boost::shared_ptr<IZNQParticleInjection>*>(&request); p && *p && type_ == 107) {
+      **p = boost::shared_ptr<IZNQParticleInjection>(self, static_cast<IZNQParticleInjection*>(this));
+      return znq_result::ok;
+    }
+    if (auto** u = boost::any_cast<boost::shared_ptr<IZNQUnknown>*>(&request); u && *u) {
+      **u = boost::shared_ptr<IZNQUnknown>(self, static_cast<IZNQFlowTrajectoriesPlot*>(this));
+      return znq_result::ok;
+    }
+    return znq_result::not_supported;
+  }
+  void GetDisplaySettings(int& kind, bool& first, bool& second) override { kind = display_, first = second = false; }
+  void GetDisplaySettings(int& kind, bool& flag) override { kind = display_, flag = false; }
+
+ private:
+  int type_, display_;
+};
+
 class Document : public IZNQPostDoc, public boost::enable_shared_from_this<Document> {
  public:
   explicit Document(bool particleStudy) : particle_(particleStudy) {
@@ -215,6 +244,15 @@ class Document : public IZNQPostDoc, public boost::enable_shared_from_this<Docum
       }
     return false;
   }
+  boost::shared_ptr<IZNQUnknown> FindItem(int kind, const CZNQString& name) override {
+    for (auto& f : features)
+      if (f.name.str() == name.str() && (kind == 4 ? f.type != 107 : kind == 13 && f.type == 107)) {
+        auto it = displayKinds.find(f.name.str());
+        return boost::make_shared<FeatureItem>(f.type, it == displayKinds.end() ? 3 : it->second);
+      }
+    return nullptr;
+  }
+  std::map<std::wstring, int> displayKinds;  ///< display kind of a plot by name (3 unless set)
   int editPreparations = 0;
   std::vector<std::wstring> openedEditors;
   boost::shared_ptr<ViewSettings> view;
@@ -617,6 +655,10 @@ boost::shared_ptr<HeatsinkAnimation> MakeHeatsinkAnimation(bool particleStudy) {
 }
 
 boost::shared_ptr<IZNQPostDoc> MakeHeatsinkDocument() { return boost::make_shared<Document>(false); }
+
+void SetFeatureDisplayKind(const boost::shared_ptr<IZNQPostDoc>& doc, const std::wstring& name, int kind) {
+  if (auto* d = dynamic_cast<Document*>(doc.get())) d->displayKinds[name] = kind;
+}
 
 std::vector<std::wstring> OpenedFeatureEditors(const boost::shared_ptr<IZNQPostDoc>& doc, int* preparations) {
   auto* d = dynamic_cast<Document*>(doc.get());

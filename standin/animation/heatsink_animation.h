@@ -192,6 +192,8 @@ boost::shared_ptr<HeatsinkAnimation> MakeHeatsinkAnimation(bool particleStudy = 
 boost::shared_ptr<IZNQPostDoc> MakeHeatsinkDocument();
 /// The features whose editors the stand-in document was asked to open, in order, and how many
 /// edit preparations it took (for tests of the feature tree's edit command).
+/// Sets the display kind the stand-in's flow-trajectories plot or injection of that name reports.
+void SetFeatureDisplayKind(const boost::shared_ptr<IZNQPostDoc>& doc, const std::wstring& name, int kind);
 std::vector<std::wstring> OpenedFeatureEditors(const boost::shared_ptr<IZNQPostDoc>& doc, int* preparations = nullptr);
 
 class HeatsinkAnimation : public IZNQAnimationPlot, public boost::enable_shared_from_this<HeatsinkAnimation> {
