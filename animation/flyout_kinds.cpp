@@ -374,6 +374,17 @@ LRESULT CResultsCPDlg::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
   return CRoundRectDlg::WindowProc(msg, wp, lp);
 }
 
+BOOL CResultsCPDlg::OnCommand(WPARAM wp, LPARAM lp) {
+  if (LOWORD(wp) == 222 && HIWORD(wp) == BN_CLICKED) {
+    // The chooser starts from the project's current results; a confirmed choice fills the field.
+    CZNQString current, chosen;
+    if (doc_ && doc_->GetCurrentResultsName(current) && doc_->ChooseResultsFile(current, chosen))
+      SetDlgItemText(221, chosen.c_str());
+    return TRUE;
+  }
+  return CRoundRectDlg::OnCommand(wp, lp);
+}
+
 void CResultsCPDlg::OnOK() {
   if (mode_ == 1) {
     mfc::CString file;
@@ -458,9 +469,10 @@ void CRootCPDlg::OnOK() {
 // ---- Cut plot ----
 
 CSectionCPDlg::CSectionCPDlg(const boost::shared_ptr<IZNQAnimSectionPlotControlPoint>& key,
-                             const boost::shared_ptr<IZNQPostDoc>&, POINT anchor, CAnimationCP* cp, mfc::CWnd* parent)
+                             const boost::shared_ptr<IZNQPostDoc>& doc, POINT anchor, CAnimationCP* cp, mfc::CWnd* parent)
     : CPlotCPDlg(QueryZNQInterface<IZNQAnimPlotControlPoint>(key), anchor, 213, cp, parent),
       key_(key),
+      doc_(doc),
       single_(this),
       first_(this),
       second_(this) {
@@ -481,8 +493,61 @@ BOOL CSectionCPDlg::OnInitDialog() {
   if (first_.m_hWnd) first_.GetClientRect(&fr);
   key_->GetSecondValue(v);
   second_.CreateAt(POINT{fr.right, y}, LoadModuleString(238), 10, low, high, v);
+  // While the flyout is open the cut plot's plane follows the constant value, and three
+  // previews show the constant, first and second positions.
+  if (plot_ && doc_)
+    if (auto item = doc_->FindItem(4, plot_->GetPlotName())) cut_ = QueryZNQInterface<IZNQCutPlot>(item);
+  if (cut_) cut_->EditorOpened();
+  scene_ = doc_ ? doc_->GetScene() : nullptr;
+  if (scene_ && cut_) {
+    const double size = doc_->GetModelSize();
+    struct Plane {
+      int key;
+      COLORREF colour;
+      double position;
+      bool shown;
+    };
+    double a = 0, b = 0, c = 0;
+    key_->GetSingleValue(a);
+    key_->GetFirstValue(b);
+    key_->GetSecondValue(c);
+    for (const Plane& p : {Plane{0, 0x339980, a, true}, Plane{1, 0xFF0000, b, false}, Plane{2, 0x0000FF, c, false}})
+      if (auto preview = scene_->CreatePlanePreview()) {
+        preview->SetColor(p.colour);
+        preview->SetPlane(p.position, size);
+        preview->Show(p.shown);
+        previews_[p.key] = preview;
+      }
+  }
   OnTransitionChanged();
+  initialised_ = true;
+  FollowValues();
   return TRUE;
+}
+
+CSectionCPDlg::~CSectionCPDlg() {
+  if (cut_) cut_->EditorClosed();
+  previews_.clear();
+  if (scene_) scene_->UpdateView();
+}
+
+void CSectionCPDlg::FollowValues() {
+  double s = 0, a = 0, b = 0;
+  if (!initialised_ || !cut_ || !single_.GetValue(s) || !first_.GetValue(a) || !second_.GetValue(b)) return;
+  const double size = doc_ ? doc_->GetModelSize() : 0;
+  if (previews_.count(1)) previews_[1]->SetPlane(a, size);
+  if (previews_.count(2)) previews_[2]->SetPlane(b, size);
+  cut_->SetPlanePosition(s);
+  if (previews_.count(0)) previews_[0]->SetPlane(s, size);
+  if (scene_) scene_->UpdateView();
+}
+
+LRESULT CSectionCPDlg::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_USER + 300) {
+    FollowValues();
+    return 1;
+  }
+  return CPlotCPDlg::WindowProc(msg, wp, lp);
 }
 
 void CSectionCPDlg::OnTransitionChanged() {
@@ -491,6 +556,9 @@ void CSectionCPDlg::OnTransitionChanged() {
   if (first_.m_hWnd) first_.ShowWindow(transition ? SW_SHOW : SW_HIDE);
   if (second_.m_hWnd) second_.ShowWindow(transition ? SW_SHOW : SW_HIDE);
   if (single_.m_hWnd) single_.ShowWindow(transition ? SW_HIDE : SW_SHOW);
+  for (int key : {1, 2})
+    if (previews_.count(key)) previews_[key]->Show(transition);
+  if (scene_) scene_->UpdateView();
 }
 
 void CSectionCPDlg::OnOK() {

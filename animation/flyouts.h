@@ -6,6 +6,8 @@
 // the results shown, the animation type and a cut plot's position.
 #pragma once
 
+#include <map>
+
 #include <boost/shared_ptr.hpp>
 
 #include "animation/multi_slider.h"
@@ -170,6 +172,7 @@ class CResultsCPDlg : public CRoundRectDlg {
   BOOL OnInitDialog() override;
   void OnOK() override;
   LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+  BOOL OnCommand(WPARAM wp, LPARAM lp) override;
 
  private:
   boost::shared_ptr<IZNQAnimResultsControlPoint> key_;
@@ -210,10 +213,21 @@ class CSectionCPDlg : public CPlotCPDlg {
  protected:
   BOOL OnInitDialog() override;
   void OnOK() override;
+  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+
+ public:
+  ~CSectionCPDlg() override;
 
  private:
+  /// Moves the previews and the cut plot's plane to the frames' values.
+  void FollowValues();
   boost::shared_ptr<IZNQAnimSectionPlotControlPoint> key_;
+  boost::shared_ptr<IZNQPostDoc> doc_;
+  boost::shared_ptr<IZNQCutPlot> cut_;
+  boost::shared_ptr<IZNQScene> scene_;
+  std::map<int, boost::shared_ptr<IZNQPlanePreview>> previews_;
   CSlideSpinFrame single_, first_, second_;
+  bool initialised_ = false;
 };
 
 /// Builds the flyout that fits the kind of the interval's first point f (made with new; it

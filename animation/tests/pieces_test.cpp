@@ -1,6 +1,9 @@
 // The animation view's smaller pieces: output names, the recording settings' file types, the
 // multi-thumb slider's mapping, flyout placement and the single pending flyout, the wizard's
 // path, the slider frame's arithmetic, the tree's text colour and image cache.
+#include <filesystem>
+#include <fstream>
+
 #include "animation/flyouts.h"
 #include "animation/save_settings.h"
 #include "animation/slider_frames.h"
@@ -270,6 +273,84 @@ TEST_F(PiecesUi, TheFlowFlyoutOffersItsOptionOnlyForSomeDisplayKinds) {
     key->GetTrajectoryOption(option);
     EXPECT_EQ(option, c.offered) << c.displayKind;  // written only where offered
   }
+}
+
+TEST_F(PiecesUi, TheResultsFlyoutsButtonChoosesTheResultsFile) {
+  ASSERT_TRUE(Open());
+  auto points = PointsOf(L"Results");
+  ASSERT_FALSE(points.empty());
+  ASSERT_EQ(animation->GetResultsKind(points[0]->GetControlPoint()->GetTime()), 1);  // the file mode
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "motiqa_results_chooser";
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path file = dir / "later.fld";
+  std::ofstream(file) << "results";
+  OpenKeyFrameFlyout(points[0], animation->GetDocument(), POINT{100, 100}, Timeline());
+  ui::test::Advance(20);
+  auto* flyout = dynamic_cast<CResultsCPDlg*>(mfc::CWnd::FromHandlePermanent(ui::test::FindTopLevel(L"#32770", L"Results")));
+  ASSERT_TRUE(flyout);
+  HWND button = ::GetDlgItem(flyout->m_hWnd, 222);
+  ASSERT_TRUE(::IsWindowVisible(button));
+  // Cancelled: the field keeps its file; confirmed: the chosen file replaces it.
+  ui::test::Modal().ExpectOpenFile();
+  ui::test::Input::Click(ui::test::Input::At(button, 3, 3));
+  ui::test::Modal().VerifyAndReset();
+  wchar_t text[512] = {};
+  ::GetDlgItemTextW(flyout->m_hWnd, 221, text, 512);
+  EXPECT_EQ(std::wstring(text), L"heatsink.fld");
+  ui::test::Modal().ExpectOpenFile().Answer(file.wstring());
+  ui::test::Input::Click(ui::test::Input::At(button, 3, 3));
+  ui::test::Modal().VerifyAndReset();
+  ::GetDlgItemTextW(flyout->m_hWnd, 221, text, 512);
+  EXPECT_EQ(std::wstring(text), file.wstring());
+  flyout->SendMessage(WM_COMMAND, IDOK, 0);
+  ui::test::Pump();
+  EXPECT_EQ(QueryZNQInterface<IZNQAnimResultsControlPoint>(points[0]->GetControlPoint())->GetResultsFile().str(),
+            file.wstring());
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(PiecesUi, TheCutPlotFlyoutPreviewsItsPlanesWhileOpen) {
+  ASSERT_TRUE(Open());
+  auto points = PointsOf(L"CutPlot1");
+  ASSERT_FALSE(points.empty());
+  auto doc = animation->GetDocument();
+  OpenKeyFrameFlyout(points[0], doc, POINT{100, 100}, Timeline());
+  ui::test::Advance(20);
+  auto* flyout = dynamic_cast<CSectionCPDlg*>(mfc::CWnd::FromHandlePermanent(ui::test::FindTopLevel(L"#32770", L"Cut Plot 1")));
+  ASSERT_TRUE(flyout);
+  auto scene = standin::animation::SceneOf(doc, L"CutPlot1");
+  EXPECT_EQ(scene.cut.opened, 1);
+  EXPECT_EQ(scene.cut.closed, 0);
+  ASSERT_EQ(scene.previews.size(), 3u);
+  const bool transition = flyout->TransitionChecked();
+  const COLORREF colours[] = {0x339980, 0xFF0000, 0x0000FF};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(scene.previews[i].colour, colours[i]) << i;
+    EXPECT_DOUBLE_EQ(scene.previews[i].size, 0.12) << i;
+    EXPECT_EQ(scene.previews[i].shown, i == 0 || transition) << i;
+  }
+  // The constant choice: the single value's frame shows; a typed value moves the cut plot's
+  // plane and the constant preview.
+  ui::test::Input::Click(ui::test::Input::At(::GetDlgItem(flyout->m_hWnd, 275), 3, 3));
+  EXPECT_FALSE(flyout->TransitionChecked());
+  scene = standin::animation::SceneOf(doc, L"CutPlot1");
+  EXPECT_FALSE(scene.previews[1].shown);
+  HWND edit = nullptr;
+  for (HWND w = ::GetWindow(flyout->m_hWnd, GW_CHILD); w && !edit; w = ::GetWindow(w, GW_HWNDNEXT))
+    if (::IsWindowVisible(w) && ::GetDlgItem(w, 220)) edit = ::GetDlgItem(w, 220);
+  ASSERT_TRUE(edit);
+  ::SetFocus(edit);
+  ::SetWindowTextW(edit, L"55");
+  ::SetFocus(flyout->m_hWnd);  // leaving the edit takes its value
+  scene = standin::animation::SceneOf(doc, L"CutPlot1");
+  EXPECT_DOUBLE_EQ(scene.cut.plane, 55.0);
+  EXPECT_DOUBLE_EQ(scene.previews[0].position, 55.0);
+  // Closed: the cut plot hears it and the previews are gone.
+  flyout->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  ui::test::Pump();
+  scene = standin::animation::SceneOf(doc, L"CutPlot1");
+  EXPECT_EQ(scene.cut.closed, 1);
+  EXPECT_TRUE(scene.previews.empty());
 }
 
 }  // namespace

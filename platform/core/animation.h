@@ -22,6 +22,7 @@
 
 class IZNQAnimationPlot;
 class IZNQPostDoc;
+class IZNQScene;
 
 /// One key frame of one animated object.
 class IZNQAnimControlPoint : public virtual IZNQUnknown {
@@ -313,6 +314,13 @@ class IZNQPostDoc : public virtual IZNQUnknown {
   virtual std::vector<CZNQString> GetItemNames(int kind) = 0;
   /// The document's item of a kind (4 features, 13 particle injections) by name; empty when none.
   virtual boost::shared_ptr<IZNQUnknown> FindItem(int kind, const CZNQString& name) = 0;
+  /// The 3D scene (empty without a view) and the model's size, which plane previews take.
+  virtual boost::shared_ptr<IZNQScene> GetScene() = 0;
+  virtual double GetModelSize() = 0;
+  /// The project's current results object's name; false when there is none.
+  virtual bool GetCurrentResultsName(CZNQString& name) = 0;
+  /// Lets the user choose a results file, starting from the current one; false when cancelled.
+  virtual bool ChooseResultsFile(const CZNQString& current, CZNQString& chosen) = 0;
   /// The item of a kind by internal name and its descriptor's display name; false when none.
   virtual bool FindItemDisplayName(int kind, const CZNQString& name, CZNQString& display) = 0;
 };
@@ -327,6 +335,31 @@ class IZNQFlowTrajectoriesPlot : public virtual IZNQUnknown {
 class IZNQParticleInjection : public virtual IZNQUnknown {
  public:
   virtual void GetDisplaySettings(int& kind, bool& flag) = 0;
+};
+
+/// A plane drawn in the 3D view while a cut plot's key frame is edited.
+class IZNQPlanePreview : public virtual IZNQUnknown {
+ public:
+  virtual void SetColor(COLORREF colour) = 0;
+  /// The plane at a position along the cut plot's normal, drawn size wide.
+  virtual void SetPlane(double position, double size) = 0;
+  virtual void Show(bool shown) = 0;
+};
+
+/// The document's 3D scene: it makes plane previews and redraws its view.
+class IZNQScene : public virtual IZNQUnknown {
+ public:
+  virtual boost::shared_ptr<IZNQPlanePreview> CreatePlanePreview() = 0;
+  virtual void UpdateView() = 0;
+};
+
+/// A cut plot: its editor brackets the time it is open; its plane's position follows the value.
+class IZNQCutPlot : public virtual IZNQUnknown {
+ public:
+  virtual void EditorOpened() = 0;
+  virtual void EditorClosed() = 0;
+  virtual void SetPlanePosition(double position) = 0;
+  virtual double GetPlanePosition() = 0;
 };
 
 /// The time scale of a time-scale animation (the root key frame answers it): mode 0 none, 1 by

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <filesystem>
 
 #include <QPainter>
 #include <boost/make_shared.hpp>
 #include <boost/signals2/signal.hpp>
 
+#include "platform/winapi/modal.h"
 #include "standin/animation/recording_writer.h"
 
 namespace standin::animation {
@@ -141,14 +143,45 @@ class Recorder : public IZNQRecorder, public boost::enable_shared_from_this<Reco
   boost::signals2::signal<void()> ended_;
 };
 
+class Preview : public IZNQPlanePreview, public boost::enable_shared_from_this<Preview> {
+ public:
+  long QueryInterface(boost::any&) override { return znq_result::not_supported; }
+  void SetColor(COLORREF c) override { state.colour = c; }
+  void SetPlane(double position, double size) override { state.position = position, state.size = size; }
+  void Show(bool on) override { state.shown = on; }
+  PreviewState state;
+};
+
+class Scene : public IZNQScene, public boost::enable_shared_from_this<Scene> {
+ public:
+  long QueryInterface(boost::any&) override { return znq_result::not_supported; }
+  boost::shared_ptr<IZNQPlanePreview> CreatePlanePreview() override {
+    auto p = boost::make_shared<Preview>();
+    previews.push_back(p);
+    return p;
+  }
+  void UpdateView() override { ++updates; }
+  std::vector<boost::weak_ptr<Preview>> previews;
+  int updates = 0;
+};
+
 // A results feature as an item of the document: a flow-trajectories plot or a particle
-// injection answers its display settings.
-class FeatureItem : public IZNQFlowTrajectoriesPlot, public IZNQParticleInjection,
+// injection answers its display settings, a cut plot its editor brackets and plane.
+class FeatureItem : public IZNQFlowTrajectoriesPlot, public IZNQParticleInjection, public IZNQCutPlot,
                     public boost::enable_shared_from_this<FeatureItem> {
  public:
   FeatureItem(int type, int display) : type_(type), display_(display) {}
+  void EditorOpened() override { ++cut.opened; }
+  void EditorClosed() override { ++cut.closed; }
+  void SetPlanePosition(double p) override { cut.plane = p; }
+  double GetPlanePosition() override { return cut.plane; }
+  CutPlotState cut;
   long QueryInterface(boost::any& request) override {
     auto self = shared_from_this();
+    if (auto** c = boost::any_cast<boost::shared_ptr<IZNQCutPlot>*>(&request); c && *c && type_ == 79) {
+      **c = boost::shared_ptr<IZNQCutPlot>(self, static_cast<IZNQCutPlot*>(this));
+      return znq_result::ok;
+    }
     if (auto** f = boost::any_cast<boost::shared_ptr<IZNQFlowTrajectoriesPlot>*>(&request); f && *f && type_ == 89) {
       **f = boost::shared_ptr<IZNQFlowTrajectoriesPlot>(self, static_cast<IZNQFlowTrajectoriesPlot*>(this));
       return znq_result::ok;
@@ -165,6 +198,7 @@ class FeatureItem : public IZNQFlowTrajectoriesPlot, public IZNQParticleInjectio
   }
   void GetDisplaySettings(int& kind, bool& first, bool& second) override { kind = display_, first = second = false; }
   void GetDisplaySettings(int& kind, bool& flag) override { kind = display_, flag = false; }
+  void SetDisplay(int kind) { display_ = kind; }
 
  private:
   int type_, display_;
@@ -248,9 +282,33 @@ class Document : public IZNQPostDoc, public boost::enable_shared_from_this<Docum
     for (auto& f : features)
       if (f.name.str() == name.str() && (kind == 4 ? f.type != 107 : kind == 13 && f.type == 107)) {
         auto it = displayKinds.find(f.name.str());
-        return boost::make_shared<FeatureItem>(f.type, it == displayKinds.end() ? 3 : it->second);
+        auto& item = items[f.name.str()];
+        if (!item) item = boost::make_shared<FeatureItem>(f.type, 3);
+        item->SetDisplay(it == displayKinds.end() ? 3 : it->second);
+        return item;
       }
     return nullptr;
+  }
+  boost::shared_ptr<IZNQScene> GetScene() override { return scene; }
+  double GetModelSize() override { return 0.12; }
+  std::map<std::wstring, boost::shared_ptr<FeatureItem>> items;
+  boost::shared_ptr<Scene> scene = boost::make_shared<Scene>();
+  bool GetCurrentResultsName(CZNQString& name) override {
+    name = L"heatsink.fld";
+    return true;
+  }
+  bool ChooseResultsFile(const CZNQString& current, CZNQString& chosen) override {
+    wchar_t file[1024] = {};
+    std::wcsncpy(file, current.c_str(), 1023);
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.lpstrFilter = L"Results (*.fld)\0*.fld\0All files (*.*)\0*.*\0";
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = 1024;
+    ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
+    if (!::GetOpenFileNameW(&ofn)) return false;
+    chosen = file;
+    return true;
   }
   std::map<std::wstring, int> displayKinds;  ///< display kind of a plot by name (3 unless set)
   int editPreparations = 0;
@@ -655,6 +713,17 @@ boost::shared_ptr<HeatsinkAnimation> MakeHeatsinkAnimation(bool particleStudy) {
 }
 
 boost::shared_ptr<IZNQPostDoc> MakeHeatsinkDocument() { return boost::make_shared<Document>(false); }
+
+SceneState SceneOf(const boost::shared_ptr<IZNQPostDoc>& doc, const std::wstring& cutPlot) {
+  SceneState out;
+  auto* d = dynamic_cast<Document*>(doc.get());
+  if (!d) return out;
+  out.updates = d->scene->updates;
+  for (auto& w : d->scene->previews)
+    if (auto p = w.lock()) out.previews.push_back(p->state);
+  if (auto it = d->items.find(cutPlot); it != d->items.end()) out.cut = it->second->cut;
+  return out;
+}
 
 void SetFeatureDisplayKind(const boost::shared_ptr<IZNQPostDoc>& doc, const std::wstring& name, int kind) {
   if (auto* d = dynamic_cast<Document*>(doc.get())) d->displayKinds[name] = kind;

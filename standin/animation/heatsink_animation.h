@@ -192,6 +192,22 @@ boost::shared_ptr<HeatsinkAnimation> MakeHeatsinkAnimation(bool particleStudy = 
 boost::shared_ptr<IZNQPostDoc> MakeHeatsinkDocument();
 /// The features whose editors the stand-in document was asked to open, in order, and how many
 /// edit preparations it took (for tests of the feature tree's edit command).
+/// What the stand-in's 3D scene shows while a cut plot's key frame is edited.
+struct PreviewState {
+  COLORREF colour = 0;
+  double position = 0, size = 0;
+  bool shown = false;
+};
+struct CutPlotState {
+  int opened = 0, closed = 0;
+  double plane = 0;
+};
+struct SceneState {
+  std::vector<PreviewState> previews;  ///< the live previews in the order they were made
+  int updates = 0;                     ///< view updates so far
+  CutPlotState cut;                    ///< of the cut plot asked about
+};
+SceneState SceneOf(const boost::shared_ptr<IZNQPostDoc>& doc, const std::wstring& cutPlot);
 /// Sets the display kind the stand-in's flow-trajectories plot or injection of that name reports.
 void SetFeatureDisplayKind(const boost::shared_ptr<IZNQPostDoc>& doc, const std::wstring& name, int kind);
 std::vector<std::wstring> OpenedFeatureEditors(const boost::shared_ptr<IZNQPostDoc>& doc, int* preparations = nullptr);
