@@ -335,9 +335,12 @@ void CMultiSlider::OnLButtonDown(POINT p) {
 void CMultiSlider::OnMouseMove(POINT p) {
   if (dragged_) {
     if (!::PtInRect(&client_, p)) {
+      // Outside: letting go removes the marker, which the remove cursor tells.
       hint_.Hide();
+      if (static_cast<int>(markers_.size()) > minMarkers_) ::SetCursor(LoadModuleCursor(kCursorRemove));
       return;
     }
+    ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
     if (!::PtInRect(&active_, p)) return;
     const double pos = PositionOf(p.x);
     if (pos < m_ || pos > M_) return;

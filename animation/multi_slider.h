@@ -13,6 +13,9 @@
 
 namespace motiqa {
 
+/// The cursor of the resource library shown while a dragged marker is outside the slider.
+constexpr UINT kCursorRemove = 234;
+
 class CMultiSlider;
 
 class CMultiSliderOwner {

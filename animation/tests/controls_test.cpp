@@ -220,6 +220,39 @@ TEST_F(ControlsTest, MarkersAreAddedByClickAndRemovedByDraggingOut) {
   slider.DestroyWindow();
 }
 
+TEST_F(ControlsTest, AMarkerDraggedOutShowsTheRemoveCursorWhileOneMayGo) {
+  ASSERT_TRUE(Open());
+  HINSTANCE library = nullptr;
+  {
+    ResourceScope scope;
+    library = mfc::AfxGetResourceHandle();
+  }
+  const HCURSOR remove = ::LoadCursorW(library, MAKEINTRESOURCEW(kCursorRemove));
+  ASSERT_TRUE(remove);
+  for (int count : {2, 1}) {  // with the minimum of one left, no remove cursor
+    SliderOwner owner;
+    CMultiSlider slider(&owner, 1, 16);
+    ASSERT_TRUE(slider.CreateEx(0, TRACKBAR_CLASSW, L"", WS_POPUP | WS_VISIBLE | TBS_AUTOTICKS, 300, 700, 400, 50,
+                                nullptr, nullptr));
+    slider.SetScaleRange(0, 1000);
+    slider.Layout();
+    for (int i = 0; i < count; ++i) ASSERT_TRUE(slider.AddMarker(i * 500.0, i));
+    const RECT ch = slider.ActiveChannel();
+    const auto& m = *slider.Markers().front();
+    const POINT at = Input::At(slider.m_hWnd, (m.body.left + m.body.right) / 2, (ch.top + ch.bottom) / 2);
+    const POINT out{at.x, at.y + 200};
+    Input::Move(at);
+    platform::winapi::InjectMouse(WM_LBUTTONDOWN, at, MK_LBUTTON);
+    ui::test::Pump();
+    Input::Move(out);
+    EXPECT_EQ(::GetCursor() == remove, count > 1) << count;
+    platform::winapi::InjectMouse(WM_LBUTTONUP, out, 0);
+    ui::test::Pump();
+    EXPECT_EQ(slider.GetMarkerCount(), 1) << count;
+    slider.DestroyWindow();
+  }
+}
+
 TEST_F(ControlsTest, AMarkersExactValueIsTypedAndChecked) {
   SliderOwner owner;
   CMultiSlider slider(&owner, 1, 16);
