@@ -115,10 +115,11 @@ present::Scene WizardScene() {
   }
   page->SetWindowPos(nullptr, 8, 8, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   page->ShowWindow(SW_SHOW);
-  const wchar_t* labels[3] = {L"< Back", L"Next >", L"Cancel"};
-  for (int i = 0; i < 3; ++i)
-    ::CreateWindowExW(0, L"Button", labels[i], WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 290 + i * 86, 262, 80, 26, top,
-                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(12320 + i)), nullptr, nullptr);
+  const wchar_t* labels[4] = {L"< Back", L"Next >", L"Cancel", L"Help"};
+  const int ids[4] = {12323, 12324, IDCANCEL, IDHELP};
+  for (int i = 0; i < 4; ++i)
+    ::CreateWindowExW(0, L"Button", labels[i], WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 204 + i * 86, 262, 80, 26, top,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(ids[i])), nullptr, nullptr);
   ::ShowWindow(top, SW_SHOW);
   return scene;
 }
