@@ -323,3 +323,13 @@ if [ -x "$BUILD_DIR/bin/orbitelle-picture" ]; then
     echo "run.sh: the orbital view drawn to $BUILD_DIR/orbit.png" ||
     echo "run.sh: the orbital view could not be drawn" >&2
 fi
+# The animation view records the heatsink animation through its Record button; the written file's
+# frame count is read back (and by ImageMagick's identify when it is there).
+if [ -x "$BUILD_DIR/bin/motiqa-record" ]; then
+  mkdir -p "$BUILD_DIR/animation-run"
+  QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/motiqa-record" "$BUILD_DIR/animation-run/heat-up.gif" 2000 10 2>/dev/null ||
+    echo "run.sh: the animation could not be recorded" >&2
+  if command -v identify >/dev/null && [ -f "$BUILD_DIR/animation-run/heat-up.gif" ]; then
+    echo "run.sh: identify counts $(identify "$BUILD_DIR/animation-run/heat-up.gif" | wc -l) frames in $BUILD_DIR/animation-run/heat-up.gif"
+  fi
+fi

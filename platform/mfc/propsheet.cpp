@@ -83,13 +83,14 @@ INT_PTR CPropertySheet::DoModal() {
   int page_x = 0, page_y = 0, buttons_y = 0;
   if (wizard_) {
     buttons_y = cy + 8;
-    t.cx = std::max(cx, 4 * 54 + 7);
-    const int right = t.cx - 7;
+    t.cx = std::max(cx, (help_ ? 5 : 4) * 54 + 7);
+    const int right = t.cx - 7 - (help_ ? 54 : 0);
     t.controls.push_back(Button(static_cast<int>(ID_WIZBACK), L"< &Back", right - 4 * 54 + 4, buttons_y));
     t.controls.push_back(Button(static_cast<int>(ID_WIZNEXT), L"&Next >", right - 3 * 54 + 4, buttons_y));
     t.controls.push_back(Button(static_cast<int>(ID_WIZFINISH), L"Finish", right - 3 * 54 + 4, buttons_y));
     t.controls.back().style &= ~WS_VISIBLE;
     t.controls.push_back(Button(IDCANCEL, L"Cancel", right - 2 * 54 + 8, buttons_y));
+    if (help_) t.controls.push_back(Button(IDHELP, L"&Help", right - 54 + 12, buttons_y));
   } else {
     page_x = 11;
     page_y = 21;

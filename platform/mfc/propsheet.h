@@ -53,6 +53,9 @@ class CPropertySheet : public CWnd {
   int GetActiveIndex() const { return active_; }
   BOOL SetActivePage(int index);
   void SetWizardMode() { wizard_ = true; }
+  /// A Help button (IDHELP) beside Cancel; its command reaches the sheet's OnCommand.
+  void SetHelpButton(bool on) { help_ = on; }
+  bool HasHelpButton() const { return help_; }
   BOOL IsWizard() const { return wizard_; }
   /// PSWIZB_* flags: which of Back, Next and Finish are available.
   void SetWizardButtons(DWORD flags);
@@ -79,6 +82,7 @@ class CPropertySheet : public CWnd {
   UINT start_;
   int active_ = -1;
   bool wizard_ = false;
+  bool help_ = false;
   DWORD wizard_buttons_ = 0;
   RECT page_rect_{};
   DECLARE_MESSAGE_MAP()

@@ -1,4 +1,4 @@
-// respack: checks a module's resource.json (strings, dialogs, menus, bitmaps, icons and raw
+// respack: checks a module's resource.json (strings, dialogs, menus, bitmaps, icons, cursors and raw
 // typed entries) and writes the binary pack, a header of symbolic ids and a C++ source that
 // embeds the pack and registers it when the module loads.
 //
@@ -212,9 +212,10 @@ class Packer {
         Add(res::Key::Id(res::kRtMenu), key, std::move(bytes), where);
       }
     }
-    for (const char* section : {"bitmaps", "icons"}) {
+    for (const char* section : {"bitmaps", "icons", "cursors"}) {
       if (!doc.contains(section)) continue;
-      const bool icons = std::string(section) == "icons";
+      const bool cursors = std::string(section) == "cursors";
+      const bool icons = cursors || std::string(section) == "icons";
       for (const auto& b : doc[section]) {
         res::Key key = KeyOf(b, section);
         std::string where = std::string(section) + " " + (key.name.empty() ? std::to_string(key.id) : key.name);
@@ -224,7 +225,8 @@ class Packer {
         if (!img.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "PNG"))
           throw Failure{where + ": " + b["png"].get<std::string>() + " is not a readable PNG"};
         const std::string kind = b.value("type", icons ? "ICON" : "BITMAP");
-        res::Key type = icons ? res::Key::Id(res::kRtIcon)
+        res::Key type = cursors ? res::Key::Id(res::kRtCursor)
+                        : icons ? res::Key::Id(res::kRtIcon)
                               : (kind == "BITMAP" ? res::Key::Id(res::kRtBitmap) : res::Key::Name(kind));
         if (!icons && kind == "BITMAP" && img.hasAlphaChannel())
           throw Failure{where + ": a BITMAP entry must have no alpha channel (use type \"PNG\")"};

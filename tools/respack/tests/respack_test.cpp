@@ -8,6 +8,7 @@
 
 #include "platform/resources/templates.h"
 #include "platform/winapi/module.h"
+#include "platform/winapi/winapi.h"
 #include "RespackDemo_res_res.h"
 
 namespace {
@@ -55,6 +56,9 @@ TEST(Respack, ResourceLibraryLoadsByItsPlatformName) {
 
   EXPECT_TRUE(FindResourceW(m, MAKEINTRESOURCEW(IDM_CONTEXT), RT_MENU));
   EXPECT_TRUE(FindResourceW(m, MAKEINTRESOURCEW(IDB_LOGO), RT_BITMAP));
+  EXPECT_TRUE(LoadCursorW(m, MAKEINTRESOURCEW(IDC_GRAB)));  // a cursor, of the cursor type only
+  EXPECT_FALSE(FindResourceW(m, MAKEINTRESOURCEW(IDC_GRAB), RT_BITMAP));
+  EXPECT_FALSE(LoadCursorW(m, MAKEINTRESOURCEW(IDB_LOGO)));
   EXPECT_TRUE(FindResourceW(m, L"glyph", L"PNG"));
   EXPECT_TRUE(FindResourceW(m, L"GLYPH_16", L"PNG"));
   EXPECT_TRUE(FindResourceW(m, L"GLYPH_24", L"PNG"));

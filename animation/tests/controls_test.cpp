@@ -1,0 +1,356 @@
+// More of the view's windows through their input: F10 in a recorder panel, OK and Cancel of the
+// frame, the tree frame's stepping buttons and their states, the toolbar's tooltip texts, the
+// recording settings' options, the balloon hint, the multi-thumb slider's markers and the host
+// window kept on the work area.
+#include "animation/multi_slider.h"
+#include "animation/save_settings.h"
+#include "animation/tests/editor_fixture.h"
+#include "animation/tree_view.h"
+#include "platform/core/product_functions.h"
+
+namespace motiqa::testing {
+namespace {
+
+using ui::test::Input;
+
+class ControlsTest : public EditorTest {};
+
+TEST_F(ControlsTest, F10StopsARecordingOfTheViewOnly) {
+  ASSERT_TRUE(InstallKeyboardHook());
+  auto doc = standin::animation::MakeHeatsinkDocument();
+  doc->GetRecorder()->GetSettings()->SetOutputFilePath((Folder() / "f10.gif").wstring().c_str());
+  ShowAnimationDialog(L"Record", doc, false, false, false, container);
+  frame = CMotiqaApp::Get().activeFrame;
+  ASSERT_TRUE(frame);
+  // Not recording: F10 goes on.
+  Input::Key(VK_F10);
+  EXPECT_FALSE(doc->GetRecorder()->IsRecording());
+  frame->OnRecord();
+  ui::test::Advance(400);
+  ASSERT_TRUE(doc->GetRecorder()->IsRecording());
+  Input::Key(VK_F10);
+  EXPECT_FALSE(doc->GetRecorder()->IsRecording());
+  EXPECT_TRUE(std::filesystem::exists(Folder() / "f10.gif"));
+  ReleaseKeyboardHook();
+}
+
+TEST_F(ControlsTest, OkHandsTheAnimationBackAndClosesThePanel) {
+  ASSERT_TRUE(Open());
+  const std::size_t live = CMotiqaCtrl::LiveCount();
+  Input::Click(Input::At(::GetDlgItem(frame->Toolbar().m_hWnd, ID_APPLY), 5, 5));
+  ui::test::Pump();
+  EXPECT_EQ(container->calls["CloseSite"], 1);
+  EXPECT_EQ(CMotiqaCtrl::LiveCount(), live - 1);
+  EXPECT_TRUE(animation->IsModelLocked());
+  EXPECT_EQ(CMotiqaApp::Get().activeFrame, nullptr);
+}
+
+TEST_F(ControlsTest, CancelClosesWithoutHandingBack) {
+  ASSERT_TRUE(Open());
+  Input::Click(Input::At(::GetDlgItem(frame->Toolbar().m_hWnd, ID_CLOSE), 5, 5));
+  ui::test::Pump();
+  EXPECT_EQ(container->calls["CloseSite"], 1);
+  EXPECT_FALSE(animation->IsModelLocked());
+}
+
+TEST_F(ControlsTest, TheTreeFramesButtonsStepThroughTheFrames) {
+  ASSERT_TRUE(Open());
+  CAnimationTreeFrame* tf = Def()->TreeFrame();
+  auto press = [&](UINT id) {
+    RECT r{};
+    tf->Toolbar().SendMessage(TB_GETRECT, id, reinterpret_cast<LPARAM>(&r));
+    Input::Click(Input::At(tf->Toolbar().m_hWnd, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    ui::test::Advance(400);
+  };
+  auto enabled = [&](UINT id) { return tf->Toolbar().SendMessage(TB_ISBUTTONENABLED, id) != 0; };
+  frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, FALSE);
+  EXPECT_FALSE(enabled(ID_STEP_BACK));  // at 0
+  EXPECT_TRUE(enabled(ID_STEP_FORWARD));
+  press(ID_ROLL_FORWARD);
+  EXPECT_EQ(animation->GetCurrentTime(), 100);  // one frame at 10 a second
+  press(ID_STEP_FORWARD);
+  EXPECT_EQ(animation->GetCurrentTime(), 10000);
+  frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, FALSE);
+  EXPECT_FALSE(enabled(ID_ROLL_FORWARD));
+  press(ID_ROLL_BACK);
+  EXPECT_EQ(animation->GetCurrentTime(), 9900);
+  press(ID_STEP_BACK);
+  EXPECT_EQ(animation->GetCurrentTime(), 0);
+  press(ID_ROLL_BACK);
+  EXPECT_EQ(animation->GetCurrentTime(), 0);
+  press(ID_REPEAT);
+  EXPECT_TRUE(animation->GetRepeat());
+  EXPECT_TRUE(tf->Toolbar().SendMessage(TB_ISBUTTONCHECKED, ID_REPEAT) != 0);
+}
+
+TEST_F(ControlsTest, TooltipTextsOfTheMainToolbar) {
+  ASSERT_TRUE(Open());
+  animation->Settings().filePath = L"/data/out/heat.gif";
+  animation->Settings().valueUsed = false;
+  frame->Toolbar().RefreshFileName();
+  mfc::CString text;
+  frame->Toolbar().GetButtonText(ID_SAVE_SETTINGS, text);
+  EXPECT_EQ(std::wstring(text.GetString()), L"Recording Settings\nOutput: /data/out/heat.gif");
+  animation->Settings().format = 2;
+  animation->Settings().compression = 1;
+  animation->Settings().quality = 70;
+  animation->Settings().valueUsed = true;
+  frame->Toolbar().GetButtonText(ID_SAVE_SETTINGS, text);
+  EXPECT_EQ(std::wstring(text.GetString()),
+            L"Recording Settings\nOutput: /data/out/heat.gif\nCompression: Compressed\nQuality: 70\nQuality: 75");
+  frame->Toolbar().GetButtonText(ID_STOP, text);
+  EXPECT_EQ(std::wstring(text.GetString()), L"Stop the animation");
+  frame->Toolbar().GetButtonText(ID_MODE, text);
+  EXPECT_EQ(std::wstring(text.GetString()), L"Collapse to the player");
+  frame->Toolbar().GetButtonText(ID_PLAY, text);
+  EXPECT_EQ(std::wstring(text.GetString()), L"Play");
+}
+
+TEST_F(ControlsTest, TheRecordingOptionsFollowTheFileType) {
+  ASSERT_TRUE(Open());
+  auto settings = animation->GetSettings();
+  CSaveSettingsDlg dlg(settings, frame);
+  {
+    ResourceScope scope;
+    ASSERT_TRUE(dlg.Create(32817, frame));
+  }
+  dlg.ShowWindow(SW_SHOW);
+  auto shown = [&](int id) { return ::IsWindowVisible(::GetDlgItem(dlg.m_hWnd, id)) != 0; };
+  dlg.SetFilterIndex(2);  // GIF
+  EXPECT_TRUE(shown(300));
+  EXPECT_FALSE(shown(295));
+  EXPECT_FALSE(shown(293));
+  EXPECT_TRUE(shown(291));
+  dlg.SetFilterIndex(1);  // AVI, compression entry 0: no quality
+  ::SendMessageW(::GetDlgItem(dlg.m_hWnd, 295), CB_SETCURSEL, 0, 0);
+  dlg.UpdateControlVisibility();
+  EXPECT_TRUE(shown(295));
+  EXPECT_FALSE(shown(293));
+  ::SendMessageW(::GetDlgItem(dlg.m_hWnd, 295), CB_SETCURSEL, 1, 0);
+  dlg.UpdateControlVisibility();
+  EXPECT_TRUE(shown(293));
+  // 250 typed into the value becomes 100 when the box loses the focus; 0 becomes 1.
+  for (auto [typed, kept] : {std::pair{L"250", 100u}, std::pair{L"0", 1u}}) {
+    ::SetDlgItemTextW(dlg.m_hWnd, 291, typed);
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(291, EN_KILLFOCUS), reinterpret_cast<LPARAM>(::GetDlgItem(dlg.m_hWnd, 291)));
+    EXPECT_EQ(::GetDlgItemInt(dlg.m_hWnd, 291, nullptr, FALSE), kept);
+  }
+  // OK with a chosen path: the format of the file type and the path go into the settings.
+  dlg.SetFilterIndex(1);
+  EXPECT_TRUE(dlg.OnFileNameOK((Folder() / "clip.avi").wstring()));
+  EXPECT_EQ(settings->GetFormat(), 2);
+  EXPECT_EQ(settings->GetOutputFilePath().str(), (Folder() / "clip.avi").wstring());
+  EXPECT_EQ(settings->GetAnimationValue(), 1);
+  dlg.DestroyWindow();
+}
+
+TEST_F(ControlsTest, TheBalloonHintShowsOnlyWhatChanged) {
+  ASSERT_TRUE(Open());
+  CBubble bubble;
+  ASSERT_TRUE(bubble.CreateBubble(frame, true));
+  bubble.Show(POINT{100, 100}, L"12.5 K");
+  bubble.Show(POINT{100, 100}, L"12.5 K");
+  EXPECT_EQ(bubble.showCount, 1);
+  EXPECT_TRUE(bubble.Centred());
+  bubble.Show(POINT{100, 100}, L"first\nsecond");
+  EXPECT_FALSE(bubble.Centred());
+  bubble.Hide();
+  bubble.Show(POINT{100, 100}, L"first\nsecond");
+  EXPECT_EQ(bubble.showCount, 3);
+  // Past the right edge of the screen it moves left to touch it.
+  bubble.Show(POINT{::GetSystemMetrics(SM_CXFULLSCREEN) - 5, 100}, L"value");
+  RECT r{};
+  bubble.GetWindowRect(&r);
+  EXPECT_EQ(r.right, ::GetSystemMetrics(SM_CXFULLSCREEN));
+  bubble.DestroyWindow();
+}
+
+class SliderOwner : public CMultiSliderOwner {
+ public:
+  bool ParseValue(CMultiSlider*, const mfc::CString& text, double& v) override {
+    wchar_t* end = nullptr;
+    v = std::wcstod(text.GetString(), &end);
+    return end && end != text.GetString() && *end == 0;
+  }
+  int FormatValue(CMultiSlider*, double v, mfc::CString& out) override {
+    out.Format(L"%g", v);
+    return out.GetLength();
+  }
+  void FormatPosition(mfc::CString& out, CMultiSlider*, double p, bool, bool, int) override { out.Format(L"%g", p); }
+  double GetMaxValue(CMultiSlider*) override { return 1000; }
+  double GetMinValue(CMultiSlider*) override { return 0; }
+  double PositionToValue(CMultiSlider*, double p) override { return p; }
+  double ValueToPosition(CMultiSlider*, double v) override { return v; }
+  void OnMarkerRemoved(CMultiSlider*, int index, int id) override { removed.emplace_back(index, id); }
+  std::vector<std::pair<int, int>> removed;
+};
+
+TEST_F(ControlsTest, MarkersAreAddedByClickAndRemovedByDraggingOut) {
+  ASSERT_TRUE(Open());
+  SliderOwner owner;
+  CMultiSlider slider(&owner, 1, 16);
+  ASSERT_TRUE(slider.CreateEx(0, TRACKBAR_CLASSW, L"", WS_POPUP | WS_VISIBLE | TBS_AUTOTICKS, 300, 700, 400, 50, nullptr,
+                              nullptr));
+  slider.SetScaleRange(0, 1000);
+  slider.Layout();
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(slider.AddMarker(i * 200.0, i));
+  EXPECT_FALSE(slider.AddMarker(1200, 5));  // outside the scale
+  // A click on free channel adds a marker at the mouse's position.
+  const RECT ch = slider.ActiveChannel();
+  const int x = ch.left + (ch.right - ch.left) * 3 / 10;
+  Input::Click(Input::At(slider.m_hWnd, x, (ch.top + ch.bottom) / 2));
+  EXPECT_EQ(slider.GetMarkerCount(), 6);
+  // Dragging the marker of id 2 out of the control removes it; ids above it move down.
+  const auto& markers = slider.Markers();
+  const CMultiSlider::Marker* two = nullptr;
+  for (const auto& m : markers)
+    if (m->id == 2) two = m.get();
+  ASSERT_TRUE(two);
+  // Pressed where it crosses the channel (presses count only there).
+  const POINT at{(two->body.left + two->body.right) / 2, (ch.top + ch.bottom) / 2};
+  Input::Drag({Input::At(slider.m_hWnd, at.x, at.y), Input::At(slider.m_hWnd, at.x, at.y + 200)});
+  EXPECT_EQ(slider.GetMarkerCount(), 5);
+  ASSERT_EQ(owner.removed.size(), 1u);
+  EXPECT_EQ(owner.removed[0].second, 2);
+  std::vector<int> ids;
+  for (const auto& m : slider.Markers()) ids.push_back(m->id);
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), 4), 0);  // 3 and 4 became 2 and 3
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), 2), 1);
+  slider.DestroyWindow();
+}
+
+TEST_F(ControlsTest, AMarkerDraggedOutShowsTheRemoveCursorWhileOneMayGo) {
+  ASSERT_TRUE(Open());
+  HINSTANCE library = nullptr;
+  {
+    ResourceScope scope;
+    library = mfc::AfxGetResourceHandle();
+  }
+  const HCURSOR remove = ::LoadCursorW(library, MAKEINTRESOURCEW(kCursorRemove));
+  ASSERT_TRUE(remove);
+  for (int count : {2, 1}) {  // with the minimum of one left, no remove cursor
+    SliderOwner owner;
+    CMultiSlider slider(&owner, 1, 16);
+    ASSERT_TRUE(slider.CreateEx(0, TRACKBAR_CLASSW, L"", WS_POPUP | WS_VISIBLE | TBS_AUTOTICKS, 300, 700, 400, 50,
+                                nullptr, nullptr));
+    slider.SetScaleRange(0, 1000);
+    slider.Layout();
+    for (int i = 0; i < count; ++i) ASSERT_TRUE(slider.AddMarker(i * 500.0, i));
+    const RECT ch = slider.ActiveChannel();
+    const auto& m = *slider.Markers().front();
+    const POINT at = Input::At(slider.m_hWnd, (m.body.left + m.body.right) / 2, (ch.top + ch.bottom) / 2);
+    const POINT out{at.x, at.y + 200};
+    Input::Move(at);
+    platform::winapi::InjectMouse(WM_LBUTTONDOWN, at, MK_LBUTTON);
+    ui::test::Pump();
+    Input::Move(out);
+    EXPECT_EQ(::GetCursor() == remove, count > 1) << count;
+    platform::winapi::InjectMouse(WM_LBUTTONUP, out, 0);
+    ui::test::Pump();
+    EXPECT_EQ(slider.GetMarkerCount(), 1) << count;
+    slider.DestroyWindow();
+  }
+}
+
+TEST_F(ControlsTest, AMarkersExactValueIsTypedAndChecked) {
+  SliderOwner owner;
+  CMultiSlider slider(&owner, 1, 16);
+  ASSERT_TRUE(slider.CreateEx(0, TRACKBAR_CLASSW, L"", WS_POPUP | WS_VISIBLE | TBS_AUTOTICKS, 300, 700, 400, 50, nullptr,
+                              nullptr));
+  slider.SetScaleRange(0, 1000);
+  slider.Layout();
+  slider.AddMarker(400, 0);
+  const auto& m = *slider.Markers().front();
+  const RECT ch = slider.ActiveChannel();
+  const POINT at{(m.body.left + m.body.right) / 2, (ch.top + ch.bottom) / 2};
+  ui::test::Modal().ExpectDialog(233).Do([](ui::test::DialogDriver& d) {
+    EXPECT_EQ(d.Text(223), L"400");
+    d.SetText(223, L"abc");
+    d.Click(IDOK);
+    d.SetText(223, L"2000");
+    d.Click(IDOK);
+    d.SetText(223, L"250");
+    d.Click(IDOK);
+  });
+  // The two refusals, shown while the editor is open.
+  ui::test::Modal().ExpectMessageBox(L"valid number").Answer(IDOK);
+  ui::test::Modal().ExpectMessageBox(L"between 0 and 1000").Answer(IDOK);
+  Input::RightClick(Input::At(slider.m_hWnd, at.x, at.y));
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_DOUBLE_EQ(slider.Markers().front()->position, 250.0);
+  // Hovering over a marker's label shows its value after a second.
+  slider.Hint().Hide();
+  const int shown = slider.Hint().showCount;
+  const auto& moved = *slider.Markers().front();
+  Input::Move(Input::At(slider.m_hWnd, (moved.body.left + moved.body.right) / 2, 45));
+  ui::test::Advance(999);
+  EXPECT_EQ(slider.Hint().showCount, shown);
+  ui::test::Advance(1);
+  EXPECT_EQ(slider.Hint().showCount, shown + 1);
+  slider.DestroyWindow();
+}
+
+class HelpProduct : public platform::core::IZNQProductDependentFunctions {
+ public:
+  long GetModulePath(const std::wstring&, std::wstring&) override { return 1; }
+  std::wstring InstallationFolder() override { return L""; }
+  std::wstring BinFolder() override { return L""; }
+  std::wstring VersionText() override { return L""; }
+  std::wstring ProductName() override { return L"Tarnwell"; }
+  void ShowHelp(std::uint64_t id, const std::wstring& name) override { shown.emplace_back(id, name); }
+  bool GetProductVariant(int&) override { return false; }
+  long GetRegistryKey(std::wstring&) override { return 1; }
+  std::vector<std::pair<std::uint64_t, std::wstring>> shown;
+};
+
+TEST_F(ControlsTest, HelpOpensTheTopicOfTheMode) {
+  HelpProduct product;
+  auto* previous = platform::core::SetProductDependentFunctionsInterface(&product);
+  ASSERT_TRUE(Open(false));
+  Input::Click(Input::At(::GetDlgItem(frame->Toolbar().m_hWnd, ID_HELP_TOPIC), 5, 5));
+  frame->OnToggleFullMode();
+  ::SendMessageW(::GetParent(frame->m_hWnd), WM_HELP, 0, 0);  // F1 on the control
+  platform::core::SetProductDependentFunctionsInterface(previous);
+  ASSERT_EQ(product.shown.size(), 2u);
+  EXPECT_EQ(product.shown[0], (std::pair<std::uint64_t, std::wstring>{9551, L"hlp_anim_min_mode"}));
+  EXPECT_EQ(product.shown[1], (std::pair<std::uint64_t, std::wstring>{9550, L"hlp_anim_full_mode"}));
+}
+
+TEST_F(ControlsTest, TheWizardsHelpButtonOpensItsTopic) {
+  HelpProduct product;
+  auto* previous = platform::core::SetProductDependentFunctionsInterface(&product);
+  ASSERT_TRUE(Open());
+  ui::test::Modal().ExpectDialog(L"Animation Wizard").Do([](ui::test::DialogDriver& d) {
+    HWND help = ::GetDlgItem(d.hwnd(), IDHELP);
+    ASSERT_TRUE(help);
+    RECT button{}, client{};
+    ::GetWindowRect(help, &button);
+    ::GetClientRect(d.hwnd(), &client);
+    ::MapWindowPoints(d.hwnd(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+    EXPECT_LE(button.right, client.right);  // whole, inside the sheet
+    d.Click(IDHELP);
+    ::SendMessageW(d.hwnd(), WM_HELP, 0, 0);  // F1
+    d.Click(IDCANCEL);
+  });
+  Def()->TreeFrame()->SendMessage(WM_COMMAND, ID_WIZARD, 0);
+  ui::test::Modal().VerifyAndReset();
+  platform::core::SetProductDependentFunctionsInterface(previous);
+  ASSERT_EQ(product.shown.size(), 2u);
+  EXPECT_EQ(product.shown[0].second, L"hlp_anim_wizard");
+  EXPECT_EQ(product.shown[1].second, L"hlp_anim_wizard");
+}
+
+TEST(WorkArea, TheHostWindowIsMovedBackOntoTheScreen) {
+  const int w = ::GetSystemMetrics(SM_CXSCREEN);
+  RECT r{-50, -20, 250, 180};
+  FitRectToWorkArea(r);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  RECT wide{100, 100, 100 + w + 300, 200};
+  FitRectToWorkArea(wide);
+  EXPECT_EQ(wide.right, w);  // wider than the work area: flush with its right edge
+}
+
+}  // namespace
+}  // namespace motiqa::testing

@@ -1,0 +1,259 @@
+// The animation frame on the virtual clock: the play-state by command table of enabled and
+// checked states, the capture frame's blink, the delayed command update and which panel it
+// refreshes, the view settings a recording changes and puts back, a recording through the
+// toolbar, the output folder command, and the frame's and its handler's ends.
+#include <sys/wait.h>
+
+#include <fstream>
+
+#include "animation/tests/editor_fixture.h"
+#include "platform/base/text.h"
+
+namespace motiqa::testing {
+namespace {
+
+bool Enabled(CAnimationFrame* f, UINT id) { return f->Toolbar().SendMessage(TB_ISBUTTONENABLED, id) != 0; }
+bool Checked(CAnimationFrame* f, UINT id) { return f->Toolbar().SendMessage(TB_ISBUTTONCHECKED, id) != 0; }
+
+class FrameTest : public EditorTest {};
+
+TEST_F(FrameTest, CommandStatesFollowThePlayState) {
+  ASSERT_TRUE(Open());
+  animation->Settings().filePath = (Folder() / "states.gif").wstring();
+  struct Row {
+    const char* state;
+    std::function<void()> enter;
+    bool play, playChecked, pause, pauseChecked, stop, record, recordChecked, capture, apply;
+  };
+  std::vector<Row> rows{
+      {"idle", [] {}, true, false, false, false, false, true, false, true, true},
+      {"playing", [&] { frame->OnPlay(); }, false, true, true, false, true, true, false, true, false},
+      {"paused", [&] { frame->OnPause(); }, true, false, true, true, true, true, false, true, false},
+      {"stopped", [&] { frame->OnStop(); }, true, false, false, false, false, true, false, true, true},
+      // The core plays while it records: Play shows checked.
+      {"recording", [&] { frame->OnRecord(); }, false, true, true, false, true, false, true, false, false},
+      {"recording paused", [&] { frame->OnPause(); }, false, false, true, true, true, true, false, false, false},
+  };
+  for (const Row& r : rows) {
+    r.enter();
+    ui::test::Advance(400);  // the delayed command update
+    EXPECT_EQ(Enabled(frame, ID_PLAY), r.play) << r.state;
+    EXPECT_EQ(Checked(frame, ID_PLAY), r.playChecked) << r.state;
+    EXPECT_EQ(Enabled(frame, ID_PAUSE), r.pause) << r.state;
+    EXPECT_EQ(Checked(frame, ID_PAUSE), r.pauseChecked) << r.state;
+    EXPECT_EQ(Enabled(frame, ID_STOP), r.stop) << r.state;
+    EXPECT_EQ(Enabled(frame, ID_RECORD), r.record) << r.state;
+    EXPECT_EQ(Checked(frame, ID_RECORD), r.recordChecked) << r.state;
+    EXPECT_EQ(Enabled(frame, ID_CAPTURE_RECT), r.capture) << r.state;
+    EXPECT_EQ(::IsWindowEnabled(::GetDlgItem(frame->Toolbar().m_hWnd, ID_APPLY)) != 0, r.apply) << r.state;
+  }
+  frame->OnStop();
+}
+
+TEST_F(FrameTest, TheDelayedUpdateComesAfter400Milliseconds) {
+  ASSERT_TRUE(Open());
+  frame->OnPlay();
+  ui::test::Advance(399);
+  EXPECT_TRUE(Enabled(frame, ID_PLAY));  // not yet updated
+  ui::test::Advance(1);
+  EXPECT_FALSE(Enabled(frame, ID_PLAY));
+  frame->OnStop();
+}
+
+TEST_F(FrameTest, ACommandRefreshesTheToolbarsOfItsOwnPanel) {
+  ASSERT_TRUE(Open());
+  CAnimationFrame* first = frame;
+  auto second = standin::animation::MakeHeatsinkAnimation();
+  auto otherContainer = boost::make_shared<PanelContainer>();
+  ShowAnimationDialog(L"Second", second, true, false, true, otherContainer);
+  CAnimationFrame* other = CMotiqaApp::Get().activeFrame;
+  ASSERT_NE(other, first);
+  // The first panel's command, while the second panel is the active one.
+  first->OnPlay();
+  ui::test::Advance(400);
+  EXPECT_FALSE(Enabled(first, ID_PLAY));
+  EXPECT_TRUE(Checked(first, ID_PLAY));
+  EXPECT_TRUE(Enabled(other, ID_PLAY));
+  first->OnStop();
+  otherContainer->lastSite->Close();
+  ui::test::Pump();
+  second->SetHandler(nullptr);
+}
+
+TEST_F(FrameTest, ClosingAnInactivePanelLeavesTheActiveFrame) {
+  ASSERT_TRUE(Open());
+  auto second = standin::animation::MakeHeatsinkAnimation();
+  auto otherContainer = boost::make_shared<PanelContainer>();
+  ShowAnimationDialog(L"Second", second, true, false, true, otherContainer);
+  CAnimationFrame* other = CMotiqaApp::Get().activeFrame;
+  ASSERT_NE(other, frame);
+  container->lastSite->Close();  // the first panel, not the active one
+  ui::test::Pump();
+  EXPECT_EQ(CMotiqaApp::Get().activeFrame, other);
+  otherContainer->lastSite->Close();
+  ui::test::Pump();
+  EXPECT_EQ(CMotiqaApp::Get().activeFrame, nullptr);
+  second->SetHandler(nullptr);
+}
+
+TEST_F(FrameTest, TheHandlerForgetsItsFrameWhenTheWindowGoes) {
+  ASSERT_TRUE(Open());
+  auto handler = frame->Handler();
+  ASSERT_EQ(handler->Frame(), frame);
+  container->lastSite->Close();
+  ui::test::Pump();
+  EXPECT_EQ(handler->Frame(), nullptr);
+  // A late report reaches nothing.
+  EXPECT_EQ(handler->OnTime(500), 0);
+  EXPECT_EQ(handler->OnEnded(true), 0);
+}
+
+TEST_F(FrameTest, TheCaptureFrameBlinksWhileRecordingAndStopsOnPause) {
+  ASSERT_TRUE(Open());
+  animation->Settings().filePath = (Folder() / "blink.gif").wstring();
+  auto capture = animation->GetDocument()->GetCaptureFrame();
+  frame->OnRecord();
+  ASSERT_TRUE(animation->IsRecording());
+  EXPECT_TRUE(capture->IsShown());
+  const bool start = capture->GetHighlight();
+  ui::test::Advance(499);
+  EXPECT_EQ(capture->GetHighlight(), start);
+  ui::test::Advance(1);
+  EXPECT_EQ(capture->GetHighlight(), !start);
+  ui::test::Advance(500);
+  EXPECT_EQ(capture->GetHighlight(), start);
+  frame->OnPause();
+  EXPECT_TRUE(capture->GetHighlight());  // paused: highlighted, no blinking
+  ui::test::Advance(2000);
+  EXPECT_TRUE(capture->GetHighlight());
+  frame->OnPause();
+  EXPECT_FALSE(capture->GetHighlight());  // blinking again from the dark phase
+  ui::test::Advance(500);
+  EXPECT_TRUE(capture->GetHighlight());
+  frame->OnStop();
+  EXPECT_FALSE(frame->IsBlinking());
+}
+
+TEST_F(FrameTest, ARecordingOfPicturesPutsTheViewSettingsBack) {
+  ASSERT_TRUE(Open());
+  animation->Settings().filePath = (Folder() / "scene.gif").wstring();
+  auto view = animation->GetDocument()->GetViewSettings();
+  const int option = view->GetOption(99), value = view->GetViewValue();
+  frame->OnRecord();
+  EXPECT_TRUE(frame->Scene().saved);
+  EXPECT_EQ(view->GetOption(99), animation->Settings().GetOptionValue());
+  EXPECT_EQ(view->GetViewValue(), 0);
+  EXPECT_FALSE(view->GetFlag(78));
+  ui::test::Advance(20000);  // to the end of the animation: the core reports the recording's end
+  EXPECT_FALSE(frame->Scene().saved);
+  EXPECT_EQ(view->GetOption(99), option);
+  EXPECT_EQ(view->GetViewValue(), value);
+  EXPECT_TRUE(view->GetFlag(78));
+}
+
+TEST_F(FrameTest, RecordThroughTheToolbarWritesTheTypedFile) {
+  ASSERT_TRUE(Open());
+  animation->SetDuration(1500);
+  animation->Settings().filePath = (Folder() / "first.gif").wstring();
+  frame->Toolbar().RefreshFileName();
+  frame->Toolbar().FileNameEdit().SetWindowText(L"take*2");
+  frame->OnRecord();
+  ui::test::Advance(3000);
+  ASSERT_TRUE(animation->lastRecordingOk) << animation->lastRecordingError;
+  EXPECT_EQ(animation->lastRecordingPath, (Folder() / "take2.gif").wstring());
+  EXPECT_EQ(animation->lastRecordingFrames, 15);
+  EXPECT_TRUE(std::filesystem::exists(Folder() / "take2.gif"));
+  EXPECT_EQ(std::wstring(frame->Toolbar().FileNameEdit().GetWindowText().GetString()), L"take2.gif");
+}
+
+TEST_F(FrameTest, TheOutputFolderIsShownByArgvWithoutAShell) {
+  ASSERT_TRUE(Open());
+  // A file manager that writes what it was given, one argument a line.
+  const auto script = Folder() / "manager.sh";
+  const auto log = Folder() / "argv.txt";
+  {
+    std::ofstream s(script);
+    s << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << log.string() << "'\n";
+  }
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  ::setenv("TARNWELL_FILE_MANAGER", script.c_str(), 1);
+  animation->Settings().filePath = (Folder() / "movie.gif").wstring();
+  frame->Toolbar().RefreshFileName();
+  // A typed name with a shell's separators and a path's slashes.
+  frame->Toolbar().FileNameEdit().SetWindowText(L"x; touch pwned/..");
+  frame->Toolbar().ApplyFileName();
+  const std::string name = platform::ToUtf8(frame->Toolbar().FileNameEdit().GetWindowText().GetString());
+  EXPECT_EQ(name.find('/'), std::string::npos);
+  {
+    std::ofstream f(Folder() / name);
+    f << "exists";
+  }
+  frame->OnOpenOutputFolder();
+  ::unsetenv("TARNWELL_FILE_MANAGER");
+  ASSERT_GT(frame->lastSpawn, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(frame->lastSpawn, &status, 0), frame->lastSpawn);
+  std::ifstream in(log);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, (Folder() / name).string());  // the file itself, one argument
+  EXPECT_FALSE(std::filesystem::exists(Folder() / "pwned"));
+  EXPECT_FALSE(std::filesystem::exists("pwned"));
+}
+
+TEST_F(FrameTest, TheModeButtonSwitchesPlayerAndFullMode) {
+  ASSERT_TRUE(Open(false));
+  EXPECT_FALSE(frame->IsFullMode());
+  EXPECT_TRUE(frame->Slider().IsWindowVisible());
+  ui::test::Input::Click(ui::test::Input::At(::GetDlgItem(frame->Toolbar().m_hWnd, ID_MODE), 5, 5));
+  ui::test::Pump();
+  EXPECT_TRUE(frame->IsFullMode());
+  EXPECT_FALSE(frame->Slider().IsWindowVisible());
+  EXPECT_TRUE(frame->DefinitionFrame()->IsWindowVisible());
+}
+
+TEST_F(FrameTest, TheRecorderPanelHasNoPlayerAndRecordsTheView) {
+  auto doc = standin::animation::MakeHeatsinkDocument();
+  ShowAnimationDialog(L"Record", doc, false, false, false, container);
+  ui::test::Pump();
+  frame = CMotiqaApp::Get().activeFrame;
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(container->tabBitmap, L"IDB_DB_RECORD");
+  EXPECT_FALSE(frame->HasPlot());
+  EXPECT_FALSE(frame->Slider().m_hWnd);
+  EXPECT_EQ(frame->DefinitionFrame(), nullptr);
+  EXPECT_EQ(frame->Toolbar().CommandToIndex(ID_PLAY), -1);
+  EXPECT_GE(container->calls["CompleteFit"], 1);  // every fit of a recorder panel completes
+  doc->GetRecorder()->GetSettings()->SetOutputFilePath((Folder() / "view.gif").wstring().c_str());
+  frame->Toolbar().RefreshFileName();  // the field shows the settings' name; what it holds is recorded
+  frame->OnRecord();
+  ui::test::Advance(400);
+  EXPECT_TRUE(Enabled(frame, ID_STOP));
+  ui::test::Advance(1000);
+  // F10 stops a recording of the view.
+  EXPECT_TRUE(frame->StopIfRecording());
+  ui::test::Advance(400);
+  EXPECT_FALSE(Enabled(frame, ID_STOP));
+  EXPECT_TRUE(std::filesystem::exists(Folder() / "view.gif"));
+}
+
+TEST_F(FrameTest, TheControlRefusesWhatIsNoAnimation) {
+  int code = -1;
+  EXPECT_FALSE(CMotiqaCtrl::Create(nullptr, animation, false, false, container, &code));
+  EXPECT_EQ(code, 1);
+  class Nothing : public IZNQUnknown {
+   public:
+    long QueryInterface(boost::any&) override { return znq_result::not_supported; }
+  };
+  boost::shared_ptr<host::IZNQModelViewControlSite> made;
+  container->CreateSite(made, L"x", L"IDB_DB_ANIMATION");
+  EXPECT_FALSE(CMotiqaCtrl::Create(made, boost::make_shared<Nothing>(), false, false, container, &code));
+  EXPECT_EQ(code, 11);
+  const std::size_t live = CMotiqaCtrl::LiveCount();
+  ShowAnimationDialog(nullptr, animation, true, false, false, container);
+  EXPECT_EQ(CMotiqaCtrl::LiveCount(), live);
+  EXPECT_EQ(container->calls["SiteCreated"], 0);
+}
+
+}  // namespace
+}  // namespace motiqa::testing

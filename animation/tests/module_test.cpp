@@ -1,0 +1,186 @@
+// The module: its resource scope, the property page's registration and class object, and the
+// set-up wizard run from the tree's button through to Finish or Cancel.
+#include "animation/tests/editor_fixture.h"
+#include "animation/wizard.h"
+#include "platform/com/registration.h"
+
+namespace motiqa::testing {
+namespace {
+
+TEST(ResourceScope, NestsAndRestoresOnlyAtTheOuterEnd) {
+  CMotiqaApp& app = CMotiqaApp::Get();
+  ASSERT_EQ(app.ScopeDepth(), 0);
+  EXPECT_FALSE(app.EndResourceScope());  // an end without a begin changes nothing
+  const HINSTANCE before = mfc::AfxGetResourceHandle();
+  EXPECT_TRUE(app.BeginResourceScope());
+  const HINSTANCE library = mfc::AfxGetResourceHandle();
+  EXPECT_NE(library, before);
+  EXPECT_TRUE(app.BeginResourceScope());
+  EXPECT_EQ(app.ResourceLibrary(), library);  // loaded once
+  EXPECT_TRUE(app.EndResourceScope());
+  EXPECT_EQ(mfc::AfxGetResourceHandle(), library);
+  EXPECT_TRUE(app.EndResourceScope());
+  EXPECT_EQ(mfc::AfxGetResourceHandle(), before);
+  EXPECT_EQ(LoadModuleString(32770), mfc::CString(L"Play"));
+}
+
+TEST(PropertyPage, RegistersItsClassAndMakesItsObjects) {
+  ASSERT_TRUE(UpdatePropPageRegistry(true, L"/opt/Tarnwell/bin/libMotiqa.so"));
+  std::wstring name;
+  EXPECT_TRUE(platform::com::ReadClassesString(L"MOTIQA.MotiqaPropPage.1", L"", &name));
+  EXPECT_EQ(name, L"Motiqa Property Page");
+  IClassFactory* factory = nullptr;
+  ASSERT_EQ(GetPropPageClassObject(kMotiqaPropPageClsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+  IUnknown* page = nullptr;
+  EXPECT_EQ(factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&page)), S_OK);
+  ASSERT_TRUE(page);
+  page->Release();
+  factory->Release();
+  const CLSID other{1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
+  void* none = nullptr;
+  EXPECT_EQ(GetPropPageClassObject(other, IID_IClassFactory, &none), CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_TRUE(UpdatePropPageRegistry(false, L"/opt/Tarnwell/bin/libMotiqa.so"));
+  EXPECT_FALSE(platform::com::ReadClassesString(L"MOTIQA.MotiqaPropPage.1", L"", &name));
+}
+
+class WizardTest : public EditorTest {};
+
+TEST_F(WizardTest, FinishAppliesTheSetUpAndCancelLeavesTheAnimation) {
+  ASSERT_TRUE(Open());
+  CAnimationTreeView* tree = Def()->TreeFrame()->GetTreeView();
+  // Finish on the first page after typing a duration of 4 s: the animation takes it.
+  ui::test::Modal().ExpectDialog(L"Animation Wizard").Do([](ui::test::DialogDriver& d) {
+    HWND page = ::GetWindow(d.hwnd(), GW_CHILD);
+    for (; page && !::GetDlgItem(page, 244); page = ::GetWindow(page, GW_HWNDNEXT)) {
+    }
+    ASSERT_TRUE(page);
+    ::SetDlgItemTextW(page, 244, L"4");
+    d.Click(12324);  // Next: the camera page
+    d.Click(12324);  // Next: the results page (the document has saved results and a time range)
+    d.Click(12325);  // Finish
+  });
+  // The tree frame's wizard button.
+  Def()->TreeFrame()->SendMessage(WM_COMMAND, ID_WIZARD, 0);
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_EQ(animation->GetDuration(), 4000);
+  // Cancel: the duration stays.
+  ui::test::Modal().ExpectDialog(L"Animation Wizard").Do([](ui::test::DialogDriver& d) { d.Click(IDCANCEL); });
+  tree->SendMessage(WM_COMMAND, ID_WIZARD, 0);
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_EQ(animation->GetDuration(), 4000);
+}
+
+TEST_F(WizardTest, TheRangePageKeepsItsSlidersOrdered) {
+  ASSERT_TRUE(Open());
+  ui::test::Modal().ExpectDialog(L"Animation Wizard").Do([](ui::test::DialogDriver& d) {
+    auto page = [&](int control) {
+      for (HWND w = ::GetWindow(d.hwnd(), GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT))
+        if (::IsWindowVisible(w) && ::GetDlgItem(w, control)) return w;
+      return static_cast<HWND>(nullptr);
+    };
+    d.Click(12324);  // the camera page
+    d.Click(12324);  // the results page
+    HWND results = page(213);
+    ASSERT_TRUE(results);
+    ::SendMessageW(::GetDlgItem(results, 213), BM_CLICK, 0, 0);
+    d.Click(12324);  // the range page
+    HWND range = page(257);
+    ASSERT_TRUE(range);
+    ::SendMessageW(::GetDlgItem(range, 297), BM_CLICK, 0, 0);  // by saved items
+    HWND from = ::GetDlgItem(range, 257), to = ::GetDlgItem(range, 259);
+    EXPECT_EQ(::SendMessageW(to, TBM_GETRANGEMAX, 0, 0), 2);  // three saved items
+    ::SendMessageW(to, TBM_SETPOS, TRUE, 1);
+    ::SendMessageW(range, WM_HSCROLL, SB_THUMBTRACK, reinterpret_cast<LPARAM>(to));
+    ::SendMessageW(from, TBM_SETPOS, TRUE, 2);
+    ::SendMessageW(range, WM_HSCROLL, SB_THUMBTRACK, reinterpret_cast<LPARAM>(from));
+    EXPECT_EQ(::SendMessageW(to, TBM_GETPOS, 0, 0), 2);  // dragged along
+    wchar_t text[32] = {};
+    ::GetDlgItemTextW(range, 294, text, 32);
+    EXPECT_EQ(std::wstring(text), L"10");  // the item's time
+    d.Click(12325);
+  });
+  Def()->TreeFrame()->SendMessage(WM_COMMAND, ID_WIZARD, 0);
+  ui::test::Modal().VerifyAndReset();
+}
+
+TEST_F(WizardTest, TextThatIsNoNumberIsRefusedOnTheDurationAndPathPages) {
+  ASSERT_TRUE(Open());
+  ui::test::Modal().ExpectDialog(L"Animation Wizard").Do([](ui::test::DialogDriver& d) {
+    auto page = [&](int control) {
+      for (HWND w = ::GetWindow(d.hwnd(), GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT))
+        if (::IsWindowVisible(w) && ::GetDlgItem(w, control)) return w;
+      return static_cast<HWND>(nullptr);
+    };
+    HWND first = page(242);
+    ASSERT_TRUE(first);
+    ::SetDlgItemTextW(first, 244, L"four");
+    d.Click(12324);  // refused: the page stays
+    EXPECT_EQ(page(242), first);
+    ::SetDlgItemTextW(first, 244, L"4");
+    d.Click(12324);  // the camera page
+    HWND camera = page(240);
+    ASSERT_TRUE(camera);
+    ::SendMessageW(::GetDlgItem(camera, 240), BM_CLICK, 0, 0);
+    d.Click(12324);  // the camera path page
+    HWND path = page(251);
+    ASSERT_TRUE(path);
+    ::SetDlgItemTextW(path, 244, L"1,5x");
+    d.Click(12324);  // refused again
+    EXPECT_EQ(page(251), path);
+    d.Click(IDCANCEL);
+  });
+  ui::test::Modal().ExpectMessageBox(L"valid number").Answer(IDOK);
+  ui::test::Modal().ExpectMessageBox(L"valid number").Answer(IDOK);
+  Def()->TreeFrame()->SendMessage(WM_COMMAND, ID_WIZARD, 0);
+  ui::test::Modal().VerifyAndReset();
+}
+
+TEST(ResourceScope, AMissingLibraryIsNamedByItsFullPathOnce) {
+  // The module's own library sits beside it, named by an absolute path.
+  const std::wstring own = CMotiqaApp::Get().ResourceLibraryPath();
+  EXPECT_EQ(own.front(), L'/');
+  EXPECT_EQ(own.substr(own.size() - 14), L"Motiqa_res.dll");
+  mfc::ModuleState* state = mfc::AfxGetStaticModuleState();
+  mfc::CWinApp* current = state->m_pCurrentWinApp;
+  {
+    CMotiqaApp app;
+    app.SetResourceLibraryPath(L"/nonexistent-motiqa/lang/Motiqa_res.dll");
+    ui::test::Modal().ExpectMessageBox(L"Can't Load /nonexistent-motiqa/lang/Motiqa_res.dll");
+    EXPECT_TRUE(app.BeginResourceScope());
+    ui::test::Modal().VerifyAndReset();
+    EXPECT_TRUE(app.EndResourceScope());
+    EXPECT_TRUE(app.BeginResourceScope());  // a second scope shows nothing (an unscripted box fails)
+    EXPECT_TRUE(app.EndResourceScope());
+  }
+  state->m_pCurrentWinApp = current;
+}
+
+TEST_F(EditorTest, TheMessageHookSendsDeleteToTheFocusedTimelineOnly) {
+  CMotiqaApp& app = CMotiqaApp::Get();
+  app.InitInstance();  // installs the hooks on this thread
+  ASSERT_TRUE(Open());
+  for (CAnimationItem* item : Def()->Items()) item->Expand(true);
+  Paint();
+  CAnimationCPView* view = Timeline();
+  auto fins = PointsOf(L"Fins");
+  const POINT c = Centre(fins[0]);
+  ui::test::Input::Move(ui::test::Input::At(view->m_hWnd, c.x, c.y));
+  ui::test::Input::Click(ui::test::Input::At(view->m_hWnd, c.x, c.y));
+  ASSERT_EQ(view->Selection().size(), 1u);
+  HWND elsewhere = frame->Toolbar().m_hWnd;
+  // Focus elsewhere: a Delete queued for another window is not redirected.
+  ::SetFocus(elsewhere);
+  ::PostMessageW(elsewhere, WM_KEYDOWN, VK_DELETE, 0);
+  ui::test::Pump();
+  EXPECT_EQ(PointsOf(L"Fins").size(), 2u);
+  // The timeline focused: the same Delete, queued for the toolbar (as the host's accelerators
+  // would take it), reaches the timeline and removes the selected key frame.
+  ::SetFocus(view->m_hWnd);
+  ::PostMessageW(elsewhere, WM_KEYDOWN, VK_DELETE, 0);
+  ui::test::Pump();
+  EXPECT_EQ(PointsOf(L"Fins").size(), 1u);
+  app.ExitInstance();
+}
+
+}  // namespace
+}  // namespace motiqa::testing

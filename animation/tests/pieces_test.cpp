@@ -1,0 +1,357 @@
+// The animation view's smaller pieces: output names, the recording settings' file types, the
+// multi-thumb slider's mapping, flyout placement and the single pending flyout, the wizard's
+// path, the slider frame's arithmetic, the tree's text colour and image cache.
+#include <filesystem>
+#include <fstream>
+
+#include "animation/flyouts.h"
+#include "animation/save_settings.h"
+#include "animation/slider_frames.h"
+#include "animation/tests/editor_fixture.h"
+#include "animation/tree_view.h"
+#include "animation/wizard.h"
+
+namespace motiqa::testing {
+namespace {
+
+TEST(OutputName, IsCleanedAndTakesTheFormatsExtension) {
+  struct Case {
+    const wchar_t* typed;
+    const wchar_t* ext;
+    const wchar_t* name;
+  } cases[] = {
+      {L"a*b?c", L"avi", L"abc.avi"},        {L"clip.png", L"avi", L"clip.avi"},
+      {L"clip.take", L"avi", L"clip.take.avi"}, {L"clip.", L"jpg", L"clip.jpg"},
+      {L"", L"gif", L"movie.gif"},           {L"\\/:*?", L"gif", L"movie.gif"},
+      {L".avi", L"avi", L"movie.avi"},       {L"../../etc/x", L"gif", L"....etcx.gif"},
+      {L"a; rm -rf b", L"gif", L"a; rm -rf b.gif"},
+  };
+  for (const Case& c : cases) {
+    std::wstring path = L"/data/out/movie.gif", typed = c.typed;
+    EXPECT_TRUE(NormalizeOutputName(path, typed, c.ext));
+    EXPECT_EQ(typed, c.name) << c.typed;
+    EXPECT_EQ(path, std::wstring(L"/data/out/") + c.name) << c.typed;
+  }
+  std::wstring path = L"/data/out/movie.gif", typed = L"other.bin";
+  NormalizeOutputName(path, typed, L"");
+  EXPECT_EQ(path, L"/data/out/other.bin");
+}
+
+TEST(SaveSettings, FileTypesAndFormats) {
+  const int formats[] = {2, 3, 0, 4, 1};
+  for (int i = 1; i <= 5; ++i) {
+    EXPECT_EQ(FormatFromFilterIndex(i), formats[i - 1]);
+    EXPECT_EQ(FilterIndexFromFormat(formats[i - 1]), i);
+  }
+  EXPECT_EQ(FormatFromFilterIndex(0), 2);
+  EXPECT_EQ(FormatFromFilterIndex(9), 2);
+  EXPECT_EQ(FilterIndexFromFormat(7), 1);
+  EXPECT_EQ(std::wstring(FormatExtension(7)), L"bmp");
+  EXPECT_EQ(std::wstring(SaveSettingsFilter().GetString()),
+            L"AVI video (*.avi)|*.avi|Animated GIF (*.gif)|*.gif|Bitmap pictures (*.bmp)|*.bmp|"
+            L"PNG pictures (*.png)|*.png|JPEG pictures (*.jpg)|*.jpg||");
+}
+
+TEST(MultiSlider, MapsPositionsOverTheScaleNotOneUnitMore) {
+  // Scale 0..1000 over pixels 10..1010: the ends are the ends (an extra unit would put 1000 at
+  // 1009 and read 1010 back as 1001).
+  EXPECT_EQ(SliderPixelOfPosition(0, 0, 1000, 10, 1010), 10);
+  EXPECT_EQ(SliderPixelOfPosition(1000, 0, 1000, 10, 1010), 1010);
+  EXPECT_EQ(SliderPixelOfPosition(500, 0, 1000, 10, 1010), 510);
+  EXPECT_DOUBLE_EQ(SliderPositionOfPixel(1010, 0, 1000, 10, 1010), 1000.0);
+  EXPECT_DOUBLE_EQ(SliderPositionOfPixel(10, 0, 1000, 10, 1010), 0.0);
+  EXPECT_DOUBLE_EQ(SliderPositionOfPixel(263, 0, 1000, 10, 1010), 253.0);
+  // An empty scale or channel maps onto its start rather than dividing by zero.
+  EXPECT_EQ(SliderPixelOfPosition(5, 3, 3, 10, 100), 10);
+  EXPECT_DOUBLE_EQ(SliderPositionOfPixel(50, 3, 3, 10, 100), 3.0);
+  EXPECT_EQ(SliderPixelOfPosition(5, 0, 10, 10, 10), 10);
+}
+
+TEST(MultiSlider, TickStepNeedsTwoTicks) {
+  EXPECT_EQ(SliderTickStep(0, 1000, 11), 100);
+  EXPECT_EQ(SliderTickStep(0, 1000, 2), 1000);
+  EXPECT_EQ(SliderTickStep(0, 1000, 1), 0);  // one tick: no distance between ticks
+  EXPECT_EQ(SliderTickStep(0, 1000, 0), 0);
+}
+
+TEST(Flyout, PlacementKeepsTheFlyoutOnTheScreen) {
+  const SIZE screen{1000, 700}, flyout{200, 100};
+  struct {
+    POINT anchor, at;
+  } cases[] = {{{-40, 100}, {0, 100}},     {{830, 100}, {795, 100}}, {{100, 630}, {100, 575}},
+               {{300, 200}, {300, 200}},   {{100, -20}, {100, -20}}};
+  for (const auto& c : cases) {
+    const POINT at = PlaceFlyout(c.anchor, flyout, screen);
+    EXPECT_EQ(at.x, c.at.x) << c.anchor.x;
+    EXPECT_EQ(at.y, c.at.y) << c.anchor.y;
+  }
+}
+
+TEST(Flyout, RangesWithoutWidthGiveNoSliderPosition) {
+  EXPECT_EQ(SlidePosition(5, 5, 5), 0);
+  EXPECT_EQ(SlidePosition(7.5, 5, 10), 50);
+  EXPECT_EQ(CIsosurfaceAutoCPDlg::SliderOfValue(3, 3, 3), 0);
+  EXPECT_EQ(CIsosurfaceAutoCPDlg::SliderOfValue(15, 10, 20), 50);
+}
+
+TEST(WizardPath, PagesFollowTheChoices) {
+  struct Case {
+    bool camera, results, range;
+    UINT page, next, prev;
+  } cases[] = {
+      {false, false, false, 238, 0, 239},   {true, false, false, 238, 240, 239}, {true, false, false, 240, 0, 238},
+      {false, true, false, 238, 241, 239},  {true, true, false, 240, 241, 238},  {false, true, true, 241, 243, 238},
+      {true, true, true, 241, 243, 240},    {true, true, false, 241, 0, 240},    {true, true, true, 243, 0, 241},
+      {false, false, false, 239, 238, 0},
+  };
+  for (const Case& c : cases) {
+    WizardPath path{c.camera, c.results, c.range};
+    EXPECT_EQ(path.Next(c.page), c.next) << c.page;
+    EXPECT_EQ(path.Prev(c.page), c.prev) << c.page;
+  }
+}
+
+TEST(SliderFrame, PositionsAndTimesAtAFrameRate) {
+  EXPECT_EQ(CAnimationSliderFrame::PositionOfTime(60000, 24), 1440);
+  EXPECT_EQ(CAnimationSliderFrame::TimeOfPosition(100, 24), 4166);
+  EXPECT_EQ(CSysTime(CAnimationSliderFrame::TimeOfPosition(100, 24)).Format(), mfc::CString(L"00:04.166"));
+  // A rate of 0 gives no time rather than a division by zero.
+  EXPECT_EQ(CAnimationSliderFrame::TimeOfPosition(100, 0), 0);
+  EXPECT_EQ(CAnimationSliderFrame::PositionOfTime(100, 0), 0);
+  // Long animations: 30 h at 30 fps.
+  EXPECT_EQ(CAnimationSliderFrame::PositionOfTime(108000000, 30), 3240000);
+}
+
+class PiecesUi : public EditorTest {};
+
+TEST_F(PiecesUi, TheSliderOfThePlayerShowsTheAnimationsFrames) {
+  ASSERT_TRUE(Open(false));
+  CAnimationSliderFrame& slider = frame->Slider();
+  ASSERT_TRUE(slider.m_hWnd);
+  slider.SetFrameRate(24);
+  slider.SetDuration(60000);
+  EXPECT_EQ(slider.SliderCtrl().SendMessage(TBM_GETRANGEMAX), 1440);
+  slider.SliderCtrl().SetPos(100);
+  slider.SendMessage(WM_HSCROLL, SB_THUMBTRACK, reinterpret_cast<LPARAM>(slider.SliderCtrl().m_hWnd));
+  EXPECT_EQ(animation->GetCurrentTime(), 4166);
+  EXPECT_EQ(std::wstring(slider.GetDlgItem(203)->GetWindowText().GetString()), L"00:04.166");
+  // The same position again does not call the plot.
+  animation->SetCurrentTime(0);
+  slider.SendMessage(WM_HSCROLL, SB_THUMBTRACK, reinterpret_cast<LPARAM>(slider.SliderCtrl().m_hWnd));
+  EXPECT_EQ(animation->GetCurrentTime(), 0);
+  // A rate of 0 is refused: the slider keeps its 24 frames a second.
+  slider.SetFrameRate(0);
+  EXPECT_EQ(slider.FrameRate(), 24);
+  slider.SetCurrentTime(60000);
+  EXPECT_EQ(std::wstring(slider.GetDlgItem(203)->GetWindowText().GetString()), L"01:00");
+}
+
+TEST_F(PiecesUi, TheTreeReadsBlackWithoutALookAndCachesFailedPictures) {
+  SetLookProvider(nullptr);
+  ASSERT_TRUE(Open());
+  CAnimationTreeView* tree = Def()->TreeFrame()->GetTreeView();
+  EXPECT_EQ(tree->TextColour(), 0u);  // not near-white on the white background
+  SetLookProvider([this] { return boost::shared_ptr<ILookObject>(look); });
+  // One message for the missing picture; the second request is answered from the cache (an
+  // unscripted second message would fail the test).
+  ui::test::Modal().ExpectMessageBox(L"IDB_NO_SUCH_PICTURE").Answer(IDOK);
+  EXPECT_EQ(tree->GetImageIndex(L"IDB_NO_SUCH_PICTURE", nullptr), -1);
+  EXPECT_EQ(tree->GetImageIndex(L"IDB_NO_SUCH_PICTURE", nullptr), -1);
+  ui::test::Modal().VerifyAndReset();
+  const int part = tree->GetImageIndex(L"IDB_A_ZOOM_IN", nullptr);
+  const int count = tree->ImageCount();
+  EXPECT_GE(part, 0);
+  EXPECT_EQ(tree->GetImageIndex(L"IDB_A_ZOOM_IN", nullptr), part);
+  EXPECT_EQ(tree->ImageCount(), count);
+}
+
+TEST_F(PiecesUi, DarkBackgroundsGetLightTreeTexts) {
+  look->colours[132] = RGB(40, 40, 40);
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(Def()->TreeFrame()->GetTreeView()->TextColour(), 0xFBFBFBu);
+}
+
+TEST_F(PiecesUi, ASecondFlyoutWithinTenMillisecondsReplacesTheFirst) {
+  ASSERT_TRUE(Open());
+  auto points = PointsOf(L"Fins");
+  ASSERT_FALSE(points.empty());
+  const int before = CRoundRectDlg::LiveCount();
+  OpenKeyFrameFlyout(points[0], animation->GetDocument(), POINT{100, 100}, Timeline());
+  OpenKeyFrameFlyout(points[0], animation->GetDocument(), POINT{120, 100}, Timeline());
+  // The first, never shown, is gone; only the second waits for its window.
+  EXPECT_EQ(CRoundRectDlg::LiveCount(), before + 1);
+  ui::test::Advance(20);
+  auto* shown = dynamic_cast<CRoundRectDlg*>(mfc::CWnd::FromHandlePermanent(ui::test::FindTopLevel(L"#32770", L"Fins")));
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->Anchor().x, 120);
+  EXPECT_FALSE(frame->IsWindowEnabled());  // the editor waits while the flyout is open
+  shown->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  ui::test::Pump();
+  EXPECT_EQ(CRoundRectDlg::LiveCount(), before);
+  EXPECT_TRUE(frame->IsWindowEnabled());
+}
+
+TEST_F(PiecesUi, TheAnimationTypeFlyoutEditsTheTimeScale) {
+  ASSERT_TRUE(Open());
+  auto points = PointsOf(L"Heat-up");
+  ASSERT_FALSE(points.empty());
+  auto holder = QueryZNQInterface<IZNQTimeScaleHolder>(points[0]->GetControlPoint());
+  ASSERT_TRUE(holder);
+  OpenKeyFrameFlyout(points[0], animation->GetDocument(), POINT{100, 100}, Timeline());
+  ui::test::Advance(20);
+  auto* flyout = dynamic_cast<CRootCPDlg*>(mfc::CWnd::FromHandlePermanent(ui::test::FindTopLevel(L"#32770", L"Heat-up")));
+  ASSERT_TRUE(flyout);
+  CTimeScaleFrame& scale = flyout->TimeScale();
+  ASSERT_TRUE(scale.m_hWnd);
+  HWND modes = ::GetDlgItem(scale.m_hWnd, 258), items = ::GetDlgItem(scale.m_hWnd, 259);
+  EXPECT_TRUE(::IsWindowEnabled(modes));  // the document has items to follow
+  EXPECT_EQ(::SendMessageW(items, CB_GETCOUNT, 0, 0), 2);
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(scale.m_hWnd, 261)));  // mode 0 shows no value
+  // By item: the item's value edit shows; the second item is chosen, its value typed.
+  ::SendMessageW(modes, CB_SETCURSEL, 1, 0);
+  scale.SendMessage(WM_COMMAND, MAKEWPARAM(258, CBN_SELCHANGE), reinterpret_cast<LPARAM>(modes));
+  EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(scale.m_hWnd, 261)));
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(scale.m_hWnd, 215)));
+  wchar_t second[64] = {};
+  ::SendMessageW(items, CB_SETCURSEL, 1, 0);
+  ::SendMessageW(items, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(second));
+  // A value that is no number keeps the flyout open and writes nothing.
+  ::SetDlgItemTextW(scale.m_hWnd, 261, L"2,5 s");
+  ui::test::Modal().ExpectMessageBox(L"valid number").Answer(IDOK);
+  flyout->SendMessage(WM_COMMAND, IDOK, 0);
+  ui::test::Modal().VerifyAndReset();
+  int mode = -1;
+  holder->GetScaleMode(mode);
+  EXPECT_EQ(mode, 0);
+  ::SetDlgItemTextW(scale.m_hWnd, 261, L"2.5");
+  flyout->SendMessage(WM_COMMAND, IDOK, 0);
+  ui::test::Pump();
+  holder->GetScaleMode(mode);
+  EXPECT_EQ(mode, 1);
+  CZNQString name;
+  holder->GetScaleItemName(name);
+  EXPECT_EQ(name.str(), std::wstring(second) == L"Heat Power" ? L"Param1" : L"Goal1");
+  double value = 0;
+  holder->GetScaleItemValue(value);
+  EXPECT_DOUBLE_EQ(value, 2.5);
+}
+
+TEST_F(PiecesUi, TheFlowFlyoutOffersItsOptionOnlyForSomeDisplayKinds) {
+  ASSERT_TRUE(Open());
+  auto points = PointsOf(L"FlowTrajectories1");
+  ASSERT_FALSE(points.empty());
+  auto key = QueryZNQInterface<IZNQAnimFlowTrajControlPoint>(points[0]->GetControlPoint());
+  ASSERT_TRUE(key);
+  struct Case {
+    int displayKind;
+    bool offered;
+  } cases[] = {{3, true}, {11, true}, {5, false}};
+  int fullHeight = 0;
+  for (const Case& c : cases) {
+    standin::animation::SetFeatureDisplayKind(animation->GetDocument(), L"FlowTrajectories1", c.displayKind);
+    key->SetTrajectoryOption(false);
+    OpenKeyFrameFlyout(points[0], animation->GetDocument(), POINT{100, 100}, Timeline());
+    ui::test::Advance(20);
+    auto* flyout = dynamic_cast<CFlowCPDlg*>(
+        mfc::CWnd::FromHandlePermanent(ui::test::FindTopLevel(L"#32770", L"Flow Trajectories 1")));
+    ASSERT_TRUE(flyout) << c.displayKind;
+    EXPECT_EQ(flyout->OptionsAvailable(), c.offered) << c.displayKind;
+    RECT w{};
+    flyout->GetWindowRect(&w);
+    if (c.offered) fullHeight = w.bottom - w.top;
+    else EXPECT_EQ(w.bottom - w.top, fullHeight - 20);
+    HWND check = ::GetDlgItem(flyout->m_hWnd, 282), value = ::GetDlgItem(flyout->m_hWnd, 211);
+    EXPECT_EQ(::IsWindowVisible(check) != FALSE, c.offered && flyout->TransitionChecked()) << c.displayKind;
+    if (c.offered) {
+      EXPECT_FALSE(::IsWindowEnabled(value));
+      ui::test::Input::Click(ui::test::Input::At(check, 3, 3));
+      EXPECT_TRUE(::IsWindowEnabled(value));  // the switch enables its number
+    }
+    flyout->SendMessage(WM_COMMAND, IDOK, 0);
+    ui::test::Pump();
+    bool option = false;
+    key->GetTrajectoryOption(option);
+    EXPECT_EQ(option, c.offered) << c.displayKind;  // written only where offered
+  }
+}
+
+TEST_F(PiecesUi, TheResultsFlyoutsButtonChoosesTheResultsFile) {
+  ASSERT_TRUE(Open());
+  auto points = PointsOf(L"Results");
+  ASSERT_FALSE(points.empty());
+  ASSERT_EQ(animation->GetResultsKind(points[0]->GetControlPoint()->GetTime()), 1);  // the file mode
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "motiqa_results_chooser";
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path file = dir / "later.fld";
+  std::ofstream(file) << "results";
+  OpenKeyFrameFlyout(points[0], animation->GetDocument(), POINT{100, 100}, Timeline());
+  ui::test::Advance(20);
+  auto* flyout = dynamic_cast<CResultsCPDlg*>(mfc::CWnd::FromHandlePermanent(ui::test::FindTopLevel(L"#32770", L"Results")));
+  ASSERT_TRUE(flyout);
+  HWND button = ::GetDlgItem(flyout->m_hWnd, 222);
+  ASSERT_TRUE(::IsWindowVisible(button));
+  // Cancelled: the field keeps its file; confirmed: the chosen file replaces it.
+  ui::test::Modal().ExpectOpenFile();
+  ui::test::Input::Click(ui::test::Input::At(button, 3, 3));
+  ui::test::Modal().VerifyAndReset();
+  wchar_t text[512] = {};
+  ::GetDlgItemTextW(flyout->m_hWnd, 221, text, 512);
+  EXPECT_EQ(std::wstring(text), L"heatsink.fld");
+  ui::test::Modal().ExpectOpenFile().Answer(file.wstring());
+  ui::test::Input::Click(ui::test::Input::At(button, 3, 3));
+  ui::test::Modal().VerifyAndReset();
+  ::GetDlgItemTextW(flyout->m_hWnd, 221, text, 512);
+  EXPECT_EQ(std::wstring(text), file.wstring());
+  flyout->SendMessage(WM_COMMAND, IDOK, 0);
+  ui::test::Pump();
+  EXPECT_EQ(QueryZNQInterface<IZNQAnimResultsControlPoint>(points[0]->GetControlPoint())->GetResultsFile().str(),
+            file.wstring());
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(PiecesUi, TheCutPlotFlyoutPreviewsItsPlanesWhileOpen) {
+  ASSERT_TRUE(Open());
+  auto points = PointsOf(L"CutPlot1");
+  ASSERT_FALSE(points.empty());
+  auto doc = animation->GetDocument();
+  OpenKeyFrameFlyout(points[0], doc, POINT{100, 100}, Timeline());
+  ui::test::Advance(20);
+  auto* flyout = dynamic_cast<CSectionCPDlg*>(mfc::CWnd::FromHandlePermanent(ui::test::FindTopLevel(L"#32770", L"Cut Plot 1")));
+  ASSERT_TRUE(flyout);
+  auto scene = standin::animation::SceneOf(doc, L"CutPlot1");
+  EXPECT_EQ(scene.cut.opened, 1);
+  EXPECT_EQ(scene.cut.closed, 0);
+  ASSERT_EQ(scene.previews.size(), 3u);
+  const bool transition = flyout->TransitionChecked();
+  const COLORREF colours[] = {0x339980, 0xFF0000, 0x0000FF};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(scene.previews[i].colour, colours[i]) << i;
+    EXPECT_DOUBLE_EQ(scene.previews[i].size, 0.12) << i;
+    EXPECT_EQ(scene.previews[i].shown, i == 0 || transition) << i;
+  }
+  // The constant choice: the single value's frame shows; a typed value moves the cut plot's
+  // plane and the constant preview.
+  ui::test::Input::Click(ui::test::Input::At(::GetDlgItem(flyout->m_hWnd, 275), 3, 3));
+  EXPECT_FALSE(flyout->TransitionChecked());
+  scene = standin::animation::SceneOf(doc, L"CutPlot1");
+  EXPECT_FALSE(scene.previews[1].shown);
+  HWND edit = nullptr;
+  for (HWND w = ::GetWindow(flyout->m_hWnd, GW_CHILD); w && !edit; w = ::GetWindow(w, GW_HWNDNEXT))
+    if (::IsWindowVisible(w) && ::GetDlgItem(w, 220)) edit = ::GetDlgItem(w, 220);
+  ASSERT_TRUE(edit);
+  ::SetFocus(edit);
+  ::SetWindowTextW(edit, L"55");
+  ::SetFocus(flyout->m_hWnd);  // leaving the edit takes its value
+  scene = standin::animation::SceneOf(doc, L"CutPlot1");
+  EXPECT_DOUBLE_EQ(scene.cut.plane, 55.0);
+  EXPECT_DOUBLE_EQ(scene.previews[0].position, 55.0);
+  // Closed: the cut plot hears it and the previews are gone.
+  flyout->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  ui::test::Pump();
+  scene = standin::animation::SceneOf(doc, L"CutPlot1");
+  EXPECT_EQ(scene.cut.closed, 1);
+  EXPECT_TRUE(scene.previews.empty());
+}
+
+}  // namespace
+}  // namespace motiqa::testing

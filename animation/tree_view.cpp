@@ -1,0 +1,282 @@
+#include "animation/tree_view.h"
+
+#include <cstdlib>
+#include <mutex>
+
+#include "animation/anim_frame.h"
+#include "animation/cp_view.h"
+#include "animation/motiqa_app.h"
+#include "animation/wizard.h"
+#include "platform/base/product_log.h"
+#include "platform/gdi/gdiplus.h"
+
+namespace motiqa {
+namespace {
+
+bool TreeIconsWanted() {
+  static std::once_flag once;
+  static bool wanted = false;
+  std::call_once(once, [] { wanted = std::getenv("QVD_ALL_ICONS") != nullptr; });
+  return wanted;
+}
+
+std::unique_ptr<Gdiplus::Bitmap> Picture(const std::vector<std::uint8_t>& png) {
+  if (png.empty()) return nullptr;
+  auto b = std::make_unique<Gdiplus::Bitmap>(png.data(), png.size());
+  if (b->GetLastStatus() != Gdiplus::Ok || b->GetWidth() == 0) return nullptr;
+  return b;
+}
+
+}  // namespace
+
+CAnimationTreeView::~CAnimationTreeView() {
+  for (HBITMAP b : kept_) ::DeleteObject(b);
+  if (images_) ::ImageList_Destroy(images_);
+}
+
+void CAnimationTreeView::PostNcDestroy() { delete this; }
+
+BOOL CAnimationTreeView::CreateTree(const RECT& rect, mfc::CWnd* parent, UINT id) {
+  if (!CreateEx(0, WC_TREEVIEWW, L"", 0x50800000 | 0x27, rect, parent, id)) return FALSE;
+  ModifyStyleEx(WS_EX_CLIENTEDGE, 0);
+  SendMessage(TVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(textColour_));
+  SendMessage(TVM_SETBKCOLOR, 0, 0xFFFFFF);
+  return TRUE;
+}
+
+void CAnimationTreeView::SetAnimationPlot(const boost::shared_ptr<IZNQAnimationPlot>& plot) {
+  plot_ = plot;
+  doc_ = plot_ ? plot_->GetDocument() : nullptr;
+  auto look = GetProductUIStyle();
+  const SIZE size = look ? look->GetButtonSize() : SIZE{16, 16};
+  images_ = ::ImageList_Create(size.cx, size.cy, ILC_COLOR32, 0, 10);
+  SendMessage(TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(images_));
+  // Without a look the text stays black: the background is then white, and near-white text
+  // would not be seen on it.
+  textColour_ = 0;
+  if (look) {
+    bool gradient = false;
+    look->GetFlag(217, gradient);
+    COLORREF c = 0;
+    look->GetColor(gradient ? 99 : 132, c);
+    const int luminance = static_cast<int>(0.299 * GetRValue(c) + 0.587 * GetGValue(c) + 0.114 * GetBValue(c));
+    textColour_ = luminance <= 128 ? 0xFBFBFB : 0;
+  }
+  if (m_hWnd) SendMessage(TVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(textColour_));
+}
+
+int CAnimationTreeView::ImageCount() const { return images_ ? ::ImageList_GetImageCount(images_) : 0; }
+
+int CAnimationTreeView::GetImageIndex(const wchar_t* bitmapName, const wchar_t* overlayName) {
+  const std::wstring key = std::wstring(bitmapName ? bitmapName : L"") + (overlayName ? overlayName : L"");
+  if (auto it = indexCache_.find(key); it != indexCache_.end()) return it->second;
+  int index = -1;
+  auto look = GetProductUIStyle();
+  const int size = look ? look->GetButtonSize().cy : 16;
+  HBITMAP handle = nullptr;
+  if (!overlayName || !*overlayName) {
+    handle = LoadNamedBitmap(bitmapName);
+  } else {
+    auto base = Picture(LoadNamedPng(bitmapName, size));
+    auto overlay = Picture(LoadNamedPng(overlayName, size));
+    if (base) {
+      if (overlay) {
+        // The overlay in the bottom-right corner, white as its key colour.
+        Gdiplus::Graphics g(base.get());
+        Gdiplus::ImageAttributes keyed;
+        keyed.SetColorKey(Gdiplus::Color(255, 255, 255, 255), Gdiplus::Color(255, 255, 255, 255));
+        const int ow = static_cast<int>(overlay->GetWidth()), oh = static_cast<int>(overlay->GetHeight());
+        g.DrawImage(overlay.get(), Gdiplus::Rect(static_cast<int>(base->GetWidth()) - ow, static_cast<int>(base->GetHeight()) - oh, ow, oh),
+                    0, 0, ow, oh, Gdiplus::UnitPixel, &keyed);
+      }
+      base->GetHBITMAP(Gdiplus::Color(255, 255, 255, 255), &handle);
+    }
+  }
+  if (handle) {
+    kept_.push_back(handle);
+    index = ::ImageList_Add(images_, handle, nullptr);
+  }
+  // A pair that gives no picture is remembered as well: it is not loaded (and reported) again.
+  indexCache_[key] = index;
+  return index;
+}
+
+HTREEITEM CAnimationTreeView::InsertItem(CAnimationItem* item, CAnimationItem* parent) {
+  const int image = GetImageIndex(item->BitmapName().c_str(), item->OverlayName().c_str());
+  TVINSERTSTRUCTW is{};
+  is.hParent = parent && parent->GetTreeItem() ? parent->GetTreeItem() : TVI_ROOT;
+  is.hInsertAfter = TVI_LAST;
+  is.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
+  is.item.pszText = const_cast<wchar_t*>(item->Text().GetString());
+  is.item.iImage = is.item.iSelectedImage = image;
+  auto node = reinterpret_cast<HTREEITEM>(SendMessage(TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&is)));
+  if (!node) return nullptr;
+  TVITEMW param{};
+  param.mask = TVIF_PARAM;
+  param.hItem = node;
+  param.lParam = reinterpret_cast<LPARAM>(node);
+  SendMessage(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&param));
+  item->SetTreeItem(node);
+  nodes_[node] = item;
+  return node;
+}
+
+void CAnimationTreeView::ClearNodes() {
+  nodes_.clear();
+  hot_ = nullptr;
+}
+
+CAnimationItem* CAnimationTreeView::ItemOf(HTREEITEM node) const {
+  auto it = nodes_.find(node);
+  return it == nodes_.end() ? nullptr : it->second;
+}
+
+void CAnimationTreeView::OnMouseMoveTree(POINT p) {
+  TVHITTESTINFO info{};
+  info.pt = p;
+  auto hit = reinterpret_cast<HTREEITEM>(SendMessage(TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&info)));
+  if (hit) {
+    RECT node = NodeRectRequest(hit);
+    SendMessage(TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&node));
+    RECT client{};
+    GetClientRect(&client);
+    if (node.bottom > client.bottom) hit = nullptr;  // a node cut off at the bottom is not hot
+  }
+  if (hit != hot_) {
+    hot_ = hit;
+    SendMessage(TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(hit));
+    Invalidate();
+  }
+}
+
+void CAnimationTreeView::ShowMenu(POINT p) {
+  lastMenu_.clear();
+  if (!plot_ || plot_->IsPlaying() || plot_->IsRecording()) return;
+  CAnimationItem* item = ItemOf(hot_);
+  if (!item) return;
+  ResourceScope scope;
+  const bool icons = TreeIconsWanted();
+  if (item->Kind() == kModel)
+    lastMenu_.push_back({LoadModuleString(222), icons ? L"IDB_A_LOCK" : L"", 1234, plot_->IsModelLocked()});
+  else if (item->Kind() == kFeature && doc_) {
+    ZNQFeatureInfo f;
+    if (doc_->FindFeature(CZNQString(item->Name().GetString()), f) && doc_->CanEditFeature(f.type, f.name))
+      lastMenu_.push_back({LoadModuleString(219), icons ? L"IDB_A_EDIT" : L"", 1235, false});
+  }
+  if (lastMenu_.empty()) return;
+  HMENU menu = ::CreatePopupMenu();
+  for (const Entry& e : lastMenu_)
+    ::AppendMenuW(menu, MF_STRING | (e.checked ? MF_CHECKED : 0), e.command, e.text.GetString());
+  RECT w{};
+  GetWindowRect(&w);
+  const UINT chosen = static_cast<UINT>(
+      ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, w.left + p.x, w.top + p.y, 0, m_hWnd, nullptr));
+  ::DestroyMenu(menu);
+  if (chosen) SendMessage(WM_COMMAND, chosen, 0);
+}
+
+void CAnimationTreeView::RunWizard() {
+  if (!plot_) return;
+  auto data = plot_->GetSetupData();
+  if (!data) return;
+  INT_PTR result = 0;
+  {
+    ResourceScope scope;
+    CAnimationWizardSheet sheet(data, doc_, 202);
+    result = sheet.DoModal();
+  }
+  if (result == 12325) data->ApplyTo(plot_);
+  if (!nodes_.empty()) nodes_.begin()->second->RepaintTimeline();
+  ScheduleCommandUIUpdate();
+}
+
+BOOL CAnimationTreeView::OnCommand(WPARAM wp, LPARAM lp) {
+  switch (LOWORD(wp)) {
+    case 1234:
+      if (plot_) plot_->SetModelLocked(!plot_->IsModelLocked());
+      break;
+    case 1235: EditFeature(false); break;
+    case ID_WIZARD: RunWizard(); break;
+    default: break;
+  }
+  return mfc::CWnd::OnCommand(wp, lp);
+}
+
+BOOL CAnimationTreeView::OnChildNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
+  if (msg != WM_NOTIFY) return mfc::CWnd::OnChildNotify(msg, wp, lp, result);
+  auto* hdr = reinterpret_cast<NMHDR*>(lp);
+  if (hdr->code == TVN_SELCHANGEDW) {
+    auto* nm = reinterpret_cast<NMTREEVIEWW*>(lp);
+    if (CAnimationItem* old = ItemOf(nm->itemOld.hItem)) old->InvalidateRow(true);
+    if (CAnimationItem* now = ItemOf(nm->itemNew.hItem)) {
+      if (CAnimationCPView* view = now->Timeline()) view->SetHotItem(now);
+      now->InvalidateRow(true);
+    }
+    hot_ = nm->itemNew.hItem;
+  } else if (hdr->code == TVN_ITEMEXPANDEDW) {
+    auto* nm = reinterpret_cast<NMTREEVIEWW*>(lp);
+    Invalidate();
+    if (CAnimationItem* item = ItemOf(nm->itemNew.hItem)) item->InvalidateRow(true);
+  }
+  return FALSE;
+}
+
+void CAnimationTreeView::PaintBackground(HDC dc, const RECT& r) {
+  auto look = GetProductUIStyle();
+  if (!look) {
+    ::FillRect(dc, &r, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    return;
+  }
+  bool gradient = false;
+  look->GetFlag(217, gradient);
+  COLORREF a = 0, b = 0;
+  if (gradient) {
+    look->GetColor(100, a);
+    look->GetColor(101, b);
+    FillGradient(dc, r, a, b, 3);
+  } else {
+    look->GetColor(132, a);
+    HBRUSH br = ::CreateSolidBrush(a);
+    ::FillRect(dc, &r, br);
+    ::DeleteObject(br);
+  }
+}
+
+void CAnimationTreeView::EditFeature(bool doubleClick) {
+  CAnimationItem* item = ItemOf(hot_);
+  if (!item || item->Kind() != kFeature || !doc_) return;
+  ZNQFeatureInfo f;
+  if (!doc_->FindFeature(CZNQString(item->Name().GetString()), f)) return;
+  if (!doubleClick) ::ReleaseCapture();
+  if (!doubleClick || doc_->CanEditFeature(f.type, f.name)) doc_->PrepareFeatureEdit(f.type, f.name, 0);
+  doc_->OpenFeatureEditor(f.name, false, true);
+}
+
+LRESULT CAnimationTreeView::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+  const POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+  switch (msg) {
+    case WM_MOUSEMOVE: OnMouseMoveTree(p); break;
+    case WM_RBUTTONDOWN: ShowMenu(p); break;
+    case WM_LBUTTONDBLCLK: {
+      const LRESULT r = mfc::CWnd::WindowProc(msg, wp, lp);
+      if (plot_ && !plot_->IsPlaying() && !plot_->IsRecording()) EditFeature(true);
+      return r;
+    }
+    case WM_KEYDOWN:
+      if (wp == VK_DELETE)
+        if (CAnimationItem* item = ItemOf(hot_)) item->ForwardDeleteKey();
+      break;
+    case WM_VSCROLL:
+    case WM_MOUSEWHEEL: {
+      auto first = reinterpret_cast<HTREEITEM>(SendMessage(TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0));
+      const LRESULT r = mfc::CWnd::WindowProc(msg, wp, lp);
+      if (CAnimationItem* item = ItemOf(first)) item->InvalidateRow(true);
+      Invalidate();
+      return r;
+    }
+    default: break;
+  }
+  return mfc::CWnd::WindowProc(msg, wp, lp);
+}
+
+}  // namespace motiqa
