@@ -1,0 +1,43 @@
+// The stand-in CAD host's geometry: an application object over an OpenCASCADE modelling session
+// (host_api.h gives its COM API), the naming of part bodies, and the hooks tests use to watch
+// reference counts and make any host method fail.
+#pragma once
+
+#include <string>
+
+#include "platform/cadhost/host_api.h"
+
+#define CADHOST_API __attribute__((visibility("default")))
+
+namespace cadhost {
+
+/// A new application object (one reference, the caller's) over the process's modelling session.
+CADHOST_API IKdMill* CreateApplication();
+
+/// Makes body a body of a part: its selection id becomes "name@part". False for a null body.
+CADHOST_API bool SetPartBody(IBody2* body, const std::wstring& name, const std::wstring& part);
+
+namespace testing {
+
+/// What an injected failure does to the next call of a method.
+enum class Fault {
+  Fail,         ///< answers E_FAIL without doing anything
+  False,        ///< answers S_FALSE without doing anything
+  NullOut,      ///< answers S_OK with a null object (or no item) in its out value
+  ShortArray,   ///< answers S_OK with a count or an array one element short
+};
+/// Makes the call of the named method (as host_api.h names it, e.g. "IGetBodyBox") that comes
+/// after `skip` further calls fail as `fault`, once (or `times` calls in a row).
+CADHOST_API void InjectFault(const char* method, Fault fault, int skip = 0, int times = 1);
+/// Drops every injected failure not yet used.
+CADHOST_API void ClearFaults();
+/// The reference count of a host object (read without changing it).
+CADHOST_API unsigned long RefCount(IUnknown* object);
+/// Host objects alive in the process (applications, modellers, entities, tessellations,
+/// enumerators, geometry).
+CADHOST_API long LiveObjects();
+/// Number of bodies in the modelling session that someone still holds.
+CADHOST_API long LiveBodies();
+
+}  // namespace testing
+}  // namespace cadhost
