@@ -103,6 +103,12 @@ long CBody::GetFaces(FaceList& faces) {
       IFace2* face = nullptr;
       ULONG fetched = 0;
       const HRESULT hr = en->Next(1, &face, &fetched);
+      if (FAILED(hr)) {  // the enumeration broke off: not the end of the faces
+        CheckHostCall(hr, "hr");
+        if (face) face->Release();
+        complete = false;
+        break;
+      }
       if (!face) break;
       if (!CheckHostCall(hr, "hr")) {
         face->Release();

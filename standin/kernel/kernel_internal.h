@@ -7,6 +7,7 @@
 
 #include <boost/enable_shared_from_this.hpp>
 
+#include <cstdint>
 #include <memory>
 
 #include "standin/kernel/jq_kernel.h"
@@ -44,6 +45,11 @@ class KernelBody final : public IJQBody, public boost::enable_shared_from_this<K
 
   std::shared_ptr<cadhost::model::Slot> slot_;
   std::shared_ptr<boost::weak_ptr<KernelBody>> link_;
+  // The face and edge objects of the slot's current shape: the same objects on every call.
+  std::uint64_t listedVersion_ = ~std::uint64_t(0);
+  JQFaceList faces_;
+  JQEdgeList edges_;
+  void List();
 };
 
 boost::shared_ptr<IZNQTopolBody> NewKernelTopolBody(const boost::shared_ptr<KernelBody>& body);

@@ -220,24 +220,30 @@ void KernelBody::Boolean(const JQBodyList& tools, const JQBooleanOptions& option
   }
 }
 
-JQFaceList KernelBody::Faces() {
-  std::lock_guard<std::recursive_mutex> lock(Session::Get().Mutex());
-  JQFaceList out;
-  if (slot_->deleted) return out;
+void KernelBody::List() {
+  if (listedVersion_ == slot_->version) return;
+  listedVersion_ = slot_->version;
+  faces_ = JQFaceList();
+  edges_ = JQEdgeList();
   slot_->Map();
   for (int i = 1; i <= slot_->faces.Extent(); ++i)
-    out.push_back(boost::shared_ptr<IJQFace>(new KernelFace(shared_from_this(), TopoDS::Face(slot_->faces(i)))));
-  return out;
+    faces_.push_back(boost::shared_ptr<IJQFace>(new KernelFace(shared_from_this(), TopoDS::Face(slot_->faces(i)))));
+  for (int i = 1; i <= slot_->edges.Extent(); ++i)
+    edges_.push_back(boost::shared_ptr<IJQEdge>(new KernelEdge(shared_from_this(), TopoDS::Edge(slot_->edges(i)))));
+}
+
+JQFaceList KernelBody::Faces() {
+  std::lock_guard<std::recursive_mutex> lock(Session::Get().Mutex());
+  if (slot_->deleted) return JQFaceList();
+  List();
+  return faces_;
 }
 
 JQEdgeList KernelBody::Edges() {
   std::lock_guard<std::recursive_mutex> lock(Session::Get().Mutex());
-  JQEdgeList out;
-  if (slot_->deleted) return out;
-  slot_->Map();
-  for (int i = 1; i <= slot_->edges.Extent(); ++i)
-    out.push_back(boost::shared_ptr<IJQEdge>(new KernelEdge(shared_from_this(), TopoDS::Edge(slot_->edges(i)))));
-  return out;
+  if (slot_->deleted) return JQEdgeList();
+  List();
+  return edges_;
 }
 
 bool KernelBody::Box(double box[6]) {

@@ -26,7 +26,7 @@ class Body;
 /// One body of the session: its shape, its tags and the host objects of its entities. The host
 /// body and the kernel's body of the same solid share a slot, so a change by either is seen by
 /// both. Everything in it is read and written under Session::Mutex().
-struct Slot {
+struct CADHOST_API Slot {
   int id = 0;
   TopoDS_Shape shape;
   std::uint64_t version = 0;  ///< grows whenever the shape changes
