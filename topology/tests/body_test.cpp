@@ -24,3 +24,100 @@ TEST_F(BrepsaTest, BoxBodyHasBoxVolumeAndSixFaces) {
 
 }  // namespace
 }  // namespace brepsa_test
+
+namespace brepsa_test {
+namespace {
+
+TEST_F(BrepsaTest, BrokenFaceEnumerationIsNotCached) {
+  auto body = Box(0, 0, 0, 1, 1, 1);
+  cadhost::testing::InjectFault("Next", cadhost::testing::Fault::Fail, 2);
+  znq_shared_array<boost::shared_ptr<IZNQTopolFace>> faces;
+  ASSERT_EQ(body->GetFaces(faces), 0);
+  EXPECT_EQ(faces.size(), 2u);
+  ASSERT_EQ(body->GetFaces(faces), 0);
+  EXPECT_EQ(faces.size(), 6u);
+}
+
+TEST_F(BrepsaTest, FacesAreReadOnceForATemporaryBodyAndEachTimeForAPartBody) {
+  auto temporary = Box(0, 0, 0, 1, 1, 1);
+  auto part = Box(3, 0, 0, 1, 1, 1);
+  boost::any host;
+  part->GetHostObject(host);
+  ASSERT_TRUE(cadhost::SetPartBody(boost::any_cast<cadhost::IBody2*>(host), L"Body1", L"Part1"));
+  CZNQString id;
+  ASSERT_EQ(part->GetSelectionId(id), 0);
+  EXPECT_EQ(std::wstring(id.c_str()), L"Body1");
+  for (auto& [body, failures] : {std::pair{temporary, 0}, std::pair{part, 2}}) {
+    znq_shared_array<boost::shared_ptr<IZNQTopolFace>> faces;
+    body->GetFaces(faces);  // fills the cache (and asks for the selection id)
+    // Every read of the host goes through the enumerator: fail it and count the reads.
+    cadhost::testing::InjectFault("EnumFaces", cadhost::testing::Fault::Fail, 0, 2);
+    const long first = body->GetFaces(faces);
+    const long second = body->GetFaces(faces);
+    EXPECT_EQ((first == 15) + (second == 15), failures) << failures;
+    cadhost::testing::ClearFaults();
+  }
+}
+
+TEST_F(BrepsaTest, CountsDifferingFromTheCacheDropIt) {
+  auto body = Box(0, 0, 0, 1, 1, 1);
+  znq_shared_array<boost::shared_ptr<IZNQTopolFace>> faces;
+  body->GetFaces(faces);
+  cadhost::testing::InjectFault("GetFaceCount", cadhost::testing::Fault::ShortArray);
+  int count = 0;
+  ASSERT_EQ(body->GetFaceCount(count), 0);
+  EXPECT_EQ(count, 5);
+  cadhost::testing::InjectFault("EnumFaces", cadhost::testing::Fault::Fail);
+  EXPECT_EQ(body->GetFaces(faces), 15);  // the cache was dropped: the host is asked again
+}
+
+TEST_F(BrepsaTest, TransformDropsCachesEvenWhenRefused) {
+  auto body = Box(0, 0, 0, 1, 1, 1);
+  znq_shared_array<boost::shared_ptr<IZNQTopolFace>> faces;
+  body->GetFaces(faces);
+  CZNQMatrix m;
+  m._data[9] = 5;  // a translation along x
+  cadhost::testing::InjectFault("ISetXform", cadhost::testing::Fault::Fail);
+  EXPECT_EQ(body->Transform(m), 15);
+  cadhost::testing::InjectFault("EnumFaces", cadhost::testing::Fault::Fail);
+  EXPECT_EQ(body->GetFaces(faces), 15);
+  ASSERT_EQ(body->Transform(m), 0);
+  double box[6];
+  body->GetBox(box);
+  EXPECT_NEAR(box[0], 4.5, 1e-9);
+}
+
+TEST_F(BrepsaTest, BodyMiscellany) {
+  auto body = Box(0, 0, 0, 1, 1, 1);
+  bool valid = false;
+  ASSERT_EQ(body->Check(valid), 0);
+  EXPECT_TRUE(valid);
+  boost::shared_ptr<IZNQTopolBody> copy;
+  ASSERT_EQ(body->Copy(copy), 0);
+  EXPECT_NE(copy, body);
+  cadhost::testing::InjectFault("Copy", cadhost::testing::Fault::NullOut);
+  EXPECT_EQ(body->Copy(copy), 15);
+  EXPECT_EQ(body->SetTag(4), 0);
+  EXPECT_EQ(body->SetTag(9), 0);
+  znq_shared_array<int> tags;
+  ASSERT_EQ(body->GetTags(tags), 0);
+  EXPECT_EQ(tags.to_vector(), std::vector<int>{9});
+  body->RemoveTag();
+  body->GetTags(tags);
+  EXPECT_TRUE(tags.empty());
+  EXPECT_FALSE(body->FlagQuery());
+  double box[6] = {7, 7, 7, 7, 7, 7};
+  cadhost::testing::InjectFault("IGetBodyBox", cadhost::testing::Fault::Fail);
+  EXPECT_EQ(body->GetBox(box), 15);
+  EXPECT_EQ(box[0], 7);
+  cadhost::testing::InjectFault("GetSelectionId", cadhost::testing::Fault::False);
+  CZNQString id;
+  EXPECT_EQ(body->GetSelectionId(id), 15);
+  znq_shared_array<boost::shared_ptr<IZNQTopolEdge>> edges;
+  cadhost::testing::InjectFault("GetEdgeCount", cadhost::testing::Fault::NullOut);  // answers no count change
+  ASSERT_EQ(body->GetEdges(edges), 0);
+  EXPECT_EQ(edges.size(), 12u);
+}
+
+}  // namespace
+}  // namespace brepsa_test

@@ -1,9 +1,12 @@
 // Entry points, the host-call check, the registries and the kernel library choice.
 #include <atomic>
+#include <cstring>
+#include <stdexcept>
 #include <thread>
 
 #include "topology/adapters.h"
 #include "topology/internal.h"
+#include "topology/tests/blob_builder.h"
 #include "topology/tests/brepsa_fixture.h"
 
 namespace brepsa_test {
@@ -201,6 +204,96 @@ TEST(KernelLibrary, OnlyTheInstalledOneOrTheNamedOne) {
   setenv("OXU_LIBRARY_PATH", "/tmp/planted", 1);
   EXPECT_EQ(brepsa::ChooseKernelLibrary("/opt/product/bin", nullptr), "/opt/product/bin/libZNQ_JQTopolObjects.so");
   unsetenv("OXU_LIBRARY_PATH");
+}
+
+}  // namespace
+}  // namespace brepsa_test
+
+namespace brepsa_test {
+namespace {
+
+/// A host application whose modeller call throws, as a foreign host might.
+struct ThrowingMill : cadhost::IKdMill {
+  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+  HRESULT IGetModeler(cadhost::IModelerQOV**) override { throw std::runtime_error("host fault"); }
+  HRESULT RegisterTagDefinition(BSTR, long* d) override {
+    *d = 1;
+    return S_OK;
+  }
+  HRESULT GetMathUtility(cadhost::IMathUtilityQOV**) override { return E_NOTIMPL; }
+};
+
+TEST(Exports, NoExceptionLeavesCreateModeler) {
+  ThrowingMill mill;
+  boost::shared_ptr<IZNQTopolModeler> out;
+  long code = -1;
+  EXPECT_NO_THROW(code = Brepsa::CreateModeler(boost::any(static_cast<cadhost::IKdMill*>(&mill)), out));
+  EXPECT_EQ(code, 3);
+  EXPECT_FALSE(out);
+}
+
+/// A face whose host always says that more trim data follows.
+struct EndlessTrimFace : cadhost::IFace2 {
+  std::string chunk;
+  int calls = 0;
+  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+  HRESULT get_INormal(double*) override { return E_NOTIMPL; }
+  HRESULT GetArea(double*) override { return E_NOTIMPL; }
+  HRESULT IGetBox(double*) override { return E_NOTIMPL; }
+  HRESULT IGetSurface(cadhost::ISurfaceQOV**) override { return E_NOTIMPL; }
+  HRESULT FaceInSurfaceSense(VARIANT_BOOL*) override { return E_NOTIMPL; }
+  HRESULT ICreateSheetBody(cadhost::IBody2**) override { return E_NOTIMPL; }
+  HRESULT IGetClosestPointOn(double, double, double, double*) override { return E_NOTIMPL; }
+  HRESULT IGetUVBounds(double*) override { return E_NOTIMPL; }
+  HRESULT IGetBody(cadhost::IBody2** b) override {
+    *b = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT GetEdgeCount(long*) override { return E_NOTIMPL; }
+  HRESULT IGetEdges(cadhost::IEdgeQOV**) override { return E_NOTIMPL; }
+  HRESULT SetTag(long, long) override { return E_NOTIMPL; }
+  HRESULT RemoveTag(long) override { return E_NOTIMPL; }
+  HRESULT GetTagCount(long, long*) override { return E_NOTIMPL; }
+  HRESULT IGetTags(long, long, long*) override { return E_NOTIMPL; }
+  HRESULT IGetTrimCurveSize2(long, long, long* size) override {
+    ++calls;
+    *size = static_cast<long>(chunk.size() / 8);
+    return S_OK;
+  }
+  HRESULT IGetTrimCurve(double* data) override {
+    std::memcpy(data, chunk.data(), chunk.size());
+    return S_OK;
+  }
+  HRESULT ISetUserParam(long, long, double*) override { return E_NOTIMPL; }
+  HRESULT IGetUserParam(long, long, double*) override { return E_NOTIMPL; }
+  HRESULT GetFeature(cadhost::IFeatureQOV**) override { return E_NOTIMPL; }
+  HRESULT IGetMaterialPropertyValues(double*) override { return E_NOTIMPL; }
+};
+
+TEST_F(BrepsaTest, TrimDataThatNeverEndsIsCutOff) {
+  EndlessTrimFace face;
+  Blob blob;
+  blob.Ints(1, 1).Ints(1, 0).Ints(2, 0).Ints(2, 2).Ds({0, 0, 1, 1}).Seq(4);
+  blob.Ints(3, 0).Ints(2, 2).Ints(2, 2).Ints(0, 0).Ds({0, 0, 1, 1}).Ds({0, 0, 1, 1}).Seq(12);
+  blob.Ints(2, 1);  // "more follows", every time
+  face.chunk = blob.bytes();
+  auto adapter = brepsa::CFace::GetOrCreate(&face);
+  znq_shared_array<ZNQFaceBSplineData> data;
+  EXPECT_EQ(adapter->GetTrimCurves(data), 15);
+  EXPECT_EQ(face.calls, 10000);
+  adapter.reset();
 }
 
 }  // namespace
