@@ -146,6 +146,8 @@ namespace testing {
 using FaultHook = boost::function<std::vector<JQFaultRecord>(const boost::shared_ptr<IJQBody>& target,
                                                                const JQBodyList& tools)>;
 ZNQ_KERNEL_API void SetFaultHook(FaultHook hook);
+/// Called at each look-up by special attribute, with the value, before the session is searched.
+ZNQ_KERNEL_API void SetLookupHook(boost::function<void(int)> hook);
 /// Kernel booleans run since the process started.
 ZNQ_KERNEL_API int BooleanCount();
 }  // namespace testing

@@ -391,6 +391,7 @@ class KernelModeler final : public IZNQTopolModeler,
 
 std::mutex g_converterMutex;
 JQForeignConverter g_converter;
+boost::function<void(int)> g_lookupHook;
 
 }  // namespace
 
@@ -407,6 +408,12 @@ boost::shared_ptr<IZNQTopolModeler> CreateModeler_Embeded() {
 }
 
 boost::shared_ptr<IJQBody> FindBodyBySpecialAttribute(int value, bool) {
+  boost::function<void(int)> hook;
+  {
+    std::lock_guard<std::mutex> l(jqkernel::g_converterMutex);
+    hook = jqkernel::g_lookupHook;
+  }
+  if (hook) hook(value);
   auto& session = cadhost::model::Session::Get();
   std::lock_guard<std::recursive_mutex> lock(session.Mutex());
   const long definition = session.FindTagDefinition(L"EBD4C4D7-C5E3-40f5-AD8E-7E88272D658C");
@@ -444,6 +451,10 @@ void SetForeignConverter(JQForeignConverter converter) {
 
 namespace testing {
 void SetFaultHook(FaultHook hook) { jqkernel::SetHook(std::move(hook)); }
+void SetLookupHook(boost::function<void(int)> hook) {
+  std::lock_guard<std::mutex> l(jqkernel::g_converterMutex);
+  jqkernel::g_lookupHook = std::move(hook);
+}
 int BooleanCount() { return jqkernel::BooleanCount(); }
 }  // namespace testing
 

@@ -28,6 +28,16 @@ TEST_F(Threads, LookUpsOfOneBodyNeverLoseEachOthersTag) {
   EXPECT_EQ(missed.load(), 0);
 }
 
+TEST_F(Threads, LookUpHoldsTheSectionWhileTheTagIsOnTheBody) {
+  auto body = Box(0, 0, 0, 1, 1, 1);
+  int held = -1;
+  ZNQ_JQTopolObjects::testing::SetLookupHook(
+      [&](int) { held = brepsa::GetGlobalCriticalSection().HeldByThisThread() ? 1 : 0; });
+  EXPECT_NE(body->GetKernelTag(), 0);
+  ZNQ_JQTopolObjects::testing::SetLookupHook({});
+  EXPECT_EQ(held, 1);
+}
+
 TEST_F(Threads, TessellatingAndLookingUpAtOnce) {
   auto first = Box(0, 0, 0, 1, 1, 1);
   auto second = Cylinder(3, 0, 0, 0, 0, 1, 1, 2);
