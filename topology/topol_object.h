@@ -7,7 +7,7 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
-#include <map>
+#include <unordered_map>
 
 #include "platform/cadhost/host_api.h"
 #include "platform/cadhost/znq_topology.h"
@@ -85,8 +85,8 @@ class CTopolObject : public Itf, public CZNQAPIBaseClass<Impl>, public boost::en
 
  protected:
   CTopolObject() = default;
-  static std::map<Host*, Impl*>& Registry() {
-    static std::map<Host*, Impl*> registry;
+  static std::unordered_map<Host*, Impl*>& Registry() {
+    static std::unordered_map<Host*, Impl*> registry;
     return registry;
   }
   /// A shared pointer to this adapter; empty when it is being destroyed.

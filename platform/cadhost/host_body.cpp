@@ -110,8 +110,9 @@ class Body final : public Object<IBody2> {
     *out = nullptr;
     if (slot_->deleted) return E_FAIL;
     if (CADHOST_NULL_OUT) return S_OK;
-    slot_->Map();
+    slot_->MapFaces();
     std::vector<IFace2*> faces;
+    faces.reserve(static_cast<std::size_t>(slot_->faces.Extent()));
     for (int i = 1; i <= slot_->faces.Extent(); ++i) faces.push_back(FaceOf(slot_, i));
     *out = NewFaceEnum(std::move(faces));
     return S_OK;

@@ -408,7 +408,7 @@ class Edge final : public Entity<IEdgeQOV> {
 }  // namespace
 
 template <class Cls, class Itf>
-Itf* EntityOf(const std::shared_ptr<Slot>& slot, int index, std::map<int, Object<Itf>*>& cache, int extent) {
+Itf* EntityOf(const std::shared_ptr<Slot>& slot, int index, std::unordered_map<int, Object<Itf>*>& cache, int extent) {
   if (index < 1 || index > extent) return nullptr;
   auto it = cache.find(index);
   if (it != cache.end() && it->second->AddRefIfAlive()) return it->second;
@@ -419,7 +419,7 @@ Itf* EntityOf(const std::shared_ptr<Slot>& slot, int index, std::map<int, Object
 
 IFace2* FaceOf(const std::shared_ptr<Slot>& slot, int index) {
   std::lock_guard<std::recursive_mutex> lock(Session::Get().Mutex());
-  slot->Map();
+  slot->MapFaces();
   return EntityOf<Face, IFace2>(slot, index, slot->faceObjects, slot->faces.Extent());
 }
 

@@ -12,23 +12,29 @@
 
 namespace cadhost::model {
 
-void Slot::Map() {
-  if (mapped) return;
+void Slot::MapFaces() {
+  if (facesMapped) return;
   faces.Clear();
+  if (!shape.IsNull()) TopExp::MapShapes(shape, TopAbs_FACE, faces);
+  facesMapped = true;
+}
+
+void Slot::Map() {
+  MapFaces();
+  if (restMapped) return;
   edges.Clear();
   vertices.Clear();
   if (!shape.IsNull()) {
-    TopExp::MapShapes(shape, TopAbs_FACE, faces);
     TopExp::MapShapes(shape, TopAbs_EDGE, edges);
     TopExp::MapShapes(shape, TopAbs_VERTEX, vertices);
   }
-  mapped = true;
+  restMapped = true;
 }
 
 void Slot::SetShape(const TopoDS_Shape& s) {
   shape = s;
   ++version;
-  mapped = false;
+  facesMapped = restMapped = false;
   // Objects of the old shape stay alive for their holders but are no longer handed out; they
   // notice the new version and answer E_FAIL.
   faceObjects.clear();

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/cadhost/cadhost.h"
@@ -38,14 +39,16 @@ struct CADHOST_API Slot {
 
   // Entities of the current shape, not counted; they remove themselves when they go.
   TopTools_IndexedMapOfShape faces, edges, vertices;
-  bool mapped = false;
-  std::map<int, Object<IFace2>*> faceObjects;
-  std::map<int, Object<IEdgeQOV>*> edgeObjects;
-  std::map<int, Object<ISurfaceQOV>*> surfaceObjects;
-  std::map<int, Object<ICurveQOV>*> curveObjects;
+  bool facesMapped = false, restMapped = false;
+  std::unordered_map<int, Object<IFace2>*> faceObjects;
+  std::unordered_map<int, Object<IEdgeQOV>*> edgeObjects;
+  std::unordered_map<int, Object<ISurfaceQOV>*> surfaceObjects;
+  std::unordered_map<int, Object<ICurveQOV>*> curveObjects;
 
   /// Builds the face, edge and vertex maps of the current shape when not yet built.
   void Map();
+  /// Builds the face map alone (what listing faces needs).
+  void MapFaces();
   /// Replaces the shape: a new version, entity objects of the old one are cut loose.
   void SetShape(const TopoDS_Shape& s);
 };
