@@ -234,3 +234,46 @@ TEST_F(BrepsaTest, WeldedPartIsOneClosedMeshForAdmesh) {
 
 }  // namespace
 }  // namespace brepsa_test
+
+namespace brepsa_test {
+namespace {
+
+TEST_F(BrepsaTest, FacetsOfEachFaceCoverItsArea) {
+  auto plate = Box(0, 0, 0, 40, 30, 10);
+  znq_shared_array<boost::shared_ptr<IZNQTopolBody>> results;
+  BooleanOptions options;
+  options.kind = 1;
+  int error = 0;
+  ASSERT_EQ(plate->Boolean(options, {Cylinder(0, 0, -1, 0, 0, 1, 6, 12)}, error, results), 0);
+  ASSERT_EQ(results.size(), 1u);
+  auto t = Tessellated(results[0]);
+  znq_shared_array<boost::shared_ptr<IZNQTopolFace>> faces;
+  results[0]->GetFaces(faces);
+  for (auto& f : faces) {
+    double area = 0;
+    f->GetArea(area);
+    int count = 0;
+    znq_shared_array<int> facets;
+    ASSERT_EQ(t->GetFaceFacets(f, count, &facets), 0);
+    double sum = 0;
+    for (int facet : facets) {
+      int n = 0;
+      znq_shared_array<int> fins;
+      t->GetFacetFins(facet, n, &fins);
+      CVector3 p[3];
+      for (int k = 0; k < 3; ++k) {
+        int a = 0, b = 0;
+        t->GetFinVertices(fins[k], a, b);
+        t->GetVertexPoint(a, p[k]);
+      }
+      const double e1[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
+      const double e2[3] = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
+      const double c[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+      sum += 0.5 * std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+    }
+    EXPECT_NEAR(sum, area, area * 0.01) << "face area " << area;
+  }
+}
+
+}  // namespace
+}  // namespace brepsa_test
