@@ -3,7 +3,9 @@
 // reference counts and make any host method fail.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/cadhost/host_api.h"
 
@@ -16,6 +18,19 @@ CADHOST_API IKdMill* CreateApplication();
 
 /// Makes body a body of a part: its selection id becomes "name@part". False for a null body.
 CADHOST_API bool SetPartBody(IBody2* body, const std::wstring& name, const std::wstring& part);
+
+/// What the view draws over the model, for the windows that show it.
+struct Drawing {
+  enum Kind { Body, Polyline, Points, Label } kind = Body;
+  long id = 0;
+  DWORD colour = 0;
+  std::vector<double> coordinates;  ///< facets (nine per facet) of a body, else points (three each)
+  std::wstring text;                ///< of a label
+};
+/// The drawings of the session's view, in the order they were made.
+CADHOST_API std::vector<Drawing> ViewDrawings();
+/// Called whenever the view is asked to draw again (empty: nothing); the previous one is returned.
+CADHOST_API std::function<void()> SetRedrawHandler(std::function<void()> handler);
 
 namespace testing {
 
@@ -36,6 +51,8 @@ CADHOST_API unsigned long RefCount(IUnknown* object);
 /// Host objects alive in the process (applications, modellers, entities, tessellations,
 /// enumerators, geometry).
 CADHOST_API long LiveObjects();
+/// Empties the view: drawings, selection, filter and entity ids.
+CADHOST_API void ResetView();
 /// Number of bodies in the modelling session that someone still holds.
 CADHOST_API long LiveBodies();
 

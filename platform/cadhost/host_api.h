@@ -263,6 +263,39 @@ struct IModelerQOV : IDispatch {
   ~IModelerQOV() = default;
 };
 
+/// The host's 3D view of the model: what the user may select, the selection, stable ids of
+/// entities, and temporary drawings over the model (bodies, polylines, points, text labels).
+/// Kinds and colours: host_layouts.h (kinds) and COLORREF values (0x00BBGGRR).
+struct IModelViewQOV : IDispatch {
+  static constexpr IID kIid{0x83a33d60, 0x27c5, 0x11ce, {0xbf, 0xd4, 0x00, 0x40, 0x05, 0x13, 0xbb, 0x57}};
+  /// The kinds the user may select; count 0 lifts the restriction.
+  virtual HRESULT SetSelectionFilter(long count, const long* kinds) = 0;
+  /// The kinds in force (up to max of them); *count 0 when unrestricted.
+  virtual HRESULT GetSelectionFilter(long max, long* count, long* kinds) = 0;
+  /// Adds an entity to the selection as a user's click would; E_INVALIDARG when the filter
+  /// excludes its kind.
+  virtual HRESULT Select(IDispatch* entity) = 0;
+  virtual HRESULT ClearSelection() = 0;
+  virtual HRESULT GetSelectionCount(long* count) = 0;
+  virtual HRESULT IGetSelected(long index, IDispatch** entity) = 0;
+  /// A stable id (from 1) of an entity of the model, and the entity of an id.
+  virtual HRESULT GetEntityId(IDispatch* entity, long* id) = 0;
+  virtual HRESULT IGetEntityById(long id, IDispatch** entity) = 0;
+  /// Drawings over the model; each answers an id that RemoveDrawing takes.
+  virtual HRESULT DrawBody(IBody2* body, DWORD colour, long* id) = 0;
+  virtual HRESULT DrawPolyline(long count, const double* points, DWORD colour, long* id) = 0;
+  virtual HRESULT DrawPoints(long count, const double* points, DWORD colour, long* id) = 0;
+  virtual HRESULT AddLabel(const double* point, BSTR text, long* id) = 0;
+  virtual HRESULT RemoveDrawing(long id) = 0;
+  virtual HRESULT ClearDrawings() = 0;
+  virtual HRESULT GetDrawingCount(long* count) = 0;
+  /// Draws the view again with what it now holds.
+  virtual HRESULT Redraw() = 0;
+
+ protected:
+  ~IModelViewQOV() = default;
+};
+
 /// The host application.
 struct IKdMill : IDispatch {
   static constexpr IID kIid{0x83a33d01, 0x27c5, 0x11ce, {0xbf, 0xd4, 0x00, 0x40, 0x05, 0x13, 0xbb, 0x57}};
@@ -270,6 +303,8 @@ struct IKdMill : IDispatch {
   /// The number of the tag definition of that name (the same number for the same name).
   virtual HRESULT RegisterTagDefinition(BSTR name, long* definition) = 0;
   virtual HRESULT GetMathUtility(IMathUtilityQOV** out) = 0;
+  /// The 3D view of the model (one per session).
+  virtual HRESULT GetActiveView(IModelViewQOV** out) = 0;
 
  protected:
   ~IKdMill() = default;

@@ -114,4 +114,7 @@ inline constexpr long kFacesTouching = 6;
 // (k + 1)-th vertex; vertex ids run face after face, in the body's face order.
 inline constexpr long kMatchFacetTopology = 0;
 
+// Selection kinds of the view's filter.
+inline constexpr long kSelectEdges = 1, kSelectFaces = 2, kSelectBodies = 3;
+
 }  // namespace cadhost::layout

@@ -173,6 +173,13 @@ class Application final : public Object<IKdMill> {
     return S_OK;
     CADHOST_END
   }
+  HRESULT GetActiveView(IModelViewQOV** out) override {
+    CADHOST_BEGIN("GetActiveView")
+    if (!out) return E_POINTER;
+    *out = CADHOST_NULL_OUT ? nullptr : NewView();
+    return S_OK;
+    CADHOST_END
+  }
   HRESULT GetMathUtility(IMathUtilityQOV** out) override {
     CADHOST_BEGIN("GetMathUtility")
     if (!out) return E_POINTER;
@@ -242,7 +249,7 @@ long LiveObjects() {
          model::Object<ISurfaceQOV>::Live() + model::Object<ITessellation>::Live() +
          model::Object<IEnumBodies2>::Live() + model::Object<IEnumFaces2>::Live() +
          model::Object<IMathUtilityQOV>::Live() + model::Object<IMathVectorQOV>::Live() +
-         model::Object<IFeatureQOV>::Live();
+         model::Object<IFeatureQOV>::Live() + model::Object<IModelViewQOV>::Live();
 }
 
 long LiveBodies() { return static_cast<long>(model::Session::Get().Slots().size()); }

@@ -23,6 +23,19 @@ present::Scene CadModelScene() {
     return scene;
   }
   cadhost::SetPartBody(part, L"Body1", L"Bracket");
+  // What a panel draws over the model: a centre line with its nodes and a label.
+  cadhost::IModelViewQOV* view = nullptr;
+  if (app->GetActiveView(&view) == S_OK && view) {
+    const double line[] = {-30, 0, 14, -15, 0, 22, 18, 0, 18, 40, 0, 18};
+    long id = 0;
+    view->ClearDrawings();
+    view->DrawPolyline(4, line, 0xC0C0C0, &id);
+    view->DrawPoints(4, line, 0x0000FF /* red */, &id);
+    BSTR text = SysAllocString(L"Outlet");
+    view->AddLabel(line + 9, text, &id);
+    SysFreeString(text);
+    view->Release();
+  }
   if (!cadhost::ShowPartView(container->ViewArea(), part, L"Bracket (Body1)")) scene.notes.push_back("part view: not made");
   part->Release();
   return scene;

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/cadhost/cadhost.h"
 #include "platform/cadhost/host_layouts.h"
 #include "platform/com/comptr.h"
 #include "platform/gdi/gdi.h"
@@ -63,6 +64,12 @@ struct ViewData {
   std::wstring caption;
 };
 
+/// The part views alive, drawn again when the host's view is asked to redraw.
+std::vector<HWND>& Views() {
+  static std::vector<HWND> views;
+  return views;
+}
+
 const wchar_t kPartViewClass[] = L"TarnwellPartView";
 const wchar_t kPartViewData[] = L"TarnwellPartViewData";
 
@@ -94,10 +101,19 @@ void Paint(HWND h, HDC dc, const ViewData& data) {
   const double d[3] = {1 / std::sqrt(3.0), 1 / std::sqrt(3.0), 1 / std::sqrt(3.0)};
   const double light[3] = {0.24, 0.46, 0.855};  // from above, a little from the front
   auto dot = [](const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
-  const std::size_t n = data.tri.size() / 9;
+  // The part's facets, then the facets of bodies drawn over the model, each with its colour.
+  std::vector<double> tri = data.tri;
+  std::vector<DWORD> colours(tri.size() / 9, 0xFFFFFFFFu);  // all ones: the part's own shading
+  const std::vector<Drawing> drawings = ViewDrawings();
+  for (const Drawing& dr : drawings)
+    if (dr.kind == Drawing::Body) {
+      tri.insert(tri.end(), dr.coordinates.begin(), dr.coordinates.end());
+      colours.resize(tri.size() / 9, dr.colour);
+    }
+  const std::size_t n = tri.size() / 9;
   double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300, minD = 1e300, maxD = -1e300;
   for (std::size_t i = 0; i < n * 3; ++i) {
-    const double* p = &data.tri[i * 3];
+    const double* p = &tri[i * 3];
     minD = std::min(minD, dot(p, d));
     maxD = std::max(maxD, dot(p, d));
     minX = std::min(minX, dot(p, r));
@@ -110,7 +126,7 @@ void Paint(HWND h, HDC dc, const ViewData& data) {
   const double scale = n == 0 ? 1 : std::min(w / std::max(maxX - minX, 1e-9), hgt / std::max(maxY - minY, 1e-9));
   const double ox = margin + (w - (maxX - minX) * scale) / 2, oy = top + (hgt - (maxY - minY) * scale) / 2;
   for (std::size_t f = 0; f < n; ++f) {
-    const double* a = &data.tri[f * 9];
+    const double* a = &tri[f * 9];
     const double e1[3] = {a[3] - a[0], a[4] - a[1], a[5] - a[2]}, e2[3] = {a[6] - a[0], a[7] - a[1], a[8] - a[2]};
     double nrm[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
     const double len = std::sqrt(dot(nrm, nrm));
@@ -118,7 +134,12 @@ void Paint(HWND h, HDC dc, const ViewData& data) {
     for (double& c : nrm) c /= len;
     if (dot(nrm, d) <= 0) continue;  // facing away
     const double shade = 0.25 + 0.75 * std::max(0.0, dot(nrm, light));
-    const double base[3] = {180 * shade + 30, 130 * shade + 20, 70 * shade + 20};  // blue, green, red
+    double base[3] = {180 * shade + 30, 130 * shade + 20, 70 * shade + 20};  // blue, green, red
+    if (colours[f] != 0xFFFFFFFFu) {  // a drawn body: its colour, shaded
+      base[0] = ((colours[f] >> 16) & 0xFF) * shade;
+      base[1] = ((colours[f] >> 8) & 0xFF) * shade;
+      base[2] = (colours[f] & 0xFF) * shade;
+    }
     double x[3], y[3], z[3];
     for (int k = 0; k < 3; ++k) {
       const double* p = a + 3 * k;
@@ -158,7 +179,36 @@ void Paint(HWND h, HDC dc, const ViewData& data) {
   SelectObject(mem, old);
   DeleteObject(picture);
   DeleteDC(mem);
+  // Lines, points and labels over everything.
+  auto screen = [&](const double* p) {
+    return POINT{static_cast<LONG>(std::lround(ox + (dot(p, r) - minX) * scale)),
+                 static_cast<LONG>(std::lround(oy + (maxY - dot(p, u)) * scale))};
+  };
   SetBkMode(dc, TRANSPARENT);
+  for (const Drawing& dr : drawings) {
+    const std::size_t count = dr.coordinates.size() / 3;
+    if (dr.kind == Drawing::Polyline && count >= 2) {
+      HPEN pen = CreatePen(PS_SOLID, 2, dr.colour);
+      HGDIOBJ old = SelectObject(dc, pen);
+      std::vector<POINT> pts;
+      for (std::size_t i = 0; i < count; ++i) pts.push_back(screen(&dr.coordinates[i * 3]));
+      Polyline(dc, pts.data(), static_cast<int>(pts.size()));
+      SelectObject(dc, old);
+      DeleteObject(pen);
+    } else if (dr.kind == Drawing::Points) {
+      HBRUSH brush = CreateSolidBrush(dr.colour);
+      for (std::size_t i = 0; i < count; ++i) {
+        const POINT c = screen(&dr.coordinates[i * 3]);
+        const RECT dot{c.x - 3, c.y - 3, c.x + 4, c.y + 4};
+        FillRect(dc, &dot, brush);
+      }
+      DeleteObject(brush);
+    } else if (dr.kind == Drawing::Label && count >= 1) {
+      const POINT c = screen(dr.coordinates.data());
+      SetTextColor(dc, RGB(20, 20, 20));
+      TextOutW(dc, c.x + 5, c.y - 8, dr.text.c_str(), static_cast<int>(dr.text.size()));
+    }
+  }
   SetTextColor(dc, RGB(40, 40, 40));
   TextOutW(dc, rc.left + 8, rc.top + 6, data.caption.c_str(), static_cast<int>(data.caption.size()));
 }
@@ -177,6 +227,7 @@ LRESULT CALLBACK PartViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 1;
     case WM_DESTROY:
       delete static_cast<ViewData*>(RemovePropW(h, kPartViewData));
+      Views().erase(std::remove(Views().begin(), Views().end(), h), Views().end());
       return 0;
     default:
       return DefWindowProcW(h, msg, wp, lp);
@@ -189,6 +240,9 @@ bool RegisterPartView() {
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = PartViewProc;
     wc.lpszClassName = kPartViewClass;
+    SetRedrawHandler([] {
+      for (HWND v : Views()) InvalidateRect(v, nullptr, TRUE);
+    });
     return RegisterClassExW(&wc) != 0;
   }();
   return registered;
@@ -262,6 +316,7 @@ HWND ShowPartView(HWND parent, IBody2* body, const std::wstring& caption) {
                            rc.bottom - rc.top, parent, nullptr, nullptr, nullptr);
   if (!h) return nullptr;
   SetPropW(h, kPartViewData, data.release());
+  Views().push_back(h);
   InvalidateRect(h, nullptr, TRUE);
   return h;
 }

@@ -87,7 +87,9 @@ struct BooleanOptions {
 /// Base of the topology entities that wrap an object of the CAD host or the kernel.
 class IZNQTopolObject : public IZNQUnknown {
  public:
-  /// The wrapped object as its own pointer type (no reference added); always 0.
+  /// The wrapped object as its own pointer type (no reference added): the host's interface
+  /// pointer for host entities, a boost::shared_ptr to the kernel's body for kernel bodies;
+  /// always 0.
   virtual long GetHostObject(boost::any& out) = 0;
   /// The same pointer as the host's dispatch interface; always 0.
   virtual long GetHostDispatch(boost::any& out) = 0;
@@ -154,6 +156,11 @@ class IZNQTopolFace : public IZNQTopolObject {
   virtual long GetLinkedName(CZNQString& name) = 0;
   virtual bool GetColor(std::uint32_t& colour) = 0;
   virtual void OnHostAttached() = 0;
+
+  /// The face's integer identifier, kept as its tag (replacing the one it had); always 0.
+  long SetFaceId(int id) { return SetTag(id); }
+  /// The centre of the face as a sheet of density 1; found tells whether there was one.
+  long GetCentreOfMass(double centre[3], bool& found) { return GetSheetMassProperties(centre, found); }
 };
 
 class IZNQTopolEdge : public IZNQTopolObject {

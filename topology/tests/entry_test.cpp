@@ -227,6 +227,7 @@ struct ThrowingMill : cadhost::IKdMill {
     return S_OK;
   }
   HRESULT GetMathUtility(cadhost::IMathUtilityQOV**) override { return E_NOTIMPL; }
+  HRESULT GetActiveView(cadhost::IModelViewQOV**) override { return E_NOTIMPL; }
 };
 
 TEST(Exports, NoExceptionLeavesCreateModeler) {

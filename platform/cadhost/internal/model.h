@@ -171,6 +171,7 @@ ISurfaceQOV* SurfaceOfFace(const std::shared_ptr<Slot>& slot, int faceIndex);
 ICurveQOV* CurveOfEdge(const std::shared_ptr<Slot>& slot, int edgeIndex);
 ITessellation* NewTessellation(const std::shared_ptr<Slot>& slot);
 IModelerQOV* NewModeler();
+IModelViewQOV* NewView();
 IMathUtilityQOV* NewMathUtility();
 IEnumBodies2* NewBodyEnum(std::vector<IBody2*> bodies);  // takes the references
 IEnumFaces2* NewFaceEnum(std::vector<IFace2*> faces);    // takes the references

@@ -180,3 +180,54 @@ TEST_F(Host, TagsAndSelectionIds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Host, ViewFilterSelectionIdsAndDrawings) {
+  IModelViewQOV* view = nullptr;
+  ASSERT_EQ(app_->GetActiveView(&view), S_OK);
+  IBody2* body = Box(0, 1);
+  IFace2* face = nullptr;
+  body->IGetFirstFace(&face);
+  const long faces[] = {L::kSelectFaces};
+  ASSERT_EQ(view->SetSelectionFilter(1, faces), S_OK);
+  EXPECT_EQ(view->Select(body), E_INVALIDARG);
+  EXPECT_EQ(view->Select(face), S_OK);
+  long count = 0;
+  view->GetSelectionCount(&count);
+  EXPECT_EQ(count, 1);
+  long id = 0, again = 0;
+  ASSERT_EQ(view->GetEntityId(face, &id), S_OK);
+  ASSERT_EQ(view->GetEntityId(face, &again), S_OK);
+  EXPECT_EQ(id, again);
+  IDispatch* found = nullptr;
+  ASSERT_EQ(view->IGetEntityById(id, &found), S_OK);
+  EXPECT_EQ(found, static_cast<IDispatch*>(face));
+  found->Release();
+  long body_id = 0, line_id = 0, label_id = 0;
+  ASSERT_EQ(view->DrawBody(body, 0x00FF00, &body_id), S_OK);
+  const double line[] = {0, 0, 0, 1, 1, 1};
+  ASSERT_EQ(view->DrawPolyline(2, line, 0xC0C0C0, &line_id), S_OK);
+  BSTR text = SysAllocString(L"Inlet");
+  ASSERT_EQ(view->AddLabel(line, text, &label_id), S_OK);
+  SysFreeString(text);
+  const auto drawings = ViewDrawings();
+  ASSERT_EQ(drawings.size(), 3u);
+  EXPECT_EQ(drawings[0].coordinates.size(), 12u * 9u);  // the box's twelve facets
+  EXPECT_EQ(drawings[2].text, L"Inlet");
+  EXPECT_EQ(view->RemoveDrawing(line_id), S_OK);
+  EXPECT_EQ(view->RemoveDrawing(line_id), E_INVALIDARG);
+  int redraws = 0;
+  auto previous = SetRedrawHandler([&] { ++redraws; });
+  view->Redraw();
+  SetRedrawHandler(previous);
+  EXPECT_EQ(redraws, 1);
+  view->SetSelectionFilter(0, nullptr);
+  EXPECT_EQ(view->Select(body), S_OK);
+  cadhost::testing::ResetView();
+  face->Release();
+  body->Release();
+  view->Release();
+}
+
+}  // namespace
