@@ -355,6 +355,45 @@ TEST_F(MergeTest, RepairsThatHelpGiveTheUnion) {
   EXPECT_GT(Volume(large_), 8);
 }
 
+TEST_F(MergeTest, FaultyEdgesThatMeetMakeOneChainRepair) {
+  // Two edges of the large box that share a corner: one chain, one repair body along it.
+  JQEdgeList edges = kLarge_->Edges();
+  boost::shared_ptr<IJQEdge> first = edges[0], second;
+  double a0[3], a1[3];
+  first->Ends(a0, a1);
+  for (std::size_t i = 1; i < edges.size() && !second; ++i) {
+    double b0[3], b1[3];
+    edges[i]->Ends(b0, b1);
+    brepsa::Point3 pa{{a1[0], a1[1], a1[2]}}, pb0{{b0[0], b0[1], b0[2]}}, pb1{{b1[0], b1[1], b1[2]}};
+    if (brepsa::SamePoint(pa, pb0) || brepsa::SamePoint(pa, pb1)) second = edges[i];
+  }
+  ASSERT_TRUE(second);
+  JQFaultRecord record;
+  record.code = 21605;
+  record.edges.push_back(first);
+  record.edges.push_back(second);
+  int left = 1;
+  const int smallId = kSmall_->Identifier();
+  ZNQ_JQTopolObjects::testing::SetFaultHook([&](const boost::shared_ptr<IJQBody>&, const JQBodyList& tools) {
+    if (tools.size() == 1 && tools[0]->Identifier() == smallId && left-- > 0) return std::vector<JQFaultRecord>{record};
+    return std::vector<JQFaultRecord>();
+  });
+  brepsa::MarkManager marks;
+  std::size_t wires = 0;
+  brepsa::MergeSession session(marks, kLarge_, brepsa::HostBodyOf(large_), kSmall_, brepsa::HostBodyOf(small_),
+                               [&](const BooleanReport& r, bool) { wires = r.wires.size(); });
+  const int before = ZNQ_JQTopolObjects::testing::BooleanCount();
+  boost::shared_ptr<IJQBody> result;
+  EXPECT_TRUE(session.Merge(result));
+  EXPECT_EQ(result, kLarge_);
+  // The failed union, the repair union into the large body, the union that then worked.
+  EXPECT_EQ(ZNQ_JQTopolObjects::testing::BooleanCount() - before, 3);
+  EXPECT_EQ(wires, 2u);  // the report keeps the two faulty edges as wire bodies
+  // The union of the two boxes (3.5 x 2 x 2) with the thin repair body along the chain on it.
+  EXPECT_GT(Volume(large_), 14 + 1e-5);
+  EXPECT_NEAR(Volume(large_), 14, 1e-3);
+}
+
 TEST_F(MergeTest, ApartPairIsDealtWith) {
   auto far = Box(20, 0, 0, 1, 1, 1);
   brepsa::MarkManager marks;
