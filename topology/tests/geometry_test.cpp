@@ -405,6 +405,26 @@ TEST_F(BrepsaTest, TrimmedWireBodyRunsAlongTheBaseCurve) {
     c->GetType(type);
     if (type != 3002) continue;
     // A quarter of the circle from 5π/3 over 0 to 2π + π/6: the trim must not take the long way.
+    // A trimmed host curve (host type 3008) is reported as 3007.
+    boost::any host;
+    c->GetHostObject(host);
+    auto* circle = boost::any_cast<cadhost::ICurveQOV*>(host);
+    const double p0[3] = {1, 0, 0}, p1[3] = {0, 1, 0};
+    cadhost::ICurveQOV* piece = nullptr;
+    ASSERT_EQ(circle->ICreateTrimmedCurve(p0, p1, &piece), S_OK);
+    boost::shared_ptr<IZNQTopolCurve> wrapped;
+    ASSERT_EQ(modeler_->WrapCurve(boost::any(piece), wrapped), 0);
+    int pieceType = 0;
+    ASSERT_EQ(wrapped->GetType(pieceType), 0);
+    EXPECT_EQ(pieceType, 3007);
+    // A trimmed host curve is trimmed again on its base curve, the whole circle.
+    boost::shared_ptr<IZNQTopolBody> onBase;
+    ASSERT_EQ(wrapped->CreateTrimmedWireBody(3.0, 4.0, onBase), 0);
+    double density = 1, props[12];
+    ASSERT_EQ(onBase->GetMassProperties(density, props), 0);
+    EXPECT_NEAR(props[5], 1.0, 1e-6);
+    wrapped.reset();
+    piece->Release();
     for (auto [s, t] : {std::pair{0.5, 1.5}, std::pair{5.0, 6.5}}) {
       boost::shared_ptr<IZNQTopolBody> wire;
       ASSERT_EQ(c->CreateTrimmedWireBody(s, t, wire), 0);
