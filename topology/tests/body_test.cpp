@@ -1,6 +1,9 @@
 // Bodies through the adapter: boxes, mass properties, faces, tags, kernel look-up, transfer.
 #include <cmath>
+#include <cstdlib>
+#include <thread>
 
+#include "platform/runtime/main_thread.h"
 #include "topology/tests/brepsa_fixture.h"
 
 namespace brepsa_test {
@@ -117,6 +120,33 @@ TEST_F(BrepsaTest, BodyMiscellany) {
   cadhost::testing::InjectFault("GetEdgeCount", cadhost::testing::Fault::NullOut);  // answers no count change
   ASSERT_EQ(body->GetEdges(edges), 0);
   EXPECT_EQ(edges.size(), 12u);
+}
+
+}  // namespace
+}  // namespace brepsa_test
+
+namespace brepsa_test {
+namespace {
+
+using BrepsaDeathTest = BrepsaTest;
+
+TEST_F(BrepsaDeathTest, RefusedMainThreadCallCountsAsFailure) {
+  // Switching the main-thread service off is for good, so it happens in a child process.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto body = Box(0, 0, 0, 1, 1, 1);
+  EXPECT_EXIT(
+      {
+        CZNQ_Utils::DisableExecuteMethodInMainThread();
+        ClearLog();
+        boost::shared_ptr<IZNQTopolTesselation> t;
+        long code = -1;
+        std::thread worker([&] { code = body->CreateTessellation(t); });  // off the main thread
+        worker.join();
+        bool logged = false;
+        for (const auto& line : Log()) logged = logged || line == L"1 JQ error: hr return -2147467259.";
+        std::exit(code == 15 && !t && logged ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
