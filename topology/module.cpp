@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "platform/base/product_log.h"
 #include "topology/adapters.h"
@@ -70,6 +71,13 @@ void LoadKernelOnce() {
   s.kernelHandle = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
   platform::WriteProductLog(s.kernelHandle ? 0 : 2,
                             (s.kernelHandle ? "Kernel library loaded: " : "Failed to load the kernel library ") + path);
+}
+
+// The kernel library is linked to this one (the loader binds it at load time, which is what a
+// delayed binding at first call comes to here); a library loaded by CreateModeler itself goes
+// when this one is unloaded.
+__attribute__((destructor)) void UnloadKernel() {
+  if (void* handle = std::exchange(State().kernelHandle, nullptr)) dlclose(handle);
 }
 
 }  // namespace
