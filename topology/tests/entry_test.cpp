@@ -201,7 +201,7 @@ TEST(KernelLibrary, OnlyTheInstalledOneOrTheNamedOne) {
   EXPECT_EQ(brepsa::ChooseKernelLibrary("/opt/product/bin", "/srv/k/libZNQ_JQTopolObjects.so"),
             "/srv/k/libZNQ_JQTopolObjects.so");
   // A library path or a build tree beside it is never consulted.
-  setenv("OXU_LIBRARY_PATH", "/tmp/planted", 1);
+  setenv("OXU_LIBRARY_PATH", "/srv/planted", 1);
   EXPECT_EQ(brepsa::ChooseKernelLibrary("/opt/product/bin", nullptr), "/opt/product/bin/libZNQ_JQTopolObjects.so");
   unsetenv("OXU_LIBRARY_PATH");
 }
