@@ -30,9 +30,11 @@ class Feature final : public Object<IFeatureQOV> {
  public:
   explicit Feature(std::wstring name) : name_(std::move(name)) {}
   HRESULT get_Name(BSTR* out) override {
+    CADHOST_BEGIN("get_Name")
     if (!out) return E_POINTER;
-    *out = SysAllocString(name_.c_str());
+    *out = CADHOST_NULL_OUT ? nullptr : SysAllocString(name_.c_str());
     return S_OK;
+    CADHOST_END
   }
 
  private:

@@ -104,9 +104,11 @@ class MathVector final : public Object<IMathVectorQOV> {
  public:
   explicit MathVector(const double* xyz) { std::memcpy(v_, xyz, sizeof v_); }
   HRESULT IGetData(double* xyz) override {
+    CADHOST_BEGIN("IGetData")
     if (!xyz) return E_POINTER;
     std::memcpy(xyz, v_, sizeof v_);
     return S_OK;
+    CADHOST_END
   }
 
  private:
@@ -148,8 +150,10 @@ class Enumerator final : public Object<EnumItf> {
     CADHOST_END
   }
   HRESULT Reset() override {
+    CADHOST_BEGIN("Reset")
     pos_ = 0;
     return S_OK;
+    CADHOST_END
   }
 
  private:
