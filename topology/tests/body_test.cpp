@@ -1,6 +1,17 @@
 // Bodies through the adapter: boxes, mass properties, faces, tags, kernel look-up, transfer.
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Builder.hxx>
+#include <BinTools.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Pln.hxx>
+
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <sstream>
 #include <thread>
 
 #include "platform/runtime/main_thread.h"
@@ -147,6 +158,70 @@ TEST_F(BrepsaDeathTest, RefusedMainThreadCallCountsAsFailure) {
         std::exit(code == 15 && !t && logged ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace brepsa_test
+
+
+namespace brepsa_test {
+namespace {
+
+znq_shared_array<char> BlobOf(const TopoDS_Shape& shape) {
+  std::ostringstream out;
+  BinTools::Write(shape, out);
+  const std::string bytes = out.str();
+  znq_shared_array<char> blob(bytes.size() + 8);
+  const std::int32_t header[2] = {1, static_cast<std::int32_t>(bytes.size())};
+  std::memcpy(blob.data(), header, 8);
+  std::memcpy(blob.data() + 8, bytes.data(), bytes.size());
+  return blob;
+}
+
+TEST_F(BrepsaTest, BodyTypesOfTheHostMapToTheProductsCodes) {
+  BRep_Builder b;
+  TopoDS_Compound general;
+  b.MakeCompound(general);
+  b.Add(general, BRepPrimAPI_MakeBox(1, 1, 1).Shape());
+  b.Add(general, BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(5, 0, 0), gp_Dir(0, 0, 1)), 0, 1, 0, 1).Face());
+  struct Case {
+    TopoDS_Shape shape;
+    int type;
+  } cases[] = {
+      {BRepPrimAPI_MakeBox(1, 1, 1).Shape(), 1},
+      {BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 0, 1, 0, 1).Face(), 0},
+      {BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0)).Edge()).Wire(), 2},
+      {general, 3},  // the host's general body
+  };
+  for (const auto& c : cases) {
+    boost::shared_ptr<IZNQTopolBody> body;
+    ASSERT_EQ(modeler_->RestoreBody(BlobOf(c.shape), body), 0);
+    int type = -1;
+    body->GetType(type);
+    EXPECT_EQ(type, c.type);
+  }
+  // A failing host call leaves the type as it was.
+  boost::shared_ptr<IZNQTopolBody> body;
+  ASSERT_EQ(modeler_->RestoreBody(BlobOf(general), body), 0);
+  cadhost::testing::InjectFault("GetType", cadhost::testing::Fault::Fail);
+  int type = 42;
+  body->GetType(type);
+  EXPECT_EQ(type, 42);
+}
+
+TEST_F(BrepsaTest, SheetBodiesOfAFace) {
+  auto body = Box(0, 0, 0, 1, 1, 1);
+  znq_shared_array<boost::shared_ptr<IZNQTopolFace>> faces;
+  body->GetFaces(faces);
+  znq_shared_array<boost::shared_ptr<IZNQTopolBody>> sheets;
+  sheets.push_back(body);
+  modeler_->CreateSheetBodiesOfFace(faces[0], sheets);
+  ASSERT_EQ(sheets.size(), 1u);
+  int type = -1;
+  sheets[0]->GetType(type);
+  EXPECT_EQ(type, 0);
+  modeler_->CreateSheetBodiesOfFace(nullptr, sheets);
+  EXPECT_TRUE(sheets.empty());
 }
 
 }  // namespace
