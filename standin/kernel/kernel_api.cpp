@@ -260,30 +260,46 @@ class KernelModeler final : public IZNQTopolModeler,
   int SizeFigure() override { return static_cast<int>(Session::Get().Slots().size()); }
   boost::shared_ptr<IJQMark> CurrentMark() override { return NewMark(); }
   boost::shared_ptr<IJQBody> BodyFromEdges(double size, const JQEdgeList& edges) override {
-    Bnd_Box b;
-    for (const auto& e : edges) {
-      TopoDS_Shape s = ShapeOfKernelEdge(e);
-      if (!s.IsNull()) BRepBndLib::Add(s, b);
+    try {
+      Bnd_Box b;
+      for (const auto& e : edges) {
+        TopoDS_Shape s = ShapeOfKernelEdge(e);
+        if (!s.IsNull()) BRepBndLib::Add(s, b);
+      }
+      if (b.IsVoid()) return {};
+      return NewKernelBody(BoxAround(b, size));
+    } catch (...) {
+      return {};
     }
-    if (b.IsVoid()) return {};
-    return NewKernelBody(BoxAround(b, size));
   }
   boost::shared_ptr<IJQBody> BodyAtPoint(double size, const double p[3]) override {
-    return NewKernelBody(BRepPrimAPI_MakeSphere(gp_Pnt(p[0], p[1], p[2]), size).Shape());
+    try {
+      return NewKernelBody(BRepPrimAPI_MakeSphere(gp_Pnt(p[0], p[1], p[2]), size).Shape());
+    } catch (...) {
+      return {};
+    }
   }
   boost::shared_ptr<IJQBody> BodyAlong(double size, const double p[3], const double d[3]) override {
-    const gp_Vec v(d[0], d[1], d[2]);
-    if (v.Magnitude() < 1e-12) return {};
-    return NewKernelBody(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(p[0], p[1], p[2]), gp_Dir(v)), size, size).Shape());
+    try {
+      const gp_Vec v(d[0], d[1], d[2]);
+      if (v.Magnitude() < 1e-12) return {};
+      return NewKernelBody(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(p[0], p[1], p[2]), gp_Dir(v)), size, size).Shape());
+    } catch (...) {
+      return {};
+    }
   }
   boost::shared_ptr<IJQBody> Combine(const boost::shared_ptr<IJQBody>& body,
                                      const boost::shared_ptr<IJQBody>& wire) override {
-    const TopoDS_Shape a = ShapeOfKernel(body), w = ShapeOfKernel(wire);
-    if (a.IsNull() || w.IsNull()) return {};
-    Bnd_Box b;
-    BRepBndLib::Add(w, b);
-    BRepAlgoAPI_Fuse fuse(a, BoxAround(b, 5e-5));
-    return fuse.IsDone() ? NewKernelBody(fuse.Shape()) : boost::shared_ptr<IJQBody>();
+    try {
+      const TopoDS_Shape a = ShapeOfKernel(body), w = ShapeOfKernel(wire);
+      if (a.IsNull() || w.IsNull()) return {};
+      Bnd_Box b;
+      BRepBndLib::Add(w, b);
+      BRepAlgoAPI_Fuse fuse(a, BoxAround(b, 5e-5));
+      return fuse.IsDone() ? NewKernelBody(fuse.Shape()) : boost::shared_ptr<IJQBody>();
+    } catch (...) {
+      return {};
+    }
   }
   boost::shared_ptr<IJQBody> Import(const znq_shared_array<char>& bytes) override {
     if (bytes.empty()) return {};
@@ -297,14 +313,18 @@ class KernelModeler final : public IZNQTopolModeler,
     return NewKernelBody(s);
   }
   boost::shared_ptr<IZNQUnknown> BodiesOperation(const JQBodyList& bodies, int, int, int) override {
-    TopoDS_Shape all;
-    for (const auto& b : bodies) {
-      TopoDS_Shape s = ShapeOfKernel(b);
-      if (s.IsNull()) return {};
-      all = all.IsNull() ? s : BRepAlgoAPI_Fuse(all, s).Shape();
+    try {
+      TopoDS_Shape all;
+      for (const auto& b : bodies) {
+        TopoDS_Shape s = ShapeOfKernel(b);
+        if (s.IsNull()) return {};
+        all = all.IsNull() ? s : BRepAlgoAPI_Fuse(all, s).Shape();
+      }
+      auto body = NewKernelBody(all);
+      return body ? NewKernelTopolBody(boost::dynamic_pointer_cast<KernelBody>(body)) : nullptr;
+    } catch (...) {
+      return {};
     }
-    auto body = NewKernelBody(all);
-    return body ? NewKernelTopolBody(boost::dynamic_pointer_cast<KernelBody>(body)) : nullptr;
   }
   long CurvesOperation(const JQBodyList&, int, znq_shared_array<boost::shared_ptr<IZNQUnknown>>& out, int) override {
     out.clear();

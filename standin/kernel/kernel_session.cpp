@@ -98,29 +98,45 @@ class KernelEdge final : public IJQEdge, public boost::enable_shared_from_this<K
   }
   boost::shared_ptr<IJQBody> Owner() override { return owner_.lock(); }
   boost::shared_ptr<IJQBody> MakeWire() override {
-    std::lock_guard<std::recursive_mutex> lock(Session::Get().Mutex());
-    return KernelBody::Of(Session::Get().NewSlot(BRepBuilderAPI_MakeWire(edge_).Wire()));
+    try {
+      std::lock_guard<std::recursive_mutex> lock(Session::Get().Mutex());
+      return KernelBody::Of(Session::Get().NewSlot(BRepBuilderAPI_MakeWire(edge_).Wire()));
+    } catch (...) {
+      return {};
+    }
   }
   bool Ends(double s[3], double e[3]) override {
-    BRepAdaptor_Curve c(edge_);
-    const gp_Pnt a = c.Value(c.FirstParameter()), b = c.Value(c.LastParameter());
-    s[0] = a.X(), s[1] = a.Y(), s[2] = a.Z();
-    e[0] = b.X(), e[1] = b.Y(), e[2] = b.Z();
-    return true;
+    try {
+      BRepAdaptor_Curve c(edge_);
+      const gp_Pnt a = c.Value(c.FirstParameter()), b = c.Value(c.LastParameter());
+      s[0] = a.X(), s[1] = a.Y(), s[2] = a.Z();
+      e[0] = b.X(), e[1] = b.Y(), e[2] = b.Z();
+      return true;
+    } catch (...) {
+      return false;
+    }
   }
   double Length() override {
-    BRepAdaptor_Curve c(edge_);
-    return GCPnts_AbscissaPoint::Length(c);
+    try {
+      BRepAdaptor_Curve c(edge_);
+      return GCPnts_AbscissaPoint::Length(c);
+    } catch (...) {
+      return 0.0;
+    }
   }
   double EndParameter() override { return BRepAdaptor_Curve(edge_).FirstParameter(); }
   bool Evaluate(double t, double p[3], double d[3]) override {
-    BRepAdaptor_Curve c(edge_);
-    gp_Pnt pt;
-    gp_Vec v;
-    c.D1(t, pt, v);
-    p[0] = pt.X(), p[1] = pt.Y(), p[2] = pt.Z();
-    d[0] = v.X(), d[1] = v.Y(), d[2] = v.Z();
-    return true;
+    try {
+      BRepAdaptor_Curve c(edge_);
+      gp_Pnt pt;
+      gp_Vec v;
+      c.D1(t, pt, v);
+      p[0] = pt.X(), p[1] = pt.Y(), p[2] = pt.Z();
+      d[0] = v.X(), d[1] = v.Y(), d[2] = v.Z();
+      return true;
+    } catch (...) {
+      return false;
+    }
   }
   long BSplineData(ZNQCurveBSplineData& data) override { return EdgeBSpline(edge_, data); }
   const TopoDS_Edge& Shape() const { return edge_; }
@@ -233,27 +249,39 @@ void KernelBody::List() {
 }
 
 JQFaceList KernelBody::Faces() {
-  std::lock_guard<std::recursive_mutex> lock(Session::Get().Mutex());
-  if (slot_->deleted) return JQFaceList();
-  List();
-  return faces_;
+  try {
+    std::lock_guard<std::recursive_mutex> lock(Session::Get().Mutex());
+    if (slot_->deleted) return JQFaceList();
+    List();
+    return faces_;
+  } catch (...) {
+    return {};
+  }
 }
 
 JQEdgeList KernelBody::Edges() {
-  std::lock_guard<std::recursive_mutex> lock(Session::Get().Mutex());
-  if (slot_->deleted) return JQEdgeList();
-  List();
-  return edges_;
+  try {
+    std::lock_guard<std::recursive_mutex> lock(Session::Get().Mutex());
+    if (slot_->deleted) return JQEdgeList();
+    List();
+    return edges_;
+  } catch (...) {
+    return {};
+  }
 }
 
 bool KernelBody::Box(double box[6]) {
-  std::lock_guard<std::recursive_mutex> lock(Session::Get().Mutex());
-  Bnd_Box b;
-  if (slot_->deleted || slot_->shape.IsNull()) return false;
-  BRepBndLib::AddOptimal(slot_->shape, b, false, false);
-  if (b.IsVoid()) return false;
-  b.Get(box[0], box[1], box[2], box[3], box[4], box[5]);
-  return true;
+  try {
+    std::lock_guard<std::recursive_mutex> lock(Session::Get().Mutex());
+    Bnd_Box b;
+    if (slot_->deleted || slot_->shape.IsNull()) return false;
+    BRepBndLib::AddOptimal(slot_->shape, b, false, false);
+    if (b.IsVoid()) return false;
+    b.Get(box[0], box[1], box[2], box[3], box[4], box[5]);
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
 
 void KernelBody::EntityCounts(int& faces, int& edges, int& vertices) {
@@ -303,25 +331,33 @@ int KernelBody::BodyType() {
 }
 
 znq_shared_array<char> KernelBody::Export() {
-  std::lock_guard<std::recursive_mutex> lock(Session::Get().Mutex());
-  znq_shared_array<char> out;
-  if (slot_->deleted || slot_->shape.IsNull()) return out;
-  std::ostringstream bytes;
-  BinTools::Write(slot_->shape, bytes);
-  const std::string s = bytes.str();
-  out.assign(s.begin(), s.end());
-  return out;
+  try {
+    std::lock_guard<std::recursive_mutex> lock(Session::Get().Mutex());
+    znq_shared_array<char> out;
+    if (slot_->deleted || slot_->shape.IsNull()) return out;
+    std::ostringstream bytes;
+    BinTools::Write(slot_->shape, bytes);
+    const std::string s = bytes.str();
+    out.assign(s.begin(), s.end());
+    return out;
+  } catch (...) {
+    return {};
+  }
 }
 
 JQFaceList KernelBody::FacesThroughPoint(const double p[3]) {
-  JQFaceList all = Faces(), out;
-  std::lock_guard<std::recursive_mutex> lock(Session::Get().Mutex());
-  const TopoDS_Vertex v = BRepBuilderAPI_MakeVertex(gp_Pnt(p[0], p[1], p[2])).Vertex();
-  for (int i = 1; i <= slot_->faces.Extent() && i <= static_cast<int>(all.size()); ++i) {
-    BRepExtrema_DistShapeShape d(v, slot_->faces(i));
-    if (d.IsDone() && d.Value() < 1e-5) out.push_back(all[i - 1]);
+  try {
+    JQFaceList all = Faces(), out;
+    std::lock_guard<std::recursive_mutex> lock(Session::Get().Mutex());
+    const TopoDS_Vertex v = BRepBuilderAPI_MakeVertex(gp_Pnt(p[0], p[1], p[2])).Vertex();
+    for (int i = 1; i <= slot_->faces.Extent() && i <= static_cast<int>(all.size()); ++i) {
+      BRepExtrema_DistShapeShape d(v, slot_->faces(i));
+      if (d.IsDone() && d.Value() < 1e-5) out.push_back(all[i - 1]);
+    }
+    return out;
+  } catch (...) {
+    return {};
   }
-  return out;
 }
 
 // Marks: a copy of every slot's shape and state at the time.
