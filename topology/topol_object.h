@@ -54,6 +54,7 @@ class CTopolObject : public Itf, public CZNQAPIBaseClass<Impl>, public boost::en
     SectionLock lock;
     auto& registry = Registry();
     auto it = registry.find(host);
+    // The entry is read through this base: an adapter on its way out is no longer an Impl.
     if (it != registry.end())
       if (boost::shared_ptr<Impl> alive = it->second->weak_from_this().lock()) return alive;
     // Not known, or its adapter is on its way out (its destructor waits for the section and
@@ -70,7 +71,7 @@ class CTopolObject : public Itf, public CZNQAPIBaseClass<Impl>, public boost::en
     if (Host* host = host_.GetInterfacePtr()) {
       auto& registry = Registry();
       auto it = registry.find(host);
-      if (it != registry.end() && it->second == static_cast<Impl*>(this)) registry.erase(it);
+      if (it != registry.end() && it->second == this) registry.erase(it);
       host_.Release();
     }
   }
@@ -85,8 +86,8 @@ class CTopolObject : public Itf, public CZNQAPIBaseClass<Impl>, public boost::en
 
  protected:
   CTopolObject() = default;
-  static std::unordered_map<Host*, Impl*>& Registry() {
-    static std::unordered_map<Host*, Impl*> registry;
+  static std::unordered_map<Host*, CTopolObject*>& Registry() {
+    static std::unordered_map<Host*, CTopolObject*> registry;
     return registry;
   }
   /// A shared pointer to this adapter; empty when it is being destroyed.
