@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "platform/cadhost/host_layouts.h"
 #include "platform/cadhost/internal/geometry.h"
@@ -305,7 +306,8 @@ class Curve final : public Bound<ICurveQOV> {
     if (!size) return E_POINTER;
     CADHOST_CURRENT
     if (!Tessellate(chord, length, s, e)) return E_FAIL;
-    *size = static_cast<long>(points_.size()) - (CADHOST_SHORT ? 1 : 0);
+    shortTess_ = CADHOST_SHORT;
+    *size = static_cast<long>(points_.size()) - (shortTess_ ? 1 : 0);
     return S_OK;
     CADHOST_END
   }
@@ -314,7 +316,8 @@ class Curve final : public Bound<ICurveQOV> {
     if (!pts) return E_POINTER;
     CADHOST_CURRENT
     if (!Tessellate(chord, length, s, e)) return E_FAIL;
-    std::memcpy(pts, points_.data(), points_.size() * sizeof(double));
+    // A size answered short is kept to: the caller sized its array by it.
+    std::memcpy(pts, points_.data(), (points_.size() - (std::exchange(shortTess_, false) ? 1 : 0)) * sizeof(double));
     return S_OK;
     CADHOST_END
   }
@@ -495,6 +498,7 @@ class Curve final : public Bound<ICurveQOV> {
   double first_, last_;
   Handle(Geom_Curve) base_;
   std::vector<double> points_;
+  bool shortTess_ = false;
 };
 
 ICurveQOV* NewCurve(Handle(Geom_Curve) c, double f, double l, Handle(Geom_Curve) base) {

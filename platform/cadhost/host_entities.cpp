@@ -16,6 +16,7 @@
 #include <TopoDS_Wire.hxx>
 
 #include <cstring>
+#include <utility>
 
 #include "platform/cadhost/host_layouts.h"
 #include "platform/cadhost/internal/geometry.h"
@@ -203,7 +204,8 @@ class Face final : public Entity<IFace2> {
     CADHOST_CURRENT
     TopTools_IndexedMapOfShape edges;
     TopExp::MapShapes(Shape(), TopAbs_EDGE, edges);
-    *count = edges.Extent() - (CADHOST_SHORT && edges.Extent() > 0 ? 1 : 0);
+    shortEdges_ = CADHOST_SHORT && edges.Extent() > 0;
+    *count = edges.Extent() - (shortEdges_ ? 1 : 0);
     return S_OK;
     CADHOST_END
   }
@@ -213,7 +215,9 @@ class Face final : public Entity<IFace2> {
     CADHOST_CURRENT
     TopTools_IndexedMapOfShape edges;
     TopExp::MapShapes(Shape(), TopAbs_EDGE, edges);
-    for (int i = 1; i <= edges.Extent(); ++i)
+    // A count answered short is kept to: the caller sized its array by it.
+    const int n = edges.Extent() - (std::exchange(shortEdges_, false) ? 1 : 0);
+    for (int i = 1; i <= n; ++i)
       out[i - 1] = CADHOST_NULL_OUT ? nullptr : EdgeOf(slot_, slot_->edges.FindIndex(edges(i)));
     return S_OK;
     CADHOST_END
@@ -226,7 +230,8 @@ class Face final : public Entity<IFace2> {
       next_ = 0;
       if (!geometry::PackTrimChunks(Shape(), chunks_)) return E_FAIL;
     }
-    *size = static_cast<long>(chunks_[next_].size()) - (CADHOST_SHORT ? 1 : 0);
+    shortTrim_ = CADHOST_SHORT;
+    *size = static_cast<long>(chunks_[next_].size()) - (shortTrim_ ? 1 : 0);
     return S_OK;
     CADHOST_END
   }
@@ -236,7 +241,7 @@ class Face final : public Entity<IFace2> {
     CADHOST_CURRENT
     if (next_ >= chunks_.size()) return E_UNEXPECTED;
     const auto& c = chunks_[next_++];
-    std::memcpy(data, c.data(), (c.size() - (CADHOST_SHORT ? 1 : 0)) * sizeof(double));
+    std::memcpy(data, c.data(), (c.size() - (std::exchange(shortTrim_, false) ? 1 : 0)) * sizeof(double));
     return S_OK;
     CADHOST_END
   }
@@ -270,6 +275,7 @@ class Face final : public Entity<IFace2> {
  private:
   std::vector<std::vector<double>> chunks_;
   std::size_t next_ = 0;
+  bool shortTrim_ = false, shortEdges_ = false;
 };
 
 class Edge final : public Entity<IEdgeQOV> {
