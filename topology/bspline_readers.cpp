@@ -151,20 +151,21 @@ bool ReadFaceTrimData(std::istream& in, bool readSurface, znq_shared_array<ZNQFa
   data.resize(1);
   data.detach();
   ZNQFaceBSplineData& record = data[0];
-  if (loops < 0 || curves < 0 || (loops + 1) / 2 > Remaining(in)) return false;
+  const std::int64_t words = (std::int64_t(loops) + 1) / 2;
+  if (loops < 0 || curves < 0 || words > Remaining(in)) return false;
   const std::int32_t base = record.loops.empty() ? 0 : record.loops[record.loops.size() - 1] + 1;
   std::vector<std::int32_t> local;
   std::int64_t total = 0;
-  for (std::int32_t j = 0; j < (loops + 1) / 2; ++j) {
+  for (std::int64_t j = 0; j < words; ++j) {
     std::int32_t a = 0, b = 0;
     if (!ReadWord(in, a, b)) return false;
-    const bool second = !(j == (loops + 1) / 2 - 1 && loops % 2 == 1);
+    const bool second = !(j == words - 1 && loops % 2 == 1);
     for (int half = 0; half < (second ? 2 : 1); ++half) {
       const std::int32_t count = half == 0 ? a : b;
       if (count < 1 || count > curves) return false;
       total += count;
       if (total > curves) return false;  // the loops share the chunk's curves, no more
-      local.insert(local.end(), static_cast<std::size_t>(count), base + 2 * j + half);
+      local.insert(local.end(), static_cast<std::size_t>(count), static_cast<std::int32_t>(base + 2 * j + half));
     }
   }
   if (total != curves) return false;
