@@ -53,6 +53,8 @@ class KernelBody final : public IJQBody, public boost::enable_shared_from_this<K
 };
 
 boost::shared_ptr<IZNQTopolBody> NewKernelTopolBody(const boost::shared_ptr<KernelBody>& body);
+/// The kernel face as a topology face (it carries the face's tags).
+boost::shared_ptr<IZNQTopolFace> NewKernelTopolFace(const boost::shared_ptr<IJQFace>& face, const TopoDS_Face& shape);
 boost::shared_ptr<IJQMark> NewMark();
 boost::shared_ptr<IJQBody> NewKernelBody(const TopoDS_Shape& shape);
 TopoDS_Shape ShapeOfKernel(const boost::shared_ptr<IJQBody>& body);

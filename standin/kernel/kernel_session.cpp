@@ -74,6 +74,10 @@ class KernelFace final : public IJQFace, public boost::enable_shared_from_this<K
       **slot = shared_from_this();
       return 0;
     }
+    if (auto** topol = boost::any_cast<boost::shared_ptr<IZNQTopolFace>*>(&request); topol && *topol) {
+      **topol = NewKernelTopolFace(shared_from_this(), face_);
+      return **topol ? 0 : 3;
+    }
     return 2;
   }
   boost::shared_ptr<IJQBody> Owner() override { return owner_.lock(); }

@@ -2,6 +2,7 @@
 // the merge session with injected fault records.
 #include <cmath>
 #include <cstring>
+#include <set>
 
 #include <boost/make_shared.hpp>
 
@@ -145,6 +146,47 @@ TEST_F(KernelTest, CreateBodyThroughKernelOfAFlatKernelBodyLeavesNoBody) {
   EXPECT_FALSE(brepsa::HostBodyOf(viaHost));
   boost::shared_ptr<IZNQTopolBody> none;
   EXPECT_EQ(modeler_->CreateBodyThroughKernel(none, 0, 0, 0.0, 0.0, out), 11);
+}
+
+TEST_F(KernelTest, CreateBodyThroughKernelCarriesTheKernelFacesTags) {
+  auto source = Box(0, 0, 0, 1, 2, 3);
+  auto kernel = KernelOf(source);
+  ASSERT_TRUE(kernel);
+  // Tag each kernel face with its position; the host body made from the kernel body must carry
+  // the same set of tags on its faces.
+  JQFaceList kernelFaces = kernel->Faces();
+  ASSERT_EQ(kernelFaces.size(), 6u);
+  std::multiset<int> expected;
+  for (std::size_t i = 0; i < kernelFaces.size(); ++i) {
+    auto face = QueryZNQInterface<IZNQTopolFace>(static_cast<IZNQUnknown&>(*kernelFaces[i]));
+    ASSERT_TRUE(face) << "kernel face " << i << " does not answer as a topology face";
+    ASSERT_EQ(face->SetTag(100 + static_cast<int>(i)), 0);
+    znq_shared_array<int> back;
+    ASSERT_EQ(face->GetTags(back), 0);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0], 100 + static_cast<int>(i));
+    expected.insert(100 + static_cast<int>(i));
+  }
+  auto kernelBody = QueryZNQInterface<IZNQTopolBody>(static_cast<IZNQUnknown&>(*kernel));
+  boost::shared_ptr<IZNQTopolBody> out;
+  ASSERT_EQ(modeler_->CreateBodyThroughKernel(kernelBody, 0, 0, 0.0, 0.0, out), 0);
+  ASSERT_TRUE(brepsa::HostBodyOf(out));
+  EXPECT_NEAR(Volume(out), 6, 1e-9);
+  znq_shared_array<boost::shared_ptr<IZNQTopolFace>> faces;
+  ASSERT_EQ(out->GetFaces(faces), 0);
+  std::multiset<int> got;
+  for (auto& f : faces) {
+    znq_shared_array<int> tags;
+    ASSERT_EQ(f->GetTags(tags), 0);
+    for (int t : tags) got.insert(t);
+  }
+  EXPECT_EQ(got, expected);
+  // A removed tag is gone from the kernel face.
+  auto first = QueryZNQInterface<IZNQTopolFace>(static_cast<IZNQUnknown&>(*kernelFaces[0]));
+  ASSERT_EQ(first->RemoveTag(), 0);
+  znq_shared_array<int> none;
+  first->GetTags(none);
+  EXPECT_TRUE(none.empty());
 }
 
 TEST_F(KernelTest, ConvertBodies) {
