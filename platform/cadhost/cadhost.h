@@ -55,6 +55,11 @@ CADHOST_API long LiveObjects();
 CADHOST_API void ResetView();
 /// Number of bodies in the modelling session that someone still holds.
 CADHOST_API long LiveBodies();
+/// The nine material values every face answers from now on (colour first, as r, g, b in 0..1);
+/// a null pointer brings back the host's own.
+CADHOST_API void SetMaterialValues(const double* values);
+/// The type code every surface answers from now on in place of its own; 0 brings back its own.
+CADHOST_API void SetSurfaceTypeOverride(long type);
 
 }  // namespace testing
 }  // namespace cadhost

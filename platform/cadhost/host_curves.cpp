@@ -73,7 +73,8 @@ class Surface final : public Bound<ISurfaceQOV> {
     CADHOST_BEGIN("Identity")
     if (!type) return E_POINTER;
     CADHOST_CURRENT
-    *type = geometry::SurfaceType(surface_);
+    const long forced = model::TestSurfaceType();
+    *type = forced != 0 ? forced : geometry::SurfaceType(surface_);
     return S_OK;
     CADHOST_END
   }

@@ -260,7 +260,7 @@ class Face final : public Entity<IFace2> {
     if (!v) return E_POINTER;
     CADHOST_CURRENT
     const double values[9] = {0.75, 0.75, 0.8, 0.3, 0.7, 0.4, 0.5, 0.0, 0.0};
-    std::memcpy(v, values, sizeof values);
+    if (!model::TestMaterialValues(v)) std::memcpy(v, values, sizeof values);
     return S_OK;
     CADHOST_END
   }

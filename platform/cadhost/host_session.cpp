@@ -99,6 +99,13 @@ std::list<PendingFault>& Faults() {
   return faults;
 }
 std::atomic<bool> g_anyFault{false};
+// What tests set in place of the host's own material values and surface types.
+struct TestMaterial {
+  bool set = false;
+  double values[9] = {};
+};
+TestMaterial g_material;
+std::atomic<long> g_surfaceType{0};
 
 class MathVector final : public Object<IMathVectorQOV> {
  public:
@@ -195,6 +202,15 @@ class Application final : public Object<IKdMill> {
 
 }  // namespace
 
+bool TestMaterialValues(double v[9]) {
+  std::lock_guard<std::mutex> lock(FaultMutex());
+  if (!g_material.set) return false;
+  std::memcpy(v, g_material.values, sizeof g_material.values);
+  return true;
+}
+
+long TestSurfaceType() { return g_surfaceType; }
+
 bool TakeFault(const char* method, testing::Fault& fault) {
   if (!g_anyFault.load(std::memory_order_relaxed)) return false;
   std::lock_guard<std::mutex> lock(FaultMutex());
@@ -257,6 +273,14 @@ long LiveObjects() {
 }
 
 long LiveBodies() { return static_cast<long>(model::Session::Get().Slots().size()); }
+
+void SetMaterialValues(const double* values) {
+  std::lock_guard<std::mutex> lock(model::FaultMutex());
+  model::g_material.set = values != nullptr;
+  if (values) std::memcpy(model::g_material.values, values, sizeof model::g_material.values);
+}
+
+void SetSurfaceTypeOverride(long type) { model::g_surfaceType = type; }
 
 }  // namespace testing
 }  // namespace cadhost

@@ -33,6 +33,8 @@ class BrepsaTest : public ::testing::Test {
   void TearDown() override {
     platform::SetProductLogObserver(previous_);
     cadhost::testing::ClearFaults();
+    cadhost::testing::SetMaterialValues(nullptr);
+    cadhost::testing::SetSurfaceTypeOverride(0);
     ZNQ_JQTopolObjects::testing::SetFaultHook({});
     modeler_.reset();
     app_->Release();

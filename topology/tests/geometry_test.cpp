@@ -292,6 +292,57 @@ TEST_F(BrepsaTest, TrimCurvesFallBackToTheKernelWhenTheHostHasNone) {
   }
 }
 
+TEST_F(BrepsaTest, HostSurfaceCodesOutsideTheKnownRangeBecomeTheOtherCode) {
+  auto body = Box(0, 0, 0, 1, 1, 1);
+  FaceList faces;
+  body->GetFaces(faces);
+  boost::shared_ptr<IZNQTopolSurface> s;
+  ASSERT_EQ(faces[0]->GetSurface(s), 0);
+  const struct {
+    long host;
+    int reported;
+  } cases[] = {{4011, 4012}, {4010, 4010}, {4001, 4001}, {4005, 4005}, {4012, 4012}, {4000, 4012}, {9999, 4012}};
+  for (const auto& c : cases) {
+    cadhost::testing::SetSurfaceTypeOverride(c.host);
+    int type = 0;
+    ASSERT_EQ(s->GetType(type), 0);
+    EXPECT_EQ(type, c.reported) << "host code " << c.host;
+  }
+  cadhost::testing::SetSurfaceTypeOverride(0);
+  int type = 0;
+  ASSERT_EQ(s->GetType(type), 0);
+  EXPECT_EQ(type, 4001);  // the box face is a plane again
+}
+
+TEST_F(BrepsaTest, ColourPacksTheFirstThreeMaterialValues) {
+  auto body = Box(0, 0, 0, 1, 1, 1);
+  FaceList faces;
+  body->GetFaces(faces);
+  const struct {
+    double r, g, b;
+    std::uint32_t colour;
+  } cases[] = {
+      {1.0, 0.5, 0.0, 0x7FFFu},            // 255 | 127 << 8
+      {1.5, 0.0, 0.0, 126u},               // 382 keeps its low 8 bits
+      {0.0, 0.0, 1.0, 0xFF0000u},          // blue in the third byte, high byte 0
+      {0.999, 0.0, 0.0, 254u},             // truncated, not rounded
+      {-0.5, 0.0, 0.0, 0x81u},             // -127 toward zero, low 8 bits
+      {0.0, 2.0, 0.0, (510u & 0xFFu) << 8}, // 510 keeps 0xFE
+  };
+  for (const auto& c : cases) {
+    const double values[9] = {c.r, c.g, c.b, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9};
+    cadhost::testing::SetMaterialValues(values);
+    std::uint32_t colour = 0xDEADBEEFu;
+    ASSERT_TRUE(faces[0]->GetColor(colour));
+    EXPECT_EQ(colour, c.colour) << c.r << " " << c.g << " " << c.b;
+  }
+  // A host that fails leaves the colour untouched and answers false.
+  cadhost::testing::InjectFault("IGetMaterialPropertyValues", cadhost::testing::Fault::Fail);
+  std::uint32_t colour = 0x12345678u;
+  EXPECT_FALSE(faces[0]->GetColor(colour));
+  EXPECT_EQ(colour, 0x12345678u);
+}
+
 TEST_F(BrepsaTest, FaceColourAndMisc) {
   auto body = Box(0, 0, 0, 1, 1, 1);
   FaceList faces;

@@ -181,4 +181,9 @@ CADHOST_API std::shared_ptr<Slot> EdgeSlot(IEdgeQOV* edge, int& index);
 /// A host body over a new slot holding shape (AddRef'd).
 CADHOST_API IBody2* NewBody(const TopoDS_Shape& shape);
 
+/// Material values set by a test, copied into v; false when none are set.
+CADHOST_API bool TestMaterialValues(double v[9]);
+/// Surface type set by a test; 0 when none is.
+CADHOST_API long TestSurfaceType();
+
 }  // namespace cadhost::model

@@ -24,6 +24,8 @@ class Host : public ::testing::Test {
   }
   void TearDown() override {
     cadhost::testing::ClearFaults();
+    cadhost::testing::SetMaterialValues(nullptr);
+    cadhost::testing::SetSurfaceTypeOverride(0);
     modeler_->Release();
     app_->Release();
     EXPECT_EQ(cadhost::testing::LiveObjects(), baseline_);
@@ -94,6 +96,36 @@ TEST_F(Host, InjectedFailures) {
   long n = 0;
   EXPECT_EQ(body->GetFaceCount(&n), S_OK);
   EXPECT_EQ(n, 5);
+  body->Release();
+}
+
+TEST_F(Host, MaterialValuesAndSurfaceTypesCanBeSetByTests) {
+  IBody2* body = Box(0, 1);
+  IFace2* faces[6] = {};
+  ASSERT_EQ(body->IGetFaces(6, faces), S_OK);
+  double v[9] = {};
+  ASSERT_EQ(faces[0]->IGetMaterialPropertyValues(v), S_OK);
+  const double own = v[0];
+  const double set[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  cadhost::testing::SetMaterialValues(set);
+  ASSERT_EQ(faces[1]->IGetMaterialPropertyValues(v), S_OK);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(v[i], set[i]);
+  cadhost::testing::SetMaterialValues(nullptr);
+  ASSERT_EQ(faces[1]->IGetMaterialPropertyValues(v), S_OK);
+  EXPECT_EQ(v[0], own);
+
+  ISurfaceQOV* surface = nullptr;
+  ASSERT_EQ(faces[0]->IGetSurface(&surface), S_OK);
+  ASSERT_TRUE(surface);
+  long type = 0;
+  cadhost::testing::SetSurfaceTypeOverride(L::kSurfOther);
+  ASSERT_EQ(surface->Identity(&type), S_OK);
+  EXPECT_EQ(type, L::kSurfOther);
+  cadhost::testing::SetSurfaceTypeOverride(0);
+  ASSERT_EQ(surface->Identity(&type), S_OK);
+  EXPECT_EQ(type, L::kSurfPlane);
+  surface->Release();
+  for (IFace2* f : faces) f->Release();
   body->Release();
 }
 
