@@ -39,6 +39,10 @@ PACKAGES=(
   imagemagick
   desktop-file-utils  # the CAD-host launcher's desktop entry checked with desktop-file-validate
   iproute2  # ss -ltn: the setup program's tests see the restarted dispatcher listen
+  # the stand-in CAD host's geometry kernel (the visualization package ships a header every shape
+  # header includes); admesh checks the adapter's welded meshes
+  libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
+  libocct-visualization-dev admesh
 )
 
 missing=()

@@ -22,6 +22,10 @@
 //                         the compare panel of their session through the panel host in SITE
 //   fmu JSON SITE [FMU]   open the FMU panel in SITE on a co-simulation feature importing FMU
 //                         (by default the stand-in document's own FMU, exported by the system)
+//   model PART RECIPE     build a part of the host's geometry from primitives and booleans (the
+//                         recipe of cadhost::BuildPart, e.g. "box 0 0 0 40 30 10 - cyl 0 0 -1 0 0 1
+//                         6 12") as body "Body1" of part PART and show it shaded in the view area;
+//                         prints its face count and volume
 // "study" and "compare" print the grids the panel put in its site.
 // Without a script: "open host_probe.dll Probe" then "calls". With --picture, the host's main
 // window is drawn into PNG after the script.
@@ -47,6 +51,8 @@
 #include "platform/winapi/modal.h"
 #include "platform/winapi/module.h"
 #include "panels/study/standin_study.h"
+#include "platform/cadhost/cadhost.h"
+#include "platform/cadhost/part_view.h"
 
 namespace ui_host {
 bool WriteHostPicture(host::RecordingContainer& container, const std::string& path);
@@ -74,8 +80,12 @@ struct Host {
   HWND studyPanel = nullptr;
   std::vector<std::shared_ptr<ui_host::CompareSession>> compares;
   std::vector<std::shared_ptr<ui_host::FmuSession>> fmus;
+  cadhost::IKdMill* cad = nullptr;  // the host's geometry, made by the first "model"
+  HWND partView = nullptr;
 
   ~Host() {
+    if (partView) DestroyWindow(partView);
+    if (cad) cad->Release();
     container.reset();  // the panels go with their sites before their modules
     study.reset();      // the study after its panel, which holds its controller
     compares.clear();
@@ -209,6 +219,28 @@ struct Host {
     if (op == "rows") {
       if (!study) return Fail("no study is open");
       study->PrintRows(std::cout);
+      return true;
+    }
+    if (op == "model") {
+      std::string part, recipe;
+      in >> part;
+      std::getline(in, recipe);
+      if (part.empty() || recipe.empty()) return Bad(line);
+      if (!cad) cad = cadhost::CreateApplication();
+      std::string error;
+      cadhost::IBody2* body = cadhost::BuildPart(cad, recipe, error);
+      if (!body) return Fail("model " + part + ": " + error);
+      const std::wstring name = platform::FromUtf8(part);
+      cadhost::SetPartBody(body, L"Body1", name);
+      long faces = 0;
+      double props[12] = {};
+      body->GetFaceCount(&faces);
+      body->IGetMassProperties(1.0, props);
+      if (partView) DestroyWindow(partView);
+      partView = cadhost::ShowPartView(container->ViewArea(), body, name + L" (Body1)");
+      body->Release();
+      if (!partView) return Fail("model " + part + ": the part cannot be shown");
+      std::cout << "model " << part << ": " << faces << " faces, volume " << props[3] << '\n';
       return true;
     }
     if (op == "calls") {

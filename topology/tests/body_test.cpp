@@ -1,0 +1,228 @@
+// Bodies through the adapter: boxes, mass properties, faces, tags, kernel look-up, transfer.
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Builder.hxx>
+#include <BinTools.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Pln.hxx>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <thread>
+
+#include "platform/runtime/main_thread.h"
+#include "topology/tests/brepsa_fixture.h"
+
+namespace brepsa_test {
+namespace {
+
+TEST_F(BrepsaTest, BoxBodyHasBoxVolumeAndSixFaces) {
+  auto body = Box(1, 2, 3, 2, 4, 5);
+  ASSERT_TRUE(body);
+  EXPECT_NEAR(Volume(body), 40.0, 1e-9);
+  double box[6];
+  ASSERT_EQ(body->GetBox(box), 0);
+  const double expected[6] = {0, 0, 3, 2, 4, 8};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(box[i], expected[i], 1e-7) << i;
+  znq_shared_array<boost::shared_ptr<IZNQTopolFace>> faces;
+  ASSERT_EQ(body->GetFaces(faces), 0);
+  EXPECT_EQ(faces.size(), 6u);
+  int type = -1;
+  body->GetType(type);
+  EXPECT_EQ(type, 1);
+}
+
+}  // namespace
+}  // namespace brepsa_test
+
+namespace brepsa_test {
+namespace {
+
+TEST_F(BrepsaTest, BrokenFaceEnumerationIsNotCached) {
+  auto body = Box(0, 0, 0, 1, 1, 1);
+  cadhost::testing::InjectFault("Next", cadhost::testing::Fault::Fail, 2);
+  znq_shared_array<boost::shared_ptr<IZNQTopolFace>> faces;
+  ASSERT_EQ(body->GetFaces(faces), 0);
+  EXPECT_EQ(faces.size(), 2u);
+  ASSERT_EQ(body->GetFaces(faces), 0);
+  EXPECT_EQ(faces.size(), 6u);
+}
+
+TEST_F(BrepsaTest, FacesAreReadOnceForATemporaryBodyAndEachTimeForAPartBody) {
+  auto temporary = Box(0, 0, 0, 1, 1, 1);
+  auto part = Box(3, 0, 0, 1, 1, 1);
+  boost::any host;
+  part->GetHostObject(host);
+  ASSERT_TRUE(cadhost::SetPartBody(boost::any_cast<cadhost::IBody2*>(host), L"Body1", L"Part1"));
+  CZNQString id;
+  ASSERT_EQ(part->GetSelectionId(id), 0);
+  EXPECT_EQ(std::wstring(id.c_str()), L"Body1");
+  for (auto& [body, failures] : {std::pair{temporary, 0}, std::pair{part, 2}}) {
+    znq_shared_array<boost::shared_ptr<IZNQTopolFace>> faces;
+    body->GetFaces(faces);  // fills the cache (and asks for the selection id)
+    // Every read of the host goes through the enumerator: fail it and count the reads.
+    cadhost::testing::InjectFault("EnumFaces", cadhost::testing::Fault::Fail, 0, 2);
+    const long first = body->GetFaces(faces);
+    const long second = body->GetFaces(faces);
+    EXPECT_EQ((first == 15) + (second == 15), failures) << failures;
+    cadhost::testing::ClearFaults();
+  }
+}
+
+TEST_F(BrepsaTest, CountsDifferingFromTheCacheDropIt) {
+  auto body = Box(0, 0, 0, 1, 1, 1);
+  znq_shared_array<boost::shared_ptr<IZNQTopolFace>> faces;
+  body->GetFaces(faces);
+  cadhost::testing::InjectFault("GetFaceCount", cadhost::testing::Fault::ShortArray);
+  int count = 0;
+  ASSERT_EQ(body->GetFaceCount(count), 0);
+  EXPECT_EQ(count, 5);
+  cadhost::testing::InjectFault("EnumFaces", cadhost::testing::Fault::Fail);
+  EXPECT_EQ(body->GetFaces(faces), 15);  // the cache was dropped: the host is asked again
+}
+
+TEST_F(BrepsaTest, TransformDropsCachesEvenWhenRefused) {
+  auto body = Box(0, 0, 0, 1, 1, 1);
+  znq_shared_array<boost::shared_ptr<IZNQTopolFace>> faces;
+  body->GetFaces(faces);
+  CZNQMatrix m;
+  m._data[9] = 5;  // a translation along x
+  cadhost::testing::InjectFault("ISetXform", cadhost::testing::Fault::Fail);
+  EXPECT_EQ(body->Transform(m), 15);
+  cadhost::testing::InjectFault("EnumFaces", cadhost::testing::Fault::Fail);
+  EXPECT_EQ(body->GetFaces(faces), 15);
+  ASSERT_EQ(body->Transform(m), 0);
+  double box[6];
+  body->GetBox(box);
+  EXPECT_NEAR(box[0], 4.5, 1e-9);
+}
+
+TEST_F(BrepsaTest, BodyMiscellany) {
+  auto body = Box(0, 0, 0, 1, 1, 1);
+  bool valid = false;
+  ASSERT_EQ(body->Check(valid), 0);
+  EXPECT_TRUE(valid);
+  boost::shared_ptr<IZNQTopolBody> copy;
+  ASSERT_EQ(body->Copy(copy), 0);
+  EXPECT_NE(copy, body);
+  cadhost::testing::InjectFault("Copy", cadhost::testing::Fault::NullOut);
+  EXPECT_EQ(body->Copy(copy), 15);
+  EXPECT_EQ(body->SetTag(4), 0);
+  EXPECT_EQ(body->SetTag(9), 0);
+  znq_shared_array<int> tags;
+  ASSERT_EQ(body->GetTags(tags), 0);
+  EXPECT_EQ(tags.to_vector(), std::vector<int>{9});
+  body->RemoveTag();
+  body->GetTags(tags);
+  EXPECT_TRUE(tags.empty());
+  EXPECT_FALSE(body->FlagQuery());
+  double box[6] = {7, 7, 7, 7, 7, 7};
+  cadhost::testing::InjectFault("IGetBodyBox", cadhost::testing::Fault::Fail);
+  EXPECT_EQ(body->GetBox(box), 15);
+  EXPECT_EQ(box[0], 7);
+  cadhost::testing::InjectFault("GetSelectionId", cadhost::testing::Fault::False);
+  CZNQString id;
+  EXPECT_EQ(body->GetSelectionId(id), 15);
+  znq_shared_array<boost::shared_ptr<IZNQTopolEdge>> edges;
+  cadhost::testing::InjectFault("GetEdgeCount", cadhost::testing::Fault::NullOut);  // answers no count change
+  ASSERT_EQ(body->GetEdges(edges), 0);
+  EXPECT_EQ(edges.size(), 12u);
+}
+
+}  // namespace
+}  // namespace brepsa_test
+
+namespace brepsa_test {
+namespace {
+
+using BrepsaDeathTest = BrepsaTest;
+
+TEST_F(BrepsaDeathTest, RefusedMainThreadCallCountsAsFailure) {
+  // Switching the main-thread service off is for good, so it happens in a child process.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto body = Box(0, 0, 0, 1, 1, 1);
+  EXPECT_EXIT(
+      {
+        CZNQ_Utils::DisableExecuteMethodInMainThread();
+        ClearLog();
+        boost::shared_ptr<IZNQTopolTesselation> t;
+        long code = -1;
+        std::thread worker([&] { code = body->CreateTessellation(t); });  // off the main thread
+        worker.join();
+        bool logged = false;
+        for (const auto& line : Log()) logged = logged || line == L"1 JQ error: hr return -2147467259.";
+        std::exit(code == 15 && !t && logged ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace brepsa_test
+
+
+namespace brepsa_test {
+namespace {
+
+znq_shared_array<char> BlobOf(const TopoDS_Shape& shape) {
+  std::ostringstream out;
+  BinTools::Write(shape, out);
+  const std::string bytes = out.str();
+  znq_shared_array<char> blob(bytes.size() + 8);
+  const std::int32_t header[2] = {1, static_cast<std::int32_t>(bytes.size())};
+  std::memcpy(blob.data(), header, 8);
+  std::memcpy(blob.data() + 8, bytes.data(), bytes.size());
+  return blob;
+}
+
+TEST_F(BrepsaTest, BodyTypesOfTheHostMapToTheProductsCodes) {
+  BRep_Builder b;
+  TopoDS_Compound general;
+  b.MakeCompound(general);
+  b.Add(general, BRepPrimAPI_MakeBox(1, 1, 1).Shape());
+  b.Add(general, BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(5, 0, 0), gp_Dir(0, 0, 1)), 0, 1, 0, 1).Face());
+  struct Case {
+    TopoDS_Shape shape;
+    int type;
+  } cases[] = {
+      {BRepPrimAPI_MakeBox(1, 1, 1).Shape(), 1},
+      {BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 0, 1, 0, 1).Face(), 0},
+      {BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0)).Edge()).Wire(), 2},
+      {general, 3},  // the host's general body
+  };
+  for (const auto& c : cases) {
+    boost::shared_ptr<IZNQTopolBody> body;
+    ASSERT_EQ(modeler_->RestoreBody(BlobOf(c.shape), body), 0);
+    int type = -1;
+    body->GetType(type);
+    EXPECT_EQ(type, c.type);
+  }
+  // A failing host call leaves the type as it was.
+  boost::shared_ptr<IZNQTopolBody> body;
+  ASSERT_EQ(modeler_->RestoreBody(BlobOf(general), body), 0);
+  cadhost::testing::InjectFault("GetType", cadhost::testing::Fault::Fail);
+  int type = 42;
+  body->GetType(type);
+  EXPECT_EQ(type, 42);
+}
+
+TEST_F(BrepsaTest, SheetBodiesOfAFace) {
+  auto body = Box(0, 0, 0, 1, 1, 1);
+  znq_shared_array<boost::shared_ptr<IZNQTopolFace>> faces;
+  body->GetFaces(faces);
+  znq_shared_array<boost::shared_ptr<IZNQTopolBody>> sheets;
+  sheets.push_back(body);
+  modeler_->CreateSheetBodiesOfFace(faces[0], sheets);
+  ASSERT_EQ(sheets.size(), 1u);
+  int type = -1;
+  sheets[0]->GetType(type);
+  EXPECT_EQ(type, 0);
+  modeler_->CreateSheetBodiesOfFace(nullptr, sheets);
+  EXPECT_TRUE(sheets.empty());
+}
+
+}  // namespace
+}  // namespace brepsa_test
