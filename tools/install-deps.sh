@@ -37,6 +37,8 @@ PACKAGES=(
   imagemagick
   desktop-file-utils  # the CAD-host launcher's desktop entry checked with desktop-file-validate
   iproute2  # ss -ltn: the setup program's tests see the restarted dispatcher listen
+  # GIF pictures of the save panels (the image writers offer no GIF encoder), checked with gifsicle
+  libgif-dev gifsicle pngcheck
 )
 
 missing=()

@@ -4,8 +4,8 @@
 
 namespace znq_rpr {
 
-void IZNQ_GoalPlotExporter::GetSeries(std::vector<znq_controls::ChartSeries>& out, std::wstring& xTitle,
-                                      std::wstring& yTitle) {
+void IZNQ_GoalPlotExporter::GetGoalSeries(std::vector<znq_controls::ChartSeries>& out, std::wstring& xTitle,
+                                          std::wstring& yTitle) {
   out.clear();
   xTitle.clear();
   yTitle.clear();

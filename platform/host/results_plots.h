@@ -81,8 +81,9 @@ class IZNQ_PointParametersPlotExporter : public virtual IZNQUnknown {
 
 class IZNQ_GoalPlotExporter : public virtual IZNQUnknown {
  public:
-  virtual void GetTable(ResultsTablePtr& out) { out.reset(); }
-  virtual void GetSeries(std::vector<znq_controls::ChartSeries>& out, std::wstring& xTitle, std::wstring& yTitle);
+  /// The goals' table and their histories as chart series.
+  virtual void GetGoalTable(ResultsTablePtr& out) { out.reset(); }
+  virtual void GetGoalSeries(std::vector<znq_controls::ChartSeries>& out, std::wstring& xTitle, std::wstring& yTitle);
 };
 
 class IZNQ_SurfVolParametersExporter : public virtual IZNQUnknown {
