@@ -1,9 +1,13 @@
 #include "panels/results/grid_ctrl.h"
 
+#include <algorithm>
+
 #include <boost/enable_shared_from_this.hpp>
 #include <boost/signals2/signal.hpp>
 
 #include "panels/host/grid_frames.h"
+#include "platform/com/dispatch.h"
+#include "platform/flexgrid/grid.h"
 
 namespace results_panel {
 
@@ -62,7 +66,10 @@ class GridCtrl final : public IZNQGridCtrl, public boost::enable_shared_from_thi
     // What the caller selects is no user's selection: the callbacks stay silent, so that a
     // selection cannot bounce between the grids and the 3D view.
     const Reentry guard(filling_);
-    holder_->grid->SelectRows(rows, extend);
+    auto& grid = *holder_->grid;
+    if (!extend) Deselect(grid, rows);
+    grid.SelectRows(rows, false);
+    reported_ = Selected();
   }
   GridConnection ConnectSelectionChanged(boost::function<void()> callback) override {
     auto connection = std::make_shared<boost::signals2::scoped_connection>(changed_.connect(std::move(callback)));
@@ -101,8 +108,29 @@ class GridCtrl final : public IZNQGridCtrl, public boost::enable_shared_from_thi
     ~Reentry() { --depth_; }
     int& depth_;
   };
+  // The rows selected now and not among `keep` lose their selection.
+  static void Deselect(FlexGrid::IFlexGrid& grid, const znq_shared_array<int>& keep) {
+    znq_shared_array<int> now;
+    if (!grid.HasSelection() || !grid.GetGrid()) return;
+    grid.GetSelectedRows(now, false);
+    for (int row : now) {
+      if (std::find(keep.begin(), keep.end(), row) != keep.end()) continue;
+      const VARIANT args[2] = {platform::com::VariantOfI4(row), platform::com::VariantOfBool(false)};
+      platform::com::InvokeByDispid(grid.GetGrid(), gridkit::member::kIsSelected, DISPATCH_PROPERTYPUT, args, 2, nullptr);
+    }
+  }
+  std::vector<int> Selected() {
+    znq_shared_array<int> rows;
+    if (holder_->grid->HasSelection()) holder_->grid->GetSelectedRows(rows, false);
+    return std::vector<int>(rows.begin(), rows.end());
+  }
+  // The grid reports each step of a click; the callbacks hear a change of the selected rows once.
   void OnSelectionChanged() {
-    if (filling_ == 0) changed_();
+    if (filling_ != 0) return;
+    auto now = Selected();
+    if (now == reported_) return;
+    reported_ = std::move(now);
+    changed_();
   }
   static void Fit(HWND parent, HWND child) {
     RECT c;
@@ -118,6 +146,7 @@ class GridCtrl final : public IZNQGridCtrl, public boost::enable_shared_from_thi
   std::shared_ptr<CMVFlexGrid> holder_;
   boost::signals2::signal<void()> changed_;
   int filling_ = 0;
+  std::vector<int> reported_;
   bool optionA_ = false;
   bool fit_ = false;
   HWND parent_ = nullptr;

@@ -1,0 +1,40 @@
+// The heatsink example solved by the stand-in core for the results panels' tests, pictures and
+// the host's scripts: its project folder with the panel results, the context object over them,
+// the monitor feed the run sent, and that feed replayed into a calculation monitor's sink.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+
+#include "platform/host/qj_monitor.h"
+#include "standin/feed.h"
+#include "standin/solver/panel_results.h"
+
+class IZNQUnknown;
+
+namespace results_panel {
+
+struct SolvedHeatsink {
+  std::filesystem::path folder;  ///< the host project's folder with the result files
+  standin::PanelResults results;
+  boost::shared_ptr<IZNQUnknown> context;  ///< answers the results exporters
+  std::vector<standin::FeedEvent> feed;    ///< the run's monitor feed, in order
+};
+
+/// Copies the example document (the folder holding its standin.json) below `work` and solves
+/// it with the stand-in solver; empty with `error` set when it cannot.
+std::optional<SolvedHeatsink> SolveHeatsink(const std::filesystem::path& example, const std::filesystem::path& work,
+                                            std::string& error);
+/// The example's results without a run: the model's values with a short history, for tests
+/// that need no solver.
+standin::PanelResults HeatsinkResultsWithoutRun(const std::filesystem::path& example, std::string& error);
+
+/// Sends the feed's events to a monitor sink as the calculation monitor does: the status and
+/// iteration as numbers, the progress, the project's file, the physical time and the log.
+void ReplayFeed(const std::vector<standin::FeedEvent>& feed, IQjMonitor& sink);
+
+}  // namespace results_panel
