@@ -45,7 +45,7 @@ void CGoalPlotToolBar::InitButtons(const bool& withSystemButtons) {
   CMVToolBarRefresh::InitButtons(true);
   AddButton(5044, 0, L"IDB_A_COPY", nullptr);
   AddButton(5045, 0, L"IDB_A_COPY_ALL", nullptr);
-  for (int id : {16045, 5044, 5045}) results_panel::ShowButtonText(*this, id, results_panel::ButtonLabel(id));
+  for (int id : {16045, 5044, 5045}) results_panel::ShowButtonText(*this, id, results_panel::ButtonLabel(*this, id));
 }
 
 void CGoalPlotToolBar::OnCreated() {

@@ -211,7 +211,7 @@ void CParticleStudyToolBar::InitButtons(const bool& withSystemButtons) {
   if (withSystemButtons) {
     AddButton(5044, 0, L"IDB_A_COPY", nullptr);
     AddButton(5045, 0, L"IDB_A_COPY_ALL", nullptr);
-    for (int id : {5044, 5045}) results_panel::ShowButtonText(*this, id, results_panel::ButtonLabel(id));
+    for (int id : {5044, 5045}) results_panel::ShowButtonText(*this, id, results_panel::ButtonLabel(*this, id));
   }
   CMVToolBarEx::InitButtons(withSystemButtons);
 }

@@ -192,7 +192,7 @@ void CSaveImageToolBar::AddSystemButtons() {
   for (int f : SupportedExportFormats())
     results_panel::ShowButtonText(*this, GetImageFormatCommand(f), GetImageFormatDisplayName(f).str());
   for (int id : {kSaveSettingsCommand, kOpenFolderCommand})
-    results_panel::ShowButtonText(*this, id, results_panel::ButtonLabel(id));
+    results_panel::ShowButtonText(*this, id, results_panel::ButtonLabel(*this, id));
   if (!nameBox_.m_hWnd) {
     RECT place{};
     SendMessage(TB_GETRECT, kFileNameBox, reinterpret_cast<LPARAM>(&place));
@@ -435,7 +435,7 @@ CSavePlotAsToolBar::~CSavePlotAsToolBar() {
 void CSavePlotAsToolBar::InitButtons(const bool& withSystemButtons) {
   if (withSystemButtons) {
     AddButton(kOpenFolderCommand, 0, L"IDB_A_OPEN_FOLDER", nullptr);
-    results_panel::ShowButtonText(*this, kOpenFolderCommand, results_panel::ButtonLabel(kOpenFolderCommand));
+    results_panel::ShowButtonText(*this, kOpenFolderCommand, results_panel::ButtonLabel(*this, kOpenFolderCommand));
     if (owner) {
       if (!owner->GetPanels().frames.empty()) frame_ = dynamic_cast<CThumbnailFrame*>(owner->GetPanels().frames[0]);
       export_ = QueryZNQInterface<IZNQImageExport>(owner->GetInitializeData().hostObject);

@@ -103,6 +103,7 @@ void CSVParamsFrame2::Activate(int cmdShow) {
 }
 
 LRESULT CSVParamsFrame2::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_SHOWWINDOW) showing_ = wp != 0;
   const LRESULT r = CMVFrame::WindowProc(msg, wp, lp);
   // Shown or hidden by the stack: the toolbar looks at its callout button again.
   if (msg == WM_SHOWWINDOW && Owner() && Owner()->GetPanels().toolbar) Owner()->GetPanels().toolbar->InitButtons(false);
@@ -130,11 +131,11 @@ void CSVParamsToolBar::InitButtons(const bool& withSystemButtons) {
     AddButton(-1, 1, nullptr, nullptr);
     AddButton(16922, 0, L"IDB_DB_DISPLAY_ALL_CALLOUTS", nullptr);
     for (int id : {5059, 5060, 16045, 5044, 5045, 16922})
-      results_panel::ShowButtonText(*this, id, results_panel::ButtonLabel(id));
+      results_panel::ShowButtonText(*this, id, results_panel::ButtonLabel(*this, id));
   }
   bool show = false;
   CSVParamsFrame2* panel = Panel0();
-  if (panel && panel->m_hWnd && panel->IsShown() && owner) {
+  if (panel && panel->m_hWnd && panel->Showing() && owner) {
     auto plot = QueryZNQInterface<IZNQSurfVolParametersPlot>(owner->GetInitializeData().hostObject);
     boost::shared_ptr<SurfVolPlotOptions> options;
     if (plot) plot->GetOptions(options);

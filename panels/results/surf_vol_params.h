@@ -32,6 +32,8 @@ class CSVParamsFrame2 : public CMVFrame {
   /// The callout pane's window; null before creation.
   HWND GetCalloutPaneWindow() const;
   const boost::shared_ptr<SurfVolParametersController>& Controller() const { return controller_; }
+  /// Whether the panel is being shown (already while the stack shows it, before it is marked).
+  bool Showing() const { return showing_; }
 
  protected:
   BOOL OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* context) override;
@@ -42,6 +44,7 @@ class CSVParamsFrame2 : public CMVFrame {
   CExtSplitter splitter_;
   boost::shared_ptr<IZNQViewService> viewService_;
   boost::shared_ptr<SurfVolParametersController> controller_;
+  bool showing_ = false;
 };
 
 class CSVParamsTimeFrame2 : public CGridFrame {

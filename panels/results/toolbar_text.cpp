@@ -5,8 +5,10 @@
 
 namespace results_panel {
 
-std::wstring ButtonLabel(int command) {
-  std::wstring text = ModuleText(static_cast<unsigned>(command));
+std::wstring ButtonLabel(CMVToolBarEx& bar, int command) {
+  mfc::CString tip;
+  std::wstring text;
+  if (bar.GetButtonText(static_cast<UINT>(command), tip)) text = tip.GetString();
   if (const auto end = text.find(L'\n'); end != std::wstring::npos) text.resize(end);
   return text.empty() ? std::to_wstring(command) : text;
 }

@@ -8,8 +8,8 @@
 class CMVToolBarEx;
 
 namespace results_panel {
-/// The first line of the command's module string; the id in digits when there is none.
-std::wstring ButtonLabel(int command);
+/// The first line of the button's tip; the id in digits when it has none.
+std::wstring ButtonLabel(CMVToolBarEx& bar, int command);
 /// Shows the text on the button of that command (nothing without it).
 void ShowButtonText(CMVToolBarEx& bar, int command, const std::wstring& text);
 /// Hides or shows the button of that command.

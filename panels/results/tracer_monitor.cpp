@@ -410,7 +410,7 @@ bool CTracerMonitorFrame::ShowHelp() { return results_panel::ShowHelpTopic(11009
 void CTracerMonitorToolBar::InitButtons(const bool& withSystemButtons) {
   if (withSystemButtons) {
     AddButton(5093, 0, L"IDB_DB_STOP", nullptr);
-    results_panel::ShowButtonText(*this, 5093, results_panel::ButtonLabel(5093));
+    results_panel::ShowButtonText(*this, 5093, results_panel::ButtonLabel(*this, 5093));
     if (HWND progress = ProgressWindow()) ::SendMessageW(progress, PBM_SETRANGE32, 0, 100);
   }
   CMVToolBarEx::InitButtons(withSystemButtons);

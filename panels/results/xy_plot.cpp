@@ -37,7 +37,7 @@ void CXYPlotFrame::UpdateContent() {
 
 void CXYPlotToolbar::InitButtons(const bool& withSystemButtons) {
   CMVToolBarRefresh::InitButtons(withSystemButtons);
-  if (withSystemButtons) results_panel::ShowButtonText(*this, 16045, results_panel::ButtonLabel(16045));
+  if (withSystemButtons) results_panel::ShowButtonText(*this, 16045, results_panel::ButtonLabel(*this, 16045));
 }
 
 bool CXYPlotToolbar::ShowHelp() { return results_panel::ShowHelpTopic(22102, "hlp_xy_plot_table"); }
