@@ -13,6 +13,7 @@
 
 #include "panels/host/grid_frames.h"
 #include "panels/host/tabrix_ctrl.h"
+#include "panels/host/tabrix_module.h"
 #include "panels/results/grid_ctrl.h"
 #include "panels/results/heatsink_results.h"
 #include "panels/results/results_entries.h"
@@ -97,7 +98,9 @@ class ResultsPanelTest : public ui::test::Desktop {
     control->Frame()->OnCmdMsg(static_cast<UINT>(id), mfc::CN_UPDATE_COMMAND_UI, &ui, nullptr);
     return ui;
   }
+  /// The command as the user gives it in that panel (which becomes the current table).
   static void Command(CTabrixCtrl* control, int id) {
+    tabrix::CurrentTable() = control->Frame();
     control->Frame()->OnCmdMsg(static_cast<UINT>(id), mfc::CN_COMMAND, nullptr, nullptr);
   }
   /// Clicks a data row of a grid as the user does; with ctrl the row joins the selection.
