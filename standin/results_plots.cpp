@@ -161,7 +161,8 @@ class ResultsContext final : public znq_rpr::IZNQ_PointParametersPlotExporter,
   void GetSeries(std::vector<znq_controls::ChartSeries>& out, std::wstring& xTitle, std::wstring& yTitle) override {
     out.clear();
     xTitle = units_.Title("Curve length", 10);
-    yTitle = r_.xy.empty() ? L"" : units_.Title(r_.xy.front().name, r_.xy.front().kind);
+    // The axis names the unit; the series names the quantity.
+    yTitle = r_.xy.empty() ? L"" : L"[" + units_.Unit(r_.xy.front().kind) + L"]";
     if (r_.xy.empty()) return;
     znq_controls::ChartSeries s;
     s.name = units_.Title(r_.xy.front().name, r_.xy.front().kind) + L" (" + W(r_.sketch) + L")";

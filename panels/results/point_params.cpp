@@ -3,6 +3,7 @@
 #include "panels/host/tabrix_frame.h"
 #include "panels/results/grid_ctrl.h"
 #include "panels/results/results_help.h"
+#include "panels/results/toolbar_text.h"
 
 znq_shared_array<int> ShiftedCopy(const znq_shared_array<int>& values, int by) {
   std::vector<int> out(values.begin(), values.end());
@@ -194,4 +195,10 @@ void CPointParamsManager::SelectPoints(CMVFrame* source, const znq_shared_array<
     timeFrame_->OnPointsChanged(points);
   else if (pointFrame_)
     pointFrame_->OnPointsChanged(points);
+}
+
+void CPointParamsToolBar::InitButtons(const bool& withSystemButtons) {
+  CMVParamsToolBar::InitButtons(withSystemButtons);
+  if (withSystemButtons)
+    for (int id : {5059, 5060, 16045, 5044, 5045}) results_panel::ShowButtonText(*this, id, results_panel::ButtonLabel(*this, id));
 }

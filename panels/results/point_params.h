@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "panels/host/controls_frame.h"
+#include "panels/host/mv_toolbar.h"
 #include "panels/results/chart_frame.h"
 
 class CPointParamsManager;
@@ -81,6 +82,12 @@ class CPointParamsManager : public ITEQPointsManipulatorEventsHandler {
   boost::shared_ptr<ITEQPointsManipulator> manipulator_;
   CPointParamsFrame2* pointFrame_;
   CPointParamsTimeFrame2* timeFrame_;
+};
+
+/// The parameter panels' toolbar with the texts of its buttons shown.
+class CPointParamsToolBar : public CMVParamsToolBar {
+ public:
+  void InitButtons(const bool& withSystemButtons) override;
 };
 
 /// Rows of a grid for points (+1 each) and points for rows (-1 each), on a copy.

@@ -30,7 +30,7 @@ void RegisterResultsTabrixEntries() {
     if (b.extraFrames) b.record.frames.push_back(new CSVParamsTimeFrame2);
   });
   tabrix::RegisterPanelEntry(kPointEntry, [](tabrix::PanelBuild& b) {
-    Build(b, new CMVParamsToolBar, {new CPointParamsFrame2});
+    Build(b, new CPointParamsToolBar, {new CPointParamsFrame2});
     if (b.extraFrames) b.record.frames.push_back(new CPointParamsTimeFrame2);
   });
   tabrix::RegisterPanelEntry(kParticleEntry,

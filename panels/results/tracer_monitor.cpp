@@ -305,11 +305,15 @@ int CTracerMonitorFrame::LineRow(int line) const {
 
 void CTracerMonitorFrame::WriteLine(int line, const std::wstring& text) {
   const int row = LineRow(line);
-  if (row > 0 && leftGrid.grid) leftGrid.grid->SetTextMatrix(row, 1, text.c_str());
+  if (row <= 0 || !leftGrid.grid) return;
+  leftGrid.grid->SetTextMatrix(row, 1, text.c_str());
+  leftGrid.grid->AutoSize(true, false);
 }
 
 void CTracerMonitorFrame::AddLogRow(const std::wstring& text) {
-  if (right.grid) right.grid->AddItem(text.c_str());
+  if (!right.grid) return;
+  right.grid->AddItem(text.c_str());
+  right.grid->AutoSize(true, false);
 }
 
 void CTracerMonitorFrame::UpdateContent() {
@@ -339,6 +343,9 @@ void CTracerMonitorFrame::UpdateContent() {
   log.SetColumnsLayout(0);
   log.SetTextMatrix(0, 0, results_panel::ModuleText(5104).c_str());
   log.SetTextMatrix(0, 1, results_panel::ModuleText(5056).c_str());
+  // Before the panel has its size the fitted columns have none: the texts set the widths.
+  info.AutoSize(true, false);
+  log.AutoSize(true, false);
 }
 
 void CTracerMonitorFrame::OnMonitorEvent(InfoIDs id, int value) {
