@@ -20,7 +20,10 @@
 //   panel                 print whether the open study has a panel registered with it
 //   compare JSON SITE     calculate two configurations of the stand-in document JSON and open
 //                         the compare panel of their session through the panel host in SITE
-// "study" and "compare" print the grids the panel put in its site.
+//   results KIND SITE     solve the heatsink example (once) and open the results panel of KIND
+//                         (points, surfaces, goals, xy, particles, tracer, save-image,
+//                         save-plot) through the panel host in SITE
+// "study", "compare" and "results" print the grids the panel put in its site.
 // Without a script: "open host_probe.dll Probe" then "calls". With --picture, the host's main
 // window is drawn into PNG after the script.
 // Exit code: 0 when every line ran, 1 when one failed, 2 on a bad command line or script.
@@ -48,6 +51,11 @@ bool OpenTabrixPanel(host::RecordingContainer& container, std::vector<HMODULE>& 
                      const boost::shared_ptr<IZNQUnknown>& hostObject, const std::wstring& site, HWND& panel,
                      std::string& error);
 struct CompareSession;
+struct ResultsHost;
+std::shared_ptr<ResultsHost> MakeResultsHost();
+bool OpenResultsPanel(ResultsHost& results, host::RecordingContainer& container, std::vector<HMODULE>& modules,
+                      const std::filesystem::path& example, const std::string& kind, const std::wstring& site,
+                      HWND& panel, std::string& error);
 std::shared_ptr<CompareSession> OpenComparePanel(host::RecordingContainer& container, std::vector<HMODULE>& modules,
                                                  const std::filesystem::path& standinJson, const std::wstring& site,
                                                  HWND& panel, std::string& error);
@@ -62,11 +70,13 @@ struct Host {
   std::unique_ptr<ParametricStudy::StandinStudy> study;
   HWND studyPanel = nullptr;
   std::vector<std::shared_ptr<ui_host::CompareSession>> compares;
+  std::shared_ptr<ui_host::ResultsHost> results = ui_host::MakeResultsHost();
 
   ~Host() {
     container.reset();  // the panels go with their sites before their modules
     study.reset();      // the study after its panel, which holds its controller
     compares.clear();
+    results.reset();
     for (HMODULE m : modules) FreeLibrary(m);
   }
 
@@ -159,6 +169,20 @@ struct Host {
       const bool in_pane = GetParent(GetParent(panel)) == container->TaskPane();
       std::cout << "opened compare " << site << (in_pane ? " in the task pane" : " outside the task pane") << " with "
                 << Grids(panel) << " grids\n";
+      return true;
+    }
+    if (op == "results") {
+      std::string kind, site;
+      if (!(in >> kind >> site)) return Bad(line);
+      std::string error;
+      HWND panel = nullptr;
+      if (!ui_host::OpenResultsPanel(*results, *container, modules, Resolve("examples/standin/heatsink"), kind,
+                                     platform::FromUtf8(site), panel, error))
+        return Fail(error);
+      platform::winapi::Pump();
+      const bool in_pane = GetParent(GetParent(panel)) == container->TaskPane();
+      std::cout << "opened results " << kind << ' ' << site << (in_pane ? " in the task pane" : " outside the task pane")
+                << " with " << Grids(panel) << " grids\n";
       return true;
     }
     if (op == "run") {
