@@ -201,3 +201,27 @@ TEST_F(PlotsTest, TheGridsKeyboardRegistrationEndsWithTheFrame) {
 
 }  // namespace
 }  // namespace results_test
+
+#include "platform/host/progress_strip.h"
+
+namespace results_test {
+namespace {
+
+TEST_F(PlotsTest, TheProgressControlTakesThePanelsNamesAndKeepsItsFractionsInRange) {
+  CTabrixCtrl* control = Open(standin::MakeResultsHostObject(standin::ResultsPanel::kGoals));
+  auto strip = znq_controls::CreateProgressCtrl(boost::any(control->m_hWnd));
+  ASSERT_TRUE(strip);
+  strip->Configure(0);
+  strip->SetBarFlag(true);
+  const std::pair<double, double> cases[] = {{0.5, 0.5}, {-1, 0}, {2, 1}, {std::nan(""), 0}};
+  for (const auto& [in, kept] : cases) {
+    strip->SetPosition(in);
+    strip->SetSecondaryPosition(in);
+    EXPECT_DOUBLE_EQ(host::ReadProgress(*strip).fraction, kept) << in;
+    EXPECT_DOUBLE_EQ(host::ReadProgress(*strip).secondary, kept) << in;
+  }
+  strip.reset();
+}
+
+}  // namespace
+}  // namespace results_test

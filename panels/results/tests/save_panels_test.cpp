@@ -13,6 +13,7 @@
 #include "panels/results/toolbar_text.h"
 #include "platform/core/product_functions.h"
 #include "platform/runtime/executor.h"
+#include "platform/uitest/input.h"
 #include "platform/uitest/modals.h"
 #include "standin/scene_export.h"
 
@@ -176,6 +177,32 @@ TEST_F(SavePanelsTest, AProductRefusingJpegAndGifLeavesThemOutEverywhere) {
   Close(u"results");
   EXPECT_EQ(bar->buttons.count(kHostSaveButton), 0u);
   EXPECT_FALSE(exporter->Active());
+}
+
+TEST_F(SavePanelsTest, ATypedNameIsNormalisedWhenTheBoxLosesTheFocus) {
+  CSaveImageToolBar* toolbar = OpenSaveImage();
+  ASSERT_NE(toolbar, nullptr);
+  EXPECT_EQ(services.view_service->panel_kinds[12], 1);
+  HWND box = toolbar->FileNameBox().m_hWnd;
+  ASSERT_NE(box, nullptr);
+  ::SetFocus(box);
+  ::SendMessageW(box, EM_SETSEL, 0, -1);
+  ui::test::Input::Type(L"my:view");
+  ::SetFocus(toolbar->m_hWnd);  // leaving the box
+  EXPECT_EQ(std::wstring(toolbar->FileNameBox().GetWindowText().GetString()), L"myview.png");
+  EXPECT_EQ(exporter->GetFilePath({}).str(), (Folder() / "myview.png").wstring());
+  // The settings tooltip has the quality line for JPEG only.
+  mfc::CString tip;
+  ASSERT_TRUE(toolbar->GetButtonText(kSaveSettingsCommand, tip));
+  EXPECT_EQ(std::wstring(tip.GetString()).find(L"Quality"), std::wstring::npos);
+  Command(control_, 5141);
+  ASSERT_TRUE(toolbar->GetButtonText(kSaveSettingsCommand, tip));
+  EXPECT_NE(std::wstring(tip.GetString()).find(L"Quality: 90"), std::wstring::npos) << tip.GetString();
+  EXPECT_EQ(std::wstring(toolbar->FileNameBox().GetWindowText().GetString()), L"myview.jpg") << "at once";
+  Close(u"results");
+  opened.clear();
+  EXPECT_EQ(services.view_service->panel_kinds[12], 0);
+  EXPECT_GE(view->refreshes, 1) << "the host view is refreshed once its button went";
 }
 
 TEST_F(SavePanelsTest, SavedPicturesAreRealFilesAndThumbnails) {
