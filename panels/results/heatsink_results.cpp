@@ -1,6 +1,9 @@
 #include "panels/results/heatsink_results.h"
 
 #include <ctime>
+
+#include <boost/make_shared.hpp>
+#include <boost/signals2/signal.hpp>
 #include <fstream>
 
 #include "platform/base/guid.h"
@@ -112,6 +115,39 @@ void ReplayFeed(const std::vector<standin::FeedEvent>& feed, IQjMonitor& sink) {
       sink.OnInfoInt(solved ? 45 : 44, 0);
     }
   }
+}
+
+namespace {
+
+class FeedRunMonitor final : public IZNQCalculationMonitor {
+ public:
+  explicit FeedRunMonitor(std::shared_ptr<std::vector<int>> commands) : commands_(std::move(commands)) {}
+  void command(const int& code) override {
+    if (commands_) commands_->push_back(code);
+  }
+  boost::signals2::connection SubscribeGone(std::function<void(bool)> handler) override {
+    return gone_.connect(std::move(handler));
+  }
+  long GetSolverProcessId(unsigned& pid) override {
+    pid = 0;
+    return 1;  // the run has ended: no process
+  }
+
+ private:
+  std::shared_ptr<std::vector<int>> commands_;
+  boost::signals2::signal<void(bool)> gone_;
+};
+
+}  // namespace
+
+std::function<boost::shared_ptr<IZNQCalculationMonitor>(const std::string&, int, void*, IQjMonitor*)> MakeFeedConnector(
+    std::string name, std::vector<standin::FeedEvent> feed, std::shared_ptr<std::vector<int>> commands) {
+  return [name = std::move(name), feed = std::move(feed), commands = std::move(commands)](
+             const std::string& asked, int, void*, IQjMonitor* sink) -> boost::shared_ptr<IZNQCalculationMonitor> {
+    if (asked != name || !sink) return nullptr;
+    ReplayFeed(feed, *sink);
+    return boost::make_shared<FeedRunMonitor>(commands);
+  };
 }
 
 }  // namespace results_panel

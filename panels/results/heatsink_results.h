@@ -4,12 +4,15 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
 
+#include "panels/host/monitor_client.h"
 #include "platform/host/qj_monitor.h"
 #include "standin/feed.h"
 #include "standin/solver/panel_results.h"
@@ -36,5 +39,11 @@ standin::PanelResults HeatsinkResultsWithoutRun(const std::filesystem::path& exa
 /// Sends the feed's events to a monitor sink as the calculation monitor does: the status and
 /// iteration as numbers, the progress, the project's file, the physical time and the log.
 void ReplayFeed(const std::vector<standin::FeedEvent>& feed, IQjMonitor& sink);
+
+/// The running product's side of attaching a tracer panel to the solved run by name: a monitor
+/// of the run (its commands recorded; the run has ended) and the run's feed sent at once to the
+/// sink that asked. Names other than `name` find no run.
+std::function<boost::shared_ptr<IZNQCalculationMonitor>(const std::string&, int, void*, IQjMonitor*)> MakeFeedConnector(
+    std::string name, std::vector<standin::FeedEvent> feed, std::shared_ptr<std::vector<int>> commands);
 
 }  // namespace results_panel

@@ -73,8 +73,17 @@ std::shared_ptr<ResultsSession> MakeResultsSession(const std::string& kind, cons
 void ResultsSession::AfterOpen() {
   if (kind == "points") manipulator->UserSelects({3, 7});
   if (kind == "tracer") {
+    // The calculation monitor attaches the panel's sink to the solved run; the run's feed follows.
     auto sink = QueryZNQInterface<IZNQMonitorSink>(exposed);
-    if (sink && sink->GetMonitor()) ReplayFeed(feed, *sink->GetMonitor());
+    if (sink && sink->GetMonitor()) {
+      const auto previous = SetMonitorConnector(MakeFeedConnector("heatsink", feed, nullptr));
+      BSTR name = SysAllocString(L"heatsink");
+      int run = 0;
+      VARIANT_BOOL attached = VARIANT_FALSE;
+      sink->GetMonitor()->Attach(name, 1, &run, &attached);
+      SysFreeString(name);
+      SetMonitorConnector(previous);
+    }
   }
   if (kind == "save-image") bar->Click(15007);
   if (kind == "save-plot") {

@@ -282,3 +282,36 @@ TEST(TracerRules, LogTimesInLocalTime) {
 
 }  // namespace
 }  // namespace results_test
+
+namespace results_test {
+namespace {
+
+TEST_F(TracerTest, AttachedToTheSolvedRunThePanelFollowsItsFeed) {
+  std::string error;
+  const auto solved = results_panel::SolveHeatsink(ExampleFolder(), Folder(), error);
+  ASSERT_TRUE(solved) << error;
+  ASSERT_FALSE(solved->feed.empty());
+  CTracerMonitorFrame* frame = OpenTracer();
+  ASSERT_TRUE(frame && sinkHandle);
+  auto commands = std::make_shared<std::vector<int>>();
+  const auto previous = SetMonitorConnector(results_panel::MakeFeedConnector("heatsink", solved->feed, commands));
+  BSTR name = SysAllocString(L"heatsink");
+  int run = 0;
+  VARIANT_BOOL attached = VARIANT_FALSE;
+  EXPECT_EQ(sinkHandle->GetMonitor()->Attach(name, 1, &run, &attached), S_OK);
+  EXPECT_EQ(attached, VARIANT_TRUE);
+  SysFreeString(name);
+  SetMonitorConnector(previous);
+  Pump();
+  int last = 0;
+  for (const auto& e : solved->feed)
+    if (e.type == "step") last = e.body.value("it", 0);
+  EXPECT_EQ(Line(*frame, 5101), std::to_wstring(last)) << "the last iteration";
+  EXPECT_EQ(Line(*frame, 5096), L"Finished");
+  EXPECT_EQ(Line(*frame, 5103), znq_units::MakeUnitsConverter()->FormatValue(100.0, 74, true, false).str());
+  EXPECT_TRUE(frame->IsFinished());
+  EXPECT_GE(frame->LogGrid().grid->GetRows(), 3) << "started, finished";
+}
+
+}  // namespace
+}  // namespace results_test
