@@ -1,5 +1,6 @@
 #include "panels/results/heatsink_results.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include <boost/make_shared.hpp>
@@ -54,6 +55,12 @@ std::optional<SolvedHeatsink> SolveHeatsink(const fs::path& example, const fs::p
       error = "the calculation does not end";
       return std::nullopt;
     }
+    // The feed's last lines may still be on their way when the run has ended.
+    executor.pump_until(
+        [&] {
+          return std::any_of(solved.feed.begin(), solved.feed.end(), [](const auto& e) { return e.type == "end"; });
+        },
+        std::chrono::seconds(10));
     solved.folder = project->folder();
   }
   auto results = standin::ReadPanelResults(solved.folder, error);
