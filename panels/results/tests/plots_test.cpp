@@ -225,3 +225,36 @@ TEST_F(PlotsTest, TheProgressControlTakesThePanelsNamesAndKeepsItsFractionsInRan
 
 }  // namespace
 }  // namespace results_test
+
+#include "platform/uitest/readers.h"
+
+namespace results_test {
+namespace {
+
+TEST_F(PlotsTest, CopyCommandsActOnTheGridFramesGridAndCloseEndsThePanel) {
+  CTabrixCtrl* control = Open(standin::MakeResultsHostObject(standin::ResultsPanel::kGoals));
+  auto* table = Panel<CGridFrame>(control, 0);
+  ASSERT_NE(table, nullptr);
+  auto holder = znq_controls::GridHolderOf(table->GetControl());
+  ClickRow(*holder->grid, 2);
+  Command(control, 5044);
+  const std::wstring copied = ui::test::ReadClipboardText();
+  EXPECT_NE(copied.find(L"Thermal Resistance"), std::wstring::npos) << copied;
+  EXPECT_EQ(copied.find(L"Max Temperature"), std::wstring::npos) << "only the selection";
+  Command(control, 5045);
+  const std::wstring all = ui::test::ReadClipboardText();
+  EXPECT_NE(all.find(L"Max Temperature"), std::wstring::npos);
+  EXPECT_NE(all.find(L"Goal"), std::wstring::npos);
+  // A chart frame has nothing to copy: the clipboard keeps the table.
+  table->GetControl()->Copy();
+  auto* chart = Panel<CChartFrame>(control, 1);
+  ASSERT_NE(chart, nullptr);
+  chart->OnCommand(5045);
+  EXPECT_EQ(ui::test::ReadClipboardText(), copied);
+  // Close (5091) asks the host to close the site.
+  Command(control, 5091);
+  EXPECT_FALSE(Tabrix::FindTabrix(u"results", container));
+}
+
+}  // namespace
+}  // namespace results_test
