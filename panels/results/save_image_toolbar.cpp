@@ -12,7 +12,9 @@
 #include "panels/results/image_formats.h"
 #include "panels/results/results_help.h"
 #include "panels/results/toolbar_text.h"
+#include "panels/host/tabrix_app.h"
 #include "platform/host/menu_handler.h"
+#include "platform/host/znq_res.h"
 
 namespace results_panel {
 namespace {
@@ -207,8 +209,15 @@ void CSaveImageToolBar::AddSystemButtons() {
     registered_ = true;
     viewService_->GetViewButtonBar(buttonBar_);
     if (buttonBar_) {
-      buttonBar_->AddButton(kHostSaveButton, 0, boost::any(std::wstring(L"IDB_DB_SAVE_IMAGE")), 0,
-                            results_panel::ModuleText(12414).c_str());
+      // The picture in the product style's CAD look, at the next size the bitmap library keeps.
+      int look = -1, a = 0, b = 0, width = 20, height = 20;
+      if (auto style = GetProductUIStyle()) {
+        style->GetCadLook(look, a, b);
+        style->GetIconSize(width, height);
+      }
+      const std::wstring picture =
+          znq_res::FindBitmapNameRC(L"IDB_DB_SAVE_IMAGE", look, znq_res::GetNextBitmapsSize(width));
+      buttonBar_->AddButton(kHostSaveButton, 0, boost::any(picture), 0, results_panel::ModuleText(12414).c_str());
       // The bar may outlive the toolbar: its click reaches the toolbar only while it lives.
       std::weak_ptr<int> alive = alive_;
       hostButtonSubscription_ = buttonBar_->SubscribeButtonClicked([this, alive](long id) {
