@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include <boost/make_shared.hpp>
@@ -126,9 +127,12 @@ struct World {
     peerGrid.grid->Move(0, 0, r.right, r.bottom);
     peerChart = znq_controls::CreateChartCtrl(boost::any(peerWindow));
   }
+  // As a host ends: its own chart and window, then each panel's site, then the container.
   ~World() {
     peerChart.reset();
     if (peerWindow) DestroyWindow(peerWindow);
+    for (CTabrixCtrl* c : {points, xy})
+      if (c && c->Site()) container->CloseSite(c->Site()->GetSiteWindow());
     container.reset();
   }
   CPointParamsFrame2* PointFrame() const {
@@ -136,9 +140,13 @@ struct World {
   }
 };
 
+World*& WorldSlot() {
+  static World* world = nullptr;
+  return world;
+}
 World& TheWorld() {
-  static World* world = new World;
-  return *world;
+  if (!WorldSlot()) WorldSlot() = new World;
+  return *WorldSlot();
 }
 
 void Check(bool ok, benchmark::State& state, const char* what) {
@@ -217,7 +225,7 @@ int main(int argc, char** argv) {
                 ratios.front(), ratios[ratios.size() / 2], ratios.back(), ratios.size());
   }
   benchmark::Shutdown();
-  // The host's windows end with the process, as a CAD host's do.
-  std::fflush(stdout);
-  std::_Exit(0);
+  delete WorldSlot();
+  WorldSlot() = nullptr;
+  return 0;
 }

@@ -258,3 +258,56 @@ TEST_F(PlotsTest, CopyCommandsActOnTheGridFramesGridAndCloseEndsThePanel) {
 
 }  // namespace
 }  // namespace results_test
+
+#include <memory>
+
+#include "platform/host/product_views.h"
+
+namespace results_test {
+namespace {
+
+// The order in which a host ends a session with a point table and an XY plot beside a grid and
+// chart of its own: its own chart, its own window, then each panel's site, then the container.
+// Every window goes and no panel stays among the live controls.
+TEST_F(PlotsTest, ClosingThePanelsThenReleasingTheHostEndsEveryWindow) {
+  CTabrixCtrl* points = Open(standin::MakeResultsHostObject(standin::ResultsPanel::kPointParameters), u"points");
+  CTabrixCtrl* xy = Open(standin::MakeResultsHostObject(standin::ResultsPanel::kXYPlot), u"xy");
+  ASSERT_NE(points, nullptr);
+  ASSERT_NE(xy, nullptr);
+  auto* table = Panel<CGridFrame>(points, 0);
+  ASSERT_NE(table, nullptr);
+  std::vector<HWND> windows{points->m_hWnd, xy->m_hWnd, table->m_hWnd,
+                            znq_controls::GridHolderOf(table->GetControl())->grid->GetHwnd()};
+  RECT r{};
+  GetClientRect(points->m_hWnd, &r);
+  HWND ownWindow = CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, r.right, r.bottom, nullptr, nullptr, nullptr, nullptr);
+  auto ownGrid = std::make_unique<CMVFlexGrid>();
+  ASSERT_TRUE(ownGrid->Create(mfc::CWnd::FromHandle(ownWindow)));
+  windows.push_back(ownGrid->grid->GetHwnd());
+  auto ownChart = znq_controls::CreateChartCtrl(boost::any(ownWindow));
+  ASSERT_TRUE(ownChart);
+  // A selection round trip first, as the session had one.
+  manipulator->UserSelects({3});
+  ClickRow(*znq_controls::GridHolderOf(table->GetControl())->grid, 2);
+
+  ownChart.reset();
+  DestroyWindow(ownWindow);
+  Close(u"points");
+  Close(u"xy");
+  opened.clear();
+  std::vector<boost::weak_ptr<ITabrixCtrl>> live;
+  for (const auto& c : tabrix::LiveControls()) live.push_back(c);
+  container.reset();
+  ownGrid.reset();
+  for (HWND w : windows) EXPECT_FALSE(IsWindow(w));
+  for (const auto& c : tabrix::LiveControls()) {
+    auto* control = dynamic_cast<CTabrixCtrl*>(c.get());
+    EXPECT_TRUE(control != points && control != xy) << "a closed panel is still live";
+  }
+  std::size_t left = 0;
+  for (const auto& w : live) left += w.expired() ? 0 : 1;
+  EXPECT_EQ(left, 0u) << "the closed panels' controls outlived the host";
+}
+
+}  // namespace
+}  // namespace results_test
