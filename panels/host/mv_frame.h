@@ -32,6 +32,8 @@ class CMVFrame : public mfc::CFrameWnd {
   virtual bool OwnsWindow(const HWND&) { return false; }
   virtual bool WantsIdleUpdate() { return true; }
   virtual boost::shared_ptr<IZNQUnknown> GetExposedObject() { return {}; }
+  /// The size of the panel's picture tiles; only a frame that shows pictures has any to size.
+  virtual void SetTileSize(int /*width*/, int /*height*/) {}
   /// SW_SHOW (5) marks the panel shown, anything else hidden.
   void ActivateFrame(int cmdShow);
   bool IsShown() const { return shown_; }

@@ -116,3 +116,7 @@ void CThumbnailFrame::AddThumbnail(const wchar_t* pictureFile, const wchar_t* sa
   thumbnail->SetFormat(formatKind);
   thumbnails_->Add(thumbnail);
 }
+
+void CThumbnailFrame::SetTileSize(int width, int height) {
+  if (thumbnails_) thumbnails_->SetTileSize(width, height);
+}

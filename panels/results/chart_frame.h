@@ -63,6 +63,8 @@ class CThumbnailFrame : public CMVFrame {
   /// A new thumbnail for a saved file: its picture, the file, the caption and the format.
   void AddThumbnail(const wchar_t* pictureFile, const wchar_t* savedFile, const wchar_t* fileName, int formatKind);
   boost::shared_ptr<znq_controls::IZNQThumbnailCtrl>& GetControl() { return thumbnails_; }
+  /// Passed on to the gallery unchanged.
+  void SetTileSize(int width, int height) override;
 
  protected:
   BOOL OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* context) override;

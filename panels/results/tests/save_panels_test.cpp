@@ -327,3 +327,40 @@ TEST_F(SavePanelsTest, SavePlotOpensTheFolderOfItsPicturesOrLeavesItToTheGallery
 
 }  // namespace
 }  // namespace results_test
+
+namespace results_test {
+namespace {
+
+// The frame base's tile-size slot reaches the gallery of a save panel unchanged; other frames
+// ignore it.
+TEST_F(SavePanelsTest, TheTileSizeSlotReachesTheGalleryOnlyThroughTheThumbnailFrame) {
+  CTabrixCtrl* control = Open(standin::MakePlotExport((Folder() / "plots" / "chart1.png").wstring()));
+  auto* frame = Panel<CThumbnailFrame>(control, 0);
+  ASSERT_NE(frame, nullptr);
+  frame->AddThumbnail(L"a.png", L"a.png", L"a.png", 5);
+  frame->AddThumbnail(L"b.png", L"b.png", L"b.png", 5);
+  CMVFrame& base = *frame;
+  struct Case {
+    int width, height;
+    LONG expectW, expectH;
+  };
+  const Case cases[] = {{200, 150, 200, 150}, {0, 90, 200, 90}, {-5, 0, 200, 90}, {10, 20, 48, 48}, {120, 110, 120, 110}};
+  for (const auto& c : cases) {
+    base.SetTileSize(c.width, c.height);
+    const RECT first = host::ThumbnailTile(*frame->GetControl(), 0);
+    const RECT second = host::ThumbnailTile(*frame->GetControl(), 1);
+    EXPECT_EQ(first.right - first.left, c.expectW) << c.width << "x" << c.height;
+    EXPECT_EQ(first.bottom - first.top, c.expectH) << c.width << "x" << c.height;
+    EXPECT_EQ(second.right - second.left, c.expectW);
+    EXPECT_NE(second.left == first.left && second.top == first.top, true) << "tiles overlap";
+  }
+  // A grid frame has no pictures: the slot does nothing there.
+  CTabrixCtrl* goals = Open(standin::MakeResultsHostObject(standin::ResultsPanel::kGoals), u"goals");
+  auto* table = Panel<CMVFrame>(goals, 0);
+  ASSERT_NE(table, nullptr);
+  table->SetTileSize(300, 300);
+  EXPECT_EQ(host::ThumbnailTile(*frame->GetControl(), 0).right - host::ThumbnailTile(*frame->GetControl(), 0).left, 120);
+}
+
+}  // namespace
+}  // namespace results_test
