@@ -1,6 +1,9 @@
 #include "panels/results/tracer_monitor.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cwctype>
+#include <string_view>
 #include <ctime>
 #include <mutex>
 
@@ -11,6 +14,7 @@
 #include "panels/results/results_help.h"
 #include "panels/results/toolbar_text.h"
 #include "platform/com/apartment.h"
+#include "platform/com/dispatch.h"
 #include "platform/com/typelib.h"
 #include "platform/units/units_converter.h"
 
@@ -20,7 +24,6 @@ std::mutex g_connector_mu;
 MonitorConnector g_connector;
 
 // The type library that describes the monitor's interface (registered by the product).
-constexpr GUID kQjMonitorLib{0x5A1C3E27, 0x41B8, 0x4C0D, {0x9E, 0x61, 0x2B, 0x7F, 0x30, 0xD4, 0x8A, 0x15}};
 
 std::wstring Text(BSTR b) { return b ? std::wstring(b, SysStringLen(b)) : std::wstring(); }
 
@@ -190,7 +193,7 @@ HRESULT CMonitor::GetTypeInfo(UINT, LCID lcid, ITypeInfo** info) {
   if (!info) return E_POINTER;
   *info = nullptr;
   ITypeLib* library = nullptr;
-  const HRESULT hr = LoadRegTypeLib(kQjMonitorLib, 4, 0, lcid, &library);
+  const HRESULT hr = LoadRegTypeLib(kQjMonitorLibId, 4, 0, lcid, &library);
   if (FAILED(hr)) return hr;
   const HRESULT found = library->GetTypeInfoOfGuid(IQjMonitor::kIid, info);
   library->Release();
@@ -206,14 +209,141 @@ HRESULT CMonitor::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID lcid, 
   return r;
 }
 
-HRESULT CMonitor::Invoke(DISPID, REFIID, LCID lcid, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) {
-  // Late-bound calls go through the type library; without it they fail with its error. The
-  // monitor calls the sink through the interface itself.
+namespace {
+
+// A late-bound call's arguments in the caller's order (0: first).
+class LateArgs {
+ public:
+  LateArgs(DISPPARAMS* params, UINT* argErr) : params_(params ? params : &none_), argErr_(argErr) {}
+  // Argument i converted to vt into *out (which the caller clears).
+  HRESULT Value(UINT i, VARTYPE vt, VARIANT* out) const {
+    const HRESULT hr = platform::com::GetDispatchArg(params_, i, vt, out);
+    if (FAILED(hr)) Blame(i);
+    return hr;
+  }
+  // The place an out argument points at: a by-reference argument of that type.
+  template <class T>
+  HRESULT Out(UINT i, VARTYPE vt, T*& where) const {
+    where = nullptr;
+    if (i >= params_->cArgs) return DISP_E_PARAMNOTFOUND;
+    const VARIANT& raw = params_->rgvarg[params_->cArgs - 1 - i];
+    if (raw.vt != (VT_BYREF | vt)) {
+      Blame(i);
+      return DISP_E_TYPEMISMATCH;
+    }
+    where = static_cast<T*>(raw.byref);
+    return S_OK;
+  }
+  // A pointer argument: by reference, or a 64-bit address.
+  HRESULT Pointer(UINT i, void*& where) const {
+    where = nullptr;
+    if (i >= params_->cArgs) return DISP_E_PARAMNOTFOUND;
+    const VARIANT& raw = params_->rgvarg[params_->cArgs - 1 - i];
+    if (raw.vt & VT_BYREF) {
+      where = raw.byref;
+      return S_OK;
+    }
+    if (raw.vt == VT_I8 || raw.vt == VT_UI8) {
+      where = reinterpret_cast<void*>(static_cast<std::uintptr_t>(raw.ullVal));
+      return S_OK;
+    }
+    Blame(i);
+    return DISP_E_TYPEMISMATCH;
+  }
+
+ private:
+  void Blame(UINT i) const {
+    if (argErr_ && i < params_->cArgs) *argErr_ = params_->cArgs - 1 - i;
+  }
+  DISPPARAMS none_{nullptr, nullptr, 0, 0};
+  DISPPARAMS* params_;
+  UINT* argErr_;
+};
+
+struct Held {
+  Held() { VariantInit(&v); }
+  ~Held() { VariantClear(&v); }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  VARIANT v;
+};
+
+bool SameName(const std::wstring& a, const wchar_t* b) {
+  const std::wstring_view w(b);
+  return a.size() == w.size() &&
+         std::equal(a.begin(), a.end(), w.begin(), [](wchar_t x, wchar_t y) { return std::towlower(x) == std::towlower(y); });
+}
+
+}  // namespace
+
+HRESULT CMonitor::Invoke(DISPID id, REFIID, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
+                         UINT* argErr) {
+  // Late-bound calls find their member by DISPID in the type library (without it they fail with
+  // its error) and run the same methods as calls through the interface.
   ITypeInfo* info = nullptr;
   const HRESULT hr = GetTypeInfo(0, lcid, &info);
   if (FAILED(hr)) return hr;
+  BSTR found = nullptr;
+  UINT count = 0;
+  const HRESULT named = info->GetNames(id, &found, 1, &count);
   info->Release();
-  return DISP_E_MEMBERNOTFOUND;
+  if (FAILED(named) || count == 0) return DISP_E_MEMBERNOTFOUND;
+  const std::wstring name = Text(found);
+  SysFreeString(found);
+  if (!(flags & DISPATCH_METHOD)) return DISP_E_MEMBERNOTFOUND;
+  if (result) VariantInit(result);
+  const LateArgs args(params, argErr);
+  Held a, b, c, d;
+  HRESULT r = S_OK;
+  if (SameName(name, L"OnInfoText")) {
+    if (FAILED(r = args.Value(0, VT_I4, &a.v)) || FAILED(r = args.Value(1, VT_BSTR, &b.v))) return r;
+    return OnInfoText(a.v.lVal, b.v.bstrVal);
+  }
+  if (SameName(name, L"OnInfoInt")) {
+    if (FAILED(r = args.Value(0, VT_I4, &a.v)) || FAILED(r = args.Value(1, VT_I4, &b.v))) return r;
+    return OnInfoInt(a.v.lVal, b.v.lVal);
+  }
+  if (SameName(name, L"OnInfoDouble")) {
+    if (FAILED(r = args.Value(0, VT_I4, &a.v)) || FAILED(r = args.Value(1, VT_R8, &b.v))) return r;
+    return OnInfoDouble(a.v.lVal, b.v.dblVal);
+  }
+  if (SameName(name, L"OnLogMessage")) {
+    if (FAILED(r = args.Value(0, VT_I4, &a.v)) || FAILED(r = args.Value(1, VT_BOOL, &b.v))) return r;
+    const int extra = SUCCEEDED(args.Value(2, VT_I4, &c.v)) ? c.v.lVal : 0;
+    return OnLogMessage(a.v.lVal, b.v.boolVal, extra);
+  }
+  if (SameName(name, L"RequestClose")) {
+    const int reason = SUCCEEDED(args.Value(0, VT_I4, &a.v)) ? a.v.lVal : 0;
+    return RequestClose(reason);
+  }
+  if (SameName(name, L"Attach")) {
+    void* pointer = nullptr;
+    VARIANT_BOOL* attached = nullptr;
+    if (FAILED(r = args.Value(0, VT_BSTR, &a.v)) || FAILED(r = args.Value(1, VT_I4, &b.v)) ||
+        FAILED(r = args.Pointer(2, pointer)) || FAILED(r = args.Out(3, VT_BOOL, attached)))
+      return r;
+    return Attach(a.v.bstrVal, b.v.lVal, pointer, attached);
+  }
+  if (SameName(name, L"AskDiskSpace")) {
+    short* cancel = nullptr;
+    if (FAILED(r = args.Value(0, VT_BSTR, &a.v)) || FAILED(r = args.Value(1, VT_BSTR, &b.v)) ||
+        FAILED(r = args.Value(2, VT_R8, &c.v)) || FAILED(r = args.Out(3, VT_I2, cancel)))
+      return r;
+    return AskDiskSpace(a.v.bstrVal, b.v.bstrVal, c.v.dblVal, cancel);
+  }
+  if (SameName(name, L"AskRetry")) {
+    short* cancel = nullptr;
+    if (FAILED(r = args.Value(0, VT_BSTR, &a.v)) || FAILED(r = args.Out(1, VT_I2, cancel))) return r;
+    return AskRetry(a.v.bstrVal, cancel);
+  }
+  if (SameName(name, L"OnLogMessageAt")) {
+    if (FAILED(r = args.Value(0, VT_I4, &a.v)) || FAILED(r = args.Value(1, VT_BOOL, &b.v)) ||
+        FAILED(r = args.Value(2, VT_UI8, &c.v)))
+      return r;
+    const int number = SUCCEEDED(args.Value(3, VT_I4, &d.v)) ? d.v.lVal : 0;
+    return OnLogMessageAt(a.v.lVal, b.v.boolVal, c.v.ullVal, number);
+  }
+  return S_OK;  // the library's other members do nothing here
 }
 
 HRESULT CMonitor::OnInfoText(int id, BSTR text) {

@@ -35,6 +35,9 @@ std::wstring FormatLogTime(std::int64_t secondsSinceEpoch);
 /// after a final separator that is not the root, the separator of a bare root, a drive as it is.
 std::wstring PathFileName(const std::wstring& path);
 
+/// The monitor's type library (version 4.0), registered by the product, not carried here.
+inline constexpr GUID kQjMonitorLibId{0x5A1C3E27, 0x41B8, 0x4C0D, {0x9E, 0x61, 0x2B, 0x7F, 0x30, 0xD4, 0x8A, 0x15}};
+
 class CMonitor : public CComObjectRootEx<CComSingleThreadModel>, public IQjMonitor {
  public:
   BEGIN_COM_MAP(CMonitor)

@@ -315,3 +315,120 @@ TEST_F(TracerTest, AttachedToTheSolvedRunThePanelFollowsItsFeed) {
 
 }  // namespace
 }  // namespace results_test
+
+#include <unistd.h>
+
+#include <fstream>
+
+#include "platform/com/dispatch.h"
+#include "platform/com/typelib.h"
+
+namespace results_test {
+namespace {
+
+VARIANT I4(int v) {
+  VARIANT x;
+  VariantInit(&x);
+  x.vt = VT_I4;
+  x.lVal = v;
+  return x;
+}
+VARIANT Str(const wchar_t* s) {
+  VARIANT x;
+  VariantInit(&x);
+  x.vt = VT_BSTR;
+  x.bstrVal = SysAllocString(s);
+  return x;
+}
+
+// The monitor's calls by name and DISPID: through the registered type library, the same work
+// as calls through the interface; without the library, its error.
+TEST_F(TracerTest, LateBoundCallsRunThroughTheRegisteredLibraryAndFailWithoutIt) {
+  CTracerMonitorFrame* frame = OpenTracer();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(sinkHandle && sinkHandle->GetMonitor());
+  IDispatch* sink = sinkHandle->GetMonitor();
+  UINT infos = 0;
+  EXPECT_EQ(sink->GetTypeInfoCount(&infos), S_OK);
+  EXPECT_EQ(infos, 1u);
+  ITypeInfo* info = nullptr;
+  EXPECT_EQ(sink->GetTypeInfo(0, 0, &info), TYPE_E_LIBNOTREGISTERED);
+  VARIANT args[2] = {I4(6), I4(17)};
+  EXPECT_EQ(platform::com::InvokeByDispid(sink, 102, DISPATCH_METHOD, args, 2, nullptr), TYPE_E_LIBNOTREGISTERED);
+  EXPECT_EQ(platform::com::InvokeByName(sink, L"OnInfoInt", DISPATCH_METHOD, args, 2, nullptr), TYPE_E_LIBNOTREGISTERED);
+  Pump();
+  EXPECT_EQ(Line(*frame, 5101), L"");
+
+  // The product registers its library.
+  platform::com::TypeLibData lib;
+  lib.libid = kQjMonitorLibId;
+  lib.major = 4;
+  lib.minor = 0;
+  lib.name = L"QjMonitorLib";
+  platform::com::TypeData type;
+  type.guid = IQjMonitor::kIid;
+  type.name = L"IQjMonitor";
+  type.kind = TKIND_DISPATCH;
+  const wchar_t* names[] = {L"OnInfoText", L"OnInfoInt",      L"OnInfoDouble", L"OnLogMessage", L"RequestClose",
+                            L"Attach",     L"AskDiskSpace",   L"AskRetry",     L"OnLogMessageAt", L"OnProgressShown"};
+  for (int i = 0; i < 10; ++i) type.members.push_back({101 + i, names[i], DISPATCH_METHOD, VT_HRESULT, {}, L"", 0});
+  lib.types.push_back(type);
+  const fs::path folder = fs::temp_directory_path() / ("tracer-typelib-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  const fs::path file = folder / "monitor.tlb";
+  {
+    const auto bytes = platform::com::SaveTypeLibBytes(lib);
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  ITypeLib* loaded = nullptr;
+  ASSERT_EQ(LoadTypeLib(file.wstring().c_str(), &loaded), S_OK);
+  ASSERT_EQ(RegisterTypeLib(loaded, file.wstring().c_str(), nullptr), S_OK);
+  loaded->Release();
+
+  ASSERT_EQ(sink->GetTypeInfo(0, 0, &info), S_OK);
+  info->Release();
+  DISPID id = 0;
+  LPOLESTR name = const_cast<LPOLESTR>(L"oninfoint");
+  EXPECT_EQ(sink->GetIDsOfNames(IID_NULL, &name, 1, 0, &id), S_OK);
+  EXPECT_EQ(id, 102);
+  // By DISPID and by name, as the interface's own slots: queued to the UI thread.
+  EXPECT_EQ(platform::com::InvokeByDispid(sink, 102, DISPATCH_METHOD, args, 2, nullptr), S_OK);
+  Pump();
+  EXPECT_EQ(Line(*frame, 5101), L"17");
+  VARIANT text[2] = {I4(42), Str(L"/projects/heatsink/p1/heatsink.sproj")};
+  EXPECT_EQ(platform::com::InvokeByName(sink, L"OnInfoText", DISPATCH_METHOD, text, 2, nullptr), S_OK);
+  Pump();
+  EXPECT_EQ(Line(*frame, 5099), L"heatsink.sproj");
+  VARIANT log[2] = {I4(1), I4(0)};
+  log[1].vt = VT_BOOL;
+  log[1].boolVal = VARIANT_FALSE;
+  EXPECT_EQ(platform::com::InvokeByName(sink, L"OnLogMessage", DISPATCH_METHOD, log, 2, nullptr), S_OK);
+  ASSERT_EQ(frame->LogGrid().grid->GetRows(), 2);
+  EXPECT_EQ(frame->LogGrid().grid->GetText(1, 0).str(), L"Calculation started");
+  // Out arguments by reference: Attach's flag is written, the codes are the interface's.
+  VARIANT_BOOL attached = VARIANT_TRUE;
+  int pointee = 0;
+  VARIANT attach[4] = {Str(L"monitor"), I4(0), I4(0), I4(0)};
+  attach[2].vt = VT_BYREF | VT_I4;
+  attach[2].plVal = reinterpret_cast<LONG*>(&pointee);
+  attach[3].vt = VT_BYREF | VT_BOOL;
+  attach[3].pboolVal = &attached;
+  EXPECT_EQ(platform::com::InvokeByName(sink, L"Attach", DISPATCH_METHOD, attach, 4, nullptr), E_INVALIDARG);
+  EXPECT_EQ(attached, VARIANT_FALSE);
+  // A member the sink leaves empty answers S_OK; an unknown DISPID and a wrong argument fail.
+  EXPECT_EQ(platform::com::InvokeByName(sink, L"OnProgressShown", DISPATCH_METHOD, nullptr, 0, nullptr), S_OK);
+  EXPECT_EQ(platform::com::InvokeByDispid(sink, 999, DISPATCH_METHOD, nullptr, 0, nullptr), DISP_E_MEMBERNOTFOUND);
+  VARIANT wrong[2] = {Str(L"six"), I4(1)};
+  EXPECT_EQ(platform::com::InvokeByName(sink, L"OnInfoInt", DISPATCH_METHOD, wrong, 2, nullptr), DISP_E_TYPEMISMATCH);
+  for (auto* group : {text, wrong})
+    for (int i = 0; i < 2; ++i) VariantClear(&group[i]);
+  VariantClear(&attach[0]);
+
+  EXPECT_EQ(UnRegisterTypeLib(kQjMonitorLibId, 4, 0, 0, SYS_WIN64), S_OK);
+  EXPECT_EQ(sink->GetTypeInfo(0, 0, &info), TYPE_E_LIBNOTREGISTERED);
+  fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace results_test
