@@ -311,3 +311,43 @@ TEST_F(PlotsTest, ClosingThePanelsThenReleasingTheHostEndsEveryWindow) {
 
 }  // namespace
 }  // namespace results_test
+
+namespace results_test {
+namespace {
+
+// The surface panel does nothing of its own on a resize: the splitter follows the panel's
+// client area as a frame's first pane does, and the two grid columns keep their widths.
+TEST_F(PlotsTest, OnTheOwnersResizeTheSplitterFollowsAndTheGridColumnsKeepTheirWidths) {
+  CTabrixCtrl* control = Open(standin::MakeSurfacePlot(false, 2));
+  auto* panel = Panel<CSVParamsFrame2>(control, 0);
+  ASSERT_NE(panel, nullptr);
+  int before[2] = {};
+  for (int c = 0; c < 2; ++c) {
+    int min = 0, current = 0;
+    panel->Splitter().GetVisibleColumnInfo(c, before[c], min, current);
+  }
+  RECT site{};
+  GetClientRect(GetParent(control->m_hWnd), &site);
+  std::vector<LONG> widths;
+  for (int grow : {-60, 140}) {
+    SetWindowPos(control->m_hWnd, nullptr, 0, 0, site.right + grow, site.bottom + grow / 2, SWP_NOZORDER | SWP_NOMOVE);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    RECT client{}, split{};
+    panel->GetClientRect(&client);
+    GetClientRect(panel->Splitter().m_hWnd, &split);
+    widths.push_back(client.right);
+    EXPECT_EQ(split.right, client.right) << grow;
+    EXPECT_EQ(split.bottom, client.bottom) << grow;
+    for (int c = 0; c < 2; ++c) {
+      int ideal = 0, min = 0, current = 0;
+      panel->Splitter().GetVisibleColumnInfo(c, ideal, min, current);
+      EXPECT_EQ(ideal, before[c]) << "column " << c << " after " << grow;
+    }
+  }
+  ASSERT_EQ(widths.size(), 2u);
+  EXPECT_EQ(widths[1] - widths[0], 200) << "the panel follows its owner";
+}
+
+}  // namespace
+}  // namespace results_test
