@@ -317,6 +317,18 @@ if [ -x "$BUILD_DIR/bin/ui-host" ] && [ -f "$BUILD_DIR/bin/libTabrix.so" ]; then
     echo "run.sh: the CAD host with the compare panel drawn to $BUILD_DIR/ui-host/compare-panel.png" ||
     echo "run.sh: ui-host could not show the compare panel" >&2
 fi
+# The results panels after the heatsink example is solved by the stand-in solver: the
+# point-parameter panel with two points chosen in the 3D view, and the XY plot of the temperature
+# along the base's sketch line, each drawn to a picture.
+if [ -x "$BUILD_DIR/bin/ui-snapshot" ]; then
+  mkdir -p "$BUILD_DIR/results-panels"
+  for kind in points xy; do
+    QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/ui-snapshot" --scenario "results-$kind" \
+      --out "$BUILD_DIR/results-panels" >/dev/null 2>&1 &&
+      echo "run.sh: the $kind results panel drawn to $BUILD_DIR/results-panels/results-$kind.png" ||
+      echo "run.sh: ui-snapshot could not draw the $kind results panel" >&2
+  done
+fi
 # The orbital view of an example orbit, drawn offscreen to a picture.
 if [ -x "$BUILD_DIR/bin/orbitelle-picture" ]; then
   QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/orbitelle-picture" "$BUILD_DIR/orbit.png" 2>/dev/null &&

@@ -43,6 +43,8 @@ PACKAGES=(
   # header includes); admesh checks the adapter's welded meshes
   libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
   libocct-visualization-dev admesh
+  # GIF pictures of the save panels (the image writers offer no GIF encoder), checked with gifsicle
+  libgif-dev gifsicle pngcheck
 )
 
 missing=()

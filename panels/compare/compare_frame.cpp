@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cwctype>
 
+#include "panels/results/plot_ids.h"
 #include "platform/host/host_services.h"
 #include "study/controller/compare_session.h"
 #include "study/run/scenario_table.h"
@@ -604,7 +605,7 @@ int CFeatureTab::ButtonTextId(int id) {
 int CFeatureTab::ButtonLabelId(int id) {
   // Of the abscissa and value buttons only the current one shows, named as its kind.
   if (id >= kCmdGoalAbscissaFirst && id <= kCmdGoalAbscissaLast) return GetAbscissaTypeName(id - kCmdGoalAbscissaFirst);
-  if (id >= kCmdGoalValueFirst && id <= kCmdGoalValueLast) return GetGoalPlotModeNameId(kCmdGoalValueLast - id);
+  if (id >= kCmdGoalValueFirst && id <= kCmdGoalValueLast) return GetGoalPlotModeNameId(results_panel::CommandIdToGoalPlotMode(id));
   switch (id) {
     case kCmdGoalSummary: return 16093;
     case kCmdGoalLines: return 16094;

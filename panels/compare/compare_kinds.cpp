@@ -1,5 +1,9 @@
 #include "panels/compare/compare_kinds.h"
 
+#include <algorithm>
+
+#include "panels/results/plot_ids.h"
+
 namespace compare_panel {
 
 TabClass TabClassOfKind(int kind) {
@@ -44,31 +48,15 @@ ChartAxis XYPlotChartAxis(int abscissaKind, bool curveLengthFlag) {
   }
 }
 
-int GetXYPlotAxisCommandId(int abscissaKind) {
-  switch (abscissaKind) {
-    case 4: return 16081;
-    case 5: return 16082;
-    case 6: return 16083;
-    default: return 16080;
-  }
-}
+// The maps are the results panels' one table; the compare panel counts 0 as "no text".
+int GetXYPlotAxisCommandId(int abscissaKind) { return results_panel::GetXYPlotAxisCommandId(abscissaKind); }
 
-int XYPlotAxisOfCommand(int command) {
-  switch (command) {
-    case 16081: return 4;
-    case 16082: return 5;
-    case 16083: return 6;
-    default: return 7;
-  }
-}
+int XYPlotAxisOfCommand(int command) { return results_panel::GetXYPlotAxisKind(command); }
 
-int AbscissaTypeToCommandId(int abscissa) { return abscissa >= 0 && abscissa <= 3 ? 16016 + abscissa : -1; }
+int AbscissaTypeToCommandId(int abscissa) { return results_panel::AbscissaTypeToCommandId(abscissa); }
 
-int GoalPlotModeToCommandId(int valueKind) { return valueKind >= 0 && valueKind <= 6 ? 16069 - valueKind : -1; }
+int GoalPlotModeToCommandId(int valueKind) { return results_panel::GoalPlotModeToCommandId(valueKind); }
 
-int GetGoalPlotModeNameId(int valueKind) {
-  static const int names[] = {127, 16031, 16032, 16033, 16034, 16036, 16037};
-  return valueKind >= 0 && valueKind <= 6 ? names[valueKind] : 0;
-}
+int GetGoalPlotModeNameId(int valueKind) { return std::max(results_panel::GetGoalPlotModeNameId(valueKind), 0); }
 
 }  // namespace compare_panel

@@ -1,10 +1,13 @@
 #include "panels/compare/compare_toolbars.h"
 
+#include <algorithm>
+
 #include "panels/compare/compare_kinds.h"
+#include "panels/results/plot_ids.h"
 
 namespace compare_panel {
 
-int GetAbscissaTypeName(int abscissa) { return abscissa >= 0 && abscissa <= 3 ? 10018 + abscissa : 0; }
+int GetAbscissaTypeName(int abscissa) { return std::max(results_panel::GetAbscissaTypeNameId(abscissa), 0); }
 
 GoalPlotToolbar GoalPlotToolbarState(GoalPlotView v, bool historyAvailable, bool embedded) {
   if (!historyAvailable) {

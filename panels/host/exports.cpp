@@ -4,6 +4,7 @@
 #include "panels/compare/compare_host.h"
 #include "panels/fmu/fmu_frame.h"
 #include "panels/host/tabrix.h"
+#include "panels/results/results_entries.h"
 #include "panels/study/tabrix_entry.h"
 
 namespace {
@@ -12,6 +13,7 @@ const bool kTabrixPanelsRegistered = [] {
   ParametricStudy::RegisterStudyTabrixEntry();
   compare_panel::RegisterCompareTabrixEntry();
   fmu_panel::RegisterFmuTabrixEntry();
+  results_panel::RegisterResultsTabrixEntries();
   return true;
 }();
 

@@ -6,6 +6,8 @@
 #include "platform/core/comparer.h"  // znq_compare::IZNQCompareSession, probed as it is
 #include "platform/host/fmu_services.h"  // IZNQUIFMU, probed with the others
 #include "platform/host/host_services.h"
+// The results panels' interfaces carry their operations.
+#include "platform/host/results_plots.h"
 
 /// The study controller's interface is the study module's own (its controller answers it);
 /// the factory probes it as it is and never calls it.
@@ -20,15 +22,7 @@ class IZNQModelViewControlSite;
 /// object answers each matters to the panel host; their operations are the panels' business.
 #define TABRIX_PANEL_INTERFACE(name) \
   class name : public virtual IZNQUnknown {};
-TABRIX_PANEL_INTERFACE(IZNQSurfVolParametersPlot)
-TABRIX_PANEL_INTERFACE(IZNQPointParametersPlot)
-TABRIX_PANEL_INTERFACE(IZNQParticleStudy)
-TABRIX_PANEL_INTERFACE(IZNQUITracerStudy)
-TABRIX_PANEL_INTERFACE(IZNQSceneExporter)
 TABRIX_PANEL_INTERFACE(IZNQUICheckGeomResults)
-TABRIX_PANEL_INTERFACE(IZNQImageExport)
-TABRIX_PANEL_INTERFACE(IZNQGoalsPlot)
-TABRIX_PANEL_INTERFACE(IZNQXYPlot)
 TABRIX_PANEL_INTERFACE(IZNQUIImportDataFromModel)
 TABRIX_PANEL_INTERFACE(IZNQUIImportProjectFromComponent)
 TABRIX_PANEL_INTERFACE(IZNQUIAdvancedPCBLayersTab)

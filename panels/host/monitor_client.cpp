@@ -54,6 +54,9 @@ bool KillProcessIfSame(int pid, unsigned long long startTime) {
 CMonitorClient::CMonitorClient() : alive_(std::make_shared<CMonitorClient*>(this)) {}
 
 CMonitorClient::~CMonitorClient() {
+  alive_.reset();
+  destroyed();
+  destroyed.disconnect_all_slots();
   notify.disconnect_all_slots();
   subscription_.disconnect();
   monitor_.reset();
@@ -146,18 +149,25 @@ void CMonitorClient::StopCalculation(bool kill) {
 }
 
 void PostMonitorEvent(CMonitorClient* client, InfoIDs id, int value) {
-  CZNQ_Utils::ExecuteMethodInMainThreadNoWait([client, id, value] { client->OnMonitorEvent(id, value); });
+  CZNQ_Utils::ExecuteMethodInMainThreadNoWait([alive = client->AliveToken(), id, value] {
+    if (auto self = alive.lock()) (*self)->OnMonitorEvent(id, value);
+  });
 }
 void PostInfoValue(CMonitorClient* client, InfoIDs id, double value) {
-  CZNQ_Utils::ExecuteMethodInMainThreadNoWait([client, id, value] { client->OnInfoValue(id, value); });
+  CZNQ_Utils::ExecuteMethodInMainThreadNoWait([alive = client->AliveToken(), id, value] {
+    if (auto self = alive.lock()) (*self)->OnInfoValue(id, value);
+  });
 }
 void PostInfoText(CMonitorClient* client, InfoIDs id, const CZNQString& text) {
-  CZNQ_Utils::ExecuteMethodInMainThreadNoWait([client, id, text] { client->OnInfoText(id, text); });
+  CZNQ_Utils::ExecuteMethodInMainThreadNoWait([alive = client->AliveToken(), id, text] {
+    if (auto self = alive.lock()) (*self)->OnInfoText(id, text);
+  });
 }
 void PostSolverLogMessage(CMonitorClient* client, ZNQSlvLogMsgs message, bool flag, unsigned long long value,
                           int number) {
-  CZNQ_Utils::ExecuteMethodInMainThreadNoWait(
-      [client, message, flag, value, number] { client->OnSolverLogMessage(message, flag, value, number); });
+  CZNQ_Utils::ExecuteMethodInMainThreadNoWait([alive = client->AliveToken(), message, flag, value, number] {
+    if (auto self = alive.lock()) (*self)->OnSolverLogMessage(message, flag, value, number);
+  });
 }
 void CallInfoFlag(CMonitorClient* client, InfoIDs id, bool flag) { client->OnInfoFlag(id, flag); }
 

@@ -61,6 +61,10 @@ class CMonitorClient {
   void OnMonitorGone(bool flag);
 
   boost::signals2::signal<void()> notify;
+  /// Raised when the client goes (its sinks forget it).
+  boost::signals2::signal<void()> destroyed;
+  /// Lives as long as the client: calls queued for it run only while it does.
+  std::weak_ptr<CMonitorClient*> AliveToken() const { return alive_; }
 
  private:
   bool AskToStop();
@@ -70,7 +74,8 @@ class CMonitorClient {
   bool finished_ = false, monitorGone_ = false, stopRequested_ = false, closeRequested_ = false;
 };
 
-/// Entry points of the monitor's sink: each queues the operation for the main thread.
+/// Entry points of the monitor's sink: each queues the operation for the main thread, where it
+/// runs only while the client still lives.
 void PostMonitorEvent(CMonitorClient* client, InfoIDs id, int value);
 void PostInfoValue(CMonitorClient* client, InfoIDs id, double value);
 void PostInfoText(CMonitorClient* client, InfoIDs id, const CZNQString& text);

@@ -35,6 +35,8 @@ class CMVFrame : public mfc::CFrameWnd {
   /// The panel's OK (5502): true when the panel took it (it may have closed itself); false lets
   /// the host route it on as any command.
   virtual bool OnOk() { return false; }
+  /// The size of the panel's picture tiles; only a frame that shows pictures has any to size.
+  virtual void SetTileSize(int /*width*/, int /*height*/) {}
   /// SW_SHOW (5) marks the panel shown, anything else hidden.
   void ActivateFrame(int cmdShow);
   bool IsShown() const { return shown_; }

@@ -55,6 +55,11 @@ extern "C" {
 TABRIX_API long CreateTabrixFor(host::IZNQModelViewControlContainerForActiveX* container, const char16_t* siteName,
                                 const char16_t* bitmapName, const boost::shared_ptr<IZNQUnknown>* hostObject,
                                 HWND* panel);
+/// The host's panel request with its whole record (context object, view service, ...): as
+/// CreateTabrixFor, and exposedObject (may be null) receives what the panel exposes.
+TABRIX_API long CreateTabrixWith(host::IZNQModelViewControlContainerForActiveX* container, const char16_t* siteName,
+                                 const char16_t* bitmapName, const ITabrixCtrl::InitializeData* data, HWND* panel,
+                                 boost::shared_ptr<IZNQUnknown>* exposedObject);
 /// The entry every panel module has (container and site name only): a bare request carries no
 /// host object, so Tabrix makes no panel for it and answers 3.
 TABRIX_API long CreateTabrix(host::IZNQModelViewControlContainerForActiveX* container,

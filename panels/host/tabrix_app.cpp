@@ -157,23 +157,32 @@ services::FontRecord CTabrixApp::GetDefaultFontSettings() {
   return record;
 }
 
-extern "C" long CreateTabrixFor(host::IZNQModelViewControlContainerForActiveX* container,
-                                const char16_t* siteName, const char16_t* bitmapName,
-                                const boost::shared_ptr<IZNQUnknown>* hostObject, HWND* panel) {
+extern "C" long CreateTabrixWith(host::IZNQModelViewControlContainerForActiveX* container, const char16_t* siteName,
+                                 const char16_t* bitmapName, const ITabrixCtrl::InitializeData* data, HWND* panel,
+                                 boost::shared_ptr<IZNQUnknown>* exposedObject) {
   AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
   if (panel) *panel = nullptr;
-  if (!container || !siteName || !bitmapName || !hostObject || !*hostObject) return znq_result::failed;
+  if (!container || !siteName || !bitmapName || !data || !data->hostObject) return znq_result::failed;
   // The host keeps its container alive for as long as its sites.
   boost::shared_ptr<Tabrix::Container> held(container, [](Tabrix::Container*) {});
-  ITabrixCtrl::InitializeData data;
-  data.hostObject = *hostObject;
   boost::shared_ptr<IZNQUnknown> exposed;
-  Tabrix::CreateTabrix(siteName, bitmapName, held, data, exposed);
+  Tabrix::CreateTabrix(siteName, bitmapName, held, *data, exposed);
+  if (exposedObject) *exposedObject = exposed;
   auto control = Tabrix::FindTabrix(siteName, held);
   auto* window = dynamic_cast<CTabrixCtrl*>(control.get());
   if (!window) return znq_result::failed;
   if (panel) *panel = window->m_hWnd;
   return znq_result::ok;
+}
+
+extern "C" long CreateTabrixFor(host::IZNQModelViewControlContainerForActiveX* container,
+                                const char16_t* siteName, const char16_t* bitmapName,
+                                const boost::shared_ptr<IZNQUnknown>* hostObject, HWND* panel) {
+  if (panel) *panel = nullptr;
+  if (!hostObject || !*hostObject) return znq_result::failed;
+  ITabrixCtrl::InitializeData data;
+  data.hostObject = *hostObject;
+  return CreateTabrixWith(container, siteName, bitmapName, &data, panel, nullptr);
 }
 
 extern "C" long CreateTabrix(host::IZNQModelViewControlContainerForActiveX* container,

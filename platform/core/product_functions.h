@@ -28,6 +28,13 @@ class IZNQProductDependentFunctions {
   virtual bool GetProductVariant(int& variant) = 0;
   /// Op 31: the product's registry key path (a name, with backslashes); 0 on success.
   virtual long GetRegistryKey(std::wstring& key) = 0;
+  /// Whether the product offers an image export format (see the export format numbers of the
+  /// save panels); every format unless a product says otherwise. 0 when answered.
+  virtual long IsImageFormatAvailable(int format, bool& available) {
+    (void)format;
+    available = true;
+    return 0;
+  }
 };
 
 /// The process's product-dependent functions; null until installed.

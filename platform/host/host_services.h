@@ -26,6 +26,13 @@ class IZNQFeatureList : public virtual IZNQUnknown {
   virtual boost::shared_ptr<IZNQUnknown> FindFeature(const CZNQString& name) = 0;  // 0
 };
 
+class IZNQOptionStore;
+class IZNQViewSettings;
+class ITEQPointsManipulator;
+class IZNQHostView;
+class IZNQViewButtonBar;
+class IZNQUIUnitsConverter;
+
 /// The GUI project of the view (op 9: its feature list).
 class IZNQUIFMUImport;
 class IZNQUIFeatureHighlighter;
@@ -44,6 +51,11 @@ class IZNQGUIProject : public virtual IZNQUnknown {
   virtual boost::shared_ptr<IZNQUIFeatureHighlighter> GetHighlighter() { return {}; }
   virtual boost::shared_ptr<IZNQViewModeService> GetViewModes() { return {}; }
   virtual void Redraw() {}
+  /// The project's folder; empty when it has none (the default).
+  virtual CZNQString GetLocation() { return {}; }
+  /// The project's option store and view settings; none by default.
+  virtual boost::shared_ptr<IZNQOptionStore> GetOptionStore() { return {}; }
+  virtual boost::shared_ptr<IZNQViewSettings> GetViewSettings() { return {}; }
 };
 
 /// The result object of the host's 3D view: it shows what the panels' plots pick (a picked
@@ -127,8 +139,26 @@ class IZNQViewService : public virtual IZNQUnknown {
   virtual void GetPointMarkerSource(boost::weak_ptr<IZNQPointMarkerSource>& out) { out.reset(); }
   /// The settings source; none by default.
   virtual void GetSettingsSource(boost::shared_ptr<IZNQSettingsSource>& out) { out.reset(); }
+  /// The panels that are open, by kind (12 save image, 31 surface parameters, 32 point
+  /// parameters, 33 save plot, 35 goal plot, 36 XY plot): a panel registers its kind while it
+  /// lives. The service keeps a count per kind (see PanelKindCount).
+  virtual void RegisterPanelKind(int kind) { (void)kind; }
+  virtual void UnregisterPanelKind(int kind) { (void)kind; }
+  /// A panel's state pushed while it lives (the particle study pushes 0).
+  virtual void PushPanelState(int state, int reserved) { (void)state, (void)reserved; }
+  virtual void PopPanelState() {}
+  /// The units converter of the current unit system; none by default.
+  virtual void GetValueFormatter(boost::shared_ptr<IZNQUIUnitsConverter>& out) { out.reset(); }
+  /// The 3D points manipulator of the point-parameter panels; none by default.
+  virtual void GetPointsManipulator(boost::shared_ptr<ITEQPointsManipulator>& out) { out.reset(); }
+  /// The host's 3D view (weakly) and its overlay button bar; none by default.
+  virtual boost::weak_ptr<IZNQHostView> GetView() { return {}; }
+  virtual void GetViewButtonBar(boost::shared_ptr<IZNQViewButtonBar>& out) { out.reset(); }
 };
 
+/// The goal plot's table/chart switch: the view keeps its goals' history. The switch query
+/// (IsTableChartSwitchEnabled) is the goal-history flag, the service mode (GetViewServiceMode)
+/// the goal-history state.
 /// The goal-history test of a view service: false without one.
 inline bool HasGoalHistory(IZNQViewService* service) {
   if (!service) return false;

@@ -537,7 +537,7 @@ class StandinThumbnail final : public IZNQThumbnail,
   int format_ = 0;
 };
 
-constexpr int kThumbTileW = 120, kThumbTileH = 110, kThumbGap = 8, kThumbPictureH = 80;
+constexpr int kThumbTileW = 120, kThumbTileH = 110, kThumbGap = 8, kThumbCaptionH = 24, kThumbMinTile = 48;
 
 class StandinThumbnailList final : public StandinViewWindow<StandinThumbnailList, IZNQThumbnailCtrl> {
  public:
@@ -579,14 +579,19 @@ class StandinThumbnailList final : public StandinViewWindow<StandinThumbnailList
     Repaint();
   }
   void SetExploreHandler(std::function<void(const std::wstring&)> handler) override { explore_ = std::move(handler); }
+  void SetTileSize(int width, int height) override {
+    if (width > 0) tileW_ = std::max(width, kThumbMinTile);
+    if (height > 0) tileH_ = std::max(height, kThumbMinTile);
+    Repaint();
+  }
 
   RECT Tile(int i) const {
     if (i < 0 || i >= static_cast<int>(items_.size()) || !window_) return {};
     RECT c;
     GetClientRect(window_, &c);
-    const int columns = std::max(1, static_cast<int>((c.right - kThumbGap) / (kThumbTileW + kThumbGap)));
-    const int x = kThumbGap + (i % columns) * (kThumbTileW + kThumbGap), y = kThumbGap + (i / columns) * (kThumbTileH + kThumbGap);
-    return {x, y, x + kThumbTileW, y + kThumbTileH};
+    const int columns = std::max(1, static_cast<int>((c.right - kThumbGap) / (tileW_ + kThumbGap)));
+    const int x = kThumbGap + (i % columns) * (tileW_ + kThumbGap), y = kThumbGap + (i / columns) * (tileH_ + kThumbGap);
+    return {x, y, x + tileW_, y + tileH_};
   }
 
   void Paint(HDC dc, const RECT&) {
@@ -595,7 +600,7 @@ class StandinThumbnailList final : public StandinViewWindow<StandinThumbnailList
       const Item& item = items_[static_cast<std::size_t>(i)];
       const RECT tile = Tile(i);
       if (item.selected) FillRect(dc, &tile, GetSysColorBrush(COLOR_HIGHLIGHT));
-      RECT box{tile.left + 6, tile.top + 6, tile.right - 6, tile.top + 6 + kThumbPictureH};
+      RECT box{tile.left + 6, tile.top + 6, tile.right - 6, tile.bottom - kThumbCaptionH};
       if (item.picture) {
         // Scaled into the box, keeping its proportions, centred.
         const double pw = item.picture->GetWidth(), ph = item.picture->GetHeight();
@@ -658,6 +663,7 @@ class StandinThumbnailList final : public StandinViewWindow<StandinThumbnailList
   ULONG_PTR gdiplus_ = 0;
   std::vector<Item> items_;
   std::function<void(const std::wstring&)> explore_;
+  int tileW_ = kThumbTileW, tileH_ = kThumbTileH;
 };
 
 HWND StandinParentOf(const boost::any& parent) {

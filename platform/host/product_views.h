@@ -158,6 +158,10 @@ class IZNQThumbnailCtrl : public virtual IZNQControlWindow {
   virtual void Refresh() = 0;
   /// What exploring does: called with each selected file. None set: nothing happens.
   virtual void SetExploreHandler(std::function<void(const std::wstring&)> handler) = 0;
+  /// Tiles of that size in pixels (the picture fills the tile above its caption). A size below
+  /// the smallest tile that still shows a picture and a caption is raised to it; a size of 0 or
+  /// less leaves that dimension as it was.
+  virtual void SetTileSize(int width, int height) = 0;
 };
 
 /// Makes the thumbnail list as a child of the window in `parent` (an HWND); empty when `parent`

@@ -30,6 +30,13 @@ class ProgressStrip final : public znq_controls::IZNQProgressCtrl {
     }
     PostMessageW(window_, kRefresh, 0, 0);
   }
+  void SetSecondaryPosition(double fraction) override {
+    {
+      std::lock_guard lock(mutex_);
+      secondary_ = std::isnan(fraction) ? 0.0 : std::clamp(fraction, 0.0, 1.0);
+    }
+    PostMessageW(window_, kRefresh, 0, 0);
+  }
   bool IsStopRequested() override { return stop_.load(); }
   void SetStopRequested(bool stop) override { stop_.store(stop); }
   void SetText(const wchar_t* text) override {
@@ -41,7 +48,7 @@ class ProgressStrip final : public znq_controls::IZNQProgressCtrl {
   }
   host::ProgressState State() {
     std::lock_guard lock(mutex_);
-    return {fraction_, text_, stop_.load()};
+    return {fraction_, secondary_, text_, stop_.load()};
   }
   HWND Window() const { return window_; }
 
@@ -49,7 +56,7 @@ class ProgressStrip final : public znq_controls::IZNQProgressCtrl {
   static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
   HWND window_ = nullptr;
   std::mutex mutex_;
-  double fraction_ = 0;
+  double fraction_ = 0, secondary_ = 0;
   std::wstring text_;
   std::atomic<bool> stop_{false};
 };

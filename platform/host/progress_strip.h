@@ -19,6 +19,12 @@ class IZNQProgressCtrl {
   virtual bool IsStopRequested() = 0;
   virtual void SetStopRequested(bool stop) = 0;
   virtual void SetText(const wchar_t* text) = 0;
+  /// The panels' names: set-up once after creation (0), the bar shown, the done fraction, and a
+  /// second fraction (the current step's), kept within 0..1.
+  virtual void Configure(int) {}
+  virtual void SetBarFlag(bool) {}
+  virtual void SetPosition(double fraction) { SetPos(fraction); }
+  virtual void SetSecondaryPosition(double fraction) { (void)fraction; }
 };
 
 /// Makes the strip as a child of the window in `parent` (an HWND); empty when `parent` holds
@@ -32,6 +38,7 @@ namespace host {
 /// What a strip shows now, for tests and the scenarios.
 struct ProgressState {
   double fraction = 0;
+  double secondary = 0;
   std::wstring text;
   bool stop = false;
 };

@@ -68,6 +68,12 @@ class ScriptedGUIProject : public ScriptedObject<ScriptedGUIProject, IZNQGUIProj
   using ScriptedObject::ScriptedObject;
   boost::shared_ptr<IZNQFeatureList> feature_list;  ///< op 9's answer
   boost::shared_ptr<IZNQFeatureList> GetFeatureList() override;
+  std::wstring location;                             ///< the project folder
+  boost::shared_ptr<IZNQOptionStore> option_store;   ///< none unless a test gives it
+  boost::shared_ptr<IZNQViewSettings> view_settings; ///< none unless a test gives it
+  CZNQString GetLocation() override { return CZNQString(location.c_str()); }
+  boost::shared_ptr<IZNQOptionStore> GetOptionStore() override { return option_store; }
+  boost::shared_ptr<IZNQViewSettings> GetViewSettings() override { return view_settings; }
 };
 
 /// The 3D view's result object: keeps and records the items it is given.
@@ -166,6 +172,28 @@ class ScriptedViewService : public ScriptedObject<ScriptedViewService, IZNQViewS
   void GetGoalHistoryFlag(bool& out) override;
   void GetGoalHistoryState(int& out) override;
   void GetPhysicalTimeFlag(bool& out) override;
+  std::map<int, int> panel_kinds;  ///< per kind: registrations less unregistrations
+  std::vector<int> panel_states;   ///< the pushed states, innermost last
+  boost::shared_ptr<IZNQUIUnitsConverter> formatter;         ///< none unless a test gives it
+  boost::shared_ptr<ITEQPointsManipulator> manipulator;      ///< none unless a test gives it
+  boost::shared_ptr<IZNQHostView> view;                      ///< given weakly; none unless set
+  boost::shared_ptr<IZNQViewButtonBar> button_bar;           ///< none unless a test gives it
+  void RegisterPanelKind(int kind) override {
+    Record("view service RegisterPanelKind " + std::to_string(kind));
+    ++panel_kinds[kind];
+  }
+  void UnregisterPanelKind(int kind) override {
+    Record("view service UnregisterPanelKind " + std::to_string(kind));
+    --panel_kinds[kind];
+  }
+  void PushPanelState(int state, int) override { panel_states.push_back(state); }
+  void PopPanelState() override {
+    if (!panel_states.empty()) panel_states.pop_back();
+  }
+  void GetValueFormatter(boost::shared_ptr<IZNQUIUnitsConverter>& out) override { out = formatter; }
+  void GetPointsManipulator(boost::shared_ptr<ITEQPointsManipulator>& out) override { out = manipulator; }
+  boost::weak_ptr<IZNQHostView> GetView() override { return view; }
+  void GetViewButtonBar(boost::shared_ptr<IZNQViewButtonBar>& out) override { out = button_bar; }
 };
 
 class ScriptedDataSource : public ScriptedObject<ScriptedDataSource, IZNQDataSource> {

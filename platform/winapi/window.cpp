@@ -23,10 +23,15 @@ namespace platform::winapi::internal {
 namespace {
 thread_local pid_t t_tid TW_HOT_TLS = 0;
 // The last window this thread looked up, valid while no window has been removed since.
+// Set once the thread's cache is gone: destructors that run later in the thread's (or the
+// program's) exit, such as a panel released by a static registry, still look windows up, and
+// must not write into the destroyed cache.
+thread_local bool t_find_gone TW_HOT_TLS = false;
 struct FindCache {
   std::uintptr_t key = 0;
   std::uint64_t removed = 0;
   std::shared_ptr<Window> w;
+  ~FindCache() { t_find_gone = true; }
 };
 thread_local FindCache t_find TW_HOT_TLS;
 }  // namespace
@@ -46,6 +51,11 @@ std::shared_ptr<Window> Find(HWND h) {
   if (!h) return nullptr;
   State& s = S();
   const auto key = reinterpret_cast<std::uintptr_t>(h);
+  if (t_find_gone) {
+    std::lock_guard lock(s.mu);
+    auto it = s.windows.find(key);
+    return it == s.windows.end() ? nullptr : it->second;
+  }
   FindCache& c = t_find;
   if (c.key == key && c.removed == s.windows_removed.load(std::memory_order_acquire)) return c.w;
   std::lock_guard lock(s.mu);
@@ -121,8 +131,11 @@ struct SubclassFrame {
   std::vector<std::shared_ptr<Subclass>> chain;  // snapshot, called from the back
   std::size_t next;                              // index + 1 of the next to call; 0: the window proc
   WNDPROC proc;
+  SubclassFrame* outer;  // the call this one runs inside
 };
-thread_local std::vector<SubclassFrame*> t_subclass_frames TW_HOT_TLS;
+// The innermost call: a plain pointer (the frames live on the stack), so that it stays usable
+// for windows destroyed while the thread or the program ends.
+thread_local SubclassFrame* t_subclass_top TW_HOT_TLS = nullptr;
 
 LRESULT RunChain(SubclassFrame& f, UINT msg, WPARAM wp, LPARAM lp) {
   while (f.next > 0) {
@@ -187,7 +200,7 @@ void NcDestroyTree(HWND h) {
 LRESULT CallProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return CallProcOf(Find(h), h, msg, wp, lp); }
 
 LRESULT CallProcOf(std::shared_ptr<Window> w, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  SubclassFrame f{h, std::move(w), {}, 0, nullptr};
+  SubclassFrame f{h, std::move(w), {}, 0, nullptr, t_subclass_top};
   if (!f.w) return 0;
   if (f.w->subclass_count.load(std::memory_order_acquire) == 0) {
     f.proc = f.w->proc.load(std::memory_order_acquire);  // no chain to copy: no lock either
@@ -197,7 +210,7 @@ LRESULT CallProcOf(std::shared_ptr<Window> w, HWND h, UINT msg, WPARAM wp, LPARA
     f.next = f.chain.size();
     f.proc = f.w->proc;
   }
-  t_subclass_frames.push_back(&f);
+  t_subclass_top = &f;
   LRESULT r = 0;
   try {
     r = RunChain(f, msg, wp, lp);
@@ -210,7 +223,7 @@ LRESULT CallProcOf(std::shared_ptr<Window> w, HWND h, UINT msg, WPARAM wp, LPARA
                                                          " failed on message " + std::to_string(msg));
     r = DefWindowProcW(h, msg, wp, lp);
   }
-  t_subclass_frames.pop_back();
+  t_subclass_top = f.outer;
   return r;
 }
 
@@ -410,8 +423,8 @@ LRESULT CallWindowProcW(WNDPROC proc, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT DefSubclassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  for (auto it = t_subclass_frames.rbegin(); it != t_subclass_frames.rend(); ++it) {
-    if ((*it)->hwnd == h) return RunChain(**it, msg, wp, lp);
+  for (SubclassFrame* f = t_subclass_top; f; f = f->outer) {
+    if (f->hwnd == h) return RunChain(*f, msg, wp, lp);
   }
   auto w = Find(h);
   if (!w) return 0;

@@ -19,6 +19,7 @@
 #include "platform/base/text.h"
 #include "standin/solver/result_files.h"
 #include "standin/solver/safe_files.h"
+#include "standin/solver/panel_results.h"
 #include "standin/solver/standin_model.h"
 
 namespace fs = std::filesystem;
@@ -418,8 +419,11 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
     ok = out.WriteFields(stem.string(), last, last * dt, fault == "bad-results") && ok;
     const auto arms = model->SolveArms();
     if (!model->arms().empty() && !arms) say("the arms have no solution");
-    if (fault != "no-results")
+    if (fault != "no-results") {
       ok = out.WriteProjectResults(results, fault == "bad-results", arms ? &*arms : nullptr) && ok;
+      // What the results panels read: points, surfaces, the sketch's XY data, trajectories.
+      ok = WritePanelResults(folder, MakePanelResults(*model, results)) && ok;
+    }
   }
   if (!ok) {
     say("result files cannot be written");

@@ -26,7 +26,10 @@
 //                         recipe of cadhost::BuildPart, e.g. "box 0 0 0 40 30 10 - cyl 0 0 -1 0 0 1
 //                         6 12") as body "Body1" of part PART and show it shaded in the view area;
 //                         prints its face count and volume
-// "study" and "compare" print the grids the panel put in its site.
+//   results KIND SITE     solve the heatsink example (once) and open the results panel of KIND
+//                         (points, surfaces, goals, xy, particles, tracer, save-image,
+//                         save-plot) through the panel host in SITE
+// "study", "compare" and "results" print the grids the panel put in its site.
 // Without a script: "open host_probe.dll Probe" then "calls". With --picture, the host's main
 // window is drawn into PNG after the script.
 // With a display (and neither --headless nor TARNWELL_HEADLESS=1, nor --picture), the host's main
@@ -65,6 +68,11 @@ std::shared_ptr<FmuSession> OpenFmuPanel(host::RecordingContainer& container, st
                                          const std::wstring& binDir, const std::wstring& site, HWND& panel,
                                          std::string& error);
 struct CompareSession;
+struct ResultsHost;
+std::shared_ptr<ResultsHost> MakeResultsHost();
+bool OpenResultsPanel(ResultsHost& results, host::RecordingContainer& container, std::vector<HMODULE>& modules,
+                      const std::filesystem::path& example, const std::string& kind, const std::wstring& site,
+                      HWND& panel, std::string& error);
 std::shared_ptr<CompareSession> OpenComparePanel(host::RecordingContainer& container, std::vector<HMODULE>& modules,
                                                  const std::filesystem::path& standinJson, const std::wstring& site,
                                                  HWND& panel, std::string& error);
@@ -82,6 +90,7 @@ struct Host {
   std::vector<std::shared_ptr<ui_host::FmuSession>> fmus;
   cadhost::IKdMill* cad = nullptr;  // the host's geometry, made by the first "model"
   HWND partView = nullptr;
+  std::shared_ptr<ui_host::ResultsHost> results = ui_host::MakeResultsHost();
 
   ~Host() {
     if (partView) DestroyWindow(partView);
@@ -90,6 +99,7 @@ struct Host {
     study.reset();      // the study after its panel, which holds its controller
     compares.clear();
     fmus.clear();
+    results.reset();
     for (HMODULE m : modules) FreeLibrary(m);
   }
 
@@ -201,6 +211,20 @@ struct Host {
       const bool in_pane = GetParent(GetParent(panel)) == container->TaskPane();
       std::cout << "opened fmu " << site << (in_pane ? " in the task pane" : " outside the task pane") << " with "
                 << Grids(panel) << " grids\n";
+      return true;
+    }
+    if (op == "results") {
+      std::string kind, site;
+      if (!(in >> kind >> site)) return Bad(line);
+      std::string error;
+      HWND panel = nullptr;
+      if (!ui_host::OpenResultsPanel(*results, *container, modules, Resolve("examples/standin/heatsink"), kind,
+                                     platform::FromUtf8(site), panel, error))
+        return Fail(error);
+      platform::winapi::Pump();
+      const bool in_pane = GetParent(GetParent(panel)) == container->TaskPane();
+      std::cout << "opened results " << kind << ' ' << site << (in_pane ? " in the task pane" : " outside the task pane")
+                << " with " << Grids(panel) << " grids\n";
       return true;
     }
     if (op == "run") {

@@ -2,6 +2,9 @@
 // dispatch, geometry, text, show/enable, focus, scroll bars and the tree dump.
 #include <gmock/gmock.h>
 
+#include <future>
+#include <thread>
+
 #include "platform/base/text.h"
 #include "platform/uitest/uitest.h"
 #include "platform/winapi/module.h"
@@ -443,6 +446,45 @@ TEST(BuiltInModules, CommonControlsAnswerVersionSixTen) {
   }
   // A path names a file, never the built-in module.
   EXPECT_EQ(LoadLibraryW(L"/nonexistent/ComCtl32.dll"), nullptr);
+}
+
+// Windows looked up and destroyed by a destructor that runs after the thread's own window
+// state has gone (a panel released by a registry at the thread's or the program's end).
+struct LateLookup {
+  HWND other = nullptr;  // another thread's window: only looked up
+  HWND own = nullptr;    // this thread's window: destroyed, with its messages
+  BOOL* otherSeen = nullptr;
+  BOOL* ownGone = nullptr;
+  ~LateLookup() {
+    if (otherSeen) *otherSeen = IsWindow(other);
+    if (ownGone) *ownGone = DestroyWindow(own) && !IsWindow(own);
+  }
+};
+
+TEST_F(WindowTree, WindowsOutlivingTheThreadsWindowStateAreLookedUpAndDestroyedSafely) {
+  HWND gone = Popup(0, 0, 50, 50);
+  HWND kept = Popup(60, 0, 50, 50);
+  BOOL keptSeen = FALSE, ownGone = FALSE;
+  std::promise<void> looked, destroyed;
+  std::thread worker([&] {
+    // Constructed before the thread's first window call, so destroyed after its window state.
+    thread_local LateLookup late;
+    late.other = kept;
+    late.otherSeen = &keptSeen;
+    EXPECT_TRUE(IsWindow(gone));
+    late.own = Popup(0, 60, 40, 40, WS_POPUP);  // hidden: no activation to send the test thread
+    late.ownGone = &ownGone;
+    EXPECT_TRUE(IsWindow(gone));
+    looked.set_value();
+    destroyed.get_future().wait();
+  });
+  looked.get_future().wait();
+  DestroyWindow(gone);  // the worker's last lookup now holds the only reference to it
+  destroyed.set_value();
+  worker.join();
+  EXPECT_TRUE(keptSeen);
+  EXPECT_TRUE(ownGone);
+  DestroyWindow(kept);
 }
 
 }  // namespace

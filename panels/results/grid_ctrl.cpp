@@ -1,0 +1,178 @@
+#include "panels/results/grid_ctrl.h"
+
+#include <algorithm>
+
+#include <boost/enable_shared_from_this.hpp>
+#include <boost/signals2/signal.hpp>
+
+#include "panels/host/grid_frames.h"
+#include "platform/com/dispatch.h"
+#include "platform/flexgrid/grid.h"
+
+namespace results_panel {
+
+void FillGridFromTable(CMVFlexGrid& holder, const znq_rpr::ResultsTable& table) {
+  auto& grid = holder.grid;
+  if (!grid) return;
+  int cols = static_cast<int>(table.header.size());
+  for (const auto& row : table.rows) cols = std::max(cols, static_cast<int>(row.size()));
+  grid->Setup(1, std::max(cols, 1), 1, 1, true, false);
+  for (int c = 0; c < static_cast<int>(table.header.size()); ++c)
+    grid->SetTextMatrix(0, c, table.header[static_cast<std::size_t>(c)].c_str());
+  std::wstring line;
+  for (const auto& row : table.rows) {
+    line.clear();
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      if (c) line += L'\t';
+      // A tab inside a cell would split it: it becomes a blank.
+      for (wchar_t ch : row[c]) line += ch == L'\t' ? L' ' : ch;
+    }
+    grid->AddItem(line.c_str());
+  }
+  grid->AutoSize(true, false);
+}
+
+}  // namespace results_panel
+
+namespace znq_controls {
+namespace {
+
+class GridCtrl final : public IZNQGridCtrl, public boost::enable_shared_from_this<GridCtrl>, public CZNQAPIBaseClass<GridCtrl> {
+ public:
+  explicit GridCtrl(std::shared_ptr<CMVFlexGrid> holder) : holder_(std::move(holder)) {}
+  ~GridCtrl() override {
+    SetAutoFit(false);
+    if (holder_ && holder_->grid) holder_->grid->SetSelChangeHandler({});
+  }
+  void Init() {
+    boost::weak_ptr<GridCtrl> weak = shared_from_this();
+    holder_->grid->SetSelChangeHandler([weak] {
+      if (auto self = weak.lock()) self->OnSelectionChanged();
+    });
+  }
+  long QueryInterface(boost::any& request) override { return AnswerQuery<IZNQUnknown, IZNQGridCtrl>(request); }
+  void SetTable(const boost::shared_ptr<const void>& table) override {
+    if (!table) return;
+    const Reentry guard(filling_);
+    results_panel::FillGridFromTable(*holder_, *boost::static_pointer_cast<const znq_rpr::ResultsTable>(table));
+  }
+  bool GetSelectedRows(znq_shared_array<int>& rows) override {
+    rows = znq_shared_array<int>();
+    if (!holder_->grid->HasSelection()) return false;
+    holder_->grid->GetSelectedRows(rows, false);
+    return !rows.empty();
+  }
+  void SelectRows(const znq_shared_array<int>& rows, bool extend) override {
+    // What the caller selects is no user's selection: the callbacks stay silent, so that a
+    // selection cannot bounce between the grids and the 3D view.
+    const Reentry guard(filling_);
+    auto& grid = *holder_->grid;
+    if (!extend) Deselect(grid, rows);
+    grid.SelectRows(rows, false);
+    reported_ = Selected();
+  }
+  GridConnection ConnectSelectionChanged(boost::function<void()> callback) override {
+    auto connection = std::make_shared<boost::signals2::scoped_connection>(changed_.connect(std::move(callback)));
+    return boost::shared_ptr<void>(connection.get(), [connection](void*) {});
+  }
+  void SetListOptionA(bool on) override { optionA_ = on; }
+  void SetListOptionB(bool on) override {
+    // The point list: whole rows, one at a time from the user's clicks.
+    if (on && !optionA_) holder_->grid->SetSelectionStyle(1);
+  }
+  void Copy() override { holder_->grid->CopySelection(); }
+  void CopyAll() override { holder_->grid->CopyAll(); }
+  void SetAutoFit(bool fit) override {
+    HWND window = holder_ && holder_->grid ? holder_->grid->GetHwnd() : nullptr;
+    if (!window || fit == fit_) return;
+    fit_ = fit;
+    parent_ = ::GetParent(window);
+    if (!parent_) return;
+    if (fit) {
+      SetWindowSubclass(parent_, &ParentProc, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(window));
+      Fit(parent_, window);
+    } else {
+      RemoveWindowSubclass(parent_, &ParentProc, reinterpret_cast<UINT_PTR>(this));
+    }
+  }
+  void Show(bool show) override { holder_->grid->Show(show ? SW_SHOW : SW_HIDE); }
+  void GetWindow(boost::any& out) override { out = holder_->grid->GetHwnd(); }
+  std::wstring GetText(int row, int col) override { return holder_->grid->GetText(row, col).str(); }
+  int GetRows() override { return holder_->grid->GetRows(); }
+  int GetCols() override { return holder_->grid->GetCols(); }
+  const std::shared_ptr<CMVFlexGrid>& Holder() const { return holder_; }
+
+ private:
+  struct Reentry {
+    explicit Reentry(int& depth) : depth_(depth) { ++depth_; }
+    ~Reentry() { --depth_; }
+    int& depth_;
+  };
+  // The rows selected now and not among `keep` lose their selection.
+  static void Deselect(FlexGrid::IFlexGrid& grid, const znq_shared_array<int>& keep) {
+    znq_shared_array<int> now;
+    if (!grid.HasSelection() || !grid.GetGrid()) return;
+    grid.GetSelectedRows(now, false);
+    for (int row : now) {
+      if (std::find(keep.begin(), keep.end(), row) != keep.end()) continue;
+      const VARIANT args[2] = {platform::com::VariantOfI4(row), platform::com::VariantOfBool(false)};
+      platform::com::InvokeByDispid(grid.GetGrid(), gridkit::member::kIsSelected, DISPATCH_PROPERTYPUT, args, 2, nullptr);
+    }
+  }
+  std::vector<int> Selected() {
+    znq_shared_array<int> rows;
+    if (holder_->grid->HasSelection()) holder_->grid->GetSelectedRows(rows, false);
+    return std::vector<int>(rows.begin(), rows.end());
+  }
+  // The grid reports each step of a click; the callbacks hear a change of the selected rows once.
+  void OnSelectionChanged() {
+    if (filling_ != 0) return;
+    auto now = Selected();
+    if (now == reported_) return;
+    reported_ = std::move(now);
+    changed_();
+  }
+  static void Fit(HWND parent, HWND child) {
+    RECT c;
+    GetClientRect(parent, &c);
+    SetWindowPos(child, nullptr, 0, 0, c.right, c.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  static LRESULT CALLBACK ParentProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
+    const LRESULT r = DefSubclassProc(h, msg, wp, lp);
+    if (msg == WM_SIZE && IsWindow(reinterpret_cast<HWND>(ref))) Fit(h, reinterpret_cast<HWND>(ref));
+    return r;
+  }
+
+  std::shared_ptr<CMVFlexGrid> holder_;
+  boost::signals2::signal<void()> changed_;
+  int filling_ = 0;
+  std::vector<int> reported_;
+  bool optionA_ = false;
+  bool fit_ = false;
+  HWND parent_ = nullptr;
+};
+
+}  // namespace
+
+boost::shared_ptr<IZNQGridCtrl> WrapGridCtrl(const std::shared_ptr<CMVFlexGrid>& grid) {
+  if (!grid || !grid->grid || !grid->grid->GetHwnd()) return {};
+  auto control = boost::shared_ptr<GridCtrl>(new GridCtrl(grid));
+  control->Init();
+  return control;
+}
+
+boost::shared_ptr<IZNQGridCtrl> CreateGridCtrl(const boost::any& parent) {
+  const HWND* window = boost::any_cast<HWND>(&parent);
+  if (!window || !*window || !IsWindow(*window)) return {};
+  auto holder = std::make_shared<CMVFlexGrid>();
+  if (!holder->Create(mfc::CWnd::FromHandle(*window))) return {};
+  holder->grid->Setup(1, 1, 1, 1, true, false);
+  return WrapGridCtrl(holder);
+}
+
+std::shared_ptr<CMVFlexGrid> GridHolderOf(const boost::shared_ptr<IZNQGridCtrl>& control) {
+  auto* made = dynamic_cast<GridCtrl*>(control.get());
+  return made ? made->Holder() : nullptr;
+}
+
+}  // namespace znq_controls

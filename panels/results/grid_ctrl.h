@@ -1,0 +1,30 @@
+// The product's grid control over the panels' grid holder: the results panels' tables are grids
+// of the same kind as every other panel's, filled from an exporter's table, with the user's row
+// selections reported and the caller's not.
+#pragma once
+
+#include <memory>
+
+#include <boost/any.hpp>
+#include <boost/shared_ptr.hpp>
+
+#include "platform/host/results_plots.h"
+
+class CMVFlexGrid;
+
+namespace znq_controls {
+
+/// Makes a grid in the window in `parent` (an HWND); empty when `parent` holds no window or the
+/// grid cannot be made.
+boost::shared_ptr<IZNQGridCtrl> CreateGridCtrl(const boost::any& parent);
+/// The grid control over a grid the caller made (a controls frame's column); empty for none.
+boost::shared_ptr<IZNQGridCtrl> WrapGridCtrl(const std::shared_ptr<CMVFlexGrid>& grid);
+/// The holder under a grid control made here; null for another control.
+std::shared_ptr<CMVFlexGrid> GridHolderOf(const boost::shared_ptr<IZNQGridCtrl>& control);
+
+}  // namespace znq_controls
+
+namespace results_panel {
+/// Fills a grid from a table: the header in row 0, then one row per table row.
+void FillGridFromTable(CMVFlexGrid& grid, const znq_rpr::ResultsTable& table);
+}  // namespace results_panel

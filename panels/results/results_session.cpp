@@ -1,0 +1,103 @@
+#include "panels/results/results_session.h"
+
+#include <boost/make_shared.hpp>
+
+#include "panels/results/tracer_monitor.h"
+#include "platform/core/product_functions.h"
+#include "platform/gdi/gdi.h"
+#include "platform/host/product_views.h"
+#include "platform/units/units_converter.h"
+#include "standin/product_functions.h"
+#include "standin/results_plots.h"
+#include "standin/scene_export.h"
+
+namespace results_panel {
+
+std::vector<std::string> ResultsSessionKinds() {
+  return {"points", "surfaces", "goals", "xy", "particles", "tracer", "save-image", "save-plot"};
+}
+
+ITabrixCtrl::InitializeData ResultsSession::Record() const {
+  ITabrixCtrl::InitializeData data;
+  data.hostObject = hostObject;
+  data.contextObject = contextResults;
+  data.viewService = services.view_service;
+  data.auxiliaryObject = auxiliary;
+  return data;
+}
+
+std::shared_ptr<ResultsSession> MakeResultsSession(const std::string& kind, const SolvedHeatsink& solved,
+                                                   const std::filesystem::path& pictures, std::string& error) {
+  auto s = std::make_shared<ResultsSession>();
+  s->kind = kind;
+  s->feed = solved.feed;
+  s->manipulator = boost::make_shared<host::ScriptedPointsManipulator>();
+  s->auxiliary = boost::make_shared<host::ScriptedAuxiliaryView>();
+  s->view = boost::make_shared<host::ScriptedHostView>();
+  s->bar = boost::make_shared<host::ScriptedButtonBar>();
+  auto& vs = *s->services.view_service;
+  vs.manipulator = s->manipulator;
+  vs.formatter = znq_units::MakeUnitsConverter();
+  vs.view = s->view;
+  vs.button_bar = s->bar;
+  vs.extra_time_frames = true;
+  vs.goal_history_flag = true;
+  s->services.project->location = solved.folder.wstring();
+  // The save panels offer what the running product offers: its functions are installed once.
+  if (!platform::core::GetProductDependentFunctionsInterface()) {
+    static standin::StandinProductFunctions product;
+    platform::core::SetProductDependentFunctionsInterface(&product);
+  }
+  using standin::ResultsPanel;
+  if (kind == "points") s->hostObject = standin::MakeResultsHostObject(ResultsPanel::kPointParameters);
+  else if (kind == "surfaces") s->hostObject = standin::MakeResultsHostObject(ResultsPanel::kSurfaceParameters);
+  else if (kind == "goals") s->hostObject = standin::MakeResultsHostObject(ResultsPanel::kGoals);
+  else if (kind == "xy") s->hostObject = standin::MakeResultsHostObject(ResultsPanel::kXYPlot);
+  else if (kind == "particles") s->hostObject = standin::MakeResultsHostObject(ResultsPanel::kParticleStudy);
+  else if (kind == "tracer") s->hostObject = standin::MakeResultsHostObject(ResultsPanel::kTracerStudy);
+  else if (kind == "save-image") s->hostObject = standin::MakeSceneExporter(solved.results, pictures, L"heatsink");
+  else if (kind == "save-plot") {
+    // The product saved a picture of its XY plot beside the others.
+    std::string why;
+    standin::WriteResultsPicture(solved.results, pictures / "xy-plot.png", 5, 320, 240, 100, why);
+    s->plotPicture = (pictures / "xy-plot.png").wstring();
+    s->hostObject = standin::MakePlotExport(s->plotPicture);
+  } else {
+    error = "no results panel of kind " + kind;
+    return nullptr;
+  }
+  s->contextResults = solved.context;
+  return s;
+}
+
+void ResultsSession::AfterOpen() {
+  if (kind == "points") manipulator->UserSelects({3, 7});
+  if (kind == "tracer") {
+    // The calculation monitor attaches the panel's sink to the solved run; the run's feed follows.
+    auto sink = QueryZNQInterface<IZNQMonitorSink>(exposed);
+    if (sink && sink->GetMonitor()) {
+      const auto previous = SetMonitorConnector(MakeFeedConnector("heatsink", feed, nullptr));
+      BSTR name = SysAllocString(L"heatsink");
+      int run = 0;
+      VARIANT_BOOL attached = VARIANT_FALSE;
+      sink->GetMonitor()->Attach(name, 1, &run, &attached);
+      SysFreeString(name);
+      SetMonitorConnector(previous);
+    }
+  }
+  if (kind == "save-image") bar->Click(15007);
+  if (kind == "save-plot") {
+    // The product shows the picture it saved of its plot in the panel's gallery.
+    if (auto gallery = QueryZNQInterface<znq_controls::IZNQThumbnailCtrl>(exposed)) {
+      auto thumbnail = znq_controls::CreateThumbnail(nullptr);
+      thumbnail->SetFilePath(plotPicture.c_str());
+      thumbnail->SetPictureFile(plotPicture.c_str());
+      thumbnail->SetCaption(L"xy-plot.png");
+      thumbnail->SetFormat(5);
+      gallery->Add(thumbnail);
+      gallery->Refresh();
+    }
+  }
+}
+
+}  // namespace results_panel

@@ -1,0 +1,102 @@
+// The "results-<kind>" scenarios: one results panel of the heatsink example, solved by the
+// stand-in solver, alone in the stand-in CAD host's task pane, as the user sees it after a first
+// step (points 4 and 8 chosen in the 3D view, the calculation's feed heard, a picture saved).
+// Kinds: points, surfaces, goals, xy, particles, tracer, save-image, save-plot.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "panels/host/tabrix_ctrl.h"
+#include "panels/results/results_entries.h"
+#include "panels/results/results_session.h"
+#include "platform/host/recording_host.h"
+#include "platform/present/scenarios.h"
+#include "platform/runtime/executor.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The solved example and the pictures' folder, made once and removed when the program ends.
+struct Solved {
+  fs::path work;
+  std::optional<results_panel::SolvedHeatsink> heatsink;
+  std::string error;
+  ~Solved() {
+    std::error_code ec;
+    if (!work.empty()) fs::remove_all(work, ec);
+  }
+};
+
+Solved& Heatsink() {
+  static Solved solved = [] {
+    Solved s;
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/results-panels-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+      s.error = "no folder for the solved example";
+      return s;
+    }
+    s.work = pattern;
+    s.heatsink = results_panel::SolveHeatsink(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink", s.work, s.error);
+    return s;
+  }();
+  return solved;
+}
+
+present::Scene OpenResultsScene(const std::string& kind) {
+  present::Scene scene;
+  Solved& solved = Heatsink();
+  if (!solved.heatsink) {
+    scene.notes.push_back("the heatsink was not solved: " + solved.error);
+    return scene;
+  }
+  std::string error;
+  static std::vector<std::shared_ptr<results_panel::ResultsSession>> sessions;  // live with the host window
+  fs::create_directories(solved.work / "pictures");
+  auto session = results_panel::MakeResultsSession(kind, *solved.heatsink, solved.work / "pictures", error);
+  if (!session) {
+    scene.notes.push_back(error);
+    return scene;
+  }
+  sessions.push_back(session);
+  results_panel::RegisterResultsTabrixEntries();
+  auto container = host::MakeRecordingContainer();
+  container->LiveWithHostWindow();
+  RECT hostRect{};
+  GetWindowRect(container->HostWindow(), &hostRect);
+  const std::u16string site = u"Results";
+  Tabrix::CreateTabrix(site.c_str(), u"IDB_RESULTS", container, session->Record(), session->exposed);
+  MoveWindow(container->HostWindow(), hostRect.left, hostRect.top, hostRect.right - hostRect.left,
+             hostRect.bottom - hostRect.top, TRUE);
+  if (!Tabrix::FindTabrix(site.c_str(), container)) {
+    scene.notes.push_back("the results panel was not made");
+    return scene;
+  }
+  // The user widened the task pane to see the whole toolbar.
+  if (HWND pane = container->TaskPane()) {
+    RECT c{};
+    GetClientRect(container->HostWindow(), &c);
+    const int width = std::min<int>(640, c.right / 2 + 128);
+    MoveWindow(pane, c.right - width, 0, width, c.bottom, TRUE);
+    if (HWND site = GetWindow(pane, GW_CHILD)) {
+      MoveWindow(site, 0, 0, width, c.bottom, TRUE);
+      if (HWND control = GetWindow(site, GW_CHILD)) MoveWindow(control, 0, 0, width, c.bottom, TRUE);
+    }
+  }
+  session->AfterOpen();
+  platform::runtime::Executor::Main().run_pending();
+  scene.windows.push_back(container->HostWindow());
+  return scene;
+}
+
+const bool kResultsScenariosAdded = [] {
+  for (const auto& kind : results_panel::ResultsSessionKinds())
+    present::AddScenario("results-" + kind, [kind] { return OpenResultsScene(kind); });
+  return true;
+}();
+
+}  // namespace
