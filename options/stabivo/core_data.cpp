@@ -1,6 +1,7 @@
 // The options dialog's module-wide data and units service.
 #include "options/stabivo/core_data.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -84,10 +85,22 @@ std::wstring SCoreData::FormatValue(double value, int kind, bool withUnit) const
     c->FormatQuantity(kind, value, t);
     text = t.str();
   } else {
-    text = FormatGeneral(ToDisplayUnits(value, kind));
+    const double d = ToDisplayUnits(value, kind);
+    // Counts are whole numbers: six significant digits would turn 1234567 into an exponent
+    // form that neither groups nor reads back to the count.
+    if (kind == 72 && std::isfinite(d) && std::fabs(d) < 1e15 && d == std::floor(d))
+      text = std::to_wstring(static_cast<long long>(d));
+    else
+      text = FormatGeneral(d);
   }
   text = Trim(text);
-  if (kind == 72) text = GroupDigits(text);
+  if (kind == 72) {
+    // Only digits are grouped; a sign stays in front of the first group.
+    const bool negative = !text.empty() && text[0] == L'-';
+    const std::wstring digits = negative ? text.substr(1) : text;
+    if (!digits.empty() && std::all_of(digits.begin(), digits.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; }))
+      text = (negative ? L"-" : L"") + GroupDigits(digits);
+  }
   return text;
 }
 

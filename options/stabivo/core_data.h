@@ -27,7 +27,8 @@ class SCoreData {
   /// A base value in the kind's display unit (unchanged without a converter).
   double ToDisplayUnits(double value, int kind) const;
   /// With the unit: the converter's text; without: the display value in the shortest of fixed
-  /// and exponent form with 6 significant digits (locale-free). Kind 72 is grouped by threes.
+  /// and exponent form with 6 significant digits (locale-free), whole counts of kind 72 with all
+  /// their digits. Kind 72's digits are grouped by threes.
   std::wstring FormatValue(double value, int kind, bool withUnit) const;
   /// A difference: the display offset does not count.
   std::wstring FormatDifference(double value, int kind) const;
