@@ -2,6 +2,8 @@
 // record's bytes to the text form and back. Fields no item shows are carried unchanged, since
 // the text is applied on top of the current bytes.
 #include <functional>
+#include <map>
+#include <utility>
 
 #include "options/record/convergence_options.h"
 #include "options/tree_dialogs/text_form.h"
@@ -73,6 +75,24 @@ const std::vector<Binding>& Bindings() {
       Flag(107, &N::p057), Flag(129, &N::p055), Flag(130, &N::p056), Indexed(138, &N::p045, kUnits),
       Indexed(158, &N::p052, kUnits), Indexed(171, &N::p065, kUnits), Indexed(190, &N::p066, kUnits),
       Indexed(195, &N::p070, kUnits),
+      {118,
+       [](const SConvergenceOptions& o) {
+         std::vector<std::wstring> values;
+         for (double v : std::as_const(o.realListA)) values.push_back(text_form::FormatDouble(v));
+         return text_form::JoinList(values);
+       },
+       [](SConvergenceOptions& o, const std::wstring& v) {
+         std::vector<std::wstring> parts;
+         if (!text_form::SplitList(v, parts)) return false;
+         znq_shared_array<double> values;
+         for (const auto& p : parts) {
+           double d = 0;
+           if (!text_form::ParseDouble(p, d)) return false;
+           values.push_back(d);
+         }
+         o.realListA = values;
+         return true;
+       }},
       {106,
        [](const SConvergenceOptions& o) {
          std::vector<std::wstring> ids;

@@ -71,6 +71,7 @@ std::vector<ItemDefinition> MakeDialog0() {
       Units(89, 83, L"Saving period unit"),
       Units(94, 83, L"Backup unit"),
       Group(117, L"Backup file"),
+      Strings(118, 117, L"Saving table", L"table_values"),
       Group(105, L"Selected parameters"),
       Strings(106, 105, L"Parameters", L"params_guids"),
       Check(107, 105, L"Save selected parameters"),

@@ -100,6 +100,7 @@ long IVSFlexGrid::ColWidth(long col) const {
 }
 void IVSFlexGrid::ColWidth(long col, long v) { Check(Checked()->put_ColWidth(col, v)); }
 void IVSFlexGrid::EditCell() { Check(Checked()->EditCell()); }
+void IVSFlexGrid::FinishEditing(bool cancel) { Check(Checked()->FinishEditing(cancel ? VARIANT_TRUE : VARIANT_FALSE)); }
 HWND IVSFlexGrid::EditWindow() const {
   HWND h = nullptr;
   Check(Checked()->get_EditWindow(&h));

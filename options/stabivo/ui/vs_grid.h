@@ -41,6 +41,7 @@ class IVSFlexGrid {
   long ColWidth(long col) const;
   void ColWidth(long col, long v);
   void EditCell();
+  void FinishEditing(bool cancel);
   HWND EditWindow() const;
   void Sort(long order);
   HWND hWnd() const;
