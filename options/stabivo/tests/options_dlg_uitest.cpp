@@ -132,13 +132,13 @@ class OptionsDialog : public ui::test::Desktop {
 TEST_F(OptionsDialog, CancelWritesNothingNotEvenTheDefaultMailAddress) {
   Modal().ExpectDialog(Dlg::kTemplate).Do([](DialogDriver& d) { d.Click(IDCANCEL); });
   const auto before = project_->store->bytes;
-  EXPECT_FALSE(RunConvOptionsDlg(project_, false, {}));
+  EXPECT_FALSE(RunConvOptionsDlgModal(project_, false, {}));
   EXPECT_EQ(project_->store->saves, 0);
   EXPECT_EQ(project_->store->bytes, before);
   EXPECT_EQ(project_->store->mail->writes, 0);
   EXPECT_TRUE(project_->settings->bools.empty()) << "collapse states are saved on OK only";
   EXPECT_EQ(SCoreData::Instance()->project, nullptr);
-  EXPECT_FALSE(RunConvOptionsDlg(nullptr, false, {}));
+  EXPECT_FALSE(RunConvOptionsDlgModal(nullptr, false, {}));
 }
 
 TEST_F(OptionsDialog, GridsShowThePagesAndOkWritesTheEditedRecordOnce) {
@@ -173,7 +173,7 @@ TEST_F(OptionsDialog, GridsShowThePagesAndOkWritesTheEditedRecordOnce) {
     Modal().ExpectMessageBox(L"keeps these options").Answer(IDOK);
     d.Click(IDOK);
   });
-  EXPECT_TRUE(RunConvOptionsDlg(project_, true, {}));
+  EXPECT_TRUE(RunConvOptionsDlgModal(project_, true, {}));
   EXPECT_EQ(help_.topics, std::vector<std::wstring>{L"8014 hlp_cco_finishing"});
   EXPECT_EQ(project_->store->saves, 1);
   EXPECT_EQ(project_->store_returns, 1);
@@ -213,7 +213,7 @@ TEST_F(OptionsDialog, TheOkCheckKeepsTheDialogOpenWithItsReason) {
     d.Click(9);  // help of the page shown
     d.Click(IDCANCEL);
   });
-  EXPECT_FALSE(RunConvOptionsDlg(project_, false, {}));
+  EXPECT_FALSE(RunConvOptionsDlgModal(project_, false, {}));
   EXPECT_EQ(project_->store->saves, 0);
   EXPECT_EQ(help_.topics, std::vector<std::wstring>{L"8023 hlp_cco_saving"});
   Modal().VerifyAndReset();
@@ -233,7 +233,7 @@ TEST_F(OptionsDialog, ResetToLevelEightShowsItsDefaults) {
     EXPECT_EQ(g.TextMatrix(FindRow(g, L"Maximum iterations"), 1), L"4 000");
     d.Click(IDCANCEL);
   });
-  EXPECT_FALSE(RunConvOptionsDlg(project_, false, {}));
+  EXPECT_FALSE(RunConvOptionsDlgModal(project_, false, {}));
   EXPECT_EQ(project_->store->saves, 0) << "a reset then cancel writes nothing";
   Modal().VerifyAndReset();
 }

@@ -126,8 +126,8 @@ bool OptionsSession::Finish() {
   return true;
 }
 
-bool RunConvOptionsDlg(const std::shared_ptr<platform::core::IZNQGUIProject>& project, bool restrictedMode,
-                       const CADWindowIntegrationSpecifics& placement) {
+bool RunConvOptionsDlgModal(const std::shared_ptr<platform::core::IZNQGUIProject>& project, bool restrictedMode,
+                            const CADWindowIntegrationSpecifics& placement) {
   if (!project) return false;
   OptionsSession session(project, restrictedMode, placement);
   if (session.dialog().DoModal() != IDOK) return false;

@@ -15,8 +15,8 @@ class COptionGridController;
 /// True when the user confirmed with OK and the options were written back; false for an empty
 /// project, a cancelled dialog (nothing written) or options that could not be read back (said
 /// in a message).
-bool RunConvOptionsDlg(const std::shared_ptr<platform::core::IZNQGUIProject>& project, bool restrictedMode,
-                       const CADWindowIntegrationSpecifics& placement);
+bool RunConvOptionsDlgModal(const std::shared_ptr<platform::core::IZNQGUIProject>& project, bool restrictedMode,
+                            const CADWindowIntegrationSpecifics& placement);
 
 /// The dialog of a run, made but not shown (for the snapshot tool and tests): everything the
 /// entry prepares before DoModal. Finish() does what the entry does after the dialog closed.

@@ -130,7 +130,10 @@ BOOL CDitTableDlg::InitGrid() {
   std::wstring label;
   if (m_labelKind == 0) label = ModuleString(25);
   if (m_labelKind == 1) label = ModuleString(26);
-  if (m_labelKind == 2) label = ModuleString(27) + L" [" + SCoreData::Instance()->GetUnitName(22) + L"]";
+  if (m_labelKind == 2) {
+    const std::wstring unit = SCoreData::Instance()->GetUnitName(22);
+    label = ModuleString(27) + (unit.empty() ? L"" : L" [" + unit + L"]");  // no empty brackets without units
+  }
   ::SetDlgItemTextW(m_hWnd, 1010, label.c_str());
   if (m_sizeGrip.m_hWnd) m_sizeGrip.ShowWindow(SW_HIDE);
   for (int id : {1, 2, 9, 1010, 1008, 1009}) AddControl(id, kMove, kMove, kStay, kStay, 1);
