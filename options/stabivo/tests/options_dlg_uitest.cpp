@@ -240,3 +240,34 @@ TEST_F(OptionsDialog, ResetToLevelEightShowsItsDefaults) {
 
 }  // namespace
 }  // namespace stabivo
+
+namespace stabivo {
+namespace {
+
+TEST(OptionGridController, HandlersReportWhatTheyRaiseInsteadOfThrowing) {
+  stabivo_test::CapturedBoxes boxes;
+  COptionGridController controller(CADWindowIntegrationSpecifics{});
+  // No close check set: refused with a reason, no exception through the OK handler.
+  bool closed = true;
+  EXPECT_NO_THROW(closed = controller.CheckClose());
+  EXPECT_FALSE(closed);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  // A close check that throws: reported the same way.
+  controller.SetCloseCheck([](const auto&, mfc::CWnd*) -> bool { throw std::invalid_argument("bad id"); });
+  EXPECT_NO_THROW(closed = controller.CheckClose());
+  EXPECT_FALSE(closed);
+  ASSERT_EQ(boxes.texts.size(), 2u);
+  EXPECT_NE(boxes.texts[1].find(L"bad id"), std::wstring::npos);
+  // Events on cells that resolve to nothing do nothing.
+  EXPECT_FALSE(controller.OnBeforeEdit(0, 1, 1));
+  EXPECT_FALSE(controller.OnValidateEdit(3, 0, 0));
+}
+
+TEST(OptionGridController, PlainTextIsJudgedTheSameInEveryLocale) {
+  for (const wchar_t* ok : {L"key=1", L"x_[2]", L"abc"}) EXPECT_TRUE(COptionCellEditor::IsPlainText(ok)) << ok;
+  for (const wchar_t* bad : {L"", L"a b", L"\u00e9t\u00e9", L"tab\there"})
+    EXPECT_FALSE(COptionCellEditor::IsPlainText(bad));
+}
+
+}  // namespace
+}  // namespace stabivo
