@@ -127,5 +127,20 @@ TEST(FinishingConditions, TheStoreKeepsTheRecordAndTheMonitorsFieldsReadBack) {
   EXPECT_EQ(address, L"ops@example.org");
 }
 
+TEST(FinishingConditions, ACopiedProjectKeepsTheOptionsRecord) {
+  Env env;
+  auto host = env.doc->HostProject();
+  const auto bytes = stabivo::OptionsToBytes(Conditions([](auto& o) { o.numerics.p003 = 1, o.numerics.p008 = 7; }));
+  ASSERT_TRUE(host->GetCalculationControl()->SaveOptions(bytes));
+  auto copy = std::dynamic_pointer_cast<standin::StandinProject>(env.doc->CopyProject(env.dir.wstring()));
+  ASSERT_NE(copy, nullptr);
+  std::vector<char> copied;
+  ASSERT_TRUE(copy->GetCalculationControl()->LoadOptions(copied));
+  EXPECT_EQ(copied, bytes);
+  auto calc = env.RunToEnd(copy);
+  ASSERT_NE(calc, nullptr);
+  EXPECT_TRUE(fs::exists(copy->folder() / "r_00007.cpt"));
+}
+
 }  // namespace
 }  // namespace standin_test
