@@ -7,18 +7,11 @@
 #include <iterator>
 
 #include "options/record/convergence_options.h"
+#include "options/record/finishing_view.h"
 #include "platform/base/text.h"
 
 namespace standin {
 namespace {
-
-std::string Trimmed(std::wstring id) {
-  // Identifiers may come braced; the model's are bare.
-  if (id.size() >= 2 && id.front() == L'{' && id.back() == L'}') id = id.substr(1, id.size() - 2);
-  std::string s = platform::ToUtf8(id);
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return s;
-}
 
 std::string Number(double v) {
   char buf[32];
@@ -35,26 +28,19 @@ std::filesystem::path OptionsRecordFile(const std::filesystem::path& folder, con
 FinishingConditions FinishingConditions::FromRecord(const stabivo::SConvergenceOptions& record,
                                                     const std::vector<std::string>& goal_uuids, double dt) {
   FinishingConditions c;
-  const auto& n = record.numerics;
-  if (n.p003 != 0 && n.p008 >= 1) c.iteration_limit_ = n.p008;
-  if (n.p005 != 0 && n.p011 > 0) c.phys_limit_ = n.p011;
-  if (n.p004 != 0 && n.p010 >= 0) c.wall_limit_ = n.p010;
-  c.goals_ = n.p002 != 0;
-  // The analysis interval: its size in iterations, or in physical time (unit code 2).
-  double size = n.p016 > 0 ? n.p016 : 20.0;
-  if (n.p017 == 2 && dt > 0) size = std::ceil(size / dt);
+  const stabivo::FinishingView v = stabivo::ReadFinishingView(record);
+  c.iteration_limit_ = v.iterationLimit;
+  c.phys_limit_ = v.physTimeLimit;
+  c.wall_limit_ = v.wallLimit;
+  c.goals_ = v.goals;
+  // The analysis interval in iterations; a physical-time size is converted with the step.
+  double size = v.intervalSize;
+  if (v.intervalInPhysTime && dt > 0) size = std::ceil(size / dt);
   c.interval_ = static_cast<int>(std::clamp(size, 2.0, 1e6));
-  const auto& rows = record.goals.rows;
-  const auto& ids = record.goals.ids;
-  for (std::size_t i = 0; i < rows.size() && i < ids.size(); ++i) {
-    if (!rows[i].checked) continue;
-    const std::string id = Trimmed(ids[i].str());
-    for (std::size_t g = 0; g < goal_uuids.size(); ++g) {
-      std::string model = goal_uuids[g];
-      std::transform(model.begin(), model.end(), model.begin(),
-                     [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
-      if (model == id) c.criteria_.push_back({g, std::max(0.0, rows[i].valueA)});
-    }
+  for (const auto& row : v.goalRows) {
+    if (!row.checked) continue;
+    for (std::size_t g = 0; g < goal_uuids.size(); ++g)
+      if (stabivo::NormalisedGoalId(platform::FromUtf8(goal_uuids[g])) == row.id) c.criteria_.push_back({g, row.spread});
   }
   return c;
 }

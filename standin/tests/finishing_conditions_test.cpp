@@ -5,7 +5,9 @@
 #include <fstream>
 
 #include "options/record/convergence_options.h"
+#include "options/record/finishing_view.h"
 #include "platform/core/calculation_control.h"
+#include "standin/solver/finishing.h"
 #include "standin/solver/safe_files.h"
 #include "standin/tests/test_env.h"
 
@@ -140,6 +142,57 @@ TEST(FinishingConditions, ACopiedProjectKeepsTheOptionsRecord) {
   auto calc = env.RunToEnd(copy);
   ASSERT_NE(calc, nullptr);
   EXPECT_TRUE(fs::exists(copy->folder() / "r_00007.cpt"));
+}
+
+
+// End to end: a goal-convergence condition written into the project's record ends the run
+// early, and the monitor's view of the same record (another reader of the project) reads the
+// conditions the solver went by.
+TEST(FinishingConditions, AGoalConditionEndsTheRunEarlyAndTheMonitorReadsTheSameRecord) {
+  Env env;
+  auto project = env.doc->HostProject();
+  const auto record = Conditions([](auto& o) {
+    o.numerics.p002 = 1, o.numerics.p016 = 8, o.numerics.p017 = 1;
+    o.numerics.p003 = 1, o.numerics.p008 = 30;  // a later limit that must not be what ends it
+    AddGoal(o, kMaxTemperature, true, 1e-6);
+  });
+  ASSERT_TRUE(project->GetCalculationControl()->SaveOptions(stabivo::OptionsToBytes(record)));
+  auto calc = env.RunToEnd(project);
+  ASSERT_NE(calc, nullptr);
+  EXPECT_EQ(calc->outcome(), platform::core::Outcome::kSolved);
+  EXPECT_TRUE(fs::exists(project->folder() / "r_00008.cpt"));
+  EXPECT_FALSE(fs::exists(project->folder() / "r_00009.cpt")) << "the run went on past the goals' convergence";
+  std::string log;
+  ASSERT_TRUE(standin::ReadWholeFile(project->folder() / "brp_files" / "solver.log", log));
+  EXPECT_NE(log.find("finishing condition: goals converged at iteration 8 (spread within criteria over 8 iterations)"),
+            std::string::npos)
+      << log;
+
+  std::vector<char> bytes;
+  ASSERT_TRUE(env.doc->HostProject()->GetCalculationControl()->LoadOptions(bytes));
+  const auto view = stabivo::ReadFinishingView(bytes.data(), bytes.size());
+  ASSERT_TRUE(view.has_value());
+  EXPECT_TRUE(view->goals);
+  EXPECT_EQ(view->intervalSize, 8.0);
+  EXPECT_FALSE(view->intervalInPhysTime);
+  EXPECT_EQ(view->iterationLimit, 30);
+  EXPECT_FALSE(view->physTimeLimit.has_value());
+  EXPECT_FALSE(view->wallLimit.has_value());
+  ASSERT_EQ(view->goalRows.size(), 1u);
+  EXPECT_EQ(view->goalRows[0].id, stabivo::NormalisedGoalId(platform::FromUtf8(kMaxTemperature)));
+  EXPECT_TRUE(view->goalRows[0].checked);
+  EXPECT_EQ(view->goalRows[0].spread, 1e-6);
+}
+
+TEST(FinishingConditions, ABracedLowerCaseGoalIdentifierStillNamesTheModelsGoal) {
+  const auto record = Conditions([](auto& o) {
+    o.numerics.p002 = 1;
+    AddGoal(o, "{a1b2c3d4-0001-4000-8000-000000000001}", true, 0.25);
+  });
+  const auto c = standin::FinishingConditions::FromRecord(record, {"x", kMaxTemperature}, 1.0);
+  ASSERT_EQ(c.criteria().size(), 1u);
+  EXPECT_EQ(c.criteria()[0].goal, 1u);
+  EXPECT_EQ(c.criteria()[0].spread, 0.25);
 }
 
 }  // namespace

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <utility>
 
 #include "options/record/convergence_options.h"
+#include "options/record/finishing_view.h"
 
 namespace stabivo {
 namespace {
@@ -238,6 +241,82 @@ TEST(OptionsRecord, ResetNumericsTouchesOnlyWhatItSays) {
   EXPECT_EQ(o.selectedParams.ids[0].str(), L"88A4B00C-3C32-4822-94C2-4682145D4F95");
   EXPECT_EQ(o.selectedParams.ids[7].str(), L"3D2F7944-2365-4527-A334-4341721AD3AA");
   EXPECT_TRUE(o.selectedParams.names[3].str().empty());
+}
+
+
+// The finishing view reads the conditions that are switched on, and only those.
+TEST(FinishingView, ReadsTheSwitchedOnConditionsAndEveryGoalRow) {
+  struct Case {
+    const char* what;
+    std::function<void(SConvergenceOptions&)> set;
+    std::optional<int> iterations;
+    std::optional<double> phys;
+    std::optional<double> wall;
+    bool goals;
+    double interval;
+    bool physInterval;
+  };
+  const Case cases[] = {
+      {"all off", [](auto&) {}, {}, {}, {}, false, 20.0, false},
+      {"limit stored but off", [](auto& o) { o.numerics.p008 = 12; }, {}, {}, {}, false, 20.0, false},
+      {"iteration limit", [](auto& o) { o.numerics.p003 = 1, o.numerics.p008 = 12; }, 12, {}, {}, false, 20.0, false},
+      {"iteration limit 0 is none", [](auto& o) { o.numerics.p003 = 1, o.numerics.p008 = 0; }, {}, {}, {}, false, 20.0,
+       false},
+      {"physical time", [](auto& o) { o.numerics.p005 = 1, o.numerics.p011 = 7.5; }, {}, 7.5, {}, false, 20.0, false},
+      {"wall clock 0 is a limit", [](auto& o) { o.numerics.p004 = 1, o.numerics.p010 = 0; }, {}, {}, 0.0, false, 20.0,
+       false},
+      {"goals over a physical-time interval",
+       [](auto& o) { o.numerics.p002 = 1, o.numerics.p016 = 3.5, o.numerics.p017 = 2; }, {}, {}, {}, true, 3.5, true},
+      {"a negative interval is the default", [](auto& o) { o.numerics.p002 = 1, o.numerics.p016 = -4; }, {}, {}, {}, true,
+       20.0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SConvergenceOptions o;
+    o.ResetNumerics(false, 3, false, false);
+    o.numerics.p002 = o.numerics.p003 = o.numerics.p004 = o.numerics.p005 = 0;
+    c.set(o);
+    const auto bytes = OptionsToBytes(o);
+    const auto v = ReadFinishingView(bytes.data(), bytes.size());
+    ASSERT_TRUE(v.has_value());
+    EXPECT_EQ(v->iterationLimit, c.iterations);
+    EXPECT_EQ(v->physTimeLimit, c.phys);
+    EXPECT_EQ(v->wallLimit, c.wall);
+    EXPECT_EQ(v->goals, c.goals);
+    EXPECT_EQ(v->intervalSize, c.interval);
+    EXPECT_EQ(v->intervalInPhysTime, c.physInterval);
+  }
+}
+
+TEST(FinishingView, GoalRowsKeepOrderNamesAndANonNegativeSpread) {
+  SConvergenceOptions o;
+  const std::pair<const wchar_t*, double> goals[] = {{L"{ab-01}", 0.5}, {L"CD-02", -3.0}};
+  for (const auto& [id, spread] : goals) {
+    SGoalNamesInfo row;
+    row.checked = spread > 0;
+    row.valueA = spread;
+    o.goals.rows.push_back(row);
+    o.goals.ids.push_back(CZNQString(id));
+    o.goals.names.push_back(CZNQString(std::wstring(L"goal ") + id));
+  }
+  const auto bytes = OptionsToBytes(o);
+  const auto v = ReadFinishingView(bytes.data(), bytes.size());
+  ASSERT_TRUE(v.has_value());
+  ASSERT_EQ(v->goalRows.size(), 2u);
+  EXPECT_EQ(v->goalRows[0].id, "AB-01");
+  EXPECT_EQ(v->goalRows[0].name, L"goal {ab-01}");
+  EXPECT_TRUE(v->goalRows[0].checked);
+  EXPECT_EQ(v->goalRows[0].spread, 0.5);
+  EXPECT_EQ(v->goalRows[1].id, "CD-02");
+  EXPECT_FALSE(v->goalRows[1].checked);
+  EXPECT_EQ(v->goalRows[1].spread, 0.0);
+}
+
+TEST(FinishingView, BytesThatAreNotOneWholeRecordGiveNothing) {
+  auto bytes = OptionsToBytes(SConvergenceOptions{});
+  bytes.pop_back();
+  EXPECT_FALSE(ReadFinishingView(bytes.data(), bytes.size()).has_value());
+  EXPECT_FALSE(ReadFinishingView(nullptr, 0).has_value());
 }
 
 }  // namespace
