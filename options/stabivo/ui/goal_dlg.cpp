@@ -14,8 +14,8 @@ BEGIN_MESSAGE_MAP(CSelectGoalDlg, mfc::CDialog)
   ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CSelectGoalDlg::CSelectGoalDlg(const stabivo::CADWindowIntegrationSpecifics&, mfc::CWnd* parent)
-    : mfc::CDialog(kTemplate, parent) {}
+CSelectGoalDlg::CSelectGoalDlg(const stabivo::CADWindowIntegrationSpecifics& specifics, mfc::CWnd* parent)
+    : mfc::CDialog(kTemplate, parent), tabrix::KeystrokeWindowBase(specifics.Keystrokes()) {}
 
 void CSelectGoalDlg::SetGoals(const std::map<std::wstring, std::wstring>& map) {
   for (const auto& [id, name] : map) goals.emplace_back(id, name);

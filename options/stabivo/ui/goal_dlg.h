@@ -16,7 +16,7 @@
 
 namespace sel_goals {
 
-class CSelectGoalDlg : public mfc::CDialog {
+class CSelectGoalDlg : public mfc::CDialog, public tabrix::KeystrokeWindowBase {
  public:
   static constexpr UINT kTemplate = 1033;
   CSelectGoalDlg(const stabivo::CADWindowIntegrationSpecifics& specifics, mfc::CWnd* parent);

@@ -83,7 +83,7 @@ BEGIN_MESSAGE_MAP(Dlg, mfc::CDialog)
 END_MESSAGE_MAP()
 
 Dlg::Dlg(const CADWindowIntegrationSpecifics& specifics, mfc::CWnd* parent)
-    : mfc::CDialog(kTemplate, parent), m_specifics(specifics) {}
+    : mfc::CDialog(kTemplate, parent), tabrix::KeystrokeWindowBase(specifics.Keystrokes()), m_specifics(specifics) {}
 
 void Dlg::DoDataExchange(mfc::CDataExchange* dx) {
   mfc::DDX_Control(dx, 1000, m_tab);

@@ -14,7 +14,7 @@
 
 namespace stabivo {
 
-class Dlg : public mfc::CDialog {
+class Dlg : public mfc::CDialog, public tabrix::KeystrokeWindowBase {
  public:
   static constexpr UINT kTemplate = 102;
   Dlg(const CADWindowIntegrationSpecifics& specifics, mfc::CWnd* parent);

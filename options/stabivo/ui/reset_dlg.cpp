@@ -13,7 +13,8 @@ BEGIN_MESSAGE_MAP(CDlgReset, mfc::CDialog)
   ON_BN_CLICKED(1013, &CDlgReset::UpdateEnabling)
 END_MESSAGE_MAP()
 
-CDlgReset::CDlgReset(const CADWindowIntegrationSpecifics&, mfc::CWnd* parent) : mfc::CDialog(kTemplate, parent) {}
+CDlgReset::CDlgReset(const CADWindowIntegrationSpecifics& specifics, mfc::CWnd* parent)
+    : mfc::CDialog(kTemplate, parent), tabrix::KeystrokeWindowBase(specifics.Keystrokes()) {}
 
 void CDlgReset::DoDataExchange(mfc::CDataExchange* dx) { mfc::DDX_Control(dx, 1014, slider); }
 

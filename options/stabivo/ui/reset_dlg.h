@@ -2,6 +2,7 @@
 // resolution level chosen with a slider from 1 to 8.
 #pragma once
 
+#include "panels/host/hooks.h"
 #include "platform/mfc/afx.h"
 
 namespace stabivo {
@@ -11,9 +12,15 @@ struct CADWindowIntegrationSpecifics {
   std::int32_t value = 0;
   std::uint16_t flags = 0;
   bool JoinsHook() const { return (value & 0xFF) != 0; }
+  /// How a dialog over this placement takes part in the module's keyboard hook.
+  tabrix::KeystrokeWindowBase::Options Keystrokes() const {
+    tabrix::KeystrokeWindowBase::Options o;
+    o.install = JoinsHook();
+    return o;
+  }
 };
 
-class CDlgReset : public mfc::CDialog {
+class CDlgReset : public mfc::CDialog, public tabrix::KeystrokeWindowBase {
  public:
   static constexpr UINT kTemplate = 136;
   CDlgReset(const CADWindowIntegrationSpecifics& specifics, mfc::CWnd* parent);

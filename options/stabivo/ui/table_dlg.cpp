@@ -48,7 +48,8 @@ BEGIN_MESSAGE_MAP(CDitTableDlg, CResizeDlg)
   ON_EVENT(1007, gridkit::event::kKeyDown, &CDitTableDlg::OnGridKeyDown)
 END_MESSAGE_MAP()
 
-CDitTableDlg::CDitTableDlg(const CADWindowIntegrationSpecifics&, mfc::CWnd* parent) : CResizeDlg(kTemplate, parent) {}
+CDitTableDlg::CDitTableDlg(const CADWindowIntegrationSpecifics& specifics, mfc::CWnd* parent)
+    : CResizeDlg(kTemplate, parent), tabrix::KeystrokeWindowBase(specifics.Keystrokes()) {}
 
 std::wstring CDitTableDlg::Format(double value) const {
   return SCoreData::Instance()->FormatValue(value, m_unitKind, true);

@@ -13,7 +13,7 @@
 
 namespace stabivo {
 
-class CDitTableDlg : public CResizeDlg {
+class CDitTableDlg : public CResizeDlg, public tabrix::KeystrokeWindowBase {
  public:
   static constexpr UINT kTemplate = 133;
   CDitTableDlg(const CADWindowIntegrationSpecifics& specifics, mfc::CWnd* parent);
