@@ -193,5 +193,22 @@ TEST_F(TableEditor, DraggingTheCornerMovesTheButtonsAndGrowsTheGrid) {
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 }
 
+// The first entry is offered through a delayed call; a dialog closed before it runs leaves
+// nothing that runs later, and the values stay as they were.
+TEST_F(TableEditor, ADialogClosedBeforeTheFirstEntryIsOfferedLeavesNoCallBehind) {
+  CDitTableDlg dlg(CADWindowIntegrationSpecifics{}, nullptr);
+  dlg.m_values = {10, 20};
+  dlg.m_tableMode = 0;
+  Modal().ExpectDialog(IDD_CCO_TABLE).Do([](DialogDriver& d) {
+    auto g = GridOf(d);
+    EXPECT_EQ(g.Rows(), 2) << "no empty row before the delay";
+    EXPECT_FALSE(g.EditWindow());
+    d.Click(IDCANCEL);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  ui::test::Advance(500);
+  EXPECT_EQ(dlg.m_values, (std::vector<double>{10, 20}));
+}
+
 }  // namespace
 }  // namespace stabivo

@@ -12,7 +12,6 @@
 namespace stabivo {
 namespace {
 
-constexpr UINT_PTR kPrepareTimer = 1;
 constexpr long kSortCustom = 9;
 
 long ArgLong(const std::vector<_variant_t>& args, std::size_t i) {
@@ -41,7 +40,6 @@ BEGIN_MESSAGE_MAP(CDitTableDlg, CResizeDlg)
   ON_COMMAND(1009, &CDitTableDlg::OnDeleteRows)
   ON_COMMAND(9, &CDitTableDlg::ShowTableHelp)
   ON_MESSAGE(WM_HELP, &CDitTableDlg::OnHelpMessage)
-  ON_WM_TIMER()
   ON_EVENT(1007, gridkit::event::kValidateEdit, &CDitTableDlg::OnGridValidateEdit)
   ON_EVENT(1007, gridkit::event::kAfterEdit, &CDitTableDlg::OnGridAfterEdit)
   ON_EVENT(1007, gridkit::event::kCompare, &CDitTableDlg::OnGridCompare)
@@ -139,7 +137,10 @@ BOOL CDitTableDlg::InitGrid() {
   if (m_sizeGrip.m_hWnd) m_sizeGrip.ShowWindow(SW_HIDE);
   for (int id : {1, 2, 9, 1010, 1008, 1009}) AddControl(id, kMove, kMove, kStay, kStay, 1);
   AddControl(1007, kFraction, kFraction, kFraction, kFraction, 1, 0, 1, 0, 1);
-  SetTimer(kPrepareTimer, 100, nullptr);
+  // The first entry is offered once the dialog has settled; the call goes with the dialog.
+  m_prepareCall.request(std::chrono::milliseconds(100), [this] {
+    if (m_hWnd && ::IsWindow(m_hWnd) && m_grid) PrepareNextEntry();
+  });
   return TRUE;
 }
 
@@ -166,12 +167,6 @@ void CDitTableDlg::OnGridKeyDownBody(const std::vector<_variant_t>& args) {
     PasteFromClipboard();
     SetRefShort(args, 0, 0);
   }
-}
-
-void CDitTableDlg::OnTimer(UINT_PTR id) {
-  if (id != kPrepareTimer) return;
-  KillTimer(kPrepareTimer);
-  if (m_grid) PrepareNextEntry();
 }
 
 void CDitTableDlg::PrepareNextEntry() {

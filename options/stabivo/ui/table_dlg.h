@@ -10,6 +10,7 @@
 #include "options/stabivo/ui/reset_dlg.h"
 #include "options/stabivo/ui/resize_dlg.h"
 #include "options/stabivo/ui/vs_grid.h"
+#include "platform/runtime/main_thread.h"
 
 namespace stabivo {
 
@@ -37,7 +38,6 @@ class CDitTableDlg : public CResizeDlg, public tabrix::KeystrokeWindowBase {
   void OnDeleteRows();
   void ShowTableHelp();
   LRESULT OnHelpMessage(WPARAM, LPARAM);
-  void OnTimer(UINT_PTR id);
   void OnGridValidateEdit(const std::vector<_variant_t>& args);
   void OnGridAfterEdit(const std::vector<_variant_t>& args);
   void OnGridCompare(const std::vector<_variant_t>& args);
@@ -57,6 +57,7 @@ class CDitTableDlg : public CResizeDlg, public tabrix::KeystrokeWindowBase {
   std::vector<long> CollectSelectedRows() const;
 
  private:
+  CDelayedFunctionCall::Owned m_prepareCall;  ///< the deferred first entry
   BOOL InitGrid();
   void OnGridValidateEditBody(const std::vector<_variant_t>& args);
   void OnGridAfterEditBody(const std::vector<_variant_t>& args);
