@@ -189,6 +189,31 @@ TEST_F(OptionsDialog, GridsShowThePagesAndOkWritesTheEditedRecordOnce) {
   Modal().VerifyAndReset();
 }
 
+// A value typed into an option cell with the keyboard reaches the record on OK.
+TEST_F(OptionsDialog, AValueTypedIntoACellIsWrittenOnOk) {
+  project_->analysis = std::make_shared<stabivo_test::FakeAnalysis>();
+  Modal().ExpectDialog(Dlg::kTemplate).Do([&](DialogDriver& d) {
+    auto g = Grid(d, 1004);
+    const long iterations = FindRow(g, L"Maximum iterations");
+    ASSERT_GT(iterations, 0);
+    ClickCell(g, iterations, 1);
+    ui::test::Pump();
+    ASSERT_TRUE(g.EditWindow()) << "the value cell opens its editor";
+    Input::Key('A', Input::kCtrl);
+    Input::Type(L"375");
+    Input::Key(VK_RETURN);
+    EXPECT_FALSE(g.EditWindow());
+    EXPECT_EQ(g.TextMatrix(iterations, 1), L"375");
+    Modal().ExpectMessageBox(L"keeps these options").Answer(IDOK);
+    d.Click(IDOK);
+  });
+  EXPECT_TRUE(RunConvOptionsDlgModal(project_, false, {}));
+  SConvergenceOptions saved;
+  ASSERT_TRUE(LoadConvergenceOptions(project_->store->bytes.data(), project_->store->bytes.size(), saved));
+  EXPECT_EQ(saved.numerics.p008, 375);
+  Modal().VerifyAndReset();
+}
+
 TEST_F(OptionsDialog, TheOkCheckKeepsTheDialogOpenWithItsReason) {
   SConvergenceOptions o;
   o.ResetNumerics(false, 3, false, false);
