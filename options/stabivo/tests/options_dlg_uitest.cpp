@@ -197,10 +197,9 @@ TEST_F(OptionsDialog, AValueTypedIntoACellIsWrittenOnOk) {
     const long iterations = FindRow(g, L"Maximum iterations");
     ASSERT_GT(iterations, 0);
     ClickCell(g, iterations, 1);
-    ui::test::Pump();
-    ASSERT_TRUE(g.EditWindow()) << "the value cell opens its editor";
-    Input::Key('A', Input::kCtrl);
+    // Typing on the chosen cell opens its editor with the first key and replaces the value.
     Input::Type(L"375");
+    ASSERT_TRUE(g.EditWindow()) << "typing opens the value cell's editor";
     Input::Key(VK_RETURN);
     EXPECT_FALSE(g.EditWindow());
     EXPECT_EQ(g.TextMatrix(iterations, 1), L"375");
