@@ -30,6 +30,8 @@ class IZNQProductConfiguration {
   virtual bool TraitD() { return false; }
   virtual bool TraitE() { return false; }
   virtual bool TraitF() { return false; }
+  /// Whether the product offers mesh refinement during the calculation (its options page).
+  virtual bool IsRefinementAvailable() { return true; }
 };
 
 /// The product settings: typed values under key paths.

@@ -53,6 +53,8 @@ struct FakeConfiguration : platform::core::IZNQProductConfiguration {
   bool TraitD() override { return traitD; }
   bool TraitE() override { return traitE; }
   bool TraitF() override { return traitF; }
+  bool refinement = true;
+  bool IsRefinementAvailable() override { return refinement; }
 };
 
 struct FakeSettings : platform::core::IZNQSettingsService {

@@ -213,6 +213,40 @@ TEST_F(OptionsDialog, AValueTypedIntoACellIsWrittenOnOk) {
   Modal().VerifyAndReset();
 }
 
+// Without refinement in the product the dialog has three tabs; the second is the solving page,
+// whose grid and help follow the page, not the tab's position.
+TEST_F(OptionsDialog, WithoutRefinementThreeTabsAndTheSecondIsSolving) {
+  project_->settings->config->refinement = false;
+  Modal().ExpectDialog(Dlg::kTemplate).Do([&](DialogDriver& d) {
+    EXPECT_EQ(SendMessageW(d.Item(1000), TCM_GETITEMCOUNT, 0, 0), 3);
+    RECT tab{};
+    SendMessageW(d.Item(1000), TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&tab));
+    Input::Click(Input::At(d.Item(1000), (tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2));
+    EXPECT_TRUE(IsWindowVisible(d.Item(1007))) << "the solving page's grid";
+    for (int id : {1004, 1005, 1006}) EXPECT_FALSE(IsWindowVisible(d.Item(id))) << id;
+    d.Click(9);
+    d.Click(IDCANCEL);
+  });
+  EXPECT_FALSE(RunConvOptionsDlgModal(project_, false, {}));
+  EXPECT_EQ(help_.topics, std::vector<std::wstring>{L"8024 hlp_cco_solving"});
+  Modal().VerifyAndReset();
+}
+
+TEST_F(OptionsDialog, WithRefinementFourTabsAndTheSecondIsRefinement) {
+  Modal().ExpectDialog(Dlg::kTemplate).Do([&](DialogDriver& d) {
+    EXPECT_EQ(SendMessageW(d.Item(1000), TCM_GETITEMCOUNT, 0, 0), 4);
+    RECT tab{};
+    SendMessageW(d.Item(1000), TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&tab));
+    Input::Click(Input::At(d.Item(1000), (tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2));
+    EXPECT_TRUE(IsWindowVisible(d.Item(1005)));
+    d.Click(9);
+    d.Click(IDCANCEL);
+  });
+  EXPECT_FALSE(RunConvOptionsDlgModal(project_, false, {}));
+  EXPECT_EQ(help_.topics, std::vector<std::wstring>{L"8015 hlp_cco_refine"});
+  Modal().VerifyAndReset();
+}
+
 TEST_F(OptionsDialog, TheOkCheckKeepsTheDialogOpenWithItsReason) {
   SConvergenceOptions o;
   o.ResetNumerics(false, 3, false, false);

@@ -93,7 +93,13 @@ void Dlg::DoDataExchange(mfc::CDataExchange* dx) {
   mfc::DDX_Control(dx, 9, m_helpButton);
 }
 
-bool Dlg::IsRefinementPageAvailable() const { return true; }
+bool Dlg::IsRefinementPageAvailable() const {
+  const SCoreData& core = *SCoreData::Instance();
+  if (!core.project) return true;
+  auto settings = core.project->GetSettingsService();
+  auto config = settings ? settings->GetProductConfiguration() : nullptr;
+  return config ? config->IsRefinementAvailable() : true;  // nothing to ask: the page stays
+}
 
 BOOL Dlg::OnInitDialog() {
   mfc::CDialog::OnInitDialog();
