@@ -345,3 +345,31 @@ if [ -x "$BUILD_DIR/bin/motiqa-record" ]; then
     echo "run.sh: identify counts $(identify "$BUILD_DIR/animation-run/heat-up.gif" | wc -l) frames in $BUILD_DIR/animation-run/heat-up.gif"
   fi
 fi
+# The calculation-control options record: the heatsink calculation runs its full length, then a
+# goal-convergence condition is set in the project's record and the solver stops on it.
+if [ -x "$BUILD_DIR/bin/stabivo-record" ] && [ -x "$BUILD_DIR/bin/standin-solver" ]; then
+  cco_dir=$(mktemp -d)
+  mkdir -p "$cco_dir/heatsink"
+  cp examples/standin/heatsink/standin.json "$cco_dir/heatsink/heatsink.sproj"
+  cat > "$cco_dir/heatsink/heatsink.xmlconfig" <<XML
+<standin-run version="1">
+  <project file="heatsink.sproj"/>
+  <calculation guid="{0E6A1D2C-5B3F-4C7A-9E21-7D4B8C6F1A30}" computer="" port="0" cores="1" closeMonitor="1" reuseBase="" takePrevious="0"/>
+  <paths brp="brp_files" events="events.ndjson"/>
+</standin-run>
+XML
+  last_step() { find "$cco_dir/heatsink" -maxdepth 1 -name 'r_*.cpt' | sed 's/.*r_0*\([0-9]*\)\.cpt/\1/' | sort -n | tail -n 1; }
+  if "$BUILD_DIR/bin/standin-solver" --config "$cco_dir/heatsink/heatsink.xmlconfig"; then
+    echo "run.sh: without finishing conditions the heatsink calculation ran $(last_step) iterations"
+  fi
+  rm -f "$cco_dir/heatsink"/r_*.cpt
+  echo "run.sh: the project's calculation-control options record now says:"
+  "$BUILD_DIR/bin/stabivo-record" "$cco_dir/heatsink/heatsink.cco" \
+    --goal A1B2C3D4-0001-4000-8000-000000000001 0.001 --interval 5 --iterations 200 | sed 's/^/  /'
+  if "$BUILD_DIR/bin/standin-solver" --config "$cco_dir/heatsink/heatsink.xmlconfig"; then
+    echo "run.sh: with them it stopped after $(last_step) iterations: $(grep 'finishing condition' "$cco_dir/heatsink/brp_files/solver.log")"
+  else
+    echo "run.sh: the heatsink calculation with finishing conditions failed" >&2
+  fi
+  rm -rf "$cco_dir"
+fi

@@ -238,6 +238,13 @@ class StandinProject : public platform::core::IZNQGUIProject,
   std::shared_ptr<platform::core::IZNQCalculationAgent> CurrentCalculation() override;
   /// The project's comparer (made on first use), which writes only where the core may.
   std::shared_ptr<znq_compare::IZNQPanelData> GetPanelData() override;
+  // The calculation-control side (project_options.cpp).
+  std::shared_ptr<platform::core::IZNQSettingsService> GetSettingsService() override;
+  std::shared_ptr<platform::core::IZNQAnalysis> GetAnalysis() override;
+  std::shared_ptr<platform::core::IZNQCalculationControlStore> GetCalculationControl() override;
+  void SetCalculationControl(const std::shared_ptr<platform::core::IZNQCalculationControlStore>& store,
+                             bool notify) override;
+  std::shared_ptr<platform::core::IZNQCalculationObject> GetCalculation() override;
 
   /// What the project's recorded operations saw.
   struct Record {
@@ -266,6 +273,8 @@ class StandinProject : public platform::core::IZNQGUIProject,
   std::wstring scenario_;
   Record record_;
   std::shared_ptr<znq_compare::IZNQPanelData> panel_;
+  std::shared_ptr<platform::core::IZNQCalculationControlStore> control_;
+  std::shared_ptr<platform::core::IZNQCalculationObject> calculation_object_;
 };
 
 }  // namespace standin

@@ -15,6 +15,7 @@
 #include "standin/core_shared.h"
 #include "standin/host_data_files.h"
 #include "standin/solver/safe_files.h"
+#include "standin/solver/finishing.h"
 #include "standin/standin_core.h"
 #include "fileio/project_settings.h"
 
@@ -232,6 +233,10 @@ std::shared_ptr<platform::core::IZNQGUIProject> StandinDocument::CopyProject(con
     const fs::path mesh = host_->folder() / (stem_ + ".msh");
     if (fs::exists(mesh, ec))
       fs::copy_file(mesh, dir / (stem_ + ".msh"), fs::copy_options::overwrite_existing, ec);
+    // The copy calculates under the same calculation-control options.
+    const fs::path options = OptionsRecordFile(host_->folder(), stem_);
+    if (fs::exists(options, ec))
+      fs::copy_file(options, OptionsRecordFile(dir, stem_), fs::copy_options::overwrite_existing, ec);
     std::lock_guard lock(mutex_);
     projects_.emplace_back(platform::FromUtf8(stem_) + L" (" + std::to_wstring(k) + L")", p);
     return p;

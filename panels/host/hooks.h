@@ -33,6 +33,9 @@ class CGlobalWindowHook {
   }
 };
 
+/// Writes the product-log line of a hook that could not be installed.
+void LogHookFailure(const char* source, int kind);
+
 /// The get-message procedure the application installs at start-up.
 LRESULT GetMessageHookProc(int code, WPARAM wp, LPARAM lp);
 /// The call-window procedure that watches menu loops.

@@ -22,10 +22,16 @@
 #include "platform/core/postprocessor.h"
 #include "platform/core/product_functions.h"
 
+class IZNQUIUnitsConverter;
+
 namespace platform::core {
 
 class IZNQGUIProject;
 class IZNQCalculation;
+class IZNQSettingsService;
+class IZNQAnalysis;
+class IZNQCalculationControlStore;
+class IZNQCalculationObject;
 class IZNQCalculationAgent;
 
 /// An item of the document or of a project (item op 0: its name).
@@ -135,6 +141,18 @@ class IZNQGUIProject {
   /// The reference pressure of the boundary condition on the feature named `feature`; nothing
   /// when none is set there.
   virtual std::optional<double> ReferencePressure(const std::wstring& /*feature*/) { return std::nullopt; }
+
+  // The calculation-control side (calculation_control.h); null where a project has none.
+  /// May be null: then nothing is read from or written to the settings.
+  virtual std::shared_ptr<IZNQSettingsService> GetSettingsService() { return nullptr; }
+  virtual std::shared_ptr<IZNQAnalysis> GetAnalysis() { return nullptr; }
+  virtual std::shared_ptr<IZNQCalculationControlStore> GetCalculationControl() { return nullptr; }
+  /// Takes the store back after the options dialog's OK.
+  virtual void SetCalculationControl(const std::shared_ptr<IZNQCalculationControlStore>& /*store*/,
+                                     bool /*notify*/) {}
+  virtual std::shared_ptr<IZNQCalculationObject> GetCalculation() { return nullptr; }
+  /// The converter the options dialog shows numbers through; null shows base units.
+  virtual std::shared_ptr<IZNQUIUnitsConverter> GetOptionsUnitsConverter() { return nullptr; }
 };
 
 /// The configuration manager of a document (document op 17).

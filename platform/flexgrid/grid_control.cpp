@@ -1082,13 +1082,15 @@ void GridControl::BeginEdit(long r, long c, wchar_t first) {
   list_ = ParseComboList(combo_list_set_ ? combo_list_ : m_.Col(c).combo_list);
   if (FireCancel(event::kStartEdit, {r, c})) return;
   if (editing_ || gen != generation_ || !m_.RowOk(r) || !m_.ColOk(c)) return;
+  // Scrolled into view before the edit begins: a scroll commits an open edit, and would close
+  // this one while its editor is being made.
+  if (hwnd_) ShowCellNow(r, c);
   editing_ = true;
   edit_row_ = r;
   edit_col_ = c;
   edit_text_ = m_.Text(r, c);
   combo_index_ = FindComboIndex(edit_text_);
   if (hwnd_) {
-    ShowCellNow(r, c);
     RECT rc{};
     if (!CellRect(r, c, &rc)) rc = RECT{0, 0, ColPx(c), RowPx(r)};
     if (list_.button || !list_.items.empty()) rc.right -= kButtonWidth;

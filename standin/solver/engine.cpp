@@ -17,6 +17,7 @@
 
 #include "platform/base/guid.h"
 #include "platform/base/text.h"
+#include "standin/solver/finishing.h"
 #include "standin/solver/result_files.h"
 #include "standin/solver/safe_files.h"
 #include "standin/solver/panel_results.h"
@@ -311,8 +312,17 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
     return end_run(Outcome::kAbortedEarly);
   }
 
-  const int n = s.iterations;
   const double dt = s.phys_time_step;
+  // The project's finishing conditions: the record's iteration limit sets the run's length,
+  // and any condition may end it earlier.
+  std::vector<std::string> goal_uuids;
+  for (const auto& g : model->goals()) goal_uuids.push_back(g.uuid);
+  std::string conditions_error;
+  const auto conditions = FinishingConditions::FromFile(OptionsRecordFile(folder, stem.string()), goal_uuids, dt,
+                                                        conditions_error);
+  if (!conditions_error.empty()) say(conditions_error);
+  const int n = conditions && conditions->iteration_limit() ? *conditions->iteration_limit() : s.iterations;
+  const auto loop_start = std::chrono::steady_clock::now();
   std::vector<std::vector<double>> history(model->goals().size());
   std::vector<int> steps;
   Outcome outcome = Outcome::kSolved;
@@ -378,6 +388,15 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
       say("stopped at step " + std::to_string(it));
       outcome = Outcome::kStopped;
       break;
+    }
+    if (conditions) {
+      const double elapsed =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - loop_start).count();
+      if (auto reason = conditions->Check(k, t, elapsed, history)) {
+        say("finishing condition: " + *reason);
+        feed.Emit({{"type", "log"}, {"text", "finishing condition: " + *reason}});
+        break;
+      }
     }
     SleepMs(s.ms_per_iteration);
   }

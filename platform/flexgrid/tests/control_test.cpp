@@ -351,6 +351,24 @@ TEST_F(Grid, EditLifecycleOrderAndCommit) {
   EXPECT_FALSE(Editor());
 }
 
+// Editing a cell out of view scrolls it in first; the scroll must not close the editor being
+// opened, so what is typed reaches the cell.
+TEST_F(Grid, EditingACellOutOfViewScrollsItInAndTakesTheTypedText) {
+  Put(L"Editable", kEditKeyboard);
+  Put(L"Rows", 80);
+  g_->Select(70, 2, -1, -1);
+  Put(L"TopRow", 1);
+  rec_.log.clear();
+  g_->EditCell();
+  ASSERT_TRUE(Editor());
+  SendMessageW(Editor(), EM_SETSEL, 0, -1);
+  Type(L"typed");
+  Key(Editor(), VK_RETURN);
+  EXPECT_FALSE(Editor());
+  EXPECT_EQ(Text(70, 2), L"typed");
+  EXPECT_EQ(rec_.Joined().find("AfterEdit"), rec_.Joined().rfind("AfterEdit")) << rec_.Joined();
+}
+
 TEST_F(Grid, ValidateEditCancelKeepsTheEditorAndEscapeSkipsValidation) {
   Put(L"Editable", kEditKeyboard);
   g_->Select(1, 1, -1, -1);

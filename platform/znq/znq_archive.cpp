@@ -1,5 +1,5 @@
-// Byte archive of dispatcher frames.
-#include "wire/archive.h"
+// The platform byte archive.
+#include "platform/znq/znq_archive.h"
 
 #include <cstring>
 
@@ -31,6 +31,23 @@ bool CZNQBasicArchive::serialize(std::int32_t& v) {
   return true;
 }
 
+bool CZNQBasicArchive::serialize(char& v) { return raw(&v, 1); }
+
+bool CZNQBasicArchive::serialize(std::uint32_t& v) {
+  auto s = static_cast<std::int32_t>(v);
+  if (!serialize(s)) return false;
+  v = static_cast<std::uint32_t>(s);
+  return true;
+}
+
+bool CZNQBasicArchive::serialize(double& v) {
+  std::uint64_t bits = 0;
+  if (storing_) std::memcpy(&bits, &v, 8);
+  if (!serialize(bits, true)) return false;
+  if (!storing_) std::memcpy(&v, &bits, 8);
+  return true;
+}
+
 bool CZNQBasicArchive::serialize(std::uint64_t& v, bool) {
   unsigned char b[8];
   if (storing_) {
@@ -47,6 +64,7 @@ bool CZNQBasicArchive::serialize(std::uint64_t& v, bool) {
 bool CZNQBasicArchive::serialize(bool& v) {
   unsigned char b = v ? 1 : 0;
   if (!raw(&b, 1)) return false;
+  if (b > 1) return false;  // one canonical byte per value keeps round trips byte-stable
   v = b != 0;
   return true;
 }

@@ -1,0 +1,94 @@
+// The options dialog's scenarios for ui-snapshot and ui-present: "calculation-options" (the
+// dialog over the heatsink example's project: its goals as criteria and default finishing
+// conditions), "calculation-options-table" (the table editor with time-averaging intervals),
+// "calculation-options-goals" and "calculation-options-reset".
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "options/record/convergence_options.h"
+#include "options/stabivo/export.h"
+#include "platform/base/text.h"
+#include "platform/core/calculation_control.h"
+#include "platform/flexgrid/grid.h"
+#include "platform/present/scenarios.h"
+
+namespace {
+
+struct MemoryNotification : platform::core::IZNQNotificationSettings {
+  std::wstring address;
+  void SetMailAddress(const wchar_t* a) override { address = a ? a : L""; }
+  void GetMailAddress(std::wstring& a) override { a = address; }
+};
+
+struct MemoryStore : platform::core::IZNQCalculationControlStore {
+  std::vector<char> bytes;
+  std::shared_ptr<MemoryNotification> mail = std::make_shared<MemoryNotification>();
+  bool LoadOptions(std::vector<char>& out) override { return !bytes.empty() && (out = bytes, true); }
+  bool SaveOptions(const std::vector<char>& in) override { return bytes = in, true; }
+  std::shared_ptr<platform::core::IZNQNotificationSettings> GetNotification() override { return mail; }
+};
+
+// The heatsink example's project as the dialog sees it: its goals, steady, not compressible.
+struct HeatsinkProject : platform::core::IZNQGUIProject {
+  std::shared_ptr<MemoryStore> store = std::make_shared<MemoryStore>();
+  std::shared_ptr<platform::core::IZNQAnalysis> analysis = std::make_shared<platform::core::IZNQAnalysis>();
+  std::shared_ptr<platform::core::IZNQConfiguration> GetConfiguration() override { return nullptr; }
+  std::shared_ptr<platform::core::IZNQCalculationSetup> GetSetup() override { return nullptr; }
+  std::wstring GetLastError() const override { return {}; }
+  std::shared_ptr<platform::core::IZNQPathObject> GetPathObject() override { return nullptr; }
+  bool ApplyParameterFile(const std::wstring&, const std::wstring&, int) override { return false; }
+  bool WriteDataFile(int, const std::wstring&) override { return false; }
+  bool GetModelValue(const std::wstring&, const std::wstring&, double&) override { return false; }
+  bool GetDesignTableValue(const std::wstring&, double&) override { return false; }
+  std::wstring ScenarioIdentity() const override { return {}; }
+  std::shared_ptr<platform::core::IZNQAnalysis> GetAnalysis() override { return analysis; }
+  std::shared_ptr<platform::core::IZNQCalculationControlStore> GetCalculationControl() override { return store; }
+};
+
+std::shared_ptr<HeatsinkProject> Heatsink() {
+  auto project = std::make_shared<HeatsinkProject>();
+  stabivo::SConvergenceOptions o;
+  o.ResetNumerics(false, 3, false, false);
+  std::ifstream in(std::string(TARNWELL_SOURCE_DIR) + "/examples/standin/heatsink/standin.json");
+  const auto doc = nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(in), {}), nullptr, false);
+  if (doc.is_object() && doc.contains("goals"))
+    for (const auto& g : doc["goals"]) {
+      stabivo::SGoalNamesInfo row;
+      row.checked = true;
+      row.valueA = 0.01;
+      row.unitKind = g.value("kind", 0);
+      o.goals.rows.push_back(row);
+      o.goals.names.push_back(CZNQString(platform::FromUtf8(g.value("name", ""))));
+      o.goals.ids.push_back(CZNQString(platform::FromUtf8("{" + g.value("uuid", std::string()) + "}")));
+    }
+  project->store->bytes = stabivo::OptionsToBytes(o);
+  return project;
+}
+
+present::Scene Open(int which) {
+  static DWORD cookie = 0;
+  if (!cookie) gridkit::RegisterGridClass(&cookie);  // the grid control's class, as Widgora gives it
+  static std::shared_ptr<HeatsinkProject> project;
+  project = Heatsink();
+  present::Scene scene;
+  if (HWND h = stabivo::OpenOptionsWindowForPresenter(project, which)) {
+    ShowWindow(h, SW_SHOW);
+    scene.windows.push_back(h);
+  } else {
+    scene.notes.push_back("the options window could not be made");
+  }
+  return scene;
+}
+
+const bool kOptionsScenariosAdded = [] {
+  present::AddScenario("calculation-options", [] { return Open(0); });
+  present::AddScenario("calculation-options-table", [] { return Open(1); });
+  present::AddScenario("calculation-options-goals", [] { return Open(2); });
+  present::AddScenario("calculation-options-reset", [] { return Open(3); });
+  return true;
+}();
+
+}  // namespace

@@ -1,0 +1,83 @@
+// The parameter customisation helper.
+#include "options/stabivo/prm_helper.h"
+
+#include <boost/smart_ptr/bad_weak_ptr.hpp>
+
+#include "platform/base/product_log.h"
+
+namespace stabivo {
+namespace {
+
+// Without the product core's viewer there is none: the helper then refuses to show.
+boost::shared_ptr<IZNQViewer> NoViewer(bool) { return nullptr; }
+ViewerFactory g_factory = NoViewer;
+
+}  // namespace
+
+void SetViewerFactory(ViewerFactory factory) { g_factory = factory ? factory : NoViewer; }
+
+void CCustomizePrmDlgHelper::SetParameterLists(const znq_shared_array<ParameterEntry>& first,
+                                               const znq_shared_array<ParameterEntry>& second) {
+  firstList_ = first;
+  secondList_ = second;
+}
+
+bool CCustomizePrmDlgHelper::ShowViewer(void* argument) {
+  auto viewer = GetViewer();
+  if (!viewer || !initialized_) return false;
+  viewer->SetFilter(filter_);
+  return viewer->Show(argument) == 0;
+}
+
+bool CCustomizePrmDlgHelper::GetFilter(ViewerFilter& filter) {
+  if (!initialized_) return false;
+  filter = filter_;
+  return true;
+}
+
+bool CCustomizePrmDlgHelper::GetParameterLists(znq_shared_array<ParameterEntry>& first,
+                                               znq_shared_array<ParameterEntry>& second) {
+  if (firstList_.empty() || secondList_.empty()) return false;
+  first = firstList_;
+  second = secondList_;
+  return true;
+}
+
+void CCustomizePrmDlgHelper::Initialize(const std::shared_ptr<platform::core::IZNQGUIProject>& project,
+                                        const ViewerFilter& filter) {
+  ViewerProductOptions o;
+  if (project) {
+    auto settings = project->GetSettingsService();
+    auto config = settings ? settings->GetProductConfiguration() : nullptr;
+    if (config) {
+      o.value = config->GetTraitValueA();
+      o.flags[0] = config->TraitI();
+      o.flags[1] = config->TraitA();
+      o.flags[2] = config->TraitH();
+      o.flags[3] = config->TraitG();
+      o.flags[4] = false;
+      o.flags[5] = config->TraitJ();
+      o.flags[6] = config->TraitK();
+    }
+  }
+  options_ = o;
+  if (auto viewer = GetViewer()) viewer->SetProductOptions(o);
+  filter_ = filter;
+  initialized_ = true;
+}
+
+boost::shared_ptr<IZNQViewer> CCustomizePrmDlgHelper::GetViewer() {
+  if (!viewer_) viewer_ = g_factory(true);
+  return viewer_;
+}
+
+long CCustomizePrmDlgHelper::QueryInterface(boost::any& request) {
+  try {
+    return AnswerQuery<IZNQCustomizePrmDlgHelper, IZNQUnknown>(request);
+  } catch (const boost::bad_weak_ptr&) {
+    platform::WriteProductLog(1, std::string_view("CCustomizePrmDlgHelper::QueryInterface: not owned by a shared pointer"));
+    return znq_result::failed;
+  }
+}
+
+}  // namespace stabivo

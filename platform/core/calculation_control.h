@@ -1,0 +1,120 @@
+// What the calculation-control options dialog asks of a project: its settings service and
+// product configuration, its analysis, its calculation-control store (the options record's
+// bytes and the notification settings) and its calculation. Results are values or bool; nothing
+// throws across these interfaces. IZNQGUIProject hands these objects out. The record's byte form belongs to the options record library;
+// here it crosses as bytes, so the platform does not depend on it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class IZNQUIUnitsConverter;
+
+namespace platform::core {
+
+/// The product configuration's answers (in interface order).
+class IZNQProductConfiguration {
+ public:
+  virtual ~IZNQProductConfiguration() = default;
+  virtual bool TraitG() { return false; }
+  virtual bool TraitA() { return false; }
+  virtual bool TraitH() { return false; }
+  virtual bool TraitI() { return false; }
+  virtual bool TraitJ() { return false; }
+  virtual bool TraitK() { return false; }
+  virtual int GetTraitValueA() { return 0; }
+  virtual int GetTraitValueB() { return 0; }
+  virtual bool TraitB() { return false; }
+  virtual bool TraitC() { return false; }
+  virtual bool TraitD() { return false; }
+  virtual bool TraitE() { return false; }
+  virtual bool TraitF() { return false; }
+  /// Whether the product offers mesh refinement during the calculation (its options page).
+  virtual bool IsRefinementAvailable() { return true; }
+};
+
+/// The product settings: typed values under key paths.
+class IZNQSettingsService {
+ public:
+  virtual ~IZNQSettingsService() = default;
+  /// The product configuration; may be null.
+  virtual std::shared_ptr<IZNQProductConfiguration> GetProductConfiguration() = 0;
+  /// False (output untouched) when the value is not stored.
+  virtual bool ReadBool(const std::wstring& name, const std::wstring& key, bool& value) = 0;
+  virtual bool ReadString(const std::wstring& name, const std::wstring& key, std::wstring& value) = 0;
+  /// False when the value could not be written.
+  virtual bool WriteBool(const std::wstring& name, const std::wstring& key, bool value) = 0;
+};
+
+/// A project-side value that is a constant or defined by a dependency on other values.
+class IZNQDependency {
+ public:
+  virtual ~IZNQDependency() = default;
+  virtual bool UsesDependency() = 0;
+  /// The constant (base units).
+  virtual double GetConstant() = 0;
+  virtual void SetConstant(double value) = 0;
+  /// The defining expression text; empty for a constant.
+  virtual std::wstring GetExpression() = 0;
+  virtual void SetExpression(const std::wstring& text) = 0;
+};
+
+/// The analysis of a project (the operations the options dialog uses, in interface order).
+class IZNQAnalysis {
+ public:
+  virtual ~IZNQAnalysis() = default;
+  virtual bool IsTimeDependent() { return false; }
+  virtual bool TestA() { return false; }
+  virtual bool IsRadiationEnabled() { return false; }
+  virtual int GetRadiationModel() { return 0; }
+  virtual bool TestB() { return false; }
+  virtual bool TestC() { return false; }
+  virtual int GetModeValue() { return 0; }
+  virtual bool TestD() { return false; }
+  virtual bool IsCompressible() { return false; }
+  virtual std::shared_ptr<IZNQDependency> GetDependency(int /*id*/) { return nullptr; }
+  virtual void SetDependency(int /*id*/, const std::shared_ptr<IZNQDependency>& /*dependency*/) {}
+  virtual bool TestE() { return false; }
+  virtual bool TestK() { return false; }
+  virtual unsigned char GetByteValue(int /*which*/) { return 0; }
+  virtual bool TestF() { return false; }
+  virtual bool GetFirstDependencyFlag() { return false; }
+  virtual void SetFirstDependencyFlag(bool /*on*/) {}
+  virtual bool GetSecondDependencyFlag() { return false; }
+  virtual void SetSecondDependencyFlag(bool /*on*/) {}
+  virtual bool TestG() { return false; }
+  virtual bool TestH() { return false; }
+  virtual bool TestI() { return false; }
+  virtual bool TestJ() { return false; }
+};
+
+/// Where a finished calculation reports by mail.
+class IZNQNotificationSettings {
+ public:
+  virtual ~IZNQNotificationSettings() = default;
+  virtual void SetMailAddress(const wchar_t* address) = 0;
+  virtual void GetMailAddress(std::wstring& address) = 0;
+};
+
+/// The project's calculation-control store: the options record as bytes.
+class IZNQCalculationControlStore {
+ public:
+  virtual ~IZNQCalculationControlStore() = default;
+  /// The stored record's bytes; false (output untouched) when none is stored or it cannot be read.
+  virtual bool LoadOptions(std::vector<char>& bytes) = 0;
+  /// Stores the record's bytes; false when they could not be kept.
+  virtual bool SaveOptions(const std::vector<char>& bytes) = 0;
+  /// Never null.
+  virtual std::shared_ptr<IZNQNotificationSettings> GetNotification() = 0;
+};
+
+/// The project's calculation as the options dialog sees it.
+class IZNQCalculationObject {
+ public:
+  virtual ~IZNQCalculationObject() = default;
+  virtual bool IsNewCalculation() = 0;
+  virtual void Update(bool all, int mode) = 0;
+};
+
+}  // namespace platform::core

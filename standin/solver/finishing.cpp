@@ -1,0 +1,89 @@
+// Finishing conditions from the calculation-control options record.
+#include "standin/solver/finishing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "options/record/convergence_options.h"
+#include "options/record/finishing_view.h"
+#include "platform/base/text.h"
+
+namespace standin {
+namespace {
+
+std::string Number(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.6g", v);
+  return buf;
+}
+
+}  // namespace
+
+std::filesystem::path OptionsRecordFile(const std::filesystem::path& folder, const std::string& stem) {
+  return folder / (stem + ".cco");
+}
+
+FinishingConditions FinishingConditions::FromRecord(const stabivo::SConvergenceOptions& record,
+                                                    const std::vector<std::string>& goal_uuids, double dt) {
+  FinishingConditions c;
+  const stabivo::FinishingView v = stabivo::ReadFinishingView(record);
+  c.iteration_limit_ = v.iterationLimit;
+  c.phys_limit_ = v.physTimeLimit;
+  c.wall_limit_ = v.wallLimit;
+  c.goals_ = v.goals;
+  // The analysis interval in iterations; a physical-time size is converted with the step.
+  double size = v.intervalSize;
+  if (v.intervalInPhysTime && dt > 0) size = std::ceil(size / dt);
+  c.interval_ = static_cast<int>(std::clamp(size, 2.0, 1e6));
+  for (const auto& row : v.goalRows) {
+    if (!row.checked) continue;
+    for (std::size_t g = 0; g < goal_uuids.size(); ++g)
+      if (stabivo::NormalisedGoalId(platform::FromUtf8(goal_uuids[g])) == row.id) c.criteria_.push_back({g, row.spread});
+  }
+  return c;
+}
+
+std::optional<FinishingConditions> FinishingConditions::FromFile(const std::filesystem::path& file,
+                                                                 const std::vector<std::string>& goal_uuids,
+                                                                 double dt, std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  stabivo::SConvergenceOptions record;
+  if (!stabivo::LoadConvergenceOptions(bytes.data(), bytes.size(), record)) {
+    error = "the calculation-control options cannot be read; the run uses none";
+    return std::nullopt;
+  }
+  return FromRecord(record, goal_uuids, dt);
+}
+
+std::optional<std::string> FinishingConditions::Check(int iterations, double phys, double elapsed,
+                                                      const std::vector<std::vector<double>>& history) const {
+  if (goals_ && !criteria_.empty()) {
+    bool all = true;
+    for (const auto& c : criteria_) {
+      const auto& h = c.goal < history.size() ? history[c.goal] : std::vector<double>{};
+      if (h.size() < static_cast<std::size_t>(interval_)) {
+        all = false;
+        break;
+      }
+      const auto [lo, hi] = std::minmax_element(h.end() - interval_, h.end());
+      if (!(*hi - *lo <= c.spread)) {
+        all = false;
+        break;
+      }
+    }
+    if (all)
+      return "goals converged at iteration " + std::to_string(iterations) + " (spread within criteria over " +
+             std::to_string(interval_) + " iterations)";
+  }
+  if (iteration_limit_ && iterations >= *iteration_limit_)
+    return "iteration limit " + std::to_string(*iteration_limit_) + " reached";
+  if (phys_limit_ && phys >= *phys_limit_) return "physical time limit " + Number(*phys_limit_) + " s reached";
+  if (wall_limit_ && elapsed >= *wall_limit_) return "wall-clock limit " + Number(*wall_limit_) + " s reached";
+  return std::nullopt;
+}
+
+}  // namespace standin

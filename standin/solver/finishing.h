@@ -1,0 +1,60 @@
+// The finishing conditions of a calculation, taken from the project's calculation-control
+// options record: the goals' convergence over the analysis interval, an iteration limit, a
+// physical-time limit and a wall-clock limit. The solver asks after every iteration whether
+// one of them ends the run.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace stabivo {
+struct SConvergenceOptions;
+}
+
+namespace standin {
+
+/// The project's calculation-control options record: `<stem>.cco` in the project's folder.
+std::filesystem::path OptionsRecordFile(const std::filesystem::path& folder, const std::string& stem);
+
+/// One goal used as a criterion: its index among the model's goals and the spread it must
+/// stay within over the analysis interval (base units).
+struct GoalCriterion {
+  std::size_t goal = 0;
+  double spread = 0.0;
+};
+
+class FinishingConditions {
+ public:
+  /// Conditions from a record; `goal_uuids` are the model's goals in order, `dt` the physical
+  /// time of one iteration. Goal rows whose identifier names no model goal are left out.
+  static FinishingConditions FromRecord(const stabivo::SConvergenceOptions& record,
+                                        const std::vector<std::string>& goal_uuids, double dt);
+  /// Conditions from the record file; nothing when there is none. A file that is not a whole
+  /// record gives nothing too, with `error` saying so.
+  static std::optional<FinishingConditions> FromFile(const std::filesystem::path& file,
+                                                     const std::vector<std::string>& goal_uuids, double dt,
+                                                     std::string& error);
+
+  /// The reason the run ends after `iterations` iterations at physical time `phys` with
+  /// `elapsed` wall-clock seconds and the goals' histories so far; nothing to go on.
+  std::optional<std::string> Check(int iterations, double phys, double elapsed,
+                                   const std::vector<std::vector<double>>& history) const;
+
+  /// The iteration limit, when one is set.
+  std::optional<int> iteration_limit() const { return iteration_limit_; }
+  /// The analysis interval in iterations (at least 2) and the goal criteria.
+  int interval() const { return interval_; }
+  const std::vector<GoalCriterion>& criteria() const { return criteria_; }
+
+ private:
+  std::optional<int> iteration_limit_;
+  std::optional<double> phys_limit_;
+  std::optional<double> wall_limit_;
+  bool goals_ = false;
+  int interval_ = 20;
+  std::vector<GoalCriterion> criteria_;
+};
+
+}  // namespace standin
