@@ -5,6 +5,7 @@
 
 #include "platform/core/comparer.h"  // znq_compare::IZNQCompareSession, probed as it is
 #include "platform/host/host_services.h"
+#include "platform/host/rom_interfaces.h"  // the ROM panels' interfaces, with their operations
 
 /// The study controller's interface is the study module's own (its controller answers it);
 /// the factory probes it as it is and never calls it.
@@ -39,11 +40,8 @@ TABRIX_PANEL_INTERFACE(IZNQUIControlPlanes)
 TABRIX_PANEL_INTERFACE(IZNQUILeakTracking)
 TABRIX_PANEL_INTERFACE(IZNQUIEquationGoalUserInterface)
 TABRIX_PANEL_INTERFACE(IZNQMeshPlot)
-TABRIX_PANEL_INTERFACE(IZNQNetworkAssembly)
 TABRIX_PANEL_INTERFACE(IZNQFFTPlot)
 TABRIX_PANEL_INTERFACE(IZNQFluxBalance)
 TABRIX_PANEL_INTERFACE(IZNQUIFMU)
-TABRIX_PANEL_INTERFACE(IZNQExportROMManager)
 TABRIX_PANEL_INTERFACE(IZNQFEMTable)
-TABRIX_PANEL_INTERFACE(IZNQPDoFROM)
 #undef TABRIX_PANEL_INTERFACE

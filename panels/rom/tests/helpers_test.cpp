@@ -1,0 +1,111 @@
+// The shared panel helpers: guards, the grid's redraw switch on the real grid control, the
+// monitor code tables, the export-name rule and the editors' change signal.
+#include <gtest/gtest.h>
+
+#include "panels/rom/grid_access.h"
+#include "panels/rom/panel_helpers.h"
+#include "panels/rom/ui_editors.h"
+#include "standin/rom_objects/rom_objects.h"
+
+namespace {
+
+struct Grid {
+  gridkit::IGridControl* grid = nullptr;
+  Grid() { EXPECT_EQ(gridkit::CreateGridControl(&grid), S_OK); }
+  ~Grid() {
+    if (grid) grid->Release();
+  }
+  long Redraw() { return rom_panels::GridGetLong(grid, gridkit::member::kRedraw); }
+};
+
+}  // namespace
+
+TEST(PanelHelpersTest, GuardsOnOneFlagNest) {
+  bool flag = false;
+  {
+    ScopedValueGuard outer(flag, true);
+    EXPECT_TRUE(flag);
+    {
+      ScopedValueGuard inner(flag, true);
+      EXPECT_TRUE(flag);
+    }
+    EXPECT_TRUE(flag);
+  }
+  EXPECT_FALSE(flag);
+}
+
+TEST(PanelHelpersTest, RedrawResumesBufferedAndLocksNest) {
+  Grid g;
+  ASSERT_TRUE(g.grid);
+  rom_panels::GridPutLong(g.grid, gridkit::member::kRedraw, gridkit::kRedrawDirect);
+  {
+    CGridRedrawLock outer(g.grid);
+    EXPECT_EQ(g.Redraw(), gridkit::kRedrawNone);
+    {
+      CGridRedrawLock inner(g.grid);
+      EXPECT_EQ(g.Redraw(), gridkit::kRedrawNone);
+    }
+    // The innermost lock's end resumes drawing, buffered.
+    EXPECT_EQ(g.Redraw(), gridkit::kRedrawBuffered);
+  }
+  EXPECT_EQ(g.Redraw(), gridkit::kRedrawBuffered);
+  CGridRedrawLock none(nullptr);  // a lock on no grid neither calls nor fails
+  SetGridRedraw(nullptr, true);
+}
+
+TEST(PanelHelpersTest, MonitorCodeTables) {
+  struct Case {
+    int (*table)(int);
+    int code;
+    int id;
+  } cases[] = {
+      {MonitorStatusTextId, 1, 18162},   {MonitorStatusTextId, 54, 0},    {MonitorStatusTextId, 77, 0},
+      {MonitorStatusTextId, 58, 0},      {MonitorStatusTextId, 63, 0},    {MonitorStatusTextId, 66, 0},
+      {MonitorStatusTextId, 64, 5113},   {MonitorStatusTextId, 91, 51512}, {MonitorStatusTextId, 92, 0},
+      {MonitorStatusTextId, 0, 0},       {MonitorStatusTextId, 36, 5129}, {ExportROMStatusTextId, 77, 18153},
+      {ExportROMStatusTextId, 36, 18230}, {ExportROMStatusTextId, 18, 18230}, {ExportROMStatusTextId, 33, 18142},
+      {ExportROMStatusTextId, 37, 18140}, {ExportROMStatusTextId, 34, 16150}, {SolverLogTextId, 0, 0},
+      {SolverLogTextId, 52, 0},          {SolverLogTextId, 1, 5117},      {SolverLogTextId, 23, 47631},
+      {SolverLogTextId, 51, 51510},      {ExportROMLogTextId, 1, 18142},  {ExportROMLogTextId, 3, 18140},
+      {ExportROMLogTextId, 4, 18215},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.table(c.code), c.id) << c.code;
+  EXPECT_TRUE(GetMonitorStatusText(54).empty());
+  EXPECT_FALSE(GetExportROMStatusText(77).empty());
+}
+
+TEST(PanelHelpersTest, ExportNameRule) {
+  struct Case {
+    const wchar_t* name;
+    bool ok;
+  } cases[] = {{L"Board model", true}, {L"model-2", true}, {L"W\u00e4rme \u6a21\u578b", true}, {L"", false},
+               {L".", false},          {L"..", false},   {L"a/b", false},   {L"a\\b", false},  {L"a:b", false},
+               {L"it's", false},       {L"a\tb", false}, {L"a\nb", false},  {L"x\x7f", false}, {L"a|b", false},
+               {L"...", true},         {L".hidden", true}};
+  for (const auto& c : cases) EXPECT_EQ(IsValidExportName(c.name), c.ok) << static_cast<int>(c.ok);
+}
+
+TEST(PanelHelpersTest, EditorsRaiseTheSharedSignalOncePerSet) {
+  auto network = boost::make_shared<standin_rom::NetworkAssembly>();
+  network->AddNode(L"A");
+  UIRootEditor<IZNQNetworkAssembly> root;
+  root.object = network;
+  root.AttachFeatData();
+  root.AttachFeatData();  // a second call does nothing
+  UIFeatData::Attach(*root.featData, network);
+  int changes = 0;
+  root.changed->connections.emplace_back(root.changed->signal.connect([&] { ++changes; }));
+  const auto nodes = root.GetAll(&IZNQNetworkAssembly::GetNodes);
+  ASSERT_EQ(nodes.size(), 1u);
+  nodes[0].Set(&IZNQNetworkAssemblyNode::SetGoal)(1);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(root.featData->refreshes, 1);
+  root.Set(&IZNQNetworkAssembly::SetResultNodeIndex)(0);
+  root.Set(&IZNQNetworkAssembly::SetResultNodeIndex)(0);
+  EXPECT_EQ(changes, 3);
+  // The setter's result comes back; a missing child gives an empty editor.
+  const auto added = root.Set(&IZNQNetworkAssembly::AddNode)(L"B");
+  EXPECT_TRUE(added);
+  EXPECT_FALSE(root.Get(&IZNQNetworkAssembly::GetNode, 7).object);
+  EXPECT_EQ(root.Get(&IZNQNetworkAssembly::GetNode, 7).changed, root.changed);
+}
