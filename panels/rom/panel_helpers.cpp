@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <string_view>
 
+#include "common/services/product_identity.h"
 #include "panels/rom/grid_access.h"
 #include "panels/rom/rom_strings.h"
 #include "platform/com/variant.h"
+#include "platform/winapi/modal.h"
+#include "platform/winapi/winapi.h"
 
 GridComError::GridComError(HRESULT result)
     : std::runtime_error([result] {
@@ -202,4 +205,37 @@ bool IsValidExportName(const std::wstring& name) {
     if (std::wstring_view(L"\\/*:'?\"<>|").find(c) != std::wstring_view::npos) return false;
   }
   return true;
+}
+
+std::vector<std::vector<std::wstring>> CutPastedRows(const std::wstring& text) {
+  std::vector<std::vector<std::wstring>> rows;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find(L"\r\n", pos), skip = 2;
+    if (end == std::wstring::npos) {
+      end = text.find(L'\n', pos);
+      skip = 1;
+    }
+    if (end == std::wstring::npos) {
+      end = text.size();
+      skip = 0;
+    }
+    const std::wstring line = text.substr(pos, end - pos);
+    pos = end + skip;
+    if (line.empty()) continue;
+    std::vector<std::wstring> cells;
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t tab = line.find(L'\t', start);
+      cells.push_back(line.substr(start, tab == std::wstring::npos ? std::wstring::npos : tab - start));
+      if (tab == std::wstring::npos) break;
+      start = tab + 1;
+    }
+    rows.push_back(std::move(cells));
+  }
+  return rows;
+}
+
+int ShowProductMessage(const std::wstring& text, unsigned flags) {
+  return ::MessageBoxW(::GetActiveWindow(), text.c_str(), services::ProductNameWithYear().c_str(), flags);
 }

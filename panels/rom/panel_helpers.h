@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/flexgrid/grid.h"
 #include "platform/znq/znq_string.h"
@@ -57,3 +58,13 @@ CZNQString GetExportROMStatusText(int status);
 /// The export-name rule: not empty, not "." or "..", no control character and none of
 /// \ / * : ' ? " < > |. Any other character, also outside ASCII, is allowed.
 bool IsValidExportName(const std::wstring& name);
+
+/// Clipboard text as rows of cells: lines end at CR LF, else at LF; empty lines are dropped;
+/// cells are cut at every TAB (a TAB at the end gives a last, empty cell).
+std::vector<std::vector<std::wstring>> CutPastedRows(const std::wstring& text);
+
+/// The product's message box over the active window, captioned with the product name: the
+/// text is shown as it is (never used as a format). flags: the box's icon and mode.
+int ShowProductMessage(const std::wstring& text, unsigned flags = 0x40030);
+/// An exclamation box, task-modal (and top-most).
+inline constexpr unsigned kBoxExclamation = 0x2030, kBoxExclamationTopmost = 0x42030;

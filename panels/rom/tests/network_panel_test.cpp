@@ -1,0 +1,181 @@
+// The network assembly panel in the panel host: grid geometry, the link matrix, cell editing
+// with typed input, commands, paste, removal and the selection boxes.
+#include "panels/rom/tests/network_fixture.h"
+
+#include "platform/comctl/basic_clipboard.h"
+#include "platform/uitest/readers.h"
+
+using namespace romtest;
+
+TEST_F(NetworkPanelTest, AnEmptyNetworkShowsTheHeaderAndTheNewNodeRow) {
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(Rows(), 2);
+  EXPECT_EQ(Cols(), 7);
+  EXPECT_EQ(frame->NewNodeRow(), 1);
+  EXPECT_EQ(Cell(1, 0), L"*");
+  ASSERT_NE(frame->PartBox(), nullptr);
+  EXPECT_TRUE(frame->PartBox()->IsActive());
+  EXPECT_EQ(project->view->filters[L"CNetworkAssemblyFrame"], (std::vector<int>{20, 76}));
+}
+
+TEST_F(NetworkPanelTest, TheLinkMatrixIsLowerTriangularWithGreyCells) {
+  for (const wchar_t* name : {L"A", L"B", L"C"}) network->AddNode(name);
+  network->Node(2)->AddLink(network->Node(0)->GetKey().c_str())->GetParam(rom_kinds::kLinkResistance)->SetValue(2.5);
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(Rows(), 5);
+  ASSERT_EQ(Cols(), 10);
+  EXPECT_EQ(Cell(0, 7), L"1");
+  EXPECT_EQ(Cell(0, 9), L"3");
+  EXPECT_EQ(Cell(3, 7), L"2.5 K/W");
+  EXPECT_EQ(Cell(3, 8), L"");
+  const COLORREF grey = rom_panels::CNetworkAssemblyFrame::m_disabledColor;
+  EXPECT_EQ(Back(1, 7), grey);
+  EXPECT_NE(Back(2, 7), grey);
+  EXPECT_EQ(Back(2, 8), grey);
+  EXPECT_EQ(Back(3, 9), grey);
+  EXPECT_NE(Back(3, 8), grey);
+  // The faces box is active with nodes; row 1 is current.
+  EXPECT_TRUE(frame->FaceBox()->IsActive());
+  EXPECT_EQ(rom_panels::GridGetLong(frame->GridControl(), gridkit::member::kRow), 1);
+}
+
+TEST_F(NetworkPanelTest, TypedLinksAreCreatedSetAndRemoved) {
+  for (const wchar_t* name : {L"A", L"B", L"C"}) network->AddNode(name);
+  ASSERT_NE(Open(), nullptr);
+  int changes = 0;
+  boost::signals2::scoped_connection counting = frame->Root().changed->signal.connect([&] { ++changes; });
+  TypeIntoCell(3, 7, L"5");
+  EXPECT_DOUBLE_EQ(LinkValue(2, 0), 5);
+  EXPECT_EQ(Cell(3, 7), L"5 K/W");
+  EXPECT_GE(changes, 1);
+  TypeIntoCell(3, 8, L"0");  // a new link with zero is removed again
+  EXPECT_EQ(LinkValue(2, 1), -99);
+  TypeIntoCell(3, 8, L"abc");  // a text that does not parse leaves no new link
+  EXPECT_EQ(LinkValue(2, 1), -99);
+  TypeIntoCell(3, 7, L"abc");  // and keeps an existing one
+  EXPECT_DOUBLE_EQ(LinkValue(2, 0), 5);
+  TypeIntoCell(3, 7, L"0");
+  EXPECT_EQ(LinkValue(2, 0), -99);
+  // Grey cells open no editor: typing there changes nothing.
+  TypeIntoCell(1, 7, L"9");
+  EXPECT_EQ(LinkValue(0, 0), -99);
+  HWND editor = nullptr;
+  frame->GridControl()->get_EditWindow(&editor);
+  EXPECT_EQ(editor, nullptr);
+}
+
+TEST_F(NetworkPanelTest, NodeCellsNamesAndTheNewNodeRow) {
+  network->AddNode(L"A");
+  network->AddNode(L"50% load");
+  ASSERT_NE(Open(), nullptr);
+  TypeIntoCell(3, 1, L"B");  // the "*" row adds a node
+  ASSERT_EQ(network->Size(), 3u);
+  EXPECT_EQ(network->Node(2)->GetName().str(), L"B");
+  EXPECT_EQ(rom_panels::GridGetLong(frame->GridControl(), gridkit::member::kRow), 3);
+  TypeIntoCell(3, 2, L"12");
+  EXPECT_DOUBLE_EQ(network->Node(2)->capacitance->Value(), 12);
+  EXPECT_EQ(Cell(3, 2), L"12 J/K");
+  TypeIntoCell(3, 2, L"-3");  // refused by the network: the cell shows what it kept
+  EXPECT_DOUBLE_EQ(network->Node(2)->capacitance->Value(), 12);
+  EXPECT_EQ(Cell(3, 2), L"12 J/K");
+  Modal().ExpectMessageBox(L"\"A\"").Answer(IDOK);
+  TypeIntoCell(3, 1, L"A");  // a name another node has
+  EXPECT_EQ(network->Node(2)->GetName().str(), L"B");
+  EXPECT_EQ(Cell(3, 1), L"B");
+  // A name holding "%" reaches the message as data.
+  Modal().ExpectMessageBox(L"\"50% load\"").Answer(IDOK);
+  EXPECT_FALSE(frame->CheckNodeName(L"50% load", 2));
+  EXPECT_TRUE(frame->CheckNodeName(L"50% load", 1));
+  Modal().VerifyAndReset();
+  // The goal column offers the three goals; the second sets goal 1.
+  bool cancel = false;
+  frame->OnGridBeforeEdit(1, frame->m_colGoal, cancel);
+  EXPECT_FALSE(cancel);
+  EXPECT_EQ(frame->Grid()->GetComboList().str(), L"Maximum|Mean|None");
+}
+
+namespace {
+void PutClipboard(HWND owner, const std::wstring& text) {
+  ASSERT_TRUE(OpenClipboard(owner));
+  EmptyClipboard();
+  HANDLE block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  auto* p = static_cast<wchar_t*>(GlobalLock(block));
+  std::copy(text.c_str(), text.c_str() + text.size() + 1, p);
+  GlobalUnlock(block);
+  SetClipboardData(CF_UNICODETEXT, block);
+  CloseClipboard();
+}
+}  // namespace
+
+TEST_F(NetworkPanelTest, PastedRowsAddNodesAndKeepTheirLinksAndTheClipboard) {
+  network->AddNode(L"A");
+  ASSERT_NE(Open(), nullptr);
+  // Two lines on the "*" row: the second line's first matrix cell links it to the first
+  // pasted node; the clipboard keeps its text.
+  const std::wstring text = L"P1\t1\t\t\t\t\r\n\r\nP2\t2\t\t\t\t\t7\r\n";
+  PutClipboard(frame->m_hWnd, text);
+  ClickCell(2, 2);
+  Input::Key('V', Input::kCtrl);
+  ui::test::Pump();
+  ASSERT_EQ(network->Size(), 3u);
+  EXPECT_EQ(network->Node(1)->GetName().str(), L"P1");
+  EXPECT_EQ(network->Node(2)->GetName().str(), L"P2");
+  EXPECT_DOUBLE_EQ(network->Node(2)->capacitance->Value(), 2);
+  EXPECT_DOUBLE_EQ(LinkValue(2, 1), 7);
+  EXPECT_EQ(LinkValue(2, 0), -99);
+  EXPECT_EQ(ui::test::ReadClipboardText(), text);
+  // Ctrl+Shift+V does not paste.
+  Input::Key('V', Input::kCtrl | Input::kShift);
+  ui::test::Pump();
+  EXPECT_EQ(network->Size(), 3u);
+  // One cell on a node row renames it and drops its links and faces.
+  network->Node(2)->SetFaces({CZNQString(L"f")}, {CZNQString(L"id")});
+  PutClipboard(frame->m_hWnd, L"X");
+  ClickCell(3, 2);
+  Input::Key('V', Input::kCtrl);
+  ui::test::Pump();
+  EXPECT_EQ(network->Node(2)->GetName().str(), L"X");
+  EXPECT_EQ(LinkValue(2, 1), -99);
+  znq_shared_array<CZNQString> names, ids;
+  network->Node(2)->GetFaces(names, ids);
+  EXPECT_TRUE(ids.empty());
+}
+
+TEST_F(NetworkPanelTest, RemovingSelectedRowsRemovesExactlyThoseNodes) {
+  for (const wchar_t* name : {L"A", L"B", L"C", L"D", L"E"}) network->AddNode(name);
+  ASSERT_NE(Open(), nullptr);
+  // Rows 2 and 4 (B and D): with a network that renumbers after each removal, removing by the
+  // row indices in ascending order would take B and E.
+  frame->Grid()->SelectRows({2, 4}, false);
+  ::SetFocus(frame->Grid()->GetHwnd());
+  ui::test::Pump();
+  Input::Key(VK_DELETE);
+  ui::test::Pump();
+  ASSERT_EQ(network->Size(), 3u);
+  EXPECT_EQ(network->Node(0)->GetName().str(), L"A");
+  EXPECT_EQ(network->Node(1)->GetName().str(), L"C");
+  EXPECT_EQ(network->Node(2)->GetName().str(), L"E");
+  EXPECT_EQ(Rows(), 5);
+}
+
+TEST_F(NetworkPanelTest, TheContextMenuOffersRemoveOnlyWithSelectedNodeRows) {
+  network->AddNode(L"A");
+  ASSERT_NE(Open(), nullptr);
+  ClickCell(2, 2);  // the "*" row holds no node
+  Modal().ExpectMenu().Dismiss();
+  frame->OnGridContextMenu(POINT{500, 300});
+  ASSERT_FALSE(Modal().Records().empty());
+  auto items = Modal().Records().back().items;
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].id, 5062u);
+  EXPECT_EQ(items[1].id, 5064u);
+  Modal().VerifyAndReset();
+  ClickCell(1, 2);
+  Modal().ExpectMenu().Choose(6345);
+  frame->OnGridContextMenu(POINT{500, 300});
+  items = Modal().Records().back().items;
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].id, 6345u);
+  EXPECT_EQ(network->Size(), 0u);
+  Modal().VerifyAndReset();
+}
