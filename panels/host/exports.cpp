@@ -3,6 +3,7 @@
 // whose frames the library carries into the factory when it loads, in place of the stand-ins.
 #include "panels/compare/compare_host.h"
 #include "panels/host/tabrix.h"
+#include "panels/rom/rom_entries.h"
 #include "panels/study/tabrix_entry.h"
 
 namespace {
@@ -10,6 +11,7 @@ namespace {
 const bool kTabrixPanelsRegistered = [] {
   ParametricStudy::RegisterStudyTabrixEntry();
   compare_panel::RegisterCompareTabrixEntry();
+  rom_panels::RegisterRomTabrixEntries();
   return true;
 }();
 

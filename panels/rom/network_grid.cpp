@@ -136,6 +136,10 @@ void CNetworkAssemblyFrame::RefreshGrid(bool rebuild) {
   GridSetCellText(m_vsGrid, m_newNodeRow, m_colNumber, L"*");
   GridPutCellLong(m_vsGrid, gridkit::kCellAlignment, m_newNodeRow, m_colNumber, kAlignLeftCenter);
   m_grid.grid->AutoSize(true, true);
+  // The fitted width counts the text only: the "Fx" button beside it needs its own room.
+  long width = 0;
+  if (m_colParam504 >= 0 && SUCCEEDED(m_vsGrid->get_ColWidth(m_colParam504, &width)))
+    m_vsGrid->put_ColWidth(m_colParam504, width + GridGetCellLong(m_vsGrid, gridkit::kCellHeight, 0, 0) + 60);
   SetGridRedraw(m_vsGrid, false);
   m_vsGrid->Release();
 }

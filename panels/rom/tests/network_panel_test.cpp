@@ -2,7 +2,10 @@
 // with typed input, commands, paste, removal and the selection boxes.
 #include "panels/rom/tests/network_fixture.h"
 
-#include "platform/comctl/basic_clipboard.h"
+#include <filesystem>
+#include <fstream>
+
+#include "platform/base/text.h"
 #include "platform/uitest/readers.h"
 
 using namespace romtest;
@@ -177,5 +180,69 @@ TEST_F(NetworkPanelTest, TheContextMenuOffersRemoveOnlyWithSelectedNodeRows) {
   ASSERT_EQ(items.size(), 3u);
   EXPECT_EQ(items[0].id, 6345u);
   EXPECT_EQ(network->Size(), 0u);
+  Modal().VerifyAndReset();
+}
+
+namespace {
+// The model encrypted with the openssl program under the default pass phrase, as base64 text.
+bool EncryptModel(const std::filesystem::path& folder, const std::string& xml, const std::filesystem::path& out) {
+  if (std::system("openssl version >/dev/null 2>&1") != 0) return false;
+  std::ofstream(folder / "plain.xml", std::ios::binary) << xml;
+  // MD5 of the default pass phrase: its first five bytes, eleven zero bytes.
+  const std::string cmd =
+      "key=$(printf '%s' LANTERN_HAYSTACKS | openssl md5 -r | cut -c1-10)0000000000000000000000 && "
+      "openssl enc -rc4 -provider legacy -provider default -K $key -a -in '" +
+      (folder / "plain.xml").string() + "' -out '" + out.string() + "'";
+  return std::system(cmd.c_str()) == 0;
+}
+}  // namespace
+
+TEST_F(NetworkPanelTest, ImportingAnEncryptedCompactModelFillsTheGrid) {
+  ASSERT_NE(Open(), nullptr);
+  const auto file = Folder() / "board.xCTM";
+  if (!EncryptModel(Folder(),
+                    "<Q5LarCTM><model><nodes><node name=\"J\"/><node name=\"C\"/></nodes>"
+                    "<resistances><resistance fromNode=\"J\" toNode=\"C\" value=\"1.25\"/></resistances>"
+                    "<capacitances><capacitance fromNode=\"C\" value=\"3\"/></capacitances></model></Q5LarCTM>",
+                    file))
+    GTEST_SKIP() << "the openssl program is not installed";
+  Modal().ExpectOpenFile().Answer(platform::WidePath(file));
+  frame->OnCommand(15105);
+  EXPECT_EQ(network->Size(), 0u) << "the import waits for the command to end";
+  ui::test::Advance(10);
+  ui::test::Pump();
+  ASSERT_EQ(network->Size(), 2u);
+  EXPECT_DOUBLE_EQ(LinkValue(1, 0), 1.25);
+  EXPECT_EQ(Cell(2, frame->NodeIndexToColumn(0)), L"1.25 K/W");
+  EXPECT_EQ(Cell(2, frame->m_colCapacitance), L"3 J/K");
+  EXPECT_EQ(rom_panels::GridGetLong(frame->GridControl(), gridkit::member::kRow), 2);
+  Modal().VerifyAndReset();
+}
+
+TEST_F(NetworkPanelTest, AnImportThatCannotBeReadIsReportedAndChangesNothing) {
+  network->AddNode(L"Kept");
+  ASSERT_NE(Open(), nullptr);
+  const auto file = Folder() / "broken.xCTM";
+  if (!EncryptModel(Folder(), "<Q5LarCTM><model><nodes><node name=\"J\"/>", file))
+    GTEST_SKIP() << "the openssl program is not installed";
+  // Decrypted but not well formed: the import reports it instead of leaving a deferred call
+  // with an escaping exception.
+  Modal().ExpectOpenFile().Answer(platform::WidePath(file));
+  Modal().ExpectMessageBox(L"cannot be read").Answer(IDOK);
+  frame->OnCommand(15105);
+  ui::test::Advance(10);
+  ui::test::Pump();
+  EXPECT_EQ(network->Size(), 1u);
+  // A file that is no base64 is refused by the reader.
+  std::ofstream(Folder() / "text.xCTM") << "not an encrypted model";
+  Modal().ExpectOpenFile().Answer(platform::WidePath(Folder() / "text.xCTM"));
+  Modal().ExpectMessageBox(L"Decryption Error 2").Answer(IDOK);
+  frame->OnCommand(15105);
+  ui::test::Pump();
+  EXPECT_EQ(network->Size(), 1u);
+  // Cancelling the dialog changes nothing.
+  Modal().ExpectOpenFile().Cancel();
+  frame->OnCommand(15105);
+  ui::test::Pump();
   Modal().VerifyAndReset();
 }
