@@ -8,6 +8,9 @@
 
 namespace rom_panels {
 
+/// Cell alignments and picture placement of the grid kit.
+inline constexpr int kAlignLeftCenter = 1, kAlignCenterCenter = 4, kPicAlignRightCenter = 7;
+
 long GridGetLong(gridkit::IGridControl* grid, DISPID member);
 void GridPutLong(gridkit::IGridControl* grid, DISPID member, long value);
 void GridPutBool(gridkit::IGridControl* grid, DISPID member, bool value);

@@ -14,7 +14,6 @@
 namespace rom_panels {
 
 namespace {
-constexpr int kAlignLeftCenter = 1, kAlignCenterCenter = 4, kPicAlignRightCenter = 7;
 
 long Rows(gridkit::IGridControl* g) { return GridGetLong(g, gridkit::member::kRows); }
 long Cols(gridkit::IGridControl* g) { return GridGetLong(g, gridkit::member::kCols); }
