@@ -2,12 +2,14 @@
 
 #include "panels/rom/network_frame.h"
 #include "panels/rom/pdof_frame.h"
+#include "panels/rom/export_frame.h"
 
 namespace rom_panels {
 
 void RegisterRomTabrixEntries() {
   RegisterNetworkTabrixEntry();
   RegisterPDoFTabrixEntry();
+  RegisterExportTabrixEntry();
 }
 
 }  // namespace rom_panels

@@ -49,7 +49,7 @@ const std::map<int, const wchar_t*>& Texts() {
       {18153, L"Finished with warnings"}, {18230, L"Stopped by the user"}, {18162, L"Starting"},
       {18163, L"Reading the project"}, {5105, L"Meshing"}, {5110, L"Solving"}, {5129, L"Stopped"},
       {5115, L"Finished"}, {5117, L"Calculation started"}, {5118, L"Calculation finished"},
-      {5119, L"Calculation stopped"}, {18237, L"Exporting"}};
+      {5119, L"Calculation stopped"}, {18237, L"Export finished"}};
   return texts;
 }
 }  // namespace

@@ -1,0 +1,308 @@
+#include "panels/rom/export_frame.h"
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+
+#include <boost/make_shared.hpp>
+
+#include "common/services/help_strings.h"
+#include "panels/host/tabrix_ctrl.h"
+#include "panels/host/tabrix_frame.h"
+#include "panels/rom/grid_access.h"
+#include "panels/rom/panel_helpers.h"
+#include "panels/rom/rom_strings.h"
+#include "platform/base/text.h"
+#include "platform/com/com.h"
+#include "platform/winapi/modal.h"
+
+namespace rom_panels {
+
+namespace {
+
+// The monitor the export reports to: its events go straight to the frame, which lives on the
+// thread the stand-in manager runs on.
+class FrameMonitor : public IZNQMonitor, public boost::enable_shared_from_this<FrameMonitor> {
+ public:
+  explicit FrameMonitor(CExportROMFrame* frame) : frame_(frame) {}
+  long QueryInterface(boost::any& request) override {
+    auto** slot = boost::any_cast<boost::shared_ptr<IZNQMonitor>*>(&request);
+    if (!slot || !*slot) return znq_result::not_supported;
+    **slot = shared_from_this();
+    return znq_result::ok;
+  }
+  void OnInfo(int info, int value) override { frame_->OnMonitorEvent(info, value); }
+  void OnText(int info, const CZNQString& text) override { frame_->OnMonitorText(info, text); }
+  void OnLog(int code, bool withTime) override { frame_->OnLogMessage(code, withTime); }
+
+ private:
+  CExportROMFrame* frame_;
+};
+
+}  // namespace
+
+CExportROMFrame::CExportROMFrame() = default;
+
+CExportROMFrame::~CExportROMFrame() { m_connections.clear(); }
+
+BOOL CExportROMFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* context) {
+  const BOOL result = CMVFrame::OnCreateClient(cs, context);
+  CTabrixFrame* owner = Owner();
+  if (!owner) return result;
+  m_manager = QueryZNQInterface<IZNQExportROMManager>(owner->GetInitializeData().hostObject);
+  if (!m_manager) return result;
+  m_toolbar = dynamic_cast<CExportROMToolBar*>(owner->GetPanels().toolbar.get());
+  if (!m_splitter.CreateStatic(this, 1, 3, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                               mfc::AFX_IDW_PANE_FIRST))
+    return FALSE;
+  RECT r{};
+  owner->GetClientRect(&r);
+  const double fractions[] = {0.2, 0.55, 0.25};
+  for (int i = 0; i < 3; ++i)
+    if (!m_splitter.CreateView(0, i, RUNTIME_CLASS(CMVFrameEx),
+                               SIZE{static_cast<int>(r.right * fractions[i]), r.bottom}, nullptr))
+      return FALSE;
+  // The settings' own page belongs to the product core: the pane shows what it holds.
+  m_settings.Create(L"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 100, 100}, m_splitter.GetPane(0, 0), 0xFFFF);
+  for (auto [grid, col] : {std::pair{&m_statusGrid, 1}, std::pair{&m_logGrid, 2}}) {
+    auto* pane = dynamic_cast<CMVFrameEx*>(m_splitter.GetPane(0, col));
+    if (!pane || !grid->Create(pane)) return FALSE;
+    grid->grid->Show(SW_SHOW);
+    pane->SetResizeCallback([g = grid->grid](bool) { g->UpdateWallPaper(); });
+  }
+  m_connections.emplace_back(m_manager->ConnectNameCheck([this] { return m_toolbar && m_toolbar->ValidateName(); }));
+  m_connections.emplace_back(m_manager->ConnectChanged([this] {
+    if (m_toolbar) m_toolbar->Refresh();
+    ShowSettings();
+  }));
+  OnLayout(false);
+  return result;
+}
+
+void CExportROMFrame::OnLayout(bool) {
+  if (!m_hWnd || !m_splitter.m_hWnd) return;
+  RECT r{};
+  GetClientRect(&r);
+  m_splitter.MoveWindow(0, 0, r.right, r.bottom, TRUE);
+}
+
+void CExportROMFrame::ShowSettings() {
+  if (!m_manager || !m_settings.m_hWnd) return;
+  int kind = 0, mode = 0;
+  m_manager->GetKind(kind);
+  m_manager->GetMode(mode);
+  CZNQString name;
+  m_manager->GetName(name);
+  const std::wstring text = RomText(45147) + L": " + RomKindName(kind) + L"\n" + RomText(61361) + L": " +
+                            RomText(mode == 1 ? 16182 : 61362) + L"\n" + RomText(5097) + L": " + name.str();
+  ::SetWindowTextW(m_settings.m_hWnd, text.c_str());
+  if (CWnd* pane = m_splitter.GetPane(0, 0)) {
+    RECT r{};
+    ::GetClientRect(pane->m_hWnd, &r);
+    m_settings.MoveWindow(6, 6, r.right - 12, r.bottom - 12, TRUE);
+  }
+}
+
+void CExportROMFrame::UpdateContent() {
+  if (!m_manager || !m_statusGrid.grid || !m_logGrid.grid) return;
+  auto* status = m_statusGrid.grid.get();
+  {
+    CGridRedrawLock lock(status->GetGrid());
+    status->Setup(1, 2, 1, 1, true, false);
+    status->SetTextMatrix(0, 0, RomText(5069).c_str());
+    status->SetTextMatrix(0, 1, RomText(5095).c_str());
+    status->SetColumnsLayout(1);
+    int* rows[] = {&m_rowStatus, &m_rowInfo34, &m_rowFolder, &m_rowValue60, &m_rowValue61};
+    const int captions[] = {5096, 5097, 18139, 18324, 18325};
+    for (int i = 0; i < 5; ++i) {
+      status->AddItem(RomText(captions[i]).c_str());
+      *rows[i] = status->GetRows() - 1;
+    }
+  }
+  auto* log = m_logGrid.grid.get();
+  {
+    CGridRedrawLock lock(log->GetGrid());
+    log->Setup(1, 2, 1, 1, true, false);
+    log->SetTextMatrix(0, 0, RomText(5104).c_str());
+    log->SetTextMatrix(0, 1, RomText(5056).c_str());
+    log->SetColumnsLayout(1);
+  }
+  ShowOutputFolder();
+  UpdateKindRows();
+  ShowSettings();
+}
+
+bool CExportROMFrame::ShowHelp() {
+  services::HelpTopic{20000, "hlp_rom_export"}.Show();
+  return true;
+}
+
+void CExportROMFrame::SetStatusValue(int row, const std::wstring& text) {
+  if (row != 0 && m_statusGrid.grid) m_statusGrid.grid->SetTextMatrix(row, 1, text.c_str());
+}
+
+void CExportROMFrame::ShowOutputFolder() {
+  if (!m_manager) return;
+  CZNQString folder;
+  m_manager->GetFolder(folder);
+  OnMonitorText(39, folder);
+}
+
+void CExportROMFrame::UpdateKindRows() {
+  if (!m_manager || !m_statusGrid.grid) return;
+  int kind = 0;
+  m_manager->GetKind(kind);
+  for (int row : {m_rowValue60, m_rowValue61})
+    if (row != 0) m_statusGrid.grid->SetRowHidden(row, kind != 3);
+}
+
+void CExportROMFrame::OnMonitorEvent(int info, int value) {
+  if (info == 44 || info == 45) m_running = info == 44;
+  switch (info) {
+    case 11: {
+      if (m_lastStatus == 78) return;  // final until a reset or a new run
+      const std::wstring text = GetExportROMStatusText(value).str();
+      if (value == 78) {
+        OnMonitorEvent(11, 77);
+        OnMonitorText(56, CZNQString(text));
+      } else {
+        progressText = text;
+        SetStatusValue(m_rowStatus, text);
+      }
+      m_lastStatus = value;
+      return;
+    }
+    case 13: progress = value / 100.0 / 100.0; return;
+    case 14: return;
+    case 21:
+      m_lastStatus = -1;
+      OnMonitorEvent(11, 37);
+      OnMonitorEvent(13, 0);
+      OnMonitorEvent(14, 0);
+      return;
+    case 46:
+      progressText = RomText(18241);
+      SetStatusValue(m_rowStatus, progressText);
+      return;
+    case 60: SetStatusValue(m_rowValue60, std::to_wstring(value)); return;
+    case 61: SetStatusValue(m_rowValue61, std::to_wstring(value)); return;
+    default: return;
+  }
+}
+
+void CExportROMFrame::OnMonitorText(int info, const CZNQString& text) {
+  if (info == 34) SetStatusValue(m_rowInfo34, text.str());
+  else if (info == 39) SetStatusValue(m_rowFolder, text.str());
+  else if (info == 56) SetStatusValue(m_rowStatus, text.str());
+}
+
+void CExportROMFrame::OnLogMessage(int code, bool withTime) {
+  std::wstring text = GetExportROMLogText(code).str();
+  if (text.empty() || !m_logGrid.grid) return;
+  if (withTime) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    wchar_t stamp[128] = {};
+    if (std::wcsftime(stamp, 128, L"%H:%M:%S , %b %d", &local) == 0) stamp[0] = 0;
+    text += L"\t";
+    text += stamp;
+  }
+  m_logGrid.grid->AddItem(text.c_str());
+}
+
+void CExportROMFrame::OnCommand(int id) {
+  if (!m_manager) {
+    CMVFrame::OnCommand(id);
+    return;
+  }
+  switch (id) {
+    case 5093:
+      m_running = false;
+      OnMonitorEvent(11, 36);
+      OnLogMessage(24, true);
+      return;
+    case 5143: {
+      CZNQString result, folder;
+      m_manager->GetResultPath(result);
+      m_manager->GetFolder(folder);
+      std::error_code ec;
+      const auto path = platform::PathFromWide(result.str());
+      if (result.empty() || !std::filesystem::exists(path, ec))
+        lastOpened = L"explore " + folder.str();
+      else if (path.has_extension())
+        lastOpened = L"select " + result.str();
+      else
+        lastOpened = L"explore " + result.str();
+      return;
+    }
+    case 5150: {
+      wchar_t chosen[260] = {};
+      BROWSEINFOW info;
+      info.hwndOwner = m_hWnd;
+      info.pszDisplayName = chosen;
+      const std::wstring title = RomText(18228);
+      info.lpszTitle = title.c_str();
+      PIDLIST_ABSOLUTE picked = ::SHBrowseForFolderW(&info);
+      if (!picked) return;
+      wchar_t path[4096] = {};
+      ::SHGetPathFromIDListW(picked, path);
+      ::CoTaskMemFree(picked);
+      if (*path) {
+        m_manager->SetFolder(path);
+        ShowOutputFolder();
+      }
+      return;
+    }
+    case 5501: {
+      m_lastStatus = -1;
+      bool ok = false;
+      m_manager->CheckSettings(ok);
+      if (ok) m_manager->Run(boost::make_shared<FrameMonitor>(this));
+      return;
+    }
+    case 5502: {
+      bool ok = false;
+      m_manager->CheckSettings(ok);
+      if (ok) CMVFrame::OnCommand(5091);
+      return;
+    }
+    default:
+      CMVFrame::OnCommand(id);
+  }
+}
+
+void CExportROMFrame::UpdateCommandUI(mfc::CCmdUI* ui) {
+  if (!ui || !m_manager) return;
+  const int id = static_cast<int>(ui->m_nID);
+  switch (id) {
+    case 5091: case 5144: case 5150: case 5502: case 18321: case 18322: case 45147:
+      ui->Enable(!m_running);
+      return;
+    case 5093: ui->Enable(m_running); return;
+    case 5501: {
+      int kind = 0;
+      m_manager->GetKind(kind);
+      bool any = true;
+      if (kind == 0) any = m_manager->IsNetlistFormatSelected(0) || m_manager->IsNetlistFormatSelected(1);
+      if (kind == 1)
+        any = m_manager->IsOutputSelected(0) || m_manager->IsOutputSelected(1) || m_manager->IsOutputSelected(2);
+      ui->Enable(any && !m_running);
+      return;
+    }
+    default: return;
+  }
+}
+
+void RegisterExportTabrixEntry() {
+  tabrix::RegisterPanelEntry(kExportTabrixEntry, [](tabrix::PanelBuild& b) {
+    if (!QueryZNQInterface<IZNQExportROMManager>(b.data.hostObject)) return;
+    b.record.toolbar = boost::make_shared<CExportROMToolBar>();
+    b.record.frames.push_back(new CExportROMFrame);
+    b.fraction = 0.35;
+  });
+}
+
+void UnregisterExportTabrixEntry() { tabrix::RegisterPanelEntry(kExportTabrixEntry, {}); }
+
+}  // namespace rom_panels
