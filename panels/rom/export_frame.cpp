@@ -84,6 +84,11 @@ void CExportROMFrame::OnLayout(bool) {
   RECT r{};
   GetClientRect(&r);
   m_splitter.MoveWindow(0, 0, r.right, r.bottom, TRUE);
+  // The panes keep their shares of the width: settings 0.2, status 0.55, log 0.25.
+  const double fractions[] = {0.2, 0.55, 0.25};
+  for (int i = 0; i < 3; ++i) m_splitter.SetColumnInfo(i, static_cast<int>(r.right * fractions[i]), 10);
+  m_splitter.RecalcLayout();
+  ShowSettings();
 }
 
 void CExportROMFrame::ShowSettings() {

@@ -66,7 +66,14 @@ void CExportROMToolBar::InitButtons(const bool& withSystemButtons) {
       AddButton(id, BTNS_SHOWTEXT, bitmap, nullptr);
       SetButtonText(CommandToIndex(static_cast<UINT>(id)), RomText(id).c_str());
     }
-    AddButton(-1, 1, nullptr, nullptr);
+    // The name box's place: a separator of its width after stop.
+    TBBUTTON place;
+    place.idCommand = kNameBox;
+    place.fsStyle = BTNS_SEP;
+    place.fsState = TBSTATE_ENABLED;
+    place.iBitmap = services::ScaleForDpi(260);
+    place.iString = -1;
+    SendMessage(TB_ADDBUTTONS, 1, reinterpret_cast<LPARAM>(&place));
     for (const auto& [id, bitmap] : {std::pair{5150, L"IDB_A_SAVE_SETTINGS"}, std::pair{5143, L"IDB_A_OPEN_FOLDER"}}) {
       AddButton(id, BTNS_SHOWTEXT, bitmap, nullptr);
       SetButtonText(CommandToIndex(static_cast<UINT>(id)), RomText(id).c_str());
@@ -79,14 +86,8 @@ void CExportROMToolBar::InitButtons(const bool& withSystemButtons) {
 void CExportROMToolBar::AddSystemButtons() {
   CMVToolBarEx::AddSystemButtons();
   SendMessage(TB_SETEXTENDEDSTYLE, 0, SendMessage(TB_GETEXTENDEDSTYLE) | TBSTYLE_EX_DRAWDDARROWS);
-  // The separator after stop becomes the name box's place.
-  m_nameBoxIndex = CommandToIndex(5093) + 1;
-  TBBUTTONINFOW info;
-  info.dwMask = TBIF_COMMAND | TBIF_STYLE | TBIF_SIZE | TBIF_BYINDEX;
-  info.idCommand = kNameBox;
-  info.fsStyle = BTNS_SEP;
-  info.cx = static_cast<WORD>(services::ScaleForDpi(260));
-  SendMessage(TB_SETBUTTONINFOW, static_cast<WPARAM>(m_nameBoxIndex), reinterpret_cast<LPARAM>(&info));
+  // The separator after stop is the name box's place.
+  m_nameBoxIndex = CommandToIndex(kNameBox);
   RECT r{};
   SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(m_nameBoxIndex), reinterpret_cast<LPARAM>(&r));
   if (m_nameBox.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, r, this, kNameBox))

@@ -130,11 +130,15 @@ void CPDoFROMFrame::OnLayout(bool) {
   if (!m_hWnd || !m_splitter.m_hWnd) return;
   RECT r{};
   GetClientRect(&r);
-  m_splitter.MoveKeepingRightPaneWidth(0, 0, r.right, r.bottom);
-  // In a narrow pane the nodes grid keeps at least half of the width.
-  const int grid = std::max(r.right - ParametricStudy::FlyoutPaneWidth() - ParametricStudy::ThirdPaneWidth(),
-                            r.right / 2);
-  if (grid > 0 && grid != m_splitter.GetRightPaneWidth()) m_splitter.SetRightPaneWidth(grid);
+  m_splitter.MoveWindow(0, 0, r.right, r.bottom, TRUE);
+  // Flyout and goals keep their usual widths while they leave the nodes grid at least 40 %;
+  // the nodes grid takes the rest.
+  const int flyout = std::min(ParametricStudy::FlyoutPaneWidth(), r.right / 4);
+  const int goals = std::min(ParametricStudy::ThirdPaneWidth(), r.right * 35 / 100);
+  m_splitter.SetColumnInfo(0, flyout, 10);
+  m_splitter.SetColumnInfo(1, std::max(r.right - flyout - goals, 10), 10);
+  m_splitter.SetColumnInfo(2, goals, 10);
+  m_splitter.RecalcLayout();
 }
 
 void CPDoFROMFrame::SetupGrid(FlexGrid::IFlexGrid& grid, gridkit::IGridControl* control) {

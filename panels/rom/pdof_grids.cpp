@@ -102,6 +102,9 @@ void CPDoFROMFrame::RefreshGrid(bool rebuild) {
     if (rebuild) {
       m_nodeRowsEnd = static_cast<int>(GridGetLong(m_vsNodeGrid, gridkit::member::kRows) + 1);
       g->AutoSize(true, true);
+      // The fitted width counts the text only: the outline bar in the name column needs room too.
+      long width = 0;
+      if (SUCCEEDED(m_vsNodeGrid->get_ColWidth(m_colName, &width))) m_vsNodeGrid->put_ColWidth(m_colName, width + 360);
     }
   }
   CGridRedrawLock lock(m_vsGoalGrid);

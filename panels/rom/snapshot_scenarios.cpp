@@ -2,6 +2,9 @@
 // CAD host's task pane (widened, so that the panel's grids have room), with content.
 //   network-panel   the network assembly panel with the example compact model imported from
 //                   its encrypted file, solved steady, the result column filled
+//   pdof-panel      the PDoF-ROM panel with a face node (its goal rows expanded), two plain
+//                   nodes and two goals; the capacitance column switched on
+//   export-panel    the ROM export panel after a run of a small network's export
 #include <filesystem>
 #include <string>
 
@@ -10,7 +13,9 @@
 #include "panels/host/tabrix.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
+#include "panels/rom/export_frame.h"
 #include "panels/rom/network_frame.h"
+#include "panels/rom/pdof_frame.h"
 #include "panels/rom/rom_entries.h"
 #include "panels/rom/xctm_reader.h"
 #include "platform/base/text.h"
@@ -18,6 +23,7 @@
 #include "platform/host/scripted_services.h"
 #include "platform/present/scenarios.h"
 #include "standin/rom_objects/project.h"
+#include "standin/rom_objects/rom_models.h"
 #include "standin/rom_objects/rom_objects.h"
 
 namespace rom_panels {
@@ -93,8 +99,52 @@ present::Scene NetworkPanelScene() {
   return scene;
 }
 
+present::Scene PDoFPanelScene() {
+  present::Scene scene;
+  static auto model = boost::make_shared<standin_rom::PDoFROM>();
+  if (model->GetNodes().empty()) {
+    model->AddNode(L"Junction", true);
+    model->AddNode(L"Case", false);
+    model->AddNode(L"Board", false);
+    model->AddGoal(L"Junction max");
+    model->AddGoal(L"Board mean");
+    model->GetNode(0)->SetGoalKind(0, 0);
+    model->GetNode(0)->SetGoalKind(1, 1);
+  }
+  TheHost().services.host_object->Answer<IZNQPDoFROM>(model);
+  auto* frame = dynamic_cast<CPDoFROMFrame*>(OpenPanel(scene, u"PDoF", 1200, 420));
+  if (!frame) return scene;
+  frame->OnCommand(61252);
+  frame->NodeGrid()->SetIsCollapsed(1, 0);
+  return scene;
+}
+
+present::Scene ExportPanelScene() {
+  present::Scene scene;
+  static auto network = boost::make_shared<standin_rom::NetworkAssembly>();
+  if (network->Size() == 0) {
+    network->AddNode(L"Die");
+    network->AddNode(L"Sink");
+    network->Node(0)->power->SetValue(5);
+    network->Node(1)->AddLink(network->Node(0)->GetKey().c_str())->GetParam(rom_kinds::kLinkResistance)->SetValue(2);
+    network->Node(1)->ambientResistance->SetValue(1);
+  }
+  static auto manager = boost::make_shared<standin_rom::ExportROMManager>(network);
+  const auto folder = std::filesystem::temp_directory_path() / "export-panel-scenario";
+  manager->SetFolder(platform::WidePath(folder).c_str());
+  TheHost().services.host_object->Answer<IZNQExportROMManager>(manager);
+  auto* frame = dynamic_cast<CExportROMFrame*>(OpenPanel(scene, u"Export", 1100, 300));
+  if (!frame) return scene;
+  frame->OnCommand(5501);
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  return scene;
+}
+
 const bool kRomScenariosAdded = [] {
   present::AddScenario("network-panel", [] { return NetworkPanelScene(); });
+  present::AddScenario("pdof-panel", [] { return PDoFPanelScene(); });
+  present::AddScenario("export-panel", [] { return ExportPanelScene(); });
   return true;
 }();
 
