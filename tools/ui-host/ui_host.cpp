@@ -20,6 +20,9 @@
 //   panel                 print whether the open study has a panel registered with it
 //   compare JSON SITE     calculate two configurations of the stand-in document JSON and open
 //                         the compare panel of their session through the panel host in SITE
+//   rom KIND MODEL SITE   open a ROM panel (KIND network, pdof or export) of the stand-in core
+//                         in SITE; MODEL is a compact thermal model (.xml or encrypted .xCTM)
+//                         imported into the network first, "-" for none
 // "study" and "compare" print the grids the panel put in its site.
 // Without a script: "open host_probe.dll Probe" then "calls". With --picture, the host's main
 // window is drawn into PNG after the script.
@@ -51,6 +54,11 @@ struct CompareSession;
 std::shared_ptr<CompareSession> OpenComparePanel(host::RecordingContainer& container, std::vector<HMODULE>& modules,
                                                  const std::filesystem::path& standinJson, const std::wstring& site,
                                                  HWND& panel, std::string& error);
+struct RomSession;
+std::shared_ptr<RomSession> OpenRomPanel(host::RecordingContainer& container, std::vector<HMODULE>& modules,
+                                         const std::string& kind, const std::filesystem::path& model,
+                                         const std::wstring& site, HWND& panel, std::string& error);
+std::size_t RomNodes(const std::shared_ptr<RomSession>& session);
 }
 
 namespace {
@@ -62,11 +70,13 @@ struct Host {
   std::unique_ptr<ParametricStudy::StandinStudy> study;
   HWND studyPanel = nullptr;
   std::vector<std::shared_ptr<ui_host::CompareSession>> compares;
+  std::vector<std::shared_ptr<ui_host::RomSession>> roms;
 
   ~Host() {
     container.reset();  // the panels go with their sites before their modules
     study.reset();      // the study after its panel, which holds its controller
     compares.clear();
+    roms.clear();
     for (HMODULE m : modules) FreeLibrary(m);
   }
 
@@ -159,6 +169,22 @@ struct Host {
       const bool in_pane = GetParent(GetParent(panel)) == container->TaskPane();
       std::cout << "opened compare " << site << (in_pane ? " in the task pane" : " outside the task pane") << " with "
                 << Grids(panel) << " grids\n";
+      return true;
+    }
+    if (op == "rom") {
+      std::string kind, model, site;
+      if (!(in >> kind >> model >> site)) return Bad(line);
+      std::string error;
+      HWND panel = nullptr;
+      auto opened = ui_host::OpenRomPanel(*container, modules, kind,
+                                          model == "-" ? std::filesystem::path() : Resolve(model),
+                                          platform::FromUtf8(site), panel, error);
+      if (!opened) return Fail(error);
+      roms.push_back(opened);
+      platform::winapi::Pump();
+      const bool in_pane = GetParent(GetParent(panel)) == container->TaskPane();
+      std::cout << "opened rom " << kind << ' ' << site << (in_pane ? " in the task pane" : " outside the task pane")
+                << " with " << Grids(panel) << " grids and " << ui_host::RomNodes(opened) << " nodes\n";
       return true;
     }
     if (op == "run") {
