@@ -211,16 +211,16 @@ std::vector<std::vector<std::wstring>> CutPastedRows(const std::wstring& text) {
   std::vector<std::vector<std::wstring>> rows;
   std::size_t pos = 0;
   while (pos < text.size()) {
-    std::size_t end = text.find(L"\r\n", pos), skip = 2;
-    if (end == std::wstring::npos) {
-      end = text.find(L'\n', pos);
-      skip = 1;
-    }
+    // A line ends at the first LF, with the CR before it; text with mixed endings (a lone LF
+    // before a CR LF) so never leaves a line break inside a cell.
+    std::size_t end = text.find(L'\n', pos), skip = 1;
     if (end == std::wstring::npos) {
       end = text.size();
       skip = 0;
     }
-    const std::wstring line = text.substr(pos, end - pos);
+    std::size_t stop = end;
+    if (skip && stop > pos && text[stop - 1] == L'\r') --stop;
+    const std::wstring line = text.substr(pos, stop - pos);
     pos = end + skip;
     if (line.empty()) continue;
     std::vector<std::wstring> cells;

@@ -59,7 +59,7 @@ CZNQString GetExportROMStatusText(int status);
 /// \ / * : ' ? " < > |. Any other character, also outside ASCII, is allowed.
 bool IsValidExportName(const std::wstring& name);
 
-/// Clipboard text as rows of cells: lines end at CR LF, else at LF; empty lines are dropped;
+/// Clipboard text as rows of cells: lines end at LF (a CR before it goes too); empty lines are dropped;
 /// cells are cut at every TAB (a TAB at the end gives a last, empty cell).
 std::vector<std::vector<std::wstring>> CutPastedRows(const std::wstring& text);
 

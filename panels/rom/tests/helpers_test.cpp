@@ -2,7 +2,11 @@
 // monitor code tables, the export-name rule and the editors' change signal.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "panels/rom/grid_access.h"
+#include "panels/rom/tests/test_folder.h"
+#include "platform/base/text.h"
 #include "panels/rom/panel_helpers.h"
 #include "panels/rom/ui_editors.h"
 #include "standin/rom_objects/rom_objects.h"
@@ -108,4 +112,34 @@ TEST(PanelHelpersTest, EditorsRaiseTheSharedSignalOncePerSet) {
   EXPECT_TRUE(added);
   EXPECT_FALSE(root.Get(&IZNQNetworkAssembly::GetNode, 7).object);
   EXPECT_EQ(root.Get(&IZNQNetworkAssembly::GetNode, 7).changed, root.changed);
+}
+
+TEST(PanelHelpersTest, PastedRowsAreCutAsPythonsCsvReaderCutsThem) {
+  const std::string python = [] {
+    for (const char* p : {"python3", "/usr/bin/python3"})
+      if (std::system((std::string(p) + " -c 'import csv' >/dev/null 2>&1").c_str()) == 0) return std::string(p);
+    return std::string();
+  }();
+  if (python.empty()) GTEST_SKIP() << "python3 is not installed";
+  const std::wstring cases[] = {
+      L"A\t1\t\t\t\t\r\nB\t2\t\t\t\t\t7\r\n", L"one\r\n\r\ntwo\tcell\t", L"X", L"\t\t\n\n\r\n\t",
+      L"a\tb\nc\r\nd",  // mixed line ends: no line break may stay inside a cell
+      L"last line without end\ttail", L"\r\n\r\n"};
+  romtest::TempFolder t;
+  for (const auto& text : cases) {
+    romtest::WriteFile(t.path / "clip.txt", platform::ToUtf8(text));
+    const std::string cmd =
+        python + " -c \"import csv,sys; rows=[r for r in csv.reader(open(sys.argv[1], newline='', encoding='utf-8'), "
+                 "delimiter='\\t', quoting=csv.QUOTE_NONE) if r]; "
+                 "sys.stdout.write(chr(30).join(chr(31).join(r) for r in rows))\" '" +
+        (t.path / "clip.txt").string() + "' > '" + (t.path / "rows.txt").string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::string expected = romtest::ReadFile(t.path / "rows.txt"), ours;
+    const auto rows = CutPastedRows(text);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      if (r) ours += '\x1e';
+      for (std::size_t c = 0; c < rows[r].size(); ++c) ours += (c ? "\x1f" : "") + platform::ToUtf8(rows[r][c]);
+    }
+    EXPECT_EQ(ours, expected) << platform::ToUtf8(text);
+  }
 }
