@@ -33,7 +33,6 @@ CNetworkAssemblyFrame::~CNetworkAssemblyFrame() {
     m_viewSelection->ClearSelection();
     m_viewSelection->Close();
   }
-  m_pictures.clear();
   if (m_vsGrid) m_vsGrid->Release();
 }
 

@@ -17,9 +17,9 @@
 #include "panels/rom/node_toolbars.h"
 #include "panels/rom/ui_editors.h"
 #include "panels/study/study_splitter.h"
+#include "platform/com/picture.h"
 #include "platform/runtime/executor.h"
 
-struct IPictureDisp;
 
 namespace rom_panels {
 
@@ -131,13 +131,19 @@ class CNetworkAssemblyFrame : public CMVFrame,
   ParametricStudy::Flyout::Dialog m_flyout;
   boost::shared_ptr<ParametricStudy::Flyout::SelectionBox> m_partBox, m_faceBox;
   CNodeModelToolbar* m_toolbar = nullptr;
+  struct FxPicture {
+    std::shared_ptr<IPictureDisp> picture;
+    OLE_HANDLE handle = 0;
+  };
+  /// The "Fx" button pictures by height and pressed state; declared before the grid, so that
+  /// they outlive the cells that show them.
+  std::map<std::pair<int, bool>, FxPicture> m_fxPictures;
   CMVFlexGrid m_grid;
   gridkit::IGridControl* m_vsGrid = nullptr;
   UIRootEditor<IZNQNetworkAssembly> m_root;
   boost::shared_ptr<IZNQViewSelection> m_viewSelection;
   ViewSelectionFilter m_selectionFilter;
   std::vector<boost::signals2::scoped_connection> m_connections;
-  std::map<std::pair<int, int>, std::shared_ptr<IPictureDisp>> m_pictures;
   platform::runtime::ScopedDelayedCall m_tooltipPause, m_importCall;
   std::vector<FlyoutConnection> m_flyoutConnections;
   bool m_viewBegun = false;

@@ -41,25 +41,28 @@ void CNetworkAssemblyFrame::SetDependencyPicture(int row, int col, bool pressed)
   const long twips = GridGetCellLong(m_vsGrid, gridkit::kCellHeight, 0, 0);
   const int h = static_cast<int>(gridkit::TwipsToPixels(twips, 96));
   if (h < 3) return;
-  HWND window = m_grid.grid->GetHwnd();
-  mfc::CFont font;
-  CreateSystemUIFont(font);
-  IPictureDisp* picture =
-      CreateThemedButtonBitmap(window, h - 1, h - 1, pressed, CZNQString(L"Fx"), static_cast<HFONT>(font.m_hObject));
-  if (!picture) return;
-  std::shared_ptr<IPictureDisp> held(picture, [](IPictureDisp* p) { p->Release(); });
-  IPicture* pic = nullptr;
-  OLE_HANDLE handle = 0;
-  if (SUCCEEDED(picture->QueryInterface(IPicture::kIid, reinterpret_cast<void**>(&pic))) && pic) {
-    pic->get_Handle(&handle);
-    pic->Release();
+  // Every cell shows the same two pictures: they are drawn once per height and shared (the
+  // cells only point at them).
+  auto& cached = m_fxPictures[{h, pressed}];
+  if (!cached.picture) {
+    mfc::CFont font;
+    CreateSystemUIFont(font);
+    IPictureDisp* picture = CreateThemedButtonBitmap(m_grid.grid->GetHwnd(), h - 1, h - 1, pressed, CZNQString(L"Fx"),
+                                                     static_cast<HFONT>(font.m_hObject));
+    if (!picture) return;
+    cached.picture.reset(picture, [](IPictureDisp* p) { p->Release(); });
+    IPicture* pic = nullptr;
+    if (SUCCEEDED(picture->QueryInterface(IPicture::kIid, reinterpret_cast<void**>(&pic))) && pic) {
+      pic->get_Handle(&cached.handle);
+      pic->Release();
+    }
   }
-  if (!handle) return;
+  if (!cached.handle) return;
   VARIANT v;
   VariantInit(&v);
   v.vt = VT_I8;
-  v.llVal = static_cast<long long>(handle);
-  if (SUCCEEDED(m_vsGrid->put_Cell(gridkit::kCellPicture, row, col, -1, -1, v))) m_pictures[{row, col}] = held;
+  v.llVal = static_cast<long long>(cached.handle);
+  m_vsGrid->put_Cell(gridkit::kCellPicture, row, col, -1, -1, v);
 }
 
 void CNetworkAssemblyFrame::RefreshGrid(bool rebuild) {
@@ -67,7 +70,6 @@ void CNetworkAssemblyFrame::RefreshGrid(bool rebuild) {
   m_vsGrid->AddRef();
   SetGridRedraw(m_vsGrid, true);
   if (rebuild) {
-    m_pictures.clear();
     GridPutLong(m_vsGrid, gridkit::member::kRows, 1);
     GridPutLong(m_vsGrid, gridkit::member::kCols, m_fixedColumnCount);
   }
@@ -122,6 +124,9 @@ void CNetworkAssemblyFrame::RefreshGrid(bool rebuild) {
                        platform::com::VariantOfI4(static_cast<LONG>(m_disabledColor)));
     for (std::size_t j = 0; j < k; ++j) {
       const auto link = node.object->GetLink(keys[j].c_str());
+      // A rebuilt row starts empty: only its links need writing (a large network has few links
+      // per node, and the matrix is N x N).
+      if (rebuild && !link) continue;
       const long cell = m_colGoal + 1 + static_cast<long>(j);
       GridSetCellText(m_vsGrid, row, cell,
                       link ? FormatParamValue(link->GetParam(rom_kinds::kLinkResistance)).str() : std::wstring());
