@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 
+#include "panels/rom/bitmaps_manager.h"
 #include "panels/rom/grid_access.h"
+#include "platform/gdi/gdi.h"
 #include "panels/rom/tests/test_folder.h"
 #include "platform/base/text.h"
 #include "panels/rom/panel_helpers.h"
@@ -142,4 +144,41 @@ TEST(PanelHelpersTest, PastedRowsAreCutAsPythonsCsvReaderCutsThem) {
     }
     EXPECT_EQ(ours, expected) << platform::ToUtf8(text);
   }
+}
+
+TEST(BitmapsManagerTest, CachesByNameOwnsWhatItHandsOutAndFallsBackToThePlainName) {
+  std::vector<std::wstring> asked;
+  znq_res::BitmapsManager manager(20, 20, 3);
+  manager.SetLoader([&](const std::wstring& name) -> HBITMAP {
+    asked.push_back(name);
+    // Only the plain name exists in this library.
+    if (name != L"IDB_A_COPY") return nullptr;
+    BITMAPINFO info;
+    info.bmiHeader.biWidth = 2;
+    info.bmiHeader.biHeight = -1;
+    void* bits = nullptr;
+    HBITMAP h = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    auto* p = static_cast<std::uint8_t*>(bits);
+    const std::uint8_t pixels[8] = {10, 20, 30, 150, 40, 50, 60, 151};  // BGRA, alpha 150 and 151
+    std::copy(pixels, pixels + 8, p);
+    return h;
+  });
+  HBITMAP first = manager.LoadBitmapW(L"IDB_A_COPY", false, true, false);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(manager.LoadBitmapW(L"IDB_A_COPY", true, true, false), first);  // served from the cache
+  EXPECT_EQ(manager.CachedCount(), 1u);
+  HBITMAP a = manager.LoadBitmapW(L"IDB_A_COPY", false, false, false);
+  HBITMAP b = manager.LoadBitmapW(L"IDB_A_COPY", false, false, false);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(manager.OwnedCount(), 2u);
+  EXPECT_EQ(manager.LoadBitmapW(L"IDB_MISSING", false, false, false), nullptr);
+  EXPECT_EQ(manager.LoadBitmapW(L"", false, false, false), nullptr);
+  // To 24 bits: alpha 150 becomes white, alpha 151 keeps its colour.
+  HBITMAP flat = manager.LoadBitmapW(L"IDB_A_COPY", false, false, true);
+  ASSERT_NE(flat, nullptr);
+  BITMAP info{};
+  ASSERT_NE(GetObjectW(flat, sizeof info, &info), 0);
+  EXPECT_EQ(info.bmBitsPixel, 24);
+  const auto* p = static_cast<const std::uint8_t*>(info.bmBits);
+  EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3], p[4], p[5]}), (std::vector<int>{255, 255, 255, 40, 50, 60}));
 }
