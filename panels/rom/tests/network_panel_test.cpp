@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/base/text.h"
+#include "panels/rom/rom_strings.h"
 #include "platform/uitest/readers.h"
 
 using namespace romtest;
@@ -245,4 +246,67 @@ TEST_F(NetworkPanelTest, AnImportThatCannotBeReadIsReportedAndChangesNothing) {
   frame->OnCommand(15105);
   ui::test::Pump();
   Modal().VerifyAndReset();
+}
+
+TEST_F(NetworkPanelTest, TheResultNodeButtonAndItsMenu) {
+  for (const wchar_t* name : {L"A", L"B", L"C"}) network->AddNode(name);
+  network->SetResultNodeIndex(1);
+  ASSERT_NE(Open(), nullptr);
+  auto* toolbar = frame->Toolbar();
+  ASSERT_NE(toolbar, nullptr);
+  const auto ids = toolbar->ButtonIds();
+  EXPECT_NE(std::find(ids.begin(), ids.end(), 5702), ids.end());
+  EXPECT_EQ(std::find(ids.begin(), ids.end(), 5703), ids.end());
+  mfc::CString tip;
+  ASSERT_TRUE(toolbar->GetButtonText(5704, tip));
+  EXPECT_EQ(std::wstring(tip.GetString()), rom_panels::RomText(5717));
+  // The menu lists the three nodes with node 1 marked; picking node 2 rebuilds the button.
+  int changes = 0;
+  boost::signals2::scoped_connection counting = frame->Root().changed->signal.connect([&] { ++changes; });
+  Modal().ExpectMenu().Choose(5703);
+  NMTOOLBARW notify;
+  notify.iItem = 5702;
+  toolbar->OnDropDown(notify);
+  ASSERT_FALSE(Modal().Records().empty());
+  const auto items = Modal().Records().back().items;
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_TRUE(items[1].checked);
+  EXPECT_FALSE(items[0].checked);
+  EXPECT_EQ(network->GetResultNodeIndex(), 2);
+  EXPECT_EQ(changes, 1);
+  const auto rebuilt = toolbar->ButtonIds();
+  EXPECT_NE(std::find(rebuilt.begin(), rebuilt.end(), 5703), rebuilt.end());
+  // An existing feature: no name field and no numbering button.
+  EXPECT_FALSE(toolbar->HasNameField());
+  EXPECT_EQ(std::find(rebuilt.begin(), rebuilt.end(), 118), rebuilt.end());
+  Modal().VerifyAndReset();
+}
+
+TEST_F(NetworkPanelTest, FacesPickedInTheViewReachTheCurrentNodeAndTheirPartsTheNetwork) {
+  network->AddNode(L"A");
+  network->AddNode(L"B");
+  auto housing = project->AddPart(L"Housing", 3);
+  auto lid = project->AddPart(L"Lid", 1);
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_TRUE(frame->FaceBox()->IsActive());
+  EXPECT_EQ(project->view->filters[L"CNetworkAssemblyFrame"], (std::vector<int>{2}));
+  ClickCell(2, 2);  // node B current
+  // Three faces: two of the housing, one of the lid.
+  std::vector<boost::shared_ptr<IZNQHostEntity>> faces = {project->entities[1], project->entities[2],
+                                                          project->entities[5]};
+  project->view->Pick(faces);
+  znq_shared_array<CZNQString> names, ids;
+  network->Node(1)->GetFaces(names, ids);
+  ASSERT_EQ(ids.size(), 3u);
+  EXPECT_EQ(ids[0].str(), L"Housing/1");
+  EXPECT_EQ(Cell(2, 1), L"B [3]");
+  network->GetParts(names, ids);
+  ASSERT_EQ(ids.size(), 2u) << "each owning part once";
+  EXPECT_EQ(names[0].str(), L"Housing");
+  EXPECT_EQ(names[1].str(), L"Lid");
+  // A selection without faces leaves the node with none.
+  project->view->Pick({housing});
+  network->Node(1)->GetFaces(names, ids);
+  EXPECT_TRUE(ids.empty());
+  (void)lid;
 }
