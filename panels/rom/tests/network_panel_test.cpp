@@ -310,3 +310,46 @@ TEST_F(NetworkPanelTest, FacesPickedInTheViewReachTheCurrentNodeAndTheirPartsThe
   EXPECT_TRUE(ids.empty());
   (void)lid;
 }
+
+TEST_F(NetworkPanelTest, LinkTooltipsNameBothNodesAndPauseAfterASelectionChange) {
+  for (const wchar_t* name : {L"A", L"B", L"C"}) network->AddNode(name);
+  ASSERT_NE(Open(), nullptr);
+  ui::test::Advance(600);
+  ui::test::Pump();
+  ASSERT_TRUE(frame->HoverEnabled());
+  RECT cell{};
+  ASSERT_TRUE(frame->Grid()->GetCellRect(3, frame->NodeIndexToColumn(0), cell));
+  Input::Move(Input::At(frame->Grid()->GetHwnd(), (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+  ui::test::Pump();
+  const auto tip = [this] { return rom_panels::GridGetText(frame->GridControl(), gridkit::member::kToolTipText); };
+  EXPECT_EQ(tip(), rom_panels::RomTextWith(5724, L"A (1)", L"C (3)"));
+  // Over the grey upper triangle the tip is empty.
+  ASSERT_TRUE(frame->Grid()->GetCellRect(1, frame->NodeIndexToColumn(2), cell));
+  Input::Move(Input::At(frame->Grid()->GetHwnd(), (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+  ui::test::Pump();
+  EXPECT_EQ(tip(), L"");
+  // A selection change pauses the tips for 500 ms.
+  ClickCell(2, 2);
+  EXPECT_FALSE(frame->HoverEnabled());
+  ui::test::Advance(499);
+  ui::test::Pump();
+  EXPECT_FALSE(frame->HoverEnabled());
+  ui::test::Advance(2);
+  ui::test::Pump();
+  EXPECT_TRUE(frame->HoverEnabled());
+}
+
+TEST_F(NetworkPanelTest, OkValidatesThenCommitsTheFeature) {
+  ASSERT_NE(Open(), nullptr);
+  Modal().ExpectMessageBox(rom_panels::RomText(5710)).Answer(IDOK);
+  frame->OnCommand(5502);
+  EXPECT_EQ(network->commits, 0);
+  network->AddNode(L"A");
+  Modal().ExpectMessageBox(rom_panels::RomText(5711)).Answer(IDOK);
+  frame->OnCommand(5502);
+  EXPECT_EQ(network->commits, 0);
+  Modal().VerifyAndReset();
+  network->Node(0)->SetGoal(0);
+  frame->OnCommand(5502);
+  EXPECT_EQ(network->commits, 1);
+}
