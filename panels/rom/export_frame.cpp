@@ -223,6 +223,9 @@ void CExportROMFrame::OnCommand(int id) {
   }
   switch (id) {
     case 5093:
+      // The stand-in export runs to its end inside Run: a stop asked for after it confirms and
+      // reports the stop, as the monitor client does once the solver is ended.
+      if (ShowProductMessage(RomText(5128), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
       m_running = false;
       OnMonitorEvent(11, 36);
       OnLogMessage(24, true);

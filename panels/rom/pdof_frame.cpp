@@ -15,6 +15,7 @@
 #include "panels/rom/panel_helpers.h"
 #include "panels/rom/rom_strings.h"
 #include "platform/base/text.h"
+#include "platform/host/menu_handler.h"
 #include "platform/winapi/modal.h"
 
 namespace rom_panels {
@@ -164,7 +165,11 @@ void CPDoFROMFrame::UpdateContent() {
     g->SetSelChangeHandler([this] { OnNodeGridSelChange(); });
     g->SetAfterEditHandler([this](int row, int col) { OnNodeGridAfterEdit(row, col); });
     g->SetBeforeEditHandler([this](int row, int col, bool& cancel) { OnNodeGridBeforeEdit(row, col, cancel); });
+    // Every key is the grid's own: the wrapper's Ctrl+C copy and context-menu key stay off.
     g->SetKeyDownHandler([](short&, short, bool& handled) { handled = true; });
+    g->SetContextMenuHandler([this](POINT p) { OnNodeGridContextMenu(p); });
+    g->SetMouseMoveHandler([this](short b, short sh, float x, float y) { OnNodeGridMouseMove(b, sh, x, y); });
+    g->SetMouseDownHandler([this](short b, short sh, float x, float y) { OnNodeGridMouseDown(b, sh, x, y); });
     m_nodeColumnCount = 0;
     m_headerRow = 0;
     m_colNumber = 0;
@@ -353,6 +358,41 @@ UIObjEditor<IZNQPDoFROMNode> CPDoFROMFrame::GetCurrentNode() {
   const int index = NodeIndexOfRow(static_cast<int>(GridGetLong(m_vsNodeGrid, gridkit::member::kRow)));
   if (index < 0) return {};
   return m_root.Get(&IZNQPDoFROM::GetNode, static_cast<long>(index));
+}
+
+void CPDoFROMFrame::OnNodeGridContextMenu(POINT screen) {
+  auto menu = znq_controls::CreateMenu();
+  if (!menu) return;
+  menu->AddItem(RomText(5062).c_str(), L"IDB_A_COPY", 5062, false, true, false);
+  menu->AddItem(RomText(5064).c_str(), L"IDB_A_COPY_ALL", 5064, false, true, false);
+  switch (menu->Track(m_nodeGrid.grid->GetHwnd(), true, screen.x, screen.y)) {
+    case 5062: m_nodeGrid.grid->CopySelection(); break;
+    case 5064: m_nodeGrid.grid->CopyAll(); break;
+    default: break;
+  }
+}
+
+void CPDoFROMFrame::OnNodeGridMouseMove(short, short, float x, float) {
+  m_mouseX = static_cast<int>(x);
+  if (!GridGetText(m_vsNodeGrid, gridkit::member::kToolTipText).empty())
+    GridPutText(m_vsNodeGrid, gridkit::member::kToolTipText, L"");
+}
+
+bool CPDoFROMFrame::IsOverCellButton() {
+  const long row = GridGetLong(m_vsNodeGrid, gridkit::member::kRow), col = GridGetLong(m_vsNodeGrid, gridkit::member::kCol);
+  const long right = GridGetCellLong(m_vsNodeGrid, gridkit::kCellLeft, row, col) +
+                     GridGetCellLong(m_vsNodeGrid, gridkit::kCellWidth, row, col);
+  if (m_mouseX >= right) return false;
+  return right - GridGetCellLong(m_vsNodeGrid, gridkit::kCellHeight, row, col) < m_mouseX;
+}
+
+void CPDoFROMFrame::OnNodeGridMouseDown(short, short, float, float) {
+  const int row = static_cast<int>(GridGetLong(m_vsNodeGrid, gridkit::member::kMouseRow));
+  const int col = static_cast<int>(GridGetLong(m_vsNodeGrid, gridkit::member::kMouseCol));
+  if (!IsDataRow(row) || col != m_colParam504 || !IsOverCellButton()) return;
+  if (!m_root.Get(&IZNQPDoFROM::GetNode, static_cast<long>(NodeIndexOfRow(row))).object) return;
+  ++dependencyEditorOpened;
+  RefreshGrid(true);
 }
 
 void RegisterPDoFTabrixEntry() {

@@ -52,6 +52,12 @@ class CPDoFROMFrame : public CMVFrame,
   void OnNodeGridBeforeEdit(int row, int col, bool& cancel);
   void OnNodeGridAfterEdit(int row, int col);
   void OnNodeGridSelChange();
+  void OnNodeGridContextMenu(POINT screen);
+  void OnNodeGridMouseMove(short button, short shift, float x, float y);
+  void OnNodeGridMouseDown(short button, short shift, float x, float y);
+  bool IsOverCellButton();
+  /// Times the host's dependency editor was asked for (the stand-in core has none to open).
+  int dependencyEditorOpened = 0;
   void OnGoalGridBeforeEdit(int row, int col, bool& cancel);
   void OnGoalGridAfterEdit(int row, int col);
   void OnGoalGridSelChange();
@@ -87,6 +93,7 @@ class CPDoFROMFrame : public CMVFrame,
   void OnOk();
   void ToggleColumn(int col, int command);
 
+  int m_mouseX = 0;
   bool m_syncGuard = false;
   bool m_inSelChange = false;
   std::map<int, boost::shared_ptr<IZNQHostEntity>> m_partItems, m_faceItems;

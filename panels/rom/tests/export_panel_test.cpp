@@ -106,6 +106,15 @@ TEST_F(ExportPanelTest, ARunWritesTheModelAndTheFinalStatusHoldsUntilAReset) {
   // The result exists and has no extension: it is opened as a folder.
   frame->OnCommand(5143);
   EXPECT_EQ(frame->lastOpened.rfind(L"explore ", 0), 0u);
+  // Stop asks first; No changes nothing, Yes shows the stop and logs it.
+  const int logRows = frame->LogGrid()->GetRows();
+  Modal().ExpectMessageBox(rom_panels::RomText(5128)).Answer(IDNO);
+  frame->OnCommand(5093);
+  EXPECT_EQ(frame->LogGrid()->GetRows(), logRows);
+  Modal().ExpectMessageBox(rom_panels::RomText(5128)).Answer(IDYES);
+  frame->OnCommand(5093);
+  EXPECT_EQ(frame->LogGrid()->GetRows(), logRows + 1);
+  Modal().VerifyAndReset();
   // Netlist kind without a format selected: run is disabled.
   manager->formats[0] = false;
   EXPECT_FALSE(Enabled(5501));

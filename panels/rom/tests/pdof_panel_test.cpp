@@ -129,3 +129,15 @@ TEST_F(PDoFPanelTest, PartsPickedInTheViewReachTheModel) {
   EXPECT_EQ(names[0].str(), L"Housing");
   EXPECT_EQ(project->view->filters[L"CPDoFROMFrame"], (std::vector<int>{20, 76}));
 }
+
+TEST_F(PDoFPanelTest, TheContextMenuOffersCopyAndCopyAllOnly) {
+  ASSERT_NE(Open(), nullptr);
+  Modal().ExpectMenu().Dismiss();
+  frame->OnNodeGridContextMenu(POINT{400, 300});
+  ASSERT_FALSE(Modal().Records().empty());
+  const auto items = Modal().Records().back().items;
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].id, 5062u);
+  EXPECT_EQ(items[1].id, 5064u);
+  Modal().VerifyAndReset();
+}
