@@ -353,3 +353,54 @@ TEST_F(NetworkPanelTest, OkValidatesThenCommitsTheFeature) {
   frame->OnCommand(5502);
   EXPECT_EQ(network->commits, 1);
 }
+
+TEST_F(NetworkPanelTest, ANewFeatureHasANameFieldWithItsNumberingToken) {
+  // The host object is a feature the project does not know yet.
+  services.host_object->Answer<IZNQUIFeature>(
+      boost::make_shared<host::ScriptedUIFeature>(services.log, L"Thermal network 7"));
+  network->AddNode(L"A");
+  network->Node(0)->SetGoal(0);
+  ASSERT_NE(Open(), nullptr);
+  auto* toolbar = frame->Toolbar();
+  ASSERT_TRUE(toolbar->HasNameField());
+  const auto ids = toolbar->ButtonIds();
+  EXPECT_NE(std::find(ids.begin(), ids.end(), 118), ids.end()) << "the numbering button";
+  EXPECT_EQ(toolbar->GetNameText(), L"Thermal network 1") << "the network's name";
+  // The token goes in at the caret: after the fourth of six characters.
+  toolbar->SetNameText(L"Boards");
+  ::SendMessageW(toolbar->NameField(), EM_SETSEL, 4, 4);
+  frame->OnCommand(118);
+  EXPECT_EQ(toolbar->GetNameText(), L"Boar" + rom_panels::RomText(48) + L"ds");
+  // OK with an empty name: message 121, nothing committed.
+  toolbar->SetNameText(L"");
+  Modal().ExpectMessageBox(rom_panels::RomText(121)).Answer(IDOK);
+  frame->OnCommand(5502);
+  EXPECT_EQ(network->commits, 0);
+  Modal().VerifyAndReset();
+  // Blanks around a name are trimmed; the name is set, then the feature committed.
+  toolbar->SetNameText(L"  Module net  ");
+  frame->OnCommand(5502);
+  CZNQString name;
+  network->GetName(name);
+  EXPECT_EQ(name.str(), L"Module net");
+  EXPECT_EQ(network->commits, 1);
+}
+
+TEST_F(NetworkPanelTest, TheFxSquareIsTheRightEndOfTheCurrentCell) {
+  network->AddNode(L"A");
+  ASSERT_NE(Open(), nullptr);
+  auto* grid = frame->GridControl();
+  rom_panels::GridPutLong(grid, gridkit::member::kRow, 1);
+  rom_panels::GridPutLong(grid, gridkit::member::kCol, frame->m_colParam504);
+  const long left = rom_panels::GridGetCellLong(grid, gridkit::kCellLeft, 1, frame->m_colParam504);
+  const long right = left + rom_panels::GridGetCellLong(grid, gridkit::kCellWidth, 1, frame->m_colParam504);
+  const long height = rom_panels::GridGetCellLong(grid, gridkit::kCellHeight, 1, frame->m_colParam504);
+  struct Case {
+    long x;
+    bool over;
+  } cases[] = {{right - height, false}, {right - height + 1, true}, {right - 1, true}, {right, false}, {left, false}};
+  for (const auto& c : cases) {
+    frame->OnGridMouseMove(0, 0, static_cast<float>(c.x), 0);
+    EXPECT_EQ(frame->IsOverCellButton(), c.over) << c.x;
+  }
+}
