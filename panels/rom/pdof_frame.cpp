@@ -105,16 +105,21 @@ BOOL CPDoFROMFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* conte
       m_selectionFilter.Register({selection_kinds::kFace});
       ShowNodeFacesInView();
     }));
+    m_flyoutConnections.push_back(m_faceBox->ConnectItemsChanged([this] { OnBoxContentChanged(*m_faceBox, m_faceItems, true); }));
+    m_flyoutConnections.push_back(m_faceBox->ConnectSelectionChanged([this] { OnBoxSelectionChanged(*m_faceBox, m_faceItems); }));
   }
   box.reset();
   AddBoxTitle(RomText(51480));
   if (m_flyout.AddSelectionBox(box, 1) == 0) m_partBox = boost::dynamic_pointer_cast<ParametricStudy::Flyout::SelectionBox>(box);
-  if (m_partBox)
+  if (m_partBox) {
     m_flyoutConnections.push_back(m_partBox->ConnectActivated([this] {
       for (const auto& [data, entity] : m_faceItems) entity->Highlight(false);
       m_selectionFilter.Register({selection_kinds::kPart, selection_kinds::kBody});
       ShowPartsInView();
     }));
+    m_flyoutConnections.push_back(m_partBox->ConnectItemsChanged([this] { OnBoxContentChanged(*m_partBox, m_partItems, false); }));
+    m_flyoutConnections.push_back(m_partBox->ConnectSelectionChanged([this] { OnBoxSelectionChanged(*m_partBox, m_partItems); }));
+  }
   if (auto services = Services()) m_viewSelection = services->GetViewSelection();
   if (m_viewSelection) {
     m_viewSelection->SetMode(2);

@@ -62,6 +62,12 @@ class CPDoFROMFrame : public CMVFrame,
   void OnGoalGridAfterEdit(int row, int col);
   void OnGoalGridSelChange();
   void SyncSelectionBoxes(bool force);
+  /// The user removed items from a box: the view selects what is left and the box is read back.
+  void OnBoxContentChanged(ParametricStudy::Flyout::SelectionBox& box,
+                           const std::map<int, boost::shared_ptr<IZNQHostEntity>>& items, bool faces);
+  /// The box's current item is marked in the view, every other one of its items unmarked.
+  void OnBoxSelectionChanged(ParametricStudy::Flyout::SelectionBox& box,
+                             const std::map<int, boost::shared_ptr<IZNQHostEntity>>& items);
   void ShowPartsInView();
   void ShowNodeFacesInView();
 

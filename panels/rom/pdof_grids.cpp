@@ -381,3 +381,34 @@ void CPDoFROMFrame::ShowNodeFacesInView() {
 }
 
 }  // namespace rom_panels
+
+namespace rom_panels {
+
+void CPDoFROMFrame::OnBoxContentChanged(ParametricStudy::Flyout::SelectionBox& box,
+                                        const std::map<int, boost::shared_ptr<IZNQHostEntity>>& items, bool faces) {
+  if (faces) {
+    for (const auto& [data, entity] : m_faceItems) entity->Highlight(false);
+    if (!GetCurrentNode().object) return;
+  }
+  znq_shared_array<int> data;
+  box.GetItems(data);
+  std::vector<boost::shared_ptr<IZNQHostEntity>> left;
+  for (const int d : data)
+    if (const auto it = items.find(d); it != items.end()) left.push_back(it->second);
+  if (left.size() == items.size()) return;
+  SelectInView(left);
+  SyncSelectionBoxes(true);
+}
+
+void CPDoFROMFrame::OnBoxSelectionChanged(ParametricStudy::Flyout::SelectionBox& box,
+                                          const std::map<int, boost::shared_ptr<IZNQHostEntity>>& items) {
+  for (const auto& [data, entity] : items) entity->Highlight(false);
+  HWND list = box.List();
+  if (!box.IsActive() || !list) return;
+  const LRESULT current = ::SendMessageW(list, LB_GETCARETINDEX, 0, 0);
+  if (current < 0) return;
+  const int data = static_cast<int>(::SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(current), 0));
+  if (const auto it = items.find(data); it != items.end()) it->second->Highlight(true);
+}
+
+}  // namespace rom_panels

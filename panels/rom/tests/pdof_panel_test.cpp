@@ -141,3 +141,22 @@ TEST_F(PDoFPanelTest, TheContextMenuOffersCopyAndCopyAllOnly) {
   EXPECT_EQ(items[1].id, 5064u);
   Modal().VerifyAndReset();
 }
+
+TEST_F(PDoFPanelTest, AFaceNodesFacesComeFromTheViewAndLeaveWithTheBoxsMenu) {
+  project->AddPart(L"Housing", 2);
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_TRUE(frame->FaceBox()->IsActive());  // the first node is a face node
+  project->view->Pick({project->entities[1], project->entities[2]});
+  znq_shared_array<CZNQString> names, ids;
+  model->GetNode(0)->GetFaces(names, ids);
+  ASSERT_EQ(ids.size(), 2u);
+  EXPECT_EQ(NodeCell(1, frame->m_colName), L"Chip [2]");
+  model->GetParts(names, ids);
+  EXPECT_EQ(ids.size(), 1u) << "the faces' part joins the model's parts";
+  // Removing every item through the box's own menu clears the view and the node's faces.
+  frame->FaceBox()->Clear();
+  frame->OnBoxContentChanged(*frame->FaceBox(), {{1, project->entities[1]}, {2, project->entities[2]}}, true);
+  EXPECT_TRUE(project->view->selection.empty());
+  model->GetNode(0)->GetFaces(names, ids);
+  EXPECT_TRUE(ids.empty());
+}
