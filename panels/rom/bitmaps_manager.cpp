@@ -90,4 +90,12 @@ HBITMAP BitmapsManager::LoadBitmapW(const wchar_t* name, bool nextSize, bool cac
   return h;
 }
 
+BitmapsManager::Loader PanelPicturesLoader() {
+  return [](const std::wstring& resource) -> HBITMAP {
+    if (HBITMAP h = LoadResourceImageAsHBitmap(GetBitmapsResDLL(), 5, resource.c_str())) return h;
+    static HMODULE own = LoadLibraryExW(L"RomPanels_res.dll", nullptr, 0);
+    return LoadResourceImageAsHBitmap(own, 5, resource.c_str());
+  };
+}
+
 }  // namespace znq_res

@@ -40,6 +40,10 @@ class BitmapsManager {
   std::map<std::wstring, std::shared_ptr<void>> cache_;
 };
 
+/// The ROM panels' pictures: the product's bitmap library when it has the resource, else the
+/// panels' own pictures module ("RomPanels_res").
+BitmapsManager::Loader PanelPicturesLoader();
+
 /// A 24-bit copy of a 32-bit bitmap: pixels of alpha below 151 white, the others their colour;
 /// null when the source is no 32-bit bitmap with pixels.
 HBITMAP To24BitOnWhite(HBITMAP source);

@@ -68,12 +68,14 @@ CtmImportResult ImportCompactThermalModel(const UIObjEditor<IZNQNetworkAssembly>
   }
   std::map<std::wstring, int> indexOf;
   bool haveNodes = false;
+  // New nodes go to the end: the first takes the index after the nodes there are.
+  const int firstIndex = static_cast<int>(root.object->GetNodes().size());
   for (const auto& [tag, child] : *model) {
     if (tag == L"nodes") {
       for (const auto& [nodeTag, node] : child) {
         if (nodeTag != L"node") continue;
         const std::wstring name = node.get<std::wstring>(L"<xmlattr>.name", L"");
-        const int index = static_cast<int>(root.object->GetNodes().size());
+        const int index = firstIndex + result.nodes;
         // Adding a node is no change of its own: the values set below raise the signal.
         if (!root.object->AddNode(name.c_str())) {
           result.message = RomText(5736) + L" \"" + name + L"\"";

@@ -22,5 +22,7 @@ void GridPutCellLong(gridkit::IGridControl* grid, int setting, long row, long co
 /// TextMatrix of one cell.
 std::wstring GridCellText(gridkit::IGridControl* grid, long row, long col);
 void GridSetCellText(gridkit::IGridControl* grid, long row, long col, const std::wstring& text);
+/// The cell's picture, shown at the left of its text; null takes the picture away.
+void GridSetCellPicture(gridkit::IGridControl* grid, long row, long col, HBITMAP picture);
 
 }  // namespace rom_panels

@@ -20,6 +20,7 @@ CNetworkAssemblyFrame::CNetworkAssemblyFrame()
     : m_flyout(this, this), m_selectionFilter(&m_viewSelection, L"CNetworkAssemblyFrame") {
   m_root.AttachFeatData();
   m_flyout.SetHeaderColor(1);
+  m_bitmaps.SetLoader(znq_res::PanelPicturesLoader());
 }
 
 CNetworkAssemblyFrame::~CNetworkAssemblyFrame() {

@@ -13,6 +13,7 @@
 #include "panels/flyout/flyout_dialog.h"
 #include "panels/host/grid_frames.h"
 #include "panels/host/mv_frame.h"
+#include "panels/rom/bitmaps_manager.h"
 #include "panels/rom/ctm_import.h"
 #include "panels/rom/node_toolbars.h"
 #include "panels/rom/ui_editors.h"
@@ -138,6 +139,9 @@ class CNetworkAssemblyFrame : public CMVFrame,
   /// The "Fx" button pictures by height and pressed state; declared before the grid, so that
   /// they outlive the cells that show them.
   std::map<std::pair<int, bool>, FxPicture> m_fxPictures;
+  /// The frame's named pictures (the face label); they too outlive the cells.
+  znq_res::BitmapsManager m_bitmaps{16, 16, -1};
+  void SetFaceLabelPicture(long row, bool faces);
   CMVFlexGrid m_grid;
   gridkit::IGridControl* m_vsGrid = nullptr;
   UIRootEditor<IZNQNetworkAssembly> m_root;

@@ -1,6 +1,7 @@
 // The network grid: contents (node rows, the lower-triangular link matrix), value texts, cell
 // editing and the link tooltips.
 #include <cmath>
+#include <unordered_map>
 
 #include <boost/algorithm/string/predicate.hpp>
 
@@ -15,8 +16,23 @@ namespace rom_panels {
 
 namespace {
 
-long Rows(gridkit::IGridControl* g) { return GridGetLong(g, gridkit::member::kRows); }
-long Cols(gridkit::IGridControl* g) { return GridGetLong(g, gridkit::member::kCols); }
+
+void FillCheck(HRESULT hr) {
+  if (FAILED(hr)) throw GridComError(hr);
+}
+
+// The fill talks to the kit's own interface, not through its dispatch table: a 1000-node
+// network writes tens of thousands of cells, and each dispatched call packs its arguments.
+void FillText(gridkit::IGridControl* g, long row, long col, const std::wstring& text) {
+  BSTR b = ::SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  const HRESULT hr = g->put_TextMatrix(row, col, b);
+  ::SysFreeString(b);
+  FillCheck(hr);
+}
+
+void FillCellLong(gridkit::IGridControl* g, int setting, long row, long col, long value) {
+  FillCheck(g->put_Cell(setting, row, col, -1, -1, platform::com::VariantOfI4(static_cast<LONG>(value))));
+}
 }  // namespace
 
 CZNQString CNetworkAssemblyFrame::FormatParamValue(const boost::shared_ptr<IZNQUIExcelParam>& param) {
@@ -65,86 +81,95 @@ void CNetworkAssemblyFrame::SetDependencyPicture(int row, int col, bool pressed)
   m_vsGrid->put_Cell(gridkit::kCellPicture, row, col, -1, -1, v);
 }
 
+void CNetworkAssemblyFrame::SetFaceLabelPicture(long row, bool faces) {
+  HBITMAP label = faces ? m_bitmaps.LoadBitmapW(L"IDB_PM_STD_LABEL_SELECTFACE", false, true, false) : nullptr;
+  VARIANT held;
+  VariantInit(&held);
+  FillCheck(m_vsGrid->get_Cell(gridkit::kCellPicture, row, m_colName, -1, -1, &held));
+  // A fresh row has no picture to take away: only rows that show or showed one are written.
+  if (label || held.lVal != 0) GridSetCellPicture(m_vsGrid, row, m_colName, label);
+}
+
 void CNetworkAssemblyFrame::RefreshGrid(bool rebuild) {
   if (!m_vsGrid || !m_root.object) return;
   m_vsGrid->AddRef();
-  SetGridRedraw(m_vsGrid, true);
-  if (rebuild) {
-    GridPutLong(m_vsGrid, gridkit::member::kRows, 1);
-    GridPutLong(m_vsGrid, gridkit::member::kCols, m_fixedColumnCount);
-  }
+  CGridRedrawLock lock(m_vsGrid);
   const auto nodes = m_root.GetAll(&IZNQNetworkAssembly::GetNodes);
+  const long count = static_cast<long>(nodes.size());
+  if (rebuild) {
+    // Emptied, then sized once: rows and link columns grown one at a time would copy the whole
+    // N x N matrix for every node.
+    FillCheck(m_vsGrid->put_Rows(m_headerRow + 1));
+    FillCheck(m_vsGrid->put_Cols(m_fixedColumnCount));
+    FillCheck(m_vsGrid->put_Cols(std::max<long>(m_fixedColumnCount, NodeIndexToColumn(static_cast<int>(count)))));
+    FillCheck(m_vsGrid->put_Rows(m_headerRow + 1 + count + 1));
+    m_newNodeRow = static_cast<int>(m_headerRow + 1 + count);
+  }
   auto services = Services();
   std::vector<CZNQString> keys;
   keys.reserve(nodes.size());
-  for (const auto& n : nodes) keys.push_back(n.object->GetKey());
-  for (std::size_t k = 0; k < nodes.size(); ++k) {
-    const auto& node = nodes[k];
-    long row = m_headerRow + 1 + static_cast<long>(k);
-    if (rebuild) {
-      row = Rows(m_vsGrid);
-      GridPutLong(m_vsGrid, gridkit::member::kRows, row + 1);
-    }
-    GridSetCellText(m_vsGrid, row, m_colNumber, std::to_wstring(k + 1));
-    GridPutCellLong(m_vsGrid, gridkit::kCellAlignment, row, m_colNumber, kAlignCenterCenter);
-    GridSetCellText(m_vsGrid, row, m_colName, node.object->GetName().str());
-    GridPutCellLong(m_vsGrid, gridkit::kCellAlignment, row, m_colName, kAlignLeftCenter);
+  std::unordered_map<std::wstring, long> indexOfKey;
+  for (const auto& n : nodes) {
+    keys.push_back(n.object->GetKey());
+    indexOfKey.emplace(keys.back().str(), static_cast<long>(keys.size()) - 1);
+  }
+  for (long k = 0; k < count; ++k) {
+    const auto& node = nodes[static_cast<std::size_t>(k)];
+    const long row = m_headerRow + 1 + k;
+    FillText(m_vsGrid, row, m_colNumber, std::to_wstring(k + 1));
+    FillCellLong(m_vsGrid, gridkit::kCellAlignment, row, m_colNumber, kAlignCenterCenter);
     znq_shared_array<CZNQString> faceNames, faceIds;
     node.object->GetFaces(faceNames, faceIds);
-    // The face label: the product's picture library is outside the system, so the name cell
-    // says how many faces the node stands for.
-    if (!faceIds.empty())
-      GridSetCellText(m_vsGrid, row, m_colName,
-                      node.object->GetName().str() + L" [" + std::to_wstring(faceIds.size()) + L"]");
+    // A node that stands for faces shows the face label beside its name.
+    FillText(m_vsGrid, row, m_colName, node.object->GetName().str());
+    FillCellLong(m_vsGrid, gridkit::kCellAlignment, row, m_colName, kAlignLeftCenter);
+    SetFaceLabelPicture(row, !faceIds.empty());
     for (const auto& [col, kind] : {std::pair{m_colCapacitance, rom_kinds::kNodeCapacitance},
                                     std::pair{m_colParam1233, rom_kinds::kNodeAmbientResistance},
                                     std::pair{m_colParam504, rom_kinds::kNodePower}}) {
       if (col < 0) continue;
-      GridSetCellText(m_vsGrid, row, col, FormatParamValue(node.object->GetParam(kind)).str());
-      GridPutCellLong(m_vsGrid, gridkit::kCellAlignment, row, col, kAlignLeftCenter);
+      FillText(m_vsGrid, row, col, FormatParamValue(node.object->GetParam(kind)).str());
+      FillCellLong(m_vsGrid, gridkit::kCellAlignment, row, col, kAlignLeftCenter);
     }
     SetDependencyPicture(static_cast<int>(row), m_colParam504, false);
     double result = 0;
     int unitKind = 0;
     if (m_root.object->GetNodeResult(Project(), static_cast<int>(k), rom_kinds::kResultQuantity, result, unitKind))
-      GridSetCellText(m_vsGrid, row, m_colResult,
-                      services ? services->FormatValue(result, unitKind).str() : std::to_wstring(result));
-    GridPutCellLong(m_vsGrid, gridkit::kCellAlignment, row, m_colResult, kAlignLeftCenter);
-    GridPutCellLong(m_vsGrid, gridkit::kCellBackColor, row, m_colResult, static_cast<long>(m_disabledColor));
-    GridSetCellText(m_vsGrid, row, m_colGoal, m_root.object->GetGoalName(node.object->GetGoal()).str());
-    GridPutCellLong(m_vsGrid, gridkit::kCellAlignment, row, m_colGoal, kAlignLeftCenter);
-    long column = m_colGoal + 1 + static_cast<long>(k);
-    if (rebuild) {
-      column = Cols(m_vsGrid);
-      GridPutLong(m_vsGrid, gridkit::member::kCols, column + 1);
-    }
-    GridSetCellText(m_vsGrid, m_headerRow, column, std::to_wstring(row - m_headerRow));
+      FillText(m_vsGrid, row, m_colResult,
+              services ? services->FormatValue(result, unitKind).str() : std::to_wstring(result));
+    FillCellLong(m_vsGrid, gridkit::kCellAlignment, row, m_colResult, kAlignLeftCenter);
+    FillCellLong(m_vsGrid, gridkit::kCellBackColor, row, m_colResult, static_cast<long>(m_disabledColor));
+    FillText(m_vsGrid, row, m_colGoal, m_root.object->GetGoalName(node.object->GetGoal()).str());
+    FillCellLong(m_vsGrid, gridkit::kCellAlignment, row, m_colGoal, kAlignLeftCenter);
+    const long column = NodeIndexToColumn(static_cast<int>(k));
+    FillText(m_vsGrid, m_headerRow, column, std::to_wstring(k + 1));
     // The column of node k is grey from the first node row down to node k's own row.
-    m_vsGrid->put_Cell(gridkit::kCellBackColor, m_headerRow + 1, column, row, column,
-                       platform::com::VariantOfI4(static_cast<LONG>(m_disabledColor)));
-    for (std::size_t j = 0; j < k; ++j) {
-      const auto link = node.object->GetLink(keys[j].c_str());
-      // A rebuilt row starts empty: only its links need writing (a large network has few links
-      // per node, and the matrix is N x N).
-      if (rebuild && !link) continue;
-      const long cell = m_colGoal + 1 + static_cast<long>(j);
-      GridSetCellText(m_vsGrid, row, cell,
-                      link ? FormatParamValue(link->GetParam(rom_kinds::kLinkResistance)).str() : std::wstring());
-      GridPutCellLong(m_vsGrid, gridkit::kCellAlignment, row, cell, kAlignLeftCenter);
+    FillCheck(m_vsGrid->put_Cell(gridkit::kCellBackColor, m_headerRow + 1, column, row, column,
+                             platform::com::VariantOfI4(static_cast<LONG>(m_disabledColor))));
+    auto writeLink = [&](long j, const boost::shared_ptr<IZNQNetworkAssemblyLink>& link) {
+      const long cell = NodeIndexToColumn(static_cast<int>(j));
+      FillText(m_vsGrid, row, cell,
+               link ? FormatParamValue(link->GetParam(rom_kinds::kLinkResistance)).str() : std::wstring());
+      FillCellLong(m_vsGrid, gridkit::kCellAlignment, row, cell, kAlignLeftCenter);
+    };
+    if (rebuild) {
+      // A rebuilt row starts empty: only the node's own links are written (a large network
+      // has few links per node, and the matrix is N x N).
+      for (const auto& key : node.object->GetLinkKeys()) {
+        const auto at = indexOfKey.find(key.str());
+        if (at != indexOfKey.end() && at->second < k) writeLink(at->second, node.object->GetLink(key.c_str()));
+      }
+    } else {
+      for (long j = 0; j < k; ++j) writeLink(j, node.object->GetLink(keys[static_cast<std::size_t>(j)].c_str()));
     }
   }
-  if (rebuild) {
-    m_newNodeRow = static_cast<int>(Rows(m_vsGrid));
-    GridPutLong(m_vsGrid, gridkit::member::kRows, m_newNodeRow + 1);
-  }
-  GridSetCellText(m_vsGrid, m_newNodeRow, m_colNumber, L"*");
-  GridPutCellLong(m_vsGrid, gridkit::kCellAlignment, m_newNodeRow, m_colNumber, kAlignLeftCenter);
+  FillText(m_vsGrid, m_newNodeRow, m_colNumber, L"*");
+  FillCellLong(m_vsGrid, gridkit::kCellAlignment, m_newNodeRow, m_colNumber, kAlignLeftCenter);
   m_grid.grid->AutoSize(true, true);
   // The fitted width counts the text only: the "Fx" button beside it needs its own room.
   long width = 0;
   if (m_colParam504 >= 0 && SUCCEEDED(m_vsGrid->get_ColWidth(m_colParam504, &width)))
     m_vsGrid->put_ColWidth(m_colParam504, width + GridGetCellLong(m_vsGrid, gridkit::kCellHeight, 0, 0) + 60);
-  SetGridRedraw(m_vsGrid, false);
   m_vsGrid->Release();
 }
 

@@ -138,6 +138,16 @@ void GridSetCellText(gridkit::IGridControl* grid, long row, long col, const std:
   if (FAILED(hr)) throw GridComError(hr);
 }
 
+void GridSetCellPicture(gridkit::IGridControl* grid, long row, long col, HBITMAP picture) {
+  if (picture) GridPutCellLong(grid, gridkit::kCellPictureAlignment, row, col, 1);
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I8;
+  v.llVal = static_cast<long long>(reinterpret_cast<std::intptr_t>(picture));
+  const HRESULT hr = grid->put_Cell(gridkit::kCellPicture, row, col, -1, -1, v);
+  if (FAILED(hr)) throw GridComError(hr);
+}
+
 }  // namespace rom_panels
 
 // ---- Monitor texts ----

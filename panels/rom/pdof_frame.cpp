@@ -23,6 +23,7 @@ namespace rom_panels {
 CPDoFROMFrame::CPDoFROMFrame() : m_flyout(this, this), m_selectionFilter(&m_viewSelection, L"CPDoFROMFrame") {
   m_root.AttachFeatData();
   m_flyout.SetHeaderColor(1);
+  m_bitmaps.SetLoader(znq_res::PanelPicturesLoader());
 }
 
 CPDoFROMFrame::~CPDoFROMFrame() {

@@ -13,6 +13,7 @@
 #include "panels/flyout/flyout_dialog.h"
 #include "panels/host/grid_frames.h"
 #include "panels/host/mv_frame.h"
+#include "panels/rom/bitmaps_manager.h"
 #include "panels/rom/node_toolbars.h"
 #include "panels/rom/ui_editors.h"
 #include "panels/study/study_splitter.h"
@@ -108,6 +109,8 @@ class CPDoFROMFrame : public CMVFrame,
   std::vector<boost::shared_ptr<IZNQParametricStudyFlyoutStaticBox>> m_titles;
   boost::shared_ptr<ParametricStudy::Flyout::SelectionBox> m_partBox, m_faceBox;
   CNodeModelToolbar* m_toolbar = nullptr;
+  /// The frame's named pictures (face label, goal point); they outlive the cells that show them.
+  znq_res::BitmapsManager m_bitmaps{16, 16, -1};
   CMVFlexGrid m_nodeGrid, m_goalGrid;
   gridkit::IGridControl* m_vsNodeGrid = nullptr;
   gridkit::IGridControl* m_vsGoalGrid = nullptr;

@@ -62,8 +62,12 @@ void CPDoFROMFrame::RefreshGrid(bool rebuild) {
       GridPutCellLong(m_vsNodeGrid, gridkit::kCellAlignment, row, m_colNumber, kAlignCenterCenter);
       znq_shared_array<CZNQString> faceNames, faceIds;
       node->GetFaces(faceNames, faceIds);
-      GridSetCellText(m_vsNodeGrid, row, m_colName,
-                      node->GetName().str() + (faceIds.empty() ? L"" : L" [" + std::to_wstring(faceIds.size()) + L"]"));
+      GridSetCellText(m_vsNodeGrid, row, m_colName, node->GetName().str());
+      GridPutCellLong(m_vsNodeGrid, gridkit::kCellAlignment, row, m_colName, kAlignLeftCenter);
+      // A node that stands for faces shows the face label beside its name.
+      GridSetCellPicture(m_vsNodeGrid, row, m_colName,
+                         faceIds.empty() ? nullptr
+                                         : m_bitmaps.LoadBitmapW(L"IDB_PM_STD_LABEL_SELECTFACE", false, true, false));
       for (const auto& [col, kind] : {std::pair{m_colCapacitance, rom_kinds::kPDoFCapacitance},
                                       std::pair{m_colTemperature, rom_kinds::kPDoFTemperature},
                                       std::pair{m_colParam504, rom_kinds::kNodePower}})
@@ -123,6 +127,8 @@ void CPDoFROMFrame::RefreshGrid(bool rebuild) {
     GridSetCellText(m_vsGoalGrid, row, m_goalColNumber, std::to_wstring(GoalIndexOfRow(static_cast<int>(row)) + 1));
     GridPutCellLong(m_vsGoalGrid, gridkit::kCellAlignment, row, m_goalColNumber, kAlignCenterCenter);
     GridSetCellText(m_vsGoalGrid, row, m_goalColName, goals[k].object->GetName().str());
+    GridPutCellLong(m_vsGoalGrid, gridkit::kCellAlignment, row, m_goalColName, kAlignLeftCenter);
+    GridSetCellPicture(m_vsGoalGrid, row, m_goalColName, m_bitmaps.LoadBitmapW(L"IDB_DB_POINT_GOAL", false, true, false));
     GridSetCellText(m_vsGoalGrid, row, m_goalColValue,
                     m_root.object->GetGoalValueText(project, nodeCount + GoalIndexOfRow(static_cast<int>(row)), 11, true).str());
     GridPutCellLong(m_vsGoalGrid, gridkit::kCellBackColor, row, m_goalColValue, static_cast<long>(m_disabledColor));

@@ -73,6 +73,9 @@ class IZNQNetworkAssemblyNode : public virtual IZNQUnknown {
   virtual boost::shared_ptr<IZNQNetworkAssemblyLink> AddLink(const wchar_t* otherKey) = 0;
   virtual boost::shared_ptr<IZNQNetworkAssemblyLink> GetLink(const wchar_t* otherKey) = 0;
   virtual void RemoveLink(const wchar_t* otherKey) = 0;
+  /// The keys of the nodes this node has links to, so that a view of a large network reads
+  /// the links there are rather than asking about every pair.
+  virtual znq_shared_array<CZNQString> GetLinkKeys() = 0;
 };
 
 class IZNQNetworkAssembly : public virtual IZNQHostFeatureBase {

@@ -77,6 +77,12 @@ boost::shared_ptr<IZNQNetworkAssemblyLink> NetworkNode::GetLink(const wchar_t* o
   return it == links_.end() ? boost::shared_ptr<IZNQNetworkAssemblyLink>() : it->second;
 }
 
+znq_shared_array<CZNQString> NetworkNode::GetLinkKeys() {
+  znq_shared_array<CZNQString> keys;
+  for (const auto& [key, link] : links_) keys.push_back(CZNQString(key));
+  return keys;
+}
+
 void NetworkNode::RemoveLink(const wchar_t* otherKey) { links_.erase(otherKey ? otherKey : L""); }
 
 long NetworkAssembly::QueryInterface(boost::any& request) {
@@ -146,7 +152,7 @@ int NetworkAssembly::CheckNodeName(const wchar_t* name, int exceptIndex) {
   const bool control = std::any_of(text.begin(), text.end(), [](wchar_t c) { return c < 0x20 || c == 0x7F; });
   if (blank || control) return 1;
   for (std::size_t i = 0; i < nodes_.size(); ++i)
-    if (static_cast<int>(i) != exceptIndex && nodes_[i]->GetName().str() == text) return 2;
+    if (static_cast<int>(i) != exceptIndex && nodes_[i]->Name() == text) return 2;
   return 0;
 }
 

@@ -69,9 +69,11 @@ class NetworkNode : public IZNQNetworkAssemblyNode, public boost::enable_shared_
   void SetGoal(AssemblyNodeGoal goal) override { goal_ = goal >= 0 && goal <= 2 ? goal : 2; }
   boost::shared_ptr<IZNQNetworkAssemblyLink> AddLink(const wchar_t* otherKey) override;
   boost::shared_ptr<IZNQNetworkAssemblyLink> GetLink(const wchar_t* otherKey) override;
+  znq_shared_array<CZNQString> GetLinkKeys() override;
   void RemoveLink(const wchar_t* otherKey) override;
 
   const std::map<std::wstring, boost::shared_ptr<NetworkLink>>& Links() const { return links_; }
+  const std::wstring& Name() const { return name_; }
   boost::shared_ptr<ExcelParam> capacitance, power, ambientResistance;
 
  private:

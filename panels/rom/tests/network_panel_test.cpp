@@ -299,7 +299,12 @@ TEST_F(NetworkPanelTest, FacesPickedInTheViewReachTheCurrentNodeAndTheirPartsThe
   network->Node(1)->GetFaces(names, ids);
   ASSERT_EQ(ids.size(), 3u);
   EXPECT_EQ(ids[0].str(), L"Housing/1");
-  EXPECT_EQ(Cell(2, 1), L"B [3]");
+  // The name stays as it is; the face label's picture (from the panels' own pictures) marks it.
+  EXPECT_EQ(Cell(2, 1), L"B");
+  EXPECT_NE(rom_panels::GridGetCellLong(frame->GridControl(), gridkit::kCellPicture, 2, 1), 0);
+  EXPECT_EQ(rom_panels::GridGetCellLong(frame->GridControl(), gridkit::kCellPictureAlignment, 2, 1),
+            rom_panels::kAlignLeftCenter);
+  EXPECT_EQ(rom_panels::GridGetCellLong(frame->GridControl(), gridkit::kCellPicture, 1, 1), 0) << "A has no faces";
   network->GetParts(names, ids);
   ASSERT_EQ(ids.size(), 2u) << "each owning part once";
   EXPECT_EQ(names[0].str(), L"Housing");
@@ -308,6 +313,7 @@ TEST_F(NetworkPanelTest, FacesPickedInTheViewReachTheCurrentNodeAndTheirPartsThe
   project->view->Pick({housing});
   network->Node(1)->GetFaces(names, ids);
   EXPECT_TRUE(ids.empty());
+  EXPECT_EQ(rom_panels::GridGetCellLong(frame->GridControl(), gridkit::kCellPicture, 2, 1), 0) << "label gone";
   (void)lid;
 }
 

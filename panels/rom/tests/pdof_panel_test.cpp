@@ -75,6 +75,10 @@ TEST_F(PDoFPanelTest, AFaceNodeHasOneGoalRowPerGoalType) {
   EXPECT_EQ(NodeCell(1, frame->m_colName), L"Chip");
   EXPECT_EQ(NodeCell(5, frame->m_colName), L"Board");
   EXPECT_EQ(rom_panels::GridCellText(frame->GoalGridControl(), 1, frame->m_goalColName), L"Tj max");
+  EXPECT_NE(rom_panels::GridGetCellLong(frame->GoalGridControl(), gridkit::kCellPicture, 1, frame->m_goalColName), 0)
+      << "a goal row shows the goal point";
+  EXPECT_EQ(rom_panels::GridGetCellLong(frame->NodeGridControl(), gridkit::kCellPicture, 5, frame->m_colName), 0)
+      << "a node without faces has no label";
   // The first node is a face node: its faces box is the active one.
   ASSERT_NE(frame->FaceBox(), nullptr);
   EXPECT_TRUE(frame->FaceBox()->IsActive());
@@ -150,7 +154,9 @@ TEST_F(PDoFPanelTest, AFaceNodesFacesComeFromTheViewAndLeaveWithTheBoxsMenu) {
   znq_shared_array<CZNQString> names, ids;
   model->GetNode(0)->GetFaces(names, ids);
   ASSERT_EQ(ids.size(), 2u);
-  EXPECT_EQ(NodeCell(1, frame->m_colName), L"Chip [2]");
+  EXPECT_EQ(NodeCell(1, frame->m_colName), L"Chip");
+  EXPECT_NE(rom_panels::GridGetCellLong(frame->NodeGridControl(), gridkit::kCellPicture, 1, frame->m_colName), 0)
+      << "a face node shows the face label";
   model->GetParts(names, ids);
   EXPECT_EQ(ids.size(), 1u) << "the faces' part joins the model's parts";
   // Removing every item through the box's own menu clears the view and the node's faces.
