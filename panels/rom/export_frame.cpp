@@ -14,6 +14,7 @@
 #include "panels/rom/rom_strings.h"
 #include "platform/base/text.h"
 #include "platform/com/com.h"
+#include "platform/core/product_functions.h"
 #include "platform/winapi/modal.h"
 
 namespace rom_panels {
@@ -69,6 +70,12 @@ BOOL CExportROMFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* con
     if (!pane || !grid->Create(pane)) return FALSE;
     grid->grid->Show(SW_SHOW);
     pane->SetResizeCallback([g = grid->grid](bool) { g->UpdateWallPaper(); });
+  }
+  // The project's document notification; a project without a document or notifier gives none.
+  if (auto services = QueryZNQInterface<IZNQRomProjectServices>(owner->GetGUIProject())) {
+    boost::signals2::connection c = services->ConnectProjectNotification(
+        [this](const CZNQString& a, const CZNQString& b) { OnProjectNotification(a, b); });
+    if (c.connected()) m_connections.emplace_back(c);
   }
   m_connections.emplace_back(m_manager->ConnectNameCheck([this] { return m_toolbar && m_toolbar->ValidateName(); }));
   m_connections.emplace_back(m_manager->ConnectChanged([this] {
@@ -201,6 +208,16 @@ void CExportROMFrame::OnMonitorText(int info, const CZNQString& text) {
   else if (info == 56) SetStatusValue(m_rowStatus, text.str());
 }
 
+void CExportROMFrame::OnProjectNotification(const CZNQString&, const CZNQString&) {
+  auto* functions = platform::core::GetProductDependentFunctionsInterface();
+  if (!functions) return;
+  const std::wstring caption = functions->ProductName();
+  if (::MessageBoxW(m_hWnd, RomText(18231).c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES)
+    OnCommand(5502);
+  else
+    CMVFrame::OnCommand(5091);
+}
+
 void CExportROMFrame::OnLogMessage(int code, bool withTime) {
   std::wstring text = GetExportROMLogText(code).str();
   if (text.empty() || !m_logGrid.grid) return;
@@ -236,12 +253,24 @@ void CExportROMFrame::OnCommand(int id) {
       m_manager->GetFolder(folder);
       std::error_code ec;
       const auto path = platform::PathFromWide(result.str());
+      // A missing result shows the output folder; a file shows the folder that holds it (the
+      // file managers that the setting may name do not agree on selecting one); a result
+      // folder is shown itself.
+      std::filesystem::path target;
       if (result.empty() || !std::filesystem::exists(path, ec))
-        lastOpened = L"explore " + folder.str();
+        target = platform::PathFromWide(folder.str());
       else if (path.has_extension())
-        lastOpened = L"select " + result.str();
+        target = path.parent_path();
       else
-        lastOpened = L"explore " + result.str();
+        target = path;
+      if (!OpenInFileManager(target)) ShowProductMessage(RomText(18232) + L"\n" + platform::WidePath(target), kBoxExclamation);
+      m_redrawCall.request(
+          [this] {
+            if (CWnd* owner = Owner())
+              ::RedrawWindow(owner->m_hWnd, nullptr, nullptr,
+                             RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+          },
+          std::chrono::milliseconds(100));
       return;
     }
     case 5150: {

@@ -14,6 +14,7 @@
 #include "panels/host/mv_frame.h"
 #include "panels/host/mv_toolbar.h"
 #include "platform/host/rom_interfaces.h"
+#include "platform/runtime/executor.h"
 #include "platform/mfc/ctrls.h"
 #include "platform/mfc/splitter.h"
 
@@ -50,7 +51,8 @@ class CExportROMFrame : public CMVFrame {
   double progress = 0;
   std::wstring progressText;
   /// The last result the open command showed ("select" or "explore" and the path).
-  std::wstring lastOpened;
+  /// The project changed under the panel: finish the settings (OK) or close, as the user says.
+  void OnProjectNotification(const CZNQString&, const CZNQString&);
 
  protected:
   BOOL OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* context) override;
@@ -64,6 +66,7 @@ class CExportROMFrame : public CMVFrame {
   CMVFlexGrid m_statusGrid, m_logGrid;
   boost::shared_ptr<IZNQExportROMManager> m_manager;
   std::vector<boost::signals2::scoped_connection> m_connections;
+  platform::runtime::ScopedDelayedCall m_redrawCall;
   bool m_running = false;
 };
 

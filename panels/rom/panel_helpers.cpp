@@ -1,6 +1,11 @@
 #include "panels/rom/panel_helpers.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include <spawn.h>
+#include <sys/wait.h>
 #include <string_view>
 
 #include "common/services/product_identity.h"
@@ -248,4 +253,18 @@ std::vector<std::vector<std::wstring>> CutPastedRows(const std::wstring& text) {
 
 int ShowProductMessage(const std::wstring& text, unsigned flags) {
   return ::MessageBoxW(::GetActiveWindow(), text.c_str(), services::ProductNameWithYear().c_str(), flags);
+}
+
+bool OpenInFileManager(const std::filesystem::path& folder) {
+  const char* setting = std::getenv("TARNWELL_FILE_MANAGER");
+  const std::string program = setting && *setting ? setting : "xdg-open";
+  std::string argument = folder.string();
+  // A path that starts with "-" would be read as an option.
+  if (!argument.empty() && argument[0] == '-') argument = "./" + argument;
+  char* argv[] = {const_cast<char*>(program.c_str()), argument.data(), nullptr};
+  pid_t pid = 0;
+  if (::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+  // The file manager lives on its own; only its exit status is collected, so no zombie stays.
+  std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
+  return true;
 }

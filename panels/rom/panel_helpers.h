@@ -2,6 +2,8 @@
 // switch with its scoped lock, and the texts of the calculation monitor's codes.
 #pragma once
 
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -62,6 +64,11 @@ bool IsValidExportName(const std::wstring& name);
 /// Clipboard text as rows of cells: lines end at LF (a CR before it goes too); empty lines are dropped;
 /// cells are cut at every TAB (a TAB at the end gives a last, empty cell).
 std::vector<std::vector<std::wstring>> CutPastedRows(const std::wstring& text);
+
+/// Shows a folder in the desktop's file manager: the program the TARNWELL_FILE_MANAGER setting
+/// names, else xdg-open, started with the folder as its one argument (no shell between) and
+/// not waited for. False when the program cannot be started.
+bool OpenInFileManager(const std::filesystem::path& folder);
 
 /// The product's message box over the active window, captioned with the product name: the
 /// text is shown as it is (never used as a format). flags: the box's icon and mode.

@@ -41,7 +41,7 @@ const std::map<int, const wchar_t*>& Texts() {
       {12124, L"Output file"}, {12328, L"Output name"}, {41059, L"Choose the output folder"},
       {255, L"Export"}, {18228, L"Output folder"}, {18229, L"The name must not be empty, \".\" or \"..\", "
                                                           L"nor hold control characters or \\ / * : ' ? \" < > |."},
-      {5128, L"Stop the calculation?"}, {18231, L"The project has changed. Finish the export settings?"}, {18241, L"Writing the model"},
+      {5128, L"Stop the calculation?"}, {18231, L"The project has changed. Finish the export settings?"}, {18232, L"The file manager could not be started to show:"}, {18241, L"Writing the model"},
       {61362, L"Stationary"}, {16182, L"Time-dependent"}, {5093, L"Stop"}, {5501, L"Run"},
       {5143, L"Open result"}, {5150, L"Output folder"}, {45147, L"Kind of model"}, {61361, L"Time mode"},
       // Monitor status and log texts shown by the export.

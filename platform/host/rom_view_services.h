@@ -74,4 +74,8 @@ class IZNQRomProjectServices : public virtual IZNQUnknown {
   virtual CZNQString GetGoalTypeName(int type) = 0;
   /// The view's selection object; empty when the project has no view.
   virtual boost::shared_ptr<IZNQViewSelection> GetViewSelection() = 0;
+  /// The project's document notification that carries two texts (the project changed under an
+  /// open panel). An empty connection when the project has no document or no notifier.
+  using ProjectNotification = std::function<void(const CZNQString&, const CZNQString&)>;
+  virtual boost::signals2::connection ConnectProjectNotification(ProjectNotification handler) = 0;
 };

@@ -87,11 +87,18 @@ class Project : public IZNQGUIProject, public IZNQRomProjectServices, public boo
   znq_shared_array<CZNQString> GetFaceNames(const boost::shared_ptr<IZNQHostEntity>& face) override;
   CZNQString GetGoalTypeName(int type) override;
   boost::shared_ptr<IZNQViewSelection> GetViewSelection() override { return view; }
+  boost::signals2::connection ConnectProjectNotification(ProjectNotification handler) override {
+    if (!hasDocument) return {};
+    return documentNotification.connect(std::move(handler));
+  }
 
   /// A part (named by its owner object) with a body and faces, entered into the model.
   boost::shared_ptr<Entity> AddPart(const std::wstring& name, int faces);
   std::vector<boost::shared_ptr<Entity>> entities;
   boost::shared_ptr<ViewSelection> view;
+  /// The document's two-text notification; without a document there is nothing to connect to.
+  bool hasDocument = true;
+  boost::signals2::signal<void(const CZNQString&, const CZNQString&)> documentNotification;
 };
 
 }  // namespace standin_rom

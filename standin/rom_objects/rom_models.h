@@ -111,6 +111,8 @@ class ExportROMManager : public IZNQExportROMManager, public boost::enable_share
   void GetFolder(CZNQString& folder) override { folder = folder_; }
   void GetOutputPath(CZNQString& path) override;
   void GetResultPath(CZNQString& path) override { path = resultPath_; }
+  /// The result an earlier export left (a file of another kind's export, say).
+  void SetResultPath(const std::wstring& path) { resultPath_ = path; }
   void CheckSettings(bool& ok) override;
   void Run(const boost::shared_ptr<IZNQMonitor>& monitor) override;
   boost::signals2::connection ConnectChanged(std::function<void()> handler) override { return changed_.connect(handler); }

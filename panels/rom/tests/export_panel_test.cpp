@@ -4,7 +4,12 @@
 #include "panels/rom/rom_strings.h"
 #include "panels/rom/tests/network_fixture.h"
 #include "platform/base/text.h"
+#include "platform/core/product_functions.h"
 #include "standin/rom_objects/rom_models.h"
+
+#include <future>
+#include <fstream>
+#include <sys/stat.h>
 
 using namespace romtest;
 
@@ -33,11 +38,14 @@ class ExportPanelTest : public ui::test::Desktop {
     container = boost::shared_ptr<host::RecordingContainer>(new host::RecordingContainer);
     rom_panels::RegisterExportTabrixEntry();
   }
-  void TearDown() override {
+  void TearDownPanel() {
     boost::shared_ptr<host::IZNQModelViewControlSite> site;
     if (container && container->FindSite(site, L"export") == znq_result::ok && site)
       container->CloseSite(site->GetSiteWindow());
     ui::test::Pump();
+  }
+  void TearDown() override {
+    TearDownPanel();
     container.reset();
     rom_panels::UnregisterExportTabrixEntry();
     Modal().VerifyAndReset();
@@ -57,6 +65,17 @@ class ExportPanelTest : public ui::test::Desktop {
     return frame;
   }
   std::wstring Status(int row) { return frame->StatusGrid()->GetText(row, 1).str(); }
+  // A toolbar command as the panel host routes a button's click: through the control's frame.
+  void ClickButton(int command) {
+    ASSERT_GE(toolbar->CommandToIndex(static_cast<UINT>(command)), 0) << command;
+    ASSERT_TRUE(Enabled(command)) << command;
+    control->Frame()->OnCmdMsg(static_cast<UINT>(command), mfc::CN_COMMAND, nullptr, nullptr);
+    ui::test::Pump();
+  }
+  bool SitePresent() {
+    boost::shared_ptr<host::IZNQModelViewControlSite> site;
+    return container->FindSite(site, L"export") == znq_result::ok && site;
+  }
   bool Enabled(int id) {
     RecordingCmdUI ui(static_cast<UINT>(id));
     control->Frame()->OnCmdMsg(static_cast<UINT>(id), mfc::CN_UPDATE_COMMAND_UI, &ui, nullptr);
@@ -103,9 +122,6 @@ TEST_F(ExportPanelTest, ARunWritesTheModelAndTheFinalStatusHoldsUntilAReset) {
   frame->OnMonitorEvent(21, 0);
   EXPECT_EQ(Status(frame->m_rowStatus), rom_panels::RomText(18140));
   EXPECT_GE(frame->LogGrid()->GetRows(), 3) << "log rows with their time";
-  // The result exists and has no extension: it is opened as a folder.
-  frame->OnCommand(5143);
-  EXPECT_EQ(frame->lastOpened.rfind(L"explore ", 0), 0u);
   // Stop asks first; No changes nothing, Yes shows the stop and logs it.
   const int logRows = frame->LogGrid()->GetRows();
   Modal().ExpectMessageBox(rom_panels::RomText(5128)).Answer(IDNO);
@@ -156,4 +172,116 @@ TEST_F(ExportPanelTest, TheNameBoxTooltipFollowsTheSelection) {
   EXPECT_EQ(rom_panels::ExportNameTooltip(*manager), rom_panels::RomText(12124) + L"\n/out/Network model");
   manager->SetKind(3);
   EXPECT_EQ(rom_panels::ExportNameTooltip(*manager), rom_panels::RomText(12124) + L"\n/out/Network model");
+}
+
+namespace {
+
+// The line the fake file manager wrote into the gate: it blocks until the program has run,
+// and gives up (writing the gate itself) only when nothing came for a minute.
+std::string ReadGate(const std::filesystem::path& fifo) {
+  auto line = std::async(std::launch::async, [fifo] {
+    std::ifstream in(fifo);
+    std::string text;
+    std::getline(in, text);
+    return text;
+  });
+  if (line.wait_for(std::chrono::minutes(1)) != std::future_status::ready) {
+    std::ofstream unblock(fifo);
+    unblock << "<the file manager never ran>\n";
+  }
+  return line.get();
+}
+
+}  // namespace
+
+// The open-result button starts the file manager the setting names, by its argument list: the
+// output folder while there is no result, the result folder itself, and for a result file the
+// folder that holds it.
+TEST_F(ExportPanelTest, OpenResultShowsTheRightFolderInTheFileManager) {
+  const auto gate = Folder() / "opened";
+  ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+  const auto opener = Folder() / "file manager";
+  {
+    std::ofstream script(opener);
+    script << "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" > '" << gate.string() << "'\n";
+  }
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  ::setenv("TARNWELL_FILE_MANAGER", opener.c_str(), 1);
+  const auto out = Folder() / "out put";
+  std::filesystem::create_directories(out);
+  manager->SetFolder(platform::WidePath(out).c_str());
+  ASSERT_NE(Open(), nullptr);
+  // No result yet: the output folder.
+  ClickButton(5143);
+  EXPECT_EQ(ReadGate(gate), "1|" + out.string());
+  // A result folder (the netlist model): shown itself.
+  ClickButton(5501);
+  ASSERT_EQ(manager->runs, 1);
+  ClickButton(5143);
+  EXPECT_EQ(ReadGate(gate), "1|" + (out / "Network model" / "model").string());
+  // A result file with an extension: the folder that holds it.
+  std::ofstream(out / "board.cir") << "* netlist\n";
+  manager->SetResultPath(platform::WidePath(out / "board.cir"));
+  ClickButton(5143);
+  EXPECT_EQ(ReadGate(gate), "1|" + out.string());
+  ::unsetenv("TARNWELL_FILE_MANAGER");
+}
+
+// A program that cannot be started is reported, not passed over in silence.
+TEST_F(ExportPanelTest, AFileManagerThatCannotStartIsReported) {
+  ::setenv("TARNWELL_FILE_MANAGER", (Folder() / "no such program").c_str(), 1);
+  manager->SetFolder(platform::WidePath(Folder()).c_str());
+  ASSERT_NE(Open(), nullptr);
+  Modal().ExpectMessageBox(rom_panels::RomText(18232) + L"\n" + platform::WidePath(Folder())).Answer(IDOK);
+  ClickButton(5143);
+  Modal().VerifyAndReset();
+  ::unsetenv("TARNWELL_FILE_MANAGER");
+}
+
+namespace {
+class ProductFunctions : public platform::core::IZNQProductDependentFunctions {
+ public:
+  long GetModulePath(const std::wstring&, std::wstring&) override { return 1; }
+  std::wstring InstallationFolder() override { return L""; }
+  std::wstring BinFolder() override { return L""; }
+  std::wstring VersionText() override { return L"1"; }
+  std::wstring ProductName() override { return L"Flow"; }
+  void ShowHelp(std::uint64_t, const std::wstring&) override {}
+  bool GetProductVariant(int&) override { return false; }
+  long GetRegistryKey(std::wstring&) override { return 1; }
+};
+}  // namespace
+
+// The project changing under the panel asks whether to finish: Yes checks the settings and
+// closes, No closes; a project without a document, or a product without its functions, gives
+// no question.
+TEST_F(ExportPanelTest, AProjectChangeAsksToFinishOrClose) {
+  ProductFunctions functions;
+  auto* previous = platform::core::SetProductDependentFunctionsInterface(&functions);
+  for (const int answer : {IDYES, IDNO}) {
+    SCOPED_TRACE(answer);
+    manager->SetFolder(platform::WidePath(Folder()).c_str());
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(SitePresent());
+    Modal().ExpectMessageBox(rom_panels::RomText(18231)).Answer(answer);
+    project->documentNotification(CZNQString(L"old"), CZNQString(L"new"));
+    ui::test::Pump();
+    Modal().VerifyAndReset();
+    EXPECT_FALSE(SitePresent()) << "the panel is closed either way";
+  }
+  platform::core::SetProductDependentFunctionsInterface(nullptr);
+  ASSERT_NE(Open(), nullptr);
+  project->documentNotification(CZNQString(L"old"), CZNQString(L"new"));
+  ui::test::Pump();
+  EXPECT_TRUE(SitePresent()) << "no product functions: nothing happens";
+  platform::core::SetProductDependentFunctionsInterface(&functions);
+  TearDownPanel();
+  project->hasDocument = false;
+  ASSERT_NE(Open(), nullptr);
+  project->documentNotification(CZNQString(L"old"), CZNQString(L"new"));
+  ui::test::Pump();
+  EXPECT_TRUE(SitePresent());
+  Modal().VerifyAndReset();
+  TearDownPanel();
+  platform::core::SetProductDependentFunctionsInterface(previous);
 }
