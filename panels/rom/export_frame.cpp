@@ -15,29 +15,45 @@
 #include "platform/base/text.h"
 #include "platform/com/com.h"
 #include "platform/core/product_functions.h"
+#include "platform/runtime/main_thread.h"
 #include "platform/winapi/modal.h"
 
 namespace rom_panels {
 
 namespace {
 
-// The monitor the export reports to: its events go straight to the frame, which lives on the
-// thread the stand-in manager runs on.
+// The monitor the export reports to: the export runs on its own thread, and every event is
+// posted to the UI thread before it reaches the frame (the grids and the toolbar are the UI
+// thread's). Events that arrive after the frame has gone are dropped.
 class FrameMonitor : public IZNQMonitor, public boost::enable_shared_from_this<FrameMonitor> {
  public:
-  explicit FrameMonitor(CExportROMFrame* frame) : frame_(frame) {}
+  FrameMonitor(CExportROMFrame* frame, std::weak_ptr<bool> alive) : frame_(frame), alive_(std::move(alive)) {}
   long QueryInterface(boost::any& request) override {
     auto** slot = boost::any_cast<boost::shared_ptr<IZNQMonitor>*>(&request);
     if (!slot || !*slot) return znq_result::not_supported;
     **slot = shared_from_this();
     return znq_result::ok;
   }
-  void OnInfo(int info, int value) override { frame_->OnMonitorEvent(info, value); }
-  void OnText(int info, const CZNQString& text) override { frame_->OnMonitorText(info, text); }
-  void OnLog(int code, bool withTime) override { frame_->OnLogMessage(code, withTime); }
+  void OnInfo(int info, int value) override {
+    Post([info, value](CExportROMFrame& f) { f.OnMonitorEvent(info, value); });
+  }
+  void OnText(int info, const CZNQString& text) override {
+    Post([info, text](CExportROMFrame& f) { f.OnMonitorText(info, text); });
+  }
+  // A log line adds a grid row: it too waits for the UI thread.
+  void OnLog(int code, bool withTime) override {
+    Post([code, withTime](CExportROMFrame& f) { f.OnLogMessage(code, withTime); });
+  }
 
  private:
+  template <class F>
+  void Post(F fn) {
+    CZNQ_Utils::ExecuteMethodInMainThreadNoWait([frame = frame_, alive = alive_, fn] {
+      if (alive.lock()) fn(*frame);
+    });
+  }
   CExportROMFrame* frame_;
+  std::weak_ptr<bool> alive_;
 };
 
 }  // namespace
@@ -295,7 +311,7 @@ void CExportROMFrame::OnCommand(int id) {
       m_lastStatus = -1;
       bool ok = false;
       m_manager->CheckSettings(ok);
-      if (ok) m_manager->Run(boost::make_shared<FrameMonitor>(this));
+      if (ok) m_manager->Run(boost::make_shared<FrameMonitor>(this, m_alive));
       return;
     }
     case 5502: {

@@ -67,6 +67,8 @@ class CExportROMFrame : public CMVFrame {
   boost::shared_ptr<IZNQExportROMManager> m_manager;
   std::vector<boost::signals2::scoped_connection> m_connections;
   platform::runtime::ScopedDelayedCall m_redrawCall;
+  /// Held while the frame lives: events posted by the export's thread check it first.
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
   bool m_running = false;
 };
 

@@ -22,6 +22,7 @@
 #include "platform/host/recording_host.h"
 #include "platform/host/scripted_services.h"
 #include "platform/present/scenarios.h"
+#include "platform/winapi/winapi.h"
 #include "standin/rom_objects/project.h"
 #include "standin/rom_objects/rom_models.h"
 #include "standin/rom_objects/rom_objects.h"
@@ -136,6 +137,9 @@ present::Scene ExportPanelScene() {
   auto* frame = dynamic_cast<CExportROMFrame*>(OpenPanel(scene, u"Export", 1100, 300));
   if (!frame) return scene;
   frame->OnCommand(5501);
+  // The export runs on its own thread; its events reach the panel through the UI thread.
+  manager->WaitForRun();
+  platform::winapi::Pump();
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
   return scene;

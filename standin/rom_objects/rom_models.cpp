@@ -201,25 +201,46 @@ void ExportROMManager::CheckSettings(bool& ok) {
   if (ok && !nameCheck_.empty()) ok = nameCheck_().value_or(true);
 }
 
+ExportROMManager::~ExportROMManager() { WaitForRun(); }
+
+void ExportROMManager::WaitForRun() {
+  if (worker_.joinable()) worker_.join();
+}
+
+void ExportROMManager::GetResultPath(CZNQString& path) {
+  std::lock_guard lock(resultMutex_);
+  path = resultPath_;
+}
+
+void ExportROMManager::SetResultPath(const std::wstring& path) {
+  std::lock_guard lock(resultMutex_);
+  resultPath_ = path;
+}
+
 void ExportROMManager::Run(const boost::shared_ptr<IZNQMonitor>& monitor) {
+  WaitForRun();
   ++runs;
-  if (monitor) {
-    monitor->OnInfo(21, 0);
-    monitor->OnInfo(44, 0);
-    monitor->OnLog(1, true);
-    monitor->OnInfo(11, 1);
-  }
-  std::string error;
+  // The worker works on copies: the settings may change in the panel while it runs.
   const auto out = platform::PathFromWide(folder_) / platform::PathFromWide(name_);
-  const bool ok = network_ && GenerateAndSolve(*network_, platform::WidePath(out), 293.15, error);
-  resultPath_ = platform::WidePath(out / "model");
-  if (monitor) {
-    monitor->OnInfo(13, ok ? 100 * 100 : 0);
-    monitor->OnText(34, CZNQString(name_));
-    monitor->OnInfo(11, ok ? 78 : 36);
-    monitor->OnLog(ok ? 2 : 3, true);
-    monitor->OnInfo(45, 0);
-  }
+  const std::wstring name = name_;
+  worker_ = std::thread([this, monitor, out, name, network = network_] {
+    if (monitor) {
+      monitor->OnInfo(21, 0);
+      monitor->OnInfo(44, 0);
+      monitor->OnLog(1, true);
+      monitor->OnInfo(11, 1);
+    }
+    std::string error;
+    const bool ok = network && GenerateAndSolve(*network, platform::WidePath(out), 293.15, error);
+    SetResultPath(platform::WidePath(out / "model"));
+    if (monitor) {
+      monitor->OnInfo(13, ok ? 100 * 100 : 0);
+      monitor->OnText(34, CZNQString(name));
+      monitor->OnInfo(11, ok ? 78 : 36);
+      monitor->OnLog(ok ? 2 : 3, true);
+      monitor->OnInfo(45, 0);
+    }
+  });
 }
 
 }  // namespace standin_rom

@@ -2,7 +2,9 @@
 // manager that writes a network's reduced-order model through the wrapper library.
 #pragma once
 
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "standin/rom_objects/rom_objects.h"
@@ -99,6 +101,8 @@ class PDoFROM : public IZNQPDoFROM, public boost::enable_shared_from_this<PDoFRO
 class ExportROMManager : public IZNQExportROMManager, public boost::enable_shared_from_this<ExportROMManager> {
  public:
   explicit ExportROMManager(boost::shared_ptr<NetworkAssembly> network) : network_(std::move(network)) {}
+  /// Waits for a running export: the object never goes while its worker still reports.
+  ~ExportROMManager() override;
   long QueryInterface(boost::any& request) override;
   bool IsKindAvailable(int kind) override { return kind >= 0 && kind <= 3 && kind != 1; }
   void SetKind(int kind) override;
@@ -110,11 +114,15 @@ class ExportROMManager : public IZNQExportROMManager, public boost::enable_share
   void SetFolder(const wchar_t* folder) override;
   void GetFolder(CZNQString& folder) override { folder = folder_; }
   void GetOutputPath(CZNQString& path) override;
-  void GetResultPath(CZNQString& path) override { path = resultPath_; }
+  void GetResultPath(CZNQString& path) override;
   /// The result an earlier export left (a file of another kind's export, say).
-  void SetResultPath(const std::wstring& path) { resultPath_ = path; }
+  void SetResultPath(const std::wstring& path);
   void CheckSettings(bool& ok) override;
+  /// Starts the export on a worker and returns: the monitor hears from the worker's thread.
+  /// A run asked for while one is going waits for it first.
   void Run(const boost::shared_ptr<IZNQMonitor>& monitor) override;
+  /// Waits until the export that runs (if any) has ended and reported.
+  void WaitForRun();
   boost::signals2::connection ConnectChanged(std::function<void()> handler) override { return changed_.connect(handler); }
   boost::signals2::connection ConnectNameCheck(std::function<bool()> handler) override {
     return nameCheck_.connect(handler);
@@ -130,6 +138,8 @@ class ExportROMManager : public IZNQExportROMManager, public boost::enable_share
   boost::shared_ptr<NetworkAssembly> network_;
   int kind_ = 0, mode_ = 0;
   std::wstring name_ = L"Network model", folder_, resultPath_;
+  std::mutex resultMutex_;
+  std::thread worker_;
   boost::signals2::signal<void()> changed_;
   boost::signals2::signal<bool()> nameCheck_;
 };

@@ -8,6 +8,7 @@
 #include "standin/rom_objects/rom_models.h"
 
 #include <future>
+#include <thread>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -111,8 +112,11 @@ TEST_F(ExportPanelTest, ARunWritesTheModelAndTheFinalStatusHoldsUntilAReset) {
   ASSERT_NE(Open(), nullptr);
   EXPECT_TRUE(Enabled(5501));
   EXPECT_FALSE(Enabled(5093));
-  frame->OnCommand(5501);
+  ClickButton(5501);
   EXPECT_EQ(manager->runs, 1);
+  // The export runs on its own thread; its events reach the panel through the UI thread.
+  manager->WaitForRun();
+  ui::test::Pump();
   EXPECT_TRUE(std::filesystem::exists(Folder() / "Network model" / "model"));
   // Status 78: the status row shows its text, the progress that of 77.
   EXPECT_EQ(Status(frame->m_rowStatus), rom_panels::RomText(18237));
@@ -217,6 +221,8 @@ TEST_F(ExportPanelTest, OpenResultShowsTheRightFolderInTheFileManager) {
   // A result folder (the netlist model): shown itself.
   ClickButton(5501);
   ASSERT_EQ(manager->runs, 1);
+  manager->WaitForRun();
+  ui::test::Pump();
   ClickButton(5143);
   EXPECT_EQ(ReadGate(gate), "1|" + (out / "Network model" / "model").string());
   // A result file with an extension: the folder that holds it.
@@ -284,4 +290,41 @@ TEST_F(ExportPanelTest, AProjectChangeAsksToFinishOrClose) {
   Modal().VerifyAndReset();
   TearDownPanel();
   platform::core::SetProductDependentFunctionsInterface(previous);
+}
+
+namespace {
+// A manager that keeps the monitor a run is given, so that the test reports as the export's
+// own thread would.
+class CapturingManager : public standin_rom::ExportROMManager {
+ public:
+  using ExportROMManager::ExportROMManager;
+  void Run(const boost::shared_ptr<IZNQMonitor>& m) override { monitor = m; }
+  boost::shared_ptr<IZNQMonitor> monitor;
+};
+}  // namespace
+
+// Events from the export's thread wait for the UI thread before they touch the grids; after
+// the panel has gone they are dropped.
+TEST_F(ExportPanelTest, MonitorEventsFromAnotherThreadReachThePanelOnTheUiThread) {
+  auto capturing = boost::make_shared<CapturingManager>(network);
+  capturing->SetFolder(platform::WidePath(Folder()).c_str());
+  services.host_object->Answer<IZNQExportROMManager>(capturing);
+  ASSERT_NE(Open(), nullptr);
+  ClickButton(5501);
+  ASSERT_NE(capturing->monitor, nullptr);
+  const int logRows = frame->LogGrid()->GetRows();
+  std::thread([m = capturing->monitor] {
+    m->OnInfo(11, 5);
+    m->OnText(34, CZNQString(L"Board"));
+    m->OnLog(2, false);
+  }).join();
+  EXPECT_TRUE(Status(frame->m_rowStatus).empty()) << "nothing is written off the UI thread";
+  EXPECT_EQ(frame->LogGrid()->GetRows(), logRows);
+  ui::test::Pump();
+  EXPECT_EQ(Status(frame->m_rowStatus), GetExportROMStatusText(5).str());
+  EXPECT_EQ(Status(frame->m_rowInfo34), L"Board");
+  EXPECT_EQ(frame->LogGrid()->GetRows(), logRows + 1);
+  TearDownPanel();
+  std::thread([m = capturing->monitor] { m->OnInfo(11, 6); }).join();
+  ui::test::Pump();  // the frame is gone: the event is dropped
 }
