@@ -24,9 +24,7 @@ CNetworkAssemblyFrame::CNetworkAssemblyFrame()
 }
 
 CNetworkAssemblyFrame::~CNetworkAssemblyFrame() {
-  if (m_viewBegun && Owner() && Owner()->GetViewService()) {
-    // The view service has no begin and end operations of its own here; the flag records it.
-  }
+  if (m_viewOperation) m_viewOperation->EndPanelOperation(112);
   ClearFaceHighlights();
   m_flyoutConnections.clear();
   m_connections.clear();
@@ -101,7 +99,9 @@ BOOL CNetworkAssemblyFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContex
   }
   if (auto services = Services()) m_viewSelection = services->GetViewSelection();
   if (m_viewSelection) {
-    m_viewBegun = static_cast<bool>(owner->GetViewService());
+    // The view service is held until the operation ends, whatever happens to the owner.
+    m_viewOperation = owner->GetViewService();
+    if (m_viewOperation) m_viewOperation->BeginPanelOperation(112);
     m_viewSelection->SetMode(2);
     m_connections.emplace_back(m_viewSelection->ConnectSelectionChanged([this] { OnViewSelectionChanged(); }));
     UIFeatData::Attach(*m_root.featData, m_root.object);

@@ -13,6 +13,7 @@
 #include "panels/flyout/flyout_dialog.h"
 #include "panels/host/grid_frames.h"
 #include "panels/host/mv_frame.h"
+#include "platform/host/host_services.h"
 #include "panels/rom/bitmaps_manager.h"
 #include "panels/rom/ctm_import.h"
 #include "panels/rom/node_toolbars.h"
@@ -150,7 +151,7 @@ class CNetworkAssemblyFrame : public CMVFrame,
   std::vector<boost::signals2::scoped_connection> m_connections;
   platform::runtime::ScopedDelayedCall m_tooltipPause, m_importCall;
   std::vector<FlyoutConnection> m_flyoutConnections;
-  bool m_viewBegun = false;
+  boost::shared_ptr<IZNQViewService> m_viewOperation;
 };
 
 /// Registers the network assembly panel for the factory entry of a host object that answers

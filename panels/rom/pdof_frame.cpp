@@ -34,6 +34,7 @@ CPDoFROMFrame::~CPDoFROMFrame() {
     m_viewSelection->ClearSelection();
     m_viewSelection->Close();
   }
+  if (m_viewOperation) m_viewOperation->EndPanelOperation(113);
   if (m_vsNodeGrid) m_vsNodeGrid->Release();
   if (m_vsGoalGrid) m_vsGoalGrid->Release();
 }
@@ -128,6 +129,9 @@ BOOL CPDoFROMFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* conte
       if (!m_syncGuard) SyncSelectionBoxes(false);
     }));
     UIFeatData::Attach(*m_root.featData, m_root.object);
+    // The view service is held until the operation ends, whatever happens to the owner.
+    m_viewOperation = Owner() ? Owner()->GetViewService() : nullptr;
+    if (m_viewOperation) m_viewOperation->BeginPanelOperation(113);
   }
   OnLayout(false);
   return result;

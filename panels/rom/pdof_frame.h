@@ -13,6 +13,7 @@
 #include "panels/flyout/flyout_dialog.h"
 #include "panels/host/grid_frames.h"
 #include "panels/host/mv_frame.h"
+#include "platform/host/host_services.h"
 #include "panels/rom/bitmaps_manager.h"
 #include "panels/rom/node_toolbars.h"
 #include "panels/rom/ui_editors.h"
@@ -112,6 +113,7 @@ class CPDoFROMFrame : public CMVFrame,
   /// The frame's named pictures (face label, goal point); they outlive the cells that show them.
   znq_res::BitmapsManager m_bitmaps{16, 16, -1};
   CMVFlexGrid m_nodeGrid, m_goalGrid;
+  boost::shared_ptr<IZNQViewService> m_viewOperation;
   gridkit::IGridControl* m_vsNodeGrid = nullptr;
   gridkit::IGridControl* m_vsGoalGrid = nullptr;
   UIRootEditor<IZNQPDoFROM> m_root;

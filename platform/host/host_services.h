@@ -113,6 +113,10 @@ class IZNQViewService : public virtual IZNQUnknown {
   virtual void GetPointMarkerSource(boost::weak_ptr<IZNQPointMarkerSource>& out) { out.reset(); }
   /// The settings source; none by default.
   virtual void GetSettingsSource(boost::shared_ptr<IZNQSettingsSource>& out) { out.reset(); }
+  /// A panel that edits a feature in the view begins and ends its operation with its panel
+  /// number (the view keeps its own state meanwhile); nothing by default.
+  virtual void BeginPanelOperation(int panel) { (void)panel; }
+  virtual void EndPanelOperation(int panel) { (void)panel; }
 };
 
 /// The goal-history test of a view service: false without one.

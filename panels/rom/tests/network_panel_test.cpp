@@ -410,3 +410,14 @@ TEST_F(NetworkPanelTest, TheFxSquareIsTheRightEndOfTheCurrentCell) {
     EXPECT_EQ(frame->IsOverCellButton(), c.over) << c.x;
   }
 }
+
+// The panel begins its view operation with its number when it opens and ends it when it closes.
+TEST_F(NetworkPanelTest, TheViewOperationBeginsAndEndsWithThePanelsNumber) {
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(services.view_service->panel_operations, (std::vector<int>{112}));
+  boost::shared_ptr<host::IZNQModelViewControlSite> site;
+  ASSERT_EQ(container->FindSite(site, L"network"), znq_result::ok);
+  container->CloseSite(site->GetSiteWindow());
+  ui::test::Pump();
+  EXPECT_EQ(services.view_service->panel_operations, (std::vector<int>{112, -112}));
+}

@@ -166,3 +166,14 @@ TEST_F(PDoFPanelTest, AFaceNodesFacesComeFromTheViewAndLeaveWithTheBoxsMenu) {
   model->GetNode(0)->GetFaces(names, ids);
   EXPECT_TRUE(ids.empty());
 }
+
+// The panel begins its view operation with its number when it opens and ends it when it closes.
+TEST_F(PDoFPanelTest, TheViewOperationBeginsAndEndsWithThePanelsNumber) {
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(services.view_service->panel_operations, (std::vector<int>{113}));
+  boost::shared_ptr<host::IZNQModelViewControlSite> site;
+  ASSERT_EQ(container->FindSite(site, L"pdof"), znq_result::ok);
+  container->CloseSite(site->GetSiteWindow());
+  ui::test::Pump();
+  EXPECT_EQ(services.view_service->panel_operations, (std::vector<int>{113, -113}));
+}
