@@ -240,6 +240,7 @@ void CNetworkAssemblyFrame::OnOk() {
       return;
     }
     boost::algorithm::trim_if(name, [](wchar_t c) { return c == L' '; });
+    name = ConvertPatternName(name, Project());
     UIObjEditor<IZNQHostFeatureBase>(m_root.object, m_root.changed).Set(&IZNQHostFeatureBase::SetName)(name.c_str());
   }
   bool close = false;

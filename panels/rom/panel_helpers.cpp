@@ -268,3 +268,24 @@ bool OpenInFileManager(const std::filesystem::path& folder) {
   std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
   return true;
 }
+
+std::wstring ConvertPatternName(const std::wstring& name, const boost::shared_ptr<IZNQGUIProject>& project) {
+  static const std::wstring token = L"<n>";
+  if (name.find(token) == std::wstring::npos) return name;
+  const auto features = project ? project->GetFeatureList() : nullptr;
+  auto expand = [&](long n) {
+    std::wstring out;
+    std::size_t from = 0;
+    for (std::size_t at; (at = name.find(token, from)) != std::wstring::npos; from = at + token.size())
+      out += name.substr(from, at - from) + std::to_wstring(n);
+    return out + name.substr(from);
+  };
+  // A project has finitely many features, so a free number comes; a list that finds every
+  // name is cut off rather than asked for ever.
+  constexpr long kLastNumber = 1'000'000;
+  for (long n = 1; n < kLastNumber; ++n) {
+    std::wstring candidate = expand(n);
+    if (!features || !features->FindFeature(CZNQString(candidate))) return candidate;
+  }
+  return expand(kLastNumber);
+}

@@ -2,6 +2,10 @@
 // switch with its scoped lock, and the texts of the calculation monitor's codes.
 #pragma once
 
+#include <boost/shared_ptr.hpp>
+
+#include "platform/host/host_services.h"
+
 #include <filesystem>
 
 #include <string>
@@ -64,6 +68,11 @@ bool IsValidExportName(const std::wstring& name);
 /// Clipboard text as rows of cells: lines end at LF (a CR before it goes too); empty lines are dropped;
 /// cells are cut at every TAB (a TAB at the end gives a last, empty cell).
 std::vector<std::vector<std::wstring>> CutPastedRows(const std::wstring& text);
+
+/// A new feature's name with its pattern expanded: every numbering token "<n>" becomes the
+/// smallest number from 1 that gives a name no feature of the project has (all tokens the same
+/// number). A name without a token is returned as it is.
+std::wstring ConvertPatternName(const std::wstring& name, const boost::shared_ptr<IZNQGUIProject>& project);
 
 /// Shows a folder in the desktop's file manager: the program the TARNWELL_FILE_MANAGER setting
 /// names, else xdg-open, started with the folder as its one argument (no shell between) and

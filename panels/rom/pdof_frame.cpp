@@ -279,6 +279,7 @@ void CPDoFROMFrame::OnOk() {
       return;
     }
     boost::algorithm::trim_if(name, [](wchar_t c) { return c == L' '; });
+    name = ConvertPatternName(name, Project());
     UIObjEditor<IZNQHostFeatureBase>(m_root.object, m_root.changed).Set(&IZNQHostFeatureBase::SetName)(name.c_str());
   }
   bool close = false;

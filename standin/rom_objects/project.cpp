@@ -108,4 +108,25 @@ boost::shared_ptr<Entity> Project::AddPart(const std::wstring& name, int faces) 
   return part;
 }
 
+namespace {
+// The project's features by name: what a found name answers is only that it is taken.
+class FeatureList : public IZNQFeatureList, public boost::enable_shared_from_this<FeatureList> {
+ public:
+  explicit FeatureList(boost::shared_ptr<Project> project) : project_(std::move(project)) {}
+  long QueryInterface(boost::any&) override { return znq_result::not_supported; }
+  boost::shared_ptr<IZNQUnknown> FindFeature(const CZNQString& name) override {
+    for (const auto& n : project_->featureNames)
+      if (n == name.str()) return shared_from_this();
+    return {};
+  }
+
+ private:
+  boost::shared_ptr<Project> project_;
+};
+}  // namespace
+
+boost::shared_ptr<IZNQFeatureList> Project::GetFeatureList() {
+  return boost::make_shared<FeatureList>(shared_from_this());
+}
+
 }  // namespace standin_rom

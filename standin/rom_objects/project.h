@@ -79,7 +79,7 @@ class Project : public IZNQGUIProject, public IZNQRomProjectServices, public boo
  public:
   Project();
   long QueryInterface(boost::any& request) override;
-  boost::shared_ptr<IZNQFeatureList> GetFeatureList() override { return {}; }
+  boost::shared_ptr<IZNQFeatureList> GetFeatureList() override;
   CZNQString FormatValue(double value, int unitKind) override;
   bool ParseValue(const CZNQString& text, int unitKind, double& value) override;
   bool GetPersistentId(const boost::shared_ptr<IZNQHostEntity>& entity, CZNQString& id) override;
@@ -96,6 +96,8 @@ class Project : public IZNQGUIProject, public IZNQRomProjectServices, public boo
   boost::shared_ptr<Entity> AddPart(const std::wstring& name, int faces);
   std::vector<boost::shared_ptr<Entity>> entities;
   boost::shared_ptr<ViewSelection> view;
+  /// The names of the project's features (what a new feature's name must not repeat).
+  std::vector<std::wstring> featureNames;
   /// The document's two-text notification; without a document there is nothing to connect to.
   bool hasDocument = true;
   boost::signals2::signal<void(const CZNQString&, const CZNQString&)> documentNotification;

@@ -11,6 +11,7 @@
 #include "platform/base/text.h"
 #include "panels/rom/panel_helpers.h"
 #include "panels/rom/ui_editors.h"
+#include "standin/rom_objects/project.h"
 #include "standin/rom_objects/rom_objects.h"
 
 namespace {
@@ -181,4 +182,16 @@ TEST(BitmapsManagerTest, CachesByNameOwnsWhatItHandsOutAndFallsBackToThePlainNam
   EXPECT_EQ(info.bmBitsPixel, 24);
   const auto* p = static_cast<const std::uint8_t*>(info.bmBits);
   EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3], p[4], p[5]}), (std::vector<int>{255, 255, 255, 40, 50, 60}));
+}
+
+TEST(PanelHelpersTest, ConvertPatternNameNumbersTheNameWithTheFirstFreeNumber) {
+  auto project = boost::make_shared<standin_rom::Project>();
+  project->featureNames = {L"Network 1", L"Network 2", L"Board 1-1", L"Network 4"};
+  struct Case {
+    const wchar_t* name;
+    const wchar_t* expanded;
+  } cases[] = {{L"Network <n>", L"Network 3"}, {L"Network", L"Network"}, {L"Board <n>-<n>", L"Board 2-2"},
+               {L"<n>", L"1"}, {L"Chip <n", L"Chip <n"}, {L"W\u00e4rme <n>", L"W\u00e4rme 1"}};
+  for (const auto& c : cases) EXPECT_EQ(ConvertPatternName(c.name, project), c.expanded) << c.name;
+  EXPECT_EQ(ConvertPatternName(L"Network <n>", nullptr), L"Network 1") << "no project: nothing is taken";
 }

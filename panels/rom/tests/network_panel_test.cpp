@@ -392,6 +392,26 @@ TEST_F(NetworkPanelTest, ANewFeatureHasANameFieldWithItsNumberingToken) {
   EXPECT_EQ(network->commits, 1);
 }
 
+// The numbering token of a new feature's name takes the first number no feature has.
+TEST_F(NetworkPanelTest, TheNumberingTokenBecomesTheFirstFreeNumberOnOk) {
+  services.host_object->Answer<IZNQUIFeature>(
+      boost::make_shared<host::ScriptedUIFeature>(services.log, L"Thermal network 7"));
+  network->AddNode(L"A");
+  network->Node(0)->SetGoal(0);
+  project->featureNames = {L"Boar1ds", L"Boar2ds"};
+  ASSERT_NE(Open(), nullptr);
+  auto* toolbar = frame->Toolbar();
+  ASSERT_TRUE(toolbar->HasNameField());
+  toolbar->SetNameText(L"Boards");
+  ::SendMessageW(toolbar->NameField(), EM_SETSEL, 4, 4);
+  frame->OnCommand(118);
+  frame->OnCommand(5502);
+  CZNQString name;
+  network->GetName(name);
+  EXPECT_EQ(name.str(), L"Boar3ds");
+  EXPECT_EQ(network->commits, 1);
+}
+
 TEST_F(NetworkPanelTest, TheFxSquareIsTheRightEndOfTheCurrentCell) {
   network->AddNode(L"A");
   ASSERT_NE(Open(), nullptr);
