@@ -162,9 +162,25 @@ znq_shared_array<QjGoalTypes> PDoFROM::GetGoalTypes() {
   return znq_shared_array<int>(goalTypes_.begin(), goalTypes_.end());
 }
 
-CZNQString PDoFROM::GetGoalValueText(const boost::shared_ptr<IZNQGUIProject>&, long index, QjGoalTypes type,
-                                     bool isGoal) {
-  return CZNQString((isGoal ? L"G" : L"N") + std::to_wstring(index + 1) + L"." + std::to_wstring(type));
+CZNQString PDoFROM::GetGoalValueText(const boost::shared_ptr<IZNQGUIProject>& project, long index, QjGoalTypes,
+                                     bool) {
+  // The stand-in model's solution is its nodes' temperatures: a node's goals read its own, a
+  // model goal (numbered after the nodes) the hottest node's.
+  if (index < 0 || nodes_.empty()) return {};
+  const auto count = static_cast<long>(nodes_.size());
+  if (index < count) return nodes_[static_cast<std::size_t>(index)]->GetParamText(project, rom_kinds::kPDoFTemperature);
+  if (index - count >= static_cast<long>(goals_.size())) return {};
+  auto services = QueryZNQInterface<IZNQRomProjectServices>(project);
+  if (!services) return {};
+  double hottest = 0;
+  int unitKind = 0;
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    double t = 0;
+    nodes_[i]->temperature->GetValue(t);
+    if (i == 0 || t > hottest) hottest = t;
+    unitKind = nodes_[i]->temperature->GetUnitKind();
+  }
+  return services->FormatValue(hottest, unitKind);
 }
 
 void PDoFROM::AddNode(const std::wstring& name, bool faceNode) {

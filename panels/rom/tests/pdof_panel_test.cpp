@@ -63,6 +63,8 @@ class PDoFPanelTest : public ui::test::Desktop {
 }  // namespace
 
 TEST_F(PDoFPanelTest, AFaceNodeHasOneGoalRowPerGoalType) {
+  model->GetNode(1)->GetParam(rom_kinds::kPDoFTemperature)->SetValue(293.15);
+  model->GetNode(0)->GetParam(rom_kinds::kPDoFTemperature)->SetValue(250.0);
   ASSERT_NE(Open(), nullptr);
   EXPECT_EQ(rom_panels::GridGetLong(frame->NodeGridControl(), gridkit::member::kRows), 6);
   EXPECT_EQ(frame->NodeIndexOfRow(1), 0);
@@ -79,6 +81,9 @@ TEST_F(PDoFPanelTest, AFaceNodeHasOneGoalRowPerGoalType) {
       << "a goal row shows the goal point";
   EXPECT_EQ(rom_panels::GridGetCellLong(frame->NodeGridControl(), gridkit::kCellPicture, 5, frame->m_colName), 0)
       << "a node without faces has no label";
+  // The model goal's value is the model's own number: the hottest node's temperature.
+  EXPECT_EQ(rom_panels::GridCellText(frame->GoalGridControl(), 1, frame->m_goalColValue),
+            project->FormatValue(293.15, standin_rom::units::kTemperature).str());
   // The first node is a face node: its faces box is the active one.
   ASSERT_NE(frame->FaceBox(), nullptr);
   EXPECT_TRUE(frame->FaceBox()->IsActive());
