@@ -182,3 +182,33 @@ TEST_F(PDoFPanelTest, TheViewOperationBeginsAndEndsWithThePanelsNumber) {
   ui::test::Pump();
   EXPECT_EQ(services.view_service->panel_operations, (std::vector<int>{113, -113}));
 }
+
+// A click on another node's row drops the face node's marks in the view, empties the faces box
+// and makes the parts box the active one, showing the model's parts; a face of a part the model
+// has already does not add the part again.
+TEST_F(PDoFPanelTest, LeavingAFaceNodeDropsItsMarksAndShowsTheParts) {
+  auto housing = project->AddPart(L"Housing", 3);
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_TRUE(frame->FaceBox()->IsActive());
+  project->view->Pick({project->entities[1], project->entities[2]});
+  znq_shared_array<CZNQString> names, ids;
+  model->GetParts(names, ids);
+  ASSERT_EQ(ids.size(), 1u);
+  // A third face of the same part: the part stays listed once.
+  project->view->Pick({project->entities[1], project->entities[2], project->entities[3]});
+  model->GetParts(names, ids);
+  EXPECT_EQ(ids.size(), 1u) << "the part is not added again";
+  for (int i = 1; i <= 3; ++i) project->entities[static_cast<std::size_t>(i)]->Highlight(true);
+  // The current row moves to the board (a node without faces); the grid reports the change.
+  rom_panels::GridPutLong(frame->NodeGridControl(), gridkit::member::kRow, 5);
+  ui::test::Pump();
+  ASSERT_EQ(rom_panels::GridGetLong(frame->NodeGridControl(), gridkit::member::kRow), 5);
+  for (int i = 1; i <= 3; ++i)
+    EXPECT_FALSE(project->entities[static_cast<std::size_t>(i)]->highlighted) << "face " << i << " keeps its mark";
+  EXPECT_TRUE(frame->PartBox()->IsActive());
+  znq_shared_array<int> faceItems;
+  frame->FaceBox()->GetItems(faceItems);
+  EXPECT_TRUE(faceItems.empty());
+  ASSERT_EQ(project->view->selection.size(), 1u) << "the model's parts are shown";
+  EXPECT_TRUE(project->view->selection[0]->IsSame(housing));
+}
