@@ -82,7 +82,7 @@ void CNetworkAssemblyFrame::SetDependencyPicture(int row, int col, bool pressed)
 }
 
 void CNetworkAssemblyFrame::SetFaceLabelPicture(long row, bool faces) {
-  HBITMAP label = faces ? m_bitmaps.LoadBitmapW(L"IDB_PM_STD_LABEL_SELECTFACE", false, true, false) : nullptr;
+  HBITMAP label = faces ? m_bitmaps.LoadBitmapW(L"IDB_PM_STD_LABEL_SELECTFACE", false, true, true) : nullptr;
   VARIANT held;
   VariantInit(&held);
   FillCheck(m_vsGrid->get_Cell(gridkit::kCellPicture, row, m_colName, -1, -1, &held));

@@ -67,7 +67,7 @@ void CPDoFROMFrame::RefreshGrid(bool rebuild) {
       // A node that stands for faces shows the face label beside its name.
       GridSetCellPicture(m_vsNodeGrid, row, m_colName,
                          faceIds.empty() ? nullptr
-                                         : m_bitmaps.LoadBitmapW(L"IDB_PM_STD_LABEL_SELECTFACE", false, true, false));
+                                         : m_bitmaps.LoadBitmapW(L"IDB_PM_STD_LABEL_SELECTFACE", false, true, true));
       for (const auto& [col, kind] : {std::pair{m_colCapacitance, rom_kinds::kPDoFCapacitance},
                                       std::pair{m_colTemperature, rom_kinds::kPDoFTemperature},
                                       std::pair{m_colParam504, rom_kinds::kNodePower}})
@@ -128,7 +128,8 @@ void CPDoFROMFrame::RefreshGrid(bool rebuild) {
     GridPutCellLong(m_vsGoalGrid, gridkit::kCellAlignment, row, m_goalColNumber, kAlignCenterCenter);
     GridSetCellText(m_vsGoalGrid, row, m_goalColName, goals[k].object->GetName().str());
     GridPutCellLong(m_vsGoalGrid, gridkit::kCellAlignment, row, m_goalColName, kAlignLeftCenter);
-    GridSetCellPicture(m_vsGoalGrid, row, m_goalColName, m_bitmaps.LoadBitmapW(L"IDB_DB_POINT_GOAL", false, true, false));
+    // The cells draw their pictures without alpha: the pictures come flattened onto white.
+    GridSetCellPicture(m_vsGoalGrid, row, m_goalColName, m_bitmaps.LoadBitmapW(L"IDB_DB_POINT_GOAL", false, true, true));
     GridSetCellText(m_vsGoalGrid, row, m_goalColValue,
                     m_root.object->GetGoalValueText(project, nodeCount + GoalIndexOfRow(static_cast<int>(row)), 11, true).str());
     GridPutCellLong(m_vsGoalGrid, gridkit::kCellBackColor, row, m_goalColValue, static_cast<long>(m_disabledColor));
@@ -138,6 +139,10 @@ void CPDoFROMFrame::RefreshGrid(bool rebuild) {
   if (rebuild) {
     m_goalRowsEnd = static_cast<int>(GridGetLong(m_vsGoalGrid, gridkit::member::kRows) + 1);
     m_goalGrid.grid->AutoSize(true, true);
+    // The fitted width counts the text only: the goal point beside it needs its own room.
+    long width = 0;
+    if (m_goalColName >= 0 && SUCCEEDED(m_vsGoalGrid->get_ColWidth(m_goalColName, &width)))
+      m_vsGoalGrid->put_ColWidth(m_goalColName, width + gridkit::PixelsToTwips(16 + 6, 96));
   }
 }
 
