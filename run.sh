@@ -260,6 +260,8 @@ fi
 if [ -x "$BUILD_DIR/bin/ui-snapshot" ]; then
   QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/ui-snapshot" --scenario demo-dialog --out "$BUILD_DIR/ui-snapshot" ||
     echo "run.sh: ui-snapshot could not draw the demo dialog" >&2
+  QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/ui-snapshot" --scenario network-panel --out "$BUILD_DIR/ui-snapshot" ||
+    echo "run.sh: ui-snapshot could not draw the network panel with its imported compact model" >&2
   QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/ui-snapshot" --scenario frame-window --out "$BUILD_DIR/ui-snapshot" ||
     echo "run.sh: ui-snapshot could not draw the frame window" >&2
   QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/ui-snapshot" --scenario grid-demo --out "$BUILD_DIR/ui-snapshot" ||

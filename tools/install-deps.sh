@@ -29,8 +29,10 @@ PACKAGES=(
   nginx-light socat
   # the reduced-order engine's sparse solve; its circuit and stiff-integrator peers
   libeigen3-dev ngspice python3-scipy
-  # the calculation queue: SHA-256 of copied results, raw socket tests, file type checks, copy peer
-  libssl-dev socat file rsync
+  # the calculation queue: SHA-256 of copied results, raw socket tests, file type checks, copy peer;
+  # libcrypto also decrypts the encrypted compact thermal models (MD5, RC4 from its legacy provider),
+  # and the openssl program cross-checks that decryption in the tests
+  libssl-dev openssl socat file rsync
   # the kriging peer of the numerics comparison (bench/numerics/compare_peers.py imports it)
   python3-sklearn
   units  # GNU units: the calculator's unit kinds are checked against it

@@ -5,6 +5,7 @@
 #include "panels/fmu/fmu_frame.h"
 #include "panels/host/tabrix.h"
 #include "panels/results/results_entries.h"
+#include "panels/rom/rom_entries.h"
 #include "panels/study/tabrix_entry.h"
 
 namespace {
@@ -14,6 +15,7 @@ const bool kTabrixPanelsRegistered = [] {
   compare_panel::RegisterCompareTabrixEntry();
   fmu_panel::RegisterFmuTabrixEntry();
   results_panel::RegisterResultsTabrixEntries();
+  rom_panels::RegisterRomTabrixEntries();
   return true;
 }();
 

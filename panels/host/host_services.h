@@ -8,6 +8,7 @@
 #include "platform/host/host_services.h"
 // The results panels' interfaces carry their operations.
 #include "platform/host/results_plots.h"
+#include "platform/host/rom_interfaces.h"  // the ROM panels' interfaces, with their operations
 
 /// The study controller's interface is the study module's own (its controller answers it);
 /// the factory probes it as it is and never calls it.
@@ -34,11 +35,7 @@ TABRIX_PANEL_INTERFACE(IZNQUIControlPlanes)
 TABRIX_PANEL_INTERFACE(IZNQUILeakTracking)
 TABRIX_PANEL_INTERFACE(IZNQUIEquationGoalUserInterface)
 TABRIX_PANEL_INTERFACE(IZNQMeshPlot)
-TABRIX_PANEL_INTERFACE(IZNQNetworkAssembly)
 TABRIX_PANEL_INTERFACE(IZNQFFTPlot)
 TABRIX_PANEL_INTERFACE(IZNQFluxBalance)
-
-TABRIX_PANEL_INTERFACE(IZNQExportROMManager)
 TABRIX_PANEL_INTERFACE(IZNQFEMTable)
-TABRIX_PANEL_INTERFACE(IZNQPDoFROM)
 #undef TABRIX_PANEL_INTERFACE

@@ -154,6 +154,10 @@ class IZNQViewService : public virtual IZNQUnknown {
   /// The host's 3D view (weakly) and its overlay button bar; none by default.
   virtual boost::weak_ptr<IZNQHostView> GetView() { return {}; }
   virtual void GetViewButtonBar(boost::shared_ptr<IZNQViewButtonBar>& out) { out.reset(); }
+  /// A panel that edits a feature in the view begins and ends its operation with its panel
+  /// number (the view keeps its own state meanwhile); nothing by default.
+  virtual void BeginPanelOperation(int panel) { (void)panel; }
+  virtual void EndPanelOperation(int panel) { (void)panel; }
 };
 
 /// The goal plot's table/chart switch: the view keeps its goals' history. The switch query

@@ -158,6 +158,10 @@ class ScriptedViewService : public ScriptedObject<ScriptedViewService, IZNQViewS
   boost::shared_ptr<IZNQSettingsSource> settings;         ///< none unless a test gives it
   void GetPointMarkerSource(boost::weak_ptr<IZNQPointMarkerSource>& out) override { out = marker_source; }
   void GetSettingsSource(boost::shared_ptr<IZNQSettingsSource>& out) override { out = settings; }
+  /// The panel operations begun (+number) and ended (-number), in order.
+  std::vector<int> panel_operations;
+  void BeginPanelOperation(int panel) override { panel_operations.push_back(panel); }
+  void EndPanelOperation(int panel) override { panel_operations.push_back(-panel); }
   boost::shared_ptr<IZNQViewResults> results;                            ///< the result object
   bool extra_time_frames = false;                                        ///< op 100's answer
   boost::shared_ptr<IZNQGUIProject> project;                             ///< op 93's answer

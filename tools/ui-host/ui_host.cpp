@@ -29,6 +29,9 @@
 //   results KIND SITE     solve the heatsink example (once) and open the results panel of KIND
 //                         (points, surfaces, goals, xy, particles, tracer, save-image,
 //                         save-plot) through the panel host in SITE
+//   rom KIND MODEL SITE   open a ROM panel (KIND network, pdof or export) of the stand-in core
+//                         in SITE; MODEL is a compact thermal model (.xml or encrypted .xCTM)
+//                         imported into the network first, "-" for none
 // "study", "compare" and "results" print the grids the panel put in its site.
 // Without a script: "open host_probe.dll Probe" then "calls". With --picture, the host's main
 // window is drawn into PNG after the script.
@@ -76,6 +79,11 @@ bool OpenResultsPanel(ResultsHost& results, host::RecordingContainer& container,
 std::shared_ptr<CompareSession> OpenComparePanel(host::RecordingContainer& container, std::vector<HMODULE>& modules,
                                                  const std::filesystem::path& standinJson, const std::wstring& site,
                                                  HWND& panel, std::string& error);
+struct RomSession;
+std::shared_ptr<RomSession> OpenRomPanel(host::RecordingContainer& container, std::vector<HMODULE>& modules,
+                                         const std::string& kind, const std::filesystem::path& model,
+                                         const std::wstring& site, HWND& panel, std::string& error);
+std::size_t RomNodes(const std::shared_ptr<RomSession>& session);
 }
 
 namespace {
@@ -91,6 +99,7 @@ struct Host {
   cadhost::IKdMill* cad = nullptr;  // the host's geometry, made by the first "model"
   HWND partView = nullptr;
   std::shared_ptr<ui_host::ResultsHost> results = ui_host::MakeResultsHost();
+  std::vector<std::shared_ptr<ui_host::RomSession>> roms;
 
   ~Host() {
     if (partView) DestroyWindow(partView);
@@ -100,6 +109,7 @@ struct Host {
     compares.clear();
     fmus.clear();
     results.reset();
+    roms.clear();
     for (HMODULE m : modules) FreeLibrary(m);
   }
 
@@ -225,6 +235,22 @@ struct Host {
       const bool in_pane = GetParent(GetParent(panel)) == container->TaskPane();
       std::cout << "opened results " << kind << ' ' << site << (in_pane ? " in the task pane" : " outside the task pane")
                 << " with " << Grids(panel) << " grids\n";
+      return true;
+    }
+    if (op == "rom") {
+      std::string kind, model, site;
+      if (!(in >> kind >> model >> site)) return Bad(line);
+      std::string error;
+      HWND panel = nullptr;
+      auto opened = ui_host::OpenRomPanel(*container, modules, kind,
+                                          model == "-" ? std::filesystem::path() : Resolve(model),
+                                          platform::FromUtf8(site), panel, error);
+      if (!opened) return Fail(error);
+      roms.push_back(opened);
+      platform::winapi::Pump();
+      const bool in_pane = GetParent(GetParent(panel)) == container->TaskPane();
+      std::cout << "opened rom " << kind << ' ' << site << (in_pane ? " in the task pane" : " outside the task pane")
+                << " with " << Grids(panel) << " grids and " << ui_host::RomNodes(opened) << " nodes\n";
       return true;
     }
     if (op == "run") {

@@ -1,0 +1,361 @@
+#include "panels/rom/export_frame.h"
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+
+#include <boost/make_shared.hpp>
+
+#include "common/services/help_strings.h"
+#include "panels/host/tabrix_ctrl.h"
+#include "panels/host/tabrix_frame.h"
+#include "panels/rom/grid_access.h"
+#include "panels/rom/panel_helpers.h"
+#include "panels/rom/rom_strings.h"
+#include "platform/base/text.h"
+#include "platform/com/com.h"
+#include "platform/core/product_functions.h"
+#include "platform/runtime/main_thread.h"
+#include "platform/winapi/modal.h"
+
+namespace rom_panels {
+
+namespace {
+
+// The monitor the export reports to: the export runs on its own thread, and every event is
+// posted to the UI thread before it reaches the frame (the grids and the toolbar are the UI
+// thread's). Events that arrive after the frame has gone are dropped.
+class FrameMonitor : public IZNQMonitor, public boost::enable_shared_from_this<FrameMonitor> {
+ public:
+  FrameMonitor(CExportROMFrame* frame, std::weak_ptr<bool> alive) : frame_(frame), alive_(std::move(alive)) {}
+  long QueryInterface(boost::any& request) override {
+    auto** slot = boost::any_cast<boost::shared_ptr<IZNQMonitor>*>(&request);
+    if (!slot || !*slot) return znq_result::not_supported;
+    **slot = shared_from_this();
+    return znq_result::ok;
+  }
+  void OnInfo(int info, int value) override {
+    Post([info, value](CExportROMFrame& f) { f.OnMonitorEvent(info, value); });
+  }
+  void OnText(int info, const CZNQString& text) override {
+    Post([info, text](CExportROMFrame& f) { f.OnMonitorText(info, text); });
+  }
+  // A log line adds a grid row: it too waits for the UI thread.
+  void OnLog(int code, bool withTime) override {
+    Post([code, withTime](CExportROMFrame& f) { f.OnLogMessage(code, withTime); });
+  }
+
+ private:
+  template <class F>
+  void Post(F fn) {
+    CZNQ_Utils::ExecuteMethodInMainThreadNoWait([frame = frame_, alive = alive_, fn] {
+      if (alive.lock()) fn(*frame);
+    });
+  }
+  CExportROMFrame* frame_;
+  std::weak_ptr<bool> alive_;
+};
+
+}  // namespace
+
+CExportROMFrame::CExportROMFrame() = default;
+
+CExportROMFrame::~CExportROMFrame() { m_connections.clear(); }
+
+BOOL CExportROMFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* context) {
+  const BOOL result = CMVFrame::OnCreateClient(cs, context);
+  CTabrixFrame* owner = Owner();
+  if (!owner) return result;
+  m_manager = QueryZNQInterface<IZNQExportROMManager>(owner->GetInitializeData().hostObject);
+  if (!m_manager) return result;
+  m_toolbar = dynamic_cast<CExportROMToolBar*>(owner->GetPanels().toolbar.get());
+  if (!m_splitter.CreateStatic(this, 1, 3, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                               mfc::AFX_IDW_PANE_FIRST))
+    return FALSE;
+  RECT r{};
+  owner->GetClientRect(&r);
+  const double fractions[] = {0.2, 0.55, 0.25};
+  for (int i = 0; i < 3; ++i)
+    if (!m_splitter.CreateView(0, i, RUNTIME_CLASS(CMVFrameEx),
+                               SIZE{static_cast<int>(r.right * fractions[i]), r.bottom}, nullptr))
+      return FALSE;
+  // The settings' own page belongs to the product core: the pane shows what it holds.
+  m_settings.Create(L"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 100, 100}, m_splitter.GetPane(0, 0), 0xFFFF);
+  for (auto [grid, col] : {std::pair{&m_statusGrid, 1}, std::pair{&m_logGrid, 2}}) {
+    auto* pane = dynamic_cast<CMVFrameEx*>(m_splitter.GetPane(0, col));
+    if (!pane || !grid->Create(pane)) return FALSE;
+    grid->grid->Show(SW_SHOW);
+    pane->SetResizeCallback([g = grid->grid](bool) { g->UpdateWallPaper(); });
+  }
+  // The project's document notification; a project without a document or notifier gives none.
+  if (auto services = QueryZNQInterface<IZNQRomProjectServices>(owner->GetGUIProject())) {
+    boost::signals2::connection c = services->ConnectProjectNotification(
+        [this](const CZNQString& a, const CZNQString& b) { OnProjectNotification(a, b); });
+    if (c.connected()) m_connections.emplace_back(c);
+  }
+  m_connections.emplace_back(m_manager->ConnectNameCheck([this] { return m_toolbar && m_toolbar->ValidateName(); }));
+  m_connections.emplace_back(m_manager->ConnectChanged([this] {
+    if (m_toolbar) m_toolbar->Refresh();
+    ShowSettings();
+  }));
+  OnLayout(false);
+  return result;
+}
+
+void CExportROMFrame::OnLayout(bool) {
+  if (!m_hWnd || !m_splitter.m_hWnd) return;
+  RECT r{};
+  GetClientRect(&r);
+  m_splitter.MoveWindow(0, 0, r.right, r.bottom, TRUE);
+  // The panes keep their shares of the width: settings 0.2, status 0.55, log 0.25.
+  const double fractions[] = {0.2, 0.55, 0.25};
+  for (int i = 0; i < 3; ++i) m_splitter.SetColumnInfo(i, static_cast<int>(r.right * fractions[i]), 10);
+  m_splitter.RecalcLayout();
+  ShowSettings();
+}
+
+void CExportROMFrame::ShowSettings() {
+  if (!m_manager || !m_settings.m_hWnd) return;
+  int kind = 0, mode = 0;
+  m_manager->GetKind(kind);
+  m_manager->GetMode(mode);
+  CZNQString name;
+  m_manager->GetName(name);
+  const std::wstring text = RomText(45147) + L": " + RomKindName(kind) + L"\n" + RomText(61361) + L": " +
+                            RomText(mode == 1 ? 16182 : 61362) + L"\n" + RomText(5097) + L": " + name.str();
+  ::SetWindowTextW(m_settings.m_hWnd, text.c_str());
+  if (CWnd* pane = m_splitter.GetPane(0, 0)) {
+    RECT r{};
+    ::GetClientRect(pane->m_hWnd, &r);
+    m_settings.MoveWindow(6, 6, r.right - 12, r.bottom - 12, TRUE);
+  }
+}
+
+void CExportROMFrame::UpdateContent() {
+  if (!m_manager || !m_statusGrid.grid || !m_logGrid.grid) return;
+  auto* status = m_statusGrid.grid.get();
+  {
+    CGridRedrawLock lock(status->GetGrid());
+    status->Setup(1, 2, 1, 1, true, false);
+    status->SetTextMatrix(0, 0, RomText(5069).c_str());
+    status->SetTextMatrix(0, 1, RomText(5095).c_str());
+    status->SetColumnsLayout(1);
+    int* rows[] = {&m_rowStatus, &m_rowInfo34, &m_rowFolder, &m_rowValue60, &m_rowValue61};
+    const int captions[] = {5096, 5097, 18139, 18324, 18325};
+    for (int i = 0; i < 5; ++i) {
+      status->AddItem(RomText(captions[i]).c_str());
+      *rows[i] = status->GetRows() - 1;
+    }
+  }
+  auto* log = m_logGrid.grid.get();
+  {
+    CGridRedrawLock lock(log->GetGrid());
+    log->Setup(1, 2, 1, 1, true, false);
+    log->SetTextMatrix(0, 0, RomText(5104).c_str());
+    log->SetTextMatrix(0, 1, RomText(5056).c_str());
+    log->SetColumnsLayout(1);
+  }
+  ShowOutputFolder();
+  UpdateKindRows();
+  ShowSettings();
+}
+
+bool CExportROMFrame::ShowHelp() {
+  services::HelpTopic{20000, "hlp_rom_export"}.Show();
+  return true;
+}
+
+void CExportROMFrame::SetStatusValue(int row, const std::wstring& text) {
+  if (row != 0 && m_statusGrid.grid) m_statusGrid.grid->SetTextMatrix(row, 1, text.c_str());
+}
+
+void CExportROMFrame::ShowOutputFolder() {
+  if (!m_manager) return;
+  CZNQString folder;
+  m_manager->GetFolder(folder);
+  OnMonitorText(39, folder);
+}
+
+void CExportROMFrame::UpdateKindRows() {
+  if (!m_manager || !m_statusGrid.grid) return;
+  int kind = 0;
+  m_manager->GetKind(kind);
+  for (int row : {m_rowValue60, m_rowValue61})
+    if (row != 0) m_statusGrid.grid->SetRowHidden(row, kind != 3);
+}
+
+void CExportROMFrame::OnMonitorEvent(int info, int value) {
+  if (info == 44 || info == 45) m_running = info == 44;
+  switch (info) {
+    case 11: {
+      if (m_lastStatus == 78) return;  // final until a reset or a new run
+      const std::wstring text = GetExportROMStatusText(value).str();
+      if (value == 78) {
+        OnMonitorEvent(11, 77);
+        OnMonitorText(56, CZNQString(text));
+      } else {
+        progressText = text;
+        SetStatusValue(m_rowStatus, text);
+      }
+      m_lastStatus = value;
+      return;
+    }
+    case 13: progress = value / 100.0 / 100.0; return;
+    case 14: return;
+    case 21:
+      m_lastStatus = -1;
+      OnMonitorEvent(11, 37);
+      OnMonitorEvent(13, 0);
+      OnMonitorEvent(14, 0);
+      return;
+    case 46:
+      progressText = RomText(18241);
+      SetStatusValue(m_rowStatus, progressText);
+      return;
+    case 60: SetStatusValue(m_rowValue60, std::to_wstring(value)); return;
+    case 61: SetStatusValue(m_rowValue61, std::to_wstring(value)); return;
+    default: return;
+  }
+}
+
+void CExportROMFrame::OnMonitorText(int info, const CZNQString& text) {
+  if (info == 34) SetStatusValue(m_rowInfo34, text.str());
+  else if (info == 39) SetStatusValue(m_rowFolder, text.str());
+  else if (info == 56) SetStatusValue(m_rowStatus, text.str());
+}
+
+void CExportROMFrame::OnProjectNotification(const CZNQString&, const CZNQString&) {
+  auto* functions = platform::core::GetProductDependentFunctionsInterface();
+  if (!functions) return;
+  const std::wstring caption = functions->ProductName();
+  if (::MessageBoxW(m_hWnd, RomText(18231).c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES)
+    OnCommand(5502);
+  else
+    CMVFrame::OnCommand(5091);
+}
+
+void CExportROMFrame::OnLogMessage(int code, bool withTime) {
+  std::wstring text = GetExportROMLogText(code).str();
+  if (text.empty() || !m_logGrid.grid) return;
+  if (withTime) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    wchar_t stamp[128] = {};
+    if (std::wcsftime(stamp, 128, L"%H:%M:%S , %b %d", &local) == 0) stamp[0] = 0;
+    text += L"\t";
+    text += stamp;
+  }
+  m_logGrid.grid->AddItem(text.c_str());
+}
+
+void CExportROMFrame::OnCommand(int id) {
+  if (!m_manager) {
+    CMVFrame::OnCommand(id);
+    return;
+  }
+  switch (id) {
+    case 5093:
+      // The stand-in export runs to its end inside Run: a stop asked for after it confirms and
+      // reports the stop, as the monitor client does once the solver is ended.
+      if (ShowProductMessage(RomText(5128), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+      m_running = false;
+      OnMonitorEvent(11, 36);
+      OnLogMessage(24, true);
+      return;
+    case 5143: {
+      CZNQString result, folder;
+      m_manager->GetResultPath(result);
+      m_manager->GetFolder(folder);
+      std::error_code ec;
+      const auto path = platform::PathFromWide(result.str());
+      // A missing result shows the output folder; a file shows the folder that holds it (the
+      // file managers that the setting may name do not agree on selecting one); a result
+      // folder is shown itself.
+      std::filesystem::path target;
+      if (result.empty() || !std::filesystem::exists(path, ec))
+        target = platform::PathFromWide(folder.str());
+      else if (path.has_extension())
+        target = path.parent_path();
+      else
+        target = path;
+      if (!OpenInFileManager(target)) ShowProductMessage(RomText(18232) + L"\n" + platform::WidePath(target), kBoxExclamation);
+      m_redrawCall.request(
+          [this] {
+            if (CWnd* owner = Owner())
+              ::RedrawWindow(owner->m_hWnd, nullptr, nullptr,
+                             RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+          },
+          std::chrono::milliseconds(100));
+      return;
+    }
+    case 5150: {
+      wchar_t chosen[260] = {};
+      BROWSEINFOW info;
+      info.hwndOwner = m_hWnd;
+      info.pszDisplayName = chosen;
+      const std::wstring title = RomText(18228);
+      info.lpszTitle = title.c_str();
+      PIDLIST_ABSOLUTE picked = ::SHBrowseForFolderW(&info);
+      if (!picked) return;
+      wchar_t path[4096] = {};
+      ::SHGetPathFromIDListW(picked, path);
+      ::CoTaskMemFree(picked);
+      if (*path) {
+        m_manager->SetFolder(path);
+        ShowOutputFolder();
+      }
+      return;
+    }
+    case 5501: {
+      m_lastStatus = -1;
+      bool ok = false;
+      m_manager->CheckSettings(ok);
+      if (ok) m_manager->Run(boost::make_shared<FrameMonitor>(this, m_alive));
+      return;
+    }
+    case 5502: {
+      bool ok = false;
+      m_manager->CheckSettings(ok);
+      if (ok) CMVFrame::OnCommand(5091);
+      return;
+    }
+    default:
+      CMVFrame::OnCommand(id);
+  }
+}
+
+void CExportROMFrame::UpdateCommandUI(mfc::CCmdUI* ui) {
+  if (!ui || !m_manager) return;
+  const int id = static_cast<int>(ui->m_nID);
+  switch (id) {
+    case 5091: case 5144: case 5150: case 5502: case 18321: case 18322: case 45147:
+      ui->Enable(!m_running);
+      return;
+    case 5093: ui->Enable(m_running); return;
+    case 5501: {
+      int kind = 0;
+      m_manager->GetKind(kind);
+      bool any = true;
+      if (kind == 0) any = m_manager->IsNetlistFormatSelected(0) || m_manager->IsNetlistFormatSelected(1);
+      if (kind == 1)
+        any = m_manager->IsOutputSelected(0) || m_manager->IsOutputSelected(1) || m_manager->IsOutputSelected(2);
+      ui->Enable(any && !m_running);
+      return;
+    }
+    default: return;
+  }
+}
+
+void RegisterExportTabrixEntry() {
+  tabrix::RegisterPanelEntry(kExportTabrixEntry, [](tabrix::PanelBuild& b) {
+    if (!QueryZNQInterface<IZNQExportROMManager>(b.data.hostObject)) return;
+    b.record.toolbar = boost::make_shared<CExportROMToolBar>();
+    b.record.frames.push_back(new CExportROMFrame);
+    b.fraction = 0.35;
+  });
+}
+
+void UnregisterExportTabrixEntry() { tabrix::RegisterPanelEntry(kExportTabrixEntry, {}); }
+
+}  // namespace rom_panels

@@ -1,0 +1,41 @@
+#include "panels/rom/layer_choices.h"
+
+#include "panels/rom/grid_access.h"
+
+namespace rom_panels {
+
+LayerChoiceList BuildCellChoiceList(ILayerItemCatalogue& catalogue, const LayerItem& defaultItem, int kind,
+                                    const std::wstring& defaultLabel) {
+  LayerChoiceList list;
+  auto add = [&list](const std::wstring& entry, int index) {
+    if (!list.text.empty()) list.text += L"|";
+    list.text += entry;
+    list.entries.push_back(index);
+  };
+  std::wstring name;
+  if (catalogue.NameOf(defaultItem, kind, name)) add(name + L" " + defaultLabel, -1);
+  const auto names = catalogue.NamesOfKind(kind);
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (!names[i].empty()) add(names[i], static_cast<int>(i));
+  return list;
+}
+
+void SetCellChoiceList(gridkit::IGridControl* grid, const LayerChoiceList& list, bool& cancel) {
+  if (grid) GridPutText(grid, gridkit::member::kComboList, list.text);
+  cancel = false;
+}
+
+void ApplyCellChoice(ILayerItemCatalogue& catalogue, const LayerChoiceList& list, int chosen, int kind,
+                     const LayerItemGetter& getter, const LayerItemSetter& setter,
+                     const std::function<void()>& changed) {
+  if (chosen >= 0 && static_cast<std::size_t>(chosen) < list.entries.size()) {
+    const int entry = list.entries[static_cast<std::size_t>(chosen)];
+    if (entry < 0)
+      setter(LayerItem());
+    else
+      catalogue.Apply(entry, kind, getter, setter);
+  }
+  if (changed) changed();
+}
+
+}  // namespace rom_panels

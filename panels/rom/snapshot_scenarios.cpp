@@ -1,0 +1,157 @@
+// The ROM panels' ui-snapshot scenarios: each panel opened by the panel host in the stand-in
+// CAD host's task pane (widened, so that the panel's grids have room), with content.
+//   network-panel   the network assembly panel with the example compact model imported from
+//                   its encrypted file, solved steady, the result column filled
+//   pdof-panel      the PDoF-ROM panel with a face node (its goal rows expanded), two plain
+//                   nodes and two goals; the capacitance column switched on
+//   export-panel    the ROM export panel after a run of a small network's export
+#include <filesystem>
+#include <string>
+
+#include <boost/make_shared.hpp>
+
+#include "panels/host/tabrix.h"
+#include "panels/host/tabrix_ctrl.h"
+#include "panels/host/tabrix_frame.h"
+#include "panels/rom/export_frame.h"
+#include "panels/rom/network_frame.h"
+#include "panels/rom/pdof_frame.h"
+#include "panels/rom/rom_entries.h"
+#include "panels/rom/xctm_reader.h"
+#include "platform/base/text.h"
+#include "platform/host/recording_host.h"
+#include "platform/host/scripted_services.h"
+#include "platform/present/scenarios.h"
+#include "platform/winapi/winapi.h"
+#include "standin/rom_objects/project.h"
+#include "standin/rom_objects/rom_models.h"
+#include "standin/rom_objects/rom_objects.h"
+
+namespace rom_panels {
+
+namespace {
+
+struct Host {
+  host::ScriptedServices services = host::MakeScriptedServices();
+  boost::shared_ptr<standin_rom::Project> project = boost::make_shared<standin_rom::Project>();
+  boost::shared_ptr<host::RecordingContainer> container;
+};
+
+Host& TheHost() {
+  static Host host;
+  return host;
+}
+
+// Opens the panel of the host object in a task pane made wide enough for its grids.
+CMVFrame* OpenPanel(present::Scene& scene, const char16_t* name, int width, int height) {
+  Host& h = TheHost();
+  h.services.view_service->project = h.project;
+  RegisterRomTabrixEntries();
+  h.container = host::MakeRecordingContainer();
+  h.container->LiveWithHostWindow();
+  ITabrixCtrl::InitializeData data;
+  data.hostObject = h.services.host_object;
+  data.viewService = h.services.view_service;
+  boost::shared_ptr<IZNQUnknown> exposed;
+  Tabrix::CreateTabrix(name, u"IDB_ROM", h.container, data, exposed);
+  auto* control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(name, h.container).get());
+  scene.windows.push_back(h.container->HostWindow());
+  if (!control || !control->Frame()) {
+    scene.notes.push_back("the panel was not made");
+    return nullptr;
+  }
+  // The stand-in host's view area gives way to a task pane of the panel's width.
+  MoveWindow(h.container->HostWindow(), 0, 0, width + 160, height + 40, TRUE);
+  MoveWindow(h.container->ViewArea(), 0, 0, 150, height, TRUE);
+  MoveWindow(h.container->TaskPane(), 150, 0, width, height, TRUE);
+  MoveWindow(GetParent(control->m_hWnd), 0, 0, width, height, TRUE);
+  MoveWindow(control->m_hWnd, 0, 0, width, height, TRUE);
+  return control->Frame()->Stack()->GetPanel(0);
+}
+
+present::Scene NetworkPanelScene() {
+  present::Scene scene;
+  static auto network = boost::make_shared<standin_rom::NetworkAssembly>(L"Power module");
+  Host& h = TheHost();
+  h.services.host_object->Answer<IZNQNetworkAssembly>(network);
+  auto* frame = dynamic_cast<CNetworkAssemblyFrame*>(OpenPanel(scene, u"Network", 1100, 520));
+  if (!frame) return scene;
+  // The example's encrypted model, read and imported as the import command does.
+  const auto file = std::filesystem::path(TARNWELL_SOURCE_DIR) / "examples/rom/board.xCTM";
+  std::string xml, message;
+  if (!CxCTMEncoder().ReadAndDecrypt(platform::WidePath(file), xml, message)) {
+    scene.notes.push_back("the example model was not read: " + message);
+    return scene;
+  }
+  frame->ImportCompactThermalModelText(xml);
+  // The junction dissipates 25 W; the heat sink meets the ambient through 0.4 K/W and the
+  // board through 30 K/W.
+  network->Node(0)->power->SetValue(25);
+  network->Node(0)->SetGoal(0);
+  network->Node(4)->ambientResistance->SetValue(0.4);
+  network->Node(3)->ambientResistance->SetValue(30);
+  const auto folder = std::filesystem::temp_directory_path() / "network-panel-scenario";
+  std::string error;
+  if (!standin_rom::GenerateAndSolve(*network, platform::WidePath(folder), 298.15, error))
+    scene.notes.push_back("the network was not solved: " + error);
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  frame->RefreshGrid(true);
+  return scene;
+}
+
+present::Scene PDoFPanelScene() {
+  present::Scene scene;
+  static auto model = boost::make_shared<standin_rom::PDoFROM>();
+  if (model->GetNodes().empty()) {
+    model->AddNode(L"Junction", true);
+    model->AddNode(L"Case", false);
+    model->AddNode(L"Board", false);
+    model->AddGoal(L"Junction max");
+    model->AddGoal(L"Board mean");
+    model->GetNode(0)->SetGoalKind(0, 0);
+    model->GetNode(0)->SetGoalKind(1, 1);
+  }
+  TheHost().services.host_object->Answer<IZNQPDoFROM>(model);
+  auto* frame = dynamic_cast<CPDoFROMFrame*>(OpenPanel(scene, u"PDoF", 1200, 420));
+  if (!frame) return scene;
+  frame->OnCommand(61252);
+  frame->NodeGrid()->SetIsCollapsed(1, 0);
+  return scene;
+}
+
+present::Scene ExportPanelScene() {
+  present::Scene scene;
+  static auto network = boost::make_shared<standin_rom::NetworkAssembly>();
+  if (network->Size() == 0) {
+    network->AddNode(L"Die");
+    network->AddNode(L"Sink");
+    network->Node(0)->power->SetValue(5);
+    network->Node(1)->AddLink(network->Node(0)->GetKey().c_str())->GetParam(rom_kinds::kLinkResistance)->SetValue(2);
+    network->Node(1)->ambientResistance->SetValue(1);
+  }
+  static auto manager = boost::make_shared<standin_rom::ExportROMManager>(network);
+  const auto folder = std::filesystem::temp_directory_path() / "export-panel-scenario";
+  manager->SetFolder(platform::WidePath(folder).c_str());
+  TheHost().services.host_object->Answer<IZNQExportROMManager>(manager);
+  auto* frame = dynamic_cast<CExportROMFrame*>(OpenPanel(scene, u"Export", 1100, 300));
+  if (!frame) return scene;
+  frame->OnCommand(5501);
+  // The export runs on its own thread; its events reach the panel through the UI thread.
+  manager->WaitForRun();
+  platform::winapi::Pump();
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  return scene;
+}
+
+const bool kRomScenariosAdded = [] {
+  present::AddScenario("network-panel", [] { return NetworkPanelScene(); });
+  present::AddScenario("pdof-panel", [] { return PDoFPanelScene(); });
+  present::AddScenario("export-panel", [] { return ExportPanelScene(); });
+  return true;
+}();
+
+}  // namespace
+
+}  // namespace rom_panels

@@ -1,0 +1,330 @@
+// The ROM export panel in the panel host: status rows, a real export run through the wrapper
+// library, the monitor's final status, the name rule of the toolbar and the run's enabling.
+#include "panels/rom/export_frame.h"
+#include "panels/rom/rom_strings.h"
+#include "panels/rom/tests/network_fixture.h"
+#include "platform/base/text.h"
+#include "platform/core/product_functions.h"
+#include "standin/rom_objects/rom_models.h"
+
+#include <future>
+#include <thread>
+#include <fstream>
+#include <sys/stat.h>
+
+using namespace romtest;
+
+namespace {
+
+class RecordingCmdUI : public mfc::CCmdUI {
+ public:
+  explicit RecordingCmdUI(UINT id) { m_nID = id; }
+  void Enable(BOOL on) override { enabled = on != FALSE; }
+  void SetCheck(int) override {}
+  bool enabled = false;
+};
+
+class ExportPanelTest : public ui::test::Desktop {
+ protected:
+  void SetUp() override {
+    Desktop::SetUp();
+    network->AddNode(L"Die");
+    network->AddNode(L"Sink");
+    network->Node(0)->power->SetValue(5);
+    network->Node(1)->AddLink(network->Node(0)->GetKey().c_str())->GetParam(rom_kinds::kLinkResistance)->SetValue(2);
+    network->Node(1)->ambientResistance->SetValue(1);
+    services = host::MakeScriptedServices();
+    services.host_object->Answer<IZNQExportROMManager>(manager);
+    services.view_service->project = project;
+    container = boost::shared_ptr<host::RecordingContainer>(new host::RecordingContainer);
+    rom_panels::RegisterExportTabrixEntry();
+  }
+  void TearDownPanel() {
+    boost::shared_ptr<host::IZNQModelViewControlSite> site;
+    if (container && container->FindSite(site, L"export") == znq_result::ok && site)
+      container->CloseSite(site->GetSiteWindow());
+    ui::test::Pump();
+  }
+  void TearDown() override {
+    TearDownPanel();
+    container.reset();
+    rom_panels::UnregisterExportTabrixEntry();
+    Modal().VerifyAndReset();
+    Desktop::TearDown();
+  }
+  rom_panels::CExportROMFrame* Open() {
+    ITabrixCtrl::InitializeData data;
+    data.hostObject = services.host_object;
+    data.viewService = services.view_service;
+    boost::shared_ptr<IZNQUnknown> exposed;
+    Tabrix::CreateTabrix(u"export", u"bmp", container, data, exposed);
+    control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"export", container).get());
+    if (!control || !control->Frame()) return nullptr;
+    ui::test::Pump();
+    frame = dynamic_cast<rom_panels::CExportROMFrame*>(control->Frame()->Stack()->GetPanel(0));
+    toolbar = dynamic_cast<rom_panels::CExportROMToolBar*>(control->Frame()->GetPanels().toolbar.get());
+    return frame;
+  }
+  std::wstring Status(int row) { return frame->StatusGrid()->GetText(row, 1).str(); }
+  // A toolbar command as the panel host routes a button's click: through the control's frame.
+  void ClickButton(int command) {
+    ASSERT_GE(toolbar->CommandToIndex(static_cast<UINT>(command)), 0) << command;
+    ASSERT_TRUE(Enabled(command)) << command;
+    control->Frame()->OnCmdMsg(static_cast<UINT>(command), mfc::CN_COMMAND, nullptr, nullptr);
+    ui::test::Pump();
+  }
+  bool SitePresent() {
+    boost::shared_ptr<host::IZNQModelViewControlSite> site;
+    return container->FindSite(site, L"export") == znq_result::ok && site;
+  }
+  bool Enabled(int id) {
+    RecordingCmdUI ui(static_cast<UINT>(id));
+    control->Frame()->OnCmdMsg(static_cast<UINT>(id), mfc::CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    return ui.enabled;
+  }
+
+  boost::shared_ptr<standin_rom::NetworkAssembly> network = boost::make_shared<standin_rom::NetworkAssembly>();
+  boost::shared_ptr<standin_rom::ExportROMManager> manager = boost::make_shared<standin_rom::ExportROMManager>(network);
+  boost::shared_ptr<standin_rom::Project> project = boost::make_shared<standin_rom::Project>();
+  host::ScriptedServices services;
+  boost::shared_ptr<host::RecordingContainer> container;
+  CTabrixCtrl* control = nullptr;
+  rom_panels::CExportROMFrame* frame = nullptr;
+  rom_panels::CExportROMToolBar* toolbar = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ExportPanelTest, TheStatusGridHasItsFiveRowsAndTheKindRowsFollowTheKind) {
+  manager->SetFolder(platform::WidePath(Folder()).c_str());
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(frame->m_rowStatus, 1);
+  EXPECT_EQ(frame->m_rowValue61, 5);
+  EXPECT_EQ(Status(frame->m_rowFolder), platform::WidePath(Folder()));
+  EXPECT_TRUE(frame->StatusGrid()->GetRowHidden(frame->m_rowValue60));
+  manager->SetKind(3);
+  frame->UpdateKindRows();
+  EXPECT_FALSE(frame->StatusGrid()->GetRowHidden(frame->m_rowValue60));
+}
+
+TEST_F(ExportPanelTest, ARunWritesTheModelAndTheFinalStatusHoldsUntilAReset) {
+  manager->SetFolder(platform::WidePath(Folder()).c_str());
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_TRUE(Enabled(5501));
+  EXPECT_FALSE(Enabled(5093));
+  ClickButton(5501);
+  EXPECT_EQ(manager->runs, 1);
+  // The export runs on its own thread; its events reach the panel through the UI thread.
+  manager->WaitForRun();
+  ui::test::Pump();
+  EXPECT_TRUE(std::filesystem::exists(Folder() / "Network model" / "model"));
+  // Status 78: the status row shows its text, the progress that of 77.
+  EXPECT_EQ(Status(frame->m_rowStatus), rom_panels::RomText(18237));
+  EXPECT_EQ(frame->progressText, rom_panels::RomText(18153));
+  frame->OnMonitorEvent(11, 5);
+  EXPECT_EQ(Status(frame->m_rowStatus), rom_panels::RomText(18237)) << "78 is final";
+  frame->OnMonitorEvent(21, 0);
+  EXPECT_EQ(Status(frame->m_rowStatus), rom_panels::RomText(18140));
+  EXPECT_GE(frame->LogGrid()->GetRows(), 3) << "log rows with their time";
+  // Stop asks first; No changes nothing, Yes shows the stop and logs it.
+  const int logRows = frame->LogGrid()->GetRows();
+  Modal().ExpectMessageBox(rom_panels::RomText(5128)).Answer(IDNO);
+  frame->OnCommand(5093);
+  EXPECT_EQ(frame->LogGrid()->GetRows(), logRows);
+  Modal().ExpectMessageBox(rom_panels::RomText(5128)).Answer(IDYES);
+  frame->OnCommand(5093);
+  EXPECT_EQ(frame->LogGrid()->GetRows(), logRows + 1);
+  Modal().VerifyAndReset();
+  // Netlist kind without a format selected: run is disabled.
+  manager->formats[0] = false;
+  EXPECT_FALSE(Enabled(5501));
+}
+
+TEST_F(ExportPanelTest, TheNameRuleRefusesDotsAndControlCharactersOnce) {
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_NE(toolbar->NameBox(), nullptr);
+  struct Case {
+    const wchar_t* name;
+    bool ok;
+  } cases[] = {{L"Board ROM", true}, {L"W\u00e4rme", true}, {L".", false}, {L"..", false},
+               {L"a\tb", false},     {L"a/b", false},       {L"", false}};
+  for (const auto& c : cases) {
+    ::SetWindowTextW(toolbar->NameBox(), c.name);
+    if (!c.ok) Modal().ExpectMessageBox(rom_panels::RomText(18229).substr(0, 20)).Answer(IDOK);
+    EXPECT_EQ(toolbar->ValidateName(), c.ok) << c.ok;
+    Modal().VerifyAndReset();
+    if (c.ok) {
+      CZNQString name;
+      manager->GetName(name);
+      EXPECT_EQ(name.str(), c.name);
+    }
+  }
+  // Leaving the box while the refusal is shown gives no second message.
+  ::SetWindowTextW(toolbar->NameBox(), L"..");
+  Modal().ExpectMessageBox().Answer(IDOK).During([this] { toolbar->OnNameBoxKillFocus(); });
+  toolbar->OnNameBoxKillFocus();
+  Modal().VerifyAndReset();
+  ::SetWindowTextW(toolbar->NameBox(), L"Board ROM");  // the panel closes with a valid name
+}
+
+TEST_F(ExportPanelTest, TheNameBoxTooltipFollowsTheSelection) {
+  manager->SetFolder(L"/out");
+  ASSERT_NE(Open(), nullptr);
+  manager->formats[0] = manager->formats[1] = true;
+  EXPECT_EQ(rom_panels::ExportNameTooltip(*manager), rom_panels::RomText(12124) + L"\n/out/Network model.*");
+  manager->formats[0] = false;
+  EXPECT_EQ(rom_panels::ExportNameTooltip(*manager), rom_panels::RomText(12124) + L"\n/out/Network model");
+  manager->SetKind(3);
+  EXPECT_EQ(rom_panels::ExportNameTooltip(*manager), rom_panels::RomText(12124) + L"\n/out/Network model");
+}
+
+namespace {
+
+// The line the fake file manager wrote into the gate: it blocks until the program has run,
+// and gives up (writing the gate itself) only when nothing came for a minute.
+std::string ReadGate(const std::filesystem::path& fifo) {
+  auto line = std::async(std::launch::async, [fifo] {
+    std::ifstream in(fifo);
+    std::string text;
+    std::getline(in, text);
+    return text;
+  });
+  if (line.wait_for(std::chrono::minutes(1)) != std::future_status::ready) {
+    std::ofstream unblock(fifo);
+    unblock << "<the file manager never ran>\n";
+  }
+  return line.get();
+}
+
+}  // namespace
+
+// The open-result button starts the file manager the setting names, by its argument list: the
+// output folder while there is no result, the result folder itself, and for a result file the
+// folder that holds it.
+TEST_F(ExportPanelTest, OpenResultShowsTheRightFolderInTheFileManager) {
+  const auto gate = Folder() / "opened";
+  ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+  const auto opener = Folder() / "file manager";
+  {
+    std::ofstream script(opener);
+    script << "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" > '" << gate.string() << "'\n";
+  }
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  ::setenv("TARNWELL_FILE_MANAGER", opener.c_str(), 1);
+  const auto out = Folder() / "out put";
+  std::filesystem::create_directories(out);
+  manager->SetFolder(platform::WidePath(out).c_str());
+  ASSERT_NE(Open(), nullptr);
+  // No result yet: the output folder.
+  ClickButton(5143);
+  EXPECT_EQ(ReadGate(gate), "1|" + out.string());
+  // A result folder (the netlist model): shown itself.
+  ClickButton(5501);
+  ASSERT_EQ(manager->runs, 1);
+  manager->WaitForRun();
+  ui::test::Pump();
+  ClickButton(5143);
+  EXPECT_EQ(ReadGate(gate), "1|" + (out / "Network model" / "model").string());
+  // A result file with an extension: the folder that holds it.
+  std::ofstream(out / "board.cir") << "* netlist\n";
+  manager->SetResultPath(platform::WidePath(out / "board.cir"));
+  ClickButton(5143);
+  EXPECT_EQ(ReadGate(gate), "1|" + out.string());
+  ::unsetenv("TARNWELL_FILE_MANAGER");
+}
+
+// A program that cannot be started is reported, not passed over in silence.
+TEST_F(ExportPanelTest, AFileManagerThatCannotStartIsReported) {
+  ::setenv("TARNWELL_FILE_MANAGER", (Folder() / "no such program").c_str(), 1);
+  manager->SetFolder(platform::WidePath(Folder()).c_str());
+  ASSERT_NE(Open(), nullptr);
+  Modal().ExpectMessageBox(rom_panels::RomText(18232) + L"\n" + platform::WidePath(Folder())).Answer(IDOK);
+  ClickButton(5143);
+  Modal().VerifyAndReset();
+  ::unsetenv("TARNWELL_FILE_MANAGER");
+}
+
+namespace {
+class ProductFunctions : public platform::core::IZNQProductDependentFunctions {
+ public:
+  long GetModulePath(const std::wstring&, std::wstring&) override { return 1; }
+  std::wstring InstallationFolder() override { return L""; }
+  std::wstring BinFolder() override { return L""; }
+  std::wstring VersionText() override { return L"1"; }
+  std::wstring ProductName() override { return L"Flow"; }
+  void ShowHelp(std::uint64_t, const std::wstring&) override {}
+  bool GetProductVariant(int&) override { return false; }
+  long GetRegistryKey(std::wstring&) override { return 1; }
+};
+}  // namespace
+
+// The project changing under the panel asks whether to finish: Yes checks the settings and
+// closes, No closes; a project without a document, or a product without its functions, gives
+// no question.
+TEST_F(ExportPanelTest, AProjectChangeAsksToFinishOrClose) {
+  ProductFunctions functions;
+  auto* previous = platform::core::SetProductDependentFunctionsInterface(&functions);
+  for (const int answer : {IDYES, IDNO}) {
+    SCOPED_TRACE(answer);
+    manager->SetFolder(platform::WidePath(Folder()).c_str());
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(SitePresent());
+    Modal().ExpectMessageBox(rom_panels::RomText(18231)).Answer(answer);
+    project->documentNotification(CZNQString(L"old"), CZNQString(L"new"));
+    ui::test::Pump();
+    Modal().VerifyAndReset();
+    EXPECT_FALSE(SitePresent()) << "the panel is closed either way";
+  }
+  platform::core::SetProductDependentFunctionsInterface(nullptr);
+  ASSERT_NE(Open(), nullptr);
+  project->documentNotification(CZNQString(L"old"), CZNQString(L"new"));
+  ui::test::Pump();
+  EXPECT_TRUE(SitePresent()) << "no product functions: nothing happens";
+  platform::core::SetProductDependentFunctionsInterface(&functions);
+  TearDownPanel();
+  project->hasDocument = false;
+  ASSERT_NE(Open(), nullptr);
+  project->documentNotification(CZNQString(L"old"), CZNQString(L"new"));
+  ui::test::Pump();
+  EXPECT_TRUE(SitePresent());
+  Modal().VerifyAndReset();
+  TearDownPanel();
+  platform::core::SetProductDependentFunctionsInterface(previous);
+}
+
+namespace {
+// A manager that keeps the monitor a run is given, so that the test reports as the export's
+// own thread would.
+class CapturingManager : public standin_rom::ExportROMManager {
+ public:
+  using ExportROMManager::ExportROMManager;
+  void Run(const boost::shared_ptr<IZNQMonitor>& m) override { monitor = m; }
+  boost::shared_ptr<IZNQMonitor> monitor;
+};
+}  // namespace
+
+// Events from the export's thread wait for the UI thread before they touch the grids; after
+// the panel has gone they are dropped.
+TEST_F(ExportPanelTest, MonitorEventsFromAnotherThreadReachThePanelOnTheUiThread) {
+  auto capturing = boost::make_shared<CapturingManager>(network);
+  capturing->SetFolder(platform::WidePath(Folder()).c_str());
+  services.host_object->Answer<IZNQExportROMManager>(capturing);
+  ASSERT_NE(Open(), nullptr);
+  ClickButton(5501);
+  ASSERT_NE(capturing->monitor, nullptr);
+  const int logRows = frame->LogGrid()->GetRows();
+  std::thread([m = capturing->monitor] {
+    m->OnInfo(11, 5);
+    m->OnText(34, CZNQString(L"Board"));
+    m->OnLog(2, false);
+  }).join();
+  EXPECT_TRUE(Status(frame->m_rowStatus).empty()) << "nothing is written off the UI thread";
+  EXPECT_EQ(frame->LogGrid()->GetRows(), logRows);
+  ui::test::Pump();
+  EXPECT_EQ(Status(frame->m_rowStatus), GetExportROMStatusText(5).str());
+  EXPECT_EQ(Status(frame->m_rowInfo34), L"Board");
+  EXPECT_EQ(frame->LogGrid()->GetRows(), logRows + 1);
+  TearDownPanel();
+  std::thread([m = capturing->monitor] { m->OnInfo(11, 6); }).join();
+  ui::test::Pump();  // the frame is gone: the event is dropped
+}

@@ -1,0 +1,100 @@
+// The network assembly panel opened by the panel host for a stand-in network, with the stand-in
+// GUI project (units, entities, view selection) behind the host's view service.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+
+#include "panels/host/tabrix_ctrl.h"
+#include "panels/rom/grid_access.h"
+#include "panels/rom/network_frame.h"
+#include "platform/host/recording_host.h"
+#include "platform/host/scripted_services.h"
+#include "platform/uitest/input.h"
+#include "platform/uitest/modals.h"
+#include "platform/uitest/uitest.h"
+#include "standin/rom_objects/project.h"
+#include "standin/rom_objects/rom_objects.h"
+
+namespace romtest {
+
+using ui::test::Input;
+using ui::test::Modal;
+
+class NetworkPanelTest : public ui::test::Desktop {
+ protected:
+  void SetUp() override {
+    Desktop::SetUp();
+    services = host::MakeScriptedServices();
+    services.host_object->Answer<IZNQNetworkAssembly>(network);
+    services.view_service->project = project;
+    container = boost::shared_ptr<host::RecordingContainer>(new host::RecordingContainer);
+    rom_panels::RegisterNetworkTabrixEntry();
+  }
+  void TearDown() override {
+    boost::shared_ptr<host::IZNQModelViewControlSite> site;
+    if (container && container->FindSite(site, L"network") == znq_result::ok && site)
+      container->CloseSite(site->GetSiteWindow());
+    ui::test::Pump();
+    container.reset();
+    rom_panels::UnregisterNetworkTabrixEntry();
+    Modal().VerifyAndReset();
+    Desktop::TearDown();
+  }
+  rom_panels::CNetworkAssemblyFrame* Open() {
+    ITabrixCtrl::InitializeData data;
+    data.hostObject = services.host_object;
+    data.viewService = services.view_service;
+    boost::shared_ptr<IZNQUnknown> exposed;
+    Tabrix::CreateTabrix(u"network", u"bmp", container, data, exposed);
+    control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"network", container).get());
+    if (!control || !control->Frame()) return nullptr;
+    container->PlaceHostWindow(0, 0, 1400, 900);
+    // The task pane is narrow: the panel is widened so that the link matrix is on screen.
+    ::MoveWindow(container->ViewArea(), 0, 0, 100, 800, TRUE);
+    ::MoveWindow(container->TaskPane(), 100, 0, 1250, 800, TRUE);
+    ::MoveWindow(::GetParent(control->m_hWnd), 0, 0, 1250, 800, TRUE);
+    ::MoveWindow(control->m_hWnd, 0, 0, 1250, 800, TRUE);
+    ui::test::Pump();
+    frame = dynamic_cast<rom_panels::CNetworkAssemblyFrame*>(control->Frame()->Stack()->GetPanel(0));
+    return frame;
+  }
+  std::wstring Cell(int row, int col) { return rom_panels::GridCellText(frame->GridControl(), row, col); }
+  long Rows() { return rom_panels::GridGetLong(frame->GridControl(), gridkit::member::kRows); }
+  long Cols() { return rom_panels::GridGetLong(frame->GridControl(), gridkit::member::kCols); }
+  COLORREF Back(int row, int col) {
+    return static_cast<COLORREF>(rom_panels::GridGetCellLong(frame->GridControl(), gridkit::kCellBackColor, row, col));
+  }
+  void ClickCell(int row, int col) {
+    RECT cell{};
+    ASSERT_TRUE(frame->Grid()->GetCellRect(row, col, cell)) << row << "," << col;
+    Input::Click(Input::At(frame->Grid()->GetHwnd(), (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+  }
+  /// A click on the cell, the text typed and Enter.
+  void TypeIntoCell(int row, int col, const std::wstring& text) {
+    ClickCell(row, col);
+    Input::Type(text + L"\n");
+    ui::test::Pump();
+  }
+  std::shared_ptr<standin_rom::NetworkNode> NodeAt(std::size_t i) {
+    auto n = network->Node(i);
+    return std::shared_ptr<standin_rom::NetworkNode>(n.get(), [n](auto*) {});
+  }
+  double LinkValue(std::size_t holder, std::size_t other) {
+    auto link = network->Node(holder)->GetLink(network->Node(other)->GetKey().c_str());
+    if (!link) return -99;
+    double v = 0;
+    link->GetParam(rom_kinds::kLinkResistance)->GetValue(v);
+    return v;
+  }
+
+  boost::shared_ptr<standin_rom::NetworkAssembly> network = boost::make_shared<standin_rom::NetworkAssembly>();
+  boost::shared_ptr<standin_rom::Project> project = boost::make_shared<standin_rom::Project>();
+  host::ScriptedServices services;
+  boost::shared_ptr<host::RecordingContainer> container;
+  CTabrixCtrl* control = nullptr;
+  rom_panels::CNetworkAssemblyFrame* frame = nullptr;
+};
+
+}  // namespace romtest

@@ -1,0 +1,214 @@
+// The PDoF-ROM panel in the panel host: row geometry of face nodes, column switches, goal kinds,
+// loading a model file (a name outside ASCII included) and the parts box.
+#include <filesystem>
+#include <fstream>
+
+#include "panels/rom/pdof_frame.h"
+#include "panels/rom/tests/network_fixture.h"
+#include "platform/base/text.h"
+#include "standin/rom_objects/rom_models.h"
+
+using namespace romtest;
+
+namespace {
+
+class PDoFPanelTest : public ui::test::Desktop {
+ protected:
+  void SetUp() override {
+    Desktop::SetUp();
+    model->AddNode(L"Chip", true);
+    model->AddNode(L"Board", false);
+    model->AddGoal(L"Tj max");
+    services = host::MakeScriptedServices();
+    services.host_object->Answer<IZNQPDoFROM>(model);
+    services.view_service->project = project;
+    container = boost::shared_ptr<host::RecordingContainer>(new host::RecordingContainer);
+    rom_panels::RegisterPDoFTabrixEntry();
+  }
+  void TearDown() override {
+    boost::shared_ptr<host::IZNQModelViewControlSite> site;
+    if (container && container->FindSite(site, L"pdof") == znq_result::ok && site)
+      container->CloseSite(site->GetSiteWindow());
+    ui::test::Pump();
+    container.reset();
+    rom_panels::UnregisterPDoFTabrixEntry();
+    Modal().VerifyAndReset();
+    Desktop::TearDown();
+  }
+  rom_panels::CPDoFROMFrame* Open() {
+    ITabrixCtrl::InitializeData data;
+    data.hostObject = services.host_object;
+    data.viewService = services.view_service;
+    boost::shared_ptr<IZNQUnknown> exposed;
+    Tabrix::CreateTabrix(u"pdof", u"bmp", container, data, exposed);
+    auto* control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"pdof", container).get());
+    if (!control || !control->Frame()) return nullptr;
+    ::MoveWindow(container->ViewArea(), 0, 0, 100, 800, TRUE);
+    ::MoveWindow(container->TaskPane(), 100, 0, 1250, 800, TRUE);
+    ::MoveWindow(::GetParent(control->m_hWnd), 0, 0, 1250, 800, TRUE);
+    ::MoveWindow(control->m_hWnd, 0, 0, 1250, 800, TRUE);
+    ui::test::Pump();
+    frame = dynamic_cast<rom_panels::CPDoFROMFrame*>(control->Frame()->Stack()->GetPanel(0));
+    return frame;
+  }
+  std::wstring NodeCell(int row, int col) { return rom_panels::GridCellText(frame->NodeGridControl(), row, col); }
+
+  boost::shared_ptr<standin_rom::PDoFROM> model = boost::make_shared<standin_rom::PDoFROM>();
+  boost::shared_ptr<standin_rom::Project> project = boost::make_shared<standin_rom::Project>();
+  host::ScriptedServices services;
+  boost::shared_ptr<host::RecordingContainer> container;
+  rom_panels::CPDoFROMFrame* frame = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PDoFPanelTest, AFaceNodeHasOneGoalRowPerGoalType) {
+  model->GetNode(1)->GetParam(rom_kinds::kPDoFTemperature)->SetValue(293.15);
+  model->GetNode(0)->GetParam(rom_kinds::kPDoFTemperature)->SetValue(250.0);
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(rom_panels::GridGetLong(frame->NodeGridControl(), gridkit::member::kRows), 6);
+  EXPECT_EQ(frame->NodeIndexOfRow(1), 0);
+  EXPECT_EQ(frame->GoalTypeIndexOfRow(1), -1);
+  EXPECT_EQ(frame->NodeIndexOfRow(4), 0);
+  EXPECT_EQ(frame->GoalTypeIndexOfRow(4), 2);
+  EXPECT_EQ(frame->NodeIndexOfRow(5), 1);
+  EXPECT_EQ(frame->GoalTypeIndexOfRow(5), 0);
+  EXPECT_EQ(frame->NodeIndexOfRow(6), -1);
+  EXPECT_EQ(NodeCell(1, frame->m_colName), L"Chip");
+  EXPECT_EQ(NodeCell(5, frame->m_colName), L"Board");
+  EXPECT_EQ(rom_panels::GridCellText(frame->GoalGridControl(), 1, frame->m_goalColName), L"Tj max");
+  EXPECT_NE(rom_panels::GridGetCellLong(frame->GoalGridControl(), gridkit::kCellPicture, 1, frame->m_goalColName), 0)
+      << "a goal row shows the goal point";
+  EXPECT_EQ(rom_panels::GridGetCellLong(frame->NodeGridControl(), gridkit::kCellPicture, 5, frame->m_colName), 0)
+      << "a node without faces has no label";
+  // The model goal's value is the model's own number: the hottest node's temperature.
+  EXPECT_EQ(rom_panels::GridCellText(frame->GoalGridControl(), 1, frame->m_goalColValue),
+            project->FormatValue(293.15, standin_rom::units::kTemperature).str());
+  // The first node is a face node: its faces box is the active one.
+  ASSERT_NE(frame->FaceBox(), nullptr);
+  EXPECT_TRUE(frame->FaceBox()->IsActive());
+  // Name, number, goal type and goal value cells open no editor; parameters do not open on
+  // goal rows.
+  for (const auto& [row, col] : {std::pair{1, frame->m_colName}, std::pair{1, frame->m_colNumber},
+                                 std::pair{2, frame->m_colGoalType}, std::pair{2, frame->m_colParam504}}) {
+    bool cancel = false;
+    frame->OnNodeGridBeforeEdit(row, col, cancel);
+    EXPECT_TRUE(cancel) << row << "," << col;
+  }
+}
+
+TEST_F(PDoFPanelTest, ColumnSwitchesShowAndHideTheirColumns) {
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_TRUE(frame->NodeGrid()->GetColHidden(frame->m_colCapacitance));
+  frame->OnCommand(61252);
+  EXPECT_FALSE(frame->NodeGrid()->GetColHidden(frame->m_colCapacitance));
+  frame->OnCommand(61252);
+  EXPECT_TRUE(frame->NodeGrid()->GetColHidden(frame->m_colCapacitance));
+}
+
+TEST_F(PDoFPanelTest, AModelFileNamedOutsideAsciiLoads) {
+  ASSERT_NE(Open(), nullptr);
+  const auto file = Folder() / u8"Kühlkörper 模型.oxupdof";
+  std::ofstream(file) << "face\tJunction\nplain\tHeat sink\nplain\tBoard\ngoal\tTj\n";
+  Modal().ExpectOpenFile().Answer(platform::WidePath(file));
+  frame->OnCommand(51488);
+  ASSERT_EQ(model->GetNodes().size(), 3u);
+  EXPECT_EQ(model->loadedPath, platform::WidePath(file));
+  EXPECT_EQ(NodeCell(5, frame->m_colName), L"Heat sink");
+  // A file the model refuses: the message names it, the grids stay.
+  std::ofstream(Folder() / "bad.oxupdof") << "not a model";
+  Modal().ExpectOpenFile().Answer(platform::WidePath(Folder() / "bad.oxupdof"));
+  Modal().ExpectMessageBox(L"bad.oxupdof").Answer(IDOK);
+  frame->OnCommand(51488);
+  EXPECT_EQ(model->GetNodes().size(), 3u);
+  Modal().VerifyAndReset();
+}
+
+TEST_F(PDoFPanelTest, PartsPickedInTheViewReachTheModel) {
+  auto part = project->AddPart(L"Housing", 2);
+  ASSERT_NE(Open(), nullptr);
+  // A plain node current: the parts box takes the view's selection.
+  rom_panels::GridPutLong(frame->NodeGridControl(), gridkit::member::kRow, 5);
+  ui::test::Pump();
+  ASSERT_TRUE(frame->PartBox()->IsActive());
+  project->view->Pick({part});
+  znq_shared_array<CZNQString> names, ids;
+  model->GetParts(names, ids);
+  ASSERT_EQ(ids.size(), 1u);
+  EXPECT_EQ(names[0].str(), L"Housing");
+  EXPECT_EQ(project->view->filters[L"CPDoFROMFrame"], (std::vector<int>{20, 76}));
+}
+
+TEST_F(PDoFPanelTest, TheContextMenuOffersCopyAndCopyAllOnly) {
+  ASSERT_NE(Open(), nullptr);
+  Modal().ExpectMenu().Dismiss();
+  frame->OnNodeGridContextMenu(POINT{400, 300});
+  ASSERT_FALSE(Modal().Records().empty());
+  const auto items = Modal().Records().back().items;
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].id, 5062u);
+  EXPECT_EQ(items[1].id, 5064u);
+  Modal().VerifyAndReset();
+}
+
+TEST_F(PDoFPanelTest, AFaceNodesFacesComeFromTheViewAndLeaveWithTheBoxsMenu) {
+  project->AddPart(L"Housing", 2);
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_TRUE(frame->FaceBox()->IsActive());  // the first node is a face node
+  project->view->Pick({project->entities[1], project->entities[2]});
+  znq_shared_array<CZNQString> names, ids;
+  model->GetNode(0)->GetFaces(names, ids);
+  ASSERT_EQ(ids.size(), 2u);
+  EXPECT_EQ(NodeCell(1, frame->m_colName), L"Chip");
+  EXPECT_NE(rom_panels::GridGetCellLong(frame->NodeGridControl(), gridkit::kCellPicture, 1, frame->m_colName), 0)
+      << "a face node shows the face label";
+  model->GetParts(names, ids);
+  EXPECT_EQ(ids.size(), 1u) << "the faces' part joins the model's parts";
+  // Removing every item through the box's own menu clears the view and the node's faces.
+  frame->FaceBox()->Clear();
+  frame->OnBoxContentChanged(*frame->FaceBox(), {{1, project->entities[1]}, {2, project->entities[2]}}, true);
+  EXPECT_TRUE(project->view->selection.empty());
+  model->GetNode(0)->GetFaces(names, ids);
+  EXPECT_TRUE(ids.empty());
+}
+
+// The panel begins its view operation with its number when it opens and ends it when it closes.
+TEST_F(PDoFPanelTest, TheViewOperationBeginsAndEndsWithThePanelsNumber) {
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(services.view_service->panel_operations, (std::vector<int>{113}));
+  boost::shared_ptr<host::IZNQModelViewControlSite> site;
+  ASSERT_EQ(container->FindSite(site, L"pdof"), znq_result::ok);
+  container->CloseSite(site->GetSiteWindow());
+  ui::test::Pump();
+  EXPECT_EQ(services.view_service->panel_operations, (std::vector<int>{113, -113}));
+}
+
+// A click on another node's row drops the face node's marks in the view, empties the faces box
+// and makes the parts box the active one, showing the model's parts; a face of a part the model
+// has already does not add the part again.
+TEST_F(PDoFPanelTest, LeavingAFaceNodeDropsItsMarksAndShowsTheParts) {
+  auto housing = project->AddPart(L"Housing", 3);
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_TRUE(frame->FaceBox()->IsActive());
+  project->view->Pick({project->entities[1], project->entities[2]});
+  znq_shared_array<CZNQString> names, ids;
+  model->GetParts(names, ids);
+  ASSERT_EQ(ids.size(), 1u);
+  // A third face of the same part: the part stays listed once.
+  project->view->Pick({project->entities[1], project->entities[2], project->entities[3]});
+  model->GetParts(names, ids);
+  EXPECT_EQ(ids.size(), 1u) << "the part is not added again";
+  for (int i = 1; i <= 3; ++i) project->entities[static_cast<std::size_t>(i)]->Highlight(true);
+  // The current row moves to the board (a node without faces); the grid reports the change.
+  rom_panels::GridPutLong(frame->NodeGridControl(), gridkit::member::kRow, 5);
+  ui::test::Pump();
+  ASSERT_EQ(rom_panels::GridGetLong(frame->NodeGridControl(), gridkit::member::kRow), 5);
+  for (int i = 1; i <= 3; ++i)
+    EXPECT_FALSE(project->entities[static_cast<std::size_t>(i)]->highlighted) << "face " << i << " keeps its mark";
+  EXPECT_TRUE(frame->PartBox()->IsActive());
+  znq_shared_array<int> faceItems;
+  frame->FaceBox()->GetItems(faceItems);
+  EXPECT_TRUE(faceItems.empty());
+  ASSERT_EQ(project->view->selection.size(), 1u) << "the model's parts are shown";
+  EXPECT_TRUE(project->view->selection[0]->IsSame(housing));
+}

@@ -1,0 +1,203 @@
+#include <algorithm>
+#include <cmath>
+#include <cwctype>
+
+#include "standin/rom_objects/rom_objects.h"
+
+namespace standin_rom {
+
+long ExcelParam::QueryInterface(boost::any& request) {
+  auto** slot = boost::any_cast<boost::shared_ptr<IZNQUIExcelParam>*>(&request);
+  if (!slot || !*slot) return znq_result::not_supported;
+  **slot = shared_from_this();
+  return znq_result::ok;
+}
+
+bool ExcelParam::SetValue(double value) {
+  if (!std::isfinite(value) || (nonNegative_ && value < 0)) return false;
+  value_ = value;
+  return true;
+}
+
+NetworkLink::NetworkLink() : resistance(boost::make_shared<ExcelParam>(units::kThermalResistance, 0.0, true)) {}
+
+long NetworkLink::QueryInterface(boost::any& request) {
+  auto** slot = boost::any_cast<boost::shared_ptr<IZNQNetworkAssemblyLink>*>(&request);
+  if (!slot || !*slot) return znq_result::not_supported;
+  **slot = shared_from_this();
+  return znq_result::ok;
+}
+
+boost::shared_ptr<IZNQUIExcelParam> NetworkLink::GetParam(QJParameterType kind) {
+  return kind == rom_kinds::kLinkResistance ? resistance : boost::shared_ptr<IZNQUIExcelParam>();
+}
+
+NetworkNode::NetworkNode(std::wstring key, std::wstring name)
+    : capacitance(boost::make_shared<ExcelParam>(units::kHeatCapacity, 0.0, true)),
+      power(boost::make_shared<ExcelParam>(units::kPower, 0.0, false)),
+      ambientResistance(boost::make_shared<ExcelParam>(units::kThermalResistance, 0.0, true)),
+      key_(std::move(key)),
+      name_(std::move(name)) {}
+
+long NetworkNode::QueryInterface(boost::any& request) {
+  auto** slot = boost::any_cast<boost::shared_ptr<IZNQNetworkAssemblyNode>*>(&request);
+  if (!slot || !*slot) return znq_result::not_supported;
+  **slot = shared_from_this();
+  return znq_result::ok;
+}
+
+boost::shared_ptr<IZNQUIExcelParam> NetworkNode::GetParam(QJParameterType kind) {
+  switch (kind) {
+    case rom_kinds::kNodeCapacitance: return capacitance;
+    case rom_kinds::kNodePower: return power;
+    case rom_kinds::kNodeAmbientResistance: return ambientResistance;
+    default: return {};
+  }
+}
+
+void NetworkNode::SetFaces(const znq_shared_array<CZNQString>& names, const znq_shared_array<CZNQString>& ids) {
+  faceNames_ = znq_shared_array<CZNQString>(names.begin(), names.end());
+  faceIds_ = znq_shared_array<CZNQString>(ids.begin(), ids.end());
+}
+
+void NetworkNode::GetFaces(znq_shared_array<CZNQString>& names, znq_shared_array<CZNQString>& ids) {
+  names = znq_shared_array<CZNQString>(faceNames_.begin(), faceNames_.end());
+  ids = znq_shared_array<CZNQString>(faceIds_.begin(), faceIds_.end());
+}
+
+boost::shared_ptr<IZNQNetworkAssemblyLink> NetworkNode::AddLink(const wchar_t* otherKey) {
+  if (!otherKey || !*otherKey || key_ == otherKey) return {};
+  auto& link = links_[otherKey];
+  if (!link) link = boost::make_shared<NetworkLink>();
+  return link;
+}
+
+boost::shared_ptr<IZNQNetworkAssemblyLink> NetworkNode::GetLink(const wchar_t* otherKey) {
+  const auto it = links_.find(otherKey ? otherKey : L"");
+  return it == links_.end() ? boost::shared_ptr<IZNQNetworkAssemblyLink>() : it->second;
+}
+
+znq_shared_array<CZNQString> NetworkNode::GetLinkKeys() {
+  znq_shared_array<CZNQString> keys;
+  for (const auto& [key, link] : links_) keys.push_back(CZNQString(key));
+  return keys;
+}
+
+void NetworkNode::RemoveLink(const wchar_t* otherKey) { links_.erase(otherKey ? otherKey : L""); }
+
+long NetworkAssembly::QueryInterface(boost::any& request) {
+  if (auto** slot = boost::any_cast<boost::shared_ptr<IZNQNetworkAssembly>*>(&request); slot && *slot) {
+    **slot = shared_from_this();
+    return znq_result::ok;
+  }
+  if (auto** slot = boost::any_cast<boost::shared_ptr<IZNQHostFeatureBase>*>(&request); slot && *slot) {
+    **slot = shared_from_this();
+    return znq_result::ok;
+  }
+  return znq_result::not_supported;
+}
+
+int NetworkAssembly::CommitEdit(bool& close) {
+  ++commits;
+  close = true;
+  return 0;
+}
+
+void NetworkAssembly::SetParts(const znq_shared_array<CZNQString>& names, const znq_shared_array<CZNQString>& ids) {
+  partNames_ = znq_shared_array<CZNQString>(names.begin(), names.end());
+  partIds_ = znq_shared_array<CZNQString>(ids.begin(), ids.end());
+}
+
+void NetworkAssembly::GetParts(znq_shared_array<CZNQString>& names, znq_shared_array<CZNQString>& ids) {
+  names = znq_shared_array<CZNQString>(partNames_.begin(), partNames_.end());
+  ids = znq_shared_array<CZNQString>(partIds_.begin(), partIds_.end());
+}
+
+CZNQString NetworkAssembly::GenerateNodeName() {
+  for (std::size_t n = nodes_.size() + 1;; ++n) {
+    const std::wstring name = L"Node " + std::to_wstring(n);
+    if (CheckNodeName(name.c_str(), -1) == 0) return name;
+  }
+}
+
+boost::shared_ptr<IZNQNetworkAssemblyNode> NetworkAssembly::AddNode(const wchar_t* name) {
+  if (!name || CheckNodeName(name, -1) != 0) return {};
+  auto node = boost::make_shared<NetworkNode>(L"K" + std::to_wstring(nextKey_++), name);
+  nodes_.push_back(node);
+  return node;
+}
+
+boost::shared_ptr<IZNQNetworkAssemblyNode> NetworkAssembly::GetNode(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= nodes_.size()) return {};
+  return nodes_[static_cast<std::size_t>(index)];
+}
+
+void NetworkAssembly::RemoveNode(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= nodes_.size()) return;
+  const std::wstring key = nodes_[static_cast<std::size_t>(index)]->GetKey().str();
+  nodes_.erase(nodes_.begin() + index);
+  for (auto& node : nodes_) node->RemoveLink(key.c_str());
+  results.erase(key);
+  if (resultNode_ >= static_cast<int>(nodes_.size())) resultNode_ = std::max(0, static_cast<int>(nodes_.size()) - 1);
+}
+
+znq_shared_array<boost::shared_ptr<IZNQNetworkAssemblyNode>> NetworkAssembly::GetNodes() {
+  return znq_shared_array<boost::shared_ptr<IZNQNetworkAssemblyNode>>(nodes_.begin(), nodes_.end());
+}
+
+int NetworkAssembly::CheckNodeName(const wchar_t* name, int exceptIndex) {
+  if (!name) return 1;
+  const std::wstring text(name);
+  const bool blank = std::all_of(text.begin(), text.end(), [](wchar_t c) { return std::iswspace(c); });
+  const bool control = std::any_of(text.begin(), text.end(), [](wchar_t c) { return c < 0x20 || c == 0x7F; });
+  if (blank || control) return 1;
+  for (std::size_t i = 0; i < nodes_.size(); ++i)
+    if (static_cast<int>(i) != exceptIndex && nodes_[i]->Name() == text) return 2;
+  return 0;
+}
+
+int NetworkAssembly::Validate(CZNQString& s0, CZNQString& s1, CZNQString& s2, CZNQString&) {
+  if (nodes_.empty()) return 1;
+  if (std::none_of(nodes_.begin(), nodes_.end(), [](const auto& n) { return n->GetGoal() != 2; })) return 2;
+  for (const auto& node : nodes_) {
+    double c = 0;
+    node->capacitance->GetValue(c);
+    if (c < 0) {
+      s0 = node->GetName();
+      s1 = CZNQString(L"the capacitance");
+      s2 = CZNQString(L"it is negative");
+      return 4;
+    }
+  }
+  return 0;
+}
+
+bool NetworkAssembly::GetNodeResult(const boost::shared_ptr<IZNQGUIProject>&, int index, int quantity,
+                                    double& value, int& unitKind) {
+  if (quantity != rom_kinds::kResultQuantity || index < 0 || static_cast<std::size_t>(index) >= nodes_.size())
+    return false;
+  const auto it = results.find(nodes_[static_cast<std::size_t>(index)]->GetKey().str());
+  if (it == results.end()) return false;
+  value = it->second;
+  unitKind = units::kTemperature;
+  return true;
+}
+
+void NetworkAssembly::ExportToExcel(const boost::shared_ptr<IZNQGUIProject>&, int) { ++excelExports; }
+
+CZNQString NetworkAssembly::GetGoalName(int goal) {
+  switch (goal) {
+    case 0: return CZNQString(L"Maximum");
+    case 1: return CZNQString(L"Mean");
+    case 2: return CZNQString(L"None");
+    default: return {};
+  }
+}
+
+int NetworkAssembly::GetGoalByName(const wchar_t* text) {
+  for (int goal = 0; goal < 3; ++goal)
+    if (text && GetGoalName(goal).str() == text) return goal;
+  return 2;
+}
+
+}  // namespace standin_rom

@@ -1,0 +1,134 @@
+// The stand-in core's reduced-order-model objects: the thermal network the network assembly
+// panel edits (nodes, links, parameters), its generation into a reduced-order model by the
+// wrapper library and its steady solve, the parametric ROM, the ROM export manager, and the GUI
+// project's units, ids, naming and view selection that the panels use.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <boost/enable_shared_from_this.hpp>
+#include <boost/make_shared.hpp>
+#include <boost/signals2/signal.hpp>
+
+#include "platform/host/host_services.h"
+#include "platform/host/rom_interfaces.h"
+#include "platform/host/rom_view_services.h"
+
+namespace standin_rom {
+
+/// A constant parameter: the value in base units; negative values are refused when the
+/// parameter is a resistance or a capacitance.
+class ExcelParam : public IZNQUIExcelParam, public boost::enable_shared_from_this<ExcelParam> {
+ public:
+  ExcelParam(int unitKind, double value, bool nonNegative) : unitKind_(unitKind), value_(value), nonNegative_(nonNegative) {}
+  long QueryInterface(boost::any& request) override;
+  void GetValue(double& value) override { value = value_; }
+  int GetUnitKind() override { return unitKind_; }
+  bool SetValue(double value) override;
+  bool HasDependency() override { return dependency_; }
+  void SetDependency(bool on) { dependency_ = on; }
+  double Value() const { return value_; }
+
+ private:
+  int unitKind_;
+  double value_;
+  bool nonNegative_;
+  bool dependency_ = false;
+};
+
+/// Unit kinds of the stand-in's converter.
+namespace units {
+inline constexpr int kThermalResistance = 1;  // K/W
+inline constexpr int kHeatCapacity = 2;       // J/K
+inline constexpr int kPower = 3;              // W
+inline constexpr int kTemperature = 4;        // K, shown in degrees Celsius
+}  // namespace units
+
+class NetworkLink : public IZNQNetworkAssemblyLink, public boost::enable_shared_from_this<NetworkLink> {
+ public:
+  NetworkLink();
+  long QueryInterface(boost::any& request) override;
+  boost::shared_ptr<IZNQUIExcelParam> GetParam(QJParameterType kind) override;
+  boost::shared_ptr<ExcelParam> resistance;
+};
+
+class NetworkNode : public IZNQNetworkAssemblyNode, public boost::enable_shared_from_this<NetworkNode> {
+ public:
+  NetworkNode(std::wstring key, std::wstring name);
+  long QueryInterface(boost::any& request) override;
+  CZNQString GetKey() override { return key_; }
+  CZNQString GetName() override { return name_; }
+  void SetName(const wchar_t* name) override { name_ = name ? name : L""; }
+  boost::shared_ptr<IZNQUIExcelParam> GetParam(QJParameterType kind) override;
+  void SetFaces(const znq_shared_array<CZNQString>& names, const znq_shared_array<CZNQString>& ids) override;
+  void GetFaces(znq_shared_array<CZNQString>& names, znq_shared_array<CZNQString>& ids) override;
+  AssemblyNodeGoal GetGoal() override { return goal_; }
+  void SetGoal(AssemblyNodeGoal goal) override { goal_ = goal >= 0 && goal <= 2 ? goal : 2; }
+  boost::shared_ptr<IZNQNetworkAssemblyLink> AddLink(const wchar_t* otherKey) override;
+  boost::shared_ptr<IZNQNetworkAssemblyLink> GetLink(const wchar_t* otherKey) override;
+  znq_shared_array<CZNQString> GetLinkKeys() override;
+  void RemoveLink(const wchar_t* otherKey) override;
+
+  const std::map<std::wstring, boost::shared_ptr<NetworkLink>>& Links() const { return links_; }
+  const std::wstring& Name() const { return name_; }
+  boost::shared_ptr<ExcelParam> capacitance, power, ambientResistance;
+
+ private:
+  std::wstring key_, name_;
+  znq_shared_array<CZNQString> faceNames_, faceIds_;
+  AssemblyNodeGoal goal_ = 2;
+  std::map<std::wstring, boost::shared_ptr<NetworkLink>> links_;
+};
+
+/// The thermal network. Nodes keep their keys when others are removed; the indices of the
+/// nodes after a removed one move up by one.
+class NetworkAssembly : public IZNQNetworkAssembly, public boost::enable_shared_from_this<NetworkAssembly> {
+ public:
+  explicit NetworkAssembly(std::wstring name = L"Thermal network 1") : name_(std::move(name)) {}
+  long QueryInterface(boost::any& request) override;
+  void GetName(CZNQString& name) override { name = name_; }
+  void SetName(const wchar_t* name) override { name_ = name ? name : L""; }
+  int CommitEdit(bool& close) override;
+  void SetParts(const znq_shared_array<CZNQString>& names, const znq_shared_array<CZNQString>& ids) override;
+  void GetParts(znq_shared_array<CZNQString>& names, znq_shared_array<CZNQString>& ids) override;
+  CZNQString GenerateNodeName() override;
+  boost::shared_ptr<IZNQNetworkAssemblyNode> AddNode(const wchar_t* name) override;
+  boost::shared_ptr<IZNQNetworkAssemblyNode> GetNode(int index) override;
+  void RemoveNode(int index) override;
+  znq_shared_array<boost::shared_ptr<IZNQNetworkAssemblyNode>> GetNodes() override;
+  int GetResultNodeIndex() override { return resultNode_; }
+  void SetResultNodeIndex(int index) override { resultNode_ = index; }
+  int CheckNodeName(const wchar_t* name, int exceptIndex) override;
+  int Validate(CZNQString& s0, CZNQString& s1, CZNQString& s2, CZNQString& s3) override;
+  bool GetNodeResult(const boost::shared_ptr<IZNQGUIProject>& project, int index, int quantity, double& value,
+                     int& unitKind) override;
+  void ExportToExcel(const boost::shared_ptr<IZNQGUIProject>& project, int flags) override;
+  CZNQString GetGoalName(int goal) override;
+  int GetGoalByName(const wchar_t* text) override;
+
+  std::size_t Size() const { return nodes_.size(); }
+  boost::shared_ptr<NetworkNode> Node(std::size_t i) const { return nodes_[i]; }
+  /// The steady temperatures of the last solve, by node key (K).
+  std::map<std::wstring, double> results;
+  int commits = 0;
+  int excelExports = 0;
+
+ private:
+  std::wstring name_;
+  std::vector<boost::shared_ptr<NetworkNode>> nodes_;
+  znq_shared_array<CZNQString> partNames_, partIds_;
+  int resultNode_ = 0;
+  unsigned nextKey_ = 1;
+};
+
+/// Generates the network into a reduced-order model with the wrapper library, saves it in
+/// folder/"model", solves it stationary at the ambient temperature (K) and stores each node's
+/// temperature in the network's results. Nodes are cells (capacity: their capacitance), links
+/// join cells, a node's ambient resistance joins it to the one ambient surface, and a node's
+/// power is a source on it. False with the reason in error.
+bool GenerateAndSolve(NetworkAssembly& network, const std::wstring& folder, double ambient, std::string& error);
+
+}  // namespace standin_rom
