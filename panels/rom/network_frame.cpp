@@ -206,7 +206,7 @@ void CNetworkAssemblyFrame::OnCommand(int id) {
       CMVFrame::OnCommand(5091);
       return;
     case 5502:
-      OnOk();
+      OnPanelOk();
       return;
     case 5722:
       if (m_root.object) AddNodeByName(m_root.object->GenerateNodeName().c_str());
@@ -231,7 +231,7 @@ void CNetworkAssemblyFrame::EndFeatureEdit() {
   if (data.feature) m_root.featData->refreshes++;
 }
 
-void CNetworkAssemblyFrame::OnOk() {
+void CNetworkAssemblyFrame::OnPanelOk() {
   if (!m_root.object || !ValidateNetwork()) return;
   if (Owner() && Owner()->OpenHostFeature()) {
     std::wstring name = m_toolbar ? m_toolbar->GetNameText() : std::wstring();

@@ -122,7 +122,7 @@ class CNetworkAssemblyFrame : public CMVFrame,
   void EndFeatureEdit();
   void AddBoxTitle(const std::wstring& text);
   std::vector<boost::shared_ptr<IZNQParametricStudyFlyoutStaticBox>> m_titles;
-  void OnOk();
+  void OnPanelOk();
 
   bool m_hoverEnabled = true;
   int m_mouseX = 0;

@@ -254,7 +254,7 @@ void CPDoFROMFrame::OnCommand(int id) {
       CMVFrame::OnCommand(5091);
       return;
     case 5502:
-      OnOk();
+      OnPanelOk();
       return;
     case 51488:
       LoadFromFile();
@@ -270,7 +270,7 @@ void CPDoFROMFrame::OnCommand(int id) {
   }
 }
 
-void CPDoFROMFrame::OnOk() {
+void CPDoFROMFrame::OnPanelOk() {
   if (!m_root.object || !Validate()) return;
   if (Owner() && Owner()->OpenHostFeature()) {
     std::wstring name = m_toolbar ? m_toolbar->GetNameText() : std::wstring();

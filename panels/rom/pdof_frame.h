@@ -98,7 +98,7 @@ class CPDoFROMFrame : public CMVFrame,
   std::wstring EntityName(const boost::shared_ptr<IZNQHostEntity>& entity);
   void SetupGrid(FlexGrid::IFlexGrid& grid, gridkit::IGridControl* control);
   void AddBoxTitle(const std::wstring& text);
-  void OnOk();
+  void OnPanelOk();
   void ToggleColumn(int col, int command);
 
   int m_mouseX = 0;
