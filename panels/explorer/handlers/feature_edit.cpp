@@ -300,8 +300,7 @@ std::wstring ColumnHandlerFeature::ValueText(const Parameter& p, double weight) 
     client_.FormatValue(p.unit, p.value * weight, text, ok);
     if (ok) return text;
   }
-  if (p.type == param_type::kMaterial) return DbMaterialName(p.text);
-  return p.text;
+  return p.text;  // a material gives its full choice text, which an import takes back
 }
 
 std::wstring ColumnHandlerFeature::GetCellText(int row, int col) {
