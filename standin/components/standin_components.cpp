@@ -71,7 +71,7 @@ wptree DbMaterial(const std::wstring& name, const std::wstring& path, double con
   wptree m;
   m.put(L"name", name);
   m.put(L"path", path);
-  m.add_child(L"parameter", NumberParameter(L"Thermal conductivity", conductivity, 42, 1340));
+  m.add_child(L"parameter", NumberParameter(L"Thermal conductivity", conductivity, 42));
   return m;
 }
 

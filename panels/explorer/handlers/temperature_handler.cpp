@@ -34,6 +34,8 @@ class ColumnHandlerTemperature final : public ColumnHandlerBase {
   int GetFirstColumn() override { return column_; }
   bool BeforeEdit(int, int) override { return false; }
   bool CanCopyCell(int, int) override { return false; }
+  // Nothing of this column can be removed: the remove command must not stay on from a cell before.
+  void OnEnterCell(int, int) override { client_.EnableRemove(false); }
   std::wstring GetCellText(int row, int) override {
     std::wstring text;
     return Format(client_.GetComponents()->GetRow(row - 1), text) ? text : std::wstring();

@@ -123,11 +123,12 @@ class ExplorerTest : public ui::test::Desktop {
     return ui::test::Input::At(grid.GetHwnd(), (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
   }
   void ClickCell(FlexGrid::IFlexGrid& grid, int row, int col) { ui::test::Input::Click(CellCentre(grid, row, col)); }
-  /// Selects a cell range: a click on its first cell, then shift and the arrow keys.
+  /// Selects a cell range: a click on the anchor cell (not a check cell: a click toggles it),
+  /// then shift and the arrow keys towards the other corner.
   void SelectRange(int r1, int c1, int r2, int c2) {
     ClickCell(L(), r1, c1);
-    for (int r = r1; r < r2; ++r) ui::test::Input::Key(VK_DOWN, ui::test::Input::kShift);
-    for (int c = c1; c < c2; ++c) ui::test::Input::Key(VK_RIGHT, ui::test::Input::kShift);
+    for (int r = r1; r != r2; r += r2 > r1 ? 1 : -1) ui::test::Input::Key(r2 > r1 ? VK_DOWN : VK_UP, ui::test::Input::kShift);
+    for (int c = c1; c != c2; c += c2 > c1 ? 1 : -1) ui::test::Input::Key(c2 > c1 ? VK_RIGHT : VK_LEFT, ui::test::Input::kShift);
   }
 };
 
