@@ -259,6 +259,9 @@ bool CComponentExplorerLogic::SetProperties(const PercentProgress& progress, con
   if (solid && pcb) {
     solid->SetPartner(pcb);
     pcb->SetPartner(solid);
+    // The partners decide about each other's cells: draw both again now that they know.
+    solid->FillCells();
+    pcb->FillCells();
   }
   ui->EnableUndo(false);
   EnableRemove(false);

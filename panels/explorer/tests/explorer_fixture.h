@@ -122,7 +122,11 @@ class ExplorerTest : public ui::test::Desktop {
     EXPECT_TRUE(grid.GetCellRect(row, col, cell)) << row << "," << col;
     return ui::test::Input::At(grid.GetHwnd(), (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
   }
-  void ClickCell(FlexGrid::IFlexGrid& grid, int row, int col) { ui::test::Input::Click(CellCentre(grid, row, col)); }
+  /// A click on the cell; time passes first, so that two clicks on one spot are never a double click.
+  void ClickCell(FlexGrid::IFlexGrid& grid, int row, int col) {
+    ui::test::Advance(1000);
+    ui::test::Input::Click(CellCentre(grid, row, col));
+  }
   /// Selects a cell range: a click on the anchor cell (not a check cell: a click toggles it),
   /// then shift and the arrow keys towards the other corner.
   void SelectRange(int r1, int c1, int r2, int c2) {
