@@ -91,7 +91,7 @@ bool Component::Read(const wptree& node, const znq_shared_array<qjMeshType_e>& m
 }
 
 void Component::Write(wptree& out, const znq_shared_array<qjMeshType_e>& meshKinds) const {
-  if (isFeatureRow || !children.empty()) return;
+  if (isFeatureRow || HasHostChildren()) return;
   wptree node;
   node.put(L"name", name);
   node.put(L"guid", guid);
@@ -115,6 +115,10 @@ bool Component::IsExcluded(const znq_shared_array<qjMeshType_e>& meshKinds) cons
     if (s == Mixed || s == Enabled) return false;
   }
   return true;
+}
+
+bool Component::HasHostChildren() const {
+  return std::any_of(children.begin(), children.end(), [](const auto& c) { return !c->isFeatureRow; });
 }
 
 Component* Component::AddChild() {

@@ -54,12 +54,15 @@ class Component {
 
   /// Reads "name", "guid", "volume", "temperature", "picture" and the mesh-kind children.
   bool Read(const wptree& node, const znq_shared_array<qjMeshType_e>& meshKinds);
-  /// Appends the node that goes back to the host (leaf host components only).
+  /// Appends the node that goes back to the host (host components without host children: a
+  /// feature row below a component does not keep its state from the host).
   void Write(wptree& out, const znq_shared_array<qjMeshType_e>& meshKinds) const;
   ECellState GetCellState(qjMeshType_e kind) const;
   void SetCellState(qjMeshType_e kind, ECellState state) { cellStates[kind] = state; }
   bool IsTopLevel() const { return parentRow == -1; }
   bool IsExcluded(const znq_shared_array<qjMeshType_e>& meshKinds) const;
+  /// Whether any child is a host component (feature rows are not).
+  bool HasHostChildren() const;
   Component* AddChild();
   /// Removes and destroys this very child (by identity: two rows may share a guid or a name).
   /// False when it is no child of this record.

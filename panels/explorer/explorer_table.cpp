@@ -56,6 +56,7 @@ bool CComponentExplorerLogic::ExportToExcel(const boost::shared_ptr<IZNQExcelOff
                                             bool visibleOnly, const FractionProgress& progress) {
   if (!ui_.lock() || !workbook) return false;
   Report(progress, 0);
+  workbook->AddSheet();
   workbook->SetSheetName(ExplorerText(10052).c_str());
   const Table table = BuildExportTable(visibleOnly);
   std::size_t widest = 0;
@@ -91,6 +92,7 @@ bool CComponentExplorerLogic::ExportToText(const wchar_t* path, bool visibleOnly
   // The user's file is replaced only by a complete new one: a failed write keeps the old file.
   platform::files::ReplaceOptions options;
   options.sync = false;
+  options.fail_rename = "explorer-text-export";
   if (!platform::files::ReplaceFileAtomically(platform::PathFromWide(path), bytes, options)) return false;
   Report(progress, 1);
   return true;

@@ -62,6 +62,11 @@ class ColumnHandlerMeshExport final : public ColumnHandlerBase, public UndoHandl
     else return false;
     Draw(s, row, col);
     PushSnapshot(col);
+    // A pasted or imported state takes effect as a click does: drawing alone would be undone
+    // by the next redraw from the component's own state.
+    Component* c = client_.GetComponents()->GetRow(row - 1);
+    ReadBack(c, col);
+    Aggregate(c, true);
     return true;
   }
   bool PasteCellText(const std::wstring& text, int row, int col) override {
@@ -86,7 +91,7 @@ class ColumnHandlerMeshExport final : public ColumnHandlerBase, public UndoHandl
     std::vector<std::wstring> out;
     Component* c = client_.GetComponents()->GetRow(row - 1);
     for (auto k : kinds_) {
-      if (!c || !c->children.empty()) {
+      if (!c || c->HasHostChildren()) {
         out.emplace_back();
         continue;
       }

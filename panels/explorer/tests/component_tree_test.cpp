@@ -131,6 +131,12 @@ TEST_F(TreeTest, WritingBackOnlyLeavesWithDisabledForDisabledOnly) {
   const std::vector<std::pair<std::wstring, std::wstring>> expected = {
       {L"Top/L", L"false"}, {L"Top/E", L"false"}, {L"Top/D", L"true"}};
   EXPECT_EQ(written, expected) << "the top row (with children) and the feature row write nothing";
+  // A leaf that carries a feature row keeps writing its state.
+  ASSERT_TRUE(tree.AddFeatureRow(L"Flux", {L"D"}, L"IDB_CE_SOURCE"));
+  tree.NumberRows(1);
+  wptree again;
+  for (int p = 0; p < tree.RowCount(); ++p) tree.GetRow(p)->Write(again, tree.MeshKinds());
+  EXPECT_EQ(again.size(), 3u);
 }
 
 TEST_F(TreeTest, NumberingInsertAndRemoveWithDuplicateNames) {
