@@ -91,7 +91,7 @@ bool CUserParamsLogic::InitializeGrid() {
   units_ = ui->GetUnitsSystem();
   if (!units_) return false;
   FlexGrid::IFlexGrid* g = ui->GetGrid();
-  g->Setup(1, 1, 0, 1, true, false);
+  g->Setup(1, 1, 2, 1, true, false);  // free selection, no list-box rows
   g->SetCols(8);
   g->SetRows(1);
   g->SetFixedRows(1);
