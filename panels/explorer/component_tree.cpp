@@ -140,8 +140,7 @@ bool Component::ForEachChild(const std::function<bool(Component*)>& f) {
 }
 
 ComponentTree::ComponentTree(znq_shared_array<qjMeshType_e> meshKinds)
-    : root_(std::make_unique<Component>()), meshKinds_(std::move(meshKinds)), loader_(&LoadExplorerIcon),
-      gdiplus_(std::make_shared<CGdiplusInitializer>()) {}
+    : root_(std::make_unique<Component>()), meshKinds_(std::move(meshKinds)), loader_(&LoadExplorerIcon) {}
 
 ComponentTree::~ComponentTree() = default;
 
@@ -161,6 +160,8 @@ bool ComponentTree::Read(const wptree& topNode, const LoadProgress& progress) {
 bool ComponentTree::LoadIcon(const std::wstring& picture) {
   if (icons_.count(picture)) return true;
   IconBitmap colour, grey;
+  // The imaging layer runs from the first icon on, for as long as the cached icons live.
+  if (ownLoader_ && !gdiplus_) gdiplus_ = std::make_shared<CGdiplusInitializer>();
   if (!loader_ || !loader_(picture, colour, grey)) return false;
   auto& pair = icons_[picture];
   if (colour && grey) {

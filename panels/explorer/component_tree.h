@@ -116,7 +116,11 @@ class ComponentTree {
   const znq_shared_array<qjMeshType_e>& MeshKinds() const { return meshKinds_; }
   Component& Root() { return *root_; }
   /// Replaces the icon source (tests and the stand-in core draw their own).
-  void SetIconLoader(IconLoader loader) { loader_ = std::move(loader); }
+  void SetIconLoader(IconLoader loader) {
+    loader_ = std::move(loader);
+    ownLoader_ = false;
+    icons_.clear();
+  }
 
  private:
   bool ReadNode(Component& parent, const wptree& node, bool asBody, const LoadProgress& progress);
@@ -132,6 +136,7 @@ class ComponentTree {
   std::map<std::wstring, std::map<bool, IconBitmap>> icons_;
   znq_shared_array<qjMeshType_e> meshKinds_;
   IconLoader loader_;
+  bool ownLoader_ = true;
   std::shared_ptr<CGdiplusInitializer> gdiplus_;  // the cached icons need the imaging layer
 };
 

@@ -40,7 +40,7 @@ std::string WriteTabText(const TextTable& table) {
     for (std::size_t c = 0; c < table[r].size(); ++c) {
       if (c) text += L'\t';
       const std::wstring& cell = table[r][c];
-      if (cell.find_first_of(L"\t\"\r\n") == std::wstring::npos) {
+      if (cell.find_first_of(L"\t\",\r\n") == std::wstring::npos) {
         text += cell;
         continue;
       }

@@ -10,8 +10,8 @@ namespace component_explorer_logic {
 
 using TextTable = std::vector<std::vector<std::wstring>>;
 
-/// Cells joined by TAB, rows by "\n", no final break; a cell holding a TAB, a quote or a line
-/// break is quoted (quotes doubled). Standard UTF-8 (surrogate pairs joined), no byte-order mark.
+/// Cells joined by TAB, rows by "\n", no final break; a cell holding a TAB, a comma, a quote
+/// or a line break is quoted (quotes doubled). Standard UTF-8 (surrogate pairs joined), no byte-order mark.
 std::string WriteTabText(const TextTable& table);
 /// Reads UTF-8 delimited text (a byte-order mark is skipped). The separator is TAB when the
 /// first line holds one, else a comma; quoted cells may hold separators, quotes and breaks.
