@@ -341,6 +341,7 @@ void CComponentExplorerLogic::SetRightCellText(const std::wstring& text, int row
 }
 
 void CComponentExplorerLogic::FillAll() {
+  RedrawPause pause(*this);
   for (auto& h : handlers_) (void)h->FillCells();
 }
 
@@ -351,6 +352,7 @@ void CComponentExplorerLogic::PasteComponents() {
   int r1, c1, r2, c2;
   left->GetSelection(r1, c1, r2, c2);
   if (r2 < 0 || c2 < 0) return;
+  RedrawPause pause(*this);
   // The clipboard stays as it was: the user may paste the same text again.
   const auto table = ParseClipboardTable(ui->GetClipboardText());
   const std::size_t depth = undo_.size();
@@ -426,6 +428,7 @@ bool CComponentExplorerLogic::Undo() {
     if (auto ui = ui_.lock()) ui->ReportError(ExplorerText(41001));
     return false;
   }
+  RedrawPause pause(*this);
   UndoGroup group = std::move(undo_.back());
   undo_.pop_back();
   if (undo_.empty()) {

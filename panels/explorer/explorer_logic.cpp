@@ -6,6 +6,8 @@
 
 #include "common/services/shared_constants.h"
 #include "controls/flex_grid.h"
+#include "platform/com/dispatch.h"
+#include "platform/flexgrid/grid.h"
 #include "panels/explorer/handlers/handlers.h"
 #include "platform/units/units_converter.h"
 
@@ -45,6 +47,27 @@ JournalScope::JournalScope(CComponentExplorerLogic& logic, const wchar_t* name, 
     action.put(L"action_name", name);
     if (data) action.add_child(L"data", *data);
     logic_.journal_.add_child(L"action", action);
+  }
+}
+
+namespace {
+void PutRedraw(FlexGrid::IFlexGrid* grid, long mode) {
+  gridkit::IGridControl* control = grid ? grid->GetGrid() : nullptr;
+  if (!control) return;
+  VARIANT v = platform::com::VariantOfI4(mode);
+  platform::com::InvokeByDispid(control, gridkit::member::kRedraw, DISPATCH_PROPERTYPUT, &v, 1, nullptr);
+}
+}  // namespace
+
+RedrawPause::RedrawPause(CComponentExplorerLogic& logic) : logic_(logic) {
+  if (logic_.redrawPauses_++ == 0) PutRedraw(logic_.GetLeftGrid(), gridkit::kRedrawNone);
+}
+
+RedrawPause::~RedrawPause() {
+  if (--logic_.redrawPauses_ == 0) {
+    FlexGrid::IFlexGrid* left = logic_.GetLeftGrid();
+    PutRedraw(left, gridkit::kRedrawDirect);
+    if (left && left->GetHwnd()) InvalidateRect(left->GetHwnd(), nullptr, FALSE);
   }
 }
 
@@ -171,6 +194,7 @@ void CComponentExplorerLogic::ResetContent() {
 bool CComponentExplorerLogic::SetProperties(const PercentProgress& progress, const wptree& content) {
   if (!units_) return false;
   JournalScope journal(*this, L"SetProperties", journalOn_ ? &content : nullptr);
+  RedrawPause pause(*this);
   ResetContent();
   if (content.empty()) return false;
   if (auto units = content.get_child_optional(L"units_data")) {
@@ -218,7 +242,7 @@ bool CComponentExplorerLogic::SetProperties(const PercentProgress& progress, con
     for (std::size_t i = 0; i < meshKinds_.size(); ++i)
       meshColumns_.emplace(meshKinds_[i], first + static_cast<int>(i));
   }
-  const wptree copy = content;
+  const wptree& copy = content;  // the handlers only read it: no copy of a large tree
   ColumnHandler* solid = nullptr;
   ColumnHandler* pcb = nullptr;
   for (int kind = 0; kind < 6; ++kind) {

@@ -97,6 +97,7 @@ class CComponentExplorerLogic : public IComponentExplorerLogic,
 
  private:
   friend class JournalScope;
+  friend class RedrawPause;
   ColumnHandler* HandlerOf(int col) const;
   bool LoadStep();
   void ResetContent();
@@ -126,6 +127,7 @@ class CComponentExplorerLogic : public IComponentExplorerLogic,
   boost::weak_ptr<IComponentExplorerClientUI> ui_;
   wptree journal_;
   int nesting_ = 0;
+  int redrawPauses_ = 0;
   bool journalOn_ = false;
   std::wstring captions_[9];
   bool addAllowed_ = false, removeAllowed_ = false, hideEmptyRows_ = false;
@@ -135,6 +137,19 @@ class CComponentExplorerLogic : public IComponentExplorerLogic,
   std::unique_ptr<ComponentTree> components_;
   InformationProvider* provider_ = nullptr;
   bool namesReversed_ = false;
+};
+
+/// Keeps the left grid from drawing while the logic rewrites many cells; the outermost pause
+/// lets it draw again once.
+class RedrawPause {
+ public:
+  explicit RedrawPause(CComponentExplorerLogic& logic);
+  ~RedrawPause();
+  RedrawPause(const RedrawPause&) = delete;
+  RedrawPause& operator=(const RedrawPause&) = delete;
+
+ private:
+  CComponentExplorerLogic& logic_;
 };
 
 /// Records a journal action for the outermost of nested journaled operations.

@@ -133,6 +133,7 @@ void CComponentExplorerLogic::ApplyImportTable(const Table& table, const Fractio
     }
   }
   if (namePosition < 0) return;
+  RedrawPause pause(*this);
   const std::size_t depth = undo_.size();
   for (std::size_t i = 1; i < table.size(); ++i) {
     const auto& cells = table[i];
