@@ -77,6 +77,14 @@ icons = {
  'IDB_A_INSERT': plus((60,110,190)),
  'IDB_A_UNDO': undo((60,110,190)),
  'IDB_A_IMPORT_FEATURE_ERROR': flame((230,160,20)),
+ 'IDB_DB_ACTIVE_PROJECT': box((40,150,60),2),
+ 'IDB_DB_REBUILD': undo((200,120,40)),
+ 'IDB_DB_DISP_GEOMETRY': two_boxes((70,130,200)),
+ 'IDB_DB_STOP': box((200,40,40),3),
+ 'IDB_A_EXPAND_DEFINED': arrow_down((40,150,60)),
+ 'IDB_DB_CE_IMPORT': arrow_down((120,90,160)),
+ 'IDB_DB_CE_EXPORT': arrow_up((120,90,160)),
+ 'IDB_DB_MATERIALS_PRIORITIES': pages((200,220,200),3),
 }
 for name, f in icons.items():
     png('png/%s.png' % name.lower(), 16, 16, f)

@@ -1,0 +1,428 @@
+// The component explorer panel: frame, adapter, commands, loading, table exchange, journal.
+#include "panels/explorer/panel/explorer_frame.h"
+
+#include <filesystem>
+
+#include <boost/enable_shared_from_this.hpp>
+#include <boost/make_shared.hpp>
+
+#include "controls/flex_grid.h"
+#include "office/tabulon.h"
+#include "panels/explorer/explorer_icons.h"
+#include "panels/host/tabrix_ctrl.h"
+#include "panels/host/tabrix_frame.h"
+#include "platform/base/message_box.h"
+#include "platform/base/text.h"
+#include "platform/files/atomic_file.h"
+#include "platform/winapi/modal.h"
+
+namespace component_explorer_panel {
+
+using namespace component_explorer_logic;
+
+std::wstring PanelText(unsigned id) {
+  static const std::map<unsigned, const wchar_t*> texts = {
+      {41664, L"Apply"}, {2027, L"Rebuild"}, {32501, L"Display geometry"}, {61536, L"Columns"},
+      {31200, L"Close"}, {41757, L"Reading the components..."}, {41662, L"Ready"}, {32510, L"Stopped"},
+      {13022, L"Exporting..."}, {16998, L"Exported"}, {17211, L"Export failed"}, {61531, L"Importing..."},
+      {32518, L"Import stopped"}, {32517, L"Imported"}, {5609, L"Import failed"}, {16386, L"Excel 97-2003 workbook"},
+      {16387, L"Excel workbook"}, {61534, L"Comma-separated values"}, {61532, L"Components"},
+      {61533, L"Visible columns only"}, {41001, L"Component explorer"}};
+  auto it = texts.find(id);
+  return it == texts.end() ? ExplorerText(id) : std::wstring(it->second);
+}
+
+namespace {
+std::wstring ReadClipboard(HWND owner) {
+  std::wstring text;
+  if (!OpenClipboard(owner)) return text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
+    if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+      text = chars;
+      GlobalUnlock(data);
+    }
+  CloseClipboard();
+  return text;
+}
+
+void WriteClipboard(HWND owner, const std::wstring& text) {
+  if (!OpenClipboard(owner)) return;
+  EmptyClipboard();
+  if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t))) {
+    if (auto* chars = static_cast<wchar_t*>(GlobalLock(block))) {
+      std::copy(text.c_str(), text.c_str() + text.size() + 1, chars);
+      GlobalUnlock(block);
+      SetClipboardData(CF_UNICODETEXT, block);
+    } else {
+      GlobalFree(block);
+    }
+  }
+  CloseClipboard();
+}
+}  // namespace
+
+// ---- The adapter the logic drives ----
+
+class CUIMockup : public IComponentExplorerClientUI,
+                  public CZNQAPIBaseClass<CUIMockup>,
+                  public boost::enable_shared_from_this<CUIMockup> {
+ public:
+  explicit CUIMockup(CComponentsExplorerFrame* frame) : frame_(frame) {}
+  long QueryInterface(boost::any& r) override { return AnswerQuery<IComponentExplorerClientUI, IZNQUnknown>(r); }
+  FlexGrid::IFlexGrid* GetLeftGrid() override { return frame_->leftGrid.grid.get(); }
+  FlexGrid::IFlexGrid* GetRightGrid() override { return frame_->right.grid.get(); }
+  void EnableRemove(bool e) override { Enable(cmd::kRemove, e); }
+  void EnableAdd(bool e) override { Enable(cmd::kAdd, e); }
+  void EnableUndo(bool e) override {
+    Enable(cmd::kUndo, e);
+    Enable(cmd::kApply, e);
+    Enable(cmd::kRebuild, e);
+  }
+  void EnableCopy(bool e) override { Enable(cmd::kCopy, e); }
+  void EnableCopyAll(bool e) override { Enable(cmd::kCopyAll, e); }
+  void EnablePaste(bool e) override { Enable(cmd::kPaste, e); }
+  void GetResourceFolder(std::wstring& folder) override { folder.clear(); }
+  std::wstring GetClipboardText() override {
+    return ReadClipboard(frame_->m_hWnd);
+  }
+  void ClearClipboard() override { WriteClipboard(frame_->m_hWnd, L""); }
+  int ShowContextMenu(int x, int y, FlexGrid::IFlexGrid* grid, const znq_shared_array<MenuCommand>& items) override {
+    HMENU menu = CreatePopupMenu();
+    if (!menu) return -1;
+    for (std::size_t i = 0; i < items.size(); ++i)
+      AppendMenuW(menu, MF_STRING, 1000 + i, items[i].caption.c_str());
+    const int chosen = static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD, x, y, 0, grid ? grid->GetHwnd() : frame_->m_hWnd, nullptr));
+    DestroyMenu(menu);
+    const int index = chosen - 1000;
+    return index >= 0 && index < static_cast<int>(items.size()) ? index : -1;
+  }
+  void EditHostFeature(const std::wstring& name, int kind) override {
+    if (!frame_->host_) return;
+    frame_->hostEditLock_ = true;
+    frame_->UpdateCommandStates();
+    frame_->ApplyChanges();
+    frame_->host_->EditFeature(name, kind);
+    frame_->hostEditLock_ = false;
+    frame_->UpdateCommandStates();
+  }
+  void ShowHostDialog(const std::wstring&) override {}
+  void RunHostCommand(const std::wstring& text, int command) override {
+    if (!frame_->host_) return;
+    frame_->ApplyChanges();
+    frame_->host_->OpenItem(text, command);
+    frame_->LoadContent();
+  }
+  void CopyToClipboard(const std::wstring& text) override {
+    WriteClipboard(frame_->m_hWnd, text);
+    Enable(cmd::kPaste, true);
+  }
+  void SetHideEmptyRows(bool) override {}
+  bool CheckText(const std::wstring& first, const std::wstring& second, int) override {
+    return frame_->host_ && frame_->host_->CheckText(first, second);
+  }
+  void GetMeshKinds(znq_shared_array<qjMeshType_e>& kinds) override {
+    kinds = znq_shared_array<qjMeshType_e>();
+    if (!frame_->host_) return;
+    znq_shared_array<int> raw;
+    frame_->host_->GetMeshKinds(raw);
+    for (int k : raw) kinds.push_back(static_cast<qjMeshType_e>(k));
+  }
+  bool HasTemperatureColumn() override { return frame_->host_ && frame_->host_->HasExtraColumn(); }
+  void ReportError(const std::wstring& message) override { frame_->Report(message); }
+
+ private:
+  void Enable(int id, bool e) {
+    if (frame_->toolbar_) frame_->toolbar_->SetCommandEnabled(id, e);
+  }
+  CComponentsExplorerFrame* frame_;
+};
+
+// ---- The frame ----
+
+CComponentsExplorerFrame::CComponentsExplorerFrame() : CMV2ParametrizedGridFrame<CPropertyGrid>(0.75) {}
+
+CComponentsExplorerFrame::~CComponentsExplorerFrame() {
+  logic_.reset();
+  adapter_.reset();
+}
+
+BOOL CComponentsExplorerFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* context) {
+  const BOOL ok = CMV2ParametrizedGridFrame<CPropertyGrid>::OnCreateClient(cs, context);
+  if (Owner() && !toolbar_)
+    if (auto* bar = dynamic_cast<CComponentsExplorerToolBar*>(Owner()->GetPanels().toolbar.get())) {
+      toolbar_ = bar;
+      bar->SetFrame(this);
+    }
+  return ok;
+}
+
+void CComponentsExplorerFrame::Report(const std::wstring& text) {
+  MessageBoxW(m_hWnd, text.c_str(), PanelText(41001).c_str(), MB_OK | MB_ICONWARNING);
+}
+
+void CComponentsExplorerFrame::UpdateContent() {
+  if (!host_ && Owner())
+    host_ = QueryZNQInterface<IComponentsExplorerHost>(Owner()->GetInitializeData().hostObject);
+  if (!host_) return;
+  adapter_ = boost::make_shared<CUIMockup>(this);
+  logic_ = CreateComponentExplorerLogic(adapter_);
+  if (!logic_) return;
+  logic_->EnableJournal(!JournalFolder().empty());
+  logic_->CreateContent();
+  if (toolbar_) toolbar_->SetCommandEnabled(cmd::kPaste, !adapter_->GetClipboardText().empty());
+}
+
+LRESULT CComponentsExplorerFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+  if (!shownOnce_ && m_hWnd && ::IsWindowVisible(m_hWnd) && logic_) {
+    shownOnce_ = true;
+    LoadContent();
+  }
+  return CMV2ParametrizedGridFrame<CPropertyGrid>::WindowProc(msg, wp, lp);
+}
+
+void CComponentsExplorerFrame::SetProgressText(unsigned id) { progressText_ = PanelText(id); }
+
+bool CComponentsExplorerFrame::Progress(double fraction) {
+  if (fraction < 2.220446049250313e-16) stop_ = false;
+  progressPos_ = fraction;
+  return !stop_;
+}
+
+void CComponentsExplorerFrame::LoadContent() {
+  shownOnce_ = true;
+  if (toolbar_) toolbar_->SetBusy(true);
+  stop_ = false;
+  struct LeaveBusy {
+    CComponentsExplorerFrame* f;
+    ~LeaveBusy() {
+      if (f->toolbar_) f->toolbar_->SetBusy(false);
+    }
+  } leave{this};
+  if (!logic_ || !host_) return;
+  SetProgressText(41757);
+  std::wstring xml;
+  if (!host_->GetComponentsXml([this](int percent) { return Progress(percent / 100.0); }, xml)) {
+    SetProgressText(32510);
+    progressPos_ = 0;
+    return;
+  }
+  wptree tree;
+  std::wstring error;
+  if (!ReadXmlText(xml, tree, error)) {
+    // A malformed description from the core is the user's to know, not an exception.
+    Report(L"The component description cannot be read: " + error);
+    SetProgressText(32510);
+    progressPos_ = 0;
+    return;
+  }
+  const std::wstring folder = JournalFolder();
+  if (!folder.empty()) {
+    std::wstring why;
+    if (!WriteXmlFile(platform::WidePath(platform::PathFromWide(folder) / "out.xml"), tree, why)) Report(why);
+  }
+  logic_->SetProperties([this](int percent) { return Progress(percent / 100.0); }, tree);
+  SetProgressText(stop_ ? 32510 : 41662);
+  progressPos_ = 0;
+  znq_shared_array<int> kinds;
+  host_->GetMeshKinds(kinds);
+  for (int k : kinds)
+    if (host_->IsMeshKindHidden(k)) logic_->ToggleMeshColumn(k);
+  for (int g = 0; g < 6; ++g)
+    if (host_->IsFeatureGroupAvailable(g) && host_->IsFeatureGroupHidden(g)) logic_->ToggleFeatureColumns(g);
+  if (host_->HasExtraColumn() && host_->IsExtraColumnHidden()) logic_->ToggleTemperatureColumn();
+  AutoSizeGrid(leftGrid.grid.get(), false, true);
+}
+
+void CComponentsExplorerFrame::ApplyChanges() {
+  if (!logic_ || !host_) return;
+  wptree changes;
+  logic_->GetProperties(changes);
+  wptree root;
+  root.add_child(L"changes", changes);
+  host_->ApplyChanges(WriteXmlText(root));
+}
+
+bool CComponentsExplorerFrame::ExportComponents(const std::wstring& path, bool csv, bool visibleOnly) {
+  if (!logic_) return false;
+  if (toolbar_) toolbar_->SetBusy(true);
+  stop_ = false;
+  SetProgressText(13022);
+  auto progress = [this](double f) { return Progress(f); };
+  bool ok = false;
+  // The user's file is never deleted first: each writer replaces it only with a whole new file.
+  if (csv) {
+    ok = logic_->ExportToText(path.c_str(), visibleOnly, progress);
+  } else {
+    auto book = CreateZNQExcelOfficeManager();
+    ok = book && book->CreateWorkbook(nullptr, path.c_str()) && logic_->ExportToExcel(book, visibleOnly, progress) &&
+         book->SaveWorkbook(nullptr, path.c_str(), false, nullptr);
+    if (book && !ok && !book->LastError().empty()) Report(book->LastError());
+  }
+  SetProgressText(ok ? 16998 : 17211);
+  progressPos_ = 0;
+  if (toolbar_) toolbar_->SetBusy(false);
+  return ok;
+}
+
+bool CComponentsExplorerFrame::ImportComponents(const std::wstring& path, bool csv) {
+  if (!logic_) return false;
+  if (toolbar_) toolbar_->SetBusy(true);
+  stop_ = false;
+  SetProgressText(61531);
+  auto progress = [this](double f) { return Progress(f); };
+  const bool ok = csv ? logic_->ImportFromCsv(path.c_str(), progress) : logic_->ImportFromExcel(path, progress);
+  SetProgressText(stop_ ? 32518 : ok ? 32517 : 5609);
+  progressPos_ = 0;
+  if (toolbar_) toolbar_->SetBusy(false);
+  return ok;
+}
+
+bool CComponentsExplorerFrame::WriteJournal() {
+  const std::wstring folder = JournalFolder();
+  if (folder.empty() || !logic_) return false;
+  std::wstring why;
+  if (WriteXmlFile(platform::WidePath(platform::PathFromWide(folder) / "journal.xml"), logic_->GetJournal(), why))
+    return true;
+  Report(why);
+  return false;
+}
+
+void CComponentsExplorerFrame::UpdateCommandStates() {
+  if (!toolbar_) return;
+  for (int id : {cmd::kApply, cmd::kRebuild, cmd::kReload, cmd::kExpandAll, cmd::kCollapse, cmd::kDefinedOnly, cmd::kAdd,
+                 cmd::kRemove, cmd::kCopy, cmd::kCopyAll, cmd::kPaste, cmd::kUndo, cmd::kPriorities, cmd::kClose})
+    toolbar_->SetCommandEnabled(id, !hostEditLock_);
+  toolbar_->SetCommandEnabled(cmd::kStop, hostEditLock_);
+  if (!hostEditLock_ && adapter_) toolbar_->SetCommandEnabled(cmd::kPaste, !adapter_->GetClipboardText().empty());
+}
+
+void CComponentsExplorerFrame::OnCommand(int id) {
+  // Nothing a command does may reach the frame as an exception: it is reported instead.
+  try {
+    const bool left = leftFocused;
+    switch (id) {
+      case cmd::kUndo: if (logic_) logic_->Undo(); break;
+      case cmd::kAdd: if (logic_) logic_->AddToSelectedCell(); break;
+      case cmd::kRemove: if (logic_) logic_->RemoveSelectedFeatures(); break;
+      case cmd::kCopy:
+        if (logic_) left ? logic_->CopyComponents() : logic_->CopyInformation();
+        return;
+      case cmd::kCopyAll:
+        if (logic_) left ? logic_->CopyAllComponents() : logic_->CopyAllInformation();
+        return;
+      case cmd::kPaste: if (logic_) left ? logic_->PasteComponents() : logic_->PasteInformation(); break;
+      case cmd::kExpandAll: if (logic_) logic_->ExpandAll(); break;
+      case cmd::kCollapse: if (logic_) logic_->CollapseAll(); break;
+      case cmd::kDefinedOnly:
+        if (logic_) logic_->ToggleHideEmptyRows();
+        if (toolbar_) toolbar_->ToggleChecked(id);
+        break;
+      case cmd::kApply: ApplyChanges(); break;
+      case cmd::kRebuild: if (host_) host_->Rebuild(); break;
+      case cmd::kReload: LoadContent(); break;
+      case cmd::kStop:
+        stop_ = true;
+        if (toolbar_) toolbar_->SetBusy(false);
+        break;
+      case cmd::kDatabase: if (logic_) logic_->EditCurrentInHost(); break;
+      case cmd::kExport: {
+        CExcelFileDialog dialog;
+        if (host_) dialog.SetOption(host_->GetExportOption() != 0);
+        if (!dialog.ShowSave(m_hWnd)) break;
+        if (host_) host_->SetExportOption(dialog.GetOption());
+        bool csv = false;
+        int format = 0;
+        dialog.GetSelectedFormat(csv, format);
+        ExportComponents(dialog.GetPath(), csv, !dialog.GetOption());
+        break;
+      }
+      case cmd::kImport: {
+        CExcelFileDialog dialog;
+        if (!dialog.ShowOpen(m_hWnd)) break;
+        bool csv = false;
+        int format = 0;
+        dialog.GetSelectedFormat(csv, format);
+        ImportComponents(dialog.GetPath(), csv);
+        break;
+      }
+      case cmd::kClose: WriteJournal(); break;
+      default: break;
+    }
+  } catch (const std::exception& e) {
+    const std::string what = e.what();
+    Report(platform::FromUtf8(what));
+  }
+  CMV2ParametrizedGridFrame<CPropertyGrid>::OnCommand(id);
+}
+
+// ---- The file dialog ----
+
+std::vector<FileType> CExcelFileDialog::Entries(bool open, bool workbooksReadable, const std::function<bool(int)>& allowed) {
+  const FileType all[] = {{PanelText(16387), L"xlsx", false, 2}, {PanelText(16386), L"xls", false, 1},
+                          {PanelText(61534), L"csv", true, 0}};
+  std::vector<FileType> out;
+  for (const auto& t : all)
+    if (t.isCsv || ((!open || workbooksReadable) && allowed && allowed(t.workbookFormat))) out.push_back(t);
+  return out;
+}
+
+std::wstring CExcelFileDialog::Filter(const std::vector<FileType>& entries) {
+  std::wstring f;
+  for (const auto& e : entries) f += e.description + L" (*." + e.extension + L")|*." + e.extension + L"|";
+  return f + L"|";
+}
+
+bool CExcelFileDialog::Choose(const std::vector<FileType>& entries, int filterIndex, const std::wstring& path) {
+  if (filterIndex < 1 || filterIndex > static_cast<int>(entries.size())) return false;
+  path_ = path;
+  isCsv_ = entries[filterIndex - 1].isCsv;
+  format_ = entries[filterIndex - 1].workbookFormat;
+  return true;
+}
+
+namespace {
+// Workbooks are written as xlsx (the office writer) and read back through the zip and XML
+// readers; the old binary format is neither.
+bool FormatAllowed(int format) { return format == 2; }
+}  // namespace
+
+bool CExcelFileDialog::ShowOpen(HWND parent) {
+  const auto entries = Entries(true, true, FormatAllowed);
+  if (entries.empty()) return false;
+  const std::wstring name = PanelText(61532) + L"." + entries.front().extension;
+  mfc::CFileDialog dialog(TRUE, entries.front().extension.c_str(), name.c_str(), 0x880002, Filter(entries).c_str(),
+                          mfc::CWnd::FromHandle(parent));
+  if (dialog.DoModal() != IDOK) return false;
+  const std::wstring path = static_cast<const wchar_t*>(dialog.GetPathName());
+  std::error_code ec;
+  if (!std::filesystem::exists(platform::PathFromWide(path), ec)) return false;
+  return Choose(entries, static_cast<int>(dialog.m_ofn.nFilterIndex), path);
+}
+
+bool CExcelFileDialog::ShowSave(HWND parent) {
+  const auto entries = Entries(false, true, FormatAllowed);
+  if (entries.empty()) return false;
+  const std::wstring name = PanelText(61532) + L"." + entries.front().extension;
+  mfc::CFileDialog dialog(FALSE, entries.front().extension.c_str(), name.c_str(), 0x880002, Filter(entries).c_str(),
+                          mfc::CWnd::FromHandle(parent));
+  if (dialog.DoModal() != IDOK) return false;
+  return Choose(entries, static_cast<int>(dialog.m_ofn.nFilterIndex), static_cast<const wchar_t*>(dialog.GetPathName()));
+}
+
+// ---- The factory entry ----
+
+void RegisterExplorerTabrixEntry() {
+  tabrix::RegisterPanelEntry(kExplorerTabrixEntry, [](tabrix::PanelBuild& b) {
+    auto host = QueryZNQInterface<IComponentsExplorerHost>(b.data.hostObject);
+    if (!host) return;
+    auto* frame = new CComponentsExplorerFrame;
+    frame->SetHost(host);
+    auto* bar = new CComponentsExplorerToolBar(frame);
+    frame->SetToolbar(bar);
+    b.record.toolbar.reset(bar);
+    b.record.frames.push_back(frame);
+    b.fraction = 0.6;  // a table of many columns: the wider share of the host
+  });
+}
+
+}  // namespace component_explorer_panel

@@ -1,0 +1,62 @@
+// The stand-in core's component-explorer object: hands the explorer the component description
+// of a stand-in model and keeps what the panel stores (column visibility, export option, the
+// changes applied).
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+
+#include "panels/explorer/panel/explorer_host.h"
+#include "panels/host/host_services.h"
+#include "standin/components/standin_components.h"
+
+namespace component_explorer_panel {
+
+class StandinExplorerHost : public IComponentsExplorerHost,
+                            public IZNQUIComponentsExplorer,
+                            public CZNQAPIBaseClass<StandinExplorerHost>,
+                            public boost::enable_shared_from_this<StandinExplorerHost> {
+ public:
+  explicit StandinExplorerHost(standin_components::Model model) : xml_(standin_components::ContentXml(model)) {}
+  long QueryInterface(boost::any& r) override {
+    return AnswerQuery<IComponentsExplorerHost, IZNQUIComponentsExplorer, IZNQUnknown>(r);
+  }
+  bool GetComponentsXml(const std::function<bool(int)>& progress, std::wstring& xml) override {
+    if (progress && !progress(0)) return false;
+    xml = xml_;
+    return !progress || progress(100);
+  }
+  void ApplyChanges(const std::wstring& xml) override { applied.push_back(xml); }
+  void EditFeature(const std::wstring& name, int code) override { edits.emplace_back(name, code); }
+  void OpenItem(const std::wstring& name, int code) override { opened.emplace_back(name, code); }
+  void Rebuild() override { ++rebuilds; }
+  bool IsFeatureGroupAvailable(int group) override { return group >= 0 && group <= 3; }
+  int GetExportOption() override { return exportOption ? 1 : 0; }
+  void SetExportOption(bool option) override { exportOption = option; }
+  bool IsFeatureGroupHidden(int group) override { return hiddenGroups[group]; }
+  void SetFeatureGroupHidden(int group, bool hidden) override { hiddenGroups[group] = hidden; }
+  bool IsMeshKindHidden(int kind) override { return hiddenKinds[kind]; }
+  void SetMeshKindHidden(int kind, bool hidden) override { hiddenKinds[kind] = hidden; }
+  bool IsExtraColumnHidden() override { return extraHidden; }
+  void SetExtraColumnHidden(bool hidden) override { extraHidden = hidden; }
+  void GetMeshKinds(znq_shared_array<int>& kinds) override { kinds = znq_shared_array<int>{1, 2}; }
+  bool CheckText(const std::wstring&, const std::wstring& second) override { return !second.empty(); }
+  bool HasExtraColumn() override { return true; }
+
+  /// Replaces the description the core hands over (a test gives it a broken one).
+  void SetXml(std::wstring xml) { xml_ = std::move(xml); }
+
+  std::vector<std::wstring> applied;
+  std::vector<std::pair<std::wstring, int>> edits, opened;
+  int rebuilds = 0;
+  bool exportOption = true, extraHidden = false;
+  std::map<int, bool> hiddenGroups, hiddenKinds;
+
+ private:
+  std::wstring xml_;
+};
+
+}  // namespace component_explorer_panel
