@@ -311,6 +311,8 @@ void CComponentExplorerLogic::FitColumnWidths() {
   for (int c = 1; c < cols; ++c)
     if (!left->GetColHidden(c)) ++n;
   const int w = left->GetClientWidth();
+  // A grid not laid out yet has no width to share: its columns keep their own widths.
+  if (w <= 0) return;
   if (n > 1) {
     left->SetColWidth(0, w / 3);
     for (int c = 1; c < cols; ++c)

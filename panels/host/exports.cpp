@@ -2,7 +2,7 @@
 // FindTabrix); this unit gives the shared library a source of its own and puts the panels
 // whose frames the library carries into the factory when it loads, in place of the stand-ins.
 #include "panels/compare/compare_host.h"
-#include "panels/explorer/panel/explorer_frame.h"
+#include "panels/explorer/panel/explorer_entry.h"
 #include "panels/host/tabrix.h"
 #include "panels/study/tabrix_entry.h"
 

@@ -20,7 +20,9 @@
 //   panel                 print whether the open study has a panel registered with it
 //   compare JSON SITE     calculate two configurations of the stand-in document JSON and open
 //                         the compare panel of their session through the panel host in SITE
-// "study" and "compare" print the grids the panel put in its site.
+//   explorer MODEL SITE   open the component explorer over the stand-in core's model
+//                         ("heatsink" or "assembly") through the panel host in SITE
+// "study", "compare" and "explorer" print the grids the panel put in its site.
 // Without a script: "open host_probe.dll Probe" then "calls". With --picture, the host's main
 // window is drawn into PNG after the script.
 // Exit code: 0 when every line ran, 1 when one failed, 2 on a bad command line or script.
@@ -47,6 +49,10 @@ bool WriteHostPicture(host::RecordingContainer& container, const std::string& pa
 bool OpenTabrixPanel(host::RecordingContainer& container, std::vector<HMODULE>& modules,
                      const boost::shared_ptr<IZNQUnknown>& hostObject, const std::wstring& site, HWND& panel,
                      std::string& error);
+struct ExplorerSession;
+std::shared_ptr<ExplorerSession> OpenExplorerPanel(host::RecordingContainer& container, std::vector<HMODULE>& modules,
+                                                   const std::string& model, const std::wstring& site, HWND& panel,
+                                                   std::string& error);
 struct CompareSession;
 std::shared_ptr<CompareSession> OpenComparePanel(host::RecordingContainer& container, std::vector<HMODULE>& modules,
                                                  const std::filesystem::path& standinJson, const std::wstring& site,
@@ -62,11 +68,13 @@ struct Host {
   std::unique_ptr<ParametricStudy::StandinStudy> study;
   HWND studyPanel = nullptr;
   std::vector<std::shared_ptr<ui_host::CompareSession>> compares;
+  std::vector<std::shared_ptr<ui_host::ExplorerSession>> explorers;
 
   ~Host() {
     container.reset();  // the panels go with their sites before their modules
     study.reset();      // the study after its panel, which holds its controller
     compares.clear();
+    explorers.clear();
     for (HMODULE m : modules) FreeLibrary(m);
   }
 
@@ -158,6 +166,20 @@ struct Host {
       platform::winapi::Pump();
       const bool in_pane = GetParent(GetParent(panel)) == container->TaskPane();
       std::cout << "opened compare " << site << (in_pane ? " in the task pane" : " outside the task pane") << " with "
+                << Grids(panel) << " grids\n";
+      return true;
+    }
+    if (op == "explorer") {
+      std::string model, site;
+      if (!(in >> model >> site)) return Bad(line);
+      std::string error;
+      HWND panel = nullptr;
+      auto opened = ui_host::OpenExplorerPanel(*container, modules, model, platform::FromUtf8(site), panel, error);
+      if (!opened) return Fail(error);
+      explorers.push_back(opened);
+      platform::winapi::Pump();
+      const bool in_pane = GetParent(GetParent(panel)) == container->TaskPane();
+      std::cout << "opened explorer " << site << (in_pane ? " in the task pane" : " outside the task pane") << " with "
                 << Grids(panel) << " grids\n";
       return true;
     }

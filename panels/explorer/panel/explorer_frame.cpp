@@ -153,6 +153,8 @@ BOOL CComponentsExplorerFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateCon
       toolbar_ = bar;
       bar->SetFrame(this);
     }
+  // The logic needs both grids: a content update that came before them is made up for here.
+  if (host_ && !logic_) UpdateContent();
   return ok;
 }
 
@@ -161,6 +163,7 @@ void CComponentsExplorerFrame::Report(const std::wstring& text) {
 }
 
 void CComponentsExplorerFrame::UpdateContent() {
+  if (!leftGrid.grid || !leftGrid.grid->GetHwnd()) return;  // before the client area: nothing to show in
   if (!host_ && Owner())
     host_ = QueryZNQInterface<IComponentsExplorerHost>(Owner()->GetInitializeData().hostObject);
   if (!host_) return;
@@ -170,6 +173,12 @@ void CComponentsExplorerFrame::UpdateContent() {
   logic_->EnableJournal(!JournalFolder().empty());
   logic_->CreateContent();
   if (toolbar_) toolbar_->SetCommandEnabled(cmd::kPaste, !adapter_->GetClipboardText().empty());
+  // The content loads on the first message the shown frame gets (make sure one comes); a new
+  // logic after the content was shown once reads it again at once.
+  if (shownOnce_)
+    LoadContent();
+  else if (m_hWnd)
+    PostMessageW(m_hWnd, WM_NULL, 0, 0);
 }
 
 LRESULT CComponentsExplorerFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
@@ -220,7 +229,8 @@ void CComponentsExplorerFrame::LoadContent() {
     std::wstring why;
     if (!WriteXmlFile(platform::WidePath(platform::PathFromWide(folder) / "out.xml"), tree, why)) Report(why);
   }
-  logic_->SetProperties([this](int percent) { return Progress(percent / 100.0); }, tree);
+  const bool shown = logic_->SetProperties([this](int percent) { return Progress(percent / 100.0); }, tree);
+  if (!shown && !stop_) Report(L"The components cannot be shown: the description the core gave is incomplete.");
   SetProgressText(stop_ ? 32510 : 41662);
   progressPos_ = 0;
   znq_shared_array<int> kinds;

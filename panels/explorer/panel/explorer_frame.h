@@ -10,6 +10,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "panels/explorer/explorer_logic.h"
+#include "panels/explorer/panel/explorer_entry.h"
 #include "panels/explorer/panel/explorer_host.h"
 #include "panels/host/check_combo.h"
 #include "panels/host/grid_frames.h"
@@ -157,9 +158,6 @@ class CComponentsExplorerFrame : public CMV2ParametrizedGridFrame<CPropertyGrid>
   bool stop_ = false;
 };
 
-/// The panel factory's entry for a host object that answers the component explorer.
-void RegisterExplorerTabrixEntry();
-inline constexpr int kExplorerTabrixEntry = 15;
 
 /// The panel's texts by resource number.
 std::wstring PanelText(unsigned id);

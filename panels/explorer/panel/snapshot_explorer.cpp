@@ -182,6 +182,7 @@ present::Scene UserParametersScene() {
   logic->SetParameters(znq_shared_array<ParamPtr>(list.begin(), list.end()), {});
   logic->EnableQuantityCheck(true);
   logic->CheckQuantities();
+  AutoSizeGrid(table->grid.get(), true, false);  // every header and value whole
   scene.windows.push_back(window);
   return scene;
 }
