@@ -124,8 +124,9 @@ class IUserParamsLogic : public IZNQUnknown {
   virtual void MarkApplied() = 0;
   virtual bool SetQuantityTypes(const znq_shared_array<QuantityType>& types) = 0;
   /// 0 valid; 1 no name (row); 2 no value (row); 3 a name twice in one origin (row, second
-  /// row); 4 an expression that does not parse, or names a parameter that several origins
-  /// share (row); 5 a name the host uses (row, name); 6 a quantity differs from the derived one.
+  /// row); 4 an expression that does not parse (row); 5 a name the host uses (row, name); 6 a
+  /// quantity differs from the derived one. (A reference to a name that several origins share
+  /// is refused when it is typed or pasted: stored expressions name parameters by identity.)
   virtual int Validate(int& row, int& secondRow, std::wstring& name) = 0;
   virtual void EditSelectedInHost() = 0;
   virtual void Lock() = 0;

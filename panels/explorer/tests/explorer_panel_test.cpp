@@ -1,0 +1,223 @@
+// The component explorer panel over the stand-in core's object: loading, a malformed
+// description, the busy state, exports that keep the user's file, the journal's switch and
+// folder, commands that fail without escaping, the file dialog's types, grid auto-size, and the
+// shared arrays' copy-on-write.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+
+#include "controls/flex_grid.h"
+#include "panels/explorer/panel/explorer_frame.h"
+#include "panels/explorer/panel/standin_explorer_host.h"
+#include "platform/base/message_box.h"
+#include "platform/base/text.h"
+#include "platform/uitest/uitest.h"
+
+namespace {
+
+using namespace component_explorer_panel;
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class Panel : public ui::test::Desktop {
+ protected:
+  HWND parent = nullptr;
+  CComponentsExplorerFrame* frame = nullptr;
+  CComponentsExplorerToolBar toolbar;
+  boost::shared_ptr<StandinExplorerHost> core;
+  std::vector<std::wstring> messages;
+  platform::MessageBoxSink previous;
+
+  void SetUp() override {
+    ui::test::Desktop::SetUp();
+    previous = platform::SetMessageBoxSink([this](const platform::MessageBoxRequest& r) {
+      messages.push_back(r.text);
+      return IDOK;
+    });
+    unsetenv("QVD_CREATE_CE_XML");
+  }
+  void Open(standin_components::Model model = standin_components::Model::Heatsink) {
+    AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+    parent = CreateWindowExW(0, L"Static", L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 1000, 700, nullptr, nullptr, nullptr, nullptr);
+    core = boost::make_shared<StandinExplorerHost>(model);
+    frame = new CComponentsExplorerFrame;  // deleted with its window
+    frame->SetHost(core);
+    frame->SetToolbar(&toolbar);
+    toolbar.SetFrame(frame);
+    ASSERT_TRUE(frame->Create(nullptr, nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 1000, 700},
+                              mfc::CWnd::FromHandle(parent), nullptr, 0, nullptr));
+    ASSERT_TRUE(frame->Logic());
+  }
+  void TearDown() override {
+    AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+    if (frame) frame->DestroyWindow();
+    if (parent) DestroyWindow(parent);
+    platform::SetMessageBoxSink(previous);
+    unsetenv("QVD_CREATE_CE_XML");
+    unsetenv("TARNWELL_FAIL_POINT");
+    ui::test::Desktop::TearDown();
+  }
+  FlexGrid::IFlexGrid& L() { return *frame->leftGrid.grid; }
+};
+
+TEST_F(Panel, LoadsTheCoreDescriptionAndLeavesTheBusyState) {
+  Open();
+  frame->LoadContent();
+  EXPECT_GT(L().GetRows(), 5);
+  EXPECT_EQ(std::wstring(L().GetText(1, 0)), L"Heatsink");
+  EXPECT_FALSE(toolbar.IsBusy());
+  EXPECT_EQ(frame->ProgressText(), L"Ready");
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(Panel, AMalformedDescriptionIsReportedAndTheBusyStateEnds) {
+  Open();
+  core->SetXml(L"<component><name>Heatsink</name><volume>1");
+  frame->LoadContent();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages.front().find(L"cannot be read"), std::wstring::npos);
+  EXPECT_FALSE(toolbar.IsBusy());
+  EXPECT_EQ(frame->ProgressText(), L"Stopped");
+  // A description without the keys the explorer needs: told as well.
+  core->SetXml(L"<component><name>Heatsink</name></component>");
+  frame->LoadContent();
+  EXPECT_EQ(messages.size(), 2u);
+}
+
+TEST_F(Panel, BusyToolbarEnablesOnlyStop) {
+  Open();
+  struct Probe : mfc::CCmdUI {
+    bool enabled = false;
+    void Enable(BOOL on) override { enabled = on; }
+  };
+  auto enabledOf = [&](int id) {
+    Probe p;
+    p.m_nID = static_cast<UINT>(id);
+    toolbar.UpdateCommandUI(&p);
+    return p.enabled;
+  };
+  toolbar.SetBusy(true);
+  for (int id : CComponentsExplorerToolBar::Buttons()) {
+    if (!id) continue;
+    EXPECT_EQ(enabledOf(id), id == cmd::kStop) << id;
+  }
+  toolbar.SetBusy(false);
+  EXPECT_FALSE(enabledOf(cmd::kStop));
+  EXPECT_TRUE(enabledOf(cmd::kReload));
+  EXPECT_TRUE(enabledOf(cmd::kCopy)) << "an id the map does not hold counts as enabled";
+}
+
+TEST_F(Panel, ExportsKeepTheOldFileWhenTheyFail) {
+  Open();
+  frame->LoadContent();
+  const fs::path book = Folder() / "table.xlsx", text = Folder() / "table.txt";
+  std::ofstream(book) << "the user's old workbook";
+  std::ofstream(text) << "the user's old text";
+  setenv("TARNWELL_FAIL_POINT", "explorer-text-export", 1);
+  EXPECT_FALSE(frame->ExportComponents(platform::WidePath(text), true, false));
+  unsetenv("TARNWELL_FAIL_POINT");
+  EXPECT_EQ(ReadAll(text), "the user's old text");
+  EXPECT_EQ(frame->ProgressText(), L"Export failed");
+  EXPECT_FALSE(toolbar.IsBusy());
+  ASSERT_TRUE(frame->ExportComponents(platform::WidePath(book), false, false));
+  EXPECT_EQ(ReadAll(book).substr(0, 2), "PK") << "a workbook package replaced the old file";
+  ASSERT_TRUE(frame->ImportComponents(platform::WidePath(book), false));
+  EXPECT_EQ(frame->ProgressText(), L"Imported");
+}
+
+TEST_F(Panel, JournalOnlyWithItsSwitchAndInAFolderThatExists) {
+  Open();
+  frame->LoadContent();
+  EXPECT_FALSE(frame->WriteJournal()) << "switched off";
+  EXPECT_TRUE(frame->Logic()->GetJournal().empty()) << "nothing kept while off";
+  setenv("QVD_CREATE_CE_XML", (Folder() / "no such folder").c_str(), 1);
+  EXPECT_FALSE(frame->WriteJournal());
+  setenv("QVD_CREATE_CE_XML", Folder().c_str(), 1);
+  frame->UpdateContent();  // a new logic, journaling now
+  ASSERT_TRUE(fs::exists(Folder() / "out.xml")) << "the description the core gave";
+  frame->OnCommand(cmd::kClose);
+  const std::string journal = ReadAll(Folder() / "journal.xml");
+  EXPECT_NE(journal.find("<action_name>SetProperties</action_name>"), std::string::npos) << journal.substr(0, 200);
+  EXPECT_NE(journal.find("<action_name>CreateContent</action_name>"), std::string::npos);
+}
+
+TEST_F(Panel, ApplyHandsTheContentToTheCoreAndCommandsNeverThrow) {
+  Open();
+  frame->LoadContent();
+  frame->OnCommand(cmd::kApply);
+  ASSERT_EQ(core->applied.size(), 1u);
+  EXPECT_NE(core->applied.front().find(L"Heatsink/CPU"), std::wstring::npos);
+  // Commands on a frame whose logic has gone do nothing, and say nothing.
+  for (int id : CComponentsExplorerToolBar::Buttons()) {
+    if (!id || id == cmd::kExport || id == cmd::kImport) continue;
+    EXPECT_NO_THROW(frame->OnCommand(id)) << id;
+  }
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST(FileDialog, TypesFiltersAndChoices) {
+  auto onlyXlsx = [](int f) { return f == 2; };
+  auto open = CExcelFileDialog::Entries(true, false, onlyXlsx);
+  ASSERT_EQ(open.size(), 1u) << "without a workbook reader only CSV opens";
+  EXPECT_TRUE(open.front().isCsv);
+  auto save = CExcelFileDialog::Entries(false, false, onlyXlsx);
+  ASSERT_EQ(save.size(), 2u) << "saving needs no reader";
+  EXPECT_EQ(CExcelFileDialog::Filter(save),
+            L"Excel workbook (*.xlsx)|*.xlsx|Comma-separated values (*.csv)|*.csv||");
+  CExcelFileDialog dialog;
+  EXPECT_TRUE(dialog.Choose(save, 2, L"/x/t.csv"));
+  bool csv = false;
+  int format = -1;
+  dialog.GetSelectedFormat(csv, format);
+  EXPECT_TRUE(csv);
+  EXPECT_EQ(format, 0);
+  EXPECT_FALSE(dialog.Choose(save, 3, L"/x/t"));
+  EXPECT_EQ(dialog.GetPath(), L"/x/t.csv");
+}
+
+TEST_F(Panel, AutoSizeFitsColumnsAndLeavesAnEmptyGridAlone) {
+  Open();
+  frame->LoadContent();
+  AutoSizeGrid(nullptr, true, true);
+  FlexGrid::IFlexGrid& g = L();
+  RECT before{}, after{};
+  g.SetColWidth(0, 30);
+  ASSERT_TRUE(g.GetCellRect(1, 0, before));
+  AutoSizeGrid(&g, true, false);
+  ASSERT_TRUE(g.GetCellRect(1, 0, after));
+  EXPECT_GT(after.right - after.left, before.right - before.left) << "the name column fits its names";
+  auto empty = FlexGrid::CreateNew();
+  empty->Create(parent, nullptr);
+  empty->SetCols(3);
+  empty->SetRows(0);
+  AutoSizeGrid(empty.get(), true, true);  // columns but no rows: nothing, and no failure
+  EXPECT_EQ(empty->GetRows(), 0);
+}
+
+TEST(SharedArrays, CopiesShareUntilOneChanges) {
+  znq_shared_array<int> a{1, 2, 3};
+  znq_shared_array<int> b = a;
+  b.push_back(4);
+  EXPECT_EQ(a.size(), 3u) << "appending to a copy leaves the original";
+  znq_shared_array<CZNQString> names{L"a", L"c"};
+  znq_shared_array<CZNQString> other = names;
+  other.clear();
+  EXPECT_EQ(names.size(), 2u) << "clearing a copy leaves the original";
+  std::vector<CZNQString> mid{L"b"};
+  names.insert(1, mid.begin(), mid.end());
+  EXPECT_EQ(std::wstring(names[1]), L"b");
+  EXPECT_EQ(std::wstring(names[2]), L"c");
+}
+
+}  // namespace
