@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,9 @@ class TestClient : public IComponentExplorerClientUI,
   void GetResourceFolder(std::wstring& folder) override { folder.clear(); }
   std::wstring GetClipboardText() override { return clipboard; }
   void ClearClipboard() override { clipboard.clear(); }
+  bool menuThrows = false;
   int ShowContextMenu(int, int, FlexGrid::IFlexGrid*, const znq_shared_array<MenuCommand>& items) override {
+    if (menuThrows) throw std::runtime_error("the menu cannot be made");
     lastMenu.assign(items.begin(), items.end());
     if (!menuPick.empty())
       for (std::size_t i = 0; i < lastMenu.size(); ++i)

@@ -248,6 +248,17 @@ TEST_F(ExplorerTest, RemovingOnlyTheNameColumnPushesAnEmptyGroup) {
   EXPECT_FALSE(client->undoEnabled);
 }
 
+TEST_F(ExplorerTest, WhatAHandlerThrowsIsReportedNotPassedToTheGrid) {
+  ASSERT_TRUE(Load(standin_components::Content(Model::Heatsink)));
+  client->menuThrows = true;
+  ui::test::Input::RightClick(CellCentre(L(), 1, 1));
+  ASSERT_EQ(client->errors.size(), 1u);
+  EXPECT_NE(client->errors.front().find(L"the menu cannot be made"), std::wstring::npos);
+  client->menuThrows = false;
+  ClickCell(L(), 1, 2);  // the grid goes on working
+  EXPECT_EQ(client->errors.size(), 1u);
+}
+
 TEST_F(ExplorerTest, EditInHostGoesToTheDatabaseWithoutAProvider) {
   ASSERT_TRUE(Load(standin_components::Content(Model::Heatsink)));
   ClickCell(L(), 1, 0);
