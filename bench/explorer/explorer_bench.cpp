@@ -122,7 +122,7 @@ void BM_Explorer(benchmark::State& state) {
     if (!logic->SetProperties({}, content)) state.SkipWithError("the tree did not load");
     // One edit and its undo: a source's power set on one part.
     FlexGrid::IFlexGrid& g = *client->left;
-    logic->ApplyImportTable({{L"Component", L"Volume source (Heat power)"}, {L"Model/Group 5/Part 3", L"3 W"}}, {});
+    logic->ApplyImportTable({{L"Component", L"Volume source (Heat power)"}, {L"Model/Group 5/Item 3", L"3 W"}}, {});
     if (!logic->Undo()) state.SkipWithError("the edit did not undo");
     if (!logic->ExportToText(platform::WidePath(file).c_str(), false, {})) state.SkipWithError("no export");
     if (!Pictures().count(n)) Record(n, g, *logic);

@@ -169,7 +169,7 @@ wptree LargeContent(int n) {
     const std::wstring gname = L"Model/Group " + std::to_wstring(g);
     wptree group = Part(gname, L"G-" + std::to_wstring(g), 9e-6, L"IDB_CE_ASSEMBLY");
     for (int p = 0; p < 9; ++p)
-      group.add_child(L"component", Part(gname + L"/Part " + std::to_wstring(p), L"P-" + std::to_wstring(g) + L"-" + std::to_wstring(p), 1e-6));
+      group.add_child(L"component", Part(gname + L"/Item " + std::to_wstring(p), L"P-" + std::to_wstring(g) + L"-" + std::to_wstring(p), 1e-6));
     top.add_child(L"component", group);
   }
   content.add_child(L"component", top);
