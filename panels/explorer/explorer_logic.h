@@ -3,6 +3,7 @@
 // decisions where the product's two naming sets differ are listed in column_handler.h.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +23,24 @@ class IFlexGrid;
 class IZNQExcelOfficeManager;
 
 namespace component_explorer_logic {
+
+/// The database item flyout as the logic fills and reads it: a tree of items above a combo.
+/// Every operation is a no-op while no flyout is open (-1 and false then).
+class IDBItemSelectionUI {
+ public:
+  virtual ~IDBItemSelectionUI() = default;
+  /// A text item appended under parent (0: the root); the new item's handle.
+  virtual std::intptr_t InsertTreeItem(const std::wstring& text, std::intptr_t parent) = 0;
+  /// Appends a combo string; its index.
+  virtual int AddComboItem(const std::wstring& text) = 0;
+  virtual void SetComboSelection(int index) = 0;
+  virtual void SelectTreeItem(std::intptr_t item) = 0;
+  virtual void SetComboSelectionHandler(const std::function<void(int)>& handler) = 0;
+  virtual void SetTreeSelectionHandler(const std::function<void(std::intptr_t)>& handler) = 0;
+  virtual bool ClearTree() = 0;
+  /// True when the combo is empty afterwards.
+  virtual bool ClearCombo() = 0;
+};
 
 /// What the logic drives of the panel.
 class IComponentExplorerClientUI : public IZNQUnknown {
@@ -56,6 +75,12 @@ class IComponentExplorerClientUI : public IZNQUnknown {
   virtual bool HasTemperatureColumn() = 0;
   /// Where the logic reports what went wrong in a handler (a message the user sees).
   virtual void ReportError(const std::wstring& message) = 0;
+  /// Opens the database item flyout; OK hands the combo's selected text to the handler.
+  /// Panels without the flyout ignore it.
+  virtual void ShowDBItemSelection(const std::wstring& /*title*/,
+                                   const std::function<void(const wchar_t*)>& /*okHandler*/) {}
+  /// The open database item flyout; null while none is open.
+  virtual IDBItemSelectionUI* GetDBItemSelectionUI() { return nullptr; }
 };
 
 /// Loading progress: a percentage; false cancels.

@@ -27,7 +27,7 @@ std::wstring PanelText(unsigned id) {
       {13022, L"Exporting..."}, {16998, L"Exported"}, {17211, L"Export failed"}, {61531, L"Importing..."},
       {32518, L"Import stopped"}, {32517, L"Imported"}, {5609, L"Import failed"}, {16386, L"Excel 97-2003 workbook"},
       {16387, L"Excel workbook"}, {61534, L"Comma-separated values"}, {61532, L"Components"},
-      {61533, L"Visible columns only"}, {41001, L"Component explorer"}};
+      {61533, L"Visible columns only"}, {41001, L"Component explorer"}, {1, L"OK"}, {2, L"Cancel"}};
   auto it = texts.find(id);
   return it == texts.end() ? ExplorerText(id) : std::wstring(it->second);
 }
@@ -129,6 +129,10 @@ class CUIMockup : public IComponentExplorerClientUI,
   }
   bool HasTemperatureColumn() override { return frame_->host_ && frame_->host_->HasExtraColumn(); }
   void ReportError(const std::wstring& message) override { frame_->Report(message); }
+  void ShowDBItemSelection(const std::wstring& title, const std::function<void(const wchar_t*)>& okHandler) override {
+    frame_->ShowDBItemSelection(title, okHandler);
+  }
+  IDBItemSelectionUI* GetDBItemSelectionUI() override { return frame_->DBItemSelectionUI(); }
 
  private:
   void Enable(int id, bool e) {
@@ -433,6 +437,46 @@ void RegisterExplorerTabrixEntry() {
     b.record.frames.push_back(frame);
     b.fraction = 0.6;  // a table of many columns: the wider share of the host
   });
+}
+
+}  // namespace component_explorer_panel
+
+namespace component_explorer_panel {
+
+void CComponentsExplorerFrame::ShowDBItemSelection(const std::wstring& title,
+                                                  const std::function<void(const wchar_t*)>& okHandler) {
+  if (!dbFlyout_) {
+    dbFlyout_ = std::make_unique<DbItemFlyout>(rightPane, right.grid.get());
+    dbFlyout_->closed = [this] { FitRightPane(0); };
+  }
+  // The information grid's quarter of a narrow pane cannot show a tree and its buttons.
+  FitRightPane(kFlyoutWidth);
+  dbFlyout_->Show(title, okHandler, PanelText(1), PanelText(2));
+}
+
+void CComponentsExplorerFrame::FitRightPane(int least) {
+  if (!splitter.m_hWnd) return;
+  RECT all{};
+  splitter.GetClientRect(&all);
+  RECT left{};
+  if (leftPane) ::GetWindowRect(leftPane->m_hWnd, &left);
+  RECT rightRect{};
+  if (rightPane) ::GetWindowRect(rightPane->m_hWnd, &rightRect);
+  const int gap = std::max<int>(0, all.right - (left.right - left.left) - (rightRect.right - rightRect.left));
+  const int usable = std::max(0, static_cast<int>(all.right) - gap);
+  int rightWidth = static_cast<int>(usable * (1 - fraction));
+  // The left grid keeps at least a third of the pane.
+  if (least > rightWidth) rightWidth = std::min(least, usable * 2 / 3);
+  splitter.SetColumnInfo(0, usable - rightWidth, 10);
+  splitter.RecalcLayout();
+}
+
+void CComponentsExplorerFrame::CloseDBItemSelection() {
+  if (dbFlyout_) dbFlyout_->Close();
+}
+
+component_explorer_logic::IDBItemSelectionUI* CComponentsExplorerFrame::DBItemSelectionUI() {
+  return dbFlyout_ && dbFlyout_->IsOpen() ? dbFlyout_.get() : nullptr;
 }
 
 }  // namespace component_explorer_panel

@@ -10,6 +10,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "panels/explorer/explorer_logic.h"
+#include "panels/explorer/panel/db_item_frame.h"
 #include "panels/explorer/panel/explorer_entry.h"
 #include "panels/explorer/panel/explorer_host.h"
 #include "panels/host/check_combo.h"
@@ -135,6 +136,14 @@ class CComponentsExplorerFrame : public CMV2ParametrizedGridFrame<CPropertyGrid>
   const std::wstring& ProgressText() const { return progressText_; }
   bool StopRequested() const { return stop_; }
   bool HostEditLock() const { return hostEditLock_; }
+
+  /// The database item flyout in the right pane, in place of the information grid; a second
+  /// opening replaces the first. OK hands the combo's selected text to the handler.
+  void ShowDBItemSelection(const std::wstring& title, const std::function<void(const wchar_t*)>& okHandler);
+  void CloseDBItemSelection();
+  /// Null while no flyout is open.
+  component_explorer_logic::IDBItemSelectionUI* DBItemSelectionUI();
+  DbItemFlyout* DBItemFlyoutPart() const { return dbFlyout_.get(); }
   /// Where the last export went (for the command-line export and the tests).
   bool leftFocused = true;
 
@@ -145,6 +154,10 @@ class CComponentsExplorerFrame : public CMV2ParametrizedGridFrame<CPropertyGrid>
  private:
   friend class CUIMockup;
   bool Progress(double fraction);
+  std::unique_ptr<DbItemFlyout> dbFlyout_;
+  /// The right pane at its usual share of the width, or at least `least` pixels wide.
+  void FitRightPane(int least);
+  static constexpr int kFlyoutWidth = 210;
   void SetProgressText(unsigned id);
 
   boost::shared_ptr<IComponentsExplorerHost> host_;

@@ -5,6 +5,8 @@
 // user-parameter table of the heatsink's parameters (a number in its display units, an
 // expression with a reference, a table, a quantity mismatch marked), as a later
 // user-parameters panel shows it.
+#include <functional>
+
 #include <boost/enable_shared_from_this.hpp>
 #include <boost/make_shared.hpp>
 
@@ -23,7 +25,7 @@ namespace {
 
 using namespace component_explorer_panel;
 
-present::Scene OpenExplorerScene() {
+present::Scene OpenExplorerScene(const std::function<void(CComponentsExplorerFrame&)>& then = nullptr) {
   present::Scene scene;
   static host::ScriptedServices services = host::MakeScriptedServices();
   static auto core = boost::make_shared<StandinExplorerHost>(standin_components::Model::Heatsink);
@@ -62,7 +64,25 @@ present::Scene OpenExplorerScene() {
           }
         }
   AutoSizeGrid(left, true, false);
+  if (then) then(*frame);
   return scene;
+}
+
+// The database item flyout over the information grid, as the logic fills it for a material.
+void OpenDatabaseItemFlyout(CComponentsExplorerFrame& frame) {
+  auto client = frame.Logic()->GetClientUI();
+  client->ShowDBItemSelection(L"Solid material", [](const wchar_t*) {});
+  auto* ui = client->GetDBItemSelectionUI();
+  if (!ui) return;
+  const auto metals = ui->InsertTreeItem(L"Metals", 0);
+  ui->InsertTreeItem(L"Aluminium 6063", metals);
+  const auto copper = ui->InsertTreeItem(L"Copper (pure)", metals);
+  const auto polymers = ui->InsertTreeItem(L"Polymers", 0);
+  ui->InsertTreeItem(L"Polycarbonate", polymers);
+  ui->SelectTreeItem(copper);
+  ui->AddComboItem(L"Project materials");
+  ui->AddComboItem(L"Engineering database");
+  ui->SetComboSelection(1);
 }
 
 // ---- The user-parameter table ----
@@ -189,6 +209,7 @@ present::Scene UserParametersScene() {
 
 const bool kExplorerScenariosAdded = [] {
   present::AddScenario("component-explorer", [] { return OpenExplorerScene(); });
+  present::AddScenario("component-explorer-database-item", [] { return OpenExplorerScene(OpenDatabaseItemFlyout); });
   present::AddScenario("user-parameters", [] { return UserParametersScene(); });
   return true;
 }();
