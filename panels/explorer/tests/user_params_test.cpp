@@ -182,6 +182,33 @@ TEST_F(UserParams, LayoutHeadersAndWidths) {
   EXPECT_EQ(Cell(2, 6), L"Blank") << "a blank units text keeps the bare name";
 }
 
+// In a narrow pane the shares of the width are a few pixels: the row numbers and the marker
+// must still show whole, not as an ellipsis.
+TEST_F(UserParams, NarrowGridKeepsRowNumbersAndMarkersReadable) {
+  G().Move(0, 0, 260, 300);
+  for (int i = 0; i < 12; ++i) Add(L"P" + std::to_wstring(i), L"N" + std::to_wstring(i), 0, i, i == 3 ? 20 : 42);
+  params[3]->origin = L"derived";  // derived as a length where a temperature is expected
+  Show();
+  HDC dc = ::GetDC(G().GetHwnd());
+  auto font = reinterpret_cast<HFONT>(::SendMessageW(G().GetHwnd(), WM_GETFONT, 0, 0));
+  HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
+  SIZE twelve{}, marker{};
+  ::GetTextExtentPoint32W(dc, L"12", 2, &twelve);
+  ::GetTextExtentPoint32W(dc, L"Quantity differs", 16, &marker);
+  if (old) ::SelectObject(dc, old);
+  ::ReleaseDC(G().GetHwnd(), dc);
+  RECT number{};
+  ASSERT_TRUE(G().GetCellRect(12, 0, number));
+  EXPECT_GE(number.right - number.left, twelve.cx + 4);
+  logic->EnableQuantityCheck(true);
+  EXPECT_FALSE(logic->CheckQuantities());
+  RECT cell{};
+  ASSERT_TRUE(G().GetCellRect(4, 1, cell));
+  EXPECT_GE(cell.right - cell.left, marker.cx + 16);
+  ASSERT_TRUE(G().GetCellRect(12, 0, number));
+  EXPECT_GE(number.right - number.left, twelve.cx + 4);
+}
+
 TEST_F(UserParams, ValueTextsNumbersInDisplayUnitsAndSpecialValues) {
   struct Case {
     double value;

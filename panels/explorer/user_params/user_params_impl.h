@@ -81,6 +81,8 @@ class CUserParamsLogic : public IUserParamsLogic,
 
   // Helpers shared by both halves.
   std::wstring Text(unsigned id) const;
+  /// Widths of the row-number and marker columns.
+  void SetMarkerColumns(bool markersShown);
   void FillRow(const ParamPtr& p, int row);
   std::wstring GetValueText(const ParamPtr& p);
   void SetValueText(const ParamPtr& p, const std::wstring& text);

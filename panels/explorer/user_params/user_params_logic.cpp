@@ -13,6 +13,7 @@
 #include "panels/explorer/user_params/user_params_impl.h"
 #include "platform/base/guid.h"
 #include "platform/expr/expression_parser.h"
+#include "platform/gdi/gdi.h"
 #include "platform/host/znq_res.h"
 #include "platform/winapi/module.h"
 
@@ -21,7 +22,38 @@ namespace user_params_logic {
 namespace {
 constexpr unsigned kTextIds[] = {6444, 184, 5062, 5064, 5057, 12010, 45058, 45222, 16118, 13, 12049, 10046, 118, 41334, 61334};
 constexpr int kNumberQuantity = 42;
+
+// The twips a text needs in the grid's font, with the cell's margins.
+int TextTwips(FlexGrid::IFlexGrid& g, const std::wstring& text, int extraPixels) {
+  HWND h = g.GetHwnd();
+  HDC dc = h ? ::GetDC(h) : nullptr;
+  SIZE size{static_cast<LONG>(text.size()) * 8, 0};
+  if (dc) {
+    auto font = reinterpret_cast<HFONT>(::SendMessageW(h, WM_GETFONT, 0, 0));
+    HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
+    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    if (old) ::SelectObject(dc, old);
+    ::ReleaseDC(h, dc);
+  }
+  return FlexGrid::XPixelsToTwips(size.cx + extraPixels);
+}
 }  // namespace
+
+void CUserParamsLogic::SetMarkerColumns(bool markersShown) {
+  FlexGrid::IFlexGrid* g = Grid();
+  if (!g) return;
+  const int w = g->GetClientWidth();
+  // The shares of the width, but never narrower than the largest row number (a narrow pane
+  // would otherwise show only an ellipsis) or the marker's icon and text.
+  const int numbers = TextTwips(*g, std::to_wstring(std::max(1, g->GetRows() - 1)), 10);
+  if (markersShown) {
+    g->SetColWidth(0, std::max(w / 100, numbers));
+    g->SetColWidth(1, std::max(w / 100, TextTwips(*g, Text(61334), 16 + 12)));
+  } else {
+    g->SetColWidth(0, std::max(w / 50, numbers));
+    g->SetColWidth(1, 0);
+  }
+}
 
 std::wstring FormatNumber(double value) {
   if (std::isnan(value)) return L"nan";
@@ -106,8 +138,7 @@ bool CUserParamsLogic::InitializeGrid() {
   g->SetTextMatrix(0, 6, Text(16118).c_str());
   g->SetTextMatrix(0, 7, Text(13).c_str());
   const int w = g->GetClientWidth();
-  g->SetColWidth(0, w / 50);
-  g->SetColWidth(1, 0);
+  SetMarkerColumns(false);
   for (int c : {2, 4, 3, 6}) g->SetColWidth(c, w / 6);
   g->SetColWidth(7, w / 8);
   g->SetEditable(2);
@@ -154,6 +185,7 @@ bool CUserParamsLogic::SetParameters(const znq_shared_array<ParamPtr>& parameter
   marked_.assign(params_.size(), false);
   g->SetRows(static_cast<int>(params_.size()) + 1);
   for (std::size_t i = 0; i < params_.size(); ++i) FillRow(params_[i], static_cast<int>(i) + 1);
+  SetMarkerColumns(false);  // the row numbers may have grown a digit
   UpdateCommandStates();
   ui->EnableUndo(false);
   ui->EnableApply(false);
@@ -305,7 +337,7 @@ void CUserParamsLogic::SetMarker(int row, bool on) {
 bool CUserParamsLogic::CheckQuantities() {
   auto ui = client_.lock();
   if (!ui) return true;
-  FlexGrid::IFlexGrid* g = ui->GetGrid();
+  if (!ui->GetGrid()) return true;
   marked_.resize(params_.size(), false);
   bool any = false;
   for (std::size_t i = 0; i < params_.size(); ++i) {
@@ -318,24 +350,14 @@ bool CUserParamsLogic::CheckQuantities() {
     marked_[i] = mark;
     any = any || mark;
   }
-  const int w = g->GetClientWidth();
-  if (quantityCheck_ && any) {
-    g->SetColWidth(0, w / 100);
-    g->SetColWidth(1, w / 100);
-  } else {
-    g->SetColWidth(0, w / 50);
-    g->SetColWidth(1, 0);
-  }
+  SetMarkerColumns(quantityCheck_ && any);
   return !any;
 }
 
 void CUserParamsLogic::EnableQuantityCheck(bool on) {
   quantityCheck_ = on;
   if (on) return;
-  if (FlexGrid::IFlexGrid* g = Grid()) {
-    g->SetColWidth(0, g->GetClientWidth() / 50);
-    g->SetColWidth(1, 0);
-  }
+  SetMarkerColumns(false);
 }
 
 void CUserParamsLogic::ToggleOriginRows(const std::wstring& origin) {
