@@ -17,6 +17,23 @@ TEST_F(ExplorerTest, FactoryNeedsBothGrids) {
   EXPECT_TRUE(CreateComponentExplorerLogic(client));
 }
 
+// The export reads the temperature of the row it writes: the column's cells and the exported
+// table agree row by row.
+TEST_F(ExplorerTest, TemperatureExportMatchesTheGridRowByRow) {
+  ASSERT_TRUE(Load(standin_components::Content(Model::Heatsink)));
+  logic->ExpandAll();
+  const Table table = logic->BuildExportTable(false);
+  ASSERT_EQ(static_cast<int>(table.size()), L().GetRows());
+  const int col = ColOf(L"Temperature");
+  int shown = 0;
+  for (int r = 1; r < L().GetRows(); ++r) {
+    EXPECT_TRUE(table[r][0].ends_with(Text(r, 0))) << r;  // the export writes the path
+    EXPECT_EQ(table[r].back(), Text(r, col)) << Text(r, 0);
+    shown += !Text(r, col).empty();
+  }
+  EXPECT_GT(shown, 0);
+}
+
 TEST_F(ExplorerTest, HeatsinkLoadsWithItsColumnsRowsAndTemperatures) {
   ASSERT_TRUE(Load(standin_components::Content(Model::Heatsink)));
   const std::vector<std::wstring> headers = {L"Component", L"Boundary mesh", L"Solid material", L"Volume source",

@@ -307,5 +307,30 @@ TEST_F(FeatureTest, InformationGridListsParametersAndCopiesTheirValues) {
   EXPECT_EQ(out.get<std::wstring>(L"solid_material_conditions.solid_material_condition.name_modified"), L"false");
 }
 
+// Rows of the information grid that show no parameter of the feature (the database material's
+// own rows) take no edit: a paste there leaves the feature as it was.
+TEST_F(FeatureTest, InformationRowsWithoutAParameterTakeNoEdit) {
+  wptree copper = DbMaterial(L"Copper");
+  copper.add_child(L"parameter", NumberParam(L"Density", 8960, 3));
+  copper.add_child(L"parameter", NumberParam(L"Conductivity", 400, 4));
+  ASSERT_TRUE(LoadWith(Parent(), L"solid_material_conditions",
+                       Section(L"solid_material_condition", Feature(L"", L"Default", {}, MaterialParam(L"Aluminium")),
+                               {DbMaterial(L"Aluminium"), copper},
+                               {Feature(L"M1", L"Copper parts", {L"a"}, MaterialParam(L"Copper"))})));
+  ClickCell(L(), RowOf(L"a"), ColOf(L"Solid material"));
+  const int last = R().GetRows() - 1;
+  ASSERT_GT(last, 2) << "the database material adds rows of its own";
+  client->clipboard = L"Intruder";
+  for (int row : {last, last - 1}) {
+    ui::test::Input::Click(CellCentre(R(), row, 1));
+    logic->PasteInformation();
+    wptree out;
+    logic->GetProperties(out);
+    EXPECT_EQ(out.get<std::wstring>(L"solid_material_conditions.solid_material_condition.name"), L"Copper parts") << row;
+    EXPECT_EQ(out.get<std::wstring>(L"solid_material_conditions.solid_material_condition.name_modified"), L"false") << row;
+  }
+  EXPECT_FALSE(logic->Undo());
+}
+
 }  // namespace
 }  // namespace explorer_test
