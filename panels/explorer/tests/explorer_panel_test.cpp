@@ -12,6 +12,7 @@
 #include <boost/make_shared.hpp>
 
 #include "controls/flex_grid.h"
+#include "panels/explorer/growing_array.h"
 #include "panels/explorer/panel/explorer_frame.h"
 #include "panels/explorer/panel/standin_explorer_host.h"
 #include "platform/base/message_box.h"
@@ -218,6 +219,66 @@ TEST(SharedArrays, CopiesShareUntilOneChanges) {
   names.insert(1, mid.begin(), mid.end());
   EXPECT_EQ(std::wstring(names[1]), L"b");
   EXPECT_EQ(std::wstring(names[2]), L"c");
+}
+
+// The panel's growth rule, case by case.
+TEST(SharedArrays, GrowthFollowsTheOneAndAHalfPlusOneRule) {
+  growing_shared_array<int> empty;
+  empty.push_back(1);
+  EXPECT_EQ(empty.capacity(), 1u) << "an empty array gets one place";
+  growing_shared_array<int> full;
+  full.reserve(4);
+  for (int i = 0; i < 4; ++i) full.push_back(i);
+  ASSERT_EQ(full.capacity(), 4u);
+  full.push_back(4);
+  EXPECT_EQ(full.capacity(), 7u);
+  growing_shared_array<int> copy = full;
+  copy.push_back(5);
+  EXPECT_EQ(full.size(), 5u) << "appending to a copy leaves the original";
+  EXPECT_FALSE(copy.shares_with(full));
+  growing_shared_array<int> five;
+  five.reserve(5);
+  five.reserve(3);
+  EXPECT_EQ(five.capacity(), 5u);
+}
+
+TEST(SharedArrays, AssignAndInsertKeepOrWidenStorageByTheRule) {
+  const std::vector<int> abc{7, 8, 9};
+  growing_shared_array<int> shared{1, 2, 3};
+  growing_shared_array<int> other = shared;
+  shared.assign(abc.begin(), abc.end());
+  EXPECT_EQ(other.to_vector(), (std::vector<int>{1, 2, 3})) << "the other value keeps its elements";
+  EXPECT_EQ(shared.capacity(), 3u);
+  growing_shared_array<int> alone{1, 2, 3};
+  const int* before = alone.data();
+  alone.assign(abc.begin(), abc.end());
+  EXPECT_EQ(alone.data(), before) << "same count, own storage: written in place";
+  EXPECT_EQ(alone.to_vector(), abc);
+  growing_shared_array<int> toTwo{1, 2, 3};
+  growing_shared_array<int> holder = toTwo;
+  toTwo.assign(abc.begin(), abc.begin() + 2);
+  EXPECT_EQ(toTwo.capacity(), 2u);
+  EXPECT_EQ(holder.size(), 3u);
+  growing_shared_array<int> sharedClear = holder;
+  sharedClear.clear();
+  EXPECT_EQ(holder.to_vector(), (std::vector<int>{1, 2, 3}));
+
+  std::vector<int> ten(10, 0);
+  growing_shared_array<int> one;
+  one.assign(ten.begin(), ten.end());
+  ASSERT_EQ(one.capacity(), 10u);
+  growing_shared_array<int> eight = one;
+  const std::vector<int> x{1};
+  one.insert(3, x.begin(), x.end());
+  EXPECT_EQ(one.capacity(), 15u);
+  const std::vector<int> eightItems(8, 2);
+  eight.insert(0, eightItems.begin(), eightItems.end());
+  EXPECT_EQ(eight.capacity(), 18u);
+  EXPECT_EQ(one.size(), 11u);
+  growing_shared_array<CZNQString> names{L"a", L"c"};
+  std::vector<CZNQString> mid{L"b"};
+  names.insert(1, mid.begin(), mid.end());
+  EXPECT_EQ(std::wstring(names[0]) + std::wstring(names[1]) + std::wstring(names[2]), L"abc");
 }
 
 }  // namespace
