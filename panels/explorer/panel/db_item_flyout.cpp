@@ -62,7 +62,7 @@ bool MaterialSelector::Create(ParametricStudy::Flyout::Content* parent) {
   auto t = tpl::Child({
       tpl::Item(CMaterialSelectorDlg::kTree, WC_TREEVIEWW, L"",
                 TVS_HASLINES | TVS_LINESATROOT | TVS_HASBUTTONS | TVS_SHOWSELALWAYS | WS_TABSTOP | WS_BORDER),
-      tpl::Item(CMaterialSelectorDlg::kCombo, WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP),
+      tpl::Item(CMaterialSelectorDlg::kCombo, WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_TABSTOP),
   });
   if (!m_dialog.Make(t, parent)) return false;
   m_parent = parent;

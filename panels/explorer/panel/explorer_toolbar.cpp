@@ -1,5 +1,7 @@
 // The component explorer's toolbar: its buttons, the busy state in which only stop works, and
 // the column chooser that shows and hides column groups.
+#include <algorithm>
+
 #include "panels/explorer/panel/explorer_frame.h"
 #include "panels/explorer/explorer_icons.h"
 #include "panels/host/tabrix_frame.h"
@@ -63,7 +65,30 @@ void CComponentsExplorerToolBar::InitButtons(const bool& withSystemButtons) {
     BuildChoices();
   }
   CMVToolBarEx::InitButtons(withSystemButtons);
-  if (withSystemButtons) SetPictures();
+  if (withSystemButtons) {
+    SetPictures();
+    // The chooser's placeholder: a whole drop-down text button sized to its caption, so the
+    // chooser laid onto it shows the caption whole.
+    const std::wstring caption = PanelText(61536);
+    TBBUTTONINFOW info{};
+    info.cbSize = sizeof info;
+    info.dwMask = TBIF_STYLE | TBIF_TEXT | TBIF_IMAGE;
+    info.fsStyle = static_cast<BYTE>(BTNS_WHOLEDROPDOWN | BTNS_AUTOSIZE | BTNS_SHOWTEXT);
+    info.iImage = I_IMAGENONE;
+    info.pszText = const_cast<wchar_t*>(caption.c_str());
+    // Wide enough for the caption beside the combo's own arrow.
+    if (HDC dc = ::GetDC(m_hWnd)) {
+      auto font = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
+      HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
+      SIZE text{};
+      ::GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
+      if (old) ::SelectObject(dc, old);
+      ::ReleaseDC(m_hWnd, dc);
+      info.dwMask |= TBIF_SIZE;
+      info.cx = static_cast<WORD>(text.cx + ::GetSystemMetrics(SM_CXVSCROLL) + 14);
+    }
+    SendMessage(TB_SETBUTTONINFOW, static_cast<WPARAM>(cmd::kChooser), reinterpret_cast<LPARAM>(&info));
+  }
 }
 
 void CComponentsExplorerToolBar::SetPictures() {
@@ -117,6 +142,7 @@ void CComponentsExplorerToolBar::BuildChoices() {
 void CComponentsExplorerToolBar::RepositionControls() {
   CMVToolBarEx::RepositionControls();
   if (!m_hWnd) return;
+  FitButtons();
   const int index = CommandToIndex(cmd::kChooser);
   RECT r{};
   if (index < 0 || !SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r))) return;
@@ -125,7 +151,9 @@ void CComponentsExplorerToolBar::RepositionControls() {
     chooser_.SetButtonStyle(true);
     RECT drop = r;
     drop.bottom += 200;
-    if (!chooser_.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_SORT | CBS_OWNERDRAWVARIABLE |
+    // No WS_VSCROLL: the window layer gives the closed combo itself a scroll bar for it, which
+    // would take the caption's room; the drop list scrolls without it.
+    if (!chooser_.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_SORT | CBS_OWNERDRAWVARIABLE |
                              CBS_DROPDOWNLIST | CBS_HASSTRINGS,
                          drop, this, cmd::kChooser))
       return;
@@ -135,6 +163,94 @@ void CComponentsExplorerToolBar::RepositionControls() {
     });
   }
   chooser_.MoveWindow(r.left, r.top, r.right - r.left, 200);
+}
+
+void CComponentsExplorerToolBar::FitButtons() {
+  // Everything shown again first, then buttons from the end go behind the overflow button
+  // until the rest ends before the system buttons.
+  for (int id : overflow_) SendMessage(TB_HIDEBUTTON, static_cast<WPARAM>(id), FALSE);
+  overflow_.clear();
+  RECT client{};
+  GetClientRect(&client);
+  int limit = client.right;
+  for (int id : {5091, 5090, 5503, 5132, 5502, 31220})
+    if (HWND b = SystemButton(id); b && ::IsWindowVisible(b)) {
+      RECT r{};
+      ::GetWindowRect(b, &r);
+      POINT at{r.left, r.top};
+      ::ScreenToClient(m_hWnd, &at);
+      limit = std::min<int>(limit, at.x);
+    }
+  auto rightEdge = [this] {
+    int right = 0;
+    const int count = static_cast<int>(SendMessage(TB_BUTTONCOUNT));
+    for (int i = 0; i < count; ++i) {
+      RECT r{};
+      if (SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r)) && r.right > r.left)
+        right = std::max<int>(right, r.right);
+    }
+    return right;
+  };
+  const int h = client.bottom - client.top;
+  if (rightEdge() > limit) {
+    const auto& all = Buttons();
+    // The chooser stays: a menu cannot stand in for its check list.
+    for (auto it = all.rbegin(); it != all.rend() && rightEdge() > limit - h; ++it) {
+      if (*it == 0 || *it == cmd::kChooser) continue;
+      SendMessage(TB_HIDEBUTTON, static_cast<WPARAM>(*it), TRUE);
+      overflow_.push_back(*it);
+    }
+    std::sort(overflow_.begin(), overflow_.end(), [&all](int a, int b) {
+      return std::find(all.begin(), all.end(), a) < std::find(all.begin(), all.end(), b);
+    });
+    UpdateSeparators();
+  }
+  if (overflow_.empty()) {
+    if (more_.m_hWnd) more_.ShowWindow(SW_HIDE);
+    return;
+  }
+  if (!more_.m_hWnd) {
+    more_.Create(L"\u00BB", WS_CHILD | BS_PUSHBUTTON, RECT{0, 0, h, h}, this, kMore);
+    if (HWND tips = reinterpret_cast<HWND>(SendMessage(TB_GETTOOLTIPS))) {
+      TTTOOLINFOW ti{};
+      ti.cbSize = sizeof ti;
+      ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+      ti.hwnd = m_hWnd;
+      ti.uId = reinterpret_cast<UINT_PTR>(more_.m_hWnd);
+      static std::wstring tip = L"More commands";
+      ti.lpszText = tip.data();
+      ::SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    }
+  }
+  more_.MoveWindow(std::max(rightEdge(), limit - h), 0, h, h);
+  more_.ShowWindow(SW_SHOW);
+}
+
+void CComponentsExplorerToolBar::ShowOverflowMenu() {
+  HMENU menu = CreatePopupMenu();
+  if (!menu) return;
+  for (int id : overflow_) {
+    mfc::CString text;
+    GetButtonText(static_cast<UINT>(id), text);
+    const bool enabled = !busy_ ? IsCommandEnabled(id) : id == cmd::kStop;
+    UINT flags = MF_STRING | (enabled ? 0 : MF_GRAYED);
+    auto checked = checked_.find(id);
+    if (checked != checked_.end() && checked->second) flags |= MF_CHECKED;
+    AppendMenuW(menu, flags, static_cast<UINT_PTR>(id), static_cast<const wchar_t*>(text));
+  }
+  RECT r{};
+  more_.GetWindowRect(&r);
+  const int chosen = static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD, r.left, r.bottom, 0, m_hWnd, nullptr));
+  DestroyMenu(menu);
+  if (chosen > 0 && frame_) frame_->OnCommand(chosen);
+}
+
+BOOL CComponentsExplorerToolBar::OnCommand(WPARAM wp, LPARAM lp) {
+  if (LOWORD(wp) == kMore && HIWORD(wp) == BN_CLICKED) {
+    ShowOverflowMenu();
+    return TRUE;
+  }
+  return CMVToolBarEx::OnCommand(wp, lp);
 }
 
 void CComponentsExplorerToolBar::OnColumnChoiceChanged(int index, bool checked) {

@@ -2,6 +2,7 @@
 // description, the busy state, exports that keep the user's file, the journal's switch and
 // folder, commands that fail without escaping, the file dialog's types, grid auto-size, and the
 // shared arrays' copy-on-write.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,8 @@
 #include "panels/explorer/panel/standin_explorer_host.h"
 #include "platform/base/message_box.h"
 #include "platform/base/text.h"
+#include "platform/uitest/input.h"
+#include "platform/uitest/modals.h"
 #include "platform/uitest/uitest.h"
 
 namespace {
@@ -219,6 +222,52 @@ TEST(SharedArrays, CopiesShareUntilOneChanges) {
   names.insert(1, mid.begin(), mid.end());
   EXPECT_EQ(std::wstring(names[1]), L"b");
   EXPECT_EQ(std::wstring(names[2]), L"c");
+}
+
+// In a narrow pane the toolbar keeps the column chooser and puts the buttons that do not fit
+// behind an overflow button whose menu runs them.
+TEST_F(Panel, NarrowToolbarMovesButtonsIntoTheOverflowMenu) {
+  Open();
+  frame->LoadContent();
+  HWND bar = CreateWindowExW(0, L"Static", L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 320, 40, nullptr, nullptr, nullptr, nullptr);
+  {
+    AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+    ASSERT_TRUE(toolbar.CreateEx(mfc::CWnd::FromHandle(bar), 0x1810, 0x52002000, RECT{0, 0, 0, 0}, 0xE800));
+    toolbar.MoveWindow(0, 0, 320, 26);
+  }
+  ui::test::Pump();
+  const auto& hidden = toolbar.OverflowCommands();
+  ASSERT_FALSE(hidden.empty());
+  EXPECT_EQ(std::find(hidden.begin(), hidden.end(), cmd::kChooser), hidden.end()) << "the chooser stays";
+  EXPECT_NE(std::find(hidden.begin(), hidden.end(), cmd::kCopyAll), hidden.end());
+  HWND more = toolbar.OverflowButton();
+  ASSERT_TRUE(more && IsWindowVisible(more));
+  RECT chooser{}, moreRect{};
+  ::GetWindowRect(::GetDlgItem(toolbar.m_hWnd, cmd::kChooser), &chooser);
+  ::GetWindowRect(more, &moreRect);
+  EXPECT_LE(chooser.right, moreRect.left) << "nothing under the overflow button";
+  ui::test::Modal().ExpectMenu().Choose(cmd::kCopyAll);
+  RECT r{};
+  ::GetClientRect(more, &r);
+  ui::test::Input::Click(ui::test::Input::At(more, r.right / 2, r.bottom / 2));
+  ui::test::Pump();
+  const auto& records = ui::test::Modal().Records();
+  ASSERT_FALSE(records.empty());
+  EXPECT_EQ(records.back().items.size(), hidden.size());
+  ui::test::Modal().VerifyAndReset();
+  std::wstring copied;
+  if (OpenClipboard(nullptr)) {
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
+      if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+        copied = chars;
+        GlobalUnlock(data);
+      }
+    CloseClipboard();
+  }
+  EXPECT_NE(copied.find(L"Heatsink"), std::wstring::npos) << "the menu ran copy-all";
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  toolbar.DestroyWindow();
+  DestroyWindow(bar);
 }
 
 // The panel's growth rule, case by case.
