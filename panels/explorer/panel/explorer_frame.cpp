@@ -105,7 +105,15 @@ class CUIMockup : public IComponentExplorerClientUI,
     frame_->hostEditLock_ = false;
     frame_->UpdateCommandStates();
   }
-  void ShowHostDialog(const std::wstring&) override {}
+  // Selects the named entity in the model alone.
+  void ShowHostDialog(const std::wstring& name) override {
+    auto selection = QueryZNQInterface<IExplorerSelectionService>(frame_->host_);
+    if (!selection) return;
+    selection->ClearSelection();
+    selection->SetSelectionMode(2);
+    if (auto entity = selection->FindEntity(name)) selection->Select(entity, false);
+    selection->EndSelectionChange();
+  }
   void RunHostCommand(const std::wstring& text, int command) override {
     if (!frame_->host_) return;
     frame_->ApplyChanges();

@@ -20,6 +20,17 @@ namespace component_explorer_panel {
 
 using wptree = boost::property_tree::wptree;
 
+/// The host's selection in the model as the panel uses it (the product's selection service).
+class IExplorerSelectionService : public virtual IZNQUnknown {
+ public:
+  virtual void ClearSelection() = 0;
+  virtual void SetSelectionMode(int mode) = 0;
+  /// The host entity of the name; empty when there is none.
+  virtual boost::shared_ptr<IZNQUnknown> FindEntity(const std::wstring& name) = 0;
+  virtual void Select(const boost::shared_ptr<IZNQUnknown>& entity, bool append) = 0;
+  virtual void EndSelectionChange() = 0;
+};
+
 /// The core's component-explorer object: the panel's host. Asked for through the host object
 /// of the panel's initialisation record.
 class IComponentsExplorerHost : public virtual IZNQUnknown {

@@ -3,6 +3,9 @@
 // changes applied).
 #pragma once
 
+#include <algorithm>
+#include <boost/make_shared.hpp>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -16,13 +19,14 @@
 namespace component_explorer_panel {
 
 class StandinExplorerHost : public IComponentsExplorerHost,
+                            public IExplorerSelectionService,
                             public IZNQUIComponentsExplorer,
                             public CZNQAPIBaseClass<StandinExplorerHost>,
                             public boost::enable_shared_from_this<StandinExplorerHost> {
  public:
   explicit StandinExplorerHost(standin_components::Model model) : xml_(standin_components::ContentXml(model)) {}
   long QueryInterface(boost::any& r) override {
-    return AnswerQuery<IComponentsExplorerHost, IZNQUIComponentsExplorer, IZNQUnknown>(r);
+    return AnswerQuery<IComponentsExplorerHost, IExplorerSelectionService, IZNQUIComponentsExplorer, IZNQUnknown>(r);
   }
   bool GetComponentsXml(const std::function<bool(int)>& progress, std::wstring& xml) override {
     if (progress && !progress(0)) return false;
@@ -45,6 +49,27 @@ class StandinExplorerHost : public IComponentsExplorerHost,
   void GetMeshKinds(znq_shared_array<int>& kinds) override { kinds = znq_shared_array<int>{1, 2}; }
   bool CheckText(const std::wstring&, const std::wstring& second) override { return !second.empty(); }
   bool HasExtraColumn() override { return true; }
+
+  // The selection: every call in order, as text; entities are known by the names listed.
+  void ClearSelection() override { selection.push_back(L"clear"); }
+  void SetSelectionMode(int mode) override { selection.push_back(L"mode " + std::to_wstring(mode)); }
+  boost::shared_ptr<IZNQUnknown> FindEntity(const std::wstring& name) override {
+    if (std::find(entities.begin(), entities.end(), name) == entities.end()) return {};
+    auto entity = boost::make_shared<Entity>();
+    entity->name = name;
+    return entity;
+  }
+  void Select(const boost::shared_ptr<IZNQUnknown>& entity, bool append) override {
+    auto* e = dynamic_cast<Entity*>(entity.get());
+    selection.push_back(L"select " + (e ? e->name : std::wstring(L"?")) + (append ? L" appending" : L""));
+  }
+  void EndSelectionChange() override { selection.push_back(L"end"); }
+  struct Entity : IZNQUnknown {
+    std::wstring name;
+    long QueryInterface(boost::any&) override { return 1; }
+  };
+  std::vector<std::wstring> entities{L"Fins", L"Base", L"CPU"};
+  std::vector<std::wstring> selection;
 
   /// Replaces the description the core hands over (a test gives it a broken one).
   void SetXml(std::wstring xml) { xml_ = std::move(xml); }

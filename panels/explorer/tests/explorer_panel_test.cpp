@@ -270,6 +270,18 @@ TEST_F(Panel, NarrowToolbarMovesButtonsIntoTheOverflowMenu) {
   DestroyWindow(bar);
 }
 
+// Selecting in the host: the named entity alone, in selection mode 2; an unknown name leaves the
+// host's selection empty.
+TEST_F(Panel, SelectInHostSelectsTheNamedEntityAlone) {
+  Open();
+  auto client = frame->Logic()->GetClientUI();
+  client->ShowHostDialog(L"Fins");
+  EXPECT_EQ(core->selection, (std::vector<std::wstring>{L"clear", L"mode 2", L"select Fins", L"end"}));
+  core->selection.clear();
+  client->ShowHostDialog(L"Nowhere");
+  EXPECT_EQ(core->selection, (std::vector<std::wstring>{L"clear", L"mode 2", L"end"}));
+}
+
 // The panel's growth rule, case by case.
 TEST(SharedArrays, GrowthFollowsTheOneAndAHalfPlusOneRule) {
   growing_shared_array<int> empty;
