@@ -98,12 +98,27 @@ class CUIMockup : public IComponentExplorerClientUI,
   }
   void EditHostFeature(const std::wstring& name, int kind) override {
     if (!frame_->host_) return;
+    // The lock holds while the core's edit page is open; without word of its closing there is
+    // nothing to wait for.
+    auto pages = QueryZNQInterface<IExplorerEditPages>(frame_->host_);
+    if (pages) {
+      boost::weak_ptr<CUIMockup> self = weak_from_this();
+      pages->ConnectPageClosed(kind, [self](int result) {
+        auto alive = self.lock();
+        if (!alive) return;
+        alive->frame_->hostEditLock_ = false;
+        alive->frame_->UpdateCommandStates();
+        if (result == 14) alive->frame_->LoadContent();
+      });
+    }
     frame_->hostEditLock_ = true;
     frame_->UpdateCommandStates();
     frame_->ApplyChanges();
     frame_->host_->EditFeature(name, kind);
-    frame_->hostEditLock_ = false;
-    frame_->UpdateCommandStates();
+    if (!pages) {
+      frame_->hostEditLock_ = false;
+      frame_->UpdateCommandStates();
+    }
   }
   // Selects the named entity in the model alone.
   void ShowHostDialog(const std::wstring& name) override {

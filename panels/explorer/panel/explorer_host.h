@@ -31,6 +31,14 @@ class IExplorerSelectionService : public virtual IZNQUnknown {
   virtual void EndSelectionChange() = 0;
 };
 
+/// The host's edit pages: a page the core opens for an item reports when it closes, with its
+/// result (14: the item changed).
+class IExplorerEditPages : public virtual IZNQUnknown {
+ public:
+  /// The handler runs once, when the page of the code closes.
+  virtual void ConnectPageClosed(int code, const std::function<void(int result)>& handler) = 0;
+};
+
 /// The core's component-explorer object: the panel's host. Asked for through the host object
 /// of the panel's initialisation record.
 class IComponentsExplorerHost : public virtual IZNQUnknown {

@@ -20,13 +20,15 @@ namespace component_explorer_panel {
 
 class StandinExplorerHost : public IComponentsExplorerHost,
                             public IExplorerSelectionService,
+                            public IExplorerEditPages,
                             public IZNQUIComponentsExplorer,
                             public CZNQAPIBaseClass<StandinExplorerHost>,
                             public boost::enable_shared_from_this<StandinExplorerHost> {
  public:
   explicit StandinExplorerHost(standin_components::Model model) : xml_(standin_components::ContentXml(model)) {}
   long QueryInterface(boost::any& r) override {
-    return AnswerQuery<IComponentsExplorerHost, IExplorerSelectionService, IZNQUIComponentsExplorer, IZNQUnknown>(r);
+    return AnswerQuery<IComponentsExplorerHost, IExplorerSelectionService, IExplorerEditPages, IZNQUIComponentsExplorer,
+                       IZNQUnknown>(r);
   }
   bool GetComponentsXml(const std::function<bool(int)>& progress, std::wstring& xml) override {
     if (progress && !progress(0)) return false;
@@ -70,6 +72,17 @@ class StandinExplorerHost : public IComponentsExplorerHost,
   };
   std::vector<std::wstring> entities{L"Fins", L"Base", L"CPU"};
   std::vector<std::wstring> selection;
+
+  void ConnectPageClosed(int code, const std::function<void(int)>& handler) override { pages[code] = handler; }
+  /// The user closes the edit page of the code with a result.
+  void ClosePage(int code, int result) {
+    auto found = pages.find(code);
+    if (found == pages.end()) return;
+    auto handler = std::move(found->second);
+    pages.erase(found);
+    if (handler) handler(result);
+  }
+  std::map<int, std::function<void(int)>> pages;
 
   /// Replaces the description the core hands over (a test gives it a broken one).
   void SetXml(std::wstring xml) { xml_ = std::move(xml); }

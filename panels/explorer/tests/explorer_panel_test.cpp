@@ -282,6 +282,29 @@ TEST_F(Panel, SelectInHostSelectsTheNamedEntityAlone) {
   EXPECT_EQ(core->selection, (std::vector<std::wstring>{L"clear", L"mode 2", L"end"}));
 }
 
+// An edit in the host keeps the editing commands off until the core's page closes; a page
+// closed with result 14 reloads the components.
+TEST_F(Panel, HostEditLockHoldsUntilTheEditPageCloses) {
+  Open();
+  frame->LoadContent();
+  auto client = frame->Logic()->GetClientUI();
+  client->EditHostFeature(L"Fins material", 7);
+  ASSERT_EQ(core->edits.size(), 1u);
+  EXPECT_TRUE(frame->HostEditLock());
+  EXPECT_FALSE(toolbar.IsCommandEnabled(cmd::kUndo));
+  EXPECT_TRUE(toolbar.IsCommandEnabled(cmd::kStop));
+  core->SetXml(L"<broken");  // a reload would now fail and say so
+  core->ClosePage(7, 2);
+  EXPECT_FALSE(frame->HostEditLock());
+  EXPECT_TRUE(toolbar.IsCommandEnabled(cmd::kAdd));
+  EXPECT_TRUE(messages.empty()) << "a page closed without change reads nothing";
+  client->EditHostFeature(L"Fins material", 7);
+  EXPECT_TRUE(frame->HostEditLock());
+  core->ClosePage(7, 14);
+  EXPECT_FALSE(frame->HostEditLock());
+  EXPECT_FALSE(messages.empty()) << "result 14 reloads the components";
+}
+
 // The panel's growth rule, case by case.
 TEST(SharedArrays, GrowthFollowsTheOneAndAHalfPlusOneRule) {
   growing_shared_array<int> empty;
