@@ -113,6 +113,10 @@ class IZNQViewService : public virtual IZNQUnknown {
   virtual void GetPointMarkerSource(boost::weak_ptr<IZNQPointMarkerSource>& out) { out.reset(); }
   /// The settings source; none by default.
   virtual void GetSettingsSource(boost::shared_ptr<IZNQSettingsSource>& out) { out.reset(); }
+  /// A panel announces its code when its client area exists and withdraws it when it ends
+  /// (nothing by default).
+  virtual void AddPanelCode(int /*code*/) {}
+  virtual void RemovePanelCode(int /*code*/) {}
 };
 
 /// The goal-history test of a view service: false without one.

@@ -166,6 +166,9 @@ class ScriptedViewService : public ScriptedObject<ScriptedViewService, IZNQViewS
   void GetGoalHistoryFlag(bool& out) override;
   void GetGoalHistoryState(int& out) override;
   void GetPhysicalTimeFlag(bool& out) override;
+  std::vector<int> panel_codes;  ///< the codes announced and not withdrawn, in order
+  void AddPanelCode(int code) override;
+  void RemovePanelCode(int code) override;
 };
 
 class ScriptedDataSource : public ScriptedObject<ScriptedDataSource, IZNQDataSource> {

@@ -169,12 +169,17 @@ class CUIMockup : public IComponentExplorerClientUI,
 CComponentsExplorerFrame::CComponentsExplorerFrame() : CMV2ParametrizedGridFrame<CPropertyGrid>(0.75) {}
 
 CComponentsExplorerFrame::~CComponentsExplorerFrame() {
+  if (viewService_) viewService_->RemovePanelCode(kViewCode);
   logic_.reset();
   adapter_.reset();
 }
 
 BOOL CComponentsExplorerFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* context) {
   const BOOL ok = CMV2ParametrizedGridFrame<CPropertyGrid>::OnCreateClient(cs, context);
+  if (Owner() && !viewService_) {
+    viewService_ = Owner()->GetViewService();
+    if (viewService_) viewService_->AddPanelCode(kViewCode);
+  }
   if (Owner() && !toolbar_)
     if (auto* bar = dynamic_cast<CComponentsExplorerToolBar*>(Owner()->GetPanels().toolbar.get())) {
       toolbar_ = bar;

@@ -18,6 +18,8 @@
 #include "panels/host/mv_toolbar.h"
 #include "panels/host/property_grid.h"
 
+class IZNQViewService;
+
 namespace component_explorer_panel {
 
 /// The panel's command ids.
@@ -166,6 +168,9 @@ class CComponentsExplorerFrame : public CMV2ParametrizedGridFrame<CPropertyGrid>
   friend class CUIMockup;
   bool Progress(double fraction);
   std::unique_ptr<DbItemFlyout> dbFlyout_;
+  /// The code the panel announces to the host's view service while it lives.
+  static constexpr int kViewCode = 60;
+  boost::shared_ptr<IZNQViewService> viewService_;
   /// The right pane at its usual share of the width, or at least `least` pixels wide.
   void FitRightPane(int least);
   static constexpr int kFlyoutWidth = 210;

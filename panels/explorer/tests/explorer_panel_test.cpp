@@ -16,6 +16,9 @@
 #include "panels/explorer/growing_array.h"
 #include "panels/explorer/panel/explorer_frame.h"
 #include "panels/explorer/panel/standin_explorer_host.h"
+#include "panels/host/tabrix.h"
+#include "platform/host/recording_host.h"
+#include "platform/host/scripted_services.h"
 #include "platform/base/message_box.h"
 #include "platform/base/text.h"
 #include "platform/uitest/input.h"
@@ -303,6 +306,30 @@ TEST_F(Panel, HostEditLockHoldsUntilTheEditPageCloses) {
   core->ClosePage(7, 14);
   EXPECT_FALSE(frame->HostEditLock());
   EXPECT_FALSE(messages.empty()) << "result 14 reloads the components";
+}
+
+// Opened by the panel host, the explorer announces its code 60 to the view service and
+// withdraws it when it ends.
+TEST_F(Panel, AnnouncesItsViewCodeWhileItLives) {
+  host::ScriptedServices services = host::MakeScriptedServices();
+  auto explorer = boost::make_shared<StandinExplorerHost>(standin_components::Model::Heatsink);
+  services.host_object->Answer<IComponentsExplorerHost>(explorer);
+  services.host_object->Answer<IZNQUIComponentsExplorer>(explorer);
+  RegisterExplorerTabrixEntry();
+  {
+    auto container = host::MakeRecordingContainer();
+    container->LiveWithHostWindow();
+    ITabrixCtrl::InitializeData data;
+    data.hostObject = services.host_object;
+    data.viewService = services.view_service;
+    boost::shared_ptr<IZNQUnknown> exposed;
+    Tabrix::CreateTabrix(u"Components", u"IDB_CE_ASSEMBLY", container, data, exposed);
+    ASSERT_TRUE(Tabrix::FindTabrix(u"Components", container));
+    EXPECT_EQ(services.view_service->panel_codes, std::vector<int>{60});
+    DestroyWindow(container->HostWindow());
+    ui::test::Pump();
+  }
+  EXPECT_TRUE(services.view_service->panel_codes.empty());
 }
 
 // The panel's growth rule, case by case.
