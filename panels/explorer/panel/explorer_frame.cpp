@@ -12,6 +12,7 @@
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
 #include "platform/base/message_box.h"
+#include "platform/host/progress_strip.h"
 #include "platform/base/text.h"
 #include "platform/files/atomic_file.h"
 #include "platform/winapi/modal.h"
@@ -166,6 +167,28 @@ class CUIMockup : public IComponentExplorerClientUI,
 
 // ---- The frame ----
 
+namespace {
+// The progress strip as the outer frame's bottom bar, placed by its layout.
+class ExplorerProgressBar : public IBottomBar {
+ public:
+  explicit ExplorerProgressBar(const boost::shared_ptr<znq_controls::IZNQProgressCtrl>& strip) : strip_(strip) {}
+  void Show(bool show) override {
+    if (HWND window = Window()) ::ShowWindow(window, show ? SW_SHOW : SW_HIDE);
+  }
+  void Place(const RECT& r) override {
+    if (HWND window = Window()) ::MoveWindow(window, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+  }
+
+ private:
+  // The frame owns the strip; the bar shows and places it while it lives.
+  HWND Window() const {
+    const auto strip = strip_.lock();
+    return strip ? host::ProgressWindow(*strip) : nullptr;
+  }
+  boost::weak_ptr<znq_controls::IZNQProgressCtrl> strip_;
+};
+}  // namespace
+
 CComponentsExplorerFrame::CComponentsExplorerFrame() : CMV2ParametrizedGridFrame<CPropertyGrid>(0.75) {}
 
 CComponentsExplorerFrame::~CComponentsExplorerFrame() {
@@ -176,6 +199,16 @@ CComponentsExplorerFrame::~CComponentsExplorerFrame() {
 
 BOOL CComponentsExplorerFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* context) {
   const BOOL ok = CMV2ParametrizedGridFrame<CPropertyGrid>::OnCreateClient(cs, context);
+  // The progress strip lives in the outer frame's bottom bar; a frame without one keeps it
+  // hidden (its state still drives the commands).
+  if (!progress_) {
+    CTabrixFrame* outer = Owner();
+    progress_ = znq_controls::CreateProgressCtrl(boost::any(outer && outer->m_hWnd ? outer->m_hWnd : m_hWnd));
+    if (progress_ && outer && outer->m_hWnd)
+      outer->SetBottomBar(boost::make_shared<ExplorerProgressBar>(progress_));
+    else if (progress_)
+      ::ShowWindow(host::ProgressWindow(*progress_), SW_HIDE);
+  }
   if (Owner() && !viewService_) {
     viewService_ = Owner()->GetViewService();
     if (viewService_) viewService_->AddPanelCode(kViewCode);
@@ -221,18 +254,33 @@ LRESULT CComponentsExplorerFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
   return CMV2ParametrizedGridFrame<CPropertyGrid>::WindowProc(msg, wp, lp);
 }
 
-void CComponentsExplorerFrame::SetProgressText(unsigned id) { progressText_ = PanelText(id); }
+void CComponentsExplorerFrame::SetProgressText(unsigned id) {
+  progressText_ = PanelText(id);
+  if (progress_) progress_->SetText(progressText_.c_str());
+}
+
+void CComponentsExplorerFrame::SetStop(bool stop) {
+  stop_ = stop;
+  if (progress_) progress_->SetStopRequested(stop);
+}
+
+bool CComponentsExplorerFrame::Stopped() const { return progress_ ? progress_->IsStopRequested() : stop_; }
+
+void CComponentsExplorerFrame::SetProgressPos(double fraction) {
+  progressPos_ = fraction;
+  if (progress_) progress_->SetPos(fraction);
+}
 
 bool CComponentsExplorerFrame::Progress(double fraction) {
-  if (fraction < 2.220446049250313e-16) stop_ = false;
-  progressPos_ = fraction;
-  return !stop_;
+  if (fraction < 2.220446049250313e-16) SetStop(false);
+  SetProgressPos(fraction);
+  return !Stopped();
 }
 
 void CComponentsExplorerFrame::LoadContent() {
   shownOnce_ = true;
   if (toolbar_) toolbar_->SetBusy(true);
-  stop_ = false;
+  SetStop(false);
   struct LeaveBusy {
     CComponentsExplorerFrame* f;
     ~LeaveBusy() {
@@ -244,7 +292,7 @@ void CComponentsExplorerFrame::LoadContent() {
   std::wstring xml;
   if (!host_->GetComponentsXml([this](int percent) { return Progress(percent / 100.0); }, xml)) {
     SetProgressText(32510);
-    progressPos_ = 0;
+    SetProgressPos(0);
     return;
   }
   wptree tree;
@@ -253,7 +301,7 @@ void CComponentsExplorerFrame::LoadContent() {
     // A malformed description from the core is the user's to know, not an exception.
     Report(L"The component description cannot be read: " + error);
     SetProgressText(32510);
-    progressPos_ = 0;
+    SetProgressPos(0);
     return;
   }
   const std::wstring folder = JournalFolder();
@@ -262,9 +310,9 @@ void CComponentsExplorerFrame::LoadContent() {
     if (!WriteXmlFile(platform::WidePath(platform::PathFromWide(folder) / "out.xml"), tree, why)) Report(why);
   }
   const bool shown = logic_->SetProperties([this](int percent) { return Progress(percent / 100.0); }, tree);
-  if (!shown && !stop_) Report(L"The components cannot be shown: the description the core gave is incomplete.");
-  SetProgressText(stop_ ? 32510 : 41662);
-  progressPos_ = 0;
+  if (!shown && !Stopped()) Report(L"The components cannot be shown: the description the core gave is incomplete.");
+  SetProgressText(Stopped() ? 32510 : 41662);
+  SetProgressPos(0);
   znq_shared_array<int> kinds;
   host_->GetMeshKinds(kinds);
   for (int k : kinds)
@@ -287,7 +335,7 @@ void CComponentsExplorerFrame::ApplyChanges() {
 bool CComponentsExplorerFrame::ExportComponents(const std::wstring& path, bool csv, bool visibleOnly) {
   if (!logic_) return false;
   if (toolbar_) toolbar_->SetBusy(true);
-  stop_ = false;
+  SetStop(false);
   SetProgressText(13022);
   auto progress = [this](double f) { return Progress(f); };
   bool ok = false;
@@ -301,7 +349,7 @@ bool CComponentsExplorerFrame::ExportComponents(const std::wstring& path, bool c
     if (book && !ok && !book->LastError().empty()) Report(book->LastError());
   }
   SetProgressText(ok ? 16998 : 17211);
-  progressPos_ = 0;
+  SetProgressPos(0);
   if (toolbar_) toolbar_->SetBusy(false);
   return ok;
 }
@@ -309,12 +357,12 @@ bool CComponentsExplorerFrame::ExportComponents(const std::wstring& path, bool c
 bool CComponentsExplorerFrame::ImportComponents(const std::wstring& path, bool csv) {
   if (!logic_) return false;
   if (toolbar_) toolbar_->SetBusy(true);
-  stop_ = false;
+  SetStop(false);
   SetProgressText(61531);
   auto progress = [this](double f) { return Progress(f); };
   const bool ok = csv ? logic_->ImportFromCsv(path.c_str(), progress) : logic_->ImportFromExcel(path, progress);
-  SetProgressText(stop_ ? 32518 : ok ? 32517 : 5609);
-  progressPos_ = 0;
+  SetProgressText(Stopped() ? 32518 : ok ? 32517 : 5609);
+  SetProgressPos(0);
   if (toolbar_) toolbar_->SetBusy(false);
   return ok;
 }
@@ -363,7 +411,7 @@ void CComponentsExplorerFrame::OnCommand(int id) {
       case cmd::kRebuild: if (host_) host_->Rebuild(); break;
       case cmd::kReload: LoadContent(); break;
       case cmd::kStop:
-        stop_ = true;
+        SetStop(true);
         if (toolbar_) toolbar_->SetBusy(false);
         break;
       case cmd::kDatabase: if (logic_) logic_->EditCurrentInHost(); break;

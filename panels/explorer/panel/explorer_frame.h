@@ -19,6 +19,9 @@
 #include "panels/host/property_grid.h"
 
 class IZNQViewService;
+namespace znq_controls {
+class IZNQProgressCtrl;
+}
 
 namespace component_explorer_panel {
 
@@ -147,7 +150,9 @@ class CComponentsExplorerFrame : public CMV2ParametrizedGridFrame<CPropertyGrid>
   void SetToolbar(CComponentsExplorerToolBar* toolbar) { toolbar_ = toolbar; }
   void SetHost(boost::shared_ptr<IComponentsExplorerHost> host) { host_ = std::move(host); }
   const std::wstring& ProgressText() const { return progressText_; }
-  bool StopRequested() const { return stop_; }
+  bool StopRequested() const { return Stopped(); }
+  /// The progress strip (in the outer frame's bottom bar when there is one).
+  znq_controls::IZNQProgressCtrl* ProgressStrip() const { return progress_.get(); }
   bool HostEditLock() const { return hostEditLock_; }
 
   /// The database item flyout in the right pane, in place of the information grid; a second
@@ -167,6 +172,10 @@ class CComponentsExplorerFrame : public CMV2ParametrizedGridFrame<CPropertyGrid>
  private:
   friend class CUIMockup;
   bool Progress(double fraction);
+  void SetStop(bool stop);
+  bool Stopped() const;
+  void SetProgressPos(double fraction);
+  boost::shared_ptr<znq_controls::IZNQProgressCtrl> progress_;
   std::unique_ptr<DbItemFlyout> dbFlyout_;
   /// The code the panel announces to the host's view service while it lives.
   static constexpr int kViewCode = 60;

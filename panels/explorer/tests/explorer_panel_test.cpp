@@ -17,6 +17,7 @@
 #include "panels/explorer/panel/explorer_frame.h"
 #include "panels/explorer/panel/standin_explorer_host.h"
 #include "panels/host/tabrix.h"
+#include "platform/host/progress_strip.h"
 #include "platform/host/recording_host.h"
 #include "platform/host/scripted_services.h"
 #include "platform/base/message_box.h"
@@ -330,6 +331,22 @@ TEST_F(Panel, AnnouncesItsViewCodeWhileItLives) {
     ui::test::Pump();
   }
   EXPECT_TRUE(services.view_service->panel_codes.empty());
+}
+
+// Loading reports through the progress strip; the stop command requests the stop there.
+TEST_F(Panel, ProgressStripShowsTheLoadAndTakesTheStop) {
+  Open();
+  frame->LoadContent();
+  ASSERT_NE(frame->ProgressStrip(), nullptr);
+  auto state = host::ReadProgress(*frame->ProgressStrip());
+  EXPECT_EQ(state.text, L"Ready");
+  EXPECT_EQ(state.fraction, 0.0);
+  EXPECT_FALSE(state.stop);
+  frame->OnCommand(cmd::kStop);
+  EXPECT_TRUE(host::ReadProgress(*frame->ProgressStrip()).stop);
+  EXPECT_TRUE(frame->StopRequested());
+  frame->LoadContent();  // a new load starts without the old request
+  EXPECT_FALSE(host::ReadProgress(*frame->ProgressStrip()).stop);
 }
 
 // The panel's growth rule, case by case.
