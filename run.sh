@@ -331,6 +331,20 @@ if [ -x "$BUILD_DIR/bin/ui-snapshot" ]; then
       echo "run.sh: ui-snapshot could not draw the $kind results panel" >&2
   done
 fi
+# The component explorer over the stand-in core's heatsink: the CAD host with the panel drawn,
+# and the explorer's table written as a workbook.
+if [ -x "$BUILD_DIR/bin/ui-host" ] && [ -f "$BUILD_DIR/bin/libTabrix.so" ]; then
+  QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/ui-host" --script panels/explorer/panel/explorer.script \
+    --picture "$BUILD_DIR/ui-host/component-explorer.png" >/dev/null &&
+    echo "run.sh: the CAD host with the component explorer drawn to $BUILD_DIR/ui-host/component-explorer.png" ||
+    echo "run.sh: ui-host could not show the component explorer" >&2
+fi
+if [ -x "$BUILD_DIR/bin/explorer-export" ]; then
+  mkdir -p "$BUILD_DIR/explorer"
+  table=$(QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/explorer-export" "$BUILD_DIR/explorer/heatsink-components.xlsx" 2>/dev/null) &&
+    echo "run.sh: the component explorer's table of the heatsink written to $table" ||
+    echo "run.sh: the component explorer's table could not be written" >&2
+fi
 # The orbital view of an example orbit, drawn offscreen to a picture.
 if [ -x "$BUILD_DIR/bin/orbitelle-picture" ]; then
   QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/orbitelle-picture" "$BUILD_DIR/orbit.png" 2>/dev/null &&

@@ -2,6 +2,7 @@
 
 #include "common/services/help_strings.h"
 #include "panels/host/tabrix_module.h"
+#include "platform/gdi/gdi.h"
 
 BOOL CCheckComboBox::Create(DWORD style, const RECT& rect, mfc::CWnd* parent, UINT id) {
   if (!mfc::CComboBox::Create(style, rect, parent, id)) return FALSE;
@@ -134,6 +135,36 @@ void CCheckComboBox::OnCloseUp() {
 BOOL CCheckComboBox::OnChildNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
   if (msg == WM_COMMAND && HIWORD(wp) == CBN_CLOSEUP) {
     OnCloseUp();
+    return TRUE;
+  }
+  if (msg == WM_DRAWITEM && lp) {
+    // The closed combo shows the caption (button style) or the summary; the list its entries
+    // with their check boxes.
+    auto& item = *reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+    RECT r = item.rcItem;
+    const bool edit = (item.itemState & ODS_COMBOBOXEDIT) || item.itemID == static_cast<UINT>(-1);
+    const bool selected = !edit && (item.itemState & ODS_SELECTED);
+    ::FillRect(item.hDC, &r, ::GetSysColorBrush(selected ? COLOR_HIGHLIGHT : (edit && buttonStyle_ ? COLOR_BTNFACE : COLOR_WINDOW)));
+    ::SetBkMode(item.hDC, TRANSPARENT);
+    ::SetTextColor(item.hDC, ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    std::wstring text;
+    if (edit) {
+      text = buttonStyle_ ? std::wstring(static_cast<const wchar_t*>(caption_)) : EntryText(0);
+    } else if (ValidEntry(static_cast<int>(item.itemID))) {
+      const int e = static_cast<int>(item.itemID);
+      RECT box{r.left + 2, r.top + 1, r.left + 2 + (r.bottom - r.top - 2), r.bottom - 1};
+      const int check = EntryCheck(e);
+      ::FrameRect(item.hDC, &box, ::GetSysColorBrush(EntryEnabled(e) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+      if (check != 0) {
+        RECT mark = box;
+        ::DrawTextW(item.hDC, check == 1 ? L"\u2713" : L"\u25AA", 1, &mark, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+      }
+      r.left = box.right + 4;
+      text = EntryText(e);
+    }
+    r.left += edit ? 3 : 0;
+    ::DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &r, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS);
+    if (result) *result = TRUE;
     return TRUE;
   }
   return mfc::CComboBox::OnChildNotify(msg, wp, lp, result);

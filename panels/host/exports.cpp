@@ -3,6 +3,7 @@
 // whose frames the library carries into the factory when it loads, in place of the stand-ins.
 #include "panels/compare/compare_host.h"
 #include "panels/fmu/fmu_frame.h"
+#include "panels/explorer/panel/explorer_entry.h"
 #include "panels/host/tabrix.h"
 #include "panels/results/results_entries.h"
 #include "panels/rom/rom_entries.h"
@@ -16,6 +17,7 @@ const bool kTabrixPanelsRegistered = [] {
   fmu_panel::RegisterFmuTabrixEntry();
   results_panel::RegisterResultsTabrixEntries();
   rom_panels::RegisterRomTabrixEntries();
+  component_explorer_panel::RegisterExplorerTabrixEntry();
   return true;
 }();
 

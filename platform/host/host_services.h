@@ -158,6 +158,10 @@ class IZNQViewService : public virtual IZNQUnknown {
   /// number (the view keeps its own state meanwhile); nothing by default.
   virtual void BeginPanelOperation(int panel) { (void)panel; }
   virtual void EndPanelOperation(int panel) { (void)panel; }
+  /// A panel announces its code when its client area exists and withdraws it when it ends
+  /// (nothing by default).
+  virtual void AddPanelCode(int /*code*/) {}
+  virtual void RemovePanelCode(int /*code*/) {}
 };
 
 /// The goal plot's table/chart switch: the view keeps its goals' history. The switch query

@@ -1,6 +1,8 @@
 // The scripted panel services: answers as set, every call recorded.
 #include "platform/host/scripted_services.h"
 
+#include <algorithm>
+
 #include <boost/core/demangle.hpp>
 #include <boost/make_shared.hpp>
 
@@ -38,6 +40,17 @@ boost::shared_ptr<IZNQUnknown> ScriptedFeatureList::FindFeature(const CZNQString
 boost::shared_ptr<IZNQFeatureList> ScriptedGUIProject::GetFeatureList() {
   Record(std::string("GUI project op 9 GetFeatureList -> ") + (feature_list ? "list" : "none"));
   return feature_list;
+}
+
+void ScriptedViewService::AddPanelCode(int code) {
+  panel_codes.push_back(code);
+  Record("view service panel code " + std::to_string(code) + " added");
+}
+
+void ScriptedViewService::RemovePanelCode(int code) {
+  auto found = std::find(panel_codes.begin(), panel_codes.end(), code);
+  if (found != panel_codes.end()) panel_codes.erase(found);
+  Record("view service panel code " + std::to_string(code) + " removed");
 }
 
 void ScriptedViewService::GetExtraTimeFrames(bool& out) {

@@ -198,6 +198,9 @@ class ScriptedViewService : public ScriptedObject<ScriptedViewService, IZNQViewS
   void GetPointsManipulator(boost::shared_ptr<ITEQPointsManipulator>& out) override { out = manipulator; }
   boost::weak_ptr<IZNQHostView> GetView() override { return view; }
   void GetViewButtonBar(boost::shared_ptr<IZNQViewButtonBar>& out) override { out = button_bar; }
+  std::vector<int> panel_codes;  ///< the codes announced and not withdrawn, in order
+  void AddPanelCode(int code) override;
+  void RemovePanelCode(int code) override;
 };
 
 class ScriptedDataSource : public ScriptedObject<ScriptedDataSource, IZNQDataSource> {

@@ -32,7 +32,9 @@
 //   rom KIND MODEL SITE   open a ROM panel (KIND network, pdof or export) of the stand-in core
 //                         in SITE; MODEL is a compact thermal model (.xml or encrypted .xCTM)
 //                         imported into the network first, "-" for none
-// "study", "compare" and "results" print the grids the panel put in its site.
+//   explorer MODEL SITE   open the component explorer over the stand-in core's model
+//                         ("heatsink" or "assembly") through the panel host in SITE
+// "study", "compare", "results" and "explorer" print the grids the panel put in its site.
 // Without a script: "open host_probe.dll Probe" then "calls". With --picture, the host's main
 // window is drawn into PNG after the script.
 // With a display (and neither --headless nor TARNWELL_HEADLESS=1, nor --picture), the host's main
@@ -70,6 +72,10 @@ std::shared_ptr<FmuSession> OpenFmuPanel(host::RecordingContainer& container, st
                                          const std::filesystem::path& standinJson, const std::filesystem::path& fmu,
                                          const std::wstring& binDir, const std::wstring& site, HWND& panel,
                                          std::string& error);
+struct ExplorerSession;
+std::shared_ptr<ExplorerSession> OpenExplorerPanel(host::RecordingContainer& container, std::vector<HMODULE>& modules,
+                                                   const std::string& model, const std::wstring& site, HWND& panel,
+                                                   std::string& error);
 struct CompareSession;
 struct ResultsHost;
 std::shared_ptr<ResultsHost> MakeResultsHost();
@@ -100,6 +106,7 @@ struct Host {
   HWND partView = nullptr;
   std::shared_ptr<ui_host::ResultsHost> results = ui_host::MakeResultsHost();
   std::vector<std::shared_ptr<ui_host::RomSession>> roms;
+  std::vector<std::shared_ptr<ui_host::ExplorerSession>> explorers;
 
   ~Host() {
     if (partView) DestroyWindow(partView);
@@ -110,6 +117,7 @@ struct Host {
     fmus.clear();
     results.reset();
     roms.clear();
+    explorers.clear();
     for (HMODULE m : modules) FreeLibrary(m);
   }
 
@@ -251,6 +259,20 @@ struct Host {
       const bool in_pane = GetParent(GetParent(panel)) == container->TaskPane();
       std::cout << "opened rom " << kind << ' ' << site << (in_pane ? " in the task pane" : " outside the task pane")
                 << " with " << Grids(panel) << " grids and " << ui_host::RomNodes(opened) << " nodes\n";
+      return true;
+    }
+    if (op == "explorer") {
+      std::string model, site;
+      if (!(in >> model >> site)) return Bad(line);
+      std::string error;
+      HWND panel = nullptr;
+      auto opened = ui_host::OpenExplorerPanel(*container, modules, model, platform::FromUtf8(site), panel, error);
+      if (!opened) return Fail(error);
+      explorers.push_back(opened);
+      platform::winapi::Pump();
+      const bool in_pane = GetParent(GetParent(panel)) == container->TaskPane();
+      std::cout << "opened explorer " << site << (in_pane ? " in the task pane" : " outside the task pane") << " with "
+                << Grids(panel) << " grids\n";
       return true;
     }
     if (op == "run") {

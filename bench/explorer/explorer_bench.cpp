@@ -1,0 +1,197 @@
+// The explorer logic over a generated tree of n components (groups of ten parts, a material
+// and a source spread over them), beside its peer: the same left grid filled directly through
+// the grid kit with the texts, outline and check cells the logic ends with, and the same table
+// written. One round of ours: create the logic, load and fill every column, edit one cell and
+// undo it, export the table as text. One round of the peer: set the grid up, add every row with
+// its texts, outline level and check state, write the table's text. Both write the same file,
+// checked after the first round of each size. Run at 10^3 and 10^4 components for the growth.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <boost/enable_shared_from_this.hpp>
+#include <boost/make_shared.hpp>
+
+#include "bench/common/bench_support.h"
+#include "controls/flex_grid.h"
+#include "platform/com/dispatch.h"
+#include "platform/flexgrid/grid.h"
+#include "panels/explorer/explorer_logic.h"
+#include "panels/explorer/table_io.h"
+#include "platform/base/text.h"
+#include "platform/gdi/gdi.h"
+#include "standin/components/standin_components.h"
+
+namespace {
+
+using namespace component_explorer_logic;
+
+class Client : public IComponentExplorerClientUI, public CZNQAPIBaseClass<Client>, public boost::enable_shared_from_this<Client> {
+ public:
+  boost::shared_ptr<FlexGrid::IFlexGrid> left, right;
+  std::wstring clipboard;
+  long QueryInterface(boost::any& r) override { return AnswerQuery<IComponentExplorerClientUI, IZNQUnknown>(r); }
+  FlexGrid::IFlexGrid* GetLeftGrid() override { return left.get(); }
+  FlexGrid::IFlexGrid* GetRightGrid() override { return right.get(); }
+  void EnableRemove(bool) override {}
+  void EnableAdd(bool) override {}
+  void EnableUndo(bool) override {}
+  void EnableCopy(bool) override {}
+  void EnableCopyAll(bool) override {}
+  void EnablePaste(bool) override {}
+  void GetResourceFolder(std::wstring& f) override { f.clear(); }
+  std::wstring GetClipboardText() override { return clipboard; }
+  void ClearClipboard() override {}
+  int ShowContextMenu(int, int, FlexGrid::IFlexGrid*, const znq_shared_array<MenuCommand>&) override { return -1; }
+  void EditHostFeature(const std::wstring&, int) override {}
+  void ShowHostDialog(const std::wstring&) override {}
+  void RunHostCommand(const std::wstring&, int) override {}
+  void CopyToClipboard(const std::wstring& t) override { clipboard = t; }
+  void SetHideEmptyRows(bool) override {}
+  bool CheckText(const std::wstring&, const std::wstring&, int) override { return true; }
+  void GetMeshKinds(znq_shared_array<qjMeshType_e>& k) override { k = znq_shared_array<qjMeshType_e>{MeshBcf}; }
+  bool HasTemperatureColumn() override { return true; }
+  void ReportError(const std::wstring&) override {}
+};
+
+struct Window {
+  HWND host = CreateWindowExW(0, L"Static", L"", WS_OVERLAPPED, 0, 0, 1000, 700, nullptr, nullptr, nullptr, nullptr);
+  ~Window() { DestroyWindow(host); }
+};
+
+boost::shared_ptr<FlexGrid::IFlexGrid> MakeGrid(HWND host) {
+  auto g = FlexGrid::CreateNew();
+  g->Create(host, nullptr);
+  g->Move(0, 0, 700, 600);
+  return g;
+}
+
+std::string ReadAll(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// What the logic's grid ends with: row texts, outline levels, check states of column 1.
+struct GridPicture {
+  int cols = 0;
+  std::vector<std::wstring> rowTexts;  // tab-separated, as AddItem takes them
+  std::vector<int> levels, checks;
+  Table table;
+};
+std::map<int, GridPicture>& Pictures() {
+  static std::map<int, GridPicture> pictures;
+  return pictures;
+}
+std::map<int, std::string>& Written() {
+  static std::map<int, std::string> written;
+  return written;
+}
+
+void Record(int n, FlexGrid::IFlexGrid& g, IComponentExplorerLogic& logic) {
+  GridPicture pic;
+  pic.cols = g.GetCols();
+  for (int r = 0; r < g.GetRows(); ++r) {
+    std::wstring line;
+    for (int c = 0; c < pic.cols; ++c) line += (c ? L"\t" : L"") + std::wstring(g.GetText(r, c));
+    pic.rowTexts.push_back(line);
+    pic.levels.push_back(g.GetRowOutlineLevel(r));
+    pic.checks.push_back(g.GetCellCheckState(r, 1));
+  }
+  pic.table = logic.BuildExportTable(false);
+  Pictures()[n] = std::move(pic);
+}
+
+void BM_Explorer(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const auto content = standin_components::LargeContent(n);
+  bench::ScratchDir dir("explorer-bench-");
+  const auto file = dir.path() / "table.txt";
+  Window window;
+  for (auto _ : state) {
+    auto client = boost::make_shared<Client>();
+    client->left = MakeGrid(window.host);
+    client->right = MakeGrid(window.host);
+    auto logic = CreateComponentExplorerLogic(client);
+    logic->CreateContent();
+    if (!logic->SetProperties({}, content)) state.SkipWithError("the tree did not load");
+    // One edit and its undo: a source's power set on one part.
+    FlexGrid::IFlexGrid& g = *client->left;
+    logic->ApplyImportTable({{L"Component", L"Volume source (Heat power)"}, {L"Model/Group 5/Item 3", L"3 W"}}, {});
+    if (!logic->Undo()) state.SkipWithError("the edit did not undo");
+    if (!logic->ExportToText(platform::WidePath(file).c_str(), false, {})) state.SkipWithError("no export");
+    if (!Pictures().count(n)) Record(n, g, *logic);
+    if (!Written().count(n)) Written()[n] = ReadAll(file);
+  }
+  state.counters["rows"] = static_cast<double>(Pictures()[n].rowTexts.size());
+}
+BENCHMARK(BM_Explorer)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_GridDirect(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const auto content = standin_components::LargeContent(n);
+  bench::ScratchDir dir("explorer-bench-peer-");
+  const auto file = dir.path() / "table.txt";
+  Window window;
+  if (!Pictures().count(n)) {
+    state.SkipWithError("the explorer's round of this size has not run");
+    return;
+  }
+  const GridPicture& pic = Pictures()[n];
+  for (auto _ : state) {
+    auto left = MakeGrid(window.host);
+    auto right = MakeGrid(window.host);
+    // Drawing paused while filling, as the explorer does.
+    VARIANT off = platform::com::VariantOfI4(gridkit::kRedrawNone), on = platform::com::VariantOfI4(gridkit::kRedrawDirect);
+    platform::com::InvokeByDispid(left->GetGrid(), gridkit::member::kRedraw, DISPATCH_PROPERTYPUT, &off, 1, nullptr);
+    left->Setup(1, pic.cols, 2, 1, true, false);
+    left->SetFixedRows(1);
+    left->SetOutlineCol(0);
+    left->SetOutlineBar(5);
+    std::wistringstream head(pic.rowTexts[0]);
+    std::wstring cell;
+    for (int c = 0; std::getline(head, cell, L'\t'); ++c) left->SetTextMatrix(0, c, cell.c_str());
+    for (std::size_t r = 1; r < pic.rowTexts.size(); ++r) {
+      const int row = left->AddItem(pic.rowTexts[r].c_str());
+      left->SetIsSubtotal(row, true);
+      left->SetRowOutlineLevel(row, pic.levels[r]);
+      if (pic.checks[r]) left->SetCellCheckState(row, 1, pic.checks[r]);
+    }
+    platform::com::InvokeByDispid(left->GetGrid(), gridkit::member::kRedraw, DISPATCH_PROPERTYPUT, &on, 1, nullptr);
+    // The same table, from the data the grid was filled with, written the same way.
+    const std::string text = WriteTabText(pic.table);
+    std::ofstream(file, std::ios::binary) << text;
+  }
+  if (ReadAll(file) != Written()[n]) state.SkipWithError("the peer wrote another table");
+  state.counters["rows"] = static_cast<double>(pic.rowTexts.size());
+}
+BENCHMARK(BM_GridDirect)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  gdi::EnsureGuiApp();
+  bench::RecordingReporter reporter;
+  constexpr int kRounds = 5;
+  if (!bench::RunAlternating(argc, argv, reporter, {"BM_Explorer", "BM_GridDirect"}, kRounds)) return 1;
+  std::printf("\nratio explorer / grid kit direct (time; the aim is 1.5 or below): median [min, max] of %d rounds\n", kRounds);
+  for (const char* size : {"1000", "10000"}) {
+    const auto* a = reporter.Find(std::string("BM_Explorer/") + size);
+    const auto* b = reporter.Find(std::string("BM_GridDirect/") + size);
+    if (!a || !b || a->real.size() != b->real.size() || a->real.empty()) continue;
+    std::vector<double> r;
+    for (std::size_t k = 0; k < a->real.size(); ++k) r.push_back(a->real[k] / b->real[k]);
+    std::sort(r.begin(), r.end());
+    std::printf("  %-6s components  %.2f [%.2f, %.2f]\n", size, r[r.size() / 2], r.front(), r.back());
+  }
+  const double small = reporter.RealTime("BM_Explorer/1000"), large = reporter.RealTime("BM_Explorer/10000");
+  if (small > 0 && large > 0) std::printf("growth of the explorer from 10^3 to 10^4 components: %.1f times\n", large / small);
+  benchmark::Shutdown();
+  return 0;
+}

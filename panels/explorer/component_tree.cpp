@@ -1,0 +1,349 @@
+#include "panels/explorer/component_tree.h"
+
+#include <algorithm>
+#include <locale>
+#include <sstream>
+
+#include "panels/explorer/explorer_icons.h"
+#include "panels/explorer/image_helpers.h"
+#include "platform/gdi/gdiplus.h"
+
+const wchar_t* MeshTypeKey(qjMeshType_e kind) {
+  switch (kind) {
+    case MeshBcf: return L"bcf_mesh";
+    case MeshStructural: return L"structural_mesh";
+    case MeshEm: return L"em_mesh";
+  }
+  return L"";
+}
+
+unsigned MeshTypeTitleId(qjMeshType_e kind) {
+  switch (kind) {
+    case MeshBcf: return 51342;
+    case MeshStructural: return 51343;
+    case MeshEm: return 51375;
+  }
+  return 0;
+}
+
+namespace {
+template <class T>
+bool ReadTyped(const wptree& tree, const wchar_t* path, T def, T& out) {
+  auto node = tree.get_child_optional(wptree::path_type(path, L'.'));
+  if (!node) return false;
+  std::wistringstream in(node->data());
+  in.imbue(std::locale::classic());
+  T value{};
+  in >> value;
+  out = (in.fail() || !(in >> std::ws).eof()) ? def : value;
+  return true;
+}
+}  // namespace
+
+bool ComponentReadValue(const wptree& tree, const wchar_t* path, const wptree& def, wptree& out) {
+  auto node = tree.get_child_optional(wptree::path_type(path, L'.'));
+  if (!node) return false;
+  out = *node;
+  (void)def;
+  return true;
+}
+bool ComponentReadValue(const wptree& tree, const wchar_t* path, const std::wstring& def, std::wstring& out) {
+  auto node = tree.get_child_optional(wptree::path_type(path, L'.'));
+  if (!node) return false;
+  out = node->data();
+  (void)def;
+  return true;
+}
+bool ComponentReadValue(const wptree& tree, const wchar_t* path, int def, int& out) {
+  return ReadTyped(tree, path, def, out);
+}
+bool ComponentReadValue(const wptree& tree, const wchar_t* path, bool def, bool& out) {
+  auto node = tree.get_child_optional(wptree::path_type(path, L'.'));
+  if (!node) return false;
+  const std::wstring& t = node->data();
+  if (t == L"true" || t == L"1") out = true;
+  else if (t == L"false" || t == L"0") out = false;
+  else out = def;
+  return true;
+}
+bool ComponentReadValue(const wptree& tree, const wchar_t* path, double def, double& out) {
+  return ReadTyped(tree, path, def, out);
+}
+
+bool Component::Read(const wptree& node, const znq_shared_array<qjMeshType_e>& meshKinds) {
+  if (!ComponentReadValue(node, L"name", std::wstring(), name)) return false;
+  ComponentReadValue(node, L"guid", std::wstring(), guid);
+  if (!ComponentReadValue(node, L"volume", 0.0, volume)) return false;
+  double t = 0;
+  if (ComponentReadValue(node, L"temperature", 0.0, t)) temperature = t;
+  if (!ComponentReadValue(node, L"picture", std::wstring(), picture)) return false;
+  for (qjMeshType_e kind : meshKinds) {
+    SetCellState(kind, Disabled);
+    auto child = node.get_child_optional(MeshTypeKey(kind));
+    if (!child) continue;
+    bool disabled = true, locked = false;
+    if (!ComponentReadValue(*child, L"is_disabled", true, disabled)) return false;
+    if (!ComponentReadValue(*child, L"is_locked", false, locked)) return false;
+    if (!disabled) SetCellState(kind, Enabled);
+    if (locked) SetCellState(kind, Locked);
+  }
+  return true;
+}
+
+void Component::Write(wptree& out, const znq_shared_array<qjMeshType_e>& meshKinds) const {
+  if (isFeatureRow || HasHostChildren()) return;
+  wptree node;
+  node.put(L"name", name);
+  node.put(L"guid", guid);
+  for (qjMeshType_e kind : meshKinds) {
+    wptree k;
+    k.put(L"is_disabled", GetCellState(kind) == Disabled ? L"true" : L"false");
+    node.add_child(MeshTypeKey(kind), k);
+  }
+  out.add_child(L"component", node);
+}
+
+Component::ECellState Component::GetCellState(qjMeshType_e kind) const {
+  auto it = cellStates.find(kind);
+  return it == cellStates.end() ? None : it->second;
+}
+
+bool Component::IsExcluded(const znq_shared_array<qjMeshType_e>& meshKinds) const {
+  if (isFeatureRow || meshKinds.empty()) return false;
+  for (qjMeshType_e kind : meshKinds) {
+    ECellState s = GetCellState(kind);
+    if (s == Mixed || s == Enabled) return false;
+  }
+  return true;
+}
+
+bool Component::HasHostChildren() const {
+  return std::any_of(children.begin(), children.end(), [](const auto& c) { return !c->isFeatureRow; });
+}
+
+Component* Component::AddChild() {
+  children.push_back(std::make_unique<Component>());
+  return children.back().get();
+}
+
+bool Component::RemoveChild(const Component& child) {
+  auto it = std::find_if(children.begin(), children.end(), [&](const auto& c) { return c.get() == &child; });
+  if (it == children.end()) return false;
+  children.erase(it);
+  return true;
+}
+
+bool Component::ForEachChild(const std::function<bool(Component*)>& f) {
+  for (auto& c : children)
+    if (!f(c.get())) return false;
+  return true;
+}
+
+ComponentTree::ComponentTree(znq_shared_array<qjMeshType_e> meshKinds)
+    : root_(std::make_unique<Component>()), meshKinds_(std::move(meshKinds)), loader_(&LoadExplorerIcon) {}
+
+ComponentTree::~ComponentTree() = default;
+
+void ComponentTree::Clear() {
+  rows_.clear();
+  byGuid_.clear();
+  rowByName_.clear();
+  bodyOwner_.clear();
+  root_ = std::make_unique<Component>();
+}
+
+bool ComponentTree::Read(const wptree& topNode, const LoadProgress& progress) {
+  Clear();
+  return ReadNode(*root_, topNode, false, progress);
+}
+
+bool ComponentTree::LoadIcon(const std::wstring& picture) {
+  if (icons_.count(picture)) return true;
+  IconBitmap colour, grey;
+  // The imaging layer runs from the first icon on, for as long as the cached icons live.
+  if (ownLoader_ && !gdiplus_) gdiplus_ = std::make_shared<CGdiplusInitializer>();
+  if (!loader_ || !loader_(picture, colour, grey)) return false;
+  auto& pair = icons_[picture];
+  if (colour && grey) {
+    pair[true] = colour;
+    pair[false] = grey;
+  }
+  return true;
+}
+
+bool ComponentTree::ReadNode(Component& parent, const wptree& node, bool asBody, const LoadProgress& progress) {
+  if (asBody) {
+    std::wstring bodyGuid;
+    if (!ComponentReadValue(node, L"guid", std::wstring(), bodyGuid)) return false;
+    double t = 0;
+    if (ComponentReadValue(node, L"temperature", 0.0, t)) parent.temperature = t;
+    bodyOwner_[bodyGuid] = parent.guid;
+    return !progress || progress();
+  }
+  int c = 0, b = 0;
+  for (const auto& [key, child] : node) {
+    if (key == L"component") ++c;
+    else if (key == L"body") ++b;
+  }
+  Component* record = parent.AddChild();
+  if (!record->Read(node, meshKinds_)) return false;
+  byGuid_.emplace(record->guid, record);
+  if (!LoadIcon(record->picture)) return false;
+  const bool singleBody = b == 1 && c == 0;
+  for (const auto& [key, child] : node) {
+    if (key != L"component" && key != L"body") continue;
+    if (!ReadNode(*record, child, singleBody, progress)) return false;
+  }
+  return !progress || progress();
+}
+
+void ComponentTree::Append(Component& c, int depth, int parentRow, int& counter) {
+  rows_.push_back(&c);
+  c.row = counter++;
+  c.depth = depth;
+  c.parentRow = parentRow;
+  rowByName_.emplace(c.name, c.row);
+  for (auto& child : c.children) Append(*child, depth + 1, c.row, counter);
+}
+
+void ComponentTree::NumberRows(int firstRow) {
+  rows_.clear();
+  rowByName_.clear();
+  int counter = firstRow;
+  for (auto& child : root_->children) Append(*child, 0, -1, counter);
+}
+
+Component* ComponentTree::GetRow(int position) const {
+  return position >= 0 && position < RowCount() ? rows_[position] : nullptr;
+}
+
+Component* ComponentTree::FindByGuid(const std::wstring& guid) const {
+  auto it = byGuid_.find(guid);
+  return it == byGuid_.end() ? nullptr : it->second;
+}
+
+int ComponentTree::FindRowByName(const std::wstring& name) const {
+  auto it = rowByName_.find(name);
+  return it == rowByName_.end() ? -1 : it->second;
+}
+
+Component* ComponentTree::GetParent(const Component& c) const {
+  return c.parentRow < 1 ? nullptr : GetRow(c.parentRow - 1);
+}
+
+std::vector<Component*> ComponentTree::GetSiblings(const Component& c) const {
+  std::vector<Component*> out;
+  Component* parent = GetParent(c);
+  if (!parent) return out;
+  for (auto& s : parent->children)
+    if (s.get() != &c) out.push_back(s.get());
+  return out;
+}
+
+bool ComponentTree::IsAncestor(const Component& c, const Component& candidate) const {
+  int r = c.parentRow;
+  while (r > 0) {
+    if (r == candidate.row) return true;
+    const Component* p = GetRow(r - 1);
+    if (!p || p->parentRow >= r) break;  // a damaged chain must not loop
+    r = p->parentRow;
+  }
+  return false;
+}
+
+HBITMAP ComponentTree::GetPicture(const Component& c) const {
+  auto it = icons_.find(c.picture);
+  if (it == icons_.end()) return nullptr;
+  auto pick = it->second.find(!IsExcluded(c));
+  if (pick == it->second.end() || !pick->second) return nullptr;
+  HBITMAP out = nullptr;
+  if (pick->second->GetHBITMAP(Gdiplus::Color(0xFF, 0xFF, 0xFF), &out) != Gdiplus::Ok) return nullptr;
+  return out;
+}
+
+std::wstring ComponentTree::TranslateBodyId(const std::wstring& id) const {
+  auto it = bodyOwner_.find(id);
+  return it == bodyOwner_.end() ? id : it->second;
+}
+
+Component* ComponentTree::AddFeatureRow(const std::wstring& name, const std::vector<std::wstring>& parentGuids,
+                                  const std::wstring& picture) {
+  if (parentGuids.size() >= 2) return nullptr;
+  Component* parent = nullptr;
+  if (parentGuids.empty()) {
+    if (root_->children.empty()) return nullptr;
+    parent = root_->children.front().get();
+  } else {
+    parent = FindByGuid(parentGuids.front());
+    if (!parent) return nullptr;
+  }
+  Component* c = parent->AddChild();
+  c->isFeatureRow = true;
+  c->isGroup = true;
+  c->name = c->guid = name;
+  c->parentRow = parent->row;
+  for (qjMeshType_e kind : meshKinds_) c->SetCellState(kind, Component::None);
+  if (!LoadIcon(picture)) return nullptr;
+  c->picture = picture;
+  byGuid_.emplace(c->guid, c);
+  return c;
+}
+
+void ComponentTree::RebuildNames() {
+  rowByName_.clear();
+  for (Component* c : rows_) rowByName_.emplace(c->name, c->row);
+}
+
+Component* ComponentTree::InsertFeatureRow(const std::wstring& name, const std::wstring& picture, int row,
+                                           int parentPosition) {
+  Component* parent = GetRow(parentPosition);
+  if (!parent || row < 1 || row - 1 > RowCount()) return nullptr;
+  LoadIcon(picture);
+  Component* c = parent->AddChild();
+  c->isFeatureRow = true;
+  c->isGroup = true;
+  c->name = c->guid = name;
+  c->row = row;
+  c->parentRow = parent->row;
+  c->depth = parent->depth + 1;
+  c->picture = picture;
+  for (qjMeshType_e kind : meshKinds_) c->SetCellState(kind, Component::None);
+  for (Component* r : rows_) {
+    if (r->row >= row) ++r->row;
+    if (r->parentRow >= row) ++r->parentRow;
+  }
+  rows_.insert(rows_.begin() + (row - 1), c);
+  byGuid_.emplace(c->guid, c);
+  RebuildNames();
+  return c;
+}
+
+bool ComponentTree::RemoveRow(Component* c) {
+  if (!c) return false;
+  auto pos = std::find(rows_.begin(), rows_.end(), c);
+  if (pos == rows_.end()) return false;
+  const int r = c->row;
+  const std::wstring guid = c->guid;
+  Component* parent = GetParent(*c);
+  Component& owner = parent ? *parent : *root_;
+  rows_.erase(pos);
+  // Only the entry that points at this record goes: another row may carry the same guid.
+  auto g = byGuid_.find(guid);
+  const bool erased = g != byGuid_.end() && g->second == c;
+  if (erased) byGuid_.erase(g);
+  owner.RemoveChild(*c);  // destroys c
+  for (Component* x : rows_) {
+    if (x->row > r) --x->row;
+    if (x->parentRow > r) --x->parentRow;
+  }
+  if (erased) {
+    // Another record with that guid takes the entry back.
+    for (Component* x : rows_)
+      if (x->guid == guid) {
+        byGuid_.emplace(guid, x);
+        break;
+      }
+  }
+  RebuildNames();
+  return true;
+}

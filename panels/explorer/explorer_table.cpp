@@ -1,0 +1,157 @@
+// The explorer's table exchange: export to a workbook or to tab-separated text, import from a
+// workbook or from delimited text, matching columns by header and rows by component name.
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+
+#include "controls/flex_grid.h"
+#include "office/tabulon.h"
+#include "panels/explorer/explorer_logic_impl.h"
+#include "panels/explorer/table_io.h"
+#include "platform/base/text.h"
+#include "platform/files/atomic_file.h"
+
+namespace component_explorer_logic {
+
+namespace {
+void Report(const FractionProgress& progress, double f) {
+  if (progress) (void)progress(f);
+}
+bool ReadFileBytes(const std::wstring& path, std::string& out) {
+  std::ifstream in(platform::PathFromWide(path), std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  out = std::move(s).str();
+  return !in.bad();
+}
+}  // namespace
+
+Table CComponentExplorerLogic::BuildExportTable(bool visibleOnly) {
+  Table table;
+  FlexGrid::IFlexGrid* left = GetLeftGrid();
+  if (!left) return table;
+  std::vector<ColumnHandler*> contributing;
+  for (auto& h : handlers_)
+    if (!visibleOnly || !left->GetColHidden(h->GetFirstColumn())) contributing.push_back(h.get());
+  std::vector<std::wstring> header{ExplorerText(10052)};
+  for (ColumnHandler* h : contributing) {
+    auto names = h->GetColumnNames();
+    header.insert(header.end(), names.begin(), names.end());
+  }
+  table.push_back(std::move(header));
+  for (int r = 1; r < left->GetRows(); ++r) {
+    Component* c = components_->GetRow(r - 1);
+    std::vector<std::wstring> row{c ? c->name : std::wstring()};
+    for (ColumnHandler* h : contributing) {
+      auto texts = h->GetRowTexts(r);
+      row.insert(row.end(), texts.begin(), texts.end());
+    }
+    table.push_back(std::move(row));
+  }
+  return table;
+}
+
+bool CComponentExplorerLogic::ExportToExcel(const boost::shared_ptr<IZNQExcelOfficeManager>& workbook,
+                                            bool visibleOnly, const FractionProgress& progress) {
+  if (!ui_.lock() || !workbook) return false;
+  Report(progress, 0);
+  workbook->AddSheet();
+  workbook->SetSheetName(ExplorerText(10052).c_str());
+  const Table table = BuildExportTable(visibleOnly);
+  std::size_t widest = 0;
+  for (std::size_t r = 0; r < table.size(); ++r) {
+    for (std::size_t c = 0; c < table[r].size(); ++c)
+      workbook->SetCellValue(static_cast<int>(c) + 1, static_cast<int>(r) + 1, CellValue(table[r][c]));
+    widest = std::max(widest, table[r].size());
+    Report(progress, static_cast<double>(r + 1) / static_cast<double>(table.size()));
+  }
+  if (!table.empty() && widest > 0) {
+    workbook->SetCurrentRange(SExcelCellPos{1, 1}, SExcelCellPos{static_cast<std::int32_t>(widest),
+                                                                 static_cast<std::int32_t>(table.size())});
+    workbook->AutoFitColumns(1, static_cast<int>(widest), 1, static_cast<int>(table.size()));
+    workbook->SetFontBold(1, 1, true, false);  // the header row
+  }
+  return true;
+}
+
+bool CComponentExplorerLogic::ImportFromExcel(const std::wstring& path, const FractionProgress& progress) {
+  if (!ui_.lock()) return false;
+  Report(progress, 0);
+  std::string bytes;
+  Table table;
+  if (!ReadFileBytes(path, bytes) || !ReadWorkbookTable(bytes, table)) return false;
+  ApplyImportTable(table, progress);
+  return true;
+}
+
+bool CComponentExplorerLogic::ExportToText(const wchar_t* path, bool visibleOnly, const FractionProgress& progress) {
+  if (!ui_.lock() || !path) return false;
+  Report(progress, 0);
+  const std::string bytes = WriteTabText(BuildExportTable(visibleOnly));
+  // The user's file is replaced only by a complete new one: a failed write keeps the old file.
+  platform::files::ReplaceOptions options;
+  options.sync = false;
+  options.fail_rename = "explorer-text-export";
+  if (!platform::files::ReplaceFileAtomically(platform::PathFromWide(path), bytes, options)) return false;
+  Report(progress, 1);
+  return true;
+}
+
+bool CComponentExplorerLogic::ImportFromCsv(const wchar_t* path, const FractionProgress& progress) {
+  if (!ui_.lock() || !path) return false;
+  Report(progress, 0);
+  std::string bytes;
+  Table table;
+  if (!ReadFileBytes(path, bytes) || !ReadDelimitedText(bytes, table) || table.empty()) return false;
+  for (const auto& row : table)
+    if (row.size() != table.front().size()) return false;  // a ragged file is refused whole
+  ApplyImportTable(table, progress);
+  Report(progress, 1);
+  return true;
+}
+
+void CComponentExplorerLogic::ApplyImportTable(const Table& table, const FractionProgress& progress) {
+  if (!ui_.lock() || table.empty()) return;
+  auto ask = [&](double f) { return !progress || progress(f); };
+  ask(0);
+  std::unordered_map<std::wstring, int> index;
+  const double n = static_cast<double>(handlers_.size());
+  for (std::size_t e = 0; e < handlers_.size(); ++e) {
+    handlers_[e]->CollectColumnIndices(index);
+    if (!ask(static_cast<double>(e + 1) * 0.5 / n)) return;
+  }
+  const auto& header = table.front();
+  std::vector<int> mapped(header.size(), -1);
+  int namePosition = -1;
+  const std::wstring nameTitle = ExplorerText(10052);
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    if (header[i] == nameTitle) {
+      namePosition = static_cast<int>(i);
+    } else if (auto it = index.find(header[i]); it != index.end()) {
+      mapped[i] = it->second;
+    }
+  }
+  if (namePosition < 0) return;
+  RedrawPause pause(*this);
+  const std::size_t depth = undo_.size();
+  for (std::size_t i = 1; i < table.size(); ++i) {
+    const auto& cells = table[i];
+    if (cells.size() != header.size()) continue;
+    const int row = components_->FindRowByName(cells[namePosition]);
+    if (row < 0) continue;
+    std::map<int, std::wstring> gathered;
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+      if (mapped[k] < 0) continue;
+      auto [it, added] = gathered.emplace(mapped[k], cells[k]);
+      if (!added && (!cells[k].empty() || it->second.empty())) it->second = cells[k];
+    }
+    for (const auto& [col, text] : gathered) SetLeftCellText(text, row, col);
+    if (!ask(static_cast<double>(i) * 0.5 / static_cast<double>(table.size()) + 0.5)) break;
+  }
+  FillAll();
+  PushMarkerSince(depth);
+  if (!ask(1) && undo_.size() > depth) Undo();
+}
+
+}  // namespace component_explorer_logic

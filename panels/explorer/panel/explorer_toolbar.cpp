@@ -1,0 +1,298 @@
+// The component explorer's toolbar: its buttons, the busy state in which only stop works, and
+// the column chooser that shows and hides column groups.
+#include <algorithm>
+
+#include "panels/explorer/panel/explorer_frame.h"
+#include "panels/explorer/explorer_icons.h"
+#include "panels/host/tabrix_frame.h"
+#include "platform/comctl/comctl_views.h"
+
+namespace component_explorer_panel {
+
+CComponentsExplorerToolBar::~CComponentsExplorerToolBar() {
+  if (images_) ImageList_Destroy(images_);
+}
+
+const std::vector<int>& CComponentsExplorerToolBar::Buttons() {
+  static const std::vector<int> buttons{cmd::kApply,     cmd::kRebuild, cmd::kReload, cmd::kStop,       0,
+                                        cmd::kExpandAll, cmd::kCollapse, cmd::kDefinedOnly, cmd::kChooser, cmd::kImport,
+                                        cmd::kExport,    0,             cmd::kAdd,    cmd::kRemove,     cmd::kCopy,
+                                        cmd::kCopyAll,   cmd::kPaste,   cmd::kUndo,   0,                cmd::kPriorities,
+                                        cmd::kDatabase};
+  return buttons;
+}
+
+BOOL CComponentsExplorerToolBar::GetButtonText(UINT id, mfc::CString& text) {
+  // Every button shows its text beside its picture or as its tip.
+  static const std::map<int, const wchar_t*> tips = {
+      {cmd::kApply, L"Apply to the active project"}, {cmd::kRebuild, L"Rebuild"},
+      {cmd::kReload, L"Display geometry"},           {cmd::kStop, L"Stop"},
+      {cmd::kExpandAll, L"Expand all"},              {cmd::kCollapse, L"Collapse"},
+      {cmd::kDefinedOnly, L"Only rows with values"}, {cmd::kChooser, L"Columns"},
+      {cmd::kImport, L"Import table"},               {cmd::kExport, L"Export table"},
+      {cmd::kAdd, L"Add"},                           {cmd::kRemove, L"Remove"},
+      {cmd::kCopy, L"Copy"},                         {cmd::kCopyAll, L"Copy all"},
+      {cmd::kPaste, L"Paste"},                       {cmd::kUndo, L"Undo"},
+      {cmd::kPriorities, L"Materials priorities"},   {cmd::kDatabase, L"Engineering database"},
+      {cmd::kClose, L"Close"}};
+  auto it = tips.find(static_cast<int>(id));
+  if (it == tips.end()) return CMVToolBarEx::GetButtonText(id, text);
+  text = it->second;
+  return TRUE;
+}
+
+void CComponentsExplorerToolBar::InitButtons(const bool& withSystemButtons) {
+  if (withSystemButtons) {
+    static const std::map<int, std::pair<const wchar_t*, const wchar_t*>> pictures = {
+        {cmd::kApply, {L"IDB_DB_ACTIVE_PROJECT", L"IDB_A_ICON_APPLY"}}, {cmd::kRebuild, {L"IDB_DB_REBUILD", nullptr}},
+        {cmd::kReload, {L"IDB_DB_DISP_GEOMETRY", L"IDB_A_ICON_APPLY"}}, {cmd::kStop, {L"IDB_DB_STOP", nullptr}},
+        {cmd::kExpandAll, {L"IDB_A_EXPAND_ALL", nullptr}},             {cmd::kCollapse, {L"IDB_A_COLLAPSE", nullptr}},
+        {cmd::kDefinedOnly, {L"IDB_A_EXPAND_DEFINED", nullptr}},       {cmd::kChooser, {nullptr, nullptr}},
+        {cmd::kImport, {L"IDB_DB_CE_IMPORT", nullptr}},                {cmd::kExport, {L"IDB_DB_CE_EXPORT", nullptr}},
+        {cmd::kAdd, {L"IDB_A_ADD", nullptr}},                          {cmd::kRemove, {L"IDB_DB_REMOVE", nullptr}},
+        {cmd::kCopy, {L"IDB_A_COPY", nullptr}},                        {cmd::kCopyAll, {L"IDB_A_COPY_ALL", nullptr}},
+        {cmd::kPaste, {L"IDB_A_PASTE", nullptr}},                      {cmd::kUndo, {L"IDB_A_UNDO", nullptr}},
+        {cmd::kPriorities, {L"IDB_DB_MATERIALS_PRIORITIES", nullptr}}, {cmd::kDatabase, {L"IDB_DB_EDB", nullptr}}};
+    for (int id : Buttons()) {
+      if (id == 0) {
+        AddButton(0, 1, nullptr, nullptr);
+        continue;
+      }
+      const auto& [picture, overlay] = pictures.at(id);
+      AddButton(id, 0, picture, overlay);
+    }
+    for (int id : {cmd::kApply, cmd::kRebuild}) enabled_[id] = false;
+    BuildChoices();
+  }
+  CMVToolBarEx::InitButtons(withSystemButtons);
+  if (withSystemButtons) {
+    SetPictures();
+    // The chooser's placeholder: a whole drop-down text button sized to its caption, so the
+    // chooser laid onto it shows the caption whole.
+    const std::wstring caption = PanelText(61536);
+    TBBUTTONINFOW info{};
+    info.cbSize = sizeof info;
+    info.dwMask = TBIF_STYLE | TBIF_TEXT | TBIF_IMAGE;
+    info.fsStyle = static_cast<BYTE>(BTNS_WHOLEDROPDOWN | BTNS_AUTOSIZE | BTNS_SHOWTEXT);
+    info.iImage = I_IMAGENONE;
+    info.pszText = const_cast<wchar_t*>(caption.c_str());
+    // Wide enough for the caption beside the combo's own arrow.
+    if (HDC dc = ::GetDC(m_hWnd)) {
+      auto font = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
+      HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
+      SIZE text{};
+      ::GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
+      if (old) ::SelectObject(dc, old);
+      ::ReleaseDC(m_hWnd, dc);
+      info.dwMask |= TBIF_SIZE;
+      info.cx = static_cast<WORD>(text.cx + ::GetSystemMetrics(SM_CXVSCROLL) + 14);
+    }
+    SendMessage(TB_SETBUTTONINFOW, static_cast<WPARAM>(cmd::kChooser), reinterpret_cast<LPARAM>(&info));
+  }
+}
+
+void CComponentsExplorerToolBar::SetPictures() {
+  // The base gives every named picture a slot in the order it first meets it; the explorer's
+  // own picture library fills those slots, so every button shows its picture.
+  if (!m_hWnd) return;
+  static const std::map<int, const wchar_t*> names = {
+      {cmd::kApply, L"IDB_DB_ACTIVE_PROJECT"}, {cmd::kRebuild, L"IDB_DB_REBUILD"},
+      {cmd::kReload, L"IDB_DB_DISP_GEOMETRY"}, {cmd::kStop, L"IDB_DB_STOP"},
+      {cmd::kExpandAll, L"IDB_A_EXPAND_ALL"},  {cmd::kCollapse, L"IDB_A_COLLAPSE"},
+      {cmd::kDefinedOnly, L"IDB_A_EXPAND_DEFINED"}, {cmd::kChooser, nullptr},
+      {cmd::kImport, L"IDB_DB_CE_IMPORT"},     {cmd::kExport, L"IDB_DB_CE_EXPORT"},
+      {cmd::kAdd, L"IDB_A_ADD"},               {cmd::kRemove, L"IDB_DB_REMOVE"},
+      {cmd::kCopy, L"IDB_A_COPY"},             {cmd::kCopyAll, L"IDB_A_COPY_ALL"},
+      {cmd::kPaste, L"IDB_A_PASTE"},           {cmd::kUndo, L"IDB_A_UNDO"},
+      {cmd::kPriorities, L"IDB_DB_MATERIALS_PRIORITIES"}, {cmd::kDatabase, L"IDB_DB_EDB"}};
+  HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR24, 20, 0);
+  if (!list) return;
+  for (int id : Buttons()) {
+    if (id == 0) continue;
+    const wchar_t* name = names.at(id);
+    HBITMAP picture = name ? LoadExplorerBitmap(name) : nullptr;
+    if (picture) {
+      ImageList_Add(list, picture, nullptr);
+      DeleteObject(picture);
+    } else {
+      ImageList_SetImageCount(list, static_cast<UINT>(ImageList_GetImageCount(list) + 1));
+    }
+  }
+  if (HIMAGELIST old = reinterpret_cast<HIMAGELIST>(SendMessage(TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(list))))
+    ImageList_Destroy(old);
+  images_ = list;
+}
+
+void CComponentsExplorerToolBar::BuildChoices() {
+  choices_.clear();
+  auto host = frame_ ? frame_->Host() : boost::shared_ptr<IComponentsExplorerHost>();
+  if (!host) return;
+  znq_shared_array<int> kinds;
+  host->GetMeshKinds(kinds);
+  for (int k : kinds) {
+    const unsigned id = MeshTypeTitleId(static_cast<qjMeshType_e>(k));
+    choices_.push_back({1, k, !host->IsMeshKindHidden(k), id ? PanelText(id) : std::wstring()});
+  }
+  static const unsigned groups[6] = {41732, 41730, 50242, 14219, 14216, 12501};
+  for (int g = 0; g < 6; ++g)
+    if (host->IsFeatureGroupAvailable(g)) choices_.push_back({0, g, !host->IsFeatureGroupHidden(g), PanelText(groups[g])});
+  if (host->HasExtraColumn()) choices_.push_back({2, 1, !host->IsExtraColumnHidden(), PanelText(12063)});
+}
+
+void CComponentsExplorerToolBar::RepositionControls() {
+  CMVToolBarEx::RepositionControls();
+  if (!m_hWnd) return;
+  FitButtons();
+  const int index = CommandToIndex(cmd::kChooser);
+  RECT r{};
+  if (index < 0 || !SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r))) return;
+  if (!chooser_.m_hWnd) {
+    chooser_.SetCaption(PanelText(61536).c_str());
+    chooser_.SetButtonStyle(true);
+    RECT drop = r;
+    drop.bottom += 200;
+    // No WS_VSCROLL: the window layer gives the closed combo itself a scroll bar for it, which
+    // would take the caption's room; the drop list scrolls without it.
+    if (!chooser_.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_SORT | CBS_OWNERDRAWVARIABLE |
+                             CBS_DROPDOWNLIST | CBS_HASSTRINGS,
+                         drop, this, cmd::kChooser))
+      return;
+    for (const auto& c : choices_) chooser_.SetItem(-1, c.text.c_str(), c.checked);
+    chooser_.SetCheckChangedHandler([this] {
+      for (std::size_t i = 0; i < choices_.size(); ++i) OnColumnChoiceChanged(static_cast<int>(i), chooser_.IsChecked(static_cast<int>(i)));
+    });
+  }
+  chooser_.MoveWindow(r.left, r.top, r.right - r.left, 200);
+}
+
+void CComponentsExplorerToolBar::FitButtons() {
+  // Everything shown again first, then buttons from the end go behind the overflow button
+  // until the rest ends before the system buttons.
+  for (int id : overflow_) SendMessage(TB_HIDEBUTTON, static_cast<WPARAM>(id), FALSE);
+  overflow_.clear();
+  RECT client{};
+  GetClientRect(&client);
+  int limit = client.right;
+  for (int id : {5091, 5090, 5503, 5132, 5502, 31220})
+    if (HWND b = SystemButton(id); b && ::IsWindowVisible(b)) {
+      RECT r{};
+      ::GetWindowRect(b, &r);
+      POINT at{r.left, r.top};
+      ::ScreenToClient(m_hWnd, &at);
+      limit = std::min<int>(limit, at.x);
+    }
+  auto rightEdge = [this] {
+    int right = 0;
+    const int count = static_cast<int>(SendMessage(TB_BUTTONCOUNT));
+    for (int i = 0; i < count; ++i) {
+      RECT r{};
+      if (SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r)) && r.right > r.left)
+        right = std::max<int>(right, r.right);
+    }
+    return right;
+  };
+  const int h = client.bottom - client.top;
+  if (rightEdge() > limit) {
+    const auto& all = Buttons();
+    // The chooser stays: a menu cannot stand in for its check list.
+    for (auto it = all.rbegin(); it != all.rend() && rightEdge() > limit - h; ++it) {
+      if (*it == 0 || *it == cmd::kChooser) continue;
+      SendMessage(TB_HIDEBUTTON, static_cast<WPARAM>(*it), TRUE);
+      overflow_.push_back(*it);
+    }
+    std::sort(overflow_.begin(), overflow_.end(), [&all](int a, int b) {
+      return std::find(all.begin(), all.end(), a) < std::find(all.begin(), all.end(), b);
+    });
+    UpdateSeparators();
+  }
+  if (overflow_.empty()) {
+    if (more_.m_hWnd) more_.ShowWindow(SW_HIDE);
+    return;
+  }
+  if (!more_.m_hWnd) {
+    more_.Create(L"\u00BB", WS_CHILD | BS_PUSHBUTTON, RECT{0, 0, h, h}, this, kMore);
+    if (HWND tips = reinterpret_cast<HWND>(SendMessage(TB_GETTOOLTIPS))) {
+      TTTOOLINFOW ti{};
+      ti.cbSize = sizeof ti;
+      ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+      ti.hwnd = m_hWnd;
+      ti.uId = reinterpret_cast<UINT_PTR>(more_.m_hWnd);
+      static std::wstring tip = L"More commands";
+      ti.lpszText = tip.data();
+      ::SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    }
+  }
+  more_.MoveWindow(std::max(rightEdge(), limit - h), 0, h, h);
+  more_.ShowWindow(SW_SHOW);
+}
+
+void CComponentsExplorerToolBar::ShowOverflowMenu() {
+  HMENU menu = CreatePopupMenu();
+  if (!menu) return;
+  for (int id : overflow_) {
+    mfc::CString text;
+    GetButtonText(static_cast<UINT>(id), text);
+    const bool enabled = !busy_ ? IsCommandEnabled(id) : id == cmd::kStop;
+    UINT flags = MF_STRING | (enabled ? 0 : MF_GRAYED);
+    auto checked = checked_.find(id);
+    if (checked != checked_.end() && checked->second) flags |= MF_CHECKED;
+    AppendMenuW(menu, flags, static_cast<UINT_PTR>(id), static_cast<const wchar_t*>(text));
+  }
+  RECT r{};
+  more_.GetWindowRect(&r);
+  const int chosen = static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD, r.left, r.bottom, 0, m_hWnd, nullptr));
+  DestroyMenu(menu);
+  if (chosen > 0 && frame_) frame_->OnCommand(chosen);
+}
+
+BOOL CComponentsExplorerToolBar::OnCommand(WPARAM wp, LPARAM lp) {
+  if (LOWORD(wp) == kMore && HIWORD(wp) == BN_CLICKED) {
+    ShowOverflowMenu();
+    return TRUE;
+  }
+  return CMVToolBarEx::OnCommand(wp, lp);
+}
+
+void CComponentsExplorerToolBar::OnColumnChoiceChanged(int index, bool checked) {
+  if (index < 0 || index >= static_cast<int>(choices_.size())) return;
+  Choice& c = choices_[index];
+  if (c.checked == checked) return;
+  c.checked = checked;
+  auto logic = frame_ ? frame_->Logic() : nullptr;
+  auto host = frame_ ? frame_->Host() : nullptr;
+  switch (c.kind) {
+    case 0:
+      if (logic) logic->ToggleFeatureColumns(c.value);
+      if (host) host->SetFeatureGroupHidden(c.value, !checked);
+      break;
+    case 1:
+      if (logic) logic->ToggleMeshColumn(c.value);
+      if (host) host->SetMeshKindHidden(c.value, !checked);
+      break;
+    default:
+      if (logic) logic->ToggleTemperatureColumn();
+      if (host) host->SetExtraColumnHidden(!checked);
+  }
+}
+
+void CComponentsExplorerToolBar::ToggleChecked(int id) {
+  auto it = checked_.find(id);
+  if (it != checked_.end()) it->second = !it->second;
+}
+
+void CComponentsExplorerToolBar::UpdateCommandUI(mfc::CCmdUI* ui) {
+  const int id = static_cast<int>(ui->m_nID);
+  bool enabled;
+  if (busy_) {
+    enabled = id == cmd::kStop;
+  } else {
+    enabled = IsCommandEnabled(id);
+    if (id == cmd::kStop) enabled = false;
+    if (id == cmd::kReload) enabled = true;
+  }
+  ui->Enable(enabled);
+  auto it = checked_.find(id);
+  if (it != checked_.end()) ui->SetCheck(enabled && it->second ? 1 : 0);
+}
+
+}  // namespace component_explorer_panel

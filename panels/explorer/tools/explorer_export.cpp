@@ -1,0 +1,59 @@
+// explorer-export: the component explorer over a stand-in model, its table written as a workbook.
+//
+//   explorer-export [--model heatsink|assembly] [--csv] OUTPUT
+//
+// Opens the explorer panel's frame over the stand-in core's component-explorer object (no
+// screen needed), loads the model's components and writes the table to OUTPUT (a workbook, or
+// tab-separated text with --csv), replacing a file there only when the new one is complete.
+// Prints the path written. Exit code: 0 written, 1 not written, 2 a bad command line.
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include <boost/make_shared.hpp>
+
+#include "panels/explorer/panel/explorer_frame.h"
+#include "panels/explorer/panel/standin_explorer_host.h"
+#include "platform/base/text.h"
+#include "platform/gdi/gdi.h"
+
+int main(int argc, char** argv) {
+  std::string model = "heatsink", output;
+  bool csv = false;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--model") && i + 1 < argc) model = argv[++i];
+    else if (!std::strcmp(argv[i], "--csv")) csv = true;
+    else if (argv[i][0] != '-' && output.empty()) output = argv[i];
+    else {
+      std::cerr << "usage: explorer-export [--model heatsink|assembly] [--csv] OUTPUT\n";
+      return 2;
+    }
+  }
+  if (output.empty() || (model != "heatsink" && model != "assembly")) {
+    std::cerr << "usage: explorer-export [--model heatsink|assembly] [--csv] OUTPUT\n";
+    return 2;
+  }
+  gdi::EnsureGuiApp();
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  HWND parent = CreateWindowExW(0, L"Static", L"", WS_OVERLAPPED, 0, 0, 1000, 700, nullptr, nullptr, nullptr, nullptr);
+  auto* frame = new component_explorer_panel::CComponentsExplorerFrame;  // deleted with its window
+  frame->SetHost(boost::make_shared<component_explorer_panel::StandinExplorerHost>(
+      model == "heatsink" ? standin_components::Model::Heatsink : standin_components::Model::Assembly));
+  if (!frame->Create(nullptr, nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 1000, 700}, mfc::CWnd::FromHandle(parent),
+                     nullptr, 0, nullptr) ||
+      !frame->Logic()) {
+    std::cerr << "explorer-export: the explorer could not be made\n";
+    return 1;
+  }
+  frame->LoadContent();
+  const std::wstring path = platform::FromUtf8(output);
+  const bool ok = frame->ExportComponents(path, csv, false);
+  frame->DestroyWindow();
+  DestroyWindow(parent);
+  if (!ok) {
+    std::cerr << "explorer-export: " << output << " was not written\n";
+    return 1;
+  }
+  std::cout << output << '\n';
+  return 0;
+}
