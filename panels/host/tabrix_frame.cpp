@@ -18,8 +18,16 @@ BOOL CTabrixsFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* conte
   (void)cs;
   RECT client;
   GetClientRect(&client);
-  for (CMVFrame* f : frames_)
-    f->Create(nullptr, nullptr, owner_, WS_CHILD | WS_CLIPCHILDREN, client, this, nullptr, 0, nullptr);
+  // A frame whose window cannot be made has deleted itself (its PostNcDestroy): neither the stack
+  // nor the owner may touch it again.
+  std::vector<CMVFrame*> made;
+  for (CMVFrame* f : frames_) {
+    if (f->Create(nullptr, nullptr, owner_, WS_CHILD | WS_CLIPCHILDREN, client, this, nullptr, 0, nullptr))
+      made.push_back(f);
+    else if (owner_)
+      owner_->ForgetPanel(f);
+  }
+  frames_ = std::move(made);
   for (CMVFrame* f : frames_) f->UpdateContent();
   ShowView(0);
   return ok;

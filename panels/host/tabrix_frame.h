@@ -65,6 +65,10 @@ class CTabrixFrame : public mfc::CFrameWnd {
   boost::shared_ptr<IZNQGUIProject> GetGUIProject() const { return guiProject_; }
   boost::shared_ptr<host::IZNQModelViewControlContainerForActiveX> GetContainer() const { return container_; }
   const PanelRecord& GetPanels() const { return panels_; }
+  /// Drops a panel frame that went while it was being made (compared by address only).
+  void ForgetPanel(const CMVFrame* frame) {
+    std::erase(panels_.frames, frame);
+  }
   IZNQUnknown* GetAuxiliaryObject() const;
   void SetBottomBar(const boost::shared_ptr<IBottomBar>& bar) { bottomBar_ = bar; }
   /// True when the host object's feature is not found by name (it still has to be created).

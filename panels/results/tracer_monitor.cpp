@@ -103,12 +103,12 @@ MonitorConnector SetMonitorConnector(MonitorConnector connector) {
   return std::exchange(g_connector, std::move(connector));
 }
 
-CZNQString GetMonitorStatusText(int status) {
+CZNQString results_panel::GetMonitorStatusText(int status) {
   if (status < 0 || status > 99) return {};
   return CZNQString(results_panel::ModuleText(static_cast<unsigned>(31000 + status)));
 }
 
-CZNQString GetMonitorLogMessageText(int message) {
+CZNQString results_panel::GetMonitorLogMessageText(int message) {
   if (message < 0 || message > 99) return {};
   return CZNQString(results_panel::ModuleText(static_cast<unsigned>(31100 + message)));
 }
@@ -486,7 +486,7 @@ void CTracerMonitorFrame::OnMonitorEvent(InfoIDs id, int value) {
       WriteLine(5101, std::to_wstring(value));
       break;
     case 11: {
-      const std::wstring text = GetMonitorStatusText(value).str();
+      const std::wstring text = results_panel::GetMonitorStatusText(value).str();
       if (progress) ::SetWindowTextW(progress, text.c_str());
       WriteLine(5096, text);
       break;
@@ -517,14 +517,14 @@ void CTracerMonitorFrame::OnInfoValue(InfoIDs id, double value) {
 }
 
 void CTracerMonitorFrame::OnInfoFlag(InfoIDs message, bool withTime) {
-  std::wstring text = GetMonitorLogMessageText(message).str();
+  std::wstring text = results_panel::GetMonitorLogMessageText(message).str();
   if (withTime) text += L"\t" + FormatLogTime(static_cast<std::int64_t>(std::time(nullptr)));
   AddLogRow(text);
 }
 
 void CTracerMonitorFrame::OnSolverLogMessage(ZNQSlvLogMsgs message, bool withTime, unsigned long long time, int) {
   if (time != 0 && withTime) {
-    AddLogRow(GetMonitorLogMessageText(message).str() + L"\t" + FormatLogTime(static_cast<std::int64_t>(time)));
+    AddLogRow(results_panel::GetMonitorLogMessageText(message).str() + L"\t" + FormatLogTime(static_cast<std::int64_t>(time)));
     return;
   }
   OnInfoFlag(message, withTime);

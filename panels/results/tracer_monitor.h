@@ -25,10 +25,13 @@ using MonitorConnector = std::function<boost::shared_ptr<IZNQCalculationMonitor>
 /// Installs the product's connector (empty: none) and returns the previous one.
 MonitorConnector SetMonitorConnector(MonitorConnector connector);
 
+// The tracer monitor's own text tables (the ROM panels keep theirs under the same names).
+namespace results_panel {
 /// The text of a calculation-monitor status code; empty for an unknown code.
 CZNQString GetMonitorStatusText(int status);
 /// The text of a solver log message; empty for an unknown id.
 CZNQString GetMonitorLogMessageText(int message);
+}  // namespace results_panel
 /// The log's time text of a time (local time), "%H:%M:%S , %b %d"; empty when it cannot be made.
 std::wstring FormatLogTime(std::int64_t secondsSinceEpoch);
 /// The last part of a path, as a path library reads it: the text after the last separator, "."

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,9 @@ namespace {
 struct Module {
   std::string path;
   std::optional<res::Pack> pack;
+  // Packs of static libraries linked into the same binary (each registers under the binary's
+  // base), searched after the first.
+  std::list<res::Pack> more;  // a list: entries handed out stay where they are
   std::map<UINT, std::wstring> strings;  // decoded once, so LoadStringW can hand out pointers
 };
 
@@ -119,7 +123,10 @@ const res::Entry* FindEntry(HMODULE module, LPCWSTR name, LPCWSTR type) {
   std::lock_guard lock(Mu());
   Module* m = FindModule(module);
   if (!m || !m->pack) return nullptr;
-  return m->pack->Find(KeyOf(type), KeyOf(name));
+  if (auto* found = m->pack->Find(KeyOf(type), KeyOf(name))) return found;
+  for (const res::Pack& more : m->more)
+    if (auto* found = more.Find(KeyOf(type), KeyOf(name))) return found;
+  return nullptr;
 }
 
 }  // namespace platform::winapi::internal
@@ -167,7 +174,14 @@ bool RegisterModuleResources(const void* anchor, const std::uint8_t* pack, std::
         m->strings[e.name.id] = platform::FromUtf8(std::string_view(reinterpret_cast<const char*>(e.data.data()), e.data.size()));
   }
   std::lock_guard lock(Mu());
-  Modules()[reinterpret_cast<std::uintptr_t>(info.dli_fbase)] = std::move(m);
+  auto& slot = Modules()[reinterpret_cast<std::uintptr_t>(info.dli_fbase)];
+  if (ok && slot && slot->pack) {
+    // A second pack of the same binary joins the first; what the first has wins.
+    slot->more.push_back(std::move(*m->pack));
+    for (auto& [id, text] : m->strings) slot->strings.emplace(id, std::move(text));
+    return ok;
+  }
+  slot = std::move(m);
   return ok;
 }
 

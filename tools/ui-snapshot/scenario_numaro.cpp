@@ -4,6 +4,7 @@
 #include "calculator/view/material_window.h"
 #include "calculator/view/picker_window.h"
 #include "calculator/view/units_window.h"
+#include "platform/comctl/comctl_basic.h"
 #include "platform/present/scenarios.h"
 
 namespace {

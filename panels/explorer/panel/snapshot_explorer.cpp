@@ -87,7 +87,7 @@ void OpenDatabaseItemFlyout(CComponentsExplorerFrame& frame) {
 
 // ---- The user-parameter table ----
 
-class Param : public IZNQUIExcelParam {
+class Param : public user_params::IZNQUIExcelParam {
  public:
   Param(std::wstring id, std::wstring name, int kind, double value, int quantity)
       : id_(std::move(id)), name_(std::move(name)), kind_(kind), value_(value), quantity_(quantity) {}

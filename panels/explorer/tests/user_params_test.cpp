@@ -18,7 +18,7 @@ namespace {
 
 using namespace user_params_logic;
 
-class Param : public IZNQUIExcelParam {
+class Param : public user_params::IZNQUIExcelParam {
  public:
   Param(std::wstring id, std::wstring name, int kind, double value, int quantity = 42, int flag = 1)
       : id_(std::move(id)), name_(std::move(name)), kind_(kind), value_(value), quantity_(quantity), flag_(flag) {}

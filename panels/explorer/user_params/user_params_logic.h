@@ -18,6 +18,8 @@ namespace FlexGrid {
 class IFlexGrid;
 }
 
+// The user parameters' own interface (the ROM panels' parameter interface has the same name).
+namespace user_params {
 /// One user parameter as the host keeps it.
 class IZNQUIExcelParam {
  public:
@@ -45,7 +47,8 @@ class IZNQUIExcelParam {
   virtual bool IsVisibleInRootAssembly() = 0;
   virtual void SetVisibleInRootAssembly(bool visible) = 0;
 };
-using ParamPtr = boost::shared_ptr<IZNQUIExcelParam>;
+}  // namespace user_params
+using ParamPtr = boost::shared_ptr<user_params::IZNQUIExcelParam>;
 
 /// The host's units system: the units text of a quantity in the current system.
 class IUnitsSystem {
