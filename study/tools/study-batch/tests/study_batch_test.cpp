@@ -490,17 +490,29 @@ TEST_F(StudyBatch, WaitingForSolversCostsAlmostNoProcessorTime) {
     d["solver"]["msPerIteration"] = 50;
     d["solver"]["iterations"] = 40;
   });
-  const auto start = std::chrono::steady_clock::now();
   const pid_t pid = Start({"--study", Study("fault-diverges.qjps").string(), "--max-solvers", "1"});
-  double cpu = 0;
+  // Measured from the moment its first solver runs, so that start-up (loading, the study), which
+  // a loaded machine stretches, is not counted: only the waiting is.
+  const std::string children = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
+  double cpu = 0, cpuAtFirstSolver = -1;
+  std::chrono::steady_clock::time_point firstSolver;
   for (double now = 0; (now = OwnCpuSeconds(pid)) >= 0 && ::waitpid(pid, nullptr, WNOHANG) == 0;) {
     cpu = now;
+    if (cpuAtFirstSolver < 0) {
+      std::ifstream list(children);
+      std::string child;
+      if (list >> child) {
+        cpuAtFirstSolver = now;
+        firstSolver = std::chrono::steady_clock::now();
+      }
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_GT(wall, 3.0);
-  // Start-up (loading, the study) is most of it; the waiting itself blocks.
-  EXPECT_LT(cpu, 0.05 * wall) << "cpu " << cpu << " s in " << wall << " s";
+  ASSERT_GE(cpuAtFirstSolver, 0) << "no solver was seen running";
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - firstSolver).count();
+  EXPECT_GT(wall, 2.0);
+  // A waiter that blocks costs next to nothing; one that polls costs about a processor.
+  EXPECT_LT(cpu - cpuAtFirstSolver, 0.05 * wall) << "cpu " << cpu - cpuAtFirstSolver << " s in " << wall << " s";
 }
 
 TEST_F(StudyBatch, SetUpErrorsExitTwoWithTheReason) {
