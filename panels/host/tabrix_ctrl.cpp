@@ -311,7 +311,9 @@ bool CTabrixCtrl::Initialize(
   frame_->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, rect, this,
                  nullptr, 0, nullptr);
   frame_->ModifyStyleEx(WS_EX_CLIENTEDGE, WS_EX_CONTROLPARENT);
-  if (!exposedObject && !record.frames.empty()) exposedObject = record.frames[0]->GetExposedObject();
+  // The frame's own list: a panel frame that could not be made is gone from it (and deleted).
+  if (const auto& made = frame_->GetPanels().frames; !exposedObject && !made.empty())
+    exposedObject = made[0]->GetExposedObject();
   container->ControlComplete(site->GetSiteWindow());
   inCreate_ = was_in_create;
   layoutSuppressed_ = was_suppressed;
