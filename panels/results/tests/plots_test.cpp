@@ -89,7 +89,7 @@ TEST_F(PlotsTest, TheIdMapsAreOneTableForTheResultsAndTheComparePanel) {
     EXPECT_EQ(compare_panel::GoalPlotModeToCommandId(row.kind), row.command);
     EXPECT_EQ(compare_panel::GetGoalPlotModeNameId(row.kind), row.textId);
   }
-  // The edges the spec of each map gives.
+  // Each map answers -1 or nothing outside its range.
   EXPECT_EQ(results_panel::AbscissaTypeToCommandId(4), -1);
   EXPECT_EQ(results_panel::AbscissaTypeToCommandId(-1), -1);
   EXPECT_EQ(results_panel::CommandIdToAbscissaType(16020), -1);
