@@ -6,12 +6,14 @@
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <netinet/in.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
@@ -20,6 +22,7 @@
 #include <system_error>
 #include <vector>
 
+#include "bench/common/paired.h"
 #include "bench/common/recording_reporter.h"
 
 extern char** environ;
@@ -31,22 +34,93 @@ inline std::filesystem::path BinDir() {
   return std::filesystem::read_symlink("/proc/self/exe").parent_path();
 }
 
-/// A fresh folder "<prefix>XXXXXX" under the temporary folder (TMPDIR when set); aborts when
-/// none can be made, as a benchmark cannot go on without it.
+namespace detail {
+/// The write end of the pipe to the reaper, or -1 before it is started.
+inline int& ReaperPipe() {
+  static int fd = -1;
+  return fd;
+}
+inline void TellReaper(char op, const std::string& path) {
+  const int fd = ReaperPipe();
+  if (fd < 0) return;
+  const std::string line = op + path + "\n";
+  // One write per line (shorter than PIPE_BUF), so lines of two threads never interleave.
+  [[maybe_unused]] const ssize_t n = ::write(fd, line.data(), line.size());
+}
+}  // namespace detail
+
+/// Starts, once per program, a watcher process that removes the scratch folders still
+/// registered when the benchmark ends in any way, a kill included: it reads the folders'
+/// names from a pipe and acts when the pipe's write end closes, which the kernel does for a
+/// killed program too. Call it early in main, before threads start; the scratch folders start it
+/// themselves when main did not.
+inline void StartReaper() {
+  if (detail::ReaperPipe() >= 0) return;
+  int p[2];
+  if (::pipe2(p, O_CLOEXEC) != 0) return;
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(p[0]);
+    ::close(p[1]);
+    return;
+  }
+  if (pid == 0) {
+    // Only the pipe's read end stays open: a copy of any other pipe would keep its reader waiting.
+    if (p[0] > 0) ::close_range(0, static_cast<unsigned>(p[0]) - 1, 0);
+    ::close_range(static_cast<unsigned>(p[0]) + 1, ~0U, 0);
+    // Ctrl-C reaches the whole foreground group: the watcher stays to clean up after it.
+    ::signal(SIGINT, SIG_IGN);
+    ::signal(SIGTERM, SIG_IGN);
+    ::signal(SIGHUP, SIG_IGN);
+    std::vector<std::string> folders;
+    std::string pending;
+    char buf[4096];
+    for (;;) {
+      const ssize_t n = ::read(p[0], buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      pending.append(buf, static_cast<std::size_t>(n));
+      for (std::size_t eol; (eol = pending.find('\n')) != std::string::npos; pending.erase(0, eol + 1)) {
+        const std::string path = pending.substr(1, eol - 1);
+        if (pending[0] == '+') folders.push_back(path);
+        else std::erase(folders, path);
+      }
+    }
+    // The peers started through SpawnQuiet die with the program; give them a moment to go
+    // before their folders are removed.
+    ::usleep(200 * 1000);
+    for (const std::string& f : folders) {
+      std::error_code ec;
+      std::filesystem::remove_all(f, ec);
+    }
+    ::_exit(0);
+  }
+  ::close(p[0]);
+  detail::ReaperPipe() = p[1];
+}
+
+/// A fresh folder "<prefix>XXXXXX" under the temporary folder (TMPDIR when set), registered with
+/// the reaper; aborts when none can be made, as a benchmark cannot go on without it.
 inline std::filesystem::path MakeScratchFolder(const std::string& prefix) {
+  StartReaper();
   std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
   if (!::mkdtemp(pattern.data())) std::abort();
+  detail::TellReaper('+', pattern);
   return pattern;
 }
 
-/// A scratch folder removed with everything in it when it goes.
+/// Removes a scratch folder with everything in it and forgets it.
+inline void RemoveScratchFolder(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  detail::TellReaper('-', folder.string());
+}
+
+/// A scratch folder removed with everything in it when it goes (or by the reaper, after a kill).
 class ScratchDir {
  public:
   explicit ScratchDir(const std::string& prefix) : path_(MakeScratchFolder(prefix)) {}
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
+  ~ScratchDir() { RemoveScratchFolder(path_); }
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
   const std::filesystem::path& path() const { return path_; }
@@ -56,9 +130,14 @@ class ScratchDir {
 };
 
 /// Starts `args[0]` (found on the PATH) with this environment and `extra_env` ("NAME=value"),
-/// its output into the file `out` and its errors dropped; -1 when it cannot be started.
+/// its output into the file `out` and its errors dropped; -1 when it cannot be started. The
+/// child is asked to die with the benchmark (util-linux's setpriv, when present), so that a
+/// killed run leaves no peer behind. Start children from main's thread: the request follows
+/// the thread that started them.
 inline pid_t SpawnQuiet(std::vector<std::string> args, const std::vector<std::string>& extra_env = {},
                         const std::string& out = "/dev/null") {
+  static const bool has_setpriv = ::access("/usr/bin/setpriv", X_OK) == 0;
+  if (has_setpriv) args.insert(args.begin(), {"/usr/bin/setpriv", "--pdeathsig", "TERM", "--"});
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) env.emplace_back(*e);
   env.insert(env.end(), extra_env.begin(), extra_env.end());
@@ -163,6 +242,8 @@ inline bool RunBenchmarks(int& argc, char** argv, RecordingReporter& reporter) {
 /// alike rather than on whichever ran last; the reporter keeps every round.
 inline bool RunAlternating(int& argc, char** argv, RecordingReporter& reporter,
                            const std::vector<std::string>& names, int rounds) {
+  StartReaper();
+  rounds = std::max(rounds, kMinRounds);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
   // A --benchmark_filter given on the command line picks among the names.

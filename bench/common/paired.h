@@ -1,0 +1,82 @@
+// Side-by-side figures of a benchmark and its peer, run in alternating pairs (RunAlternating):
+// the ratio of the k-th run of ours to the k-th run of the peer, and the spread of those ratios.
+// Pairs rather than two medians, so that a busy spell of a shared machine falls on both sides
+// of one pair instead of widening the spread.
+#pragma once
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench/common/recording_reporter.h"
+
+namespace bench {
+
+/// The fewest rounds whose spread says anything.
+inline constexpr int kMinRounds = 5;
+
+struct Spread {
+  double min = 0, median = 0, max = 0;
+  std::size_t pairs = 0;
+  bool valid() const { return pairs > 0; }
+};
+
+/// min / median / max of some ratios; pairs = 0 when there are none.
+inline Spread SpreadOf(std::vector<double> ratios) {
+  Spread s;
+  if (ratios.empty()) return s;
+  std::sort(ratios.begin(), ratios.end());
+  const std::size_t n = ratios.size();
+  s.min = ratios.front();
+  s.max = ratios.back();
+  s.median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+  s.pairs = n;
+  return s;
+}
+
+/// Pair ratios ours_k / peer_k of the real times; empty when either side did not run or their
+/// counts of runs differ (a side failed in some round: no pairing is honest then).
+inline std::vector<double> TimeRatios(const RecordingReporter& reporter, const std::string& ours,
+                                      const std::string& peer) {
+  const auto* a = reporter.Find(ours);
+  const auto* b = reporter.Find(peer);
+  if (!a || !b || a->real.size() != b->real.size()) return {};
+  std::vector<double> r;
+  for (std::size_t k = 0; k < a->real.size(); ++k)
+    if (b->real[k] > 0) r.push_back(a->real[k] / b->real[k]);
+  return r;
+}
+
+/// Pair ratios of a counter (a rate such as "items_per_second"), ours_k / peer_k.
+inline std::vector<double> CounterRatios(const RecordingReporter& reporter, const std::string& ours,
+                                         const std::string& peer, const std::string& counter) {
+  const auto a = reporter.CounterRuns(ours, counter);
+  const auto b = reporter.CounterRuns(peer, counter);
+  if (a.empty() || a.size() != b.size()) return {};
+  std::vector<double> r;
+  for (std::size_t k = 0; k < a.size(); ++k)
+    if (b[k] > 0) r.push_back(a[k] / b[k]);
+  return r;
+}
+
+/// One line of the summary: "label: min / median / max over N pairs (aim)", or that it could
+/// not be paired.
+inline void PrintSpread(const std::string& label, const Spread& s, const std::string& aim) {
+  if (!s.valid()) {
+    std::printf("%s: not paired (a side failed or did not run)\n", label.c_str());
+    return;
+  }
+  std::printf("%s: %.3g / %.3g / %.3g (min / median / max of %zu pairs; aim %s)\n", label.c_str(), s.min, s.median,
+              s.max, s.pairs, aim.c_str());
+}
+
+/// Times of ours over the peer's, paired and printed; returns the spread.
+inline Spread PrintTimeRatio(const RecordingReporter& reporter, const std::string& label, const std::string& ours,
+                             const std::string& peer, const std::string& aim) {
+  const Spread s = SpreadOf(TimeRatios(reporter, ours, peer));
+  PrintSpread(label, s, aim);
+  return s;
+}
+
+}  // namespace bench
