@@ -13,9 +13,10 @@
 #include <QTableView>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
-#include "bench/common/recording_reporter.h"
+#include "bench/common/bench_support.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/gdi/gdi.h"
 #include "platform/winapi/winapi.h"
@@ -26,6 +27,22 @@ constexpr long kRows = 100000, kCols = 10;
 constexpr int kWidth = 1920, kHeight = 1080;
 
 std::wstring CellText(long r, long c) { return L"r" + std::to_wstring(r) + L"c" + std::to_wstring(c); }
+
+// The same work on both sides: the data rows filled and the text of the last cell, read back.
+double GridReadBack(gridkit::IGridControl* g, long first_data_row) {
+  long rows = 0;
+  g->get_Rows(&rows);
+  BSTR b = nullptr;
+  g->get_TextMatrix(rows - 1, kCols - 1, &b);
+  const std::wstring last = b ? std::wstring(b, SysStringLen(b)) : std::wstring();
+  SysFreeString(b);
+  return static_cast<double>(rows - first_data_row) * 1e3 + static_cast<double>(std::hash<std::wstring>{}(last) % 1000);
+}
+double ModelReadBack(const QStandardItemModel& model, int first_data_row) {
+  const std::wstring last = model.index(model.rowCount() - 1, kCols - 1).data().toString().toStdWString();
+  return static_cast<double>(model.rowCount() - first_data_row) * 1e3 +
+         static_cast<double>(std::hash<std::wstring>{}(last) % 1000);
+}
 
 void BM_GridFillAddItem(benchmark::State& state) {
   for (auto _ : state) {
@@ -40,6 +57,7 @@ void BM_GridFillAddItem(benchmark::State& state) {
       g->AddItem(b, -1);
       SysFreeString(b);
     }
+    state.counters["work"] = GridReadBack(g, 1);
     g->Release();
   }
   state.SetItemsProcessed(state.iterations() * kRows * kCols);
@@ -55,6 +73,7 @@ void BM_GridFillAddItemQt(benchmark::State& state) {
         items.append(new QStandardItem(QString::fromStdWString(CellText(r, c))));
       model.appendRow(items);
     }
+    state.counters["work"] = ModelReadBack(model, 0);
   }
   state.SetItemsProcessed(state.iterations() * kRows * kCols);
 }
@@ -76,6 +95,7 @@ void BM_GridFillCell(benchmark::State& state) {
         g->put_Cell(gridkit::kCellText, r, c, -1, -1, v);
         SysFreeString(v.bstrVal);
       }
+    state.counters["work"] = GridReadBack(g, 1);
     g->Release();
   }
   state.SetItemsProcessed(state.iterations() * kRows * kCols);
@@ -88,6 +108,7 @@ void BM_GridFillCellQt(benchmark::State& state) {
     for (long r = 1; r <= kRows; ++r)
       for (long c = 0; c < kCols; ++c)
         model.setData(model.index(r, c), QString::fromStdWString(CellText(r, c)));
+    state.counters["work"] = ModelReadBack(model, 1);
   }
   state.SetItemsProcessed(state.iterations() * kRows * kCols);
 }
@@ -160,23 +181,25 @@ BENCHMARK(BM_GridScrollRepaintQt)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);  // the peer's widgets need it; the drawing layer uses it too
   gdi::EnsureGuiApp();
   bench::RecordingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
   const std::pair<const char*, const char*> pairs[] = {
       {"BM_GridFillAddItem", "BM_GridFillAddItemQt"},
       {"BM_GridFillCell", "BM_GridFillCellQt"},
       {"BM_GridScrollRepaint", "BM_GridScrollRepaintQt"},
   };
-  std::printf("\nratio grid / Qt table view (time; the aim is 1.5 or below):\n");
+  std::vector<std::string> names;
+  for (const auto& [ours, peer] : pairs) names.insert(names.end(), {ours, peer});
+  if (!bench::RunAlternating(argc, argv, reporter, names, bench::kMinRounds)) return 1;
+  std::printf("\ngrid / Qt table view, time:\n");
+  bool same = true;
   for (const auto& [ours, peer] : pairs) {
-    const double a = reporter.RealTime(ours), b = reporter.RealTime(peer);
-    if (a > 0 && b > 0) std::printf("  %-22s %.2f\n", ours, a / b);
+    bench::PrintTimeRatio(reporter, std::string("  ") + ours, ours, peer, "<= 1.5");
+    if (reporter.Counter(ours, "work") != 0 || reporter.Counter(peer, "work") != 0)
+      same = bench::SameWork(reporter, ours, peer, "work") && same;
   }
   benchmark::Shutdown();
-  return 0;
+  return same ? 0 : 1;
 }
