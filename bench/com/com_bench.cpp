@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "bench/common/recording_reporter.h"
+#include "bench/common/bench_support.h"
 #include "platform/com/apartment.h"
 #include "platform/com/atl.h"
 
@@ -85,6 +85,7 @@ void BM_DirectVirtualCall(benchmark::State& state) {
     a->Add(1, &total);
     benchmark::DoNotOptimize(total);
   }
+  state.counters["added_per_call"] = static_cast<double>(total) / static_cast<double>(state.iterations());
   a->Release();
 }
 BENCHMARK(BM_DirectVirtualCall);
@@ -104,6 +105,7 @@ void BM_InvokeByDispid(benchmark::State& state) {
     a->Invoke(kAdd, IID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr);
     benchmark::DoNotOptimize(result.lVal);
   }
+  state.counters["added_per_call"] = static_cast<double>(result.lVal) / static_cast<double>(state.iterations());
   a->Release();
 }
 BENCHMARK(BM_InvokeByDispid);
@@ -125,6 +127,7 @@ void BM_InvokeByName(benchmark::State& state) {
     a->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr);
     benchmark::DoNotOptimize(result.lVal);
   }
+  state.counters["added_per_call"] = static_cast<double>(result.lVal) / static_cast<double>(state.iterations());
   a->Release();
 }
 BENCHMARK(BM_InvokeByName);
@@ -132,17 +135,16 @@ BENCHMARK(BM_InvokeByName);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   CurrentApartment();  // the objects belong to this thread
   bench::RecordingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double direct = reporter.RealTime("BM_DirectVirtualCall");
-  std::printf("\nratio late-bound / direct virtual call (time; the aim by DISPID is 5 or below):\n");
-  for (const char* name : {"BM_InvokeByDispid", "BM_InvokeByName"}) {
-    const double t = reporter.RealTime(name);
-    if (t > 0 && direct > 0) std::printf("  %-20s %.2f\n", name, t / direct);
-  }
+  if (!bench::RunAlternating(argc, argv, reporter, {"BM_DirectVirtualCall", "BM_InvokeByDispid", "BM_InvokeByName"},
+                             bench::kMinRounds))
+    return 1;
+  std::printf("\nlate-bound / direct virtual call, time:\n");
+  bench::PrintTimeRatio(reporter, "  by DISPID", "BM_InvokeByDispid", "BM_DirectVirtualCall", "<= 5");
+  bench::PrintTimeRatio(reporter, "  by name", "BM_InvokeByName", "BM_DirectVirtualCall", "none");
+  const bool same = bench::SameWork(reporter, "BM_InvokeByDispid", "BM_DirectVirtualCall", "added_per_call") &&
+                    bench::SameWork(reporter, "BM_InvokeByName", "BM_DirectVirtualCall", "added_per_call");
   benchmark::Shutdown();
-  return 0;
+  return same ? 0 : 1;
 }
