@@ -83,12 +83,13 @@ inline Spread PrintTimeRatio(const RecordingReporter& reporter, const std::strin
 
 namespace bench {
 
-/// Whether both sides reported the same non-zero counter (the work checked equal: rows
+/// Whether both sides reported the counter, with the same value (the work checked equal: rows
 /// written, cells read back, a checksum); says so when not.
 inline bool SameWork(const RecordingReporter& reporter, const std::string& ours, const std::string& peer,
                      const std::string& counter) {
+  const bool reported = !reporter.CounterRuns(ours, counter).empty() && !reporter.CounterRuns(peer, counter).empty();
   const double a = reporter.Counter(ours, counter), b = reporter.Counter(peer, counter);
-  if (a == b && a != 0) return true;
+  if (reported && a == b) return true;
   std::printf("%s and %s did not do the same work: %s %.17g against %.17g\n", ours.c_str(), peer.c_str(),
               counter.c_str(), a, b);
   return false;

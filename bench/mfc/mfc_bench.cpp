@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "bench/common/recording_reporter.h"
+#include "bench/common/bench_support.h"
 #include "platform/mfc/afx.h"
 
 namespace {
@@ -97,32 +97,40 @@ Panel& MapWindow() {
 
 void BM_PlainProcHandled(benchmark::State& state) {
   HWND h = PlainWindow();
+  LRESULT sum = 0;
   for (auto _ : state)
-    for (int i = 0; i < kMessages; ++i) benchmark::DoNotOptimize(SendMessageW(h, WM_APP + 1, 1, 0));
+    for (int i = 0; i < kMessages; ++i) benchmark::DoNotOptimize(sum += SendMessageW(h, WM_APP + 1, 1, 0));
+  state.counters["result_per_message"] = static_cast<double>(sum) / static_cast<double>(state.iterations() * kMessages);
   state.SetItemsProcessed(state.iterations() * kMessages);
 }
 BENCHMARK(BM_PlainProcHandled)->Unit(benchmark::kMillisecond);
 
 void BM_MessageMapHandled(benchmark::State& state) {
   HWND h = MapWindow().m_hWnd;
+  LRESULT sum = 0;
   for (auto _ : state)
-    for (int i = 0; i < kMessages; ++i) benchmark::DoNotOptimize(SendMessageW(h, WM_APP + 1, 1, 0));
+    for (int i = 0; i < kMessages; ++i) benchmark::DoNotOptimize(sum += SendMessageW(h, WM_APP + 1, 1, 0));
+  state.counters["result_per_message"] = static_cast<double>(sum) / static_cast<double>(state.iterations() * kMessages);
   state.SetItemsProcessed(state.iterations() * kMessages);
 }
 BENCHMARK(BM_MessageMapHandled)->Unit(benchmark::kMillisecond);
 
 void BM_PlainProcDefault(benchmark::State& state) {
   HWND h = PlainWindow();
+  LRESULT sum = 0;
   for (auto _ : state)
-    for (int i = 0; i < kMessages; ++i) benchmark::DoNotOptimize(SendMessageW(h, WM_APP + 9, 1, 0));
+    for (int i = 0; i < kMessages; ++i) benchmark::DoNotOptimize(sum += SendMessageW(h, WM_APP + 9, 1, 0));
+  state.counters["result_per_message"] = static_cast<double>(sum) / static_cast<double>(state.iterations() * kMessages);
   state.SetItemsProcessed(state.iterations() * kMessages);
 }
 BENCHMARK(BM_PlainProcDefault)->Unit(benchmark::kMillisecond);
 
 void BM_MessageMapDefault(benchmark::State& state) {
   HWND h = MapWindow().m_hWnd;
+  LRESULT sum = 0;
   for (auto _ : state)
-    for (int i = 0; i < kMessages; ++i) benchmark::DoNotOptimize(SendMessageW(h, WM_APP + 9, 1, 0));
+    for (int i = 0; i < kMessages; ++i) benchmark::DoNotOptimize(sum += SendMessageW(h, WM_APP + 9, 1, 0));
+  state.counters["result_per_message"] = static_cast<double>(sum) / static_cast<double>(state.iterations() * kMessages);
   state.SetItemsProcessed(state.iterations() * kMessages);
 }
 BENCHMARK(BM_MessageMapDefault)->Unit(benchmark::kMillisecond);
@@ -130,20 +138,21 @@ BENCHMARK(BM_MessageMapDefault)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   bench::RecordingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
   const std::pair<const char*, const char*> pairs[] = {
       {"BM_MessageMapHandled", "BM_PlainProcHandled"},
       {"BM_MessageMapDefault", "BM_PlainProcDefault"},
   };
-  std::printf("\nratio message map / plain window procedure (time; the aim is 1.5 or below):\n");
+  std::vector<std::string> names;
+  for (const auto& [ours, peer] : pairs) names.insert(names.end(), {ours, peer});
+  if (!bench::RunAlternating(argc, argv, reporter, names, bench::kMinRounds)) return 1;
+  std::printf("\nmessage map / plain window procedure, time:\n");
+  bool same = true;
   for (const auto& [ours, peer] : pairs) {
-    const double a = reporter.RealTime(ours), b = reporter.RealTime(peer);
-    if (a > 0 && b > 0) std::printf("  %-22s %.2f\n", ours, a / b);
+    bench::PrintTimeRatio(reporter, std::string("  ") + ours, ours, peer, "<= 1.5");
+    same = bench::SameWork(reporter, ours, peer, "result_per_message") && same;
   }
   MapWindow().DestroyWindow();
   benchmark::Shutdown();
-  return 0;
+  return same ? 0 : 1;
 }
