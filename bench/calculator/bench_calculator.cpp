@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/common/recording_reporter.h"
+#include "bench/common/bench_support.h"
 #include "calculator/catalogue.h"
 #include "calculator/discharge.h"
 #include "calculator/relation_eval.h"
@@ -42,27 +42,36 @@ numaro::Document Lattice() {
 
 void BM_LatticeEngine(benchmark::State& state) {
   numaro::Document doc = Lattice();
+  doc.SetBlockValue(HeaderRow(0, 1), 3, 1.0);  // the second input, fixed as the plain side has it
   double v = 1.0;
   for (auto _ : state) {
     doc.SetBlockValue(HeaderRow(0, 0), 3, v);
     v += 1e-3;
     benchmark::DoNotOptimize(doc.BlockParameter(HeaderRow(levels - 1, 1), 2)->m_dValue);
   }
+  // The same work on both sides: the lattice's last value for one input.
+  doc.SetBlockValue(HeaderRow(0, 0), 3, 2.0);
+  state.counters["check"] = doc.BlockParameter(HeaderRow(levels - 1, 1), 2)->m_dValue;
 }
 BENCHMARK(BM_LatticeEngine);
 
 void BM_LatticePlain(benchmark::State& state) {
   double vol[levels][2], area[levels][2];
   for (auto& a : area) a[0] = a[1] = 0.5;
-  double v = 1.0;
-  for (auto _ : state) {
+  auto propagate = [&](double v) {
     vol[0][0] = v * area[0][0];
     vol[0][1] = 1.0 * area[0][1];
     for (int l = 1; l < levels; ++l)
       for (int j = 0; j < 2; ++j) vol[l][j] = (vol[l - 1][0] + vol[l - 1][1]) * area[l][j];
+  };
+  double v = 1.0;
+  for (auto _ : state) {
+    propagate(v);
     v += 1e-3;
     benchmark::DoNotOptimize(vol[levels - 1][1]);
   }
+  propagate(2.0);
+  state.counters["check"] = vol[levels - 1][1];
 }
 BENCHMARK(BM_LatticePlain);
 
@@ -129,23 +138,26 @@ void BM_ModulePlain(benchmark::State& state) {
     const auto result = numaro::RunDischarge(Air());
     benchmark::DoNotOptimize(result.rows.data());
   }
+  state.counters["rows"] = static_cast<double>(numaro::RunDischarge(Air()).rows.size());
 }
 BENCHMARK(BM_ModulePlain)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   bench::RecordingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double lattice = reporter.RealTime("BM_LatticeEngine"), lattice_peer = reporter.RealTime("BM_LatticePlain");
-  const double floor = reporter.RealTime("BM_LatticeFloor");
-  const double module = reporter.RealTime("BM_ModuleEngine"), module_peer = reporter.RealTime("BM_ModulePlain");
-  if (lattice > 0 && lattice_peer > 0) std::printf("ratio lattice engine/plain (time): %.2fx\n", lattice / lattice_peer);
-  if (floor > 0 && lattice_peer > 0)
-    std::printf("ratio lattice floor (interpreted relations, table solvers)/plain (time): %.2fx\n", floor / lattice_peer);
-  if (lattice > 0 && floor > 0) std::printf("ratio lattice engine/floor (time): %.2fx\n", lattice / floor);
-  if (module > 0 && module_peer > 0) std::printf("ratio module engine/plain calculation (time): %.2fx\n", module / module_peer);
+  if (!bench::RunAlternating(argc, argv, reporter,
+                             {"BM_LatticeEngine", "BM_LatticePlain", "BM_LatticeFloor", "BM_ModuleEngine", "BM_ModulePlain"},
+                             bench::kMinRounds))
+    return 1;
+  std::printf("\ntime ratios:\n");
+  bench::PrintTimeRatio(reporter, "  lattice, engine / plain C++", "BM_LatticeEngine", "BM_LatticePlain", "<= 5");
+  bench::PrintTimeRatio(reporter, "  lattice, floor (interpreted relations, table solvers) / plain C++", "BM_LatticeFloor",
+                        "BM_LatticePlain", "none");
+  bench::PrintTimeRatio(reporter, "  lattice, engine / floor", "BM_LatticeEngine", "BM_LatticeFloor", "none");
+  bench::PrintTimeRatio(reporter, "  module, engine / plain calculation", "BM_ModuleEngine", "BM_ModulePlain", "none");
+  const bool same = bench::SameWork(reporter, "BM_LatticeEngine", "BM_LatticePlain", "check") &&
+                    bench::SameWork(reporter, "BM_ModuleEngine", "BM_ModulePlain", "rows");
   benchmark::Shutdown();
-  return 0;
+  return same ? 0 : 1;
 }
