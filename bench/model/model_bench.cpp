@@ -11,7 +11,7 @@
 #include <boost/make_shared.hpp>
 #include <nlohmann/json.hpp>
 
-#include "bench/common/recording_reporter.h"
+#include "bench/common/bench_support.h"
 #include "bench/common/study_parts.h"
 #include "platform/base/text.h"
 #include "fileio/project_settings.h"
@@ -93,7 +93,7 @@ struct Entities {
     for (int i = 0; i < kEntities; ++i) {
       auto p = CNumericParameter::Create(Def(i), CNumber(znq_units::kind_length, Units()), {}, i * 0.25,
                                          VARIATION_MIN_MAX_N);
-      p->SetVariation(boost::make_shared<CVariationMinMaxN>(0, i, 5));
+      p->SetVariation(boost::make_shared<CVariationMinMaxN>(0, i + 1, 5));  // a real range: min = max is refused on load
       parameters.push_back(p);
       auto g = CGoal::Create(CNumber(znq_units::kind_temperature, Units()),
                              (L"{G-" + std::to_wstring(i) + L"}").c_str(),
@@ -152,19 +152,23 @@ std::size_t LoadTree(const CZNQProjectSettings& tree) {
 
 void SettingsTreeInMemory(benchmark::State& state) {
   const Entities e;
-  for (auto _ : state) benchmark::DoNotOptimize(LoadTree(SaveTree(e)));
+  std::size_t made = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(made = LoadTree(SaveTree(e)));
+  state.counters["made"] = static_cast<double>(made);
   state.SetItemsProcessed(state.iterations() * 2 * kEntities);
 }
 BENCHMARK(SettingsTreeInMemory)->Unit(benchmark::kMillisecond);
 
 void SettingsTreeText(benchmark::State& state) {
   const Entities e;
+  std::size_t made = 0;
   for (auto _ : state) {
     const std::wstring text = SaveTree(e).ToText();
     CZNQProjectSettings back;
     back.LoadFromText(text);
-    benchmark::DoNotOptimize(LoadTree(back));
+    benchmark::DoNotOptimize(made = LoadTree(back));
   }
+  state.counters["made"] = static_cast<double>(made);
   state.SetItemsProcessed(state.iterations() * 2 * kEntities);
 }
 BENCHMARK(SettingsTreeText)->Unit(benchmark::kMillisecond);
@@ -243,7 +247,9 @@ std::size_t JsonRoundTrip(const Entities& e) {
 
 void PeerJsonDumpParse(benchmark::State& state) {
   const Entities e;
-  for (auto _ : state) benchmark::DoNotOptimize(JsonRoundTrip(e));
+  std::size_t made = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(made = JsonRoundTrip(e));
+  state.counters["made"] = static_cast<double>(made);
   state.SetItemsProcessed(state.iterations() * 2 * kEntities);
 }
 BENCHMARK(PeerJsonDumpParse)->Unit(benchmark::kMillisecond);
@@ -251,17 +257,17 @@ BENCHMARK(PeerJsonDumpParse)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  // CPU time: steadier than wall time on a shared machine.
   bench::RecordingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double peer = reporter.CpuTime("PeerJsonDumpParse");
-  if (peer > 0) {
-    for (const char* name : {"SettingsTreeInMemory", "SettingsTreeText"}) {
-      if (const double ours = reporter.CpuTime(name); ours > 0)
-        std::printf("ratio (CPU time) %s / nlohmann::json dump+parse: %.2f\n", name, ours / peer);
-    }
+  if (!bench::RunAlternating(argc, argv, reporter,
+                             {"GenerateAndValidate", "SettingsTreeInMemory", "SettingsTreeText", "PeerJsonDumpParse"},
+                             bench::kMinRounds))
+    return 1;
+  std::printf("\nsave and load / nlohmann::json dump and parse of the same records, time:\n");
+  bool same = true;
+  for (const char* name : {"SettingsTreeInMemory", "SettingsTreeText"}) {
+    bench::PrintTimeRatio(reporter, std::string("  ") + name, name, "PeerJsonDumpParse", "<= 2");
+    same = bench::SameWork(reporter, name, "PeerJsonDumpParse", "made") && same;
   }
   benchmark::Shutdown();
-  return 0;
+  return same ? 0 : 1;
 }
