@@ -48,6 +48,27 @@ inline std::vector<double> TimeRatios(const RecordingReporter& reporter, const s
   return r;
 }
 
+/// Pair ratios of sums: (sum of ours_i's k-th runs) / (sum of peers_j's k-th runs), for work that
+/// each side does in several benchmarks (save, then load); empty when any side cannot be paired.
+inline std::vector<double> SumTimeRatios(const RecordingReporter& reporter, const std::vector<std::string>& ours,
+                                         const std::vector<std::string>& peers) {
+  auto sums = [&](const std::vector<std::string>& names, std::vector<double>& out) {
+    for (const std::string& name : names) {
+      const auto* f = reporter.Find(name);
+      if (!f || f->real.empty() || (!out.empty() && f->real.size() != out.size())) return false;
+      if (out.empty()) out.assign(f->real.size(), 0.0);
+      for (std::size_t k = 0; k < out.size(); ++k) out[k] += f->real[k];
+    }
+    return !out.empty();
+  };
+  std::vector<double> a, b;
+  if (!sums(ours, a) || !sums(peers, b) || a.size() != b.size()) return {};
+  std::vector<double> r;
+  for (std::size_t k = 0; k < a.size(); ++k)
+    if (b[k] > 0) r.push_back(a[k] / b[k]);
+  return r;
+}
+
 /// Pair ratios of a counter (a rate such as "items_per_second"), ours_k / peer_k.
 inline std::vector<double> CounterRatios(const RecordingReporter& reporter, const std::string& ours,
                                          const std::string& peer, const std::string& counter) {

@@ -69,7 +69,10 @@ Study& TheStudy() {
   return study;
 }
 
-std::filesystem::path File(const char* name) { return std::filesystem::temp_directory_path() / name; }
+std::filesystem::path File(const char* name) {
+  static const bench::ScratchDir dir("run-bench-");
+  return dir.path() / name;
+}
 
 /// The study into a fresh key tree; false when a part of it could not be saved.
 bool SaveTree(CZNQProjectSettings& root) {
@@ -77,14 +80,15 @@ bool SaveTree(CZNQProjectSettings& root) {
   return SaveStudy(TheStudy().Content(), root, failures);
 }
 
-/// Loads the study's scenarios from a key tree; false when rows were lost.
-bool LoadRows(const CZNQProjectSettings& root) {
+/// Loads the study's scenarios from a key tree; the number of rows loaded.
+std::size_t LoadedRows(const CZNQProjectSettings& root) {
   CStudyLoader loader;
   LoadedStudy loaded;
   std::vector<ScenarioPtr> scenarios;
   LoadStudy(loader, root, L"", loaded, scenarios);
-  return scenarios.size() == static_cast<std::size_t>(kRows);
+  return scenarios.size();
 }
+bool LoadRows(const CZNQProjectSettings& root) { return LoadedRows(root) == static_cast<std::size_t>(kRows); }
 
 /// The study's rows as the JSON document of the peer; with their project identities or not.
 nlohmann::ordered_json JsonRows(bool withIds) {
@@ -120,11 +124,13 @@ void LoadStudy10k(benchmark::State& state) {
     SaveTree(root);
     root.SaveToFile(File("run_bench_study.qjps").wstring());
   }
+  std::size_t rows = 0;
   for (auto _ : state) {
     CZNQProjectSettings root;
     root.LoadFromFile(File("run_bench_study.qjps").wstring());
-    if (!LoadRows(root)) state.SkipWithError("rows lost");
+    if ((rows = LoadedRows(root)) != static_cast<std::size_t>(kRows)) state.SkipWithError("rows lost");
   }
+  state.counters["rows"] = static_cast<double>(rows);
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(LoadStudy10k)->Unit(benchmark::kMillisecond);
@@ -195,6 +201,7 @@ BENCHMARK(PeerJsonCopy10k)->Unit(benchmark::kMillisecond);
 
 // The peer: the same rows as a JSON document written to a file and parsed back.
 void PeerJsonSaveLoad10k(benchmark::State& state) {
+  std::size_t rows = 0;
   for (auto _ : state) {
     const nlohmann::ordered_json doc = JsonRows(true);
     {
@@ -203,8 +210,10 @@ void PeerJsonSaveLoad10k(benchmark::State& state) {
     }
     std::ifstream in(File("run_bench_study.json"));
     const auto back = nlohmann::ordered_json::parse(in);
-    if (back["Scenario"].size() != static_cast<std::size_t>(kRows)) state.SkipWithError("rows lost");
+    rows = back["Scenario"].size();
+    if (rows != static_cast<std::size_t>(kRows)) state.SkipWithError("rows lost");
   }
+  state.counters["rows"] = static_cast<double>(rows);
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(PeerJsonSaveLoad10k)->Unit(benchmark::kMillisecond);
@@ -213,16 +222,18 @@ BENCHMARK(PeerJsonSaveLoad10k)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   bench::RecordingReporter reporter;
-  if (!bench::RunBenchmarks(argc, argv, reporter)) return 1;
-  const double peer = reporter.CpuTime("PeerJsonSaveLoad10k");
-  const double save = reporter.CpuTime("SaveStudy10k"), load = reporter.CpuTime("LoadStudy10k");
-  if (peer > 0 && save > 0 && load > 0)
-    std::printf("ratio (CPU time) study save+load / nlohmann::json dump+parse of the same rows: %.2f\n",
-                (save + load) / peer);
-  const double copy = reporter.CpuTime("CopyStudyTree10k"), peerCopy = reporter.CpuTime("PeerJsonCopy10k");
-  if (copy > 0 && peerCopy > 0)
-    std::printf("ratio (CPU time) copy of the saved study tree / copy of the same rows as JSON: %.2f\n",
-                copy / peerCopy);
+  if (!bench::RunAlternating(argc, argv, reporter,
+                             {"SaveStudy10k", "LoadStudy10k", "PeerJsonSaveLoad10k", "Clear10k", "SaveStudyTree10k",
+                              "LoadStudyTree10k", "CopyStudyTree10k", "PeerJsonCopy10k"},
+                             bench::kMinRounds))
+    return 1;
+  std::printf("\nstudy / nlohmann::json of the same rows, time:\n");
+  bench::PrintSpread("  save + load", bench::SpreadOf(bench::SumTimeRatios(reporter, {"SaveStudy10k", "LoadStudy10k"},
+                                                                        {"PeerJsonSaveLoad10k"})),
+                     "<= 3");
+  bench::PrintTimeRatio(reporter, "  copy of the saved tree / copy of the JSON rows", "CopyStudyTree10k",
+                        "PeerJsonCopy10k", "none");
+  const bool same = bench::SameWork(reporter, "LoadStudy10k", "PeerJsonSaveLoad10k", "rows");
   benchmark::Shutdown();
-  return 0;
+  return same ? 0 : 1;
 }
