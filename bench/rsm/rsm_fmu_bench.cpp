@@ -2,6 +2,9 @@
 // compile the package's sources, and outputs per second through the compiled FMU next to the
 // viewer core's evaluation of the same model text (its peer); prints the ratio.
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <numeric>
+#include <cmath>
 #include <dlfcn.h>
 #include <zip.h>
 
@@ -15,7 +18,7 @@
 #include <random>
 #include <sstream>
 
-#include "bench/common/recording_reporter.h"
+#include "bench/common/bench_support.h"
 #include "numerics/model_file.h"
 #include "study/rsm/fmu_c_sources.h"
 #include "study/rsm/fmu_export.h"
@@ -35,8 +38,7 @@ struct Fixture {
   std::string text;
 
   Fixture() {
-    dir = fs::temp_directory_path() / ("rsm-fmu-bench-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    dir = bench::MakeScratchFolder("rsm-fmu-bench-");  // removed after a kill too
     std::mt19937 random(11);
     // Design values are multiples of 1/1024: exact in binary and in the model file's ten decimals.
     std::uniform_int_distribution<int> grid(0, 1024);
@@ -91,10 +93,7 @@ struct Fixture {
     model.surface = &surface;
     for (int i = 0; i < 16; ++i) model.guid[i] = static_cast<unsigned char>(i * 13);
   }
-  ~Fixture() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+  ~Fixture() { bench::RemoveScratchFolder(dir); }
 };
 
 Fixture& F() {
@@ -171,6 +170,8 @@ struct Callbacks {
 };
 void Logger(void*, const char*, int, const char*, const char*, ...) {}
 
+double Rounded(double v) { return std::round(v * 1e9) / 1e9; }
+
 void BM_FmuOutputs(benchmark::State& state) {
   const fs::path lib = Compile();
   void* handle = lib.empty() ? nullptr : dlopen(lib.c_str(), RTLD_NOW);
@@ -199,11 +200,16 @@ void BM_FmuOutputs(benchmark::State& state) {
     getReal(c, out.data(), out.size(), y.data());
     benchmark::DoNotOptimize(y.data());
   }
+  // The same work on both sides: the outputs at the design's centre, to nine digits.
+  std::fill(x.begin(), x.end(), 0.5);
+  setReal(c, in.data(), in.size(), x.data());
+  getReal(c, out.data(), out.size(), y.data());
+  state.counters["check"] = Rounded(std::accumulate(y.begin(), y.end(), 0.0));
   state.SetItemsProcessed(state.iterations() * kOutputs);
   freeInstance(c);
   dlclose(handle);
 }
-BENCHMARK(BM_FmuOutputs)->Repetitions(5)->ReportAggregatesOnly(false);
+BENCHMARK(BM_FmuOutputs);
 
 void BM_ViewerOutputs(benchmark::State& state) {
   const fs::path file = F().dir / "viewer.dat";
@@ -221,36 +227,26 @@ void BM_ViewerOutputs(benchmark::State& state) {
     for (auto* r : model.responseParameters()) sum += r->value();
     benchmark::DoNotOptimize(sum);
   }
+  for (auto* d : model.designParameters()) d->setValue(0.5);
+  double centre = 0;
+  for (auto* r : model.responseParameters()) centre += r->value();
+  state.counters["check"] = Rounded(centre);
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(model.responseParameters().size()));
 }
-BENCHMARK(BM_ViewerOutputs)->Repetitions(5)->ReportAggregatesOnly(false);
-
-struct Spread {
-  double median = 0, low = 0, high = 0;
-  size_t runs = 0;
-};
-Spread SpreadOf(std::vector<double> runs) {
-  if (runs.empty()) return {};
-  std::sort(runs.begin(), runs.end());
-  const size_t n = runs.size();
-  const double median = n % 2 ? runs[n / 2] : (runs[n / 2 - 1] + runs[n / 2]) / 2;
-  return {median, runs.front(), runs.back(), n};
-}
+BENCHMARK(BM_ViewerOutputs);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   bench::RecordingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  // One repetition says little on a shared machine: quote the median and the spread.
-  const Spread fmu = SpreadOf(reporter.CounterRuns("BM_FmuOutputs", "items_per_second"));
-  const Spread viewer = SpreadOf(reporter.CounterRuns("BM_ViewerOutputs", "items_per_second"));
-  if (fmu.median > 0 && viewer.median > 0)
-    std::cout << "outputs per second (median of " << fmu.runs << " / " << viewer.runs << " runs): FMU "
-              << fmu.median << " [" << fmu.low << ", " << fmu.high << "], viewer core " << viewer.median << " ["
-              << viewer.low << ", " << viewer.high << "], ratio FMU/viewer " << fmu.median / viewer.median
-              << " [" << fmu.low / viewer.high << ", " << fmu.high / viewer.low << "]\n";
+  if (!bench::RunAlternating(argc, argv, reporter, {"BM_ExportFmu", "BM_CompileFmu", "BM_FmuOutputs", "BM_ViewerOutputs"},
+                             bench::kMinRounds))
+    return 1;
+  std::printf("\n");
+  bench::PrintSpread("FMU / viewer core, outputs per second",
+                     bench::SpreadOf(bench::CounterRatios(reporter, "BM_FmuOutputs", "BM_ViewerOutputs", "items_per_second")),
+                     ">= 1");
+  const bool same = bench::SameWork(reporter, "BM_FmuOutputs", "BM_ViewerOutputs", "check");
   benchmark::Shutdown();
-  return 0;
+  return same ? 0 : 1;
 }
