@@ -7,14 +7,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
+#include <zip.h>
 
+#include <pugixml.hpp>
+
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 
-#include "bench/common/recording_reporter.h"
+#include "bench/common/bench_support.h"
 #include "office/tabulon.h"
 
 namespace fs = std::filesystem;
@@ -24,11 +28,35 @@ namespace {
 double Value(int r, int c) { return r * c * 0.5 + r / 7.0; }  // from 1
 
 const fs::path& Work() {
-  static const fs::path dir = [] {
-    std::string pattern = (fs::temp_directory_path() / "office_bench_XXXXXX").string();
-    return fs::path(mkdtemp(pattern.data()));
-  }();
-  return dir;
+  static const bench::ScratchDir dir("office_bench_");
+  return dir.path();
+}
+
+// What a workbook holds, read back: the numeric cells of its first sheet and their sum.
+struct Content {
+  double cells = 0, sum = 0;
+};
+Content ReadBack(const fs::path& path) {
+  Content content;
+  int error = 0;
+  zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
+  if (!archive) return content;
+  zip_stat_t st;
+  if (zip_stat(archive, "xl/worksheets/sheet1.xml", 0, &st) == 0) {
+    std::string xml(st.size, '\0');
+    if (zip_file_t* f = zip_fopen(archive, "xl/worksheets/sheet1.xml", 0)) {
+      zip_fread(f, xml.data(), st.size);
+      zip_fclose(f);
+    }
+    pugi::xml_document doc;
+    if (doc.load_buffer(xml.data(), xml.size()))
+      for (const pugi::xpath_node& v : doc.select_nodes("//*[local-name()='c']/*[local-name()='v']")) {
+        content.cells += 1;
+        content.sum += v.node().text().as_double();
+      }
+  }
+  zip_close(archive);
+  return content;
 }
 
 std::map<std::string, long> peakKiB;
@@ -82,6 +110,9 @@ void Run(benchmark::State& state, const char* name) {
       return;
     }
   }
+  const Content content = ReadBack(path);
+  state.counters["cells"] = content.cells;
+  state.counters["sum"] = std::round(content.sum * 1e3) / 1e3;  // the writers' shortest forms may differ in the last bit
   state.counters["peak_MiB"] = peakKiB[key] / 1024.0;
   state.counters["file_KiB"] = fs::file_size(path) / 1024.0;
   state.SetItemsProcessed(state.iterations() * rows * columns);
@@ -99,20 +130,24 @@ BENCHMARK(BM_PythonXlsxwriter)->SIZES;
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   bench::RecordingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (!bench::RunAlternating(argc, argv, reporter, {"BM_Tabulon", "BM_Libxlsxwriter", "BM_PythonXlsxwriter"},
+                             bench::kMinRounds))
+    return 1;
+  std::printf("\noffice writer / peer, time:\n");
+  bool same = true;
   for (const char* size : {"4000/50", "100000/10"}) {
-    const double ours = reporter.RealTime(std::string("BM_Tabulon/") + size + "/iterations:3/real_time");
-    const double c = reporter.RealTime(std::string("BM_Libxlsxwriter/") + size + "/iterations:3/real_time");
-    const double py = reporter.RealTime(std::string("BM_PythonXlsxwriter/") + size + "/iterations:3/real_time");
-    if (ours > 0 && c > 0)
-      std::printf("ratio (real time) office writer / C workbook writer, %s cells: %.2f (target <= 1.2)\n", size, ours / c);
-    if (ours > 0 && py > 0)
-      std::printf("ratio (real time) office writer / Python workbook writer, %s cells: %.2f\n", size, ours / py);
+    const std::string suffix = std::string("/") + size + "/iterations:3/real_time";
+    const std::string ours = "BM_Tabulon" + suffix;
+    bench::PrintTimeRatio(reporter, std::string("  C workbook writer, ") + size + " cells", ours, "BM_Libxlsxwriter" + suffix,
+                          "<= 1.2");
+    bench::PrintTimeRatio(reporter, std::string("  Python workbook writer, ") + size + " cells", ours,
+                          "BM_PythonXlsxwriter" + suffix, "none");
+    for (const char* peer : {"BM_Libxlsxwriter", "BM_PythonXlsxwriter"})
+      for (const char* counter : {"cells", "sum"})
+        if (reporter.Find(peer + suffix)) same = bench::SameWork(reporter, ours, peer + suffix, counter) && same;
   }
   for (const auto& [key, kib] : peakKiB) std::printf("peak resident memory %s: %.1f MiB\n", key.c_str(), kib / 1024.0);
   benchmark::Shutdown();
-  fs::remove_all(Work());
-  return 0;
+  return same ? 0 : 1;
 }
