@@ -244,6 +244,9 @@ inline bool RunAlternating(int& argc, char** argv, RecordingReporter& reporter,
                            const std::vector<std::string>& names, int rounds) {
   StartReaper();
   rounds = std::max(rounds, kMinRounds);
+  // The product's log of this process goes to a scratch folder, not the user's state folder.
+  static const ScratchDir log_dir("bench-log-");
+  ::setenv("TARNWELL_LOG_FILE", (log_dir.path() / "tarnwell.log").c_str(), 0);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
   // A --benchmark_filter given on the command line picks among the names.

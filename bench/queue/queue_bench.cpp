@@ -63,6 +63,18 @@ std::string make_tree(int files) {
   return top;
 }
 
+// The same work on both sides: the files and bytes that arrived.
+void count_tree(benchmark::State& state, const fs::path& dest) {
+  double files = 0, bytes = 0;
+  for (const auto& e : fs::recursive_directory_iterator(dest))
+    if (e.is_regular_file()) {
+      files += 1;
+      bytes += static_cast<double>(e.file_size());
+    }
+  state.counters["files"] = files;
+  state.counters["bytes"] = bytes;
+}
+
 bool port_open(int port) {
   const int s = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
@@ -101,11 +113,13 @@ struct servers {
     if (!wait_port(dport)) dport = 0;
     if (rsyncd <= 0 || !wait_port(rport)) rport = 0;
   }
-  ~servers() {
-    for (pid_t p : {dispatcher, rsyncd})
-      if (p > 0) {
-        ::kill(p, SIGTERM);
-        ::waitpid(p, nullptr, 0);
+  ~servers() { stop(); }
+  void stop() {
+    for (pid_t* p : {&dispatcher, &rsyncd})
+      if (*p > 0) {
+        ::kill(*p, SIGTERM);
+        ::waitpid(*p, nullptr, 0);
+        *p = -1;
       }
   }
 };
@@ -135,6 +149,7 @@ void BM_CopyTree_Calvora(benchmark::State& state) {
                                         [&](long code) { done.set_value(code); });
     if (done.get_future().get() != 0) return state.SkipWithError("the copy failed");
   }
+  count_tree(state, work() / "dest");
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total_bytes()));
 }
 
@@ -152,6 +167,7 @@ void BM_CopyTree_Rsync(benchmark::State& state) {
                           dest.string() + "/"}))
       return state.SkipWithError("rsync did not run");
   }
+  count_tree(state, dest);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total_bytes()));
 }
 
@@ -171,6 +187,7 @@ void BM_CopyTree_RsyncSynced(benchmark::State& state) {
         !bench::RunQuiet({"sync", "-f", dest.string()}))
       return state.SkipWithError("rsync did not run");
   }
+  count_tree(state, dest);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total_bytes()));
 }
 
@@ -201,21 +218,27 @@ BENCHMARK(BM_QueueCommands)->MinTime(1.0)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   bench::RecordingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (!bench::RunAlternating(argc, argv, reporter,
+                             {"BM_CopyTree_Calvora", "BM_CopyTree_Rsync", "BM_CopyTree_RsyncSynced", "BM_QueueCommands"},
+                             bench::kMinRounds))
+    return 1;
+  std::printf("\nresults copier / rsync over loopback, throughput:\n");
+  bool same = true;
   for (const char* files : {"1000", "10"}) {
-    const double a = reporter.Counter(std::string("BM_CopyTree_Calvora/") + files + "/iterations:3/real_time",
-                                      "bytes_per_second");
-    const double b = reporter.Counter(std::string("BM_CopyTree_Rsync/") + files + "/iterations:3/real_time",
-                                      "bytes_per_second");
-    const double c = reporter.Counter(std::string("BM_CopyTree_RsyncSynced/") + files + "/iterations:3/real_time",
-                                      "bytes_per_second");
-    if (a > 0 && b > 0) std::printf("results tree in %-5s files: copier/rsync = %.2f\n", files, a / b);
-    if (a > 0 && c > 0) std::printf("results tree in %-5s files: copier/(rsync + sync) = %.2f\n", files, a / c);
+    const std::string ours = std::string("BM_CopyTree_Calvora/") + files + "/iterations:3/real_time";
+    const std::string rsync = std::string("BM_CopyTree_Rsync/") + files + "/iterations:3/real_time";
+    const std::string synced = std::string("BM_CopyTree_RsyncSynced/") + files + "/iterations:3/real_time";
+    if (!reporter.Find(ours)) continue;
+    bench::PrintSpread(std::string("  ") + files + " files, / rsync",
+                       bench::SpreadOf(bench::CounterRatios(reporter, ours, rsync, "bytes_per_second")), "none");
+    bench::PrintSpread(std::string("  ") + files + " files, / (rsync + sync)",
+                       bench::SpreadOf(bench::CounterRatios(reporter, ours, synced, "bytes_per_second")), "none");
+    for (const char* counter : {"files", "bytes"}) same = bench::SameWork(reporter, ours, rsync, counter) && same;
   }
   remote_results_copier::shutdown();
-  std::error_code ec;
-  fs::remove_all(work(), ec);
-  return 0;
+  srv().stop();  // the servers end before their folder goes
+  bench::RemoveScratchFolder(work());
+  benchmark::Shutdown();
+  return same ? 0 : 1;
 }
