@@ -249,14 +249,19 @@ inline bool RunAlternating(int& argc, char** argv, RecordingReporter& reporter,
   ::setenv("TARNWELL_LOG_FILE", (log_dir.path() / "tarnwell.log").c_str(), 0);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
-  // A --benchmark_filter given on the command line picks among the names.
+  // A --benchmark_filter given on the command line picks among the names by what stands before
+  // its first "/", and among their arguments by what follows ("Relay/1/" runs the one-pair rows).
   const std::string filter = benchmark::GetBenchmarkFilter();
+  const bool all = filter.empty() || filter == "all" || filter == ".";
+  const std::size_t slash = all ? std::string::npos : filter.find('/');
+  const std::string name_part = all ? "" : filter.substr(0, slash);
+  const std::string rest = slash == std::string::npos ? "" : filter.substr(slash + 1);
   std::vector<std::string> chosen;
   for (const std::string& name : names)
-    if (filter.empty() || filter == "all" || filter == "." || std::regex_search(name, std::regex(filter)))
-      chosen.push_back(name);
+    if (all || std::regex_search(name, std::regex(name_part.empty() ? "." : name_part))) chosen.push_back(name);
   for (int round = 0; round < rounds; ++round)
-    for (const std::string& name : chosen) benchmark::RunSpecifiedBenchmarks(&reporter, "^" + name + "(/|$)");
+    for (const std::string& name : chosen)
+      benchmark::RunSpecifiedBenchmarks(&reporter, rest.empty() ? "^" + name + "(/|$)" : "^" + name + "/" + rest);
   return true;
 }
 

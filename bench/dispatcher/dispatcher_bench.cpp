@@ -28,7 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::map<std::string, double> figures;  // name -> items or bytes per second, or bytes
 
 fs::path work() {
   static const fs::path p = bench::MakeScratchFolder("dispatcher-bench-");
@@ -113,28 +112,32 @@ bool curl_ok(std::vector<std::string> args, std::uint64_t bytes) {
   return transfers > 0;
 }
 
-// The files both servers serve.
-void make_files() {
+// The files both servers serve, made only for the benchmarks that download them: a relay-only
+// run writes nothing.
+void make_big_file() {
   static bool done = false;
   if (done) return;
   done = true;
-  const fs::path root = work() / "www";
-  fs::create_directories(root / "small");
-  {
-    std::ofstream big(root / "big.bin", std::ios::binary);
-    std::string mib(1 << 20, 'x');
-    for (int i = 0; i < 1024; ++i) big.write(mib.data(), static_cast<std::streamsize>(mib.size()));
-  }
+  fs::create_directories(work() / "www");
+  std::ofstream big(work() / "www" / "big.bin", std::ios::binary);
+  std::string mib(1 << 20, 'x');
+  for (int i = 0; i < 1024; ++i) big.write(mib.data(), static_cast<std::streamsize>(mib.size()));
+}
+void make_small_files() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  fs::create_directories(work() / "www" / "small");
   const std::string small(4096, 's');
   for (int i = 0; i < 10000; ++i)
-    std::ofstream(root / "small" / (std::to_string(i) + ".dat"), std::ios::binary) << small;
+    std::ofstream(work() / "www" / "small" / (std::to_string(i) + ".dat"), std::ios::binary) << small;
 }
 
 struct dispatcher_server {
   pid_t pid = -1;
   int port = 0;
   explicit dispatcher_server(std::map<std::string, std::string> extra = {}) {
-    make_files();
+    fs::create_directories(work() / "www");
     port = bench::FreeLoopbackPort();
     std::vector<std::string> env = {
         "PathForStandAloneResults=" + (work() / "www").string(),
@@ -158,7 +161,7 @@ struct nginx_server {
   pid_t pid = -1;
   int port = 0;
   nginx_server() {
-    make_files();
+    fs::create_directories(work() / "www");
     port = bench::FreeLoopbackPort();
     const fs::path conf = work() / "nginx.conf";
     std::ofstream(conf) << "daemon off; worker_processes 4; pid " << (work() / "nginx.pid").string()
@@ -201,6 +204,7 @@ std::uint64_t fetch(wire_client& c, const std::wstring& path, std::vector<char>&
 }
 
 void BM_Download1GiB_Dispatcher(benchmark::State& state) {
+  make_big_file();
   dispatcher_server d;
   wire_client c;
   service(c, d.port);
@@ -208,11 +212,12 @@ void BM_Download1GiB_Dispatcher(benchmark::State& state) {
   std::uint64_t bytes = 0;
   for (auto _ : state) bytes += fetch(c, L"big.bin", buf);
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
-  figures["download_1g_dispatcher"] = static_cast<double>(bytes) / 1;  // replaced below
+  state.counters["bytes_per_download"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
 }
 
 void BM_Download1GiB_Nginx(benchmark::State& state) {
   if (!have("nginx") || !have("curl")) return state.SkipWithError("nginx or curl missing");
+  make_big_file();
   nginx_server n;
   const std::string url = "http://127.0.0.1:" + std::to_string(n.port) + "/big.bin";
   std::uint64_t bytes = 0;
@@ -221,21 +226,27 @@ void BM_Download1GiB_Nginx(benchmark::State& state) {
     bytes += 1ULL << 30;
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+  // curl_ok has checked the size of every transfer.
+  state.counters["bytes_per_download"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
 }
 
 void BM_SmallFiles_Dispatcher(benchmark::State& state) {
+  make_small_files();
   dispatcher_server d;
   wire_client c;
   service(c, d.port);
   std::vector<char> buf(1 << 16);
   std::int64_t items = 0;
+  double bytes = 0;
   for (auto _ : state)
-    for (int i = 0; i < 10000; ++i, ++items) fetch(c, L"small/" + std::to_wstring(i) + L".dat", buf);
+    for (int i = 0; i < 10000; ++i, ++items) bytes += static_cast<double>(fetch(c, L"small/" + std::to_wstring(i) + L".dat", buf));
   state.SetItemsProcessed(items);
+  state.counters["bytes_per_round"] = bytes / static_cast<double>(state.iterations());
 }
 
 void BM_SmallFiles_Nginx(benchmark::State& state) {
   if (!have("nginx") || !have("curl")) return state.SkipWithError("nginx or curl missing");
+  make_small_files();
   nginx_server n;
   const fs::path list = work() / "urls.txt";
   {
@@ -249,6 +260,7 @@ void BM_SmallFiles_Nginx(benchmark::State& state) {
     items += 10000;
   }
   state.SetItemsProcessed(items);
+  state.counters["bytes_per_round"] = 10000.0 * 4096;  // curl_ok checked each transfer's size
 }
 
 // A raw echo server (the far end of both relays).
@@ -370,6 +382,7 @@ void relay_run(benchmark::State& state, bool through_dispatcher) {
   // and reads it back (round trips in parallel), between two meetings of all threads.
   std::barrier meet(pairs + 1);
   std::atomic<bool> done{false};
+  std::atomic<std::int64_t> echoed{0};
   std::vector<std::thread> workers;
   for (int i = 0; i < pairs; ++i)
     workers.emplace_back([&, i] {
@@ -378,7 +391,7 @@ void relay_run(benchmark::State& state, bool through_dispatcher) {
         meet.arrive_and_wait();
         if (done) return;
         side(i).send_bytes(out.data(), block);
-        side(i).receive_exact(buf.data(), block, 30000);
+        if (side(i).receive_exact(buf.data(), block, 30000) && buf == out) echoed += static_cast<std::int64_t>(block);
         meet.arrive_and_wait();
       }
     });
@@ -391,6 +404,7 @@ void relay_run(benchmark::State& state, bool through_dispatcher) {
   meet.arrive_and_wait();
   for (auto& t : workers) t.join();
   state.SetBytesProcessed(bytes);
+  state.counters["echoed_per_round"] = static_cast<double>(echoed) / static_cast<double>(state.iterations());
   stop = true;
   for (auto& p : dp) {
     p.client.close();
@@ -497,40 +511,51 @@ BENCHMARK(BM_IdleConnectionsMemory)->Arg(0)->Arg(1)->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   bench::RecordingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  // Each pair is compared by the rate its rows report.
-  auto rate = [&](const std::string& name) {
-    for (const char* counter : {"bytes_per_second", "items_per_second", "KiB_per_1000_idle"})
-      if (const double v = reporter.Counter(name, counter); v != 0) return v;
-    return 0.0;
+  if (!bench::RunAlternating(argc, argv, reporter,
+                             {"BM_Download1GiB_Dispatcher", "BM_Download1GiB_Nginx", "BM_SmallFiles_Dispatcher",
+                              "BM_SmallFiles_Nginx", "BM_Relay_Dispatcher", "BM_Relay_Socat",
+                              "BM_LaunchSubmissions_100Clients", "BM_IdleConnectionsMemory"},
+                             bench::kMinRounds))
+    return 1;
+  bool same = true;
+  auto check = [&](const std::string& ours, const std::string& peer, const char* counter) {
+    if (reporter.Find(ours) && reporter.Find(peer)) same = bench::SameWork(reporter, ours, peer, counter) && same;
   };
-  auto ratio = [&](const std::string& a, const std::string& b, const char* what) {
-    if (!reporter.Find(a) || rate(b) == 0) return;
-    std::printf("%-48s dispatcher/peer = %.2f\n", what, rate(a) / rate(b));
-  };
-  std::printf("\nRatios (throughput; above 1: the dispatcher is faster)\n");
-  ratio("BM_Download1GiB_Dispatcher/iterations:3/real_time", "BM_Download1GiB_Nginx/iterations:3/real_time",
-        "download 1 GiB vs nginx+curl");
-  ratio("BM_SmallFiles_Dispatcher/iterations:2/real_time", "BM_SmallFiles_Nginx/iterations:2/real_time",
-        "download 10,000 small files vs nginx+curl");
-  for (const char* args : {"1/65536", "10/65536", "100/65536", "1/64", "10/64", "100/64"})
-    ratio(std::string("BM_Relay_Dispatcher/") + args + "/min_time:1.000/real_time",
-          std::string("BM_Relay_Socat/") + args + "/min_time:1.000/real_time",
-          (std::string("relay pairs/block ") + args + " vs socat").c_str());
-  std::printf("(64-byte relay rows measure round trips: their time per iteration is the latency.)\n");
-  const double idle_ours = reporter.Counter("BM_IdleConnectionsMemory/0/iterations:1", "KiB_per_1000_idle");
-  const double idle_peer = reporter.Counter("BM_IdleConnectionsMemory/1/iterations:1", "KiB_per_1000_idle");
-  if (idle_ours > 0 && idle_peer > 0)
-    std::printf("%-48s dispatcher/peer = %.2f (below 1: the dispatcher holds less)\n",
-                "memory of 1,000 idle connections vs nginx", idle_ours / idle_peer);
-  if (const double s =
-          reporter.Counter("BM_LaunchSubmissions_100Clients/iterations:2/real_time", "items_per_second");
-      s > 0)
-    std::printf("%-48s %.0f per second (each acknowledged after its disk sync)\n",
-                "queued launch submissions, 100 clients", s);
-  std::error_code ec;
-  fs::remove_all(work(), ec);
-  return 0;
+  std::printf("\ndispatcher / peer:\n");
+  const std::string big = "BM_Download1GiB_Dispatcher/iterations:3/real_time",
+                    big_peer = "BM_Download1GiB_Nginx/iterations:3/real_time";
+  bench::PrintSpread("  download 1 GiB vs nginx+curl, throughput",
+                     bench::SpreadOf(bench::CounterRatios(reporter, big, big_peer, "bytes_per_second")), ">= 1");
+  check(big, big_peer, "bytes_per_download");
+  const std::string small = "BM_SmallFiles_Dispatcher/iterations:2/real_time",
+                    small_peer = "BM_SmallFiles_Nginx/iterations:2/real_time";
+  bench::PrintSpread("  download 10,000 small files vs nginx+curl, throughput",
+                     bench::SpreadOf(bench::CounterRatios(reporter, small, small_peer, "items_per_second")), ">= 1");
+  check(small, small_peer, "bytes_per_round");
+  for (const char* pairs : {"1", "10", "100"}) {
+    const std::string bulk = std::string("/") + pairs + "/65536/min_time:1.000/real_time";
+    bench::PrintSpread(std::string("  relay ") + pairs + " pairs x 64 KiB vs socat, throughput",
+                       bench::SpreadOf(bench::CounterRatios(reporter, "BM_Relay_Dispatcher" + bulk, "BM_Relay_Socat" + bulk,
+                                                            "bytes_per_second")),
+                       ">= 1");
+    check("BM_Relay_Dispatcher" + bulk, "BM_Relay_Socat" + bulk, "echoed_per_round");
+    const std::string trip = std::string("/") + pairs + "/64/min_time:1.000/real_time";
+    bench::PrintTimeRatio(reporter, std::string("  relay ") + pairs + " pairs x 64 B vs socat, round-trip time",
+                          "BM_Relay_Dispatcher" + trip, "BM_Relay_Socat" + trip, "<= 1.2");
+    check("BM_Relay_Dispatcher" + trip, "BM_Relay_Socat" + trip, "echoed_per_round");
+  }
+  bench::PrintSpread("  memory of 1,000 idle connections vs nginx (below 1: the dispatcher holds less)",
+                     bench::SpreadOf(bench::CounterRatios(reporter, "BM_IdleConnectionsMemory/0/iterations:1",
+                                                          "BM_IdleConnectionsMemory/1/iterations:1", "KiB_per_1000_idle")),
+                     "none");
+  const bench::Spread submissions =
+      bench::SpreadOf(reporter.CounterRuns("BM_LaunchSubmissions_100Clients/iterations:2/real_time", "items_per_second"));
+  if (submissions.valid())
+    std::printf("queued launch submissions, 100 clients, each acknowledged after its disk sync: %.0f / %.0f / %.0f "
+                "per second (min / median / max of %zu rounds; aim >= 1000 each, >= 5000 median)\n",
+                submissions.min, submissions.median, submissions.max, submissions.pairs);
+  benchmark::Shutdown();
+  bench::RemoveScratchFolder(work());
+  return same ? 0 : 1;
 }
