@@ -1,7 +1,7 @@
 // Scheduling rows: the what-if controller running designs of 1,000 to 10,000 rows on solvers that
 // take no time, 8 at a time, so that only the controller's own work per row is measured. The time
-// per row must not grow with the row count. Beside it, the same count of jobs that do nothing
-// (`true`) run by GNU parallel and by xargs -P, 8 at a time; the ratios are printed.
+// per row must not grow with the row count. The solvers run in process, so there is no fair
+// process-starting peer: the per-row overhead beside xargs -P is measured by the batch benchmark.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -116,58 +116,22 @@ BENCHMARK(BM_Schedule)
     ->UseManualTime()
     ->Iterations(1);
 
-// The peers: 10,000 jobs that do nothing, 8 at a time.
-constexpr int kPeerJobs = 10000;
-
-std::filesystem::path PeerJobs(const bench::ScratchDir& work) {
-  const auto file = work.path() / "jobs.txt";
-  std::ofstream out(file);
-  for (int i = 0; i < kPeerJobs; ++i) out << "true\n";
-  return file;
-}
-
-void BM_GnuParallel(benchmark::State& state) {
-  bench::ScratchDir work("schedule_bench_");
-  const auto jobs = PeerJobs(work);
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    if (!bench::RunGnuParallel(state, jobs, kSolvers)) break;
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  state.SetItemsProcessed(state.iterations() * kPeerJobs);
-}
-BENCHMARK(BM_GnuParallel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-
-void BM_XargsP(benchmark::State& state) {
-  bench::ScratchDir work("schedule_bench_");
-  const auto jobs = PeerJobs(work);
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    if (!bench::RunQuiet({"xargs", "-a", jobs.string(), "-P", std::to_string(kSolvers), "-n", "1", "true"})) {
-      state.SkipWithError("xargs could not be started");
-      break;
-    }
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  state.SetItemsProcessed(state.iterations() * kPeerJobs);
-}
-BENCHMARK(BM_XargsP)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-
 }  // namespace
 
 int main(int argc, char** argv) {
   bench::RecordingReporter reporter;
-  if (!bench::RunBenchmarks(argc, argv, reporter)) return 1;
-  const double small = reporter.RealTime("BM_Schedule/1000/iterations:1/manual_time");
-  const double large = reporter.RealTime("BM_Schedule/10000/iterations:1/manual_time");
-  if (small > 0 && large > 0)
-    std::printf("scheduling: %.1f us per row at 1,000 rows, %.1f us per row at 10,000 rows (ratio %.2f)\n",
-                small * 1000 / 1000, large * 1000 / 10000, (large / 10000) / (small / 1000));
-  for (const char* peer : {"BM_GnuParallel", "BM_XargsP"}) {
-    const double t = reporter.RealTime(peer);
-    if (t > 0 && large > 0)
-      std::printf("10,000 rows, 8 at a time: %.1f ms; %s %.0f ms for as many empty jobs; ratio %.2e\n", large,
-                  peer, t, large / t);
+  if (!bench::RunAlternating(argc, argv, reporter, {"BM_Schedule"}, bench::kMinRounds)) return 1;
+  // The growth of the time per row from 1,000 to 10,000 rows, paired round by round; the rows
+  // are solved in process, so no process-starting tool is a fair peer here.
+  const auto* small = reporter.Find("BM_Schedule/1000/iterations:1/manual_time");
+  const auto* large = reporter.Find("BM_Schedule/10000/iterations:1/manual_time");
+  if (small && large && small->real.size() == large->real.size()) {
+    std::vector<double> growth;
+    for (std::size_t k = 0; k < small->real.size(); ++k) growth.push_back((large->real[k] / 10000) / (small->real[k] / 1000));
+    bench::PrintSpread("\ntime per row at 10,000 rows / at 1,000 rows", bench::SpreadOf(growth), "near 1");
+    const bench::Spread total = bench::SpreadOf(large->real);
+    std::printf("10,000 rows, 8 at a time: %.1f / %.1f / %.1f ms (min / median / max of %zu rounds)\n", total.min,
+                total.median, total.max, total.pairs);
   }
   benchmark::Shutdown();
   return 0;
