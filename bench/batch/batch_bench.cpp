@@ -1,6 +1,7 @@
 // The batch main job's overhead per row: study-batch solving a 64-row design (8 x 8) of the
-// heatsink example with 8 solvers at a time and zero iteration time, beside GNU parallel
-// running the same 64 solver command lines 8 at a time. The ratio of the real times is printed.
+// heatsink example with 8 solvers at a time, each solver doing one iteration of no time (so the
+// rows' own cost is the overhead), beside xargs -P 8 running the same 64 solver command lines;
+// GNU parallel is shown for reference. Ratios are paired round by round.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,12 +39,27 @@ fs::path Work() {
   static const fs::path work = [] {
     // Both sides work in memory when they can, so that the file system's own costs (which
     // differ with its load) weigh the same on either side.
-    std::string pattern =
-        (fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") + std::string("/batch-bench-XXXXXX");
-    if (!::mkdtemp(pattern.data())) std::abort();
-    return fs::path(pattern);
+    if (fs::is_directory("/dev/shm")) ::setenv("TMPDIR", "/dev/shm", 0);
+    return bench::MakeScratchFolder("batch-bench-");
   }();
   return work;
+}
+
+// One iteration per solver run on both sides: the solver's own work would hide the per-row cost.
+void OneIteration(Json& project) { project["solver"]["iterations"] = 1; }
+
+// Rows whose solver wrote its events to the end.
+double SolvedRows(const fs::path& root) {
+  double rows = 0;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file() && e.path().filename() == "events.ndjson" && e.file_size() > 0) {
+      std::ifstream in(e.path());
+      std::string line, last;
+      while (std::getline(in, line))
+        if (!line.empty()) last = line;
+      rows += last.find("\"finished\"") != std::string::npos || last.find("\"end\"") != std::string::npos;
+    }
+  return rows;
 }
 
 boost::shared_ptr<CNumericParameter> Parameter(bool power, const double* values) {
@@ -98,11 +114,18 @@ void BM_StudyBatch64(benchmark::State& state) {
     state.PauseTiming();
     fs::remove_all(Work() / "doc");
     fs::copy(kSource / "examples/standin/heatsink", Work() / "doc", fs::copy_options::recursive);
+    {
+      std::ifstream in(Work() / "doc" / "standin.json");
+      Json project = Json::parse(in);
+      OneIteration(project);
+      std::ofstream(Work() / "doc" / "standin.json") << project.dump(2);
+    }
     state.ResumeTiming();
     const int rc = Run((kBin / "study-batch").string() + " run --document " + (Work() / "doc").string() +
                        " --study " + study.string() + " --max-solvers 8 > /dev/null 2>&1");
     if (rc != 0) state.SkipWithError("study-batch did not solve every row");
   }
+  state.counters["rows_solved"] = SolvedRows(Work() / "doc");
   state.SetItemsProcessed(state.iterations() * 64);
 }
 BENCHMARK(BM_StudyBatch64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -116,6 +139,7 @@ void PreparePeer(const fs::path& root) {
   for (double p : kPowers)
     for (double h : kHeights) {
       Json doc = base;
+      OneIteration(doc);
       for (auto& group : doc["features"])
         for (auto& item : group["items"])
           for (auto& parameter : item["parameters"])
@@ -150,34 +174,27 @@ void RunPeer64(benchmark::State& state, bool (*runner)(benchmark::State&, const 
     state.ResumeTiming();
     if (!runner(state, commands, 8)) break;
   }
+  state.counters["rows_solved"] = SolvedRows(root);
   state.SetItemsProcessed(state.iterations() * 64);
 }
-void BM_Parallel64(benchmark::State& state) { RunPeer64(state, bench::RunGnuParallel); }
-BENCHMARK(BM_Parallel64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-
 void BM_Xargs64(benchmark::State& state) { RunPeer64(state, bench::RunXargs); }
 BENCHMARK(BM_Xargs64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_Parallel64(benchmark::State& state) { RunPeer64(state, bench::RunGnuParallel); }
+BENCHMARK(BM_Parallel64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   bench::RecordingReporter reporter;
-  // Ours and the peers in turn, three rounds; the ratios are of the medians.
-  if (!bench::RunAlternating(argc, argv, reporter, {"BM_StudyBatch64", "BM_Parallel64", "BM_Xargs64"}, 3))
+  if (!bench::RunAlternating(argc, argv, reporter, {"BM_StudyBatch64", "BM_Xargs64", "BM_Parallel64"},
+                             bench::kMinRounds))
     return 1;
-  const double batch = reporter.RealTime("BM_StudyBatch64"), peer = reporter.RealTime("BM_Parallel64");
-  const double xargs = reporter.RealTime("BM_Xargs64");
-  if (batch > 0 && peer > 0)
-    std::printf(
-        "ratio (real time) study-batch 64 rows, 8 solvers / GNU parallel of the same 64 solver runs: %.2f "
-        "(target <= 1.5)\n",
-        batch / peer);
-  if (batch > 0 && xargs > 0)
-    std::printf(
-        "ratio (real time) study-batch 64 rows, 8 solvers / xargs -P 8 of the same 64 solver runs: %.2f "
-        "(target <= 1.5)\n",
-        batch / xargs);
+  std::printf("\nstudy-batch, 64 rows, 8 solvers / the same 64 solver runs, time:\n");
+  bench::PrintTimeRatio(reporter, "  / xargs -P 8", "BM_StudyBatch64", "BM_Xargs64", "<= 1.5");
+  bench::PrintTimeRatio(reporter, "  / GNU parallel -j 8 (reference)", "BM_StudyBatch64", "BM_Parallel64", "none");
+  const bool same = bench::SameWork(reporter, "BM_StudyBatch64", "BM_Xargs64", "rows_solved");
   benchmark::Shutdown();
-  if (!std::getenv("BATCH_BENCH_KEEP")) fs::remove_all(Work());
-  return 0;
+  if (!std::getenv("BATCH_BENCH_KEEP")) bench::RemoveScratchFolder(Work());
+  return same ? 0 : 1;
 }
