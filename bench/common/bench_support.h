@@ -130,12 +130,13 @@ class ScratchDir {
 };
 
 /// Starts `args[0]` (found on the PATH) with this environment and `extra_env` ("NAME=value"),
-/// its output into the file `out` and its errors dropped; -1 when it cannot be started. The
+/// its output into the file `out` and its errors into `err` (dropped by default); -1 when it
+/// cannot be started. The
 /// child is asked to die with the benchmark (util-linux's setpriv, when present), so that a
 /// killed run leaves no peer behind. Start children from main's thread: the request follows
 /// the thread that started them.
 inline pid_t SpawnQuiet(std::vector<std::string> args, const std::vector<std::string>& extra_env = {},
-                        const std::string& out = "/dev/null") {
+                        const std::string& out = "/dev/null", const std::string& err = "/dev/null") {
   static const bool has_setpriv = ::access("/usr/bin/setpriv", X_OK) == 0;
   if (has_setpriv) args.insert(args.begin(), {"/usr/bin/setpriv", "--pdeathsig", "TERM", "--"});
   std::vector<std::string> env;
@@ -149,7 +150,7 @@ inline pid_t SpawnQuiet(std::vector<std::string> args, const std::vector<std::st
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
   if (posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&fa);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -113,6 +114,18 @@ inline bool SameWork(const RecordingReporter& reporter, const std::string& ours,
   if (reported && a == b) return true;
   std::printf("%s and %s did not do the same work: %s %.17g against %.17g\n", ours.c_str(), peer.c_str(),
               counter.c_str(), a, b);
+  return false;
+}
+
+/// As SameWork, within a relative tolerance: for peers whose own decoding may round a few
+/// borderline values the other way.
+inline bool SameWorkWithin(const RecordingReporter& reporter, const std::string& ours, const std::string& peer,
+                           const std::string& counter, double relative) {
+  const bool reported = !reporter.CounterRuns(ours, counter).empty() && !reporter.CounterRuns(peer, counter).empty();
+  const double a = reporter.Counter(ours, counter), b = reporter.Counter(peer, counter);
+  if (reported && std::abs(a - b) <= relative * std::max(std::abs(a), std::abs(b))) return true;
+  std::printf("%s and %s did not do the same work: %s %.17g against %.17g (allowed %.3g relative)\n", ours.c_str(),
+              peer.c_str(), counter.c_str(), a, b, relative);
   return false;
 }
 

@@ -5,6 +5,9 @@
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 
+#include <fstream>
+#include <sys/wait.h>
+
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -83,6 +86,26 @@ StencilFiles& Files() {
   return f;
 }
 
+// The stencil's first pass, before its majority filter: the pixels whose colour distance (the
+// sum of the squared channel differences over 3 x 255^2) passes the tolerance. This is the count
+// compare -metric AE makes with the matching fuzz; the filter then clears isolated pixels.
+double OverThreshold(const fs::path& a, const fs::path& b) {
+  const QImage x = QImage(QString::fromStdString(a.string())).convertToFormat(QImage::Format_RGB32);
+  const QImage y = QImage(QString::fromStdString(b.string())).convertToFormat(QImage::Format_RGB32);
+  if (x.size() != y.size() || x.isNull()) return -1;
+  double over = 0;
+  for (int r = 0; r < x.height(); ++r) {
+    const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(r));
+    const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(r));
+    for (int c = 0; c < x.width(); ++c) {
+      const float dr = float(qRed(p[c]) - qRed(q[c])), dg = float(qGreen(p[c]) - qGreen(q[c])),
+                  db = float(qBlue(p[c]) - qBlue(q[c]));
+      over += (dr * dr + dg * dg + db * db) / 195075.0f > kTolerance;
+    }
+  }
+  return over;
+}
+
 void BM_Stencil(benchmark::State& state) {
   const auto& [a, b] = Files().by_height.at(int(state.range(0)));
   ULONG_PTR token = 0;
@@ -98,6 +121,7 @@ void BM_Stencil(benchmark::State& state) {
     benchmark::DoNotOptimize(bad);
   }
   state.counters["bad"] = double(bad);
+  state.counters["over_threshold"] = OverThreshold(a, b);
   Gdiplus::GdiplusShutdown(token);
 }
 BENCHMARK(BM_Stencil)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -128,9 +152,19 @@ void BM_MagickCompare(benchmark::State& state) {
   for (auto _ : state) {
     if (!bench::RunQuiet({"compare", "-metric", "AE", "-fuzz", fuzz, a.string(), b.string(), "null:"})) {
       state.SkipWithError("ImageMagick's compare did not start (Debian package imagemagick)");
-      break;
+      return;
     }
   }
+  // The same work as the stencil's: compare's count of differing pixels (on its error stream).
+  const bench::ScratchDir dir("stencil-bench-");
+  const std::string report = (dir.path() / "ae.txt").string();
+  const pid_t pid = bench::SpawnQuiet({"compare", "-metric", "AE", "-fuzz", fuzz, a.string(), b.string(), "null:"}, {},
+                                      "/dev/null", report);
+  if (pid > 0) ::waitpid(pid, nullptr, 0);
+  std::ifstream in(report);
+  double bad = -1;
+  in >> bad;
+  state.counters["over_threshold"] = bad;
 }
 BENCHMARK(BM_MagickCompare)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -141,15 +175,18 @@ int main(int argc, char** argv) {
   if (!bench::RunAlternating(argc, argv, reporter,
                              {"BM_Stencil/1080", "BM_MagickCompare/1080", "BM_Stencil/2160", "BM_MagickCompare/2160",
                               "BM_StencilCompareOnly/1080", "BM_StencilCompareOnly/2160"},
-                             3))
+                             bench::kMinRounds))
     return 1;
+  std::printf("\nstencil / ImageMagick compare, time:\n");
+  bool same = true;
   for (const char* size : {"1080", "2160"}) {
-    const double ours = reporter.RealTime(std::string("BM_Stencil/") + size + "/real_time");
-    const double peer = reporter.RealTime(std::string("BM_MagickCompare/") + size + "/real_time");
-    if (ours > 0 && peer > 0)
-      std::printf("%sp: stencil %.1f ms, compare %.1f ms, ratio stencil / compare %.2f (aim <= 1)\n", size, ours,
-                  peer, ours / peer);
+    const std::string ours = std::string("BM_Stencil/") + size + "/real_time";
+    const std::string peer = std::string("BM_MagickCompare/") + size + "/real_time";
+    bench::PrintTimeRatio(reporter, std::string("  ") + size + "p", ours, peer, "<= 1");
+    // The two PNG readers put a few pixels at the threshold on different sides (about 2 %).
+    if (reporter.Find(ours) && reporter.Find(peer))
+      same = bench::SameWorkWithin(reporter, ours, peer, "over_threshold", 0.03) && same;
   }
   benchmark::Shutdown();
-  return 0;
+  return same ? 0 : 1;
 }
