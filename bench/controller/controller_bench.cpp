@@ -1,12 +1,18 @@
 // A study of 10,000 scenarios with 20 parameters and 20 goals, saved by a study controller as
-// a settings file and loaded into a fresh controller on the windowless panel. The peer is
-// xmllint --noout parsing the same file; ratios of wall time are printed.
+// a settings file and loaded into a fresh controller on the windowless panel. The peer does the
+// same work with pugixml: it loads the file into a tree of plain objects (every element with its
+// attributes, numbers read as numbers) and the scenario rows from it, and saves such a tree back
+// as XML. Ratios of wall time, paired round by round, are printed.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <vector>
+
+#include <pugixml.hpp>
 #include <string>
 
 #include "bench/common/bench_support.h"
@@ -23,6 +29,12 @@ constexpr int kGoals = 20;
 std::filesystem::path File() {
   static const std::filesystem::path path = bench::MakeScratchFolder("controller-bench-") / "study.qjps";
   return path;
+}
+
+std::size_t CountScenarios(const std::filesystem::path& file) {
+  pugi::xml_document doc;
+  if (!doc.load_file(file.c_str())) return 0;
+  return doc.select_nodes("//Scenario").size();
 }
 
 struct Study {
@@ -68,6 +80,7 @@ void SaveStudyFile(benchmark::State& state) {
     if (!s.study->SaveSettingsToFile(File().wstring(), why)) state.SkipWithError("save failed");
   }
   state.counters["MB"] = static_cast<double>(std::filesystem::file_size(File())) / 1e6;
+  state.counters["scenarios"] = static_cast<double>(CountScenarios(File()));
 }
 BENCHMARK(SaveStudyFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -95,6 +108,7 @@ void LoadStudyFile(benchmark::State& state) {
       state.SkipWithError(("load failed: " + text).c_str());
       break;
     }
+    state.counters["scenarios"] = static_cast<double>(study->GetScenarioTable().GetScenarioCount());
     study->ReleaseUI();
     study.reset();
     fresh.reset();
@@ -103,46 +117,86 @@ void LoadStudyFile(benchmark::State& state) {
 }
 BENCHMARK(LoadStudyFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// The peer: the public XML checker parsing the same file.
-void PeerXmllint(benchmark::State& state) {
+// The peer's objects: a node per element with its attributes (numbers parsed) and children.
+struct PeerNode {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> texts;
+  std::vector<std::pair<std::string, double>> numbers;
+  std::vector<std::unique_ptr<PeerNode>> children;
+};
+
+std::unique_ptr<PeerNode> Build(const pugi::xml_node& e, std::size_t& scenarios) {
+  auto n = std::make_unique<PeerNode>();
+  n->name = e.name();
+  if (n->name == "Scenario") ++scenarios;
+  for (const pugi::xml_attribute& a : e.attributes()) {
+    char* end = nullptr;
+    const double v = std::strtod(a.value(), &end);
+    if (end != a.value() && *end == '\0') n->numbers.emplace_back(a.name(), v);
+    else n->texts.emplace_back(a.name(), a.value());
+  }
+  for (const pugi::xml_node& c : e.children())
+    if (c.type() == pugi::node_element) n->children.push_back(Build(c, scenarios));
+  return n;
+}
+
+void Write(const PeerNode& n, pugi::xml_node parent) {
+  pugi::xml_node e = parent.append_child(n.name.c_str());
+  for (const auto& [k, v] : n.texts) e.append_attribute(k.c_str()) = v.c_str();
+  for (const auto& [k, v] : n.numbers) e.append_attribute(k.c_str()) = v;
+  for (const auto& c : n.children) Write(*c, e);
+}
+
+void PeerPugixmlLoad(benchmark::State& state) {
   {
     std::wstring why;
     TheStudy().study->SaveSettingsToFile(File().wstring(), why);
   }
-  const std::string command = "xmllint --noout '" + File().string() + "'";
-  for (auto _ : state)
-    if (std::system(command.c_str()) != 0) state.SkipWithError("xmllint failed");
+  std::size_t scenarios = 0;
+  for (auto _ : state) {
+    pugi::xml_document doc;
+    if (!doc.load_file(File().c_str())) state.SkipWithError("pugixml cannot read the file");
+    scenarios = 0;
+    auto root = Build(doc.document_element(), scenarios);
+    benchmark::DoNotOptimize(root.get());
+  }
+  state.counters["scenarios"] = static_cast<double>(scenarios);
 }
-BENCHMARK(PeerXmllint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(PeerPugixmlLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
+void PeerPugixmlSave(benchmark::State& state) {
+  {
+    std::wstring why;
+    TheStudy().study->SaveSettingsToFile(File().wstring(), why);
   }
-  double Find(const std::string& prefix) const {
-    for (const auto& [name, t] : times)
-      if (name.rfind(prefix, 0) == 0) return t;
-    return 0;
+  pugi::xml_document source;
+  source.load_file(File().c_str());
+  std::size_t ignored = 0;
+  const auto root = Build(source.document_element(), ignored);
+  const auto out = File().parent_path() / "peer.xml";
+  for (auto _ : state) {
+    pugi::xml_document doc;
+    Write(*root, doc);
+    if (!doc.save_file(out.c_str())) state.SkipWithError("pugixml cannot write the file");
   }
-  std::map<std::string, double> times;
-};
+  state.counters["scenarios"] = static_cast<double>(CountScenarios(out));
+}
+BENCHMARK(PeerPugixmlSave)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double save = reporter.Find("SaveStudyFile"), load = reporter.Find("LoadStudyFile"),
-               peer = reporter.Find("PeerXmllint");
-  if (peer > 0) {
-    std::printf("ratio (wall time) study file save / xmllint --noout: %.2f\n", save / peer);
-    std::printf("ratio (wall time) study file load into a controller / xmllint --noout: %.2f\n", load / peer);
-  }
-  std::error_code ec;
-  std::filesystem::remove_all(File().parent_path(), ec);
+  bench::RecordingReporter reporter;
+  if (!bench::RunAlternating(argc, argv, reporter, {"SaveStudyFile", "PeerPugixmlSave", "LoadStudyFile", "PeerPugixmlLoad"},
+                             bench::kMinRounds))
+    return 1;
+  std::printf("\nstudy controller / pugixml doing the same work, time:\n");
+  const std::string suffix = "/iterations:3/real_time";
+  bench::PrintTimeRatio(reporter, "  save", "SaveStudyFile" + suffix, "PeerPugixmlSave" + suffix, "none");
+  bench::PrintTimeRatio(reporter, "  load", "LoadStudyFile" + suffix, "PeerPugixmlLoad" + suffix, "none");
+  const bool same = bench::SameWork(reporter, "SaveStudyFile" + suffix, "PeerPugixmlSave" + suffix, "scenarios") &&
+                    bench::SameWork(reporter, "LoadStudyFile" + suffix, "PeerPugixmlLoad" + suffix, "scenarios");
   benchmark::Shutdown();
-  return 0;
+  bench::RemoveScratchFolder(File().parent_path());
+  return same ? 0 : 1;
 }
