@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
@@ -156,6 +157,75 @@ inline pid_t SpawnQuiet(std::vector<std::string> args, const std::vector<std::st
   posix_spawn_file_actions_destroy(&fa);
   return pid;
 }
+
+/// A peer program kept running beside the benchmark and asked line by line (a scripted peer
+/// that times its own work, so that its start-up is not measured): each question is one line on
+/// its input, each answer one line of its output. It dies with the benchmark, as SpawnQuiet's
+/// children do, and is ended when this goes.
+class PeerProcess {
+ public:
+  PeerProcess(std::vector<std::string> args, const std::vector<std::string>& extra_env, const std::string& cwd) {
+    int to[2], from[2];
+    if (::pipe2(to, O_CLOEXEC) != 0) return;
+    if (::pipe2(from, O_CLOEXEC) != 0) {
+      ::close(to[0]);
+      ::close(to[1]);
+      return;
+    }
+    if (::access("/usr/bin/setpriv", X_OK) == 0) args.insert(args.begin(), {"/usr/bin/setpriv", "--pdeathsig", "TERM", "--"});
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.insert(env.end(), extra_env.begin(), extra_env.end());
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, to[0], 0);
+    posix_spawn_file_actions_adddup2(&fa, from[1], 1);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
+    if (posix_spawnp(&pid_, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    ::close(to[0]);
+    ::close(from[1]);
+    in_ = ::fdopen(to[1], "w");
+    out_ = ::fdopen(from[0], "r");
+  }
+  ~PeerProcess() {
+    if (in_) std::fclose(in_);
+    if (out_) std::fclose(out_);
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  PeerProcess(const PeerProcess&) = delete;
+  PeerProcess& operator=(const PeerProcess&) = delete;
+
+  bool running() const { return pid_ > 0 && in_ && out_; }
+  /// The next line the peer writes (without its line break); empty at its end.
+  std::string ReadLine() {
+    std::string line;
+    if (!out_) return line;
+    for (int c; (c = std::fgetc(out_)) != EOF && c != '\n';) line += static_cast<char>(c);
+    return line;
+  }
+  /// Sends one line and reads the answer.
+  std::string Ask(const std::string& question) {
+    if (!in_) return {};
+    std::fputs((question + "\n").c_str(), in_);
+    std::fflush(in_);
+    return ReadLine();
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::FILE* in_ = nullptr;
+  std::FILE* out_ = nullptr;
+};
 
 /// Runs a program as SpawnQuiet starts it and waits for its end; false when it did not start.
 inline bool RunQuiet(std::vector<std::string> args) {
