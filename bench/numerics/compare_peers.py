@@ -6,18 +6,17 @@ GaussianProcessRegressor with an anisotropic RBF kernel and the same number of r
 besides the first start), on the Hartmann-6 function (d = 6) and on a smooth sum of sines (d = 10)
 with N training points; hold-out RMSE on 2000 uniform points. Stepwise regression: our fit (through
 bench_numerics --peer-stepwise) against the same algorithm written with numpy (stepwise_peer.py) for
-N = 400 and d = 2, 6, 12, in processor time. Kriging and stepwise run ours and the peer in turn, --rounds
-times, and quote the medians. The script pins BLAS to one thread on both sides (OPENBLAS_NUM_THREADS=1 and
-the like, set before numpy loads and inherited by ours), which is the fair comparison. Latin hypercube: our annealed design against
-scipy.stats.qmc.LatinHypercube(optimization="random-cd") for N = 100 in d = 6; time and minimum pair
-distance, each the median of --lhd-repeats runs that alternate ours and scipy (the machine may be shared);
---only lhd runs this comparison alone. Prints each figure and the ratio ours/peer.
+N = 400 and d = 2, 6, 12, in processor time. Every comparison runs ours and the peer in turn, --rounds
+times (at least 5), and quotes min / median / max of the ratios of each pair. The script pins BLAS to one
+thread on both sides (OPENBLAS_NUM_THREADS=1 and the like, set before numpy loads and inherited by ours),
+which is the fair comparison, and drops OPENBLAS_CORETYPE and OPENBLAS_L2_SIZE, which slow a current numpy.
+Latin hypercube: our annealed design against scipy.stats.qmc.LatinHypercube(optimization="random-cd") for
+N = 100 in d = 6; time and minimum pair distance; --only lhd runs this comparison alone.
 
 Needs python3-numpy, python3-scipy and python3-sklearn (Debian); numpy should use an optimised BLAS
 (libopenblas0), as users' installations do. Usage:
   python3 bench/numerics/compare_peers.py [--binary build/bin/bench_numerics] [--train 200]
                                           [--only all|lhd] [--lhd-repeats 5] [--rounds 3]
-For a fair numpy, run it with OPENBLAS_CORETYPE and OPENBLAS_L2_SIZE unset in that command alone.
 """
 import argparse
 import os
@@ -26,9 +25,23 @@ import subprocess
 import tempfile
 import time
 
-# One BLAS thread on both sides: set before numpy loads its BLAS, and inherited by ours.
+# One BLAS thread on both sides: set before numpy loads its BLAS, and inherited by ours. The
+# machine-tuning variables are dropped for the same reason: a current numpy runs slower with them.
 for _name in ("OPENBLAS_NUM_THREADS", "OMP_NUM_THREADS", "MKL_NUM_THREADS", "BLIS_NUM_THREADS"):
     os.environ[_name] = "1"
+for _name in ("OPENBLAS_CORETYPE", "OPENBLAS_L2_SIZE"):
+    os.environ.pop(_name, None)
+
+MIN_ROUNDS = 5
+
+
+def spread(ours, peer):
+    """min / median / max of the ratios ours_k / peer_k of alternating pairs, as text."""
+    ratios = sorted(a / b for a, b in zip(ours, peer) if b > 0)
+    if not ratios:
+        return "not paired"
+    return (f"{ratios[0]:.3g} / {statistics.median(ratios):.3g} / {ratios[-1]:.3g} "
+            f"(min / median / max of {len(ratios)} pairs)")
 
 import numpy as np  # noqa: E402
 from scipy.spatial.distance import pdist  # noqa: E402
@@ -111,9 +124,11 @@ def main():
     parser.add_argument("--train", type=int, default=200)
     parser.add_argument("--test", type=int, default=2000)
     parser.add_argument("--only", choices=("all", "lhd"), default="all")
-    parser.add_argument("--lhd-repeats", type=int, default=5)
-    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--lhd-repeats", type=int, default=MIN_ROUNDS)
+    parser.add_argument("--rounds", type=int, default=MIN_ROUNDS)
     args = parser.parse_args()
+    args.rounds = max(args.rounds, MIN_ROUNDS)
+    args.lhd_repeats = max(args.lhd_repeats, MIN_ROUNDS)
     rng = np.random.default_rng(12345)
     with tempfile.TemporaryDirectory() as folder:
         if args.only == "lhd":
@@ -125,49 +140,41 @@ def main():
             xs = rng.random((args.test, d))
             ys = function(xs)
             times_ours, times_peer = [], []
-            for _ in range(max(1, args.rounds)):
+            for _ in range(args.rounds):
                 t, p_ours = ours_kriging(args.binary, xt, yt, xs, ys, folder)
                 times_ours.append(t)
                 t, p_peer = sklearn_kriging(xt, yt, xs)
                 times_peer.append(t)
-            t_ours, t_peer = statistics.median(times_ours), statistics.median(times_peer)
             rmse_ours = float(np.sqrt(np.mean((p_ours - ys) ** 2)))
             rmse_peer = float(np.sqrt(np.mean((p_peer - ys) ** 2)))
-            print(f"kriging {name} N={args.train}: median time ours {t_ours:.3f} s, scikit-learn {t_peer:.3f} s, "
-                  f"ratio {t_ours / t_peer:.3f}")
+            print(f"kriging {name} N={args.train}: time ours / scikit-learn {spread(times_ours, times_peer)}")
             print(f"kriging {name} N={args.train}: hold-out RMSE ours {rmse_ours:.5f}, "
                   f"scikit-learn {rmse_peer:.5f}, ratio {rmse_ours / rmse_peer:.3f}")
         for d in (2, 6, 12):
             x, y = stepwise_peer.problem(400, d)
             repeats = 3 if d == 12 else 20
             times_ours, times_peer = [], []
-            for _ in range(max(1, args.rounds)):
+            for _ in range(args.rounds):
                 s, cv_ours, terms_ours = ours_stepwise(args.binary, x, y, repeats, folder)
                 times_ours.append(s)
                 s, (terms, press, _) = stepwise_peer.timed(x, y, repeats)
                 times_peer.append(s)
-            s_ours, s_peer = statistics.median(times_ours), statistics.median(times_peer)
-            print(f"stepwise N=400 d={d}: median time ours {s_ours * 1e3:.3f} ms, numpy {s_peer * 1e3:.3f} ms, "
-                  f"ratio {s_ours / s_peer:.3f} (terms {terms_ours} / {len(terms)}, "
-                  f"CVRMS {cv_ours:.6f} / {np.sqrt(press / 400):.6f})")
+            print(f"stepwise N=400 d={d}: time ours / numpy {spread(times_ours, times_peer)} "
+                  f"(terms {terms_ours} / {len(terms)}, CVRMS {cv_ours:.6f} / {np.sqrt(press / 400):.6f})")
         compare_lhd(args.binary, folder, args.lhd_repeats)
 
 
 def compare_lhd(binary, folder, repeats):
-    times_ours, times_peer = [], []
-    for _ in range(max(1, repeats)):
+    times_ours, times_peer, dist_ours, dist_peer = [], [], [], []
+    for _ in range(max(MIN_ROUNDS, repeats)):
         l_ours, x_ours = ours_lhd(binary, 100, 6, folder)
         l_peer, x_peer = scipy_lhd(100, 6)
         times_ours.append(l_ours)
         times_peer.append(l_peer)
-    l_ours, l_peer = statistics.median(times_ours), statistics.median(times_peer)
-    d_ours, d_peer = pdist(x_ours).min(), pdist(x_peer).min()
-    print("latin hypercube N=100 d=6: times ours " + " ".join(f"{t:.3f}" for t in times_ours) + " s, scipy " +
-          " ".join(f"{t:.3f}" for t in times_peer) + " s")
-    print(f"latin hypercube N=100 d=6: median time ours {l_ours:.3f} s, scipy {l_peer:.3f} s, "
-          f"ratio {l_ours / l_peer:.2f}")
-    print(f"latin hypercube N=100 d=6: minimum pair distance ours {d_ours:.4f}, scipy {d_peer:.4f}, "
-          f"ratio {d_ours / d_peer:.3f}")
+        dist_ours.append(pdist(x_ours).min())
+        dist_peer.append(pdist(x_peer).min())
+    print(f"latin hypercube N=100 d=6: time ours / scipy {spread(times_ours, times_peer)}; aim <= 1")
+    print(f"latin hypercube N=100 d=6: minimum pair distance ours / scipy {spread(dist_ours, dist_peer)}; aim >= 1")
 
 if __name__ == "__main__":
     main()

@@ -3,15 +3,22 @@
 
 Six subdivisions of an icosahedron without shared midpoints (81,920 triangles), positions,
 flat normals and longitude/latitude texture coordinates, in float32. The peer is numpy with
-whole-array subdivision passes. Prints both times and the ratio ours / numpy.
+whole-array subdivision passes. Ours and numpy run in turn, --rounds times (at least 5); prints
+min / median / max of the ratios ours / numpy of the pairs.
 
 Needs python3-numpy (Debian). Usage:
-  python3 bench/orbit/compare_numpy.py [--binary build/bin/orbit_bench] [--repeats 20]
+  python3 bench/orbit/compare_numpy.py [--binary build/bin/orbit_bench] [--repeats 20] [--rounds 5]
 """
 import argparse
 import json
+import os
+import statistics
 import subprocess
 import time
+
+# The machine-tuning variables slow a current numpy: the peer runs without them.
+for _name in ("OPENBLAS_CORETYPE", "OPENBLAS_L2_SIZE"):
+    os.environ.pop(_name, None)
 
 import numpy as np
 
@@ -68,9 +75,14 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--binary", default="build/bin/orbit_bench")
     ap.add_argument("--repeats", type=int, default=20)
+    ap.add_argument("--rounds", type=int, default=5)
     args = ap.parse_args()
-    ours, peer = time_ours(args.binary), time_numpy(args.repeats)
-    print(f"sphere build: ours {ours:.2f} ms, numpy {peer:.2f} ms, ratio {ours / peer:.2f}")
+    ratios = []
+    for _ in range(max(5, args.rounds)):
+        ratios.append(time_ours(args.binary) / time_numpy(args.repeats))
+    ratios.sort()
+    print(f"sphere build, ours / numpy: {ratios[0]:.3g} / {statistics.median(ratios):.3g} / {ratios[-1]:.3g} "
+          f"(min / median / max of {len(ratios)} pairs)")
 
 
 if __name__ == "__main__":

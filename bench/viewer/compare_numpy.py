@@ -25,6 +25,9 @@ import time
 # One BLAS thread on both sides: set before numpy loads its BLAS, and inherited by ours.
 for _name in ("OPENBLAS_NUM_THREADS", "OMP_NUM_THREADS", "MKL_NUM_THREADS", "BLIS_NUM_THREADS"):
     os.environ[_name] = "1"
+# The machine-tuning variables slow a current numpy: the peer runs without them.
+for _name in ("OPENBLAS_CORETYPE", "OPENBLAS_L2_SIZE"):
+    os.environ.pop(_name, None)
 
 import numpy as np  # noqa: E402
 
@@ -82,7 +85,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", default="build/bin/viewer_bench")
     parser.add_argument("--repeats", type=int, default=20)
-    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--one-core", type=int, nargs="?", const=-1, default=None, metavar="CPU",
                         help="pin both sides to one core (default: the last one this process may use)")
     args = parser.parse_args()
@@ -94,15 +97,19 @@ def main():
         print(f"both sides pinned to core {cpu}")
     ours_runs = {2.0: [], 1.7: []}
     peer_runs = {2.0: [], 1.7: []}
-    for _ in range(max(1, args.rounds)):
+    for _ in range(max(5, args.rounds)):  # alternating pairs, at least five
         for p, t in time_ours(args.binary).items():
             ours_runs.setdefault(p, []).append(t)
         for p in (2.0, 1.7):
             peer_runs[p].append(time_numpy(p, args.repeats))
-    print(f"{'P':>5} {'ours (ms)':>10} {'numpy (ms)':>11} {'ours/numpy':>11}   (medians of {args.rounds} rounds)")
+    print("ours / numpy, time per re-sample: min / median / max of the pairs of each round")
     for p in (2.0, 1.7):
-        ours, peer = statistics.median(ours_runs[p]), statistics.median(peer_runs[p])
-        print(f"{p:5.1f} {ours:10.1f} {peer:11.1f} {ours / peer:11.2f}")
+        ratios = sorted(a / b for a, b in zip(ours_runs[p], peer_runs[p]) if b > 0)
+        if not ratios:
+            print(f"P {p:.1f}: not paired")
+            continue
+        print(f"P {p:.1f}: {ratios[0]:.3g} / {statistics.median(ratios):.3g} / {ratios[-1]:.3g} ({len(ratios)} pairs; "
+              f"ours {statistics.median(ours_runs[p]):.1f} ms, numpy {statistics.median(peer_runs[p]):.1f} ms)")
 
 
 if __name__ == "__main__":
