@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/common/recording_reporter.h"
+#include "bench/common/bench_support.h"
 #include "platform/expr/expression.h"
 #include "platform/expr/expression_parser.h"
 
@@ -45,6 +45,14 @@ const auto arithmetic_lambda = [](double x, double y, double z, double p) {
          x * x * x / 50 - 0.125 * y * z + (2 * x - z) / (y + 3) + 0.01 * p * z - 7 * x / (z + 2);
 };
 
+// The same work on both sides: the values at one point, to twelve significant digits (the
+// lambda's pow and the program's power may differ in the last bit).
+double Digits(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.12g", v);
+  return std::strtod(text, nullptr);
+}
+
 std::shared_ptr<const teq_expr::Program> Compiled(const wchar_t* text = formula) {
   teq_expr::SymbolTable symbols;
   symbols.variables = {L"x", L"y", L"z", L"Heat Power (CPU)"};
@@ -64,19 +72,22 @@ void BM_Expression(benchmark::State& state) {
     slots[0] = 0.5 + (i++ & 1023) * 1e-3;
     benchmark::DoNotOptimize(program->evaluate(slots));
   }
+  slots[0] = 0.7;
+  state.counters["value"] = Digits(program->evaluate(slots).value_or(NAN));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Expression);
 
 void BM_Lambda(benchmark::State& state) {
-  double y = 2.0, z = 3.0, p = 100.0;
+  // Read through volatile each round so that the compiler cannot fold them in. (Passing them to
+  // DoNotOptimize by reference let this compiler clobber a double: y came back as 1.)
+  volatile double vy = 2.0, vz = 3.0, vp = 100.0;
   unsigned i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(y);
-    benchmark::DoNotOptimize(z);
     const double x = 0.5 + (i++ & 1023) * 1e-3;
-    benchmark::DoNotOptimize(lambda(x, y, z, p));
+    benchmark::DoNotOptimize(lambda(x, vy, vz, vp));
   }
+  state.counters["value"] = Digits(lambda(0.7, vy, vz, vp));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Lambda);
@@ -89,6 +100,8 @@ void BM_ArithmeticExpression(benchmark::State& state) {
     slots[0] = 0.5 + (i++ & 1023) * 1e-3;
     benchmark::DoNotOptimize(program->evaluate(slots));
   }
+  slots[0] = 0.7;
+  state.counters["value"] = Digits(program->evaluate(slots).value_or(NAN));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ArithmeticExpression);
@@ -107,20 +120,21 @@ void BM_ArithmeticSetEvaluate(benchmark::State& state) {
     parser->Set(L"x", 0.5 + (i++ & 1023) * 1e-3);
     benchmark::DoNotOptimize(parser->Evaluate(expression, nullptr));
   }
+  parser->Set(L"x", 0.7);
+  const ExpressionValue v = parser->Evaluate(expression, nullptr);
+  state.counters["value"] = v.valid ? Digits(v.value) : NAN;
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ArithmeticSetEvaluate);
 
 void BM_ArithmeticLambda(benchmark::State& state) {
-  double y = 2.0, z = 3.0, p = 100.0;
+  volatile double vy = 2.0, vz = 3.0, vp = 100.0;  // as in BM_Lambda
   unsigned i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(y);
-    benchmark::DoNotOptimize(z);
-    benchmark::DoNotOptimize(p);
     const double x = 0.5 + (i++ & 1023) * 1e-3;
-    benchmark::DoNotOptimize(arithmetic_lambda(x, y, z, p));
+    benchmark::DoNotOptimize(arithmetic_lambda(x, vy, vz, vp));
   }
+  state.counters["value"] = Digits(arithmetic_lambda(0.7, vy, vz, vp));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ArithmeticLambda);
@@ -144,41 +158,25 @@ double PythonRate(double& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   bench::RecordingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-
-  // Seconds per evaluation (the default unit is ns).
-  const double ours = reporter.RealTime("BM_Expression") * 1e-9;
-  const double peer = reporter.RealTime("BM_Lambda") * 1e-9;
+  if (!bench::RunAlternating(argc, argv, reporter,
+                             {"BM_Expression", "BM_Lambda", "BM_ArithmeticExpression", "BM_ArithmeticSetEvaluate",
+                              "BM_ArithmeticLambda"},
+                             bench::kMinRounds))
+    return 1;
+  std::printf("\nours / a C++ lambda of the same formula, time:\n");
+  bench::PrintTimeRatio(reporter, "  20 terms with functions", "BM_Expression", "BM_Lambda", "none");
+  bench::PrintTimeRatio(reporter, "  20 arithmetic terms", "BM_ArithmeticExpression", "BM_ArithmeticLambda", "<= 3");
+  bench::PrintTimeRatio(reporter, "  20 arithmetic terms through Set + Evaluate", "BM_ArithmeticSetEvaluate",
+                        "BM_ArithmeticLambda", "<= 5");
+  const bool same = bench::SameWork(reporter, "BM_Expression", "BM_Lambda", "value") &&
+                    bench::SameWork(reporter, "BM_ArithmeticExpression", "BM_ArithmeticLambda", "value") &&
+                    bench::SameWork(reporter, "BM_ArithmeticSetEvaluate", "BM_ArithmeticLambda", "value");
   double pythonValue = 0.0;
   const double pythonRate = PythonRate(pythonValue);
-  const double start[] = {0.5, 2.0, 3.0, 100.0};
-  const double ourValue = Compiled()->evaluate(start).value_or(NAN);
-  std::printf("\nformula of 20 terms, value at the start point: ours %.17g, lambda %.17g, python %.17g\n",
-              ourValue, lambda(0.5, 2.0, 3.0, 100.0), pythonValue);
-  if (ours > 0 && peer > 0) {
-    std::printf("ours:   %12.0f evaluations/s\n", 1.0 / ours);
-    std::printf("lambda: %12.0f evaluations/s\n", 1.0 / peer);
-    if (pythonRate > 0)
-      std::printf("python: %12.0f evaluations/s (eval of one compiled code object)\n", pythonRate);
-    std::printf("ratio ours/lambda (time): %.2fx\n", ours / peer);
-    if (pythonRate > 0) std::printf("ratio python/ours (time): %.2fx\n", (1.0 / pythonRate) / ours);
-  }
-
-  const double arith = reporter.RealTime("BM_ArithmeticExpression") * 1e-9;
-  const double arithSet = reporter.RealTime("BM_ArithmeticSetEvaluate") * 1e-9;
-  const double arithPeer = reporter.RealTime("BM_ArithmeticLambda") * 1e-9;
-  const double arithValue = Compiled(arithmetic_formula)->evaluate(start).value_or(NAN);
-  std::printf("\narithmetic formula of 20 terms, value at the start point: ours %.17g, lambda %.17g\n", arithValue,
-              arithmetic_lambda(0.5, 2.0, 3.0, 100.0));
-  if (arith > 0 && arithSet > 0 && arithPeer > 0) {
-    std::printf("ours:           %12.0f evaluations/s\n", 1.0 / arith);
-    std::printf("Set + Evaluate: %12.0f evaluations/s\n", 1.0 / arithSet);
-    std::printf("lambda:         %12.0f evaluations/s\n", 1.0 / arithPeer);
-    std::printf("ratio ours/lambda (time): %.2fx\n", arith / arithPeer);
-    std::printf("ratio Set + Evaluate/lambda (time): %.2fx\n", arithSet / arithPeer);
-  }
+  if (pythonRate > 0)
+    std::printf("python: %.0f evaluations/s (eval of one compiled code object), value at the start point %.17g\n",
+                pythonRate, pythonValue);
   benchmark::Shutdown();
-  return 0;
+  return same ? 0 : 1;
 }
