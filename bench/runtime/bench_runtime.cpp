@@ -3,6 +3,9 @@
 // fired with 10^5 pending. Prints the ratio of each pair (runtime time / asio time) at the end.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include <atomic>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -50,6 +53,7 @@ void BM_PostRuntime(benchmark::State& state) {
     const int expected = kPosts / threads * threads;
     ex.pump_until([&] { return ran == expected; }, 60s);
     for (auto& p : producers) p.join();
+    state.counters["ran"] = ran;
   }
   state.SetItemsProcessed(state.iterations() * kPosts);
 }
@@ -69,6 +73,7 @@ void BM_PostAsio(benchmark::State& state) {
     const int expected = kPosts / threads * threads;
     while (ran < expected) io.run_one();
     for (auto& p : producers) p.join();
+    state.counters["ran"] = ran;
     guard.reset();
     io.restart();
   }
@@ -85,6 +90,7 @@ void BM_DelayedInsertRuntime(benchmark::State& state) {
   for (auto _ : state) {
     for (int i = 0; i < kDelayed; ++i) ids[i] = ex.post_delayed(std::chrono::milliseconds(delays[i]), [] {});
     state.PauseTiming();
+    state.counters["pending"] = static_cast<double>(std::count_if(ids.begin(), ids.end(), [](auto id) { return id != Executor::CallId{}; }));
     for (auto id : ids) ex.cancel(id);
     ex.run_pending();
     state.ResumeTiming();
@@ -104,6 +110,7 @@ void BM_DelayedInsertAsio(benchmark::State& state) {
       timers.back()->async_wait([](const boost::system::error_code&) {});
     }
     state.PauseTiming();
+    state.counters["pending"] = static_cast<double>(timers.size());
     for (auto& t : timers) t->cancel();
     io.run();
     io.restart();
@@ -127,6 +134,7 @@ void BM_DelayedFireRuntime(benchmark::State& state) {
     std::this_thread::sleep_for(25ms);
     state.ResumeTiming();
     while (fired < kDelayed) ex.run_pending();
+    state.counters["fired"] = fired;
   }
   state.SetItemsProcessed(state.iterations() * kDelayed);
 }
@@ -148,6 +156,7 @@ void BM_DelayedFireAsio(benchmark::State& state) {
     state.ResumeTiming();
     io.run();
     state.PauseTiming();
+    state.counters["fired"] = fired;
     io.restart();
     timers.clear();
     state.ResumeTiming();
@@ -160,19 +169,21 @@ BENCHMARK(BM_DelayedFireAsio)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   bench::RecordingReporter reporter;
-  if (!bench::RunBenchmarks(argc, argv, reporter)) return 1;
-  // With repetitions the median stands for the pair; without, the single run does.
-  const std::pair<const char*, const char*> pairs[] = {
-      {"BM_PostRuntime/1/real_time", "BM_PostAsio/1/real_time"},
-      {"BM_PostRuntime/8/real_time", "BM_PostAsio/8/real_time"},
-      {"BM_DelayedInsertRuntime", "BM_DelayedInsertAsio"},
-      {"BM_DelayedFireRuntime", "BM_DelayedFireAsio"},
+  const char* names[] = {"BM_PostRuntime",          "BM_PostAsio",           "BM_DelayedInsertRuntime",
+                         "BM_DelayedInsertAsio",    "BM_DelayedFireRuntime", "BM_DelayedFireAsio"};
+  if (!bench::RunAlternating(argc, argv, reporter, {std::begin(names), std::end(names)}, bench::kMinRounds)) return 1;
+  const std::tuple<const char*, const char*, const char*> pairs[] = {
+      {"BM_PostRuntime/1/real_time", "BM_PostAsio/1/real_time", "ran"},
+      {"BM_PostRuntime/8/real_time", "BM_PostAsio/8/real_time", "ran"},
+      {"BM_DelayedInsertRuntime", "BM_DelayedInsertAsio", "pending"},
+      {"BM_DelayedFireRuntime", "BM_DelayedFireAsio", "fired"},
   };
-  std::printf("\nratio runtime / asio (time; below 1 means the runtime is faster):\n");
-  for (const auto& [ours, peer] : pairs) {
-    const double a = reporter.RealTime(ours), b = reporter.RealTime(peer);
-    if (a > 0 && b > 0) std::printf("  %-30s %.2f\n", ours, a / b);
+  std::printf("\nruntime / asio, time (below 1: the runtime is faster):\n");
+  bool same = true;
+  for (const auto& [ours, peer, work] : pairs) {
+    bench::PrintTimeRatio(reporter, std::string("  ") + ours, ours, peer, "<= 1");
+    if (reporter.Find(ours) && reporter.Find(peer)) same = bench::SameWork(reporter, ours, peer, work) && same;
   }
   benchmark::Shutdown();
-  return 0;
+  return same ? 0 : 1;
 }
