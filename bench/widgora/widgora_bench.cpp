@@ -3,13 +3,15 @@
 // control directly (its peer). Prints the ratios (wrapper time / grid time) after the table.
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 #include <QImage>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "bench/common/recording_reporter.h"
+#include "bench/common/bench_support.h"
 #include "controls/flex_grid.h"
 #include "platform/com/dispatch.h"
 #include "platform/flexgrid/grid.h"
@@ -53,6 +55,17 @@ void PutTopRow(gridkit::IGridControl* g, long row) {
   platform::com::InvokeByDispid(g, gridkit::member::kTopRow, DISPATCH_PROPERTYPUT, &v, 1, nullptr);
 }
 
+// The same work on both sides: the rows and the last cell's text, read back from the grid.
+double ReadBack(gridkit::IGridControl* g) {
+  long rows = 0;
+  g->get_Rows(&rows);
+  BSTR b = nullptr;
+  g->get_TextMatrix(rows - 1, kCols - 1, &b);
+  const std::wstring last = b ? std::wstring(b, SysStringLen(b)) : std::wstring();
+  SysFreeString(b);
+  return static_cast<double>(rows) * 1e3 + static_cast<double>(std::hash<std::wstring>{}(last) % 1000);
+}
+
 void BM_WrapperFill(benchmark::State& state) {
   HWND top = Top();
   const auto& texts = Texts();
@@ -65,6 +78,7 @@ void BM_WrapperFill(benchmark::State& state) {
       for (int c = 0; c < kCols; ++c)
         w->SetTextMatrix(r + 1, c, texts[static_cast<std::size_t>(r) * kCols + c].c_str());
     benchmark::DoNotOptimize(w->GetRows());
+    state.counters["work"] = ReadBack(w->GetGrid());
   }
   state.SetItemsProcessed(state.iterations() * kRows * kCols);
   DestroyWindow(top);
@@ -90,6 +104,7 @@ void BM_GridFill(benchmark::State& state) {
     long n = 0;
     g->get_Rows(&n);
     benchmark::DoNotOptimize(n);
+    state.counters["work"] = ReadBack(g);
     HWND h = nullptr;
     g->get_hWnd(&h);
     DestroyWindow(h);
@@ -151,21 +166,16 @@ BENCHMARK(BM_GridRepaint)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   gdi::EnsureGuiApp();
   bench::RecordingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const std::pair<const char*, const char*> pairs[] = {
-      {"BM_WrapperFill", "BM_GridFill"},
-      {"BM_WrapperRepaint", "BM_GridRepaint"},
-  };
-  std::printf("\nratio wrapper / grid control (time; the aim is 1.2 or below):\n");
-  for (const auto& [ours, peer] : pairs) {
-    const double a = reporter.RealTime(ours), b = reporter.RealTime(peer);
-    if (a > 0 && b > 0) std::printf("  %-20s %.2f\n", ours, a / b);
-  }
+  if (!bench::RunAlternating(argc, argv, reporter, {"BM_WrapperFill", "BM_GridFill", "BM_WrapperRepaint", "BM_GridRepaint"},
+                             bench::kMinRounds))
+    return 1;
+  std::printf("\nwrapper / grid control, time:\n");
+  bench::PrintTimeRatio(reporter, "  fill", "BM_WrapperFill", "BM_GridFill", "<= 1.2");
+  bench::PrintTimeRatio(reporter, "  repaint scrolled", "BM_WrapperRepaint", "BM_GridRepaint", "<= 1.2");
+  const bool same = bench::SameWork(reporter, "BM_WrapperFill", "BM_GridFill", "work");
   benchmark::Shutdown();
-  return 0;
+  return same ? 0 : 1;
 }
