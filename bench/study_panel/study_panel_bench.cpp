@@ -19,6 +19,7 @@
 #include <map>
 #include <string>
 
+#include "bench/common/bench_support.h"
 #include "panels/study/scenario_table.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/variant.h"
@@ -234,32 +235,37 @@ void BM_KitScroll(benchmark::State& state) {
   Record("scroll/kit", state, total);
 }
 
-BENCHMARK(BM_PanelFill)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-BENCHMARK(BM_KitFill)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-BENCHMARK(BM_KitFillFitted)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-BENCHMARK(BM_PanelStatusChange)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(BM_KitStatusChange)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(BM_PanelStatusChangeModified)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(BM_PanelStatusChangePainted)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(BM_KitStatusChangePainted)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(BM_PanelScroll)->Unit(benchmark::kMicrosecond)->Repetitions(3);
-BENCHMARK(BM_KitScroll)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(BM_PanelFill)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_KitFill)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_KitFillFitted)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PanelStatusChange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KitStatusChange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PanelStatusChangeModified)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PanelStatusChangePainted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KitStatusChangePainted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PanelScroll)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KitScroll)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  bench::RecordingReporter reporter;
+  if (!bench::RunAlternating(argc, argv, reporter,
+                             {"BM_PanelFill", "BM_KitFill", "BM_KitFillFitted", "BM_PanelStatusChange", "BM_KitStatusChange",
+                              "BM_PanelStatusChangeModified", "BM_PanelStatusChangePainted", "BM_KitStatusChangePainted",
+                              "BM_PanelScroll", "BM_KitScroll"},
+                             bench::kMinRounds))
+    return 1;
+  std::printf("\nstudy panel / the same cells through the grid kit, time:\n");
+  const std::string fill = "BM_PanelFill/iterations:3", kitFill = "BM_KitFill/iterations:3";
+  bench::PrintTimeRatio(reporter, "  fill", fill, kitFill, "none");
+  // The panel's fill fits the column widths when its update ends; this peer does too.
+  bench::PrintTimeRatio(reporter, "  fill with fitted widths", fill, "BM_KitFillFitted/iterations:3", "none");
+  bench::PrintTimeRatio(reporter, "  status", "BM_PanelStatusChange", "BM_KitStatusChange", "none");
+  bench::PrintTimeRatio(reporter, "  status of a modified scenario", "BM_PanelStatusChangeModified", "BM_KitStatusChange",
+                        "none");
+  bench::PrintTimeRatio(reporter, "  status painted", "BM_PanelStatusChangePainted", "BM_KitStatusChangePainted", "none");
+  bench::PrintTimeRatio(reporter, "  scroll", "BM_PanelScroll", "BM_KitScroll", "none");
   benchmark::Shutdown();
-  const auto ratio = [](const std::string& what, const std::string& panelName, const std::string& kitName) {
-    const auto panel = Seconds().find(panelName), kit = Seconds().find(kitName);
-    if (panel != Seconds().end() && kit != Seconds().end() && kit->second > 0)
-      std::printf("%s: panel / grid kit = %.2f\n", what.c_str(), panel->second / kit->second);
-  };
-  for (const std::string what : {"fill", "status", "status painted", "scroll"})
-    ratio(what, what + "/panel", what + "/kit");
-  ratio("status of a modified scenario", "status of a modified scenario/panel", "status/kit");
-  // The panel's fill fits the column widths when its update ends; the peer above does not.
-  ratio("fill with fitted widths", "fill/panel", "fill with fitted widths/kit");
   return 0;
 }
