@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/common/bench_support.h"
+#include "bench/common/study_parts.h"
 #include "platform/units/units_converter.h"
 #include "study/controller/headless_view.h"
 #include "study/controller/parametric_study_dlg.h"
@@ -48,19 +49,6 @@ fs::path Work() {
 // One iteration per solver run on both sides: the solver's own work would hide the per-row cost.
 void OneIteration(Json& project) { project["solver"]["iterations"] = 1; }
 
-// Rows whose solver wrote its events to the end.
-double SolvedRows(const fs::path& root) {
-  double rows = 0;
-  for (const auto& e : fs::recursive_directory_iterator(root))
-    if (e.is_regular_file() && e.path().filename() == "events.ndjson" && e.file_size() > 0) {
-      std::ifstream in(e.path());
-      std::string line, last;
-      while (std::getline(in, line))
-        if (!line.empty()) last = line;
-      rows += last.find("\"finished\"") != std::string::npos || last.find("\"end\"") != std::string::npos;
-    }
-  return rows;
-}
 
 boost::shared_ptr<CNumericParameter> Parameter(bool power, const double* values) {
   static const auto units = znq_units::MakeUnitsConverter();
@@ -125,7 +113,7 @@ void BM_StudyBatch64(benchmark::State& state) {
                        " --study " + study.string() + " --max-solvers 8 > /dev/null 2>&1");
     if (rc != 0) state.SkipWithError("study-batch did not solve every row");
   }
-  state.counters["rows_solved"] = SolvedRows(Work() / "doc");
+  state.counters["rows_solved"] = bench::EndedSolverRuns(Work() / "doc");
   state.SetItemsProcessed(state.iterations() * 64);
 }
 BENCHMARK(BM_StudyBatch64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -174,7 +162,7 @@ void RunPeer64(benchmark::State& state, bool (*runner)(benchmark::State&, const 
     state.ResumeTiming();
     if (!runner(state, commands, 8)) break;
   }
-  state.counters["rows_solved"] = SolvedRows(root);
+  state.counters["rows_solved"] = bench::EndedSolverRuns(root);
   state.SetItemsProcessed(state.iterations() * 64);
 }
 void BM_Xargs64(benchmark::State& state) { RunPeer64(state, bench::RunXargs); }

@@ -2,6 +2,8 @@
 // program and a real numeric length parameter.
 #pragma once
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <boost/shared_ptr.hpp>
@@ -28,6 +30,23 @@ inline boost::shared_ptr<CNumericParameter> LengthParameter(const std::wstring& 
       def, CNumber(znq_units::kind_length, Units()),
       {CNumericParameter::REAL, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0}, 1.0,
       VARIATION_MIN_MAX_N);
+}
+
+/// Stand-in solver runs under `root` that ended: their event files' last line is the "end"
+/// event. The same work is then checked on both sides of a solver benchmark.
+inline double EndedSolverRuns(const std::filesystem::path& root) {
+  double runs = 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(root, ec); !ec && it != std::filesystem::end(it);
+       it.increment(ec))
+    if (it->is_regular_file() && it->path().filename() == "events.ndjson") {
+      std::ifstream in(it->path());
+      std::string line, last;
+      while (std::getline(in, line))
+        if (!line.empty()) last = line;
+      runs += last.find("\"type\":\"end\"") != std::string::npos;
+    }
+  return runs;
 }
 
 }  // namespace bench

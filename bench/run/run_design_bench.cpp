@@ -1,6 +1,7 @@
 // A 64-row design of the heatsink document run by the what-if controller with 8 solvers at once
 // on the stand-in core (spawned solver processes, and the same engine inline on worker threads),
-// beside GNU parallel running the very solver command lines the spawned run used, 8 at a time.
+// beside xargs -P running the very solver command lines the spawned run used, 8 at a time (GNU
+// parallel for reference); alternating rounds, the solved runs checked equal.
 // The difference over the row count is what the controller's chain adds per row (copying the
 // project, applying values, preparing the run, redrawing the row, reading results).
 #include <benchmark/benchmark.h>
@@ -87,17 +88,18 @@ void DesignBenchmark(benchmark::State& state, standin::SolverMode mode) {
     }
     state.SetIterationTime(seconds);
   }
+  if (mode == standin::SolverMode::kSpawn) state.counters["runs_ended"] = bench::EndedSolverRuns(PeerWork().path() / "design");
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
 void BM_DesignSpawn(benchmark::State& state) { DesignBenchmark(state, standin::SolverMode::kSpawn); }
-BENCHMARK(BM_DesignSpawn)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_DesignSpawn)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 void BM_DesignInline(benchmark::State& state) { DesignBenchmark(state, standin::SolverMode::kInline); }
-BENCHMARK(BM_DesignInline)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_DesignInline)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-// The peer: the same solver command lines, 8 at a time.
-void BM_GnuParallel(benchmark::State& state) {
+// The peers: the same solver command lines, 8 at a time, by xargs -P or GNU parallel.
+void PeerBenchmark(benchmark::State& state, bool (*runner)(benchmark::State&, const fs::path&, int)) {
   if (LastConfigurations().size() != static_cast<std::size_t>(kRows)) {
     state.SkipWithError("no spawned design ran before");
     return;
@@ -109,26 +111,41 @@ void BM_GnuParallel(benchmark::State& state) {
   }
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    if (!bench::RunGnuParallel(state, commands, kSolvers)) break;
+    if (!runner(state, commands, kSolvers)) break;
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
+  state.counters["runs_ended"] = bench::EndedSolverRuns(PeerWork().path() / "design");
   state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_GnuParallel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
+void BM_Xargs(benchmark::State& state) { PeerBenchmark(state, bench::RunXargs); }
+BENCHMARK(BM_Xargs)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+void BM_GnuParallel(benchmark::State& state) { PeerBenchmark(state, bench::RunGnuParallel); }
+BENCHMARK(BM_GnuParallel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   bench::RecordingReporter reporter;
-  if (!bench::RunBenchmarks(argc, argv, reporter)) return 1;
-  const double peer = reporter.RealTime("BM_GnuParallel");
-  for (const char* ours : {"BM_DesignSpawn", "BM_DesignInline"}) {
-    const double t = reporter.RealTime(ours);
-    if (t > 0 && peer > 0)
-      std::printf(
-          "%s: %d rows, %d at a time: %.0f ms, parallel %.0f ms, ratio %.2f, overhead per row %.2f ms\n",
-          ours, kRows, kSolvers, t, peer, t / peer, (t - peer) / kRows);
+  if (!bench::RunAlternating(argc, argv, reporter, {"BM_DesignSpawn", "BM_Xargs", "BM_GnuParallel", "BM_DesignInline"},
+                             bench::kMinRounds))
+    return 1;
+  const std::string suffix = "/iterations:1/manual_time";
+  std::printf("\n%d-row design, %d at a time, time:\n", kRows, kSolvers);
+  bench::PrintTimeRatio(reporter, "  controller, spawned solvers / xargs -P", "BM_DesignSpawn" + suffix, "BM_Xargs" + suffix,
+                        "none");
+  bench::PrintTimeRatio(reporter, "  controller, inline solvers / xargs -P", "BM_DesignInline" + suffix, "BM_Xargs" + suffix,
+                        "none");
+  bench::PrintTimeRatio(reporter, "  controller, spawned solvers / GNU parallel (reference)", "BM_DesignSpawn" + suffix,
+                        "BM_GnuParallel" + suffix, "none");
+  if (const auto* ours = reporter.Find("BM_DesignSpawn" + suffix), *peer = reporter.Find("BM_Xargs" + suffix);
+      ours && peer && ours->real.size() == peer->real.size()) {
+    std::vector<double> overhead;  // ms per row
+    for (std::size_t k = 0; k < ours->real.size(); ++k) overhead.push_back((ours->real[k] - peer->real[k]) / kRows);
+    const bench::Spread s = bench::SpreadOf(overhead);
+    std::printf("  what the controller adds per row: %.2f / %.2f / %.2f ms (min / median / max of %zu pairs)\n", s.min,
+                s.median, s.max, s.pairs);
   }
+  const bool same = bench::SameWork(reporter, "BM_DesignSpawn" + suffix, "BM_Xargs" + suffix, "runs_ended");
   benchmark::Shutdown();
-  return 0;
+  return same ? 0 : 1;
 }
