@@ -269,24 +269,21 @@ BENCHMARK(BM_SbatchWait)
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   if (const char* why = no_cluster()) std::printf("cluster_bench: skipped: %s\n", why);
   bench::RecordingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf(
-      "\nRatios (dispatcher / sbatch --wait, mean seconds per job; below 1: the dispatcher is quicker)\n");
+  if (!bench::RunAlternating(argc, argv, reporter, {"BM_ClusterQueue", "BM_SbatchWait"}, bench::kMinRounds)) return 1;
+  std::printf("\ndispatcher / sbatch --wait, mean seconds per job (below 1: the dispatcher is quicker):\n");
   for (int poll : {1, 5})
     for (int jobs : {1, 20}) {
-      const std::string ours = "BM_ClusterQueue/poll_s:" + std::to_string(poll) +
-                               "/jobs:" + std::to_string(jobs) + "/iterations:2/real_time";
+      const std::string ours = "BM_ClusterQueue/poll_s:" + std::to_string(poll) + "/jobs:" + std::to_string(jobs) +
+                               "/iterations:2/real_time";
       const std::string peer = "BM_SbatchWait/jobs:" + std::to_string(jobs) + "/iterations:2/real_time";
-      for (const char* what : {"submit_to_running_s", "end_to_notice_s"}) {
-        const double a = reporter.Counter(ours, what), b = reporter.Counter(peer, what);
-        if (a <= 0 || b <= 0) continue;
-        std::printf("poll %d s, %2d jobs, %-20s %7.3f s vs %7.3f s = %.2f\n", poll, jobs, what, a, b, a / b);
-      }
+      for (const char* what : {"submit_to_running_s", "end_to_notice_s"})
+        if (reporter.Find(ours) && reporter.Find(peer))
+          bench::PrintSpread("  poll " + std::to_string(poll) + " s, " + std::to_string(jobs) + " jobs, " + what,
+                             bench::SpreadOf(bench::CounterRatios(reporter, ours, peer, what)), "none");
     }
-  std::error_code ec;
-  fs::remove_all(work(), ec);
+  benchmark::Shutdown();
+  bench::RemoveScratchFolder(work());
   return 0;
 }
