@@ -228,13 +228,15 @@ class Document : public IZNQPostDoc, public boost::enable_shared_from_this<Docum
   }
   CZNQString GetParticleStudyName() override { return particle_ ? L"Particle Study 1" : L""; }
   void Redraw() override { ++redraws; }
-  bool IsTimeDependent() override { return true; }
+  bool IsTimeDependent() override { return timeDependent; }
   bool GetTimeRange(double& low, double& high) override {
     low = 0, high = 10;
-    return true;
+    return timeDependent;
   }
-  int GetSavedItemCount() override { return 3; }
-  std::vector<std::pair<double, int>> GetSavedItems() override { return {{0.0, 100}, {5.0, 200}, {10.0, 300}}; }
+  int GetSavedItemCount() override { return static_cast<int>(savedItems.size()); }
+  std::vector<std::pair<double, int>> GetSavedItems() override { return savedItems; }
+  std::vector<std::pair<double, int>> savedItems{{0.0, 100}, {5.0, 200}, {10.0, 300}};
+  bool timeDependent = true;
   boost::shared_ptr<IZNQViewSettings> GetViewSettings() override {
     if (!view) view = boost::make_shared<ViewSettings>();
     return view;
@@ -723,6 +725,14 @@ SceneState SceneOf(const boost::shared_ptr<IZNQPostDoc>& doc, const std::wstring
     if (auto p = w.lock()) out.previews.push_back(p->state);
   if (auto it = d->items.find(cutPlot); it != d->items.end()) out.cut = it->second->cut;
   return out;
+}
+
+void SetSavedResults(const boost::shared_ptr<IZNQPostDoc>& doc, std::vector<std::pair<double, int>> items,
+                     bool timeDependent) {
+  if (auto* d = dynamic_cast<Document*>(doc.get())) {
+    d->savedItems = std::move(items);
+    d->timeDependent = timeDependent;
+  }
 }
 
 void SetFeatureDisplayKind(const boost::shared_ptr<IZNQPostDoc>& doc, const std::wstring& name, int kind) {

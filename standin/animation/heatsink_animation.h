@@ -210,6 +210,10 @@ struct SceneState {
 SceneState SceneOf(const boost::shared_ptr<IZNQPostDoc>& doc, const std::wstring& cutPlot);
 /// Sets the display kind the stand-in's flow-trajectories plot or injection of that name reports.
 void SetFeatureDisplayKind(const boost::shared_ptr<IZNQPostDoc>& doc, const std::wstring& name, int kind);
+/// Sets the saved results items (time, number) the stand-in document reports and whether its
+/// results depend on time (a time-dependent document has a time range of 0 to 10 s).
+void SetSavedResults(const boost::shared_ptr<IZNQPostDoc>& doc, std::vector<std::pair<double, int>> items,
+                     bool timeDependent);
 std::vector<std::wstring> OpenedFeatureEditors(const boost::shared_ptr<IZNQPostDoc>& doc, int* preparations = nullptr);
 
 class HeatsinkAnimation : public IZNQAnimationPlot, public boost::enable_shared_from_this<HeatsinkAnimation> {
