@@ -169,6 +169,11 @@ class ResultsPage : public CAnimationWizardPage {
   UINT GetPrevPageId() override { return PathOf(sheet_).Prev(241); }
   BOOL OnInitDialog() override {
     CAnimationWizardPage::OnInitDialog();
+    // The explanation reads as part of the page: the face colour, wrapped at the window.
+    HWND text = ::GetDlgItem(m_hWnd, 294);
+    ::SendMessageW(text, EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(::GetSysColor(COLOR_BTNFACE)));
+    ::SendMessageW(text, EM_SETTARGETDEVICE, 0, 0);
+    ::SendMessageW(text, EM_SETWORDWRAPMODE, 0x0010 /* word wrap */, 0);
     SetDlgItemText(294, LoadModuleString(295).GetString());
     int mode = 0;
     data_->GetRangeMode(mode);
@@ -285,8 +290,16 @@ class RangePage : public CAnimationWizardPage {
         to_.SetLimits(min_, max_);
       }
       for (int id : {257, 259}) {
-        ::SendMessageW(::GetDlgItem(m_hWnd, id), TBM_SETRANGEMIN, FALSE, 0);
-        ::SendMessageW(::GetDlgItem(m_hWnd, id), TBM_SETRANGEMAX, TRUE, last);
+        HWND slider = ::GetDlgItem(m_hWnd, id);
+        ::SendMessageW(slider, TBM_SETRANGEMIN, FALSE, 0);
+        ::SendMessageW(slider, TBM_SETRANGEMAX, TRUE, last);
+        // A tick per saved item; none over the percentages of a value range.
+        LONG style = ::GetWindowLongW(slider, GWL_STYLE);
+        style = byValues_ ? (style & ~static_cast<LONG>(TBS_AUTOTICKS)) | static_cast<LONG>(TBS_NOTICKS)
+                          : (style | static_cast<LONG>(TBS_AUTOTICKS)) & ~static_cast<LONG>(TBS_NOTICKS);
+        ::SetWindowLongW(slider, GWL_STYLE, style);
+        ::SendMessageW(slider, TBM_SETTICFREQ, 1, 0);
+        ::InvalidateRect(slider, nullptr, TRUE);
       }
       SetPos(257, 0);
       SetPos(259, last);

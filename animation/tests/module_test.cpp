@@ -92,6 +92,8 @@ TEST_F(WizardTest, TheRangePageKeepsItsSlidersOrdered) {
     ::SendMessageW(::GetDlgItem(range, 297), BM_CLICK, 0, 0);  // by saved items
     HWND from = ::GetDlgItem(range, 257), to = ::GetDlgItem(range, 259);
     EXPECT_EQ(::SendMessageW(to, TBM_GETRANGEMAX, 0, 0), 2);  // three saved items
+    EXPECT_TRUE(::GetWindowLongW(to, GWL_STYLE) & TBS_AUTOTICKS);  // a tick per item
+    EXPECT_EQ(::SendMessageW(to, TBM_GETNUMTICS, 0, 0), 3);
     ::SendMessageW(to, TBM_SETPOS, TRUE, 1);
     ::SendMessageW(range, WM_HSCROLL, SB_THUMBTRACK, reinterpret_cast<LPARAM>(to));
     ::SendMessageW(from, TBM_SETPOS, TRUE, 2);
