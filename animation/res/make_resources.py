@@ -37,7 +37,7 @@ def radio(i, text, rect, group=False): return ctl(i, "Button", text, rect, "BS_A
 def check(i, text, rect): return ctl(i, "Button", text, rect, "BS_AUTOCHECKBOX", "WS_TABSTOP")
 def button(i, text, rect, default=False): return ctl(i, "Button", text, rect, "WS_TABSTOP", "BS_DEFPUSHBUTTON" if default else "BS_PUSHBUTTON")
 def slider(i, rect, ticks=False): return ctl(i, "msctls_trackbar32", "", rect, "WS_TABSTOP", *(["TBS_AUTOTICKS"] if ticks else ["TBS_NOTICKS"]))
-def combo(i, rect): return ctl(i, "ComboBox", "", rect, "CBS_DROPDOWNLIST", "WS_VSCROLL", "WS_TABSTOP")
+def combo(i, rect): return ctl(i, "ComboBox", "", rect, "CBS_DROPDOWNLIST", "WS_TABSTOP")
 def okcancel(y, x=4):
     return [button(1, "OK", (x, y, 40, 14), True), button(2, "Cancel", (x + 44, y, 40, 14)), button(9, "Help", (x + 88, y, 40, 14))]
 def dialog(i, caption, w, h, controls, child=False):
@@ -95,7 +95,7 @@ D = [
  # are made in the place of control 1119.
  dialog(32840, "Recording Settings", 260, 142, [label(1090, "File &name:", (4, 6, 46, 8)), edit(1152, (52, 4, 150, 12)),
                                                 button(1153, "&Browse...", (206, 3, 50, 14)),
-                                                label(1089, "Save as &type:", (4, 22, 46, 8)), ctl(1136, "ComboBox", "", (52, 20, 150, 80), "CBS_DROPDOWNLIST", "WS_TABSTOP"),
+                                                label(1089, "Save as &type:", (4, 22, 46, 8)), combo(1136, (52, 20, 150, 80)),
                                                 ctl(1119, "Static", "", (0, 38, 260, 80)),
                                                 button(1, "OK", (128, 124, 60, 14), True), button(2, "Cancel", (194, 124, 60, 14))]),
  dialog(32817, "", 260, 80, [label(294, "Compression", (4, 4, 60, 8)), combo(295, (66, 2, 100, 60)), label(286, "Quality", (4, 20, 60, 8)),

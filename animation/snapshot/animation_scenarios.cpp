@@ -151,7 +151,9 @@ present::Scene WizardScene() {
   return scene;
 }
 
-present::Scene FlyoutScene() {
+// `pickedSystem`: the key frame turns about an axis of the model's "Fan axis" system, which the
+// flyout's picker shows.
+present::Scene FlyoutScene(bool pickedSystem) {
   present::Scene scene = EditorScene(true);
   auto* frame = motiqa::CMotiqaApp::Get().activeFrame;
   if (!frame || !frame->DefinitionFrame()) return scene;
@@ -161,6 +163,11 @@ present::Scene FlyoutScene() {
       std::vector<motiqa::CAnimationCP*> points;
       item->GetControlPoints(points);
       if (points.empty()) break;
+      if (pickedSystem)
+        if (auto key = boost::dynamic_pointer_cast<standin::animation::ControlPoint>(points.front()->GetControlPoint())) {
+          key->reference = 3;
+          key->coordSys = L"Fan axis";
+        }
       RECT box = points.front()->MarkBox();
       POINT anchor{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
       ::ClientToScreen(def->Timeline()->m_hWnd, &anchor);
@@ -178,7 +185,8 @@ struct Registrar {
     present::AddScenario("animation-player", [] { return EditorScene(false); });
     present::AddScenario("animation-wizard", [] { return WizardScene(); });
     present::AddScenario("animation-recording-settings", [] { return RecordingSettingsScene(); });
-    present::AddScenario("animation-flyout", [] { return FlyoutScene(); });
+    present::AddScenario("animation-flyout", [] { return FlyoutScene(false); });
+    present::AddScenario("animation-flyout-axis", [] { return FlyoutScene(true); });
   }
 } registrar;
 
