@@ -226,6 +226,26 @@ TEST_F(ControlsTest, BrowsingTakesTheChosenFileAndTypeAndCancelKeepsTheRest) {
   EXPECT_EQ(s.GetFormat(), format);
 }
 
+TEST_F(ControlsTest, AnUnknownFormatOpensOnTheFirstTypeWithTheBitmapExtension) {
+  ASSERT_TRUE(Open());
+  animation->Settings().format = 9;
+  const mfc::CString filter = SaveSettingsFilter();
+  CSaveSettingsDlg dialog(animation->GetSettings(), L"/data/clip", filter.GetString(), frame);
+  EXPECT_EQ(dialog.FilterIndex(), 1);
+  EXPECT_EQ(dialog.DefaultExtension(), L"bmp");
+  ui::test::Modal().ExpectDialog(L"Recording Settings").Do([](ui::test::DialogDriver& d) {
+    EXPECT_EQ(::SendMessageW(::GetDlgItem(d.hwnd(), 1136), CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(d.Text(1152), L"/data/clip");
+    d.Click(IDCANCEL);
+  });
+  {
+    ResourceScope scope;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  }
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_EQ(animation->Settings().format, 9);  // Cancel writes no format
+}
+
 TEST_F(ControlsTest, TheBalloonHintShowsOnlyWhatChanged) {
   ASSERT_TRUE(Open());
   CBubble bubble;
