@@ -1,5 +1,5 @@
-// The concrete key-frame flyouts: component, flow trajectories, isosurfaces, results, animation
-// type and cut plot.
+// The concrete key-frame flyouts: flow trajectories, isosurfaces, results, animation type and
+// cut plot (the component's has a file of its own).
 #include <algorithm>
 #include <cmath>
 
@@ -13,95 +13,6 @@ namespace {
 void ShowItem(HWND dlg, int id, bool shown) { ::ShowWindow(::GetDlgItem(dlg, id), shown ? SW_SHOW : SW_HIDE); }
 
 }  // namespace
-
-// ---- Component ----
-
-CComponentCPDlg::CComponentCPDlg(const boost::shared_ptr<IZNQAnimComponentControlPoint>& key,
-                                 const boost::shared_ptr<IZNQPostDoc>& doc, POINT anchor, CAnimationCP* cp,
-                                 mfc::CWnd* parent)
-    : CRoundRectDlg(anchor, 245, cp, parent), key_(key), doc_(doc) {
-  helpTopic = "hlp_anim_rotate";
-}
-
-CComponentCPDlg::~CComponentCPDlg() {
-  if (invertBitmap_) ::DeleteObject(invertBitmap_);
-}
-
-bool CComponentCPDlg::RotationActive() const { return !key_->IsAxisFixed() || IsDlgButtonChecked(240) == BST_CHECKED; }
-
-BOOL CComponentCPDlg::OnInitDialog() {
-  CRoundRectDlg::OnInitDialog();
-  key_->GetRotation(savedOn_, savedInverted_, savedAngle_);
-  CheckDlgButton(240, savedOn_ ? BST_CHECKED : BST_UNCHECKED);
-  // The invert button: a checkable bitmap button.
-  invert_.SubclassDlgItem(268, this);
-  invert_.ModifyStyle(0x0F, BS_OWNERDRAW);
-  invert_.SetCheckable(true);
-  invert_.SetChecked(savedInverted_);
-  invertBitmap_ = LoadNamedBitmap(L"IDB_A_INVERT_ROTATION");
-  if (invertBitmap_) invert_.SetBitmap(invertBitmap_, RGB(255, 255, 255));
-  angle_.SubclassDlgItem(211, this);
-  angle_.SetLimits(0, 1000);
-  angle_.SetValue(savedAngle_);
-  HWND combo = ::GetDlgItem(m_hWnd, 271);
-  const UINT names[3] = {32790, 32791, 251};
-  for (int i = 0; i < 3; ++i) {
-    const int at = static_cast<int>(::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(LoadModuleString(names[i]).GetString())));
-    ::SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(at), i + 1);
-  }
-  key_->GetAxis(savedReference_, savedAxis_);
-  if (key_->IsAxisFixed()) {
-    for (int id : {271, 245, 246, 247}) ShowItem(m_hWnd, id, false);
-    const bool on = IsDlgButtonChecked(240) == BST_CHECKED;
-    for (int id : {268, 267, 211}) ::EnableWindow(::GetDlgItem(m_hWnd, id), on);
-  } else {
-    ShowItem(m_hWnd, 240, false);
-    ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(std::clamp(savedReference_, 1, 3) - 1), 0);
-    CheckRadioButton(245, 247, 245 + std::clamp(savedAxis_, 0, 2));
-  }
-  return TRUE;
-}
-
-BOOL CComponentCPDlg::OnCommand(WPARAM wp, LPARAM lp) {
-  const int id = LOWORD(wp);
-  if (HIWORD(wp) == BN_CLICKED) {
-    if (id == 240 && key_->IsAxisFixed()) {
-      const bool on = IsDlgButtonChecked(240) == BST_CHECKED;
-      for (int c : {268, 267, 211}) ::EnableWindow(::GetDlgItem(m_hWnd, c), on);
-    } else if (id == 268) {
-      bool on = false, inverted = false;
-      double angle = 0;
-      key_->GetRotation(on, inverted, angle);
-      key_->SetRotation(on, !inverted, angle);
-      if (doc_) doc_->Redraw();
-    } else if (id >= 245 && id <= 247 && !key_->IsAxisFixed()) {
-      HWND combo = ::GetDlgItem(m_hWnd, 271);
-      const int sel = static_cast<int>(::SendMessageW(combo, CB_GETCURSEL, 0, 0));
-      key_->SetAxis(static_cast<int>(::SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(std::max(sel, 0)), 0)), id - 245);
-    }
-  }
-  if (id == 271 && HIWORD(wp) == CBN_SELCHANGE && !key_->IsAxisFixed()) {
-    HWND combo = ::GetDlgItem(m_hWnd, 271);
-    const int sel = static_cast<int>(::SendMessageW(combo, CB_GETCURSEL, 0, 0));
-    int axis = 0;
-    for (int r = 245; r <= 247; ++r)
-      if (IsDlgButtonChecked(r) == BST_CHECKED) axis = r - 245;
-    key_->SetAxis(static_cast<int>(::SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(std::max(sel, 0)), 0)), axis);
-  }
-  return CRoundRectDlg::OnCommand(wp, lp);
-}
-
-void CComponentCPDlg::OnOK() {
-  if (!angle_.Validate()) return;
-  key_->SetRotation(RotationActive(), invert_.IsChecked(), angle_.Value());
-  CRoundRectDlg::OnOK();
-}
-
-void CComponentCPDlg::OnCancel() {
-  key_->SetRotation(savedOn_, savedInverted_, savedAngle_);
-  key_->SetAxis(savedReference_, savedAxis_);
-  CRoundRectDlg::OnCancel();
-}
 
 // ---- Flow trajectories ----
 

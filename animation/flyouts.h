@@ -7,6 +7,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include <boost/shared_ptr.hpp>
 
@@ -15,6 +16,10 @@
 #include "platform/core/animation.h"
 #include "platform/kits/bitmap_button.h"
 #include "platform/mfc/afx.h"
+
+namespace znq_controls {
+class IZNQCoordSysSelectionCtrl;
+}
 
 namespace motiqa {
 
@@ -70,11 +75,17 @@ class CPlotCPDlg : public CRoundRectDlg {
   boost::shared_ptr<IZNQAnimPlotControlPoint> plot_;
 };
 
+/// A component key frame's rotation: on or off (only for a fixed axis), angle, sense, and the
+/// axis of a coordinate system (the global one, the component's, or one picked from the model).
+/// While it is open an arrow in the 3D view shows the axis, and the axis, the sense and the
+/// picked system are written into the key frame at once; Cancel puts rotation and axis back.
 class CComponentCPDlg : public CRoundRectDlg {
  public:
   CComponentCPDlg(const boost::shared_ptr<IZNQAnimComponentControlPoint>& key,
                   const boost::shared_ptr<IZNQPostDoc>& doc, POINT anchor, CAnimationCP* cp, mfc::CWnd* parent);
   ~CComponentCPDlg() override;
+  /// The coordinate-system picker (only when the axis is not fixed), for tests.
+  znq_controls::IZNQCoordSysSelectionCtrl* Picker() const { return picker_.get(); }
 
  protected:
   BOOL OnInitDialog() override;
@@ -84,14 +95,25 @@ class CComponentCPDlg : public CRoundRectDlg {
 
  private:
   bool RotationActive() const;
+  void UpdateArrow();
+  int SelectedReference() const;
+  int SelectedAxis() const;
+  void OnReferenceChanged();
+  void LayoutRadioRow();
+  void LookUpCoordSys();
+  void OnPickerSelection();
   boost::shared_ptr<IZNQAnimComponentControlPoint> key_;
   boost::shared_ptr<IZNQPostDoc> doc_;
+  boost::shared_ptr<IZNQSceneObject> arrow_;
+  boost::shared_ptr<znq_controls::IZNQCoordSysSelectionCtrl> picker_;
+  std::vector<boost::shared_ptr<void>> pickerConnections_;
   NumericEdit angle_;
   ui::BitmapButton invert_;
   HBITMAP invertBitmap_ = nullptr;
   bool savedOn_ = false, savedInverted_ = false;
   double savedAngle_ = 0;
   int savedReference_ = 1, savedAxis_ = 0;
+  int rowTop_ = 0, rowShift_ = 0;
 };
 
 class CFlowCPDlg : public CPlotCPDlg {

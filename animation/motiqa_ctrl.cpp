@@ -33,7 +33,14 @@ void FitRectToWorkArea(RECT& r) {
   RECT work{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
   MONITORINFO info{};
   info.cbSize = sizeof info;
-  if (::GetMonitorInfoW(::MonitorFromPoint(centre, MONITOR_DEFAULTTONEAREST), &info)) work = info.rcWork;
+  if (::GetMonitorInfoW(::MonitorFromPoint(centre, MONITOR_DEFAULTTONEAREST), &info)) {
+    work = info.rcWork;
+  } else if (HWND taskbar = ::FindWindowW(L"Shell_TrayWnd", nullptr)) {
+    // No monitor to ask: the screen less the taskbar along the edge it takes.
+    RECT bar{}, screen = work;
+    ::GetWindowRect(taskbar, &bar);
+    ::SubtractRect(&work, &screen, &bar);
+  }
   auto shift = [&](LONG dx, LONG dy) { ::OffsetRect(&r, dx, dy); };
   if (r.left < work.left) shift(work.left - r.left, 0);
   if (r.top < work.top) shift(0, work.top - r.top);

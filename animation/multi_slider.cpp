@@ -1,6 +1,7 @@
 #include "animation/multi_slider.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <cmath>
 
 #include "animation/motiqa_app.h"
@@ -177,6 +178,7 @@ CMultiSlider::CMultiSlider(CMultiSliderOwner* owner, int minMarkers, int maxMark
     : owner_(owner), minMarkers_(minMarkers), maxMarkers_(maxMarkers) {}
 
 CMultiSlider::~CMultiSlider() {
+  if (font_) ::DeleteObject(font_);
   if (m_hWnd) KillTimer(2);
   if (hint_.m_hWnd) hint_.DestroyWindow();
 }
@@ -291,6 +293,13 @@ void CMultiSlider::Paint(HDC dc) {
   ::DrawEdge(dc, &ch, EDGE_SUNKEN, BF_RECT);
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
+  if (!font_) {
+    LOGFONTW lf{};
+    lf.lfHeight = 12;
+    std::wcscpy(lf.lfFaceName, L"Arial");
+    font_ = ::CreateFontIndirectW(&lf);
+  }
+  HGDIOBJ oldFont = font_ ? ::SelectObject(dc, font_) : nullptr;
   HPEN pen = ::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_3DDKSHADOW));
   HGDIOBJ oldPen = ::SelectObject(dc, pen);
   const int h = client_.bottom - channel_.bottom;
@@ -318,6 +327,7 @@ void CMultiSlider::Paint(HDC dc) {
   }
   ::SelectObject(dc, oldPen);
   ::DeleteObject(pen);
+  if (oldFont) ::SelectObject(dc, oldFont);
 }
 
 void CMultiSlider::OnLButtonDown(POINT p) {
@@ -452,7 +462,22 @@ LRESULT CMultiSlider::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT: {
       PAINTSTRUCT ps{};
       HDC dc = ::BeginPaint(m_hWnd, &ps);
-      Paint(dc);
+      // Into a bitmap of the client size first, so the marks do not flicker while dragged;
+      // straight onto the window when no bitmap can be made.
+      RECT c{};
+      GetClientRect(&c);
+      HDC mem = ::CreateCompatibleDC(dc);
+      HBITMAP bmp = mem ? ::CreateCompatibleBitmap(dc, std::max<int>(1, c.right), std::max<int>(1, c.bottom)) : nullptr;
+      if (bmp) {
+        HGDIOBJ old = ::SelectObject(mem, bmp);
+        Paint(mem);
+        ::BitBlt(dc, 0, 0, c.right, c.bottom, mem, 0, 0, SRCCOPY);
+        ::SelectObject(mem, old);
+        ::DeleteObject(bmp);
+      } else {
+        Paint(dc);
+      }
+      if (mem) ::DeleteDC(mem);
       ::EndPaint(m_hWnd, &ps);
       return 0;
     }

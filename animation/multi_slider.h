@@ -133,6 +133,7 @@ class CMultiSlider : public mfc::CSliderCtrl {
   Marker* hovered_ = nullptr;
   RECT hover_{};
   CBubble hint_;
+  HFONT font_ = nullptr;  // the labels' (Arial, 12 pixels), made at the first paint
   void ShowHintAtCursor(const Marker& m);
   RECT LabelRect(const Marker& m) const;
 };

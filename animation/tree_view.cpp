@@ -1,5 +1,6 @@
 #include "animation/tree_view.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
@@ -30,6 +31,7 @@ std::unique_ptr<Gdiplus::Bitmap> Picture(const std::vector<std::uint8_t>& png) {
 }  // namespace
 
 CAnimationTreeView::~CAnimationTreeView() {
+  DropLayers();
   for (HBITMAP b : kept_) ::DeleteObject(b);
   if (images_) ::ImageList_Destroy(images_);
 }
@@ -242,6 +244,86 @@ void CAnimationTreeView::PaintBackground(HDC dc, const RECT& r) {
   }
 }
 
+void CAnimationTreeView::MakeLayers() {
+  if (treeLayer_.dc) return;
+  GetClientRect(&client_);
+  const int w = std::max<int>(1, client_.right - client_.left), h = std::max<int>(1, client_.bottom - client_.top);
+  HDC screen = ::GetDC(nullptr);
+  for (Layer* l : {&treeLayer_, &textLayer_}) {
+    l->dc = ::CreateCompatibleDC(screen);
+    l->bitmap = ::CreateCompatibleBitmap(screen, w, h);
+    l->old = ::SelectObject(l->dc, l->bitmap);
+  }
+  ::ReleaseDC(nullptr, screen);
+}
+
+void CAnimationTreeView::DropLayers() {
+  for (Layer* l : {&treeLayer_, &textLayer_}) {
+    if (!l->dc) continue;
+    ::SelectObject(l->dc, l->old);
+    ::DeleteObject(l->bitmap);
+    ::DeleteDC(l->dc);
+    *l = Layer{};
+  }
+}
+
+void CAnimationTreeView::ComposeLayers(HDC real) {
+  MakeLayers();
+  const RECT all = client_;
+  // The control paints itself on its white background into the tree layer.
+  mfc::CWnd::WindowProc(WM_PAINT, reinterpret_cast<WPARAM>(treeLayer_.dc), 0);
+  HDC text = textLayer_.dc;
+  ::FillRect(text, &all, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+  HRGN none = ::CreateRectRgn(0, 0, 0, 0);
+  ::SelectClipRgn(text, none);
+  ::DeleteObject(none);
+  // The texts of the visible nodes that the control does not highlight itself.
+  struct Label {
+    RECT rect;
+    HTREEITEM node;
+  };
+  std::vector<Label> labels;
+  const int visible = static_cast<int>(SendMessage(TVM_GETVISIBLECOUNT, 0, 0));
+  auto node = reinterpret_cast<HTREEITEM>(SendMessage(TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0));
+  for (int i = 0; node && i <= visible; ++i) {
+    const auto state = static_cast<UINT>(
+        SendMessage(TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(node), TVIS_SELECTED | TVIS_DROPHILITED));
+    if (!(state & (TVIS_SELECTED | TVIS_DROPHILITED))) {
+      RECT r = NodeRectRequest(node);
+      if (SendMessage(TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r))) {
+        labels.push_back({r, node});
+        HRGN piece = ::CreateRectRgnIndirect(&r);
+        ::ExtSelectClipRgn(text, piece, RGN_OR);
+        ::DeleteObject(piece);
+      }
+    }
+    node = reinterpret_cast<HTREEITEM>(SendMessage(TVM_GETNEXTITEM, TVGN_NEXTVISIBLE, reinterpret_cast<LPARAM>(node)));
+  }
+  // The view background lands only inside those rectangles; the texts go over it.
+  PaintBackground(text, all);
+  ::SetTextColor(text, textColour_);
+  ::SetBkColor(text, 0xFFFFFF);
+  ::SetBkMode(text, TRANSPARENT);
+  HGDIOBJ oldFont = nullptr;
+  if (auto font = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT, 0, 0))) oldFont = ::SelectObject(text, font);
+  HBRUSH black = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
+  for (Label& l : labels) {
+    wchar_t buffer[260] = {};
+    TVITEMW item{};
+    item.mask = TVIF_TEXT;
+    item.hItem = l.node;
+    item.pszText = buffer;
+    item.cchTextMax = 260;
+    SendMessage(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    ::DrawTextW(text, buffer, -1, &l.rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    ::FillRect(treeLayer_.dc, &l.rect, black);
+  }
+  if (oldFont) ::SelectObject(text, oldFont);
+  ::SelectClipRgn(text, nullptr);
+  ::BitBlt(treeLayer_.dc, 0, 0, all.right - all.left, all.bottom - all.top, text, 0, 0, SRCPAINT);
+  PaintBackground(real, all);
+}
+
 void CAnimationTreeView::EditFeature(bool doubleClick) {
   CAnimationItem* item = ItemOf(hot_);
   if (!item || item->Kind() != kFeature || !doc_) return;
@@ -255,6 +337,26 @@ void CAnimationTreeView::EditFeature(bool doubleClick) {
 LRESULT CAnimationTreeView::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
   const POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
   switch (msg) {
+    case WM_ERASEBKGND:
+      ComposeLayers(reinterpret_cast<HDC>(wp));
+      composed_ = true;
+      return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps{};
+      composed_ = false;
+      HDC dc = ::BeginPaint(m_hWnd, &ps);
+      // An update that was not erased still shows the tree as it is now.
+      if (!composed_) ComposeLayers(dc);
+      TransparentCopy(dc, client_, treeLayer_.dc, client_, 0xFFFFFF);
+      ::EndPaint(m_hWnd, &ps);
+      composed_ = false;
+      return 0;
+    }
+    case WM_SIZE:
+      DropLayers();  // made again at the new size by the next paint
+      GetClientRect(&client_);
+      break;
+    case TVM_GETBKCOLOR: return static_cast<LRESULT>(-1);
     case WM_MOUSEMOVE: OnMouseMoveTree(p); break;
     case WM_RBUTTONDOWN: ShowMenu(p); break;
     case WM_LBUTTONDBLCLK: {

@@ -27,6 +27,8 @@ class CAnimationTreeView : public mfc::CWnd {
   void ClearNodes();
   CAnimationItem* ItemOf(HTREEITEM node) const;
   HTREEITEM HotNode() const { return hot_; }
+  /// The tree layer's device context (null before the first paint or after a resize), for tests.
+  HDC TreeLayer() const { return treeLayer_.dc; }
   COLORREF TextColour() const { return textColour_; }
   int ImageCount() const;
   /// The menu the last right click offered (text, icon, command), for tests.
@@ -51,6 +53,20 @@ class CAnimationTreeView : public mfc::CWnd {
   /// Opens the hot feature's editor (command 1235 or a double click on its node).
   void EditFeature(bool doubleClick);
   void PaintBackground(HDC dc, const RECT& r);
+  /// The off-screen picture: the control paints into the tree layer; the unselected texts are
+  /// redrawn in the chosen colour over the view background in the text layer and ORed into
+  /// black holes of the tree layer; the view background goes onto `real`.
+  void ComposeLayers(HDC real);
+  void MakeLayers();
+  void DropLayers();
+  struct Layer {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+  };
+  Layer treeLayer_, textLayer_;
+  RECT client_{};
+  bool composed_ = false;  // the erase of the current paint built the layers
   HIMAGELIST images_ = nullptr;
   std::map<std::wstring, int> indexCache_;
   std::vector<HBITMAP> kept_;

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "animation/motiqa_app.h"
+#include "identity/pathora.h"
+#include "platform/base/bstr.h"
 
 namespace motiqa {
 
@@ -56,6 +58,7 @@ class DurationPage : public CAnimationWizardPage {
     int ms = 0;
     data_->GetDurationMs(ms);
     duration_.SetValue(ms * 0.001);
+    ShowPicture(270, 239);
     return TRUE;
   }
   BOOL CommitPage() override {
@@ -83,6 +86,11 @@ class CameraPage : public CAnimationWizardPage {
   using CAnimationWizardPage::CAnimationWizardPage;
   UINT GetNextPageId() override { return PathOf(sheet_).Next(238); }
   UINT GetPrevPageId() override { return 239; }
+  BOOL OnInitDialog() override {
+    CAnimationWizardPage::OnInitDialog();
+    ShowPicture(239, 242);
+    return TRUE;
+  }
   BOOL OnCommand(WPARAM wp, LPARAM lp) override {
     if (LOWORD(wp) == 240 && HIWORD(wp) == BN_CLICKED) OnSetActive();
     return CAnimationWizardPage::OnCommand(wp, lp);
@@ -102,7 +110,17 @@ class CameraPathPage : public CAnimationWizardPage {
   UINT GetPrevPageId() override { return 238; }
   BOOL OnCommand(WPARAM wp, LPARAM lp) override {
     if (ReportNotANumber(this, wp)) return TRUE;
+    if (LOWORD(wp) >= 245 && LOWORD(wp) <= 249 && HIWORD(wp) == BN_CLICKED) ShowPathPicture();
     return CAnimationWizardPage::OnCommand(wp, lp);
+  }
+  // The picture of the chosen path: by radio 245..247 across and 248 or 249 down.
+  void ShowPathPicture() {
+    static constexpr UINT kStrings[2][3] = {{242, 246, 244}, {245, 243, 247}};
+    int column = 0;
+    for (int id = 245; id <= 247; ++id)
+      if (IsDlgButtonChecked(id) == BST_CHECKED) column = id - 245;
+    const int row = IsDlgButtonChecked(249) == BST_CHECKED ? 1 : 0;
+    ShowPicture(239, kStrings[row][column]);
   }
   BOOL OnInitDialog() override {
     CAnimationWizardPage::OnInitDialog();
@@ -117,6 +135,7 @@ class CameraPathPage : public CAnimationWizardPage {
     bool two = true;
     data_->GetTwoWayChoice(two);
     CheckRadioButton(248, 249, two ? 248 : 249);
+    ShowPathPicture();
     start_.SubclassDlgItem(244, this);
     int duration = 0, start = 0;
     data_->GetDurationMs(duration);
@@ -140,11 +159,21 @@ class CameraPathPage : public CAnimationWizardPage {
 class ResultsPage : public CAnimationWizardPage {
  public:
   using CAnimationWizardPage::CAnimationWizardPage;
-  BOOL IsApplicable() override { return sheet_->HasSeveralSavedItems() || sheet_->HasTimeRange(); }
+  BOOL ApplyLook() override {
+    CAnimationWizardPage::ApplyLook();
+    applicable_ = sheet_->HasSeveralSavedItems() || sheet_->HasTimeRange();
+    return TRUE;
+  }
+  BOOL IsApplicable() override { return applicable_; }
   UINT GetNextPageId() override { return PathOf(sheet_).Next(241); }
   UINT GetPrevPageId() override { return PathOf(sheet_).Prev(241); }
   BOOL OnInitDialog() override {
     CAnimationWizardPage::OnInitDialog();
+    // The explanation reads as part of the page: the face colour, wrapped at the window.
+    HWND text = ::GetDlgItem(m_hWnd, 294);
+    ::SendMessageW(text, EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(::GetSysColor(COLOR_BTNFACE)));
+    ::SendMessageW(text, EM_SETTARGETDEVICE, 0, 0);
+    ::SendMessageW(text, EM_SETWORDWRAPMODE, 0x0010 /* word wrap */, 0);
     SetDlgItemText(294, LoadModuleString(295).GetString());
     int mode = 0;
     data_->GetRangeMode(mode);
@@ -153,10 +182,15 @@ class ResultsPage : public CAnimationWizardPage {
       ::EnableWindow(::GetDlgItem(m_hWnd, 213), FALSE);
     }
     CheckRadioButton(212, 213, mode == 0 ? 212 : 213);
+    ShowPicture(239, mode == 0 ? 248 : 249);
+    OnSetActive();
     return TRUE;
   }
   BOOL OnCommand(WPARAM wp, LPARAM lp) override {
-    if ((LOWORD(wp) == 212 || LOWORD(wp) == 213) && HIWORD(wp) == BN_CLICKED) OnSetActive();
+    if ((LOWORD(wp) == 212 || LOWORD(wp) == 213) && HIWORD(wp) == BN_CLICKED) {
+      ShowPicture(239, IsDlgButtonChecked(213) == BST_CHECKED ? 249 : 248);
+      OnSetActive();
+    }
     return CAnimationWizardPage::OnCommand(wp, lp);
   }
   BOOL CommitPage() override {
@@ -164,6 +198,9 @@ class ResultsPage : public CAnimationWizardPage {
     return TRUE;
   }
   bool RangeChosen() const { return m_hWnd && IsDlgButtonChecked(213) == BST_CHECKED; }
+
+ private:
+  bool applicable_ = false;
 };
 
 class RangePage : public CAnimationWizardPage {
@@ -178,7 +215,7 @@ class RangePage : public CAnimationWizardPage {
     hasItems_ = sheet_->HasSeveralSavedItems();
     hasRange_ = sheet_->HasTimeRange();
     timeDependent_ = doc && doc->IsTimeDependent();
-    if (hasItems_) items_ = doc->GetSavedItems();
+    if (hasItems_) items_ = sheet_->SavedItems();
     if (!timeDependent_)
       for (auto& item : items_) item.first = 0;
     if (hasRange_) doc->GetTimeRange(min_, max_);
@@ -192,6 +229,7 @@ class RangePage : public CAnimationWizardPage {
     bool option = false;
     data_->GetRangeOption(option);
     CheckRadioButton(253, 254, option ? 254 : 253);
+    ShowPicture(270, 241);
     Refresh(true);
     return TRUE;
   }
@@ -252,8 +290,16 @@ class RangePage : public CAnimationWizardPage {
         to_.SetLimits(min_, max_);
       }
       for (int id : {257, 259}) {
-        ::SendMessageW(::GetDlgItem(m_hWnd, id), TBM_SETRANGEMIN, FALSE, 0);
-        ::SendMessageW(::GetDlgItem(m_hWnd, id), TBM_SETRANGEMAX, TRUE, last);
+        HWND slider = ::GetDlgItem(m_hWnd, id);
+        ::SendMessageW(slider, TBM_SETRANGEMIN, FALSE, 0);
+        ::SendMessageW(slider, TBM_SETRANGEMAX, TRUE, last);
+        // A tick per saved item; none over the percentages of a value range.
+        LONG style = ::GetWindowLongW(slider, GWL_STYLE);
+        style = byValues_ ? (style & ~static_cast<LONG>(TBS_AUTOTICKS)) | static_cast<LONG>(TBS_NOTICKS)
+                          : (style | static_cast<LONG>(TBS_AUTOTICKS)) & ~static_cast<LONG>(TBS_NOTICKS);
+        ::SetWindowLongW(slider, GWL_STYLE, style);
+        ::SendMessageW(slider, TBM_SETTICFREQ, 1, 0);
+        ::InvalidateRect(slider, nullptr, TRUE);
       }
       SetPos(257, 0);
       SetPos(259, last);
@@ -307,6 +353,99 @@ CAnimationWizardPage::CAnimationWizardPage(UINT templateId, CAnimationWizardShee
                                            const boost::shared_ptr<IAnimationSetupData>& data)
     : mfc::CPropertyPage(templateId), sheet_(sheet), data_(data) {}
 
+BEGIN_MESSAGE_MAP(CWizardPicture, ui::PictureStatic)
+  ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+void CWizardPicture::SetBackground(bool gradient, COLORREF top, COLORREF bottom) {
+  gradient_ = gradient;
+  top_ = top;
+  bottom_ = bottom;
+  if (m_hWnd) Invalidate();
+}
+
+bool CWizardPicture::LoadPicture(const std::wstring& path) {
+  if (!LoadFile(path, kKey)) return false;
+  file_ = path;
+  return true;
+}
+
+void CWizardPicture::OnPaint() {
+  mfc::CPaintDC dc(this);
+  RECT r{};
+  GetClientRect(&r);
+  if (gradient_) {
+    FillGradient(dc, r, top_, bottom_, 3);
+  } else {
+    HBRUSH b = ::CreateSolidBrush(top_);
+    ::FillRect(dc, &r, b);
+    ::DeleteObject(b);
+  }
+  if (frames_.empty()) return;
+  // Centred, its key colour letting the background through; the frame is copied onto a
+  // surface of the screen's depth first, as keyed copies read 32-bit pixels.
+  HDC frame = ::CreateCompatibleDC(dc);
+  HGDIOBJ oldFrame = ::SelectObject(frame, frames_[static_cast<std::size_t>(current_)].bitmap);
+  HDC mem = ::CreateCompatibleDC(dc);
+  HBITMAP copy = ::CreateCompatibleBitmap(dc, width_, height_);
+  HGDIOBJ old = ::SelectObject(mem, copy);
+  ::BitBlt(mem, 0, 0, width_, height_, frame, 0, 0, SRCCOPY);
+  const int x = (r.right - width_) / 2, y = (r.bottom - height_) / 2;
+  ::TransparentBlt(dc, x, y, width_, height_, mem, 0, 0, width_, height_, kKey);
+  ::SelectObject(mem, old);
+  ::DeleteObject(copy);
+  ::DeleteDC(mem);
+  ::SelectObject(frame, oldFrame);
+  ::DeleteDC(frame);
+}
+
+BOOL CAnimationWizardPage::ApplyLook() {
+  auto look = GetProductUIStyle();
+  bool gradient = false;
+  COLORREF top = ::GetSysColor(COLOR_BTNFACE), bottom = top;
+  if (look) {
+    look->GetFlag(68, gradient);
+    if (gradient) {
+      look->GetColor(100, top);
+      look->GetColor(101, bottom);
+    } else {
+      look->GetColor(99, top);
+      bottom = top;
+    }
+  }
+  first_.SetBackground(gradient, top, bottom);
+  second_.SetBackground(gradient, top, bottom);
+  return TRUE;
+}
+
+BOOL CAnimationWizardPage::OnInitDialog() {
+  mfc::CPropertyPage::OnInitDialog();
+  first_.SubclassDlgItem(270, this);
+  second_.SubclassDlgItem(239, this);
+  return TRUE;
+}
+
+CWizardPicture* CAnimationWizardPage::ShownPicture() {
+  for (CWizardPicture* p : {&first_, &second_})
+    if (p->m_hWnd && p->IsWindowVisible()) return p;
+  return nullptr;
+}
+
+bool CAnimationWizardPage::ShowPicture(UINT pictureId, UINT stringId) {
+  CWizardPicture& mine = pictureId == 270 ? first_ : second_;
+  CWizardPicture& other = pictureId == 270 ? second_ : first_;
+  if (!mine.m_hWnd) return false;
+  BSTR path = GetPath2Image_s(LoadModuleString(stringId).GetString());
+  if (!path) return false;
+  const std::wstring file(path);
+  SysFreeString(path);
+  if (!mine.LoadPicture(file)) return false;
+  if (other.m_hWnd) other.ShowWindow(SW_HIDE);
+  mine.ShowWindow(SW_SHOW);
+  mine.Draw();
+  return true;
+}
+
 BOOL CAnimationWizardPage::OnSetActive() {
   const UINT next = GetNextPageId();
   DWORD buttons = next ? mfc::PSWIZB_NEXT : mfc::PSWIZB_FINISH;
@@ -340,6 +479,7 @@ CAnimationWizardSheet::CAnimationWizardSheet(const boost::shared_ptr<IAnimationS
   for (auto& page : owned_) AddPage(page.get());
   SetWizardMode();
   SetHelpButton(true);
+  for (auto& page : owned_) page->ApplyLook();
 }
 
 BOOL CAnimationWizardSheet::OnCommand(WPARAM wp, LPARAM lp) {
@@ -366,7 +506,17 @@ CAnimationWizardPage* CAnimationWizardSheet::PageById(UINT id) const {
   return nullptr;
 }
 
-bool CAnimationWizardSheet::HasSeveralSavedItems() const { return doc_ && doc_->GetSavedItemCount() > 1; }
+const std::vector<std::pair<double, int>>& CAnimationWizardSheet::SavedItems() const {
+  if (!savedItems_) savedItems_ = doc_ ? doc_->GetSavedItems() : std::vector<std::pair<double, int>>{};
+  return *savedItems_;
+}
+
+bool CAnimationWizardSheet::HasSeveralSavedItems() const {
+  // Two items count only when both carry a number: a lone item beside an empty one is none.
+  const auto& items = SavedItems();
+  if (items.size() == 2) return items[0].second != 0 && items[1].second != 0;
+  return items.size() > 2;
+}
 
 bool CAnimationWizardSheet::HasTimeRange() const {
   double low = 0, high = 0;

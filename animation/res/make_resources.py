@@ -26,6 +26,7 @@ S = {
  32826: "Collapse to the player", 32828: "Capture rectangle", 32829: "Close the animation editor",
  32830: "Close the recorder", 32831: "Quality", 32832: "Animated GIF", 32833: "PNG pictures",
  32834: "JPEG pictures", 32835: "Uncompressed", 32836: "Compressed", 32837: "Compression",
+ 32838: "The folder %s does not exist. Choose a folder that exists.", 32839: "Type a file name.",
 }
 CHILD = ["WS_CHILD", "WS_VISIBLE"]
 def ctl(i, cls, text, rect, *style):
@@ -36,7 +37,7 @@ def radio(i, text, rect, group=False): return ctl(i, "Button", text, rect, "BS_A
 def check(i, text, rect): return ctl(i, "Button", text, rect, "BS_AUTOCHECKBOX", "WS_TABSTOP")
 def button(i, text, rect, default=False): return ctl(i, "Button", text, rect, "WS_TABSTOP", "BS_DEFPUSHBUTTON" if default else "BS_PUSHBUTTON")
 def slider(i, rect, ticks=False): return ctl(i, "msctls_trackbar32", "", rect, "WS_TABSTOP", *(["TBS_AUTOTICKS"] if ticks else ["TBS_NOTICKS"]))
-def combo(i, rect): return ctl(i, "ComboBox", "", rect, "CBS_DROPDOWNLIST", "WS_VSCROLL", "WS_TABSTOP")
+def combo(i, rect): return ctl(i, "ComboBox", "", rect, "CBS_DROPDOWNLIST", "WS_TABSTOP")
 def okcancel(y, x=4):
     return [button(1, "OK", (x, y, 40, 14), True), button(2, "Cancel", (x + 44, y, 40, 14)), button(9, "Help", (x + 88, y, 40, 14))]
 def dialog(i, caption, w, h, controls, child=False):
@@ -90,11 +91,18 @@ D = [
                                           combo(255, (110, 18, 146, 60)), label(256, "From", (110, 36, 30, 8)), edit(293, (140, 34, 50, 12)), slider(257, (192, 32, 64, 16)),
                                           label(258, "To", (110, 54, 30, 8)), edit(294, (140, 52, 50, 12)), slider(259, (192, 50, 64, 16)),
                                           radio(253, "Once", (110, 72, 60, 10), True), radio(254, "Back and forth", (172, 72, 80, 10))], child=True),
+ # The recording chooser: the file's name and type above the options of template 32817, which
+ # are made in the place of control 1119.
+ dialog(32840, "Recording Settings", 260, 142, [label(1090, "File &name:", (4, 6, 46, 8)), edit(1152, (52, 4, 150, 12)),
+                                                button(1153, "&Browse...", (206, 3, 50, 14)),
+                                                label(1089, "Save as &type:", (4, 22, 46, 8)), combo(1136, (52, 20, 150, 80)),
+                                                ctl(1119, "Static", "", (0, 38, 260, 80)),
+                                                button(1, "OK", (128, 124, 60, 14), True), button(2, "Cancel", (194, 124, 60, 14))]),
  dialog(32817, "", 260, 80, [label(294, "Compression", (4, 4, 60, 8)), combo(295, (66, 2, 100, 60)), label(286, "Quality", (4, 20, 60, 8)),
                              slider(293, (66, 18, 100, 16)), label(296, "", (170, 20, 30, 8)), label(290, "Value", (4, 40, 60, 8)),
                              edit(291, (66, 38, 40, 12)), ctl(228, "msctls_updown32", "", (106, 38, 10, 12), "UDS_SETBUDDYINT", "UDS_ALIGNRIGHT"),
                              edit(292, (120, 38, 40, 12)), ctl(297, "msctls_updown32", "", (160, 38, 10, 12), "UDS_SETBUDDYINT", "UDS_ALIGNRIGHT"),
-                             check(300, "Transparent colour", (4, 58, 90, 10)), button(302, "", (100, 56, 30, 14))], child=True),
+                             check(300, "Transparent colour", (4, 58, 90, 10)), ctl(302, "Button", "", (100, 56, 30, 14), "WS_TABSTOP", "BS_OWNERDRAW")], child=True),
 ]
 bitmaps = json.load(open(os.path.join(HERE, 'bitmaps.json')))
 cursors = json.load(open(os.path.join(HERE, 'cursors.json')))

@@ -1,6 +1,6 @@
 // The animation view's scenarios for the snapshot tool and the presenter: the stand-in CAD host
 // with the animation editor over the heatsink's results (tree, tracks and key frames), the
-// player with its time slider, the set-up wizard, and a key frame's flyout. In the presenter a
+// player with its time slider, the set-up wizard, the recording settings, and a key frame's flyout. In the presenter a
 // person plays, scrubs and records; the recording goes to the system's temporary folder.
 #include <filesystem>
 
@@ -11,6 +11,7 @@
 #include "animation/flyouts.h"
 #include "animation/motiqa_app.h"
 #include "animation/motiqa_ctrl.h"
+#include "animation/save_settings.h"
 #include "animation/wizard.h"
 #include "platform/comctl/comctl.h"
 #include "platform/present/scenarios.h"
@@ -93,6 +94,32 @@ present::Scene EditorScene(bool full) {
   return scene;
 }
 
+present::Scene RecordingSettingsScene() {
+  InitCommonControls();
+  motiqa::SetLookProvider([] { return boost::shared_ptr<motiqa::ILookObject>(boost::make_shared<ScenarioLook>()); });
+  present::Scene scene;
+  // The recording chooser made modeless (a modal one cannot be drawn by a headless tool), on
+  // the GIF type with transparency on.
+  static auto anim = standin::animation::MakeHeatsinkAnimation();
+  anim->Settings().filePath = (std::filesystem::temp_directory_path() / "heatsink-animation.gif").wstring();
+  anim->Settings().transparent = true;
+  anim->Settings().transparentColor = RGB(40, 90, 200);
+  static const mfc::CString filter = motiqa::SaveSettingsFilter();
+  static motiqa::CSaveSettingsDlg* dialog =
+      new motiqa::CSaveSettingsDlg(anim->GetSettings(), anim->Settings().filePath.c_str(), filter.GetString(), nullptr);
+  {
+    motiqa::ResourceScope scope;
+    if (!dialog->Create(32840, nullptr)) {
+      scene.notes.push_back("the recording settings dialog was not made");
+      return scene;
+    }
+  }
+  dialog->SetWindowPos(nullptr, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  dialog->ShowWindow(SW_SHOW);
+  scene.windows.push_back(dialog->m_hWnd);
+  return scene;
+}
+
 present::Scene WizardScene() {
   InitCommonControls();
   motiqa::SetLookProvider([] { return boost::shared_ptr<motiqa::ILookObject>(boost::make_shared<ScenarioLook>()); });
@@ -124,7 +151,9 @@ present::Scene WizardScene() {
   return scene;
 }
 
-present::Scene FlyoutScene() {
+// `pickedSystem`: the key frame turns about an axis of the model's "Fan axis" system, which the
+// flyout's picker shows.
+present::Scene FlyoutScene(bool pickedSystem) {
   present::Scene scene = EditorScene(true);
   auto* frame = motiqa::CMotiqaApp::Get().activeFrame;
   if (!frame || !frame->DefinitionFrame()) return scene;
@@ -134,6 +163,11 @@ present::Scene FlyoutScene() {
       std::vector<motiqa::CAnimationCP*> points;
       item->GetControlPoints(points);
       if (points.empty()) break;
+      if (pickedSystem)
+        if (auto key = boost::dynamic_pointer_cast<standin::animation::ControlPoint>(points.front()->GetControlPoint())) {
+          key->reference = 3;
+          key->coordSys = L"Fan axis";
+        }
       RECT box = points.front()->MarkBox();
       POINT anchor{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
       ::ClientToScreen(def->Timeline()->m_hWnd, &anchor);
@@ -150,7 +184,9 @@ struct Registrar {
     present::AddScenario("animation", [] { return EditorScene(true); });
     present::AddScenario("animation-player", [] { return EditorScene(false); });
     present::AddScenario("animation-wizard", [] { return WizardScene(); });
-    present::AddScenario("animation-flyout", [] { return FlyoutScene(); });
+    present::AddScenario("animation-recording-settings", [] { return RecordingSettingsScene(); });
+    present::AddScenario("animation-flyout", [] { return FlyoutScene(false); });
+    present::AddScenario("animation-flyout-axis", [] { return FlyoutScene(true); });
   }
 } registrar;
 

@@ -106,42 +106,144 @@ TEST_F(ControlsTest, TooltipTextsOfTheMainToolbar) {
   EXPECT_EQ(std::wstring(text.GetString()), L"Play");
 }
 
+// The options below the chooser, driven through the dialog the toolbar's command opens.
+struct Chooser {
+  HWND dlg;
+  HWND options;
+  explicit Chooser(HWND d) : dlg(d), options(nullptr) {
+    for (HWND c = ::GetWindow(d, GW_CHILD); c && !options; c = ::GetWindow(c, GW_HWNDNEXT))
+      if (::GetDlgItem(c, 300)) options = c;
+  }
+  bool Shown(int id) const { return ::IsWindowVisible(::GetDlgItem(options, id)) != 0; }
+  void ChooseType(int index) const {  // 1-based, as the user picks it in the list
+    ::SendMessageW(::GetDlgItem(dlg, 1136), CB_SETCURSEL, static_cast<WPARAM>(index - 1), 0);
+    ::SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(1136, CBN_SELCHANGE), reinterpret_cast<LPARAM>(::GetDlgItem(dlg, 1136)));
+  }
+  void ChooseCompression(int entry) const {
+    HWND combo = ::GetDlgItem(options, 295);
+    ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
+    ::SendMessageW(options, WM_COMMAND, MAKEWPARAM(295, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+  }
+  void Click(int id) const { ::SendMessageW(::GetDlgItem(options, id), BM_CLICK, 0, 0); }
+};
+
 TEST_F(ControlsTest, TheRecordingOptionsFollowTheFileType) {
   ASSERT_TRUE(Open());
-  auto settings = animation->GetSettings();
-  CSaveSettingsDlg dlg(settings, frame);
+  animation->Settings().valueUsed = true;
+  ui::test::Modal().ExpectDialog(L"Recording Settings").Do([&](ui::test::DialogDriver& d) {
+    Chooser c(d.hwnd());
+    ASSERT_TRUE(c.options);
+    // The types are the five of the filter; the settings' format chooses the first shown.
+    EXPECT_EQ(::SendMessageW(::GetDlgItem(d.hwnd(), 1136), CB_GETCOUNT, 0, 0), 5);
+    struct Case {
+      int type, compression;
+      bool compressionShown, qualityShown, transparencyShown, animationValue, pictureValue;
+    };
+    const Case cases[] = {
+        {2, 0, false, false, true, true, false},   // GIF: transparency and the animation value
+        {1, 0, true, false, false, true, false},   // AVI, uncompressed: no quality
+        {1, 1, true, true, false, true, false},    // AVI, compressed: quality
+        {5, 0, false, true, false, false, true},   // JPG: quality and the picture value
+        {3, 0, false, false, false, false, true},  // BMP
+    };
+    for (const Case& k : cases) {
+      c.ChooseType(k.type);
+      c.ChooseCompression(k.compression);
+      EXPECT_EQ(c.Shown(295), k.compressionShown) << k.type;
+      EXPECT_EQ(c.Shown(293), k.qualityShown) << k.type;
+      EXPECT_EQ(c.Shown(300), k.transparencyShown) << k.type;
+      EXPECT_EQ(c.Shown(302), k.transparencyShown) << k.type;
+      EXPECT_EQ(c.Shown(291), k.animationValue) << k.type;
+      EXPECT_EQ(c.Shown(292), k.pictureValue) << k.type;
+    }
+    // 250 typed into the value becomes 100 when the box loses the focus; 0 becomes 1.
+    for (auto [typed, kept] : {std::pair{L"250", 100u}, std::pair{L"0", 1u}, std::pair{L"7", 7u}}) {
+      ::SetDlgItemTextW(c.options, 291, typed);
+      ::SendMessageW(c.options, WM_COMMAND, MAKEWPARAM(291, EN_KILLFOCUS), reinterpret_cast<LPARAM>(::GetDlgItem(c.options, 291)));
+      EXPECT_EQ(::GetDlgItemInt(c.options, 291, nullptr, FALSE), kept);
+    }
+    d.Click(IDCANCEL);
+  });
+  frame->SendMessage(WM_COMMAND, ID_SAVE_SETTINGS, 0);
+  ui::test::Modal().VerifyAndReset();
+}
+
+TEST_F(ControlsTest, TheChoosersOkWritesTheSettingsAndRefusesAMissingFolder) {
+  ASSERT_TRUE(Open());
+  auto& s = animation->Settings();
+  s.valueUsed = true;
+  s.transparent = false;
+  const std::wstring missing = (Folder() / "no-such-folder" / "clip").wstring();
+  ui::test::Modal().ExpectDialog(L"Recording Settings").Do([&](ui::test::DialogDriver& d) {
+    Chooser c(d.hwnd());
+    ASSERT_TRUE(c.options);
+    c.ChooseType(2);  // GIF
+    // The transparency is written at once; the colour button opens the chooser.
+    c.Click(300);
+    EXPECT_TRUE(s.transparent);
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(c.options, 302)));
+    c.Click(302);
+    EXPECT_TRUE(s.colorChosen);
+    ::SetDlgItemTextW(c.options, 291, L"12");
+    // A folder that does not exist keeps the dialog open and writes nothing.
+    d.SetText(1152, missing);
+    d.Click(IDOK);
+    EXPECT_FALSE(d.Ended());
+    EXPECT_NE(s.GetOutputFilePath().str(), missing + L".gif");
+    // A name without extension takes the chosen type's.
+    d.SetText(1152, (Folder() / "clip").wstring());
+    d.Click(IDOK);
+  });
+  ui::test::Modal().ExpectColor().AnswerColor(RGB(10, 20, 30));
+  ui::test::Modal().ExpectMessageBox(L"does not exist").Answer(IDOK);
+  EXPECT_EQ(ShowSaveSettingsDialog(animation->GetSettings(), frame), IDOK);
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_EQ(s.GetFormat(), 3);
+  EXPECT_EQ(s.GetOutputFilePath().str(), (Folder() / "clip.gif").wstring());
+  EXPECT_EQ(s.GetAnimationValue(), 12);
+  EXPECT_TRUE(s.GetTransparent());
+  EXPECT_EQ(s.GetTransparentColor(), RGB(10, 20, 30));
+}
+
+TEST_F(ControlsTest, BrowsingTakesTheChosenFileAndTypeAndCancelKeepsTheRest) {
+  ASSERT_TRUE(Open());
+  auto& s = animation->Settings();
+  const std::wstring before = s.GetOutputFilePath().str();
+  const int format = s.GetFormat();
+  const std::wstring chosen = (Folder() / "frames.png").wstring();
+  ui::test::Modal().ExpectDialog(L"Recording Settings").Do([&](ui::test::DialogDriver& d) {
+    Chooser c(d.hwnd());
+    d.Click(1153);  // Browse...
+    EXPECT_EQ(d.Text(1152), chosen);
+    EXPECT_EQ(::SendMessageW(::GetDlgItem(d.hwnd(), 1136), CB_GETCURSEL, 0, 0), 3);  // PNG
+    EXPECT_TRUE(c.Shown(292));
+    d.Click(IDCANCEL);
+  });
+  ui::test::Modal().ExpectSaveFile().Answer(chosen, 4);
+  EXPECT_EQ(ShowSaveSettingsDialog(animation->GetSettings(), frame), IDCANCEL);
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_EQ(s.GetOutputFilePath().str(), before);
+  EXPECT_EQ(s.GetFormat(), format);
+}
+
+TEST_F(ControlsTest, AnUnknownFormatOpensOnTheFirstTypeWithTheBitmapExtension) {
+  ASSERT_TRUE(Open());
+  animation->Settings().format = 9;
+  const mfc::CString filter = SaveSettingsFilter();
+  CSaveSettingsDlg dialog(animation->GetSettings(), L"/data/clip", filter.GetString(), frame);
+  EXPECT_EQ(dialog.FilterIndex(), 1);
+  EXPECT_EQ(dialog.DefaultExtension(), L"bmp");
+  ui::test::Modal().ExpectDialog(L"Recording Settings").Do([](ui::test::DialogDriver& d) {
+    EXPECT_EQ(::SendMessageW(::GetDlgItem(d.hwnd(), 1136), CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(d.Text(1152), L"/data/clip");
+    d.Click(IDCANCEL);
+  });
   {
     ResourceScope scope;
-    ASSERT_TRUE(dlg.Create(32817, frame));
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   }
-  dlg.ShowWindow(SW_SHOW);
-  auto shown = [&](int id) { return ::IsWindowVisible(::GetDlgItem(dlg.m_hWnd, id)) != 0; };
-  dlg.SetFilterIndex(2);  // GIF
-  EXPECT_TRUE(shown(300));
-  EXPECT_FALSE(shown(295));
-  EXPECT_FALSE(shown(293));
-  EXPECT_TRUE(shown(291));
-  dlg.SetFilterIndex(1);  // AVI, compression entry 0: no quality
-  ::SendMessageW(::GetDlgItem(dlg.m_hWnd, 295), CB_SETCURSEL, 0, 0);
-  dlg.UpdateControlVisibility();
-  EXPECT_TRUE(shown(295));
-  EXPECT_FALSE(shown(293));
-  ::SendMessageW(::GetDlgItem(dlg.m_hWnd, 295), CB_SETCURSEL, 1, 0);
-  dlg.UpdateControlVisibility();
-  EXPECT_TRUE(shown(293));
-  // 250 typed into the value becomes 100 when the box loses the focus; 0 becomes 1.
-  for (auto [typed, kept] : {std::pair{L"250", 100u}, std::pair{L"0", 1u}}) {
-    ::SetDlgItemTextW(dlg.m_hWnd, 291, typed);
-    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(291, EN_KILLFOCUS), reinterpret_cast<LPARAM>(::GetDlgItem(dlg.m_hWnd, 291)));
-    EXPECT_EQ(::GetDlgItemInt(dlg.m_hWnd, 291, nullptr, FALSE), kept);
-  }
-  // OK with a chosen path: the format of the file type and the path go into the settings.
-  dlg.SetFilterIndex(1);
-  EXPECT_TRUE(dlg.OnFileNameOK((Folder() / "clip.avi").wstring()));
-  EXPECT_EQ(settings->GetFormat(), 2);
-  EXPECT_EQ(settings->GetOutputFilePath().str(), (Folder() / "clip.avi").wstring());
-  EXPECT_EQ(settings->GetAnimationValue(), 1);
-  dlg.DestroyWindow();
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_EQ(animation->Settings().format, 9);  // Cancel writes no format
 }
 
 TEST_F(ControlsTest, TheBalloonHintShowsOnlyWhatChanged) {

@@ -1,6 +1,6 @@
 // The animation editor over the stand-in heatsink animation: the items it makes and their order,
 // the tree with show-all off and on, the key-frame colours as pixels, the frame's buttons, the
-// timeline's zoom, scrolling and duration.
+// timeline's zoom, scrolling and duration, the tree's picture over the view background.
 #include <QImage>
 
 #include "animation/tests/editor_fixture.h"
@@ -216,6 +216,103 @@ TEST_F(EditorTest, TheDividerBetweenTreeAndTimelineIsDragged) {
   Def()->Relayout(true);
   widths();
   EXPECT_EQ(tree.right - tree.left, start + 80);
+}
+
+}  // namespace
+}  // namespace motiqa::testing
+
+namespace motiqa::testing {
+namespace {
+
+// The tree's picture: its unselected texts in the chosen colour over the view background, the
+// background wherever the tree has no text, and the control's own colours for the selected node.
+TEST_F(EditorTest, TheTreeDrawsItsTextsOverTheViewBackground) {
+  struct Case {
+    const char* name;
+    bool gradient;
+    COLORREF solid;      // colour 132
+    COLORREF top, bottom;  // colours 100 and 101
+    COLORREF probe;      // colour 99
+    COLORREF text;       // the text colour the tree must show
+  };
+  const Case cases[] = {
+      {"dark", false, RGB(40, 40, 40), 0, 0, 0, 0xFBFBFB},
+      {"light", false, RGB(220, 230, 210), 0, 0, 0, 0},
+      {"gradient", true, 0, RGB(0, 0, 0), RGB(0, 0, 255), RGB(10, 10, 10), 0xFBFBFB},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    look->flags[217] = c.gradient;
+    look->colours[132] = c.solid;
+    look->colours[100] = c.top;
+    look->colours[101] = c.bottom;
+    look->colours[99] = c.probe;
+    ASSERT_TRUE(Open());
+    CAnimationTreeView* view = Def()->TreeFrame()->GetTreeView();
+    HWND tree = view->m_hWnd;
+    ASSERT_EQ(view->TextColour(), c.text);
+    auto first = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    auto second = reinterpret_cast<HTREEITEM>(
+        ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE, reinterpret_cast<LPARAM>(first)));
+    ASSERT_TRUE(second);
+    ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(second));
+    const QImage image = gdi::RenderWindow(tree);
+    RECT wr{}, client{};
+    ::GetWindowRect(tree, &wr);
+    ::GetClientRect(tree, &client);
+    POINT origin{0, 0};
+    ::ClientToScreen(tree, &origin);
+    auto at = [&](int x, int y) {
+      const QRgb px = image.pixel(x + origin.x - wr.left, y + origin.y - wr.top);
+      return RGB(qRed(px), qGreen(px), qBlue(px));
+    };
+    auto count = [&](const RECT& r, auto pred) {
+      int n = 0;
+      for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) n += pred(at(x, y)) ? 1 : 0;
+      return n;
+    };
+    // Text pixels (smoothed at their edges): near the text colour, far from the background.
+    auto textual = [&](COLORREF p) { return c.text ? GetRValue(p) > 180 : GetRValue(p) < 80; };
+    RECT label = NodeRectRequest(first);
+    ASSERT_TRUE(::SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label)));
+    if (!c.gradient) {
+      // The unselected label: background and text colour only, and some of each.
+      EXPECT_GT(count(label, textual), 5);
+      EXPECT_GT(count(label, [&](COLORREF p) { return p == c.solid; }), 20);
+      EXPECT_EQ(count(label, [&](COLORREF p) { return p == RGB(255, 255, 255); }), 0) << "the tree's white";
+      // Beyond the label the tree's white is the view background.
+      EXPECT_EQ(at(client.right - 3, (label.top + label.bottom) / 2), c.solid);
+    } else {
+      EXPECT_GT(count(label, textual), 5);
+      const COLORREF top = at(client.right - 3, 1), bottom = at(client.right - 3, client.bottom - 2);
+      EXPECT_LT(GetBValue(top), 64) << "the gradient's top";
+      EXPECT_GT(GetBValue(bottom), 160) << "the gradient's bottom";
+      EXPECT_EQ(GetRValue(top) + GetGValue(top) + GetRValue(bottom) + GetGValue(bottom), 0);
+    }
+    // The selected node keeps the control's highlight.
+    RECT selected = NodeRectRequest(second);
+    ASSERT_TRUE(::SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&selected)));
+    const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
+    EXPECT_GT(count(selected, [&](COLORREF p) { return p == highlight; }), 5);
+    // The layers live on between paints and are made again after a change of size.
+    HDC layer = view->TreeLayer();
+    ASSERT_TRUE(layer);
+    gdi::RenderWindow(tree);
+    EXPECT_EQ(view->TreeLayer(), layer);
+    ::MoveWindow(tree, 0, 0, client.right - 10, client.bottom - 10, TRUE);
+    EXPECT_EQ(view->TreeLayer(), nullptr);
+    EXPECT_EQ(gdi::RenderWindow(tree).isNull(), false);
+    EXPECT_TRUE(view->TreeLayer());
+    // The next case opens in a panel of its own.
+    container->lastSite->Close();
+    ui::test::Pump();
+    auto next = boost::make_shared<PanelContainer>();
+    next->minWidth = container->minWidth;
+    next->minHeight = container->minHeight;
+    container = next;
+    ui::test::Pump();
+  }
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The module: its resource scope, the property page's registration and class object, and the
 // set-up wizard run from the tree's button through to Finish or Cancel.
+#include <QImage>
+
 #include "animation/tests/editor_fixture.h"
 #include "animation/wizard.h"
 #include "platform/com/registration.h"
+#include "platform/gdi/gdi.h"
 
 namespace motiqa::testing {
 namespace {
@@ -89,6 +92,8 @@ TEST_F(WizardTest, TheRangePageKeepsItsSlidersOrdered) {
     ::SendMessageW(::GetDlgItem(range, 297), BM_CLICK, 0, 0);  // by saved items
     HWND from = ::GetDlgItem(range, 257), to = ::GetDlgItem(range, 259);
     EXPECT_EQ(::SendMessageW(to, TBM_GETRANGEMAX, 0, 0), 2);  // three saved items
+    EXPECT_TRUE(::GetWindowLongW(to, GWL_STYLE) & TBS_AUTOTICKS);  // a tick per item
+    EXPECT_EQ(::SendMessageW(to, TBM_GETNUMTICS, 0, 0), 3);
     ::SendMessageW(to, TBM_SETPOS, TRUE, 1);
     ::SendMessageW(range, WM_HSCROLL, SB_THUMBTRACK, reinterpret_cast<LPARAM>(to));
     ::SendMessageW(from, TBM_SETPOS, TRUE, 2);
@@ -180,6 +185,178 @@ TEST_F(EditorTest, TheMessageHookSendsDeleteToTheFocusedTimelineOnly) {
   ui::test::Pump();
   EXPECT_EQ(PointsOf(L"Fins").size(), 1u);
   app.ExitInstance();
+}
+
+}  // namespace
+}  // namespace motiqa::testing
+
+namespace motiqa::testing {
+namespace {
+
+// The picture a page shows: its control (270 or 239, the other hidden) and the file's name.
+struct Shown {
+  int control = 0;
+  std::wstring file;
+  int frames = 0;
+  bool playing = false;
+};
+
+Shown ShownOn(HWND page) {
+  Shown s;
+  for (int id : {270, 239}) {
+    HWND w = ::GetDlgItem(page, id);
+    if (!w || !::IsWindowVisible(w)) continue;
+    auto* picture = dynamic_cast<CWizardPicture*>(mfc::CWnd::FromHandlePermanent(w));
+    if (!picture || picture->File().empty()) continue;
+    EXPECT_EQ(s.control, 0) << "both pictures show";
+    s.control = id;
+    const std::wstring& f = picture->File();
+    s.file = f.substr(f.find_last_of(L'/') + 1);
+    s.frames = picture->FrameCount();
+    s.playing = picture->IsPlaying();
+  }
+  return s;
+}
+
+TEST_F(WizardTest, EveryPageShowsItsIllustrationForItsChoices) {
+  ASSERT_TRUE(Open());
+  ui::test::Modal().ExpectDialog(L"Animation Wizard").Do([](ui::test::DialogDriver& d) {
+    auto page = [&](int control) {
+      for (HWND w = ::GetWindow(d.hwnd(), GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT))
+        if (::IsWindowVisible(w) && ::GetDlgItem(w, control)) return w;
+      return static_cast<HWND>(nullptr);
+    };
+    auto click = [](HWND p, int id) { ::SendMessageW(::GetDlgItem(p, id), BM_CLICK, 0, 0); };
+    HWND first = page(242);
+    ASSERT_TRUE(first);
+    Shown s = ShownOn(first);
+    EXPECT_EQ(s.control, 270);
+    EXPECT_EQ(s.file, L"wizard_duration.gif");
+    EXPECT_GT(s.frames, 1);
+    EXPECT_TRUE(s.playing);  // an animated picture plays
+    d.Click(12324);
+    HWND camera = page(240);
+    ASSERT_TRUE(camera);
+    s = ShownOn(camera);
+    EXPECT_EQ(s.control, 239);
+    EXPECT_EQ(s.file, L"wizard_camera.gif");
+    click(camera, 240);
+    d.Click(12324);
+    HWND path = page(251);
+    ASSERT_TRUE(path);
+    // By the radios 245..247 across and 248 or 249 down.
+    struct Case {
+      int across, down;
+      const wchar_t* file;
+    };
+    const Case cases[] = {{245, 248, L"wizard_camera.gif"},   {246, 248, L"wizard_camera_e.gif"},
+                          {247, 248, L"wizard_camera_c.gif"}, {245, 249, L"wizard_camera_d.gif"},
+                          {246, 249, L"wizard_camera_b.gif"}, {247, 249, L"wizard_camera_f.gif"}};
+    for (const Case& c : cases) {
+      click(path, c.down);
+      click(path, c.across);
+      s = ShownOn(path);
+      EXPECT_EQ(s.control, 239) << c.across << "/" << c.down;
+      EXPECT_EQ(s.file, c.file) << c.across << "/" << c.down;
+    }
+    d.Click(12324);
+    HWND results = page(213);
+    ASSERT_TRUE(results);
+    EXPECT_EQ(ShownOn(results).file, L"wizard_type_a.gif");
+    click(results, 213);
+    EXPECT_EQ(ShownOn(results).file, L"wizard_type_b.gif");
+    click(results, 212);
+    EXPECT_EQ(ShownOn(results).file, L"wizard_type_a.gif");
+    click(results, 213);
+    d.Click(12324);
+    HWND range = page(257);
+    ASSERT_TRUE(range);
+    s = ShownOn(range);
+    EXPECT_EQ(s.control, 270);
+    EXPECT_EQ(s.file, L"wizard_range.gif");
+    d.Click(IDCANCEL);
+  });
+  Def()->TreeFrame()->SendMessage(WM_COMMAND, ID_WIZARD, 0);
+  ui::test::Modal().VerifyAndReset();
+}
+
+// The results page takes part with a time range or several saved items; two items count only
+// when both carry a number.
+TEST_F(WizardTest, TheResultsPageAppliesWithATimeRangeOrSeveralNumberedItems) {
+  using Items = std::vector<std::pair<double, int>>;
+  struct Case {
+    const char* name;
+    Items items;
+    bool timeDependent;
+    bool applies;
+  };
+  const Case cases[] = {
+      {"two numbered items", {{0, 100}, {5, 200}}, false, true},
+      {"second item without number", {{0, 100}, {5, 0}}, false, false},
+      {"first item without number", {{0, 0}, {5, 200}}, false, false},
+      {"three items", {{0, 100}, {5, 0}, {7, 0}}, false, true},
+      {"one item", {{0, 100}}, false, false},
+      {"no items", {}, false, false},
+      {"one item and a time range", {{0, 100}}, true, true},
+  };
+  for (const Case& c : cases) {
+    standin::animation::SetSavedResults(animation->GetDocument(), c.items, c.timeDependent);
+    CAnimationWizardSheet sheet(animation->GetSetupData(), animation->GetDocument(), 202);
+    EXPECT_EQ(sheet.PageById(241)->IsApplicable() != FALSE, c.applies) << c.name;
+    // With the camera box unchecked the camera page leads to the results page or ends.
+    EXPECT_EQ(sheet.PageById(238)->GetNextPageId(), c.applies ? 241u : 0u) << c.name;
+  }
+}
+
+// The pictures stand on the look's background: a gradient (flag 68) or colour 99.
+TEST_F(WizardTest, IllustrationsStandOnTheLooksBackground) {
+  struct Case {
+    const char* name;
+    bool gradient;
+  };
+  for (const Case& c : {Case{"plain", false}, Case{"gradient", true}}) {
+    SCOPED_TRACE(c.name);
+    look->flags[68] = c.gradient;
+    look->colours[99] = RGB(30, 200, 90);
+    look->colours[100] = RGB(0, 0, 0);
+    look->colours[101] = RGB(0, 0, 250);
+    ASSERT_TRUE(Open());
+    ui::test::Modal().ExpectDialog(L"Animation Wizard").Do([&](ui::test::DialogDriver& d) {
+      HWND first = nullptr;
+      for (HWND w = ::GetWindow(d.hwnd(), GW_CHILD); w && !first; w = ::GetWindow(w, GW_HWNDNEXT))
+        if (::IsWindowVisible(w) && ::GetDlgItem(w, 242)) first = w;
+      ASSERT_TRUE(first);
+      const QImage image = gdi::RenderWindow(::GetDlgItem(first, 270));
+      ASSERT_FALSE(image.isNull());
+      const QRgb top = image.pixel(1, 1), bottom = image.pixel(1, image.height() - 2);
+      if (!c.gradient) {
+        EXPECT_EQ(top, qRgb(30, 200, 90));
+        EXPECT_EQ(bottom, qRgb(30, 200, 90));
+      } else {
+        EXPECT_LT(qBlue(top), 40);
+        EXPECT_GT(qBlue(bottom), 200);
+      }
+      // The picture is drawn (the clock's white face), and its transparent pixels show the
+      // background, never its key colour.
+      int key = 0, face = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+          key += image.pixel(x, y) == qRgb(255, 0, 255) ? 1 : 0;
+          face += image.pixel(x, y) == qRgb(250, 250, 250) ? 1 : 0;
+        }
+      EXPECT_EQ(key, 0);
+      EXPECT_GT(face, 2000);
+      d.Click(IDCANCEL);
+    });
+    Def()->TreeFrame()->SendMessage(WM_COMMAND, ID_WIZARD, 0);
+    ui::test::Modal().VerifyAndReset();
+    container->lastSite->Close();
+    ui::test::Pump();
+    auto next = boost::make_shared<PanelContainer>();
+    next->minWidth = container->minWidth;
+    next->minHeight = container->minHeight;
+    container = next;
+  }
 }
 
 }  // namespace

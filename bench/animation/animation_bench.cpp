@@ -2,11 +2,13 @@
 // same diamonds into an image and testing the same points against the same polygons. Both
 // sides paint 1000 tracks of 100 key frames each (one track band after another into a band of
 // the same size) and hit-test each diamond's centre and a point beside it. Rounds alternate
-// which side goes first; the ratios (ours / peer) are printed as min, median and max, after a
+// (the shared harness); the ratios (ours / peer) are printed as min, median and max, after a
 // check that both sides found the same hits. The aim is 1.5 or below.
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include <QImage>
@@ -15,6 +17,7 @@
 #include <boost/make_shared.hpp>
 
 #include "animation/anim_item.h"
+#include "bench/common/bench_support.h"
 #include "animation/cp_view.h"
 #include "platform/gdi/gdi.h"
 #include "standin/animation/heatsink_animation.h"
@@ -105,44 +108,56 @@ struct Peer {
   }
 };
 
-double Seconds(const std::function<long()>& f, long& hits) {
-  const auto t0 = std::chrono::steady_clock::now();
-  hits = f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+// Both sides, made once: the key frames, their regions and the peer's diamonds.
+Ours& TheOurs() {
+  static auto* o = new Ours;
+  return *o;
 }
+Peer& ThePeer() {
+  static auto* p = new Peer(TheOurs());
+  return *p;
+}
+long g_oursHits = -1, g_peerHits = -1;
+
+void BM_Timeline(benchmark::State& state) {
+  Ours& ours = TheOurs();
+  for (auto _ : state) g_oursHits = ours.Run();
+  if (g_oursHits != kTracks * kPerTrack) state.SkipWithError("the timeline missed key frames");
+  state.counters["hits"] = static_cast<double>(g_oursHits);
+}
+BENCHMARK(BM_Timeline)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_QPainter(benchmark::State& state) {
+  Peer& peer = ThePeer();
+  for (auto _ : state) g_peerHits = peer.Run();
+  if (g_peerHits != kTracks * kPerTrack) state.SkipWithError("the peer missed key frames");
+  state.counters["hits"] = static_cast<double>(g_peerHits);
+}
+BENCHMARK(BM_QPainter)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-  std::vector<double> ratios;
-  double oursBest = 1e9, peerBest = 1e9;
-  {
-    Ours ours;
-    Peer peer(ours);
-    for (int r = 0; r < rounds; ++r) {
-      long a = 0, b = 0;
-      double ta = 0, tb = 0;
-      if (r % 2 == 0) {
-        ta = Seconds([&] { return ours.Run(); }, a);
-        tb = Seconds([&] { return peer.Run(); }, b);
-      } else {
-        tb = Seconds([&] { return peer.Run(); }, b);
-        ta = Seconds([&] { return ours.Run(); }, a);
-      }
-      if (a != b || a != kTracks * kPerTrack) {
-        std::fprintf(stderr, "animation_bench: the sides disagree: %ld hits beside %ld\n", a, b);
-        return 1;
-      }
-      ratios.push_back(ta / tb);
-      oursBest = std::min(oursBest, ta);
-      peerBest = std::min(peerBest, tb);
-    }
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  gdi::EnsureGuiApp();
+  bench::RecordingReporter reporter;
+  constexpr int kRounds = 7;
+  if (!bench::RunAlternating(argc, argv, reporter, {"BM_Timeline", "BM_QPainter"}, kRounds)) return 1;
+  const auto* a = reporter.Find("BM_Timeline");
+  const auto* b = reporter.Find("BM_QPainter");
+  if (g_oursHits != g_peerHits) {
+    std::fprintf(stderr, "animation_bench: the sides disagree: %ld hits beside %ld\n", g_oursHits, g_peerHits);
+    return 1;
   }
-  std::sort(ratios.begin(), ratios.end());
-  std::printf("timeline: %d tracks x %d key frames painted and hit-tested, %d rounds\n", kTracks, kPerTrack, rounds);
-  std::printf("  best: ours %.1f ms, QPainter %.1f ms\n", oursBest * 1000, peerBest * 1000);
-  std::printf("  ratio ours / QPainter: min %.2f, median %.2f, max %.2f (aim 1.5 or below)\n", ratios.front(),
-              ratios[ratios.size() / 2], ratios.back());
+  if (a && b && a->real.size() == b->real.size() && !a->real.empty()) {
+    std::vector<double> r;
+    for (std::size_t k = 0; k < a->real.size(); ++k) r.push_back(a->real[k] / b->real[k]);
+    std::sort(r.begin(), r.end());
+    std::printf("\nratio timeline / QPainter (time; the aim is 1.5 or below): median %.2f [min %.2f, max %.2f] of %d rounds\n",
+                r[r.size() / 2], r.front(), r.back(), kRounds);
+  }
+  // Nothing left behind: the key frames and their regions go before the drawing layer.
+  delete &TheOurs();
+  benchmark::Shutdown();
   return 0;
 }

@@ -422,9 +422,11 @@ void DrawConnectors(HDC dc, HWND h, const Tree* t, const Node* n, int y, int ih)
   }
 }
 
-void Paint(HWND h, Tree* t) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(h, &ps);
+// Paints into `into` when given (a window drawing the tree into a layer of its own), else
+// into the window's update.
+void Paint(HWND h, Tree* t, HDC into) {
+  PAINTSTRUCT ps{};
+  HDC dc = into ? into : BeginPaint(h, &ps);
   RECT c;
   GetClientRect(h, &c);
   const COLORREF bk = t->bk == CLR_NONE ? GetSysColor(COLOR_WINDOW) : t->bk;
@@ -482,7 +484,7 @@ void Paint(HWND h, Tree* t) {
       DrawFocusRect(dc, &f);
     }
   }
-  EndPaint(h, &ps);
+  if (!into) EndPaint(h, &ps);
 }
 
 void Move(HWND h, Tree* t, Node* to) {
@@ -681,7 +683,7 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT:
-      Paint(h, t);
+      Paint(h, t, reinterpret_cast<HDC>(wp));
       return 0;
     case WM_LBUTTONDOWN: {
       SetFocus(h);

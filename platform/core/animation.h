@@ -11,16 +11,19 @@
 #include <string>
 #include <vector>
 
+#include <boost/any.hpp>
 #include <boost/shared_ptr.hpp>
 #include <boost/signals2/connection.hpp>
 
 #include "platform/base/wintypes.h"
+#include "platform/core/coord_sys.h"
 #include "platform/winapi/types.h"
 #include "platform/znq/znq_shared_array.h"
 #include "platform/znq/znq_string.h"
 #include "platform/znq/znq_unknown.h"
 
 class IZNQAnimationPlot;
+class IZNQAnimProject;
 class IZNQPostDoc;
 class IZNQScene;
 
@@ -61,8 +64,14 @@ class IZNQAnimComponentControlPoint : public virtual IZNQUnknown {
   virtual bool IsAxisFixed() = 0;
   virtual void GetRotation(bool& on, bool& inverted, double& angle) = 0;
   virtual void SetRotation(bool on, bool inverted, double angle) = 0;
+  /// The axis: reference 1 global, 2 the component's, 3 a named coordinate system; axis 0..2.
   virtual void GetAxis(int& reference, int& axis) = 0;
   virtual void SetAxis(int reference, int axis) = 0;
+  /// The axis in the model: a point on it and its direction; 0 when there is an axis.
+  virtual int GetAxisGeometry(double origin[3], double direction[3]) = 0;
+  /// The coordinate system of reference 3.
+  virtual void SetCoordSysName(const CZNQString& name) = 0;
+  virtual void GetCoordSysName(CZNQString& name) = 0;
 };
 
 /// The plot part of a results-feature key frame.
@@ -323,6 +332,8 @@ class IZNQPostDoc : public virtual IZNQUnknown {
   virtual bool ChooseResultsFile(const CZNQString& current, CZNQString& chosen) = 0;
   /// The item of a kind by internal name and its descriptor's display name; false when none.
   virtual bool FindItemDisplayName(int kind, const CZNQString& name, CZNQString& display) = 0;
+  /// The project the results belong to; empty when there is none.
+  virtual boost::shared_ptr<IZNQAnimProject> GetProject() = 0;
 };
 
 /// A flow-trajectories plot: its display kind and two display flags.
@@ -346,11 +357,39 @@ class IZNQPlanePreview : public virtual IZNQUnknown {
   virtual void Show(bool shown) = 0;
 };
 
-/// The document's 3D scene: it makes plane previews and redraws its view.
+/// A named object drawn in the 3D view (an arrow along an axis, for instance).
+class IZNQSceneObject : public virtual IZNQUnknown {
+ public:
+  /// The three settings a new object is given before it is first set.
+  virtual void SetShape(int shape) = 0;
+  virtual void SetDetail(int detail) = 0;
+  virtual void SetPickable(bool pickable) = 0;
+  virtual void Clear() = 0;
+  /// Places it from `origin` along `direction`, in a colour, `size` long.
+  virtual void Set(const double origin[3], const double direction[3], COLORREF colour, float size) = 0;
+  virtual void Show() = 0;
+  virtual void Hide() = 0;
+  /// Takes it out of the scene for good.
+  virtual void Remove() = 0;
+};
+
+/// The document's 3D scene: it makes plane previews and named objects and redraws its view.
 class IZNQScene : public virtual IZNQUnknown {
  public:
   virtual boost::shared_ptr<IZNQPlanePreview> CreatePlanePreview() = 0;
   virtual void UpdateView() = 0;
+  virtual boost::shared_ptr<IZNQSceneObject> CreateNamedObject(const CZNQString& name) = 0;
+};
+
+/// The project of a results document: its CAD model document and CAD application (what the
+/// coordinate-system picker lists from), and its coordinate systems by name.
+class IZNQAnimProject : public virtual IZNQUnknown {
+ public:
+  virtual boost::any GetModelDocument() = 0;
+  virtual boost::any GetCadApplication() = 0;
+  virtual CZNQString GetCoordSysName(const boost::shared_ptr<IZNQCoordSys>& system) = 0;
+  /// Empty when the model has no coordinate system of that name.
+  virtual boost::shared_ptr<IZNQCoordSys> FindCoordSys(const CZNQString& name) = 0;
 };
 
 /// A cut plot: its editor brackets the time it is open; its plane's position follows the value.

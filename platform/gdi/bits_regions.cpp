@@ -278,9 +278,9 @@ bool Fill(HDC h, const QRegion& area, HBRUSH brush) {
   Dc* dc = DcOf(h);
   Object* b = Obj(brush);
   if (!dc || !b) return false;
+  if (b->null || FillDirect(dc, area.begin(), area.end(), b->color)) return true;
   if (auto p = Painter(dc)) {
-    if (!b->null)
-      for (const QRect& r : area) p->fillRect(r, Color(b->color));
+    for (const QRect& r : area) p->fillRect(r, Color(b->color));
     p.reset();
     Finish(dc);
   }

@@ -115,6 +115,10 @@ class SharedPainterScope {
   QPainter* previous_;
 };
 void Finish(Dc* dc);
+/// Fills rectangles (logical units) of one colour straight into the DC's pixels, clipped as a
+/// painter would clip them; false, with nothing drawn, when the target's format or a clip of
+/// several rectangles needs a painter.
+bool FillDirect(Dc* dc, const QRect* begin, const QRect* end, COLORREF color);
 /// The painter lent for `image` on this thread (in its base state), or null.
 QPainter* SharedPainter(const QImage* image);
 QFont FontOf(const Dc* dc);

@@ -10,18 +10,20 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 #include "platform/gdi/internal.h"
 
 namespace gdi::internal {
 
 namespace {
-std::map<std::uintptr_t, std::unique_ptr<Object>>& Objects() {
-  static auto* m = new std::map<std::uintptr_t, std::unique_ptr<Object>>;
+// Hashed by handle: every drawing call looks up its DC and objects.
+std::unordered_map<std::uintptr_t, std::unique_ptr<Object>>& Objects() {
+  static auto* m = new std::unordered_map<std::uintptr_t, std::unique_ptr<Object>>;
   return *m;
 }
-std::map<std::uintptr_t, std::unique_ptr<Dc>>& Dcs() {
-  static auto* m = new std::map<std::uintptr_t, std::unique_ptr<Dc>>;
+std::unordered_map<std::uintptr_t, std::unique_ptr<Dc>>& Dcs() {
+  static auto* m = new std::unordered_map<std::uintptr_t, std::unique_ptr<Dc>>;
   return *m;
 }
 std::uintptr_t g_next = 0x40000;
@@ -146,6 +148,37 @@ PainterPtr Painter(Dc* dc) {
 }
 
 QPainter* SharedPainter(const QImage* image) { return image == t_shared_image ? t_shared_painter : nullptr; }
+
+bool FillDirect(Dc* dc, const QRect* begin, const QRect* end, COLORREF color) {
+  if (!dc || !dc->target || dc->target->isNull()) return true;  // drawing is discarded
+  QImage* image = dc->target;
+  const QImage::Format format = image->format();
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+      format != QImage::Format_ARGB32_Premultiplied)
+    return false;
+  // A lent painter may hold the pixels in its own state; it draws them itself.
+  if (image == t_shared_image && t_shared_painter) return false;
+  QRect bound = image->rect();
+  if (!dc->clip.isEmpty()) bound &= dc->clip;
+  // A clip of several rectangles cuts each fill into pieces: the painter does that.
+  if (dc->has_user_clip) {
+    if (dc->user_clip.rectCount() > 1) return false;
+    bound &= dc->user_clip.boundingRect();
+  }
+  SyncIn(dc->bitmap);
+  const QRgb pixel = 0xFF000000u | (static_cast<QRgb>(GetRValue(color)) << 16) |
+                     (static_cast<QRgb>(GetGValue(color)) << 8) | GetBValue(color);
+  for (const QRect* r = begin; r != end; ++r) {
+    const QRect area = r->translated(dc->origin) & bound;
+    if (area.isEmpty()) continue;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(image->scanLine(y));
+      std::fill(line + area.left(), line + area.right() + 1, pixel);
+    }
+  }
+  Finish(dc);
+  return true;
+}
 
 void Finish(Dc* dc) {
   if (dc) SyncOut(dc->bitmap);
@@ -509,8 +542,11 @@ int FillRect(HDC h, const RECT* r, HBRUSH brush) {
   Dc* dc = DcOf(h);
   Object* b = Obj(brush);
   if (!dc || !r || !b) return 0;
+  if (b->null) return 1;
+  const QRect area(r->left, r->top, r->right - r->left, r->bottom - r->top);
+  if (area.isValid() && FillDirect(dc, &area, &area + 1, b->color)) return 1;
   if (auto p = Painter(dc)) {
-    if (!b->null) p->fillRect(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top), Color(b->color));
+    p->fillRect(area, Color(b->color));
     p.reset();
     Finish(dc);
   }

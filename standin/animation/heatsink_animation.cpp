@@ -152,6 +152,24 @@ class Preview : public IZNQPlanePreview, public boost::enable_shared_from_this<P
   PreviewState state;
 };
 
+class SceneObject : public IZNQSceneObject, public boost::enable_shared_from_this<SceneObject> {
+ public:
+  long QueryInterface(boost::any&) override { return znq_result::not_supported; }
+  void SetShape(int v) override { state.shape = v, state.calls.push_back("shape"); }
+  void SetDetail(int v) override { state.detail = v, state.calls.push_back("detail"); }
+  void SetPickable(bool v) override { state.pickable = v, state.calls.push_back("pickable"); }
+  void Clear() override { state.calls.push_back("clear"); }
+  void Set(const double origin[3], const double direction[3], COLORREF colour, float size) override {
+    for (int i = 0; i < 3; ++i) state.origin[i] = origin[i], state.direction[i] = direction[i];
+    state.colour = colour, state.size = size;
+    state.calls.push_back("set");
+  }
+  void Show() override { state.shown = true, state.calls.push_back("show"); }
+  void Hide() override { state.shown = false, state.calls.push_back("hide"); }
+  void Remove() override { state.removed = true, state.shown = false, state.calls.push_back("remove"); }
+  SceneObjectState state;
+};
+
 class Scene : public IZNQScene, public boost::enable_shared_from_this<Scene> {
  public:
   long QueryInterface(boost::any&) override { return znq_result::not_supported; }
@@ -161,8 +179,44 @@ class Scene : public IZNQScene, public boost::enable_shared_from_this<Scene> {
     return p;
   }
   void UpdateView() override { ++updates; }
+  boost::shared_ptr<IZNQSceneObject> CreateNamedObject(const CZNQString& name) override {
+    auto o = boost::make_shared<SceneObject>();
+    o->state.name = name.str();
+    objects.push_back(o);  // kept: a test reads what it was given after the flyout let it go
+    return o;
+  }
   std::vector<boost::weak_ptr<Preview>> previews;
+  std::vector<boost::shared_ptr<SceneObject>> objects;
   int updates = 0;
+};
+
+class CoordSys : public IZNQCoordSys, public boost::enable_shared_from_this<CoordSys> {
+ public:
+  explicit CoordSys(std::wstring n) : name(std::move(n)) {}
+  long QueryInterface(boost::any&) override { return znq_result::not_supported; }
+  CZNQString GetName() override { return CZNQString(name.c_str()); }
+  std::wstring name;
+};
+
+// The heatsink's CAD model as the project shows it: two coordinate systems.
+class Project : public IZNQAnimProject, public IZNQCoordSysSource, public boost::enable_shared_from_this<Project> {
+ public:
+  Project() {
+    for (const wchar_t* n : {L"Coordinate System1", L"Fan axis"}) systems.push_back(boost::make_shared<CoordSys>(n));
+  }
+  long QueryInterface(boost::any&) override { return znq_result::not_supported; }
+  boost::any GetModelDocument() override { return boost::shared_ptr<IZNQCoordSysSource>(shared_from_this()); }
+  boost::any GetCadApplication() override { return std::wstring(L"stand-in CAD host"); }
+  CZNQString GetCoordSysName(const boost::shared_ptr<IZNQCoordSys>& s) override { return s ? s->GetName() : CZNQString(); }
+  boost::shared_ptr<IZNQCoordSys> FindCoordSys(const CZNQString& name) override {
+    for (auto& s : systems)
+      if (s->name == name.str()) return s;
+    return {};
+  }
+  std::vector<boost::shared_ptr<IZNQCoordSys>> GetCoordSystems() override {
+    return std::vector<boost::shared_ptr<IZNQCoordSys>>(systems.begin(), systems.end());
+  }
+  std::vector<boost::shared_ptr<CoordSys>> systems;
 };
 
 // A results feature as an item of the document: a flow-trajectories plot or a particle
@@ -228,13 +282,15 @@ class Document : public IZNQPostDoc, public boost::enable_shared_from_this<Docum
   }
   CZNQString GetParticleStudyName() override { return particle_ ? L"Particle Study 1" : L""; }
   void Redraw() override { ++redraws; }
-  bool IsTimeDependent() override { return true; }
+  bool IsTimeDependent() override { return timeDependent; }
   bool GetTimeRange(double& low, double& high) override {
     low = 0, high = 10;
-    return true;
+    return timeDependent;
   }
-  int GetSavedItemCount() override { return 3; }
-  std::vector<std::pair<double, int>> GetSavedItems() override { return {{0.0, 100}, {5.0, 200}, {10.0, 300}}; }
+  int GetSavedItemCount() override { return static_cast<int>(savedItems.size()); }
+  std::vector<std::pair<double, int>> GetSavedItems() override { return savedItems; }
+  std::vector<std::pair<double, int>> savedItems{{0.0, 100}, {5.0, 200}, {10.0, 300}};
+  bool timeDependent = true;
   boost::shared_ptr<IZNQViewSettings> GetViewSettings() override {
     if (!view) view = boost::make_shared<ViewSettings>();
     return view;
@@ -289,7 +345,13 @@ class Document : public IZNQPostDoc, public boost::enable_shared_from_this<Docum
       }
     return nullptr;
   }
-  boost::shared_ptr<IZNQScene> GetScene() override { return scene; }
+  boost::shared_ptr<IZNQScene> GetScene() override { return withScene ? scene : nullptr; }
+  boost::shared_ptr<IZNQAnimProject> GetProject() override {
+    if (!project) project = boost::make_shared<Project>();
+    return project;
+  }
+  boost::shared_ptr<Project> project;
+  bool withScene = true;
   double GetModelSize() override { return 0.12; }
   std::map<std::wstring, boost::shared_ptr<FeatureItem>> items;
   boost::shared_ptr<Scene> scene = boost::make_shared<Scene>();
@@ -432,6 +494,18 @@ void ControlPoint::SetActive(bool on) {
 }
 
 void ControlPoint::Remove() { owner.Erase(id); }
+
+int ControlPoint::GetAxisGeometry(double origin[3], double direction[3]) {
+  // The global axes through the model's origin, the component's through its centre; a named
+  // system's only when one is set (the fan axis stands 0.05 m off in x).
+  if (reference == 3 && coordSys.empty()) return 1;
+  const double base[3] = {reference == 2 ? 0.02 : reference == 3 && coordSys == L"Fan axis" ? 0.05 : 0.0, 0, 0};
+  for (int i = 0; i < 3; ++i) {
+    origin[i] = base[i];
+    direction[i] = i == axis ? 1.0 : 0.0;
+  }
+  return 0;
+}
 
 long OutputSettings::QueryInterface(boost::any& request) {
   auto** slot = boost::any_cast<boost::shared_ptr<IAnimationOutputSettings>*>(&request);
@@ -722,7 +796,20 @@ SceneState SceneOf(const boost::shared_ptr<IZNQPostDoc>& doc, const std::wstring
   for (auto& w : d->scene->previews)
     if (auto p = w.lock()) out.previews.push_back(p->state);
   if (auto it = d->items.find(cutPlot); it != d->items.end()) out.cut = it->second->cut;
+  for (auto& o : d->scene->objects) out.objects.push_back(o->state);
   return out;
+}
+
+void SetSceneAvailable(const boost::shared_ptr<IZNQPostDoc>& doc, bool withScene) {
+  if (auto* d = dynamic_cast<Document*>(doc.get())) d->withScene = withScene;
+}
+
+void SetSavedResults(const boost::shared_ptr<IZNQPostDoc>& doc, std::vector<std::pair<double, int>> items,
+                     bool timeDependent) {
+  if (auto* d = dynamic_cast<Document*>(doc.get())) {
+    d->savedItems = std::move(items);
+    d->timeDependent = timeDependent;
+  }
 }
 
 void SetFeatureDisplayKind(const boost::shared_ptr<IZNQPostDoc>& doc, const std::wstring& name, int kind) {

@@ -56,6 +56,9 @@ class ControlPoint : public IZNQAnimControlPoint,
   void SetRotation(bool on, bool inv, double a) override { rotOn = on, rotInverted = inv, angle = a; }
   void GetAxis(int& r, int& a) override { r = reference, a = axis; }
   void SetAxis(int r, int a) override { reference = r, axis = a; }
+  int GetAxisGeometry(double origin[3], double direction[3]) override;
+  void SetCoordSysName(const CZNQString& n) override { coordSys = n.str(); }
+  void GetCoordSysName(CZNQString& n) override { n = CZNQString(coordSys.c_str()); }
   // plot
   CZNQString GetPlotName() override { return name; }
   bool GetTransition() override { return transition; }
@@ -115,6 +118,7 @@ class ControlPoint : public IZNQAnimControlPoint,
   bool axisFixed = false, rotOn = true, rotInverted = false;
   double angle = 90;
   int reference = 1, axis = 2;
+  std::wstring coordSys;  ///< of reference 3
   bool transition = true, locked = false;
   std::wstring file = L"heatsink.fld", description;
   bool valid = true;
@@ -202,14 +206,33 @@ struct CutPlotState {
   int opened = 0, closed = 0;
   double plane = 0;
 };
+/// A named object of the stand-in's scene (the rotation axis's arrow): what it was given.
+struct SceneObjectState {
+  std::wstring name;
+  int shape = 0, detail = 0;
+  bool pickable = true;
+  std::vector<std::string> calls;  ///< "shape", "detail", "pickable", "clear", "set", "show", "hide", "remove"
+  double origin[3] = {0, 0, 0}, direction[3] = {0, 0, 0};
+  COLORREF colour = 0;
+  float size = 0;
+  bool shown = false, removed = false;
+};
 struct SceneState {
   std::vector<PreviewState> previews;  ///< the live previews in the order they were made
   int updates = 0;                     ///< view updates so far
   CutPlotState cut;                    ///< of the cut plot asked about
+  std::vector<SceneObjectState> objects;  ///< the named objects in the order they were made
 };
+/// The stand-in's model has the coordinate systems "Coordinate System1" and "Fan axis";
+/// `withScene` false gives a document without a 3D scene (and so without an arrow).
+void SetSceneAvailable(const boost::shared_ptr<IZNQPostDoc>& doc, bool withScene);
 SceneState SceneOf(const boost::shared_ptr<IZNQPostDoc>& doc, const std::wstring& cutPlot);
 /// Sets the display kind the stand-in's flow-trajectories plot or injection of that name reports.
 void SetFeatureDisplayKind(const boost::shared_ptr<IZNQPostDoc>& doc, const std::wstring& name, int kind);
+/// Sets the saved results items (time, number) the stand-in document reports and whether its
+/// results depend on time (a time-dependent document has a time range of 0 to 10 s).
+void SetSavedResults(const boost::shared_ptr<IZNQPostDoc>& doc, std::vector<std::pair<double, int>> items,
+                     bool timeDependent);
 std::vector<std::wstring> OpenedFeatureEditors(const boost::shared_ptr<IZNQPostDoc>& doc, int* preparations = nullptr);
 
 class HeatsinkAnimation : public IZNQAnimationPlot, public boost::enable_shared_from_this<HeatsinkAnimation> {

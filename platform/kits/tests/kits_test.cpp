@@ -1,6 +1,6 @@
 // The kits through the harness: the bitmap button's key colour and balloon tip, GIF frames
 // on the clock, the tab kit's disabled tabs and single-tab strip, and the dialog resizer's
-// anchors through a grip drag.
+// anchors through a grip drag, and the colour button's chooser and swatch.
 #include <QImage>
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/kits/bitmap_button.h"
+#include "platform/kits/color_button.h"
 #include "platform/kits/dialog_resizer.h"
 #include "platform/kits/picture_static.h"
 #include "platform/kits/tab_ctrl.h"
@@ -260,6 +261,33 @@ TEST_F(Kits, TheDialogResizerKeepsAnchoredDistancesThroughAGripDrag) {
   GetClientRect(dlg, &after);
   EXPECT_EQ(after.right, before.right);
   DestroyWindow(dlg);
+}
+
+// A click opens the colour chooser once; a chosen colour is kept and shown in the swatch, a
+// cancelled chooser changes nothing, and a disabled button shows no swatch.
+TEST_F(Kits, TheColourButtonChoosesAndShowsItsColour) {
+  HWND h = ::CreateWindowExW(0, L"Button", L"", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 40, 20, host_.m_hWnd,
+                             reinterpret_cast<HMENU>(static_cast<UINT_PTR>(302)), nullptr, nullptr);
+  ASSERT_TRUE(h);
+  ui::ColorButton button;
+  ASSERT_TRUE(button.SubclassDlgItem(302, &host_));
+  button.SetColor(RGB(255, 255, 255));
+  ui::test::Modal().ExpectColor().AnswerColor(RGB(200, 30, 40));
+  ::SendMessageW(h, BM_CLICK, 0, 0);
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_EQ(button.GetColor(), RGB(200, 30, 40));
+  QImage image = gdi::RenderWindow(h);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(Pixel(image, 20, 10), RGB(200, 30, 40));
+  ui::test::Modal().ExpectColor().Cancel();
+  ::SendMessageW(h, BM_CLICK, 0, 0);
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_EQ(button.GetColor(), RGB(200, 30, 40));
+  ::EnableWindow(h, FALSE);
+  image = gdi::RenderWindow(h);
+  EXPECT_NE(Pixel(image, 20, 10), RGB(200, 30, 40));
+  button.UnsubclassWindow();
+  ::DestroyWindow(h);
 }
 
 }  // namespace
