@@ -3,6 +3,7 @@
 // through, the links that tie a node to a component's arm, and the network container.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -74,12 +75,15 @@ class Component : public Entity {
  public:
   const std::vector<Sample>& samples() const { return samples_; }
   std::vector<Sample>& samples() { return samples_; }
+  /// Rises with every component made in the process: orders junctions by creation.
+  std::uint64_t creation_order() const { return creation_order_; }
 
  protected:
-  explicit Component(std::vector<Sample>&& samples) : samples_(std::move(samples)) {}
+  explicit Component(std::vector<Sample>&& samples);
 
  private:
   std::vector<Sample> samples_;
+  std::uint64_t creation_order_;
 };
 
 class Pipe : public Component {
@@ -302,7 +306,14 @@ bool operator==(const Link& a, const Link& b);
 
 using EntityLine = std::vector<std::shared_ptr<IEntity>>;
 using EntityLines = std::vector<EntityLine>;
-using JunctionMap = std::map<std::shared_ptr<Component>, std::vector<Link>>;
+/// Junctions in the order they were made, so that every export of one network lists them alike
+/// (an order by address would change from run to run).
+struct ByCreation {
+  bool operator()(const std::shared_ptr<Component>& a, const std::shared_ptr<Component>& b) const {
+    return a->creation_order() < b->creation_order();
+  }
+};
+using JunctionMap = std::map<std::shared_ptr<Component>, std::vector<Link>, ByCreation>;
 using ComponentMap = std::unordered_map<int, Component*>;
 
 class Entities : public cad_abstraction::Raii {
