@@ -2,6 +2,7 @@
 // check of a built topology.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -14,10 +15,10 @@ namespace cad_abstraction {
 /// Sides of a run to correct.
 enum CorrectionSides : int { kNoSide = 0, kFront = 1, kBack = 2, kBothSides = 3 };
 
-/// (L, 2 x radius) of each sample of a run.
-std::vector<std::pair<double, double>> SampleDiameters(const std::vector<Sample>::const_iterator& first,
-                                                       const std::vector<Sample>::const_iterator& last);
-/// Positions i where samples i and i + 1 form a sharp corner.
+/// (L, 2 x radius) of each sample of the run [first, last).
+std::vector<std::pair<double, double>> SampleDiameters(const std::vector<Sample>& samples, std::size_t first,
+                                                       std::size_t last);
+/// Positions i (in [first, last - 1)) where samples i and i + 1 form a sharp corner.
 std::vector<std::size_t> FindCornerSamples(const std::vector<Sample>& samples, std::size_t first,
                                            std::size_t last);
 /// The corner test between two consecutive samples.
