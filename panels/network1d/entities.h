@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "panels/cad_abstraction/errors.h"
+#include "panels/cad_abstraction/raii.h"
 #include "panels/cad_abstraction/sample.h"
 #include "platform/znq/znq_string.h"
 
@@ -63,12 +64,12 @@ class Node : public Entity {
  public:
   /// Throws cad_abstraction::error when a coordinate is NaN.
   Node(double x, double y, double z);
-  explicit Node(const Point& point) : Node(point[0], point[1], point[2]) {}
+  explicit Node(const Point3& point) : Node(point[0], point[1], point[2]) {}
   void Accept(Visitor& visitor) override;
-  const Point& point() const { return point_; }
+  const Point3& point() const { return point_; }
 
  private:
-  Point point_;
+  Point3 point_;
 };
 
 class Component : public Entity {
@@ -169,7 +170,7 @@ class Junction : public Component {
   virtual std::string GetDescription(const TextOf& text_of) const;
   virtual std::string GetShapeText() const = 0;
   /// The junction's position: its one sample's point.
-  const Point& position() const { return samples().front().Coord().Value; }
+  const Point3& position() const { return samples().front().Coord().Value; }
 
  protected:
   explicit Junction(const Sample& point) : Component(std::vector<Sample>{point}) {}

@@ -17,12 +17,12 @@ double SpanL(const std::vector<Sample>& s) {
 }
 
 /// Position relative to the centre of curvature; zero without curvature.
-Point FromCentre(const Sample& s) {
-  if (!s.Curvature()) return {0, 0, 0};
-  return vec::Sub(s.Coord().Value, s.Curvature()->Center);
+Point3 FromCentre(const Sample& s) {
+  if (!s.GetCurvature()) return {0, 0, 0};
+  return vec::Sub(s.Coord().Value, s.GetCurvature()->Center);
 }
 
-Point PlaneNormal(const std::vector<Sample>& s) {
+Point3 PlaneNormal(const std::vector<Sample>& s) {
   if (s.size() < 2) return {0, 0, 0};
   return vec::Cross(FromCentre(s.front()), FromCentre(s.back()));
 }
@@ -127,13 +127,13 @@ EntityLine SplitBend(IEntity& entity) {
     double area_sum = 0, r_sum = 0;
     int areas = 0, radii = 0;
     for (const auto& s : piece) {
-      if (!std::isnan(s.CrossSection().Radius) &&
-          !std::isnan(s.CrossSection().RadiusFirstDerivative)) {
-        area_sum += Area(2 * s.CrossSection().Radius);
+      if (!std::isnan(s.GetCrossSection().Radius) &&
+          !std::isnan(s.GetCrossSection().RadiusFirstDerivative)) {
+        area_sum += Area(2 * s.GetCrossSection().Radius);
         ++areas;
       }
-      if (s.Curvature()) {
-        r_sum += s.Curvature()->Radius;
+      if (s.GetCurvature()) {
+        r_sum += s.GetCurvature()->Radius;
         ++radii;
       }
     }
@@ -150,7 +150,7 @@ EntityLine SplitBend(IEntity& entity) {
     const Sample& following = samples[next];
     const double span = following.L() - last.L();
     const double t = span == 0 ? 0.0 : (end_l - last.L()) / span;
-    const Point p = vec::Add(last.Coord().Value,
+    const Point3 p = vec::Add(last.Coord().Value,
                              vec::Scale(vec::Sub(following.Coord().Value, last.Coord().Value), t));
     out.push_back(std::make_shared<Node>(p));
   }
@@ -174,11 +174,11 @@ bool IsReversed(IEntity& entity) {
     bool reversed = false;
     void Visit(GradualTransition& e) override {
       reversed = !e.samples().empty() &&
-                 e.samples().front().CrossSection().Radius > e.samples().back().CrossSection().Radius;
+                 e.samples().front().GetCrossSection().Radius > e.samples().back().GetCrossSection().Radius;
     }
     void Visit(AbruptTransition& e) override {
       reversed = !e.samples().empty() &&
-                 e.samples().front().CrossSection().Radius < e.samples().back().CrossSection().Radius;
+                 e.samples().front().GetCrossSection().Radius < e.samples().back().GetCrossSection().Radius;
     }
   } visitor;
   entity.Accept(visitor);

@@ -38,8 +38,8 @@ class EntityCreator : public ComponentVisitor {
 };
 
 struct JunctionArm {
-  Point point{};
-  Point direction{};
+  Point3 point{};
+  Point3 direction{};
   double area = 0;
   int end_node_id = -1;
 };
@@ -60,8 +60,8 @@ void NumberLineEntities(const EntityLine& line, bool reversed, Counters& counter
   }
 }
 
-Point Centroid(const std::vector<Point>& points) {
-  Point sum{0, 0, 0};
+Point3 Centroid(const std::vector<Point3>& points) {
+  Point3 sum{0, 0, 0};
   for (const auto& p : points) sum = vec::Add(sum, p);
   return vec::Scale(sum, 1.0 / static_cast<double>(points.size()));
 }
@@ -87,13 +87,13 @@ std::optional<std::array<JunctionArm, 3>> DescribeJunctionArms(const JointPtr& j
       const Sample& second = starts ? samples[1] : samples[samples.size() - 2];
       arm.direction = vec::Sub(second.Coord().Value, arm.point);
     }
-    const double d = 2 * end.CrossSection().Radius;
+    const double d = 2 * end.GetCrossSection().Radius;
     arm.area = kPi * d * d / 4;
     const EntityLine& sequence = state.lines.at(state.line_index.at(line));
     if (!sequence.empty()) arm.end_node_id = (starts ? sequence.front() : sequence.back())->GetId();
   }
-  const Point n = vec::Normalize(vec::Cross(arms[0].direction, arms[1].direction));
-  const Point u = vec::Normalize(arms[2].direction);
+  const Point3 n = vec::Normalize(vec::Cross(arms[0].direction, arms[1].direction));
+  const Point3 u = vec::Normalize(arms[2].direction);
   if (!(std::fabs(vec::Dot(u, n)) < std::sin(kDeg15))) return std::nullopt;
   return arms;
 }
@@ -162,7 +162,7 @@ bool CreateJunction(const std::array<JunctionArm, 3>& arms, State& state) {
 }
 
 void CreateJointNode(const JointPtr& joint, const std::vector<LinePtr>& lines, State& state) {
-  std::vector<Point> ends;
+  std::vector<Point3> ends;
   for (const auto& line : lines) ends.push_back(line->GetEndSample(joint).Coord().Value);
   auto node = std::make_shared<Node>(Centroid(ends));
   node->SetId(state.counters.NextNode());
@@ -185,7 +185,7 @@ void ConnectLinesAtJoint(const JointPtr& joint, State& state) {
 
 }  // namespace
 
-std::ostream& WritePoint(std::ostream& out, const Point& p) {
+std::ostream& WritePoint(std::ostream& out, const Point3& p) {
   return out << p[0] << "," << p[1] << "," << p[2];
 }
 
@@ -200,7 +200,7 @@ std::vector<Sample> LinearizeRadius(std::vector<Sample>&& input) {
   std::vector<Record> records;
   for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
     const double la = samples[i].L(), lb = samples[i + 1].L();
-    const double ra = samples[i].CrossSection().Radius, rb = samples[i + 1].CrossSection().Radius;
+    const double ra = samples[i].GetCrossSection().Radius, rb = samples[i + 1].GetCrossSection().Radius;
     double k = (rb - ra) / (lb - la);
     if (std::isnan(k)) k = 0;
     records.push_back({i, la, ra, k});
@@ -222,7 +222,7 @@ std::vector<Sample> LinearizeRadius(std::vector<Sample>&& input) {
   out.reserve(kept.size());
   for (const auto& rec : kept) {
     Sample s = samples[rec.index];
-    auto cs = s.CrossSection();
+    auto cs = s.GetCrossSection();
     cs.RadiusFirstDerivative = rec.k;
     s.SetCrossSection(cs);
     out.push_back(s);

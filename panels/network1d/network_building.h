@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "panels/cad_abstraction/tolerances.h"
+#include "panels/cad_abstraction/sorted_joints.h"
 #include "panels/cad_abstraction/topology.h"
 #include "panels/network1d/entities.h"
 
@@ -23,6 +24,6 @@ std::vector<Sample> LinearizeRadius(std::vector<Sample>&& samples);
 EntityLine QualifyLineEntities(EntityLine&& line, const Tolerances& tolerances);
 
 /// Writes x,y,z with the stream's current formatting.
-std::ostream& WritePoint(std::ostream& out, const Point& point);
+std::ostream& WritePoint(std::ostream& out, const Point3& point);
 
 }  // namespace cad_abstraction::yk

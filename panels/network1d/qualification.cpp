@@ -15,9 +15,9 @@ namespace {
 
 bool HasNormalisedLength(IEntity& e) { return static_cast<bool>(CalculateNormalisedLength(e)); }
 
-std::shared_ptr<Node> NodeAt(const Point& p) { return std::make_shared<Node>(p); }
+std::shared_ptr<Node> NodeAt(const Point3& p) { return std::make_shared<Node>(p); }
 
-const Point& PointOf(const std::shared_ptr<IEntity>& e) {
+const Point3& PointOf(const std::shared_ptr<IEntity>& e) {
   Node* node = downcast<Node>(e);
   if (!node) throw cad_abstraction::error("Not a node");
   return node->point();
@@ -371,7 +371,7 @@ EntityLine InsertAbruptTransitions(EntityLine line, const Criterion& same_sectio
     e->Accept(qualifier);
     if (qualifier.transition) {
       if (out.empty() || !downcast<Node>(out.back())) throw cad_abstraction::error("Not a node");
-      const Point p = PointOf(out.back());
+      const Point3 p = PointOf(out.back());
       out.push_back(qualifier.transition);
       out.push_back(NodeAt(p));
       qualifier.transition.reset();

@@ -14,12 +14,12 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 bool IsSet(double tolerance) { return tolerance != -1; }
 
 double SampleArea(const Sample& s) {
-  const double d = 2 * s.CrossSection().Radius;
+  const double d = 2 * s.GetCrossSection().Radius;
   return kPi * d * d / 4;
 }
 
 Sample EmptyNext() {
-  Sample next(Point{0, 0, 0});
+  Sample next(Point3{0, 0, 0});
   next.SetCrossSection({kNaN, kNaN, false});
   return next;
 }
@@ -28,17 +28,17 @@ class ConstCrossSectionSampleBuffer : public SampleBuffer {
  public:
   bool TryAdd(const Sample& x) override {
     if (!IsSet(tolerances_.cone_angle) ||
-        !(tolerances_.cone_angle > ConeAngle(x.CrossSection().RadiusFirstDerivative))) {
+        !(tolerances_.cone_angle > ConeAngle(x.GetCrossSection().RadiusFirstDerivative))) {
       return false;
     }
-    min_radius_ = std::min(min_radius_, x.CrossSection().Radius);
-    max_radius_ = std::max(max_radius_, x.CrossSection().Radius);
+    min_radius_ = std::min(min_radius_, x.GetCrossSection().Radius);
+    max_radius_ = std::max(max_radius_, x.GetCrossSection().Radius);
     return true;
   }
   ConstCrossSectionSampleBuffer(const Sample& first, const Tolerances& t)
       : SampleBuffer(first, t),
-        min_radius_(first.CrossSection().Radius),
-        max_radius_(first.CrossSection().Radius) {}
+        min_radius_(first.GetCrossSection().Radius),
+        max_radius_(first.GetCrossSection().Radius) {}
 
  protected:
   double min_radius_;
@@ -51,7 +51,7 @@ class PipeSampleBuffer : public ConstCrossSectionSampleBuffer {
   bool TryAdd(const Sample& x) override {
     if (!ConstCrossSectionSampleBuffer::TryAdd(x)) return false;
     if (IsCorner(samples_.back(), x)) return false;
-    const Point& d2 = x.Coord().SecondDer;
+    const Point3& d2 = x.Coord().SecondDer;
     return std::fabs(vec::Dot(d2, d2)) < 1e-10;
   }
   std::shared_ptr<Component> Build() override {
@@ -71,14 +71,14 @@ class BendSampleBuffer : public ConstCrossSectionSampleBuffer {
         box_max_(second.Center) {}
   bool TryAdd(const Sample& x) override {
     if (!ConstCrossSectionSampleBuffer::TryAdd(x)) return false;
-    if (!x.Curvature()) return false;
-    const double r = x.Curvature()->Radius;
-    const Point& c = x.Curvature()->Center;
+    if (!x.GetCurvature()) return false;
+    const double r = x.GetCurvature()->Radius;
+    const Point3& c = x.GetCurvature()->Center;
     const double lo = std::min(min_curvature_radius_, r);
     const double hi = std::max(max_curvature_radius_, r);
     const double m = (lo + hi) / 2;
     const double v = std::fabs((hi - lo) / m);
-    Point bmin = box_min_, bmax = box_max_;
+    Point3 bmin = box_min_, bmax = box_max_;
     for (int i = 0; i < 3; ++i) {
       bmin[i] = std::min(bmin[i], c[i]);
       bmax[i] = std::max(bmax[i], c[i]);
@@ -105,8 +105,8 @@ class BendSampleBuffer : public ConstCrossSectionSampleBuffer {
  private:
   double min_curvature_radius_;
   double max_curvature_radius_;
-  Point box_min_;
-  Point box_max_;
+  Point3 box_min_;
+  Point3 box_max_;
 };
 
 class MitreSampleBuffer : public ConstCrossSectionSampleBuffer {
@@ -135,7 +135,7 @@ class GradualTransitionSampleBuffer : public SampleBuffer {
       : SampleBuffer(first, t), min_slope_(slope), max_slope_(slope) {}
   bool TryAdd(const Sample& x) override {
     const double m = (min_slope_ + max_slope_) / 2;
-    const double s = x.CrossSection().RadiusFirstDerivative;
+    const double s = x.GetCrossSection().RadiusFirstDerivative;
     bool accept;
     if (std::isinf(m)) {
       accept = s == m;
@@ -152,8 +152,8 @@ class GradualTransitionSampleBuffer : public SampleBuffer {
   }
   std::shared_ptr<Component> Build() override {
     Complete();
-    const double d1 = 2 * samples_.front().CrossSection().Radius;
-    const double d2 = 2 * samples_.back().CrossSection().Radius;
+    const double d1 = 2 * samples_.front().GetCrossSection().Radius;
+    const double d2 = 2 * samples_.back().GetCrossSection().Radius;
     const double length = DeltaL();
     return std::make_shared<GradualTransition>(std::max(d1, d2), std::min(d1, d2), length,
                                                std::move(samples_));
@@ -205,7 +205,7 @@ bool SampleBuffer::Add(const Sample& x) {
 void SampleBuffer::Complete() {
   if (samples_.size() != 1) return;
   const Sample& one = samples_.front();
-  samples_.emplace_back(next_.L(), next_.Coord(), one.Curvature(), one.CrossSection());
+  samples_.emplace_back(next_.L(), next_.Coord(), one.GetCurvature(), one.GetCrossSection());
 }
 
 std::shared_ptr<SampleBuffer> CreateSampleBuffer(Samples::const_iterator& it,
@@ -220,8 +220,8 @@ std::shared_ptr<SampleBuffer> CreateSampleBuffer(Samples::const_iterator& it,
   const Sample& b = *std::next(it);
   CornerData corner;
   if (IsCorner(a, b, &corner)) return std::make_shared<MitreSampleBuffer>(a, corner, tolerances);
-  if (b.Curvature()) return std::make_shared<BendSampleBuffer>(a, *b.Curvature(), tolerances);
-  const double s = b.CrossSection().RadiusFirstDerivative;
+  if (b.GetCurvature()) return std::make_shared<BendSampleBuffer>(a, *b.GetCurvature(), tolerances);
+  const double s = b.GetCrossSection().RadiusFirstDerivative;
   if (IsSet(tolerances.cone_angle) && tolerances.cone_angle > ConeAngle(s)) {
     return std::make_shared<PipeSampleBuffer>(a, tolerances);
   }

@@ -1,4 +1,4 @@
-// Small three-vector helpers of the network stages (points are cad_abstraction::Point).
+// Small three-vector helpers of the network stages (points are cad_abstraction::Point3).
 #pragma once
 
 #include <algorithm>
@@ -13,25 +13,25 @@ inline constexpr double kPi = std::numbers::pi;
 
 namespace cad_abstraction::yk::vec {
 
-inline Point Sub(const Point& a, const Point& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-inline Point Add(const Point& a, const Point& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-inline Point Scale(const Point& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
-inline double Dot(const Point& a, const Point& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-inline Point Cross(const Point& a, const Point& b) {
+inline Point3 Sub(const Point3& a, const Point3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+inline Point3 Add(const Point3& a, const Point3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+inline Point3 Scale(const Point3& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
+inline double Dot(const Point3& a, const Point3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+inline Point3 Cross(const Point3& a, const Point3& b) {
   return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
-inline double Norm(const Point& a) { return std::sqrt(Dot(a, a)); }
-inline double Distance(const Point& a, const Point& b) { return Norm(Sub(a, b)); }
+inline double Norm(const Point3& a) { return std::sqrt(Dot(a, a)); }
+inline double Distance(const Point3& a, const Point3& b) { return Norm(Sub(a, b)); }
 /// Unit vector; a zero vector stays zero.
-inline Point Normalize(const Point& a) {
+inline Point3 Normalize(const Point3& a) {
   const double n = Norm(a);
   return n == 0 ? a : Scale(a, 1 / n);
 }
-inline Point Midpoint(const Point& a, const Point& b) {
+inline Point3 Midpoint(const Point3& a, const Point3& b) {
   return {(a[0] + b[0]) * 0.5, (a[1] + b[1]) * 0.5, (a[2] + b[2]) * 0.5};
 }
 /// Angle between two directions, 0 to pi, the cosine clamped.
-inline double AngleBetween(const Point& a, const Point& b) {
+inline double AngleBetween(const Point3& a, const Point3& b) {
   return std::acos(std::clamp(Dot(Normalize(a), Normalize(b)), -1.0, 1.0));
 }
 
