@@ -9,9 +9,8 @@
 
 namespace yk = cad_abstraction::yk;
 using namespace network1d_test;
-constexpr double kPi = std::numbers::pi;
 
-namespace {
+namespace segmentation_test {
 
 cad_abstraction::Tolerances Level(double cone_deg = 5) {
   // centre_drift, radius_variation, R/D, area, short, mitre angle, cone angle
@@ -175,4 +174,4 @@ TEST(Segmentation, BendStopsWhenCentresDrift) {
   EXPECT_EQ(yk::SplitSamplesIntoEntities(arc1, loose).size(), 3u);
 }
 
-}  // namespace
+}  // namespace segmentation_test

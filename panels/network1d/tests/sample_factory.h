@@ -11,6 +11,8 @@
 
 namespace network1d_test {
 
+inline constexpr double kPi = std::numbers::pi;
+
 using cad_abstraction::CrossSection;
 using cad_abstraction::Point3;
 using cad_abstraction::Sample;
