@@ -16,21 +16,12 @@
 #include <boost/shared_ptr.hpp>
 
 #include "panels/cad_abstraction/raii.h"
+#include "standin/skeleton/skeleton.h"
 
 namespace cad_abstraction {
 
-class ISkeleton;
-class ISkeletonSegment;
-
 /// Three doubles x, y, z: a point or a vector of the skeleton geometry.
-using Point3 = std::array<double, 3>;
-
-/// A position on a skeleton segment with its derivatives by the segment parameter.
-struct SegmentCoord {
-  Point3 Value{0, 0, 0};
-  Point3 FirstDer{0, 0, 0};
-  Point3 SecondDer{0, 0, 0};
-};
+using Point3 = Vector3;
 
 /// The local cross-section; set only when neither number is NaN.
 struct CrossSection {

@@ -161,7 +161,9 @@ ToleranceOutcome SaveToleranceTable(const std::wstring& path, const ToleranceTab
 std::wstring ToleranceFilePath(const std::wstring& modelPath) {
   const std::size_t cut = modelPath.find_last_of(L"/\\");
   if (cut == std::wstring::npos) return {};
-  std::wstring folder = modelPath.substr(0, cut == 0 ? 1 : cut);
+  std::wstring folder = modelPath.substr(0, cut);
+  // The parent of a file at a root ("/m", "C:\m") is the root itself, separator included.
+  if (folder.empty() || (folder.size() == 2 && folder[1] == L':')) folder = modelPath.substr(0, cut + 1);
   const wchar_t last = folder.back();
   if (last != L'/' && last != L'\\' && last != L':') folder += L'/';
   const std::string name = kToleranceFileName;
