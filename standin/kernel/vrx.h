@@ -8,6 +8,9 @@
 #include <boost/any.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include <memory>
+
+#include "platform/cadhost/cadhost.h"
 #include "platform/cadhost/znq_topology.h"
 #include "platform/znq/znq_shared_array.h"
 
@@ -88,7 +91,7 @@ class IBody {
   virtual long Copy(boost::shared_ptr<IBody>& out) = 0;
   /// The value kept beside the body, and the placement (16 values as Transform takes them) the
   /// body has been moved by since the value was attached.
-  virtual long GetAttachment(boost::any& value, double placement[16]) = 0;
+  virtual long GetAttachment(std::shared_ptr<const cadhost::BodyAttachment>& value, double placement[16]) = 0;
 };
 
 class ISolidBody : public IBody {

@@ -5,6 +5,7 @@
 
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Shape.hxx>
+#include <gp_Trsf.hxx>
 
 #include <atomic>
 #include <cstdint>
@@ -36,6 +37,9 @@ struct CADHOST_API Slot {
   Body* body = nullptr;     ///< its host body object, not counted
   std::weak_ptr<void> twin; ///< the kernel's body, kept by the kernel
   bool deleted = false;     ///< dropped by a kernel roll-back
+  /// What the body's maker keeps beside it, and the transforms applied to the body since.
+  std::shared_ptr<const BodyAttachment> attachment;
+  gp_Trsf placement;
 
   // Entities of the current shape, not counted; they remove themselves when they go.
   TopTools_IndexedMapOfShape faces, edges, vertices;
