@@ -102,6 +102,21 @@ Sample JunctionSample(const JunctionArm& a, const JunctionArm& b, const Junction
   return Sample(Centroid({a.point, b.point, c.point}));
 }
 
+// The first index whose value is within 1e-9 rad of the extreme: angles that are equal in
+// geometry (a Y of three 120-degree arms) pick the same arm whatever the rounding left.
+int FirstMax(const std::array<double, 3>& v) {
+  const double m = *std::max_element(v.begin(), v.end());
+  int i = 0;
+  while (i < 2 && !(v[i] >= m - 1e-9)) ++i;
+  return i;
+}
+int FirstMin(const std::array<double, 3>& v) {
+  const double m = *std::min_element(v.begin(), v.end());
+  int i = 0;
+  while (i < 2 && !(v[i] <= m + 1e-9)) ++i;
+  return i;
+}
+
 double DiameterOfArea(double area) { return 2 * std::sqrt(area / kPi); }
 
 void Register(State& state, const std::shared_ptr<Component>& junction,
@@ -115,7 +130,7 @@ bool CreateJunction(const std::array<JunctionArm, 3>& arms, State& state) {
   for (int i = 0; i < 3; ++i) {
     angle[i] = vec::AngleBetween(arms[i].direction, arms[(i + 1) % 3].direction);
   }
-  const int m = static_cast<int>(std::max_element(angle.begin(), angle.end()) - angle.begin());
+  const int m = FirstMax(angle);
   const double s = *std::min_element(angle.begin(), angle.end());
   const int branch_angle = s < 0.6457718232379019   ? 3
                            : s < 0.9162978572970231 ? 2
@@ -142,7 +157,7 @@ bool CreateJunction(const std::array<JunctionArm, 3>& arms, State& state) {
   }
   const std::array<double, 3> diff{std::fabs(angle[0] - angle[1]), std::fabs(angle[1] - angle[2]),
                                    std::fabs(angle[2] - angle[0])};
-  const int j = static_cast<int>(std::min_element(diff.begin(), diff.end()) - diff.begin());
+  const int j = FirstMin(diff);
   if (diff[j] > kDeg15) return false;
   const int k = j == 0 ? 2 : j == 1 ? 0 : 1;
   const JunctionArm& minor_a = arms[k];
