@@ -17,6 +17,7 @@
 #include "panels/cad_abstraction/model_bodies.h"
 #include "panels/cad_abstraction/skeleton_building.h"
 #include "panels/cad_abstraction/topology.h"
+#include "panels/network1d/elements.h"
 #include "panels/network1d/entities.h"
 #include "platform/winapi/types.h"
 
@@ -92,7 +93,6 @@ class Logic final : public ILogic, public boost::enable_shared_from_this<Logic> 
   bool HasSkeletons() const { return skeletons_ && !skeletons_->IsEmpty(); }
 
  private:
-  friend class ExportSteps;
 
   /// Calls `work` with the UI when the panel still exists; skipped otherwise.
   void OnUi(const std::function<void(const boost::shared_ptr<IUI>&)>& work) const;
@@ -118,6 +118,11 @@ class Logic final : public ILogic, public boost::enable_shared_from_this<Logic> 
   void ExportBody(const std::wstring& path);
   std::string DocumentText();
   std::string ModelPathUtf8();
+  std::vector<one_dim_elements::face_set_t> FaceSets();
+  cad_to_ode::face DescribeHostFace(const boost::shared_ptr<IZNQTopolFace>& face);
+  cad_to_ode::face DescribeFace(const boost::shared_ptr<IZNQTopolFace>& face, int key, const CZNQString& uuid,
+                                const CZNQString& name);
+  cad_to_ode::face DescribeThroughProduct(int key);
 
   std::unique_ptr<ModelBodies> modelBodies_;
   std::unique_ptr<FluidBodies> fluidBodies_;

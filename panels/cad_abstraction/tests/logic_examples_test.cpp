@@ -1,5 +1,6 @@
 // Every example geometry converted through the logic: the network each one must give, and the
 // two ends of the tolerance levels.
+#include <algorithm>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -168,6 +169,47 @@ TEST_F(ExampleTest, LevelZeroAgainstLevelTwenty) {
     ASSERT_TRUE(at20);
     EXPECT_EQ(Shape(*at20), strict);
   }
+}
+
+// The T exported: the archive appears only when complete, the user is told, and the same model
+// gives the same archive, byte for byte, however often it is converted.
+TEST_F(ExampleTest, ExportOfTheTeeIsCompleteAndRepeatable) {
+  const auto archive = dir_.path() / "tee.cad2yk";
+  std::string first;
+  for (int run = 0; run < 20; ++run) {
+    ASSERT_TRUE(Convert("t_junction.json", kLeft));
+    logic_->Export(archive.wstring().c_str());
+    ASSERT_EQ(ui_->messages.size(), 1u) << run;
+    EXPECT_EQ(ui_->messages[0], std::make_pair(std::wstring(L"text 317"), 0u));
+    const std::string bytes = ReadAll(archive);
+    ASSERT_FALSE(bytes.empty());
+    if (run == 0) {
+      first = bytes;
+    } else {
+      EXPECT_EQ(bytes, first) << run;
+    }
+  }
+  // Nothing but the model's own files and the archive is left beside it.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"tee.cad2yk", "tolerance_look_up_table.csv"}));
+  const std::wstring text = logic_->GetOneDimElementsText().str();
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.front(), L'{');
+}
+
+TEST_F(ExampleTest, FailedExportKeepsTheOldArchive) {
+  ASSERT_TRUE(Convert("straight_pipe.json", kOrigin));
+  const auto archive = dir_.path() / "pipe.cad2yk";
+  WriteAll(archive, "an archive of the user's");
+  // The export folder is taken away: the export fails and says so.
+  const auto blocked = dir_.path() / "gone" / "pipe.cad2yk";
+  logic_->Export(blocked.wstring().c_str());
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_EQ(ui_->messages[0].first, L"text 318");
+  EXPECT_EQ(ReadAll(archive), "an archive of the user's");
+  EXPECT_FALSE(std::filesystem::exists(blocked));
 }
 
 }  // namespace
