@@ -90,6 +90,8 @@ CZNQString Logic::Text(unsigned id) const {
   // A resource library without a string pack answers through its text function.
   if (const auto fn = reinterpret_cast<ResourceTextFn>(GetProcAddress(resources_, "tarnwell_resource_text")))
     if (const wchar_t* own = fn(static_cast<int>(id))) return CZNQString(own);
+  // The library without this text: the logic's own wording stands in.
+  if (const wchar_t* builtIn = BuiltInText(id)) return CZNQString(builtIn);
   return {};
 }
 

@@ -53,6 +53,9 @@ enum TextId : unsigned {
 
 constexpr unsigned kErrorIcon = 16;
 
+/// The logic's own wording of a text; null for an id it does not know.
+const wchar_t* BuiltInText(unsigned id);
+
 /// Result of a stage: success, or the failure it threw (already logged at level 2).
 struct StageOutcome {
   bool ok = true;
