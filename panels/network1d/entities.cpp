@@ -1,5 +1,6 @@
 #include "panels/network1d/entities.h"
 
+#include <atomic>
 #include <cmath>
 #include <numbers>
 #include <sstream>
@@ -15,6 +16,13 @@ Node::Node(double x, double y, double z) : point_{x, y, z} {
     throw cad_abstraction::error(text.str());
   }
 }
+
+namespace {
+std::atomic<std::uint64_t> g_components_made{0};
+}  // namespace
+
+Component::Component(std::vector<Sample>&& samples)
+    : samples_(std::move(samples)), creation_order_(++g_components_made) {}
 
 TransitionBase::TransitionBase(double major_diameter, double minor_diameter,
                                std::vector<Sample>&& samples)

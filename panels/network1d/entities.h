@@ -3,6 +3,7 @@
 // through, the links that tie a node to a component's arm, and the network container.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "panels/cad_abstraction/errors.h"
+#include "panels/cad_abstraction/raii.h"
 #include "panels/cad_abstraction/sample.h"
 #include "platform/znq/znq_string.h"
 
@@ -62,24 +64,27 @@ class Node : public Entity {
  public:
   /// Throws cad_abstraction::error when a coordinate is NaN.
   Node(double x, double y, double z);
-  explicit Node(const Point& point) : Node(point[0], point[1], point[2]) {}
+  explicit Node(const Point3& point) : Node(point[0], point[1], point[2]) {}
   void Accept(Visitor& visitor) override;
-  const Point& point() const { return point_; }
+  const Point3& point() const { return point_; }
 
  private:
-  Point point_;
+  Point3 point_;
 };
 
 class Component : public Entity {
  public:
   const std::vector<Sample>& samples() const { return samples_; }
   std::vector<Sample>& samples() { return samples_; }
+  /// Rises with every component made in the process: orders junctions by creation.
+  std::uint64_t creation_order() const { return creation_order_; }
 
  protected:
-  explicit Component(std::vector<Sample>&& samples) : samples_(std::move(samples)) {}
+  explicit Component(std::vector<Sample>&& samples);
 
  private:
   std::vector<Sample> samples_;
+  std::uint64_t creation_order_;
 };
 
 class Pipe : public Component {
@@ -165,7 +170,7 @@ class Junction : public Component {
   virtual std::string GetDescription(const TextOf& text_of) const;
   virtual std::string GetShapeText() const = 0;
   /// The junction's position: its one sample's point.
-  const Point& position() const { return samples().front().Coord().Value; }
+  const Point3& position() const { return samples().front().Coord().Value; }
 
  protected:
   explicit Junction(const Sample& point) : Component(std::vector<Sample>{point}) {}
@@ -302,7 +307,14 @@ bool operator==(const Link& a, const Link& b);
 
 using EntityLine = std::vector<std::shared_ptr<IEntity>>;
 using EntityLines = std::vector<EntityLine>;
-using JunctionMap = std::map<std::shared_ptr<Component>, std::vector<Link>>;
+/// Junctions in the order they were made, so that every export of one network lists them alike
+/// (an order by address would change from run to run).
+struct ByCreation {
+  bool operator()(const std::shared_ptr<Component>& a, const std::shared_ptr<Component>& b) const {
+    return a->creation_order() < b->creation_order();
+  }
+};
+using JunctionMap = std::map<std::shared_ptr<Component>, std::vector<Link>, ByCreation>;
 using ComponentMap = std::unordered_map<int, Component*>;
 
 class Entities : public cad_abstraction::Raii {

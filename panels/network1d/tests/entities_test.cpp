@@ -10,7 +10,7 @@
 namespace yk = cad_abstraction::yk;
 using network1d_test::Straight;
 
-namespace {
+namespace entities_test {
 
 std::string Message(const std::function<void()>& f) {
   try {
@@ -150,4 +150,4 @@ TEST(Entities, DescriberCodesAndJunctionTexts) {
   EXPECT_THROW(pipe.Accept(broken), std::bad_function_call);
 }
 
-}  // namespace
+}  // namespace entities_test

@@ -11,13 +11,15 @@
 
 namespace network1d_test {
 
+inline constexpr double kPi = std::numbers::pi;
+
 using cad_abstraction::CrossSection;
-using cad_abstraction::Point;
+using cad_abstraction::Point3;
 using cad_abstraction::Sample;
 using cad_abstraction::SegmentCoord;
 
 /// A sample at arc length l at point p of a straight run along `dir`, radius r, radius slope k.
-inline Sample Straight(double l, Point p, Point dir, double r, double k = 0.0) {
+inline Sample Straight(double l, Point3 p, Point3 dir, double r, double k = 0.0) {
   SegmentCoord c;
   c.Value = p;
   c.FirstDer = dir;
@@ -26,7 +28,7 @@ inline Sample Straight(double l, Point p, Point dir, double r, double k = 0.0) {
 
 /// `n` + 1 samples over `length` of a straight run from `origin` along unit `dir`; the radius
 /// goes linearly from r0 to r1.
-inline std::vector<Sample> StraightRun(double l0, double length, int n, Point origin, Point dir,
+inline std::vector<Sample> StraightRun(double l0, double length, int n, Point3 origin, Point3 dir,
                                        double r0, double r1 = -1) {
   if (r1 < 0) r1 = r0;
   std::vector<Sample> out;
@@ -41,7 +43,7 @@ inline std::vector<Sample> StraightRun(double l0, double length, int n, Point or
 
 /// A sample on an arc of radius R around `centre` in the xy plane at angle a (counter-clockwise),
 /// arc length l, duct radius r; carries its curvature.
-inline Sample Arc(double l, Point centre, double R, double a, double r) {
+inline Sample Arc(double l, Point3 centre, double R, double a, double r) {
   SegmentCoord c;
   c.Value = {centre[0] + R * std::cos(a), centre[1] + R * std::sin(a), centre[2]};
   c.FirstDer = {-std::sin(a), std::cos(a), 0.0};
@@ -49,7 +51,7 @@ inline Sample Arc(double l, Point centre, double R, double a, double r) {
   return Sample(l, c, cad_abstraction::Curvature{centre, R}, CrossSection{r, 0.0, true});
 }
 
-inline std::vector<Sample> ArcRun(double l0, Point centre, double R, double a0, double sweep,
+inline std::vector<Sample> ArcRun(double l0, Point3 centre, double R, double a0, double sweep,
                                   int n, double r) {
   std::vector<Sample> out;
   for (int i = 0; i <= n; ++i) {

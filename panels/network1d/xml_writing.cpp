@@ -1,0 +1,48 @@
+#include "panels/network1d/xml_writing.h"
+
+#include <boost/property_tree/xml_parser.hpp>
+
+#include "panels/network1d/connectivity.h"
+
+namespace cad_abstraction::yk {
+namespace {
+
+namespace pt = boost::property_tree;
+
+void Clean(pt::ptree& tree) {
+  tree.data() = WithoutControlCharacters(tree.data());
+  for (auto& [key, child] : tree) {
+    if (key != "<xmlcomment>") Clean(child);
+  }
+}
+
+}  // namespace
+
+std::string WithoutControlCharacters(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0x7F) continue;
+    out.push_back(c);
+  }
+  return out;
+}
+
+pt::ptree PointTree(const Point3& p) {
+  pt::ptree tree;
+  tree.put("X", p[0]);
+  tree.put("Y", p[1]);
+  tree.put("Z", p[2]);
+  return tree;
+}
+
+void WriteXmlDocument(std::ostream& out, const std::string& element_name, const pt::ptree& element) {
+  pt::ptree root;
+  root.add("<xmlcomment>", MakeNoticeText());
+  pt::ptree& document = root.add_child(element_name, element);
+  Clean(document);
+  pt::write_xml(out, root, pt::xml_writer_make_settings<std::string>(' ', 0, "utf-8"));
+}
+
+}  // namespace cad_abstraction::yk
