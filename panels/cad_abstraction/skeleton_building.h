@@ -13,16 +13,14 @@
 #include <utility>
 
 #include "panels/cad_abstraction/raii.h"
+#include "panels/cad_abstraction/sample.h"
+#include "panels/cad_abstraction/skeleton_samples.h"
 #include "platform/cadhost/znq_topology.h"
 #include "platform/znq/znq_shared_array.h"
 #include "standin/skeleton/skeleton.h"
 
 namespace cad_abstraction {
 
-class Samples;
-struct Sample;
-using SegmentSampleMap = std::map<boost::shared_ptr<ISkeletonSegment>, std::pair<Sample, Sample>>;
-using SkeletonArray = znq_shared_array<boost::shared_ptr<ISkeleton>>;
 using OpeningArray = znq_shared_array<boost::shared_ptr<VRX::IFace>>;
 
 struct SkeletonBuildInput {

@@ -127,3 +127,33 @@ class TopolUtils final : public IZNQTopolUtils, public boost::enable_shared_from
 namespace ZNQ_Geometry {
 boost::shared_ptr<IZNQTopolUtils> CreateTopolUtils() { return boost::shared_ptr<IZNQTopolUtils>(new TopolUtils); }
 }  // namespace ZNQ_Geometry
+
+namespace sweep {
+
+void FlowPaths(const std::vector<Graph>& parts, int& paths, double& volume) {
+  paths = 0;
+  volume = 0;
+  boost::shared_ptr<IZNQTopolModeler> modeler;
+  VRXTopolImpl::CreateModeler(modeler);
+  BodyList walls;
+  for (cadhost::IBody2* host : AddModelToHost(parts, L"flow")) {
+    if (!host) continue;
+    boost::shared_ptr<IZNQTopolBody> body;
+    modeler->WrapBody(boost::any(host), body);
+    host->Release();
+    walls.push_back(body);
+  }
+  auto utils = ZNQ_Geometry::CreateTopolUtils();
+  BodyList first, auxiliary, volumes, fluids;
+  int passes = 1;
+  if (utils->ExtractFluidVolumes(modeler, walls, first, 1, 0, {}, {}, auxiliary, &passes, volumes) != 0 ||
+      utils->FinishFluidVolumes(volumes, 1, 0, auxiliary, fluids) != 0)
+    return;
+  paths = static_cast<int>(fluids.size());
+  for (const auto& f : fluids) {
+    double density = 1, props[12];
+    if (f->GetMassProperties(density, props) == 0) volume += props[3];
+  }
+}
+
+}  // namespace sweep

@@ -1,6 +1,9 @@
 // Wall bodies in the host and fluid bodies in the kernel, made from sweep graphs.
 #include "standin/skeleton/sweep_model.h"
 
+#include <BRep_Builder.hxx>
+#include <TopoDS_Compound.hxx>
+
 #include "platform/cadhost/internal/model.h"
 #include "standin/kernel/vrx_occt.h"
 #include "standin/skeleton/sweep_solid.h"
@@ -22,6 +25,18 @@ std::vector<cadhost::IBody2*> AddModelToHost(const std::vector<Graph>& parts, co
     bodies.push_back(body);
   }
   return bodies;
+}
+
+cadhost::IBody2* AddModelViewBody(const std::vector<Graph>& parts) {
+  BRep_Builder builder;
+  TopoDS_Compound all;
+  builder.MakeCompound(all);
+  for (const Graph& g : parts) {
+    const TopoDS_Shape wall = WallSolid(g);
+    if (wall.IsNull()) return nullptr;
+    builder.Add(all, wall);
+  }
+  return cadhost::model::BodyOf(cadhost::model::Session::Get().NewSlot(all));
 }
 
 boost::shared_ptr<VRX::IBody> MakeFluidBody(const Graph& graph) {
