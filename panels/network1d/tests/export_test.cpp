@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "panels/cad_abstraction/errors.h"
+#include "panels/cad_abstraction/tests/log_capture.h"
 #include "panels/network1d/elements_document.h"
 #include "panels/network1d/tests/network_test_support.h"
 #include "panels/network1d/tests/writer_support.h"
@@ -260,7 +261,27 @@ TEST(ExportArchive, UnwritableFileFailsAndLogsEveryDocument) {
   const auto model = Model::StraightPipe();
   // A folder where a text file should go: its stream cannot open.
   fs::create_directory(dir.path() / "centerline.csv");
-  EXPECT_THROW(model.WriteText(dir.path()), cad_abstraction::error);
+  {
+    cad_abstraction::testing::LogCapture log;
+    EXPECT_THROW(model.WriteText(dir.path()), cad_abstraction::error);
+    // The failure, then every document under its label, in the order of the file set.
+    const auto& lines = log.lines();
+    ASSERT_FALSE(lines.empty());
+    std::size_t at = 0;
+    while (at < lines.size() && lines[at].second != L"Attempt to write text files has failed.") ++at;
+    ASSERT_LT(at, lines.size());
+    EXPECT_EQ(lines[at].first, 2);
+    const wchar_t* labels[] = {L"YKDNA:", L"Geometry Data:", L"Visu Elements XML:", L"Skeletons XML:",
+                               L"Skeletons CSV:", L"Center Lines XML:", L"Center Lines CSV:",
+                               L"Connections of MorVANT entities:", L"Connections of skeletons:",
+                               L"Connections of topology:", L"1D Elements Document: "};
+    ASSERT_EQ(lines.size(), at + 12);
+    for (std::size_t i = 0; i < 11; ++i) {
+      EXPECT_EQ(lines[at + 1 + i].second.rfind(labels[i], 0), 0u) << i;
+      EXPECT_EQ(lines[at + 1 + i].first, 0);
+    }
+    EXPECT_FALSE(log.ContainsText(L"Text files written successfully."));
+  }
   // A missing triangulation stops the pack.
   TempFolder other;
   EXPECT_THROW(yk::ExportNetworkArchive(
