@@ -43,7 +43,9 @@ class CrlfFileBuffer : public std::streambuf {
     }
     return traits_type::not_eof(c);
   }
-  int sync() override { return Drain() && file_.pubsync() == 0 ? 0 : -1; }
+  // A flush (the graph dumps end every line with one) hands the text to the file buffer only;
+  // the file is written as that buffer fills and when it is closed.
+  int sync() override { return Drain() ? 0 : -1; }
 
  private:
   bool Drain() {

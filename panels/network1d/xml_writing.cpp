@@ -37,10 +37,16 @@ pt::ptree PointTree(const Point3& p) {
   return tree;
 }
 
-void WriteXmlDocument(std::ostream& out, const std::string& element_name, const pt::ptree& element) {
+pt::ptree& AppendChild(pt::ptree& parent, const std::string& key, pt::ptree&& child) {
+  pt::ptree& slot = parent.push_back(pt::ptree::value_type(key, pt::ptree()))->second;
+  slot.swap(child);
+  return slot;
+}
+
+void WriteXmlDocument(std::ostream& out, const std::string& element_name, pt::ptree&& element) {
   pt::ptree root;
   root.add("<xmlcomment>", MakeNoticeText());
-  pt::ptree& document = root.add_child(element_name, element);
+  pt::ptree& document = AppendChild(root, element_name, std::move(element));
   Clean(document);
   pt::write_xml(out, root, pt::xml_writer_make_settings<std::string>(' ', 0, "utf-8"));
 }
