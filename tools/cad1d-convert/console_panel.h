@@ -70,8 +70,8 @@ class ConsolePanel : public cad_abstraction::IUI {
   void ShowLabels(const std::vector<Label>&) override {}
   int ShowMessage(const wchar_t* text, unsigned flags) override;
   int RunWithProgress(boost::function<void(cad_abstraction::IProgress*)> task, const wchar_t* title) override;
-  FlexGrid::IFlexGrid* GetComponentGridControl() override { return nullptr; }
-  FlexGrid::IFlexGrid* GetJunctionGridControl() override { return nullptr; }
+  FlexGrid::IFlexGrid* GetComponentGridControl() override { return componentGrid; }
+  FlexGrid::IFlexGrid* GetJunctionGridControl() override { return junctionGrid; }
   void ClearView() override {}
   int GetVariant() override { return 0; }
   bool GetFirstFaceId(const boost::shared_ptr<IZNQTopolBody>& body, int& first) override;
@@ -89,6 +89,9 @@ class ConsolePanel : public cad_abstraction::IUI {
 
   cad_abstraction::FluidBodyArray fluidBodies;
   int errors = 0;
+  /// The panel's grid controls; none for a console alone.
+  FlexGrid::IFlexGrid* componentGrid = nullptr;
+  FlexGrid::IFlexGrid* junctionGrid = nullptr;
 
  private:
   std::ostream& out_;
