@@ -148,6 +148,94 @@ TEST_F(SkeletonBuildingTest, FailuresAreLoggedAndLeaveNothing) {
   EXPECT_TRUE(skeletons->IsEmpty());
 }
 
+/// A face of the kernel whose measures are given, any of them failing on request.
+class MeasuredFace final : public VRX::IFace {
+ public:
+  bool failArea = false, failBox = false, noEdges = false;
+  long GetSurface(boost::shared_ptr<VRX::ISurface>&) override { return 2; }
+  long GetLoops(znq_shared_array<boost::shared_ptr<VRX::ILoop>>& loops) override {
+    loops.clear();
+    loops.push_back(boost::shared_ptr<VRX::ILoop>(new Loop(noEdges)));
+    return 0;
+  }
+  long GetArea(double& area) override {
+    area = 10;
+    return failArea ? 3 : 0;
+  }
+  long GetBox(double box[6]) override {
+    const double b[6] = {0, 0, 0, 10, 1, 0};
+    for (int i = 0; i < 6; ++i) box[i] = b[i];
+    return failBox ? 3 : 0;
+  }
+  long GetNormal(double[3]) override { return 2; }
+  long GetPoint(double[3]) override { return 2; }
+  long GetIds(znq_shared_array<int>&) override { return 2; }
+  long SetId(int) override { return 2; }
+
+ private:
+  /// A straight edge of length 11 (half the perimeter of a 10 x 1 rectangle), twice.
+  struct Curve final : VRX::ICurve {
+    long GetLength(double start, double end, double accuracy, double& length) override {
+      EXPECT_EQ(accuracy, 0.9);
+      length = end - start;
+      return 0;
+    }
+    long Evaluate(double, double[3]) override { return 2; }
+  };
+  struct Edge final : VRX::IEdge {
+    long GetParameterRange(double& start, double& end) override {
+      start = 1;
+      end = 12;
+      return 0;
+    }
+    long GetCurve(boost::shared_ptr<VRX::ICurve>& curve) override {
+      curve.reset(new Curve);
+      return 0;
+    }
+  };
+  struct Loop final : VRX::ILoop {
+    explicit Loop(bool empty) : empty_(empty) {}
+    long GetEdges(znq_shared_array<VRX::LoopEdge>& edges) override {
+      edges.clear();
+      if (!empty_)
+        for (int i = 0; i < 2; ++i) edges.push_back(VRX::LoopEdge{boost::shared_ptr<VRX::IEdge>(new Edge), true});
+      return 0;
+    }
+    bool empty_;
+  };
+};
+
+TEST(OpeningFilter, AFaceThatCannotBeMeasuredFailsTheFilterAndChangesNothing) {
+  auto good = boost::shared_ptr<MeasuredFace>(new MeasuredFace);
+  OpeningArray openings{good};
+  ASSERT_TRUE(FilterOpeningFaces(openings, boost::none));  // 10 / 22 / 10 = 0.045: kept
+  ASSERT_EQ(openings.size(), 1u);
+  for (int fault = 0; fault < 3; ++fault) {
+    SCOPED_TRACE(fault);
+    auto bad = boost::shared_ptr<MeasuredFace>(new MeasuredFace);
+    bad->failArea = fault == 0;
+    bad->failBox = fault == 1;
+    bad->noEdges = fault == 2;
+    OpeningArray some{good, bad, good};
+    EXPECT_FALSE(FilterOpeningFaces(some, boost::none));
+    EXPECT_EQ(some.size(), 3u);
+  }
+}
+
+TEST_F(SkeletonBuildingTest, AHostWallConvertedToTheKernelKeepsItsSweeps) {
+  const auto walls = ExampleWalls("y_120.json");
+  const auto kernel = walls[0]->ToVRXBody();  // through the kernel session's foreign conversion
+  ASSERT_TRUE(kernel);
+  boost::any host;
+  kernel->GetHostObject(host);
+  ASSERT_NE(boost::any_cast<boost::shared_ptr<VRX::IBody>>(&host), nullptr);
+  auto fluid = CreateFluidBodies();
+  ASSERT_EQ(fluid->Create(TopolBodyArray{kernel}, {}), 1u);
+  auto skeletons = CreateSkeletons();
+  skeletons->Build(Input(fluid->Bodies(), 0.05), [] { return false; });
+  EXPECT_EQ(skeletons->GetSamples().size(), 3u);
+}
+
 TEST_F(SkeletonBuildingTest, EveryExampleGivesOneSkeletonWithSamples) {
   struct Case {
     const char* name;
