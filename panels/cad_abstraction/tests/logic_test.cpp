@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "panels/cad_abstraction/tests/log_capture.h"
+#include "platform/base/text.h"
 #include "panels/cad_abstraction/tests/logic_fixture.h"
 
 namespace cad_abstraction::testing {
@@ -301,6 +302,19 @@ TEST_F(LogicTest, ExportFailsWhenTheGeometryCannotBeWritten) {
   EXPECT_EQ(MessageTexts().back(), L"text 317");
   EXPECT_TRUE(log.Contains(0, L"Geometry file written successfully."));
   EXPECT_TRUE(log.Contains(0, L"Assembly name=model"));
+}
+
+// The faces of the fluid body carry the product's identifiers: the elements document names its
+// end faces by their uuid texts.
+TEST_F(LogicTest, ElementsDocumentNamesTheNumberedEndFaces) {
+  Open("straight_pipe.json");
+  ui_->numberFaces = true;
+  FindAndPick({0, 0, 0});
+  ASSERT_TRUE(logic_->RunConversion());
+  const std::wstring text = logic_->GetOneDimElementsText().str();
+  ASSERT_FALSE(text.empty());
+  EXPECT_NE(text.find(L"uuid-1"), std::wstring::npos) << platform::ToUtf8(text);
+  EXPECT_TRUE(ui_->messages.empty());
 }
 
 TEST_F(LogicTest, DestroyingTheLogicClearsTheView) {
