@@ -118,6 +118,7 @@ class Surface final : public VRX::ISurface {
 class Face final : public VRX::IFace {
  public:
   explicit Face(TopoDS_Face face) : face_(std::move(face)) {}
+  const TopoDS_Face& shape() const { return face_; }
   long GetSurface(boost::shared_ptr<VRX::ISurface>& surface) override {
     int kind = VRX::kOtherSurface;
     switch (BRepAdaptor_Surface(face_, false).GetType()) {
@@ -310,6 +311,11 @@ boost::shared_ptr<VRX::IBody> MakeBody(const TopoDS_Shape& shape, std::shared_pt
   if (TopExp_Explorer(shape, TopAbs_SOLID).More())
     return boost::shared_ptr<VRX::IBody>(new SolidBody(shape, std::move(attachment), placement));
   return boost::shared_ptr<VRX::IBody>(new Body<VRX::IBody>(shape, std::move(attachment), placement));
+}
+
+TopoDS_Face FaceShapeOf(const boost::shared_ptr<VRX::IFace>& face) {
+  auto* f = dynamic_cast<Face*>(face.get());
+  return f ? f->shape() : TopoDS_Face();
 }
 
 TopoDS_Shape ShapeOf(const boost::shared_ptr<VRX::IBody>& body) {

@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "standin/kernel/vrx.h"
+#include "standin/skeleton/face_ids.h"
 #include "standin/skeleton/sweep_model.h"
 #include "standin/skeleton/znq_geometry.h"
 
@@ -59,8 +60,11 @@ class TopolUtils final : public IZNQTopolUtils, public boost::enable_shared_from
         volumes.push_back(kernel);
         continue;
       }
-      const auto cavity = VRXTopolImpl::WrapBody(sweep::MakeFluidBody(*graph));
-      if (!cavity) continue;
+      const auto fluid = sweep::MakeFluidBody(*graph);
+      if (!fluid) continue;
+      // The caps and the bore take the identifiers of the wall faces they lie against.
+      sweep::CarryFaceIds(sweep::IdentifiedFaces(bodies[i]), *fluid);
+      const auto cavity = VRXTopolImpl::WrapBody(fluid);
       walls.push_back(bodies[i]);
       auxiliary.push_back(kernel);
       volumes.push_back(cavity);
@@ -105,9 +109,17 @@ class TopolUtils final : public IZNQTopolUtils, public boost::enable_shared_from
       double size = 0;
       for (const auto& g : members)
         for (const auto& end : sweep::OpenEnds(g)) size = std::max(size, end.radius);
-      const auto merged = VRXTopolImpl::WrapBody(sweep::MakeFluidBody(sweep::Join(members, 1e-6 * size)));
-      if (!merged) return 3;
-      fluids.push_back(merged);
+      const auto joined = sweep::MakeFluidBody(sweep::Join(members, 1e-6 * size));
+      if (!joined) return 3;
+      std::vector<sweep::IdentifiedFace> sources;
+      for (std::size_t j = i; j < volumes.size(); ++j)
+        if (root(j) == i)
+          if (const auto body = VRXTopolImpl::BodyOf(volumes[j])) {
+            auto more = sweep::IdentifiedFaces(*body);
+            sources.insert(sources.end(), more.begin(), more.end());
+          }
+      sweep::CarryFaceIds(sources, *joined);
+      fluids.push_back(VRXTopolImpl::WrapBody(joined));
     }
     return 0;
   }

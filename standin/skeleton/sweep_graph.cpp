@@ -247,6 +247,39 @@ std::vector<OpenEnd> OpenEnds(const Graph& graph) {
   return ends;
 }
 
+Graph Manifold(int branches) {
+  Graph g;
+  g.name = "manifold";
+  const double r = 0.05, spacing = 1.0, bend = 0.3, leg = 0.5;
+  g.wall = 0.005;
+  auto pipe = [&](int from, int to) {
+    Edge e;
+    e.from = from, e.to = to, e.r0 = e.r1 = r;
+    return e;
+  };
+  g.vertices.push_back({0, 0, 0});
+  for (int i = 0; i < branches; ++i) {
+    const double x = spacing * (i + 1), side = i % 2 == 0 ? 1.0 : -1.0;
+    const int junction = static_cast<int>(g.vertices.size());
+    g.vertices.push_back({x, 0, 0});
+    g.edges.push_back(pipe(junction == 1 ? 0 : junction - 4, junction));
+    // Up the branch, bend towards +x, and on.
+    g.vertices.push_back({x, side * leg, 0});
+    g.vertices.push_back({x + bend, side * (leg + bend), 0});
+    g.vertices.push_back({x + bend + leg, side * (leg + bend), 0});
+    g.edges.push_back(pipe(junction, junction + 1));
+    Edge arc = pipe(junction + 1, junction + 2);
+    arc.arc = true;
+    arc.centre = {x + bend, side * leg, 0};
+    g.edges.push_back(arc);
+    g.edges.push_back(pipe(junction + 2, junction + 3));
+  }
+  // The header goes on past its last branch, so that every branch meets it at a T.
+  g.vertices.push_back({spacing * (branches + 1), 0, 0});
+  g.edges.push_back(pipe(branches == 0 ? 0 : static_cast<int>(g.vertices.size()) - 5, static_cast<int>(g.vertices.size()) - 1));
+  return g;
+}
+
 Graph Join(const std::vector<Graph>& graphs, double tolerance) {
   Graph joined;
   if (graphs.empty()) return joined;

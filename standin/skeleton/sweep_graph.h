@@ -77,6 +77,11 @@ std::vector<OpenEnd> OpenEnds(const Graph& graph);
 /// open ends) becoming that vertex; the name is the first graph's.
 Graph Join(const std::vector<Graph>& graphs, double tolerance);
 
+/// A manifold of `branches` branches: a header pipe along x (one edge per branch) with a branch
+/// at right angles at each of its inner vertices, each branch a pipe, a 90 degree bend and a
+/// pipe; 4 x `branches` + 1 edges, every joint a T. Alternate branches leave to +y and -y.
+Graph Manifold(int branches);
+
 /// What a body built from a sweep graph keeps beside it.
 struct Attachment : cadhost::BodyAttachment {
   enum Role { Wall, Fluid } role = Wall;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "panels/cad_abstraction/fluid_bodies.h"
 #include "panels/cad_abstraction/model_bodies.h"
@@ -160,6 +161,63 @@ TEST_F(Preparation, AMovedWallGivesItsFluidWhereTheWallIs) {
   EXPECT_NEAR(props[0], 0, 1e-9);
   EXPECT_NEAR(props[1], 0.5, 1e-9);
   EXPECT_NEAR(props[2], 5, 1e-9);
+}
+
+}  // namespace
+}  // namespace cad_abstraction
+
+namespace cad_abstraction {
+namespace {
+
+/// The first identifier of every face of a body, planar faces and others apart.
+void IdsOf(const boost::shared_ptr<IZNQTopolBody>& body, std::set<int>& planar, std::set<int>& other, int& without) {
+  without = 0;
+  for (const auto& face : testing::FacesOf(body)) {
+    znq_shared_array<int> ids;
+    face->GetFaceIds(ids);
+    boost::shared_ptr<IZNQTopolSurface> surface;
+    int type = 0;
+    face->GetSurface(surface);
+    surface->GetType(type);
+    if (ids.empty()) ++without;
+    else (type == 4001 ? planar : other).insert(ids[0]);
+  }
+}
+
+TEST_F(Preparation, FluidFacesTakeTheIdentifiersOfTheWallFacesTheyLieAgainst) {
+  for (const char* name : {"straight_pipe.json", "t_junction.json", "assembly.json"}) {
+    SCOPED_TRACE(name);
+    const auto walls = ExampleWalls(name);
+    std::vector<boost::shared_ptr<IZNQTopolBody>> list(walls.begin(), walls.end());
+    auto model = CreateModelBodies(Assembly(Component(2, list)));
+    ASSERT_TRUE(model);
+    std::map<IZNQTopolBody*, int> first;
+    for (std::size_t i = 0; i < list.size(); ++i) first[list[i].get()] = 100 * static_cast<int>(i + 1);
+    const ModelBodyArray working = model->PrepareBodies(
+        [](const boost::shared_ptr<IZNQTopolBody>& b) { return boost::shared_ptr<IZNQEntity>(new FakeEntity(b)); }, Same,
+        [&](const boost::shared_ptr<IZNQTopolBody>& b, int& id) {
+          id = first[b.get()];
+          return true;
+        },
+        NoneExcluded);
+    ASSERT_EQ(working.size(), list.size());
+    std::set<int> wallPlanar, wallOther, fluidPlanar, fluidOther;
+    int without = 0;
+    for (const auto& w : working) {
+      std::set<int> p, o;
+      IdsOf(w, p, o, without);
+      wallPlanar.insert(p.begin(), p.end());
+      wallOther.insert(o.begin(), o.end());
+    }
+    auto fluid = CreateFluidBodies();
+    ASSERT_EQ(fluid->Create(working, {}), 1u);
+    IdsOf(fluid->Get(0), fluidPlanar, fluidOther, without);
+    EXPECT_EQ(without, 0);
+    // Every cap has the identifier of a flat wall end, the bore those of the wall's inside.
+    EXPECT_FALSE(fluidPlanar.empty());
+    for (const int id : fluidPlanar) EXPECT_TRUE(wallPlanar.count(id)) << id;
+    for (const int id : fluidOther) EXPECT_TRUE(wallOther.count(id)) << id;
+  }
 }
 
 }  // namespace

@@ -84,6 +84,8 @@ CADHOST_API IBody2* BodyOf(const std::shared_ptr<Slot>& slot);
 CADHOST_API std::shared_ptr<Slot> SlotOf(IBody2* body);
 /// The shape of a host body, or a null shape.
 CADHOST_API TopoDS_Shape ShapeOf(IBody2* body);
+/// The shape of a host face of the body's current shape, or a null shape.
+CADHOST_API TopoDS_Shape FaceShapeOf(IFace2* face);
 
 /// Reference counting and stub dispatch of every host object.
 template <class Itf>

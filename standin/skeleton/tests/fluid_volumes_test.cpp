@@ -170,3 +170,23 @@ TEST(FluidVolumes, TheFacePointIsTheFaceCentre) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FluidVolumes, WallsAreTheDuctsShellsOfTheirThickness) {
+  const double ring = skeleton_test::kPi * (0.055 * 0.055 - 0.05 * 0.05);
+  struct Case {
+    const char* name;
+    double length;  // of centre line
+  };
+  const Case cases[] = {{"straight_pipe.json", 1}, {"t_junction.json", 3}, {"bend.json", 2 + 0.15 * skeleton_test::kPi}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto walls = skeleton_test::WallBodies(sweep::LoadModel(skeleton_test::Example(c.name)));
+    ASSERT_EQ(walls.size(), 1u);
+    // Joints take a little off and add a little: within a duct diameter's worth of shell.
+    EXPECT_NEAR(skeleton_test::Volume(walls[0]), ring * c.length, ring * 0.2);
+  }
+}
+
+}  // namespace

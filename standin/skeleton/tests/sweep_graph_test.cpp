@@ -99,3 +99,32 @@ TEST(SweepGraph, PlacementMovesAndScales) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SweepGraph, AManifoldHasATAtEveryBranch) {
+  for (const int branches : {0, 1, 4}) {
+    SCOPED_TRACE(branches);
+    const sweep::Graph g = sweep::Manifold(branches);
+    EXPECT_EQ(g.edges.size(), static_cast<std::size_t>(4 * branches + 1));
+    const std::vector<int> degree = sweep::Degrees(g);
+    int tees = 0, ends = 0;
+    for (const int d : degree) {
+      tees += d == 3;
+      ends += d == 1;
+      EXPECT_TRUE(d == 1 || d == 2 || d == 3) << d;
+    }
+    EXPECT_EQ(tees, branches);
+    EXPECT_EQ(ends, branches + 2);
+    EXPECT_EQ(sweep::OpenEnds(g).size(), static_cast<std::size_t>(branches + 2));
+  }
+  // It sweeps into one flow path.
+  const auto fluids = skeleton_test::FluidBodies(skeleton_test::WallBodies({sweep::Manifold(3)}));
+  ASSERT_EQ(fluids.size(), 1u);
+  const double pipe = skeleton_test::kPi * 0.05 * 0.05;
+  // Header 4 long; each branch 0.5 + 0.15 pi + 0.5; the header's and branch's bores overlap at each T.
+  EXPECT_GT(skeleton_test::Volume(fluids[0]), pipe * (4 + 3 * (1 + 0.15 * skeleton_test::kPi)) - 3 * 2 * 0.05 * pipe);
+  EXPECT_LT(skeleton_test::Volume(fluids[0]), pipe * (4 + 3 * (1 + 0.15 * skeleton_test::kPi)));
+}
+
+}  // namespace
