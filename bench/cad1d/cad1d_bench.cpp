@@ -1,5 +1,5 @@
-// The conversion of a generated manifold of pipes, bends and T junctions (a straight main run
-// with a branch at every metre: up, a quarter bend, along) from its fluid body to the export
+// The conversion of a generated manifold of pipes, bends and T junctions (a header with a
+// branch at every metre: out, a quarter bend, along) from its fluid body to the export
 // archive, stage by stage: skeletons, segment samples, topology, ranks, network, elements
 // document, the eleven files and the archive. Beside it the peer: the OpenCASCADE sweeps that
 // build the manifold's fluid volume. Both sides take the same graph; the conversion must find
@@ -31,46 +31,9 @@ namespace {
 namespace yk = cad_abstraction::yk;
 using Clock = std::chrono::steady_clock;
 
-// A main run along x with a branch at every metre: 4 pieces and one junction per cell. The bend
-// has R/D 2, below the 2.5 of level 10 that makes a bend a pipe.
-sweep::Graph Manifold(int pieces) {
-  const int cells = std::max(1, pieces / 4);
-  sweep::Graph g;
-  g.name = "manifold";
-  g.wall = 0.005;
-  const double r = 0.05;
-  auto vertex = [&](double x, double y) {
-    g.vertices.push_back({x, y, 0});
-    return static_cast<int>(g.vertices.size() - 1);
-  };
-  auto line = [&](int a, int b) {
-    sweep::Edge e;
-    e.from = a;
-    e.to = b;
-    e.r0 = e.r1 = r;
-    g.edges.push_back(e);
-  };
-  int previous = vertex(0, 0);
-  for (int c = 1; c <= cells; ++c) {
-    const double x = c;
-    const int main = vertex(x, 0);
-    line(previous, main);
-    const int up = vertex(x, 0.5);
-    line(main, up);
-    const int turned = vertex(x + 0.2, 0.7);
-    sweep::Edge bend;
-    bend.from = up;
-    bend.to = turned;
-    bend.arc = true;
-    bend.centre = {x + 0.2, 0.5, 0};
-    bend.r0 = bend.r1 = r;
-    g.edges.push_back(bend);
-    line(turned, vertex(x + 0.7, 0.7));
-    previous = main;
-  }
-  line(previous, vertex(cells + 1.0, 0));
-  return g;
-}
+// The generated manifold of the skeleton builder: a header with a branch (pipe, quarter bend,
+// pipe) at every metre, 4 edges per branch and one more for the header's end.
+sweep::Graph Manifold(int pieces) { return sweep::Manifold(std::max(1, pieces / 4)); }
 
 struct Model {
   sweep::Graph graph;
@@ -99,7 +62,10 @@ void BM_Conversion(benchmark::State& state) {
     return;
   }
   bench::ScratchDir scratch("cad1d-bench-");
+  // Level 12: the manifold's bends (R/D 3) stay bends, below its 3.18.
   cad_abstraction::ToleranceValues levels;
+  levels.centre_drift = levels.radius_variation = levels.max_radius_over_diameter = levels.area_difference =
+      levels.min_normalised_length = levels.min_mitre_angle = levels.cone_angle = 12;
   const auto tolerances = cad_abstraction::SelectTolerances(cad_abstraction::DefaultToleranceTable(), levels);
   std::map<std::string, double> stage;
   for (auto _ : state) {
@@ -186,12 +152,12 @@ void PrintRatios(const bench::RecordingReporter& r, const std::string& ours, con
 int main(int argc, char** argv) {
   bench::RecordingReporter reporter;
   if (!bench::RunAlternating(argc, argv, reporter,
-                             {"BM_Conversion/100", "BM_Sweep/100", "BM_Conversion/1000", "BM_Sweep/1000"}, 3))
+                             {"BM_Conversion/100", "BM_Sweep/100/iterations:1", "BM_Conversion/1000/iterations:1", "BM_Sweep/1000"}, 3))
     return 1;
   for (const auto& [pieces, edges] : g_edges) {
     // Every edge of the graph is one component (the main run is split at each branch), each
     // branch a junction.
-    const long expected_junctions = std::max(1, pieces / 4);
+    const long expected_junctions = (edges - 1) / 4;
     if (g_components[pieces] != edges || g_junctions[pieces] != expected_junctions || g_swept[pieces] != edges) {
       std::printf("different work at %d pieces: %ld components and %ld junctions for %ld edges (swept %ld)\n",
                   pieces, g_components[pieces], g_junctions[pieces], edges, g_swept[pieces]);
@@ -200,10 +166,10 @@ int main(int argc, char** argv) {
     std::printf("same work at %d pieces: %ld edges, %ld components, %ld junctions\n", pieces, edges,
                 g_components[pieces], g_junctions[pieces]);
   }
-  PrintRatios(reporter, "BM_Conversion/100", "BM_Sweep/100", "conversion / sweep, 10^2 pieces");
-  PrintRatios(reporter, "BM_Conversion/1000", "BM_Sweep/1000", "conversion / sweep, 10^3 pieces");
-  PrintRatios(reporter, "BM_Conversion/1000", "BM_Conversion/100", "conversion growth 10^2 -> 10^3");
-  PrintRatios(reporter, "BM_Sweep/1000", "BM_Sweep/100", "sweep growth 10^2 -> 10^3");
+  PrintRatios(reporter, "BM_Conversion/100/iterations:1", "BM_Sweep/100/iterations:1", "conversion / sweep, 10^2 pieces");
+  PrintRatios(reporter, "BM_Conversion/1000/iterations:1", "BM_Sweep/1000/iterations:1", "conversion / sweep, 10^3 pieces");
+  PrintRatios(reporter, "BM_Conversion/1000/iterations:1", "BM_Conversion/100/iterations:1", "conversion growth 10^2 -> 10^3");
+  PrintRatios(reporter, "BM_Sweep/1000/iterations:1", "BM_Sweep/100/iterations:1", "sweep growth 10^2 -> 10^3");
   benchmark::Shutdown();
   return 0;
 }
