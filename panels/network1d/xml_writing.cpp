@@ -1,5 +1,7 @@
 #include "panels/network1d/xml_writing.h"
 
+#include <cstdio>
+
 #include <boost/property_tree/xml_parser.hpp>
 
 #include "panels/network1d/connectivity.h"
@@ -30,10 +32,17 @@ std::string WithoutControlCharacters(const std::string& text) {
 }
 
 pt::ptree PointTree(const Point3& p) {
+  // The text the tree's own translation gives a double (17 significant digits), made without a
+  // string stream per number: the points are most of the numbers of the larger documents.
+  auto text = [](double v) {
+    char buffer[32];
+    const int n = std::snprintf(buffer, sizeof buffer, "%.17g", v);
+    return std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+  };
   pt::ptree tree;
-  tree.put("X", p[0]);
-  tree.put("Y", p[1]);
-  tree.put("Z", p[2]);
+  tree.push_back(pt::ptree::value_type("X", pt::ptree(text(p[0]))));
+  tree.push_back(pt::ptree::value_type("Y", pt::ptree(text(p[1]))));
+  tree.push_back(pt::ptree::value_type("Z", pt::ptree(text(p[2]))));
   return tree;
 }
 
