@@ -89,16 +89,19 @@ TEST(NetworkBuilding, ExactMeasures) {
   EXPECT_NEAR(bend->angle(), kPi / 2, 1e-9);
   EXPECT_NEAR(bend->radius_over_diameter(), 2, 1e-9);
 
-  auto mitre = yk::downcast<yk::Mitre>(BuildNetwork({WithCorner(90)}, {0, 0, 0})->lines()[0][3]);
+  const auto mitre_net = BuildNetwork({WithCorner(90)}, {0, 0, 0});
+  auto mitre = yk::downcast<yk::Mitre>(mitre_net->lines()[0][3]);
   ASSERT_NE(mitre, nullptr);
   EXPECT_NEAR(mitre->angle(), kPi / 2, 1e-9);
 
-  auto step = yk::downcast<yk::AbruptTransition>(BuildNetwork({WithStep()}, {0, 0, 0})->lines()[0][3]);
+  const auto step_net = BuildNetwork({WithStep()}, {0, 0, 0});
+  auto step = yk::downcast<yk::AbruptTransition>(step_net->lines()[0][3]);
   ASSERT_NE(step, nullptr);
   EXPECT_NEAR(step->major_diameter(), 0.4, 1e-9);
   EXPECT_NEAR(step->minor_diameter(), 0.2, 1e-9);
 
-  auto cone = yk::downcast<yk::GradualTransition>(BuildNetwork({WithCone(14)}, {0, 0, 0})->lines()[0][3]);
+  const auto cone_net = BuildNetwork({WithCone(14)}, {0, 0, 0});
+  auto cone = yk::downcast<yk::GradualTransition>(cone_net->lines()[0][3]);
   ASSERT_NE(cone, nullptr);
   EXPECT_NEAR(cone->length(), 0.3, 1e-9);
   EXPECT_NEAR(cone->minor_diameter(), 0.2, 1e-9);
