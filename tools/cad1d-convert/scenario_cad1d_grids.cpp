@@ -1,6 +1,7 @@
 // The "cad1d-grids" scenario: the CAD-to-1D panel's two grids after the T example was converted
 // at level 10: the components of the network lines above, the T junction below.
-#include <cstdlib>
+#include <stdlib.h>
+
 #include <filesystem>
 #include <sstream>
 
@@ -12,8 +13,7 @@ namespace {
 
 present::Scene Cad1dGridsScene() {
   present::Scene scene;
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/cad1d-grids-XXXXXX";
+  std::string pattern = (std::filesystem::temp_directory_path() / "cad1d-grids-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) {
     scene.notes.push_back("no folder for the model");
     return scene;
