@@ -8,10 +8,9 @@
 #include <set>
 #include <sstream>
 
-#include <tbb/task_group.h>
-
 #include "panels/cad_abstraction/errors.h"
 #include "panels/cad_abstraction/skeleton_samples.h"
+#include "panels/cad_abstraction/task_pool.h"
 #include "panels/cad_abstraction/vec3.h"
 #include "standin/skeleton/skeleton.h"
 
@@ -142,17 +141,13 @@ std::vector<Sample> SampleChain(const SegmentChain& chain, SegmentSampleMap& sam
   // failures are raised in chain order.
   std::vector<std::vector<Sample>> parts(jobs.size());
   std::vector<std::exception_ptr> failures(jobs.size());
-  tbb::task_group group;
-  for (std::size_t i = 0; i < jobs.size(); ++i) {
-    group.run([&, i] {
-      try {
-        parts[i] = SampleSegment(jobs[i].first, jobs[i].second, lengthScale);
-      } catch (...) {
-        failures[i] = std::current_exception();
-      }
-    });
-  }
-  group.wait();
+  RunOnTaskPool(jobs.size(), 1, [&](std::size_t i) {
+    try {
+      parts[i] = SampleSegment(jobs[i].first, jobs[i].second, lengthScale);
+    } catch (...) {
+      failures[i] = std::current_exception();
+    }
+  });
   double offset = 0;
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     if (failures[i]) std::rethrow_exception(failures[i]);

@@ -6,15 +6,16 @@
 #include <optional>
 #include <sstream>
 
-#include <tbb/parallel_for.h>
-
 #include "panels/cad_abstraction/errors.h"
+#include "panels/cad_abstraction/task_pool.h"
 #include "standin/skeleton/skeleton.h"
 
 namespace cad_abstraction {
 namespace {
 
 constexpr double kSamplePi = 3.141592653589793;
+// Enough segments per task that thousands of segments make a few hundred tasks.
+constexpr std::size_t kSegmentsPerTask = 16;
 
 class SamplesImpl : public Samples {
  public:
@@ -73,7 +74,7 @@ std::unique_ptr<Samples> CreateSamples(const SkeletonArray& skeletons, const Can
   const std::size_t n = segments.size();
   std::vector<std::optional<std::pair<Sample, Sample>>> ends(n);
   std::vector<std::exception_ptr> failures(n);
-  tbb::parallel_for(std::size_t{0}, n, [&](std::size_t i) {
+  RunOnTaskPool(n, kSegmentsPerTask, [&](std::size_t i) {
     try {
       ends[i] = EvaluateSegmentEnds(segments[i]);
     } catch (...) {
