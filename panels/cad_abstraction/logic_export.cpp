@@ -33,8 +33,6 @@ void WriteCadGeometry(IZNQCadTo1DModel& model, const std::wstring& folder) {
 
 }  // namespace
 
-std::string Logic::ModelPathUtf8() { return ToUtf8(hostModel_->GetModelPath().str()); }
-
 void Logic::Export(const wchar_t* path) {
   const std::wstring target = path ? path : L"";
   const StageOutcome outcome = RunStage([&] { ExportBody(target); });

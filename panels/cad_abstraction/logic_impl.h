@@ -120,7 +120,6 @@ class Logic final : public ILogic, public boost::enable_shared_from_this<Logic> 
   // Export (logic_export.cpp).
   void ExportBody(const std::wstring& path);
   std::string DocumentText();
-  std::string ModelPathUtf8();
   std::vector<one_dim_elements::face_set_t> FaceSets();
   cad_to_ode::face DescribeHostFace(const boost::shared_ptr<IZNQTopolFace>& face);
   cad_to_ode::face DescribeFace(const boost::shared_ptr<IZNQTopolFace>& face, int key, const CZNQString& uuid,
