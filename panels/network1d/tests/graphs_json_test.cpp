@@ -51,8 +51,17 @@ TEST(GraphDumps, EntityStatementsLabelsAndEdges) {
   std::size_t edges = 0;
   for (std::size_t at = text.find(" -- "); at != std::string::npos; at = text.find(" -- ", at + 1)) ++edges;
   EXPECT_EQ(edges, 4u);
-  // The same network gives the same text: identifiers follow the file, not the addresses.
-  EXPECT_EQ(Graph({{n, pipe, NodeAt(2, 0, 13), abrupt, NodeAt(2, 0, 14)}}), text);
+  // A network made again of new objects gives the same text: identifiers follow the file, not
+  // the addresses.
+  auto again = [] {
+    auto keep = std::make_shared<std::vector<std::shared_ptr<yk::IEntity>>>();
+    for (int i = 0; i < 50; ++i) keep->push_back(std::make_shared<yk::Node>(0, 0, 0));  // moves the heap on
+    return Graph({{NodeAt(0, 1.5, 12), With<yk::Pipe>(7, 1.234, 0.05, std::vector<Sample>{}), NodeAt(2, 0, 13),
+                   With<yk::AbruptTransition>(3, 0.4, 0.2, Straight(0, {0, 0, 0}, {1, 0, 0}, 0.2),
+                                              Straight(0, {0, 0, 0}, {1, 0, 0}, 0.1)),
+                   NodeAt(2, 0, 14)}});
+  };
+  EXPECT_EQ(again(), text);
 }
 
 TEST(GraphDumps, TopologyLinesAndSkeletons) {
