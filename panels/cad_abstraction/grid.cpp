@@ -5,14 +5,16 @@
 #include <unordered_map>
 
 #include "controls/flex_grid.h"
+#include "platform/flexgrid/grid_model.h"
 
 namespace cad_abstraction {
 namespace {
 
 constexpr int kCaptionWidth = 120;
 constexpr int kColumnWidth = 105;
-constexpr int kCellAlignment = 2;
-constexpr int kCentred = 4;
+// The wrapper passes cell settings in the grid kit's own numbering.
+constexpr int kCellAlignment = gridkit::kCellAlignment;
+constexpr int kCentred = gridkit::kAlignCenterCenter;
 
 class Grid : public IGrid, public Raii {
  public:

@@ -135,9 +135,12 @@ class HostModel : public IZNQCadTo1DModel {
   }
   boost::shared_ptr<IZNQTransform> GetModelTransform() override { return {}; }
   long ExportGeometry(const boost::shared_ptr<IZNQConfiguration>&, int, ZNQVisu::ICADGeometryContainer& c) override {
+    if (failGeometry) return 15;
     c.AddBody(L"wall", {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 2});
     return 0;
   }
+  /// The host cannot give the model's triangles.
+  bool failGeometry = false;
 
  private:
   boost::shared_ptr<IZNQConfiguration> configuration_;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "panels/cad_abstraction/tests/log_capture.h"
+#include "platform/base/text.h"
 #include "panels/cad_abstraction/tests/logic_fixture.h"
 
 namespace cad_abstraction::testing {
@@ -152,6 +153,7 @@ TEST_F(LogicTest, StraightPipeConvertsToOnePipeBetweenTwoNodes) {
   EXPECT_TRUE(ui_->networkShown);
   EXPECT_FALSE(ui_->fluidShown);
   EXPECT_EQ(ui_->points.nodes.size(), 2u);
+  EXPECT_TRUE(ui_->points.junctions.empty());  // no junction: every node in the first list
   EXPECT_TRUE(ui_->enabled[7]);
   EXPECT_TRUE(ui_->enabled[2]);
   EXPECT_EQ(ui_->progressTitle, L"text 329");
@@ -281,6 +283,38 @@ TEST_F(LogicTest, ExportAndTextWithoutANetworkFailCleanly) {
   EXPECT_TRUE(logic_->GetOneDimElementsText().empty());
   EXPECT_EQ(MessageTexts(), (std::vector<std::wstring>{L"text 318", L"text 47664"}));
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "out.cad2yk"));
+}
+
+TEST_F(LogicTest, ExportFailsWhenTheGeometryCannotBeWritten) {
+  Open("straight_pipe.json");
+  FindAndPick({0, 0, 0});
+  ASSERT_TRUE(logic_->RunConversion());
+  static_cast<HostModel&>(*host_->model).failGeometry = true;
+  testing::LogCapture log;
+  const auto archive = dir_.path() / "pipe.cad2yk";
+  logic_->Export(archive.wstring().c_str());
+  EXPECT_EQ(MessageTexts(), (std::vector<std::wstring>{L"text 318"}));
+  EXPECT_TRUE(log.Contains(2, L"Could not export CAD geometry."));
+  EXPECT_TRUE(log.Contains(0, L"Could not export CAD geometry."));
+  EXPECT_FALSE(std::filesystem::exists(archive));
+  static_cast<HostModel&>(*host_->model).failGeometry = false;
+  logic_->Export(archive.wstring().c_str());
+  EXPECT_EQ(MessageTexts().back(), L"text 317");
+  EXPECT_TRUE(log.Contains(0, L"Geometry file written successfully."));
+  EXPECT_TRUE(log.Contains(0, L"Assembly name=model"));
+}
+
+// The faces of the fluid body carry the product's identifiers: the elements document names its
+// end faces by their uuid texts.
+TEST_F(LogicTest, ElementsDocumentNamesTheNumberedEndFaces) {
+  Open("straight_pipe.json");
+  ui_->numberFaces = true;
+  FindAndPick({0, 0, 0});
+  ASSERT_TRUE(logic_->RunConversion());
+  const std::wstring text = logic_->GetOneDimElementsText().str();
+  ASSERT_FALSE(text.empty());
+  EXPECT_NE(text.find(L"uuid-1"), std::wstring::npos) << platform::ToUtf8(text);
+  EXPECT_TRUE(ui_->messages.empty());
 }
 
 TEST_F(LogicTest, DestroyingTheLogicClearsTheView) {

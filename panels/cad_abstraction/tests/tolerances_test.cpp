@@ -133,7 +133,7 @@ TEST(ToleranceTable, NonFiniteAndHexadecimalNumbersAreRefused) {
 TEST(ToleranceTable, UnsavedModelTouchesNoFile) {
   EXPECT_EQ(ToleranceFilePath(L""), L"");
   EXPECT_EQ(ToleranceFilePath(L"untitled.asm"), L"");
-  EXPECT_EQ(ToleranceFilePath(L"/work/m.asm"), L"/work/tolerance_look_up_table.csv");
+  EXPECT_EQ(ToleranceFilePath(L"/models/m.asm"), L"/models/tolerance_look_up_table.csv");
   EXPECT_EQ(ToleranceFilePath(L"C:\\models\\m.asm"), L"C:\\models/tolerance_look_up_table.csv");
   EXPECT_EQ(ToleranceFilePath(L"C:\\m.asm"), L"C:\\tolerance_look_up_table.csv");
   EXPECT_EQ(ToleranceFilePath(L"/m.asm"), L"/tolerance_look_up_table.csv");

@@ -44,7 +44,7 @@ bool Xmllint(const std::string& text) {
   if (!HaveTool("xmllint")) return true;
   TempFolder dir;
   WriteFile(dir.path() / "doc.xml", text);
-  return Run("xmllint --noout '" + (dir.path() / "doc.xml").string() + "'").first == 0;
+  return RunCommand("xmllint --noout '" + (dir.path() / "doc.xml").string() + "'").first == 0;
 }
 
 TEST(ConnectivityDocument, PipeLineNodesAndLinks) {

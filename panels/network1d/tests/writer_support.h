@@ -46,7 +46,7 @@ class TempFolder {
 };
 
 /// Exit code and standard output of a shell command.
-inline std::pair<int, std::string> Run(const std::string& command) {
+inline std::pair<int, std::string> RunCommand(const std::string& command) {
   std::string out;
   FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
   if (!pipe) return {-1, out};
@@ -57,7 +57,7 @@ inline std::pair<int, std::string> Run(const std::string& command) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
-inline bool HaveTool(const std::string& name) { return Run("command -v " + name).first == 0; }
+inline bool HaveTool(const std::string& name) { return RunCommand("command -v " + name).first == 0; }
 
 inline std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
