@@ -317,6 +317,26 @@ TEST_F(LogicTest, ElementsDocumentNamesTheNumberedEndFaces) {
   EXPECT_TRUE(ui_->messages.empty());
 }
 
+// Once the panel is gone every step that needs it is skipped: nothing is answered, nothing
+// crashes.
+TEST_F(LogicTest, APanelThatIsGoneIsSkipped) {
+  Open("straight_pipe.json");
+  FindAndPick({0, 0, 0});
+  ASSERT_TRUE(logic_->RunConversion());
+  const auto face = FaceNear({1, 0, 0});
+  ui_.reset();
+  CZNQString name;
+  EXPECT_FALSE(logic_->Initialise());
+  EXPECT_FALSE(logic_->AddFace(face, name));
+  EXPECT_FALSE(logic_->RemoveFace(name));
+  EXPECT_TRUE(logic_->RunConversion());
+  logic_->ToggleFluidBodiesView();
+  logic_->ShowFluidBody(0, true);
+  logic_->RemoveFluidBody(0);
+  EXPECT_EQ(logic_->GetFluidBodyCount(), 0u);
+  logic_.reset();
+}
+
 TEST_F(LogicTest, DestroyingTheLogicClearsTheView) {
   Open("straight_pipe.json");
   logic_.reset();

@@ -57,6 +57,7 @@ TEST(CreateTopology, SingleSegmentBetweenTwoFreeEnds) {
   // The line starts at the first stop node listed, and a lone line keeps its sampling order.
   EXPECT_EQ(line->GetJoints().first, r.joints[0]);
   EXPECT_DOUBLE_EQ(line->Samples().back().L(), 3);
+  EXPECT_EQ(line->Samples().front().Coord().Value[0], 3);  // still from b: a lone line is not turned
   EXPECT_EQ(r.joints[0]->GetLines().size(), 1u);
 }
 
