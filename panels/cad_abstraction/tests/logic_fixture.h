@@ -133,7 +133,9 @@ class HostModel : public IZNQCadTo1DModel {
   boost::shared_ptr<IZNQEntity> GetBodyEntity(const boost::shared_ptr<IZNQTopolBody>& body) override {
     return boost::make_shared<FakeEntity>(body);
   }
-  boost::shared_ptr<IZNQTransform> GetModelTransform() override { return {}; }
+  boost::shared_ptr<IZNQTransform> GetModelTransform() override { return transform; }
+  /// The placement of the model space; none by default.
+  boost::shared_ptr<IZNQTransform> transform;
   long ExportGeometry(const boost::shared_ptr<IZNQConfiguration>&, int, ZNQVisu::ICADGeometryContainer& c) override {
     if (failGeometry) return 15;
     c.AddBody(L"wall", {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 2});

@@ -337,6 +337,23 @@ TEST_F(LogicTest, APanelThatIsGoneIsSkipped) {
   logic_.reset();
 }
 
+// Face centres are moved into model space by the model's placement: placed far away, the end
+// faces no longer lie at the line's free ends, so the pipe's ends are not snapped onto them.
+TEST_F(LogicTest, FaceCentresFollowTheModelPlacement) {
+  Open("straight_pipe.json");
+  ui_->numberFaces = true;
+  FindAndPick({0, 0, 0});
+  ASSERT_TRUE(logic_->RunConversion());
+  const std::wstring unplaced = logic_->GetOneDimElementsText().str();
+  auto& model = static_cast<HostModel&>(*host_->model);
+  model.transform = boost::make_shared<FakeTransform>(std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1});
+  EXPECT_EQ(logic_->GetOneDimElementsText().str(), unplaced);
+  model.transform = boost::make_shared<FakeTransform>(std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1, 100, 0, 0, 1});
+  const std::wstring far = logic_->GetOneDimElementsText().str();
+  ASSERT_FALSE(far.empty());
+  EXPECT_NE(far, unplaced);
+}
+
 TEST_F(LogicTest, DestroyingTheLogicClearsTheView) {
   Open("straight_pipe.json");
   logic_.reset();
