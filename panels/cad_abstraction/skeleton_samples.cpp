@@ -65,6 +65,7 @@ std::unique_ptr<Samples> CreateSamples(const SkeletonArray& skeletons, const Can
   std::vector<boost::shared_ptr<ISkeletonSegment>> segments;
   for (const auto& skeleton : skeletons) {
     if (cancel && cancel()) break;
+    if (!skeleton) continue;  // validation reports it; evaluating must not fall over it
     znq_shared_array<boost::shared_ptr<ISkeletonSegment>> own;
     skeleton->GetSegments(own);
     segments.insert(segments.end(), own.begin(), own.end());

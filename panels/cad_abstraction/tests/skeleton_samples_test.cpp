@@ -71,6 +71,8 @@ TEST(CreateSamples, EverySegmentOnceAndCancelBetweenSkeletons) {
     EXPECT_EQ(ends.first.L(), 0);
     EXPECT_NEAR(ends.second.L(), 1, 1e-12);
   }
+  // A null skeleton among them is passed over.
+  EXPECT_EQ(CreateSamples(SkeletonArray{nullptr, skeletons[1]}, {})->SegmentSamples().size(), 3u);
   int asked = 0;
   const auto some = CreateSamples(skeletons, [&] { return ++asked >= 2; });
   EXPECT_EQ(some->SegmentSamples().size(), 4u);
