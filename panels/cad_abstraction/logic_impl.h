@@ -96,7 +96,6 @@ class Logic final : public ILogic, public boost::enable_shared_from_this<Logic> 
   bool HasSkeletons() const { return skeletons_ && !skeletons_->IsEmpty(); }
 
  private:
-
   /// Calls `work` with the UI when the panel still exists; skipped otherwise.
   void OnUi(const std::function<void(const boost::shared_ptr<IUI>&)>& work) const;
   StageOutcome RunStage(const std::function<void()>& body) const;

@@ -38,7 +38,8 @@ std::string JoinNumbers(const char* text, double a, double b) {
 Sample EvaluateSkeletonSample(const boost::shared_ptr<ISkeletonSegment>& segment, double t) {
   constexpr int kOrder = 2;
   SegmentCoord coord;
-  if (!segment->Evaluate(t, kOrder, coord)) throw error(JoinNumbers("ISkeletonSegment::Evaluate failed", t, kOrder));
+  if (!segment->Evaluate(t, kOrder, coord))
+    throw error(JoinNumbers("ISkeletonSegment::Evaluate failed", t, kOrder));
   double area = 0;
   bool isCircle = false;
   CrossSection section;

@@ -17,7 +17,8 @@ class FakeSegment : public ISkeletonSegment {
  public:
   /// From a to b; radius ra at a to rb at b; parameter t in [t0, t1] runs the line at
   /// s = ((t - t0) / (t1 - t0))^power of its length.
-  FakeSegment(Vector3 a, Vector3 b, double ra = 0.5, double rb = 0.5, double t0 = 0, double t1 = 1, double power = 1)
+  FakeSegment(Vector3 a, Vector3 b, double ra = 0.5, double rb = 0.5, double t0 = 0, double t1 = 1,
+              double power = 1)
       : a_(a), b_(b), ra_(ra), rb_(rb), t0_(t0), t1_(t1), power_(power) {}
 
   bool failEvaluate = false;
@@ -111,8 +112,9 @@ class FakeSkeleton : public ISkeleton {
     return n;
   }
   /// A straight segment from node a to node b (listed by both).
-  boost::shared_ptr<FakeSegment> Connect(const boost::shared_ptr<FakeNode>& a, const boost::shared_ptr<FakeNode>& b,
-                                         double ra = 0.5, double rb = 0.5) {
+  boost::shared_ptr<FakeSegment> Connect(const boost::shared_ptr<FakeNode>& a,
+                                         const boost::shared_ptr<FakeNode>& b, double ra = 0.5,
+                                         double rb = 0.5) {
     auto s = boost::make_shared<FakeSegment>(a->GetPosition(), b->GetPosition(), ra, rb);
     segments.push_back(s);
     a->segments.push_back(s);

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "panels/cad_abstraction/tests/log_capture.h"
-#include "platform/base/text.h"
 #include "panels/cad_abstraction/tests/logic_fixture.h"
+#include "platform/base/text.h"
 
 namespace cad_abstraction::testing {
 namespace {
@@ -21,12 +21,14 @@ class LogicTest : public HostTest {
     host_ = boost::make_shared<Host>();
     const std::string folder = dir_.path().string();
     host_->model = boost::make_shared<HostModel>(
-        ExampleWalls(example), modelName.empty() ? L"" : std::wstring(folder.begin(), folder.end()) + L"/" + modelName);
+        ExampleWalls(example),
+        modelName.empty() ? L"" : std::wstring(folder.begin(), folder.end()) + L"/" + modelName);
     ui_->host = host_;
     logic_ = CreateLogic(ui_);
     ASSERT_TRUE(logic_);
     logic_->SetToleranceProvider([this] { return levels_; });
-    logic_->SetLengthScaleAccessors({[this] { return lengthScale_; }, [this](double v) { lengthScale_ = v; }});
+    logic_->SetLengthScaleAccessors(
+        {[this] { return lengthScale_; }, [this](double v) { lengthScale_ = v; }});
     ASSERT_TRUE(logic_->Initialise());
   }
   static std::wstring ResourceDir() {
@@ -266,7 +268,8 @@ TEST_F(LogicTest, NoFluidBodyIsReported) {
   ui_ = boost::make_shared<RecordingUi>();
   ui_->resourceFolder = ResourceDir();
   host_ = boost::make_shared<Host>();
-  host_->model = boost::make_shared<HostModel>(znq_shared_array<boost::shared_ptr<IZNQTopolBody>>{Box(1, 1, 1)}, L"");
+  host_->model =
+      boost::make_shared<HostModel>(znq_shared_array<boost::shared_ptr<IZNQTopolBody>>{Box(1, 1, 1)}, L"");
   ui_->host = host_;
   logic_ = CreateLogic(ui_);
   ASSERT_TRUE(logic_ && logic_->Initialise());
@@ -346,9 +349,11 @@ TEST_F(LogicTest, FaceCentresFollowTheModelPlacement) {
   ASSERT_TRUE(logic_->RunConversion());
   const std::wstring unplaced = logic_->GetOneDimElementsText().str();
   auto& model = static_cast<HostModel&>(*host_->model);
-  model.transform = boost::make_shared<FakeTransform>(std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1});
+  model.transform =
+      boost::make_shared<FakeTransform>(std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1});
   EXPECT_EQ(logic_->GetOneDimElementsText().str(), unplaced);
-  model.transform = boost::make_shared<FakeTransform>(std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1, 100, 0, 0, 1});
+  model.transform =
+      boost::make_shared<FakeTransform>(std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1, 100, 0, 0, 1});
   const std::wstring far = logic_->GetOneDimElementsText().str();
   ASSERT_FALSE(far.empty());
   EXPECT_NE(far, unplaced);

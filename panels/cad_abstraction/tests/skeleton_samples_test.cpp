@@ -1,8 +1,8 @@
 // Segment end samples of the skeletons, evaluated in parallel, and the skeleton validation.
 #include "panels/cad_abstraction/skeleton_samples.h"
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
 
 #include "panels/cad_abstraction/errors.h"
 #include "panels/cad_abstraction/tests/fake_skeleton.h"
@@ -64,7 +64,8 @@ TEST(SegmentEnds, FailureTexts) {
 }
 
 TEST(CreateSamples, EverySegmentOnceAndCancelBetweenSkeletons) {
-  SkeletonArray skeletons{Pipe({0, 0, 0}, {4, 0, 0}, 4), Pipe({0, 1, 0}, {0, 1, 3}, 3), Pipe({5, 5, 5}, {7, 5, 5}, 2)};
+  SkeletonArray skeletons{Pipe({0, 0, 0}, {4, 0, 0}, 4), Pipe({0, 1, 0}, {0, 1, 3}, 3),
+                          Pipe({5, 5, 5}, {7, 5, 5}, 2)};
   const auto all = CreateSamples(skeletons, [] { return false; });
   EXPECT_EQ(all->SegmentSamples().size(), 9u);
   for (const auto& [segment, ends] : all->SegmentSamples()) {
@@ -76,7 +77,8 @@ TEST(CreateSamples, EverySegmentOnceAndCancelBetweenSkeletons) {
   int asked = 0;
   const auto some = CreateSamples(skeletons, [&] { return ++asked >= 2; });
   EXPECT_EQ(some->SegmentSamples().size(), 4u);
-  for (const auto& s : static_cast<FakeSkeleton&>(*skeletons[0]).segments) EXPECT_TRUE(some->SegmentSamples().count(s));
+  for (const auto& s : static_cast<FakeSkeleton&>(*skeletons[0]).segments)
+    EXPECT_TRUE(some->SegmentSamples().count(s));
 }
 
 TEST(CreateSamples, ThousandsOfSegmentsAndTheFirstFailureInOrder) {
@@ -131,7 +133,8 @@ TEST(ValidateSkeletons, FaultsInOrder) {
     }
     // A cancel before the faulty skeleton is no error.
     int asked = 0;
-    EXPECT_NO_THROW(ValidateSkeletons(SkeletonArray{Pipe({0, 0, 0}, {1, 0, 0}), c.skeleton}, [&] { return ++asked > 1; }));
+    EXPECT_NO_THROW(ValidateSkeletons(SkeletonArray{Pipe({0, 0, 0}, {1, 0, 0}), c.skeleton},
+                                      [&] { return ++asked > 1; }));
   }
 }
 

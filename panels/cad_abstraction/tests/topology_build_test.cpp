@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <random>
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
 
 #include "panels/cad_abstraction/errors.h"
 #include "panels/cad_abstraction/skeleton_samples.h"
@@ -22,7 +22,8 @@ struct Result {
   std::vector<std::shared_ptr<Joint>> joints;
 };
 
-Result BuildTopology(const boost::shared_ptr<FakeSkeleton>& skeleton, const CancelCheck& cancel = {}, double h = 0.5) {
+Result BuildTopology(const boost::shared_ptr<FakeSkeleton>& skeleton, const CancelCheck& cancel = {},
+                     double h = 0.5) {
   SkeletonArray skeletons{skeleton};
   auto samples = CreateSamples(skeletons, {});
   Result r;
