@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "panels/cad_abstraction/tests/log_capture.h"
 #include "panels/network1d/elements_document.h"
 #include "panels/network1d/features_json.h"
 #include "panels/network1d/graph_dumps.h"
@@ -284,10 +285,14 @@ TEST(ElementsDocument, TraceDoesNotChangeTheText) {
   set.start_faces = {Face(L"in", {-0.05, 0, 0})};
   options.face_sets = {set};
   const std::string plain = ode::make_document_text(net, options);
+  cad_abstraction::testing::LogCapture log;
   ::setenv("QVD_ONED_ELEMENTS_DEBUG", "1", 1);
   const std::string traced = ode::make_document_text(net, options);
   ::unsetenv("QVD_ONED_ELEMENTS_DEBUG");
   EXPECT_EQ(plain, traced);
+  EXPECT_TRUE(log.Contains(0, L"Header | Line end point | Face center point | Distance | Face name | Face key | "));
+  EXPECT_TRUE(log.Contains(0, L"HEAD | 0,0,0 | -0.050000000000000003,0,0 | 0.05 | in | 1 | "));
+  EXPECT_TRUE(log.Contains(0, L"TAIL | "));
   ode::face_match_t m{Face(L"in\xD800", {1, 2, 3}, 7), {0, 0, 0}, 0.5};
   EXPECT_EQ(ode::face_match_row(m, "HEAD"), "HEAD | 0,0,0 | 1,2,3 | 0.5 | in | 7 | ");
 }
