@@ -1,8 +1,10 @@
 // The CAD-to-1D conversion logic and its contract with the panel that shows it: the panel
 // implements IUI, creates the logic with CreateLogic and drives it through ILogic only.
 //
-// One header serves both sides. The logic side names below are the ones of this header; the
-// panel's older naming maps onto them one to one, slot for slot unless the table says so:
+// One header serves both sides: this one. The names on the left are the ones in code; the
+// other naming of the same contract maps onto them one to one, slot for slot unless the table
+// says so. Control indices here are the other side's control kinds (0 is the show/hide button
+// of the fluid bodies, 9 the list of picked faces).
 //
 //   ILogic (slot: this header            <- other name             difference)
 //    0  Initialise                       <- Initialize
