@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <boost/make_shared.hpp>
+#include <tbb/task_arena.h>
 
 #include "panels/cad_abstraction/errors.h"
 #include "panels/cad_abstraction/skeleton_samples.h"
@@ -124,6 +125,22 @@ TEST(SampleChain, MissingSegmentsAndFailuresInChainOrder) {
     EXPECT_EQ(std::string(e.what()).rfind("ISkeletonSegment::EvaluateLength failed 0 0.5", 0), 0u)
         << e.what();
   }
+}
+
+// A chain of thousands of segments is sampled by the task pool's few threads, in chain order.
+TEST(SampleChain, ThousandsOfSegmentsOnAFewThreads) {
+  SegmentChain chain;
+  const auto log = std::make_shared<testing::ThreadLog>();
+  for (int i = 0; i < 3000; ++i) {
+    auto s = Seg({double(i), 0, 0}, {double(i + 1), 0, 0});
+    s->threads = log;
+    chain.push_back(s);
+  }
+  auto map = MapOf(chain);
+  const auto samples = SampleChain(chain, map, 0.5);
+  ExpectIncreasing(samples);
+  EXPECT_DOUBLE_EQ(samples.back().L(), 3000);
+  EXPECT_LE(log->Count(), static_cast<std::size_t>(tbb::this_task_arena::max_concurrency()) + 1);
 }
 
 TEST(ReconstructCrossSections, InterpolatesAndExtends) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <boost/make_shared.hpp>
+#include <tbb/task_arena.h>
 
 #include "panels/cad_abstraction/errors.h"
 #include "panels/cad_abstraction/tests/fake_skeleton.h"
@@ -97,6 +98,17 @@ TEST(CreateSamples, ThousandsOfSegmentsAndTheFirstFailureInOrder) {
   // Every segment was evaluated before the call returned: nothing runs on afterwards.
   const int evaluated = static_cast<FakeSegment&>(*segments[4999]).evaluations.load();
   EXPECT_EQ(evaluated, 4);  // two good runs of two end evaluations, then the failed run's two
+}
+
+// Thousands of segments are evaluated by the task pool's few threads, not by a thread each.
+TEST(CreateSamples, ThousandsOfSegmentsOnAFewThreads) {
+  SkeletonArray skeletons{Pipe({0, 0, 0}, {5000, 0, 0}, 5000)};
+  const auto log = std::make_shared<testing::ThreadLog>();
+  for (const auto& s : static_cast<FakeSkeleton&>(*skeletons[0]).segments)
+    static_cast<FakeSegment&>(*s).threads = log;
+  EXPECT_EQ(CreateSamples(skeletons, {})->SegmentSamples().size(), 5000u);
+  EXPECT_GE(log->Count(), 1u);
+  EXPECT_LE(log->Count(), static_cast<std::size_t>(tbb::this_task_arena::max_concurrency()) + 1);
 }
 
 TEST(ValidateSkeletons, FaultsInOrder) {
