@@ -26,7 +26,7 @@ double VolumeTolerance() {
   return std::isfinite(t) && t > 0 ? t : 0.0;
 }
 
-// Raii through FluidBodies (a second direct base would be ambiguous).
+// The common base comes through FluidBodies (naming it again would make it ambiguous).
 class FluidBodiesImpl final : public FluidBodies {
  public:
   const TopolBodyArray& Bodies() const override { return bodies_; }

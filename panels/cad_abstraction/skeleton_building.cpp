@@ -14,8 +14,7 @@ namespace cad_abstraction {
 
 namespace {
 
-// Raii through Skeletons (a second direct base would be ambiguous).
-class SkeletonsImpl final : public Skeletons {
+class SkeletonsImpl final : public Skeletons, public Raii {
  public:
   bool IsEmpty() const override { return skeletons_.empty(); }
   void Clear() override {

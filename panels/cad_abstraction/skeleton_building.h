@@ -28,7 +28,7 @@ struct SkeletonBuildInput {
   double lengthScale = 0;
 };
 
-class Skeletons : public Raii {
+class Skeletons {
  public:
   virtual ~Skeletons() = default;
   virtual bool IsEmpty() const = 0;

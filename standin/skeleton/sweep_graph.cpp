@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
@@ -15,6 +16,8 @@ namespace {
 
 namespace L = cadhost::layout;
 constexpr double kPi = 3.141592653589793;
+/// Coordinates and sizes beyond this are refused, so that lengths and areas stay finite.
+constexpr double kLargest = 1e9;
 
 Point Sub(const Point& a, const Point& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 Point Add(const Point& a, const Point& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
@@ -39,7 +42,7 @@ Point ReadPoint(const nlohmann::json& j, const std::string& where) {
   for (int i = 0; i < 3; ++i) {
     if (!j[i].is_number()) throw format_error(where + ": a point is three numbers");
     p[i] = j[i].get<double>();
-    if (!std::isfinite(p[i])) throw format_error(where + ": a coordinate is not finite");
+    if (!(std::abs(p[i]) <= kLargest)) throw format_error(where + ": a coordinate is beyond 1e9");
   }
   return p;
 }
@@ -47,7 +50,7 @@ Point ReadPoint(const nlohmann::json& j, const std::string& where) {
 double ReadPositive(const nlohmann::json& j, const char* key, const std::string& where) {
   if (!j.contains(key) || !j[key].is_number()) throw format_error(where + ": \"" + key + "\" must be a number");
   const double v = j[key].get<double>();
-  if (!(v > 0) || !std::isfinite(v)) throw format_error(where + ": \"" + key + "\" must be positive");
+  if (!(v > 0) || !(v <= kLargest)) throw format_error(where + ": \"" + key + "\" must be positive, at most 1e9");
   return v;
 }
 
@@ -56,10 +59,11 @@ Edge ReadEdge(const Graph& g, const nlohmann::json& j, const std::string& where)
   Edge e;
   for (const char* key : {"from", "to"})
     if (!j.contains(key) || !j[key].is_number_integer()) throw format_error(where + ": \"" + key + "\" must be a vertex index");
-  e.from = j["from"].get<int>();
-  e.to = j["to"].get<int>();
-  const int n = static_cast<int>(g.vertices.size());
-  if (e.from < 0 || e.from >= n || e.to < 0 || e.to >= n) throw format_error(where + ": no such vertex");
+  const auto from = j["from"].get<std::int64_t>(), to = j["to"].get<std::int64_t>();
+  const auto n = static_cast<std::int64_t>(g.vertices.size());
+  if (from < 0 || from >= n || to < 0 || to >= n) throw format_error(where + ": no such vertex");
+  e.from = static_cast<int>(from);
+  e.to = static_cast<int>(to);
   if (e.from == e.to) throw format_error(where + ": an edge joins two different vertices");
   const nlohmann::json curve = j.value("curve", nlohmann::json("line"));
   if (curve.is_object() && curve.contains("arc")) {
@@ -74,8 +78,8 @@ Edge ReadEdge(const Graph& g, const nlohmann::json& j, const std::string& where)
       throw format_error(where + ": \"circle\" is the start and end radius");
     e.r0 = c[0].get<double>();
     e.r1 = c[1].get<double>();
-    if (!(e.r0 > 0) || !(e.r1 > 0) || !std::isfinite(e.r0) || !std::isfinite(e.r1))
-      throw format_error(where + ": radii must be positive");
+    if (!(e.r0 > 0) || !(e.r1 > 0) || !(e.r0 <= kLargest) || !(e.r1 <= kLargest))
+      throw format_error(where + ": radii must be positive, at most 1e9");
   } else if (j.contains("rectangle")) {
     const auto& r = j["rectangle"];
     e.circle = false;
@@ -86,9 +90,10 @@ Edge ReadEdge(const Graph& g, const nlohmann::json& j, const std::string& where)
     throw format_error(where + ": a profile (\"circle\" or \"rectangle\") is needed");
   }
   if (j.contains("split")) {
-    if (!j["split"].is_number_integer() || j["split"].get<int>() < 1 || j["split"].get<int>() > 1000)
-      throw format_error(where + ": \"split\" is a count from 1 to 1000");
-    e.split = j["split"].get<int>();
+    const bool count = j["split"].is_number_integer();
+    const std::int64_t split = count ? j["split"].get<std::int64_t>() : 0;
+    if (split < 1 || split > 1000) throw format_error(where + ": \"split\" is a count from 1 to 1000");
+    e.split = static_cast<int>(split);
   }
   const Point a = g.vertices[e.from], b = g.vertices[e.to];
   if (e.arc) {
@@ -105,9 +110,18 @@ Edge ReadEdge(const Graph& g, const nlohmann::json& j, const std::string& where)
     throw format_error(where + ": a line joins two different points");
   }
   if (!e.circle) {
-    const Point t = e.arc ? Point{} : Sub(b, a);
-    if (!e.arc && Norm(Sub(e.up, Scale(t, Dot(e.up, t) / Dot(t, t)))) < 1e-9 * Norm(e.up))
-      throw format_error(where + ": \"up\" runs along the line");
+    // The height runs across the curve: "up" must not be null nor run along the start tangent.
+    Point t;
+    if (e.arc) {
+      Point u;
+      double radius, angle;
+      ArcFrame(g, e, u, t, radius, angle);
+    } else {
+      const Point d = Sub(b, a);
+      t = Scale(d, 1 / Norm(d));
+    }
+    const double across = Norm(Sub(e.up, Scale(t, Dot(e.up, t))));
+    if (!(across > 1e-9 * Norm(e.up)) || !(Norm(e.up) > 0)) throw format_error(where + ": \"up\" must run across the curve");
   }
   return e;
 }

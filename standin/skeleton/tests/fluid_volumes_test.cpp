@@ -53,13 +53,14 @@ TEST(FluidVolumes, EveryExampleIsOneFlowPath) {
     const char* name;
     double volume;  // 0: only positive
     std::size_t caps;
+    double precision = 1e-7;  // relative; the volume integral over a mitre's slanted cut is coarser
   };
   const double a = kPi * 0.05 * 0.05;
   const Case cases[] = {
       {"straight_pipe.json", a, 2},
       {"bend.json", a * (2 + 0.3 * kPi / 2), 2},
-      {"mitre_90.json", 0, 2},
-      {"mitre_30.json", 0, 2},
+      {"mitre_90.json", 2 * a, 2, 1e-5},  // cut at the halfway plane: each duct keeps its length's bore
+      {"mitre_30.json", 2 * a, 2, 1e-5},
       {"step.json", a + kPi * 0.08 * 0.08, 2},
       {"cone_7.json", 0, 2},
       {"cone_14.json", 0, 2},
@@ -73,7 +74,7 @@ TEST(FluidVolumes, EveryExampleIsOneFlowPath) {
     ASSERT_EQ(fluids.size(), 1u);
     const double v = Volume(fluids[0]);
     if (c.volume > 0) {
-      EXPECT_NEAR(v, c.volume, 1e-7 * c.volume);
+      EXPECT_NEAR(v, c.volume, c.precision * c.volume);
     }
     EXPECT_GT(v, 0);
     std::size_t caps = 0;
@@ -179,7 +180,8 @@ TEST(FluidVolumes, WallsAreTheDuctsShellsOfTheirThickness) {
     const char* name;
     double length;  // of centre line
   };
-  const Case cases[] = {{"straight_pipe.json", 1}, {"t_junction.json", 3}, {"bend.json", 2 + 0.15 * skeleton_test::kPi}};
+  const Case cases[] = {{"straight_pipe.json", 1}, {"t_junction.json", 3}, {"bend.json", 2 + 0.15 * skeleton_test::kPi},
+                        {"mitre_90.json", 2}, {"mitre_30.json", 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto walls = skeleton_test::WallBodies(sweep::LoadModel(skeleton_test::Example(c.name)));

@@ -42,6 +42,13 @@ TEST(SweepGraph, FaultsAreRefusedWithTheirPlace) {
       {R"({"parts": [{"vertices": [[0,0,0],[1,0,0]], "edges": [{"from": 0, "to": 1, "rectangle": {"width": 1, "height": 1, "up": [1,0,0]}}]}]})", "up"},
       {R"({"parts": [{"vertices": [[0,0,0],[1,0,0]], "edges": [{"from": 0, "to": 1, "circle": [1,1], "split": 0}]}]})", "split"},
       {R"({"parts": [{"vertices": [[0,0,"a"],[1,0,0]], "edges": [{"from": 0, "to": 1, "circle": [1,1]}]}]})", "three numbers"},
+      {R"({"parts": [{"vertices": [[0,0,0],[1,0,0]], "edges": [{"from": 0, "to": 4294967297, "circle": [1,1]}]}]})", "no such vertex"},
+      {R"({"parts": [{"vertices": [[0,0,0],[1,0,0]], "edges": [{"from": 18446744073709551615, "to": 1, "circle": [1,1]}]}]})", "no such vertex"},
+      {R"({"parts": [{"vertices": [[0,0,0],[1,0,0]], "edges": [{"from": 0, "to": 1, "circle": [1,1], "split": 4294967297}]}]})", "split"},
+      {R"({"parts": [{"vertices": [[0,0,1e300],[1,0,0]], "edges": [{"from": 0, "to": 1, "circle": [1,1]}]}]})", "beyond"},
+      {R"({"parts": [{"vertices": [[0,0,0],[1,0,0]], "edges": [{"from": 0, "to": 1, "circle": [1e300,1]}]}]})", "at most"},
+      {R"({"parts": [{"vertices": [[0,0,0],[1,0,0]], "edges": [{"from": 0, "to": 1, "rectangle": {"width": 1, "height": 1, "up": [0,0,0]}}]}]})", "up"},
+      {R"({"parts": [{"vertices": [[1,0,0],[0,1,0]], "edges": [{"from": 0, "to": 1, "curve": {"arc": [0,0,0]}, "rectangle": {"width": 0.1, "height": 0.1, "up": [0,1,0]}}]}]})", "up"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
