@@ -164,7 +164,7 @@ TEST(GeometricData, FeaturesDigitsAndHeaderTexts) {
   yk::EntityLines lines{{NodeAt(0, 0, 1), bend, NodeAt(1, 0, 2)}};
   yk::JunctionMap junctions;
   // Control characters in the texts of the model never make the document ill-formed.
-  yk::ExportHeader info{"1.0", "pump\x01\x1b", "Default\x7f", "/models/pump\x02.sldasm", lines, junctions};
+  yk::ExportHeader info{"1.0", "pump\x01\x1b", "Default\x7f", "/models/pump\x02.asm", lines, junctions};
   std::ostringstream out;
   yk::WriteGeometricDataDocument(out, info);
   EXPECT_TRUE(Xmllint(out.str()));
@@ -175,7 +175,7 @@ TEST(GeometricData, FeaturesDigitsAndHeaderTexts) {
   auto cad = root.child("GeneratedBy").child("CadDocument");
   EXPECT_STREQ(cad.attribute("name").value(), "pump");
   EXPECT_STREQ(cad.attribute("configuration").value(), "Default");
-  EXPECT_STREQ(cad.attribute("full_path").value(), "/models/pump.sldasm");
+  EXPECT_STREQ(cad.attribute("full_path").value(), "/models/pump.asm");
   auto component = root.child("Components").child("Component");
   EXPECT_STREQ(component.attribute("number").value(), "4");
   auto feature = component.child("GeometricData").child("Feature");
