@@ -60,8 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto table = cad_abstraction::DefaultToleranceTable();
   cad_abstraction::LoadToleranceTable(table, Wide(folder.path() / "model.asm"));
   for (const auto& row : table) {
-    for (const double v : {row.centre_drift, row.radius_variation, row.max_radius_over_diameter, row.area_difference,
-                           row.min_normalised_length, row.min_mitre_angle, row.cone_angle})
+    for (const double v :
+         {row.centre_drift, row.radius_variation, row.max_radius_over_diameter, row.area_difference,
+          row.min_normalised_length, row.min_mitre_angle, row.cone_angle})
       if (!std::isfinite(v)) abort();
   }
   auto again = cad_abstraction::DefaultToleranceTable();

@@ -14,15 +14,16 @@ namespace {
 constexpr double kCornerPi = 3.141592653589793;
 
 // 1.5 x the mean diameter of the window [from, to) of a diameter list.
-double ThresholdOf(const std::vector<std::pair<double, double>>& diameters, std::size_t from, std::size_t to) {
+double ThresholdOf(const std::vector<std::pair<double, double>>& diameters, std::size_t from,
+                   std::size_t to) {
   double sum = 0;
   for (std::size_t i = from; i < to; ++i) sum += diameters[i].second;
   return 1.5 * (sum / static_cast<double>(to - from));
 }
 
 // Corrects the run [first, last] (inclusive) with the window given relative to the run.
-void CorrectPiece(std::vector<Sample>& samples, std::size_t first, std::size_t last, std::size_t windowSkipFront,
-                  std::size_t windowSkipBack, int sides) {
+void CorrectPiece(std::vector<Sample>& samples, std::size_t first, std::size_t last,
+                  std::size_t windowSkipFront, std::size_t windowSkipBack, int sides) {
   const auto diameters = SampleDiameters(samples, first, last + 1);
   const std::size_t n = diameters.size();
   const double threshold = ThresholdOf(diameters, windowSkipFront, n - windowSkipBack);
@@ -57,7 +58,8 @@ bool IsCorner(const Sample& a, const Sample& b) {
   return !(std::fabs(b.L() - a.L()) > 0.1 * 2 * r);
 }
 
-std::vector<std::size_t> FindCornerSamples(const std::vector<Sample>& samples, std::size_t first, std::size_t last) {
+std::vector<std::size_t> FindCornerSamples(const std::vector<Sample>& samples, std::size_t first,
+                                           std::size_t last) {
   std::vector<std::size_t> corners;
   for (std::size_t i = first; i + 1 < last; ++i)
     if (IsCorner(samples[i], samples[i + 1])) corners.push_back(i);
@@ -65,7 +67,8 @@ std::vector<std::size_t> FindCornerSamples(const std::vector<Sample>& samples, s
 }
 
 void CorrectCrossSections(std::vector<Sample>& samples, std::size_t first, std::size_t last,
-                          const std::vector<std::pair<double, double>>& diameters, int sides, double threshold) {
+                          const std::vector<std::pair<double, double>>& diameters, int sides,
+                          double threshold) {
   if (sides == kNoSide || last <= first || diameters.empty()) return;
   const double startL = samples[first].L();
   const double endL = samples[last - 1].L();

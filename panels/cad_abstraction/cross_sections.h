@@ -26,7 +26,8 @@ bool IsCorner(const Sample& a, const Sample& b);
 /// Samples within `threshold` of a corrected side take the cross-section of the nearest
 /// sample beyond it. The run is [first, last) of `samples`.
 void CorrectCrossSections(std::vector<Sample>& samples, std::size_t first, std::size_t last,
-                          const std::vector<std::pair<double, double>>& diameters, int sides, double threshold);
+                          const std::vector<std::pair<double, double>>& diameters, int sides,
+                          double threshold);
 
 void CorrectLineEndCrossSections(const std::shared_ptr<topol::Line>& line);
 void CorrectCornerCrossSections(const std::shared_ptr<topol::Line>& line);

@@ -55,8 +55,8 @@ class IZNQBodyConverter {
   };
   virtual ~IZNQBodyConverter() = default;
   /// One entry per body, in order; `progress` gets a percentage and false stops.
-  virtual std::vector<Prepared> Prepare(const znq_shared_array<boost::shared_ptr<IZNQTopolBody>>& bodies, int mode,
-                                        const boost::function<bool(int)>& progress) = 0;
+  virtual std::vector<Prepared> Prepare(const znq_shared_array<boost::shared_ptr<IZNQTopolBody>>& bodies,
+                                        int mode, const boost::function<bool(int)>& progress) = 0;
 };
 
 /// The panel's CAD-to-1D host object.

@@ -8,10 +8,9 @@
 #include <set>
 #include <sstream>
 
-#include <tbb/task_group.h>
-
 #include "panels/cad_abstraction/errors.h"
 #include "panels/cad_abstraction/skeleton_samples.h"
+#include "panels/cad_abstraction/task_pool.h"
 #include "panels/cad_abstraction/vec3.h"
 #include "standin/skeleton/skeleton.h"
 
@@ -123,8 +122,8 @@ std::vector<Sample> SampleChain(const SegmentChain& chain, SegmentSampleMap& sam
     const Point3& e1 = p1.second.Coord().Value;
     const Point3& f2 = p2.first.Coord().Value;
     const Point3& e2 = p2.second.Coord().Value;
-    const double d[4] = {vec::SquaredDistance(f2, f1), vec::SquaredDistance(e2, f1), vec::SquaredDistance(f2, e1),
-                         vec::SquaredDistance(e2, e1)};
+    const double d[4] = {vec::SquaredDistance(f2, f1), vec::SquaredDistance(e2, f1),
+                         vec::SquaredDistance(f2, e1), vec::SquaredDistance(e2, e1)};
     const double smallest = std::min(std::min(d[0], d[1]), std::min(d[2], d[3]));
     if (d[0] == smallest || d[1] == smallest) SwapL(p1);  // s1's start touches s2
     jobs.emplace_back(chain[0], p1);
@@ -142,17 +141,13 @@ std::vector<Sample> SampleChain(const SegmentChain& chain, SegmentSampleMap& sam
   // failures are raised in chain order.
   std::vector<std::vector<Sample>> parts(jobs.size());
   std::vector<std::exception_ptr> failures(jobs.size());
-  tbb::task_group group;
-  for (std::size_t i = 0; i < jobs.size(); ++i) {
-    group.run([&, i] {
-      try {
-        parts[i] = SampleSegment(jobs[i].first, jobs[i].second, lengthScale);
-      } catch (...) {
-        failures[i] = std::current_exception();
-      }
-    });
-  }
-  group.wait();
+  RunOnTaskPool(jobs.size(), 1, [&](std::size_t i) {
+    try {
+      parts[i] = SampleSegment(jobs[i].first, jobs[i].second, lengthScale);
+    } catch (...) {
+      failures[i] = std::current_exception();
+    }
+  });
   double offset = 0;
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     if (failures[i]) std::rethrow_exception(failures[i]);
@@ -192,7 +187,8 @@ void ReconstructCrossSections(std::vector<Sample>& samples) {
       const double lp = samples[*prev].L();
       const double ln = samples[*next].L();
       for (std::size_t k = *prev + 1; k < *next; ++k)
-        samples[k].SetCrossSection(CrossSection{rp + (samples[k].L() - lp) / (ln - lp) * (rn - rp), (rn - rp) / (ln - lp), false});
+        samples[k].SetCrossSection(
+            CrossSection{rp + (samples[k].L() - lp) / (ln - lp) * (rn - rp), (rn - rp) / (ln - lp), false});
       i = *next + 1;
     } else if (prev) {
       const double rp = samples[*prev].GetCrossSection().Radius;

@@ -134,7 +134,8 @@ bool Logic::Initialise() {
     ui->SetControlText(2, Text(variant_ == 1 ? kTextControl2Variant1 : kTextControl2).c_str());
     ui->EnableControl(3, false);
     ui->EnableFaceSelection(false);
-    const std::pair<int, unsigned> controls[] = {{4, kTextControl4}, {5, kTextControl5}, {6, kTextControl6}, {7, kTextControl7}};
+    const std::pair<int, unsigned> controls[] = {
+        {4, kTextControl4}, {5, kTextControl5}, {6, kTextControl6}, {7, kTextControl7}};
     for (const auto& [control, text] : controls) {
       ui->EnableControl(control, false);
       ui->SetControlText(control, Text(text).c_str());
@@ -167,9 +168,7 @@ void Logic::FindFluidBodies() {
   });
   if (!fluidBodies_->IsEmpty() || !modelBodies_) return;
   auto self = this;
-  auto forward = [self](int value) {
-    self->OnUi([value](const auto& ui) { ui->ReportProgress(value); });
-  };
+  auto forward = [self](int value) { self->OnUi([value](const auto& ui) { ui->ReportProgress(value); }); };
   const ModelBodyArray working = modelBodies_->PrepareBodies(
       [this](const boost::shared_ptr<IZNQTopolBody>& body) { return hostModel_->GetBodyEntity(body); },
       [this, forward](const ModelBodyArray& bodies) {
@@ -250,7 +249,8 @@ bool Logic::RunConversion() {
         StageOutcome task;
         const CZNQString title = Text(kTextProgressTitle);
         OnUi([&](const auto& ui) {
-          ui->RunWithProgress([this, &task](IProgress* progress) { ConversionTask(progress, task); }, title.c_str());
+          ui->RunWithProgress([this, &task](IProgress* progress) { ConversionTask(progress, task); },
+                              title.c_str());
         });
         if (!task.ok) throw error(std::string("Re-throwing in UI thread: ") + task.failure->what());
       }
@@ -284,7 +284,8 @@ void Logic::ConversionTask(IProgress* progress, StageOutcome& outcome) {
     znqlog(0) << "Skeletons created successfully.";
     if (progress) progress->SetPercent(50);
     segmentSamples_ = skeletons_->GetSamples();
-    auto topology = topol::CreateTopology(skeletons_->GetSkeletons(), segmentSamples_, lastLengthScale_, cancelled);
+    auto topology =
+        topol::CreateTopology(skeletons_->GetSkeletons(), segmentSamples_, lastLengthScale_, cancelled);
     if (cancelled()) {
       stopped = true;
       return;
@@ -315,9 +316,12 @@ Tolerances Logic::ReadTolerances() {
   return row;
 }
 
-std::vector<ComponentDescription> Logic::Describe(const std::vector<std::shared_ptr<yk::IEntity>>& list) const {
+std::vector<ComponentDescription> Logic::Describe(
+    const std::vector<std::shared_ptr<yk::IEntity>>& list) const {
   std::vector<ComponentDescription> out;
-  const std::function<void(const ComponentDescription&)> sink = [&](const ComponentDescription& d) { out.push_back(d); };
+  const std::function<void(const ComponentDescription&)> sink = [&](const ComponentDescription& d) {
+    out.push_back(d);
+  };
   const yk::TextOf textOf = [this](int id) { return Text(static_cast<unsigned>(id)); };
   yk::EntityDescriber describer(sink, textOf);
   for (const auto& entity : list) entity->Accept(describer);
@@ -430,7 +434,8 @@ void Logic::EditNetwork(bool merge) {
   if (selected.empty() || (merge && selected.size() < 2) || !entities_) return;
   std::vector<int> ids;
   for (const auto& d : selected) ids.push_back(d.id);
-  auto edited = merge ? yk::MergeSelectedComponents(*entities_, ids) : yk::RemoveSelectedComponents(*entities_, ids);
+  auto edited =
+      merge ? yk::MergeSelectedComponents(*entities_, ids) : yk::RemoveSelectedComponents(*entities_, ids);
   Guard refill([this] {
     FillGrids();
     if (entities_) CollectPointsForVisualisation();

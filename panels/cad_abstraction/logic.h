@@ -1,8 +1,10 @@
 // The CAD-to-1D conversion logic and its contract with the panel that shows it: the panel
 // implements IUI, creates the logic with CreateLogic and drives it through ILogic only.
 //
-// One header serves both sides. The logic side names below are the ones of this header; the
-// panel's older naming maps onto them one to one, slot for slot unless the table says so:
+// One header serves both sides: this one. The names on the left are the ones in code; the
+// other naming of the same contract maps onto them one to one, slot for slot unless the table
+// says so. Control indices here are the other side's control kinds (0 is the show/hide button
+// of the fluid bodies, 9 the list of picked faces).
 //
 //   ILogic (slot: this header            <- other name             difference)
 //    0  Initialise                       <- Initialize
@@ -135,60 +137,61 @@ class IUI {
   };
 
   /// Folder of the resource library, without the trailing separator.
-  virtual CZNQString GetResourceLibraryFolder() = 0;                                    // 0
-  virtual boost::shared_ptr<IZNQUICadTo1D>& GetHostObject() = 0;                         // 1
-  virtual void SetControlText(int control, const wchar_t* text) = 0;                     // 2
-  virtual void EnableControl(int control, bool enable) = 0;                              // 3
-  virtual void EnableFaceSelection(bool enable) = 0;                                     // 4
-  virtual bool IsFaceSelectionEnabled() = 0;                                             // 5
-  virtual void ReportProgress(int value) = 0;                                            // 6
-  virtual void ShowFluidBodies(const FluidBodyArray& bodies, bool show) = 0;             // 7
+  virtual CZNQString GetResourceLibraryFolder() = 0;                          // 0
+  virtual boost::shared_ptr<IZNQUICadTo1D>& GetHostObject() = 0;              // 1
+  virtual void SetControlText(int control, const wchar_t* text) = 0;          // 2
+  virtual void EnableControl(int control, bool enable) = 0;                   // 3
+  virtual void EnableFaceSelection(bool enable) = 0;                          // 4
+  virtual bool IsFaceSelectionEnabled() = 0;                                  // 5
+  virtual void ReportProgress(int value) = 0;                                 // 6
+  virtual void ShowFluidBodies(const FluidBodyArray& bodies, bool show) = 0;  // 7
   /// False or empty values clear the skeletons and points.
-  virtual void ShowNetwork(const SkeletonArray& skeletons, const VisualisedPoints& points, bool show) = 0;  // 8
+  virtual void ShowNetwork(const SkeletonArray& skeletons, const VisualisedPoints& points,
+                           bool show) = 0;  // 8
   /// Replaces the labels; an empty vector clears them.
-  virtual void ShowLabels(const std::vector<Label>& labels) = 0;                         // 9
+  virtual void ShowLabels(const std::vector<Label>& labels) = 0;  // 9
   /// Flags 16: error icon, 0: none. Returns the button.
-  virtual int ShowMessage(const wchar_t* text, unsigned flags) = 0;                      // 10
+  virtual int ShowMessage(const wchar_t* text, unsigned flags) = 0;  // 10
   /// Runs the task to its end inside a progress display; an empty task is an error.
-  virtual int RunWithProgress(boost::function<void(IProgress*)> task, const wchar_t* title) = 0;  // 11
-  virtual FlexGrid::IFlexGrid* GetComponentGridControl() = 0;                             // 12
-  virtual FlexGrid::IFlexGrid* GetJunctionGridControl() = 0;                              // 13
-  virtual void ClearView() = 0;                                                          // 14
-  virtual int GetVariant() = 0;                                                          // 15
-  virtual bool GetFirstFaceId(const boost::shared_ptr<IZNQTopolBody>& body, int& first) = 0;  // 16
+  virtual int RunWithProgress(boost::function<void(IProgress*)> task, const wchar_t* title) = 0;       // 11
+  virtual FlexGrid::IFlexGrid* GetComponentGridControl() = 0;                                          // 12
+  virtual FlexGrid::IFlexGrid* GetJunctionGridControl() = 0;                                           // 13
+  virtual void ClearView() = 0;                                                                        // 14
+  virtual int GetVariant() = 0;                                                                        // 15
+  virtual bool GetFirstFaceId(const boost::shared_ptr<IZNQTopolBody>& body, int& first) = 0;           // 16
   virtual bool GetFaceInfoByIds(const std::vector<int>& ids, CZNQString& uuid, CZNQString& name) = 0;  // 17
   virtual void GetFaceInfo(const boost::shared_ptr<IZNQEntity>& entity, std::vector<int>& ids,
-                           CZNQString& uuid, CZNQString& name) = 0;                     // 18
-  virtual bool IsExcluded(const boost::shared_ptr<IZNQEntity>& entity) = 0;              // 19
-  virtual double GetDefaultRoughness() = 0;                                              // 20
-  virtual bool HasThermalConnection() = 0;                                               // 21
-  virtual boost::shared_ptr<IZNQEntity> GetEntityById(int id) = 0;                       // 22
-  virtual bool UseCadFaces() = 0;                                                        // 23
+                           CZNQString& uuid, CZNQString& name) = 0;                         // 18
+  virtual bool IsExcluded(const boost::shared_ptr<IZNQEntity>& entity) = 0;                 // 19
+  virtual double GetDefaultRoughness() = 0;                                                 // 20
+  virtual bool HasThermalConnection() = 0;                                                  // 21
+  virtual boost::shared_ptr<IZNQEntity> GetEntityById(int id) = 0;                          // 22
+  virtual bool UseCadFaces() = 0;                                                           // 23
   virtual void ShowFluidBody(const boost::shared_ptr<IZNQTopolBody>& body, bool show) = 0;  // 24
-  virtual void EnableControlAndClearFaceList(int control, bool enable) = 0;              // 25
-  virtual ~IUI() = default;                                                              // 26
+  virtual void EnableControlAndClearFaceList(int control, bool enable) = 0;                 // 25
+  virtual ~IUI() = default;                                                                 // 26
 };
 
 /// The logic side of the contract; every operation runs on the UI thread.
 class ILogic {
  public:
-  virtual bool Initialise() = 0;                                                         // 0
-  virtual void ToggleFluidBodiesView() = 0;                                              // 1
-  virtual void FindFluidBodies() = 0;                                                    // 2
-  virtual bool AddFace(boost::shared_ptr<IZNQEntity> face, CZNQString& name) = 0;        // 3
-  virtual boost::shared_ptr<IZNQEntity> FindFace(CZNQString name) = 0;                   // 4
-  virtual bool RemoveFace(CZNQString name) = 0;                                          // 5
-  virtual bool RunConversion() = 0;                                                      // 6
-  virtual void Export(const wchar_t* path) = 0;                                          // 7
-  virtual void SetToleranceProvider(boost::function<ToleranceValues()> provider) = 0;    // 8
-  virtual void SetLengthScaleAccessors(LengthScaleAccessors accessors) = 0;              // 9
-  virtual CZNQString GetOneDimElementsText() = 0;                                        // 10
-  virtual int GetComponentSelection() = 0;                                               // 11
-  virtual void RemoveSelectedComponents() = 0;                                           // 12
-  virtual void MergeSelectedComponents() = 0;                                            // 13
-  virtual std::size_t GetFluidBodyCount() = 0;                                           // 14
-  virtual void RemoveFluidBody(std::size_t index) = 0;                                   // 15
-  virtual void ShowFluidBody(std::size_t index, bool show) = 0;                          // 16
+  virtual bool Initialise() = 0;                                                       // 0
+  virtual void ToggleFluidBodiesView() = 0;                                            // 1
+  virtual void FindFluidBodies() = 0;                                                  // 2
+  virtual bool AddFace(boost::shared_ptr<IZNQEntity> face, CZNQString& name) = 0;      // 3
+  virtual boost::shared_ptr<IZNQEntity> FindFace(CZNQString name) = 0;                 // 4
+  virtual bool RemoveFace(CZNQString name) = 0;                                        // 5
+  virtual bool RunConversion() = 0;                                                    // 6
+  virtual void Export(const wchar_t* path) = 0;                                        // 7
+  virtual void SetToleranceProvider(boost::function<ToleranceValues()> provider) = 0;  // 8
+  virtual void SetLengthScaleAccessors(LengthScaleAccessors accessors) = 0;            // 9
+  virtual CZNQString GetOneDimElementsText() = 0;                                      // 10
+  virtual int GetComponentSelection() = 0;                                             // 11
+  virtual void RemoveSelectedComponents() = 0;                                         // 12
+  virtual void MergeSelectedComponents() = 0;                                          // 13
+  virtual std::size_t GetFluidBodyCount() = 0;                                         // 14
+  virtual void RemoveFluidBody(std::size_t index) = 0;                                 // 15
+  virtual void ShowFluidBody(std::size_t index, bool show) = 0;                        // 16
 
  protected:
   ~ILogic() = default;

@@ -33,8 +33,6 @@ void WriteCadGeometry(IZNQCadTo1DModel& model, const std::wstring& folder) {
 
 }  // namespace
 
-std::string Logic::ModelPathUtf8() { return ToUtf8(hostModel_->GetModelPath().str()); }
-
 void Logic::Export(const wchar_t* path) {
   const std::wstring target = path ? path : L"";
   const StageOutcome outcome = RunStage([&] { ExportBody(target); });
@@ -63,12 +61,14 @@ void Logic::ExportBody(const std::wstring& path) {
         yk::WriteNetworkExportFiles(folder, entities_->lines(), entities_->junctions(), header,
                                     skeletons_->GetSkeletons(), *topology_, segmentSamples_, document);
       },
-      [&](const std::filesystem::path& folder) { WriteCadGeometry(*hostModel_, platform::WidePath(folder)); });
+      [&](const std::filesystem::path& folder) {
+        WriteCadGeometry(*hostModel_, platform::WidePath(folder));
+      });
   Message(kTextExportDone, 0);
 }
 
-cad_to_ode::face Logic::DescribeFace(const boost::shared_ptr<IZNQTopolFace>& face, int key, const CZNQString& uuid,
-                                     const CZNQString& name) {
+cad_to_ode::face Logic::DescribeFace(const boost::shared_ptr<IZNQTopolFace>& face, int key,
+                                     const CZNQString& uuid, const CZNQString& name) {
   cad_to_ode::face record;
   record.uuid = ToUtf8(uuid.str());
   record.key = key;
@@ -90,7 +90,8 @@ cad_to_ode::face Logic::DescribeFace(const boost::shared_ptr<IZNQTopolFace>& fac
       transform->GetArrayData(t);
       double moved[3];
       for (int i = 0; i < 3; ++i)
-        moved[i] = t[12] * (t[3 * i] * point[0] + t[3 * i + 1] * point[1] + t[3 * i + 2] * point[2]) + t[9 + i];
+        moved[i] =
+            t[12] * (t[3 * i] * point[0] + t[3 * i + 1] * point[1] + t[3 * i + 2] * point[2]) + t[9 + i];
       std::copy(moved, moved + 3, point);
     }
   }
@@ -113,7 +114,8 @@ std::vector<one_dim_elements::face_set_t> Logic::FaceSets() {
   std::vector<one_dim_elements::face_set_t> sets;
   bool useCadFaces = false;
   OnUi([&](const auto& ui) { useCadFaces = ui->UseCadFaces(); });
-  const auto classified = fluidBodies_->ClassifyFaces([this](const auto& face) { return DescribeHostFace(face); });
+  const auto classified =
+      fluidBodies_->ClassifyFaces([this](const auto& face) { return DescribeHostFace(face); });
   for (const auto& [planar, others] : classified) {
     one_dim_elements::face_set_t set;
     if (planar.size() == 1) {

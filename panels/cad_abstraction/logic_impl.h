@@ -96,7 +96,6 @@ class Logic final : public ILogic, public boost::enable_shared_from_this<Logic> 
   bool HasSkeletons() const { return skeletons_ && !skeletons_->IsEmpty(); }
 
  private:
-
   /// Calls `work` with the UI when the panel still exists; skipped otherwise.
   void OnUi(const std::function<void(const boost::shared_ptr<IUI>&)>& work) const;
   StageOutcome RunStage(const std::function<void()>& body) const;
@@ -120,7 +119,6 @@ class Logic final : public ILogic, public boost::enable_shared_from_this<Logic> 
   // Export (logic_export.cpp).
   void ExportBody(const std::wstring& path);
   std::string DocumentText();
-  std::string ModelPathUtf8();
   std::vector<one_dim_elements::face_set_t> FaceSets();
   cad_to_ode::face DescribeHostFace(const boost::shared_ptr<IZNQTopolFace>& face);
   cad_to_ode::face DescribeFace(const boost::shared_ptr<IZNQTopolFace>& face, int key, const CZNQString& uuid,

@@ -58,7 +58,8 @@ Sample::Sample(double l, const SegmentCoord& coord)
 Sample::Sample(double l, const SegmentCoord& coord, const cad_abstraction::CrossSection& section)
     : l_(l), coord_(coord), section_(section), curvature_(ComputeCurvature(coord)) {}
 
-Sample::Sample(double l, const SegmentCoord& coord, const std::optional<cad_abstraction::Curvature>& curvature,
+Sample::Sample(double l, const SegmentCoord& coord,
+               const std::optional<cad_abstraction::Curvature>& curvature,
                const cad_abstraction::CrossSection& section)
     : l_(l), coord_(coord), section_(section), curvature_(curvature) {}
 
@@ -109,7 +110,8 @@ boost::property_tree::ptree SampleToPtree(const Sample& sample) {
   boost::property_tree::ptree tree;
   tree.put("L", sample.L());
   tree.add_child("Coord", CoordToPtree(sample.Coord()));
-  if (sample.GetCrossSection().IsSet()) tree.add_child("CrossSection", CrossSectionToPtree(sample.GetCrossSection()));
+  if (sample.GetCrossSection().IsSet())
+    tree.add_child("CrossSection", CrossSectionToPtree(sample.GetCrossSection()));
   if (const auto& curvature = sample.GetCurvature()) {
     boost::property_tree::ptree c;
     c.put("Radius", curvature->Radius);

@@ -6,15 +6,16 @@
 #include <optional>
 #include <sstream>
 
-#include <tbb/parallel_for.h>
-
 #include "panels/cad_abstraction/errors.h"
+#include "panels/cad_abstraction/task_pool.h"
 #include "standin/skeleton/skeleton.h"
 
 namespace cad_abstraction {
 namespace {
 
 constexpr double kSamplePi = 3.141592653589793;
+// Enough segments per task that thousands of segments make a few hundred tasks.
+constexpr std::size_t kSegmentsPerTask = 16;
 
 class SamplesImpl : public Samples {
  public:
@@ -37,7 +38,8 @@ std::string JoinNumbers(const char* text, double a, double b) {
 Sample EvaluateSkeletonSample(const boost::shared_ptr<ISkeletonSegment>& segment, double t) {
   constexpr int kOrder = 2;
   SegmentCoord coord;
-  if (!segment->Evaluate(t, kOrder, coord)) throw error(JoinNumbers("ISkeletonSegment::Evaluate failed", t, kOrder));
+  if (!segment->Evaluate(t, kOrder, coord))
+    throw error(JoinNumbers("ISkeletonSegment::Evaluate failed", t, kOrder));
   double area = 0;
   bool isCircle = false;
   CrossSection section;
@@ -64,6 +66,7 @@ std::unique_ptr<Samples> CreateSamples(const SkeletonArray& skeletons, const Can
   std::vector<boost::shared_ptr<ISkeletonSegment>> segments;
   for (const auto& skeleton : skeletons) {
     if (cancel && cancel()) break;
+    if (!skeleton) continue;  // validation reports it; evaluating must not fall over it
     znq_shared_array<boost::shared_ptr<ISkeletonSegment>> own;
     skeleton->GetSegments(own);
     segments.insert(segments.end(), own.begin(), own.end());
@@ -73,7 +76,7 @@ std::unique_ptr<Samples> CreateSamples(const SkeletonArray& skeletons, const Can
   const std::size_t n = segments.size();
   std::vector<std::optional<std::pair<Sample, Sample>>> ends(n);
   std::vector<std::exception_ptr> failures(n);
-  tbb::parallel_for(std::size_t{0}, n, [&](std::size_t i) {
+  RunOnTaskPool(n, kSegmentsPerTask, [&](std::size_t i) {
     try {
       ends[i] = EvaluateSegmentEnds(segments[i]);
     } catch (...) {

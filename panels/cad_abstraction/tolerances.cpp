@@ -42,18 +42,20 @@ constexpr double kDefaultRows[kToleranceLevels][kToleranceColumns] = {
 };
 
 double& Column(Tolerances& row, int j) {
-  double* columns[kToleranceColumns] = {&row.centre_drift,          &row.radius_variation, &row.max_radius_over_diameter,
-                                        &row.area_difference,       &row.min_normalised_length,
-                                        &row.min_mitre_angle,       &row.cone_angle};
+  double* columns[kToleranceColumns] = {
+      &row.centre_drift,    &row.radius_variation,      &row.max_radius_over_diameter,
+      &row.area_difference, &row.min_normalised_length, &row.min_mitre_angle,
+      &row.cone_angle};
   return *columns[j];
 }
 double Column(const Tolerances& row, int j) { return Column(const_cast<Tolerances&>(row), j); }
 bool IsAngle(int j) { return j >= 5; }
 
 std::int64_t Level(const ToleranceValues& v, int j) {
-  const std::int64_t levels[kToleranceColumns] = {v.centre_drift,    v.radius_variation,      v.max_radius_over_diameter,
-                                                  v.area_difference, v.min_normalised_length, v.min_mitre_angle,
-                                                  v.cone_angle};
+  const std::int64_t levels[kToleranceColumns] = {
+      v.centre_drift,    v.radius_variation,      v.max_radius_over_diameter,
+      v.area_difference, v.min_normalised_length, v.min_mitre_angle,
+      v.cone_angle};
   return levels[j];
 }
 
@@ -73,14 +75,16 @@ double ParseField(const std::string& field) {
   }
   if (start + 1 < field.size() && field[start] == '0' && (field[start + 1] == 'x' || field[start + 1] == 'X'))
     throw yk::file_format_error(kFormatError);
-  if (start < field.size() && (field[start] == 'n' || field[start] == 'N' || field[start] == 'i' || field[start] == 'I'))
+  if (start < field.size() &&
+      (field[start] == 'n' || field[start] == 'N' || field[start] == 'i' || field[start] == 'I'))
     throw yk::file_format_error(kFormatError);
   double value = 0;
   const char* first = field.data() + start;
   const char* last = field.data() + field.size();
   const auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
   if (ec == std::errc::invalid_argument || ptr == first) return 0;
-  if (ec == std::errc::result_out_of_range || !std::isfinite(value)) throw yk::file_format_error(kFormatError);
+  if (ec == std::errc::result_out_of_range || !std::isfinite(value))
+    throw yk::file_format_error(kFormatError);
   return negative ? -value : value;
 }
 
@@ -180,7 +184,8 @@ void LoadToleranceTable(ToleranceTable& table, const std::wstring& modelPath) {
   bool complete = false;
   ReadToleranceTable(path, table, complete);
   if (complete) return;
-  znqlog(0) << "Reading of tolerances failed. " << "Attempting to create default file in '" << PathUtf8(path) << "'";
+  znqlog(0) << "Reading of tolerances failed. "
+            << "Attempting to create default file in '" << PathUtf8(path) << "'";
   if (!SaveToleranceTable(path, table).ok) {
     table = DefaultToleranceTable();
     znqlog(0) << "values set to defaults.\n" << TableText(table);

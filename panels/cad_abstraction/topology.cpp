@@ -33,7 +33,8 @@ class LineImpl : public Line, public Raii {
   }
   const std::vector<Sample>& Samples() const override { return samples_; }
   std::vector<Sample>& Samples() override { return samples_; }
-  void ForEachSample(const std::shared_ptr<Joint>& from, std::function<void(const Sample&)> visit) const override {
+  void ForEachSample(const std::shared_ptr<Joint>& from,
+                     std::function<void(const Sample&)> visit) const override {
     if (IsFirst(from)) {
       for (const Sample& s : samples_) visit(s);
     } else {
@@ -43,7 +44,9 @@ class LineImpl : public Line, public Raii {
   const Sample& GetEndSample(const std::shared_ptr<Joint>& joint) const override {
     return IsFirst(joint) ? samples_.front() : samples_.back();
   }
-  bool HasJoint(const std::shared_ptr<Joint>& joint) const override { return IsFirst(joint) || IsSecond(joint); }
+  bool HasJoint(const std::shared_ptr<Joint>& joint) const override {
+    return IsFirst(joint) || IsSecond(joint);
+  }
   bool IsStartingJoint(const std::shared_ptr<Joint>& joint) const override {
     if (IsFirst(joint)) return true;
     if (IsSecond(joint)) return false;
@@ -105,7 +108,9 @@ class TopologyImpl : public Topology, public Raii {
 
 }  // namespace
 
-std::shared_ptr<Line> MakeLine(std::vector<Sample> samples) { return std::make_shared<LineImpl>(std::move(samples)); }
+std::shared_ptr<Line> MakeLine(std::vector<Sample> samples) {
+  return std::make_shared<LineImpl>(std::move(samples));
+}
 
 std::shared_ptr<Joint> MakeJoint(std::vector<std::weak_ptr<Line>> lines) {
   return std::make_shared<JointImpl>(std::move(lines));

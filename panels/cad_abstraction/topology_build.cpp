@@ -198,7 +198,8 @@ std::shared_ptr<Topology> CreateTopology(const SkeletonArray& skeletons, Segment
     for (const auto& ref : refs) {
       const auto line = ref.lock();
       const double here = vec::SquaredDistance(centre, line->GetEndSample(joint).Coord().Value);
-      const double there = vec::SquaredDistance(centre, line->GetEndSample(line->GetOtherJoint(joint)).Coord().Value);
+      const double there =
+          vec::SquaredDistance(centre, line->GetEndSample(line->GetOtherJoint(joint)).Coord().Value);
       if (here > there) line->Reverse();
     }
   }

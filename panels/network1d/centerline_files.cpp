@@ -60,8 +60,8 @@ void WriteSkeletonsDocument(std::ostream& out, const SkeletonArray& skeletons,
       pt::ptree ids;
       for (std::size_t j = 0; j < connected.size(); ++j) ids.add("Id", numbers.at(connected[j]));
       pt::ptree node;
-      node.add_child("ConnectedSegments", ids);
-      nodes_tree.add_child("Node", node);
+      AppendChild(node, "ConnectedSegments", std::move(ids));
+      AppendChild(nodes_tree, "Node", std::move(node));
     }
     pt::ptree segments_tree;
     znq_shared_array<SegmentPtr> segments;
@@ -73,17 +73,17 @@ void WriteSkeletonsDocument(std::ostream& out, const SkeletonArray& skeletons,
         LogMissingSamples();
       } else {
         segment.put("<xmlattr>.id", numbers.at(segments[i]));
-        segment.add_child("Begin", SampleToPtree(found->second.first));
-        segment.add_child("End", SampleToPtree(found->second.second));
+        AppendChild(segment, "Begin", SampleToPtree(found->second.first));
+        AppendChild(segment, "End", SampleToPtree(found->second.second));
       }
-      segments_tree.add_child("Segment", segment);
+      AppendChild(segments_tree, "Segment", std::move(segment));
     }
     pt::ptree skeleton_tree;
-    skeleton_tree.add_child("Nodes", nodes_tree);
-    skeleton_tree.add_child("Segments", segments_tree);
-    doc.add_child("Skeleton", skeleton_tree);
+    AppendChild(skeleton_tree, "Nodes", std::move(nodes_tree));
+    AppendChild(skeleton_tree, "Segments", std::move(segments_tree));
+    AppendChild(doc, "Skeleton", std::move(skeleton_tree));
   }
-  WriteXmlDocument(out, "Skeletons", doc);
+  WriteXmlDocument(out, "Skeletons", std::move(doc));
 }
 
 void WriteSkeletonsTable(std::ostream& out, const SkeletonArray& skeletons,
@@ -118,10 +118,10 @@ void WriteCenterlineDocument(std::ostream& out, const EntityLines& lines) {
   pt::ptree doc;
   for (const auto& line : lines) {
     pt::ptree line_tree;
-    for (const auto& s : CollectLineSamples(line)) line_tree.add_child("Sample", SampleToPtree(s));
-    doc.add_child("Line", line_tree);
+    for (const auto& s : CollectLineSamples(line)) AppendChild(line_tree, "Sample", SampleToPtree(s));
+    AppendChild(doc, "Line", std::move(line_tree));
   }
-  WriteXmlDocument(out, "Centerlines", doc);
+  WriteXmlDocument(out, "Centerlines", std::move(doc));
 }
 
 void WriteCenterlineTable(std::ostream& out, const EntityLines& lines) {

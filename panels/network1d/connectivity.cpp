@@ -31,7 +31,7 @@ void AddLink(pt::ptree& links, const Link& link) {
   l.put("FromArm", link.arm);
   l.put("Node", link.node_id);
   l.put("IsOrthogonal", "false");
-  links.add_child("YKLink", l);
+  AppendChild(links, "YKLink", std::move(l));
 }
 
 class YkdnaParamsInLine : public EmptyVisitor {
@@ -50,21 +50,21 @@ class YkdnaParamsInLine : public EmptyVisitor {
     pipe.put("NetworkNumber", e.GetId());
     const Point3 a = NodePoint(previous, e), b = NodePoint(next, e);
     if (forward) {
-      pipe.add_child("StartPoint", PointTree(a));
-      pipe.add_child("EndPoint", PointTree(b));
+      AppendChild(pipe, "StartPoint", PointTree(a));
+      AppendChild(pipe, "EndPoint", PointTree(b));
     } else {
-      pipe.add_child("EndPoint", PointTree(a));
-      pipe.add_child("StartPoint", PointTree(b));
+      AppendChild(pipe, "EndPoint", PointTree(a));
+      AppendChild(pipe, "StartPoint", PointTree(b));
     }
-    out_.pipes.add_child("YKPipe", pipe);
+    AppendChild(out_.pipes, "YKPipe", std::move(pipe));
   }
   void Visit(Node& n) override {
     if (!written_.insert(n.GetId()).second) return;
     pt::ptree node;
     node.put("Name", "Hydraulic Node");
     node.put("NetworkNumber", n.GetId());
-    node.add_child("Location", PointTree(n.point()));
-    out_.nodes.add_child("YKNode", node);
+    AppendChild(node, "Location", PointTree(n.point()));
+    AppendChild(out_.nodes, "YKNode", std::move(node));
   }
 
  private:
@@ -80,8 +80,8 @@ class YkdnaParamsInLine : public EmptyVisitor {
     pt::ptree component;
     component.put("Name", name);
     component.put("NetworkNumber", c.GetId());
-    component.add_child("Location", PointTree(location));
-    out_.components.add_child("YKComponent", component);
+    AppendChild(component, "Location", PointTree(location));
+    AppendChild(out_.components, "YKComponent", std::move(component));
   }
   Collections& out_;
   std::set<int>& written_;
@@ -98,8 +98,8 @@ class YkdnaParamsForJunctions : public EmptyVisitor {
     pt::ptree component;
     component.put("Name", j.GetDescription({}));
     component.put("NetworkNumber", j.GetId());
-    component.add_child("Location", PointTree(FirstSamplePoint(j)));
-    out_.components.add_child("YKComponent", component);
+    AppendChild(component, "Location", PointTree(FirstSamplePoint(j)));
+    AppendChild(out_.components, "YKComponent", std::move(component));
     for (const auto& link : links_) AddLink(out_.links, link);
   }
   const std::vector<Link>& links_;
@@ -174,20 +174,20 @@ void WriteConnectivityDocument(std::ostream& out, const EntityLines& lines,
   // No credentials are written: the simulator asks for its own logon.
   logon.put("UserName", "");
   logon.put("Password", "");
-  doc.add_child("Logon", logon);
+  AppendChild(doc, "Logon", std::move(logon));
   doc.put("Network", "CAD to YK Sub-System");
   doc.put("Project", "MorVANT");
-  doc.add_child("EyePointLocation", PointTree({0, 0, 1}));
-  doc.add_child("ViewPointLocation", PointTree({0, 0, 0}));
-  doc.add_child("UpDirection", PointTree({0, 1, 0}));
+  AppendChild(doc, "EyePointLocation", PointTree({0, 0, 1}));
+  AppendChild(doc, "ViewPointLocation", PointTree({0, 0, 0}));
+  AppendChild(doc, "UpDirection", PointTree({0, 1, 0}));
   doc.put("ScalingFactor", ScalingFactorText(lines));
   doc.put("ExplodeView", "true");
-  doc.add_child("Components", collections.components);
-  doc.add_child("Pipes", collections.pipes);
-  doc.add_child("Nodes", collections.nodes);
-  doc.add_child("Links", collections.links);
-  doc.add_child("SignalLinks", collections.signal_links);
-  WriteXmlDocument(out, "YKDNA", doc);
+  AppendChild(doc, "Components", std::move(collections.components));
+  AppendChild(doc, "Pipes", std::move(collections.pipes));
+  AppendChild(doc, "Nodes", std::move(collections.nodes));
+  AppendChild(doc, "Links", std::move(collections.links));
+  AppendChild(doc, "SignalLinks", std::move(collections.signal_links));
+  WriteXmlDocument(out, "YKDNA", std::move(doc));
 }
 
 }  // namespace cad_abstraction::yk

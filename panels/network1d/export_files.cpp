@@ -43,7 +43,9 @@ class CrlfFileBuffer : public std::streambuf {
     }
     return traits_type::not_eof(c);
   }
-  int sync() override { return Drain() && file_.pubsync() == 0 ? 0 : -1; }
+  // A flush (the graph dumps end every line with one) hands the text to the file buffer only;
+  // the file is written as that buffer fills and when it is closed.
+  int sync() override { return Drain() ? 0 : -1; }
 
  private:
   bool Drain() {
@@ -116,15 +118,19 @@ void WriteNetworkExportFiles(const fs::path& folder, const EntityLines& lines,
     cad_abstraction::znqlog(0) << "Text files written successfully.";
   } catch (const std::exception&) {
     cad_abstraction::znqlog(2) << "Attempt to write text files has failed.";
-    for (const auto& file : files) {
-      std::ostringstream dump;
-      dump << file.label << '\n';
-      file.write(dump);
-      cad_abstraction::znqlog(0) << dump.str();
-    }
+    for (const auto& file : files) DumpDocumentToLog(file.label, file.write);
     throw;
   }
 }
+
+void DumpDocumentToLog(const std::string& label, const std::function<void(std::ostream&)>& writer) {
+  std::ostringstream dump;
+  dump << label << '\n';
+  writer(dump);
+  cad_abstraction::znqlog(0) << dump.str();
+}
+
+void PackExportArchive(ExportStaging& staging, const ArchivePacker& packer) { staging.Pack(packer); }
 
 ArchivePacker ZipPacker() {
   return [](const std::vector<ArchiveEntry>& entries, const fs::path& destination) {
@@ -206,7 +212,7 @@ void ExportNetworkArchive(const fs::path& archive,
   ExportStaging staging(archive);
   write_text_files(staging.folder());
   write_geometry(staging.folder());
-  staging.Pack(packer);
+  PackExportArchive(staging, packer);
 }
 
 }  // namespace cad_abstraction::yk

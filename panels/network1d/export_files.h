@@ -63,6 +63,13 @@ class ExportStaging {
   std::filesystem::path folder_;
 };
 
+/// Packs the staging folder's twelve files into its archive (ExportStaging::Pack).
+void PackExportArchive(ExportStaging& staging, const ArchivePacker& packer = ZipPacker());
+
+/// One document of the file set as the product log receives it when writing failed: the label,
+/// a line end and the document, as one entry of level 0.
+void DumpDocumentToLog(const std::string& label, const std::function<void(std::ostream&)>& writer);
+
 /// Writes the text files and packs them with the triangulation that `write_geometry` writes
 /// into the folder it is given: the whole export in one call.
 void ExportNetworkArchive(const std::filesystem::path& archive,

@@ -54,12 +54,12 @@ class YkEntitiesCollection : public EmptyVisitor {
       pt::ptree feature;
       feature.put("<xmlattr>.name", f.name);
       feature.put("<xmlattr>.value", FormatNumber(f.value, f.digits));
-      data.add_child("Feature", feature);
+      AppendChild(data, "Feature", std::move(feature));
     }
     pt::ptree component;
     component.put("<xmlattr>.number", e.GetId());
-    component.add_child("GeometricData", data);
-    components.add_child("Component", component);
+    AppendChild(component, "GeometricData", std::move(data));
+    AppendChild(components, "Component", std::move(component));
   }
 };
 
@@ -116,10 +116,10 @@ void WriteGeometricDataDocument(std::ostream& out, const ExportHeader& info) {
   cad.put("<xmlattr>.configuration", info.Configuration);
   cad.put("<xmlattr>.full_path", info.FullPath);
   pt::ptree generated;
-  generated.add_child("CadDocument", cad);
-  doc.add_child("GeneratedBy", generated);
-  doc.add_child("Components", collection.components);
-  WriteXmlDocument(out, "Cad2YkConfig", doc);
+  AppendChild(generated, "CadDocument", std::move(cad));
+  AppendChild(doc, "GeneratedBy", std::move(generated));
+  AppendChild(doc, "Components", std::move(collection.components));
+  WriteXmlDocument(out, "Cad2YkConfig", std::move(doc));
 }
 
 void WriteVisuElementsDocument(std::ostream& out, const EntityLines& lines,
@@ -134,24 +134,24 @@ void WriteVisuElementsDocument(std::ostream& out, const EntityLines& lines,
       pt::ptree point = PointTree(points[i]);
       pt::ptree tagged;
       tagged.put("<xmlattr>.sequence_number", i);
-      for (auto& child : point) tagged.add_child(child.first, child.second);
-      centerline.add_child("Point", tagged);
+      for (auto& child : point) AppendChild(tagged, child.first, std::move(child.second));
+      AppendChild(centerline, "Point", std::move(tagged));
     }
     pt::ptree component;
     component.put("<xmlattr>.id", number);
-    component.add_child("Centerline", centerline);
-    components.add_child("Component", component);
+    AppendChild(component, "Centerline", std::move(centerline));
+    AppendChild(components, "Component", std::move(component));
   }
   for (const auto& [number, point] : record.nodes) {
     pt::ptree node;
     node.put("<xmlattr>.id", number);
-    node.add_child("Coord", PointTree(point));
-    nodes.add_child("Node", node);
+    AppendChild(node, "Coord", PointTree(point));
+    AppendChild(nodes, "Node", std::move(node));
   }
   pt::ptree doc;
-  doc.add_child("Components", components);
-  doc.add_child("Nodes", nodes);
-  WriteXmlDocument(out, "VisuElements", doc);
+  AppendChild(doc, "Components", std::move(components));
+  AppendChild(doc, "Nodes", std::move(nodes));
+  WriteXmlDocument(out, "VisuElements", std::move(doc));
 }
 
 }  // namespace cad_abstraction::yk

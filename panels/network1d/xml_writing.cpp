@@ -1,5 +1,7 @@
 #include "panels/network1d/xml_writing.h"
 
+#include <cstdio>
+
 #include <boost/property_tree/xml_parser.hpp>
 
 #include "panels/network1d/connectivity.h"
@@ -30,17 +32,30 @@ std::string WithoutControlCharacters(const std::string& text) {
 }
 
 pt::ptree PointTree(const Point3& p) {
+  // The text the tree's own translation gives a double (17 significant digits), made without a
+  // string stream per number: the points are most of the numbers of the larger documents.
+  auto text = [](double v) {
+    char buffer[32];
+    const int n = std::snprintf(buffer, sizeof buffer, "%.17g", v);
+    return std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+  };
   pt::ptree tree;
-  tree.put("X", p[0]);
-  tree.put("Y", p[1]);
-  tree.put("Z", p[2]);
+  tree.push_back(pt::ptree::value_type("X", pt::ptree(text(p[0]))));
+  tree.push_back(pt::ptree::value_type("Y", pt::ptree(text(p[1]))));
+  tree.push_back(pt::ptree::value_type("Z", pt::ptree(text(p[2]))));
   return tree;
 }
 
-void WriteXmlDocument(std::ostream& out, const std::string& element_name, const pt::ptree& element) {
+pt::ptree& AppendChild(pt::ptree& parent, const std::string& key, pt::ptree&& child) {
+  pt::ptree& slot = parent.push_back(pt::ptree::value_type(key, pt::ptree()))->second;
+  slot.swap(child);
+  return slot;
+}
+
+void WriteXmlDocument(std::ostream& out, const std::string& element_name, pt::ptree&& element) {
   pt::ptree root;
   root.add("<xmlcomment>", MakeNoticeText());
-  pt::ptree& document = root.add_child(element_name, element);
+  pt::ptree& document = AppendChild(root, element_name, std::move(element));
   Clean(document);
   pt::write_xml(out, root, pt::xml_writer_make_settings<std::string>(' ', 0, "utf-8"));
 }

@@ -20,7 +20,12 @@ boost::property_tree::ptree PointTree(const Point3& point);
 /// text and attribute, so the file stays well-formed whatever the texts held. Throws the
 /// writer's "write error" when the stream is failed after writing.
 void WriteXmlDocument(std::ostream& out, const std::string& element_name,
-                      const boost::property_tree::ptree& element);
+                      boost::property_tree::ptree&& element);
+
+/// Appends `child` under `key` by moving it in: a property tree's own add_child copies the
+/// whole subtree, which made large documents cost their size many times over.
+boost::property_tree::ptree& AppendChild(boost::property_tree::ptree& parent, const std::string& key,
+                                         boost::property_tree::ptree&& child);
 
 /// Drops the characters XML 1.0 does not allow in a document (C0 controls but tab, line feed
 /// and carriage return, and DEL).

@@ -95,7 +95,8 @@ boost::shared_ptr<IZNQEntity> Model::GetBodyEntity(const boost::shared_ptr<IZNQT
   return boost::make_shared<Entity>(body);
 }
 
-long Model::ExportGeometry(const boost::shared_ptr<IZNQConfiguration>&, int, ZNQVisu::ICADGeometryContainer& container) {
+long Model::ExportGeometry(const boost::shared_ptr<IZNQConfiguration>&, int,
+                           ZNQVisu::ICADGeometryContainer& container) {
   int index = 0;
   for (const auto& wall : walls_) {
     std::vector<double> vertices;
@@ -109,11 +110,12 @@ long Model::ExportGeometry(const boost::shared_ptr<IZNQConfiguration>&, int, ZNQ
 Host::Host(boost::shared_ptr<IZNQCadTo1DModel> model)
     : model_(std::move(model)), converter_(boost::make_shared<Converter>()) {}
 
-ConsolePanel::ConsolePanel(std::ostream& out, std::wstring resourceFolder, boost::shared_ptr<IZNQUICadTo1D> host)
+ConsolePanel::ConsolePanel(std::ostream& out, std::wstring resourceFolder,
+                           boost::shared_ptr<IZNQUICadTo1D> host)
     : out_(out), resourceFolder_(std::move(resourceFolder)), host_(std::move(host)) {}
 
-void ConsolePanel::ShowNetwork(const cad_abstraction::SkeletonArray& skeletons, const VisualisedPoints& points,
-                               bool show) {
+void ConsolePanel::ShowNetwork(const cad_abstraction::SkeletonArray& skeletons,
+                               const VisualisedPoints& points, bool show) {
   if (!show) return;
   out_ << "network: " << skeletons.size() << " skeletons, " << points.nodes.size() << " nodes, "
        << points.junctions.size() << " junction nodes\n";
@@ -125,7 +127,8 @@ int ConsolePanel::ShowMessage(const wchar_t* text, unsigned flags) {
   return 1;
 }
 
-int ConsolePanel::RunWithProgress(boost::function<void(cad_abstraction::IProgress*)> task, const wchar_t* title) {
+int ConsolePanel::RunWithProgress(boost::function<void(cad_abstraction::IProgress*)> task,
+                                  const wchar_t* title) {
   out_ << cad_abstraction::ToUtf8(title ? title : L"") << "\n";
   Progress progress(out_);
   task(&progress);

@@ -27,7 +27,8 @@ class Entity : public IZNQEntity {
 /// A part model whose body entries are the walls; its path names the folder of the tolerance file.
 class Model : public IZNQCadTo1DModel {
  public:
-  Model(const znq_shared_array<boost::shared_ptr<IZNQTopolBody>>& walls, std::wstring path, std::wstring name);
+  Model(const znq_shared_array<boost::shared_ptr<IZNQTopolBody>>& walls, std::wstring path,
+        std::wstring name);
   boost::shared_ptr<IZNQConfiguration> GetActiveConfiguration() override { return configuration_; }
   znq_shared_array<boost::shared_ptr<IZNQBodyEntry>> GetBodyEntries() override { return entries_; }
   CZNQString GetModelPath() override { return path_; }
@@ -76,7 +77,8 @@ class ConsolePanel : public cad_abstraction::IUI {
   int GetVariant() override { return 0; }
   bool GetFirstFaceId(const boost::shared_ptr<IZNQTopolBody>& body, int& first) override;
   bool GetFaceInfoByIds(const std::vector<int>& ids, CZNQString& uuid, CZNQString& name) override;
-  void GetFaceInfo(const boost::shared_ptr<IZNQEntity>&, std::vector<int>& ids, CZNQString&, CZNQString&) override {
+  void GetFaceInfo(const boost::shared_ptr<IZNQEntity>&, std::vector<int>& ids, CZNQString&,
+                   CZNQString&) override {
     ids.clear();
   }
   bool IsExcluded(const boost::shared_ptr<IZNQEntity>& entity) override { return !entity; }

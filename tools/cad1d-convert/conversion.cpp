@@ -56,7 +56,8 @@ bool FirstFreeEnd(const std::vector<sweep::Graph>& parts, sweep::Point& point) {
 }
 
 // The planar face of the fluid bodies whose centre lies nearest to p.
-boost::shared_ptr<IZNQTopolFace> NearestPlanarFace(const cad_abstraction::FluidBodyArray& bodies, const sweep::Point& p) {
+boost::shared_ptr<IZNQTopolFace> NearestPlanarFace(const cad_abstraction::FluidBodyArray& bodies,
+                                                   const sweep::Point& p) {
   boost::shared_ptr<IZNQTopolFace> best;
   double bestDistance = std::numeric_limits<double>::max();
   for (const auto& body : bodies) {
@@ -107,9 +108,11 @@ ConversionPtr Convert(const std::filesystem::path& modelFile, const Options& opt
     if (host && c->modeler->WrapBody(boost::any(host), body) == 0) walls.push_back(body);
     if (host) host->Release();
   }
-  const std::wstring modelPath = platform::WidePath(options.modelFolder / (modelFile.stem().string() + ".asm"));
+  const std::wstring modelPath =
+      platform::WidePath(options.modelFolder / (modelFile.stem().string() + ".asm"));
   auto model = boost::make_shared<Model>(walls, modelPath, platform::WidePath(modelFile.stem()));
-  c->panel = boost::make_shared<ConsolePanel>(out, platform::WidePath(ProgramFolder()), boost::make_shared<Host>(model));
+  c->panel = boost::make_shared<ConsolePanel>(out, platform::WidePath(ProgramFolder()),
+                                              boost::make_shared<Host>(model));
   c->panel->componentGrid = options.componentGrid;
   c->panel->junctionGrid = options.junctionGrid;
   c->logic = cad_abstraction::CreateLogic(c->panel);
@@ -118,9 +121,8 @@ ConversionPtr Convert(const std::filesystem::path& modelFile, const Options& opt
     return nullptr;
   }
   const std::int64_t level = options.level;
-  c->logic->SetToleranceProvider([level] {
-    return cad_abstraction::ToleranceValues{level, level, level, level, level, level, level};
-  });
+  c->logic->SetToleranceProvider(
+      [level] { return cad_abstraction::ToleranceValues{level, level, level, level, level, level, level}; });
   Conversion* raw = c.get();
   const double fixed = options.lengthScale;
   c->logic->SetLengthScaleAccessors({[raw, fixed] { return fixed > 0 ? fixed : raw->suggested; },

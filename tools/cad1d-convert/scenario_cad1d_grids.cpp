@@ -18,8 +18,8 @@ present::Scene Cad1dGridsScene() {
     scene.notes.push_back("no folder for the model");
     return scene;
   }
-  HWND frame = CreateWindowExW(0, L"Static", L"CAD-to-1D network", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 640,
-                               230, nullptr, nullptr, nullptr, nullptr);
+  HWND frame = CreateWindowExW(0, L"Static", L"CAD-to-1D network", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
+                               640, 230, nullptr, nullptr, nullptr, nullptr);
   // The grids and the conversion live as long as the window.
   static boost::shared_ptr<FlexGrid::IFlexGrid> components, junctions;
   static cad1d_convert::ConversionPtr conversion;
@@ -39,8 +39,8 @@ present::Scene Cad1dGridsScene() {
   options.componentGrid = components.get();
   options.junctionGrid = junctions.get();
   std::string error;
-  conversion = cad1d_convert::Convert(std::filesystem::path(TARNWELL_SOURCE_DIR) / "examples/cad1d/t_junction.json",
-                                      options, console, error);
+  conversion = cad1d_convert::Convert(
+      std::filesystem::path(TARNWELL_SOURCE_DIR) / "examples/cad1d/t_junction.json", options, console, error);
   std::error_code ec;
   std::filesystem::remove_all(pattern, ec);
   if (!conversion) {

@@ -21,8 +21,8 @@ std::vector<double> Radii(const std::vector<Sample>& s) {
 }
 
 TEST(EndCorrection, ThreeSamplesTakeTheMiddleSection) {
-  auto line = topol::MakeLine({At(0, {0, 0, 0}, {1, 0, 0}, 5), At(5, {5, 0, 0}, {1, 0, 0}, 0.5),
-                               At(10, {10, 0, 0}, {1, 0, 0}, 5)});
+  auto line = topol::MakeLine(
+      {At(0, {0, 0, 0}, {1, 0, 0}, 5), At(5, {5, 0, 0}, {1, 0, 0}, 0.5), At(10, {10, 0, 0}, {1, 0, 0}, 5)});
   CorrectLineEndCrossSections(line);
   EXPECT_EQ(Radii(line->Samples()), (std::vector<double>{0.5, 0.5, 0.5}));
 }
@@ -47,8 +47,8 @@ TEST(CornerTest, AnglesAndDistances) {
     double angle;
     double dl;
     bool corner;
-  } cases[] = {{14, 0.01, false}, {16, 0.01, true}, {160, 0.01, true}, {170, 0.01, false},
-               {90, 0.09, true},  {90, 0.11, false}};
+  } cases[] = {{14, 0.01, false},  {16, 0.01, true}, {160, 0.01, true},
+               {170, 0.01, false}, {90, 0.09, true}, {90, 0.11, false}};
   for (const auto& c : cases) {
     const Sample a = At(1, {0, 0, 0}, {1, 0, 0}, 0.5);
     const Sample b = At(1 + c.dl, {0, 0, 0}, {std::cos(c.angle * deg), std::sin(c.angle * deg), 0}, 0.5);
@@ -59,8 +59,7 @@ TEST(CornerTest, AnglesAndDistances) {
 TEST(CornerCorrection, SamplesNearTheCornerTakeTheDuctSection) {
   std::vector<Sample> s;
   for (int i = 0; i <= 10; ++i) s.push_back(At(i, {double(i), 0, 0}, {1, 0, 0}, i >= 9 ? 2.0 : 0.5));
-  for (int i = 0; i <= 10; ++i)
-    s.push_back(At(10.05 + i, {10, 0.05 + i, 0}, {0, 1, 0}, i <= 1 ? 2.0 : 0.5));
+  for (int i = 0; i <= 10; ++i) s.push_back(At(10.05 + i, {10, 0.05 + i, 0}, {0, 1, 0}, i <= 1 ? 2.0 : 0.5));
   EXPECT_EQ(FindCornerSamples(s, 0, s.size()), (std::vector<std::size_t>{10}));
   auto line = topol::MakeLine(s);
   CorrectCornerCrossSections(line);

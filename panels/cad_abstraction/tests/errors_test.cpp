@@ -14,7 +14,8 @@ TEST(Errors, TextsOfTheFamily) {
   EXPECT_STREQ(invalid_topology().what(), "invalid topology");
   EXPECT_STREQ(invalid_topology("other").what(), "other");
   EXPECT_STREQ(skeleton_error("Empty skeleton.").what(), "Empty skeleton.");
-  EXPECT_STREQ(yk::file_format_error("Tolerances file format error.").what(), "Tolerances file format error.");
+  EXPECT_STREQ(yk::file_format_error("Tolerances file format error.").what(),
+               "Tolerances file format error.");
   const std::runtime_error std_error("from the standard library");
   EXPECT_STREQ(error(std_error).what(), "from the standard library");
   // Every member is caught as a standard exception.
@@ -44,10 +45,11 @@ TEST(Errors, NumbersInTheStreamsDefaultFormat) {
 }
 
 TEST(Errors, ConversionsDropInvalidSequences) {
-  const std::wstring wide = std::wstring(L"a") + static_cast<wchar_t>(0xD800) + L"b\u00e9" +
-                            static_cast<wchar_t>(0x1F600);
+  const std::wstring wide =
+      std::wstring(L"a") + static_cast<wchar_t>(0xD800) + L"b\u00e9" + static_cast<wchar_t>(0x1F600);
   EXPECT_EQ(ToUtf8(wide), "ab\xC3\xA9\xF0\x9F\x98\x80");
-  EXPECT_EQ(FromUtf8("ab\xC3\xA9\xF0\x9F\x98\x80"), std::wstring(L"ab\u00e9") + static_cast<wchar_t>(0x1F600));
+  EXPECT_EQ(FromUtf8("ab\xC3\xA9\xF0\x9F\x98\x80"),
+            std::wstring(L"ab\u00e9") + static_cast<wchar_t>(0x1F600));
   // A stray continuation byte, a truncated sequence and an encoded surrogate are left out.
   EXPECT_EQ(FromUtf8("x\x80y\xE2\x82z\xED\xA0\x80w"), L"xyzw");
   EXPECT_EQ(FromUtf8(ToUtf8(L"round trip \u20ac")), L"round trip \u20ac");

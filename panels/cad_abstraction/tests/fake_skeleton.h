@@ -2,8 +2,14 @@
 // at a speed that changes along the parameter, with switches that make queries fail.
 #pragma once
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cmath>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -13,11 +19,31 @@
 
 namespace cad_abstraction::testing {
 
+/// The system threads that evaluated segments (thread ids of the kernel are not reused soon,
+/// so a thread made per segment shows as one id per segment).
+class ThreadLog {
+ public:
+  void Note() {
+    const long id = static_cast<long>(::syscall(SYS_gettid));
+    std::lock_guard lock(mutex_);
+    ids_.insert(id);
+  }
+  std::size_t Count() {
+    std::lock_guard lock(mutex_);
+    return ids_.size();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::set<long> ids_;
+};
+
 class FakeSegment : public ISkeletonSegment {
  public:
   /// From a to b; radius ra at a to rb at b; parameter t in [t0, t1] runs the line at
   /// s = ((t - t0) / (t1 - t0))^power of its length.
-  FakeSegment(Vector3 a, Vector3 b, double ra = 0.5, double rb = 0.5, double t0 = 0, double t1 = 1, double power = 1)
+  FakeSegment(Vector3 a, Vector3 b, double ra = 0.5, double rb = 0.5, double t0 = 0, double t1 = 1,
+              double power = 1)
       : a_(a), b_(b), ra_(ra), rb_(rb), t0_(t0), t1_(t1), power_(power) {}
 
   bool failEvaluate = false;
@@ -28,6 +54,8 @@ class FakeSegment : public ISkeletonSegment {
   /// The radius runs linearly in the parameter instead of the arc length.
   bool radiusByParameter = false;
   mutable std::atomic<int> evaluations{0};
+  /// Notes the thread of every evaluation when set.
+  std::shared_ptr<ThreadLog> threads;
 
   double Length() const { return std::sqrt(Sq(b_[0] - a_[0]) + Sq(b_[1] - a_[1]) + Sq(b_[2] - a_[2])); }
   double S(double t) const { return std::pow((t - t0_) / (t1_ - t0_), power_); }
@@ -39,6 +67,7 @@ class FakeSegment : public ISkeletonSegment {
   }
   bool Evaluate(double t, int, SegmentCoord& coord) const override {
     ++evaluations;
+    if (threads) threads->Note();
     if (failEvaluate) return false;
     const double u = (t - t0_) / (t1_ - t0_);
     const double s = std::pow(u, power_);
@@ -111,8 +140,9 @@ class FakeSkeleton : public ISkeleton {
     return n;
   }
   /// A straight segment from node a to node b (listed by both).
-  boost::shared_ptr<FakeSegment> Connect(const boost::shared_ptr<FakeNode>& a, const boost::shared_ptr<FakeNode>& b,
-                                         double ra = 0.5, double rb = 0.5) {
+  boost::shared_ptr<FakeSegment> Connect(const boost::shared_ptr<FakeNode>& a,
+                                         const boost::shared_ptr<FakeNode>& b, double ra = 0.5,
+                                         double rb = 0.5) {
     auto s = boost::make_shared<FakeSegment>(a->GetPosition(), b->GetPosition(), ra, rb);
     segments.push_back(s);
     a->segments.push_back(s);

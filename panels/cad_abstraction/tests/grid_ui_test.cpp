@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
 
 #include "controls/flex_grid.h"
 #include "panels/cad_abstraction/logic_impl.h"
@@ -26,8 +26,8 @@ class GridUi : public ui::test::Desktop {
  protected:
   void SetUp() override {
     ui::test::Desktop::SetUp();
-    host_ = CreateWindowExW(0, L"Static", L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 900, 300, nullptr, nullptr, nullptr,
-                            nullptr);
+    host_ = CreateWindowExW(0, L"Static", L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 900, 300, nullptr, nullptr,
+                            nullptr, nullptr);
     control_ = FlexGrid::CreateNew();
     ASSERT_TRUE(control_->Create(host_, nullptr));
     control_->Move(0, 0, 900, 200);
@@ -155,7 +155,8 @@ class LogicGrids : public GridUi {
     logic_ = CreateLogic(ui_);
     ASSERT_TRUE(logic_);
     logic_->SetToleranceProvider([] { return ToleranceValues{}; });
-    logic_->SetLengthScaleAccessors({[this] { return lengthScale_; }, [this](double v) { lengthScale_ = v; }});
+    logic_->SetLengthScaleAccessors(
+        {[this] { return lengthScale_; }, [this](double v) { lengthScale_ = v; }});
     ASSERT_TRUE(logic_->Initialise());
     logic_->FindFluidBodies();
     logic_->ToggleFluidBodiesView();
@@ -176,7 +177,9 @@ class LogicGrids : public GridUi {
     void Start() { SetUp(); }
     void Stop() { TearDown(); }
     void TestBody() override {}
-    znq_shared_array<boost::shared_ptr<IZNQTopolBody>> Example(const std::string& name) { return ExampleWalls(name); }
+    znq_shared_array<boost::shared_ptr<IZNQTopolBody>> Example(const std::string& name) {
+      return ExampleWalls(name);
+    }
     boost::shared_ptr<IZNQEntity> PlanarFaceNear(const FluidBodyArray& bodies, const Point3& p) {
       boost::shared_ptr<IZNQTopolFace> best;
       double bestDistance = 1e300;
@@ -186,7 +189,8 @@ class LogicGrids : public GridUi {
         for (const auto& face : faces) {
           boost::shared_ptr<IZNQTopolSurface> surface;
           int type = 0;
-          if (face->GetSurface(surface) != 0 || !surface || surface->GetType(type) != 0 || type != 4001) continue;
+          if (face->GetSurface(surface) != 0 || !surface || surface->GetType(type) != 0 || type != 4001)
+            continue;
           double c[3];
           bool found = false;
           face->GetCentreOfMass(c, found);

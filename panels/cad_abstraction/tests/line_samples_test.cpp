@@ -4,8 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
+#include <tbb/task_arena.h>
 
 #include "panels/cad_abstraction/errors.h"
 #include "panels/cad_abstraction/skeleton_samples.h"
@@ -43,7 +44,7 @@ TEST(SampleSegment, StraightPipeIsSampledAtTheLengthScale) {
     for (std::size_t i = 1; i < s.size(); ++i) {
       // Halves average at most h; at a uniform speed they are equal, otherwise one may be longer.
       EXPECT_LE(s[i].L() - s[i - 1].L(), (power == 1 ? 1.0 : 2.0) + 1e-12) << power;
-      EXPECT_GE(s[i].L() - s[i - 1].L(), 0.1 * 0.5) << power;  // never split below a tenth
+      EXPECT_GE(s[i].L() - s[i - 1].L(), 0.1 * 0.5) << power;       // never split below a tenth
       EXPECT_NEAR(s[i].Coord().Value[0], s[i].L(), 1e-9) << power;  // L is the arc length
     }
   }
@@ -121,15 +122,33 @@ TEST(SampleChain, MissingSegmentsAndFailuresInChainOrder) {
     SampleChain(chain, map, 0.1);
     FAIL();
   } catch (const skeleton_error& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("ISkeletonSegment::EvaluateLength failed 0 0.5", 0), 0u) << e.what();
+    EXPECT_EQ(std::string(e.what()).rfind("ISkeletonSegment::EvaluateLength failed 0 0.5", 0), 0u)
+        << e.what();
   }
+}
+
+// A chain of thousands of segments is sampled by the task pool's few threads, in chain order.
+TEST(SampleChain, ThousandsOfSegmentsOnAFewThreads) {
+  SegmentChain chain;
+  const auto log = std::make_shared<testing::ThreadLog>();
+  for (int i = 0; i < 3000; ++i) {
+    auto s = Seg({double(i), 0, 0}, {double(i + 1), 0, 0});
+    s->threads = log;
+    chain.push_back(s);
+  }
+  auto map = MapOf(chain);
+  const auto samples = SampleChain(chain, map, 0.5);
+  ExpectIncreasing(samples);
+  EXPECT_DOUBLE_EQ(samples.back().L(), 3000);
+  EXPECT_LE(log->Count(), static_cast<std::size_t>(tbb::this_task_arena::max_concurrency()) + 1);
 }
 
 TEST(ReconstructCrossSections, InterpolatesAndExtends) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   auto s = testing::AlongX({0, 1, 2, 3, 4, 5});
   const double radii[] = {nan, nan, 1, nan, 3, nan};
-  for (int i = 0; i < 6; ++i) s[i].SetCrossSection(CrossSection{radii[i], std::isnan(radii[i]) ? nan : 0.25, true});
+  for (int i = 0; i < 6; ++i)
+    s[i].SetCrossSection(CrossSection{radii[i], std::isnan(radii[i]) ? nan : 0.25, true});
   ReconstructCrossSections(s);
   const double want[] = {1, 1, 1, 2, 3, 3};
   const double slope[] = {0, 0, 0.25, 1, 0.25, 0};

@@ -44,18 +44,22 @@ std::string Shape(const yk::Entities& entities) {
 class ExampleTest : public HostTest {
  protected:
   /// Converts an example with the inlet face nearest `inlet`; the entities, or null.
-  std::shared_ptr<yk::Entities> Convert(const std::string& example, const Point3& inlet, std::int64_t level = 10) {
+  std::shared_ptr<yk::Entities> Convert(const std::string& example, const Point3& inlet,
+                                        std::int64_t level = 10) {
     ui_ = boost::make_shared<RecordingUi>();
     const std::string res = TEST_UI_RES_DIR;
     ui_->resourceFolder = std::wstring(res.begin(), res.end());
     auto host = boost::make_shared<Host>();
     const std::string folder = dir_.path().string();
-    host->model = boost::make_shared<HostModel>(ExampleWalls(example), std::wstring(folder.begin(), folder.end()) + L"/m.asm");
+    host->model = boost::make_shared<HostModel>(ExampleWalls(example),
+                                                std::wstring(folder.begin(), folder.end()) + L"/m.asm");
     ui_->host = host;
     logic_ = CreateLogic(ui_);
     if (!logic_) return nullptr;
-    logic_->SetToleranceProvider([level] { return ToleranceValues{level, level, level, level, level, level, level}; });
-    logic_->SetLengthScaleAccessors({[this] { return lengthScale_; }, [this](double v) { lengthScale_ = v; }});
+    logic_->SetToleranceProvider(
+        [level] { return ToleranceValues{level, level, level, level, level, level, level}; });
+    logic_->SetLengthScaleAccessors(
+        {[this] { return lengthScale_; }, [this](double v) { lengthScale_ = v; }});
     EXPECT_TRUE(logic_->Initialise());
     logic_->FindFluidBodies();
     logic_->ToggleFluidBodiesView();
@@ -76,7 +80,8 @@ class ExampleTest : public HostTest {
       for (const auto& face : faces) {
         boost::shared_ptr<IZNQTopolSurface> surface;
         int type = 0;
-        if (face->GetSurface(surface) != 0 || !surface || surface->GetType(type) != 0 || type != 4001) continue;
+        if (face->GetSurface(surface) != 0 || !surface || surface->GetType(type) != 0 || type != 4001)
+          continue;
         double c[3];
         bool found = false;
         face->GetCentreOfMass(c, found);
@@ -191,7 +196,8 @@ TEST_F(ExampleTest, ExportOfTheTeeIsCompleteAndRepeatable) {
   }
   // Nothing but the model's own files and the archive is left beside it.
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) names.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+    names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"tee.cad2yk", "tolerance_look_up_table.csv"}));
   const std::wstring text = logic_->GetOneDimElementsText().str();

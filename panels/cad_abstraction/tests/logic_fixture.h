@@ -75,7 +75,8 @@ class RecordingUi : public IUI {
     name = L"";
     return true;
   }
-  void GetFaceInfo(const boost::shared_ptr<IZNQEntity>&, std::vector<int>& ids, CZNQString&, CZNQString&) override {
+  void GetFaceInfo(const boost::shared_ptr<IZNQEntity>&, std::vector<int>& ids, CZNQString&,
+                   CZNQString&) override {
     ids.clear();
   }
   bool IsExcluded(const boost::shared_ptr<IZNQEntity>& entity) override { return !entity; }
@@ -133,8 +134,11 @@ class HostModel : public IZNQCadTo1DModel {
   boost::shared_ptr<IZNQEntity> GetBodyEntity(const boost::shared_ptr<IZNQTopolBody>& body) override {
     return boost::make_shared<FakeEntity>(body);
   }
-  boost::shared_ptr<IZNQTransform> GetModelTransform() override { return {}; }
-  long ExportGeometry(const boost::shared_ptr<IZNQConfiguration>&, int, ZNQVisu::ICADGeometryContainer& c) override {
+  boost::shared_ptr<IZNQTransform> GetModelTransform() override { return transform; }
+  /// The placement of the model space; none by default.
+  boost::shared_ptr<IZNQTransform> transform;
+  long ExportGeometry(const boost::shared_ptr<IZNQConfiguration>&, int,
+                      ZNQVisu::ICADGeometryContainer& c) override {
     if (failGeometry) return 15;
     c.AddBody(L"wall", {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 2});
     return 0;

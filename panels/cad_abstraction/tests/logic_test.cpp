@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "panels/cad_abstraction/tests/log_capture.h"
-#include "platform/base/text.h"
 #include "panels/cad_abstraction/tests/logic_fixture.h"
+#include "platform/base/text.h"
 
 namespace cad_abstraction::testing {
 namespace {
@@ -21,12 +21,14 @@ class LogicTest : public HostTest {
     host_ = boost::make_shared<Host>();
     const std::string folder = dir_.path().string();
     host_->model = boost::make_shared<HostModel>(
-        ExampleWalls(example), modelName.empty() ? L"" : std::wstring(folder.begin(), folder.end()) + L"/" + modelName);
+        ExampleWalls(example),
+        modelName.empty() ? L"" : std::wstring(folder.begin(), folder.end()) + L"/" + modelName);
     ui_->host = host_;
     logic_ = CreateLogic(ui_);
     ASSERT_TRUE(logic_);
     logic_->SetToleranceProvider([this] { return levels_; });
-    logic_->SetLengthScaleAccessors({[this] { return lengthScale_; }, [this](double v) { lengthScale_ = v; }});
+    logic_->SetLengthScaleAccessors(
+        {[this] { return lengthScale_; }, [this](double v) { lengthScale_ = v; }});
     ASSERT_TRUE(logic_->Initialise());
   }
   static std::wstring ResourceDir() {
@@ -266,7 +268,8 @@ TEST_F(LogicTest, NoFluidBodyIsReported) {
   ui_ = boost::make_shared<RecordingUi>();
   ui_->resourceFolder = ResourceDir();
   host_ = boost::make_shared<Host>();
-  host_->model = boost::make_shared<HostModel>(znq_shared_array<boost::shared_ptr<IZNQTopolBody>>{Box(1, 1, 1)}, L"");
+  host_->model =
+      boost::make_shared<HostModel>(znq_shared_array<boost::shared_ptr<IZNQTopolBody>>{Box(1, 1, 1)}, L"");
   ui_->host = host_;
   logic_ = CreateLogic(ui_);
   ASSERT_TRUE(logic_ && logic_->Initialise());
@@ -315,6 +318,45 @@ TEST_F(LogicTest, ElementsDocumentNamesTheNumberedEndFaces) {
   ASSERT_FALSE(text.empty());
   EXPECT_NE(text.find(L"uuid-1"), std::wstring::npos) << platform::ToUtf8(text);
   EXPECT_TRUE(ui_->messages.empty());
+}
+
+// Once the panel is gone every step that needs it is skipped: nothing is answered, nothing
+// crashes.
+TEST_F(LogicTest, APanelThatIsGoneIsSkipped) {
+  Open("straight_pipe.json");
+  FindAndPick({0, 0, 0});
+  ASSERT_TRUE(logic_->RunConversion());
+  const auto face = FaceNear({1, 0, 0});
+  ui_.reset();
+  CZNQString name;
+  EXPECT_FALSE(logic_->Initialise());
+  EXPECT_FALSE(logic_->AddFace(face, name));
+  EXPECT_FALSE(logic_->RemoveFace(name));
+  EXPECT_TRUE(logic_->RunConversion());
+  logic_->ToggleFluidBodiesView();
+  logic_->ShowFluidBody(0, true);
+  logic_->RemoveFluidBody(0);
+  EXPECT_EQ(logic_->GetFluidBodyCount(), 0u);
+  logic_.reset();
+}
+
+// Face centres are moved into model space by the model's placement: placed far away, the end
+// faces no longer lie at the line's free ends, so the pipe's ends are not snapped onto them.
+TEST_F(LogicTest, FaceCentresFollowTheModelPlacement) {
+  Open("straight_pipe.json");
+  ui_->numberFaces = true;
+  FindAndPick({0, 0, 0});
+  ASSERT_TRUE(logic_->RunConversion());
+  const std::wstring unplaced = logic_->GetOneDimElementsText().str();
+  auto& model = static_cast<HostModel&>(*host_->model);
+  model.transform =
+      boost::make_shared<FakeTransform>(std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1});
+  EXPECT_EQ(logic_->GetOneDimElementsText().str(), unplaced);
+  model.transform =
+      boost::make_shared<FakeTransform>(std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1, 100, 0, 0, 1});
+  const std::wstring far = logic_->GetOneDimElementsText().str();
+  ASSERT_FALSE(far.empty());
+  EXPECT_NE(far, unplaced);
 }
 
 TEST_F(LogicTest, DestroyingTheLogicClearsTheView) {

@@ -5,9 +5,9 @@
 #include <limits>
 #include <sstream>
 
+#include <gtest/gtest.h>
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
-#include <gtest/gtest.h>
 
 #include "panels/cad_abstraction/tests/log_capture.h"
 
@@ -31,7 +31,8 @@ SegmentCoord CircleAtSquaredAngle(double t) {
   const Point3 centre{1, -1, 3};
   return Coord({centre[0] + R * std::cos(a), centre[1] + R * std::sin(a), centre[2]},
                {-R * 2 * t * std::sin(a), R * 2 * t * std::cos(a), 0},
-               {-R * 2 * std::sin(a) - R * 4 * t * t * std::cos(a), R * 2 * std::cos(a) - R * 4 * t * t * std::sin(a), 0});
+               {-R * 2 * std::sin(a) - R * 4 * t * t * std::cos(a),
+                R * 2 * std::cos(a) - R * 4 * t * t * std::sin(a), 0});
 }
 
 TEST(SampleCurvature, CentreIsRightAtNonUniformSpeed) {

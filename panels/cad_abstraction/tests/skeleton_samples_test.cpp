@@ -1,8 +1,9 @@
 // Segment end samples of the skeletons, evaluated in parallel, and the skeleton validation.
 #include "panels/cad_abstraction/skeleton_samples.h"
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
+#include <tbb/task_arena.h>
 
 #include "panels/cad_abstraction/errors.h"
 #include "panels/cad_abstraction/tests/fake_skeleton.h"
@@ -64,17 +65,21 @@ TEST(SegmentEnds, FailureTexts) {
 }
 
 TEST(CreateSamples, EverySegmentOnceAndCancelBetweenSkeletons) {
-  SkeletonArray skeletons{Pipe({0, 0, 0}, {4, 0, 0}, 4), Pipe({0, 1, 0}, {0, 1, 3}, 3), Pipe({5, 5, 5}, {7, 5, 5}, 2)};
+  SkeletonArray skeletons{Pipe({0, 0, 0}, {4, 0, 0}, 4), Pipe({0, 1, 0}, {0, 1, 3}, 3),
+                          Pipe({5, 5, 5}, {7, 5, 5}, 2)};
   const auto all = CreateSamples(skeletons, [] { return false; });
   EXPECT_EQ(all->SegmentSamples().size(), 9u);
   for (const auto& [segment, ends] : all->SegmentSamples()) {
     EXPECT_EQ(ends.first.L(), 0);
     EXPECT_NEAR(ends.second.L(), 1, 1e-12);
   }
+  // A null skeleton among them is passed over.
+  EXPECT_EQ(CreateSamples(SkeletonArray{nullptr, skeletons[1]}, {})->SegmentSamples().size(), 3u);
   int asked = 0;
   const auto some = CreateSamples(skeletons, [&] { return ++asked >= 2; });
   EXPECT_EQ(some->SegmentSamples().size(), 4u);
-  for (const auto& s : static_cast<FakeSkeleton&>(*skeletons[0]).segments) EXPECT_TRUE(some->SegmentSamples().count(s));
+  for (const auto& s : static_cast<FakeSkeleton&>(*skeletons[0]).segments)
+    EXPECT_TRUE(some->SegmentSamples().count(s));
 }
 
 TEST(CreateSamples, ThousandsOfSegmentsAndTheFirstFailureInOrder) {
@@ -93,6 +98,17 @@ TEST(CreateSamples, ThousandsOfSegmentsAndTheFirstFailureInOrder) {
   // Every segment was evaluated before the call returned: nothing runs on afterwards.
   const int evaluated = static_cast<FakeSegment&>(*segments[4999]).evaluations.load();
   EXPECT_EQ(evaluated, 4);  // two good runs of two end evaluations, then the failed run's two
+}
+
+// Thousands of segments are evaluated by the task pool's few threads, not by a thread each.
+TEST(CreateSamples, ThousandsOfSegmentsOnAFewThreads) {
+  SkeletonArray skeletons{Pipe({0, 0, 0}, {5000, 0, 0}, 5000)};
+  const auto log = std::make_shared<testing::ThreadLog>();
+  for (const auto& s : static_cast<FakeSkeleton&>(*skeletons[0]).segments)
+    static_cast<FakeSegment&>(*s).threads = log;
+  EXPECT_EQ(CreateSamples(skeletons, {})->SegmentSamples().size(), 5000u);
+  EXPECT_GE(log->Count(), 1u);
+  EXPECT_LE(log->Count(), static_cast<std::size_t>(tbb::this_task_arena::max_concurrency()) + 1);
 }
 
 TEST(ValidateSkeletons, FaultsInOrder) {
@@ -129,7 +145,8 @@ TEST(ValidateSkeletons, FaultsInOrder) {
     }
     // A cancel before the faulty skeleton is no error.
     int asked = 0;
-    EXPECT_NO_THROW(ValidateSkeletons(SkeletonArray{Pipe({0, 0, 0}, {1, 0, 0}), c.skeleton}, [&] { return ++asked > 1; }));
+    EXPECT_NO_THROW(ValidateSkeletons(SkeletonArray{Pipe({0, 0, 0}, {1, 0, 0}), c.skeleton},
+                                      [&] { return ++asked > 1; }));
   }
 }
 

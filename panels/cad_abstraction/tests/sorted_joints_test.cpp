@@ -50,7 +50,8 @@ TEST(SortedJoints, StraightDuctFromEitherEnd) {
 
 TEST(SortedJoints, TeeRankedFromOneArm) {
   // Joint 1 is the branch; the inlet is the free end of joint 0.
-  const auto b = Build(4, {{0, 1, {-10, 0, 0}, {0, 0, 0}}, {1, 2, {0, 0, 0}, {10, 0, 0}}, {1, 3, {0, 0, 0}, {0, 10, 0}}});
+  const auto b = Build(
+      4, {{0, 1, {-10, 0, 0}, {0, 0, 0}}, {1, 2, {0, 0, 0}, {10, 0, 0}}, {1, 3, {0, 0, 0}, {0, 10, 0}}});
   const auto sorted = CreateTopolSortedJoints(b.topology, {{-10, 0.2, 0}});
   EXPECT_EQ(sorted->Rank(b.joints[0]), 0);
   EXPECT_EQ(sorted->Rank(b.joints[1]), 1);

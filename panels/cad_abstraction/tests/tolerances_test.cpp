@@ -42,7 +42,8 @@ TEST(ToleranceTable, DefaultsInMemoryUnits) {
   EXPECT_DOUBLE_EQ(table[10].min_mitre_angle, 45 * kPi / 180);
   EXPECT_DOUBLE_EQ(table[20].cone_angle, 2.5 * kPi / 180);
   for (int level = 0; level <= 20; ++level)
-    EXPECT_NEAR(table[level].area_difference, std::round(std::pow(10.0, -level / 10.0) * 1e6) / 1e6, 1e-12) << level;
+    EXPECT_NEAR(table[level].area_difference, std::round(std::pow(10.0, -level / 10.0) * 1e6) / 1e6, 1e-12)
+        << level;
   EXPECT_EQ(RowText(table[1]), "0.709698,0.709698,0.609963,0.794328,8.60708,158.057,38.7319");
 }
 
@@ -100,7 +101,7 @@ TEST(ToleranceTable, CompleteFileIsReadAndLeftAlone) {
   LoadToleranceTable(table, Wide(dir.path() / "m.asm"));
   EXPECT_EQ(table[0].min_normalised_length, 5);
   EXPECT_DOUBLE_EQ(table[0].cone_angle, kPi / 6);
-  EXPECT_EQ(table[3].centre_drift, 7);    // the numeric prefix
+  EXPECT_EQ(table[3].centre_drift, 7);      // the numeric prefix
   EXPECT_EQ(table[3].radius_variation, 0);  // no number at all
   EXPECT_EQ(table[3].area_difference, 1e-3);
   EXPECT_EQ(table[3].min_normalised_length, 2);
@@ -113,7 +114,8 @@ TEST(ToleranceTable, NonFiniteAndHexadecimalNumbersAreRefused) {
     testing::TempFolder dir;
     const auto file = dir.path() / "tolerance_look_up_table.csv";
     std::string text;
-    for (int i = 0; i < 21; ++i) text += i == 7 ? std::string("0.1,") + bad + ",3,4,5,6,7\n" : "0.1,0.2,3,4,5,6,7\n";
+    for (int i = 0; i < 21; ++i)
+      text += i == 7 ? std::string("0.1,") + bad + ",3,4,5,6,7\n" : "0.1,0.2,3,4,5,6,7\n";
     WriteAll(file, text);
     auto table = DefaultToleranceTable();
     bool complete = false;

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <random>
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
 
 #include "panels/cad_abstraction/errors.h"
 #include "panels/cad_abstraction/skeleton_samples.h"
@@ -22,7 +22,8 @@ struct Result {
   std::vector<std::shared_ptr<Joint>> joints;
 };
 
-Result BuildTopology(const boost::shared_ptr<FakeSkeleton>& skeleton, const CancelCheck& cancel = {}, double h = 0.5) {
+Result BuildTopology(const boost::shared_ptr<FakeSkeleton>& skeleton, const CancelCheck& cancel = {},
+                     double h = 0.5) {
   SkeletonArray skeletons{skeleton};
   auto samples = CreateSamples(skeletons, {});
   Result r;
@@ -57,6 +58,7 @@ TEST(CreateTopology, SingleSegmentBetweenTwoFreeEnds) {
   // The line starts at the first stop node listed, and a lone line keeps its sampling order.
   EXPECT_EQ(line->GetJoints().first, r.joints[0]);
   EXPECT_DOUBLE_EQ(line->Samples().back().L(), 3);
+  EXPECT_EQ(line->Samples().front().Coord().Value[0], 3);  // still from b: a lone line is not turned
   EXPECT_EQ(r.joints[0]->GetLines().size(), 1u);
 }
 

@@ -273,4 +273,14 @@ TEST(SkeletonFiles, NumberedSegmentsAndMissingSamples) {
   EXPECT_TRUE(missing.attribute("id").empty());
 }
 
+TEST(SkeletonFiles, NodeWithAForeignSegmentStopsTheDocument) {
+  auto skeleton = ChainSkeleton(1);
+  auto stranger = boost::make_shared<TestSegment>();
+  static_cast<TestNode&>(*skeleton->nodes[0]).segments.push_back(stranger);
+  cad_abstraction::SkeletonArray skeletons{skeleton};
+  std::ostringstream xml;
+  EXPECT_THROW(yk::WriteSkeletonsDocument(xml, skeletons, {}), std::out_of_range);
+  EXPECT_TRUE(xml.str().empty());
+}
+
 }  // namespace documents_test

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "panels/network1d/tests/sample_factory.h"
 
@@ -44,6 +45,23 @@ TEST(Entities, FirstComponentWithAnIdWinsLinesBeforeJunctions) {
   EXPECT_EQ(net.FindComponent(5), pipe.get());
   EXPECT_EQ(net.FindComponent(9), t2.get());
   EXPECT_EQ(net.FindComponent(1), nullptr);
+}
+
+TEST(Entities, JunctionsListedInTheOrderTheyWereMade) {
+  // The first junction made lies at the higher address, so an order by address would list it
+  // last.
+  alignas(yk::T_Junction) static unsigned char storage[2][sizeof(yk::T_Junction)];
+  auto s = Straight(0, {0, 0, 0}, {1, 0, 0}, 1);
+  auto* first = new (storage[1]) yk::T_Junction(s, 0, 1, 1);
+  auto* second = new (storage[0]) yk::T_Junction(s, 1, 1, 1);
+  auto destroy = [](yk::Component* c) { c->~Component(); };
+  std::shared_ptr<yk::Component> a(first, destroy), b(second, destroy);
+  ASSERT_LT(static_cast<void*>(second), static_cast<void*>(first));
+  yk::JunctionMap junctions;
+  junctions[b] = {};
+  junctions[a] = {};
+  EXPECT_EQ(junctions.begin()->first, a);
+  EXPECT_EQ(std::next(junctions.begin())->first, b);
 }
 
 TEST(Entities, NodeRefusesNaN) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "panels/cad_abstraction/tests/log_capture.h"
 #include "panels/network1d/elements_document.h"
 #include "panels/network1d/features_json.h"
 #include "panels/network1d/graph_dumps.h"
@@ -51,8 +52,17 @@ TEST(GraphDumps, EntityStatementsLabelsAndEdges) {
   std::size_t edges = 0;
   for (std::size_t at = text.find(" -- "); at != std::string::npos; at = text.find(" -- ", at + 1)) ++edges;
   EXPECT_EQ(edges, 4u);
-  // The same network gives the same text: identifiers follow the file, not the addresses.
-  EXPECT_EQ(Graph({{n, pipe, NodeAt(2, 0, 13), abrupt, NodeAt(2, 0, 14)}}), text);
+  // A network made again of new objects gives the same text: identifiers follow the file, not
+  // the addresses.
+  auto again = [] {
+    auto keep = std::make_shared<std::vector<std::shared_ptr<yk::IEntity>>>();
+    for (int i = 0; i < 50; ++i) keep->push_back(std::make_shared<yk::Node>(0, 0, 0));  // moves the heap on
+    return Graph({{NodeAt(0, 1.5, 12), With<yk::Pipe>(7, 1.234, 0.05, std::vector<Sample>{}), NodeAt(2, 0, 13),
+                   With<yk::AbruptTransition>(3, 0.4, 0.2, Straight(0, {0, 0, 0}, {1, 0, 0}, 0.2),
+                                              Straight(0, {0, 0, 0}, {1, 0, 0}, 0.1)),
+                   NodeAt(2, 0, 14)}});
+  };
+  EXPECT_EQ(again(), text);
 }
 
 TEST(GraphDumps, TopologyLinesAndSkeletons) {
@@ -275,10 +285,14 @@ TEST(ElementsDocument, TraceDoesNotChangeTheText) {
   set.start_faces = {Face(L"in", {-0.05, 0, 0})};
   options.face_sets = {set};
   const std::string plain = ode::make_document_text(net, options);
+  cad_abstraction::testing::LogCapture log;
   ::setenv("QVD_ONED_ELEMENTS_DEBUG", "1", 1);
   const std::string traced = ode::make_document_text(net, options);
   ::unsetenv("QVD_ONED_ELEMENTS_DEBUG");
   EXPECT_EQ(plain, traced);
+  EXPECT_TRUE(log.Contains(0, L"Header | Line end point | Face center point | Distance | Face name | Face key | "));
+  EXPECT_TRUE(log.Contains(0, L"HEAD | 0,0,0 | -0.050000000000000003,0,0 | 0.05 | in | 1 | "));
+  EXPECT_TRUE(log.Contains(0, L"TAIL | "));
   ode::face_match_t m{Face(L"in\xD800", {1, 2, 3}, 7), {0, 0, 0}, 0.5};
   EXPECT_EQ(ode::face_match_row(m, "HEAD"), "HEAD | 0,0,0 | 1,2,3 | 0.5 | in | 7 | ");
 }
