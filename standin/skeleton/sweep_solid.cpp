@@ -141,6 +141,38 @@ std::vector<Mitre> Mitres(const Graph& g, double offset) {
   return mitres;
 }
 
+/// How far each straight round duct's outside (offset > 0) runs on past its start and its end to
+/// close a shoulder: where two ducts continue each other and the other one is narrower, the
+/// wider one's wall goes on by the wall thickness over the narrower one.
+std::vector<std::pair<double, double>> Shoulders(const Graph& g, double offset) {
+  std::vector<std::pair<double, double>> run(g.edges.size(), {0.0, 0.0});
+  if (!(offset > 0)) return run;
+  for (int v = 0; v < static_cast<int>(g.vertices.size()); ++v) {
+    std::vector<int> at;
+    for (int i = 0; i < static_cast<int>(g.edges.size()); ++i)
+      if (g.edges[i].from == v || g.edges[i].to == v) at.push_back(i);
+    if (at.size() != 2) continue;
+    double radius[2];
+    Point away[2];
+    bool round = true;
+    for (int k = 0; k < 2; ++k) {
+      const Edge& e = g.edges[at[k]];
+      round = round && e.circle && !e.arc;
+      const double s = e.to == v ? EdgeLength(g, e) : 0;
+      Point value, first, second;
+      EvaluateEdge(g, e, s, value, first, second);
+      double dr, area;
+      EdgeSection(g, e, s, radius[k], dr, area);
+      away[k] = e.to == v ? Point{-first[0], -first[1], -first[2]} : first;
+    }
+    if (!round || !Opposite(away[0], away[1])) continue;
+    if (std::abs(radius[0] - radius[1]) <= 1e-12 * std::max(radius[0], radius[1])) continue;
+    const int wide = radius[0] > radius[1] ? at[0] : at[1];
+    (g.edges[wide].from == v ? run[wide].first : run[wide].second) = offset;
+  }
+  return run;
+}
+
 /// The part of `piece` on the side of the plane through `point` that `keep` points to.
 TopoDS_Shape KeepSide(const TopoDS_Shape& piece, const gp_Pnt& point, const gp_Dir& keep) {
   const TopoDS_Face plane = BRepBuilderAPI_MakeFace(gp_Pln(point, keep));
@@ -173,15 +205,17 @@ TopoDS_Shape SweepSolid(const Graph& graph, double offset, double extend) {
   try {
     std::vector<TopoDS_Shape> pieces;
     const std::vector<Mitre> mitres = Mitres(graph, offset);
+    const std::vector<std::pair<double, double>> shoulders = Shoulders(graph, offset);
     for (int i = 0; i < static_cast<int>(graph.edges.size()); ++i) {
       const Edge& e = graph.edges[i];
       const Mitre &atStart = mitres[e.from], &atEnd = mitres[e.to];
-      if (e.arc || (atStart.vertex < 0 && atEnd.vertex < 0)) {
+      const double before = atStart.vertex < 0 ? shoulders[i].first : atStart.reach;
+      const double after = atEnd.vertex < 0 ? shoulders[i].second : atEnd.reach;
+      if (e.arc || (before == 0 && after == 0)) {
         pieces.push_back(EdgePiece(graph, e, offset));
         continue;
       }
-      TopoDS_Shape piece = LinePiece(graph, e, offset, atStart.vertex < 0 ? 0 : atStart.reach,
-                                     atEnd.vertex < 0 ? 0 : atEnd.reach);
+      TopoDS_Shape piece = LinePiece(graph, e, offset, before, after);
       // Cut back to the mitre plane: the way's first duct keeps what lies before it, the second
       // what lies after it.
       for (const Mitre* m : {&atStart, &atEnd})

@@ -189,6 +189,11 @@ TEST(FluidVolumes, WallsAreTheDuctsShellsOfTheirThickness) {
     // Joints take a little off and add a little: within a duct diameter's worth of shell.
     EXPECT_NEAR(skeleton_test::Volume(walls[0]), ring * c.length, ring * 0.2);
   }
+  // Where the duct widens the wall closes the shoulder: a plate 0.005 thick out to 0.085.
+  const auto step = skeleton_test::WallBodies(sweep::LoadModel(skeleton_test::Example("step.json")));
+  const double shells = ring + skeleton_test::kPi * (0.085 * 0.085 - 0.08 * 0.08);
+  const double plate = skeleton_test::kPi * (0.085 * 0.085 - 0.055 * 0.055) * 0.005;
+  EXPECT_NEAR(skeleton_test::Volume(step[0]), shells + plate, 1e-9);
 }
 
 }  // namespace
