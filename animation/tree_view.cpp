@@ -28,6 +28,20 @@ std::unique_ptr<Gdiplus::Bitmap> Picture(const std::vector<std::uint8_t>& png) {
   return b;
 }
 
+// The picture drawn at size x size on white (the list's key colour), or null without a picture.
+std::unique_ptr<Gdiplus::Bitmap> FittedPicture(const std::vector<std::uint8_t>& png, int size) {
+  auto picture = Picture(png);
+  if (!picture) return nullptr;
+  if (static_cast<int>(picture->GetWidth()) == size && static_cast<int>(picture->GetHeight()) == size) return picture;
+  auto fitted = std::make_unique<Gdiplus::Bitmap>(size, size, Gdiplus::PixelFormat32bppARGB);
+  Gdiplus::Graphics g(fitted.get());
+  const Gdiplus::SolidBrush white(Gdiplus::Color(255, 255, 255, 255));
+  g.FillRectangle(&white, 0, 0, size, size);
+  g.DrawImage(picture.get(), Gdiplus::Rect(0, 0, size, size), 0, 0, static_cast<int>(picture->GetWidth()),
+              static_cast<int>(picture->GetHeight()), Gdiplus::UnitPixel);
+  return fitted;
+}
+
 }  // namespace
 
 CAnimationTreeView::~CAnimationTreeView() {
@@ -76,23 +90,26 @@ int CAnimationTreeView::GetImageIndex(const wchar_t* bitmapName, const wchar_t* 
   auto look = GetProductUIStyle();
   const int size = look ? look->GetButtonSize().cy : 16;
   HBITMAP handle = nullptr;
-  if (!overlayName || !*overlayName) {
-    handle = LoadNamedBitmap(bitmapName);
-  } else {
-    auto base = Picture(LoadNamedPng(bitmapName, size));
-    auto overlay = Picture(LoadNamedPng(overlayName, size));
-    if (base) {
-      if (overlay) {
+  // Every picture at the image list's size: a larger one would be cut into several images, and
+  // the tree would show a corner of it.
+  auto base = FittedPicture(LoadNamedPng(bitmapName, size), size);
+  if (base) {
+    if (overlayName && *overlayName) {
+      if (auto overlay = Picture(LoadNamedPng(overlayName, size))) {
         // The overlay in the bottom-right corner, white as its key colour.
         Gdiplus::Graphics g(base.get());
         Gdiplus::ImageAttributes keyed;
         keyed.SetColorKey(Gdiplus::Color(255, 255, 255, 255), Gdiplus::Color(255, 255, 255, 255));
-        const int ow = static_cast<int>(overlay->GetWidth()), oh = static_cast<int>(overlay->GetHeight());
-        g.DrawImage(overlay.get(), Gdiplus::Rect(static_cast<int>(base->GetWidth()) - ow, static_cast<int>(base->GetHeight()) - oh, ow, oh),
-                    0, 0, ow, oh, Gdiplus::UnitPixel, &keyed);
+        const int ow = std::min(static_cast<int>(overlay->GetWidth()), size),
+                  oh = std::min(static_cast<int>(overlay->GetHeight()), size);
+        g.DrawImage(overlay.get(), Gdiplus::Rect(size - ow, size - oh, ow, oh), 0, 0,
+                    static_cast<int>(overlay->GetWidth()), static_cast<int>(overlay->GetHeight()), Gdiplus::UnitPixel,
+                    &keyed);
       }
-      base->GetHBITMAP(Gdiplus::Color(255, 255, 255, 255), &handle);
     }
+    base->GetHBITMAP(Gdiplus::Color(255, 255, 255, 255), &handle);
+  } else if (!overlayName || !*overlayName) {
+    ::MessageBoxW(nullptr, bitmapName ? bitmapName : L"", L"Can't load bitmap", MB_ICONERROR);
   }
   if (handle) {
     kept_.push_back(handle);

@@ -68,8 +68,10 @@ TEST_F(EditingTest, TheRubberBandSelectsWhatItMeets) {
   auto fins = PointsOf(L"Fins");
   auto cut = PointsOf(L"CutPlot1");
   const POINT a = Centre(fins[0]);
-  // From empty space left of the fins' first key frame, over it, down to the cut plot's row.
-  const POINT from{a.x + 10, a.y - 6};
+  // From empty space right of the fins' first key frame, just above its interval bar (whose
+  // reach follows the row height), over the key frame, down to the cut plot's row.
+  POINT from{a.x + 10, a.y};
+  while (fins[0]->HitTest(from) && from.y > a.y - 40) --from.y;
   const POINT to{Centre(cut[0]).x - 2, Centre(cut[0]).y + 3};
   MoveTo(from);
   Input::Drag({Screen(from), Screen(POINT{(from.x + to.x) / 2, (from.y + to.y) / 2}), Screen(to)});

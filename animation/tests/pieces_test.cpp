@@ -158,9 +158,13 @@ TEST_F(PiecesUi, TheTreeReadsBlackWithoutALookAndCachesFailedPictures) {
   EXPECT_EQ(tree->GetImageIndex(L"IDB_NO_SUCH_PICTURE", nullptr), -1);
   EXPECT_EQ(tree->GetImageIndex(L"IDB_NO_SUCH_PICTURE", nullptr), -1);
   ui::test::Modal().VerifyAndReset();
+  const int before = tree->ImageCount();
   const int part = tree->GetImageIndex(L"IDB_A_ZOOM_IN", nullptr);
   const int count = tree->ImageCount();
   EXPECT_GE(part, 0);
+  // One picture is one image, whatever the size it is stored at: a larger one cut into several
+  // would show only its corner.
+  EXPECT_EQ(count, before + 1);
   EXPECT_EQ(tree->GetImageIndex(L"IDB_A_ZOOM_IN", nullptr), part);
   EXPECT_EQ(tree->ImageCount(), count);
 }

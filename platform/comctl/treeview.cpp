@@ -53,7 +53,12 @@ Node* N(Tree* t, HTREEITEM h) {
 bool IsRootArg(HTREEITEM h) { return h == nullptr || h == TVI_ROOT; }
 
 int ItemHeight(const Tree* t) {
-  return t->item_height > 0 ? t->item_height : std::max(16, LineHeight(t->font) + 3);
+  if (t->item_height > 0) return t->item_height;
+  // A row is as tall as its text or its picture, whichever is taller: pictures taller than the
+  // text are not cut off by the next row.
+  int cx = 0, cy = 0;
+  if (t->images) ImageList_GetIconSize(t->images, &cx, &cy);
+  return std::max({16, LineHeight(t->font) + 3, cy + 2});
 }
 
 bool Expanded(const Node* n) { return (n->state & TVIS_EXPANDED) != 0; }

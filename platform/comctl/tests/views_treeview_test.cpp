@@ -222,5 +222,21 @@ TEST_F(TreeView, DeletingTheRootEmptiesTheTreeAndUnknownHandlesAreRefused) {
   EXPECT_EQ(SendMessageW(tv, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&is)), 0);
 }
 
+TEST_F(TreeView, RowsGrowToTheirPicturesHeight) {
+  HWND tv = MakeTree();
+  HTREEITEM a = Insert(tv, TVI_ROOT, L"first");
+  HTREEITEM b = Insert(tv, TVI_ROOT, L"second");
+  const int text_row = static_cast<int>(SendMessageW(tv, TVM_GETITEMHEIGHT, 0, 0));
+  HIMAGELIST images = ImageList_Create(24, 24, ILC_COLOR32, 0, 4);
+  SendMessageW(tv, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(images));
+  const int picture_row = static_cast<int>(SendMessageW(tv, TVM_GETITEMHEIGHT, 0, 0));
+  EXPECT_GE(picture_row, 24);
+  EXPECT_GE(picture_row, text_row);
+  // The second row starts below the first one's picture.
+  EXPECT_GE(ItemRect(tv, b, FALSE).top - ItemRect(tv, a, FALSE).top, 24);
+  SendMessageW(tv, TVM_SETIMAGELIST, TVSIL_NORMAL, 0);
+  ImageList_Destroy(images);
+}
+
 }  // namespace
 }  // namespace views_test
