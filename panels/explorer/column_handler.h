@@ -77,6 +77,9 @@ class UndoHandler {
   /// Whether Undo of the record would succeed now; asked for every record of a group before
   /// any is undone, so that a group is undone whole or not at all.
   virtual bool CanUndo(const UndoRecord& record) = 0;
+  /// Whether undoing the record can change cells beyond those the handler refreshes itself in
+  /// Undo; the logic then fills every column again.
+  virtual bool UndoNeedsRefill(const UndoRecord& /*record*/) { return true; }
 
  protected:
   ~UndoHandler() = default;

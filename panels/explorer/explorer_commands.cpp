@@ -437,16 +437,20 @@ bool CComponentExplorerLogic::Undo() {
     ui->EnableUndo(false);
   }
   bool ok = true;
+  // The columns are filled again only when a record changed more than its handler refreshed.
+  bool refill = false;
   for (auto it = group.rbegin(); it != group.rend() && ok; ++it) {
     if (it->kind == kUndoGroupMarker) {
       const auto n = std::any_cast<std::uint64_t>(it->payload);
       for (std::uint64_t k = 0; k < n; ++k) (void)Undo();
     } else if (it->owner) {
+      refill = refill || it->owner->UndoNeedsRefill(*it);
       ok = it->owner->Undo(*it);
     }
   }
-  for (auto& h : handlers_)
-    if (!h->FillCells()) return false;
+  if (refill || !ok)
+    for (auto& h : handlers_)
+      if (!h->FillCells()) return false;
   return ok;
 }
 

@@ -144,6 +144,44 @@ TEST_F(Panel, ExportsKeepTheOldFileWhenTheyFail) {
   EXPECT_EQ(frame->ProgressText(), L"Imported");
 }
 
+// The save chooser shows the export option as a check box preset from the core; the user's state
+// goes back to the core and decides whether hidden columns are written; a cancelled chooser
+// stores nothing.
+TEST_F(Panel, SaveChooserCheckBoxDecidesHiddenColumns) {
+  Open();
+  frame->LoadContent();
+  frame->Logic()->ToggleFeatureColumns(0);  // some columns hidden
+  const fs::path all = Folder() / "all.csv", visible = Folder() / "visible.csv";
+  ASSERT_TRUE(frame->ExportComponents(platform::WidePath(all), true, false));
+  ASSERT_TRUE(frame->ExportComponents(platform::WidePath(visible), true, true));
+  ASSERT_NE(ReadAll(all), ReadAll(visible)) << "the hidden columns make a difference";
+  struct Case {
+    bool before, checked;
+    const char* same;
+  };
+  for (const Case c : {Case{true, false, "visible.csv"}, Case{false, true, "all.csv"}, Case{true, true, "all.csv"}}) {
+    SCOPED_TRACE(c.same);
+    core->exportOption = c.before;
+    const fs::path out = Folder() / "chosen.csv";
+    ui::test::Modal().ExpectSaveFile().Answer(platform::WidePath(out), 2).Check(CExcelFileDialog::kOptionCheck, c.checked);
+    frame->OnCommand(cmd::kExport);
+    ui::test::Pump();
+    const auto records = ui::test::Modal().Records();
+    ui::test::Modal().VerifyAndReset();
+    ASSERT_EQ(records.size(), 1u);
+    ASSERT_EQ(records[0].checks.size(), 1u);
+    EXPECT_EQ(records[0].checks[0].checked, c.before) << "the box starts as the core keeps it";
+    EXPECT_EQ(records[0].checks[0].text, PanelText(61533));
+    EXPECT_EQ(core->exportOption, c.checked);
+    EXPECT_EQ(ReadAll(out), ReadAll(Folder() / c.same));
+  }
+  core->exportOption = true;
+  ui::test::Modal().ExpectSaveFile().Cancel();
+  frame->OnCommand(cmd::kExport);
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_TRUE(core->exportOption) << "a cancelled chooser keeps the option";
+}
+
 TEST_F(Panel, JournalOnlyWithItsSwitchAndInAFolderThatExists) {
   Open();
   frame->LoadContent();
