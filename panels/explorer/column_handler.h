@@ -80,6 +80,9 @@ class UndoHandler {
   /// Whether undoing the record can change cells beyond those the handler refreshes itself in
   /// Undo; the logic then fills every column again.
   virtual bool UndoNeedsRefill(const UndoRecord& /*record*/) { return true; }
+  /// Writes again the cells the record's change touches (its edit or its undo), for a record
+  /// that needs no refill of every column.
+  virtual void RefreshFor(const UndoRecord& /*record*/) {}
 
  protected:
   ~UndoHandler() = default;

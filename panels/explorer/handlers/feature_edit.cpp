@@ -366,6 +366,11 @@ bool ColumnHandlerFeature::UndoNeedsRefill(const UndoRecord& record) {
   return !payload || std::get<2>(*payload).type == param_type::kName;
 }
 
+void ColumnHandlerFeature::RefreshFor(const UndoRecord& record) {
+  if (const auto* payload = std::any_cast<ParameterPayload>(&record.payload); payload && record.kind == kParameter)
+    RefreshFeatureTexts(std::get<0>(*payload));
+}
+
 void ColumnHandlerFeature::RefreshFeatureTexts(const std::wstring& key) {
   ComponentTree* tree = client_.GetComponents();
   const int cols = GetColumnCount();
@@ -390,12 +395,10 @@ bool ColumnHandlerFeature::Undo(const UndoRecord& record) {
   switch (record.kind) {
     case kAdded: return RemoveFeature(std::any_cast<const AddedPayload&>(record.payload), nullptr, nullptr, nullptr);
     case kParameter: {
-      const bool refill = UndoNeedsRefill(record);
       const auto& [key, index, param, modified] = std::any_cast<const ParameterPayload&>(record.payload);
       Feature* f = FindFeature(key);
       f->parameters[index] = param;
       if (key != kTemplateId) f->nameModified = modified;
-      if (!refill) RefreshFeatureTexts(key);
       return true;
     }
     case kRemoved: {

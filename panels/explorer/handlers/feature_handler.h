@@ -136,6 +136,7 @@ class ColumnHandlerFeature final : public ColumnHandler, public UndoHandler {
   /// A parameter's value (not its name) of a handler without a partner changes no assignment:
   /// only the cells that list the feature are written again.
   bool UndoNeedsRefill(const UndoRecord& record) override;
+  void RefreshFor(const UndoRecord& record) override;
 
   // What the information provider and the tests use.
   FeatureKind Kind() const { return kind_; }

@@ -172,7 +172,8 @@ void FaceFlyout::Show(const std::wstring& title, const OkHandler& okHandler, int
     selection->SetSelectionMode(2);
   }
   if (auto faces = Faces()) state.hostSelection = faces->ConnectSelectionChanged([this] { OnHostSelectionChanged(); });
-  if (state.box) state.box->Activate(false);
+  // The list starts active: the view takes faces only, for this panel.
+  if (state.box) state.box->Activate(true);
   state.dialog->AddButton(kRemoveButton, L"IDB_A_REMOVE", Text(kRemoveButton).c_str(), 1);
   state.dialog->AddButton(2, L"IDB_A_CANCEL", Text(2).c_str(), 1);
   state.dialog->AddButton(1, L"IDB_A_OK", Text(1).c_str(), 1);
@@ -220,6 +221,8 @@ void FaceFlyout::Close() {
 }
 
 void FaceFlyout::ClearEntries() {
+  // Faces the list forgets keep no mark in the view.
+  HighlightAll(false);
   ids_.clear();
   texts_ = znq_shared_array<std::wstring>();
   names_ = znq_shared_array<std::wstring>();
@@ -258,6 +261,7 @@ int FaceFlyout::AddFace(const std::wstring& text) {
 }
 
 bool FaceFlyout::ClearFaces() {
+  HighlightAll(false);
   ids_.clear();
   texts_ = znq_shared_array<std::wstring>();
   names_ = znq_shared_array<std::wstring>();
@@ -288,7 +292,9 @@ void FaceFlyout::ListFromHostSelection(bool force) {
   auto faces = Faces();
   if (!faces) return;
   const auto selected = faces->GetSelection();
-  if (!force && selected.empty()) return;
+  // A selection without faces (edges, bodies, nothing) leaves the list as it is unless forced.
+  const bool anyFace = std::any_of(selected.begin(), selected.end(), [](const auto& s) { return s.first == kFaceKind; });
+  if (!force && !anyFace) return;
   ClearEntries();
   for (const auto& [kind, object] : selected) {
     if (kind != kFaceKind) continue;

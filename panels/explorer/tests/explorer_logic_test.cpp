@@ -178,6 +178,14 @@ TEST_F(ExplorerTest, UndoOfAValueRewritesOnlyTheCellsOfItsFeature) {
   ASSERT_TRUE(logic->Undo());
   EXPECT_EQ(Text(cpu, col), before);
   EXPECT_EQ(Text(base, col), L"untouched") << "a cell without the source was not written again";
+  // An imported value writes the cells of its source alone too.
+  L().SetTextMatrix(base, col, L"kept");
+  logic->ApplyImportTable({{L"Component", L"Volume source (Heat power)"}, {L"Heatsink/CPU", L"15 W"}}, {});
+  EXPECT_EQ(Text(cpu, col), L"15.000 W");
+  EXPECT_EQ(Text(base, col), L"kept");
+  ASSERT_TRUE(logic->Undo());
+  EXPECT_EQ(Text(cpu, col), before);
+  L().SetTextMatrix(base, col, L"");
   // An undo that changes which parts a feature covers still fills every column.
   client->clipboard = L"7 W";
   ClickCell(L(), base, col);
