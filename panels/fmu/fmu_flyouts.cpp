@@ -13,6 +13,7 @@
 #include "panels/host/window_text.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/font.h"
+#include "platform/com/variant.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/flexgrid/grid_model.h"
 
@@ -50,13 +51,24 @@ boost::shared_ptr<FlexGrid::IFlexGrid> MakeGrid(FmuFlyoutDialog& dialog, mfc::CF
   return grid;
 }
 
-void CommonLook(FlexGrid::IFlexGrid& g, int rows) {
-  g.Setup(rows, 2, 1, 1, false, false);
+void PutLong(FlexGrid::IFlexGrid& g, DISPID member, LONG value) {
+  VARIANT v = platform::com::VariantOfI4(value);
+  platform::com::InvokeByDispid(g.GetGrid(), member, DISPATCH_PROPERTYPUT, &v, 1, nullptr);
+}
+
+// The look both controls share: no fixed rows or columns, no focus rectangle, edited by keyboard
+// and mouse, no merging, the last column stretched, widths sized to the texts, long texts ending
+// in an ellipsis.
+void CommonLook(FlexGrid::IFlexGrid& g, int rows, int highLight, bool allowSelection) {
+  g.Setup(rows, 2, 1, highLight, allowSelection, false);
   g.SetFixedRows(0);
   g.SetFixedCols(0);
+  PutLong(g, gridkit::member::kFocusRect, 0);
   g.SetEditable(2);
   g.SetMergeCells(0);
   g.SetExtendLastCol(true);
+  PutLong(g, gridkit::member::kAutoSizeMode, 0);
+  PutLong(g, gridkit::member::kEllipsis, 1);
 }
 
 // Digits only (an empty text counts); false for anything else.
@@ -166,7 +178,9 @@ bool FMUExportParameters::Create(Content* content) {
   if (!dialog_.MakeFromTemplate(kExportParametersTemplate, content)) return false;
   grid_ = MakeGrid(dialog_, font_);
   if (!grid_) return false;
-  CommonLook(*grid_, 2);
+  // Highlighted only while focused, no selection by the user, every column left-aligned.
+  CommonLook(*grid_, 2, 2, false);
+  for (int c = 0; c < 2; ++c) grid_->SetColAlignment(c, gridkit::kAlignLeftCenter);
   grid_->SetTextMatrix(0, 0, FmuText(kTextTargetCount).c_str());
   grid_->SetTextMatrix(1, 0, FmuText(kTextSourceCount).c_str());
   grid_->SetCellProperty(gridkit::kCellFontBold, 0, 0, 1, 0, 1);
@@ -222,7 +236,7 @@ bool FMURunOptions::Create(Content* content) {
   if (!dialog_.MakeFromTemplate(kRunOptionsTemplate, content)) return false;
   grid_ = MakeGrid(dialog_, font_);
   if (!grid_) return false;
-  CommonLook(*grid_, 5);
+  CommonLook(*grid_, 5, 1, true);
   grid_->SetBeforeEditHandler([this](int row, int col, bool& cancel) { OnBeforeEdit(row, col, cancel); });
   grid_->SetValidateEditHandler([this](int row, int col, bool& cancel) { OnValidateEdit(row, col, cancel); });
   grid_->SetAfterEditHandler([this](int row, int col) { OnAfterEdit(row, col); });

@@ -29,7 +29,7 @@ std::wstring PanelText(unsigned id) {
       {32518, L"Import stopped"}, {32517, L"Imported"}, {5609, L"Import failed"}, {16386, L"Excel 97-2003 workbook"},
       {16387, L"Excel workbook"}, {61534, L"Comma-separated values"}, {61532, L"Components"},
       {61533, L"Hidden columns too"}, {42000, L"Contact face"}, {13603, L"Face"},
-      {5714, L"Pick faces in the model, or remove them from the list"}, {289, L"Remove the selected faces"},
+      {5714, L"Faces picked in the model"}, {289, L"Remove"},
       {41001, L"Component explorer"}, {1, L"OK"}, {2, L"Cancel"}};
   auto it = texts.find(id);
   return it == texts.end() ? ExplorerText(id) : std::wstring(it->second);

@@ -146,7 +146,13 @@ void FaceFlyout::Show(const std::wstring& title, const OkHandler& okHandler, int
   open_ = std::make_unique<State>(pane_);
   auto& state = *open_;
   state.dialog = std::make_unique<ParametricStudy::Flyout::Dialog>(&state.side, &state.side);
-  if (!state.dialog->Create(pane_)) return;
+  if (!state.dialog->Create(pane_)) {
+    // No flyout: the grid comes back and the panel is not left locked.
+    open_.reset();
+    grid_->Show(SW_SHOW);
+    if (opened) opened(false);
+    return;
+  }
   state.dialog->SetHeaderColor(1);
   state.dialog->SetBorder(false);
   state.dialog->MoveWindow(0, 0, gridRect.right, gridRect.bottom, TRUE);

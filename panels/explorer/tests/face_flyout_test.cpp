@@ -201,6 +201,13 @@ TEST_F(FaceFlyoutTest, ListSelectionMarksFacesAndRemoveUpdatesTheView) {
   core->filters.clear();
   Show();
   EXPECT_EQ(core->filters[L"CComponentExplorerFrame"], std::vector<int>{2});
+  // A panel that goes takes its filter with it.
+  {
+    AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+    frame->DestroyWindow();
+    frame = nullptr;
+  }
+  EXPECT_TRUE(core->filters[L"CComponentExplorerFrame"].empty());
 }
 
 // The list's own context menu takes the entry out; the view then selects the faces left.
@@ -219,6 +226,28 @@ TEST_F(FaceFlyoutTest, TheListsOwnRemovalUpdatesTheView) {
   EXPECT_EQ(Listed(flyout.List()), (std::vector<std::wstring>{L"Face<14>Fin 2", L"Face<15>Fin 2"}));
   EXPECT_EQ(core->selection.back(), L"select faces 14 15");
   EXPECT_FALSE(Highlighted(13)) << "the removed face keeps no mark";
+}
+
+// A flyout whose windows cannot be made (the dialog class is gone) leaves no lock behind and
+// the information grid in place.
+TEST_F(FaceFlyoutTest, AFlyoutThatCannotBeMadeLeavesThePanelUnlocked) {
+  Open();
+  WNDCLASSEXW dialogClass{};
+  dialogClass.cbSize = sizeof dialogClass;
+  ASSERT_TRUE(::GetClassInfoExW(nullptr, L"#32770", &dialogClass));
+  const std::wstring className = L"#32770";
+  dialogClass.lpszClassName = className.c_str();
+  ASSERT_TRUE(::UnregisterClassW(L"#32770", nullptr)) << "a dialog window is open";
+  FaceFlyout& flyout = Show();
+  const bool open = flyout.IsOpen(), locked = frame->HostEditLock();
+  const bool gridShown = ::IsWindowVisible(frame->right.grid->GetHwnd()) != FALSE;
+  ASSERT_TRUE(::RegisterClassExW(&dialogClass));
+  EXPECT_FALSE(open);
+  EXPECT_FALSE(locked);
+  EXPECT_TRUE(gridShown);
+  EXPECT_EQ(Faces(), nullptr);
+  Show();
+  EXPECT_TRUE(flyout.IsOpen()) << "with windows to be had it opens";
 }
 
 }  // namespace
