@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/product_log.h"
+#include "platform/winapi/message_filter.h"
 #include "platform/mfc/dialog.h"
 #include "platform/mfc/frame.h"
 #include "platform/mfc/thread_state.h"

@@ -14,6 +14,7 @@
 #include "platform/base/text.h"
 #include "platform/runtime/executor.h"
 #include "platform/winapi/internal/state.h"
+#include "platform/winapi/message_filter.h"
 
 namespace rt = platform::runtime;
 

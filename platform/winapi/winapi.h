@@ -266,14 +266,6 @@ struct PumpResult {
 PLATFORM_WINAPI_API PumpResult Pump(std::size_t limit = 100000);
 /// Runs GetMessage/TranslateMessage/DispatchMessage until WM_QUIT; returns its exit code.
 PLATFORM_WINAPI_API int RunLoop();
-/// A look at each message before Pump() and RunLoop() translate and dispatch it (the MFC-like
-/// layer's PreTranslateMessage: dialog keys of form views and modeless dialogs, accelerators);
-/// a filter that answers true has handled the message, which then goes no further.
-using MessageFilter = bool (*)(MSG* message);
-PLATFORM_WINAPI_API void AddMessageFilter(MessageFilter filter);
-PLATFORM_WINAPI_API void RemoveMessageFilter(MessageFilter filter);
-/// Runs the filters in the order they were added; true when one handled the message.
-PLATFORM_WINAPI_API bool RunMessageFilters(MSG* message);
 /// Moves the process clock (which must be virtual) by ms, stepping from deadline to deadline;
 /// at each, due timers fire and the calling thread's queue is pumped.
 PLATFORM_WINAPI_API void Advance(std::int64_t ms);
