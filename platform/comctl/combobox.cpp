@@ -308,6 +308,10 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (nc->type == 0) nc->type = CBS_SIMPLE;
     nc->drop_total = cs->cy;
     SetState(h, nc);
+    // The scroll-bar styles of a combo box belong to its drop list: the closed box keeps its
+    // whole width for the field and the arrow, and shows no scroll bar of its own.
+    if (cs->style & (WS_VSCROLL | WS_HSCROLL))
+      SetWindowLongPtrW(h, GWL_STYLE, static_cast<LONG_PTR>(static_cast<DWORD>(cs->style) & ~(WS_VSCROLL | WS_HSCROLL)));
     return DefWindowProcW(h, msg, wp, lp);
   }
   if (!c) return DefWindowProcW(h, msg, wp, lp);

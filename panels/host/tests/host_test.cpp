@@ -242,6 +242,46 @@ TEST_F(TabrixHost, RoutingStopsWhenAPanelCloses) {
   EXPECT_EQ(CountCalls("op 3 CloseSite"), 1);
 }
 
+// A panel that counts the help requests it answers.
+class HelpFrame : public CEmptyPanelFrame {
+ public:
+  explicit HelpFrame(int* asked) : CEmptyPanelFrame(L"help"), asked_(asked) {}
+  bool ShowHelp() override {
+    ++*asked_;
+    return true;
+  }
+
+ private:
+  int* asked_;
+};
+
+// A panel in the host's task pane takes the mouse: the point over a toolbar button finds that
+// button, and a click on it runs its command (the panel answers the help button once).
+TEST_F(TabrixHost, AClickOnAPanelInTheTaskPaneReachesItsButton) {
+  int seen = 0;
+  tabrix::RegisterPanelEntry(11, [&](tabrix::PanelBuild& b) {
+    b.record.toolbar.reset(new CMVToolBarEx(0x7));
+    b.record.frames.push_back(new HelpFrame(&seen));
+  });
+  CTabrixCtrl* control = Open(u"panel", MakeHostObject<IZNQXYPlot>());
+  tabrix::RegisterPanelEntry(11, {});
+  ASSERT_NE(control, nullptr);
+  ShowWindow(container->HostWindow(), SW_SHOW);
+  ui::test::Pump();
+  CTabrixFrame* frame = control->Frame();
+  tabrix::CurrentTable() = frame;
+  const HWND help = frame->GetPanels().toolbar->SystemButton(5132);
+  ASSERT_NE(help, nullptr);
+  RECT r;
+  GetWindowRect(help, &r);
+  ASSERT_GT(r.right - r.left, 0);
+  const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  EXPECT_EQ(WindowFromPoint(centre), help);
+  ui::test::Input::Click(centre);
+  EXPECT_EQ(seen, 1) << "the help button's command reached the panel";
+  tabrix::CurrentTable() = nullptr;
+}
+
 TEST_F(TabrixHost, NoIdleUpdateWhileAToolbarButtonIsHeld) {
   CTabrixCtrl* control = Open(u"panel", MakeHostObject<IZNQXYPlot>());
   ASSERT_NE(control, nullptr);

@@ -47,6 +47,24 @@ TEST_F(Combo, SetCurSelIsSilentAndAPickNotifiesInOrder) {
   EXPECT_EQ(Rec().Codes(120), (Codes{CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}));
 }
 
+// A template's WS_VSCROLL is for the drop list: the closed box shows no scroll bar, its arrow
+// sits at its right edge and a click there drops the list, which scrolls.
+TEST_F(Combo, AScrollStyleGoesToTheListNotTheClosedBox) {
+  HWND c = MakeList(WS_VSCROLL, 122);
+  RECT window, client;
+  GetWindowRect(c, &window);
+  GetClientRect(c, &client);
+  EXPECT_EQ(client.right, window.right - window.left) << "no room kept for a scroll bar";
+  EXPECT_FALSE(GetWindowLongPtrW(c, GWL_STYLE) & WS_VSCROLL);
+  Input::Click(At(c, client.right - 3, client.bottom / 2));
+  EXPECT_TRUE(SendMessageW(c, CB_GETDROPPEDSTATE, 0, 0)) << "the arrow at the right edge drops the list";
+  COMBOBOXINFO info;
+  GetComboBoxInfo(c, &info);
+  EXPECT_TRUE(GetWindowLongPtrW(info.hwndList, GWL_STYLE) & WS_VSCROLL);
+  Input::Key(VK_ESCAPE);
+  EXPECT_FALSE(SendMessageW(c, CB_GETDROPPEDSTATE, 0, 0));
+}
+
 TEST_F(Combo, ClickingOutsideTheDroppedListCancels) {
   HWND c = MakeList(0, 121);
   SendMessageW(c, CB_SETCURSEL, 0, 0);
