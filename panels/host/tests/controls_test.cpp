@@ -5,6 +5,7 @@
 #include "panels/host/check_combo.h"
 #include "panels/host/mv_toolbar.h"
 #include "panels/host/tabrix_module.h"
+#include "platform/uitest/input.h"
 #include "platform/uitest/uitest.h"
 
 namespace {
@@ -183,6 +184,45 @@ TEST_F(CheckCombo, TheHandlerRunsOnEveryClose) {
   SendMessageW(parent, WM_COMMAND, MAKEWPARAM(300, CBN_CLOSEUP), reinterpret_cast<LPARAM>(combo.m_hWnd));
   combo.OnCloseUp();
   EXPECT_EQ(closes, 3);
+}
+
+// The user's way: the list drops, clicks on entries toggle their check boxes and leave it open,
+// the summary entry checks everything, the space bar toggles the selected entry, and the owner
+// hears once when the list closes.
+TEST_F(CheckCombo, ClicksInTheDroppedListToggleEntriesAndKeepItOpen) {
+  using ui::test::Input;
+  for (const wchar_t* t : {L"Pressure", L"Velocity", L"Temperature"}) combo.SetItem(-1, t, false);
+  int closes = 0;
+  combo.SetCheckChangedHandler([&] { ++closes; });
+  RECT client;
+  combo.GetClientRect(&client);
+  Input::Click(Input::At(combo.m_hWnd, client.right - 5, client.bottom / 2));
+  ASSERT_TRUE(combo.SendMessage(CB_GETDROPPEDSTATE)) << "the list dropped";
+  const HWND list = combo.ListWindow();
+  ASSERT_NE(list, nullptr);
+  auto entry = [&](int e) {
+    RECT r;
+    SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(e), reinterpret_cast<LPARAM>(&r));
+    return Input::At(list, 10, (r.top + r.bottom) / 2);
+  };
+  Input::Click(entry(2));
+  EXPECT_TRUE(combo.SendMessage(CB_GETDROPPEDSTATE)) << "a click keeps the list open";
+  EXPECT_EQ(combo.GetCheckedItems(), (std::vector<int>{1}));
+  EXPECT_EQ(combo.EntryCheck(0), 2) << "some are checked";
+  ui::test::Advance(1000);  // the next click is not the second of a double click
+  Input::Click(entry(0));
+  EXPECT_EQ(combo.GetCheckedItems(), (std::vector<int>{0, 1, 2})) << "the summary checks everything";
+  ui::test::Advance(1000);
+  Input::Click(entry(2));
+  EXPECT_EQ(combo.GetCheckedItems(), (std::vector<int>{0, 2}));
+  Input::Key(VK_SPACE);  // entry 2 is selected: it toggles back
+  EXPECT_EQ(combo.GetCheckedItems(), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(closes, 0);
+  EXPECT_TRUE(combo.SendMessage(CB_GETDROPPEDSTATE));
+  Input::Key(VK_ESCAPE);
+  EXPECT_FALSE(combo.SendMessage(CB_GETDROPPEDSTATE));
+  EXPECT_EQ(closes, 1) << "the owner hears once when the list closes";
+  EXPECT_EQ(combo.GetCheckedItems(), (std::vector<int>{0, 1, 2})) << "closing keeps the checks";
 }
 
 }  // namespace
