@@ -349,6 +349,7 @@ HWND CWnd::Detach() {
 
 BOOL CWnd::SubclassWindow(HWND h) {
   if (!Attach(h)) return FALSE;
+  PreSubclassWindow();
   const auto old = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
   if (old != &AfxWndProc) m_pfnSuper = old;
   return TRUE;

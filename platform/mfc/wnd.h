@@ -163,6 +163,9 @@ class CWnd : public CCmdTarget {
   /// Routes the window's messages through this object (the previous procedure stays the default).
   BOOL SubclassWindow(HWND h);
   BOOL SubclassDlgItem(UINT id, CWnd* parent);
+  /// Called when this object takes over an existing window (SubclassWindow, SubclassDlgItem),
+  /// before its messages come here: a control adjusts the window's style.
+  virtual void PreSubclassWindow() {}
   HWND UnsubclassWindow();
 
   // ---- Creation and destruction ----
