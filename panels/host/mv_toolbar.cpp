@@ -343,6 +343,13 @@ void CMVToolBarEx::UpdateSeparators() {
 }
 
 LRESULT CMVToolBarEx::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCDESTROY) {
+    // The system buttons are gone with the window: their pictures go with them, not with the
+    // object, so a toolbar whose window closes leaves no drawing objects behind.
+    for (auto& [id, bitmap] : system_pictures_) ::DeleteObject(bitmap);
+    system_pictures_.clear();
+    buttons_.clear();
+  }
   if (msg == WM_LBUTTONDOWN) buttonUp = false;
   if (msg == WM_LBUTTONUP) {
     const LRESULT r = CToolBarEx::WindowProc(msg, wp, lp);
