@@ -97,6 +97,75 @@ TEST_F(TabrixControls, TwoLineTipsSplitIntoTitleAndBody) {
   bar.DestroyWindow();
 }
 
+// A toolbar that records its drop-downs.
+class DropToolBar : public CMVToolBarEx {
+ public:
+  DropToolBar() : CMVToolBarEx(0x1) {}
+  void OnDropDown(NMTOOLBARW& nm) override { drops.push_back(nm); }
+  std::vector<NMTOOLBARW> drops;
+};
+
+// The button operations: a picture button, a plain one, a text one that gets its text, a new
+// picture; separators around hidden buttons; a whole drop-down button clicked once.
+TEST_F(TabrixControls, ButtonOperationsAndDropDowns) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  DropToolBar bar;
+  ASSERT_TRUE(bar.CreateEx(mfc::CWnd::FromHandle(parent), 0x1810, 0x52002000, RECT{0, 0, 0, 0}, 0xE800));
+  bar.MoveWindow(0, 0, 580, 30, TRUE);
+  bar.InsertButton(700, 0);
+  bar.InsertButton(-1, 1);
+  bar.AddTextButton(701, 0);
+  bar.AddButton(702, BTNS_WHOLEDROPDOWN, L"IDB_A_COPY", nullptr);
+  auto button = [&](int id) {
+    TBBUTTON b{};
+    const auto index = bar.SendMessage(TB_COMMANDTOINDEX, static_cast<WPARAM>(id));
+    EXPECT_GE(index, 0) << id;
+    bar.SendMessage(TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&b));
+    return b;
+  };
+  EXPECT_EQ(button(700).iBitmap, 0);
+  EXPECT_EQ(button(701).iBitmap, I_IMAGENONE);
+  RECT before{}, after{};
+  bar.SendMessage(TB_GETRECT, 701, reinterpret_cast<LPARAM>(&before));
+  bar.SetButtonText(701, L"Recalculate");
+  bar.SendMessage(TB_GETRECT, 701, reinterpret_cast<LPARAM>(&after));
+  EXPECT_TRUE(button(701).fsStyle & BTNS_SHOWTEXT);
+  EXPECT_GT(after.right - after.left, before.right - before.left) << "the text widens the button";
+  const int count = static_cast<int>(bar.SendMessage(TB_BUTTONCOUNT));
+  bar.SetButtonText(9999, L"nobody");
+  EXPECT_EQ(bar.SendMessage(TB_BUTTONCOUNT), count) << "an unknown command changes nothing";
+  bar.SetButtonBitmap(700, L"IDB_A_COPY");
+  EXPECT_EQ(button(700).iBitmap, bar.AddBitmap(L"IDB_A_COPY", nullptr));
+  // Separators: one between two visible groups shows; one with only hidden buttons before it hides.
+  bar.InsertButton(-1, 1);
+  bar.AddButton(703, 0, L"IDB_A_COPY_ALL", nullptr);
+  bar.SendMessage(TB_HIDEBUTTON, 702, TRUE);
+  bar.SendMessage(TB_HIDEBUTTON, 701, TRUE);
+  bar.UpdateSeparators();
+  TBBUTTON second{};
+  bar.SendMessage(TB_GETBUTTON, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(&second));
+  EXPECT_TRUE(second.fsStyle & BTNS_SEP);
+  EXPECT_TRUE(second.fsState & TBSTATE_HIDDEN) << "nothing visible since the first separator";
+  bar.SendMessage(TB_HIDEBUTTON, 702, FALSE);
+  bar.UpdateSeparators();
+  bar.SendMessage(TB_GETBUTTON, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(&second));
+  EXPECT_FALSE(second.fsState & TBSTATE_HIDDEN);
+  // A click on the whole drop-down button gives one drop-down with its rectangle.
+  RECT drop{};
+  bar.SendMessage(TB_GETRECT, 702, reinterpret_cast<LPARAM>(&drop));
+  ui::test::Input::Click(ui::test::Input::At(bar.m_hWnd, (drop.left + drop.right) / 2, (drop.top + drop.bottom) / 2));
+  ASSERT_EQ(bar.drops.size(), 1u);
+  EXPECT_EQ(bar.drops[0].iItem, 702);
+  EXPECT_EQ(bar.drops[0].rcButton.left, drop.left);
+  RECT plain{};
+  bar.SendMessage(TB_GETRECT, 700, reinterpret_cast<LPARAM>(&plain));
+  ui::test::Advance(1000);
+  ui::test::Input::Click(ui::test::Input::At(bar.m_hWnd, (plain.left + plain.right) / 2, (plain.top + plain.bottom) / 2));
+  EXPECT_EQ(bar.drops.size(), 1u) << "another button gives none";
+  bar.Redraw();
+  bar.DestroyWindow();
+}
+
 class CheckCombo : public TabrixControls {
  protected:
   CCheckComboBox combo;
