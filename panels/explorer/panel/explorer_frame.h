@@ -99,19 +99,12 @@ class CComponentsExplorerToolBar : public CMVToolBarEx {
   void OnColumnChoiceChanged(int index, bool checked);
   /// The panel's own buttons, in toolbar order (0 a separator).
   static const std::vector<int>& Buttons();
-  /// The commands behind the overflow button (a narrow pane), in toolbar order.
-  const std::vector<int>& OverflowCommands() const { return overflow_; }
-  HWND OverflowButton() const { return more_.m_hWnd; }
-  static constexpr int kMore = 41999;
-
- protected:
-  BOOL OnCommand(WPARAM wp, LPARAM lp) override;
+  /// The commands behind the toolbar's overflow button (a narrow pane), in toolbar order.
+  std::vector<int> OverflowCommands() const;
+  /// The overflow button's rectangle in the toolbar's client area; empty when all fit.
+  RECT OverflowButtonRect() const;
 
  private:
-  void FitButtons();
-  void ShowOverflowMenu();
-  std::vector<int> overflow_;
-  mfc::CButton more_;
   void BuildChoices();
   void SetPictures();
   CComponentsExplorerFrame* frame_;
