@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
+#include <algorithm>
 #include <filesystem>
 
 #include "common/services/help_strings.h"
@@ -80,6 +81,10 @@ class FmuPanelTest : public ui::test::Desktop {
     if (control && control->Frame()) {
       // The outer frame's periodic command update: the panel's commands follow the lock.
       tabrix::CurrentTable() = control->Frame();
+      // A host window as tall as the panel, so that the flyout's buttons at its foot are on screen.
+      RECT panelRect{};
+      ::GetWindowRect(control->Frame()->m_hWnd, &panelRect);
+      ::MoveWindow(container->HostWindow(), 0, 0, 1000, std::max<int>(800, panelRect.bottom + 40), TRUE);
       ::ShowWindow(container->HostWindow(), SW_SHOW);
       ui::test::Advance(600);
     }
@@ -125,16 +130,9 @@ class FmuPanelTest : public ui::test::Desktop {
   }
   // The centre of a cell on screen.
   static POINT CellPoint(FlexGrid::IFlexGrid& grid, int row, int col) {
-    gridkit::IGridControl* kit = grid.GetGrid();
-    auto twips = [&](long setting) {
-      VARIANT v;
-      VariantInit(&v);
-      if (!kit || FAILED(kit->get_Cell(setting, row, col, -1, -1, &v))) return 0L;
-      return gridkit::TwipsToPixels(v.lVal, 96);
-    };
-    const long left = twips(gridkit::kCellLeft), top = twips(gridkit::kCellTop);
-    return Input::At(grid.GetHwnd(), static_cast<int>(left + twips(gridkit::kCellWidth) / 2),
-                     static_cast<int>(top + twips(gridkit::kCellHeight) / 2));
+    RECT cell{};
+    EXPECT_TRUE(grid.GetCellRect(row, col, cell)) << row << "," << col;
+    return Input::At(grid.GetHwnd(), (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
   }
   // A click on a cell.
   static void ClickCell(FlexGrid::IFlexGrid& grid, int row, int col) {
@@ -285,6 +283,9 @@ TEST_F(FmuPanelTest, ExportParametersValidateAndCap) {
   EXPECT_EQ(grid.GetText(0, 1).str(), L"2");
   EditCell(grid, 0, 1, L"abc");
   EXPECT_EQ(grid.GetText(0, 1).str(), L"2") << "letters are refused";
+  // The refused text stays in the editor; Escape gives it up.
+  Input::Key(VK_ESCAPE);
+  ui::test::Pump();
   EditCell(grid, 0, 1, L"2000000000");
   EXPECT_EQ(grid.GetText(0, 1).str(), L"999");
   EXPECT_EQ(panel->Model().productFmu.targets.size(), 999u);
@@ -349,6 +350,8 @@ TEST_F(FmuPanelTest, EditingConstantsAlwaysValidates) {
   // Row 3 is the parameter FinHeight, a length.
   EditCell(*panel->Grid(), 3, 1, L"abc");
   EXPECT_EQ(panel->Model().links.Find(demo.project->parameters[3].key.str())->source, L"fmu:Heatsink/1001");
+  Input::Key(VK_ESCAPE);
+  ui::test::Pump();
   EditCell(*panel->Grid(), 3, 1, L"0.02");
   EXPECT_EQ(panel->Model().links.Find(demo.project->parameters[3].key.str())->source, L"const:0.02");
   // An FMU input takes any text as typed.
