@@ -19,8 +19,8 @@ std::wstring UnitOf(const fmi_xml::fmiModelDescription_t& model, const fmi_xml::
   if (!v.Real->unit.empty()) return v.Real->unit;
   if (v.Real->declaredType.empty() || !model.TypeDefinitions) return {};
   for (const auto& type : model.TypeDefinitions->SimpleType)
-    if (type->name == v.Real->declaredType)
-      return type->kind == fmi_xml::TypeKind_t::Real && type->Real ? type->Real->unit : std::wstring();
+    if (type.name == v.Real->declaredType)
+      return type.kind == fmi_xml::TypeKind_t::Real && type.Real ? type.Real->unit : std::wstring();
   return {};
 }
 
@@ -28,8 +28,8 @@ BaseUnit BaseUnitOf(const fmi_xml::fmiModelDescription_t& model, const std::wstr
   BaseUnit out;
   if (unit.empty() || !model.UnitDefinitions) return out;
   for (const auto& u : model.UnitDefinitions->Unit) {
-    if (u->name != unit || !u->BaseUnit) continue;
-    const auto& b = *u->BaseUnit;
+    if (u.name != unit || !u.BaseUnit) continue;
+    const auto& b = *u.BaseUnit;
     const std::int32_t e[8] = {b.kg, b.m, b.s, b.A, b.K, b.mol, b.cd, b.rad};
     std::copy(std::begin(e), std::end(e), out.exponents);
     out.factor = b.factor;
@@ -95,20 +95,20 @@ std::wstring ImportFmu(FmuPanelModel& model, const std::wstring& path, bool addL
   int number = 1;
   for (const auto& sv : md.ModelVariables->ScalarVariable) {
     FmuVariable v;
-    v.valueReference = sv->valueReference;
-    v.name = sv->name;
-    v.description = sv->description;
-    v.type = static_cast<ValueType>(sv->kind);
-    v.baseUnit = BaseUnitOf(md, UnitOf(md, *sv));
+    v.valueReference = sv.valueReference;
+    v.name = sv.name;
+    v.description = sv.description;
+    v.type = static_cast<ValueType>(sv.kind);
+    v.baseUnit = BaseUnitOf(md, UnitOf(md, sv));
     const std::wstring key = GetVariableKey(record.linkName, v.valueReference);
-    if (sv->causality == fmi_xml::input) {
+    if (sv.causality == fmi_xml::input) {
       record.targets.push_back(v);
       model.targetVariables.insert({key, GetVariableDisplayText(record, v), ++number, v.baseUnit, v.type});
       if (addLinks && !model.links.HasTarget(key)) model.links.SetLink(key, L"");
-    } else if (sv->causality == fmi_xml::output) {
+    } else if (sv.causality == fmi_xml::output) {
       record.sources.push_back(v);
       model.sourceVariables.insert({key, GetVariableDisplayText(record, v), ++number, v.baseUnit, v.type});
-    } else if (sv->kind == fmi_xml::TypeKind_t::Real) {
+    } else if (sv.kind == fmi_xml::TypeKind_t::Real) {
       record.others.push_back(v);
     }
   }

@@ -1,11 +1,13 @@
 // The object tree of an FMI 2.0 model description: one plain record per element the program
-// keeps, fields named after the element's attributes and children. Objects live in shared
-// pointers; a repeated child is a vector in document order, an absent single child an empty
-// pointer, an absent attribute its field's default.
+// keeps, fields named after the element's attributes and children. Records are stored flat: a
+// repeated child is a vector of records in document order, a single child an optional record
+// (empty when absent), an absent attribute its field's default. Only the root lives in a shared
+// pointer.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,9 +26,9 @@ enum DependenciesKind_t : std::int32_t {
 };
 
 template <class T>
-using ptr = std::shared_ptr<T>;
+using ptr = std::optional<T>;
 template <class T>
-using list = std::vector<std::shared_ptr<T>>;
+using list = std::vector<T>;
 
 struct File_t { std::wstring name; };
 struct SourceFiles_t { list<File_t> File; };

@@ -56,14 +56,16 @@ struct Out {
 };
 
 template <class T>
-void WriteChild(pugi::xml_node parent, const char* name, const std::shared_ptr<T>& child);
+void WriteChild(pugi::xml_node parent, const char* name, const std::optional<T>& child);
 template <class T>
-void WriteAll(pugi::xml_node parent, const char* name, const std::vector<std::shared_ptr<T>>& children) {
-  for (const auto& c : children) WriteChild(parent, name, c);
+void WriteRecord(pugi::xml_node parent, const char* name, const T& child);
+template <class T>
+void WriteAll(pugi::xml_node parent, const char* name, const std::vector<T>& children) {
+  for (const auto& c : children) WriteRecord(parent, name, c);
 }
 // A list element is written only with entries.
 template <class T, class Member>
-void WriteList(pugi::xml_node parent, const char* name, const std::shared_ptr<T>& holder, Member T::*member,
+void WriteList(pugi::xml_node parent, const char* name, const std::optional<T>& holder, Member T::*member,
                const char* childName) {
   if (holder && !((*holder).*member).empty()) WriteAll(parent.append_child(name), childName, (*holder).*member);
 }
@@ -279,10 +281,14 @@ void Write(const ModelStructure_t& o, pugi::xml_node n) {
 void Write(const ModelVariables_t& o, pugi::xml_node n) { WriteAll(n, "ScalarVariable", o.ScalarVariable); }
 
 template <class T>
-void WriteChild(pugi::xml_node parent, const char* name, const std::shared_ptr<T>& child) {
-  if (!child) return;
+void WriteRecord(pugi::xml_node parent, const char* name, const T& child) {
   pugi::xml_node node = parent.append_child(name);
-  if (node) Write(*child, node);
+  if (node) Write(child, node);
+}
+
+template <class T>
+void WriteChild(pugi::xml_node parent, const char* name, const std::optional<T>& child) {
+  if (child) WriteRecord(parent, name, *child);
 }
 
 }  // namespace
