@@ -19,22 +19,22 @@ constexpr int kVariables = 10000;
 const std::string& Description() {
   static const std::string text = [] {
     auto m = std::make_shared<fmi_xml::fmiModelDescription_t>();
-    m->modelName = L"Bench";
-    m->guid = L"{0}";
+    m->modelName = "Bench";
+    m->guid = "{0}";
     m->CoSimulation.emplace();
-    m->CoSimulation->modelIdentifier = L"bench";
+    m->CoSimulation->modelIdentifier = "bench";
     m->ModelVariables.emplace();
     m->ModelStructure.emplace();
     m->ModelStructure->Outputs.emplace();
     for (int i = 0; i < kVariables; ++i) {
       auto& v = m->ModelVariables->ScalarVariable.emplace_back();
-      v.name = L"v" + std::to_wstring(i);
-      v.description = L"variable & \"number\" " + std::to_wstring(i);
+      v.name = "v" + std::to_string(i);
+      v.description = "variable & \"number\" " + std::to_string(i);
       v.valueReference = static_cast<std::uint32_t>(i);
       v.causality = i % 2 ? fmi_xml::output : fmi_xml::input;
       v.initial = i % 2 ? fmi_xml::initial_not_given : fmi_xml::exact;
       v.Real.emplace();
-      v.Real->unit = L"K";
+      v.Real->unit = "K";
       v.Real->min = 0;
       v.Real->max = 1000 + i;
       v.Real->start = i % 2 ? 0 : 293.15 + i * 1e-3;

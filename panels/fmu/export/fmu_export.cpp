@@ -1,6 +1,8 @@
 // The model description of the project's FMU and the package that carries it.
 #include "panels/fmu/export/fmu_export.h"
 
+#include "platform/base/text.h"
+
 #include <pugixml.hpp>
 
 #include <cmath>
@@ -20,15 +22,15 @@ bool AsciiIdentifierChar(wchar_t c) {
 fmi_xml::ScalarVariable_t MakeVariable(const std::wstring& name, const ProjectEntry& entry, std::uint32_t valueReference,
                                        const std::wstring& unit, fmi_xml::Causality_t causality) {
   fmi_xml::ScalarVariable_t v;
-  v.name = name;
-  v.description = entry.name.str();
+  v.name = platform::ToUtf8(name);
+  v.description = platform::ToUtf8(entry.name.str());
   v.valueReference = valueReference;
   v.variability = fmi_xml::continuous;
   v.causality = causality;
   v.kind = fmi_xml::TypeKind_t::Real;
   v.Real.emplace();
   auto& r = *v.Real;
-  r.unit = unit;
+  r.unit = platform::ToUtf8(unit);
   // Limits only when the entry has a range: 0 and 0 (or a reversed pair) means none.
   if (std::isfinite(entry.minimum) && std::isfinite(entry.maximum) && entry.minimum < entry.maximum) {
     r.min = entry.minimum;
@@ -63,11 +65,11 @@ std::shared_ptr<fmi_xml::fmiModelDescription_t> create_model_description(const s
                                                                          const std::wstring& guid,
                                                                          const std::wstring& generationTool) {
   auto m = std::make_shared<fmi_xml::fmiModelDescription_t>();
-  m->guid = guid;
-  m->description = description;
-  m->generationTool = generationTool;
+  m->guid = platform::ToUtf8(guid);
+  m->description = platform::ToUtf8(description);
+  m->generationTool = platform::ToUtf8(generationTool);
   m->CoSimulation.emplace();
-  m->CoSimulation->modelIdentifier = make_model_identifier(description);
+  m->CoSimulation->modelIdentifier = platform::ToUtf8(make_model_identifier(description));
   m->CoSimulation->needsExecutionTool = true;
   m->CoSimulation->canHandleVariableCommunicationStepSize = true;
   m->CoSimulation->canBeInstantiatedOnlyOncePerProcess = true;
@@ -110,7 +112,7 @@ void add_unit_definitions(fmi_xml::fmiModelDescription_t& model, const unit_tabl
   for (const auto& [name, record] : units) {
     if (!model.UnitDefinitions) model.UnitDefinitions.emplace();
     auto& unit = model.UnitDefinitions->Unit.emplace_back();
-    unit.name = name;
+    unit.name = platform::ToUtf8(name);
     unit.BaseUnit.emplace();
     auto& b = *unit.BaseUnit;
     const auto& e = record.exponents;
@@ -129,7 +131,7 @@ std::string slave_description_text(const fmi_xml::fmiModelDescription_t& model) 
   pugi::xml_document doc;
   pugi::xml_node root = doc.append_child("oxuFmuDescription");
   root.append_attribute("version").set_value("1.0");
-  root.append_child("ModelPath").append_attribute("absolute_path").set_value(pugi::as_utf8(model.modelPath).c_str());
+  root.append_child("ModelPath").append_attribute("absolute_path").set_value(model.modelPath.c_str());
   fmi_xml::xml_string_writer out;
   doc.save(out, "\t", pugi::format_indent, pugi::encoding_utf8);
   return out.result;
@@ -146,9 +148,9 @@ bool write_fmu(const std::shared_ptr<fmi_xml::fmiModelDescription_t>& model, con
   std::wstring name = targetPath.filename().wstring();
   if (const auto colon = name.find(L':'); colon != std::wstring::npos) name.resize(colon);
   const auto dot = name.rfind(L'.');
-  model->modelName = dot == std::wstring::npos || dot == 0 ? name : name.substr(0, dot);
-  model->modelPath = files.empty() ? projectFolder : std::wstring();
-  const std::string identifier = pugi::as_utf8(model->CoSimulation->modelIdentifier);
+  model->modelName = platform::ToUtf8(dot == std::wstring::npos || dot == 0 ? name : name.substr(0, dot));
+  model->modelPath = files.empty() ? platform::ToUtf8(projectFolder) : std::string();
+  const std::string identifier = model->CoSimulation->modelIdentifier;
   try {
     // libzip writes a temporary file beside the target and renames it when complete.
     fmu_package::ZipWriter zip(targetPath);

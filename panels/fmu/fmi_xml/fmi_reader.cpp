@@ -6,23 +6,6 @@
 namespace fmi_xml {
 namespace {
 
-// The parser's UTF-8 text into the wide string in place: ASCII (nearly every text of a
-// description) is widened byte by byte into the string's own storage; anything else is decoded.
-void AssignWide(std::wstring& out, const char* text) {
-  const char* p = text;
-  while (static_cast<unsigned char>(*p) - 1u < 0x7Fu) ++p;
-  if (*p == '\0') {
-    out.assign(text, p);
-    return;
-  }
-  out = pugi::as_wide(text);
-}
-std::wstring Wide(const char* text) {
-  std::wstring out;
-  AssignWide(out, text);
-  return out;
-}
-
 // The attributes of one element, gathered once. Names are looked up by literals whose lengths
 // are known at compile time; each look-up compares first characters before the names, which
 // keeps the many absent optional attributes cheap.
@@ -52,22 +35,23 @@ class Attrs {
   }
   // An absent attribute reads as the empty text.
   template <std::size_t N>
-  std::wstring text(const char (&name)[N]) const {
-    return Wide(find(name).value());
+  std::string text(const char (&name)[N]) const {
+    return find(name).value();
   }
   template <std::size_t N>
   bool has(const char (&name)[N]) const {
     return !find(name).empty();
   }
+  // The parser's text is UTF-8 already, whatever the document's encoding.
   template <std::size_t N>
-  void get(const char (&name)[N], std::wstring& v) const {
+  void get(const char (&name)[N], std::string& v) const {
     const pugi::xml_attribute a = find(name);
     if (a)
-      AssignWide(v, a.value());
+      v.assign(a.value());
     else
       v.clear();
   }
-  // Numbers and booleans are read from the parser's own text, without a wide copy.
+  // Numbers and booleans are read from the parser's own text.
   template <std::size_t N>
   void get(const char (&name)[N], bool& v) const {
     const char* t = find(name).value();
@@ -375,7 +359,7 @@ void read(const std::shared_ptr<fmiModelDescription_t>& model, pugi::xml_node n)
   ReadChild(n, "ModelVariables", o.ModelVariables);
   ReadChild(n, "ModelStructure", o.ModelStructure);
   const Attrs a(n);
-  o.fmiVersion = a.has("fmiVersion") ? a.text("fmiVersion") : L"2.0";
+  o.fmiVersion = a.has("fmiVersion") ? a.text("fmiVersion") : "2.0";
   a.get("modelName", o.modelName);
   a.get("guid", o.guid);
   a.get("description", o.description);
@@ -401,7 +385,7 @@ LoadResult parse_model_description(const void* data, std::size_t size) {
   read(result.model, root);
   if (root) {
     if (const pugi::xml_node path = root.child("ModelPath"))
-      result.model->modelPath = Wide(path.attribute("absolute_path").value());
+      result.model->modelPath = path.attribute("absolute_path").value();
   }
   return result;
 }

@@ -42,7 +42,7 @@ struct LocaleGuard {
 
 TEST(FmiModel, BuiltValues) {
   const fmiModelDescription_t m;
-  EXPECT_EQ(m.fmiVersion, L"2.0");
+  EXPECT_EQ(m.fmiVersion, "2.0");
   EXPECT_FALSE(m.CoSimulation || m.ModelVariables || m.UnitDefinitions || m.ModelStructure);
   EXPECT_EQ(m.variableNamingConvention, flat);
   EXPECT_EQ(m.numberOfEventIndicators, 0u);
@@ -97,9 +97,9 @@ TEST(FmiReader, AttributeRules) {
       " dependenciesKind=\"fixed nonsense constant\"/><Unknown index=\"2\" dependenciesKind=\"nonsense\"/></Outputs>"
       "</ModelStructure><DefaultExperiment/><ns:TypeDefinitions/>",
       " fmiVersion=\"1.0\""));
-  EXPECT_EQ(m->fmiVersion, L"1.0");
+  EXPECT_EQ(m->fmiVersion, "1.0");
   ASSERT_TRUE(m->CoSimulation);
-  EXPECT_EQ(m->CoSimulation->modelIdentifier, L"a");
+  EXPECT_EQ(m->CoSimulation->modelIdentifier, "a");
   EXPECT_FALSE(m->CoSimulation->canHandleVariableCommunicationStepSize);
   EXPECT_FALSE(m->CoSimulation->needsExecutionTool);
   EXPECT_TRUE(m->CoSimulation->canInterpolateInputs);
@@ -121,14 +121,14 @@ TEST(FmiReader, AttributeRules) {
   ASSERT_TRUE(m->DefaultExperiment);
   EXPECT_EQ(m->DefaultExperiment->stopTime, 0.0);
   EXPECT_FALSE(m->TypeDefinitions) << "a prefixed name is not recognised";
-  EXPECT_EQ(Parse(Root(""))->fmiVersion, L"2.0");
+  EXPECT_EQ(Parse(Root(""))->fmiVersion, "2.0");
 }
 
 TEST(FmiReader, EmptyNodeLeavesTheModel) {
   auto m = std::make_shared<fmiModelDescription_t>();
-  m->modelName = L"kept";
+  m->modelName = "kept";
   read(m, pugi::xml_node());
-  EXPECT_EQ(m->modelName, L"kept");
+  EXPECT_EQ(m->modelName, "kept");
 }
 
 TEST(FmiReader, DeclaredEncodingIsHonoured) {
@@ -137,9 +137,9 @@ TEST(FmiReader, DeclaredEncodingIsHonoured) {
                             "<Unit name=\"\xB0" "C\"/></UnitDefinitions></fmiModelDescription>";
   const auto m = Parse(latin);
   ASSERT_TRUE(m->UnitDefinitions);
-  EXPECT_EQ(m->UnitDefinitions->Unit.at(0).name, L"\u00B0C");
+  EXPECT_EQ(m->UnitDefinitions->Unit.at(0).name, "\xC2\xB0" "C");
   const std::string utf8bom = "\xEF\xBB\xBF<fmiModelDescription modelName=\"\xC2\xB0" "C\"/>";
-  EXPECT_EQ(Parse(utf8bom)->modelName, L"\u00B0C");
+  EXPECT_EQ(Parse(utf8bom)->modelName, "\xC2\xB0" "C");
 }
 
 TEST(FmiReader, TruncatedDocumentIsReported) {
@@ -160,7 +160,7 @@ TEST(FmiWriter, Texts) {
   EXPECT_NE(text.find("fmiVersion=\"2.0\" modelName=\"\" guid=\"\""), std::string::npos) << text;
   m->ModelVariables.emplace();
   auto& v = m->ModelVariables->ScalarVariable.emplace_back();
-  v.name = L"x";
+  v.name = "x";
   v.valueReference = 4294967295u;
   v.kind = TypeKind_t::Real;
   v.Real.emplace();
@@ -178,7 +178,7 @@ TEST(FmiWriter, Texts) {
   EXPECT_NE(text.find("stepSize=\"0.3333333333333333\""), std::string::npos) << text;
   EXPECT_NE(text.find("tolerance=\"1e+10\""), std::string::npos) << text;
   v.Annotations.emplace();
-  v.Annotations->Tool.push_back(fmi2AnnotationTool_t{L"tool", L"kept"});
+  v.Annotations->Tool.push_back(fmi2AnnotationTool_t{"tool", "kept"});
   EXPECT_NE(model_description_text(m).find("<Tool name=\"tool\" />"), std::string::npos) << "no attribute the schema refuses";
   v.initial = exact;
   EXPECT_NE(model_description_text(m).find("start=\"0\""), std::string::npos);
@@ -211,9 +211,9 @@ TEST(FmiNumbers, Parsing) {
 
 // ---- round trip of generated descriptions
 
-std::wstring RandomText(std::mt19937& rng) {
-  static const wchar_t* const pieces[] = {L"a", L"&", L"\"", L"<", L">", L"'", L"\u00B0C", L" ", L"x_1", L"\u00E9"};
-  std::wstring out;
+std::string RandomText(std::mt19937& rng) {
+  static const char* const pieces[] = {"a", "&", "\"", "<", ">", "'", "\xC2\xB0" "C", " ", "x_1", "\xC3\xA9"};
+  std::string out;
   const int n = std::uniform_int_distribution<int>(1, 6)(rng);
   for (int i = 0; i < n; ++i) out += pieces[std::uniform_int_distribution<int>(0, 9)(rng)];
   return out;
@@ -235,7 +235,7 @@ std::shared_ptr<fmiModelDescription_t> RandomModel(std::mt19937& rng) {
   m->guid = RandomText(rng);
   m->description = RandomText(rng);
   m->CoSimulation.emplace();
-  m->CoSimulation->modelIdentifier = L"m";
+  m->CoSimulation->modelIdentifier = "m";
   m->CoSimulation->canHandleVariableCommunicationStepSize = rng() % 2;
   m->CoSimulation->maxOutputDerivativeOrder = rng() % 3;
   m->UnitDefinitions.emplace();
@@ -374,7 +374,7 @@ TEST(FmiReader, ReferenceModelShapes) {
   EXPECT_EQ(m.UnitDefinitions->Unit.size(), 3u);
   EXPECT_EQ(m.UnitDefinitions->Unit[2].DisplayUnit.size(), 1u);
   EXPECT_EQ(m.TypeDefinitions->SimpleType.size(), 3u);
-  EXPECT_EQ(m.TypeDefinitions->SimpleType[1].Real->unit, L"m/s");
+  EXPECT_EQ(m.TypeDefinitions->SimpleType[1].Real->unit, "m/s");
   EXPECT_EQ(m.LogCategories->Category.size(), 2u);
   EXPECT_EQ(m.DefaultExperiment->stepSize, 0.01);
   const auto& vars = m.ModelVariables->ScalarVariable;

@@ -140,7 +140,7 @@ TEST(FmuExportPackage, EntriesOrderAndSlaveDescription) {
   const fs::path target = dir.path / "Pump test.fmu";
   std::string error;
   ASSERT_TRUE(write_fmu(md, target.wstring(), L"/p/1 & \"q\"", {}, BinDir(), error)) << error;
-  EXPECT_EQ(md->modelName, L"Pump test");
+  EXPECT_EQ(md->modelName, "Pump test");
   const auto entries = fmu_package::checks::ReadZip(target);
   std::vector<std::string> names;
   for (const auto& e : entries) names.push_back(e.name);
@@ -229,11 +229,11 @@ TEST(FmuExportProject, FromLinksWithTheProjectFiles) {
   const auto md = fmi_xml::parse_model_description(byName["modelDescription.xml"].data(), byName["modelDescription.xml"].size());
   ASSERT_TRUE(md.complete);
   ASSERT_EQ(md.model->ModelVariables->ScalarVariable.size(), 2u);
-  EXPECT_EQ(md.model->ModelVariables->ScalarVariable[0].name, L"to_veltra_1");
-  EXPECT_EQ(md.model->ModelVariables->ScalarVariable[0].Real->unit, L"W");
-  EXPECT_EQ(md.model->ModelVariables->ScalarVariable[1].Real->unit, L"\u00B0C");
+  EXPECT_EQ(md.model->ModelVariables->ScalarVariable[0].name, "to_veltra_1");
+  EXPECT_EQ(md.model->ModelVariables->ScalarVariable[0].Real->unit, "W");
+  EXPECT_EQ(md.model->ModelVariables->ScalarVariable[1].Real->unit, "\xC2\xB0" "C");
   EXPECT_EQ(md.model->UnitDefinitions->Unit.size(), 2u);
-  EXPECT_EQ(md.model->modelName, L"proj");
+  EXPECT_EQ(md.model->modelName, "proj");
   EXPECT_EQ(fmu_package::checks::Shell("unzip -tq '" + target.string() + "'"), 0);
   fmu_test::WriteFile(p.dir.path / "md.xml", byName["modelDescription.xml"]);
   fmu_test::ExpectValidDescription(p.dir.path / "md.xml");
