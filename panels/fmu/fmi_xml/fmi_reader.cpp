@@ -336,13 +336,21 @@ void ReadChild(pugi::xml_node parent, const char* name, std::optional<T>& target
   if (child) ReadInto(child, target);
 }
 
+// The element children of the name, the first characters compared before the names.
+template <class F>
+void ForEachNamed(pugi::xml_node parent, const char* name, F&& f) {
+  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+    const char* n = child.name();
+    if (n[0] == name[0] && std::strcmp(n, name) == 0 && child.type() == pugi::node_element) f(child);
+  }
+}
+
 template <class T>
 void ReadAll(pugi::xml_node parent, const char* name, std::vector<T>& target) {
   std::size_t count = 0;
-  for (pugi::xml_node child = parent.child(name); child; child = child.next_sibling(name)) ++count;
+  ForEachNamed(parent, name, [&](pugi::xml_node) { ++count; });
   target.reserve(target.size() + count);
-  for (pugi::xml_node child = parent.child(name); child; child = child.next_sibling(name))
-    Read(target.emplace_back(), child);
+  ForEachNamed(parent, name, [&](pugi::xml_node child) { Read(target.emplace_back(), child); });
 }
 
 }  // namespace
