@@ -19,30 +19,27 @@ constexpr int kVariables = 10000;
 const std::string& Description() {
   static const std::string text = [] {
     auto m = std::make_shared<fmi_xml::fmiModelDescription_t>();
-    m->modelName = L"Bench";
-    m->guid = L"{0}";
-    m->CoSimulation = std::make_shared<fmi_xml::CoSimulation_t>();
-    m->CoSimulation->modelIdentifier = L"bench";
-    m->ModelVariables = std::make_shared<fmi_xml::ModelVariables_t>();
-    m->ModelStructure = std::make_shared<fmi_xml::ModelStructure_t>();
-    m->ModelStructure->Outputs = std::make_shared<fmi_xml::Outputs_t>();
+    m->modelName = "Bench";
+    m->guid = "{0}";
+    m->CoSimulation.emplace();
+    m->CoSimulation->modelIdentifier = "bench";
+    m->ModelVariables.emplace();
+    m->ModelStructure.emplace();
+    m->ModelStructure->Outputs.emplace();
     for (int i = 0; i < kVariables; ++i) {
-      auto v = std::make_shared<fmi_xml::ScalarVariable_t>();
-      v->name = L"v" + std::to_wstring(i);
-      v->description = L"variable & \"number\" " + std::to_wstring(i);
-      v->valueReference = static_cast<std::uint32_t>(i);
-      v->causality = i % 2 ? fmi_xml::output : fmi_xml::input;
-      v->initial = i % 2 ? fmi_xml::initial_not_given : fmi_xml::exact;
-      v->Real = std::make_shared<fmi_xml::fmi2ScalarVariableReal_t>();
-      v->Real->unit = L"K";
-      v->Real->min = 0;
-      v->Real->max = 1000 + i;
-      v->Real->start = i % 2 ? 0 : 293.15 + i * 1e-3;
-      m->ModelVariables->ScalarVariable.push_back(v);
+      auto& v = m->ModelVariables->ScalarVariable.emplace_back();
+      v.name = "v" + std::to_string(i);
+      v.description = "variable & \"number\" " + std::to_string(i);
+      v.valueReference = static_cast<std::uint32_t>(i);
+      v.causality = i % 2 ? fmi_xml::output : fmi_xml::input;
+      v.initial = i % 2 ? fmi_xml::initial_not_given : fmi_xml::exact;
+      v.Real.emplace();
+      v.Real->unit = "K";
+      v.Real->min = 0;
+      v.Real->max = 1000 + i;
+      v.Real->start = i % 2 ? 0 : 293.15 + i * 1e-3;
       if (i % 2) {
-        auto u = std::make_shared<fmi_xml::fmi2VariableDependencyUnknown_t>();
-        u->index = static_cast<std::uint32_t>(i + 1);
-        m->ModelStructure->Outputs->Unknown.push_back(u);
+        m->ModelStructure->Outputs->Unknown.emplace_back().index = static_cast<std::uint32_t>(i + 1);
       }
     }
     return fmi_xml::model_description_text(m);

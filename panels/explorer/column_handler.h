@@ -77,6 +77,12 @@ class UndoHandler {
   /// Whether Undo of the record would succeed now; asked for every record of a group before
   /// any is undone, so that a group is undone whole or not at all.
   virtual bool CanUndo(const UndoRecord& record) = 0;
+  /// Whether undoing the record can change cells beyond those the handler refreshes itself in
+  /// Undo; the logic then fills every column again.
+  virtual bool UndoNeedsRefill(const UndoRecord& /*record*/) { return true; }
+  /// Writes again the cells the record's change touches (its edit or its undo), for a record
+  /// that needs no refill of every column.
+  virtual void RefreshFor(const UndoRecord& /*record*/) {}
 
  protected:
   ~UndoHandler() = default;

@@ -345,6 +345,22 @@ void CComponentExplorerLogic::FillAll() {
   for (auto& h : handlers_) (void)h->FillCells();
 }
 
+void CComponentExplorerLogic::FillChangedSince(std::size_t depth) {
+  // Value edits name the cells they change; anything else fills every column again.
+  std::vector<const UndoRecord*> light;
+  for (std::size_t g = depth; g < undo_.size(); ++g)
+    for (const auto& r : undo_[g]) {
+      if (r.kind == kUndoGroupMarker) continue;
+      if (!r.owner || r.owner->UndoNeedsRefill(r)) {
+        FillAll();
+        return;
+      }
+      light.push_back(&r);
+    }
+  RedrawPause pause(*this);
+  for (const UndoRecord* r : light) r->owner->RefreshFor(*r);
+}
+
 void CComponentExplorerLogic::PasteComponents() {
   auto ui = ui_.lock();
   if (!ui) return;
@@ -368,7 +384,7 @@ void CComponentExplorerLogic::PasteComponents() {
     }
     ++row;
   }
-  FillAll();
+  FillChangedSince(depth);
   PushMarkerSince(depth);
 }
 
@@ -437,16 +453,27 @@ bool CComponentExplorerLogic::Undo() {
     ui->EnableUndo(false);
   }
   bool ok = true;
+  // The columns are filled again only when a record changed more than the cells it names.
+  bool refill = false;
+  std::vector<const UndoRecord*> light;
   for (auto it = group.rbegin(); it != group.rend() && ok; ++it) {
     if (it->kind == kUndoGroupMarker) {
       const auto n = std::any_cast<std::uint64_t>(it->payload);
       for (std::uint64_t k = 0; k < n; ++k) (void)Undo();
     } else if (it->owner) {
+      if (it->owner->UndoNeedsRefill(*it))
+        refill = true;
+      else
+        light.push_back(&*it);
       ok = it->owner->Undo(*it);
     }
   }
-  for (auto& h : handlers_)
-    if (!h->FillCells()) return false;
+  if (refill || !ok) {
+    for (auto& h : handlers_)
+      if (!h->FillCells()) return false;
+  } else {
+    for (const UndoRecord* r : light) r->owner->RefreshFor(*r);
+  }
   return ok;
 }
 

@@ -42,6 +42,19 @@ class IDBItemSelectionUI {
   virtual bool ClearCombo() = 0;
 };
 
+/// The face selection flyout as the logic fills and reads it: a list of picked faces, each
+/// entry's text a prefix, "<", the face's entity id, ">" and the body's name.
+class IFaceSelectionUI {
+ public:
+  virtual ~IFaceSelectionUI() = default;
+  /// Lists the face the text names: 0 when the face was found (even when the project gives it
+  /// no display name and nothing is listed), -1 when the body or the face is not found.
+  /// A text whose id is no integer throws std::invalid_argument (or std::out_of_range).
+  virtual int AddFace(const std::wstring& text) = 0;
+  /// Empties the list; true when the list then holds no entry.
+  virtual bool ClearFaces() = 0;
+};
+
 /// What the logic drives of the panel.
 class IComponentExplorerClientUI : public IZNQUnknown {
  public:
@@ -81,6 +94,13 @@ class IComponentExplorerClientUI : public IZNQUnknown {
                                    const std::function<void(const wchar_t*)>& /*okHandler*/) {}
   /// The open database item flyout; null while none is open.
   virtual IDBItemSelectionUI* GetDBItemSelectionUI() { return nullptr; }
+  /// Opens the face selection flyout (mode 0, 1 or 2; any other mode counts as 2); OK hands the
+  /// list's texts to the handler. Panels without the flyout ignore it.
+  virtual void ShowFaceSelection(const std::wstring& /*title*/,
+                                 const std::function<void(const znq_shared_array<std::wstring>&)>& /*okHandler*/,
+                                 int /*mode*/) {}
+  /// The open face selection flyout; null while none is open.
+  virtual IFaceSelectionUI* GetFaceSelectionUI() { return nullptr; }
 };
 
 /// Loading progress: a percentage; false cancels.

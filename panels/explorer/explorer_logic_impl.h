@@ -111,6 +111,9 @@ class CComponentExplorerLogic : public IComponentExplorerLogic,
   void PushMarkerSince(std::size_t depth);
   std::wstring CopyRange(FlexGrid::IFlexGrid* grid, int r1, int c1, int r2, int c2, bool skipHidden, bool left);
   void FillAll();
+  /// Writes again what the edits since the undo depth changed (every column unless they all
+  /// name their cells).
+  void FillChangedSince(std::size_t depth);
   /// Runs a UI handler's body; what it throws is reported, never passed to the grid.
   template <class F>
   void Guarded(const wchar_t* what, F&& body);

@@ -149,7 +149,7 @@ void CComponentExplorerLogic::ApplyImportTable(const Table& table, const Fractio
     for (const auto& [col, text] : gathered) SetLeftCellText(text, row, col);
     if (!ask(static_cast<double>(i) * 0.5 / static_cast<double>(table.size()) + 0.5)) break;
   }
-  FillAll();
+  FillChangedSince(depth);
   PushMarkerSince(depth);
   if (!ask(1) && undo_.size() > depth) Undo();
 }

@@ -8,7 +8,13 @@
 
 #include <boost/make_shared.hpp>
 
+#include "common/services/product_settings.h"
 #include "panels/fmu/fmu_strings.h"
+#include "panels/host/window_text.h"
+#include "platform/com/dispatch.h"
+#include "platform/com/font.h"
+#include "platform/com/variant.h"
+#include "platform/flexgrid/grid.h"
 #include "platform/flexgrid/grid_model.h"
 
 namespace fmu_panel {
@@ -18,27 +24,51 @@ using ParametricStudy::Flyout::Content;
 
 constexpr int kChecked = 1, kUnchecked = 2;
 
-boost::shared_ptr<FlexGrid::IFlexGrid> MakeGrid(Content* content) {
-  if (!content || !content->m_hWnd) return {};
+// The panel's library in place of the module's own while a template is read.
+class ResourceScope {
+ public:
+  ResourceScope() : library_(FmuPanelResources()), previous_(mfc::AfxGetResourceHandle()) {
+    if (library_) mfc::AfxSetResourceHandle(library_);
+  }
+  ~ResourceScope() {
+    if (library_) mfc::AfxSetResourceHandle(previous_);
+  }
+  ResourceScope(const ResourceScope&) = delete;
+  ResourceScope& operator=(const ResourceScope&) = delete;
+  bool Selected() const { return library_ != nullptr; }
+
+ private:
+  HINSTANCE library_;
+  HINSTANCE previous_;
+};
+
+// The grid in the control's dialog, with the system's message font; empty when it cannot be made.
+boost::shared_ptr<FlexGrid::IFlexGrid> MakeGrid(FmuFlyoutDialog& dialog, mfc::CFont& font) {
+  if (!dialog.m_hWnd) return {};
   auto grid = FlexGrid::CreateNew();
-  if (!grid || !grid->Create(content->m_hWnd, nullptr) || !grid->GetGrid()) return {};
+  if (!grid || !grid->Create(dialog.m_hWnd, nullptr) || !grid->GetGrid()) return {};
+  if (CreateSystemUIFont(font)) SetGridFont(grid->GetGrid(), static_cast<HFONT>(font.m_hObject));
   return grid;
 }
 
-void Place(FlexGrid::IFlexGrid* grid, const RECT& r) {
-  // A pane of 100 pixels or less keeps the grid where it is.
-  if (!grid || !grid->GetHwnd() || r.right - r.left <= 100) return;
-  grid->Move(r.left, r.top, r.right - r.left, r.bottom - r.top);
-  grid->UpdateWallPaper();
+void PutLong(FlexGrid::IFlexGrid& g, DISPID member, LONG value) {
+  VARIANT v = platform::com::VariantOfI4(value);
+  platform::com::InvokeByDispid(g.GetGrid(), member, DISPATCH_PROPERTYPUT, &v, 1, nullptr);
 }
 
-void CommonLook(FlexGrid::IFlexGrid& g, int rows) {
-  g.Setup(rows, 2, 1, 1, false, false);
+// The look both controls share: no fixed rows or columns, no focus rectangle, edited by keyboard
+// and mouse, no merging, the last column stretched, widths sized to the texts, long texts ending
+// in an ellipsis.
+void CommonLook(FlexGrid::IFlexGrid& g, int rows, int highLight, bool allowSelection) {
+  g.Setup(rows, 2, 1, highLight, allowSelection, false);
   g.SetFixedRows(0);
   g.SetFixedCols(0);
+  PutLong(g, gridkit::member::kFocusRect, 0);
   g.SetEditable(2);
   g.SetMergeCells(0);
   g.SetExtendLastCol(true);
+  PutLong(g, gridkit::member::kAutoSizeMode, 0);
+  PutLong(g, gridkit::member::kEllipsis, 1);
 }
 
 // Digits only (an empty text counts); false for anything else.
@@ -82,12 +112,75 @@ std::vector<ListItem> ParseList(const std::wstring& list) {
 
 }  // namespace
 
+HINSTANCE FmuPanelResources() {
+  static HMODULE library = ::LoadLibraryW(L"FmuPanel_res.dll");
+  return library;
+}
+
+bool SetGridFont(gridkit::IGridControl* grid, HFONT font) {
+  if (!grid || !font) return false;
+  LOGFONTW lf{};
+  if (::GetObjectW(font, sizeof lf, &lf) != static_cast<int>(sizeof lf)) return false;
+  FONTDESC desc{};
+  desc.cbSizeofstruct = sizeof desc;
+  desc.lpstrName = lf.lfFaceName;
+  // Points carried as currency: ten thousand units a point.
+  desc.cySize.int64 = static_cast<LONGLONG>(services::PixelsToPoints(lf.lfHeight)) * 10000;
+  desc.sWeight = static_cast<SHORT>(lf.lfWeight);
+  desc.sCharset = static_cast<SHORT>(lf.lfCharSet);
+  desc.fItalic = lf.lfItalic != 0;
+  desc.fUnderline = lf.lfUnderline != 0;
+  desc.fStrikethrough = lf.lfStrikeOut != 0;
+  IDispatch* oleFont = nullptr;
+  if (FAILED(OleCreateFontIndirect(&desc, IFontDisp::kIid, reinterpret_cast<void**>(&oleFont))) || !oleFont)
+    return false;
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_DISPATCH;
+  v.pdispVal = oleFont;
+  const HRESULT hr = platform::com::InvokeByName(grid, L"Font", DISPATCH_PROPERTYPUTREF, &v, 1, nullptr);
+  oleFont->Release();
+  return SUCCEEDED(hr);
+}
+
+bool FmuFlyoutDialog::MakeFromTemplate(unsigned templateId, mfc::CWnd* content) {
+  if (!content || !content->m_hWnd) return false;
+  ResourceScope scope;
+  if (!scope.Selected() || !CreateChildFromTemplate(templateId, content, nullptr) || !m_hWnd) return false;
+  return true;
+}
+
+BOOL FmuFlyoutDialog::OnInitDialog() {
+  const BOOL result = ControlDialog::OnInitDialog();
+  ShowWindow(SW_SHOW);
+  return result;
+}
+
+void FmuFlyoutDialog::Place(const RECT& r, FlexGrid::IFlexGrid* grid) {
+  if (!m_hWnd) return;
+  MoveWindow(r.left + 5, r.top + 5, r.right - r.left - 10, r.bottom - r.top - 10, TRUE);
+  RECT client{};
+  GetClientRect(&client);
+  // A dialog of 100 pixels or less keeps the grid where it is.
+  if (!grid || !grid->GetHwnd() || client.right - client.left <= 99) return;
+  grid->Move(0, 0, client.right - client.left, client.bottom - client.top);
+  grid->UpdateWallPaper();
+}
+
 // ---- export parameters
 
+FMUExportParameters::~FMUExportParameters() {
+  if (dialog_.m_hWnd) dialog_.DestroyWindow();
+}
+
 bool FMUExportParameters::Create(Content* content) {
-  grid_ = MakeGrid(content);
+  Control::Create(content);
+  if (!dialog_.MakeFromTemplate(kExportParametersTemplate, content)) return false;
+  grid_ = MakeGrid(dialog_, font_);
   if (!grid_) return false;
-  CommonLook(*grid_, 2);
+  // Highlighted only while focused, no selection by the user, every column left-aligned.
+  CommonLook(*grid_, 2, 2, false);
+  for (int c = 0; c < 2; ++c) grid_->SetColAlignment(c, gridkit::kAlignLeftCenter);
   grid_->SetTextMatrix(0, 0, FmuText(kTextTargetCount).c_str());
   grid_->SetTextMatrix(1, 0, FmuText(kTextSourceCount).c_str());
   grid_->SetCellProperty(gridkit::kCellFontBold, 0, 0, 1, 0, 1);
@@ -96,13 +189,10 @@ bool FMUExportParameters::Create(Content* content) {
   grid_->SetAfterEditHandler([this](int row, int col) { OnAfterEdit(row, col); });
   grid_->Show(SW_SHOW);
   grid_->AutoSize(true, false);
-  return Control::Create(content);
+  return true;
 }
 
-void FMUExportParameters::SetRect(const RECT& rect) {
-  const RECT inner{rect.left + 5, rect.top + 5, rect.right - 5, rect.bottom - 5};
-  Place(grid_.get(), inner);
-}
+void FMUExportParameters::SetRect(const RECT& rect) { dialog_.Place(rect, grid_.get()); }
 
 void FMUExportParameters::SetValues(int first, int second, int minFirst, int minSecond) {
   minFirst_ = minFirst;
@@ -137,10 +227,16 @@ std::wstring FMURunOptions::ThreadList(int maximum) {
   return list;
 }
 
+FMURunOptions::~FMURunOptions() {
+  if (dialog_.m_hWnd) dialog_.DestroyWindow();
+}
+
 bool FMURunOptions::Create(Content* content) {
-  grid_ = MakeGrid(content);
+  Control::Create(content);
+  if (!dialog_.MakeFromTemplate(kRunOptionsTemplate, content)) return false;
+  grid_ = MakeGrid(dialog_, font_);
   if (!grid_) return false;
-  CommonLook(*grid_, 5);
+  CommonLook(*grid_, 5, 1, true);
   grid_->SetBeforeEditHandler([this](int row, int col, bool& cancel) { OnBeforeEdit(row, col, cancel); });
   grid_->SetValidateEditHandler([this](int row, int col, bool& cancel) { OnValidateEdit(row, col, cancel); });
   grid_->SetAfterEditHandler([this](int row, int col) { OnAfterEdit(row, col); });
@@ -158,15 +254,12 @@ bool FMURunOptions::Create(Content* content) {
   threadChoices_ = ThreadList(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
   grid_->Show(SW_SHOW);
   grid_->AutoSize(true, false);
-  return Control::Create(content);
+  return true;
 }
 
 int FMURunOptions::GetHeight() { return 50 + 4 * ParametricStudy::Flyout::RowHeight(); }
 
-void FMURunOptions::SetRect(const RECT& rect) {
-  const RECT inner{rect.left + 5, rect.top + 5, rect.right - 5, rect.bottom - 5};
-  Place(grid_.get(), inner);
-}
+void FMURunOptions::SetRect(const RECT& rect) { dialog_.Place(rect, grid_.get()); }
 
 void FMURunOptions::set_options(const fmu_run_settings& s) {
   choices_ = s.choices.str();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 
+#include "common/services/help_strings.h"
 #include "panels/flyout/grid_controls.h"
 #include "panels/fmu/fmu_feature_binding.h"
 #include "panels/fmu/fmu_project_export.h"
@@ -257,6 +258,11 @@ bool FMUImportFrame::CloseFlyout() {
   selector_.reset();
   if (flyout_->m_hWnd) flyout_->DestroyWindow();
   flyout_.reset();
+  return true;
+}
+
+bool FMUImportFrame::ShowHelp() {
+  services::HelpTopic{19002, "hlp_fmu"}.Show();
   return true;
 }
 

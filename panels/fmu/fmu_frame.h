@@ -73,7 +73,8 @@ class FMUImportFrame : public CMVFrame,
   // CMVFrame: the content is made on the first update.
   void UpdateContent() override;
   bool CanCopy() override { return true; }
-  bool ShowHelp() override { return true; }
+  /// Opens the panel's help topic.
+  bool ShowHelp() override;
   void OnCommand(int id) override;
   void UpdateCommandUI(mfc::CCmdUI*) override {}
   void OnLayout(bool) override {}

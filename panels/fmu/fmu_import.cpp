@@ -7,6 +7,7 @@
 #include "panels/fmu/fmu_model.h"
 #include "panels/fmu/fmu_strings.h"
 #include "panels/fmu/fmu_unpack.h"
+#include "platform/base/text.h"
 
 namespace fmu_panel {
 namespace {
@@ -14,22 +15,22 @@ namespace {
 namespace fs = std::filesystem;
 
 // The unit of a Real variable: its own, else that of its declared type.
-std::wstring UnitOf(const fmi_xml::fmiModelDescription_t& model, const fmi_xml::ScalarVariable_t& v) {
+std::string UnitOf(const fmi_xml::fmiModelDescription_t& model, const fmi_xml::ScalarVariable_t& v) {
   if (v.kind != fmi_xml::TypeKind_t::Real || !v.Real) return {};
   if (!v.Real->unit.empty()) return v.Real->unit;
   if (v.Real->declaredType.empty() || !model.TypeDefinitions) return {};
   for (const auto& type : model.TypeDefinitions->SimpleType)
-    if (type->name == v.Real->declaredType)
-      return type->kind == fmi_xml::TypeKind_t::Real && type->Real ? type->Real->unit : std::wstring();
+    if (type.name == v.Real->declaredType)
+      return type.kind == fmi_xml::TypeKind_t::Real && type.Real ? type.Real->unit : std::string();
   return {};
 }
 
-BaseUnit BaseUnitOf(const fmi_xml::fmiModelDescription_t& model, const std::wstring& unit) {
+BaseUnit BaseUnitOf(const fmi_xml::fmiModelDescription_t& model, const std::string& unit) {
   BaseUnit out;
   if (unit.empty() || !model.UnitDefinitions) return out;
   for (const auto& u : model.UnitDefinitions->Unit) {
-    if (u->name != unit || !u->BaseUnit) continue;
-    const auto& b = *u->BaseUnit;
+    if (u.name != unit || !u.BaseUnit) continue;
+    const auto& b = *u.BaseUnit;
     const std::int32_t e[8] = {b.kg, b.m, b.s, b.A, b.K, b.mol, b.cd, b.rad};
     std::copy(std::begin(e), std::end(e), out.exponents);
     out.factor = b.factor;
@@ -68,7 +69,7 @@ std::wstring ImportFmu(FmuPanelModel& model, const std::wstring& path, bool addL
   }
   const fmi_xml::LoadResult loaded = fmi_xml::parse_model_description(bytes.data(), bytes.size());
   const fmi_xml::fmiModelDescription_t& md = *loaded.model;
-  if (md.fmiVersion.empty() || md.fmiVersion[0] != L'2') {
+  if (md.fmiVersion.empty() || md.fmiVersion[0] != '2') {
     Show(model, kTextNotFmi2);
     return {};
   }
@@ -82,33 +83,34 @@ std::wstring ImportFmu(FmuPanelModel& model, const std::wstring& path, bool addL
     return {};
   }
   ImportedFmu record;
-  record.binaryName = md.CoSimulation->modelIdentifier + L".dll";
+  record.binaryName = platform::FromUtf8(md.CoSimulation->modelIdentifier) + L".dll";
   if (hostImport) {
     record.displayName = hostImport->GetDisplayName();
     record.linkName = hostImport->GetLinkName();
   } else {
-    record.displayName = model.fmuImport ? model.fmuImport->MakeUniqueName(md.modelName).str() : md.modelName;
+    const std::wstring modelName = platform::FromUtf8(md.modelName);
+    record.displayName = model.fmuImport ? model.fmuImport->MakeUniqueName(modelName).str() : modelName;
     record.linkName = L"fmu:" + record.displayName;
   }
   record.fmuPath = path;
-  record.guid = md.guid;
+  record.guid = platform::FromUtf8(md.guid);
   int number = 1;
   for (const auto& sv : md.ModelVariables->ScalarVariable) {
     FmuVariable v;
-    v.valueReference = sv->valueReference;
-    v.name = sv->name;
-    v.description = sv->description;
-    v.type = static_cast<ValueType>(sv->kind);
-    v.baseUnit = BaseUnitOf(md, UnitOf(md, *sv));
+    v.valueReference = sv.valueReference;
+    v.name = platform::FromUtf8(sv.name);
+    v.description = platform::FromUtf8(sv.description);
+    v.type = static_cast<ValueType>(sv.kind);
+    v.baseUnit = BaseUnitOf(md, UnitOf(md, sv));
     const std::wstring key = GetVariableKey(record.linkName, v.valueReference);
-    if (sv->causality == fmi_xml::input) {
+    if (sv.causality == fmi_xml::input) {
       record.targets.push_back(v);
       model.targetVariables.insert({key, GetVariableDisplayText(record, v), ++number, v.baseUnit, v.type});
       if (addLinks && !model.links.HasTarget(key)) model.links.SetLink(key, L"");
-    } else if (sv->causality == fmi_xml::output) {
+    } else if (sv.causality == fmi_xml::output) {
       record.sources.push_back(v);
       model.sourceVariables.insert({key, GetVariableDisplayText(record, v), ++number, v.baseUnit, v.type});
-    } else if (sv->kind == fmi_xml::TypeKind_t::Real) {
+    } else if (sv.kind == fmi_xml::TypeKind_t::Real) {
       record.others.push_back(v);
     }
   }

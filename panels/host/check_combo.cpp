@@ -19,7 +19,69 @@ void CCheckComboBox::AttachList() {
     SendMessage(CB_SETMINVISIBLE, 10);
     InsertString(0, entries_[0].text.c_str());
   }
+  SubclassList();
   UpdateSummary();
+}
+
+// The drop list keeps open while its entries are clicked: a press toggles the entry under the
+// mouse (after the list has moved its selection there), the release that would pick it and
+// close the list is swallowed. A press outside the list still closes it.
+void CCheckComboBox::SubclassList() {
+  if (list_ || !m_hWnd) return;
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  if (!::GetComboBoxInfo(m_hWnd, &info) || !info.hwndList) return;
+  if (::SetWindowSubclass(info.hwndList, &CCheckComboBox::ListProc, 1, reinterpret_cast<DWORD_PTR>(this)))
+    list_ = info.hwndList;
+}
+
+void CCheckComboBox::DetachList() {
+  if (list_ && ::IsWindow(list_)) ::RemoveWindowSubclass(list_, &CCheckComboBox::ListProc, 1);
+  list_ = nullptr;
+}
+
+void CCheckComboBox::ToggleFromList(int e) {
+  if (!ValidEntry(e)) return;
+  ToggleEntry(e);
+  if (list_) ::InvalidateRect(list_, nullptr, FALSE);
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+LRESULT CALLBACK CCheckComboBox::ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
+  auto* self = reinterpret_cast<CCheckComboBox*>(ref);
+  switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      RECT client;
+      ::GetClientRect(h, &client);
+      const POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+      if (!::PtInRect(&client, pt)) return ::DefSubclassProc(h, WM_LBUTTONDOWN, wp, lp);  // closes the list
+      const LRESULT r = ::DefSubclassProc(h, WM_LBUTTONDOWN, wp, lp);
+      const LRESULT hit = ::SendMessageW(h, LB_ITEMFROMPOINT, 0, MAKELPARAM(pt.x, pt.y));
+      if (!HIWORD(hit) && ::IsWindowVisible(h)) self->ToggleFromList(static_cast<int>(LOWORD(hit)));
+      return r;
+    }
+    case WM_LBUTTONUP:
+      return 0;
+    case WM_NCDESTROY:
+      ::RemoveWindowSubclass(h, &CCheckComboBox::ListProc, 1);
+      if (self->list_ == h) self->list_ = nullptr;
+      break;
+    default:
+      break;
+  }
+  return ::DefSubclassProc(h, msg, wp, lp);
+}
+
+LRESULT CCheckComboBox::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_DESTROY) DetachList();
+  // The space bar toggles the entry the dropped list has selected.
+  if (msg == WM_KEYDOWN && wp == VK_SPACE && m_hWnd && SendMessage(CB_GETDROPPEDSTATE)) {
+    const int e = static_cast<int>(SendMessage(CB_GETCURSEL));
+    if (e >= 0) ToggleFromList(e);
+    return 0;
+  }
+  return mfc::CComboBox::WindowProc(msg, wp, lp);
 }
 
 std::wstring CCheckComboBox::EntryText(int e) const {

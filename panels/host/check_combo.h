@@ -39,6 +39,8 @@ class CCheckComboBox : public mfc::CComboBox {
   void ToggleEntry(int entry);
   /// The list has closed: the handler runs once.
   void OnCloseUp();
+  /// The drop list's window once it is attached (null before).
+  HWND ListWindow() const { return list_; }
   Summary SummaryState() const;
   /// The list entries' count (the summary included), text, check (0, 1, 2) and enabled state.
   int EntryCount() const { return static_cast<int>(entries_.size()); }
@@ -48,6 +50,7 @@ class CCheckComboBox : public mfc::CComboBox {
 
  protected:
   BOOL OnChildNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;
+  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
   struct Entry {
@@ -56,10 +59,16 @@ class CCheckComboBox : public mfc::CComboBox {
     bool enabled = true;
   };
   void AttachList();
+  void SubclassList();
+  void DetachList();
+  /// A click (or space) on list entry e while the list is dropped: toggles it, keeps the list open.
+  void ToggleFromList(int e);
+  static LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref);
   void UpdateSummary();
   bool ValidEntry(int e) const { return e >= 0 && e < static_cast<int>(entries_.size()); }
   std::vector<Entry> entries_;
   std::function<void()> handler_;
   bool buttonStyle_ = false;
   mfc::CString caption_;
+  HWND list_ = nullptr;
 };

@@ -58,6 +58,14 @@ void CExtSplitter::HideColumn(int column) {
   auto it = std::find(shownColumns_.begin(), shownColumns_.end(), column);
   if (it == shownColumns_.end()) return;
   const int p = static_cast<int>(std::distance(shownColumns_.begin(), it));
+  // The active pane must not stay in a hidden column: the next visible column on its row (or
+  // the first when it was the last) takes the activation.
+  int activeRow = 0, activeCol = 0;
+  if (GetActivePane(&activeRow, &activeCol) && activeCol == p) {
+    const int count = static_cast<int>(shownColumns_.size());
+    const int next = p + 1 < count ? p + 1 : 0;
+    if (next != p) SetActivePane(activeRow, next);
+  }
   shownColumns_.erase(it);
   hiddenColumns_.push_back(column);
   savedColumns_[static_cast<std::size_t>(column)] = cols_[static_cast<std::size_t>(p)];

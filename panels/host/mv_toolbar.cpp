@@ -78,6 +78,30 @@ LRESULT CToolBarEx::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
   return r;
 }
 
+void CToolBarEx::OnIdleUpdateCmdUI(BOOL disableIfNoHandler) {
+  if (!m_hWnd || !IsWindowVisible()) return;
+  if (mfc::CFrameWnd* target = UpdateTarget()) OnUpdateCmdUI(target, disableIfNoHandler);
+}
+
+void CToolBarEx::OnUpdateCmdUI(mfc::CFrameWnd* target, BOOL disableIfNoHandler) {
+  bool ownerDisabled = false;
+  for (HWND h = target ? target->m_hWnd : nullptr; h && !ownerDisabled; h = ::GetParent(h))
+    ownerDisabled = !::IsWindowEnabled(h);
+  if (!ownerDisabled) {
+    mfc::CToolBar::OnUpdateCmdUI(target, disableIfNoHandler);
+    return;
+  }
+  const int count = GetCount();
+  for (int i = 0; i < count; ++i) {
+    TBBUTTON b{};
+    if (!SendMessage(TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&b)) || (b.fsStyle & BTNS_SEP))
+      continue;
+    const auto state = static_cast<BYTE>(b.fsState & ~(TBSTATE_ENABLED | TBSTATE_PRESSED));
+    if (state != b.fsState) SendMessage(TB_SETSTATE, static_cast<WPARAM>(b.idCommand), MAKELONG(state, 0));
+  }
+  UpdateDialogControls(target, disableIfNoHandler);
+}
+
 CMVToolBarEx::CMVToolBarEx(int systemButtonMask) : mask_(systemButtonMask) { tabrix::AddGdiplusUse(); }
 
 CMVToolBarEx::~CMVToolBarEx() {
@@ -326,6 +350,63 @@ void CMVToolBarEx::AddButton(int id, int style, const wchar_t* bitmapName, const
   if (style != 1 && b.iBitmap < 0) ShowTextOf(id);
 }
 
+void CMVToolBarEx::InsertButton(int id, int style) {
+  if (!m_hWnd) return;
+  if (!SendMessage(TB_GETIMAGELIST)) {
+    HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 4, 0);
+    if (images_ && images_ != list) ImageList_Destroy(images_);
+    images_ = list;
+    SendMessage(TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(list));
+  }
+  if (style == 1) {
+    AddButton(id, 1, nullptr, nullptr);
+    return;
+  }
+  TBBUTTON b{};
+  b.fsState = TBSTATE_ENABLED;
+  b.iString = -1;
+  b.idCommand = id;
+  b.fsStyle = static_cast<BYTE>(style | BTNS_AUTOSIZE);
+  b.iBitmap = 0;
+  SendMessage(TB_ADDBUTTONS, 1, reinterpret_cast<LPARAM>(&b));
+}
+
+void CMVToolBarEx::AddTextButton(int id, int style) {
+  if (!m_hWnd) return;
+  TBBUTTON b{};
+  b.fsState = TBSTATE_ENABLED;
+  b.iString = -1;
+  b.idCommand = id;
+  b.fsStyle = static_cast<BYTE>(style | BTNS_AUTOSIZE);
+  b.iBitmap = I_IMAGENONE;
+  SendMessage(TB_ADDBUTTONS, 1, reinterpret_cast<LPARAM>(&b));
+}
+
+void CMVToolBarEx::SetButtonBitmap(int id, const wchar_t* bitmapName) {
+  if (!m_hWnd || SendMessage(TB_COMMANDTOINDEX, static_cast<WPARAM>(id)) < 0) return;
+  SendMessage(TB_CHANGEBITMAP, static_cast<WPARAM>(id), AddBitmap(bitmapName, nullptr));
+}
+
+void CMVToolBarEx::SetButtonText(int id, const wchar_t* text) {
+  if (!m_hWnd) return;
+  const int index = static_cast<int>(SendMessage(TB_COMMANDTOINDEX, static_cast<WPARAM>(id)));
+  TBBUTTON b{};
+  if (index < 0 || !SendMessage(TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&b))) return;
+  TBBUTTONINFOW info{};
+  info.cbSize = sizeof info;
+  info.dwMask = TBIF_STYLE;
+  SendMessage(TB_GETBUTTONINFOW, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&info));
+  info.fsStyle = static_cast<BYTE>(info.fsStyle | BTNS_SHOWTEXT);
+  SendMessage(TB_SETBUTTONINFOW, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&info));
+  mfc::CToolBar::SetButtonText(index, text ? text : L"");
+  RepositionControls();
+  Redraw();
+}
+
+void CMVToolBarEx::Redraw() {
+  if (m_hWnd) ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
 void CMVToolBarEx::UpdateSeparators() {
   const int count = static_cast<int>(SendMessage(TB_BUTTONCOUNT));
   bool first = true, visible_since = false;
@@ -343,6 +424,13 @@ void CMVToolBarEx::UpdateSeparators() {
 }
 
 LRESULT CMVToolBarEx::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCDESTROY) {
+    // The system buttons are gone with the window: their pictures go with them, not with the
+    // object, so a toolbar whose window closes leaves no drawing objects behind.
+    for (auto& [id, bitmap] : system_pictures_) ::DeleteObject(bitmap);
+    system_pictures_.clear();
+    buttons_.clear();
+  }
   if (msg == WM_LBUTTONDOWN) buttonUp = false;
   if (msg == WM_LBUTTONUP) {
     const LRESULT r = CToolBarEx::WindowProc(msg, wp, lp);

@@ -50,11 +50,16 @@ class CToolBarEx : public mfc::CToolBar {
   /// Answers a tip request: sets the tip's title from the first line and returns the body.
   bool AnswerTipRequest(NMTTDISPINFOW& info);
   HWND TipWindow() const { return tip_; }
+  /// Command-UI updates: while the target frame or any window above it is disabled (a modal
+  /// box owns the host), every button is disabled; otherwise the usual handlers decide.
+  void OnUpdateCmdUI(mfc::CFrameWnd* target, BOOL disableIfNoHandler) override;
   /// The title the last answered tip got (empty when it has none).
   const std::wstring& LastTipTitle() const { return last_title_; }
 
  protected:
   LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+  /// Idle updates reach OnUpdateCmdUI also while the target is disabled, so the buttons follow.
+  void OnIdleUpdateCmdUI(BOOL disableIfNoHandler) override;
   void MakeTipWindow();
   HWND tip_ = nullptr;
   std::wstring last_title_;
@@ -84,6 +89,17 @@ class CMVToolBarEx : public CToolBarEx {
 
   /// Appends a button (style 1: a separator with the next separator id).
   void AddButton(int id, int style, const wchar_t* bitmapName, const wchar_t* overlayName);
+  /// With a window: appends a button with image 0 (a 16 x 16 image list made first when there
+  /// is none), or a separator for style 1.
+  void InsertButton(int id, int style);
+  /// With a window: appends a button that shows no image (its text, once it has one).
+  void AddTextButton(int id, int style);
+  /// The button's image becomes the named bitmap's.
+  void SetButtonBitmap(int id, const wchar_t* bitmapName);
+  /// The button shows the text beside its image; nothing for an unknown command.
+  void SetButtonText(int id, const wchar_t* text);
+  /// Repaints the toolbar at once.
+  void Redraw();
   /// Hides separators with no visible button between them and the previous separator.
   void UpdateSeparators();
   /// The image index of a named bitmap (with an overlay); -1 when it cannot be found.
@@ -91,6 +107,7 @@ class CMVToolBarEx : public CToolBarEx {
   int SystemButtonCount() const { return static_cast<int>(buttons_.size()); }
   HWND SystemButton(int id) const;
   HWND ProgressWindow() const { return progress_; }
+  HWND GetProgressCtrl() const { return progress_; }
 
   CTabrixFrame* owner = nullptr;
   bool buttonUp = true;

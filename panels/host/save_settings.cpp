@@ -49,8 +49,10 @@ class SaveOptionsDialog : public mfc::CDialog {
         ::SendMessageW(capture, CB_SETCURSEL, i, 0);
     ::SendMessageW(Item(5284), TBM_SETRANGE, TRUE, MAKELPARAM(1, 10));
     ::SendMessageW(Item(5284), TBM_SETPOS, TRUE, s_.jpegQuality / 10);
-    // The dialog always starts with the colour off.
+    // The dialog always starts with the colour off; the colour button shows the record's colour.
     s_.useColor = false;
+    colour_.SubclassDlgItem(5291, this);
+    colour_.SetColor(s_.color);
     ::EnableWindow(Item(5291), FALSE);
     ::SendMessageW(Item(5290), BM_SETCHECK, BST_UNCHECKED, 0);
     ::SendMessageW(Item(5282), BM_SETCHECK, s_.sceneOption ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -80,6 +82,10 @@ class SaveOptionsDialog : public mfc::CDialog {
       ::SetDlgItemTextW(m_hWnd, id, std::to_wstring(field).c_str());
       return TRUE;
     }
+    if (id == 5291 && colour_.Notifying()) {
+      s_.color = colour_.color;  // the colour button chose a colour
+      return TRUE;
+    }
     if (code == CBN_SELCHANGE) {
       const int sel = static_cast<int>(::SendMessageW(Item(id), CB_GETCURSEL, 0, 0));
       if (id == 5288 && sel >= 0)
@@ -96,6 +102,7 @@ class SaveOptionsDialog : public mfc::CDialog {
       if (id == 5290) {
         s_.useColor = checked;
         ::EnableWindow(Item(5291), checked);
+        s_.color = colour_.color;
       } else if (id == 5282) {
         s_.sceneOption = checked;
       } else if (id == 60002) {
@@ -130,6 +137,7 @@ class SaveOptionsDialog : public mfc::CDialog {
     for (int id : {60002, 60004, 60003}) Show(id, image && s_.sizeMode != 5);
   }
   ImageExportSettings& s_;
+  CColorButton colour_;
 };
 
 }  // namespace
@@ -188,27 +196,26 @@ void CSaveSettingsDlg::OnTypeChange(int filterIndex) {
     if (i == filterIndex) settings_.format = format;
 }
 
+// The file chooser first: the type the user picks there decides which options the options
+// dialog then offers (the chooser takes no template of its own on this platform). Cancelling
+// either saves nothing.
 INT_PTR CSaveSettingsDlg::DoModal() {
-  {
-    // The UI resource library's template when it has one; the module's own otherwise (the
-    // library may be present without the export dialogs).
-    HINSTANCE ui = GetUIResourceLibrary();
-    const bool from_ui = ui && ::FindResourceW(ui, MAKEINTRESOURCEW(5147), RT_DIALOG);
-    std::optional<UIResourceScope> scope;
-    if (from_ui) scope.emplace();
-    SaveOptionsDialog options(settings_, parent_);
-    if (options.DoModal() != IDOK) return IDCANCEL;
-  }
   mfc::CFileDialog chooser(FALSE, DefaultImageExtension(settings_.format), settings_.fileName.c_str(),
                            0x80C40, filter_.GetString(), parent_);
   chooser.m_ofn.nFilterIndex = static_cast<DWORD>(initialIndex_);
   chooser.m_ofn.lpstrTitle = nullptr;
-  const INT_PTR result = chooser.DoModal();
-  if (result == IDOK) {
-    OnTypeChange(static_cast<int>(chooser.m_ofn.nFilterIndex));
-    path_ = chooser.GetPathName();
-  }
-  return result;
+  if (chooser.DoModal() != IDOK) return IDCANCEL;
+  OnTypeChange(static_cast<int>(chooser.m_ofn.nFilterIndex));
+  // The UI resource library's template when it has one; the module's own otherwise (the
+  // library may be present without the export dialogs).
+  HINSTANCE ui = GetUIResourceLibrary();
+  const bool from_ui = ui && ::FindResourceW(ui, MAKEINTRESOURCEW(5147), RT_DIALOG);
+  std::optional<UIResourceScope> scope;
+  if (from_ui) scope.emplace();
+  SaveOptionsDialog options(settings_, parent_);
+  if (options.DoModal() != IDOK) return IDCANCEL;
+  path_ = chooser.GetPathName();
+  return IDOK;
 }
 
 CColorButton::CColorButton() : color(::GetSysColor(12 /* the application workspace */)) {}
@@ -222,12 +229,23 @@ void CColorButton::Choose() {
   mfc::CColorDialog dialog(color, CC_ANYCOLOR, GetParent());
   if (dialog.DoModal() != IDOK) return;
   SetColor(dialog.GetColor());
-  if (HWND parent = ::GetParent(m_hWnd))
+  // The parent hears of the colour with notification 0, the code of a click: while it does,
+  // the button leaves that command to the parent instead of opening the chooser again.
+  if (HWND parent = ::GetParent(m_hWnd)) {
+    notifying_ = true;
     ::SendMessageW(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), 0), reinterpret_cast<LPARAM>(m_hWnd));
+    notifying_ = false;
+  }
+}
+
+void CColorButton::PreSubclassWindow() {
+  const LONG_PTR style = ::GetWindowLongPtrW(m_hWnd, GWL_STYLE);
+  ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, (style & ~static_cast<LONG_PTR>(BS_TYPEMASK)) | BS_OWNERDRAW);
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
 BOOL CColorButton::OnChildNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
-  if (msg == WM_COMMAND && HIWORD(wp) == BN_CLICKED) {
+  if (msg == WM_COMMAND && HIWORD(wp) == BN_CLICKED && !notifying_) {
     Choose();
     return TRUE;
   }

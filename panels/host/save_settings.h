@@ -57,7 +57,14 @@ class CColorButton : public mfc::CButton {
   void Choose();
   void DrawItem(LPDRAWITEMSTRUCT item) override;
   BOOL PreTranslateMessage(MSG* msg) override;
+  /// A template's push button becomes owner-drawn, so the swatch shows.
+  void PreSubclassWindow() override;
+  /// True while the parent is being told of a chosen colour.
+  bool Notifying() const { return notifying_; }
 
  protected:
   BOOL OnChildNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;
+
+ private:
+  bool notifying_ = false;
 };

@@ -312,6 +312,23 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
   if (!c) return DefWindowProcW(h, msg, wp, lp);
   switch (msg) {
+    case WM_NCCALCSIZE: {
+      // The scroll-bar styles of a combo box are for its drop list: the closed box keeps its
+      // whole width for the field and the arrow, and shows no scroll bar of its own.
+      auto* r = reinterpret_cast<RECT*>(lp);
+      if (!r) return 0;
+      RECT in{0, 0, 0, 0};
+      const auto style = static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE));
+      AdjustWindowRectEx(&in, style & ~(WS_VSCROLL | WS_HSCROLL), FALSE,
+                         static_cast<DWORD>(GetWindowLongPtrW(h, GWL_EXSTYLE)));
+      r->left -= in.left;
+      r->top -= in.top;
+      r->right -= in.right;
+      r->bottom -= in.bottom;
+      if (r->right < r->left) r->right = r->left;
+      if (r->bottom < r->top) r->bottom = r->top;
+      return 0;
+    }
     case WM_CREATE: {
       const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lp);
       const DWORD st = static_cast<DWORD>(cs->style);

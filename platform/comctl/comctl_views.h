@@ -270,6 +270,13 @@ inline constexpr UINT TB_SETMETRICS = WM_USER + 102;
 /// windows placed there (a panel's system buttons). Buttons that do not fit before them, or
 /// before the right edge, go behind an overflow button that drops them as a menu.
 inline constexpr UINT TB_SETENDMARGIN = WM_USER + 0x1F0;
+/// The layer's own: the button of command wParam never goes behind the overflow button (lParam
+/// TRUE), for a button that a control covers; the buttons after it go first.
+inline constexpr UINT TB_KEEPBUTTON = WM_USER + 0x1F1;
+/// The layer's own: TRUE when the button of command wParam is behind the overflow button.
+inline constexpr UINT TB_ISOVERFLOWED = WM_USER + 0x1F2;
+/// The layer's own: the overflow button's rectangle into the RECT at lParam; TRUE when shown.
+inline constexpr UINT TB_GETOVERFLOWRECT = WM_USER + 0x1F3;
 inline constexpr UINT TB_ADDBUTTONS = TB_ADDBUTTONSW;
 inline constexpr UINT TB_INSERTBUTTON = TB_INSERTBUTTONW;
 inline constexpr UINT TB_GETBUTTONINFO = TB_GETBUTTONINFOW;

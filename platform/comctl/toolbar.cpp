@@ -25,6 +25,8 @@ struct Button {
   std::wstring text;
   int cx = 0;  // TBIF_SIZE width, 0: computed
   RECT rect;   // laid out
+  bool keep = false;        // TB_KEEPBUTTON: never behind the overflow button
+  bool overflowed = false;  // behind the overflow button
 };
 
 struct Toolbar {
@@ -42,7 +44,7 @@ struct Toolbar {
   int pressed = -1;  // index of the button held down
   bool pressed_in = false;
   int end_margin = 0;     // TB_SETENDMARGIN
-  int overflow_from = -1;  // the first button behind the overflow button; -1: all fit
+  bool overflow = false;  // some buttons are behind the overflow button
   RECT chevron{};
 };
 
@@ -78,14 +80,15 @@ bool TextBelow(HWND h, const Toolbar* t) {
   return false;
 }
 
-bool Overflowed(const Toolbar* t, std::size_t i) {
-  return t->overflow_from >= 0 && i >= static_cast<std::size_t>(t->overflow_from);
-}
+bool Overflowed(const Toolbar* t, std::size_t i) { return t->overflow && t->buttons[i].overflowed; }
 
-// Which buttons fit the width left of the end margin; the rest go behind the overflow button.
+// Which buttons fit the width left of the end margin; the rest go behind the overflow button,
+// taken from the end. A kept button (a control sits over it) stays on the bar and moves left
+// past the buttons that went. Runs on freshly laid-out rectangles (Layout calls it).
 void Fit(HWND h, Toolbar* t) {
-  t->overflow_from = -1;
+  t->overflow = false;
   t->chevron = RECT{};
+  for (auto& b : t->buttons) b.overflowed = false;
   RECT c;
   GetClientRect(h, &c);
   const int available = c.right - t->end_margin;
@@ -98,13 +101,27 @@ void Fit(HWND h, Toolbar* t) {
     }
   if (last <= available) return;
   const int limit = available - kChevron;
-  for (std::size_t i = 0; i < t->buttons.size(); ++i) {
-    const auto& b = t->buttons[i];
-    if (Hidden(b) || b.rect.right <= limit) continue;
-    t->overflow_from = static_cast<int>(i);
-    t->chevron = RECT{b.rect.left, 0, b.rect.left + kChevron, height};
-    break;
+  // The bar's buttons packed from the left, without those that went behind the overflow.
+  auto pack = [t] {
+    int x = t->indent;
+    for (auto& b : t->buttons) {
+      if (Hidden(b) || b.overflowed) continue;
+      const int w = b.rect.right - b.rect.left;
+      b.rect.left = x;
+      b.rect.right = x + w;
+      x += w;
+    }
+    return x;
+  };
+  for (std::size_t i = t->buttons.size(); i-- > 0 && last > limit;) {
+    auto& b = t->buttons[i];
+    if (Hidden(b) || b.keep) continue;
+    b.overflowed = true;
+    t->overflow = true;
+    last = pack();
   }
+  if (!t->overflow) return;
+  t->chevron = RECT{last, 0, last + kChevron, height};
 }
 
 void Layout(HWND h, Toolbar* t) {
@@ -137,6 +154,7 @@ void Layout(HWND h, Toolbar* t) {
     b.rect = RECT{x, 0, x + w, height};
     x += w;
   }
+  Fit(h, t);
   if (t->tips) {
     for (const auto& b : t->buttons) {
       if (Separator(b)) continue;
@@ -147,7 +165,6 @@ void Layout(HWND h, Toolbar* t) {
       SendMessageW(t->tips, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&ti));
     }
   }
-  Fit(h, t);
   InvalidateRect(h, nullptr, TRUE);
 }
 
@@ -257,9 +274,9 @@ std::wstring MenuText(HWND h, Toolbar* t, const Button& b) {
 void OverflowMenu(HWND h, Toolbar* t) {
   HMENU menu = CreatePopupMenu();
   bool separate = false, any = false;
-  for (std::size_t i = static_cast<std::size_t>(t->overflow_from); i < t->buttons.size(); ++i) {
+  for (std::size_t i = 0; i < t->buttons.size(); ++i) {
     const auto& b = t->buttons[i];
-    if (Hidden(b)) continue;
+    if (Hidden(b) || !Overflowed(t, i)) continue;
     if (Separator(b)) {
       separate = any;
       continue;
@@ -295,7 +312,7 @@ void OverflowMenu(HWND h, Toolbar* t) {
 }
 
 void ButtonDown(HWND h, Toolbar* t, POINT p) {
-  if (t->overflow_from >= 0 && PtInRect(&t->chevron, p)) {
+  if (t->overflow && PtInRect(&t->chevron, p)) {
     OverflowMenu(h, t);
     return;
   }
@@ -399,7 +416,7 @@ void Paint(HWND h, Toolbar* t) {
                 list ? DT_LEFT : DT_CENTER);
     }
   }
-  if (t->overflow_from >= 0) {
+  if (t->overflow) {
     // The overflow button: two small arrows pointing right.
     const COLORREF c = GetSysColor(COLOR_BTNTEXT);
     const int cy = (t->chevron.top + t->chevron.bottom) / 2, cx = (t->chevron.left + t->chevron.right) / 2 - 3;
@@ -771,14 +788,26 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     case WM_SIZE:
-      Fit(h, t);
-      InvalidateRect(h, nullptr, TRUE);
+      Layout(h, t);
       return 0;
     case TB_SETENDMARGIN:
       t->end_margin = std::max(0, static_cast<int>(wp));
-      Fit(h, t);
-      InvalidateRect(h, nullptr, TRUE);
+      Layout(h, t);
       return 0;
+    case TB_KEEPBUTTON:
+      if (Button* b = ById(t, wp)) {
+        b->keep = lp != 0;
+        Layout(h, t);
+        return TRUE;
+      }
+      return FALSE;
+    case TB_ISOVERFLOWED: {
+      const int index = IndexOf(t, static_cast<int>(wp));
+      return index >= 0 && Overflowed(t, static_cast<std::size_t>(index)) ? TRUE : FALSE;
+    }
+    case TB_GETOVERFLOWRECT:
+      if (lp) *reinterpret_cast<RECT*>(lp) = t->chevron;
+      return t->overflow ? TRUE : FALSE;
     default:
       return DefWindowProcW(h, msg, wp, lp);
   }

@@ -45,6 +45,26 @@ LRESULT CALLBACK HostWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     return 0;
   }
   if (msg == WM_ERASEBKGND) return 1;
+  if (msg == WM_SIZE) {
+    // The task pane stays at the right edge of the host's client area, whatever size a panel
+    // asks the host window for: a pane left outside its window could be neither seen nor
+    // clicked. The view gives up the width; heights are left as they are.
+    auto* owner = static_cast<RecordingContainer*>(GetPropW(h, kContainerProp));
+    if (owner && owner->host_ == h && owner->pane_ && owner->view_) {
+      const int width = LOWORD(lp);
+      RECT pane, view;
+      GetWindowRect(owner->pane_, &pane);
+      GetWindowRect(owner->view_, &view);
+      MapWindowPoints(nullptr, h, reinterpret_cast<POINT*>(&pane), 2);
+      const int pane_width = pane.right - pane.left;
+      const int x = std::max(0, width - pane_width);
+      if (x != pane.left) {
+        SetWindowPos(owner->pane_, nullptr, x, pane.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(owner->view_, nullptr, 0, 0, x, view.bottom - view.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+    }
+    return DefWindowProcW(h, msg, wp, lp);
+  }
   return DefWindowProcW(h, msg, wp, lp);
 }
 
@@ -54,7 +74,8 @@ void EnsureClass() {
   static const bool ok = [] {
     WNDCLASSEXW existing;
     if (GetClassInfoExW(nullptr, kHostClass, &existing)) return true;
-    WNDCLASSEXW wc;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
     wc.lpfnWndProc = HostWindowProc;
     wc.lpszClassName = kHostClass;
     return RegisterClassExW(&wc) != 0;

@@ -214,4 +214,38 @@ int AfxWinMain(HINSTANCE instance, HINSTANCE, const wchar_t*, int) {
   return app->Run();
 }
 
+namespace {
+// A box without an icon gets the one its buttons call for: a question for yes and no, a warning
+// otherwise, so the user sees at a glance what kind of message it is.
+UINT WithIcon(UINT type) {
+  if (type & 0xF0) return type;
+  const UINT buttons = type & 0xF;
+  return type | ((buttons == MB_YESNO || buttons == MB_YESNOCANCEL) ? MB_ICONQUESTION : MB_ICONWARNING);
+}
+
+CString AppCaption() {
+  CWinApp* app = AfxGetApp();
+  return app ? app->m_pszAppName : CString();
+}
+}  // namespace
+
+int AfxMessageBox(const wchar_t* text, UINT type, UINT) {
+  HWND owner = ::GetActiveWindow();
+  if (!owner)
+    if (CWnd* main = AfxGetMainWnd()) owner = main->m_hWnd;
+  const CString caption = AppCaption();
+  return ::MessageBoxW(owner, text ? text : L"", caption, WithIcon(type));
+}
+
+int AfxMessageBox(UINT textId, UINT type, UINT helpId) {
+  CString text;
+  text.LoadString(textId);
+  return AfxMessageBox(text, type, helpId == UINT(-1) ? textId : helpId);
+}
+
+int CWnd::MessageBox(const wchar_t* text, const wchar_t* caption, UINT type) {
+  const CString fallback = AppCaption();
+  return ::MessageBoxW(m_hWnd, text ? text : L"", caption ? caption : static_cast<const wchar_t*>(fallback), type);
+}
+
 }  // namespace mfc

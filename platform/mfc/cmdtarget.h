@@ -249,5 +249,20 @@ class CCmdUI {
   {WM_INITMENUPOPUP, 0, 0, 0, MFC_THUNK(_self->OnInitMenuPopup(reinterpret_cast<HMENU>(_wp),           \
                                                                  static_cast<UINT>(LOWORD(_lp)),       \
                                                                  static_cast<BOOL>(HIWORD(_lp))); return TRUE;)},
+#define ON_WM_MOUSEWHEEL()                                                                                \
+  {WM_MOUSEWHEEL, 0, 0, 0, MFC_THUNK(*_res = _self->OnMouseWheel(static_cast<UINT>(LOWORD(_wp)),          \
+                                                                 static_cast<short>(HIWORD(_wp)),        \
+                                                                 ::mfc::CPoint(_lp)); return TRUE;)},
+#define ON_WM_KEYUP()                                                                                  \
+  {WM_KEYUP, 0, 0, 0, MFC_THUNK(_self->OnKeyUp(static_cast<UINT>(_wp), static_cast<UINT>(_lp & 0xFFFF), \
+                                               static_cast<UINT>((_lp >> 16) & 0xFFFF)); return TRUE;)},
+#define ON_WM_SYSCOMMAND() \
+  {WM_SYSCOMMAND, 0, 0, 0, MFC_THUNK(_self->OnSysCommand(static_cast<UINT>(_wp), _lp); return TRUE;)},
+#define ON_WM_HELPINFO() \
+  {WM_HELP, 0, 0, 0, MFC_THUNK(*_res = _self->OnHelpInfo(reinterpret_cast<HELPINFO*>(_lp)); return TRUE;)},
+#define ON_WM_ACTIVATE()                                                                                     \
+  {WM_ACTIVATE, 0, 0, 0, MFC_THUNK(_self->OnActivate(static_cast<UINT>(LOWORD(_wp)),                          \
+                                                     ::mfc::CWnd::FromHandle(reinterpret_cast<HWND>(_lp)),   \
+                                                     static_cast<BOOL>(HIWORD(_wp) != 0)); return TRUE;)},
 
 }  // namespace mfc

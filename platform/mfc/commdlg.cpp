@@ -27,13 +27,29 @@ INT_PTR CFileDialog::DoModal() {
   m_ofn.nMaxFile = static_cast<DWORD>(buf.size());
   if (!m_ofn.hwndOwner)
     if (CWnd* main = AfxGetMainWnd()) m_ofn.hwndOwner = main->m_hWnd;
+  m_ofn.lpCheckBoxes = checks_.empty() ? nullptr : checks_.data();
+  m_ofn.nCheckBoxes = static_cast<UINT>(checks_.size());
   const BOOL ok = open_ ? ::GetOpenFileNameW(&m_ofn) : ::GetSaveFileNameW(&m_ofn);
   m_ofn.lpstrFile = nullptr;
+  m_ofn.lpCheckBoxes = nullptr;
   if (!ok) return IDCANCEL;
   path_ = CString(buf.c_str());
   // A name typed without an extension gets the default one.
   if (!default_ext_.empty() && GetFileExt().IsEmpty()) path_ += CString(L".") + default_ext_.c_str();
   return IDOK;
+}
+
+void CFileDialog::AddCheckButton(DWORD id, const CString& label, BOOL checked) {
+  checks_.push_back({static_cast<int>(id), static_cast<const wchar_t*>(label), checked != FALSE});
+}
+
+HRESULT CFileDialog::GetCheckButtonState(DWORD id, BOOL& checked) const {
+  for (const auto& c : checks_)
+    if (c.id == static_cast<int>(id)) {
+      checked = c.checked ? TRUE : FALSE;
+      return S_OK;
+    }
+  return E_INVALIDARG;
 }
 
 CString CFileDialog::GetFileName() const {

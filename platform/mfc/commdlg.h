@@ -21,9 +21,14 @@ class CFileDialog {
   /// The extension without the dot.
   CString GetFileExt() const;
   CString GetFileTitle() const;
+  /// A check box shown with the chooser (before DoModal).
+  void AddCheckButton(DWORD id, const CString& label, BOOL checked);
+  /// The box's state, the user's after OK; E_INVALIDARG for an id not added.
+  HRESULT GetCheckButtonState(DWORD id, BOOL& checked) const;
   OPENFILENAMEW m_ofn;
 
  private:
+  std::vector<platform::winapi::FileCheckBox> checks_;
   BOOL open_;
   std::wstring filter_;  // pairs separated by NULs
   std::wstring default_ext_;

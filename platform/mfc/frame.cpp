@@ -565,6 +565,12 @@ BOOL CFormView::Create(const wchar_t*, const wchar_t*, DWORD, const RECT& rect, 
   return TRUE;
 }
 
+BOOL CFormView::PreTranslateMessage(MSG* msg) {
+  if (!m_hWnd || !msg || msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST) return FALSE;
+  if (msg->hwnd != m_hWnd && !::IsChild(m_hWnd, msg->hwnd)) return FALSE;
+  return ::IsDialogMessageW(m_hWnd, msg);
+}
+
 // ---- Documents ----
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)

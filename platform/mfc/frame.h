@@ -258,6 +258,8 @@ class CFormView : public CView {
   BOOL Create(const wchar_t* cls, const wchar_t* name, DWORD style, const RECT& rect, CWnd* parent, UINT id,
               CCreateContext* context = nullptr) override;
   void OnInitialUpdate() override { UpdateData(FALSE); }
+  /// Tab, Shift+Tab, arrows and mnemonics move between the form's controls, as in a dialog.
+  BOOL PreTranslateMessage(MSG* msg) override;
   UINT m_nIDTemplate;
 };
 

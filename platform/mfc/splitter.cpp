@@ -11,6 +11,7 @@ BEGIN_MESSAGE_MAP(CSplitterWnd, CWnd)
   ON_WM_LBUTTONDOWN()
   ON_WM_MOUSEMOVE()
   ON_WM_LBUTTONUP()
+  ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 BOOL CSplitterWnd::CreateStatic(CWnd* parent, int rows, int cols, DWORD style, UINT id) {
@@ -100,6 +101,64 @@ void CSplitterWnd::RecalcLayout() {
 }
 
 void CSplitterWnd::OnSize(UINT, int, int) { RecalcLayout(); }
+
+bool CSplitterWnd::PanePlace(HWND pane, int& row, int& col) const {
+  if (!pane || !m_hWnd || ::GetParent(pane) != m_hWnd) return false;
+  const int id = ::GetDlgCtrlID(pane) - static_cast<int>(AFX_IDW_PANE_FIRST);
+  if (id < 0) return false;
+  row = id / 16;
+  col = id % 16;
+  return row < GetRowCount() && col < GetColumnCount() && ::IsWindowVisible(pane);
+}
+
+CWnd* CSplitterWnd::GetActivePane(int* row, int* col) {
+  int r = 0, c = 0;
+  HWND found = nullptr;
+  // The pane that holds the focus, or whose descendant does.
+  for (HWND h = ::GetFocus(); h && h != m_hWnd; h = ::GetParent(h))
+    if (PanePlace(h, r, c)) {
+      found = h;
+      break;
+    }
+  if (!found && ::IsWindow(active_) && PanePlace(active_, r, c)) found = active_;
+  if (!found) return nullptr;
+  active_ = found;
+  if (row) *row = r;
+  if (col) *col = c;
+  return CWnd::FromHandle(found);
+}
+
+void CSplitterWnd::SetActivePane(int row, int col, CWnd* pane) {
+  HWND h = pane ? pane->m_hWnd : ::GetDlgItem(m_hWnd, IdFromRowCol(row, col));
+  if (!h) return;
+  active_ = h;
+  ::SetFocus(h);
+}
+
+// The bars between the panes: face-coloured with a raised edge, so the user sees where to drag.
+void CSplitterWnd::OnPaint() {
+  PAINTSTRUCT ps;
+  HDC dc = ::BeginPaint(m_hWnd, &ps);
+  CRect client;
+  GetClientRect(client);
+  auto bar = [&](RECT r) {
+    ::FillRect(dc, &r, ::GetSysColorBrush(COLOR_BTNFACE));
+    ::DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
+  };
+  int x = 0;
+  for (std::size_t i = 0; i + 1 < cols_.size(); ++i) {
+    x += cols_[i].current;
+    bar(RECT{x, 0, x + kBarSize, client.bottom});
+    x += kBarSize;
+  }
+  int y = 0;
+  for (std::size_t i = 0; i + 1 < rows_.size(); ++i) {
+    y += rows_[i].current;
+    bar(RECT{0, y, client.right, y + kBarSize});
+    y += kBarSize;
+  }
+  ::EndPaint(m_hWnd, &ps);
+}
 
 int CSplitterWnd::HitColumnBar(CPoint p) const {
   int x = 0;

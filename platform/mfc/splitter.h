@@ -29,6 +29,11 @@ class CSplitterWnd : public CWnd {
   void SetRowInfo(int row, int ideal, int min);
   void GetRowInfo(int row, int& current, int& min) const;
   virtual void RecalcLayout();
+  /// The active pane: the pane that holds the focus, else the one last made active while it is
+  /// still shown; its visible row and column go to row and col. Null when there is none.
+  virtual CWnd* GetActivePane(int* row = nullptr, int* col = nullptr);
+  /// Makes the pane at the visible place active and gives it the focus.
+  virtual void SetActivePane(int row, int col, CWnd* pane = nullptr);
 
  protected:
   struct Track {
@@ -38,6 +43,10 @@ class CSplitterWnd : public CWnd {
   };
   std::vector<Track> rows_, cols_;
   int drag_col_ = -1, drag_row_ = -1;
+  HWND active_ = nullptr;
+  /// The visible row and column of a pane window of this splitter; false for other windows.
+  bool PanePlace(HWND pane, int& row, int& col) const;
+  void OnPaint();
   void OnSize(UINT type, int cx, int cy);
   void OnLButtonDown(UINT flags, CPoint p);
   void OnMouseMove(UINT flags, CPoint p);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/product_log.h"
+#include "platform/winapi/message_filter.h"
 #include "platform/mfc/dialog.h"
 #include "platform/mfc/frame.h"
 #include "platform/mfc/thread_state.h"
@@ -192,6 +193,50 @@ void CDC::FillSolidRect(const RECT& r, COLORREF c) {
   ::DeleteObject(b);
 }
 
+POINT CDC::MoveTo(int x, int y) {
+  POINT old{0, 0};
+  ::MoveToEx(m_hDC, x, y, &old);
+  return old;
+}
+
+void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bottomRight) {
+  FillSolidRect(RECT{x, y, x + cx - 1, y + 1}, topLeft);
+  FillSolidRect(RECT{x, y, x + 1, y + cy - 1}, topLeft);
+  FillSolidRect(RECT{x + cx - 1, y, x + cx, y + cy}, bottomRight);
+  FillSolidRect(RECT{x, y + cy - 1, x + cx, y + cy}, bottomRight);
+}
+
+void CDC::Draw3dRect(const RECT& r, COLORREF topLeft, COLORREF bottomRight) {
+  Draw3dRect(r.left, r.top, r.right - r.left, r.bottom - r.top, topLeft, bottomRight);
+}
+
+BOOL CDC::CreateCompatibleDC(CDC* other) {
+  DeleteDC();
+  m_hDC = ::CreateCompatibleDC(other ? other->m_hDC : nullptr);
+  owned_ = m_hDC != nullptr;
+  return owned_ ? TRUE : FALSE;
+}
+
+BOOL CDC::DeleteDC() {
+  if (!owned_ || !m_hDC) return FALSE;
+  const BOOL ok = ::DeleteDC(m_hDC);
+  m_hDC = nullptr;
+  owned_ = false;
+  return ok;
+}
+
+BOOL CDC::DrawBitmap(HBITMAP bitmap, int x, int y) {
+  BITMAP info{};
+  if (!bitmap || !::GetObjectW(bitmap, sizeof info, &info)) return FALSE;
+  HDC memory = ::CreateCompatibleDC(m_hDC);
+  if (!memory) return FALSE;
+  HGDIOBJ old = ::SelectObject(memory, bitmap);
+  const BOOL ok = ::BitBlt(m_hDC, x, y, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
+  ::SelectObject(memory, old);
+  ::DeleteDC(memory);
+  return ok;
+}
+
 CPaintDC::CPaintDC(CWnd* w) : h_(w->m_hWnd) { m_hDC = ::BeginPaint(h_, &m_ps); }
 CPaintDC::~CPaintDC() { ::EndPaint(h_, &m_ps); }
 CClientDC::CClientDC(CWnd* w) : h_(w->m_hWnd) { m_hDC = ::GetDC(h_); }
@@ -304,6 +349,7 @@ HWND CWnd::Detach() {
 
 BOOL CWnd::SubclassWindow(HWND h) {
   if (!Attach(h)) return FALSE;
+  PreSubclassWindow();
   const auto old = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
   if (old != &AfxWndProc) m_pfnSuper = old;
   return TRUE;
@@ -623,6 +669,28 @@ BOOL CWnd::ReflectChildNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
 }
 
 BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+
+namespace {
+// The keys of the layer's own loops go through this module's windows' PreTranslateMessage, from
+// the window they are for up to its top-level window, as the application's loop does: so a form
+// view or a modeless dialog moves the focus with Tab wherever its loop runs.
+bool ModulePreTranslate(MSG* m) {
+  if (!m || !m->hwnd || m->message < WM_KEYFIRST || m->message > WM_KEYLAST) return false;
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  for (HWND h = m->hwnd; h; h = ::GetParent(h)) {
+    if (CWnd* w = CWnd::FromHandlePermanent(h))
+      if (w->PreTranslateMessage(m)) return true;
+    if (!(::GetWindowLongPtrW(h, GWL_STYLE) & WS_CHILD)) break;
+  }
+  return false;
+}
+
+struct ModuleFilterRegistration {
+  ModuleFilterRegistration() { platform::winapi::AddMessageFilter(&ModulePreTranslate); }
+  ~ModuleFilterRegistration() { platform::winapi::RemoveMessageFilter(&ModulePreTranslate); }
+};
+const ModuleFilterRegistration g_filter_registration;
+}  // namespace
 
 void CWnd::SendMessageToDescendants(UINT msg, WPARAM wp, LPARAM lp, BOOL bDeep, BOOL bOnlyPerm) {
   std::vector<HWND> children;

@@ -26,7 +26,9 @@ class CDC {
  public:
   CDC() = default;
   explicit CDC(HDC h) : m_hDC(h) {}
-  virtual ~CDC() = default;
+  virtual ~CDC() { DeleteDC(); }
+  CDC(const CDC&) = delete;
+  CDC& operator=(const CDC&) = delete;
   HDC m_hDC = nullptr;
   HDC GetSafeHdc() const { return m_hDC; }
   operator HDC() const { return m_hDC; }
@@ -37,6 +39,55 @@ class CDC {
   COLORREF SetBkColor(COLORREF c) { return ::SetBkColor(m_hDC, c); }
   int SetBkMode(int mode) { return ::SetBkMode(m_hDC, mode); }
   HGDIOBJ SelectObject(HGDIOBJ o) { return ::SelectObject(m_hDC, o); }
+  HGDIOBJ SelectStockObject(int index) { return ::SelectObject(m_hDC, ::GetStockObject(index)); }
+  void Attach(HDC h) { m_hDC = h; }
+  HDC Detach() {
+    HDC h = m_hDC;
+    m_hDC = nullptr;
+    return h;
+  }
+
+  // Lines and shapes in the selected pen and brush.
+  POINT MoveTo(int x, int y);
+  POINT MoveTo(POINT p) { return MoveTo(p.x, p.y); }
+  BOOL LineTo(int x, int y) { return ::LineTo(m_hDC, x, y); }
+  BOOL LineTo(POINT p) { return LineTo(p.x, p.y); }
+  BOOL Polyline(const POINT* points, int count) { return ::Polyline(m_hDC, points, count); }
+  BOOL Polygon(const POINT* points, int count) { return ::Polygon(m_hDC, points, count); }
+  BOOL Rectangle(int l, int t, int r, int b) { return ::Rectangle(m_hDC, l, t, r, b); }
+  BOOL Rectangle(const RECT& r) { return Rectangle(r.left, r.top, r.right, r.bottom); }
+  BOOL Ellipse(int l, int t, int r, int b) { return ::Ellipse(m_hDC, l, t, r, b); }
+  BOOL Ellipse(const RECT& r) { return Ellipse(r.left, r.top, r.right, r.bottom); }
+  COLORREF SetPixel(int x, int y, COLORREF c) { return ::SetPixel(m_hDC, x, y, c); }
+  COLORREF GetPixel(int x, int y) const { return ::GetPixel(m_hDC, x, y); }
+
+  // Rectangles in a brush or a colour, and the 3D frames of buttons and panes.
+  void FillRect(const RECT& r, HBRUSH brush) { ::FillRect(m_hDC, &r, brush); }
+  void FrameRect(const RECT& r, HBRUSH brush) { ::FrameRect(m_hDC, &r, brush); }
+  /// A one-pixel frame: top and left in topLeft, bottom and right in bottomRight.
+  void Draw3dRect(const RECT& r, COLORREF topLeft, COLORREF bottomRight);
+  void Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bottomRight);
+  BOOL DrawEdge(RECT* r, UINT edge, UINT flags) { return ::DrawEdge(m_hDC, r, edge, flags); }
+  BOOL DrawFocusRect(const RECT& r) { return ::DrawFocusRect(m_hDC, &r); }
+  BOOL DrawFrameControl(RECT* r, UINT type, UINT state) { return ::DrawFrameControl(m_hDC, r, type, state); }
+
+  // Bitmaps: a memory context compatible with this one, and copies between contexts.
+  BOOL CreateCompatibleDC(CDC* other);
+  BOOL DeleteDC();
+  BOOL BitBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, DWORD rop) {
+    return ::BitBlt(m_hDC, x, y, w, h, src ? src->m_hDC : nullptr, sx, sy, rop);
+  }
+  BOOL StretchBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, int sw, int sh, DWORD rop) {
+    return ::StretchBlt(m_hDC, x, y, w, h, src ? src->m_hDC : nullptr, sx, sy, sw, sh, rop);
+  }
+  /// Draws a whole bitmap with its top-left corner at (x, y).
+  BOOL DrawBitmap(HBITMAP bitmap, int x, int y);
+  BOOL DrawIcon(int x, int y, HICON icon) { return ::DrawIconEx(m_hDC, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL); }
+  int SaveDC() { return ::SaveDC(m_hDC); }
+  BOOL RestoreDC(int saved) { return ::RestoreDC(m_hDC, saved); }
+
+ private:
+  bool owned_ = false;  // made by CreateCompatibleDC: deleted with the wrapper
 };
 
 /// WM_PAINT's device context: BeginPaint in the constructor, EndPaint in the destructor.
@@ -112,6 +163,9 @@ class CWnd : public CCmdTarget {
   /// Routes the window's messages through this object (the previous procedure stays the default).
   BOOL SubclassWindow(HWND h);
   BOOL SubclassDlgItem(UINT id, CWnd* parent);
+  /// Called when this object takes over an existing window (SubclassWindow, SubclassDlgItem),
+  /// before its messages come here: a control adjusts the window's style.
+  virtual void PreSubclassWindow() {}
   HWND UnsubclassWindow();
 
   // ---- Creation and destruction ----
@@ -210,6 +264,8 @@ class CWnd : public CCmdTarget {
   void CheckRadioButton(int first, int last, int check) { ::CheckRadioButton(m_hWnd, first, last, check); }
   BOOL IsWindow() const { return m_hWnd && ::IsWindow(m_hWnd); }
   void CenterWindow(CWnd* alternate = nullptr);
+  /// A message box owned by this window; without a caption it carries the application's name.
+  int MessageBox(const wchar_t* text, const wchar_t* caption = nullptr, UINT type = MB_OK);
 
   // ---- Hosting an ActiveX control (the module's control container must be enabled) ----
   /// Makes the control named by cls (a ProgID, "progid:..." or "clsid:{...}") as a child of
@@ -249,6 +305,11 @@ class CWnd : public CCmdTarget {
   void OnShowWindow(BOOL, UINT) { Default(); }
   void OnGetMinMaxInfo(MINMAXINFO*) { Default(); }
   HBRUSH OnCtlColor(HDC, HWND, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
+  BOOL OnMouseWheel(UINT, short, CPoint) { return static_cast<BOOL>(Default()); }
+  void OnKeyUp(UINT, UINT, UINT) { Default(); }
+  void OnSysCommand(UINT, LPARAM) { Default(); }
+  BOOL OnHelpInfo(HELPINFO*) { return static_cast<BOOL>(Default()); }
+  void OnActivate(UINT, CWnd*, BOOL) { Default(); }
   /// The default procedure for the message being handled.
   LRESULT Default();
   /// WM_IDLEUPDATECMDUI: update the state of this window's commands (control bars override).
@@ -277,6 +338,12 @@ class CWnd : public CCmdTarget {
 /// level-1 product-log line and the default answer.
 LRESULT CALLBACK AfxWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT AfxCallWndProc(CWnd* w, HWND h, UINT msg, WPARAM wp, LPARAM lp);
+/// A message box owned by the active window of the application (its main window when none is
+/// active), captioned with the application's name.
+int AfxMessageBox(const wchar_t* text, UINT type = MB_OK, UINT helpId = 0);
+/// The same with the text of a string resource of the current resource module.
+int AfxMessageBox(UINT textId, UINT type = MB_OK, UINT helpId = UINT(-1));
+
 /// Registers (once per module) and returns the class name for windows made by CWnd::Create
 /// without a class: "TarnwellAfxWnd:<module>" with the given class style.
 const wchar_t* AfxRegisterWndClass(UINT cls_style, HCURSOR cursor = nullptr, HBRUSH background = nullptr,

@@ -1,5 +1,6 @@
 // The strict modal driver: expectations in order, records of what was shown, failures for
 // anything unscripted.
+#include <algorithm>
 #include "platform/uitest/modals.h"
 
 #include <gtest/gtest.h>
@@ -82,10 +83,13 @@ class StrictDriver : public platform::winapi::IModalDriver {
   }
 
   std::optional<platform::winapi::FileAnswer> File(const platform::winapi::FileRequest& r) override {
-    m_->records_.push_back({ModalRecord::kFile, r.title, r.filter, r.flags, {}});
+    m_->records_.push_back({ModalRecord::kFile, r.title, r.filter, r.flags, {}, r.checks});
     auto e = m_->Take(ModalRecord::kFile, r.title);
     if (!e || e->cancel_) return std::nullopt;
-    return platform::winapi::FileAnswer{e->path_, e->filter_index_};
+    for (const auto& c : e->checks_)
+      if (std::none_of(r.checks.begin(), r.checks.end(), [&](const auto& shown) { return shown.id == c.id; }))
+        ADD_FAILURE() << "the file chooser shows no check box " << c.id;
+    return platform::winapi::FileAnswer{e->path_, e->filter_index_, e->checks_};
   }
 
   std::optional<COLORREF> Color(const platform::winapi::ColorRequest& r) override {

@@ -37,6 +37,7 @@ struct ModalRecord {
   std::wstring caption;  ///< message-box caption
   UINT flags = 0;
   std::vector<platform::winapi::MenuItem> items;  ///< menus
+  std::vector<platform::winapi::FileCheckBox> checks{};  ///< file choosers: the check boxes shown
 };
 
 class Modals;
@@ -60,6 +61,11 @@ class Expectation {
     cancel_ = false;
     return *this;
   }
+  /// File choosers: the user sets the chooser's check box id to checked before OK.
+  Expectation& Check(int id, bool checked) {
+    checks_.push_back({id, {}, checked});
+    return *this;
+  }
   Expectation& AnswerColor(COLORREF c) { color_ = c; cancel_ = false; return *this; }
   Expectation& Cancel() { cancel_ = true; return *this; }
 
@@ -75,6 +81,7 @@ class Expectation {
   std::function<void(DialogDriver&)> script_;
   std::wstring path_;
   int filter_index_ = 1;
+  std::vector<platform::winapi::FileCheckBox> checks_;
   COLORREF color_ = 0;
   bool cancel_ = true;
 };

@@ -147,7 +147,8 @@ int RunMessageBoxWindow(const platform::MessageBoxRequest& r) {
 
 // ---- Choosers ----
 
-enum : int { kPathEdit = 100, kList = 101, kRed = 102, kGreen = 103, kBlue = 104, kUp = 105 };
+enum : int { kPathEdit = 100, kList = 101, kRed = 102, kGreen = 103, kBlue = 104, kUp = 105, kFirstCheck = 200 };
+constexpr DWORD kAutoCheckBox = 0x3;
 
 struct Browse {
   bool files = false;  // list files too (the file chooser)
@@ -155,6 +156,7 @@ struct Browse {
   fs::path folder;
   std::vector<std::wstring> patterns;  // of the first filter: "*.csv" …
   std::wstring answer;
+  std::vector<FileCheckBox> checks;  // shown under the list; read back on OK
 };
 
 bool Matches(const std::wstring& name, const std::vector<std::wstring>& patterns) {
@@ -204,7 +206,9 @@ INT_PTR CALLBACK BrowseProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   auto* b = reinterpret_cast<Browse*>(GetWindowLongPtrW(h, DWLP_USER));
   if (msg == WM_INITDIALOG) {
     SetWindowLongPtrW(h, DWLP_USER, lp);
-    Fill(h, reinterpret_cast<Browse*>(lp));
+    auto* started = reinterpret_cast<Browse*>(lp);
+    Fill(h, started);
+    for (const auto& c : started->checks) CheckDlgButton(h, kFirstCheck + c.id, c.checked ? 1 : 0);
     return TRUE;
   }
   if (msg != WM_COMMAND || !b) return FALSE;
@@ -245,6 +249,7 @@ INT_PTR CALLBACK BrowseProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     } else {
       b->answer = typed.empty() ? b->folder.wstring() : typed;
     }
+    for (auto& c : b->checks) c.checked = IsDlgButtonChecked(h, kFirstCheck + c.id) == 1;
     EndDialog(h, IDOK);
     return TRUE;
   }
@@ -329,13 +334,22 @@ std::optional<FileAnswer> InteractiveFile(const FileRequest& r) {
   std::error_code ec;
   b.folder = r.initial_dir.empty() ? fs::current_path(ec) : fs::path(r.initial_dir);
   b.patterns = FirstPatterns(r.filter, r.filter_index);
+  b.checks = r.checks;
   auto t = BrowseTemplate(r.title.empty() ? (r.save ? L"Save As" : L"Open") : r.title, true);
   t.controls[1].text = fs::path(r.file).filename().wstring();
+  // Check boxes go in rows under the list, the buttons below them.
+  const int extra = 14 * static_cast<int>(r.checks.size());
+  for (std::size_t i = 0; i < r.checks.size(); ++i)
+    t.controls.push_back(Control(kFirstCheck + r.checks[i].id, L"Button", r.checks[i].text, 7,
+                                 147 + 14 * static_cast<int>(i), 226, 12, WS_TABSTOP | kAutoCheckBox));
+  for (auto& c : t.controls)
+    if (c.id == IDOK || c.id == IDCANCEL) c.y += extra;
+  t.cy += extra;
   if (RunModal(t, r.owner, &BrowseProc, reinterpret_cast<LPARAM>(&b)) != IDOK || b.answer.empty()) return std::nullopt;
   // A typed name without an extension takes the default one when saving.
   fs::path p(b.answer);
   if (r.save && !r.default_ext.empty() && !p.has_extension()) p += L"." + r.default_ext;
-  return FileAnswer{p.wstring(), std::max(r.filter_index, 1)};
+  return FileAnswer{p.wstring(), std::max(r.filter_index, 1), b.checks};
 }
 
 std::optional<COLORREF> InteractiveColor(const ColorRequest& r) {

@@ -143,11 +143,15 @@ BOOL RunFile(OPENFILENAMEW* ofn, bool save) {
   r.file = ofn->lpstrFile;
   r.flags = ofn->Flags;
   r.filter_index = static_cast<int>(ofn->nFilterIndex);
+  if (ofn->lpCheckBoxes) r.checks.assign(ofn->lpCheckBoxes, ofn->lpCheckBoxes + ofn->nCheckBoxes);
   auto a = platform::winapi::internal::Driver()->File(r);
   if (!a) return FALSE;
   if (a->path.size() + 1 > ofn->nMaxFile) return FALSE;
   std::wmemcpy(ofn->lpstrFile, a->path.c_str(), a->path.size() + 1);
   ofn->nFilterIndex = static_cast<DWORD>(a->filter_index);
+  for (const auto& answered : a->checks)
+    for (UINT i = 0; ofn->lpCheckBoxes && i < ofn->nCheckBoxes; ++i)
+      if (ofn->lpCheckBoxes[i].id == answered.id) ofn->lpCheckBoxes[i].checked = answered.checked;
   return TRUE;
 }
 

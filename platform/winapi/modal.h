@@ -144,6 +144,14 @@ inline constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
 inline constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
 inline constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
 inline constexpr DWORD OFN_EXPLORER = 0x00080000;
+namespace platform::winapi {
+/// A check box a file chooser shows under its list (an option that goes with the chosen file).
+struct FileCheckBox {
+  int id = 0;
+  std::wstring text;
+  bool checked = false;
+};
+}  // namespace platform::winapi
 struct OPENFILENAMEW {
   DWORD lStructSize = sizeof(OPENFILENAMEW);
   HWND hwndOwner = nullptr;
@@ -155,6 +163,9 @@ struct OPENFILENAMEW {
   LPCWSTR lpstrTitle = nullptr;
   DWORD Flags = 0;
   LPCWSTR lpstrDefExt = nullptr;
+  /// Check boxes shown with the chooser: their states in, and the user's states out on OK.
+  platform::winapi::FileCheckBox* lpCheckBoxes = nullptr;
+  UINT nCheckBoxes = 0;
 };
 /// FALSE on cancel (CommDlgExtendedError then gives 0).
 PLATFORM_WINAPI_API BOOL GetOpenFileNameW(OPENFILENAMEW* ofn);
@@ -234,10 +245,12 @@ struct FileRequest {
   std::wstring title, filter, initial_dir, default_ext, file;
   DWORD flags = 0;
   int filter_index = 1;
+  std::vector<FileCheckBox> checks{};  ///< the check boxes shown, with their first states
 };
 struct FileAnswer {
   std::wstring path;
   int filter_index = 1;
+  std::vector<FileCheckBox> checks{};  ///< their states on OK; an id left out keeps its state
 };
 struct ColorRequest {
   HWND owner = nullptr;

@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
 #include "platform/runtime/executor.h"
 #include "platform/winapi/internal/state.h"
+#include "platform/winapi/message_filter.h"
 
 namespace rt = platform::runtime;
 
@@ -782,8 +785,10 @@ platform::winapi::PumpResult PumpImpl(std::size_t limit, bool run_executor) {
         result.quit = true;
         break;
       }
-      ::TranslateMessage(&m);
-      ::DispatchMessageW(&m);
+      if (!platform::winapi::RunMessageFilters(&m)) {
+        ::TranslateMessage(&m);
+        ::DispatchMessageW(&m);
+      }
     }
     if (DispatchCounter() - start > limit) {
       result.storm = true;
@@ -809,10 +814,46 @@ PumpResult Pump(std::size_t limit) { return PumpImpl(limit, true); }
 int RunLoop() {
   MSG m;
   while (GetMessageW(&m, nullptr, 0, 0)) {
+    if (RunMessageFilters(&m)) continue;
     TranslateMessage(&m);
     DispatchMessageW(&m);
   }
   return static_cast<int>(m.wParam);
+}
+
+namespace {
+std::mutex& FiltersMutex() {
+  static std::mutex mu;
+  return mu;
+}
+std::vector<MessageFilter>& Filters() {
+  static std::vector<MessageFilter> filters;
+  return filters;
+}
+}  // namespace
+
+void AddMessageFilter(MessageFilter filter) {
+  if (!filter) return;
+  std::lock_guard lock(FiltersMutex());
+  auto& f = Filters();
+  if (std::find(f.begin(), f.end(), filter) == f.end()) f.push_back(filter);
+}
+
+void RemoveMessageFilter(MessageFilter filter) {
+  std::lock_guard lock(FiltersMutex());
+  auto& f = Filters();
+  f.erase(std::remove(f.begin(), f.end(), filter), f.end());
+}
+
+bool RunMessageFilters(MSG* message) {
+  std::vector<MessageFilter> copy;
+  {
+    std::lock_guard lock(FiltersMutex());
+    copy = Filters();
+  }
+  for (MessageFilter f : copy)
+    if (f(message)) return true;
+  return false;
 }
 
 void Advance(std::int64_t ms) {

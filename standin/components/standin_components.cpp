@@ -161,6 +161,52 @@ std::wstring ContentXml(Model model) {
   return out.str();
 }
 
+namespace {
+// A component of one body with six faces numbered on from next.
+GeometryComponent Solid(const std::wstring& component, const std::wstring& body, int& next) {
+  GeometryBody b{body, {}};
+  for (int f = 0; f < 6; ++f) b.faces.push_back(next++);
+  return GeometryComponent{component, {}, {b}};
+}
+int FaceCount(const GeometryComponent& c) {
+  int n = 0;
+  for (const auto& child : c.children) n += FaceCount(child);
+  for (const auto& b : c.bodies) n += static_cast<int>(b.faces.size());
+  return n;
+}
+}  // namespace
+
+GeometryComponent Geometry(Model model) {
+  int next = 1;
+  if (model == Model::Heatsink) {
+    GeometryComponent top{L"Heatsink", {}, {}};
+    top.children.push_back(Solid(L"Base", L"Base", next));
+    GeometryComponent fins = Solid(L"Fins", L"Fin 1", next);
+    fins.bodies.push_back(Solid(L"", L"Fin 2", next).bodies.front());
+    top.children.push_back(fins);
+    top.children.push_back(Solid(L"CPU", L"Die", next));
+    top.children.push_back(Solid(L"Board", L"Board", next));
+    return top;
+  }
+  // Two parts of the fan unit hold a body of the same name.
+  GeometryComponent top{L"Enclosure", {}, {}};
+  GeometryComponent fan{L"Fan unit", {}, {}};
+  fan.children.push_back(Solid(L"Rotor", L"Body", next));
+  fan.children.push_back(Solid(L"Hub", L"Body", next));
+  top.children.push_back(fan);
+  GeometryComponent board{L"Board unit", {}, {}};
+  board.children.push_back(Solid(L"Board", L"Board", next));
+  board.children.push_back(Solid(L"Chip", L"Chip", next));
+  top.children.push_back(board);
+  top.children.push_back(Solid(L"Housing", L"Housing", next));
+  return top;
+}
+
+std::wstring FaceDisplayName(Model model, int faceId) {
+  if (faceId < 1 || faceId >= FaceCount(Geometry(model))) return {};
+  return L"Face" + std::to_wstring(faceId);
+}
+
 wptree LargeContent(int n) {
   wptree content;
   wptree top = Part(L"Model", L"M-TOP", n * 1e-6, L"IDB_CE_ASSEMBLY");

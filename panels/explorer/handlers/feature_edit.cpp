@@ -360,6 +360,36 @@ bool ColumnHandlerFeature::CanUndo(const UndoRecord& record) {
   }
 }
 
+bool ColumnHandlerFeature::UndoNeedsRefill(const UndoRecord& record) {
+  if (record.kind != kParameter || partner_ || kind_ == SurfaceSources || kind_ == SolidMaterialConditions) return true;
+  const auto* payload = std::any_cast<ParameterPayload>(&record.payload);
+  return !payload || std::get<2>(*payload).type == param_type::kName;
+}
+
+void ColumnHandlerFeature::RefreshFor(const UndoRecord& record) {
+  if (const auto* payload = std::any_cast<ParameterPayload>(&record.payload); payload && record.kind == kParameter)
+    RefreshFeatureTexts(std::get<0>(*payload));
+}
+
+void ColumnHandlerFeature::RefreshFeatureTexts(const std::wstring& key) {
+  ComponentTree* tree = client_.GetComponents();
+  const int cols = GetColumnCount();
+  if (!tree || cols <= 0 || firstColumn_ < 0) return;
+  for (int p = 0; p < tree->RowCount(); ++p) {
+    const int row = tree->GetRow(p)->row;
+    for (int c = firstColumn_; c < firstColumn_ + cols; ++c) {
+      const FeatureCell* cell = Cell(row, c);
+      if (!cell) continue;
+      for (const auto& e : cell->entries)
+        if (e.featureKey == key) {
+          RefreshCellText(row, c);
+          break;
+        }
+    }
+  }
+  client_.UpdateInformationProvider();
+}
+
 bool ColumnHandlerFeature::Undo(const UndoRecord& record) {
   if (!CanUndo(record)) return false;
   switch (record.kind) {

@@ -133,6 +133,10 @@ class ColumnHandlerFeature final : public ColumnHandler, public UndoHandler {
   // UndoHandler
   bool Undo(const UndoRecord& record) override;
   bool CanUndo(const UndoRecord& record) override;
+  /// A parameter's value (not its name) of a handler without a partner changes no assignment:
+  /// only the cells that list the feature are written again.
+  bool UndoNeedsRefill(const UndoRecord& record) override;
+  void RefreshFor(const UndoRecord& record) override;
 
   // What the information provider and the tests use.
   FeatureKind Kind() const { return kind_; }
@@ -168,6 +172,8 @@ class ColumnHandlerFeature final : public ColumnHandler, public UndoHandler {
   int DisplayParameterIndex(int offset) const;
   Component* RowComponent(int row) const;
   Component* SurfaceRow(const std::wstring& key, const Feature& f) const;
+  /// Writes again the text of every cell that lists the feature.
+  void RefreshFeatureTexts(const std::wstring& key);
   std::wstring NewKey(int row) const;
 
   ColumnHandlerClient& client_;

@@ -28,7 +28,9 @@ std::wstring PanelText(unsigned id) {
       {13022, L"Exporting..."}, {16998, L"Exported"}, {17211, L"Export failed"}, {61531, L"Importing..."},
       {32518, L"Import stopped"}, {32517, L"Imported"}, {5609, L"Import failed"}, {16386, L"Excel 97-2003 workbook"},
       {16387, L"Excel workbook"}, {61534, L"Comma-separated values"}, {61532, L"Components"},
-      {61533, L"Visible columns only"}, {41001, L"Component explorer"}, {1, L"OK"}, {2, L"Cancel"}};
+      {61533, L"Hidden columns too"}, {42000, L"Contact face"}, {13603, L"Face"},
+      {5714, L"Faces picked in the model"}, {289, L"Remove"},
+      {41001, L"Component explorer"}, {1, L"OK"}, {2, L"Cancel"}};
   auto it = texts.find(id);
   return it == texts.end() ? ExplorerText(id) : std::wstring(it->second);
 }
@@ -157,6 +159,11 @@ class CUIMockup : public IComponentExplorerClientUI,
     frame_->ShowDBItemSelection(title, okHandler);
   }
   IDBItemSelectionUI* GetDBItemSelectionUI() override { return frame_->DBItemSelectionUI(); }
+  void ShowFaceSelection(const std::wstring& title,
+                         const std::function<void(const znq_shared_array<std::wstring>&)>& okHandler, int mode) override {
+    frame_->ShowFaceSelection(title, okHandler, mode);
+  }
+  component_explorer_logic::IFaceSelectionUI* GetFaceSelectionUI() override { return frame_->FaceSelectionUI(); }
 
  private:
   void Enable(int id, bool e) {
@@ -193,6 +200,7 @@ CComponentsExplorerFrame::CComponentsExplorerFrame() : CMV2ParametrizedGridFrame
 
 CComponentsExplorerFrame::~CComponentsExplorerFrame() {
   if (viewService_) viewService_->RemovePanelCode(kViewCode);
+  faceFlyout_.reset();
   logic_.reset();
   adapter_.reset();
 }
@@ -495,8 +503,13 @@ bool CExcelFileDialog::ShowSave(HWND parent) {
   const std::wstring name = PanelText(61532) + L"." + entries.front().extension;
   mfc::CFileDialog dialog(FALSE, entries.front().extension.c_str(), name.c_str(), 0x880002, Filter(entries).c_str(),
                           mfc::CWnd::FromHandle(parent));
+  dialog.AddCheckButton(kOptionCheck, PanelText(61533).c_str(), option_ ? TRUE : FALSE);
   if (dialog.DoModal() != IDOK) return false;
-  return Choose(entries, static_cast<int>(dialog.m_ofn.nFilterIndex), static_cast<const wchar_t*>(dialog.GetPathName()));
+  if (!Choose(entries, static_cast<int>(dialog.m_ofn.nFilterIndex), static_cast<const wchar_t*>(dialog.GetPathName())))
+    return false;
+  BOOL checked = option_ ? TRUE : FALSE;
+  if (dialog.GetCheckButtonState(kOptionCheck, checked) == S_OK) option_ = checked != FALSE;
+  return true;
 }
 
 // ---- The factory entry ----
@@ -545,6 +558,28 @@ void CComponentsExplorerFrame::FitRightPane(int least) {
   if (least > rightWidth) rightWidth = std::min(least, usable * 2 / 3);
   splitter.SetColumnInfo(0, usable - rightWidth, 10);
   splitter.RecalcLayout();
+}
+
+void CComponentsExplorerFrame::ShowFaceSelection(const std::wstring& title, const FaceFlyout::OkHandler& okHandler,
+                                                 int mode) {
+  if (!faceFlyout_) {
+    faceFlyout_ = std::make_unique<FaceFlyout>(rightPane, right.grid.get(), host_, [](unsigned id) { return PanelText(id); });
+    faceFlyout_->opened = [this](bool open) {
+      hostEditLock_ = open;
+      UpdateCommandStates();
+      if (!open) FitRightPane(0);
+    };
+  }
+  FitRightPane(kFlyoutWidth);
+  faceFlyout_->Show(title, okHandler, mode);
+}
+
+void CComponentsExplorerFrame::CloseFaceSelection() {
+  if (faceFlyout_) faceFlyout_->Close();
+}
+
+component_explorer_logic::IFaceSelectionUI* CComponentsExplorerFrame::FaceSelectionUI() {
+  return faceFlyout_ && faceFlyout_->IsOpen() ? faceFlyout_.get() : nullptr;
 }
 
 void CComponentsExplorerFrame::CloseDBItemSelection() {

@@ -13,6 +13,7 @@
 #include "panels/explorer/panel/db_item_frame.h"
 #include "panels/explorer/panel/explorer_entry.h"
 #include "panels/explorer/panel/explorer_host.h"
+#include "panels/explorer/panel/face_flyout.h"
 #include "panels/host/check_combo.h"
 #include "panels/host/grid_frames.h"
 #include "panels/host/mv_toolbar.h"
@@ -43,6 +44,8 @@ struct FileType {
 /// The file dialog of the table's import and export: workbooks and comma-separated text.
 class CExcelFileDialog {
  public:
+  /// The save chooser's check box: set, every column is written; clear, only the visible ones.
+  static constexpr DWORD kOptionCheck = 1;
   /// The types offered: CSV always; a workbook type when its format is allowed (and, to open
   /// it, when workbooks can be read at all).
   static std::vector<FileType> Entries(bool open, bool workbooksReadable, const std::function<bool(int)>& allowed);
@@ -96,19 +99,12 @@ class CComponentsExplorerToolBar : public CMVToolBarEx {
   void OnColumnChoiceChanged(int index, bool checked);
   /// The panel's own buttons, in toolbar order (0 a separator).
   static const std::vector<int>& Buttons();
-  /// The commands behind the overflow button (a narrow pane), in toolbar order.
-  const std::vector<int>& OverflowCommands() const { return overflow_; }
-  HWND OverflowButton() const { return more_.m_hWnd; }
-  static constexpr int kMore = 41999;
-
- protected:
-  BOOL OnCommand(WPARAM wp, LPARAM lp) override;
+  /// The commands behind the toolbar's overflow button (a narrow pane), in toolbar order.
+  std::vector<int> OverflowCommands() const;
+  /// The overflow button's rectangle in the toolbar's client area; empty when all fit.
+  RECT OverflowButtonRect() const;
 
  private:
-  void FitButtons();
-  void ShowOverflowMenu();
-  std::vector<int> overflow_;
-  mfc::CButton more_;
   void BuildChoices();
   void SetPictures();
   CComponentsExplorerFrame* frame_;
@@ -162,6 +158,14 @@ class CComponentsExplorerFrame : public CMV2ParametrizedGridFrame<CPropertyGrid>
   /// Null while no flyout is open.
   component_explorer_logic::IDBItemSelectionUI* DBItemSelectionUI();
   DbItemFlyout* DBItemFlyoutPart() const { return dbFlyout_.get(); }
+
+  /// The face selection flyout in the right pane (mode 0, 1 or 2; any other mode is 2); the
+  /// host-edit lock holds while it is open. OK hands the list's texts to the handler.
+  void ShowFaceSelection(const std::wstring& title, const FaceFlyout::OkHandler& okHandler, int mode);
+  void CloseFaceSelection();
+  /// Null while no face flyout is open.
+  component_explorer_logic::IFaceSelectionUI* FaceSelectionUI();
+  FaceFlyout* FaceFlyoutPart() const { return faceFlyout_.get(); }
   /// Where the last export went (for the command-line export and the tests).
   bool leftFocused = true;
 
@@ -177,6 +181,7 @@ class CComponentsExplorerFrame : public CMV2ParametrizedGridFrame<CPropertyGrid>
   void SetProgressPos(double fraction);
   boost::shared_ptr<znq_controls::IZNQProgressCtrl> progress_;
   std::unique_ptr<DbItemFlyout> dbFlyout_;
+  std::unique_ptr<FaceFlyout> faceFlyout_;
   /// The code the panel announces to the host's view service while it lives.
   static constexpr int kViewCode = 60;
   boost::shared_ptr<IZNQViewService> viewService_;

@@ -5,9 +5,12 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <boost/property_tree/ptree.hpp>
 #include <boost/shared_ptr.hpp>
+#include <boost/signals2/connection.hpp>
 
 #include "platform/znq/znq_shared_array.h"
 #include "platform/znq/znq_unknown.h"
@@ -29,6 +32,45 @@ class IExplorerSelectionService : public virtual IZNQUnknown {
   virtual boost::shared_ptr<IZNQUnknown> FindEntity(const std::wstring& name) = 0;
   virtual void Select(const boost::shared_ptr<IZNQUnknown>& entity, bool append) = 0;
   virtual void EndSelectionChange() = 0;
+};
+
+/// A face of the host's model.
+class IExplorerFace : public virtual IZNQUnknown {
+ public:
+  /// The name of the body the face belongs to.
+  virtual std::wstring GetBodyName() = 0;
+  /// Marks the face in the view, or takes the mark off.
+  virtual void Highlight(bool on) = 0;
+};
+
+/// The host's model and its selection of faces as the face selection flyout uses them: the
+/// component tree with its bodies and their faces, the project's entity ids and display names,
+/// and the view's selection (cleared, put in its mode and ended through IExplorerSelectionService).
+class IExplorerFaceService : public virtual IZNQUnknown {
+ public:
+  struct Body {
+    std::wstring name;
+    std::vector<boost::shared_ptr<IExplorerFace>> faces;
+  };
+  struct Component {
+    std::vector<Component> children;
+    std::vector<Body> bodies;
+  };
+  /// The model's root component; false when there is no model.
+  virtual bool GetRootComponent(Component& root) = 0;
+  /// The project's entity id of the face; false when it gives none.
+  virtual bool GetEntityId(const boost::shared_ptr<IExplorerFace>& face, int& id) = 0;
+  /// The project's display name of the face; false when it gives none.
+  virtual bool GetDisplayName(const boost::shared_ptr<IExplorerFace>& face, std::wstring& name) = 0;
+  /// The face of a display name; empty when there is none.
+  virtual boost::shared_ptr<IExplorerFace> FindByDisplayName(const std::wstring& name) = 0;
+  /// The view's selection in pick order: each object's kind (2 a face) and the object.
+  virtual std::vector<std::pair<int, boost::shared_ptr<IZNQUnknown>>> GetSelection() = 0;
+  virtual void SelectFaces(const std::vector<boost::shared_ptr<IExplorerFace>>& faces, bool append) = 0;
+  /// Runs the handler after every change of the view's selection.
+  virtual boost::signals2::connection ConnectSelectionChanged(std::function<void()> handler) = 0;
+  /// The kinds the view lets the owner pick; an empty list takes the owner's filter away.
+  virtual void SetSelectionFilter(const std::wstring& owner, const std::vector<int>& kinds) = 0;
 };
 
 /// The host's edit pages: a page the core opens for an item reports when it closes, with its

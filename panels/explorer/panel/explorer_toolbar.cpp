@@ -88,6 +88,8 @@ void CComponentsExplorerToolBar::InitButtons(const bool& withSystemButtons) {
       info.cx = static_cast<WORD>(text.cx + ::GetSystemMetrics(SM_CXVSCROLL) + 14);
     }
     SendMessage(TB_SETBUTTONINFOW, static_cast<WPARAM>(cmd::kChooser), reinterpret_cast<LPARAM>(&info));
+    // The chooser stays on the bar in a narrow pane: a menu cannot stand in for its check list.
+    SendMessage(TB_KEEPBUTTON, static_cast<WPARAM>(cmd::kChooser), TRUE);
   }
 }
 
@@ -142,7 +144,6 @@ void CComponentsExplorerToolBar::BuildChoices() {
 void CComponentsExplorerToolBar::RepositionControls() {
   CMVToolBarEx::RepositionControls();
   if (!m_hWnd) return;
-  FitButtons();
   const int index = CommandToIndex(cmd::kChooser);
   RECT r{};
   if (index < 0 || !SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r))) return;
@@ -165,92 +166,18 @@ void CComponentsExplorerToolBar::RepositionControls() {
   chooser_.MoveWindow(r.left, r.top, r.right - r.left, 200);
 }
 
-void CComponentsExplorerToolBar::FitButtons() {
-  // Everything shown again first, then buttons from the end go behind the overflow button
-  // until the rest ends before the system buttons.
-  for (int id : overflow_) SendMessage(TB_HIDEBUTTON, static_cast<WPARAM>(id), FALSE);
-  overflow_.clear();
-  RECT client{};
-  GetClientRect(&client);
-  int limit = client.right;
-  for (int id : {5091, 5090, 5503, 5132, 5502, 31220})
-    if (HWND b = SystemButton(id); b && ::IsWindowVisible(b)) {
-      RECT r{};
-      ::GetWindowRect(b, &r);
-      POINT at{r.left, r.top};
-      ::ScreenToClient(m_hWnd, &at);
-      limit = std::min<int>(limit, at.x);
-    }
-  auto rightEdge = [this] {
-    int right = 0;
-    const int count = static_cast<int>(SendMessage(TB_BUTTONCOUNT));
-    for (int i = 0; i < count; ++i) {
-      RECT r{};
-      if (SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r)) && r.right > r.left)
-        right = std::max<int>(right, r.right);
-    }
-    return right;
-  };
-  const int h = client.bottom - client.top;
-  if (rightEdge() > limit) {
-    const auto& all = Buttons();
-    // The chooser stays: a menu cannot stand in for its check list.
-    for (auto it = all.rbegin(); it != all.rend() && rightEdge() > limit - h; ++it) {
-      if (*it == 0 || *it == cmd::kChooser) continue;
-      SendMessage(TB_HIDEBUTTON, static_cast<WPARAM>(*it), TRUE);
-      overflow_.push_back(*it);
-    }
-    std::sort(overflow_.begin(), overflow_.end(), [&all](int a, int b) {
-      return std::find(all.begin(), all.end(), a) < std::find(all.begin(), all.end(), b);
-    });
-    UpdateSeparators();
-  }
-  if (overflow_.empty()) {
-    if (more_.m_hWnd) more_.ShowWindow(SW_HIDE);
-    return;
-  }
-  if (!more_.m_hWnd) {
-    more_.Create(L"\u00BB", WS_CHILD | BS_PUSHBUTTON, RECT{0, 0, h, h}, this, kMore);
-    if (HWND tips = reinterpret_cast<HWND>(SendMessage(TB_GETTOOLTIPS))) {
-      TTTOOLINFOW ti{};
-      ti.cbSize = sizeof ti;
-      ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-      ti.hwnd = m_hWnd;
-      ti.uId = reinterpret_cast<UINT_PTR>(more_.m_hWnd);
-      static std::wstring tip = L"More commands";
-      ti.lpszText = tip.data();
-      ::SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-    }
-  }
-  more_.MoveWindow(std::max(rightEdge(), limit - h), 0, h, h);
-  more_.ShowWindow(SW_SHOW);
+std::vector<int> CComponentsExplorerToolBar::OverflowCommands() const {
+  std::vector<int> out;
+  if (!m_hWnd) return out;
+  for (int id : Buttons())
+    if (id != 0 && ::SendMessageW(m_hWnd, TB_ISOVERFLOWED, static_cast<WPARAM>(id), 0)) out.push_back(id);
+  return out;
 }
 
-void CComponentsExplorerToolBar::ShowOverflowMenu() {
-  HMENU menu = CreatePopupMenu();
-  if (!menu) return;
-  for (int id : overflow_) {
-    mfc::CString text;
-    GetButtonText(static_cast<UINT>(id), text);
-    const bool enabled = !busy_ ? IsCommandEnabled(id) : id == cmd::kStop;
-    UINT flags = MF_STRING | (enabled ? 0 : MF_GRAYED);
-    auto checked = checked_.find(id);
-    if (checked != checked_.end() && checked->second) flags |= MF_CHECKED;
-    AppendMenuW(menu, flags, static_cast<UINT_PTR>(id), static_cast<const wchar_t*>(text));
-  }
+RECT CComponentsExplorerToolBar::OverflowButtonRect() const {
   RECT r{};
-  more_.GetWindowRect(&r);
-  const int chosen = static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD, r.left, r.bottom, 0, m_hWnd, nullptr));
-  DestroyMenu(menu);
-  if (chosen > 0 && frame_) frame_->OnCommand(chosen);
-}
-
-BOOL CComponentsExplorerToolBar::OnCommand(WPARAM wp, LPARAM lp) {
-  if (LOWORD(wp) == kMore && HIWORD(wp) == BN_CLICKED) {
-    ShowOverflowMenu();
-    return TRUE;
-  }
-  return CMVToolBarEx::OnCommand(wp, lp);
+  if (m_hWnd) ::SendMessageW(m_hWnd, TB_GETOVERFLOWRECT, 0, reinterpret_cast<LPARAM>(&r));
+  return r;
 }
 
 void CComponentsExplorerToolBar::OnColumnChoiceChanged(int index, bool checked) {

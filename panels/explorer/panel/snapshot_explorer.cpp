@@ -18,6 +18,7 @@
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
 #include "platform/host/recording_host.h"
+#include "platform/comctl/comctl_basic.h"
 #include "platform/host/scripted_services.h"
 #include "platform/present/scenarios.h"
 
@@ -83,6 +84,18 @@ void OpenDatabaseItemFlyout(CComponentsExplorerFrame& frame) {
   ui->AddComboItem(L"Project materials");
   ui->AddComboItem(L"Engineering database");
   ui->SetComboSelection(1);
+}
+
+// The face selection flyout with faces the user picked in the view, one entry selected.
+void OpenFaceFlyout(CComponentsExplorerFrame& frame) {
+  auto client = frame.Logic()->GetClientUI();
+  client->ShowFaceSelection(L"Surface source faces", [](const znq_shared_array<std::wstring>&) {}, 0);
+  auto* ui = client->GetFaceSelectionUI();
+  if (!ui) return;
+  ui->AddFace(L"Face<19>Die");
+  ui->AddFace(L"Face<20>Die");
+  ui->AddFace(L"Face<7>Fin 1");
+  if (HWND list = frame.FaceFlyoutPart()->List()) ::SendMessageW(list, LB_SETSEL, TRUE, 1);
 }
 
 // ---- The user-parameter table ----
@@ -210,6 +223,7 @@ present::Scene UserParametersScene() {
 const bool kExplorerScenariosAdded = [] {
   present::AddScenario("component-explorer", [] { return OpenExplorerScene(); });
   present::AddScenario("component-explorer-database-item", [] { return OpenExplorerScene(OpenDatabaseItemFlyout); });
+  present::AddScenario("component-explorer-faces", [] { return OpenExplorerScene(OpenFaceFlyout); });
   present::AddScenario("user-parameters", [] { return UserParametersScene(); });
   return true;
 }();

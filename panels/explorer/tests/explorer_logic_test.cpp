@@ -161,6 +161,42 @@ TEST(ClipboardTable, LinesAndCells) {
   for (const auto& c : cases) EXPECT_EQ(ParseClipboardTable(c.text), c.table) << std::string(c.text.begin(), c.text.end());
 }
 
+// Undoing a source's power writes again only the cells that show that source: a cell of another
+// row keeps what it shows, while every cell of the source is back as the load showed it.
+TEST_F(ExplorerTest, UndoOfAValueRewritesOnlyTheCellsOfItsFeature) {
+  ASSERT_TRUE(Load(standin_components::Content(Model::Heatsink)));
+  logic->ExpandAll();
+  const int col = ColOf(L"Volume source");
+  const int cpu = RowOf(L"CPU"), base = RowOf(L"Base");
+  const std::wstring before = Text(cpu, col);
+  ASSERT_FALSE(before.empty());
+  client->clipboard = L"12 W";
+  ClickCell(L(), cpu, col);
+  logic->PasteComponents();
+  ASSERT_EQ(Text(cpu, col), L"12.000 W");
+  L().SetTextMatrix(base, col, L"untouched");
+  ASSERT_TRUE(logic->Undo());
+  EXPECT_EQ(Text(cpu, col), before);
+  EXPECT_EQ(Text(base, col), L"untouched") << "a cell without the source was not written again";
+  // An imported value writes the cells of its source alone too.
+  L().SetTextMatrix(base, col, L"kept");
+  logic->ApplyImportTable({{L"Component", L"Volume source (Heat power)"}, {L"Heatsink/CPU", L"15 W"}}, {});
+  EXPECT_EQ(Text(cpu, col), L"15.000 W");
+  EXPECT_EQ(Text(base, col), L"kept");
+  ASSERT_TRUE(logic->Undo());
+  EXPECT_EQ(Text(cpu, col), before);
+  L().SetTextMatrix(base, col, L"");
+  // An undo that changes which parts a feature covers still fills every column.
+  client->clipboard = L"7 W";
+  ClickCell(L(), base, col);
+  logic->PasteComponents();
+  ASSERT_EQ(Text(base, col), L"7.000 W");
+  L().SetTextMatrix(RowOf(L"Board"), col, L"stale");
+  ASSERT_TRUE(logic->Undo());
+  EXPECT_EQ(Text(base, col), L"");
+  EXPECT_EQ(Text(RowOf(L"Board"), col), L"");
+}
+
 TEST_F(ExplorerTest, PasteKeepsTheClipboardSkipsHiddenRowsAndUndoesAtOnce) {
   ASSERT_TRUE(Load(standin_components::Content(Model::Heatsink)));
   logic->ExpandAll();

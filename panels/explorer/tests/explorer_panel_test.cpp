@@ -144,6 +144,44 @@ TEST_F(Panel, ExportsKeepTheOldFileWhenTheyFail) {
   EXPECT_EQ(frame->ProgressText(), L"Imported");
 }
 
+// The save chooser shows the export option as a check box preset from the core; the user's state
+// goes back to the core and decides whether hidden columns are written; a cancelled chooser
+// stores nothing.
+TEST_F(Panel, SaveChooserCheckBoxDecidesHiddenColumns) {
+  Open();
+  frame->LoadContent();
+  frame->Logic()->ToggleFeatureColumns(0);  // some columns hidden
+  const fs::path all = Folder() / "all.csv", visible = Folder() / "visible.csv";
+  ASSERT_TRUE(frame->ExportComponents(platform::WidePath(all), true, false));
+  ASSERT_TRUE(frame->ExportComponents(platform::WidePath(visible), true, true));
+  ASSERT_NE(ReadAll(all), ReadAll(visible)) << "the hidden columns make a difference";
+  struct Case {
+    bool before, checked;
+    const char* same;
+  };
+  for (const Case c : {Case{true, false, "visible.csv"}, Case{false, true, "all.csv"}, Case{true, true, "all.csv"}}) {
+    SCOPED_TRACE(c.same);
+    core->exportOption = c.before;
+    const fs::path out = Folder() / "chosen.csv";
+    ui::test::Modal().ExpectSaveFile().Answer(platform::WidePath(out), 2).Check(CExcelFileDialog::kOptionCheck, c.checked);
+    frame->OnCommand(cmd::kExport);
+    ui::test::Pump();
+    const auto records = ui::test::Modal().Records();
+    ui::test::Modal().VerifyAndReset();
+    ASSERT_EQ(records.size(), 1u);
+    ASSERT_EQ(records[0].checks.size(), 1u);
+    EXPECT_EQ(records[0].checks[0].checked, c.before) << "the box starts as the core keeps it";
+    EXPECT_EQ(records[0].checks[0].text, PanelText(61533));
+    EXPECT_EQ(core->exportOption, c.checked);
+    EXPECT_EQ(ReadAll(out), ReadAll(Folder() / c.same));
+  }
+  core->exportOption = true;
+  ui::test::Modal().ExpectSaveFile().Cancel();
+  frame->OnCommand(cmd::kExport);
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_TRUE(core->exportOption) << "a cancelled chooser keeps the option";
+}
+
 TEST_F(Panel, JournalOnlyWithItsSwitchAndInAFolderThatExists) {
   Open();
   frame->LoadContent();
@@ -231,36 +269,45 @@ TEST(SharedArrays, CopiesShareUntilOneChanges) {
 // In a narrow pane the toolbar keeps the column chooser and puts the buttons that do not fit
 // behind an overflow button whose menu runs them.
 TEST_F(Panel, NarrowToolbarMovesButtonsIntoTheOverflowMenu) {
-  // Known fault: since the shared panel toolbar gained its own overflow menu, this toolbar's
-  // overflow leaves three drawing objects behind; one overflow must go before this runs again.
-  GTEST_SKIP() << "the explorer toolbar's overflow and the shared toolbar's overflow are not yet one";
   Open();
   frame->LoadContent();
-  HWND bar = CreateWindowExW(0, L"Static", L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 320, 40, nullptr, nullptr, nullptr, nullptr);
+  // The toolbar's parent routes its commands to the panel, as the outer frame does.
+  static CComponentsExplorerFrame* routed = nullptr;
+  routed = frame;
+  RegisterClass(L"ExplorerToolbarHost", [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_COMMAND && routed && HIWORD(w) == BN_CLICKED) {
+      routed->OnCommand(LOWORD(w));
+      return 0;
+    }
+    return DefWindowProcW(h, m, w, l);
+  });
+  HWND bar = CreateWindowExW(0, L"ExplorerToolbarHost", L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 320, 40, nullptr, nullptr,
+                             nullptr, nullptr);
   {
     AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
     ASSERT_TRUE(toolbar.CreateEx(mfc::CWnd::FromHandle(bar), 0x1810, 0x52002000, RECT{0, 0, 0, 0}, 0xE800));
     toolbar.MoveWindow(0, 0, 320, 26);
   }
   ui::test::Pump();
-  const auto& hidden = toolbar.OverflowCommands();
+  const std::vector<int> hidden = toolbar.OverflowCommands();
   ASSERT_FALSE(hidden.empty());
   EXPECT_EQ(std::find(hidden.begin(), hidden.end(), cmd::kChooser), hidden.end()) << "the chooser stays";
   EXPECT_NE(std::find(hidden.begin(), hidden.end(), cmd::kCopyAll), hidden.end());
-  HWND more = toolbar.OverflowButton();
-  ASSERT_TRUE(more && IsWindowVisible(more));
-  RECT chooser{}, moreRect{};
+  const RECT more = toolbar.OverflowButtonRect();
+  ASSERT_GT(more.right, more.left) << "the shared toolbar shows its overflow button";
+  RECT chooser{};
   ::GetWindowRect(::GetDlgItem(toolbar.m_hWnd, cmd::kChooser), &chooser);
-  ::GetWindowRect(more, &moreRect);
-  EXPECT_LE(chooser.right, moreRect.left) << "nothing under the overflow button";
+  ::MapWindowPoints(nullptr, toolbar.m_hWnd, reinterpret_cast<POINT*>(&chooser), 2);
+  EXPECT_LE(chooser.right, more.left) << "nothing under the overflow button";
   ui::test::Modal().ExpectMenu().Choose(cmd::kCopyAll);
-  RECT r{};
-  ::GetClientRect(more, &r);
-  ui::test::Input::Click(ui::test::Input::At(more, r.right / 2, r.bottom / 2));
+  ui::test::Input::Click(ui::test::Input::At(toolbar.m_hWnd, (more.left + more.right) / 2, (more.top + more.bottom) / 2));
   ui::test::Pump();
   const auto& records = ui::test::Modal().Records();
   ASSERT_FALSE(records.empty());
-  EXPECT_EQ(records.back().items.size(), hidden.size());
+  std::size_t commands = 0;
+  for (const auto& item : records.back().items)
+    if (item.id) ++commands;
+  EXPECT_EQ(commands, hidden.size());
   ui::test::Modal().VerifyAndReset();
   std::wstring copied;
   if (OpenClipboard(nullptr)) {
@@ -275,6 +322,7 @@ TEST_F(Panel, NarrowToolbarMovesButtonsIntoTheOverflowMenu) {
   AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
   toolbar.DestroyWindow();
   DestroyWindow(bar);
+  routed = nullptr;
 }
 
 // Selecting in the host: the named entity alone, in selection mode 2; an unknown name leaves the

@@ -1,6 +1,8 @@
 // The model description of the project's FMU and the package that carries it.
 #include "panels/fmu/export/fmu_export.h"
 
+#include "platform/base/text.h"
+
 #include <pugixml.hpp>
 
 #include <cmath>
@@ -17,19 +19,18 @@ bool AsciiIdentifierChar(wchar_t c) {
   return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_';
 }
 
-std::shared_ptr<fmi_xml::ScalarVariable_t> MakeVariable(const std::wstring& name, const ProjectEntry& entry,
-                                                        std::uint32_t valueReference, const std::wstring& unit,
-                                                        fmi_xml::Causality_t causality) {
-  auto v = std::make_shared<fmi_xml::ScalarVariable_t>();
-  v->name = name;
-  v->description = entry.name.str();
-  v->valueReference = valueReference;
-  v->variability = fmi_xml::continuous;
-  v->causality = causality;
-  v->kind = fmi_xml::TypeKind_t::Real;
-  v->Real = std::make_shared<fmi_xml::fmi2ScalarVariableReal_t>();
-  auto& r = *v->Real;
-  r.unit = unit;
+fmi_xml::ScalarVariable_t MakeVariable(const std::wstring& name, const ProjectEntry& entry, std::uint32_t valueReference,
+                                       const std::wstring& unit, fmi_xml::Causality_t causality) {
+  fmi_xml::ScalarVariable_t v;
+  v.name = platform::ToUtf8(name);
+  v.description = platform::ToUtf8(entry.name.str());
+  v.valueReference = valueReference;
+  v.variability = fmi_xml::continuous;
+  v.causality = causality;
+  v.kind = fmi_xml::TypeKind_t::Real;
+  v.Real.emplace();
+  auto& r = *v.Real;
+  r.unit = platform::ToUtf8(unit);
   // Limits only when the entry has a range: 0 and 0 (or a reversed pair) means none.
   if (std::isfinite(entry.minimum) && std::isfinite(entry.maximum) && entry.minimum < entry.maximum) {
     r.min = entry.minimum;
@@ -64,19 +65,19 @@ std::shared_ptr<fmi_xml::fmiModelDescription_t> create_model_description(const s
                                                                          const std::wstring& guid,
                                                                          const std::wstring& generationTool) {
   auto m = std::make_shared<fmi_xml::fmiModelDescription_t>();
-  m->guid = guid;
-  m->description = description;
-  m->generationTool = generationTool;
-  m->CoSimulation = std::make_shared<fmi_xml::CoSimulation_t>();
-  m->CoSimulation->modelIdentifier = make_model_identifier(description);
+  m->guid = platform::ToUtf8(guid);
+  m->description = platform::ToUtf8(description);
+  m->generationTool = platform::ToUtf8(generationTool);
+  m->CoSimulation.emplace();
+  m->CoSimulation->modelIdentifier = platform::ToUtf8(make_model_identifier(description));
   m->CoSimulation->needsExecutionTool = true;
   m->CoSimulation->canHandleVariableCommunicationStepSize = true;
   m->CoSimulation->canBeInstantiatedOnlyOncePerProcess = true;
   m->CoSimulation->canNotUseMemoryManagementFunctions = true;
-  m->ModelVariables = std::make_shared<fmi_xml::ModelVariables_t>();
-  m->ModelStructure = std::make_shared<fmi_xml::ModelStructure_t>();
-  m->ModelStructure->Outputs = std::make_shared<fmi_xml::Outputs_t>();
-  m->ModelStructure->InitialUnknowns = std::make_shared<fmi_xml::InitialUnknowns_t>();
+  m->ModelVariables.emplace();
+  m->ModelStructure.emplace();
+  m->ModelStructure->Outputs.emplace();
+  m->ModelStructure->InitialUnknowns.emplace();
   return m;
 }
 
@@ -84,45 +85,40 @@ void add_input_variable(fmi_xml::fmiModelDescription_t& model, const std::wstrin
                         std::uint32_t valueReference, const std::wstring& unit) {
   auto v = MakeVariable(name, entry, valueReference, unit, fmi_xml::input);
   // An input carries its start value, exactly.
-  v->initial = fmi_xml::exact;
+  v.initial = fmi_xml::exact;
   double start = std::isfinite(entry.value) ? entry.value : 0.0;
-  if (v->Real->min < v->Real->max) start = std::clamp(start, v->Real->min, v->Real->max);
-  v->Real->start = start;
-  if (!model.ModelVariables) model.ModelVariables = std::make_shared<fmi_xml::ModelVariables_t>();
-  model.ModelVariables->ScalarVariable.push_back(v);
+  if (v.Real->min < v.Real->max) start = std::clamp(start, v.Real->min, v.Real->max);
+  v.Real->start = start;
+  if (!model.ModelVariables) model.ModelVariables.emplace();
+  model.ModelVariables->ScalarVariable.push_back(std::move(v));
 }
 
 void add_output_variable(fmi_xml::fmiModelDescription_t& model, const std::wstring& name, const ProjectEntry& entry,
                          std::uint32_t valueReference, const std::wstring& unit) {
   // A calculated output carries no start value.
   auto v = MakeVariable(name, entry, valueReference, unit, fmi_xml::output);
-  if (!model.ModelVariables) model.ModelVariables = std::make_shared<fmi_xml::ModelVariables_t>();
-  model.ModelVariables->ScalarVariable.push_back(v);
+  if (!model.ModelVariables) model.ModelVariables.emplace();
+  model.ModelVariables->ScalarVariable.push_back(std::move(v));
   const auto index = static_cast<std::uint32_t>(model.ModelVariables->ScalarVariable.size());
-  if (!model.ModelStructure) model.ModelStructure = std::make_shared<fmi_xml::ModelStructure_t>();
+  if (!model.ModelStructure) model.ModelStructure.emplace();
   auto& s = *model.ModelStructure;
-  if (!s.Outputs) s.Outputs = std::make_shared<fmi_xml::Outputs_t>();
-  if (!s.InitialUnknowns) s.InitialUnknowns = std::make_shared<fmi_xml::InitialUnknowns_t>();
-  auto output = std::make_shared<fmi_xml::fmi2VariableDependencyUnknown_t>();
-  output->index = index;
-  s.Outputs->Unknown.push_back(output);
-  auto initial = std::make_shared<fmi_xml::Unknown_t>();
-  initial->index = index;
-  s.InitialUnknowns->Unknown.push_back(initial);
+  if (!s.Outputs) s.Outputs.emplace();
+  if (!s.InitialUnknowns) s.InitialUnknowns.emplace();
+  s.Outputs->Unknown.emplace_back().index = index;
+  s.InitialUnknowns->Unknown.emplace_back().index = index;
 }
 
 void add_unit_definitions(fmi_xml::fmiModelDescription_t& model, const unit_table& units) {
   for (const auto& [name, record] : units) {
-    if (!model.UnitDefinitions) model.UnitDefinitions = std::make_shared<fmi_xml::UnitDefinitions_t>();
-    auto unit = std::make_shared<fmi_xml::Unit_t>();
-    unit->name = name;
-    unit->BaseUnit = std::make_shared<fmi_xml::fmi2UnitBaseUnit_t>();
-    auto& b = *unit->BaseUnit;
+    if (!model.UnitDefinitions) model.UnitDefinitions.emplace();
+    auto& unit = model.UnitDefinitions->Unit.emplace_back();
+    unit.name = platform::ToUtf8(name);
+    unit.BaseUnit.emplace();
+    auto& b = *unit.BaseUnit;
     const auto& e = record.exponents;
     b.kg = e[0], b.m = e[1], b.s = e[2], b.A = e[3], b.K = e[4], b.mol = e[5], b.cd = e[6], b.rad = e[7];
     b.factor = record.factor;
     b.offset = record.offset;
-    model.UnitDefinitions->Unit.push_back(unit);
   }
 }
 
@@ -135,7 +131,7 @@ std::string slave_description_text(const fmi_xml::fmiModelDescription_t& model) 
   pugi::xml_document doc;
   pugi::xml_node root = doc.append_child("oxuFmuDescription");
   root.append_attribute("version").set_value("1.0");
-  root.append_child("ModelPath").append_attribute("absolute_path").set_value(pugi::as_utf8(model.modelPath).c_str());
+  root.append_child("ModelPath").append_attribute("absolute_path").set_value(model.modelPath.c_str());
   fmi_xml::xml_string_writer out;
   doc.save(out, "\t", pugi::format_indent, pugi::encoding_utf8);
   return out.result;
@@ -152,9 +148,9 @@ bool write_fmu(const std::shared_ptr<fmi_xml::fmiModelDescription_t>& model, con
   std::wstring name = targetPath.filename().wstring();
   if (const auto colon = name.find(L':'); colon != std::wstring::npos) name.resize(colon);
   const auto dot = name.rfind(L'.');
-  model->modelName = dot == std::wstring::npos || dot == 0 ? name : name.substr(0, dot);
-  model->modelPath = files.empty() ? projectFolder : std::wstring();
-  const std::string identifier = pugi::as_utf8(model->CoSimulation->modelIdentifier);
+  model->modelName = platform::ToUtf8(dot == std::wstring::npos || dot == 0 ? name : name.substr(0, dot));
+  model->modelPath = files.empty() ? platform::ToUtf8(projectFolder) : std::string();
+  const std::string identifier = model->CoSimulation->modelIdentifier;
   try {
     // libzip writes a temporary file beside the target and renames it when complete.
     fmu_package::ZipWriter zip(targetPath);

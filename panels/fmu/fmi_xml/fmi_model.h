@@ -1,11 +1,14 @@
 // The object tree of an FMI 2.0 model description: one plain record per element the program
-// keeps, fields named after the element's attributes and children. Objects live in shared
-// pointers; a repeated child is a vector in document order, an absent single child an empty
-// pointer, an absent attribute its field's default.
+// keeps, fields named after the element's attributes and children; texts are UTF-8. Records are
+// stored flat: a
+// repeated child is a vector of records in document order, a single child an optional record
+// (empty when absent), an absent attribute its field's default. Only the root lives in a shared
+// pointer.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,16 +27,16 @@ enum DependenciesKind_t : std::int32_t {
 };
 
 template <class T>
-using ptr = std::shared_ptr<T>;
+using ptr = std::optional<T>;
 template <class T>
-using list = std::vector<std::shared_ptr<T>>;
+using list = std::vector<T>;
 
-struct File_t { std::wstring name; };
+struct File_t { std::string name; };
 struct SourceFiles_t { list<File_t> File; };
 
 struct ModelExchange_t {
   ptr<SourceFiles_t> SourceFiles;
-  std::wstring modelIdentifier;
+  std::string modelIdentifier;
   bool needsExecutionTool = false, completedIntegratorStepNotNeeded = false,
        canBeInstantiatedOnlyOncePerProcess = false, canNotUseMemoryManagementFunctions = false,
        canGetAndSetFMUstate = false, canSerializeFMUstate = false, providesDirectionalDerivative = false;
@@ -41,7 +44,7 @@ struct ModelExchange_t {
 
 struct CoSimulation_t {
   ptr<SourceFiles_t> SourceFiles;
-  std::wstring modelIdentifier;
+  std::string modelIdentifier;
   bool needsExecutionTool = false, canHandleVariableCommunicationStepSize = false, canInterpolateInputs = false;
   std::uint32_t maxOutputDerivativeOrder = 0;
   bool canRunAsynchronuously = false, canBeInstantiatedOnlyOncePerProcess = false,
@@ -54,36 +57,36 @@ struct fmi2UnitBaseUnit_t {
   double factor = 1.0, offset = 0;
 };
 struct fmi2UnitDisplayUnit_t {
-  std::wstring name;
+  std::string name;
   double factor = 1.0, offset = 0;
 };
 struct Unit_t {
   ptr<fmi2UnitBaseUnit_t> BaseUnit;
   list<fmi2UnitDisplayUnit_t> DisplayUnit;
-  std::wstring name;
+  std::string name;
 };
 struct UnitDefinitions_t { list<Unit_t> Unit; };
 
 struct fmi2SimpleTypeReal_t {
-  std::wstring quantity, unit, displayUnit;
+  std::string quantity, unit, displayUnit;
   bool relativeQuantity = false;
   double min = 0, max = 0, nominal = 0;
   bool unbounded = false;
 };
 struct fmi2SimpleTypeInteger_t {
-  std::wstring quantity;
+  std::string quantity;
   std::int32_t min = 0, max = 0;
 };
-struct fmi2SimpleTypeBoolean_t { std::wstring any; };
-struct fmi2SimpleTypeString_t { std::wstring any; };
+struct fmi2SimpleTypeBoolean_t { std::string any; };
+struct fmi2SimpleTypeString_t { std::string any; };
 struct Item_t {
-  std::wstring name;
+  std::string name;
   std::int32_t value = 0;
-  std::wstring description;
+  std::string description;
 };
 struct fmi2SimpleTypeEnumeration_t {
   list<Item_t> Item;
-  std::wstring quantity;
+  std::string quantity;
 };
 struct SimpleType_t {
   TypeKind_t kind = TypeKind_t::Real;
@@ -92,17 +95,17 @@ struct SimpleType_t {
   ptr<fmi2SimpleTypeBoolean_t> Boolean;
   ptr<fmi2SimpleTypeString_t> String;
   ptr<fmi2SimpleTypeEnumeration_t> Enumeration;
-  std::wstring name, description;
+  std::string name, description;
 };
 struct TypeDefinitions_t { list<SimpleType_t> SimpleType; };
 
-struct Category_t { std::wstring name, description; };
+struct Category_t { std::string name, description; };
 struct LogCategories_t { list<Category_t> Category; };
 
 struct DefaultExperiment_t { double startTime = 0, stopTime = 0, tolerance = 0, stepSize = 0; };
 
 struct fmi2ScalarVariableReal_t {
-  std::wstring declaredType, quantity, unit, displayUnit;
+  std::string declaredType, quantity, unit, displayUnit;
   bool relativeQuantity = false;
   double min = 0, max = 0, nominal = 0;
   bool unbounded = false;
@@ -111,16 +114,16 @@ struct fmi2ScalarVariableReal_t {
   bool reinit = false;
 };
 struct fmi2ScalarVariableInteger_t {
-  std::wstring declaredType, quantity;
+  std::string declaredType, quantity;
   std::int32_t min = 0, max = 0, start = 0;
 };
 using fmi2ScalarVariableEnumeration_t = fmi2ScalarVariableInteger_t;
 struct fmi2ScalarVariableBoolean_t {
-  std::wstring declaredType;
+  std::string declaredType;
   bool start = false;
 };
-struct fmi2ScalarVariableString_t { std::wstring declaredType, start; };
-struct fmi2AnnotationTool_t { std::wstring name, any; };
+struct fmi2ScalarVariableString_t { std::string declaredType, start; };
+struct fmi2AnnotationTool_t { std::string name, any; };
 struct fmi2ScalarVariableAnnotations_t { list<fmi2AnnotationTool_t> Tool; };
 
 struct ScalarVariable_t {
@@ -131,9 +134,9 @@ struct ScalarVariable_t {
   ptr<fmi2ScalarVariableString_t> String;
   ptr<fmi2ScalarVariableEnumeration_t> Enumeration;
   ptr<fmi2ScalarVariableAnnotations_t> Annotations;
-  std::wstring name;
+  std::string name;
   std::uint32_t valueReference = 0;
-  std::wstring description;
+  std::string description;
   Causality_t causality = local;
   Variability_t variability = continuous;
   Initial_t initial = initial_not_given;
@@ -165,13 +168,13 @@ struct fmiModelDescription_t {
   ptr<ModelStructure_t> ModelStructure;
   ptr<ModelExchange_t> ModelExchange;
   ptr<CoSimulation_t> CoSimulation;
-  std::wstring fmiVersion = L"2.0";
-  std::wstring modelName, guid, description, author, version, copyright, license, generationTool,
+  std::string fmiVersion = "2.0";
+  std::string modelName, guid, description, author, version, copyright, license, generationTool,
       generationDateAndTime;
   VariableNamingConvention_t variableNamingConvention = flat;
   std::uint32_t numberOfEventIndicators = 0;
   /// Not part of the schema: the project folder a slave description names.
-  std::wstring modelPath;
+  std::string modelPath;
 };
 
 // Texts of the enumerations and booleans: a value outside its enumeration gives an empty text.

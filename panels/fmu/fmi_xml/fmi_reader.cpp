@@ -6,25 +6,9 @@
 namespace fmi_xml {
 namespace {
 
-// The parser's UTF-8 text into the wide string in place: ASCII (nearly every text of a
-// description) is widened byte by byte into the string's own storage; anything else is decoded.
-void AssignWide(std::wstring& out, const char* text) {
-  const char* p = text;
-  while (static_cast<unsigned char>(*p) - 1u < 0x7Fu) ++p;
-  if (*p == '\0') {
-    out.assign(text, p);
-    return;
-  }
-  out = pugi::as_wide(text);
-}
-std::wstring Wide(const char* text) {
-  std::wstring out;
-  AssignWide(out, text);
-  return out;
-}
-
-// The attributes of one element, gathered once: each look-up compares lengths and first
-// characters before the names, which keeps the many absent optional attributes cheap.
+// The attributes of one element, gathered once. Names are looked up by literals whose lengths
+// are known at compile time; each look-up compares first characters before the names, which
+// keeps the many absent optional attributes cheap.
 class Attrs {
  public:
   explicit Attrs(pugi::xml_node n) : node(n) {
@@ -33,42 +17,61 @@ class Attrs {
         overflow_ = true;
         break;
       }
-      const char* name = a.name();
-      list_[count_++] = {name, std::strlen(name), a.internal_object()};
+      list_[count_++] = {a.name(), a.internal_object()};
     }
   }
   pugi::xml_node node;
 
-  pugi::xml_attribute find(const char* name) const {
+  template <std::size_t N>
+  pugi::xml_attribute find(const char (&name)[N]) const {
     if (overflow_) return node.attribute(name);
-    const std::size_t len = std::strlen(name);
+    constexpr std::size_t len = N - 1;
     for (std::size_t i = 0; i < count_; ++i) {
       const Entry& e = list_[i];
-      if (e.len == len && e.name[0] == name[0] && std::memcmp(e.name, name, len) == 0)
+      if (e.name[0] == name[0] && std::strncmp(e.name, name, len) == 0 && e.name[len] == '\0')
         return pugi::xml_attribute(e.attr);
     }
     return {};
   }
   // An absent attribute reads as the empty text.
-  std::wstring text(const char* name) const { return Wide(find(name).value()); }
-  bool has(const char* name) const { return !find(name).empty(); }
-  void get(const char* name, std::wstring& v) const {
+  template <std::size_t N>
+  std::string text(const char (&name)[N]) const {
+    return find(name).value();
+  }
+  template <std::size_t N>
+  bool has(const char (&name)[N]) const {
+    return !find(name).empty();
+  }
+  // The parser's text is UTF-8 already, whatever the document's encoding.
+  template <std::size_t N>
+  void get(const char (&name)[N], std::string& v) const {
     const pugi::xml_attribute a = find(name);
     if (a)
-      AssignWide(v, a.value());
+      v.assign(a.value());
     else
       v.clear();
   }
-  // Numbers and booleans are read from the parser's own text, without a wide copy.
-  void get(const char* name, bool& v) const { v = std::strcmp(find(name).value(), "true") == 0; }
-  void get(const char* name, std::int32_t& v) const { v = parse_int(find(name).value()); }
-  void get(const char* name, std::uint32_t& v) const { v = parse_unsigned(find(name).value()); }
-  void get(const char* name, double& v, double absent = 0) const {
+  // Numbers and booleans are read from the parser's own text.
+  template <std::size_t N>
+  void get(const char (&name)[N], bool& v) const {
+    const char* t = find(name).value();
+    v = t[0] == 't' && std::strcmp(t, "true") == 0;
+  }
+  template <std::size_t N>
+  void get(const char (&name)[N], std::int32_t& v) const {
+    v = parse_int(find(name).value());
+  }
+  template <std::size_t N>
+  void get(const char (&name)[N], std::uint32_t& v) const {
+    v = parse_unsigned(find(name).value());
+  }
+  template <std::size_t N>
+  void get(const char (&name)[N], double& v, double absent = 0) const {
     const pugi::xml_attribute a = find(name);
     v = a ? parse_double(a.value()) : absent;
   }
-  template <class E>
-  void get_enum(const char* name, E& v) const {
+  template <class E, std::size_t N>
+  void get_enum(const char (&name)[N], E& v) const {
     const pugi::xml_attribute a = find(name);
     if (a) from_name(a.value(), v);
   }
@@ -78,7 +81,6 @@ class Attrs {
   // costs no construction of the unused slots.
   struct Entry {
     const char* name;
-    std::size_t len;
     pugi::xml_attribute_struct* attr;
   };
   static constexpr std::size_t kMax = 24;
@@ -88,11 +90,11 @@ class Attrs {
 };
 
 template <class T>
-void ReadChild(pugi::xml_node parent, const char* name, std::shared_ptr<T>& target);
+void ReadChild(pugi::xml_node parent, const char* name, std::optional<T>& target);
 template <class T>
-void ReadInto(pugi::xml_node child, std::shared_ptr<T>& target);
+void ReadInto(pugi::xml_node child, std::optional<T>& target);
 template <class T>
-void ReadAll(pugi::xml_node parent, const char* name, std::vector<std::shared_ptr<T>>& target);
+void ReadAll(pugi::xml_node parent, const char* name, std::vector<T>& target);
 
 void Read(File_t& o, pugi::xml_node n) { Attrs(n).get("name", o.name); }
 void Read(SourceFiles_t& o, pugi::xml_node n) { ReadAll(n, "File", o.File); }
@@ -324,28 +326,31 @@ void Read(ModelStructure_t& o, pugi::xml_node n) {
 }
 
 template <class T>
-void ReadInto(pugi::xml_node child, std::shared_ptr<T>& target) {
-  auto object = std::make_shared<T>();
-  Read(*object, child);
-  target = std::move(object);
+void ReadInto(pugi::xml_node child, std::optional<T>& target) {
+  Read(target.emplace(), child);
 }
 
 template <class T>
-void ReadChild(pugi::xml_node parent, const char* name, std::shared_ptr<T>& target) {
+void ReadChild(pugi::xml_node parent, const char* name, std::optional<T>& target) {
   const pugi::xml_node child = parent.child(name);
   if (child) ReadInto(child, target);
 }
 
-template <class T>
-void ReadAll(pugi::xml_node parent, const char* name, std::vector<std::shared_ptr<T>>& target) {
-  std::size_t count = 0;
-  for (pugi::xml_node child = parent.child(name); child; child = child.next_sibling(name)) ++count;
-  target.reserve(target.size() + count);
-  for (pugi::xml_node child = parent.child(name); child; child = child.next_sibling(name)) {
-    auto object = std::make_shared<T>();
-    Read(*object, child);
-    target.push_back(std::move(object));
+// The element children of the name, the first characters compared before the names.
+template <class F>
+void ForEachNamed(pugi::xml_node parent, const char* name, F&& f) {
+  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+    const char* n = child.name();
+    if (n[0] == name[0] && std::strcmp(n, name) == 0 && child.type() == pugi::node_element) f(child);
   }
+}
+
+template <class T>
+void ReadAll(pugi::xml_node parent, const char* name, std::vector<T>& target) {
+  std::size_t count = 0;
+  ForEachNamed(parent, name, [&](pugi::xml_node) { ++count; });
+  target.reserve(target.size() + count);
+  ForEachNamed(parent, name, [&](pugi::xml_node child) { Read(target.emplace_back(), child); });
 }
 
 }  // namespace
@@ -362,7 +367,7 @@ void read(const std::shared_ptr<fmiModelDescription_t>& model, pugi::xml_node n)
   ReadChild(n, "ModelVariables", o.ModelVariables);
   ReadChild(n, "ModelStructure", o.ModelStructure);
   const Attrs a(n);
-  o.fmiVersion = a.has("fmiVersion") ? a.text("fmiVersion") : L"2.0";
+  o.fmiVersion = a.has("fmiVersion") ? a.text("fmiVersion") : "2.0";
   a.get("modelName", o.modelName);
   a.get("guid", o.guid);
   a.get("description", o.description);
@@ -388,7 +393,7 @@ LoadResult parse_model_description(const void* data, std::size_t size) {
   read(result.model, root);
   if (root) {
     if (const pugi::xml_node path = root.child("ModelPath"))
-      result.model->modelPath = Wide(path.attribute("absolute_path").value());
+      result.model->modelPath = path.attribute("absolute_path").value();
   }
   return result;
 }

@@ -10,25 +10,10 @@
 namespace fmi_xml {
 namespace {
 
-// The wide text as UTF-8 in a buffer reused by every attribute of a document: ASCII is copied
-// byte by byte, anything else encoded.
-const char* Utf8(const std::wstring& text, std::string& buffer) {
-  buffer.resize(text.size());
-  std::size_t i = 0;
-  for (; i < text.size(); ++i) {
-    const wchar_t c = text[i];
-    if (c <= 0 || c > 0x7F) break;
-    buffer[i] = static_cast<char>(c);
-  }
-  if (i < text.size()) buffer = pugi::as_utf8(text);
-  return buffer.c_str();
-}
-
 struct Out {
   mutable pugi::xml_node node;
-  void text(const char* name, const std::wstring& v, bool required = false) const {
-    thread_local std::string buffer;
-    if (required || !v.empty()) node.append_attribute(name).set_value(Utf8(v, buffer));
+  void text(const char* name, const std::string& v, bool required = false) const {
+    if (required || !v.empty()) node.append_attribute(name).set_value(v.c_str());
   }
   void flag(const char* name, bool v) const {
     if (v) node.append_attribute(name).set_value("true");
@@ -56,14 +41,16 @@ struct Out {
 };
 
 template <class T>
-void WriteChild(pugi::xml_node parent, const char* name, const std::shared_ptr<T>& child);
+void WriteChild(pugi::xml_node parent, const char* name, const std::optional<T>& child);
 template <class T>
-void WriteAll(pugi::xml_node parent, const char* name, const std::vector<std::shared_ptr<T>>& children) {
-  for (const auto& c : children) WriteChild(parent, name, c);
+void WriteRecord(pugi::xml_node parent, const char* name, const T& child);
+template <class T>
+void WriteAll(pugi::xml_node parent, const char* name, const std::vector<T>& children) {
+  for (const auto& c : children) WriteRecord(parent, name, c);
 }
 // A list element is written only with entries.
 template <class T, class Member>
-void WriteList(pugi::xml_node parent, const char* name, const std::shared_ptr<T>& holder, Member T::*member,
+void WriteList(pugi::xml_node parent, const char* name, const std::optional<T>& holder, Member T::*member,
                const char* childName) {
   if (holder && !((*holder).*member).empty()) WriteAll(parent.append_child(name), childName, (*holder).*member);
 }
@@ -254,14 +241,22 @@ void Write(const ScalarVariable_t& o, pugi::xml_node n) {
   a.flag("canHandleMultipleSetPerTimeInstant", o.canHandleMultipleSetPerTimeInstant);
 }
 
-std::wstring JoinNumbers(const std::vector<std::uint32_t>& v) {
-  std::wstring out;
-  for (auto x : v) out += (out.empty() ? L"" : L" ") + format_unsigned(x);
+std::string JoinNumbers(const std::vector<std::uint32_t>& v) {
+  std::string out;
+  for (auto x : v) {
+    char buffer[16];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, x);
+    if (!out.empty()) out += ' ';
+    out.append(buffer, r.ptr);
+  }
   return out;
 }
-std::wstring JoinKinds(const std::vector<DependenciesKind_t>& v) {
-  std::wstring out;
-  for (auto x : v) out += (out.empty() ? L"" : L" ") + to_text(x);
+std::string JoinKinds(const std::vector<DependenciesKind_t>& v) {
+  std::string out;
+  for (auto x : v) {
+    if (!out.empty()) out += ' ';
+    out += name_of(x);
+  }
   return out;
 }
 
@@ -279,10 +274,14 @@ void Write(const ModelStructure_t& o, pugi::xml_node n) {
 void Write(const ModelVariables_t& o, pugi::xml_node n) { WriteAll(n, "ScalarVariable", o.ScalarVariable); }
 
 template <class T>
-void WriteChild(pugi::xml_node parent, const char* name, const std::shared_ptr<T>& child) {
-  if (!child) return;
+void WriteRecord(pugi::xml_node parent, const char* name, const T& child) {
   pugi::xml_node node = parent.append_child(name);
-  if (node) Write(*child, node);
+  if (node) Write(child, node);
+}
+
+template <class T>
+void WriteChild(pugi::xml_node parent, const char* name, const std::optional<T>& child) {
+  if (child) WriteRecord(parent, name, *child);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "panels/host/check_combo.h"
 #include "panels/host/mv_toolbar.h"
 #include "panels/host/tabrix_module.h"
+#include "platform/uitest/input.h"
 #include "platform/uitest/uitest.h"
 
 namespace {
@@ -96,6 +97,75 @@ TEST_F(TabrixControls, TwoLineTipsSplitIntoTitleAndBody) {
   bar.DestroyWindow();
 }
 
+// A toolbar that records its drop-downs.
+class DropToolBar : public CMVToolBarEx {
+ public:
+  DropToolBar() : CMVToolBarEx(0x1) {}
+  void OnDropDown(NMTOOLBARW& nm) override { drops.push_back(nm); }
+  std::vector<NMTOOLBARW> drops;
+};
+
+// The button operations: a picture button, a plain one, a text one that gets its text, a new
+// picture; separators around hidden buttons; a whole drop-down button clicked once.
+TEST_F(TabrixControls, ButtonOperationsAndDropDowns) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  DropToolBar bar;
+  ASSERT_TRUE(bar.CreateEx(mfc::CWnd::FromHandle(parent), 0x1810, 0x52002000, RECT{0, 0, 0, 0}, 0xE800));
+  bar.MoveWindow(0, 0, 580, 30, TRUE);
+  bar.InsertButton(700, 0);
+  bar.InsertButton(-1, 1);
+  bar.AddTextButton(701, 0);
+  bar.AddButton(702, BTNS_WHOLEDROPDOWN, L"IDB_A_COPY", nullptr);
+  auto button = [&](int id) {
+    TBBUTTON b{};
+    const auto index = bar.SendMessage(TB_COMMANDTOINDEX, static_cast<WPARAM>(id));
+    EXPECT_GE(index, 0) << id;
+    bar.SendMessage(TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&b));
+    return b;
+  };
+  EXPECT_EQ(button(700).iBitmap, 0);
+  EXPECT_EQ(button(701).iBitmap, I_IMAGENONE);
+  RECT before{}, after{};
+  bar.SendMessage(TB_GETRECT, 701, reinterpret_cast<LPARAM>(&before));
+  bar.SetButtonText(701, L"Recalculate");
+  bar.SendMessage(TB_GETRECT, 701, reinterpret_cast<LPARAM>(&after));
+  EXPECT_TRUE(button(701).fsStyle & BTNS_SHOWTEXT);
+  EXPECT_GT(after.right - after.left, before.right - before.left) << "the text widens the button";
+  const int count = static_cast<int>(bar.SendMessage(TB_BUTTONCOUNT));
+  bar.SetButtonText(9999, L"nobody");
+  EXPECT_EQ(bar.SendMessage(TB_BUTTONCOUNT), count) << "an unknown command changes nothing";
+  bar.SetButtonBitmap(700, L"IDB_A_COPY");
+  EXPECT_EQ(button(700).iBitmap, bar.AddBitmap(L"IDB_A_COPY", nullptr));
+  // Separators: one between two visible groups shows; one with only hidden buttons before it hides.
+  bar.InsertButton(-1, 1);
+  bar.AddButton(703, 0, L"IDB_A_COPY_ALL", nullptr);
+  bar.SendMessage(TB_HIDEBUTTON, 702, TRUE);
+  bar.SendMessage(TB_HIDEBUTTON, 701, TRUE);
+  bar.UpdateSeparators();
+  TBBUTTON second{};
+  bar.SendMessage(TB_GETBUTTON, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(&second));
+  EXPECT_TRUE(second.fsStyle & BTNS_SEP);
+  EXPECT_TRUE(second.fsState & TBSTATE_HIDDEN) << "nothing visible since the first separator";
+  bar.SendMessage(TB_HIDEBUTTON, 702, FALSE);
+  bar.UpdateSeparators();
+  bar.SendMessage(TB_GETBUTTON, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(&second));
+  EXPECT_FALSE(second.fsState & TBSTATE_HIDDEN);
+  // A click on the whole drop-down button gives one drop-down with its rectangle.
+  RECT drop{};
+  bar.SendMessage(TB_GETRECT, 702, reinterpret_cast<LPARAM>(&drop));
+  ui::test::Input::Click(ui::test::Input::At(bar.m_hWnd, (drop.left + drop.right) / 2, (drop.top + drop.bottom) / 2));
+  ASSERT_EQ(bar.drops.size(), 1u);
+  EXPECT_EQ(bar.drops[0].iItem, 702);
+  EXPECT_EQ(bar.drops[0].rcButton.left, drop.left);
+  RECT plain{};
+  bar.SendMessage(TB_GETRECT, 700, reinterpret_cast<LPARAM>(&plain));
+  ui::test::Advance(1000);
+  ui::test::Input::Click(ui::test::Input::At(bar.m_hWnd, (plain.left + plain.right) / 2, (plain.top + plain.bottom) / 2));
+  EXPECT_EQ(bar.drops.size(), 1u) << "another button gives none";
+  bar.Redraw();
+  bar.DestroyWindow();
+}
+
 class CheckCombo : public TabrixControls {
  protected:
   CCheckComboBox combo;
@@ -183,6 +253,45 @@ TEST_F(CheckCombo, TheHandlerRunsOnEveryClose) {
   SendMessageW(parent, WM_COMMAND, MAKEWPARAM(300, CBN_CLOSEUP), reinterpret_cast<LPARAM>(combo.m_hWnd));
   combo.OnCloseUp();
   EXPECT_EQ(closes, 3);
+}
+
+// The user's way: the list drops, clicks on entries toggle their check boxes and leave it open,
+// the summary entry checks everything, the space bar toggles the selected entry, and the owner
+// hears once when the list closes.
+TEST_F(CheckCombo, ClicksInTheDroppedListToggleEntriesAndKeepItOpen) {
+  using ui::test::Input;
+  for (const wchar_t* t : {L"Pressure", L"Velocity", L"Temperature"}) combo.SetItem(-1, t, false);
+  int closes = 0;
+  combo.SetCheckChangedHandler([&] { ++closes; });
+  RECT client;
+  combo.GetClientRect(&client);
+  Input::Click(Input::At(combo.m_hWnd, client.right - 5, client.bottom / 2));
+  ASSERT_TRUE(combo.SendMessage(CB_GETDROPPEDSTATE)) << "the list dropped";
+  const HWND list = combo.ListWindow();
+  ASSERT_NE(list, nullptr);
+  auto entry = [&](int e) {
+    RECT r;
+    SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(e), reinterpret_cast<LPARAM>(&r));
+    return Input::At(list, 10, (r.top + r.bottom) / 2);
+  };
+  Input::Click(entry(2));
+  EXPECT_TRUE(combo.SendMessage(CB_GETDROPPEDSTATE)) << "a click keeps the list open";
+  EXPECT_EQ(combo.GetCheckedItems(), (std::vector<int>{1}));
+  EXPECT_EQ(combo.EntryCheck(0), 2) << "some are checked";
+  ui::test::Advance(1000);  // the next click is not the second of a double click
+  Input::Click(entry(0));
+  EXPECT_EQ(combo.GetCheckedItems(), (std::vector<int>{0, 1, 2})) << "the summary checks everything";
+  ui::test::Advance(1000);
+  Input::Click(entry(2));
+  EXPECT_EQ(combo.GetCheckedItems(), (std::vector<int>{0, 2}));
+  Input::Key(VK_SPACE);  // entry 2 is selected: it toggles back
+  EXPECT_EQ(combo.GetCheckedItems(), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(closes, 0);
+  EXPECT_TRUE(combo.SendMessage(CB_GETDROPPEDSTATE));
+  Input::Key(VK_ESCAPE);
+  EXPECT_FALSE(combo.SendMessage(CB_GETDROPPEDSTATE));
+  EXPECT_EQ(closes, 1) << "the owner hears once when the list closes";
+  EXPECT_EQ(combo.GetCheckedItems(), (std::vector<int>{0, 1, 2})) << "closing keeps the checks";
 }
 
 }  // namespace

@@ -134,6 +134,54 @@ TEST_F(GridFrames, SplitterKeepsPaneIdsAndWidths) {
   splitter.DestroyWindow();
 }
 
+
+// A click puts the focus into a pane; hiding that pane's column moves the activation to the next
+// visible column on the row, or to the first when it was the last, so the focus never stays in a
+// hidden window.
+TEST_F(GridFrames, HidingTheActiveColumnMovesTheActivation) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  CExtSplitter splitter;
+  ASSERT_TRUE(splitter.CreateStatic(&host, 1, 3));
+  splitter.MoveWindow(0, 0, 600, 200, TRUE);
+  HWND edits[3] = {};
+  for (int c = 0; c < 3; ++c) {
+    ASSERT_TRUE(splitter.CreateView(0, c, RUNTIME_CLASS(CMVFrameEx), SIZE{150, 200}, nullptr));
+    edits[c] = CreateWindowExW(0, L"Edit", L"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10,
+                               splitter.RealPane(0, c)->m_hWnd, nullptr, nullptr, nullptr);
+  }
+  splitter.RecalcLayout();
+  for (int c = 0; c < 3; ++c) SendMessageW(splitter.RealPane(0, c)->m_hWnd, WM_SIZE, 0, MAKELPARAM(150, 200));
+  ui::test::Pump();
+  auto activeReal = [&]() -> HWND {
+    int row = -1, col = -1;
+    mfc::CWnd* pane = splitter.GetActivePane(&row, &col);
+    return pane ? pane->m_hWnd : nullptr;
+  };
+  auto focusIn = [&](int real) {
+    const HWND f = GetFocus();
+    return f && (f == splitter.RealPane(0, real)->m_hWnd || IsChild(splitter.RealPane(0, real)->m_hWnd, f));
+  };
+  ui::test::Input::Click(ui::test::Input::At(edits[0], 5, 5));
+  ASSERT_EQ(GetFocus(), edits[0]);
+  EXPECT_EQ(activeReal(), splitter.RealPane(0, 0)->m_hWnd);
+  splitter.HideColumn(0);
+  ui::test::Pump();
+  EXPECT_TRUE(focusIn(1)) << "the next visible column takes the activation";
+  EXPECT_EQ(activeReal(), splitter.RealPane(0, 1)->m_hWnd);
+  // The last visible column hands the activation to the first one.
+  ui::test::Input::Click(ui::test::Input::At(edits[2], 5, 5));
+  ASSERT_EQ(GetFocus(), edits[2]);
+  splitter.HideColumn(2);
+  EXPECT_TRUE(focusIn(1));
+  // A column that is not active keeps the activation where it is.
+  splitter.ShowColumn(2);
+  ui::test::Advance(1000);  // a new click, not the second of a double click
+  ui::test::Input::Click(ui::test::Input::At(edits[2], 5, 5));
+  splitter.HideColumn(1);
+  EXPECT_EQ(GetFocus(), edits[2]);
+  splitter.DestroyWindow();
+}
+
 }  // namespace
 
 namespace {

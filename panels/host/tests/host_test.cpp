@@ -12,6 +12,8 @@
 #include "panels/host/tabrix_module.h"
 #include "panels/host/tests/tabrix_fakes.h"
 #include "platform/base/text.h"
+#include "platform/uitest/input.h"
+#include "platform/uitest/readers.h"
 #include "platform/uitest/uitest.h"
 
 namespace {
@@ -240,6 +242,92 @@ TEST_F(TabrixHost, RoutingStopsWhenAPanelCloses) {
   EXPECT_EQ(first, 2);
   EXPECT_EQ(second, 1) << "the second panel is not asked after the first closed the control";
   EXPECT_EQ(CountCalls("op 3 CloseSite"), 1);
+}
+
+// A panel that counts the help requests it answers.
+class HelpFrame : public CEmptyPanelFrame {
+ public:
+  explicit HelpFrame(int* asked) : CEmptyPanelFrame(L"help"), asked_(asked) {}
+  bool ShowHelp() override {
+    ++*asked_;
+    return true;
+  }
+
+ private:
+  int* asked_;
+};
+
+// A panel in the host's task pane takes the mouse: the point over a toolbar button finds that
+// button, and a click on it runs its command (the panel answers the help button once).
+TEST_F(TabrixHost, AClickOnAPanelInTheTaskPaneReachesItsButton) {
+  int seen = 0;
+  tabrix::RegisterPanelEntry(11, [&](tabrix::PanelBuild& b) {
+    b.record.toolbar.reset(new CMVToolBarEx(0x7));
+    b.record.frames.push_back(new HelpFrame(&seen));
+  });
+  CTabrixCtrl* control = Open(u"panel", MakeHostObject<IZNQXYPlot>());
+  tabrix::RegisterPanelEntry(11, {});
+  ASSERT_NE(control, nullptr);
+  ShowWindow(container->HostWindow(), SW_SHOW);
+  ui::test::Pump();
+  CTabrixFrame* frame = control->Frame();
+  tabrix::CurrentTable() = frame;
+  const HWND help = frame->GetPanels().toolbar->SystemButton(5132);
+  ASSERT_NE(help, nullptr);
+  RECT r;
+  GetWindowRect(help, &r);
+  ASSERT_GT(r.right - r.left, 0);
+  const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  EXPECT_EQ(WindowFromPoint(centre), help);
+  ui::test::Input::Click(centre);
+  EXPECT_EQ(seen, 1) << "the help button's command reached the panel";
+  tabrix::CurrentTable() = nullptr;
+}
+
+// A toolbar with one command button of its own.
+class CopyToolBar : public CMVToolBarEx {
+ public:
+  CopyToolBar() : CMVToolBarEx(0x7) {}
+  void InitButtons(const bool& withSystemButtons) override {
+    if (withSystemButtons) AddButton(5044, 0, L"IDB_A_COPY", nullptr);
+    CMVToolBarEx::InitButtons(withSystemButtons);
+  }
+};
+
+// While a modal box owns the host (its window disabled), the panel's buttons are disabled at the
+// next idle update and take no clicks; once the host is enabled again they come back.
+TEST_F(TabrixHost, ToolbarButtonsAreDisabledWhileTheirOwnerIs) {
+  int seen = 0;
+  tabrix::RegisterPanelEntry(11, [&](tabrix::PanelBuild& b) {
+    b.record.toolbar.reset(new CopyToolBar);
+    b.record.frames.push_back(new ClosingFrame(&seen));
+  });
+  CTabrixCtrl* control = Open(u"panel", MakeHostObject<IZNQXYPlot>());
+  tabrix::RegisterPanelEntry(11, {});
+  ASSERT_NE(control, nullptr);
+  ShowWindow(container->HostWindow(), SW_SHOW);
+  CTabrixFrame* frame = control->Frame();
+  tabrix::CurrentTable() = frame;
+  const HWND bar = frame->GetPanels().toolbar->m_hWnd;
+  auto copyEnabled = [&] {
+    for (const auto& b : ui::test::ReadToolbar(bar))
+      if (b.id == 5044) return (b.state & TBSTATE_ENABLED) != 0;
+    ADD_FAILURE() << "no copy button";
+    return false;
+  };
+  ui::test::Advance(600);
+  EXPECT_TRUE(copyEnabled());
+  EnableWindow(container->HostWindow(), FALSE);
+  ui::test::Advance(600);
+  EXPECT_FALSE(copyEnabled()) << "the owner is disabled";
+  RECT r{};
+  SendMessageW(bar, TB_GETRECT, 5044, reinterpret_cast<LPARAM>(&r));
+  ui::test::Input::Click(ui::test::Input::At(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  EXPECT_EQ(seen, 0) << "a disabled button takes no click";
+  EnableWindow(container->HostWindow(), TRUE);
+  ui::test::Advance(600);
+  EXPECT_TRUE(copyEnabled());
+  tabrix::CurrentTable() = nullptr;
 }
 
 TEST_F(TabrixHost, NoIdleUpdateWhileAToolbarButtonIsHeld) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "panels/host/save_settings.h"
+#include "platform/uitest/input.h"
 #include "platform/uitest/modals.h"
 #include "platform/uitest/uitest.h"
 
@@ -35,8 +36,10 @@ TEST_F(SaveSettings, SizesAreClampedInTheDialog) {
   s.useColor = true;
   s.customSize1 = 640;
   s.customSize2 = 480;
+  CSaveSettingsDlg::SetFormatSupport([](int f) { return f == 5; });
   CSaveSettingsDlg dlg(s, L"PNG (*.png)|*.png||", nullptr);
   bool checked = false;
+  ui::test::Modal().ExpectSaveFile().Answer(L"/tmp/picture.png", 1);
   ui::test::Modal().ExpectDialog(5147).Do([&](ui::test::DialogDriver& d) {
     EXPECT_TRUE(IsWindowVisible(d.Item(16955))) << "size mode 6 shows the custom size";
     EXPECT_FALSE(IsWindowVisible(d.Item(5284))) << "no quality for PNG";
@@ -62,7 +65,6 @@ TEST_F(SaveSettings, SizesAreClampedInTheDialog) {
     checked = true;
     d.Click(IDOK);
   });
-  ui::test::Modal().ExpectSaveFile().Answer(L"/tmp/picture.png", 1);
   EXPECT_EQ(dlg.DoModal(), IDOK);
   EXPECT_TRUE(checked);
   EXPECT_EQ(s.customSize1, 50);
@@ -75,7 +77,9 @@ TEST_F(SaveSettings, SizesAreClampedInTheDialog) {
 TEST_F(SaveSettings, GifShowsTheColourDisabledUntilChecked) {
   ImageExportSettings s;
   s.format = 6;
+  CSaveSettingsDlg::SetFormatSupport([](int f) { return f == 6; });
   CSaveSettingsDlg dlg(s, L"GIF (*.gif)|*.gif||", nullptr);
+  ui::test::Modal().ExpectSaveFile().Answer(L"/tmp/picture.gif", 1);
   ui::test::Modal().ExpectDialog(5147).Do([&](ui::test::DialogDriver& d) {
     EXPECT_TRUE(IsWindowVisible(d.Item(5291)));
     EXPECT_FALSE(IsWindowEnabled(d.Item(5291)));
@@ -86,6 +90,44 @@ TEST_F(SaveSettings, GifShowsTheColourDisabledUntilChecked) {
   });
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   EXPECT_TRUE(s.useColor);
+}
+
+// The type picked in the file chooser decides the options: JPEG offered first, GIF picked, so the
+// options show the colour and not the quality. The colour button shows the record's colour as
+// a swatch, and the colour picked through it goes into the record.
+TEST_F(SaveSettings, TheTypeChosenInTheChooserGetsItsOptionsAndTheColourButtonPicks) {
+  using ui::test::Input;
+  CSaveSettingsDlg::SetFormatSupport([](int f) { return f == 1 || f == 6; });
+  ImageExportSettings s;
+  s.format = 1;
+  s.color = RGB(200, 0, 0);
+  CSaveSettingsDlg dlg(s, L"JPEG (*.jpg)|*.jpg|GIF (*.gif)|*.gif||", nullptr);
+  EXPECT_EQ(dlg.InitialFilterIndex(), 1);
+  ui::test::Modal().ExpectSaveFile().Answer(L"/tmp/picture.gif", 2);
+  ui::test::Modal().ExpectDialog(5147).Do([&](ui::test::DialogDriver& d) {
+    EXPECT_FALSE(IsWindowVisible(d.Item(5284))) << "no quality for the GIF picked in the chooser";
+    EXPECT_TRUE(IsWindowVisible(d.Item(5290)));
+    const HWND colour = d.Item(5291);
+    EXPECT_EQ(GetWindowLongPtrW(colour, GWL_STYLE) & BS_TYPEMASK, static_cast<LONG_PTR>(BS_OWNERDRAW))
+        << "the colour button draws its swatch";
+    EXPECT_FALSE(IsWindowEnabled(colour));
+    Input::Click(Input::At(d.Item(5290), 3, 3));
+    EXPECT_TRUE(IsWindowEnabled(colour)) << "the box enables the colour";
+    ui::test::Modal().ExpectColor().AnswerColor(RGB(0, 128, 255));
+    RECT r;
+    GetClientRect(colour, &r);
+    Input::Click(Input::At(colour, r.right / 2, r.bottom / 2));
+    d.Click(IDOK);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(s.format, 6);
+  EXPECT_TRUE(s.useColor);
+  EXPECT_EQ(s.color, RGB(0, 128, 255)) << "the colour picked through the button";
+  EXPECT_EQ(std::wstring(dlg.GetPathName().GetString()), L"/tmp/picture.gif");
+  // Cancelling the chooser saves nothing and shows no options.
+  ui::test::Modal().ExpectSaveFile().Cancel();
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  ui::test::Modal().VerifyAndReset();
 }
 
 TEST_F(SaveSettings, UnsupportedFormatsLeaveTheFilter) {

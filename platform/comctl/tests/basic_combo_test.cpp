@@ -47,6 +47,22 @@ TEST_F(Combo, SetCurSelIsSilentAndAPickNotifiesInOrder) {
   EXPECT_EQ(Rec().Codes(120), (Codes{CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}));
 }
 
+// A template's WS_VSCROLL is for the drop list: the closed box shows no scroll bar, its arrow
+// sits at its right edge and a click there drops the list.
+TEST_F(Combo, AScrollStyleGoesToTheListNotTheClosedBox) {
+  HWND c = MakeList(WS_VSCROLL, 122);
+  RECT window, client;
+  GetWindowRect(c, &window);
+  GetClientRect(c, &client);
+  EXPECT_EQ(client.right, window.right - window.left) << "no room kept for a scroll bar";
+  POINT edge{window.right - 3, (window.top + window.bottom) / 2};
+  EXPECT_EQ(SendMessageW(c, WM_NCHITTEST, 0, MAKELPARAM(edge.x, edge.y)), HTCLIENT) << "no scroll bar to hit";
+  Input::Click(edge);
+  EXPECT_TRUE(SendMessageW(c, CB_GETDROPPEDSTATE, 0, 0)) << "the arrow at the right edge drops the list";
+  Input::Key(VK_ESCAPE);
+  EXPECT_FALSE(SendMessageW(c, CB_GETDROPPEDSTATE, 0, 0));
+}
+
 TEST_F(Combo, ClickingOutsideTheDroppedListCancels) {
   HWND c = MakeList(0, 121);
   SendMessageW(c, CB_SETCURSEL, 0, 0);

@@ -192,4 +192,48 @@ TEST_F(Interactive, ChoosersAreWindowsOfOurOwn) {
   EXPECT_EQ(SHBrowseForFolderW(&bi), nullptr);
 }
 
+// A check box of the save chooser: shown with its first state under the list, clicked by the
+// user, and its new state handed back with the path; a cancelled chooser leaves it as it was.
+TEST_F(Interactive, SaveChooserCheckBoxReturnsTheUsersState) {
+  const auto dir = Folder();
+  std::ofstream(dir / "old.csv") << "1\n";
+  platform::winapi::FileCheckBox boxes[] = {{1, L"Hidden columns too", true}, {2, L"Open afterwards", false}};
+  bool shownFirst = false;
+  InsideLoop save([&] {
+    HWND box = ui::test::FindTopLevel(L"#32770", L"Save As");
+    ASSERT_NE(box, nullptr);
+    HWND first = ui::test::FindByClass(box, L"Button", L"Hidden columns too");
+    HWND second = ui::test::FindByClass(box, L"Button", L"Open afterwards");
+    ASSERT_TRUE(first && second);
+    shownFirst = static_cast<WPARAM>(SendMessageW(first, BM_GETCHECK, 0, 0)) == BST_CHECKED;
+    RECT ok{}, check{};
+    GetWindowRect(GetDlgItem(box, IDOK), &ok);
+    GetWindowRect(second, &check);
+    EXPECT_LE(check.bottom, ok.top) << "the buttons sit below the boxes";
+    Input::Click(Centre(first));
+    Input::Click(Centre(second));
+    SetDlgItemTextW(box, 100, L"new.csv");
+    Input::Click(Centre(GetDlgItem(box, IDOK)));
+  });
+  wchar_t file[260] = L"";
+  const std::wstring initial = dir.wstring();
+  OPENFILENAMEW ofn{};
+  ofn.hwndOwner = parent_;
+  ofn.lpstrFilter = L"Tables\0*.csv\0";
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = 260;
+  ofn.lpstrInitialDir = initial.c_str();
+  ofn.lpCheckBoxes = boxes;
+  ofn.nCheckBoxes = 2;
+  ASSERT_TRUE(GetSaveFileNameW(&ofn));
+  EXPECT_TRUE(shownFirst);
+  EXPECT_EQ(std::filesystem::path(file), dir / "new.csv");
+  EXPECT_FALSE(boxes[0].checked);
+  EXPECT_TRUE(boxes[1].checked);
+  InsideLoop cancel([&] { Press(VK_ESCAPE); });
+  ASSERT_FALSE(GetSaveFileNameW(&ofn));
+  EXPECT_FALSE(boxes[0].checked);
+  EXPECT_TRUE(boxes[1].checked);
+}
+
 }  // namespace

@@ -305,5 +305,52 @@ TEST_F(Toolbar, ButtonsThatDoNotFitAreReachedThroughTheOverflowMenu) {
   EXPECT_EQ(cmds[0].id, 302u);
 }
 
+// A kept button (a control lies over it) never goes behind the overflow button: the buttons
+// after it go, and it moves left to stand after the last button that fits, still clickable.
+TEST_F(Toolbar, AKeptButtonStaysOnTheBarWhenTheOthersOverflow) {
+  HWND tb = Make(TOOLBARCLASSNAMEW, TBSTYLE_FLAT | TBSTYLE_LIST | CCS_NORESIZE | CCS_NOPARENTALIGN, 0, 0, 600, 24, 203);
+  SendMessageW(tb, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  const wchar_t* texts[] = {L"Open", L"Recalculate", L"Columns", L"Export"};
+  std::vector<TBBUTTON> bs;
+  for (int i = 0; i < 4; ++i) {
+    TBBUTTON b = Button(400 + i, static_cast<BYTE>(BTNS_AUTOSIZE | BTNS_SHOWTEXT));
+    b.iString = reinterpret_cast<INT_PTR>(texts[i]);
+    bs.push_back(b);
+  }
+  SendMessageW(tb, TB_ADDBUTTONS, bs.size(), reinterpret_cast<LPARAM>(bs.data()));
+  EXPECT_FALSE(SendMessageW(tb, TB_KEEPBUTTON, 999, TRUE)) << "no such button";
+  ASSERT_TRUE(SendMessageW(tb, TB_KEEPBUTTON, 402, TRUE));
+  const RECT open = Rect(tb, 400), columns = Rect(tb, 402);
+  RECT none{};
+  EXPECT_FALSE(SendMessageW(tb, TB_GETOVERFLOWRECT, 0, reinterpret_cast<LPARAM>(&none))) << "all fit";
+  // Room for Open, Columns and the overflow button only.
+  SetWindowPos(tb, nullptr, 0, 0, open.right + (columns.right - columns.left) + 20, 24, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_TRUE(SendMessageW(tb, TB_ISOVERFLOWED, 401, 0));
+  EXPECT_TRUE(SendMessageW(tb, TB_ISOVERFLOWED, 403, 0));
+  EXPECT_FALSE(SendMessageW(tb, TB_ISOVERFLOWED, 402, 0)) << "the kept button stays";
+  EXPECT_FALSE(SendMessageW(tb, TB_ISOVERFLOWED, 400, 0));
+  const RECT moved = Rect(tb, 402);
+  EXPECT_EQ(moved.left, open.right) << "it moves into the room of those that went";
+  RECT chevron{};
+  ASSERT_TRUE(SendMessageW(tb, TB_GETOVERFLOWRECT, 0, reinterpret_cast<LPARAM>(&chevron)));
+  EXPECT_EQ(chevron.left, moved.right);
+  heard_.clear();
+  ui::test::Input::Click(At(tb, (moved.left + moved.right) / 2, (moved.top + moved.bottom) / 2));
+  auto cmds = HeardOf(WM_COMMAND);
+  ASSERT_EQ(cmds.size(), 1u);
+  EXPECT_EQ(cmds[0].id, 402u);
+  ui::test::Modal().ExpectMenu().Choose(403);
+  heard_.clear();
+  ui::test::Input::Click(At(tb, chevron.left + 3, (chevron.top + chevron.bottom) / 2));
+  ASSERT_FALSE(ui::test::Modal().Records().empty());
+  const auto& items = ui::test::Modal().Records().back().items;
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].text, L"Recalculate");
+  EXPECT_EQ(items[1].text, L"Export");
+  cmds = HeardOf(WM_COMMAND);
+  ASSERT_EQ(cmds.size(), 1u);
+  EXPECT_EQ(cmds[0].id, 403u);
+}
+
 }  // namespace
 }  // namespace views_test

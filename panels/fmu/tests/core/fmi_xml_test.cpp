@@ -42,7 +42,7 @@ struct LocaleGuard {
 
 TEST(FmiModel, BuiltValues) {
   const fmiModelDescription_t m;
-  EXPECT_EQ(m.fmiVersion, L"2.0");
+  EXPECT_EQ(m.fmiVersion, "2.0");
   EXPECT_FALSE(m.CoSimulation || m.ModelVariables || m.UnitDefinitions || m.ModelStructure);
   EXPECT_EQ(m.variableNamingConvention, flat);
   EXPECT_EQ(m.numberOfEventIndicators, 0u);
@@ -85,7 +85,7 @@ TEST(FmiReader, AttributeRules) {
     const auto m = Parse(Root("<ModelVariables><ScalarVariable name=\"x\" valueReference=\"" + std::string(r.text) +
                               "\"><Real/></ScalarVariable></ModelVariables>"));
     ASSERT_TRUE(m->ModelVariables);
-    EXPECT_EQ(m->ModelVariables->ScalarVariable.at(0)->valueReference, r.expected) << r.text;
+    EXPECT_EQ(m->ModelVariables->ScalarVariable.at(0).valueReference, r.expected) << r.text;
   }
   const auto m = Parse(Root(
       "<CoSimulation modelIdentifier=\"a\" canHandleVariableCommunicationStepSize=\"1\" needsExecutionTool=\"TRUE\""
@@ -97,38 +97,38 @@ TEST(FmiReader, AttributeRules) {
       " dependenciesKind=\"fixed nonsense constant\"/><Unknown index=\"2\" dependenciesKind=\"nonsense\"/></Outputs>"
       "</ModelStructure><DefaultExperiment/><ns:TypeDefinitions/>",
       " fmiVersion=\"1.0\""));
-  EXPECT_EQ(m->fmiVersion, L"1.0");
+  EXPECT_EQ(m->fmiVersion, "1.0");
   ASSERT_TRUE(m->CoSimulation);
-  EXPECT_EQ(m->CoSimulation->modelIdentifier, L"a");
+  EXPECT_EQ(m->CoSimulation->modelIdentifier, "a");
   EXPECT_FALSE(m->CoSimulation->canHandleVariableCommunicationStepSize);
   EXPECT_FALSE(m->CoSimulation->needsExecutionTool);
   EXPECT_TRUE(m->CoSimulation->canInterpolateInputs);
-  EXPECT_EQ(m->UnitDefinitions->Unit[0]->BaseUnit->factor, 1.0);
-  EXPECT_EQ(m->UnitDefinitions->Unit[1]->BaseUnit->factor, 0.0);
+  EXPECT_EQ(m->UnitDefinitions->Unit[0].BaseUnit->factor, 1.0);
+  EXPECT_EQ(m->UnitDefinitions->Unit[1].BaseUnit->factor, 0.0);
   const auto& vars = m->ModelVariables->ScalarVariable;
   ASSERT_EQ(vars.size(), 3u);
-  EXPECT_EQ(vars[0]->causality, local);
-  EXPECT_EQ(vars[0]->kind, TypeKind_t::Real);
-  EXPECT_TRUE(vars[0]->Real);
-  EXPECT_EQ(vars[1]->kind, TypeKind_t::Real);
-  EXPECT_FALSE(vars[1]->Real);
-  EXPECT_EQ(vars[2]->initial, exact);
-  EXPECT_EQ(vars[2]->Real->start, 0.5);
+  EXPECT_EQ(vars[0].causality, local);
+  EXPECT_EQ(vars[0].kind, TypeKind_t::Real);
+  EXPECT_TRUE(vars[0].Real);
+  EXPECT_EQ(vars[1].kind, TypeKind_t::Real);
+  EXPECT_FALSE(vars[1].Real);
+  EXPECT_EQ(vars[2].initial, exact);
+  EXPECT_EQ(vars[2].Real->start, 0.5);
   const auto& unknowns = m->ModelStructure->Outputs->Unknown;
-  EXPECT_EQ(unknowns[0]->dependencies, (std::vector<std::uint32_t>{1, 2, 3}));
-  EXPECT_EQ(unknowns[0]->dependenciesKind, (std::vector<DependenciesKind_t>{dk_fixed, dk_fixed, dk_constant}));
-  EXPECT_EQ(unknowns[1]->dependenciesKind, std::vector<DependenciesKind_t>{dk_dependent});
+  EXPECT_EQ(unknowns[0].dependencies, (std::vector<std::uint32_t>{1, 2, 3}));
+  EXPECT_EQ(unknowns[0].dependenciesKind, (std::vector<DependenciesKind_t>{dk_fixed, dk_fixed, dk_constant}));
+  EXPECT_EQ(unknowns[1].dependenciesKind, std::vector<DependenciesKind_t>{dk_dependent});
   ASSERT_TRUE(m->DefaultExperiment);
   EXPECT_EQ(m->DefaultExperiment->stopTime, 0.0);
   EXPECT_FALSE(m->TypeDefinitions) << "a prefixed name is not recognised";
-  EXPECT_EQ(Parse(Root(""))->fmiVersion, L"2.0");
+  EXPECT_EQ(Parse(Root(""))->fmiVersion, "2.0");
 }
 
 TEST(FmiReader, EmptyNodeLeavesTheModel) {
   auto m = std::make_shared<fmiModelDescription_t>();
-  m->modelName = L"kept";
+  m->modelName = "kept";
   read(m, pugi::xml_node());
-  EXPECT_EQ(m->modelName, L"kept");
+  EXPECT_EQ(m->modelName, "kept");
 }
 
 TEST(FmiReader, DeclaredEncodingIsHonoured) {
@@ -137,9 +137,9 @@ TEST(FmiReader, DeclaredEncodingIsHonoured) {
                             "<Unit name=\"\xB0" "C\"/></UnitDefinitions></fmiModelDescription>";
   const auto m = Parse(latin);
   ASSERT_TRUE(m->UnitDefinitions);
-  EXPECT_EQ(m->UnitDefinitions->Unit.at(0)->name, L"\u00B0C");
+  EXPECT_EQ(m->UnitDefinitions->Unit.at(0).name, "\xC2\xB0" "C");
   const std::string utf8bom = "\xEF\xBB\xBF<fmiModelDescription modelName=\"\xC2\xB0" "C\"/>";
-  EXPECT_EQ(Parse(utf8bom)->modelName, L"\u00B0C");
+  EXPECT_EQ(Parse(utf8bom)->modelName, "\xC2\xB0" "C");
 }
 
 TEST(FmiReader, TruncatedDocumentIsReported) {
@@ -158,14 +158,13 @@ TEST(FmiWriter, Texts) {
   auto m = std::make_shared<fmiModelDescription_t>();
   std::string text = model_description_text(m);
   EXPECT_NE(text.find("fmiVersion=\"2.0\" modelName=\"\" guid=\"\""), std::string::npos) << text;
-  m->ModelVariables = std::make_shared<ModelVariables_t>();
-  auto v = std::make_shared<ScalarVariable_t>();
-  v->name = L"x";
-  v->valueReference = 4294967295u;
-  v->kind = TypeKind_t::Real;
-  v->Real = std::make_shared<fmi2ScalarVariableReal_t>();
-  m->ModelVariables->ScalarVariable.push_back(v);
-  m->DefaultExperiment = std::make_shared<DefaultExperiment_t>();
+  m->ModelVariables.emplace();
+  auto& v = m->ModelVariables->ScalarVariable.emplace_back();
+  v.name = "x";
+  v.valueReference = 4294967295u;
+  v.kind = TypeKind_t::Real;
+  v.Real.emplace();
+  m->DefaultExperiment.emplace();
   m->DefaultExperiment->stopTime = 1e-7;
   m->DefaultExperiment->stepSize = 1.0 / 3;
   m->DefaultExperiment->tolerance = 1e10;
@@ -178,12 +177,12 @@ TEST(FmiWriter, Texts) {
   EXPECT_NE(text.find("stopTime=\"1e-07\""), std::string::npos) << text;
   EXPECT_NE(text.find("stepSize=\"0.3333333333333333\""), std::string::npos) << text;
   EXPECT_NE(text.find("tolerance=\"1e+10\""), std::string::npos) << text;
-  v->Annotations = std::make_shared<fmi2ScalarVariableAnnotations_t>();
-  v->Annotations->Tool.push_back(std::make_shared<fmi2AnnotationTool_t>(fmi2AnnotationTool_t{L"tool", L"kept"}));
+  v.Annotations.emplace();
+  v.Annotations->Tool.push_back(fmi2AnnotationTool_t{"tool", "kept"});
   EXPECT_NE(model_description_text(m).find("<Tool name=\"tool\" />"), std::string::npos) << "no attribute the schema refuses";
-  v->initial = exact;
+  v.initial = exact;
   EXPECT_NE(model_description_text(m).find("start=\"0\""), std::string::npos);
-  v->Real->max = 10;
+  v.Real->max = 10;
   EXPECT_NE(model_description_text(m).find("min=\"0\" max=\"10\""), std::string::npos);
 }
 
@@ -212,9 +211,9 @@ TEST(FmiNumbers, Parsing) {
 
 // ---- round trip of generated descriptions
 
-std::wstring RandomText(std::mt19937& rng) {
-  static const wchar_t* const pieces[] = {L"a", L"&", L"\"", L"<", L">", L"'", L"\u00B0C", L" ", L"x_1", L"\u00E9"};
-  std::wstring out;
+std::string RandomText(std::mt19937& rng) {
+  static const char* const pieces[] = {"a", "&", "\"", "<", ">", "'", "\xC2\xB0" "C", " ", "x_1", "\xC3\xA9"};
+  std::string out;
   const int n = std::uniform_int_distribution<int>(1, 6)(rng);
   for (int i = 0; i < n; ++i) out += pieces[std::uniform_int_distribution<int>(0, 9)(rng)];
   return out;
@@ -235,56 +234,54 @@ std::shared_ptr<fmiModelDescription_t> RandomModel(std::mt19937& rng) {
   m->modelName = RandomText(rng);
   m->guid = RandomText(rng);
   m->description = RandomText(rng);
-  m->CoSimulation = std::make_shared<CoSimulation_t>();
-  m->CoSimulation->modelIdentifier = L"m";
+  m->CoSimulation.emplace();
+  m->CoSimulation->modelIdentifier = "m";
   m->CoSimulation->canHandleVariableCommunicationStepSize = rng() % 2;
   m->CoSimulation->maxOutputDerivativeOrder = rng() % 3;
-  m->UnitDefinitions = std::make_shared<UnitDefinitions_t>();
-  auto unit = std::make_shared<Unit_t>();
-  unit->name = RandomText(rng);
-  unit->BaseUnit = std::make_shared<fmi2UnitBaseUnit_t>();
-  unit->BaseUnit->m = static_cast<std::int32_t>(rng() % 5) - 2;
-  unit->BaseUnit->factor = RandomDouble(rng) + 2;
-  m->UnitDefinitions->Unit.push_back(unit);
-  m->ModelVariables = std::make_shared<ModelVariables_t>();
+  m->UnitDefinitions.emplace();
+  auto& unit = m->UnitDefinitions->Unit.emplace_back();
+  unit.name = RandomText(rng);
+  unit.BaseUnit.emplace();
+  unit.BaseUnit->m = static_cast<std::int32_t>(rng() % 5) - 2;
+  unit.BaseUnit->factor = RandomDouble(rng) + 2;
+  m->ModelVariables.emplace();
   const int n = std::uniform_int_distribution<int>(1, 8)(rng);
   for (int i = 0; i < n; ++i) {
-    auto v = std::make_shared<ScalarVariable_t>();
-    v->name = RandomText(rng);
-    v->description = RandomText(rng);
-    v->valueReference = static_cast<std::uint32_t>(rng());
-    v->causality = static_cast<Causality_t>(rng() % 6);
-    v->variability = static_cast<Variability_t>(rng() % 5);
-    v->initial = static_cast<Initial_t>(static_cast<int>(rng() % 4) - 1);
-    v->kind = static_cast<TypeKind_t>(rng() % 4);
-    if (v->kind == TypeKind_t::Real) {
-      v->Real = std::make_shared<fmi2ScalarVariableReal_t>();
-      v->Real->unit = unit->name;
-      v->Real->min = RandomDouble(rng);
-      v->Real->max = v->Real->min + 1;
-      v->Real->nominal = std::fabs(RandomDouble(rng));
-      v->Real->start = v->initial == calculated ? 0 : RandomDouble(rng);
-      v->Real->derivative = rng() % 3;
-    } else if (v->kind == TypeKind_t::Integer) {
-      v->Integer = std::make_shared<fmi2ScalarVariableInteger_t>();
-      v->Integer->min = -5;
-      v->Integer->start = static_cast<std::int32_t>(rng());
-    } else if (v->kind == TypeKind_t::Boolean) {
-      v->Boolean = std::make_shared<fmi2ScalarVariableBoolean_t>();
-      v->Boolean->start = rng() % 2;
+    ScalarVariable_t v;
+    v.name = RandomText(rng);
+    v.description = RandomText(rng);
+    v.valueReference = static_cast<std::uint32_t>(rng());
+    v.causality = static_cast<Causality_t>(rng() % 6);
+    v.variability = static_cast<Variability_t>(rng() % 5);
+    v.initial = static_cast<Initial_t>(static_cast<int>(rng() % 4) - 1);
+    v.kind = static_cast<TypeKind_t>(rng() % 4);
+    if (v.kind == TypeKind_t::Real) {
+      v.Real.emplace();
+      v.Real->unit = unit.name;
+      v.Real->min = RandomDouble(rng);
+      v.Real->max = v.Real->min + 1;
+      v.Real->nominal = std::fabs(RandomDouble(rng));
+      v.Real->start = v.initial == calculated ? 0 : RandomDouble(rng);
+      v.Real->derivative = rng() % 3;
+    } else if (v.kind == TypeKind_t::Integer) {
+      v.Integer.emplace();
+      v.Integer->min = -5;
+      v.Integer->start = static_cast<std::int32_t>(rng());
+    } else if (v.kind == TypeKind_t::Boolean) {
+      v.Boolean.emplace();
+      v.Boolean->start = rng() % 2;
     } else {
-      v->String = std::make_shared<fmi2ScalarVariableString_t>();
-      v->String->start = RandomText(rng);
+      v.String.emplace();
+      v.String->start = RandomText(rng);
     }
-    m->ModelVariables->ScalarVariable.push_back(v);
+    m->ModelVariables->ScalarVariable.push_back(std::move(v));
   }
-  m->ModelStructure = std::make_shared<ModelStructure_t>();
-  m->ModelStructure->Outputs = std::make_shared<Outputs_t>();
-  auto u = std::make_shared<fmi2VariableDependencyUnknown_t>();
-  u->index = 1;
-  u->dependencies = {1, 4294967295u};
-  u->dependenciesKind = {dk_fixed, dk_discrete};
-  m->ModelStructure->Outputs->Unknown.push_back(u);
+  m->ModelStructure.emplace();
+  m->ModelStructure->Outputs.emplace();
+  auto& u = m->ModelStructure->Outputs->Unknown.emplace_back();
+  u.index = 1;
+  u.dependencies = {1, 4294967295u};
+  u.dependenciesKind = {dk_fixed, dk_discrete};
   return m;
 }
 
@@ -299,8 +296,8 @@ TEST(FmiRoundTrip, GeneratedDescriptionsReadBackEqual) {
     ASSERT_EQ(back->guid, m->guid);
     ASSERT_EQ(back->ModelVariables->ScalarVariable.size(), m->ModelVariables->ScalarVariable.size());
     for (std::size_t i = 0; i < m->ModelVariables->ScalarVariable.size(); ++i) {
-      const auto& a = *m->ModelVariables->ScalarVariable[i];
-      const auto& b = *back->ModelVariables->ScalarVariable[i];
+      const auto& a = m->ModelVariables->ScalarVariable[i];
+      const auto& b = back->ModelVariables->ScalarVariable[i];
       ASSERT_EQ(a.name, b.name);
       ASSERT_EQ(a.description, b.description);
       ASSERT_EQ(a.valueReference, b.valueReference);
@@ -319,8 +316,8 @@ TEST(FmiRoundTrip, GeneratedDescriptionsReadBackEqual) {
         ASSERT_EQ(a.String->start, b.String->start);
       }
     }
-    ASSERT_EQ(back->UnitDefinitions->Unit[0]->BaseUnit->factor, m->UnitDefinitions->Unit[0]->BaseUnit->factor);
-    ASSERT_EQ(back->ModelStructure->Outputs->Unknown[0]->dependencies, m->ModelStructure->Outputs->Unknown[0]->dependencies);
+    ASSERT_EQ(back->UnitDefinitions->Unit[0].BaseUnit->factor, m->UnitDefinitions->Unit[0].BaseUnit->factor);
+    ASSERT_EQ(back->ModelStructure->Outputs->Unknown[0].dependencies, m->ModelStructure->Outputs->Unknown[0].dependencies);
     // And the text is a fixed point.
     ASSERT_EQ(model_description_text(back), first);
   }
@@ -375,19 +372,19 @@ TEST(FmiReader, ReferenceModelShapes) {
   EXPECT_EQ(m.variableNamingConvention, structured);
   EXPECT_TRUE(m.ModelExchange && m.CoSimulation);
   EXPECT_EQ(m.UnitDefinitions->Unit.size(), 3u);
-  EXPECT_EQ(m.UnitDefinitions->Unit[2]->DisplayUnit.size(), 1u);
+  EXPECT_EQ(m.UnitDefinitions->Unit[2].DisplayUnit.size(), 1u);
   EXPECT_EQ(m.TypeDefinitions->SimpleType.size(), 3u);
-  EXPECT_EQ(m.TypeDefinitions->SimpleType[1]->Real->unit, L"m/s");
+  EXPECT_EQ(m.TypeDefinitions->SimpleType[1].Real->unit, "m/s");
   EXPECT_EQ(m.LogCategories->Category.size(), 2u);
   EXPECT_EQ(m.DefaultExperiment->stepSize, 0.01);
   const auto& vars = m.ModelVariables->ScalarVariable;
   ASSERT_EQ(vars.size(), 8u);
-  EXPECT_EQ(vars[3]->valueReference, vars[7]->valueReference);
-  EXPECT_EQ(vars[2]->Real->derivative, 2u);
-  EXPECT_EQ(vars[5]->Real->start, -9.81);
+  EXPECT_EQ(vars[3].valueReference, vars[7].valueReference);
+  EXPECT_EQ(vars[2].Real->derivative, 2u);
+  EXPECT_EQ(vars[5].Real->start, -9.81);
   EXPECT_EQ(m.ModelStructure->Outputs->Unknown.size(), 2u);
   EXPECT_EQ(m.ModelStructure->Derivatives->Unknown.size(), 2u);
-  EXPECT_EQ(m.ModelStructure->InitialUnknowns->Unknown[1]->dependencies, (std::vector<std::uint32_t>{2, 4}));
+  EXPECT_EQ(m.ModelStructure->InitialUnknowns->Unknown[1].dependencies, (std::vector<std::uint32_t>{2, 4}));
   // Written again, the description passes the schema.
   fmu_test::TempDir dir;
   fmu_test::WriteFile(dir.path / "md.xml", model_description_text(r.model));

@@ -1,12 +1,18 @@
 // The FMU panel in the panel host over the stand-in core's FMU features: the links grid with its
 // rows and colours, the toolbar by mode and lock, one flyout at a time, the export parameters'
 // validation, the import that keeps the old FMU when the new one fails, removing rows, editing
-// constants, and the hand-over on OK. Input is synthesised; modals are scripted.
+// constants, the hand-over on OK, and help. Input is clicks and keys; modals are scripted.
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
+#include <algorithm>
 #include <filesystem>
 
+#include "common/services/help_strings.h"
+#include "common/services/product_settings.h"
+#include "platform/com/comptr.h"
+#include "platform/com/dispatch.h"
+#include "platform/com/font.h"
 #include "panels/fmu/fmu_demo.h"
 #include "panels/fmu/fmu_frame.h"
 #include "panels/fmu/fmu_strings.h"
@@ -75,18 +81,41 @@ class FmuPanelTest : public ui::test::Desktop {
     if (control && control->Frame()) {
       // The outer frame's periodic command update: the panel's commands follow the lock.
       tabrix::CurrentTable() = control->Frame();
+      // A host window as tall as the panel, so that the flyout's buttons at its foot are on screen.
+      RECT panelRect{};
+      ::GetWindowRect(control->Frame()->m_hWnd, &panelRect);
+      ::MoveWindow(container->HostWindow(), 0, 0, 1000, std::max<int>(800, panelRect.bottom + 40), TRUE);
       ::ShowWindow(container->HostWindow(), SW_SHOW);
       ui::test::Advance(600);
     }
     return control && control->Frame() ? dynamic_cast<FMUImportFrame*>(control->Frame()->Stack()->GetPanel(0)) : nullptr;
   }
   HWND ToolbarWindow() const { return control->Frame()->GetPanels().toolbar->m_hWnd; }
-  // A toolbar command as the outer frame routes a button's command (only an enabled button).
-  void ClickTool(int id) {
-    ASSERT_TRUE(ToolEnabled(id)) << id;
+  // A toolbar command pressed with the mouse.
+  void ClickTool(int id) { PressTool(id); }
+  // A toolbar button pressed with the mouse (only an enabled button).
+  void PressTool(int id) {
     tabrix::CurrentTable() = control->Frame();
-    control->Frame()->OnCmdMsg(static_cast<UINT>(id), mfc::CN_COMMAND, nullptr, nullptr);
-    ui::test::Pump();
+    auto* bar = dynamic_cast<CMVToolBarEx*>(control->Frame()->GetPanels().toolbar.get());
+    if (HWND system = bar ? bar->SystemButton(id) : nullptr) {
+      RECT r{};
+      ::GetClientRect(system, &r);
+      const POINT at = Input::At(system, r.right / 2, r.bottom / 2);
+      ASSERT_EQ(::WindowFromPoint(at), system) << "the button " << id << " is not under the mouse";
+      Input::Click(at);
+      ui::test::Pump();
+      return;
+    }
+    ASSERT_TRUE(ToolEnabled(id)) << id;
+    for (const auto& b : ui::test::ReadToolbar(ToolbarWindow()))
+      if (b.id == id) {
+        const POINT at = Input::At(ToolbarWindow(), (b.rect.left + b.rect.right) / 2, (b.rect.top + b.rect.bottom) / 2);
+        ASSERT_EQ(::WindowFromPoint(at), ToolbarWindow()) << "the button " << id << " is not under the mouse";
+        Input::Click(at);
+        ui::test::Pump();
+        return;
+      }
+    FAIL() << "no button " << id;
   }
   bool ToolEnabled(int id) {
     for (const auto& b : ui::test::ReadToolbar(ToolbarWindow()))
@@ -99,18 +128,25 @@ class FmuPanelTest : public ui::test::Desktop {
     for (int r = 1; r < g->GetRows(); ++r) rows.push_back(g->GetText(r, 0).str() + L" | " + g->GetText(r, 1).str());
     return rows;
   }
-  // An edit of a cell through the grid control: the editor opened on the cell, the text put into
-  // it and the edit finished, which raises the grid's before-edit, validate and after-edit events.
-  // (The stand-in host's task pane takes no synthesised clicks: its windows are not hit-tested.)
-  static void EditCell(FlexGrid::IFlexGrid& grid, int row, int col, const std::wstring& text) {
-    gridkit::IGridControl* kit = grid.GetGrid();
-    ASSERT_NE(kit, nullptr);
-    kit->put_Row(row);
-    kit->put_Col(col);
-    kit->EditCell();
+  // The centre of a cell on screen.
+  static POINT CellPoint(FlexGrid::IFlexGrid& grid, int row, int col) {
+    RECT cell{};
+    EXPECT_TRUE(grid.GetCellRect(row, col, cell)) << row << "," << col;
+    return Input::At(grid.GetHwnd(), (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+  }
+  // A click on a cell.
+  static void ClickCell(FlexGrid::IFlexGrid& grid, int row, int col) {
+    const POINT at = CellPoint(grid, row, col);
+    ASSERT_EQ(::WindowFromPoint(at), grid.GetHwnd()) << "the cell " << row << "," << col << " is not under the mouse";
+    Input::Click(at);
     ui::test::Pump();
-    grid.SetEditText(text.c_str());
-    grid.FinishEditing(false);
+  }
+  // An edit as a user makes it: a click on the cell, the text typed (its first key opens the
+  // editor in place of the old text) and Enter.
+  static void EditCell(FlexGrid::IFlexGrid& grid, int row, int col, const std::wstring& text) {
+    ClickCell(grid, row, col);
+    Input::Type(text);
+    Input::Key(VK_RETURN);
     ui::test::Pump();
   }
 
@@ -247,6 +283,9 @@ TEST_F(FmuPanelTest, ExportParametersValidateAndCap) {
   EXPECT_EQ(grid.GetText(0, 1).str(), L"2");
   EditCell(grid, 0, 1, L"abc");
   EXPECT_EQ(grid.GetText(0, 1).str(), L"2") << "letters are refused";
+  // The refused text stays in the editor; Escape gives it up.
+  Input::Key(VK_ESCAPE);
+  ui::test::Pump();
   EditCell(grid, 0, 1, L"2000000000");
   EXPECT_EQ(grid.GetText(0, 1).str(), L"999");
   EXPECT_EQ(panel->Model().productFmu.targets.size(), 999u);
@@ -291,10 +330,13 @@ TEST_F(FmuPanelTest, RemovingRowsSelectedTopDown) {
   MakeDemo();
   FMUImportFrame* panel = Open();
   ASSERT_NE(panel, nullptr);
-  znq_shared_array<int> rows;
-  rows.push_back(1);
-  rows.push_back(3);
-  panel->Grid()->SelectRows(rows, false);
+  // Row 1, then row 3 with Ctrl held: the selection runs top-down.
+  ClickCell(*panel->Grid(), 1, 0);
+  const POINT third = CellPoint(*panel->Grid(), 3, 0);
+  ::keybd_event(VK_CONTROL, 0, 0, 0);
+  Input::Click(third);
+  ::keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
+  ui::test::Pump();
   ClickTool(kCmdRemoveLinks);
   EXPECT_EQ(Rows(*panel), std::vector<std::wstring>{L"to_veltra_2 [Heatsink, FinHeight] | 0.025"});
   ASSERT_EQ(panel->Model().links.size(), 1u);
@@ -308,6 +350,8 @@ TEST_F(FmuPanelTest, EditingConstantsAlwaysValidates) {
   // Row 3 is the parameter FinHeight, a length.
   EditCell(*panel->Grid(), 3, 1, L"abc");
   EXPECT_EQ(panel->Model().links.Find(demo.project->parameters[3].key.str())->source, L"fmu:Heatsink/1001");
+  Input::Key(VK_ESCAPE);
+  ui::test::Pump();
   EditCell(*panel->Grid(), 3, 1, L"0.02");
   EXPECT_EQ(panel->Model().links.Find(demo.project->parameters[3].key.str())->source, L"const:0.02");
   // An FMU input takes any text as typed.
@@ -319,8 +363,7 @@ TEST_F(FmuPanelTest, OkHandsTheLinksOverAndCloseRestores) {
   MakeDemo();
   FMUImportFrame* panel = Open();
   ASSERT_NE(panel, nullptr);
-  panel->OnCommand(kCmdOK);
-  ui::test::Pump();
+  PressTool(kCmdOK);
   EXPECT_EQ(demo.feature->stored.linkName.str(), L"fmu:Heatsink");
   EXPECT_EQ(demo.feature->stored.targets.size(), 2u);
   EXPECT_EQ(demo.project->relations[L"fmu:Heatsink"].size(), 3u);
@@ -333,11 +376,96 @@ TEST_F(FmuPanelTest, CloseRestoresTheFeature) {
   MakeDemo();
   FMUImportFrame* panel = Open();
   ASSERT_NE(panel, nullptr);
-  panel->OnCommand(kCmdClose);
-  ui::test::Pump();
+  PressTool(kCmdClose);
   EXPECT_EQ(demo.feature->restores, 1);
   EXPECT_EQ(demo.feature->commits, 0);
   EXPECT_TRUE(demo.feature->stored.linkName.str().empty());
+}
+
+// The font handed to a grid becomes its OLE font: the pixel height in points, as currency.
+TEST_F(FmuPanelTest, SetGridFontGivesTheGridThePointSize) {
+  gridkit::IGridControl* kit = nullptr;
+  ASSERT_EQ(gridkit::CreateGridControl(&kit), S_OK);
+  struct Case {
+    LONG height;
+    LONG weight;
+    BYTE italic;
+  };
+  for (const Case c : {Case{-11, 400, 0}, Case{-16, 700, 1}, Case{13, 400, 0}}) {
+    SCOPED_TRACE(c.height);
+    LOGFONTW lf{};
+    lf.lfHeight = c.height;
+    lf.lfWeight = c.weight;
+    lf.lfItalic = c.italic;
+    std::wcscpy(lf.lfFaceName, L"DejaVu Sans");
+    HFONT font = ::CreateFontIndirectW(&lf);
+    ASSERT_TRUE(font);
+    EXPECT_TRUE(SetGridFont(kit, font));
+    ::DeleteObject(font);
+    _variant_t back;
+    ASSERT_EQ(platform::com::InvokeByName(kit, L"Font", DISPATCH_PROPERTYGET, nullptr, 0, &back), S_OK);
+    ASSERT_EQ(back.vt, VT_DISPATCH);
+    IFont* f = nullptr;
+    ASSERT_EQ(back.pdispVal->QueryInterface(IFont::kIid, reinterpret_cast<void**>(&f)), S_OK);
+    CY size{};
+    BOOL bold = FALSE, italic = FALSE;
+    f->get_Size(&size);
+    f->get_Bold(&bold);
+    f->get_Italic(&italic);
+    f->Release();
+    EXPECT_EQ(size.int64, services::PixelsToPoints(c.height) * 10000LL);
+    EXPECT_EQ(bold != FALSE, c.weight >= 700);
+    EXPECT_EQ(italic != FALSE, c.italic != 0);
+  }
+  // 11 pixels at 96 per inch are 8 points.
+  EXPECT_EQ(services::PixelsToPointsAt(11, 96), 8);
+  // Nothing to read: false, the grid's font unchanged.
+  EXPECT_FALSE(SetGridFont(kit, nullptr));
+  EXPECT_FALSE(SetGridFont(nullptr, static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))));
+  kit->Release();
+}
+
+// The export parameters live in a child dialog made from the panel library's template: the
+// grid fills the dialog, which sits 5 pixels inside the control's rectangle; a rectangle of 100
+// pixels or less moves the dialog but leaves the grid where it was.
+TEST_F(FmuPanelTest, ExportParametersSitInTheirTemplateDialog) {
+  ASSERT_NE(FmuPanelResources(), nullptr) << "the panel's resource library is not found";
+  MakeDemo(true);
+  FMUImportFrame* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  panel->ShowExportParameters();
+  FMUExportParameters* control = panel->ExportParameters();
+  ASSERT_NE(control, nullptr);
+  HWND dialog = control->Dialog().m_hWnd;
+  HWND grid = control->Grid()->GetHwnd();
+  ASSERT_TRUE(dialog && grid);
+  EXPECT_EQ(::GetParent(grid), dialog);
+  EXPECT_TRUE(::GetWindowLongW(dialog, GWL_STYLE) & WS_CHILD);
+  control->SetRect(RECT{10, 20, 310, 80});
+  RECT d{}, g{};
+  ::GetWindowRect(dialog, &d);
+  ::GetWindowRect(grid, &g);
+  EXPECT_EQ(d.right - d.left, 290);
+  EXPECT_EQ(d.bottom - d.top, 50);
+  EXPECT_EQ(g.right - g.left, 290);
+  control->SetRect(RECT{0, 0, 100, 60});
+  ::GetWindowRect(dialog, &d);
+  ::GetWindowRect(grid, &g);
+  EXPECT_EQ(d.right - d.left, 90);
+  EXPECT_EQ(g.right - g.left, 290) << "a narrow dialog leaves the grid as it was";
+  // The labels are bold; only the numbers are edited.
+  EXPECT_EQ(control->Grid()->GetText(0, 0).str(), FmuText(kTextTargetCount));
+}
+
+TEST_F(FmuPanelTest, HelpButtonOpensThePanelsTopic) {
+  MakeDemo();
+  FMUImportFrame* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  std::vector<std::string> topics;
+  const auto previous = services::SetHelpSystem({nullptr, [&](const std::string& topic) { topics.push_back(topic); }});
+  PressTool(kCmdHelp);
+  services::SetHelpSystem(previous);
+  EXPECT_EQ(topics, std::vector<std::string>{"hlp_fmu"});
 }
 
 TEST_F(FmuPanelTest, RunOptionsShowTheHostsRecordAndHandItBack) {
@@ -361,13 +489,17 @@ TEST_F(FmuPanelTest, RunOptionsShowTheHostsRecordAndHandItBack) {
   EXPECT_TRUE(grid.GetRowHidden(1));
   EXPECT_EQ(grid.GetText(4, 0).str(), L"Add model to fmu");
   // The locked switch cannot be toggled; column 0 is never edited.
-  EditCell(grid, 0, 1, L"");
+  ClickCell(grid, 0, 1);
   EXPECT_TRUE(options->get_exclude_results());
   EXPECT_EQ(FMURunOptions::ThreadList(1), L"|" + FmuText(kTextAutomatic) + L"|1");
   // OK hands the values to the host in the host's order and closes the flyout.
   mfc::CButton* ok = panel->Flyout()->Button(1);
   ASSERT_NE(ok, nullptr);
-  ::SendMessageW(panel->Flyout()->m_hWnd, WM_COMMAND, MAKEWPARAM(1, BN_CLICKED), reinterpret_cast<LPARAM>(ok->m_hWnd));
+  RECT okRect{};
+  ::GetClientRect(ok->m_hWnd, &okRect);
+  const POINT okAt = Input::At(ok->m_hWnd, okRect.right / 2, okRect.bottom / 2);
+  ASSERT_EQ(::WindowFromPoint(okAt), ok->m_hWnd);
+  Input::Click(okAt);
   ui::test::Pump();
   EXPECT_EQ(panel->Flyout(), nullptr);
   EXPECT_EQ(demo.feature->runOptions.thread_count, 4);
