@@ -964,11 +964,21 @@ SelectionBox::SelectionBox(bool multiple) : m_multiple(multiple), m_dialog(*this
   };
 }
 
+namespace {
+// The list's keys pass through here first: Delete removes the current item, then the list
+// handles the key as it always does.
+LRESULT CALLBACK SelectionListProc(HWND list, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
+  if (msg == WM_KEYDOWN && wp == VK_DELETE) reinterpret_cast<SelectionBox*>(ref)->RemoveCurrent();
+  return ::DefSubclassProc(list, msg, wp, lp);
+}
+}  // namespace
+
 SelectionBox::~SelectionBox() {
   m_removed.disconnect_all_slots();
   m_activated.disconnect_all_slots();
   m_selection.disconnect_all_slots();
   m_context.disconnect_all_slots();
+  if (HWND list = List()) ::RemoveWindowSubclass(list, &SelectionListProc, 0);
   if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
   if (m_listBrush) ::DeleteObject(m_listBrush);
 }
@@ -977,6 +987,7 @@ bool SelectionBox::Create(Content* content) {
   const DWORD style = WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_SORT | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT |
                       (m_multiple ? LBS_EXTENDEDSEL : 0);
   if (!m_dialog.Make(templates::Child({tpl::Item(kList, WC_LISTBOXW, L"", style)}), content)) return false;
+  ::SetWindowSubclass(List(), &SelectionListProc, 0, reinterpret_cast<DWORD_PTR>(this));
   return Control::Create(content);
 }
 
