@@ -337,7 +337,7 @@ void Command(HWND h, WindowState& state, UINT id) {
     if (!state.database) state.database = EDB::DataBaseInstance();
     if (!state.database) return;
     const MaterialRequest request{state.database, state.database_selector, p->m_nMaterialProperty,
-                                  p->m_strLabel};
+                                  p->m_strLabel, state.units};
     // The value, in the database's units, goes into the parameter.
     if (const auto value = RunMaterialDialog(h, request)) view.ApplyMaterialValue(row, col, *value);
   } else if (id == command::units_dialog) {
