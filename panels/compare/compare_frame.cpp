@@ -1014,7 +1014,7 @@ void CCompareConfigurationsFrame::OnFeatureListCheck(int row, int state) {
 void CCompareConfigurationsFrame::FillTree() {
   // The comparer keeps which configurations take part; the tree shows them as they are chosen.
   const auto keys = tree_.CheckedKeys();
-  tree_.Fill(root_ ? &*root_ : nullptr, sorted, L"", {}, [&keys](const std::wstring& key, const std::wstring&) {
+  tree_.Fill(root_ ? &*root_ : nullptr, sorted, active_, {}, [&keys](const std::wstring& key, const std::wstring&) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
   });
 }

@@ -304,6 +304,8 @@ class CCompareConfigurationsFrame : public IZNQParametricStudyCompareDefinition,
   /// The configuration tree (standalone): the comparer's projects, filled again when the sort
   /// option changes; `chosen` hears the keys of the checked configurations after each click.
   void SetRoot(std::optional<CompareRootNode> root) { root_ = std::move(root); FillTree(); }
+  /// The key of the host's active configuration, shown in bold in the tree.
+  void SetActiveConfiguration(std::wstring key) { active_ = std::move(key); FillTree(); }
   void FillTree();
   CCompareConfigTree& ConfigTree() { return tree_; }
   void OnTreeCheck(int row, int state);
@@ -357,6 +359,7 @@ class CCompareConfigurationsFrame : public IZNQParametricStudyCompareDefinition,
   CCompareFeatureList list_;
   CCompareConfigTree tree_;
   std::optional<CompareRootNode> root_;
+  std::wstring active_;
   bool running_ = false, definition_enabled_ = true, stop_requested_ = false, accepted_ = false;
   bool interactive_ = false, closed_ = false;
 };

@@ -12,6 +12,7 @@
 #include "panels/study/study_splitter.h"
 #include "panels/host/tabrix_module.h"
 #include "platform/core/comparer.h"
+#include "platform/flexgrid/grid_model.h"
 #include "platform/host/host_services.h"
 #include "platform/host/menu_handler.h"
 #include "study/controller/compare_session.h"
@@ -41,8 +42,9 @@ void LayoutCompareGrids(mfc::CWnd& page, std::vector<CMVFlexGrid>& grids, int to
 
 // A checked outline: a header, then each row's text at its outline level with its check box;
 // rows that say so show their text in grey.
-template <class Row, class Grey>
-void FillCheckedOutlineGrid(FlexGrid::IFlexGrid& g, const wchar_t* header, const std::vector<Row>& rows, Grey grey) {
+template <class Row, class Grey, class Bold>
+void FillCheckedOutlineGrid(FlexGrid::IFlexGrid& g, const wchar_t* header, const std::vector<Row>& rows, Grey grey,
+                            Bold bold) {
   g.Setup(static_cast<int>(rows.size()) + 1, 2, 1, 0, true, true);
   g.SetFixedRows(1);
   g.SetFixedCols(0);
@@ -53,6 +55,7 @@ void FillCheckedOutlineGrid(FlexGrid::IFlexGrid& g, const wchar_t* header, const
     g.SetRowOutlineLevel(r, rows[i].level);
     g.SetCellCheckState(r, 1, rows[i].state);
     if (grey(rows[i])) g.SetCellTextState(r, 0, 2);
+    if (bold(rows[i])) g.SetCellProperty(gridkit::kCellFontBold, r, 0, r, 0, 1);
   }
   g.SetEditable(2);
   g.SetExtendLastCol(true);
@@ -61,17 +64,20 @@ void FillCheckedOutlineGrid(FlexGrid::IFlexGrid& g, const wchar_t* header, const
 
 // The feature list: the row text with its outline level, the check box, bold group rows.
 void FillCompareListGrid(FlexGrid::IFlexGrid& g, const std::vector<CompareListRow>& rows) {
-  FillCheckedOutlineGrid(g, L"Features to compare", rows, [](const CompareListRow&) { return false; });
+  FillCheckedOutlineGrid(g, L"Features to compare", rows, [](const CompareListRow&) { return false; },
+                         [](const CompareListRow& row) { return row.kind == CompareListRow::Kind::kGroup; });
 }
 
 // The configuration tree: the row text, the check box, the note in grey.
 void FillCompareTreeGrid(FlexGrid::IFlexGrid& g, const std::vector<CompareTreeRow>& rows) {
-  FillCheckedOutlineGrid(g, L"Configurations", rows, [](const CompareTreeRow& row) { return row.grey; });
+  FillCheckedOutlineGrid(g, L"Configurations", rows, [](const CompareTreeRow& row) { return row.grey; },
+                         [](const CompareTreeRow& row) { return row.bold; });
 }
 
 // A filter's rows: the text with its outline level, the check box.
 void FillCompareFilterGrid(FlexGrid::IFlexGrid& g, const std::vector<FilterRow>& rows) {
-  FillCheckedOutlineGrid(g, L"Parameters", rows, [](const FilterRow&) { return false; });
+  FillCheckedOutlineGrid(g, L"Parameters", rows, [](const FilterRow&) { return false; },
+                         [](const FilterRow&) { return false; });
 }
 
 // A tab's table: the row names, then one column per compared item.
@@ -904,6 +910,7 @@ void CCompareTabrixFrame::UpdateContent() {
     if (Owner()) compare_.SetViewService(Owner()->GetViewService());
     compare_.InitialUpdate();
     if (comparer_) {
+      compare_.SetActiveConfiguration(comparer_->GetActiveConfiguration());
       compare_.SetRoot(comparer_->GetRoot());
       // A configuration starts ticked when a feature shows it (all do when none can hide it).
       std::set<std::wstring> hidden;
@@ -973,14 +980,26 @@ BOOL CCompareToolBar::GetButtonText(UINT id, mfc::CString& text) {
 
 void CCompareToolBar::InitButtons(const bool& withSystemButtons) {
   if (withSystemButtons) {
+    SendMessage(TB_SETINDENT, 3, 0);
     AddButton(kCmdCompare, 0, L"IDB_A_COMPARE", nullptr);
     AddButton(kCmdStop, 0, L"IDB_A_STOP", nullptr);
     AddButton(0, 1, nullptr, nullptr);
     AddButton(kCmdSaveAll, 0, L"IDB_A_SAVE_ALL", nullptr);
-    AddButton(kCmdInteractiveUpdate, 0, L"IDB_A_INTERACTIVE", nullptr);
+    AddButton(0, 1, nullptr, nullptr);
+    AddButton(kCmdInteractiveUpdate, BTNS_CHECK, L"IDB_A_INTERACTIVE", nullptr);
     AddButton(0, 1, nullptr, nullptr);
     AddButton(kCmdExpandAll, 0, L"IDB_A_GROUP", nullptr);
     AddButton(kCmdSort, 0, L"IDB_A_SORT", nullptr);
+    // The main command names itself beside its picture.
+    TBBUTTONINFOW info{};
+    info.cbSize = sizeof info;
+    info.dwMask = TBIF_STYLE;
+    if (SendMessage(TB_GETBUTTONINFOW, kCmdCompare, reinterpret_cast<LPARAM>(&info)) >= 0) {
+      info.dwMask = TBIF_STYLE | TBIF_TEXT;
+      info.fsStyle = static_cast<BYTE>(info.fsStyle | BTNS_SHOWTEXT);
+      info.pszText = const_cast<wchar_t*>(kCompareCaption);
+      SendMessage(TB_SETBUTTONINFOW, kCmdCompare, reinterpret_cast<LPARAM>(&info));
+    }
   }
   CMVToolBarEx::InitButtons(withSystemButtons);
 }

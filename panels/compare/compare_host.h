@@ -192,7 +192,10 @@ class CCompareToolBar : public CMVToolBarEx {
  public:
   /// The tip of a command: the UI library's string, else the panel's own words.
   BOOL GetButtonText(UINT id, mfc::CString& text) override;
-  CCompareToolBar() : CMVToolBarEx(0x7) {}
+  /// Close, collapse, help and OK beside the panel's own buttons.
+  CCompareToolBar() : CMVToolBarEx(0xF) {}
+  /// The caption the compare button shows beside its picture.
+  static constexpr const wchar_t* kCompareCaption = L"Compare";
   void InitButtons(const bool& withSystemButtons) override;
   /// The command ids of the panel's own buttons, in toolbar order.
   static const std::vector<int>& Commands();

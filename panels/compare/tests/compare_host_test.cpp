@@ -16,6 +16,7 @@
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_module.h"
 #include "platform/base/text.h"
+#include "platform/flexgrid/grid.h"
 #include "platform/host/recording_host.h"
 #include "platform/host/scripted_services.h"
 #include "panels/study/study_splitter.h"
@@ -185,6 +186,76 @@ TEST_F(CompareHostTest, SelectingATabShowsItsPageAndMakesItCurrent) {
     if (item == page) continue;
     EXPECT_FALSE(item->IsWindowVisible()) << platform::ToUtf8(item->Name());
   }
+}
+
+TEST_F(CompareHostTest, TheConfigurationTreeShowsTheHostsActiveConfigurationInBold) {
+  CTabrixCtrl* control = Open();
+  CCompareTabrixFrame* panel = Panel(control);
+  ASSERT_NE(panel, nullptr);
+  CCompareTabItem* definition = panel->Pages().Find(L"");
+  ASSERT_NE(definition, nullptr);
+  ASSERT_EQ(definition->Grids().size(), 2u);
+  FlexGrid::IFlexGrid& tree = *definition->Grids()[1].grid;
+  const auto& rows = panel->Compare().ConfigTree().rows();
+  ASSERT_EQ(tree.GetRows(), static_cast<int>(rows.size()) + 1);
+  // The first configuration listed is the document's own, and only it is bold.
+  int configurations = 0, bold = 0;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (rows[r].kind != CompareTreeRow::Kind::kConfiguration) continue;
+    ++configurations;
+    VARIANT v;
+    VariantInit(&v);
+    ASSERT_EQ(tree.GetGrid()->get_Cell(gridkit::kCellFontBold, static_cast<long>(r) + 1, 0, static_cast<long>(r) + 1,
+                                       0, &v),
+              S_OK);
+    const bool shownBold = v.vt == VT_BOOL ? v.boolVal != VARIANT_FALSE : v.lVal != 0;
+    EXPECT_EQ(shownBold, rows[r].key == projects.front().identity) << platform::ToUtf8(rows[r].text);
+    if (shownBold) ++bold;
+  }
+  EXPECT_EQ(configurations, 2);
+  EXPECT_EQ(bold, 1);
+}
+
+TEST_F(CompareHostTest, ThePanelsOwnToolbarNamesCompareAndTogglesInteractiveUpdate) {
+  CTabrixCtrl* control = Open();
+  CCompareTabrixFrame* panel = Panel(control);
+  ASSERT_NE(panel, nullptr);
+  HWND bar = control->Frame()->GetPanels().toolbar->m_hWnd;
+  // Compare shows its caption beside the picture; OK is among the system buttons.
+  wchar_t text[64] = {};
+  TBBUTTONINFOW info{};
+  info.cbSize = sizeof info;
+  info.dwMask = TBIF_TEXT | TBIF_STYLE;
+  info.pszText = text;
+  info.cchText = 64;
+  ASSERT_GE(SendMessageW(bar, TB_GETBUTTONINFOW, kCmdCompare, reinterpret_cast<LPARAM>(&info)), 0);
+  EXPECT_EQ(std::wstring(text), L"Compare");
+  EXPECT_NE(info.fsStyle & BTNS_SHOWTEXT, 0);
+  auto* own = dynamic_cast<CCompareToolBar*>(control->Frame()->GetPanels().toolbar.get());
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own->SystemButton(kCmdOK), nullptr) << "the OK button";
+  EXPECT_NE(own->SystemButton(kCmdClose), nullptr) << "the close button";
+  // A click on interactive update checks it, a second one clears it (the pane is made wide
+  // enough for the whole toolbar).
+  tabrix::CurrentTable() = control->Frame();
+  RECT host{};
+  GetWindowRect(container->HostWindow(), &host);
+  MoveWindow(container->HostWindow(), host.left, host.top, 2400, host.bottom - host.top, TRUE);
+  ui::test::Pump();
+  RECT r{};
+  ASSERT_TRUE(SendMessageW(bar, TB_GETRECT, kCmdInteractiveUpdate, reinterpret_cast<LPARAM>(&r)));
+  const POINT at = ui::test::Input::At(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  RECT wr{};
+  GetWindowRect(bar, &wr);
+  ASSERT_LT(at.x, wr.right) << "the button is on the toolbar, not in its overflow";
+  ui::test::Input::Click(at);
+  ui::test::Advance(600);
+  EXPECT_EQ(State(control, kCmdInteractiveUpdate).checked, 1);
+  EXPECT_NE(SendMessageW(bar, TB_ISBUTTONCHECKED, kCmdInteractiveUpdate, 0), 0);
+  ui::test::Input::Click(at);
+  ui::test::Advance(600);
+  EXPECT_EQ(State(control, kCmdInteractiveUpdate).checked, 0);
+  EXPECT_EQ(SendMessageW(bar, TB_ISBUTTONCHECKED, kCmdInteractiveUpdate, 0), 0);
 }
 
 TEST_F(CompareHostTest, TheToolbarCommandsFollowTheFrameAndUncheckingAllEmptiesTheStrip) {
