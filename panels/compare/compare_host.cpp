@@ -298,7 +298,32 @@ bool CCompareTabItem::RunCommand(int id) {
   return true;
 }
 
+void CCompareTabItem::OnThumbnailContextMenu(POINT screen) {
+  const auto tab = Tab();
+  if (!tab || !thumbnails_) return;
+  boost::any window;
+  thumbnails_->GetWindow(window);
+  const HWND list = window.empty() ? nullptr : boost::any_cast<HWND>(window);
+  int selected = 0;
+  thumbnails_->GetSelectedCount(selected);
+  const auto items = tab->ThumbnailContextMenu(selected);
+  if (items.empty()) return;
+  if (screen.x == -1 && screen.y == -1) {
+    // From the keyboard: at the list's top left corner.
+    screen = POINT{8, 8};
+    ::ClientToScreen(list, &screen);
+  }
+  auto menu = znq_controls::CreateMenu();
+  if (!menu) return;
+  for (const auto& item : items)
+    menu->AddItem(item.text.c_str(), item.bitmap.empty() ? nullptr : item.bitmap.c_str(),
+                  static_cast<UINT>(item.command), item.checked, !item.grayed, false);
+  if (const UINT chosen = menu->Track(list, true, screen.x, screen.y))
+    tab->OnThumbnailCommand(static_cast<int>(chosen), thumbnails_->GetSelectedNames());
+}
+
 LRESULT CCompareTabItem::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+
   // A button of the page toolbar: the tab's command.
   if (msg == WM_COMMAND && toolbar_ && toolbar_->m_hWnd && reinterpret_cast<HWND>(lp) == toolbar_->m_hWnd &&
       RunCommand(LOWORD(wp)))
@@ -528,11 +553,54 @@ std::vector<znq_rpr::ChartInfo> CCompareTabItem::ChartSettings() const {
   return settings;
 }
 
+// The pictures' list: a right click first chooses the picture under it (as a left click
+// does, unless it is chosen already), then its release opens the pictures' menu there.
+LRESULT CALLBACK CCompareTabItem::ThumbnailListProc(HWND list, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                                                    DWORD_PTR ref) {
+  auto* self = reinterpret_cast<CCompareTabItem*>(ref);
+  if (msg == WM_RBUTTONDOWN) {
+    const POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    bool chosen = false;
+    if (self->thumbnails_) {
+      for (int i = 0; i < self->thumbnails_->GetCount(); ++i) {
+        const RECT tile = host::ThumbnailTile(*self->thumbnails_, i);
+        if (!PtInRect(&tile, p)) continue;
+        const auto names = self->thumbnails_->GetSelectedNames();
+        chosen = std::find(names.begin(), names.end(), self->ThumbnailFile(i)) != names.end();
+      }
+    }
+    if (!chosen) ::DefSubclassProc(list, WM_LBUTTONDOWN, MK_LBUTTON, lp);
+    return 0;
+  }
+  if (msg == WM_RBUTTONUP) {
+    POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    ::ClientToScreen(list, &p);
+    self->OnThumbnailContextMenu(p);
+    return 0;
+  }
+  if (msg == WM_CONTEXTMENU) {
+    self->OnThumbnailContextMenu(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+    return 0;
+  }
+  if (msg == WM_NCDESTROY) ::RemoveWindowSubclass(list, &ThumbnailListProc, 0);
+  return ::DefSubclassProc(list, msg, wp, lp);
+}
+
+std::wstring CCompareTabItem::ThumbnailFile(int i) const {
+  const auto tab = Tab();
+  if (!tab || i < 0 || i >= static_cast<int>(tab->Thumbnails().size())) return {};
+  return tab->Thumbnails()[static_cast<std::size_t>(i)].file;
+}
+
 void CCompareTabItem::FillThumbnails(const CFeatureTab& tab) {
   if (!thumbnails_) {
     thumbnails_ = znq_controls::CreateThumbnailCtrl(boost::any(ViewParent()->m_hWnd));
     if (!thumbnails_) return;
     thumbnails_->SetAutoFit(true);
+    boost::any window;
+    thumbnails_->GetWindow(window);
+    if (!window.empty())
+      ::SetWindowSubclass(boost::any_cast<HWND>(window), &ThumbnailListProc, 0, reinterpret_cast<DWORD_PTR>(this));
   }
   thumbnails_->Clear();
   for (const auto& image : tab.Thumbnails()) {
@@ -787,6 +855,7 @@ LRESULT CTabToolBar::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 
 CCompareTabItems::CCompareTabItems(CCompareConfigurationsFrame& frame) : frame_(frame) {
   if (!frame_.openFolder) frame_.openFolder = ShowCompareFolderOnDesktop;
+  if (!frame_.openPicture) frame_.openPicture = ShowComparePictureOnDesktop;
 }
 
 CCompareTabItems::~CCompareTabItems() { Detach(); }
@@ -801,6 +870,14 @@ void ShowCompareFolderOnDesktop(const std::wstring& folder) {
   // Handed over as a file address, never through a shell.
   if (IsCompareFolderToShow(folder))
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdWString(folder)));
+}
+
+void ShowComparePictureOnDesktop(const std::wstring& file) {
+  // Only an existing file, handed over as a file address, never through a shell.
+  std::error_code ec;
+  const std::filesystem::path path(file);
+  if (!file.empty() && path.is_absolute() && std::filesystem::is_regular_file(path, ec))
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdWString(file)));
 }
 
 void CCompareTabItems::Detach() {

@@ -1731,4 +1731,84 @@ TEST_F(CompareHostTest, OnlyExistingAbsoluteFoldersAreShownOnTheDesktop) {
     EXPECT_EQ(IsCompareFolderToShow(c.folder), c.shown) << platform::ToUtf8(c.folder);
 }
 
+TEST_F(CompareHostTest, ARightClickOnThePicturesOffersToOpenTheChosenOnes) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  mfc::CWnd window;
+  window.CreateEx(0, nullptr, L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr);
+  auto* strip = new StripPanel;
+  ASSERT_TRUE(strip->Create(nullptr, nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 600, 400}, &window, nullptr,
+                            0, nullptr));
+  ASSERT_TRUE(strip->CreateTabCtrl());
+  auto session = boost::make_shared<HostSceneSession>();
+  auto& images = session->feature->scene->images;
+  images = {{L"Default", WriteComparePicture(folder / "default.png", 40)},
+            {L"Tall fins", WriteComparePicture(folder / "tall.png", 220)}};
+  CCompareConfigurationsFrame compare(0);
+  std::vector<std::wstring> opened;
+  compare.openPicture = [&](const std::wstring& file) { opened.push_back(file); };
+  compare.SetCompareSession(session);
+  compare.InitialUpdate();
+  CCompareTabItems pages(compare);
+  pages.Sync(*strip);
+  CCompareTabItem* page = pages.Find(L"Cut Plot 1");
+  ASSERT_NE(page, nullptr);
+  const auto& list = page->ThumbnailList();
+  ASSERT_TRUE(list);
+  boost::any listWindow;
+  list->GetWindow(listWindow);
+  HWND listHwnd = boost::any_cast<HWND>(listWindow);
+  const RECT tile = host::ThumbnailTile(*list, 1);
+  const LPARAM at = MAKELPARAM((tile.left + tile.right) / 2, (tile.top + tile.bottom) / 2);
+
+  // A right click chooses the picture under it, and its menu opens that picture. (The mouse
+  // messages go to the list itself, as in the test above: this page is no host's.)
+  ui::test::Modal().VerifyAndReset();
+  ui::test::Modal().ExpectMenu().Choose(kCmdOpenPicture);
+  SendMessageW(listHwnd, WM_RBUTTONDOWN, MK_RBUTTON, at);
+  SendMessageW(listHwnd, WM_RBUTTONUP, 0, at);
+  ui::test::Pump();
+  EXPECT_EQ(list->GetSelectedNames(), std::vector<std::wstring>{images[1].file});
+  ASSERT_EQ(ui::test::Modal().Records().size(), 1u);
+  const auto& shown = ui::test::Modal().Records()[0].items;
+  ASSERT_EQ(shown.size(), 1u) << "standing alone, only the pictures' own command";
+  EXPECT_EQ(shown[0].id, static_cast<UINT>(kCmdOpenPicture));
+  EXPECT_FALSE(shown[0].grayed);
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_EQ(opened, std::vector<std::wstring>{images[1].file});
+
+  // Inside the study panel the input data of one chosen picture comes first, grey until the
+  // scene's input-data option is on and the host can show it.
+  auto optioned = boost::make_shared<HostSceneSession>();
+  auto scene = std::make_shared<OptionScene>();
+  scene->images = images;
+  optioned->feature->scene = scene;
+  CCompareConfigurationsFrame embedded(1);
+  embedded.SetCompareSession(optioned);
+  embedded.InitialUpdate();
+  embedded.openPicture = [](const std::wstring&) {};
+  const auto tab = embedded.FindTab(L"Cut Plot 1");
+  ASSERT_TRUE(tab);
+  tab->Invalidate();
+  struct Case {
+    bool option, host;
+    int selected;
+    bool grayed;
+  };
+  for (const Case& c : {Case{false, true, 1, true}, Case{true, true, 2, true}, Case{true, false, 1, true},
+                        Case{true, true, 1, false}}) {
+    scene->inputData = c.option;
+    embedded.inputData = c.host ? std::function<void(const std::wstring&)>([](const std::wstring&) {}) : nullptr;
+    const auto items = tab->ThumbnailContextMenu(c.selected);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].command, kCmdThumbnailInputData);
+    EXPECT_EQ(items[0].grayed, c.grayed) << c.option << c.host << c.selected;
+  }
+  std::wstring shownInput;
+  embedded.inputData = [&](const std::wstring& file) { shownInput = file; };
+  tab->OnThumbnailCommand(kCmdThumbnailInputData, {images[0].file});
+  EXPECT_EQ(shownInput, images[0].file);
+  pages.Detach();
+  window.DestroyWindow();
+}
+
 }  // namespace
