@@ -89,6 +89,7 @@ void ListGrid::Refill(const std::vector<int>& selected) {
     m_grid->SelectRows(keep, true);
   }
   m_grid->AutoSize(true, false);
+  if (!m_showsHint) AfterFit();
   m_updating = was;
 }
 
@@ -242,6 +243,14 @@ void ParamList::DecorateRow(int index, int gridRow) {
   g->SetRowOutlineLevel(gridRow, row.member ? 1 : 0);
 }
 
+void ParamList::AfterFit() {
+  // The kind's picture stands left of its name: the column is widened by the picture's room.
+  gridkit::IGridControl* control = Grid() ? Grid()->GetGrid() : nullptr;
+  long width = 0;
+  if (!control || FAILED(control->get_ColWidth(2, &width))) return;
+  control->put_ColWidth(2, width + FlexGrid::XPixelsToTwips(22));
+}
+
 bool ParamList::ColumnHidden(int col) const {
   // The number of values means nothing where the study makes its own values.
   const int mode = StudyMode();
@@ -288,6 +297,8 @@ long ParamList::SelectParameters(const znq_shared_array<int>& rows) {
   for (int r : rows)
     if (!ListInRange(m_rows, r)) return kListBadIndex;
   SelectDataRows(std::vector<int>(rows.begin(), rows.end()));
+  // The controller hears of the new selection once, so the page's buttons follow what shows.
+  OnUserSelection();
   return kListDone;
 }
 long ParamList::RemoveParameter(int index) {
@@ -383,6 +394,7 @@ long GoalList::SelectGoalRows(const znq_shared_array<int>& rows) {
   for (int r : rows)
     if (!ListInRange(m_goals, r)) return kListBadIndex;
   SelectDataRows(std::vector<int>(rows.begin(), rows.end()));
+  OnUserSelection();
   return kListDone;
 }
 long GoalList::RemoveGoalRow(int index) {
@@ -424,6 +436,7 @@ long GoalList::SelectFeatureRows(const znq_shared_array<CZNQString>& names) {
     for (const auto& n : names)
       if (n.str() == m_features[static_cast<std::size_t>(i)].name.str()) rows.push_back(GoalCount() + i);
   SelectDataRows(rows);
+  OnUserSelection();
   return kListDone;
 }
 long GoalList::RemoveFeatureRows(const znq_shared_array<CZNQString>& names) {
@@ -470,6 +483,7 @@ long GoalList::SelectSummaryRows(const znq_shared_array<int>& rows) {
     out.push_back(GoalCount() + FeatureCount() + r);
   }
   SelectDataRows(out);
+  OnUserSelection();
   return kListDone;
 }
 long GoalList::RemoveSummaryRow(int index) {

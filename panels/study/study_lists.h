@@ -42,6 +42,8 @@ class ListGrid {
   virtual void OnUserSelection() = 0;
   /// Pictures and colours of one data row after its texts were written.
   virtual void DecorateRow(int, int) {}
+  /// After the columns were fitted to their texts (room for pictures is added here).
+  virtual void AfterFit() {}
   /// Columns that stay hidden in the current mode (the hint row hides all but the first).
   virtual bool ColumnHidden(int) const { return false; }
   /// The hint text's id in the current mode.
@@ -94,6 +96,7 @@ class ParamList : public ListGrid, public IZNQParametricStudyParamList {
   std::vector<std::wstring> Rows() const override;
   void OnUserSelection() override;
   void DecorateRow(int index, int gridRow) override;
+  void AfterFit() override;
   bool ColumnHidden(int col) const override;
   int HintId() const override;
   std::vector<int> MenuCandidates() const override;

@@ -199,6 +199,18 @@ TEST_F(StudyListsTest, TheParameterListsMenuDeleteKeyAndDoubleClickReachTheContr
 
 }
 
+TEST_F(StudyListsTest, ARowShownSelectedWhenTheStudyOpensHasRemoveAndEditEnabled) {
+  ASSERT_NO_FATAL_FAILURE(OpenStudy("doe-3x3.qjps"));
+  ShowTab(tabInput);
+  ParamList& list = frame->Parameters();
+  znq_shared_array<int> selected;
+  ASSERT_EQ(list.GetSelectedParameters(selected), 0);
+  const bool shown = !selected.empty();
+  EXPECT_EQ(frame->Page(tabInput).IsEnabled(btnRemoveParameters), shown);
+  EXPECT_EQ(frame->Page(tabInput).IsEnabled(btnEditParameter), shown && selected.size() == 1);
+  EXPECT_EQ(list.MenuCommands().empty(), !shown);
+}
+
 TEST_F(StudyListsTest, TheParameterListOffersNothingWhenEveryCommandIsOff) {
   ASSERT_NO_FATAL_FAILURE(OpenStudy("doe-3x3.qjps"));
   ShowTab(tabInput);
