@@ -9,6 +9,7 @@
 
 #include "common/services/product_settings.h"
 #include "panels/flyout/flyout_pictures.h"
+#include "panels/flyout/flyout_tips.h"
 #include "platform/comctl/comctl.h"
 
 namespace ParametricStudy::Flyout {
@@ -632,6 +633,7 @@ SpinEdit::SpinEdit() : m_dialog(*this) {
 
 SpinEdit::~SpinEdit() {
   for (auto* signal : {&m_entered, &m_up, &m_down, &m_fxClicked}) signal->disconnect_all_slots();
+  if (m_tips) ::DestroyWindow(m_tips);
   if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
   if (m_picture) ::DeleteObject(m_picture);
   if (m_invalidBrush) ::DeleteObject(m_invalidBrush);
@@ -729,6 +731,10 @@ long SpinEdit::SetReadOnly(bool locked) {
 
 long SpinEdit::SetTooltip(const wchar_t* text) {
   m_tooltip = text ? text : L"";
+  if (!m_content || !m_dialog.m_hWnd) return 0;
+  // The same words over the whole field: its picture, its edit box and its f(x) button.
+  for (HWND tool : {m_dialog.m_hWnd, Item(kPicture), Item(kEdit), Item(kFx)})
+    if (tool) SetFlyoutTip(m_tips, m_dialog.m_hWnd, tool, m_tooltip);
   return 0;
 }
 

@@ -333,6 +333,13 @@ class Dialog : public mfc::CDialog, public EventsHandler, public IZNQParametricS
   std::vector<int> m_leftIds, m_rightIds;
   std::map<int, std::shared_ptr<boost::signals2::signal<void()>>> m_clicked;
   std::map<int, std::wstring> m_tooltips;
+  HWND m_tips = nullptr;  // the tip window naming the bottom buttons
+
+ public:
+  /// The tip window of the bottom buttons (null before a button has a tip).
+  HWND ButtonTips() const { return m_tips; }
+
+ private:
   std::vector<HBITMAP> m_pictures;
 };
 

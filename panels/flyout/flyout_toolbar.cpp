@@ -4,6 +4,7 @@
 #include "common/services/product_settings.h"
 #include "panels/flyout/flyout_dialog.h"
 #include "panels/flyout/flyout_pictures.h"
+#include "panels/flyout/flyout_tips.h"
 
 namespace ParametricStudy::Flyout {
 
@@ -113,18 +114,7 @@ long CFlyoutToolbar::AddButton(int iconKind, int command, const wchar_t* tooltip
   }
   if (tooltip && *tooltip) {
     m_tips[command] = tooltip;
-    if (!m_tip)
-      m_tip = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0, 0, m_hWnd, nullptr,
-                                nullptr, nullptr);
-    if (m_tip && button->m_hWnd) {
-      TTTOOLINFOW ti{};
-      ti.cbSize = sizeof ti;
-      ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-      ti.hwnd = m_hWnd;
-      ti.uId = reinterpret_cast<UINT_PTR>(button->m_hWnd);
-      ti.lpszText = const_cast<wchar_t*>(m_tips[command].c_str());
-      ::SendMessageW(m_tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-    }
+    SetFlyoutTip(m_tip, m_hWnd, button->m_hWnd, tooltip);
   }
   const auto earlier = m_buttons.find(command);
   if (earlier != m_buttons.end() && earlier->second && earlier->second->m_hWnd) earlier->second->DestroyWindow();
