@@ -137,7 +137,11 @@ std::vector<int> ListGrid::MenuCommands() const {
   return out;
 }
 
-void ListGrid::OnKey(short& key, short, bool& handled) {
+void ListGrid::OnKey(short& key, short shift, bool& handled) {
+  if (key == 'C' && shift == 2 && !m_showsHint && CopySelection()) {
+    handled = true;
+    return;
+  }
   if (key != VK_DELETE) return;
   // The key is the list's own either way: the grid never deletes a row by itself.
   handled = true;
@@ -269,6 +273,17 @@ std::vector<int> ParamList::MenuCandidates() const {
 int ParamList::DoubleClickCommand(int, int) const { return kEditParameterCommand; }
 
 int ParamList::DeleteCommand() const { return kRemoveParametersCommand; }
+
+bool ParamList::CopySelection() {
+  // The selected rows go to the clipboard without the kind column, whose text only names what
+  // the range column already shows.
+  if (!Grid()) return false;
+  std::set<int> left{2};
+  for (int c = 0; c < Grid()->GetCols(); ++c)
+    if (Grid()->GetColHidden(c)) left.insert(c);
+  Grid()->CopySelectionExcept({}, left);
+  return true;
+}
 
 void ParamList::OnUserSelection() {
   if (IZNQParametricStudyEventsHandler* h = m_owner.Handler()) h->OnParameterSelectionChanged();

@@ -54,6 +54,8 @@ class ListGrid {
   virtual int DoubleClickCommand(int dataRow, int col) const = 0;
   /// The command of the Delete key; 0 for none.
   virtual int DeleteCommand() const = 0;
+  /// Ctrl+C: true when the list copied the selection itself (the grid's own copy stays out).
+  virtual bool CopySelection() { return false; }
   void Refill();
   void Refill(const std::vector<int>& selected);
   std::vector<int> SelectedDataRows() const;
@@ -102,6 +104,7 @@ class ParamList : public ListGrid, public IZNQParametricStudyParamList {
   std::vector<int> MenuCandidates() const override;
   int DoubleClickCommand(int dataRow, int col) const override;
   int DeleteCommand() const override;
+  bool CopySelection() override;
   std::vector<VaristadParameterRow> m_rows;
   bool m_enabled = true;
 };

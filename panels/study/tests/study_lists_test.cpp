@@ -10,9 +10,11 @@
 #include "panels/host/tabrix_app.h"
 #include "panels/study/panel_strings.h"
 #include "panels/study/tests/panel_fixture.h"
+#include "platform/base/text.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/uitest/input.h"
 #include "platform/uitest/modals.h"
+#include "platform/uitest/readers.h"
 #include "platform/uitest/uitest.h"
 
 using namespace ParametricStudy;
@@ -209,6 +211,24 @@ TEST_F(StudyListsTest, ARowShownSelectedWhenTheStudyOpensHasRemoveAndEditEnabled
   EXPECT_EQ(frame->Page(tabInput).IsEnabled(btnRemoveParameters), shown);
   EXPECT_EQ(frame->Page(tabInput).IsEnabled(btnEditParameter), shown && selected.size() == 1);
   EXPECT_EQ(list.MenuCommands().empty(), !shown);
+}
+
+TEST_F(StudyListsTest, CtrlCCopiesTheSelectedParametersWithoutTheKindColumn) {
+  ASSERT_NO_FATAL_FAILURE(OpenStudy("doe-3x3.qjps"));
+  ShowTab(tabInput);
+  ParamList& list = frame->Parameters();
+  study->SetStudyMode(modeWhatIf);  // every column shown
+  Input::Click(CellCentre(list, 1, 0));
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  ::EmptyClipboard();
+  ::CloseClipboard();
+  Input::Key('C', Input::kCtrl);
+  const std::wstring copied = ui::test::ReadClipboardText();
+  FlexGrid::IFlexGrid& grid = *list.Grid();
+  EXPECT_NE(copied.find(grid.GetText(1, 0).str() + L"\t" + grid.GetText(1, 1).str() + L"\t" + grid.GetText(1, 3).str()),
+            std::wstring::npos)
+      << platform::ToUtf8(copied);
+  EXPECT_EQ(copied.find(grid.GetText(1, 2).str()), std::wstring::npos) << "the kind stays behind";
 }
 
 TEST_F(StudyListsTest, TheParameterListOffersNothingWhenEveryCommandIsOff) {
