@@ -1,6 +1,7 @@
 #include "calculator/unit_main.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include <pugixml.hpp>
@@ -100,17 +101,55 @@ void CUnitMain::SelectUnitSystem(const CUnitSystem& system) {
   m_pCurrentSystem = const_cast<CUnitSystem*>(&system);
 }
 
-std::string CUnitMain::FormatValue(std::int32_t kind, double value) {
-  CZNQString text;
-  long status = 0;
-  if (GetConverter().Format(kind, value, text, status) != znq_units::result_ok) {
-    char buffer[64];
+std::string FormatSignificant(double value, int digits) {
+  if (!std::isfinite(value)) {
+    char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%g", value);
     return buffer;
   }
-  std::string out = platform::ToUtf8(text.str());
-  if (kind == 42) {
-    for (auto at = out.find("UNKNOWN"); at != std::string::npos; at = out.find("UNKNOWN")) out.erase(at, 7);
+  if (value == 0.0) return "0";
+  digits = std::clamp(digits, 1, 15);
+  const double magnitude = std::fabs(value);
+  char buffer[64];
+  std::string out;
+  if (magnitude >= 1e6 || magnitude < 1e-3) {
+    // Very large and very small numbers in exponent form, the mantissa without trailing zeros.
+    std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, value);
+    out = buffer;
+    const auto e = out.find('e');
+    std::string mantissa = out.substr(0, e);
+    if (mantissa.find('.') != std::string::npos) {
+      mantissa.erase(mantissa.find_last_not_of('0') + 1);
+      if (mantissa.back() == '.') mantissa.pop_back();
+    }
+    return mantissa + out.substr(e);
+  }
+  const int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+  const int decimals = std::max(0, digits - 1 - exponent);
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  out = buffer;
+  if (out.find('.') != std::string::npos) {
+    out.erase(out.find_last_not_of('0') + 1);
+    if (out.back() == '.') out.pop_back();
+  }
+  if (out == "-0") out = "0";
+  return out;
+}
+
+std::string CUnitMain::FormatValue(std::int32_t kind, double value) {
+  // Values show with their significant digits, never padded with zeros to a fixed number of
+  // decimals, in the display unit with its symbol after one blank.
+  double display = value;
+  bool converted = false;
+  if (kind != plain_number_kind && GetConverter().ToDisplay(kind, display, converted) != znq_units::result_ok)
+    display = value;
+  std::string out = FormatSignificant(display, significant_digits);
+  if (kind == plain_number_kind) return out;
+  CZNQString symbol;
+  if (GetConverter().GetUnitText(kind, symbol) == znq_units::result_ok) {
+    std::string unit = platform::ToUtf8(symbol.str());
+    for (auto at = unit.find("UNKNOWN"); at != std::string::npos; at = unit.find("UNKNOWN")) unit.erase(at, 7);
+    if (!unit.empty()) out += " " + unit;
   }
   return out;
 }

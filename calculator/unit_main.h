@@ -18,6 +18,14 @@ namespace numaro {
 inline constexpr int unit_kind_slots = 157;
 /// The unit id that kind 42 always gets: no unit.
 inline constexpr std::int32_t plain_number_unit = 10001;
+/// The kind of a plain number, shown without a unit.
+inline constexpr std::int32_t plain_number_kind = 42;
+/// How many significant digits a shown value keeps.
+inline constexpr int significant_digits = 6;
+
+/// A number with at most `digits` significant digits and no trailing zeros; exponent form
+/// below 0.001 and from a million on ("50000", "0.0125", "1.8e-05").
+std::string FormatSignificant(double value, int digits);
 
 class CUnitSystem {
  public:

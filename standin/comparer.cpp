@@ -542,6 +542,11 @@ class Session : public IZNQCompareSession {
     }
     return root;
   }
+  // The document's own configuration is the one listed first.
+  std::wstring GetActiveConfiguration() override {
+    log_->Add("Session.GetActiveConfiguration()");
+    return set_ && !set_->projects.empty() ? set_->projects.front().identity : std::wstring();
+  }
   bool ExportResults(const std::wstring& folder, const std::wstring& identity,
                      const std::wstring& label) override {
     log_->Add("Session.ExportResults(" + U(folder) + "," + U(identity) + "," + U(label) + ")");

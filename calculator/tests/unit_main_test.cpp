@@ -112,6 +112,28 @@ TEST(UnitKindsTest, RatiosAreNeverScaledAndDifferencesNeverShifted) {
   }
 }
 
+TEST(UnitMainTest, NumbersShowTheirSignificantDigitsWithoutPaddingAndSmallOrLargeOnesAsExponents) {
+  struct Case {
+    double value;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {50000.0, "50000"},       {0.000018, "1.8e-05"},   {0.5, "0.5"},         {26.85, "26.85"},
+      {-3.25, "-3.25"},         {0.0, "0"},              {1234567.0, "1.23457e+06"}, {123456.7, "123457"},
+      {0.00125, "0.00125"},     {1.0 / 3.0, "0.333333"}, {2.0e-10, "2e-10"},   {-0.0, "0"},
+      {999999.4, "999999"},     {100.0, "100"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(numaro::FormatSignificant(c.value, numaro::significant_digits), c.shown) << c.value;
+  CUnitMain units;
+  ASSERT_TRUE(units.LoadUnitSystems());
+  EXPECT_EQ(units.FormatValue(numaro::kind::pressure, 50000.0), "50000 Pa");
+  EXPECT_EQ(units.FormatValue(numaro::kind::number, 0.000018), "1.8e-05");
+  // What is shown reads back as the value it shows.
+  short ok = 0;
+  EXPECT_NEAR(units.ParseValue(numaro::kind::pressure, units.FormatValue(numaro::kind::pressure, 1.8e-5), ok), 1.8e-5, 1e-12);
+  EXPECT_EQ(ok, 1);
+}
+
 TEST(UnitMainTest, StartsInSiAndReadsCommaDecimals) {
   CUnitMain units;
   ASSERT_TRUE(units.LoadUnitSystems());
@@ -121,8 +143,8 @@ TEST(UnitMainTest, StartsInSiAndReadsCommaDecimals) {
   EXPECT_EQ(ok, 1);
   EXPECT_EQ(units.ParseValue(numaro::kind::pressure, "1,2,3", ok), 0.0);
   EXPECT_EQ(ok, 0);
-  EXPECT_EQ(units.FormatValue(numaro::kind::pressure, 101325.0), "101325.000 Pa");
-  EXPECT_EQ(units.FormatValue(numaro::kind::number, 0.5), "0.500000");
+  EXPECT_EQ(units.FormatValue(numaro::kind::pressure, 101325.0), "101325 Pa");
+  EXPECT_EQ(units.FormatValue(numaro::kind::number, 0.5), "0.5");
   units.SelectUnitSystem(*units.m_pSystems->GetAt(4));
   EXPECT_EQ(units.UnitText(numaro::kind::pressure), "psi");
   EXPECT_NEAR(units.ParseValue(numaro::kind::pressure, "14,5038", ok), 1e5, 0.5);

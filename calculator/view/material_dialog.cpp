@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "calculator/catalogue.h"
+#include "calculator/unit_main.h"
+
 #include "platform/base/text.h"
 #include "platform/com/comptr.h"
 #include "platform/com/dispatch.h"
@@ -91,7 +94,7 @@ void CDlgMaterial::OnInitDialog() {
   PutText(0, 1, "Material");
   PutText(0, 2, "Property");
   PutText(0, 3, "Property");
-  PutText(1, 2, "Temperature, K");
+  PutText(1, 2, "Temperature, " + (units_ != nullptr ? units_->UnitText(kind::temperature) : std::string("K")));
   PutText(1, 3, label_);
   PutLong(grid_, L"ColAlignment", 2, gridkit::kAlignLeftCenter);
   PutLong(grid_, L"ColAlignment", 3, gridkit::kAlignLeftCenter);
@@ -124,9 +127,9 @@ void CDlgMaterial::FillGrid() {
       PutText(r, 0, ItemKindLabel(kind_order[k]));
       const PropertyReading reading = ReadProperty(item, kind_order[k], property_);
       if (!reading.offered) continue;
-      PutText(r, 2, reading.table ? General(initial_temperature, false) : constant_text);
-      const double t = ReadTemperature(CellText(r, 2)).value_or(initial_temperature);
-      PutText(r, 3, General(*PropertyValue(reading, property_, t), false));
+      PutText(r, 2, reading.table ? TemperatureText(initial_temperature) : constant_text);
+      const double t = TemperatureOf(CellText(r, 2)).value_or(initial_temperature);
+      PutText(r, 3, ValueText(k, *PropertyValue(reading, property_, t), false));
     }
   }
 }
@@ -172,15 +175,33 @@ std::int32_t TableUnitKind(ItemKind kind, std::int32_t property) {
 }
 }  // namespace
 
+std::optional<double> CDlgMaterial::TemperatureOf(const std::string& text) const {
+  if (units_ == nullptr) return ReadTemperature(text);
+  // A number alone is in the sheet's unit; one with its own unit symbol is read in that unit.
+  short ok = 0;
+  const double kelvin = units_->ParseValue(kind::temperature, text, ok);
+  if (ok) return kelvin;
+  return ReadTemperature(text);
+}
+
+std::string CDlgMaterial::TemperatureText(double kelvin) const {
+  return units_ != nullptr ? units_->FormatValue(kind::temperature, kelvin) : General(kelvin, false);
+}
+
+std::string CDlgMaterial::ValueText(int k, double value, bool trailing_blank) const {
+  if (units_ == nullptr) return General(value, trailing_blank);
+  return units_->FormatValue(TableUnitKind(kind_order[k], property_), value);
+}
+
 void CDlgMaterial::OnGridAfterEdit(long row) {
   int k = 0;
   boost::shared_ptr<EDB::IUIItemObject> item;
   if (!ItemOfRow(row, k, item)) return;
-  const auto t = ReadTemperature(CellText(row, 2));
+  const auto t = TemperatureOf(CellText(row, 2));
   if (!t) return;
   const auto table = TemperatureTable(item, kind_order[k], property_);
   if (!table || table->empty()) return;  // the row keeps its value
-  PutText(row, 3, General(InterpolateTable(*t, *table, TableUnitKind(kind_order[k], property_)), true));
+  PutText(row, 3, ValueText(k, InterpolateTable(*t, *table, TableUnitKind(kind_order[k], property_)), true));
 }
 
 void CDlgMaterial::OnOK(long row) {
@@ -193,7 +214,7 @@ void CDlgMaterial::OnOK(long row) {
   if (m_strResult.empty()) return;
   // The value the row shows, at full precision: from the table at the row's temperature
   // when it has one, else the constant.
-  if (const auto t = ReadTemperature(CellText(row, 2))) {
+  if (const auto t = TemperatureOf(CellText(row, 2))) {
     const auto table = TemperatureTable(item, kind_order[k], property_);
     if (table && !table->empty()) {
       m_dResult = InterpolateTable(*t, *table, TableUnitKind(kind_order[k], property_));

@@ -18,6 +18,8 @@ struct IGridControl;
 
 namespace numaro {
 
+class CUnitMain;
+
 class CDlgMaterial {
  public:
   /// `selector` is the number the database is opened with (the command line's).
@@ -27,6 +29,9 @@ class CDlgMaterial {
   CDlgMaterial& operator=(const CDlgMaterial&) = delete;
   ~CDlgMaterial();
 
+  /// The sheet's unit system: temperatures and values show in its units (without one, in the
+  /// database's). Set before OnInitDialog; the values handed back stay in database units.
+  void SetUnits(CUnitMain* units) { units_ = units; }
   /// Lays the grid out, opens the database, fetches the item lists and fills the grid.
   void OnInitDialog();
   /// Filters: the five kinds (gas, liquid, solid, non-Newtonian, radiative) and the
@@ -55,12 +60,18 @@ class CDlgMaterial {
   /// The kind (by its position in the grid's order) and the item of an item row.
   bool ItemOfRow(long row, int& kind_index, boost::shared_ptr<EDB::IUIItemObject>& item) const;
   void PutText(long row, long col, const std::string& text);
+  /// A temperature cell's text as kelvin: in the sheet's unit when it names none.
+  std::optional<double> TemperatureOf(const std::string& text) const;
+  std::string TemperatureText(double kelvin) const;
+  /// A value of the kind at grid position k, in the sheet's unit with its symbol.
+  std::string ValueText(int k, double value, bool trailing_blank) const;
 
   boost::shared_ptr<EDB::IUIEngineeringDatabase> database_;
   std::int32_t selector_;
   std::int32_t property_;
   std::string label_;
   gridkit::IGridControl* grid_;
+  CUnitMain* units_ = nullptr;
   boost::shared_ptr<EDB::IUIItemList> lists_[5];  // in the grid's order of kinds
   bool kinds_[5] = {true, true, true, true, true};
   bool sources_[3] = {true, true, true};

@@ -106,6 +106,7 @@ bool MakeControls(HWND h, MaterialState& state) {
     return false;
   state.dlg = std::make_unique<CDlgMaterial>(state.request.database, state.request.selector,
                                              state.request.property, state.request.label, state.grid);
+  state.dlg->SetUnits(state.request.units);
   state.sink = std::make_unique<MaterialSink>(*state.dlg);
   state.grid->SetDirectSink(state.sink.get());
   const wchar_t* names[8] = {L"Gases", L"Liquids", L"Solids", L"Non-Newtonian", L"Surfaces",

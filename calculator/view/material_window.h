@@ -16,11 +16,15 @@ namespace numaro {
 
 /// What the dialog shows: the items of the database opened with `selector`, each with
 /// the parameter's property, under the parameter's label.
+class CUnitMain;
+
 struct MaterialRequest {
   boost::shared_ptr<EDB::IUIEngineeringDatabase> database;
   std::int32_t selector = 0;
   std::int32_t property = 0;
   std::string label;
+  /// The sheet's unit system the dialog shows temperatures and values in; null: database units.
+  CUnitMain* units = nullptr;
 };
 
 /// Runs the dialog modally over `owner`; OK on an item row with a value gives that value

@@ -206,14 +206,31 @@ void CNumaroView::ShowParameter(const CParameter& p, long h) {
   PutCell(gridkit::kCellBackColor, h, p.m_nCol, static_cast<long>(colour::header));
   if (p.m_nCol == 2) PutCell(gridkit::kCellBackColor, h + 1, 2, static_cast<long>(colour::unknown_column));
   PutCell(gridkit::kCellFontBold, h + 1, p.m_nCol, 0);
+  // Every value sits at the right of its cell, whether it came out as a number or with a unit.
+  PutCell(gridkit::kCellAlignment, h + 1, p.m_nCol, gridkit::kAlignRightCenter);
   if (p.m_bDefined) PutCellText(h + 1, p.m_nCol, units_.FormatValue(p.m_nUnitKind, p.m_dValue));
+  FitRows();
+}
+
+void CNumaroView::FitRows() {
+  // A label that wraps in its column makes its row taller, so the whole label shows.
+  if (grid_ == nullptr || fitting_held_) return;
+  long columns = 0;
+  grid_->get_Cols(&columns);
+  if (columns > 1) grid_->AutoSize(1, columns - 1, VARIANT_FALSE, 0);
 }
 
 void CNumaroView::ShowFormula(const CFormula& f) {
   PutCell(gridkit::kCellBackColor, f.m_nRow, 1, static_cast<long>(colour::header));
   PutCell(gridkit::kCellFontBold, f.m_nRow, 1, 1);
   PutCellText(f.m_nRow, 1, f.m_strTitle);
-  for (int i = 0; i < f.m_nCount; ++i) ShowParameter(*f.m_pParams[static_cast<std::size_t>(i)], f.m_nRow);
+  {
+    const bool held = fitting_held_;
+    fitting_held_ = true;
+    for (int i = 0; i < f.m_nCount; ++i) ShowParameter(*f.m_pParams[static_cast<std::size_t>(i)], f.m_nRow);
+    fitting_held_ = held;
+  }
+  FitRows();
   const_cast<CFormula&>(f).m_strDisplayExpression = f.BuildDisplayExpression();
 }
 
@@ -221,6 +238,8 @@ void CNumaroView::ShowModule(const CModule& m) {
   PutCell(gridkit::kCellBackColor, m.m_nRow, 1, static_cast<long>(colour::header));
   PutCell(gridkit::kCellFontBold, m.m_nRow, 1, 1);
   PutCellText(m.m_nRow, 1, m.m_strTitle);
+  const bool held = fitting_held_;
+  fitting_held_ = true;
   for (int i = 0; i < m.m_nInputCount; ++i) ShowParameter(*m.m_pInputs[static_cast<std::size_t>(i)], m.m_nRow);
   for (int i = 0; i < m.m_nOutputCount; ++i) {
     const CParameter& out = *m.m_pOutputs[static_cast<std::size_t>(i)];
@@ -233,14 +252,26 @@ void CNumaroView::ShowModule(const CModule& m) {
     PutCell(gridkit::kCellBackColor, r, 1, static_cast<long>(colour::header));
     PutCell(gridkit::kCellFontBold, r, 1, 1);
   }
+  fitting_held_ = held;
+  FitRows();
 }
 
 void CNumaroView::ShowCell(const CCellText& c) {
+  if (c.m_nUnitKind != kind::number) PutCell(gridkit::kCellAlignment, c.m_nRow, c.m_nCol, gridkit::kAlignRightCenter);
   PutCellText(c.m_nRow, c.m_nCol,
               c.m_nUnitKind == kind::number ? c.m_strText : units_.FormatValue(c.m_nUnitKind, c.m_dValue));
 }
 
 void CNumaroView::RefreshAllBlocks() {
+  // The rows are fitted once, after every block is shown.
+  const bool held = fitting_held_;
+  fitting_held_ = true;
+  RefreshBlocks();
+  fitting_held_ = held;
+  FitRows();
+}
+
+void CNumaroView::RefreshBlocks() {
   for (const auto& f : doc_.formulas) ShowFormula(*f);
   for (const auto& m : doc_.modules) {
     if (m->m_nRow + ModuleRows(*m) + 3 >= Rows() && grid_ != nullptr) {

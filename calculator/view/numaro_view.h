@@ -166,6 +166,9 @@ class CNumaroView {
 
  private:
   void ShowParameter(const CParameter& p, long header_row);
+  /// Fits the row heights to the texts of columns 1 onward (unless held while many blocks show).
+  void FitRows();
+  void RefreshBlocks();
   void ShowFormula(const CFormula& f);
   void ShowModule(const CModule& m);
   void ShowCell(const CCellText& c);
@@ -192,6 +195,7 @@ class CNumaroView {
   std::string edit_text_;
   bool modified_ = false;
   bool link_mode_ = false;
+  bool fitting_held_ = false;
   long link_row_ = 0, link_col_ = 0;
   bool reanchor_ = true;
   bool dragging_ = false;

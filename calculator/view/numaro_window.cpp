@@ -1,4 +1,5 @@
 #include "calculator/view/numaro_window.h"
+#include "calculator/view/recent_files.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -202,6 +203,7 @@ struct WindowState {
   HWND picker = nullptr;  // the picker last opened, for the help topic
   std::int32_t database_selector = 0;  // the command line's: the material dialog opens that database
   boost::shared_ptr<EDB::IUIEngineeringDatabase> database;  // made at the first material command
+  std::unique_ptr<RecentFileList> recent;  // the sheets opened or saved last, in the File menu
 };
 
 constexpr UINT kind_command_first = 40000;
@@ -235,6 +237,8 @@ void InsertPicked(HWND frame, const std::vector<std::string>& formulas, const st
 
 void BuildToolbar(HWND frame, WindowState& state);
 void LayOut(HWND frame);
+
+void ShowRecentFiles(HWND frame, WindowState& state);
 
 void Command(HWND h, WindowState& state, UINT id) {
   CNumaroView& view = *state.view;
@@ -273,19 +277,31 @@ void Command(HWND h, WindowState& state, UINT id) {
     if (SaveDocumentFile(*state.doc, path)) {
       state.path = path;
       view.SetModified(false);
+      state.recent->Add(path);
+      ShowRecentFiles(h, state);
     }
-  } else if (id == open_command) {
-    const std::filesystem::path path = AskFile(h, false, sheet_filter, state.folder);
+  } else if (id == open_command ||
+             (id >= RecentFileList::kFirstCommand && id < RecentFileList::kFirstCommand + state.recent->Files().size())) {
+    const bool recent = id != open_command;
+    const std::filesystem::path path =
+        recent ? state.recent->Files()[id - RecentFileList::kFirstCommand] : AskFile(h, false, sheet_filter, state.folder);
     if (path.empty()) return;
     Document loaded;
     std::string why;
     if (!OpenDocumentFile(path, loaded, &why)) {
       MessageBoxW(h, platform::FromUtf8("The file cannot be read: " + why).c_str(), L"Numaro", MB_OK);
+      // A recent file that can no longer be read leaves the list.
+      if (recent) {
+        state.recent->Remove(path);
+        ShowRecentFiles(h, state);
+      }
       return;
     }
     *state.doc = std::move(loaded);
     state.path = path;
     view.OnInitialUpdate();
+    state.recent->Add(path);
+    ShowRecentFiles(h, state);
   } else if (id == 32773 || id == command::insert_formula) {
     if (view.Row() >= 2) state.picker = CreatePickerWindow(h, &InsertPicked);
   } else if (id == command::copy) {
@@ -321,7 +337,7 @@ void Command(HWND h, WindowState& state, UINT id) {
     if (!state.database) state.database = EDB::DataBaseInstance();
     if (!state.database) return;
     const MaterialRequest request{state.database, state.database_selector, p->m_nMaterialProperty,
-                                  p->m_strLabel};
+                                  p->m_strLabel, state.units};
     // The value, in the database's units, goes into the parameter.
     if (const auto value = RunMaterialDialog(h, request)) view.ApplyMaterialValue(row, col, *value);
   } else if (id == command::units_dialog) {
@@ -473,6 +489,19 @@ void MakeBars(HWND frame, WindowState& state) {
   UpdateLockIndicators(frame);
 }
 
+// The File menu's fixed items; the recent files follow them after a separator.
+constexpr int kFileMenuFixedItems = 7;
+
+void ShowRecentFiles(HWND frame, WindowState& state) {
+  HMENU file = GetSubMenu(GetMenu(frame), 0);
+  if (file == nullptr) return;
+  while (GetMenuItemCount(file) > kFileMenuFixedItems) DeleteMenu(file, static_cast<UINT>(kFileMenuFixedItems), MF_BYPOSITION);
+  if (state.recent->Files().empty()) return;
+  AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
+  for (std::size_t i = 0; i < state.recent->Files().size(); ++i)
+    AppendMenuW(file, MF_STRING, RecentFileList::kFirstCommand + i, state.recent->MenuText(i).c_str());
+}
+
 HMENU MakeMenu(WindowState& state) {
   HMENU bar = CreateMenu();
   HMENU file = CreatePopupMenu();
@@ -609,7 +638,7 @@ void ShowHelpTopic(const std::string& topic) {
 }
 
 CalculatorWindow CreateCalculatorWindow(Document& doc, CUnitMain& units, int width, int height,
-                                        const std::string& folder, std::int32_t database) {
+                                        const std::string& folder, std::int32_t database, const std::wstring& profile) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = &FrameProc;
@@ -635,6 +664,9 @@ CalculatorWindow CreateCalculatorWindow(Document& doc, CUnitMain& units, int wid
   if (!folder.empty() && std::filesystem::is_directory(folder, error)) state->folder = platform::FromUtf8(folder);
   SetWindowLongPtrW(out.frame, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
   SetMenu(out.frame, MakeMenu(*state));
+  state->recent = std::make_unique<RecentFileList>(profile);
+  state->recent->Load();
+  ShowRecentFiles(out.frame, *state);
   g_numaro_frame_list.push_back(out.frame);
   if (g_numaro_key_hook == nullptr)
     g_numaro_key_hook = SetWindowsHookExW(WH_GETMESSAGE, &NumaroKeyHook, nullptr, GetCurrentThreadId());

@@ -21,9 +21,11 @@ struct CalculatorWindow {
 
 /// Makes the window for `doc` and `units` (both outlive it); a null frame on failure.
 /// File dialogs start in `folder` when it is an existing folder; the material dialog
-/// reads the database that `database` (the command line's selector) chooses.
+/// reads the database that `database` (the command line's selector) chooses. The recent-file
+/// list lives in the user's profile under the `profile` program name.
 CalculatorWindow CreateCalculatorWindow(Document& doc, CUnitMain& units, int width = 900, int height = 420,
-                                        const std::string& folder = {}, std::int32_t database = 0);
+                                        const std::string& folder = {}, std::int32_t database = 0,
+                                        const std::wstring& profile = L"Numaro");
 
 /// Shows a help page by its topic name ("hlp_calculator"); the program installs it.
 using HelpHandler = std::function<void(const std::string& topic)>;

@@ -517,6 +517,28 @@ void CFeatureTab::OnItemActivated(int row, int col) {
   if (row >= 0) OpenResultFolder(col);
 }
 
+std::vector<CompareMenuItem> CFeatureTab::ThumbnailContextMenu(int selected) {
+  std::vector<CompareMenuItem> items;
+  if (GetTabClass() != TabClass::kScenes || visible_ != kThumbnailView) return items;
+  if (frame_.GetMode() == 1) {
+    // Inside the study panel: the input data of the one chosen picture's project, while the
+    // scene's input-data option is on.
+    const auto options = Query<znq_compare::IZNQCompareSceneOptions>();
+    const bool offered = options && options->GetInputDataOption() && selected == 1 && frame_.inputData;
+    items.push_back({16378, L"IDB_DB_PRE", kCmdThumbnailInputData, false, L"Input data", !offered});
+  }
+  if (frame_.openPicture)
+    items.push_back({0, L"IDB_A_OPEN", kCmdOpenPicture, false, selected == 1 ? L"Open picture" : L"Open pictures",
+                     selected < 1});
+  return items;
+}
+
+void CFeatureTab::OnThumbnailCommand(int id, const std::vector<std::wstring>& files) {
+  if (id == kCmdThumbnailInputData && files.size() == 1 && frame_.inputData) frame_.inputData(files.front());
+  if (id == kCmdOpenPicture && frame_.openPicture)
+    for (const auto& file : files) frame_.openPicture(file);
+}
+
 std::vector<CompareMenuItem> CFeatureTab::GridContextMenu(int row, int col) {
   if (GetTabClass() == TabClass::kResultsExport) {
     // Any cell of a column whose item has results.
@@ -1014,7 +1036,7 @@ void CCompareConfigurationsFrame::OnFeatureListCheck(int row, int state) {
 void CCompareConfigurationsFrame::FillTree() {
   // The comparer keeps which configurations take part; the tree shows them as they are chosen.
   const auto keys = tree_.CheckedKeys();
-  tree_.Fill(root_ ? &*root_ : nullptr, sorted, L"", {}, [&keys](const std::wstring& key, const std::wstring&) {
+  tree_.Fill(root_ ? &*root_ : nullptr, sorted, active_, {}, [&keys](const std::wstring& key, const std::wstring&) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
   });
 }

@@ -64,6 +64,9 @@ enum CompareTabCommand {
   kCmdMakeReference = 16049, kCmdCopy = 5044, kCmdCopyAll = 5045,
   // The results export's table: the folder of a column's results.
   kCmdOpenResultFolder = 15023,
+  // The pictures' context menu: the input data of the one chosen picture's project (inside the
+  // study panel), and the chosen pictures opened on the desktop.
+  kCmdThumbnailInputData = 16378, kCmdOpenPicture = 15024,
   // The goals pages: the goal filter's pane, the goal plot's summary table or lines chart, the
   // lines chart's abscissa (16016..16019) and value kind (16069..16063), the design point.
   kCmdGoalFilterPane = 16375, kCmdGoalSummary = 16091, kCmdGoalLines = 16092, kCmdGoalAbscissaFirst = 16016,
@@ -85,6 +88,7 @@ struct CompareMenuItem {
   int command;
   bool checked;
   std::wstring text;
+  bool grayed = false;
   bool operator==(const CompareMenuItem&) const = default;
 };
 
@@ -159,6 +163,10 @@ class CFeatureTab {
   /// usable item's column (row 0, column 1 on) of a feature that can compare, the item that
   /// makes that column's item the reference (kept as the candidate); else nothing.
   std::vector<CompareMenuItem> GridContextMenu(int row, int col);
+  /// The thumbnail view's context menu for the number of chosen pictures; empty: no menu.
+  std::vector<CompareMenuItem> ThumbnailContextMenu(int selected);
+  /// A command of that menu over the chosen pictures' files.
+  void OnThumbnailCommand(int id, const std::vector<std::wstring>& files);
   /// The candidate becomes the reference, or the candidate column's result folder is opened.
   void OnGridContextCommand(int id);
   /// A cell of the table was activated (double-clicked): the results export opens the folder
@@ -304,6 +312,8 @@ class CCompareConfigurationsFrame : public IZNQParametricStudyCompareDefinition,
   /// The configuration tree (standalone): the comparer's projects, filled again when the sort
   /// option changes; `chosen` hears the keys of the checked configurations after each click.
   void SetRoot(std::optional<CompareRootNode> root) { root_ = std::move(root); FillTree(); }
+  /// The key of the host's active configuration, shown in bold in the tree.
+  void SetActiveConfiguration(std::wstring key) { active_ = std::move(key); FillTree(); }
   void FillTree();
   CCompareConfigTree& ConfigTree() { return tree_; }
   void OnTreeCheck(int row, int state);
@@ -317,6 +327,11 @@ class CCompareConfigurationsFrame : public IZNQParametricStudyCompareDefinition,
   std::function<bool(int)> askYesNo;
   /// Shows a feature's folder on the desktop; without it the folder command does nothing.
   std::function<void(const std::wstring& folder)> openFolder;
+  /// Opens a picture file on the desktop; without it the pictures are not offered to open.
+  std::function<void(const std::wstring& file)> openPicture;
+  /// Shows the input data of the project a picture was made from (the study panel's host);
+  /// without it the input-data item stays grey.
+  std::function<void(const std::wstring& file)> inputData;
   /// The panel host's view service: it tells whether the goal plot's history can be shown
   /// (without it only the summary table's commands are offered) and whether the goals have a
   /// physical time (the abscissa offered). None: neither.
@@ -357,6 +372,7 @@ class CCompareConfigurationsFrame : public IZNQParametricStudyCompareDefinition,
   CCompareFeatureList list_;
   CCompareConfigTree tree_;
   std::optional<CompareRootNode> root_;
+  std::wstring active_;
   bool running_ = false, definition_enabled_ = true, stop_requested_ = false, accepted_ = false;
   bool interactive_ = false, closed_ = false;
 };

@@ -12,6 +12,7 @@
 #include "panels/study/study_splitter.h"
 #include "panels/host/tabrix_module.h"
 #include "platform/core/comparer.h"
+#include "platform/flexgrid/grid_model.h"
 #include "platform/host/host_services.h"
 #include "platform/host/menu_handler.h"
 #include "study/controller/compare_session.h"
@@ -41,8 +42,9 @@ void LayoutCompareGrids(mfc::CWnd& page, std::vector<CMVFlexGrid>& grids, int to
 
 // A checked outline: a header, then each row's text at its outline level with its check box;
 // rows that say so show their text in grey.
-template <class Row, class Grey>
-void FillCheckedOutlineGrid(FlexGrid::IFlexGrid& g, const wchar_t* header, const std::vector<Row>& rows, Grey grey) {
+template <class Row, class Grey, class Bold>
+void FillCheckedOutlineGrid(FlexGrid::IFlexGrid& g, const wchar_t* header, const std::vector<Row>& rows, Grey grey,
+                            Bold bold) {
   g.Setup(static_cast<int>(rows.size()) + 1, 2, 1, 0, true, true);
   g.SetFixedRows(1);
   g.SetFixedCols(0);
@@ -53,6 +55,7 @@ void FillCheckedOutlineGrid(FlexGrid::IFlexGrid& g, const wchar_t* header, const
     g.SetRowOutlineLevel(r, rows[i].level);
     g.SetCellCheckState(r, 1, rows[i].state);
     if (grey(rows[i])) g.SetCellTextState(r, 0, 2);
+    if (bold(rows[i])) g.SetCellProperty(gridkit::kCellFontBold, r, 0, r, 0, 1);
   }
   g.SetEditable(2);
   g.SetExtendLastCol(true);
@@ -61,17 +64,20 @@ void FillCheckedOutlineGrid(FlexGrid::IFlexGrid& g, const wchar_t* header, const
 
 // The feature list: the row text with its outline level, the check box, bold group rows.
 void FillCompareListGrid(FlexGrid::IFlexGrid& g, const std::vector<CompareListRow>& rows) {
-  FillCheckedOutlineGrid(g, L"Features to compare", rows, [](const CompareListRow&) { return false; });
+  FillCheckedOutlineGrid(g, L"Features to compare", rows, [](const CompareListRow&) { return false; },
+                         [](const CompareListRow& row) { return row.kind == CompareListRow::Kind::kGroup; });
 }
 
 // The configuration tree: the row text, the check box, the note in grey.
 void FillCompareTreeGrid(FlexGrid::IFlexGrid& g, const std::vector<CompareTreeRow>& rows) {
-  FillCheckedOutlineGrid(g, L"Configurations", rows, [](const CompareTreeRow& row) { return row.grey; });
+  FillCheckedOutlineGrid(g, L"Configurations", rows, [](const CompareTreeRow& row) { return row.grey; },
+                         [](const CompareTreeRow& row) { return row.bold; });
 }
 
 // A filter's rows: the text with its outline level, the check box.
 void FillCompareFilterGrid(FlexGrid::IFlexGrid& g, const std::vector<FilterRow>& rows) {
-  FillCheckedOutlineGrid(g, L"Parameters", rows, [](const FilterRow&) { return false; });
+  FillCheckedOutlineGrid(g, L"Parameters", rows, [](const FilterRow&) { return false; },
+                         [](const FilterRow&) { return false; });
 }
 
 // A tab's table: the row names, then one column per compared item.
@@ -292,7 +298,32 @@ bool CCompareTabItem::RunCommand(int id) {
   return true;
 }
 
+void CCompareTabItem::OnThumbnailContextMenu(POINT screen) {
+  const auto tab = Tab();
+  if (!tab || !thumbnails_) return;
+  boost::any window;
+  thumbnails_->GetWindow(window);
+  const HWND list = window.empty() ? nullptr : boost::any_cast<HWND>(window);
+  int selected = 0;
+  thumbnails_->GetSelectedCount(selected);
+  const auto items = tab->ThumbnailContextMenu(selected);
+  if (items.empty()) return;
+  if (screen.x == -1 && screen.y == -1) {
+    // From the keyboard: at the list's top left corner.
+    screen = POINT{8, 8};
+    ::ClientToScreen(list, &screen);
+  }
+  auto menu = znq_controls::CreateMenu();
+  if (!menu) return;
+  for (const auto& item : items)
+    menu->AddItem(item.text.c_str(), item.bitmap.empty() ? nullptr : item.bitmap.c_str(),
+                  static_cast<UINT>(item.command), item.checked, !item.grayed, false);
+  if (const UINT chosen = menu->Track(list, true, screen.x, screen.y))
+    tab->OnThumbnailCommand(static_cast<int>(chosen), thumbnails_->GetSelectedNames());
+}
+
 LRESULT CCompareTabItem::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+
   // A button of the page toolbar: the tab's command.
   if (msg == WM_COMMAND && toolbar_ && toolbar_->m_hWnd && reinterpret_cast<HWND>(lp) == toolbar_->m_hWnd &&
       RunCommand(LOWORD(wp)))
@@ -522,11 +553,54 @@ std::vector<znq_rpr::ChartInfo> CCompareTabItem::ChartSettings() const {
   return settings;
 }
 
+// The pictures' list: a right click first chooses the picture under it (as a left click
+// does, unless it is chosen already), then its release opens the pictures' menu there.
+LRESULT CALLBACK CCompareTabItem::ThumbnailListProc(HWND list, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                                                    DWORD_PTR ref) {
+  auto* self = reinterpret_cast<CCompareTabItem*>(ref);
+  if (msg == WM_RBUTTONDOWN) {
+    const POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    bool chosen = false;
+    if (self->thumbnails_) {
+      for (int i = 0; i < self->thumbnails_->GetCount(); ++i) {
+        const RECT tile = host::ThumbnailTile(*self->thumbnails_, i);
+        if (!PtInRect(&tile, p)) continue;
+        const auto names = self->thumbnails_->GetSelectedNames();
+        chosen = std::find(names.begin(), names.end(), self->ThumbnailFile(i)) != names.end();
+      }
+    }
+    if (!chosen) ::DefSubclassProc(list, WM_LBUTTONDOWN, MK_LBUTTON, lp);
+    return 0;
+  }
+  if (msg == WM_RBUTTONUP) {
+    POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    ::ClientToScreen(list, &p);
+    self->OnThumbnailContextMenu(p);
+    return 0;
+  }
+  if (msg == WM_CONTEXTMENU) {
+    self->OnThumbnailContextMenu(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+    return 0;
+  }
+  if (msg == WM_NCDESTROY) ::RemoveWindowSubclass(list, &ThumbnailListProc, 0);
+  return ::DefSubclassProc(list, msg, wp, lp);
+}
+
+std::wstring CCompareTabItem::ThumbnailFile(int i) const {
+  const auto tab = Tab();
+  if (!tab || i < 0 || i >= static_cast<int>(tab->Thumbnails().size())) return {};
+  return tab->Thumbnails()[static_cast<std::size_t>(i)].file;
+}
+
 void CCompareTabItem::FillThumbnails(const CFeatureTab& tab) {
   if (!thumbnails_) {
     thumbnails_ = znq_controls::CreateThumbnailCtrl(boost::any(ViewParent()->m_hWnd));
     if (!thumbnails_) return;
     thumbnails_->SetAutoFit(true);
+    boost::any window;
+    thumbnails_->GetWindow(window);
+    if (!window.empty())
+      ::SetWindowSubclass(boost::any_cast<HWND>(window), &ThumbnailListProc, 0, reinterpret_cast<DWORD_PTR>(this));
   }
   thumbnails_->Clear();
   for (const auto& image : tab.Thumbnails()) {
@@ -781,6 +855,7 @@ LRESULT CTabToolBar::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 
 CCompareTabItems::CCompareTabItems(CCompareConfigurationsFrame& frame) : frame_(frame) {
   if (!frame_.openFolder) frame_.openFolder = ShowCompareFolderOnDesktop;
+  if (!frame_.openPicture) frame_.openPicture = ShowComparePictureOnDesktop;
 }
 
 CCompareTabItems::~CCompareTabItems() { Detach(); }
@@ -795,6 +870,14 @@ void ShowCompareFolderOnDesktop(const std::wstring& folder) {
   // Handed over as a file address, never through a shell.
   if (IsCompareFolderToShow(folder))
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdWString(folder)));
+}
+
+void ShowComparePictureOnDesktop(const std::wstring& file) {
+  // Only an existing file, handed over as a file address, never through a shell.
+  std::error_code ec;
+  const std::filesystem::path path(file);
+  if (!file.empty() && path.is_absolute() && std::filesystem::is_regular_file(path, ec))
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdWString(file)));
 }
 
 void CCompareTabItems::Detach() {
@@ -904,6 +987,7 @@ void CCompareTabrixFrame::UpdateContent() {
     if (Owner()) compare_.SetViewService(Owner()->GetViewService());
     compare_.InitialUpdate();
     if (comparer_) {
+      compare_.SetActiveConfiguration(comparer_->GetActiveConfiguration());
       compare_.SetRoot(comparer_->GetRoot());
       // A configuration starts ticked when a feature shows it (all do when none can hide it).
       std::set<std::wstring> hidden;
@@ -973,14 +1057,26 @@ BOOL CCompareToolBar::GetButtonText(UINT id, mfc::CString& text) {
 
 void CCompareToolBar::InitButtons(const bool& withSystemButtons) {
   if (withSystemButtons) {
+    SendMessage(TB_SETINDENT, 3, 0);
     AddButton(kCmdCompare, 0, L"IDB_A_COMPARE", nullptr);
     AddButton(kCmdStop, 0, L"IDB_A_STOP", nullptr);
     AddButton(0, 1, nullptr, nullptr);
     AddButton(kCmdSaveAll, 0, L"IDB_A_SAVE_ALL", nullptr);
-    AddButton(kCmdInteractiveUpdate, 0, L"IDB_A_INTERACTIVE", nullptr);
+    AddButton(0, 1, nullptr, nullptr);
+    AddButton(kCmdInteractiveUpdate, BTNS_CHECK, L"IDB_A_INTERACTIVE", nullptr);
     AddButton(0, 1, nullptr, nullptr);
     AddButton(kCmdExpandAll, 0, L"IDB_A_GROUP", nullptr);
     AddButton(kCmdSort, 0, L"IDB_A_SORT", nullptr);
+    // The main command names itself beside its picture.
+    TBBUTTONINFOW info{};
+    info.cbSize = sizeof info;
+    info.dwMask = TBIF_STYLE;
+    if (SendMessage(TB_GETBUTTONINFOW, kCmdCompare, reinterpret_cast<LPARAM>(&info)) >= 0) {
+      info.dwMask = TBIF_STYLE | TBIF_TEXT;
+      info.fsStyle = static_cast<BYTE>(info.fsStyle | BTNS_SHOWTEXT);
+      info.pszText = const_cast<wchar_t*>(kCompareCaption);
+      SendMessage(TB_SETBUTTONINFOW, kCmdCompare, reinterpret_cast<LPARAM>(&info));
+    }
   }
   CMVToolBarEx::InitButtons(withSystemButtons);
 }

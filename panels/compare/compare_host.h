@@ -115,6 +115,11 @@ class CCompareTabItem : public CMVTabFrameItem {
   void CloseFilter(bool keep);
   /// The table's context menu: copy, copy all, and what the tab adds for the cell.
   void OnTableContextMenu(POINT screen);
+  /// The pictures' context menu at a screen point ((-1, -1): from the keyboard).
+  void OnThumbnailContextMenu(POINT screen);
+  static LRESULT CALLBACK ThumbnailListProc(HWND list, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref);
+  /// The file of picture i as the tab gave it; empty out of range.
+  std::wstring ThumbnailFile(int i) const;
   CCompareConfigurationsFrame& frame_;
   std::wstring name_;
   std::vector<CMVFlexGrid> grids_;
@@ -192,7 +197,10 @@ class CCompareToolBar : public CMVToolBarEx {
  public:
   /// The tip of a command: the UI library's string, else the panel's own words.
   BOOL GetButtonText(UINT id, mfc::CString& text) override;
-  CCompareToolBar() : CMVToolBarEx(0x7) {}
+  /// Close, collapse, help and OK beside the panel's own buttons.
+  CCompareToolBar() : CMVToolBarEx(0xF) {}
+  /// The caption the compare button shows beside its picture.
+  static constexpr const wchar_t* kCompareCaption = L"Compare";
   void InitButtons(const bool& withSystemButtons) override;
   /// The command ids of the panel's own buttons, in toolbar order.
   static const std::vector<int>& Commands();
@@ -203,6 +211,8 @@ class CCompareToolBar : public CMVToolBarEx {
 bool IsCompareFolderToShow(const std::wstring& folder);
 /// Shows such a folder in the desktop's file manager; anything else is ignored.
 void ShowCompareFolderOnDesktop(const std::wstring& folder);
+/// Opens an existing picture file (an absolute path) in the desktop's viewer.
+void ShowComparePictureOnDesktop(const std::wstring& file);
 
 /// Registers the compare panel for the factory entry that a host object answering the core's
 /// compare session opens; Unregister brings the stand-in entry back.

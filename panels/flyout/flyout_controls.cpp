@@ -9,6 +9,7 @@
 
 #include "common/services/product_settings.h"
 #include "panels/flyout/flyout_pictures.h"
+#include "panels/flyout/flyout_tips.h"
 #include "platform/comctl/comctl.h"
 
 namespace ParametricStudy::Flyout {
@@ -632,6 +633,7 @@ SpinEdit::SpinEdit() : m_dialog(*this) {
 
 SpinEdit::~SpinEdit() {
   for (auto* signal : {&m_entered, &m_up, &m_down, &m_fxClicked}) signal->disconnect_all_slots();
+  if (m_tips) ::DestroyWindow(m_tips);
   if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
   if (m_picture) ::DeleteObject(m_picture);
   if (m_invalidBrush) ::DeleteObject(m_invalidBrush);
@@ -729,6 +731,10 @@ long SpinEdit::SetReadOnly(bool locked) {
 
 long SpinEdit::SetTooltip(const wchar_t* text) {
   m_tooltip = text ? text : L"";
+  if (!m_content || !m_dialog.m_hWnd) return 0;
+  // The same words over the whole field: its picture, its edit box and its f(x) button.
+  for (HWND tool : {m_dialog.m_hWnd, Item(kPicture), Item(kEdit), Item(kFx)})
+    if (tool) SetFlyoutTip(m_tips, m_dialog.m_hWnd, tool, m_tooltip);
   return 0;
 }
 
@@ -964,11 +970,21 @@ SelectionBox::SelectionBox(bool multiple) : m_multiple(multiple), m_dialog(*this
   };
 }
 
+namespace {
+// The list's keys pass through here first: Delete removes the current item, then the list
+// handles the key as it always does.
+LRESULT CALLBACK SelectionListProc(HWND list, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
+  if (msg == WM_KEYDOWN && wp == VK_DELETE) reinterpret_cast<SelectionBox*>(ref)->RemoveCurrent();
+  return ::DefSubclassProc(list, msg, wp, lp);
+}
+}  // namespace
+
 SelectionBox::~SelectionBox() {
   m_removed.disconnect_all_slots();
   m_activated.disconnect_all_slots();
   m_selection.disconnect_all_slots();
   m_context.disconnect_all_slots();
+  if (HWND list = List()) ::RemoveWindowSubclass(list, &SelectionListProc, 0);
   if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
   if (m_listBrush) ::DeleteObject(m_listBrush);
 }
@@ -977,6 +993,7 @@ bool SelectionBox::Create(Content* content) {
   const DWORD style = WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_SORT | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT |
                       (m_multiple ? LBS_EXTENDEDSEL : 0);
   if (!m_dialog.Make(templates::Child({tpl::Item(kList, WC_LISTBOXW, L"", style)}), content)) return false;
+  ::SetWindowSubclass(List(), &SelectionListProc, 0, reinterpret_cast<DWORD_PTR>(this));
   return Control::Create(content);
 }
 

@@ -250,6 +250,8 @@ class SpinEdit : public Control,
   HWND Item(int id) const { return m_dialog.m_hWnd ? ::GetDlgItem(m_dialog.m_hWnd, id) : nullptr; }
   bool Invalid() const { return m_invalid; }
   const std::wstring& Tooltip() const { return m_tooltip; }
+  /// The tip window naming the field (null until a tooltip was given after Create).
+  HWND TipWindow() const { return m_tips; }
 
  private:
   void Layout();
@@ -258,6 +260,7 @@ class SpinEdit : public Control,
   HBITMAP m_picture = nullptr;
   bool m_invalid = false, m_fx = false, m_enabled = true, m_locked = false;
   std::wstring m_tooltip;
+  HWND m_tips = nullptr;  // the tip window naming the field
   boost::signals2::signal<void()> m_entered, m_up, m_down, m_fxClicked;
 };
 

@@ -5,6 +5,7 @@
 
 #include "common/services/product_settings.h"
 #include "panels/flyout/flyout_pictures.h"
+#include "panels/flyout/flyout_tips.h"
 #include "study/controller/study_interfaces.h"
 
 namespace ParametricStudy::Flyout {
@@ -405,6 +406,7 @@ Dialog::Dialog(EventsHandler* target, FlyoutPaneManipulator* pane)
     : m_target(target), m_content(*this), m_pane(pane) {}
 
 Dialog::~Dialog() {
+  if (m_tips) ::DestroyWindow(m_tips);
   m_clicked.clear();
   m_leftIds.clear();
   m_rightIds.clear();
@@ -521,7 +523,10 @@ mfc::CButton* Dialog::Button(int id) const {
 
 long Dialog::AddButton(int id, const wchar_t* bitmap, const wchar_t* tooltip, int placement) {
   if (m_buttons.count(id)) {
-    if (tooltip) m_tooltips[id] = tooltip;
+    if (tooltip) {
+      m_tooltips[id] = tooltip;
+      if (mfc::CButton* known = Button(id)) SetFlyoutTip(m_tips, m_hWnd, known->m_hWnd, tooltip);
+    }
     return 4;
   }
   auto button = std::make_shared<mfc::CButton>();
@@ -538,6 +543,9 @@ long Dialog::AddButton(int id, const wchar_t* bitmap, const wchar_t* tooltip, in
     m_pictures.push_back(picture);
     button->SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
   }
+  // Every bottom button names itself in a tip: its tooltip, else its caption.
+  const std::wstring tip = tooltip && *tooltip ? tooltip : (id == 1 ? L"OK" : id == 2 ? L"Cancel" : L"");
+  if (!tip.empty()) SetFlyoutTip(m_tips, m_hWnd, button->m_hWnd, tip);
   if (tooltip) m_tooltips[id] = tooltip;
   m_buttons[id] = button;
   (placement == 1 ? m_rightIds : m_leftIds).push_back(id);

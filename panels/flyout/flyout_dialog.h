@@ -207,8 +207,16 @@ class CFlyoutToolbar : public mfc::CWnd, public IZNQParametricStudyFlyoutToolbar
   FlyoutConnection ConnectButtonClicked(const std::function<void(VaristadButton)>& handler) override;
   /// The height the toolbar asks for.
   int ButtonHeight() const { return m_height; }
-  /// Places the buttons as squares of the toolbar's height.
+  /// Places the buttons: a picture button as a square of the toolbar's height, a button
+  /// without picture as wide as its whole caption.
   void RepositionControls();
+  /// The tip window naming the buttons (null when it could not be made).
+  HWND TipWindow() const { return m_tip; }
+  /// The tip text of a button's command (empty when it has none).
+  std::wstring ButtonTip(int command) const {
+    const auto found = m_tips.find(command);
+    return found == m_tips.end() ? std::wstring() : found->second;
+  }
   void LayoutButtons() { RepositionControls(); }
   mfc::CButton* Button(int command) const;
   bool IsChecked(int command) const;
@@ -222,6 +230,9 @@ class CFlyoutToolbar : public mfc::CWnd, public IZNQParametricStudyFlyoutToolbar
   std::map<int, std::shared_ptr<mfc::CButton>> m_buttons;
   std::map<int, bool> m_checked;
   std::vector<HBITMAP> m_pictures;
+  std::map<int, int> m_widths;  // buttons without picture: the width their caption needs
+  std::map<int, std::wstring> m_tips;
+  HWND m_tip = nullptr;
   boost::signals2::signal<void(VaristadButton)> m_clicked;
   int m_dispatching = 0;
 };
@@ -322,6 +333,13 @@ class Dialog : public mfc::CDialog, public EventsHandler, public IZNQParametricS
   std::vector<int> m_leftIds, m_rightIds;
   std::map<int, std::shared_ptr<boost::signals2::signal<void()>>> m_clicked;
   std::map<int, std::wstring> m_tooltips;
+  HWND m_tips = nullptr;  // the tip window naming the bottom buttons
+
+ public:
+  /// The tip window of the bottom buttons (null before a button has a tip).
+  HWND ButtonTips() const { return m_tips; }
+
+ private:
   std::vector<HBITMAP> m_pictures;
 };
 

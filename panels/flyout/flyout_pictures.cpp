@@ -4,6 +4,7 @@
 
 #include "common/services/product_settings.h"
 #include "platform/gdi/gdi.h"
+#include "platform/host/znq_res.h"
 
 namespace ParametricStudy::Flyout {
 
@@ -18,9 +19,26 @@ PictureLoader SetFlyoutPictureLoader(PictureLoader loader) {
   return std::exchange(InstalledPictureLoader(), std::move(loader));
 }
 
+namespace {
+// Without an installed loader the pictures come from the bitmap library itself, at the
+// flyouts' picture size, flattened onto white.
+HBITMAP LoadFromBitmapLibrary(const wchar_t* name) {
+  HMODULE library = znq_res::GetBitmapsResDLL();
+  if (!library || !name || !*name) return nullptr;
+  const std::wstring resource = znq_res::FindBitmapNameRC(name, 0, FlyoutImageSize().cx);
+  HRSRC found = ::FindResourceW(library, resource.c_str(), L"PNG");
+  if (!found) return nullptr;
+  const void* bytes = ::LockResource(::LoadResource(library, found));
+  if (!bytes) return nullptr;
+  return gdi::BitmapFromPng(static_cast<const std::uint8_t*>(bytes), ::SizeofResource(library, found),
+                            RGB(255, 255, 255));
+}
+}  // namespace
+
 HBITMAP LoadFlyoutPicture(const wchar_t* name) {
   const PictureLoader& loader = InstalledPictureLoader();
-  return loader && name ? loader(name) : nullptr;
+  if (!name) return nullptr;
+  return loader ? loader(name) : LoadFromBitmapLibrary(name);
 }
 
 SIZE FlyoutImageSize() { return SIZE{services::ScaleForDpi(20), services::ScaleForDpi(20)}; }

@@ -1,6 +1,6 @@
-// The pictures of flyouts and their controls. They come from the product's bitmap library,
-// which a deliverable installs as a loader; without one no picture loads and buttons show a
-// caption instead.
+// The pictures of flyouts and their controls. They come from the product's bitmap library:
+// through the loader a deliverable installs, else from the library module itself; a name the
+// library lacks loads nothing and its button shows its whole caption instead.
 #pragma once
 
 #include <functional>
@@ -13,7 +13,7 @@ namespace ParametricStudy::Flyout {
 using PictureLoader = std::function<HBITMAP(const wchar_t* name)>;
 /// Installs the module's loader (empty: none); the previous one is returned.
 PictureLoader SetFlyoutPictureLoader(PictureLoader loader);
-/// The picture of a name through the installed loader; null without one.
+/// The picture of a name through the installed loader (else the bitmap library); null when none.
 HBITMAP LoadFlyoutPicture(const wchar_t* name);
 /// The size of button pictures: 20 x 20 scaled for the screen.
 SIZE FlyoutImageSize();

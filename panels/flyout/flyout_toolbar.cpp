@@ -1,7 +1,10 @@
 // The flyout toolbar and the picture names of the variation kinds.
+#include <algorithm>
+
 #include "common/services/product_settings.h"
 #include "panels/flyout/flyout_dialog.h"
 #include "panels/flyout/flyout_pictures.h"
+#include "panels/flyout/flyout_tips.h"
 
 namespace ParametricStudy::Flyout {
 
@@ -84,6 +87,7 @@ CFlyoutToolbar::CFlyoutToolbar(mfc::CWnd* parent) : m_height(FlyoutImageSize().c
 
 CFlyoutToolbar::~CFlyoutToolbar() {
   m_clicked.disconnect_all_slots();
+  if (m_tip) ::DestroyWindow(m_tip);
   for (auto& [id, button] : m_buttons)
     if (button && button->m_hWnd) button->DestroyWindow();
   if (m_hWnd) DestroyWindow();
@@ -103,6 +107,14 @@ long CFlyoutToolbar::AddButton(int iconKind, int command, const wchar_t* tooltip
   if (picture) {
     m_pictures.push_back(picture);
     button->SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
+    m_widths.erase(command);
+  } else {
+    // A caption is never cut: the button is as wide as its whole text.
+    m_widths[command] = MeasureFlyoutText(m_hWnd, tooltip) + 12;
+  }
+  if (tooltip && *tooltip) {
+    m_tips[command] = tooltip;
+    SetFlyoutTip(m_tip, m_hWnd, button->m_hWnd, tooltip);
   }
   const auto earlier = m_buttons.find(command);
   if (earlier != m_buttons.end() && earlier->second && earlier->second->m_hWnd) earlier->second->DestroyWindow();
@@ -142,12 +154,16 @@ void CFlyoutToolbar::RepositionControls() {
   const int d = r.bottom - r.top;
   // An id added twice keeps only its latest button, which goes to the place of its latest entry.
   auto place = [&](const std::vector<int>& ids, bool right) {
+    int x = right ? r.right : r.left;
     for (std::size_t i = 0; i < ids.size(); ++i) {
       const bool latest = std::find(ids.begin() + static_cast<long>(i) + 1, ids.end(), ids[i]) == ids.end();
       mfc::CButton* button = Button(ids[i]);
       if (!latest || !button || !button->m_hWnd) continue;
-      const int x = right ? r.right - static_cast<int>(i + 1) * d : r.left + static_cast<int>(i) * d;
-      button->MoveWindow(x, r.top, d, d);
+      const auto wide = m_widths.find(ids[i]);
+      const int w = wide == m_widths.end() ? d : std::max(d, wide->second);
+      if (right) x -= w;
+      button->MoveWindow(x, r.top, w, d);
+      if (!right) x += w;
     }
   };
   place(m_leftIds, false);

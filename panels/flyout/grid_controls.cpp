@@ -281,6 +281,7 @@ ParamSelector::~ParamSelector() {
   }
   m_checkChanged.disconnect_all_slots();
   m_selectionChanged.disconnect_all_slots();
+  m_keyDown.disconnect_all_slots();
 }
 
 bool ParamSelector::Create(Content* content) {
@@ -304,6 +305,8 @@ bool ParamSelector::Create(Content* content) {
     if (m_grid->GetSelectedRows(rows, false) > 0)
       if (const std::uint32_t id = IdOfRow(rows[0])) m_selectionChanged(id);
   });
+  // The caller hears every key first; one it handles never reaches the grid's own copy.
+  m_grid->SetKeyDownHandler([this](short& key, short shift, bool& handled) { m_keyDown(&key, shift, handled); });
   m_grid->Show(SW_SHOW);
   return Control::Create(content);
 }
@@ -403,6 +406,10 @@ FlyoutConnection ParamSelector::ConnectCheckChanged(const std::function<void(std
 
 FlyoutConnection ParamSelector::ConnectSelectionChanged(const std::function<void(std::uint32_t)>& handler) {
   return MakeFlyoutConnection(m_selectionChanged.connect(handler));
+}
+
+FlyoutConnection ParamSelector::ConnectKeyDown(const std::function<void(const short*, short, bool&)>& handler) {
+  return MakeFlyoutConnection(m_keyDown.connect(handler));
 }
 
 long ParamSelector::CollapseAll() {

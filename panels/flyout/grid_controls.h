@@ -72,6 +72,7 @@ class ParamSelector : public Control,
   long SetCheck(std::uint32_t id, bool checked) override;
   FlyoutConnection ConnectCheckChanged(const std::function<void(std::uint32_t)>& handler) override;
   FlyoutConnection ConnectSelectionChanged(const std::function<void(std::uint32_t)>& handler) override;
+  FlyoutConnection ConnectKeyDown(const std::function<void(const short*, short, bool&)>& handler) override;
   /// Collapses every group, then opens those a previous selector left open.
   long CollapseAll() override;
   long UpdateLayout() override;
@@ -95,6 +96,7 @@ class ParamSelector : public Control,
   std::map<std::uint32_t, std::uint32_t> m_parent;
   std::vector<std::uint32_t> m_order;
   boost::signals2::signal<void(std::uint32_t)> m_checkChanged, m_selectionChanged;
+  boost::signals2::signal<void(const short*, short, bool&)> m_keyDown;
 };
 
 /// A check-box tree of all features, their groups and the features, for picking what to

@@ -29,7 +29,12 @@ const std::map<int, const wchar_t*>& StudyPanelTexts() {
       {12010, L"Quantity"}, {6499, L"Project"}, {5706, L"Power"}, {5100, L"Time"}, {5719, L"Initial temperature"},
       {6515, L"Initial correction"}, {6507, L"Start"}, {6508, L"End"}, {6506, L"Fit"}, {417, L"Extent"},
       {7099, L"Runs at once:"}, {31193, L"All"},
-      {6308, L"Add a parameter in the input tab"}, {6408, L"Add goals to see results"},
+      {7050, L"Add parameters to vary: press Add parameters"},
+      {7120, L"Add the parameter the goal optimization varies"}, {6408, L"Add goals to see results"},
+      {6305, L"Parameter"}, {6306, L"Value"}, {6307, L"Variation"}, {6308, L"Values"}, {6309, L"Range"},
+      {6310, L"Discrete values"}, {6311, L"Min, max, step"}, {6312, L"Min, max, number"}, {6313, L"Step out"},
+      {6415, L"Min, max"}, {45149, L"Constant"},
+      {6522, L"Calibrated parameter\nMake the selected parameter the calibrated one"},
       {6457, L"Add optimization criteria"}, {6500, L"Measurement"},
       {14080, L"Enter a number."},
       // Toolbar buttons: the label, then the tip's text after a line feed.

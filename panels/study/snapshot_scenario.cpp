@@ -50,7 +50,20 @@ present::Scene SolvedStudyPanelScene() {
   return scene;
 }
 
+// "study-lists": the same study on its input page as it opens, the parameter list showing each
+// parameter's value, variation kind with its picture, value count and range.
+present::Scene StudyListsScene() {
+  ParametricStudy::snapshot::HeldStudy& s = ParametricStudy::snapshot::Held("study-lists");
+  present::Scene scene = ParametricStudy::snapshot::OpenHeatsinkDesign(s, 900, 520);
+  if (s.frame) {
+    s.frame->ClickTab(tabInput);
+    platform::winapi::Pump();
+  }
+  return scene;
+}
+
 const bool kStudyPanelScenarioRegistered = [] {
+  present::AddScenario("study-lists", StudyListsScene);
   present::AddScenario("study", OpenHeatsinkStudyScene);
   present::AddScenario("study-panel", SolvedStudyPanelScene);
   return true;

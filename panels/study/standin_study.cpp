@@ -167,6 +167,14 @@ std::unique_ptr<StandinStudy> StandinStudy::Open(const fs::path& document, const
       error = "the study did not load: " + platform::ToUtf8(why);
       return nullptr;
     }
+    // The host names a loaded study after its file, whatever its type; the user may rename it.
+    znq_shared_array<int> modes;
+    znq_shared_array<CZNQString> names;
+    for (int mode = modeWhatIf; mode <= modeVANTOR; ++mode) {
+      modes.push_back(mode);
+      names.push_back(CZNQString(platform::WidePath(studyFile.stem())));
+    }
+    p.study->SetStudyModeNames(modes, names, CZNQString(), CZNQString(), false, false);
   }
   return session;
 }
@@ -188,6 +196,11 @@ bool StandinStudy::PressRun() {
   if (!handler) return false;
   handler->OnButton(btnRun);
   return true;
+}
+
+bool StandinStudy::SelectTab(int tab) {
+  IZNQParametricStudyUI* ui = parts_->study->GetUI();
+  return ui && ui->SelectTab(tab) == 0;
 }
 
 bool StandinStudy::WaitForRun(std::chrono::milliseconds limit) {

@@ -43,6 +43,9 @@ class StandinStudy {
   bool HasPanel() const;
   /// Sends what the panel's run button sends; false when the study has no events handler.
   bool PressRun();
+  /// Makes a page of the panel current (the pages' numbering of the view: 2 the scenarios);
+  /// false without a panel or for a page it does not show.
+  bool SelectTab(int tab);
   /// Lets the main loop run until the study has stopped running or limit has passed.
   bool WaitForRun(std::chrono::milliseconds limit);
   /// The rows with status 2 (solved), and all rows.

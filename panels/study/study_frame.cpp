@@ -477,6 +477,9 @@ long Frame::SetStudyType(VaristadMode mode) {
     }
   }
   m_table.SetStudyType(mode);
+  m_paramList.SetStudyMode(mode);
+  m_goalList.SetStudyMode(mode);
+  m_criteriaList.SetStudyMode(mode);
   m_runSelector.Show(m_scenarios.RunSelectorShown());
   if (m_window) {
     RECT client{};

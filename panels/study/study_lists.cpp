@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <set>
 
+#include "panels/flyout/flyout_menu.h"
+#include "panels/host/tabrix_app.h"
 #include "panels/study/panel_strings.h"
+#include "platform/com/dispatch.h"
+#include "platform/flexgrid/grid.h"
 
 namespace ParametricStudy {
 
@@ -28,12 +32,23 @@ bool ListGrid::Create(HWND parent) {
   m_grid->Setup(2, static_cast<int>(m_headers.size()), 1, 1, true, false);
   m_grid->SetFixedRows(1);
   m_grid->SetColumnsLayout(1);
+  // No cell is typed into: a double click asks the controller to edit instead.
+  m_grid->SetBeforeEditHandler([](int, int, bool& cancel) { cancel = true; });
   m_grid->SetSelChangeHandler([this] {
     if (!m_updating) OnUserSelection();
   });
+  m_grid->SetKeyDownHandler([this](short& key, short shift, bool& handled) { OnKey(key, shift, handled); });
+  m_grid->SetContextMenuHandler([this](POINT at) { OnMenu(at); });
+  m_grid->EnableContextMenuKey(true);
+  m_grid->SetDblClickHandler([this] { OnDoubleClick(); });
   m_grid->Show(5);
   Refill();
   return true;
+}
+
+void ListGrid::SetStudyMode(int mode) {
+  m_mode = mode;
+  Refill();
 }
 
 void ListGrid::Refill() { Refill(SelectedDataRows()); }
@@ -44,12 +59,16 @@ void ListGrid::Refill(const std::vector<int>& selected) {
   m_updating = true;
   const std::vector<std::wstring> rows = Rows();
   m_showsHint = rows.empty();
-  // Dropping the rows drops their selection too; the rows wanted selected are selected anew.
+  // Dropping the rows drops their selection and pictures too; the rows wanted selected are
+  // selected anew.
   m_grid->SetRows(1);
   m_grid->SetRows(1 + std::max<int>(1, static_cast<int>(rows.size())));
-  for (std::size_t c = 0; c < m_headers.size(); ++c) m_grid->SetTextMatrix(0, static_cast<int>(c), m_headers[c].c_str());
+  for (std::size_t c = 0; c < m_headers.size(); ++c) {
+    m_grid->SetTextMatrix(0, static_cast<int>(c), m_headers[c].c_str());
+    m_grid->SetColHidden(static_cast<int>(c), c > 0 && (m_showsHint || ColumnHidden(static_cast<int>(c))));
+  }
   if (m_showsHint) {
-    m_grid->SetTextMatrix(1, 0, PanelText(m_hintId).c_str());
+    m_grid->SetTextMatrix(1, 0, PanelText(HintId()).c_str());
     for (std::size_t c = 1; c < m_headers.size(); ++c) m_grid->SetTextMatrix(1, static_cast<int>(c), L"");
     m_grid->SetCellTextState(1, 0, 2);
   } else {
@@ -59,15 +78,18 @@ void ListGrid::Refill(const std::vector<int>& selected) {
         const std::size_t tab = rows[r].find(L'\t', from);
         const std::wstring cell = rows[r].substr(from, tab == std::wstring::npos ? std::wstring::npos : tab - from);
         m_grid->SetTextMatrix(static_cast<int>(r + 1), static_cast<int>(c), cell.c_str());
+        m_grid->SetCellTextState(static_cast<int>(r + 1), static_cast<int>(c), 1);
         from = tab == std::wstring::npos ? rows[r].size() : tab + 1;
       }
-      m_grid->SetCellTextState(static_cast<int>(r + 1), 0, 1);
+      DecorateRow(static_cast<int>(r), static_cast<int>(r + 1));
     }
     znq_shared_array<int> keep;
     for (int s : selected)
       if (s >= 0 && s < static_cast<int>(rows.size())) keep.push_back(s);
     m_grid->SelectRows(keep, true);
   }
+  m_grid->AutoSize(true, false);
+  if (!m_showsHint) AfterFit();
   m_updating = was;
 }
 
@@ -100,14 +122,167 @@ void ListGrid::UserSelects(const std::vector<int>& rows) {
   OnUserSelection();
 }
 
+bool ListGrid::SendCommand(int command) const {
+  if (!command) return false;
+  for (const auto& m : PageCommands(m_owner.ToolbarId()))
+    if (m.command == command && m.button != kNoButton && m_owner.IsEnabled(m.button)) return m_owner.OnCommand(command);
+  return false;
+}
+
+std::vector<int> ListGrid::MenuCommands() const {
+  std::vector<int> out;
+  for (int command : MenuCandidates())
+    for (const auto& m : PageCommands(m_owner.ToolbarId()))
+      if (m.command == command && m.button != kNoButton && m_owner.IsEnabled(m.button)) out.push_back(command);
+  return out;
+}
+
+void ListGrid::OnKey(short& key, short shift, bool& handled) {
+  if (key == 'C' && shift == 2 && !m_showsHint && CopySelection()) {
+    handled = true;
+    return;
+  }
+  if (key != VK_DELETE) return;
+  // The key is the list's own either way: the grid never deletes a row by itself.
+  handled = true;
+  key = 0;
+  if (!m_showsHint && !SelectedDataRows().empty()) SendCommand(DeleteCommand());
+}
+
+void ListGrid::OnMenu(POINT screen) {
+  if (!m_grid || m_showsHint) return;
+  // The controller's button states follow the selection the menu acts on.
+  OnUserSelection();
+  std::vector<Flyout::FlyoutMenuItem> items;
+  for (int command : MenuCommands()) {
+    std::wstring text = PanelText(command);
+    text = text.substr(0, text.find(L'\n'));
+    items.push_back({static_cast<UINT>(command), text});
+  }
+  if (items.empty()) return;
+  if (const UINT chosen = Flyout::RunFlyoutMenu(m_grid->GetHwnd(), screen, items)) SendCommand(static_cast<int>(chosen));
+}
+
+void ListGrid::OnDoubleClick() {
+  if (!m_grid || m_showsHint) return;
+  gridkit::IGridControl* control = m_grid->GetGrid();
+  if (!control) return;
+  VARIANT row, col;
+  VariantInit(&row);
+  VariantInit(&col);
+  if (FAILED(platform::com::InvokeByDispid(control, gridkit::member::kMouseRow, DISPATCH_PROPERTYGET, nullptr, 0, &row)) ||
+      FAILED(platform::com::InvokeByDispid(control, gridkit::member::kMouseCol, DISPATCH_PROPERTYGET, nullptr, 0, &col)))
+    return;
+  const int r = row.vt == VT_I4 ? static_cast<int>(row.lVal) : -1;
+  const int c = col.vt == VT_I4 ? static_cast<int>(col.lVal) : -1;
+  if (r < 1 || r >= m_grid->GetRows()) return;
+  SendCommand(DoubleClickCommand(r - 1, c));
+}
+
 // ---- parameter list -------------------------------------------------------------------------
 
-ParamList::ParamList(Tab& owner) : ListGrid(owner, 6308, {L"Parameter", L"Value", L"Values"}) {}
+namespace {
+// The commands of the input page the list's menu offers, in menu order.
+constexpr int kEditParameterCommand = 6299, kRemoveParametersCommand = 6298, kCombineCommand = 7118,
+              kSeparateCommand = 7119, kMarkCalibratedCommand = 6522;
+}  // namespace
+
+ParamList::ParamList(Tab& owner)
+    : ListGrid(owner, 7050, {PanelText(6305), PanelText(6306), PanelText(6307), PanelText(6308), PanelText(6309)}) {}
+
+const wchar_t* ParamList::KindBitmap(int kind) {
+  switch (kind) {
+    case VARIATION_DISCRETE:
+    case VARIATION_CONST:
+      return L"IDB_A_EDIT_PARAM";
+    case VARIATION_MIN_MAX_STEP:
+      return L"IDB_A_PS_VT_MINMAXSTEP";
+    case VARIATION_MIN_MAX_N:
+      return L"IDB_A_PS_VT_MINMAXN";
+    case VARIATION_STEP_OUT:
+      return L"IDB_A_PS_VT_STEPOUT";
+    case VARIATION_MIN_MAX:
+    case VARIATION_VANTOR_MIN_MAX:
+      return L"IDB_A_PS_VT_MINMAX";
+    default:
+      return nullptr;
+  }
+}
+
+std::wstring ParamList::KindText(int kind) {
+  switch (kind) {
+    case VARIATION_DISCRETE: return PanelText(6310);
+    case VARIATION_MIN_MAX_STEP: return PanelText(6311);
+    case VARIATION_MIN_MAX_N: return PanelText(6312);
+    case VARIATION_STEP_OUT: return PanelText(6313);
+    case VARIATION_MIN_MAX:
+    case VARIATION_VANTOR_MIN_MAX: return PanelText(6415);
+    case VARIATION_CONST: return PanelText(45149);
+    default: return std::to_wstring(kind);
+  }
+}
 
 std::vector<std::wstring> ParamList::Rows() const {
   std::vector<std::wstring> out;
-  for (const auto& r : m_rows) out.push_back(r.name.str() + L"\t" + r.value.str() + L"\t" + r.values.str());
+  for (const auto& r : m_rows) {
+    // A member of a combined group carries the group's number in front of its name.
+    std::wstring name = r.position != 0 ? L"<" + std::to_wstring(r.position) + L"> " + r.name.str() : r.name.str();
+    const std::wstring count = r.valueCount != 0 ? std::to_wstring(r.valueCount) : std::wstring();
+    out.push_back(name + L"\t" + r.value.str() + L"\t" + KindText(r.variationKind) + L"\t" + count + L"\t" +
+                  r.values.str());
+  }
   return out;
+}
+
+void ParamList::DecorateRow(int index, int gridRow) {
+  FlexGrid::IFlexGrid* g = Grid();
+  const VaristadParameterRow& row = m_rows[static_cast<std::size_t>(index)];
+  if (StudyMode() == modeCalibration && row.marked) {
+    if (HBITMAP picture = LoadNamedBitmap(L"IDB_DB_CALIBRATION", true)) g->SetCellPicture(gridRow, 0, picture);
+  }
+  if (const wchar_t* name = KindBitmap(row.variationKind))
+    if (HBITMAP picture = LoadNamedBitmap(name, true)) g->SetCellPicture(gridRow, 2, picture);
+  if (!row.present)
+    for (int c = 0; c < 5; ++c) g->SetCellTextState(gridRow, c, 2);
+  g->SetRowOutlineLevel(gridRow, row.member ? 1 : 0);
+}
+
+void ParamList::AfterFit() {
+  // The kind's picture stands left of its name: the column is widened by the picture's room.
+  gridkit::IGridControl* control = Grid() ? Grid()->GetGrid() : nullptr;
+  long width = 0;
+  if (!control || FAILED(control->get_ColWidth(2, &width))) return;
+  control->put_ColWidth(2, width + FlexGrid::XPixelsToTwips(22));
+}
+
+bool ParamList::ColumnHidden(int col) const {
+  // The number of values means nothing where the study makes its own values.
+  const int mode = StudyMode();
+  return col == 3 && (mode == modeGoalOptimization || mode == modeDesignOfExperiments ||
+                      mode == modeCharacterization || mode == modeCalibration);
+}
+
+int ParamList::HintId() const { return StudyMode() == modeGoalOptimization ? 7120 : 7050; }
+
+std::vector<int> ParamList::MenuCandidates() const {
+  std::vector<int> out{kEditParameterCommand, kRemoveParametersCommand, kCombineCommand, kSeparateCommand};
+  if (StudyMode() == modeCalibration) out.push_back(kMarkCalibratedCommand);
+  return out;
+}
+
+int ParamList::DoubleClickCommand(int, int) const { return kEditParameterCommand; }
+
+int ParamList::DeleteCommand() const { return kRemoveParametersCommand; }
+
+bool ParamList::CopySelection() {
+  // The selected rows go to the clipboard without the kind column, whose text only names what
+  // the range column already shows.
+  if (!Grid()) return false;
+  std::set<int> left{2};
+  for (int c = 0; c < Grid()->GetCols(); ++c)
+    if (Grid()->GetColHidden(c)) left.insert(c);
+  Grid()->CopySelectionExcept({}, left);
+  return true;
 }
 
 void ParamList::OnUserSelection() {
@@ -137,6 +312,8 @@ long ParamList::SelectParameters(const znq_shared_array<int>& rows) {
   for (int r : rows)
     if (!ListInRange(m_rows, r)) return kListBadIndex;
   SelectDataRows(std::vector<int>(rows.begin(), rows.end()));
+  // The controller hears of the new selection once, so the page's buttons follow what shows.
+  OnUserSelection();
   return kListDone;
 }
 long ParamList::RemoveParameter(int index) {
@@ -158,16 +335,9 @@ long ParamList::RemoveAllParameters() {
 }
 long ParamList::EnableList(bool enable) {
   m_enabled = enable;
+  if (FlexGrid::IFlexGrid* g = Grid())
+    if (HWND w = g->GetHwnd()) ::EnableWindow(w, enable);
   return kListDone;
-}
-
-std::vector<int> ParamList::MenuCommands() const {
-  std::vector<int> out;
-  for (const auto& m : PageCommands(kInputToolbar))
-    if (m.button != kNoButton && m_owner.IsEnabled(m.button) &&
-        (m.button == btnEditParameter || m.button == btnRemoveParameters || m.button == btnMarkCalibrationParameter))
-      out.push_back(m.command);
-  return out;
 }
 
 // ---- goal and criteria lists ----------------------------------------------------------------
@@ -182,6 +352,34 @@ std::vector<std::wstring> GoalList::Rows() const {
   for (const auto& s : m_summaries) out.push_back(s.name.str() + L"\t\t" + s.type.str());
   return out;
 }
+
+namespace {
+// The commands of the output and criteria pages the goal lists' menus offer (each page maps
+// them to its own buttons).
+constexpr int kRemoveGoalsCommand = 6409, kRemoveCriteriaCommand = 6523, kEditTargetCommand = 6418,
+              kEditConstraintsCommand = 6419, kEditBoundsCommand = 6446;
+}  // namespace
+
+void GoalList::DecorateRow(int index, int gridRow) {
+  if (index < GoalCount() && !m_goals[static_cast<std::size_t>(index)].present)
+    for (int c = 0; c < 3; ++c) Grid()->SetCellTextState(gridRow, c, 2);
+}
+
+int GoalList::EditLimitsCommand() const {
+  // The criteria page and goal optimisation edit constraints; the other studies edit bounds.
+  return m_criteria || StudyMode() == modeGoalOptimization ? kEditConstraintsCommand : kEditBoundsCommand;
+}
+
+std::vector<int> GoalList::MenuCandidates() const {
+  return {m_criteria ? kRemoveCriteriaCommand : kRemoveGoalsCommand, kEditTargetCommand, EditLimitsCommand()};
+}
+
+int GoalList::DoubleClickCommand(int dataRow, int col) const {
+  if (dataRow >= GoalCount()) return 0;
+  return col == 2 && !m_criteria ? EditLimitsCommand() : kEditTargetCommand;
+}
+
+int GoalList::DeleteCommand() const { return m_criteria ? kRemoveCriteriaCommand : kRemoveGoalsCommand; }
 
 void GoalList::OnUserSelection() {
   if (IZNQParametricStudyEventsHandler* h = m_owner.Handler()) h->OnGoalSelectionChanged();
@@ -211,6 +409,7 @@ long GoalList::SelectGoalRows(const znq_shared_array<int>& rows) {
   for (int r : rows)
     if (!ListInRange(m_goals, r)) return kListBadIndex;
   SelectDataRows(std::vector<int>(rows.begin(), rows.end()));
+  OnUserSelection();
   return kListDone;
 }
 long GoalList::RemoveGoalRow(int index) {
@@ -252,6 +451,7 @@ long GoalList::SelectFeatureRows(const znq_shared_array<CZNQString>& names) {
     for (const auto& n : names)
       if (n.str() == m_features[static_cast<std::size_t>(i)].name.str()) rows.push_back(GoalCount() + i);
   SelectDataRows(rows);
+  OnUserSelection();
   return kListDone;
 }
 long GoalList::RemoveFeatureRows(const znq_shared_array<CZNQString>& names) {
@@ -298,6 +498,7 @@ long GoalList::SelectSummaryRows(const znq_shared_array<int>& rows) {
     out.push_back(GoalCount() + FeatureCount() + r);
   }
   SelectDataRows(out);
+  OnUserSelection();
   return kListDone;
 }
 long GoalList::RemoveSummaryRow(int index) {

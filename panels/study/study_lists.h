@@ -15,7 +15,8 @@
 
 namespace ParametricStudy {
 
-/// What both lists share: the grid, the hint and the updating guard.
+/// What both lists share: the grid, the hint, the updating guard, and the user's keys, menu
+/// and double clicks, which go to the owning page as its toolbar commands.
 class ListGrid {
  public:
   ListGrid(Tab& owner, int hintId, std::vector<std::wstring> headers);
@@ -29,25 +30,54 @@ class ListGrid {
   bool ShowsHint() const { return m_showsHint; }
   /// The user selects data rows (0-based); the controller hears of it.
   void UserSelects(const std::vector<int>& rows);
+  /// The study type the frame was given; the columns, hint and menu follow it.
+  void SetStudyMode(int mode);
+  int StudyMode() const { return m_mode; }
+  /// The page commands the context menu offers now (enabled ones only), in menu order.
+  std::vector<int> MenuCommands() const;
 
  protected:
   /// The texts of every data row, in order; columns separated by tabs.
   virtual std::vector<std::wstring> Rows() const = 0;
   virtual void OnUserSelection() = 0;
+  /// Pictures and colours of one data row after its texts were written.
+  virtual void DecorateRow(int, int) {}
+  /// After the columns were fitted to their texts (room for pictures is added here).
+  virtual void AfterFit() {}
+  /// Columns that stay hidden in the current mode (the hint row hides all but the first).
+  virtual bool ColumnHidden(int) const { return false; }
+  /// The hint text's id in the current mode.
+  virtual int HintId() const { return m_hintId; }
+  /// The page commands a menu may offer, in menu order.
+  virtual std::vector<int> MenuCandidates() const = 0;
+  /// The command a double click on a data row at a column sends; 0 for none.
+  virtual int DoubleClickCommand(int dataRow, int col) const = 0;
+  /// The command of the Delete key; 0 for none.
+  virtual int DeleteCommand() const = 0;
+  /// Ctrl+C: true when the list copied the selection itself (the grid's own copy stays out).
+  virtual bool CopySelection() { return false; }
   void Refill();
   void Refill(const std::vector<int>& selected);
   std::vector<int> SelectedDataRows() const;
   void SelectDataRows(const std::vector<int>& rows);
+  /// Sends a page command when its button is enabled; false when it was not sent.
+  bool SendCommand(int command) const;
   Tab& m_owner;
   bool m_updating = false;
 
  private:
+  void OnKey(short& key, short shift, bool& handled);
+  void OnMenu(POINT screen);
+  void OnDoubleClick();
   boost::shared_ptr<FlexGrid::IFlexGrid> m_grid;
   int m_hintId;
   std::vector<std::wstring> m_headers;
   bool m_showsHint = true;
+  int m_mode = 0;
 };
 
+/// The input page's list: name (with its group's "<n>" prefix), value, variation kind with its
+/// picture, the number of values and the variation's own text.
 class ParamList : public ListGrid, public IZNQParametricStudyParamList {
  public:
   explicit ParamList(Tab& owner);
@@ -59,12 +89,22 @@ class ParamList : public ListGrid, public IZNQParametricStudyParamList {
   long RemoveAllParameters() override;
   long EnableList(bool enable) override;
   bool Enabled() const { return m_enabled; }
-  /// The context-menu commands offered for the selection, from the page's button states.
-  std::vector<int> MenuCommands() const;
+  /// The bitmap name of a variation kind's picture; null for a kind without one.
+  static const wchar_t* KindBitmap(int kind);
+  /// The text a variation kind is shown with.
+  static std::wstring KindText(int kind);
 
  private:
   std::vector<std::wstring> Rows() const override;
   void OnUserSelection() override;
+  void DecorateRow(int index, int gridRow) override;
+  void AfterFit() override;
+  bool ColumnHidden(int col) const override;
+  int HintId() const override;
+  std::vector<int> MenuCandidates() const override;
+  int DoubleClickCommand(int dataRow, int col) const override;
+  int DeleteCommand() const override;
+  bool CopySelection() override;
   std::vector<VaristadParameterRow> m_rows;
   bool m_enabled = true;
 };
@@ -98,6 +138,11 @@ class GoalList : public ListGrid, public IZNQParametricStudyGoalList {
  private:
   std::vector<std::wstring> Rows() const override;
   void OnUserSelection() override;
+  void DecorateRow(int index, int gridRow) override;
+  std::vector<int> MenuCandidates() const override;
+  int DoubleClickCommand(int dataRow, int col) const override;
+  int DeleteCommand() const override;
+  int EditLimitsCommand() const;
   int GoalCount() const { return static_cast<int>(m_goals.size()); }
   int FeatureCount() const { return static_cast<int>(m_features.size()); }
   bool m_criteria;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/comctl/basic_util.h"
 #include "platform/comctl/registrar.h"
 #include "platform/comctl/views_common.h"
 
@@ -461,15 +462,8 @@ void Paint(HWND h, Tree* t, HDC into) {
     int x = left;
     if (t->state_images) {
       const UINT index = (n->state & TVIS_STATEIMAGEMASK) >> 12;
-      if (index > 0) {
-        RECT box{x + 1, y + (ih - 13) / 2, x + 14, y + (ih - 13) / 2 + 13};
-        FillColor(dc, box, GetSysColor(COLOR_WINDOW));
-        FrameRect(dc, &box, GetSysColorBrush(COLOR_BTNSHADOW));
-        if (index == 2) {
-          RECT mark{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3};
-          FillSys(dc, mark, COLOR_WINDOWTEXT);
-        }
-      }
+      // The check boxes look like every other check box: a ticked one shows a tick.
+      if (index > 0) basic::DrawCheckBox(dc, x + 1, y + (ih - 13) / 2, index == 2 ? 1 : 0, !IsWindowEnabled(h), false);
       x += kStateIcon;
     }
     if (t->images) {

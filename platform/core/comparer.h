@@ -381,6 +381,8 @@ class IZNQCompareSession {
                              const std::wstring& label) = 0;
   /// The projects and configurations the session compares; none when it has no root object.
   virtual std::optional<CompareRootNode> GetRoot() { return std::nullopt; }
+  /// The key of the configuration the host's document has active; empty when none.
+  virtual std::wstring GetActiveConfiguration() { return {}; }
 };
 
 /// The comparer.

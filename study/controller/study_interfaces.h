@@ -116,7 +116,7 @@ class IZNQParametricStudyParamList {
   virtual long AddParameter(const VaristadParameterRow& row) = 0;
   virtual long SetParameter(int index, const VaristadParameterRow& row) = 0;
   virtual long GetSelectedParameters(znq_shared_array<int>& rows) = 0;
-  /// Selects exactly these rows without a selection-changed event.
+  /// Selects exactly these rows, then reports the selection change once.
   virtual long SelectParameters(const znq_shared_array<int>& rows) = 0;
   /// The controller removes the parameter only after 0.
   virtual long RemoveParameter(int index) = 0;

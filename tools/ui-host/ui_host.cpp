@@ -287,6 +287,15 @@ struct Host {
       std::cout << "run ended with " << study->Solved() << " rows solved\n";
       return true;
     }
+    if (op == "tab") {
+      if (!study) return Fail("no study is open");
+      int tab = -1;
+      in >> tab;
+      if (!study->SelectTab(tab)) return Fail("the panel has no page " + std::to_string(tab));
+      platform::winapi::Pump();
+      std::cout << "page " << tab << " shown\n";
+      return true;
+    }
     if (op == "panel") {
       if (!study) return Fail("no study is open");
       std::cout << (study->HasPanel() ? "the study has its panel\n" : "the study has no panel\n");

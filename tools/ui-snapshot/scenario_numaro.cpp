@@ -45,8 +45,11 @@ present::Scene PickerScene() {
 
 // The material dialog for a viscosity.
 present::Scene MaterialScene() {
+  // In the units of a sheet, which reads temperatures in degrees Celsius.
+  static numaro::CUnitMain units;
+  units.LoadUnitSystems();
   HWND h = numaro::CreateMaterialWindow(
-      nullptr, {EDB::DataBaseInstance(), 0, numaro::material::viscosity, "Dynamic viscosity"});
+      nullptr, {EDB::DataBaseInstance(), 0, numaro::material::viscosity, "Dynamic viscosity", &units});
   if (h == nullptr) return {};
   return {{h}, {}};
 }

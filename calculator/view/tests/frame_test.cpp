@@ -2,6 +2,7 @@
 // status-bar and large-icons commands with their check marks, and the help topics.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,11 +10,13 @@
 #include "calculator/view/material_window.h"
 #include "calculator/view/numaro_window.h"
 #include "calculator/view/picker_window.h"
+#include "calculator/view/recent_files.h"
 #include "platform/base/text.h"
 #include "platform/comctl/comctl.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/gdi/gdi.h"
 #include "platform/host/znq_res.h"
+#include "platform/uitest/modals.h"
 #include "platform/uitest/uitest.h"
 #include "platform/winapi/modal.h"
 #include "platform/winapi/winapi.h"
@@ -417,6 +420,66 @@ TEST_F(NumaroFrame, UnitsDialogIsModalAndShowsLongNames) {
     si.LoadUnitSystems();
     return si.FormatValue(shown->m_nUnitKind, shown->m_dValue);
   }());
+}
+
+}  // namespace
+}  // namespace numaro
+
+namespace numaro {
+namespace {
+
+// The File menu's texts from the first recent entry on.
+std::vector<std::wstring> RecentEntries(HWND frame) {
+  std::vector<std::wstring> out;
+  HMENU file = GetSubMenu(GetMenu(frame), 0);
+  for (std::size_t i = 0; i < RecentFileList::kSize + 1; ++i) {
+    wchar_t text[256] = {};
+    if (GetMenuStringW(file, RecentFileList::kFirstCommand + static_cast<UINT>(i), text, 256, MF_BYCOMMAND) > 0)
+      out.emplace_back(text);
+  }
+  return out;
+}
+
+TEST(NumaroRecentFiles, SavedAndOpenedSheetsComeFirstInTheFileMenuAndStayThere) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("numaro_recent_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::wstring profile = L"NumaroRecentTest" + std::to_wstring(::getpid());
+  ui::test::Modal().VerifyAndReset();
+  Document doc;
+  CUnitMain units;
+  units.LoadUnitSystems();
+  CalculatorWindow window = CreateCalculatorWindow(doc, units, 900, 420, {}, 0, profile);
+  ASSERT_NE(window.frame, nullptr);
+  EXPECT_TRUE(RecentEntries(window.frame).empty()) << "a new profile has no recent files";
+  const auto command = [&](UINT id) { SendMessageW(window.frame, WM_COMMAND, MAKEWPARAM(id, 0), 0); };
+
+  // Five sheets saved: the last four, newest first.
+  for (const char* name : {"a", "b", "c", "d", "e"}) {
+    ui::test::Modal().ExpectSaveFile().Answer(platform::WidePath(dir / (std::string(name) + ".num")));
+    command(command::save_as);
+  }
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_EQ(RecentEntries(window.frame),
+            (std::vector<std::wstring>{L"&1 e.num", L"&2 d.num", L"&3 c.num", L"&4 b.num"}));
+
+  // A recent entry opens its sheet and moves to the top.
+  command(RecentFileList::kFirstCommand + 2);
+  EXPECT_EQ(RecentEntries(window.frame),
+            (std::vector<std::wstring>{L"&1 c.num", L"&2 e.num", L"&3 d.num", L"&4 b.num"}));
+  DestroyWindow(window.frame);
+
+  // The list outlives the window; a sheet that went away is dropped when chosen.
+  window = CreateCalculatorWindow(doc, units, 900, 420, {}, 0, profile);
+  ASSERT_NE(window.frame, nullptr);
+  EXPECT_EQ(RecentEntries(window.frame).size(), 4u);
+  fs::remove(dir / "d.num");
+  ui::test::Modal().ExpectMessageBox(L"cannot be read").Answer(IDOK);
+  command(RecentFileList::kFirstCommand + 2);
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_EQ(RecentEntries(window.frame), (std::vector<std::wstring>{L"&1 c.num", L"&2 e.num", L"&3 b.num"}));
+  DestroyWindow(window.frame);
+  fs::remove_all(dir);
 }
 
 }  // namespace

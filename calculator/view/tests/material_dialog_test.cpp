@@ -10,6 +10,7 @@
 
 #include "calculator/catalogue.h"
 #include "calculator/view/numaro_view.h"
+#include "platform/base/text.h"
 #include "platform/com/comptr.h"
 #include "platform/flexgrid/grid.h"
 
@@ -20,9 +21,11 @@ struct Dialog {
   gridkit::IGridControl* grid = nullptr;
   std::unique_ptr<CDlgMaterial> dlg;
   explicit Dialog(std::int32_t property,
-                  boost::shared_ptr<EDB::IUIEngineeringDatabase> db = EDB::DataBaseInstance()) {
+                  boost::shared_ptr<EDB::IUIEngineeringDatabase> db = EDB::DataBaseInstance(),
+                  CUnitMain* units = nullptr) {
     EXPECT_TRUE(SUCCEEDED(gridkit::CreateGridControl(&grid)));
     dlg = std::make_unique<CDlgMaterial>(std::move(db), 0, property, "Label", grid);
+    dlg->SetUnits(units);
     dlg->OnInitDialog();
   }
   ~Dialog() {
@@ -139,6 +142,38 @@ TEST(MaterialDialog, TypedTemperaturesKeepTheirUnits) {
   d.dlg->OnOK(water);
   ASSERT_TRUE(d.dlg->m_dResult.has_value());
   EXPECT_DOUBLE_EQ(*d.dlg->m_dResult, 0.855e-3);
+}
+
+// A sheet's units: temperatures and values show in them, a bare typed number is read in them,
+// and the value handed back stays in database units.
+TEST(MaterialDialog, ShowsTheSheetsUnits) {
+  CUnitMain units;
+  ASSERT_TRUE(units.LoadUnitSystems());
+  ASSERT_EQ(units.UnitText(kind::temperature), "\u00b0C") << "the SI sheet shows Celsius";
+  Dialog d(material::viscosity, EDB::DataBaseInstance(), &units);
+  EXPECT_EQ(d.dlg->CellText(1, 2), "Temperature, \u00b0C");
+  const long water = d.RowOf("Water");
+  EXPECT_EQ(d.dlg->CellText(water, 2), "0 \u00b0C");
+  EXPECT_EQ(d.dlg->CellText(water, 3), units.FormatValue(PropertyUnitKind(material::viscosity), 0.001652));
+  EXPECT_NE(d.dlg->CellText(water, 3).find("Pa"), std::string::npos) << d.dlg->CellText(water, 3);
+  const struct {
+    const wchar_t* typed;
+    double kelvin;
+  } cases[] = {{L"76.85", 350.0}, {L"350 K", 350.0}, {L"26.85 \u00b0C", 300.0}};
+  for (const auto& c : cases) {
+    _bstr_t t(c.typed);
+    d.grid->put_TextMatrix(water, 2, t.GetBSTR());
+    d.dlg->OnGridAfterEdit(water);
+    d.dlg->OnOK(water);
+    ASSERT_TRUE(d.dlg->m_dResult.has_value());
+    Dialog plain(material::viscosity);
+    const long row = plain.RowOf("Water");
+    _bstr_t k(std::to_wstring(c.kelvin).c_str());
+    plain.grid->put_TextMatrix(row, 2, k.GetBSTR());
+    plain.dlg->OnOK(row);
+    ASSERT_TRUE(plain.dlg->m_dResult.has_value());
+    EXPECT_DOUBLE_EQ(*d.dlg->m_dResult, *plain.dlg->m_dResult) << platform::ToUtf8(c.typed);
+  }
 }
 
 // The chosen value reaches the parameter in database units whatever the display units.

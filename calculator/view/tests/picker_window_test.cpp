@@ -90,6 +90,46 @@ void PressSpace(HWND tree, HTREEITEM item) {
   SendMessageW(tree, WM_KEYUP, VK_SPACE, 0);
 }
 
+// The dark pixels inside the item's check box (the 7 x 7 middle of its 13 x 13 box).
+int InkInCheckBox(HWND tree, HTREEITEM item) {
+  RECT r{};
+  std::memcpy(static_cast<void*>(&r), &item, sizeof item);
+  if (!SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r))) return -1;
+  const int y = (r.top + r.bottom) / 2;
+  int left = -1;
+  for (int x = r.left - 1; x >= 0; --x) {
+    TVHITTESTINFO hit{};
+    hit.pt = {x, y};
+    SendMessageW(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    if (hit.flags == TVHT_ONITEMSTATEICON && hit.hItem == item) left = x;
+    else if (left >= 0) break;
+  }
+  if (left < 0) return -1;
+  const QImage image = gdi::RenderWindow(tree);
+  // The box is 13 pixels square, one pixel into the state icon, centred on the row.
+  const int bx = left + 1, by = y - 6;
+  int ink = 0;
+  for (int yy = by + 3; yy < by + 10; ++yy)
+    for (int xx = bx + 3; xx < bx + 10; ++xx)
+      if (qGray(image.pixel(xx, yy)) < 100) ++ink;
+  return ink;
+}
+
+TEST(PickerWindow, ATickedBoxShowsATickNotABlock) {
+  HWND picker = CreatePickerWindow(nullptr, &Chosen);
+  ASSERT_NE(picker, nullptr);
+  HWND tree = GetDlgItem(picker, 1002);
+  HTREEITEM flow = TreeGroup(tree, "Flow rates");
+  ASSERT_NE(flow, nullptr);
+  EXPECT_EQ(InkInCheckBox(tree, flow), 0) << "an empty box";
+  ClickCheckBox(tree, flow);
+  ASSERT_TRUE(TreeChecked(tree, flow));
+  const int ink = InkInCheckBox(tree, flow);
+  EXPECT_GT(ink, 5) << "a mark shows";
+  EXPECT_LT(ink, 35) << "a tick leaves most of the box white; a filled block would not";
+  SendMessageW(picker, WM_COMMAND, MAKEWPARAM(2, 0), 0);
+}
+
 TEST(PickerWindow, TickingAGroupInTheTreeTicksItsKinds) {
   for (const bool by_mouse : {true, false}) {
     SCOPED_TRACE(by_mouse ? "mouse" : "space");

@@ -194,17 +194,56 @@ TEST(NumaroViewSession, ScriptedSession) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(NumaroViewSession, ALabelThatWrapsMakesItsRowTallEnoughToShowItWhole) {
+  Sheet s;
+  CFormula* vol = s.Insert("CFormula_Volume_Rate", 2);
+  ASSERT_NE(vol, nullptr);
+  long normal = 0;
+  ASSERT_EQ(s.grid->get_RowHeight(2, &normal), S_OK);
+  // A label longer than its column wraps onto several lines; its row grows to hold them.
+  s.view->Type(2, 3, "Velocity of the coolant through the narrow channel between the fins");
+  EXPECT_EQ(vol->FindParameter(3)->m_strLabel, "Velocity of the coolant through the narrow channel between the fins");
+  long tall = 0;
+  ASSERT_EQ(s.grid->get_RowHeight(2, &tall), S_OK);
+  EXPECT_GE(tall, 3 * normal) << "at least three lines";
+  long values = 0;
+  ASSERT_EQ(s.grid->get_RowHeight(3, &values), S_OK);
+  EXPECT_LT(values, tall) << "the value row keeps its own height";
+  // A short label again: the row shrinks back.
+  s.view->Type(2, 3, "V");
+  long back = 0;
+  ASSERT_EQ(s.grid->get_RowHeight(2, &back), S_OK);
+  EXPECT_LT(back, tall);
+}
+
+TEST(NumaroViewSession, ValuesShowTheirSignificantDigitsAtTheRightOfTheirCells) {
+  Sheet s;
+  CFormula* vol = s.Insert("CFormula_Volume_Rate", 2);
+  ASSERT_NE(vol, nullptr);
+  s.view->Type(3, 3, "50000");
+  s.view->Type(3, 4, "0,000018");
+  EXPECT_EQ(s.Text(3, 3).substr(0, 6), "50000 ") << s.Text(3, 3);
+  EXPECT_EQ(s.Text(3, 4).substr(0, 8), "1.8e-05 ") << s.Text(3, 4);
+  EXPECT_EQ(s.Text(3, 2).substr(0, 4), "0.9 ") << s.Text(3, 2);
+  for (long c : {2L, 3L, 4L}) {
+    VARIANT v;
+    VariantInit(&v);
+    ASSERT_EQ(s.grid->get_Cell(gridkit::kCellAlignment, 3, c, 3, c, &v), S_OK);
+    EXPECT_EQ(v.lVal, gridkit::kAlignRightCenter) << c;
+  }
+}
+
 TEST(NumaroViewSession, UnitSystemRedrawsValues) {
   Sheet s;
   CFormula* f = s.Insert("CFormulaMa", 2);
   s.view->Type(3, 3, "340");
   s.view->Type(3, 4, "340");
-  EXPECT_EQ(s.Text(3, 3), "340.000 m/s");
+  EXPECT_EQ(s.Text(3, 3), "340 m/s");
   EXPECT_EQ(s.view->UnitSystemChecked(command::unit_system_first), 1);
   s.view->SelectUnitSystem(4);  // US
   EXPECT_EQ(s.Text(3, 3), s.units.FormatValue(kind::velocity, 340.0));
   EXPECT_NE(s.Text(3, 3).find("ft/s"), std::string::npos);
-  EXPECT_EQ(s.Text(3, 2), "1.0000");  // the Mach number has no unit in any system
+  EXPECT_EQ(s.Text(3, 2), "1");  // the Mach number has no unit in any system
   EXPECT_EQ(s.view->UnitSystemChecked(command::unit_system_first), 0);
   EXPECT_EQ(s.view->UnitSystemChecked(command::unit_system_first + 4), 1);
   EXPECT_EQ(s.view->UnitSystemChecked(command::unit_system_last), -1);

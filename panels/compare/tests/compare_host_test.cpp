@@ -16,6 +16,7 @@
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_module.h"
 #include "platform/base/text.h"
+#include "platform/flexgrid/grid.h"
 #include "platform/host/recording_host.h"
 #include "platform/host/scripted_services.h"
 #include "panels/study/study_splitter.h"
@@ -185,6 +186,76 @@ TEST_F(CompareHostTest, SelectingATabShowsItsPageAndMakesItCurrent) {
     if (item == page) continue;
     EXPECT_FALSE(item->IsWindowVisible()) << platform::ToUtf8(item->Name());
   }
+}
+
+TEST_F(CompareHostTest, TheConfigurationTreeShowsTheHostsActiveConfigurationInBold) {
+  CTabrixCtrl* control = Open();
+  CCompareTabrixFrame* panel = Panel(control);
+  ASSERT_NE(panel, nullptr);
+  CCompareTabItem* definition = panel->Pages().Find(L"");
+  ASSERT_NE(definition, nullptr);
+  ASSERT_EQ(definition->Grids().size(), 2u);
+  FlexGrid::IFlexGrid& tree = *definition->Grids()[1].grid;
+  const auto& rows = panel->Compare().ConfigTree().rows();
+  ASSERT_EQ(tree.GetRows(), static_cast<int>(rows.size()) + 1);
+  // The first configuration listed is the document's own, and only it is bold.
+  int configurations = 0, bold = 0;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (rows[r].kind != CompareTreeRow::Kind::kConfiguration) continue;
+    ++configurations;
+    VARIANT v;
+    VariantInit(&v);
+    ASSERT_EQ(tree.GetGrid()->get_Cell(gridkit::kCellFontBold, static_cast<long>(r) + 1, 0, static_cast<long>(r) + 1,
+                                       0, &v),
+              S_OK);
+    const bool shownBold = v.vt == VT_BOOL ? v.boolVal != VARIANT_FALSE : v.lVal != 0;
+    EXPECT_EQ(shownBold, rows[r].key == projects.front().identity) << platform::ToUtf8(rows[r].text);
+    if (shownBold) ++bold;
+  }
+  EXPECT_EQ(configurations, 2);
+  EXPECT_EQ(bold, 1);
+}
+
+TEST_F(CompareHostTest, ThePanelsOwnToolbarNamesCompareAndTogglesInteractiveUpdate) {
+  CTabrixCtrl* control = Open();
+  CCompareTabrixFrame* panel = Panel(control);
+  ASSERT_NE(panel, nullptr);
+  HWND bar = control->Frame()->GetPanels().toolbar->m_hWnd;
+  // Compare shows its caption beside the picture; OK is among the system buttons.
+  wchar_t text[64] = {};
+  TBBUTTONINFOW info{};
+  info.cbSize = sizeof info;
+  info.dwMask = TBIF_TEXT | TBIF_STYLE;
+  info.pszText = text;
+  info.cchText = 64;
+  ASSERT_GE(SendMessageW(bar, TB_GETBUTTONINFOW, kCmdCompare, reinterpret_cast<LPARAM>(&info)), 0);
+  EXPECT_EQ(std::wstring(text), L"Compare");
+  EXPECT_NE(info.fsStyle & BTNS_SHOWTEXT, 0);
+  auto* own = dynamic_cast<CCompareToolBar*>(control->Frame()->GetPanels().toolbar.get());
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own->SystemButton(kCmdOK), nullptr) << "the OK button";
+  EXPECT_NE(own->SystemButton(kCmdClose), nullptr) << "the close button";
+  // A click on interactive update checks it, a second one clears it (the pane is made wide
+  // enough for the whole toolbar).
+  tabrix::CurrentTable() = control->Frame();
+  RECT host{};
+  GetWindowRect(container->HostWindow(), &host);
+  MoveWindow(container->HostWindow(), host.left, host.top, 2400, host.bottom - host.top, TRUE);
+  ui::test::Pump();
+  RECT r{};
+  ASSERT_TRUE(SendMessageW(bar, TB_GETRECT, kCmdInteractiveUpdate, reinterpret_cast<LPARAM>(&r)));
+  const POINT at = ui::test::Input::At(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  RECT wr{};
+  GetWindowRect(bar, &wr);
+  ASSERT_LT(at.x, wr.right) << "the button is on the toolbar, not in its overflow";
+  ui::test::Input::Click(at);
+  ui::test::Advance(600);
+  EXPECT_EQ(State(control, kCmdInteractiveUpdate).checked, 1);
+  EXPECT_NE(SendMessageW(bar, TB_ISBUTTONCHECKED, kCmdInteractiveUpdate, 0), 0);
+  ui::test::Input::Click(at);
+  ui::test::Advance(600);
+  EXPECT_EQ(State(control, kCmdInteractiveUpdate).checked, 0);
+  EXPECT_EQ(SendMessageW(bar, TB_ISBUTTONCHECKED, kCmdInteractiveUpdate, 0), 0);
 }
 
 TEST_F(CompareHostTest, TheToolbarCommandsFollowTheFrameAndUncheckingAllEmptiesTheStrip) {
@@ -1658,6 +1729,86 @@ TEST_F(CompareHostTest, OnlyExistingAbsoluteFoldersAreShownOnTheDesktop) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(IsCompareFolderToShow(c.folder), c.shown) << platform::ToUtf8(c.folder);
+}
+
+TEST_F(CompareHostTest, ARightClickOnThePicturesOffersToOpenTheChosenOnes) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  mfc::CWnd window;
+  window.CreateEx(0, nullptr, L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr);
+  auto* strip = new StripPanel;
+  ASSERT_TRUE(strip->Create(nullptr, nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 600, 400}, &window, nullptr,
+                            0, nullptr));
+  ASSERT_TRUE(strip->CreateTabCtrl());
+  auto session = boost::make_shared<HostSceneSession>();
+  auto& images = session->feature->scene->images;
+  images = {{L"Default", WriteComparePicture(folder / "default.png", 40)},
+            {L"Tall fins", WriteComparePicture(folder / "tall.png", 220)}};
+  CCompareConfigurationsFrame compare(0);
+  std::vector<std::wstring> opened;
+  compare.openPicture = [&](const std::wstring& file) { opened.push_back(file); };
+  compare.SetCompareSession(session);
+  compare.InitialUpdate();
+  CCompareTabItems pages(compare);
+  pages.Sync(*strip);
+  CCompareTabItem* page = pages.Find(L"Cut Plot 1");
+  ASSERT_NE(page, nullptr);
+  const auto& list = page->ThumbnailList();
+  ASSERT_TRUE(list);
+  boost::any listWindow;
+  list->GetWindow(listWindow);
+  HWND listHwnd = boost::any_cast<HWND>(listWindow);
+  const RECT tile = host::ThumbnailTile(*list, 1);
+  const LPARAM at = MAKELPARAM((tile.left + tile.right) / 2, (tile.top + tile.bottom) / 2);
+
+  // A right click chooses the picture under it, and its menu opens that picture. (The mouse
+  // messages go to the list itself, as in the test above: this page is no host's.)
+  ui::test::Modal().VerifyAndReset();
+  ui::test::Modal().ExpectMenu().Choose(kCmdOpenPicture);
+  SendMessageW(listHwnd, WM_RBUTTONDOWN, MK_RBUTTON, at);
+  SendMessageW(listHwnd, WM_RBUTTONUP, 0, at);
+  ui::test::Pump();
+  EXPECT_EQ(list->GetSelectedNames(), std::vector<std::wstring>{images[1].file});
+  ASSERT_EQ(ui::test::Modal().Records().size(), 1u);
+  const auto& shown = ui::test::Modal().Records()[0].items;
+  ASSERT_EQ(shown.size(), 1u) << "standing alone, only the pictures' own command";
+  EXPECT_EQ(shown[0].id, static_cast<UINT>(kCmdOpenPicture));
+  EXPECT_FALSE(shown[0].grayed);
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_EQ(opened, std::vector<std::wstring>{images[1].file});
+
+  // Inside the study panel the input data of one chosen picture comes first, grey until the
+  // scene's input-data option is on and the host can show it.
+  auto optioned = boost::make_shared<HostSceneSession>();
+  auto scene = std::make_shared<OptionScene>();
+  scene->images = images;
+  optioned->feature->scene = scene;
+  CCompareConfigurationsFrame embedded(1);
+  embedded.SetCompareSession(optioned);
+  embedded.InitialUpdate();
+  embedded.openPicture = [](const std::wstring&) {};
+  const auto tab = embedded.FindTab(L"Cut Plot 1");
+  ASSERT_TRUE(tab);
+  tab->Invalidate();
+  struct Case {
+    bool option, host;
+    int selected;
+    bool grayed;
+  };
+  for (const Case& c : {Case{false, true, 1, true}, Case{true, true, 2, true}, Case{true, false, 1, true},
+                        Case{true, true, 1, false}}) {
+    scene->inputData = c.option;
+    embedded.inputData = c.host ? std::function<void(const std::wstring&)>([](const std::wstring&) {}) : nullptr;
+    const auto items = tab->ThumbnailContextMenu(c.selected);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].command, kCmdThumbnailInputData);
+    EXPECT_EQ(items[0].grayed, c.grayed) << c.option << c.host << c.selected;
+  }
+  std::wstring shownInput;
+  embedded.inputData = [&](const std::wstring& file) { shownInput = file; };
+  tab->OnThumbnailCommand(kCmdThumbnailInputData, {images[0].file});
+  EXPECT_EQ(shownInput, images[0].file);
+  pages.Detach();
+  window.DestroyWindow();
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "platform/comctl/comctl.h"
 #include "platform/gdi/gdi.h"
+#include "platform/uitest/input.h"
+#include "platform/uitest/readers.h"
 
 namespace flyout_ui_test {
 namespace {
@@ -322,6 +324,42 @@ class FieldsTest : public FlyoutTest {
   boost::shared_ptr<IZNQParametricStudyFlyoutComboBox> combo;
   boost::shared_ptr<IZNQParametricStudyFlyoutOptimizeProperties> optimize;
 };
+
+TEST_F(FieldsTest, ASpinEditAndTheBottomButtonsNameThemselvesWhenTheMouseRestsOnThem) {
+  ASSERT_EQ(dialog->AddSpinEdit(spin), 0);
+  auto& s = *dynamic_cast<SpinEdit*>(spin.get());
+  ASSERT_EQ(spin->SetTooltip(L"Minimum"), 0);
+  ASSERT_EQ(dialog->AddButton(1, L"IDB_DB_OK", L"Apply the values", 1), 0);
+  ASSERT_EQ(dialog->AddButton(2, L"IDB_A_CANCEL", nullptr, 1), 0);
+  dialog->LayoutFlyout();
+  ASSERT_NE(s.TipWindow(), nullptr);
+
+  // Over the edit box, then over the picture beside it: the field's words.
+  RECT edit{};
+  ::GetClientRect(s.Item(SpinEdit::kEdit), &edit);
+  ui::test::Input::Hover(ui::test::Input::At(s.Item(SpinEdit::kEdit), edit.right / 2, edit.bottom / 2), 800);
+  ui::test::TipState tip = ui::test::ReadTooltip(s.TipWindow());
+  EXPECT_TRUE(tip.shown);
+  EXPECT_EQ(tip.text, L"Minimum");
+  // A new text reaches every part of the field.
+  ASSERT_EQ(spin->SetTooltip(L"Lower end"), 0);
+  ui::test::Input::Hover(ui::test::Input::At(dialog->m_hWnd, 1, 1), 200);
+  ui::test::Input::Hover(ui::test::Input::At(s.Item(SpinEdit::kEdit), edit.right / 2, edit.bottom / 2), 800);
+  EXPECT_EQ(ui::test::ReadTooltip(s.TipWindow()).text, L"Lower end");
+
+  // The bottom buttons: OK by its tooltip, Cancel by its caption.
+  ASSERT_NE(dialog->ButtonTips(), nullptr);
+  for (const auto& [id, words] : {std::pair<int, const wchar_t*>{1, L"Apply the values"}, {2, L"Cancel"}}) {
+    ui::test::Input::Hover(ui::test::Input::At(dialog->m_hWnd, 1, 1), 200);
+    HWND button = dialog->Button(id)->m_hWnd;
+    RECT r{};
+    ::GetClientRect(button, &r);
+    ui::test::Input::Hover(ui::test::Input::At(button, r.right / 2, r.bottom / 2), 800);
+    tip = ui::test::ReadTooltip(dialog->ButtonTips());
+    EXPECT_TRUE(tip.shown) << id;
+    EXPECT_EQ(tip.text, words) << id;
+  }
+}
 
 TEST_F(FieldsTest, SpinEditReportsStepsEditsAndItsInvalidMark) {
   ASSERT_EQ(dialog->AddSpinEdit(spin), 0);

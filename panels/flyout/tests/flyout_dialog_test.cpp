@@ -185,6 +185,31 @@ TEST_F(FlyoutTest, ToolbarButtonsPackLeftAndRight) {
   EXPECT_EQ(dialog->Toolbar(), nullptr);
 }
 
+TEST_F(FlyoutTest, ToolbarButtonsWithoutPicturesShowTheirWholeCaptionAndEveryButtonHasItsTip) {
+  // A library without these pictures: the buttons show their captions.
+  SetFlyoutPictureLoader([](const wchar_t*) -> HBITMAP { return nullptr; });
+  boost::shared_ptr<IZNQParametricStudyFlyoutToolbar> toolbar;
+  ASSERT_EQ(dialog->CreateToolbar(toolbar), 0);
+  CFlyoutToolbar* bar = dialog->Toolbar();
+  ASSERT_NE(bar, nullptr);
+  bar->MoveWindow(0, 0, 400, 24);
+  const wchar_t* captions[] = {L"Number of values", L"Minimum and maximum", L"Step"};
+  const VaristadButton commands[] = {btnVariationMinMaxN, btnVariationMinMax, btnVariationMinMaxStep};
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(toolbar->AddButton(i + 1, commands[i], captions[i], 2, 0), 0);
+  int left = 0;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    HWND button = bar->Button(commands[i])->m_hWnd;
+    const RECT r = PlaceOf(button);
+    EXPECT_EQ(r.left, left) << "side by side";
+    EXPECT_GE(r.right - r.left, MeasureFlyoutText(button, captions[i]) + 4) << "the whole caption fits";
+    left = r.right;
+    EXPECT_EQ(bar->ButtonTip(commands[i]), captions[i]);
+  }
+  ASSERT_NE(bar->TipWindow(), nullptr);
+  EXPECT_EQ(::SendMessageW(bar->TipWindow(), TTM_GETTOOLCOUNT, 0, 0), 3);
+}
+
 TEST(IconButton, PictureAndTextCentreOrStartAtTheLeftEdge) {
   struct Row {
     int textWidth;

@@ -147,6 +147,36 @@ TEST_F(MenusTest, SelectionBoxMenuOffersWhatTheSelectionAllows) {
   EXPECT_TRUE(Shown().empty());
 }
 
+TEST_F(MenusTest, TheDeleteKeyOnASelectionBoxRemovesItsCurrentItem) {
+  boost::shared_ptr<IZNQParametricStudyFlyoutSelectionBox> box;
+  ASSERT_EQ(dialog->AddSelectionBox(box, 0), 0);
+  auto& control = *dynamic_cast<SelectionBox*>(box.get());
+  int id = 0;
+  for (const wchar_t* text : {L"b", L"a", L"c"}) ASSERT_EQ(box->AddItem(text, id), 0);
+  dialog->LayoutFlyout();
+  int removed = 0;
+  auto r = box->ConnectItemsChanged([&] { ++removed; });
+
+  // Nothing current yet: the key removes nothing and says nothing.
+  ::SetFocus(control.List());
+  ui::test::Input::Key(VK_DELETE);
+  EXPECT_EQ(BoxTexts(control.List()), (std::vector<std::wstring>{L"a", L"b", L"c"}));
+  EXPECT_EQ(removed, 0);
+
+  // A click on the second item makes it current; Delete takes it away and tells the caller.
+  RECT item{};
+  ::SendMessageW(control.List(), LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
+  ui::test::Input::Click(ui::test::Input::At(control.List(), 10, (item.top + item.bottom) / 2));
+  ASSERT_EQ(::SendMessageW(control.List(), LB_GETCURSEL, 0, 0), 1);
+  ui::test::Input::Key(VK_DELETE);
+  EXPECT_EQ(BoxTexts(control.List()), (std::vector<std::wstring>{L"a", L"c"}));
+  EXPECT_EQ(removed, 1);
+  // Other keys leave the items alone.
+  ui::test::Input::Key(VK_DOWN);
+  EXPECT_EQ(BoxTexts(control.List()).size(), 2u);
+  EXPECT_EQ(removed, 1);
+}
+
 // ---------------------------------------------------------------------------------------------
 // List edit
 

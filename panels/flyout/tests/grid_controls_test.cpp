@@ -4,6 +4,7 @@
 
 #include "panels/flyout/grid_controls.h"
 #include "platform/flexgrid/grid.h"
+#include "platform/uitest/readers.h"
 
 namespace flyout_ui_test {
 namespace {
@@ -120,6 +121,53 @@ TEST_F(GridControlsTest, ParameterTreeKeepsRowsIdsAndChecks) {
   EXPECT_TRUE(checked);
   EXPECT_FALSE(selected.empty());
   EXPECT_EQ(selected.back(), w);
+}
+
+TEST_F(GridControlsTest, KeysOnTheParameterTreeReachItsListenerFirst) {
+  ASSERT_EQ(dialog->AddParamSelector(params, 1), 0);
+  std::uint32_t width = 0, height = 0;
+  ASSERT_EQ(params->AddItem(L"Width", 0, width), 0);
+  ASSERT_EQ(params->AddItem(L"Height", 0, height), 0);
+  dialog->LayoutFlyout();
+  FlexGrid::IFlexGrid& grid = *Params().Grid();
+  ui::test::Input::Click(CellCentre(grid, 1, 0));
+  ui::test::Pump();
+
+  struct Heard {
+    short key, shift;
+  };
+  std::vector<Heard> heard;
+  bool keep = false;
+  FlyoutConnection c = params->ConnectKeyDown([&](const short* key, short shift, bool& handled) {
+    heard.push_back({key ? *key : short(0), shift});
+    handled = keep;
+  });
+  const auto copy = [] {
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    ::CloseClipboard();
+    ui::test::Input::Key('C', ui::test::Input::kCtrl);
+  };
+
+  // Left unhandled, Ctrl+C is heard and the grid still copies the row.
+  copy();
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.back().key, 'C');
+  EXPECT_EQ(heard.back().shift, 2) << "Ctrl as the grid reports it";
+  EXPECT_NE(ui::test::ReadClipboardText().find(L"Height"), std::wstring::npos);
+
+  // Handled by the listener, the grid's own copy stays out.
+  keep = true;
+  heard.clear();
+  copy();
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.back().key, 'C');
+  EXPECT_TRUE(ui::test::ReadClipboardText().empty());
+
+  // A plain key is heard with no shift.
+  ui::test::Input::Key(VK_DELETE);
+  EXPECT_EQ(heard.back().key, VK_DELETE);
+  EXPECT_EQ(heard.back().shift, 0);
 }
 
 TEST_F(GridControlsTest, ExpansionStateOutlivesTheSelector) {

@@ -50,6 +50,9 @@ class IZNQParametricStudyFlyoutParamSelector : public IZNQParametricStudyFlyoutC
   virtual long SetCheck(std::uint32_t id, bool checked) = 0;
   virtual FlyoutConnection ConnectCheckChanged(const std::function<void(std::uint32_t)>& handler) = 0;
   virtual FlyoutConnection ConnectSelectionChanged(const std::function<void(std::uint32_t)>& handler) = 0;
+  /// A key pressed on the tree: its code, the shift state and a handled flag; a slot that sets
+  /// the flag keeps the tree's own handling of the key (its copy) from running.
+  virtual FlyoutConnection ConnectKeyDown(const std::function<void(const short*, short, bool&)>& handler) = 0;
   virtual long CollapseAll() = 0;
   virtual long UpdateLayout() = 0;
 };

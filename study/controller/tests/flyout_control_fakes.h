@@ -50,6 +50,9 @@ struct FakeParamSelector : IZNQParametricStudyFlyoutParamSelector {
   FlyoutConnection ConnectSelectionChanged(const std::function<void(std::uint32_t)>& h) override {
     return MakeFlyoutConnection(selectionChanged.connect(h));
   }
+  FlyoutConnection ConnectKeyDown(const std::function<void(const short*, short, bool&)>& h) override {
+    return MakeFlyoutConnection(keyDown.connect(h));
+  }
   long CollapseAll() override {
     ++collapses;
     return 0;
@@ -75,6 +78,7 @@ struct FakeParamSelector : IZNQParametricStudyFlyoutParamSelector {
   int refuseAfter = -1;
   int collapses = 0, layouts = 0;
   Signal<std::uint32_t> checkChanged, selectionChanged;
+  Signal<const short*, short, bool&> keyDown;
 };
 
 struct FakeGoalSelector : IZNQParametricStudyFlyoutGoalSelector {

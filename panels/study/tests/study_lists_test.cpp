@@ -1,0 +1,282 @@
+// The parameter, goal and criteria lists as a person uses them, over the real study controller:
+// their columns and pictures, the context menu, the Delete key and double clicks, all through
+// synthesised mouse and keys.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
+
+#include "panels/host/tabrix_app.h"
+#include "panels/study/panel_strings.h"
+#include "panels/study/tests/panel_fixture.h"
+#include "platform/base/text.h"
+#include "platform/flexgrid/grid.h"
+#include "platform/uitest/input.h"
+#include "platform/uitest/modals.h"
+#include "platform/uitest/readers.h"
+#include "platform/uitest/uitest.h"
+
+using namespace ParametricStudy;
+
+namespace {
+
+using ui::test::Input;
+
+// The product's UI style the pictures are looked up with: the plain look at 16 pixels.
+class ListsTestStyle : public IZNQProductUIStyle {
+ public:
+  bool GetColor(int, int& colour) override {
+    colour = 0;
+    return true;
+  }
+  bool GetFlag(int, bool& flag) override {
+    flag = false;
+    return true;
+  }
+  void GetCadLook(int& look, int& a, int& b) override { look = a = b = 0; }
+  void GetIconSize(int& w, int& h) override { w = h = 16; }
+};
+using ui::test::Modal;
+
+class StudyListsTest : public StudyPanelTest {
+ protected:
+  void SetUp() override {
+    StudyPanelTest::SetUp();
+    Modal().VerifyAndReset();
+  }
+  void TearDown() override {
+    Modal().VerifyAndReset();
+    StudyPanelTest::TearDown();
+  }
+  /// The centre of a cell of a list's grid, on screen.
+  static POINT CellCentre(ListGrid& list, int row, int col) {
+    RECT rc{};
+    EXPECT_TRUE(list.Grid()->GetCellRect(row, col, rc));
+    return Input::At(list.Grid()->GetHwnd(), (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+  }
+  /// Whether a cell shows a picture.
+  static bool HasPicture(ListGrid& list, int row, int col) {
+    VARIANT v;
+    VariantInit(&v);
+    if (FAILED(list.Grid()->GetGrid()->get_Cell(2, row, col, row, col, &v))) return false;
+    return v.vt == VT_I4 && v.lVal != 0;
+  }
+  /// The menus shown since the last reset, each as its commands.
+  static std::vector<std::vector<UINT>> MenusShown() {
+    std::vector<std::vector<UINT>> menus;
+    for (const auto& record : Modal().Records()) {
+      if (record.kind != ui::test::ModalRecord::kMenu) continue;
+      menus.emplace_back();
+      for (const auto& item : record.items)
+        if (!item.separator) menus.back().push_back(item.id);
+    }
+    return menus;
+  }
+  /// Shows the input page and lays the panel out, so the list's cells are on screen.
+  void ShowTab(int tab) {
+    frame->ClickTab(tab);
+    ui::test::Pump();
+  }
+  int ParameterCount() { return study->GetStudyDefinition().GetParameterCount(); }
+  int GoalCount() { return study->GetStudyDefinition().GetGoalCount(); }
+};
+
+TEST_F(StudyListsTest, TheParameterListShowsNameValueKindCountAndRangeWithTheKindsPicture) {
+  ASSERT_NO_FATAL_FAILURE(OpenStudy("doe-3x3.qjps"));
+  auto style = boost::make_shared<ListsTestStyle>();
+  SetProductUIStyleProvider([&] { return style; });
+  struct Restore {
+    ~Restore() { SetProductUIStyleProvider({}); }
+  } restore;
+  if (!GetProductUIStyle()) GTEST_SKIP() << "no product functions in this process, so no UI style";
+  ParamList& list = frame->Parameters();
+  FlexGrid::IFlexGrid& grid = *list.Grid();
+  ASSERT_EQ(grid.GetCols(), 5);
+  for (int c = 0; c < 5; ++c) EXPECT_EQ(grid.GetText(0, c).str(), PanelText(6305 + c)) << c;
+  ASSERT_GE(ParameterCount(), 1);
+  ASSERT_EQ(static_cast<int>(list.RowTexts().size()), ParameterCount());
+
+  // The controller's row as the list shows it, each field in its column.
+  struct Case {
+    const char* what;
+    int position, count, kind;
+    const wchar_t* name;
+    std::wstring column0, column3;
+  };
+  const Case cases[] = {
+      {"a plain parameter", 0, 3, VARIATION_DISCRETE, L"Power", L"Power", L"3"},
+      {"a member of group 3", 3, 5, VARIATION_MIN_MAX_N, L"Power", L"<3> Power", L"5"},
+      {"no values: an empty count", 0, 0, VARIATION_MIN_MAX_STEP, L"Fins", L"Fins", L""},
+      {"min and max", 0, 2, VARIATION_MIN_MAX, L"Gap", L"Gap", L"2"},
+  };
+  study->SetStudyMode(modeWhatIf);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VaristadParameterRow row;
+    row.name = CZNQString(c.name);
+    row.value = CZNQString(L"12 W");
+    row.variationKind = c.kind;
+    row.valueCount = c.count;
+    row.values = CZNQString(L"10; 12; 14");
+    row.position = c.position;
+    ASSERT_EQ(list.SetParameter(0, row), 0);
+    EXPECT_EQ(grid.GetText(1, 0).str(), c.column0);
+    EXPECT_EQ(grid.GetText(1, 1).str(), L"12 W");
+    EXPECT_EQ(grid.GetText(1, 2).str(), ParamList::KindText(c.kind));
+    EXPECT_EQ(grid.GetText(1, 3).str(), c.column3);
+    EXPECT_EQ(grid.GetText(1, 4).str(), L"10; 12; 14");
+    EXPECT_TRUE(HasPicture(list, 1, 2)) << "the kind's picture beside its name";
+    EXPECT_FALSE(HasPicture(list, 1, 0)) << "no calibration mark outside a calibration study";
+  }
+  EXPECT_NE(ParamList::KindText(VARIATION_MIN_MAX), ParamList::KindText(VARIATION_DISCRETE));
+  EXPECT_EQ(ParamList::KindText(VARIATION_VANTOR_MIN_MAX), ParamList::KindText(VARIATION_MIN_MAX));
+
+  // The count column means nothing where the study makes the values; the hint hides the rest.
+  struct ModeCase {
+    VaristadMode mode;
+    bool countHidden;
+  };
+  for (const ModeCase& m : {ModeCase{modeWhatIf, false}, ModeCase{modeDesignOfExperiments, true},
+                            ModeCase{modeGoalOptimization, true}, ModeCase{modeCalibration, true}}) {
+    study->SetStudyMode(m.mode);
+    EXPECT_EQ(grid.GetColHidden(3), m.countHidden) << m.mode;
+    EXPECT_FALSE(grid.GetColHidden(2)) << m.mode;
+  }
+  ASSERT_EQ(list.RemoveAllParameters(), 0);
+  EXPECT_TRUE(list.ShowsHint());
+  for (int c = 1; c < 5; ++c) EXPECT_TRUE(grid.GetColHidden(c)) << c;
+}
+
+TEST_F(StudyListsTest, TheParameterListsMenuDeleteKeyAndDoubleClickReachTheController) {
+  ASSERT_NO_FATAL_FAILURE(OpenStudy("doe-3x3.qjps"));
+  ShowTab(tabInput);
+  ParamList& list = frame->Parameters();
+  Splitter& splitter = frame->FlyoutSide(tabInput).PageSplitter();
+  const int before = ParameterCount();
+  ASSERT_GE(before, 2);
+
+  // A double click opens the parameter's editor beside the list.
+  ASSERT_FALSE(list.ShowsHint());
+  EXPECT_FALSE(splitter.IsRightPaneShown());
+  Input::DoubleClick(CellCentre(list, 1, 0));
+  ui::test::Pump();
+  EXPECT_TRUE(splitter.IsRightPaneShown());
+  EXPECT_NE(study->GetOpenFlyout(), nullptr);
+  study->CloseFlyout();
+  ui::test::Pump();
+  EXPECT_FALSE(splitter.IsRightPaneShown());
+
+  // A right click on a row selects it, and the menu offers what the page's buttons allow.
+  Modal().ExpectMenu().Dismiss();
+  Input::Click(CellCentre(list, 1, 0));
+  Input::RightClick(CellCentre(list, 1, 0));
+  ui::test::Pump();
+  ASSERT_EQ(MenusShown().size(), 1u);
+  const std::vector<UINT> offered = MenusShown()[0];
+  EXPECT_NE(std::find(offered.begin(), offered.end(), 6299u), offered.end()) << "edit";
+  EXPECT_NE(std::find(offered.begin(), offered.end(), 6298u), offered.end()) << "remove";
+  EXPECT_EQ(std::find(offered.begin(), offered.end(), 6522u), offered.end()) << "calibration only";
+  Modal().VerifyAndReset();
+  EXPECT_EQ(ParameterCount(), before) << "a dismissed menu does nothing";
+
+  // Remove from the menu.
+  Modal().ExpectMenu().Choose(6298);
+  Input::Click(CellCentre(list, 1, 0));
+  Input::RightClick(CellCentre(list, 1, 0));
+  ui::test::Pump();
+  Modal().VerifyAndReset();
+  EXPECT_EQ(ParameterCount(), before - 1);
+  EXPECT_EQ(static_cast<int>(list.RowTexts().size()), before - 1);
+
+  // The Delete key on a selected row removes it, but not while the remove button is off.
+  Input::Click(CellCentre(list, 1, 0));
+  ASSERT_FALSE(list.RowTexts().empty());
+  frame->Page(tabInput).SetButtonState(btnRemoveParameters, 0);
+  Input::Key(VK_DELETE);
+  EXPECT_EQ(ParameterCount(), before - 1);
+  frame->Page(tabInput).SetButtonState(btnRemoveParameters, 1);
+  Input::Key(VK_DELETE);
+  EXPECT_EQ(ParameterCount(), before - 2);
+
+}
+
+TEST_F(StudyListsTest, ARowShownSelectedWhenTheStudyOpensHasRemoveAndEditEnabled) {
+  ASSERT_NO_FATAL_FAILURE(OpenStudy("doe-3x3.qjps"));
+  ShowTab(tabInput);
+  ParamList& list = frame->Parameters();
+  znq_shared_array<int> selected;
+  ASSERT_EQ(list.GetSelectedParameters(selected), 0);
+  const bool shown = !selected.empty();
+  EXPECT_EQ(frame->Page(tabInput).IsEnabled(btnRemoveParameters), shown);
+  EXPECT_EQ(frame->Page(tabInput).IsEnabled(btnEditParameter), shown && selected.size() == 1);
+  EXPECT_EQ(list.MenuCommands().empty(), !shown);
+}
+
+TEST_F(StudyListsTest, CtrlCCopiesTheSelectedParametersWithoutTheKindColumn) {
+  ASSERT_NO_FATAL_FAILURE(OpenStudy("doe-3x3.qjps"));
+  ShowTab(tabInput);
+  ParamList& list = frame->Parameters();
+  study->SetStudyMode(modeWhatIf);  // every column shown
+  Input::Click(CellCentre(list, 1, 0));
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  ::EmptyClipboard();
+  ::CloseClipboard();
+  Input::Key('C', Input::kCtrl);
+  const std::wstring copied = ui::test::ReadClipboardText();
+  FlexGrid::IFlexGrid& grid = *list.Grid();
+  EXPECT_NE(copied.find(grid.GetText(1, 0).str() + L"\t" + grid.GetText(1, 1).str() + L"\t" + grid.GetText(1, 3).str()),
+            std::wstring::npos)
+      << platform::ToUtf8(copied);
+  EXPECT_EQ(copied.find(grid.GetText(1, 2).str()), std::wstring::npos) << "the kind stays behind";
+}
+
+TEST_F(StudyListsTest, TheParameterListOffersNothingWhenEveryCommandIsOff) {
+  ASSERT_NO_FATAL_FAILURE(OpenStudy("doe-3x3.qjps"));
+  ShowTab(tabInput);
+  ParamList& list = frame->Parameters();
+  Input::Click(CellCentre(list, 1, 0));
+  // The controller hears of the selection before the menu and sets the buttons; turning them
+  // all off afterwards through it would need a study state, so the page's table is set here.
+  for (int b : {btnEditParameter, btnRemoveParameters, btnCombineParameters, btnSeparateParameters})
+    frame->Page(tabInput).SetButtonState(b, 0);
+  EXPECT_TRUE(list.MenuCommands().empty());
+  frame->Page(tabInput).SetButtonState(btnEditParameter, 1);
+  EXPECT_EQ(list.MenuCommands(), (std::vector<int>{6299}));
+  study->SetStudyMode(modeCalibration);
+  frame->Page(tabInput).SetButtonState(btnMarkCalibrationParameter, 1);
+  for (int b : {btnEditParameter, btnRemoveParameters, btnCombineParameters, btnSeparateParameters})
+    frame->Page(tabInput).SetButtonState(b, 0);
+  EXPECT_EQ(list.MenuCommands(), (std::vector<int>{6522})) << "a calibration study marks its parameter";
+}
+
+TEST_F(StudyListsTest, TheGoalListTakesTheDeleteKeyAndItsMenu) {
+  ASSERT_NO_FATAL_FAILURE(OpenStudy("doe-3x3.qjps"));
+  ShowTab(tabOutput);
+  GoalList& list = frame->Goals();
+  const int before = GoalCount();
+  ASSERT_GE(before, 2);
+  ASSERT_FALSE(list.ShowsHint());
+
+  Modal().ExpectMenu().Dismiss();
+  Input::Click(CellCentre(list, 1, 0));
+  Input::RightClick(CellCentre(list, 1, 0));
+  ui::test::Pump();
+  ASSERT_EQ(MenusShown().size(), 1u);
+  EXPECT_EQ(MenusShown()[0].front(), 6409u) << "remove first";
+  Modal().VerifyAndReset();
+
+  Input::Click(CellCentre(list, 1, 0));
+  Input::Key(VK_DELETE);
+  EXPECT_EQ(GoalCount(), before - 1);
+  EXPECT_EQ(static_cast<int>(list.RowTexts().size()), GoalCount());
+
+  Modal().ExpectMenu().Choose(6409);
+  Input::Click(CellCentre(list, 1, 0));
+  Input::RightClick(CellCentre(list, 1, 0));
+  ui::test::Pump();
+  Modal().VerifyAndReset();
+  EXPECT_EQ(GoalCount(), before - 2);
+}
+
+}  // namespace
