@@ -40,7 +40,7 @@ class PDoFPanelTest : public ui::test::Desktop {
     ITabrixCtrl::InitializeData data;
     data.hostObject = services.host_object;
     data.viewService = services.view_service;
-    boost::shared_ptr<IZNQUnknown> exposed;
+    exposed = services.host_object;  // emptied by the factory first
     Tabrix::CreateTabrix(u"pdof", u"bmp", container, data, exposed);
     auto* control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"pdof", container).get());
     if (!control || !control->Frame()) return nullptr;
@@ -60,6 +60,7 @@ class PDoFPanelTest : public ui::test::Desktop {
   host::ScriptedServices services;
   boost::shared_ptr<host::RecordingContainer> container;
   rom_panels::CPDoFROMFrame* frame = nullptr;
+  boost::shared_ptr<IZNQUnknown> exposed;
 };
 
 }  // namespace
@@ -97,6 +98,13 @@ TEST_F(PDoFPanelTest, AFaceNodeHasOneGoalRowPerGoalType) {
     frame->OnNodeGridBeforeEdit(row, col, cancel);
     EXPECT_TRUE(cancel) << row << "," << col;
   }
+}
+
+// The frame keeps the base's panel object: the creator gets nothing back.
+TEST_F(PDoFPanelTest, TheCreatorGetsNoPanelObject) {
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_FALSE(exposed);
+  EXPECT_FALSE(frame->GetPanelObject());
 }
 
 TEST_F(PDoFPanelTest, ColumnSwitchesShowAndHideTheirColumns) {
