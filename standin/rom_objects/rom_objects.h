@@ -130,5 +130,10 @@ class NetworkAssembly : public IZNQNetworkAssembly, public boost::enable_shared_
 /// join cells, a node's ambient resistance joins it to the one ambient surface, and a node's
 /// power is a source on it. False with the reason in error.
 bool GenerateAndSolve(NetworkAssembly& network, const std::wstring& folder, double ambient, std::string& error);
+/// The first half of GenerateAndSolve: the model in folder/"model" and its solver input in
+/// folder/"input.json", for a solve in another process.
+bool WriteNetworkModel(NetworkAssembly& network, const std::wstring& folder, double ambient, std::string& error);
+/// The last half: each node's temperature from folder/"out" into the network's results.
+bool ReadNetworkResults(NetworkAssembly& network, const std::wstring& folder, std::string& error);
 
 }  // namespace standin_rom
