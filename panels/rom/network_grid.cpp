@@ -286,9 +286,28 @@ void CNetworkAssemblyFrame::OnGridMouseDown(short, short, float, float) {
   auto node = m_root.Get(&IZNQNetworkAssembly::GetNode, RowToNodeIndex(row));
   if (!node.object) return;
   SetDependencyPicture(row, m_colParam504, true);
-  // The host's dependency editor belongs to the product core, which the stand-in does not
-  // have: the parameter is left as it is, and the button is drawn released again.
+  auto param = node.Get(&IZNQNetworkAssemblyNode::GetParam, rom_kinds::kNodePower);
+  // The goals a dependency may name: every node with a goal, counted among those only.
+  std::vector<boost::shared_ptr<IZNQHostFeatureBase>> features{m_root.object};
+  std::vector<ZNQGoalInfo> goals;
+  const auto services = Services();
+  for (const auto& n : m_root.object->GetNodes()) {
+    const int goal = n->GetGoal();
+    if (goal == 2) continue;
+    ZNQGoalInfo record;
+    record.type = 11;
+    record.index = static_cast<int>(goals.size());
+    record.b = 5;
+    record.isMaximum = goal == 0;
+    if (services) record.text = services->GetGoalRecordText(record, 0, 134, m_root.object);
+    goals.push_back(record);
+  }
   ++dependencyEditorOpened;
+  if (services && param.object)
+    services->EditDependency(param.object, features, goals, [setter = param.Set(&IZNQUIExcelParam::SetDependencyFormula)](
+                                                                const CZNQString& formula) {
+      return setter(formula.c_str());
+    });
   RefreshGrid(true);
 }
 

@@ -38,6 +38,11 @@ class IZNQUIExcelParam : public virtual IZNQUnknown {
   /// False when the value is refused (the parameter keeps its old one).
   virtual bool SetValue(double value) = 0;
   virtual bool HasDependency() = 0;
+  /// The dependency's formula; empty without one.
+  virtual CZNQString GetDependencyFormula() = 0;
+  /// Makes the parameter follow a formula (empty: back to a constant); false, with nothing
+  /// changed, for a formula the parameter cannot take.
+  virtual bool SetDependencyFormula(const wchar_t* formula) = 0;
 };
 
 /// The product core's hand on a feature of the CAD host (a network, a PDoF-ROM).
