@@ -52,33 +52,7 @@ bool CNetworkAssemblyFrame::ParseParamValue(const CZNQString& text, const boost:
 }
 
 void CNetworkAssemblyFrame::SetDependencyPicture(int row, int col, bool pressed) {
-  if (!m_vsGrid) return;
-  GridPutCellLong(m_vsGrid, gridkit::kCellPictureAlignment, row, col, kPicAlignRightCenter);
-  const long twips = GridGetCellLong(m_vsGrid, gridkit::kCellHeight, 0, 0);
-  const int h = static_cast<int>(gridkit::TwipsToPixels(twips, 96));
-  if (h < 3) return;
-  // Every cell shows the same two pictures: they are drawn once per height and shared (the
-  // cells only point at them).
-  auto& cached = m_fxPictures[{h, pressed}];
-  if (!cached.picture) {
-    mfc::CFont font;
-    CreateSystemUIFont(font);
-    IPictureDisp* picture = CreateThemedButtonBitmap(m_grid.grid->GetHwnd(), h - 1, h - 1, pressed, CZNQString(L"Fx"),
-                                                     static_cast<HFONT>(font.m_hObject));
-    if (!picture) return;
-    cached.picture.reset(picture, [](IPictureDisp* p) { p->Release(); });
-    IPicture* pic = nullptr;
-    if (SUCCEEDED(picture->QueryInterface(IPicture::kIid, reinterpret_cast<void**>(&pic))) && pic) {
-      pic->get_Handle(&cached.handle);
-      pic->Release();
-    }
-  }
-  if (!cached.handle) return;
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I8;
-  v.llVal = static_cast<long long>(cached.handle);
-  m_vsGrid->put_Cell(gridkit::kCellPicture, row, col, -1, -1, v);
+  if (m_vsGrid && m_grid.grid) m_fxPictures.Show(m_vsGrid, m_grid.grid->GetHwnd(), row, col, pressed);
 }
 
 void CNetworkAssemblyFrame::SetFaceLabelPicture(long row, bool faces) {

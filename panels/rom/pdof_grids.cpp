@@ -72,6 +72,7 @@ void CPDoFROMFrame::RefreshGrid(bool rebuild) {
                                       std::pair{m_colTemperature, rom_kinds::kPDoFTemperature},
                                       std::pair{m_colParam504, rom_kinds::kNodePower}})
         if (col >= 0) GridSetCellText(m_vsNodeGrid, row, col, node->GetParamText(project, kind).str());
+      if (m_colParam504 >= 0) SetDependencyPicture(row, m_colParam504, false);
       const auto pairs = node->GetGoalKinds();
       if (node->IsFaceNode()) {
         GridSetCellText(m_vsNodeGrid, row, m_colGoalType, RomText(61255));

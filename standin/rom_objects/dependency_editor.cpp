@@ -109,6 +109,13 @@ CZNQString Project::GetGoalRecordText(const ZNQGoalInfo& record, int, int,
     for (const auto& node : network->GetNodes())
       if (node->GetGoal() != 2 && n++ == record.index) return node->GetName();
   }
+  // A PDoF-ROM's count the goal types of its nodes whose kind is not none.
+  if (auto model = QueryZNQInterface<IZNQPDoFROM>(feature)) {
+    int n = 0;
+    for (const auto& node : model->GetNodes())
+      for (const auto& [type, kind] : node->GetGoalKinds())
+        if (kind != 2 && n++ == record.index) return CZNQString(node->GetName().str() + L" " + GetGoalTypeName(type).str());
+  }
   return record.name;
 }
 

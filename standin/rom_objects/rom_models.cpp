@@ -51,6 +51,7 @@ CZNQString PDoFNode::GetParamText(const boost::shared_ptr<IZNQGUIProject>& proje
   auto param = GetParam(kind);
   auto services = QueryZNQInterface<IZNQRomProjectServices>(project);
   if (!param || !services) return {};
+  if (param->HasDependency()) return CZNQString(L"= " + param->GetDependencyFormula().str());
   double value = 0;
   param->GetValue(value);
   return services->FormatValue(value, param->GetUnitKind());

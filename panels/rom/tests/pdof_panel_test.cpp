@@ -6,6 +6,7 @@
 #include "panels/rom/pdof_frame.h"
 #include "panels/rom/tests/network_fixture.h"
 #include "panels/rom/rom_strings.h"
+#include "platform/comctl/comctl_basic.h"
 #include "platform/base/text.h"
 #include "standin/rom_objects/rom_models.h"
 
@@ -266,4 +267,38 @@ TEST_F(PDoFPanelTest, GoalKindsAreChosenFromTheCellsList) {
   PickFromList(frame->GoalGrid(), 1, frame->m_goalColKind, -1);
   EXPECT_EQ(model->GetGoal(0)->GetKind(), 1);
   EXPECT_EQ(rom_panels::GridCellText(frame->GoalGridControl(), 1, frame->m_goalColKind), L"Mean");
+}
+
+// The "Fx" square of a node's power cell opens the dependency editor offering one goal per goal
+// type whose kind is not none; the formula given there drives the node's power.
+TEST_F(PDoFPanelTest, TheFxSquareOpensTheDependencyEditor) {
+  model->GetNode(0)->SetGoalKind(1, 0);
+  ASSERT_NE(Open(), nullptr);
+  const int row = 5, col = frame->m_colParam504;  // the plain node "Board"
+  ClickGridCell(frame->NodeGrid(), row, col);
+  RECT cell{};
+  ASSERT_TRUE(frame->NodeGrid()->GetCellRect(row, col, cell));
+  std::vector<std::wstring> offered;
+  Modal().ExpectDialog(L"Dependency").Do([&](ui::test::DialogDriver& d) {
+    const auto n = ::SendMessageW(d.Item(1002), LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+      wchar_t text[256] = {};
+      ::SendMessageW(d.Item(1002), LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      offered.emplace_back(text);
+    }
+    d.SetText(1001, L"4");
+    d.Click(IDOK);
+  });
+  Input::Click(Input::At(frame->NodeGrid()->GetHwnd(), cell.right - (cell.bottom - cell.top) / 2,
+                         (cell.top + cell.bottom) / 2));
+  ui::test::Pump();
+  Modal().VerifyAndReset();
+  EXPECT_EQ(offered, (std::vector<std::wstring>{L"Chip " + project->GetGoalTypeName(1).str()}));
+  ASSERT_EQ(project->offeredGoals.size(), 1u);
+  EXPECT_TRUE(project->offeredGoals[0].isMaximum);
+  double power = 0;
+  model->GetNode(1)->GetParam(rom_kinds::kNodePower)->GetValue(power);
+  EXPECT_DOUBLE_EQ(power, 4);
+  EXPECT_TRUE(model->GetNode(1)->GetParam(rom_kinds::kNodePower)->HasDependency());
+  EXPECT_EQ(NodeCell(row, col), L"= 4");
 }
