@@ -288,6 +288,7 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
     return S_OK;
   }
   long PaintCount() override { return paint_count_; }
+  HRESULT SetVirtualCells(long firstCol, VirtualCellProvider provider) override;
 
   // ---- IOleObject and in-place activation --------------------------------------------------
   HRESULT SetClientSite(IOleClientSite* site) override {
@@ -977,6 +978,7 @@ HRESULT GridControl::FitRowHeights(long c1, long c2, bool equal, long extra) {
     if (!m_.RowShown(r)) continue;
     int px = 0;
     for (long c = c1; c <= c2; ++c) {
+      if (m_.IsVirtualCol(c)) continue;  // one line each: asking for every cell would cost them all
       const std::wstring& t = m_.Text(r, c);
       if (t.empty() || m_.Col(c).hidden) continue;
       SelectObject(dc, m_.Style(r, c).bold ? bold : normal);
@@ -997,6 +999,14 @@ HRESULT GridControl::FitRowHeights(long c1, long c2, bool equal, long extra) {
   return Changed(S_OK, true);
 }
 
+HRESULT GridControl::SetVirtualCells(long firstCol, VirtualCellProvider provider) {
+  GRID_ON_OWNER(SetVirtualCells(firstCol, provider));
+  if (firstCol < 0) return E_INVALIDARG;
+  const HRESULT hr = m_.SetVirtualCols(firstCol, std::move(provider));
+  if (SUCCEEDED(hr)) Invalidate();
+  return hr;
+}
+
 HRESULT GridControl::AutoSize(long c1, long c2, VARIANT_BOOL equal, long extra) {
   GRID_ON_OWNER(AutoSize(c1, c2, equal, extra));
   if (c2 < 0) c2 = c1;
@@ -1012,6 +1022,10 @@ HRESULT GridControl::AutoSize(long c1, long c2, VARIANT_BOOL equal, long extra) 
   std::unordered_map<std::wstring_view, long> measured[2];
   std::vector<long> widths;
   for (long c = c1; c <= c2; ++c) {
+    if (m_.IsVirtualCol(c)) {  // a virtual column keeps its width: its owner sizes it
+      widths.push_back(m_.Col(c).width);
+      continue;
+    }
     long w = 0;
     for (long r = 0; r < m_.rows(); ++r) {
       const std::wstring& t = m_.Text(r, c);
@@ -1032,10 +1046,13 @@ HRESULT GridControl::AutoSize(long c1, long c2, VARIANT_BOOL equal, long extra) 
   DeleteObject(normal);
   DeleteObject(bold);
   ReleaseDC(hwnd_, dc);
-  const long widest = widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
+  long widest = 0;
+  for (long c = c1; c <= c2; ++c)
+    if (!m_.IsVirtualCol(c)) widest = std::max(widest, widths[static_cast<std::size_t>(c - c1)]);
   // Columns that keep their widths keep the layout: nothing is laid out or painted again then.
   bool resized = false;
   for (long c = c1; c <= c2; ++c) {
+    if (m_.IsVirtualCol(c)) continue;
     const long w = equal ? widest : widths[static_cast<std::size_t>(c - c1)];
     resized = resized || m_.Col(c).width != w;
     m_.Col(c).width = w;
@@ -1455,7 +1472,7 @@ void GridControl::Paint(HDC dc, const RECT& client, const RECT& box) {
       }
       const bool merge_col =
           merge_cells_ != kMergeNever && c < static_cast<long>(merge_col_.size()) && merge_col_[c];
-      if (merge_col && i > 0 && vis_rows[i - 1] == r - 1 && !m_.Text(r, c).empty() &&
+      if (merge_col && !m_.IsVirtualCol(c) && i > 0 && vis_rows[i - 1] == r - 1 && !m_.Text(r, c).empty() &&
           m_.Text(r - 1, c) == m_.Text(r, c)) {
         // The cell continues the one above: paint it without its text, then join them.
         const std::wstring keep = m_.Text(r, c);
