@@ -61,6 +61,10 @@ class CNetworkAssemblyFrame : public CMVFrame,
   // Grid contents.
   void RefreshGrid(bool rebuild);
   CZNQString FormatParamValue(const boost::shared_ptr<IZNQUIExcelParam>& param);
+  /// A cell of the link matrix, from the network: the header row numbers the nodes, a node
+  /// row shows its links to the nodes before it, and the rest (its own column and the ones
+  /// after) is grey.
+  void ProvideLinkCell(long row, long col, gridkit::VirtualCell& cell);
   bool ParseParamValue(const CZNQString& text, const boost::shared_ptr<IZNQUIExcelParam>& param, double& value);
   void SetDependencyPicture(int row, int col, bool pressed);
   void PauseTooltip();
@@ -136,6 +140,9 @@ class CNetworkAssemblyFrame : public CMVFrame,
   CNodeModelToolbar* m_toolbar = nullptr;
   /// The "Fx" squares; declared before the grid, so that they outlive its cells.
   FxPictures m_fxPictures;
+  /// The nodes and their keys as the grid was last filled: the link matrix reads them.
+  std::vector<boost::shared_ptr<IZNQNetworkAssemblyNode>> m_matrixNodes;
+  std::vector<CZNQString> m_matrixKeys;
   /// The frame's named pictures (the face label); they too outlive the cells.
   znq_res::BitmapsManager m_bitmaps{16, 16, -1};
   void SetFaceLabelPicture(long row, bool faces);

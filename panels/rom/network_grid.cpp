@@ -87,6 +87,11 @@ void CNetworkAssemblyFrame::RefreshGrid(bool rebuild) {
     keys.push_back(n.object->GetKey());
     indexOfKey.emplace(keys.back().str(), static_cast<long>(keys.size()) - 1);
   }
+  m_matrixNodes.clear();
+  m_matrixNodes.reserve(nodes.size());
+  for (const auto& n : nodes) m_matrixNodes.push_back(n.object);
+  m_matrixKeys = keys;
+  std::size_t linkChars = std::to_wstring(count).size();
   for (long k = 0; k < count; ++k) {
     const auto& node = nodes[static_cast<std::size_t>(k)];
     const long row = m_headerRow + 1 + k;
@@ -115,36 +120,46 @@ void CNetworkAssemblyFrame::RefreshGrid(bool rebuild) {
     FillCellLong(m_vsGrid, gridkit::kCellBackColor, row, m_colResult, static_cast<long>(m_disabledColor));
     FillText(m_vsGrid, row, m_colGoal, m_root.object->GetGoalName(node.object->GetGoal()).str());
     FillCellLong(m_vsGrid, gridkit::kCellAlignment, row, m_colGoal, kAlignLeftCenter);
-    const long column = NodeIndexToColumn(static_cast<int>(k));
-    FillText(m_vsGrid, m_headerRow, column, std::to_wstring(k + 1));
-    // The column of node k is grey from the first node row down to node k's own row.
-    FillCheck(m_vsGrid->put_Cell(gridkit::kCellBackColor, m_headerRow + 1, column, row, column,
-                             platform::com::VariantOfI4(static_cast<LONG>(m_disabledColor))));
-    auto writeLink = [&](long j, const boost::shared_ptr<IZNQNetworkAssemblyLink>& link) {
-      const long cell = NodeIndexToColumn(static_cast<int>(j));
-      FillText(m_vsGrid, row, cell,
-               link ? FormatParamValue(link->GetParam(rom_kinds::kLinkResistance)).str() : std::wstring());
-      FillCellLong(m_vsGrid, gridkit::kCellAlignment, row, cell, kAlignLeftCenter);
-    };
-    if (rebuild) {
-      // A rebuilt row starts empty: only the node's own links are written (a large network
-      // has few links per node, and the matrix is N x N).
-      for (const auto& key : node.object->GetLinkKeys()) {
-        const auto at = indexOfKey.find(key.str());
-        if (at != indexOfKey.end() && at->second < k) writeLink(at->second, node.object->GetLink(key.c_str()));
-      }
-    } else {
-      for (long j = 0; j < k; ++j) writeLink(j, node.object->GetLink(keys[static_cast<std::size_t>(j)].c_str()));
+    // The link matrix's cells are the network's (ProvideLinkCell): its widest text sizes it.
+    for (const auto& key : node.object->GetLinkKeys()) {
+      const auto at = indexOfKey.find(key.str());
+      if (at == indexOfKey.end() || at->second >= k) continue;
+      if (auto link = node.object->GetLink(key.c_str()))
+        linkChars = std::max(linkChars, FormatParamValue(link->GetParam(rom_kinds::kLinkResistance)).str().size());
     }
   }
   FillText(m_vsGrid, m_newNodeRow, m_colNumber, L"*");
   FillCellLong(m_vsGrid, gridkit::kCellAlignment, m_newNodeRow, m_colNumber, kAlignLeftCenter);
   m_grid.grid->AutoSize(true, true);
+  // The matrix columns share one width, from their widest text (an average character's width
+  // and a margin each side).
+  const long matrixWidth = std::max<long>(600, static_cast<long>(linkChars) * 105 + 240);
+  for (long k = 0; k < count; ++k) m_vsGrid->put_ColWidth(NodeIndexToColumn(static_cast<int>(k)), matrixWidth);
   // The fitted width counts the text only: the "Fx" button beside it needs its own room.
   long width = 0;
   if (m_colParam504 >= 0 && SUCCEEDED(m_vsGrid->get_ColWidth(m_colParam504, &width)))
     m_vsGrid->put_ColWidth(m_colParam504, width + GridGetCellLong(m_vsGrid, gridkit::kCellHeight, 0, 0) + 60);
   m_vsGrid->Release();
+}
+
+void CNetworkAssemblyFrame::ProvideLinkCell(long row, long col, gridkit::VirtualCell& cell) {
+  const int j = ColumnToNodeIndex(static_cast<int>(col));
+  if (j < 0 || static_cast<std::size_t>(j) >= m_matrixNodes.size()) return;
+  if (row == m_headerRow) {
+    cell.text = std::to_wstring(j + 1);
+    return;
+  }
+  const int k = RowToNodeIndex(static_cast<int>(row));
+  if (k < 0 || static_cast<std::size_t>(k) >= m_matrixNodes.size()) return;
+  cell.style.alignment = kAlignLeftCenter;
+  if (j >= k) {
+    cell.style.back = m_disabledColor;
+    return;
+  }
+  // A link is shown in the row of its later node, as that node holds it.
+  const auto& node = m_matrixNodes[static_cast<std::size_t>(k)];
+  if (auto link = node ? node->GetLink(m_matrixKeys[static_cast<std::size_t>(j)].c_str()) : nullptr)
+    cell.text = FormatParamValue(link->GetParam(rom_kinds::kLinkResistance)).str();
 }
 
 void CNetworkAssemblyFrame::PauseTooltip() {

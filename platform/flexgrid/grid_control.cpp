@@ -3,6 +3,7 @@
 // are carried there by the COM layer, and C++ calls from other threads are carried the same way.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -432,6 +433,7 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
   bool editing_ = false;
   bool finishing_ = false;
   long edit_row_ = -1, edit_col_ = -1;
+  std::optional<std::wstring> committed_virtual_text_;  // EditText during a virtual cell's AfterEdit
   std::wstring combo_list_;  // ComboList: set in BeforeEdit, wins for that edit
   bool combo_list_set_ = false;
   ComboList list_;
@@ -1160,7 +1162,11 @@ void GridControl::CommitEdit() {
   const std::wstring text = edit_text_;
   CloseEditor();
   if (m_.RowOk(r) && m_.ColOk(c)) m_.SetText(r, c, text);
+  // A virtual cell keeps nothing: during AfterEdit, EditText still gives what was typed.
+  const bool virtual_cell = m_.IsVirtualCol(c);
+  if (virtual_cell) committed_virtual_text_ = text;
   FireValues(event::kAfterEdit, {r, c});
+  if (virtual_cell) committed_virtual_text_.reset();
   Release();
 }
 
@@ -2160,7 +2166,10 @@ const DispatchTable& GridControl::DispatchMembers() {
          auto* g = static_cast<GridControl*>(s);
          if (f & DISPATCH_PROPERTYGET) {
            g->SyncEditText();
-           if (r) *r = platform::com::VariantOfText(g->editing_ ? g->edit_text_ : std::wstring());
+           if (r)
+             *r = platform::com::VariantOfText(g->editing_                   ? g->edit_text_
+                                               : g->committed_virtual_text_ ? *g->committed_virtual_text_
+                                                                            : std::wstring());
            return S_OK;
          }
          std::wstring t;
