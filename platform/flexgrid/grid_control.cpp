@@ -976,18 +976,31 @@ HRESULT GridControl::FitRowHeights(long c1, long c2, bool equal, long extra) {
   HFONT normal = MakeFont(false), bold = MakeFont(true);
   HGDIOBJ old = SelectObject(dc, normal);
   std::vector<long> heights(static_cast<std::size_t>(m_.rows()), -1);
+  // Without wrapping, a text of one line is one line high whatever it says: measured once per
+  // font.
+  int line_px[2] = {-1, -1};
   for (long r = 0; r < m_.rows(); ++r) {
     if (!m_.RowShown(r)) continue;
     int px = 0;
     for (long c = c1; c <= c2; ++c) {
-      if (m_.IsVirtualCol(c)) continue;  // one line each: asking for every cell would cost them all
+      // Virtual columns (the last ones) are one line each: asking for every cell would cost
+      // them all.
+      if (m_.IsVirtualCol(c)) break;
       const std::wstring& t = m_.Text(r, c);
       if (t.empty() || m_.Col(c).hidden) continue;
-      SelectObject(dc, m_.Style(r, c).bold ? bold : normal);
+      const bool b = m_.Style(r, c).bold;
+      const bool one_line = !word_wrap_ && t.find_first_of(L"\r\n") == std::wstring::npos;
+      if (one_line && line_px[b ? 1 : 0] >= 0) {
+        px = std::max(px, line_px[b ? 1 : 0]);
+        continue;
+      }
+      SelectObject(dc, b ? bold : normal);
       RECT box{0, 0, std::max(1, ColPx(c) - 2 * kPad - 1), 0};
       DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &box,
                 DT_CALCRECT | DT_NOPREFIX | (word_wrap_ ? DT_WORDBREAK : 0u));
-      px = std::max(px, static_cast<int>(box.bottom - box.top) + 2 * kPad);
+      const int h = static_cast<int>(box.bottom - box.top) + 2 * kPad;
+      if (one_line) line_px[b ? 1 : 0] = h;
+      px = std::max(px, h);
     }
     heights[static_cast<std::size_t>(r)] = std::max(default_row_tw_, PixelsToTwips(px, dpi_)) + extra;
   }
