@@ -109,6 +109,13 @@ void CExportROMFrame::OnSolverProcess(unsigned pid, unsigned long long startTime
 
 void CExportROMFrame::OnCloseConfirmed() { CMVFrame::OnCommand(5091); }
 
+void CExportROMFrame::OnManagerChanged() {
+  if (m_toolbar) m_toolbar->Refresh();
+  ShowSettings();
+}
+
+bool CExportROMFrame::OnNameCheck() { return m_toolbar && m_toolbar->ValidateName(); }
+
 BOOL CExportROMFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* context) {
   const BOOL result = CMVFrame::OnCreateClient(cs, context);
   CTabrixFrame* owner = Owner();
@@ -140,11 +147,8 @@ BOOL CExportROMFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* con
         [this](const CZNQString& a, const CZNQString& b) { OnProjectNotification(a, b); });
     if (c.connected()) m_connections.emplace_back(c);
   }
-  m_connections.emplace_back(m_manager->ConnectNameCheck([this] { return m_toolbar && m_toolbar->ValidateName(); }));
-  m_connections.emplace_back(m_manager->ConnectChanged([this] {
-    if (m_toolbar) m_toolbar->Refresh();
-    ShowSettings();
-  }));
+  m_connections.emplace_back(m_manager->ConnectNameCheck([this] { return OnNameCheck(); }));
+  m_connections.emplace_back(m_manager->ConnectChanged([this] { OnManagerChanged(); }));
   OnLayout(false);
   return result;
 }

@@ -51,6 +51,10 @@ class CExportROMFrame : public CMVFrame, public CMonitorClient {
   void OnInfoValue(InfoIDs, double) override {}
   /// The run's solver process has started: the stop command can end it.
   void OnSolverProcess(unsigned pid, unsigned long long startTime);
+  /// The manager's settings changed: the toolbar and the settings pane follow.
+  void OnManagerChanged();
+  /// The manager asks for the typed name: the toolbar's name rule; false without a toolbar.
+  bool OnNameCheck();
   /// The monitor object handed to a run (and, once, to the panel's creator).
   boost::shared_ptr<IZNQMonitor> CreateMonitorSink();
   /// The output folder in its status row.

@@ -325,7 +325,7 @@ void CNetworkAssemblyFrame::RefreshToolbar() {
 void RegisterNetworkTabrixEntry() {
   tabrix::RegisterPanelEntry(kNetworkTabrixEntry, [](tabrix::PanelBuild& b) {
     if (!QueryZNQInterface<IZNQNetworkAssembly>(b.data.hostObject)) return;
-    b.record.toolbar = boost::make_shared<CNodeModelToolbar>(NetworkToolbarLayout(), true);
+    b.record.toolbar = boost::make_shared<CNetworkAssemblyToolbar>(true);
     b.record.frames.push_back(new CNetworkAssemblyFrame);
     b.fraction = 0.4;
   });

@@ -436,7 +436,7 @@ void CPDoFROMFrame::SetDependencyPicture(int row, int col, bool pressed) {
 void RegisterPDoFTabrixEntry() {
   tabrix::RegisterPanelEntry(kPDoFTabrixEntry, [](tabrix::PanelBuild& b) {
     if (!QueryZNQInterface<IZNQPDoFROM>(b.data.hostObject)) return;
-    b.record.toolbar = boost::make_shared<CNodeModelToolbar>(PDoFToolbarLayout(), true);
+    b.record.toolbar = boost::make_shared<CPDoFROMToolbar>(true);
     b.record.frames.push_back(new CPDoFROMFrame);
     b.fraction = 0.4;
   });
