@@ -61,6 +61,13 @@ void CLintraLayersTab::Fill() {
     grid->SetTextMatrix(r + 1, 5, table->GetThicknessText(r).str().c_str());
   }
   grid->AutoSize(true, false);
+  // The fitted width counts the text only: an item cell's drop-down button needs its own room.
+  auto* control = grid->GetGrid();
+  const long button = GridGetCellLong(control, gridkit::kCellHeight, 0, 0) + 60;
+  for (int c = 2; c <= 4; ++c) {
+    long width = 0;
+    if (SUCCEEDED(control->get_ColWidth(c, &width))) control->put_ColWidth(c, width + button);
+  }
 }
 
 void CLintraLayersTab::OnGridBeforeEdit(int row, int col, bool& cancel) {
