@@ -110,6 +110,9 @@ void CPDoFROMFrame::RefreshGrid(bool rebuild) {
       // The fitted width counts the text only: the outline bar in the name column needs room too.
       long width = 0;
       if (SUCCEEDED(m_vsNodeGrid->get_ColWidth(m_colName, &width))) m_vsNodeGrid->put_ColWidth(m_colName, width + 360);
+      // And the "Fx" square beside a power value.
+      if (m_colParam504 >= 0 && SUCCEEDED(m_vsNodeGrid->get_ColWidth(m_colParam504, &width)))
+        m_vsNodeGrid->put_ColWidth(m_colParam504, width + GridGetCellLong(m_vsNodeGrid, gridkit::kCellHeight, 0, 0) + 60);
     }
   }
   CGridRedrawLock lock(m_vsGoalGrid);
