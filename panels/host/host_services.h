@@ -6,6 +6,7 @@
 #include "platform/core/comparer.h"  // znq_compare::IZNQCompareSession, probed as it is
 #include "platform/host/fmu_services.h"  // IZNQUIFMU, probed with the others
 #include "platform/host/host_services.h"
+#include "platform/host/pcb_layers_interfaces.h"  // IZNQUIAdvancedPCBLayersTab, with its operations
 // The results panels' interfaces carry their operations.
 #include "platform/host/results_plots.h"
 #include "platform/host/rom_interfaces.h"  // the ROM panels' interfaces, with their operations
@@ -26,7 +27,6 @@ class IZNQModelViewControlSite;
 TABRIX_PANEL_INTERFACE(IZNQUICheckGeomResults)
 TABRIX_PANEL_INTERFACE(IZNQUIImportDataFromModel)
 TABRIX_PANEL_INTERFACE(IZNQUIImportProjectFromComponent)
-TABRIX_PANEL_INTERFACE(IZNQUIAdvancedPCBLayersTab)
 TABRIX_PANEL_INTERFACE(IZNQUIComponentsExplorer)
 TABRIX_PANEL_INTERFACE(IZNQUIUserParamsMgr)
 TABRIX_PANEL_INTERFACE(IZNQUICadTo1D)

@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "common/services/help_strings.h"
 #include "common/services/product_identity.h"
@@ -16,25 +14,11 @@
 #include "platform/base/product_log.h"
 #include "platform/core/product_functions.h"
 #include "platform/runtime/main_thread.h"
+#include "platform/system/system.h"
 
 namespace tabrix {
 
-unsigned long long ProcessStartTime(int pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!in || !std::getline(in, line)) return 0;
-  // The command name may hold blanks and parentheses: fields start after the last ')'.
-  const std::size_t close = line.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream fields(line.substr(close + 2));
-  std::string field;
-  // Field 3 (state) is the first after the name; the start time is field 22.
-  for (int i = 3; i < 22; ++i)
-    if (!(fields >> field)) return 0;
-  unsigned long long start = 0;
-  fields >> start;
-  return start;
-}
+unsigned long long ProcessStartTime(int pid) { return platform::ProcessStartTime(pid); }
 
 bool KillProcessIfSame(int pid, unsigned long long startTime) {
   if (pid <= 0 || startTime == 0) return false;

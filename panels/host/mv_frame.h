@@ -31,7 +31,7 @@ class CMVFrame : public mfc::CFrameWnd {
   virtual void OnActivate(bool) {}
   virtual bool OwnsWindow(const HWND&) { return false; }
   virtual bool WantsIdleUpdate() { return true; }
-  virtual boost::shared_ptr<IZNQUnknown> GetExposedObject() { return {}; }
+  virtual boost::shared_ptr<IZNQUnknown> GetPanelObject() { return {}; }
   /// The panel's OK (5502): true when the panel took it (it may have closed itself); false lets
   /// the host route it on as any command.
   virtual bool OnOk() { return false; }

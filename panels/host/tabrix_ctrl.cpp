@@ -313,7 +313,7 @@ bool CTabrixCtrl::Initialize(
   frame_->ModifyStyleEx(WS_EX_CLIENTEDGE, WS_EX_CONTROLPARENT);
   // The frame's own list: a panel frame that could not be made is gone from it (and deleted).
   if (const auto& made = frame_->GetPanels().frames; !exposedObject && !made.empty())
-    exposedObject = made[0]->GetExposedObject();
+    exposedObject = made[0]->GetPanelObject();
   container->ControlComplete(site->GetSiteWindow());
   inCreate_ = was_in_create;
   layoutSuppressed_ = was_suppressed;

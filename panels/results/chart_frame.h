@@ -59,7 +59,7 @@ class CThumbnailFrame : public CMVFrame {
   bool ShowHelp() override { return false; }
   void OnLayout(bool) override {}
   /// The gallery, as the factory hands it to the host.
-  boost::shared_ptr<IZNQUnknown> GetExposedObject() override { return thumbnails_; }
+  boost::shared_ptr<IZNQUnknown> GetPanelObject() override { return thumbnails_; }
   /// A new thumbnail for a saved file: its picture, the file, the caption and the format.
   void AddThumbnail(const wchar_t* pictureFile, const wchar_t* savedFile, const wchar_t* fileName, int formatKind);
   boost::shared_ptr<znq_controls::IZNQThumbnailCtrl>& GetControl() { return thumbnails_; }

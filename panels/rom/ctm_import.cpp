@@ -1,11 +1,12 @@
 #include "panels/rom/ctm_import.h"
 
+#include <algorithm>
+#include <charconv>
+#include <string_view>
 #include <map>
 #include <set>
-#include <sstream>
 
-#include <boost/property_tree/ptree.hpp>
-#include <boost/property_tree/xml_parser.hpp>
+#include <pugixml.hpp>
 
 #include "panels/rom/rom_strings.h"
 #include "platform/base/text.h"
@@ -13,13 +14,26 @@
 namespace rom_panels {
 
 namespace {
-namespace pt = boost::property_tree;
 
-double ValueOf(const pt::wptree& entry) {
-  // The tree's own number reading (surrounding white space allowed); a missing or unreadable
-  // value gives -1, which counts as missing.
-  return entry.get<double>(L"<xmlattr>.value", -1.0);
+// A value attribute as a number (white space around it allowed); a missing or unreadable value
+// gives -1, which counts as missing.
+double ValueOf(const pugi::xml_node& entry) {
+  const std::string_view text = entry.attribute("value").value();
+  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && space(text[begin])) ++begin;
+  while (end > begin && space(text[end - 1])) --end;
+  if (begin < end && text[begin] == '+') ++begin;
+  double value = 0;
+  // The number in the C form whatever the process's locale says.
+  const auto [at, error] = std::from_chars(text.data() + begin, text.data() + end, value);
+  return error == std::errc() && at == text.data() + end && begin < end ? value : -1.0;
 }
+
+std::wstring Attribute(const pugi::xml_node& entry, const char* name) {
+  return platform::FromUtf8(entry.attribute(name).value());
+}
+
 }  // namespace
 
 CtmImportResult ImportCompactThermalModel(const UIObjEditor<IZNQNetworkAssembly>& root, const std::string& xml) {
@@ -28,16 +42,16 @@ CtmImportResult ImportCompactThermalModel(const UIObjEditor<IZNQNetworkAssembly>
     result.message = L"no network";
     return result;
   }
-  pt::wptree tree;
-  try {
-    std::wistringstream in(platform::FromUtf8(xml));
-    pt::read_xml(in, tree);
-  } catch (const pt::xml_parser_error& e) {
-    result.message = RomText(5731) + L" (" + platform::FromUtf8(e.message()) + L", line " +
-                     std::to_wstring(e.line()) + L")";
+  pugi::xml_document doc;
+  const pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
+  if (!parsed || !doc.document_element()) {
+    const auto at = std::min<std::size_t>(parsed ? xml.size() : static_cast<std::size_t>(parsed.offset), xml.size());
+    const long line = 1 + static_cast<long>(std::count(xml.begin(), xml.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    result.message = RomText(5731) + L" (" + platform::FromUtf8(parsed ? "no element" : parsed.description()) +
+                     L", line " + std::to_wstring(line) + L")";
     return result;
   }
-  const auto model = tree.get_child_optional(L"Q5LarCTM.model");
+  const pugi::xml_node model = doc.child("Q5LarCTM").child("model");
   if (!model) {
     result.message = RomText(5735);
     return result;
@@ -46,11 +60,9 @@ CtmImportResult ImportCompactThermalModel(const UIObjEditor<IZNQNetworkAssembly>
   // too many nodes would otherwise leave half a model behind.
   std::vector<std::wstring> names;
   std::set<std::wstring> seen;
-  for (const auto& [tag, child] : *model) {
-    if (tag != L"nodes") continue;
-    for (const auto& [nodeTag, node] : child) {
-      if (nodeTag != L"node") continue;
-      const std::wstring name = node.get<std::wstring>(L"<xmlattr>.name", L"");
+  for (const auto& child : model.children("nodes")) {
+    for (const auto& node : child.children("node")) {
+      const std::wstring name = Attribute(node, "name");
       if (!seen.insert(name).second) {
         result.message = RomText(5733) + L" \"" + name + L"\"";
         return result;
@@ -70,11 +82,11 @@ CtmImportResult ImportCompactThermalModel(const UIObjEditor<IZNQNetworkAssembly>
   bool haveNodes = false;
   // New nodes go to the end: the first takes the index after the nodes there are.
   const int firstIndex = static_cast<int>(root.object->GetNodes().size());
-  for (const auto& [tag, child] : *model) {
-    if (tag == L"nodes") {
-      for (const auto& [nodeTag, node] : child) {
-        if (nodeTag != L"node") continue;
-        const std::wstring name = node.get<std::wstring>(L"<xmlattr>.name", L"");
+  for (const auto& child : model.children()) {
+    const std::string tag = child.name();
+    if (tag == "nodes") {
+      for (const auto& node : child.children("node")) {
+        const std::wstring name = Attribute(node, "name");
         const int index = firstIndex + result.nodes;
         // Adding a node is no change of its own: the values set below raise the signal.
         if (!root.object->AddNode(name.c_str())) {
@@ -85,11 +97,10 @@ CtmImportResult ImportCompactThermalModel(const UIObjEditor<IZNQNetworkAssembly>
         haveNodes = true;
         ++result.nodes;
       }
-    } else if (tag == L"resistances" && haveNodes) {
-      for (const auto& [entryTag, entry] : child) {
-        if (entryTag != L"resistance") continue;
-        const std::wstring from = entry.get<std::wstring>(L"<xmlattr>.fromNode", L"");
-        const std::wstring to = entry.get<std::wstring>(L"<xmlattr>.toNode", L"");
+    } else if (tag == "resistances" && haveNodes) {
+      for (const auto& entry : child.children("resistance")) {
+        const std::wstring from = Attribute(entry, "fromNode");
+        const std::wstring to = Attribute(entry, "toNode");
         const double value = ValueOf(entry);
         if (value == -1.0) continue;
         const auto a = indexOf.find(from), b = indexOf.find(to);
@@ -106,10 +117,9 @@ CtmImportResult ImportCompactThermalModel(const UIObjEditor<IZNQNetworkAssembly>
         if (param.object) param.Set(&IZNQUIExcelParam::SetValue)(value);
         ++result.resistances;
       }
-    } else if (tag == L"capacitances" && haveNodes) {
-      for (const auto& [entryTag, entry] : child) {
-        if (entryTag != L"capacitance") continue;
-        const std::wstring name = entry.get<std::wstring>(L"<xmlattr>.fromNode", L"");
+    } else if (tag == "capacitances" && haveNodes) {
+      for (const auto& entry : child.children("capacitance")) {
+        const std::wstring name = Attribute(entry, "fromNode");
         const double value = ValueOf(entry);
         const auto found = indexOf.find(name);
         if (value == -1.0 || found == indexOf.end()) continue;

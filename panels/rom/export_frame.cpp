@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <utility>
 
 #include <boost/make_shared.hpp>
 
@@ -44,6 +45,9 @@ class FrameMonitor : public IZNQMonitor, public boost::enable_shared_from_this<F
   void OnLog(int code, bool withTime) override {
     Post([code, withTime](CExportROMFrame& f) { f.OnLogMessage(code, withTime); });
   }
+  void OnSolverProcess(unsigned pid, unsigned long long startTime) override {
+    Post([pid, startTime](CExportROMFrame& f) { f.OnSolverProcess(pid, startTime); });
+  }
 
  private:
   template <class F>
@@ -58,9 +62,59 @@ class FrameMonitor : public IZNQMonitor, public boost::enable_shared_from_this<F
 
 }  // namespace
 
+// The running export as the monitor client sees a calculation: its solver's id and start time,
+// a stop (command 0) that the manager carries out, and its going when the run ends.
+class RunMonitor : public IZNQCalculationMonitor {
+ public:
+  RunMonitor(boost::weak_ptr<IZNQExportROMManager> manager, unsigned pid, unsigned long long start)
+      : manager_(std::move(manager)), pid_(pid), start_(start) {}
+  void command(const int& code) override {
+    if (code != 0) return;  // pause and resume: the export's solver does not pause
+    if (auto manager = manager_.lock()) manager->StopRun();
+  }
+  boost::signals2::connection SubscribeGone(std::function<void(bool)> handler) override {
+    return gone_.connect(handler);
+  }
+  long GetSolverProcessId(unsigned& pid) override {
+    pid = pid_;
+    return 0;
+  }
+  unsigned long long GetSolverStartTime() override { return start_; }
+  void Gone() { gone_(false); }
+
+ private:
+  boost::weak_ptr<IZNQExportROMManager> manager_;
+  unsigned pid_;
+  unsigned long long start_;
+  boost::signals2::signal<void(bool)> gone_;
+};
+
 CExportROMFrame::CExportROMFrame() = default;
 
-CExportROMFrame::~CExportROMFrame() { m_connections.clear(); }
+CExportROMFrame::~CExportROMFrame() {
+  m_connections.clear();
+  if (auto monitor = std::exchange(m_runMonitor, {})) monitor->Gone();
+}
+
+boost::shared_ptr<IZNQMonitor> CExportROMFrame::CreateMonitorSink() {
+  return boost::make_shared<FrameMonitor>(this, m_alive);
+}
+
+void CExportROMFrame::OnSolverProcess(unsigned pid, unsigned long long startTime) {
+  if (!m_running || pid == 0) return;  // the run has ended already
+  if (auto old = std::exchange(m_runMonitor, {})) old->Gone();
+  m_runMonitor = boost::make_shared<RunMonitor>(m_manager, pid, startTime);
+  AttachMonitor(m_runMonitor);
+}
+
+void CExportROMFrame::OnCloseConfirmed() { CMVFrame::OnCommand(5091); }
+
+void CExportROMFrame::OnManagerChanged() {
+  if (m_toolbar) m_toolbar->Refresh();
+  ShowSettings();
+}
+
+bool CExportROMFrame::OnNameCheck() { return m_toolbar && m_toolbar->ValidateName(); }
 
 BOOL CExportROMFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* context) {
   const BOOL result = CMVFrame::OnCreateClient(cs, context);
@@ -93,11 +147,8 @@ BOOL CExportROMFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* con
         [this](const CZNQString& a, const CZNQString& b) { OnProjectNotification(a, b); });
     if (c.connected()) m_connections.emplace_back(c);
   }
-  m_connections.emplace_back(m_manager->ConnectNameCheck([this] { return m_toolbar && m_toolbar->ValidateName(); }));
-  m_connections.emplace_back(m_manager->ConnectChanged([this] {
-    if (m_toolbar) m_toolbar->Refresh();
-    ShowSettings();
-  }));
+  m_connections.emplace_back(m_manager->ConnectNameCheck([this] { return OnNameCheck(); }));
+  m_connections.emplace_back(m_manager->ConnectChanged([this] { OnManagerChanged(); }));
   OnLayout(false);
   return result;
 }
@@ -184,8 +235,12 @@ void CExportROMFrame::UpdateKindRows() {
     if (row != 0) m_statusGrid.grid->SetRowHidden(row, kind != 3);
 }
 
-void CExportROMFrame::OnMonitorEvent(int info, int value) {
+void CExportROMFrame::OnMonitorEvent(InfoIDs info, int value) {
+  CMonitorClient::OnMonitorEvent(info, value);
   if (info == 44 || info == 45) m_running = info == 44;
+  // The run's end: the solver's monitor goes with it.
+  if (info == 45)
+    if (auto monitor = std::exchange(m_runMonitor, {})) monitor->Gone();
   switch (info) {
     case 11: {
       if (m_lastStatus == 78) return;  // final until a reset or a new run
@@ -234,11 +289,13 @@ void CExportROMFrame::OnProjectNotification(const CZNQString&, const CZNQString&
     CMVFrame::OnCommand(5091);
 }
 
-void CExportROMFrame::OnLogMessage(int code, bool withTime) {
+void CExportROMFrame::OnLogMessage(int code, bool withTime) { OnLogMessageAt(code, withTime, 0); }
+
+void CExportROMFrame::OnLogMessageAt(int code, bool withTime, long long time) {
   std::wstring text = GetExportROMLogText(code).str();
   if (text.empty() || !m_logGrid.grid) return;
   if (withTime) {
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = time != 0 ? static_cast<std::time_t>(time) : std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     wchar_t stamp[128] = {};
@@ -256,12 +313,14 @@ void CExportROMFrame::OnCommand(int id) {
   }
   switch (id) {
     case 5093:
-      // The stand-in export runs to its end inside Run: a stop asked for after it confirms and
-      // reports the stop, as the monitor client does once the solver is ended.
-      if (ShowProductMessage(RomText(5128), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-      m_running = false;
-      OnMonitorEvent(11, 36);
-      OnLogMessage(24, true);
+      // Once the solver process runs, the monitor client ends it (after the user confirms);
+      // before, while the model is being written, the manager stops the run itself.
+      if (HasMonitor()) {
+        StopCalculation(true);
+      } else if (m_running && ShowProductMessage(RomText(5128), MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        m_manager->StopRun();
+        OnLogMessage(24, true);
+      }
       return;
     case 5143: {
       CZNQString result, folder;
@@ -311,7 +370,7 @@ void CExportROMFrame::OnCommand(int id) {
       m_lastStatus = -1;
       bool ok = false;
       m_manager->CheckSettings(ok);
-      if (ok) m_manager->Run(boost::make_shared<FrameMonitor>(this, m_alive));
+      if (ok) m_manager->Run(CreateMonitorSink());
       return;
     }
     case 5502: {
@@ -351,7 +410,10 @@ void RegisterExportTabrixEntry() {
   tabrix::RegisterPanelEntry(kExportTabrixEntry, [](tabrix::PanelBuild& b) {
     if (!QueryZNQInterface<IZNQExportROMManager>(b.data.hostObject)) return;
     b.record.toolbar = boost::make_shared<CExportROMToolBar>();
-    b.record.frames.push_back(new CExportROMFrame);
+    auto* frame = new CExportROMFrame;
+    b.record.frames.push_back(frame);
+    // The creator gets the panel's monitor sink.
+    if (!b.exposedObject) b.exposedObject = frame->CreateMonitorSink();
     b.fraction = 0.35;
   });
 }

@@ -11,6 +11,7 @@
 #include <boost/signals2/connection.hpp>
 
 #include "panels/host/grid_frames.h"
+#include "panels/host/monitor_client.h"
 #include "panels/host/mv_frame.h"
 #include "panels/host/mv_toolbar.h"
 #include "platform/host/rom_interfaces.h"
@@ -21,8 +22,9 @@
 namespace rom_panels {
 
 class CExportROMToolBar;
+class RunMonitor;
 
-class CExportROMFrame : public CMVFrame {
+class CExportROMFrame : public CMVFrame, public CMonitorClient {
  public:
   CExportROMFrame();
   ~CExportROMFrame() override;
@@ -34,9 +36,27 @@ class CExportROMFrame : public CMVFrame {
   void OnLayout(bool flag) override;
 
   // The monitor's events.
-  void OnMonitorEvent(int info, int value);
+  void OnMonitorEvent(InfoIDs info, int value) override;
   void OnMonitorText(int info, const CZNQString& text);
   void OnLogMessage(int code, bool withTime);
+  /// A log message stamped with its own time (seconds since the epoch; 0: now).
+  void OnLogMessageAt(int code, bool withTime, long long time);
+  // The monitor client's slots.
+  void OnCloseConfirmed() override;
+  void OnInfoText(InfoIDs id, const CZNQString& text) override { OnMonitorText(id, text); }
+  void OnInfoFlag(InfoIDs id, bool flag) override { OnLogMessage(id, flag); }
+  void OnSolverLogMessage(ZNQSlvLogMsgs message, bool flag, unsigned long long time, int) override {
+    OnLogMessageAt(message, flag, static_cast<long long>(time));
+  }
+  void OnInfoValue(InfoIDs, double) override {}
+  /// The run's solver process has started: the stop command can end it.
+  void OnSolverProcess(unsigned pid, unsigned long long startTime);
+  /// The manager's settings changed: the toolbar and the settings pane follow.
+  void OnManagerChanged();
+  /// The manager asks for the typed name: the toolbar's name rule; false without a toolbar.
+  bool OnNameCheck();
+  /// The monitor object handed to a run (and, once, to the panel's creator).
+  boost::shared_ptr<IZNQMonitor> CreateMonitorSink();
   /// The output folder in its status row.
   void ShowOutputFolder();
   /// Rows 18324 and 18325 are shown only for a PDoF-ROM.
@@ -70,6 +90,8 @@ class CExportROMFrame : public CMVFrame {
   /// Held while the frame lives: events posted by the export's thread check it first.
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
   bool m_running = false;
+  /// The running export's solver as the monitor client sees it; gone when the run ends.
+  boost::shared_ptr<RunMonitor> m_runMonitor;
 };
 
 class CExportROMToolBar : public CMVToolBarEx {

@@ -12,11 +12,12 @@ LayerChoiceList BuildCellChoiceList(ILayerItemCatalogue& catalogue, const LayerI
     list.text += entry;
     list.entries.push_back(index);
   };
-  std::wstring name;
-  if (catalogue.NameOf(defaultItem, kind, name)) add(name + L" " + defaultLabel, -1);
-  const auto names = catalogue.NamesOfKind(kind);
+  CZNQString name;
+  int extra = 0;
+  if (catalogue.GetName(defaultItem, kind, extra, name)) add(name.str() + L" " + defaultLabel, -1);
+  const auto names = catalogue.GetNames(kind);
   for (std::size_t i = 0; i < names.size(); ++i)
-    if (!names[i].empty()) add(names[i], static_cast<int>(i));
+    if (!names[i].empty()) add(names[i].str(), static_cast<int>(i));
   return list;
 }
 
@@ -25,15 +26,15 @@ void SetCellChoiceList(gridkit::IGridControl* grid, const LayerChoiceList& list,
   cancel = false;
 }
 
-void ApplyCellChoice(ILayerItemCatalogue& catalogue, const LayerChoiceList& list, int chosen, int kind,
-                     const LayerItemGetter& getter, const LayerItemSetter& setter,
-                     const std::function<void()>& changed) {
+void ApplyCellChoice(ILayerItemCatalogue& catalogue, IZNQPCBLayerTable* table, const LayerChoiceList& list,
+                     int chosen, int kind, const LayerItemGetter& getter, const LayerItemSetter& setter,
+                     const boost::function<void()>& changed) {
   if (chosen >= 0 && static_cast<std::size_t>(chosen) < list.entries.size()) {
     const int entry = list.entries[static_cast<std::size_t>(chosen)];
     if (entry < 0)
       setter(LayerItem());
     else
-      catalogue.Apply(entry, kind, getter, setter);
+      catalogue.Apply(table, entry, kind, getter, setter);
   }
   if (changed) changed();
 }

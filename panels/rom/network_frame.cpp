@@ -163,6 +163,12 @@ void CNetworkAssemblyFrame::UpdateContent() {
       m_vsGrid->put_ColWidth(c, 1500);
     }
     m_fixedColumnCount = static_cast<int>(GridGetLong(m_vsGrid, gridkit::member::kCols));
+    // The link matrix is N x N: its cells are read from the network when they are drawn or
+    // asked for, never stored in the grid.
+    if (const HRESULT hr = m_vsGrid->SetVirtualCells(
+            m_fixedColumnCount, [this](long r, long c, gridkit::VirtualCell& cell) { ProvideLinkCell(r, c, cell); });
+        FAILED(hr))
+      throw GridComError(hr);
     RefreshGrid(true);
     RefreshToolbar();
     if (m_toolbar) {
@@ -319,7 +325,7 @@ void CNetworkAssemblyFrame::RefreshToolbar() {
 void RegisterNetworkTabrixEntry() {
   tabrix::RegisterPanelEntry(kNetworkTabrixEntry, [](tabrix::PanelBuild& b) {
     if (!QueryZNQInterface<IZNQNetworkAssembly>(b.data.hostObject)) return;
-    b.record.toolbar = boost::make_shared<CNodeModelToolbar>(NetworkToolbarLayout(), true);
+    b.record.toolbar = boost::make_shared<CNetworkAssemblyToolbar>(true);
     b.record.frames.push_back(new CNetworkAssemblyFrame);
     b.fraction = 0.4;
   });

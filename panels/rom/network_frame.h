@@ -14,6 +14,7 @@
 #include "panels/host/grid_frames.h"
 #include "panels/host/mv_frame.h"
 #include "platform/host/host_services.h"
+#include "panels/rom/fx_pictures.h"
 #include "panels/rom/bitmaps_manager.h"
 #include "panels/rom/ctm_import.h"
 #include "panels/rom/node_toolbars.h"
@@ -60,6 +61,10 @@ class CNetworkAssemblyFrame : public CMVFrame,
   // Grid contents.
   void RefreshGrid(bool rebuild);
   CZNQString FormatParamValue(const boost::shared_ptr<IZNQUIExcelParam>& param);
+  /// A cell of the link matrix, from the network: the header row numbers the nodes, a node
+  /// row shows its links to the nodes before it, and the rest (its own column and the ones
+  /// after) is grey.
+  void ProvideLinkCell(long row, long col, gridkit::VirtualCell& cell);
   bool ParseParamValue(const CZNQString& text, const boost::shared_ptr<IZNQUIExcelParam>& param, double& value);
   void SetDependencyPicture(int row, int col, bool pressed);
   void PauseTooltip();
@@ -133,13 +138,11 @@ class CNetworkAssemblyFrame : public CMVFrame,
   ParametricStudy::Flyout::Dialog m_flyout;
   boost::shared_ptr<ParametricStudy::Flyout::SelectionBox> m_partBox, m_faceBox;
   CNodeModelToolbar* m_toolbar = nullptr;
-  struct FxPicture {
-    std::shared_ptr<IPictureDisp> picture;
-    OLE_HANDLE handle = 0;
-  };
-  /// The "Fx" button pictures by height and pressed state; declared before the grid, so that
-  /// they outlive the cells that show them.
-  std::map<std::pair<int, bool>, FxPicture> m_fxPictures;
+  /// The "Fx" squares; declared before the grid, so that they outlive its cells.
+  FxPictures m_fxPictures;
+  /// The nodes and their keys as the grid was last filled: the link matrix reads them.
+  std::vector<boost::shared_ptr<IZNQNetworkAssemblyNode>> m_matrixNodes;
+  std::vector<CZNQString> m_matrixKeys;
   /// The frame's named pictures (the face label); they too outlive the cells.
   znq_res::BitmapsManager m_bitmaps{16, 16, -1};
   void SetFaceLabelPicture(long row, bool faces);

@@ -52,33 +52,7 @@ bool CNetworkAssemblyFrame::ParseParamValue(const CZNQString& text, const boost:
 }
 
 void CNetworkAssemblyFrame::SetDependencyPicture(int row, int col, bool pressed) {
-  if (!m_vsGrid) return;
-  GridPutCellLong(m_vsGrid, gridkit::kCellPictureAlignment, row, col, kPicAlignRightCenter);
-  const long twips = GridGetCellLong(m_vsGrid, gridkit::kCellHeight, 0, 0);
-  const int h = static_cast<int>(gridkit::TwipsToPixels(twips, 96));
-  if (h < 3) return;
-  // Every cell shows the same two pictures: they are drawn once per height and shared (the
-  // cells only point at them).
-  auto& cached = m_fxPictures[{h, pressed}];
-  if (!cached.picture) {
-    mfc::CFont font;
-    CreateSystemUIFont(font);
-    IPictureDisp* picture = CreateThemedButtonBitmap(m_grid.grid->GetHwnd(), h - 1, h - 1, pressed, CZNQString(L"Fx"),
-                                                     static_cast<HFONT>(font.m_hObject));
-    if (!picture) return;
-    cached.picture.reset(picture, [](IPictureDisp* p) { p->Release(); });
-    IPicture* pic = nullptr;
-    if (SUCCEEDED(picture->QueryInterface(IPicture::kIid, reinterpret_cast<void**>(&pic))) && pic) {
-      pic->get_Handle(&cached.handle);
-      pic->Release();
-    }
-  }
-  if (!cached.handle) return;
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I8;
-  v.llVal = static_cast<long long>(cached.handle);
-  m_vsGrid->put_Cell(gridkit::kCellPicture, row, col, -1, -1, v);
+  if (m_vsGrid && m_grid.grid) m_fxPictures.Show(m_vsGrid, m_grid.grid->GetHwnd(), row, col, pressed);
 }
 
 void CNetworkAssemblyFrame::SetFaceLabelPicture(long row, bool faces) {
@@ -113,6 +87,11 @@ void CNetworkAssemblyFrame::RefreshGrid(bool rebuild) {
     keys.push_back(n.object->GetKey());
     indexOfKey.emplace(keys.back().str(), static_cast<long>(keys.size()) - 1);
   }
+  m_matrixNodes.clear();
+  m_matrixNodes.reserve(nodes.size());
+  for (const auto& n : nodes) m_matrixNodes.push_back(n.object);
+  m_matrixKeys = keys;
+  std::size_t linkChars = std::to_wstring(count).size();
   for (long k = 0; k < count; ++k) {
     const auto& node = nodes[static_cast<std::size_t>(k)];
     const long row = m_headerRow + 1 + k;
@@ -141,36 +120,46 @@ void CNetworkAssemblyFrame::RefreshGrid(bool rebuild) {
     FillCellLong(m_vsGrid, gridkit::kCellBackColor, row, m_colResult, static_cast<long>(m_disabledColor));
     FillText(m_vsGrid, row, m_colGoal, m_root.object->GetGoalName(node.object->GetGoal()).str());
     FillCellLong(m_vsGrid, gridkit::kCellAlignment, row, m_colGoal, kAlignLeftCenter);
-    const long column = NodeIndexToColumn(static_cast<int>(k));
-    FillText(m_vsGrid, m_headerRow, column, std::to_wstring(k + 1));
-    // The column of node k is grey from the first node row down to node k's own row.
-    FillCheck(m_vsGrid->put_Cell(gridkit::kCellBackColor, m_headerRow + 1, column, row, column,
-                             platform::com::VariantOfI4(static_cast<LONG>(m_disabledColor))));
-    auto writeLink = [&](long j, const boost::shared_ptr<IZNQNetworkAssemblyLink>& link) {
-      const long cell = NodeIndexToColumn(static_cast<int>(j));
-      FillText(m_vsGrid, row, cell,
-               link ? FormatParamValue(link->GetParam(rom_kinds::kLinkResistance)).str() : std::wstring());
-      FillCellLong(m_vsGrid, gridkit::kCellAlignment, row, cell, kAlignLeftCenter);
-    };
-    if (rebuild) {
-      // A rebuilt row starts empty: only the node's own links are written (a large network
-      // has few links per node, and the matrix is N x N).
-      for (const auto& key : node.object->GetLinkKeys()) {
-        const auto at = indexOfKey.find(key.str());
-        if (at != indexOfKey.end() && at->second < k) writeLink(at->second, node.object->GetLink(key.c_str()));
-      }
-    } else {
-      for (long j = 0; j < k; ++j) writeLink(j, node.object->GetLink(keys[static_cast<std::size_t>(j)].c_str()));
+    // The link matrix's cells are the network's (ProvideLinkCell): its widest text sizes it.
+    for (const auto& key : node.object->GetLinkKeys()) {
+      const auto at = indexOfKey.find(key.str());
+      if (at == indexOfKey.end() || at->second >= k) continue;
+      if (auto link = node.object->GetLink(key.c_str()))
+        linkChars = std::max(linkChars, FormatParamValue(link->GetParam(rom_kinds::kLinkResistance)).str().size());
     }
   }
   FillText(m_vsGrid, m_newNodeRow, m_colNumber, L"*");
   FillCellLong(m_vsGrid, gridkit::kCellAlignment, m_newNodeRow, m_colNumber, kAlignLeftCenter);
   m_grid.grid->AutoSize(true, true);
+  // The matrix columns share one width, from their widest text (an average character's width
+  // and a margin each side).
+  const long matrixWidth = std::max<long>(600, static_cast<long>(linkChars) * 105 + 240);
+  for (long k = 0; k < count; ++k) m_vsGrid->put_ColWidth(NodeIndexToColumn(static_cast<int>(k)), matrixWidth);
   // The fitted width counts the text only: the "Fx" button beside it needs its own room.
   long width = 0;
   if (m_colParam504 >= 0 && SUCCEEDED(m_vsGrid->get_ColWidth(m_colParam504, &width)))
     m_vsGrid->put_ColWidth(m_colParam504, width + GridGetCellLong(m_vsGrid, gridkit::kCellHeight, 0, 0) + 60);
   m_vsGrid->Release();
+}
+
+void CNetworkAssemblyFrame::ProvideLinkCell(long row, long col, gridkit::VirtualCell& cell) {
+  const int j = ColumnToNodeIndex(static_cast<int>(col));
+  if (j < 0 || static_cast<std::size_t>(j) >= m_matrixNodes.size()) return;
+  if (row == m_headerRow) {
+    cell.text = std::to_wstring(j + 1);
+    return;
+  }
+  const int k = RowToNodeIndex(static_cast<int>(row));
+  if (k < 0 || static_cast<std::size_t>(k) >= m_matrixNodes.size()) return;
+  cell.style.alignment = kAlignLeftCenter;
+  if (j >= k) {
+    cell.style.back = m_disabledColor;
+    return;
+  }
+  // A link is shown in the row of its later node, as that node holds it.
+  const auto& node = m_matrixNodes[static_cast<std::size_t>(k)];
+  if (auto link = node ? node->GetLink(m_matrixKeys[static_cast<std::size_t>(j)].c_str()) : nullptr)
+    cell.text = FormatParamValue(link->GetParam(rom_kinds::kLinkResistance)).str();
 }
 
 void CNetworkAssemblyFrame::PauseTooltip() {
@@ -286,9 +275,28 @@ void CNetworkAssemblyFrame::OnGridMouseDown(short, short, float, float) {
   auto node = m_root.Get(&IZNQNetworkAssembly::GetNode, RowToNodeIndex(row));
   if (!node.object) return;
   SetDependencyPicture(row, m_colParam504, true);
-  // The host's dependency editor belongs to the product core, which the stand-in does not
-  // have: the parameter is left as it is, and the button is drawn released again.
+  auto param = node.Get(&IZNQNetworkAssemblyNode::GetParam, rom_kinds::kNodePower);
+  // The goals a dependency may name: every node with a goal, counted among those only.
+  std::vector<boost::shared_ptr<IZNQHostFeatureBase>> features{m_root.object};
+  std::vector<ZNQGoalInfo> goals;
+  const auto services = Services();
+  for (const auto& n : m_root.object->GetNodes()) {
+    const int goal = n->GetGoal();
+    if (goal == 2) continue;
+    ZNQGoalInfo record;
+    record.type = 11;
+    record.index = static_cast<int>(goals.size());
+    record.b = 5;
+    record.isMaximum = goal == 0;
+    if (services) record.text = services->GetGoalRecordText(record, 0, 134, m_root.object);
+    goals.push_back(record);
+  }
   ++dependencyEditorOpened;
+  if (services && param.object)
+    services->EditDependency(param.object, features, goals, [setter = param.Set(&IZNQUIExcelParam::SetDependencyFormula)](
+                                                                const CZNQString& formula) {
+      return setter(formula.c_str());
+    });
   RefreshGrid(true);
 }
 

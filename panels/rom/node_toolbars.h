@@ -76,4 +76,16 @@ NodeToolbarLayout NetworkToolbarLayout();
 /// The PDoF-ROM panel's toolbar: load a model file and the two column switches; name field 51477.
 NodeToolbarLayout PDoFToolbarLayout();
 
+/// The network assembly panel's toolbar.
+class CNetworkAssemblyToolbar : public CNodeModelToolbar {
+ public:
+  explicit CNetworkAssemblyToolbar(bool withOk = true) : CNodeModelToolbar(NetworkToolbarLayout(), withOk) {}
+};
+
+/// The PDoF-ROM panel's toolbar.
+class CPDoFROMToolbar : public CNodeModelToolbar {
+ public:
+  explicit CPDoFROMToolbar(bool withOk = true) : CNodeModelToolbar(PDoFToolbarLayout(), withOk) {}
+};
+
 }  // namespace rom_panels

@@ -401,15 +401,42 @@ void CPDoFROMFrame::OnNodeGridMouseDown(short, short, float, float) {
   const int row = static_cast<int>(GridGetLong(m_vsNodeGrid, gridkit::member::kMouseRow));
   const int col = static_cast<int>(GridGetLong(m_vsNodeGrid, gridkit::member::kMouseCol));
   if (!IsDataRow(row) || col != m_colParam504 || !IsOverCellButton()) return;
-  if (!m_root.Get(&IZNQPDoFROM::GetNode, static_cast<long>(NodeIndexOfRow(row))).object) return;
+  auto node = m_root.Get(&IZNQPDoFROM::GetNode, static_cast<long>(NodeIndexOfRow(row)));
+  if (!node.object) return;
+  SetDependencyPicture(row, m_colParam504, true);
+  auto param = node.Get(&IZNQPDoFROMNode::GetParam, rom_kinds::kNodePower);
+  // The goals a dependency may name: every goal type of every node whose kind is not none.
+  std::vector<boost::shared_ptr<IZNQHostFeatureBase>> features{m_root.object};
+  std::vector<ZNQGoalInfo> goals;
+  const auto services = Services();
+  for (const auto& n : m_root.object->GetNodes())
+    for (const auto& [type, kind] : n->GetGoalKinds()) {
+      if (kind == 2) continue;
+      ZNQGoalInfo record;
+      record.type = type;
+      record.index = static_cast<int>(goals.size());
+      record.b = 5;
+      record.isMaximum = kind == 0;
+      if (services) record.text = services->GetGoalRecordText(record, 0, 134, m_root.object);
+      goals.push_back(record);
+    }
   ++dependencyEditorOpened;
+  if (services && param.object)
+    services->EditDependency(param.object, features, goals,
+                             [setter = param.Set(&IZNQUIExcelParam::SetDependencyFormula)](const CZNQString& formula) {
+                               return setter(formula.c_str());
+                             });
   RefreshGrid(true);
+}
+
+void CPDoFROMFrame::SetDependencyPicture(int row, int col, bool pressed) {
+  if (m_vsNodeGrid && m_nodeGrid.grid) m_fxPictures.Show(m_vsNodeGrid, m_nodeGrid.grid->GetHwnd(), row, col, pressed);
 }
 
 void RegisterPDoFTabrixEntry() {
   tabrix::RegisterPanelEntry(kPDoFTabrixEntry, [](tabrix::PanelBuild& b) {
     if (!QueryZNQInterface<IZNQPDoFROM>(b.data.hostObject)) return;
-    b.record.toolbar = boost::make_shared<CNodeModelToolbar>(PDoFToolbarLayout(), true);
+    b.record.toolbar = boost::make_shared<CPDoFROMToolbar>(true);
     b.record.frames.push_back(new CPDoFROMFrame);
     b.fraction = 0.4;
   });

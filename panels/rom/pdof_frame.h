@@ -14,6 +14,7 @@
 #include "panels/host/grid_frames.h"
 #include "panels/host/mv_frame.h"
 #include "platform/host/host_services.h"
+#include "panels/rom/fx_pictures.h"
 #include "panels/rom/bitmaps_manager.h"
 #include "panels/rom/node_toolbars.h"
 #include "panels/rom/ui_editors.h"
@@ -57,6 +58,8 @@ class CPDoFROMFrame : public CMVFrame,
   void OnNodeGridContextMenu(POINT screen);
   void OnNodeGridMouseMove(short button, short shift, float x, float y);
   void OnNodeGridMouseDown(short button, short shift, float x, float y);
+  /// The "Fx" square at the right end of a kind-504 cell, drawn pressed or released.
+  void SetDependencyPicture(int row, int col, bool pressed);
   bool IsOverCellButton();
   /// Times the host's dependency editor was asked for (the stand-in core has none to open).
   int dependencyEditorOpened = 0;
@@ -112,6 +115,8 @@ class CPDoFROMFrame : public CMVFrame,
   CNodeModelToolbar* m_toolbar = nullptr;
   /// The frame's named pictures (face label, goal point); they outlive the cells that show them.
   znq_res::BitmapsManager m_bitmaps{16, 16, -1};
+  /// The "Fx" squares; declared before the grids, so that they outlive their cells.
+  FxPictures m_fxPictures;
   CMVFlexGrid m_nodeGrid, m_goalGrid;
   boost::shared_ptr<IZNQViewService> m_viewOperation;
   gridkit::IGridControl* m_vsNodeGrid = nullptr;

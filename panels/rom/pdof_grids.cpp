@@ -72,6 +72,7 @@ void CPDoFROMFrame::RefreshGrid(bool rebuild) {
                                       std::pair{m_colTemperature, rom_kinds::kPDoFTemperature},
                                       std::pair{m_colParam504, rom_kinds::kNodePower}})
         if (col >= 0) GridSetCellText(m_vsNodeGrid, row, col, node->GetParamText(project, kind).str());
+      if (m_colParam504 >= 0) SetDependencyPicture(row, m_colParam504, false);
       const auto pairs = node->GetGoalKinds();
       if (node->IsFaceNode()) {
         GridSetCellText(m_vsNodeGrid, row, m_colGoalType, RomText(61255));
@@ -109,6 +110,9 @@ void CPDoFROMFrame::RefreshGrid(bool rebuild) {
       // The fitted width counts the text only: the outline bar in the name column needs room too.
       long width = 0;
       if (SUCCEEDED(m_vsNodeGrid->get_ColWidth(m_colName, &width))) m_vsNodeGrid->put_ColWidth(m_colName, width + 360);
+      // And the "Fx" square beside a power value.
+      if (m_colParam504 >= 0 && SUCCEEDED(m_vsNodeGrid->get_ColWidth(m_colParam504, &width)))
+        m_vsNodeGrid->put_ColWidth(m_colParam504, width + GridGetCellLong(m_vsNodeGrid, gridkit::kCellHeight, 0, 0) + 60);
     }
   }
   CGridRedrawLock lock(m_vsGoalGrid);

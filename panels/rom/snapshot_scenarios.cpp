@@ -5,7 +5,11 @@
 //   pdof-panel      the PDoF-ROM panel with a face node (its goal rows expanded), two plain
 //                   nodes and two goals; the capacitance column switched on
 //   export-panel    the ROM export panel after a run of a small network's export
+//   layers-tab      the PCB layers tab: four layers, one with a default item, one item cell's
+//                   list open
+#include <array>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include <boost/make_shared.hpp>
@@ -14,6 +18,7 @@
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
 #include "panels/rom/export_frame.h"
+#include "panels/rom/layers_tab.h"
 #include "panels/rom/network_frame.h"
 #include "panels/rom/pdof_frame.h"
 #include "panels/rom/rom_entries.h"
@@ -145,7 +150,94 @@ present::Scene ExportPanelScene() {
   return scene;
 }
 
+// A board's layers as the product core would hand them to the tab.
+struct LayerItemObject : IZNQUnknown {
+  explicit LayerItemObject(std::wstring n) : name(std::move(n)) {}
+  long QueryInterface(boost::any&) override { return znq_result::not_supported; }
+  std::wstring name;
+};
+
+struct BoardLayers : IZNQUIAdvancedPCBLayersTab, IZNQPCBLayerTable, IZNQPCBItemCatalogue {
+  std::vector<std::vector<PCBLayerItem>> catalogue{3};
+  std::vector<std::wstring> names{L"Top copper", L"Core", L"Inner copper", L"Bottom copper"};
+  std::vector<std::array<PCBLayerItem, 3>> rows;
+  boost::shared_ptr<IZNQPCBItemCatalogue> self;
+  BoardLayers() {
+    const wchar_t* items[3][3] = {{L"FR-4", L"Polyimide", L"Aluminium"},
+                                  {L"Solid", L"Hatched", L"Traces 40 %"},
+                                  {L"Prepreg 1080", L"Prepreg 2116", L"Core 0.2 mm"}};
+    for (int k = 0; k < 3; ++k)
+      for (const wchar_t* n : items[k]) catalogue[static_cast<std::size_t>(k)].push_back(boost::make_shared<LayerItemObject>(n));
+    for (std::size_t r = 0; r < names.size(); ++r)
+      rows.push_back({catalogue[0][r % 3], r == 1 ? PCBLayerItem() : catalogue[1][r % 3], catalogue[2][(r + 1) % 3]});
+  }
+  long QueryInterface(boost::any&) override { return znq_result::not_supported; }
+  IZNQPCBLayerTable* GetLayerTable() override { return this; }
+  const boost::shared_ptr<IZNQPCBItemCatalogue>& GetCatalogue() override { return self; }
+  void NotifyChanged() override {}
+  int GetRowCount() override { return static_cast<int>(rows.size()); }
+  CZNQString GetLayerName(int row) override { return CZNQString(names[static_cast<std::size_t>(row)]); }
+  CZNQString GetThicknessText(int row) override { return CZNQString(row == 1 ? L"1.5 mm" : L"35 um"); }
+  bool GetRowItems(int row, PCBLayerItem items[3]) override {
+    if (row < 0 || row >= GetRowCount()) return false;
+    for (int k = 0; k < 3; ++k) items[k] = rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(k)];
+    return true;
+  }
+  bool SetRowItems(int row, const PCBLayerItem items[3]) override {
+    if (row < 0 || row >= GetRowCount()) return false;
+    for (int k = 0; k < 3; ++k) rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(k)] = items[k];
+    return true;
+  }
+  void GetDefaultItems(PCBLayerItem items[3], int& fourth) override {
+    for (int k = 0; k < 3; ++k) items[k] = catalogue[static_cast<std::size_t>(k)][0];
+    fourth = static_cast<int>(rows.size());
+  }
+  znq_shared_array<CZNQString> GetNames(int kind) override {
+    znq_shared_array<CZNQString> out;
+    for (const auto& i : catalogue[static_cast<std::size_t>(kind)])
+      out.push_back(CZNQString(static_cast<LayerItemObject&>(*i).name));
+    return out;
+  }
+  bool GetName(const PCBLayerItem& item, int, int&, CZNQString& name) override {
+    auto* i = dynamic_cast<LayerItemObject*>(item.get());
+    if (i) name = CZNQString(i->name);
+    return i != nullptr;
+  }
+  void Apply(IZNQPCBLayerTable*, int entry, int kind, const PCBLayerItemGetter&, const PCBLayerItemSetter& setter) override {
+    const auto& list = catalogue[static_cast<std::size_t>(kind)];
+    if (entry >= 0 && static_cast<std::size_t>(entry) < list.size()) setter(list[static_cast<std::size_t>(entry)]);
+  }
+};
+
+present::Scene LayersTabScene() {
+  present::Scene scene;
+  static auto layers = [] {
+    auto l = boost::make_shared<BoardLayers>();
+    l->self = boost::shared_ptr<IZNQPCBItemCatalogue>(l, static_cast<IZNQPCBItemCatalogue*>(l.get()));
+    return l;
+  }();
+  static std::unique_ptr<CLintraLayersTab> tab;
+  HWND window = CreateWindowExW(0, L"Static", L"Board layers", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 760, 260,
+                                nullptr, nullptr, nullptr, nullptr);
+  scene.windows.push_back(window);
+  tab = std::make_unique<CLintraLayersTab>();
+  if (!tab->Create(window)) {
+    scene.notes.push_back("the layer grid was not made");
+    return scene;
+  }
+  RECT r{};
+  GetClientRect(window, &r);
+  MoveWindow(tab->Grid()->GetHwnd(), 0, 0, r.right, r.bottom, TRUE);
+  tab->SetData(layers);
+  // The copper pattern cell of the core layer, its list open.
+  tab->Grid()->GetGrid()->put_Row(2);
+  tab->Grid()->GetGrid()->put_Col(3);
+  tab->Grid()->GetGrid()->EditCell();
+  return scene;
+}
+
 const bool kRomScenariosAdded = [] {
+  present::AddScenario("layers-tab", [] { return LayersTabScene(); });
   present::AddScenario("network-panel", [] { return NetworkPanelScene(); });
   present::AddScenario("pdof-panel", [] { return PDoFPanelScene(); });
   present::AddScenario("export-panel", [] { return ExportPanelScene(); });

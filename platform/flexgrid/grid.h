@@ -215,6 +215,11 @@ struct IGridControl : IDispatch {
   virtual HRESULT SetDirectSink(IGridEventSink* sink) = 0;
   /// Times the grid has drawn itself (Redraw 0 draws nothing).
   virtual long PaintCount() = 0;
+  /// Makes the columns from firstCol on virtual: no cells are kept for them, the provider
+  /// supplies each cell's text and look when it is drawn or read, and writes to them are
+  /// dropped. AutoSize keeps their widths and fits row heights to the other columns. An empty
+  /// provider ends the virtual columns. The grid is drawn again.
+  virtual HRESULT SetVirtualCells(long firstCol, VirtualCellProvider provider) = 0;
 
  protected:
   ~IGridControl() = default;

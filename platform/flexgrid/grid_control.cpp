@@ -3,6 +3,7 @@
 // are carried there by the COM layer, and C++ calls from other threads are carried the same way.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -288,6 +289,7 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
     return S_OK;
   }
   long PaintCount() override { return paint_count_; }
+  HRESULT SetVirtualCells(long firstCol, VirtualCellProvider provider) override;
 
   // ---- IOleObject and in-place activation --------------------------------------------------
   HRESULT SetClientSite(IOleClientSite* site) override {
@@ -431,6 +433,7 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
   bool editing_ = false;
   bool finishing_ = false;
   long edit_row_ = -1, edit_col_ = -1;
+  std::optional<std::wstring> committed_virtual_text_;  // EditText during a virtual cell's AfterEdit
   std::wstring combo_list_;  // ComboList: set in BeforeEdit, wins for that edit
   bool combo_list_set_ = false;
   ComboList list_;
@@ -973,17 +976,31 @@ HRESULT GridControl::FitRowHeights(long c1, long c2, bool equal, long extra) {
   HFONT normal = MakeFont(false), bold = MakeFont(true);
   HGDIOBJ old = SelectObject(dc, normal);
   std::vector<long> heights(static_cast<std::size_t>(m_.rows()), -1);
+  // Without wrapping, a text of one line is one line high whatever it says: measured once per
+  // font.
+  int line_px[2] = {-1, -1};
   for (long r = 0; r < m_.rows(); ++r) {
     if (!m_.RowShown(r)) continue;
     int px = 0;
     for (long c = c1; c <= c2; ++c) {
+      // Virtual columns (the last ones) are one line each: asking for every cell would cost
+      // them all.
+      if (m_.IsVirtualCol(c)) break;
       const std::wstring& t = m_.Text(r, c);
       if (t.empty() || m_.Col(c).hidden) continue;
-      SelectObject(dc, m_.Style(r, c).bold ? bold : normal);
+      const bool b = m_.Style(r, c).bold;
+      const bool one_line = !word_wrap_ && t.find_first_of(L"\r\n") == std::wstring::npos;
+      if (one_line && line_px[b ? 1 : 0] >= 0) {
+        px = std::max(px, line_px[b ? 1 : 0]);
+        continue;
+      }
+      SelectObject(dc, b ? bold : normal);
       RECT box{0, 0, std::max(1, ColPx(c) - 2 * kPad - 1), 0};
       DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &box,
                 DT_CALCRECT | DT_NOPREFIX | (word_wrap_ ? DT_WORDBREAK : 0u));
-      px = std::max(px, static_cast<int>(box.bottom - box.top) + 2 * kPad);
+      const int h = static_cast<int>(box.bottom - box.top) + 2 * kPad;
+      if (one_line) line_px[b ? 1 : 0] = h;
+      px = std::max(px, h);
     }
     heights[static_cast<std::size_t>(r)] = std::max(default_row_tw_, PixelsToTwips(px, dpi_)) + extra;
   }
@@ -995,6 +1012,14 @@ HRESULT GridControl::FitRowHeights(long c1, long c2, bool equal, long extra) {
   for (long r = 0; r < m_.rows(); ++r)
     if (heights[static_cast<std::size_t>(r)] >= 0) m_.Row(r).height = equal ? tallest : heights[static_cast<std::size_t>(r)];
   return Changed(S_OK, true);
+}
+
+HRESULT GridControl::SetVirtualCells(long firstCol, VirtualCellProvider provider) {
+  GRID_ON_OWNER(SetVirtualCells(firstCol, provider));
+  if (firstCol < 0) return E_INVALIDARG;
+  const HRESULT hr = m_.SetVirtualCols(firstCol, std::move(provider));
+  if (SUCCEEDED(hr)) Invalidate();
+  return hr;
 }
 
 HRESULT GridControl::AutoSize(long c1, long c2, VARIANT_BOOL equal, long extra) {
@@ -1012,6 +1037,10 @@ HRESULT GridControl::AutoSize(long c1, long c2, VARIANT_BOOL equal, long extra) 
   std::unordered_map<std::wstring_view, long> measured[2];
   std::vector<long> widths;
   for (long c = c1; c <= c2; ++c) {
+    if (m_.IsVirtualCol(c)) {  // a virtual column keeps its width: its owner sizes it
+      widths.push_back(m_.Col(c).width);
+      continue;
+    }
     long w = 0;
     for (long r = 0; r < m_.rows(); ++r) {
       const std::wstring& t = m_.Text(r, c);
@@ -1032,10 +1061,13 @@ HRESULT GridControl::AutoSize(long c1, long c2, VARIANT_BOOL equal, long extra) 
   DeleteObject(normal);
   DeleteObject(bold);
   ReleaseDC(hwnd_, dc);
-  const long widest = widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
+  long widest = 0;
+  for (long c = c1; c <= c2; ++c)
+    if (!m_.IsVirtualCol(c)) widest = std::max(widest, widths[static_cast<std::size_t>(c - c1)]);
   // Columns that keep their widths keep the layout: nothing is laid out or painted again then.
   bool resized = false;
   for (long c = c1; c <= c2; ++c) {
+    if (m_.IsVirtualCol(c)) continue;
     const long w = equal ? widest : widths[static_cast<std::size_t>(c - c1)];
     resized = resized || m_.Col(c).width != w;
     m_.Col(c).width = w;
@@ -1143,7 +1175,11 @@ void GridControl::CommitEdit() {
   const std::wstring text = edit_text_;
   CloseEditor();
   if (m_.RowOk(r) && m_.ColOk(c)) m_.SetText(r, c, text);
+  // A virtual cell keeps nothing: during AfterEdit, EditText still gives what was typed.
+  const bool virtual_cell = m_.IsVirtualCol(c);
+  if (virtual_cell) committed_virtual_text_ = text;
   FireValues(event::kAfterEdit, {r, c});
+  if (virtual_cell) committed_virtual_text_.reset();
   Release();
 }
 
@@ -1455,7 +1491,7 @@ void GridControl::Paint(HDC dc, const RECT& client, const RECT& box) {
       }
       const bool merge_col =
           merge_cells_ != kMergeNever && c < static_cast<long>(merge_col_.size()) && merge_col_[c];
-      if (merge_col && i > 0 && vis_rows[i - 1] == r - 1 && !m_.Text(r, c).empty() &&
+      if (merge_col && !m_.IsVirtualCol(c) && i > 0 && vis_rows[i - 1] == r - 1 && !m_.Text(r, c).empty() &&
           m_.Text(r - 1, c) == m_.Text(r, c)) {
         // The cell continues the one above: paint it without its text, then join them.
         const std::wstring keep = m_.Text(r, c);
@@ -2143,7 +2179,10 @@ const DispatchTable& GridControl::DispatchMembers() {
          auto* g = static_cast<GridControl*>(s);
          if (f & DISPATCH_PROPERTYGET) {
            g->SyncEditText();
-           if (r) *r = platform::com::VariantOfText(g->editing_ ? g->edit_text_ : std::wstring());
+           if (r)
+             *r = platform::com::VariantOfText(g->editing_                   ? g->edit_text_
+                                               : g->committed_virtual_text_ ? *g->committed_virtual_text_
+                                                                            : std::wstring());
            return S_OK;
          }
          std::wstring t;

@@ -128,10 +128,10 @@ GridModel::GridModel() {
 }
 
 HRESULT GridModel::SetRows(long n) {
-  if (n < 0 || n > kMaxRows || static_cast<long long>(n) * cols() > kMaxCells) return E_INVALIDARG;
+  if (n < 0 || n > kMaxRows || static_cast<long long>(n) * StoredCols() > kMaxCells) return E_INVALIDARG;
   const long old = rows();
   rows_.resize(static_cast<std::size_t>(n));
-  for (long r = old; r < n; ++r) rows_[r].text.resize(cols_.size());
+  for (long r = old; r < n; ++r) rows_[r].text.resize(static_cast<std::size_t>(StoredCols()));
   fixed_rows = std::min(fixed_rows, n);
   frozen_rows = std::min(frozen_rows, std::max(0L, n - fixed_rows));
   const long last = n - 1;
@@ -142,11 +142,14 @@ HRESULT GridModel::SetRows(long n) {
 }
 
 HRESULT GridModel::SetCols(long n) {
-  if (n < 0 || n > kMaxCols || static_cast<long long>(n) * rows() > kMaxCells) return E_INVALIDARG;
+  // Virtual columns keep no cells: only the stored ones count against the limit.
+  const long storedAfter = provider_ ? std::min(n, std::max(0L, virtual_first_)) : n;
+  if (n < 0 || n > kMaxCols || static_cast<long long>(storedAfter) * rows() > kMaxCells) return E_INVALIDARG;
   cols_.resize(static_cast<std::size_t>(n));
+  const auto stored = static_cast<std::size_t>(StoredCols());
   for (auto& r : rows_) {
-    r.text.resize(cols_.size());
-    if (r.styles) r.styles->resize(cols_.size());
+    r.text.resize(stored);
+    if (r.styles) r.styles->resize(stored);
   }
   fixed_cols = std::min(fixed_cols, n);
   frozen_cols = std::min(frozen_cols, std::max(0L, n - fixed_cols));
@@ -183,28 +186,34 @@ HRESULT GridModel::SetFrozenCols(long n) {
 
 HRESULT GridModel::SetText(long r, long c, std::wstring_view text) {
   if (!RowOk(r) || !ColOk(c)) return E_INVALIDARG;
+  if (IsVirtualCol(c)) return S_OK;  // the provider's text stands
   rows_[r].text[c].assign(text);
   return S_OK;
 }
 
 const CellStyle& GridModel::Style(long r, long c) const {
+  if (IsVirtualCol(c)) return Fetch(r, c).style;
   const auto& s = rows_[r].styles;
   return s ? (*s)[c] : kPlain;
 }
 
 CellStyle& GridModel::MutableStyle(long r, long c) {
+  if (IsVirtualCol(c)) {
+    discarded_ = CellStyle{};
+    return discarded_;
+  }
   auto& s = rows_[r].styles;
-  if (!s) s = std::make_unique<std::vector<CellStyle>>(cols_.size());
+  if (!s) s = std::make_unique<std::vector<CellStyle>>(static_cast<std::size_t>(StoredCols()));
   return (*s)[c];
 }
 
 HRESULT GridModel::AddItem(std::wstring_view text, long at) {
   if (at < -1 || at > rows()) return E_INVALIDARG;
-  if (rows() + 1 > kMaxRows || static_cast<long long>(rows() + 1) * cols() > kMaxCells) return E_INVALIDARG;
+  if (rows() + 1 > kMaxRows || static_cast<long long>(rows() + 1) * StoredCols() > kMaxCells) return E_INVALIDARG;
   RowInfo info;
-  info.text.resize(cols_.size());
+  info.text.resize(static_cast<std::size_t>(StoredCols()));
   std::size_t c = 0, f = 0;
-  for (std::size_t k = 0; k <= text.size() && c < cols_.size(); ++k) {
+  for (std::size_t k = 0; k <= text.size() && c < info.text.size(); ++k) {
     if (k == text.size() || text[k] == L'\t') {
       info.text[c++].assign(text.substr(f, k - f));
       f = k + 1;
@@ -245,7 +254,7 @@ HRESULT GridModel::Clear(int where, int what) {
     SelectedRange(&r1, &c1, &r2, &c2);
   }
   for (long r = std::max(0L, r1); r <= r2 && r < rows(); ++r)
-    for (long c = std::max(0L, c1); c <= c2 && c < cols(); ++c) {
+    for (long c = std::max(0L, c1); c <= c2 && c < StoredCols(); ++c) {
       if (what != kClearFormatting) rows_[r].text[c].clear();
       if (what != kClearText && rows_[r].styles) (*rows_[r].styles)[c] = CellStyle{};
     }
@@ -253,7 +262,7 @@ HRESULT GridModel::Clear(int where, int what) {
 }
 
 HRESULT GridModel::MoveCol(long c, long to) {
-  if (!ColOk(c) || !ColOk(to)) return E_INVALIDARG;
+  if (!ColOk(c) || !ColOk(to) || IsVirtualCol(c) || IsVirtualCol(to)) return E_INVALIDARG;
   if (c == to) return S_OK;
   auto move = [&](auto& v) {
     if (c < to)
@@ -333,7 +342,7 @@ std::wstring GridModel::GetClip() const {
     if (r > r1) out += L"\r\n";
     for (long c = c1; c <= c2; ++c) {
       if (c > c1) out += L'\t';
-      out += rows_[r].text[c];
+      out += Text(r, c);
     }
   }
   return out;
@@ -346,7 +355,7 @@ void GridModel::SpreadText(long r1, long c1, long r2, long c2, std::wstring_view
   const auto lines = SplitClipText(text);
   for (std::size_t i = 0; i < lines.size() && r1 + static_cast<long>(i) <= r2; ++i)
     for (std::size_t j = 0; j < lines[i].size() && c1 + static_cast<long>(j) <= c2; ++j)
-      rows_[r1 + i].text[c1 + j] = lines[i][j];
+      if (!IsVirtualCol(c1 + static_cast<long>(j))) rows_[r1 + i].text[c1 + j] = lines[i][j];
 }
 
 void GridModel::PutClip(std::wstring_view text) {
@@ -368,7 +377,7 @@ HRESULT GridModel::SortRows(long r1, long r2, long c1, long c2, int order,
   auto key_less = [&](long a, long b) {
     if (order == kSortCustom) return compare(a, b) < 0;
     for (long c = c1; c <= c2; ++c) {
-      const int k = CompareTexts(rows_[a].text[c], rows_[b].text[c]);
+      const int k = CompareTexts(Text(a, c), Text(b, c));
       if (k != 0) return order == kSortAscending ? k < 0 : k > 0;
     }
     return false;
@@ -391,6 +400,30 @@ HRESULT GridModel::SortRows(long r1, long r2, long c1, long c2, int order,
   for (long i : idx) sorted.push_back(std::move(rows_[i]));
   for (std::size_t i = 0; i < sorted.size(); ++i) rows_[r1 + i] = std::move(sorted[i]);
   return S_OK;
+}
+
+HRESULT GridModel::SetVirtualCols(long first, VirtualCellProvider provider) {
+  const long storedAfter = provider ? std::min(cols(), std::max(0L, first)) : cols();
+  if (static_cast<long long>(storedAfter) * rows() > kMaxCells) return E_INVALIDARG;
+  provider_ = std::move(provider);
+  virtual_first_ = std::max(0L, first);
+  const auto stored = static_cast<std::size_t>(StoredCols());
+  for (auto& r : rows_) {
+    r.text.resize(stored);
+    r.text.shrink_to_fit();
+    if (r.styles) r.styles->resize(stored);
+  }
+  for (auto& cell : scratch_) cell = VirtualCell{};
+  return S_OK;
+}
+
+const VirtualCell& GridModel::Fetch(long r, long c) const {
+  VirtualCell& cell = scratch_[scratch_next_];
+  scratch_next_ = (scratch_next_ + 1) % std::size(scratch_);
+  cell.text.clear();
+  cell.style = CellStyle{};
+  provider_(r, c, cell);
+  return cell;
 }
 
 }  // namespace gridkit

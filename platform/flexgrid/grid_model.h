@@ -3,6 +3,7 @@
 // row, column or range first and changes nothing when it is out of range.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -114,6 +115,15 @@ struct ColInfo {
   long long data = 0;
 };
 
+/// A cell that its owner supplies on demand (a virtual column's): its text and look.
+struct VirtualCell {
+  std::wstring text;
+  CellStyle style;
+};
+/// Fills the cell at (row, col) of a virtual column; called while the grid reads it, so it
+/// must be quick and must not change the grid.
+using VirtualCellProvider = std::function<void(long row, long col, VirtualCell& cell)>;
+
 /// One parsed drop-down list.
 struct ComboList {
   std::vector<std::wstring> items;
@@ -152,7 +162,8 @@ class GridModel {
     return RowOk(r1) && RowOk(r2) && ColOk(c1) && ColOk(c2);
   }
 
-  const std::wstring& Text(long r, long c) const { return rows_[r].text[c]; }
+  /// A virtual column's text is the provider's, valid until a few more virtual cells are read.
+  const std::wstring& Text(long r, long c) const { return IsVirtualCol(c) ? Fetch(r, c).text : rows_[r].text[c]; }
   HRESULT SetText(long r, long c, std::wstring_view text);
   /// Style of a cell (a plain default when it has none).
   const CellStyle& Style(long r, long c) const;
@@ -168,6 +179,17 @@ class GridModel {
   ColInfo& Col(long c) { return cols_[c]; }
   const ColInfo& Col(long c) const { return cols_[c]; }
   bool RowShown(long r) const { return !rows_[r].hidden && !rows_[r].collapsed_away; }
+
+  // Virtual columns.
+  /// Columns from `first` on keep no cells: their texts and looks come from the provider when
+  /// they are read, and writes to them are dropped (the owner's data is the truth), so a large
+  /// sparse block costs nothing per cell. An empty provider ends the virtual columns (their
+  /// cells start empty); E_INVALIDARG, with nothing changed, when the cells it would store
+  /// then exceed the limit.
+  HRESULT SetVirtualCols(long first, VirtualCellProvider provider);
+  bool IsVirtualCol(long c) const { return static_cast<bool>(provider_) && c >= virtual_first_; }
+  /// The columns whose cells each row stores.
+  long StoredCols() const { return provider_ ? std::min(cols(), std::max(0L, virtual_first_)) : cols(); }
 
   /// Moves column c to position to, with its texts, styles and properties.
   HRESULT MoveCol(long c, long to);
@@ -198,8 +220,15 @@ class GridModel {
                    const std::function<int(long, long)>& compare);
 
  private:
+  const VirtualCell& Fetch(long r, long c) const;
   std::vector<RowInfo> rows_;
   std::vector<ColInfo> cols_;
+  long virtual_first_ = 0;
+  VirtualCellProvider provider_;
+  /// The last virtual cells read: a reader may hold a few at once (comparing neighbours).
+  mutable VirtualCell scratch_[8];
+  mutable std::size_t scratch_next_ = 0;
+  CellStyle discarded_;  ///< what a write to a virtual cell's look goes into
 };
 
 }  // namespace gridkit

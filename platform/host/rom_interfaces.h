@@ -38,6 +38,11 @@ class IZNQUIExcelParam : public virtual IZNQUnknown {
   /// False when the value is refused (the parameter keeps its old one).
   virtual bool SetValue(double value) = 0;
   virtual bool HasDependency() = 0;
+  /// The dependency's formula; empty without one.
+  virtual CZNQString GetDependencyFormula() = 0;
+  /// Makes the parameter follow a formula (empty: back to a constant); false, with nothing
+  /// changed, for a formula the parameter cannot take.
+  virtual bool SetDependencyFormula(const wchar_t* formula) = 0;
 };
 
 /// The product core's hand on a feature of the CAD host (a network, a PDoF-ROM).
@@ -162,6 +167,9 @@ class IZNQMonitor : public virtual IZNQUnknown {
   virtual void OnInfo(int info, int value) = 0;
   virtual void OnText(int info, const CZNQString& text) = 0;
   virtual void OnLog(int code, bool withTime) = 0;
+  /// The export's solver process has started: its id and its start time (clock ticks after
+  /// boot), which together name it for good, as ids are reused.
+  virtual void OnSolverProcess(unsigned /*pid*/, unsigned long long /*startTime*/) {}
 };
 
 class IZNQExportROMManager : public virtual IZNQUnknown {
@@ -179,6 +187,8 @@ class IZNQExportROMManager : public virtual IZNQUnknown {
   virtual void GetResultPath(CZNQString& path) = 0;
   virtual void CheckSettings(bool& ok) = 0;
   virtual void Run(const boost::shared_ptr<IZNQMonitor>& monitor) = 0;
+  /// Asks the running export to stop: its solver is ended; the monitor hears the stop.
+  virtual void StopRun() = 0;
   virtual boost::signals2::connection ConnectChanged(std::function<void()> handler) = 0;
   virtual boost::signals2::connection ConnectNameCheck(std::function<bool()> handler) = 0;
   virtual void SetMode(int mode) = 0;

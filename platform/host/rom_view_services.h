@@ -8,6 +8,7 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/signals2/connection.hpp>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/znq/znq_shared_array.h"
@@ -22,6 +23,8 @@ inline constexpr int kBody = 76;
 }  // namespace selection_kinds
 
 class IZNQTopolBody;
+class IZNQUIExcelParam;
+class IZNQHostFeatureBase;
 
 /// A picked thing of the CAD model.
 class IZNQHostEntity : public virtual IZNQUnknown {
@@ -59,6 +62,17 @@ class IZNQViewSelection : public virtual IZNQUnknown {
 };
 
 /// The GUI project's services of the ROM panels.
+/// A goal that a dependency may name (the product core's goal record).
+struct ZNQGoalInfo {
+  int type = 0;
+  int second = 0;
+  CZNQString name;
+  int index = 0;
+  CZNQString text;
+  int a = 0, b = 0, c = 0;
+  bool isMaximum = false;
+};
+
 class IZNQRomProjectServices : public virtual IZNQUnknown {
  public:
   /// A value in base units as the display text of its unit kind (value and unit).
@@ -78,4 +92,15 @@ class IZNQRomProjectServices : public virtual IZNQUnknown {
   /// open panel). An empty connection when the project has no document or no notifier.
   using ProjectNotification = std::function<void(const CZNQString&, const CZNQString&)>;
   virtual boost::signals2::connection ConnectProjectNotification(ProjectNotification handler) = 0;
+  /// The display text of a goal record for the dependency editor; `a` and `b` select the form.
+  virtual CZNQString GetGoalRecordText(const ZNQGoalInfo& record, int a, int b,
+                                       const boost::shared_ptr<IZNQHostFeatureBase>& feature) = 0;
+  /// The dependency editor on a parameter: the user gives it a formula (which may name the
+  /// goals offered) or takes its dependency away. The editor changes the parameter only through
+  /// setFormula, which answers false for a formula the parameter refuses.
+  using DependencySetter = std::function<bool(const CZNQString&)>;
+  virtual void EditDependency(const boost::shared_ptr<IZNQUIExcelParam>& param,
+                              const std::vector<boost::shared_ptr<IZNQHostFeatureBase>>& features,
+                              const std::optional<std::vector<ZNQGoalInfo>>& goals,
+                              const DependencySetter& setFormula) = 0;
 };

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -146,6 +147,24 @@ void KeepLoadedLibrariesResident() {
     // no-delete mark stays.
     if (void* handle = dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(handle);
   }
+}
+
+unsigned long long ProcessStartTime(int pid) {
+  if (pid <= 0) return 0;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!in || !std::getline(in, line)) return 0;
+  // The command name may hold blanks and parentheses: fields start after the last ')'.
+  const std::size_t close = line.rfind(')');
+  if (close == std::string::npos || close + 2 > line.size()) return 0;
+  std::istringstream fields(line.substr(close + 2));
+  std::string field;
+  // Field 3 (state) is the first after the name; the start time is field 22.
+  for (int i = 3; i < 22; ++i)
+    if (!(fields >> field)) return 0;
+  unsigned long long start = 0;
+  fields >> start;
+  return start;
 }
 
 }  // namespace platform

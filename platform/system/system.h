@@ -32,6 +32,11 @@ bool AnyFileMatches(const std::wstring& pattern);
 /// else -1.
 int WAccess(const std::wstring& path, int mode);
 
+/// The start time of a live (or not yet reaped) process, in clock ticks after boot as the kernel
+/// reports it; with the id it names one process for good, as ids are reused. 0 when it cannot be
+/// read.
+unsigned long long ProcessStartTime(int pid);
+
 /// Marks every shared object loaded now as never to be unloaded. A library that is unloaded
 /// early (a GL driver goes with its display) takes the only references to its allocations with
 /// it, and the leak checker at exit would report them as ours.

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cwctype>
 
+#include "platform/expr/expression.h"
 #include "standin/rom_objects/rom_objects.h"
 
 namespace standin_rom {
@@ -16,6 +17,51 @@ long ExcelParam::QueryInterface(boost::any& request) {
 bool ExcelParam::SetValue(double value) {
   if (!std::isfinite(value) || (nonNegative_ && value < 0)) return false;
   value_ = value;
+  return true;
+}
+
+bool ReadDependencyFormula(const std::wstring& formula, const std::vector<std::wstring>& goals,
+                           std::optional<double>& value, std::wstring& error) {
+  value.reset();
+  teq_expr::SymbolTable symbols;
+  symbols.variables = goals;
+  const auto compiled = teq_expr::compile(formula, symbols);
+  if (!compiled) {
+    error = compiled.error.message + L" (at character " + std::to_wstring(compiled.error.position + 1) + L")";
+    return false;
+  }
+  bool namesGoal = false;
+  for (std::size_t i = 0; i < goals.size(); ++i) namesGoal = namesGoal || compiled.program->uses_slot(i);
+  if (!namesGoal) {
+    const std::vector<double> slots(goals.size(), 0.0);
+    value = compiled.program->evaluate(slots);
+    if (!value) {
+      error = L"the formula has no value";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ExcelParam::SetDependencyFormula(const wchar_t* formula) {
+  const std::wstring text = formula ? formula : L"";
+  if (text.empty()) {
+    formula_.clear();
+    return true;
+  }
+  // The stand-in keeps no goal list of its own: any braced name is taken for a goal.
+  std::vector<std::wstring> goals;
+  for (std::size_t open = text.find(L'{'); open != std::wstring::npos; open = text.find(L'{', open + 1)) {
+    const std::size_t close = text.find(L'}', open);
+    if (close == std::wstring::npos) break;
+    goals.push_back(text.substr(open + 1, close - open - 1));
+  }
+  std::optional<double> value;
+  std::wstring error;
+  if (!ReadDependencyFormula(text, goals, value, error)) return false;
+  if (value && !(std::isfinite(*value) && (!nonNegative_ || *value >= 0))) return false;
+  formula_ = text;
+  if (value) value_ = *value;
   return true;
 }
 

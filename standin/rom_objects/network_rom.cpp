@@ -8,11 +8,18 @@
 #include "platform/base/text.h"
 #include "rom/kelvane.h"
 #include "standin/rom_objects/rom_objects.h"
+#include "standin/rom_objects/rom_solve.h"
 
 namespace standin_rom {
 
+namespace fs = std::filesystem;
+
 bool GenerateAndSolve(NetworkAssembly& network, const std::wstring& folder, double ambient, std::string& error) {
-  namespace fs = std::filesystem;
+  return WriteNetworkModel(network, folder, ambient, error) && SolveNetworkModel(folder, error) &&
+         ReadNetworkResults(network, folder, error);
+}
+
+bool WriteNetworkModel(NetworkAssembly& network, const std::wstring& folder, double ambient, std::string& error) {
   const std::size_t n = network.Size();
   if (n == 0) {
     error = "the network has no nodes";
@@ -121,13 +128,18 @@ bool GenerateAndSolve(NetworkAssembly& network, const std::wstring& folder, doub
   input["htcs"] = nlohmann::json::array(
       {{{"id", 1}, {"name", "Ambient"}, {"ambient", {{"type", "constant"}, {"value", ambient}}},
         {"value", {{"type", "constant"}, {"value", 1.0}}}}});
-  std::ofstream(root / "input.json") << input.dump(1);
-  const kelvane::RomSolverOutputFormat format = kelvane::json;
-  if (!k.solveModel(platform::WidePath(root / "model").c_str(), platform::WidePath(root / "input.json").c_str(),
-                    platform::WidePath(root / "out").c_str(), 1, &format, true, false)) {
-    error = "the steady solve failed (see the solver log)";
+  std::ofstream inputFile(root / "input.json");
+  inputFile << input.dump(1);
+  if (!inputFile.flush()) {
+    error = "the solver input could not be written";
     return false;
   }
+  return true;
+}
+
+bool ReadNetworkResults(NetworkAssembly& network, const std::wstring& folder, std::string& error) {
+  const fs::path root = platform::PathFromWide(folder);
+  const std::size_t n = network.Size();
   std::ifstream in(root / "out" / "Temperatures.json");
   nlohmann::json temps = nlohmann::json::parse(in, nullptr, false);
   if (temps.is_discarded() || !temps.contains("probes") || temps["probes"].size() < n) {

@@ -91,6 +91,18 @@ class Project : public IZNQGUIProject, public IZNQRomProjectServices, public boo
     if (!hasDocument) return {};
     return documentNotification.connect(std::move(handler));
   }
+  /// The goal's own text; the stand-in has one form only.
+  CZNQString GetGoalRecordText(const ZNQGoalInfo& record, int a, int b,
+                               const boost::shared_ptr<IZNQHostFeatureBase>& feature) override;
+  /// A modal dialog "Dependency": a formula box, the goals offered (a double-click or Insert
+  /// puts one into the formula as {name}), Remove, OK and Cancel. A formula that does not read
+  /// or that the parameter refuses is reported and the dialog stays.
+  void EditDependency(const boost::shared_ptr<IZNQUIExcelParam>& param,
+                      const std::vector<boost::shared_ptr<IZNQHostFeatureBase>>& features,
+                      const std::optional<std::vector<ZNQGoalInfo>>& goals, const DependencySetter& setFormula) override;
+  /// How often the editor was opened, and the goals it last offered.
+  int dependencyEdits = 0;
+  std::vector<ZNQGoalInfo> offeredGoals;
 
   /// A part (named by its owner object) with a body and faces, entered into the model.
   boost::shared_ptr<Entity> AddPart(const std::wstring& name, int faces);

@@ -1,10 +1,17 @@
 #include "standin/rom_objects/answer.h"
 #include "standin/rom_objects/rom_models.h"
 
+#include <signal.h>
+#include <spawn.h>
+#include <unistd.h>
+#include <sys/wait.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/base/text.h"
+#include "platform/system/system.h"
 #include "rom/kelvane.h"
 
 namespace standin_rom {
@@ -44,6 +51,7 @@ CZNQString PDoFNode::GetParamText(const boost::shared_ptr<IZNQGUIProject>& proje
   auto param = GetParam(kind);
   auto services = QueryZNQInterface<IZNQRomProjectServices>(project);
   if (!param || !services) return {};
+  if (param->HasDependency()) return CZNQString(L"= " + param->GetDependencyFormula().str());
   double value = 0;
   param->GetValue(value);
   return services->FormatValue(value, param->GetUnitKind());
@@ -217,7 +225,10 @@ void ExportROMManager::CheckSettings(bool& ok) {
   if (ok && !nameCheck_.empty()) ok = nameCheck_().value_or(true);
 }
 
-ExportROMManager::~ExportROMManager() { WaitForRun(); }
+ExportROMManager::~ExportROMManager() {
+  StopRun();  // a solver still running (held at its gate, say) ends with its manager
+  WaitForRun();
+}
 
 void ExportROMManager::WaitForRun() {
   if (worker_.joinable()) worker_.join();
@@ -233,13 +244,37 @@ void ExportROMManager::SetResultPath(const std::wstring& path) {
   resultPath_ = path;
 }
 
+namespace {
+
+// Starts the solver process on the folder (and gate); 0 when it cannot be started.
+pid_t StartSolver(const std::string& program, const std::filesystem::path& folder, const std::wstring& gate) {
+  std::vector<std::string> args{program, folder.string()};
+  if (!gate.empty()) args.push_back(platform::PathFromWide(gate).string());
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return 0;
+  return pid;
+}
+
+}  // namespace
+
 void ExportROMManager::Run(const boost::shared_ptr<IZNQMonitor>& monitor) {
   WaitForRun();
   ++runs;
+  {
+    std::lock_guard lock(solverMutex_);
+    solverKnown_ = stopRequested_ = false;
+    solverPid_ = 0;
+  }
+  lastSolverPid = 0;
+  lastSolverSignal = 0;
   // The worker works on copies: the settings may change in the panel while it runs.
   const auto out = platform::PathFromWide(folder_) / platform::PathFromWide(name_);
   const std::wstring name = name_;
-  worker_ = std::thread([this, monitor, out, name, network = network_] {
+  const std::string program = solverProgram.empty() ? std::string(TARNWELL_ROM_SOLVE_PROGRAM) : solverProgram;
+  worker_ = std::thread([this, monitor, out, name, program, gate = solverGate, network = network_] {
     if (monitor) {
       monitor->OnInfo(21, 0);
       monitor->OnInfo(44, 0);
@@ -247,16 +282,66 @@ void ExportROMManager::Run(const boost::shared_ptr<IZNQMonitor>& monitor) {
       monitor->OnInfo(11, 1);
     }
     std::string error;
-    const bool ok = network && GenerateAndSolve(*network, platform::WidePath(out), 293.15, error);
+    bool ok = network && WriteNetworkModel(*network, platform::WidePath(out), 293.15, error);
+    bool stopped = false;
+    if (ok) {
+      const pid_t pid = StartSolver(program, out, gate);
+      const unsigned long long start = pid > 0 ? platform::ProcessStartTime(pid) : 0;
+      {
+        std::lock_guard lock(solverMutex_);
+        solverPid_ = pid;
+        solverKnown_ = true;
+        if (pid > 0 && stopRequested_) ::kill(pid, SIGKILL);
+      }
+      solverStarted_.notify_all();
+      if (pid > 0) {
+        if (monitor) monitor->OnSolverProcess(static_cast<unsigned>(pid), start);
+        // Waits without reaping, so that the id stays this process's while StopRun may use it.
+        siginfo_t info{};
+        while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+        }
+        {
+          std::lock_guard lock(solverMutex_);
+          solverPid_ = 0;
+          stopped = stopRequested_;
+        }
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        lastSolverPid = static_cast<unsigned>(pid);
+        lastSolverSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && ReadNetworkResults(*network, platform::WidePath(out), error);
+        stopped = stopped || lastSolverSignal != 0;
+      } else {
+        ok = false;
+      }
+    } else {
+      std::lock_guard lock(solverMutex_);
+      solverKnown_ = true;
+    }
+    solverStarted_.notify_all();
     SetResultPath(platform::WidePath(out / "model"));
     if (monitor) {
       monitor->OnInfo(13, ok ? 100 * 100 : 0);
       monitor->OnText(34, CZNQString(name));
+      // A stopped solver: status 36 (stopped); the log's stop line is the stopper's to write.
       monitor->OnInfo(11, ok ? 78 : 36);
-      monitor->OnLog(ok ? 2 : 3, true);
+      if (!stopped) monitor->OnLog(ok ? 2 : 3, true);
       monitor->OnInfo(45, 0);
     }
   });
+}
+
+void ExportROMManager::StopRun() {
+  std::lock_guard lock(solverMutex_);
+  stopRequested_ = true;
+  if (solverPid_ > 0) ::kill(solverPid_, SIGKILL);
+}
+
+unsigned ExportROMManager::WaitForSolver() {
+  std::unique_lock lock(solverMutex_);
+  solverStarted_.wait(lock, [this] { return solverKnown_ || !worker_.joinable(); });
+  return static_cast<unsigned>(solverPid_);
 }
 
 }  // namespace standin_rom

@@ -2,7 +2,9 @@
 // manager that writes a network's reduced-order model through the wrapper library.
 #pragma once
 
+#include <condition_variable>
 #include <mutex>
+#include <sys/types.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -101,7 +103,8 @@ class PDoFROM : public IZNQPDoFROM, public boost::enable_shared_from_this<PDoFRO
 class ExportROMManager : public IZNQExportROMManager, public boost::enable_shared_from_this<ExportROMManager> {
  public:
   explicit ExportROMManager(boost::shared_ptr<NetworkAssembly> network) : network_(std::move(network)) {}
-  /// Waits for a running export: the object never goes while its worker still reports.
+  /// Ends a running export's solver and waits for the export: the object never goes while its
+  /// worker still reports.
   ~ExportROMManager() override;
   long QueryInterface(boost::any& request) override;
   bool IsKindAvailable(int kind) override { return kind >= 0 && kind <= 3 && kind != 1; }
@@ -119,10 +122,26 @@ class ExportROMManager : public IZNQExportROMManager, public boost::enable_share
   void SetResultPath(const std::wstring& path);
   void CheckSettings(bool& ok) override;
   /// Starts the export on a worker and returns: the monitor hears from the worker's thread.
-  /// A run asked for while one is going waits for it first.
+  /// The worker writes the model, then solves it in a solver process of its own (the monitor
+  /// hears its id and start time) and reads the temperatures back. A run asked for while one is
+  /// going waits for it first.
   void Run(const boost::shared_ptr<IZNQMonitor>& monitor) override;
+  /// Ends the running solver process (the worker reports the stop); nothing without one.
+  void StopRun() override;
   /// Waits until the export that runs (if any) has ended and reported.
   void WaitForRun();
+  /// Waits until the running export's solver process has started (or the run ended without
+  /// one); its id, or 0.
+  unsigned WaitForSolver();
+
+  /// A named pipe the solver process opens before it solves: it waits there until someone
+  /// opens the pipe for writing (empty: no gate).
+  std::wstring solverGate;
+  /// The solver program (the build's own by default).
+  std::string solverProgram;
+  /// How the last solver process ended: its id and the signal that ended it (0: it exited).
+  unsigned lastSolverPid = 0;
+  int lastSolverSignal = 0;
   boost::signals2::connection ConnectChanged(std::function<void()> handler) override { return changed_.connect(handler); }
   boost::signals2::connection ConnectNameCheck(std::function<bool()> handler) override {
     return nameCheck_.connect(handler);
@@ -139,6 +158,11 @@ class ExportROMManager : public IZNQExportROMManager, public boost::enable_share
   int kind_ = 0, mode_ = 0;
   std::wstring name_ = L"Network model", folder_, resultPath_;
   std::mutex resultMutex_;
+  /// Guards the solver's id while it may be signalled: the worker clears it before it reaps.
+  std::mutex solverMutex_;
+  std::condition_variable solverStarted_;
+  pid_t solverPid_ = 0;
+  bool solverKnown_ = false, stopRequested_ = false;
   std::thread worker_;
   boost::signals2::signal<void()> changed_;
   boost::signals2::signal<bool()> nameCheck_;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,8 +29,12 @@ class ExcelParam : public IZNQUIExcelParam, public boost::enable_shared_from_thi
   void GetValue(double& value) override { value = value_; }
   int GetUnitKind() override { return unitKind_; }
   bool SetValue(double value) override;
-  bool HasDependency() override { return dependency_; }
+  bool HasDependency() override { return dependency_ || !formula_.empty(); }
   void SetDependency(bool on) { dependency_ = on; }
+  CZNQString GetDependencyFormula() override { return CZNQString(formula_); }
+  /// A formula of numbers and the goals' names in braces; one without goals gives the value at
+  /// once, one with goals keeps the value until the goals are known.
+  bool SetDependencyFormula(const wchar_t* formula) override;
   double Value() const { return value_; }
 
  private:
@@ -37,7 +42,13 @@ class ExcelParam : public IZNQUIExcelParam, public boost::enable_shared_from_thi
   double value_;
   bool nonNegative_;
   bool dependency_ = false;
+  std::wstring formula_;
 };
+
+/// Compiles a dependency formula; the goals' names (without braces) are its variables. True
+/// when it compiles, with its value when it names no goal.
+bool ReadDependencyFormula(const std::wstring& formula, const std::vector<std::wstring>& goals,
+                           std::optional<double>& value, std::wstring& error);
 
 /// Unit kinds of the stand-in's converter.
 namespace units {
@@ -130,5 +141,10 @@ class NetworkAssembly : public IZNQNetworkAssembly, public boost::enable_shared_
 /// join cells, a node's ambient resistance joins it to the one ambient surface, and a node's
 /// power is a source on it. False with the reason in error.
 bool GenerateAndSolve(NetworkAssembly& network, const std::wstring& folder, double ambient, std::string& error);
+/// The first half of GenerateAndSolve: the model in folder/"model" and its solver input in
+/// folder/"input.json", for a solve in another process.
+bool WriteNetworkModel(NetworkAssembly& network, const std::wstring& folder, double ambient, std::string& error);
+/// The last half: each node's temperature from folder/"out" into the network's results.
+bool ReadNetworkResults(NetworkAssembly& network, const std::wstring& folder, std::string& error);
 
 }  // namespace standin_rom

@@ -210,7 +210,7 @@ TEST_F(SavePanelsTest, SavedPicturesAreRealFilesAndThumbnails) {
   ASSERT_NE(toolbar, nullptr);
   auto* frame = Panel<CThumbnailFrame>(control_, 0);
   ASSERT_NE(frame, nullptr);
-  EXPECT_EQ(exposedObject, frame->GetExposedObject()) << "the gallery goes to the host";
+  EXPECT_EQ(exposedObject, frame->GetPanelObject()) << "the gallery goes to the host";
   const struct {
     int command;
     const char* ext;

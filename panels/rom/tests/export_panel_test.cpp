@@ -10,6 +10,7 @@
 #include <future>
 #include <thread>
 #include <fstream>
+#include <signal.h>
 #include <sys/stat.h>
 
 using namespace romtest;
@@ -22,6 +23,18 @@ class RecordingCmdUI : public mfc::CCmdUI {
   void Enable(BOOL on) override { enabled = on != FALSE; }
   void SetCheck(int) override {}
   bool enabled = false;
+};
+
+class ProductFunctions : public platform::core::IZNQProductDependentFunctions {
+ public:
+  long GetModulePath(const std::wstring&, std::wstring&) override { return 1; }
+  std::wstring InstallationFolder() override { return L""; }
+  std::wstring BinFolder() override { return L""; }
+  std::wstring VersionText() override { return L"1"; }
+  std::wstring ProductName() override { return L"Flow"; }
+  void ShowHelp(std::uint64_t, const std::wstring&) override {}
+  bool GetProductVariant(int&) override { return false; }
+  long GetRegistryKey(std::wstring&) override { return 1; }
 };
 
 class ExportPanelTest : public ui::test::Desktop {
@@ -56,7 +69,6 @@ class ExportPanelTest : public ui::test::Desktop {
     ITabrixCtrl::InitializeData data;
     data.hostObject = services.host_object;
     data.viewService = services.view_service;
-    boost::shared_ptr<IZNQUnknown> exposed;
     Tabrix::CreateTabrix(u"export", u"bmp", container, data, exposed);
     control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"export", container).get());
     if (!control || !control->Frame()) return nullptr;
@@ -91,6 +103,7 @@ class ExportPanelTest : public ui::test::Desktop {
   CTabrixCtrl* control = nullptr;
   rom_panels::CExportROMFrame* frame = nullptr;
   rom_panels::CExportROMToolBar* toolbar = nullptr;
+  boost::shared_ptr<IZNQUnknown> exposed;
 };
 
 }  // namespace
@@ -126,18 +139,62 @@ TEST_F(ExportPanelTest, ARunWritesTheModelAndTheFinalStatusHoldsUntilAReset) {
   frame->OnMonitorEvent(21, 0);
   EXPECT_EQ(Status(frame->m_rowStatus), rom_panels::RomText(18140));
   EXPECT_GE(frame->LogGrid()->GetRows(), 3) << "log rows with their time";
-  // Stop asks first; No changes nothing, Yes shows the stop and logs it.
+  EXPECT_EQ(manager->lastSolverSignal, 0) << "the solver process ended by itself";
+  EXPECT_NE(manager->lastSolverPid, 0u);
+  // Nothing runs: stop asks nothing and changes nothing.
   const int logRows = frame->LogGrid()->GetRows();
-  Modal().ExpectMessageBox(rom_panels::RomText(5128)).Answer(IDNO);
   frame->OnCommand(5093);
   EXPECT_EQ(frame->LogGrid()->GetRows(), logRows);
-  Modal().ExpectMessageBox(rom_panels::RomText(5128)).Answer(IDYES);
-  frame->OnCommand(5093);
-  EXPECT_EQ(frame->LogGrid()->GetRows(), logRows + 1);
-  Modal().VerifyAndReset();
   // Netlist kind without a format selected: run is disabled.
   manager->formats[0] = false;
   EXPECT_FALSE(Enabled(5501));
+}
+
+// Stop ends the solver process itself: the solver is held at a gate (a named pipe nobody opens
+// for writing), so it is surely running when the user stops; No leaves it running, Yes ends it.
+TEST_F(ExportPanelTest, StopEndsTheSolverProcess) {
+  ProductFunctions functions;
+  auto* previous = platform::core::SetProductDependentFunctionsInterface(&functions);
+  manager->SetFolder(platform::WidePath(Folder()).c_str());
+  const auto gate = Folder() / "gate";
+  ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+  manager->solverGate = platform::WidePath(gate);
+  ASSERT_NE(Open(), nullptr);
+  ClickButton(5501);
+  const unsigned pid = manager->WaitForSolver();
+  ASSERT_NE(pid, 0u);
+  ui::test::Pump();  // the solver's id reaches the panel
+  ASSERT_TRUE(Enabled(5093));
+  EXPECT_FALSE(Enabled(5501));
+  Modal().ExpectMessageBox().Answer(IDNO);
+  ClickButton(5093);
+  Modal().VerifyAndReset();
+  EXPECT_EQ(::kill(static_cast<pid_t>(pid), 0), 0) << "No leaves the solver running";
+  const int logRows = frame->LogGrid()->GetRows();
+  Modal().ExpectMessageBox().Answer(IDYES);
+  ClickButton(5093);
+  Modal().VerifyAndReset();
+  manager->WaitForRun();
+  ui::test::Pump();
+  EXPECT_EQ(manager->lastSolverPid, pid);
+  EXPECT_EQ(manager->lastSolverSignal, SIGKILL) << "the solver process was ended";
+  EXPECT_EQ(Status(frame->m_rowStatus), rom_panels::RomText(18230));
+  EXPECT_EQ(frame->LogGrid()->GetRows(), logRows + 1) << "one stop line";
+  EXPECT_EQ(frame->LogGrid()->GetText(logRows, 0).str(), rom_panels::RomText(18230));
+  EXPECT_FALSE(std::filesystem::exists(Folder() / "Network model" / "out" / "Temperatures.json"));
+  EXPECT_TRUE(Enabled(5501)) << "the run has ended";
+  EXPECT_FALSE(Enabled(5093));
+  platform::core::SetProductDependentFunctionsInterface(previous);
+}
+
+// The factory hands the panel's monitor sink to the creator: what reaches it shows in the panel.
+TEST_F(ExportPanelTest, TheCreatorGetsThePanelsMonitorSink) {
+  ASSERT_NE(Open(), nullptr);
+  auto sink = QueryZNQInterface<IZNQMonitor>(exposed);
+  ASSERT_TRUE(sink);
+  sink->OnText(34, CZNQString(L"Board model"));
+  ui::test::Pump();
+  EXPECT_EQ(Status(frame->m_rowInfo34), L"Board model");
 }
 
 TEST_F(ExportPanelTest, TheNameRuleRefusesDotsAndControlCharactersOnce) {
@@ -244,19 +301,6 @@ TEST_F(ExportPanelTest, AFileManagerThatCannotStartIsReported) {
   ::unsetenv("TARNWELL_FILE_MANAGER");
 }
 
-namespace {
-class ProductFunctions : public platform::core::IZNQProductDependentFunctions {
- public:
-  long GetModulePath(const std::wstring&, std::wstring&) override { return 1; }
-  std::wstring InstallationFolder() override { return L""; }
-  std::wstring BinFolder() override { return L""; }
-  std::wstring VersionText() override { return L"1"; }
-  std::wstring ProductName() override { return L"Flow"; }
-  void ShowHelp(std::uint64_t, const std::wstring&) override {}
-  bool GetProductVariant(int&) override { return false; }
-  long GetRegistryKey(std::wstring&) override { return 1; }
-};
-}  // namespace
 
 // The project changing under the panel asks whether to finish: Yes checks the settings and
 // closes, No closes; a project without a document, or a product without its functions, gives

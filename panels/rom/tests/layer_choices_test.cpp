@@ -16,12 +16,16 @@ struct Catalogue : ILayerItemCatalogue {
   bool namesDefault = true;
   std::wstring defaultName = L"FR-4";
   std::vector<std::pair<int, int>> applied;  // (index, kind)
-  std::vector<std::wstring> NamesOfKind(int kind) override { return names[kind]; }
-  bool NameOf(const LayerItem&, int, std::wstring& name) override {
-    if (namesDefault) name = defaultName;
+  znq_shared_array<CZNQString> GetNames(int kind) override {
+    znq_shared_array<CZNQString> out;
+    for (const auto& n : names[kind]) out.push_back(CZNQString(n));
+    return out;
+  }
+  bool GetName(const LayerItem&, int, int&, CZNQString& name) override {
+    if (namesDefault) name = CZNQString(defaultName);
     return namesDefault;
   }
-  void Apply(int index, int kind, const LayerItemGetter&, const LayerItemSetter&) override {
+  void Apply(IZNQPCBLayerTable*, int index, int kind, const LayerItemGetter&, const LayerItemSetter&) override {
     applied.emplace_back(index, kind);
   }
 };
@@ -50,14 +54,14 @@ TEST(LayerChoicesTest, ChoicesStayInStepWithTheCatalogue) {
     ++stored;
     last = item;
   };
-  ApplyCellChoice(c, list, 0, 2, {}, setter, [&] { ++notified; });
+  ApplyCellChoice(c, nullptr, list, 0, 2, {}, setter, [&] { ++notified; });
   EXPECT_EQ(stored, 1);
   EXPECT_FALSE(last);
   EXPECT_TRUE(c.applied.empty()) << "the default entry does not ask the catalogue";
-  ApplyCellChoice(c, list, 3, 2, {}, setter, [&] { ++notified; });  // "D": catalogue entry 3, not 2
+  ApplyCellChoice(c, nullptr, list, 3, 2, {}, setter, [&] { ++notified; });  // "D": catalogue entry 3, not 2
   ASSERT_EQ(c.applied.size(), 1u);
   EXPECT_EQ(c.applied[0], std::make_pair(3, 2));
-  ApplyCellChoice(c, list, -1, 2, {}, setter, [&] { ++notified; });  // nothing chosen
+  ApplyCellChoice(c, nullptr, list, -1, 2, {}, setter, [&] { ++notified; });  // nothing chosen
   EXPECT_EQ(c.applied.size(), 1u);
   EXPECT_EQ(notified, 3);
 }

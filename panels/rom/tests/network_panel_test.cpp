@@ -8,6 +8,7 @@
 #include "platform/base/text.h"
 #include "panels/rom/rom_strings.h"
 #include "platform/uitest/readers.h"
+#include "platform/comctl/comctl_basic.h"
 
 using namespace romtest;
 
@@ -440,4 +441,81 @@ TEST_F(NetworkPanelTest, TheViewOperationBeginsAndEndsWithThePanelsNumber) {
   container->CloseSite(site->GetSiteWindow());
   ui::test::Pump();
   EXPECT_EQ(services.view_service->panel_operations, (std::vector<int>{112, -112}));
+}
+
+// The "Fx" square of a node's power cell opens the dependency editor, offering the goals of the
+// nodes that have one. A formula given there drives the parameter: its cell shows the
+// dependency and takes no typing. A formula that does not read is reported and the dialog
+// stays; a goal is inserted from the list; Remove gives the constant back.
+TEST_F(NetworkPanelTest, TheFxSquareOpensTheDependencyEditor) {
+  network->AddNode(L"Die");
+  network->AddNode(L"Sink");
+  network->Node(1)->SetGoal(0);
+  ASSERT_NE(Open(), nullptr);
+  const int col = frame->m_colParam504;
+  auto power = network->Node(0)->power;
+  const auto clickSquare = [&] {
+    ClickCell(1, col);  // the cell is current: the square is at its right end
+    RECT cell{};
+    ASSERT_TRUE(frame->Grid()->GetCellRect(1, col, cell));
+    Input::Click(Input::At(frame->Grid()->GetHwnd(), cell.right - (cell.bottom - cell.top) / 2,
+                           (cell.top + cell.bottom) / 2));
+    ui::test::Pump();
+  };
+  const auto goalsListed = [](ui::test::DialogDriver& d) {
+    std::vector<std::wstring> items;
+    const auto n = ::SendMessageW(d.Item(1002), LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+      wchar_t text[256] = {};
+      ::SendMessageW(d.Item(1002), LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      items.emplace_back(text);
+    }
+    return items;
+  };
+  Modal().ExpectDialog(L"Dependency").Do([&](ui::test::DialogDriver& d) {
+    EXPECT_EQ(goalsListed(d), (std::vector<std::wstring>{L"Sink"}));
+    d.SetText(1001, L"2*(3+0.5)");
+    d.Click(IDOK);
+  });
+  clickSquare();
+  Modal().VerifyAndReset();
+  ASSERT_EQ(project->dependencyEdits, 1);
+  ASSERT_EQ(project->offeredGoals.size(), 1u);
+  EXPECT_TRUE(project->offeredGoals[0].isMaximum);
+  EXPECT_EQ(project->offeredGoals[0].type, 11);
+  EXPECT_TRUE(power->HasDependency());
+  EXPECT_DOUBLE_EQ(power->Value(), 7);
+  EXPECT_EQ(Cell(1, col), rom_panels::RomText(45068));
+  TypeIntoCell(1, col, L"3");
+  EXPECT_DOUBLE_EQ(power->Value(), 7) << "a parameter with a dependency takes no typing";
+  // A formula that does not read: reported, the dialog stays until Cancel.
+  Modal().ExpectDialog(L"Dependency").Do([&](ui::test::DialogDriver& d) {
+    EXPECT_EQ(d.Text(1001), L"2*(3+0.5)");
+    d.SetText(1001, L"2*(3");
+    d.Click(IDOK);
+    EXPECT_FALSE(d.Ended());
+    d.Click(IDCANCEL);
+  });
+  Modal().ExpectMessageBox(L"cannot be read").Answer(IDOK);
+  clickSquare();
+  Modal().VerifyAndReset();
+  EXPECT_EQ(power->GetDependencyFormula().str(), L"2*(3+0.5)");
+  // A goal from the list: the formula names it, the value waits for the goal.
+  Modal().ExpectDialog(L"Dependency").Do([&](ui::test::DialogDriver& d) {
+    d.SetText(1001, L"");
+    ::SendMessageW(d.Item(1002), LB_SETCURSEL, 0, 0);
+    d.Click(1003);
+    EXPECT_EQ(d.Text(1001), L"{Sink}");
+    d.Click(IDOK);
+  });
+  clickSquare();
+  Modal().VerifyAndReset();
+  EXPECT_EQ(power->GetDependencyFormula().str(), L"{Sink}");
+  // Remove: the constant is back and can be typed again.
+  Modal().ExpectDialog(L"Dependency").Do([&](ui::test::DialogDriver& d) { d.Click(1004); });
+  clickSquare();
+  Modal().VerifyAndReset();
+  EXPECT_FALSE(power->HasDependency());
+  TypeIntoCell(1, col, L"3");
+  EXPECT_DOUBLE_EQ(power->Value(), 3);
 }

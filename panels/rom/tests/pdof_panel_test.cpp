@@ -5,6 +5,8 @@
 
 #include "panels/rom/pdof_frame.h"
 #include "panels/rom/tests/network_fixture.h"
+#include "panels/rom/rom_strings.h"
+#include "platform/comctl/comctl_basic.h"
 #include "platform/base/text.h"
 #include "standin/rom_objects/rom_models.h"
 
@@ -39,10 +41,11 @@ class PDoFPanelTest : public ui::test::Desktop {
     ITabrixCtrl::InitializeData data;
     data.hostObject = services.host_object;
     data.viewService = services.view_service;
-    boost::shared_ptr<IZNQUnknown> exposed;
+    exposed = services.host_object;  // emptied by the factory first
     Tabrix::CreateTabrix(u"pdof", u"bmp", container, data, exposed);
     auto* control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"pdof", container).get());
     if (!control || !control->Frame()) return nullptr;
+    container->PlaceHostWindow(0, 0, 1400, 900);
     ::MoveWindow(container->ViewArea(), 0, 0, 100, 800, TRUE);
     ::MoveWindow(container->TaskPane(), 100, 0, 1250, 800, TRUE);
     ::MoveWindow(::GetParent(control->m_hWnd), 0, 0, 1250, 800, TRUE);
@@ -58,6 +61,7 @@ class PDoFPanelTest : public ui::test::Desktop {
   host::ScriptedServices services;
   boost::shared_ptr<host::RecordingContainer> container;
   rom_panels::CPDoFROMFrame* frame = nullptr;
+  boost::shared_ptr<IZNQUnknown> exposed;
 };
 
 }  // namespace
@@ -95,6 +99,13 @@ TEST_F(PDoFPanelTest, AFaceNodeHasOneGoalRowPerGoalType) {
     frame->OnNodeGridBeforeEdit(row, col, cancel);
     EXPECT_TRUE(cancel) << row << "," << col;
   }
+}
+
+// The frame keeps the base's panel object: the creator gets nothing back.
+TEST_F(PDoFPanelTest, TheCreatorGetsNoPanelObject) {
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_FALSE(exposed);
+  EXPECT_FALSE(frame->GetPanelObject());
 }
 
 TEST_F(PDoFPanelTest, ColumnSwitchesShowAndHideTheirColumns) {
@@ -211,4 +222,83 @@ TEST_F(PDoFPanelTest, LeavingAFaceNodeDropsItsMarksAndShowsTheParts) {
   EXPECT_TRUE(faceItems.empty());
   ASSERT_EQ(project->view->selection.size(), 1u) << "the model's parts are shown";
   EXPECT_TRUE(project->view->selection[0]->IsSame(housing));
+}
+
+namespace {
+void ClickGridCell(FlexGrid::IFlexGrid* grid, int row, int col) {
+  RECT cell{};
+  ASSERT_TRUE(grid->GetCellRect(row, col, cell)) << row << "," << col;
+  Input::Click(Input::At(grid->GetHwnd(), (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+}
+/// Opens the cell's editor from the keyboard and steps its list: moves up (negative) or down.
+void PickFromList(FlexGrid::IFlexGrid* grid, int row, int col, int steps) {
+  ClickGridCell(grid, row, col);
+  Input::Key(VK_F2);
+  for (int i = 0; i < std::abs(steps); ++i) Input::Key(steps < 0 ? VK_UP : VK_DOWN);
+  Input::Key(VK_RETURN);
+  ui::test::Pump();
+}
+}  // namespace
+
+// The goal kinds are chosen from the cell's list with the keyboard: a goal row sets its own goal
+// type, the face node's own row sets every type and shows "Mixed" when they differ; the goal grid
+// sets the model goal's kind.
+TEST_F(PDoFPanelTest, GoalKindsAreChosenFromTheCellsList) {
+  ASSERT_NE(Open(), nullptr);
+  auto chip = model->GetNode(0);
+  ASSERT_EQ(chip->GetGoalKind(1), 2);  // "None"
+  frame->NodeGrid()->SetIsCollapsed(1, 0);  // the face node's goal rows open
+  ui::test::Pump();
+  // Row 3 is the face node's second goal type: "None" up one is "Mean".
+  PickFromList(frame->NodeGrid(), 3, frame->m_colGoalKind, -1);
+  EXPECT_EQ(chip->GetGoalKind(1), 1);
+  EXPECT_EQ(chip->GetGoalKind(0), 2);
+  EXPECT_EQ(NodeCell(3, frame->m_colGoalKind), L"Mean");
+  EXPECT_EQ(NodeCell(1, frame->m_colGoalKind), rom_panels::RomText(61255)) << "the types differ";
+  // The node's own row: "Mixed" is no entry of the list, so the first step lands on its first.
+  PickFromList(frame->NodeGrid(), 1, frame->m_colGoalKind, 1);
+  for (int type = 0; type < 3; ++type) EXPECT_EQ(chip->GetGoalKind(type), 0) << type;
+  for (int row = 2; row <= 4; ++row) EXPECT_EQ(NodeCell(row, frame->m_colGoalKind), L"Maximum") << row;
+  // The plain node's row: "None" down stays "None", up two is "Maximum".
+  PickFromList(frame->NodeGrid(), 5, frame->m_colGoalKind, -2);
+  EXPECT_EQ(model->GetNode(1)->GetGoalKind(0), 0);
+  // The goal grid.
+  ASSERT_EQ(model->GetGoal(0)->GetKind(), 2);
+  PickFromList(frame->GoalGrid(), 1, frame->m_goalColKind, -1);
+  EXPECT_EQ(model->GetGoal(0)->GetKind(), 1);
+  EXPECT_EQ(rom_panels::GridCellText(frame->GoalGridControl(), 1, frame->m_goalColKind), L"Mean");
+}
+
+// The "Fx" square of a node's power cell opens the dependency editor offering one goal per goal
+// type whose kind is not none; the formula given there drives the node's power.
+TEST_F(PDoFPanelTest, TheFxSquareOpensTheDependencyEditor) {
+  model->GetNode(0)->SetGoalKind(1, 0);
+  ASSERT_NE(Open(), nullptr);
+  const int row = 5, col = frame->m_colParam504;  // the plain node "Board"
+  ClickGridCell(frame->NodeGrid(), row, col);
+  RECT cell{};
+  ASSERT_TRUE(frame->NodeGrid()->GetCellRect(row, col, cell));
+  std::vector<std::wstring> offered;
+  Modal().ExpectDialog(L"Dependency").Do([&](ui::test::DialogDriver& d) {
+    const auto n = ::SendMessageW(d.Item(1002), LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+      wchar_t text[256] = {};
+      ::SendMessageW(d.Item(1002), LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      offered.emplace_back(text);
+    }
+    d.SetText(1001, L"4");
+    d.Click(IDOK);
+  });
+  Input::Click(Input::At(frame->NodeGrid()->GetHwnd(), cell.right - (cell.bottom - cell.top) / 2,
+                         (cell.top + cell.bottom) / 2));
+  ui::test::Pump();
+  Modal().VerifyAndReset();
+  EXPECT_EQ(offered, (std::vector<std::wstring>{L"Chip " + project->GetGoalTypeName(1).str()}));
+  ASSERT_EQ(project->offeredGoals.size(), 1u);
+  EXPECT_TRUE(project->offeredGoals[0].isMaximum);
+  double power = 0;
+  model->GetNode(1)->GetParam(rom_kinds::kNodePower)->GetValue(power);
+  EXPECT_DOUBLE_EQ(power, 4);
+  EXPECT_TRUE(model->GetNode(1)->GetParam(rom_kinds::kNodePower)->HasDependency());
+  EXPECT_EQ(NodeCell(row, col), L"= 4");
 }

@@ -1197,3 +1197,31 @@ TEST_F(Grid, CallsFromAWorkerThreadRunOnTheOwner) {
 }
 
 }  // namespace
+
+// A virtual cell keeps nothing: during its AfterEdit, EditText still gives what was typed, and
+// the cell reads its owner's text.
+TEST_F(Grid, AVirtualCellsTypedTextReachesAfterEditThroughEditText) {
+  Put(L"Editable", kEditKeyboard);
+  ASSERT_EQ(g_->SetVirtualCells(2, [](long r, long c, VirtualCell& cell) {
+    cell.text = L"v" + std::to_wstring(r) + std::to_wstring(c);
+  }), S_OK);
+  g_->Select(2, 2, -1, -1);
+  Key(hwnd_, VK_F2);
+  ASSERT_TRUE(Editor());
+  SendMessageW(Editor(), EM_SETSEL, 0, -1);
+  Type(L"7");
+  std::wstring seen = L"(none)";
+  rec_.on = [&](DISPID id, VARIANT*, UINT) {
+    if (id != event::kAfterEdit) return;
+    _variant_t e;
+    InvokeByName(g_, L"EditText", DISPATCH_PROPERTYGET, nullptr, 0, &e);
+    seen = e.bstrVal ? e.bstrVal : L"";
+  };
+  Key(Editor(), VK_RETURN);
+  EXPECT_EQ(seen, L"7");
+  EXPECT_EQ(Text(2, 2), L"v22");
+  rec_.on = nullptr;
+  _variant_t after;
+  InvokeByName(g_, L"EditText", DISPATCH_PROPERTYGET, nullptr, 0, &after);
+  EXPECT_EQ(std::wstring(after.bstrVal ? after.bstrVal : L""), L"") << "only during AfterEdit";
+}
