@@ -245,6 +245,9 @@ class StandinProject : public platform::core::IZNQGUIProject,
   void SetCalculationControl(const std::shared_ptr<platform::core::IZNQCalculationControlStore>& store,
                              bool notify) override;
   std::shared_ptr<platform::core::IZNQCalculationObject> GetCalculation() override;
+  /// The catalogue service over the project's substances ("analysis"."fluids" names), made on
+  /// first use and kept while the project lives.
+  std::shared_ptr<platform::core::IZNQParameterService> GetParameterService() override;
 
   /// What the project's recorded operations saw.
   struct Record {
@@ -275,6 +278,7 @@ class StandinProject : public platform::core::IZNQGUIProject,
   std::shared_ptr<znq_compare::IZNQPanelData> panel_;
   std::shared_ptr<platform::core::IZNQCalculationControlStore> control_;
   std::shared_ptr<platform::core::IZNQCalculationObject> calculation_object_;
+  std::shared_ptr<platform::core::IZNQParameterService> parameter_service_;
 };
 
 }  // namespace standin

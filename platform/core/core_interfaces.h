@@ -33,6 +33,7 @@ class IZNQAnalysis;
 class IZNQCalculationControlStore;
 class IZNQCalculationObject;
 class IZNQCalculationAgent;
+class IZNQParameterService;
 
 /// An item of the document or of a project (item op 0: its name).
 class IZNQItem {
@@ -153,6 +154,8 @@ class IZNQGUIProject {
   virtual std::shared_ptr<IZNQCalculationObject> GetCalculation() { return nullptr; }
   /// The converter the options dialog shows numbers through; null shows base units.
   virtual std::shared_ptr<IZNQUIUnitsConverter> GetOptionsUnitsConverter() { return nullptr; }
+  /// The project's parameter catalogue and its selection dialog; null where the project has none.
+  virtual std::shared_ptr<IZNQParameterService> GetParameterService() { return nullptr; }
 };
 
 /// The configuration manager of a document (document op 17).
