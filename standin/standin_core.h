@@ -109,6 +109,8 @@ class StandinCore : public platform::core::IZNQSystem {
   std::optional<std::uint64_t> FreeBytes(const std::wstring& folder) override;
   /// The post-processor: its summary (object 38) and the results of project folders.
   std::shared_ptr<platform::core::IZNQ_Postprocessor> GetPostprocessor() override;
+  /// The application in the stand-in CAD host: CAD kind 0, product code 1 (the flow product).
+  std::shared_ptr<platform::core::IZNQApplication> GetApplication() override;
   /// Calculations started and not yet finished.
   std::size_t LiveCalculations() const;
   /// Stops every live calculation (as op 8 does).
