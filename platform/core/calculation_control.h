@@ -14,6 +14,8 @@ class IZNQUIUnitsConverter;
 
 namespace platform::core {
 
+class IZNQGUIProject;
+
 /// The product configuration's answers (in interface order).
 class IZNQProductConfiguration {
  public:
@@ -59,6 +61,17 @@ class IZNQDependency {
   /// The defining expression text; empty for a constant.
   virtual std::wstring GetExpression() = 0;
   virtual void SetExpression(const std::wstring& text) = 0;
+  /// The unit kind of the value.
+  virtual int GetUnit() { return 0; }
+  /// May lower `maximum` to the largest value the project allows.
+  virtual void GetMaximum(IZNQGUIProject* /*project*/, double& /*maximum*/) {}
+  /// May set the sign rule: 0 the value must not be negative, -1 it must be positive, other
+  /// values no rule.
+  virtual void GetSign(int& /*sign*/) {}
+  /// Whether the value is defined by its expression (false: the constant holds).
+  virtual void SetUsesDependency(bool on) {
+    if (!on) SetExpression(L"");
+  }
 };
 
 /// The analysis of a project (the operations the options dialog uses, in interface order).

@@ -63,6 +63,14 @@ class COptionCellEditor {
   bool EditIntervalTable(std::vector<double>& values, int unitKind, const std::wstring& tableKind);
   void SetMouseDownPoint(int x, int y) { mouseX = x, mouseY = y; }
   void ReselectCurrentCell(IVSFlexGrid& grid);
+  /// The value typed for a dependency cell read in its unit and checked against the project's
+  /// maximum and the sign rule; stored as the constant (no longer a dependency) when `store`.
+  bool ParseOptionValue(platform::core::IZNQDependency* dependency, const std::wstring& text, bool store);
+  /// The cell text of a dependency: module string 82 when it is defined by its expression, else
+  /// its constant in unit kind 22 with the unit; nothing (text untouched) without one.
+  void FormatDependencyValue(platform::core::IZNQDependency* dependency, std::wstring& text);
+  /// Whether the last mouse-down lay in the strip one cell high at the grid's right edge.
+  bool IsPointOnCellButton(IVSFlexGrid& grid);
   /// Letters, digits and punctuation only (ASCII classes, whatever the locale); not empty.
   static bool IsPlainText(const std::wstring& text);
 
