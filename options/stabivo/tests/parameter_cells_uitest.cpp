@@ -236,5 +236,35 @@ TEST_F(ParameterCells, WithoutASelectionDialogTheServiceIsNotHeldAndNamesStillSh
   Modal().VerifyAndReset();
 }
 
+// The button strip is one cell high at the grid's right edge: a press in the cell's left part
+// is no press on its button, a press at the right edge is.
+TEST_F(ParameterCells, OnlyAPressAtTheRightEdgeIsOnTheCellButton) {
+  Modal().ExpectDialog(Dlg::kTemplate).Do([&](DialogDriver& d) {
+    auto* dlg = dynamic_cast<Dlg*>(mfc::CWnd::FromHandlePermanent(d.hwnd()));
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_NE(dlg->m_controller, nullptr);
+    auto& editor = dlg->m_controller->cellEditor();
+    IVSFlexGrid g;
+    long row = -1;
+    ASSERT_TRUE(FindParameterCell(d, g, row));
+    ShowPageOf(d, g);
+    const int dpi = platform::winapi::LogPixels();
+    const long y = g.CellLong(gridkit::kCellTop, row, 1), h = g.CellLong(gridkit::kCellHeight, row, 1);
+    const int py = gridkit::TwipsToPixels(y + h / 2, dpi);
+    const long x = g.CellLong(gridkit::kCellLeft, row, 1);
+    ui::test::Advance(1000);
+    Input::Click(Input::At(g.hWnd(), gridkit::TwipsToPixels(x, dpi) + 8, py));
+    EXPECT_FALSE(editor.IsPointOnCellButton(g)) << "the cell's left part";
+    RECT client{};
+    GetClientRect(g.hWnd(), &client);
+    ui::test::Advance(1000);
+    Input::Click(Input::At(g.hWnd(), client.right - 3, py));
+    EXPECT_TRUE(editor.IsPointOnCellButton(g)) << "the right edge";
+    d.Click(IDCANCEL);
+  });
+  EXPECT_FALSE(RunConvOptionsDlgModal(project_, false, {}));
+  Modal().VerifyAndReset();
+}
+
 }  // namespace parameter_cells_test
 }  // namespace stabivo
