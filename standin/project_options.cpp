@@ -7,6 +7,7 @@
 #include "platform/base/text.h"
 #include "platform/files/atomic_file.h"
 #include "platform/registry/registry.h"
+#include "standin/parameter_service.h"
 #include "standin/solver/finishing.h"
 #include "standin/standin_core.h"
 
@@ -158,6 +159,18 @@ std::shared_ptr<platform::core::IZNQCalculationObject> StandinProject::GetCalcul
   std::lock_guard lock(mutex_);
   if (!calculation_object_) calculation_object_ = std::make_shared<StandinCalculationObject>(folder_);
   return calculation_object_;
+}
+
+std::shared_ptr<platform::core::IZNQParameterService> StandinProject::GetParameterService() {
+  const Json v = values();
+  std::vector<std::wstring> substances;
+  if (v.contains("analysis") && v["analysis"].is_object() && v["analysis"].contains("fluids") &&
+      v["analysis"]["fluids"].is_array())
+    for (const auto& f : v["analysis"]["fluids"])
+      if (f.is_string()) substances.push_back(platform::FromUtf8(f.get<std::string>()));
+  std::lock_guard lock(mutex_);
+  if (!parameter_service_) parameter_service_ = std::make_shared<StandinParameterService>(ParameterCatalogue(substances));
+  return parameter_service_;
 }
 
 }  // namespace standin

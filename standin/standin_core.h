@@ -109,6 +109,8 @@ class StandinCore : public platform::core::IZNQSystem {
   std::optional<std::uint64_t> FreeBytes(const std::wstring& folder) override;
   /// The post-processor: its summary (object 38) and the results of project folders.
   std::shared_ptr<platform::core::IZNQ_Postprocessor> GetPostprocessor() override;
+  /// The application in the stand-in CAD host: CAD kind 0, product code 1 (the flow product).
+  std::shared_ptr<platform::core::IZNQApplication> GetApplication() override;
   /// Calculations started and not yet finished.
   std::size_t LiveCalculations() const;
   /// Stops every live calculation (as op 8 does).
@@ -245,6 +247,9 @@ class StandinProject : public platform::core::IZNQGUIProject,
   void SetCalculationControl(const std::shared_ptr<platform::core::IZNQCalculationControlStore>& store,
                              bool notify) override;
   std::shared_ptr<platform::core::IZNQCalculationObject> GetCalculation() override;
+  /// The catalogue service over the project's substances ("analysis"."fluids" names), made on
+  /// first use and kept while the project lives.
+  std::shared_ptr<platform::core::IZNQParameterService> GetParameterService() override;
 
   /// What the project's recorded operations saw.
   struct Record {
@@ -275,6 +280,7 @@ class StandinProject : public platform::core::IZNQGUIProject,
   std::shared_ptr<znq_compare::IZNQPanelData> panel_;
   std::shared_ptr<platform::core::IZNQCalculationControlStore> control_;
   std::shared_ptr<platform::core::IZNQCalculationObject> calculation_object_;
+  std::shared_ptr<platform::core::IZNQParameterService> parameter_service_;
 };
 
 }  // namespace standin

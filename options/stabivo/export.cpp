@@ -41,6 +41,13 @@ HWND OpenOptionsWindowForPresenter(const std::shared_ptr<platform::core::IZNQGUI
   switch (which) {
     case 0:
       return w.session->dialog().Create(Dlg::kTemplate) ? w.session->dialog().m_hWnd : nullptr;
+    case 4: {  // the last page (saving), where a time-dependent project lists its parameters
+      Dlg& d = w.session->dialog();
+      if (!d.Create(Dlg::kTemplate)) return nullptr;
+      d.m_tab.SetCurSel(d.m_tab.GetItemCount() - 1);
+      d.OnTabChange(nullptr, nullptr);
+      return d.m_hWnd;
+    }
     case 1:
       w.table = std::make_unique<CDitTableDlg>(CADWindowIntegrationSpecifics{}, nullptr);
       w.table->m_tableMode = 2;

@@ -2,19 +2,38 @@
 #include "options/stabivo/prm_helper.h"
 
 #include <boost/smart_ptr/bad_weak_ptr.hpp>
+#include <boost/smart_ptr/make_shared.hpp>
 
+#include "options/stabivo/core_data.h"
 #include "platform/base/product_log.h"
 
 namespace stabivo {
 namespace {
 
-// Without the product core's viewer there is none: the helper then refuses to show.
-boost::shared_ptr<IZNQViewer> NoViewer(bool) { return nullptr; }
-ViewerFactory g_factory = NoViewer;
+// The viewer over the open project's parameter service: its Show puts the whole catalogue's
+// list into a `std::shared_ptr<platform::core::IZNQParameterList>`. Without a project, a
+// service or a place to put the list it shows nothing and answers 1.
+class CatalogueViewer : public IZNQViewer {
+ public:
+  void SetFilter(const ViewerFilter&) override {}
+  void SetProductOptions(const ViewerProductOptions&) override {}
+  long Show(void* argument) override {
+    auto project = SCoreData::Instance()->project;
+    auto service = project ? project->GetParameterService() : nullptr;
+    if (!argument || !service) return 1;
+    auto list = service->BuildParameterList();
+    if (!list) return 1;
+    *static_cast<std::shared_ptr<platform::core::IZNQParameterList>*>(argument) = std::move(list);
+    return 0;
+  }
+};
+
+boost::shared_ptr<IZNQViewer> MakeCatalogueViewer(bool) { return boost::make_shared<CatalogueViewer>(); }
+ViewerFactory g_factory = MakeCatalogueViewer;
 
 }  // namespace
 
-void SetViewerFactory(ViewerFactory factory) { g_factory = factory ? factory : NoViewer; }
+void SetViewerFactory(ViewerFactory factory) { g_factory = factory ? factory : MakeCatalogueViewer; }
 
 void CCustomizePrmDlgHelper::SetParameterLists(const znq_shared_array<ParameterEntry>& first,
                                                const znq_shared_array<ParameterEntry>& second) {

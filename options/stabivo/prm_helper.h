@@ -47,7 +47,9 @@ class IZNQViewer {
   virtual long Show(void* argument) = 0;
 };
 
-/// Where the helper gets its viewer from (the product core's factory; replaceable for tests).
+/// Where the helper gets its viewer from (replaceable for tests). The default viewer's Show
+/// takes a `std::shared_ptr<platform::core::IZNQParameterList>*` and puts the open project's
+/// catalogue there; null restores the default.
 using ViewerFactory = boost::shared_ptr<IZNQViewer> (*)(bool);
 void SetViewerFactory(ViewerFactory factory);
 

@@ -5,6 +5,7 @@
 // here it crosses as bytes, so the platform does not depend on it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 class IZNQUIUnitsConverter;
 
 namespace platform::core {
+
+class IZNQGUIProject;
 
 /// The product configuration's answers (in interface order).
 class IZNQProductConfiguration {
@@ -58,6 +61,17 @@ class IZNQDependency {
   /// The defining expression text; empty for a constant.
   virtual std::wstring GetExpression() = 0;
   virtual void SetExpression(const std::wstring& text) = 0;
+  /// The unit kind of the value.
+  virtual int GetUnit() { return 0; }
+  /// May lower `maximum` to the largest value the project allows.
+  virtual void GetMaximum(IZNQGUIProject* /*project*/, double& /*maximum*/) {}
+  /// May set the sign rule: 0 the value must not be negative, -1 it must be positive, other
+  /// values no rule.
+  virtual void GetSign(int& /*sign*/) {}
+  /// Whether the value is defined by its expression (false: the constant holds).
+  virtual void SetUsesDependency(bool on) {
+    if (!on) SetExpression(L"");
+  }
 };
 
 /// The analysis of a project (the operations the options dialog uses, in interface order).
@@ -115,6 +129,51 @@ class IZNQCalculationObject {
   virtual ~IZNQCalculationObject() = default;
   virtual bool IsNewCalculation() = 0;
   virtual void Update(bool all, int mode) = 0;
+};
+
+/// One parameter of a project's catalogue, as lists and the selection dialog show it.
+struct ParameterRecord {
+  std::wstring guid;  // braced GUID text
+  std::wstring name;  // display name
+  int identifier = 0;
+  bool substance = false;  // a substance's parameter rather than a physical one
+};
+
+/// A list of a project's parameters, built for one client; looked up by GUID ignoring braces and
+/// letter case.
+class IZNQParameterList {
+ public:
+  virtual ~IZNQParameterList() = default;
+  virtual std::vector<ParameterRecord> Parameters() = 0;
+  /// False (output untouched) when no parameter of the list has that GUID.
+  virtual bool FindName(const std::wstring& guid, std::wstring& name) = 0;
+};
+
+/// The parameter selection dialog: offers the catalogue's parameters that `allowed` lets
+/// through, those `selected` answers for ticked, and on OK hands the user's physical and
+/// substance parameters to `chosen`. Answers 0 when the user confirmed.
+class IZNQParameterDialog {
+ public:
+  virtual ~IZNQParameterDialog() = default;
+  using Allowed = std::function<bool(const ParameterRecord&)>;
+  using Selected = std::function<bool(const std::wstring& guid)>;
+  using Chosen = std::function<void(const std::vector<ParameterRecord>& parameters,
+                                    const std::vector<ParameterRecord>& substances)>;
+  virtual long Show(const Allowed& allowed, const Selected& selected, int style, int flags, const Chosen& chosen) = 0;
+};
+
+/// The project's parameter service. Clients announce themselves by number while they hold it.
+class IZNQParameterService {
+ public:
+  virtual ~IZNQParameterService() = default;
+  virtual void BeginUse(int client) = 0;
+  virtual void EndUse(int client) = 0;
+  /// 0 with the dialog set; non-zero (output untouched) when the service offers none.
+  virtual long GetParameterDialog(std::shared_ptr<IZNQParameterDialog>& dialog) = 0;
+  /// A list of the whole catalogue; never null.
+  virtual std::shared_ptr<IZNQParameterList> BuildParameterList() = 0;
+  /// Takes up a list a client built; `kept` says whether the service keeps it, `count` its size.
+  virtual void TakeParameterList(const std::shared_ptr<IZNQParameterList>& list, bool& kept, int& count) = 0;
 };
 
 }  // namespace platform::core

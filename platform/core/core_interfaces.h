@@ -33,6 +33,7 @@ class IZNQAnalysis;
 class IZNQCalculationControlStore;
 class IZNQCalculationObject;
 class IZNQCalculationAgent;
+class IZNQParameterService;
 
 /// An item of the document or of a project (item op 0: its name).
 class IZNQItem {
@@ -153,6 +154,8 @@ class IZNQGUIProject {
   virtual std::shared_ptr<IZNQCalculationObject> GetCalculation() { return nullptr; }
   /// The converter the options dialog shows numbers through; null shows base units.
   virtual std::shared_ptr<IZNQUIUnitsConverter> GetOptionsUnitsConverter() { return nullptr; }
+  /// The project's parameter catalogue and its selection dialog; null where the project has none.
+  virtual std::shared_ptr<IZNQParameterService> GetParameterService() { return nullptr; }
 };
 
 /// The configuration manager of a document (document op 17).
@@ -356,9 +359,29 @@ class IZNQServiceConnection {
 };
 
 /// The product core's system object (one per process).
+/// The CAD host's object as the product core's application holds it.
+class IZNQCADHostObject {
+ public:
+  virtual ~IZNQCADHostObject() = default;
+  /// The kind of CAD host (the look the product's pictures take in it).
+  virtual int GetCADKind() = 0;
+};
+
+/// The product core's application object.
+class IZNQApplication {
+ public:
+  virtual ~IZNQApplication() = default;
+  /// The CAD host's object; null when the application runs without one.
+  virtual std::shared_ptr<IZNQCADHostObject> GetCADHost() = 0;
+  /// Which product the application is (0: the base product).
+  virtual int GetProductCode() = 0;
+};
+
 class IZNQSystem {
  public:
   virtual ~IZNQSystem() = default;
+  /// The application object; null when the core has none.
+  virtual std::shared_ptr<IZNQApplication> GetApplication() { return nullptr; }
   /// Op 11: starts the calculation prepared in `config`; finish code 0 and the object, or a code.
   virtual int StartPreparedCalculation(const std::wstring& config, int cores, const GUID& identity, int& pid,
                                        std::shared_ptr<IZNQCalculation>& calculation) = 0;

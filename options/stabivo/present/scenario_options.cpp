@@ -1,7 +1,8 @@
 // The options dialog's scenarios for ui-snapshot and ui-present: "calculation-options" (the
 // dialog over the heatsink example's project: its goals as criteria and default finishing
 // conditions), "calculation-options-table" (the table editor with time-averaging intervals),
-// "calculation-options-goals" and "calculation-options-reset".
+// "calculation-options-goals", "calculation-options-reset" and "calculation-options-saving" (a
+// time-dependent heatsink on the saving page, whose parameter list names the chosen parameters).
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -31,6 +32,41 @@ struct MemoryStore : platform::core::IZNQCalculationControlStore {
   std::shared_ptr<platform::core::IZNQNotificationSettings> GetNotification() override { return mail; }
 };
 
+// A time-dependent analysis: the saving page then lists the parameters to save.
+struct TransientAnalysis : platform::core::IZNQAnalysis {
+  bool IsTimeDependent() override { return true; }
+};
+
+// The names the presenter's project gives the parameters a new project saves.
+struct DefaultParameterNames : platform::core::IZNQParameterList {
+  std::vector<platform::core::ParameterRecord> Parameters() override {
+    static const wchar_t* const names[] = {L"Pressure",     L"Temperature",  L"Velocity", L"Velocity (X)",
+                                           L"Velocity (Y)", L"Velocity (Z)", L"Density",  L"Temperature (Solid)"};
+    std::vector<platform::core::ParameterRecord> out;
+    const auto& ids = stabivo::DefaultSelectedParameterIds();
+    for (std::size_t i = 0; i < ids.size() && i < std::size(names); ++i)
+      out.push_back({ids[i], names[i], static_cast<int>(i) + 1, false});
+    return out;
+  }
+  bool FindName(const std::wstring& guid, std::wstring& name) override {
+    for (const auto& p : Parameters())
+      if (p.guid == guid) return name = p.name, true;
+    return false;
+  }
+};
+
+struct PresenterParameters : platform::core::IZNQParameterService {
+  void BeginUse(int) override {}
+  void EndUse(int) override {}
+  long GetParameterDialog(std::shared_ptr<platform::core::IZNQParameterDialog>&) override { return 1; }
+  std::shared_ptr<platform::core::IZNQParameterList> BuildParameterList() override {
+    return std::make_shared<DefaultParameterNames>();
+  }
+  void TakeParameterList(const std::shared_ptr<platform::core::IZNQParameterList>&, bool& kept, int& count) override {
+    kept = false, count = 0;
+  }
+};
+
 // The heatsink example's project as the dialog sees it: its goals, steady, not compressible.
 struct HeatsinkProject : platform::core::IZNQGUIProject {
   std::shared_ptr<MemoryStore> store = std::make_shared<MemoryStore>();
@@ -46,6 +82,9 @@ struct HeatsinkProject : platform::core::IZNQGUIProject {
   std::wstring ScenarioIdentity() const override { return {}; }
   std::shared_ptr<platform::core::IZNQAnalysis> GetAnalysis() override { return analysis; }
   std::shared_ptr<platform::core::IZNQCalculationControlStore> GetCalculationControl() override { return store; }
+  std::shared_ptr<platform::core::IZNQParameterService> GetParameterService() override {
+    return std::make_shared<PresenterParameters>();
+  }
 };
 
 std::shared_ptr<HeatsinkProject> Heatsink() {
@@ -73,6 +112,7 @@ present::Scene Open(int which) {
   if (!cookie) gridkit::RegisterGridClass(&cookie);  // the grid control's class, as Widgora gives it
   static std::shared_ptr<HeatsinkProject> project;
   project = Heatsink();
+  if (which == 4) project->analysis = std::make_shared<TransientAnalysis>();
   present::Scene scene;
   if (HWND h = stabivo::OpenOptionsWindowForPresenter(project, which)) {
     ShowWindow(h, SW_SHOW);
@@ -88,6 +128,7 @@ const bool kOptionsScenariosAdded = [] {
   present::AddScenario("calculation-options-table", [] { return Open(1); });
   present::AddScenario("calculation-options-goals", [] { return Open(2); });
   present::AddScenario("calculation-options-reset", [] { return Open(3); });
+  present::AddScenario("calculation-options-saving", [] { return Open(4); });
   return true;
 }();
 

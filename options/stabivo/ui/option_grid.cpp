@@ -35,11 +35,6 @@ COptionCellEditor::COptionCellEditor(const CADWindowIntegrationSpecifics& s)
       textColour(GetSysColor(COLOR_WINDOWTEXT)),
       specifics(s) {}
 
-void COptionCellEditor::Attach(HWND window, mfc::CWnd* dlg, const std::shared_ptr<tdl::IZNQ_DataManager>& manager) {
-  dialogWindow = window;
-  dialog = dlg;
-  dataManager = manager;
-}
 
 void COptionCellEditor::SetGoalNames(const SConvergenceOptions::GoalGroup& goals) {
   goalNames.clear();
@@ -266,8 +261,7 @@ void COptionGridController::ShowValue(const ElInfo& info) {
       } else if (name == L"goal_table") {
         text = cellEditor_.FormatGoalList(e.GetStrings(L"goals_guids"));
       } else if (name == L"params_dialog") {
-        const auto ids = e.GetStrings(L"params_guids");
-        if (!ids.empty()) text = L"(" + std::to_wstring(ids.size()) + L")";
+        text = cellEditor_.FormatParameterList(e.GetStrings(L"params_guids"));
       } else {
         write = false;
       }
@@ -520,6 +514,14 @@ void COptionGridController::OnCellButtonClick(int index, int row, int col) {
       auto ids = e.GetStrings(L"goals_guids");
       if (cellEditor_.EditGoalList(ids)) {
         e.SetStrings(L"goals_guids", ids);
+        ApplyChange(info);
+      }
+    } else if (name == L"params_dialog") {
+      auto ids = e.GetStrings(L"params_guids");
+      auto substances = e.GetStrings(L"substances_guids");
+      if (cellEditor_.EditParameterList(ids, substances)) {
+        e.SetStrings(L"params_guids", ids);
+        e.SetStrings(L"substances_guids", substances);
         ApplyChange(info);
       }
     }

@@ -12,10 +12,14 @@
 #include <string>
 #include <vector>
 
+#include <boost/shared_ptr.hpp>
+
 #include "options/record/convergence_options.h"
+#include "options/stabivo/prm_helper.h"
 #include "options/stabivo/ui/reset_dlg.h"
 #include "options/stabivo/ui/vs_grid.h"
 #include "options/tree_dialogs/data_manager.h"
+#include "platform/core/calculation_control.h"
 #include "platform/mfc/afx.h"
 
 namespace stabivo {
@@ -34,7 +38,22 @@ struct ElInfo {
 class COptionCellEditor {
  public:
   explicit COptionCellEditor(const CADWindowIntegrationSpecifics& specifics);
+  /// Tells the parameter service (when one was taken) that this client ends.
+  ~COptionCellEditor();
+  COptionCellEditor(const COptionCellEditor&) = delete;
+  COptionCellEditor& operator=(const COptionCellEditor&) = delete;
+  /// Keeps the windows and the data manager; outside restricted mode takes the project's
+  /// parameter service and its selection dialog; makes the parameter customisation helper.
   void Attach(HWND dialogWindow, mfc::CWnd* dialog, const std::shared_ptr<tdl::IZNQ_DataManager>& manager);
+  /// The kept parameter list, rebuilt through the helper's viewer when empty or forced.
+  std::shared_ptr<platform::core::IZNQParameterList> RefreshParameterList(bool force);
+  /// The display name of a parameter; false in restricted mode or for a GUID the list lacks.
+  bool GetParameterName(const std::wstring& guid, std::wstring& name);
+  /// "(" + distinct names of the listed parameters + ")"; empty when none has a name.
+  std::wstring FormatParameterList(const std::vector<std::wstring>& ids);
+  /// The parameter selection dialog over the current choice; true with both lists replaced
+  /// when the user confirmed a choice.
+  bool EditParameterList(std::vector<std::wstring>& parameters, std::vector<std::wstring>& substances);
   /// The goal names by identifier, from the record's goal group.
   void SetGoalNames(const SConvergenceOptions::GoalGroup& goals);
   /// "(" + names + ")" of the listed goals, or the text for all of them; empty for none.
@@ -44,6 +63,14 @@ class COptionCellEditor {
   bool EditIntervalTable(std::vector<double>& values, int unitKind, const std::wstring& tableKind);
   void SetMouseDownPoint(int x, int y) { mouseX = x, mouseY = y; }
   void ReselectCurrentCell(IVSFlexGrid& grid);
+  /// The value typed for a dependency cell read in its unit and checked against the project's
+  /// maximum and the sign rule; stored as the constant (no longer a dependency) when `store`.
+  bool ParseOptionValue(platform::core::IZNQDependency* dependency, const std::wstring& text, bool store);
+  /// The cell text of a dependency: module string 82 when it is defined by its expression, else
+  /// its constant in unit kind 22 with the unit; nothing (text untouched) without one.
+  void FormatDependencyValue(platform::core::IZNQDependency* dependency, std::wstring& text);
+  /// Whether the last mouse-down lay in the strip one cell high at the grid's right edge.
+  bool IsPointOnCellButton(IVSFlexGrid& grid);
   /// Letters, digits and punctuation only (ASCII classes, whatever the locale); not empty.
   static bool IsPlainText(const std::wstring& text);
 
@@ -54,6 +81,10 @@ class COptionCellEditor {
   std::map<std::wstring, std::wstring> goalNames;
   CADWindowIntegrationSpecifics specifics;
   std::shared_ptr<tdl::IZNQ_DataManager> dataManager;
+  std::shared_ptr<platform::core::IZNQParameterDialog> parameterDialog;
+  std::shared_ptr<platform::core::IZNQParameterService> parameterService;
+  std::shared_ptr<platform::core::IZNQParameterList> parameterList;
+  boost::shared_ptr<CCustomizePrmDlgHelper> prmHelper;
 };
 
 class COptionGridController {

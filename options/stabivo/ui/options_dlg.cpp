@@ -83,7 +83,7 @@ BEGIN_MESSAGE_MAP(Dlg, mfc::CDialog)
 END_MESSAGE_MAP()
 
 Dlg::Dlg(const CADWindowIntegrationSpecifics& specifics, mfc::CWnd* parent)
-    : mfc::CDialog(kTemplate, parent), tabrix::KeystrokeWindowBase(specifics.Keystrokes()), m_specifics(specifics) {}
+    : COXUDialog(kTemplate, parent), tabrix::KeystrokeWindowBase(specifics.Keystrokes()), m_specifics(specifics) {}
 
 void Dlg::DoDataExchange(mfc::CDataExchange* dx) {
   mfc::DDX_Control(dx, 1000, m_tab);
@@ -102,7 +102,7 @@ bool Dlg::IsRefinementPageAvailable() const {
 }
 
 BOOL Dlg::OnInitDialog() {
-  mfc::CDialog::OnInitDialog();
+  COXUDialog::OnInitDialog();
   for (int i = 0; i < 4; ++i) {
     HWND site = ::GetDlgItem(m_hWnd, kGridIds[i]);
     if (site) m_grids[i] = IVSFlexGrid(mfc::AfxEnableControlContainer()->ControlOf(site));

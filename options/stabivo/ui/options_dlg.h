@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "options/stabivo/ui/option_grid.h"
+#include "options/stabivo/ui/oxu_dialog.h"
 #include "options/stabivo/ui/reset_dlg.h"
 #include "options/stabivo/ui/vs_grid.h"
 #include "platform/flexgrid/grid.h"
@@ -14,7 +15,7 @@
 
 namespace stabivo {
 
-class Dlg : public mfc::CDialog, public tabrix::KeystrokeWindowBase {
+class Dlg : public COXUDialog, public tabrix::KeystrokeWindowBase {
  public:
   static constexpr UINT kTemplate = 102;
   Dlg(const CADWindowIntegrationSpecifics& specifics, mfc::CWnd* parent);
