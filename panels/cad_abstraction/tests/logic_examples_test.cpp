@@ -228,13 +228,18 @@ TEST_F(ExampleTest, EveryExampleGivesItsNetworkAtLevelTen) {
   }
 }
 
-// Level 0 forgives every change of direction and section; level 20 keeps every one.
+// Level 0 forgives every change of direction and section of the examples (mitres under 180
+// degrees, cones under 45, bends from R/D 0.5, area differences up to 1); level 20 keeps every one
+// (mitres from 15 degrees, cones from 2.5, bends up to R/D 10).
 TEST_F(ExampleTest, LevelZeroAgainstLevelTwenty) {
   const std::tuple<const char*, Point3, const char*, const char*> cases[] = {
       {"bend.json", kOrigin, "NPN", "NPNBNPN"},     {"mitre_90.json", kOrigin, "NPN", "NPNMNPN"},
       {"mitre_30.json", kOrigin, "NPN", "NPNMNPN"}, {"step.json", kOrigin, "NPN", "NPNANPN"},
       {"cone_7.json", kOrigin, "NPN", "NPNGNPN"},   {"cone_14.json", kOrigin, "NPN", "NPNGNPN"},
       {"assembly.json", kOrigin, "NPN", "NPNBNPN"}, {"straight_pipe.json", kOrigin, "NPN", "NPN"},
+      // Junctions are told apart by their arms' angles alone, at every level.
+      {"t_junction.json", kLeft, "NPN|NPN|NPN+T", "NPN|NPN|NPN+T"},
+      {"y_120.json", kLeft, "NPN|NPN|NPN+Y", "NPN|NPN|NPN+Y"},
   };
   for (const auto& [file, inlet, loose, strict] : cases) {
     SCOPED_TRACE(file);
