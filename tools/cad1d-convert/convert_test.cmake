@@ -1,5 +1,7 @@
 # Runs cad1d-convert on a model and checks that the archive holds the connectivity document at
-# its root and the other files under "resources". Called as: cmake -DTOOL=... -DMODEL=... -DOUT=...
+# its root and the other files under "resources"; with PIPES, that the connectivity document lists
+# exactly the components COMPONENTS ("|" between names, in order) and PIPES pipes.
+# Called as: cmake -DTOOL=... -DMODEL=... -DOUT=... [-DCOMPONENTS=... -DPIPES=n]
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}")
 execute_process(COMMAND "${TOOL}" "${MODEL}" "${OUT}/model.cad2yk" RESULT_VARIABLE rc OUTPUT_VARIABLE out
@@ -20,4 +22,25 @@ endforeach()
 string(FIND "${out}" "The 1D network was exported." told)
 if(told EQUAL -1)
   message(FATAL_ERROR "the tool did not report the export: ${out}")
+endif()
+if(DEFINED PIPES)
+  execute_process(COMMAND unzip -p "${OUT}/model.cad2yk" connectivity.ykdna RESULT_VARIABLE urc OUTPUT_VARIABLE doc)
+  if(NOT urc EQUAL 0)
+    message(FATAL_ERROR "the connectivity document cannot be read from the archive")
+  endif()
+  string(REGEX MATCHALL "<YKComponent><Name>[^<]*</Name>" names "${doc}")
+  set(found_names "")
+  foreach(name IN LISTS names)
+    string(REGEX REPLACE "^<YKComponent><Name>([^<]*)</Name>$" "\\1" name "${name}")
+    list(APPEND found_names "${name}")
+  endforeach()
+  list(JOIN found_names "|" found)
+  if(NOT found STREQUAL COMPONENTS)
+    message(FATAL_ERROR "components: expected '${COMPONENTS}', found '${found}'")
+  endif()
+  string(REGEX MATCHALL "<YKPipe>" pipe_tags "${doc}")
+  list(LENGTH pipe_tags pipe_count)
+  if(NOT pipe_count EQUAL PIPES)
+    message(FATAL_ERROR "pipes: expected ${PIPES}, found ${pipe_count}")
+  endif()
 endif()

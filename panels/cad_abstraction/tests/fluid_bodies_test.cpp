@@ -99,7 +99,7 @@ TEST_F(FluidBodiesTest, CreateFindsOneFluidBodyPerFlowPath) {
   EXPECT_EQ(fluid->Count(), 1u);
   double density = 1, props[12];
   ASSERT_EQ(fluid->Get(0)->GetMassProperties(density, props), 0);
-  EXPECT_NEAR(props[3], kPi * 0.05 * 0.05 * (2 + 0.3 * kPi / 2), 1e-9);
+  EXPECT_NEAR(props[3], kPi * 0.05 * 0.05 * (2 + 0.2 * kPi / 2), 1e-9);
   boost::any host;
   fluid->Get(0)->GetHostObject(host);
   EXPECT_NE(boost::any_cast<boost::shared_ptr<VRX::IBody>>(&host), nullptr);

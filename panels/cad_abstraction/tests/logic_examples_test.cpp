@@ -1,6 +1,8 @@
 // Every example geometry converted through the logic: the network each one must give, and the
 // two ends of the tolerance levels.
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -101,69 +103,143 @@ class ExampleTest : public HostTest {
   double lengthScale_ = 0;
 };
 
-struct ExampleCase {
-  const char* file;
-  Point3 inlet;
-  std::int64_t level;
-  const char* shape;
-};
-
 const Point3 kOrigin{0, 0, 0};
 const Point3 kLeft{-1, 0, 0};
 
-TEST_F(ExampleTest, EveryExampleGivesItsNetwork) {
+// The entity at `index` of line `line` as a `T`, or null when there is none of that kind.
+template <typename T>
+const T* At(const yk::Entities& entities, std::size_t line, std::size_t index) {
+  if (line >= entities.lines().size() || index >= entities.lines()[line].size()) return nullptr;
+  return yk::downcast<T>(entities.lines()[line][index]);
+}
+
+// The one junction of a network, as a `T`, with its links.
+template <typename T>
+std::pair<const T*, std::vector<yk::Link>> OnlyJunction(const yk::Entities& entities) {
+  if (entities.junctions().size() != 1) return {nullptr, {}};
+  const auto& [junction, links] = *entities.junctions().begin();
+  return {dynamic_cast<const T*>(junction.get()), links};
+}
+
+// Whether line `line` ends (at either end) in the node with id `id`.
+bool LineEndsIn(const yk::Entities& entities, std::size_t line, int id) {
+  const auto& entities_of = entities.lines().at(line);
+  return entities_of.front()->GetId() == id || entities_of.back()->GetId() == id;
+}
+
+struct ExampleCase {
+  const char* file;
+  Point3 inlet;
+  const char* shape;
+  // What the network must hold besides its shape.
+  std::function<void(const yk::Entities&)> check;
+};
+
+// Every example at level 10, converted end to end from the host's wall bodies: its network's
+// shape, and the measures the example is made with.
+TEST_F(ExampleTest, EveryExampleGivesItsNetworkAtLevelTen) {
+  const auto straightPipe = [](const yk::Entities& e) {
+    const auto* pipe = At<yk::Pipe>(e, 0, 1);
+    ASSERT_TRUE(pipe);
+    EXPECT_NEAR(pipe->length(), 1, 1e-9);
+    EXPECT_NEAR(pipe->diameter(), 0.1, 1e-9);
+  };
+  // Straight 1, a quarter circle of centre radius 0.2 (R/D 2), straight 1.
+  const auto bend = [](const yk::Entities& e) {
+    ASSERT_EQ(e.lines().size(), 1u);  // the assembly's two parts are one flow path
+    EXPECT_TRUE(e.junctions().empty());
+    const auto* b = At<yk::Bend>(e, 0, 3);
+    ASSERT_TRUE(b);
+    EXPECT_NEAR(b->angle(), kPi / 2, 1e-9);
+    EXPECT_NEAR(b->radius_over_diameter(), 2, 1e-9);
+    EXPECT_NEAR(b->diameter(), 0.1, 1e-9);
+    for (const std::size_t i : {1u, 5u}) {
+      const auto* pipe = At<yk::Pipe>(e, 0, i);
+      ASSERT_TRUE(pipe);
+      EXPECT_NEAR(pipe->diameter(), 0.1, 1e-9);
+    }
+  };
   const ExampleCase cases[] = {
-      {"straight_pipe.json", kOrigin, 10, "NPN"},
-      {"mitre_90.json", kOrigin, 10, "NPNMNPN"},
-      {"mitre_30.json", kOrigin, 10, "NPN"},  // below the 45 degrees of level 10: removed
-      {"step.json", kOrigin, 10, "NPNANPN"},
-      {"cone_7.json", kOrigin, 10, "NPN"},  // below the 10 degrees of level 10: a pipe
-      {"t_junction.json", kLeft, 10, "NPN|NPN|NPN+T"},
-      {"y_120.json", kLeft, 10, "NPN|NPN|NPN+Y"},
-      // The example bends have R/D 3, at or above the 2.5 of level 10, so they are pipes there;
-      // level 12 (3.18) keeps them.
-      {"bend.json", kOrigin, 12, "NPNBNPN"},
-      {"assembly.json", kOrigin, 12, "NPNBNPN"},  // two parts, one flow path
+      {"straight_pipe.json", kOrigin, "NPN", straightPipe},
+      {"bend.json", kOrigin, "NPNBNPN", bend},
+      {"assembly.json", kOrigin, "NPNBNPN", bend},
+      {"mitre_90.json", kOrigin, "NPNMNPN",
+       [](const yk::Entities& e) {
+         const auto* m = At<yk::Mitre>(e, 0, 3);
+         ASSERT_TRUE(m);
+         EXPECT_NEAR(m->angle(), kPi / 2, 1e-6);
+         EXPECT_NEAR(m->diameter(), 0.1, 1e-9);
+       }},
+      // 30 degrees is below the 45 of level 10: the mitre goes, the two ducts make one pipe.
+      {"mitre_30.json", kOrigin, "NPN",
+       [](const yk::Entities& e) {
+         const auto* pipe = At<yk::Pipe>(e, 0, 1);
+         ASSERT_TRUE(pipe);
+         EXPECT_NEAR(pipe->diameter(), 0.1, 1e-9);
+       }},
+      {"step.json", kOrigin, "NPNANPN",
+       [](const yk::Entities& e) {
+         const auto* step = At<yk::AbruptTransition>(e, 0, 3);
+         ASSERT_TRUE(step);
+         EXPECT_NEAR(step->major_diameter(), 0.16, 1e-9);
+         EXPECT_NEAR(step->minor_diameter(), 0.1, 1e-9);
+       }},
+      // 14 degrees is above the 10 of level 10, and the cone is short enough to act as a diffuser.
+      {"cone_14.json", kOrigin, "NPNGNPN",
+       [](const yk::Entities& e) {
+         const auto* cone = At<yk::GradualTransition>(e, 0, 3);
+         ASSERT_TRUE(cone);
+         EXPECT_NEAR(cone->minor_diameter(), 0.1, 1e-9);
+         EXPECT_NEAR(cone->major_diameter(), 0.1 + 2 * 0.15 * std::tan(14 * kPi / 180), 1e-9);
+         EXPECT_NEAR(cone->length(), 0.15, 1e-9);
+       }},
+      // 7 degrees is below the 10 of level 10: one pipe.
+      {"cone_7.json", kOrigin, "NPN", nullptr},
+      {"t_junction.json", kLeft, "NPN|NPN|NPN+T",
+       [](const yk::Entities& e) {
+         const auto [tee, links] = OnlyJunction<yk::T_Junction>(e);
+         ASSERT_TRUE(tee);
+         EXPECT_EQ(tee->branch_angle(), 0);  // a branch at right angles
+         EXPECT_NEAR(tee->through_diameter(), 0.1, 1e-9);
+         EXPECT_NEAR(tee->branch_diameter(), 0.1, 1e-9);
+         EXPECT_EQ(links.size(), 3u);
+       }},
+      // Three arms alike: the second arm at the joint is the principal one (arm number 3).
+      {"y_120.json", kLeft, "NPN|NPN|NPN+Y",
+       [](const yk::Entities& e) {
+         const auto [y, links] = OnlyJunction<yk::Y_Junction>(e);
+         ASSERT_TRUE(y);
+         EXPECT_NEAR(y->minor_arms_angle(), 2 * kPi / 3, 1e-9);
+         EXPECT_NEAR(y->principal_leg_diameter(), 0.1, 1e-9);
+         EXPECT_NEAR(y->minor_leg_diameter(), 0.1, 1e-9);
+         ASSERT_EQ(links.size(), 3u);
+         const auto principal =
+             std::find_if(links.begin(), links.end(), [](const yk::Link& l) { return l.arm == 3; });
+         ASSERT_NE(principal, links.end());
+         EXPECT_TRUE(LineEndsIn(e, 1, principal->node_id));
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    const auto entities = Convert(c.file, c.inlet, c.level);
+    const auto entities = Convert(c.file, c.inlet, 10);
     ASSERT_TRUE(entities);
     EXPECT_EQ(Shape(*entities), c.shape);
+    if (c.check && Shape(*entities) == c.shape) c.check(*entities);
   }
 }
 
-TEST_F(ExampleTest, StraightPipeAndBendMeasures) {
-  const auto pipe = Convert("straight_pipe.json", kOrigin);
-  ASSERT_TRUE(pipe);
-  const auto* p = yk::downcast<yk::Pipe>(pipe->lines()[0][1]);
-  ASSERT_TRUE(p);
-  EXPECT_NEAR(p->length(), 1, 1e-9);
-  EXPECT_NEAR(p->diameter(), 0.1, 1e-9);
-  const auto bend = Convert("bend.json", kOrigin, 12);
-  ASSERT_TRUE(bend);
-  const auto* b = yk::downcast<yk::Bend>(bend->lines()[0][3]);
-  ASSERT_TRUE(b);
-  EXPECT_NEAR(b->angle(), kPi / 2, 1e-9);
-  EXPECT_NEAR(b->radius_over_diameter(), 3, 1e-9);
-  const auto tee = Convert("t_junction.json", kLeft);
-  ASSERT_TRUE(tee);
-  ASSERT_EQ(tee->junctions().size(), 1u);
-  struct TeeFinder : yk::EmptyVisitor {
-    const yk::T_Junction* tee = nullptr;
-    void Visit(yk::T_Junction& e) override { tee = &e; }
-  } finder;
-  tee->junctions().begin()->first->Accept(finder);
-  ASSERT_TRUE(finder.tee);
-  EXPECT_EQ(finder.tee->branch_angle(), 0);
-}
-
-// Level 0 forgives every change of direction and section; level 20 keeps every one.
+// Level 0 forgives every change of direction and section of the examples (mitres under 180
+// degrees, cones under 45, bends from R/D 0.5, area differences up to 1); level 20 keeps every one
+// (mitres from 15 degrees, cones from 2.5, bends up to R/D 10).
 TEST_F(ExampleTest, LevelZeroAgainstLevelTwenty) {
   const std::tuple<const char*, Point3, const char*, const char*> cases[] = {
       {"bend.json", kOrigin, "NPN", "NPNBNPN"},     {"mitre_90.json", kOrigin, "NPN", "NPNMNPN"},
       {"mitre_30.json", kOrigin, "NPN", "NPNMNPN"}, {"step.json", kOrigin, "NPN", "NPNANPN"},
-      {"cone_7.json", kOrigin, "NPN", "NPNGNPN"},   {"assembly.json", kOrigin, "NPN", "NPNBNPN"},
+      {"cone_7.json", kOrigin, "NPN", "NPNGNPN"},   {"cone_14.json", kOrigin, "NPN", "NPNGNPN"},
+      {"assembly.json", kOrigin, "NPN", "NPNBNPN"}, {"straight_pipe.json", kOrigin, "NPN", "NPN"},
+      // Junctions are told apart by their arms' angles alone, at every level.
+      {"t_junction.json", kLeft, "NPN|NPN|NPN+T", "NPN|NPN|NPN+T"},
+      {"y_120.json", kLeft, "NPN|NPN|NPN+Y", "NPN|NPN|NPN+Y"},
   };
   for (const auto& [file, inlet, loose, strict] : cases) {
     SCOPED_TRACE(file);

@@ -95,7 +95,7 @@ TEST_F(SkeletonBuildingTest, BuildMakesSkeletonsAndTheirEndSamples) {
     EXPECT_EQ(ends.first.L(), 0);
     total += ends.second.L();
   }
-  EXPECT_NEAR(total, 2 + 0.3 * kPi / 2, 1e-12);
+  EXPECT_NEAR(total, 2 + 0.2 * kPi / 2, 1e-12);
   skeletons->Clear();
   EXPECT_TRUE(skeletons->IsEmpty());
   EXPECT_TRUE(skeletons->GetSamples().empty());

@@ -58,7 +58,7 @@ TEST(FluidVolumes, EveryExampleIsOneFlowPath) {
   const double a = kPi * 0.05 * 0.05;
   const Case cases[] = {
       {"straight_pipe.json", a, 2},
-      {"bend.json", a * (2 + 0.3 * kPi / 2), 2},
+      {"bend.json", a * (2 + 0.2 * kPi / 2), 2},
       {"mitre_90.json", 2 * a, 2, 1e-5},  // cut at the halfway plane: each duct keeps its length's bore
       {"mitre_30.json", 2 * a, 2, 1e-5},
       {"step.json", a + kPi * 0.08 * 0.08, 2},
@@ -66,7 +66,7 @@ TEST(FluidVolumes, EveryExampleIsOneFlowPath) {
       {"cone_14.json", 0, 2},
       {"t_junction.json", 0, 3},
       {"y_120.json", 0, 3},
-      {"assembly.json", a * (2 + 0.3 * kPi / 2), 2},
+      {"assembly.json", a * (2 + 0.2 * kPi / 2), 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -180,7 +180,7 @@ TEST(FluidVolumes, WallsAreTheDuctsShellsOfTheirThickness) {
     const char* name;
     double length;  // of centre line
   };
-  const Case cases[] = {{"straight_pipe.json", 1}, {"t_junction.json", 3}, {"bend.json", 2 + 0.15 * skeleton_test::kPi},
+  const Case cases[] = {{"straight_pipe.json", 1}, {"t_junction.json", 3}, {"bend.json", 2 + 0.1 * skeleton_test::kPi},
                         {"mitre_90.json", 2}, {"mitre_30.json", 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

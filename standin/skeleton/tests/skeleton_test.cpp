@@ -116,14 +116,14 @@ TEST(Skeleton, ABendsArcIsExactIncludingItsCurvature) {
   double t0, t1, length;
   segments[1]->GetParameterRange(t0, t1);
   ASSERT_TRUE(segments[1]->EvaluateLength(t0, t1, 1.0, length));
-  EXPECT_NEAR(length, 0.3 * kPi / 2, 1e-15);
+  EXPECT_NEAR(length, 0.2 * kPi / 2, 1e-15);
   SegmentCoord c;
   ASSERT_TRUE(segments[1]->Evaluate(0.5 * (t0 + t1), 2, c));
   const double curvature = std::hypot(c.SecondDer[0], c.SecondDer[1], c.SecondDer[2]);
-  EXPECT_NEAR(1 / curvature, 0.3, 1e-12);
+  EXPECT_NEAR(1 / curvature, 0.2, 1e-12);
   // The centre of curvature is the arc's centre.
-  EXPECT_NEAR(c.Value[0] + c.SecondDer[0] / curvature * 0.3, 1.0, 1e-12);
-  EXPECT_NEAR(c.Value[1] + c.SecondDer[1] / curvature * 0.3, 0.3, 1e-12);
+  EXPECT_NEAR(c.Value[0] + c.SecondDer[0] / curvature * 0.2, 1.0, 1e-12);
+  EXPECT_NEAR(c.Value[1] + c.SecondDer[1] / curvature * 0.2, 0.2, 1e-12);
 }
 
 TEST(Skeleton, AConesRadiusGrowsByTheTangentOfItsHalfAngle) {
@@ -134,7 +134,7 @@ TEST(Skeleton, AConesRadiusGrowsByTheTangentOfItsHalfAngle) {
     skeleton->GetSegments(segments);
     ASSERT_EQ(segments.size(), 3u);
     double r, dr;
-    ASSERT_TRUE(segments[1]->EvaluateRadius(1.2 - 1.0, r, dr));
+    ASSERT_TRUE(segments[1]->EvaluateRadius(0.1, r, dr));
     EXPECT_NEAR(dr, std::tan(degrees * kPi / 180), 1e-12);
     double area;
     ASSERT_TRUE(segments[1]->EvaluateCrossSectionArea(0.0, area));

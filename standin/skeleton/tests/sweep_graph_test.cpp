@@ -65,13 +65,13 @@ TEST(SweepGraph, FaultsAreRefusedWithTheirPlace) {
 TEST(SweepGraph, EvaluationIsExactOnLinesArcsAndCones) {
   const auto bend = sweep::LoadModel(skeleton_test::Example("bend.json")).front();
   const sweep::Edge& arc = bend.edges[1];
-  EXPECT_NEAR(sweep::EdgeLength(bend, arc), 0.3 * kPi / 2, 1e-15);
+  EXPECT_NEAR(sweep::EdgeLength(bend, arc), 0.2 * kPi / 2, 1e-15);
   sweep::Point p, d1, d2;
-  sweep::EvaluateEdge(bend, arc, 0.3 * kPi / 4, p, d1, d2);
-  EXPECT_NEAR(p[0], 1 + 0.3 * std::sin(kPi / 4), 1e-15);
-  EXPECT_NEAR(p[1], 0.3 - 0.3 * std::cos(kPi / 4), 1e-15);
+  sweep::EvaluateEdge(bend, arc, 0.2 * kPi / 4, p, d1, d2);
+  EXPECT_NEAR(p[0], 1 + 0.2 * std::sin(kPi / 4), 1e-15);
+  EXPECT_NEAR(p[1], 0.2 - 0.2 * std::cos(kPi / 4), 1e-15);
   EXPECT_NEAR(std::hypot(d1[0], d1[1], d1[2]), 1, 1e-15);
-  EXPECT_NEAR(std::hypot(d2[0], d2[1], d2[2]), 1 / 0.3, 1e-12);
+  EXPECT_NEAR(std::hypot(d2[0], d2[1], d2[2]), 1 / 0.2, 1e-12);
   EXPECT_NEAR(d1[0] * d2[0] + d1[1] * d2[1], 0, 1e-15);
 
   const auto cone = sweep::LoadModel(skeleton_test::Example("cone_7.json")).front();
