@@ -156,7 +156,10 @@ void PaintProductTabs(const ui::TabCtrlBase& tabs, const TabCtrlStyleOXU& style,
     content.bottom -= pad.bottom;
     const std::wstring text = TabText(h, i);
     if (content.right > content.left && !text.empty()) {
-      HGDIOBJ old = ::SelectObject(dc, i == selected && bold ? bold : (normal ? normal : bold));
+      // The control's font (the frame makes it the bold title font); without one, the given fonts.
+      HFONT font = reinterpret_cast<HFONT>(::SendMessageW(h, WM_GETFONT, 0, 0));
+      if (!font) font = i == selected && bold ? bold : (normal ? normal : bold);
+      HGDIOBJ old = ::SelectObject(dc, font);
       ::SetBkMode(dc, TRANSPARENT);
       ::SetTextColor(dc, style.TabTextColor(disabled));
       ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &content,
