@@ -101,9 +101,37 @@ BoxButtons ButtonsOf(UINT style) {
   }
 }
 
+// The system icon a box's style asks for (its number), 0 for none.
+std::uintptr_t IconOf(UINT style) {
+  switch (style & 0xF0) {
+    case 0x10: return 32513;  // error
+    case 0x20: return 32514;  // question
+    case 0x30: return 32515;  // warning
+    case 0x40: return 32516;  // information
+    default: return 0;
+  }
+}
+
+constexpr int kBoxIcon = 0x14;  // the icon's control id
+constexpr int kIconRoom = 42;   // pixels the icon takes left of the text
+
 INT_PTR CALLBACK BoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_INITDIALOG) {
-    SetWindowLongPtrW(h, DWLP_USER, lp);
+    SetWindowLongPtrW(h, DWLP_USER, lp & 0xFFFF);
+    // The sign of the message's kind at the left; the text moves right beside it.
+    if (const std::uintptr_t icon = static_cast<std::uintptr_t>(lp) >> 16) {
+      HWND sign = CreateWindowExW(0, L"Static", MAKEINTRESOURCEW(icon), WS_CHILD | WS_VISIBLE | 0x3 /* an icon */,
+                                  12, 12, 32, 32, h, reinterpret_cast<HMENU>(static_cast<std::intptr_t>(kBoxIcon)),
+                                  nullptr, nullptr);
+      (void)sign;
+      if (HWND text = GetDlgItem(h, 0xFFFF)) {
+        RECT r;
+        GetWindowRect(text, &r);
+        MapWindowPoints(nullptr, h, reinterpret_cast<POINT*>(&r), 2);
+        MoveWindow(text, r.left + kIconRoom, std::max<LONG>(r.top, 14), std::max<LONG>(0, r.right - r.left - kIconRoom) + kIconRoom / 2,
+                   r.bottom - r.top, TRUE);
+      }
+    }
     return TRUE;
   }
   if (msg == WM_COMMAND && HIWORD(wp) == BN_CLICKED) {
@@ -141,7 +169,18 @@ int RunMessageBoxWindow(const platform::MessageBoxRequest& r) {
   for (std::size_t i = 0; i < b.buttons.size(); ++i, x += 54)
     t.controls.push_back(Control(b.buttons[i].first, L"Button", b.buttons[i].second, x, text_h + 20, 50, 14,
                                  WS_TABSTOP | (static_cast<int>(i) == which ? kDefPush : kPush)));
-  const INT_PTR result = RunModal(t, r.owner, &BoxProc, b.escape);
+  const std::uintptr_t icon = IconOf(r.style);
+  if (icon) {
+    // Room for the sign beside the text, and below it for the buttons.
+    t.cx += 24;
+    t.cy = std::max(t.cy, 52);
+    for (auto& c : t.controls)
+      if (c.cls == L"Button") {
+        c.x += 24;
+        c.y = std::max(c.y, 30);
+      }
+  }
+  const INT_PTR result = RunModal(t, r.owner, &BoxProc, static_cast<LPARAM>(b.escape) | static_cast<LPARAM>(icon << 16));
   return result > 0 ? static_cast<int>(result) : (b.escape ? b.escape : b.buttons.front().first);
 }
 

@@ -403,5 +403,44 @@ TEST_F(TemplateDialogs, ClosingTheDialogReleasesTheImagesItsStaticsLoaded) {
   ReleaseDC(parent_, dc);
 }
 
+// A message box on the desktop shows the sign of its kind beside its text: the box's icon
+// control holds an icon for a warning, and a box without a kind has none.
+TEST_F(TemplateDialogs, MessageBoxesShowTheSignOfTheirKind) {
+  auto previous = platform::winapi::SetModalDriver(platform::winapi::InteractiveDriver());
+  static bool signed_box = false, looked = false;
+  signed_box = looked = false;
+  RegisterClass(L"BoxOwner", [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_APP + 7) {
+      // Inside the box's loop: look at the box, then answer it.
+      HWND box = FindWindowExW(nullptr, nullptr, L"#32770", L"Export");
+      if (box) {
+        looked = true;
+        HWND sign = GetDlgItem(box, 0x14);
+        signed_box = sign && SendMessageW(sign, STM_GETICON, 0, 0) != 0;
+        const int answer = GetDlgItem(box, IDOK) ? IDOK : IDYES;
+        SendMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, answer)));
+      }
+      return 0;
+    }
+    return DefWindowProcW(h, m, w, l);
+  });
+  HWND owner = CreateWindowExW(0, L"BoxOwner", L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                               nullptr, nullptr, nullptr);
+  struct Case {
+    UINT style;
+    bool sign;
+  };
+  for (const Case& c : {Case{MB_OK | MB_ICONWARNING, true}, Case{MB_YESNO | MB_ICONQUESTION, true},
+                        Case{MB_OK | MB_ICONERROR, true}, Case{MB_OK, false}}) {
+    looked = signed_box = false;
+    PostMessageW(owner, WM_APP + 7, 0, 0);
+    MessageBoxW(owner, L"The folder is not writable.", L"Export", c.style);
+    EXPECT_TRUE(looked) << c.style;
+    EXPECT_EQ(signed_box, c.sign) << c.style;
+  }
+  DestroyWindow(owner);
+  platform::winapi::SetModalDriver(previous);
+}
+
 }  // namespace
 }  // namespace comctl_test
