@@ -1,5 +1,7 @@
 #include "panels/host/mv_frame.h"
 
+#include "platform/gdi/gdiplus.h"
+
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
 #include "panels/host/tabrix_module.h"
@@ -45,8 +47,28 @@ void CMVFrame::OnSize(UINT type, int cx, int cy) {
   OnLayout(false);
 }
 
+void CMVFrame::Paint(Gdiplus::Graphics&) {}
+
+// A double-buffered panel never flickers: its background is left alone and the whole update
+// area is drawn off screen by Paint, then copied at once. Other panels paint as any window.
 LRESULT CMVFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_ERASEBKGND) return IsDoubleBuffered() ? 1 : 0;
+  if (msg == WM_ERASEBKGND && IsDoubleBuffered()) return 1;
+  if (msg == WM_PAINT && IsDoubleBuffered()) {
+    PAINTSTRUCT ps;
+    HDC dc = ::BeginPaint(m_hWnd, &ps);
+    const int width = ps.rcPaint.right, height = ps.rcPaint.bottom;
+    if (width > 0 && height > 0) {
+      Gdiplus::Graphics screen(dc);
+      Gdiplus::Bitmap buffer(width, height, Gdiplus::PixelFormat32bppARGB);
+      {
+        Gdiplus::Graphics offscreen(&buffer);
+        Paint(offscreen);
+      }
+      screen.DrawImage(&buffer, Gdiplus::Rect(0, 0, width, height), 0, 0, width, height, Gdiplus::UnitPixel, nullptr);
+    }
+    ::EndPaint(m_hWnd, &ps);
+    return 0;
+  }
   return mfc::CFrameWnd::WindowProc(msg, wp, lp);
 }
 
@@ -77,7 +99,7 @@ LRESULT CMVFrameEx::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 
 // A white page with the panel's title: a picture of an empty panel shows where it sits.
 LRESULT CEmptyPanelFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_PAINT) {
+  if (msg == WM_PAINT && !IsDoubleBuffered()) {
     mfc::CPaintDC dc(this);
     RECT r;
     ::GetClientRect(m_hWnd, &r);

@@ -12,6 +12,10 @@
 
 class CTabrixFrame;
 
+namespace Gdiplus {
+class Graphics;
+}
+
 class CMVFrame : public mfc::CFrameWnd {
  public:
   CMVFrame();
@@ -28,6 +32,8 @@ class CMVFrame : public mfc::CFrameWnd {
   virtual void OnCommand(int id);
   virtual void UpdateCommandUI(mfc::CCmdUI*) {}
   virtual void OnLayout(bool flag) = 0;
+  /// Draws a double-buffered panel onto the off-screen surface (nothing by default).
+  virtual void Paint(Gdiplus::Graphics& graphics);
   virtual void OnActivate(bool) {}
   virtual bool OwnsWindow(const HWND&) { return false; }
   virtual bool WantsIdleUpdate() { return true; }

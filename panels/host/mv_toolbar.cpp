@@ -390,6 +390,12 @@ void CMVToolBarEx::SetButtonBitmap(int id, const wchar_t* bitmapName) {
 void CMVToolBarEx::SetButtonText(int id, const wchar_t* text) {
   if (!m_hWnd) return;
   const int index = static_cast<int>(SendMessage(TB_COMMANDTOINDEX, static_cast<WPARAM>(id)));
+  // Callers of the control bar's own form pass a button index: a number that names no command
+  // but a button place gets that form's plain text change.
+  if (index < 0 && id >= 0 && id < GetCount()) {
+    mfc::CToolBar::SetButtonText(id, text ? text : L"");
+    return;
+  }
   TBBUTTON b{};
   if (index < 0 || !SendMessage(TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&b))) return;
   TBBUTTONINFOW info{};

@@ -96,7 +96,9 @@ class CMVToolBarEx : public CToolBarEx {
   void AddTextButton(int id, int style);
   /// The button's image becomes the named bitmap's.
   void SetButtonBitmap(int id, const wchar_t* bitmapName);
-  /// The button shows the text beside its image; nothing for an unknown command.
+  /// The button of command id shows the text beside its image; nothing for an unknown command.
+  /// (A number that is no command but a button's place, as the control bar's own form takes,
+  /// names the button at that place.)
   void SetButtonText(int id, const wchar_t* text);
   /// Repaints the toolbar at once.
   void Redraw();

@@ -57,8 +57,47 @@ bool CMVTabFrame::CreateTabCtrl() {
     if (titleFont_.CreateFontIndirect(&title))
       tabs_.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(TitleFont()), FALSE);
   }
+  // The system font made here goes with this call: the stock font stands in for it.
+  normalFont_ = base == static_cast<HFONT>(system.m_hObject) ? static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)) : base;
+  // The strip is drawn in the product's look.
+  ::SetWindowSubclass(tabs_.m_hWnd, &CMVTabFrame::PaintTabs, 1, reinterpret_cast<DWORD_PTR>(this));
   CreatePendingTabs();
   return true;
+}
+
+LRESULT CALLBACK CMVTabFrame::PaintTabs(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
+  auto* self = reinterpret_cast<CMVTabFrame*>(ref);
+  switch (msg) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = ::BeginPaint(h, &ps);
+      static const TabCtrlStyleOXU style;
+      PaintProductTabs(self->tabs_, style, dc, self->normalFont_, self->TitleFont());
+      ::EndPaint(h, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_MOUSEMOVE: {
+      // The hovered tab changes its look: follow the mouse, and its leaving.
+      TRACKMOUSEEVENT tme{};
+      tme.cbSize = sizeof tme;
+      tme.dwFlags = TME_LEAVE;
+      tme.hwndTrack = h;
+      ::TrackMouseEvent(&tme);
+      ::InvalidateRect(h, nullptr, FALSE);
+      break;
+    }
+    case WM_MOUSELEAVE:
+      ::InvalidateRect(h, nullptr, FALSE);
+      break;
+    case WM_NCDESTROY:
+      ::RemoveWindowSubclass(h, &CMVTabFrame::PaintTabs, 1);
+      break;
+    default:
+      break;
+  }
+  return ::DefSubclassProc(h, msg, wp, lp);
 }
 
 bool CMVTabFrame::EnsureItemWindow(CMVTabFrameItem* item) {

@@ -52,6 +52,8 @@ class CMVTabFrame : public CMVFrame, public ui::TabCtrlNotify {
   void CreatePendingTabs();
   bool EnsureItemWindow(CMVTabFrameItem* item);
   void RebuildTabImages();
+  static LRESULT CALLBACK PaintTabs(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref);
+  HFONT normalFont_ = nullptr;  // the control's own font, for the tabs that are not selected
   // Before the tab control, which draws with it until its window goes.
   mfc::CFont titleFont_;
   ui::TabCtrlEx<TabCtrlStyleOXU> tabs_;

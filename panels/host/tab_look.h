@@ -30,3 +30,9 @@ class TabCtrlStyleOXU : public ui::TabStyleDefault {
   /// The frame colours of a system button: nothing when neither hovered nor pressed.
   bool ButtonFrame(bool hovered, bool pressed, COLORREF& fill, COLORREF& frame) const;
 };
+
+/// Paints a tab strip of tabs on the top edge in the product's look (tabs area, selected and
+/// unselected tabs with their gradient and lines, labels, the page frame) onto dc. The labels
+/// take the control's font (else bold for the selected tab, normal for the others); the hovered
+/// tab is the one under the mouse while no button is held.
+void PaintProductTabs(const ui::TabCtrlBase& tabs, const TabCtrlStyleOXU& style, HDC dc, HFONT normal, HFONT bold);

@@ -1,5 +1,7 @@
 #include "panels/host/tabrix_ctrl.h"
 
+#include "panels/host/help_viewer.h"
+
 #include <type_traits>
 
 #include <array>
@@ -347,6 +349,8 @@ void CreateTabrix(const char16_t* name, const char16_t* bitmapName,
                   boost::shared_ptr<IZNQUnknown>& exposedObject) {
   AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
   if (!name || !container || !bitmapName) return;
+  // On a desktop, the panels' help opens in its browser.
+  tabrix::UseDesktopBrowserForHelp();
   boost::shared_ptr<host::IZNQModelViewControlSite> site;
   container->CreateSite(site, CZNQString(Wide(name)), CZNQString(Wide(bitmapName)));
   if (!site) return;

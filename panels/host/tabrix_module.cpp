@@ -1,5 +1,6 @@
 #include "panels/host/tabrix_module.h"
 
+#include "platform/gdi/gdiplus.h"
 #include "platform/mfc/module_state.h"
 #include "platform/winapi/module.h"
 
@@ -17,10 +18,22 @@ UINT ManualOnSizeMessage() {
 
 namespace {
 int g_gdiplus_uses = 0;
+ULONG_PTR g_gdiplus_token = 0;
+}  // namespace
+// The first user starts GDI+ for the module, the last one shuts it down.
+void AddGdiplusUse() {
+  ++g_gdiplus_uses;
+  if (g_gdiplus_token == 0) {
+    Gdiplus::GdiplusStartupInput input;
+    if (Gdiplus::GdiplusStartup(&g_gdiplus_token, &input, nullptr) != Gdiplus::Ok) g_gdiplus_token = 0;
+  }
 }
-void AddGdiplusUse() { ++g_gdiplus_uses; }
 void ReleaseGdiplusUse() {
   if (g_gdiplus_uses > 0) --g_gdiplus_uses;
+  if (g_gdiplus_uses == 0 && g_gdiplus_token != 0) {
+    Gdiplus::GdiplusShutdown(g_gdiplus_token);
+    g_gdiplus_token = 0;
+  }
 }
 int GdiplusUseCount() { return g_gdiplus_uses; }
 

@@ -191,6 +191,13 @@ void Paint(HWND h, Tab* t) {
     } else {
       DrawLabel(dc, t->font, it.text, tr, GetSysColor(COLOR_BTNTEXT));
     }
+    // The tab with the focus shows a dotted frame inside it, once the keyboard is in use.
+    const int focused = t->focus >= 0 ? t->focus : t->sel;
+    if (i == focused && GetFocus() == h && !(SendMessageW(h, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)) {
+      RECT f = r;
+      InflateRect(&f, -3, -3);
+      if (f.right > f.left && f.bottom > f.top) DrawFocusRect(dc, &f);
+    }
   }
   EndPaint(h, &ps);
 }
@@ -340,6 +347,15 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT:
       Paint(h, t);
       return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      InvalidateRect(h, nullptr, FALSE);
+      return 0;
+    case WM_UPDATEUISTATE: {
+      const LRESULT r = DefWindowProcW(h, msg, wp, lp);
+      InvalidateRect(h, nullptr, FALSE);
+      return r;
+    }
     case WM_LBUTTONDOWN: {
       const int hit = HitTest(h, t, PointOf(lp));
       if (!(GetWindowLongW(h, GWL_STYLE) & TCS_FOCUSNEVER)) SetFocus(h);

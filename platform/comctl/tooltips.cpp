@@ -246,8 +246,16 @@ int HitTool(const Tip* t, const MSG* m) {
   return -1;
 }
 
+// A hover tip has gone: the tracking tip of the same control, when one is active, shows again.
+void Rest(HWND h, Tip* t) {
+  Hide(h, t);
+  if (t->tracked >= 0 && static_cast<std::size_t>(t->tracked) < t->tools.size()) Show(h, t, t->tracked, t->track);
+}
+
+// Hover tips work while the control also serves a tracking tool: the hovered tool's tip takes
+// the window for a while, and the tracking tip comes back when it goes.
 void RelayEvent(HWND h, Tip* t, const MSG* m) {
-  if (!m || t->tracked >= 0) return;
+  if (!m) return;
   switch (m->message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
@@ -259,7 +267,7 @@ void RelayEvent(HWND h, Tip* t, const MSG* m) {
     case WM_RBUTTONDBLCLK:
       KillTimer(h, kShowTimer);
       t->pending = -1;
-      Hide(h, t);
+      if (t->shown != t->tracked) Rest(h, t);
       return;
     case WM_MOUSEMOVE:
       break;
@@ -272,7 +280,7 @@ void RelayEvent(HWND h, Tip* t, const MSG* m) {
   if (hit < 0) {
     KillTimer(h, kShowTimer);
     t->pending = -1;
-    Hide(h, t);
+    if (t->shown != t->tracked) Rest(h, t);
     return;
   }
   if (t->shown >= 0) {
@@ -556,7 +564,7 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (i >= 0 && t->active && Show(h, t, i, BelowCursor()))
           SetTimer(h, kPopTimer, static_cast<UINT>(std::max(t->autopop, 1)), nullptr);
       } else if (wp == kPopTimer) {
-        Hide(h, t);
+        Rest(h, t);
       }
       return 0;
     case WM_SETFONT:

@@ -131,6 +131,8 @@ void Paint(HWND h, Trackbar* t) {
     RECT th = Thumb(h, t);
     DrawEdge(dc, &th, EDGE_RAISED, BF_RECT | BF_MIDDLE);
   }
+  // The focus shows as a dotted frame round the control, once the keyboard is in use.
+  if (GetFocus() == h && !(SendMessageW(h, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)) DrawFocusRect(dc, &c);
   EndPaint(h, &ps);
 }
 
@@ -253,6 +255,15 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT:
       Paint(h, t);
       return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      InvalidateRect(h, nullptr, FALSE);
+      return 0;
+    case WM_UPDATEUISTATE: {
+      const LRESULT r = DefWindowProcW(h, msg, wp, lp);
+      InvalidateRect(h, nullptr, FALSE);
+      return r;
+    }
     case WM_LBUTTONDOWN: {
       SetFocus(h);
       const POINT p = PointOf(lp);

@@ -399,6 +399,7 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
   int dpi_ = 96;
   long default_col_tw_ = 960, default_row_tw_ = 270;
   long top_row_ = 1, left_col_ = 1;
+  bool updating_bars_ = false;
   int editable_ = kEditNone;
   int redraw_ = kRedrawDirect;
   int merge_cells_ = kMergeNever;
@@ -560,9 +561,43 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
   // Geometry: where rows and columns sit in the client area.
   long FirstScrollRow() const { return m_.fixed_rows + m_.frozen_rows; }
   long FirstScrollCol() const { return m_.fixed_cols + m_.frozen_cols; }
+  // The last page: the largest top row (left column) from which the rows (columns) to the end
+  // fill the client area; scrolling further would only show empty space below (right of) them.
+  long MaxTopRow() const {
+    const long first = FirstScrollRow(), last = std::max(first, m_.rows() - 1);
+    if (!hwnd_) return last;
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    int room = client.bottom;
+    for (long i = 0; i < first && i < m_.rows(); ++i) room -= RowPx(i);
+    long top = last;
+    int used = 0;
+    for (long i = m_.rows() - 1; i >= first; --i) {
+      if (used + RowPx(i) > room) break;
+      used += RowPx(i);
+      top = i;
+    }
+    return std::max(first, top);
+  }
+  long MaxLeftCol() const {
+    const long first = FirstScrollCol(), last = std::max(first, m_.cols() - 1);
+    if (!hwnd_) return last;
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    int room = client.right;
+    for (long i = 0; i < first && i < m_.cols(); ++i) room -= ColPx(i);
+    long left = last;
+    int used = 0;
+    for (long i = m_.cols() - 1; i >= first; --i) {
+      if (used + ColPx(i) > room) break;
+      used += ColPx(i);
+      left = i;
+    }
+    return std::max(first, left);
+  }
   void ClampScroll() {
-    top_row_ = std::clamp(top_row_, FirstScrollRow(), std::max(FirstScrollRow(), m_.rows() - 1));
-    left_col_ = std::clamp(left_col_, FirstScrollCol(), std::max(FirstScrollCol(), m_.cols() - 1));
+    top_row_ = std::clamp(top_row_, FirstScrollRow(), MaxTopRow());
+    left_col_ = std::clamp(left_col_, FirstScrollCol(), MaxLeftCol());
   }
   /// The pixel x of column c's left edge, or false when it is scrolled away.
   bool ColX(long c, int* x) const {
@@ -691,19 +726,35 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
     *col = hc;
     return hr >= 0 && hc >= 0;
   }
+  // A bar shows only when its rows (columns) do not all fit: its page is what the last page
+  // shows, so its range ends at the last page. Showing or hiding one bar changes the room for
+  // the other, which the size change that follows settles.
   void UpdateScrollBars() {
-    if (!hwnd_) return;
+    if (!hwnd_ || updating_bars_) return;
+    updating_bars_ = true;
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_RANGE | SIF_POS | SIF_PAGE;
     si.nMin = 0;
-    si.nMax = static_cast<int>(std::max(0L, m_.rows() - FirstScrollRow() - 1));
-    si.nPage = 1;
+    const long rows = std::max(0L, m_.rows() - FirstScrollRow());
+    si.nMax = static_cast<int>(std::max(0L, rows - 1));
+    si.nPage = static_cast<UINT>(std::max(1L, rows - (MaxTopRow() - FirstScrollRow())));
     si.nPos = static_cast<int>(top_row_ - FirstScrollRow());
     if (scroll_bars_ & kScrollVertical) SetScrollInfo(hwnd_, SB_VERT, &si, TRUE);
-    si.nMax = static_cast<int>(std::max(0L, m_.cols() - FirstScrollCol() - 1));
+    const long cols = std::max(0L, m_.cols() - FirstScrollCol());
+    si.nMax = static_cast<int>(std::max(0L, cols - 1));
+    si.nPage = static_cast<UINT>(std::max(1L, cols - (MaxLeftCol() - FirstScrollCol())));
     si.nPos = static_cast<int>(left_col_ - FirstScrollCol());
     if (scroll_bars_ & kScrollHorizontal) SetScrollInfo(hwnd_, SB_HORZ, &si, TRUE);
+    updating_bars_ = false;
+  }
+  // Rows that fit below the fixed rows from the top row: a page of the vertical bar.
+  long PageRows() const {
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_PAGE;
+    if (hwnd_ && GetScrollInfo(hwnd_, SB_VERT, &si) && si.nPage > 1) return static_cast<long>(si.nPage) - 1;
+    return 1;
   }
 
  public:
@@ -1576,9 +1627,16 @@ LRESULT GridControl::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 1;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SIZE:
+    case WM_SIZE: {
+      // A new size changes the last page: the grid may have to scroll back and its bars to
+      // show or go.
+      const long top = top_row_, left = left_col_;
+      ClampScroll();
+      UpdateScrollBars();
+      if (top != top_row_ || left != left_col_) Invalidate();
       Fire0(event::kResize);
       return 0;
+    }
     case WM_SETFOCUS:
       Fire0(event::kSetFocus);
       return 0;
@@ -1603,7 +1661,7 @@ LRESULT GridControl::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_HSCROLL: {
       const bool vert = msg == WM_VSCROLL;
       long pos = vert ? top_row_ : left_col_;
-      const long page = vert ? 10 : 1;
+      const long page = vert ? PageRows() : 1;
       switch (LOWORD(wp)) {
         case SB_LINEUP:
           --pos;

@@ -6,6 +6,10 @@
 #include <mutex>
 #include <set>
 
+#include <QFont>
+#include <QPainter>
+#include <QPolygonF>
+
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/internal.h"
 #include "platform/winapi/internal/modules.h"
@@ -58,7 +62,50 @@ SIZE IconSize(HICON h) {
 
 }  // namespace gdi
 
+namespace {
+// The system's icons by number (LoadIconW without a module): application, error (hand),
+// question, warning (exclamation) and information (asterisk).
+constexpr std::uintptr_t kIdiApplication = 32512, kIdiError = 32513, kIdiQuestion = 32514, kIdiWarning = 32515,
+                         kIdiInformation = 32516;
+
+// The signs of message boxes, 32 x 32: a red disc with a cross (error), a blue disc with a
+// question mark or an "i", a yellow triangle with an exclamation mark (warning).
+HICON SystemIcon(std::uintptr_t id) {
+  if (id < kIdiApplication || id > kIdiInformation) return nullptr;
+  QImage img(32, 32, QImage::Format_ARGB32);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  QFont font = p.font();
+  font.setBold(true);
+  font.setPixelSize(22);
+  p.setFont(font);
+  const QRectF box(1, 1, 30, 30);
+  if (id == kIdiWarning) {
+    QPolygonF triangle;
+    triangle << QPointF(16, 1.5) << QPointF(30.5, 29.5) << QPointF(1.5, 29.5);
+    p.setPen(QPen(QColor(120, 90, 0), 1));
+    p.setBrush(QColor(250, 200, 30));
+    p.drawPolygon(triangle);
+    p.setPen(Qt::black);
+    p.drawText(QRectF(0, 7, 32, 24), Qt::AlignCenter, QStringLiteral("!"));
+  } else {
+    const QColor fill = id == kIdiError ? QColor(210, 40, 40) : id == kIdiApplication ? QColor(120, 120, 120) : QColor(40, 100, 210);
+    p.setPen(QPen(fill.darker(130), 1));
+    p.setBrush(fill);
+    p.drawEllipse(box);
+    p.setPen(Qt::white);
+    const QString sign = id == kIdiError ? QStringLiteral("\u00D7") : id == kIdiQuestion ? QStringLiteral("?")
+                                        : id == kIdiInformation ? QStringLiteral("i") : QString();
+    p.drawText(box, Qt::AlignCenter, sign);
+  }
+  p.end();
+  return gdi::IconFromImage(img);
+}
+}  // namespace
+
 HICON LoadIconW(HINSTANCE module, LPCWSTR name) {
+  if (!module && IS_INTRESOURCE(name)) return SystemIcon(reinterpret_cast<std::uintptr_t>(name));
   const auto* e = platform::winapi::internal::FindEntry(module, name, RT_ICON);
   if (!e || e->data.empty()) return nullptr;
   QImage img;

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImageReader>
 #include <algorithm>
 #include <cstdio>
@@ -97,14 +98,32 @@ QString StripPrefix(const QString& s, int* accel = nullptr) {
   return out;
 }
 
+// The advance of a line in a font, remembered: a window's labels are measured again at every
+// repaint, and shaping is most of what text costs. Per thread, bounded (emptied when full).
+int CachedAdvance(const QFontMetrics& fm, const QString& line, const QString& fontKey) {
+  if (fontKey.isEmpty() || line.size() > 256) return fm.horizontalAdvance(line);
+  thread_local QHash<QString, int> cache;
+  thread_local QString cached_font;
+  if (cached_font != fontKey) {
+    cache.clear();
+    cached_font = fontKey;
+  }
+  if (auto it = cache.constFind(line); it != cache.constEnd()) return *it;
+  if (cache.size() >= 4096) cache.clear();
+  const int w = fm.horizontalAdvance(line);
+  cache.insert(line, w);
+  return w;
+}
+
 // Measures and draws lines with tabs expanded (when asked) on stops of `tab` pixels.
 struct Layout {
   const QFontMetrics& fm;
   bool expand_tabs;
   int tab;
+  QString font_key;  // the font's identity, for remembered advances; empty: none remembered
 
   int Width(const QString& line) const {
-    if (!expand_tabs || !line.contains('\t')) return fm.horizontalAdvance(line);
+    if (!expand_tabs || !line.contains('\t')) return CachedAdvance(fm, line, font_key);
     int x = 0;
     const QStringList parts = line.split('\t');
     for (int i = 0; i < parts.size(); ++i) {
@@ -259,7 +278,8 @@ int DrawTextW(HDC h, LPCWSTR text, int count, RECT* r, UINT format) {
   if (!dc || !r) return 0;
   QFont f = FontOf(dc);
   QFontMetrics fm(f);
-  const Layout lay{fm, (format & DT_EXPANDTABS) != 0, 8 * std::max(1, fm.averageCharWidth())};
+  const Layout lay{fm, (format & DT_EXPANDTABS) != 0, 8 * std::max(1, fm.averageCharWidth()),
+                   f.key() + QString::number(f.pixelSize()) + QLatin1Char('/') + QString::number(f.pointSizeF())};
   QString s = Str(text, count);
   int accel = -1;
   if (!(format & DT_NOPREFIX)) s = StripPrefix(s, &accel);

@@ -64,12 +64,12 @@ int CPropertySheet::IndexOfTemplate(UINT id) const {
   return -1;
 }
 
-INT_PTR CPropertySheet::DoModal() {
-  if (pages_.empty()) return -1;
+HWND CPropertySheet::Build() {
+  if (pages_.empty()) return nullptr;
   int cx = 0, cy = 0;
   for (CPropertyPage* p : pages_) {
     auto t = PageTemplate(p->m_nIDTemplate);
-    if (!t) return -1;
+    if (!t) return nullptr;
     cx = std::max(cx, t->cx);
     cy = std::max(cy, t->cy);
     p->sheet_ = this;
@@ -117,7 +117,8 @@ INT_PTR CPropertySheet::DoModal() {
   AfxDlgBind(this);
   HWND h = platform::winapi::CreateDialogFromTemplate(module, t, owner, &CPropertySheet::SheetProc, 0);
   AfxDlgBind(nullptr);
-  if (!h) return -1;
+  if (!h) return nullptr;
+  caption_ = t.caption;
   RECT pr{page_x, page_y, page_x + cx, page_y + cy};
   ::MapDialogRect(h, &pr);
   page_rect_ = pr;
@@ -135,12 +136,25 @@ INT_PTR CPropertySheet::DoModal() {
   const int start = std::clamp(static_cast<int>(start_), 0, GetPageCount() - 1);
   if (wizard_) SetWizardButtons(PSWIZB_NEXT);
   SetActivePage(start);
+  return h;
+}
+
+BOOL CPropertySheet::Create(CWnd* parent) {
+  if (m_hWnd) return FALSE;
+  if (parent) m_pParentWnd = parent;
+  return Build() ? TRUE : FALSE;
+}
+
+INT_PTR CPropertySheet::DoModal() {
+  HWND owner = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
+  HWND h = Build();
+  if (!h) return -1;
   const bool owner_enabled = owner && ::IsWindowEnabled(owner);
   if (owner_enabled) ::EnableWindow(owner, FALSE);
   platform::winapi::DialogRequest req;
   req.dialog = h;
   req.owner = owner;
-  req.caption = t.caption;
+  req.caption = caption_;
   CurrentDriver()->Dialog(req);
   INT_PTR result = IDCANCEL;
   if (!platform::winapi::DialogEnded(h, &result)) result = IDCANCEL;

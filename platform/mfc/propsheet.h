@@ -2,6 +2,7 @@
 // made in memory around its largest page and runs through the modal driver.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/mfc/dialog.h"
@@ -62,6 +63,9 @@ class CPropertySheet : public CWnd {
   DWORD GetWizardButtons() const { return wizard_buttons_; }
   /// Runs the sheet through the modal driver: ID_WIZFINISH, IDOK or IDCANCEL (-1 on failure).
   virtual INT_PTR DoModal();
+  /// Makes the sheet as a window that stays (not modal) with its first page; FALSE when a page
+  /// has no template or the sheet exists already. DestroyWindow ends it.
+  BOOL Create(CWnd* parent = nullptr);
   CString m_strCaption;
   CWnd* m_pParentWnd;
 
@@ -77,6 +81,9 @@ class CPropertySheet : public CWnd {
   /// Commands from a button the user could not press (disabled or hidden) are ignored.
   bool Pressable(UINT id) const;
   int IndexOfTemplate(UINT id) const;
+  /// Makes the sheet's window around its largest page and shows the first page; null on failure.
+  HWND Build();
+  std::wstring caption_;
   static INT_PTR CALLBACK SheetProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
   std::vector<CPropertyPage*> pages_;
   UINT start_;

@@ -2,6 +2,7 @@
 // folder choosers, each a dialog made from a template built here and run modally; popup menus
 // go to the drawing layer's menu window.
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -22,6 +23,9 @@ constexpr DWORD kStaticLeft = 0x0, kPush = 0x0, kDefPush = 0x1, kEditAuto = 0x80
 constexpr UINT kListAdd = 0x0180, kListReset = 0x0184, kListGetCurSel = 0x0188, kListGetText = 0x0189,
                kListGetTextLen = 0x018A;
 constexpr WORD kListDoubleClick = 2, kListSelChange = 1;
+constexpr DWORD kDropList = 0x3;  // a combo box's drop-down list style
+constexpr UINT kComboAdd = 0x0143, kComboGetCurSel = 0x0147, kComboReset = 0x014B, kComboSetCurSel = 0x014E;
+constexpr WORD kComboSelChange = 1;
 
 MenuPresenter g_presenter = nullptr;
 
@@ -101,9 +105,37 @@ BoxButtons ButtonsOf(UINT style) {
   }
 }
 
+// The system icon a box's style asks for (its number), 0 for none.
+std::uintptr_t IconOf(UINT style) {
+  switch (style & 0xF0) {
+    case 0x10: return 32513;  // error
+    case 0x20: return 32514;  // question
+    case 0x30: return 32515;  // warning
+    case 0x40: return 32516;  // information
+    default: return 0;
+  }
+}
+
+constexpr int kBoxIcon = 0x14;  // the icon's control id
+constexpr int kIconRoom = 42;   // pixels the icon takes left of the text
+
 INT_PTR CALLBACK BoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_INITDIALOG) {
-    SetWindowLongPtrW(h, DWLP_USER, lp);
+    SetWindowLongPtrW(h, DWLP_USER, lp & 0xFFFF);
+    // The sign of the message's kind at the left; the text moves right beside it.
+    if (const std::uintptr_t icon = static_cast<std::uintptr_t>(lp) >> 16) {
+      HWND sign = CreateWindowExW(0, L"Static", MAKEINTRESOURCEW(icon), WS_CHILD | WS_VISIBLE | 0x3 /* an icon */,
+                                  12, 12, 32, 32, h, reinterpret_cast<HMENU>(static_cast<std::intptr_t>(kBoxIcon)),
+                                  nullptr, nullptr);
+      (void)sign;
+      if (HWND text = GetDlgItem(h, 0xFFFF)) {
+        RECT r;
+        GetWindowRect(text, &r);
+        MapWindowPoints(nullptr, h, reinterpret_cast<POINT*>(&r), 2);
+        MoveWindow(text, r.left + kIconRoom, std::max<LONG>(r.top, 14), std::max<LONG>(0, r.right - r.left - kIconRoom) + kIconRoom / 2,
+                   r.bottom - r.top, TRUE);
+      }
+    }
     return TRUE;
   }
   if (msg == WM_COMMAND && HIWORD(wp) == BN_CLICKED) {
@@ -141,23 +173,67 @@ int RunMessageBoxWindow(const platform::MessageBoxRequest& r) {
   for (std::size_t i = 0; i < b.buttons.size(); ++i, x += 54)
     t.controls.push_back(Control(b.buttons[i].first, L"Button", b.buttons[i].second, x, text_h + 20, 50, 14,
                                  WS_TABSTOP | (static_cast<int>(i) == which ? kDefPush : kPush)));
-  const INT_PTR result = RunModal(t, r.owner, &BoxProc, b.escape);
+  const std::uintptr_t icon = IconOf(r.style);
+  if (icon) {
+    // Room for the sign beside the text, and below it for the buttons.
+    t.cx += 24;
+    t.cy = std::max(t.cy, 52);
+    for (auto& c : t.controls)
+      if (c.cls == L"Button") {
+        c.x += 24;
+        c.y = std::max(c.y, 30);
+      }
+  }
+  const INT_PTR result = RunModal(t, r.owner, &BoxProc, static_cast<LPARAM>(b.escape) | static_cast<LPARAM>(icon << 16));
   return result > 0 ? static_cast<int>(result) : (b.escape ? b.escape : b.buttons.front().first);
 }
 
 // ---- Choosers ----
 
-enum : int { kPathEdit = 100, kList = 101, kRed = 102, kGreen = 103, kBlue = 104, kUp = 105, kFirstCheck = 200 };
+enum : int {
+  kPathEdit = 100,
+  kList = 101,
+  kRed = 102,
+  kGreen = 103,
+  kBlue = 104,
+  kUp = 105,
+  kLookIn = 106,
+  kTypes = 107,
+  kFirstCheck = 200
+};
 constexpr DWORD kAutoCheckBox = 0x3;
 
 struct Browse {
   bool files = false;  // list files too (the file chooser)
   bool save = false;
   fs::path folder;
-  std::vector<std::wstring> patterns;  // of the first filter: "*.csv" …
+  std::vector<std::wstring> patterns;  // of the chosen file type: "*.csv" …
   std::wstring answer;
   std::vector<FileCheckBox> checks;  // shown under the list; read back on OK
+  // The file types of the filter (name, patterns) and the chosen one (0-based).
+  std::vector<std::pair<std::wstring, std::vector<std::wstring>>> types;
+  int type = 0;
+  // Where to look: the current folder, the folders above it, and the home folder.
+  std::vector<fs::path> places;
 };
+
+void FillPlaces(HWND dlg, Browse* b) {
+  HWND look = GetDlgItem(dlg, kLookIn);
+  if (!look) return;
+  SendMessageW(look, kComboReset, 0, 0);
+  b->places.clear();
+  std::vector<fs::path> up;
+  for (fs::path p = b->folder; !p.empty(); p = p.parent_path()) {
+    up.push_back(p);
+    if (p == p.parent_path()) break;
+  }
+  b->places.assign(up.rbegin(), up.rend());
+  const std::size_t current = b->places.empty() ? 0 : b->places.size() - 1;
+  if (const char* home = std::getenv("HOME"); home && *home && fs::path(home) != b->folder)
+    b->places.push_back(fs::path(home));
+  for (const auto& p : b->places) SendMessageW(look, kComboAdd, 0, reinterpret_cast<LPARAM>(p.wstring().c_str()));
+  SendMessageW(look, kComboSetCurSel, current, 0);
+}
 
 bool Matches(const std::wstring& name, const std::vector<std::wstring>& patterns) {
   if (patterns.empty()) return true;
@@ -191,6 +267,7 @@ void Fill(HWND dlg, Browse* b) {
   for (const auto* group : {&dirs, &files})
     for (const auto& n : *group) SendMessageW(list, kListAdd, 0, reinterpret_cast<LPARAM>(n.c_str()));
   if (!b->files) SetDlgItemTextW(dlg, kPathEdit, b->folder.wstring().c_str());
+  FillPlaces(dlg, b);
 }
 
 std::wstring Selected(HWND dlg) {
@@ -206,14 +283,36 @@ INT_PTR CALLBACK BrowseProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   auto* b = reinterpret_cast<Browse*>(GetWindowLongPtrW(h, DWLP_USER));
   if (msg == WM_INITDIALOG) {
     SetWindowLongPtrW(h, DWLP_USER, lp);
-    auto* started = reinterpret_cast<Browse*>(lp);
-    Fill(h, started);
-    for (const auto& c : started->checks) CheckDlgButton(h, kFirstCheck + c.id, c.checked ? 1 : 0);
+    auto* init = reinterpret_cast<Browse*>(lp);
+    if (HWND types = GetDlgItem(h, kTypes)) {
+      for (const auto& [name, patterns] : init->types)
+        SendMessageW(types, kComboAdd, 0, reinterpret_cast<LPARAM>(name.c_str()));
+      SendMessageW(types, kComboSetCurSel, static_cast<WPARAM>(init->type), 0);
+    }
+    Fill(h, init);
+    for (const auto& c : init->checks) CheckDlgButton(h, kFirstCheck + c.id, c.checked ? 1 : 0);
     return TRUE;
   }
   if (msg != WM_COMMAND || !b) return FALSE;
   const int id = LOWORD(wp);
   const WORD code = HIWORD(wp);
+  if (id == kLookIn && code == kComboSelChange) {
+    const LRESULT sel = SendMessageW(GetDlgItem(h, kLookIn), kComboGetCurSel, 0, 0);
+    if (sel >= 0 && static_cast<std::size_t>(sel) < b->places.size()) {
+      b->folder = b->places[static_cast<std::size_t>(sel)];
+      Fill(h, b);
+    }
+    return TRUE;
+  }
+  if (id == kTypes && code == kComboSelChange) {
+    const LRESULT sel = SendMessageW(GetDlgItem(h, kTypes), kComboGetCurSel, 0, 0);
+    if (sel >= 0 && static_cast<std::size_t>(sel) < b->types.size()) {
+      b->type = static_cast<int>(sel);
+      b->patterns = b->types[static_cast<std::size_t>(sel)].second;
+      Fill(h, b);
+    }
+    return TRUE;
+  }
   if (id == kList && (code == kListDoubleClick || code == kListSelChange)) {
     const std::wstring name = Selected(h);
     if (name.empty()) return TRUE;
@@ -260,16 +359,49 @@ INT_PTR CALLBACK BrowseProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   return FALSE;
 }
 
+// Where to look (the current folder and the folders above it) at the top, the folder's content,
+// the name, and for files the list of file types; the name edit stays the second control.
 res::DialogTemplate BrowseTemplate(const std::wstring& caption, bool files) {
-  auto t = Frame(caption, 240, 170);
-  t.controls.push_back(Control(0xFFFF, L"Static", files ? L"File &name:" : L"&Folder:", 7, 9, 45, 9, kStaticLeft));
-  t.controls.push_back(Control(kPathEdit, L"Edit", L"", 52, 7, 160, 12, WS_TABSTOP | WS_BORDER | kEditAuto));
+  const int bottom = files ? 184 : 166;
+  auto t = Frame(caption, 240, bottom + 4);
+  t.controls.push_back(Control(0xFFFF, L"Static", files ? L"File &name:" : L"&Folder:", 7, 128, 45, 9, kStaticLeft));
+  t.controls.push_back(Control(kPathEdit, L"Edit", L"", 52, 126, 181, 12, WS_TABSTOP | WS_BORDER | kEditAuto));
   t.controls.push_back(Control(kUp, L"Button", L"&Up", 214, 6, 20, 14, WS_TABSTOP | kPush));
   t.controls.push_back(
-      Control(kList, L"ListBox", L"", 7, 24, 226, 118, WS_TABSTOP | WS_BORDER | WS_VSCROLL | kListNotify));
-  t.controls.push_back(Control(IDOK, L"Button", L"OK", 129, 149, 50, 14, WS_TABSTOP | kDefPush));
-  t.controls.push_back(Control(IDCANCEL, L"Button", L"Cancel", 183, 149, 50, 14, WS_TABSTOP | kPush));
+      Control(kList, L"ListBox", L"", 7, 24, 226, 96, WS_TABSTOP | WS_BORDER | WS_VSCROLL | kListNotify));
+  t.controls.push_back(Control(IDOK, L"Button", L"OK", 129, bottom - 18, 50, 14, WS_TABSTOP | kDefPush));
+  t.controls.push_back(Control(IDCANCEL, L"Button", L"Cancel", 183, bottom - 18, 50, 14, WS_TABSTOP | kPush));
+  t.controls.push_back(Control(0xFFFF, L"Static", L"Look &in:", 7, 9, 45, 9, kStaticLeft));
+  t.controls.push_back(Control(kLookIn, L"ComboBox", L"", 52, 7, 160, 120, WS_TABSTOP | WS_VSCROLL | kDropList));
+  if (files) {
+    t.controls.push_back(Control(0xFFFF, L"Static", L"Files of &type:", 7, 146, 45, 9, kStaticLeft));
+    t.controls.push_back(Control(kTypes, L"ComboBox", L"", 52, 144, 181, 80, WS_TABSTOP | WS_VSCROLL | kDropList));
+  }
   return t;
+}
+
+// The filter's types: "Text|*.txt|All|*.*|" gives (Text, {*.txt}) and (All, {*.*}).
+std::vector<std::pair<std::wstring, std::vector<std::wstring>>> FilterTypes(const std::wstring& filter) {
+  std::vector<std::wstring> parts;
+  for (std::size_t start = 0; start < filter.size();) {
+    std::size_t end = filter.find(L'|', start);
+    if (end == std::wstring::npos) end = filter.size();
+    parts.push_back(filter.substr(start, end - start));
+    start = end + 1;
+  }
+  std::vector<std::pair<std::wstring, std::vector<std::wstring>>> out;
+  for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+    if (parts[i].empty()) break;
+    std::vector<std::wstring> patterns;
+    for (std::size_t start = 0; start < parts[i + 1].size();) {
+      std::size_t end = parts[i + 1].find(L';', start);
+      if (end == std::wstring::npos) end = parts[i + 1].size();
+      if (end > start) patterns.push_back(parts[i + 1].substr(start, end - start));
+      start = end + 1;
+    }
+    out.emplace_back(parts[i], patterns);
+  }
+  return out;
 }
 
 std::vector<std::wstring> FirstPatterns(const std::wstring& filter, int index) {
@@ -335,13 +467,15 @@ std::optional<FileAnswer> InteractiveFile(const FileRequest& r) {
   b.folder = r.initial_dir.empty() ? fs::current_path(ec) : fs::path(r.initial_dir);
   b.patterns = FirstPatterns(r.filter, r.filter_index);
   b.checks = r.checks;
+  b.types = FilterTypes(r.filter);
+  b.type = std::clamp(r.filter_index - 1, 0, std::max(0, static_cast<int>(b.types.size()) - 1));
   auto t = BrowseTemplate(r.title.empty() ? (r.save ? L"Save As" : L"Open") : r.title, true);
   t.controls[1].text = fs::path(r.file).filename().wstring();
   // Check boxes go in rows under the list, the buttons below them.
   const int extra = 14 * static_cast<int>(r.checks.size());
   for (std::size_t i = 0; i < r.checks.size(); ++i)
     t.controls.push_back(Control(kFirstCheck + r.checks[i].id, L"Button", r.checks[i].text, 7,
-                                 147 + 14 * static_cast<int>(i), 226, 12, WS_TABSTOP | kAutoCheckBox));
+                                 162 + 14 * static_cast<int>(i), 226, 12, WS_TABSTOP | kAutoCheckBox));
   for (auto& c : t.controls)
     if (c.id == IDOK || c.id == IDCANCEL) c.y += extra;
   t.cy += extra;
@@ -349,7 +483,7 @@ std::optional<FileAnswer> InteractiveFile(const FileRequest& r) {
   // A typed name without an extension takes the default one when saving.
   fs::path p(b.answer);
   if (r.save && !r.default_ext.empty() && !p.has_extension()) p += L"." + r.default_ext;
-  return FileAnswer{p.wstring(), std::max(r.filter_index, 1), b.checks};
+  return FileAnswer{p.wstring(), b.types.empty() ? std::max(r.filter_index, 1) : b.type + 1, b.checks};
 }
 
 std::optional<COLORREF> InteractiveColor(const ColorRequest& r) {

@@ -28,13 +28,17 @@ Queue::~Queue() {
 }
 
 void Queue::Wake() {
+  if (wake_pending.exchange(true)) return;  // the descriptor is readable already
   std::uint64_t one = 1;
   [[maybe_unused]] auto n = ::write(eventfd, &one, sizeof one);
 }
 
+// Read first, then allow the next write: a wake between the two finds the flag still set and
+// writes nothing, and its work was made before the loop looks again after this drain.
 void Queue::Drain() {
   std::uint64_t v;
   [[maybe_unused]] auto n = ::read(eventfd, &v, sizeof v);
+  wake_pending.store(false);
 }
 
 namespace {

@@ -10,7 +10,7 @@
 # The grids' rows are 18 pixels high; the scenario table's rows: the header, three parameters,
 # the two goals, the status.
 set(to_last "key right; key right; key right; key right; key right; key right; key right; key right; key right; key right; key right")
-set(add "tab Input Parameters; press 6295; click-in TarnwellGrid#2 10 9; click-in TarnwellGrid#2 22 27; click-in TarnwellGrid#2 265 45; click-button 1")
+set(add "tab Input Parameters; press 6295; click-in TarnwellGrid#2 10 9; click-in TarnwellGrid#2 22 27; click-in TarnwellGrid#2 283 45; click-button 1")
 set(list_row "click-in TarnwellGrid 50 63; key ctrl+c; print-clipboard")
 set(edit "press 6299; click-in Edit#2 100 10; key ctrl+a; type 30; key tab; click-button 1")
 set(table "click-in TarnwellGrid 260 63; key ctrl+c; print-clipboard; click-in TarnwellGrid 260 117; ${to_last}; key ctrl+c; print-clipboard; click-in TarnwellGrid 260 81; ${to_last}; key ctrl+c; print-clipboard")

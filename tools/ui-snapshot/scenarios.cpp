@@ -373,12 +373,14 @@ Scene FrameWindow() {
 
 Scene MfcDemo();  // scenario_mfc.cpp
 Scene RemsettaSetup();  // scenario_remsetta.cpp
+void AddSheetScenarios();  // scenario_sheets.cpp
 
 void AddToolScenarios() {
   AddScenario("demo-dialog", DemoDialog);
   AddScenario("frame-window", FrameWindow);
   AddScenario("mfc-demo", MfcDemo);
   AddScenario("remsetta-setup", RemsettaSetup);
+  AddSheetScenarios();
 }
 
 }  // namespace present

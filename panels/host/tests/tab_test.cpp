@@ -3,7 +3,11 @@
 // order, selection reaches the item.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <cstdlib>
+
 #include "panels/host/tab_frame.h"
+#include "platform/gdi/gdi.h"
 #include "platform/uitest/uitest.h"
 
 namespace {
@@ -83,6 +87,56 @@ TEST_F(TabFrame, ItemsWaitForTheTabControlAndKeepListOrder) {
   EXPECT_FALSE(frame->Tabs().IsTabEnabled(0));
   frame->OnLayout(false);
   EXPECT_GE(a.layouts, 1);
+  frame->DestroyWindow();
+  host.DestroyWindow();
+}
+
+// The strip as the user sees it: unselected tabs shaded from the window colour at their outer
+// edge (a marked one from light blue) towards the page, the selected one in the face colour,
+// the line between the strip and the pages in the shadow colour under the unselected tabs.
+TEST_F(TabFrame, TheStripIsDrawnInTheProductLook) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  mfc::CWnd host;
+  host.CreateEx(0, nullptr, L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr);
+  auto* frame = new StudyTabs;
+  ASSERT_TRUE(frame->Create(nullptr, nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 300}, &host, nullptr, 0,
+                            nullptr));
+  Page a(L"Scenarios"), b(L"Goals"), c(L"Charts");
+  frame->AddTab(&a);
+  frame->AddTab(&b);
+  frame->AddTab(&c);
+  ASSERT_TRUE(frame->CreateTabCtrl());
+  frame->OnLayout(false);
+  frame->ActivateTab(&a);
+  frame->Tabs().MarkTab(2, true);
+  ui::test::Pump();
+  const HWND tabs = frame->Tabs().m_hWnd;
+  const QImage img = gdi::RenderWindow(tabs);
+  ASSERT_FALSE(img.isNull());
+  auto rgb = [&](int x, int y) {
+    const QRgb p = img.pixel(x, y);
+    return RGB(qRed(p), qGreen(p), qBlue(p));
+  };
+  auto item = [&](int i) {
+    RECT r{};
+    SendMessageW(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+    return r;
+  };
+  // Near a colour: each channel within a few steps (a gradient's first rows).
+  auto near = [](COLORREF c, COLORREF want) {
+    return std::abs(int(GetRValue(c)) - int(GetRValue(want))) <= 8 && std::abs(int(GetGValue(c)) - int(GetGValue(want))) <= 8 &&
+           std::abs(int(GetBValue(c)) - int(GetBValue(want))) <= 8;
+  };
+  const RECT goals = item(1), charts = item(2), scenarios = item(0);
+  const int mid = (goals.left + goals.right) / 2;
+  EXPECT_TRUE(near(rgb(mid, goals.top + 3), GetSysColor(COLOR_WINDOW))) << "an unselected tab starts in the window colour";
+  const COLORREF low = rgb(mid, goals.bottom - 3);
+  EXPECT_LT(GetRValue(low), 255) << "and shades towards the page";
+  const int cmid = (charts.left + charts.right) / 2;
+  EXPECT_TRUE(near(rgb(cmid, charts.top + 3), RGB(206, 227, 255))) << "a marked tab starts in light blue";
+  EXPECT_EQ(rgb(mid, goals.bottom - 1), GetSysColor(COLOR_BTNSHADOW)) << "the line between strip and pages";
+  EXPECT_EQ(rgb((scenarios.left + scenarios.right) / 2 + 20, scenarios.bottom - 3), GetSysColor(COLOR_BTNFACE))
+      << "the selected tab has the page's colour";
   frame->DestroyWindow();
   host.DestroyWindow();
 }

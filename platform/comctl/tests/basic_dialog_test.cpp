@@ -3,6 +3,7 @@
 // reach the dialog procedure, Enter runs the default push button, and the brushes the dialog
 // procedure answers to WM_CTLCOLOR* paint the controls.
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/comctl/tests/basic_support.h"
@@ -401,6 +402,107 @@ TEST_F(TemplateDialogs, ClosingTheDialogReleasesTheImagesItsStaticsLoaded) {
   HDC dc = GetDC(parent_);
   EXPECT_FALSE(DrawIconEx(dc, 0, 0, nullptr, 0, 0, 0, nullptr, DI_NORMAL));
   ReleaseDC(parent_, dc);
+}
+
+// A message box on the desktop shows the sign of its kind beside its text: the box's icon
+// control holds an icon for a warning, and a box without a kind has none.
+TEST_F(TemplateDialogs, MessageBoxesShowTheSignOfTheirKind) {
+  auto previous = platform::winapi::SetModalDriver(platform::winapi::InteractiveDriver());
+  static bool signed_box = false, looked = false;
+  signed_box = looked = false;
+  RegisterClass(L"BoxOwner", [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_APP + 7) {
+      // Inside the box's loop: look at the box, then answer it.
+      HWND box = FindWindowExW(nullptr, nullptr, L"#32770", L"Export");
+      if (box) {
+        looked = true;
+        HWND sign = GetDlgItem(box, 0x14);
+        signed_box = sign && SendMessageW(sign, STM_GETICON, 0, 0) != 0;
+        const int answer = GetDlgItem(box, IDOK) ? IDOK : IDYES;
+        SendMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, answer)));
+      }
+      return 0;
+    }
+    return DefWindowProcW(h, m, w, l);
+  });
+  HWND owner = CreateWindowExW(0, L"BoxOwner", L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                               nullptr, nullptr, nullptr);
+  struct Case {
+    UINT style;
+    bool sign;
+  };
+  for (const Case& c : {Case{MB_OK | MB_ICONWARNING, true}, Case{MB_YESNO | MB_ICONQUESTION, true},
+                        Case{MB_OK | MB_ICONERROR, true}, Case{MB_OK, false}}) {
+    looked = signed_box = false;
+    PostMessageW(owner, WM_APP + 7, 0, 0);
+    MessageBoxW(owner, L"The folder is not writable.", L"Export", c.style);
+    EXPECT_TRUE(looked) << c.style;
+    EXPECT_EQ(signed_box, c.sign) << c.style;
+  }
+  DestroyWindow(owner);
+  platform::winapi::SetModalDriver(previous);
+}
+
+// The file chooser on the desktop shows where it looks (the folder, the folders above it), the
+// file types of the filter, and the files of the chosen type; the type chosen comes back.
+TEST_F(TemplateDialogs, TheFileChooserShowsWhereItLooksAndItsFileTypes) {
+  namespace fs = std::filesystem;
+  const fs::path dir = Folder() / "runs";
+  fs::create_directories(dir / "old");
+  for (const char* name : {"inlet.csv", "outlet.csv", "notes.txt"}) std::ofstream(dir / name) << "x";
+  auto previous = platform::winapi::SetModalDriver(platform::winapi::InteractiveDriver());
+  static std::wstring look_in, shown_types;
+  static int files_before = 0, files_after = 0;
+  look_in.clear();
+  shown_types.clear();
+  files_before = files_after = 0;
+  RegisterClass(L"ChooserOwner", [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_APP + 8) {
+      HWND box = FindWindowExW(nullptr, nullptr, L"#32770", L"Open a table");
+      if (!box) return 0;
+      wchar_t text[512] = {};
+      GetWindowTextW(GetDlgItem(box, 106), text, 512);
+      look_in = text;
+      HWND types = GetDlgItem(box, 107);
+      for (int i = 0; i < static_cast<int>(SendMessageW(types, CB_GETCOUNT, 0, 0)); ++i) {
+        SendMessageW(types, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        shown_types += std::wstring(text) + L";";
+      }
+      HWND list = GetDlgItem(box, 101);
+      files_before = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+      // The second type: the text files.
+      SendMessageW(types, CB_SETCURSEL, 1, 0);
+      SendMessageW(box, WM_COMMAND, MAKEWPARAM(107, CBN_SELCHANGE), reinterpret_cast<LPARAM>(types));
+      files_after = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+      SetDlgItemTextW(box, 100, L"notes.txt");
+      SendMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      return 0;
+    }
+    return DefWindowProcW(h, m, w, l);
+  });
+  HWND owner = CreateWindowExW(0, L"ChooserOwner", L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
+                               nullptr, nullptr, nullptr, nullptr);
+  wchar_t file[1024] = L"";
+  const std::wstring initial = dir.wstring();
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = L"Tables (*.csv)\0*.csv\0Notes (*.txt)\0*.txt\0";
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = 1024;
+  ofn.lpstrInitialDir = initial.c_str();
+  ofn.lpstrTitle = L"Open a table";
+  PostMessageW(owner, WM_APP + 8, 0, 0);
+  ASSERT_TRUE(GetOpenFileNameW(&ofn));
+  EXPECT_EQ(look_in, initial) << "it shows the folder it looks in";
+  EXPECT_EQ(shown_types, L"Tables (*.csv);Notes (*.txt);");
+  EXPECT_EQ(files_before, 3) << "the folder and the two tables";
+  EXPECT_EQ(files_after, 2) << "the folder and the notes";
+  EXPECT_EQ(fs::path(file), dir / "notes.txt");
+  EXPECT_EQ(ofn.nFilterIndex, 2u) << "the type chosen comes back";
+  DestroyWindow(owner);
+  platform::winapi::SetModalDriver(previous);
 }
 
 }  // namespace

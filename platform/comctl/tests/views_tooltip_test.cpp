@@ -158,6 +158,31 @@ TEST_F(Tooltip, TrackingTipSitsAtItsPositionOnlyWhileActive) {
   EXPECT_FALSE(State(tip).shown);
 }
 
+// A tooltip control serving a tracking tip (a cell's value) still shows a button's hover tip:
+// the hover tip takes the window after the delay, and the tracking tip comes back when the
+// mouse leaves the button.
+TEST_F(Tooltip, AHoverTipShowsWhileTheSameControlTracksAnotherTool) {
+  HWND tip = MakeTip();
+  AddTool(tip, 0, RECT{0, 0, 0, 0}, L"Cell value 12.5", TTF_TRACK | TTF_ABSOLUTE);
+  AddTool(tip, 1, RECT{0, 0, 100, 100}, L"Copy");
+  TTTOOLINFOW ti;
+  ti.hwnd = owner_;
+  ti.uId = 0;
+  SendMessageW(tip, TTM_TRACKPOSITION, 0, MAKELPARAM(700, 300));
+  SendMessageW(tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&ti));
+  ASSERT_TRUE(State(tip).shown);
+  EXPECT_EQ(State(tip).text, L"Cell value 12.5");
+  ui::test::Input::Hover(At(owner_, 50, 50), 600);
+  ASSERT_TRUE(State(tip).shown);
+  EXPECT_EQ(State(tip).text, L"Copy") << "the hovered button's tip shows";
+  ui::test::Input::Move(At(owner_, 300, 300));
+  ASSERT_TRUE(State(tip).shown);
+  EXPECT_EQ(State(tip).text, L"Cell value 12.5") << "the tracking tip is back";
+  EXPECT_EQ(State(tip).rect.left, 700);
+  SendMessageW(tip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&ti));
+  EXPECT_FALSE(State(tip).shown);
+}
+
 TEST_F(Tooltip, ColoursAreDrawn) {
   HWND tip = MakeTip(TTS_ALWAYSTIP | TTS_BALLOON);
   SendMessageW(tip, TTM_SETTIPTEXTCOLOR, RGB(50, 50, 100), 0);

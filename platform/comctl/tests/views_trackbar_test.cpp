@@ -1,4 +1,7 @@
 // Trackbar: messages set silently; keys, clicks and drags raise the scroll codes.
+#include <QImage>
+
+#include "platform/gdi/gdi.h"
 #include "views_support.h"
 
 namespace views_test {
@@ -120,6 +123,34 @@ TEST_F(Trackbar, ThumbCentreMovesAcrossTheChannelWithThePosition) {
     last = centre;
   }
   EXPECT_FALSE(gdi::RenderWindow(owner_).isNull());
+}
+
+// Once the keyboard is in use (the focus cues shown), a trackbar and a tab control that take
+// the focus draw a focus frame, and lose it with the focus.
+TEST_F(Trackbar, TheFocusShowsOnTrackbarsAndTabControls) {
+  HWND tb = Make(TRACKBAR_CLASSW, TBS_NOTICKS, 10, 10, 200, 30, 101);
+  HWND tabs = Make(WC_TABCONTROLW, 0, 10, 60, 240, 80, 102);
+  for (const wchar_t* name : {L"Inlet", L"Outlet"}) {
+    TCITEMW item;
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<wchar_t*>(name);
+    SendMessageW(tabs, TCM_INSERTITEMW, 9, reinterpret_cast<LPARAM>(&item));
+  }
+  HWND other = Make(WC_BUTTONW, BS_PUSHBUTTON, 10, 160, 80, 24, 103);
+  SendMessageW(owner_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+  for (HWND h : {tb, tabs}) {
+    SetFocus(other);
+    ui::test::Pump();
+    const QImage without = gdi::RenderWindow(h);
+    SetFocus(h);
+    ui::test::Pump();
+    const QImage with = gdi::RenderWindow(h);
+    ASSERT_FALSE(with.isNull());
+    EXPECT_NE(with, without) << "the focus is drawn";
+    SetFocus(other);
+    ui::test::Pump();
+    EXPECT_EQ(gdi::RenderWindow(h), without) << "and goes with the focus";
+  }
 }
 
 }  // namespace

@@ -389,6 +389,54 @@ TEST_F(Grid, ValidateEditCancelKeepsTheEditorAndEscapeSkipsValidation) {
   EXPECT_EQ(Text(1, 1), L"r1c1");
 }
 
+// A validation that tells the user why (a message box) and refuses: the box shows once, not
+// again when the box takes the focus from the editor; Escape then abandons the edit.
+TEST_F(Grid, AValidationBoxShowsOnceAndEscapeThenAbandonsTheEdit) {
+  Put(L"Editable", kEditKeyboard);
+  g_->Select(1, 1, -1, -1);
+  g_->EditCell();
+  Type(L"q");
+  int boxes = 0;
+  rec_.on = [&](DISPID id, VARIANT* a, UINT n) {
+    if (id != event::kValidateEdit) return;
+    ++boxes;
+    MessageBoxW(hwnd_, L"Not a number", L"Grid", MB_OK | MB_ICONWARNING);
+    SetOut(a, n, -1);
+  };
+  ui::test::Modal().ExpectMessageBox(L"Not a number").Answer(IDOK);
+  Key(Editor(), VK_RETURN);
+  EXPECT_EQ(boxes, 1) << "the box shows once";
+  ASSERT_TRUE(Editor()) << "the refused text stays in the editor";
+  rec_.log.clear();
+  Key(Editor(), VK_ESCAPE);
+  EXPECT_FALSE(Editor());
+  EXPECT_EQ(boxes, 1) << "Escape asks no validation";
+  EXPECT_EQ(Text(1, 1), L"r1c1");
+  ui::test::Modal().VerifyAndReset();
+}
+
+// Scroll bars only when the rows or columns do not fit, and never past the last page.
+TEST_F(Grid, ScrollBarsShowOnlyWhenNeededAndStopAtTheLastPage) {
+  auto styleHas = [&](DWORD bit) { return (GetWindowLongPtrW(hwnd_, GWL_STYLE) & bit) != 0; };
+  EXPECT_FALSE(styleHas(WS_VSCROLL)) << "six rows fit";
+  EXPECT_FALSE(styleHas(WS_HSCROLL)) << "four columns fit";
+  Put(L"Rows", 200);
+  EXPECT_TRUE(styleHas(WS_VSCROLL));
+  for (int i = 0; i < 40; ++i) ui::test::Input::Wheel(ui::test::Input::At(hwnd_, 50, 50), -WHEEL_DELTA * 5);
+  SetFocus(hwnd_);
+  for (int i = 0; i < 40; ++i) ui::test::Input::Wheel(ui::test::Input::At(hwnd_, 50, 50), -WHEEL_DELTA * 5);
+  const long top = Get(L"TopRow");
+  EXPECT_LT(top, 190) << "the last page starts where the last rows fill the grid";
+  EXPECT_GT(top, 150);
+  EXPECT_TRUE(Get(L"RowIsVisible", 199));
+  EXPECT_FALSE(Get(L"RowIsVisible", top - 1));
+  Put(L"TopRow", 199);
+  EXPECT_EQ(Get(L"TopRow"), top) << "not even asked to";
+  Put(L"Rows", 6);
+  EXPECT_FALSE(styleHas(WS_VSCROLL)) << "gone again when all fit";
+  EXPECT_EQ(Get(L"TopRow"), 1);
+}
+
 TEST_F(Grid, KeyPressEditChangesOrSwallowsKeys) {
   Put(L"Editable", kEditKeyboard);
   g_->Select(1, 1, -1, -1);
@@ -929,9 +977,13 @@ TEST_F(Grid, ACellWriteAsksToPaintThatCellAloneAndALayoutChangeTheWholeGrid) {
   UnionRect(&both, &from, &to);
   EXPECT_TRUE(GetUpdateRect(hwnd_, &moved, FALSE));
   EXPECT_TRUE(EqualRect(&moved, &both));
-  // A cell scrolled out of view, or in a hidden column, asks for no painting.
+  // A cell scrolled out of view, or in a hidden column, asks for no painting. (The grid is
+  // made shorter than its rows first: a grid whose rows all fit does not scroll.)
+  const RECT head = CellPixels(g_, 0, 1), row2 = CellPixels(g_, 2, 1);
+  MoveWindow(hwnd_, 0, 0, 600, head.bottom + 2 * (row2.bottom - row2.top), TRUE);
   ui::test::Pump();
   ASSERT_EQ(Put(L"TopRow", 4), S_OK);
+  ASSERT_EQ(Get(L"TopRow"), 4);
   ui::test::Pump();
   SetText(2, 2, L"out of view");
   EXPECT_FALSE(GetUpdateRect(hwnd_, nullptr, FALSE));
@@ -1015,7 +1067,10 @@ TEST_F(Grid, TwipsFollowTheScreenResolution) {
   EXPECT_EQ(TwipsToPixels(1440, dpi), dpi);
   const long left1 = CellValue(kCellLeft, 1, 1), left2 = CellValue(kCellLeft, 1, 2);
   EXPECT_EQ(left2 - left1, 1440);
-  EXPECT_EQ(Get(L"ClientWidth"), PixelsToTwips(600 - GetSystemMetrics(SM_CXVSCROLL), dpi));
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  EXPECT_EQ(client.right, 600) << "the rows fit: no scroll bar takes room";
+  EXPECT_EQ(Get(L"ClientWidth"), PixelsToTwips(client.right, dpi));
   // Mouse positions: the cell under the pointer, -1 outside the cells.
   SendMessageW(hwnd_, WM_MOUSEMOVE, 0, At(2, 1));
   EXPECT_EQ(Get(L"MouseRow"), 2);

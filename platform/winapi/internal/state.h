@@ -132,6 +132,9 @@ struct Queue {
   std::vector<std::shared_ptr<Hook>> hooks;  // installation order; called last first
   std::atomic<int> hook_count{0};            // hooks.size(), readable without the lock
   MSG last;              // last retrieved message (time, position)
+  // A wake written to the descriptor and not yet drained: further wakes need no write (a
+  // repaint that dirties hundreds of windows would otherwise make as many system calls).
+  std::atomic<bool> wake_pending{false};
   ~Queue();
   void Wake();
   void Drain();

@@ -1,0 +1,104 @@
+// Help in the desktop's browser: the page address under the user guide's path, and the help
+// button of a panel starting the browser with that address as its argument.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+
+#include "common/services/help_strings.h"
+#include "panels/host/help_viewer.h"
+#include "panels/host/tabrix_ctrl.h"
+#include "panels/host/tabrix_module.h"
+#include "panels/host/tests/tabrix_fakes.h"
+#include "platform/uitest/input.h"
+#include "platform/uitest/uitest.h"
+
+namespace {
+
+using namespace tabrix_test;
+
+TEST(HelpViewer, PageAddresses) {
+  struct Case {
+    const wchar_t* book;
+    const char* topic;
+    const char* address;
+  };
+  for (const Case& c : {Case{L"https://help.example/2026/UserGuide_HTML", "hlp_rom_export",
+                             "https://help.example/2026/UserGuide_HTML/hlp_rom_export.html"},
+                        Case{L"https://help.example/guide/", "hlp_compare", "https://help.example/guide/hlp_compare.html"},
+                        Case{L"/opt/product/manual/UserGuide_HTML", "hlp_parametric_study",
+                             "file:///opt/product/manual/UserGuide_HTML/hlp_parametric_study.html"},
+                        Case{L"C:\\manual\\UserGuide_HTML", "", "file:///C:/manual/UserGuide_HTML/index.html"}})
+    EXPECT_EQ(tabrix::ManualPageAddress(c.book, c.topic), c.address);
+}
+
+// A panel whose help is a manual topic.
+class ManualPanel : public CEmptyPanelFrame {
+ public:
+  ManualPanel() : CEmptyPanelFrame(L"manual") {}
+  bool ShowHelp() override {
+    services::HelpTopic{20000, "hlp_rom_export"}.Show();
+    return true;
+  }
+};
+
+class HelpInBrowser : public ui::test::Desktop {
+ protected:
+  void TearDown() override {
+    tabrix::CurrentTable() = nullptr;
+    boost::shared_ptr<host::IZNQModelViewControlSite> site;
+    if (container && container->FindSite(site, L"manual") == znq_result::ok && site)
+      container->CloseSite(site->GetSiteWindow());
+    container.reset();
+    services::SetHelpSystem(previous_);
+    tabrix::SetBrowserCommand({});
+    ui::test::Desktop::TearDown();
+  }
+  services::HelpSystem previous_;
+  boost::shared_ptr<TallViewContainer> container;
+};
+
+TEST_F(HelpInBrowser, TheHelpButtonOpensTheTopicsPageInTheBrowser) {
+  // The browser: a shell that writes its one argument into a file of this test.
+  const std::string out = (Folder() / "opened.txt").string();
+  tabrix::SetBrowserCommand({"/bin/sh", "-c", "printf '%s' \"$1\" > \"$0\"", out});
+  previous_ = services::SetHelpSystem(tabrix::DesktopHelpSystem());
+  container = MakeTallContainer();
+  tabrix::RegisterPanelEntry(11, [](tabrix::PanelBuild& b) {
+    b.record.toolbar.reset(new CMVToolBarEx(0x7));
+    b.record.frames.push_back(new ManualPanel);
+  });
+  ITabrixCtrl::InitializeData data;
+  data.hostObject = MakeHostObject<IZNQXYPlot>();
+  boost::shared_ptr<IZNQUnknown> exposed;
+  Tabrix::CreateTabrix(u"manual", u"bmp", container, data, exposed);
+  tabrix::RegisterPanelEntry(11, {});
+  auto* control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"manual", container).get());
+  ASSERT_NE(control, nullptr);
+  ShowWindow(container->HostWindow(), SW_SHOW);
+  ui::test::Pump();
+  tabrix::CurrentTable() = control->Frame();
+  const int before = tabrix::LastBrowserPid();
+  const HWND help = control->Frame()->GetPanels().toolbar->SystemButton(5132);
+  ASSERT_NE(help, nullptr);
+  RECT r;
+  GetClientRect(help, &r);
+  ui::test::Input::Click(ui::test::Input::At(help, r.right / 2, r.bottom / 2));
+  const int pid = tabrix::LastBrowserPid();
+  ASSERT_NE(pid, before) << "the help button started the browser";
+  ASSERT_GT(pid, 0);
+  // The browser has ended once it is collected, by this wait or by the reaper.
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  std::ifstream in(out);
+  const std::string opened((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::wstring book = services::GetUserGuidePath();
+  ASSERT_FALSE(book.empty());
+  EXPECT_EQ(opened, tabrix::ManualPageAddress(book, "hlp_rom_export"));
+}
+
+}  // namespace
