@@ -389,3 +389,16 @@ XML
   fi
   rm -rf "$cco_dir"
 fi
+# The CAD-to-1D conversion of the T example: its walls in the stand-in CAD host, the fluid
+# volume, the skeleton, the network and its export archive, whose contents are listed.
+if [ -x "$BUILD_DIR/bin/cad1d-convert" ]; then
+  cad1d_dir="$BUILD_DIR/cad1d"
+  rm -rf "$cad1d_dir" && mkdir -p "$cad1d_dir"
+  if "$BUILD_DIR/bin/cad1d-convert" examples/cad1d/t_junction.json "$cad1d_dir/t_junction.cad2yk" |
+       sed 's/^/  /'; then
+    echo "run.sh: the T converted to $cad1d_dir/t_junction.cad2yk, which holds:"
+    unzip -l "$cad1d_dir/t_junction.cad2yk" | sed 's/^/  /'
+  else
+    echo "run.sh: the T could not be converted" >&2
+  fi
+fi

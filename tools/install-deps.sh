@@ -47,6 +47,8 @@ PACKAGES=(
   libocct-visualization-dev admesh
   # GIF pictures of the save panels (the image writers offer no GIF encoder), checked with gifsicle
   libgif-dev gifsicle pngcheck
+  # the 1D network export's graph dumps drawn and counted (dot, gc, ccomps)
+  graphviz
 )
 
 missing=()

@@ -29,7 +29,8 @@ case "$SANITIZE" in
   thread)
     BUILD_DIR=${BUILD_DIR:-build-tsan}
     flags=thread
-    TARGETS=${TARGETS:-platform_winapi_tests platform_gdi_qt_tests platform_com_tests com_test_control brepsa_tests}
+    TARGETS=${TARGETS:-platform_winapi_tests platform_gdi_qt_tests platform_com_tests com_test_control brepsa_tests
+      standin_skeleton_tests cad_abstraction_tests}
     ;;
   *)
     echo "SANITIZE must be address or thread, not '$SANITIZE'" >&2

@@ -79,9 +79,16 @@ void ZipWriter::SetLevel(long long index, int level) {
     Fail("cannot set the compression");
 }
 
+void ZipWriter::SetTime(long long index) {
+  if (mtime_ && zip_file_set_mtime(zip_, static_cast<zip_uint64_t>(index), *mtime_, 0) < 0)
+    Fail("cannot set the modification time");
+}
+
 void ZipWriter::AddFolder(const std::string& name) {
   const std::string stored = Stored(name);
-  if (zip_dir_add(zip_, stored.c_str(), ZIP_FL_ENC_UTF_8) < 0) Fail("cannot add the folder " + stored);
+  const zip_int64_t index = zip_dir_add(zip_, stored.c_str(), ZIP_FL_ENC_UTF_8);
+  if (index < 0) Fail("cannot add the folder " + stored);
+  SetTime(index);
   ++entries_;
 }
 
@@ -99,6 +106,7 @@ void ZipWriter::AddFile(const std::string& name, const std::filesystem::path& fi
     Fail("cannot add " + stored);
   }
   SetLevel(index, level);
+  SetTime(index);
   ++entries_;
 }
 
@@ -119,6 +127,7 @@ void ZipWriter::AddBuffer(const std::string& name, std::string bytes, int level)
     Fail("cannot add " + stored);
   }
   SetLevel(index, level);
+  SetTime(index);
   ++entries_;
 }
 

@@ -3,6 +3,7 @@
 // failed or abandoned archive leaves the destination as it was.
 #pragma once
 
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -34,6 +35,9 @@ class ZipWriter {
   /// (0: libzip's default).
   void AddFile(const std::string& name, const std::filesystem::path& file, int level = 0);
   void AddBuffer(const std::string& name, std::string bytes, int level = 0);
+  /// Gives the entries added from now on this modification time instead of their files' or the
+  /// present one, so that archives of the same content are the same bytes.
+  void SetModificationTime(std::time_t time) { mtime_ = time; }
   /// Writes the archive and renames it over the destination.
   void Close();
   int Entries() const { return entries_; }
@@ -42,8 +46,10 @@ class ZipWriter {
   [[noreturn]] void Fail(const std::string& what);
   std::string Stored(const std::string& name);
   void SetLevel(long long index, int level);
+  void SetTime(long long index);
   zip_t* zip_ = nullptr;
   int entries_ = 0;
+  std::optional<std::time_t> mtime_;
 };
 
 }  // namespace fmu_package

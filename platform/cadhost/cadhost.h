@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,21 @@ CADHOST_API IKdMill* CreateApplication();
 
 /// Makes body a body of a part: its selection id becomes "name@part". False for a null body.
 CADHOST_API bool SetPartBody(IBody2* body, const std::wstring& name, const std::wstring& part);
+
+/// A description its maker keeps beside a body (for instance the sweeps that built it).
+struct BodyAttachment {
+  virtual ~BodyAttachment() = default;
+};
+/// Keeps `value` beside the body: copies of the body keep it, and transforms of the body add up
+/// to the placement reported with it. Replaces an earlier value and resets the placement. False
+/// for a null or foreign body.
+CADHOST_API bool SetBodyAttachment(IBody2* body, std::shared_ptr<const BodyAttachment> value);
+/// The value kept beside the body (empty when none) and the placement since it was attached (16
+/// values in the host's transform layout: rotation, translation, scale). False for a null or
+/// foreign body.
+CADHOST_API bool GetBodyAttachment(IBody2* body, std::shared_ptr<const BodyAttachment>& value, double placement[16]);
+/// The placement as 16 values in the host's transform layout.
+CADHOST_API void PlacementValues(const void* trsf, double placement[16]);
 
 /// What the view draws over the model, for the windows that show it.
 struct Drawing {

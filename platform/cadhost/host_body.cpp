@@ -56,6 +56,10 @@ class Body final : public Object<IBody2> {
     if (slot_->deleted) return E_FAIL;
     if (CADHOST_NULL_OUT) return S_OK;
     *out = NewBody(BRepBuilderAPI_Copy(slot_->shape).Shape());
+    if (auto copy = SlotOf(*out)) {
+      copy->attachment = slot_->attachment;
+      copy->placement = slot_->placement;
+    }
     return S_OK;
     CADHOST_END
   }
@@ -90,6 +94,7 @@ class Body final : public Object<IBody2> {
     BRepBuilderAPI_Transform transform(slot_->shape, t, true);
     if (!transform.IsDone()) return S_OK;
     slot_->SetShape(transform.Shape());
+    slot_->placement = t * slot_->placement;
     *done = VARIANT_TRUE;
     return S_OK;
     CADHOST_END
@@ -328,6 +333,37 @@ bool SetPartBody(IBody2* body, const std::wstring& name, const std::wstring& par
   slot->name = name;
   slot->part = part;
   return true;
+}
+
+namespace L = cadhost::layout;
+
+bool SetBodyAttachment(IBody2* body, std::shared_ptr<const BodyAttachment> value) {
+  std::lock_guard<std::recursive_mutex> lock(model::Session::Get().Mutex());
+  auto slot = model::SlotOf(body);
+  if (!slot) return false;
+  slot->attachment = std::move(value);
+  slot->placement = gp_Trsf();
+  return true;
+}
+
+bool GetBodyAttachment(IBody2* body, std::shared_ptr<const BodyAttachment>& value, double placement[16]) {
+  std::lock_guard<std::recursive_mutex> lock(model::Session::Get().Mutex());
+  auto slot = model::SlotOf(body);
+  if (!slot) return false;
+  value = slot->attachment;
+  PlacementValues(&slot->placement, placement);
+  return true;
+}
+
+void PlacementValues(const void* trsf, double placement[16]) {
+  const gp_Trsf& t = *static_cast<const gp_Trsf*>(trsf);
+  const double scale = std::abs(t.ScaleFactor());
+  for (int i = 0; i < L::kXformCount; ++i) placement[i] = 0;
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) placement[L::kXformRotation + 3 * r + c] = t.Value(r + 1, c + 1) / scale;
+    placement[L::kXformTranslation + r] = t.Value(r + 1, 4);
+  }
+  placement[L::kXformScale] = scale;
 }
 
 }  // namespace cadhost

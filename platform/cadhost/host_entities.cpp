@@ -453,4 +453,11 @@ std::shared_ptr<Slot> EdgeSlot(IEdgeQOV* edge, int& index) {
   return e->slot();
 }
 
+TopoDS_Shape FaceShapeOf(IFace2* face) {
+  std::lock_guard<std::recursive_mutex> lock(Session::Get().Mutex());
+  auto* f = dynamic_cast<Face*>(face);
+  if (!f || !f->Current()) return {};
+  return f->Shape();
+}
+
 }  // namespace cadhost::model

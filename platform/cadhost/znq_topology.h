@@ -159,6 +159,8 @@ class IZNQTopolFace : public IZNQTopolObject {
 
   /// The face's integer identifier, kept as its tag (replacing the one it had); always 0.
   long SetFaceId(int id) { return SetTag(id); }
+  /// The face's integer identifiers (its tags), none when it was never given one.
+  long GetFaceIds(znq_shared_array<int>& ids) { return GetTags(ids); }
   /// The centre of the face as a sheet of density 1; found tells whether there was one.
   long GetCentreOfMass(double centre[3], bool& found) { return GetSheetMassProperties(centre, found); }
 };

@@ -409,9 +409,20 @@ class KernelModeler final : public IZNQTopolModeler,
   void OnHostAttached() override {}
 };
 
-std::mutex g_converterMutex;
-JQForeignConverter g_converter;
-boost::function<void(int)> g_lookupHook;
+// Made on first use: another library may install its converter while it is being loaded, before
+// this library's own globals would have been made.
+std::mutex& ConverterMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+JQForeignConverter& Converter() {
+  static JQForeignConverter converter;
+  return converter;
+}
+boost::function<void(int)>& LookupHook() {
+  static boost::function<void(int)> hook;
+  return hook;
+}
 
 }  // namespace
 
@@ -430,8 +441,8 @@ boost::shared_ptr<IZNQTopolModeler> CreateModeler_Embeded() {
 boost::shared_ptr<IJQBody> FindBodyBySpecialAttribute(int value, bool) {
   boost::function<void(int)> hook;
   {
-    std::lock_guard<std::mutex> l(jqkernel::g_converterMutex);
-    hook = jqkernel::g_lookupHook;
+    std::lock_guard<std::mutex> l(jqkernel::ConverterMutex());
+    hook = jqkernel::LookupHook();
   }
   if (hook) hook(value);
   auto& session = cadhost::model::Session::Get();
@@ -456,8 +467,8 @@ bool ConvertForeign(const boost::shared_ptr<void>& partition, const boost::share
                     boost::shared_ptr<IZNQTopolBody>& out) {
   JQForeignConverter c;
   {
-    std::lock_guard<std::mutex> l(jqkernel::g_converterMutex);
-    c = jqkernel::g_converter;
+    std::lock_guard<std::mutex> l(jqkernel::ConverterMutex());
+    c = jqkernel::Converter();
   }
   if (!partition || !body || !c) return false;
   out = c(body);
@@ -465,15 +476,15 @@ bool ConvertForeign(const boost::shared_ptr<void>& partition, const boost::share
 }
 
 void SetForeignConverter(JQForeignConverter converter) {
-  std::lock_guard<std::mutex> l(jqkernel::g_converterMutex);
-  jqkernel::g_converter = std::move(converter);
+  std::lock_guard<std::mutex> l(jqkernel::ConverterMutex());
+  jqkernel::Converter() = std::move(converter);
 }
 
 namespace testing {
 void SetFaultHook(FaultHook hook) { jqkernel::SetHook(std::move(hook)); }
 void SetLookupHook(boost::function<void(int)> hook) {
-  std::lock_guard<std::mutex> l(jqkernel::g_converterMutex);
-  jqkernel::g_lookupHook = std::move(hook);
+  std::lock_guard<std::mutex> l(jqkernel::ConverterMutex());
+  jqkernel::LookupHook() = std::move(hook);
 }
 int BooleanCount() { return jqkernel::BooleanCount(); }
 }  // namespace testing

@@ -52,6 +52,8 @@ class KernelBody final : public IJQBody, public boost::enable_shared_from_this<K
   void List();
 };
 
+/// The session slot of a kernel body of this session; null for any other body.
+ZNQ_KERNEL_API std::shared_ptr<cadhost::model::Slot> SlotOfKernel(const boost::shared_ptr<IJQBody>& body);
 boost::shared_ptr<IZNQTopolBody> NewKernelTopolBody(const boost::shared_ptr<KernelBody>& body);
 /// The kernel face as a topology face (it carries the face's tags).
 boost::shared_ptr<IZNQTopolFace> NewKernelTopolFace(const boost::shared_ptr<IJQFace>& face, const TopoDS_Face& shape);

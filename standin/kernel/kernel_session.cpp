@@ -416,3 +416,12 @@ void SetHook(ZNQ_JQTopolObjects::testing::FaultHook hook) {
 }
 
 }  // namespace jqkernel
+
+namespace jqkernel {
+
+std::shared_ptr<cadhost::model::Slot> SlotOfKernel(const boost::shared_ptr<IJQBody>& body) {
+  auto* kernel = dynamic_cast<KernelBody*>(body.get());
+  return kernel ? kernel->slot() : nullptr;
+}
+
+}  // namespace jqkernel

@@ -26,6 +26,9 @@
 //                         recipe of cadhost::BuildPart, e.g. "box 0 0 0 40 30 10 - cyl 0 0 -1 0 0 1
 //                         6 12") as body "Body1" of part PART and show it shaded in the view area;
 //                         prints its face count and volume
+//   cad1d FILE            load a sweep-graph model (examples/cad1d) into the host, one wall body
+//                         per part, and show its walls in the view area; prints the parts, the
+//                         flow paths the fluid-volume search finds and their volume
 //   results KIND SITE     solve the heatsink example (once) and open the results panel of KIND
 //                         (points, surfaces, goals, xy, particles, tracer, save-image,
 //                         save-plot) through the panel host in SITE
@@ -58,6 +61,7 @@
 #include "platform/present/desktop.h"
 #include "platform/winapi/modal.h"
 #include "platform/winapi/module.h"
+#include "tools/ui-host/cad1d_model.h"
 #include "panels/study/standin_study.h"
 #include "platform/cadhost/cadhost.h"
 #include "platform/cadhost/part_view.h"
@@ -313,6 +317,18 @@ struct Host {
       body->Release();
       if (!partView) return Fail("model " + part + ": the part cannot be shown");
       std::cout << "model " << part << ": " << faces << " faces, volume " << props[3] << '\n';
+      return true;
+    }
+    if (op == "cad1d") {
+      std::string file;
+      if (!(in >> file)) return Bad(line);
+      if (!cad) cad = cadhost::CreateApplication();
+      std::string report, error;
+      if (partView) DestroyWindow(partView);
+      partView = nullptr;
+      if (!ui_host::ShowCad1dModel(Resolve(file), container->ViewArea(), partView, report, error))
+        return Fail("cad1d " + file + ": " + error);
+      std::cout << report << '\n';
       return true;
     }
     if (op == "calls") {

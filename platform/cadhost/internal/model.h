@@ -5,6 +5,7 @@
 
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Shape.hxx>
+#include <gp_Trsf.hxx>
 
 #include <atomic>
 #include <cstdint>
@@ -36,6 +37,9 @@ struct CADHOST_API Slot {
   Body* body = nullptr;     ///< its host body object, not counted
   std::weak_ptr<void> twin; ///< the kernel's body, kept by the kernel
   bool deleted = false;     ///< dropped by a kernel roll-back
+  /// What the body's maker keeps beside it, and the transforms applied to the body since.
+  std::shared_ptr<const BodyAttachment> attachment;
+  gp_Trsf placement;
 
   // Entities of the current shape, not counted; they remove themselves when they go.
   TopTools_IndexedMapOfShape faces, edges, vertices;
@@ -80,6 +84,8 @@ CADHOST_API IBody2* BodyOf(const std::shared_ptr<Slot>& slot);
 CADHOST_API std::shared_ptr<Slot> SlotOf(IBody2* body);
 /// The shape of a host body, or a null shape.
 CADHOST_API TopoDS_Shape ShapeOf(IBody2* body);
+/// The shape of a host face of the body's current shape, or a null shape.
+CADHOST_API TopoDS_Shape FaceShapeOf(IFace2* face);
 
 /// Reference counting and stub dispatch of every host object.
 template <class Itf>

@@ -1,0 +1,42 @@
+// One CAD-to-1D conversion of an example geometry in the stand-in CAD host: the host, the
+// product objects, the console panel and the logic, kept together for as long as the caller
+// needs them (the export, or a picture of the panel's grids).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "tools/cad1d-convert/console_panel.h"
+
+namespace cad1d_convert {
+
+struct Conversion;
+struct ConversionDeleter {
+  void operator()(Conversion* conversion) const;
+};
+using ConversionPtr = std::unique_ptr<Conversion, ConversionDeleter>;
+
+struct Options {
+  std::int64_t level = 10;
+  /// 0: the length scale the inlet face suggests.
+  double lengthScale = 0;
+  /// The model is taken to lie in this folder (the tolerance table file goes there).
+  std::filesystem::path modelFolder;
+  FlexGrid::IFlexGrid* componentGrid = nullptr;
+  FlexGrid::IFlexGrid* junctionGrid = nullptr;
+};
+
+/// Loads the model, finds its fluid, picks the free end at the model's first end vertex as the
+/// inlet and converts. Null with `error` set when any step fails.
+ConversionPtr Convert(const std::filesystem::path& modelFile, const Options& options, std::ostream& out,
+                      std::string& error);
+
+/// The logic of a conversion.
+cad_abstraction::ILogic& LogicOf(Conversion& conversion);
+/// How many error messages the logic showed.
+int ErrorsOf(const Conversion& conversion);
+
+}  // namespace cad1d_convert

@@ -1,0 +1,23 @@
+# Runs cad1d-convert on a model and checks that the archive holds the connectivity document at
+# its root and the other files under "resources". Called as: cmake -DTOOL=... -DMODEL=... -DOUT=...
+file(REMOVE_RECURSE "${OUT}")
+file(MAKE_DIRECTORY "${OUT}")
+execute_process(COMMAND "${TOOL}" "${MODEL}" "${OUT}/model.cad2yk" RESULT_VARIABLE rc OUTPUT_VARIABLE out
+  ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cad1d-convert failed (${rc}): ${out} ${err}")
+endif()
+execute_process(COMMAND zipinfo -1 "${OUT}/model.cad2yk" RESULT_VARIABLE zrc OUTPUT_VARIABLE entries)
+if(NOT zrc EQUAL 0)
+  message(FATAL_ERROR "zipinfo cannot read the archive")
+endif()
+foreach(entry connectivity.ykdna resources/one_dim_elements.json resources/geometry/triangulation.cad_geom)
+  string(FIND "${entries}" "${entry}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the archive lacks ${entry}: ${entries}")
+  endif()
+endforeach()
+string(FIND "${out}" "The 1D network was exported." told)
+if(told EQUAL -1)
+  message(FATAL_ERROR "the tool did not report the export: ${out}")
+endif()
