@@ -124,9 +124,14 @@ std::unique_ptr<CadTo1DPanel> CadTo1DPanel::Create(HWND parent, PanelHost host, 
   }
   Impl* raw = &p;
   p.logic->SetToleranceProvider([raw] { return raw->Levels(); });
+  // A value the logic writes (0 when it resets the panel) is no user entry: the logic enables
+  // the controls itself, and the find button must stay usable for a fresh start.
   p.logic->SetLengthScaleAccessors({[raw] { return raw->ReadLength(); }, [raw](double v) {
+                                      raw->writingLength = true;
                                       raw->WriteLength(v);
-                                      raw->OnLengthChanged();
+                                      raw->writingLength = false;
+                                      raw->lengthInvalid = false;
+                                      InvalidateRect(raw->Control(kLengthEdit), nullptr, TRUE);
                                     }});
   p.SelectOneTolerance(true);
   if (!p.logic->Initialise()) {
@@ -177,7 +182,7 @@ int CadTo1DPanel::OnHostSelection(int type, const boost::shared_ptr<IZNQEntity>&
   Impl& p = *impl_;
   if (!p.created || !entity) return 3;
   // Faces only, and only while picking is on.
-  if (type != 2 || !IsWindowEnabled(p.Control(kFaceList))) return 0;
+  if (type != 2 || !p.picking) return 0;
   if (p.AddFace(entity) && p.host.selectInHost) p.host.selectInHost(entity);
   return 0;
 }

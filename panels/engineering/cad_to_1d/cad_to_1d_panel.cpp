@@ -228,7 +228,7 @@ void CadTo1DPanel::Impl::OnLengthChanged() {
 void CadTo1DPanel::Impl::OnSpin(int delta) {
   if (const auto next = StepLengthScale(ReadLength(), delta)) {
     WriteLength(*next);
-    OnLengthChanged();
+    OnLengthChanged();  // a user's step: the same rule as typing
   }
 }
 
@@ -350,7 +350,7 @@ void CadTo1DPanel::Impl::OnCommand(int id, int code, HWND from) {
       break;
     }
     case kLengthEdit:
-      if (code == EN_CHANGE) OnLengthChanged();
+      if (code == EN_CHANGE && !writingLength) OnLengthChanged();
       break;
     case kFaceList:
       if (code == LBN_SELCHANGE) {
@@ -423,7 +423,7 @@ LRESULT CALLBACK OptionsProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         }
         break;
       case WM_CTLCOLORLISTBOX:
-        if (reinterpret_cast<HWND>(lp) == impl->Control(kFaceList) && !IsWindowEnabled(impl->Control(kFaceList))) {
+        if (reinterpret_cast<HWND>(lp) == impl->Control(kFaceList) && !impl->picking) {
           SetBkMode(reinterpret_cast<HDC>(wp), TRANSPARENT);
           return reinterpret_cast<LRESULT>(impl->greyBrush);
         }

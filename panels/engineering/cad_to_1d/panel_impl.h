@@ -49,7 +49,9 @@ struct CadTo1DPanel::Impl {
   double outerProportion = 0.75;
   bool dragging = false;
   bool oneTolerance = true;
+  bool picking = false;  // faces picked in the host go to the list
   bool lengthInvalid = false;
+  bool writingLength = false;  // the logic is setting the length scale
   double lengthScale = 0;
   std::vector<boost::shared_ptr<IZNQTopolBody>> shownBodies;
   std::function<std::filesystem::path()> chooseExportPath;

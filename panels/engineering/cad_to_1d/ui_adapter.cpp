@@ -7,7 +7,6 @@
 #include "panels/cad_abstraction/host_objects.h"
 #include "panels/engineering/cad_to_1d/options_values.h"
 #include "panels/engineering/cad_to_1d/panel_impl.h"
-#include "common/services/product_identity.h"
 #include "platform/base/message_box.h"
 #include "platform/comctl/comctl.h"
 #include "platform/gdi/gdi.h"
@@ -33,15 +32,14 @@ class UI : public cad_abstraction::IUI {
     for (int id : ControlsOfKind(kind)) SetWindowTextW(p_.Control(id), text ? text : L"");
   }
   void EnableControl(int kind, bool enable) override {
-    for (int id : ControlsOfKind(kind)) EnableWindow(p_.Control(id), enable ? TRUE : FALSE);
+    for (int id : ControlsOfKind(kind)) Enable(id, enable);
   }
   void EnableFaceSelection(bool enable) override {
-    const HWND list = p_.Control(kFaceList);
-    if (!enable) SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    EnableWindow(list, enable ? TRUE : FALSE);
+    if (!enable) SendMessageW(p_.Control(kFaceList), LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    Enable(kFaceList, enable);
     if (p_.host.setFaceFilter) p_.host.setFaceFilter(enable);
   }
-  bool IsFaceSelectionEnabled() override { return IsWindowEnabled(p_.Control(kFaceList)) != FALSE; }
+  bool IsFaceSelectionEnabled() override { return p_.picking; }
   void ReportProgress(int) override {}
   void ShowFluidBodies(const cad_abstraction::FluidBodyArray& bodies, bool show) override {
     p_.shownBodies.clear();
@@ -51,7 +49,7 @@ class UI : public cad_abstraction::IUI {
   void ShowLabels(const std::vector<Label>&) override {}
   int ShowMessage(const wchar_t* text, unsigned flags) override {
     if (flags & 16) ++p_.errorMessages;
-    const int answer = MessageBoxW(p_.window, text ? text : L"", services::ProductNameWithYear().c_str(), flags);
+    const int answer = MessageBoxW(p_.window, text ? text : L"", PanelText(41669), flags);
     return answer != 0 ? answer : 2;
   }
   int RunWithProgress(boost::function<void(cad_abstraction::IProgress*)> task, const wchar_t*) override {
@@ -89,15 +87,23 @@ class UI : public cad_abstraction::IUI {
   }
   void ShowFluidBody(const boost::shared_ptr<IZNQTopolBody>&, bool) override {}
   void EnableControlAndClearFaceList(int kind, bool enable) override {
-    for (int id : ControlsOfKind(kind)) {
-      EnableWindow(p_.Control(id), enable ? TRUE : FALSE);
-      if (!enable) InvalidateRect(p_.Control(id), nullptr, TRUE);  // repainted on the grey brush
-    }
+    for (int id : ControlsOfKind(kind)) Enable(id, enable);
     // The picked faces stay: emptying the list here would hide faces the logic still holds,
     // which then could be neither seen nor removed.
   }
 
  private:
+  // The picked-faces list stays enabled, so its rows can always be selected and removed; "off"
+  // stops picking and greys its background.
+  void Enable(int id, bool enable) {
+    if (id == kFaceList) {
+      p_.picking = enable;
+      InvalidateRect(p_.Control(id), nullptr, TRUE);
+      return;
+    }
+    EnableWindow(p_.Control(id), enable ? TRUE : FALSE);
+  }
+
   CadTo1DPanel::Impl& p_;
   int nextFaceId_ = 1;
 };
