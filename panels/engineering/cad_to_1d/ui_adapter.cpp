@@ -29,7 +29,11 @@ class UI : public cad_abstraction::IUI {
   CZNQString GetResourceLibraryFolder() override { return p_.host.resourceFolder; }
   boost::shared_ptr<IZNQUICadTo1D>& GetHostObject() override { return p_.host.host; }
   void SetControlText(int kind, const wchar_t* text) override {
-    for (int id : ControlsOfKind(kind)) SetWindowTextW(p_.Control(id), text ? text : L"");
+    // The tolerance choices and the slider keep the panel's own captions: the logic's texts for
+    // those kinds name other things, and a slider shows no caption.
+    for (int id : ControlsOfKind(kind))
+      if (id != kOneTolerance && id != kSevenTolerances && id != kLevelSlider)
+        SetWindowTextW(p_.Control(id), text ? text : L"");
   }
   void EnableControl(int kind, bool enable) override {
     for (int id : ControlsOfKind(kind)) Enable(id, enable);
