@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/services/product_settings.h"
 #include "controls/flex_grid.h"
 #include "panels/engineering/cad_to_1d/options_values.h"
 #include "panels/engineering/cad_to_1d/panel_impl.h"
@@ -118,11 +119,11 @@ HWND CadTo1DPanel::Impl::Control(int id) const {
   return it == controls.end() ? nullptr : it->second;
 }
 
-PanelRects LayoutPanel(int width, int height, double outerProportion) {
+PanelRects LayoutPanel(int width, int height, double outerProportion, int minOptions) {
   PanelRects r{};
   width = std::max(width, 0);
   height = std::max(height, 0);
-  const int left = FirstPaneSize(width, outerProportion);
+  const int left = std::max(0, std::min(FirstPaneSize(width, outerProportion), width - kSplitterBar - minOptions));
   const int bar = std::min(kSplitterBar, width - left);
   const int upper = FirstPaneSize(height, 0.5);
   r.upper = {0, 0, left, upper};
@@ -134,7 +135,8 @@ PanelRects LayoutPanel(int width, int height, double outerProportion) {
 void CadTo1DPanel::Impl::Layout() {
   RECT client{};
   GetClientRect(window, &client);
-  const PanelRects r = LayoutPanel(client.right, client.bottom, outerProportion);
+  const PanelRects r =
+      LayoutPanel(client.right, client.bottom, outerProportion, services::ScaleForDpi(kMinOptionsWidth));
   if (upper) upper->Move(r.upper.left, r.upper.top, r.upper.right - r.upper.left, r.upper.bottom - r.upper.top);
   if (lower) lower->Move(r.lower.left, r.lower.top, r.lower.right - r.lower.left, r.lower.bottom - r.lower.top);
   Place(options, r.options);

@@ -91,11 +91,14 @@ class CadTo1DPanel {
 };
 
 /// The left-to-right rectangles of the panel for a client size and the left column's share:
-/// {upper grid, lower grid, options column}.
+/// {upper grid, lower grid, options column}. The options column keeps at least `minOptions`
+/// pixels (all there is when the panel is narrower), so its texts are never cut.
 struct PanelRects {
   RECT upper, lower, options;
 };
-PanelRects LayoutPanel(int width, int height, double outerProportion);
+PanelRects LayoutPanel(int width, int height, double outerProportion, int minOptions = 0);
+/// The options column's least width at 96 pixels per inch.
+inline constexpr int kMinOptionsWidth = 230;
 /// The bar between the columns, in pixels.
 inline constexpr int kSplitterBar = 4;
 

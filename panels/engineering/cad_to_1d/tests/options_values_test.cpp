@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "panels/engineering/cad_to_1d/cad_to_1d_panel.h"
 #include "panels/engineering/cad_to_1d/options_layout.h"
 
 namespace engineering::cad_to_1d {
@@ -81,6 +82,21 @@ TEST(Splitter, KeepsItsProportion) {
   EXPECT_DOUBLE_EQ(p, 0.6);
   EXPECT_EQ(FirstPaneSize(1500, p), 900);
   EXPECT_DOUBLE_EQ(ProportionOf(0, 0, 0.75), 0.75);
+}
+
+TEST(PanelLayout, TheOptionsColumnKeepsItsLeastWidth) {
+  const PanelRects wide = LayoutPanel(1000, 400, 0.75, 230);
+  EXPECT_EQ(wide.upper.right, 750);
+  EXPECT_EQ(wide.options.left, 750 + kSplitterBar);
+  EXPECT_EQ(wide.upper.bottom, 200);
+  EXPECT_EQ(wide.lower.top, 200);
+  // A narrow pane gives the options their least width and the grids the rest.
+  const PanelRects narrow = LayoutPanel(320, 400, 0.75, 230);
+  EXPECT_EQ(narrow.options.right - narrow.options.left, 230);
+  EXPECT_EQ(narrow.upper.right, 320 - 230 - kSplitterBar);
+  const PanelRects tiny = LayoutPanel(100, 400, 0.75, 230);
+  EXPECT_EQ(tiny.upper.right, 0);
+  EXPECT_EQ(tiny.options.right, 100);
 }
 
 TEST(OptionsLayout, ScalesWithTheResolution) {
