@@ -60,6 +60,7 @@ std::unique_ptr<CadTo1DPanel> CadTo1DPanel::Create(HWND parent, PanelHost host, 
     return nullptr;
   }
   SetWindowLongPtrW(p.options, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&p));
+  p.upper->SetContextMenuHandler([raw = &p](POINT screen) { raw->ShowGridMenu(screen); });
 
   const HWND o = p.options;
   auto add = [&](int id, const wchar_t* cls, const wchar_t* text, DWORD style) {

@@ -69,6 +69,19 @@ void RegisterCadTo1DClasses() {
 
 // The Delete key on a list removes its selected row after the list's own handling.
 LRESULT CALLBACK CadTo1DListKeys(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref) {
+  // The menu opens on the button's release (which then makes no second request) or on the
+  // keyboard's request.
+  if (msg == WM_CONTEXTMENU) {
+    reinterpret_cast<CadTo1DPanel::Impl*>(ref)->ShowListMenu(
+        h, POINT{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))});
+    return 0;
+  }
+  if (msg == WM_RBUTTONUP) {
+    POINT at{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+    ClientToScreen(h, &at);
+    reinterpret_cast<CadTo1DPanel::Impl*>(ref)->ShowListMenu(h, at);
+    return 0;
+  }
   const LRESULT r = DefSubclassProc(h, msg, wp, lp);
   if (msg == WM_KEYDOWN && wp == VK_DELETE) {
     auto* impl = reinterpret_cast<CadTo1DPanel::Impl*>(ref);
@@ -85,6 +98,8 @@ const wchar_t* PanelText(int id) {
     case 302: return L"Hide fluid bodies";
     case 315: return L"Faces picked in the CAD view: the inlet first. Delete removes the selected face.";
     case 704: return L"OK";
+    case 5062: return L"Copy";
+    case 5064: return L"Copy all";
     case 5630: return L"1D network (*.cad2yk)";
     case 5631: return L"Length scale";
     case 5632: return L"Tolerances";
@@ -102,6 +117,8 @@ const wchar_t* PanelText(int id) {
     case 5648: return L"Fluid volumes found: select one to highlight it, Delete removes it";
     case 5649: return L"Fluid volume";
     case 6395: return L"Remove";
+    case 6534: return L"Remove components";
+    case 6535: return L"Merge components";
     case 7149: return L"Find fluid bodies";
     case 7150: return L"Build network";
     case 7151: return L"Export...";
@@ -262,6 +279,52 @@ void CadTo1DPanel::Impl::RemoveSelectedVolume() {
   SendMessageW(volumeList, LB_DELETESTRING, static_cast<WPARAM>(row), 0);
   if (logic) logic->RemoveFluidBody(static_cast<std::size_t>(row));
   if (SendMessageW(volumeList, LB_GETCOUNT, 0, 0) == 0) OnCommand(kOk, 0, GetDlgItem(volumes, kOk));
+}
+
+void CadTo1DPanel::Impl::ShowGridMenu(POINT screen) {
+  if (!logic || !upper) return;
+  HMENU menu = CreatePopupMenu();
+  if (!menu) return;
+  AppendMenuW(menu, MF_STRING, kCopyItem, PanelText(kCopyItem));
+  AppendMenuW(menu, MF_STRING, kCopyAllItem, PanelText(kCopyAllItem));
+  const int selection = logic->GetComponentSelection();
+  if (selection == 1 || selection == 2)
+    AppendMenuW(menu, MF_STRING, kRemoveComponentsItem, PanelText(kRemoveComponentsItem));
+  if (selection == 2) AppendMenuW(menu, MF_STRING, kMergeComponentsItem, PanelText(kMergeComponentsItem));
+  const int chosen = static_cast<int>(
+      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, upper->GetHwnd(), nullptr));
+  DestroyMenu(menu);
+  switch (chosen) {
+    case kCopyItem: upper->CopySelection(); break;
+    case kCopyAllItem: upper->CopyAll(); break;
+    case kRemoveComponentsItem: logic->RemoveSelectedComponents(); break;
+    case kMergeComponentsItem: logic->MergeSelectedComponents(); break;
+    default: break;
+  }
+}
+
+void CadTo1DPanel::Impl::ShowListMenu(HWND list, POINT screen) {
+  if (SendMessageW(list, LB_GETCOUNT, 0, 0) <= 0) return;
+  const auto row = SendMessageW(list, LB_GETCURSEL, 0, 0);
+  if (screen.x == -1 && screen.y == -1) {
+    // From the keyboard: at x 10 and the middle of the selected row.
+    RECT item{};
+    SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(std::max<LRESULT>(row, 0)), reinterpret_cast<LPARAM>(&item));
+    screen = POINT{10, (item.top + item.bottom) / 2};
+    ClientToScreen(list, &screen);
+  }
+  HMENU menu = CreatePopupMenu();
+  if (!menu) return;
+  AppendMenuW(menu, MF_STRING | (row < 0 ? MF_GRAYED : 0), kRemoveItem, PanelText(6395));
+  SetFocus(list);
+  const int chosen =
+      static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, list, nullptr));
+  DestroyMenu(menu);
+  if (chosen != kRemoveItem) return;
+  if (list == volumeList)
+    RemoveSelectedVolume();
+  else
+    RemoveSelectedFace();
 }
 
 void CadTo1DPanel::Impl::Export() {

@@ -24,6 +24,11 @@ inline constexpr int kOk = 1;
 inline constexpr int kToleranceLabels = 7164;
 inline constexpr int kVolumeList = 7182;
 inline constexpr int kRemoveItem = 6396;
+/// The upper grid's menu.
+inline constexpr int kCopyItem = 5062;
+inline constexpr int kCopyAllItem = 5064;
+inline constexpr int kRemoveComponentsItem = 6534;
+inline constexpr int kMergeComponentsItem = 6535;
 
 /// The window classes of the panel, registered once.
 void RegisterCadTo1DClasses();
@@ -74,6 +79,12 @@ struct CadTo1DPanel::Impl {
   void Export();
   void RemoveSelectedFace();
   void RemoveSelectedVolume();
+  /// The upper grid's menu at a screen point: copy, copy all, and remove or merge components as
+  /// the logic's selection allows.
+  void ShowGridMenu(POINT screen);
+  /// The remove menu of a list (the picked faces or the fluid volumes); a point of (-1, -1)
+  /// asks from the keyboard.
+  void ShowListMenu(HWND list, POINT screen);
   cad_abstraction::ToleranceValues Levels() const;
   double ReadLength();
   void WriteLength(double value);

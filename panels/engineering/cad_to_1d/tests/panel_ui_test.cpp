@@ -321,3 +321,72 @@ TEST_F(PanelUi, TheColumnsKeepTheDraggedShare) {
 
 }  // namespace
 }  // namespace engineering::cad_to_1d
+
+namespace engineering::cad_to_1d {
+namespace {
+
+std::vector<UINT> MenuIds(const ui::test::ModalRecord& record) {
+  std::vector<UINT> ids;
+  for (const auto& item : record.items) ids.push_back(item.id);
+  return ids;
+}
+
+TEST_F(PanelUi, TheUpperGridMenuOffersWhatTheSelectionAllows) {
+  Open("t_junction.json");
+  PickInlet();
+  ClickControl(kBuildNetwork);
+  const HWND grid = panel_->UpperGrid()->GetHwnd();
+  RECT cell{};
+  ASSERT_TRUE(panel_->UpperGrid()->GetCellRect(1, 1, cell));
+  const POINT at = Input::At(grid, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+  // The items follow the logic's answer for the selection: copy and copy all always, remove
+  // for one or more components, merge for several.
+  ui::test::Modal().ExpectMenu().Dismiss();
+  Input::RightClick(Input::At(grid, 5, 200));
+  Pump();
+  ASSERT_FALSE(ui::test::Modal().Records().empty());
+  const int selection = panel_->Logic().GetComponentSelection();
+  std::vector<UINT> expected{5062, 5064};
+  if (selection == 1 || selection == 2) expected.push_back(6534);
+  if (selection == 2) expected.push_back(6535);
+  EXPECT_EQ(MenuIds(ui::test::Modal().Records().back()), expected);
+  ui::test::Modal().VerifyAndReset();
+  // One component selected: remove it through the menu.
+  Input::Click(at);
+  Pump();
+  ASSERT_EQ(panel_->Logic().GetComponentSelection(), 1);
+  const int columns = panel_->UpperGrid()->GetCols();
+  ui::test::Modal().ExpectMenu().Choose(6534);
+  Input::RightClick(at);
+  Pump();
+  EXPECT_EQ(MenuIds(ui::test::Modal().Records().back()), (std::vector<UINT>{5062, 5064, 6534}));
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_LT(panel_->UpperGrid()->GetCols(), columns);
+}
+
+TEST_F(PanelUi, ThePickedFacesMenuRemovesTheSelectedFace) {
+  Open("t_junction.json");
+  PickInlet();
+  const HWND list = panel_->Control(kFaceList);
+  // No row selected: the item is greyed and nothing is removed.
+  ui::test::Modal().ExpectMenu().Dismiss();
+  Input::RightClick(Input::At(list, 10, 30));
+  Pump();
+  ASSERT_FALSE(ui::test::Modal().Records().empty());
+  const auto& items = ui::test::Modal().Records().back().items;
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].id, 6396u);
+  EXPECT_TRUE(items[0].grayed);
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_EQ(Rows(kFaceList), 1);
+  Input::Click(Input::At(list, 10, 4));
+  Pump();
+  ui::test::Modal().ExpectMenu().Choose(6396);
+  Input::RightClick(Input::At(list, 10, 4));
+  Pump();
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_EQ(Rows(kFaceList), 0);
+}
+
+}  // namespace
+}  // namespace engineering::cad_to_1d
