@@ -2,6 +2,7 @@
 #include <boost/make_shared.hpp>
 
 #include "controls/flex_grid.h"
+#include "panels/flyout/flyout_pictures.h"
 #include "panels/engineering/cad_to_1d/cad_to_1d_panel.h"
 #include "panels/engineering/cad_to_1d/options_values.h"
 #include "panels/engineering/cad_to_1d/panel_impl.h"
@@ -116,6 +117,15 @@ std::unique_ptr<CadTo1DPanel> CadTo1DPanel::Create(HWND parent, PanelHost host, 
   AddTooltip(p.volumes, p.volumeList, PanelText(5648));
   MakeControl(p.volumes, L"Button", PanelText(704), BS_PUSHBUTTON, 1);
 
+  // The product's pictures, when its bitmap library is installed; the statics stay blank without.
+  const std::pair<HWND, const wchar_t*> pictures[] = {{p.Control(kPicture), L"IDB_PM_FAN_INLET"},
+                                                     {GetDlgItem(p.volumes, kPicture), L"IDB_DB_REGION"}};
+  for (const auto& [stat, name] : pictures)
+    if (HBITMAP bitmap = ParametricStudy::Flyout::LoadFlyoutPicture(name)) {
+      p.bitmaps.push_back(bitmap);
+      SendMessageW(stat, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
+    }
+
   // The adapter and the logic; the logic sees the adapter only through a weak pointer.
   p.adapter = MakeAdapter(p);
   p.logic = cad_abstraction::CreateLogic(p.adapter);
@@ -157,6 +167,7 @@ CadTo1DPanel::~CadTo1DPanel() {
   if (p.window && IsWindow(p.window)) DestroyWindow(p.window);
   p.upper.reset();
   p.lower.reset();
+  for (HBITMAP b : p.bitmaps) DeleteObject(b);
   DeleteObject(p.invalidBrush);
   DeleteObject(p.greyBrush);
 }

@@ -62,6 +62,7 @@ struct CadTo1DPanel::Impl {
   std::function<std::filesystem::path()> chooseExportPath;
   ExportOutcome lastExport = ExportOutcome::kCancelled;
   int errorMessages = 0;  // error messages the logic showed, counted by the adapter
+  std::vector<HBITMAP> bitmaps;  // the pictures the statics show
   HBRUSH invalidBrush = nullptr;
   HBRUSH greyBrush = nullptr;
   bool created = false;
