@@ -224,9 +224,11 @@ TEST_F(PanelUi, ConvertsTheTAndExportsAnArchiveItOpens) {
   Open("t_junction.json");
   PickInlet();
   ClickControl(kBuildNetwork);
-  // The component grid lists the network's three lines, the junction grid the T.
+  // The component grid lists the network's three lines (a pipe each), the junction grid the T,
+  // one column each after the heading column.
+  EXPECT_EQ(panel_->UpperGrid()->GetCols() - 1, 3);
+  EXPECT_EQ(panel_->LowerGrid()->GetCols() - 1, 1);
   EXPECT_GT(panel_->UpperGrid()->GetRows(), panel_->UpperGrid()->GetFixedRows());
-  EXPECT_GT(panel_->LowerGrid()->GetRows(), panel_->LowerGrid()->GetFixedRows());
   EXPECT_GT(ReadLengthScale(Text(kLengthEdit)), 0);  // the logic proposed one
   ASSERT_TRUE(Enabled(kExport));
 
