@@ -187,6 +187,11 @@ std::vector<boost::shared_ptr<IZNQTopolBody>> CadTo1DPanel::ShownFluidBodies() c
 void CadTo1DPanel::SetExportPathChooser(std::function<std::filesystem::path()> chooser) {
   impl_->chooseExportPath = std::move(chooser);
 }
+std::vector<long long> CadTo1DPanel::ToleranceLevels() const {
+  const auto v = impl_->Levels();
+  return {v.centre_drift,          v.radius_variation, v.max_radius_over_diameter, v.area_difference,
+          v.min_normalised_length, v.min_mitre_angle,  v.cone_angle};
+}
 ExportOutcome CadTo1DPanel::LastExport() const { return impl_->lastExport; }
 double CadTo1DPanel::OuterProportion() const { return impl_->outerProportion; }
 

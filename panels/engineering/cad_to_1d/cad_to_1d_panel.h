@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <boost/shared_ptr.hpp>
 
@@ -71,6 +72,9 @@ class CadTo1DPanel {
   /// The host's selection changed to an object of host type `type` (2: a face). 0 handled, 3
   /// not handled.
   int OnHostSelection(int type, const boost::shared_ptr<IZNQEntity>& entity);
+  /// The seven tolerance levels the logic reads: the one slider seven times, or the tolerance
+  /// dialog's sliders while the seven-tolerances choice is on (10 each until moved).
+  std::vector<long long> ToleranceLevels() const;
   /// The fluid bodies the logic last showed.
   std::vector<boost::shared_ptr<IZNQTopolBody>> ShownFluidBodies() const;
   /// The path the next export writes; an empty path cancels it. Without one the save dialog asks.

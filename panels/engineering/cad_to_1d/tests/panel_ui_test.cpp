@@ -182,7 +182,14 @@ TEST_F(PanelUi, TheToleranceChoiceDecidesTheLevelsTheLogicReads) {
   PickInlet();
   EXPECT_TRUE(IsWindowVisible(panel_->Control(kLevelSlider)));
   EXPECT_FALSE(IsWindowVisible(panel_->Control(kEditTolerances)));
+  // One level: the slider's, seven times.
+  ClickControl(kLevelSlider);
+  Input::Key(VK_HOME);
+  Pump();
+  EXPECT_EQ(panel_->ToleranceLevels(), std::vector<long long>(7, 0));
   ClickControl(kSevenTolerances);
+  // Seven levels: the dialog's sliders, at 10 before it was ever opened.
+  EXPECT_EQ(panel_->ToleranceLevels(), std::vector<long long>(7, 10));
   EXPECT_FALSE(IsWindowVisible(panel_->Control(kLevelSlider)));
   ASSERT_TRUE(IsWindowVisible(panel_->Control(kEditTolerances)));
   ClickControl(kEditTolerances);
@@ -194,6 +201,7 @@ TEST_F(PanelUi, TheToleranceChoiceDecidesTheLevelsTheLogicReads) {
   Pump();
   EXPECT_EQ(ui::test::ReadSlider(panel_->Control(7171)), 20);
   ClickControl(1);
+  EXPECT_EQ(panel_->ToleranceLevels(), (std::vector<long long>{10, 10, 10, 20, 10, 10, 10}));
   EXPECT_FALSE(IsWindowVisible(panel_->ToleranceDialog()));
   EXPECT_TRUE(IsWindowVisible(panel_->Control(kBuildNetwork)));
 }
@@ -364,6 +372,15 @@ TEST_F(PanelUi, TheUpperGridMenuOffersWhatTheSelectionAllows) {
   EXPECT_EQ(MenuIds(ui::test::Modal().Records().back()), (std::vector<UINT>{5062, 5064, 6534}));
   ui::test::Modal().VerifyAndReset();
   EXPECT_LT(panel_->UpperGrid()->GetCols(), columns);
+}
+
+TEST_F(PanelUi, DeleteWithoutASelectedFaceRemovesNothing) {
+  Open("t_junction.json");
+  PickInlet();
+  SetFocus(panel_->Control(kFaceList));
+  Input::Key(VK_DELETE);
+  Pump();
+  EXPECT_EQ(Rows(kFaceList), 1);
 }
 
 TEST_F(PanelUi, ThePickedFacesMenuRemovesTheSelectedFace) {
