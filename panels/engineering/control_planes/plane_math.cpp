@@ -52,6 +52,29 @@ std::optional<double> CentreOnAxis(const Box& box, int axis) {
   return (box.min[i] + box.max[i]) * 0.5;
 }
 
+double RatioForDisplay(double ratio) { return ratio > 0 && ratio < 1 ? -1.0 / ratio : ratio; }
+
+std::optional<double> RatioFromDisplay(double shown) {
+  if (!std::isfinite(shown) || shown == 0 || (shown < 0 && shown > -1)) return std::nullopt;
+  return shown < 0 ? -1.0 / shown : shown;
+}
+
+std::optional<int> CellCountOf(double cells) {
+  if (!std::isfinite(cells) || cells < 0 || cells >= 2147483648.0) return std::nullopt;
+  return static_cast<int>(cells);
+}
+
+bool AxisCellsWithinLimit(const std::vector<double>& intervalCells, std::size_t index, double cells) {
+  long long total = 0;
+  for (std::size_t i = 0; i < intervalCells.size(); ++i) {
+    const auto n = CellCountOf(i == index ? cells : intervalCells[i]);
+    if (!n) return false;
+    total += *n;
+  }
+  if (index >= intervalCells.size()) return false;
+  return total <= kMaxAxisCells;
+}
+
 int ReadTableType() {
   std::uint32_t value = 0;
   if (services::ReadProductDword(L"CPTableType", L"", value) && value != 0xFFFFFFFFu)

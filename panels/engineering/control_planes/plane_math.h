@@ -34,6 +34,21 @@ std::optional<Box> UnionOfBoxes(const std::vector<std::optional<Box>>& boxes);
 /// The centre of the box on an axis (0 x, 1 y, 2 z); nothing for another axis.
 std::optional<double> CentreOnAxis(const Box& box, int axis);
 
+/// A grid ratio as the ratio column shows it: below 1 as its negative reciprocal (0.5 shows -2).
+double RatioForDisplay(double ratio);
+/// A ratio typed in the column: a negative one is a reciprocal (-2 is 0.5). Nothing for 0, a
+/// value between -1 and 0, or one that is not finite.
+std::optional<double> RatioFromDisplay(double shown);
+
+/// A cell count as the mesh takes it: truncated (7.9 is 7); nothing when it is not finite,
+/// negative, or beyond an int, so it is never narrowed unchecked.
+std::optional<int> CellCountOf(double cells);
+/// The most cells one axis may have.
+inline constexpr long long kMaxAxisCells = 100000;
+/// Whether the axis stays within the limit with interval `index`'s cells replaced by `cells`;
+/// counts that cannot be narrowed fail it.
+bool AxisCellsWithinLimit(const std::vector<double>& intervalCells, std::size_t index, double cells);
+
 /// The toolbar command of the stored table layout: 41963 intervals, 41964 planes. An absent or
 /// unreadable value, or -1, stores the interval layout (1) and answers 41963.
 int ReadTableType();

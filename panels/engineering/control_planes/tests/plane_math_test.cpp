@@ -79,6 +79,31 @@ TEST(BoxUnion, AFailedBodyGivesNoPlane) {
   EXPECT_FALSE(UnionOfBoxes({Box{{1, 1, 1}, {2, 2, 2}}, std::nullopt}));
 }
 
+TEST(Ratio, BelowOneShowsAsANegativeReciprocal) {
+  const struct {
+    double ratio, shown;
+  } cases[] = {{0.5, -2}, {0.25, -4}, {1, 1}, {2, 2}, {1.5, 1.5}};
+  for (const auto& c : cases) {
+    EXPECT_DOUBLE_EQ(RatioForDisplay(c.ratio), c.shown) << c.ratio;
+    EXPECT_DOUBLE_EQ(*RatioFromDisplay(c.shown), c.ratio) << c.shown;
+  }
+  for (double bad : {0.0, -0.5, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+    EXPECT_FALSE(RatioFromDisplay(bad)) << bad;
+}
+
+TEST(CellCounts, AreCheckedBeforeNarrowing) {
+  EXPECT_EQ(*CellCountOf(7.9), 7);
+  EXPECT_EQ(*CellCountOf(0), 0);
+  for (double bad : {-1.0, 3e9, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+    EXPECT_FALSE(CellCountOf(bad)) << bad;
+  const std::vector<double> cells{40000, 50000, 5000};
+  EXPECT_TRUE(AxisCellsWithinLimit(cells, 2, 10000));   // exactly 100000
+  EXPECT_FALSE(AxisCellsWithinLimit(cells, 2, 10001));
+  EXPECT_FALSE(AxisCellsWithinLimit(cells, 0, 1e12));  // would wrap when narrowed blindly
+  EXPECT_FALSE(AxisCellsWithinLimit(cells, 0, std::numeric_limits<double>::quiet_NaN()));
+  EXPECT_FALSE(AxisCellsWithinLimit(cells, 3, 1));
+}
+
 class TableType : public ::testing::Test {
  protected:
   void SetUp() override {
