@@ -403,4 +403,16 @@ if [ -x "$BUILD_DIR/bin/cad1d-convert" ]; then
   else
     echo "run.sh: the T could not be converted" >&2
   fi
+  # The same conversion through the CAD-to-1D panel in the host's task pane, drawn.
+  if [ -x "$BUILD_DIR/bin/ui-host" ]; then
+    ui_host_bin="$(cd "$BUILD_DIR/bin" && pwd)/ui-host"
+    panel_script="$PWD/tools/ui-host/cad1d_panel.script"
+    if (cd "$cad1d_dir" && QT_QPA_PLATFORM=offscreen "$ui_host_bin" --headless \
+          --script "$panel_script" --picture cad1d-panel.png) |
+         sed 's/^/  /'; then
+      echo "run.sh: the CAD-to-1D panel after converting the T is drawn in $cad1d_dir/cad1d-panel.png"
+    else
+      echo "run.sh: the CAD-to-1D panel could not be drawn" >&2
+    fi
+  fi
 fi

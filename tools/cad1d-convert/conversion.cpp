@@ -42,7 +42,8 @@ std::filesystem::path ProgramFolder() {
   return ec ? std::filesystem::current_path() : self.parent_path();
 }
 
-// The first vertex with a single edge, of the first part that has one.
+}  // namespace
+
 bool FirstFreeEnd(const std::vector<sweep::Graph>& parts, sweep::Point& point) {
   for (const auto& part : parts) {
     const auto degrees = sweep::Degrees(part);
@@ -55,7 +56,6 @@ bool FirstFreeEnd(const std::vector<sweep::Graph>& parts, sweep::Point& point) {
   return false;
 }
 
-// The planar face of the fluid bodies whose centre lies nearest to p.
 boost::shared_ptr<IZNQTopolFace> NearestPlanarFace(const cad_abstraction::FluidBodyArray& bodies,
                                                    const sweep::Point& p) {
   boost::shared_ptr<IZNQTopolFace> best;
@@ -79,8 +79,6 @@ boost::shared_ptr<IZNQTopolFace> NearestPlanarFace(const cad_abstraction::FluidB
   }
   return best;
 }
-
-}  // namespace
 
 ConversionPtr Convert(const std::filesystem::path& modelFile, const Options& options, std::ostream& out,
                       std::string& error) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "standin/skeleton/sweep_model.h"
 #include "tools/cad1d-convert/console_panel.h"
 
 namespace cad1d_convert {
@@ -33,6 +34,12 @@ struct Options {
 /// inlet and converts. Null with `error` set when any step fails.
 ConversionPtr Convert(const std::filesystem::path& modelFile, const Options& options, std::ostream& out,
                       std::string& error);
+
+/// The first vertex with a single edge, of the first part that has one.
+bool FirstFreeEnd(const std::vector<sweep::Graph>& parts, sweep::Point& point);
+/// The planar face of the fluid bodies whose centre lies nearest to p.
+boost::shared_ptr<IZNQTopolFace> NearestPlanarFace(const cad_abstraction::FluidBodyArray& bodies,
+                                                   const sweep::Point& p);
 
 /// The logic of a conversion.
 cad_abstraction::ILogic& LogicOf(Conversion& conversion);

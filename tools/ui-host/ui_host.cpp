@@ -35,6 +35,11 @@
 //   rom KIND MODEL SITE   open a ROM panel (KIND network, pdof or export) of the stand-in core
 //                         in SITE; MODEL is a compact thermal model (.xml or encrypted .xCTM)
 //                         imported into the network first, "-" for none
+//   cad1d-panel FILE [ARCHIVE]
+//                         open the CAD-to-1D panel in the task pane over a sweep-graph model
+//                         loaded into the host, find its fluid bodies, pick the inlet face at
+//                         its first free end and build the network; prints the picked faces and
+//                         the grids' columns; with ARCHIVE, exports the network there too
 //   explorer MODEL SITE   open the component explorer over the stand-in core's model
 //                         ("heatsink" or "assembly") through the panel host in SITE
 // "study", "compare", "results" and "explorer" print the grids the panel put in its site.
@@ -61,6 +66,8 @@
 #include "platform/present/desktop.h"
 #include "platform/winapi/modal.h"
 #include "platform/winapi/module.h"
+#include "controls/flex_grid.h"
+#include "tools/cad1d-convert/panel_session.h"
 #include "tools/ui-host/cad1d_model.h"
 #include "panels/study/standin_study.h"
 #include "platform/cadhost/cadhost.h"
@@ -111,6 +118,7 @@ struct Host {
   std::shared_ptr<ui_host::ResultsHost> results = ui_host::MakeResultsHost();
   std::vector<std::shared_ptr<ui_host::RomSession>> roms;
   std::vector<std::shared_ptr<ui_host::ExplorerSession>> explorers;
+  std::vector<cad1d_convert::PanelSessionPtr> cad1dPanels;
 
   ~Host() {
     if (partView) DestroyWindow(partView);
@@ -122,6 +130,7 @@ struct Host {
     results.reset();
     roms.clear();
     explorers.clear();
+    cad1dPanels.clear();
     for (HMODULE m : modules) FreeLibrary(m);
   }
 
@@ -338,6 +347,35 @@ struct Host {
       if (!ui_host::ShowCad1dModel(Resolve(file), container->ViewArea(), partView, report, error))
         return Fail("cad1d " + file + ": " + error);
       std::cout << report << '\n';
+      return true;
+    }
+    if (op == "cad1d-panel") {
+      std::string file, archive;
+      if (!(in >> file)) return Bad(line);
+      in >> archive;
+      std::error_code ec;
+      const auto folder = std::filesystem::temp_directory_path() / "ui-host-cad1d-panel";
+      std::filesystem::create_directories(folder, ec);
+      std::string error;
+      // The logic's texts come from the resource library beside this program.
+      const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+      auto session = cad1d_convert::OpenPanelOnModel(Resolve(file), container->TaskPane(), folder,
+                                                      ec ? std::filesystem::current_path() : self.parent_path(), error);
+      if (!session) return Fail("cad1d-panel " + file + ": " + error);
+      auto& panel = cad1d_convert::PanelOf(*session);
+      platform::winapi::Pump();
+      std::cout << "cad1d-panel " << file << ": " << SendMessageW(panel.Control(7156), 0x018B, 0, 0)
+                << " picked faces, " << panel.UpperGrid()->GetCols() - 1 << " components, "
+                << panel.LowerGrid()->GetCols() - 1 << " junctions\n";
+      if (!archive.empty()) {
+        const std::filesystem::path target = std::filesystem::absolute(archive);
+        panel.SetExportPathChooser([target] { return target; });
+        HWND button = panel.Control(7151);
+        SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(7151, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+        if (!std::filesystem::is_regular_file(target, ec)) return Fail("cad1d-panel: no archive at " + archive);
+        std::cout << "cad1d-panel exported " << archive << '\n';
+      }
+      cad1dPanels.push_back(std::move(session));
       return true;
     }
     if (op == "calls") {

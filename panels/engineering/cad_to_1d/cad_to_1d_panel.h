@@ -1,0 +1,109 @@
+// The CAD-to-1D panel: two grids the conversion logic fills on the left, the options column on
+// the right (find the fluid bodies, picked faces, length scale, tolerances, build, fluid volumes,
+// export), joined to the logic through the panel's adapter.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+
+#include "panels/engineering/cad_to_1d/export.h"
+#include "platform/winapi/winapi.h"
+#include "platform/znq/znq_string.h"
+
+class IZNQEntity;
+class IZNQTopolBody;
+class IZNQUICadTo1D;
+namespace FlexGrid {
+class IFlexGrid;
+}
+namespace cad_abstraction {
+class ILogic;
+}
+
+namespace engineering::cad_to_1d {
+
+/// What the panel takes from its host.
+struct PanelHost {
+  boost::shared_ptr<IZNQUICadTo1D> host;
+  /// 0: export to a file; 1: hand the conversion text to the host; other values export to a file
+  /// and have no help topic.
+  int mode = 0;
+  /// Folder of the resource library the logic loads its texts from.
+  std::wstring resourceFolder;
+  /// Mode 1's receiver of the conversion text.
+  std::function<void(const CZNQString&)> receiveText;
+  /// Selects an entity in the host (a face picked in the list); may be empty.
+  std::function<void(const boost::shared_ptr<IZNQEntity>&)> selectInHost;
+  /// Resets the host's selection before a command; may be empty.
+  std::function<void()> resetSelection;
+  /// Turns the host's face filter on or off; may be empty.
+  std::function<void(bool faces)> setFaceFilter;
+  /// Whether the 1D product is installed; empty: the uninstall keys are read.
+  std::function<bool()> productInstalled;
+  /// Opens a written archive; empty: the desktop's handler.
+  FileOpener opener;
+  /// Opens a help topic {id, name}; may be empty.
+  std::function<void(int, const std::wstring&)> showHelp;
+};
+
+class CadTo1DPanel {
+ public:
+  /// Builds the windows, the adapter and the logic in `parent`; null with `error` set when a
+  /// window cannot be made or the logic refuses to start.
+  static std::unique_ptr<CadTo1DPanel> Create(HWND parent, PanelHost host, std::string& error);
+  ~CadTo1DPanel();
+  CadTo1DPanel(const CadTo1DPanel&) = delete;
+  CadTo1DPanel& operator=(const CadTo1DPanel&) = delete;
+
+  HWND Window() const;
+  /// A control of the options column (or of its two dialogs) by id; null when none.
+  HWND Control(int id) const;
+  HWND ToleranceDialog() const;
+  HWND FluidVolumeDialog() const;
+  FlexGrid::IFlexGrid* UpperGrid() const;
+  FlexGrid::IFlexGrid* LowerGrid() const;
+  cad_abstraction::ILogic& Logic() const;
+
+  /// The host's selection changed to an object of host type `type` (2: a face). 0 handled, 3
+  /// not handled.
+  int OnHostSelection(int type, const boost::shared_ptr<IZNQEntity>& entity);
+  /// The seven tolerance levels the logic reads: the one slider seven times, or the tolerance
+  /// dialog's sliders while the seven-tolerances choice is on (10 each until moved).
+  std::vector<long long> ToleranceLevels() const;
+  /// The fluid bodies the logic last showed.
+  std::vector<boost::shared_ptr<IZNQTopolBody>> ShownFluidBodies() const;
+  /// The path the next export writes; an empty path cancels it. Without one the save dialog asks.
+  void SetExportPathChooser(std::function<std::filesystem::path()> chooser);
+  ExportOutcome LastExport() const;
+  /// The left column's share of the width (0.75 until the user drags the bar).
+  double OuterProportion() const;
+  /// The help command: true when a topic was shown.
+  bool ShowHelp();
+  /// Lays the panel out over the parent's client area again.
+  void OnParentResized();
+
+  struct Impl;
+
+ private:
+  CadTo1DPanel();
+  std::unique_ptr<Impl> impl_;
+};
+
+/// The left-to-right rectangles of the panel for a client size and the left column's share:
+/// {upper grid, lower grid, options column}. The options column keeps at least `minOptions`
+/// pixels (all there is when the panel is narrower), so its texts are never cut.
+struct PanelRects {
+  RECT upper, lower, options;
+};
+PanelRects LayoutPanel(int width, int height, double outerProportion, int minOptions = 0);
+/// The options column's least width at 96 pixels per inch.
+inline constexpr int kMinOptionsWidth = 230;
+/// The bar between the columns, in pixels.
+inline constexpr int kSplitterBar = 4;
+
+}  // namespace engineering::cad_to_1d

@@ -1,0 +1,411 @@
+// The CAD-to-1D panel over the stand-in host with the T example, driven by clicks and keys: the
+// length-scale edit and its spin, the tolerance choices, picking faces, the conversion into the
+// grids, the export and its opening, the fluid-volume dialog and the bar between the columns.
+#include "panels/engineering/cad_to_1d/cad_to_1d_panel.h"
+
+#include <gtest/gtest.h>
+
+#include "controls/flex_grid.h"
+#include "panels/cad_abstraction/tests/logic_fixture.h"
+#include "panels/engineering/cad_to_1d/options_values.h"
+#include "platform/comctl/comctl.h"
+#include "platform/uitest/input.h"
+#include "platform/uitest/modals.h"
+#include "platform/uitest/readers.h"
+#include "platform/uitest/uitest.h"
+
+namespace engineering::cad_to_1d {
+namespace {
+
+using ui::test::Input;
+using ui::test::Pump;
+
+class PanelUi : public ui::test::Desktop {
+ protected:
+  void SetUp() override {
+    ui::test::Desktop::SetUp();
+    app_ = cadhost::CreateApplication();
+    ASSERT_EQ(Brepsa::CreateModeler(boost::any(app_), modeler_), 0);
+    frame_ = CreateWindowExW(0, L"Static", L"", WS_OVERLAPPED | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 1000, 520,
+                             nullptr, nullptr, nullptr, nullptr);
+  }
+  void TearDown() override {
+    panel_.reset();
+    if (IsWindow(frame_)) DestroyWindow(frame_);
+    modeler_.reset();
+    cadhost::testing::ClearFaults();
+    if (app_) app_->Release();
+    ui::test::Desktop::TearDown();
+  }
+
+  // The panel over an example model whose folder is the test's own.
+  void Open(const std::string& example, int mode = 0) {
+    auto host = boost::make_shared<cad_abstraction::testing::Host>();
+    walls_ = Walls(example);
+    host->model = boost::make_shared<cad_abstraction::testing::HostModel>(walls_, (Folder() / "m.asm").wstring());
+    PanelHost h;
+    h.host = host;
+    h.mode = mode;
+    const std::string res = TEST_UI_RES_DIR;
+    h.resourceFolder = std::wstring(res.begin(), res.end());
+    h.receiveText = [this](const CZNQString& text) { received_.push_back(text.str()); };
+    h.selectInHost = [this](const boost::shared_ptr<IZNQEntity>& e) { selected_.push_back(e); };
+    h.setFaceFilter = [this](bool on) { filters_.push_back(on); };
+    h.productInstalled = [] { return true; };
+    h.opener = [this](const std::filesystem::path& p) {
+      opened_.push_back(p);
+      return true;
+    };
+    h.showHelp = [this](int id, const std::wstring& name) { help_.emplace_back(id, name); };
+    std::string error;
+    panel_ = CadTo1DPanel::Create(frame_, h, error);
+    ASSERT_TRUE(panel_) << error;
+    Pump();
+  }
+  znq_shared_array<boost::shared_ptr<IZNQTopolBody>> Walls(const std::string& example) {
+    znq_shared_array<boost::shared_ptr<IZNQTopolBody>> bodies;
+    for (cadhost::IBody2* host : sweep::AddModelToHost(sweep::LoadModel(std::string(CAD1D_EXAMPLES) + "/" + example),
+                                                       L"model")) {
+      boost::shared_ptr<IZNQTopolBody> body;
+      if (host && modeler_->WrapBody(boost::any(host), body) == 0) bodies.push_back(body);
+      if (host) host->Release();
+    }
+    return bodies;
+  }
+  // The planar face of the shown fluid bodies nearest the point.
+  boost::shared_ptr<IZNQEntity> FaceNear(double x, double y, double z) {
+    boost::shared_ptr<IZNQTopolFace> best;
+    double bestDistance = 1e300;
+    for (const auto& body : panel_->ShownFluidBodies()) {
+      znq_shared_array<boost::shared_ptr<IZNQTopolFace>> faces;
+      body->GetFaces(faces);
+      for (const auto& face : faces) {
+        boost::shared_ptr<IZNQTopolSurface> surface;
+        int type = 0;
+        if (face->GetSurface(surface) != 0 || !surface || surface->GetType(type) != 0 || type != 4001) continue;
+        double c[3];
+        bool found = false;
+        face->GetCentreOfMass(c, found);
+        const double d = std::hypot(c[0] - x, c[1] - y, c[2] - z);
+        if (found && d < bestDistance) {
+          bestDistance = d;
+          best = face;
+        }
+      }
+    }
+    return best ? boost::make_shared<cad_abstraction::testing::FakeEntity>(best) : nullptr;
+  }
+  void ClickControl(int id) {
+    const HWND h = panel_->Control(id);
+    ASSERT_TRUE(h) << id;
+    RECT r{};
+    GetClientRect(h, &r);
+    Input::Click(Input::At(h, r.right / 2, r.bottom / 2));
+    Pump();
+  }
+  void TypeLength(const std::wstring& text) {
+    ClickControl(kLengthEdit);
+    Input::Key(VK_END);
+    for (int i = 0; i < 20; ++i) Input::Key(VK_BACK);
+    Input::Type(text);
+    Pump();
+  }
+  std::wstring Text(int id) {
+    const HWND h = panel_->Control(id);
+    wchar_t buffer[256] = {};
+    GetWindowTextW(h, buffer, 256);
+    return buffer;
+  }
+  bool Enabled(int id) { return IsWindowEnabled(panel_->Control(id)) != FALSE; }
+  int Rows(int id) { return static_cast<int>(SendMessageW(panel_->Control(id), LB_GETCOUNT, 0, 0)); }
+  // Finds the fluid bodies and picks the T's left end as the inlet.
+  void PickInlet() {
+    ClickControl(kFindBodies);
+    ASSERT_FALSE(panel_->ShownFluidBodies().empty());
+    const auto inlet = FaceNear(-1, 0, 0);
+    ASSERT_TRUE(inlet);
+    EXPECT_EQ(panel_->OnHostSelection(2, inlet), 0);
+    ASSERT_EQ(Rows(kFaceList), 1);
+  }
+
+  cadhost::IKdMill* app_ = nullptr;
+  boost::shared_ptr<IZNQTopolModeler> modeler_;
+  HWND frame_ = nullptr;
+  znq_shared_array<boost::shared_ptr<IZNQTopolBody>> walls_;
+  std::unique_ptr<CadTo1DPanel> panel_;
+  std::vector<std::wstring> received_;
+  std::vector<boost::shared_ptr<IZNQEntity>> selected_;
+  std::vector<bool> filters_;
+  std::vector<std::filesystem::path> opened_;
+  std::vector<std::pair<int, std::wstring>> help_;
+};
+
+TEST_F(PanelUi, TheLengthScaleEditRefusesWhatIsNoLength) {
+  Open("t_junction.json");
+  PickInlet();
+  ASSERT_TRUE(Enabled(kLengthEdit));
+  const struct {
+    const wchar_t* typed;
+    bool valid;
+  } cases[] = {{L"0,5", true}, {L"0", false}, {L"-1", false}, {L"abc", false}, {L"nan", false},
+               {L"inf", false}, {L"2", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.typed, c.typed + std::wcslen(c.typed)));
+    TypeLength(c.typed);
+    EXPECT_EQ(Text(kLengthEdit), c.typed);
+    for (int id : {kOneTolerance, kSevenTolerances, kLevelSlider, kFindBodies}) EXPECT_EQ(Enabled(id), c.valid) << id;
+  }
+}
+
+TEST_F(PanelUi, TheSpinStepsTheLengthFivePercent) {
+  Open("t_junction.json");
+  PickInlet();
+  TypeLength(L"2");
+  const HWND spin = panel_->Control(kLengthSpin);
+  RECT r{};
+  GetClientRect(spin, &r);
+  Input::Click(Input::At(spin, r.right / 2, r.bottom / 4));
+  Pump();
+  EXPECT_EQ(Text(kLengthEdit), L"2.1");
+  TypeLength(L"2");
+  Input::Click(Input::At(spin, r.right / 2, r.bottom * 3 / 4));
+  Pump();
+  EXPECT_EQ(Text(kLengthEdit), L"1.9");
+  TypeLength(L"");
+  Input::Click(Input::At(spin, r.right / 2, r.bottom / 4));
+  Pump();
+  EXPECT_EQ(Text(kLengthEdit), L"");
+}
+
+TEST_F(PanelUi, TheToleranceChoiceDecidesTheLevelsTheLogicReads) {
+  Open("t_junction.json");
+  PickInlet();
+  EXPECT_TRUE(IsWindowVisible(panel_->Control(kLevelSlider)));
+  EXPECT_FALSE(IsWindowVisible(panel_->Control(kEditTolerances)));
+  // One level: the slider's, seven times.
+  ClickControl(kLevelSlider);
+  Input::Key(VK_HOME);
+  Pump();
+  EXPECT_EQ(panel_->ToleranceLevels(), std::vector<long long>(7, 0));
+  ClickControl(kSevenTolerances);
+  // Seven levels: the dialog's sliders, at 10 before it was ever opened.
+  EXPECT_EQ(panel_->ToleranceLevels(), std::vector<long long>(7, 10));
+  EXPECT_FALSE(IsWindowVisible(panel_->Control(kLevelSlider)));
+  ASSERT_TRUE(IsWindowVisible(panel_->Control(kEditTolerances)));
+  ClickControl(kEditTolerances);
+  EXPECT_TRUE(IsWindowVisible(panel_->ToleranceDialog()));
+  EXPECT_FALSE(IsWindowVisible(panel_->Control(kBuildNetwork)));
+  // The fourth slider to 20 with the End key.
+  ClickControl(7171);
+  Input::Key(VK_END);
+  Pump();
+  EXPECT_EQ(ui::test::ReadSlider(panel_->Control(7171)), 20);
+  ClickControl(1);
+  EXPECT_EQ(panel_->ToleranceLevels(), (std::vector<long long>{10, 10, 10, 20, 10, 10, 10}));
+  EXPECT_FALSE(IsWindowVisible(panel_->ToleranceDialog()));
+  EXPECT_TRUE(IsWindowVisible(panel_->Control(kBuildNetwork)));
+}
+
+TEST_F(PanelUi, PicksFacesOnlyWhilePickingIsOn) {
+  Open("t_junction.json");
+  EXPECT_EQ(panel_->OnHostSelection(2, FaceNear(-1, 0, 0)), 3);  // nothing shown yet: no face
+  ClickControl(kFindBodies);
+  ASSERT_FALSE(filters_.empty());
+  EXPECT_TRUE(filters_.back());
+  const auto inlet = FaceNear(-1, 0, 0);
+  ASSERT_TRUE(inlet);
+  // An edge or a body changes nothing.
+  EXPECT_EQ(panel_->OnHostSelection(1, inlet), 0);
+  EXPECT_EQ(panel_->OnHostSelection(76, inlet), 0);
+  EXPECT_EQ(Rows(kFaceList), 0);
+  EXPECT_EQ(panel_->OnHostSelection(2, inlet), 0);
+  EXPECT_EQ(Rows(kFaceList), 1);
+  ASSERT_EQ(selected_.size(), 1u);  // selected in the host as the list's first row
+  // The same face again is refused by the logic; a second face is not the first row.
+  panel_->OnHostSelection(2, inlet);
+  EXPECT_EQ(Rows(kFaceList), 1);
+  panel_->OnHostSelection(2, FaceNear(1, 0, 0));
+  EXPECT_LE(selected_.size(), 1u);
+}
+
+TEST_F(PanelUi, ConvertsTheTAndExportsAnArchiveItOpens) {
+  Open("t_junction.json");
+  PickInlet();
+  ClickControl(kBuildNetwork);
+  // The component grid lists the network's three lines (a pipe each), the junction grid the T,
+  // one column each after the heading column.
+  EXPECT_EQ(panel_->UpperGrid()->GetCols() - 1, 3);
+  EXPECT_EQ(panel_->LowerGrid()->GetCols() - 1, 1);
+  EXPECT_GT(panel_->UpperGrid()->GetRows(), panel_->UpperGrid()->GetFixedRows());
+  EXPECT_GT(ReadLengthScale(Text(kLengthEdit)), 0);  // the logic proposed one
+  ASSERT_TRUE(Enabled(kExport));
+
+  const auto archive = Folder() / "tee.cad2yk";
+  panel_->SetExportPathChooser([archive] { return archive; });
+  ui::test::Modal().ExpectMessageBox(L"text 317").Answer(IDOK);
+  ClickControl(kExport);
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_TRUE(std::filesystem::is_regular_file(archive));
+  EXPECT_EQ(panel_->LastExport(), ExportOutcome::kOpened);
+  EXPECT_EQ(opened_, std::vector<std::filesystem::path>{archive});
+
+  // A failed export opens nothing, not even the archive written before.
+  const auto nowhere = Folder() / "missing" / "deeper" / "tee.cad2yk";
+  panel_->SetExportPathChooser([nowhere] { return nowhere; });
+  ui::test::Modal().ExpectMessageBox(L"text 318").Answer(IDOK);
+  ClickControl(kExport);
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_EQ(panel_->LastExport(), ExportOutcome::kFailed);
+  EXPECT_EQ(opened_.size(), 1u);
+}
+
+TEST_F(PanelUi, HostModeOneHandsTheTextToTheHost) {
+  Open("t_junction.json", 1);
+  EXPECT_TRUE(IsWindowVisible(panel_->Control(kUseCadFaces)));
+  PickInlet();
+  ClickControl(kBuildNetwork);
+  ClickControl(kExport);  // no save dialog: an unscripted one would fail the test
+  ASSERT_EQ(received_.size(), 1u);
+  EXPECT_FALSE(received_[0].empty());
+  EXPECT_TRUE(panel_->ShowHelp());
+  EXPECT_EQ(help_.back(), std::make_pair(21002, std::wstring(L"hlp_1D_elements_from_cad")));
+}
+
+TEST_F(PanelUi, HelpAndTheOptionBoxFollowTheMode) {
+  for (int mode : {0, 2}) {
+    Open("t_junction.json", mode);
+    EXPECT_FALSE(IsWindowVisible(panel_->Control(kUseCadFaces)));
+    EXPECT_EQ(panel_->ShowHelp(), mode == 0);
+    panel_.reset();
+  }
+  ASSERT_EQ(help_.size(), 1u);
+  EXPECT_EQ(help_[0], std::make_pair(21003, std::wstring(L"hlp_cad_to_morvant")));
+}
+
+TEST_F(PanelUi, PickedFacesStayWhenTheLastFluidVolumeGoes) {
+  Open("t_junction.json");
+  PickInlet();
+  ClickControl(kFluidVolumes);
+  ASSERT_TRUE(IsWindowVisible(panel_->FluidVolumeDialog()));
+  const HWND volumes = panel_->Control(7182);
+  ASSERT_EQ(SendMessageW(volumes, LB_GETCOUNT, 0, 0), 1);
+  Input::Click(Input::At(volumes, 10, 4));
+  Pump();
+  Input::Key(VK_DELETE);
+  Pump();
+  // The last volume went: the dialog closed and the logic reset the panel, yet the face the
+  // user picked is still listed; the find button still works, and with picking on again the
+  // face can be removed.
+  EXPECT_FALSE(IsWindowVisible(panel_->FluidVolumeDialog()));
+  EXPECT_EQ(panel_->Logic().GetFluidBodyCount(), 0u);
+  ASSERT_EQ(Rows(kFaceList), 1);
+  ASSERT_TRUE(Enabled(kFindBodies));
+  ClickControl(kFindBodies);
+  EXPECT_EQ(panel_->Logic().GetFluidBodyCount(), 1u);
+  Input::Click(Input::At(panel_->Control(kFaceList), 10, 4));
+  Pump();
+  Input::Key(VK_DELETE);
+  Pump();
+  EXPECT_EQ(Rows(kFaceList), 0);
+}
+
+TEST_F(PanelUi, TheColumnsKeepTheDraggedShare) {
+  Open("t_junction.json");
+  RECT client{};
+  GetClientRect(panel_->Window(), &client);
+  const int bar = FirstPaneSize(client.right, 0.75) + kSplitterBar / 2;
+  const int y = client.bottom / 2;
+  Input::Drag({Input::At(panel_->Window(), bar, y), Input::At(panel_->Window(), bar - 100, y),
+               Input::At(panel_->Window(), client.right * 6 / 10, y)});
+  Pump();
+  EXPECT_NEAR(panel_->OuterProportion(), 0.6, 0.01);
+  MoveWindow(frame_, 0, 0, 1500, 600, TRUE);
+  panel_->OnParentResized();
+  Pump();
+  RECT grid{};
+  GetWindowRect(panel_->UpperGrid()->GetHwnd(), &grid);
+  RECT whole{};
+  GetClientRect(panel_->Window(), &whole);
+  EXPECT_NEAR(static_cast<double>(grid.right - grid.left) / whole.right, 0.6, 0.01);
+}
+
+}  // namespace
+}  // namespace engineering::cad_to_1d
+
+namespace engineering::cad_to_1d {
+namespace {
+
+std::vector<UINT> MenuIds(const ui::test::ModalRecord& record) {
+  std::vector<UINT> ids;
+  for (const auto& item : record.items) ids.push_back(item.id);
+  return ids;
+}
+
+TEST_F(PanelUi, TheUpperGridMenuOffersWhatTheSelectionAllows) {
+  Open("t_junction.json");
+  PickInlet();
+  ClickControl(kBuildNetwork);
+  const HWND grid = panel_->UpperGrid()->GetHwnd();
+  RECT cell{};
+  ASSERT_TRUE(panel_->UpperGrid()->GetCellRect(1, 1, cell));
+  const POINT at = Input::At(grid, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+  // The items follow the logic's answer for the selection: copy and copy all always, remove
+  // for one or more components, merge for several.
+  ui::test::Modal().ExpectMenu().Dismiss();
+  Input::RightClick(Input::At(grid, 5, 200));
+  Pump();
+  ASSERT_FALSE(ui::test::Modal().Records().empty());
+  const int selection = panel_->Logic().GetComponentSelection();
+  std::vector<UINT> expected{5062, 5064};
+  if (selection == 1 || selection == 2) expected.push_back(6534);
+  if (selection == 2) expected.push_back(6535);
+  EXPECT_EQ(MenuIds(ui::test::Modal().Records().back()), expected);
+  ui::test::Modal().VerifyAndReset();
+  // One component selected: remove it through the menu.
+  Input::Click(at);
+  Pump();
+  ASSERT_EQ(panel_->Logic().GetComponentSelection(), 1);
+  const int columns = panel_->UpperGrid()->GetCols();
+  ui::test::Modal().ExpectMenu().Choose(6534);
+  Input::RightClick(at);
+  Pump();
+  EXPECT_EQ(MenuIds(ui::test::Modal().Records().back()), (std::vector<UINT>{5062, 5064, 6534}));
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_LT(panel_->UpperGrid()->GetCols(), columns);
+}
+
+TEST_F(PanelUi, DeleteWithoutASelectedFaceRemovesNothing) {
+  Open("t_junction.json");
+  PickInlet();
+  SetFocus(panel_->Control(kFaceList));
+  Input::Key(VK_DELETE);
+  Pump();
+  EXPECT_EQ(Rows(kFaceList), 1);
+}
+
+TEST_F(PanelUi, ThePickedFacesMenuRemovesTheSelectedFace) {
+  Open("t_junction.json");
+  PickInlet();
+  const HWND list = panel_->Control(kFaceList);
+  // No row selected: the item is greyed and nothing is removed.
+  ui::test::Modal().ExpectMenu().Dismiss();
+  Input::RightClick(Input::At(list, 10, 30));
+  Pump();
+  ASSERT_FALSE(ui::test::Modal().Records().empty());
+  const auto& items = ui::test::Modal().Records().back().items;
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].id, 6396u);
+  EXPECT_TRUE(items[0].grayed);
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_EQ(Rows(kFaceList), 1);
+  Input::Click(Input::At(list, 10, 4));
+  Pump();
+  ui::test::Modal().ExpectMenu().Choose(6396);
+  Input::RightClick(Input::At(list, 10, 4));
+  Pump();
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_EQ(Rows(kFaceList), 0);
+}
+
+}  // namespace
+}  // namespace engineering::cad_to_1d

@@ -1,0 +1,23 @@
+# Runs the snapshot tool on the CAD-to-1D panel and checks the picture and the dump: the two
+# grids, the options column with its buttons, and no note of anything that could not be made.
+execute_process(COMMAND ${SNAPSHOT} --scenario cad1d-panel --out ${OUT}
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 100)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "ui-snapshot failed with ${rc}:\n${out}\n${err}")
+endif()
+if(NOT EXISTS ${OUT}/cad1d-panel.png)
+  message(FATAL_ERROR "no picture written")
+endif()
+file(READ ${OUT}/cad1d-panel.txt dump)
+foreach(part "TarnwellGrid" "TarnwellCadTo1DOptions" "id=7150" "id=7151" "One" "Seven")
+  string(FIND "${dump}" "${part}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the dump does not show ${part}:\n${dump}")
+  endif()
+endforeach()
+foreach(problem "not made" "not picked" "not loaded")
+  string(FIND "${out}${err}" "${problem}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "the panel scenario reports a problem:\n${out}\n${err}")
+  endif()
+endforeach()

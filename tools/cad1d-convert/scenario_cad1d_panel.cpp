@@ -1,0 +1,50 @@
+// The "cad1d-panel" scenario: the CAD-to-1D panel after the T example's conversion: the fluid
+// bodies found, the inlet face picked, the network built into the two grids, the options column
+// beside them.
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "platform/present/scenarios.h"
+#include "tools/cad1d-convert/panel_session.h"
+
+namespace {
+
+std::filesystem::path ProgramFolder() {
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::current_path() : self.parent_path();
+}
+
+present::Scene Cad1dPanelScene() {
+  present::Scene scene;
+  std::string pattern = (std::filesystem::temp_directory_path() / "cad1d-panel-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) {
+    scene.notes.push_back("no folder for the model");
+    return scene;
+  }
+  HWND frame = CreateWindowExW(0, L"Static", L"CAD to 1D", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 40,
+                               40, 980, 470, nullptr, nullptr, nullptr, nullptr);
+  // The session lives as long as the window.
+  static cad1d_convert::PanelSessionPtr session;
+  std::string error;
+  if (frame)
+    session = cad1d_convert::OpenPanelOnModel(std::filesystem::path(TARNWELL_SOURCE_DIR) /
+                                                  "examples/cad1d/t_junction.json",
+                                              frame, pattern, ProgramFolder(), error);
+  std::error_code ec;
+  std::filesystem::remove_all(pattern, ec);
+  if (!session) {
+    scene.notes.push_back("the panel was not made: " + (frame ? error : std::string("no frame")));
+    return scene;
+  }
+  scene.windows.push_back(frame);
+  return scene;
+}
+
+const bool kCad1dPanelScenarioAdded = [] {
+  present::AddScenario("cad1d-panel", [] { return Cad1dPanelScene(); });
+  return true;
+}();
+
+}  // namespace
