@@ -53,12 +53,13 @@ compiles=$(awk 'NR>1 && $4 ~ /\.o$/' build/.ninja_log | wc -l)
 links=$(awk 'NR>1 && ($4 ~ /^bin\// || $4 ~ /\.(so|a)$/)' build/.ninja_log | wc -l)
 echo
 echo "== heaviest compilations (s)"
-awk 'NR>1 && $4 ~ /\.o$/ {printf "%8.1f  %s\n", ($2-$1)/1000, $4}' build/.ninja_log | sort -rn | head -20
+# (|| true: head closes the pipe early, which pipefail would take for a failure.)
+awk 'NR>1 && $4 ~ /\.o$/ {printf "%8.1f  %s\n", ($2-$1)/1000, $4}' build/.ninja_log | sort -rn | head -20 || true
 echo "== slowest links (s)"
-awk 'NR>1 && ($4 ~ /^bin\// || $4 ~ /\.(so|a)$/) {printf "%8.1f  %s\n", ($2-$1)/1000, $4}' build/.ninja_log | sort -rn | head -8
+awk 'NR>1 && ($4 ~ /^bin\// || $4 ~ /\.(so|a)$/) {printf "%8.1f  %s\n", ($2-$1)/1000, $4}' build/.ninja_log | sort -rn | head -8 || true
 "$here/tools/header-cost.py" build --top 15 || true
 echo "== slowest tests (s)"
-grep -E "Test +#" "$work/test.log" | sed -E 's/.*Test +#[0-9]+: ([^ .]+) .* ([0-9.]+) sec$/\2  \1/' | sort -rn | head -10
+grep -E "Test +#" "$work/test.log" | sed -E 's/.*Test +#[0-9]+: ([^ .]+) .* ([0-9.]+) sec$/\2  \1/' | sort -rn | head -10 || true
 echo
 echo "commit $(git rev-parse --short HEAD), cores $CORES, load at start $load_start, at end $load_end"
 echo "build steps $steps ($compiles compilations, $links links); build CPU $(echo "$cpu_user + $cpu_sys" | bc) s (user $cpu_user s, sys $cpu_sys s)"
