@@ -18,17 +18,17 @@ struct Built {
 };
 
 // Lines given as (from joint, to joint, from point, to point); joints get their lines in order.
-Built Build(int jointCount, const std::vector<std::tuple<int, int, Point3, Point3>>& spec) {
+Built Build(int jointCount, const std::vector<std::tuple<int, int, Point3, Point3>>& layout) {
   Built b;
   std::vector<std::vector<std::weak_ptr<Line>>> refs(jointCount);
-  for (const auto& [from, to, p, q] : spec) {
+  for (const auto& [from, to, p, q] : layout) {
     b.lines.push_back(MakeLine(Straight(p, q, 3)));
     refs[from].push_back(b.lines.back());
     refs[to].push_back(b.lines.back());
   }
   for (int j = 0; j < jointCount; ++j) b.joints.push_back(MakeJoint(refs[j]));
-  for (std::size_t i = 0; i < spec.size(); ++i)
-    b.lines[i]->SetJoints({b.joints[std::get<0>(spec[i])], b.joints[std::get<1>(spec[i])]});
+  for (std::size_t i = 0; i < layout.size(); ++i)
+    b.lines[i]->SetJoints({b.joints[std::get<0>(layout[i])], b.joints[std::get<1>(layout[i])]});
   b.topology = MakeTopology(b.joints, b.lines);
   return b;
 }
