@@ -17,6 +17,7 @@
 #include <string>
 
 #include "bench/common/bench_support.h"
+#include "bench/common/grid_readback.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/gdi/gdi.h"
 #include "platform/winapi/winapi.h"
@@ -30,13 +31,7 @@ std::wstring CellText(long r, long c) { return L"r" + std::to_wstring(r) + L"c" 
 
 // The same work on both sides: the data rows filled and the text of the last cell, read back.
 double GridReadBack(gridkit::IGridControl* g, long first_data_row) {
-  long rows = 0;
-  g->get_Rows(&rows);
-  BSTR b = nullptr;
-  g->get_TextMatrix(rows - 1, kCols - 1, &b);
-  const std::wstring last = b ? std::wstring(b, SysStringLen(b)) : std::wstring();
-  SysFreeString(b);
-  return static_cast<double>(rows - first_data_row) * 1e3 + static_cast<double>(std::hash<std::wstring>{}(last) % 1000);
+  return bench::GridReadBack(g, first_data_row, kCols);
 }
 double ModelReadBack(const QStandardItemModel& model, int first_data_row) {
   const std::wstring last = model.index(model.rowCount() - 1, kCols - 1).data().toString().toStdWString();

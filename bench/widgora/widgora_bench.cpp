@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/common/bench_support.h"
+#include "bench/common/grid_readback.h"
 #include "controls/flex_grid.h"
 #include "platform/com/dispatch.h"
 #include "platform/flexgrid/grid.h"
@@ -56,15 +57,7 @@ void PutTopRow(gridkit::IGridControl* g, long row) {
 }
 
 // The same work on both sides: the rows and the last cell's text, read back from the grid.
-double ReadBack(gridkit::IGridControl* g) {
-  long rows = 0;
-  g->get_Rows(&rows);
-  BSTR b = nullptr;
-  g->get_TextMatrix(rows - 1, kCols - 1, &b);
-  const std::wstring last = b ? std::wstring(b, SysStringLen(b)) : std::wstring();
-  SysFreeString(b);
-  return static_cast<double>(rows) * 1e3 + static_cast<double>(std::hash<std::wstring>{}(last) % 1000);
-}
+double ReadBack(gridkit::IGridControl* g) { return bench::GridReadBack(g, 0, kCols); }
 
 void BM_WrapperFill(benchmark::State& state) {
   HWND top = Top();
