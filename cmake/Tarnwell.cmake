@@ -51,9 +51,14 @@ endfunction()
 #   lines, and compiling costs a quarter to a third less. What it drops is the debugger's view
 #   of variables and types: configure with -DTARNWELL_LINE_TABLES=OFF to debug with it.
 #
-# * Test programs' own sources at -O1 in RelWithDebInfo (TARNWELL_TEST_O1): GoogleTest's
-#   macros make large functions that -O2 spends most of a test batch's time on (a third less
-#   at -O1), while the libraries under test keep -O2. -DTARNWELL_TEST_O1=OFF restores it.
+# * Test programs' own sources at -O0 in RelWithDebInfo (TARNWELL_TEST_OPT): GoogleTest's
+#   macros make large functions that the optimiser spends most of a test batch's time on
+#   (-O1 costs a third more than -O0, -O2 half as much again), while the libraries under test
+#   keep -O2, so a test's run time hardly moves. A test program whose own code does the heavy
+#   work (a reference solution computed in the test) asks for -O1 in one line, after the
+#   target is declared:
+#       tarnwell_optimise_test(my_tests)
+#   -DTARNWELL_TEST_OPT=1 (or 2, or empty for the build type's level) changes it for all.
 #
 # * A faster linker (TARNWELL_LINKER: auto picks mold, else lld, else the compiler's own).
 #
@@ -75,6 +80,11 @@ function(tarnwell_no_unity target)
   else()
     set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
   endif()
+endfunction()
+
+# tarnwell_optimise_test(target): the test program's own sources at -O1 at least (see above).
+function(tarnwell_optimise_test target)
+  set_target_properties(${target} PROPERTIES TARNWELL_TEST_OPTIMISED ON)
 endfunction()
 
 # True when the executable links GoogleTest or the UI test harness.
@@ -106,12 +116,17 @@ function(_tarnwell_apply_build_cost)
       # After the build type's -g, so it wins.
       target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
     endif()
-    if(TARNWELL_TEST_O1)
+    if(NOT TARNWELL_TEST_OPT STREQUAL "")
       _tarnwell_is_test_program(${target} is_test)
       if(is_test)
         # After the build type's -O2, so it wins. Only the test's own sources: the code under
         # test comes from its libraries, built as users get it.
-        target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
+        set(level ${TARNWELL_TEST_OPT})
+        get_target_property(wanted ${target} TARNWELL_TEST_OPTIMISED)
+        if(wanted AND level LESS 1)
+          set(level 1)
+        endif()
+        target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O${level}>)
       endif()
     endif()
   endforeach()

@@ -5,10 +5,13 @@
 #include <cmath>
 #include <cwchar>
 #include <limits>
+#include <memory>
 
 #if defined(__SANITIZE_THREAD__)
 #include <sanitizer/tsan_interface.h>
 #endif
+
+#include <tbb/task_group.h>
 
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
@@ -197,11 +200,15 @@ std::wstring ResolveMovedFile(const std::wstring& base, const RelativeOffsets& o
   return {};
 }
 
-CCalibration::CCalibration() = default;
+struct CCalibration::TaskGroup {
+  tbb::task_group group;
+};
+
+CCalibration::CCalibration() : m_tasks(std::make_unique<TaskGroup>()) {}
 
 CCalibration::~CCalibration() noexcept {
   m_stopping->store(true);
-  m_tasks.cancel();
+  m_tasks->group.cancel();
   WaitTasks();
 }
 
@@ -211,18 +218,18 @@ void CCalibration::Spawn(std::function<void()> task) {
   // The task and what it holds are made before they are handed over, and let go before the
   // task hands back.
   auto body = std::make_shared<std::function<void()>>(std::move(task));
-  tbb::task_handle handle = m_tasks.defer([body] {
+  tbb::task_handle handle = m_tasks->group.defer([body] {
     TakeOver();
     (*body)();
     *body = nullptr;
     HandOver();
   });
   HandOver();
-  m_tasks.run(std::move(handle));
+  m_tasks->group.run(std::move(handle));
 }
 
 void CCalibration::WaitTasks() {
-  m_tasks.wait();
+  m_tasks->group.wait();
   TakeOver();
 }
 

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <tbb/task_group.h>
 
 #include "study/controller/calibration_criteria.h"
 #include "study/controller/calibration_setup.h"
@@ -240,7 +239,9 @@ class CCalibration : public ICalibrationSetup {
   double m_measuredPower = 0;
   double m_measuredInitialTemperature = 0;
   double m_measurementTime = 0;
-  tbb::task_group m_tasks;
+  // The worker tasks' group; oneTBB stays out of this widely included header.
+  struct TaskGroup;
+  std::unique_ptr<TaskGroup> m_tasks;
 };
 
 /// The fit table of the calibration's response-surface optimisation, one row per experiment;
