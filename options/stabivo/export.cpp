@@ -4,6 +4,7 @@
 #include "options/stabivo/core_data.h"
 #include "options/stabivo/option_rows.h"
 #include "options/stabivo/texts.h"
+#include "options/stabivo/ui/app.h"
 #include "options/stabivo/ui/entry.h"
 #include "options/stabivo/ui/goal_dlg.h"
 #include "options/stabivo/ui/options_dlg.h"
@@ -23,6 +24,9 @@ PresenterWindows& Presented() {
   static PresenterWindows w;
   return w;
 }
+
+CQjConvergenceApp the_convergence_app;
+AFX_DLL_APP(the_convergence_app)
 
 }  // namespace
 

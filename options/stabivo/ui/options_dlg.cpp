@@ -56,28 +56,36 @@ BEGIN_MESSAGE_MAP(Dlg, mfc::CDialog)
   ON_EVENT(1004, gridkit::event::kValidateEdit, &Dlg::OnGrid0ValidateEdit)
   ON_EVENT(1004, gridkit::event::kAfterEdit, &Dlg::OnGrid0AfterEdit)
   ON_EVENT(1004, gridkit::event::kChangeEdit, &Dlg::OnGrid0ChangeEdit)
+  ON_EVENT(1004, gridkit::event::kKeyDown, &Dlg::OnGrid0KeyDown)
   ON_EVENT(1004, gridkit::event::kAfterCollapse, &Dlg::OnGrid0AfterCollapse)
+  ON_EVENT(1004, gridkit::event::kClick, &Dlg::OnGrid0Click)
   ON_EVENT(1004, gridkit::event::kCellButtonClick, &Dlg::OnGrid0CellButtonClick)
   ON_EVENT(1004, gridkit::event::kBeforeMouseDown, &Dlg::OnGrid0BeforeMouseDown)
   ON_EVENT(1005, gridkit::event::kBeforeEdit, &Dlg::OnGrid1BeforeEdit)
   ON_EVENT(1005, gridkit::event::kValidateEdit, &Dlg::OnGrid1ValidateEdit)
   ON_EVENT(1005, gridkit::event::kAfterEdit, &Dlg::OnGrid1AfterEdit)
   ON_EVENT(1005, gridkit::event::kChangeEdit, &Dlg::OnGrid1ChangeEdit)
+  ON_EVENT(1005, gridkit::event::kKeyDown, &Dlg::OnGrid1KeyDown)
   ON_EVENT(1005, gridkit::event::kAfterCollapse, &Dlg::OnGrid1AfterCollapse)
+  ON_EVENT(1005, gridkit::event::kClick, &Dlg::OnGrid1Click)
   ON_EVENT(1005, gridkit::event::kCellButtonClick, &Dlg::OnGrid1CellButtonClick)
   ON_EVENT(1005, gridkit::event::kBeforeMouseDown, &Dlg::OnGrid1BeforeMouseDown)
   ON_EVENT(1007, gridkit::event::kBeforeEdit, &Dlg::OnGrid2BeforeEdit)
   ON_EVENT(1007, gridkit::event::kValidateEdit, &Dlg::OnGrid2ValidateEdit)
   ON_EVENT(1007, gridkit::event::kAfterEdit, &Dlg::OnGrid2AfterEdit)
   ON_EVENT(1007, gridkit::event::kChangeEdit, &Dlg::OnGrid2ChangeEdit)
+  ON_EVENT(1007, gridkit::event::kKeyDown, &Dlg::OnGrid2KeyDown)
   ON_EVENT(1007, gridkit::event::kAfterCollapse, &Dlg::OnGrid2AfterCollapse)
+  ON_EVENT(1007, gridkit::event::kClick, &Dlg::OnGrid2Click)
   ON_EVENT(1007, gridkit::event::kCellButtonClick, &Dlg::OnGrid2CellButtonClick)
   ON_EVENT(1007, gridkit::event::kBeforeMouseDown, &Dlg::OnGrid2BeforeMouseDown)
   ON_EVENT(1006, gridkit::event::kBeforeEdit, &Dlg::OnGrid3BeforeEdit)
   ON_EVENT(1006, gridkit::event::kValidateEdit, &Dlg::OnGrid3ValidateEdit)
   ON_EVENT(1006, gridkit::event::kAfterEdit, &Dlg::OnGrid3AfterEdit)
   ON_EVENT(1006, gridkit::event::kChangeEdit, &Dlg::OnGrid3ChangeEdit)
+  ON_EVENT(1006, gridkit::event::kKeyDown, &Dlg::OnGrid3KeyDown)
   ON_EVENT(1006, gridkit::event::kAfterCollapse, &Dlg::OnGrid3AfterCollapse)
+  ON_EVENT(1006, gridkit::event::kClick, &Dlg::OnGrid3Click)
   ON_EVENT(1006, gridkit::event::kCellButtonClick, &Dlg::OnGrid3CellButtonClick)
   ON_EVENT(1006, gridkit::event::kBeforeMouseDown, &Dlg::OnGrid3BeforeMouseDown)
 END_MESSAGE_MAP()
@@ -248,6 +256,12 @@ void Dlg::OnGridEvent(int index, DISPID event, const std::vector<_variant_t>& ar
       break;
     case gridkit::event::kAfterEdit: m_controller->OnAfterEdit(index, DlgArgLong(args, 0), DlgArgLong(args, 1)); break;
     case gridkit::event::kChangeEdit: m_controller->OnChangeEdit(index); break;
+    case gridkit::event::kKeyDown: {
+      short key = static_cast<short>(DlgArgLong(args, 0));
+      m_controller->OnKeyDown(index, &key, static_cast<int>(DlgArgLong(args, 1)));
+      break;
+    }
+    case gridkit::event::kClick: m_controller->OnClick(index); break;
     case gridkit::event::kAfterCollapse:
       m_controller->OnAfterCollapse(index, DlgArgLong(args, 0), DlgArgLong(args, 1) == 2);
       break;
