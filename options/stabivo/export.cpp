@@ -52,6 +52,14 @@ HWND OpenOptionsWindowForPresenter(const std::shared_ptr<platform::core::IZNQGUI
       d.OnTabChange(nullptr, nullptr);
       return d.m_hWnd;
     }
+    case 5: {  // the solving page, with the time step and freezing cells
+      Dlg& d = w.session->dialog();
+      if (!d.Create(Dlg::kTemplate)) return nullptr;
+      for (std::size_t t = 0; t < d.m_pageIds.size(); ++t)
+        if (d.m_pageIds[t] == 2) d.m_tab.SetCurSel(static_cast<int>(t));
+      d.OnTabChange(nullptr, nullptr);
+      return d.m_hWnd;
+    }
     case 1:
       w.table = std::make_unique<CDitTableDlg>(CADWindowIntegrationSpecifics{}, nullptr);
       w.table->m_tableMode = 2;

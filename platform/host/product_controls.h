@@ -11,6 +11,8 @@
 
 #include "platform/winapi/winapi.h"
 
+#define PRODUCT_CONTROLS_API __attribute__((visibility("default")))
+
 namespace platform::core {
 class IZNQDependency;
 class IZNQGUIProject;
@@ -36,9 +38,9 @@ struct Placement {
 
 using ControlsFactory = std::function<std::shared_ptr<IZNQControls>(const Placement&)>;
 /// Installs the factory (empty: none) and returns the previous one.
-ControlsFactory SetControlsFactory(ControlsFactory factory);
+PRODUCT_CONTROLS_API ControlsFactory SetControlsFactory(ControlsFactory factory);
 /// The controls for a placement; null without a factory.
-std::shared_ptr<IZNQControls> CreateControls(const Placement& placement);
+PRODUCT_CONTROLS_API std::shared_ptr<IZNQControls> CreateControls(const Placement& placement);
 
 }  // namespace qjcontrols
 
@@ -57,8 +59,8 @@ struct CustomTableRequest {
 /// entries to store.
 using CustomTableDialog = std::function<bool(const CustomTableRequest&, std::vector<std::wstring>& values)>;
 /// Installs the dialog (empty: none) and returns the previous one.
-CustomTableDialog SetCustomTableDialog(CustomTableDialog dialog);
+PRODUCT_CONTROLS_API CustomTableDialog SetCustomTableDialog(CustomTableDialog dialog);
 /// The installed dialog's answer; false (values untouched) without one.
-bool ShowCustomTableDlg(const CustomTableRequest& request, std::vector<std::wstring>& values);
+PRODUCT_CONTROLS_API bool ShowCustomTableDlg(const CustomTableRequest& request, std::vector<std::wstring>& values);
 
 }  // namespace znq_controls

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,5 +29,14 @@ struct DependencyEditorRequest {
 /// (a formula that does not read, or that the value refuses, is reported and the dialog
 /// stays), IDCANCEL when the user left without a change.
 INT_PTR ShowDependencyEditor(HWND owner, const DependencyEditorRequest& request);
+
+}  // namespace standin
+
+namespace standin {
+
+/// Installs the stand-in core's product controls (the dependency editor above, and the custom
+/// table dialog: one "name=value" line per entry) for the process; the previous ones come back
+/// when the returned holder goes.
+std::shared_ptr<void> InstallStandinControls();
 
 }  // namespace standin
