@@ -6,9 +6,11 @@
 namespace qjcontrols {
 namespace {
 
+// Never destroyed: a module's static objects may still install or restore a factory while the
+// process ends, after this library's statics would have gone.
 ControlsFactory& Factory() {
-  static ControlsFactory factory;
-  return factory;
+  static auto* factory = new ControlsFactory;
+  return *factory;
 }
 
 }  // namespace
@@ -26,8 +28,8 @@ namespace znq_controls {
 namespace {
 
 CustomTableDialog& Dialog() {
-  static CustomTableDialog dialog;
-  return dialog;
+  static auto* dialog = new CustomTableDialog;  // never destroyed, as the factory above
+  return *dialog;
 }
 
 }  // namespace

@@ -71,6 +71,19 @@ TEST_F(ModuleApp, AMissingResourceLibraryIsToldAndTheModulesOwnResourcesServe) {
   EXPECT_EQ(mfc::AfxGetResourceHandle(), before);
 }
 
+TEST(ModuleAppAlone, WithoutTheProductsFunctionsNothingIsLoadedAndNothingTold) {
+  auto* previous = platform::core::SetProductDependentFunctionsInterface(nullptr);
+  stabivo_test::CapturedBoxes boxes;
+  const HINSTANCE before = mfc::AfxGetResourceHandle();
+  CQjConvergenceApp app;
+  EXPECT_TRUE(app.InitInstance());
+  EXPECT_EQ(app.resourceLibrary(), nullptr);
+  EXPECT_EQ(mfc::AfxGetResourceHandle(), before);
+  EXPECT_TRUE(boxes.texts.empty());
+  app.ExitInstance();
+  platform::core::SetProductDependentFunctionsInterface(previous);
+}
+
 TEST(ControlSite, ControlsAreMadeInsideTheModulesContext) {
   stabivo_test::CapturedBoxes boxes;
   ocx_context::COleControlSiteContextAware site;

@@ -303,7 +303,7 @@ bool COptionGridController::SpecialText(tdl::IZNQ_DlgElement& e, std::wstring& t
   if (name == L"dependency") {
     bool registered = false;
     auto dependency = DependencyOf(e, registered);
-    if (!registered) return false;
+    if (!registered || !dependency) return false;  // nothing to show: the cell keeps its text
     cellEditor_.FormatDependencyValue(dependency.get(), text);
     return true;
   }
