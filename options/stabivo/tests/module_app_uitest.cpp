@@ -10,6 +10,7 @@
 #include "platform/base/text.h"
 #include "platform/core/product_functions.h"
 #include "platform/mfc/module_state.h"
+#include "platform/winapi/modal.h"
 #include "platform/winapi/module.h"
 
 namespace stabivo {
@@ -124,6 +125,24 @@ TEST(ControlSite, AContextEndsAlsoWhenTheCreationThrows) {
   };
   EXPECT_THROW(site.CreateControl(create, nullptr, {}, RECT{}), std::runtime_error);
   EXPECT_EQ(ocx_context::ActiveActCtx(), nullptr);
+}
+
+TEST(ControlSite, WhileADialogIsMadeItsHostedControlsGoThroughTheSite) {
+  const auto before = platform::winapi::GetControlFactory();
+  bool active = false;
+  platform::winapi::SetControlFactory([&](HWND, const platform::resources::ControlTemplate&, RECT) {
+    active = ocx_context::ActiveActCtx() != nullptr;
+    return reinterpret_cast<HWND>(0x2);
+  });
+  {
+    ocx_context::ControlSiteScope scope;
+    EXPECT_EQ(platform::winapi::GetControlFactory()(nullptr, {}, RECT{}), reinterpret_cast<HWND>(0x2));
+    EXPECT_TRUE(active);
+  }
+  active = true;
+  platform::winapi::GetControlFactory()(nullptr, {}, RECT{});
+  EXPECT_FALSE(active) << "outside the dialog's creation the factory is the container's own again";
+  platform::winapi::SetControlFactory(before);
 }
 
 TEST(ControlSite, ErrorsWithoutSystemTextShowNothing) {

@@ -1,6 +1,7 @@
 // The module's control site and activation context layer.
 #include "options/stabivo/ui/control_site.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -136,9 +137,11 @@ ControlSiteScope::ControlSiteScope() : previous_(platform::winapi::GetControlFac
 ControlSiteScope::~ControlSiteScope() { platform::winapi::SetControlFactory(previous_); }
 
 IPictureDisp* CreateEllipsisPicture(HWND window, int width, int height) {
+  // The dots are drawn in a font about two thirds of the button high, of normal weight: a fixed
+  // small light font leaves them one merged smudge at the grid's row heights.
   LOGFONTW lf{};
-  lf.lfHeight = 8;
-  lf.lfWeight = 300;  // light
+  lf.lfHeight = -std::max(8, height * 2 / 3);
+  lf.lfWeight = 400;
   lf.lfCharSet = 1;  // the default character set
   wcsncpy(lf.lfFaceName, L"MS Shell Dlg", 31);
   HFONT font = CreateFontIndirectW(&lf);

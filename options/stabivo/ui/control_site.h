@@ -75,8 +75,8 @@ class ControlSiteScope {
   platform::winapi::ControlFactory previous_;
 };
 
-/// The "..." button of the option cells (light 8-point "MS Shell Dlg"); owned by the caller,
-/// null when none could be made.
+/// The "..." button of the option cells ("MS Shell Dlg" two thirds of the button high); owned
+/// by the caller, null when none could be made.
 IPictureDisp* CreateEllipsisPicture(HWND window, int width, int height);
 
 }  // namespace ocx_context
