@@ -12,6 +12,7 @@
 #include "options/stabivo/ui/options_dlg.h"
 #include "platform/comctl/comctl.h"
 #include "platform/flexgrid/grid.h"
+#include "platform/host/product_controls.h"
 #include "platform/mfc/olectl.h"
 #include "platform/uitest/uitest.h"
 #include "standin/dependency_editor/dependency_editor.h"
@@ -161,6 +162,38 @@ TEST_F(DependencyCells, AFormulaThatDoesNotReadIsToldAndTheValueStaysAConstant) 
   EXPECT_FALSE(RunConvOptionsDlgModal(project_, false, {}));
   EXPECT_TRUE(analysis_->written.empty());
   EXPECT_EQ(analysis_->dependencies[1077]->GetExpression(), L"");
+  Modal().VerifyAndReset();
+}
+
+// The stand-in core's custom table dialog: name=value lines, each text held to the caller's
+// check; a refused line is told and the dialog stays; help goes to the caller's topic.
+TEST_F(DependencyCells, TheSolverOptionsTableTakesCheckedNameValueLines) {
+  int helps = 0;
+  znq_controls::CustomTableRequest request;
+  request.title = L"Additional solver options";
+  request.columnTitles = {L"Option", L"Value"};
+  request.help = [&] { ++helps; };
+  request.check = [](const std::wstring& t) { return COptionCellEditor::IsPlainText(t); };
+  std::vector<std::wstring> values{L"old", L"1"};
+  Modal().ExpectDialog(std::wstring(L"Additional solver options")).Do([&](DialogDriver& e) {
+    wchar_t shown[256] = {};
+    GetDlgItemTextW(e.hwnd(), 1001, shown, 256);
+    EXPECT_EQ(std::wstring(shown), L"old=1\r\n");
+    e.Click(9);
+    SetDlgItemTextW(e.hwnd(), 1001, L"a=1\r\nb c=2");
+    Modal().ExpectMessageBox(L"b c=2").Answer(IDOK);
+    e.Click(IDOK);
+    EXPECT_FALSE(e.Ended());
+    SetDlgItemTextW(e.hwnd(), 1001, L"a=1\r\n\r\nx_[2]=y");
+    e.Click(IDOK);
+  });
+  EXPECT_TRUE(znq_controls::ShowCustomTableDlg(request, values));
+  EXPECT_EQ(values, (std::vector<std::wstring>{L"a", L"1", L"x_[2]", L"y"}));
+  EXPECT_EQ(helps, 1);
+  // Cancel leaves the entries as they were.
+  Modal().ExpectDialog(std::wstring(L"Additional solver options")).Do([](DialogDriver& e) { e.Click(IDCANCEL); });
+  EXPECT_FALSE(znq_controls::ShowCustomTableDlg(request, values));
+  EXPECT_EQ(values.size(), 4u);
   Modal().VerifyAndReset();
 }
 
