@@ -170,7 +170,7 @@ class GridController : public ui::test::Desktop {
     auto excluded = AddRow(p, {Cell(tdl::Caption, 0, L"Excluded")});
     excluded->excluded = true;
     // Three sub-rows: a label column and a value column each.
-    auto labels = Cell(tdl::Caption, 0), values = Cell(tdl::Text, 1);
+    auto labels = Cell(tdl::Caption, 0), values = values_ = Cell(tdl::Text, 1);
     for (int k = 0; k < 3; ++k) {
       labels->subs.push_back(Cell(tdl::Caption, 0, L"Sub " + std::to_wstring(k)));
       values->subs.push_back(Cell(tdl::Text, 1, L"v" + std::to_wstring(k)));
@@ -223,7 +223,7 @@ class GridController : public ui::test::Desktop {
   }
   DWORD cookie_ = 0;
   std::shared_ptr<Manager> manager_ = std::make_shared<Manager>();
-  std::shared_ptr<Element> header_, choice_, intervals_, custom_, number_, check_, dependencyCell_;
+  std::shared_ptr<Element> header_, choice_, values_, intervals_, custom_, number_, check_, dependencyCell_;
   std::shared_ptr<Row> hiddenRow_;
   std::shared_ptr<Dependency> dependency_ = std::make_shared<Dependency>();
   std::shared_ptr<Controls> controls_ = std::make_shared<Controls>();
@@ -380,6 +380,34 @@ TEST_F(GridController, TheSolverOptionsTableStoresWhatItsDialogReturns) {
   dialog_.DoModal();
   EXPECT_EQ(titles, (std::vector<std::wstring>{UiString(10046), UiString(45058)}));
   EXPECT_TRUE(blankRefused);
+  Modal().VerifyAndReset();
+}
+
+TEST_F(GridController, ExpandingAGroupRefreshesItsRowsAndCollapsingOnlyStoresTheState) {
+  Modal().ExpectDialog(Dlg::kTemplate).Do([&](DialogDriver& d) {
+    auto g = Grid(d);
+    auto& group = *manager_->page->rows[1];
+    // The +/- box at the left of the group's header row.
+    const int dpi = platform::winapi::LogPixels();
+    const long x = g.CellLong(gridkit::kCellLeft, 1, 0), y = g.CellLong(gridkit::kCellTop, 1, 0);
+    const long h = g.CellLong(gridkit::kCellHeight, 1, 0);
+    const auto box = Input::At(g.hWnd(), gridkit::TwipsToPixels(x, dpi) + 5, gridkit::TwipsToPixels(y + h / 2, dpi));
+    const int choice = choice_->applied, number = number_->applied, sub = values_->subs[1]->applied;
+    ui::test::Advance(1000);
+    Input::Click(box);
+    EXPECT_TRUE(group.collapsed);
+    EXPECT_EQ(choice_->applied, choice) << "collapsing only stores the state";
+    ui::test::Advance(1000);
+    Input::Click(box);
+    EXPECT_FALSE(group.collapsed);
+    EXPECT_EQ(choice_->applied, choice + 1) << "expanding applies every element of the group again";
+    EXPECT_EQ(number_->applied, number + 1);
+    EXPECT_EQ(values_->subs[1]->applied, sub + 1) << "sub-rows too";
+    EXPECT_TRUE(g.GetIndexedBool(L"RowHidden", 6)) << "a hidden row of the group stays hidden";
+    EXPECT_FALSE(g.GetIndexedBool(L"RowHidden", 2));
+    d.Click(IDCANCEL);
+  });
+  dialog_.DoModal();
   Modal().VerifyAndReset();
 }
 

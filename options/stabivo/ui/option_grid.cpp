@@ -185,6 +185,9 @@ void COptionGridController::FillGrid(IVSFlexGrid& g, const std::shared_ptr<tdl::
   g.Cols(n);
   g.FixedCols(0);
   g.OutlineBarSymbolsLeaf();
+  // The group headers' +/- boxes sit in the first column (the kit's own default leaves the
+  // outline without a column, so groups could not be opened or closed with the mouse).
+  g.PutLong(L"OutlineCol", 0);
   g.PutLong(L"MergeCells", gridkit::kMergeFree);
   g.PutIndexedBool(L"MergeRow", 0, true);
   g.PutLong(L"Ellipsis", 1);
@@ -229,11 +232,17 @@ void COptionGridController::FillGrid(IVSFlexGrid& g, const std::shared_ptr<tdl::
     MarkRow(g, r, row->GetLevel());
     if (first && first->GetColumnSpan() == -1) PutColor(g, gridkit::kCellBackColor, r, 0, n - 1, cellEditor_.menuColour);
   }
+  // Outline nodes are the rows that others nest under: only they get a +/- box (the kit draws
+  // one on every node, so a leaf marked as one would offer a box that opens nothing).
+  const long rows = g.Rows();
+  for (long r = 1; r < rows; ++r) {
+    const bool parent = r + 1 < rows && g.GetIndexedLong(L"RowOutlineLevel", r + 1) > g.GetIndexedLong(L"RowOutlineLevel", r);
+    g.PutIndexedBool(L"IsSubtotal", r, parent);
+  }
   g.PutLong(L"Redraw", gridkit::kRedrawBuffered);
 }
 
 void COptionGridController::MarkRow(IVSFlexGrid& g, long r, int level) {
-  g.PutIndexedBool(L"IsSubtotal", r, true);
   g.PutIndexedLong(L"RowOutlineLevel", r, level);
   g.PutIndexedBool(L"MergeRow", r, true);
 }
