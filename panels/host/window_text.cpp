@@ -133,15 +133,6 @@ boost::shared_ptr<Tooltip> CreateTooltip(HWND owner, const wchar_t* text) {
 
 // ---- Text and fonts ----
 
-bool CreateSystemUIFont(mfc::CFont& font) {
-  NONCLIENTMETRICSW metrics;
-  // The structure's own size: wide characters are 4 bytes here, so not the 504 of a 2-byte layout.
-  metrics.cbSize = sizeof(metrics);
-  if (!::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0)) return false;
-  font.DeleteObject();
-  return font.CreateFontIndirect(&metrics.lfMessageFont) != FALSE;
-}
-
 RECT MeasureWindowText(mfc::CWnd* window) {
   RECT r{0, 0, 0, 0};
   ::GetClientRect(::GetDesktopWindow(), &r);

@@ -55,6 +55,4 @@ class Tooltip : public CSubclassedWindowBase {
 boost::shared_ptr<Tooltip> CreateTooltip(HWND owner, const wchar_t* text);
 /// The rectangle the window's text needs in its font (the message font when it has none).
 RECT MeasureWindowText(mfc::CWnd* window);
-/// Attaches the system's message font; false, font untouched, when it cannot be read.
-bool CreateSystemUIFont(mfc::CFont& font);
 

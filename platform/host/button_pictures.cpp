@@ -7,6 +7,15 @@
 #include "platform/gdi/gdi.h"
 #include "platform/winapi/module.h"
 
+bool CreateSystemUIFont(mfc::CFont& font) {
+  NONCLIENTMETRICSW metrics;
+  // The structure's own size: wide characters are 4 bytes here, so not the 504 of a 2-byte layout.
+  metrics.cbSize = sizeof(metrics);
+  if (!::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0)) return false;
+  font.DeleteObject();
+  return font.CreateFontIndirect(&metrics.lfMessageFont) != FALSE;
+}
+
 int DrawCenteredText(HDC dc, const wchar_t* text, const RECT& rect) {
   if (!text || !*text || rect.left >= rect.right || rect.top >= rect.bottom) return 0;
   std::wstring t(text);

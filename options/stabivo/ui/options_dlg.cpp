@@ -7,6 +7,7 @@
 #include "platform/base/message_box.h"
 #include "platform/comctl/comctl.h"
 #include "platform/core/product_functions.h"
+#include "platform/host/button_pictures.h"
 #include "platform/mfc/olectl.h"
 
 namespace stabivo {
@@ -33,13 +34,6 @@ void DlgSetRefBool(const std::vector<_variant_t>& args, std::size_t i, bool valu
   if (i >= args.size()) return;
   const VARIANT& a = args[i];
   if (a.vt == (VT_I2 | VT_BYREF) && a.piVal) *a.piVal = value ? -1 : 0;
-}
-
-bool DlgSystemUIFont(mfc::CFont& font) {
-  NONCLIENTMETRICSW m;
-  m.cbSize = sizeof m;
-  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0)) return false;
-  return font.CreateFontIndirect(&m.lfMessageFont);
 }
 
 }  // namespace
@@ -120,7 +114,7 @@ BOOL Dlg::OnInitDialog() {
   RECT w{};
   ::GetWindowRect(m_hWnd, &w);
   m_minTrackSize = {w.right - w.left, w.bottom - w.top};
-  if (DlgSystemUIFont(m_font)) m_tab.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_font)), TRUE);
+  if (CreateSystemUIFont(m_font)) m_tab.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_font)), TRUE);
   AddPage(0, 16);
   if (IsRefinementPageAvailable()) AddPage(1, 17);
   AddPage(2, 1032);
