@@ -109,11 +109,67 @@ bool StandinSettingsService::WriteBool(const std::wstring& name, const std::wstr
   return r == ERROR_SUCCESS;
 }
 
-StandinAnalysis::StandinAnalysis(bool time_dependent, bool radiation, int radiation_model, bool compressible)
+StandinAnalysis::StandinAnalysis(bool time_dependent, bool radiation, int radiation_model, bool compressible,
+                                 std::shared_ptr<StandinAnalysisState> state)
     : time_dependent_(time_dependent),
       radiation_(radiation),
       radiation_model_(radiation_model),
-      compressible_(compressible) {}
+      compressible_(compressible),
+      state_(state ? std::move(state) : std::make_shared<StandinAnalysisState>()) {}
+
+bool StandinDependency::UsesDependency() {
+  std::lock_guard lock(mutex_);
+  return !expression_.empty();
+}
+double StandinDependency::GetConstant() {
+  std::lock_guard lock(mutex_);
+  return constant_;
+}
+void StandinDependency::SetConstant(double value) {
+  std::lock_guard lock(mutex_);
+  constant_ = value;
+}
+std::wstring StandinDependency::GetExpression() {
+  std::lock_guard lock(mutex_);
+  return expression_;
+}
+void StandinDependency::SetExpression(const std::wstring& text) {
+  std::lock_guard lock(mutex_);
+  expression_ = text;
+}
+
+std::shared_ptr<platform::core::IZNQDependency> StandinAnalysis::GetDependency(int id) {
+  std::lock_guard lock(state_->mutex);
+  auto it = state_->dependencies.find(id);
+  if (it != state_->dependencies.end()) return it->second;
+  // The time step and the freezing period exist from the start, as constants.
+  if (id != 1077 && id != 1138) return nullptr;
+  auto made = std::make_shared<StandinDependency>(id == 1077 ? 1.0 : 10.0);
+  state_->dependencies[id] = made;
+  return made;
+}
+
+void StandinAnalysis::SetDependency(int id, const std::shared_ptr<platform::core::IZNQDependency>& dependency) {
+  std::lock_guard lock(state_->mutex);
+  state_->dependencies[id] = dependency;
+}
+
+bool StandinAnalysis::GetFirstDependencyFlag() {
+  std::lock_guard lock(state_->mutex);
+  return state_->first;
+}
+void StandinAnalysis::SetFirstDependencyFlag(bool on) {
+  std::lock_guard lock(state_->mutex);
+  state_->first = on;
+}
+bool StandinAnalysis::GetSecondDependencyFlag() {
+  std::lock_guard lock(state_->mutex);
+  return state_->second;
+}
+void StandinAnalysis::SetSecondDependencyFlag(bool on) {
+  std::lock_guard lock(state_->mutex);
+  state_->second = on;
+}
 
 bool StandinCalculationObject::IsNewCalculation() {
   std::error_code ec;
@@ -139,8 +195,14 @@ std::shared_ptr<platform::core::IZNQSettingsService> StandinProject::GetSettings
 std::shared_ptr<platform::core::IZNQAnalysis> StandinProject::GetAnalysis() {
   const Json v = values();
   const Json a = v.contains("analysis") && v["analysis"].is_object() ? v["analysis"] : Json::object();
+  std::shared_ptr<StandinAnalysisState> state;
+  {
+    std::lock_guard lock(mutex_);
+    if (!analysis_state_) analysis_state_ = std::make_shared<StandinAnalysisState>();
+    state = analysis_state_;
+  }
   return std::make_shared<StandinAnalysis>(a.value("timeDependent", false), a.value("radiation", false),
-                                           a.value("radiationModel", 0), a.value("compressible", false));
+                                           a.value("radiationModel", 0), a.value("compressible", false), state);
 }
 
 std::shared_ptr<platform::core::IZNQCalculationControlStore> StandinProject::GetCalculationControl() {

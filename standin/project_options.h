@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -38,20 +39,56 @@ class StandinSettingsService : public platform::core::IZNQSettingsService {
   bool WriteBool(const std::wstring& name, const std::wstring& key, bool value) override;
 };
 
+/// A value of the analysis that is a constant or follows an expression (the time step, the
+/// flow-freezing period), in seconds.
+class StandinDependency : public platform::core::IZNQDependency {
+ public:
+  explicit StandinDependency(double constant) : constant_(constant) {}
+  bool UsesDependency() override;
+  double GetConstant() override;
+  void SetConstant(double value) override;
+  std::wstring GetExpression() override;
+  void SetExpression(const std::wstring& text) override;
+  int GetUnit() override { return 22; }
+  void GetSign(int& sign) override { sign = -1; }  // a time step or period is positive
+
+ private:
+  std::mutex mutex_;
+  double constant_;
+  std::wstring expression_;
+};
+
+/// What the analysis keeps while the project lives: its dependency objects by id (1077 the time
+/// step, 1138 the freezing period) and the two switches that make the solver use them.
+struct StandinAnalysisState {
+  std::mutex mutex;
+  std::map<int, std::shared_ptr<platform::core::IZNQDependency>> dependencies;
+  bool first = false, second = false;
+};
+
 /// Flags read from the project's "analysis" values: "timeDependent", "radiation",
-/// "radiationModel", "compressible"; absent ones are false / 0.
+/// "radiationModel", "compressible"; absent ones are false / 0. The dependency objects and
+/// their switches live in the project's state.
 class StandinAnalysis : public platform::core::IZNQAnalysis {
  public:
-  StandinAnalysis(bool time_dependent, bool radiation, int radiation_model, bool compressible);
+  StandinAnalysis(bool time_dependent, bool radiation, int radiation_model, bool compressible,
+                  std::shared_ptr<StandinAnalysisState> state = nullptr);
   bool IsTimeDependent() override { return time_dependent_; }
   bool IsRadiationEnabled() override { return radiation_; }
   int GetRadiationModel() override { return radiation_model_; }
   bool IsCompressible() override { return compressible_; }
+  std::shared_ptr<platform::core::IZNQDependency> GetDependency(int id) override;
+  void SetDependency(int id, const std::shared_ptr<platform::core::IZNQDependency>& dependency) override;
+  bool GetFirstDependencyFlag() override;
+  void SetFirstDependencyFlag(bool on) override;
+  bool GetSecondDependencyFlag() override;
+  void SetSecondDependencyFlag(bool on) override;
 
  private:
   bool time_dependent_, radiation_;
   int radiation_model_;
   bool compressible_;
+  std::shared_ptr<StandinAnalysisState> state_;
 };
 
 /// The calculation as the options dialog sees it: new until results exist; counts updates.

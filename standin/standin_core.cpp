@@ -14,6 +14,7 @@
 #include "platform/base/text.h"
 #include "standin/calculation.h"
 #include "standin/core_shared.h"
+#include "standin/dependency_editor/dependency_editor.h"
 #include "standin/dispatcher_link.h"
 #include "standin/feed_monitor.h"
 #include "standin/postprocessor.h"
@@ -175,14 +176,17 @@ StandinCore::StandinCore(CoreOptions options, platform::runtime::Executor& execu
   platform::core::IZNQSystem* none = nullptr;
   if (platform::core::ZNQInstance() == none) platform::core::SetZNQInstance(this);
   functions_ = std::make_shared<StandinProductFunctions>();
-  if (platform::core::GetProductDependentFunctionsInterface() == nullptr)
+  if (platform::core::GetProductDependentFunctionsInterface() == nullptr) {
     platform::core::SetProductDependentFunctionsInterface(functions_.get());
+    controls_ = standin::InstallStandinControls();  // the dependency editor and custom tables
+  }
 }
 
 StandinCore::~StandinCore() {
   if (platform::core::ZNQInstance() == this) platform::core::SetZNQInstance(nullptr);
   if (platform::core::GetProductDependentFunctionsInterface() == functions_.get())
     platform::core::SetProductDependentFunctionsInterface(nullptr);
+  controls_.reset();
   std::vector<std::shared_ptr<StandinCalculation>> live;
   {
     std::lock_guard lock(shared_->mutex);

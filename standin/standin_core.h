@@ -28,6 +28,7 @@ class StandinCalculation;
 class StandinProductFunctions;
 class StandinDocument;
 struct CoreShared;
+struct StandinAnalysisState;
 
 /// How calculations run.
 enum class SolverMode { kSpawn, kInline };
@@ -126,6 +127,7 @@ class StandinCore : public platform::core::IZNQSystem {
   std::shared_ptr<StandinApp> app_;
   std::shared_ptr<platform::core::IZNQ_Postprocessor> postprocessor_;
   std::shared_ptr<StandinProductFunctions> functions_;
+  std::shared_ptr<void> controls_;  // the product controls this core installed, while it lives
 };
 
 class StandinProject;
@@ -280,6 +282,7 @@ class StandinProject : public platform::core::IZNQGUIProject,
   std::shared_ptr<znq_compare::IZNQPanelData> panel_;
   std::shared_ptr<platform::core::IZNQCalculationControlStore> control_;
   std::shared_ptr<platform::core::IZNQCalculationObject> calculation_object_;
+  std::shared_ptr<StandinAnalysisState> analysis_state_;  // the analysis' values while the project lives
   std::shared_ptr<platform::core::IZNQParameterService> parameter_service_;
 };
 

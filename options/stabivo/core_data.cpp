@@ -10,9 +10,11 @@
 namespace stabivo {
 namespace {
 
+// The holder itself is never destroyed: the module's detach (and the presenter's windows) use it
+// while the process ends, after function-local statics made later would have gone.
 std::unique_ptr<SCoreData>& Holder() {
-  static std::unique_ptr<SCoreData> holder;
-  return holder;
+  static auto* holder = new std::unique_ptr<SCoreData>;
+  return *holder;
 }
 
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }

@@ -4,6 +4,7 @@
 #include "options/stabivo/core_data.h"
 #include "options/stabivo/option_rows.h"
 #include "options/stabivo/texts.h"
+#include "options/stabivo/ui/app.h"
 #include "options/stabivo/ui/entry.h"
 #include "options/stabivo/ui/goal_dlg.h"
 #include "options/stabivo/ui/options_dlg.h"
@@ -23,6 +24,9 @@ PresenterWindows& Presented() {
   static PresenterWindows w;
   return w;
 }
+
+CQjConvergenceApp the_convergence_app;
+AFX_DLL_APP(the_convergence_app)
 
 }  // namespace
 
@@ -45,6 +49,14 @@ HWND OpenOptionsWindowForPresenter(const std::shared_ptr<platform::core::IZNQGUI
       Dlg& d = w.session->dialog();
       if (!d.Create(Dlg::kTemplate)) return nullptr;
       d.m_tab.SetCurSel(d.m_tab.GetItemCount() - 1);
+      d.OnTabChange(nullptr, nullptr);
+      return d.m_hWnd;
+    }
+    case 5: {  // the solving page, with the time step and freezing cells
+      Dlg& d = w.session->dialog();
+      if (!d.Create(Dlg::kTemplate)) return nullptr;
+      for (std::size_t t = 0; t < d.m_pageIds.size(); ++t)
+        if (d.m_pageIds[t] == 2) d.m_tab.SetCurSel(static_cast<int>(t));
       d.OnTabChange(nullptr, nullptr);
       return d.m_hWnd;
     }

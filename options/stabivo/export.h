@@ -17,7 +17,8 @@ STABIVO_API bool RunConvOptionsDlg(const std::shared_ptr<platform::core::IZNQGUI
 
 /// The windows of the presenter and the snapshot tool, made modeless over the project and kept
 /// until the next call: 0 the options dialog, 1 the table editor (time-averaging intervals),
-/// 2 the goal selection, 3 the reset dialog, 4 the options dialog on its last page. Null for another number or when none could be made.
+/// 2 the goal selection, 3 the reset dialog, 4 the options dialog on its last page, 5 the options
+/// dialog on its solving page. Null for another number or when none could be made.
 STABIVO_API HWND OpenOptionsWindowForPresenter(const std::shared_ptr<platform::core::IZNQGUIProject>& project,
                                                int which);
 

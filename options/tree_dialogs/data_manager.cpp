@@ -10,6 +10,10 @@ namespace {
 
 using ContainerPtr = std::shared_ptr<IZNQ_DlgDataContainer>;
 
+// The project-side values the dialog edits through the dependency cells, by the ids the entry
+// registers them under.
+constexpr int kTimeStepDependency = 1077, kFreezingDependency = 1138;
+
 // One element: a caption, or the value of an item (a goal row's check or criterion when `goal`
 // is a row of the goal table).
 class Element : public IZNQ_DlgElement {
@@ -25,12 +29,13 @@ class Element : public IZNQ_DlgElement {
   int GetLastColumn(int columns) override { return span_ < 0 ? columns - 1 : column_ + span_ - 1; }
   bool IsReadOnly() override { return false; }
   bool IsIndented() override { return indented_; }
-  bool IsHidden() override { return item_ && c_->IsHidden(item_); }
+  bool IsHidden() override { return item_ && item_ < kTimeStepDependency && c_->IsHidden(item_); }
   int GetGridRow() override { return grid_row_; }
   void SetGridRow(int row) override { grid_row_ = row; }
   void Apply(IZNQ_DataManager&) override {}
   void GetEditor(std::wstring& name, std::wstring& value) override {
-    if (item_ == 106) name = L"params_dialog", value = L"";
+    if (item_ == kTimeStepDependency || item_ == kFreezingDependency) name = L"dependency", value = std::to_wstring(item_);
+    else if (item_ == 106) name = L"params_dialog", value = L"";
     else if (item_ == 118) name = L"table", value = L"saving_table";
     else name.clear(), value.clear();
   }
@@ -201,6 +206,14 @@ class Manager : public IZNQ_DataManager {
           const int unit = d.kind == ItemKind::Integer ? 72 : d.unitKind;
           row->elements.push_back(
               std::make_shared<Element>(c_, kind, d.id, 1, 1, kind == CheckBox ? L"" : d.label, false, unit));
+          page->rows.push_back(row);
+        }
+        const int dependency = g == 45 ? kTimeStepDependency : g == 59 ? kFreezingDependency : 0;
+        if (dependency) {
+          auto row = std::make_shared<Row>(c_, 1, g, 0);
+          const wchar_t* label = g == 45 ? L"Time step" : L"Freezing period";
+          row->elements.push_back(std::make_shared<Element>(c_, Caption, 0, 0, 1, label, true));
+          row->elements.push_back(std::make_shared<Element>(c_, SpecialEditor, dependency, 1, 1, label, false, 22));
           page->rows.push_back(row);
         }
       }

@@ -49,6 +49,22 @@ class IZNQ_DlgElement {
   virtual void SetStrings(const std::wstring& key, const std::vector<std::wstring>& values) = 0;
   /// The container item behind the element (0 for captions).
   virtual int Item() = 0;
+
+  // Elements that fill one column over several grid rows (one sub-element per row).
+  virtual bool IsMultiRow() { return false; }
+  virtual int GetSubRowCount() { return 0; }
+  /// Null when there is no such sub-row.
+  virtual std::shared_ptr<IZNQ_DlgElement> GetSubElement(int /*subRow*/) { return nullptr; }
+  /// Whether a change of a check box to `value` needs the user's confirmation: true with
+  /// `confirm`, the confirmation's kind ("ok_cancel") and its message filled in.
+  virtual bool CheckChange(IZNQ_DataManager& /*manager*/, bool /*value*/, bool& /*confirm*/, std::wstring& /*kind*/,
+                           std::wstring& /*message*/) {
+    return false;
+  }
+  /// True when the element judges a typed number itself (its verdict in `accept`).
+  virtual bool CheckNumber(double /*value*/, bool& /*accept*/) { return false; }
+  /// The number is a difference (a temperature step, not a temperature).
+  virtual bool IsDifference() { return false; }
 };
 
 class IZNQ_DlgRow {
@@ -63,6 +79,12 @@ class IZNQ_DlgRow {
   virtual std::shared_ptr<IZNQ_DlgElement> GetElement(int index) = 0;
   /// The element that owns a column; null when none does.
   virtual std::shared_ptr<IZNQ_DlgElement> GetElementAt(int column) = 0;
+  /// The same in one sub-row of a multi-row row (-1: the element itself).
+  virtual std::shared_ptr<IZNQ_DlgElement> GetElementInSubRow(int column, int subRow) {
+    auto e = GetElementAt(column);
+    if (!e || subRow < 0 || !e->IsMultiRow()) return e;
+    return e->GetSubElement(subRow);
+  }
   virtual bool IsExcluded() = 0;
 };
 

@@ -8,6 +8,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "platform/com/picture.h"
+#include "platform/host/button_pictures.h"
 #include "platform/mfc/afx.h"
 #include "platform/znq/znq_string.h"
 
@@ -54,13 +55,4 @@ class Tooltip : public CSubclassedWindowBase {
 boost::shared_ptr<Tooltip> CreateTooltip(HWND owner, const wchar_t* text);
 /// The rectangle the window's text needs in its font (the message font when it has none).
 RECT MeasureWindowText(mfc::CWnd* window);
-/// Attaches the system's message font; false, font untouched, when it cannot be read.
-bool CreateSystemUIFont(mfc::CFont& font);
 
-/// Draws text centred in the rectangle; the width of the text block (0 for no text or room).
-int DrawCenteredText(HDC dc, const wchar_t* text, const RECT& rect);
-/// A picture of a push button (themed when visual styles are on) with a centred caption.
-IPictureDisp* CreateThemedButtonBitmap(HWND window, int width, int height, bool pressed,
-                                       const CZNQString& caption, HFONT font);
-/// A picture of a combo box's drop-down arrow.
-IPictureDisp* CreateComboArrowBitmap(HWND window, int width, int height);

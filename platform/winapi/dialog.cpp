@@ -231,6 +231,8 @@ namespace platform::winapi {
 
 void SetControlFactory(ControlFactory factory) { Factory() = std::move(factory); }
 
+ControlFactory GetControlFactory() { return Factory(); }
+
 bool DialogEnded(HWND dlg, INT_PTR* result) {
   std::lock_guard lock(Mu());
   auto it = States().find(dlg);

@@ -293,6 +293,8 @@ PLATFORM_WINAPI_API HWND CreateDialogFromTemplate(HINSTANCE module, const platfo
 /// returns the control window or null. Installed by the MFC layer.
 using ControlFactory = std::function<HWND(HWND dialog, const platform::resources::ControlTemplate& c, RECT px)>;
 PLATFORM_WINAPI_API void SetControlFactory(ControlFactory factory);
+/// The factory installed now (empty when none), so that a module can wrap it for a while.
+PLATFORM_WINAPI_API ControlFactory GetControlFactory();
 /// True once EndDialog was called for the dialog; its result in *result.
 PLATFORM_WINAPI_API bool DialogEnded(HWND dlg, INT_PTR* result = nullptr);
 /// The items of a menu as a driver sees them.

@@ -1,105 +1,13 @@
-// The GUI project's dependency editor: a parameter follows a formula of numbers and goals.
+// The GUI project's dependency editor: a parameter follows a formula of numbers and goals, in
+// the stand-in core's one dependency editor.
 #include <string>
 #include <vector>
 
-#include "platform/base/message_box.h"
-#include "platform/comctl/comctl_basic.h"
-#include "platform/resources/templates.h"
-#include "platform/winapi/modal.h"
+#include "standin/dependency_editor/dependency_editor.h"
 #include "standin/rom_objects/project.h"
 #include "standin/rom_objects/rom_objects.h"
 
 namespace standin_rom {
-
-namespace {
-
-enum : int { kFormula = 1001, kGoals = 1002, kInsert = 1003, kRemove = 1004, kLabel = 1005, kGoalLabel = 1006 };
-
-struct EditorState {
-  std::wstring formula;
-  std::vector<std::wstring> goals;
-  const IZNQRomProjectServices::DependencySetter* setFormula = nullptr;
-};
-
-std::wstring ItemText(HWND dialog, int id) {
-  wchar_t text[4096] = {};
-  ::GetDlgItemTextW(dialog, id, text, 4096);
-  return text;
-}
-
-void InsertGoal(HWND dialog, const EditorState& state) {
-  const LRESULT chosen = ::SendDlgItemMessageW(dialog, kGoals, LB_GETCURSEL, 0, 0);
-  if (chosen < 0 || static_cast<std::size_t>(chosen) >= state.goals.size()) return;
-  const std::wstring text = ItemText(dialog, kFormula) + L"{" + state.goals[static_cast<std::size_t>(chosen)] + L"}";
-  ::SetDlgItemTextW(dialog, kFormula, text.c_str());
-}
-
-void Report(HWND dialog, const std::wstring& text) {
-  platform::MessageBoxRequest request;
-  request.owner = dialog;
-  request.text = text;
-  request.caption = L"Dependency";
-  request.style = MB_OK | MB_ICONWARNING;
-  platform::ShowMessageBox(request);
-}
-
-// Hands the formula to the parameter; a refusal is reported and the dialog stays.
-bool Apply(HWND dialog, EditorState& state, const std::wstring& formula) {
-  std::optional<double> value;
-  std::wstring error;
-  if (!formula.empty() && !ReadDependencyFormula(formula, state.goals, value, error)) {
-    Report(dialog, L"The formula cannot be read: " + error);
-    return false;
-  }
-  if (!(*state.setFormula)(CZNQString(formula))) {
-    Report(dialog, L"The parameter does not take the value of this formula.");
-    return false;
-  }
-  return true;
-}
-
-INT_PTR CALLBACK EditorProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* state = reinterpret_cast<EditorState*>(::GetWindowLongPtrW(dialog, GWLP_USERDATA));
-  switch (msg) {
-    case WM_INITDIALOG: {
-      state = reinterpret_cast<EditorState*>(lp);
-      ::SetWindowLongPtrW(dialog, GWLP_USERDATA, lp);
-      ::SetDlgItemTextW(dialog, kFormula, state->formula.c_str());
-      for (const auto& goal : state->goals)
-        ::SendDlgItemMessageW(dialog, kGoals, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(goal.c_str()));
-      ::EnableWindow(::GetDlgItem(dialog, kInsert), !state->goals.empty());
-      return TRUE;
-    }
-    case WM_COMMAND: {
-      if (!state) return FALSE;
-      const int id = LOWORD(wp);
-      if (id == kGoals && HIWORD(wp) == LBN_DBLCLK) InsertGoal(dialog, *state);
-      if (id == kInsert) InsertGoal(dialog, *state);
-      if (id == kRemove && Apply(dialog, *state, L"")) ::EndDialog(dialog, IDOK);
-      if (id == IDOK && Apply(dialog, *state, ItemText(dialog, kFormula))) ::EndDialog(dialog, IDOK);
-      if (id == IDCANCEL) ::EndDialog(dialog, IDCANCEL);
-      return TRUE;
-    }
-    default:
-      return FALSE;
-  }
-}
-
-platform::resources::ControlTemplate Control(int id, const wchar_t* cls, const wchar_t* text, int x, int y, int cx,
-                                              int cy, std::uint32_t style) {
-  platform::resources::ControlTemplate c;
-  c.id = id;
-  c.cls = cls;
-  c.text = text;
-  c.x = x;
-  c.y = y;
-  c.cx = cx;
-  c.cy = cy;
-  c.style = WS_CHILD | WS_VISIBLE | style;
-  return c;
-}
-
-}  // namespace
 
 CZNQString Project::GetGoalRecordText(const ZNQGoalInfo& record, int, int,
                                       const boost::shared_ptr<IZNQHostFeatureBase>& feature) {
@@ -125,26 +33,11 @@ void Project::EditDependency(const boost::shared_ptr<IZNQUIExcelParam>& param,
   ++dependencyEdits;
   offeredGoals = goals.value_or(std::vector<ZNQGoalInfo>{});
   if (!param || !setFormula) return;
-  EditorState state;
-  state.formula = param->GetDependencyFormula().str();
-  for (const auto& goal : offeredGoals) state.goals.push_back(goal.text.str());
-  state.setFormula = &setFormula;
-  platform::resources::DialogTemplate t;
-  t.caption = L"Dependency";
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-  t.cx = 240;
-  t.cy = 150;
-  t.controls = {
-      Control(kLabel, L"Static", L"Formula (numbers, goals in braces):", 7, 7, 226, 10, 0),
-      Control(kFormula, L"Edit", L"", 7, 19, 226, 14, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL),
-      Control(kGoalLabel, L"Static", L"Goals:", 7, 39, 226, 10, 0),
-      Control(kGoals, L"ListBox", L"", 7, 51, 170, 70, WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY),
-      Control(kInsert, L"Button", L"Insert", 183, 51, 50, 14, WS_TABSTOP),
-      Control(kRemove, L"Button", L"Remove dependency", 7, 129, 90, 14, WS_TABSTOP),
-      Control(IDOK, L"Button", L"OK", 129, 129, 50, 14, WS_TABSTOP | BS_DEFPUSHBUTTON),
-      Control(IDCANCEL, L"Button", L"Cancel", 183, 129, 50, 14, WS_TABSTOP),
-  };
-  ::DialogBoxIndirectParamW(nullptr, t, ::GetActiveWindow(), EditorProc, reinterpret_cast<LPARAM>(&state));
+  standin::DependencyEditorRequest request;
+  request.formula = param->GetDependencyFormula().str();
+  for (const auto& goal : offeredGoals) request.goals.push_back(goal.text.str());
+  request.setFormula = [&setFormula](const std::wstring& formula) { return setFormula(CZNQString(formula)); };
+  standin::ShowDependencyEditor(::GetActiveWindow(), request);
 }
 
 }  // namespace standin_rom

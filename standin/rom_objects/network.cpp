@@ -20,29 +20,6 @@ bool ExcelParam::SetValue(double value) {
   return true;
 }
 
-bool ReadDependencyFormula(const std::wstring& formula, const std::vector<std::wstring>& goals,
-                           std::optional<double>& value, std::wstring& error) {
-  value.reset();
-  teq_expr::SymbolTable symbols;
-  symbols.variables = goals;
-  const auto compiled = teq_expr::compile(formula, symbols);
-  if (!compiled) {
-    error = compiled.error.message + L" (at character " + std::to_wstring(compiled.error.position + 1) + L")";
-    return false;
-  }
-  bool namesGoal = false;
-  for (std::size_t i = 0; i < goals.size(); ++i) namesGoal = namesGoal || compiled.program->uses_slot(i);
-  if (!namesGoal) {
-    const std::vector<double> slots(goals.size(), 0.0);
-    value = compiled.program->evaluate(slots);
-    if (!value) {
-      error = L"the formula has no value";
-      return false;
-    }
-  }
-  return true;
-}
-
 bool ExcelParam::SetDependencyFormula(const wchar_t* formula) {
   const std::wstring text = formula ? formula : L"";
   if (text.empty()) {

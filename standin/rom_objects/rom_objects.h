@@ -17,6 +17,7 @@
 #include "platform/host/host_services.h"
 #include "platform/host/rom_interfaces.h"
 #include "platform/host/rom_view_services.h"
+#include "standin/dependency_editor/dependency_editor.h"
 
 namespace standin_rom {
 
@@ -45,10 +46,7 @@ class ExcelParam : public IZNQUIExcelParam, public boost::enable_shared_from_thi
   std::wstring formula_;
 };
 
-/// Compiles a dependency formula; the goals' names (without braces) are its variables. True
-/// when it compiles, with its value when it names no goal.
-bool ReadDependencyFormula(const std::wstring& formula, const std::vector<std::wstring>& goals,
-                           std::optional<double>& value, std::wstring& error);
+using standin::ReadDependencyFormula;
 
 /// Unit kinds of the stand-in's converter.
 namespace units {

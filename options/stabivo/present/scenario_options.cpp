@@ -2,7 +2,9 @@
 // dialog over the heatsink example's project: its goals as criteria and default finishing
 // conditions), "calculation-options-table" (the table editor with time-averaging intervals),
 // "calculation-options-goals", "calculation-options-reset" and "calculation-options-saving" (a
-// time-dependent heatsink on the saving page, whose parameter list names the chosen parameters).
+// time-dependent heatsink on the saving page, whose parameter list names the chosen parameters)
+// and "calculation-options-solving" (the solving page, whose time step follows an expression
+// and whose freezing period is a constant, both in their dependency cells).
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -35,6 +37,31 @@ struct MemoryStore : platform::core::IZNQCalculationControlStore {
 // A time-dependent analysis: the saving page then lists the parameters to save.
 struct TransientAnalysis : platform::core::IZNQAnalysis {
   bool IsTimeDependent() override { return true; }
+};
+
+// A project-side value: a constant, or defined by an expression.
+struct PresenterDependency : platform::core::IZNQDependency {
+  PresenterDependency(double c, std::wstring e) : constant(c), expression(std::move(e)) {}
+  double constant;
+  std::wstring expression;
+  bool UsesDependency() override { return !expression.empty(); }
+  double GetConstant() override { return constant; }
+  void SetConstant(double v) override { constant = v; }
+  std::wstring GetExpression() override { return expression; }
+  void SetExpression(const std::wstring& t) override { expression = t; }
+  int GetUnit() override { return 22; }
+};
+
+// A time-dependent analysis with its time step and freezing period as dependency objects.
+struct SolvingAnalysis : platform::core::IZNQAnalysis {
+  bool IsTimeDependent() override { return true; }
+  std::shared_ptr<platform::core::IZNQDependency> GetDependency(int id) override {
+    if (id == 1077) return timeStep;
+    if (id == 1138) return freezing;
+    return nullptr;
+  }
+  std::shared_ptr<platform::core::IZNQDependency> timeStep = std::make_shared<PresenterDependency>(0.5, L"{Max Temperature} / 100");
+  std::shared_ptr<platform::core::IZNQDependency> freezing = std::make_shared<PresenterDependency>(30, L"");
 };
 
 // The names the presenter's project gives the parameters a new project saves.
@@ -113,6 +140,7 @@ present::Scene Open(int which) {
   static std::shared_ptr<HeatsinkProject> project;
   project = Heatsink();
   if (which == 4) project->analysis = std::make_shared<TransientAnalysis>();
+  if (which == 5) project->analysis = std::make_shared<SolvingAnalysis>();
   present::Scene scene;
   if (HWND h = stabivo::OpenOptionsWindowForPresenter(project, which)) {
     ShowWindow(h, SW_SHOW);
@@ -129,6 +157,7 @@ const bool kOptionsScenariosAdded = [] {
   present::AddScenario("calculation-options-goals", [] { return Open(2); });
   present::AddScenario("calculation-options-reset", [] { return Open(3); });
   present::AddScenario("calculation-options-saving", [] { return Open(4); });
+  present::AddScenario("calculation-options-solving", [] { return Open(5); });
   return true;
 }();
 

@@ -68,6 +68,7 @@ OptionsSession::OptionsSession(const std::shared_ptr<platform::core::IZNQGUIProj
   m.controller = std::make_unique<COptionGridController>(placement);
   m.dialog->m_controller = m.controller.get();
   m.controller->SetDescription(m.container);
+  m.controller->SetDependencies(m.dependencies);
   m.controller->cellEditor().SetGoalNames(m.record.goals);
   m.controller->SetResetFunction(OptionsReset(m.record, m.container));
   m.controller->SetCloseCheck([container = m.container](const auto&, mfc::CWnd*) { return ValidateOptionsOnOk(container); });
@@ -100,9 +101,7 @@ bool OptionsSession::Finish() {
   for (const auto& [id, dependency] : m.dependencies) {
     if (!dependency) continue;
     ExcelParameter p;
-    p.value = dependency->GetConstant();
-    p.indexA = dependency->UsesDependency() ? 1 : 0;
-    p.textA = CZNQString(dependency->GetExpression());
+    COptionCellEditor::ReadDependency(*dependency, p);
     p.enabled = id == 1077 ? first == 1 : second == 1;
     m.record.excelParams.push_back(p);
   }

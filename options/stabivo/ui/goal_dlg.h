@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "options/stabivo/ui/control_site.h"
 #include "options/stabivo/ui/reset_dlg.h"
 #include "options/stabivo/ui/resize_dlg.h"
 #include "options/stabivo/ui/vs_grid.h"
@@ -27,6 +28,15 @@ class CSelectGoalDlg : public mfc::CDialog, public tabrix::KeystrokeWindowBase {
   /// The checked goals' identifiers in string order.
   void GetSelection(znq_shared_array<CZNQString>& ids) const;
 
+  /// The grid controls are made through the module's context-aware control site.
+  INT_PTR DoModal() override {
+    ocx_context::ControlSiteScope sites;
+    return mfc::CDialog::DoModal();
+  }
+  BOOL Create(UINT id, mfc::CWnd* parent = nullptr) override {
+    ocx_context::ControlSiteScope sites;
+    return mfc::CDialog::Create(id, parent);
+  }
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnSize(UINT type, int cx, int cy);

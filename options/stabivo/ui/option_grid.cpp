@@ -129,6 +129,20 @@ bool COptionCellEditor::IsPlainText(const std::wstring& text) {
 
 // ---- controller ---------------------------------------------------------------------------
 
+std::vector<long> ColumnWidths(long w, const std::vector<double>& f, int n) {
+  std::vector<long> out;
+  if (n <= 0) return out;
+  long sum = 0;
+  for (int c = 0; c + 1 < n; ++c) {
+    // A page with fewer fractions than columns gives the columns without one no width.
+    const double share = c < static_cast<int>(f.size()) ? f[static_cast<std::size_t>(c)] : 0.0;
+    out.push_back(static_cast<long>(std::trunc(static_cast<double>(w) * share)));
+    sum += out.back();
+  }
+  out.push_back(w - sum);
+  return out;
+}
+
 COptionGridController::COptionGridController(const CADWindowIntegrationSpecifics& s)
     : cellEditor_(s), specifics_(s) {}
 
@@ -152,6 +166,10 @@ void COptionGridController::SetConditions(const std::map<std::wstring, bool>& co
 void COptionGridController::Attach(HWND window, mfc::CWnd* dialog, const std::vector<IVSFlexGrid>& grids) {
   grids_ = grids;
   cellEditor_.Attach(window, dialog, dataManager_);
+  if (!grids_.empty()) {
+    IVSFlexGrid first = grids_.front();
+    cellEditor_.MakePictures(first);
+  }
   if (!dataManager_) return;
   for (int i = 0; i < dataManager_->GetPageCount() && i < static_cast<int>(grids_.size()); ++i)
     if (grids_[static_cast<std::size_t>(i)]) FillGrid(grids_[static_cast<std::size_t>(i)], dataManager_->GetPage(i), i);
@@ -167,20 +185,21 @@ void COptionGridController::FillGrid(IVSFlexGrid& g, const std::shared_ptr<tdl::
   g.Cols(n);
   g.FixedCols(0);
   g.OutlineBarSymbolsLeaf();
+  // The group headers' +/- boxes sit in the first column (the kit's own default leaves the
+  // outline without a column, so groups could not be opened or closed with the mouse).
+  g.PutLong(L"OutlineCol", 0);
   g.PutLong(L"MergeCells", gridkit::kMergeFree);
   g.PutIndexedBool(L"MergeRow", 0, true);
   g.PutLong(L"Ellipsis", 1);
-  const long w = g.GetLong(L"ClientWidth");
-  const auto f = page->GetColumnWidths();
-  long sum = 0;
-  for (int c = 0; c + 1 < n; ++c) {
-    const long cw = static_cast<long>(std::trunc(static_cast<double>(w) * (c < static_cast<int>(f.size()) ? f[static_cast<std::size_t>(c)] : 0.0)));
-    g.ColWidth(c, cw);
-    sum += cw;
-  }
-  g.ColWidth(n - 1, w - sum);
+  const auto widths = ColumnWidths(g.GetLong(L"ClientWidth"), page->GetColumnWidths(), n);
+  for (int c = 0; c < n; ++c) g.ColWidth(c, widths[static_cast<std::size_t>(c)]);
   for (long c : {1L, 2L})
     if (c < n) g.PutIndexedLong(L"ColAlignment", c, gridkit::kAlignLeftCenter);
+  // The column titles sit centred (the kit keeps the fixed row's alignment per cell).
+  if (n > 0) {
+    _variant_t centre(static_cast<long>(gridkit::kAlignCenterCenter));
+    g.Cell(gridkit::kCellAlignment, 0, 0, 0, n - 1, centre);
+  }
   g.PutLong(L"ScrollTrack", 1);
   // What the template's persisted properties give the option grids: cells are edited in place
   // and a click toggles a check box.
@@ -191,18 +210,41 @@ void COptionGridController::FillGrid(IVSFlexGrid& g, const std::shared_ptr<tdl::
   for (int j = 0; j < page->GetRowCount(); ++j) {
     auto row = page->GetRow(j);
     if (!row || row->IsExcluded()) continue;
+    auto first = row->GetElement(0);
+    if (first && first->IsMultiRow()) {
+      // One grid row per sub-row; each element hands its sub-element of that row the grid row.
+      for (int k = 0; k < first->GetSubRowCount(); ++k) {
+        g.AddItem(L"");
+        const long r = g.Rows() - 1;
+        map[static_cast<int>(r)] = j;
+        for (int e = 0; e < row->GetElementCount(); ++e)
+          if (auto el = row->GetElement(e))
+            if (auto sub = el->GetSubElement(k)) sub->SetGridRow(static_cast<int>(r));
+        MarkRow(g, r, row->GetLevel());
+      }
+      continue;
+    }
     if (j > 0) g.AddItem(L"");
     const long r = g.Rows() - 1;
     map[static_cast<int>(r)] = j;
     for (int e = 0; e < row->GetElementCount(); ++e) row->GetElement(e)->SetGridRow(static_cast<int>(r));
-    if (j == 0) continue;  // the page's column titles fill the fixed row
-    g.PutIndexedBool(L"IsSubtotal", r, true);
-    g.PutIndexedLong(L"RowOutlineLevel", r, row->GetLevel());
-    g.PutIndexedBool(L"MergeRow", r, true);
-    auto first = row->GetElement(0);
+    if (r == 0) continue;  // the page's column titles fill the fixed row
+    MarkRow(g, r, row->GetLevel());
     if (first && first->GetColumnSpan() == -1) PutColor(g, gridkit::kCellBackColor, r, 0, n - 1, cellEditor_.menuColour);
   }
+  // Outline nodes are the rows that others nest under: only they get a +/- box (the kit draws
+  // one on every node, so a leaf marked as one would offer a box that opens nothing).
+  const long rows = g.Rows();
+  for (long r = 1; r < rows; ++r) {
+    const bool parent = r + 1 < rows && g.GetIndexedLong(L"RowOutlineLevel", r + 1) > g.GetIndexedLong(L"RowOutlineLevel", r);
+    g.PutIndexedBool(L"IsSubtotal", r, parent);
+  }
   g.PutLong(L"Redraw", gridkit::kRedrawBuffered);
+}
+
+void COptionGridController::MarkRow(IVSFlexGrid& g, long r, int level) {
+  g.PutIndexedLong(L"RowOutlineLevel", r, level);
+  g.PutIndexedBool(L"MergeRow", r, true);
 }
 
 int COptionGridController::FindRowItem(int grid, int row) const {
@@ -221,13 +263,92 @@ bool COptionGridController::ResolveCell(int grid, int row, int column, ElInfo& o
   if (!out.page || j < 0) return false;
   out.row = out.page->GetRow(j);
   if (!out.row) return false;
-  out.element = out.row->GetElementAt(column);
+  int sub = -1;
+  auto first = out.row->GetElement(0);
+  if (first && first->IsMultiRow()) {
+    auto zero = first->GetSubElement(0);
+    if (!zero) {
+      sub = -1;  // no sub-rows
+    } else {
+      if (zero->GetGridRow() < 0) return false;
+      sub = row - zero->GetGridRow();
+    }
+  }
+  out.element = out.row->GetElementInSubRow(column, sub);
   return out.element != nullptr;
 }
 
 std::wstring COptionGridController::NumberText(tdl::IZNQ_DlgElement& e) const {
   const int unit = e.GetUnit();
+  if (e.IsDifference()) return SCoreData::Instance()->FormatDifference(e.GetNumber(), unit);
   return SCoreData::Instance()->FormatValue(e.GetNumber(), unit, unit != 72 && unit != 0);
+}
+
+bool COptionGridController::SpecialText(tdl::IZNQ_DlgElement& e, std::wstring& text) {
+  std::wstring name, value;
+  e.GetEditor(name, value);
+  SCoreData& core = *SCoreData::Instance();
+  if (name == L"table") {
+    const auto values = e.GetTableValues();
+    text.clear();
+    if (values.empty()) return true;
+    if (value == L"time_averaged_intervals") {
+      // Starts then ends: "(start .. end, ...)"; an odd count is no list of intervals.
+      if (values.size() % 2) return false;
+      const std::size_t half = values.size() / 2;
+      text = L"(";
+      for (std::size_t k = 0; k < half; ++k)
+        text += (k ? L", " : L"") + core.FormatValue(values[k], e.GetUnit(), true) + L" .. " +
+                core.FormatValue(values[half + k], e.GetUnit(), true);
+      text += L")";
+      return true;
+    }
+    text = L"(";
+    for (std::size_t i = 0; i < values.size(); ++i)
+      text += (i ? L", " : L"") + core.FormatValue(values[i], e.GetUnit(), true);
+    text += L")";
+    return true;
+  }
+  if (name == L"dependency") {
+    bool registered = false;
+    auto dependency = DependencyOf(e, registered);
+    if (!registered || !dependency) return false;  // nothing to show: the cell keeps its text
+    cellEditor_.FormatDependencyValue(dependency.get(), text);
+    return true;
+  }
+  if (name == L"params_dialog") {
+    text = cellEditor_.FormatParameterList(e.GetStrings(L"params_guids"));
+    return true;
+  }
+  if (name == L"goal_table") {
+    text = cellEditor_.FormatGoalList(e.GetStrings(L"goals_guids"));
+    return true;
+  }
+  if (name == L"znq_controls::custom_table_dlg") {
+    // Name/value pairs: "((a, 1), (b, 2))"; none: the text for no options; an odd count: empty.
+    const auto pairs = e.GetStrings(L"adv_solver_options");
+    text.clear();
+    if (pairs.empty()) {
+      text = UiString(50977);
+    } else if (pairs.size() % 2 == 0) {
+      text = L"(";
+      for (std::size_t k = 0; k + 1 < pairs.size(); k += 2)
+        text += (k ? L", " : L"") + std::wstring(L"(") + pairs[k] + L", " + pairs[k + 1] + L")";
+      text += L")";
+    }
+    return true;
+  }
+  return false;
+}
+
+std::shared_ptr<platform::core::IZNQDependency> COptionGridController::DependencyOf(tdl::IZNQ_DlgElement& e,
+                                                                                    bool& registered) {
+  std::wstring name, value;
+  e.GetEditor(name, value);
+  const int id = std::stoi(value);  // an id that does not read is a fault of the item definitions
+  auto it = dependencies_.find(id);
+  registered = it != dependencies_.end();
+  return registered ? it->second : nullptr;
 }
 
 void COptionGridController::ShowValue(const ElInfo& info) {
@@ -247,32 +368,18 @@ void COptionGridController::ShowValue(const ElInfo& info) {
       text = k >= 0 && static_cast<std::size_t>(k) < choices.size() ? choices[static_cast<std::size_t>(k)] : L"";
       break;
     }
-    case tdl::SpecialEditor: {
-      std::wstring name, value;
-      e.GetEditor(name, value);
-      if (name == L"table") {
-        const auto values = e.GetTableValues();
-        if (!values.empty()) {
-          text = L"(";
-          for (std::size_t i = 0; i < values.size(); ++i)
-            text += (i ? L", " : L"") + SCoreData::Instance()->FormatValue(values[i], e.GetUnit(), true);
-          text += L")";
-        }
-      } else if (name == L"goal_table") {
-        text = cellEditor_.FormatGoalList(e.GetStrings(L"goals_guids"));
-      } else if (name == L"params_dialog") {
-        text = cellEditor_.FormatParameterList(e.GetStrings(L"params_guids"));
-      } else {
-        write = false;
-      }
-      break;
-    }
+    case tdl::SpecialEditor: write = SpecialText(e, text); break;
     case tdl::Number: text = NumberText(e); break;
     case tdl::Text: text = e.GetText(); break;
     default: throw std::invalid_argument("wrong type");
   }
   if (write)
     for (int c = c0; c <= c1; ++c) g.TextMatrix(r, c, text);
+  switch (e.GetKind()) {
+    case tdl::ChoiceList: cellEditor_.ShowDropDownPicture(g, r, c1); break;
+    case tdl::SpecialEditor: cellEditor_.ShowEllipsisPicture(g, r, c1); break;
+    default: cellEditor_.ClearCellPicture(g, r, c1); break;
+  }
   if (e.GetKind() == tdl::CheckBox) {
     _variant_t state(e.GetChecked() ? kFlexChecked : kFlexUnchecked);
     g.Cell(gridkit::kCellChecked, r, c0, r, c1, state);
@@ -292,7 +399,7 @@ bool COptionGridController::InCollapsedGroup(const ElInfo& info) {
 
 void COptionGridController::UpdateRowState(const ElInfo& info) {
   auto first = info.row->GetElement(0);
-  if (!first || first->GetGridRow() < 0) return;
+  if (!first || first->IsMultiRow() || first->GetGridRow() < 0) return;
   const long r = first->GetGridRow();
   IVSFlexGrid g = info.grid;
   ElInfo with = info;
@@ -328,13 +435,52 @@ void COptionGridController::ForEachElement(const std::function<void(const ElInfo
     for (int j = 0; j < info.page->GetRowCount(); ++j) {
       info.row = info.page->GetRow(j);
       if (!info.row || info.row->IsExcluded()) continue;
-      for (int e = 0; e < info.row->GetElementCount(); ++e) {
-        info.element = info.row->GetElement(e);
-        fn(info);
-      }
+      for (int e = 0; e < info.row->GetElementCount(); ++e)
+        ForEachOf(info.row->GetElement(e), [&](const std::shared_ptr<tdl::IZNQ_DlgElement>& el) {
+          info.element = el;
+          fn(info);
+        });
     }
     info.grid.PutLong(L"Redraw", gridkit::kRedrawBuffered);
   }
+}
+
+void COptionGridController::ForEachOf(const std::shared_ptr<tdl::IZNQ_DlgElement>& e,
+                                      const std::function<void(const std::shared_ptr<tdl::IZNQ_DlgElement>&)>& fn) {
+  if (!e) return;
+  if (!e->IsMultiRow()) {
+    fn(e);
+    return;
+  }
+  for (int k = 0; k < e->GetSubRowCount(); ++k) {
+    auto sub = e->GetSubElement(k);
+    if (!sub) break;
+    fn(sub);
+  }
+}
+
+void COptionGridController::RefreshGroup(const ElInfo& header) {
+  if (!header.element || header.element->GetGridRow() < 0 || !header.grid) return;
+  const int a = FindRowItem(header.gridIndex, header.element->GetGridRow());
+  if (a < 0) return;
+  IVSFlexGrid g = header.grid;
+  g.PutLong(L"Redraw", gridkit::kRedrawNone);
+  for (int j = a; j < header.page->GetRowCount(); ++j) {
+    auto r = header.page->GetRow(j);
+    if (!r || r->IsExcluded()) continue;
+    if (j > a && r->GetLevel() == 0) break;
+    ElInfo e = header;
+    e.row = r;
+    for (int k = 0; k < r->GetElementCount(); ++k)
+      ForEachOf(r->GetElement(k), [&](const std::shared_ptr<tdl::IZNQ_DlgElement>& el) {
+        e.element = el;
+        ApplyChange(e);
+      });
+    // The rows come back with their own hidden flags now that the group is open.
+    e.element = nullptr;
+    UpdateRowState(e);
+  }
+  g.PutLong(L"Redraw", gridkit::kRedrawBuffered);
 }
 
 void COptionGridController::ForEachRow(const std::function<void(const ElInfo&)>& fn) {
@@ -375,162 +521,6 @@ bool COptionGridController::CheckClose() {
     return false;
   }
   return Guarded(L"OK", [&] { return closeCheck_(dataManager_, cellEditor_.dialog); }, false);
-}
-
-bool COptionGridController::OnBeforeEdit(int index, int row, int col) {
-  return Guarded(L"BeforeEdit", [&] {
-    ElInfo info;
-    if (!ResolveCell(index, row, col, info)) return false;
-    auto& e = *info.element;
-    switch (e.GetKind()) {
-      case tdl::CheckBox: info.grid.PutText(L"ComboList", L""); return true;
-      case tdl::ChoiceList: {
-        if (e.IsReadOnly()) return false;
-        std::wstring list;
-        for (const auto& c : e.GetChoices()) list += (list.empty() ? L"" : L"|") + c;
-        info.grid.PutText(L"ComboList", list);
-        return true;
-      }
-      case tdl::SpecialEditor: {
-        std::wstring name, value;
-        e.GetEditor(name, value);
-        if (name == L"table" || name == L"params_dialog" || name == L"goal_table" ||
-            name == L"znq_controls::custom_table_dlg") {
-          info.grid.PutText(L"ComboList", L"...");
-          return true;
-        }
-        return false;
-      }
-      case tdl::Number:
-        if (e.IsReadOnly()) return false;
-        info.grid.PutText(L"ComboList", L"");
-        return true;
-      case tdl::Text: info.grid.PutText(L"ComboList", L""); return true;
-      default: return false;
-    }
-  }, false);
-}
-
-bool COptionGridController::OnValidateEdit(int index, int row, int col) {
-  return Guarded(L"ValidateEdit", [&] {
-    ElInfo info;
-    if (!ResolveCell(index, row, col, info) || info.element->GetGridRow() < 0) return false;
-    auto& e = *info.element;
-    const std::wstring text = info.grid.GetText(L"EditText");
-    switch (e.GetKind()) {
-      case tdl::CheckBox:
-      case tdl::ChoiceList:
-      case tdl::Text:
-      case tdl::SpecialEditor: return true;
-      case tdl::Number: {
-        double v = 0;
-        if (!SCoreData::Instance()->ParseValue(text, e.GetUnit(), v)) return false;
-        return v >= 0;
-      }
-      default: return false;
-    }
-  }, false);
-}
-
-void COptionGridController::OnAfterEdit(int index, int row, int col) {
-  GuardedVoid(L"AfterEdit", [&] {
-    ElInfo info;
-    if (!ResolveCell(index, row, col, info) || info.element->GetGridRow() < 0) return;
-    auto& e = *info.element;
-    // The kit has closed its editor by now: the committed text is the cell's.
-    const std::wstring text = info.grid.TextMatrix(row, col);
-    switch (e.GetKind()) {
-      case tdl::CheckBox:
-        e.SetChecked(info.grid.CellLong(gridkit::kCellChecked, e.GetGridRow(), e.GetFirstColumn()) == kFlexChecked);
-        break;
-      case tdl::ChoiceList: {
-        const auto choices = e.GetChoices();
-        bool found = false;
-        for (std::size_t k = 0; k < choices.size() && !found; ++k)
-          if (choices[k] == text) e.SetChoiceIndex(static_cast<int>(k)), found = true;
-        if (!found) return;
-        break;
-      }
-      case tdl::Number: {
-        double v = 0;
-        if (!SCoreData::Instance()->ParseValue(text, e.GetUnit(), v)) return;
-        e.SetNumber(v);
-        break;
-      }
-      case tdl::Text: e.SetText(text); break;
-      default: break;
-    }
-    ApplyChange(info);
-  });
-}
-
-void COptionGridController::OnChangeEdit(int index) {
-  GuardedVoid(L"ChangeEdit", [&] {
-    if (index < 0 || index >= static_cast<int>(grids_.size())) return;
-    IVSFlexGrid g = grids_[static_cast<std::size_t>(index)];
-    ElInfo info;
-    if (ResolveCell(index, g.Row(), g.Col(), info) && info.element->GetKind() == tdl::ChoiceList)
-      cellEditor_.ReselectCurrentCell(g);
-  });
-}
-
-void COptionGridController::OnAfterCollapse(int index, int row, bool collapsed) {
-  GuardedVoid(L"AfterCollapse", [&] {
-    ElInfo info;
-    if (!ResolveCell(index, row, 0, info)) return;
-    info.row->SetCollapsed(collapsed);
-    if (collapsed) return;
-    // Expanded: the group's rows take up their states again.
-    const int a = FindRowItem(index, row);
-    for (int j = a; j < info.page->GetRowCount(); ++j) {
-      auto r = info.page->GetRow(j);
-      if (!r || r->IsExcluded()) continue;
-      if (j > a && r->GetLevel() == 0) break;
-      ElInfo e = info;
-      e.row = r;
-      for (int k = 0; k < r->GetElementCount(); ++k) {
-        e.element = r->GetElement(k);
-        ApplyChange(e);
-      }
-      UpdateRowState(e);
-    }
-  });
-}
-
-void COptionGridController::OnCellButtonClick(int index, int row, int col) {
-  GuardedVoid(L"CellButtonClick", [&] {
-    ElInfo info;
-    if (!ResolveCell(index, row, col, info) || info.element->GetKind() != tdl::SpecialEditor) return;
-    auto& e = *info.element;
-    std::wstring name, value;
-    e.GetEditor(name, value);
-    if (name == L"table") {
-      auto values = e.GetTableValues();
-      if (cellEditor_.EditIntervalTable(values, e.GetUnit(), value)) {
-        e.SetTableValues(values);
-        ApplyChange(info);
-      }
-    } else if (name == L"goal_table") {
-      auto ids = e.GetStrings(L"goals_guids");
-      if (cellEditor_.EditGoalList(ids)) {
-        e.SetStrings(L"goals_guids", ids);
-        ApplyChange(info);
-      }
-    } else if (name == L"params_dialog") {
-      auto ids = e.GetStrings(L"params_guids");
-      auto substances = e.GetStrings(L"substances_guids");
-      if (cellEditor_.EditParameterList(ids, substances)) {
-        e.SetStrings(L"params_guids", ids);
-        e.SetStrings(L"substances_guids", substances);
-        ApplyChange(info);
-      }
-    }
-  });
-}
-
-bool COptionGridController::OnBeforeMouseDown(int, int x, int y) {
-  cellEditor_.SetMouseDownPoint(x, y);
-  return true;
 }
 
 }  // namespace stabivo

@@ -19,12 +19,16 @@
 #include "options/stabivo/ui/reset_dlg.h"
 #include "options/stabivo/ui/vs_grid.h"
 #include "options/tree_dialogs/data_manager.h"
+#include "platform/com/picture.h"
 #include "platform/core/calculation_control.h"
 #include "platform/mfc/afx.h"
 
 namespace stabivo {
 
 namespace tdl = znq_tree_dialogs;
+
+/// Project-side values that may be constants or dependencies, by the ids the rows name.
+using DependencyMap = std::map<int, std::shared_ptr<platform::core::IZNQDependency>>;
 
 /// One cell owner: grid, page, row and (for cells) element.
 struct ElInfo {
@@ -61,6 +65,23 @@ class COptionCellEditor {
   bool EditGoalList(std::vector<std::wstring>& ids);
   /// The table editor for a "table" cell; true when its values are to be stored.
   bool EditIntervalTable(std::vector<double>& values, int unitKind, const std::wstring& tableKind);
+  /// The dependency editor for a "dependency" cell: the id read from the cell's attribute (an
+  /// unreadable id raises std::invalid_argument / std::out_of_range); false for an id without
+  /// an object or a press outside the cell's button; else what ShowDependencyDialog says.
+  bool EditDependency(const std::wstring& idText, const DependencyMap& dependencies, IVSFlexGrid& grid);
+  /// The product's dependency editor over the object (modal, changes it in place); false
+  /// without the product's controls.
+  bool ShowDependencyDialog(const std::shared_ptr<platform::core::IZNQDependency>& dependency);
+  /// The object copied into a record's parameter (`enabled`, `textF`, `textD` untouched).
+  static void ReadDependency(platform::core::IZNQDependency& dependency, ExcelParameter& out);
+
+  /// The cell pictures, one cell of the grid high (a missing grid raises E_POINTER).
+  void MakePictures(IVSFlexGrid& grid);
+  // Cell pictures: the drop-down arrow, the "..." button, none.
+  void ShowDropDownPicture(IVSFlexGrid& grid, long row, long col);
+  void ShowEllipsisPicture(IVSFlexGrid& grid, long row, long col);
+  void ClearCellPicture(IVSFlexGrid& grid, long row, long col);
+
   void SetMouseDownPoint(int x, int y) { mouseX = x, mouseY = y; }
   void ReselectCurrentCell(IVSFlexGrid& grid);
   /// The value typed for a dependency cell read in its unit and checked against the project's
@@ -74,6 +95,8 @@ class COptionCellEditor {
   /// Letters, digits and punctuation only (ASCII classes, whatever the locale); not empty.
   static bool IsPlainText(const std::wstring& text);
 
+  /// Pictures one cell high, made at Attach for the dialog window (null when none could be made).
+  std::shared_ptr<IPictureDisp> dropDownPicture, ellipsisPicture;
   COLORREF menuColour, readOnlyColour, textColour;
   HWND dialogWindow = nullptr;
   mfc::CWnd* dialog = nullptr;
@@ -87,17 +110,28 @@ class COptionCellEditor {
   boost::shared_ptr<CCustomizePrmDlgHelper> prmHelper;
 };
 
+/// The widths of n columns that share a client width by fractions: each but the last the
+/// truncated share, the last the rest, so that they fill the width exactly.
+std::vector<long> ColumnWidths(long clientWidth, const std::vector<double>& fractions, int n);
+
 class COptionGridController {
  public:
   explicit COptionGridController(const CADWindowIntegrationSpecifics& specifics);
   ~COptionGridController();
 
   bool SetDescription(const std::shared_ptr<tdl::IZNQ_DlgDataContainer>& container);
+  /// A data manager made elsewhere (a description of other pages than tree dialog 0).
+  void UseDataManager(std::shared_ptr<tdl::IZNQ_DataManager> manager) { dataManager_ = std::move(manager); }
   void SetResetFunction(std::function<void(int, int)> reset) { reset_ = std::move(reset); }
   void SetCloseCheck(std::function<bool(const std::shared_ptr<tdl::IZNQ_DataManager>&, mfc::CWnd*)> check) {
     closeCheck_ = std::move(check);
   }
   void SetConditions(const std::map<std::wstring, bool>& conditions);
+  /// The dependency objects the "dependency" cells name by id.
+  void SetDependencies(const DependencyMap& dependencies) {
+    if (&dependencies != &dependencies_) dependencies_ = dependencies;
+  }
+  const DependencyMap& dependencies() const { return dependencies_; }
 
   void Attach(HWND window, mfc::CWnd* dialog, const std::vector<IVSFlexGrid>& grids);
   bool ResolveCell(int grid, int row, int column, ElInfo& out);
@@ -109,6 +143,8 @@ class COptionGridController {
   void ForEachRow(const std::function<void(const ElInfo&)>& fn);
   void RefreshAll();
   void ApplyAll();
+  /// Every element of the expanded group's rows takes up its state again.
+  void RefreshGroup(const ElInfo& header);
   /// The reset function with (index, flag), then everything redisplayed; nothing without one.
   void Reset(int index, int flag);
   /// The close check's answer; false (reported) without one.
@@ -119,7 +155,9 @@ class COptionGridController {
   bool OnValidateEdit(int index, int row, int col);
   void OnAfterEdit(int index, int row, int col);
   void OnChangeEdit(int index);
+  void OnKeyDown(int index, short* keyCode, int shift);
   void OnAfterCollapse(int index, int row, bool collapsed);
+  void OnClick(int index);
   void OnCellButtonClick(int index, int row, int col);
   bool OnBeforeMouseDown(int index, int x, int y);
 
@@ -129,12 +167,22 @@ class COptionGridController {
 
  private:
   void FillGrid(IVSFlexGrid& grid, const std::shared_ptr<tdl::IZNQ_DlgPage>& page, int index);
+  void MarkRow(IVSFlexGrid& grid, long r, int level);
   bool InCollapsedGroup(const ElInfo& info);
   std::wstring NumberText(tdl::IZNQ_DlgElement& e) const;
+  /// The text of a special editor's cell; false when the cell keeps its text.
+  bool SpecialText(tdl::IZNQ_DlgElement& e, std::wstring& text);
+  /// The element and, for multi-row elements, each sub-element in turn.
+  static void ForEachOf(const std::shared_ptr<tdl::IZNQ_DlgElement>& e,
+                        const std::function<void(const std::shared_ptr<tdl::IZNQ_DlgElement>&)>& fn);
+  /// The registered object a "dependency" element names (null for none).
+  std::shared_ptr<platform::core::IZNQDependency> DependencyOf(tdl::IZNQ_DlgElement& e, bool& registered);
+  void EditCustomTable(const ElInfo& info);
   std::vector<IVSFlexGrid> grids_;
   COptionCellEditor cellEditor_;
   std::shared_ptr<tdl::IZNQ_DataManager> dataManager_;
   std::map<int, std::map<int, int>> rowMap_;
+  DependencyMap dependencies_;
   std::function<void(int, int)> reset_;
   std::function<bool(const std::shared_ptr<tdl::IZNQ_DataManager>&, mfc::CWnd*)> closeCheck_;
   CADWindowIntegrationSpecifics specifics_;

@@ -7,6 +7,7 @@
 #include "platform/base/message_box.h"
 #include "platform/comctl/comctl.h"
 #include "platform/core/product_functions.h"
+#include "platform/host/button_pictures.h"
 #include "platform/mfc/olectl.h"
 
 namespace stabivo {
@@ -35,13 +36,6 @@ void DlgSetRefBool(const std::vector<_variant_t>& args, std::size_t i, bool valu
   if (a.vt == (VT_I2 | VT_BYREF) && a.piVal) *a.piVal = value ? -1 : 0;
 }
 
-bool DlgSystemUIFont(mfc::CFont& font) {
-  NONCLIENTMETRICSW m;
-  m.cbSize = sizeof m;
-  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0)) return false;
-  return font.CreateFontIndirect(&m.lfMessageFont);
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(Dlg, mfc::CDialog)
@@ -56,28 +50,36 @@ BEGIN_MESSAGE_MAP(Dlg, mfc::CDialog)
   ON_EVENT(1004, gridkit::event::kValidateEdit, &Dlg::OnGrid0ValidateEdit)
   ON_EVENT(1004, gridkit::event::kAfterEdit, &Dlg::OnGrid0AfterEdit)
   ON_EVENT(1004, gridkit::event::kChangeEdit, &Dlg::OnGrid0ChangeEdit)
+  ON_EVENT(1004, gridkit::event::kKeyDown, &Dlg::OnGrid0KeyDown)
   ON_EVENT(1004, gridkit::event::kAfterCollapse, &Dlg::OnGrid0AfterCollapse)
+  ON_EVENT(1004, gridkit::event::kClick, &Dlg::OnGrid0Click)
   ON_EVENT(1004, gridkit::event::kCellButtonClick, &Dlg::OnGrid0CellButtonClick)
   ON_EVENT(1004, gridkit::event::kBeforeMouseDown, &Dlg::OnGrid0BeforeMouseDown)
   ON_EVENT(1005, gridkit::event::kBeforeEdit, &Dlg::OnGrid1BeforeEdit)
   ON_EVENT(1005, gridkit::event::kValidateEdit, &Dlg::OnGrid1ValidateEdit)
   ON_EVENT(1005, gridkit::event::kAfterEdit, &Dlg::OnGrid1AfterEdit)
   ON_EVENT(1005, gridkit::event::kChangeEdit, &Dlg::OnGrid1ChangeEdit)
+  ON_EVENT(1005, gridkit::event::kKeyDown, &Dlg::OnGrid1KeyDown)
   ON_EVENT(1005, gridkit::event::kAfterCollapse, &Dlg::OnGrid1AfterCollapse)
+  ON_EVENT(1005, gridkit::event::kClick, &Dlg::OnGrid1Click)
   ON_EVENT(1005, gridkit::event::kCellButtonClick, &Dlg::OnGrid1CellButtonClick)
   ON_EVENT(1005, gridkit::event::kBeforeMouseDown, &Dlg::OnGrid1BeforeMouseDown)
   ON_EVENT(1007, gridkit::event::kBeforeEdit, &Dlg::OnGrid2BeforeEdit)
   ON_EVENT(1007, gridkit::event::kValidateEdit, &Dlg::OnGrid2ValidateEdit)
   ON_EVENT(1007, gridkit::event::kAfterEdit, &Dlg::OnGrid2AfterEdit)
   ON_EVENT(1007, gridkit::event::kChangeEdit, &Dlg::OnGrid2ChangeEdit)
+  ON_EVENT(1007, gridkit::event::kKeyDown, &Dlg::OnGrid2KeyDown)
   ON_EVENT(1007, gridkit::event::kAfterCollapse, &Dlg::OnGrid2AfterCollapse)
+  ON_EVENT(1007, gridkit::event::kClick, &Dlg::OnGrid2Click)
   ON_EVENT(1007, gridkit::event::kCellButtonClick, &Dlg::OnGrid2CellButtonClick)
   ON_EVENT(1007, gridkit::event::kBeforeMouseDown, &Dlg::OnGrid2BeforeMouseDown)
   ON_EVENT(1006, gridkit::event::kBeforeEdit, &Dlg::OnGrid3BeforeEdit)
   ON_EVENT(1006, gridkit::event::kValidateEdit, &Dlg::OnGrid3ValidateEdit)
   ON_EVENT(1006, gridkit::event::kAfterEdit, &Dlg::OnGrid3AfterEdit)
   ON_EVENT(1006, gridkit::event::kChangeEdit, &Dlg::OnGrid3ChangeEdit)
+  ON_EVENT(1006, gridkit::event::kKeyDown, &Dlg::OnGrid3KeyDown)
   ON_EVENT(1006, gridkit::event::kAfterCollapse, &Dlg::OnGrid3AfterCollapse)
+  ON_EVENT(1006, gridkit::event::kClick, &Dlg::OnGrid3Click)
   ON_EVENT(1006, gridkit::event::kCellButtonClick, &Dlg::OnGrid3CellButtonClick)
   ON_EVENT(1006, gridkit::event::kBeforeMouseDown, &Dlg::OnGrid3BeforeMouseDown)
 END_MESSAGE_MAP()
@@ -112,7 +114,7 @@ BOOL Dlg::OnInitDialog() {
   RECT w{};
   ::GetWindowRect(m_hWnd, &w);
   m_minTrackSize = {w.right - w.left, w.bottom - w.top};
-  if (DlgSystemUIFont(m_font)) m_tab.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_font)), TRUE);
+  if (CreateSystemUIFont(m_font)) m_tab.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_font)), TRUE);
   AddPage(0, 16);
   if (IsRefinementPageAvailable()) AddPage(1, 17);
   AddPage(2, 1032);
@@ -248,6 +250,12 @@ void Dlg::OnGridEvent(int index, DISPID event, const std::vector<_variant_t>& ar
       break;
     case gridkit::event::kAfterEdit: m_controller->OnAfterEdit(index, DlgArgLong(args, 0), DlgArgLong(args, 1)); break;
     case gridkit::event::kChangeEdit: m_controller->OnChangeEdit(index); break;
+    case gridkit::event::kKeyDown: {
+      short key = static_cast<short>(DlgArgLong(args, 0));
+      m_controller->OnKeyDown(index, &key, static_cast<int>(DlgArgLong(args, 1)));
+      break;
+    }
+    case gridkit::event::kClick: m_controller->OnClick(index); break;
     case gridkit::event::kAfterCollapse:
       m_controller->OnAfterCollapse(index, DlgArgLong(args, 0), DlgArgLong(args, 1) == 2);
       break;

@@ -11,6 +11,7 @@
 #include "options/stabivo/ui/reset_dlg.h"
 #include "options/stabivo/ui/vs_grid.h"
 #include "platform/flexgrid/grid.h"
+#include "options/stabivo/ui/control_site.h"
 #include "platform/mfc/afx.h"
 
 namespace stabivo {
@@ -19,6 +20,15 @@ class Dlg : public COXUDialog, public tabrix::KeystrokeWindowBase {
  public:
   static constexpr UINT kTemplate = 102;
   Dlg(const CADWindowIntegrationSpecifics& specifics, mfc::CWnd* parent);
+  /// The grid controls are made through the module's context-aware control site.
+  INT_PTR DoModal() override {
+    ocx_context::ControlSiteScope sites;
+    return COXUDialog::DoModal();
+  }
+  BOOL Create(UINT id, mfc::CWnd* parent = nullptr) override {
+    ocx_context::ControlSiteScope sites;
+    return COXUDialog::Create(id, parent);
+  }
   BOOL OnInitDialog() override;
   void DoDataExchange(mfc::CDataExchange* dx) override;
   void OnOK() override;
@@ -44,6 +54,8 @@ class Dlg : public COXUDialog, public tabrix::KeystrokeWindowBase {
   void OnGrid0AfterCollapse(const std::vector<_variant_t>& a) { OnGridEvent(0, gridkit::event::kAfterCollapse, a); }
   void OnGrid0CellButtonClick(const std::vector<_variant_t>& a) { OnGridEvent(0, gridkit::event::kCellButtonClick, a); }
   void OnGrid0BeforeMouseDown(const std::vector<_variant_t>& a) { OnGridEvent(0, gridkit::event::kBeforeMouseDown, a); }
+  void OnGrid0KeyDown(const std::vector<_variant_t>& a) { OnGridEvent(0, gridkit::event::kKeyDown, a); }
+  void OnGrid0Click(const std::vector<_variant_t>& a) { OnGridEvent(0, gridkit::event::kClick, a); }
   void OnGrid1BeforeEdit(const std::vector<_variant_t>& a) { OnGridEvent(1, gridkit::event::kBeforeEdit, a); }
   void OnGrid1ValidateEdit(const std::vector<_variant_t>& a) { OnGridEvent(1, gridkit::event::kValidateEdit, a); }
   void OnGrid1AfterEdit(const std::vector<_variant_t>& a) { OnGridEvent(1, gridkit::event::kAfterEdit, a); }
@@ -51,6 +63,8 @@ class Dlg : public COXUDialog, public tabrix::KeystrokeWindowBase {
   void OnGrid1AfterCollapse(const std::vector<_variant_t>& a) { OnGridEvent(1, gridkit::event::kAfterCollapse, a); }
   void OnGrid1CellButtonClick(const std::vector<_variant_t>& a) { OnGridEvent(1, gridkit::event::kCellButtonClick, a); }
   void OnGrid1BeforeMouseDown(const std::vector<_variant_t>& a) { OnGridEvent(1, gridkit::event::kBeforeMouseDown, a); }
+  void OnGrid1KeyDown(const std::vector<_variant_t>& a) { OnGridEvent(1, gridkit::event::kKeyDown, a); }
+  void OnGrid1Click(const std::vector<_variant_t>& a) { OnGridEvent(1, gridkit::event::kClick, a); }
   void OnGrid2BeforeEdit(const std::vector<_variant_t>& a) { OnGridEvent(2, gridkit::event::kBeforeEdit, a); }
   void OnGrid2ValidateEdit(const std::vector<_variant_t>& a) { OnGridEvent(2, gridkit::event::kValidateEdit, a); }
   void OnGrid2AfterEdit(const std::vector<_variant_t>& a) { OnGridEvent(2, gridkit::event::kAfterEdit, a); }
@@ -58,6 +72,8 @@ class Dlg : public COXUDialog, public tabrix::KeystrokeWindowBase {
   void OnGrid2AfterCollapse(const std::vector<_variant_t>& a) { OnGridEvent(2, gridkit::event::kAfterCollapse, a); }
   void OnGrid2CellButtonClick(const std::vector<_variant_t>& a) { OnGridEvent(2, gridkit::event::kCellButtonClick, a); }
   void OnGrid2BeforeMouseDown(const std::vector<_variant_t>& a) { OnGridEvent(2, gridkit::event::kBeforeMouseDown, a); }
+  void OnGrid2KeyDown(const std::vector<_variant_t>& a) { OnGridEvent(2, gridkit::event::kKeyDown, a); }
+  void OnGrid2Click(const std::vector<_variant_t>& a) { OnGridEvent(2, gridkit::event::kClick, a); }
   void OnGrid3BeforeEdit(const std::vector<_variant_t>& a) { OnGridEvent(3, gridkit::event::kBeforeEdit, a); }
   void OnGrid3ValidateEdit(const std::vector<_variant_t>& a) { OnGridEvent(3, gridkit::event::kValidateEdit, a); }
   void OnGrid3AfterEdit(const std::vector<_variant_t>& a) { OnGridEvent(3, gridkit::event::kAfterEdit, a); }
@@ -65,6 +81,8 @@ class Dlg : public COXUDialog, public tabrix::KeystrokeWindowBase {
   void OnGrid3AfterCollapse(const std::vector<_variant_t>& a) { OnGridEvent(3, gridkit::event::kAfterCollapse, a); }
   void OnGrid3CellButtonClick(const std::vector<_variant_t>& a) { OnGridEvent(3, gridkit::event::kCellButtonClick, a); }
   void OnGrid3BeforeMouseDown(const std::vector<_variant_t>& a) { OnGridEvent(3, gridkit::event::kBeforeMouseDown, a); }
+  void OnGrid3KeyDown(const std::vector<_variant_t>& a) { OnGridEvent(3, gridkit::event::kKeyDown, a); }
+  void OnGrid3Click(const std::vector<_variant_t>& a) { OnGridEvent(3, gridkit::event::kClick, a); }
 
   IVSFlexGrid m_grids[4];
   mfc::CFont m_font;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "options/stabivo/ui/control_site.h"
 #include "options/stabivo/ui/reset_dlg.h"
 #include "options/stabivo/ui/resize_dlg.h"
 #include "options/stabivo/ui/vs_grid.h"
@@ -29,6 +30,15 @@ class CDitTableDlg : public CResizeDlg, public tabrix::KeystrokeWindowBase {
   bool m_cancelling = false;
   bool m_intervalMode = false;
 
+  /// The grid controls are made through the module's context-aware control site.
+  INT_PTR DoModal() override {
+    ocx_context::ControlSiteScope sites;
+    return CResizeDlg::DoModal();
+  }
+  BOOL Create(UINT id, mfc::CWnd* parent = nullptr) override {
+    ocx_context::ControlSiteScope sites;
+    return CResizeDlg::Create(id, parent);
+  }
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
