@@ -35,6 +35,8 @@ const std::map<int, const wchar_t*>& StudyPanelTexts() {
       {6310, L"Discrete values"}, {6311, L"Min, max, step"}, {6312, L"Min, max, number"}, {6313, L"Step out"},
       {6415, L"Min, max"}, {45149, L"Constant"},
       {6522, L"Calibrated parameter\nMake the selected parameter the calibrated one"},
+      {6410, L"Goal"}, {6420, L"Target"}, {6421, L"Constraints"}, {41715, L"Objective"}, {41719, L"Weight"},
+      {41707, L"Bounds"},
       {6457, L"Add optimization criteria"}, {6500, L"Measurement"},
       {14080, L"Enter a number."},
       // Toolbar buttons: the label, then the tip's text after a line feed.

@@ -74,6 +74,30 @@ TEST_F(SaveSettings, SizesAreClampedInTheDialog) {
   EXPECT_EQ(std::wstring(dlg.GetPathName().GetString()), L"/tmp/picture.png");
 }
 
+// The options dialog reads "OK" on its saving button, gives every control one font, and lines
+// the scene formats' check box up with the capture list above it.
+TEST_F(SaveSettings, TheOptionsShareOneFontTheirOkButtonAndAnAlignedCheckBox) {
+  ImageExportSettings s;
+  s.format = 7;
+  CSaveSettingsDlg::SetFormatSupport([](int f) { return f == 7; });
+  CSaveSettingsDlg dlg(s, L"Scene (*.oxuscene)|*.oxuscene||", nullptr);
+  ui::test::Modal().ExpectSaveFile().Answer(L"/tmp/scene.oxuscene", 1);
+  ui::test::Modal().ExpectDialog(5147).Do([&](ui::test::DialogDriver& d) {
+    EXPECT_EQ(d.Text(IDOK), L"OK");
+    const LRESULT font = SendMessageW(d.Item(IDOK), WM_GETFONT, 0, 0);
+    EXPECT_NE(font, 0);
+    for (HWND child = GetWindow(d.hwnd(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+      EXPECT_EQ(SendMessageW(child, WM_GETFONT, 0, 0), font) << GetDlgCtrlID(child);
+    RECT box, list;
+    GetWindowRect(d.Item(5282), &box);
+    GetWindowRect(d.Item(5288), &list);
+    EXPECT_EQ(box.left, list.left) << "the check box lines up with the capture list";
+    EXPECT_TRUE(IsWindowVisible(d.Item(5282))) << "the scene format offers it";
+    d.Click(IDCANCEL);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
 TEST_F(SaveSettings, GifShowsTheColourDisabledUntilChecked) {
   ImageExportSettings s;
   s.format = 6;

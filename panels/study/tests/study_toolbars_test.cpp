@@ -415,8 +415,12 @@ TEST_F(StudyToolbarsTest, OnlyTheSelectedMemberOfAGroupShows) {
     RECT box;
     GetWindowRect(bar.NameBox(), &box);
     MapWindowPoints(nullptr, bar.m_hWnd, reinterpret_cast<POINT*>(&box), 2);
+    // The box sits on its placeholder, which follows the last study button shown.
     const RECT ref = ToolbarTestButtonRect(bar, type == 4 ? 6405 : 16366);
-    EXPECT_EQ(box.left, ref.right + 2) << "type " << type;
+    const RECT place = ToolbarTestButtonRect(bar, 41702);
+    EXPECT_GE(place.left, ref.right) << "type " << type;
+    EXPECT_EQ(box.left, place.left + 2) << "type " << type;
+    EXPECT_EQ(box.right, place.right - 2) << "type " << type;
     EXPECT_EQ(box.top, ref.top + 2) << "type " << type;
     EXPECT_EQ(box.bottom - box.top, ref.bottom - ref.top - 3) << "type " << type;
   }
@@ -437,6 +441,47 @@ TEST_F(StudyToolbarsTest, OnlyTheSelectedMemberOfAGroupShows) {
   EXPECT_EQ(other.ShowMenu(9990, true), 0);
 }
 
+// In a 320-pixel task pane the buttons that do not fit go behind the overflow button, and the
+// study name stays on the bar, whole, left of it and of the system buttons: laid out, not cut.
+TEST_F(StudyToolbarsTest, InANarrowPaneTheStudyNameStaysReadableBesideTheOverflowButton) {
+  ASSERT_NO_FATAL_FAILURE(OpenWithTap());
+  MainToolbar& bar = Bar();
+  struct Case {
+    int width;
+    bool whole;  // the name box at its full width
+  };
+  for (const Case& c : {Case{320, false}, Case{1000, true}, Case{320, false}}) {
+    SCOPED_TRACE(c.width);
+    frame->Layout(c.width, 480, false);
+    ui::test::Pump();
+    RECT box;
+    GetWindowRect(bar.NameBox(), &box);
+    MapWindowPoints(nullptr, bar.m_hWnd, reinterpret_cast<POINT*>(&box), 2);
+    EXPECT_TRUE(IsWindowVisible(bar.NameBox()));
+    EXPECT_GE(box.left, 0);
+    EXPECT_GE(box.right - box.left, 96) << "room for a name";
+    if (c.whole) {
+      EXPECT_EQ(box.right - box.left, MainToolbar::NameBoxWidth());
+    }
+    // Left of the overflow button (14 pixels) and of the system buttons.
+    RECT close;
+    GetWindowRect(bar.SystemButton(5091), &close);
+    MapWindowPoints(nullptr, bar.m_hWnd, reinterpret_cast<POINT*>(&close), 2);
+    EXPECT_LE(box.right + 2 + (c.whole ? 0 : 14), close.left) << "the name is not under the overflow or system buttons";
+    // No button shown on the bar lies under the name: a press there finds none but its
+    // placeholder.
+    const int place = bar.CommandToIndex(41702);
+    for (int x = box.left; x < box.right; x += 4) {
+      POINT at{x, (box.top + box.bottom) / 2};
+      const int hit = static_cast<int>(bar.SendMessage(TB_HITTEST, 0, reinterpret_cast<LPARAM>(&at)));
+      if (hit >= 0 && hit != place) {
+        ADD_FAILURE() << "a button lies under the name at x " << x;
+        break;
+      }
+    }
+  }
+}
+
 TEST_F(StudyToolbarsTest, TheNameBoxFollowsTheTypeUntilTheUserNamesTheStudy) {
   ASSERT_NO_FATAL_FAILURE(OpenWithTap());
   MainToolbar& bar = Bar();
@@ -450,7 +495,8 @@ TEST_F(StudyToolbarsTest, TheNameBoxFollowsTheTypeUntilTheUserNamesTheStudy) {
   SIZE base{0, 0}, size{0, 0};
   bar.CMVToolBarEx::GetRequiredSize(base);
   bar.GetRequiredSize(size);
-  EXPECT_EQ(size.cx, base.cx + MainToolbar::NameBoxWidth() + 80);
+  EXPECT_EQ(size.cx, base.cx - bar.PlaceholderWidth() + MainToolbar::NameBoxWidth() + 80)
+      << "the name counts at its whole width";
   EXPECT_EQ(size.cy, base.cy);
 
   EXPECT_EQ(frame->SetStudyNames(ToolbarTestInts({}), ToolbarTestTexts({}), CZNQString(), CZNQString(), true),
