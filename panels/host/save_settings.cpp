@@ -53,6 +53,14 @@ class SaveOptionsDialog : public mfc::CDialog {
         ::SendMessageW(capture, CB_SETCURSEL, i, 0);
     ::SendMessageW(Item(5284), TBM_SETRANGE, TRUE, MAKELPARAM(1, 10));
     ::SendMessageW(Item(5284), TBM_SETPOS, TRUE, s_.jpegQuality / 10);
+    // The colour comes from the current panel's project, when it tells one.
+    if (auto* frame = tabrix::CurrentTable(); frame && frame->GetViewService()) {
+      boost::shared_ptr<IZNQGUIProject> project;
+      frame->GetViewService()->GetGUIProject(project);
+      COLORREF colour = 0;
+      if (auto picture = QueryZNQInterface<IZNQProjectPictureColor>(project); picture && picture->GetPictureColor(colour))
+        s_.color = colour;
+    }
     // The dialog always starts with the colour off; the colour button shows the record's colour.
     s_.useColor = false;
     colour_.SubclassDlgItem(5291, this);

@@ -1,5 +1,6 @@
 #include "panels/study/calibration_tab.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cwchar>
@@ -8,6 +9,7 @@
 #include "panels/host/tabrix_app.h"
 #include "panels/study/panel_strings.h"
 #include "platform/base/message_box.h"
+#include "platform/gdi/gdi.h"
 
 namespace ParametricStudy {
 
@@ -75,6 +77,8 @@ CalibrationTab::CalibrationTab(CurveRequest request, ExportRequest exportModels)
 
 CalibrationTab::~CalibrationTab() {
   if (m_boxPage && IsWindow(m_boxPage)) RemoveWindowSubclass(m_boxPage, &CalibrationPageProc, 0);
+  m_box.SetIconHandle(nullptr, 0);
+  if (m_boxIcon) DestroyIcon(m_boxIcon);
   m_menuToken.reset();
 }
 
@@ -98,6 +102,17 @@ bool CalibrationTab::CreateContent(HWND page, HWND chartPane, const boost::any& 
       for (int e = 0; e < m_box.EntryCount(); ++e) m_box.AddString(m_box.EntryText(e).c_str());
     }
     m_box.SetCheckChangedHandler([this] { RefreshChart(); });
+    // A button-sized chooser: a flat drop-down button showing the chart's picture, not an
+    // empty selection field.
+    m_box.SetButtonStyle(true);
+    if (HBITMAP picture = LoadNamedBitmap(L"IDB_A_LINES_CHART", false)) {
+      RECT client;
+      m_box.GetClientRect(&client);
+      const int size = std::max<int>(8, client.bottom - client.top - 4 * GetSystemMetrics(SM_CXEDGE));
+      ICONINFO info;
+      info.hbmColor = picture;
+      if ((m_boxIcon = CreateIconIndirect(&info))) m_box.SetIconHandle(m_boxIcon, size);
+    }
     SetWindowSubclass(page, &CalibrationPageProc, 0, reinterpret_cast<DWORD_PTR>(&m_box));
     m_boxPage = page;
   }
