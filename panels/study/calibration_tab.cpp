@@ -105,13 +105,14 @@ bool CalibrationTab::CreateContent(HWND page, HWND chartPane, const boost::any& 
     // A button-sized chooser: a flat drop-down button showing the chart's picture, not an
     // empty selection field.
     m_box.SetButtonStyle(true);
-    if (HBITMAP picture = LoadNamedBitmap(L"IDB_A_LINES_CHART", false)) {
-      RECT client;
-      m_box.GetClientRect(&client);
-      const int size = std::max<int>(8, client.bottom - client.top - 4 * GetSystemMetrics(SM_CXEDGE));
+    RECT client;
+    m_box.GetClientRect(&client);
+    const int size = std::max<int>(8, client.bottom - client.top - 4 * GetSystemMetrics(SM_CXEDGE));
+    if (HBITMAP picture = LoadLibraryBitmap(L"IDB_A_LINES_CHART", 0, 16)) {
       ICONINFO info;
       info.hbmColor = picture;
       if ((m_boxIcon = CreateIconIndirect(&info))) m_box.SetIconHandle(m_boxIcon, size);
+      DeleteObject(picture);
     }
     SetWindowSubclass(page, &CalibrationPageProc, 0, reinterpret_cast<DWORD_PTR>(&m_box));
     m_boxPage = page;
@@ -142,6 +143,15 @@ bool CalibrationTab::MoveBoxTo(HWND toolbar, const RECT& place) {
   SetParent(m_box.m_hWnd, toolbar);
   MoveWindow(m_box.m_hWnd, place.left, place.top, place.right - place.left,
              place.bottom - place.top + services::ScaleForDpi(200), TRUE);
+  // Like the buttons beside it, the box tells what it is in the toolbar's tip.
+  if (HWND tip = reinterpret_cast<HWND>(SendMessageW(toolbar, TB_GETTOOLTIPS, 0, 0))) {
+    TTTOOLINFOW tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = toolbar;
+    tool.uId = reinterpret_cast<UINT_PTR>(m_box.m_hWnd);
+    tool.lpszText = LPSTR_TEXTCALLBACKW;
+    SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
   return true;
 }
 

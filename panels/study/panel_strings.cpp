@@ -73,7 +73,7 @@ const std::map<int, const wchar_t*>& StudyPanelTexts() {
       {6525, L"Add summary\nAdd a summary cell"}, {6523, L"Remove criterion\nRemove the selected criterion"},
       {6418, L"Target\nEdit the goal's target value"}, {6419, L"Constraints\nEdit the goal's constraints"},
       {6446, L"Bounds\nEdit the goal's bounds"},
-      {6493, L"Open measurement\nOpen a file of measured results"}, {6504, L"Measurement"},
+      {6493, L"Open measurement\nOpen a file of measured results"}, {6504, L"Measurement\nChoose the curves the chart shows"},
   };
   return texts;
 }

@@ -395,7 +395,13 @@ int GoalList::EditLimitsCommand() const {
 }
 
 std::vector<int> GoalList::MenuCandidates() const {
-  return {m_criteria ? kRemoveCriteriaCommand : kRemoveGoalsCommand, kEditTargetCommand, EditLimitsCommand()};
+  if (m_criteria) return {kRemoveCriteriaCommand, kEditTargetCommand, EditLimitsCommand()};
+  // The output list edits what its columns show: only the remove command where it shows the
+  // goals alone.
+  std::vector<int> out{kRemoveGoalsCommand};
+  if (!ColumnHidden(3)) out.push_back(kEditTargetCommand);
+  if (!ColumnHidden(5)) out.push_back(EditLimitsCommand());
+  return out;
 }
 
 int GoalList::DoubleClickCommand(int dataRow, int col) const {

@@ -340,6 +340,32 @@ TEST_F(StudyListsTest, TheGoalListsShowTargetConstraintsObjectiveWeightAndBounds
   for (int c = 0; c < 6; ++c) EXPECT_EQ(criteria.GetColHidden(c), c > 2) << c;
 }
 
+// The output list's menu offers what its columns show: only removing where it lists the goals
+// alone, the target and the bounds too where objective, weight and bounds are shown.
+TEST_F(StudyListsTest, TheGoalListsMenuFollowsItsColumns) {
+  ASSERT_NO_FATAL_FAILURE(OpenStudy("doe-3x3.qjps"));
+  GoalList& goals = frame->Goals();
+  struct Case {
+    VaristadMode mode;
+    std::vector<UINT> offered;
+  };
+  const Case cases[] = {{modeWhatIf, {6409}}, {modeExternalOptimizer, {6409, 6418, 6446}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    study->SetStudyMode(c.mode);
+    ShowTab(tabOutput);
+    ASSERT_FALSE(goals.ShowsHint());
+    Input::Click(CellCentre(goals, 1, 0));
+    for (int b : {btnRemoveOutputRows, btnEditGoalTarget, btnEditGoalBounds}) frame->Page(tabOutput).SetButtonState(b, 1);
+    Modal().ExpectMenu().Dismiss();
+    Input::RightClick(CellCentre(goals, 1, 0));
+    ui::test::Pump();
+    ASSERT_EQ(MenusShown().size(), 1u);
+    EXPECT_EQ(MenusShown()[0], c.offered);
+    Modal().VerifyAndReset();
+  }
+}
+
 TEST_F(StudyListsTest, ADoubleClickOnTheBoundsColumnEditsTheGoalsBounds) {
   ASSERT_NO_FATAL_FAILURE(OpenStudy("doe-3x3.qjps"));
   study->SetStudyMode(modeVANTOR);
