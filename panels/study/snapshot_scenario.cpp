@@ -63,13 +63,13 @@ present::Scene StudyListsScene() {
   return scene;
 }
 
-// "study-goals": the same study made an optimisation by the engine, on its output page: the
-// goal list shows each goal with its units, objective, weight and bounds.
+// "study-goals": the same study handed to an external optimiser, on its output page: the goal
+// list shows each goal with its units, objective, weight and bounds.
 present::Scene StudyGoalsScene() {
   ParametricStudy::snapshot::HeldStudy& s = ParametricStudy::snapshot::Held("study-goals");
   present::Scene scene = ParametricStudy::snapshot::OpenHeatsinkDesign(s, 900, 520);
   if (s.frame) {
-    if (IZNQParametricStudyEventsHandler* h = s.frame->Handler()) h->SetStudyMode(modeVANTOR);
+    if (IZNQParametricStudyEventsHandler* h = s.frame->Handler()) h->SetStudyMode(modeExternalOptimizer);
     s.frame->ClickTab(tabOutput);
     platform::winapi::Pump();
   }
