@@ -87,7 +87,7 @@ TEST_F(SaveSettings, TheOptionsShareOneFontTheirOkButtonAndAnAlignedCheckBox) {
   s.format = 7;
   CSaveSettingsDlg::SetFormatSupport([](int f) { return f == 7; });
   CSaveSettingsDlg dlg(s, L"Scene (*.oxuscene)|*.oxuscene||", nullptr);
-  ui::test::Modal().ExpectSaveFile().Answer(L"/tmp/scene.oxuscene", 1);
+  ui::test::Modal().ExpectSaveFile().Answer(L"scene.oxuscene", 1);
   ui::test::Modal().ExpectDialog(5147).Do([&](ui::test::DialogDriver& d) {
     EXPECT_EQ(d.Text(IDOK), L"OK");
     const LRESULT font = SendMessageW(d.Item(IDOK), WM_GETFONT, 0, 0);
@@ -152,7 +152,7 @@ TEST_F(SaveSettings, TheColourComesFromTheCurrentPanelsProject) {
   s.color = RGB(255, 0, 0);
   CSaveSettingsDlg::SetFormatSupport([](int f) { return f == 6; });
   CSaveSettingsDlg dlg(s, L"GIF (*.gif)|*.gif||", nullptr);
-  ui::test::Modal().ExpectSaveFile().Answer(L"/tmp/picture.gif", 1);
+  ui::test::Modal().ExpectSaveFile().Answer(L"picture.gif", 1);
   ui::test::Modal().ExpectDialog(5147).Do([&](ui::test::DialogDriver& d) {
     SendMessageW(d.Item(5290), BM_SETCHECK, BST_CHECKED, 0);
     d.Click(5290);
