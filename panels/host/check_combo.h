@@ -32,8 +32,23 @@ class CCheckComboBox : public mfc::CComboBox {
   bool IsChecked(int index) const;
   std::vector<int> GetCheckedItems() const;
   void SetCheckChangedHandler(std::function<void()> handler) { handler_ = std::move(handler); }
+  /// The closed combo as a flat drop-down push button with the caption (and icon) instead of
+  /// the selected entry; neither call repaints.
   void SetButtonStyle(bool on) { buttonStyle_ = on; }
   void SetCaption(const mfc::CString& caption) { caption_ = caption; }
+  /// Loads icon id of the UI resource library at the height the client area leaves (client
+  /// height less four edges) and attaches the list; false when no such icon is there.
+  bool SetIcon(UINT id);
+  /// Sets an icon already loaded (shared: the combo never destroys it) and its square size.
+  void SetIconHandle(HICON icon, int size);
+  HICON Icon() const { return icon_; }
+  int IconSize() const { return iconSize_; }
+  /// Moves the combo to rect (in its parent) and the drop list under it, keeping the list's size.
+  void MoveTo(const RECT& rect);
+  /// The height of every entry, the selection field's included: a small icon and two edges.
+  static int EntryHeight();
+  /// Whether the flat button shows itself hot (mouse over it, or its list dropped).
+  bool IsHot() const;
 
   /// A click on list entry e (0: the summary).
   void ToggleEntry(int entry);
@@ -65,10 +80,18 @@ class CCheckComboBox : public mfc::CComboBox {
   void ToggleFromList(int e);
   static LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref);
   void UpdateSummary();
+  /// Widens the drop list so that text shows whole beside its check box.
+  void WidenFor(const std::wstring& text);
+  void PaintButton(HDC dc);
+  HFONT Font() const;
   bool ValidEntry(int e) const { return e >= 0 && e < static_cast<int>(entries_.size()); }
   std::vector<Entry> entries_;
   std::function<void()> handler_;
   bool buttonStyle_ = false;
   mfc::CString caption_;
   HWND list_ = nullptr;
+  HICON icon_ = nullptr;
+  int iconSize_ = 0;
+  mfc::CFont font_;
+  bool hover_ = false;
 };

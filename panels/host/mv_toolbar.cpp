@@ -10,6 +10,27 @@ TooltipParts SplitTooltipText(const std::wstring& text) {
   return {text.substr(0, lf), text.substr(lf + 1)};
 }
 
+int GetComCtl32Version() {
+  HMODULE module = ::GetModuleHandleW(L"ComCtl32.dll");
+  if (!module) module = ::LoadLibraryW(L"ComCtl32.dll");
+  if (!module) return 0;
+  auto get = reinterpret_cast<DLLGETVERSIONPROC>(::GetProcAddress(module, "DllGetVersion"));
+  if (!get) return 0;
+  DLLVERSIONINFO info;
+  if (get(&info) != S_OK) return 0;
+  return static_cast<int>((info.dwMajorVersion << 16) | (info.dwMinorVersion & 0xFFFF));
+}
+
+bool CommonControlsSixOrLater() {
+  static const bool six = GetComCtl32Version() > 0x5FFFF;
+  return six;
+}
+
+TooltipParts TipForVersion(const TooltipParts& parts, bool sixOrLater) {
+  if (sixOrLater || parts.title.empty()) return parts;
+  return {L"", parts.title + L"\n\n" + parts.body};
+}
+
 namespace {
 // The shown tip text, shared by every toolbar of the module.
 std::wstring& SharedTipText() {
@@ -25,7 +46,7 @@ bool CToolBarEx::AnswerTipRequest(NMTTDISPINFOW& info) {
   if (id == 0) return false;
   mfc::CString text;
   if (!GetButtonText(id, text)) return false;
-  const TooltipParts parts = SplitTooltipText(std::wstring(text.GetString()));
+  const TooltipParts parts = TipForVersion(SplitTooltipText(std::wstring(text.GetString())), CommonControlsSixOrLater());
   last_title_ = parts.title;
   if (tip_) ::SendMessageW(tip_, TTM_SETTITLEW, 0, reinterpret_cast<LPARAM>(parts.title.c_str()));
   SharedTipText() = parts.body;
@@ -168,9 +189,11 @@ void CMVToolBarEx::RepositionControls() {
       SendMessage(TB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
       left += r.right - r.left;
     }
-    SIZE max{0, 0};
-    SendMessage(TB_GETMAXSIZE, 0, reinterpret_cast<LPARAM>(&max));
-    left = std::max<int>(left, max.cx);
+    if (CommonControlsSixOrLater()) {
+      SIZE max{0, 0};
+      SendMessage(TB_GETMAXSIZE, 0, reinterpret_cast<LPARAM>(&max));
+      left = std::max<int>(left, max.cx);
+    }
     const int progress_right = client.right - h * SystemButtonCount();
     ::MoveWindow(progress_, left + 2, 2, std::max(0, progress_right - left - 4), std::max(0, h - 4), TRUE);
   }

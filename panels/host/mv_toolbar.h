@@ -20,6 +20,14 @@ struct TooltipParts {
   std::wstring body;
 };
 TooltipParts SplitTooltipText(const std::wstring& text);
+/// (major << 16) | minor of the loaded "ComCtl32.dll" (DllGetVersion); 0 when the module or
+/// its export is missing or the call fails.
+int GetComCtl32Version();
+/// Whether the common controls are version 6 or later (asked once per process).
+bool CommonControlsSixOrLater();
+/// The tip as a version shows it: version 6 sets the title apart; an older one gets no title
+/// and the title, an empty line and the body as its text.
+TooltipParts TipForVersion(const TooltipParts& parts, bool sixOrLater);
 
 /// The button images of a toolbar: the image size the product UI style asks for (20 x 20
 /// without a style), a hold on GDI+ for the cache's life, and the bitmaps handed to the

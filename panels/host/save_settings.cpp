@@ -9,6 +9,7 @@
 #include "common/services/shared_constants.h"
 #include "panels/host/tabrix_frame.h"
 #include "panels/host/tabrix_module.h"
+#include "panels/host/window_text.h"
 #include "platform/comctl/comctl.h"
 
 namespace {
@@ -30,6 +31,9 @@ class SaveOptionsDialog : public mfc::CDialog {
 
   BOOL OnInitDialog() override {
     mfc::CDialog::OnInitDialog();
+    // Whatever the template calls it, the button that saves reads "OK".
+    ::SetDlgItemTextW(m_hWnd, IDOK, L"OK");
+    ShareFont();
     struct Capture {
       UINT text;
       int data;
@@ -49,6 +53,14 @@ class SaveOptionsDialog : public mfc::CDialog {
         ::SendMessageW(capture, CB_SETCURSEL, i, 0);
     ::SendMessageW(Item(5284), TBM_SETRANGE, TRUE, MAKELPARAM(1, 10));
     ::SendMessageW(Item(5284), TBM_SETPOS, TRUE, s_.jpegQuality / 10);
+    // The colour comes from the current panel's project, when it tells one.
+    if (auto* frame = tabrix::CurrentTable(); frame && frame->GetViewService()) {
+      boost::shared_ptr<IZNQGUIProject> project;
+      frame->GetViewService()->GetGUIProject(project);
+      COLORREF colour = 0;
+      if (auto picture = QueryZNQInterface<IZNQProjectPictureColor>(project); picture && picture->GetPictureColor(colour))
+        s_.color = colour;
+    }
     // The dialog always starts with the colour off; the colour button shows the record's colour.
     s_.useColor = false;
     colour_.SubclassDlgItem(5291, this);
@@ -67,6 +79,13 @@ class SaveOptionsDialog : public mfc::CDialog {
     ::SendMessageW(Item(60002), BM_SETCHECK, s_.imageOption == 2 ? BST_CHECKED : BST_UNCHECKED, 0);
     for (UINT id : {60005u, 16454u, 16456u, 12404u}) AddEntry(Item(60003), LoadModuleString(id), 0);
     ::SendMessageW(Item(60003), CB_SETCURSEL, s_.renderOption, 0);
+    // The scene formats' check box lines up with the capture list above it.
+    RECT box, list;
+    if (::GetWindowRect(Item(5282), &box) && ::GetWindowRect(Item(5288), &list)) {
+      ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&box), 2);
+      ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&list), 2);
+      ::MoveWindow(Item(5282), list.left, box.top, box.right - box.left, box.bottom - box.top, TRUE);
+    }
     ShowForType();
     return TRUE;
   }
@@ -119,6 +138,19 @@ class SaveOptionsDialog : public mfc::CDialog {
     return mfc::CDialog::WindowProc(msg, wp, lp);
   }
   HWND Item(int id) const { return ::GetDlgItem(m_hWnd, id); }
+  // Every control of the template in one font: the file-type label's of the owning chooser when
+  // there is one, else the dialog's own, else the system's message font (a template from the
+  // UI library may name none).
+  void ShareFont() {
+    HFONT font = nullptr;
+    if (HWND owner = ::GetParent(m_hWnd))
+      if (HWND label = ::GetDlgItem(owner, 1089)) font = reinterpret_cast<HFONT>(::SendMessageW(label, WM_GETFONT, 0, 0));
+    if (!font) font = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
+    if (!font && CreateSystemUIFont(font_)) font = static_cast<HFONT>(font_.m_hObject);
+    if (!font) return;
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+      ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  }
   static void AddEntry(HWND combo, const mfc::CString& text, int data) {
     const auto i = ::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.GetString()));
     ::SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(i), data);
@@ -138,6 +170,7 @@ class SaveOptionsDialog : public mfc::CDialog {
   }
   ImageExportSettings& s_;
   CColorButton colour_;
+  mfc::CFont font_;  // the message font, when the dialog had none to share
 };
 
 }  // namespace

@@ -12,6 +12,14 @@
 #include "platform/host/image_export.h"
 #include "platform/mfc/afx.h"
 #include "platform/znq/znq_string.h"
+#include "platform/znq/znq_unknown.h"
+
+/// What a GUI project tells of the colour its saved pictures take (the view's own colour); a
+/// project that does not answer leaves the record's colour as it was.
+class IZNQProjectPictureColor : public virtual IZNQUnknown {
+ public:
+  virtual bool GetPictureColor(COLORREF& colour) = 0;
+};
 
 
 /// The default extension of a format ("bmp" for an unknown one).

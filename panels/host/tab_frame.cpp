@@ -69,6 +69,12 @@ LRESULT CALLBACK CMVTabFrame::PaintTabs(HWND h, UINT msg, WPARAM wp, LPARAM lp, 
   auto* self = reinterpret_cast<CMVTabFrame*>(ref);
   switch (msg) {
     case WM_PAINT: {
+      // The strip's scroll arrows (made by the control once its tabs overflow) take the
+      // product's look too.
+      if (HWND arrows = ::FindWindowExW(h, nullptr, UPDOWN_CLASSW, nullptr); arrows && arrows != self->arrows_) {
+        self->arrows_ = arrows;
+        ::SetWindowSubclass(arrows, &CMVTabFrame::PaintArrows, 2, reinterpret_cast<DWORD_PTR>(self));
+      }
       PAINTSTRUCT ps;
       HDC dc = ::BeginPaint(h, &ps);
       static const TabCtrlStyleOXU style;
@@ -93,6 +99,70 @@ LRESULT CALLBACK CMVTabFrame::PaintTabs(HWND h, UINT msg, WPARAM wp, LPARAM lp, 
       break;
     case WM_NCDESTROY:
       ::RemoveWindowSubclass(h, &CMVTabFrame::PaintTabs, 1);
+      break;
+    default:
+      break;
+  }
+  return ::DefSubclassProc(h, msg, wp, lp);
+}
+
+LRESULT CALLBACK CMVTabFrame::PaintArrows(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
+  auto* self = reinterpret_cast<CMVTabFrame*>(ref);
+  switch (msg) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = ::BeginPaint(h, &ps);
+      static const TabCtrlStyleOXU style;
+      RECT client;
+      ::GetClientRect(h, &client);
+      HBRUSH face = ::CreateSolidBrush(style.BackgroundColor());
+      ::FillRect(dc, &client, face);
+      ::DeleteObject(face);
+      int lo = 0, hi = 0;
+      ::SendMessageW(h, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lo), reinterpret_cast<LPARAM>(&hi));
+      const int pos = static_cast<int>(::SendMessageW(h, UDM_GETPOS32, 0, 0));
+      const bool selected = ::SendMessageW(::GetParent(h), TCM_GETCURSEL, 0, 0) >= 0;
+      // Which half the mouse is over, and whether it holds that half down.
+      int under = 0;
+      POINT mouse;
+      if (::GetCursorPos(&mouse)) {
+        ::ScreenToClient(h, &mouse);
+        if (::PtInRect(&client, mouse)) under = mouse.x >= client.right / 2 ? 1 : -1;
+      }
+      const bool held = ::GetCapture() == h && (::GetKeyState(VK_LBUTTON) & 0x8000);
+      const RECT left{client.left, client.top, client.right / 2, client.bottom};
+      const RECT right{client.right / 2, client.top, client.right, client.bottom};
+      PaintProductSystemButton(dc, left, SystemButtonGlyph(TabSystemButton::kScrollLeft, pos > lo), under == -1,
+                               held && under == -1, selected, style);
+      PaintProductSystemButton(dc, right, SystemButtonGlyph(TabSystemButton::kScrollRight, pos < hi), under == 1,
+                               held && under == 1, selected, style);
+      ::EndPaint(h, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_MOUSEMOVE: {
+      TRACKMOUSEEVENT tme{};
+      tme.cbSize = sizeof tme;
+      tme.dwFlags = TME_LEAVE;
+      tme.hwndTrack = h;
+      ::TrackMouseEvent(&tme);
+      ::InvalidateRect(h, nullptr, FALSE);
+      break;
+    }
+    case WM_MOUSELEAVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+    case UDM_SETPOS32:
+    case UDM_SETRANGE32: {
+      const LRESULT r = ::DefSubclassProc(h, msg, wp, lp);
+      if (::IsWindow(h)) ::InvalidateRect(h, nullptr, FALSE);
+      return r;
+    }
+    case WM_NCDESTROY:
+      ::RemoveWindowSubclass(h, &CMVTabFrame::PaintArrows, 2);
+      if (self->arrows_ == h) self->arrows_ = nullptr;
       break;
     default:
       break;

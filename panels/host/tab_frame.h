@@ -53,6 +53,8 @@ class CMVTabFrame : public CMVFrame, public ui::TabCtrlNotify {
   bool EnsureItemWindow(CMVTabFrameItem* item);
   void RebuildTabImages();
   static LRESULT CALLBACK PaintTabs(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref);
+  static LRESULT CALLBACK PaintArrows(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref);
+  HWND arrows_ = nullptr;  // the strip's scroll arrows once the control made them
   HFONT normalFont_ = nullptr;  // the control's own font, for the tabs that are not selected
   // Before the tab control, which draws with it until its window goes.
   mfc::CFont titleFont_;

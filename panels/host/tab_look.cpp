@@ -180,3 +180,55 @@ void PaintProductTabs(const ui::TabCtrlBase& tabs, const TabCtrlStyleOXU& style,
     }
   }
 }
+
+int SystemButtonGlyph(TabSystemButton button, bool flag) {
+  switch (button) {
+    case TabSystemButton::kClose:
+      return 0;
+    case TabSystemButton::kMenu:
+      return flag ? 2 : 1;
+    case TabSystemButton::kScrollLeft:
+      return flag ? 3 : 4;
+    case TabSystemButton::kScrollRight:
+      return flag ? 5 : 6;
+  }
+  return 0;
+}
+
+const char* const* SystemButtonGlyphMask(int glyph) {
+  // Our own glyphs: a cross, the menu's arrow (with a bar over it when flagged), and the
+  // scroll arrows, solid when the strip can scroll that way and hollow when it cannot.
+  static const char* const kGlyphs[7][7] = {
+      {"#.....#", ".#...#.", "..#.#..", "...#...", "..#.#..", ".#...#.", "#.....#"},
+      {".......", ".......", "#######", ".#####.", "..###..", "...#...", "......."},
+      {"#######", ".......", "#######", ".#####.", "..###..", "...#...", "......."},
+      {"....#..", "...##..", "..###..", ".####..", "..###..", "...##..", "....#.."},
+      {"....#..", "...##..", "..#.#..", ".#..#..", "..#.#..", "...##..", "....#.."},
+      {"..#....", "..##...", "..###..", "..####.", "..###..", "..##...", "..#...."},
+      {"..#....", "..##...", "..#.#..", "..#..#.", "..#.#..", "..##...", "..#...."},
+  };
+  return glyph >= 0 && glyph < 7 ? kGlyphs[glyph] : nullptr;
+}
+
+void PaintProductSystemButton(HDC dc, const RECT& r, int glyph, bool hovered, bool pressed, bool hasSelectedTab,
+                              const TabCtrlStyleOXU& style) {
+  COLORREF fill = 0, frame = 0;
+  if (style.ButtonFrame(hovered, pressed, fill, frame)) {
+    Fill(dc, r, fill);
+    HBRUSH brush = ::CreateSolidBrush(frame);
+    ::FrameRect(dc, &r, brush);
+    ::DeleteObject(brush);
+  }
+  const char* const* mask = SystemButtonGlyphMask(glyph);
+  if (!mask) return;
+  const COLORREF colour = style.ButtonGlyphColor(hasSelectedTab);
+  const int x0 = (r.left + r.right - 7) / 2, y0 = (r.top + r.bottom - 7) / 2;
+  HBRUSH brush = ::CreateSolidBrush(colour);
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 7; ++x)
+      if (mask[y][x] == '#') {
+        const RECT dot{x0 + x, y0 + y, x0 + x + 1, y0 + y + 1};
+        ::FillRect(dc, &dot, brush);
+      }
+  ::DeleteObject(brush);
+}

@@ -36,3 +36,16 @@ class TabCtrlStyleOXU : public ui::TabStyleDefault {
 /// take the control's font (else bold for the selected tab, normal for the others); the hovered
 /// tab is the one under the mouse while no button is held.
 void PaintProductTabs(const ui::TabCtrlBase& tabs, const TabCtrlStyleOXU& style, HDC dc, HFONT normal, HFONT bold);
+
+/// The small buttons of a tab strip.
+enum class TabSystemButton { kClose, kMenu, kScrollLeft, kScrollRight };
+/// The glyph image of a system button: close 0; menu 1, or 2 with the menu flag; scroll left 3
+/// when the strip can scroll left, else 4; scroll right 5 when it can scroll right, else 6.
+int SystemButtonGlyph(TabSystemButton button, bool flag);
+/// The glyph's mask: 7 rows of 7 pixels, '#' where the glyph colour goes; empty for an unknown
+/// image.
+const char* const* SystemButtonGlyphMask(int glyph);
+/// Draws a system button in the product's look: its frame while hovered or pressed, then the
+/// glyph through its mask in the glyph colour, centred in r.
+void PaintProductSystemButton(HDC dc, const RECT& r, int glyph, bool hovered, bool pressed, bool hasSelectedTab,
+                              const TabCtrlStyleOXU& style);

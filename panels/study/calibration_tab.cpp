@@ -1,5 +1,6 @@
 #include "panels/study/calibration_tab.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cwchar>
@@ -8,6 +9,7 @@
 #include "panels/host/tabrix_app.h"
 #include "panels/study/panel_strings.h"
 #include "platform/base/message_box.h"
+#include "platform/gdi/gdi.h"
 
 namespace ParametricStudy {
 
@@ -75,6 +77,8 @@ CalibrationTab::CalibrationTab(CurveRequest request, ExportRequest exportModels)
 
 CalibrationTab::~CalibrationTab() {
   if (m_boxPage && IsWindow(m_boxPage)) RemoveWindowSubclass(m_boxPage, &CalibrationPageProc, 0);
+  m_box.SetIconHandle(nullptr, 0);
+  if (m_boxIcon) DestroyIcon(m_boxIcon);
   m_menuToken.reset();
 }
 
@@ -98,6 +102,18 @@ bool CalibrationTab::CreateContent(HWND page, HWND chartPane, const boost::any& 
       for (int e = 0; e < m_box.EntryCount(); ++e) m_box.AddString(m_box.EntryText(e).c_str());
     }
     m_box.SetCheckChangedHandler([this] { RefreshChart(); });
+    // A button-sized chooser: a flat drop-down button showing the chart's picture, not an
+    // empty selection field.
+    m_box.SetButtonStyle(true);
+    RECT client;
+    m_box.GetClientRect(&client);
+    const int size = std::max<int>(8, client.bottom - client.top - 4 * GetSystemMetrics(SM_CXEDGE));
+    if (HBITMAP picture = LoadLibraryBitmap(L"IDB_A_LINES_CHART", 0, 16)) {
+      ICONINFO info;
+      info.hbmColor = picture;
+      if ((m_boxIcon = CreateIconIndirect(&info))) m_box.SetIconHandle(m_boxIcon, size);
+      DeleteObject(picture);
+    }
     SetWindowSubclass(page, &CalibrationPageProc, 0, reinterpret_cast<DWORD_PTR>(&m_box));
     m_boxPage = page;
   }
@@ -127,6 +143,15 @@ bool CalibrationTab::MoveBoxTo(HWND toolbar, const RECT& place) {
   SetParent(m_box.m_hWnd, toolbar);
   MoveWindow(m_box.m_hWnd, place.left, place.top, place.right - place.left,
              place.bottom - place.top + services::ScaleForDpi(200), TRUE);
+  // Like the buttons beside it, the box tells what it is in the toolbar's tip.
+  if (HWND tip = reinterpret_cast<HWND>(SendMessageW(toolbar, TB_GETTOOLTIPS, 0, 0))) {
+    TTTOOLINFOW tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = toolbar;
+    tool.uId = reinterpret_cast<UINT_PTR>(m_box.m_hWnd);
+    tool.lpszText = LPSTR_TEXTCALLBACKW;
+    SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
   return true;
 }
 

@@ -106,6 +106,7 @@ class CalibrationTab : public IZNQParametricStudyFlyoutCalibration {
   ExportRequest m_export;
   ExperimentBox m_box;
   HWND m_boxPage = nullptr;  ///< the page whose notifications of the box are forwarded
+  HICON m_boxIcon = nullptr;  ///< the box's picture, made from the chart bitmap
   boost::shared_ptr<znq_controls::IZNQChartCtrl> m_chart;
   boost::shared_ptr<void> m_menuToken;
   std::vector<znq_controls::ChartSeries> m_chartCurves;

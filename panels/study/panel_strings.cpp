@@ -35,6 +35,8 @@ const std::map<int, const wchar_t*>& StudyPanelTexts() {
       {6310, L"Discrete values"}, {6311, L"Min, max, step"}, {6312, L"Min, max, number"}, {6313, L"Step out"},
       {6415, L"Min, max"}, {45149, L"Constant"},
       {6522, L"Calibrated parameter\nMake the selected parameter the calibrated one"},
+      {6410, L"Goal"}, {6420, L"Target"}, {6421, L"Constraints"}, {41715, L"Objective"}, {41719, L"Weight"},
+      {41707, L"Bounds"},
       {6457, L"Add optimization criteria"}, {6500, L"Measurement"},
       {14080, L"Enter a number."},
       // Toolbar buttons: the label, then the tip's text after a line feed.
@@ -71,7 +73,7 @@ const std::map<int, const wchar_t*>& StudyPanelTexts() {
       {6525, L"Add summary\nAdd a summary cell"}, {6523, L"Remove criterion\nRemove the selected criterion"},
       {6418, L"Target\nEdit the goal's target value"}, {6419, L"Constraints\nEdit the goal's constraints"},
       {6446, L"Bounds\nEdit the goal's bounds"},
-      {6493, L"Open measurement\nOpen a file of measured results"}, {6504, L"Measurement"},
+      {6493, L"Open measurement\nOpen a file of measured results"}, {6504, L"Measurement\nChoose the curves the chart shows"},
   };
   return texts;
 }

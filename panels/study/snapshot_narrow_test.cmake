@@ -1,5 +1,5 @@
 # Runs the snapshot tool on the study panel in a narrow pane and checks its dump: the strip's
-# arrows are shown and the chosen page is the one visible.
+# arrows are shown, the chosen page is the one visible and the study name box is on the toolbar.
 execute_process(COMMAND ${SNAPSHOT} --scenario study-panel-narrow --out ${OUT}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 50)
 if(NOT rc EQUAL 0)
@@ -14,4 +14,8 @@ if(NOT dump MATCHES "\"msctls_updown32\" id=0 \"\" \\([0-9]+,[0-9]+,[0-9]+,[0-9]
 endif()
 if(NOT dump MATCHES "\"[^\"]+\" id=[0-9]+ \"Calibration\" \\([^)]*\\) visible")
   message(FATAL_ERROR "the calibration page is not shown:\n${dump}")
+endif()
+# The study name stays on the main toolbar, its box shown whole beside the overflow button.
+if(NOT dump MATCHES "\"Edit\" id=41703 \"[^\"]*\" \\([0-9]+,[0-9]+,[0-9]+,[0-9]+\\) visible")
+  message(FATAL_ERROR "the study name box is not shown:\n${dump}")
 endif()

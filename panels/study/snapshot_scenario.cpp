@@ -3,7 +3,8 @@
 //   "study"        the study as it opens: a person adds parameters, presses run and watches
 //                  the rows turn solved as the solvers end (the presenter's loop runs them);
 //   "study-panel"  the picture of the same study solved: the panel's run button pressed and
-//                  the loop run until the study stopped, on the scenarios page.
+//                  the loop run until the study stopped, on the scenarios page;
+//   "study-goals"  the same study as an optimisation, its goal list on the output page.
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -62,8 +63,22 @@ present::Scene StudyListsScene() {
   return scene;
 }
 
+// "study-goals": the same study handed to an external optimiser, on its output page: the goal
+// list shows each goal with its units, objective, weight and bounds.
+present::Scene StudyGoalsScene() {
+  ParametricStudy::snapshot::HeldStudy& s = ParametricStudy::snapshot::Held("study-goals");
+  present::Scene scene = ParametricStudy::snapshot::OpenHeatsinkDesign(s, 900, 520);
+  if (s.frame) {
+    if (IZNQParametricStudyEventsHandler* h = s.frame->Handler()) h->SetStudyMode(modeExternalOptimizer);
+    s.frame->ClickTab(tabOutput);
+    platform::winapi::Pump();
+  }
+  return scene;
+}
+
 const bool kStudyPanelScenarioRegistered = [] {
   present::AddScenario("study-lists", StudyListsScene);
+  present::AddScenario("study-goals", StudyGoalsScene);
   present::AddScenario("study", OpenHeatsinkStudyScene);
   present::AddScenario("study-panel", SolvedStudyPanelScene);
   return true;

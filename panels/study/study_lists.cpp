@@ -343,14 +343,34 @@ long ParamList::EnableList(bool enable) {
 // ---- goal and criteria lists ----------------------------------------------------------------
 
 GoalList::GoalList(Tab& owner, bool criteria)
-    : ListGrid(owner, criteria ? 6457 : 6408, {L"Goal", L"Units", L"Objective"}), m_criteria(criteria) {}
+    : ListGrid(owner, criteria ? 6457 : 6408,
+               {PanelText(6410), PanelText(6420), PanelText(6421), PanelText(41715), PanelText(41719), PanelText(41707)}),
+      m_criteria(criteria) {}
+
+std::wstring GoalList::NameWithUnits(const VaristadGoalRow& row) {
+  // An empty unit still shows its brackets, so every goal reads alike.
+  return row.name.str() + L" [" + (row.units.str().empty() ? std::wstring(L" ") : row.units.str()) + L"]";
+}
 
 std::vector<std::wstring> GoalList::Rows() const {
   std::vector<std::wstring> out;
-  for (const auto& g : m_goals) out.push_back(g.name.str() + L"\t" + g.units.str() + L"\t" + g.objective.str());
-  for (const auto& f : m_features) out.push_back(f.name.str() + L"\t\t");
-  for (const auto& s : m_summaries) out.push_back(s.name.str() + L"\t\t" + s.type.str());
+  // Columns 2 and 5 carry the same text under their own headers; a mode shows one of them.
+  for (const auto& g : m_goals)
+    out.push_back(NameWithUnits(g) + L"\t" + g.target.str() + L"\t" + g.constraints.str() + L"\t" + g.objective.str() +
+                  L"\t" + g.weight.str() + L"\t" + g.constraints.str());
+  for (const auto& f : m_features) out.push_back(f.name.str());
+  for (const auto& s : m_summaries) out.push_back(s.name.str());
   return out;
+}
+
+bool GoalList::ColumnHidden(int col) const {
+  if (col == 0) return false;
+  // The criteria page sets target and constraints; the output page shows objective, weight and
+  // bounds where the study optimises several goals at once, and only the goal elsewhere.
+  if (m_criteria) return col > 2;
+  const int mode = StudyMode();
+  const bool several = mode == modeExternalOptimizer || mode == modeVANTOR;
+  return several ? col < 3 : true;
 }
 
 namespace {
@@ -361,8 +381,12 @@ constexpr int kRemoveGoalsCommand = 6409, kRemoveCriteriaCommand = 6523, kEditTa
 }  // namespace
 
 void GoalList::DecorateRow(int index, int gridRow) {
+  // An absent goal greys its name, target and constraints; an unavailable project goal its row.
   if (index < GoalCount() && !m_goals[static_cast<std::size_t>(index)].present)
     for (int c = 0; c < 3; ++c) Grid()->SetCellTextState(gridRow, c, 2);
+  const int feature = index - GoalCount();
+  if (feature >= 0 && feature < FeatureCount() && !m_features[static_cast<std::size_t>(feature)].available)
+    for (int c = 0; c < Grid()->GetCols(); ++c) Grid()->SetCellTextState(gridRow, c, 2);
 }
 
 int GoalList::EditLimitsCommand() const {
@@ -371,12 +395,19 @@ int GoalList::EditLimitsCommand() const {
 }
 
 std::vector<int> GoalList::MenuCandidates() const {
-  return {m_criteria ? kRemoveCriteriaCommand : kRemoveGoalsCommand, kEditTargetCommand, EditLimitsCommand()};
+  if (m_criteria) return {kRemoveCriteriaCommand, kEditTargetCommand, EditLimitsCommand()};
+  // The output list edits what its columns show: only the remove command where it shows the
+  // goals alone.
+  std::vector<int> out{kRemoveGoalsCommand};
+  if (!ColumnHidden(3)) out.push_back(kEditTargetCommand);
+  if (!ColumnHidden(5)) out.push_back(EditLimitsCommand());
+  return out;
 }
 
 int GoalList::DoubleClickCommand(int dataRow, int col) const {
   if (dataRow >= GoalCount()) return 0;
-  return col == 2 && !m_criteria ? EditLimitsCommand() : kEditTargetCommand;
+  // The constraints (or bounds) columns edit them; the rest of a goal's row edits its target.
+  return col == 2 || col == 5 ? EditLimitsCommand() : kEditTargetCommand;
 }
 
 int GoalList::DeleteCommand() const { return m_criteria ? kRemoveCriteriaCommand : kRemoveGoalsCommand; }

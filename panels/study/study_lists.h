@@ -134,11 +134,14 @@ class GoalList : public ListGrid, public IZNQParametricStudyGoalList {
   long CreateWindow(void* parent, int controlId) override;
   long ForwardEvent(int event, int row, int column) override;
   long GetButtonState(VaristadButton button, bool& enabled) override;
+  /// The first column's text of a goal: its name and its units in brackets.
+  static std::wstring NameWithUnits(const VaristadGoalRow& row);
 
  private:
   std::vector<std::wstring> Rows() const override;
   void OnUserSelection() override;
   void DecorateRow(int index, int gridRow) override;
+  bool ColumnHidden(int col) const override;
   std::vector<int> MenuCandidates() const override;
   int DoubleClickCommand(int dataRow, int col) const override;
   int DeleteCommand() const override;

@@ -302,11 +302,14 @@ void MainToolbar::InitButtons(const bool& withSystemButtons) {
       StudyToolbarShowText(*this, command, StudyToolbarLabel(command));
     StudyToolbarShowText(*this, kSaveAllResultsCommand, StudyToolbarLabel(16364));
 
+    // The name box sits over this placeholder, which keeps its room and stays on the bar when
+    // a narrow pane sends the buttons behind the overflow button.
     TBBUTTONINFOW info;
     info.dwMask = TBIF_STYLE | TBIF_SIZE;
     info.fsStyle = BTNS_SEP;
-    info.cx = 0;
+    info.cx = static_cast<WORD>(NameBoxWidth() + 4);
     SendMessage(TB_SETBUTTONINFOW, kStudyNameBoxPlaceholder, reinterpret_cast<LPARAM>(&info));
+    SendMessage(TB_KEEPBUTTON, kStudyNameBoxPlaceholder, TRUE);
 
     m_nameBox = ::CreateWindowExW(
         0, L"Edit", L"", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 0, 0, NameBoxWidth(), 20, m_hWnd,
@@ -367,8 +370,25 @@ bool MainToolbar::OwnsWindow(const HWND& window) {
 
 SIZE& MainToolbar::GetRequiredSize(SIZE& size) {
   CMVToolBarEx::GetRequiredSize(size);
-  size.cx += NameBoxWidth() + 80;
+  // The placeholder counts at the width it has now; the name wants its whole width.
+  size.cx += NameBoxWidth() + 80 - PlaceholderWidth();
   return size;
+}
+
+int MainToolbar::PlaceholderWidth() const {
+  const int index = static_cast<int>(SendMessage(TB_COMMANDTOINDEX, kStudyNameBoxPlaceholder));
+  if (index < 0) return 0;
+  RECT r{0, 0, 0, 0};
+  SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+  return static_cast<int>(r.right - r.left);
+}
+
+int MainToolbar::NameWidthFor(int clientWidth, int endMargin) {
+  // The whole name box where the bar has room; in a narrow pane what is left beside the
+  // overflow button, never less than a readable minimum.
+  constexpr int kOverflowRoom = 18;
+  const int minimum = services::ScaleForDpi(96);
+  return std::max(minimum, std::min(NameBoxWidth(), clientWidth - endMargin - kOverflowRoom - 4));
 }
 
 void MainToolbar::OnCommand(const int& command) {
@@ -422,6 +442,18 @@ void MainToolbar::OnDropDown(NMTOOLBARW& info) {
 
 void MainToolbar::RepositionControls() {
   CMVToolBarEx::RepositionControls();
+  if (m_hWnd && m_nameBox) {
+    RECT client;
+    GetClientRect(&client);
+    const int h = client.bottom - client.top;
+    const int width = NameWidthFor(client.right - client.left, h * SystemButtonCount()) + 4;
+    if (width != PlaceholderWidth()) {
+      TBBUTTONINFOW info;
+      info.dwMask = TBIF_SIZE;
+      info.cx = static_cast<WORD>(width);
+      SendMessage(TB_SETBUTTONINFOW, kStudyNameBoxPlaceholder, reinterpret_cast<LPARAM>(&info));
+    }
+  }
   PlaceNameBox();
 }
 
@@ -526,11 +558,11 @@ void MainToolbar::SetNameText(const std::wstring& text) {
 
 void MainToolbar::PlaceNameBox() {
   if (!m_nameBox || !m_hWnd) return;
-  const int reference = m_studyType == modeCharacterization ? kSaveStudyCommand : kSaveAllResultsCommand;
-  const int index = CommandToIndex(static_cast<UINT>(reference));
+  // Over its placeholder, wherever the overflow has moved that.
+  const int index = CommandToIndex(static_cast<UINT>(kStudyNameBoxPlaceholder));
   RECT r{0, 0, 0, 0};
   if (index >= 0) SendMessage(TB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r));
-  ::MoveWindow(m_nameBox, r.right + 2, r.top + 2, NameBoxWidth(),
+  ::MoveWindow(m_nameBox, r.left + 2, r.top + 2, std::max(0, static_cast<int>(r.right - r.left) - 4),
                std::max(0, static_cast<int>(r.bottom - r.top) - 3), TRUE);
 }
 

@@ -121,6 +121,10 @@ class MainToolbar : public CMVToolBarEx {
 
   /// The name box's width (260 pixels at the system's DPI).
   static int NameBoxWidth();
+  /// The name box's width on a bar of a client width whose right end (endMargin) holds the
+  /// system buttons: whole where there is room, else what is left beside the overflow button.
+  static int NameWidthFor(int clientWidth, int endMargin);
+  int PlaceholderWidth() const;
 
  protected:
   LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;

@@ -365,6 +365,11 @@ void Paint(HWND h, ListBox* l) {
     DrawTextW(dc, it.text.c_str(), -1, &tr, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     if (l->focused && i == l->caret && !l->combo && ShowsFocus(h)) DrawFocusRect(dc, &r);
   }
+  // An empty list holding the focus frames the row where its first item would be.
+  if (Count(l) == 0 && l->focused && !l->combo && ShowsFocus(h)) {
+    RECT r{rc.left, rc.top, rc.right, rc.top + std::max(1, l->item_height)};
+    DrawFocusRect(dc, &r);
+  }
   SelectObject(dc, old);
   EndPaint(h, &ps);
 }
@@ -477,6 +482,10 @@ LRESULT Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool drop_list, bool checks
       return 0;
     case WM_SETFOCUS:
       l->focused = true;
+      // A list entered with no caret puts it on its selection or its first visible item, so
+      // the focus frame shows where the keys (Space toggles a check) will act.
+      if (!Valid(l, l->caret) && Count(l) > 0 && !l->combo)
+        l->caret = Valid(l, l->cursel) ? l->cursel : std::clamp(l->top, 0, Count(l) - 1);
       InvalidateRect(h, nullptr, FALSE);
       Notify(h, l, LBN_SETFOCUS);
       return 0;

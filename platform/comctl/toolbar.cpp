@@ -136,7 +136,8 @@ void Layout(HWND h, Toolbar* t) {
     }
     int w;
     if (Separator(b)) {
-      w = b.b.iBitmap > 0 ? b.b.iBitmap : kSeparator;
+      // A width set through TB_SETBUTTONINFO (room for a control over it) wins over iBitmap.
+      w = b.cx > 0 ? b.cx : (b.b.iBitmap > 0 ? b.b.iBitmap : kSeparator);
     } else if (b.cx > 0) {
       w = b.cx;
     } else {

@@ -4,6 +4,7 @@
 // UDS_HORZ) with SB_THUMBPOSITION. With UDS_ALIGNRIGHT or UDS_ALIGNLEFT, setting a buddy places
 // the control against the buddy's edge and narrows the buddy by the control's width.
 #include <algorithm>
+#include <cstdlib>
 #include <cwchar>
 #include <string>
 
@@ -26,7 +27,20 @@ struct UpDown {
   int base = 10;
   HWND buddy = nullptr;
   int pressed = 0;  // +1 the increasing arrow, -1 the decreasing one, 0 none
+  int border = 0;   // the width of the buddy's frame the control continues (0: a plain box)
+  int wheel = 0;    // wheel distance not yet turned into steps
 };
+
+// The frame width of a buddy the control joins: an edit with a client edge (2) or a border (1);
+// 0 for other buddies, which the control only sits beside.
+int BuddyBorder(HWND h, HWND buddy) {
+  if (!buddy || (GetWindowLongPtrW(h, GWL_STYLE) & UDS_HORZ)) return 0;
+  wchar_t cls[16] = {};
+  GetClassNameW(buddy, cls, 16);
+  if (std::wcscmp(cls, WC_EDITW) != 0) return 0;
+  if (GetWindowLongPtrW(buddy, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) return 2;
+  return (GetWindowLongPtrW(buddy, GWL_STYLE) & WS_BORDER) ? 1 : 0;
+}
 
 bool Horizontal(HWND h) { return (GetWindowLongPtrW(h, GWL_STYLE) & UDS_HORZ) != 0; }
 
@@ -96,10 +110,24 @@ void Step(HWND h, UpDown* u, int arrow) {
                  MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(u->pos)), reinterpret_cast<LPARAM>(h));
 }
 
+// The wheel over the control or its buddy: one step per notch, up increasing.
+void Wheel(HWND h, UpDown* u, int delta) {
+  u->wheel += delta;
+  while (IsWindow(h) && std::abs(u->wheel) >= WHEEL_DELTA) {
+    const int arrow = u->wheel > 0 ? 1 : -1;
+    u->wheel -= arrow * WHEEL_DELTA;
+    Step(h, u, arrow);
+  }
+}
+
 LRESULT CALLBACK BuddyKeys(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
   HWND ud = reinterpret_cast<HWND>(ref);
   if (msg == WM_KEYDOWN && (wp == VK_UP || wp == VK_DOWN) && IsWindow(ud)) {
     if (auto* u = StateOf<UpDown>(ud)) Step(ud, u, wp == VK_UP ? 1 : -1);
+    return 0;
+  }
+  if (msg == WM_MOUSEWHEEL && IsWindow(ud)) {
+    if (auto* u = StateOf<UpDown>(ud)) Wheel(ud, u, GET_WHEEL_DELTA_WPARAM(wp));
     return 0;
   }
   return DefSubclassProc(h, msg, wp, lp);
@@ -113,6 +141,7 @@ HWND SetBuddy(HWND h, UpDown* u, HWND buddy) {
   const LONG_PTR style = GetWindowLongPtrW(h, GWL_STYLE);
   if (style & UDS_ARROWKEYS)
     SetWindowSubclass(u->buddy, BuddyKeys, reinterpret_cast<UINT_PTR>(h), reinterpret_cast<DWORD_PTR>(h));
+  u->border = 0;
   if (style & (UDS_ALIGNLEFT | UDS_ALIGNRIGHT)) {
     RECT mine, bud;
     GetWindowRect(h, &mine);
@@ -120,13 +149,16 @@ HWND SetBuddy(HWND h, UpDown* u, HWND buddy) {
     MapWindowPoints(nullptr, GetParent(u->buddy), reinterpret_cast<POINT*>(&bud), 2);
     int width = mine.right - mine.left;
     if (width <= 0) width = kDefaultWidth;
+    // Joined to an edit with a frame, the control overlaps that frame and continues it, so the
+    // two read as one field with arrows at its end.
+    u->border = BuddyBorder(h, u->buddy);
     int x;
     if (style & UDS_ALIGNLEFT) {
       x = bud.left;
-      bud.left += width;
+      bud.left += width - u->border;
     } else {
-      bud.right -= width;
-      x = bud.right;
+      bud.right -= width - u->border;
+      x = bud.right - u->border;
     }
     SetWindowPos(u->buddy, nullptr, bud.left, bud.top, bud.right - bud.left, bud.bottom - bud.top,
                  SWP_NOACTIVATE | SWP_NOZORDER);
@@ -167,6 +199,21 @@ void Paint(HWND h, UpDown* u) {
   RECT rc;
   GetClientRect(h, &rc);
   const bool horz = Horizontal(h), disabled = !IsWindowEnabled(h);
+  if (u->border > 0 && u->buddy && IsWindow(u->buddy)) {
+    // The buddy's frame runs on around the arrows (open towards the buddy), on its background.
+    const bool left = (GetWindowLongPtrW(h, GWL_STYLE) & UDS_ALIGNLEFT) != 0;
+    FillSolid(dc, rc, GetSysColor(IsWindowEnabled(u->buddy) ? COLOR_WINDOW : COLOR_BTNFACE));
+    RECT frame = rc;
+    if (u->border == 2) {
+      DrawEdge(dc, &frame, EDGE_SUNKEN, (left ? BF_LEFT : BF_RIGHT) | BF_TOP | BF_BOTTOM | BF_ADJUST);
+    } else {
+      FrameRect(dc, &frame, GetSysColorBrush(COLOR_WINDOWTEXT));
+      InflateRect(&frame, -1, -1);
+    }
+    if (left) frame.right = rc.right;
+    else frame.left = rc.left;
+    rc = frame;
+  }
   RECT a = rc, b = rc;
   if (horz) {
     a.right = b.left = rc.right / 2;
@@ -243,6 +290,9 @@ LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_KEYDOWN:
       if ((GetWindowLongPtrW(h, GWL_STYLE) & UDS_ARROWKEYS) && (wp == VK_UP || wp == VK_DOWN))
         Step(h, u, wp == VK_UP ? 1 : -1);
+      return 0;
+    case WM_MOUSEWHEEL:
+      Wheel(h, u, GET_WHEEL_DELTA_WPARAM(wp));
       return 0;
     case UDM_SETRANGE:
       u->max = static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lp)));

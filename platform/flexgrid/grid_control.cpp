@@ -740,12 +740,17 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
     si.nMax = static_cast<int>(std::max(0L, rows - 1));
     si.nPage = static_cast<UINT>(std::max(1L, rows - (MaxTopRow() - FirstScrollRow())));
     si.nPos = static_cast<int>(top_row_ - FirstScrollRow());
-    if (scroll_bars_ & kScrollVertical) SetScrollInfo(hwnd_, SB_VERT, &si, TRUE);
+    // A bar the grid is not to have gets an empty range, so one shown before goes.
+    SCROLLINFO none = si;
+    none.nMax = 0;
+    none.nPage = 1;
+    none.nPos = 0;
+    SetScrollInfo(hwnd_, SB_VERT, (scroll_bars_ & kScrollVertical) ? &si : &none, TRUE);
     const long cols = std::max(0L, m_.cols() - FirstScrollCol());
     si.nMax = static_cast<int>(std::max(0L, cols - 1));
     si.nPage = static_cast<UINT>(std::max(1L, cols - (MaxLeftCol() - FirstScrollCol())));
     si.nPos = static_cast<int>(left_col_ - FirstScrollCol());
-    if (scroll_bars_ & kScrollHorizontal) SetScrollInfo(hwnd_, SB_HORZ, &si, TRUE);
+    SetScrollInfo(hwnd_, SB_HORZ, (scroll_bars_ & kScrollHorizontal) ? &si : &none, TRUE);
     updating_bars_ = false;
   }
   // Rows that fit below the fixed rows from the top row: a page of the vertical bar.

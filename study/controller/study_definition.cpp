@@ -4,11 +4,19 @@
 
 namespace {
 
-// The panel's goal lists show name, units, objective and presence of the criteria row; a goal
-// without an objective shows none.
+// The panel's goal lists show every text of the criteria row; a goal without an objective
+// shows none.
 VaristadGoalRow GoalRow(const VaristadCriteriaRow& row) {
   const bool none = row.objective == LoadModuleString(study_strings::kObjectiveNone);
-  return {row.name, row.units, none ? CZNQString() : row.objective, row.present};
+  VaristadGoalRow goal;
+  goal.name = row.name;
+  goal.units = row.units;
+  goal.target = row.target;
+  goal.constraints = row.constraints;
+  goal.objective = none ? CZNQString() : row.objective;
+  goal.weight = row.weight;
+  goal.present = row.present;
+  return goal;
 }
 
 }  // namespace

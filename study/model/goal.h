@@ -36,8 +36,10 @@ enum VaristadTargetValueType : int { TARGET_CONSTANT = 0, TARGET_TABLE = 1, TARG
 /// 0 none, 1 minimise, 2 maximise.
 enum VaristadTargetType : int { OBJECTIVE_NONE = 0, OBJECTIVE_MINIMIZE = 1, OBJECTIVE_MAXIMIZE = 2 };
 
+/// One goal as the goal lists show it: the texts of its columns in order, and whether it is
+/// present in the project.
 struct VaristadGoalRow {
-  CZNQString name, units, objective;
+  CZNQString name, units, target, constraints, objective, weight;
   bool present = true;
 };
 struct VaristadCriteriaRow {

@@ -251,6 +251,9 @@ Scene DemoDialog() {
   HWND dlg = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(IDD_DEMO), nullptr, DemoDialogProc, 0);
   if (!dlg) return {};
   ShowWindow(dlg, SW_SHOWNA);
+  // The keyboard in use: the check list holds the focus, its frame on the first entry.
+  SendMessageW(dlg, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+  if (HWND results = GetDlgItem(dlg, IDC_RESULTS)) SetFocus(results);
   Scene scene{{dlg}, Missing(dlg, IDD_DEMO)};
   if (HWND tip = static_cast<HWND>(GetPropW(dlg, kTipProp)); tip && IsWindowVisible(tip))
     scene.windows.push_back(tip);

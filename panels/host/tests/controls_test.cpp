@@ -1,10 +1,12 @@
 // The toolbar base (system buttons, required size, two-line tips) and the check combo box
 // (summary states, item indexing, the summary's own text, the close callback).
 #include <gtest/gtest.h>
+#include <QImage>
 
 #include "panels/host/check_combo.h"
 #include "panels/host/mv_toolbar.h"
 #include "panels/host/tabrix_module.h"
+#include "platform/gdi/gdi.h"
 #include "platform/uitest/input.h"
 #include "platform/uitest/uitest.h"
 
@@ -166,6 +168,30 @@ TEST_F(TabrixControls, ButtonOperationsAndDropDowns) {
   bar.DestroyWindow();
 }
 
+// The toolbars ask the loaded common controls for their version once: version 6 and later set
+// a two-line tip's first line apart as its title; an older one shows title, empty line, body.
+TEST(ToolbarTips, TheCommonControlsVersionDecidesHowATwoLineTipShows) {
+  EXPECT_EQ(GetComCtl32Version(), (6 << 16) | 10);
+  EXPECT_TRUE(CommonControlsSixOrLater());
+  struct Case {
+    const wchar_t* text;
+    bool six;
+    const wchar_t* title;
+    const wchar_t* body;
+  };
+  const Case cases[] = {
+      {L"Save\nSave the study", true, L"Save", L"Save the study"},
+      {L"Save\nSave the study", false, L"", L"Save\n\nSave the study"},
+      {L"Close", true, L"", L"Close"},
+      {L"Close", false, L"", L"Close"},
+  };
+  for (const Case& c : cases) {
+    const TooltipParts shown = TipForVersion(SplitTooltipText(c.text), c.six);
+    EXPECT_EQ(shown.title, c.title) << c.six;
+    EXPECT_EQ(shown.body, c.body) << c.six;
+  }
+}
+
 class CheckCombo : public TabrixControls {
  protected:
   CCheckComboBox combo;
@@ -292,6 +318,119 @@ TEST_F(CheckCombo, ClicksInTheDroppedListToggleEntriesAndKeepItOpen) {
   EXPECT_FALSE(combo.SendMessage(CB_GETDROPPEDSTATE));
   EXPECT_EQ(closes, 1) << "the owner hears once when the list closes";
   EXPECT_EQ(combo.GetCheckedItems(), (std::vector<int>{0, 1, 2})) << "closing keeps the checks";
+}
+
+// The button look: a flat push button with its caption, hot while the mouse is over it and
+// back to flat when it leaves; a click still drops the list.
+TEST_F(CheckCombo, TheButtonLookIsFlatWithItsCaptionAndHotUnderTheMouse) {
+  using ui::test::Input;
+  combo.SetItem(-1, L"Pressure", true);
+  combo.SetButtonStyle(true);
+  combo.SetCaption(L"Series");
+  combo.Invalidate();
+  ui::test::Pump();
+  Input::Move(Input::At(parent, 500, 150));
+  ui::test::Pump();
+  const QImage flat = gdi::RenderWindow(combo.m_hWnd);
+  ASSERT_FALSE(flat.isNull());
+  // The caption is drawn in the middle of the face, which is the button colour elsewhere.
+  int dark = 0;
+  for (int x = flat.width() / 4; x < flat.width() * 3 / 4; ++x)
+    for (int y = 2; y < flat.height() - 2; ++y)
+      if (qGray(flat.pixel(x, y)) < 100) ++dark;
+  EXPECT_GT(dark, 10) << "the caption shows";
+  EXPECT_EQ(flat.pixel(4, flat.height() / 2) & 0xFFFFFF, 0xF0F0F0u) << "a flat face in the button colour";
+  EXPECT_FALSE(combo.IsHot());
+
+  Input::Move(Input::At(combo.m_hWnd, 10, 5));
+  ui::test::Pump();
+  EXPECT_TRUE(combo.IsHot());
+  EXPECT_NE(gdi::RenderWindow(combo.m_hWnd), flat) << "hot under the mouse";
+  Input::Move(Input::At(parent, 500, 150));
+  ui::test::Pump();
+  EXPECT_FALSE(combo.IsHot());
+  EXPECT_EQ(gdi::RenderWindow(combo.m_hWnd), flat) << "flat again once the mouse has left";
+
+  RECT client;
+  combo.GetClientRect(&client);
+  Input::Click(Input::At(combo.m_hWnd, client.right - 5, client.bottom / 2));
+  EXPECT_TRUE(combo.SendMessage(CB_GETDROPPEDSTATE)) << "the button drops the list";
+  EXPECT_TRUE(combo.IsHot());
+  Input::Key(VK_ESCAPE);
+}
+
+// Every entry is a small icon tall; the drop list widens for a long entry so that it shows
+// whole, and moving the combo takes the list along at its size.
+TEST_F(CheckCombo, EntriesTakeAnIconsHeightAndTheListWidensAndMovesWithTheCombo) {
+  using ui::test::Input;
+  const std::wstring longText = L"Heat flux through the outer walls of the enclosure";
+  combo.SetItem(-1, L"Pressure", false);
+  combo.SetItem(-1, longText.c_str(), false);
+  const HWND list = combo.ListWindow();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 1, 0)), CCheckComboBox::EntryHeight());
+  EXPECT_EQ(CCheckComboBox::EntryHeight(), GetSystemMetrics(SM_CYSMICON) + 2 * GetSystemMetrics(SM_CXEDGE));
+
+  HDC dc = GetDC(combo.m_hWnd);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(combo.SendMessage(WM_GETFONT)));
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, longText.c_str(), static_cast<int>(longText.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(combo.m_hWnd, dc);
+  RECT client;
+  combo.GetClientRect(&client);
+  ASSERT_GT(extent.cx, client.right) << "the text is wider than the combo";
+  const int needed = extent.cx + GetSystemMetrics(SM_CXMENUCHECK) + GetSystemMetrics(SM_CXVSCROLL);
+  EXPECT_GE(static_cast<int>(combo.SendMessage(CB_GETDROPPEDWIDTH)), needed);
+  Input::Click(Input::At(combo.m_hWnd, client.right - 5, client.bottom / 2));
+  ASSERT_TRUE(combo.SendMessage(CB_GETDROPPEDSTATE));
+  RECT shown;
+  GetWindowRect(list, &shown);
+  EXPECT_GE(shown.right - shown.left, needed) << "the dropped list holds the long entry whole";
+  Input::Key(VK_ESCAPE);
+
+  RECT before;
+  GetWindowRect(list, &before);
+  combo.MoveTo(RECT{60, 40, 260, 62});
+  RECT moved;
+  combo.GetWindowRect(&moved);
+  POINT corner{60, 62};
+  ClientToScreen(parent, &corner);
+  EXPECT_EQ(moved.left, corner.x);
+  EXPECT_EQ(moved.right - moved.left, 200);
+  RECT after;
+  GetWindowRect(list, &after);
+  EXPECT_EQ(after.left, corner.x);
+  EXPECT_EQ(after.top, corner.y);
+  EXPECT_EQ(after.right - after.left, before.right - before.left);
+  EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+}
+
+// With an icon and the normal look the closed combo shows the icon alone; with the button look
+// the icon sits left of the arrow beside the caption.
+TEST_F(CheckCombo, TheIconShowsInTheClosedCombo) {
+  QImage red(16, 16, QImage::Format_ARGB32);
+  red.fill(QColor(220, 0, 0));
+  HICON icon = gdi::IconFromImage(red);
+  ASSERT_NE(icon, nullptr);
+  combo.SetItem(-1, L"Pressure", true);
+  RECT client;
+  combo.GetClientRect(&client);
+  combo.SetIconHandle(icon, 12);
+  for (bool button : {false, true}) {
+    SCOPED_TRACE(button ? "button look" : "normal look");
+    combo.SetButtonStyle(button);
+    combo.Invalidate();
+    ui::test::Pump();
+    const QImage image = gdi::RenderWindow(combo.m_hWnd);
+    int red_pixels = 0;
+    for (int x = 0; x < image.width(); ++x)
+      for (int y = 0; y < image.height(); ++y)
+        if (qRed(image.pixel(x, y)) > 200 && qGreen(image.pixel(x, y)) < 40) ++red_pixels;
+    EXPECT_GE(red_pixels, 12 * 12 / 2) << "the icon is drawn";
+  }
+  combo.SetIconHandle(nullptr, 0);
+  DestroyIcon(icon);
 }
 
 }  // namespace

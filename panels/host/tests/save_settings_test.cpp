@@ -3,7 +3,13 @@
 // product does not offer left out of the filter.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "panels/host/save_settings.h"
+#include "panels/host/tabrix_ctrl.h"
+#include "panels/host/tabrix_module.h"
+#include "panels/host/tests/tabrix_fakes.h"
+#include "platform/gdi/gdi.h"
 #include "platform/uitest/input.h"
 #include "platform/uitest/modals.h"
 #include "platform/uitest/uitest.h"
@@ -72,6 +78,93 @@ TEST_F(SaveSettings, SizesAreClampedInTheDialog) {
   EXPECT_EQ(s.sizeMode, 5);
   EXPECT_FALSE(s.useColor) << "the dialog starts with the colour off";
   EXPECT_EQ(std::wstring(dlg.GetPathName().GetString()), L"/tmp/picture.png");
+}
+
+// The options dialog reads "OK" on its saving button, gives every control one font, and lines
+// the scene formats' check box up with the capture list above it.
+TEST_F(SaveSettings, TheOptionsShareOneFontTheirOkButtonAndAnAlignedCheckBox) {
+  ImageExportSettings s;
+  s.format = 7;
+  CSaveSettingsDlg::SetFormatSupport([](int f) { return f == 7; });
+  CSaveSettingsDlg dlg(s, L"Scene (*.oxuscene)|*.oxuscene||", nullptr);
+  ui::test::Modal().ExpectSaveFile().Answer(L"scene.oxuscene", 1);
+  ui::test::Modal().ExpectDialog(5147).Do([&](ui::test::DialogDriver& d) {
+    EXPECT_EQ(d.Text(IDOK), L"OK");
+    const LRESULT font = SendMessageW(d.Item(IDOK), WM_GETFONT, 0, 0);
+    EXPECT_NE(font, 0);
+    for (HWND child = GetWindow(d.hwnd(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+      EXPECT_EQ(SendMessageW(child, WM_GETFONT, 0, 0), font) << GetDlgCtrlID(child);
+    RECT box, list;
+    GetWindowRect(d.Item(5282), &box);
+    GetWindowRect(d.Item(5288), &list);
+    EXPECT_EQ(box.left, list.left) << "the check box lines up with the capture list";
+    EXPECT_TRUE(IsWindowVisible(d.Item(5282))) << "the scene format offers it";
+    d.Click(IDCANCEL);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+// The current panel's project tells the colour of saved pictures: the dialog shows it on the
+// colour button (and keeps it in the record) whatever the record held before.
+class PictureProject : public IZNQGUIProject,
+                       public IZNQProjectPictureColor,
+                       public boost::enable_shared_from_this<PictureProject>,
+                       public CZNQAPIBaseClass<PictureProject> {
+ public:
+  COLORREF colour = RGB(30, 160, 90);
+  long QueryInterface(boost::any& request) override {
+    return AnswerQuery<IZNQUnknown, IZNQGUIProject, IZNQProjectPictureColor>(request);
+  }
+  boost::shared_ptr<IZNQFeatureList> GetFeatureList() override { return {}; }
+  bool GetPictureColor(COLORREF& out) override {
+    out = colour;
+    return true;
+  }
+};
+class PictureViewService : public tabrix_test::FakeViewService {
+ public:
+  boost::shared_ptr<PictureProject> project = boost::make_shared<PictureProject>();
+  void GetGUIProject(boost::shared_ptr<IZNQGUIProject>& out) override { out = project; }
+};
+
+TEST_F(SaveSettings, TheColourComesFromTheCurrentPanelsProject) {
+  auto container = tabrix_test::MakeTallContainer();
+  ITabrixCtrl::InitializeData data;
+  data.hostObject = tabrix_test::MakeHostObject<IZNQXYPlot>();
+  auto view = boost::make_shared<PictureViewService>();
+  data.viewService = view;
+  boost::shared_ptr<IZNQUnknown> exposed;
+  Tabrix::CreateTabrix(u"pictures", u"bmp", container, data, exposed);
+  auto* control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"pictures", container).get());
+  ASSERT_NE(control, nullptr);
+  tabrix::CurrentTable() = control->Frame();
+  struct Leave {
+    boost::shared_ptr<tabrix_test::TallViewContainer> container;
+    ~Leave() {
+      tabrix::CurrentTable() = nullptr;
+      boost::shared_ptr<host::IZNQModelViewControlSite> site;
+      if (container->FindSite(site, L"pictures") == znq_result::ok && site) container->CloseSite(site->GetSiteWindow());
+    }
+  } leave{container};
+
+  ImageExportSettings s;
+  s.format = 6;
+  s.color = RGB(255, 0, 0);
+  CSaveSettingsDlg::SetFormatSupport([](int f) { return f == 6; });
+  CSaveSettingsDlg dlg(s, L"GIF (*.gif)|*.gif||", nullptr);
+  ui::test::Modal().ExpectSaveFile().Answer(L"picture.gif", 1);
+  ui::test::Modal().ExpectDialog(5147).Do([&](ui::test::DialogDriver& d) {
+    SendMessageW(d.Item(5290), BM_SETCHECK, BST_CHECKED, 0);
+    d.Click(5290);
+    // The enabled button's swatch shows the project's colour.
+    const QImage face = gdi::RenderWindow(d.Item(5291));
+    ASSERT_FALSE(face.isNull());
+    const QRgb p = face.pixel(face.width() / 3, face.height() / 2);
+    EXPECT_EQ(RGB(qRed(p), qGreen(p), qBlue(p)), view->project->colour);
+    d.Click(IDOK);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(s.color, view->project->colour);
 }
 
 TEST_F(SaveSettings, GifShowsTheColourDisabledUntilChecked) {

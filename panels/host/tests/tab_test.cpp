@@ -8,6 +8,7 @@
 
 #include "panels/host/tab_frame.h"
 #include "platform/gdi/gdi.h"
+#include "platform/uitest/input.h"
 #include "platform/uitest/uitest.h"
 
 namespace {
@@ -137,6 +138,54 @@ TEST_F(TabFrame, TheStripIsDrawnInTheProductLook) {
   EXPECT_EQ(rgb(mid, goals.bottom - 1), GetSysColor(COLOR_BTNSHADOW)) << "the line between strip and pages";
   EXPECT_EQ(rgb((scenarios.left + scenarios.right) / 2 + 20, scenarios.bottom - 3), GetSysColor(COLOR_BTNFACE))
       << "the selected tab has the page's colour";
+  frame->DestroyWindow();
+  host.DestroyWindow();
+}
+
+// A narrow strip's scroll arrows are the product's system buttons: flat on the strip's colour,
+// the left glyph hollow while there is nothing to scroll back to and solid once a click on the
+// right one has scrolled the row.
+TEST_F(TabFrame, TheStripsScrollArrowsShowTheProductGlyphs) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  mfc::CWnd host;
+  host.CreateEx(0, nullptr, L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr);
+  auto* frame = new StudyTabs;
+  ASSERT_TRUE(frame->Create(nullptr, nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 200, 200}, &host, nullptr, 0,
+                            nullptr));
+  Page a(L"Input parameters"), b(L"Output parameters"), c(L"Scenarios"), d(L"Optimization");
+  for (Page* p : {&a, &b, &c, &d}) frame->AddTab(p);
+  ASSERT_TRUE(frame->CreateTabCtrl());
+  frame->OnLayout(false);
+  frame->ActivateTab(&a);
+  ui::test::Pump();
+  const HWND tabs = frame->Tabs().m_hWnd;
+  gdi::RenderWindow(tabs);  // the strip's first paint takes the arrows over
+  const HWND arrows = FindWindowExW(tabs, nullptr, UPDOWN_CLASSW, nullptr);
+  ASSERT_NE(arrows, nullptr) << "four tabs overflow a 200-pixel strip";
+  ASSERT_TRUE(IsWindowVisible(arrows));
+  auto glyphPixels = [&](const QImage& img, bool right) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = right ? img.width() / 2 : 0; x < (right ? img.width() : img.width() / 2); ++x)
+        if ((img.pixel(x, y) & 0xFFFFFF) == (GetSysColor(COLOR_BTNTEXT) & 0xFFFFFF)) ++n;
+    return n;
+  };
+  const QImage before = gdi::RenderWindow(arrows);
+  ASSERT_FALSE(before.isNull());
+  const QRgb corner = before.pixel(0, 0);
+  EXPECT_EQ(RGB(qRed(corner), qGreen(corner), qBlue(corner)), GetSysColor(COLOR_BTNFACE)) << "flat, no raised edge";
+  const int hollow = glyphPixels(before, false), solid = glyphPixels(before, true);
+  EXPECT_GT(hollow, 5) << "the left glyph is drawn";
+  EXPECT_GT(solid, hollow) << "the right one is solid: the row can scroll that way";
+
+  RECT client;
+  GetClientRect(arrows, &client);
+  ui::test::Input::Click(ui::test::Input::At(arrows, client.right * 3 / 4, client.bottom / 2));
+  ui::test::Input::Move(ui::test::Input::At(host.m_hWnd, 190, 190));
+  ui::test::Pump();
+  EXPECT_EQ(SendMessageW(arrows, UDM_GETPOS32, 0, 0), 1) << "the row scrolled by one tab";
+  const QImage after = gdi::RenderWindow(arrows);
+  EXPECT_GT(glyphPixels(after, false), hollow) << "the left glyph turns solid";
   frame->DestroyWindow();
   host.DestroyWindow();
 }

@@ -2,17 +2,22 @@
 // follows the curves until the user types one; over the real controller, the page's chart and
 // box as curve sets come, are ticked, renumbered and removed; the frame's own windows.
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include <QImage>
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
 #include "panel_fixture.h"
 #include "panels/host/mv_frame.h"
 #include "panels/study/calibration_tab.h"
+#include "platform/gdi/gdi.h"
+#include "platform/uitest/input.h"
 #include "platform/uitest/modals.h"
+#include "platform/uitest/uitest.h"
 #include "study/controller/calibration.h"
 #include "study/controller/tests/controller_fixture.h"
 #include "study/run/project_files.h"
@@ -302,6 +307,32 @@ TEST_F(CalibrationPage, TheBoxTakesPicksThroughItsWindowAndMovesToTheToolbar) {
   ASSERT_TRUE(Tab().MoveBoxTo(toolbar, RECT{40, 0, 79, 22}));
   EXPECT_EQ(GetParent(box), toolbar);
   EXPECT_FALSE(Tab().MoveBoxTo(nullptr, RECT{}));
+}
+
+// The box is a button on the calibration toolbar: flat, with the chart's picture beside its
+// arrow (no empty field), and the toolbar's tip tells what it chooses.
+TEST_F(CalibrationPage, TheBoxIsAFlatButtonWithThePictureAndATip) {
+  ASSERT_NO_FATAL_FAILURE(OpenCalibration());
+  frame->ClickTab(tabCalibration);
+  ui::test::Pump();
+  HWND box = Tab().BoxWindow();
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(Tab().Box().Icon(), nullptr);
+  const QImage face = gdi::RenderWindow(box);
+  ASSERT_FALSE(face.isNull());
+  int coloured = 0;
+  for (int y = 0; y < face.height(); ++y)
+    for (int x = 0; x < face.width(); ++x) {
+      const QRgb p = face.pixel(x, y);
+      if (std::abs(qRed(p) - qGreen(p)) > 40 || std::abs(qGreen(p) - qBlue(p)) > 40) ++coloured;
+    }
+  EXPECT_GT(coloured, 10) << "the picture shows";
+  EXPECT_EQ(face.pixel(2, face.height() / 2) & 0xFFFFFF, 0xF0F0F0u) << "a flat face, no white field";
+  ParametricStudy::Toolbar* bar = frame->TabToolbar(tabCalibration);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(GetParent(box), bar->m_hWnd);
+  ui::test::Input::Hover(ui::test::Input::At(box, 4, 4), 800);
+  EXPECT_EQ(bar->LastTipTitle(), L"Measurement");
 }
 
 TEST_F(CalibrationPage, TheChartsMenuExportsTheDrawnModels) {

@@ -279,4 +279,106 @@ TEST_F(StudyListsTest, TheGoalListTakesTheDeleteKeyAndItsMenu) {
   EXPECT_EQ(GoalCount(), before - 2);
 }
 
+TEST_F(StudyListsTest, TheGoalListsShowTargetConstraintsObjectiveWeightAndBoundsByStudyMode) {
+  ASSERT_NO_FATAL_FAILURE(OpenStudy("doe-3x3.qjps"));
+  ShowTab(tabOutput);
+  GoalList& goals = frame->Goals();
+  FlexGrid::IFlexGrid& grid = *goals.Grid();
+  ASSERT_EQ(grid.GetCols(), 6);
+  const int headers[] = {6410, 6420, 6421, 41715, 41719, 41707};
+  for (int c = 0; c < 6; ++c) EXPECT_EQ(grid.GetText(0, c).str(), PanelText(headers[c])) << c;
+  ASSERT_GE(GoalCount(), 1);
+  ASSERT_FALSE(goals.ShowsHint());
+
+  // The study's own goal, as the controller filled it from the model: units in brackets, a
+  // weight and a constraints text in both of its columns.
+  EXPECT_NE(grid.GetText(1, 0).str().find(L" ["), std::wstring::npos) << platform::ToUtf8(grid.GetText(1, 0).str());
+  EXPECT_EQ(grid.GetText(1, 4).str(), L"1");
+  EXPECT_FALSE(grid.GetText(1, 2).str().empty());
+  EXPECT_EQ(grid.GetText(1, 2).str(), grid.GetText(1, 5).str());
+
+  struct RowCase {
+    const char* what;
+    const wchar_t* units;
+    std::wstring column0;
+  };
+  for (const RowCase& c : {RowCase{"with units", L"W", L"Heat [W]"}, RowCase{"without units", L"", L"Heat [ ]"}}) {
+    SCOPED_TRACE(c.what);
+    VaristadGoalRow row;
+    row.name = CZNQString(L"Heat");
+    row.units = CZNQString(c.units);
+    row.target = CZNQString(L"12 W");
+    row.constraints = CZNQString(L"10 < value < 14");
+    row.objective = CZNQString(L"Minimize");
+    row.weight = CZNQString(L"0.5");
+    ASSERT_EQ(goals.SetGoalRow(0, row), 0);
+    const std::wstring expected[] = {c.column0, L"12 W", L"10 < value < 14", L"Minimize", L"0.5", L"10 < value < 14"};
+    for (int col = 0; col < 6; ++col) EXPECT_EQ(grid.GetText(1, col).str(), expected[col]) << col;
+  }
+
+  // Which columns each list shows: the output list adds objective, weight and bounds where the
+  // study weighs several goals; the criteria list always shows target and constraints.
+  struct ModeCase {
+    VaristadMode mode;
+    bool shown[6];
+  };
+  const ModeCase modes[] = {
+      {modeWhatIf, {true, false, false, false, false, false}},
+      {modeGoalOptimization, {true, false, false, false, false, false}},
+      {modeExternalOptimizer, {true, false, false, true, true, true}},
+      {modeDesignOfExperiments, {true, false, false, false, false, false}},
+      {modeVANTOR, {true, false, false, true, true, true}},
+  };
+  for (const ModeCase& m : modes) {
+    study->SetStudyMode(m.mode);
+    for (int c = 0; c < 6; ++c) EXPECT_EQ(grid.GetColHidden(c), !m.shown[c]) << "mode " << m.mode << " column " << c;
+  }
+  FlexGrid::IFlexGrid& criteria = *frame->Criteria().Grid();
+  ASSERT_EQ(criteria.GetCols(), 6);
+  study->SetStudyMode(modeGoalOptimization);
+  ASSERT_EQ(frame->Criteria().AddGoalRow(VaristadGoalRow{}), 0);
+  for (int c = 0; c < 6; ++c) EXPECT_EQ(criteria.GetColHidden(c), c > 2) << c;
+}
+
+// The output list's menu offers what its columns show: only removing where it lists the goals
+// alone, the target and the bounds too where objective, weight and bounds are shown.
+TEST_F(StudyListsTest, TheGoalListsMenuFollowsItsColumns) {
+  ASSERT_NO_FATAL_FAILURE(OpenStudy("doe-3x3.qjps"));
+  GoalList& goals = frame->Goals();
+  struct Case {
+    VaristadMode mode;
+    std::vector<UINT> offered;
+  };
+  const Case cases[] = {{modeWhatIf, {6409}}, {modeExternalOptimizer, {6409, 6418, 6446}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    study->SetStudyMode(c.mode);
+    ShowTab(tabOutput);
+    ASSERT_FALSE(goals.ShowsHint());
+    Input::Click(CellCentre(goals, 1, 0));
+    for (int b : {btnRemoveOutputRows, btnEditGoalTarget, btnEditGoalBounds}) frame->Page(tabOutput).SetButtonState(b, 1);
+    Modal().ExpectMenu().Dismiss();
+    Input::RightClick(CellCentre(goals, 1, 0));
+    ui::test::Pump();
+    ASSERT_EQ(MenusShown().size(), 1u);
+    EXPECT_EQ(MenusShown()[0], c.offered);
+    Modal().VerifyAndReset();
+  }
+}
+
+TEST_F(StudyListsTest, ADoubleClickOnTheBoundsColumnEditsTheGoalsBounds) {
+  ASSERT_NO_FATAL_FAILURE(OpenStudy("doe-3x3.qjps"));
+  study->SetStudyMode(modeVANTOR);
+  ShowTab(tabOutput);
+  GoalList& goals = frame->Goals();
+  ASSERT_FALSE(goals.ShowsHint());
+  ASSERT_FALSE(goals.Grid()->GetColHidden(5));
+  frame->Page(tabOutput).SetButtonState(btnEditGoalBounds, 1);
+  frame->Page(tabOutput).SetButtonState(btnEditGoalTarget, 0);
+  ASSERT_EQ(study->GetOpenFlyout(), nullptr);
+  Input::DoubleClick(CellCentre(goals, 1, 5));
+  ui::test::Pump();
+  EXPECT_NE(study->GetOpenFlyout(), nullptr) << "the bounds editor opens beside the list";
+}
+
 }  // namespace

@@ -415,8 +415,12 @@ TEST_F(StudyToolbarsTest, OnlyTheSelectedMemberOfAGroupShows) {
     RECT box;
     GetWindowRect(bar.NameBox(), &box);
     MapWindowPoints(nullptr, bar.m_hWnd, reinterpret_cast<POINT*>(&box), 2);
+    // The box sits on its placeholder, which follows the last study button shown.
     const RECT ref = ToolbarTestButtonRect(bar, type == 4 ? 6405 : 16366);
-    EXPECT_EQ(box.left, ref.right + 2) << "type " << type;
+    const RECT place = ToolbarTestButtonRect(bar, 41702);
+    EXPECT_GE(place.left, ref.right) << "type " << type;
+    EXPECT_EQ(box.left, place.left + 2) << "type " << type;
+    EXPECT_EQ(box.right, place.right - 2) << "type " << type;
     EXPECT_EQ(box.top, ref.top + 2) << "type " << type;
     EXPECT_EQ(box.bottom - box.top, ref.bottom - ref.top - 3) << "type " << type;
   }
@@ -450,7 +454,8 @@ TEST_F(StudyToolbarsTest, TheNameBoxFollowsTheTypeUntilTheUserNamesTheStudy) {
   SIZE base{0, 0}, size{0, 0};
   bar.CMVToolBarEx::GetRequiredSize(base);
   bar.GetRequiredSize(size);
-  EXPECT_EQ(size.cx, base.cx + MainToolbar::NameBoxWidth() + 80);
+  EXPECT_EQ(size.cx, base.cx - bar.PlaceholderWidth() + MainToolbar::NameBoxWidth() + 80)
+      << "the name counts at its whole width";
   EXPECT_EQ(size.cy, base.cy);
 
   EXPECT_EQ(frame->SetStudyNames(ToolbarTestInts({}), ToolbarTestTexts({}), CZNQString(), CZNQString(), true),

@@ -3,8 +3,10 @@
 // reach the dialog procedure, Enter runs the default push button, and the brushes the dialog
 // procedure answers to WM_CTLCOLOR* paint the controls.
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/comctl/tests/basic_support.h"
 #include "platform_comctl_basic_tests_res.h"
@@ -140,12 +142,13 @@ TEST_F(TemplateDialogs, EveryControlIsMadeByItsClassNameWithTheTemplateStyle) {
   EXPECT_EQ(r.top - origin.y, 11);
   EXPECT_EQ(r.right - r.left, 144);
   EXPECT_EQ(r.bottom - r.top, 19);
-  // The up-down took the edit before it as its buddy and sits against its right edge.
+  // The up-down took the edit before it as its buddy and sits at its right end, over the
+  // edit's two-pixel client edge, which it continues.
   EXPECT_EQ(reinterpret_cast<HWND>(SendMessageW(Item(1004), UDM_GETBUDDY, 0, 0)), Item(1003));
   RECT buddy, spin;
   GetWindowRect(Item(1003), &buddy);
   GetWindowRect(Item(1004), &spin);
-  EXPECT_EQ(spin.left, buddy.right);
+  EXPECT_EQ(spin.left, buddy.right - 2);
   // The icon static loaded the icon its text names and took its size.
   EXPECT_NE(SendMessageW(Item(1014), STM_GETICON, 0, 0), 0);
   RECT icon;
@@ -336,6 +339,103 @@ TEST_F(TemplateDialogs, TheDialogProceduresColourBrushesPaintTheControls) {
   RECT rc;
   GetClientRect(Item(1001), &rc);
   EXPECT_EQ(PixelAt(image, dlg_, Item(1001), rc.right - 3, rc.bottom - 3), kDialogBrushColour);
+}
+
+// The up-down joined to its edit: it takes the edit's height and right end (the edit narrowed
+// by its width less the shared frame), continues the edit's sunken frame around its arrows, shows
+// its value in the edit, and the arrows, the arrow keys in the edit and the wheel over the edit
+// all change that value.
+TEST_F(TemplateDialogs, TheUpDownJoinsItsEditAndEveryInputChangesTheValueShownThere) {
+  ASSERT_TRUE(Open(L"demo_controls_basic"));
+  HWND edit = Item(1003), spin = Item(1004);
+  SendMessageW(spin, UDM_SETRANGE32, 0, 500);
+  SendMessageW(spin, UDM_SETPOS32, 0, 250);
+  EXPECT_EQ(Text(edit), L"250");
+  RECT e, u;
+  GetWindowRect(edit, &e);
+  GetWindowRect(spin, &u);
+  EXPECT_EQ(u.top, e.top);
+  EXPECT_EQ(u.bottom, e.bottom);
+  EXPECT_EQ(u.right, e.right + (u.right - u.left) - 2) << "the spin ends the field";
+  // The frame: the edit's sunken top edge runs on along the spin's top row and closes on its
+  // right, where a spin of its own would show a raised box.
+  const QImage image = gdi::RenderWindow(dlg_);
+  ASSERT_FALSE(image.isNull());
+  RECT frame;
+  GetWindowRect(dlg_, &frame);
+  auto at = [&](int x, int y) {
+    const QRgb p = image.pixel(x - frame.left, y - frame.top);
+    return RGB(qRed(p), qGreen(p), qBlue(p));
+  };
+  EXPECT_EQ(at(u.left + 3, u.top), at(e.left + 5, e.top)) << "the sunken top edge continues";
+  EXPECT_EQ(at(u.right - 1, u.top + 3), GetSysColor(COLOR_BTNHIGHLIGHT)) << "the edge closes on the right";
+
+  using ui::test::Input;
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    const wchar_t* shown;
+  };
+  const Case cases[] = {
+      {"the up arrow", [&] { Input::Click(Input::At(spin, (u.right - u.left) / 2, 3)); }, L"251"},
+      {"the down arrow", [&] { Input::Click(Input::At(spin, (u.right - u.left) / 2, u.bottom - u.top - 3)); }, L"250"},
+      {"Up in the edit",
+       [&] {
+         SetFocus(edit);
+         Input::Key(VK_UP);
+       },
+       L"251"},
+      {"Down in the edit", [&] { Input::Key(VK_DOWN); }, L"250"},
+      {"the wheel over the edit", [&] { Input::Wheel(Input::At(edit, 5, 5), 2 * WHEEL_DELTA); }, L"252"},
+  };
+  for (const Case& c : cases) {
+    ui::test::Advance(1000);  // no double click, no repeat
+    c.act();
+    ui::test::Pump();
+    EXPECT_EQ(Text(edit), c.shown) << c.what;
+  }
+}
+
+// Tabbing into a check list box with nothing selected shows the focus frame on its first item,
+// and Space then toggles that item's check; an empty one frames its first row.
+TEST_F(TemplateDialogs, TabbingIntoACheckListShowsItsFocusAndSpaceTogglesTheFramedItem) {
+  ASSERT_TRUE(Open(L"demo_controls_basic"));
+  HWND checks = Item(1012);
+  struct Case {
+    const char* what;
+    std::vector<const wchar_t*> items;
+  };
+  for (const Case& c : {Case{"with items", {L"Inlet", L"Outlet", L"Wall"}}, Case{"empty", {}}}) {
+    SCOPED_TRACE(c.what);
+    SendMessageW(checks, LB_RESETCONTENT, 0, 0);
+    for (const wchar_t* s : c.items) SendMessageW(checks, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    SetFocus(Item(1011));
+    ui::test::Pump();
+    const QImage without = gdi::RenderWindow(checks);
+    DialogKey(VK_TAB);
+    ui::test::Pump();
+    ASSERT_EQ(GetFocus(), checks);
+    const QImage with = gdi::RenderWindow(checks);
+    ASSERT_FALSE(with.isNull());
+    // The frame runs along the first row's top edge (the check box sits inside the row).
+    RECT first{0, 0, 0, 0};
+    if (!c.items.empty()) SendMessageW(checks, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+    RECT window, client;
+    GetWindowRect(checks, &window);
+    GetClientRect(checks, &client);
+    POINT origin{0, 0};
+    ClientToScreen(checks, &origin);
+    const int dx = origin.x - window.left, y = origin.y - window.top + first.top;
+    int changed = 0;
+    for (int x = dx; x < dx + client.right; ++x)
+      if (with.pixel(x, y) != without.pixel(x, y)) ++changed;
+    EXPECT_GT(changed, client.right / 4) << "the focus frame is drawn on the first row";
+    if (!c.items.empty()) {
+      EXPECT_EQ(SendMessageW(checks, CLB_GETCHECK, 0, 0), 0);
+      DialogKey(VK_SPACE);
+      EXPECT_EQ(SendMessageW(checks, CLB_GETCHECK, 0, 0), 1) << "Space toggles the framed item";
+    }
+  }
 }
 
 // The demo dialog with content in every control, written as a picture for people to look at.

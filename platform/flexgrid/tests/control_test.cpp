@@ -437,6 +437,22 @@ TEST_F(Grid, ScrollBarsShowOnlyWhenNeededAndStopAtTheLastPage) {
   EXPECT_EQ(Get(L"TopRow"), 1);
 }
 
+// A bar the grid is told not to have goes, even one that showed a moment before.
+TEST_F(Grid, ABarTakenAwayByScrollBarsGoes) {
+  auto styleHas = [&](DWORD bit) { return (GetWindowLongPtrW(hwnd_, GWL_STYLE) & bit) != 0; };
+  Put(L"Cols", 60);
+  Put(L"Rows", 200);
+  ASSERT_TRUE(styleHas(WS_HSCROLL));
+  ASSERT_TRUE(styleHas(WS_VSCROLL));
+  Put(L"ScrollBars", 2);
+  EXPECT_FALSE(styleHas(WS_HSCROLL)) << "vertical only";
+  EXPECT_TRUE(styleHas(WS_VSCROLL));
+  Put(L"ScrollBars", 0);
+  EXPECT_FALSE(styleHas(WS_VSCROLL));
+  Put(L"ScrollBars", 3);
+  EXPECT_TRUE(styleHas(WS_HSCROLL)) << "and back when asked for";
+}
+
 TEST_F(Grid, KeyPressEditChangesOrSwallowsKeys) {
   Put(L"Editable", kEditKeyboard);
   g_->Select(1, 1, -1, -1);

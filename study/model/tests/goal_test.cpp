@@ -66,6 +66,11 @@ TEST(Goal, CriteriaTexts) {
   goal->objective = OBJECTIVE_NONE;
   goal->GetGoalRow(goalRow);
   EXPECT_EQ(goalRow.objective.str(), L"untouched");
+  // The goal lists' row carries the criteria texts too, so its columns match the criteria row.
+  EXPECT_EQ(goalRow.target.str(), row.target.str());
+  EXPECT_EQ(goalRow.constraints.str(), L"0.00 < value < 100.00");
+  EXPECT_EQ(goalRow.weight.str(), L"0.25");
+  EXPECT_EQ(goalRow.units.str(), row.units.str());
   EXPECT_EQ(CGoal::Create(CNumber(znq_units::kind_number, model_test::Units()), L"i", L"Count")
                 ->GetNameWithUnits()
                 .str(),
