@@ -1,0 +1,55 @@
+// A product core's control planes in memory: the planes of three axes of a box-shaped domain,
+// their cell totals, and the planes-changed notification after every change, with a log of the
+// calls. The panel's scenario, its tests and its benchmark run over it.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include <boost/enable_shared_from_this.hpp>
+#include <boost/signals2/signal.hpp>
+
+#include "panels/engineering/control_planes/planes_host.h"
+
+namespace engineering::control_planes {
+
+class DemoPlanesHost : public IZNQControlPlanesHost,
+                       public boost::enable_shared_from_this<DemoPlanesHost>,
+                       public CZNQAPIBaseClass<DemoPlanesHost> {
+ public:
+  /// A domain over the box with only its bounds on every axis, `cells` cells each (automatic).
+  explicit DemoPlanesHost(Box box = {{0, 0, 0}, {1, 0.5, 0.2}}, int cells = 20, int planarKind = 0);
+  long QueryInterface(boost::any& request) override;
+
+  void GetPlanes(int axis, PlaneRecords& out) override;
+  void SetPlanes(int axis, const PlaneRecords& records) override;
+  void RemovePlane(int code, const CZNQString& id) override;
+  void SetPlane(int code, const CZNQString& id, double position) override;
+  void GetCellCount(int axis, int& out) override;
+  void SetCellCount(int axis, int cells) override;
+  void PlanesShown() override { log.push_back("PlanesShown"); }
+  void Cancel() override { log.push_back("Cancel"); }
+  boost::signals2::connection ConnectPlanesChanged(std::function<void()> callback) override;
+  int GetPlanarKind() override { return planarKind; }
+  Box GetBoundingBox() override { return box; }
+
+  /// Adds planes at the positions, in one go and without notice (a project as loaded).
+  void Seed(int axis, const std::vector<double>& positions);
+  /// Whether a record with that identifier text is on the axis.
+  bool Has(int axis, const std::wstring& id) const;
+
+  Box box;
+  int planarKind = 0;
+  std::array<std::vector<ControlPlaneRecord>, 3> planes;
+  std::array<int, 3> cellTotals{};
+  std::vector<std::string> log;
+  /// SetPlanes calls per axis.
+  std::array<int, 3> writes{};
+
+ private:
+  void Changed();
+  boost::signals2::signal<void()> changed_;
+};
+
+}  // namespace engineering::control_planes
