@@ -1,0 +1,248 @@
+// The control planes panel in the panel host over an in-memory product core, driven by clicks
+// and keys: a grid per axis (two in a two-dimensional project), the stored table type, editing
+// a ratio and a cell count in place, adding and removing planes with the toolbar, the domain
+// question, and closing with the close button (which cancels) or OK (which does not).
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+
+#include "common/services/product_settings.h"
+#include "panels/engineering/control_planes/demo_host.h"
+#include "panels/engineering/control_planes/planes_panel.h"
+#include "panels/host/tabrix_ctrl.h"
+#include "panels/host/tabrix_frame.h"
+#include "panels/host/tabrix_module.h"
+#include "platform/host/recording_host.h"
+#include "platform/host/scripted_services.h"
+#include "platform/uitest/input.h"
+#include "platform/uitest/modals.h"
+#include "platform/uitest/readers.h"
+#include "platform/uitest/uitest.h"
+
+namespace engineering::control_planes {
+namespace {
+
+using ui::test::Input;
+using ui::test::Modal;
+
+class PlanesPanel : public ui::test::Desktop {
+ protected:
+  void SetUp() override {
+    ui::test::Desktop::SetUp();
+    services = host::MakeScriptedServices();
+    container = boost::shared_ptr<host::RecordingContainer>(new host::RecordingContainer);
+    RegisterControlPlanesTabrixEntry();
+  }
+  void TearDown() override {
+    CloseSite();
+    container.reset();
+    UnregisterControlPlanesTabrixEntry();
+    Modal().VerifyAndReset();
+    ui::test::Desktop::TearDown();
+  }
+  void CloseSite() {
+    boost::shared_ptr<host::IZNQModelViewControlSite> site;
+    if (container && container->FindSite(site, L"planes") == znq_result::ok && site)
+      container->CloseSite(site->GetSiteWindow());
+    ui::test::Pump();
+    control = nullptr;
+  }
+  CControlPlanesFrame* Open(int planarKind = 0) {
+    planes = boost::make_shared<DemoPlanesHost>(Box{{0, 0, 0}, {1, 0.5, 0.2}}, 20, planarKind);
+    ITabrixCtrl::InitializeData data;
+    data.hostObject = MakeControlPlanesHostObject(planes);
+    data.viewService = services.view_service;
+    ::ShowWindow(container->HostWindow(), SW_SHOW);
+    // A task pane wide enough for the whole toolbar beside the system buttons.
+    RECT host{};
+    ::GetClientRect(container->HostWindow(), &host);
+    ::MoveWindow(container->TaskPane(), host.right - 600, 0, 600, host.bottom, TRUE);
+    boost::shared_ptr<IZNQUnknown> exposed;
+    Tabrix::CreateTabrix(u"planes", u"bmp", container, data, exposed);
+    control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"planes", container).get());
+    ui::test::Pump();
+    if (!control || !control->Frame()) return nullptr;
+    tabrix::CurrentTable() = control->Frame();
+    ui::test::Advance(600);
+    return dynamic_cast<CControlPlanesFrame*>(control->Frame()->Stack()->GetPanel(0));
+  }
+  HWND Toolbar() const { return control->Frame()->GetPanels().toolbar->m_hWnd; }
+  void ClickTool(int id) {
+    tabrix::CurrentTable() = control->Frame();
+    auto* bar = dynamic_cast<CMVToolBarEx*>(control->Frame()->GetPanels().toolbar.get());
+    if (HWND system = bar ? bar->SystemButton(id) : nullptr) {
+      RECT r{};
+      ::GetClientRect(system, &r);
+      Input::Click(Input::At(system, r.right / 2, r.bottom / 2));
+      ui::test::Pump();
+      return;
+    }
+    for (const auto& b : ui::test::ReadToolbar(Toolbar()))
+      if (b.id == id) {
+        const POINT at = Input::At(Toolbar(), (b.rect.left + b.rect.right) / 2, (b.rect.top + b.rect.bottom) / 2);
+        ASSERT_EQ(::WindowFromPoint(at), Toolbar()) << "the button " << id << " is not under the mouse";
+        Input::Click(at);
+        ui::test::Pump();
+        return;
+      }
+    FAIL() << "no button " << id;
+  }
+  void DumpToolbar() {
+    RECT w{};
+    ::GetClientRect(Toolbar(), &w);
+    std::cerr << "toolbar " << w.right << "x" << w.bottom << "\n";
+    for (const auto& b : ui::test::ReadToolbar(Toolbar()))
+      std::cerr << b.id << " " << b.rect.left << "-" << b.rect.right << " " << int(b.state) << "\n";
+  }
+  bool ToolShown(int id) {
+    for (const auto& b : ui::test::ReadToolbar(Toolbar()))
+      if (b.id == id) return !(b.state & TBSTATE_HIDDEN);
+    return false;
+  }
+  static void ClickCell(FlexGrid::IFlexGrid& grid, int row, int col) {
+    RECT cell{};
+    ASSERT_TRUE(grid.GetCellRect(row, col, cell)) << row << "," << col;
+    const POINT at = Input::At(grid.GetHwnd(), (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    ASSERT_EQ(::WindowFromPoint(at), grid.GetHwnd()) << "the cell " << row << "," << col << " is not under the mouse";
+    Input::Click(at);
+    ui::test::Pump();
+  }
+  static void EditCell(FlexGrid::IFlexGrid& grid, int row, int col, const std::wstring& text) {
+    ClickCell(grid, row, col);
+    Input::Type(text);
+    Input::Key(VK_RETURN);
+    ui::test::Pump();
+  }
+
+  host::ScriptedServices services;
+  boost::shared_ptr<host::RecordingContainer> container;
+  boost::shared_ptr<DemoPlanesHost> planes;
+  CTabrixCtrl* control = nullptr;
+};
+
+TEST_F(PlanesPanel, OpensWithAGridPerAxisOfTheProject) {
+  CControlPlanesFrame* frame = Open();
+  ASSERT_TRUE(frame);
+  for (int axis = 0; axis < 3; ++axis) {
+    ASSERT_TRUE(frame->GridOf(axis)) << axis;
+    EXPECT_EQ(frame->GridOf(axis)->Grid().GetText(1, 0).str(), PlanesText(421 + 2 * axis) + L" - " + PlanesText(422 + 2 * axis));
+  }
+  EXPECT_TRUE(frame->GridOf(0)->Active());
+  EXPECT_TRUE(ToolShown(41969));
+  // Opening wrote nothing to the planes.
+  EXPECT_EQ(planes->writes, (std::array<int, 3>{0, 0, 0}));
+  CloseSite();
+  // A project without Z: two grids side by side, each half the width, and no Z button.
+  frame = Open(3);
+  ASSERT_TRUE(frame);
+  EXPECT_TRUE(frame->GridOf(0) && frame->GridOf(1));
+  EXPECT_FALSE(frame->GridOf(2));
+  RECT a{}, b{};
+  ::GetWindowRect(frame->GridOf(0)->Grid().GetHwnd(), &a);
+  ::GetWindowRect(frame->GridOf(1)->Grid().GetHwnd(), &b);
+  EXPECT_LT(a.right, b.right);
+  EXPECT_NEAR(a.right - a.left, b.right - b.left, 8);
+  EXPECT_FALSE(ToolShown(41969));
+  EXPECT_TRUE(ToolShown(41968));
+}
+
+TEST_F(PlanesPanel, TheTableTypeIsStoredAndComesBack) {
+  services::WriteProductDword(L"CPTableType", L"", 0xFFFFFFFFu);  // -1 reads as absent
+  CControlPlanesFrame* frame = Open();
+  ASSERT_TRUE(frame);
+  EXPECT_TRUE(frame->IsIntervalLayout());
+  std::uint32_t stored = 7;
+  ASSERT_TRUE(services::ReadProductDword(L"CPTableType", L"", stored));
+  EXPECT_EQ(stored, 1u);
+  EXPECT_TRUE(ToolShown(kIntervalLayout));
+  EXPECT_FALSE(ToolShown(kPlaneLayout));
+  // The drop-down offers both with the current one checked; the user picks the planes.
+  Modal().ExpectMenu().Choose(kPlaneLayout);
+  ClickTool(kIntervalLayout);
+  Modal().VerifyAndReset();
+  EXPECT_FALSE(frame->IsIntervalLayout());
+  ASSERT_TRUE(services::ReadProductDword(L"CPTableType", L"", stored));
+  EXPECT_EQ(stored, 0u);
+  EXPECT_EQ(frame->GridOf(0)->Grid().GetCols(), kPlaneColumns);
+  EXPECT_EQ(frame->GridOf(0)->Grid().GetText(2, 6).str(), kLastPlaneId);
+  CloseSite();
+  frame = Open();
+  ASSERT_TRUE(frame);
+  EXPECT_FALSE(frame->IsIntervalLayout());
+  EXPECT_TRUE(ToolShown(kPlaneLayout));
+  services::WriteProductDword(L"CPTableType", L"", 1);
+}
+
+TEST_F(PlanesPanel, EditsInTheGridReachTheProductCore) {
+  services::WriteProductDword(L"CPTableType", L"", 1);
+  CControlPlanesFrame* frame = Open();
+  ASSERT_TRUE(frame);
+  auto& grid = frame->GridOf(0)->Grid();
+  // A ratio of -2 is stored as 0.5 and shown as -2.
+  EditCell(grid, 1, 6, L"-2");
+  EXPECT_DOUBLE_EQ(planes->planes[0][0].ratio, 0.5);
+  EXPECT_EQ(grid.GetText(1, 6).str(), L"-2");
+  // 0 is refused with its message; the stored ratio stays.
+  Modal().ExpectMessageBox(PlanesText(7115)).Answer(IDOK);
+  EditCell(grid, 1, 6, L"0");
+  Modal().VerifyAndReset();
+  EXPECT_DOUBLE_EQ(planes->planes[0][0].ratio, 0.5);
+  EXPECT_EQ(grid.GetText(1, 6).str(), L"-2");
+  // The cells column of an automatic interval opens no editor.
+  EditCell(grid, 1, 4, L"5");
+  EXPECT_DOUBLE_EQ(planes->planes[0][0].cells, 20);
+}
+
+TEST_F(PlanesPanel, TheToolbarAddsAndRemovesPlanes) {
+  services::WriteProductDword(L"CPTableType", L"", 1);
+  CControlPlanesFrame* frame = Open();
+  ASSERT_TRUE(frame);
+  ClickTool(command::kAxisX + 1);
+  EXPECT_EQ(frame->GetCurrentAxis(), 1);
+  EXPECT_TRUE(frame->GridOf(1)->Active());
+  EXPECT_FALSE(frame->GridOf(0)->Active());
+  ClickTool(command::kAddPlane);  // the middle of Y: 0.25
+  ASSERT_EQ(planes->planes[1].size(), 3u);
+  EXPECT_DOUBLE_EQ(planes->planes[1][1].position, 0.25);
+  auto& grid = frame->GridOf(1)->Grid();
+  EXPECT_EQ(grid.GetRows(), 3);
+  EXPECT_EQ(grid.GetText(2, 0).str(), L"Y1 - " + PlanesText(424));
+  // The domain minimum's row: told, nothing removed.
+  ClickCell(grid, 1, 1);
+  Modal().ExpectMessageBox(PlanesText(41974)).Answer(IDOK);
+  ClickTool(command::kRemove);
+  Modal().VerifyAndReset();
+  EXPECT_EQ(planes->planes[1].size(), 3u);
+  // The plane's row goes.
+  ClickCell(grid, 2, 1);
+  ClickTool(command::kRemove);
+  EXPECT_EQ(planes->planes[1].size(), 2u);
+  EXPECT_EQ(grid.GetRows(), 2);
+}
+
+TEST_F(PlanesPanel, TheDomainModeAsksFirst) {
+  CControlPlanesFrame* frame = Open();
+  ASSERT_TRUE(frame);
+  Modal().ExpectMessageBox(PlanesText(42037)).Answer(IDNO);
+  ClickTool(command::kDomain);
+  Modal().VerifyAndReset();
+  EXPECT_FALSE(frame->IsDomainMode());
+  Modal().ExpectMessageBox(PlanesText(42037)).Answer(IDYES);
+  ClickTool(command::kDomain);
+  Modal().VerifyAndReset();
+  EXPECT_TRUE(frame->IsDomainMode());
+  EXPECT_TRUE(frame->GridOf(0)->Table().CanEdit(1, 1));
+}
+
+TEST_F(PlanesPanel, CloseCancelsAndOkDoesNot) {
+  ASSERT_TRUE(Open());
+  ClickTool(command::kOk);
+  EXPECT_EQ(std::count(planes->log.begin(), planes->log.end(), "Cancel"), 0);
+  CloseSite();
+  ASSERT_TRUE(Open());
+  ClickTool(command::kClose);
+  EXPECT_EQ(std::count(planes->log.begin(), planes->log.end(), "Cancel"), 1);
+}
+
+}  // namespace
+}  // namespace engineering::control_planes
