@@ -7,7 +7,8 @@
 
 namespace engineering::control_planes {
 
-DemoPlanesHost::DemoPlanesHost(Box b, int cells, int kind) : box(b), planarKind(kind) {
+DemoPlanesHost::DemoPlanesHost(Box b, int cells, int kind)
+    : box(b), planarKind(kind), view(std::make_shared<DemoManipulatorView>(b)) {
   for (std::size_t a = 0; a < 3; ++a) {
     ControlPlaneRecord lo, hi;
     lo.position = box.min[a];
@@ -23,7 +24,7 @@ DemoPlanesHost::DemoPlanesHost(Box b, int cells, int kind) : box(b), planarKind(
 }
 
 long DemoPlanesHost::QueryInterface(boost::any& request) {
-  return AnswerQuery<IZNQUnknown, IZNQControlPlanesHost>(request);
+  return AnswerQuery<IZNQUnknown, IZNQControlPlanesHost, IZNQControlPlanesView>(request);
 }
 
 void DemoPlanesHost::GetPlanes(int axis, PlaneRecords& out) {

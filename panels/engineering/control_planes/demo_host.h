@@ -10,11 +10,52 @@
 #include <boost/enable_shared_from_this.hpp>
 #include <boost/signals2/signal.hpp>
 
+#include "panels/engineering/control_planes/manipulators.h"
 #include "panels/engineering/control_planes/planes_host.h"
 
 namespace engineering::control_planes {
 
+/// A host view that keeps the manipulators it made (the last one under each key).
+class DemoManipulatorView : public IManipulatorView {
+ public:
+  struct Manipulator : IPlaneManipulator {
+    std::array<double, 3> origin{};
+    std::shared_ptr<IPlaneManipulatorEvents> handler;
+    bool draggable = false, highlighted = false, shown = false;
+    void SetOrigin(double x, double y, double z) override { origin = {x, y, z}; }
+    void SetNormal(double, double, double) override {}
+    void SetInPlaneDirection(double, double, double) override {}
+    void SetTravelRange(double, double) override {}
+    void SetBounds(const std::array<double, 6>&) override {}
+    void SetEventsHandler(std::shared_ptr<IPlaneManipulatorEvents> h) override { handler = std::move(h); }
+    void SetColors(unsigned, unsigned, unsigned) override {}
+    void SetDraggable(bool d) override { draggable = d; }
+    void SetHighlighted(bool h) override { highlighted = h; }
+    void SetLabel(const std::wstring&, double) override {}
+    void SetPlaneShown(bool) override {}
+    void SetSnapStep(double) override {}
+    void Show() override { shown = true; }
+    void Hide() override { shown = false; }
+  };
+  explicit DemoManipulatorView(const Box& box) : box_(box) {}
+  std::array<double, 6> GetSceneBox() override {
+    return {box_.min[0], box_.max[0], box_.min[1], box_.max[1], box_.min[2], box_.max[2]};
+  }
+  std::shared_ptr<IPlaneManipulator> CreatePlaneManipulator(const std::wstring& key) override {
+    auto m = std::make_shared<Manipulator>();
+    made[key] = m;
+    return m;
+  }
+  bool IsCtrlDown() override { return ctrl; }
+  bool ctrl = false;
+  std::map<std::wstring, std::shared_ptr<Manipulator>> made;
+
+ private:
+  Box box_;
+};
+
 class DemoPlanesHost : public IZNQControlPlanesHost,
+                       public IZNQControlPlanesView,
                        public boost::enable_shared_from_this<DemoPlanesHost>,
                        public CZNQAPIBaseClass<DemoPlanesHost> {
  public:
@@ -33,6 +74,7 @@ class DemoPlanesHost : public IZNQControlPlanesHost,
   boost::signals2::connection ConnectPlanesChanged(std::function<void()> callback) override;
   int GetPlanarKind() override { return planarKind; }
   Box GetBoundingBox() override { return box; }
+  std::shared_ptr<IManipulatorView> GetManipulatorView() override { return view; }
 
   /// Adds planes at the positions, in one go and without notice (a project as loaded).
   void Seed(int axis, const std::vector<double>& positions);
@@ -41,6 +83,7 @@ class DemoPlanesHost : public IZNQControlPlanesHost,
 
   Box box;
   int planarKind = 0;
+  std::shared_ptr<DemoManipulatorView> view;
   std::array<std::vector<ControlPlaneRecord>, 3> planes;
   std::array<int, 3> cellTotals{};
   std::vector<std::string> log;

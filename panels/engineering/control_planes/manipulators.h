@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/znq/znq_unknown.h"
+
 namespace engineering::control_planes {
 
 class IPlaneManipulatorEvents {
@@ -53,6 +55,13 @@ class IManipulatorView {
   /// Null when the view cannot make one.
   virtual std::shared_ptr<IPlaneManipulator> CreatePlaneManipulator(const std::wstring& key) = 0;
   virtual bool IsCtrlDown() = 0;
+};
+
+/// The host object's source of its view, for the panel's manipulators.
+class IZNQControlPlanesView : public virtual IZNQUnknown {
+ public:
+  /// Empty when the host has no 3D view.
+  virtual std::shared_ptr<IManipulatorView> GetManipulatorView() = 0;
 };
 
 /// What the manipulators ask of their axis's table.

@@ -77,7 +77,8 @@ std::wstring PlanesText(int id) {
 // ---- One axis's grid ----
 
 CControlPlanesGrid::CControlPlanesGrid(CControlPlanesFrame& frame, int axis, FlexGrid::IFlexGrid& grid, HWND pane,
-                                       boost::shared_ptr<IZNQControlPlanesHost> host)
+                                       boost::shared_ptr<IZNQControlPlanesHost> host,
+                                       std::weak_ptr<IManipulatorView> view)
     : frame_(frame),
       axis_(axis),
       grid_(grid),
@@ -86,7 +87,20 @@ CControlPlanesGrid::CControlPlanesGrid(CControlPlanesFrame& frame, int axis, Fle
              TableServices{[this](int id, const std::wstring& argument, unsigned flags) {
                              return frame_.Message(pane_, id, argument, flags);
                            },
-                           [](int id) { return PlanesText(id); }, {}, {}, [this](double x) { return frame_.Round(x); }}) {}
+                           [](int id) { return PlanesText(id); }, {}, {}, [this](double x) { return frame_.Round(x); }}) {
+  ManipulatorOwner owner;
+  owner.addPlaneAt = [this](double x) { AddPlaneAt(x); };
+  owner.movePlane = [this](const std::wstring& id, double x) { MovePlane(id, x); };
+  owner.clickToScreen = [this] { return frame_.IsClickToScreenMode(); };
+  owner.domainMode = [this] { return frame_.IsDomainMode(); };
+  owner.allPlanesShown = [this] { return frame_.IsAllPlanesShown(); };
+  owner.planes = [this] {
+    std::vector<std::pair<std::wstring, double>> planes;
+    for (const auto& r : table_.Records()) planes.emplace_back(platform::GuidToString(r.id), r.position);
+    return planes;
+  };
+  manipulators_ = PlaneManipulators::Make(axis, std::move(view), std::move(owner));
+}
 
 void CControlPlanesGrid::Create() {
   busy_ = true;
@@ -96,10 +110,50 @@ void CControlPlanesGrid::Create() {
   grid_.SetComboCloseUpHandler([](int, int, bool& finish) { finish = true; });
   grid_.SetContextMenuHandler([this](POINT screen) { OnContextMenu(screen); });
   grid_.SetSelChangeHandler([this] {
-    if (!busy_ && frame_.GetCurrentAxis() != axis_) frame_.SetCurrentAxis(axis_);
+    if (busy_) return;
+    if (frame_.GetCurrentAxis() != axis_) frame_.SetCurrentAxis(axis_);
+    OnSelectionChanged();
   });
   Refill();
+  manipulators_->Clear(false, true);  // the axis manipulator, waiting before the domain
   busy_ = false;
+}
+
+void CControlPlanesGrid::OnSelectionChanged() {
+  if (busy_) return;
+  const Selection s = CurrentSelection();
+  if (s.row1 < 1) return;
+  const auto& records = table_.Records();
+  const bool intervals = table_.IntervalLayout();
+  std::map<std::wstring, PlaneManipulators::Entry> set;
+  // The planes a selected position cell shows: in the interval layout column 1 is the start
+  // plane and column 2 the end plane of the row's interval; in the plane layout the row's plane.
+  const int lastCol = intervals ? 2 : 1;
+  const int c1 = (s.col1 == 0 && s.col2 == 0) || s.col1 > lastCol ? 1 : std::max(1, s.col1);
+  const int c2 = (s.col1 == 0 && s.col2 == 0) || s.col1 > lastCol ? lastCol : std::min(lastCol, s.col2);
+  for (int row = std::min(s.row1, s.row2); row <= std::max(s.row1, s.row2); ++row)
+    for (int col = c1; col <= c2; ++col) {
+      const std::size_t record = static_cast<std::size_t>(intervals && col == 2 ? row : row - 1);
+      if (record >= records.size()) continue;
+      const bool bound = record == 0 || record + 1 == records.size();
+      const bool single = s.row1 == s.row2 && s.col1 == s.col2 && s.col1 >= 1 && s.col1 <= lastCol;
+      set[platform::GuidToString(records[record].id)] = {records[record].position, single && !bound, true};
+    }
+  if (set.size() == 1) {
+    const auto& [key, e] = *set.begin();
+    manipulators_->ShowOne(key, e.position, e.movable);
+  } else if (!set.empty()) {
+    manipulators_->ShowSet(set);
+  }
+}
+
+void CControlPlanesGrid::MovePlane(const std::wstring& id, double x) {
+  busy_ = true;
+  table_.MovePlane(id, x);
+  busy_ = false;
+  Refill();
+  for (std::size_t i = 0; i + 1 < table_.Records().size(); ++i)
+    if (platform::GuidToString(table_.Records()[i].id) == id) return manipulators_->ShowOne(id, x, i > 0);
 }
 
 void CControlPlanesGrid::Refill() {
@@ -150,6 +204,7 @@ void CControlPlanesGrid::OnPlanesChanged() {
 }
 
 void CControlPlanesGrid::SetActive(bool active) {
+  if (active_ && !active && !busy_) manipulators_->Clear(frame_.IsClickToScreenMode());
   active_ = active;
   grid_.SetBackColors(active ? kActiveBackground : kInactiveBackground, active ? kActiveBackground : kInactiveBackground);
 }
@@ -218,8 +273,9 @@ void CControlPlanesGrid::OnContextMenu(POINT screen) {
 
 // ---- The frame ----
 
-CControlPlanesFrame::CControlPlanesFrame(boost::shared_ptr<IZNQControlPlanesHost> host, int columns)
-    : CMV_N_GridFrame(columns), host_(std::move(host)) {}
+CControlPlanesFrame::CControlPlanesFrame(boost::shared_ptr<IZNQControlPlanesHost> host, int columns,
+                                         std::shared_ptr<IManipulatorView> view)
+    : CMV_N_GridFrame(columns), host_(std::move(host)), view_(std::move(view)) {}
 
 CControlPlanesFrame::~CControlPlanesFrame() {
   planesChanged_.disconnect();
@@ -239,7 +295,7 @@ BOOL CControlPlanesFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext*
     auto& holder = grids[static_cast<std::size_t>(column)];
     if (!holder.grid) return FALSE;
     auto grid = std::make_unique<CControlPlanesGrid>(*this, axis, *holder.grid,
-                                                     panes[static_cast<std::size_t>(column)]->m_hWnd, host_);
+                                                     panes[static_cast<std::size_t>(column)]->m_hWnd, host_, view_);
     grid->Create();
     grids_[axis] = std::move(grid);
     ++column;
@@ -296,6 +352,7 @@ void CControlPlanesFrame::SetDomainMode(bool on) {
   if (on) selectFace_ = clickToScreen_ = false;
   const bool changed = domainMode_ != on;
   domainMode_ = on;
+  for (auto& [axis, grid] : grids_) grid->Manipulators().Clear(on);
   if (changed) RefreshGrids();
 }
 
@@ -335,6 +392,7 @@ void CControlPlanesFrame::OnCommand(int id) {
       if (!domainMode_) {
         clickToScreen_ = !clickToScreen_;
         if (clickToScreen_) selectFace_ = false;
+        for (auto& [axis, grid] : grids_) grid->Manipulators().Clear(clickToScreen_);
       }
       break;
     case command::kAxisX:
@@ -344,7 +402,10 @@ void CControlPlanesFrame::OnCommand(int id) {
       break;
     case command::kDomain: SetDomainMode(!domainMode_); break;
     case command::kAllPlanes:
-      if (!domainMode_) allPlanes_ = !allPlanes_;
+      if (!domainMode_) {
+        allPlanes_ = !allPlanes_;
+        if (current) current->OnSelectionChanged();
+      }
       break;
     default: break;
   }
@@ -498,7 +559,9 @@ void RegisterControlPlanesTabrixEntry() {
     auto host = QueryZNQInterface<IZNQControlPlanesHost>(b.data.hostObject);
     if (!host) return;
     const int kind = host->GetPlanarKind();
-    auto* frame = new CControlPlanesFrame(host, kind == 0 ? 3 : 2);
+    std::shared_ptr<IManipulatorView> view;
+    if (auto source = QueryZNQInterface<IZNQControlPlanesView>(b.data.hostObject)) view = source->GetManipulatorView();
+    auto* frame = new CControlPlanesFrame(host, kind == 0 ? 3 : 2, view);
     b.record.toolbar = boost::make_shared<CControlPlanesToolBar>(frame);
     b.record.frames.push_back(frame);
     b.fraction = 0.25;

@@ -10,6 +10,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "panels/engineering/control_planes/manipulators.h"
 #include "panels/engineering/control_planes/planes_table.h"
 #include "panels/host/grid_frames.h"
 #include "panels/host/mv_toolbar.h"
@@ -22,7 +23,7 @@ class CControlPlanesFrame;
 class CControlPlanesGrid {
  public:
   CControlPlanesGrid(CControlPlanesFrame& frame, int axis, FlexGrid::IFlexGrid& grid, HWND pane,
-                     boost::shared_ptr<IZNQControlPlanesHost> host);
+                     boost::shared_ptr<IZNQControlPlanesHost> host, std::weak_ptr<IManipulatorView> view);
   /// Hooks the grid's events and fills it.
   void Create();
   /// Reads the host's planes again and shows them; makes this axis the current one.
@@ -39,6 +40,9 @@ class CControlPlanesGrid {
   FlexGrid::IFlexGrid& Grid() { return grid_; }
   int Axis() const { return axis_; }
   bool Busy() const { return busy_; }
+  PlaneManipulators& Manipulators() { return *manipulators_; }
+  /// Shows the manipulators of the selected planes.
+  void OnSelectionChanged();
 
  private:
   void Show();
@@ -52,8 +56,11 @@ class CControlPlanesGrid {
   FlexGrid::IFlexGrid& grid_;
   HWND pane_;
   PlanesTable table_;
+  void MovePlane(const std::wstring& id, double x);
+
   bool busy_ = true;  // until Create ends, and while the grid refills or writes
   bool active_ = false;
+  std::shared_ptr<PlaneManipulators> manipulators_;
 };
 
 class CControlPlanesToolBar;
@@ -61,7 +68,8 @@ class CControlPlanesToolBar;
 class CControlPlanesFrame : public CMV_N_GridFrame {
  public:
   /// `columns`: 3, or 2 for a two-dimensional project.
-  CControlPlanesFrame(boost::shared_ptr<IZNQControlPlanesHost> host, int columns);
+  CControlPlanesFrame(boost::shared_ptr<IZNQControlPlanesHost> host, int columns,
+                      std::shared_ptr<IManipulatorView> view = {});
   ~CControlPlanesFrame() override;
   void UpdateContent() override {}
   bool ShowHelp() override;
@@ -95,6 +103,7 @@ class CControlPlanesFrame : public CMV_N_GridFrame {
   void RefreshGrids();
 
   boost::shared_ptr<IZNQControlPlanesHost> host_;
+  std::shared_ptr<IManipulatorView> view_;
   std::map<int, std::unique_ptr<CControlPlanesGrid>> grids_;
   CControlPlanesToolBar* toolbar_ = nullptr;
   boost::signals2::scoped_connection planesChanged_;

@@ -246,3 +246,40 @@ TEST_F(PlanesPanel, CloseCancelsAndOkDoesNot) {
 
 }  // namespace
 }  // namespace engineering::control_planes
+
+namespace engineering::control_planes {
+namespace {
+
+TEST_F(PlanesPanel, ManipulatorsFollowTheSelectionAndMovePlanes) {
+  services::WriteProductDword(L"CPTableType", L"", 1);
+  CControlPlanesFrame* frame = Open();
+  ASSERT_TRUE(frame);
+  auto& view = *planes->view;
+  // Every axis has its axis manipulator waiting before the domain.
+  ASSERT_TRUE(view.made.count(L"X Axis") && view.made.count(L"Y Axis") && view.made.count(L"Z Axis"));
+  EXPECT_LT(view.made.at(L"X Axis")->origin[0], 0);
+  // Dropping X's axis manipulator inside the domain makes a plane there.
+  view.made.at(L"X Axis")->handler->OnPlaneMoved(0.4, 0.25, 0.1);
+  ASSERT_EQ(planes->planes[0].size(), 3u);
+  EXPECT_DOUBLE_EQ(planes->planes[0][1].position, 0.4);
+  auto& grid = frame->GridOf(0)->Grid();
+  ASSERT_EQ(grid.GetRows(), 3);
+  // Its start-position cell shows a draggable manipulator; dragging it moves the plane.
+  ClickCell(grid, 2, 1);
+  const std::wstring id = platform::GuidToString(planes->planes[0][1].id);
+  ASSERT_TRUE(view.made.count(id));
+  auto plane = view.made.at(id);
+  EXPECT_TRUE(plane->draggable);
+  EXPECT_TRUE(plane->highlighted);
+  plane->handler->OnPlaneMoved(0.6, 0.25, 0.1);
+  ASSERT_EQ(planes->planes[0].size(), 3u);
+  EXPECT_DOUBLE_EQ(planes->planes[0][1].position, 0.6);
+  // The domain minimum's cell shows its manipulator, which cannot be dragged.
+  ClickCell(grid, 1, 1);
+  const std::wstring minimum = platform::GuidToString(planes->planes[0][0].id);
+  ASSERT_TRUE(view.made.count(minimum));
+  EXPECT_FALSE(view.made.at(minimum)->draggable);
+}
+
+}  // namespace
+}  // namespace engineering::control_planes
