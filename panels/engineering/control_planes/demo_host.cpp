@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include <boost/make_shared.hpp>
+
+#include "panels/host/host_services.h"
 #include "platform/base/text.h"
 
 namespace engineering::control_planes {
@@ -111,5 +114,27 @@ bool DemoPlanesHost::Has(int axis, const std::wstring& id) const {
 }
 
 void DemoPlanesHost::Changed() { changed_(); }
+
+namespace {
+
+class ControlPlanesHostObject : public IZNQUIControlPlanes,
+                                public boost::enable_shared_from_this<ControlPlanesHostObject>,
+                                public CZNQAPIBaseClass<ControlPlanesHostObject> {
+ public:
+  explicit ControlPlanesHostObject(boost::shared_ptr<IZNQControlPlanesHost> host) : host_(std::move(host)) {}
+  long QueryInterface(boost::any& request) override {
+    if (AnswerQuery<IZNQUIControlPlanes>(request) == znq_result::ok) return znq_result::ok;
+    return host_ ? host_->QueryInterface(request) : znq_result::not_supported;
+  }
+
+ private:
+  boost::shared_ptr<IZNQControlPlanesHost> host_;
+};
+
+}  // namespace
+
+boost::shared_ptr<IZNQUnknown> MakeControlPlanesHostObject(boost::shared_ptr<IZNQControlPlanesHost> host) {
+  return boost::make_shared<ControlPlanesHostObject>(std::move(host));
+}
 
 }  // namespace engineering::control_planes

@@ -95,4 +95,8 @@ class DemoPlanesHost : public IZNQControlPlanesHost,
   boost::signals2::signal<void()> changed_;
 };
 
+/// A host object for the panel's request: it answers the panel host's probe and, through the
+/// planes host, the panel's own questions.
+boost::shared_ptr<IZNQUnknown> MakeControlPlanesHostObject(boost::shared_ptr<IZNQControlPlanesHost> host);
+
 }  // namespace engineering::control_planes

@@ -187,15 +187,9 @@ void CControlPlanesGrid::Show() {
 }
 
 void CControlPlanesGrid::ResizeColumns() {
-  const int width = grid_.GetClientWidth();
-  if (width <= 0) return;
-  const bool intervals = table_.IntervalLayout();
-  const int unit = width / (intervals ? 7 : 6);
-  const int wide = intervals ? 4 : 3;  // columns before the cells column get one unit each
-  for (int c = 0; c < wide; ++c) grid_.SetColWidth(c, unit);
-  grid_.SetColWidth(wide, unit / 2);
-  grid_.SetColWidth(wide + 1, static_cast<int>(unit / 2 * 1.3));
-  grid_.SetColWidth(wide + 2, static_cast<int>(unit / 2 * 1.3));
+  // Columns fit their texts (a narrow task pane scrolls rather than cutting names and values);
+  // the identifier column stays out of sight.
+  grid_.AutoSize(true, false);
   grid_.SetColWidth(table_.IdColumn(), 0);
 }
 
@@ -531,28 +525,6 @@ void CControlPlanesToolBar::UpdateCommandUI(mfc::CCmdUI* ui) {
 }
 
 // ---- The factory entry ----
-
-namespace {
-
-class ControlPlanesHostObject : public IZNQUIControlPlanes,
-                                public boost::enable_shared_from_this<ControlPlanesHostObject>,
-                                public CZNQAPIBaseClass<ControlPlanesHostObject> {
- public:
-  explicit ControlPlanesHostObject(boost::shared_ptr<IZNQControlPlanesHost> host) : host_(std::move(host)) {}
-  long QueryInterface(boost::any& request) override {
-    if (AnswerQuery<IZNQUIControlPlanes>(request) == znq_result::ok) return znq_result::ok;
-    return host_ ? host_->QueryInterface(request) : znq_result::not_supported;
-  }
-
- private:
-  boost::shared_ptr<IZNQControlPlanesHost> host_;
-};
-
-}  // namespace
-
-boost::shared_ptr<IZNQUnknown> MakeControlPlanesHostObject(boost::shared_ptr<IZNQControlPlanesHost> host) {
-  return boost::make_shared<ControlPlanesHostObject>(std::move(host));
-}
 
 void RegisterControlPlanesTabrixEntry() {
   tabrix::RegisterPanelEntry(kControlPlanesEntry, [](tabrix::PanelBuild& b) {

@@ -152,10 +152,6 @@ inline constexpr int kDomain = 41992;
 inline constexpr int kAllPlanes = 42041;
 }  // namespace command
 
-/// A host object for the panel's request: it answers the panel host's probe and, through the
-/// planes host, the panel's own questions.
-boost::shared_ptr<IZNQUnknown> MakeControlPlanesHostObject(boost::shared_ptr<IZNQControlPlanesHost> host);
-
 /// The factory entry of the control planes panel (and its removal).
 void RegisterControlPlanesTabrixEntry();
 void UnregisterControlPlanesTabrixEntry();
