@@ -169,19 +169,23 @@ void CControlPlanesGrid::Refill() {
   busy_ = was;
 }
 
-void CControlPlanesGrid::Show() {
-  const int rows = table_.Rows(), cols = table_.Cols();
-  grid_.Setup(rows, cols, 0, 1, true, false);
-  grid_.SetFixedRows(1);
-  grid_.SetFixedCols(1);
-  grid_.SetEditable(2);
+void ShowTableInGrid(FlexGrid::IFlexGrid& grid, const PlanesTable& table) {
+  const int rows = table.Rows(), cols = table.Cols();
+  grid.Setup(rows, cols, 0, 1, true, false);
+  grid.SetFixedRows(1);
+  grid.SetFixedCols(1);
+  grid.SetEditable(2);
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c) {
-      grid_.SetTextMatrix(r, c, table_.Text(r, c).c_str());
-      if (r > 0 && c > 0) grid_.SetCellProperty(kCellForeColor, r, c, r, c, table_.Greyed(r, c) ? kGrey : RGB(0, 0, 0));
+      grid.SetTextMatrix(r, c, table.Text(r, c).c_str());
+      if (r > 0 && c > 0 && table.Greyed(r, c)) grid.SetCellProperty(kCellForeColor, r, c, r, c, kGrey);
     }
-  grid_.SetColComboList(table_.KindColumn(), table_.KindList().c_str());
-  grid_.SetColHidden(table_.IdColumn(), true);
+  grid.SetColComboList(table.KindColumn(), table.KindList().c_str());
+  grid.SetColHidden(table.IdColumn(), true);
+}
+
+void CControlPlanesGrid::Show() {
+  ShowTableInGrid(grid_, table_);
   ResizeColumns();
   SetActive(active_);
 }

@@ -136,6 +136,9 @@ class CControlPlanesToolBar : public CMVToolBarEx {
   std::map<int, bool> enabled_;
 };
 
+/// Puts the table's rows, texts, greyed values and kind drop-down into the grid.
+void ShowTableInGrid(FlexGrid::IFlexGrid& grid, const PlanesTable& table);
+
 /// The panel's texts by resource number.
 std::wstring PlanesText(int id);
 

@@ -2,6 +2,7 @@
 #include "panels/engineering/control_planes/planes_table.h"
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cwchar>
@@ -17,6 +18,16 @@ constexpr unsigned kOkCancel = 1;                // MB_OKCANCEL
 constexpr int kOk = 1;                           // IDOK
 // Logical columns (those of the interval layout).
 enum : int { kName = 0, kStart = 1, kEnd = 2, kKind = 3, kCells = 4, kSize = 5, kRatio = 6, kId = 7 };
+
+// printf's "%.0f" for whole numbers and "%.6g" otherwise, without the wide printf machinery
+// (a grid of thousands of planes formats tens of thousands of values).
+std::wstring Format(double v) {
+  char buffer[64];
+  const bool whole = std::fabs(v) < 1e15 && v == std::floor(v);
+  const auto result = whole ? std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 0)
+                            : std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 6);
+  return std::wstring(buffer, result.ptr);
+}
 
 std::optional<double> ParseNumber(const std::wstring& text) {
   const wchar_t* begin = text.c_str();
@@ -64,20 +75,11 @@ std::wstring PlanesTable::PlaneName(std::size_t record) const {
   return AxisLetter(axis_) + std::to_wstring(record);
 }
 
-std::wstring PlanesTable::Number(double v) {
-  wchar_t buffer[64];
-  if (std::fabs(v) < 1e15 && v == std::floor(v))
-    std::swprintf(buffer, 64, L"%.0f", v);
-  else
-    std::swprintf(buffer, 64, L"%.6g", v);
-  return buffer;
-}
+std::wstring PlanesTable::Number(double v) { return Format(v); }
 
 std::wstring PlanesTable::Length(double v) const {
   if (services_.formatLength) return services_.formatLength(v);
-  wchar_t buffer[64];
-  std::swprintf(buffer, 64, L"%.6g", v);
-  return buffer;
+  return Format(v);
 }
 
 std::optional<double> PlanesTable::ParseLength(const std::wstring& text) const {
