@@ -52,11 +52,12 @@ class PlanesPanel : public ui::test::Desktop {
     ITabrixCtrl::InitializeData data;
     data.hostObject = MakeControlPlanesHostObject(planes);
     data.viewService = services.view_service;
+    // A task pane wide enough for the whole toolbar and every column of three grids.
+    ::MoveWindow(container->HostWindow(), 0, 0, 1900, 900, TRUE);
     ::ShowWindow(container->HostWindow(), SW_SHOW);
-    // A task pane wide enough for the whole toolbar beside the system buttons.
     RECT host{};
     ::GetClientRect(container->HostWindow(), &host);
-    ::MoveWindow(container->TaskPane(), host.right - 600, 0, 600, host.bottom, TRUE);
+    ::MoveWindow(container->TaskPane(), host.right - 1500, 0, 1500, host.bottom, TRUE);
     boost::shared_ptr<IZNQUnknown> exposed;
     Tabrix::CreateTabrix(u"planes", u"bmp", container, data, exposed);
     control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"planes", container).get());
