@@ -3,6 +3,7 @@
 // whose frames the library carries into the factory when it loads, in place of the stand-ins.
 #include "panels/compare/compare_host.h"
 #include "panels/engineering/control_planes/planes_panel.h"
+#include "panels/engineering/lintra/lintra_panel.h"
 #include "panels/fmu/fmu_frame.h"
 #include "panels/explorer/panel/explorer_entry.h"
 #include "panels/host/tabrix.h"
@@ -20,6 +21,7 @@ const bool kTabrixPanelsRegistered = [] {
   rom_panels::RegisterRomTabrixEntries();
   component_explorer_panel::RegisterExplorerTabrixEntry();
   engineering::control_planes::RegisterControlPlanesTabrixEntry();
+  engineering::lintra::RegisterLintraTabrixEntry();
   return true;
 }();
 

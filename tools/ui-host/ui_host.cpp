@@ -44,6 +44,8 @@
 //                         ("heatsink" or "assembly") through the panel host in SITE
 //   planes SITE           open the control planes panel over a box-shaped domain with planes
 //                         on X and Y through the panel host in SITE
+//   pcb SITE              open the PCB panel over a board in memory through the panel host in
+//                         SITE
 // "study", "compare", "results" and "explorer" print the grids the panel put in its site.
 // Without a script: "open host_probe.dll Probe" then "calls". With --picture, the host's main
 // window is drawn into PNG after the script.
@@ -70,6 +72,7 @@
 #include "platform/winapi/module.h"
 #include "controls/flex_grid.h"
 #include "panels/engineering/control_planes/demo_host.h"
+#include "panels/engineering/lintra/demo_board.h"
 #include "tools/cad1d-convert/panel_session.h"
 #include "tools/ui-host/cad1d_model.h"
 #include "panels/study/standin_study.h"
@@ -94,6 +97,9 @@ boost::shared_ptr<engineering::control_planes::DemoPlanesHost> OpenPlanesPanel(h
                                                                                std::vector<HMODULE>& modules,
                                                                                const std::wstring& site, HWND& panel,
                                                                                std::string& error);
+std::shared_ptr<engineering::lintra::DemoBoard> OpenPcbPanel(host::RecordingContainer& container,
+                                                            std::vector<HMODULE>& modules, const std::wstring& site,
+                                                            HWND& panel, std::string& error);
 struct CompareSession;
 struct ResultsHost;
 std::shared_ptr<ResultsHost> MakeResultsHost();
@@ -126,6 +132,7 @@ struct Host {
   std::vector<std::shared_ptr<ui_host::RomSession>> roms;
   std::vector<std::shared_ptr<ui_host::ExplorerSession>> explorers;
   std::vector<boost::shared_ptr<engineering::control_planes::DemoPlanesHost>> planesHosts;
+  std::vector<std::shared_ptr<engineering::lintra::DemoBoard>> boards;
   std::vector<cad1d_convert::PanelSessionPtr> cad1dPanels;
 
   ~Host() {
@@ -139,6 +146,7 @@ struct Host {
     roms.clear();
     explorers.clear();
     planesHosts.clear();
+    boards.clear();
     cad1dPanels.clear();
     for (HMODULE m : modules) FreeLibrary(m);
   }
@@ -294,6 +302,20 @@ struct Host {
       platform::winapi::Pump();
       const bool in_pane = GetParent(GetParent(panel)) == container->TaskPane();
       std::cout << "opened planes " << site << (in_pane ? " in the task pane" : " outside the task pane") << " with "
+                << Grids(panel) << " grids\n";
+      return true;
+    }
+    if (op == "pcb") {
+      std::string site;
+      if (!(in >> site)) return Bad(line);
+      std::string error;
+      HWND panel = nullptr;
+      auto opened = ui_host::OpenPcbPanel(*container, modules, platform::FromUtf8(site), panel, error);
+      if (!opened) return Fail(error);
+      boards.push_back(opened);
+      platform::winapi::Pump();
+      const bool in_pane = GetParent(GetParent(panel)) == container->TaskPane();
+      std::cout << "opened pcb " << site << (in_pane ? " in the task pane" : " outside the task pane") << " with "
                 << Grids(panel) << " grids\n";
       return true;
     }
