@@ -5,6 +5,7 @@
 #include <boost/enable_shared_from_this.hpp>
 #include <boost/signals2/signal.hpp>
 
+#include "panels/engineering/lintra/highlight.h"
 #include "panels/engineering/lintra/vias_table.h"
 
 namespace engineering::lintra {
@@ -32,6 +33,9 @@ class DemoLintraGroups : public IZNQLintraGroups,
   std::vector<std::wstring> GetChoiceNames(int) override { return names; }
   std::optional<std::wstring> GetDefaultName(int) override { return defaultName; }
   LayoutFrame GetLayoutFrame() override { return frame; }
+  std::optional<std::array<double, 16>> GetBoardTransform() override { return transform; }
+  std::optional<std::array<double, 6>> GetBoardBox() override { return box; }
+  std::shared_ptr<IBoardViewer> GetBoardViewer() override { return viewer; }
 
   std::vector<GroupRecord> vias, pins;
   int unit = 0;
@@ -39,6 +43,9 @@ class DemoLintraGroups : public IZNQLintraGroups,
   std::vector<std::wstring> names{L"Copper", L"", L"Tin"};
   std::optional<std::wstring> defaultName = std::wstring(L"Board default");
   LayoutFrame frame{0, 0, 0.1};
+  std::optional<std::array<double, 16>> transform = IdentityXForm();
+  std::optional<std::array<double, 6>> box;
+  std::shared_ptr<IBoardViewer> viewer;
   int writes = 0, commits = 0;
 
  private:

@@ -16,7 +16,7 @@ namespace engineering::lintra {
 namespace {
 
 constexpr int kLintraEntry = 14;
-constexpr int kSplit = 620, kMerge = 6535, kUnits = 45007;
+constexpr int kSplit = 620, kMerge = 6535, kUnits = 45007, kTopView = 12410, kBottomView = 12411;
 // The rectangle strip's controls.
 constexpr int kSplitLabel = 7300, kSplitField = 7301, kSplitOk = 7305, kSplitCancel = 7306;
 
@@ -43,6 +43,8 @@ std::wstring LintraText(int id) {
     case 645: return L"Kind";
     case 5045: return L"Copy all";
     case 12010: return L"Count";
+    case 12514: return L"Top";
+    case 12515: return L"Bottom";
     case 12083: return L"Diameter";
     case 12104: return L"Layers";
     case 32538: return L"Name";
@@ -57,7 +59,7 @@ std::wstring LintraText(int id) {
 // ---- The groups tab's toolbar ----
 
 BOOL CViasPinsToolBar::GetButtonText(UINT id, mfc::CString& text) {
-  const int ids[][2] = {{kSplit, 620}, {kMerge, 627}, {kUnits, 45007}};
+  const int ids[][2] = {{kSplit, 620}, {kMerge, 627}, {kUnits, 45007}, {kTopView, 12514}, {kBottomView, 12515}};
   for (const auto& [command, string] : ids)
     if (static_cast<int>(id) == command) {
       text = LintraText(string).c_str();
@@ -71,6 +73,12 @@ void CViasPinsToolBar::InitButtons(const bool&) {
   AddButton(kMerge, BTNS_SHOWTEXT, L"IDB_A_COMBINE_PARAM", nullptr);
   AddButton(0, 1, nullptr, nullptr);
   AddButton(kUnits, BTNS_WHOLEDROPDOWN | BTNS_SHOWTEXT, L"IDB_DB_UNITS", nullptr);
+  AddButton(0, 1, nullptr, nullptr);
+  // The board views show their names: there are no pictures for them.
+  AddTextButton(kTopView, BTNS_SHOWTEXT);
+  AddTextButton(kBottomView, BTNS_SHOWTEXT);
+  SetButtonText(kTopView, LintraText(12514).c_str());
+  SetButtonText(kBottomView, LintraText(12515).c_str());
   SetButtonText(kSplit, LintraText(620).c_str());
   SetButtonText(kMerge, LintraText(627).c_str());
 }
@@ -105,7 +113,10 @@ bool CLintraViasPinsTab::CreateContent() {
   grid_.grid->SetBeforeEditHandler([this](int row, int col, bool& cancel) { OnBeforeEdit(row, col, cancel); });
   grid_.grid->SetComboCloseUpHandler([](int, int, bool& finish) { finish = true; });
   grid_.grid->SetAfterEditHandler([this](int row, int col) { OnAfterEdit(row, col); });
-  grid_.grid->SetSelChangeHandler([this] { UpdateCommandStates(); });
+  grid_.grid->SetSelChangeHandler([this] {
+    UpdateCommandStates();
+    OnSelectionChanged();
+  });
   grid_.grid->SetBeforeSelChangeHandler([this](int, int, int, int, bool& cancel) { cancel = splitOpen_; });
   // The rectangle of a split, over the board in layout coordinates; hidden until asked for.
   splitLabel_ = Child(m_hWnd, L"Static", L"Rectangle (x min, y min, x max, y max):", SS_LEFT, kSplitLabel, 250);
@@ -146,6 +157,14 @@ void CLintraViasPinsTab::OnTabSelected() {
 void CLintraViasPinsTab::Initialize(boost::shared_ptr<IZNQLintraGroups> groups) {
   groups_ = std::move(groups);
   table_ = std::make_unique<ViasTable>(groups_, kind_, [](int id) { return LintraText(id); });
+  highlight_ = std::make_unique<ViaPinHighlight>(groups_ ? groups_->GetBoardViewer() : nullptr, kind_);
+  if (groups_) {
+    BoardPlacement board;
+    board.thicknesses = groups_->GetLayerThicknesses();
+    board.layout = groups_->GetLayoutFrame();
+    if (const auto transform = groups_->GetBoardTransform()) board.transform = *transform;
+    highlight_->SetBoard(std::move(board));
+  }
   changed_ = groups_ ? groups_->ConnectChanged([this] { FillGrid(); }) : boost::signals2::connection();
   FillGrid();
 }
@@ -153,6 +172,7 @@ void CLintraViasPinsTab::Initialize(boost::shared_ptr<IZNQLintraGroups> groups) 
 void CLintraViasPinsTab::FillGrid() {
   auto* grid = grid_.grid.get();
   if (!grid || !table_) return;
+  if (highlight_) highlight_->Clear();
   table_->Refill();
   const int rows = table_->Rows();
   grid->Setup(rows, kColumns, 0, 1, true, false);
@@ -208,6 +228,19 @@ void CLintraViasPinsTab::OnAfterEdit(int row, int col) {
   else
     table_->Edit(row, col, grid_.grid->GetComboIndex());
   // A write makes the board tell its change, which fills the grid again.
+}
+
+void CLintraViasPinsTab::OnSelectionChanged() {
+  if (!highlight_ || !table_) return;
+  int row1 = 0, row2 = 0;
+  Selection(row1, row2);
+  std::vector<int> indexes;
+  if (row1 >= 1)
+    for (int r = row1; r <= row2 && static_cast<std::size_t>(r - 1) < table_->Groups().size(); ++r) indexes.push_back(r - 1);
+  if (indexes.empty())
+    highlight_->Clear();
+  else
+    highlight_->Select(table_->Groups(), indexes);
 }
 
 void CLintraViasPinsTab::OpenSplit() {
@@ -288,6 +321,12 @@ bool CLintraViasPinsTab::RunCommand(int id) {
       return true;
     case kMerge:
       if (IsCommandEnabled(kMerge) && table_) table_->Merge(row1, row2);
+      return true;
+    case kTopView:
+    case kBottomView:
+      if (groups_)
+        if (const auto transform = groups_->GetBoardTransform())
+          if (auto viewer = groups_->GetBoardViewer()) ShowBoardView(*viewer, *transform, groups_->GetBoardBox(), id == kBottomView);
       return true;
     case kSplitOk: ApplySplit(); return true;
     case kSplitCancel: CloseSplit(); return true;

@@ -9,6 +9,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "panels/engineering/lintra/highlight.h"
 #include "panels/engineering/lintra/vias_table.h"
 #include "panels/host/grid_frames.h"
 #include "panels/host/mv_toolbar.h"
@@ -57,6 +58,9 @@ class CLintraViasPinsTab : public CMVTabFrameItem {
   bool SplitOpen() const { return splitOpen_; }
   /// The unit menu at a screen point; a choice changes the unit of both tabs.
   void ShowUnitMenu(POINT screen);
+  /// The selected groups as cylinders in the host's view.
+  void OnSelectionChanged();
+  ViaPinHighlight* Highlight() const { return highlight_.get(); }
 
   int Kind() const { return kind_; }
   ViasTable* Table() { return table_.get(); }
@@ -80,6 +84,7 @@ class CLintraViasPinsTab : public CMVTabFrameItem {
   std::unique_ptr<ViasTable> table_;
   boost::signals2::scoped_connection changed_;
   std::map<int, bool> enabled_;
+  std::unique_ptr<ViaPinHighlight> highlight_;
   bool splitOpen_ = false;
   int splitRow_ = 0;
   HWND splitLabel_ = nullptr;

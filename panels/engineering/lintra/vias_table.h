@@ -4,7 +4,9 @@
 // belong to the product core, reached through IZNQLintraGroups.
 #pragma once
 
+#include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +19,8 @@
 #include "platform/znq/znq_unknown.h"
 
 namespace engineering::lintra {
+
+class IBoardViewer;
 
 /// A group with what the table shows besides its vias.
 struct GroupRecord {
@@ -47,6 +51,12 @@ class IZNQLintraGroups : public virtual IZNQUnknown {
   virtual std::optional<std::wstring> GetDefaultName(int kind) = 0;
   /// The board's layout frame (origin and height) the split's rectangle is given in.
   virtual LayoutFrame GetLayoutFrame() = 0;
+  /// The board's placement in the world (sixteen doubles, see board_geometry.h), its box in
+  /// board coordinates (min x, y, z, max x, y, z) and the host's 3D viewer; nothing of each by
+  /// default, and then the board is neither highlighted nor turned to.
+  virtual std::optional<std::array<double, 16>> GetBoardTransform() { return std::nullopt; }
+  virtual std::optional<std::array<double, 6>> GetBoardBox() { return std::nullopt; }
+  virtual std::shared_ptr<IBoardViewer> GetBoardViewer() { return nullptr; }
 };
 
 /// The columns of the table.

@@ -184,6 +184,22 @@ TEST(PlanesTable, TheMeshSharesTheAxisTotal) {
   EXPECT_EQ(f.host->cellTotals[0], 40);
 }
 
+TEST(PlanesTable, AnAbruptChangeOfCellSizeIsTold) {
+  Fixture f;
+  f.host->Seed(0, {0.9});
+  f.host->cellTotals[0] = 11;
+  f.host->planes[0][0].kind = kFixedCells;
+  f.host->planes[0][0].cells = 1;  // one cell of 0.9 beside ten of 0.01
+  f.table->Refill();
+  EXPECT_TRUE(f.table->ChooseKind(2, kAutomatic) || f.table->ApplyPlanes());
+  ASSERT_FALSE(f.messages.empty());
+  EXPECT_EQ(f.messages.front(), 41957);
+  EXPECT_EQ(f.arguments.front(), L"X 0");
+  // The mesh is still written: the message only warns.
+  EXPECT_EQ(f.host->writes[0], 1);
+  EXPECT_DOUBLE_EQ(f.host->planes[0][1].cells, 10);
+}
+
 TEST(PlanesTable, EditableCellsFollowTheLayoutAndMode) {
   Fixture f;
   f.host->Seed(0, {0.5});

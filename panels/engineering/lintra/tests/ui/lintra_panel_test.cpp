@@ -186,6 +186,70 @@ TEST_F(LintraPanel, SplitsByATypedRectangle) {
   EXPECT_EQ(board.groups->vias.size(), 4u);
 }
 
+// The host's viewer, keeping the cylinders it drew and how its views were last turned.
+struct Viewer : IBoardViewer {
+  struct Object : IBoardObject {
+    bool shown = false;
+    void Show(bool s) override { shown = s; }
+  };
+  std::vector<std::shared_ptr<Object>> made;
+  std::array<double, 9> orientation{};
+  int turned = 0;
+  void BeginUpdate() override {}
+  void EndUpdate() override {}
+  std::shared_ptr<IBoardObject> CreateCylinder(const Cylinder&, int) override {
+    made.push_back(std::make_shared<Object>());
+    return made.back();
+  }
+  void OrientViews(const std::array<double, 9>& o, const std::optional<std::array<double, 6>>&) override {
+    orientation = o;
+    ++turned;
+  }
+  int Shown() const {
+    int n = 0;
+    for (const auto& o : made) n += o->shown;
+    return n;
+  }
+};
+
+TEST_F(LintraPanel, SelectedGroupsStandInTheViewAndTheViewsTurn) {
+  auto viewer = std::make_shared<Viewer>();
+  board = MakeDemoBoard();
+  // The frame reads the board when it opens; the viewer goes in first.
+  CLintraMainFrame* frame = nullptr;
+  {
+    auto groups = board.groups;
+    groups->viewer = viewer;
+    ITabrixCtrl::InitializeData data;
+    data.hostObject = board.hostObject;
+    data.viewService = services.view_service;
+    ::MoveWindow(container->HostWindow(), 0, 0, 1600, 900, TRUE);
+    ::ShowWindow(container->HostWindow(), SW_SHOW);
+    RECT host{};
+    ::GetClientRect(container->HostWindow(), &host);
+    ::MoveWindow(container->TaskPane(), host.right - 900, 0, 900, host.bottom, TRUE);
+    boost::shared_ptr<IZNQUnknown> exposed;
+    Tabrix::CreateTabrix(u"pcb", u"bmp", container, data, exposed);
+    control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"pcb", container).get());
+    ui::test::Pump();
+    ASSERT_TRUE(control && control->Frame());
+    tabrix::CurrentTable() = control->Frame();
+    frame = dynamic_cast<CLintraMainFrame*>(control->Frame()->Stack()->GetPanel(0));
+  }
+  ASSERT_TRUE(frame);
+  ClickTab(*frame, frame->Vias());
+  auto& tab = frame->Vias();
+  ClickCell(*tab.Grid(), 1, kName);
+  EXPECT_EQ(viewer->Shown(), 24);  // a cylinder per via of V
+  ClickCell(*tab.Grid(), 2, kName);
+  EXPECT_EQ(viewer->Shown(), 2);
+  ClickCell(*tab.Grid(), 1, kName);
+  EXPECT_EQ(viewer->made.size(), 26u);  // V's cylinders were kept, not built again
+  ClickTool(*tab.Toolbar(), 12411);
+  EXPECT_EQ(viewer->turned, 1);
+  EXPECT_DOUBLE_EQ(viewer->orientation[8], -1);  // from below
+}
+
 TEST_F(LintraPanel, TheUnitMenuChangesBothTabs) {
   CLintraMainFrame* frame = Open();
   ASSERT_TRUE(frame);
