@@ -75,6 +75,21 @@ class DemoPlanesHost : public IZNQControlPlanesHost,
   int GetPlanarKind() override { return planarKind; }
   Box GetBoundingBox() override { return box; }
   std::shared_ptr<IManipulatorView> GetManipulatorView() override { return view; }
+  boost::signals2::connection ConnectSelectionHandler(std::function<long()> callback) override {
+    return selectionChanged_.connect(std::move(callback));
+  }
+  std::optional<SelectedObject> GetLastSelected() override { return selected; }
+  void ClearSelection() override {
+    log.push_back("ClearSelection");
+    selected.reset();
+  }
+  /// Selects the object in the CAD view: the panel hears of it; its answer is returned (-1
+  /// when nobody listens).
+  long Select(const SelectedObject& object) {
+    selected = object;
+    const auto answer = selectionChanged_();
+    return answer ? *answer : -1;
+  }
 
   /// Adds planes at the positions, in one go and without notice (a project as loaded).
   void Seed(int axis, const std::vector<double>& positions);
@@ -84,6 +99,7 @@ class DemoPlanesHost : public IZNQControlPlanesHost,
   Box box;
   int planarKind = 0;
   std::shared_ptr<DemoManipulatorView> view;
+  std::optional<SelectedObject> selected;
   std::array<std::vector<ControlPlaneRecord>, 3> planes;
   std::array<int, 3> cellTotals{};
   std::vector<std::string> log;
@@ -93,6 +109,7 @@ class DemoPlanesHost : public IZNQControlPlanesHost,
  private:
   void Changed();
   boost::signals2::signal<void()> changed_;
+  boost::signals2::signal<long()> selectionChanged_;
 };
 
 /// A host object for the panel's request: it answers the panel host's probe and, through the

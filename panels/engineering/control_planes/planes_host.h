@@ -3,7 +3,10 @@
 // notification. The host object answers it beside the panel's probe.
 #pragma once
 
+#include <array>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include <boost/signals2/connection.hpp>
 
@@ -14,6 +17,31 @@
 #include "platform/znq/znq_unknown.h"
 
 namespace engineering::control_planes {
+
+/// What the host's CAD selection holds in its last selected object, as the panel places a plane
+/// from it. Boxes and points are in world coordinates (the component's placement applied).
+struct SelectedObject {
+  /// 1 edge, 2 face, 3 vertex, 4 datum plane, 20 component, 76 solid body.
+  int type = 0;
+  /// One per selected entity (edge, faces, body) or per body of the component; nothing for an
+  /// entity whose box the host could not give.
+  std::vector<std::optional<Box>> boxes;
+  std::optional<std::array<double, 3>> point;  ///< a vertex
+  std::optional<std::array<double, 3>> planePoint, planeNormal;  ///< a datum plane in the project box
+  bool hasComponent = true;  ///< for a component selection
+};
+
+/// Where a selection puts a plane on an axis: a position, or a message (0 none) and the result
+/// code the host gets (0 handled, 3 refused).
+struct Placement {
+  std::optional<double> position;
+  int message = 0;
+  long result = 0;
+};
+/// The middle of the selection's box on the axis. A datum plane must lie across the axis
+/// (message 45161 otherwise); a component needs its object; a selection whose box cannot be had
+/// entirely, or of another kind, places nothing.
+Placement PlaneFromSelection(const SelectedObject& selection, int axis);
 
 /// How an interval is meshed.
 enum IntervalKind : int { kFixedCells = 0, kAutomatic = 1, kFixedSize = 2 };
@@ -49,6 +77,10 @@ class IZNQControlPlanesHost : public virtual IZNQUnknown {
   virtual int GetPlanarKind() = 0;
   /// The project's box.
   virtual Box GetBoundingBox() = 0;
+  /// The CAD selection: its change, its last selected object (nothing when empty) and clearing it.
+  virtual boost::signals2::connection ConnectSelectionHandler(std::function<long()> callback) = 0;
+  virtual std::optional<SelectedObject> GetLastSelected() = 0;
+  virtual void ClearSelection() = 0;
 };
 
 /// The host's axis code of an axis; -1 for another value.

@@ -69,6 +69,7 @@ std::wstring PlanesText(int id) {
     case 42039: return L"The cell size cannot exceed the interval.";
     case 42041: return L"Show all planes";
     case 45143: return L"Number of cells";
+    case 45161: return L"Select a plane across the current axis.";
     case 45144: return L"Cell size";
     default: return L"";
   }
@@ -276,6 +277,7 @@ CControlPlanesFrame::CControlPlanesFrame(boost::shared_ptr<IZNQControlPlanesHost
     : CMV_N_GridFrame(columns), host_(std::move(host)), view_(std::move(view)) {}
 
 CControlPlanesFrame::~CControlPlanesFrame() {
+  selectionChanged_.disconnect();
   planesChanged_.disconnect();
   grids_.clear();
 }
@@ -301,9 +303,21 @@ BOOL CControlPlanesFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext*
   planesChanged_ = host_->ConnectPlanesChanged([this] {
     for (auto& [axis, grid] : grids_) grid->OnPlanesChanged();
   });
+  selectionChanged_ = host_->ConnectSelectionHandler([this] { return OnHostSelectionChanged(); });
   SetCurrentAxis(0);
   if (toolbar_) toolbar_->UpdateButtonVisibility();
   return TRUE;
+}
+
+long CControlPlanesFrame::OnHostSelectionChanged() {
+  if (!selectFace_ || clickToScreen_ || !host_) return 0;
+  const auto selected = host_->GetLastSelected();
+  if (!selected) return 0;
+  const Placement placement = PlaneFromSelection(*selected, currentAxis_);
+  if (placement.message) Message(m_hWnd, placement.message, {}, MB_OK);
+  if (placement.position)
+    if (CControlPlanesGrid* grid = GridOf(currentAxis_)) grid->AddPlaneAt(*placement.position);
+  return placement.result;
 }
 
 CControlPlanesGrid* CControlPlanesFrame::GridOf(int axis) {
@@ -382,6 +396,7 @@ void CControlPlanesFrame::OnCommand(int id) {
       break;
     case command::kSelectFace:
       if (!domainMode_) {
+        if (host_) host_->ClearSelection();
         selectFace_ = !selectFace_;
         if (selectFace_) clickToScreen_ = false;
       }

@@ -101,12 +101,15 @@ class CControlPlanesFrame : public CMV_N_GridFrame {
  private:
   void SetDomainMode(bool on);
   void RefreshGrids();
+  /// The CAD selection changed: in the select-face mode, a plane where the selection lies.
+  long OnHostSelectionChanged();
 
   boost::shared_ptr<IZNQControlPlanesHost> host_;
   std::shared_ptr<IManipulatorView> view_;
   std::map<int, std::unique_ptr<CControlPlanesGrid>> grids_;
   CControlPlanesToolBar* toolbar_ = nullptr;
   boost::signals2::scoped_connection planesChanged_;
+  boost::signals2::scoped_connection selectionChanged_;
   bool intervalLayout_ = true;
   bool selectFace_ = false;
   bool clickToScreen_ = false;

@@ -221,6 +221,37 @@ TEST_F(PlanesPanel, TheToolbarAddsAndRemovesPlanes) {
   EXPECT_EQ(grid.GetRows(), 2);
 }
 
+TEST_F(PlanesPanel, TheSelectFaceModePlacesAPlaneWhereTheSelectionLies) {
+  CControlPlanesFrame* frame = Open();
+  ASSERT_TRUE(frame);
+  SelectedObject faces;
+  faces.type = 2;
+  faces.boxes = {Box{{0, 0, 0}, {1, 0.1, 1}}, Box{{0, 0.2, 0}, {1, 0.3, 1}}};
+  // Not in the select-face mode: nothing.
+  EXPECT_EQ(planes->Select(faces), 0);
+  EXPECT_EQ(planes->planes[1].size(), 2u);
+  ClickTool(command::kAxisX + 1);
+  ClickTool(command::kSelectFace);
+  ASSERT_TRUE(frame->IsSelectFaceMode());
+  EXPECT_EQ(planes->Select(faces), 0);
+  ASSERT_EQ(planes->planes[1].size(), 3u);
+  EXPECT_DOUBLE_EQ(planes->planes[1][1].position, 0.15);
+  // A datum plane along the axis is refused with its message.
+  SelectedObject datum;
+  datum.type = 4;
+  datum.planePoint = std::array<double, 3>{0, 0.1, 0};
+  datum.planeNormal = std::array<double, 3>{1, 0, 0};
+  Modal().ExpectMessageBox(PlanesText(45161)).Answer(IDOK);
+  EXPECT_EQ(planes->Select(datum), 3);
+  Modal().VerifyAndReset();
+  EXPECT_EQ(planes->planes[1].size(), 3u);
+  // Click-to-screen ends the select-face mode.
+  ClickTool(command::kClickToScreen);
+  EXPECT_FALSE(frame->IsSelectFaceMode());
+  EXPECT_EQ(planes->Select(faces), 0);
+  EXPECT_EQ(planes->planes[1].size(), 3u);
+}
+
 TEST_F(PlanesPanel, TheDomainModeAsksFirst) {
   CControlPlanesFrame* frame = Open();
   ASSERT_TRUE(frame);
