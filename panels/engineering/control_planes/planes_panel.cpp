@@ -518,7 +518,7 @@ void CControlPlanesToolBar::OnDropDown(NMTOOLBARW& notify) {
 void CControlPlanesToolBar::UpdateCommandUI(mfc::CCmdUI* ui) {
   if (!ui || !frame_) return;
   const int id = static_cast<int>(ui->m_nID);
-  ui->Enable(IsCommandEnabled(id) ? TRUE : FALSE);
+  ui->Enable(commands_.IsCommandEnabled(id) ? TRUE : FALSE);
   const bool domain = frame_->IsDomainMode();
   switch (id) {
     case command::kRemove:

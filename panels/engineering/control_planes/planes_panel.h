@@ -10,6 +10,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "common/services/panel_helpers.h"
 #include "panels/engineering/control_planes/manipulators.h"
 #include "panels/engineering/control_planes/planes_table.h"
 #include "panels/host/grid_frames.h"
@@ -128,15 +129,11 @@ class CControlPlanesToolBar : public CMVToolBarEx {
   void OnDropDown(NMTOOLBARW& notify) override;
   /// Exactly one table-type button shows, the current one; axes the project lacks are hidden.
   void UpdateButtonVisibility();
-  void SetCommandEnabled(int id, bool enabled) { enabled_[id] = enabled; }
-  bool IsCommandEnabled(int id) const {
-    const auto it = enabled_.find(id);
-    return it == enabled_.end() || it->second;
-  }
+  services::CommandStateMap& Commands() { return commands_; }
 
  private:
   CControlPlanesFrame* frame_;
-  std::map<int, bool> enabled_;
+  services::CommandStateMap commands_;
 };
 
 /// Puts the table's rows, texts, greyed values and kind drop-down into the grid.

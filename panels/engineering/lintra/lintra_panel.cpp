@@ -118,6 +118,7 @@ bool CLintraViasPinsTab::CreateContent() {
     OnSelectionChanged();
   });
   grid_.grid->SetBeforeSelChangeHandler([this](int, int, int, int, bool& cancel) { cancel = splitOpen_; });
+  grid_.grid->SetContextMenuHandler([this](POINT screen) { OnContextMenu(screen); });
   // The rectangle of a split, over the board in layout coordinates; hidden until asked for.
   splitLabel_ = Child(m_hWnd, L"Static", L"Rectangle (x min, y min, x max, y max):", SS_LEFT, kSplitLabel, 250);
   for (int i = 0; i < 4; ++i)
@@ -201,19 +202,29 @@ void CLintraViasPinsTab::Selection(int& row1, int& row2) {
   if (row2 < row1) std::swap(row1, row2);
 }
 
-bool CLintraViasPinsTab::IsCommandEnabled(int id) const {
-  const auto it = enabled_.find(id);
-  return it == enabled_.end() || it->second;
-}
+bool CLintraViasPinsTab::IsCommandEnabled(int id) const { return commands_.IsCommandEnabled(id); }
 
 void CLintraViasPinsTab::UpdateCommandStates() {
   int row1 = 0, row2 = 0;
   Selection(row1, row2);
   const bool usable = table_ && !splitOpen_ && row1 >= 1;
-  enabled_[kSplit] = usable && table_->CanSplit(row1, row2);
-  enabled_[kMerge] = usable && table_->CanMerge(row1, row2);
+  commands_.SetCommandEnabled(kSplit, usable && table_->CanSplit(row1, row2));
+  commands_.SetCommandEnabled(kMerge, usable && table_->CanMerge(row1, row2));
   if (toolbar_->m_hWnd)
     for (int id : {kSplit, kMerge}) toolbar_->SendMessage(TB_ENABLEBUTTON, id, IsCommandEnabled(id) ? TRUE : FALSE);
+}
+
+void CLintraViasPinsTab::OnContextMenu(POINT screen) {
+  auto menu = znq_controls::CreateMenu();
+  if (!menu || !grid_.grid) return;
+  if (IsCommandEnabled(kSplit)) menu->AddItem(LintraText(620).c_str(), L"IDB_A_CUT", kSplit, false, true, false);
+  if (IsCommandEnabled(kMerge)) menu->AddItem(LintraText(627).c_str(), L"IDB_A_COMBINE_PARAM", kMerge, false, true, false);
+  menu->AddItem(LintraText(5045).c_str(), L"IDB_A_COPY_ALL", 5045, false, true, false);
+  const UINT chosen = menu->Track(grid_.grid->GetHwnd(), true, screen.x, screen.y);
+  if (chosen == 5045)
+    grid_.grid->CopyAll();
+  else if (chosen)
+    RunCommand(static_cast<int>(chosen));
 }
 
 void CLintraViasPinsTab::OnBeforeEdit(int row, int col, bool& cancel) {

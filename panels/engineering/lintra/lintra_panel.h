@@ -9,6 +9,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "common/services/panel_helpers.h"
 #include "panels/engineering/lintra/highlight.h"
 #include "panels/engineering/lintra/vias_table.h"
 #include "panels/host/grid_frames.h"
@@ -74,6 +75,8 @@ class CLintraViasPinsTab : public CMVTabFrameItem {
 
  private:
   void OnBeforeEdit(int row, int col, bool& cancel);
+  /// Split and merge as the toolbar offers them, and copy all.
+  void OnContextMenu(POINT screen);
   void OnAfterEdit(int row, int col);
   void Selection(int& row1, int& row2);
 
@@ -83,7 +86,7 @@ class CLintraViasPinsTab : public CMVTabFrameItem {
   boost::shared_ptr<IZNQLintraGroups> groups_;
   std::unique_ptr<ViasTable> table_;
   boost::signals2::scoped_connection changed_;
-  std::map<int, bool> enabled_;
+  services::CommandStateMap commands_;
   std::unique_ptr<ViaPinHighlight> highlight_;
   bool splitOpen_ = false;
   int splitRow_ = 0;

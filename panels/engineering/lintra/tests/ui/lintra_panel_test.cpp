@@ -145,7 +145,13 @@ TEST_F(LintraPanel, MergesIntoTheCompatibleGroupAbove) {
   EXPECT_FALSE(ToolEnabled(*tab.Toolbar(), 6535));  // another radius
   ClickCell(grid, 2, kName);
   ASSERT_TRUE(ToolEnabled(*tab.Toolbar(), 6535));
-  ClickTool(*tab.Toolbar(), 6535);
+  // The grid's menu offers the merge too; chosen there, it merges as the button does.
+  RECT cell{};
+  ASSERT_TRUE(grid.GetCellRect(2, kName, cell));
+  Modal().ExpectMenu().Choose(6535);
+  Input::RightClick(Input::At(grid.GetHwnd(), (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+  ui::test::Pump();
+  Modal().VerifyAndReset();
   ASSERT_EQ(board.groups->vias.size(), 2u);
   EXPECT_EQ(board.groups->vias[0].group.positions.size(), 26u);
   EXPECT_EQ(grid.GetRows(), 3);
