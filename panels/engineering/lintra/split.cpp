@@ -11,9 +11,8 @@
 namespace engineering::lintra {
 namespace {
 
-// Positions per block: enough work per task, and blocks enough (25 for 10^5 positions) to
-// keep eight cores busy to the end.
-constexpr std::size_t kBlock = 4096;
+// Positions per block: enough work per task, and few blocks to add up.
+constexpr std::size_t kBlock = 8192;
 
 std::wstring Lower(std::wstring s) {
   for (auto& c : s) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
@@ -37,16 +36,17 @@ Partition SplitPositionsSequential(const std::vector<Point2>& positions, const L
 
 Partition SplitPositions(const std::vector<Point2>& positions, const LayoutFrame& frame, const Bounds& bounds) {
   const std::size_t n = positions.size();
-  if (n < kBlock) return SplitPositionsSequential(positions, frame, bounds);  // no task pays off
   const std::size_t blocks = (n + kBlock - 1) / kBlock;
+  std::vector<unsigned char> inside(n);
   std::vector<std::size_t> counts(blocks + 1, 0);
-  // Count per block; the test is cheap enough to run again in the second pass, which saves
-  // storing a flag per position and reading it back.
+  // Classify and count per block.
   tbb::parallel_for(tbb::blocked_range<std::size_t>(0, blocks), [&](const tbb::blocked_range<std::size_t>& r) {
     for (std::size_t b = r.begin(); b != r.end(); ++b) {
       std::size_t count = 0;
-      for (std::size_t i = b * kBlock, end = std::min(n, i + kBlock); i < end; ++i)
-        count += IsInside(positions[i], frame, bounds) ? 1 : 0;
+      for (std::size_t i = b * kBlock, end = std::min(n, i + kBlock); i < end; ++i) {
+        inside[i] = IsInside(positions[i], frame, bounds) ? 1 : 0;
+        count += inside[i];
+      }
       counts[b + 1] = count;
     }
   });
@@ -55,18 +55,11 @@ Partition SplitPositions(const std::vector<Point2>& positions, const LayoutFrame
   Partition out;
   out.inside.resize(counts[blocks]);
   out.outside.resize(n - counts[blocks]);
-  Point2* const in = out.inside.data();
-  Point2* const outside = out.outside.data();
   tbb::parallel_for(tbb::blocked_range<std::size_t>(0, blocks), [&](const tbb::blocked_range<std::size_t>& r) {
     for (std::size_t b = r.begin(); b != r.end(); ++b) {
-      std::size_t at_in = counts[b], at_out = b * kBlock - counts[b];
-      for (std::size_t i = b * kBlock, end = std::min(n, i + kBlock); i < end; ++i) {
-        const Point2& p = positions[i];
-        if (IsInside(p, frame, bounds))
-          in[at_in++] = p;
-        else
-          outside[at_out++] = p;
-      }
+      std::size_t in = counts[b], out_at = b * kBlock - counts[b];
+      for (std::size_t i = b * kBlock, end = std::min(n, i + kBlock); i < end; ++i)
+        (inside[i] ? out.inside[in++] : out.outside[out_at++]) = positions[i];
     }
   });
   return out;
