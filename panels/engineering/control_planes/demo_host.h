@@ -47,6 +47,25 @@ class DemoManipulatorView : public IManipulatorView {
     return m;
   }
   bool IsCtrlDown() override { return ctrl; }
+  /// The view's clicking point, with what it was told.
+  struct Point : IPointManipulator {
+    std::function<void(double, double, double)> moved;
+    int axis = -1;
+    bool active = false;
+    void SetBox(const std::array<double, 6>&) override {}
+    void SetColor(unsigned) override {}
+    void SetEnabled(bool) override {}
+    void SetOrigin(double, double, double) override {}
+    void SetAxis(int a) override { axis = a; }
+    void SetPointMoved(std::function<void(double, double, double)> h) override { moved = std::move(h); }
+    void Activate() override { active = true; }
+    void Deactivate() override { active = false; }
+  };
+  std::shared_ptr<IPointManipulator> CreatePointManipulator() override {
+    point = std::make_shared<Point>();
+    return point;
+  }
+  std::shared_ptr<Point> point;
   bool ctrl = false;
   std::map<std::wstring, std::shared_ptr<Manipulator>> made;
 

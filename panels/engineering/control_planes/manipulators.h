@@ -46,6 +46,22 @@ class IPlaneManipulator {
   virtual void Hide() = 0;
 };
 
+/// The point the user clicks in the view to place a plane (the click-to-screen mode).
+class IPointManipulator {
+ public:
+  virtual ~IPointManipulator() = default;
+  /// (xmin, xmax, ymin, ymax, zmin, zmax).
+  virtual void SetBox(const std::array<double, 6>& box) = 0;
+  virtual void SetColor(unsigned colour) = 0;
+  virtual void SetEnabled(bool enabled) = 0;
+  virtual void SetOrigin(double x, double y, double z) = 0;
+  virtual void SetAxis(int axis) = 0;
+  /// Called with the clicked point; an empty function detaches it.
+  virtual void SetPointMoved(std::function<void(double x, double y, double z)> handler) = 0;
+  virtual void Activate() = 0;
+  virtual void Deactivate() = 0;
+};
+
 /// The host's view as the manipulators need it.
 class IManipulatorView {
  public:
@@ -55,6 +71,8 @@ class IManipulatorView {
   /// Null when the view cannot make one.
   virtual std::shared_ptr<IPlaneManipulator> CreatePlaneManipulator(const std::wstring& key) = 0;
   virtual bool IsCtrlDown() = 0;
+  /// Null when the view has no point manipulator.
+  virtual std::shared_ptr<IPointManipulator> CreatePointManipulator() { return nullptr; }
 };
 
 /// The host object's source of its view, for the panel's manipulators.

@@ -277,6 +277,9 @@ CControlPlanesFrame::CControlPlanesFrame(boost::shared_ptr<IZNQControlPlanesHost
     : CMV_N_GridFrame(columns), host_(std::move(host)), view_(std::move(view)) {}
 
 CControlPlanesFrame::~CControlPlanesFrame() {
+  alive_.reset();
+  if (point_) point_->SetPointMoved({});
+  point_.reset();
   selectionChanged_.disconnect();
   planesChanged_.disconnect();
   grids_.clear();
@@ -309,6 +312,41 @@ BOOL CControlPlanesFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext*
   return TRUE;
 }
 
+void CControlPlanesFrame::SetClickToScreenMode(bool on) {
+  clickToScreen_ = on;
+  for (auto& [axis, grid] : grids_) grid->Manipulators().Clear(true);
+  if (!on) {
+    if (point_) point_->Deactivate();
+    for (auto& [axis, grid] : grids_) grid->Manipulators().Clear(false);
+    return;
+  }
+  if (!point_ && view_ && host_) {
+    point_ = view_->CreatePointManipulator();
+    if (point_) {
+      const Box b = host_->GetBoundingBox();
+      point_->SetBox({b.min[0], b.max[0], b.min[1], b.max[1], b.min[2], b.max[2]});
+      point_->SetColor(0xF2FF);
+      point_->SetEnabled(true);
+      point_->SetOrigin(0, 0, 0);
+      std::weak_ptr<CControlPlanesFrame*> alive = alive_;
+      point_->SetPointMoved([alive](double x, double y, double z) {
+        if (auto frame = alive.lock()) (*frame)->OnPointMoved(x, y, z);
+      });
+    }
+  }
+  if (point_) {
+    point_->SetAxis(currentAxis_);
+    point_->Activate();
+    selectFace_ = false;
+  }
+}
+
+void CControlPlanesFrame::OnPointMoved(double x, double y, double z) {
+  if (!clickToScreen_) return;
+  const double c = currentAxis_ == 0 ? x : currentAxis_ == 1 ? y : z;
+  if (CControlPlanesGrid* grid = GridOf(currentAxis_)) grid->AddPlaneAt(Round(c));
+}
+
 long CControlPlanesFrame::OnHostSelectionChanged() {
   if (!selectFace_ || clickToScreen_ || !host_) return 0;
   const auto selected = host_->GetLastSelected();
@@ -329,6 +367,7 @@ void CControlPlanesFrame::SetCurrentAxis(int axis) {
   if (axis < 0 || axis > 2) return;
   currentAxis_ = axis;
   for (auto& [a, grid] : grids_) grid->SetActive(a == axis);
+  if (clickToScreen_ && point_) point_->SetAxis(axis);
 }
 
 int CControlPlanesFrame::Message(HWND over, int id, const std::wstring& argument, unsigned flags) {
@@ -361,7 +400,12 @@ void CControlPlanesFrame::RefreshGrids() {
 
 void CControlPlanesFrame::SetDomainMode(bool on) {
   if (on && !domainMode_ && Message(m_hWnd, 42037, {}, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-  if (on) selectFace_ = clickToScreen_ = false;
+  if (on) {
+    SetClickToScreenMode(false);
+    selectFace_ = false;
+    if (point_) point_->SetPointMoved({});
+    point_.reset();  // made again when the mode is next switched on
+  }
   const bool changed = domainMode_ != on;
   domainMode_ = on;
   for (auto& [axis, grid] : grids_) grid->Manipulators().Clear(on);
@@ -402,11 +446,7 @@ void CControlPlanesFrame::OnCommand(int id) {
       }
       break;
     case command::kClickToScreen:
-      if (!domainMode_) {
-        clickToScreen_ = !clickToScreen_;
-        if (clickToScreen_) selectFace_ = false;
-        for (auto& [axis, grid] : grids_) grid->Manipulators().Clear(clickToScreen_);
-      }
+      if (!domainMode_) SetClickToScreenMode(!clickToScreen_);
       break;
     case command::kAxisX:
     case command::kAxisX + 1:

@@ -95,6 +95,7 @@ class CControlPlanesFrame : public CMV_N_GridFrame {
   double Round(double x) const;
   /// The table layout from its command (41963 intervals, 41964 planes), applied to every grid.
   void SetTableType(int command);
+  IPointManipulator* PointManipulator() const { return point_.get(); }
 
  protected:
   BOOL OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* context) override;
@@ -104,6 +105,10 @@ class CControlPlanesFrame : public CMV_N_GridFrame {
   void RefreshGrids();
   /// The CAD selection changed: in the select-face mode, a plane where the selection lies.
   long OnHostSelectionChanged();
+  /// The click-to-screen mode on or off: the view's point manipulator, made on first use.
+  void SetClickToScreenMode(bool on);
+  /// A point clicked in the view: a plane at its rounded coordinate on the current axis.
+  void OnPointMoved(double x, double y, double z);
 
   boost::shared_ptr<IZNQControlPlanesHost> host_;
   std::shared_ptr<IManipulatorView> view_;
@@ -111,6 +116,9 @@ class CControlPlanesFrame : public CMV_N_GridFrame {
   CControlPlanesToolBar* toolbar_ = nullptr;
   boost::signals2::scoped_connection planesChanged_;
   boost::signals2::scoped_connection selectionChanged_;
+  std::shared_ptr<IPointManipulator> point_;
+  // The point manipulator's handler reaches the frame only while this lives.
+  std::shared_ptr<CControlPlanesFrame*> alive_ = std::make_shared<CControlPlanesFrame*>(this);
   bool intervalLayout_ = true;
   bool selectFace_ = false;
   bool clickToScreen_ = false;

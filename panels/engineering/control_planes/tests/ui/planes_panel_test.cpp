@@ -252,6 +252,33 @@ TEST_F(PlanesPanel, TheSelectFaceModePlacesAPlaneWhereTheSelectionLies) {
   EXPECT_EQ(planes->planes[1].size(), 3u);
 }
 
+TEST_F(PlanesPanel, ClickToScreenPlacesAPlaneAtTheClickedPoint) {
+  CControlPlanesFrame* frame = Open();
+  ASSERT_TRUE(frame);
+  ClickTool(command::kAxisX + 2);
+  ClickTool(command::kClickToScreen);
+  ASSERT_TRUE(frame->IsClickToScreenMode());
+  auto point = planes->view->point;
+  ASSERT_TRUE(point);
+  EXPECT_TRUE(point->active);
+  EXPECT_EQ(point->axis, 2);
+  // A click at z = 0.0512345 on a 1 x 0.5 x 0.2 model: the plane at the rounded coordinate.
+  point->moved(0.3, 0.2, 0.0512345);
+  ASSERT_EQ(planes->planes[2].size(), 3u);
+  EXPECT_DOUBLE_EQ(planes->planes[2][1].position, 0.051);
+  // Off: the point is deactivated and a late click places nothing.
+  ClickTool(command::kClickToScreen);
+  EXPECT_FALSE(point->active);
+  point->moved(0.3, 0.2, 0.1);
+  EXPECT_EQ(planes->planes[2].size(), 3u);
+  // After the panel is gone, the view's late click finds nothing to call.
+  auto handler = point->moved;
+  CloseSite();
+  ASSERT_TRUE(handler);
+  handler(0.3, 0.2, 0.15);
+  EXPECT_EQ(planes->planes[2].size(), 3u);
+}
+
 TEST_F(PlanesPanel, TheDomainModeAsksFirst) {
   CControlPlanesFrame* frame = Open();
   ASSERT_TRUE(frame);
