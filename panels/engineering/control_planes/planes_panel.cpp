@@ -51,6 +51,7 @@ std::wstring PlanesText(int id) {
     case 41955: return L"Every interval needs at least one cell.";
     case 41956: return L"An axis may have at most 100000 cells.";
     case 41957: return L"The cells change size abruptly along %s.";
+    case 41958: return L"The cells change size abruptly after %s.";
     case 41960: return L"Intervals";
     case 41961: return L"Planes";
     case 41965: return L"Select face";

@@ -364,6 +364,9 @@ bool PlanesTable::ComputeBaseMesh() {
     return false;
   for (std::size_t i = 0; i < intervals && i < next.size() && i < previous.size(); ++i) {
     if (next[i] > 5 || next[i] < 0.2) Message(message::kRatioJump, AxisLetter(axis_) + (L" " + Length(positions[i])));
+    // The row above the interval's own: the header for the first interval.
+    if (previous[i] > 5 || next[i] < 0.2)
+      Message(message::kRatioJumpRow, i + 2 < static_cast<std::size_t>(Rows()) ? Text(static_cast<int>(i), 0) : L"");
   }
   for (std::size_t i = 0; i < intervals; ++i) records_[i].cells = cells[i];
   return true;

@@ -118,6 +118,7 @@ inline constexpr int kSizeOverInterval = 42039;
 inline constexpr int kTooManyCells = 41956;
 inline constexpr int kFewerCellsThanIntervals = 41955;
 inline constexpr int kRatioJump = 41957;
+inline constexpr int kRatioJumpRow = 41958;
 inline constexpr int kRemoveSeveral = 41972;
 inline constexpr int kNothingToRemove = 41973;
 inline constexpr int kBoundNotRemoved = 41974;

@@ -192,12 +192,27 @@ TEST(PlanesTable, AnAbruptChangeOfCellSizeIsTold) {
   f.host->planes[0][0].cells = 1;  // one cell of 0.9 beside ten of 0.01
   f.table->Refill();
   EXPECT_TRUE(f.table->ChooseKind(2, kAutomatic) || f.table->ApplyPlanes());
-  ASSERT_FALSE(f.messages.empty());
-  EXPECT_EQ(f.messages.front(), 41957);
+  // The first interval's cells are 90 times the next ones.
+  EXPECT_EQ(f.messages, std::vector<int>{41957});
   EXPECT_EQ(f.arguments.front(), L"X 0");
   // The mesh is still written: the message only warns.
   EXPECT_EQ(f.host->writes[0], 1);
   EXPECT_DOUBLE_EQ(f.host->planes[0][1].cells, 10);
+}
+
+TEST(PlanesTable, CellsGrowingAbruptlyAreToldWithTheRowAbove) {
+  Fixture f;
+  f.host->Seed(0, {0.1});
+  f.host->cellTotals[0] = 11;
+  f.host->planes[0][0].kind = kFixedCells;
+  f.host->planes[0][0].cells = 10;  // ten cells of 0.01, then one of 0.9
+  f.table->Refill();
+  f.table->ApplyPlanes();
+  // The first interval's next cells are 90 times its own: both messages for it (the header row
+  // above it names nothing); the second's cells 90 times the first's.
+  EXPECT_EQ(f.messages, (std::vector<int>{41957, 41958, 41958}));
+  EXPECT_EQ(f.arguments, (std::vector<std::wstring>{L"X 0", L"", L""}));
+  EXPECT_EQ(f.host->writes[0], 1);
 }
 
 TEST(PlanesTable, EditableCellsFollowTheLayoutAndMode) {
