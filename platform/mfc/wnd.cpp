@@ -453,7 +453,10 @@ BOOL CWnd::CreateEx(DWORD exstyle, const wchar_t* cls, const wchar_t* name, DWOR
   const bool consumed = internal::t_state.pending_create != this;
   AfxUnhookWindowCreate();
   if (!made) {
-    if (consumed && m_hWnd) Detach();
+    // A window that took this object and then failed was destroyed inside CreateWindowExW: its
+    // WM_NCDESTROY detached it and PostNcDestroy may have deleted this object, so nothing of it
+    // is read again. One that never took it leaves nothing to undo.
+    (void)consumed;
     return FALSE;
   }
   // A window of another module's class (a control) is subclassed once it exists.

@@ -42,6 +42,10 @@
 //                         the grids' columns; with ARCHIVE, exports the network there too
 //   explorer MODEL SITE   open the component explorer over the stand-in core's model
 //                         ("heatsink" or "assembly") through the panel host in SITE
+//   planes SITE           open the control planes panel over a box-shaped domain with planes
+//                         on X and Y through the panel host in SITE
+//   pcb SITE              open the PCB panel over a board in memory through the panel host in
+//                         SITE
 // "study", "compare", "results" and "explorer" print the grids the panel put in its site.
 // Without a script: "open host_probe.dll Probe" then "calls". With --picture, the host's main
 // window is drawn into PNG after the script.
@@ -67,6 +71,8 @@
 #include "platform/winapi/modal.h"
 #include "platform/winapi/module.h"
 #include "controls/flex_grid.h"
+#include "panels/engineering/control_planes/demo_host.h"
+#include "panels/engineering/lintra/demo_board.h"
 #include "tools/cad1d-convert/panel_session.h"
 #include "tools/ui-host/cad1d_model.h"
 #include "panels/study/standin_study.h"
@@ -87,6 +93,13 @@ struct ExplorerSession;
 std::shared_ptr<ExplorerSession> OpenExplorerPanel(host::RecordingContainer& container, std::vector<HMODULE>& modules,
                                                    const std::string& model, const std::wstring& site, HWND& panel,
                                                    std::string& error);
+boost::shared_ptr<engineering::control_planes::DemoPlanesHost> OpenPlanesPanel(host::RecordingContainer& container,
+                                                                               std::vector<HMODULE>& modules,
+                                                                               const std::wstring& site, HWND& panel,
+                                                                               std::string& error);
+std::shared_ptr<engineering::lintra::DemoBoard> OpenPcbPanel(host::RecordingContainer& container,
+                                                            std::vector<HMODULE>& modules, const std::wstring& site,
+                                                            HWND& panel, std::string& error);
 struct CompareSession;
 struct ResultsHost;
 std::shared_ptr<ResultsHost> MakeResultsHost();
@@ -118,6 +131,8 @@ struct Host {
   std::shared_ptr<ui_host::ResultsHost> results = ui_host::MakeResultsHost();
   std::vector<std::shared_ptr<ui_host::RomSession>> roms;
   std::vector<std::shared_ptr<ui_host::ExplorerSession>> explorers;
+  std::vector<boost::shared_ptr<engineering::control_planes::DemoPlanesHost>> planesHosts;
+  std::vector<std::shared_ptr<engineering::lintra::DemoBoard>> boards;
   std::vector<cad1d_convert::PanelSessionPtr> cad1dPanels;
 
   ~Host() {
@@ -130,6 +145,8 @@ struct Host {
     results.reset();
     roms.clear();
     explorers.clear();
+    planesHosts.clear();
+    boards.clear();
     cad1dPanels.clear();
     for (HMODULE m : modules) FreeLibrary(m);
   }
@@ -272,6 +289,34 @@ struct Host {
       const bool in_pane = GetParent(GetParent(panel)) == container->TaskPane();
       std::cout << "opened rom " << kind << ' ' << site << (in_pane ? " in the task pane" : " outside the task pane")
                 << " with " << Grids(panel) << " grids and " << ui_host::RomNodes(opened) << " nodes\n";
+      return true;
+    }
+    if (op == "planes") {
+      std::string site;
+      if (!(in >> site)) return Bad(line);
+      std::string error;
+      HWND panel = nullptr;
+      auto opened = ui_host::OpenPlanesPanel(*container, modules, platform::FromUtf8(site), panel, error);
+      if (!opened) return Fail(error);
+      planesHosts.push_back(opened);
+      platform::winapi::Pump();
+      const bool in_pane = GetParent(GetParent(panel)) == container->TaskPane();
+      std::cout << "opened planes " << site << (in_pane ? " in the task pane" : " outside the task pane") << " with "
+                << Grids(panel) << " grids\n";
+      return true;
+    }
+    if (op == "pcb") {
+      std::string site;
+      if (!(in >> site)) return Bad(line);
+      std::string error;
+      HWND panel = nullptr;
+      auto opened = ui_host::OpenPcbPanel(*container, modules, platform::FromUtf8(site), panel, error);
+      if (!opened) return Fail(error);
+      boards.push_back(opened);
+      platform::winapi::Pump();
+      const bool in_pane = GetParent(GetParent(panel)) == container->TaskPane();
+      std::cout << "opened pcb " << site << (in_pane ? " in the task pane" : " outside the task pane") << " with "
+                << Grids(panel) << " grids\n";
       return true;
     }
     if (op == "explorer") {

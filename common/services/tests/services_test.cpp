@@ -1,6 +1,6 @@
 // The panels' shared services as tables: search lists of the module loader and its refusal of
 // folders others may write, help and placeholders, settings and both results-font forms, DPI
-// cases, tab-separated parsing and the property-tree helpers.
+// cases, tab-separated parsing, the property-tree helpers, the scope guard and the command states.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -11,6 +11,7 @@
 
 #include "common/services/help_strings.h"
 #include "common/services/module_loader.h"
+#include "common/services/panel_helpers.h"
 #include "common/services/product_identity.h"
 #include "common/services/product_settings.h"
 #include "common/services/shared_constants.h"
@@ -393,3 +394,29 @@ TEST(SharedConstants, TreeValuesAndBase64) {
   EXPECT_EQ(std::string(kNilGuidText).size(), 36u);
   EXPECT_EQ(kImageFormatOrder[0], 1);
 }
+
+namespace {
+
+TEST(PanelHelpers, AScopeGuardRunsItsFunctionOnceUnlessDismissed) {
+  int runs = 0;
+  { services::ScopeGuard guard([&] { ++runs; }); }
+  EXPECT_EQ(runs, 1);
+  {
+    services::ScopeGuard guard([&] { ++runs; });
+    guard.Dismiss();
+  }
+  EXPECT_EQ(runs, 1);
+  { services::ScopeGuard empty{boost::function<void()>()}; }
+}
+
+TEST(PanelHelpers, ACommandNeverStoredIsEnabled) {
+  services::CommandStateMap map;
+  EXPECT_TRUE(map.IsCommandEnabled(289));
+  map.SetCommandEnabled(289, false);
+  EXPECT_FALSE(map.IsCommandEnabled(289));
+  map.SetCommandEnabled(289, true);
+  EXPECT_TRUE(map.IsCommandEnabled(289));
+  EXPECT_TRUE(map.IsCommandEnabled(41948));
+}
+
+}  // namespace

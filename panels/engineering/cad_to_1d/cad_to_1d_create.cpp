@@ -222,3 +222,14 @@ void CadTo1DPanel::OnParentResized() {
 }
 
 }  // namespace engineering::cad_to_1d
+
+// The frame's view of the panel.
+#include "panels/engineering/cad_to_1d/cad_to_1d_frame.h"
+
+namespace engineering::cad_to_1d {
+
+void PanelDeleter::operator()(CadTo1DPanel* panel) const { delete panel; }
+bool ShowPanelHelp(CadTo1DPanel& panel) { return panel.ShowHelp(); }
+void ResizePanel(CadTo1DPanel& panel) { panel.OnParentResized(); }
+
+}  // namespace engineering::cad_to_1d

@@ -12,6 +12,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "panels/engineering/cad_to_1d/export.h"
+#include "panels/engineering/cad_to_1d/view_overlay.h"
 #include "platform/winapi/winapi.h"
 #include "platform/znq/znq_string.h"
 
@@ -49,6 +50,8 @@ struct PanelHost {
   FileOpener opener;
   /// Opens a help topic {id, name}; may be empty.
   std::function<void(int, const std::wstring&)> showHelp;
+  /// The host view the fluid bodies and the network are drawn in; empty: nothing is drawn.
+  std::shared_ptr<IViewOverlay> overlay;
 };
 
 class CadTo1DPanel {

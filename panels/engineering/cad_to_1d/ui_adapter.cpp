@@ -5,6 +5,7 @@
 #include <boost/make_shared.hpp>
 
 #include "panels/cad_abstraction/host_objects.h"
+#include "panels/engineering/cad_to_1d/network_view.h"
 #include "panels/engineering/cad_to_1d/options_values.h"
 #include "panels/engineering/cad_to_1d/panel_impl.h"
 #include "platform/base/message_box.h"
@@ -24,7 +25,7 @@ class Progress : public cad_abstraction::IProgress {
 
 class UI : public cad_abstraction::IUI {
  public:
-  explicit UI(CadTo1DPanel::Impl& panel) : p_(panel) {}
+  explicit UI(CadTo1DPanel::Impl& panel) : p_(panel), view_(panel.host.overlay) {}
 
   CZNQString GetResourceLibraryFolder() override { return p_.host.resourceFolder; }
   boost::shared_ptr<IZNQUICadTo1D>& GetHostObject() override { return p_.host.host; }
@@ -48,9 +49,13 @@ class UI : public cad_abstraction::IUI {
   void ShowFluidBodies(const cad_abstraction::FluidBodyArray& bodies, bool show) override {
     p_.shownBodies.clear();
     if (show) p_.shownBodies.assign(bodies.begin(), bodies.end());
+    view_.ShowBodies(bodies, show);
   }
-  void ShowNetwork(const cad_abstraction::SkeletonArray&, const VisualisedPoints&, bool) override {}
-  void ShowLabels(const std::vector<Label>&) override {}
+  void ShowNetwork(const cad_abstraction::SkeletonArray& skeletons, const VisualisedPoints& points,
+                   bool show) override {
+    view_.ShowNetwork(skeletons, points, show);
+  }
+  void ShowLabels(const std::vector<Label>& labels) override { view_.ShowLabels(labels); }
   int ShowMessage(const wchar_t* text, unsigned flags) override {
     if (flags & 16) ++p_.errorMessages;
     const int answer = MessageBoxW(p_.window, text ? text : L"", PanelText(41669), flags);
@@ -63,7 +68,10 @@ class UI : public cad_abstraction::IUI {
   }
   FlexGrid::IFlexGrid* GetComponentGridControl() override { return p_.upper.get(); }
   FlexGrid::IFlexGrid* GetJunctionGridControl() override { return p_.lower.get(); }
-  void ClearView() override { p_.shownBodies.clear(); }
+  void ClearView() override {
+    p_.shownBodies.clear();
+    view_.Clear();
+  }
   int GetVariant() override { return p_.host.mode; }
   bool GetFirstFaceId(const boost::shared_ptr<IZNQTopolBody>& body, int& first) override {
     int faces = 0;
@@ -89,7 +97,11 @@ class UI : public cad_abstraction::IUI {
     // Shown in mode 1 only; a hidden box stays unchecked.
     return SendMessageW(p_.Control(kUseCadFaces), BM_GETCHECK, 0, 0) == BST_CHECKED;
   }
-  void ShowFluidBody(const boost::shared_ptr<IZNQTopolBody>&, bool) override {}
+  void ShowFluidBody(const boost::shared_ptr<IZNQTopolBody>& body, bool show) override {
+    cad_abstraction::FluidBodyArray one;
+    one.push_back(body);
+    view_.ShowBodies(one, show);
+  }
   void EnableControlAndClearFaceList(int kind, bool enable) override {
     for (int id : ControlsOfKind(kind)) Enable(id, enable);
     // The picked faces stay: emptying the list here would hide faces the logic still holds,
@@ -109,6 +121,7 @@ class UI : public cad_abstraction::IUI {
   }
 
   CadTo1DPanel::Impl& p_;
+  NetworkView view_;
   int nextFaceId_ = 1;
 };
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "common/services/product_settings.h"
+#include "panels/engineering/control_planes/planes_host.h"
 
 namespace engineering::control_planes {
 
@@ -85,6 +86,48 @@ int ReadTableType() {
 
 bool WriteTableType(int command) {
   return services::WriteProductDword(L"CPTableType", L"", command == kPlaneLayout ? 0 : 1);
+}
+
+}  // namespace engineering::control_planes
+
+
+namespace engineering::control_planes {
+
+Placement PlaneFromSelection(const SelectedObject& s, int axis) {
+  Placement out;
+  if (axis < 0 || axis > 2) return out;
+  const auto a = static_cast<std::size_t>(axis);
+  switch (s.type) {
+    case 1:
+    case 2:
+    case 76:
+    case 20: {
+      if (s.type == 20 && !s.hasComponent) {
+        out.result = 3;
+        return out;
+      }
+      if (const auto box = UnionOfBoxes(s.boxes)) out.position = CentreOnAxis(*box, axis);
+      return out;
+    }
+    case 3:
+      if (s.point) out.position = (*s.point)[a];
+      return out;
+    case 4: {
+      if (!s.planePoint || !s.planeNormal) return out;
+      const auto& n = *s.planeNormal;
+      const double length = std::hypot(n[0], n[1], n[2]);
+      // Across the axis: the normal lies along it.
+      const bool along = length > 0 && std::fabs(std::fabs(n[a]) / length - 1) < 1e-9;
+      if (!along) {
+        out.message = 45161;
+        out.result = 3;
+        return out;
+      }
+      out.position = (*s.planePoint)[a];
+      return out;
+    }
+    default: return out;  // nothing there to place a plane by
+  }
 }
 
 }  // namespace engineering::control_planes

@@ -8,6 +8,8 @@
 #include "controls/flex_grid.h"
 #include "panels/cad_abstraction/tests/logic_fixture.h"
 #include "panels/engineering/cad_to_1d/options_values.h"
+#include "panels/engineering/cad_to_1d/tests/factory_host.h"
+#include "panels/engineering/cad_to_1d/tests/recording_overlay.h"
 #include "platform/comctl/comctl.h"
 #include "platform/uitest/input.h"
 #include "platform/uitest/modals.h"
@@ -40,6 +42,12 @@ class PanelUi : public ui::test::Desktop {
 
   // The panel over an example model whose folder is the test's own.
   void Open(const std::string& example, int mode = 0) {
+    std::string error;
+    panel_ = CadTo1DPanel::Create(frame_, MakeHost(example, mode), error);
+    ASSERT_TRUE(panel_) << error;
+    Pump();
+  }
+  PanelHost MakeHost(const std::string& example, int mode = 0) {
     auto host = boost::make_shared<cad_abstraction::testing::Host>();
     walls_ = Walls(example);
     host->model = boost::make_shared<cad_abstraction::testing::HostModel>(walls_, (Folder() / "m.asm").wstring());
@@ -57,10 +65,8 @@ class PanelUi : public ui::test::Desktop {
       return true;
     };
     h.showHelp = [this](int id, const std::wstring& name) { help_.emplace_back(id, name); };
-    std::string error;
-    panel_ = CadTo1DPanel::Create(frame_, h, error);
-    ASSERT_TRUE(panel_) << error;
-    Pump();
+    h.overlay = overlay_;
+    return h;
   }
   znq_shared_array<boost::shared_ptr<IZNQTopolBody>> Walls(const std::string& example) {
     znq_shared_array<boost::shared_ptr<IZNQTopolBody>> bodies;
@@ -138,6 +144,24 @@ class PanelUi : public ui::test::Desktop {
   std::vector<bool> filters_;
   std::vector<std::filesystem::path> opened_;
   std::vector<std::pair<int, std::wstring>> help_;
+  std::shared_ptr<testing::RecordingOverlay> overlay_ = std::make_shared<testing::RecordingOverlay>();
+};
+
+// The CAD application's side of the panel: makes it over the fixture's model.
+class Provider : public IZNQCadTo1DProvider,
+                 public boost::enable_shared_from_this<Provider>,
+                 public CZNQAPIBaseClass<Provider> {
+ public:
+  explicit Provider(std::function<PanelHost()> host) : host_(std::move(host)) {}
+  long QueryInterface(boost::any& request) override { return AnswerQuery<IZNQUnknown, IZNQCadTo1DProvider>(request); }
+  PanelPtr MakePanel(HWND parent, std::string& error) override {
+    ++made;
+    return PanelPtr(CadTo1DPanel::Create(parent, host_(), error).release());
+  }
+  int made = 0;
+
+ private:
+  std::function<PanelHost()> host_;
 };
 
 TEST_F(PanelUi, TheLengthScaleEditRefusesWhatIsNoLength) {
@@ -231,7 +255,19 @@ TEST_F(PanelUi, PicksFacesOnlyWhilePickingIsOn) {
 TEST_F(PanelUi, ConvertsTheTAndExportsAnArchiveItOpens) {
   Open("t_junction.json");
   PickInlet();
+  // The found fluid body stands highlighted in the host's view.
+  EXPECT_EQ(overlay_->Alive("highlight", true).size(), panel_->ShownFluidBodies().size());
   ClickControl(kBuildNetwork);
+  // The network is drawn over the model: a polyline per curve, the nodes grey, the junction red.
+  EXPECT_FALSE(overlay_->Alive("polyline", true).empty());
+  int nodeSets = 0, junctionSets = 0;
+  for (const auto& set : overlay_->Alive("points", true)) {
+    nodeSets += set->colour == kNodeColour && set->values > 0;
+    junctionSets += set->colour == kJunctionColour && set->values > 0;
+  }
+  EXPECT_EQ(nodeSets, 1);
+  EXPECT_EQ(junctionSets, 1);
+  EXPECT_EQ(overlay_->open, 0);
   // The component grid lists the network's three lines (a pipe each), the junction grid the T,
   // one column each after the heading column.
   EXPECT_EQ(panel_->UpperGrid()->GetCols() - 1, 3);
@@ -405,6 +441,59 @@ TEST_F(PanelUi, ThePickedFacesMenuRemovesTheSelectedFace) {
   Pump();
   ui::test::Modal().VerifyAndReset();
   EXPECT_EQ(Rows(kFaceList), 0);
+}
+
+}  // namespace
+}  // namespace engineering::cad_to_1d
+
+namespace engineering::cad_to_1d {
+namespace {
+
+TEST_F(PanelUi, ThePanelHostBuildsThePanelFromTheHostsObjects) {
+  auto provider = boost::make_shared<Provider>([this] { return MakeHost("t_junction.json"); });
+  {
+    testing::FactorySession session(provider);
+    ASSERT_TRUE(session.Frame()) << (session.HasControl() ? "a control without the CAD-to-1D frame" : "no control");
+    CadTo1DPanel* panel = session.Frame()->Panel();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(IsWindowVisible(panel->Window()));
+    // The panel fills its frame and follows it.
+    RECT frameRect{}, panelRect{};
+    GetClientRect(session.Frame()->m_hWnd, &frameRect);
+    GetClientRect(panel->Window(), &panelRect);
+    EXPECT_EQ(panelRect.right, frameRect.right);
+    EXPECT_EQ(panelRect.bottom, frameRect.bottom);
+    session.ResizeHost(1100, 700);
+    GetClientRect(session.Frame()->m_hWnd, &frameRect);
+    GetClientRect(panel->Window(), &panelRect);
+    EXPECT_EQ(panelRect.right, frameRect.right);
+    // A person finds the fluid bodies in the panel the host made.
+    const HWND find = panel->Control(kFindBodies);
+    RECT r{};
+    GetClientRect(find, &r);
+    Input::Click(Input::At(find, r.right / 2, r.bottom / 2));
+    Pump();
+    EXPECT_FALSE(panel->ShownFluidBodies().empty());
+    EXPECT_TRUE(session.Help());
+    EXPECT_EQ(help_.back(), (std::pair<int, std::wstring>{21003, L"hlp_cad_to_morvant"}));
+  }
+  EXPECT_EQ(provider->made, 1);
+  // Without the host application's first object the factory makes no CAD-to-1D panel.
+  testing::FactorySession without(provider, false);
+  EXPECT_FALSE(without.Frame());
+  EXPECT_EQ(provider->made, 1);
+}
+
+TEST_F(PanelUi, APanelThatCannotStartLeavesNoFrame) {
+  // No resource library: the logic refuses to start, and the host drops the frame.
+  auto provider = boost::make_shared<Provider>([this] {
+    PanelHost h = MakeHost("t_junction.json");
+    h.resourceFolder = (Folder() / "nowhere").wstring();
+    return h;
+  });
+  testing::FactorySession session(provider);
+  EXPECT_EQ(provider->made, 1);
+  EXPECT_FALSE(session.Frame());
 }
 
 }  // namespace

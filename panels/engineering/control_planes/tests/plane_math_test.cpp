@@ -1,5 +1,6 @@
 // The rounding of plane positions, the box a selection spans, and the stored table layout.
 #include "panels/engineering/control_planes/plane_math.h"
+#include "panels/engineering/control_planes/planes_host.h"
 
 #include <stdlib.h>
 
@@ -138,6 +139,62 @@ TEST_F(TableType, StartsWithIntervalsAndRemembersTheChoice) {
   // -1 was replaced by the interval layout.
   ASSERT_TRUE(services::ReadProductDword(L"CPTableType", L"", stored));
   EXPECT_EQ(stored, 1u);
+}
+
+}  // namespace
+}  // namespace engineering::control_planes
+
+namespace engineering::control_planes {
+namespace {
+
+TEST(PlaneFromSelection, EachSelectionKindPlacesItsPlane) {
+  const Box a{{0, 0, 0}, {1, 1, 1}}, b{{2, 5, 0}, {3, 6, 1}};
+  auto with = [](int type) {
+    SelectedObject s;
+    s.type = type;
+    return s;
+  };
+  // Two faces, Y current: the middle of the union (0 to 6).
+  SelectedObject faces = with(2);
+  faces.boxes = {a, b};
+  EXPECT_EQ(PlaneFromSelection(faces, 1).position, std::optional<double>(3));
+  SelectedObject edge = with(1);
+  edge.boxes = {b};
+  EXPECT_EQ(PlaneFromSelection(edge, 0).position, std::optional<double>(2.5));
+  SelectedObject body = with(76);
+  body.boxes = {b};
+  EXPECT_EQ(PlaneFromSelection(body, 2).position, std::optional<double>(0.5));
+  SelectedObject vertex = with(3);
+  vertex.point = std::array<double, 3>{0.25, 0.5, 0.75};
+  EXPECT_EQ(PlaneFromSelection(vertex, 2).position, std::optional<double>(0.75));
+  SelectedObject component = with(20);
+  component.boxes = {a, b};
+  EXPECT_EQ(PlaneFromSelection(component, 0).position, std::optional<double>(1.5));
+  // A datum plane across the axis places a plane through its point; another is refused.
+  SelectedObject datum = with(4);
+  datum.planePoint = std::array<double, 3>{0.4, 0.1, 0.2};
+  datum.planeNormal = std::array<double, 3>{0, 0, -2};
+  EXPECT_EQ(PlaneFromSelection(datum, 2).position, std::optional<double>(0.2));
+  const Placement refused = PlaneFromSelection(datum, 0);
+  EXPECT_FALSE(refused.position);
+  EXPECT_EQ(refused.message, 45161);
+  EXPECT_EQ(refused.result, 3);
+}
+
+TEST(PlaneFromSelection, WhatGivesNoBoxPlacesNothing) {
+  SelectedObject faces;
+  faces.type = 2;
+  faces.boxes = {Box{{2, 2, 2}, {3, 3, 3}}, std::nullopt};  // one face's box failed
+  EXPECT_FALSE(PlaneFromSelection(faces, 0).position);
+  faces.boxes.clear();
+  EXPECT_FALSE(PlaneFromSelection(faces, 0).position);
+  SelectedObject sketch;
+  sketch.type = 9;  // another kind: no plane at the origin
+  EXPECT_FALSE(PlaneFromSelection(sketch, 0).position);
+  SelectedObject component;
+  component.type = 20;
+  component.hasComponent = false;
+  EXPECT_EQ(PlaneFromSelection(component, 0).result, 3);
 }
 
 }  // namespace

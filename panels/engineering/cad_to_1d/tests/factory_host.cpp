@@ -1,0 +1,73 @@
+// The CAD-to-1D panel through the panel host's factory in a recording CAD host.
+#include "panels/engineering/cad_to_1d/tests/factory_host.h"
+
+#include "panels/host/tabrix_ctrl.h"
+#include "panels/host/tabrix_frame.h"
+#include "platform/host/recording_host.h"
+#include "platform/host/scripted_services.h"
+#include "platform/uitest/uitest.h"
+
+namespace engineering::cad_to_1d::testing {
+namespace {
+
+// The host object of a CAD-to-1D request: it only answers the probe.
+class CadTo1DHostObject : public IZNQUICadTo1D,
+                          public boost::enable_shared_from_this<CadTo1DHostObject>,
+                          public CZNQAPIBaseClass<CadTo1DHostObject> {
+ public:
+  long QueryInterface(boost::any& request) override { return AnswerQuery<IZNQUnknown, IZNQUICadTo1D>(request); }
+};
+
+}  // namespace
+
+struct FactorySession::Impl {
+  host::ScriptedServices services = host::MakeScriptedServices();
+  boost::shared_ptr<host::RecordingContainer> container{new host::RecordingContainer};
+  CTabrixCtrl* control = nullptr;
+};
+
+FactorySession::FactorySession(boost::shared_ptr<IZNQCadTo1DProvider> provider, bool withFirstObject)
+    : impl_(std::make_unique<Impl>()) {
+  RegisterCadTo1DTabrixEntry();
+  auto hostObject = boost::make_shared<CadTo1DHostObject>();
+  ITabrixCtrl::InitializeData data;
+  data.hostObject = hostObject;
+  data.viewService = impl_->services.view_service;
+  data.hostApplication = impl_->services.host_application;
+  if (withFirstObject) impl_->services.host_application->first_object = hostObject;
+  impl_->services.host_application->second_object = provider;
+  ::MoveWindow(impl_->container->HostWindow(), 0, 0, 1300, 800, TRUE);
+  ::ShowWindow(impl_->container->HostWindow(), SW_SHOW);
+  boost::shared_ptr<IZNQUnknown> exposed;
+  Tabrix::CreateTabrix(u"cad1d", u"bmp", impl_->container, data, exposed);
+  impl_->control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"cad1d", impl_->container).get());
+  ui::test::Pump();
+}
+
+FactorySession::~FactorySession() {
+  boost::shared_ptr<host::IZNQModelViewControlSite> site;
+  if (impl_->container->FindSite(site, L"cad1d") == znq_result::ok && site)
+    impl_->container->CloseSite(site->GetSiteWindow());
+  ui::test::Pump();
+  impl_->container.reset();
+  UnregisterCadTo1DTabrixEntry();
+}
+
+bool FactorySession::HasControl() const { return impl_->control && impl_->control->Frame(); }
+
+CCadTo1DFrame* FactorySession::Frame() const {
+  if (!HasControl()) return nullptr;
+  return dynamic_cast<CCadTo1DFrame*>(impl_->control->Frame()->Stack()->GetPanel(0));
+}
+
+bool FactorySession::Help() const {
+  CCadTo1DFrame* frame = Frame();
+  return frame && frame->ShowHelp();
+}
+
+void FactorySession::ResizeHost(int width, int height) const {
+  ::MoveWindow(impl_->container->HostWindow(), 0, 0, width, height, TRUE);
+  ui::test::Pump();
+}
+
+}  // namespace engineering::cad_to_1d::testing

@@ -1,0 +1,413 @@
+// The PCB panel: its frame, its groups tabs and its factory entry.
+#include "panels/engineering/lintra/lintra_panel.h"
+
+#include <cwchar>
+
+#include <boost/make_shared.hpp>
+
+#include "common/services/help_strings.h"
+#include "common/services/product_identity.h"
+#include "panels/host/tabrix_ctrl.h"
+#include "panels/rom/layers_tab.h"
+#include "platform/host/menu_handler.h"
+#include "platform/host/pcb_layers_interfaces.h"
+
+namespace engineering::lintra {
+namespace {
+
+constexpr int kLintraEntry = 14;
+constexpr int kSplit = 620, kMerge = 6535, kUnits = 45007, kTopView = 12410, kBottomView = 12411;
+// The rectangle strip's controls.
+constexpr int kSplitLabel = 7300, kSplitField = 7301, kSplitOk = 7305, kSplitCancel = 7306;
+
+HWND Child(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int id, int width) {
+  return ::CreateWindowExW(0, cls, text, WS_CHILD | style, 0, 0, width, 24, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+}
+
+}  // namespace
+
+std::wstring LintraText(int id) {
+  switch (id) {
+    case 516: return L"Layers";
+    case 518: return L"Vias";
+    case 519: return L"(default)";
+    case 620: return L"Split";
+    case 621: return L"Active";
+    case 622: return L"Length";
+    case 623: return L"All layers";
+    case 624: return L"mm";
+    case 625: return L"mil";
+    case 627: return L"Merge";
+    case 631: return L"Pins";
+    case 645: return L"Kind";
+    case 5045: return L"Copy all";
+    case 12010: return L"Count";
+    case 12514: return L"Top";
+    case 12515: return L"Bottom";
+    case 12083: return L"Diameter";
+    case 12104: return L"Layers";
+    case 32538: return L"Name";
+    case 45007: return L"Units";
+    case 50537: return L"Through";
+    case 50538: return L"Blind";
+    case 61672: return L"Material";
+    default: return L"";
+  }
+}
+
+// ---- The groups tab's toolbar ----
+
+BOOL CViasPinsToolBar::GetButtonText(UINT id, mfc::CString& text) {
+  const int ids[][2] = {{kSplit, 620}, {kMerge, 627}, {kUnits, 45007}, {kTopView, 12514}, {kBottomView, 12515}};
+  for (const auto& [command, string] : ids)
+    if (static_cast<int>(id) == command) {
+      text = LintraText(string).c_str();
+      return TRUE;
+    }
+  return CMVToolBarEx::GetButtonText(id, text);
+}
+
+void CViasPinsToolBar::InitButtons(const bool&) {
+  AddButton(kSplit, BTNS_SHOWTEXT, L"IDB_A_CUT", nullptr);
+  AddButton(kMerge, BTNS_SHOWTEXT, L"IDB_A_COMBINE_PARAM", nullptr);
+  AddButton(0, 1, nullptr, nullptr);
+  AddButton(kUnits, BTNS_WHOLEDROPDOWN | BTNS_SHOWTEXT, L"IDB_DB_UNITS", nullptr);
+  AddButton(0, 1, nullptr, nullptr);
+  // The board views show their names: there are no pictures for them.
+  AddTextButton(kTopView, BTNS_SHOWTEXT);
+  AddTextButton(kBottomView, BTNS_SHOWTEXT);
+  SetButtonText(kTopView, LintraText(12514).c_str());
+  SetButtonText(kBottomView, LintraText(12515).c_str());
+  SetButtonText(kSplit, LintraText(620).c_str());
+  SetButtonText(kMerge, LintraText(627).c_str());
+}
+
+void CViasPinsToolBar::OnDropDown(NMTOOLBARW& info) {
+  if (info.iItem != kUnits || !m_hWnd) return;
+  POINT corner{info.rcButton.left, info.rcButton.bottom};
+  ::ClientToScreen(m_hWnd, &corner);
+  tab_.ShowUnitMenu(corner);
+}
+
+int CViasPinsToolBar::ButtonHeight() {
+  return m_hWnd ? HIWORD(static_cast<DWORD>(SendMessage(TB_GETBUTTONSIZE))) : 0;
+}
+
+// ---- A groups tab ----
+
+CLintraViasPinsTab::CLintraViasPinsTab(int kind)
+    : CMVTabFrameItem(mfc::CString(LintraText(kind == 0 ? 518 : kind == 1 ? 631 : 0).c_str()), L"IDB_DB_PCB"),
+      kind_(kind),
+      toolbar_(std::make_unique<CViasPinsToolBar>(*this)) {}
+
+CLintraViasPinsTab::~CLintraViasPinsTab() { changed_.disconnect(); }
+
+bool CLintraViasPinsTab::CreateContent() {
+  if (!toolbar_->CreateEx(this, TBSTYLE_FLAT | TBSTYLE_LIST | TBSTYLE_TOOLTIPS, 0x52002000, RECT{0, 0, 0, 0}, 0xE800))
+    return false;
+  toolbar_->SendMessage(TB_SETEXTENDEDSTYLE, 0, TBSTYLE_EX_DRAWDDARROWS | TBSTYLE_EX_MIXEDBUTTONS);
+  toolbar_->ShowWindow(SW_SHOW);
+  if (!grid_.Create(this)) return false;
+  grid_.grid->Show(SW_SHOW);
+  grid_.grid->SetBeforeEditHandler([this](int row, int col, bool& cancel) { OnBeforeEdit(row, col, cancel); });
+  grid_.grid->SetComboCloseUpHandler([](int, int, bool& finish) { finish = true; });
+  grid_.grid->SetAfterEditHandler([this](int row, int col) { OnAfterEdit(row, col); });
+  grid_.grid->SetSelChangeHandler([this] {
+    UpdateCommandStates();
+    OnSelectionChanged();
+  });
+  grid_.grid->SetBeforeSelChangeHandler([this](int, int, int, int, bool& cancel) { cancel = splitOpen_; });
+  grid_.grid->SetContextMenuHandler([this](POINT screen) { OnContextMenu(screen); });
+  // The rectangle of a split, over the board in layout coordinates; hidden until asked for.
+  splitLabel_ = Child(m_hWnd, L"Static", L"Rectangle (x min, y min, x max, y max):", SS_LEFT, kSplitLabel, 250);
+  for (int i = 0; i < 4; ++i)
+    splitFields_[i] = Child(m_hWnd, L"Edit", L"", WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, kSplitField + i, 80);
+  splitOk_ = Child(m_hWnd, L"Button", LintraText(620).c_str(), BS_DEFPUSHBUTTON | WS_TABSTOP, kSplitOk, 70);
+  splitCancel_ = Child(m_hWnd, L"Button", L"Cancel", BS_PUSHBUTTON | WS_TABSTOP, kSplitCancel, 70);
+  return true;
+}
+
+void CLintraViasPinsTab::OnLayout(bool) {
+  if (!m_hWnd || !toolbar_->m_hWnd) return;
+  RECT r{};
+  GetClientRect(&r);
+  const int h = toolbar_->ButtonHeight();
+  toolbar_->MoveWindow(0, 3, r.right, h, TRUE);
+  toolbar_->RepositionControls();
+  int top = h + 6;
+  const bool open = splitOpen_;
+  for (HWND w : {splitLabel_, splitFields_[0], splitFields_[1], splitFields_[2], splitFields_[3], splitOk_, splitCancel_})
+    if (w) ::ShowWindow(w, open ? SW_SHOW : SW_HIDE);
+  if (open) {
+    const int row = 24;
+    ::MoveWindow(splitLabel_, 4, top + 4, 250, row - 6, TRUE);
+    for (int i = 0; i < 4; ++i) ::MoveWindow(splitFields_[i], 258 + i * 84, top, 80, row, TRUE);
+    ::MoveWindow(splitOk_, 258 + 4 * 84 + 4, top, 70, row, TRUE);
+    ::MoveWindow(splitCancel_, 258 + 4 * 84 + 78, top, 70, row, TRUE);
+    top += row + 4;
+  }
+  if (grid_.grid) grid_.grid->Move(0, top, r.right, std::max<int>(0, r.bottom - top));
+}
+
+void CLintraViasPinsTab::OnTabSelected() {
+  OnLayout(false);
+  FillGrid();  // the other tab may have changed the unit
+}
+
+void CLintraViasPinsTab::Initialize(boost::shared_ptr<IZNQLintraGroups> groups) {
+  groups_ = std::move(groups);
+  table_ = std::make_unique<ViasTable>(groups_, kind_, [](int id) { return LintraText(id); });
+  highlight_ = std::make_unique<ViaPinHighlight>(groups_ ? groups_->GetBoardViewer() : nullptr, kind_);
+  if (groups_) {
+    BoardPlacement board;
+    board.thicknesses = groups_->GetLayerThicknesses();
+    board.layout = groups_->GetLayoutFrame();
+    if (const auto transform = groups_->GetBoardTransform()) board.transform = *transform;
+    highlight_->SetBoard(std::move(board));
+  }
+  changed_ = groups_ ? groups_->ConnectChanged([this] { FillGrid(); }) : boost::signals2::connection();
+  FillGrid();
+}
+
+void CLintraViasPinsTab::FillGrid() {
+  auto* grid = grid_.grid.get();
+  if (!grid || !table_) return;
+  if (highlight_) highlight_->Clear();
+  table_->Refill();
+  const int rows = table_->Rows();
+  grid->Setup(rows, kColumns, 0, 1, true, false);
+  grid->SetFixedRows(1);
+  grid->SetFixedCols(0);
+  grid->SetEditable(2);
+  grid->SetExtendLastCol(true);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < kColumns; ++c) {
+      if (r > 0 && c == kTicked) {
+        grid->SetCellChecked(r, c, table_->Groups()[static_cast<std::size_t>(r - 1)].ticked);
+        continue;
+      }
+      grid->SetTextMatrix(r, c, table_->Text(r, c).c_str());
+    }
+  grid->AutoSize(true, false);
+  if (toolbar_->m_hWnd)
+    toolbar_->SetButtonText(kUnits, LintraText(groups_ && groups_->GetLengthUnits() == 1 ? 625 : 624).c_str());
+  UpdateCommandStates();
+}
+
+void CLintraViasPinsTab::Selection(int& row1, int& row2) {
+  int c1 = 0, c2 = 0;
+  row1 = row2 = 0;
+  if (grid_.grid) grid_.grid->GetSelection(row1, c1, row2, c2);
+  if (row2 < row1) std::swap(row1, row2);
+}
+
+bool CLintraViasPinsTab::IsCommandEnabled(int id) const { return commands_.IsCommandEnabled(id); }
+
+void CLintraViasPinsTab::UpdateCommandStates() {
+  int row1 = 0, row2 = 0;
+  Selection(row1, row2);
+  const bool usable = table_ && !splitOpen_ && row1 >= 1;
+  commands_.SetCommandEnabled(kSplit, usable && table_->CanSplit(row1, row2));
+  commands_.SetCommandEnabled(kMerge, usable && table_->CanMerge(row1, row2));
+  if (toolbar_->m_hWnd)
+    for (int id : {kSplit, kMerge}) toolbar_->SendMessage(TB_ENABLEBUTTON, id, IsCommandEnabled(id) ? TRUE : FALSE);
+}
+
+void CLintraViasPinsTab::OnContextMenu(POINT screen) {
+  auto menu = znq_controls::CreateMenu();
+  if (!menu || !grid_.grid) return;
+  if (IsCommandEnabled(kSplit)) menu->AddItem(LintraText(620).c_str(), L"IDB_A_CUT", kSplit, false, true, false);
+  if (IsCommandEnabled(kMerge)) menu->AddItem(LintraText(627).c_str(), L"IDB_A_COMBINE_PARAM", kMerge, false, true, false);
+  menu->AddItem(LintraText(5045).c_str(), L"IDB_A_COPY_ALL", 5045, false, true, false);
+  const UINT chosen = menu->Track(grid_.grid->GetHwnd(), true, screen.x, screen.y);
+  if (chosen == 5045)
+    grid_.grid->CopyAll();
+  else if (chosen)
+    RunCommand(static_cast<int>(chosen));
+}
+
+void CLintraViasPinsTab::OnBeforeEdit(int row, int col, bool& cancel) {
+  cancel = splitOpen_ || !table_ || !table_->CanEdit(row, col);
+  if (!cancel && col != kTicked) grid_.grid->SetComboList(row, col, table_->ComboList(col).c_str());
+}
+
+void CLintraViasPinsTab::OnAfterEdit(int row, int col) {
+  if (!table_ || !table_->CanEdit(row, col)) return;
+  if (col == kTicked)
+    table_->Edit(row, col, grid_.grid->GetCellCheckState(row, col) == 1 ? 1 : 0);
+  else
+    table_->Edit(row, col, grid_.grid->GetComboIndex());
+  // A write makes the board tell its change, which fills the grid again.
+}
+
+void CLintraViasPinsTab::OnSelectionChanged() {
+  if (!highlight_ || !table_) return;
+  int row1 = 0, row2 = 0;
+  Selection(row1, row2);
+  std::vector<int> indexes;
+  if (row1 >= 1)
+    for (int r = row1; r <= row2 && static_cast<std::size_t>(r - 1) < table_->Groups().size(); ++r) indexes.push_back(r - 1);
+  if (indexes.empty())
+    highlight_->Clear();
+  else
+    highlight_->Select(table_->Groups(), indexes);
+}
+
+void CLintraViasPinsTab::OpenSplit() {
+  int row1 = 0, row2 = 0;
+  Selection(row1, row2);
+  if (!table_ || !groups_ || !table_->CanSplit(row1, row2)) return;
+  splitRow_ = row1;
+  // The group's own extent as the rectangle to start from.
+  const LayoutFrame frame = groups_->GetLayoutFrame();
+  const auto& positions = table_->Groups()[static_cast<std::size_t>(row1 - 1)].group.positions;
+  double box[4] = {1e300, 1e300, -1e300, -1e300};
+  for (const auto& p : positions) {
+    const double x = p.x - frame.x0, y = frame.h - (p.y - frame.y0);
+    box[0] = std::min(box[0], x);
+    box[1] = std::min(box[1], y);
+    box[2] = std::max(box[2], x);
+    box[3] = std::max(box[3], y);
+  }
+  for (int i = 0; i < 4; ++i) {
+    wchar_t text[64];
+    std::swprintf(text, 64, L"%.6g", box[i]);
+    ::SetWindowTextW(splitFields_[i], text);
+  }
+  splitOpen_ = true;
+  OnLayout(false);
+  UpdateCommandStates();
+  ::SetFocus(splitFields_[0]);
+}
+
+bool CLintraViasPinsTab::ApplySplit() {
+  double v[4];
+  for (int i = 0; i < 4; ++i) {
+    wchar_t text[128] = {};
+    ::GetWindowTextW(splitFields_[i], text, 128);
+    wchar_t* end = nullptr;
+    v[i] = std::wcstod(text, &end);
+    while (end && *end == L' ') ++end;
+    if (!end || end == text || *end || !std::isfinite(v[i])) {
+      ::MessageBoxW(m_hWnd, L"Enter four numbers: the rectangle's corners on the board.",
+                    services::ProductNameWithYear().c_str(), MB_OK | 0x2000);
+      ::SetFocus(splitFields_[i]);
+      return false;
+    }
+  }
+  const int row = splitRow_;
+  CloseSplit();
+  return table_ && table_->Split(row, Bounds{std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]),
+                                             std::max(v[1], v[3])});
+}
+
+void CLintraViasPinsTab::CloseSplit() {
+  splitOpen_ = false;
+  OnLayout(false);
+  UpdateCommandStates();
+}
+
+void CLintraViasPinsTab::ShowUnitMenu(POINT screen) {
+  if (!groups_) return;
+  auto menu = znq_controls::CreateMenu();
+  if (!menu) return;
+  const int unit = groups_->GetLengthUnits();
+  // Commands are the unit plus one: 0 is no choice.
+  menu->AddItem(LintraText(624).c_str(), L"IDB_DB_UNITS", 1, unit == 0, true, false);
+  menu->AddItem(LintraText(625).c_str(), L"IDB_DB_UNITS", 2, unit == 1, true, false);
+  const UINT chosen = menu->Track(m_hWnd, true, screen.x, screen.y);
+  if (chosen == 1 || chosen == 2) {
+    if (static_cast<int>(chosen) - 1 != unit) groups_->SetLengthUnits(static_cast<int>(chosen) - 1);
+    FillGrid();
+  }
+}
+
+bool CLintraViasPinsTab::RunCommand(int id) {
+  int row1 = 0, row2 = 0;
+  Selection(row1, row2);
+  switch (id) {
+    case kSplit:
+      if (IsCommandEnabled(kSplit)) OpenSplit();
+      return true;
+    case kMerge:
+      if (IsCommandEnabled(kMerge) && table_) table_->Merge(row1, row2);
+      return true;
+    case kTopView:
+    case kBottomView:
+      if (groups_)
+        if (const auto transform = groups_->GetBoardTransform())
+          if (auto viewer = groups_->GetBoardViewer()) ShowBoardView(*viewer, *transform, groups_->GetBoardBox(), id == kBottomView);
+      return true;
+    case kSplitOk: ApplySplit(); return true;
+    case kSplitCancel: CloseSplit(); return true;
+    default: return false;
+  }
+}
+
+LRESULT CLintraViasPinsTab::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_COMMAND && RunCommand(LOWORD(wp))) return 0;
+  return CMVTabFrameItem::WindowProc(msg, wp, lp);
+}
+
+// ---- The frame ----
+
+class CLintraMainFrame::LayersItem : public CMVTabFrameItem {
+ public:
+  LayersItem() : CMVTabFrameItem(mfc::CString(LintraText(516).c_str()), L"IDB_DB_ADVANCED_PCB") {}
+  bool CreateContent() override { return tab.Create(m_hWnd); }
+  void OnLayout(bool) override {
+    RECT r{};
+    if (!m_hWnd || !tab.Grid()) return;
+    GetClientRect(&r);
+    tab.Grid()->Move(0, 0, r.right, r.bottom);
+  }
+  void OnTabSelected() override { OnLayout(false); }
+  rom_panels::CLintraLayersTab tab;
+};
+
+CLintraMainFrame::CLintraMainFrame()
+    : layers_(std::make_unique<LayersItem>()),
+      vias_(std::make_unique<CLintraViasPinsTab>(0)),
+      pins_(std::make_unique<CLintraViasPinsTab>(1)) {}
+
+CLintraMainFrame::~CLintraMainFrame() = default;
+
+rom_panels::CLintraLayersTab* CLintraMainFrame::Layers() const { return &layers_->tab; }
+
+BOOL CLintraMainFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* context) {
+  const BOOL ok = CMVTabFrame::OnCreateClient(cs, context);
+  AddTab(layers_.get());
+  AddTab(vias_.get());
+  AddTab(pins_.get());
+  if (CreateTabCtrl()) ActivateTab(layers_.get());
+  return ok;
+}
+
+void CLintraMainFrame::UpdateContent() {
+  const auto host = Owner() ? Owner()->GetInitializeData().hostObject : nullptr;
+  if (!host) return;
+  if (auto layers = QueryZNQInterface<IZNQUIAdvancedPCBLayersTab>(host)) layers_->tab.SetData(layers);
+  if (auto groups = QueryZNQInterface<IZNQLintraGroups>(host)) {
+    vias_->Initialize(groups);
+    pins_->Initialize(groups);
+  }
+}
+
+bool CLintraMainFrame::ShowHelp() {
+  services::HelpTopic{18001, "hlp_lintra"}.Show();
+  return true;
+}
+
+void RegisterLintraTabrixEntry() {
+  tabrix::RegisterPanelEntry(kLintraEntry, [](tabrix::PanelBuild& b) {
+    if (!QueryZNQInterface<IZNQLintraGroups>(b.data.hostObject)) return;
+    b.record.toolbar = boost::make_shared<CMVToolBarEx>(0x7);
+    b.record.frames.push_back(new CLintraMainFrame);
+    b.fraction = 0.25;
+  });
+}
+
+void UnregisterLintraTabrixEntry() { tabrix::RegisterPanelEntry(kLintraEntry, {}); }
+
+}  // namespace engineering::lintra
