@@ -1,0 +1,61 @@
+#include "panels/engineering/texts/engineering_texts.h"
+
+#include <map>
+
+#include "panels/host/tabrix_module.h"
+
+namespace engineering {
+
+namespace {
+
+const std::map<unsigned, const wchar_t*>& Table() {
+  static const std::map<unsigned, const wchar_t*> table{
+      // Flux balance buttons: "title\nbody".
+      {183, L"Components\nChoose the components of the balance"},
+      {16847, L"Parts\nShow the balance of each part"},
+      {11009, L"Appearance\nColours and labels of the balance"},
+      {45120, L"Parameters\nChoose the balance's parameters"},
+      {16849, L"Refresh\nRead the balance again"},
+      {16111, L"Image settings\nSize and format of saved images"},
+      {16850, L"Save images\nSave the panes as pictures"},
+      {16851, L"Export table\nWrite the balance table to a workbook"},
+      {16852, L"Export chart\nWrite the pie chart to a workbook"},
+      {16804, L"Pie chart\nShow the shares as a pie chart"},
+      {16853, L"Table\nShow the balance as a table"},
+      {16854, L"Fluid\nHeat exchanged with the fluid"},
+      {18247, L"Solid contacts\nHeat through contacts between solids"},
+      {18248, L"Openings\nHeat through the boundary openings"},
+      {16855, L"Radiation\nHeat exchanged by radiation"},
+      {18251, L"Solar\nHeat from solar radiation"},
+      {18250, L"Directional radiation\nHeat from directional sources"},
+      {16860, L"Voids\nHeat into the void regions"},
+      {16866, L"Surface sources\nHeat of the surface sources"},
+      {16878, L"Volume sources\nHeat of the volume sources"},
+      {16915, L"Electrical contacts\nJoule heat of the contacts"},
+      {24017, L"Electrical sources\nJoule heat of the currents"},
+      {16980, L"Total energy\nThe total energy balance"},
+      {18301, L"Sum\nAdd the selected items together"},
+      {16896, L"Separate\nShow the summed items one by one"},
+      {5143, L"Open folder\nOpen the folder of the exported files"},
+      {16875, L"Zoom to fit\nFit the chart into its pane"},
+      // FEM table.
+      {15082, L"Export\nWrite the table to a workbook"},
+  };
+  return table;
+}
+
+}  // namespace
+
+std::wstring OwnText(unsigned id) {
+  const auto it = Table().find(id);
+  return it == Table().end() ? std::wstring() : std::wstring(it->second);
+}
+
+std::wstring EngText(unsigned id) {
+  std::wstring text = LoadModuleString(id).GetString();
+  if (!text.empty()) return text;
+  text = OwnText(id);
+  return text.empty() ? L"#" + std::to_wstring(id) : text;
+}
+
+}  // namespace engineering
