@@ -2,6 +2,7 @@
 // FindTabrix); this unit gives the shared library a source of its own and puts the panels
 // whose frames the library carries into the factory when it loads, in place of the stand-ins.
 #include "panels/compare/compare_host.h"
+#include "panels/engineering/flux_balance/flux_balance_frame.h"
 #include "panels/fmu/fmu_frame.h"
 #include "panels/explorer/panel/explorer_entry.h"
 #include "panels/host/tabrix.h"
@@ -18,6 +19,7 @@ const bool kTabrixPanelsRegistered = [] {
   results_panel::RegisterResultsTabrixEntries();
   rom_panels::RegisterRomTabrixEntries();
   component_explorer_panel::RegisterExplorerTabrixEntry();
+  flux_balance::RegisterFluxBalanceTabrixEntry();
   return true;
 }();
 

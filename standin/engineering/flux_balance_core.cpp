@@ -65,17 +65,32 @@ void AddRow(HWND list, const std::vector<std::wstring>& cells) {
   }
 }
 
+// The core sizes what it puts into a pane: its list follows the pane's client area.
+LRESULT CALLBACK FitPaneChild(HWND pane, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR child) {
+  if (msg == WM_SIZE && child && IsWindow(reinterpret_cast<HWND>(child)))
+    MoveWindow(reinterpret_cast<HWND>(child), 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
+  return DefSubclassProc(pane, msg, wp, lp);
+}
+
+constexpr UINT_PTR kFitId = 0x464C5558;
+
 class Manipulator : public IZNQFluxBalanceManipulator {
  public:
   Manipulator(std::vector<FluxItem> items, HWND left, HWND middle, HWND right,
               boost::weak_ptr<IZNQFluxBalanceManipulatorUI> ui)
       : items_(std::move(items)), ui_(std::move(ui)) {
-    left_ = MakeList(left, {{L"Surface", 160}});
-    table_ = MakeList(middle, {{L"Surface", 180}, {L"Heat flow", 100}, {L"Share", 80}});
-    totals_ = MakeList(right, {{L"Balance", 110}, {L"Value", 90}});
+    left_ = MakeList(left, {{L"Surface", 140}});
+    table_ = MakeList(middle, {{L"Surface", 200}, {L"Heat flow", 100}, {L"Share", 80}});
+    totals_ = MakeList(right, {{L"Balance", 90}, {L"Value", 80}});
+    panes_[0] = left, panes_[1] = middle, panes_[2] = right;
+    const HWND lists[3] = {left_, table_, totals_};
+    for (int i = 0; i < 3; ++i)
+      if (panes_[i] && lists[i]) SetWindowSubclass(panes_[i], FitPaneChild, kFitId, reinterpret_cast<DWORD_PTR>(lists[i]));
     Fill();
   }
   ~Manipulator() override {
+    for (HWND pane : panes_)
+      if (pane && IsWindow(pane)) RemoveWindowSubclass(pane, FitPaneChild, kFitId);
     for (HWND w : {left_, table_, totals_})
       if (w && IsWindow(w)) DestroyWindow(w);
   }
@@ -149,6 +164,7 @@ class Manipulator : public IZNQFluxBalanceManipulator {
   std::vector<FluxItem> items_;
   boost::weak_ptr<IZNQFluxBalanceManipulatorUI> ui_;
   HWND left_ = nullptr, table_ = nullptr, totals_ = nullptr;
+  HWND panes_[3] = {nullptr, nullptr, nullptr};
   bool leftShown_ = true, pie_ = false, summed_ = false;
 };
 

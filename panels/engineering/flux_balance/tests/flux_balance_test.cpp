@@ -416,6 +416,16 @@ TEST_F(FluxBalancePanelTest, TheStandInBalanceFillsThePanesAndFollowsItsButtons)
             (std::vector<std::wstring>{L"Source | 10 W | 100.0 %", L"Fins | -5.5 W | 55.0 %", L"Sides | -4.5 W | 45.0 %"}));
   EXPECT_EQ(ListRows(frame->PaneWindow(2)),
             (std::vector<std::wstring>{L"In | 10 W", L"Out | -10 W", L"Imbalance | 0 W"}));
+  // The core's lists fill their panes, also after the panel was resized.
+  ::MoveWindow(control->m_hWnd, 0, 0, 900, 600, TRUE);
+  ui::test::Pump();
+  for (int i = 0; i < 3; ++i) {
+    RECT pane{}, list{};
+    ::GetClientRect(frame->PaneWindow(i), &pane);
+    ::GetWindowRect(::GetWindow(frame->PaneWindow(i), GW_CHILD), &list);
+    EXPECT_EQ(list.right - list.left, pane.right) << i;
+    EXPECT_EQ(list.bottom - list.top, pane.bottom) << i;
+  }
   // Electrical results are not written: their buttons are hidden.
   EXPECT_NE(Button(16915)->state & TBSTATE_HIDDEN, 0);
   Press(16804);  // pie shares

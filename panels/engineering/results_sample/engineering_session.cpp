@@ -1,0 +1,34 @@
+#include "panels/engineering/results_sample/engineering_session.h"
+
+#include "panels/engineering/flux_balance/flux_balance_frame.h"
+#include "standin/engineering/engineering_results.h"
+
+namespace engineering_sample {
+
+std::vector<std::string> EngineeringSessionKinds() { return {"flux-balance"}; }
+
+ITabrixCtrl::InitializeData EngineeringSession::Record() const {
+  ITabrixCtrl::InitializeData data;
+  data.hostObject = hostObject;
+  data.contextObject = context;
+  data.viewService = services.view_service;
+  return data;
+}
+
+std::shared_ptr<EngineeringSession> MakeEngineeringSession(const std::string& kind, const standin::PanelResults& results,
+                                                           const std::filesystem::path& folder, std::string& error) {
+  auto s = std::make_shared<EngineeringSession>();
+  s->kind = kind;
+  s->services.project->location = folder.wstring();
+  if (kind == "flux-balance") {
+    s->hostObject = standin::MakeFluxBalance(standin::FluxItems(results));
+  } else {
+    error = "no engineering panel of kind " + kind;
+    return nullptr;
+  }
+  return s;
+}
+
+void RegisterEngineeringTabrixEntries() { flux_balance::RegisterFluxBalanceTabrixEntry(); }
+
+}  // namespace engineering_sample

@@ -1,0 +1,19 @@
+# Runs ui-host on the engineering script: each panel opens in the task pane, the sites are found,
+# and the host's picture is written.
+file(REMOVE_RECURSE ${OUT})
+execute_process(COMMAND ${HOST} --script ${SCRIPT} --picture ${OUT}/engineering-panels.png
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 110)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "ui-host failed with ${rc}:\n${out}\n${err}")
+endif()
+set(expected
+  "opened engineering flux-balance FluxBalance in the task pane with 0 grids"
+  "find FluxBalance found")
+foreach(line IN LISTS expected)
+  if(NOT out MATCHES "${line}")
+    message(FATAL_ERROR "ui-host did not print \"${line}\":\n${out}\n${err}")
+  endif()
+endforeach()
+if(NOT EXISTS ${OUT}/engineering-panels.png)
+  message(FATAL_ERROR "no picture written")
+endif()
