@@ -2,6 +2,7 @@
 // FindTabrix); this unit gives the shared library a source of its own and puts the panels
 // whose frames the library carries into the factory when it loads, in place of the stand-ins.
 #include "panels/compare/compare_host.h"
+#include "panels/engineering/fem_table/fem_table_frame.h"
 #include "panels/engineering/flux_balance/flux_balance_frame.h"
 #include "panels/fmu/fmu_frame.h"
 #include "panels/explorer/panel/explorer_entry.h"
@@ -20,6 +21,7 @@ const bool kTabrixPanelsRegistered = [] {
   rom_panels::RegisterRomTabrixEntries();
   component_explorer_panel::RegisterExplorerTabrixEntry();
   flux_balance::RegisterFluxBalanceTabrixEntry();
+  fem_table::RegisterFEMTableTabrixEntry();
   return true;
 }();
 

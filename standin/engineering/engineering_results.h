@@ -3,6 +3,7 @@
 // objects of the FEM table, mesh plot and noise prediction panels.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,5 +29,23 @@ std::vector<FluxItem> FluxItems(const PanelResults& results);
 /// 27 and 28 sum and separate the table, 6 refreshes, 0 and 1 close the panel. Buttons 22 and 23
 /// (electrical) are hidden: the solver writes no electrical results.
 boost::shared_ptr<IZNQFluxBalance> MakeFluxBalance(std::vector<FluxItem> items);
+
+}  // namespace standin
+
+namespace standin {
+
+/// The fins of the solved heatsink as cantilevers: `modes` natural frequencies from the beam
+/// equation (f_n = (b_n L)^2 / (2 pi L^2) * sqrt(E t^2 / (12 rho)), aluminium, fins `length`
+/// metres high and `thickness` thick), as the FEM table's rows "Mode", "Frequency", "Period".
+znq_rpr::ResultsTable FinFrequencyTable(double length, double thickness, int modes);
+
+/// The context object of the engineering panels over the solved results: answers the FEM table
+/// exporter (the fin frequency table of the heatsink).
+boost::shared_ptr<IZNQUnknown> MakeEngineeringContext(const PanelResults& results);
+
+/// The FEM table host object of a kind (37 frequency table). Its Export with format 2 writes the
+/// exporter's table as CSV to `folder`/"fem_table.csv" (atomically) and answers 0; 3 when there is
+/// no table or the file cannot be written, 11 for another format.
+boost::shared_ptr<IZNQFEMTable> MakeFemTable(int kind, const std::filesystem::path& folder);
 
 }  // namespace standin

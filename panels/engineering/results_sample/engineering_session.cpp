@@ -1,11 +1,12 @@
 #include "panels/engineering/results_sample/engineering_session.h"
 
+#include "panels/engineering/fem_table/fem_table_frame.h"
 #include "panels/engineering/flux_balance/flux_balance_frame.h"
 #include "standin/engineering/engineering_results.h"
 
 namespace engineering_sample {
 
-std::vector<std::string> EngineeringSessionKinds() { return {"flux-balance"}; }
+std::vector<std::string> EngineeringSessionKinds() { return {"flux-balance", "fem-table"}; }
 
 ITabrixCtrl::InitializeData EngineeringSession::Record() const {
   ITabrixCtrl::InitializeData data;
@@ -22,6 +23,9 @@ std::shared_ptr<EngineeringSession> MakeEngineeringSession(const std::string& ki
   s->services.project->location = folder.wstring();
   if (kind == "flux-balance") {
     s->hostObject = standin::MakeFluxBalance(standin::FluxItems(results));
+  } else if (kind == "fem-table") {
+    s->hostObject = standin::MakeFemTable(37, folder);
+    s->context = standin::MakeEngineeringContext(results);
   } else {
     error = "no engineering panel of kind " + kind;
     return nullptr;
@@ -29,6 +33,9 @@ std::shared_ptr<EngineeringSession> MakeEngineeringSession(const std::string& ki
   return s;
 }
 
-void RegisterEngineeringTabrixEntries() { flux_balance::RegisterFluxBalanceTabrixEntry(); }
+void RegisterEngineeringTabrixEntries() {
+  flux_balance::RegisterFluxBalanceTabrixEntry();
+  fem_table::RegisterFEMTableTabrixEntry();
+}
 
 }  // namespace engineering_sample

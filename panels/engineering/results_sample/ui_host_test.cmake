@@ -8,7 +8,9 @@ if(NOT rc EQUAL 0)
 endif()
 set(expected
   "opened engineering flux-balance FluxBalance in the task pane with 0 grids"
-  "find FluxBalance found")
+  "opened engineering fem-table FemTable in the task pane with 1 grids"
+  "find FluxBalance found"
+  "find FemTable found")
 foreach(line IN LISTS expected)
   if(NOT out MATCHES "${line}")
     message(FATAL_ERROR "ui-host did not print \"${line}\":\n${out}\n${err}")

@@ -39,7 +39,9 @@ const std::map<unsigned, const wchar_t*>& Table() {
       {5143, L"Open folder\nOpen the folder of the exported files"},
       {16875, L"Zoom to fit\nFit the chart into its pane"},
       // FEM table.
-      {15082, L"Export\nWrite the table to a workbook"},
+      {15082, L"Export\nWrite the table to a file in the project folder"},
+      // The panels' own messages (not in the library).
+      {15083, L"The table could not be exported."},
   };
   return table;
 }
