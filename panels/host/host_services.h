@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/core/comparer.h"  // znq_compare::IZNQCompareSession, probed as it is
+#include "platform/host/cad_model.h"  // IZNQUIImportProjectFromComponent, with its operations
 #include "platform/host/engineering_results.h"  // flux balance, FEM table, mesh plot, noise
 #include "platform/host/fmu_services.h"  // IZNQUIFMU, probed with the others
 #include "platform/host/host_services.h"
@@ -27,7 +28,6 @@ class IZNQModelViewControlSite;
   class name : public virtual IZNQUnknown {};
 TABRIX_PANEL_INTERFACE(IZNQUICheckGeomResults)
 TABRIX_PANEL_INTERFACE(IZNQUIImportDataFromModel)
-TABRIX_PANEL_INTERFACE(IZNQUIImportProjectFromComponent)
 TABRIX_PANEL_INTERFACE(IZNQUIComponentsExplorer)
 TABRIX_PANEL_INTERFACE(IZNQUIUserParamsMgr)
 TABRIX_PANEL_INTERFACE(IZNQUICadTo1D)

@@ -7,7 +7,7 @@
 
 #include "panels/engineering/fem_table/fem_table_frame.h"
 #include "panels/engineering/results_sample/panel_fixture.h"
-#include "panels/engineering/texts/engineering_texts.h"
+#include "panels/engineering/panel_shared/engineering_texts.h"
 #include "standin/engineering/engineering_results.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "common/services/help_strings.h"
 #include "panels/engineering/flux_balance/button_table.h"
 #include "panels/engineering/flux_balance/flux_balance_frame.h"
-#include "panels/engineering/texts/engineering_texts.h"
+#include "panels/engineering/panel_shared/engineering_texts.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_module.h"
 #include "platform/comctl/comctl_views.h"

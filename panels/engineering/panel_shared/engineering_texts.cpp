@@ -1,4 +1,4 @@
-#include "panels/engineering/texts/engineering_texts.h"
+#include "panels/engineering/panel_shared/engineering_texts.h"
 
 #include <map>
 
@@ -40,6 +40,23 @@ const std::map<unsigned, const wchar_t*>& Table() {
       {16875, L"Zoom to fit\nFit the chart into its pane"},
       // FEM table.
       {15082, L"Export\nWrite the table to a file in the project folder"},
+      // Import project from component.
+      {252, L"Import"},
+      {41021, L"Import\nImport the chosen projects into the active project"},
+      {397, L"Component"},
+      {32502, L"Assembly"},
+      {5552, L"Project"},
+      {45318, L"Status"},
+      {12156, L"(none)"},
+      {281, L"Choose a project"},
+      {17233, L"The same project for every instance of this model"},
+      {32509, L"Reading the components..."},
+      {32510, L"Stopped."},
+      {32511, L"No component carries a project."},
+      {32515, L"Choose the projects to import."},
+      {32516, L"Importing the projects..."},
+      {32517, L"The projects are imported."},
+      {32518, L"The import was stopped."},
       // The panels' own messages (not in the library).
       {15083, L"The table could not be exported."},
   };
