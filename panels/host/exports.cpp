@@ -4,6 +4,7 @@
 #include "panels/compare/compare_host.h"
 #include "panels/engineering/fem_table/fem_table_frame.h"
 #include "panels/engineering/flux_balance/flux_balance_frame.h"
+#include "panels/engineering/import_project/import_project_frame.h"
 #include "panels/fmu/fmu_frame.h"
 #include "panels/explorer/panel/explorer_entry.h"
 #include "panels/host/tabrix.h"
@@ -22,6 +23,7 @@ const bool kTabrixPanelsRegistered = [] {
   component_explorer_panel::RegisterExplorerTabrixEntry();
   flux_balance::RegisterFluxBalanceTabrixEntry();
   fem_table::RegisterFEMTableTabrixEntry();
+  import_project::RegisterImportProjectTabrixEntry();
   return true;
 }();
 

@@ -4,6 +4,7 @@
 
 #include "common/services/help_strings.h"
 #include "panels/engineering/panel_shared/engineering_texts.h"
+#include "panels/host/tabrix_app.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
 #include "platform/flexgrid/grid.h"
@@ -60,7 +61,6 @@ CImportProjectFromComponentFrame::~CImportProjectFromComponentFrame() {
   *alive_ = false;
   host_.reset();
   progress_.reset();
-  pictures_.reset();
   rows_.clear();
   document_.reset();
 }
@@ -296,8 +296,15 @@ bool CImportProjectFromComponentFrame::AddComponent(const ComponentPtr& componen
 void CImportProjectFromComponentFrame::SetPicture(const wchar_t* bitmap, int row, int col) {
   FlexGrid::IFlexGrid* grid = Grid();
   if (!grid) return;
-  if (!pictures_) pictures_ = std::make_unique<CBitmapCache>();
-  if (HBITMAP picture = pictures_->Load(bitmap)) grid->SetCellPicture(row, col, boost::any(picture));
+  // Each cell's picture owns its bitmap (the grid frees it with the picture), so no bitmap is
+  // shared between cells and none outlives or predeceases the cell that shows it.
+  int look = 0, a = 0, b = 0, width = 0, height = 0;
+  if (auto style = GetProductUIStyle()) {
+    style->GetCadLook(look, a, b);
+    style->GetIconSize(width, height);
+  }
+  if (HBITMAP picture = LoadLibraryBitmap(bitmap, look, width > 0 ? width : 16))
+    grid->SetCellPicture(row, col, boost::any(picture));
 }
 
 void CImportProjectFromComponentFrame::ClearStatus(int row) {

@@ -86,7 +86,6 @@ class CImportProjectFromComponentFrame : public CMV_N_GridFrame {
   znq_model::ModelDocPtr document_;
   std::wstring title_;
   std::map<int, Row> rows_;
-  std::unique_ptr<CBitmapCache> pictures_;
   boost::shared_ptr<znq_controls::IZNQProgressCtrl> progress_;
   boost::shared_ptr<IZNQUIImportProjectFromComponent> host_;
   CImportProjectFromComponentToolBar* toolbar_ = nullptr;

@@ -2,11 +2,13 @@
 
 #include "panels/engineering/fem_table/fem_table_frame.h"
 #include "panels/engineering/flux_balance/flux_balance_frame.h"
+#include "panels/engineering/import_project/import_project_frame.h"
 #include "standin/engineering/engineering_results.h"
+#include "standin/engineering/project_assembly.h"
 
 namespace engineering_sample {
 
-std::vector<std::string> EngineeringSessionKinds() { return {"flux-balance", "fem-table"}; }
+std::vector<std::string> EngineeringSessionKinds() { return {"flux-balance", "fem-table", "import-project"}; }
 
 ITabrixCtrl::InitializeData EngineeringSession::Record() const {
   ITabrixCtrl::InitializeData data;
@@ -26,6 +28,8 @@ std::shared_ptr<EngineeringSession> MakeEngineeringSession(const std::string& ki
   } else if (kind == "fem-table") {
     s->hostObject = standin::MakeFemTable(37, folder);
     s->context = standin::MakeEngineeringContext(results);
+  } else if (kind == "import-project") {
+    s->hostObject = standin::MakeProjectAssembly(standin::HeatsinkAssemblySpec(), (folder / "heatsink.asm").wstring()).host;
   } else {
     error = "no engineering panel of kind " + kind;
     return nullptr;
@@ -36,6 +40,7 @@ std::shared_ptr<EngineeringSession> MakeEngineeringSession(const std::string& ki
 void RegisterEngineeringTabrixEntries() {
   flux_balance::RegisterFluxBalanceTabrixEntry();
   fem_table::RegisterFEMTableTabrixEntry();
+  import_project::RegisterImportProjectTabrixEntry();
 }
 
 }  // namespace engineering_sample

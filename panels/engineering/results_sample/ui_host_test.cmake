@@ -9,8 +9,10 @@ endif()
 set(expected
   "opened engineering flux-balance FluxBalance in the task pane with 0 grids"
   "opened engineering fem-table FemTable in the task pane with 1 grids"
+  "opened engineering import-project ImportProject in the task pane with 1 grids"
   "find FluxBalance found"
-  "find FemTable found")
+  "find FemTable found"
+  "find ImportProject found")
 foreach(line IN LISTS expected)
   if(NOT out MATCHES "${line}")
     message(FATAL_ERROR "ui-host did not print \"${line}\":\n${out}\n${err}")

@@ -8,6 +8,8 @@
 #include "platform/host/progress_strip.h"
 #include "standin/engineering/project_assembly.h"
 
+#include <tuple>
+
 namespace {
 
 using engineering::EngText;
@@ -88,6 +90,12 @@ class ImportProjectPanelTest : public engineering_test::PanelTest {
     tabrix::CurrentTable() = control->Frame();
     ::PostMessageW(control->Frame()->m_hWnd, WM_COMMAND, static_cast<WPARAM>(id), 0);
   }
+  long Picture(int row, int col) {
+    VARIANT v;
+    VariantInit(&v);
+    G().GetGrid()->get_Cell(gridkit::kCellPicture, row, col, -1, -1, &v);
+    return v.vt == VT_I8 ? static_cast<long>(v.llVal != 0) : v.lVal;
+  }
   int Selection(int row) {
     const auto it = frame->Rows().find(row);
     return it == frame->Rows().end() ? -99 : it->second.selection;
@@ -117,6 +125,10 @@ TEST_F(ImportProjectPanelTest, TheTreeShowsTheComponentsWithProjectsAndTheirAnce
   EXPECT_EQ(frame->ListText(frame->Rows().at(4)), EngText(12156) + L"|Fan curve|Fan noise");
   EXPECT_EQ(frame->StatusText(), EngText(32515));
   EXPECT_EQ(log->lookups, 1);  // the root's entity, looked up once
+  // Pictures: the assembly and part icons in column 0, the OK mark of the imported choice.
+  for (const auto& [row, col, shown] : std::vector<std::tuple<int, int, bool>>{
+           {2, 0, true}, {3, 0, true}, {7, 0, true}, {8, 0, true}, {3, 2, true}, {4, 2, false}})
+    EXPECT_EQ(Picture(row, col) != 0, shown) << row << "," << col;
 }
 
 TEST_F(ImportProjectPanelTest, WithoutProjectsOrWithAPartOnlyTheCaptionRowShows) {
