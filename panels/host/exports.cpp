@@ -5,6 +5,7 @@
 #include "panels/engineering/fem_table/fem_table_frame.h"
 #include "panels/engineering/flux_balance/flux_balance_frame.h"
 #include "panels/engineering/import_project/import_project_frame.h"
+#include "panels/engineering/material_priorities/material_priorities_entry.h"
 #include "panels/fmu/fmu_frame.h"
 #include "panels/explorer/panel/explorer_entry.h"
 #include "panels/host/tabrix.h"
@@ -24,6 +25,7 @@ const bool kTabrixPanelsRegistered = [] {
   flux_balance::RegisterFluxBalanceTabrixEntry();
   fem_table::RegisterFEMTableTabrixEntry();
   import_project::RegisterImportProjectTabrixEntry();
+  material_priorities::RegisterMaterialPrioritiesTabrixEntry();
   return true;
 }();
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/core/comparer.h"  // znq_compare::IZNQCompareSession, probed as it is
-#include "platform/host/cad_model.h"  // IZNQUIImportProjectFromComponent, with its operations
+#include "platform/host/cad_model.h"  // import project and materials priorities, with their operations
 #include "platform/host/engineering_results.h"  // flux balance, FEM table, mesh plot, noise
 #include "platform/host/fmu_services.h"  // IZNQUIFMU, probed with the others
 #include "platform/host/host_services.h"
@@ -31,7 +31,6 @@ TABRIX_PANEL_INTERFACE(IZNQUIImportDataFromModel)
 TABRIX_PANEL_INTERFACE(IZNQUIComponentsExplorer)
 TABRIX_PANEL_INTERFACE(IZNQUIUserParamsMgr)
 TABRIX_PANEL_INTERFACE(IZNQUICadTo1D)
-TABRIX_PANEL_INTERFACE(IZNQUIMaterialsPriorities)
 TABRIX_PANEL_INTERFACE(IZNQUIControlPlanes)
 TABRIX_PANEL_INTERFACE(IZNQUILeakTracking)
 TABRIX_PANEL_INTERFACE(IZNQUIEquationGoalUserInterface)

@@ -31,3 +31,23 @@ void FindAllInstancesOfThisComponent(const ModelDocPtr& document, const Componen
 }
 
 }  // namespace znq_model
+
+namespace znq_model {
+
+namespace {
+HostWindowQueries& Queries() {
+  static HostWindowQueries queries;
+  return queries;
+}
+}  // namespace
+
+HostWindowQueries SetHostWindowQueries(HostWindowQueries queries) {
+  std::swap(Queries(), queries);
+  return queries;
+}
+
+bool IsAnyPMWindowVisible() { return Queries().anyPropertyPage && Queries().anyPropertyPage(); }
+
+bool IsCheckGeometryWindowVisible() { return Queries().checkGeometryWindow && Queries().checkGeometryWindow(); }
+
+}  // namespace znq_model

@@ -4,8 +4,13 @@
 // "nothing" here, so that an object answers only what it overrides.
 #pragma once
 
+#include <functional>
+#include <utility>
+
+#include <boost/any.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include "platform/base/guid.h"
 #include "platform/znq/znq_shared_array.h"
 #include "platform/znq/znq_string.h"
 #include "platform/znq/znq_unknown.h"
@@ -118,3 +123,63 @@ class IZNQUIImportProjectFromComponent : public virtual IZNQUnknown {
   /// Opens a model file in the CAD host.
   virtual void OpenDocument(const CZNQString& path) { (void)path; }
 };
+
+// ---- Materials priorities ----
+
+/// A solid material as the materials data delivers it: identifiers (the first one, when it holds
+/// a GUID, is the key) and properties (name/value pairs whose parts may hold a CZNQString).
+struct MaterialRecord {
+  znq_shared_array<boost::any> identifiers;
+  znq_shared_array<boost::shared_ptr<std::pair<boost::any, boost::any>>> properties;
+};
+
+/// A material assigned to a body or component: its GUID, then what the panel does not read.
+struct MaterialReference {
+  GUID guid;
+  int source = 0;
+};
+
+class IZNQMaterialsData : public virtual IZNQUnknown {
+ public:
+  virtual void GetCADApplication(boost::shared_ptr<znq_model::IZNQCADApp>& out) { out.reset(); }
+  virtual void GetMaterialsOf(const znq_model::EntityPtr& entity, znq_shared_array<MaterialReference>& out) {
+    (void)entity;
+    out = {};
+  }
+  virtual void GetMaterials(znq_shared_array<MaterialRecord>& out) { out = {}; }
+  virtual void GetDefaultMaterial(GUID& out) { out = GUID{}; }
+};
+
+/// Opens a named product panel with an argument.
+class IZNQPanelOpener {
+ public:
+  virtual ~IZNQPanelOpener() = default;
+  virtual void OpenPanel(const char* name, boost::any* argument) = 0;
+};
+
+class IZNQUIMaterialsPriorities : public virtual IZNQUnknown {
+ public:
+  virtual void GetMaterialsData(boost::shared_ptr<IZNQMaterialsData>& out) { out.reset(); }
+  virtual void GetPriorities(znq_shared_array<GUID>& out) { out = {}; }
+  /// A non-empty order becomes the project's; an empty one asks the core to undo.
+  virtual void SetPriorities(const znq_shared_array<GUID>& order) { (void)order; }
+  virtual void IsDefaultMaterial(const MaterialReference& reference, bool& isDefault) {
+    (void)reference;
+    isDefault = false;
+  }
+  virtual void GetPanelOpener(boost::shared_ptr<IZNQPanelOpener>& out) { out.reset(); }
+};
+
+namespace znq_model {
+
+/// Whether a property-manager page, or the check-geometry window, is open in the host. The host
+/// installs the answers; without them, none is open.
+struct HostWindowQueries {
+  std::function<bool()> anyPropertyPage;
+  std::function<bool()> checkGeometryWindow;
+};
+HostWindowQueries SetHostWindowQueries(HostWindowQueries queries);
+bool IsAnyPMWindowVisible();
+bool IsCheckGeometryWindowVisible();
+
+}  // namespace znq_model

@@ -7,7 +7,7 @@
 
 namespace standin {
 
-namespace {
+namespace assembly_objects {
 
 using namespace znq_model;
 
@@ -148,21 +148,22 @@ boost::shared_ptr<Component> Build(const ComponentSpec& spec, std::map<std::stri
   return c;
 }
 
-}  // namespace
+}  // namespace assembly_objects
+
 
 ProjectAssembly MakeProjectAssembly(const ComponentSpec& root, const std::wstring& path, int documentType) {
   ProjectAssembly out;
   out.log = std::make_shared<ProjectAssemblyLog>();
   std::map<std::string, boost::shared_ptr<IZNQUnknown>> models;
-  auto doc = boost::make_shared<Doc>();
+  auto doc = boost::make_shared<assembly_objects::Doc>();
   doc->type = documentType;
   doc->path = path;
   doc->log = out.log;
-  doc->configuration = boost::make_shared<Configuration>();
-  doc->configuration->root = Build(root, models, out.log);
-  auto app = boost::make_shared<App>();
+  doc->configuration = boost::make_shared<assembly_objects::Configuration>();
+  doc->configuration->root = assembly_objects::Build(root, models, out.log);
+  auto app = boost::make_shared<assembly_objects::App>();
   app->doc = doc;
-  auto host = boost::make_shared<Host>();
+  auto host = boost::make_shared<assembly_objects::Host>();
   host->app = app;
   host->log = out.log;
   out.host = host;

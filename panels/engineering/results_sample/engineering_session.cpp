@@ -3,12 +3,14 @@
 #include "panels/engineering/fem_table/fem_table_frame.h"
 #include "panels/engineering/flux_balance/flux_balance_frame.h"
 #include "panels/engineering/import_project/import_project_frame.h"
+#include "panels/engineering/material_priorities/material_priorities_entry.h"
 #include "standin/engineering/engineering_results.h"
+#include "standin/engineering/materials_model.h"
 #include "standin/engineering/project_assembly.h"
 
 namespace engineering_sample {
 
-std::vector<std::string> EngineeringSessionKinds() { return {"flux-balance", "fem-table", "import-project"}; }
+std::vector<std::string> EngineeringSessionKinds() { return {"flux-balance", "fem-table", "import-project", "material-priorities"}; }
 
 ITabrixCtrl::InitializeData EngineeringSession::Record() const {
   ITabrixCtrl::InitializeData data;
@@ -30,6 +32,8 @@ std::shared_ptr<EngineeringSession> MakeEngineeringSession(const std::string& ki
     s->context = standin::MakeEngineeringContext(results);
   } else if (kind == "import-project") {
     s->hostObject = standin::MakeProjectAssembly(standin::HeatsinkAssemblySpec(), (folder / "heatsink.asm").wstring()).host;
+  } else if (kind == "material-priorities") {
+    s->hostObject = standin::MakeHeatsinkMaterials().host;
   } else {
     error = "no engineering panel of kind " + kind;
     return nullptr;
@@ -41,6 +45,7 @@ void RegisterEngineeringTabrixEntries() {
   flux_balance::RegisterFluxBalanceTabrixEntry();
   fem_table::RegisterFEMTableTabrixEntry();
   import_project::RegisterImportProjectTabrixEntry();
+  material_priorities::RegisterMaterialPrioritiesTabrixEntry();
 }
 
 }  // namespace engineering_sample

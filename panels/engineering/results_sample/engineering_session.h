@@ -23,7 +23,8 @@ struct EngineeringSession {
   ITabrixCtrl::InitializeData Record() const;
 };
 
-/// The kinds: "flux-balance", "fem-table", "import-project" (the heatsink assembly with projects). `folder` is the solved project's folder (exports go there).
+/// The kinds: "flux-balance", "fem-table", "import-project" (the heatsink assembly with projects),
+/// "material-priorities" (the heatsink's solid materials). `folder` is the solved project's folder (exports go there).
 /// Empty with `error` for an unknown kind.
 std::shared_ptr<EngineeringSession> MakeEngineeringSession(const std::string& kind, const standin::PanelResults& results,
                                                            const std::filesystem::path& folder, std::string& error);

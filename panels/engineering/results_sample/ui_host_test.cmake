@@ -10,9 +10,11 @@ set(expected
   "opened engineering flux-balance FluxBalance in the task pane with 0 grids"
   "opened engineering fem-table FemTable in the task pane with 1 grids"
   "opened engineering import-project ImportProject in the task pane with 1 grids"
+  "opened engineering material-priorities MaterialPriorities in the task pane with 2 grids"
   "find FluxBalance found"
   "find FemTable found"
-  "find ImportProject found")
+  "find ImportProject found"
+  "find MaterialPriorities found")
 foreach(line IN LISTS expected)
   if(NOT out MATCHES "${line}")
     message(FATAL_ERROR "ui-host did not print \"${line}\":\n${out}\n${err}")
