@@ -6,6 +6,8 @@
 #include "panels/engineering/flux_balance/flux_balance_frame.h"
 #include "panels/engineering/import_project/import_project_frame.h"
 #include "panels/engineering/material_priorities/material_priorities_entry.h"
+#include "panels/engineering/mesh_plot/mesh_plot_frame.h"
+#include "panels/engineering/noise/noise_frame.h"
 #include "panels/fmu/fmu_frame.h"
 #include "panels/explorer/panel/explorer_entry.h"
 #include "panels/host/tabrix.h"
@@ -26,6 +28,8 @@ const bool kTabrixPanelsRegistered = [] {
   fem_table::RegisterFEMTableTabrixEntry();
   import_project::RegisterImportProjectTabrixEntry();
   material_priorities::RegisterMaterialPrioritiesTabrixEntry();
+  mesh_plot::RegisterMeshPlotTabrixEntry();
+  noise_prediction::RegisterNoisePredictionTabrixEntry();
   return true;
 }();
 

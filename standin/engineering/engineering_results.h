@@ -40,12 +40,34 @@ namespace standin {
 znq_rpr::ResultsTable FinFrequencyTable(double length, double thickness, int modes);
 
 /// The context object of the engineering panels over the solved results: answers the FEM table
-/// exporter (the fin frequency table of the heatsink).
+/// exporter (the fin frequency table of the heatsink), the mesh plot exporter and the noise
+/// prediction exporter.
 boost::shared_ptr<IZNQUnknown> MakeEngineeringContext(const PanelResults& results);
 
 /// The FEM table host object of a kind (37 frequency table). Its Export with format 2 writes the
 /// exporter's table as CSV to `folder`/"fem_table.csv" (atomically) and answers 0; 3 when there is
 /// no table or the file cannot be written, 11 for another format.
 boost::shared_ptr<IZNQFEMTable> MakeFemTable(int kind, const std::filesystem::path& folder);
+
+}  // namespace standin
+
+namespace standin {
+
+/// The mesh plot's entries: the refinement levels 0..3 of the solved mesh with their cell counts.
+std::vector<znq_rpr::MeshPlotRow> MeshPlotRows(const PanelResults& results);
+
+/// What the mesh plot's view was asked to mark, in order.
+struct MeshPlotMarks {
+  std::vector<std::vector<int>> selections;
+};
+/// The mesh plot host object; its view records the entries it marks.
+boost::shared_ptr<IZNQMeshPlot> MakeMeshPlot(std::shared_ptr<MeshPlotMarks> marks);
+
+/// The fan noise of the solved heatsink in octave bands 63 Hz .. 8 kHz: a broadband level that
+/// grows with the heat carried (10 log10 of the heat in), 3 dB lower per octave away from 1 kHz.
+void NoiseSpectrum(const PanelResults& results, std::vector<double>& frequencies, std::vector<double>& levels);
+
+/// The noise prediction's host object: its plots draw the exporter's spectrum into their chart.
+boost::shared_ptr<IZNQFFTPlot> MakeFftPlot();
 
 }  // namespace standin

@@ -21,18 +21,34 @@ std::wstring Number(const wchar_t* format, double v) {
 // The heatsink's fins: the example's fin height and a 1 mm sheet.
 constexpr double kFinLength = 0.02, kFinThickness = 0.001;
 
+// The engineering results' exporters: the FEM table, the mesh plot's rows, the noise spectrum.
 class Context : public znq_rpr::IZNQ_FEMTableExporter,
+                public znq_rpr::IZNQ_MeshPlotExporter,
+                public znq_rpr::IZNQ_NoisePredictionExporter,
                 public boost::enable_shared_from_this<Context>,
                 public CZNQAPIBaseClass<Context> {
  public:
-  explicit Context(znq_rpr::ResultsTable fem) : fem_(boost::make_shared<znq_rpr::ResultsTable>(std::move(fem))) {}
+  Context(znq_rpr::ResultsTable fem, const PanelResults& results)
+      : fem_(boost::make_shared<znq_rpr::ResultsTable>(std::move(fem))), mesh_(MeshPlotRows(results)) {
+    NoiseSpectrum(results, frequencies_, levels_);
+  }
   long QueryInterface(boost::any& request) override {
-    return AnswerQuery<IZNQUnknown, znq_rpr::IZNQ_FEMTableExporter>(request);
+    return AnswerQuery<IZNQUnknown, znq_rpr::IZNQ_FEMTableExporter, znq_rpr::IZNQ_MeshPlotExporter,
+                       znq_rpr::IZNQ_NoisePredictionExporter>(request);
   }
   void GetGridData(znq_rpr::ResultsTablePtr& out) override { out = fem_; }
+  void GetRows(znq_shared_array<znq_rpr::MeshPlotRow>& rows) override {
+    for (const auto& row : mesh_) rows.push_back(row);
+  }
+  void GetSpectrum(std::vector<double>& frequencies, std::vector<double>& levels) override {
+    frequencies = frequencies_;
+    levels = levels_;
+  }
 
  private:
   znq_rpr::ResultsTablePtr fem_;
+  std::vector<znq_rpr::MeshPlotRow> mesh_;
+  std::vector<double> frequencies_, levels_;
 };
 
 std::string Utf8(const std::wstring& w) {
@@ -96,8 +112,7 @@ znq_rpr::ResultsTable FinFrequencyTable(double length, double thickness, int mod
 }
 
 boost::shared_ptr<IZNQUnknown> MakeEngineeringContext(const PanelResults& results) {
-  (void)results;
-  return boost::make_shared<Context>(FinFrequencyTable(kFinLength, kFinThickness, 5));
+  return boost::make_shared<Context>(FinFrequencyTable(kFinLength, kFinThickness, 5), results);
 }
 
 boost::shared_ptr<IZNQFEMTable> MakeFemTable(int kind, const std::filesystem::path& folder) {

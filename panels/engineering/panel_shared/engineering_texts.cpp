@@ -76,6 +76,9 @@ const std::map<unsigned, const wchar_t*>& Table() {
       {41757, L"Reading the materials..."},
       {41759, L"The materials are read."},
       {12010, L"Name"},
+      // Mesh plot.
+      {16644, L"Entry"},
+      {16645, L"Cells"},
       // The panels' own messages (not in the library).
       {15083, L"The table could not be exported."},
   };

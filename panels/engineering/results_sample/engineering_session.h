@@ -24,7 +24,7 @@ struct EngineeringSession {
 };
 
 /// The kinds: "flux-balance", "fem-table", "import-project" (the heatsink assembly with projects),
-/// "material-priorities" (the heatsink's solid materials). `folder` is the solved project's folder (exports go there).
+/// "material-priorities" (the heatsink's solid materials), "mesh-plot", "noise". `folder` is the solved project's folder (exports go there).
 /// Empty with `error` for an unknown kind.
 std::shared_ptr<EngineeringSession> MakeEngineeringSession(const std::string& kind, const standin::PanelResults& results,
                                                            const std::filesystem::path& folder, std::string& error);

@@ -11,10 +11,14 @@ set(expected
   "opened engineering fem-table FemTable in the task pane with 1 grids"
   "opened engineering import-project ImportProject in the task pane with 1 grids"
   "opened engineering material-priorities MaterialPriorities in the task pane with 2 grids"
+  "opened engineering mesh-plot MeshPlot in the task pane with 1 grids"
+  "opened engineering noise Noise in the task pane with 0 grids"
   "find FluxBalance found"
   "find FemTable found"
   "find ImportProject found"
-  "find MaterialPriorities found")
+  "find MaterialPriorities found"
+  "find MeshPlot found"
+  "find Noise found")
 foreach(line IN LISTS expected)
   if(NOT out MATCHES "${line}")
     message(FATAL_ERROR "ui-host did not print \"${line}\":\n${out}\n${err}")
