@@ -2,23 +2,10 @@
 // toolbar the core drives, the view service's panel code and state, and the stand-in balance.
 #include <set>
 
-#include <gtest/gtest.h>
-
-#include <boost/make_shared.hpp>
-
-#include "common/services/help_strings.h"
 #include "panels/engineering/flux_balance/button_table.h"
 #include "panels/engineering/flux_balance/flux_balance_frame.h"
 #include "panels/engineering/panel_shared/engineering_texts.h"
-#include "panels/host/tabrix_ctrl.h"
-#include "panels/host/tabrix_module.h"
-#include "platform/comctl/comctl_views.h"
-#include "platform/host/recording_host.h"
-#include "platform/host/scripted_services.h"
-#include "platform/uitest/input.h"
-#include "platform/uitest/modals.h"
-#include "platform/uitest/readers.h"
-#include "platform/uitest/uitest.h"
+#include "panels/engineering/results_sample/panel_fixture.h"
 #include "standin/engineering/engineering_results.h"
 
 namespace {
@@ -116,88 +103,26 @@ class CountingViewService : public host::ScriptedViewService {
   }
 };
 
-class FluxBalancePanelTest : public ui::test::Desktop {
+class FluxBalancePanelTest : public engineering_test::PanelTest {
  protected:
   void SetUp() override {
-    Desktop::SetUp();
-    services = host::MakeScriptedServices();
+    PanelTest::SetUp();
     view = boost::make_shared<CountingViewService>(services.log);
-    container = boost::shared_ptr<host::RecordingContainer>(new host::RecordingContainer);
     flux_balance::RegisterFluxBalanceTabrixEntry();
   }
   void TearDown() override {
-    Close();
-    container.reset();
+    PanelTest::TearDown();
     flux_balance::UnregisterFluxBalanceTabrixEntry();
-    ui::test::Modal().VerifyAndReset();
-    Desktop::TearDown();
   }
   flux_balance::CFluxBalanceFrame* Open(const boost::shared_ptr<IZNQUnknown>& hostObject) {
-    ITabrixCtrl::InitializeData data;
-    data.hostObject = hostObject;
+    auto data = Record(hostObject);
     data.viewService = view;
-    boost::shared_ptr<IZNQUnknown> exposed;
-    Tabrix::CreateTabrix(u"flux", u"bmp", container, data, exposed);
-    control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"flux", container).get());
-    if (!control || !control->Frame()) return nullptr;
-    container->PlaceHostWindow(0, 0, 1400, 900);
-    ::MoveWindow(container->ViewArea(), 0, 0, 100, 800, TRUE);
-    ::MoveWindow(container->TaskPane(), 100, 0, 1250, 800, TRUE);
-    ::MoveWindow(::GetParent(control->m_hWnd), 0, 0, 1250, 800, TRUE);
-    ::MoveWindow(control->m_hWnd, 0, 0, 1250, 800, TRUE);
-    ui::test::Pump();
-    frame = dynamic_cast<flux_balance::CFluxBalanceFrame*>(control->Frame()->Stack()->GetPanel(0));
+    frame = dynamic_cast<flux_balance::CFluxBalanceFrame*>(OpenPanel(data));
     return frame;
   }
-  bool IsOpen() { return Tabrix::FindTabrix(u"flux", container) != nullptr; }
-  void Close() {
-    boost::shared_ptr<host::IZNQModelViewControlSite> site;
-    if (container && container->FindSite(site, L"flux") == znq_result::ok && site)
-      container->CloseSite(site->GetSiteWindow());
-    ui::test::Pump();
-    frame = nullptr;
-    control = nullptr;
-  }
-  CMVToolBarEx* Bar() { return dynamic_cast<CMVToolBarEx*>(control->Frame()->GetPanels().toolbar.get()); }
-  const ui::test::ToolbarButtonState* Button(int id) {
-    buttons = ui::test::ReadToolbar(Bar()->m_hWnd);
-    for (const auto& b : buttons)
-      if (b.id == id) return &b;
-    return nullptr;
-  }
-  void Press(int id) {
-    tabrix::CurrentTable() = control->Frame();
-    if (HWND system = Bar()->SystemButton(id)) {
-      RECT r{};
-      ::GetClientRect(system, &r);
-      Input::Click(Input::At(system, r.right / 2, r.bottom / 2));
-      ui::test::Pump();
-      return;
-    }
-    const auto* b = Button(id);
-    ASSERT_NE(b, nullptr) << id;
-    ASSERT_EQ(b->state & TBSTATE_HIDDEN, 0) << id;
-    const POINT at = Input::At(Bar()->m_hWnd, (b->rect.left + b->rect.right) / 2, (b->rect.top + b->rect.bottom) / 2);
-    HWND hit = ::WindowFromPoint(at);
-    wchar_t cls[64] = {};
-    ::GetClassNameW(hit, cls, 64);
-    RECT br{};
-    ::GetWindowRect(Bar()->m_hWnd, &br);
-    ASSERT_EQ(hit, Bar()->m_hWnd) << "the button " << id << " is not under the mouse: " << std::string(cls, cls + wcslen(cls)) << " at " << at.x << "," << at.y << " bar " << br.left << "," << br.top << "," << br.right << "," << br.bottom << " btn " << b->rect.left << "," << b->rect.right;
-    Input::Click(at);
-    ui::test::Pump();
-  }
-  void RefreshStates() {
-    Bar()->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
-    ui::test::Pump();
-  }
 
-  host::ScriptedServices services;
   boost::shared_ptr<CountingViewService> view;
-  boost::shared_ptr<host::RecordingContainer> container;
-  CTabrixCtrl* control = nullptr;
   flux_balance::CFluxBalanceFrame* frame = nullptr;
-  std::vector<ui::test::ToolbarButtonState> buttons;
 };
 
 TEST_F(FluxBalancePanelTest, TheCoreGetsThreePanesLeftToRightAndThePanelIsAnnounced) {
@@ -326,12 +251,9 @@ TEST_F(FluxBalancePanelTest, ToolbarAndFrameOfAnotherKindAreNotTaken) {
     b.record.toolbar = boost::make_shared<flux_balance::CFluxBalanceToolbar>();
     b.record.frames.push_back(new CEmptyPanelFrame(L"other"));
   });
-  ITabrixCtrl::InitializeData data;
-  data.hostObject = core;
+  auto data = Record(core);
   data.viewService = view;
-  boost::shared_ptr<IZNQUnknown> exposed;
-  Tabrix::CreateTabrix(u"flux", u"bmp", container, data, exposed);
-  control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"flux", container).get());
+  OpenPanel(data);
   ASSERT_NE(control, nullptr);
   auto* bar = dynamic_cast<flux_balance::CFluxBalanceToolbar*>(control->Frame()->GetPanels().toolbar.get());
   ASSERT_NE(bar, nullptr);
@@ -369,15 +291,12 @@ TEST_F(FluxBalancePanelTest, TheOuterPanesHideAndComeBack) {
 }
 
 TEST_F(FluxBalancePanelTest, HelpOpensTheFluxPlotTopic) {
-  std::vector<std::string> topics;
-  const auto previous = services::SetHelpSystem({[](const std::wstring&) {},
-                                                 [&](const std::string& topic) { topics.push_back(topic); }});
   auto core = boost::make_shared<FakeFluxBalance>();
   ASSERT_NE(Open(core), nullptr);
+  engineering_test::HelpTopics help;
   Press(5132);
-  services::SetHelpSystem(previous);
-  ASSERT_EQ(topics.size(), 1u);
-  EXPECT_NE(topics[0].find("hlp_flux_plot"), std::string::npos) << topics[0];
+  ASSERT_EQ(help.topics.size(), 1u);
+  EXPECT_NE(help.topics[0].find("hlp_flux_plot"), std::string::npos) << help.topics[0];
 }
 
 // ---- The stand-in core's balance ----
