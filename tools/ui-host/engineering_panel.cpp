@@ -40,8 +40,8 @@ bool OpenEngineeringPanel(EngineeringHost& host, host::RecordingContainer& conta
                           HWND& panel, std::string& error) {
   panel = nullptr;
   if (!host.heatsink) {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/ui-host-engineering-XXXXXX";
+    std::error_code tempError;
+    std::string pattern = (std::filesystem::temp_directory_path(tempError) / "ui-host-engineering-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
       error = "no folder for the solved example";
       return false;

@@ -31,8 +31,8 @@ struct Solved {
 Solved& Heatsink() {
   static Solved solved = [] {
     Solved s;
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/engineering-panels-XXXXXX";
+    std::error_code tempError;
+    std::string pattern = (std::filesystem::temp_directory_path(tempError) / "engineering-panels-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
       s.error = "no folder for the solved example";
       return s;
