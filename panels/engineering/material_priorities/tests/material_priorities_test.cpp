@@ -134,6 +134,24 @@ TEST_F(MaterialPrioritiesTest, UpAndDownFollowTheSelectionAndMoveTheBlock) {
   EXPECT_EQ(Rows()[1], L"2 | Aluminium 6063");
 }
 
+TEST_F(MaterialPrioritiesTest, ThePropertiesOfTheCurrentMaterialShowBeside) {
+  ASSERT_NE(Open(standin::MakeHeatsinkMaterials()), nullptr);
+  const auto cells = [&] {
+    std::wstring all;
+    auto& g = *frame->right.grid;
+    for (int r = 0; r < g.GetRows(); ++r)
+      for (int c = 0; c < g.GetCols(); ++c) all += g.GetText(r, c).str() + L"|";
+    return all;
+  };
+  EXPECT_EQ(cells().find(L"8960 kg/m^3"), std::wstring::npos);
+  ClickRow(1);
+  EXPECT_NE(cells().find(L"Copper"), std::wstring::npos);
+  EXPECT_NE(cells().find(L"8960 kg/m^3"), std::wstring::npos);
+  ClickRow(3);
+  EXPECT_NE(cells().find(L"3100 kg/m^3"), std::wstring::npos);
+  EXPECT_EQ(cells().find(L"8960 kg/m^3"), std::wstring::npos);
+}
+
 TEST_F(MaterialPrioritiesTest, UndoSendsAnEmptyOrderAndReloads) {
   ASSERT_NE(Open(standin::MakeHeatsinkMaterials()), nullptr);
   ClickRow(2);
