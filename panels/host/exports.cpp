@@ -4,6 +4,12 @@
 #include "panels/compare/compare_host.h"
 #include "panels/engineering/control_planes/planes_panel.h"
 #include "panels/engineering/lintra/lintra_panel.h"
+#include "panels/engineering/fem_table/fem_table_frame.h"
+#include "panels/engineering/flux_balance/flux_balance_frame.h"
+#include "panels/engineering/import_project/import_project_frame.h"
+#include "panels/engineering/material_priorities/material_priorities_entry.h"
+#include "panels/engineering/mesh_plot/mesh_plot_frame.h"
+#include "panels/engineering/noise/noise_frame.h"
 #include "panels/fmu/fmu_frame.h"
 #include "panels/explorer/panel/explorer_entry.h"
 #include "panels/host/tabrix.h"
@@ -22,6 +28,12 @@ const bool kTabrixPanelsRegistered = [] {
   component_explorer_panel::RegisterExplorerTabrixEntry();
   engineering::control_planes::RegisterControlPlanesTabrixEntry();
   engineering::lintra::RegisterLintraTabrixEntry();
+  flux_balance::RegisterFluxBalanceTabrixEntry();
+  fem_table::RegisterFEMTableTabrixEntry();
+  import_project::RegisterImportProjectTabrixEntry();
+  material_priorities::RegisterMaterialPrioritiesTabrixEntry();
+  mesh_plot::RegisterMeshPlotTabrixEntry();
+  noise_prediction::RegisterNoisePredictionTabrixEntry();
   return true;
 }();
 

@@ -40,6 +40,8 @@
 //                         loaded into the host, find its fluid bodies, pick the inlet face at
 //                         its first free end and build the network; prints the picked faces and
 //                         the grids' columns; with ARCHIVE, exports the network there too
+//   engineering KIND SITE open an engineering results panel ("flux-balance", ...) over the
+//                         heatsink solved by the stand-in solver, through the panel host in SITE
 //   explorer MODEL SITE   open the component explorer over the stand-in core's model
 //                         ("heatsink" or "assembly") through the panel host in SITE
 //   planes SITE           open the control planes panel over a box-shaped domain with planes
@@ -114,6 +116,11 @@ std::shared_ptr<RomSession> OpenRomPanel(host::RecordingContainer& container, st
                                          const std::string& kind, const std::filesystem::path& model,
                                          const std::wstring& site, HWND& panel, std::string& error);
 std::size_t RomNodes(const std::shared_ptr<RomSession>& session);
+struct EngineeringHost;
+std::shared_ptr<EngineeringHost> MakeEngineeringHost();
+bool OpenEngineeringPanel(EngineeringHost& host, host::RecordingContainer& container, std::vector<HMODULE>& modules,
+                          const std::filesystem::path& example, const std::string& kind, const std::wstring& site,
+                          HWND& panel, std::string& error);
 }
 
 namespace {
@@ -130,6 +137,7 @@ struct Host {
   HWND partView = nullptr;
   std::shared_ptr<ui_host::ResultsHost> results = ui_host::MakeResultsHost();
   std::vector<std::shared_ptr<ui_host::RomSession>> roms;
+  std::shared_ptr<ui_host::EngineeringHost> engineering = ui_host::MakeEngineeringHost();
   std::vector<std::shared_ptr<ui_host::ExplorerSession>> explorers;
   std::vector<boost::shared_ptr<engineering::control_planes::DemoPlanesHost>> planesHosts;
   std::vector<std::shared_ptr<engineering::lintra::DemoBoard>> boards;
@@ -144,6 +152,7 @@ struct Host {
     fmus.clear();
     results.reset();
     roms.clear();
+    engineering.reset();
     explorers.clear();
     planesHosts.clear();
     boards.clear();
@@ -273,6 +282,20 @@ struct Host {
       const bool in_pane = GetParent(GetParent(panel)) == container->TaskPane();
       std::cout << "opened results " << kind << ' ' << site << (in_pane ? " in the task pane" : " outside the task pane")
                 << " with " << Grids(panel) << " grids\n";
+      return true;
+    }
+    if (op == "engineering") {
+      std::string kind, site;
+      if (!(in >> kind >> site)) return Bad(line);
+      std::string error;
+      HWND panel = nullptr;
+      if (!ui_host::OpenEngineeringPanel(*engineering, *container, modules, Resolve("examples/standin/heatsink"), kind,
+                                         platform::FromUtf8(site), panel, error))
+        return Fail(error);
+      platform::winapi::Pump();
+      const bool in_pane = GetParent(GetParent(panel)) == container->TaskPane();
+      std::cout << "opened engineering " << kind << ' ' << site
+                << (in_pane ? " in the task pane" : " outside the task pane") << " with " << Grids(panel) << " grids\n";
       return true;
     }
     if (op == "rom") {

@@ -1,0 +1,38 @@
+// What the engineering panels with long work share: the toolbar's command-state map, the
+// progress strip as the outer frame's bottom bar, and the pumping of the thread's messages
+// between steps so that the stop command can arrive.
+#pragma once
+
+#include <map>
+
+#include <boost/shared_ptr.hpp>
+
+#include "panels/host/tabrix_frame.h"
+
+namespace znq_controls {
+class IZNQProgressCtrl;
+}
+
+namespace engineering {
+
+/// The enabled state the toolbar keeps per command; a command never stored counts as enabled.
+class CommandStates {
+ public:
+  void SetCommandEnabled(int id, bool enabled) { states_[id] = enabled; }
+  bool IsCommandEnabled(int id) const {
+    const auto it = states_.find(id);
+    return it == states_.end() || it->second;
+  }
+
+ private:
+  std::map<int, bool> states_;
+};
+
+/// Makes the progress strip in the outer frame's window and hands it to the frame as its bottom
+/// bar (shown); empty when the frame has no window.
+boost::shared_ptr<znq_controls::IZNQProgressCtrl> MakeBottomProgress(CTabrixFrame* outer);
+
+/// Dispatches the thread's pending messages until the queue is empty.
+void PumpPendingMessages();
+
+}  // namespace engineering
