@@ -3,10 +3,9 @@
 // between steps so that the stop command can arrive.
 #pragma once
 
-#include <map>
-
 #include <boost/shared_ptr.hpp>
 
+#include "common/services/panel_helpers.h"
 #include "panels/host/tabrix_frame.h"
 
 namespace znq_controls {
@@ -15,18 +14,8 @@ class IZNQProgressCtrl;
 
 namespace engineering {
 
-/// The enabled state the toolbar keeps per command; a command never stored counts as enabled.
-class CommandStates {
- public:
-  void SetCommandEnabled(int id, bool enabled) { states_[id] = enabled; }
-  bool IsCommandEnabled(int id) const {
-    const auto it = states_.find(id);
-    return it == states_.end() || it->second;
-  }
-
- private:
-  std::map<int, bool> states_;
-};
+/// The enabled state the toolbar keeps per command (the panels' one map).
+using CommandStates = services::CommandStateMap;
 
 /// Makes the progress strip in the outer frame's window and hands it to the frame as its bottom
 /// bar (shown); empty when the frame has no window.
