@@ -212,24 +212,67 @@ std::wstring ElementHead(const std::wstring& key) {
   return L"<" + std::wstring(kKeyedElement) + L" " + std::wstring(kKeyAttribute) + L"=\"" + escaped + L"\"";
 }
 
-std::wstring ElementEnd(const std::wstring& key) {
-  return L"</" + (IsValidKey(key) ? key : std::wstring(kKeyedElement)) + L">";
+// Escape's text appended to `out`; most texts need no reference and are appended as they are.
+void AppendEscaped(std::wstring& out, std::wstring_view text, bool escapeBlanks) {
+  for (const wchar_t c : text) {
+    const auto u = static_cast<std::uint32_t>(c);
+    if (u < 0x20 || u == 0x7f || u >= 0xD800 || c == L'&' || c == L'<' || c == L'>' || c == L'"' ||
+        (escapeBlanks && c == L' ')) {
+      out += Escape(text, escapeBlanks);
+      return;
+    }
+  }
+  out += text;
 }
 
+void AppendHead(std::wstring& out, const std::wstring& key) {
+  if (IsValidKey(key)) {
+    out += L'<';
+    out += key;
+  } else {
+    out += ElementHead(key);
+  }
+}
+
+void AppendEnd(std::wstring& out, const std::wstring& key) {
+  out += L"</";
+  if (IsValidKey(key))
+    out += key;
+  else
+    out += kKeyedElement;
+  out += L">\n";
+}
+
+// Written piece by piece into `out`: a save of many nodes makes no text twice.
 void WriteNode(const CZNQProjectSettings& node, std::wstring& out) {
-  for (const auto& [key, text] : node.m_values)
-    out += ElementHead(key.str()) + L" value=\"" + Escape(text, false) + L"\"/>\n";
+  for (const auto& [key, text] : node.m_values) {
+    AppendHead(out, key.str());
+    out += L" value=\"";
+    AppendEscaped(out, text, false);
+    out += L"\"/>\n";
+  }
   for (const auto& [key, items] : node.m_arrays) {
-    out += ElementHead(key.str()) + L" size=\"" + std::to_wstring(items.size()) + L"\"> ";
-    for (const auto& item : items)
-      out += (item.empty() ? std::wstring(kEmptyItem) : Escape(item, true)) + L" ";
-    out += ElementEnd(key.str()) + L"\n";
+    AppendHead(out, key.str());
+    out += L" size=\"";
+    out += std::to_wstring(items.size());
+    out += L"\"> ";
+    for (const auto& item : items) {
+      if (item.empty())
+        out += kEmptyItem;
+      else
+        AppendEscaped(out, item, true);
+      out += L' ';
+    }
+    AppendEnd(out, key.str());
   }
   for (const auto& [key, list] : node.m_children) {
     for (std::size_t i = 0; i < list.size(); ++i) {
-      out += ElementHead(key.str()) + L" index=\"" + std::to_wstring(i) + L"\">\n";
+      AppendHead(out, key.str());
+      out += L" index=\"";
+      out += std::to_wstring(i);
+      out += L"\">\n";
       WriteNode(list[i], out);
-      out += ElementEnd(key.str()) + L"\n";
+      AppendEnd(out, key.str());
     }
   }
 }
