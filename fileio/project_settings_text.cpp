@@ -3,14 +3,20 @@
 // value survives; reading takes well-formed text through pugixml and falls back
 // to a lenient line reader for older or damaged files, within fixed bounds.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <istream>
 #include <iterator>
 #include <optional>
 #include <ostream>
+#include <string>
+#include <string_view>
 #include <pugixml.hpp>
 
 #include "platform/base/text.h"
@@ -212,24 +218,73 @@ std::wstring ElementHead(const std::wstring& key) {
   return L"<" + std::wstring(kKeyedElement) + L" " + std::wstring(kKeyAttribute) + L"=\"" + escaped + L"\"";
 }
 
-std::wstring ElementEnd(const std::wstring& key) {
-  return L"</" + (IsValidKey(key) ? key : std::wstring(kKeyedElement)) + L">";
+// Escape's text appended to `out`; most texts need no reference and are appended as they are.
+void AppendEscaped(std::wstring& out, std::wstring_view text, bool escapeBlanks) {
+  for (const wchar_t c : text) {
+    const auto u = static_cast<std::uint32_t>(c);
+    if (u < 0x20 || u == 0x7f || u >= 0xD800 || c == L'&' || c == L'<' || c == L'>' || c == L'"' ||
+        (escapeBlanks && c == L' ')) {
+      out += Escape(text, escapeBlanks);
+      return;
+    }
+  }
+  out += text;
 }
 
-void WriteNode(const CZNQProjectSettings& node, std::wstring& out) {
-  for (const auto& [key, text] : node.m_values)
-    out += ElementHead(key.str()) + L" value=\"" + Escape(text, false) + L"\"/>\n";
+void AppendHead(std::wstring& out, const std::wstring& key) {
+  if (IsValidKey(key)) {
+    out += L'<';
+    out += key;
+  } else {
+    out += ElementHead(key);
+  }
+}
+
+void AppendEnd(std::wstring& out, const std::wstring& key) {
+  out += L"</";
+  if (IsValidKey(key))
+    out += key;
+  else
+    out += kKeyedElement;
+  out += L">\n";
+}
+
+// Wide text past this many characters goes on into the file being written.
+constexpr std::size_t kWideChunk = 1 << 15;
+
+// Written piece by piece into `out`: a save of many nodes makes no text twice. With `drain`,
+// `out` is handed to it (to be emptied) whenever it grows past a chunk, so that a file's text
+// is never held whole.
+void WriteNode(const CZNQProjectSettings& node, std::wstring& out, const std::function<void(std::wstring&)>* drain) {
+  for (const auto& [key, text] : node.m_values) {
+    AppendHead(out, key.str());
+    out += L" value=\"";
+    AppendEscaped(out, text, false);
+    out += L"\"/>\n";
+  }
   for (const auto& [key, items] : node.m_arrays) {
-    out += ElementHead(key.str()) + L" size=\"" + std::to_wstring(items.size()) + L"\"> ";
-    for (const auto& item : items)
-      out += (item.empty() ? std::wstring(kEmptyItem) : Escape(item, true)) + L" ";
-    out += ElementEnd(key.str()) + L"\n";
+    AppendHead(out, key.str());
+    out += L" size=\"";
+    out += std::to_wstring(items.size());
+    out += L"\"> ";
+    for (const auto& item : items) {
+      if (item.empty())
+        out += kEmptyItem;
+      else
+        AppendEscaped(out, item, true);
+      out += L' ';
+    }
+    AppendEnd(out, key.str());
   }
   for (const auto& [key, list] : node.m_children) {
     for (std::size_t i = 0; i < list.size(); ++i) {
-      out += ElementHead(key.str()) + L" index=\"" + std::to_wstring(i) + L"\">\n";
-      WriteNode(list[i], out);
-      out += ElementEnd(key.str()) + L"\n";
+      AppendHead(out, key.str());
+      out += L" index=\"";
+      out += std::to_wstring(i);
+      out += L"\">\n";
+      WriteNode(list[i], out, drain);
+      AppendEnd(out, key.str());
+      if (drain != nullptr && out.size() >= kWideChunk) (*drain)(out);
     }
   }
 }
@@ -530,11 +585,16 @@ bool CZNQProjectSettings::WriteToStream(std::wostream& out) const {
   return static_cast<bool>(out);
 }
 
+namespace {
+constexpr std::wstring_view kTextHead =
+    L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<settings product=\"VELTRA\" version =\"1\">\n";
+constexpr std::wstring_view kTextTail = L"</settings>\n";
+}  // namespace
+
 std::wstring CZNQProjectSettings::ToText() const {
-  std::wstring text =
-      L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<settings product=\"VELTRA\" version =\"1\">\n";
-  settings_internal::WriteNode(*this, text);
-  text += L"</settings>\n";
+  std::wstring text(kTextHead);
+  settings_internal::WriteNode(*this, text, nullptr);
+  text += kTextTail;
   return text;
 }
 
@@ -563,15 +623,29 @@ bool CZNQProjectSettings::LoadFromFile(const std::wstring& path) {
 }
 
 bool CZNQProjectSettings::SaveToFile(const std::wstring& path) const {
-  const std::wstring text = ToText();
-  if (text.empty()) return false;
-  return settings_internal::ReplaceFileAtomically(std::filesystem::path(platform::ToUtf8(path)),
-                                                  platform::ToUtf8(text));
+  // The bytes of ToUtf8(ToText()), written a chunk at a time: a large tree's text is never held
+  // whole, neither in wide characters nor in UTF-8.
+  return settings_internal::ReplaceFileWith(
+      std::filesystem::path(platform::ToUtf8(path)), [this](const std::filesystem::path& temporary) {
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd < 0) return false;
+        bool written = true;
+        const std::function<void(std::wstring&)> drain = [&](std::wstring& wide) {
+          written = written && platform::files::WriteAll(fd, platform::ToUtf8(wide));
+          wide.clear();
+        };
+        std::wstring pending(kTextHead);
+        settings_internal::WriteNode(*this, pending, &drain);
+        pending += kTextTail;
+        drain(pending);
+        return ::close(fd) == 0 && written;
+      });
 }
 
 namespace settings_internal {
 
-bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+namespace {
+platform::files::ReplaceOptions SettingsFileOptions() {
   platform::files::ReplaceOptions options;
   // A link is written through, as an ordinary save would: the file it names is replaced and
   // the link stays, with its permissions; a file that could not be opened for writing is not
@@ -580,7 +654,17 @@ bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view b
   options.keep_mode = true;
   options.require_writable = true;
   options.points.before_rename = "settings_before_rename";
-  return platform::files::ReplaceFileAtomically(path, bytes, options);
+  return options;
+}
+}  // namespace
+
+bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+  return platform::files::ReplaceFileAtomically(path, bytes, SettingsFileOptions());
+}
+
+bool ReplaceFileWith(const std::filesystem::path& path,
+                     const std::function<bool(const std::filesystem::path& temporary)>& write) {
+  return platform::files::ReplaceFileWith(path, write, SettingsFileOptions());
 }
 
 }  // namespace settings_internal

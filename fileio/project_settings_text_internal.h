@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -36,5 +37,8 @@ bool ReadSettingsUtf8(CZNQProjectSettings& node, std::string_view utf8);
 /// symbolic link, the target is the file it names. Temporaries that killed saves of the
 /// same file left are removed first.
 bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+/// The same for a file that `write` fills at the temporary's path (it exists, empty).
+bool ReplaceFileWith(const std::filesystem::path& path,
+                     const std::function<bool(const std::filesystem::path& temporary)>& write);
 
 }  // namespace settings_internal

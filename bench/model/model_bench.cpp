@@ -112,14 +112,15 @@ CZNQProjectSettings SaveTree(const Entities& e) {
   saver.SetStudyMode(2);
   for (const auto& p : e.parameters) saver.SaveStudyParameter(p);
   for (const auto& g : e.goals) saver.SaveStudyGoal(g);
-  // Sections are moved into place: the lists are copied once, from the saver.
+  // Sections are moved into place, the lists taken from the saver without a copy.
   CZNQProjectSettings tree, params, goals;
-  tree.SetChildAt(L"Globals", saver.GetGlobals(), 0);
-  params.m_children[CZNQString(L"Group")] = saver.GetGroupNodes();
-  params.m_children[CZNQString(L"Feature")] = saver.GetFeatureNodes();
-  params.m_children[CZNQString(L"Parameter")] = saver.GetParameterNodes();
+  tree.SetChildAt(L"Globals", std::move(saver.GetGlobals()), 0);
+  CStudySaver::Lists lists = saver.TakeLists();
+  params.m_children[CZNQString(L"Group")] = std::move(lists.groups);
+  params.m_children[CZNQString(L"Feature")] = std::move(lists.features);
+  params.m_children[CZNQString(L"Parameter")] = std::move(lists.parameters);
   tree.m_children[CZNQString(L"Parameters")].push_back(std::move(params));
-  goals.m_children[CZNQString(L"Goal")] = saver.GetGoalNodes();
+  goals.m_children[CZNQString(L"Goal")] = std::move(lists.goals);
   tree.m_children[CZNQString(L"Goals")].push_back(std::move(goals));
   return tree;
 }

@@ -222,6 +222,7 @@ BENCHMARK(PeerJsonSaveLoad10k)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   bench::RecordingReporter reporter;
+  TheStudy();  // filled once before any round, so that no round times the filling
   if (!bench::RunAlternating(argc, argv, reporter,
                              {"SaveStudy10k", "LoadStudy10k", "PeerJsonSaveLoad10k", "Clear10k", "SaveStudyTree10k",
                               "LoadStudyTree10k", "CopyStudyTree10k", "PeerJsonCopy10k"},

@@ -123,6 +123,28 @@ TEST_F(SettingsText, MarkupInValuesSavesAndLoadsBackUnchanged) {
   EXPECT_EQ(fromStream, tree);
 }
 
+// A file is written a chunk at a time: a tree whose text spans many chunks, with texts that
+// need references and characters beyond ASCII, gives exactly the UTF-8 of its text, and loads
+// back equal.
+TEST_F(SettingsText, ALargeTreeIsSavedAsTheUtf8OfItsText) {
+  CZNQProjectSettings root;
+  std::vector<CZNQProjectSettings> rows(3000, SampleTree());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    rows[i].SetInt(L"Row", static_cast<int>(i));
+    rows[i].SetStringValue(L"odd key = \u00e9", (L"\u4e2d value " + std::to_wstring(i)).c_str());
+  }
+  root.SetChildList(L"Row", std::move(rows));
+  root.SetStringValue(L"Last", L"after <all> rows");
+  const std::string expected = platform::ToUtf8(root.ToText());
+  ASSERT_GT(expected.size(), 1000000u) << "many chunks";
+  const fs::path file = m_dir / "large.qjps";
+  ASSERT_TRUE(root.SaveToFile(file.wstring()));
+  EXPECT_TRUE(ReadBytes(file) == expected);
+  CZNQProjectSettings loaded;
+  ASSERT_TRUE(loaded.LoadFromFile(file.wstring()));
+  EXPECT_EQ(loaded, root);
+}
+
 TEST_F(SettingsText, SavedFilePassesXmllint) {
   if (std::system("command -v xmllint >/dev/null 2>&1") != 0) GTEST_SKIP() << "xmllint is not installed";
   const fs::path file = m_dir / "lint me.qjps";

@@ -1,9 +1,11 @@
 // Feeds any bytes (read as UTF-8) to the expression compiler. A refused text
 // must name a position inside it; a compiled one must evaluate to a finite
-// value or to no value, the same every time, and agree with its braced twin.
+// value or to no value, the same every time and as machine code, and agree with its
+// braced twin.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "platform/base/text.h"
@@ -26,6 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto second = result.program->evaluate(slots);
   if (first.has_value() != second.has_value()) __builtin_trap();
   if (first && (!std::isfinite(*first) || *first != *second)) __builtin_trap();
+
+  // Machine code gives the stack machine's bits.
+  const auto interpreted = result.program->interpret(slots);
+  result.program->prepare_native();
+  const auto native = result.program->evaluate(slots);
+  if (native.has_value() != interpreted.has_value()) __builtin_trap();
+  if (native && std::memcmp(&*native, &*interpreted, sizeof(double)) != 0) __builtin_trap();
 
   // The same text in parentheses is the same expression, one level deeper.
   const auto wrapped = teq_expr::compile(L"(" + text + L")", symbols);

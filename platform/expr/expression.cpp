@@ -2,6 +2,8 @@
 // fusing a constant or variable right operand into its binary operation, and
 // the stack machine that runs the code.
 #include "platform/expr/expression.h"
+#include "platform/expr/native_code.h"
+#include "platform/expr/program_code.h"
 
 #include <algorithm>
 #include <charconv>
@@ -10,61 +12,6 @@
 #include <numbers>
 
 namespace teq_expr {
-
-// The functions of one argument and the binary operations, each with the
-// expression that computes it from a (and b). Evaluation and constant folding
-// both expand these lists, so they cannot disagree.
-// clang-format off
-#define TEQ_UNARY_FUNCTIONS(X) \
-  X(sin, std::sin(a))          \
-  X(cos, std::cos(a))          \
-  X(tan, std::tan(a))          \
-  X(asin, std::asin(a))        \
-  X(acos, std::acos(a))        \
-  X(atan, std::atan(a))        \
-  X(sinh, std::sinh(a))        \
-  X(cosh, std::cosh(a))        \
-  X(tanh, std::tanh(a))        \
-  X(exp, std::exp(a))          \
-  X(log, std::log(a))          \
-  X(log10, std::log10(a))      \
-  X(sqrt, std::sqrt(a))        \
-  X(abs, std::fabs(a))
-#define TEQ_BINARY_OPERATIONS(X)  \
-  X(add, a + b)                   \
-  X(sub, a - b)                   \
-  X(mul, a * b)                   \
-  X(div, a / b)                   \
-  X(pow, std::pow(a, b))          \
-  X(lt, a < b ? 1.0 : 0.0)        \
-  X(le, a <= b ? 1.0 : 0.0)       \
-  X(gt, a > b ? 1.0 : 0.0)        \
-  X(ge, a >= b ? 1.0 : 0.0)       \
-  X(eq, a == b ? 1.0 : 0.0)       \
-  X(ne, a != b ? 1.0 : 0.0)       \
-  X(min, b < a ? b : a)           \
-  X(max, a < b ? b : a)
-// clang-format on
-
-// A binary operation comes in three forms by where its right operand is: on
-// the stack, in the instruction (_c) or in a variable slot (_v).
-// clang-format off
-enum class Program::Op : std::uint8_t {
-  push_const,
-  push_slot,
-  neg,
-  sqr,        // a^2, exactly a·a
-  jump_if_0,  // pops the condition; arg = target
-  jump,       // arg = target
-  end,        // the last instruction of every program
-#define TEQ_ENUM_UNARY(name, expr) name,
-  TEQ_UNARY_FUNCTIONS(TEQ_ENUM_UNARY)
-#undef TEQ_ENUM_UNARY
-#define TEQ_ENUM_BINARY(name, expr) name, name##_c, name##_v,
-  TEQ_BINARY_OPERATIONS(TEQ_ENUM_BINARY)
-#undef TEQ_ENUM_BINARY
-};
-// clang-format on
 
 namespace {
 
@@ -117,11 +64,6 @@ inline double Apply2(Op op, double a, double b) {
     default:
       return std::numeric_limits<double>::quiet_NaN();
   }
-}
-
-// How much a binary operation checks of its operands when evaluated (see Program::evaluate).
-constexpr int CheckLevel(Op op) {
-  return op == Op::add || op == Op::sub || op == Op::mul ? 0 : op == Op::div ? 1 : 2;
 }
 
 inline Op WithOperand(Op op, From from) {
@@ -545,7 +487,40 @@ bool Program::uses_slot(std::size_t slot) const {
   return std::binary_search(used_slots_.begin(), used_slots_.end(), static_cast<std::uint32_t>(slot));
 }
 
+Program::Program() = default;
+Program::~Program() = default;
+
+namespace {
+enum NativeState : int { counting, translating, ready, none };
+// Evaluations on the stack machine before the translation pays for itself.
+constexpr std::uint32_t evaluations_before_translation = 8;
+}  // namespace
+
+bool Program::prepare_native() const {
+  int expected = counting;
+  if (state_.compare_exchange_strong(expected, translating, std::memory_order_acq_rel)) {
+    native_ = native::Code::Translate(code_);
+    if (native_) entry_ = native_->entry();
+    state_.store(native_ ? ready : none, std::memory_order_release);
+    return native_ != nullptr;
+  }
+  return expected == ready;
+}
+
 std::optional<double> Program::evaluate(std::span<const double> slots) const {
+  const int state = state_.load(std::memory_order_acquire);
+  if (state == ready) {
+    if (slots.size() < slot_count_) return std::nullopt;
+    const double r = entry_(slots.data());
+    if (!Finite(r)) return std::nullopt;
+    return r;
+  }
+  if (state == counting && runs_.fetch_add(1, std::memory_order_relaxed) + 1 >= evaluations_before_translation)
+    prepare_native();
+  return interpret(slots);
+}
+
+std::optional<double> Program::interpret(std::span<const double> slots) const {
   if (slots.size() < slot_count_) return std::nullopt;
   // Finiteness is checked once, on the result, wherever a non-finite value cannot vanish on its
   // way there: +, -, *, negation, squaring and a division's dividend carry an infinity or NaN

@@ -4,6 +4,7 @@
 // program that any number of threads evaluate at the same time.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,10 @@
 #include <vector>
 
 namespace teq_expr {
+
+namespace native {
+class Code;
+}
 
 /// The longest text accepted, in code points.
 inline constexpr std::size_t max_length = 20000;
@@ -37,13 +42,25 @@ struct SymbolTable {
 };
 
 /// A compiled expression: immutable, so evaluation is const and thread-safe.
+/// A program evaluated more than a few times is translated to machine code where the
+/// processor allows it; the stack machine and the machine code give the same bits.
 class Program {
  public:
+  Program();
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
   /// Evaluates with slot i holding the value of variable i. Gives no value when
   /// fewer slots than `slot_count()` are passed, when a variable it reads is not
   /// finite (the branch of an if that is not taken reads nothing), or when any step
   /// divides by zero, leaves a function's domain or overflows.
   std::optional<double> evaluate(std::span<const double> slots) const;
+  /// As evaluate, always on the portable stack machine.
+  std::optional<double> interpret(std::span<const double> slots) const;
+  /// Translates to machine code now rather than after a few evaluations; true when
+  /// evaluate runs machine code from then on.
+  bool prepare_native() const;
   /// The number of variable slots the program was compiled against.
   std::size_t slot_count() const { return slot_count_; }
   /// True when the program reads slot `slot`.
@@ -67,6 +84,12 @@ class Program {
   std::vector<std::uint32_t> used_slots_;
   std::size_t slot_count_ = 0;
   std::size_t max_stack_ = 0;
+  // The translation: state_ says whether evaluations are still counted (0), one thread is
+  // translating (1), native_ is ready (2) or there is none (3).
+  mutable std::atomic<int> state_{0};
+  mutable std::atomic<std::uint32_t> runs_{0};
+  mutable std::unique_ptr<native::Code> native_;
+  mutable double (*entry_)(const double*) = nullptr;
 };
 
 /// The outcome of compiling: a program, or an error.

@@ -113,6 +113,20 @@ std::vector<int> CStudySaver::GetParameterPositions(int context) const {
   return positions;
 }
 
+CStudySaver::Lists CStudySaver::TakeLists() {
+  Lists lists{std::move(m_groupNodes), std::move(m_featureNodes), std::move(m_parameterNodes),
+              std::move(m_goalNodes)};
+  m_groupNodes.clear();
+  m_featureNodes.clear();
+  m_parameterNodes.clear();
+  m_goalNodes.clear();
+  m_groups.clear();
+  m_features.clear();
+  for (auto& saved : m_parameters) saved.clear();
+  for (auto& saved : m_goals) saved.clear();
+  return lists;
+}
+
 std::vector<int> CStudySaver::GetGoalPositions(int context) const {
   std::vector<int> positions;
   if (context < 0 || context > 1) return positions;

@@ -82,6 +82,12 @@ class CStudySaver {
   const std::vector<CZNQProjectSettings>& GetFeatureNodes() const { return m_featureNodes; }
   const std::vector<CZNQProjectSettings>& GetParameterNodes() const { return m_parameterNodes; }
   const std::vector<CZNQProjectSettings>& GetGoalNodes() const { return m_goalNodes; }
+  /// The four lists, handed over to the tree being written without a copy. The saver starts
+  /// over then: an entity saved afterwards is saved anew, into new lists.
+  struct Lists {
+    std::vector<CZNQProjectSettings> groups, features, parameters, goals;
+  };
+  Lists TakeLists();
   /// Positions of the parameters saved in a context (0 study, 1 table, 2 referenced), in map
   /// order; likewise goals (0 study, 1 table).
   std::vector<int> GetParameterPositions(int context) const;

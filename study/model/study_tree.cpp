@@ -85,25 +85,30 @@ bool CStudyTreeWriter::Save(CZNQProjectSettings& root) {
   globals.SetInt(L"MaxSolvers", m_saver.GetMaxSolvers());
   root.SetChildAt(L"Globals", globals, 0);
 
+  // The saver's lists are moved into the tree, not copied (one commit per writer, as below).
+  std::vector<int> parameterPositions[3], goalPositions[2];
+  for (int context = 0; context < 3; ++context) parameterPositions[context] = m_saver.GetParameterPositions(context);
+  for (int context = 0; context < 2; ++context) goalPositions[context] = m_saver.GetGoalPositions(context);
+  CStudySaver::Lists lists = m_saver.TakeLists();
   CZNQProjectSettings parameters;
-  parameters.SetChildList(L"Group", m_saver.GetGroupNodes());
-  parameters.SetChildList(L"Feature", m_saver.GetFeatureNodes());
-  std::vector<CZNQProjectSettings> parameterNodes = m_saver.GetParameterNodes();
+  parameters.SetChildList(L"Group", std::move(lists.groups));
+  parameters.SetChildList(L"Feature", std::move(lists.features));
+  std::vector<CZNQProjectSettings>& parameterNodes = lists.parameters;
   for (int context = 0; context < 3; ++context)
-    for (int position : m_saver.GetParameterPositions(context))
+    for (int position : parameterPositions[context])
       if (position >= 0 && static_cast<std::size_t>(position) < parameterNodes.size())
         parameterNodes[position].SetInt(L"Context", context);
-  parameters.SetChildList(L"Parameter", parameterNodes);
-  root.SetChildAt(L"Parameters", parameters, 0);
+  parameters.SetChildList(L"Parameter", std::move(parameterNodes));
+  root.SetChildAt(L"Parameters", std::move(parameters), 0);
 
   CZNQProjectSettings goals;
-  std::vector<CZNQProjectSettings> goalNodes = m_saver.GetGoalNodes();
+  std::vector<CZNQProjectSettings>& goalNodes = lists.goals;
   for (int context = 0; context < 2; ++context)
-    for (int position : m_saver.GetGoalPositions(context))
+    for (int position : goalPositions[context])
       if (position >= 0 && static_cast<std::size_t>(position) < goalNodes.size())
         goalNodes[position].SetInt(L"Context", context);
-  goals.SetChildList(L"Goal", goalNodes);
-  root.SetChildAt(L"Goals", goals, 0);
+  goals.SetChildList(L"Goal", std::move(goalNodes));
+  root.SetChildAt(L"Goals", std::move(goals), 0);
 
   // The collected rows are moved, not copied: a study of many rows would otherwise be copied
   // twice more on its way into the tree.

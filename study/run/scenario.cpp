@@ -15,15 +15,21 @@
 
 CScenario::CScenario(const GoalValues& goals, const ParameterValues& parameters,
                      const SummaryValues& summaries, boost::shared_ptr<rsm::CRsmValueList> rsm)
-    : goalValues(goals), summaryValues(summaries), rsmValues(std::move(rsm)) {
+    : CScenario(goals, parameters, summaries, std::move(rsm), StudyRunOptions()) {
   runOptions.SaveProject = true;
   runOptions.CloseMonitor = true;
-  if (!goalValues.empty()) criteriaValue = goalValues.front();
-  parameterValues.reserve(parameters.size());
-  for (const auto& value : parameters) parameterValues.push_back(value ? value->Clone() : value);
   bool flag = false;
   if (ReadRunOptionDefault(L"PS_CloseMonitorDef", flag)) runOptions.CloseMonitor = flag;
   if (ReadRunOptionDefault(L"PS_SaveProjectDef", flag)) runOptions.SaveProject = flag;
+}
+
+CScenario::CScenario(const GoalValues& goals, const ParameterValues& parameters,
+                     const SummaryValues& summaries, boost::shared_ptr<rsm::CRsmValueList> rsm,
+                     const StudyRunOptions& options)
+    : runOptions(options), goalValues(goals), summaryValues(summaries), rsmValues(std::move(rsm)) {
+  if (!goalValues.empty()) criteriaValue = goalValues.front();
+  parameterValues.reserve(parameters.size());
+  for (const auto& value : parameters) parameterValues.push_back(value ? value->Clone() : value);
   RebuildTargetValues();
 }
 

@@ -72,6 +72,12 @@ class CScenario {
   /// first goal value becomes the criterion; run options take the registry defaults.
   CScenario(const GoalValues& goalValues, const ParameterValues& parameterValues,
             const SummaryValues& summaryValues, boost::shared_ptr<rsm::CRsmValueList> rsmValues);
+  /// The same with the run options given, without reading the registry: for rows whose
+  /// options come from elsewhere (a loaded file), as reading the defaults costs file-system
+  /// calls per row.
+  CScenario(const GoalValues& goalValues, const ParameterValues& parameterValues,
+            const SummaryValues& summaryValues, boost::shared_ptr<rsm::CRsmValueList> rsmValues,
+            const StudyRunOptions& options);
 
   void AddParameterValue(const boost::shared_ptr<CParamValue>& value);
   void AddGoalValue(const boost::shared_ptr<CGoalValue>& value);

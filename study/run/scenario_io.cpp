@@ -44,6 +44,14 @@ void SaveSingle(const wchar_t* key, const boost::shared_ptr<CGoalValue>& value, 
   node.SetChildList(key, {child});
 }
 
+// The node's list under `key`, read in place (empty when there is none): a study of many rows
+// would otherwise copy each row's lists to read them.
+const std::vector<CZNQProjectSettings>& ListOf(const CZNQProjectSettings& node, const wchar_t* key) {
+  static const std::vector<CZNQProjectSettings> none;
+  const auto it = node.m_children.find(CZNQString(key));
+  return it == node.m_children.end() ? none : it->second;
+}
+
 }  // namespace
 
 bool CScenario::Save(CStudySaver& saver, CZNQProjectSettings& node) const {
@@ -94,46 +102,44 @@ bool LoadGoalValue(CGoalValue& value, CStudyLoader& loader, const CZNQProjectSet
 
 ScenarioPtr LoadScenarios(CStudyLoader& loader, const CZNQProjectSettings& node,
                           const ScenarioColumns& columns) {
-  std::vector<CZNQProjectSettings> children;
-  node.GetChildren(L"Parameter", children);
-  if (!loader.CheckWarning(children.size() == columns.parameters.size())) return {};
+  const std::vector<CZNQProjectSettings>* list = &ListOf(node, L"Parameter");
+  if (!loader.CheckWarning(list->size() == columns.parameters.size())) return {};
   CScenario::ParameterValues parameterValues;
   for (std::size_t i = 0; i < columns.parameters.size(); ++i) {
     if (!columns.parameters[i]) return {};
     auto value = columns.parameters[i]->CreateValue();
-    if (!loader.CheckWarning(value && value->Load(loader, children[i]))) return {};
+    if (!loader.CheckWarning(value && value->Load(loader, (*list)[i]))) return {};
     parameterValues.push_back(value);
   }
-  children.clear();
-  node.GetChildren(L"Goal", children);
-  if (!loader.CheckWarning(children.size() == columns.goals.size())) return {};
+  list = &ListOf(node, L"Goal");
+  if (!loader.CheckWarning(list->size() == columns.goals.size())) return {};
   CScenario::GoalValues goalValues;
   for (std::size_t j = 0; j < columns.goals.size(); ++j) {
     if (!columns.goals[j]) return {};
     auto value = columns.goals[j]->CreateValue();
-    if (!loader.CheckWarning(LoadGoalValue(*value, loader, children[j]))) return {};
+    if (!loader.CheckWarning(LoadGoalValue(*value, loader, (*list)[j]))) return {};
     goalValues.push_back(value);
   }
-  children.clear();
-  node.GetChildren(L"ResultSummary", children);
-  if (!loader.CheckWarning(children.size() == columns.summaryItems.size())) return {};
+  list = &ListOf(node, L"ResultSummary");
+  if (!loader.CheckWarning(list->size() == columns.summaryItems.size())) return {};
   CScenario::SummaryValues summaryValues;
   for (std::size_t k = 0; k < columns.summaryItems.size(); ++k) {
     if (!columns.summaryItems[k]) return {};
     auto value = boost::make_shared<CResultSummaryItemValue>(columns.summaryItems[k]->shared_from_this());
     int state = 0;
-    bool ok = loader.Check(children[k].GetInt(L"Solved", state));
+    bool ok = loader.Check((*list)[k].GetInt(L"Solved", state));
     if (ok) {
       value->state = state;
       std::wstring text;
-      ok = loader.Check(children[k].GetString(L"Value", text));
+      ok = loader.Check((*list)[k].GetString(L"Value", text));
       if (ok) value->value = text;
     }
     if (!loader.CheckWarning(ok)) return {};
     summaryValues.push_back(value);
   }
   auto rsm = rsm::LoadRsmValueList(loader, node);
-  auto scenario = boost::make_shared<CScenario>(goalValues, parameterValues, summaryValues, rsm);
+  // The run options are read from the row below: the registry's defaults would be replaced.
+  auto scenario = boost::make_shared<CScenario>(goalValues, parameterValues, summaryValues, rsm, StudyRunOptions());
   int status = 0;
   if (loader.Check(node.GetInt(L"Status", status))) scenario->SetStatus(LoadedStatus(status));
   StudyRunOptions options;
@@ -146,9 +152,8 @@ ScenarioPtr LoadScenarios(CStudyLoader& loader, const CZNQProjectSettings& node,
     const wchar_t* keys[3] = {L"Criteria", L"GoalTargetValue", L"GoalDiscrepancy"};
     for (int i = 0; i < 3; ++i) {
       read[i] = columns.targetGoal->CreateValue();
-      CZNQProjectSettings child;
-      if (loader.Check(node.GetChild(keys[i], child, 0)))
-        loader.CheckWarning(LoadGoalValue(*read[i], loader, child));
+      const std::vector<CZNQProjectSettings>& child = ListOf(node, keys[i]);
+      if (loader.Check(!child.empty())) loader.CheckWarning(LoadGoalValue(*read[i], loader, child.front()));
     }
     scenario->SetCriteriaValue(read[0]);
     scenario->targetValue = read[1];

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -452,3 +454,65 @@ TEST(ExpressionParser, ConstantsInTheConvertersUnits) {
 }
 
 }  // namespace
+
+// Programs evaluated often run as machine code: it must give the stack machine's bits, and no
+// value exactly where the stack machine gives none, at ordinary points and at infinite, unset,
+// zero and huge variables alike.
+TEST(Expression, MachineCodeGivesTheStackMachinesBits) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<std::vector<double>> points = {
+      {0.75, 12.5, -2.25, 3.0}, {0.0, 0.0, 0.0, 0.0},      {-1.0, 1e308, 2.0, -0.0},
+      {inf, 1.0, -inf, 2.0},    {no_value, 4.0, 1.0, 0.5}, {1e-300, -7.0, 1e200, 1.0}};
+  teq_expr::SymbolTable symbols;
+  for (const auto& v : expr_gen::Variables()) {
+    std::wstring name = v.ours;
+    if (name.front() == L'{') name = name.substr(1, name.size() - 2);
+    symbols.variables.push_back(name);
+  }
+  symbols.constants = {{L"pi", std::numbers::pi}, {L"e", std::numbers::e}};
+  std::vector<std::wstring> texts = {
+      L"x/y + y/x - 1/{Heat Power (CPU)}",
+      L"if(x > y, x^y, y^x) + min(x, y) - max(-x, y) + (x == y) + (x != y) + (x <= y) + (x >= y)",
+      L"abs(x) + sqrt(y) + sin(x)*cos(y)*tan(x) + asin(x) + acos(y) + atan(x) + sinh(y) + cosh(x)",
+      L"tanh(y) + exp(x) + log(y) + log10(x) + -x^2 + x^-2 + 2^x + x^0.5",
+      // Calls with many positions held below them, and a stack deeper than the registers.
+      L"x - (y - (x - (y - (x - (y - (x - (y - (x - (y - (x - (y - sin(x*y))))))))))))",
+      L"x - (y - (x - (y - (x - (y - (x - (y - (x - (y - (x - (y - (x - (y - (x - (y - x)))))))))))))))",
+      L"if(x, if(y, 1/x, 2/y), if(y < 0, -x, x^3)) * if({Heat Power (CPU)} > 10, 2, 3)",
+  };
+  expr_gen::Generator gen(60);
+  for (int i = 0; i < 3000; ++i) texts.push_back(gen.Next().ours);
+  int translated = 0;
+  for (const std::wstring& text : texts) {
+    const auto compiled = teq_expr::compile(text, symbols);
+    ASSERT_TRUE(compiled) << platform::ToUtf8(text);
+    const teq_expr::Program& program = *compiled.program;
+    std::vector<std::optional<double>> interpreted;
+    for (const auto& p : points) interpreted.push_back(program.interpret(p));
+    if (program.prepare_native()) ++translated;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+      const auto native = program.evaluate(points[k]);
+      ASSERT_EQ(native.has_value(), interpreted[k].has_value()) << platform::ToUtf8(text) << " at point " << k;
+      if (native) {
+        EXPECT_EQ(std::memcmp(&*native, &*interpreted[k], sizeof(double)), 0)
+            << platform::ToUtf8(text) << " at point " << k << ": " << *native << " against " << *interpreted[k];
+      }
+    }
+    EXPECT_FALSE(program.evaluate(std::vector<double>{1.0}).has_value()) << "too few slots";
+  }
+#if defined(__x86_64__)
+  EXPECT_GT(translated, 2900) << "nearly every program fits the registers";
+#endif
+}
+
+// The translation starts by itself after a few evaluations and changes no result.
+TEST(Expression, ProgramsEvaluatedOftenAreTranslated) {
+  const auto compiled = teq_expr::compile(L"x*x/{Heat Power (CPU)} + 1/y", Symbols());
+  ASSERT_TRUE(compiled);
+  const double first = compiled.program->evaluate(slots).value_or(no_value);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(compiled.program->evaluate(slots).value_or(no_value), first);
+#if defined(__x86_64__)
+  EXPECT_TRUE(compiled.program->prepare_native()) << "already translated by the evaluations";
+#endif
+  EXPECT_EQ(first, 2.0 * 2.0 / 100.0 + 1.0 / 3.0);
+}

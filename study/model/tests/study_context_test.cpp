@@ -72,6 +72,34 @@ TEST(SaveOnce, SharedFeaturesGroupsAndParametersArePlacedOnce) {
   EXPECT_FALSE(saver.SaveStudyParameter(nullptr));
 }
 
+// The lists go to the tree without a copy; the saver starts over after them, so a parameter
+// saved again gets a position in the new lists, not one in the lists handed over.
+TEST(SaveOnce, TakenListsLeaveTheSaverStartingOver) {
+  CStudySaver saver;
+  auto feature = CFeature::Create(CGroup::Create(GROUP_FEATURES, 175, L"A"), L"{F}", L"Heater");
+  auto a = Numeric(feature, L"a");
+  auto b = Numeric(feature, L"b");
+  int index = -1;
+  ASSERT_TRUE(saver.SaveStudyParameter(a, index));
+  ASSERT_TRUE(saver.SaveStudyParameter(b, index));
+  EXPECT_TRUE(saver.SaveStudyGoal(CGoal::Create(Length(), L"{G1}", L"Max temperature")));
+  const CStudySaver::Lists lists = saver.TakeLists();
+  EXPECT_EQ(lists.parameters.size(), 2u);
+  EXPECT_EQ(lists.features.size(), 1u);
+  EXPECT_EQ(lists.groups.size(), 1u);
+  EXPECT_EQ(lists.goals.size(), 1u);
+  EXPECT_EQ(IntOf(lists.parameters[1], L"Feature"), 0);
+  EXPECT_TRUE(saver.GetParameterNodes().empty());
+  EXPECT_TRUE(saver.GetGoalNodes().empty());
+  EXPECT_TRUE(saver.GetParameterPositions(0).empty());
+
+  ASSERT_TRUE(saver.SaveStudyParameter(b, index));
+  EXPECT_EQ(index, 0) << "saved anew, into the new lists";
+  ASSERT_EQ(saver.GetParameterNodes().size(), 1u);
+  EXPECT_EQ(saver.GetFeatureNodes().size(), 1u) << "its feature too";
+  EXPECT_EQ(IntOf(saver.GetParameterNodes()[0], L"Feature"), 0);
+}
+
 TEST(SaveOnce, OneGoalInTwoContextsGivesTwoNodes) {
   CStudySaver saver;
   auto goal = CGoal::Create(Length(), L"{G1}", L"Max temperature");

@@ -170,4 +170,32 @@ TEST(ScenarioTest, RegistryDefaultsOfRunOptions) {
   WriteRunOptionDefault(L"PS_SaveProjectDef", true);
 }
 
+// Rows whose options are given (a load reads them from the file) keep them as given, whatever
+// the registry's defaults say, and are made with the same values as any other row.
+TEST(ScenarioTest, GivenRunOptionsAreKeptWithoutTheRegistry) {
+  TempDir dir;
+  ::setenv("TARNWELL_REGISTRY_DIR", dir.path().c_str(), 1);
+  WriteRunOptionDefault(L"PS_SaveProjectDef", false);
+  WriteRunOptionDefault(L"PS_CloseMonitorDef", false);
+  StudyRunOptions given;
+  given.SaveProject = true;
+  given.CloseMonitor = true;
+  given.Recalculate = true;
+  auto goal = Goal(L"G");
+  auto parameter = Parameter(L"P", 2.0);
+  const auto value = parameter->NewValue();
+  const CScenario row({goal->CreateValue()}, {value}, CScenario::SummaryValues{},
+                      boost::make_shared<rsm::CRsmValueList>(), given);
+  EXPECT_TRUE(row.runOptions.SaveProject);
+  EXPECT_TRUE(row.runOptions.CloseMonitor);
+  EXPECT_TRUE(row.runOptions.Recalculate);
+  ASSERT_EQ(row.parameterValues.size(), 1u);
+  EXPECT_NE(row.parameterValues[0], value) << "the parameter values are cloned";
+  EXPECT_TRUE(row.criteriaValue);
+  EXPECT_TRUE(row.targetValue);
+  EXPECT_FALSE(Make(0)->runOptions.SaveProject) << "a row made without options takes the defaults";
+  WriteRunOptionDefault(L"PS_SaveProjectDef", true);
+  WriteRunOptionDefault(L"PS_CloseMonitorDef", true);
+}
+
 }  // namespace
