@@ -48,7 +48,7 @@ void KrigingParams(std::ostream& out, const std::string& n) {
 }
 
 void KrigingProbe(std::ostream& out, const std::string& n, const std::string& ds) {
-  out << "\nfmiReal probe_" << n << "(const fmiReal x[])\n{\n    return probeKriging(x, &" << ds << ", &" << n
+  out << "\nfmiReal probe_" << n << "(ModelInstance* comp, const fmiReal x[])\n{\n    return probeKriging(comp, x, &" << ds << ", &" << n
       << "_kriging_coeffs);\n}\n";
 }
 
@@ -71,7 +71,7 @@ void PolynomialTables(std::ostream& out, const std::string& n, const PolynomialM
 }
 
 void PolynomialProbe(std::ostream& out, const std::string& n, std::size_t terms) {
-  out << "\nfmiReal probe_" << n << "(const fmiReal x[])\n{\n    return probePolynomial(x, " << terms << ", &"
+  out << "\nfmiReal probe_" << n << "(ModelInstance* comp, const fmiReal x[])\n{\n    (void)comp;\n    return probePolynomial(x, " << terms << ", &"
       << n << "_Coeffs);\n}\n\n";
 }
 

@@ -59,6 +59,7 @@ DllExport fmiComponent fmiInstantiateModel(fmiString instanceName, fmiString GUI
   comp->time = 0;
   comp->state = modelInstantiated;
   memset(&comp->eventInfo, 0, sizeof comp->eventInfo);
+  memset(&comp->distanceLogs, 0, sizeof comp->distanceLogs);
   setStartValues(comp);
   return (fmiComponent)comp;
 }
@@ -71,6 +72,9 @@ DllExport void fmiFreeModelInstance(fmiComponent c) {
   if (comp->r) freeMemory(comp->r);
   if (comp->instanceName) freeMemory((void*)comp->instanceName);
   if (comp->GUID) freeMemory((void*)comp->GUID);
+  if (comp->distanceLogs.logs) freeMemory(comp->distanceLogs.logs);
+  if (comp->distanceLogs.at) freeMemory(comp->distanceLogs.at);
+  if (comp->distanceLogs.known) freeMemory(comp->distanceLogs.known);
   freeMemory(comp);
 }
 

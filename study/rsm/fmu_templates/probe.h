@@ -1,13 +1,13 @@
 /* Gathers the model's inputs from the instance and evaluates a response. */
 #pragma once
 
-typedef fmiReal (*probeFn)(const fmiReal x[]);
+typedef fmiReal (*probeFn)(ModelInstance* comp, const fmiReal x[]);
 
 /* Evaluates probe at all inputs of the model. */
 static inline fmiReal setParametersAndProbe(ModelInstance* comp, probeFn probe_callback) {
   fmiReal x[NUMBER_OF_INPUTS];
   setParameters(comp, x);
-  return probe_callback(x);
+  return probe_callback(comp, x);
 }
 
 /* Evaluates probe at the inputs that ds selects (ds->get_parameter_index(i) is the position in the
@@ -22,5 +22,5 @@ static inline fmiReal setSubParametersAndProbe(ModelInstance* comp, const design
     if (q < 0 || q >= NUMBER_OF_INPUTS) return 0.0;
     x[i] = comp->r[refs[q]];
   }
-  return probe_callback(x);
+  return probe_callback(comp, x);
 }

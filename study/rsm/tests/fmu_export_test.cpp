@@ -155,8 +155,19 @@ TEST_P(FmuExport, PackageCompilesAndAgreesWithTheViewer) {
   ASSERT_EQ(getReal(instance, inRefs.data(), inRefs.size(), starts.data()), 0);
   for (std::size_t j = 0; j < starts.size(); ++j) EXPECT_EQ(starts[j], model.inputs[j].firstValue);
 
-  for (const auto& x : std::vector<std::vector<double>>{
-           {0.3, -0.2, 0.7, 0.1}, {-0.9, 0.55, 1.3, -0.6}, {1.0, 0.75, 2.0, 1.0}}) {
+  // The kriging responses share the logarithms of the distances of each input to the design table
+  // while that input is unchanged: points that change one input at a time, return to an earlier
+  // point, and sit on a design row (distance 0) catch a stale or missing share.
+  const std::vector<double> designRow = e.component.rows.at(7);
+  std::vector<std::vector<double>> points{{0.3, -0.2, 0.7, 0.1}, {-0.9, 0.55, 1.3, -0.6}, {1.0, 0.75, 2.0, 1.0},
+                                          {-0.9, 0.55, 1.3, -0.6}, {0.25, 0.55, 1.3, -0.6}, {0.25, -0.35, 1.3, -0.6},
+                                          {0.25, -0.35, 1.3, 0.4}, {0.25, -0.35, 0.2, 0.4}, {0.3, -0.2, 0.7, 0.1}};
+  std::vector<double> onRow = designRow;
+  onRow.resize(4, 0.5);
+  points.push_back(onRow);
+  onRow[1] += 0.125;
+  points.push_back(onRow);
+  for (const auto& x : points) {
     const std::vector<double> in(x.begin(), x.begin() + static_cast<long>(inRefs.size()));
     ASSERT_EQ(setReal(instance, inRefs.data(), inRefs.size(), in.data()), 0);
     std::vector<double> out(outRefs.size());
