@@ -323,6 +323,71 @@ TEST(FmiRoundTrip, GeneratedDescriptionsReadBackEqual) {
   }
 }
 
+// The text is written straight from the tree: it must be the bytes pugixml's indented save
+// gives for the document write() builds, escapes of every byte included.
+TEST(FmiWriter, TextIsTheDocumentSave) {
+  const auto saved = [](const std::shared_ptr<fmiModelDescription_t>& m) {
+    pugi::xml_document doc;
+    write(m, doc.append_child("fmiModelDescription"));
+    xml_string_writer out;
+    doc.save(out, "\t", pugi::format_indent, pugi::encoding_utf8);
+    return out.result;
+  };
+  std::mt19937 rng(20261219);
+  for (int round = 0; round < 100; ++round) {
+    const auto m = RandomModel(rng);
+    ASSERT_EQ(model_description_text(m), saved(m));
+  }
+  auto m = RandomModel(rng);
+  std::string every;
+  for (int c = 1; c < 256; ++c) every += static_cast<char>(c);
+  m->description = every;
+  m->ModelVariables->ScalarVariable.front().name = "a\tb\nc>d<e&f\"g'h";
+  m->ModelVariables->ScalarVariable.front().description = std::string("cut") + '\0' + "here";
+  // Every element kind the tree can hold.
+  m->ModelExchange.emplace();
+  m->ModelExchange->modelIdentifier = "me";
+  m->ModelExchange->SourceFiles.emplace();
+  m->ModelExchange->SourceFiles->File.push_back(File_t{"a.c"});
+  m->CoSimulation->SourceFiles.emplace();  // an empty list is left out
+  m->UnitDefinitions->Unit.front().DisplayUnit.push_back(fmi2UnitDisplayUnit_t{"degC", 1, 273.15});
+  m->TypeDefinitions.emplace();
+  auto& real = m->TypeDefinitions->SimpleType.emplace_back();
+  real.name = "T";
+  real.Real.emplace();
+  real.Real->unit = "K";
+  real.Real->min = -1;
+  auto& integer = m->TypeDefinitions->SimpleType.emplace_back();
+  integer.name = "I";
+  integer.kind = TypeKind_t::Integer;
+  integer.Integer.emplace();
+  integer.Integer->max = 7;
+  auto& choice = m->TypeDefinitions->SimpleType.emplace_back();
+  choice.name = "E";
+  choice.kind = TypeKind_t::Enumeration;
+  choice.Enumeration.emplace();
+  choice.Enumeration->Item.push_back(Item_t{"one", 1, "the first"});
+  m->LogCategories.emplace();
+  m->LogCategories->Category.push_back(Category_t{"log", "all"});
+  m->DefaultExperiment.emplace();
+  m->DefaultExperiment->stopTime = 2.5;
+  auto& e = m->ModelVariables->ScalarVariable.emplace_back();
+  e.name = "e";
+  e.kind = TypeKind_t::Enumeration;
+  e.Enumeration.emplace();
+  e.Enumeration->declaredType = "E";
+  e.Enumeration->start = 1;
+  e.Annotations.emplace();
+  e.Annotations->Tool.push_back(fmi2AnnotationTool_t{"tool", "kept"});
+  m->ModelStructure->Derivatives.emplace();
+  m->ModelStructure->Derivatives->Unknown.emplace_back().index = 2;
+  m->ModelStructure->InitialUnknowns.emplace();
+  EXPECT_EQ(model_description_text(m), saved(m));
+  EXPECT_EQ(model_description_text(std::make_shared<fmiModelDescription_t>()),
+            saved(std::make_shared<fmiModelDescription_t>()));
+  EXPECT_EQ(model_description_text(nullptr), "<?xml version=\"1.0\"?>\n<fmiModelDescription />\n");
+}
+
 // The shapes of published reference models, as fixtures written here: units on type
 // definitions, aliases (two variables of one reference), display units, the model structure.
 TEST(FmiReader, ReferenceModelShapes) {
