@@ -40,28 +40,29 @@ struct TextNode {
   void attr(const char* attribute, std::string_view value) const {
     std::string& o = *out;
     o += ' ';
-    o += attribute;
-    o += "=\"";
-    std::size_t start = 0;
-    // The value ends at a zero byte, as pugixml's copy of it would.
-    if (const std::size_t zero = value.find('\0'); zero != std::string_view::npos) value = value.substr(0, zero);
-    for (std::size_t i = 0; i < value.size(); ++i) {
-      const unsigned char c = static_cast<unsigned char>(value[i]);
+    o.append(attribute);
+    o.append("=\"", 2);
+    // Runs of plain bytes go in whole; the value ends at a zero byte, as pugixml's copy would.
+    const char* p = value.data();
+    const char* const last = p + value.size();
+    const char* run = p;
+    for (; p < last; ++p) {
+      const unsigned char c = static_cast<unsigned char>(*p);
       if (c >= 32 && c != '&' && c != '<' && c != '"') continue;
-      o.append(value.data() + start, i - start);
-      start = i + 1;
+      o.append(run, static_cast<std::size_t>(p - run));
+      run = p + 1;
+      if (c == 0) break;
       switch (c) {
-        case '&': o += "&amp;"; break;
-        case '<': o += "&lt;"; break;
-        case '"': o += "&quot;"; break;
-        default:
-          o += "&#";
-          o += static_cast<char>('0' + c / 10);
-          o += static_cast<char>('0' + c % 10);
-          o += ';';
+        case '&': o.append("&amp;", 5); break;
+        case '<': o.append("&lt;", 4); break;
+        case '"': o.append("&quot;", 6); break;
+        default: {
+          const char ref[5] = {'&', '#', static_cast<char>('0' + c / 10), static_cast<char>('0' + c % 10), ';'};
+          o.append(ref, 5);
+        }
       }
     }
-    o.append(value.data() + start, value.size() - start);
+    if (p == last) o.append(run, static_cast<std::size_t>(last - run));
     o += '"';
   }
   TextNode child(const char* childName) {
@@ -119,6 +120,8 @@ Out(N&) -> Out<N>;
 
 template <class T, class N>
 void WriteChild(N& parent, const char* name, const std::optional<T>& child);
+template <class T, class N>
+void WriteChild(N& parent, const char* name, const box<T>& child);
 template <class T, class N>
 void WriteRecord(N& parent, const char* name, const T& child);
 template <class T, class N>
@@ -401,6 +404,10 @@ template <class T, class N>
 void WriteChild(N& parent, const char* name, const std::optional<T>& child) {
   if (child) WriteRecord(parent, name, *child);
 }
+template <class T, class N>
+void WriteChild(N& parent, const char* name, const box<T>& child) {
+  if (child) WriteRecord(parent, name, *child);
+}
 
 template <class N>
 void WriteRoot(const fmiModelDescription_t& o, N& n) {
@@ -442,7 +449,11 @@ void write(const std::shared_ptr<fmiModelDescription_t>& model, pugi::xml_node n
 std::string model_description_text(const std::shared_ptr<fmiModelDescription_t>& model) {
   // The bytes pugixml's save gives for the document write() builds (tab indentation, UTF-8, its
   // declaration), written straight from the tree.
-  std::string text = "<?xml version=\"1.0\"?>\n";
+  std::string text;
+  // Room for the usual size of a variable's lines, so that the text is seldom copied to grow.
+  const std::size_t variables = model && model->ModelVariables ? model->ModelVariables->ScalarVariable.size() : 0;
+  text.reserve(4096 + variables * 256);
+  text += "<?xml version=\"1.0\"?>\n";
   TextNode root{&text, "fmiModelDescription", 0};
   text += "<fmiModelDescription";
   if (model) WriteRoot(*model, root);

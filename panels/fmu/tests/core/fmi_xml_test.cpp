@@ -1,8 +1,10 @@
 // The FMI 2.0 model description tree, reader and writer: defaults, the reader's lenient rules,
 // the writer's texts, round trips of generated descriptions, encodings, and the shapes of
 // published reference models.
+#include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstring>
 #include <locale>
 #include <random>
 
@@ -184,6 +186,40 @@ TEST(FmiWriter, Texts) {
   EXPECT_NE(model_description_text(m).find("start=\"0\""), std::string::npos);
   v.Real->max = 10;
   EXPECT_NE(model_description_text(m).find("min=\"0\" max=\"10\""), std::string::npos);
+}
+
+// Plain decimals take a short road: it must land on the double a full conversion gives.
+TEST(FmiNumbers, PlainDecimalsReadAsAFullConversion) {
+  std::mt19937_64 rng(20261220);
+  for (int i = 0; i < 20000; ++i) {
+    const int digits = 1 + static_cast<int>(rng() % 15);
+    std::string text = rng() % 2 ? "-" : "";
+    const int point = static_cast<int>(rng() % (digits + 1));
+    for (int d = 0; d < digits; ++d) {
+      if (d == point && d > 0) text += '.';
+      text += static_cast<char>('0' + rng() % 10);
+    }
+    double expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    const double got = parse_double(text.c_str());
+    ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text;
+  }
+  for (const char* text : {"0", "-0", "0.1", "999999999999999", "9999999999999999", "1.", ".5", "1.5e3", " 2", "7x"}) {
+    double expected = 0;
+    ASSERT_TRUE(parse_double_prefix(text, expected) || std::string(text) == ".5") << text;
+    if (std::string(text) == ".5") continue;
+    const double got = parse_double(text);
+    EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text;
+  }
+}
+
+TEST(FmiNumbers, UnsignedTexts) {
+  const std::pair<const char*, std::uint32_t> cases[] = {
+      {"0", 0u},          {"7", 7u},           {"007", 7u},         {"123456789", 123456789u},
+      {"999999999", 999999999u}, {"4294967295", 4294967295u}, {"4294967296", 4294967295u},
+      {"-1", 4294967295u}, {" 7", 7u},         {"12x", 12u},        {"", 0u},
+      {"+5", 5u},         {"1234567890", 1234567890u}};
+  for (const auto& [text, expected] : cases) EXPECT_EQ(parse_unsigned(text), expected) << text;
 }
 
 TEST(FmiNumbers, IndependentOfTheLocale) {
