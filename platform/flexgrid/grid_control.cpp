@@ -2161,13 +2161,13 @@ const DispatchTable& GridControl::DispatchMembers() {
       }),
       INDEXED_PROP(kIsSubtotal, L"IsSubtotal", kGetPut, ROW_OK, platform::com::VariantOfBool(g->m_.Row(i).subtotal), {
         g->m_.Row(i).subtotal = v != 0;
-        g->m_.RecomputeOutline();
+        if (g->m_.AnyCollapsed() || g->m_.Row(i).collapsed) g->m_.RecomputeOutline();
         return g->Changed(S_OK, true);
       }),
       INDEXED_PROP(kRowOutlineLevel, L"RowOutlineLevel", kGetPut, ROW_OK, platform::com::VariantOfI4(g->m_.Row(i).level), {
         if (v < 0 || v > 1000) return E_INVALIDARG;
         g->m_.Row(i).level = static_cast<int>(v);
-        g->m_.RecomputeOutline();
+        if (g->m_.AnyCollapsed() || g->m_.Row(i).collapsed) g->m_.RecomputeOutline();
         return g->Changed(S_OK, true);
       }),
       INDEXED_PROP(kIsCollapsed, L"IsCollapsed", kGetPut, ROW_OK, platform::com::VariantOfI4(g->m_.Row(i).collapsed ? 2 : 0),
