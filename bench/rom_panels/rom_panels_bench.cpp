@@ -7,8 +7,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <pugixml.hpp>
+#include <map>
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 
 #include <boost/make_shared.hpp>
@@ -29,18 +30,25 @@
 
 namespace {
 
-std::string Model(int nodes) {
+// The model of a round: its node names carry the round's number, so that every round brings
+// the panel names it has not shown before (the grid keeps the widths of texts it measured).
+std::string Model(int nodes, int round) {
+  const std::string prefix = "R" + std::to_string(round) + "N";
   std::string xml = "<Q5LarCTM><model><nodes>";
-  for (int i = 0; i < nodes; ++i) xml += "<node name=\"N" + std::to_string(i) + "\"/>";
+  for (int i = 0; i < nodes; ++i) xml += "<node name=\"" + prefix + std::to_string(i) + "\"/>";
   xml += "</nodes><resistances>";
   for (int i = 0; i < nodes; ++i)
     for (int d = 1; d <= 2 && i + d < nodes; ++d)
-      xml += "<resistance fromNode=\"N" + std::to_string(i) + "\" toNode=\"N" + std::to_string(i + d) +
-             "\" value=\"" + std::to_string(0.5 + d) + "\"/>";
+      xml += "<resistance fromNode=\"" + prefix + std::to_string(i) + "\" toNode=\"" + prefix +
+             std::to_string(i + d) + "\" value=\"" + std::to_string(0.5 + d) + "\"/>";
   xml += "</resistances><capacitances>";
-  for (int i = 0; i < nodes; ++i) xml += "<capacitance fromNode=\"N" + std::to_string(i) + "\" value=\"2\"/>";
+  for (int i = 0; i < nodes; ++i)
+    xml += "<capacitance fromNode=\"" + prefix + std::to_string(i) + "\" value=\"2\"/>";
   return xml + "</capacitances></model></Q5LarCTM>";
 }
+
+// Each side counts its own rounds of a size; both see the same sequence of models.
+int NextRound(std::map<int, int>& rounds, int nodes) { return rounds[nodes]++; }
 
 // The panel, opened once by the panel host in a wide task pane over a network of its own.
 struct Panel {
@@ -86,8 +94,9 @@ void ClosePanel() {
 }
 
 void PanelImport(benchmark::State& state) {
+  static std::map<int, int> rounds;
   const int n = static_cast<int>(state.range(0));
-  const std::string xml = Model(n);
+  const std::string xml = Model(n, NextRound(rounds, n));
   Panel& p = ThePanel();
   if (!p.frame) {
     state.SkipWithError("the panel was not made");
@@ -106,8 +115,9 @@ void PanelImport(benchmark::State& state) {
 BENCHMARK(PanelImport)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void PugixmlPeer(benchmark::State& state) {
+  static std::map<int, int> rounds;
   const int n = static_cast<int>(state.range(0));
-  const std::string xml = Model(n);
+  const std::string xml = Model(n, NextRound(rounds, n));
   for (auto _ : state) {
     pugi::xml_document doc;
     if (!doc.load_buffer(xml.data(), xml.size())) state.SkipWithError("pugixml refused the model");
@@ -143,7 +153,9 @@ int main(int argc, char** argv) {
   gdi::EnsureGuiApp();
   platform::winapi::SetModalDriver(platform::winapi::HeadlessDriver());
   bench::RecordingReporter reporter;
-  const std::vector<std::string> names = {"PanelImport/100", "PugixmlPeer/100", "PanelImport/1000", "PugixmlPeer/1000"};
+  // Each round runs both sizes of ours, then both of the peer's; a filter such as
+  // "PanelImport/1000" picks one size.
+  const std::vector<std::string> names = {"PanelImport", "PugixmlPeer"};
   const bool ran = bench::RunAlternating(argc, argv, reporter, names, 7);
   ClosePanel();
   if (!ran) return 1;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <string_view>
-#include <map>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <pugixml.hpp>
 
@@ -58,8 +58,7 @@ CtmImportResult ImportCompactThermalModel(const UIObjEditor<IZNQNetworkAssembly>
   }
   // Check every node before anything changes: a repeated name, a name the network refuses or
   // too many nodes would otherwise leave half a model behind.
-  std::vector<std::wstring> names;
-  std::set<std::wstring> seen;
+  std::unordered_set<std::wstring> seen;
   for (const auto& child : model.children("nodes")) {
     for (const auto& node : child.children("node")) {
       const std::wstring name = Attribute(node, "name");
@@ -71,62 +70,66 @@ CtmImportResult ImportCompactThermalModel(const UIObjEditor<IZNQNetworkAssembly>
         result.message = RomText(5736) + L" \"" + name + L"\"";
         return result;
       }
-      names.push_back(name);
-      if (names.size() > kMaxCtmNodes) {
+      if (seen.size() > kMaxCtmNodes) {
         result.message = RomText(5732) + L" (" + std::to_wstring(kMaxCtmNodes) + L").";
         return result;
       }
     }
   }
-  std::map<std::wstring, int> indexOf;
-  bool haveNodes = false;
+  // The model's nodes by their names as the file spells them (the parsed text lives as long as
+  // the document), each with the node made for it and its key: links and capacitances find
+  // their nodes without a text converted or a node looked up through the network.
+  struct Added {
+    boost::shared_ptr<IZNQNetworkAssemblyNode> node;
+    CZNQString key;
+    int index = 0;
+  };
+  std::unordered_map<std::string_view, Added> added;
+  added.reserve(seen.size());
   // New nodes go to the end: the first takes the index after the nodes there are.
   const int firstIndex = static_cast<int>(root.object->GetNodes().size());
+  // Each value set is one change of the network: the signal is raised after it, as a setter
+  // bound through the editor raises it.
+  const auto setValue = [&root](const boost::shared_ptr<IZNQUIExcelParam>& param, double value) {
+    param->SetValue(value);
+    root.changed->signal();
+  };
   for (const auto& child : model.children()) {
-    const std::string tag = child.name();
+    const std::string_view tag = child.name();
     if (tag == "nodes") {
       for (const auto& node : child.children("node")) {
-        const std::wstring name = Attribute(node, "name");
-        const int index = firstIndex + result.nodes;
+        const char* utf8 = node.attribute("name").value();
+        const std::wstring name = platform::FromUtf8(utf8);
         // Adding a node is no change of its own: the values set below raise the signal.
-        if (!root.object->AddNode(name.c_str())) {
+        auto made = root.object->AddNode(name.c_str());
+        if (!made) {
           result.message = RomText(5736) + L" \"" + name + L"\"";
           return result;
         }
-        indexOf[name] = index;
-        haveNodes = true;
+        added[utf8] = Added{made, made->GetKey(), firstIndex + result.nodes};
         ++result.nodes;
       }
-    } else if (tag == "resistances" && haveNodes) {
+    } else if (tag == "resistances" && !added.empty()) {
       for (const auto& entry : child.children("resistance")) {
-        const std::wstring from = Attribute(entry, "fromNode");
-        const std::wstring to = Attribute(entry, "toNode");
         const double value = ValueOf(entry);
         if (value == -1.0) continue;
-        const auto a = indexOf.find(from), b = indexOf.find(to);
-        if (a == indexOf.end() || b == indexOf.end() || a->second == b->second) continue;
-        const auto fromNode = root.Get(&IZNQNetworkAssembly::GetNode, a->second);
-        const auto toNode = root.Get(&IZNQNetworkAssembly::GetNode, b->second);
-        if (!fromNode.object || !toNode.object) continue;
+        const auto a = added.find(entry.attribute("fromNode").value());
+        const auto b = added.find(entry.attribute("toNode").value());
+        if (a == added.end() || b == added.end() || a->second.index == b->second.index) continue;
         // The link belongs to the node with the greater index and names the other by its key.
-        const auto& owner = b->second < a->second ? fromNode : toNode;
-        const auto& other = b->second < a->second ? toNode : fromNode;
-        const auto link = owner.Get(&IZNQNetworkAssemblyNode::AddLink, other.object->GetKey().c_str());
-        if (!link.object) continue;
-        const auto param = link.Get(&IZNQNetworkAssemblyLink::GetParam, rom_kinds::kLinkResistance);
-        if (param.object) param.Set(&IZNQUIExcelParam::SetValue)(value);
+        const Added& owner = b->second.index < a->second.index ? a->second : b->second;
+        const Added& other = b->second.index < a->second.index ? b->second : a->second;
+        const auto link = owner.node->AddLink(other.key.c_str());
+        if (!link) continue;
+        if (const auto param = link->GetParam(rom_kinds::kLinkResistance)) setValue(param, value);
         ++result.resistances;
       }
-    } else if (tag == "capacitances" && haveNodes) {
+    } else if (tag == "capacitances" && !added.empty()) {
       for (const auto& entry : child.children("capacitance")) {
-        const std::wstring name = Attribute(entry, "fromNode");
         const double value = ValueOf(entry);
-        const auto found = indexOf.find(name);
-        if (value == -1.0 || found == indexOf.end()) continue;
-        const auto node = root.Get(&IZNQNetworkAssembly::GetNode, found->second);
-        if (!node.object) continue;
-        const auto param = node.Get(&IZNQNetworkAssemblyNode::GetParam, rom_kinds::kNodeCapacitance);
-        if (param.object) param.Set(&IZNQUIExcelParam::SetValue)(value);
+        const auto found = added.find(entry.attribute("fromNode").value());
+        if (value == -1.0 || found == added.end()) continue;
+        if (const auto param = found->second.node->GetParam(rom_kinds::kNodeCapacitance)) setValue(param, value);
         ++result.capacitances;
       }
     }

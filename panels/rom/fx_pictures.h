@@ -17,8 +17,12 @@ class FxPictures {
   /// same two pictures: they are drawn once per row height and shared (cells only point at
   /// them), so the object must outlive the grid's cells.
   void Show(gridkit::IGridControl* grid, HWND window, int row, int col, bool pressed);
+  /// The same for the rows first..last of a column.
+  void ShowColumn(gridkit::IGridControl* grid, HWND window, long first, long last, long col, bool pressed);
 
  private:
+  /// The picture handle for the grid's row height, drawn when first wanted; 0 when none.
+  OLE_HANDLE Handle(gridkit::IGridControl* grid, HWND window, bool pressed);
   struct Picture {
     std::shared_ptr<IPictureDisp> picture;
     OLE_HANDLE handle = 0;

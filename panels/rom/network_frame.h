@@ -61,6 +61,8 @@ class CNetworkAssemblyFrame : public CMVFrame,
   // Grid contents.
   void RefreshGrid(bool rebuild);
   CZNQString FormatParamValue(const boost::shared_ptr<IZNQUIExcelParam>& param);
+  CZNQString FormatParamValue(const boost::shared_ptr<IZNQUIExcelParam>& param,
+                              const boost::shared_ptr<IZNQRomProjectServices>& services);
   /// A cell of the link matrix, from the network: the header row numbers the nodes, a node
   /// row shows its links to the nodes before it, and the rest (its own column and the ones
   /// after) is grey.

@@ -33,14 +33,23 @@ void FillText(gridkit::IGridControl* g, long row, long col, const std::wstring& 
 void FillCellLong(gridkit::IGridControl* g, int setting, long row, long col, long value) {
   FillCheck(g->put_Cell(setting, row, col, -1, -1, platform::com::VariantOfI4(static_cast<LONG>(value))));
 }
+
+// One setting over the rows first..last of a column, in one call.
+void FillColumnLong(gridkit::IGridControl* g, int setting, long first, long last, long col, long value) {
+  FillCheck(g->put_Cell(setting, first, col, last, col, platform::com::VariantOfI4(static_cast<LONG>(value))));
+}
 }  // namespace
 
 CZNQString CNetworkAssemblyFrame::FormatParamValue(const boost::shared_ptr<IZNQUIExcelParam>& param) {
+  return FormatParamValue(param, Services());
+}
+
+CZNQString CNetworkAssemblyFrame::FormatParamValue(const boost::shared_ptr<IZNQUIExcelParam>& param,
+                                                   const boost::shared_ptr<IZNQRomProjectServices>& services) {
   if (!param) return {};
   if (param->HasDependency()) return CZNQString(RomText(45068));
   double value = 0;
   param->GetValue(value);
-  auto services = Services();
   if (!services) return CZNQString(std::to_wstring(value));
   return services->FormatValue(value, param->GetUnitKind());
 }
@@ -92,41 +101,62 @@ void CNetworkAssemblyFrame::RefreshGrid(bool rebuild) {
   for (const auto& n : nodes) m_matrixNodes.push_back(n.object);
   m_matrixKeys = keys;
   std::size_t linkChars = std::to_wstring(count).size();
+  // The widths of link texts by value: links of a network share few values, and each text is
+  // wanted only for its length.
+  std::unordered_map<double, std::size_t> linkTextChars;
   for (long k = 0; k < count; ++k) {
     const auto& node = nodes[static_cast<std::size_t>(k)];
     const long row = m_headerRow + 1 + k;
     FillText(m_vsGrid, row, m_colNumber, std::to_wstring(k + 1));
-    FillCellLong(m_vsGrid, gridkit::kCellAlignment, row, m_colNumber, kAlignCenterCenter);
     znq_shared_array<CZNQString> faceNames, faceIds;
     node.object->GetFaces(faceNames, faceIds);
     // A node that stands for faces shows the face label beside its name.
     FillText(m_vsGrid, row, m_colName, node.object->GetName().str());
-    FillCellLong(m_vsGrid, gridkit::kCellAlignment, row, m_colName, kAlignLeftCenter);
     SetFaceLabelPicture(row, !faceIds.empty());
     for (const auto& [col, kind] : {std::pair{m_colCapacitance, rom_kinds::kNodeCapacitance},
                                     std::pair{m_colParam1233, rom_kinds::kNodeAmbientResistance},
                                     std::pair{m_colParam504, rom_kinds::kNodePower}}) {
       if (col < 0) continue;
-      FillText(m_vsGrid, row, col, FormatParamValue(node.object->GetParam(kind)).str());
-      FillCellLong(m_vsGrid, gridkit::kCellAlignment, row, col, kAlignLeftCenter);
+      FillText(m_vsGrid, row, col, FormatParamValue(node.object->GetParam(kind), services).str());
     }
-    SetDependencyPicture(static_cast<int>(row), m_colParam504, false);
     double result = 0;
     int unitKind = 0;
     if (m_root.object->GetNodeResult(Project(), static_cast<int>(k), rom_kinds::kResultQuantity, result, unitKind))
       FillText(m_vsGrid, row, m_colResult,
               services ? services->FormatValue(result, unitKind).str() : std::to_wstring(result));
-    FillCellLong(m_vsGrid, gridkit::kCellAlignment, row, m_colResult, kAlignLeftCenter);
-    FillCellLong(m_vsGrid, gridkit::kCellBackColor, row, m_colResult, static_cast<long>(m_disabledColor));
     FillText(m_vsGrid, row, m_colGoal, m_root.object->GetGoalName(node.object->GetGoal()).str());
-    FillCellLong(m_vsGrid, gridkit::kCellAlignment, row, m_colGoal, kAlignLeftCenter);
     // The link matrix's cells are the network's (ProvideLinkCell): its widest text sizes it.
     for (const auto& key : node.object->GetLinkKeys()) {
       const auto at = indexOfKey.find(key.str());
       if (at == indexOfKey.end() || at->second >= k) continue;
-      if (auto link = node.object->GetLink(key.c_str()))
-        linkChars = std::max(linkChars, FormatParamValue(link->GetParam(rom_kinds::kLinkResistance)).str().size());
+      const auto link = node.object->GetLink(key.c_str());
+      const auto param = link ? link->GetParam(rom_kinds::kLinkResistance) : nullptr;
+      if (!param) continue;
+      double value = 0;
+      param->GetValue(value);
+      const bool plain = !param->HasDependency();
+      const auto known = plain ? linkTextChars.find(value) : linkTextChars.end();
+      std::size_t chars = 0;
+      if (known != linkTextChars.end()) {
+        chars = known->second;
+      } else {
+        chars = FormatParamValue(param, services).str().size();
+        if (plain) linkTextChars.emplace(value, chars);
+      }
+      linkChars = std::max(linkChars, chars);
     }
+  }
+  // Cell looks of the node rows, a column at a time.
+  if (count > 0) {
+    const long first = m_headerRow + 1, last = m_headerRow + count;
+    FillColumnLong(m_vsGrid, gridkit::kCellAlignment, first, last, m_colNumber, kAlignCenterCenter);
+    for (const long col : {static_cast<long>(m_colName), static_cast<long>(m_colCapacitance),
+                           static_cast<long>(m_colParam1233), static_cast<long>(m_colParam504),
+                           static_cast<long>(m_colResult), static_cast<long>(m_colGoal)})
+      if (col >= 0) FillColumnLong(m_vsGrid, gridkit::kCellAlignment, first, last, col, kAlignLeftCenter);
+    FillColumnLong(m_vsGrid, gridkit::kCellBackColor, first, last, m_colResult, static_cast<long>(m_disabledColor));
+    if (m_colParam504 >= 0 && m_grid.grid)
+      m_fxPictures.ShowColumn(m_vsGrid, m_grid.grid->GetHwnd(), first, last, m_colParam504, false);
   }
   FillText(m_vsGrid, m_newNodeRow, m_colNumber, L"*");
   FillCellLong(m_vsGrid, gridkit::kCellAlignment, m_newNodeRow, m_colNumber, kAlignLeftCenter);

@@ -27,7 +27,7 @@ CPDoFROMFrame::CPDoFROMFrame() : m_flyout(this, this), m_selectionFilter(&m_view
 }
 
 CPDoFROMFrame::~CPDoFROMFrame() {
-  for (const auto& [data, entity] : m_faceItems) entity->Highlight(false);
+  ClearFaceHighlights();
   m_flyoutConnections.clear();
   m_connections.clear();
   if (m_viewSelection) {
@@ -103,7 +103,7 @@ BOOL CPDoFROMFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* conte
   if (m_faceBox) {
     m_faceBox->Enable(false);
     m_flyoutConnections.push_back(m_faceBox->ConnectActivated([this] {
-      for (const auto& [data, entity] : m_faceItems) entity->Highlight(false);
+      ClearFaceHighlights();
       m_selectionFilter.Register({selection_kinds::kFace});
       ShowNodeFacesInView();
     }));
@@ -115,7 +115,7 @@ BOOL CPDoFROMFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* conte
   if (m_flyout.AddSelectionBox(box, 1) == 0) m_partBox = boost::dynamic_pointer_cast<ParametricStudy::Flyout::SelectionBox>(box);
   if (m_partBox) {
     m_flyoutConnections.push_back(m_partBox->ConnectActivated([this] {
-      for (const auto& [data, entity] : m_faceItems) entity->Highlight(false);
+      ClearFaceHighlights();
       m_selectionFilter.Register({selection_kinds::kPart, selection_kinds::kBody});
       ShowPartsInView();
     }));

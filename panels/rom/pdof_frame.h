@@ -75,6 +75,8 @@ class CPDoFROMFrame : public CMVFrame,
                              const std::map<int, boost::shared_ptr<IZNQHostEntity>>& items);
   void ShowPartsInView();
   void ShowNodeFacesInView();
+  /// Every entity listed in the faces box drops its mark in the view.
+  void ClearFaceHighlights();
 
   FlexGrid::IFlexGrid* NodeGrid() const { return m_nodeGrid.grid.get(); }
   FlexGrid::IFlexGrid* GoalGrid() const { return m_goalGrid.grid.get(); }

@@ -261,7 +261,7 @@ void CPDoFROMFrame::OnGoalGridSelChange() {
 void CPDoFROMFrame::OnNodeGridSelChange() {
   if (m_inSelChange) return;
   ScopedValueGuard guard(m_inSelChange, true);
-  for (const auto& [data, entity] : m_faceItems) entity->Highlight(false);
+  ClearFaceHighlights();
   auto node = GetCurrentNode();
   if (!node.object) {
     if (m_faceBox) {
@@ -370,6 +370,11 @@ void CPDoFROMFrame::SyncSelectionBoxes(bool force) {
   }
 }
 
+void CPDoFROMFrame::ClearFaceHighlights() {
+  for (const auto& [data, entity] : m_faceItems)
+    if (entity) entity->Highlight(false);
+}
+
 void CPDoFROMFrame::ShowPartsInView() {
   auto services = Services();
   if (!m_root.object || !services) return;
@@ -402,7 +407,7 @@ namespace rom_panels {
 void CPDoFROMFrame::OnBoxContentChanged(ParametricStudy::Flyout::SelectionBox& box,
                                         const std::map<int, boost::shared_ptr<IZNQHostEntity>>& items, bool faces) {
   if (faces) {
-    for (const auto& [data, entity] : m_faceItems) entity->Highlight(false);
+    ClearFaceHighlights();
     if (!GetCurrentNode().object) return;
   }
   znq_shared_array<int> data;

@@ -2,6 +2,8 @@
 // CAD host's task pane (widened, so that the panel's grids have room), with content.
 //   network-panel   the network assembly panel with the example compact model imported from
 //                   its encrypted file, solved steady, the result column filled
+//   network-dependency  the same panel with one node's power following a formula of two
+//                   goals, and the dependency ("Fx") editor open on it, a goal chosen
 //   pdof-panel      the PDoF-ROM panel with a face node (its goal rows expanded), two plain
 //                   nodes and two goals; the capacitance column switched on
 //   export-panel    the ROM export panel after a run of a small network's export
@@ -74,9 +76,14 @@ CMVFrame* OpenPanel(present::Scene& scene, const char16_t* name, int width, int 
   return control->Frame()->Stack()->GetPanel(0);
 }
 
+const boost::shared_ptr<standin_rom::NetworkAssembly>& TheNetwork() {
+  static const auto network = boost::make_shared<standin_rom::NetworkAssembly>(L"Power module");
+  return network;
+}
+
 present::Scene NetworkPanelScene() {
   present::Scene scene;
-  static auto network = boost::make_shared<standin_rom::NetworkAssembly>(L"Power module");
+  const auto& network = TheNetwork();
   Host& h = TheHost();
   h.services.host_object->Answer<IZNQNetworkAssembly>(network);
   auto* frame = dynamic_cast<CNetworkAssemblyFrame*>(OpenPanel(scene, u"Network", 1100, 520));
@@ -102,6 +109,39 @@ present::Scene NetworkPanelScene() {
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
   frame->RefreshGrid(true);
+  return scene;
+}
+
+// The "Fx" square's editor over the network panel: the junction and the board have goals, the
+// heat sink's power follows them.
+present::Scene NetworkDependencyScene() {
+  present::Scene scene = NetworkPanelScene();
+  Host& h = TheHost();
+  standin_rom::NetworkAssembly* stand = TheNetwork().get();
+  if (stand->Size() < 5 || scene.windows.empty()) {
+    scene.notes.push_back("the network panel was not made");
+    return scene;
+  }
+  stand->Node(3)->SetGoal(1);
+  std::vector<std::wstring> goals;
+  for (std::size_t i = 0; i < stand->Size(); ++i)
+    if (stand->Node(i)->GetGoal() != 2) goals.push_back(stand->Node(i)->GetName().str());
+  auto power = stand->Node(4)->power;
+  const std::wstring formula = L"0.02 * ({" + goals.front() + L"} - {" + goals.back() + L"})";
+  if (!power->SetDependencyFormula(formula.c_str())) scene.notes.push_back("the formula was refused");
+  if (auto* control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"Network", h.container).get()))
+    if (auto* frame = dynamic_cast<CNetworkAssemblyFrame*>(control->Frame()->Stack()->GetPanel(0))) frame->RefreshGrid(true);
+  HWND editor = standin_rom::CreateDependencyEditorWindow(
+      power, goals, [power](const CZNQString& text) { return power->SetDependencyFormula(text.c_str()); },
+      scene.windows.front());
+  if (!editor) {
+    scene.notes.push_back("the dependency editor was not made");
+    return scene;
+  }
+  SendDlgItemMessageW(editor, 1002, LB_SETCURSEL, 0, 0);
+  SetWindowPos(editor, nullptr, 560, 225, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowWindow(editor, SW_SHOWNA);
+  scene.windows.push_back(editor);
   return scene;
 }
 
@@ -239,6 +279,7 @@ present::Scene LayersTabScene() {
 const bool kRomScenariosAdded = [] {
   present::AddScenario("layers-tab", [] { return LayersTabScene(); });
   present::AddScenario("network-panel", [] { return NetworkPanelScene(); });
+  present::AddScenario("network-dependency", [] { return NetworkDependencyScene(); });
   present::AddScenario("pdof-panel", [] { return PDoFPanelScene(); });
   present::AddScenario("export-panel", [] { return ExportPanelScene(); });
   return true;

@@ -410,6 +410,15 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
   long long font_size_cy_ = 82500;  // points x 10000: 8.25 pt, 11 px at 96 pixels per inch
   bool font_bold_ = false, font_italic_ = false;
   bool owner_draw_ = false;
+  // Text widths (pixels) AutoSize measured, plain and bold, for the font they were measured
+  // with: a grid that is refilled after each edit measures only the texts that are new to it.
+  struct MeasuredWidths {
+    long long size = -1;
+    int dpi = 0;
+    bool bold = false, italic = false;
+    std::unordered_map<std::wstring, long> widths[2];
+  };
+  MeasuredWidths measured_;
   // Kept for callers that read them back; row heights are not measured.
   int auto_size_mode_ = 0, allow_user_resizing_ = 0, outline_bar_mode_ = 0;
   // A resize the user is dragging: the column's right or the row's bottom edge, and where the
@@ -1084,13 +1093,22 @@ HRESULT GridControl::AutoSize(long c1, long c2, VARIANT_BOOL equal, long extra) 
   if (!m_.ColOk(c1) || !m_.ColOk(c2) || extra < 0 || extra > 100000) return E_INVALIDARG;
   if (c1 > c2) std::swap(c1, c2);
   if (auto_size_mode_ == 1) return FitRowHeights(c1, c2, equal != VARIANT_FALSE, extra);
-  // One device context and one pair of fonts for all the texts measured.
-  HDC dc = GetDC(hwnd_);
-  HFONT normal = MakeFont(false), bold = MakeFont(true);
-  HGDIOBJ old = SelectObject(dc, normal);
+  // Texts repeat down columns and across them (states, choices) and from one fill to the
+  // next: each is measured once for the font it is drawn with.
+  if (measured_.size != font_size_cy_ || measured_.dpi != dpi_ || measured_.bold != font_bold_ ||
+      measured_.italic != font_italic_) {
+    measured_ = MeasuredWidths{font_size_cy_, dpi_, font_bold_, font_italic_, {}};
+  }
+  // Bounded: a grid whose texts keep changing starts its record afresh.
+  constexpr std::size_t kMaxMeasured = 1 << 16;
+  for (auto& widths : measured_.widths)
+    if (widths.size() > kMaxMeasured) widths.clear();
+  auto& measured = measured_.widths;
+  // One device context and one pair of fonts for all the texts measured, made when one is.
+  HDC dc = nullptr;
+  HFONT normal = nullptr, bold = nullptr;
+  HGDIOBJ old = nullptr;
   bool bold_in = false;
-  // Texts repeat down columns and across them (states, choices): each is measured once.
-  std::unordered_map<std::wstring_view, long> measured[2];
   std::vector<long> widths;
   for (long c = c1; c <= c2; ++c) {
     if (m_.IsVirtualCol(c)) {  // a virtual column keeps its width: its owner sizes it
@@ -1102,21 +1120,33 @@ HRESULT GridControl::AutoSize(long c1, long c2, VARIANT_BOOL equal, long extra) 
       const std::wstring& t = m_.Text(r, c);
       if (t.empty() || !m_.RowShown(r)) continue;
       const bool b = m_.Style(r, c).bold;
-      auto [it, fresh] = measured[b ? 1 : 0].try_emplace(std::wstring_view(t), 0);
+      auto [it, fresh] = measured[b ? 1 : 0].try_emplace(t, 0);
       if (fresh) {
+        if (!dc) {
+          dc = GetDC(hwnd_);
+          normal = MakeFont(false);
+          bold = MakeFont(true);
+          old = SelectObject(dc, normal);
+        }
         if (b != bold_in) SelectObject(dc, b ? bold : normal), bold_in = b;
         SIZE sz{};
-        GetTextExtentPoint32W(dc, t.c_str(), static_cast<int>(t.size()), &sz);
-        it->second = sz.cx;
+        if (GetTextExtentPoint32W(dc, t.c_str(), static_cast<int>(t.size()), &sz)) {
+          it->second = sz.cx;
+        } else {
+          measured[b ? 1 : 0].erase(it);  // not kept: the next fill measures it again
+          continue;
+        }
       }
       w = std::max(w, it->second);
     }
     widths.push_back(PixelsToTwips(w, dpi_) + extra);
   }
-  SelectObject(dc, old);
-  DeleteObject(normal);
-  DeleteObject(bold);
-  ReleaseDC(hwnd_, dc);
+  if (dc) {
+    SelectObject(dc, old);
+    DeleteObject(normal);
+    DeleteObject(bold);
+    ReleaseDC(hwnd_, dc);
+  }
   long widest = 0;
   for (long c = c1; c <= c2; ++c)
     if (!m_.IsVirtualCol(c)) widest = std::max(widest, widths[static_cast<std::size_t>(c - c1)]);
@@ -2136,13 +2166,13 @@ const DispatchTable& GridControl::DispatchMembers() {
       }),
       INDEXED_PROP(kIsSubtotal, L"IsSubtotal", kGetPut, ROW_OK, platform::com::VariantOfBool(g->m_.Row(i).subtotal), {
         g->m_.Row(i).subtotal = v != 0;
-        g->m_.RecomputeOutline();
+        if (g->m_.AnyCollapsed() || g->m_.Row(i).collapsed) g->m_.RecomputeOutline();
         return g->Changed(S_OK, true);
       }),
       INDEXED_PROP(kRowOutlineLevel, L"RowOutlineLevel", kGetPut, ROW_OK, platform::com::VariantOfI4(g->m_.Row(i).level), {
         if (v < 0 || v > 1000) return E_INVALIDARG;
         g->m_.Row(i).level = static_cast<int>(v);
-        g->m_.RecomputeOutline();
+        if (g->m_.AnyCollapsed() || g->m_.Row(i).collapsed) g->m_.RecomputeOutline();
         return g->Changed(S_OK, true);
       }),
       INDEXED_PROP(kIsCollapsed, L"IsCollapsed", kGetPut, ROW_OK, platform::com::VariantOfI4(g->m_.Row(i).collapsed ? 2 : 0),

@@ -292,17 +292,32 @@ HRESULT GridModel::MoveCol(long c, long to) {
 void GridModel::RecomputeOutline() {
   // Walk the rows with a stack of the collapsed nodes still open above each row.
   std::vector<int> collapsed_levels;
+  any_collapsed_ = false;
   for (auto& r : rows_) {
     while (!collapsed_levels.empty() && collapsed_levels.back() >= r.level) collapsed_levels.pop_back();
     r.collapsed_away = !collapsed_levels.empty();
     if (r.subtotal && r.collapsed) collapsed_levels.push_back(r.level);
+    any_collapsed_ = any_collapsed_ || r.collapsed;
   }
 }
 
 HRESULT GridModel::SetCollapsed(long r, bool collapsed) {
   if (!RowOk(r)) return E_INVALIDARG;
   rows_[r].collapsed = collapsed;
-  RecomputeOutline();
+  if (collapsed) any_collapsed_ = true;
+  // Only the rows beneath r (up to the next row of its level or above) can change: collapsing
+  // every node of a large outline one by one stays linear. Above r, the collapsed nodes still
+  // open at r hide all of them exactly when they hide r itself.
+  const int level = rows_[r].level;
+  const bool hiddenAbove = rows_[r].collapsed_away;
+  std::vector<int> collapsed_levels;
+  if (rows_[r].subtotal && collapsed) collapsed_levels.push_back(level);
+  for (long i = r + 1; i < rows() && rows_[i].level > level; ++i) {
+    RowInfo& row = rows_[i];
+    while (!collapsed_levels.empty() && collapsed_levels.back() >= row.level) collapsed_levels.pop_back();
+    row.collapsed_away = hiddenAbove || !collapsed_levels.empty();
+    if (row.subtotal && row.collapsed) collapsed_levels.push_back(row.level);
+  }
   return S_OK;
 }
 

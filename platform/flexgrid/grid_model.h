@@ -200,6 +200,10 @@ class GridModel {
   /// its level or above) are hidden or shown again (keeping what collapsed nodes inside hide).
   HRESULT SetCollapsed(long r, bool collapsed);
   void RecomputeOutline();
+  /// Whether some row was collapsed at the last outline pass or since: while none is, no row
+  /// is hidden under a node, and a change of levels or nodes hides none (filling a grid row by
+  /// row then costs no pass over all its rows per change).
+  bool AnyCollapsed() const { return any_collapsed_; }
 
   // Cursor and selection (normalised: row/col the cursor, row_sel/col_sel the other corner).
   long row = 1, col = 1, row_sel = 1, col_sel = 1;
@@ -229,6 +233,7 @@ class GridModel {
   mutable VirtualCell scratch_[8];
   mutable std::size_t scratch_next_ = 0;
   CellStyle discarded_;  ///< what a write to a virtual cell's look goes into
+  bool any_collapsed_ = false;
 };
 
 }  // namespace gridkit

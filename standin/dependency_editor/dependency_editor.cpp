@@ -1,6 +1,9 @@
 // The stand-in core's dependency editor.
 #include "standin/dependency_editor/dependency_editor.h"
 
+#include <memory>
+#include <utility>
+
 #include "platform/base/message_box.h"
 #include "platform/comctl/comctl_basic.h"
 #include "platform/expr/expression.h"
@@ -16,7 +19,9 @@ enum : int { kFormula = 1001, kGoals = 1002, kInsert = 1003, kRemove = 1004, kLa
 struct EditorState {
   std::wstring formula;
   std::vector<std::wstring> goals;
-  const std::function<bool(const std::wstring&)>* setFormula = nullptr;
+  std::function<bool(const std::wstring&)> setFormula;
+  /// A window of its own (not modal) owns its state and frees it when it goes.
+  bool ownedByWindow = false;
 };
 
 std::wstring ItemText(HWND dialog, int id) {
@@ -49,7 +54,7 @@ bool Apply(HWND dialog, EditorState& state, const std::wstring& formula) {
     Report(dialog, L"The formula cannot be read: " + error);
     return false;
   }
-  if (!(*state.setFormula)(formula)) {
+  if (!state.setFormula(formula)) {
     Report(dialog, L"The parameter does not take the value of this formula.");
     return false;
   }
@@ -78,6 +83,12 @@ INT_PTR CALLBACK EditorProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
       if (id == IDCANCEL) ::EndDialog(dialog, IDCANCEL);
       return TRUE;
     }
+    case WM_NCDESTROY:
+      if (state && state->ownedByWindow) {
+        ::SetWindowLongPtrW(dialog, GWLP_USERDATA, 0);
+        delete state;
+      }
+      return FALSE;
     default:
       return FALSE;
   }
@@ -95,6 +106,25 @@ platform::resources::ControlTemplate Control(int id, const wchar_t* cls, const w
   c.cy = cy;
   c.style = WS_CHILD | WS_VISIBLE | style;
   return c;
+}
+
+platform::resources::DialogTemplate EditorTemplate() {
+  platform::resources::DialogTemplate t;
+  t.caption = L"Dependency";
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+  t.cx = 240;
+  t.cy = 150;
+  t.controls = {
+      Control(kLabel, L"Static", L"Formula (numbers, goals in braces):", 7, 7, 226, 10, 0),
+      Control(kFormula, L"Edit", L"", 7, 19, 226, 14, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL),
+      Control(kGoalLabel, L"Static", L"Goals:", 7, 39, 226, 10, 0),
+      Control(kGoals, L"ListBox", L"", 7, 51, 170, 70, WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY),
+      Control(kInsert, L"Button", L"Insert", 183, 51, 50, 14, WS_TABSTOP),
+      Control(kRemove, L"Button", L"Remove dependency", 7, 129, 90, 14, WS_TABSTOP),
+      Control(IDOK, L"Button", L"OK", 129, 129, 50, 14, WS_TABSTOP | BS_DEFPUSHBUTTON),
+      Control(IDCANCEL, L"Button", L"Cancel", 183, 129, 50, 14, WS_TABSTOP),
+  };
+  return t;
 }
 
 }  // namespace
@@ -127,23 +157,21 @@ INT_PTR ShowDependencyEditor(HWND owner, const DependencyEditorRequest& request)
   EditorState state;
   state.formula = request.formula;
   state.goals = request.goals;
-  state.setFormula = &request.setFormula;
-  platform::resources::DialogTemplate t;
-  t.caption = L"Dependency";
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-  t.cx = 240;
-  t.cy = 150;
-  t.controls = {
-      Control(kLabel, L"Static", L"Formula (numbers, goals in braces):", 7, 7, 226, 10, 0),
-      Control(kFormula, L"Edit", L"", 7, 19, 226, 14, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL),
-      Control(kGoalLabel, L"Static", L"Goals:", 7, 39, 226, 10, 0),
-      Control(kGoals, L"ListBox", L"", 7, 51, 170, 70, WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY),
-      Control(kInsert, L"Button", L"Insert", 183, 51, 50, 14, WS_TABSTOP),
-      Control(kRemove, L"Button", L"Remove dependency", 7, 129, 90, 14, WS_TABSTOP),
-      Control(IDOK, L"Button", L"OK", 129, 129, 50, 14, WS_TABSTOP | BS_DEFPUSHBUTTON),
-      Control(IDCANCEL, L"Button", L"Cancel", 183, 129, 50, 14, WS_TABSTOP),
-  };
-  return ::DialogBoxIndirectParamW(nullptr, t, owner, EditorProc, reinterpret_cast<LPARAM>(&state));
+  state.setFormula = request.setFormula;
+  return ::DialogBoxIndirectParamW(nullptr, EditorTemplate(), owner, EditorProc, reinterpret_cast<LPARAM>(&state));
+}
+
+HWND CreateDependencyEditorWindow(HWND owner, DependencyEditorRequest request) {
+  if (!request.setFormula) return nullptr;
+  auto state = std::make_unique<EditorState>();
+  state->formula = std::move(request.formula);
+  state->goals = std::move(request.goals);
+  state->setFormula = std::move(request.setFormula);
+  state->ownedByWindow = true;
+  HWND window = platform::winapi::CreateDialogFromTemplate(nullptr, EditorTemplate(), owner, EditorProc,
+                                                           reinterpret_cast<LPARAM>(state.get()));
+  if (window) state.release();  // the window frees it when it goes
+  return window;
 }
 
 }  // namespace standin

@@ -30,6 +30,10 @@ struct DependencyEditorRequest {
 /// stays), IDCANCEL when the user left without a change.
 INT_PTR ShowDependencyEditor(HWND owner, const DependencyEditorRequest& request);
 
+/// The same editor as a window of its own over `owner` (not modal), which ends itself on OK,
+/// removal or Cancel; null without a setter or when it cannot be made.
+HWND CreateDependencyEditorWindow(HWND owner, DependencyEditorRequest request);
+
 }  // namespace standin
 
 namespace standin {

@@ -1,6 +1,7 @@
 // The GUI project's dependency editor: a parameter follows a formula of numbers and goals, in
 // the stand-in core's one dependency editor.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "standin/dependency_editor/dependency_editor.h"
@@ -38,6 +39,19 @@ void Project::EditDependency(const boost::shared_ptr<IZNQUIExcelParam>& param,
   for (const auto& goal : offeredGoals) request.goals.push_back(goal.text.str());
   request.setFormula = [&setFormula](const std::wstring& formula) { return setFormula(CZNQString(formula)); };
   standin::ShowDependencyEditor(::GetActiveWindow(), request);
+}
+
+HWND CreateDependencyEditorWindow(const boost::shared_ptr<IZNQUIExcelParam>& param,
+                                  const std::vector<std::wstring>& goals,
+                                  IZNQRomProjectServices::DependencySetter setFormula, HWND owner) {
+  if (!param || !setFormula) return nullptr;
+  standin::DependencyEditorRequest request;
+  request.formula = param->GetDependencyFormula().str();
+  request.goals = goals;
+  request.setFormula = [setFormula = std::move(setFormula)](const std::wstring& formula) {
+    return setFormula(CZNQString(formula));
+  };
+  return standin::CreateDependencyEditorWindow(owner, std::move(request));
 }
 
 }  // namespace standin_rom

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
+#include <string_view>
 
 #include "platform/expr/expression.h"
 #include "standin/rom_objects/rom_objects.h"
@@ -90,13 +91,13 @@ void NetworkNode::GetFaces(znq_shared_array<CZNQString>& names, znq_shared_array
 
 boost::shared_ptr<IZNQNetworkAssemblyLink> NetworkNode::AddLink(const wchar_t* otherKey) {
   if (!otherKey || !*otherKey || key_ == otherKey) return {};
-  auto& link = links_[otherKey];
-  if (!link) link = boost::make_shared<NetworkLink>();
-  return link;
+  auto it = links_.find(std::wstring_view(otherKey));
+  if (it == links_.end()) it = links_.emplace(otherKey, boost::make_shared<NetworkLink>()).first;
+  return it->second;
 }
 
 boost::shared_ptr<IZNQNetworkAssemblyLink> NetworkNode::GetLink(const wchar_t* otherKey) {
-  const auto it = links_.find(otherKey ? otherKey : L"");
+  const auto it = links_.find(std::wstring_view(otherKey ? otherKey : L""));
   return it == links_.end() ? boost::shared_ptr<IZNQNetworkAssemblyLink>() : it->second;
 }
 
@@ -106,7 +107,28 @@ znq_shared_array<CZNQString> NetworkNode::GetLinkKeys() {
   return keys;
 }
 
-void NetworkNode::RemoveLink(const wchar_t* otherKey) { links_.erase(otherKey ? otherKey : L""); }
+void NetworkNode::RemoveLink(const wchar_t* otherKey) {
+  const auto it = links_.find(std::wstring_view(otherKey ? otherKey : L""));
+  if (it != links_.end()) links_.erase(it);
+}
+
+void NetworkNode::SetName(const wchar_t* name) {
+  std::wstring next = name ? name : L"";
+  if (owner_) owner_->Rename(name_, next);
+  name_ = std::move(next);
+}
+
+NetworkAssembly::~NetworkAssembly() {
+  // Nodes the panels still hold outlive the network: they must not tell it of renames.
+  for (auto& node : nodes_) node->owner_ = nullptr;
+}
+
+void NetworkAssembly::Rename(const std::wstring& from, const std::wstring& to) {
+  if (from == to) return;
+  const auto it = nameCounts_.find(from);
+  if (it != nameCounts_.end() && --it->second <= 0) nameCounts_.erase(it);
+  ++nameCounts_[to];
+}
 
 long NetworkAssembly::QueryInterface(boost::any& request) {
   if (auto** slot = boost::any_cast<boost::shared_ptr<IZNQNetworkAssembly>*>(&request); slot && *slot) {
@@ -147,6 +169,8 @@ boost::shared_ptr<IZNQNetworkAssemblyNode> NetworkAssembly::AddNode(const wchar_
   if (!name || CheckNodeName(name, -1) != 0) return {};
   auto node = boost::make_shared<NetworkNode>(L"K" + std::to_wstring(nextKey_++), name);
   nodes_.push_back(node);
+  node->owner_ = this;
+  ++nameCounts_[node->Name()];
   return node;
 }
 
@@ -157,7 +181,11 @@ boost::shared_ptr<IZNQNetworkAssemblyNode> NetworkAssembly::GetNode(int index) {
 
 void NetworkAssembly::RemoveNode(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= nodes_.size()) return;
-  const std::wstring key = nodes_[static_cast<std::size_t>(index)]->GetKey().str();
+  const auto removed = nodes_[static_cast<std::size_t>(index)];
+  const std::wstring key = removed->GetKey().str();
+  removed->owner_ = nullptr;
+  if (const auto it = nameCounts_.find(removed->Name()); it != nameCounts_.end() && --it->second <= 0)
+    nameCounts_.erase(it);
   nodes_.erase(nodes_.begin() + index);
   for (auto& node : nodes_) node->RemoveLink(key.c_str());
   results.erase(key);
@@ -174,9 +202,12 @@ int NetworkAssembly::CheckNodeName(const wchar_t* name, int exceptIndex) {
   const bool blank = std::all_of(text.begin(), text.end(), [](wchar_t c) { return std::iswspace(c); });
   const bool control = std::any_of(text.begin(), text.end(), [](wchar_t c) { return c < 0x20 || c == 0x7F; });
   if (blank || control) return 1;
-  for (std::size_t i = 0; i < nodes_.size(); ++i)
-    if (static_cast<int>(i) != exceptIndex && nodes_[i]->Name() == text) return 2;
-  return 0;
+  const auto it = nameCounts_.find(text);
+  if (it == nameCounts_.end()) return 0;
+  // The node being renamed may keep its own name.
+  const bool selfHolds = exceptIndex >= 0 && static_cast<std::size_t>(exceptIndex) < nodes_.size() &&
+                         nodes_[static_cast<std::size_t>(exceptIndex)]->Name() == text;
+  return it->second - (selfHolds ? 1 : 0) > 0 ? 2 : 0;
 }
 
 int NetworkAssembly::Validate(CZNQString& s0, CZNQString& s1, CZNQString& s2, CZNQString&) {

@@ -1,9 +1,10 @@
 #include "standin/rom_objects/answer.h"
 #include "standin/rom_objects/project.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cwchar>
+#include <cwctype>
+#include <string>
 
 #include "standin/rom_objects/rom_objects.h"
 
@@ -47,18 +48,28 @@ long Project::QueryInterface(boost::any& request) {
 
 CZNQString Project::FormatValue(double value, int unitKind) {
   if (unitKind == units::kTemperature) value -= 273.15;
-  wchar_t text[64];
-  std::swprintf(text, 64, L"%.6g %ls", value, UnitText(unitKind));
-  return CZNQString(std::wstring(text));
+  // Six significant digits in the C form (as "%.6g" gives it) whatever the process's locale.
+  char digits[64];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 6);
+  std::wstring text(digits, error == std::errc() ? end : digits);
+  text += L' ';
+  text += UnitText(unitKind);
+  return CZNQString(std::move(text));
 }
 
 bool Project::ParseValue(const CZNQString& text, int unitKind, double& value) {
   const std::wstring& s = text.str();
-  wchar_t* end = nullptr;
-  const double v = std::wcstod(s.c_str(), &end);
-  if (end == s.c_str() || !std::isfinite(v)) return false;
+  // The number in the C form, as FormatValue writes it, whatever the process's locale.
+  std::size_t at = 0;
+  while (at < s.size() && std::iswspace(s[at])) ++at;
+  if (at + 1 < s.size() && s[at] == L'+' && s[at + 1] != L'-') ++at;
+  std::string narrow;
+  for (std::size_t i = at; i < s.size() && s[i] < 0x80 && !std::iswspace(s[i]); ++i) narrow += static_cast<char>(s[i]);
+  double v = 0;
+  const auto [stop, error] = std::from_chars(narrow.data(), narrow.data() + narrow.size(), v);
+  if (error != std::errc() || stop == narrow.data() || !std::isfinite(v)) return false;
   // After the number only blanks and the kind's own unit may follow.
-  std::wstring rest(end);
+  std::wstring rest = s.substr(at + static_cast<std::size_t>(stop - narrow.data()));
   while (!rest.empty() && rest.front() == L' ') rest.erase(rest.begin());
   while (!rest.empty() && rest.back() == L' ') rest.pop_back();
   if (!rest.empty() && rest != UnitText(unitKind)) return false;

@@ -115,4 +115,11 @@ class Project : public IZNQGUIProject, public IZNQRomProjectServices, public boo
   boost::signals2::signal<void(const CZNQString&, const CZNQString&)> documentNotification;
 };
 
+/// The dependency editor as a window of its own rather than a modal dialog (for pictures of
+/// it): the parameter's formula, the goals offered by their texts; its OK hands the formula to
+/// setFormula as the modal editor does. Null when the parameter or the setter is missing.
+HWND CreateDependencyEditorWindow(const boost::shared_ptr<IZNQUIExcelParam>& param,
+                                  const std::vector<std::wstring>& goals,
+                                  IZNQRomProjectServices::DependencySetter setFormula, HWND owner);
+
 }  // namespace standin_rom

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,13 +65,15 @@ class NetworkLink : public IZNQNetworkAssemblyLink, public boost::enable_shared_
   boost::shared_ptr<ExcelParam> resistance;
 };
 
+class NetworkAssembly;
+
 class NetworkNode : public IZNQNetworkAssemblyNode, public boost::enable_shared_from_this<NetworkNode> {
  public:
   NetworkNode(std::wstring key, std::wstring name);
   long QueryInterface(boost::any& request) override;
   CZNQString GetKey() override { return key_; }
   CZNQString GetName() override { return name_; }
-  void SetName(const wchar_t* name) override { name_ = name ? name : L""; }
+  void SetName(const wchar_t* name) override;
   boost::shared_ptr<IZNQUIExcelParam> GetParam(QJParameterType kind) override;
   void SetFaces(const znq_shared_array<CZNQString>& names, const znq_shared_array<CZNQString>& ids) override;
   void GetFaces(znq_shared_array<CZNQString>& names, znq_shared_array<CZNQString>& ids) override;
@@ -81,15 +84,20 @@ class NetworkNode : public IZNQNetworkAssemblyNode, public boost::enable_shared_
   znq_shared_array<CZNQString> GetLinkKeys() override;
   void RemoveLink(const wchar_t* otherKey) override;
 
-  const std::map<std::wstring, boost::shared_ptr<NetworkLink>>& Links() const { return links_; }
+  // Looked up by the other node's key as it comes, without a string made for each look-up.
+  using LinkMap = std::map<std::wstring, boost::shared_ptr<NetworkLink>, std::less<>>;
+  const LinkMap& Links() const { return links_; }
   const std::wstring& Name() const { return name_; }
   boost::shared_ptr<ExcelParam> capacitance, power, ambientResistance;
 
  private:
+  friend class NetworkAssembly;
   std::wstring key_, name_;
   znq_shared_array<CZNQString> faceNames_, faceIds_;
   AssemblyNodeGoal goal_ = 2;
-  std::map<std::wstring, boost::shared_ptr<NetworkLink>> links_;
+  LinkMap links_;
+  // The network that holds the node, told of renames so that its name index stays true.
+  NetworkAssembly* owner_ = nullptr;
 };
 
 /// The thermal network. Nodes keep their keys when others are removed; the indices of the
@@ -97,6 +105,9 @@ class NetworkNode : public IZNQNetworkAssemblyNode, public boost::enable_shared_
 class NetworkAssembly : public IZNQNetworkAssembly, public boost::enable_shared_from_this<NetworkAssembly> {
  public:
   explicit NetworkAssembly(std::wstring name = L"Thermal network 1") : name_(std::move(name)) {}
+  ~NetworkAssembly() override;
+  NetworkAssembly(const NetworkAssembly&) = delete;
+  NetworkAssembly& operator=(const NetworkAssembly&) = delete;
   long QueryInterface(boost::any& request) override;
   void GetName(CZNQString& name) override { name = name_; }
   void SetName(const wchar_t* name) override { name_ = name ? name : L""; }
@@ -126,8 +137,13 @@ class NetworkAssembly : public IZNQNetworkAssembly, public boost::enable_shared_
   int excelExports = 0;
 
  private:
+  friend class NetworkNode;
+  void Rename(const std::wstring& from, const std::wstring& to);
   std::wstring name_;
   std::vector<boost::shared_ptr<NetworkNode>> nodes_;
+  // How many nodes carry each name: a name check costs one look-up, not a pass over the nodes,
+  // so importing a large model is not quadratic.
+  std::unordered_map<std::wstring, int> nameCounts_;
   znq_shared_array<CZNQString> partNames_, partIds_;
   int resultNode_ = 0;
   unsigned nextKey_ = 1;

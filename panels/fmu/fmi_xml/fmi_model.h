@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace fmi_xml {
@@ -28,6 +29,48 @@ enum DependenciesKind_t : std::int32_t {
 
 template <class T>
 using ptr = std::optional<T>;
+
+/// An optional record kept on the heap, with the same use as ptr (emplace, test, ->, *): a
+/// variable uses one of its five type blocks, mostly the Real one, which stays in place; each
+/// of the others costs a pointer in the variable rather than its whole size, which halves the
+/// memory of a large description. Copies copy the record.
+template <class T>
+class box {
+ public:
+  box() = default;
+  box(const box& other) : p_(other.p_ ? std::make_unique<T>(*other.p_) : nullptr) {}
+  box(box&&) noexcept = default;
+  box& operator=(const box& other) {
+    if (this != &other) p_ = other.p_ ? std::make_unique<T>(*other.p_) : nullptr;
+    return *this;
+  }
+  box& operator=(box&&) noexcept = default;
+  ~box() = default;
+
+  template <class... A>
+  T& emplace(A&&... args) {
+    p_ = std::make_unique<T>(std::forward<A>(args)...);
+    return *p_;
+  }
+  void reset() { p_.reset(); }
+  bool has_value() const { return p_ != nullptr; }
+  explicit operator bool() const { return p_ != nullptr; }
+  T* operator->() { return p_.get(); }
+  const T* operator->() const { return p_.get(); }
+  T& operator*() { return *p_; }
+  const T& operator*() const { return *p_; }
+  T& value() {
+    if (!p_) throw std::bad_optional_access();
+    return *p_;
+  }
+  const T& value() const {
+    if (!p_) throw std::bad_optional_access();
+    return *p_;
+  }
+
+ private:
+  std::unique_ptr<T> p_;
+};
 template <class T>
 using list = std::vector<T>;
 
@@ -129,10 +172,10 @@ struct fmi2ScalarVariableAnnotations_t { list<fmi2AnnotationTool_t> Tool; };
 struct ScalarVariable_t {
   TypeKind_t kind = TypeKind_t::Real;
   ptr<fmi2ScalarVariableReal_t> Real;
-  ptr<fmi2ScalarVariableInteger_t> Integer;
-  ptr<fmi2ScalarVariableBoolean_t> Boolean;
-  ptr<fmi2ScalarVariableString_t> String;
-  ptr<fmi2ScalarVariableEnumeration_t> Enumeration;
+  box<fmi2ScalarVariableInteger_t> Integer;
+  box<fmi2ScalarVariableBoolean_t> Boolean;
+  box<fmi2ScalarVariableString_t> String;
+  box<fmi2ScalarVariableEnumeration_t> Enumeration;
   ptr<fmi2ScalarVariableAnnotations_t> Annotations;
   std::string name;
   std::uint32_t valueReference = 0;

@@ -94,6 +94,8 @@ void ReadChild(pugi::xml_node parent, const char* name, std::optional<T>& target
 template <class T>
 void ReadInto(pugi::xml_node child, std::optional<T>& target);
 template <class T>
+void ReadInto(pugi::xml_node child, box<T>& target);
+template <class T>
 void ReadAll(pugi::xml_node parent, const char* name, std::vector<T>& target);
 
 void Read(File_t& o, pugi::xml_node n) { Attrs(n).get("name", o.name); }
@@ -233,20 +235,74 @@ void Read(DefaultExperiment_t& o, pugi::xml_node n) {
   a.get("stepSize", o.stepSize);
 }
 
+// The records read most often (a variable and its Real block, once per variable) take their
+// attributes in one pass, each name matched once, instead of a look-up per field. The record is
+// fresh, so an absent attribute leaves its default; of a repeated attribute the first counts,
+// as a look-up by name would find it.
+class AttributePass {
+ public:
+  explicit AttributePass(pugi::xml_node n) : attr_(n.first_attribute()) {}
+  bool next() {
+    if (started_) attr_ = attr_.next_attribute();
+    started_ = true;
+    if (!attr_) return false;
+    name_ = attr_.name();
+    return true;
+  }
+  // The current attribute is the named one, met for the first time (bit: its field's flag).
+  template <std::size_t N>
+  bool is(const char (&name)[N], unsigned bit) {
+    if ((seen_ & bit) || name_[1] != name[1] || std::strcmp(name_, name) != 0) return false;
+    seen_ |= bit;
+    return true;
+  }
+  char first() const { return name_[0]; }
+  const char* value() const { return attr_.value(); }
+
+ private:
+  pugi::xml_attribute attr_;
+  const char* name_ = "";
+  unsigned seen_ = 0;
+  bool started_ = false;
+};
+
+bool IsTrue(const char* t) { return t[0] == 't' && std::strcmp(t, "true") == 0; }
+// A fresh record's text: made from the parser's text and moved in, cheaper than an assignment
+// that must first look at what the field holds.
+void Take(std::string& field, const char* text) { field = std::string(text); }
+
 void Read(fmi2ScalarVariableReal_t& o, pugi::xml_node n) {
-  const Attrs a(n);
-  a.get("declaredType", o.declaredType);
-  a.get("quantity", o.quantity);
-  a.get("unit", o.unit);
-  a.get("displayUnit", o.displayUnit);
-  a.get("relativeQuantity", o.relativeQuantity);
-  a.get("min", o.min);
-  a.get("max", o.max);
-  a.get("nominal", o.nominal);
-  a.get("unbounded", o.unbounded);
-  a.get("start", o.start);
-  a.get("derivative", o.derivative);
-  a.get("reinit", o.reinit);
+  for (AttributePass a(n); a.next();) {
+    switch (a.first()) {
+      case 'd':
+        if (a.is("declaredType", 1)) Take(o.declaredType, a.value());
+        else if (a.is("displayUnit", 2)) Take(o.displayUnit, a.value());
+        else if (a.is("derivative", 4)) o.derivative = parse_unsigned(a.value());
+        break;
+      case 'q':
+        if (a.is("quantity", 8)) Take(o.quantity, a.value());
+        break;
+      case 'u':
+        if (a.is("unit", 16)) Take(o.unit, a.value());
+        else if (a.is("unbounded", 32)) o.unbounded = IsTrue(a.value());
+        break;
+      case 'r':
+        if (a.is("relativeQuantity", 64)) o.relativeQuantity = IsTrue(a.value());
+        else if (a.is("reinit", 128)) o.reinit = IsTrue(a.value());
+        break;
+      case 'm':
+        if (a.is("min", 256)) o.min = parse_double(a.value());
+        else if (a.is("max", 512)) o.max = parse_double(a.value());
+        break;
+      case 'n':
+        if (a.is("nominal", 1024)) o.nominal = parse_double(a.value());
+        break;
+      case 's':
+        if (a.is("start", 2048)) o.start = parse_double(a.value());
+        break;
+      default: break;
+    }
+  }
 }
 void Read(fmi2ScalarVariableInteger_t& o, pugi::xml_node n) {
   const Attrs a(n);
@@ -274,16 +330,58 @@ void Read(fmi2AnnotationTool_t& o, pugi::xml_node n) {
 void Read(fmi2ScalarVariableAnnotations_t& o, pugi::xml_node n) { ReadAll(n, "Tool", o.Tool); }
 
 void Read(ScalarVariable_t& o, pugi::xml_node n) {
-  ReadTypeElement(o, n);
-  ReadChild(n, "Annotations", o.Annotations);
-  const Attrs a(n);
-  a.get("name", o.name);
-  a.get("valueReference", o.valueReference);
-  a.get("description", o.description);
-  a.get_enum("causality", o.causality);
-  a.get_enum("variability", o.variability);
-  a.get_enum("initial", o.initial);
-  a.get("canHandleMultipleSetPerTimeInstant", o.canHandleMultipleSetPerTimeInstant);
+  // One pass over the children: the type element (the first name of the fixed order that
+  // occurs wins) and the first "Annotations".
+  static const char* const names[] = {"Real", "Integer", "Boolean", "String", "Enumeration"};
+  int best = 5;
+  pugi::xml_node chosen, annotations;
+  for (pugi::xml_node child = n.first_child(); child; child = child.next_sibling()) {
+    if (child.type() != pugi::node_element) continue;
+    const char* name = child.name();
+    if (!annotations && name[0] == 'A' && std::strcmp(name, "Annotations") == 0) {
+      annotations = child;
+      continue;
+    }
+    for (int i = 0; i < best; ++i)
+      if (name[0] == names[i][0] && std::strcmp(name, names[i]) == 0) {
+        best = i;
+        chosen = child;
+        break;
+      }
+  }
+  if (best < 5) {
+    o.kind = static_cast<TypeKind_t>(best);
+    switch (best) {
+      case 0: ReadInto(chosen, o.Real); break;
+      case 1: ReadInto(chosen, o.Integer); break;
+      case 2: ReadInto(chosen, o.Boolean); break;
+      case 3: ReadInto(chosen, o.String); break;
+      default: ReadInto(chosen, o.Enumeration); break;
+    }
+  }
+  if (annotations) ReadInto(annotations, o.Annotations);
+  for (AttributePass a(n); a.next();) {
+    switch (a.first()) {
+      case 'n':
+        if (a.is("name", 1)) Take(o.name, a.value());
+        break;
+      case 'v':
+        if (a.is("valueReference", 2)) o.valueReference = parse_unsigned(a.value());
+        else if (a.is("variability", 4)) from_name(a.value(), o.variability);
+        break;
+      case 'd':
+        if (a.is("description", 8)) Take(o.description, a.value());
+        break;
+      case 'c':
+        if (a.is("causality", 16)) from_name(a.value(), o.causality);
+        else if (a.is("canHandleMultipleSetPerTimeInstant", 32)) o.canHandleMultipleSetPerTimeInstant = IsTrue(a.value());
+        break;
+      case 'i':
+        if (a.is("initial", 64)) from_name(a.value(), o.initial);
+        break;
+      default: break;
+    }
+  }
 }
 void Read(ModelVariables_t& o, pugi::xml_node n) { ReadAll(n, "ScalarVariable", o.ScalarVariable); }
 
@@ -304,14 +402,18 @@ void ForEachToken(std::string_view text, F f) {
 }
 
 void Read(fmi2VariableDependencyUnknown_t& o, pugi::xml_node n) {
-  const Attrs a(n);
-  a.get("index", o.index);
+  const char* dependencies = "";
+  const char* kinds = "";
+  for (AttributePass a(n); a.next();) {
+    if (a.is("index", 1)) o.index = parse_unsigned(a.value());
+    else if (a.is("dependencies", 2)) dependencies = a.value();
+    else if (a.is("dependenciesKind", 4)) kinds = a.value();
+  }
   o.dependencies.clear();
-  ForEachToken(a.find("dependencies").value(),
-               [&](const std::string& t) { o.dependencies.push_back(parse_unsigned(t.c_str())); });
+  ForEachToken(dependencies, [&](const std::string& t) { o.dependencies.push_back(parse_unsigned(t.c_str())); });
   o.dependenciesKind.clear();
   DependenciesKind_t running = dk_dependent;
-  ForEachToken(a.find("dependenciesKind").value(), [&](const std::string& t) {
+  ForEachToken(kinds, [&](const std::string& t) {
     from_name(t, running);
     o.dependenciesKind.push_back(running);
   });
@@ -327,6 +429,10 @@ void Read(ModelStructure_t& o, pugi::xml_node n) {
 
 template <class T>
 void ReadInto(pugi::xml_node child, std::optional<T>& target) {
+  Read(target.emplace(), child);
+}
+template <class T>
+void ReadInto(pugi::xml_node child, box<T>& target) {
   Read(target.emplace(), child);
 }
 

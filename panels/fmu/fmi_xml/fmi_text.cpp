@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -117,12 +118,50 @@ std::int32_t parse_int(const char* text) {
                                                             std::numeric_limits<std::int32_t>::max()));
 }
 
+namespace {
+// A whole text of the plain form [-]digits[.digits] with at most 15 digits: the digits as an
+// integer, divided by a power of ten. Both are exact doubles, so the one rounding of the
+// division gives the nearest double, as a full conversion would.
+bool ParsePlainDecimal(const char* text, double& value) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                       1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char* p = text;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  std::uint64_t digits = 0;
+  int count = 0, decimals = -1;
+  for (;; ++p) {
+    if (*p >= '0' && *p <= '9') {
+      if (++count > 15) return false;
+      digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+      if (decimals >= 0) ++decimals;
+    } else if (*p == '.' && decimals < 0) {
+      decimals = 0;
+    } else {
+      break;
+    }
+  }
+  // Digits on both sides of a point, and nothing after them.
+  if (*p != '\0' || count == 0 || decimals == 0 || (decimals > 0 && count == decimals)) return false;
+  const double v = static_cast<double>(digits) / kPowers[decimals > 0 ? decimals : 0];
+  value = negative ? -v : v;
+  return true;
+}
+}  // namespace
+
 double parse_double(const char* text) {
   double v = 0;
+  if (ParsePlainDecimal(text, v)) return v;
   return parse_double_prefix(text, v) ? v : 0.0;
 }
 
 std::uint32_t parse_unsigned(const char* text) {
+  // The usual form, one to nine digits and nothing else, read in one pass.
+  std::uint32_t plain = 0;
+  int count = 0;
+  for (; count < 10 && text[count] >= '0' && text[count] <= '9'; ++count)
+    plain = plain * 10 + static_cast<std::uint32_t>(text[count] - '0');
+  if (count > 0 && count < 10 && text[count] == '\0') return plain;
   const std::int64_t v = ParseInteger(text);
   if (v < 0) {
     // A negative text is the signed form of a large reference ("-1" is 4294967295).

@@ -2,7 +2,9 @@
 // monitor code tables, the export-name rule and the editors' change signal.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
+#include <string>
 
 #include "panels/rom/bitmaps_manager.h"
 #include "panels/rom/grid_access.h"
@@ -194,4 +196,25 @@ TEST(PanelHelpersTest, ConvertPatternNameNumbersTheNameWithTheFirstFreeNumber) {
                {L"<n>", L"1"}, {L"Chip <n", L"Chip <n"}, {L"W\u00e4rme <n>", L"W\u00e4rme 1"}};
   for (const auto& c : cases) EXPECT_EQ(ConvertPatternName(c.name, project), c.expanded) << c.name;
   EXPECT_EQ(ConvertPatternName(L"Network <n>", nullptr), L"Network 1") << "no project: nothing is taken";
+}
+
+// The stand-in project's value texts are in the C form whatever the process's locale: under a
+// comma locale a value written is read back, and "0.5" still reads 0.5.
+TEST(PanelHelpersTest, ValueTextsDoNotFollowTheLocale) {
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE.UTF-8 locale (tools/install-deps.sh makes it)";
+  auto project = boost::make_shared<standin_rom::Project>();
+  const std::wstring text = project->FormatValue(0.5, standin_rom::units::kThermalResistance).str();
+  double value = 0;
+  const bool read = project->ParseValue(CZNQString(L"0.5 K/W"), standin_rom::units::kThermalResistance, value);
+  double back = 0;
+  const bool readBack = project->ParseValue(CZNQString(text), standin_rom::units::kThermalResistance, back);
+  const bool refused = !project->ParseValue(CZNQString(L"0.5 W"), standin_rom::units::kThermalResistance, value) &&
+                       !project->ParseValue(CZNQString(L"+-2"), standin_rom::units::kPower, back);
+  std::setlocale(LC_ALL, before.c_str());
+  EXPECT_EQ(text, L"0.5 K/W");
+  EXPECT_TRUE(read);
+  EXPECT_TRUE(readBack);
+  EXPECT_DOUBLE_EQ(back, 0.5);
+  EXPECT_TRUE(refused);
 }

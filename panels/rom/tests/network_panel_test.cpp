@@ -519,3 +519,32 @@ TEST_F(NetworkPanelTest, TheFxSquareOpensTheDependencyEditor) {
   TypeIntoCell(1, col, L"3");
   EXPECT_DOUBLE_EQ(power->Value(), 3);
 }
+
+TEST_F(NetworkPanelTest, ARowChangeShowsTheNewNodesFacesAndTheStarRowOpensOnlyItsNameCell) {
+  network->AddNode(L"A");
+  network->AddNode(L"B");
+  project->AddPart(L"Housing", 3);
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_TRUE(frame->FaceBox()->IsActive());
+  ClickCell(1, 2);  // node A current
+  project->view->Pick({project->entities[1]});
+  ClickCell(2, 2);  // node B has no faces: the view's selection is emptied, not A's face kept
+  EXPECT_TRUE(project->view->selection.empty());
+  znq_shared_array<CZNQString> names, ids;
+  network->Node(0)->GetFaces(names, ids);
+  EXPECT_EQ(ids.size(), 1u) << "A keeps its face";
+  ClickCell(1, 2);  // back to A: its face is selected in the view again
+  ASSERT_EQ(project->view->selection.size(), 1u);
+  EXPECT_TRUE(project->view->selection[0]->IsSame(project->entities[1]));
+  // The "*" row: another of its cells only moves to the name cell; the name cell opens the editor.
+  ClickCell(3, 2);
+  EXPECT_EQ(rom_panels::GridGetLong(frame->GridControl(), gridkit::member::kRow), 3);
+  EXPECT_EQ(rom_panels::GridGetLong(frame->GridControl(), gridkit::member::kCol), 1);
+  HWND editor = nullptr;
+  frame->GridControl()->get_EditWindow(&editor);
+  EXPECT_EQ(editor, nullptr);
+  EXPECT_FALSE(IsWindowEnabled(GetParent(frame->FaceBox()->List()))) << "no node: the faces box is off";
+  ClickCell(3, 1);
+  frame->GridControl()->get_EditWindow(&editor);
+  EXPECT_NE(editor, nullptr);
+}

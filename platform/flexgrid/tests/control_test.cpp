@@ -630,6 +630,38 @@ TEST_F(Grid, OutlineBarClickCollapsesAndRaisesAfterCollapse) {
   EXPECT_EQ(Get(L"RowIsVisible", 2), -1);
 }
 
+// Levels and nodes set row by row, before and after a node is collapsed: what is shown is what
+// a fresh pass over the outline gives.
+TEST_F(Grid, OutlineChangesKeepRowsUnderCollapsedNodesHidden) {
+  const auto visible = [&] {
+    std::string s;
+    for (long r = 1; r <= 6; ++r) s += Get(L"RowIsVisible", r) ? '1' : '0';
+    return s;
+  };
+  Put(L"Rows", 7);
+  PutAt(L"IsSubtotal", 1, 1);
+  PutAt(L"RowOutlineLevel", 2, 1);
+  EXPECT_EQ(visible(), "111111");
+  PutAt(L"IsCollapsed", 1, 2);
+  EXPECT_EQ(visible(), "101111");
+  PutAt(L"RowOutlineLevel", 3, 1);  // joins the collapsed node
+  EXPECT_EQ(visible(), "100111");
+  PutAt(L"IsSubtotal", 4, 1);  // a node of level 0 ends it
+  PutAt(L"RowOutlineLevel", 5, 1);
+  EXPECT_EQ(visible(), "100111");
+  PutAt(L"IsCollapsed", 4, 2);
+  EXPECT_EQ(visible(), "100101");
+  PutAt(L"IsCollapsed", 1, 0);
+  PutAt(L"IsCollapsed", 4, 0);
+  EXPECT_EQ(visible(), "111111");
+  // A row collapsed before it is a node hides its children once it becomes one.
+  PutAt(L"IsCollapsed", 5, 2);
+  PutAt(L"RowOutlineLevel", 6, 2);
+  EXPECT_EQ(visible(), "111111");
+  PutAt(L"IsSubtotal", 5, 1);
+  EXPECT_EQ(visible(), "111110");
+}
+
 TEST_F(Grid, ProgrammaticCursorChangesFireTheSelectionEvents) {
   rec_.log.clear();
   ASSERT_EQ(Put(L"Row", 3), S_OK);

@@ -1,6 +1,9 @@
 // The cell model alone: structure, text exchange, column moves, outline, sorting, list syntax.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "platform/flexgrid/grid_model.h"
 
 using namespace gridkit;
@@ -136,6 +139,35 @@ TEST(GridModel, CollapsingHidesDescendantsAndKeepsInnerCollapsedNodes) {
   EXPECT_EQ(shown(), "1000011");
   m.SetCollapsed(1, false);
   EXPECT_EQ(shown(), "1100111");  // the inner node stays collapsed
+}
+
+// Collapsing and expanding updates only the node's own rows: on random outlines, what is shown
+// after each step is what a pass over the whole outline gives.
+TEST(GridModel, CollapsingMatchesAWholeOutlinePass) {
+  std::mt19937 rng(20261218);
+  for (int round = 0; round < 50; ++round) {
+    GridModel m = Sized(1, 1);
+    int level = 0;
+    for (int i = 0; i < 40; ++i) {
+      m.AddItem(L"", -1);
+      level = std::max(0, level + static_cast<int>(rng() % 3) - 1);
+      m.Row(m.rows() - 1).level = level;
+      m.Row(m.rows() - 1).subtotal = rng() % 2;
+    }
+    m.RecomputeOutline();
+    for (int step = 0; step < 60; ++step) {
+      const long r = 1 + static_cast<long>(rng() % (m.rows() - 1));
+      ASSERT_EQ(m.SetCollapsed(r, rng() % 3 != 0), S_OK);
+      // The oracle: a row is hidden while a collapsed node above it is still open.
+      std::vector<int> open;
+      for (long i = 0; i < m.rows(); ++i) {
+        const RowInfo& row = m.Row(i);
+        while (!open.empty() && open.back() >= row.level) open.pop_back();
+        ASSERT_EQ(m.RowShown(i), open.empty()) << "round " << round << " row " << i;
+        if (row.subtotal && row.collapsed) open.push_back(row.level);
+      }
+    }
+  }
 }
 
 TEST(GridModel, SortsByTextNumbersAndACustomOrder) {

@@ -1,8 +1,10 @@
 // The FMI 2.0 model description tree, reader and writer: defaults, the reader's lenient rules,
 // the writer's texts, round trips of generated descriptions, encodings, and the shapes of
 // published reference models.
+#include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstring>
 #include <locale>
 #include <random>
 
@@ -186,6 +188,40 @@ TEST(FmiWriter, Texts) {
   EXPECT_NE(model_description_text(m).find("min=\"0\" max=\"10\""), std::string::npos);
 }
 
+// Plain decimals take a short road: it must land on the double a full conversion gives.
+TEST(FmiNumbers, PlainDecimalsReadAsAFullConversion) {
+  std::mt19937_64 rng(20261220);
+  for (int i = 0; i < 20000; ++i) {
+    const int digits = 1 + static_cast<int>(rng() % 15);
+    std::string text = rng() % 2 ? "-" : "";
+    const int point = static_cast<int>(rng() % (digits + 1));
+    for (int d = 0; d < digits; ++d) {
+      if (d == point && d > 0) text += '.';
+      text += static_cast<char>('0' + rng() % 10);
+    }
+    double expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    const double got = parse_double(text.c_str());
+    ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text;
+  }
+  for (const char* text : {"0", "-0", "0.1", "999999999999999", "9999999999999999", "1.", ".5", "1.5e3", " 2", "7x"}) {
+    double expected = 0;
+    ASSERT_TRUE(parse_double_prefix(text, expected) || std::string(text) == ".5") << text;
+    if (std::string(text) == ".5") continue;
+    const double got = parse_double(text);
+    EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text;
+  }
+}
+
+TEST(FmiNumbers, UnsignedTexts) {
+  const std::pair<const char*, std::uint32_t> cases[] = {
+      {"0", 0u},          {"7", 7u},           {"007", 7u},         {"123456789", 123456789u},
+      {"999999999", 999999999u}, {"4294967295", 4294967295u}, {"4294967296", 4294967295u},
+      {"-1", 4294967295u}, {" 7", 7u},         {"12x", 12u},        {"", 0u},
+      {"+5", 5u},         {"1234567890", 1234567890u}};
+  for (const auto& [text, expected] : cases) EXPECT_EQ(parse_unsigned(text), expected) << text;
+}
+
 TEST(FmiNumbers, IndependentOfTheLocale) {
   LocaleGuard guard;
   if (!LocaleGuard::UseGerman()) GTEST_SKIP() << "no de_DE.UTF-8 locale on this machine (tools/install-deps.sh makes it)";
@@ -321,6 +357,71 @@ TEST(FmiRoundTrip, GeneratedDescriptionsReadBackEqual) {
     // And the text is a fixed point.
     ASSERT_EQ(model_description_text(back), first);
   }
+}
+
+// The text is written straight from the tree: it must be the bytes pugixml's indented save
+// gives for the document write() builds, escapes of every byte included.
+TEST(FmiWriter, TextIsTheDocumentSave) {
+  const auto saved = [](const std::shared_ptr<fmiModelDescription_t>& m) {
+    pugi::xml_document doc;
+    write(m, doc.append_child("fmiModelDescription"));
+    xml_string_writer out;
+    doc.save(out, "\t", pugi::format_indent, pugi::encoding_utf8);
+    return out.result;
+  };
+  std::mt19937 rng(20261219);
+  for (int round = 0; round < 100; ++round) {
+    const auto m = RandomModel(rng);
+    ASSERT_EQ(model_description_text(m), saved(m));
+  }
+  auto m = RandomModel(rng);
+  std::string every;
+  for (int c = 1; c < 256; ++c) every += static_cast<char>(c);
+  m->description = every;
+  m->ModelVariables->ScalarVariable.front().name = "a\tb\nc>d<e&f\"g'h";
+  m->ModelVariables->ScalarVariable.front().description = std::string("cut") + '\0' + "here";
+  // Every element kind the tree can hold.
+  m->ModelExchange.emplace();
+  m->ModelExchange->modelIdentifier = "me";
+  m->ModelExchange->SourceFiles.emplace();
+  m->ModelExchange->SourceFiles->File.push_back(File_t{"a.c"});
+  m->CoSimulation->SourceFiles.emplace();  // an empty list is left out
+  m->UnitDefinitions->Unit.front().DisplayUnit.push_back(fmi2UnitDisplayUnit_t{"degC", 1, 273.15});
+  m->TypeDefinitions.emplace();
+  auto& real = m->TypeDefinitions->SimpleType.emplace_back();
+  real.name = "T";
+  real.Real.emplace();
+  real.Real->unit = "K";
+  real.Real->min = -1;
+  auto& integer = m->TypeDefinitions->SimpleType.emplace_back();
+  integer.name = "I";
+  integer.kind = TypeKind_t::Integer;
+  integer.Integer.emplace();
+  integer.Integer->max = 7;
+  auto& choice = m->TypeDefinitions->SimpleType.emplace_back();
+  choice.name = "E";
+  choice.kind = TypeKind_t::Enumeration;
+  choice.Enumeration.emplace();
+  choice.Enumeration->Item.push_back(Item_t{"one", 1, "the first"});
+  m->LogCategories.emplace();
+  m->LogCategories->Category.push_back(Category_t{"log", "all"});
+  m->DefaultExperiment.emplace();
+  m->DefaultExperiment->stopTime = 2.5;
+  auto& e = m->ModelVariables->ScalarVariable.emplace_back();
+  e.name = "e";
+  e.kind = TypeKind_t::Enumeration;
+  e.Enumeration.emplace();
+  e.Enumeration->declaredType = "E";
+  e.Enumeration->start = 1;
+  e.Annotations.emplace();
+  e.Annotations->Tool.push_back(fmi2AnnotationTool_t{"tool", "kept"});
+  m->ModelStructure->Derivatives.emplace();
+  m->ModelStructure->Derivatives->Unknown.emplace_back().index = 2;
+  m->ModelStructure->InitialUnknowns.emplace();
+  EXPECT_EQ(model_description_text(m), saved(m));
+  EXPECT_EQ(model_description_text(std::make_shared<fmiModelDescription_t>()),
+            saved(std::make_shared<fmiModelDescription_t>()));
+  EXPECT_EQ(model_description_text(nullptr), "<?xml version=\"1.0\"?>\n<fmiModelDescription />\n");
 }
 
 // The shapes of published reference models, as fixtures written here: units on type
