@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include <boost/any.hpp>
+
 #include "platform/com/dispatch.h"
 #include "platform/com/typelib.h"
 #include "platform/host/monitor_proxy.h"
@@ -271,4 +273,20 @@ HRESULT CMonitor::AskRetry(BSTR subject, short* cancel) {
   }
   ::AskRetry(Text(subject).c_str(), *cancel);
   return S_OK;
+}
+
+boost::shared_ptr<IZNQUnknown> CreateMonitorProxy(CMonitorClient* client) {
+  CComObject<CMonitor>* sink = CMonitor::CreateInstance(client);
+  if (!sink) return {};
+  sink->AddRef();  // held while the library wraps it; the proxy keeps its own reference
+  boost::any proxy;
+  try {
+    proxy = TEQPlatformClientInterfacesImpl::CreateProxyObject(static_cast<IQjMonitor*>(sink), IQjMonitor::kIid);
+  } catch (...) {
+    sink->Release();
+    throw;
+  }
+  sink->Release();
+  if (proxy.empty()) return {};
+  return boost::any_cast<boost::shared_ptr<IZNQUnknown>>(proxy);
 }

@@ -11,6 +11,7 @@
 #include "panels/host/monitor_client.h"
 #include "platform/com/atl.h"
 #include "platform/host/qj_monitor.h"
+#include "platform/znq/znq_unknown.h"
 
 /// The running product's side of attaching: the monitor of the calculation of that name, given
 /// the value and pointer the calculation monitor passed and the wrapped sink that will hear it;
@@ -66,3 +67,9 @@ class CMonitor : public CComObjectRootEx<CComSingleThreadModel>, public IQjMonit
   CMonitorClient* client_ = nullptr;
   boost::signals2::scoped_connection subscription_;
 };
+
+
+/// The monitor proxy a monitor panel exposes: a new sink of the client (CMonitor) that the
+/// platform client library turns into a proxy for IQjMonitor. Empty when no proxy is made;
+/// boost::bad_any_cast when the library's proxy is not a shared IZNQUnknown.
+boost::shared_ptr<IZNQUnknown> CreateMonitorProxy(CMonitorClient* client);

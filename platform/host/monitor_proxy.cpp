@@ -1,6 +1,8 @@
 #include "platform/host/monitor_proxy.h"
 
 #include <atomic>
+#include <mutex>
+#include <utility>
 
 #include <boost/enable_shared_from_this.hpp>
 
@@ -105,3 +107,38 @@ IQjMonitor* CreateQjMonitorProxy(IQjMonitor* sink) {
   proxy->AddRef();
   return proxy;
 }
+
+namespace TEQPlatformClientInterfacesImpl {
+namespace {
+
+std::mutex g_maker_mu;
+ProxyObjectMaker g_maker;
+
+boost::any BuiltInProxy(IUnknown* sink, const IID& iid) {
+  if (!sink || !(iid == IQjMonitor::kIid)) return {};
+  IQjMonitor* monitor = nullptr;
+  if (FAILED(sink->QueryInterface(iid, reinterpret_cast<void**>(&monitor))) || !monitor) return {};
+  IQjMonitor* wrapped = CreateQjMonitorProxy(monitor);
+  monitor->Release();  // the proxy holds its own reference
+  const boost::shared_ptr<IZNQUnknown> object = MakeMonitorSinkHandle(wrapped);
+  if (!object) return {};
+  return object;
+}
+
+}  // namespace
+
+boost::any CreateProxyObject(IUnknown* sink, const IID& iid) {
+  ProxyObjectMaker maker;
+  {
+    std::lock_guard lock(g_maker_mu);
+    maker = g_maker;
+  }
+  return maker ? maker(sink, iid) : BuiltInProxy(sink, iid);
+}
+
+ProxyObjectMaker SetProxyObjectMaker(ProxyObjectMaker maker) {
+  std::lock_guard lock(g_maker_mu);
+  return std::exchange(g_maker, std::move(maker));
+}
+
+}  // namespace TEQPlatformClientInterfacesImpl

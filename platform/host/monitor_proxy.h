@@ -3,6 +3,9 @@
 // for it.
 #pragma once
 
+#include <functional>
+
+#include <boost/any.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include "platform/host/qj_monitor.h"
@@ -20,3 +23,15 @@ boost::shared_ptr<IZNQMonitorSink> MakeMonitorSinkHandle(IQjMonitor* wrapped);
 /// The sink wrapped so that calls from the monitor's threads run in the calling thread's
 /// apartment (the UI thread); the caller owns the reference. Null for a null sink.
 IQjMonitor* CreateQjMonitorProxy(IQjMonitor* sink);
+
+// The platform client library: the product's proxies of COM sinks.
+namespace TEQPlatformClientInterfacesImpl {
+/// The proxy of a COM sink for one interface: a boost::any holding a
+/// boost::shared_ptr<IZNQUnknown> to the proxy object (for IQjMonitor::kIid an IZNQMonitorSink
+/// whose GetMonitor is the sink wrapped for the calling apartment). Empty when the sink does not
+/// answer the interface or the library has no proxy for it.
+boost::any CreateProxyObject(IUnknown* sink, const IID& iid);
+/// Replaces the library's proxy maker (empty: the built-in one) and returns the previous one.
+using ProxyObjectMaker = std::function<boost::any(IUnknown* sink, const IID& iid)>;
+ProxyObjectMaker SetProxyObjectMaker(ProxyObjectMaker maker);
+}  // namespace TEQPlatformClientInterfacesImpl
