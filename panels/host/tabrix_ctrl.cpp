@@ -5,12 +5,15 @@
 #include <type_traits>
 
 #include <array>
+#include <boost/any.hpp>
 #include <boost/make_shared.hpp>
 #include <cmath>
 #include <map>
 #include <set>
 
+#include "panels/host/monitor_sink.h"
 #include "panels/host/tabrix_module.h"
+#include "platform/base/product_log.h"
 #include "platform/base/text.h"
 
 // ---- Work area ----
@@ -225,10 +228,33 @@ std::map<int, PanelEntryBuilder>& Builders() {
   return builders;
 }
 
+// The stand-in frame of a monitor panel: empty, but a monitor client, so that its monitor proxy
+// carries a calculation's calls to it and a close request closes it.
+class CEmptyMonitorFrame final : public CEmptyPanelFrame, public CMonitorClient {
+ public:
+  using CEmptyPanelFrame::CEmptyPanelFrame;
+  void OnCloseConfirmed() override { ClosePanel(); }
+  void OnInfoText(InfoIDs, const CZNQString&) override {}
+  void OnInfoFlag(InfoIDs, bool) override {}
+  void OnSolverLogMessage(ZNQSlvLogMsgs, bool, unsigned long long, int) override {}
+  void OnInfoValue(InfoIDs, double) override {}
+};
+
+// The entries whose panel exposes a monitor proxy: the tracer monitor and the ROM export.
+constexpr bool IsMonitorEntry(int number) { return number == 4 || number == 27; }
+
 // The stand-in set-up of an entry whose panel deliverable registered nothing: empty frames
 // under a toolbar with the close, collapse and help buttons.
 void BuildStandIn(int number, PanelBuild& b) {
   const Entry& e = Entries()[static_cast<std::size_t>(number - 1)];
+  if (IsMonitorEntry(number)) {
+    auto* frame = new CEmptyMonitorFrame(e.name);
+    b.record.frames.push_back(frame);
+    b.record.toolbar.reset(new CMVToolBarEx(0x7));
+    b.fraction = e.fraction;
+    b.exposedObject = CreateMonitorProxy(frame);
+    return;
+  }
   if (number == 17) {
     // The CAD-to-1D panel needs the host application's two objects; without them the walk goes on.
     if (!b.data.hostApplication) return;
@@ -292,10 +318,19 @@ bool CTabrixCtrl::Initialize(
     auto iface = tabrix::Entries()[static_cast<std::size_t>(number - 1)].probe(data.hostObject);
     if (!iface) continue;
     tabrix::PanelBuild build{data, iface, extra, record, fraction, exposedObject};
-    if (auto it = tabrix::Builders().find(number); it != tabrix::Builders().end())
-      it->second(build);
-    else
-      tabrix::BuildStandIn(number, build);
+    try {
+      if (auto it = tabrix::Builders().find(number); it != tabrix::Builders().end())
+        it->second(build);
+      else
+        tabrix::BuildStandIn(number, build);
+    } catch (const boost::bad_any_cast&) {
+      // A monitor proxy of a type the host cannot expose: the panel opens without it.
+      platform::WriteProductLog(platform::kLogProblem,
+                                std::wstring(L"The panel's monitor proxy is not an object the host can use; the "
+                                             L"panel exposes nothing: ") +
+                                    tabrix::Entries()[static_cast<std::size_t>(number - 1)].name);
+      exposedObject.reset();
+    }
     if (!record.frames.empty()) break;
   }
   if (record.frames.empty() || !record.toolbar) {

@@ -38,12 +38,8 @@ void RegisterResultsTabrixEntries() {
   tabrix::RegisterPanelEntry(kTracerEntry, [](tabrix::PanelBuild& b) {
     auto* frame = new CTracerMonitorFrame;
     Build(b, new CTracerMonitorToolBar, {frame});
-    IQjMonitor* sink = CMonitor::CreateInstance(frame);
-    if (!sink) return;
-    sink->AddRef();
-    IQjMonitor* wrapped = CMonitor::CreateProxy(sink);
-    sink->Release();
-    if (wrapped) b.exposedObject = MakeMonitorSinkHandle(wrapped);
+    // The creator gets the proxy of the frame's monitor sink.
+    b.exposedObject = CreateMonitorProxy(frame);
   });
   tabrix::RegisterPanelEntry(kSceneEntry,
                              [](tabrix::PanelBuild& b) { Build(b, new CSaveImageToolBar, {new CThumbnailFrame}); });

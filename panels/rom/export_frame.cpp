@@ -8,6 +8,7 @@
 #include <boost/make_shared.hpp>
 
 #include "common/services/help_strings.h"
+#include "panels/host/monitor_sink.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
 #include "panels/rom/grid_access.h"
@@ -99,6 +100,8 @@ CExportROMFrame::~CExportROMFrame() {
 boost::shared_ptr<IZNQMonitor> CExportROMFrame::CreateMonitorSink() {
   return boost::make_shared<FrameMonitor>(this, m_alive);
 }
+
+void CExportROMFrame::GetMonitorProxy(boost::shared_ptr<IZNQUnknown>& proxy) { proxy = CreateMonitorProxy(this); }
 
 void CExportROMFrame::OnSolverProcess(unsigned pid, unsigned long long startTime) {
   if (!m_running || pid == 0) return;  // the run has ended already
@@ -412,8 +415,8 @@ void RegisterExportTabrixEntry() {
     b.record.toolbar = boost::make_shared<CExportROMToolBar>();
     auto* frame = new CExportROMFrame;
     b.record.frames.push_back(frame);
-    // The creator gets the panel's monitor sink.
-    if (!b.exposedObject) b.exposedObject = frame->CreateMonitorSink();
+    // The creator gets the proxy of the frame's monitor sink.
+    frame->GetMonitorProxy(b.exposedObject);
     b.fraction = 0.35;
   });
 }

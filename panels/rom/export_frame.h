@@ -57,6 +57,9 @@ class CExportROMFrame : public CMVFrame, public CMonitorClient {
   bool OnNameCheck();
   /// The monitor object handed to a run (and, once, to the panel's creator).
   boost::shared_ptr<IZNQMonitor> CreateMonitorSink();
+  /// The proxy of the frame's COM monitor sink, as the factory exposes it (empty: none made);
+  /// boost::bad_any_cast when the platform client library's proxy is of another type.
+  void GetMonitorProxy(boost::shared_ptr<IZNQUnknown>& proxy);
   /// The output folder in its status row.
   void ShowOutputFolder();
   /// Rows 18324 and 18325 are shown only for a PDoF-ROM.

@@ -3,11 +3,13 @@
 // attach codes, the questions without a client, the file-name and log-time rules.
 #include <atomic>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "panels/results/particle_study.h"
 #include "panels/results/tests/results_fixture.h"
 #include "panels/results/tracer_monitor.h"
+#include "platform/host/monitor_proxy.h"
 #include "platform/runtime/executor.h"
 
 namespace results_test {
@@ -166,6 +168,16 @@ TEST_F(TracerTest, TheSinksSlotsFillTheInformationLinesOnTheUIThread) {
   Pump();
   ASSERT_EQ(log.GetRows(), 3);
   EXPECT_FALSE(log.GetText(2, 1).str().empty());
+}
+
+// The platform client library's proxy of another type: the panel opens and exposes nothing.
+TEST_F(TracerTest, AMonitorProxyOfAnotherTypeIsRefused) {
+  TEQPlatformClientInterfacesImpl::SetProxyObjectMaker(
+      [](IUnknown*, const IID&) { return boost::any(std::wstring(L"not a proxy")); });
+  CTracerMonitorFrame* frame = OpenTracer();
+  TEQPlatformClientInterfacesImpl::SetProxyObjectMaker({});
+  EXPECT_NE(frame, nullptr);
+  EXPECT_FALSE(exposedObject);
 }
 
 TEST_F(TracerTest, CallsAfterThePanelWentAnswerOkAndAttachFalse) {

@@ -5,6 +5,7 @@
 #include "panels/rom/tests/network_fixture.h"
 #include "platform/base/text.h"
 #include "platform/core/product_functions.h"
+#include "platform/host/monitor_proxy.h"
 #include "standin/rom_objects/rom_models.h"
 
 #include <future>
@@ -187,14 +188,31 @@ TEST_F(ExportPanelTest, StopEndsTheSolverProcess) {
   platform::core::SetProductDependentFunctionsInterface(previous);
 }
 
-// The factory hands the panel's monitor sink to the creator: what reaches it shows in the panel.
-TEST_F(ExportPanelTest, TheCreatorGetsThePanelsMonitorSink) {
+// The factory hands the proxy of the frame's monitor sink to the creator: what reaches it shows
+// in the panel.
+TEST_F(ExportPanelTest, TheCreatorGetsThePanelsMonitorProxy) {
   ASSERT_NE(Open(), nullptr);
-  auto sink = QueryZNQInterface<IZNQMonitor>(exposed);
+  auto sink = QueryZNQInterface<IZNQMonitorSink>(exposed);
   ASSERT_TRUE(sink);
-  sink->OnText(34, CZNQString(L"Board model"));
+  IQjMonitor* monitor = sink->GetMonitor();
+  ASSERT_NE(monitor, nullptr);
+  void* answer = nullptr;
+  ASSERT_EQ(monitor->QueryInterface(IQjMonitor::kIid, &answer), S_OK);
+  static_cast<IQjMonitor*>(answer)->Release();
+  BSTR text = SysAllocString(L"Board model");
+  EXPECT_EQ(monitor->OnInfoText(34, text), S_OK);
+  SysFreeString(text);
   ui::test::Pump();
   EXPECT_EQ(Status(frame->m_rowInfo34), L"Board model");
+}
+
+// The platform client library's proxy of another type: the panel opens and exposes nothing.
+TEST_F(ExportPanelTest, AMonitorProxyOfAnotherTypeIsRefused) {
+  TEQPlatformClientInterfacesImpl::SetProxyObjectMaker([](IUnknown*, const IID&) { return boost::any(42); });
+  rom_panels::CExportROMFrame* opened = Open();
+  TEQPlatformClientInterfacesImpl::SetProxyObjectMaker({});
+  EXPECT_NE(opened, nullptr);
+  EXPECT_FALSE(exposed);
 }
 
 TEST_F(ExportPanelTest, TheNameRuleRefusesDotsAndControlCharactersOnce) {
