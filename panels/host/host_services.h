@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/core/comparer.h"  // znq_compare::IZNQCompareSession, probed as it is
+#include "platform/host/equation_goal.h"  // IZNQUIEquationGoalUserInterface, with its operations
 #include "platform/host/fmu_services.h"  // IZNQUIFMU, probed with the others
 #include "platform/host/host_services.h"
 #include "platform/host/pcb_layers_interfaces.h"  // IZNQUIAdvancedPCBLayersTab, with its operations
@@ -33,7 +34,6 @@ TABRIX_PANEL_INTERFACE(IZNQUICadTo1D)
 TABRIX_PANEL_INTERFACE(IZNQUIMaterialsPriorities)
 TABRIX_PANEL_INTERFACE(IZNQUIControlPlanes)
 TABRIX_PANEL_INTERFACE(IZNQUILeakTracking)
-TABRIX_PANEL_INTERFACE(IZNQUIEquationGoalUserInterface)
 TABRIX_PANEL_INTERFACE(IZNQMeshPlot)
 TABRIX_PANEL_INTERFACE(IZNQFFTPlot)
 TABRIX_PANEL_INTERFACE(IZNQFluxBalance)
