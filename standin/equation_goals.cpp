@@ -271,6 +271,7 @@ class Host : public Object<Host, IZNQUIEquationGoalUserInterface> {
   bool existing = false;
   boost::shared_ptr<Provider> provider = boost::make_shared<Provider>();
   std::function<std::map<std::wstring, double>()> tokens;
+  std::vector<std::wstring> references;  ///< of the model's faces and bodies
 
   long GetExpression(CZNQString& expression) override {
     expression = goal.expression;
@@ -285,6 +286,10 @@ class Host : public Object<Host, IZNQUIEquationGoalUserInterface> {
     // is refused: the panel stays open.
     auto parser = CreateExpressionParser();
     for (const auto& [token, value] : tokens()) parser->Declare(token.c_str());
+    // Areas and volumes of the model's faces and bodies are the core's to measure.
+    for (const auto& reference : references)
+      for (const wchar_t* key : {L"FLUID_AREA", L"SOLID_AREA", L"CAD_AREA", L"FLUID_VOLUME", L"SOLID_VOLUME", L"CAD_VOLUME"})
+        parser->Declare((L"{" + std::wstring(key) + L":" + reference + L"}").c_str());
     if (goal.expression.empty() || !parser->Check(goal.expression.c_str())) return znq_result::failed;
     for (auto& stored : store->goals)
       if (stored.id == goal.id) {
@@ -400,6 +405,7 @@ std::optional<EquationGoalSetup> MakeEquationGoalSetup(const std::filesystem::pa
   if (!host->existing) {
     host->goal.id = L"EQ-" + std::to_wstring(store->goals.size() + 1);
   }
+  for (const auto& e : project->entities) host->references.push_back(e->reference);
   auto selection = boost::make_shared<StandinHostSelection>();
   host->provider->selection = selection;
   EquationGoalSetup setup;

@@ -95,6 +95,11 @@ BOOL CEquationGoalFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* 
       editor_.SendMessageToDescendants(WM_SETFONT, static_cast<WPARAM>(toolbar_->SendMessage(WM_GETFONT, 0, 0)), TRUE);
     editor_.ShowWindow(SW_SHOW);
     topPane_->SetResizeCallback([this](bool flag) { editor_.Relayout(flag); });
+    // The pane fits its first child at its next resize; until then the editor takes its size now.
+    RECT r{};
+    topPane_->GetClientRect(&r);
+    editor_.MoveWindow(0, 0, r.right, r.bottom, TRUE);
+    editor_.Relayout(false);
   }
   connections_.emplace_back(editor_.ConnectChanged([this] { OnEditorChanged(); }));
   connections_.emplace_back(editor_.ConnectReferenceActivated([this](const CZNQString& t) { OnReferenceActivated(t); }));
@@ -102,7 +107,12 @@ BOOL CEquationGoalFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* 
   if (host_) host_->GetOptionalButtonFlag(optional);
   boost::shared_ptr<IZNQUIUnitsConverter> units;
   if (Owner() && Owner()->GetViewService()) Owner()->GetViewService()->GetValueFormatter(units);
-  if (bottomPane_ && buttons_.Create(bottomPane_, &editor_, units, optional)) buttons_.ShowWindow(SW_SHOW);
+  if (bottomPane_ && buttons_.Create(bottomPane_, &editor_, units, optional)) {
+    buttons_.ShowWindow(SW_SHOW);
+    RECT r{};
+    bottomPane_->GetClientRect(&r);
+    buttons_.MoveWindow(0, 0, r.right, r.bottom, TRUE);
+  }
   if (inner_.m_hWnd) inner_.RecalcLayout();
   splitter_->RecalcLayout();
   return base;
