@@ -5,6 +5,7 @@
 #include "panels/fmu/fmu_frame.h"
 #include "panels/explorer/panel/explorer_entry.h"
 #include "panels/host/tabrix.h"
+#include "panels/results/equation_goals/equation_goal_frame.h"
 #include "panels/results/results_entries.h"
 #include "panels/rom/rom_entries.h"
 #include "panels/study/tabrix_entry.h"
@@ -16,6 +17,7 @@ const bool kTabrixPanelsRegistered = [] {
   compare_panel::RegisterCompareTabrixEntry();
   fmu_panel::RegisterFmuTabrixEntry();
   results_panel::RegisterResultsTabrixEntries();
+  equation_goal_panel::RegisterEquationGoalTabrixEntry();
   rom_panels::RegisterRomTabrixEntries();
   component_explorer_panel::RegisterExplorerTabrixEntry();
   return true;

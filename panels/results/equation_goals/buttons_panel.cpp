@@ -14,9 +14,18 @@ namespace {
 // The captions of the panel's buttons from the first plain button on (the symbol buttons get
 // theirs from the parser's names).
 const wchar_t* const kCaptions[] = {
-    L"7", L"8", L"9", L"/", L"4", L"5", L"6", L"*", L"1", L"2", L"3", L"-", L"0", L".", L"+", L"(", L")", L"^", L",",
+    L"7", L"8", L"9", L"/", L"(", L")", L"4", L"5", L"6", L"*", L"^", L",", L"1", L"2", L"3", L"-", L"0", L".", L"+",
     L"sin", L"cos", L"tan", L"exp", L"log", L"e", L"pi", L"g", L"sqrt", L"R", L"sigma",
     L"abs", L"min", L"max", L"asin", L"acos"};
+
+// Where each button sits (row, column), in id order: the digits and operators on the left,
+// functions and constants on the right.
+const int kPlaces[][2] = {
+    {0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {2, 0},
+    {2, 1}, {2, 2}, {2, 3}, {3, 0}, {3, 1}, {3, 2},                  // plain buttons
+    {0, 6}, {0, 7}, {0, 8}, {1, 6}, {1, 7},                          // sin cos tan exp log
+    {2, 4}, {2, 5}, {3, 4}, {3, 3}, {3, 5}, {3, 6},                  // e pi g sqrt R sigma
+    {1, 8}, {2, 6}, {2, 7}, {2, 8}, {3, 7}};                         // abs min max asin acos
 
 platform::resources::DialogTemplate ButtonsTemplate() {
   platform::resources::DialogTemplate t;
@@ -24,21 +33,17 @@ platform::resources::DialogTemplate ButtonsTemplate() {
   t.exstyle = WS_EX_CONTROLPARENT;
   t.font_face = L"MS Shell Dlg";
   t.font_size = 8;
-  t.cx = 330;
-  t.cy = 74;
-  // Four rows: digits and operators on the left, functions and constants on the right.
+  t.cx = 220;
+  t.cy = 72;
   for (int id = kFirstPlainButton; id <= kLastFunction2; ++id) {
     const int index = id - kFirstPlainButton;
     platform::resources::ControlTemplate c;
     c.id = id;
     c.cls = L"Button";
     c.text = kCaptions[index];
-    const bool plain = id <= kLastPlainButton;
-    const int column = plain ? index % 5 : 5 + (index - 19) % 4;
-    const int row = plain ? index / 5 : (index - 19) / 4;
-    c.x = 2 + column * (plain ? 24 : 0) + (plain ? 0 : 5 * 24 + 6 + (column - 5) * 34);
-    c.y = 2 + row * 15;
-    c.cx = plain ? 22 : 32;
+    c.x = 2 + kPlaces[index][1] * 24;
+    c.y = 2 + kPlaces[index][0] * 15;
+    c.cx = 23;
     c.cy = 13;
     c.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
     t.controls.push_back(c);
@@ -46,10 +51,10 @@ platform::resources::DialogTemplate ButtonsTemplate() {
   platform::resources::ControlTemplate check;
   check.id = kOptionCheck;
   check.cls = L"Button";
-  check.text = L"Use as a criterion to stop the calculation";
+  check.text = L"Use to stop the calculation";
   check.x = 2;
   check.y = 2 + 4 * 15;
-  check.cx = 260;
+  check.cx = 196;
   check.cy = 11;
   check.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
   t.controls.push_back(check);

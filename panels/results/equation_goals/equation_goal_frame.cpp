@@ -265,7 +265,25 @@ void CEquationGoalFrame::OnCommand(int id) {
   }
 }
 
-void CEquationGoalFrame::OnLayout(bool flag) { editor_.Relayout(flag); }
+void CEquationGoalFrame::OnLayout(bool flag) {
+  if (splitter_ && splitter_->m_hWnd) {
+    RECT r{};
+    GetClientRect(&r);
+    splitter_->MoveKeepingRightPaneWidth(0, 0, r.right, r.bottom);
+  }
+  KeepFlyoutBeside();
+  editor_.Relayout(flag);
+}
+
+void CEquationGoalFrame::KeepFlyoutBeside() {
+  // The flyout takes a column beside the expression, never the whole panel.
+  if (!splitter_ || !splitter_->IsRightPaneShown() || !m_hWnd) return;
+  RECT client{};
+  GetClientRect(&client);
+  const int width = GetFlyoutPaneWidth();
+  if (client.right > 0 && (width > client.right / 2 || width < 160))
+    SetFlyoutPaneWidth(std::clamp(client.right * 2 / 5, std::min(160, client.right / 2), client.right / 2));
+}
 
 void CEquationGoalFrame::ShowFlyoutPane(bool show) {
   if (splitter_) splitter_->ShowRightPane(show);
@@ -385,6 +403,7 @@ void CEquationGoalFrame::OpenPane(const boost::shared_ptr<CEquationGoalPaneDialo
   pane_->FillFlyout(flyout_.get());
   pane_->SetCloseCallback([this] { OnPaneClosed(); });
   ShowFlyoutPane(true);
+  KeepFlyoutBeside();
   if (splitter_ && splitter_->GetRightPane() && flyout_->m_hWnd) {
     RECT r{};
     splitter_->GetRightPane()->GetClientRect(&r);

@@ -107,6 +107,7 @@ class CEquationGoalFrame : public CMVFrame,
  private:
   void LoadGoalFromHost();
   void OpenPane(const boost::shared_ptr<CEquationGoalPaneDialog>& pane);
+  void KeepFlyoutBeside();
   int UnitsPosition(int id) const;
   ReferenceTokens::Context TokenContext();
   boost::shared_ptr<GoalManager> Goals() const;
