@@ -384,5 +384,69 @@ TEST_F(EquationGoalPanelTest, TheContextMenuGreysWhatHasNothingToWorkOn) {
   Modal().VerifyAndReset();
 }
 
+TEST_F(EquationGoalPanelTest, TheToolbarShowsOkAndTheUnitsTipFollowsTheChoice) {
+  ASSERT_TRUE(Open());
+  // The stand-in goal asks for the OK button besides close, maximise and help.
+  EXPECT_EQ(toolbar->SystemButtonCount(), 4);
+  mfc::CString tip;
+  toolbar->GetButtonText(kUnitsList, tip);
+  EXPECT_EQ(std::wstring(tip.GetString()), equation_goal_panel::Text(41322) + equation_goal_panel::Text(41324));
+  toolbar->EnableCommand(kCmdInsertGoal, false);
+  EXPECT_FALSE(Enabled(kCmdInsertGoal));
+  // No units entry chosen at all: the goal is applied without units.
+  ::SendMessageW(toolbar->UnitsList(), CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  EXPECT_EQ(toolbar->GetComboSelection(), CB_ERR);
+  frame->Editor().InsertText(L"1+1");
+  Command(kCmdApply);
+  ASSERT_EQ(store->goals.size(), 1u);
+  EXPECT_EQ(store->goals[0].units, kNoUnits);
+  open = SiteOpen();
+}
+
+TEST_F(EquationGoalPanelTest, ADoubleClickOnAReferenceSelectsItAndReportsItsName) {
+  ASSERT_TRUE(Open());
+  frame->Editor().InsertText(L"2*{Goal:Mass}+1");
+  ui::test::Advance(20);
+  std::vector<std::wstring> reported;
+  auto connection = frame->Editor().ConnectReferenceActivated([&](const CZNQString& t) { reported.push_back(t.str()); });
+  HWND edit = frame->Editor().EditWindow();
+  POINT at{};
+  ::SendMessageW(edit, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&at), 9);  // inside "Mass"
+  Input::DoubleClick(Input::At(edit, static_cast<int>(at.x) + 2, static_cast<int>(at.y) + 4));
+  EXPECT_EQ(Selection().cpMin, 2);
+  EXPECT_EQ(Selection().cpMax, 13);
+  EXPECT_EQ(reported, std::vector<std::wstring>{L"Mass"});
+  connection.disconnect();
+}
+
+TEST_F(EquationGoalPanelTest, TheCadVariablePaneInsertsVariablesButNoDocuments) {
+  ASSERT_TRUE(Open());
+  Command(kCmdInsertCadVariable);
+  auto* pane = dynamic_cast<CEquationGoalAddCADVariableDialog*>(frame->CurrentPane());
+  ASSERT_TRUE(pane);
+  auto* tree = dynamic_cast<ParametricStudy::Flyout::GridListBox*>(pane->Tree());
+  ASSERT_TRUE(tree && tree->Grid());
+  pane->Tree()->ExpandToRow(1);
+  ClickGridRow(*tree->Grid(), 0);  // the document
+  ClickFlyoutButton(kPaneAdd);
+  EXPECT_TRUE(frame->Editor().IsHintShown());
+  ClickGridRow(*tree->Grid(), 1);
+  ClickFlyoutButton(kPaneAdd);
+  EXPECT_EQ(Text(), L"{Heatsink.part:FinCount}");
+  EXPECT_EQ(frame->ToInternalExpression(Text()), L"{CAD_VARIABLE:Heatsink.part:FinCount}");
+}
+
+TEST_F(EquationGoalPanelTest, TheCaretPlacementGoesWithTheEditor) {
+  ASSERT_TRUE(Open());
+  {
+    CExpressionEditorWnd editor;
+    ASSERT_TRUE(editor.Create(frame));
+    editor.InsertText(L"sin()");
+    EXPECT_TRUE(editor.CaretPending());
+  }
+  // The editor is gone before its caret placement was due: nothing runs on it afterwards.
+  ui::test::Advance(50);
+}
+
 }  // namespace
 }  // namespace equation_goal_panel
