@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/core/comparer.h"  // znq_compare::IZNQCompareSession, probed as it is
+#include "platform/host/check_geometry.h"  // IZNQUICheckGeomResults, with its operations
 #include "platform/host/equation_goal.h"  // IZNQUIEquationGoalUserInterface, with its operations
 #include "platform/host/fmu_services.h"  // IZNQUIFMU, probed with the others
 #include "platform/host/host_services.h"
@@ -25,7 +26,6 @@ class IZNQModelViewControlSite;
 /// object answers each matters to the panel host; their operations are the panels' business.
 #define TABRIX_PANEL_INTERFACE(name) \
   class name : public virtual IZNQUnknown {};
-TABRIX_PANEL_INTERFACE(IZNQUICheckGeomResults)
 TABRIX_PANEL_INTERFACE(IZNQUIImportDataFromModel)
 TABRIX_PANEL_INTERFACE(IZNQUIImportProjectFromComponent)
 TABRIX_PANEL_INTERFACE(IZNQUIComponentsExplorer)
