@@ -6,6 +6,7 @@
 #include "panels/explorer/panel/explorer_entry.h"
 #include "panels/host/tabrix.h"
 #include "panels/results/equation_goals/equation_goal_frame.h"
+#include "panels/results/geometry_check/check_geom_frame.h"
 #include "panels/results/results_entries.h"
 #include "panels/rom/rom_entries.h"
 #include "panels/study/tabrix_entry.h"
@@ -18,6 +19,7 @@ const bool kTabrixPanelsRegistered = [] {
   fmu_panel::RegisterFmuTabrixEntry();
   results_panel::RegisterResultsTabrixEntries();
   equation_goal_panel::RegisterEquationGoalTabrixEntry();
+  check_geometry_panel::RegisterCheckGeomTabrixEntry();
   rom_panels::RegisterRomTabrixEntries();
   component_explorer_panel::RegisterExplorerTabrixEntry();
   return true;

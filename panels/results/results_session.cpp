@@ -8,6 +8,8 @@
 #include "platform/host/product_views.h"
 #include "platform/units/units_converter.h"
 #include "standin/equation_goals.h"
+#include "standin/geometry_check.h"
+#include "standin/skeleton/sweep_graph.h"
 #include "standin/product_functions.h"
 #include "standin/results_plots.h"
 #include "standin/scene_export.h"
@@ -15,7 +17,7 @@
 namespace results_panel {
 
 std::vector<std::string> ResultsSessionKinds() {
-  return {"points", "surfaces", "goals", "xy", "particles", "tracer", "save-image", "save-plot", "equation-goal"};
+  return {"points", "surfaces", "goals", "xy", "particles", "tracer", "save-image", "save-plot", "equation-goal", "check-geometry"};
 }
 
 ITabrixCtrl::InitializeData ResultsSession::Record() const {
@@ -72,6 +74,11 @@ std::shared_ptr<ResultsSession> MakeResultsSession(const std::string& kind, cons
     s->hostObject = setup->hostObject;
     vs.project = setup->project;
     s->keep = std::make_shared<standin::EquationGoalSetup>(*setup);
+  } else if (kind == "check-geometry") {
+    // The stand-in core's check of a model of swept parts.
+    auto check = standin::MakeGeometryCheck(standin::SampleCheckModel());
+    s->hostObject = standin::CheckInterface(check);
+    s->keep = std::make_shared<boost::shared_ptr<standin::StandinGeometryCheck>>(check);
   } else {
     error = "no results panel of kind " + kind;
     return nullptr;
@@ -81,6 +88,13 @@ std::shared_ptr<ResultsSession> MakeResultsSession(const std::string& kind, cons
 }
 
 void ResultsSession::AfterOpen() {
+  if (kind == "check-geometry") {
+    // The model is loaded; the user runs the check.
+    if (auto kept = std::static_pointer_cast<boost::shared_ptr<standin::StandinGeometryCheck>>(keep); kept && *kept) {
+      standin::EnableCheckTools(**kept);
+      standin::CheckInterface(*kept)->RunCheckGeometry();
+    }
+  }
   if (kind == "equation-goal") {
     // The user takes a goal from the project's tree into the expression, then opens the
     // parameters by selecting nothing.
