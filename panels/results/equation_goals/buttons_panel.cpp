@@ -33,7 +33,7 @@ platform::resources::DialogTemplate ButtonsTemplate() {
   t.exstyle = WS_EX_CONTROLPARENT;
   t.font_face = L"MS Shell Dlg";
   t.font_size = 8;
-  t.cx = 220;
+  t.cx = 264;
   t.cy = 72;
   for (int id = kFirstPlainButton; id <= kLastFunction2; ++id) {
     const int index = id - kFirstPlainButton;
@@ -41,9 +41,9 @@ platform::resources::DialogTemplate ButtonsTemplate() {
     c.id = id;
     c.cls = L"Button";
     c.text = kCaptions[index];
-    c.x = 2 + kPlaces[index][1] * 24;
+    c.x = 2 + kPlaces[index][1] * 29;
     c.y = 2 + kPlaces[index][0] * 15;
-    c.cx = 23;
+    c.cx = 28;
     c.cy = 13;
     c.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
     t.controls.push_back(c);

@@ -281,8 +281,8 @@ void CEquationGoalFrame::KeepFlyoutBeside() {
   RECT client{};
   GetClientRect(&client);
   const int width = GetFlyoutPaneWidth();
-  if (client.right > 0 && (width > client.right / 2 || width < 160))
-    SetFlyoutPaneWidth(std::clamp(client.right * 2 / 5, std::min(160, client.right / 2), client.right / 2));
+  if (client.right > 0 && (width > client.right * 2 / 5 || width < 160))
+    SetFlyoutPaneWidth(std::clamp(client.right / 3, std::min(160, client.right / 2), client.right * 2 / 5));
 }
 
 void CEquationGoalFrame::ShowFlyoutPane(bool show) {
