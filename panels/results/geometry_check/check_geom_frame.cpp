@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include <boost/make_shared.hpp>
 
@@ -425,6 +426,11 @@ void CCheckGeomResultsFrame::OnMessageSelectionChanged() { SelectionToCore(Categ
 void CCheckGeomResultsFrame::OnGroupSelectionChanged() { SelectionToCore(CategoryGrid(kGroups)); }
 
 void CCheckGeomResultsFrame::OnResultGridKillFocus() {
+  // The grid hears of the change before the focus has moved: look where it went once it has.
+  focusCheck_.request([this] { CheckFocusLeft(); }, std::chrono::milliseconds(0));
+}
+
+void CCheckGeomResultsFrame::CheckFocusLeft() {
   HWND focus = ::GetFocus();
   if (!focus) return;
   DWORD process = 0;

@@ -12,6 +12,7 @@
 #include "panels/host/grid_frames.h"
 #include "platform/host/check_geometry.h"
 #include "platform/host/progress_strip.h"
+#include "platform/runtime/executor.h"
 
 namespace check_geometry_panel {
 
@@ -48,6 +49,9 @@ class CCheckGeomResultsFrame : public CMV_N_GridFrame {
   void OnMessageSelectionChanged();
   void OnGroupSelectionChanged();
   void OnResultGridKillFocus();
+  /// Where the focus went from a result grid: outside the result grids the item list has no
+  /// current row any more.
+  void CheckFocusLeft();
   void LayoutGrids();
 
   /// The grid (1 to 3) a category shows in; 0 while it has none in this run.
@@ -81,6 +85,7 @@ class CCheckGeomResultsFrame : public CMV_N_GridFrame {
   int filter_ = 0;
   bool initialised_ = false;
   int laidOutWidth_ = -1;
+  platform::runtime::ScopedDelayedCall focusCheck_;
 };
 
 void RegisterCheckGeomTabrixEntry();
