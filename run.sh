@@ -333,6 +333,14 @@ if [ -x "$BUILD_DIR/bin/ui-snapshot" ]; then
       echo "run.sh: ui-snapshot could not draw the $kind results panel" >&2
   done
 fi
+# An equation goal of the solved heatsink: written in the equation-goal panel (a goal from the
+# project's tree, an operator from the buttons, a user parameter), applied to the project, and
+# its value after the solve.
+if [ -x "$BUILD_DIR/bin/eqgoal-demo" ]; then
+  goal=$(QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/eqgoal-demo" examples/standin/heatsink 2>/dev/null) &&
+    echo "run.sh: $goal" ||
+    echo "run.sh: the equation goal of the heatsink could not be written or evaluated" >&2
+fi
 # The component explorer over the stand-in core's heatsink: the CAD host with the panel drawn,
 # and the explorer's table written as a workbook.
 if [ -x "$BUILD_DIR/bin/ui-host" ] && [ -f "$BUILD_DIR/bin/libTabrix.so" ]; then

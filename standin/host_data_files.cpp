@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kKnownBits = kFeatureParameters | kDimensions | kDesignTable | kGoals | kMaterials |
                            kUnitsOnly | kRadiativeSurfaces | kContactConductances | kResistanceMaterials |
-                           kVariables | kUserParameters;
+                           kDocumentsWithVariables | kVariables | kUserParameters | kHiddenItems;
 
 // The array under key, or an empty one.
 const Json& Arr(const Json& node, const char* key) {

@@ -21,8 +21,10 @@ enum HostDataBits : int {
   kRadiativeSurfaces = 64,
   kContactConductances = 128,
   kResistanceMaterials = 256,
+  kDocumentsWithVariables = 512,  ///< the variables grouped by document (the stand-in always groups them)
   kVariables = 1024,
   kUserParameters = 2048,
+  kHiddenItems = 4096,  ///< with the items the user hid (the stand-in lists them all with their flags)
 };
 
 /// The units converter state of the document: canonical JSON with sorted keys.

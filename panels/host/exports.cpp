@@ -13,6 +13,8 @@
 #include "panels/fmu/fmu_frame.h"
 #include "panels/explorer/panel/explorer_entry.h"
 #include "panels/host/tabrix.h"
+#include "panels/results/equation_goals/equation_goal_frame.h"
+#include "panels/results/geometry_check/check_geom_frame.h"
 #include "panels/results/results_entries.h"
 #include "panels/rom/rom_entries.h"
 #include "panels/study/tabrix_entry.h"
@@ -24,6 +26,8 @@ const bool kTabrixPanelsRegistered = [] {
   compare_panel::RegisterCompareTabrixEntry();
   fmu_panel::RegisterFmuTabrixEntry();
   results_panel::RegisterResultsTabrixEntries();
+  equation_goal_panel::RegisterEquationGoalTabrixEntry();
+  check_geometry_panel::RegisterCheckGeomTabrixEntry();
   rom_panels::RegisterRomTabrixEntries();
   component_explorer_panel::RegisterExplorerTabrixEntry();
   engineering::control_planes::RegisterControlPlanesTabrixEntry();

@@ -6,6 +6,8 @@
 #include "platform/core/comparer.h"  // znq_compare::IZNQCompareSession, probed as it is
 #include "platform/host/cad_model.h"  // import project and materials priorities, with their operations
 #include "platform/host/engineering_results.h"  // flux balance, FEM table, mesh plot, noise
+#include "platform/host/check_geometry.h"  // IZNQUICheckGeomResults, with its operations
+#include "platform/host/equation_goal.h"  // IZNQUIEquationGoalUserInterface, with its operations
 #include "platform/host/fmu_services.h"  // IZNQUIFMU, probed with the others
 #include "platform/host/host_services.h"
 #include "platform/host/pcb_layers_interfaces.h"  // IZNQUIAdvancedPCBLayersTab, with its operations
@@ -26,12 +28,10 @@ class IZNQModelViewControlSite;
 /// object answers each matters to the panel host; their operations are the panels' business.
 #define TABRIX_PANEL_INTERFACE(name) \
   class name : public virtual IZNQUnknown {};
-TABRIX_PANEL_INTERFACE(IZNQUICheckGeomResults)
 TABRIX_PANEL_INTERFACE(IZNQUIImportDataFromModel)
 TABRIX_PANEL_INTERFACE(IZNQUIComponentsExplorer)
 TABRIX_PANEL_INTERFACE(IZNQUIUserParamsMgr)
 TABRIX_PANEL_INTERFACE(IZNQUICadTo1D)
 TABRIX_PANEL_INTERFACE(IZNQUIControlPlanes)
 TABRIX_PANEL_INTERFACE(IZNQUILeakTracking)
-TABRIX_PANEL_INTERFACE(IZNQUIEquationGoalUserInterface)
 #undef TABRIX_PANEL_INTERFACE

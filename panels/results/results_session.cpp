@@ -7,6 +7,9 @@
 #include "platform/gdi/gdi.h"
 #include "platform/host/product_views.h"
 #include "platform/units/units_converter.h"
+#include "standin/equation_goals.h"
+#include "standin/geometry_check.h"
+#include "standin/skeleton/sweep_graph.h"
 #include "standin/product_functions.h"
 #include "standin/results_plots.h"
 #include "standin/scene_export.h"
@@ -14,7 +17,7 @@
 namespace results_panel {
 
 std::vector<std::string> ResultsSessionKinds() {
-  return {"points", "surfaces", "goals", "xy", "particles", "tracer", "save-image", "save-plot"};
+  return {"points", "surfaces", "goals", "xy", "particles", "tracer", "save-image", "save-plot", "equation-goal", "check-geometry"};
 }
 
 ITabrixCtrl::InitializeData ResultsSession::Record() const {
@@ -62,6 +65,20 @@ std::shared_ptr<ResultsSession> MakeResultsSession(const std::string& kind, cons
     standin::WriteResultsPicture(solved.results, pictures / "xy-plot.png", 5, 320, 240, 100, why);
     s->plotPicture = (pictures / "xy-plot.png").wstring();
     s->hostObject = standin::MakePlotExport(s->plotPicture);
+  } else if (kind == "equation-goal") {
+    // A new equation goal of the solved project, over the stand-in core's goal and project.
+    std::filesystem::path document = solved.folder / "standin.json";
+    for (int up = 0; up < 3 && !std::filesystem::exists(document); ++up) document = document.parent_path().parent_path() / "standin.json";
+    auto setup = standin::MakeEquationGoalSetup(document, nullptr, L"", error);
+    if (!setup) return nullptr;
+    s->hostObject = setup->hostObject;
+    vs.project = setup->project;
+    s->keep = std::make_shared<standin::EquationGoalSetup>(*setup);
+  } else if (kind == "check-geometry") {
+    // The stand-in core's check of a model of swept parts.
+    auto check = standin::MakeGeometryCheck(standin::SampleCheckModel());
+    s->hostObject = standin::CheckInterface(check);
+    s->keep = std::make_shared<boost::shared_ptr<standin::StandinGeometryCheck>>(check);
   } else {
     error = "no results panel of kind " + kind;
     return nullptr;
@@ -71,6 +88,21 @@ std::shared_ptr<ResultsSession> MakeResultsSession(const std::string& kind, cons
 }
 
 void ResultsSession::AfterOpen() {
+  if (kind == "check-geometry") {
+    // The model is loaded; the user runs the check.
+    if (auto kept = std::static_pointer_cast<boost::shared_ptr<standin::StandinGeometryCheck>>(keep); kept && *kept) {
+      standin::EnableCheckTools(**kept);
+      standin::CheckInterface(*kept)->RunCheckGeometry();
+    }
+  }
+  if (kind == "equation-goal") {
+    // The user takes a goal from the project's tree into the expression, then opens the
+    // parameters by selecting nothing.
+    if (auto setup = std::static_pointer_cast<standin::EquationGoalSetup>(keep)) {
+      setup->SelectInProject(setup->Goal(L"Max Temperature (CPU)"));
+      setup->SelectInProject(nullptr);
+    }
+  }
   if (kind == "points") manipulator->UserSelects({3, 7});
   if (kind == "tracer") {
     // The calculation monitor attaches the panel's sink to the solved run; the run's feed follows.

@@ -32,10 +32,12 @@ struct ResultsSession {
   void AfterOpen();
   std::string kind;
   std::wstring plotPicture;  ///< the save-plot panel's picture
+  /// What a kind keeps besides (the equation goal's project and selection).
+  std::shared_ptr<void> keep;
 };
 
 /// The kinds: "points", "surfaces", "goals", "xy", "particles", "tracer", "save-image",
-/// "save-plot". Pictures of the save panels go to `pictures`. Empty with `error` for an unknown kind.
+/// "save-plot", "equation-goal", "check-geometry". Pictures of the save panels go to `pictures`. Empty with `error` for an unknown kind.
 std::shared_ptr<ResultsSession> MakeResultsSession(const std::string& kind, const SolvedHeatsink& solved,
                                                    const std::filesystem::path& pictures, std::string& error);
 /// The kinds, in the order above.

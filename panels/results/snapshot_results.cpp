@@ -1,7 +1,7 @@
 // The "results-<kind>" scenarios: one results panel of the heatsink example, solved by the
 // stand-in solver, alone in the stand-in CAD host's task pane, as the user sees it after a first
 // step (points 4 and 8 chosen in the 3D view, the calculation's feed heard, a picture saved).
-// Kinds: points, surfaces, goals, xy, particles, tracer, save-image, save-plot.
+// Kinds: points, surfaces, goals, xy, particles, tracer, save-image, save-plot, equation-goal, check-geometry.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +10,8 @@
 #include <string>
 
 #include "panels/host/tabrix_ctrl.h"
+#include "panels/results/equation_goals/equation_goal_frame.h"
+#include "panels/results/geometry_check/check_geom_frame.h"
 #include "panels/results/results_entries.h"
 #include "panels/results/results_session.h"
 #include "platform/host/recording_host.h"
@@ -64,6 +66,8 @@ present::Scene OpenResultsScene(const std::string& kind) {
   }
   sessions.push_back(session);
   results_panel::RegisterResultsTabrixEntries();
+  equation_goal_panel::RegisterEquationGoalTabrixEntry();
+  check_geometry_panel::RegisterCheckGeomTabrixEntry();
   auto container = host::MakeRecordingContainer();
   container->LiveWithHostWindow();
   RECT hostRect{};

@@ -38,6 +38,11 @@ class IZNQUIFMUImport;
 class IZNQUIFeatureHighlighter;
 class IZNQViewModeService;
 class IZNQProjectData;
+class GoalManager;
+class IZNQProjectSelectionEvents;
+class AnalysisSettings;
+class OptionsRoot;
+class BodyClassifier;
 
 class IZNQGUIProject : public virtual IZNQUnknown {
  public:
@@ -56,6 +61,25 @@ class IZNQGUIProject : public virtual IZNQUnknown {
   /// The project's option store and view settings; none by default.
   virtual boost::shared_ptr<IZNQOptionStore> GetOptionStore() { return {}; }
   virtual boost::shared_ptr<IZNQViewSettings> GetViewSettings() { return {}; }
+  // What the equation-goal panel uses (platform/host/equation_goal.h); none by default.
+  virtual boost::shared_ptr<GoalManager> GetGoalManager() { return {}; }
+  virtual boost::shared_ptr<IZNQUIUnitsConverter> GetUnitsConverter() { return {}; }
+  /// Whether the project offers a quantity id to goals (false by default).
+  virtual bool IsQuantityAvailable(int /*quantity*/) { return false; }
+  virtual boost::shared_ptr<IZNQProjectSelectionEvents> GetSelectionEvents() { return {}; }
+  /// Writes the data file of a request code to the path (0 when written).
+  virtual long WriteDataFile(const wchar_t* /*path*/, int /*request*/) { return znq_result::not_supported; }
+  /// The internal reference text of a picked object (host kind 2 face, 20 other).
+  virtual long GetReferenceText(const boost::shared_ptr<IZNQUnknown>& /*object*/, CZNQString& text, int /*kind*/) {
+    text = CZNQString();
+    return znq_result::not_supported;
+  }
+  /// The object of an internal reference text; empty when there is none.
+  virtual boost::shared_ptr<IZNQUnknown> FindObject(const CZNQString& /*text*/) { return {}; }
+  virtual bool HasDimension(const CZNQString& /*name*/) { return false; }
+  virtual boost::shared_ptr<AnalysisSettings> GetAnalysisSettings() { return {}; }
+  virtual boost::shared_ptr<OptionsRoot> GetOptionsRoot() { return {}; }
+  virtual boost::shared_ptr<BodyClassifier> GetBodyClassifier() { return {}; }
 };
 
 /// The result object of the host's 3D view: it shows what the panels' plots pick (a picked
@@ -208,6 +232,8 @@ class IZNQHostApplication : public virtual IZNQUnknown {
 class IZNQUIFeature : public virtual IZNQUnknown {
  public:
   virtual CZNQString GetFeatureName() = 0;
+  /// The feature's identifier (empty by default).
+  virtual CZNQString GetId() { return {}; }
   // The edit of a feature by its panel; a feature without them keeps these answers.
   virtual int GetKind() { return 0; }
   virtual void GetName(CZNQString& name) { name = GetFeatureName(); }

@@ -1,0 +1,188 @@
+#include "panels/results/equation_goals/buttons_panel.h"
+
+#include "panels/host/window_text.h"
+#include "panels/results/equation_goals/eqgoal_texts.h"
+#include "panels/results/equation_goals/expression_editor.h"
+#include "platform/expr/expression_parser.h"
+#include "platform/units/units_converter.h"
+#include "platform/znq/znq_string.h"
+
+namespace equation_goal_panel {
+
+namespace {
+
+// The captions of the panel's buttons from the first plain button on (the symbol buttons get
+// theirs from the parser's names).
+const wchar_t* const kCaptions[] = {
+    L"7", L"8", L"9", L"/", L"(", L")", L"4", L"5", L"6", L"*", L"^", L",", L"1", L"2", L"3", L"-", L"0", L".", L"+",
+    L"sin", L"cos", L"tan", L"exp", L"log", L"e", L"pi", L"g", L"sqrt", L"R", L"sigma",
+    L"abs", L"min", L"max", L"asin", L"acos"};
+
+// Where each button sits (row, column), in id order: the digits and operators on the left,
+// functions and constants on the right.
+const int kPlaces[][2] = {
+    {0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {2, 0},
+    {2, 1}, {2, 2}, {2, 3}, {3, 0}, {3, 1}, {3, 2},                  // plain buttons
+    {0, 6}, {0, 7}, {0, 8}, {1, 6}, {1, 7},                          // sin cos tan exp log
+    {2, 4}, {2, 5}, {3, 4}, {3, 3}, {3, 5}, {3, 6},                  // e pi g sqrt R sigma
+    {1, 8}, {2, 6}, {2, 7}, {2, 8}, {3, 7}};                         // abs min max asin acos
+
+platform::resources::DialogTemplate ButtonsTemplate() {
+  platform::resources::DialogTemplate t;
+  t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+  t.exstyle = WS_EX_CONTROLPARENT;
+  t.font_face = L"MS Shell Dlg";
+  t.font_size = 8;
+  t.cx = 264;
+  t.cy = 72;
+  for (int id = kFirstPlainButton; id <= kLastFunction2; ++id) {
+    const int index = id - kFirstPlainButton;
+    platform::resources::ControlTemplate c;
+    c.id = id;
+    c.cls = L"Button";
+    c.text = kCaptions[index];
+    c.x = 2 + kPlaces[index][1] * 29;
+    c.y = 2 + kPlaces[index][0] * 15;
+    c.cx = 28;
+    c.cy = 13;
+    c.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+    t.controls.push_back(c);
+  }
+  platform::resources::ControlTemplate check;
+  check.id = kOptionCheck;
+  check.cls = L"Button";
+  check.text = L"Use to stop the calculation";
+  check.x = 2;
+  check.y = 2 + 4 * 15;
+  check.cx = 196;
+  check.cy = 11;
+  check.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
+  t.controls.push_back(check);
+  return t;
+}
+
+std::wstring Format(const wchar_t* format, double value) {
+  CZNQString text;
+  text.Format(format, value);
+  return text.str();
+}
+
+}  // namespace
+
+std::wstring ConstantTooltip(int id, const boost::shared_ptr<IZNQUIUnitsConverter>& units) {
+  if (!units) return {};
+  const auto parser = CreateExpressionParser();
+  if (!parser) return {};
+  const wchar_t* name = id == kGravityButton ? TEQExpression::gravitational_acceleration_string()
+                        : id == kGasButton   ? TEQExpression::gas_constant_string()
+                        : id == kSigmaButton ? TEQExpression::stefan_boltzmann_string()
+                        : id == kPiButton    ? TEQExpression::pi_string()
+                                             : nullptr;
+  if (!name) return {};
+  const auto constant = parser->FindConstant(name);
+  if (!constant) return {};
+  const ExpressionValue value = constant->Evaluate(units, 0);
+  if (!value.valid) return {};
+  auto unit = [&](int kind) { return units->GetUnitText(kind).str(); };
+  switch (id) {
+    case kGravityButton:
+      return Text(41627) + L"\n" + Format(L"%g ", value.value) + unit(1);
+    case kGasButton:
+      return Text(41628) + L"\n" + Format(L"%g ", value.value) + unit(6) + L"/(mol*" + unit(20) + L")";
+    case kSigmaButton:
+      return Text(41629) + L"\n" + Format(L"%g ", value.value) + unit(8) + L"/(" + unit(3) + L"*" + unit(20) + L"^4)";
+    default:
+      return Format(L"%g", value.value);
+  }
+}
+
+CButtonsPanelWnd::CButtonsPanelWnd() = default;
+
+CButtonsPanelWnd::~CButtonsPanelWnd() {
+  tooltips_.clear();
+  if (m_hWnd) DestroyWindow();
+}
+
+bool CButtonsPanelWnd::Create(mfc::CWnd* parent, CExpressionEditorWnd* editor,
+                              const boost::shared_ptr<IZNQUIUnitsConverter>& units, bool showOptionalButton) {
+  units_ = units;
+  if (!CreateIndirect(ButtonsTemplate(), parent) || !m_hWnd) return false;
+  ShowWindow(SW_SHOW);
+  editor_ = editor;
+  if (!showOptionalButton)
+    if (HWND optional = ::GetDlgItem(m_hWnd, kOptionalButton)) ::ShowWindow(optional, SW_HIDE);
+  return true;
+}
+
+void CButtonsPanelWnd::DoDataExchange(mfc::CDataExchange* dx) {
+  mfc::DDX_Control(dx, kOptionCheck, check_);
+  mfc::DDX_Control(dx, kPiButton, pi_);
+  mfc::DDX_Control(dx, kSigmaButton, sigma_);
+  mfc::DDX_Control(dx, kSqrtButton, sqrt_);
+}
+
+BOOL CButtonsPanelWnd::OnInitDialog() {
+  mfc::CDialog::OnInitDialog();
+  CreateSystemUIFont(symbolFont_);
+  const auto font = reinterpret_cast<WPARAM>(static_cast<HFONT>(symbolFont_.m_hObject));
+  if (pi_.m_hWnd) {
+    if (font) pi_.SendMessage(WM_SETFONT, font, TRUE);
+    pi_.SetWindowText(TEQExpression::pi_string());
+  }
+  if (sigma_.m_hWnd) {
+    if (font) sigma_.SendMessage(WM_SETFONT, font, TRUE);
+    sigma_.SetWindowText(TEQExpression::stefan_boltzmann_string());
+  }
+  if (sqrt_.m_hWnd) {
+    if (font) sqrt_.SendMessage(WM_SETFONT, font, TRUE);
+    sqrt_.SetWindowText(TEQExpression::sqrt_string());
+  }
+  if (!units_ || !CreateExpressionParser()) return TRUE;
+  tooltips_.reserve(4);
+  for (int id : {static_cast<int>(kGravityButton), static_cast<int>(kGasButton), static_cast<int>(kSigmaButton),
+                 static_cast<int>(kPiButton)}) {
+    const std::wstring text = ConstantTooltip(id, units_);
+    HWND target = ::GetDlgItem(m_hWnd, id);
+    if (text.empty() || !target) continue;
+    if (auto tip = CreateTooltip(target, text.c_str())) tooltips_.push_back(tip);
+  }
+  return TRUE;
+}
+
+BOOL CButtonsPanelWnd::OnCommand(WPARAM wp, LPARAM lp) {
+  const UINT id = LOWORD(wp);
+  if (HIWORD(wp) == BN_CLICKED && id >= kFirstPlainButton && id <= kLastFunction2) {
+    OnButton(id);
+    return TRUE;
+  }
+  return mfc::CDialog::OnCommand(wp, lp);
+}
+
+void CButtonsPanelWnd::OnButton(UINT id) {
+  HWND control = m_hWnd ? ::GetDlgItem(m_hWnd, static_cast<int>(id)) : nullptr;
+  std::wstring text;
+  if (control) {
+    wchar_t buffer[128] = {};
+    ::GetWindowTextW(control, buffer, 128);
+    text = buffer;
+  }
+  if (text.empty() || !editor_) return;
+  if ((id >= kFirstFunction && id <= kLastFunction) || (id >= kFirstFunction2 && id <= kLastFunction2)) text += L"()";
+  editor_->InsertText(text);
+}
+
+bool CButtonsPanelWnd::GetCheck() { return check_.m_hWnd && check_.SendMessage(BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void CButtonsPanelWnd::SetCheck(bool state) {
+  if (check_.m_hWnd) check_.SendMessage(BM_SETCHECK, state ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+int CButtonsPanelWnd::GetOverflowHeight() {
+  if (!m_hWnd || !check_.m_hWnd) return 0;
+  RECT box{}, panel{};
+  ::GetWindowRect(check_.m_hWnd, &box);
+  ::GetWindowRect(m_hWnd, &panel);
+  return box.bottom - panel.bottom;
+}
+
+}  // namespace equation_goal_panel

@@ -1,0 +1,452 @@
+// The equation-goal panel opened by the panel host's factory over the stand-in core's equation
+// goal of the heatsink project, driven by synthesised clicks and keys.
+#include <boost/make_shared.hpp>
+#include <filesystem>
+
+#include "panels/flyout/flyout_controls.h"
+#include "panels/flyout/grid_controls.h"
+#include "panels/host/tabrix_ctrl.h"
+#include "panels/host/tabrix_frame.h"
+#include "panels/host/tabrix_module.h"
+#include "panels/study/study_splitter.h"
+#include "panels/results/equation_goals/eqgoal_texts.h"
+#include "panels/results/equation_goals/equation_goal_frame.h"
+#include "panels/results/equation_goals/equation_goal_toolbar.h"
+#include "panels/results/equation_goals/insert_panes.h"
+#include "platform/host/recording_host.h"
+#include "platform/host/scripted_services.h"
+#include "platform/uitest/uitest.h"
+#include "platform/units/units_converter.h"
+#include "standin/equation_goals.h"
+
+namespace equation_goal_panel {
+namespace {
+
+namespace fs = std::filesystem;
+using ui::test::Input;
+using ui::test::Modal;
+
+fs::path Heatsink() { return fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json"; }
+
+class CommandState : public mfc::CCmdUI {
+ public:
+  explicit CommandState(UINT id) { m_nID = id; }
+  void Enable(BOOL on) override { enabled = on != FALSE; }
+  bool enabled = true;
+};
+
+// A descendant of root with the control id (depth first); null when there is none.
+HWND Descendant(HWND root, int id) {
+  for (HWND child = GetWindow(root, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (GetDlgCtrlID(child) == id && IsWindowVisible(child)) return child;
+    if (HWND below = Descendant(child, id)) return below;
+  }
+  return nullptr;
+}
+
+void ClickWindow(HWND h) {
+  ASSERT_TRUE(h);
+  RECT r{};
+  GetClientRect(h, &r);
+  Input::Click(Input::At(h, r.right / 2, r.bottom / 2));
+}
+
+class EquationGoalPanelTest : public ui::test::Desktop {
+ protected:
+  void SetUp() override {
+    ui::test::Desktop::SetUp();
+    store = std::make_shared<standin::EquationGoalStore>();
+    container = boost::shared_ptr<host::RecordingContainer>(new host::RecordingContainer);
+    RegisterEquationGoalTabrixEntry();
+  }
+  void TearDown() override {
+    if (open) Close();
+    UnregisterEquationGoalTabrixEntry();
+    container.reset();
+    ui::test::Desktop::TearDown();
+  }
+  CEquationGoalFrame* Open(const std::wstring& edited = L"") {
+    std::string error;
+    auto made = standin::MakeEquationGoalSetup(Heatsink(), store, edited, error);
+    EXPECT_TRUE(made) << error;
+    if (!made) return nullptr;
+    setup = *made;
+    services = host::MakeScriptedServices();
+    services.view_service->project = setup.project;
+    services.view_service->formatter = znq_units::MakeUnitsConverter();
+    ITabrixCtrl::InitializeData data;
+    data.hostObject = setup.hostObject;
+    data.viewService = services.view_service;
+    boost::shared_ptr<IZNQUnknown> exposed;
+    Tabrix::CreateTabrix(u"eqgoal", u"bmp", container, data, exposed);
+    open = true;
+    control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"eqgoal", container).get());
+    if (!control || !control->Frame() || control->Frame()->GetPanels().frames.empty()) return nullptr;
+    frame = dynamic_cast<CEquationGoalFrame*>(control->Frame()->GetPanels().frames[0]);
+    toolbar = frame ? frame->Toolbar() : nullptr;
+    // The host's window as large as the panel, so that every part of it can be clicked.
+    if (frame) MoveWindow(GetAncestor(frame->m_hWnd, GA_ROOT), 0, 0, 1024, 800, TRUE);
+    ui::test::Pump();
+    return frame;
+  }
+  void Close() {
+    boost::shared_ptr<host::IZNQModelViewControlSite> s;
+    if (container && container->FindSite(s, L"eqgoal") == znq_result::ok && s) container->CloseSite(s->GetSiteWindow());
+    open = false;
+  }
+  bool SiteOpen() {
+    boost::shared_ptr<host::IZNQModelViewControlSite> s;
+    return container->FindSite(s, L"eqgoal") == znq_result::ok && s;
+  }
+  bool Enabled(int id) {
+    CommandState state(static_cast<UINT>(id));
+    control->Frame()->OnCmdMsg(static_cast<UINT>(id), mfc::CN_UPDATE_COMMAND_UI, &state, nullptr);
+    return state.enabled;
+  }
+  void Command(int id) {
+    tabrix::CurrentTable() = control->Frame();
+    control->Frame()->OnCmdMsg(static_cast<UINT>(id), mfc::CN_COMMAND, nullptr, nullptr);
+    ui::test::Pump();
+  }
+  std::wstring Text() { return frame->Editor().GetText(); }
+  void ClickEditor() { ClickWindow(frame->Editor().EditWindow()); }
+  void ClickButton(int id) { ClickWindow(::GetDlgItem(frame->Buttons().m_hWnd, id)); }
+  void ClickFlyoutButton(int id) { ClickWindow(Descendant(frame->Flyout()->m_hWnd, id)); }
+  CHARRANGE Selection() {
+    CHARRANGE r{};
+    ::SendMessageW(frame->Editor().EditWindow(), EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&r));
+    return r;
+  }
+  void ClickGridRow(FlexGrid::IFlexGrid& grid, int row) {
+    RECT cell{};
+    ASSERT_TRUE(grid.GetCellRect(row, 0, cell)) << row;
+    // At the cell's right end: right of the outline's indentation and buttons.
+    Input::Click(Input::At(grid.GetHwnd(), cell.right - 3, (cell.top + cell.bottom) / 2));
+  }
+  void ClickListItem(HWND list, int index) {
+    RECT r{};
+    ASSERT_NE(::SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)), LB_ERR);
+    Input::Click(Input::At(list, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  }
+  bool FlyoutShown() { return frame->FlyoutSplitter()->IsRightPaneShown(); }
+
+  std::shared_ptr<standin::EquationGoalStore> store;
+  standin::EquationGoalSetup setup;
+  host::ScriptedServices services;
+  boost::shared_ptr<host::RecordingContainer> container;
+  CTabrixCtrl* control = nullptr;
+  CEquationGoalFrame* frame = nullptr;
+  CEquationGoalToolBar* toolbar = nullptr;
+  bool open = false;
+};
+
+TEST_F(EquationGoalPanelTest, ANewGoalShowsTheHintAFreeNameAndNoUnits) {
+  ASSERT_TRUE(Open());
+  EXPECT_TRUE(frame->IsNewGoal());
+  EXPECT_TRUE(frame->Editor().IsHintShown());
+  EXPECT_EQ(frame->Editor().ColorAt(0), RGB(192, 192, 192));
+  EXPECT_EQ(toolbar->GetGoalName(), L"Equation Goal 1");
+  EXPECT_EQ(GetWindowLongW(toolbar->NameEdit(), GWL_STYLE) & ES_READONLY, 0);
+  EXPECT_EQ(toolbar->GetComboSelection(), 0);
+  ASSERT_FALSE(frame->UnitsIds().empty());
+  EXPECT_EQ(frame->UnitsIds()[0], kNoUnits);
+  for (int id : frame->UnitsIds()) EXPECT_TRUE(IsSelectableUnitsType(id)) << id;
+  EXPECT_EQ(setup.SelectionLog().front(), "Begin 2");
+  EXPECT_FALSE(Enabled(kCmdUndo));
+  // A click into the editor takes the hint away and records the empty text.
+  ClickEditor();
+  EXPECT_FALSE(frame->Editor().IsHintShown());
+  EXPECT_EQ(Text(), L"");
+  EXPECT_TRUE(Enabled(kCmdUndo));
+}
+
+TEST_F(EquationGoalPanelTest, ButtonsInsertTheirTextAndPlaceTheCaret) {
+  ASSERT_TRUE(Open());
+  ClickEditor();
+  ClickButton(kFirstFunction);  // sin
+  EXPECT_EQ(Text(), L"sin()");
+  ui::test::Advance(20);
+  EXPECT_EQ(Selection().cpMin, 4);
+  ClickButton(kFirstPlainButton);  // 7, between the parentheses
+  ui::test::Advance(20);
+  EXPECT_EQ(Text(), L"sin(7)");
+  ClickButton(kSqrtButton);
+  ui::test::Advance(20);
+  EXPECT_EQ(Text(), L"sin(7sqrt)");
+  EXPECT_EQ(frame->Buttons().Tooltips().size(), 4u);
+}
+
+TEST_F(EquationGoalPanelTest, TypingKeepsItsOwnUndoHistory) {
+  ASSERT_TRUE(Open());
+  ClickEditor();
+  Input::Type(L"abc");
+  EXPECT_EQ(Text(), L"abc");
+  const std::vector<std::wstring> after{L"ab", L"a", L""};
+  for (const auto& expected : after) {
+    Command(kCmdUndo);
+    EXPECT_EQ(Text(), expected);
+  }
+  Command(kCmdUndo);  // the empty snapshot of the hint's end
+  EXPECT_FALSE(frame->Editor().CanUndo());
+  EXPECT_FALSE(Enabled(kCmdUndo));
+}
+
+TEST_F(EquationGoalPanelTest, ApplyRefusesWhatCannotBeAGoalAndKeepsThePanelOpen) {
+  struct Case {
+    std::wstring expression, name;
+    int message;  // 0: a text of its own
+    std::wstring messageText;
+  };
+  const Case cases[] = {
+      {L"", L"Equation Goal 1", 41327, L""},
+      {L"1+1", L"   ", 41326, L""},
+      {L"1+1", L"a@b", 12040, L""},
+      {L"1+1", L"a:b", 12040, L""},
+      {L"1+1", L"Max Temperature (CPU)", 12040, L""},
+  };
+  ASSERT_TRUE(Open());
+  for (const auto& c : cases) {
+    if (!c.expression.empty()) {
+      ::SetWindowTextW(frame->Editor().EditWindow(), L"");
+      frame->Editor().InsertText(c.expression);
+    }
+    ::SetWindowTextW(toolbar->NameEdit(), c.name.c_str());
+    Modal().ExpectMessageBox(equation_goal_panel::Text(c.message)).Answer(IDOK);
+    Command(kCmdApply);
+    Modal().VerifyAndReset();
+    EXPECT_TRUE(SiteOpen());
+    EXPECT_TRUE(store->goals.empty());
+  }
+  // An expression the core cannot compile: the core refuses it, no message, the panel stays.
+  ::SetWindowTextW(toolbar->NameEdit(), L"Fine");
+  frame->Editor().InsertText(L"+*");
+  Command(kCmdApply);
+  EXPECT_TRUE(SiteOpen());
+  EXPECT_TRUE(store->goals.empty());
+}
+
+TEST_F(EquationGoalPanelTest, TheGoalPaneInsertsGoalsAndTheirUnitsAndApplyStoresTheInternalForm) {
+  ASSERT_TRUE(Open());
+  Command(kCmdInsertGoal);
+  auto* pane = dynamic_cast<CEquationGoalAddGoalDialog*>(frame->CurrentPane());
+  ASSERT_TRUE(pane);
+  EXPECT_TRUE(FlyoutShown());
+  EXPECT_FALSE(Enabled(kCmdInsertGoal));
+  EXPECT_TRUE(Enabled(kCmdInsertParameter));
+  auto* list = dynamic_cast<ParametricStudy::Flyout::GridListBox*>(pane->List());
+  ASSERT_TRUE(list && list->Grid());
+  ClickGridRow(*list->Grid(), 0);
+  ClickFlyoutButton(kPaneAdd);
+  EXPECT_EQ(Text(), L"{Max Temperature (CPU)}");
+  // The units follow the goal: temperature.
+  const int position = toolbar->GetComboSelection();
+  ASSERT_GE(position, 0);
+  EXPECT_EQ(frame->UnitsIds()[static_cast<std::size_t>(position)], 20);
+  ClickFlyoutButton(kPaneCancel);
+  EXPECT_FALSE(FlyoutShown());
+  for (int id : {kCmdInsertGoal, kCmdInsertParameter, kCmdInsertDimension, kCmdInsertCadVariable}) EXPECT_TRUE(Enabled(id));
+  frame->Editor().InsertText(L"*2");
+  ::SetWindowTextW(toolbar->NameEdit(), L"  Double  ");
+  ClickButton(kOptionCheck);
+  Command(kCmdApply);
+  ASSERT_EQ(store->goals.size(), 1u);
+  EXPECT_EQ(store->goals[0].expression, L"{A1B2C3D4-0001-4000-8000-000000000001}*2");
+  EXPECT_EQ(store->goals[0].name, L"Double");
+  EXPECT_EQ(store->goals[0].units, 20);
+  EXPECT_TRUE(store->goals[0].option);
+  EXPECT_FALSE(SiteOpen());
+  open = false;
+}
+
+TEST_F(EquationGoalPanelTest, AnExistingGoalShowsItsDisplayFormReadOnlyNameAndUnits) {
+  store->goals.push_back({L"EQ-7", L"Delta", L"{A1B2C3D4-0001-4000-8000-000000000001}-{DIMENSION:FinHeight}+{0A5D1E33-8F2B-4E7C-A1D9-3C6B2F4E5A77}", 20, true, {}});
+  ASSERT_TRUE(Open(L"EQ-7"));
+  const std::wstring marker = L"{" + equation_goal_panel::Text(41334) + L"}";
+  EXPECT_EQ(Text(), L"{Max Temperature (CPU)}-{FinHeight}+" + marker);
+  EXPECT_FALSE(frame->Editor().CanUndo());
+  EXPECT_NE(GetWindowLongW(toolbar->NameEdit(), GWL_STYLE) & ES_READONLY, 0);
+  toolbar->SetGoalName(L"Delta", true);
+  EXPECT_NE(GetWindowLongW(toolbar->NameEdit(), GWL_STYLE) & ES_READONLY, 0);
+  EXPECT_EQ(frame->UnitsIds()[static_cast<std::size_t>(toolbar->GetComboSelection())], 20);
+  EXPECT_TRUE(frame->Buttons().GetCheck());
+  // The marker is red, the rest in the default colour.
+  const int at = static_cast<int>(Text().find(marker));
+  EXPECT_EQ(frame->Editor().ColorAt(at + 1), RGB(255, 0, 0));
+  EXPECT_NE(frame->Editor().ColorAt(1), RGB(255, 0, 0));
+  // The unchanged name is not checked again, though a goal of that name exists.
+  ::SetWindowTextW(frame->Editor().EditWindow(), L"{Max Temperature (CPU)}-{FinHeight}");
+  Command(kCmdApply);
+  ASSERT_EQ(store->goals.size(), 1u);
+  EXPECT_EQ(store->goals[0].expression, L"{A1B2C3D4-0001-4000-8000-000000000001}-{DIMENSION:FinHeight}");
+  open = SiteOpen();
+}
+
+TEST_F(EquationGoalPanelTest, TheAreaPaneListsPickedFacesOnceAndRegistersTheirReferences) {
+  ASSERT_TRUE(Open());
+  Command(kCmdInsertArea);
+  auto* pane = dynamic_cast<CEquationGoalAddAreaDialog*>(frame->CurrentPane());
+  ASSERT_TRUE(pane && pane->Box());
+  const auto face = setup.entities[2];
+  setup.Pick(face);
+  setup.Pick(face);
+  ASSERT_EQ(pane->Items().size(), 1u);
+  EXPECT_EQ(pane->Items().begin()->second.text, CZNQString(L"Face<3>Heatsink-1"));
+  EXPECT_EQ(pane->Items().begin()->second.kindCode, 1);
+  ClickListItem(pane->Box()->List(), 0);
+  // The item is highlighted in the host; the host's own event adds nothing.
+  const auto log = setup.SelectionLog();
+  EXPECT_NE(std::find(log.begin(), log.end(), "Select 1"), log.end());
+  EXPECT_EQ(pane->Items().size(), 1u);
+  EXPECT_EQ(pane->QuantityTexts(),
+            (std::vector<std::wstring>{equation_goal_panel::Text(41302), equation_goal_panel::Text(41303),
+                                       equation_goal_panel::Text(41304)}));
+  ClickFlyoutButton(kPaneAdd);
+  EXPECT_EQ(Text(), L"{Fluid area:Face<3>Heatsink-1}");
+  // A double-click on the reference selects its face in the host.
+  frame->Editor().FireReferenceActivated(L"Face<3>Heatsink-1");
+  EXPECT_EQ(setup.SelectionLog().back(), "Select 1 append");
+  Command(kCmdApply);
+  ASSERT_EQ(store->goals.size(), 1u);
+  EXPECT_EQ(store->goals[0].expression, L"{FLUID_AREA:FACE:Heatsink-1:3}");
+  ASSERT_EQ(store->goals[0].references.size(), 1u);
+  EXPECT_EQ(store->goals[0].references[0].first, L"FACE:Heatsink-1:3");
+  EXPECT_EQ(store->goals[0].references[0].second, L"Face<3>Heatsink-1");
+  open = SiteOpen();
+}
+
+TEST_F(EquationGoalPanelTest, TheDimensionPaneFiltersThePicksWhileItLives) {
+  ASSERT_TRUE(Open());
+  Command(kCmdInsertDimension);
+  auto* pane = dynamic_cast<CEquationGoalAddDimensionsDialog*>(frame->CurrentPane());
+  ASSERT_TRUE(pane);
+  EXPECT_EQ(setup.SelectionLog().back(), "Filter CEquationGoalAddDimensionsDialog 21");
+  setup.Pick(setup.entities[0]);
+  ASSERT_TRUE(pane->Box());
+  ClickListItem(pane->Box()->List(), 0);
+  EXPECT_EQ(pane->CurrentName(), L"FinHeight");
+  ClickFlyoutButton(kPaneAdd);
+  EXPECT_EQ(Text(), L"{FinHeight}");
+  Command(kCmdInsertGoal);
+  const auto log = setup.SelectionLog();
+  EXPECT_NE(std::find(log.begin(), log.end(), "Filter CEquationGoalAddDimensionsDialog"), log.end());
+  EXPECT_EQ(frame->ToInternalExpression(Text()), L"{DIMENSION:FinHeight}");
+}
+
+TEST_F(EquationGoalPanelTest, TheProjectsSelectionInsertsGoalsAndOpensParameters) {
+  ASSERT_TRUE(Open());
+  setup.SelectInProject(setup.Goal(L"Thermal Resistance"));
+  EXPECT_EQ(Text(), L"{Thermal Resistance}");
+  setup.SelectInProject(nullptr);
+  auto* pane = dynamic_cast<CEquationGoalAddParameterDialog*>(frame->CurrentPane());
+  ASSERT_TRUE(pane);
+  EXPECT_TRUE(FlyoutShown());
+  // The parameter command keeps the open parameter pane.
+  Command(kCmdInsertParameter);
+  EXPECT_EQ(frame->CurrentPane(), pane);
+  const auto rows = pane->VisibleRows();
+  int power = -1, header = -1;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i]->name == CZNQString(L"Heat Power")) power = static_cast<int>(i);
+    if (rows[i]->kind == 0 && header < 0) header = static_cast<int>(i);
+  }
+  ASSERT_GE(power, 0);
+  auto* tree = dynamic_cast<ParametricStudy::Flyout::GridListBox*>(pane->Tree());
+  ASSERT_TRUE(tree && tree->Grid());
+  pane->ExpandToFeature(rows[static_cast<std::size_t>(power)]->featureId.c_str());
+  ClickGridRow(*tree->Grid(), tree->Grid()->GetRows() > power ? power : 0);
+  int selected = -1;
+  pane->Tree()->GetSelectedRow(selected);
+  ASSERT_EQ(selected, power);
+  ClickFlyoutButton(kPaneAdd);
+  EXPECT_EQ(Text(), L"{Thermal Resistance}{CPU:Heat Power:1.000e+01}");
+  // A heading row is no parameter.
+  ClickGridRow(*tree->Grid(), header);
+  Modal().ExpectMessageBox(equation_goal_panel::Text(156)).Answer(IDOK);
+  ClickFlyoutButton(kPaneAdd);
+  Modal().VerifyAndReset();
+}
+
+TEST_F(EquationGoalPanelTest, TheContextMenuGreysWhatHasNothingToWorkOn) {
+  ASSERT_TRUE(Open());
+  ClickEditor();
+  Input::Type(L"ab");
+  Modal().ExpectMenu().Dismiss();
+  Input::Key(VK_APPS);
+  ASSERT_FALSE(Modal().Records().empty());
+  const auto& items = Modal().Records().back().items;
+  std::map<std::wstring, bool> grayed;
+  for (const auto& item : items) grayed[item.text] = item.grayed;
+  EXPECT_TRUE(grayed[equation_goal_panel::Text(41330)]);
+  EXPECT_TRUE(grayed[equation_goal_panel::Text(5044)]);
+  EXPECT_TRUE(grayed[equation_goal_panel::Text(184)]);
+  EXPECT_FALSE(grayed[equation_goal_panel::Text(7054)]);
+  EXPECT_FALSE(grayed[equation_goal_panel::Text(41328)]);
+  Modal().VerifyAndReset();
+}
+
+TEST_F(EquationGoalPanelTest, TheToolbarShowsOkAndTheUnitsTipFollowsTheChoice) {
+  ASSERT_TRUE(Open());
+  // The stand-in goal asks for the OK button besides close, maximise and help.
+  EXPECT_EQ(toolbar->SystemButtonCount(), 4);
+  mfc::CString tip;
+  toolbar->GetButtonText(kUnitsList, tip);
+  EXPECT_EQ(std::wstring(tip.GetString()), equation_goal_panel::Text(41322) + equation_goal_panel::Text(41324));
+  toolbar->EnableCommand(kCmdInsertGoal, false);
+  EXPECT_FALSE(Enabled(kCmdInsertGoal));
+  // No units entry chosen at all: the goal is applied without units.
+  ::SendMessageW(toolbar->UnitsList(), CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  EXPECT_EQ(toolbar->GetComboSelection(), CB_ERR);
+  frame->Editor().InsertText(L"1+1");
+  Command(kCmdApply);
+  ASSERT_EQ(store->goals.size(), 1u);
+  EXPECT_EQ(store->goals[0].units, kNoUnits);
+  open = SiteOpen();
+}
+
+TEST_F(EquationGoalPanelTest, ADoubleClickOnAReferenceSelectsItAndReportsItsName) {
+  ASSERT_TRUE(Open());
+  frame->Editor().InsertText(L"2*{Goal:Mass}+1");
+  ui::test::Advance(20);
+  std::vector<std::wstring> reported;
+  auto connection = frame->Editor().ConnectReferenceActivated([&](const CZNQString& t) { reported.push_back(t.str()); });
+  HWND edit = frame->Editor().EditWindow();
+  POINT at{};
+  ::SendMessageW(edit, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&at), 9);  // inside "Mass"
+  Input::DoubleClick(Input::At(edit, static_cast<int>(at.x) + 2, static_cast<int>(at.y) + 4));
+  EXPECT_EQ(Selection().cpMin, 2);
+  EXPECT_EQ(Selection().cpMax, 13);
+  EXPECT_EQ(reported, std::vector<std::wstring>{L"Mass"});
+  connection.disconnect();
+}
+
+TEST_F(EquationGoalPanelTest, TheCadVariablePaneInsertsVariablesButNoDocuments) {
+  ASSERT_TRUE(Open());
+  Command(kCmdInsertCadVariable);
+  auto* pane = dynamic_cast<CEquationGoalAddCADVariableDialog*>(frame->CurrentPane());
+  ASSERT_TRUE(pane);
+  auto* tree = dynamic_cast<ParametricStudy::Flyout::GridListBox*>(pane->Tree());
+  ASSERT_TRUE(tree && tree->Grid());
+  pane->Tree()->ExpandToRow(1);
+  ClickGridRow(*tree->Grid(), 0);  // the document
+  ClickFlyoutButton(kPaneAdd);
+  EXPECT_TRUE(frame->Editor().IsHintShown());
+  ClickGridRow(*tree->Grid(), 1);
+  ClickFlyoutButton(kPaneAdd);
+  EXPECT_EQ(Text(), L"{Heatsink.part:FinCount}");
+  EXPECT_EQ(frame->ToInternalExpression(Text()), L"{CAD_VARIABLE:Heatsink.part:FinCount}");
+}
+
+TEST_F(EquationGoalPanelTest, TheCaretPlacementGoesWithTheEditor) {
+  ASSERT_TRUE(Open());
+  {
+    CExpressionEditorWnd editor;
+    ASSERT_TRUE(editor.Create(frame));
+    editor.InsertText(L"sin()");
+    EXPECT_TRUE(editor.CaretPending());
+  }
+  // The editor is gone before its caret placement was due: nothing runs on it afterwards.
+  ui::test::Advance(50);
+}
+
+}  // namespace
+}  // namespace equation_goal_panel
