@@ -5,8 +5,8 @@
 
 #include "platform/core/comparer.h"  // znq_compare::IZNQCompareSession, probed as it is
 #include "platform/host/cad_model.h"  // import project and materials priorities, with their operations
-#include "platform/host/engineering_results.h"  // flux balance, FEM table, mesh plot, noise
 #include "platform/host/check_geometry.h"  // IZNQUICheckGeomResults, with its operations
+#include "platform/host/engineering_results.h"  // flux balance, FEM table, mesh plot, noise
 #include "platform/host/equation_goal.h"  // IZNQUIEquationGoalUserInterface, with its operations
 #include "platform/host/fmu_services.h"  // IZNQUIFMU, probed with the others
 #include "platform/host/host_services.h"
