@@ -1,0 +1,287 @@
+// The forms of the model names the layer knows: the monitor's command bar, its goals plot and a
+// generic form that lists any other model's entries.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "monitor/widgets/page_widget.h"
+#include "monitor/widgets/qt_list_model.h"
+
+namespace ui_widgets {
+namespace {
+
+QString Text(const Json& v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString(); }
+double Number(const Json& v, double dflt = 0) { return v.is_number() ? v.get<double>() : dflt; }
+
+QToolButton* CommandButton(PageWidget& page, QWidget* parent, const QString& text, const QString& tip,
+                           const std::string& command) {
+  auto* b = new QToolButton(parent);
+  b->setText(text);
+  b->setToolTip(tip);
+  b->setObjectName(QString::fromStdString(command));
+  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  QObject::connect(b, &QToolButton::clicked, [&page, command] { page.RaiseCommand(command, Json::object()); });
+  return b;
+}
+
+// ---- "MonitorTopBar" ----
+
+class TopBarForm : public Form {
+ public:
+  explicit TopBarForm(PageWidget& page) : page_(page) {
+    root_ = new QWidget();
+    root_->setObjectName("MonitorTopBar");
+    auto* column = new QVBoxLayout(root_);
+    column->setContentsMargins(4, 4, 4, 4);
+    auto* row = new QHBoxLayout();
+    column->addLayout(row);
+    state_ = new QLabel(root_);
+    state_->setObjectName("solverState");
+    state_->setMinimumWidth(90);
+    row->addWidget(state_);
+    row->addWidget(CommandButton(page, root_, "Run", "Start or resume the calculation", "playCommand"));
+    row->addWidget(CommandButton(page, root_, "Pause", "Suspend the calculation", "pauseCommand"));
+    row->addWidget(CommandButton(page, root_, "Stop", "Stop the calculation", "stopCommand"));
+    console_ = new QCheckBox("Console", root_);
+    console_->setObjectName("consoleDisplay");
+    console_->setToolTip("Show the solver's console");
+    QObject::connect(console_, &QCheckBox::toggled,
+                     [this](bool on) { page_.Write("uiModel", "/consoleDisplay", Json(on)); });
+    row->addWidget(console_);
+    row->addStretch(1);
+    auto* views = new QHBoxLayout();
+    column->addLayout(views);
+    views->addWidget(CommandButton(page, root_, "Goals plot...", "Plot chosen goals", "selectGoals"));
+    views->addWidget(CommandButton(page, root_, "Goal table", "Show or hide the goal table", "openGoalsTable"));
+    views->addWidget(CommandButton(page, root_, "Log", "Show or hide the log", "openLog"));
+    views->addWidget(
+        CommandButton(page, root_, "Refinement", "Show or hide the refinement table", "openRefinementTable"));
+    views->addWidget(CommandButton(page, root_, "Info", "Show the calculation's information", "openInfo"));
+    views->addWidget(CommandButton(page, root_, "Min/Max", "Show the minimum and maximum table", "openMinMaxTable"));
+    views->addStretch(1);
+    progress_ = new QProgressBar(root_);
+    progress_->setObjectName("progress");
+    progress_->setRange(0, 1000);
+    sub_progress_ = new QProgressBar(root_);
+    sub_progress_->setObjectName("subProgress");
+    sub_progress_->setRange(0, 1000);
+    column->addWidget(progress_);
+    column->addWidget(sub_progress_);
+    status_ = new QLabel(root_);
+    status_->setObjectName("statusString");
+    column->addWidget(status_);
+    Refresh("uiModel", "");
+  }
+  QWidget* widget() const override { return root_; }
+  void Refresh(const std::string& model, const std::string&) override {
+    if (model != "uiModel" || !root_) return;
+    const Json m = page_.Read("uiModel", "");
+    state_->setText(Text(m.value("solverState", Json())));
+    progress_->setValue(static_cast<int>(std::lround(std::clamp(Number(m.value("progress", Json())), 0.0, 100.0) * 10)));
+    sub_progress_->setValue(
+        static_cast<int>(std::lround(std::clamp(Number(m.value("subProgress", Json())), 0.0, 100.0) * 10)));
+    status_->setText(Text(m.value("statusString", Json())));
+    const QSignalBlocker block(console_);
+    console_->setChecked(m.value("consoleDisplay", Json(false)) == Json(true));
+  }
+
+ private:
+  PageWidget& page_;
+  QPointer<QWidget> root_;
+  QLabel* state_;
+  QLabel* status_;
+  QProgressBar* progress_;
+  QProgressBar* sub_progress_;
+  QCheckBox* console_;
+};
+
+// ---- "MonitorGoalsPlotView" ----
+
+/// Draws the goals of "uiGoals" from the points models of "goals" against the abscissa role.
+class PlotArea : public QWidget {
+ public:
+  PlotArea(PageWidget& page, QWidget* parent) : QWidget(parent), page_(page) {
+    setMinimumSize(320, 200);
+    setObjectName("chart");
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    const QRectF area = QRectF(rect()).adjusted(40, 10, -10, -24);
+    p.setPen(QColor(0x80, 0x80, 0x80));
+    p.drawRect(area);
+    const Json ui = page_.Read("uiModel", "");
+    const double x0 = Number(ui.value("chartMinXRange", Json()), 0), x1 = Number(ui.value("chartMaxXRange", Json()), 1);
+    p.drawText(QRectF(area.left(), area.bottom() + 2, 80, 20), Qt::AlignLeft, QString::number(x0));
+    p.drawText(QRectF(area.right() - 80, area.bottom() + 2, 80, 20), Qt::AlignRight, QString::number(x1));
+    auto goals = page_.ListModel("goals");
+    auto shown = page_.ListModel("uiGoals");
+    if (!goals || !shown || !(x1 > x0)) return;
+    const std::string abscissa = ui.value("chartAbscissa", Json("iterations")).is_string()
+                                     ? ui.value("chartAbscissa", Json("iterations")).get<std::string>()
+                                     : "iterations";
+    const bool normalized = ui.value("normalizedValues", Json(true)) == Json(true);
+    for (int s = 0; s < shown->rowCount(); ++s) {
+      const auto id = shown->data(s, 1);
+      for (int g = 0; g < goals->rowCount(); ++g) {
+        if (goals->data(g, 8) != id) continue;
+        const auto plot = goals->data(g, 6);
+        if (plot.index() != 5 || !std::get<5>(plot)) continue;
+        const auto& points = *std::get<5>(plot);
+        int x_role = 1;
+        const RoleNames names = points.roleNames();
+        for (std::size_t r = 0; r < names.size(); ++r)
+          if (names[r].second.str() == abscissa) x_role = names[r].first;
+        const auto colour = goals->data(g, 7);
+        p.setPen(QPen(QColor(colour.index() == 4 ? QString::fromStdWString(std::get<4>(colour).str())
+                                                 : QString("#000000")),
+                      1.5));
+        double lo = 0, hi = 1;
+        if (!normalized) {
+          const auto mn = goals->data(g, 4), mx = goals->data(g, 3);
+          lo = mn.index() == 2 ? std::get<2>(mn) : 0;
+          hi = mx.index() == 2 ? std::get<2>(mx) : 1;
+          if (!(hi > lo)) hi = lo + 1;
+        }
+        QPainterPath path;
+        const int n = points.rowCount();
+        for (int i = 0; i < n; ++i) {
+          const auto xv = points.data(i, x_role);
+          const auto yv = points.data(i, normalized ? 6 : 5);
+          if (xv.index() != 2 || yv.index() != 2 || !std::isfinite(std::get<2>(yv))) continue;
+          const QPointF pt(area.left() + (std::get<2>(xv) - x0) / (x1 - x0) * area.width(),
+                           area.bottom() - (std::get<2>(yv) - lo) / (hi - lo) * area.height());
+          if (path.elementCount() == 0)
+            path.moveTo(pt);
+          else
+            path.lineTo(pt);
+        }
+        p.drawPath(path);
+      }
+    }
+  }
+
+ private:
+  PageWidget& page_;
+};
+
+class PlotForm : public Form {
+ public:
+  explicit PlotForm(PageWidget& page) : page_(page) {
+    root_ = new QWidget();
+    root_->setObjectName("MonitorGoalsPlotView");
+    auto* column = new QVBoxLayout(root_);
+    auto* row = new QHBoxLayout();
+    column->addLayout(row);
+    abscissa_ = new QComboBox(root_);
+    abscissa_->setObjectName("chartAbscissa");
+    abscissa_->setToolTip("Abscissa of the plot");
+    QObject::connect(abscissa_, &QComboBox::activated, [this](int index) {
+      page_.Write("uiModel", "/chartAbscissa", Json(abscissa_->itemData(index).toString().toStdString()));
+    });
+    row->addWidget(abscissa_);
+    normalized_ = new QCheckBox("Normalized", root_);
+    normalized_->setObjectName("normalizedValues");
+    normalized_->setToolTip("Plot the values normalised to their range");
+    QObject::connect(normalized_, &QCheckBox::toggled,
+                     [this](bool on) { page_.Write("uiModel", "/normalizedValues", Json(on)); });
+    row->addWidget(normalized_);
+    row->addWidget(CommandButton(page, root_, "Goals...", "Choose the goals of this plot", "editGoalList"));
+    row->addStretch(1);
+    auto* body = new QHBoxLayout();
+    column->addLayout(body, 1);
+    area_ = new PlotArea(page, root_);
+    body->addWidget(area_, 1);
+    if (auto goals = page.ListModel("goals")) {
+      legend_model_ = new QtListModel(goals, root_);
+      auto* legend = new QListView(root_);
+      legend->setObjectName("legend");
+      legend->setModel(legend_model_);
+      legend->setMaximumWidth(200);
+      body->addWidget(legend);
+      Watch(goals);
+    }
+    if (auto shown = page.ListModel("uiGoals")) Watch(shown);
+    Refresh("uiModel", "");
+  }
+  QWidget* widget() const override { return root_; }
+  void Refresh(const std::string& model, const std::string&) override {
+    if (model != "uiModel" || !root_) return;
+    const Json ui = page_.Read("uiModel", "");
+    const QSignalBlocker b1(abscissa_), b2(normalized_);
+    abscissa_->clear();
+    for (const auto& n : ui.value("chartAbscissaNames", Json::array()))
+      if (n.is_object())
+        abscissa_->addItem(Text(n.value("name", Json())), Text(n.value("key", Json())));
+    abscissa_->setCurrentIndex(abscissa_->findData(Text(ui.value("chartAbscissa", Json()))));
+    normalized_->setChecked(ui.value("normalizedValues", Json(true)) == Json(true));
+    area_->update();
+  }
+
+ private:
+  void Watch(const std::shared_ptr<IListModel>& m) {
+    QPointer<QWidget> area(area_);
+    auto repaint = [area] {
+      if (area) area->update();
+    };
+    connections_.push_back(m->connectRowsInserted(repaint));
+    connections_.push_back(m->connectModelReset(repaint));
+    connections_.push_back(m->connectDataChanged([repaint](int, int, const RoleList&) { repaint(); }));
+  }
+  PageWidget& page_;
+  QPointer<QWidget> root_;
+  QComboBox* abscissa_;
+  QCheckBox* normalized_;
+  PlotArea* area_;
+  QtListModel* legend_model_ = nullptr;
+  Connections connections_;
+};
+
+// ---- any other model ----
+
+class GenericForm : public Form {
+ public:
+  explicit GenericForm(PageWidget& page) : page_(page) {
+    root_ = new QWidget();
+    root_->setObjectName(QString::fromStdString(page.ModelName()));
+    auto* column = new QVBoxLayout(root_);
+    text_ = new QPlainTextEdit(root_);
+    text_->setReadOnly(true);
+    column->addWidget(text_);
+    Refresh("", "");
+  }
+  QWidget* widget() const override { return root_; }
+  void Refresh(const std::string&, const std::string&) override {
+    if (!root_) return;
+    std::string all;
+    for (const auto& [name, value] : page_.models()) all += name + ": " + value.dump(2) + "\n";
+    text_->setPlainText(QString::fromStdString(all));
+  }
+
+ private:
+  PageWidget& page_;
+  QPointer<QWidget> root_;
+  QPlainTextEdit* text_;
+};
+
+}  // namespace
+
+std::unique_ptr<Form> MakeForm(PageWidget& page) {
+  if (page.ModelName() == "MonitorTopBar") return std::make_unique<TopBarForm>(page);
+  if (page.ModelName() == "MonitorGoalsPlotView") return std::make_unique<PlotForm>(page);
+  return std::make_unique<GenericForm>(page);
+}
+
+}  // namespace ui_widgets
