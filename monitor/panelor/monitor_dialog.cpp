@@ -76,7 +76,8 @@ void iQarnMonitorDlg::RefreshMonitor() {
   if (calc) {
     bool has_run = false;
     auto monitor = RunMonitor(calc, has_run);
-    if (!has_run || monitor == monitor_) return;
+    // The monitor given to the export is usually the run's own: it still has to be bound once.
+    if (!has_run || (monitor == monitor_ && goals_model_->monitor() == monitor_)) return;
     monitor_ = monitor;
   } else if (!monitor_) {
     return;

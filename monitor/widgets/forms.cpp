@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
+#include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -249,6 +250,65 @@ class PlotForm : public Form {
   Connections connections_;
 };
 
+// ---- "GoalsSelectionDialog" ----
+
+/// A check list of the goals by name, bound to the "selection" model, and OK.
+class SelectionForm : public Form {
+ public:
+  explicit SelectionForm(PageWidget& page) : page_(page) {
+    root_ = new QWidget();
+    root_->setObjectName("GoalsSelectionDialog");
+    auto* column = new QVBoxLayout(root_);
+    list_ = new QListWidget(root_);
+    list_->setObjectName("selection");
+    column->addWidget(list_);
+    auto* ok = new QPushButton("OK", root_);
+    ok->setObjectName("accept");
+    ok->setToolTip("Plot the checked goals");
+    QObject::connect(ok, &QPushButton::clicked, [this] { page_.RaiseCommand("accept", Json::object()); });
+    column->addWidget(ok);
+    selection_ = page.ListModel("selection");
+    goals_ = page.ListModel("goals");
+    Fill();
+    QObject::connect(list_, &QListWidget::itemChanged, [this](QListWidgetItem* item) {
+      if (filling_ || !selection_) return;
+      selection_->setData(list_->row(item), item->checkState() == Qt::Checked, 2);
+    });
+    if (selection_) {
+      connections_.push_back(selection_->connectModelReset([this] { Fill(); }));
+      connections_.push_back(selection_->connectDataChanged([this](int, int, const RoleList&) { Fill(); }));
+    }
+  }
+  QWidget* widget() const override { return root_; }
+  void Refresh(const std::string&, const std::string&) override {}
+
+ private:
+  void Fill() {
+    if (!root_ || !selection_) return;
+    filling_ = true;
+    list_->clear();
+    for (int r = 0; r < selection_->rowCount(); ++r) {
+      const auto id = selection_->data(r, 1);
+      QString name = id.index() == 4 ? QString::fromStdWString(std::get<4>(id).str()) : QString();
+      if (goals_)
+        for (int g = 0; g < goals_->rowCount(); ++g)
+          if (goals_->data(g, 8) == id && goals_->data(g, 1).index() == 4)
+            name = QString::fromStdWString(std::get<4>(goals_->data(g, 1)).str());
+      auto* item = new QListWidgetItem(name, list_);
+      item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+      const auto on = selection_->data(r, 2);
+      item->setCheckState(on.index() == 3 && std::get<3>(on) ? Qt::Checked : Qt::Unchecked);
+    }
+    filling_ = false;
+  }
+  PageWidget& page_;
+  QPointer<QWidget> root_;
+  QListWidget* list_;
+  std::shared_ptr<IListModel> selection_, goals_;
+  Connections connections_;
+  bool filling_ = false;
+};
+
 // ---- any other model ----
 
 class GenericForm : public Form {
@@ -281,6 +341,7 @@ class GenericForm : public Form {
 std::unique_ptr<Form> MakeForm(PageWidget& page) {
   if (page.ModelName() == "MonitorTopBar") return std::make_unique<TopBarForm>(page);
   if (page.ModelName() == "MonitorGoalsPlotView") return std::make_unique<PlotForm>(page);
+  if (page.ModelName() == "GoalsSelectionDialog") return std::make_unique<SelectionForm>(page);
   return std::make_unique<GenericForm>(page);
 }
 

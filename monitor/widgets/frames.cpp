@@ -153,6 +153,7 @@ class MainFrame : public IGUIMainFrame, public std::enable_shared_from_this<Main
     } else {
       window_->setAttribute(Qt::WA_DeleteOnClose, false);
       window_->resize(900, 640);
+      window_->show();
     }
     window_->setDockOptions(QMainWindow::AllowTabbedDocks | QMainWindow::AnimatedDocks);
     QWidget* top = NewContainer(window_);
@@ -251,6 +252,7 @@ std::shared_ptr<IParentWindow> NewTopLevel(const std::wstring& title, QWidget* p
   w->on_close = [weak] {
     if (auto p = weak.lock()) p->Close();
   };
+  w->show();
   return window;
 }
 
