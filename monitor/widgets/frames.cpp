@@ -157,6 +157,8 @@ class MainFrame : public IGUIMainFrame, public std::enable_shared_from_this<Main
     }
     window_->setDockOptions(QMainWindow::AllowTabbedDocks | QMainWindow::AnimatedDocks);
     QWidget* top = NewContainer(window_);
+    // The top area holds a bar: the dock panels below take the room it does not need.
+    top->setMaximumHeight(180);
     window_->setCentralWidget(top);
     top_ = std::make_shared<Panel>(std::make_shared<QtParentWindow>(top, nullptr), nullptr);
     window_->setWindowTitle(QStringLiteral("Solver monitor"));
