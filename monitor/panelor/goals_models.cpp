@@ -10,6 +10,12 @@ namespace Panelor {
 namespace {
 constexpr double kChange = 1e-15;
 
+/// The role lists of the notifications, made once.
+const ui_widgets::RoleList& Roles(int role) {
+  static const ui_widgets::RoleList lists[] = {{0}, {1}, {2}, {3}, {4}, {5}, {6}};
+  return lists[role];
+}
+
 RoleNames Names(std::initializer_list<std::pair<int, const char*>> pairs) {
   RoleNames names;
   for (const auto& [role, name] : pairs) names.push_back({role, CZNQStringA(name)});
@@ -29,7 +35,10 @@ MonitorGoalsPointsModel::MonitorGoalsPointsModel(CZNQString goal, std::shared_pt
 
 const fast_sim::GoalRecord* MonitorGoalsPointsModel::Record() const {
   if (!monitor_) return nullptr;
-  if (const auto* record = monitor_->FindGoal(goal_)) return record;
+  // The monitor's record stays where it is while the monitor lives, and this model belongs to
+  // one monitor: it is looked up once.
+  if (record_) return record_;
+  if (const auto* record = monitor_->FindGoal(goal_)) return record_ = record;
   // A monitor without direct access to its records answers with a copy.
   copy_ = monitor_->Goal(goal_);
   return copy_ ? &*copy_ : nullptr;
@@ -84,7 +93,7 @@ void MonitorGoalsPointsModel::EndAppendIfPending() {
 
 void MonitorGoalsPointsModel::NormalisedChanged() {
   const int n = rowCount();
-  if (n > 0) dataChanged_(0, n - 1, ui_widgets::RoleList{6});
+  if (n > 0) dataChanged_(0, n - 1, Roles(6));
 }
 
 // ---- goal list of one plot ----
@@ -112,8 +121,11 @@ MonitorGoalsModel::~MonitorGoalsModel() {
 }
 
 int MonitorGoalsModel::RowOf(const std::wstring& id) const {
+  if (last_row_ >= 0 && id == last_id_) return last_row_;
   auto it = index_.find(id);
-  return it == index_.end() ? -1 : static_cast<int>(it->second);
+  if (it == index_.end()) return -1;
+  last_id_ = id;
+  return last_row_ = static_cast<int>(it->second);
 }
 
 ModelValue MonitorGoalsModel::data(int row, int role) const {
@@ -139,7 +151,7 @@ bool MonitorGoalsModel::setData(int row, const ModelValue& value, int role) {
   if (!on) return false;
   if (*on != goals_[row]->visible) {
     goals_[row]->visible = *on;
-    dataChanged_(row, 1, ui_widgets::RoleList{5});
+    dataChanged_(row, 1, Roles(5));
   }
   return true;
 }
@@ -174,6 +186,7 @@ void MonitorGoalsModel::SetMonitor(const std::shared_ptr<fast_sim::IMonitor>& mo
   monitor_ = monitor;
   goals_.clear();
   index_.clear();
+  last_row_ = -1;
   if (monitor_) {
     for (const auto& id : monitor_->GoalIds()) {
       if (index_.count(id)) continue;
@@ -211,7 +224,7 @@ void MonitorGoalsModel::OnGoalValuesChanged(const std::wstring& id) {
   if (r < 0 || !monitor_) return;
   Goal& g = *goals_[r];
   g.plot->EndAppendIfPending();
-  const fast_sim::GoalRecord* record = monitor_->FindGoal(id);
+  const fast_sim::GoalRecord* record = g.plot->Record();
   std::optional<fast_sim::GoalRecord> copy;
   if (!record) {
     copy = monitor_->Goal(id);
@@ -223,17 +236,17 @@ void MonitorGoalsModel::OnGoalValuesChanged(const std::wstring& id) {
   };
   if (changed(g.current, record->current)) {
     g.current = record->current;
-    dataChanged_(r, 1, ui_widgets::RoleList{2});
+    dataChanged_(r, 1, Roles(2));
   }
   bool range = false;
   if (changed(g.min, record->min)) {
     g.min = record->min;
-    dataChanged_(r, 1, ui_widgets::RoleList{4});
+    dataChanged_(r, 1, Roles(4));
     range = true;
   }
   if (changed(g.max, record->max)) {
     g.max = record->max;
-    dataChanged_(r, 1, ui_widgets::RoleList{3});
+    dataChanged_(r, 1, Roles(3));
     range = true;
   }
   if (range) g.plot->NormalisedChanged();
@@ -260,7 +273,7 @@ bool MonitorGoalsSelectionModel::setData(int row, const ModelValue& value, int r
   if (!on) return false;
   if (*on != items_[row].selected) {
     items_[row].selected = *on;
-    dataChanged_(row, 1, ui_widgets::RoleList{2});
+    dataChanged_(row, 1, Roles(2));
   }
   return true;
 }

@@ -31,13 +31,15 @@ class MonitorGoalsPointsModel : public ui_widgets::ListModelBase {
   void EndAppendIfPending();
   void NormalisedChanged();
   bool pending() const { return pending_; }
+  /// The monitor's record of the goal (null when the monitor does not know it).
+  const fast_sim::GoalRecord* Record() const;
 
  private:
-  const fast_sim::GoalRecord* Record() const;
   CZNQString goal_;
   std::shared_ptr<fast_sim::IMonitor> monitor_;
   bool pending_ = false;
   mutable std::optional<fast_sim::GoalRecord> copy_;
+  mutable const fast_sim::GoalRecord* record_ = nullptr;
 };
 
 /// The identifiers of the goals one plot shows ("uuid").
@@ -88,6 +90,10 @@ class MonitorGoalsModel : public ui_widgets::ListModelBase {
   bool Insert(const std::shared_ptr<Goal>& goal);
   std::vector<std::shared_ptr<Goal>> goals_;
   std::unordered_map<std::wstring, std::size_t> index_;
+  // The monitor reports a goal's new points and its change one after the other: the row of the
+  // last identifier is kept to spare the second lookup.
+  mutable std::wstring last_id_;
+  mutable int last_row_ = -1;
   std::shared_ptr<fast_sim::IMonitor> monitor_;
   ui_widgets::Connections connections_;
 };

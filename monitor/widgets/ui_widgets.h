@@ -12,7 +12,9 @@
 #include <variant>
 #include <vector>
 
+#include <boost/signals2/dummy_mutex.hpp>
 #include <boost/signals2/signal.hpp>
+#include <boost/signals2/signal_type.hpp>
 #include <nlohmann/json.hpp>
 
 #include "platform/znq/znq_shared_array.h"
@@ -68,6 +70,12 @@ class IListModel {
   virtual ~IListModel() = default;
 };
 
+/// A notification of a list model: models live on the UI thread, so its handler list needs no
+/// lock of its own.
+template <class Signature>
+using ModelSignal = typename boost::signals2::signal_type<
+    Signature, boost::signals2::keywords::mutex_type<boost::signals2::dummy_mutex>>::type;
+
 /// The seven notifications and their connect operations, once for every model.
 class ListModelBase : public IListModel {
  public:
@@ -80,13 +88,13 @@ class ListModelBase : public IListModel {
   ConnectionHandle connectDataChanged(std::function<void(int, int, const RoleList&)> f) override;
 
  protected:
-  boost::signals2::signal<void(int, int)> rowsAboutToBeInserted_;
-  boost::signals2::signal<void()> rowsInserted_;
-  boost::signals2::signal<void(int, int)> rowsAboutToBeRemoved_;
-  boost::signals2::signal<void()> rowsRemoved_;
-  boost::signals2::signal<void()> modelAboutToBeReset_;
-  boost::signals2::signal<void()> modelReset_;
-  boost::signals2::signal<void(int, int, const RoleList&)> dataChanged_;
+  ModelSignal<void(int, int)> rowsAboutToBeInserted_;
+  ModelSignal<void()> rowsInserted_;
+  ModelSignal<void(int, int)> rowsAboutToBeRemoved_;
+  ModelSignal<void()> rowsRemoved_;
+  ModelSignal<void()> modelAboutToBeReset_;
+  ModelSignal<void()> modelReset_;
+  ModelSignal<void(int, int, const RoleList&)> dataChanged_;
 };
 
 /// A window pages are made in.
