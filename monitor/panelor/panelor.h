@@ -9,6 +9,7 @@
 namespace platform::core {
 class IZNQGUIProject;
 class IProjectCalculationAgent;
+class IGUIManager;
 }  // namespace platform::core
 namespace fast_sim {
 class IMonitor;
@@ -32,6 +33,11 @@ PANELOR_API bool DisplayMonitorApp(const std::shared_ptr<platform::core::IZNQGUI
                                    const std::shared_ptr<platform::core::IProjectCalculationAgent>& agent,
                                    const std::shared_ptr<fast_sim::IMonitor>& monitor,
                                    const std::shared_ptr<ui_widgets::IGUIMainFrame>& frame);
+/// Shows the manager's library dialog in the parent window, making it when there is none;
+/// whether it could be shown.
+PANELOR_API bool DisplayIQARNLibraryDialog(const std::shared_ptr<platform::core::IZNQGUIProject>& project,
+                                           const std::shared_ptr<platform::core::IGUIManager>& manager,
+                                           const std::shared_ptr<ui_widgets::IParentWindow>& parent);
 /// The widget layer's factory of visual widgets (empty when the layer gives none).
 PANELOR_API std::shared_ptr<ui_widgets::IVisuWidgetFactory> CreateVisuWidgetFactory();
 
