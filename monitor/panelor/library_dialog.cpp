@@ -12,7 +12,7 @@ namespace Panelor {
 
 namespace {
 
-std::map<const platform::core::IGUIManager*, std::weak_ptr<iQarnLibraryDlg>>& Dialogs() {
+std::map<const platform::core::IGUIManager*, std::weak_ptr<iQarnLibraryDlg>>& LibraryDialogs() {
   static std::map<const platform::core::IGUIManager*, std::weak_ptr<iQarnLibraryDlg>> dialogs;
   return dialogs;
 }
@@ -32,15 +32,15 @@ std::string FileNameOf(const std::string& path) {
 }  // namespace
 
 std::shared_ptr<iQarnLibraryDlg> FindLibraryDialog(const platform::core::IGUIManager* manager) {
-  auto it = Dialogs().find(manager);
-  return it == Dialogs().end() ? nullptr : it->second.lock();
+  auto it = LibraryDialogs().find(manager);
+  return it == LibraryDialogs().end() ? nullptr : it->second.lock();
 }
 
 std::shared_ptr<iQarnLibraryDlg> iQarnLibraryDlg::Create(const std::shared_ptr<platform::core::IGUIManager>& manager) {
   auto dialog = std::make_shared<iQarnLibraryDlg>();
   dialog->manager_ = manager;
   dialog->store_ = manager ? manager->LibraryStore() : nullptr;
-  auto& dialogs = Dialogs();
+  auto& dialogs = LibraryDialogs();
   std::erase_if(dialogs, [](const auto& e) { return e.second.expired(); });
   dialogs[manager.get()] = dialog;
   return dialog;

@@ -38,6 +38,11 @@ PANELOR_API bool DisplayMonitorApp(const std::shared_ptr<platform::core::IZNQGUI
 PANELOR_API bool DisplayIQARNLibraryDialog(const std::shared_ptr<platform::core::IZNQGUIProject>& project,
                                            const std::shared_ptr<platform::core::IGUIManager>& manager,
                                            const std::shared_ptr<ui_widgets::IParentWindow>& parent);
+/// Shows the project's dialog in the parent window, making it when there is none; whether it
+/// could be shown.
+PANELOR_API bool DisplayIQARNProjectDialog(const std::shared_ptr<platform::core::IZNQGUIProject>& project,
+                                           const std::shared_ptr<platform::core::IGUIManager>& manager,
+                                           const std::shared_ptr<ui_widgets::IParentWindow>& parent);
 /// The widget layer's factory of visual widgets (empty when the layer gives none).
 PANELOR_API std::shared_ptr<ui_widgets::IVisuWidgetFactory> CreateVisuWidgetFactory();
 

@@ -11,6 +11,7 @@
 namespace platform::core {
 
 class IZNQGUIProject;
+class IProjectCalculationAgent;
 
 class IZNQLibraryStore {
  public:
@@ -35,8 +36,16 @@ class IGUIManager {
   /// The screen rectangle (left, top, right, bottom) of the templates' drop area; false when the
   /// product has none.
   virtual bool TemplateDropArea(int& left, int& top, int& right, int& bottom) = 0;
-  /// 14th: opens the library at a preset type.
-  virtual void OpenLibrary(const std::string& /*preset_type*/) {}
+  /// 14th: opens the library for a project at a preset type.
+  virtual void OpenLibrary(const std::shared_ptr<IZNQGUIProject>& /*project*/, const std::string& /*preset_type*/) {}
+  /// 18th: a yes/no query read before the 16th (state not 0) or the 17th (state 0).
+  virtual bool SolverQuery() { return false; }
+  virtual void SolverActive(const std::shared_ptr<IZNQGUIProject>& /*project*/) {}
+  virtual void SolverIdle() {}
+  /// 22nd: the project's calculation agent.
+  virtual std::shared_ptr<IProjectCalculationAgent> CalculationAgent(const std::shared_ptr<IZNQGUIProject>& /*project*/) {
+    return nullptr;
+  }
 };
 
 }  // namespace platform::core
