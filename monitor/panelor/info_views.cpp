@@ -5,6 +5,7 @@
 #include "monitor/panelor/views.h"
 #include "options/record/convergence_options.h"
 #include "platform/core/calculation_control.h"
+#include "platform/core/product_functions.h"
 #include "platform/units/units_converter.h"
 
 namespace Panelor {
@@ -440,6 +441,10 @@ int MonitorSelectMinMaxParametersDialog::OnButton(int id) {
       Close();
       break;
     case 1: Close(); break;
+    case 2:
+      if (auto* functions = platform::core::GetProductDependentFunctionsInterface())
+        functions->ShowHelp(8028, L"hlp_monitor_min_max_table");
+      break;
     case 3:
       if (list_) {
         std::vector<bool> flags;

@@ -6,6 +6,7 @@
 
 #include "monitor/tests/monitor_fixture.h"
 #include "options/record/convergence_options.h"
+#include "platform/core/product_functions.h"
 #include "platform/units/units_converter.h"
 
 namespace panelor_test {
@@ -237,6 +238,24 @@ TEST_F(MonitorFixture, MinMaxRowsAndTheSelectionDialogKeepsTheUsersMarks) {
   selection->table()->SetChecked(4, 0, true);
   selection->OnButton(103);
   EXPECT_FALSE(selection->table()->Checked(4, 0));
+  // Help shows the table's topic through the product's functions.
+  struct Help : platform::core::IZNQProductDependentFunctions {
+    std::vector<std::pair<std::uint64_t, std::wstring>> shown;
+    long GetModulePath(const std::wstring&, std::wstring&) override { return 1; }
+    std::wstring InstallationFolder() override { return L""; }
+    std::wstring BinFolder() override { return L""; }
+    std::wstring VersionText() override { return L""; }
+    std::wstring ProductName() override { return L""; }
+    void ShowHelp(std::uint64_t topic, const std::wstring& name) override { shown.push_back({topic, name}); }
+    bool GetProductVariant(int&) override { return false; }
+    long GetRegistryKey(std::wstring&) override { return 1; }
+  } help;
+  auto* previous = platform::core::SetProductDependentFunctionsInterface(&help);
+  selection->OnButton(102);
+  platform::core::SetProductDependentFunctionsInterface(previous);
+  ASSERT_EQ(help.shown.size(), 1u);
+  EXPECT_EQ(help.shown[0].first, 8028u);
+  EXPECT_EQ(help.shown[0].second, L"hlp_monitor_min_max_table");
   selection->OnButton(101);
   EXPECT_FALSE(monitor->minmax->params[4].selected);
 }

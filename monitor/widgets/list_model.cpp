@@ -3,25 +3,25 @@
 namespace ui_widgets {
 
 ConnectionHandle ListModelBase::connectRowsAboutToBeInserted(std::function<void(int, int)> f) {
-  return ConnectionHandle(rowsAboutToBeInserted_.connect(std::move(f)));
+  return rowsAboutToBeInserted_.connect(std::move(f));
 }
 ConnectionHandle ListModelBase::connectRowsInserted(std::function<void()> f) {
-  return ConnectionHandle(rowsInserted_.connect(std::move(f)));
+  return rowsInserted_.connect(std::move(f));
 }
 ConnectionHandle ListModelBase::connectRowsAboutToBeRemoved(std::function<void(int, int)> f) {
-  return ConnectionHandle(rowsAboutToBeRemoved_.connect(std::move(f)));
+  return rowsAboutToBeRemoved_.connect(std::move(f));
 }
 ConnectionHandle ListModelBase::connectRowsRemoved(std::function<void()> f) {
-  return ConnectionHandle(rowsRemoved_.connect(std::move(f)));
+  return rowsRemoved_.connect(std::move(f));
 }
 ConnectionHandle ListModelBase::connectModelAboutToBeReset(std::function<void()> f) {
-  return ConnectionHandle(modelAboutToBeReset_.connect(std::move(f)));
+  return modelAboutToBeReset_.connect(std::move(f));
 }
 ConnectionHandle ListModelBase::connectModelReset(std::function<void()> f) {
-  return ConnectionHandle(modelReset_.connect(std::move(f)));
+  return modelReset_.connect(std::move(f));
 }
 ConnectionHandle ListModelBase::connectDataChanged(std::function<void(int, int, const RoleList&)> f) {
-  return ConnectionHandle(dataChanged_.connect(std::move(f)));
+  return dataChanged_.connect(std::move(f));
 }
 
 }  // namespace ui_widgets

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,9 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include <boost/signals2/dummy_mutex.hpp>
 #include <boost/signals2/signal.hpp>
-#include <boost/signals2/signal_type.hpp>
 #include <nlohmann/json.hpp>
 
 #include "platform/znq/znq_shared_array.h"
@@ -33,10 +32,13 @@ class ConnectionHandle {
   ConnectionHandle() = default;
   explicit ConnectionHandle(boost::signals2::connection c)
       : c_(std::make_shared<boost::signals2::scoped_connection>(std::move(c))) {}
-  bool connected() const { return c_ && c_->connected(); }
+  /// A connection whose token disconnects it when the last copy goes.
+  explicit ConnectionHandle(std::shared_ptr<void> token) : token_(std::move(token)) {}
+  bool connected() const { return (c_ && c_->connected()) || token_; }
 
  private:
   std::shared_ptr<boost::signals2::scoped_connection> c_;
+  std::shared_ptr<void> token_;
 };
 using Connections = std::vector<ConnectionHandle>;
 
@@ -70,11 +72,68 @@ class IListModel {
   virtual ~IListModel() = default;
 };
 
-/// A notification of a list model: models live on the UI thread, so its handler list needs no
-/// lock of its own.
+/// A notification of a list model: handlers run in connection order on the UI thread, where
+/// models live, so the list needs no lock. A handler may connect or disconnect others while it
+/// runs (handlers connected then run from the next notification on) and may destroy the model.
 template <class Signature>
-using ModelSignal = typename boost::signals2::signal_type<
-    Signature, boost::signals2::keywords::mutex_type<boost::signals2::dummy_mutex>>::type;
+class ModelSignal;
+template <class... Args>
+class ModelSignal<void(Args...)> {
+ public:
+  ModelSignal() = default;
+  ModelSignal(const ModelSignal&) = delete;
+  ModelSignal& operator=(const ModelSignal&) = delete;
+
+  ConnectionHandle connect(std::function<void(Args...)> f) {
+    const std::uint64_t id = ++state_->next;
+    state_->handlers.push_back({id, std::move(f), true});
+    std::weak_ptr<State> weak = state_;
+    return ConnectionHandle(std::shared_ptr<void>(nullptr, [weak, id](void*) {
+      if (auto state = weak.lock()) state->Disconnect(id);
+    }));
+  }
+  void operator()(Args... args) {
+    const std::shared_ptr<State> keep = state_;
+    const std::size_t n = keep->handlers.size();
+    ++keep->emitting;
+    for (std::size_t i = 0; i < n; ++i) {
+      Handler& slot = keep->handlers[i];  // a deque: handlers added meanwhile move nothing
+      if (slot.live) slot.f(args...);
+    }
+    if (--keep->emitting == 0) keep->Compact();
+  }
+  std::size_t num_slots() const {
+    std::size_t live = 0;
+    for (const auto& s : state_->handlers) live += s.live ? 1 : 0;
+    return live;
+  }
+  void disconnect_all_slots() {
+    for (auto& s : state_->handlers) s.live = false;
+    state_->Compact();
+  }
+
+ private:
+  struct Handler {
+    std::uint64_t id;
+    std::function<void(Args...)> f;
+    bool live;
+  };
+  struct State {
+    std::deque<Handler> handlers;
+    std::uint64_t next = 0;
+    int emitting = 0;
+    void Disconnect(std::uint64_t id) {
+      for (auto& s : handlers)
+        if (s.id == id) s.live = false;
+      Compact();
+    }
+    void Compact() {
+      if (emitting) return;
+      std::erase_if(handlers, [](const Handler& s) { return !s.live; });
+    }
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+};
 
 /// The seven notifications and their connect operations, once for every model.
 class ListModelBase : public IListModel {
