@@ -100,14 +100,15 @@ TEST(Records, PresetAndProjectEntries) {
 
 /// Sets the time zone and the global locale for the scope.
 struct LocaleScope {
-  LocaleScope(const char* tz, const char* locale) {
+  LocaleScope(const char* tz, const char* locale) : wanted_(locale) {
+    // The locale is made first: a missing one throws before anything was changed.
     const char* old = std::getenv("TZ");
     had_tz_ = old != nullptr;
     if (old) old_tz_ = old;
     setenv("TZ", tz, 1);
     tzset();
     old_locale_ = std::locale();
-    std::locale::global(std::locale(locale));
+    std::locale::global(wanted_);
   }
   ~LocaleScope() {
     if (had_tz_)
@@ -117,6 +118,7 @@ struct LocaleScope {
     tzset();
     std::locale::global(old_locale_);
   }
+  std::locale wanted_;
   bool had_tz_ = false;
   std::string old_tz_;
   std::locale old_locale_;
