@@ -255,6 +255,17 @@ if [ -x "$BUILD_DIR/bin/imgauge_example" ]; then
     echo "run.sh: the example plot tests could not run" >&2
   fi
 fi
+# The solver monitor of a running heatsink calculation (Qt Widgets, offscreen): the command
+# bar, the goal table, the log and a goals plot while the stand-in solver still runs.
+if [ -x "$BUILD_DIR/bin/panelor-monitor-demo" ]; then
+  monitor_doc=$(mktemp -d)
+  cp examples/standin/heatsink/standin.json "$monitor_doc/" &&
+    QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/panelor-monitor-demo" --doc "$monitor_doc" \
+      --picture "$BUILD_DIR/ui-host/solver-monitor.png" 2>/dev/null &&
+    echo "run.sh: the solver monitor of a running heatsink calculation drawn to $BUILD_DIR/ui-host/solver-monitor.png" ||
+    echo "run.sh: the solver monitor could not be drawn" >&2
+  rm -rf "$monitor_doc"
+fi
 # The window layer's demo dialog, made from its template, and its frame window, drawn headless
 # with their tree dumps.
 if [ -x "$BUILD_DIR/bin/ui-snapshot" ]; then

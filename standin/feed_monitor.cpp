@@ -149,4 +149,9 @@ std::optional<fast_sim::GoalRecord> FeedMonitor::Goal(const std::wstring& id) co
   return it->second;
 }
 
+const fast_sim::GoalRecord* FeedMonitor::FindGoal(const std::wstring& id) const {
+  auto it = goals_.find(id);
+  return it == goals_.end() ? nullptr : &it->second;
+}
+
 }  // namespace standin

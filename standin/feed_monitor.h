@@ -39,6 +39,7 @@ class FeedMonitor : public fast_sim::IMonitor {
   }
   std::vector<std::wstring> GoalIds() const override { return order_; }
   std::optional<fast_sim::GoalRecord> Goal(const std::wstring& id) const override;
+  const fast_sim::GoalRecord* FindGoal(const std::wstring& id) const override;
   const fast_sim::Abscissae& GetAbscissae() const override { return abscissae_; }
   std::vector<fast_sim::LogMessage> Messages() const override { return messages_; }
   std::vector<fast_sim::RefinementElement> Refinements() const override { return refinements_; }

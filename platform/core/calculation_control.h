@@ -101,6 +101,12 @@ class IZNQAnalysis {
   virtual bool TestH() { return false; }
   virtual bool TestI() { return false; }
   virtual bool TestJ() { return false; }
+  /// What the solver monitor's views ask: the two cell-group switches, the switch of the
+  /// contact-cell count and the trimmed-cell count setting.
+  virtual bool MonitorSwitch1() { return false; }
+  virtual bool MonitorSwitch2() { return false; }
+  virtual bool MonitorSwitch59() { return false; }
+  virtual int MonitorValue58() { return 0; }
 };
 
 /// Where a finished calculation reports by mail.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <boost/signals2.hpp>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,7 +46,21 @@ struct GoalRecord {
   int unit = 0;
   std::vector<double> values;
   double current = 0, min = 0, max = 0;
+  /// What the goal table shows: the progress code (0..10000; 1000..5000 mark a sample), the
+  /// status code, five further values, the unit text and the sample's abscissa row.
+  int progress = 0, status = 0;
+  double delta = 0, criterion = 0, averaged = 0, minimum = 0, maximum = 0;
+  std::wstring unit_text;
+  int sample = -1;
 };
+
+/// One group of notices: its title and texts.
+struct NoticeGroup {
+  std::wstring title;
+  std::vector<std::wstring> notices;
+};
+/// The monitor's notice groups, a fixed table.
+inline constexpr std::size_t kNoticeGroupCount = 107;
 
 /// The abscissa columns, one element per step: iterations, CPU time, physical time, volumes.
 struct Abscissae {
@@ -57,6 +72,21 @@ struct Abscissae {
 struct MinMaxEntry {
   std::wstring name;
   double min = 0, max = 0;
+};
+
+/// The monitor's list of watched parameters with their extreme values, numbered from 0.
+class IMinMaxList {
+ public:
+  virtual ~IMinMaxList() = default;
+  virtual int Count() const = 0;
+  virtual int UnitKind(int index) const = 0;
+  virtual bool IsSelected(int index) const = 0;
+  virtual void SetSelected(int index, bool selected) = 0;
+  virtual std::wstring Name(int index) const = 0;
+  /// The identifier that belongs to a parameter; false when it has none.
+  virtual bool Identifier(int index, int& id) const = 0;
+  virtual bool HasValues(int index) const = 0;
+  virtual void Extremes(int index, double& smallest, double& largest) const = 0;
 };
 
 /// The monitor of one run. Read and notified on the UI thread only.
@@ -82,6 +112,8 @@ class IMonitor {
   /// abscissa columns.
   virtual std::vector<std::wstring> GoalIds() const = 0;
   virtual std::optional<GoalRecord> Goal(const std::wstring& id) const = 0;
+  /// The monitor's own record of a goal, valid until the monitor changes; null for an unknown id.
+  virtual const GoalRecord* FindGoal(const std::wstring& /*id*/) const { return nullptr; }
   virtual const Abscissae& GetAbscissae() const = 0;
   /// 19, 20: all messages and refinements so far, oldest first.
   virtual std::vector<LogMessage> Messages() const = 0;
@@ -89,9 +121,15 @@ class IMonitor {
   /// 21, 22: the notice groups and their change notification.
   virtual std::vector<std::wstring> NoticeGroups() const = 0;
   virtual Connection OnNoticesChanged(std::function<void()> cb) = 0;
+  /// The notice groups as a table of kNoticeGroupCount entries (title and texts).
+  virtual std::vector<NoticeGroup> NoticeTable() const { return std::vector<NoticeGroup>(kNoticeGroupCount); }
+  /// 28: the chart size of an abscissa class (1 iterations, 2 physical time, 0 the others).
+  virtual bool ChartSize(int /*abscissa_class*/, double& /*size*/) const { return false; }
   /// 23, 24: the extreme values and their change notification.
   virtual std::vector<MinMaxEntry> MinMax() const = 0;
   virtual Connection OnMinMaxChanged(std::function<void()> cb) = 0;
+  /// 23 as a list object: the watched parameters with selection flags; null when none.
+  virtual std::shared_ptr<IMinMaxList> MinMaxList() { return nullptr; }
   /// 25: points are about to be added to a goal (identifier, count): fired before they are.
   virtual Connection OnPointsAdding(std::function<void(const std::wstring&, int)> cb) = 0;
   /// 26: a goal's values, current value or extremes changed.

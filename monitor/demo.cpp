@@ -1,0 +1,98 @@
+// panelor-monitor-demo: starts a stand-in calculation of a document, opens its solver monitor
+// with the goal table, the log and a goals plot of every goal, and writes the monitor's picture
+// while the solver still runs; then stops the calculation from the command bar.
+//   panelor-monitor-demo --doc <folder with standin.json> --picture <file.png>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "monitor/panelor/monitor_dialog.h"
+#include "monitor/panelor/panelor.h"
+#include "monitor/panelor/views.h"
+#include "platform/base/guid.h"
+#include "platform/base/text.h"
+#include "platform/runtime/executor.h"
+#include "standin/calculation.h"
+#include "standin/monitor_agent.h"
+#include "standin/standin_core.h"
+
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv) {
+  fs::path doc_folder, picture;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string key = argv[i];
+    if (key == "--doc") doc_folder = argv[i + 1];
+    else if (key == "--picture") picture = argv[i + 1];
+  }
+  if (doc_folder.empty() || picture.empty()) {
+    std::fprintf(stderr, "usage: panelor-monitor-demo --doc <folder> --picture <file.png>\n");
+    return 2;
+  }
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  platform::runtime::Executor executor;
+  standin::CoreOptions options;
+  options.monitors = true;
+  options.use_gates = true;  // the solver stays alive before its last write: the picture shows it running
+  standin::StandinCore core(options, executor);
+  std::string error;
+  auto doc = core.OpenDocument(doc_folder, error);
+  if (!doc) {
+    std::fprintf(stderr, "panelor-monitor-demo: %s\n", error.c_str());
+    return 1;
+  }
+  auto project = doc->HostProject();
+  auto agent = std::make_shared<standin::StandinMonitorAgent>(
+      [&]() -> std::shared_ptr<standin::StandinCalculation> {
+        const auto rc = project->GetSetup()->PrepareRunConfiguration(L"", 0, 1, true, L"", false);
+        const auto guid = platform::GuidFromString(rc.identity);
+        if (rc.status != 0 || !guid) return nullptr;
+        return core.CreateCalculation(platform::PathFromWide(rc.path), *guid);
+      },
+      executor);
+  if (agent->Start() != 0) {
+    std::fprintf(stderr, "panelor-monitor-demo: the calculation could not start\n");
+    return 1;
+  }
+  auto calc = agent->calculation();
+  auto frame = Vexui::createEmbededMainFrame(nullptr);
+  Panelor::DisplayMonitorApp(project, agent, calc->CurrentRun()->Monitor(), frame);
+  auto dialog = Panelor::FindMonitorDialog(project.get());
+  if (!dialog) return 1;
+  dialog->ToggleGoalsTable(true);
+  dialog->ToggleLog(true);
+  dialog->AddGoalsPlot({});
+  auto model = dialog->goals_model();
+  const bool filled = executor.pump_until(
+      [&] {
+        QApplication::processEvents();
+        if (model->rowCount() == 0) return false;
+        auto points = std::get<5>(model->data(0, 6));
+        return points && points->rowCount() >= 40;
+      },
+      std::chrono::seconds(60));
+  znq_shared_array<CZNQString> ids;
+  for (int r = 0; r < model->rowCount(); ++r) ids.push_back(std::get<4>(model->data(r, 8)));
+  dialog->plots()[0]->SetGoals(ids);
+  frame->Window()->resize(1100, 760);
+  QApplication::processEvents();
+  fs::create_directories(picture.parent_path().empty() ? fs::path(".") : picture.parent_path());
+  const bool saved = frame->Window()->grab().toImage().save(QString::fromStdString(picture.string()));
+  const bool running = agent->IsRunning();
+  if (auto* stop = frame->Window()->findChild<QAbstractButton*>("stopCommand")) stop->click();
+  executor.pump_until([&] { return calc->finished(); }, std::chrono::seconds(30));
+  frame->Close();
+  if (!filled || !saved) {
+    std::fprintf(stderr, "panelor-monitor-demo: %s\n", filled ? "the picture could not be written" : "no feed arrived");
+    return 1;
+  }
+  std::printf("%d goals, solver %s when drawn, stopped: %s\n", model->rowCount(), running ? "running" : "not running",
+              calc->finished() ? "yes" : "no");
+  return 0;
+}

@@ -1,0 +1,364 @@
+#include "monitor/panelor/project_dialog.h"
+
+#include <regex>
+
+#include "monitor/panelor/panelor.h"
+#include "monitor/panelor/records.h"
+
+namespace Panelor {
+
+namespace {
+
+std::map<const platform::core::IZNQGUIProject*, std::weak_ptr<iQarnProjectDlg>>& ProjectDialogs() {
+  static std::map<const platform::core::IZNQGUIProject*, std::weak_ptr<iQarnProjectDlg>> dialogs;
+  return dialogs;
+}
+
+/// Sets the flag for the scope and puts back what it found.
+class BusyScope {
+ public:
+  explicit BusyScope(bool& flag) : flag_(flag), saved_(flag) { flag_ = true; }
+  ~BusyScope() { flag_ = saved_; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  bool& flag_;
+  bool saved_;
+};
+
+const std::regex& SelectorPath() {
+  static const std::regex path("^/substances/([0-9]+)/features/([0-9]+)/selector(/.*)?$");
+  return path;
+}
+
+}  // namespace
+
+std::shared_ptr<iQarnProjectDlg> FindProjectDialog(const platform::core::IZNQGUIProject* project) {
+  auto it = ProjectDialogs().find(project);
+  return it == ProjectDialogs().end() ? nullptr : it->second.lock();
+}
+
+std::shared_ptr<iQarnProjectDlg> iQarnProjectDlg::Create(const std::shared_ptr<platform::core::IZNQGUIProject>& project,
+                                                         const std::shared_ptr<platform::core::IGUIManager>& manager) {
+  auto dialog = std::make_shared<iQarnProjectDlg>();
+  dialog->manager_ = manager;
+  dialog->project_ = project;
+  dialog->dialog_project_ = std::dynamic_pointer_cast<platform::core::IZNQDialogProject>(project);
+  auto& dialogs = ProjectDialogs();
+  std::erase_if(dialogs, [](const auto& e) { return e.second.expired(); });
+  dialogs[project.get()] = dialog;
+  return dialog;
+}
+
+void iQarnProjectDlg::FillProjectModel() {
+  std::string text;
+  dialog_project_->FillModel(text);
+  project_model_ = Json::parse(text);
+}
+
+bool iQarnProjectDlg::BuildPage(const std::shared_ptr<ui_widgets::IGUIWidgetsBuilder>& builder) {
+  if (!project_ || !dialog_project_) return false;
+  if (widget) return true;
+  auto& p = *dialog_project_;
+  if (!p.HasFeaturesNotifier()) return false;
+  std::weak_ptr<RootPage> weak = weak_from_this();
+  auto self = [weak] { return std::static_pointer_cast<iQarnProjectDlg>(weak.lock()); };
+  connections.emplace_back(p.ConnectFeatureChanged([self](const wchar_t*, int) {
+    if (auto d = self()) d->OnFeatureChanged();
+  }));
+  connections.emplace_back(p.ConnectFeaturesAdded([self](const wchar_t*, int) {
+    if (auto d = self()) d->OnFeaturesChanged();
+  }));
+  connections.emplace_back(p.ConnectFeaturesRemoved([self](const wchar_t*, int) {
+    if (auto d = self()) d->OnFeaturesChanged();
+  }));
+  // A project document or an entry the dialog cannot read ends the build, not the caller.
+  try {
+    FillProjectModel();
+    auto host = p.SelectionHost();
+    if (!host) return false;
+    controller_ = SelectionBoxesController::Create(host);
+    if (!controller_) return false;
+    connections.push_back(controller_->ConnectBoxChanged([self](SelectionBox* box) {
+      if (auto d = self()) d->OnSelectionBoxChanged(box);
+    }));
+    const Json ui = MakeUiModel();
+    widget = builder->Build("IQARNMainDialog", project_->GetOptionsUnitsConverter(),
+                            {{"uiModel", ui}, {"projectModel", project_model_}});
+  } catch (const std::exception&) {
+    return false;
+  }
+  if (!widget) return false;
+  controller_->SetUIModel(widget, "uiModel");
+  if (!BindSelectionBoxes()) {
+    // A page whose boxes cannot be bound is not shown half alive.
+    widget.reset();
+    return false;
+  }
+  connections.push_back(widget->ConnectCommand("playCommand", [self](const Json&) {
+    if (auto d = self()) d->OnPlay();
+  }));
+  connections.push_back(widget->ConnectCommand("checkCADModelChange", [self](const Json&) {
+    if (auto d = self()) d->OnCheckCADModelChange();
+  }));
+  connections.push_back(widget->ConnectCommand("openLibrary", [self](const Json& argument) {
+    if (auto d = self()) d->OnOpenLibrary(argument);
+  }));
+  connections.push_back(widget->ConnectModelChanged("projectModel", [self](const Json& change) {
+    if (auto d = self()) d->OnProjectModelChanged(change);
+  }));
+  connections.push_back(widget->ConnectModelChanged("uiModel", [self](const Json& change) {
+    if (auto d = self()) d->OnUiModelChanged(change);
+  }));
+  return true;
+}
+
+Json iQarnProjectDlg::MakeUiModel() {
+  Json ui = Json::object();
+  ui["projectTabIndex"] = 0;
+  Json title;
+  to_json(title, CZNQString(dialog_project_->Title()));
+  ui["title"] = title;
+  FillSubstances(ui);
+  ui["calculation"] = Json{{"available", true}, {"running", false}};
+  ui["cutplot"] = Json{{"visible", false}};
+  ui["flowtraj"] = Json{{"visible", false}};
+  return ui;
+}
+
+void iQarnProjectDlg::OnPlay() {
+  auto agent = manager_ ? manager_->CalculationAgent(project_) : nullptr;
+  if (!agent) return;
+  if (agent->IsRunning()) {
+    agent->Suspend(!agent->IsSuspended());
+    return;
+  }
+  if (agent->Start() != 0) {
+    OnSolverStateChanged(0);
+    return;
+  }
+  if (!state_connection_.connected()) {
+    std::weak_ptr<RootPage> weak = weak_from_this();
+    state_connection_ = ConnectionHandle(agent->ConnectSolverState([weak](IZNQSolver::State state) {
+      if (auto d = std::static_pointer_cast<iQarnProjectDlg>(weak.lock())) d->OnSolverStateChanged(state);
+    }));
+  }
+  OnSolverStateChanged(1);
+  if (widget) widget->Write("uiModel", "projectTabIndex", 1);
+}
+
+void iQarnProjectDlg::OnSolverStateChanged(IZNQSolver::State state) {
+  if (widget) widget->Write("uiModel", "/calculation", Json{{"available", true}, {"running", state == 1}});
+  if (!manager_) return;
+  const bool query = manager_->SolverQuery();
+  if (state != 0 && !query)
+    manager_->SolverActive(project_);
+  else if (state == 0 && query)
+    manager_->SolverIdle();
+}
+
+void iQarnProjectDlg::OnCheckCADModelChange() {
+  if (dialog_project_) dialog_project_->CheckCADModel();
+}
+
+void iQarnProjectDlg::OnOpenLibrary(const Json& argument) {
+  // An argument the dialog cannot read opens nothing.
+  try {
+    if (!argument.is_object()) return;
+    const std::string type = argument.value("presetType", std::string());
+    if (manager_) manager_->OpenLibrary(project_, type);
+  } catch (const std::exception&) {
+  }
+}
+
+void iQarnProjectDlg::OnProjectModelChanged(const Json& change) {
+  if (busy_) return;
+  BusyScope busy(busy_);
+  try {
+    const std::string path = change.at("path").get<std::string>();
+    const Json value = change.at("value");
+    const Json::json_pointer pointer(path);
+    // Only values that exist are edited: a path never creates members or array elements.
+    if (!project_model_.contains(pointer)) return;
+    project_model_[pointer] = value;
+    dialog_project_->ApplyModel(project_model_.dump());
+    FillProjectModel();
+    if (widget) widget->Write("projectModel", "", project_model_);
+  } catch (const std::exception&) {
+  }
+}
+
+void iQarnProjectDlg::OnUiModelChanged(const Json& change) {
+  try {
+    const std::string path = change.at("path").get<std::string>();
+    const Json& value = change.at("value");
+    if (std::regex_match(path, SelectorPath())) {
+      MirrorSelectors(path);
+      return;
+    }
+    if (path == "/ambientParameters/visible") {
+      dialog_project_->ShowAmbientParameters(value.get<bool>());
+    } else if (path == "/cutplot/visible") {
+      const bool shown = value.get<bool>();
+      const auto names = dialog_project_->FeaturesOfKind(0);
+      if (names.empty()) return;
+      if (shown) {
+        dialog_project_->ShowFeature(0, names.front());
+        dialog_project_->AttachCutPlot(names.front());
+        cut_plot_attached_ = true;
+      } else {
+        dialog_project_->HideFeature(0, names.front());
+        if (cut_plot_attached_) dialog_project_->ReleaseCutPlot();
+        cut_plot_attached_ = false;
+      }
+    } else if (path == "/flowtraj/visible") {
+      const bool shown = value.get<bool>();
+      const auto names = dialog_project_->FeaturesOfKind(4);
+      if (names.empty()) return;
+      if (shown)
+        dialog_project_->ShowFeature(4, names.front());
+      else
+        dialog_project_->HideFeature(4, names.front());
+    }
+  } catch (const std::exception&) {
+  }
+}
+
+void iQarnProjectDlg::OnFeatureChanged() {
+  if (busy_) return;
+  BusyScope busy(busy_);
+  try {
+    RefreshProjectModel();
+  } catch (const std::exception&) {
+  }
+}
+
+void iQarnProjectDlg::OnFeaturesChanged() {
+  if (busy_) return;
+  BusyScope busy(busy_);
+  try {
+    RefreshProjectModel();
+    RebuildSubstances();
+  } catch (const std::exception&) {
+  }
+}
+
+void iQarnProjectDlg::RefreshProjectModel() {
+  FillProjectModel();
+  if (widget) widget->Write("projectModel", "", project_model_);
+}
+
+// ---- substances ----
+
+void iQarnProjectDlg::FillSubstances(Json& target) {
+  SelectionBoxesController::RebuildScope rebuild(controller_);
+  target["substances"] = Json::array();
+  const Json& substances = project_model_.at("Substances");
+  const Json* features = nullptr;
+  if (project_model_.contains("Features") && project_model_["Features"].is_object() &&
+      project_model_["Features"].contains("Features_BC")) {
+    const Json& bc = project_model_["Features"]["Features_BC"];
+    if (!bc.is_null() && !bc.empty()) features = &bc;
+  }
+  for (const auto& member : substances) {
+    if (member.is_null() || member.empty()) continue;
+    for (const auto& entry : member) {
+      Json record = MakeSubstanceRecord(entry);
+      if (features) {
+        record["features"] = Json::array();
+        std::size_t index = 0;
+        for (auto it = features->begin(); it != features->end(); ++it, ++index) {
+          const std::string key = features->is_object() ? it.key() : std::to_string(index);
+          const Json::json_pointer at = Json::json_pointer("/Features/Features_BC") / key;
+          Json feature = MakeFeatureRecord(*it, at, "Features_BC");
+          const Json::json_pointer selector = Json::json_pointer("/substances") /
+                                              std::to_string(target["substances"].size()) / "features" /
+                                              std::to_string(record["features"].size()) / "selector";
+          if (controller_) {
+            if (auto box = controller_->GetOrCreateBox(CZNQString(DecodeUtf8(key)), selector)) {
+              feature["selector"] = box->GetModel();
+              box->SetSelectTypes({2});
+            }
+          }
+          record["features"].push_back(feature);
+        }
+      }
+      target["substances"].push_back(record);
+    }
+  }
+  if (project_model_.at("ProblemType").get<std::int64_t>() == 0)
+    target["ambientParameters"] = MakeAmbientParametersRecord(project_model_.at("AmbientParameter"));
+}
+
+void iQarnProjectDlg::RebuildSubstances() {
+  Json result;
+  FillSubstances(result);
+  PublishToUiModel(widget, result);
+  BindSelectionBoxes();
+}
+
+bool iQarnProjectDlg::BindSelectionBoxes() {
+  if (!dialog_project_ || !dialog_project_->SelectionHost() || !controller_) return false;
+  // Boxes are only loaded while nobody else holds the box events quiet.
+  SelectionBoxesController::SuppressBoxEventsScope quiet(*controller_);
+  for (const auto& [name, box] : controller_->boxes()) box->LoadFromFeature(*dialog_project_);
+  if (auto active = controller_->ActiveBox()) active->SetActive(true);
+  // The loaded selections show under every substance.
+  for (const auto& [name, box] : controller_->boxes()) CopySelector(box->model_path());
+  return true;
+}
+
+void iQarnProjectDlg::OnSelectionBoxChanged(SelectionBox* box) {
+  if (!box || !dialog_project_) return;
+  std::vector<std::wstring> ids, names;
+  box->GetReferences(*dialog_project_, ids, names);
+  auto feature = dialog_project_->UIFeature(box->GetName());
+  if (!feature) return;
+  BusyScope busy(busy_);
+  feature->SetEntities(ids, names);
+  bool changed = false;
+  feature->Commit(feature->ChangeToken(), changed, false);
+  feature->UpdateProject();
+}
+
+void iQarnProjectDlg::MirrorSelectors(const std::string& path) {
+  if (!busy_) CopySelector(path);
+}
+
+void iQarnProjectDlg::CopySelector(const std::string& path) {
+  // A feature's box is bound to the selector of the last substance: the selectors of the same
+  // feature under the other substances follow it here.
+  if (!widget) return;
+  std::smatch m;
+  if (!std::regex_match(path, m, SelectorPath())) return;
+  const std::string j = m[2].str();
+  const std::string source = "/substances/" + m[1].str() + "/features/" + j + "/selector";
+  const Json value = widget->Read("uiModel", source);
+  if (value.is_null()) return;
+  BusyScope busy(busy_);
+  const Json substances = widget->Read("uiModel", "/substances");
+  for (std::size_t i = 0; i < substances.size(); ++i) {
+    const std::string other = "/substances/" + std::to_string(i) + "/features/" + j + "/selector";
+    if (other != source && widget->Read("uiModel", other) != value) widget->Write("uiModel", other, value);
+  }
+}
+
+bool DisplayIQARNProjectDialog(const std::shared_ptr<platform::core::IZNQGUIProject>& project,
+                               const std::shared_ptr<platform::core::IGUIManager>& manager,
+                               const std::shared_ptr<ui_widgets::IParentWindow>& parent) {
+  try {
+    auto dialog = FindProjectDialog(project.get());
+    if (!dialog) {
+      auto host = Dialog::GetOrCreate(parent);
+      dialog = iQarnProjectDlg::Create(project, manager);
+      host->AddPage(dialog);
+    }
+    if (!dialog->host) return false;
+    return dialog->host->ShowPage(dialog);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace Panelor

@@ -1,0 +1,193 @@
+// The library dialog over the heatsink example's library: grouping, create, delete, favourites,
+// and the schema of its model.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "monitor/panelor/library_dialog.h"
+#include "monitor/panelor/panelor.h"
+#include "monitor/tests/fake_core.h"
+
+namespace panelor_test {
+namespace {
+
+using Panelor::iQarnLibraryDlg;
+using Panelor::Json;
+
+Json Example() {
+  std::ifstream in(std::string(TARNWELL_TEST_DATA_DIR) + "/heatsink_library.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  return Json::parse(text.str());
+}
+
+struct FakeLibrary : platform::core::IZNQLibraryStore {
+  Json doc = Example();
+  std::vector<std::string> deleted, added;
+  void Entries(int source, std::vector<std::string>& first, std::vector<std::string>& second) override {
+    const Json& lists = doc["source" + std::to_string(source)];
+    for (const auto& e : lists[0]) first.push_back(e.dump());
+    for (const auto& e : lists[1]) second.push_back(e.dump());
+  }
+  void Add(const std::string& entry) override { added.push_back(entry); }
+  void Delete(const char* id) override { deleted.push_back(id); }
+};
+
+struct FakeManager : platform::core::IGUIManager {
+  std::shared_ptr<FakeLibrary> store = std::make_shared<FakeLibrary>();
+  std::vector<std::string> made, applied;
+  std::shared_ptr<platform::core::IZNQGUIProject> applied_to;
+  std::shared_ptr<platform::core::IZNQLibraryStore> LibraryStore() override { return store; }
+  std::shared_ptr<platform::core::IZNQGUIProject> NewProjectFromTemplate(const std::string& entry) override {
+    made.push_back(Json::parse(entry)["name"]);
+    return std::make_shared<FakeProject>();
+  }
+  void ApplyPreset(const std::shared_ptr<platform::core::IZNQGUIProject>& project, const std::string& entry) override {
+    applied.push_back(Json::parse(entry)["name"]);
+    applied_to = project;
+  }
+  bool TemplateDropArea(int& l, int& t, int& r, int& b) override {
+    l = 10, t = 20, r = 110, b = 70;
+    return true;
+  }
+};
+
+struct LibraryFixture : ::testing::Test {
+  std::shared_ptr<FakeManager> manager = std::make_shared<FakeManager>();
+  std::shared_ptr<ui_widgets::IParentWindow> window = Vexui::createTopLevelWindow(L"library");
+  std::shared_ptr<iQarnLibraryDlg> Open(std::shared_ptr<platform::core::IZNQGUIProject> project = nullptr) {
+    EXPECT_TRUE(Panelor::DisplayIQARNLibraryDialog(project, manager, window));
+    return Panelor::FindLibraryDialog(manager.get());
+  }
+  void TearDown() override { window->Close(); }
+};
+
+/// Checks a value against the small schema of the dialog's model: each key's JSON type.
+void CheckSchema(const Json& ui) {
+  ASSERT_TRUE(ui.is_object());
+  EXPECT_TRUE(ui["presets"].is_object() || ui["presets"].is_null());
+  for (const char* name : {"projectPresets", "Features_BC"}) {
+    if (!ui.contains(name)) continue;
+    const Json& lists = ui[name];
+    if (lists.contains("library")) {
+      for (const auto& id : lists["library"]) EXPECT_TRUE(ui["presets"].contains(id.get<std::string>()));
+    }
+    if (lists.contains("recent")) {
+      for (const auto& g : lists["recent"]) {
+        EXPECT_TRUE(g["cad_model"].is_string());
+        EXPECT_TRUE(g["cad_model_path"].is_string());
+        for (const auto& id : g["projects"]) {
+          EXPECT_TRUE(ui["presets"][id.get<std::string>()]["creation_date"].is_string());
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(ui["hasProject"].is_boolean());
+  for (const char* k : {"x", "y", "width", "height"}) EXPECT_TRUE(ui["templateScreenDropArea"][k].is_number_integer());
+  EXPECT_TRUE(ui["initial"]["startupPresetType"].is_string());
+  EXPECT_TRUE(ui["out"]["selectedTemplateId"].is_string());
+  EXPECT_TRUE(ui["out"]["addPresetToLib"].is_boolean());
+}
+
+TEST_F(LibraryFixture, ListsTemplatesPresetsAndRecentProjectsGroupedByModel) {
+  auto dialog = Open();
+  ASSERT_TRUE(dialog && dialog->widget);
+  const Json ui = dialog->widget->Read("uiModel", "");
+  CheckSchema(ui);
+  EXPECT_EQ(ui["projectPresets"]["library"].dump(),
+            R"(["11111111-aaaa-bbbb-cccc-000000000001","11111111-aaaa-bbbb-cccc-000000000002"])");
+  const Json& recent = ui["projectPresets"]["recent"];
+  ASSERT_EQ(recent.size(), 2u);
+  EXPECT_EQ(recent[0]["cad_model"], "a.part");
+  EXPECT_EQ(recent[0]["cad_model_path"], "C:\\m\\a.part");
+  EXPECT_EQ(recent[0]["projects"].dump(),
+            R"(["22222222-aaaa-bbbb-cccc-000000000002","22222222-aaaa-bbbb-cccc-000000000001"])");
+  EXPECT_EQ(recent[1]["cad_model"], "b.part");
+  // The preset whose favourite is no boolean is left out; the entry of another type too.
+  EXPECT_EQ(ui["Features_BC"]["library"].dump(), R"(["33333333-aaaa-bbbb-cccc-000000000002"])");
+  EXPECT_FALSE(ui["presets"].contains("44444444-aaaa-bbbb-cccc-000000000001"));
+  EXPECT_EQ(ui["presets"]["11111111-aaaa-bbbb-cccc-000000000001"]["favourite"], true);
+  EXPECT_EQ(ui["templateScreenDropArea"].dump(), R"({"x":10,"y":20,"width":100,"height":50})");
+  EXPECT_EQ(ui["hasProject"], false);
+}
+
+TEST_F(LibraryFixture, AnEmptyStoreListsNothing) {
+  manager->store->doc = Json{{"source0", {Json::array(), Json::array()}}, {"source1", {Json::array(), Json::array()}}};
+  auto dialog = Open();
+  const Json ui = dialog->widget->Read("uiModel", "");
+  EXPECT_TRUE(ui["presets"].is_null());
+  EXPECT_FALSE(ui.contains("projectPresets"));
+  EXPECT_FALSE(ui.contains("Features_BC"));
+}
+
+TEST(LibraryGrouping, EqualDatesKeepEveryProject) {
+  std::vector<Json> entries = {Json{{"id", "1"}, {"cad_model", "a"}, {"creation_date", 5}},
+                               Json{{"id", "2"}, {"cad_model", "a"}, {"creation_date", 5}},
+                               Json{{"id", "3"}, {"cad_model", "b"}, {"creation_date", 5}},
+                               Json{{"id", "4"}, {"cad_model", "c"}}};
+  const auto groups = iQarnLibraryDlg::GroupRecentByCadModel(entries);
+  ASSERT_EQ(groups.size(), 3u);
+  EXPECT_EQ(groups[0].cad_model, "a");
+  EXPECT_EQ(groups[0].entries.size(), 2u);
+  EXPECT_EQ(groups[1].cad_model, "b");
+  EXPECT_EQ(groups[2].cad_model, "c");
+  EXPECT_THROW(iQarnLibraryDlg::GroupRecentByCadModel({Json{{"id", "x"}}}), Json::exception);
+}
+
+TEST_F(LibraryFixture, CreateFromTemplatesOfBothTypes) {
+  auto dialog = Open();
+  auto w = dialog->widget;
+  w->RaiseCommand("createFromTemplate", Json::object());  // nothing selected
+  EXPECT_TRUE(manager->made.empty());
+  w->Write("uiModel", "/presets/11111111-aaaa-bbbb-cccc-000000000001/title", "Renamed in the view");
+  w->Write("uiModel", "/out/selectedTemplateId", "11111111-aaaa-bbbb-cccc-000000000001");
+  w->RaiseCommand("createFromTemplate", Json::object());
+  EXPECT_EQ(manager->made, std::vector<std::string>{"Renamed in the view"});
+  EXPECT_TRUE(dialog->project());
+  EXPECT_EQ(w->Read("uiModel", "/hasProject"), true);
+  w->Write("uiModel", "/out/selectedTemplateId", "33333333-aaaa-bbbb-cccc-000000000002");
+  w->RaiseCommand("createFromTemplate", Json::object());
+  EXPECT_EQ(manager->applied, std::vector<std::string>{"Outlet ambient"});
+  EXPECT_EQ(manager->applied_to, dialog->project());
+  // A recent project added to the library goes in as an entry of its own.
+  w->Write("uiModel", "/out/selectedTemplateId", "22222222-aaaa-bbbb-cccc-000000000001");
+  w->Write("uiModel", "/out/addPresetToLib", true);
+  w->RaiseCommand("createFromTemplate", Json::object());
+  ASSERT_EQ(manager->store->added.size(), 1u);
+  const Json added = Json::parse(manager->store->added[0]);
+  EXPECT_NE(added["id"], "22222222-aaaa-bbbb-cccc-000000000001");
+  EXPECT_EQ(added["recent"], false);
+}
+
+TEST_F(LibraryFixture, DeletingRebuildsTheListsAndABrokenCacheDeletesNothing) {
+  auto dialog = Open();
+  auto w = dialog->widget;
+  w->Write("uiModel", "/out/selectedTemplateId", "11111111-aaaa-bbbb-cccc-000000000002");
+  w->RaiseCommand("deleteTemplate", Json::object());
+  EXPECT_EQ(manager->store->deleted, std::vector<std::string>{"11111111-aaaa-bbbb-cccc-000000000002"});
+  EXPECT_EQ(w->Read("uiModel", "/projectPresets/library").dump(), R"(["11111111-aaaa-bbbb-cccc-000000000001"])");
+  EXPECT_FALSE(dialog->cache().count("11111111-aaaa-bbbb-cccc-000000000002"));
+  // A library whose entry has no type cannot be listed: the store keeps the template.
+  manager->store->doc["source0"][0].push_back(Json{{"id", "55555555-aaaa-bbbb-cccc-000000000001"}, {"name", "x"}});
+  auto other = std::make_shared<FakeManager>();
+  other->store->doc = manager->store->doc;
+  EXPECT_FALSE(Panelor::DisplayIQARNLibraryDialog(nullptr, other, Vexui::createTopLevelWindow(L"broken")));
+}
+
+TEST_F(LibraryFixture, FavouritesAreMarkedByTheirUuid) {
+  auto dialog = Open();
+  auto w = dialog->widget;
+  w->Write("uiModel", "/presets/11111111-aaaa-bbbb-cccc-000000000001/favourite", false);
+  EXPECT_TRUE(dialog->cache().at("11111111-aaaa-bbbb-cccc-000000000001").changed);
+  dialog->OnUiModelChanged(Json{{"path", "/presets/abc/favourite"}, {"value", true}});
+  EXPECT_EQ(iQarnLibraryDlg::ExtractUuid("x/12345678-1234-1234-1234-123456789012/y"), "12345678-1234-1234-1234-123456789012");
+  EXPECT_EQ(iQarnLibraryDlg::ExtractUuid("abc"), "");
+  // A second call of the export shows the same dialog.
+  EXPECT_TRUE(Panelor::DisplayIQARNLibraryDialog(std::make_shared<FakeProject>(), manager, window));
+  EXPECT_EQ(Panelor::FindLibraryDialog(manager.get()), dialog);
+  EXPECT_FALSE(dialog->project());
+}
+
+}  // namespace
+}  // namespace panelor_test

@@ -1,0 +1,258 @@
+// The project dialog over the heatsink example's project model: substances and features with
+// their selector paths, problem types, play, model edits, display switches and face selections
+// carried into the project's features.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QTest>
+#include <fstream>
+#include <sstream>
+
+#include "monitor/panelor/panelor.h"
+#include "monitor/panelor/project_dialog.h"
+#include "monitor/tests/fake_core.h"
+#include "monitor/tests/selection_fakes.h"
+
+namespace panelor_test {
+namespace {
+
+using Panelor::iQarnProjectDlg;
+using Panelor::Json;
+
+Json ExampleProject() {
+  std::ifstream in(std::string(TARNWELL_TEST_DATA_DIR) + "/heatsink_project.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  return Json::parse(text.str());
+}
+
+struct Feature : platform::core::IZNQUIFeature {
+  std::vector<std::wstring> ids, names;
+  int commits = 0, updates = 0;
+  std::function<void()> on_update;
+  void SetEntities(const std::vector<std::wstring>& i, const std::vector<std::wstring>& n) override {
+    ids = i;
+    names = n;
+  }
+  long ChangeToken() override { return 7; }
+  void Commit(long token, bool&, bool) override { commits += token == 7; }
+  void UpdateProject() override {
+    ++updates;
+    if (on_update) on_update();
+  }
+};
+
+struct DialogProject : FakeProject, platform::core::IZNQDialogProject {
+  Json model = ExampleProject();
+  std::shared_ptr<Host> host = std::make_shared<Host>();
+  int applied = 0, cad_checks = 0, host_asks = 0, host_limit = 1000;
+  std::vector<std::string> shown;
+  std::map<std::wstring, std::shared_ptr<Feature>> features;
+  std::map<std::wstring, std::vector<std::wstring>> references;
+  std::vector<std::wstring> cut_plots{L"Plot 1", L"Plot 2"}, trajectories;
+  boost::signals2::signal<void(const wchar_t*, int)> added, removed, changed;
+  std::wstring Title() override { return L"Heatsink"; }
+  void FillModel(std::string& json) override { json = model.dump(); }
+  void ApplyModel(const std::string& json) override {
+    ++applied;
+    model = Json::parse(json);
+    changed(L"x", 1);  // the project reports its own change while the edit is applied
+  }
+  void CheckCADModel() override { ++cad_checks; }
+  void ShowAmbientParameters(bool on) override { shown.push_back(on ? "ambient on" : "ambient off"); }
+  bool HasFeaturesNotifier() override { return true; }
+  boost::signals2::connection ConnectFeaturesAdded(FeatureHandler f) override { return added.connect(f); }
+  boost::signals2::connection ConnectFeaturesRemoved(FeatureHandler f) override { return removed.connect(f); }
+  boost::signals2::connection ConnectFeatureChanged(FeatureHandler f) override { return changed.connect(f); }
+  std::vector<std::wstring> FeaturesOfKind(int kind) override { return kind == 0 ? cut_plots : trajectories; }
+  void ShowFeature(int kind, const std::wstring& name) override {
+    shown.push_back("show " + std::to_string(kind) + " " + std::string(name.begin(), name.end()));
+  }
+  void HideFeature(int kind, const std::wstring& name) override {
+    shown.push_back("hide " + std::to_string(kind) + " " + std::string(name.begin(), name.end()));
+  }
+  void AttachCutPlot(const std::wstring&) override { shown.push_back("attach"); }
+  void ReleaseCutPlot() override { shown.push_back("release"); }
+  std::shared_ptr<platform::core::IZNQUIFeature> UIFeature(const std::wstring& name) override {
+    auto it = features.find(name);
+    return it == features.end() ? nullptr : it->second;
+  }
+  std::optional<std::vector<std::wstring>> FeatureReferences(const std::wstring& f) override {
+    auto it = references.find(f);
+    return it == references.end() ? std::nullopt : std::optional(it->second);
+  }
+  std::shared_ptr<platform::core::IZNQEntity> EntityById(const std::wstring& id) override {
+    return std::make_shared<Entity>(L"Face " + id);
+  }
+  std::wstring PersistentId(const std::shared_ptr<platform::core::IZNQEntity>& e) override {
+    return e ? L"pid:" + e->DisplayName() : L"";
+  }
+  std::shared_ptr<platform::core::IZNQSelectionHost> SelectionHost() override {
+    return ++host_asks <= host_limit ? host : nullptr;
+  }
+};
+
+struct Manager : platform::core::IGUIManager {
+  std::shared_ptr<FakeAgent> agent = std::make_shared<FakeAgent>();
+  std::vector<std::string> calls;
+  bool query = false;
+  std::shared_ptr<platform::core::IZNQLibraryStore> LibraryStore() override { return nullptr; }
+  std::shared_ptr<platform::core::IZNQGUIProject> NewProjectFromTemplate(const std::string&) override { return nullptr; }
+  void ApplyPreset(const std::shared_ptr<platform::core::IZNQGUIProject>&, const std::string&) override {}
+  bool TemplateDropArea(int&, int&, int&, int&) override { return false; }
+  void OpenLibrary(const std::shared_ptr<platform::core::IZNQGUIProject>&, const std::string& type) override {
+    calls.push_back("library " + type);
+  }
+  bool SolverQuery() override { return query; }
+  void SolverActive(const std::shared_ptr<platform::core::IZNQGUIProject>&) override { calls.push_back("active"); }
+  void SolverIdle() override { calls.push_back("idle"); }
+  std::shared_ptr<platform::core::IProjectCalculationAgent> CalculationAgent(
+      const std::shared_ptr<platform::core::IZNQGUIProject>&) override {
+    return agent;
+  }
+};
+
+struct ProjectFixture : ::testing::Test {
+  std::shared_ptr<DialogProject> project = std::make_shared<DialogProject>();
+  std::shared_ptr<Manager> manager = std::make_shared<Manager>();
+  std::shared_ptr<ui_widgets::IParentWindow> window = Vexui::createTopLevelWindow(L"project");
+  std::shared_ptr<iQarnProjectDlg> Open() {
+    EXPECT_TRUE(Panelor::DisplayIQARNProjectDialog(project, manager, window));
+    return Panelor::FindProjectDialog(project.get());
+  }
+  void TearDown() override { window->Close(); }
+};
+
+TEST_F(ProjectFixture, TwoSubstancesTimesThreeFeaturesGiveTheSelectorPaths) {
+  auto dialog = Open();
+  ASSERT_TRUE(dialog && dialog->widget);
+  const Json ui = dialog->widget->Read("uiModel", "");
+  EXPECT_EQ(ui["title"], "Heatsink");
+  ASSERT_EQ(ui["substances"].size(), 2u);
+  EXPECT_EQ(ui["substances"][1]["title"], "Water");
+  ASSERT_EQ(ui["substances"][0]["features"].size(), 3u);
+  EXPECT_EQ(ui["substances"][0]["features"][1]["param"]["value"]["sourcePath"],
+            "Features.Features_BC.Outlet.ExcelParameterCollection.4.ExcelParameterValue");
+  EXPECT_EQ(ui["ambientParameters"].dump(), R"({"parameters":[],"visible":false})");
+  EXPECT_EQ(ui["calculation"].dump(), R"({"available":true,"running":false})");
+  const auto& boxes = dialog->controller()->boxes();
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes.at(L"heat source")->model_path(), "/substances/1/features/2/selector");
+  EXPECT_EQ(boxes.at(L"Inlet")->model_path(), "/substances/1/features/0/selector");
+  // A second call shows the same dialog.
+  EXPECT_TRUE(Panelor::DisplayIQARNProjectDialog(project, manager, window));
+  EXPECT_EQ(Panelor::FindProjectDialog(project.get()), dialog);
+}
+
+TEST_F(ProjectFixture, ProblemTypeOneHasNoAmbientParameters) {
+  project->model["ProblemType"] = 1;
+  project->model["Features"].erase("Features_BC");
+  auto dialog = Open();
+  const Json ui = dialog->widget->Read("uiModel", "");
+  EXPECT_FALSE(ui.contains("ambientParameters"));
+  EXPECT_FALSE(ui["substances"][0].contains("features"));
+}
+
+TEST_F(ProjectFixture, AProjectModelWithoutSubstancesShowsNothing) {
+  project->model.erase("Substances");
+  EXPECT_FALSE(Panelor::DisplayIQARNProjectDialog(project, manager, window));
+}
+
+TEST_F(ProjectFixture, ABindingThatFailsDropsTheWidget) {
+  project->host_limit = 1;  // the selection host goes away after the controller was made
+  EXPECT_FALSE(Panelor::DisplayIQARNProjectDialog(project, manager, window));
+  auto dialog = Panelor::FindProjectDialog(project.get());
+  ASSERT_TRUE(dialog);
+  EXPECT_FALSE(dialog->widget);
+}
+
+TEST_F(ProjectFixture, AnOffscreenCheckBoxReachesTheProject) {
+  auto dialog = Open();
+  auto* box = dialog->widget->Widget()->findChild<QCheckBox*>("Features.Features_BC.Inlet.annotation_visible");
+  ASSERT_TRUE(box);
+  EXPECT_FALSE(box->isChecked());
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+  EXPECT_EQ(project->applied, 1);
+  EXPECT_EQ(project->model["Features"]["Features_BC"]["Inlet"]["annotation_visible"], true);
+  EXPECT_EQ(dialog->widget->Read("projectModel", "/Features/Features_BC/Inlet/annotation_visible"), true);
+}
+
+TEST_F(ProjectFixture, EditsOfPathsThatDoNotExistAreRefused) {
+  auto dialog = Open();
+  dialog->OnProjectModelChanged(Json{{"path", "/Features/Features_BC/99999999"}, {"value", 1}});
+  dialog->OnProjectModelChanged(Json{{"path", "/Features/Nothing/x"}, {"value", 1}});
+  EXPECT_EQ(project->applied, 0);
+  EXPECT_FALSE(dialog->project_model()["Features"]["Features_BC"].contains("99999999"));
+}
+
+TEST_F(ProjectFixture, PlayStartsSuspendsAndResumes) {
+  auto dialog = Open();
+  auto w = dialog->widget;
+  auto& agent = *manager->agent;
+  agent.start_result = 3;
+  w->RaiseCommand("playCommand", Json::object());
+  EXPECT_EQ(w->Read("uiModel", "/calculation/running"), false);
+  EXPECT_EQ(w->Read("uiModel", "/projectTabIndex"), 0);
+  agent.start_result = 0;
+  w->RaiseCommand("playCommand", Json::object());
+  EXPECT_EQ(w->Read("uiModel", "/calculation/running"), true);
+  EXPECT_EQ(w->Read("uiModel", "/projectTabIndex"), 1);
+  w->RaiseCommand("playCommand", Json::object());
+  EXPECT_TRUE(agent.suspended);
+  w->RaiseCommand("playCommand", Json::object());
+  EXPECT_FALSE(agent.suspended);
+  EXPECT_EQ(agent.state.num_slots(), 1u);
+  agent.running = false;
+  agent.state(0);
+  EXPECT_EQ(w->Read("uiModel", "/calculation/running"), false);
+  w->RaiseCommand("playCommand", Json::object());
+  EXPECT_EQ(agent.state.num_slots(), 1u);  // one connection however often play is pressed
+  w->RaiseCommand("openLibrary", Json{{"presetType", "Features_BC"}});
+  w->RaiseCommand("openLibrary", Json::array());
+  w->RaiseCommand("checkCADModelChange", Json::object());
+  EXPECT_EQ(project->cad_checks, 1);
+  EXPECT_EQ(manager->calls.back(), "library Features_BC");
+}
+
+TEST_F(ProjectFixture, DisplaySwitchesShowTheFirstFeatureOfTheirKind) {
+  auto dialog = Open();
+  auto w = dialog->widget;
+  w->Write("uiModel", "/cutplot/visible", true);
+  w->Write("uiModel", "/cutplot/visible", false);
+  w->Write("uiModel", "/flowtraj/visible", true);  // none of that kind
+  w->Write("uiModel", "/ambientParameters/visible", true);
+  dialog->OnUiModelChanged(Json{{"path", "cutplot/visible"}, {"value", true}});
+  EXPECT_EQ(project->shown, (std::vector<std::string>{"show 0 Plot 1", "attach", "hide 0 Plot 1", "release", "ambient on"}));
+}
+
+TEST_F(ProjectFixture, FacesPickedInABoxReachTheFeatureAndEverySubstancesSelector) {
+  auto inlet = std::make_shared<Feature>();
+  project->features[L"Inlet"] = inlet;
+  project->references[L"Outlet"] = {L"7"};
+  auto dialog = Open();
+  auto w = dialog->widget;
+  // Loading the boxes writes nothing back into the features.
+  EXPECT_EQ(inlet->commits, 0);
+  EXPECT_EQ(w->Read("uiModel", "/substances/1/features/1/selector/items").size(), 1u);
+  EXPECT_EQ(w->Read("uiModel", "/substances/0/features/1/selector/items").size(), 1u);
+  auto box = dialog->controller()->boxes().at(L"Inlet");
+  project->host->service->names[box.get()] = "inlet";
+  box->SetActive(true);
+  project->host->service->UserPicks(L"Fin face");
+  EXPECT_EQ(inlet->ids, std::vector<std::wstring>{L"pid:Fin face"});
+  EXPECT_EQ(inlet->commits, 1);
+  EXPECT_EQ(inlet->updates, 1);
+  // Both substances show the pick, not only the one the box is bound to.
+  EXPECT_EQ(w->Read("uiModel", "/substances/0/features/0/selector/items/0/name"), "Fin face");
+  EXPECT_EQ(w->Read("uiModel", "/substances/1/features/0/selector/items/0/name"), "Fin face");
+  // A feature removed from the project drops its box when the notifier reports it.
+  project->model["Features"]["Features_BC"].erase("Outlet");
+  project->removed(L"Outlet", 0);
+  EXPECT_EQ(dialog->controller()->boxes().size(), 2u);
+  EXPECT_EQ(dialog->controller()->boxes().at(L"Inlet"), box);
+  EXPECT_EQ(box->GetModel()["items"].size(), 1u);
+}
+
+}  // namespace
+}  // namespace panelor_test

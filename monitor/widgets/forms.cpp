@@ -1,0 +1,426 @@
+// The forms of the model names the layer knows: the monitor's command bar, its goals plot and a
+// generic form that lists any other model's entries.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "monitor/widgets/page_widget.h"
+#include "monitor/widgets/qt_list_model.h"
+
+namespace ui_widgets {
+namespace {
+
+QString Text(const Json& v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString(); }
+double Number(const Json& v, double dflt = 0) { return v.is_number() ? v.get<double>() : dflt; }
+
+QToolButton* CommandButton(PageWidget& page, QWidget* parent, const QString& text, const QString& tip,
+                           const std::string& command) {
+  auto* b = new QToolButton(parent);
+  b->setText(text);
+  b->setToolTip(tip);
+  b->setObjectName(QString::fromStdString(command));
+  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  QObject::connect(b, &QToolButton::clicked, [&page, command] { page.RaiseCommand(command, Json::object()); });
+  return b;
+}
+
+// ---- "MonitorTopBar" ----
+
+class TopBarForm : public Form {
+ public:
+  explicit TopBarForm(PageWidget& page) : page_(page) {
+    root_ = new QWidget();
+    root_->setObjectName("MonitorTopBar");
+    auto* column = new QVBoxLayout(root_);
+    column->setContentsMargins(4, 4, 4, 4);
+    auto* row = new QHBoxLayout();
+    column->addLayout(row);
+    state_ = new QLabel(root_);
+    state_->setObjectName("solverState");
+    state_->setMinimumWidth(90);
+    row->addWidget(state_);
+    row->addWidget(CommandButton(page, root_, "Run", "Start or resume the calculation", "playCommand"));
+    row->addWidget(CommandButton(page, root_, "Pause", "Suspend the calculation", "pauseCommand"));
+    row->addWidget(CommandButton(page, root_, "Stop", "Stop the calculation", "stopCommand"));
+    console_ = new QCheckBox("Console", root_);
+    console_->setObjectName("consoleDisplay");
+    console_->setToolTip("Show the solver's console");
+    QObject::connect(console_, &QCheckBox::toggled,
+                     [this](bool on) { page_.Write("uiModel", "/consoleDisplay", Json(on)); });
+    row->addWidget(console_);
+    row->addStretch(1);
+    auto* views = new QHBoxLayout();
+    column->addLayout(views);
+    views->addWidget(CommandButton(page, root_, "Goals plot...", "Plot chosen goals", "selectGoals"));
+    views->addWidget(CommandButton(page, root_, "Goal table", "Show or hide the goal table", "openGoalsTable"));
+    views->addWidget(CommandButton(page, root_, "Log", "Show or hide the log", "openLog"));
+    views->addWidget(
+        CommandButton(page, root_, "Refinement", "Show or hide the refinement table", "openRefinementTable"));
+    views->addWidget(CommandButton(page, root_, "Info", "Show the calculation's information", "openInfo"));
+    views->addWidget(CommandButton(page, root_, "Min/Max", "Show the minimum and maximum table", "openMinMaxTable"));
+    views->addStretch(1);
+    progress_ = new QProgressBar(root_);
+    progress_->setObjectName("progress");
+    progress_->setRange(0, 1000);
+    sub_progress_ = new QProgressBar(root_);
+    sub_progress_->setObjectName("subProgress");
+    sub_progress_->setRange(0, 1000);
+    column->addWidget(progress_);
+    column->addWidget(sub_progress_);
+    status_ = new QLabel(root_);
+    status_->setObjectName("statusString");
+    column->addWidget(status_);
+    Refresh("uiModel", "");
+  }
+  QWidget* widget() const override { return root_; }
+  void Refresh(const std::string& model, const std::string&) override {
+    if (model != "uiModel" || !root_) return;
+    const Json m = page_.Read("uiModel", "");
+    state_->setText(Text(m.value("solverState", Json())));
+    progress_->setValue(static_cast<int>(std::lround(std::clamp(Number(m.value("progress", Json())), 0.0, 100.0) * 10)));
+    sub_progress_->setValue(
+        static_cast<int>(std::lround(std::clamp(Number(m.value("subProgress", Json())), 0.0, 100.0) * 10)));
+    status_->setText(Text(m.value("statusString", Json())));
+    const QSignalBlocker block(console_);
+    console_->setChecked(m.value("consoleDisplay", Json(false)) == Json(true));
+  }
+
+ private:
+  PageWidget& page_;
+  QPointer<QWidget> root_;
+  QLabel* state_;
+  QLabel* status_;
+  QProgressBar* progress_;
+  QProgressBar* sub_progress_;
+  QCheckBox* console_;
+};
+
+// ---- "MonitorGoalsPlotView" ----
+
+/// Draws the goals of "uiGoals" from the points models of "goals" against the abscissa role.
+class PlotArea : public QWidget {
+ public:
+  PlotArea(PageWidget& page, QWidget* parent) : QWidget(parent), page_(page) {
+    setMinimumSize(320, 200);
+    setObjectName("chart");
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    const QRectF area = QRectF(rect()).adjusted(40, 10, -10, -24);
+    p.setPen(QColor(0x80, 0x80, 0x80));
+    p.drawRect(area);
+    const Json ui = page_.Read("uiModel", "");
+    const double x0 = Number(ui.value("chartMinXRange", Json()), 0), x1 = Number(ui.value("chartMaxXRange", Json()), 1);
+    p.drawText(QRectF(area.left(), area.bottom() + 2, 80, 20), Qt::AlignLeft, QString::number(x0));
+    p.drawText(QRectF(area.right() - 80, area.bottom() + 2, 80, 20), Qt::AlignRight, QString::number(x1));
+    auto goals = page_.ListModel("goals");
+    auto shown = page_.ListModel("uiGoals");
+    if (!goals || !shown || !(x1 > x0)) return;
+    const std::string abscissa = ui.value("chartAbscissa", Json("iterations")).is_string()
+                                     ? ui.value("chartAbscissa", Json("iterations")).get<std::string>()
+                                     : "iterations";
+    const bool normalized = ui.value("normalizedValues", Json(true)) == Json(true);
+    for (int s = 0; s < shown->rowCount(); ++s) {
+      const auto id = shown->data(s, 1);
+      for (int g = 0; g < goals->rowCount(); ++g) {
+        if (goals->data(g, 8) != id) continue;
+        const auto plot = goals->data(g, 6);
+        if (plot.index() != 5 || !std::get<5>(plot)) continue;
+        const auto& points = *std::get<5>(plot);
+        int x_role = 1;
+        const RoleNames names = points.roleNames();
+        for (std::size_t r = 0; r < names.size(); ++r)
+          if (names[r].second.str() == abscissa) x_role = names[r].first;
+        const auto colour = goals->data(g, 7);
+        p.setPen(QPen(QColor(colour.index() == 4 ? QString::fromStdWString(std::get<4>(colour).str())
+                                                 : QString("#000000")),
+                      1.5));
+        double lo = 0, hi = 1;
+        if (!normalized) {
+          const auto mn = goals->data(g, 4), mx = goals->data(g, 3);
+          lo = mn.index() == 2 ? std::get<2>(mn) : 0;
+          hi = mx.index() == 2 ? std::get<2>(mx) : 1;
+          if (!(hi > lo)) hi = lo + 1;
+        }
+        QPainterPath path;
+        const int n = points.rowCount();
+        for (int i = 0; i < n; ++i) {
+          const auto xv = points.data(i, x_role);
+          const auto yv = points.data(i, normalized ? 6 : 5);
+          if (xv.index() != 2 || yv.index() != 2 || !std::isfinite(std::get<2>(yv))) continue;
+          const QPointF pt(area.left() + (std::get<2>(xv) - x0) / (x1 - x0) * area.width(),
+                           area.bottom() - (std::get<2>(yv) - lo) / (hi - lo) * area.height());
+          if (path.elementCount() == 0)
+            path.moveTo(pt);
+          else
+            path.lineTo(pt);
+        }
+        p.drawPath(path);
+      }
+    }
+  }
+
+ private:
+  PageWidget& page_;
+};
+
+class PlotForm : public Form {
+ public:
+  explicit PlotForm(PageWidget& page) : page_(page) {
+    root_ = new QWidget();
+    root_->setObjectName("MonitorGoalsPlotView");
+    auto* column = new QVBoxLayout(root_);
+    auto* row = new QHBoxLayout();
+    column->addLayout(row);
+    abscissa_ = new QComboBox(root_);
+    abscissa_->setObjectName("chartAbscissa");
+    abscissa_->setToolTip("Abscissa of the plot");
+    QObject::connect(abscissa_, &QComboBox::activated, [this](int index) {
+      page_.Write("uiModel", "/chartAbscissa", Json(abscissa_->itemData(index).toString().toStdString()));
+    });
+    row->addWidget(abscissa_);
+    normalized_ = new QCheckBox("Normalized", root_);
+    normalized_->setObjectName("normalizedValues");
+    normalized_->setToolTip("Plot the values normalised to their range");
+    QObject::connect(normalized_, &QCheckBox::toggled,
+                     [this](bool on) { page_.Write("uiModel", "/normalizedValues", Json(on)); });
+    row->addWidget(normalized_);
+    row->addWidget(CommandButton(page, root_, "Goals...", "Choose the goals of this plot", "editGoalList"));
+    row->addStretch(1);
+    auto* body = new QHBoxLayout();
+    column->addLayout(body, 1);
+    area_ = new PlotArea(page, root_);
+    body->addWidget(area_, 1);
+    if (auto goals = page.ListModel("goals")) {
+      legend_model_ = new QtListModel(goals, root_);
+      auto* legend = new QListView(root_);
+      legend->setObjectName("legend");
+      legend->setModel(legend_model_);
+      legend->setMaximumWidth(200);
+      body->addWidget(legend);
+      Watch(goals);
+    }
+    if (auto shown = page.ListModel("uiGoals")) Watch(shown);
+    Refresh("uiModel", "");
+  }
+  QWidget* widget() const override { return root_; }
+  void Refresh(const std::string& model, const std::string&) override {
+    if (model != "uiModel" || !root_) return;
+    const Json ui = page_.Read("uiModel", "");
+    const QSignalBlocker b1(abscissa_), b2(normalized_);
+    abscissa_->clear();
+    for (const auto& n : ui.value("chartAbscissaNames", Json::array()))
+      if (n.is_object())
+        abscissa_->addItem(Text(n.value("name", Json())), Text(n.value("key", Json())));
+    abscissa_->setCurrentIndex(abscissa_->findData(Text(ui.value("chartAbscissa", Json()))));
+    normalized_->setChecked(ui.value("normalizedValues", Json(true)) == Json(true));
+    area_->update();
+  }
+
+ private:
+  void Watch(const std::shared_ptr<IListModel>& m) {
+    QPointer<QWidget> area(area_);
+    auto repaint = [area] {
+      if (area) area->update();
+    };
+    connections_.push_back(m->connectRowsInserted(repaint));
+    connections_.push_back(m->connectModelReset(repaint));
+    connections_.push_back(m->connectDataChanged([repaint](int, int, const RoleList&) { repaint(); }));
+  }
+  PageWidget& page_;
+  QPointer<QWidget> root_;
+  QComboBox* abscissa_;
+  QCheckBox* normalized_;
+  PlotArea* area_;
+  QtListModel* legend_model_ = nullptr;
+  Connections connections_;
+};
+
+// ---- "GoalsSelectionDialog" ----
+
+/// A check list of the goals by name, bound to the "selection" model, and OK.
+class SelectionForm : public Form {
+ public:
+  explicit SelectionForm(PageWidget& page) : page_(page) {
+    root_ = new QWidget();
+    root_->setObjectName("GoalsSelectionDialog");
+    auto* column = new QVBoxLayout(root_);
+    list_ = new QListWidget(root_);
+    list_->setObjectName("selection");
+    column->addWidget(list_);
+    auto* ok = new QPushButton("OK", root_);
+    ok->setObjectName("accept");
+    ok->setToolTip("Plot the checked goals");
+    QObject::connect(ok, &QPushButton::clicked, [this] { page_.RaiseCommand("accept", Json::object()); });
+    column->addWidget(ok);
+    selection_ = page.ListModel("selection");
+    goals_ = page.ListModel("goals");
+    Fill();
+    QObject::connect(list_, &QListWidget::itemChanged, [this](QListWidgetItem* item) {
+      if (filling_ || !selection_) return;
+      selection_->setData(list_->row(item), item->checkState() == Qt::Checked, 2);
+    });
+    if (selection_) {
+      connections_.push_back(selection_->connectModelReset([this] { Fill(); }));
+      connections_.push_back(selection_->connectDataChanged([this](int, int, const RoleList&) { Fill(); }));
+    }
+  }
+  QWidget* widget() const override { return root_; }
+  void Refresh(const std::string&, const std::string&) override {}
+
+ private:
+  void Fill() {
+    if (!root_ || !selection_) return;
+    filling_ = true;
+    list_->clear();
+    for (int r = 0; r < selection_->rowCount(); ++r) {
+      const auto id = selection_->data(r, 1);
+      QString name = id.index() == 4 ? QString::fromStdWString(std::get<4>(id).str()) : QString();
+      if (goals_)
+        for (int g = 0; g < goals_->rowCount(); ++g)
+          if (goals_->data(g, 8) == id && goals_->data(g, 1).index() == 4)
+            name = QString::fromStdWString(std::get<4>(goals_->data(g, 1)).str());
+      auto* item = new QListWidgetItem(name, list_);
+      item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+      const auto on = selection_->data(r, 2);
+      item->setCheckState(on.index() == 3 && std::get<3>(on) ? Qt::Checked : Qt::Unchecked);
+    }
+    filling_ = false;
+  }
+  PageWidget& page_;
+  QPointer<QWidget> root_;
+  QListWidget* list_;
+  std::shared_ptr<IListModel> selection_, goals_;
+  Connections connections_;
+  bool filling_ = false;
+};
+
+// ---- "IQARNMainDialog" ----
+
+/// The project dialog: a check box per boundary condition bound to the project model, the
+/// display switches of the ui model, and the play button.
+class ProjectForm : public Form {
+ public:
+  explicit ProjectForm(PageWidget& page) : page_(page) {
+    root_ = new QWidget();
+    root_->setObjectName("IQARNMainDialog");
+    column_ = new QVBoxLayout(root_);
+    title_ = new QLabel(root_);
+    column_->addWidget(title_);
+    auto* row = new QHBoxLayout();
+    column_->addLayout(row);
+    for (const char* key : {"cutplot", "flowtraj", "ambientParameters"}) {
+      auto* box = new QCheckBox(key, root_);
+      box->setObjectName(QString(key) + "/visible");
+      box->setToolTip(QString("Show or hide ") + key);
+      const std::string path = std::string("/") + key + "/visible";
+      QObject::connect(box, &QCheckBox::toggled, [this, path](bool on) { page_.Write("uiModel", path, Json(on)); });
+      row->addWidget(box);
+    }
+    row->addWidget(CommandButton(page, root_, "Run", "Start, suspend or resume the calculation", "playCommand"));
+    features_ = new QWidget(root_);
+    new QVBoxLayout(features_);
+    column_->addWidget(features_);
+    column_->addStretch(1);
+    Refresh("uiModel", "");
+  }
+  QWidget* widget() const override { return root_; }
+  void Refresh(const std::string& model, const std::string& path) override {
+    if (!root_) return;
+    const Json ui = page_.Read("uiModel", "");
+    title_->setText(Text(ui.value("title", Json())));
+    if (model == "uiModel" && !path.empty() && path.rfind("/substances", 0) != 0) return;
+    // One check box per feature of the first substance, bound to the project model.
+    for (QObject* child : features_->children())
+      if (auto* w = qobject_cast<QWidget*>(child)) w->deleteLater();
+    const Json substances = ui.value("substances", Json::array());
+    if (substances.empty() || !substances[0].contains("features")) return;
+    for (const auto& feature : substances[0]["features"]) {
+      const Json header = feature.value("header", Json::object());
+      const std::string source = header.value("checked", Json::object()).value("sourcePath", std::string());
+      auto* box = new QCheckBox(Text(header.value("title", Json())), features_);
+      box->setObjectName(QString::fromStdString(source));
+      box->setToolTip("Show the annotation of this condition");
+      const std::string pointer = BindingPointer(source);
+      box->setChecked(page_.Read("projectModel", pointer) == Json(true));
+      QObject::connect(box, &QCheckBox::toggled, [this, pointer](bool on) { page_.Write("projectModel", pointer, Json(on)); });
+      features_->layout()->addWidget(box);
+    }
+  }
+
+ private:
+  /// The JSON pointer of a dotted binding path ("." between tokens, "~2" for a dot inside one).
+  static std::string BindingPointer(const std::string& dotted) {
+    if (dotted.empty()) return dotted;
+    std::string text = "/";
+    for (std::size_t i = 0; i < dotted.size(); ++i) {
+      if (dotted[i] == '.') {
+        text += '/';
+      } else if (dotted[i] == '~' && i + 1 < dotted.size() && dotted[i + 1] == '2') {
+        text += '.';
+        ++i;
+      } else {
+        text += dotted[i];
+      }
+    }
+    return text;
+  }
+  PageWidget& page_;
+  QPointer<QWidget> root_;
+  QVBoxLayout* column_;
+  QLabel* title_;
+  QWidget* features_;
+};
+
+// ---- any other model ----
+
+class GenericForm : public Form {
+ public:
+  explicit GenericForm(PageWidget& page) : page_(page) {
+    root_ = new QWidget();
+    root_->setObjectName(QString::fromStdString(page.ModelName()));
+    auto* column = new QVBoxLayout(root_);
+    text_ = new QPlainTextEdit(root_);
+    text_->setReadOnly(true);
+    column->addWidget(text_);
+    Refresh("", "");
+  }
+  QWidget* widget() const override { return root_; }
+  void Refresh(const std::string&, const std::string&) override {
+    if (!root_) return;
+    std::string all;
+    for (const auto& [name, value] : page_.models()) all += name + ": " + value.dump(2) + "\n";
+    text_->setPlainText(QString::fromStdString(all));
+  }
+
+ private:
+  PageWidget& page_;
+  QPointer<QWidget> root_;
+  QPlainTextEdit* text_;
+};
+
+}  // namespace
+
+std::unique_ptr<Form> MakeForm(PageWidget& page) {
+  if (page.ModelName() == "MonitorTopBar") return std::make_unique<TopBarForm>(page);
+  if (page.ModelName() == "MonitorGoalsPlotView") return std::make_unique<PlotForm>(page);
+  if (page.ModelName() == "GoalsSelectionDialog") return std::make_unique<SelectionForm>(page);
+  if (page.ModelName() == "IQARNMainDialog") return std::make_unique<ProjectForm>(page);
+  return std::make_unique<GenericForm>(page);
+}
+
+}  // namespace ui_widgets
