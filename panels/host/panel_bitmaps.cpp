@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include <boost/make_shared.hpp>
+
 #include "panels/host/tabrix_app.h"
 #include "panels/host/tabrix_module.h"
 #include "platform/comctl/comctl.h"
@@ -77,7 +79,7 @@ HBITMAP CreateOpaqueHBitmap(Gdiplus::Bitmap& bitmap, COLORREF background, BYTE t
   return section;
 }
 
-bool CreateScaledOpaqueBitmap(const std::shared_ptr<Gdiplus::Bitmap>& source, int width, int height,
+bool CreateScaledOpaqueBitmap(const boost::shared_ptr<Gdiplus::Bitmap>& source, int width, int height,
                               mfc::CBitmap& out) {
   if (!source || source->GetLastStatus() != Gdiplus::Ok || width <= 0 || height <= 0) return false;
   const GdiplusUse use;
@@ -108,7 +110,7 @@ void LoadStaticPicture(HWND control, const wchar_t* baseName) {
   const auto* bytes = static_cast<const std::uint8_t*>(::LockResource(::LoadResource(library, found)));
   if (!bytes) return;
   const GdiplusUse use;
-  auto picture = std::make_shared<Gdiplus::Bitmap>(bytes, static_cast<std::size_t>(::SizeofResource(library, found)));
+  auto picture = boost::make_shared<Gdiplus::Bitmap>(bytes, static_cast<std::size_t>(::SizeofResource(library, found)));
   if (picture->GetLastStatus() != Gdiplus::Ok) return;
   RECT window{};
   ::GetWindowRect(control, &window);

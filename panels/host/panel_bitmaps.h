@@ -4,7 +4,7 @@
 // context.
 #pragma once
 
-#include <memory>
+#include <boost/shared_ptr.hpp>
 
 #include "platform/gdi/gdi.h"
 
@@ -23,7 +23,7 @@ HBITMAP CreateOpaqueHBitmap(Gdiplus::Bitmap& bitmap, COLORREF background, BYTE t
 /// The bitmap scaled to width x height (high-quality bicubic) and made opaque against the
 /// button-face colour with threshold 150, attached to `out`. False without a source bitmap, for
 /// a size that is not positive, or when no picture could be made.
-bool CreateScaledOpaqueBitmap(const std::shared_ptr<Gdiplus::Bitmap>& source, int width, int height,
+bool CreateScaledOpaqueBitmap(const boost::shared_ptr<Gdiplus::Bitmap>& source, int width, int height,
                               mfc::CBitmap& out);
 
 /// Shows the named product picture (the bitmap library's PNG in the UI style's look and image

@@ -210,7 +210,7 @@ TEST_F(OpaqueBitmaps, PixelsAboveTheThresholdKeepTheirColourTheRestTakeTheBackgr
 }
 
 TEST_F(OpaqueBitmaps, AScaledPictureLiesOnTheButtonFace) {
-  auto source = std::make_shared<Gdiplus::Bitmap>(2, 2, Gdiplus::PixelFormat32bppARGB);
+  auto source = boost::make_shared<Gdiplus::Bitmap>(2, 2, Gdiplus::PixelFormat32bppARGB);
   source->SetPixel(0, 0, Gdiplus::Color(255, 255, 0, 0));
   source->SetPixel(1, 0, Gdiplus::Color(255, 255, 0, 0));
   // The lower half is transparent.
