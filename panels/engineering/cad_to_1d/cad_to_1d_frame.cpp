@@ -17,7 +17,7 @@ CCadTo1DFrame::CCadTo1DFrame(boost::shared_ptr<IZNQCadTo1DProvider> provider, IC
     : provider_(std::move(provider)), closeNotifier_(closeNotifier) {}
 
 CCadTo1DFrame::~CCadTo1DFrame() {
-  // The CAD application hears of the close while the panel still stands.
+  // The CAD application hears of the close before anything of the panel is released.
   if (closeNotifier_) closeNotifier_->OnPanelClosing();
   // The panel's windows are children of the frame: they go before the frame's own.
   panel_.reset();
