@@ -1,8 +1,10 @@
-// Small helpers the panels share: a guard that runs a function when it ends, and the enabled
-// state of a toolbar's commands.
+// Small helpers the panels share: a guard that runs a function when it ends, a guard that owns
+// a selection filter in the CAD host, and the enabled state of a toolbar's commands.
 #pragma once
 
 #include <map>
+#include <string>
+#include <vector>
 
 #include <boost/function.hpp>
 
@@ -26,6 +28,34 @@ class ScopeGuard {
 
  private:
   boost::function<void()> f_;
+};
+
+/// A selection filter an owner set in the CAD host: the host's filter operation (owner name,
+/// kinds; no kinds clears) is called by `Set`, and once more with no kinds when the guard goes,
+/// but only when the guard had set a filter, so an owner that never filtered leaves the host's
+/// filter alone.
+class CSelectionFilterGuard {
+ public:
+  using Setter = boost::function<void(const std::wstring& owner, const std::vector<int>& kinds)>;
+  CSelectionFilterGuard(Setter setter, std::wstring owner) : setter_(std::move(setter)), owner_(std::move(owner)) {}
+  ~CSelectionFilterGuard() {
+    if (set_ && setter_) setter_(owner_, {});
+  }
+  CSelectionFilterGuard(const CSelectionFilterGuard&) = delete;
+  CSelectionFilterGuard& operator=(const CSelectionFilterGuard&) = delete;
+  /// Sets the host's filter to the kinds (an empty list clears it); nothing without a setter.
+  void Set(const std::vector<int>& kinds) {
+    if (!setter_) return;
+    setter_(owner_, kinds);
+    set_ = true;
+  }
+  bool IsSet() const { return set_; }
+  const std::wstring& Owner() const { return owner_; }
+
+ private:
+  Setter setter_;
+  std::wstring owner_;
+  bool set_ = false;
 };
 
 /// A toolbar's commands and whether each is enabled; a command never stored counts as enabled.

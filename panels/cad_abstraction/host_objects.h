@@ -59,10 +59,12 @@ class IZNQBodyConverter {
                                         int mode, const boost::function<bool(int)>& progress) = 0;
 };
 
-/// The panel's CAD-to-1D host object.
-class IZNQUICadTo1D {
+/// The conversion's host object: the model and the body preparation the product gives the panel.
+/// Not the panel host's probe interface of the same panel, which only tells the factory which
+/// panel to build.
+class IZNQCadTo1DConversionHost {
  public:
-  virtual ~IZNQUICadTo1D() = default;
+  virtual ~IZNQCadTo1DConversionHost() = default;
   /// The model the panel converts; empty when there is none.
   virtual boost::shared_ptr<IZNQCadTo1DModel> GetModel() = 0;
   virtual boost::shared_ptr<IZNQBodyConverter> GetBodyConverter() = 0;

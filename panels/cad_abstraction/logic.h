@@ -95,7 +95,7 @@
 
 class IZNQEntity;
 class IZNQTopolBody;
-class IZNQUICadTo1D;
+class IZNQCadTo1DConversionHost;
 namespace FlexGrid {
 class IFlexGrid;
 }
@@ -138,7 +138,7 @@ class IUI {
 
   /// Folder of the resource library, without the trailing separator.
   virtual CZNQString GetResourceLibraryFolder() = 0;                          // 0
-  virtual boost::shared_ptr<IZNQUICadTo1D>& GetHostObject() = 0;              // 1
+  virtual boost::shared_ptr<IZNQCadTo1DConversionHost>& GetHostObject() = 0;  // 1
   virtual void SetControlText(int control, const wchar_t* text) = 0;          // 2
   virtual void EnableControl(int control, bool enable) = 0;                   // 3
   virtual void EnableFaceSelection(bool enable) = 0;                          // 4

@@ -2,6 +2,7 @@
 // FindTabrix); this unit gives the shared library a source of its own and puts the panels
 // whose frames the library carries into the factory when it loads, in place of the stand-ins.
 #include "panels/compare/compare_host.h"
+#include "panels/engineering/cad_to_1d/cad_to_1d_frame.h"
 #include "panels/engineering/control_planes/planes_panel.h"
 #include "panels/engineering/lintra/lintra_panel.h"
 #include "panels/engineering/fem_table/fem_table_frame.h"
@@ -30,6 +31,7 @@ const bool kTabrixPanelsRegistered = [] {
   check_geometry_panel::RegisterCheckGeomTabrixEntry();
   rom_panels::RegisterRomTabrixEntries();
   component_explorer_panel::RegisterExplorerTabrixEntry();
+  engineering::cad_to_1d::RegisterCadTo1DTabrixEntry();
   engineering::control_planes::RegisterControlPlanesTabrixEntry();
   engineering::lintra::RegisterLintraTabrixEntry();
   flux_balance::RegisterFluxBalanceTabrixEntry();

@@ -42,6 +42,10 @@ class CPropertyGrid : public CMVFlexGrid {
   /// Creates the grid window and sets it up for reading: no fixed rows, no editing.
   bool Create(mfc::CWnd* parent);
   void SetUnitsConverter(const boost::shared_ptr<IZNQUIUnitsConverter>& converter) { converter_ = converter; }
+  /// The object whose properties the grid shows (a panel gives the host's view service); kept
+  /// for the grid's life, empty until set.
+  void SetSource(const boost::shared_ptr<IZNQUnknown>& source) { source_ = source; }
+  const boost::shared_ptr<IZNQUnknown>& Source() const { return source_; }
   /// Rebuilds the grid from the items; the empty message when there are none.
   void SetupColumns(const znq_shared_array<PropertyItem>& items);
   void ShowEmpty();
@@ -51,6 +55,7 @@ class CPropertyGrid : public CMVFlexGrid {
   void SetCell(int row, int column, const PropertyValue& value);
   void TitleRow(int row, const std::wstring& text);
   boost::shared_ptr<IZNQUIUnitsConverter> converter_;
+  boost::shared_ptr<IZNQUnknown> source_;
 };
 
 extern template class CMV2ParametrizedGridFrame<CPropertyGrid>;

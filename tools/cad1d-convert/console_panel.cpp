@@ -111,7 +111,7 @@ Host::Host(boost::shared_ptr<IZNQCadTo1DModel> model)
     : model_(std::move(model)), converter_(boost::make_shared<Converter>()) {}
 
 ConsolePanel::ConsolePanel(std::ostream& out, std::wstring resourceFolder,
-                           boost::shared_ptr<IZNQUICadTo1D> host)
+                           boost::shared_ptr<IZNQCadTo1DConversionHost> host)
     : out_(out), resourceFolder_(std::move(resourceFolder)), host_(std::move(host)) {}
 
 void ConsolePanel::ShowNetwork(const cad_abstraction::SkeletonArray& skeletons,

@@ -44,7 +44,7 @@ class Model : public IZNQCadTo1DModel {
   std::wstring path_;
 };
 
-class Host : public IZNQUICadTo1D {
+class Host : public IZNQCadTo1DConversionHost {
  public:
   explicit Host(boost::shared_ptr<IZNQCadTo1DModel> model);
   boost::shared_ptr<IZNQCadTo1DModel> GetModel() override { return model_; }
@@ -58,9 +58,9 @@ class Host : public IZNQUICadTo1D {
 /// The panel as a console: messages and progress to the output stream, faces numbered from 1.
 class ConsolePanel : public cad_abstraction::IUI {
  public:
-  ConsolePanel(std::ostream& out, std::wstring resourceFolder, boost::shared_ptr<IZNQUICadTo1D> host);
+  ConsolePanel(std::ostream& out, std::wstring resourceFolder, boost::shared_ptr<IZNQCadTo1DConversionHost> host);
   CZNQString GetResourceLibraryFolder() override { return resourceFolder_; }
-  boost::shared_ptr<IZNQUICadTo1D>& GetHostObject() override { return host_; }
+  boost::shared_ptr<IZNQCadTo1DConversionHost>& GetHostObject() override { return host_; }
   void SetControlText(int, const wchar_t*) override {}
   void EnableControl(int, bool) override {}
   void EnableFaceSelection(bool enable) override { faceSelection_ = enable; }
@@ -98,7 +98,7 @@ class ConsolePanel : public cad_abstraction::IUI {
  private:
   std::ostream& out_;
   std::wstring resourceFolder_;
-  boost::shared_ptr<IZNQUICadTo1D> host_;
+  boost::shared_ptr<IZNQCadTo1DConversionHost> host_;
   bool faceSelection_ = false;
   int nextFaceId_ = 1;
 };

@@ -409,6 +409,27 @@ TEST(PanelHelpers, AScopeGuardRunsItsFunctionOnceUnlessDismissed) {
   { services::ScopeGuard empty{boost::function<void()>()}; }
 }
 
+TEST(PanelHelpers, ASelectionFilterGuardClearsOnlyTheFilterItSet) {
+  std::vector<std::pair<std::wstring, std::vector<int>>> calls;
+  auto setter = [&](const std::wstring& owner, const std::vector<int>& kinds) { calls.emplace_back(owner, kinds); };
+  // Never set: the host's filter (perhaps another owner's) stays as it is.
+  { services::CSelectionFilterGuard guard(setter, L"CCadTo1DFrame"); }
+  EXPECT_TRUE(calls.empty());
+  {
+    services::CSelectionFilterGuard guard(setter, L"CCadTo1DFrame");
+    guard.Set({2});
+    EXPECT_TRUE(guard.IsSet());
+    guard.Set({});
+  }
+  const std::vector<std::pair<std::wstring, std::vector<int>>> expected = {
+      {L"CCadTo1DFrame", {2}}, {L"CCadTo1DFrame", {}}, {L"CCadTo1DFrame", {}}};
+  EXPECT_EQ(calls, expected);
+  // Without the host's operation nothing is set and nothing is cleared.
+  services::CSelectionFilterGuard none({}, L"x");
+  none.Set({2});
+  EXPECT_FALSE(none.IsSet());
+}
+
 TEST(PanelHelpers, ACommandNeverStoredIsEnabled) {
   services::CommandStateMap map;
   EXPECT_TRUE(map.IsCommandEnabled(289));

@@ -33,7 +33,7 @@ class CancellingProgress : public IProgress {
 class RecordingUi : public IUI {
  public:
   CZNQString GetResourceLibraryFolder() override { return resourceFolder; }
-  boost::shared_ptr<IZNQUICadTo1D>& GetHostObject() override { return host; }
+  boost::shared_ptr<IZNQCadTo1DConversionHost>& GetHostObject() override { return host; }
   void SetControlText(int control, const wchar_t* text) override { texts[control] = text; }
   void EnableControl(int control, bool enable) override { enabled[control] = enable; }
   void EnableFaceSelection(bool enable) override { faceSelection = enable; }
@@ -94,7 +94,7 @@ class RecordingUi : public IUI {
   }
 
   CZNQString resourceFolder;
-  boost::shared_ptr<IZNQUICadTo1D> host;
+  boost::shared_ptr<IZNQCadTo1DConversionHost> host;
   std::map<int, std::wstring> texts;
   std::map<int, bool> enabled;
   bool faceSelection = false;
@@ -162,7 +162,7 @@ class IdentityConverter : public IZNQBodyConverter {
   }
 };
 
-class Host : public IZNQUICadTo1D {
+class Host : public IZNQCadTo1DConversionHost {
  public:
   boost::shared_ptr<IZNQCadTo1DModel> model;
   boost::shared_ptr<IZNQBodyConverter> converter = boost::make_shared<IdentityConverter>();

@@ -158,8 +158,8 @@ std::unique_ptr<CadTo1DPanel> CadTo1DPanel::Create(HWND parent, PanelHost host, 
 CadTo1DPanel::~CadTo1DPanel() {
   Impl& p = *impl_;
   if (p.host.resetSelection) p.host.resetSelection();
-  // The host's filter goes with the panel.
-  if (p.host.setFaceFilter && p.created) p.host.setFaceFilter(false);
+  // The host's filter goes with the panel, when the panel had set one.
+  p.filterGuard.reset();
   for (HWND h : {p.window, p.options, p.tolerances, p.volumes})
     if (h && IsWindow(h)) SetWindowLongPtrW(h, GWLP_USERDATA, 0);
   p.logic.reset();

@@ -13,9 +13,12 @@ constexpr double kOpenFraction = 0.4;
 
 }  // namespace
 
-CCadTo1DFrame::CCadTo1DFrame(boost::shared_ptr<IZNQCadTo1DProvider> provider) : provider_(std::move(provider)) {}
+CCadTo1DFrame::CCadTo1DFrame(boost::shared_ptr<IZNQCadTo1DProvider> provider, ICadTo1DCloseNotifier* closeNotifier)
+    : provider_(std::move(provider)), closeNotifier_(closeNotifier) {}
 
 CCadTo1DFrame::~CCadTo1DFrame() {
+  // The CAD application hears of the close before anything of the panel is released.
+  if (closeNotifier_) closeNotifier_->OnPanelClosing();
   // The panel's windows are children of the frame: they go before the frame's own.
   panel_.reset();
 }
@@ -56,7 +59,7 @@ void RegisterCadTo1DTabrixEntry() {
     auto provider = QueryZNQInterface<IZNQCadTo1DProvider>(second);
     if (!provider) return;
     b.record.toolbar.reset(new CMVToolBarEx(0x7));
-    b.record.frames.push_back(new CCadTo1DFrame(provider));
+    b.record.frames.push_back(new CCadTo1DFrame(provider, provider->GetCloseNotifier()));
     b.fraction = kOpenFraction;
   });
 }

@@ -18,7 +18,7 @@
 
 class IZNQEntity;
 class IZNQTopolBody;
-class IZNQUICadTo1D;
+class IZNQCadTo1DConversionHost;
 namespace FlexGrid {
 class IFlexGrid;
 }
@@ -30,7 +30,7 @@ namespace engineering::cad_to_1d {
 
 /// What the panel takes from its host.
 struct PanelHost {
-  boost::shared_ptr<IZNQUICadTo1D> host;
+  boost::shared_ptr<IZNQCadTo1DConversionHost> host;
   /// 0: export to a file; 1: hand the conversion text to the host; other values export to a file
   /// and have no help topic.
   int mode = 0;

@@ -7,6 +7,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "common/services/panel_helpers.h"
 #include "panels/cad_abstraction/logic.h"
 #include "panels/engineering/cad_to_1d/cad_to_1d_panel.h"
 #include "panels/engineering/cad_to_1d/options_layout.h"
@@ -55,6 +56,9 @@ struct CadTo1DPanel::Impl {
   bool dragging = false;
   bool oneTolerance = true;
   bool picking = false;  // faces picked in the host go to the list
+  // The host's face filter, made the first time picking is switched; it clears the filter with
+  // the panel only when it had set one.
+  std::unique_ptr<services::CSelectionFilterGuard> filterGuard;
   bool lengthInvalid = false;
   bool writingLength = false;  // the logic is setting the length scale
   double lengthScale = 0;

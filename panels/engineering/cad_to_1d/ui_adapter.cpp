@@ -28,7 +28,7 @@ class UI : public cad_abstraction::IUI {
   explicit UI(CadTo1DPanel::Impl& panel) : p_(panel), view_(panel.host.overlay) {}
 
   CZNQString GetResourceLibraryFolder() override { return p_.host.resourceFolder; }
-  boost::shared_ptr<IZNQUICadTo1D>& GetHostObject() override { return p_.host.host; }
+  boost::shared_ptr<IZNQCadTo1DConversionHost>& GetHostObject() override { return p_.host.host; }
   void SetControlText(int kind, const wchar_t* text) override {
     // The tolerance choices and the slider keep the panel's own captions: the logic's texts for
     // those kinds name other things, and a slider shows no caption.
@@ -42,7 +42,16 @@ class UI : public cad_abstraction::IUI {
   void EnableFaceSelection(bool enable) override {
     if (!enable) SendMessageW(p_.Control(kFaceList), LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     Enable(kFaceList, enable);
-    if (p_.host.setFaceFilter) p_.host.setFaceFilter(enable);
+    if (!p_.filterGuard) {
+      services::CSelectionFilterGuard::Setter setter;
+      if (p_.host.setFaceFilter)
+        setter = [faces = p_.host.setFaceFilter](const std::wstring&, const std::vector<int>& kinds) {
+          faces(!kinds.empty());
+        };
+      p_.filterGuard = std::make_unique<services::CSelectionFilterGuard>(setter, L"CCadTo1DFrame");
+    }
+    // Kind 2: faces; no kinds takes the filter away.
+    p_.filterGuard->Set(enable ? std::vector<int>{2} : std::vector<int>{});
   }
   bool IsFaceSelectionEnabled() override { return p_.picking; }
   void ReportProgress(int) override {}

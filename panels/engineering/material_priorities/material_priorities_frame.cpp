@@ -43,6 +43,8 @@ BOOL CMaterialsPrioritiesFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateCo
   if (CTabrixFrame* outer = Owner()) {
     progress_ = engineering::MakeBottomProgress(outer);
     toolbar_ = dynamic_cast<CMaterialsPrioritiesToolBar*>(outer->GetPanels().toolbar.get());
+    // The property pane shows what the host's view service offers.
+    right.SetSource(outer->GetViewService());
   }
   return result;
 }

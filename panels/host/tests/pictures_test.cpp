@@ -3,17 +3,24 @@
 // the system buttons with pictures and tips.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <memory>
+
 #include <QImage>
 
 #include <boost/make_shared.hpp>
 #include <set>
 
 #include "panels/host/mv_toolbar.h"
+#include "panels/host/panel_bitmaps.h"
 #include "panels/host/tabrix_app.h"
 #include "panels/host/tabrix_module.h"
 #include "platform/base/message_box.h"
 #include "platform/core/product_functions.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdiplus.h"
+#include "platform/mfc/views.h"
 #include "platform/uitest/input.h"
 #include "platform/uitest/uitest.h"
 
@@ -161,6 +168,95 @@ TEST_F(PanelPictures, ToolbarButtonsShowTheirPictureOrTheirWholeCaption) {
   EXPECT_GE(SendMessageW(bar.TipWindow(), TTM_GETTOOLCOUNT, 0, 0), 5 + 3);
   EXPECT_TRUE(boxes.empty()) << "a toolbar's missing picture asks nobody";
   bar.DestroyWindow();
+}
+
+// The blue, green and red bytes of a 24-bit bottom-up section at (x, y), y counted from the top.
+std::array<int, 3> Pixel24(HBITMAP bitmap, int x, int y) {
+  BITMAP b{};
+  if (GetObjectW(bitmap, sizeof b, &b) != sizeof b || !b.bmBits || b.bmBitsPixel != 24) return {-1, -1, -1};
+  const auto* row = static_cast<const std::uint8_t*>(b.bmBits) + static_cast<std::size_t>(b.bmHeight - 1 - y) * b.bmWidthBytes;
+  return {row[3 * x], row[3 * x + 1], row[3 * x + 2]};
+}
+
+// GDI+ held for the test, as a panel's frame holds it.
+class OpaqueBitmaps : public ::testing::Test {
+ protected:
+  void SetUp() override { tabrix::AddGdiplusUse(); }
+  void TearDown() override { tabrix::ReleaseGdiplusUse(); }
+};
+
+TEST_F(OpaqueBitmaps, PixelsAboveTheThresholdKeepTheirColourTheRestTakeTheBackground) {
+  // One row: alpha 0, 150 (at the threshold), 151 and 255, each pure blue-green-red (10, 20, 30).
+  Gdiplus::Bitmap source(4, 2, Gdiplus::PixelFormat32bppARGB);
+  const BYTE alphas[] = {0, 150, 151, 255};
+  for (int x = 0; x < 4; ++x) {
+    source.SetPixel(x, 0, Gdiplus::Color(alphas[x], 30, 20, 10));
+    source.SetPixel(x, 1, Gdiplus::Color(255, 1, 2, 3));
+  }
+  const COLORREF background = RGB(200, 100, 50);  // red 200, green 100, blue 50
+  HBITMAP opaque = CreateOpaqueHBitmap(source, background, 150);
+  ASSERT_TRUE(opaque);
+  const std::array<int, 3> back{50, 100, 200}, own{10, 20, 30};
+  EXPECT_EQ(Pixel24(opaque, 0, 0), back);
+  EXPECT_EQ(Pixel24(opaque, 1, 0), back);
+  EXPECT_EQ(Pixel24(opaque, 2, 0), own);
+  EXPECT_EQ(Pixel24(opaque, 3, 0), own);
+  // The second row stays the second row (the section is bottom-up).
+  EXPECT_EQ(Pixel24(opaque, 0, 1), (std::array<int, 3>{3, 2, 1}));
+  DeleteObject(opaque);
+  // A bitmap without pixels gives no picture.
+  Gdiplus::Bitmap broken(L"no such picture.png");
+  EXPECT_FALSE(CreateOpaqueHBitmap(broken, background, 150));
+}
+
+TEST_F(OpaqueBitmaps, AScaledPictureLiesOnTheButtonFace) {
+  auto source = boost::make_shared<Gdiplus::Bitmap>(2, 2, Gdiplus::PixelFormat32bppARGB);
+  source->SetPixel(0, 0, Gdiplus::Color(255, 255, 0, 0));
+  source->SetPixel(1, 0, Gdiplus::Color(255, 255, 0, 0));
+  // The lower half is transparent.
+  mfc::CBitmap out;
+  ASSERT_TRUE(CreateScaledOpaqueBitmap(source, 8, 8, out));
+  BITMAP b{};
+  ASSERT_EQ(GetObjectW(static_cast<HBITMAP>(out), sizeof b, &b), static_cast<int>(sizeof b));
+  EXPECT_EQ(b.bmWidth, 8);
+  EXPECT_EQ(b.bmHeight, 8);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  EXPECT_EQ(Pixel24(out, 4, 7), (std::array<int, 3>{GetBValue(face), GetGValue(face), GetRValue(face)}));
+  EXPECT_EQ(Pixel24(out, 0, 0)[2], 255);  // red
+  mfc::CBitmap none;
+  EXPECT_FALSE(CreateScaledOpaqueBitmap(nullptr, 8, 8, none));
+  EXPECT_FALSE(CreateScaledOpaqueBitmap(source, 0, 8, none));
+  EXPECT_FALSE(none.GetSafeHandle());
+}
+
+TEST_F(PanelPictures, AStaticShowsTheNamedPictureAtItsOwnSize) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  HWND stat = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE | SS_BITMAP, 0, 0, 40, 30, parentWnd.m_hWnd,
+                              nullptr, nullptr, nullptr);
+  ASSERT_TRUE(stat);
+  const auto shown = [&] { return reinterpret_cast<HBITMAP>(SendMessageW(stat, STM_GETIMAGE, IMAGE_BITMAP, 0)); };
+  LoadStaticPicture(stat, L"IDB_A_COPY");
+  HBITMAP first = shown();
+  ASSERT_TRUE(first);
+  BITMAP info{};
+  ASSERT_EQ(GetObjectW(first, sizeof info, &info), static_cast<int>(sizeof info));
+  EXPECT_EQ(info.bmWidth, 40);
+  EXPECT_EQ(info.bmHeight, 30);
+  EXPECT_GT(Colours(first), 4u) << "a picture, not a blank square";
+  // A second picture replaces the first, which is let go.
+  LoadStaticPicture(stat, L"IDB_A_COPY_ALL");
+  EXPECT_TRUE(shown());
+  EXPECT_NE(shown(), first);
+  EXPECT_EQ(GetObjectW(first, sizeof info, &info), 0);
+  // No picture of that name, or no style: the control keeps what it shows.
+  HBITMAP kept = shown();
+  LoadStaticPicture(stat, L"IDB_NO_SUCH_PICTURE");
+  SetProductUIStyleProvider({});
+  LoadStaticPicture(stat, L"IDB_A_COPY");
+  EXPECT_EQ(shown(), kept);
+  // The last picture is the caller's to let go once the control is gone.
+  DestroyWindow(stat);
+  DeleteObject(kept);
 }
 
 }  // namespace

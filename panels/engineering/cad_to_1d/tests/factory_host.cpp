@@ -1,11 +1,13 @@
 // The CAD-to-1D panel through the panel host's factory in a recording CAD host.
 #include "panels/engineering/cad_to_1d/tests/factory_host.h"
 
+#include "panels/host/tabrix.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
 #include "platform/host/recording_host.h"
 #include "platform/host/scripted_services.h"
 #include "platform/uitest/uitest.h"
+#include "platform/winapi/module.h"
 
 namespace engineering::cad_to_1d::testing {
 namespace {
@@ -68,6 +70,43 @@ bool FactorySession::Help() const {
 void FactorySession::ResizeHost(int width, int height) const {
   ::MoveWindow(impl_->container->HostWindow(), 0, 0, width, height, TRUE);
   ui::test::Pump();
+}
+
+bool OpenFromLibrary(boost::shared_ptr<IZNQCadTo1DProvider> provider, std::string& error) {
+  host::ScriptedServices services = host::MakeScriptedServices();
+  boost::shared_ptr<host::RecordingContainer> container(new host::RecordingContainer);
+  auto hostObject = boost::make_shared<CadTo1DHostObject>();
+  ITabrixCtrl::InitializeData data;
+  data.hostObject = hostObject;
+  data.viewService = services.view_service;
+  data.hostApplication = services.host_application;
+  services.host_application->first_object = hostObject;
+  services.host_application->second_object = provider;
+  ::MoveWindow(container->HostWindow(), 0, 0, 1300, 800, TRUE);
+  HMODULE module = LoadLibraryW(L"Tabrix.dll");
+  if (!module) {
+    error = "cannot load Tabrix.dll";
+    return false;
+  }
+  using CreateWith = long (*)(host::IZNQModelViewControlContainerForActiveX*, const char16_t*, const char16_t*,
+                              const ITabrixCtrl::InitializeData*, HWND*, boost::shared_ptr<IZNQUnknown>*);
+  auto entry = reinterpret_cast<CreateWith>(GetProcAddress(module, "CreateTabrixWith"));
+  if (!entry) {
+    error = "Tabrix.dll has no CreateTabrixWith entry";
+    return false;
+  }
+  HWND panel = nullptr;
+  boost::shared_ptr<IZNQUnknown> exposed;
+  const long result = entry(container.get(), u"cad1d-library", u"bmp", &data, &panel, &exposed);
+  ui::test::Pump();
+  boost::shared_ptr<host::IZNQModelViewControlSite> site;
+  if (container->FindSite(site, L"cad1d-library") == znq_result::ok && site) container->CloseSite(site->GetSiteWindow());
+  ui::test::Pump();
+  if (result != 0 || !panel) {
+    error = "the library made no control";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace engineering::cad_to_1d::testing

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <boost/shared_ptr.hpp>
 
@@ -32,5 +33,10 @@ class FactorySession {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+/// Asks the panel host library as the CAD host loads it (its own factory, not this program's
+/// copy) for the panel, then closes the site. False with `error` when the library cannot be
+/// loaded or answered with no control.
+bool OpenFromLibrary(boost::shared_ptr<IZNQCadTo1DProvider> provider, std::string& error);
 
 }  // namespace engineering::cad_to_1d::testing

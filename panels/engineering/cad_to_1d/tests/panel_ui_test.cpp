@@ -156,9 +156,23 @@ class Provider : public IZNQCadTo1DProvider,
   long QueryInterface(boost::any& request) override { return AnswerQuery<IZNQUnknown, IZNQCadTo1DProvider>(request); }
   PanelPtr MakePanel(HWND parent, std::string& error) override {
     ++made;
+    lastParent = parent;
+    if (!host_) {
+      // A provider that only records the request: the panel is not made.
+      error = "recorded";
+      return nullptr;
+    }
     return PanelPtr(CadTo1DPanel::Create(parent, host_(), error).release());
   }
+  ICadTo1DCloseNotifier* GetCloseNotifier() override { return &closing; }
   int made = 0;
+  HWND lastParent = nullptr;
+
+  /// Counts the closes.
+  struct Closing : ICadTo1DCloseNotifier {
+    void OnPanelClosing() override { ++told; }
+    int told = 0;
+  } closing;
 
  private:
   std::function<PanelHost()> host_;
@@ -250,6 +264,11 @@ TEST_F(PanelUi, PicksFacesOnlyWhilePickingIsOn) {
   EXPECT_EQ(Rows(kFaceList), 1);
   panel_->OnHostSelection(2, FaceNear(1, 0, 0));
   EXPECT_LE(selected_.size(), 1u);
+  // The filter the panel set goes with the panel.
+  const std::size_t before = filters_.size();
+  panel_.reset();
+  ASSERT_EQ(filters_.size(), before + 1);
+  EXPECT_FALSE(filters_.back());
 }
 
 TEST_F(PanelUi, ConvertsTheTAndExportsAnArchiveItOpens) {
@@ -478,10 +497,38 @@ TEST_F(PanelUi, ThePanelHostBuildsThePanelFromTheHostsObjects) {
     EXPECT_EQ(help_.back(), (std::pair<int, std::wstring>{21003, L"hlp_cad_to_morvant"}));
   }
   EXPECT_EQ(provider->made, 1);
+  // The CAD application heard of the close once.
+  EXPECT_EQ(provider->closing.told, 1);
   // Without the host application's first object the factory makes no CAD-to-1D panel.
   testing::FactorySession without(provider, false);
   EXPECT_FALSE(without.Frame());
   EXPECT_EQ(provider->made, 1);
+  EXPECT_EQ(provider->closing.told, 1);
+}
+
+// The panel host library as the CAD host loads it. Its module keeps its keyboard hook for the
+// process's life once it made a control: a first request before the counts are taken leaves
+// only what the test itself makes to be counted.
+class PanelLibrary : public ui::test::Desktop {
+ protected:
+  void SetUp() override {
+    ui::test::Desktop::SetUp();
+    std::string error;
+    testing::OpenFromLibrary(boost::make_shared<Provider>(nullptr), error);
+    ui::test::Desktop::SetUp();
+  }
+};
+
+TEST_F(PanelLibrary, AsksTheCadApplicationForThePanel) {
+  // The library as the CAD host loads it carries the CAD-to-1D entry: it asks the provider for
+  // the panel in a window of its own control (the stand-in frame would never ask).
+  auto provider = boost::make_shared<Provider>(nullptr);
+  std::string error;
+  testing::OpenFromLibrary(provider, error);
+  EXPECT_EQ(provider->made, 1) << error;
+  EXPECT_TRUE(provider->lastParent);
+  // The frame that could not make its panel is dropped, and says so once.
+  EXPECT_EQ(provider->closing.told, 1);
 }
 
 TEST_F(PanelUi, APanelThatCannotStartLeavesNoFrame) {

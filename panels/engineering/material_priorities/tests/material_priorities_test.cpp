@@ -150,6 +150,9 @@ TEST_F(MaterialPrioritiesTest, ThePropertiesOfTheCurrentMaterialShowBeside) {
   ClickRow(3);
   EXPECT_NE(cells().find(L"3100 kg/m^3"), std::wstring::npos);
   EXPECT_EQ(cells().find(L"8960 kg/m^3"), std::wstring::npos);
+  // The pane's source is the host's view service.
+  ASSERT_TRUE(frame->right.Source());
+  EXPECT_EQ(frame->right.Source(), boost::shared_ptr<IZNQUnknown>(services.view_service));
 }
 
 TEST_F(MaterialPrioritiesTest, UndoSendsAnEmptyOrderAndReloads) {
