@@ -80,7 +80,7 @@ class Goals : public Object<Goals, GoalManager> {
   }
 };
 
-class Body : public Object<Body, IZNQTopolBody> {
+class Body : public Object<Body, host_view::IZNQTopolBody> {
  public:
   explicit Body(std::wstring id) : id_(std::move(id)) {}
   long GetSelectionId(CZNQString& id) override {
@@ -92,16 +92,16 @@ class Body : public Object<Body, IZNQTopolBody> {
   std::wstring id_;
 };
 
-class Face : public Object<Face, IZNQTopolFace> {
+class Face : public Object<Face, host_view::IZNQTopolFace> {
  public:
-  explicit Face(boost::shared_ptr<IZNQTopolBody> body) : body_(std::move(body)) {}
-  long GetBody(boost::shared_ptr<IZNQTopolBody>& body) override {
+  explicit Face(boost::shared_ptr<host_view::IZNQTopolBody> body) : body_(std::move(body)) {}
+  long GetBody(boost::shared_ptr<host_view::IZNQTopolBody>& body) override {
     body = body_;
     return 0;
   }
 
  private:
-  boost::shared_ptr<IZNQTopolBody> body_;
+  boost::shared_ptr<host_view::IZNQTopolBody> body_;
 };
 
 class Item : public Object<Item, SelectionItem> {

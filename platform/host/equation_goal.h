@@ -37,14 +37,16 @@ class GoalManager : public virtual IZNQUnknown {
 class HostEntity : public virtual IZNQUnknown {
  public:
   virtual long GetType(int& type) = 0;
-  /// The entity's topology objects; a face answers IZNQTopolFace.
+  /// The entity's topology objects; a face answers host_view::IZNQTopolFace.
   virtual long GetTopology(znq_shared_array<boost::shared_ptr<IZNQUnknown>>& objects) = 0;
 };
 
+namespace host_view {
 class IZNQTopolFace : public virtual IZNQUnknown {
  public:
   virtual long GetBody(boost::shared_ptr<IZNQTopolBody>& body) = 0;
 };
+}  // namespace host_view
 
 class SelectionItem : public virtual IZNQUnknown {
  public:

@@ -22,7 +22,11 @@ inline constexpr int kPart = 20;
 inline constexpr int kBody = 76;
 }  // namespace selection_kinds
 
+// The host-side body as the panels see it; the kernel's own body (platform/cadhost) is another
+// interface, so this one lives in a namespace of its own.
+namespace host_view {
 class IZNQTopolBody;
+}
 class IZNQUIExcelParam;
 class IZNQHostFeatureBase;
 
@@ -33,7 +37,7 @@ class IZNQHostEntity : public virtual IZNQUnknown {
   /// The owner object's name (kind 20); empty for others.
   virtual CZNQString GetOwnerName() = 0;
   /// The owning body (faces) or the body itself (kind 76); empty for others.
-  virtual boost::shared_ptr<IZNQTopolBody> GetBody() = 0;
+  virtual boost::shared_ptr<host_view::IZNQTopolBody> GetBody() = 0;
   /// The part this face belongs to: its owner object when it has one, else its body.
   virtual boost::shared_ptr<IZNQHostEntity> GetOwner() = 0;
   virtual bool IsSame(const boost::shared_ptr<IZNQHostEntity>& other) = 0;
@@ -41,11 +45,13 @@ class IZNQHostEntity : public virtual IZNQUnknown {
   virtual void Highlight(bool on) = 0;
 };
 
+namespace host_view {
 class IZNQTopolBody : public virtual IZNQUnknown {
  public:
   /// 0 with the body's selection id; 15 when the host gives none.
   virtual long GetSelectionId(CZNQString& id) = 0;
 };
+}  // namespace host_view
 
 /// The CAD view's selection as the panels see it.
 class IZNQViewSelection : public virtual IZNQUnknown {

@@ -23,7 +23,7 @@ const wchar_t* UnitText(int kind) {
 }
 }  // namespace
 
-long Body::QueryInterface(boost::any& request) { return Answer<IZNQTopolBody>(*this, request); }
+long Body::QueryInterface(boost::any& request) { return Answer<host_view::IZNQTopolBody>(*this, request); }
 long Entity::QueryInterface(boost::any& request) { return Answer<IZNQHostEntity>(*this, request); }
 long ViewSelection::QueryInterface(boost::any& request) { return Answer<IZNQViewSelection>(*this, request); }
 

@@ -17,7 +17,7 @@
 
 namespace standin_rom {
 
-class Body : public IZNQTopolBody, public boost::enable_shared_from_this<Body> {
+class Body : public host_view::IZNQTopolBody, public boost::enable_shared_from_this<Body> {
  public:
   explicit Body(std::wstring id) : id_(std::move(id)) {}
   long QueryInterface(boost::any& request) override;
@@ -38,7 +38,7 @@ class Entity : public IZNQHostEntity, public boost::enable_shared_from_this<Enti
   long QueryInterface(boost::any& request) override;
   int GetKind() override { return kind_; }
   CZNQString GetOwnerName() override { return ownerName_; }
-  boost::shared_ptr<IZNQTopolBody> GetBody() override { return body_; }
+  boost::shared_ptr<host_view::IZNQTopolBody> GetBody() override { return body_; }
   boost::shared_ptr<IZNQHostEntity> GetOwner() override { return owner; }
   bool IsSame(const boost::shared_ptr<IZNQHostEntity>& other) override { return other.get() == this; }
   void Highlight(bool on) override { highlighted = on; }

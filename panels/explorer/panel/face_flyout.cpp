@@ -71,16 +71,6 @@ const IExplorerFaceService::Body* FindBody(const IExplorerFaceService::Component
 
 }  // namespace
 
-CSelectionFilterGuard::~CSelectionFilterGuard() {
-  if (set_ && service_) service_->SetSelectionFilter(owner_, {});
-}
-
-void CSelectionFilterGuard::Set(const std::vector<int>& kinds) {
-  if (!service_) return;
-  service_->SetSelectionFilter(owner_, kinds);
-  set_ = true;
-}
-
 struct FaceFlyout::State {
   explicit State(mfc::CWnd* pane) : side(pane) {}
   FacePaneSide side;
@@ -132,7 +122,10 @@ void FaceFlyout::Show(const std::wstring& title, const OkHandler& okHandler, int
   mode_ = mode == 0 || mode == 1 ? mode : 2;
   if (opened) opened(true);
   // The previous guard takes its filter away; the new one has set none yet.
-  guard_ = std::make_unique<CSelectionFilterGuard>(Faces(), kFilterOwner);
+  services::CSelectionFilterGuard::Setter setter;
+  if (auto faces = Faces())
+    setter = [faces](const std::wstring& owner, const std::vector<int>& kinds) { faces->SetSelectionFilter(owner, kinds); };
+  guard_ = std::make_unique<services::CSelectionFilterGuard>(std::move(setter), kFilterOwner);
   RECT gridRect{};
   ::GetClientRect(grid_->GetHwnd(), &gridRect);
   grid_->Show(SW_HIDE);

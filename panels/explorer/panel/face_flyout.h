@@ -11,6 +11,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "common/services/panel_helpers.h"
 #include "panels/explorer/explorer_logic.h"
 #include "panels/explorer/panel/explorer_host.h"
 #include "platform/winapi/types.h"
@@ -27,23 +28,6 @@ class SelectionBox;
 }  // namespace ParametricStudy::Flyout
 
 namespace component_explorer_panel {
-
-/// A selection filter an owner set in the view, taken away when the guard goes.
-class CSelectionFilterGuard {
- public:
-  CSelectionFilterGuard(boost::shared_ptr<IExplorerFaceService> service, std::wstring owner)
-      : service_(std::move(service)), owner_(std::move(owner)) {}
-  ~CSelectionFilterGuard();
-  CSelectionFilterGuard(const CSelectionFilterGuard&) = delete;
-  CSelectionFilterGuard& operator=(const CSelectionFilterGuard&) = delete;
-  void Set(const std::vector<int>& kinds);
-  bool IsSet() const { return set_; }
-
- private:
-  boost::shared_ptr<IExplorerFaceService> service_;
-  std::wstring owner_;
-  bool set_ = false;
-};
 
 /// The face selection flyout. Open after Show until OK or Cancel; while open the frame holds
 /// its host-edit lock (the frame's callbacks say when it opens and closes).
@@ -109,7 +93,7 @@ class FaceFlyout : public component_explorer_logic::IFaceSelectionUI {
   std::map<int, boost::shared_ptr<IExplorerFace>> ids_;
   znq_shared_array<std::wstring> texts_, names_;
   std::vector<int> entryIds_;
-  std::unique_ptr<CSelectionFilterGuard> guard_;
+  std::unique_ptr<services::CSelectionFilterGuard> guard_;
   std::unique_ptr<State> open_;
   // A flyout closed from inside its own button click stays until the next close or the end.
   std::unique_ptr<State> retired_;

@@ -344,9 +344,9 @@ long CEquationGoalAddAreaDialog::OnHostSelectionChanged() {
   if (objects.empty()) return 0;
   int kind = 0;
   CZNQString bodyText;
-  if (auto face = QueryZNQInterface<IZNQTopolFace>(objects[0])) {
+  if (auto face = QueryZNQInterface<host_view::IZNQTopolFace>(objects[0])) {
     kind = 1;
-    boost::shared_ptr<IZNQTopolBody> body;
+    boost::shared_ptr<host_view::IZNQTopolBody> body;
     face->GetBody(body);
     if (body) body->GetSelectionId(bodyText);
   } else if (type == 20 || type == 76) {
