@@ -305,8 +305,8 @@ void CWrogUnitMessagePaneDialog::FillFlyout(ParametricStudy::Flyout::Dialog* fly
     radios_[i]->SetCheck(i == 0);
   }
   flyout->AddButton(2, L"IDB_A_CANCEL", Text(13082).c_str(), 1);
-  flyout->AddButton(1, L"IDB_DB_OK", nullptr, 1);
-  connections_.push_back(flyout->ConnectButtonClicked(1, [this] { OnOk(); }));
+  flyout->AddButton(kUnitsPaneOk, L"IDB_DB_OK", Text(kCmdOk).c_str(), 1);
+  connections_.push_back(flyout->ConnectButtonClicked(kUnitsPaneOk, [this] { OnOk(); }));
   connections_.push_back(flyout->ConnectButtonClicked(2, [this] { OnCancel(); }));
 }
 
@@ -361,7 +361,7 @@ boost::shared_ptr<IZNQGUIProject> CUserParamsFrame::Project() const {
 
 BOOL CUserParamsFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* context) {
   const BOOL base = CMVFrame::OnCreateClient(cs, context);
-  if (!splitter_->CreatePanes(this, false, false)) return FALSE;
+  if (!splitter_->CreatePanes(this, true, false)) return FALSE;
   CMVFrameEx* left = splitter_->GetLeftPane();
   if (!left) return FALSE;
   RECT client{};
@@ -541,7 +541,8 @@ void CUserParamsFrame::UnitsCheck() {
   ShowFlyoutPane(true);
   RECT client{};
   GetClientRect(&client);
-  SetFlyoutPaneWidth(static_cast<int>(client.right * 0.15));
+  // A sixth-or-so of the panel, but never so narrow that the message and choices are cut off.
+  SetFlyoutPaneWidth(std::min(std::max(static_cast<int>(client.right * 0.15), 260), client.right / 2));
   if (splitter_->GetRightPane() && flyout_->m_hWnd) {
     RECT r{};
     splitter_->GetRightPane()->GetClientRect(&r);

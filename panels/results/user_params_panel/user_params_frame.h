@@ -41,6 +41,8 @@ enum UserParamsCommand : int {
   kCmdOk = 5502,
   kCmdApply = 16849,
   kGroupFilter = 45222,
+  // The units pane's OK (the flyout dialog keeps the id 1 for itself).
+  kUnitsPaneOk = 61334,
 };
 
 /// The panel host's factory entry of the user-parameters panel.
@@ -131,6 +133,7 @@ class CWrogUnitMessagePaneDialog : public CUserParamPaneDialog {
   int GetChoice();
   void OnOk();
   void OnCancel();
+  IZNQParametricStudyFlyoutRadioBtn* Radio(int i) const { return i >= 0 && i < 3 ? radios_[i].get() : nullptr; }
 
  private:
   void Check(int index);
