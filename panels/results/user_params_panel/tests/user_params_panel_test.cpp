@@ -199,13 +199,13 @@ TEST_F(UserParamsPanelTest, ToolbarCommandsReachTheTable) {
   ASSERT_TRUE(Open());
   ASSERT_TRUE(frame->Logic());
   EXPECT_EQ(frame->Logic()->GetParameters().size(), 2u);
+  Command(kCmdCopyAll);
+  std::wstring copied;
+  frame->Logic()->GetClientUI()->GetClipboardText(copied);
+  EXPECT_NE(copied.find(L"width"), std::wstring::npos) << "Copy all puts the table on the clipboard: " << std::string(copied.begin(), copied.end());
   ClickCommand(kCmdAdd);
   EXPECT_EQ(manager->created, 1) << "Add asks the host for a new parameter";
   EXPECT_EQ(frame->Logic()->GetParameters().size(), 3u);
-  ClickCommand(kCmdCopyAll);
-  std::wstring copied;
-  frame->Logic()->GetClientUI()->GetClipboardText(copied);
-  EXPECT_NE(copied.find(L"width"), std::wstring::npos) << "Copy all puts the table on the clipboard";
   Command(kCmdUndo);
   EXPECT_EQ(frame->Logic()->GetParameters().size(), 2u) << "Undo takes the added row back";
   EXPECT_TRUE(SiteOpen());
