@@ -44,11 +44,12 @@ present::Scene UserParamsPanelScene() {
     scene.notes.push_back("the user-parameters panel was not made");
     return scene;
   }
-  // The user widened the task pane to see the whole toolbar.
+  // A host window large enough for the whole toolbar, the table and the question beside it.
+  MoveWindow(container->HostWindow(), 20, 20, 1200, 520, TRUE);
   if (HWND pane = container->TaskPane()) {
     RECT c{};
     GetClientRect(container->HostWindow(), &c);
-    const int width = std::min<int>(900, c.right - 40);
+    const int width = std::min<int>(1000, c.right - 40);
     MoveWindow(pane, c.right - width, 0, width, c.bottom, TRUE);
     if (HWND siteWindow = GetWindow(pane, GW_CHILD)) {
       MoveWindow(siteWindow, 0, 0, width, c.bottom, TRUE);

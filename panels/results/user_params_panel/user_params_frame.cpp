@@ -205,11 +205,22 @@ void CUserParamsToolBar::AddSystemButtons() {
   AddTextButton(kGroupFilter, BTNS_WHOLEDROPDOWN);
   RECT r{};
   const int index = CommandToIndex(kGroupFilter);
+  if (index >= 0) {
+    // Wide enough for the caption and the drop-down arrow.
+    TBBUTTONINFOW info{};
+    info.cbSize = sizeof info;
+    info.dwMask = TBIF_SIZE | TBIF_BYINDEX;
+    info.cx = 110;
+    SendMessage(TB_SETBUTTONINFOW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&info));
+  }
   if (index >= 0) SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
   filter_.SetButtonStyle(true);
-  filter_.SetCaption(Text(kGroupFilter).c_str());
-  if (filter_.Create(0x50200223, r, this, kGroupFilter))
+  const std::wstring caption = Text(kGroupFilter);
+  filter_.SetCaption(caption.substr(0, caption.find(L'\n')).c_str());
+  if (filter_.Create(0x50200223, r, this, kGroupFilter)) {
+    filter_.SendMessage(WM_SETFONT, static_cast<WPARAM>(SendMessage(WM_GETFONT, 0, 0)), TRUE);
     filter_.SetCheckChangedHandler([this] { OnComboCheckChanged(); });
+  }
 }
 
 void CUserParamsToolBar::RepositionControls() {
@@ -338,6 +349,13 @@ void CWrogUnitMessagePaneDialog::OnCancel() {
 }
 
 // ---- the frame ----
+
+namespace {
+// A sixth-or-so of the panel, but never so narrow that the message and choices are cut off.
+int FlyoutWidth(int panelWidth) {
+  return std::min(std::max(static_cast<int>(panelWidth * 0.15), 260), panelWidth / 2);
+}
+}  // namespace
 
 CUserParamsFrame::CUserParamsFrame()
     : splitter_(std::make_unique<ParametricStudy::Splitter>()),
@@ -541,8 +559,8 @@ void CUserParamsFrame::UnitsCheck() {
   ShowFlyoutPane(true);
   RECT client{};
   GetClientRect(&client);
-  // A sixth-or-so of the panel, but never so narrow that the message and choices are cut off.
-  SetFlyoutPaneWidth(std::min(std::max(static_cast<int>(client.right * 0.15), 260), client.right / 2));
+  OnLayout(false);
+  SetFlyoutPaneWidth(FlyoutWidth(client.right));
   if (splitter_->GetRightPane() && flyout_->m_hWnd) {
     RECT r{};
     splitter_->GetRightPane()->GetClientRect(&r);
@@ -556,6 +574,17 @@ void CUserParamsFrame::OnWrongUnitsPaneClosed() {
   auto* pane = dynamic_cast<CWrogUnitMessagePaneDialog*>(pane_.get());
   if (!pane || pane->GetChoice() == 0) return;
   Accept();
+}
+
+void CUserParamsFrame::OnLayout(bool) {
+  // The grid and the flyout column follow the panel's size; the column keeps its width.
+  if (!splitter_ || !splitter_->m_hWnd) return;
+  RECT r{};
+  GetClientRect(&r);
+  splitter_->MoveKeepingRightPaneWidth(0, 0, r.right, r.bottom);
+  // The question takes a column beside the table, never the whole panel.
+  if (splitter_->IsRightPaneShown() && r.right > 0 && GetFlyoutPaneWidth() > r.right / 2)
+    SetFlyoutPaneWidth(FlyoutWidth(r.right));
 }
 
 void CUserParamsFrame::ShowFlyoutPane(bool show) {

@@ -155,7 +155,7 @@ class CUserParamsFrame : public CMVFrame,
   bool ShowHelp() override;
   void OnCommand(int id) override;
   bool OnOk() override;
-  void OnLayout(bool) override {}
+  void OnLayout(bool flag) override;
   void ShowFlyoutPane(bool show) override;
   int GetFlyoutPaneWidth() override;
   void SetFlyoutPaneWidth(int width) override;

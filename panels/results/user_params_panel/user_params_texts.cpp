@@ -26,7 +26,7 @@ std::wstring Text(int id) {
       {47910, L"The name \"%ls\" is already used in the project."},
       {61029, L"Go back and correct the units"},
       {61330, L"Inconsistent units"},
-      {61331, L"The units of some parameters differ from the units of their expressions."},
+      {61331, L"Some units differ from their expressions."},
       {61332, L"Keep the parameters as they are"},
       {61333, L"Keep them and stop checking units"},
   };
