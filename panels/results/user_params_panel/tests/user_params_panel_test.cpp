@@ -292,6 +292,21 @@ TEST_F(UserParamsPanelTest, HostEditEndingAfterCloseDoesNothing) {
   EXPECT_EQ(manager->cleanups, 0) << "the session went with the panel";
 }
 
+TEST_F(UserParamsPanelTest, HostEditEndingWhileOpenUpdatesTheRow) {
+  Add(L"a", 1);
+  ASSERT_TRUE(Open());
+  auto parameter = frame->Logic()->GetParameters()[0];
+  frame->Logic()->GetClientUI()->EditInHost(parameter);
+  ASSERT_TRUE(manager->completion);
+  EXPECT_EQ(manager->setCalls, 1) << "the host sees the table's parameters before its edit";
+  parameter->SetName(L"renamed");
+  manager->completion(true);
+  EXPECT_EQ(manager->cleanups, 1) << "the session is cleaned up once";
+  manager->completion(false);
+  EXPECT_EQ(manager->cleanups, 1) << "and released";
+  EXPECT_TRUE(SiteOpen());
+}
+
 TEST_F(UserParamsPanelTest, GroupFilterStaysInStepAfterRefill) {
   Add(L"a", 1, L"Body");
   Add(L"b", 1, L"Fan");
