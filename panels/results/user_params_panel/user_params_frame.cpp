@@ -195,7 +195,7 @@ void CUserParamsToolBar::AddSystemButtons() {
   CMVToolBarEx::AddSystemButtons();
   AddButton(kCmdAdd, 0, L"IDB_DB_USER_PARAMS", nullptr);
   AddButton(kCmdRemove, 0, L"IDB_DB_REMOVE", nullptr);
-  AddButton(0, BTNS_SEP, nullptr, nullptr);
+  AddButton(-1, 1, nullptr, nullptr);
   AddButton(kCmdCopy, 0, L"IDB_A_COPY", nullptr);
   AddButton(kCmdCopyAll, 0, L"IDB_A_COPY_ALL", nullptr);
   AddButton(kCmdPaste, 0, L"IDB_A_PASTE", nullptr);
