@@ -17,6 +17,7 @@
 #include "panels/results/equation_goals/equation_goal_frame.h"
 #include "panels/results/geometry_check/check_geom_frame.h"
 #include "panels/results/results_entries.h"
+#include "panels/results/user_params_panel/user_params_frame.h"
 #include "panels/rom/rom_entries.h"
 #include "panels/study/tabrix_entry.h"
 
@@ -29,6 +30,7 @@ const bool kTabrixPanelsRegistered = [] {
   results_panel::RegisterResultsTabrixEntries();
   equation_goal_panel::RegisterEquationGoalTabrixEntry();
   check_geometry_panel::RegisterCheckGeomTabrixEntry();
+  user_params_panel::RegisterUserParamsTabrixEntry();
   rom_panels::RegisterRomTabrixEntries();
   component_explorer_panel::RegisterExplorerTabrixEntry();
   engineering::cad_to_1d::RegisterCadTo1DTabrixEntry();

@@ -1,0 +1,345 @@
+// The user-parameters panel opened by the panel host's factory over a host manager of the
+// test's own, driven by synthesised clicks on its toolbar and flyout.
+#include <gtest/gtest.h>
+
+#include <boost/enable_shared_from_this.hpp>
+#include <boost/make_shared.hpp>
+
+#include "common/services/product_settings.h"
+#include "controls/flex_grid.h"
+#include "panels/flyout/flyout_controls.h"
+#include "panels/host/tabrix_ctrl.h"
+#include "panels/host/tabrix_frame.h"
+#include "panels/host/tabrix_module.h"
+#include "panels/results/user_params_panel/sample_manager.h"
+#include "panels/results/user_params_panel/user_params_frame.h"
+#include "panels/study/study_splitter.h"
+#include "platform/host/recording_host.h"
+#include "platform/host/scripted_services.h"
+#include "platform/uitest/uitest.h"
+
+namespace user_params_panel {
+namespace {
+
+using ui::test::Input;
+using ui::test::Modal;
+
+using sample::Manager;
+using sample::Param;
+
+class CommandState : public mfc::CCmdUI {
+ public:
+  explicit CommandState(UINT id) { m_nID = id; }
+  void Enable(BOOL on) override { enabled = on != FALSE; }
+  bool enabled = true;
+};
+
+class UserParamsPanelTest : public ui::test::Desktop {
+ public:
+  void SetUp() override {
+    ui::test::Desktop::SetUp();
+    services::SetCheckUnitsConsistency(true);
+    container = boost::shared_ptr<host::RecordingContainer>(new host::RecordingContainer);
+    manager = boost::shared_ptr<Manager>(new Manager);
+    RegisterUserParamsTabrixEntry();
+  }
+  void TearDown() override {
+    if (SiteOpen()) Close();
+    UnregisterUserParamsTabrixEntry();
+    container.reset();
+    ui::test::Desktop::TearDown();
+  }
+  boost::shared_ptr<Param> Add(const std::wstring& name, double value, const std::wstring& origin = L"Assembly") {
+    auto p = boost::make_shared<Param>(L"ID-" + std::to_wstring(manager->params.size()), name, value, origin);
+    manager->params.push_back(p);
+    return p;
+  }
+  CUserParamsFrame* Open() {
+    services = host::MakeScriptedServices();
+    ITabrixCtrl::InitializeData data;
+    data.hostObject = manager;
+    data.viewService = services.view_service;
+    boost::shared_ptr<IZNQUnknown> exposed;
+    Tabrix::CreateTabrix(u"params", u"bmp", container, data, exposed);
+    control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"params", container).get());
+    if (!control || !control->Frame() || control->Frame()->GetPanels().frames.empty()) return nullptr;
+    frame = dynamic_cast<CUserParamsFrame*>(control->Frame()->GetPanels().frames[0]);
+    toolbar = frame ? frame->Toolbar() : nullptr;
+    if (frame) MoveWindow(GetAncestor(frame->m_hWnd, GA_ROOT), 0, 0, 1024, 800, TRUE);
+    ui::test::Pump();
+    return frame;
+  }
+  void Close() {
+    boost::shared_ptr<host::IZNQModelViewControlSite> s;
+    if (container && container->FindSite(s, L"params") == znq_result::ok && s) container->CloseSite(s->GetSiteWindow());
+  }
+  bool SiteOpen() {
+    boost::shared_ptr<host::IZNQModelViewControlSite> s;
+    return container && container->FindSite(s, L"params") == znq_result::ok && s;
+  }
+  // A click on the toolbar button of the command.
+  void ClickCommand(int id) {
+    ASSERT_TRUE(toolbar && toolbar->m_hWnd);
+    const int index = toolbar->CommandToIndex(id);
+    ASSERT_GE(index, 0) << id;
+    RECT r{};
+    toolbar->SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+    Input::Click(Input::At(toolbar->m_hWnd, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    ui::test::Pump();
+  }
+  // A command without a toolbar button, as the host's menus send it.
+  void Command(int id) {
+    tabrix::CurrentTable() = control->Frame();
+    control->Frame()->OnCmdMsg(static_cast<UINT>(id), mfc::CN_COMMAND, nullptr, nullptr);
+    ui::test::Pump();
+  }
+  void ClickWindow(HWND h) {
+    ASSERT_TRUE(h);
+    RECT r{};
+    GetClientRect(h, &r);
+    Input::Click(Input::At(h, r.right / 2, r.bottom / 2));
+    ui::test::Pump();
+  }
+  HWND Descendant(HWND root, int id) {
+    for (HWND child = GetWindow(root, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      if (GetDlgCtrlID(child) == id && IsWindowVisible(child)) return child;
+      if (HWND below = Descendant(child, id)) return below;
+    }
+    return nullptr;
+  }
+  std::vector<std::wstring> HandedBackNames() {
+    std::vector<std::wstring> names;
+    for (const auto& p : manager->handedBack) names.push_back(p->GetDisplayName());
+    return names;
+  }
+
+  boost::shared_ptr<host::RecordingContainer> container;
+  boost::shared_ptr<Manager> manager;
+  host::ScriptedServices services;
+  CTabrixCtrl* control = nullptr;
+  CUserParamsFrame* frame = nullptr;
+  CUserParamsToolBar* toolbar = nullptr;
+};
+
+TEST_F(UserParamsPanelTest, ToolbarCommandsReachTheTable) {
+  Add(L"width", 2);
+  Add(L"height", 3);
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(frame->Logic());
+  EXPECT_EQ(frame->Logic()->GetParameters().size(), 2u);
+  Command(kCmdCopyAll);
+  std::wstring copied;
+  frame->Logic()->GetClientUI()->GetClipboardText(copied);
+  EXPECT_NE(copied.find(L"width"), std::wstring::npos) << "Copy all puts the table on the clipboard: " << std::string(copied.begin(), copied.end());
+  ClickCommand(kCmdAdd);
+  EXPECT_EQ(manager->created, 1) << "Add asks the host for a new parameter";
+  EXPECT_EQ(frame->Logic()->GetParameters().size(), 3u);
+  Command(kCmdUndo);
+  EXPECT_EQ(frame->Logic()->GetParameters().size(), 2u) << "Undo takes the added row back";
+  EXPECT_TRUE(SiteOpen());
+}
+
+TEST_F(UserParamsPanelTest, ValidationMessagesKeepThePanelOpen) {
+  struct Case {
+    const char* what;
+    std::function<void(UserParamsPanelTest&)> make;
+    std::wstring message;
+  } cases[] = {
+      {"no name", [](UserParamsPanelTest& t) { t.Add(L"a", 1); t.Add(L"", 1); }, L"row 2 has no name"},
+      {"no value", [](UserParamsPanelTest& t) { t.Add(L"a", 0)->kind = 7; }, L"row 1 has no value"},
+      {"same name", [](UserParamsPanelTest& t) { t.Add(L"x", 1); t.Add(L"y", 1); t.Add(L"x", 1); }, L"Row 1 and row 3"},
+      {"bad expression", [](UserParamsPanelTest& t) {
+         auto p = t.Add(L"a", 0);
+         p->kind = 7;
+         p->expression = L"1 +* {nobody}";
+       }, L"expression in row 1"},
+      {"taken name", [](UserParamsPanelTest& t) { t.Add(L"taken", 1); }, L"\"taken\" is already used"},
+  };
+  for (const auto& c : cases) {
+    manager->params.clear();
+    manager->setCalls = 0;
+    c.make(*this);
+    ASSERT_TRUE(Open()) << c.what;
+    Modal().ExpectMessageBox(c.message).Answer(IDOK);
+    Command(kCmdOk);
+    Modal().VerifyAndReset();
+    EXPECT_TRUE(SiteOpen()) << c.what;
+    EXPECT_EQ(manager->setCalls, 0) << c.what << ": nothing handed back";
+    Close();
+    ui::test::Pump();
+  }
+}
+
+TEST_F(UserParamsPanelTest, OkHandsBackTheEditedSetAndCloses) {
+  Add(L"a", 1);
+  ASSERT_TRUE(Open());
+  ClickCommand(kCmdAdd);
+  auto added = frame->Logic()->GetParameters();
+  ASSERT_EQ(added.size(), 2u);
+  added[1]->SetName(L"b");
+  added[1]->SetValue(4);
+  frame->Logic()->SetParameters(added, {});
+  Command(kCmdOk);
+  EXPECT_FALSE(SiteOpen());
+  EXPECT_EQ(HandedBackNames(), (std::vector<std::wstring>{L"a", L"b"}));
+}
+
+TEST_F(UserParamsPanelTest, CloseHandsBackTheSnapshot) {
+  auto a = Add(L"a", 1);
+  ASSERT_TRUE(Open());
+  // The host's own object changes while the panel edits; the snapshot is a copy.
+  a->SetName(L"changed");
+  Command(kCmdClose);
+  EXPECT_FALSE(SiteOpen());
+  EXPECT_EQ(HandedBackNames(), (std::vector<std::wstring>{L"a"})) << "the set taken at opening";
+
+  a->SetName(L"a");
+  ASSERT_TRUE(Open());
+  a->SetName(L"accepted");
+  Command(kCmdApply);
+  a->SetName(L"later");
+  Command(kCmdClose);
+  EXPECT_EQ(HandedBackNames(), (std::vector<std::wstring>{L"accepted"})) << "the set taken at the last accept";
+}
+
+TEST_F(UserParamsPanelTest, UnitsPaneChoices) {
+  struct Case {
+    int radio;
+    bool open, storedCheck;
+  } cases[] = {{0, true, true}, {1, false, true}, {2, false, false}};
+  for (const auto& c : cases) {
+    services::SetCheckUnitsConsistency(true);
+    manager->params.clear();
+    manager->setCalls = 0;
+    Add(L"a", 1)->derived = true;
+    ASSERT_TRUE(Open());
+    Command(kCmdOk);
+    auto* pane = dynamic_cast<CWrogUnitMessagePaneDialog*>(frame->Pane());
+    ASSERT_TRUE(pane) << c.radio;
+    EXPECT_TRUE(frame->FlyoutSplitter()->IsRightPaneShown()) << c.radio;
+    auto* radio = dynamic_cast<ParametricStudy::Flyout::RadioBtn*>(pane->Radio(c.radio));
+    ASSERT_TRUE(radio);
+    ClickWindow(radio->Inner());
+    bool checked = false;
+    pane->Radio(c.radio)->GetCheck(checked);
+    EXPECT_TRUE(checked);
+    ClickWindow(Descendant(frame->Flyout()->m_hWnd, kUnitsPaneOk));
+    EXPECT_EQ(SiteOpen(), c.open) << c.radio;
+    bool stored = true;
+    services::ReadCheckUnitsConsistency(stored);
+    EXPECT_EQ(stored, c.storedCheck) << c.radio;
+    if (c.open) {
+      EXPECT_FALSE(frame->FlyoutSplitter()->IsRightPaneShown());
+      EXPECT_EQ(manager->setCalls, 0);
+      Close();
+    } else {
+      EXPECT_EQ(manager->setCalls, 1) << "accepted";
+    }
+    ui::test::Pump();
+  }
+  // With the check switched off, the same table is accepted without asking.
+  services::SetCheckUnitsConsistency(false);
+  manager->setCalls = 0;
+  ASSERT_TRUE(Open());
+  Command(kCmdOk);
+  EXPECT_FALSE(SiteOpen());
+  EXPECT_EQ(manager->setCalls, 1);
+}
+
+TEST_F(UserParamsPanelTest, ContextMenuChoiceMapsBackToTheEntry) {
+  struct Case {
+    UINT chosen;
+    int count, index;
+  } cases[] = {{1000, 3, 0}, {1002, 3, 2}, {1003, 3, -1}, {999, 3, -1}, {0, 3, -1}, {1000, 0, -1}};
+  for (const auto& c : cases) EXPECT_EQ(MenuChoiceToIndex(c.chosen, c.count), c.index) << c.chosen;
+  Add(L"a", 1);
+  ASSERT_TRUE(Open());
+  znq_shared_array<user_params_logic::IUserParamsClientUI::MenuCommand> items;
+  items.push_back({L"First", L""});
+  items.push_back({L"Second", L""});
+  Modal().ExpectMenu().ChooseText(L"Second");
+  EXPECT_EQ(frame->Logic()->GetClientUI()->ShowContextMenu(POINT{10, 10}, items), 1);
+  Modal().ExpectMenu().Choose(0);
+  EXPECT_EQ(frame->Logic()->GetClientUI()->ShowContextMenu(POINT{10, 10}, items), -1) << "dismissed";
+  Modal().VerifyAndReset();
+}
+
+TEST_F(UserParamsPanelTest, EnableRequestsWithoutButtonsAreStored) {
+  Add(L"a", 1);
+  ASSERT_TRUE(Open());
+  auto client = frame->Logic()->GetClientUI();
+  client->EnableUndo(false);
+  client->EnableEditInHost(false);
+  client->EnableApply(true);
+  EXPECT_FALSE(toolbar->IsCommandEnabled(kCmdUndo));
+  EXPECT_FALSE(toolbar->IsCommandEnabled(kCmdEditInHost));
+  EXPECT_TRUE(toolbar->IsCommandEnabled(kCmdApply));
+  EXPECT_TRUE(toolbar->IsCommandEnabled(12345)) << "a command without an entry counts as enabled";
+  CommandState state(kCmdUndo);
+  toolbar->UpdateCommandUI(&state);
+  EXPECT_FALSE(state.enabled);
+}
+
+TEST_F(UserParamsPanelTest, HostEditEndingAfterCloseDoesNothing) {
+  Add(L"a", 1);
+  ASSERT_TRUE(Open());
+  frame->Logic()->GetClientUI()->EditInHost(manager->params[0]);
+  ASSERT_TRUE(manager->completion) << "the host edit started";
+  Command(kCmdClose);
+  ASSERT_FALSE(SiteOpen());
+  ui::test::Pump();
+  manager->completion(true);  // must reach neither the gone frame nor its logic
+  EXPECT_EQ(manager->cleanups, 0) << "the session went with the panel";
+}
+
+TEST_F(UserParamsPanelTest, HostEditEndingWhileOpenUpdatesTheRow) {
+  Add(L"a", 1);
+  ASSERT_TRUE(Open());
+  auto parameter = frame->Logic()->GetParameters()[0];
+  frame->Logic()->GetClientUI()->EditInHost(parameter);
+  ASSERT_TRUE(manager->completion);
+  EXPECT_EQ(manager->setCalls, 1) << "the host sees the table's parameters before its edit";
+  parameter->SetName(L"renamed");
+  manager->completion(true);
+  EXPECT_EQ(manager->cleanups, 1) << "the session is cleaned up once";
+  manager->completion(false);
+  EXPECT_EQ(manager->cleanups, 1) << "and released";
+  EXPECT_TRUE(SiteOpen());
+}
+
+TEST_F(UserParamsPanelTest, GroupFilterStaysInStepAfterRefill) {
+  Add(L"a", 1, L"Body");
+  Add(L"b", 1, L"Fan");
+  Add(L"c", 1, L"Lid");
+  ASSERT_TRUE(Open());
+  auto& combo = toolbar->Filter();
+  ASSERT_EQ(toolbar->FilterItems().size(), 3u);
+  combo.ToggleEntry(1);  // the user hides the first group and closes the list
+  combo.OnCloseUp();
+  EXPECT_FALSE(toolbar->FilterItems()[0].state);
+  toolbar->UpdateParametersCombo();
+  EXPECT_FALSE(combo.GetCheck(0)) << "still unchecked after the refill";
+  EXPECT_EQ(toolbar->FilterItems()[0].state, combo.GetCheck(0)) << "remembered as the list shows it";
+  // A change of another group must not toggle the first one again.
+  combo.ToggleEntry(2);
+  combo.OnCloseUp();
+  EXPECT_FALSE(toolbar->FilterItems()[0].state);
+  EXPECT_FALSE(toolbar->FilterItems()[1].state);
+  toolbar->UpdateParametersCombo();
+  EXPECT_FALSE(combo.GetCheck(0));
+  EXPECT_FALSE(combo.GetCheck(1));
+  EXPECT_TRUE(combo.GetCheck(2));
+}
+
+TEST_F(UserParamsPanelTest, SingleGroupGivesAnEmptyFilter) {
+  Add(L"a", 1);
+  Add(L"b", 1);
+  ASSERT_TRUE(Open());
+  EXPECT_LE(toolbar->Filter().EntryCount(), 1) << "no group entries";
+  toolbar->OnComboCheckChanged();
+  EXPECT_EQ(toolbar->FilterItems().size(), 1u);
+  EXPECT_TRUE(toolbar->FilterItems()[0].state);
+}
+
+}  // namespace
+}  // namespace user_params_panel
