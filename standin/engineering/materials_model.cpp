@@ -126,19 +126,19 @@ class Host : public Answering<Host, IZNQUIMaterialsPriorities> {
   }
 };
 
-ComponentPtr Build(const MaterialComponentSpec& spec) {
+ComponentPtr Build(const MaterialComponentPlan& plan) {
   auto c = boost::make_shared<Component>();
   c->entity = boost::make_shared<Entity>();
-  c->entity->name = spec.name;
+  c->entity->name = plan.name;
   int i = 0;
-  for (const GUID& g : spec.bodies) {
+  for (const GUID& g : plan.bodies) {
     auto b = boost::make_shared<Body>();
     b->entity = boost::make_shared<Entity>();
-    b->entity->name = spec.name + L"/Body" + std::to_wstring(++i);
+    b->entity->name = plan.name + L"/Body" + std::to_wstring(++i);
     b->entity->materials = {g};
     c->bodies.push_back(b);
   }
-  for (const auto& child : spec.children) c->children.push_back(Build(child));
+  for (const auto& child : plan.children) c->children.push_back(Build(child));
   return c;
 }
 
@@ -151,8 +151,8 @@ GUID MaterialKey(std::uint32_t n) {
   return g;
 }
 
-MaterialsModel MakeMaterialsModel(std::vector<MaterialSpec> materials, std::vector<GUID> priorities, GUID defaultKey,
-                                  MaterialComponentSpec root) {
+MaterialsModel MakeMaterialsModel(std::vector<MaterialPlan> materials, std::vector<GUID> priorities, GUID defaultKey,
+                                  MaterialComponentPlan root) {
   MaterialsModel out;
   out.log = std::make_shared<MaterialsLog>();
   auto doc = boost::make_shared<materials_objects::Doc>();
@@ -185,12 +185,12 @@ MaterialsModel MakeMaterialsModel(std::vector<MaterialSpec> materials, std::vect
 
 MaterialsModel MakeHeatsinkMaterials() {
   const GUID aluminium = MaterialKey(1), copper = MaterialKey(2), pad = MaterialKey(3), plastic = MaterialKey(4);
-  MaterialComponentSpec root{L"Heatsink assembly",
+  MaterialComponentPlan root{L"Heatsink assembly",
                              {},
-                             {MaterialComponentSpec{L"Fins", {aluminium, aluminium}, {}},
-                              MaterialComponentSpec{L"Heat spreader", {copper}, {}},
-                              MaterialComponentSpec{L"Pad", {pad}, {}},
-                              MaterialComponentSpec{L"Housing", {plastic, plastic}, {}}}};
+                             {MaterialComponentPlan{L"Fins", {aluminium, aluminium}, {}},
+                              MaterialComponentPlan{L"Heat spreader", {copper}, {}},
+                              MaterialComponentPlan{L"Pad", {pad}, {}},
+                              MaterialComponentPlan{L"Housing", {plastic, plastic}, {}}}};
   return MakeMaterialsModel({{aluminium, L"Aluminium 6063", L"2700 kg/m^3"},
                              {copper, L"Copper", L"8960 kg/m^3"},
                              {pad, L"Thermal pad", L"3100 kg/m^3"},

@@ -12,16 +12,16 @@
 
 namespace standin {
 
-struct MaterialSpec {
+struct MaterialPlan {
   GUID key;
   std::wstring name;  ///< empty: the record has no name property
   std::wstring density;
 };
 
-struct MaterialComponentSpec {
+struct MaterialComponentPlan {
   std::wstring name;
   std::vector<GUID> bodies;  ///< the material of each body
-  std::vector<MaterialComponentSpec> children;
+  std::vector<MaterialComponentPlan> children;
 };
 
 struct MaterialsLog {
@@ -44,8 +44,8 @@ GUID MaterialKey(std::uint32_t n);
 
 /// The materials (records in the given order), the project's priority order, the default
 /// material's key and the assembly whose bodies use them.
-MaterialsModel MakeMaterialsModel(std::vector<MaterialSpec> materials, std::vector<GUID> priorities, GUID defaultKey,
-                                  MaterialComponentSpec root);
+MaterialsModel MakeMaterialsModel(std::vector<MaterialPlan> materials, std::vector<GUID> priorities, GUID defaultKey,
+                                  MaterialComponentPlan root);
 
 /// The heatsink's materials: aluminium, copper, a thermal pad and the default (air-filled
 /// plastic), over the heatsink assembly.

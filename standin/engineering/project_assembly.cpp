@@ -20,22 +20,22 @@ class Answering : public I..., public boost::enable_shared_from_this<T>, public 
 
 class Item : public Answering<Item, IZNQProjectItem> {
  public:
-  Item(ProjectSpec spec, std::shared_ptr<ProjectAssemblyLog> log) : spec_(std::move(spec)), log_(std::move(log)) {}
-  void IsImported(bool& out) override { out = spec_.imported; }
-  void GetName(CZNQString& out) override { out = CZNQString(spec_.name.c_str()); }
+  Item(ProjectPlan plan, std::shared_ptr<ProjectAssemblyLog> log) : plan_(std::move(plan)), log_(std::move(log)) {}
+  void IsImported(bool& out) override { out = plan_.imported; }
+  void GetName(CZNQString& out) override { out = CZNQString(plan_.name.c_str()); }
   void Import(boost::shared_ptr<IZNQUnknown>& out) override {
     out.reset();
-    spec_.imported = true;
-    log_->imported.push_back(spec_.name);
-    if (log_->onImport) log_->onImport(spec_.name);
+    plan_.imported = true;
+    log_->imported.push_back(plan_.name);
+    if (log_->onImport) log_->onImport(plan_.name);
   }
   bool GetStatus(CZNQString& message) override {
-    message = CZNQString(spec_.message.c_str());
-    return spec_.problem;
+    message = CZNQString(plan_.message.c_str());
+    return plan_.problem;
   }
 
  private:
-  ProjectSpec spec_;
+  ProjectPlan plan_;
   std::shared_ptr<ProjectAssemblyLog> log_;
 };
 
@@ -133,25 +133,25 @@ class Host : public Answering<Host, IZNQUIImportProjectFromComponent> {
   void OpenDocument(const CZNQString& path) override { log->opened.push_back(path.str()); }
 };
 
-boost::shared_ptr<Component> Build(const ComponentSpec& spec, std::map<std::string, boost::shared_ptr<IZNQUnknown>>& models,
+boost::shared_ptr<Component> Build(const ComponentPlan& plan, std::map<std::string, boost::shared_ptr<IZNQUnknown>>& models,
                                    const std::shared_ptr<ProjectAssemblyLog>& log) {
   auto c = boost::make_shared<Component>();
-  c->name = spec.name;
-  auto& model = models[spec.model.empty() ? "model of " + std::string(spec.name.begin(), spec.name.end()) : spec.model];
+  c->name = plan.name;
+  auto& model = models[plan.model.empty() ? "model of " + std::string(plan.name.begin(), plan.name.end()) : plan.model];
   if (!model) model = boost::make_shared<Model>();
   c->model = model;
   auto doc = boost::make_shared<Doc>();
-  doc->path = L"/models/" + (spec.model.empty() ? spec.name : std::wstring(spec.model.begin(), spec.model.end())) + L".part";
+  doc->path = L"/models/" + (plan.model.empty() ? plan.name : std::wstring(plan.model.begin(), plan.model.end())) + L".part";
   c->doc = doc;
-  for (const auto& p : spec.projects) c->projects.push_back(boost::make_shared<Item>(p, log));
-  for (const auto& child : spec.children) c->children.push_back(Build(child, models, log));
+  for (const auto& p : plan.projects) c->projects.push_back(boost::make_shared<Item>(p, log));
+  for (const auto& child : plan.children) c->children.push_back(Build(child, models, log));
   return c;
 }
 
 }  // namespace assembly_objects
 
 
-ProjectAssembly MakeProjectAssembly(const ComponentSpec& root, const std::wstring& path, int documentType) {
+ProjectAssembly MakeProjectAssembly(const ComponentPlan& root, const std::wstring& path, int documentType) {
   ProjectAssembly out;
   out.log = std::make_shared<ProjectAssemblyLog>();
   std::map<std::string, boost::shared_ptr<IZNQUnknown>> models;
@@ -170,22 +170,22 @@ ProjectAssembly MakeProjectAssembly(const ComponentSpec& root, const std::wstrin
   return out;
 }
 
-ComponentSpec HeatsinkAssemblySpec() {
-  ComponentSpec fan{L"Fan-1", "fan", {{L"Fan curve", false, L"", false}, {L"Fan noise", false, L"", false}}, {}};
-  ComponentSpec fan2 = fan, fan3 = fan;
+ComponentPlan HeatsinkAssemblyPlan() {
+  ComponentPlan fan{L"Fan-1", "fan", {{L"Fan curve", false, L"", false}, {L"Fan noise", false, L"", false}}, {}};
+  ComponentPlan fan2 = fan, fan3 = fan;
   fan2.name = L"Fan-2";
   fan3.name = L"Fan-3";
-  ComponentSpec housing{L"Housing", "housing", {}, {ComponentSpec{L"Bracket", "bracket", {}, {}},
-                                                    ComponentSpec{L"Housing/Vent", "vent",
+  ComponentPlan housing{L"Housing", "housing", {}, {ComponentPlan{L"Bracket", "bracket", {}, {}},
+                                                    ComponentPlan{L"Housing/Vent", "vent",
                                                                   {{L"Vent flow", false, L"Needs the fan curve", true}}, {}}}};
-  return ComponentSpec{L"",
+  return ComponentPlan{L"",
                        "assembly",
                        {},
-                       {ComponentSpec{L"Board",
+                       {ComponentPlan{L"Board",
                                       "board",
                                       {{L"Board thermal", true, L"Imported", false}, {L"Board cold plate", false, L"", false}},
                                       {}},
-                        fan, fan2, fan3, housing, ComponentSpec{L"Cable", "cable", {}, {}}}};
+                        fan, fan2, fan3, housing, ComponentPlan{L"Cable", "cable", {}, {}}}};
 }
 
 }  // namespace standin

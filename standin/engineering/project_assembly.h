@@ -12,18 +12,18 @@
 
 namespace standin {
 
-struct ProjectSpec {
+struct ProjectPlan {
   std::wstring name;
   bool imported = false;
   std::wstring message;  ///< shown in the status column
   bool problem = false;
 };
 
-struct ComponentSpec {
+struct ComponentPlan {
   std::wstring name;
   std::string model;  ///< components with the same model are instances of one model
-  std::vector<ProjectSpec> projects;
-  std::vector<ComponentSpec> children;
+  std::vector<ProjectPlan> projects;
+  std::vector<ComponentPlan> children;
 };
 
 /// What the core was asked, for tests and pictures.
@@ -45,10 +45,10 @@ struct ProjectAssembly {
 };
 
 /// The assembly (document type 2, or `documentType`) at `path` with the tree of `root`.
-ProjectAssembly MakeProjectAssembly(const ComponentSpec& root, const std::wstring& path, int documentType = 2);
+ProjectAssembly MakeProjectAssembly(const ComponentPlan& root, const std::wstring& path, int documentType = 2);
 
 /// The heatsink assembly: a board with two projects (one imported), three instances of a fan
 /// model with two projects each, a housing whose vent carries one, and parts without any.
-ComponentSpec HeatsinkAssemblySpec();
+ComponentPlan HeatsinkAssemblyPlan();
 
 }  // namespace standin

@@ -33,7 +33,7 @@ std::shared_ptr<EngineeringSession> MakeEngineeringSession(const std::string& ki
     s->hostObject = standin::MakeFemTable(37, folder);
     s->context = standin::MakeEngineeringContext(results);
   } else if (kind == "import-project") {
-    s->hostObject = standin::MakeProjectAssembly(standin::HeatsinkAssemblySpec(), (folder / "heatsink.asm").wstring()).host;
+    s->hostObject = standin::MakeProjectAssembly(standin::HeatsinkAssemblyPlan(), (folder / "heatsink.asm").wstring()).host;
   } else if (kind == "material-priorities") {
     s->hostObject = standin::MakeHeatsinkMaterials().host;
   } else if (kind == "mesh-plot") {

@@ -16,17 +16,17 @@ using engineering::EngText;
 using import_project::CImportProjectFromComponentFrame;
 using ui::test::Input;
 
-standin::ComponentSpec Leaf(const wchar_t* name, const char* model = "") { return {name, model, {}, {}}; }
+standin::ComponentPlan Leaf(const wchar_t* name, const char* model = "") { return {name, model, {}, {}}; }
 
 TEST(ImportProjectCount, DescendantsAreCountedThroughTheWholeTree) {
   EXPECT_EQ(import_project::CountDescendantComponents(nullptr), 0);
   struct Case {
-    standin::ComponentSpec spec;
+    standin::ComponentPlan plan;
     int count;
   };
-  standin::ComponentSpec deep{L"a", "", {}, {standin::ComponentSpec{L"b", "", {}, {standin::ComponentSpec{L"c", "", {}, {Leaf(L"d")}}}}}};
-  for (const Case& c : {Case{Leaf(L"alone"), 0}, Case{deep, 3}, Case{standin::HeatsinkAssemblySpec(), 8}}) {
-    auto assembly = standin::MakeProjectAssembly(c.spec, L"/models/x.asm");
+  standin::ComponentPlan deep{L"a", "", {}, {standin::ComponentPlan{L"b", "", {}, {standin::ComponentPlan{L"c", "", {}, {Leaf(L"d")}}}}}};
+  for (const Case& c : {Case{Leaf(L"alone"), 0}, Case{deep, 3}, Case{standin::HeatsinkAssemblyPlan(), 8}}) {
+    auto assembly = standin::MakeProjectAssembly(c.plan, L"/models/x.asm");
     boost::shared_ptr<znq_model::IZNQCADApp> app;
     assembly.host->GetCADApplication(app);
     znq_model::ModelDocPtr doc;
@@ -49,8 +49,8 @@ class ImportProjectPanelTest : public engineering_test::PanelTest {
     PanelTest::TearDown();
     import_project::UnregisterImportProjectTabrixEntry();
   }
-  CImportProjectFromComponentFrame* Open(const standin::ComponentSpec& spec, int documentType = 2) {
-    assembly = standin::MakeProjectAssembly(spec, L"/models/heatsink.asm", documentType);
+  CImportProjectFromComponentFrame* Open(const standin::ComponentPlan& plan, int documentType = 2) {
+    assembly = standin::MakeProjectAssembly(plan, L"/models/heatsink.asm", documentType);
     log = assembly.log;
     frame = dynamic_cast<CImportProjectFromComponentFrame*>(OpenPanel(Record(assembly.host)));
     return frame;
@@ -107,7 +107,7 @@ class ImportProjectPanelTest : public engineering_test::PanelTest {
 };
 
 TEST_F(ImportProjectPanelTest, TheTreeShowsTheComponentsWithProjectsAndTheirAncestors) {
-  ASSERT_NE(Open(standin::HeatsinkAssemblySpec()), nullptr);
+  ASSERT_NE(Open(standin::HeatsinkAssemblyPlan()), nullptr);
   EXPECT_EQ(Column(0), (std::vector<std::wstring>{EngText(397), EngText(32502), L"heatsink", L"Board", L"Fan-1", L"Fan-2",
                                                   L"Fan-3", L"Housing", L"Vent"}));
   EXPECT_EQ(Text(0, 1), EngText(5552));
@@ -132,18 +132,18 @@ TEST_F(ImportProjectPanelTest, TheTreeShowsTheComponentsWithProjectsAndTheirAnce
 }
 
 TEST_F(ImportProjectPanelTest, WithoutProjectsOrWithAPartOnlyTheCaptionRowShows) {
-  standin::ComponentSpec bare{L"", "a", {}, {Leaf(L"x"), standin::ComponentSpec{L"y", "", {}, {Leaf(L"z")}}}};
+  standin::ComponentPlan bare{L"", "a", {}, {Leaf(L"x"), standin::ComponentPlan{L"y", "", {}, {Leaf(L"z")}}}};
   ASSERT_NE(Open(bare), nullptr);
   EXPECT_EQ(G().GetRows(), 2);
   EXPECT_EQ(frame->StatusText(), EngText(32511));
   Close();
-  ASSERT_NE(Open(standin::HeatsinkAssemblySpec(), 1), nullptr);
+  ASSERT_NE(Open(standin::HeatsinkAssemblyPlan(), 1), nullptr);
   EXPECT_EQ(G().GetRows(), 2);
   EXPECT_TRUE(frame->Rows().empty());
 }
 
 TEST_F(ImportProjectPanelTest, AChoiceIsMadeInTheDropDownAndTheFirstEntryMeansNone) {
-  ASSERT_NE(Open(standin::HeatsinkAssemblySpec()), nullptr);
+  ASSERT_NE(Open(standin::HeatsinkAssemblyPlan()), nullptr);
   Choose(4, 2);
   EXPECT_EQ(Selection(4), 1);
   EXPECT_EQ(Text(4, 1), L"Fan noise");
@@ -163,7 +163,7 @@ TEST_F(ImportProjectPanelTest, AChoiceIsMadeInTheDropDownAndTheFirstEntryMeansNo
 }
 
 TEST_F(ImportProjectPanelTest, ImportTakesEveryChoiceNotImportedYetOnce) {
-  ASSERT_NE(Open(standin::HeatsinkAssemblySpec()), nullptr);
+  ASSERT_NE(Open(standin::HeatsinkAssemblyPlan()), nullptr);
   Choose(4, 1);
   Choose(8, 1);
   Press(import_project::kImport);
@@ -182,7 +182,7 @@ TEST_F(ImportProjectPanelTest, ImportTakesEveryChoiceNotImportedYetOnce) {
 }
 
 TEST_F(ImportProjectPanelTest, StopEndsTheImportAfterTheCurrentProject) {
-  ASSERT_NE(Open(standin::HeatsinkAssemblySpec()), nullptr);
+  ASSERT_NE(Open(standin::HeatsinkAssemblyPlan()), nullptr);
   Choose(4, 1);
   Choose(5, 1);
   Choose(6, 2);
@@ -203,8 +203,8 @@ TEST_F(ImportProjectPanelTest, StopEndsTheImportAfterTheCurrentProject) {
 }
 
 TEST_F(ImportProjectPanelTest, ALoadCanBeStoppedAndKeepsTheRowsBuiltSoFar) {
-  auto spec = standin::HeatsinkAssemblySpec();
-  assembly = standin::MakeProjectAssembly(spec, L"/models/heatsink.asm");
+  auto plan = standin::HeatsinkAssemblyPlan();
+  assembly = standin::MakeProjectAssembly(plan, L"/models/heatsink.asm");
   assembly.log->onList = [this](const std::wstring& name) {
     if (name == L"Fan-1" && control) PostCommand(import_project::kStop);
   };
@@ -223,7 +223,7 @@ TEST_F(ImportProjectPanelTest, ALoadCanBeStoppedAndKeepsTheRowsBuiltSoFar) {
 }
 
 TEST_F(ImportProjectPanelTest, OneChoiceForEveryInstanceOfAModelFromTheContextMenu) {
-  ASSERT_NE(Open(standin::HeatsinkAssemblySpec()), nullptr);
+  ASSERT_NE(Open(standin::HeatsinkAssemblyPlan()), nullptr);
   Choose(5, 2);
   ui::test::Modal().ExpectMenu().Choose(import_project::kSameForInstances);
   Input::RightClick(CellPoint(5, 1));
@@ -240,7 +240,7 @@ TEST_F(ImportProjectPanelTest, OneChoiceForEveryInstanceOfAModelFromTheContextMe
 }
 
 TEST_F(ImportProjectPanelTest, ARowPickedSelectsItsComponentAndItsModelOpensOnRequest) {
-  ASSERT_NE(Open(standin::HeatsinkAssemblySpec()), nullptr);
+  ASSERT_NE(Open(standin::HeatsinkAssemblyPlan()), nullptr);
   ClickCell(5, 0);
   ASSERT_FALSE(log->selections.empty());
   EXPECT_EQ(log->selections.back(), std::vector<std::wstring>{L"Fan-2"});
@@ -255,7 +255,7 @@ TEST_F(ImportProjectPanelTest, ARowPickedSelectsItsComponentAndItsModelOpensOnRe
 }
 
 TEST_F(ImportProjectPanelTest, TheToolbarAndHelp) {
-  ASSERT_NE(Open(standin::HeatsinkAssemblySpec()), nullptr);
+  ASSERT_NE(Open(standin::HeatsinkAssemblyPlan()), nullptr);
   ASSERT_NE(Button(import_project::kImport), nullptr);
   EXPECT_EQ(Bar()->SystemButton(5502), nullptr);
   RefreshStates();
