@@ -203,6 +203,10 @@ void CUserParamsToolBar::AddSystemButtons() {
   for (int id : {kCmdAdd, kCmdRemove, kCmdCopy, kCmdCopyAll, kCmdPaste})
     results_panel::ShowButtonText(*this, id, results_panel::ButtonLabel(*this, id));
   AddTextButton(kGroupFilter, BTNS_WHOLEDROPDOWN);
+  // The check combo covers the button; the button still carries its caption, which the overflow
+  // menu shows when the bar is narrow.
+  const std::wstring caption = Text(kGroupFilter);
+  results_panel::ShowButtonText(*this, kGroupFilter, caption.substr(0, caption.find(L'\n')));
   RECT r{};
   const int index = CommandToIndex(kGroupFilter);
   if (index >= 0) {
@@ -215,7 +219,6 @@ void CUserParamsToolBar::AddSystemButtons() {
   }
   if (index >= 0) SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
   filter_.SetButtonStyle(true);
-  const std::wstring caption = Text(kGroupFilter);
   filter_.SetCaption(caption.substr(0, caption.find(L'\n')).c_str());
   if (filter_.Create(0x50200223, r, this, kGroupFilter)) {
     filter_.SendMessage(WM_SETFONT, static_cast<WPARAM>(SendMessage(WM_GETFONT, 0, 0)), TRUE);
