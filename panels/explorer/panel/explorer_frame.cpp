@@ -9,6 +9,7 @@
 #include "controls/flex_grid.h"
 #include "office/tabulon.h"
 #include "panels/explorer/explorer_icons.h"
+#include "panels/host/progress_bottom_bar.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
 #include "platform/base/message_box.h"
@@ -174,28 +175,6 @@ class CUIMockup : public IComponentExplorerClientUI,
 
 // ---- The frame ----
 
-namespace {
-// The progress strip as the outer frame's bottom bar, placed by its layout.
-class ExplorerProgressBar : public IBottomBar {
- public:
-  explicit ExplorerProgressBar(const boost::shared_ptr<znq_controls::IZNQProgressCtrl>& strip) : strip_(strip) {}
-  void Show(bool show) override {
-    if (HWND window = Window()) ::ShowWindow(window, show ? SW_SHOW : SW_HIDE);
-  }
-  void Place(const RECT& r) override {
-    if (HWND window = Window()) ::MoveWindow(window, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
-  }
-
- private:
-  // The frame owns the strip; the bar shows and places it while it lives.
-  HWND Window() const {
-    const auto strip = strip_.lock();
-    return strip ? host::ProgressWindow(*strip) : nullptr;
-  }
-  boost::weak_ptr<znq_controls::IZNQProgressCtrl> strip_;
-};
-}  // namespace
-
 CComponentsExplorerFrame::CComponentsExplorerFrame() : CMV2ParametrizedGridFrame<CPropertyGrid>(0.75) {}
 
 CComponentsExplorerFrame::~CComponentsExplorerFrame() {
@@ -213,7 +192,7 @@ BOOL CComponentsExplorerFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateCon
     CTabrixFrame* outer = Owner();
     progress_ = znq_controls::CreateProgressCtrl(boost::any(outer && outer->m_hWnd ? outer->m_hWnd : m_hWnd));
     if (progress_ && outer && outer->m_hWnd)
-      outer->SetBottomBar(boost::make_shared<ExplorerProgressBar>(progress_));
+      outer->SetBottomBar(boost::make_shared<ProgressBottomBar>(progress_));
     else if (progress_)
       ::ShowWindow(host::ProgressWindow(*progress_), SW_HIDE);
   }
