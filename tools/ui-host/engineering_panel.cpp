@@ -10,16 +10,13 @@
 
 #include "panels/engineering/results_sample/engineering_session.h"
 #include "panels/results/heatsink_results.h"
+#include "tools/ui-host/tabrix_with.h"
 #include "platform/base/text.h"
 #include "platform/host/recording_host.h"
 #include "platform/runtime/executor.h"
 #include "platform/winapi/module.h"
 
 namespace ui_host {
-
-using CreateTabrixWithEngineering = long (*)(host::IZNQModelViewControlContainerForActiveX*, const char16_t*,
-                                             const char16_t*, const ITabrixCtrl::InitializeData*, HWND*,
-                                             boost::shared_ptr<IZNQUnknown>*);
 
 /// The solved example, removed when the host goes, and the open panels' sessions.
 struct EngineeringHost {
@@ -40,35 +37,14 @@ bool OpenEngineeringPanel(EngineeringHost& host, host::RecordingContainer& conta
                           HWND& panel, std::string& error) {
   panel = nullptr;
   if (!host.heatsink) {
-    std::error_code tempError;
-    std::string pattern = (std::filesystem::temp_directory_path(tempError) / "ui-host-engineering-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-      error = "no folder for the solved example";
-      return false;
-    }
-    host.work = pattern;
+    host.work = MakeWorkFolder("ui-host-engineering", error);
+    if (host.work.empty()) return false;
     host.heatsink = results_panel::SolveHeatsink(example, host.work, error);
     if (!host.heatsink) return false;
   }
   auto session = engineering_sample::MakeEngineeringSession(kind, host.heatsink->results, host.heatsink->folder, error);
   if (!session) return false;
-  HMODULE module = LoadLibraryW(L"Tabrix.dll");
-  if (!module) {
-    error = "cannot load Tabrix.dll";
-    return false;
-  }
-  modules.push_back(module);
-  auto entry = reinterpret_cast<CreateTabrixWithEngineering>(GetProcAddress(module, "CreateTabrixWith"));
-  if (!entry) {
-    error = "Tabrix.dll has no CreateTabrixWith entry";
-    return false;
-  }
-  const std::u16string name = platform::ToUtf16(site);
-  const auto record = session->Record();
-  if (entry(&container, name.c_str(), u"IDB_RESULTS", &record, &panel, &session->exposed) != 0 || !panel) {
-    error = "the panel host made no panel for " + platform::ToUtf8(site);
-    return false;
-  }
+  if (!OpenTabrixWith(container, modules, site, session->Record(), &session->exposed, panel, error)) return false;
   platform::runtime::Executor::Main().run_pending();
   host.sessions.push_back(session);
   return true;
