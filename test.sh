@@ -37,5 +37,14 @@ else
   echo "test.sh: not root and no cluster answers: the cluster tests (label slurm) skip"
 fi
 
+# A fresh build tree has no record of how long each test takes, so CTest would start the
+# longest ones last and leave a tail with one busy core; seed it from the committed record
+# (tools/update-test-costs.sh refreshes that from a run). CTest keeps the record current after.
+costs="$BUILD_DIR/Testing/Temporary/CTestCostData.txt"
+if [ ! -s "$costs" ]; then
+  mkdir -p "$(dirname "$costs")"
+  { cat tools/test-costs.txt; echo ---; } >"$costs"
+fi
+
 cd "$BUILD_DIR"
 ctest --output-on-failure -j"$(nproc)" "$@"
