@@ -47,4 +47,7 @@ if [ ! -s "$costs" ]; then
 fi
 
 cd "$BUILD_DIR"
-ctest --output-on-failure -j"$(nproc)" "$@"
+# Twice as many tests as cores: many of them spend most of their time waiting on the processes,
+# sockets and windows they drive (the whole suite uses about half the CPU time its wall time on
+# two cores would allow), so a spare slot per core keeps the cores busy.
+ctest --output-on-failure -j"$(( $(nproc) * 2 ))" "$@"
