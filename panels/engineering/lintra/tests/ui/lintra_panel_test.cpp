@@ -290,6 +290,11 @@ TEST_F(LintraPanel, SplitsByTheRectangleOfTheFlyout) {
   ClickWindow(tab.Flyout()->Button(1)->m_hWnd);
   Modal().VerifyAndReset();
   EXPECT_TRUE(tab.SplitOpen());
+  // A minimum x just below the maximum is taken, and the rectangle narrows to it.
+  EditCell(bounds, 2, 1, L"35");
+  EditCell(bounds, 0, 1, L"34.9");
+  EXPECT_EQ(bounds.GetText(0, 1).str(), L"34.9");
+  EXPECT_NEAR(preview.rectangle[10], 0.0001, 1e-12);
   ClickWindow(tab.Flyout()->Button(2)->m_hWnd);
   EXPECT_FALSE(tab.SplitOpen());
   EXPECT_FALSE(preview.shown);
