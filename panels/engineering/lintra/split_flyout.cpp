@@ -32,8 +32,9 @@ CLintraViasPinsTab::CFlexGridBox::CFlexGridBox(CLintraViasPinsTab& tab) : tab_(t
 
 CLintraViasPinsTab::CFlexGridBox::~CFlexGridBox() {
   // The connections first: a late move of the preview finds nobody; then the viewer, the
-  // preview and the grid.
+  // preview (out of the view: the panel that showed it is gone) and the grid.
   connections_.clear();
+  if (preview_) preview_->Show(false);
   viewer_.reset();
   preview_.reset();
   grid.reset();

@@ -329,6 +329,18 @@ TEST_F(LintraPanel, DraggingThePreviewRewritesTheBoundsOnATranslatedBoard) {
   ClickWindow(tab.Flyout()->Button(1)->m_hWnd);
   ASSERT_EQ(board.groups->vias.size(), 4u);
   EXPECT_EQ(board.groups->vias[2].group.positions.size(), 8u);  // the columns at x 10 and 20 mm
+  // The panel closes with the flyout open; a late move of the preview in the view finds nobody.
+  ClickCell(*tab.Grid(), 1, kName);
+  ClickTool(*tab.Toolbar(), 620);
+  ASSERT_TRUE(tab.SplitOpen());
+  boost::shared_ptr<host::IZNQModelViewControlSite> site;
+  ASSERT_EQ(container->FindSite(site, L"pcb"), znq_result::ok);
+  container->CloseSite(site->GetSiteWindow());
+  ui::test::Pump();
+  EXPECT_EQ(preview.moved.num_slots(), 0u);
+  EXPECT_FALSE(preview.shown);
+  preview.Drag(1.0, 2.0, 0.5);
+  EXPECT_EQ(board.groups->vias.size(), 4u);
 }
 
 TEST_F(LintraPanel, TheFlyoutNeedsAViewerAndTheBoardsPlacement) {
