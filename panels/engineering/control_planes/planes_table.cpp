@@ -72,7 +72,12 @@ std::wstring PlanesTable::PlaneName(std::size_t record) const {
     const int id = names[axis_ < 0 || axis_ > 2 ? 0 : axis_][record == 0 ? 0 : 1];
     return services_.text ? services_.text(id) : std::to_wstring(id);
   }
-  return AxisLetter(axis_) + std::to_wstring(record);
+  // The index without the wide printf behind std::to_wstring: a refill names every plane.
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, record).ptr;
+  std::wstring name = AxisLetter(axis_);
+  name.append(digits, end);
+  return name;
 }
 
 std::wstring PlanesTable::Number(double v) { return Format(v); }
