@@ -234,6 +234,8 @@ void CLintraViasPinsTab::FillGrid() {
   grid->AutoSize(true, false);
   if (toolbar_->m_hWnd)
     toolbar_->SetButtonText(kUnits, LintraText(groups_ && groups_->GetLengthUnits() == 1 ? 625 : 624).c_str());
+  // An open flyout shows its bounds in the unit the tab now shows.
+  if (SplitOpen() && editor_->HasWindow()) editor_->ShowBounds();
   UpdateCommandStates();
 }
 

@@ -37,6 +37,8 @@ class CLintraViasPinsTab::CFlexGridBox : public ParametricStudy::Flyout::Control
   /// Starts from the whole board: the grid's rows, the preview placed and shown.
   void Fill();
   void HidePreview();
+  /// Writes the bounds into the grid again (after the tab's length unit changed).
+  void ShowBounds() { WriteRows(); }
   bool HasWindow() const { return grid && grid->GetHwnd(); }
   /// The bounds as they stand (layout coordinates, metres).
   Bounds CurrentBounds() const { return Bounds{bounds_[0], bounds_[1], bounds_[2], bounds_[3]}; }

@@ -290,6 +290,18 @@ TEST_F(LintraPanel, SplitsByTheRectangleOfTheFlyout) {
   ClickWindow(tab.Flyout()->Button(1)->m_hWnd);
   Modal().VerifyAndReset();
   EXPECT_TRUE(tab.SplitOpen());
+  // The unit changes while the flyout is open: the bounds follow it, and a typed bound is read
+  // in it.
+  Modal().ExpectMenu().Choose(2);
+  ClickTool(*tab.Toolbar(), 45007);
+  Modal().VerifyAndReset();
+  EXPECT_EQ(bounds.GetText(2, 1).str(), L"3149.61");
+  EditCell(bounds, 2, 1, L"1000");
+  EXPECT_DOUBLE_EQ(editor->CurrentBounds().xmax, 0.0254);
+  Modal().ExpectMenu().Choose(1);
+  ClickTool(*tab.Toolbar(), 45007);
+  Modal().VerifyAndReset();
+  EXPECT_EQ(bounds.GetText(2, 1).str(), L"25.4");
   // A minimum x just below the maximum is taken, and the rectangle narrows to it.
   EditCell(bounds, 2, 1, L"35");
   EditCell(bounds, 0, 1, L"34.9");
