@@ -1,7 +1,7 @@
 // The PCB panel: its frame, its groups tabs and its factory entry.
 #include "panels/engineering/lintra/lintra_panel.h"
 
-#include <cwchar>
+#include <algorithm>
 
 #include <boost/make_shared.hpp>
 
@@ -10,8 +10,8 @@
 #include "panels/engineering/lintra/split_flyout.h"
 #include "panels/host/mv_frame.h"
 #include "panels/host/tabrix_ctrl.h"
-#include "panels/study/study_splitter.h"
 #include "panels/rom/layers_tab.h"
+#include "panels/study/study_splitter.h"
 #include "platform/host/menu_handler.h"
 #include "platform/host/pcb_layers_interfaces.h"
 
