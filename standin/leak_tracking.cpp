@@ -307,7 +307,8 @@ long StandinLeakTracking::FindLeak(const boost::shared_ptr<HostEntity>& first, c
   running_ = false;
   if (quit) ::PostQuitMessage(quitCode);
   result = found.outcome;
-  if (found.outcome == cadhost::kLeakFound) paths = boost::make_shared<Paths>(self, std::move(found.paths));
+  // Every search hands back its paths object, empty when it found none.
+  paths = boost::make_shared<Paths>(self, std::move(found.paths));
   return 0;
 }
 
@@ -332,6 +333,18 @@ boost::shared_ptr<HostEntity> LeakTrackingSetup::Face(SampleFace which) const {
   return {};
 }
 
+boost::shared_ptr<HostEntity> LeakTrackingSetup::FaceWithin(const double (&bounds)[6]) const {
+  for (const auto& entity : faces) {
+    double box[6] = {};
+    auto* face = FaceOf(entity);
+    if (!face || FAILED(face->IGetBox(box))) continue;
+    bool inside = true;
+    for (int a = 0; a < 3; ++a) inside = inside && box[a] >= bounds[a] - 1e-6 && box[a + 3] <= bounds[a + 3] + 1e-6;
+    if (inside) return entity;
+  }
+  return {};
+}
+
 void LeakTrackingSetup::DuringNextSearch(std::function<void()> action) const {
   if (core) core->duringNextSearch = std::move(action);
 }
@@ -339,6 +352,8 @@ void LeakTrackingSetup::DuringNextSearch(std::function<void()> action) const {
 const LeakTrackingRecord& LeakTrackingSetup::Record() const { return core->record; }
 
 std::string SealedLeakRecipe() { return "box 0 0 0 0.1 0.06 0.04 - box 0 0 0.005 0.08 0.04 0.03"; }
+
+std::string SlitLeakRecipe() { return SealedLeakRecipe() + " - box 0 0 -0.001 0.02 0.0004 0.004"; }
 
 std::string SampleLeakRecipe() {
   return SealedLeakRecipe() + " - cyl 0.038 0 0.02 1 0 0 0.003 0.015 - cyl -0.02 0 0.03 0 0 1 0.0025 0.02";

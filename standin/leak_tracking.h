@@ -40,6 +40,8 @@ struct LeakTrackingSetup {
   void Pick(const boost::shared_ptr<HostEntity>& entity) const;
   /// The face of the sample part.
   boost::shared_ptr<HostEntity> Face(SampleFace which) const;
+  /// The first face whose box lies within {x0, y0, z0, x1, y1, z1}; empty when none does.
+  boost::shared_ptr<HostEntity> FaceWithin(const double (&bounds)[6]) const;
   /// Runs once on the thread that called FindLeak, while the next search is running: the search
   /// waits for it to return before it may end.
   void DuringNextSearch(std::function<void()> action) const;
@@ -50,6 +52,9 @@ struct LeakTrackingSetup {
 std::string SampleLeakRecipe();
 /// The sealed housing: no leak.
 std::string SealedLeakRecipe();
+/// The sealed housing with a slit 0.4 mm wide cut into its floor from below, centred on y = 0 and
+/// 20 mm long in x: too narrow for the search's grid, so its sides border no fluid.
+std::string SlitLeakRecipe();
 
 /// The core over a part built from the recipe (see cadhost::BuildPart), named "Housing" of part
 /// "Enclosure"; without a selection the core hands the panel no selection manager. Empty, with

@@ -194,7 +194,7 @@ void CLeakTrackingFrame::Status(int textId) {
   if (progress_) progress_->SetText(Text(textId).c_str());
 }
 
-void CLeakTrackingFrame::UpdateState() {
+void CLeakTrackingFrame::UpdateState(bool withStatus) {
   if (!toolbar_) return;
   toolbar_->SetCommandEnabled(kCmdMaximize, true);
   toolbar_->SetCommandEnabled(kCmdHelp, true);
@@ -212,7 +212,13 @@ void CLeakTrackingFrame::UpdateState() {
   toolbar_->SetCommandEnabled(kCmdCheckGeometry, true);
   const int first = Count(Box(0)), second = Count(Box(1));
   toolbar_->SetCommandEnabled(kCmdFind, first + second > 1);
-  Status(first == 0 && second == 0 ? 13606 : second == 0 ? 13607 : first == 0 ? 13608 : 13609);
+  if (withStatus) Status(first == 0 && second == 0 ? 13606 : second == 0 ? 13607 : first == 0 ? 13608 : 13609);
+}
+
+void CLeakTrackingFrame::RefreshToolbar() {
+  // The host updates the buttons when it idles, never while the find button's click is being
+  // handled, which a search outlasts: the bar follows the search's states at once.
+  if (toolbar_ && toolbar_->m_hWnd) toolbar_->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
 }
 
 long CLeakTrackingFrame::OnHostSelectionChanged() {
@@ -333,6 +339,7 @@ void CLeakTrackingFrame::OnFind() {
   paths_.reset();
   searching_ = true;
   UpdateState();
+  RefreshToolbar();
   int result = 5;
   boost::shared_ptr<IZNQLeakPaths> paths;
   leakTracking->FindLeak(slots_[0].face, slots_[1].face, result, paths);
@@ -346,8 +353,8 @@ void CLeakTrackingFrame::OnFind() {
   }
   Status(13611);
   ShowResult(result);
-  UpdateState();
-  if (result == 0 && paths_) Status(13610);
+  UpdateState(false);
+  RefreshToolbar();
 }
 
 void CLeakTrackingFrame::RunHostCommand(int id) {

@@ -58,7 +58,8 @@ class CLeakTrackingFrame : public CMVFrame,
   void SetFlyoutPaneWidth(int width) override;
   IZNQParametricStudyEventsHandler* GetEventsHandler() override { return nullptr; }
 
-  void UpdateState();
+  /// The toolbar's command states, and the status line unless told not to.
+  void UpdateState(bool withStatus = true);
   long OnHostSelectionChanged();
   void OnBoxActivated(int slot);
   void OnBoxSelectionChanged();
@@ -85,6 +86,7 @@ class CLeakTrackingFrame : public CMVFrame,
   void ResultRow(const std::wstring& text);
   void ShowResult(int result);
   void RunHostCommand(int id);
+  void RefreshToolbar();
 
   // Set false when the frame goes: a search returning afterwards touches nothing of it.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
