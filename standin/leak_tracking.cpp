@@ -307,6 +307,8 @@ long StandinLeakTracking::FindLeak(const boost::shared_ptr<HostEntity>& first, c
   running_ = false;
   if (quit) ::PostQuitMessage(quitCode);
   result = found.outcome;
+  record.lastResult = found.outcome;
+  record.lastPathCount = static_cast<int>(found.paths.size());
   // Every search hands back its paths object, empty when it found none.
   paths = boost::make_shared<Paths>(self, std::move(found.paths));
   return 0;
@@ -350,6 +352,8 @@ void LeakTrackingSetup::DuringNextSearch(std::function<void()> action) const {
 }
 
 const LeakTrackingRecord& LeakTrackingSetup::Record() const { return core->record; }
+
+cadhost::IBody2* LeakTrackingSetup::Part() const { return core ? core->body.GetInterfacePtr() : nullptr; }
 
 std::string SealedLeakRecipe() { return "box 0 0 0 0.1 0.06 0.04 - box 0 0 0.005 0.08 0.04 0.03"; }
 

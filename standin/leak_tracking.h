@@ -11,6 +11,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "platform/cadhost/host_api.h"
 #include "platform/cadhost/leak_tracking.h"
 
 namespace standin {
@@ -20,6 +21,8 @@ struct LeakTrackingRecord {
   int searches = 0;          ///< FindLeak calls that ran a search
   int refusedSearches = 0;   ///< FindLeak calls made while a search ran (refused)
   int stops = 0;             ///< StopSearch calls
+  int lastResult = -1;       ///< the last search's result code
+  int lastPathCount = 0;     ///< and the number of paths it found
   std::vector<int> shown;    ///< ShowPath indices, in order (also the refused ones)
   std::vector<std::string> commands;   ///< host commands with their argument ("CheckGeometry false")
   std::vector<std::string> selection;  ///< the selection's calls ("Filter CLeakTrackingFrame 2", "Select 1")
@@ -46,6 +49,8 @@ struct LeakTrackingSetup {
   /// waits for it to return before it may end.
   void DuringNextSearch(std::function<void()> action) const;
   const LeakTrackingRecord& Record() const;
+  /// The part's body in the host (no reference added: the setup keeps it).
+  cadhost::IBody2* Part() const;
 };
 
 /// A box-shaped housing with a closed cavity, drilled through its side wall and roof (two leaks).

@@ -1,5 +1,7 @@
 #include "panels/results/leak/leak_tracking_frame.h"
 
+#include <algorithm>
+
 #include <boost/any.hpp>
 #include <boost/make_shared.hpp>
 #include <boost/tuple/tuple.hpp>
@@ -125,6 +127,7 @@ void CLeakTrackingFrame::UpdateContent() {
   auto* grid = Grid();
   if (grid) grid->Setup(6, 1, 0, 1, true, false);
   if (flyout_ && flyout_->m_hWnd) {
+    flyout_->SetTitle(Text(13100).c_str());
     const int captions[2] = {13101, 13102};
     for (int s = 0; s < 2; ++s) {
       // The product's box pictures are outside the system: a caption line names each box.
@@ -400,13 +403,16 @@ void CLeakTrackingFrame::OnLayout(bool) {
   RECT r{};
   GetClientRect(&r);
   splitter_->MoveWindow(0, 0, r.right, r.bottom, TRUE);
+  // In a narrow pane the paths keep half of it beside the boxes.
+  const int flyout = flyoutShown_ ? std::min(ParametricStudy::FlyoutPaneWidth(), std::max<int>(r.right / 2, 0)) : 0;
+  if (flyout != GetFlyoutPaneWidth()) SetFlyoutPaneWidth(flyout);
   splitter_->RecalcLayout();
 }
 
 void CLeakTrackingFrame::ShowFlyoutPane(bool show) {
   // The flyout is the splitter's first column, always in the layout; hiding gives it no width.
-  if (!splitter_ || !splitter_->m_hWnd) return;
-  SetFlyoutPaneWidth(show ? ParametricStudy::FlyoutPaneWidth() : 0);
+  flyoutShown_ = show;
+  OnLayout(false);
 }
 
 int CLeakTrackingFrame::GetFlyoutPaneWidth() { return splitter_ ? splitter_->IdealColumnWidth(0) : 0; }

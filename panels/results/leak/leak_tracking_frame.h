@@ -103,6 +103,7 @@ class CLeakTrackingFrame : public CMVFrame,
   bool searching_ = false;
   bool closeRequested_ = false;
   bool initialised_ = false;
+  bool flyoutShown_ = true;
   CLeakTrackingFaceSlot slots_[2];
   boost::shared_ptr<HostSelection> selection_;
   std::unique_ptr<services::CSelectionFilterGuard> filterGuard_;

@@ -11,6 +11,7 @@ std::wstring Text(int id) {
   static const std::map<int, const wchar_t*> texts{
       {232, L"Leak paths"},
       {707, L"The search was stopped before it ended."},
+      {13100, L"Faces to join"},
       {13101, L"Inner face"},
       {13102, L"Outer face"},
       {13103, L"Find"},
@@ -45,16 +46,16 @@ void CLeakTrackingToolBar::InitButtons(const bool& withSystemButtons) {
     InsertButton(-1, 1);
     AddButton(kCmdLids, 0, L"IDB_DB_LIDS", nullptr);
     AddButton(kCmdCheckGeometry, 0, L"IDB_DB_CHECK_GEOM", nullptr);
-    // The product's pictures are outside the system: the buttons name themselves.
-    for (int id : {kCmdStop, kCmdLids, kCmdCheckGeometry})
-      results_panel::ShowButtonText(*this, id, results_panel::ButtonLabel(*this, id));
+    // The product's pictures are outside the system: the buttons name themselves (by command:
+    // a button's place can be mistaken for the separator's id).
+    for (int id : {kCmdStop, kCmdLids, kCmdCheckGeometry}) SetButtonText(id, results_panel::ButtonLabel(*this, id).c_str());
   }
   CMVToolBarEx::InitButtons(withSystemButtons);
 }
 
 void CLeakTrackingToolBar::AddSystemButtons() {
   CMVToolBarEx::AddSystemButtons();
-  results_panel::ShowButtonText(*this, kCmdFind, Text(13103));
+  SetButtonText(kCmdFind, Text(13103).c_str());
 }
 
 BOOL CLeakTrackingToolBar::GetButtonText(UINT id, mfc::CString& text) {
