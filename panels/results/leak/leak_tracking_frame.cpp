@@ -56,6 +56,8 @@ std::wstring BodySuffix(const boost::shared_ptr<HostEntity>& entity) {
 
 }  // namespace
 
+IMPLEMENT_DYNAMIC(CLeakTrackingFrame, CMVFrame)
+
 CLeakTrackingFrame::CLeakTrackingFrame(const boost::shared_ptr<IZNQUILeakTracking>& leakTracking)
     : splitter_(std::make_unique<ParametricStudy::Splitter>()),
       flyout_(std::make_unique<ParametricStudy::Flyout::Dialog>(this, this)),

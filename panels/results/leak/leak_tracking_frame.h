@@ -41,6 +41,8 @@ struct CLeakTrackingFaceSlot {
 class CLeakTrackingFrame : public CMVFrame,
                            public ParametricStudy::EventsHandler,
                            public ParametricStudy::FlyoutPaneManipulator {
+  DECLARE_DYNAMIC(CLeakTrackingFrame)
+
  public:
   explicit CLeakTrackingFrame(const boost::shared_ptr<IZNQUILeakTracking>& leakTracking);
   ~CLeakTrackingFrame() override;

@@ -213,6 +213,7 @@ class LeakTrackingPanelTest : public ui::test::Desktop {
 
 TEST_F(LeakTrackingPanelTest, PickingFillsTheActiveBoxThenTheOtherAndIgnoresTheSameFaceTwice) {
   ASSERT_TRUE(Open());
+  EXPECT_STREQ(frame->GetRuntimeClass()->m_lpszClassName, "CLeakTrackingFrame");
   EXPECT_EQ(frame->ActiveSlot(), 0);
   EXPECT_EQ(StatusText(), Text(13606));
   EXPECT_FALSE(Enabled(kCmdFind));
