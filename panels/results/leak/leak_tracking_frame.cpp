@@ -352,8 +352,12 @@ void CLeakTrackingFrame::OnFind() {
   searching_ = false;
   paths_ = paths;
   if (closeRequested_) {
-    // The user closed the panel during the search: now that it ended, the panel goes.
-    CMVFrame::OnCommand(kCmdClose);
+    // The user closed the panel during the search: now that it ended, the panel goes, once the
+    // click that started the search is handled (its toolbar goes with the panel).
+    if (Owner() && Owner()->m_hWnd)
+      ::PostMessageW(Owner()->m_hWnd, WM_COMMAND, MAKEWPARAM(kCmdClose, 0), 0);
+    else
+      CMVFrame::OnCommand(kCmdClose);
     return;
   }
   Status(13611);

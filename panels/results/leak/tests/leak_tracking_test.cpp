@@ -422,3 +422,21 @@ TEST_F(LeakTrackingPanelTest, ClosingDuringASearchStopsItAndClosesWhenItHasEnded
 
 }  // namespace
 }  // namespace leak_tracking_panel
+
+namespace leak_tracking_panel {
+namespace {
+
+TEST_F(LeakTrackingPanelTest, TheHostClosingThePanelDuringASearchStopsIt) {
+  ASSERT_TRUE(Open());
+  PickBoth();
+  setup->DuringNextSearch([&] { Close(); });
+  // Find from the host's menu: the panel goes while the search runs.
+  Command(kCmdFind);
+  EXPECT_FALSE(SiteOpen());
+  EXPECT_EQ(Record().stops, 1);
+  EXPECT_EQ(Record().lastResult, 2);
+  EXPECT_EQ(Record().selection.back(), "Filter CLeakTrackingFrame");
+}
+
+}  // namespace
+}  // namespace leak_tracking_panel
