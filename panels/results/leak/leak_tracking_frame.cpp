@@ -103,9 +103,9 @@ BOOL CLeakTrackingFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* 
   GetClientRect(&r);
   grid->Move(0, 0, r.right, r.bottom);
   grid->SetSelChangeHandler([this] { OnGridSelectionChanged(); });
-  right->SetResizeCallback([this](bool flag) {
+  // The grid's gradient background follows its pane's size.
+  right->SetResizeCallback([this](bool) {
     if (auto* g = Grid()) g->UpdateWallPaper();
-    (void)flag;
   });
   CMVFrameEx* left = splitter_->GetLeftPane();
   if (!left || !flyout_->Create(left)) return FALSE;

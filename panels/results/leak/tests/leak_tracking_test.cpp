@@ -12,6 +12,7 @@
 #include "panels/results/leak/leak_tracking_toolbar.h"
 #include "platform/cadhost/cadhost.h"
 #include "platform/flexgrid/grid.h"
+#include "platform/flexgrid/grid_model.h"
 #include "platform/host/check_geometry.h"
 #include "platform/host/recording_host.h"
 #include "platform/host/scripted_services.h"
@@ -188,6 +189,15 @@ class LeakTrackingPanelTest : public ui::test::Desktop {
     for (int r = 0; r < frame->Grid()->GetRows(); ++r) rows.push_back(frame->Grid()->GetText(r, 0).str());
     return rows;
   }
+  // The text colour of the grid's first row below the header.
+  long FirstRowColour() {
+    VARIANT v;
+    VariantInit(&v);
+    frame->Grid()->GetGrid()->get_Cell(gridkit::kCellForeColor, 1, 0, 1, 0, &v);
+    const long colour = v.vt == VT_I4 ? v.lVal : -1;
+    VariantClear(&v);
+    return colour;
+  }
   std::wstring StatusText() { return host::ReadProgress(*frame->Progress()).text; }
   std::wstring FaceItem(SampleFace which) {
     znq_shared_array<int> ids;
@@ -307,6 +317,7 @@ TEST_F(LeakTrackingPanelTest, TheFindResultTable) {
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(Open(c.recipe)) << c.recipe;
+    EXPECT_EQ(FirstRowColour(), 0x7F7F7F) << "the hint row is grey";
     auto slit = setup->FaceWithin(slitSide);
     ASSERT_TRUE(!(c.slitFirst || c.slitSecond) || slit);
     setup->Pick(c.slitFirst ? slit : setup->Face(SampleFace::kCavityFloor));
@@ -315,7 +326,7 @@ TEST_F(LeakTrackingPanelTest, TheFindResultTable) {
     EXPECT_EQ(Rows(), c.rows) << c.recipe;
     EXPECT_EQ(StatusText(), Text(c.status)) << c.recipe;
     EXPECT_EQ(Record().searches, 1);
-    // The result row is drawn black, no longer the grey hint.
+    EXPECT_EQ(FirstRowColour(), 0) << "the result row is black";
     Close();
   }
 }
