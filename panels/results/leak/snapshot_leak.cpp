@@ -54,6 +54,8 @@ present::Scene LeakTrackingScene() {
     GetClientRect(container->HostWindow(), &c);
     const int width = std::min<int>(720, c.right * 3 / 4);
     MoveWindow(pane, c.right - width, 0, width, c.bottom, TRUE);
+    // The view area keeps the rest of the window, beside the pane.
+    if (HWND view = container->ViewArea()) MoveWindow(view, 0, 0, c.right - width, c.bottom, TRUE);
     if (HWND siteWindow = GetWindow(pane, GW_CHILD)) {
       MoveWindow(siteWindow, 0, 0, width, c.bottom, TRUE);
       if (HWND window = GetWindow(siteWindow, GW_CHILD)) MoveWindow(window, 0, 0, width, c.bottom, TRUE);
