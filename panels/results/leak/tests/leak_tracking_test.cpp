@@ -1,6 +1,7 @@
 // The leak-tracking panel opened by the panel host's factory over the stand-in core's leak
 // tracking of a drilled housing part, driven by synthesised picks, clicks and keys; and its
 // toolbar's update rule as one table.
+#include <boost/enable_shared_from_this.hpp>
 #include <boost/make_shared.hpp>
 
 #include "controls/flex_grid.h"
@@ -447,6 +448,92 @@ TEST_F(LeakTrackingPanelTest, TheHostClosingThePanelDuringASearchStopsIt) {
   EXPECT_EQ(Record().stops, 1);
   EXPECT_EQ(Record().lastResult, 2);
   EXPECT_EQ(Record().selection.back(), "Filter CLeakTrackingFrame");
+}
+
+}  // namespace
+}  // namespace leak_tracking_panel
+
+namespace leak_tracking_panel {
+namespace {
+
+// The product core answering every search with a given result: the stand-in core's selection,
+// faces and commands, with the search's outcome scripted.
+class ScriptedCore : public IZNQUILeakTracking,
+                     public boost::enable_shared_from_this<ScriptedCore>,
+                     public CZNQAPIBaseClass<ScriptedCore> {
+ public:
+  ScriptedCore(boost::shared_ptr<IZNQUILeakTracking> real, int result, bool withPaths)
+      : real_(std::move(real)), result_(result), withPaths_(withPaths) {}
+  long QueryInterface(boost::any& request) override { return AnswerQuery<IZNQUnknown, IZNQUILeakTracking>(request); }
+  long GetSelectionOwner(boost::shared_ptr<IZNQSelectionOwner>& owner) override { return real_->GetSelectionOwner(owner); }
+  long FindLeak(const boost::shared_ptr<HostEntity>&, const boost::shared_ptr<HostEntity>&, int& result,
+                boost::shared_ptr<IZNQLeakPaths>& paths) override {
+    result = result_;
+    paths.reset();
+    if (withPaths_) {
+      struct NoPaths : IZNQLeakPaths, boost::enable_shared_from_this<NoPaths>, CZNQAPIBaseClass<NoPaths> {
+        long QueryInterface(boost::any& request) override { return AnswerQuery<IZNQUnknown, IZNQLeakPaths>(request); }
+        long GetPathCount(int& count) override {
+          count = 0;
+          return 0;
+        }
+        long ShowPath(int) override { return znq_result::bad_argument; }
+      };
+      paths = boost::make_shared<NoPaths>();
+    }
+    return 0;
+  }
+  long StopSearch() override { return 0; }
+  long GetFaceIds(const boost::shared_ptr<HostEntity>& entity, znq_shared_array<int>& ids) override {
+    return real_->GetFaceIds(entity, ids);
+  }
+  long GetCommandHost(boost::shared_ptr<IZNQHostCommands>& host) override { return real_->GetCommandHost(host); }
+
+ private:
+  boost::shared_ptr<IZNQUILeakTracking> real_;
+  int result_;
+  bool withPaths_;
+};
+
+TEST_F(LeakTrackingPanelTest, EveryResultCodeGivesItsRow) {
+  CZNQString inner, outer;
+  inner.Format(Text(13104).c_str(), Text(13101).c_str());
+  outer.Format(Text(13104).c_str(), Text(13102).c_str());
+  struct Case {
+    int result;
+    bool withPaths;
+    std::wstring row;
+  };
+  const Case cases[] = {
+      {0, false, Text(13105)}, {0, true, Text(13105)}, {1, false, Text(13105)}, {2, false, Text(707)},
+      {3, false, inner.str()},  {4, false, outer.str()}, {5, false, Text(13105)}, {6, false, Text(13106)},
+      {9, false, Text(13105)},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    auto made = standin::MakeLeakTrackingSetup(standin::SampleLeakRecipe(), error);
+    ASSERT_TRUE(made) << error;
+    auto real = QueryZNQInterface<IZNQUILeakTracking>(made->hostObject);
+    auto core = boost::make_shared<ScriptedCore>(real, c.result, c.withPaths);
+    made->hostObject = core;
+    setup = std::move(made);
+    services = host::MakeScriptedServices();
+    ITabrixCtrl::InitializeData data;
+    data.hostObject = setup->hostObject;
+    data.viewService = services.view_service;
+    boost::shared_ptr<IZNQUnknown> exposed;
+    Tabrix::CreateTabrix(u"leak", u"bmp", container, data, exposed);
+    control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"leak", container).get());
+    ASSERT_TRUE(control && control->Frame() && !control->Frame()->GetPanels().frames.empty());
+    frame = dynamic_cast<CLeakTrackingFrame*>(control->Frame()->GetPanels().frames[0]);
+    ASSERT_TRUE(frame);
+    PickBoth();
+    Command(kCmdFind);
+    EXPECT_EQ(Rows(), (std::vector<std::wstring>{Text(232), c.row})) << "result " << c.result;
+    EXPECT_EQ(StatusText(), Text(13611)) << "result " << c.result;
+    EXPECT_EQ(FirstRowColour(), 0) << "result " << c.result;
+    Close();
+  }
 }
 
 }  // namespace
