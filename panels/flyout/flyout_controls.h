@@ -342,6 +342,8 @@ class SelectionBox : public Control,
   /// Makes this box the content's active one; notify fires the activated signal.
   long Activate(bool notify) override;
   bool IsActive() const { return m_active; }
+  /// The box stops being the active one (its highlight goes); nothing when it is not.
+  void Deactivate();
   FlyoutConnection ConnectActivated(const std::function<void()>& handler);
   /// The Delete key on the list: the current item goes, and the caller hears of it.
   void RemoveCurrent();
@@ -357,7 +359,6 @@ class SelectionBox : public Control,
   HWND List() const { return m_dialog.m_hWnd ? ::GetDlgItem(m_dialog.m_hWnd, kList) : nullptr; }
 
  private:
-  void Deactivate();
   bool m_multiple;
   bool m_active = false;
   ControlDialog m_dialog;

@@ -5,6 +5,7 @@
 
 #include "platform/core/comparer.h"  // znq_compare::IZNQCompareSession, probed as it is
 #include "platform/host/cad_model.h"  // import project and materials priorities, with their operations
+#include "platform/cadhost/leak_tracking.h"  // IZNQUILeakTracking, with its operations
 #include "platform/host/check_geometry.h"  // IZNQUICheckGeomResults, with its operations
 #include "platform/host/engineering_results.h"  // flux balance, FEM table, mesh plot, noise
 #include "platform/host/equation_goal.h"  // IZNQUIEquationGoalUserInterface, with its operations
@@ -33,5 +34,4 @@ TABRIX_PANEL_INTERFACE(IZNQUIComponentsExplorer)
 TABRIX_PANEL_INTERFACE(IZNQUIUserParamsMgr)
 TABRIX_PANEL_INTERFACE(IZNQUICadTo1D)
 TABRIX_PANEL_INTERFACE(IZNQUIControlPlanes)
-TABRIX_PANEL_INTERFACE(IZNQUILeakTracking)
 #undef TABRIX_PANEL_INTERFACE

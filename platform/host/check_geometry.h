@@ -57,4 +57,7 @@ bool IsAnyPMWindowVisible();
 bool IsLeakTrackingWindowVisible();
 void SetPMWindowVisible(bool visible);
 void SetLeakTrackingWindowVisible(bool visible);
+/// Whether the host's check-geometry window is shown.
+bool IsCheckGeometryWindowVisible();
+void SetCheckGeometryWindowVisible(bool visible);
 }  // namespace ZNQ_UI

@@ -11,10 +11,16 @@ bool& LeakWindow() {
   static bool visible = false;
   return visible;
 }
+bool& CheckGeometryWindow() {
+  static bool visible = false;
+  return visible;
+}
 }  // namespace
 
 bool IsAnyPMWindowVisible() { return PMWindow(); }
 bool IsLeakTrackingWindowVisible() { return LeakWindow(); }
 void SetPMWindowVisible(bool visible) { PMWindow() = visible; }
 void SetLeakTrackingWindowVisible(bool visible) { LeakWindow() = visible; }
+bool IsCheckGeometryWindowVisible() { return CheckGeometryWindow(); }
+void SetCheckGeometryWindowVisible(bool visible) { CheckGeometryWindow() = visible; }
 }  // namespace ZNQ_UI

@@ -46,6 +46,9 @@
 //                         ("heatsink" or "assembly") through the panel host in SITE
 //   planes SITE           open the control planes panel over a box-shaped domain with planes
 //                         on X and Y through the panel host in SITE
+//   leak SITE             open the leak-tracking panel over a drilled housing part through the
+//                         panel host in SITE, pick its cavity's floor and outer bottom and find
+//                         the leak paths between them
 //   pcb SITE              open the PCB panel over a board in memory through the panel host in
 //                         SITE
 // "study", "compare", "results" and "explorer" print the grids the panel put in its site.
@@ -80,6 +83,7 @@
 #include "panels/study/standin_study.h"
 #include "platform/cadhost/cadhost.h"
 #include "platform/cadhost/part_view.h"
+#include "standin/leak_tracking.h"
 
 namespace ui_host {
 bool WriteHostPicture(host::RecordingContainer& container, const std::string& path);
@@ -102,6 +106,9 @@ boost::shared_ptr<engineering::control_planes::DemoPlanesHost> OpenPlanesPanel(h
 std::shared_ptr<engineering::lintra::DemoBoard> OpenPcbPanel(host::RecordingContainer& container,
                                                             std::vector<HMODULE>& modules, const std::wstring& site,
                                                             HWND& panel, std::string& error);
+std::shared_ptr<standin::LeakTrackingSetup> OpenLeakPanel(host::RecordingContainer& container,
+                                                          std::vector<HMODULE>& modules, const std::wstring& site,
+                                                          HWND& panel, std::string& summary, std::string& error);
 struct CompareSession;
 struct ResultsHost;
 std::shared_ptr<ResultsHost> MakeResultsHost();
@@ -142,6 +149,7 @@ struct Host {
   std::vector<boost::shared_ptr<engineering::control_planes::DemoPlanesHost>> planesHosts;
   std::vector<std::shared_ptr<engineering::lintra::DemoBoard>> boards;
   std::vector<cad1d_convert::PanelSessionPtr> cad1dPanels;
+  std::vector<std::shared_ptr<standin::LeakTrackingSetup>> leaks;
 
   ~Host() {
     if (partView) DestroyWindow(partView);
@@ -157,6 +165,7 @@ struct Host {
     planesHosts.clear();
     boards.clear();
     cad1dPanels.clear();
+    leaks.clear();
     for (HMODULE m : modules) FreeLibrary(m);
   }
 
@@ -326,6 +335,20 @@ struct Host {
       const bool in_pane = GetParent(GetParent(panel)) == container->TaskPane();
       std::cout << "opened planes " << site << (in_pane ? " in the task pane" : " outside the task pane") << " with "
                 << Grids(panel) << " grids\n";
+      return true;
+    }
+    if (op == "leak") {
+      std::string site;
+      if (!(in >> site)) return Bad(line);
+      std::string error, summary;
+      HWND panel = nullptr;
+      auto opened = ui_host::OpenLeakPanel(*container, modules, platform::FromUtf8(site), panel, summary, error);
+      if (!opened) return Fail(error);
+      leaks.push_back(opened);
+      platform::winapi::Pump();
+      const bool in_pane = GetParent(GetParent(panel)) == container->TaskPane();
+      std::cout << "opened leak " << site << (in_pane ? " in the task pane" : " outside the task pane") << " with "
+                << Grids(panel) << " grids; " << summary << "\n";
       return true;
     }
     if (op == "pcb") {
