@@ -1,6 +1,7 @@
 #include "standin/user_parameters.h"
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -75,7 +76,23 @@ Json ToJson(const UserParameterRecord& r) {
 // The values of the formulas, each over the values known so far, until no more can be had. A
 // formula over a user parameter that never gets a value depends on itself (directly or through
 // others); one over anything else (a goal, known after a solve only) keeps its last value.
-bool EvaluateFormulas(std::vector<UserParameterRecord>& params, std::string& error) {
+// The project's values a formula may read besides the user parameters: its dimensions and CAD
+// variables, by the tokens the host's formulas use for them.
+std::map<std::wstring, double> ProjectValues(const Json& doc) {
+  std::map<std::wstring, double> values;
+  auto add = [&](const char* section, const std::function<std::wstring(const Json&)>& token) {
+    if (auto list = doc.find(section); list != doc.end() && list->is_array())
+      for (const auto& e : *list)
+        if (e.is_object())
+          if (auto v = e.find("value"); v != e.end() && v->is_number()) values[token(e)] = v->get<double>();
+  };
+  add("dimensions", [](const Json& e) { return L"{DIMENSION:" + Text(e, "name") + L"}"; });
+  add("variables", [](const Json& e) { return L"{CAD_VARIABLE:" + Text(e, "document") + L":" + Text(e, "name") + L"}"; });
+  return values;
+}
+
+bool EvaluateFormulas(const Json& doc, std::vector<UserParameterRecord>& params, std::string& error) {
+  const auto project = ProjectValues(doc);
   std::set<std::size_t> open;
   for (std::size_t i = 0; i < params.size(); ++i)
     if (!params[i].expression.empty()) open.insert(i);
@@ -83,6 +100,10 @@ bool EvaluateFormulas(std::vector<UserParameterRecord>& params, std::string& err
   for (bool progress = true; progress && !open.empty();) {
     progress = false;
     parser->Reset();
+    for (const auto& [token, value] : project) {
+      parser->Declare(token.c_str());
+      parser->Set(token.c_str(), value);
+    }
     for (std::size_t i = 0; i < params.size(); ++i)
       if (!open.count(i)) {
         const std::wstring token = L"{" + params[i].uuid + L"}";
@@ -152,7 +173,7 @@ bool WriteUserParameters(const std::filesystem::path& document, const std::vecto
   auto doc = ReadJson(document, error);
   if (!doc) return false;
   std::vector<UserParameterRecord> params = parameters;
-  if (!EvaluateFormulas(params, error)) return false;
+  if (!EvaluateFormulas(*doc, params, error)) return false;
   Json list = Json::array();
   for (const auto& p : params) {
     list.push_back(ToJson(p));

@@ -30,7 +30,8 @@ std::optional<std::vector<UserParameterRecord>> ReadUserParameters(const std::fi
                                                                    std::string& error);
 
 /// Replaces the document's user parameters by `parameters`: expressions are evaluated over the
-/// others' values (in the order they depend on each other) and the driven feature parameters
+/// others' values (in the order they depend on each other), the dimensions ("{DIMENSION:name}")
+/// and the CAD variables ("{CAD_VARIABLE:document:name}"), and the driven feature parameters
 /// take the values. All or nothing: on an unreadable document, a driven parameter the project
 /// lacks, a formula that depends on itself or has no value, or a failed write, false with
 /// `error` and the document untouched.

@@ -162,14 +162,18 @@ TEST_F(UserParametersTest, RefusedWritesLeaveTheDocument) {
   EXPECT_FALSE(fs::exists(folder / "none.json"));
 }
 
-TEST_F(UserParametersTest, FormulaOverAGoalKeepsItsLastValue) {
+TEST_F(UserParametersTest, FormulasOverTheProjectsValues) {
   auto params = Read();
   params[0].expression = L"{A1B2C3D4-0001-4000-8000-000000000001} - 10";
+  auto geometry = HeatPower(0);
+  geometry.expression = L"1000 * {DIMENSION:FinHeight} + {CAD_VARIABLE:Heatsink.part:FinCount}";
+  params.push_back(geometry);
   std::string error;
   ASSERT_TRUE(standin::WriteUserParameters(document, params, error)) << error;
   const auto back = Read();
   EXPECT_DOUBLE_EQ(back[0].value, 293.15) << "a goal has a value after a solve only";
   EXPECT_EQ(back[0].expression, params[0].expression);
+  EXPECT_DOUBLE_EQ(back[1].value, 32) << "the dimension and the CAD variable";
 }
 
 TEST_F(UserParametersTest, NamesTheSolverBindsAreTaken) {
