@@ -137,7 +137,8 @@ bool EvaluateFormulas(const Json& doc, std::vector<UserParameterRecord>& params,
   return true;
 }
 
-Json* FindFeatureParameter(Json& doc, const std::wstring& feature, const std::wstring& id) {
+template <class J>
+J* FindFeatureParameter(J& doc, const std::wstring& feature, const std::wstring& id) {
   auto features = doc.find("features");
   if (features == doc.end() || !features->is_array()) return nullptr;
   for (auto& group : *features) {
@@ -157,15 +158,39 @@ Json* FindFeatureParameter(Json& doc, const std::wstring& feature, const std::ws
 
 }  // namespace
 
-std::optional<std::vector<UserParameterRecord>> ReadUserParameters(const std::filesystem::path& document,
-                                                                   std::string& error) {
-  const auto doc = ReadJson(document, error);
+std::optional<UserParameterProject> ReadUserParameterProject(const std::filesystem::path& document,
+                                                            std::string& error) {
+  auto doc = ReadJson(document, error);
   if (!doc) return std::nullopt;
-  std::vector<UserParameterRecord> out;
+  UserParameterProject project;
+  if (auto d = doc->find("document"); d != doc->end() && d->is_object()) project.name = Text(*d, "name");
   if (auto list = doc->find("userParameters"); list != doc->end() && list->is_array())
     for (const auto& u : *list)
-      if (u.is_object()) out.push_back(FromJson(u));
-  return out;
+      if (u.is_object()) {
+        auto r = FromJson(u);
+        if (!r.drivesFeature.empty())
+          if (const Json* driven = FindFeatureParameter(*doc, r.drivesFeature, r.drivesParameter))
+            r.drivenQuantity = platform::JsonInteger<int>(*driven, "kind", 0).value_or(0);
+        project.parameters.push_back(std::move(r));
+      }
+  auto list = [&](const char* section, std::vector<FormulaReference>& out, bool withDocument) {
+    if (auto l = doc->find(section); l != doc->end() && l->is_array())
+      for (const auto& e : *l)
+        if (e.is_object())
+          out.push_back({(withDocument ? L"CAD_VARIABLE:" + Text(e, "document") + L":" : std::wstring(L"DIMENSION:")) +
+                             Text(e, "name"),
+                         Text(e, "name")});
+  };
+  list("dimensions", project.dimensions, false);
+  list("variables", project.variables, true);
+  return project;
+}
+
+std::optional<std::vector<UserParameterRecord>> ReadUserParameters(const std::filesystem::path& document,
+                                                                   std::string& error) {
+  auto project = ReadUserParameterProject(document, error);
+  if (!project) return std::nullopt;
+  return std::move(project->parameters);
 }
 
 bool WriteUserParameters(const std::filesystem::path& document, const std::vector<UserParameterRecord>& parameters,

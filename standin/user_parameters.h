@@ -23,7 +23,28 @@ struct UserParameterRecord {
   std::wstring component, componentUuid;
   /// "drives": the feature item's uuid and the parameter's id it sets; empty for none.
   std::wstring drivesFeature, drivesParameter;
+  /// The driven feature parameter's quantity as read (0 for none); not written.
+  int drivenQuantity = 0;
 };
+
+/// A value of the project that a formula may name besides the user parameters: its token
+/// (without braces, "DIMENSION:FinHeight") and the name users see ("FinHeight").
+struct FormulaReference {
+  std::wstring token;
+  std::wstring name;
+};
+
+/// What the user-parameters manager reads of a project at once.
+struct UserParameterProject {
+  std::wstring name;  ///< the document's name, the root of new parameters
+  std::vector<UserParameterRecord> parameters;
+  std::vector<FormulaReference> dimensions, variables;
+};
+
+/// The project's name, user parameters and formula references; empty with `error` when the
+/// document cannot be read.
+std::optional<UserParameterProject> ReadUserParameterProject(const std::filesystem::path& document,
+                                                            std::string& error);
 
 /// The document's user parameters in order; empty with `error` when it cannot be read.
 std::optional<std::vector<UserParameterRecord>> ReadUserParameters(const std::filesystem::path& document,

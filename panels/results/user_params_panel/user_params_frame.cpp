@@ -154,7 +154,12 @@ void CUIMockup::EditInHost(const ParamPtr& parameter) {
   auto manager = Manager();
   auto logic = frame_->Logic();
   if (!manager || !logic) return;
-  manager->SetParameters(logic->GetParameters());
+  // The host edits against the table as it stands; a table it refuses is not edited there.
+  std::wstring refusal;
+  if (!manager->SetParameters(logic->GetParameters(), refusal)) {
+    ShowMessage(refusal);
+    return;
+  }
   // The host may end its edit after the panel closed: the completion holds the adapter weakly.
   boost::weak_ptr<CUIMockup> self = weak_from_this();
   IUserParamsManager::Session session;
@@ -509,7 +514,11 @@ void CUserParamsFrame::OnCommand(int id) {
       if (logic_) logic_->EditSelectedInHost();
       break;
     case kCmdClose:
-      if (manager_) manager_->SetParameters(snapshot_);
+      if (manager_) {
+        // The set taken at opening goes back whatever the host makes of it: the panel closes.
+        std::wstring refusal;
+        manager_->SetParameters(snapshot_, refusal);
+      }
       break;
     case kCmdApply:
       if (logic_) logic_->MarkApplied();
@@ -541,8 +550,13 @@ void CUserParamsFrame::OnCommand(int id) {
 
 void CUserParamsFrame::Accept() {
   if (!logic_ || !manager_) return;
+  std::wstring refusal;
+  if (!manager_->SetParameters(logic_->GetParameters(), refusal)) {
+    // The host keeps its parameters: the panel stays open with the edits and says why.
+    ::MessageBoxW(m_hWnd, refusal.c_str(), Caption().c_str(), MB_OK | kTaskModal);
+    return;
+  }
   logic_->MarkApplied();
-  manager_->SetParameters(logic_->GetParameters());
   CMVFrame::OnCommand(kCmdClose);
 }
 

@@ -86,6 +86,16 @@ TEST_F(UserParametersTest, ReadsTheExamplesParameter) {
   EXPECT_EQ(read[0].component, L"Enclosure");
   EXPECT_EQ(read[0].visible, 3);
   EXPECT_TRUE(read[0].expression.empty());
+  EXPECT_EQ(read[0].drivenQuantity, 0);
+  std::string error;
+  const auto project = standin::ReadUserParameterProject(document, error);
+  ASSERT_TRUE(project) << error;
+  EXPECT_EQ(project->name, L"Heatsink");
+  ASSERT_EQ(project->dimensions.size(), 2u);
+  EXPECT_EQ(project->dimensions[0].token, L"DIMENSION:FinHeight");
+  EXPECT_EQ(project->dimensions[0].name, L"FinHeight");
+  ASSERT_EQ(project->variables.size(), 1u);
+  EXPECT_EQ(project->variables[0].token, L"CAD_VARIABLE:Heatsink.part:FinCount");
 }
 
 TEST_F(UserParametersTest, WrittenValuesRoundTripAndTheNextSolveUsesThem) {
@@ -111,6 +121,7 @@ TEST_F(UserParametersTest, WrittenValuesRoundTripAndTheNextSolveUsesThem) {
   EXPECT_DOUBLE_EQ(back[1].value, 50) << "the formula's value for the solver";
   EXPECT_EQ(back[2].drivesFeature, kCpu);
   EXPECT_EQ(back[2].drivesParameter, L"HeatPower");
+  EXPECT_EQ(back[2].drivenQuantity, 8) << "the heat power's own quantity";
 
   const auto model = Model();
   const auto& junction = Goal(model, "Junction <RC>");
