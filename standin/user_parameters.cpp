@@ -226,6 +226,33 @@ bool WriteUserParameters(const std::filesystem::path& document, const std::vecto
   return true;
 }
 
+bool AddDrivingUserParameter(const std::filesystem::path& document, const std::wstring& feature,
+                             const std::wstring& parameter, const std::wstring& name, std::string& error) {
+  auto doc = ReadJson(document, error);
+  if (!doc) return false;
+  const Json* driven = FindFeatureParameter(*doc, feature, parameter);
+  if (!driven || !driven->contains("value") || !(*driven)["value"].is_number()) {
+    error = "the project has no number parameter " + Utf8(parameter) + " of that feature";
+    return false;
+  }
+  UserParameterRecord r;
+  r.uuid = NewUserParameterUuid();
+  r.name = name;
+  r.quantity = platform::JsonInteger<int>(*driven, "kind", 42).value_or(42);
+  r.value = (*driven)["value"].get<double>();
+  r.drivesFeature = feature;
+  r.drivesParameter = parameter;
+  for (const auto& group : doc->value("features", Json::array()))
+    if (group.is_object())
+      for (const auto& item : group.value("items", Json::array()))
+        if (item.is_object() && Text(item, "uuid") == feature) r.component = Text(item, "name");
+  r.componentUuid = feature;
+  auto params = ReadUserParameters(document, error);
+  if (!params) return false;
+  params->push_back(std::move(r));
+  return WriteUserParameters(document, *params, error);
+}
+
 bool IsProjectNameTaken(const std::filesystem::path& document, const std::wstring& name) {
   if (name.empty()) return false;
   std::string error;

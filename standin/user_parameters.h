@@ -59,6 +59,13 @@ std::optional<std::vector<UserParameterRecord>> ReadUserParameters(const std::fi
 bool WriteUserParameters(const std::filesystem::path& document, const std::vector<UserParameterRecord>& parameters,
                          std::string& error);
 
+/// Makes a user parameter `name` of a feature parameter (the item's uuid, the parameter's id), as
+/// the host does when the user links one: its value and quantity are the feature parameter's,
+/// its component the feature item, and it drives that parameter from then on. False with `error`
+/// when the project has no such parameter or the document cannot be written.
+bool AddDrivingUserParameter(const std::filesystem::path& document, const std::wstring& feature,
+                             const std::wstring& parameter, const std::wstring& name, std::string& error);
+
 /// Whether `name` is already a name the solver binds for something other than a user
 /// parameter (a CAD variable, dimension, design-table entry or feature parameter): a user
 /// parameter of that name would make the project's formulas ambiguous.

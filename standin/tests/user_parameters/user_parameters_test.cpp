@@ -187,6 +187,29 @@ TEST_F(UserParametersTest, FormulasOverTheProjectsValues) {
   EXPECT_DOUBLE_EQ(back[1].value, 32) << "the dimension and the CAD variable";
 }
 
+TEST_F(UserParametersTest, ParameterMadeOfAFeatureParameterDrivesIt) {
+  std::string error;
+  ASSERT_TRUE(standin::AddDrivingUserParameter(document, kCpu, L"HeatPower", L"Heat power", error)) << error;
+  auto params = Read();
+  ASSERT_EQ(params.size(), 2u);
+  EXPECT_EQ(params[1].name, L"Heat power");
+  EXPECT_EQ(params[1].quantity, 8);
+  EXPECT_DOUBLE_EQ(params[1].value, 10);
+  EXPECT_EQ(params[1].component, L"CPU");
+  EXPECT_EQ(params[1].drivenQuantity, 8);
+  params[1].value = 12;
+  ASSERT_TRUE(standin::WriteUserParameters(document, params, error)) << error;
+  EXPECT_NEAR(*Model().FinalValue(Goal(Model(), "Max Temperature (CPU)")) -
+                  293.15 - 1.5 * 12 + 400 * 0.02 - 9000 * 0.02 * 0.02 - 20 * 12 * 0.02,
+              0, 1e-9);
+  const std::string before = Bytes();
+  EXPECT_FALSE(standin::AddDrivingUserParameter(document, kCpu, L"NoSuch", L"x", error));
+  EXPECT_FALSE(standin::AddDrivingUserParameter(document, L"9C1E2A44-6B3D-4F1A-8E27-5D4C3B2A1F00", L"SolidMaterial",
+                                                L"Material", error))
+      << "a material is no number";
+  EXPECT_EQ(Bytes(), before);
+}
+
 TEST_F(UserParametersTest, NamesTheSolverBindsAreTaken) {
   const std::pair<const wchar_t*, bool> cases[] = {
       {L"FinCount", true},  {L"FinHeight", true}, {L"FinPitch", true}, {L"Heat Power", true},
