@@ -138,6 +138,7 @@ bool CUserParamsLogic::ApplyCell(int row, int col) {
   }
   CheckQuantities();
   UpdateCommandStates();
+  FitValueColumns();  // a longer name typed shows whole
   return ok;
 }
 

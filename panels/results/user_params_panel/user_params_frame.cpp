@@ -9,6 +9,7 @@
 
 #include "common/services/help_strings.h"
 #include "common/services/product_settings.h"
+#include "panels/host/tabrix_app.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
 #include "panels/results/toolbar_text.h"
@@ -58,6 +59,24 @@ bool WriteClipboard(HWND owner, const std::wstring& text) {
   return done;
 }
 
+}  // namespace
+
+namespace {
+// The product's look for the table's marker pictures; without the product's style, the plain
+// pictures at the usual size (a marker without its picture would leave its column empty).
+class ProductStyle : public user_params_logic::IProductStyle {
+ public:
+  int GetCadType() override {
+    int look = -1, a = 0, b = 0;
+    if (auto style = GetProductUIStyle()) style->GetCadLook(look, a, b);
+    return look;
+  }
+  int GetIconSize() override {
+    int width = 0, height = 0;
+    if (auto style = GetProductUIStyle()) style->GetIconSize(width, height);
+    return width > 0 ? width : 16;
+  }
+};
 }  // namespace
 
 int MenuChoiceToIndex(UINT chosen, int count) {
@@ -424,7 +443,7 @@ void CUserParamsFrame::UpdateContent() {
                    QueryZNQInterface<IZNQUIUserParamsMgr>(Owner()->GetInitializeData().hostObject));
   if (!manager_) return;
   adapter_ = boost::shared_ptr<CUIMockup>(new CUIMockup(this));
-  logic_ = user_params_logic::CreateUserParamsLogic(adapter_, {});
+  logic_ = user_params_logic::CreateUserParamsLogic(adapter_, boost::make_shared<ProductStyle>());
   if (!logic_) return;
   logic_->InitializeGrid();
   znq_shared_array<IUserParamsLogic::QuantityType> types;
