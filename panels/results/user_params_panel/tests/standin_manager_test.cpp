@@ -16,6 +16,7 @@
 #include "panels/host/tabrix_module.h"
 #include "panels/results/user_params_panel/standin_manager.h"
 #include "platform/base/build_dirs.h"
+#include "platform/flexgrid/grid.h"
 #include "platform/host/recording_host.h"
 #include "platform/host/scripted_services.h"
 #include "platform/uitest/uitest.h"
@@ -180,6 +181,25 @@ TEST_F(StandinManagerPanelTest, TypedValuesReachTheDocumentAndComeBack) {
   ASSERT_TRUE(Open());
   EXPECT_EQ(Cell(1, 3), L"25") << "the stored value shown again";
   EXPECT_EQ(Cell(2, 3), L"40");
+}
+
+// In a pane as narrow as the host's task pane, the names, origins and quantities show whole.
+TEST_F(StandinManagerPanelTest, ColumnsShowTheirWholeTexts) {
+  AddHeatPower(8);
+  ASSERT_TRUE(Open());
+  MoveWindow(GetAncestor(frame->m_hWnd, GA_ROOT), 0, 0, 420, 600, TRUE);
+  ui::test::Pump();
+  frame->Logic()->SetParameters(frame->Logic()->GetParameters(), frame->BuildExternals());
+  gridkit::IGridControl* kit = frame->Grid()->GetGrid();
+  ASSERT_TRUE(kit);
+  std::vector<long> laid(8, 0), needed(8, 0);
+  for (int c = 0; c < 8; ++c) kit->get_ColWidth(c, &laid[static_cast<std::size_t>(c)]);
+  frame->Grid()->AutoSize(true, false);  // what the texts need, measured by the grid
+  for (int c = 0; c < 8; ++c) kit->get_ColWidth(c, &needed[static_cast<std::size_t>(c)]);
+  for (int c : {0, 2, 3, 4, 5, 6})
+    EXPECT_GE(laid[static_cast<std::size_t>(c)], needed[static_cast<std::size_t>(c)])
+        << "column " << c << ": " << std::string(Cell(0, c).begin(), Cell(0, c).end());
+  EXPECT_EQ(Cell(2, 2), L"Heat power");
 }
 
 TEST_F(StandinManagerPanelTest, RefusedSetKeepsThePanelOpenAndTheDocument) {
