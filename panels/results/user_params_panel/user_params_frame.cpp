@@ -257,6 +257,12 @@ void CUserParamsToolBar::RepositionControls() {
   RECT r{};
   SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
   filter_.MoveTo(r);
+  // In a narrow bar the filter's button goes behind the overflow with the others: the combo
+  // then must not lie over the system buttons.
+  RECT client{};
+  GetClientRect(&client);
+  const int limit = client.right - (client.bottom - client.top) * SystemButtonCount();
+  ::ShowWindow(filter_.m_hWnd, r.right <= limit ? SW_SHOWNA : SW_HIDE);
 }
 
 void CUserParamsToolBar::UpdateCommandUI(mfc::CCmdUI* ui) {

@@ -343,3 +343,47 @@ TEST_F(UserParamsPanelTest, SingleGroupGivesAnEmptyFilter) {
 
 }  // namespace
 }  // namespace user_params_panel
+
+namespace user_params_panel {
+namespace {
+
+// In a bar too narrow for every button, the group filter goes behind the overflow with its
+// button: it never lies over the system buttons (close, help, OK).
+TEST_F(UserParamsPanelTest, GroupFilterNeverCoversTheSystemButtons) {
+  Add(L"a", 1, L"Body");
+  Add(L"b", 1, L"Fan");
+  for (int width : {1024, 420}) {
+    ASSERT_TRUE(Open());
+    // The user gives the task pane that width.
+    HWND pane = container->TaskPane();
+    ASSERT_TRUE(pane);
+    MoveWindow(GetAncestor(frame->m_hWnd, GA_ROOT), 0, 0, width + 200, 600, TRUE);
+    MoveWindow(pane, 200, 0, width, 560, TRUE);
+    for (HWND h = GetWindow(pane, GW_CHILD); h; h = GetWindow(h, GW_CHILD)) {
+      MoveWindow(h, 0, 0, width, 560, TRUE);
+      if (h == control->m_hWnd) break;
+    }
+    ui::test::Pump();
+    HWND combo = toolbar->Filter().m_hWnd;
+    ASSERT_TRUE(combo);
+    RECT c{};
+    GetWindowRect(combo, &c);
+    for (int id : {static_cast<int>(kCmdClose), 5090, 5132, static_cast<int>(kCmdOk)}) {
+      HWND button = Descendant(toolbar->m_hWnd, id);
+      ASSERT_TRUE(button) << id;
+      RECT b{}, overlap{};
+      GetWindowRect(button, &b);
+      EXPECT_FALSE(IsWindowVisible(combo) && IntersectRect(&overlap, &b, &c)) << width << ": button " << id;
+    }
+    if (width == 1024) {
+      RECT t{};
+      GetClientRect(toolbar->m_hWnd, &t);
+      EXPECT_TRUE(IsWindowVisible(combo)) << "room for it: bar " << t.right << ", combo " << c.left << ".." << c.right;
+    }
+    Close();
+    ui::test::Pump();
+  }
+}
+
+}  // namespace
+}  // namespace user_params_panel
