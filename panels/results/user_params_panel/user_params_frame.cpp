@@ -8,6 +8,7 @@
 #include <boost/make_shared.hpp>
 
 #include "common/services/help_strings.h"
+#include "common/services/product_identity.h"
 #include "common/services/product_settings.h"
 #include "panels/host/tabrix_app.h"
 #include "panels/host/tabrix_ctrl.h"
@@ -99,7 +100,13 @@ class CUIMockup : public IUserParamsClientUI,
 
   long QueryInterface(boost::any& r) override { return AnswerQuery<IUserParamsClientUI, IZNQUnknown>(r); }
   FlexGrid::IFlexGrid* GetGrid() override { return frame_ ? frame_->Grid() : nullptr; }
-  void GetResourceFolder(std::wstring& folder) override { folder.clear(); }
+  // The folder of the UI resource library, as the platform reports the library's path; the
+  // path as it is when it names no folder.
+  void GetResourceFolder(std::wstring& folder) override {
+    folder = services::GetPlatformModulePath(L"ZNQ_UI_res.dll");
+    const auto cut = folder.find_last_of(L"\\/");
+    if (cut != std::wstring::npos) folder.resize(cut);
+  }
   boost::shared_ptr<IUnitsSystem> GetUnitsSystem() override {
     return Manager() ? Manager()->GetUnitsSystem() : boost::shared_ptr<IUnitsSystem>();
   }

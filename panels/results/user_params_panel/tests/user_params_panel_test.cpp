@@ -5,6 +5,7 @@
 #include <boost/enable_shared_from_this.hpp>
 #include <boost/make_shared.hpp>
 
+#include "common/services/product_identity.h"
 #include "common/services/product_settings.h"
 #include "controls/flex_grid.h"
 #include "panels/flyout/flyout_controls.h"
@@ -346,6 +347,19 @@ TEST_F(UserParamsPanelTest, SingleGroupGivesAnEmptyFilter) {
 
 namespace user_params_panel {
 namespace {
+
+TEST_F(UserParamsPanelTest, ResourceFolderIsTheUiLibrarysFolder) {
+  Add(L"a", 1);
+  ASSERT_TRUE(Open());
+  std::wstring folder;
+  frame->Logic()->GetClientUI()->GetResourceFolder(folder);
+  const std::wstring library = services::GetPlatformModulePath(L"ZNQ_UI_res.dll");
+  if (library.find_last_of(L"\\/") == std::wstring::npos) {
+    EXPECT_EQ(folder, library) << "a path without a folder stays as it is";
+  } else {
+    EXPECT_EQ(folder + library.substr(folder.size(), 1) + L"ZNQ_UI_res.dll", library);
+  }
+}
 
 // In a bar too narrow for every button, the group filter goes behind the overflow with its
 // button: it never lies over the system buttons (close, help, OK).
