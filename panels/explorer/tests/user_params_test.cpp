@@ -203,6 +203,7 @@ TEST_F(UserParams, NarrowGridKeepsRowNumbersAndMarkersReadable) {
   EXPECT_GE(number.right - number.left, twelve.cx + 4);
   logic->EnableQuantityCheck(true);
   EXPECT_FALSE(logic->CheckQuantities());
+  EXPECT_EQ(Cell(4, 1), L"Quantity differs") << "without the product's look the marker is its text alone";
   RECT cell{};
   ASSERT_TRUE(G().GetCellRect(4, 1, cell));
   EXPECT_GE(cell.right - cell.left, marker.cx + 16);
