@@ -24,36 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The solved example and the pictures' folder, made once and removed when the program ends.
-struct Solved {
-  fs::path work;
-  std::optional<results_panel::SolvedHeatsink> heatsink;
-  std::string error;
-  ~Solved() {
-    std::error_code ec;
-    if (!work.empty()) fs::remove_all(work, ec);
-  }
-};
-
-Solved& Heatsink() {
-  static Solved solved = [] {
-    Solved s;
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/results-panels-XXXXXX";
-    if (!::mkdtemp(pattern.data())) {
-      s.error = "no folder for the solved example";
-      return s;
-    }
-    s.work = pattern;
-    s.heatsink = results_panel::SolveHeatsink(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink", s.work, s.error);
-    return s;
-  }();
-  return solved;
-}
-
 present::Scene OpenResultsScene(const std::string& kind) {
   present::Scene scene;
-  Solved& solved = Heatsink();
+  auto& solved = results_panel::SolvedHeatsinkOnce(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink");
   if (!solved.heatsink) {
     scene.notes.push_back("the heatsink was not solved: " + solved.error);
     return scene;
