@@ -241,6 +241,11 @@ TEST_F(UserParams, ColumnsFitTheirTextsInTheGridsFont) {
   ui::test::Input::Key(VK_RETURN);
   ASSERT_EQ(Cell(2, 2), L"A much longer name than any before it");
   expectFits("typed");
+  client->clipboard = L"An even longer name, pasted from another table";
+  ClickCell(1, 2);
+  logic->Paste();
+  ASSERT_EQ(Cell(1, 2), client->clipboard);
+  expectFits("pasted");
   // The shares stay the least a column gets in a wide pane.
   G().Move(0, 0, 1800, 300);
   Show();

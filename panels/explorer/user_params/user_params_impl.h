@@ -130,7 +130,7 @@ class CUserParamsLogic : public IUserParamsLogic,
   std::vector<bool> marked_;
   bool markersShown_ = false;
   int markerPictureWidth_ = 0;  ///< of the marker pictures set so far (pixels)
-  bool filling_ = false;  ///< every row is being filled: the columns are fitted once after
+  bool filling_ = false;  ///< many cells are being filled: the columns are fitted once after
 };
 
 }  // namespace user_params_logic

@@ -46,14 +46,25 @@ void CUserParamsLogic::FitValueColumns() {
   // a share of the width is the least a column gets, never what cuts its text (a narrow pane
   // would otherwise show the row numbers, the markers and long names as an ellipsis).
   g->AutoSize(true, false);
+  int fitted[8] = {}, extra[8] = {};
+  long total = 0, extras = 0;
   for (int c = 0; c < 8; ++c) {
-    long fitted = 0;
-    if (FAILED(kit->get_ColWidth(c, &fitted))) fitted = 0;
-    int width = std::max(static_cast<int>(fitted), ColumnShare(c, w, markersShown_));
+    long width = 0;
+    if (FAILED(kit->get_ColWidth(c, &width))) width = 0;
+    fitted[c] = static_cast<int>(width);
     // The marker column shows its picture before the text; it is there only while a row is
     // marked.
-    if (c == 1) width = markersShown_ ? width + FlexGrid::XPixelsToTwips(MarkerPictureSize() + 4) : 0;
-    g->SetColWidth(c, width);
+    if (c == 1) fitted[c] = markersShown_ ? fitted[c] + FlexGrid::XPixelsToTwips(MarkerPictureSize() + 4) : 0;
+    if (c != 1) extra[c] = std::max(0, ColumnShare(c, w, markersShown_) - fitted[c]);
+    total += fitted[c];
+    extras += extra[c];
+  }
+  // The shares widen the columns only as far as the grid has room: they never push a column
+  // out of sight that the texts alone would leave in it.
+  const long room = std::max(0L, static_cast<long>(w) - total);
+  for (int c = 0; c < 8; ++c) {
+    const long more = extras > room ? extra[c] * room / extras : extra[c];
+    g->SetColWidth(c, fitted[c] + static_cast<int>(more));
   }
 }
 
