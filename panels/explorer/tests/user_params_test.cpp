@@ -246,6 +246,17 @@ TEST_F(UserParams, ColumnsFitTheirTextsInTheGridsFont) {
   logic->Paste();
   ASSERT_EQ(Cell(1, 2), client->clipboard);
   expectFits("pasted");
+  // Where the texts leave room, the shares do not push the last column out of sight.
+  G().Move(0, 0, 700, 300);
+  params.resize(1);
+  params[0]->name_ = L"Short";
+  params[0]->origin = L"derived";  // marked: the marker column takes its room too
+  Show();
+  logic->EnableQuantityCheck(true);
+  EXPECT_FALSE(logic->CheckQuantities());
+  RECT last{};
+  ASSERT_TRUE(G().GetCellRect(0, 7, last));
+  EXPECT_LT(last.left, 700 - 40) << "the derived column shows";
   // The shares stay the least a column gets in a wide pane.
   G().Move(0, 0, 1800, 300);
   Show();
