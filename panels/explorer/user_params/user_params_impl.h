@@ -69,6 +69,7 @@ class CUserParamsLogic : public IUserParamsLogic,
   bool CheckQuantities() override;
   void EnableQuantityCheck(bool on) override;
   void ToggleOriginRows(const std::wstring& origin) override;
+  void FitColumns() override { FitValueColumns(); }
 
   // Grid events.
   void OnBeforeEdit(int row, int col, bool& cancel);

@@ -61,7 +61,8 @@ void CUserParamsLogic::FitValueColumns() {
   }
   // The shares widen the columns only as far as the grid has room: they never push a column
   // out of sight that the texts alone would leave in it.
-  const long room = std::max(0L, static_cast<long>(w) - total);
+  // (A little is kept back for the grid lines and a vertical scroll bar.)
+  const long room = std::max(0L, static_cast<long>(w) - total - FlexGrid::XPixelsToTwips(24));
   for (int c = 0; c < 8; ++c) {
     const long more = extras > room ? extra[c] * room / extras : extra[c];
     g->SetColWidth(c, fitted[c] + static_cast<int>(more));

@@ -433,6 +433,8 @@ BOOL CUserParamsFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* co
     left->GetClientRect(&r);
     grid_.grid->Move(0, 0, r.right, r.bottom);
     grid_.grid->UpdateWallPaper();
+    // A wider pane gives the columns their shares, a narrower one takes them back.
+    if (logic_) logic_->FitColumns();
   });
   CMVFrameEx* right = splitter_->GetRightPane();
   if (!right || !flyout_->Create(right)) return FALSE;

@@ -186,10 +186,7 @@ TEST_F(StandinManagerPanelTest, TypedValuesReachTheDocumentAndComeBack) {
 // In a pane as narrow as the host's task pane, the names, origins and quantities show whole.
 TEST_F(StandinManagerPanelTest, ColumnsShowTheirWholeTexts) {
   AddHeatPower(8);
-  ASSERT_TRUE(Open());
-  MoveWindow(GetAncestor(frame->m_hWnd, GA_ROOT), 0, 0, 420, 600, TRUE);
-  ui::test::Pump();
-  frame->Logic()->SetParameters(frame->Logic()->GetParameters(), frame->BuildExternals());
+  ASSERT_TRUE(Open());  // in the task pane as the host opens it, a third of the window or so
   gridkit::IGridControl* kit = frame->Grid()->GetGrid();
   ASSERT_TRUE(kit);
   std::vector<long> laid(8, 0), needed(8, 0);
@@ -200,6 +197,17 @@ TEST_F(StandinManagerPanelTest, ColumnsShowTheirWholeTexts) {
     EXPECT_GE(laid[static_cast<std::size_t>(c)], needed[static_cast<std::size_t>(c)])
         << "column " << c << ": " << std::string(Cell(0, c).begin(), Cell(0, c).end());
   EXPECT_EQ(Cell(2, 2), L"Heat power");
+  // The user widens the task pane: the columns take their shares of the room.
+  HWND pane = container->TaskPane();
+  ASSERT_TRUE(pane);
+  MoveWindow(pane, 0, 0, 1000, 600, TRUE);
+  for (HWND h = GetWindow(pane, GW_CHILD); h; h = GetWindow(h, GW_CHILD)) MoveWindow(h, 0, 0, 1000, 600, TRUE);
+  ui::test::Pump();
+  RECT grid{}, name{};
+  GetClientRect(frame->Grid()->GetHwnd(), &grid);
+  ASSERT_GT(grid.right, 700) << "the grid follows the pane";
+  ASSERT_TRUE(frame->Grid()->GetCellRect(0, 2, name));
+  EXPECT_GE(name.right - name.left, grid.right / 6 - 24);
 }
 
 TEST_F(StandinManagerPanelTest, RefusedSetKeepsThePanelOpenAndTheDocument) {
