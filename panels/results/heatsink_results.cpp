@@ -1,6 +1,7 @@
 #include "panels/results/heatsink_results.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 
 #include <boost/make_shared.hpp>
@@ -17,6 +18,27 @@
 
 namespace results_panel {
 namespace fs = std::filesystem;
+
+SharedSolvedHeatsink::~SharedSolvedHeatsink() {
+  std::error_code ec;
+  if (!work.empty()) fs::remove_all(work, ec);
+}
+
+SharedSolvedHeatsink& SolvedHeatsinkOnce(const fs::path& example) {
+  static SharedSolvedHeatsink solved = [&example] {
+    SharedSolvedHeatsink s;
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "solved-heatsink-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+      s.error = "no folder for the solved example";
+      return s;
+    }
+    s.work = pattern;
+    s.heatsink = SolveHeatsink(example, s.work, s.error);
+    return s;
+  }();
+  return solved;
+}
 
 std::optional<SolvedHeatsink> SolveHeatsink(const fs::path& example, const fs::path& work, std::string& error) {
   std::error_code ec;

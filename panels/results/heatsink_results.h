@@ -32,6 +32,18 @@ struct SolvedHeatsink {
 /// it with the stand-in solver; empty with `error` set when it cannot.
 std::optional<SolvedHeatsink> SolveHeatsink(const std::filesystem::path& example, const std::filesystem::path& work,
                                             std::string& error);
+/// The example solved once for the whole program, in a folder of its own below the temporary
+/// folder that is removed when the program ends: the snapshot scenarios share it. `heatsink` is
+/// empty, with `error`, when it could not be solved.
+struct SharedSolvedHeatsink {
+  std::filesystem::path work;
+  std::optional<SolvedHeatsink> heatsink;
+  std::string error;
+  ~SharedSolvedHeatsink();
+};
+/// The example (the folder holding its standin.json) is read on the first call only.
+SharedSolvedHeatsink& SolvedHeatsinkOnce(const std::filesystem::path& example);
+
 /// The example's results without a run: the model's values with a short history, for tests
 /// that need no solver.
 standin::PanelResults HeatsinkResultsWithoutRun(const std::filesystem::path& example, std::string& error);

@@ -1,8 +1,11 @@
 #include "panels/results/results_session.h"
 
+#include <algorithm>
+
 #include <boost/make_shared.hpp>
 
 #include "panels/results/tracer_monitor.h"
+#include "panels/results/user_params_panel/standin_manager.h"
 #include "platform/core/product_functions.h"
 #include "platform/gdi/gdi.h"
 #include "platform/host/product_views.h"
@@ -13,11 +16,13 @@
 #include "standin/product_functions.h"
 #include "standin/results_plots.h"
 #include "standin/scene_export.h"
+#include "standin/user_parameters.h"
 
 namespace results_panel {
 
 std::vector<std::string> ResultsSessionKinds() {
-  return {"points", "surfaces", "goals", "xy", "particles", "tracer", "save-image", "save-plot", "equation-goal", "check-geometry"};
+  return {"points", "surfaces", "goals", "xy", "particles", "tracer", "save-image", "save-plot", "equation-goal", "check-geometry",
+          "user-params"};
 }
 
 ITabrixCtrl::InitializeData ResultsSession::Record() const {
@@ -79,6 +84,24 @@ std::shared_ptr<ResultsSession> MakeResultsSession(const std::string& kind, cons
     auto check = standin::MakeGeometryCheck(standin::SampleCheckModel());
     s->hostObject = standin::CheckInterface(check);
     s->keep = std::make_shared<boost::shared_ptr<standin::StandinGeometryCheck>>(check);
+  } else if (kind == "user-params") {
+    // The project's user parameters: the ambient it had, and the heat source's power, which the
+    // user made a parameter of; the panel writes them back to the project's document.
+    std::filesystem::path document = solved.folder / "standin.json";
+    for (int up = 0; up < 3 && !std::filesystem::exists(document); ++up) document = document.parent_path().parent_path() / "standin.json";
+    auto setup = standin::MakeEquationGoalSetup(document, nullptr, L"", error);
+    if (!setup) return nullptr;
+    std::string why;
+    auto params = standin::ReadUserParameters(document, why);
+    const bool made = params && std::any_of(params->begin(), params->end(), [](const auto& p) { return p.name == L"Heat power"; });
+    if (!params || (!made && !standin::AddDrivingUserParameter(document, L"3F2E1D0C-9B8A-4766-8554-433221100FED",
+                                                               L"HeatPower", L"Heat power", why))) {
+      error = "the project's user parameters cannot be made: " + why;
+      return nullptr;
+    }
+    s->hostObject = user_params_panel::MakeStandinUserParamsManager(document, vs.formatter);
+    vs.project = setup->project;
+    s->keep = std::make_shared<standin::EquationGoalSetup>(*setup);
   } else {
     error = "no results panel of kind " + kind;
     return nullptr;

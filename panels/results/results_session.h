@@ -37,7 +37,7 @@ struct ResultsSession {
 };
 
 /// The kinds: "points", "surfaces", "goals", "xy", "particles", "tracer", "save-image",
-/// "save-plot", "equation-goal", "check-geometry". Pictures of the save panels go to `pictures`. Empty with `error` for an unknown kind.
+/// "save-plot", "equation-goal", "check-geometry", "user-params". Pictures of the save panels go to `pictures`. Empty with `error` for an unknown kind.
 std::shared_ptr<ResultsSession> MakeResultsSession(const std::string& kind, const SolvedHeatsink& solved,
                                                    const std::filesystem::path& pictures, std::string& error);
 /// The kinds, in the order above.

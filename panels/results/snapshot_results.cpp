@@ -1,7 +1,8 @@
 // The "results-<kind>" scenarios: one results panel of the heatsink example, solved by the
 // stand-in solver, alone in the stand-in CAD host's task pane, as the user sees it after a first
 // step (points 4 and 8 chosen in the 3D view, the calculation's feed heard, a picture saved).
-// Kinds: points, surfaces, goals, xy, particles, tracer, save-image, save-plot, equation-goal, check-geometry.
+// Kinds: points, surfaces, goals, xy, particles, tracer, save-image, save-plot, equation-goal, check-geometry,
+// user-params.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "panels/results/geometry_check/check_geom_frame.h"
 #include "panels/results/results_entries.h"
 #include "panels/results/results_session.h"
+#include "panels/results/user_params_panel/user_params_frame.h"
 #include "platform/host/recording_host.h"
 #include "platform/present/scenarios.h"
 #include "platform/runtime/executor.h"
@@ -22,36 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The solved example and the pictures' folder, made once and removed when the program ends.
-struct Solved {
-  fs::path work;
-  std::optional<results_panel::SolvedHeatsink> heatsink;
-  std::string error;
-  ~Solved() {
-    std::error_code ec;
-    if (!work.empty()) fs::remove_all(work, ec);
-  }
-};
-
-Solved& Heatsink() {
-  static Solved solved = [] {
-    Solved s;
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/results-panels-XXXXXX";
-    if (!::mkdtemp(pattern.data())) {
-      s.error = "no folder for the solved example";
-      return s;
-    }
-    s.work = pattern;
-    s.heatsink = results_panel::SolveHeatsink(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink", s.work, s.error);
-    return s;
-  }();
-  return solved;
-}
-
 present::Scene OpenResultsScene(const std::string& kind) {
   present::Scene scene;
-  Solved& solved = Heatsink();
+  auto& solved = results_panel::SolvedHeatsinkOnce(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink");
   if (!solved.heatsink) {
     scene.notes.push_back("the heatsink was not solved: " + solved.error);
     return scene;
@@ -68,6 +43,7 @@ present::Scene OpenResultsScene(const std::string& kind) {
   results_panel::RegisterResultsTabrixEntries();
   equation_goal_panel::RegisterEquationGoalTabrixEntry();
   check_geometry_panel::RegisterCheckGeomTabrixEntry();
+  user_params_panel::RegisterUserParamsTabrixEntry();
   auto container = host::MakeRecordingContainer();
   container->LiveWithHostWindow();
   RECT hostRect{};

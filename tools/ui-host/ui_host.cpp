@@ -31,7 +31,7 @@
 //                         flow paths the fluid-volume search finds and their volume
 //   results KIND SITE     solve the heatsink example (once) and open the results panel of KIND
 //                         (points, surfaces, goals, xy, particles, tracer, save-image,
-//                         save-plot) through the panel host in SITE
+//                         save-plot, equation-goal, check-geometry, user-params) through the panel host in SITE
 //   rom KIND MODEL SITE   open a ROM panel (KIND network, pdof or export) of the stand-in core
 //                         in SITE; MODEL is a compact thermal model (.xml or encrypted .xCTM)
 //                         imported into the network first, "-" for none

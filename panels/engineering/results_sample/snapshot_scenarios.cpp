@@ -18,35 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Solved {
-  fs::path work;
-  std::optional<results_panel::SolvedHeatsink> heatsink;
-  std::string error;
-  ~Solved() {
-    std::error_code ec;
-    if (!work.empty()) fs::remove_all(work, ec);
-  }
-};
-
-Solved& Heatsink() {
-  static Solved solved = [] {
-    Solved s;
-    std::error_code tempError;
-    std::string pattern = (std::filesystem::temp_directory_path(tempError) / "engineering-panels-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-      s.error = "no folder for the solved example";
-      return s;
-    }
-    s.work = pattern;
-    s.heatsink = results_panel::SolveHeatsink(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink", s.work, s.error);
-    return s;
-  }();
-  return solved;
-}
-
 present::Scene OpenScene(const std::string& kind) {
   present::Scene scene;
-  Solved& solved = Heatsink();
+  auto& solved = results_panel::SolvedHeatsinkOnce(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink");
   if (!solved.heatsink) {
     scene.notes.push_back("the heatsink was not solved: " + solved.error);
     return scene;

@@ -214,8 +214,7 @@ present::Scene UserParametersScene() {
   std::vector<ParamPtr> list{ambient, power, twice, curve};
   logic->SetParameters(znq_shared_array<ParamPtr>(list.begin(), list.end()), {});
   logic->EnableQuantityCheck(true);
-  logic->CheckQuantities();
-  AutoSizeGrid(table->grid.get(), true, false);  // every header and value whole
+  logic->CheckQuantities();  // the table fits its columns to their texts itself
   scene.windows.push_back(window);
   return scene;
 }

@@ -10,6 +10,7 @@
 #include <boost/make_shared.hpp>
 
 #include "controls/flex_grid.h"
+#include "platform/flexgrid/grid.h"
 #include "panels/explorer/user_params/user_params_logic.h"
 #include "platform/uitest/input.h"
 #include "platform/uitest/uitest.h"
@@ -202,11 +203,66 @@ TEST_F(UserParams, NarrowGridKeepsRowNumbersAndMarkersReadable) {
   EXPECT_GE(number.right - number.left, twelve.cx + 4);
   logic->EnableQuantityCheck(true);
   EXPECT_FALSE(logic->CheckQuantities());
+  EXPECT_EQ(Cell(4, 1), L"Quantity differs") << "without the product's look the marker is its text alone";
   RECT cell{};
   ASSERT_TRUE(G().GetCellRect(4, 1, cell));
   EXPECT_GE(cell.right - cell.left, marker.cx + 16);
   ASSERT_TRUE(G().GetCellRect(12, 0, number));
   EXPECT_GE(number.right - number.left, twelve.cx + 4);
+}
+
+// Every column as wide as the grid itself says its texts need (its own font and margins): in a
+// narrow pane a long name, origin or quantity is not cut to an ellipsis, neither when the table
+// is filled nor when a longer name is typed.
+TEST_F(UserParams, ColumnsFitTheirTextsInTheGridsFont) {
+  G().Move(0, 0, 420, 300);
+  auto p = Add(L"P1", L"Heat power of the board", 0, 253.15, 20);
+  p->origin = L"Enclosure of the assembly";
+  Add(L"P2", L"Short", 0, 1);
+  Show();
+  gridkit::IGridControl* kit = G().GetGrid();
+  ASSERT_TRUE(kit);
+  auto widths = [&] {
+    std::vector<long> w(8, 0);
+    for (int c = 0; c < 8; ++c) kit->get_ColWidth(c, &w[static_cast<std::size_t>(c)]);
+    return w;
+  };
+  auto expectFits = [&](const char* when) {
+    const auto laid = widths();
+    G().AutoSize(true, false);  // what the texts need, measured by the grid
+    const auto needed = widths();
+    for (int c : {0, 2, 3, 4, 5, 6, 7})
+      EXPECT_GE(laid[static_cast<std::size_t>(c)], needed[static_cast<std::size_t>(c)]) << when << ": column " << c;
+    for (int c = 0; c < 8; ++c) G().SetColWidth(c, static_cast<int>(laid[static_cast<std::size_t>(c)]));
+  };
+  expectFits("filled");
+  ClickCell(2, 2);
+  ui::test::Input::Type(L"A much longer name than any before it");
+  ui::test::Input::Key(VK_RETURN);
+  ASSERT_EQ(Cell(2, 2), L"A much longer name than any before it");
+  expectFits("typed");
+  client->clipboard = L"An even longer name, pasted from another table";
+  ClickCell(1, 2);
+  logic->Paste();
+  ASSERT_EQ(Cell(1, 2), client->clipboard);
+  expectFits("pasted");
+  // Where the texts leave room, the shares do not push the last column out of sight.
+  G().Move(0, 0, 700, 300);
+  params.resize(1);
+  params[0]->name_ = L"Short";
+  params[0]->origin = L"derived";  // marked: the marker column takes its room too
+  Show();
+  logic->EnableQuantityCheck(true);
+  EXPECT_FALSE(logic->CheckQuantities());
+  RECT last{};
+  ASSERT_TRUE(G().GetCellRect(0, 7, last));
+  EXPECT_LT(last.left, 700 - 40) << "the derived column shows";
+  // The shares stay the least a column gets in a wide pane.
+  G().Move(0, 0, 1800, 300);
+  Show();
+  RECT name{};
+  ASSERT_TRUE(G().GetCellRect(0, 2, name));
+  EXPECT_GE(name.right - name.left, 1800 / 6 - 2);
 }
 
 TEST_F(UserParams, ValueTextsNumbersInDisplayUnitsAndSpecialValues) {

@@ -138,6 +138,7 @@ bool CUserParamsLogic::ApplyCell(int row, int col) {
   }
   CheckQuantities();
   UpdateCommandStates();
+  if (!filling_) FitValueColumns();  // a longer name typed shows whole
   return ok;
 }
 
@@ -378,6 +379,7 @@ void CUserParamsLogic::Paste() {
   g->GetSelection(r1, c1, r2, c2);
   if (r2 == -1 || c2 == -1) return;
   int i = r2;
+  filling_ = true;  // the columns are fitted once, after every cell
   for (const auto& line : table) {
     if (i >= g->GetRows()) break;
     int j = c2;
@@ -387,6 +389,8 @@ void CUserParamsLogic::Paste() {
     }
     ++i;
   }
+  filling_ = false;
+  FitValueColumns();
   if (undo_.size() > depth) PushEntry(UndoEntry{UndoAction{kCompound, std::uint64_t(undo_.size() - depth)}});
 }
 

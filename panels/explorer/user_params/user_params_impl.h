@@ -69,6 +69,7 @@ class CUserParamsLogic : public IUserParamsLogic,
   bool CheckQuantities() override;
   void EnableQuantityCheck(bool on) override;
   void ToggleOriginRows(const std::wstring& origin) override;
+  void FitColumns() override { FitValueColumns(); }
 
   // Grid events.
   void OnBeforeEdit(int row, int col, bool& cancel);
@@ -81,8 +82,12 @@ class CUserParamsLogic : public IUserParamsLogic,
 
   // Helpers shared by both halves.
   std::wstring Text(unsigned id) const;
-  /// Widths of the row-number and marker columns.
+  /// Shows or hides the marker column (the columns are fitted again).
   void SetMarkerColumns(bool markersShown);
+  /// Widths of the columns: each as wide as its widest text, header included, in the grid's own
+  /// font, and never narrower than its share of the grid's width.
+  void FitValueColumns();
+  int MarkerPictureSize() const;
   void FillRow(const ParamPtr& p, int row);
   std::wstring GetValueText(const ParamPtr& p);
   void SetValueText(const ParamPtr& p, const std::wstring& text);
@@ -124,6 +129,9 @@ class CUserParamsLogic : public IUserParamsLogic,
   bool locked_ = false;
   bool quantityCheck_ = false;
   std::vector<bool> marked_;
+  bool markersShown_ = false;
+  int markerPictureWidth_ = 0;  ///< of the marker pictures set so far (pixels)
+  bool filling_ = false;  ///< many cells are being filled: the columns are fitted once after
 };
 
 }  // namespace user_params_logic

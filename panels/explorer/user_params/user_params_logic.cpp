@@ -13,6 +13,7 @@
 #include "panels/explorer/user_params/user_params_impl.h"
 #include "platform/base/guid.h"
 #include "platform/expr/expression_parser.h"
+#include "platform/flexgrid/grid.h"
 #include "platform/gdi/gdi.h"
 #include "platform/host/znq_res.h"
 #include "platform/winapi/module.h"
@@ -23,36 +24,59 @@ namespace {
 constexpr unsigned kTextIds[] = {6444, 184, 5062, 5064, 5057, 12010, 45058, 45222, 16118, 13, 12049, 10046, 118, 41334, 61334};
 constexpr int kNumberQuantity = 42;
 
-// The twips a text needs in the grid's font, with the cell's margins.
-int TextTwips(FlexGrid::IFlexGrid& g, const std::wstring& text, int extraPixels) {
-  HWND h = g.GetHwnd();
-  HDC dc = h ? ::GetDC(h) : nullptr;
-  SIZE size{static_cast<LONG>(text.size()) * 8, 0};
-  if (dc) {
-    auto font = reinterpret_cast<HFONT>(::SendMessageW(h, WM_GETFONT, 0, 0));
-    HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
-    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    if (old) ::SelectObject(dc, old);
-    ::ReleaseDC(h, dc);
+// The share of the grid's width a column gets at least (twips); 0 for the check-box column,
+// which its header alone sizes, and for the marker column while nothing is marked.
+int ColumnShare(int col, int clientWidth, bool markersShown) {
+  switch (col) {
+    case 0: return clientWidth / (markersShown ? 100 : 50);
+    case 1: return markersShown ? clientWidth / 100 : 0;
+    case 2: case 3: case 4: case 6: return clientWidth / 6;
+    case 7: return clientWidth / 8;
+    default: return 0;
   }
-  return FlexGrid::XPixelsToTwips(size.cx + extraPixels);
 }
 }  // namespace
 
-void CUserParamsLogic::SetMarkerColumns(bool markersShown) {
+void CUserParamsLogic::FitValueColumns() {
   FlexGrid::IFlexGrid* g = Grid();
-  if (!g) return;
+  gridkit::IGridControl* kit = g ? g->GetGrid() : nullptr;
+  if (!kit) return;
   const int w = g->GetClientWidth();
-  // The shares of the width, but never narrower than the largest row number (a narrow pane
-  // would otherwise show only an ellipsis) or the marker's icon and text.
-  const int numbers = TextTwips(*g, std::to_wstring(std::max(1, g->GetRows() - 1)), 10);
-  if (markersShown) {
-    g->SetColWidth(0, std::max(w / 100, numbers));
-    g->SetColWidth(1, std::max(w / 100, TextTwips(*g, Text(61334), 16 + 12)));
-  } else {
-    g->SetColWidth(0, std::max(w / 50, numbers));
-    g->SetColWidth(1, 0);
+  // The grid measures its texts in the font it draws them with and sizes every column to them;
+  // a share of the width is the least a column gets, never what cuts its text (a narrow pane
+  // would otherwise show the row numbers, the markers and long names as an ellipsis).
+  g->AutoSize(true, false);
+  int fitted[8] = {}, extra[8] = {};
+  long total = 0, extras = 0;
+  for (int c = 0; c < 8; ++c) {
+    long width = 0;
+    if (FAILED(kit->get_ColWidth(c, &width))) width = 0;
+    fitted[c] = static_cast<int>(width);
+    // The marker column shows its picture before the text; it is there only while a row is
+    // marked.
+    if (c == 1) fitted[c] = markersShown_ ? fitted[c] + FlexGrid::XPixelsToTwips(MarkerPictureSize() + 4) : 0;
+    if (c != 1) extra[c] = std::max(0, ColumnShare(c, w, markersShown_) - fitted[c]);
+    total += fitted[c];
+    extras += extra[c];
   }
+  // The shares widen the columns only as far as the grid has room: they never push a column
+  // out of sight that the texts alone would leave in it.
+  // (A little is kept back for the grid lines and a vertical scroll bar.)
+  const long room = std::max(0L, static_cast<long>(w) - total - FlexGrid::XPixelsToTwips(24));
+  for (int c = 0; c < 8; ++c) {
+    const long more = extras > room ? extra[c] * room / extras : extra[c];
+    g->SetColWidth(c, fitted[c] + static_cast<int>(more));
+  }
+}
+
+void CUserParamsLogic::SetMarkerColumns(bool markersShown) {
+  markersShown_ = markersShown;
+  FitValueColumns();
+}
+
+int CUserParamsLogic::MarkerPictureSize() const {
+  if (markerPictureWidth_ > 0) return markerPictureWidth_;
+  return style_ ? style_->GetIconSize() : 16;
 }
 
 std::wstring FormatNumber(double value) {
@@ -137,10 +161,7 @@ bool CUserParamsLogic::InitializeGrid() {
   g->SetTextMatrix(0, 3, Text(45058).c_str());
   g->SetTextMatrix(0, 6, Text(16118).c_str());
   g->SetTextMatrix(0, 7, Text(13).c_str());
-  const int w = g->GetClientWidth();
-  SetMarkerColumns(false);
-  for (int c : {2, 4, 3, 6}) g->SetColWidth(c, w / 6);
-  g->SetColWidth(7, w / 8);
+  FitValueColumns();
   g->SetEditable(2);
   g->SetExtendLastCol(true);
   g->SetValidateEditHandler([this](int r, int c, bool& cancel) { OnValidateEdit(r, c, cancel); });
@@ -184,8 +205,11 @@ bool CUserParamsLogic::SetParameters(const znq_shared_array<ParamPtr>& parameter
   params_.assign(parameters.begin(), parameters.end());
   marked_.assign(params_.size(), false);
   g->SetRows(static_cast<int>(params_.size()) + 1);
+  filling_ = true;
   for (std::size_t i = 0; i < params_.size(); ++i) FillRow(params_[i], static_cast<int>(i) + 1);
-  SetMarkerColumns(false);  // the row numbers may have grown a digit
+  filling_ = false;
+  markersShown_ = false;
+  FitValueColumns();  // the row numbers may have grown a digit, the texts a few letters
   UpdateCommandStates();
   ui->EnableUndo(false);
   ui->EnableApply(false);
@@ -256,6 +280,7 @@ void CUserParamsLogic::FillRow(const ParamPtr& p, int row) {
   g->SetTextMatrix(row, 6, type.c_str());
   auto label = column7Labels_.find(p->GetQuantityFlag());
   g->SetTextMatrix(row, 7, label == column7Labels_.end() ? L"" : label->second.c_str());
+  if (!filling_) FitValueColumns();
 }
 
 namespace {
@@ -325,12 +350,19 @@ void CUserParamsLogic::SetMarker(int row, bool on) {
     g->SetTextMatrix(row, 1, L"");
     return;
   }
-  if (!style_) return;
-  const std::wstring name = znq_res::FindBitmapNameRC(L"IDB_A_IMPORT_FEATURE_ERROR", style_->GetCadType(), style_->GetIconSize());
-  HBITMAP picture = LoadExplorerBitmap(name);
-  if (!picture) picture = LoadExplorerBitmap(L"IDB_A_IMPORT_FEATURE_ERROR");
-  if (!picture) return;
-  g->SetCellPicture(row, 1, picture);  // the grid owns it from now on
+  // The text marks the row even where no picture is to be had: the column is shown for it.
+  HBITMAP picture = nullptr;
+  if (style_) {
+    const std::wstring name =
+        znq_res::FindBitmapNameRC(L"IDB_A_IMPORT_FEATURE_ERROR", style_->GetCadType(), style_->GetIconSize());
+    picture = LoadExplorerBitmap(name);
+    if (!picture) picture = LoadExplorerBitmap(L"IDB_A_IMPORT_FEATURE_ERROR");
+  }
+  if (picture) {
+    BITMAP bm{};
+    if (::GetObjectW(picture, sizeof bm, &bm)) markerPictureWidth_ = std::max<int>(markerPictureWidth_, bm.bmWidth);
+    g->SetCellPicture(row, 1, picture);  // the grid owns it from now on
+  }
   g->SetTextMatrix(row, 1, Text(61334).c_str());
 }
 

@@ -139,6 +139,8 @@ class IUserParamsLogic : public IZNQUnknown {
   virtual bool CheckQuantities() = 0;
   virtual void EnableQuantityCheck(bool on) = 0;
   virtual void ToggleOriginRows(const std::wstring& origin) = 0;
+  /// Fits the columns to their texts and the grid's width again (after the grid was resized).
+  virtual void FitColumns() = 0;
 };
 
 /// The logic; empty when the client has gone or has no grid.

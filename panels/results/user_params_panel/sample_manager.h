@@ -53,9 +53,12 @@ class Manager : public IUserParamsManager, public CZNQAPIBaseClass<Manager>, pub
  public:
   long QueryInterface(boost::any& r) override { return AnswerQuery<IZNQUIUserParamsMgr, IZNQUnknown>(r); }
   znq_shared_array<ParamPtr> GetParameters() override { return params; }
-  void SetParameters(const znq_shared_array<ParamPtr>& p) override {
-    handedBack = p;
+  bool SetParameters(const znq_shared_array<ParamPtr>& p, std::wstring& why) override {
     ++setCalls;
+    why = refusal;
+    if (!refusal.empty()) return false;
+    handedBack = p;
+    return true;
   }
   ParamPtr Clone(const ParamPtr& p) override { return boost::make_shared<Param>(static_cast<Param&>(*p)); }
   void GetItemName(std::wstring& origin, const ParamPtr& p) override { origin = static_cast<Param&>(*p).origin; }
@@ -84,6 +87,7 @@ class Manager : public IUserParamsManager, public CZNQAPIBaseClass<Manager>, pub
   znq_shared_array<ParamPtr> params;
   znq_shared_array<ParamPtr> handedBack;
   int setCalls = 0, created = 0, cleanups = 0;
+  std::wstring refusal;  ///< non-empty: the host refuses every set handed back
   Completion completion;
   boost::shared_ptr<IUnitsSystem> units = boost::make_shared<Units>();
 };

@@ -24,7 +24,7 @@ present::Scene UserParamsPanelScene() {
     manager->params.push_back(p);
     return p;
   };
-  add(L"P-AMB", L"Ambient", 293.15, L"Enclosure")->derived = true;
+  add(L"P-AMB", L"Ambient", 20, L"Enclosure")->derived = true;
   add(L"P-POW", L"Heat power", 10, L"Heatsink");
   auto twice = add(L"P-TWICE", L"Twice the power", 0, L"Heatsink");
   twice->kind = 7;

@@ -8,7 +8,9 @@
 #include <boost/make_shared.hpp>
 
 #include "common/services/help_strings.h"
+#include "common/services/product_identity.h"
 #include "common/services/product_settings.h"
+#include "panels/host/tabrix_app.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
 #include "panels/results/toolbar_text.h"
@@ -60,6 +62,24 @@ bool WriteClipboard(HWND owner, const std::wstring& text) {
 
 }  // namespace
 
+namespace {
+// The product's look for the table's marker pictures; without the product's style, the plain
+// pictures at the usual size (a marker without its picture would leave its column empty).
+class ProductStyle : public user_params_logic::IProductStyle {
+ public:
+  int GetCadType() override {
+    int look = -1, a = 0, b = 0;
+    if (auto style = GetProductUIStyle()) style->GetCadLook(look, a, b);
+    return look;
+  }
+  int GetIconSize() override {
+    int width = 0, height = 0;
+    if (auto style = GetProductUIStyle()) style->GetIconSize(width, height);
+    return width > 0 ? width : 16;
+  }
+};
+}  // namespace
+
 int MenuChoiceToIndex(UINT chosen, int count) {
   const long long index = static_cast<long long>(chosen) - 1000;
   return index >= 0 && index < count ? static_cast<int>(index) : -1;
@@ -80,7 +100,13 @@ class CUIMockup : public IUserParamsClientUI,
 
   long QueryInterface(boost::any& r) override { return AnswerQuery<IUserParamsClientUI, IZNQUnknown>(r); }
   FlexGrid::IFlexGrid* GetGrid() override { return frame_ ? frame_->Grid() : nullptr; }
-  void GetResourceFolder(std::wstring& folder) override { folder.clear(); }
+  // The folder of the UI resource library, as the platform reports the library's path; the
+  // path as it is when it names no folder.
+  void GetResourceFolder(std::wstring& folder) override {
+    folder = services::GetPlatformModulePath(L"ZNQ_UI_res.dll");
+    const auto cut = folder.find_last_of(L"\\/");
+    if (cut != std::wstring::npos) folder.resize(cut);
+  }
   boost::shared_ptr<IUnitsSystem> GetUnitsSystem() override {
     return Manager() ? Manager()->GetUnitsSystem() : boost::shared_ptr<IUnitsSystem>();
   }
@@ -154,7 +180,12 @@ void CUIMockup::EditInHost(const ParamPtr& parameter) {
   auto manager = Manager();
   auto logic = frame_->Logic();
   if (!manager || !logic) return;
-  manager->SetParameters(logic->GetParameters());
+  // The host edits against the table as it stands; a table it refuses is not edited there.
+  std::wstring refusal;
+  if (!manager->SetParameters(logic->GetParameters(), refusal)) {
+    ShowMessage(refusal);
+    return;
+  }
   // The host may end its edit after the panel closed: the completion holds the adapter weakly.
   boost::weak_ptr<CUIMockup> self = weak_from_this();
   IUserParamsManager::Session session;
@@ -233,6 +264,12 @@ void CUserParamsToolBar::RepositionControls() {
   RECT r{};
   SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
   filter_.MoveTo(r);
+  // In a narrow bar the filter's button goes behind the overflow with the others: the combo
+  // then must not lie over the system buttons.
+  RECT client{};
+  GetClientRect(&client);
+  const int limit = client.right - (client.bottom - client.top) * SystemButtonCount();
+  ::ShowWindow(filter_.m_hWnd, r.right <= limit ? SW_SHOWNA : SW_HIDE);
 }
 
 void CUserParamsToolBar::UpdateCommandUI(mfc::CCmdUI* ui) {
@@ -396,6 +433,8 @@ BOOL CUserParamsFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* co
     left->GetClientRect(&r);
     grid_.grid->Move(0, 0, r.right, r.bottom);
     grid_.grid->UpdateWallPaper();
+    // A wider pane gives the columns their shares, a narrower one takes them back.
+    if (logic_) logic_->FitColumns();
   });
   CMVFrameEx* right = splitter_->GetRightPane();
   if (!right || !flyout_->Create(right)) return FALSE;
@@ -419,7 +458,7 @@ void CUserParamsFrame::UpdateContent() {
                    QueryZNQInterface<IZNQUIUserParamsMgr>(Owner()->GetInitializeData().hostObject));
   if (!manager_) return;
   adapter_ = boost::shared_ptr<CUIMockup>(new CUIMockup(this));
-  logic_ = user_params_logic::CreateUserParamsLogic(adapter_, {});
+  logic_ = user_params_logic::CreateUserParamsLogic(adapter_, boost::make_shared<ProductStyle>());
   if (!logic_) return;
   logic_->InitializeGrid();
   znq_shared_array<IUserParamsLogic::QuantityType> types;
@@ -509,7 +548,11 @@ void CUserParamsFrame::OnCommand(int id) {
       if (logic_) logic_->EditSelectedInHost();
       break;
     case kCmdClose:
-      if (manager_) manager_->SetParameters(snapshot_);
+      if (manager_) {
+        // The set taken at opening goes back whatever the host makes of it: the panel closes.
+        std::wstring refusal;
+        manager_->SetParameters(snapshot_, refusal);
+      }
       break;
     case kCmdApply:
       if (logic_) logic_->MarkApplied();
@@ -541,8 +584,13 @@ void CUserParamsFrame::OnCommand(int id) {
 
 void CUserParamsFrame::Accept() {
   if (!logic_ || !manager_) return;
+  std::wstring refusal;
+  if (!manager_->SetParameters(logic_->GetParameters(), refusal)) {
+    // The host keeps its parameters: the panel stays open with the edits and says why.
+    ::MessageBoxW(m_hWnd, refusal.c_str(), Caption().c_str(), MB_OK | kTaskModal);
+    return;
+  }
   logic_->MarkApplied();
-  manager_->SetParameters(logic_->GetParameters());
   CMVFrame::OnCommand(kCmdClose);
 }
 

@@ -63,7 +63,9 @@ class IUserParamsManager : public IZNQUIUserParamsMgr {
   using Cleanup = std::function<void(const Session&)>;
   using Completion = std::function<void(bool accepted)>;
   virtual znq_shared_array<ParamPtr> GetParameters() = 0;
-  virtual void SetParameters(const znq_shared_array<ParamPtr>& parameters) = 0;
+  /// Takes the set back; false when the host refuses it (its project would not hold it), with
+  /// the reason for the user in `refusal` and the host's parameters as they were.
+  virtual bool SetParameters(const znq_shared_array<ParamPtr>& parameters, std::wstring& refusal) = 0;
   /// A copy of the parameter that later edits of the original leave alone; empty when it fails.
   virtual ParamPtr Clone(const ParamPtr& parameter) = 0;
   virtual void GetItemName(std::wstring& origin, const ParamPtr& parameter) = 0;

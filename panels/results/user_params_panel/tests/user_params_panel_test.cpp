@@ -5,6 +5,7 @@
 #include <boost/enable_shared_from_this.hpp>
 #include <boost/make_shared.hpp>
 
+#include "common/services/product_identity.h"
 #include "common/services/product_settings.h"
 #include "controls/flex_grid.h"
 #include "panels/flyout/flyout_controls.h"
@@ -339,6 +340,63 @@ TEST_F(UserParamsPanelTest, SingleGroupGivesAnEmptyFilter) {
   toolbar->OnComboCheckChanged();
   EXPECT_EQ(toolbar->FilterItems().size(), 1u);
   EXPECT_TRUE(toolbar->FilterItems()[0].state);
+}
+
+}  // namespace
+}  // namespace user_params_panel
+
+namespace user_params_panel {
+namespace {
+
+TEST_F(UserParamsPanelTest, ResourceFolderIsTheUiLibrarysFolder) {
+  Add(L"a", 1);
+  ASSERT_TRUE(Open());
+  std::wstring folder;
+  frame->Logic()->GetClientUI()->GetResourceFolder(folder);
+  const std::wstring library = services::GetPlatformModulePath(L"ZNQ_UI_res.dll");
+  if (library.find_last_of(L"\\/") == std::wstring::npos) {
+    EXPECT_EQ(folder, library) << "a path without a folder stays as it is";
+  } else {
+    EXPECT_EQ(folder + library.substr(folder.size(), 1) + L"ZNQ_UI_res.dll", library);
+  }
+}
+
+// In a bar too narrow for every button, the group filter goes behind the overflow with its
+// button: it never lies over the system buttons (close, help, OK).
+TEST_F(UserParamsPanelTest, GroupFilterNeverCoversTheSystemButtons) {
+  Add(L"a", 1, L"Body");
+  Add(L"b", 1, L"Fan");
+  for (int width : {1024, 420}) {
+    ASSERT_TRUE(Open());
+    // The user gives the task pane that width.
+    HWND pane = container->TaskPane();
+    ASSERT_TRUE(pane);
+    MoveWindow(GetAncestor(frame->m_hWnd, GA_ROOT), 0, 0, width + 200, 600, TRUE);
+    MoveWindow(pane, 200, 0, width, 560, TRUE);
+    for (HWND h = GetWindow(pane, GW_CHILD); h; h = GetWindow(h, GW_CHILD)) {
+      MoveWindow(h, 0, 0, width, 560, TRUE);
+      if (h == control->m_hWnd) break;
+    }
+    ui::test::Pump();
+    HWND combo = toolbar->Filter().m_hWnd;
+    ASSERT_TRUE(combo);
+    RECT c{};
+    GetWindowRect(combo, &c);
+    for (int id : {static_cast<int>(kCmdClose), 5090, 5132, static_cast<int>(kCmdOk)}) {
+      HWND button = Descendant(toolbar->m_hWnd, id);
+      ASSERT_TRUE(button) << id;
+      RECT b{}, overlap{};
+      GetWindowRect(button, &b);
+      EXPECT_FALSE(IsWindowVisible(combo) && IntersectRect(&overlap, &b, &c)) << width << ": button " << id;
+    }
+    if (width == 1024) {
+      RECT t{};
+      GetClientRect(toolbar->m_hWnd, &t);
+      EXPECT_TRUE(IsWindowVisible(combo)) << "room for it: bar " << t.right << ", combo " << c.left << ".." << c.right;
+    }
+    Close();
+    ui::test::Pump();
+  }
 }
 
 }  // namespace
