@@ -57,8 +57,12 @@ std::optional<FeedEvent> ParseFeedLine(std::string_view line, std::string& error
     ok = Has(j, "text", V::string);
   } else if (type == "info") {
     ok = Has(j, "id", V::number_float) && Has(j, "text", V::string);
-  } else if (type == "refine" || type == "minmax") {
+  } else if (type == "refine") {
     ok = true;
+  } else if (type == "minmax") {
+    ok = !j.contains("parameters") || j["parameters"].is_array();
+    if (ok && j.contains("parameters"))
+      for (const auto& p : j["parameters"]) ok = ok && p.is_object();
   } else if (type == "end") {
     ok = Has(j, "outcome", V::string) && Has(j, "finish", V::number_float);
     if (ok && j.contains("goals")) ok = GoalsObject(j["goals"]);

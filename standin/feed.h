@@ -19,7 +19,7 @@ inline constexpr std::size_t kMaxFeedLineBytes = 64 * 1024 - 1;
 /// "refine", "minmax", "end") and the whole object. A "step" or "end" may carry "goals", each
 /// goal's figures by identifier (progress, status, criterion, delta, averaged, minimum,
 /// maximum, sample); a "step" also "travels"; a "minmax" names one watched parameter (name,
-/// unit, id, selected; min and max once it has values).
+/// unit, id, selected; min and max once it has values), or lists them all under "parameters".
 struct FeedEvent {
   std::string type;
   Json body;

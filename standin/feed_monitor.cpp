@@ -137,7 +137,13 @@ void FeedMonitor::Apply(const FeedEvent& event) {
     refinements_.push_back(r);
     refinement_(refinements_.back());
   } else if (event.type == "minmax") {
-    TakeMinMax(b);
+    // One parameter, or the whole list at once under "parameters": one notice either way.
+    if (const auto list = b.find("parameters"); list != b.end() && list->is_array()) {
+      for (const auto& p : *list)
+        if (p.is_object()) TakeMinMax(p);
+    } else {
+      TakeMinMax(b);
+    }
     minmax_changed_();
   } else if (event.type == "end") {
     status_ = W(b, "outcome");

@@ -348,6 +348,7 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
     watched.push_back({model->goals()[g].name, model->goals()[g].kind, static_cast<int>(g) + 1});
   }
   watched.push_back({"Cells", 72, 100, false});
+  feed.Emit(MinMaxEvent(watched));
   // A travel is the iterations the flow takes to cross the mesh: about one cell per iteration.
   const double iterations_per_travel = std::max(1.0, std::round(std::cbrt(static_cast<double>(cells))));
   const auto loop_start = std::chrono::steady_clock::now();
@@ -406,10 +407,12 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
                {"travels", it / iterations_per_travel},
                {"values", values},
                {"goals", goal_figures}});
+    bool extremes_changed = false;
     for (std::size_t p = 0; p < watched.size(); ++p) {
       const double v = p < history.size() ? history[p].back() : static_cast<double>(cells);
-      if (watched[p].Take(v)) feed.Emit(watched[p].Event());
+      extremes_changed = watched[p].Take(v) || extremes_changed;
     }
+    if (extremes_changed) feed.Emit(MinMaxEvent(watched));
     if (n >= 10 && k % (n / 10) == 0) feed.Emit({{"type", "progress"}, {"value", 100.0 * k / n}});
     if (nan) {
       say("diverged at step " + std::to_string(it));

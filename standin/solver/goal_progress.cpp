@@ -93,13 +93,19 @@ bool WatchedParameter::Take(double value) {
   return true;
 }
 
-Json WatchedParameter::Event() const {
-  Json e = {{"type", "minmax"}, {"name", name}, {"unit", unit}, {"id", id}, {"selected", selected}};
+Json WatchedParameter::ToJson() const {
+  Json e = {{"name", name}, {"unit", unit}, {"id", id}, {"selected", selected}};
   if (has_values) {
     e["min"] = min;
     e["max"] = max;
   }
   return e;
+}
+
+Json MinMaxEvent(const std::vector<WatchedParameter>& parameters) {
+  Json list = Json::array();
+  for (const auto& p : parameters) list.push_back(p.ToJson());
+  return Json{{"type", "minmax"}, {"parameters", list}};
 }
 
 }  // namespace standin

@@ -69,8 +69,12 @@ struct WatchedParameter {
   double min = 0, max = 0;
   /// Takes in a value; true when the extremes changed (NaN changes nothing).
   bool Take(double value);
-  /// The feed's "minmax" event of the parameter.
-  Json Event() const;
+  /// The parameter as the feed's "minmax" event names it.
+  Json ToJson() const;
 };
+
+/// The feed's "minmax" event of every watched parameter at once, so that the monitor learns the
+/// whole list in one notice.
+Json MinMaxEvent(const std::vector<WatchedParameter>& parameters);
 
 }  // namespace standin
