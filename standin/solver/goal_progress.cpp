@@ -41,6 +41,8 @@ GoalFigures TrackGoal(const std::vector<double>& history, int first_iteration, i
                     ? judgement.spread
                     : std::max(kAutomaticShare * std::abs(f.averaged), kAutomaticFloor);
   if (!finite) {
+    // A value without number leaves the interval without figures.
+    f.delta = f.averaged = f.minimum = f.maximum = std::nan("");
     f.status = goal_status::kDiverging;
     return f;
   }
