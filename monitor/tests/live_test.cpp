@@ -23,7 +23,9 @@
 #include "options/record/convergence_options.h"
 #include "platform/base/text.h"
 #include "platform/core/calculation_control.h"
+#include "platform/core/product_functions.h"
 #include "standin/monitor_agent.h"
+#include "standin/product_functions.h"
 #include "standin/tests/test_env.h"
 
 namespace panelor_test {
@@ -199,10 +201,19 @@ TEST(LiveMonitor, ARunFillsProgressStatusExtremesAndTheChartSize) {
   QTest::mouseClick(marks->viewport(), Qt::LeftButton, {}, VisiblePart(marks, 3));
   QTest::keyClick(marks, Qt::Key_Space);
   EXPECT_EQ(marks->item(3, 0)->checkState(), Qt::Checked);
-  QPushButton* ok = nullptr;
-  for (auto* b : marks->window()->findChildren<QPushButton*>())
+  QPushButton *ok = nullptr, *help = nullptr;
+  for (auto* b : marks->window()->findChildren<QPushButton*>()) {
     if (b->text() == "OK") ok = b;
-  ASSERT_TRUE(ok);
+    if (b->text() == "Help") help = b;
+  }
+  ASSERT_TRUE(ok && help);
+  // Help reaches the product's help through the core's product functions.
+  ASSERT_EQ(platform::core::GetProductDependentFunctionsInterface(), env.core->ProductFunctions().get());
+  QTest::mouseClick(help, Qt::LeftButton);
+  const auto asked = env.core->ProductFunctions()->help_requests();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].first, 8028u);
+  EXPECT_EQ(asked[0].second, L"hlp_monitor_min_max_table");
   QTest::mouseClick(ok, Qt::LeftButton);
   ASSERT_EQ(extremes->RowCount(), 4);
   EXPECT_EQ(extremes->Cell(3, 0), L"Cells");
