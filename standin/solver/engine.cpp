@@ -47,12 +47,13 @@ double CpuSeconds() {
 class Feed {
  public:
   explicit Feed(int fd) : fd_(fd) {}
-  void Emit(const Json& event) {
+  /// False when the event is too long for one line and was left out.
+  bool Emit(const Json& event) {
     std::string line = event.dump(-1, ' ', false, Json::error_handler_t::replace);
-    if (line.size() >= kMaxFeedLine) return;
+    if (line.size() >= kMaxFeedLine) return false;
     line += '\n';
     copy_ += line;
-    if (fd_ < 0) return;
+    if (fd_ < 0) return true;
     const char* p = line.data();
     std::size_t left = line.size();
     while (left > 0) {
@@ -62,11 +63,18 @@ class Feed {
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         fd_ = -1;
-        return;
+        return true;
       }
       p += n;
       left -= static_cast<std::size_t>(n);
     }
+    return true;
+  }
+  /// An event whose optional member `extra` may make it too long: without that member then.
+  void EmitTrimmed(Json event, const char* extra) {
+    if (Emit(event)) return;
+    event.erase(extra);
+    Emit(event);
   }
   const std::string& copy() const { return copy_; }
 
@@ -230,7 +238,7 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
       for (const auto& [uuid, f] : figures) goals[uuid] = FiguresJson(FinalFigures(f, o));
       end["goals"] = goals;
     }
-    feed.Emit(end);
+    feed.EmitTrimmed(end, "goals");
     WriteFileAtomic(brp / "solver.log", log);
     WriteFileAtomic(brp / rc.events, feed.copy());
     return finish(o);
@@ -348,7 +356,16 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
     watched.push_back({model->goals()[g].name, model->goals()[g].kind, static_cast<int>(g) + 1});
   }
   watched.push_back({"Cells", 72, 100, false});
-  feed.Emit(MinMaxEvent(watched));
+  auto emit_extremes = [&] {
+    // The whole list in one line when it fits, else one line per parameter.
+    if (!feed.Emit(MinMaxEvent(watched)))
+      for (const auto& p : watched) {
+        Json one = p.ToJson();
+        one["type"] = "minmax";
+        feed.Emit(one);
+      }
+  };
+  emit_extremes();
   // A travel is the iterations the flow takes to cross the mesh: about one cell per iteration.
   const double iterations_per_travel = std::max(1.0, std::round(std::cbrt(static_cast<double>(cells))));
   const auto loop_start = std::chrono::steady_clock::now();
@@ -399,20 +416,22 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
       figures[g].second = TrackGoal(history[g], start + 1, interval, judgements[g], &before);
       goal_figures[model->goals()[g].uuid] = FiguresJson(figures[g].second);
     }
-    feed.Emit({{"type", "step"},
-               {"it", it},
-               {"cpu", CpuSeconds()},
-               {"phys", t},
-               {"cells", cells},
-               {"travels", it / iterations_per_travel},
-               {"values", values},
-               {"goals", goal_figures}});
+    // The values come first: a step too long with its figures goes without them.
+    feed.EmitTrimmed({{"type", "step"},
+                      {"it", it},
+                      {"cpu", CpuSeconds()},
+                      {"phys", t},
+                      {"cells", cells},
+                      {"travels", it / iterations_per_travel},
+                      {"values", values},
+                      {"goals", goal_figures}},
+                     "goals");
     bool extremes_changed = false;
     for (std::size_t p = 0; p < watched.size(); ++p) {
       const double v = p < history.size() ? history[p].back() : static_cast<double>(cells);
       extremes_changed = watched[p].Take(v) || extremes_changed;
     }
-    if (extremes_changed) feed.Emit(MinMaxEvent(watched));
+    if (extremes_changed) emit_extremes();
     if (n >= 10 && k % (n / 10) == 0) feed.Emit({{"type", "progress"}, {"value", 100.0 * k / n}});
     if (nan) {
       say("diverged at step " + std::to_string(it));

@@ -9,6 +9,7 @@
 #include "options/record/convergence_options.h"
 #include "platform/base/text.h"
 #include "platform/core/calculation_control.h"
+#include "standin/feed.h"
 #include "standin/feed_monitor.h"
 #include "standin/solver/goal_progress.h"
 #include "standin/solver/safe_files.h"
@@ -312,6 +313,46 @@ TEST(FeedMonitorFigures, ARunsFeedCarriesTheFiguresTheMonitorShows) {
   EXPECT_LT(end["goals"][resistance]["progress"].get<int>(), 1000);
   EXPECT_EQ(end["goals"][resistance]["criterion"], 1e-4);
   EXPECT_EQ(end["goals"][junction]["status"], gs::kNotInUse);
+}
+
+// So many goals that a step with every goal's figures would be longer than a feed line may be:
+// the steps still come, with their values and without the figures.
+TEST(FeedMonitorFigures, AStepTooLongForItsFiguresStillCarriesItsValues) {
+  Env env({}, [](Json& d) {
+    const Json model = d["goals"][0];
+    d["goals"] = Json::array();
+    for (int g = 0; g < 400; ++g) {
+      Json goal = model;
+      char uuid[40];
+      std::snprintf(uuid, sizeof uuid, "A1B2C3D4-0001-4000-8000-%012d", g);
+      goal["uuid"] = uuid;
+      goal["name"] = "Goal " + std::to_string(g);
+      d["goals"].push_back(goal);
+    }
+  });
+  auto calc = env.RunToEnd();
+  ASSERT_NE(calc, nullptr);
+  EXPECT_EQ(calc->outcome(), platform::core::Outcome::kSolved);
+  std::string text;
+  ASSERT_TRUE(standin::ReadWholeFile(env.doc->HostProject()->folder() / "brp_files" / "events.ndjson", text));
+  int steps = 0, with_figures = 0, parameters = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const auto nl = text.find('\n', at);
+    const std::string line = text.substr(at, nl - at);
+    at = nl == std::string::npos ? text.size() : nl + 1;
+    EXPECT_LT(line.size(), standin::kMaxFeedLineBytes + 1);
+    const Json e = Json::parse(line);
+    if (e["type"] == "step") {
+      ++steps;
+      EXPECT_EQ(e["values"].size(), 400u);
+      with_figures += e.contains("goals") ? 1 : 0;
+    }
+    if (e["type"] == "minmax") parameters += e.contains("parameters") ? static_cast<int>(e["parameters"].size()) : 1;
+  }
+  EXPECT_EQ(steps, 40);
+  EXPECT_EQ(with_figures, 0);
+  EXPECT_GE(parameters, 401) << "every watched parameter is named";
 }
 
 }  // namespace
