@@ -187,6 +187,14 @@ TEST(LiveMonitor, ARunFillsProgressStatusExtremesAndTheChartSize) {
   QApplication::processEvents();
   QTableWidget* qt_extremes = TableWithHeaders(frame->Window(), {"Name", "Minimum", "Maximum"});
   ASSERT_TRUE(qt_extremes);
+  // Cells show their whole text on one line: the name column is as wide as its longest name.
+  QTableWidget* qt_goals = TableWithHeaders(
+      frame->Window(),
+      {"Name", "Current value", "Progress", "Criterion", "Status", "Delta", "Averaged value", "Minimum", "Maximum"});
+  ASSERT_TRUE(qt_goals);
+  EXPECT_FALSE(qt_goals->wordWrap());
+  EXPECT_GE(qt_goals->columnWidth(0), qt_goals->fontMetrics().horizontalAdvance("Max Temperature (CPU)"));
+  EXPECT_GE(qt_goals->columnWidth(4), qt_goals->fontMetrics().horizontalAdvance("Not in use"));
   // A double click as the user makes it: a click, then the second press.
   QTest::mouseClick(qt_extremes->viewport(), Qt::LeftButton, {}, VisiblePart(qt_extremes, 0));
   QTest::mouseDClick(qt_extremes->viewport(), Qt::LeftButton, {}, VisiblePart(qt_extremes, 0));
