@@ -350,9 +350,11 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
       if (c.goal < judgements.size()) judgements[c.goal] = {GoalJudgement::Kind::kRecord, c.spread};
   }
   figures.clear();
+  std::vector<GoalWindow> windows;
   std::vector<WatchedParameter> watched;
   for (std::size_t g = 0; g < model->goals().size(); ++g) {
     figures.emplace_back(model->goals()[g].uuid, GoalFigures{});
+    windows.emplace_back(start + 1, interval);
     watched.push_back({model->goals()[g].name, model->goals()[g].kind, static_cast<int>(g) + 1});
   }
   watched.push_back({"Cells", 72, 100, false});
@@ -413,7 +415,8 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
     Json goal_figures = Json::object();
     for (std::size_t g = 0; g < history.size(); ++g) {
       const GoalFigures before = figures[g].second;
-      figures[g].second = TrackGoal(history[g], start + 1, interval, judgements[g], &before);
+      windows[g].Take(history[g].back());
+      figures[g].second = windows[g].Figures(judgements[g], &before);
       goal_figures[model->goals()[g].uuid] = FiguresJson(figures[g].second);
     }
     // The values come first: a step too long with its figures goes without them.

@@ -12,27 +12,56 @@ constexpr double kAutomaticShare = 1e-3;
 constexpr double kAutomaticFloor = 1e-12;
 }  // namespace
 
-GoalFigures TrackGoal(const std::vector<double>& history, int first_iteration, int interval,
-                      const GoalJudgement& judgement, const GoalFigures* previous) {
-  GoalFigures f;
-  if (history.empty()) return f;
-  interval = std::max(interval, 1);
-  const std::size_t n = std::min(history.size(), static_cast<std::size_t>(interval));
-  const auto begin = history.end() - static_cast<std::ptrdiff_t>(n);
-  bool finite = true;
-  double sum = 0;
-  f.minimum = *begin;
-  f.maximum = *begin;
-  for (auto it = begin; it != history.end(); ++it) {
-    finite = finite && std::isfinite(*it);
-    sum += *it;
-    f.minimum = std::min(f.minimum, *it);
-    f.maximum = std::max(f.maximum, *it);
+GoalWindow::GoalWindow(int first_iteration, int interval)
+    : first_iteration_(first_iteration), interval_(std::max(interval, 1)) {}
+
+void GoalWindow::Take(double value) {
+  const std::size_t index = taken_++;
+  values_.push_back(value);
+  if (!std::isfinite(value)) {
+    ++non_finite_;
+  } else {
+    sum_ += value;
+    while (!low_.empty() && low_.back().second >= value) low_.pop_back();
+    low_.emplace_back(index, value);
+    while (!high_.empty() && high_.back().second <= value) high_.pop_back();
+    high_.emplace_back(index, value);
   }
-  f.averaged = sum / static_cast<double>(n);
-  f.delta = f.maximum - f.minimum;
+  if (values_.size() > static_cast<std::size_t>(interval_)) {
+    const double out = values_.front();
+    values_.pop_front();
+    if (!std::isfinite(out))
+      --non_finite_;
+    else
+      sum_ -= out;
+    const std::size_t first = taken_ - values_.size();
+    while (!low_.empty() && low_.front().first < first) low_.pop_front();
+    while (!high_.empty() && high_.front().first < first) high_.pop_front();
+  }
+  // The running sum is made anew once per interval, so that rounding does not build up.
+  if (++since_sum_ >= static_cast<std::size_t>(interval_)) {
+    since_sum_ = 0;
+    sum_ = 0;
+    for (double v : values_)
+      if (std::isfinite(v)) sum_ += v;
+  }
+}
+
+GoalFigures GoalWindow::Figures(const GoalJudgement& judgement, const GoalFigures* previous) const {
+  GoalFigures f;
+  if (values_.empty()) return f;
+  const bool finite = non_finite_ == 0;
+  if (finite) {
+    f.averaged = sum_ / static_cast<double>(values_.size());
+    f.minimum = low_.front().second;
+    f.maximum = high_.front().second;
+    f.delta = f.maximum - f.minimum;
+  } else {
+    // A value without number leaves the interval without figures.
+    f.delta = f.averaged = f.minimum = f.maximum = std::nan("");
+  }
   // The interval's sampling began at its first step, counted from the run's first iteration.
-  f.sample = first_iteration + static_cast<int>(history.size() - n);
+  f.sample = first_iteration_ + static_cast<int>(taken_ - values_.size());
   if (judgement.kind == GoalJudgement::Kind::kNotInUse) {
     f.status = goal_status::kNotInUse;
     return f;
@@ -41,14 +70,12 @@ GoalFigures TrackGoal(const std::vector<double>& history, int first_iteration, i
                     ? judgement.spread
                     : std::max(kAutomaticShare * std::abs(f.averaged), kAutomaticFloor);
   if (!finite) {
-    // A value without number leaves the interval without figures.
-    f.delta = f.averaged = f.minimum = f.maximum = std::nan("");
     f.status = goal_status::kDiverging;
     return f;
   }
-  if (history.size() < static_cast<std::size_t>(interval)) {
+  if (taken_ < static_cast<std::size_t>(interval_)) {
     // Still filling the interval: how far, within the sampling codes.
-    const double share = static_cast<double>(history.size()) / interval;
+    const double share = static_cast<double>(taken_) / interval_;
     f.progress = kProgressSamplingFirst +
                  static_cast<int>(share * (kProgressSamplingLast - kProgressSamplingFirst));
     f.status = goal_status::kRunning;
@@ -63,6 +90,13 @@ GoalFigures TrackGoal(const std::vector<double>& history, int first_iteration, i
   const bool narrowing = !previous || previous->progress >= kProgressSamplingFirst || f.delta <= previous->delta;
   f.status = narrowing ? goal_status::kConverging : goal_status::kDiverging;
   return f;
+}
+
+GoalFigures TrackGoal(const std::vector<double>& history, int first_iteration, int interval,
+                      const GoalJudgement& judgement, const GoalFigures* previous) {
+  GoalWindow window(first_iteration, interval);
+  for (double v : history) window.Take(v);
+  return window.Figures(judgement, previous);
 }
 
 GoalFigures FinalFigures(const GoalFigures& last, platform::core::Outcome outcome) {

@@ -4,8 +4,11 @@
 // parameters over the whole run.
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/outcome.h"
@@ -45,6 +48,26 @@ struct GoalFigures {
 struct GoalJudgement {
   enum class Kind { kRecord, kAutomatic, kNotInUse } kind = Kind::kAutomatic;
   double spread = 0;
+};
+
+/// One goal's last `interval` values, taken in one step at a time: each step costs the same
+/// however long the interval (running sum, extremes kept in monotonic queues).
+class GoalWindow {
+ public:
+  /// `first_iteration`: the iteration of the first value taken.
+  GoalWindow(int first_iteration, int interval);
+  void Take(double value);
+  /// The figures over the window; `previous` (may be null) tells converging from diverging.
+  GoalFigures Figures(const GoalJudgement& judgement, const GoalFigures* previous) const;
+
+ private:
+  int first_iteration_, interval_;
+  std::size_t taken_ = 0;
+  std::deque<double> values_;
+  std::deque<std::pair<std::size_t, double>> low_, high_;  // (index, value), finite values only
+  double sum_ = 0;
+  std::size_t non_finite_ = 0;
+  std::size_t since_sum_ = 0;
 };
 
 /// The goal's figures from its values so far (one per step, the first at `first_iteration`)

@@ -3,7 +3,9 @@
 // selection, the chart size, and a whole run's feed read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <limits>
 
 #include "options/record/convergence_options.h"
@@ -88,6 +90,38 @@ TEST(GoalFigures, TheIntervalIsTheLastStepsAndSamplingNeverReachesTheAchievedCod
     const auto s = standin::TrackGoal(std::vector<double>(n, 1.0), 1, 10, {GoalJudgement::Kind::kRecord, 1}, nullptr);
     EXPECT_GE(s.progress, standin::kProgressSamplingFirst) << n;
     EXPECT_LT(s.progress, standin::kProgressSamplingLast) << n;
+  }
+}
+
+// Step by step, the window's figures equal those of its last values taken whole, also after a
+// value without number has left the window again.
+TEST(GoalFigures, TheWindowTakenStepByStepAgreesWithItsValuesTakenWhole) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> spread(-5.0, 5.0);
+  for (int interval : {1, 2, 7, 64}) {
+    standin::GoalWindow window(3, interval);
+    std::vector<double> history;
+    for (int step = 0; step < 300; ++step) {
+      const double v = step == 50 ? kFigNaN : 1e6 + spread(random) * (step % 13);
+      window.Take(v);
+      history.push_back(v);
+      const std::size_t n = std::min<std::size_t>(history.size(), interval);
+      const auto tail = std::vector<double>(history.end() - static_cast<std::ptrdiff_t>(n), history.end());
+      const auto f = window.Figures({GoalJudgement::Kind::kRecord, 2.0}, nullptr);
+      const bool finite = std::all_of(tail.begin(), tail.end(), [](double x) { return std::isfinite(x); });
+      ASSERT_EQ(std::isnan(f.delta), !finite) << interval << " " << step;
+      EXPECT_EQ(f.sample, 3 + static_cast<int>(history.size() - n));
+      if (!finite) continue;
+      const auto [lo, hi] = std::minmax_element(tail.begin(), tail.end());
+      double sum = 0;
+      for (double x : tail) sum += x;
+      ASSERT_EQ(f.minimum, *lo) << interval << " " << step;
+      ASSERT_EQ(f.maximum, *hi) << interval << " " << step;
+      ASSERT_NEAR(f.averaged, sum / static_cast<double>(n), 1e-6) << interval << " " << step;
+      if (history.size() >= static_cast<std::size_t>(interval)) {
+        EXPECT_EQ(f.progress == standin::kProgressAchieved, *hi - *lo <= 2.0) << interval << " " << step;
+      }
+    }
   }
 }
 
