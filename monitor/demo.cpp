@@ -1,9 +1,12 @@
-// panelor-monitor-demo: starts a stand-in calculation of a document, opens its solver monitor
-// with the goal table, the log and a goals plot of every goal, and writes the monitor's picture
-// while the solver still runs; then stops the calculation from the command bar.
+// panelor-monitor-demo: starts a stand-in calculation of a document with an analysis interval of
+// ten iterations, opens its solver monitor with the goal table, the minimum/maximum table, the
+// log and a goals plot of every goal, and writes the monitor's picture while the solver still
+// runs; then stops the calculation from the command bar.
 //   panelor-monitor-demo --doc <folder with standin.json> --picture <file.png>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDockWidget>
+#include <QMainWindow>
 #include <QImage>
 #include <QPixmap>
 #include <cstdio>
@@ -14,6 +17,8 @@
 #include "monitor/panelor/monitor_dialog.h"
 #include "monitor/panelor/panelor.h"
 #include "monitor/panelor/views.h"
+#include "options/record/convergence_options.h"
+#include "platform/core/calculation_control.h"
 #include "platform/base/guid.h"
 #include "platform/base/text.h"
 #include "platform/runtime/executor.h"
@@ -48,6 +53,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   auto project = doc->HostProject();
+  // The project's calculation-control options: a manual analysis interval of ten iterations,
+  // which the goals plot shows against its chart size; nothing else ends the run early.
+  stabivo::SConvergenceOptions record;
+  record.ResetNumerics(false, 3, false, false);
+  record.numerics.p002 = 0;
+  record.numerics.p003 = 0;
+  record.numerics.p014 = 1;
+  record.numerics.p016 = 10;
+  record.numerics.p017 = 1;
+  if (auto store = project->GetCalculationControl()) store->SaveOptions(stabivo::OptionsToBytes(record));
   auto agent = std::make_shared<standin::StandinMonitorAgent>(
       [&]() -> std::shared_ptr<standin::StandinCalculation> {
         const auto rc = project->GetSetup()->PrepareRunConfiguration(L"", 0, 1, true, L"", false);
@@ -66,21 +81,41 @@ int main(int argc, char** argv) {
   auto dialog = Panelor::FindMonitorDialog(project.get());
   if (!dialog) return 1;
   dialog->ToggleGoalsTable(true);
-  dialog->ToggleLog(true);
   dialog->AddGoalsPlot({});
+  dialog->ShowMinMaxTable(true);
+  dialog->ToggleLog(true);
   auto model = dialog->goals_model();
+  auto minmax = dialog->minmax()->table();
   const bool filled = executor.pump_until(
       [&] {
         QApplication::processEvents();
-        if (model->rowCount() == 0) return false;
+        if (model->rowCount() == 0 || minmax->RowCount() == 0) return false;
         auto points = std::get<5>(model->data(0, 6));
         return points && points->rowCount() >= 40;
       },
       std::chrono::seconds(60));
+  // The goal table across the top; below it the plot, and beside it the extremes over the log.
+  auto* window = qobject_cast<QMainWindow*>(frame->Window());
+  auto dock = [&](const wchar_t* title) -> QDockWidget* {
+    for (auto* d : window->findChildren<QDockWidget*>())
+      if (d->windowTitle() == QString::fromWCharArray(title)) return d;
+    return nullptr;
+  };
+  QDockWidget* table = dock(L"Goal table");
+  QDockWidget* plot = dock(L"Goals plot");
+  QDockWidget* extremes = dock(L"Minimum and maximum");
+  QDockWidget* log = dock(L"Log");
+  if (window && table && plot && extremes && log) {
+    window->splitDockWidget(table, plot, Qt::Vertical);
+    window->splitDockWidget(plot, extremes, Qt::Horizontal);
+    window->splitDockWidget(extremes, log, Qt::Vertical);
+    window->resizeDocks({table, plot}, {170, 450}, Qt::Vertical);
+    window->resizeDocks({plot, extremes}, {760, 520}, Qt::Horizontal);
+  }
   znq_shared_array<CZNQString> ids;
   for (int r = 0; r < model->rowCount(); ++r) ids.push_back(std::get<4>(model->data(r, 8)));
   dialog->plots()[0]->SetGoals(ids);
-  frame->Window()->resize(1100, 760);
+  frame->Window()->resize(1300, 860);
   QApplication::processEvents();
   fs::create_directories(picture.parent_path().empty() ? fs::path(".") : picture.parent_path());
   const bool saved = frame->Window()->grab().toImage().save(QString::fromStdString(picture.string()));

@@ -11,6 +11,13 @@ bool Has(const Json& o, const char* key, Json::value_t type) {
   return it->type() == type;
 }
 
+bool GoalsObject(const Json& goals) {
+  if (!goals.is_object()) return false;
+  for (const auto& [k, v] : goals.items())
+    if (!v.is_object()) return false;
+  return true;
+}
+
 }  // namespace
 
 std::optional<FeedEvent> ParseFeedLine(std::string_view line, std::string& error) {
@@ -41,16 +48,24 @@ std::optional<FeedEvent> ParseFeedLine(std::string_view line, std::string& error
          Has(j, "cells", V::number_float) && Has(j, "values", V::object);
     if (ok)
       for (const auto& [k, v] : j["values"].items()) ok = ok && (v.is_number() || v.is_null());
+    // Each goal's figures (optional): an object of objects by goal identifier.
+    if (ok && j.contains("goals")) ok = GoalsObject(j["goals"]);
+    if (ok && j.contains("travels")) ok = j["travels"].is_number();
   } else if (type == "progress") {
     ok = Has(j, "value", V::number_float);
   } else if (type == "status" || type == "log") {
     ok = Has(j, "text", V::string);
   } else if (type == "info") {
     ok = Has(j, "id", V::number_float) && Has(j, "text", V::string);
-  } else if (type == "refine" || type == "minmax") {
+  } else if (type == "refine") {
     ok = true;
+  } else if (type == "minmax") {
+    ok = !j.contains("parameters") || j["parameters"].is_array();
+    if (ok && j.contains("parameters"))
+      for (const auto& p : j["parameters"]) ok = ok && p.is_object();
   } else if (type == "end") {
     ok = Has(j, "outcome", V::string) && Has(j, "finish", V::number_float);
+    if (ok && j.contains("goals")) ok = GoalsObject(j["goals"]);
   } else {
     error = "unknown type '" + type + "'";
     return std::nullopt;

@@ -16,7 +16,10 @@ namespace standin {
 inline constexpr std::size_t kMaxFeedLineBytes = 64 * 1024 - 1;
 
 /// One checked event: its type ("start", "step", "progress", "status", "log", "info",
-/// "refine", "minmax", "end") and the whole object.
+/// "refine", "minmax", "end") and the whole object. A "step" or "end" may carry "goals", each
+/// goal's figures by identifier (progress, status, criterion, delta, averaged, minimum,
+/// maximum, sample); a "step" also "travels"; a "minmax" names one watched parameter (name,
+/// unit, id, selected; min and max once it has values), or lists them all under "parameters".
 struct FeedEvent {
   std::string type;
   Json body;

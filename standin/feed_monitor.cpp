@@ -25,6 +25,37 @@ int I(const Json& o, const char* key, int dflt = 0) {
   return platform::JsonInteger<int>(o, key, dflt).value_or(dflt);
 }
 
+/// The monitor's watched parameters as the minimum/maximum view reads and selects them.
+class WatchedList : public fast_sim::IMinMaxList {
+ public:
+  explicit WatchedList(std::shared_ptr<std::vector<WatchedExtremes>> items) : items_(std::move(items)) {}
+  int Count() const override { return static_cast<int>(items_->size()); }
+  int UnitKind(int i) const override { return At(i) ? At(i)->unit : 0; }
+  bool IsSelected(int i) const override { return At(i) && At(i)->selected; }
+  void SetSelected(int i, bool selected) override {
+    if (auto* p = At(i)) p->selected = selected;
+  }
+  std::wstring Name(int i) const override { return At(i) ? At(i)->name : std::wstring(); }
+  bool Identifier(int i, int& id) const override {
+    if (!At(i) || !At(i)->has_id) return false;
+    id = At(i)->id;
+    return true;
+  }
+  bool HasValues(int i) const override { return At(i) && At(i)->has_values; }
+  void Extremes(int i, double& smallest, double& largest) const override {
+    if (const auto* p = At(i); p && p->has_values) {
+      smallest = p->min;
+      largest = p->max;
+    }
+  }
+
+ private:
+  WatchedExtremes* At(int i) const {
+    return i >= 0 && static_cast<std::size_t>(i) < items_->size() ? &(*items_)[i] : nullptr;
+  }
+  std::shared_ptr<std::vector<WatchedExtremes>> items_;
+};
+
 }  // namespace
 
 void FeedMonitor::AddGoal(const std::wstring& id, const std::wstring& name, int unit) {
@@ -43,7 +74,9 @@ void FeedMonitor::Step(const Json& body) {
   abscissae_.cpu.push_back(D(body, "cpu"));
   abscissae_.phys.push_back(D(body, "phys"));
   abscissae_.volumes.push_back(D(body, "cells"));
+  if (body.contains("travels")) travels_.push_back(D(body, "travels"));
   const Json& values = body["values"];
+  const auto figures = body.find("goals");
   for (const auto& id : order_) {
     const auto it = values.find(platform::ToUtf8(id));
     if (it == values.end()) continue;
@@ -57,6 +90,8 @@ void FeedMonitor::Step(const Json& body) {
       g.min = first || std::isnan(g.min) ? v : std::min(g.min, v);
       g.max = first || std::isnan(g.max) ? v : std::max(g.max, v);
     }
+    if (figures != body.end() && figures->is_object())
+      if (const auto f = figures->find(platform::ToUtf8(id)); f != figures->end()) TakeFigures(g, *f);
     goal_changed_(id);
   }
   updated_();
@@ -102,17 +137,103 @@ void FeedMonitor::Apply(const FeedEvent& event) {
     refinements_.push_back(r);
     refinement_(refinements_.back());
   } else if (event.type == "minmax") {
-    fast_sim::MinMaxEntry e{W(b, "name"), D(b, "min"), D(b, "max")};
-    auto it = std::find_if(minmax_.begin(), minmax_.end(), [&](const auto& x) { return x.name == e.name; });
-    if (it == minmax_.end())
-      minmax_.push_back(e);
-    else
-      *it = e;
+    // One parameter, or the whole list at once under "parameters": one notice either way.
+    if (const auto list = b.find("parameters"); list != b.end() && list->is_array()) {
+      for (const auto& p : *list)
+        if (p.is_object()) TakeMinMax(p);
+    } else {
+      TakeMinMax(b);
+    }
     minmax_changed_();
   } else if (event.type == "end") {
     status_ = W(b, "outcome");
+    // The goals' final figures, then their notices and one update, as after a step.
+    if (const auto figures = b.find("goals"); figures != b.end() && figures->is_object()) {
+      std::vector<std::wstring> changed;
+      for (const auto& id : order_)
+        if (const auto f = figures->find(platform::ToUtf8(id)); f != figures->end()) {
+          TakeFigures(goals_[id], *f);
+          changed.push_back(id);
+        }
+      for (const auto& id : changed) goal_changed_(id);
+      if (!changed.empty()) updated_();
+    }
     status_changed_();
   }
+}
+
+void FeedMonitor::TakeFigures(fast_sim::GoalRecord& g, const Json& f) const {
+  if (!f.is_object()) return;
+  g.progress = I(f, "progress", g.progress);
+  g.status = I(f, "status", g.status);
+  g.criterion = D(f, "criterion", g.criterion);
+  g.delta = D(f, "delta", g.delta);
+  g.averaged = D(f, "averaged", g.averaged);
+  g.minimum = D(f, "minimum", g.minimum);
+  g.maximum = D(f, "maximum", g.maximum);
+  // The feed names the sample by its iteration; the record keeps its abscissa row.
+  if (f.contains("sample")) {
+    const int it = I(f, "sample", 0);
+    const auto& column = abscissae_.iterations;
+    const auto at = std::lower_bound(column.begin(), column.end(), it);
+    g.sample = at != column.end() && *at == it ? static_cast<int>(at - column.begin()) : -1;
+  }
+}
+
+void FeedMonitor::TakeMinMax(const Json& b) {
+  const std::wstring name = W(b, "name");
+  auto it = std::find_if(watched_->begin(), watched_->end(), [&](const auto& x) { return x.name == name; });
+  const bool added = it == watched_->end();
+  if (added) {
+    WatchedExtremes e;
+    e.name = name;
+    // Only a parameter's first event sets its selection: later ones keep what the user chose.
+    if (auto s = b.find("selected"); s != b.end() && s->is_boolean()) e.selected = s->get<bool>();
+    watched_->push_back(e);
+    it = watched_->end() - 1;
+  }
+  it->unit = I(b, "unit", it->unit);
+  if (const auto id = b.find("id"); id != b.end()) {
+    const auto v = platform::JsonInteger<int>(*id);
+    it->has_id = v.has_value();
+    it->id = v.value_or(0);
+  }
+  const auto lo = b.find("min"), hi = b.find("max");
+  if (lo != b.end() && hi != b.end() && lo->is_number() && hi->is_number()) {
+    it->has_values = true;
+    it->min = lo->get<double>();
+    it->max = hi->get<double>();
+  }
+}
+
+bool FeedMonitor::ChartSize(int abscissa_class, double& size) const {
+  switch (abscissa_class) {
+    case 1:
+      if (abscissae_.iterations.empty()) return false;
+      size = abscissae_.iterations.back();
+      return true;
+    case 2:
+      if (abscissae_.phys.empty()) return false;
+      size = abscissae_.phys.back();
+      return true;
+    case 0:
+      if (travels_.empty()) return false;
+      size = travels_.back();
+      return true;
+    default: return false;
+  }
+}
+
+std::vector<fast_sim::MinMaxEntry> FeedMonitor::MinMax() const {
+  std::vector<fast_sim::MinMaxEntry> out;
+  for (const auto& w : *watched_) out.push_back({w.name, w.min, w.max});
+  return out;
+}
+
+std::shared_ptr<fast_sim::IMinMaxList> FeedMonitor::MinMaxList() {
+  if (watched_->empty()) return nullptr;
+  if (!watched_list_) watched_list_ = std::make_shared<WatchedList>(watched_);
+  return watched_list_;
 }
 
 int FeedMonitor::InfoText(fast_sim::InfoIDs id, std::wstring& text) const {

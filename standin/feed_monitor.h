@@ -1,7 +1,8 @@
 // The monitor behind a stand-in calculation's run, filled from the solver's feed on the UI
 // thread in a fixed order, because the monitor's readers read rows live: the abscissa columns
 // first; then per goal the points-adding notice before its value is appended, and the goal's
-// change notice after; one update notice per step; other items are stored before their notice.
+// change notice after; one update notice per step (and one after the end's final goal figures);
+// other items are stored before their notice.
 #pragma once
 
 #include <map>
@@ -12,6 +13,17 @@
 #include "standin/feed.h"
 
 namespace standin {
+
+/// One watched parameter of the monitor's minimum/maximum list.
+struct WatchedExtremes {
+  std::wstring name;
+  int unit = 0;
+  int id = 0;
+  bool has_id = false;
+  bool selected = true;
+  bool has_values = false;
+  double min = 0, max = 0;
+};
 
 class FeedMonitor : public fast_sim::IMonitor {
  public:
@@ -47,7 +59,13 @@ class FeedMonitor : public fast_sim::IMonitor {
   fast_sim::Connection OnNoticesChanged(std::function<void()> cb) override {
     return notices_changed_.connect(cb);
   }
-  std::vector<fast_sim::MinMaxEntry> MinMax() const override { return minmax_; }
+  /// The extents of the run so far from its start: class 1 in iterations, 2 in physical time,
+  /// 0 in travels; false before the first step (or without travels for class 0).
+  bool ChartSize(int abscissa_class, double& size) const override;
+  std::vector<fast_sim::MinMaxEntry> MinMax() const override;
+  /// The watched parameters as a list whose selection the user may change; null until the feed
+  /// named one.
+  std::shared_ptr<fast_sim::IMinMaxList> MinMaxList() override;
   fast_sim::Connection OnMinMaxChanged(std::function<void()> cb) override {
     return minmax_changed_.connect(cb);
   }
@@ -77,6 +95,8 @@ class FeedMonitor : public fast_sim::IMonitor {
  private:
   void AddGoal(const std::wstring& id, const std::wstring& name, int unit);
   void Step(const Json& body);
+  void TakeFigures(fast_sim::GoalRecord& goal, const Json& figures) const;
+  void TakeMinMax(const Json& body);
 
   double overall_ = 0, partial_ = 0;
   bool ready_ = false;
@@ -87,7 +107,9 @@ class FeedMonitor : public fast_sim::IMonitor {
   std::map<fast_sim::InfoIDs, std::wstring> info_texts_;
   std::vector<fast_sim::LogMessage> messages_;
   std::vector<fast_sim::RefinementElement> refinements_;
-  std::vector<fast_sim::MinMaxEntry> minmax_;
+  std::vector<double> travels_;
+  std::shared_ptr<std::vector<WatchedExtremes>> watched_ = std::make_shared<std::vector<WatchedExtremes>>();
+  std::shared_ptr<fast_sim::IMinMaxList> watched_list_;
 
   boost::signals2::signal<void()> overall_changed_, partial_changed_, updated_, info_set_changed_,
       notices_changed_, minmax_changed_, status_changed_;

@@ -1,6 +1,7 @@
 // Feeds any bytes to the monitor feed reader: cut into lines, each checked, each accepted event
 // applied to a run's monitor. Lines never exceed the limit, an accepted event always has its
-// type, and the monitor's abscissa columns and goal points stay in step.
+// type, the monitor's abscissa columns and goal points stay in step, goal samples name rows, and
+// the watched parameters' list matches their extremes.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,7 +26,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (event) monitor.Apply(*event);
   }
   const std::size_t rows = monitor.GetAbscissae().iterations.size();
-  for (const auto& id : monitor.GoalIds())
-    if (monitor.Goal(id)->values.size() > rows) __builtin_trap();
+  for (const auto& id : monitor.GoalIds()) {
+    const auto goal = monitor.Goal(id);
+    if (goal->values.size() > rows) __builtin_trap();
+    // A sample names a row of the abscissa columns, or none.
+    if (goal->sample < -1 || (goal->sample >= 0 && static_cast<std::size_t>(goal->sample) >= rows)) __builtin_trap();
+  }
+  // The watched parameters' list and their extremes describe the same parameters.
+  const auto list = monitor.MinMaxList();
+  if ((list ? static_cast<std::size_t>(list->Count()) : 0u) != monitor.MinMax().size()) __builtin_trap();
+  double chart = 0;
+  if (monitor.ChartSize(1, chart) != (rows > 0)) __builtin_trap();
   return 0;
 }

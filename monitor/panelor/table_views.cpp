@@ -31,10 +31,12 @@ std::wstring DurationText(double seconds) {
 namespace {
 const int kGoalHeaders[9] = {12010, 61602, 16034, 16037, 41058, 16031, 16032, 16033, 16036};
 
-std::wstring WithUnit(double value, const std::wstring& unit) {
-  const bool blank = std::all_of(unit.begin(), unit.end(), [](wchar_t c) { return std::iswspace(c); });
+std::wstring WithUnit(double value, std::wstring unit) {
+  // The unit goes in as an argument, so a "%" in it is printed as it is; trailing white space
+  // is dropped, and a unit of blanks is none.
+  while (!unit.empty() && std::iswspace(unit.back())) unit.pop_back();
   CZNQString text;
-  if (blank)
+  if (unit.empty())
     text.Format(L"%g", value);
   else
     text.Format(L"%g %s", value, unit.c_str());

@@ -47,7 +47,7 @@ TEST_F(MonitorFixture, OneScriptedMonitorFillsTheGoalTableAndTheLog) {
   monitor->Step(10, {{L"a", 300.5}, {L"b", 2}});
   monitor->Step(20, {{L"a", 301}, {L"b", 3}});
   auto& a = monitor->goals[L"a"];
-  a.unit_text = L"K";
+  a.unit_text = L"K \t";  // trailing white space is not shown
   a.progress = 2000;
   a.sample = 1;
   a.status = 3;

@@ -201,3 +201,29 @@ TEST(VisuFactory, TheExportGivesTheLayersFactory) {
 
 }  // namespace
 }  // namespace panelor_test
+
+namespace panelor_test {
+namespace {
+
+// Four views side by side in the bottom area of a narrow frame each keep room for their tables.
+TEST(MainFrame, DockPanelsSideBySideKeepTheirMinimumWidth) {
+  auto frame = Vexui::createEmbededMainFrame(nullptr);
+  ASSERT_TRUE(frame);
+  std::vector<QWidget*> containers;
+  for (int i = 0; i < 4; ++i) {
+    auto panel = frame->NewDockPanel(0);
+    panel->SetTitle(L"view " + std::to_wstring(i));
+    containers.push_back(panel->ParentWindow()->Container());
+  }
+  frame->Window()->resize(700, 500);
+  QApplication::processEvents();
+  for (QWidget* c : containers) {
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->isVisible());
+    EXPECT_GE(c->width(), 200);
+  }
+  frame->Close();
+}
+
+}  // namespace
+}  // namespace panelor_test

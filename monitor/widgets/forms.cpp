@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "monitor/widgets/page_widget.h"
@@ -127,12 +128,13 @@ class PlotArea : public QWidget {
     const double x0 = Number(ui.value("chartMinXRange", Json()), 0), x1 = Number(ui.value("chartMaxXRange", Json()), 1);
     p.drawText(QRectF(area.left(), area.bottom() + 2, 80, 20), Qt::AlignLeft, QString::number(x0));
     p.drawText(QRectF(area.right() - 80, area.bottom() + 2, 80, 20), Qt::AlignRight, QString::number(x1));
-    auto goals = page_.ListModel("goals");
-    auto shown = page_.ListModel("uiGoals");
-    if (!goals || !shown || !(x1 > x0)) return;
     const std::string abscissa = ui.value("chartAbscissa", Json("iterations")).is_string()
                                      ? ui.value("chartAbscissa", Json("iterations")).get<std::string>()
                                      : "iterations";
+    DrawAnalysisInterval(p, area, abscissa, ui.value("analysisInterval", Json()));
+    auto goals = page_.ListModel("goals");
+    auto shown = page_.ListModel("uiGoals");
+    if (!goals || !shown || !(x1 > x0)) return;
     const bool normalized = ui.value("normalizedValues", Json(true)) == Json(true);
     for (int s = 0; s < shown->rowCount(); ++s) {
       const auto id = shown->data(s, 1);
@@ -175,6 +177,30 @@ class PlotArea : public QWidget {
   }
 
  private:
+  /// The analysis interval as a band at the chart's right end: its size over the chart's size
+  /// (both in the interval's unit) gives the band's share of the width. Drawn only when the
+  /// interval's unit is the one the chart size is measured in for this abscissa.
+  static void DrawAnalysisInterval(QPainter& p, const QRectF& area, const std::string& abscissa,
+                                   const Json& interval) {
+    if (!interval.is_object()) return;
+    const int chart_class = abscissa == "iterations" ? 1 : (abscissa == "physicalTime" ? 2 : 0);
+    const Json unit = interval.value("controlUnit", Json());
+    const double size = Number(interval.value("size", Json()));
+    const double chart = Number(interval.value("chartSize", Json()));
+    if (!unit.is_number_integer() || unit.get<int>() != chart_class || !(size > 0) || !(chart > 0)) return;
+    const double share = std::min(1.0, size / chart);
+    const QRectF band(area.right() - share * area.width(), area.top(), share * area.width(), area.height());
+    p.fillRect(band, QColor(0xE8, 0xF0, 0xFA));
+    p.setPen(QColor(0x60, 0x80, 0xB0));
+    p.drawLine(band.topLeft(), band.bottomLeft());
+    // The label sits inside the band when it fits, else right-aligned inside the chart.
+    const QString label = QStringLiteral("Analysis interval");
+    const double width = p.fontMetrics().horizontalAdvance(label) + 8;
+    const QRectF text(std::max(area.left(), std::min(band.left(), area.right() - width)) + 4, area.top() + 2, width,
+                      p.fontMetrics().height() + 2);
+    p.drawText(text, Qt::AlignLeft | Qt::AlignTop, label);
+  }
+
   PageWidget& page_;
 };
 

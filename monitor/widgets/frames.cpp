@@ -40,6 +40,8 @@ ConnectionHandle QtParentWindow::ConnectClosed(std::function<void()> f) {
 
 namespace {
 
+constexpr int kDockMinimumWidth = 200;
+
 QWidget* NewContainer(QWidget* parent) {
   auto* w = new QWidget(parent);
   auto* layout = new QVBoxLayout(w);
@@ -183,6 +185,8 @@ class MainFrame : public IGUIMainFrame, public std::enable_shared_from_this<Main
     dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                       QDockWidget::DockWidgetFloatable);
     QWidget* container = NewContainer(dock);
+    // Side by side in the bottom area a view keeps room for a column or two of its table.
+    container->setMinimumWidth(kDockMinimumWidth);
     dock->setWidget(container);
     QPointer<QDockWidget> guard(dock);
     auto window = std::make_shared<QtParentWindow>(container, [guard] {

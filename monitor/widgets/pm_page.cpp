@@ -82,6 +82,11 @@ class Table : public Control, public IZNQPropertyManagerPageTable, public IZNQPr
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->horizontalHeader()->setStretchLastSection(true);
+    // Cells show their whole text on one line: columns take the width of their contents,
+    // measured over the first rows only, so that a long log stays cheap to show.
+    table_->setWordWrap(false);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setResizeContentsPrecision(200);
     QObject::connect(table_, &QTableWidget::cellDoubleClicked, [this](int, int) { Activate(); });
   }
   void SetActivated(std::function<void()> f) override { activated_ = std::move(f); }

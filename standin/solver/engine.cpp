@@ -18,6 +18,7 @@
 #include "platform/base/guid.h"
 #include "platform/base/text.h"
 #include "standin/solver/finishing.h"
+#include "standin/solver/goal_progress.h"
 #include "standin/solver/result_files.h"
 #include "standin/solver/safe_files.h"
 #include "standin/solver/panel_results.h"
@@ -46,12 +47,13 @@ double CpuSeconds() {
 class Feed {
  public:
   explicit Feed(int fd) : fd_(fd) {}
-  void Emit(const Json& event) {
+  /// False when the event is too long for one line and was left out.
+  bool Emit(const Json& event) {
     std::string line = event.dump(-1, ' ', false, Json::error_handler_t::replace);
-    if (line.size() >= kMaxFeedLine) return;
+    if (line.size() >= kMaxFeedLine) return false;
     line += '\n';
     copy_ += line;
-    if (fd_ < 0) return;
+    if (fd_ < 0) return true;
     const char* p = line.data();
     std::size_t left = line.size();
     while (left > 0) {
@@ -61,11 +63,18 @@ class Feed {
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         fd_ = -1;
-        return;
+        return true;
       }
       p += n;
       left -= static_cast<std::size_t>(n);
     }
+    return true;
+  }
+  /// An event whose optional member `extra` may make it too long: without that member then.
+  void EmitTrimmed(Json event, const char* extra) {
+    if (Emit(event)) return;
+    event.erase(extra);
+    Emit(event);
   }
   const std::string& copy() const { return copy_; }
 
@@ -220,8 +229,16 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
   std::error_code ec;
   fs::create_directories(brp, ec);
   Feed feed(options.events_fd);
+  // Each goal's last figures (by identifier), for their final status in the end event.
+  std::vector<std::pair<std::string, GoalFigures>> figures;
   auto end_run = [&](Outcome o) {
-    feed.Emit({{"type", "end"}, {"outcome", std::string(OutcomeName(o))}, {"finish", FinishCode(o)}});
+    Json end = {{"type", "end"}, {"outcome", std::string(OutcomeName(o))}, {"finish", FinishCode(o)}};
+    if (!figures.empty()) {
+      Json goals = Json::object();
+      for (const auto& [uuid, f] : figures) goals[uuid] = FiguresJson(FinalFigures(f, o));
+      end["goals"] = goals;
+    }
+    feed.EmitTrimmed(end, "goals");
     WriteFileAtomic(brp / "solver.log", log);
     WriteFileAtomic(brp / rc.events, feed.copy());
     return finish(o);
@@ -322,6 +339,37 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
                                                         conditions_error);
   if (!conditions_error.empty()) say(conditions_error);
   const int n = conditions && conditions->iteration_limit() ? *conditions->iteration_limit() : s.iterations;
+  // How each goal is judged in the monitor: by the record's criteria when it names any, else
+  // automatically; and the watched parameters of the minimum/maximum list: every goal, and the
+  // cell count (not watched until the user asks for it).
+  const int interval = conditions ? conditions->interval() : 20;
+  std::vector<GoalJudgement> judgements(model->goals().size());
+  if (conditions && !conditions->criteria().empty()) {
+    for (auto& j : judgements) j.kind = GoalJudgement::Kind::kNotInUse;
+    for (const auto& c : conditions->criteria())
+      if (c.goal < judgements.size()) judgements[c.goal] = {GoalJudgement::Kind::kRecord, c.spread};
+  }
+  figures.clear();
+  std::vector<GoalWindow> windows;
+  std::vector<WatchedParameter> watched;
+  for (std::size_t g = 0; g < model->goals().size(); ++g) {
+    figures.emplace_back(model->goals()[g].uuid, GoalFigures{});
+    windows.emplace_back(start + 1, interval);
+    watched.push_back({model->goals()[g].name, model->goals()[g].kind, static_cast<int>(g) + 1});
+  }
+  watched.push_back({"Cells", 72, 100, false});
+  auto emit_extremes = [&] {
+    // The whole list in one line when it fits, else one line per parameter.
+    if (!feed.Emit(MinMaxEvent(watched)))
+      for (const auto& p : watched) {
+        Json one = p.ToJson();
+        one["type"] = "minmax";
+        feed.Emit(one);
+      }
+  };
+  emit_extremes();
+  // A travel is the iterations the flow takes to cross the mesh: about one cell per iteration.
+  const double iterations_per_travel = std::max(1.0, std::round(std::cbrt(static_cast<double>(cells))));
   const auto loop_start = std::chrono::steady_clock::now();
   std::vector<std::vector<double>> history(model->goals().size());
   std::vector<int> steps;
@@ -364,12 +412,29 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
     }
     steps.push_back(it);
     last = it;
-    feed.Emit({{"type", "step"},
-               {"it", it},
-               {"cpu", CpuSeconds()},
-               {"phys", t},
-               {"cells", cells},
-               {"values", values}});
+    Json goal_figures = Json::object();
+    for (std::size_t g = 0; g < history.size(); ++g) {
+      const GoalFigures before = figures[g].second;
+      windows[g].Take(history[g].back());
+      figures[g].second = windows[g].Figures(judgements[g], &before);
+      goal_figures[model->goals()[g].uuid] = FiguresJson(figures[g].second);
+    }
+    // The values come first: a step too long with its figures goes without them.
+    feed.EmitTrimmed({{"type", "step"},
+                      {"it", it},
+                      {"cpu", CpuSeconds()},
+                      {"phys", t},
+                      {"cells", cells},
+                      {"travels", it / iterations_per_travel},
+                      {"values", values},
+                      {"goals", goal_figures}},
+                     "goals");
+    bool extremes_changed = false;
+    for (std::size_t p = 0; p < watched.size(); ++p) {
+      const double v = p < history.size() ? history[p].back() : static_cast<double>(cells);
+      extremes_changed = watched[p].Take(v) || extremes_changed;
+    }
+    if (extremes_changed) emit_extremes();
     if (n >= 10 && k % (n / 10) == 0) feed.Emit({{"type", "progress"}, {"value", 100.0 * k / n}});
     if (nan) {
       say("diverged at step " + std::to_string(it));
