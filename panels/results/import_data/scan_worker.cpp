@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/com/com.h"
+#include "platform/runtime/executor.h"
 #include "platform/runtime/main_thread.h"
 #include "platform/winapi/winapi.h"
 
@@ -56,6 +57,8 @@ bool RunInWorkerThread(std::function<void()> task) {
     return false;
   }
   record->task = std::move(task);
+  // The worker reaches the UI thread through the process's executor: it exists before the thread.
+  (void)platform::runtime::Executor::Main();
   auto* share = new std::shared_ptr<WorkerRecord>(record);
   const HANDLE thread = reinterpret_cast<HANDLE>(::_beginthreadex(nullptr, 0, &WorkerThreadProc, share, 0, nullptr));
   if (!thread) {
