@@ -61,6 +61,7 @@ class Item : public Answering<Item, ImportDataItem> {
   const std::wstring& Owner() const { return owner_; }
   int Kind() const { return kind_; }
   const std::wstring& Message() const { return message_; }
+  void Fail(std::wstring message) { message_ = std::move(message); }
 
  private:
   int kind_;
@@ -247,6 +248,7 @@ class Host : public Answering<Host, IZNQUIImportDataFromModel> {
     for (const auto& key : targets)
       if (auto* k = dynamic_cast<Key*>(key.get())) record.targets.push_back(k->name);
     ok = i->Message().empty() && !log_->failing.count(i->Owner()) && !record.targets.empty();
+    if (!ok && i->Message().empty()) i->Fail(L"The data of " + i->Owner() + L" could not be applied");
     record.ok = ok;
     log_->imports.push_back(record);
   }

@@ -109,6 +109,9 @@ void CImportDataFromModelFrame::FindItems() {
     DisableCommands();
     ResetDetails();
     if (toolbar_) toolbar_->SetRunning(true);
+    // The rows of this scan's predecessors wait to be matched by the rows this scan finds.
+    for (auto& [row, data] : rows_) previous_.push_back(data);
+    rows_.clear();
     FlexGrid::IFlexGrid* tree = Tree();
     if (!tree) return;
     TrimRows(2);
@@ -124,8 +127,6 @@ void CImportDataFromModelFrame::FindItems() {
     for (auto it = pictures_.begin(); it != pictures_.end();) it = it->first.second >= 1 ? pictures_.erase(it) : std::next(it);
     columnKinds_.clear();
     messagesColumn_ = false;
-    for (auto& [row, data] : rows_) previous_.push_back(data);
-    rows_.clear();
   });
   CZNQString path;
   model->GetPathName(path);
