@@ -179,6 +179,38 @@ TEST_F(ImportPanelTest, StopDuringTheWalkKeepsTheRowsWalkedSoFar) {
   EXPECT_EQ(frame->StatusText(), Text(32515));
 }
 
+// While the worker changes the grid and the rows, the user's clicks on the grid and a second
+// find reach neither: selection, menu and edits wait for the scan's end.
+TEST_F(ImportPanelTest, GridInputIsDroppedWhileAScanRuns) {
+  Open(standin::SampleImportAssembly());
+  ASSERT_FALSE(HasFailure());
+  const std::size_t selections = Log().selections.size();
+  int fanLists = 0, lookups = 0;
+  core.log->onChildren = [&](const std::wstring& name) {
+    if (name != L"Fan" || ++fanLists != 2) return;
+    CZNQ_Utils::ExecuteMethodInMainThread([&] {
+      const int housing = RowOf(L"Housing");
+      ClickCell(housing, 0);
+      Input::RightClick(CellPoint(Tree(), housing, 0));
+      lookups = Log().topLevelLookups;
+      Route(kCmdFind);
+      Route(kCmdImport);
+      return boost::any();
+    });
+  };
+  ClickButton(kCmdFind);
+  core.log->onChildren = nullptr;
+  ASSERT_EQ(fanLists, 2);
+  EXPECT_EQ(Log().selections.size(), selections);
+  EXPECT_TRUE(Log().imports.empty());
+  // No second scan started meanwhile: the root was looked up once for this one.
+  EXPECT_EQ(Log().topLevelLookups, lookups);
+  EXPECT_EQ(Names(), kSampleNames);
+  // Afterwards the grid answers again.
+  ClickCell(RowOf(L"Housing"), 1);
+  EXPECT_EQ(Log().selections.size(), selections + 1);
+}
+
 TEST_F(ImportPanelTest, TheAllRowSetsEveryBoxOfItsColumnAndSumsThemUp) {
   Open(standin::SampleImportAssembly());
   const int housing = RowOf(L"Housing"), fins = RowOf(L"Fins");
