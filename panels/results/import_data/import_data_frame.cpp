@@ -1,6 +1,8 @@
 #include "panels/results/import_data/import_data_frame.h"
 #include "panels/results/import_data/grid_access.h"
 
+#include <algorithm>
+
 #include <boost/make_shared.hpp>
 
 #include "common/services/help_strings.h"
@@ -84,7 +86,24 @@ BOOL CImportDataFromModelFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateCo
     }
     toolbar_ = dynamic_cast<CImportDataFromModelToolBar*>(outer->GetPanels().toolbar.get());
   }
+  // The kind columns share the tree's width: they follow it when its pane changes size.
+  if (auto* pane = dynamic_cast<CMVFrameEx*>(leftPane))
+    pane->SetResizeCallback([this](bool) {
+      if (leftGrid.grid) leftGrid.grid->UpdateWallPaper();
+      if (!Running() && !columnKinds_.empty()) UpdateColumnWidths();
+    });
   return result;
+}
+
+void CImportDataFromModelFrame::OnLayout(bool) {
+  if (!splitter.m_hWnd || !m_hWnd) return;
+  RECT r{};
+  GetClientRect(&r);
+  splitter.MoveWindow(0, 0, r.right, r.bottom, TRUE);
+  if (r.right == laidOutWidth_) return;
+  laidOutWidth_ = r.right;
+  splitter.SetColumnInfo(0, std::max(static_cast<int>(r.right * fraction), 10), 10);
+  splitter.RecalcLayout();
 }
 
 void CImportDataFromModelFrame::UpdateContent() {

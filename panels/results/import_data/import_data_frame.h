@@ -44,6 +44,8 @@ class CImportDataFromModelFrame : public CMV2ParametrizedGridFrame<CMVFlexGrid> 
   void UpdateContent() override;
   bool ShowHelp() override;
   void OnCommand(int id) override;
+  /// The tree grid keeps three quarters of the panel's width as the panel changes size.
+  void OnLayout(bool flag) override;
 
   FlexGrid::IFlexGrid* Tree() const { return leftGrid.grid.get(); }
   FlexGrid::IFlexGrid* Details() const { return right.grid.get(); }
@@ -127,6 +129,7 @@ class CImportDataFromModelFrame : public CMV2ParametrizedGridFrame<CMVFlexGrid> 
   bool messagesColumn_ = false;
   std::list<PreviousRow> previous_;
   std::wstring statusText_;
+  int laidOutWidth_ = -1;
   bool stop_ = false;  ///< the stop request when there is no progress strip
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
