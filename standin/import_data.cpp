@@ -251,6 +251,7 @@ class Host : public Answering<Host, IZNQUIImportDataFromModel> {
     if (!ok && i->Message().empty()) i->Fail(L"The data of " + i->Owner() + L" could not be applied");
     record.ok = ok;
     log_->imports.push_back(record);
+    if (log_->onImport) log_->onImport(record.owner);
   }
   void EndImport() override { ++log_->endImports; }
   void GetLogFile(bool& write, CZNQString& path) override {

@@ -61,6 +61,8 @@ struct ImportDataLog {
   std::set<std::wstring> failing;
   /// Runs on the scanning thread before a component's children are listed, with its name.
   std::function<void(const std::wstring&)> onChildren;
+  /// Runs after each import with the owner's name.
+  std::function<void(const std::wstring&)> onImport;
 };
 
 struct ImportDataHost {

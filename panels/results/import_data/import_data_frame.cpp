@@ -90,7 +90,9 @@ BOOL CImportDataFromModelFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateCo
   if (auto* pane = dynamic_cast<CMVFrameEx*>(leftPane))
     pane->SetResizeCallback([this](bool) {
       if (leftGrid.grid) leftGrid.grid->UpdateWallPaper();
-      if (!Running() && !columnKinds_.empty()) UpdateColumnWidths();
+      if (Running() || columnKinds_.empty()) return;
+      UpdateColumnWidths();
+      if (leftGrid.grid) leftGrid.grid->AutoSize(false, true);
     });
   return result;
 }

@@ -78,7 +78,33 @@ TEST_F(ImportPanelTest, ImportTargetsFollowTheTreeAndLeaveOutDifferingData) {
     }
     EXPECT_EQ(frame->StatusText(), Text(32517));
     EXPECT_FALSE(Enabled(kCmdImport));
+    // Columns whose every entry was imported lose their summary box.
+    EXPECT_EQ(Check(1, 1), 0);
+    EXPECT_EQ(Check(1, 2), 0);
   }
+}
+
+TEST_F(ImportPanelTest, AStopDuringAnImportEndsItAfterTheCurrentEntry) {
+  Open(standin::SampleImportAssembly());
+  core.log->onImport = [this](const std::wstring& owner) {
+    if (owner == L"Board") Route(kCmdStop);
+  };
+  ClickButton(kCmdImport);
+  core.log->onImport = nullptr;
+  // Housing, then the board's first entry (its source); the PCB and everything after wait.
+  ASSERT_EQ(Log().imports.size(), 2u);
+  EXPECT_EQ(Log().imports[1].owner, L"Board");
+  EXPECT_EQ(Log().endImports, 1);
+  EXPECT_EQ(frame->StatusText(), Text(32518));
+  EXPECT_EQ(Check(RowOf(L"Board"), 3), 1);
+  EXPECT_EQ(Check(1, 1), 1);
+  EXPECT_TRUE(Enabled(kCmdImport));
+  EXPECT_FALSE(toolbar->IsRunning());
+  // The next import starts without the stop request and takes the rest.
+  ClickButton(kCmdImport);
+  EXPECT_EQ(frame->StatusText(), Text(32517));
+  EXPECT_EQ(Imports(Log(), L"Board"), 2);
+  EXPECT_EQ(Imports(Log(), L"Fins"), 1);
 }
 
 // An entry the parent's data covers counts as imported only once the parent's import succeeded.
