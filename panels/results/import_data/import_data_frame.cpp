@@ -170,6 +170,8 @@ bool CImportDataFromModelFrame::ShowHelp() {
 bool CImportDataFromModelFrame::Running() const { return (toolbar_ && toolbar_->IsRunning()) || IsWorkerRunning(); }
 
 void CImportDataFromModelFrame::OnCommand(int id) {
+  // A scan or an import dispatches messages: the panel may be closed before it returns.
+  const std::weak_ptr<bool> alive = alive_;
   switch (id) {
     case kCmdFind:
       if (!Running()) StartScan();
@@ -184,6 +186,7 @@ void CImportDataFromModelFrame::OnCommand(int id) {
     default:
       break;
   }
+  if (const auto a = alive.lock(); !a || !*a) return;
   CMV2ParametrizedGridFrame<CMVFlexGrid>::OnCommand(id);
 }
 

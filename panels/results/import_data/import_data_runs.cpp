@@ -2,6 +2,7 @@
 // the grids, the maps and the toolbar carried out on the UI thread), the import of the checked
 // entries with their targets, and the log the core may ask for.
 #include <fstream>
+#include <optional>
 
 #include "controls/flex_grid.h"
 #include "panels/results/import_data/import_data_frame.h"
@@ -100,8 +101,10 @@ void CImportDataFromModelFrame::StartScan() {
 }
 
 void CImportDataFromModelFrame::FindItems() {
-  ScanContext own{alive_, host_, model_, {}};
-  ScanContext& scan = t_scan ? *t_scan : own;
+  // On the worker only the scan's own context is read, never the frame's members.
+  std::optional<ScanContext> own;
+  if (!t_scan) own.emplace(ScanContext{alive_, host_, model_, {}});
+  ScanContext& scan = t_scan ? *t_scan : *own;
   const auto host = scan.host;
   const auto model = scan.model;
   if (!host || !model) return;
@@ -215,8 +218,9 @@ void CImportDataFromModelFrame::TakePrevious(const ModelItemKeyPtr& key, int kin
 }
 
 bool CImportDataFromModelFrame::AddComponentRow(const ModelComponentPtr& component, int depth, int total, int& counter) {
-  ScanContext own{alive_, host_, model_, modelName_};
-  ScanContext& scan = t_scan ? *t_scan : own;
+  std::optional<ScanContext> own;
+  if (!t_scan) own.emplace(ScanContext{alive_, host_, model_, modelName_});
+  ScanContext& scan = t_scan ? *t_scan : *own;
   const auto& host = scan.host;
   const auto& model = scan.model;
   if (!component || !host || !model) return false;
@@ -283,8 +287,9 @@ bool CImportDataFromModelFrame::AddComponentRow(const ModelComponentPtr& compone
 
 bool CImportDataFromModelFrame::AddBodyRows(const znq_shared_array<boost::shared_ptr<IZNQUnknown>>& bodies,
                                             const CZNQString& group, int level) {
-  ScanContext own{alive_, host_, model_, modelName_};
-  ScanContext& scan = t_scan ? *t_scan : own;
+  std::optional<ScanContext> own;
+  if (!t_scan) own.emplace(ScanContext{alive_, host_, model_, modelName_});
+  ScanContext& scan = t_scan ? *t_scan : *own;
   if (!scan.host || !scan.model) return false;
   bool added = false;
   for (const auto& body : bodies) {
