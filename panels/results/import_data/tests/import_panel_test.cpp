@@ -332,6 +332,32 @@ TEST_F(ImportPanelTest, SelectingACellShowsItsDataAndSelectsTheObjectInTheHost) 
   EXPECT_EQ(Details().GetText(1, 0).str(), Text(32512));
 }
 
+// The message of data that cannot be imported shows as a tip over the picture at the left of
+// its cell, and nowhere else in the cell.
+TEST_F(ImportPanelTest, AMessageShowsAsATipOverTheCellsPictureOnly) {
+  Open(standin::SampleImportAssembly());
+  const HWND grid = Tree().GetHwnd();
+  auto tipAt = [&](int row, int col, bool left) {
+    RECT cell{};
+    EXPECT_TRUE(Tree().GetCellRect(row, col, cell));
+    Input::Move(Input::At(grid, left ? cell.left + 3 : cell.right - 3, (cell.top + cell.bottom) / 2));
+    HWND tip = ui::test::FindTopLevel(L"tooltips_class32");
+    if (!tip) return std::wstring();
+    wchar_t buf[128] = {};
+    TTTOOLINFOW ti{};
+    ti.hwnd = grid;
+    ti.lpszText = buf;
+    SendMessageW(tip, TTM_GETTEXTW, 128, reinterpret_cast<LPARAM>(&ti));
+    return std::wstring(buf);
+  };
+  const std::wstring message = L"\"Polycarbonate\" is not in the engineering database";
+  EXPECT_NE(tipAt(RowOf(L"Rotor"), 1, false), message);
+  EXPECT_EQ(tipAt(RowOf(L"Rotor"), 1, true), message);
+  Tree().HideTip();
+  EXPECT_NE(tipAt(RowOf(L"Housing"), 1, true), message);
+  Tree().HideTip();
+}
+
 TEST_F(ImportPanelTest, AKindButtonHidesItsColumnAndTheNextScanStartsItUnchecked) {
   Open(standin::SampleImportAssembly());
   ASSERT_TRUE(toolbar->HasThreeKinds());
