@@ -19,6 +19,8 @@ using Import = standin::ImportDataLog::Import;
 
 const standin::CustomProperties kSteel{{L"Material", L"Steel"}, {L"Material.Conductivity", L"16 W/(m*K)"}};
 const standin::CustomProperties kSteelOther{{L"Material", L"Steel"}, {L"Material.Conductivity", L"45 W/(m*K)"}};
+const standin::CustomProperties kSteelLonger{
+    {L"Material", L"Steel"}, {L"Material.Conductivity", L"45 W/(m*K)"}, {L"Material.Density", L"7900 kg/m^3"}};
 
 std::vector<std::wstring> Targets(const standin::ImportDataLog& log, const std::wstring& owner) {
   for (const auto& i : log.imports)
@@ -34,12 +36,12 @@ int Imports(const standin::ImportDataLog& log, const std::wstring& owner) {
 
 // A fan assembly whose frame carries the fan's material (same values from the second record
 // on) or its own, and a blade set of two blades.
-standin::ImportModelPlan FanPlan(bool frameDiffers) {
+standin::ImportModelPlan FanPlan(const standin::CustomProperties& frameData) {
   standin::ImportModelPlan plan;
   plan.path = L"/models/fan.asm";
   plan.root.name = L"Fan";
   plan.root.properties = kSteel;
-  standin::ImportComponentPlan frame{L"Frame", frameDiffers ? kSteelOther : kSteel, {}, {}};
+  standin::ImportComponentPlan frame{L"Frame", frameData, {}, {}};
   frame.bodies = {{L"Rim", {}}};
   standin::ImportComponentPlan blades{L"Blades", {}, {}, {}};
   blades.children = {{L"Blade 1", {}, {}, {}}, {L"Blade 2", {}, {}, {}}};
@@ -50,21 +52,25 @@ standin::ImportModelPlan FanPlan(bool frameDiffers) {
 
 TEST_F(ImportPanelTest, ImportTargetsFollowTheTreeAndLeaveOutDifferingData) {
   const struct {
-    bool frameDiffers;
+    const char* what;
+    standin::CustomProperties frameData;
     std::vector<std::wstring> fanTargets;
     int frameImports;
   } cases[] = {
       // The frame's data is the fan's: it goes with the fan's import and counts as imported.
-      {false, {L"Frame", L"Blades", L"Blade 1", L"Blade 2", L"Hub", L"Label"}, 0},
+      {"same", kSteel, {L"Frame", L"Blades", L"Blade 1", L"Blade 2", L"Hub", L"Label"}, 0},
       // Its own values: the frame and its subtree are left out and imported on their own.
-      {true, {L"Blades", L"Blade 1", L"Blade 2", L"Hub", L"Label"}, 1},
+      {"differing", kSteelOther, {L"Blades", L"Blade 1", L"Blade 2", L"Hub", L"Label"}, 1},
+      // Records of another length are not compared: the frame counts as covered.
+      {"longer", kSteelLonger, {L"Frame", L"Blades", L"Blade 1", L"Blade 2", L"Hub", L"Label"}, 0},
   };
   for (const auto& c : cases) {
-    Open(FanPlan(c.frameDiffers));
+    SCOPED_TRACE(c.what);
+    Open(FanPlan(c.frameData));
     ASSERT_EQ(Names(), (std::vector<std::wstring>{L"Fan", L"Frame", L"Label"}));
     ClickButton(kCmdImport);
-    EXPECT_EQ(Targets(Log(), L"Fan"), c.fanTargets) << c.frameDiffers;
-    EXPECT_EQ(Imports(Log(), L"Frame"), c.frameImports) << c.frameDiffers;
+    EXPECT_EQ(Targets(Log(), L"Fan"), c.fanTargets) ;
+    EXPECT_EQ(Imports(Log(), L"Frame"), c.frameImports) ;
     if (c.frameImports) {
       EXPECT_EQ(Targets(Log(), L"Frame"), std::vector<std::wstring>{L"Frame"});
     }
@@ -109,7 +115,7 @@ TEST_F(ImportPanelTest, AStopDuringAnImportEndsItAfterTheCurrentEntry) {
 
 // An entry the parent's data covers counts as imported only once the parent's import succeeded.
 TEST_F(ImportPanelTest, ACoveredEntryIsImportedOnItsOwnWhenItsParentFails) {
-  standin::ImportModelPlan plan = FanPlan(false);
+  standin::ImportModelPlan plan = FanPlan(kSteel);
   Open(plan);
   core.log->failing = {L"Fan"};
   ClickButton(kCmdImport);
