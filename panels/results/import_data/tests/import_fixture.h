@@ -109,15 +109,21 @@ class ImportPanelTest : public ui::test::Desktop {
     ASSERT_TRUE(toolbar->SendMessage(TB_GETRECT, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&r))) << id;
     ui::test::Input::Click(ui::test::Input::At(toolbar->m_hWnd, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
   }
-  bool Enabled(int id) {
+  struct CommandState {
+    bool enabled = true;
+    int check = 0;
+  };
+  CommandState Update(int id) {
     struct State : mfc::CCmdUI {
       explicit State(UINT id) { m_nID = id; }
-      void Enable(BOOL on) override { enabled = on != FALSE; }
-      bool enabled = true;
+      void Enable(BOOL on) override { out.enabled = on != FALSE; }
+      void SetCheck(int check) override { out.check = check; }
+      CommandState out;
     } state(static_cast<UINT>(id));
     control->Frame()->OnCmdMsg(static_cast<UINT>(id), mfc::CN_UPDATE_COMMAND_UI, &state, nullptr);
-    return state.enabled;
+    return state.out;
   }
+  bool Enabled(int id) { return Update(id).enabled; }
   /// A command as the panel host routes it, without pumping (also from inside a scan).
   void Route(int id) {
     tabrix::CurrentTable() = control->Frame();

@@ -358,6 +358,50 @@ TEST_F(ImportPanelTest, AMessageShowsAsATipOverTheCellsPictureOnly) {
   Tree().HideTip();
 }
 
+// Unreadable values show a notice on a red line, defaults a grey line, flags a check box; material
+// details are an outline, source details a flat list.
+TEST_F(ImportPanelTest, DetailRowsShowErrorsGreyLinesAndFlags) {
+  standin::ImportModelPlan plan;
+  plan.path = L"/models/block.asm";
+  plan.root.name = L"Block";
+  plan.root.properties = {{L"Material", L"Copper"},
+                          {L"Material.Density", L"?"},
+                          {L"Material.DefaultTemperature", L"293 K"},
+                          {L"Material.Anisotropic", L"Yes"}};
+  Open(plan);
+  ClickCell(2, 1);
+  ASSERT_EQ(Details().GetRows(), 2 + 4);
+  auto back = [&](int row, int col) {
+    VARIANT v;
+    VariantInit(&v);
+    Details().GetGrid()->get_Cell(gridkit::kCellBackColor, row, col, -1, -1, &v);
+    return static_cast<unsigned long>(v.lVal);
+  };
+  const struct {
+    int row;
+    std::wstring name, value;
+    int check;
+    unsigned long background;  // 0: not asked
+  } rows[] = {
+      {2, L"Material", L"Copper", 0, 0},
+      {3, L"Anisotropic", L"", 1, 0},
+      {4, L"DefaultTemperature", L"293 K", 0, 0xC8C8C8},
+      {5, L"Density", Text(41054), 0, 0xB3AEF9},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(Details().GetText(r.row, 0).str(), r.name) << r.row;
+    EXPECT_EQ(Details().GetText(r.row, 1).str(), r.value) << r.row;
+    EXPECT_EQ(Details().GetCellCheckState(r.row, 1), r.check) << r.row;
+    if (r.background) {
+      EXPECT_EQ(back(r.row, 0), r.background) << r.row;
+      EXPECT_EQ(back(r.row, 1), r.background) << r.row;
+    }
+  }
+  EXPECT_EQ(Details().GetText(0, 0).str(), Text(41053));
+  EXPECT_EQ(back(0, 0), 0xFFDCC8u);
+  EXPECT_EQ(back(1, 0), 0xC0C0C0u);
+}
+
 TEST_F(ImportPanelTest, AKindButtonHidesItsColumnAndTheNextScanStartsItUnchecked) {
   Open(standin::SampleImportAssembly());
   ASSERT_TRUE(toolbar->HasThreeKinds());
@@ -403,6 +447,11 @@ TEST_F(ImportPanelTest, TheToolbarRuleAsOneTable) {
     EXPECT_EQ(Enabled(c.id), c.enabled) << c.id << " running " << c.running;
   }
   toolbar->SetRunning(false);
+  // The kind buttons show the inclusion flags as their checks.
+  toolbar->Included(0) = true;
+  toolbar->Included(2) = false;
+  EXPECT_EQ(Update(kCmdMaterial).check, 1);
+  EXPECT_EQ(Update(kCmdPcb).check, 0);
   EXPECT_EQ(CImportDataFromModelToolBar::KindToCommand(2), kCmdPcb);
   EXPECT_EQ(CImportDataFromModelToolBar::KindToCommand(3), 0);
   EXPECT_EQ(CImportDataFromModelToolBar::CommandToKind(kCmdSource), 1);
