@@ -116,9 +116,17 @@ void CImportDataFromModelFrame::UpdateContent() {
   host_->GetModelSource(source);
   model_ = source ? source->GetModel() : nullptr;
   InitKindInclusion();
+  // A new initialisation empties the tree: what it showed waits for the next scan, which starts
+  // when the panel is next seen (imported marks are kept as across any scan).
+  for (auto& [row, data] : rows_) previous_.push_back(data);
+  rows_.clear();
+  columnKinds_.clear();
+  pictures_.clear();
+  messagesColumn_ = false;
+  const bool rescan = started_;
+  started_ = false;
   if (FlexGrid::IFlexGrid* tree = Tree()) {
     tree->Setup(1, 0, 2, 1, true, false);
-    const std::weak_ptr<bool> alive = alive_;
     // The grid's own events are dropped while a scan or an import runs: the worker changes the
     // grid and the rows meanwhile.
     tree->SetAfterEditHandler([this](int row, int col) {
@@ -140,6 +148,17 @@ void CImportDataFromModelFrame::UpdateContent() {
     details->SetColumnsLayout(1);
     ResetDetails();
   }
+  // Shown already: no message may come to start the scan, so it is started here.
+  if (rescan && m_hWnd && ::IsWindowVisible(m_hWnd)) ScheduleFirstScan();
+}
+
+void CImportDataFromModelFrame::ScheduleFirstScan() {
+  started_ = true;
+  // The scan starts once the message at hand is handled, not inside it.
+  const std::weak_ptr<bool> alive = alive_;
+  CZNQ_Utils::ExecuteMethodInMainThreadNoWait([this, alive] {
+    if (const auto a = alive.lock(); a && *a) StartScan();
+  });
 }
 
 void CImportDataFromModelFrame::InitKindInclusion() {
@@ -151,14 +170,7 @@ void CImportDataFromModelFrame::InitKindInclusion() {
 }
 
 LRESULT CImportDataFromModelFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
-  if (!started_ && host_ && m_hWnd && ::IsWindowVisible(m_hWnd)) {
-    started_ = true;
-    // The first scan starts once the message that showed the panel is handled, not inside it.
-    const std::weak_ptr<bool> alive = alive_;
-    CZNQ_Utils::ExecuteMethodInMainThreadNoWait([this, alive] {
-      if (const auto a = alive.lock(); a && *a) StartScan();
-    });
-  }
+  if (!started_ && host_ && m_hWnd && ::IsWindowVisible(m_hWnd)) ScheduleFirstScan();
   return CMV2ParametrizedGridFrame<CMVFlexGrid>::WindowProc(msg, wp, lp);
 }
 

@@ -87,6 +87,8 @@ class CImportDataFromModelFrame : public CMV2ParametrizedGridFrame<CMVFlexGrid> 
  private:
   void InitKindInclusion();
   void StartScan();
+  /// Starts the scan of a panel that is seen, after the message at hand.
+  void ScheduleFirstScan();
   bool Running() const;
   void OnSelChange();
   void OnBeforeEdit(int row, int column, bool& cancel);

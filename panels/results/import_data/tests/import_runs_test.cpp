@@ -158,6 +158,24 @@ TEST_F(ImportPanelTest, TheContextMenuImportsOneCellAndARescanKeepsItsPicture) {
   EXPECT_EQ(Imports(Log(), L"Housing"), 1);
 }
 
+// A new context object initialises the panel again: it scans anew once seen, and what was
+// imported stays marked.
+TEST_F(ImportPanelTest, ANewContextObjectScansAgainAndKeepsWhatWasImported) {
+  Open(standin::SampleImportAssembly());
+  const int housing = RowOf(L"Housing");
+  Modal().ExpectMenu().Choose(kCmdImportOne);
+  ui::test::Input::RightClick(CellPoint(Tree(), housing, 1));
+  Modal().VerifyAndReset();
+  const int lookups = Log().topLevelLookups;
+  control->SetObject(boost::shared_ptr<IZNQUnknown>());
+  for (int round = 0; round < 10 && frame->Rows().empty(); ++round) ui::test::Pump();
+  EXPECT_GT(Log().topLevelLookups, lookups);
+  ASSERT_EQ(RowOf(L"Housing"), housing);
+  EXPECT_EQ(frame->PictureOf(housing, 1), L"IDB_DB_OK");
+  EXPECT_EQ(Check(housing, 1), 0);
+  EXPECT_EQ(Check(RowOf(L"Fins"), 1), 1);
+}
+
 class ImportLogTest : public ImportPanelTest {
  protected:
   void SetUp() override {
