@@ -37,5 +37,17 @@ else
   echo "test.sh: not root and no cluster answers: the cluster tests (label slurm) skip"
 fi
 
+# A fresh build tree has no record of how long each test takes, so CTest would start the
+# longest ones last and leave a tail with one busy core; seed it from the committed record
+# (tools/update-test-costs.sh refreshes that from a run). CTest keeps the record current after.
+costs="$BUILD_DIR/Testing/Temporary/CTestCostData.txt"
+if [ ! -s "$costs" ]; then
+  mkdir -p "$(dirname "$costs")"
+  { cat tools/test-costs.txt; echo ---; } >"$costs"
+fi
+
 cd "$BUILD_DIR"
-ctest --output-on-failure -j"$(nproc)" "$@"
+# Twice as many tests as cores: many of them spend most of their time waiting on the processes,
+# sockets and windows they drive (the whole suite uses about half the CPU time its wall time on
+# two cores would allow), so a spare slot per core keeps the cores busy.
+ctest --output-on-failure -j"$(( $(nproc) * 2 ))" "$@"

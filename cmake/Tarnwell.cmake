@@ -67,7 +67,8 @@ endfunction()
 # that compiles cleanly without it.
 #
 # A test program is any executable of ours that links GoogleTest or the UI test harness,
-# whichever helper declared it.
+# whichever helper declared it, and a fuzz target's corpus replay driver (CTest runs it; the
+# real fuzzer binaries of -DFUZZ=ON keep the build type's level).
 # ---------------------------------------------------------------------------------------------
 
 # tarnwell_no_unity(target [SOURCES file...]): compile the target (or those files of it) one
@@ -87,7 +88,7 @@ function(tarnwell_optimise_test target)
   set_target_properties(${target} PROPERTIES TARNWELL_TEST_OPTIMISED ON)
 endfunction()
 
-# True when the executable links GoogleTest or the UI test harness.
+# True when the executable links GoogleTest, the UI test harness or the corpus replay driver.
 function(_tarnwell_is_test_program target out)
   set(${out} FALSE PARENT_SCOPE)
   get_target_property(type ${target} TYPE)
@@ -96,7 +97,7 @@ function(_tarnwell_is_test_program target out)
   endif()
   get_target_property(libs ${target} LINK_LIBRARIES)
   foreach(lib IN LISTS libs)
-    if(lib MATCHES "^(GTest::|gtest|gmock|platform_uitest)")
+    if(lib MATCHES "^(GTest::|gtest|gmock|platform_uitest|fuzz_replay_main$)")
       set(${out} TRUE PARENT_SCOPE)
       return()
     endif()

@@ -16,11 +16,22 @@ bool operator<(const GUID& a, const GUID& b) {
 namespace platform {
 
 std::wstring GuidToString(const GUID& g) {
-  wchar_t buf[39];
-  std::swprintf(buf, 39, L"{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", g.Data1,
-                static_cast<unsigned>(g.Data2), static_cast<unsigned>(g.Data3), g.Data4[0], g.Data4[1],
-                g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
-  return buf;
+  // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in upper-case hexadecimal, digit by digit (tables of
+  // thousands of identifiers format them; the wide printf costs more than the rest of a row).
+  static constexpr wchar_t kHex[] = L"0123456789ABCDEF";
+  std::wstring out(38, L'-');
+  out[0] = L'{';
+  out[37] = L'}';
+  auto put = [&](std::size_t at, unsigned long value, int digits) {
+    for (int d = digits - 1; d >= 0; --d, value >>= 4) out[at + static_cast<std::size_t>(d)] = kHex[value & 0xF];
+  };
+  put(1, g.Data1, 8);
+  put(10, g.Data2, 4);
+  put(15, g.Data3, 4);
+  put(20, g.Data4[0], 2);
+  put(22, g.Data4[1], 2);
+  for (std::size_t k = 2; k < 8; ++k) put(25 + 2 * (k - 2), g.Data4[k], 2);
+  return out;
 }
 
 namespace {

@@ -24,6 +24,22 @@ DemoPlanesHost::DemoPlanesHost(Box b, int cells, int kind)
     planes[a] = {lo, hi};
     cellTotals[a] = cells;
   }
+  domain = boost::make_shared<standin::ComputationalDomain>(
+      std::array<double, 6>{box.min[0], box.max[0], box.min[1], box.max[1], box.min[2], box.max[2]});
+  domainWritten_ = domain->ConnectWritten([this](const standin::ComputationalDomainRecord& r) { FollowDomain(r); });
+}
+
+void DemoPlanesHost::FollowDomain(const standin::ComputationalDomainRecord& record) {
+  log.push_back("DomainWritten");
+  for (std::size_t a = 0; a < 3; ++a) {
+    auto& list = planes[a];
+    if (list.size() < 2) continue;
+    list.front().position = record.bounds[2 * a];
+    list.back().position = record.bounds[2 * a + 1];
+    box.min[a] = record.bounds[2 * a];
+    box.max[a] = record.bounds[2 * a + 1];
+  }
+  Changed();
 }
 
 long DemoPlanesHost::QueryInterface(boost::any& request) {

@@ -98,6 +98,8 @@ class DemoPlanesHost : public IZNQControlPlanesHost,
     return selectionChanged_.connect(std::move(callback));
   }
   std::optional<SelectedObject> GetLastSelected() override { return selected; }
+  boost::shared_ptr<standin::IZNQComputationalDomain> GetComputationalDomain() override { return domain; }
+  void SetComputationalDomainMode(bool on) override { log.push_back(on ? "DomainMode 1" : "DomainMode 0"); }
   void ClearSelection() override {
     log.push_back("ClearSelection");
     selected.reset();
@@ -124,10 +126,14 @@ class DemoPlanesHost : public IZNQControlPlanesHost,
   std::vector<std::string> log;
   /// SetPlanes calls per axis.
   std::array<int, 3> writes{};
+  /// The domain over the box; a written record moves the bound planes of every axis to it.
+  boost::shared_ptr<standin::ComputationalDomain> domain;
 
  private:
   void Changed();
+  void FollowDomain(const standin::ComputationalDomainRecord& record);
   boost::signals2::signal<void()> changed_;
+  boost::signals2::scoped_connection domainWritten_;
   boost::signals2::signal<long()> selectionChanged_;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/znq/znq_shared_array.h"
 #include "platform/znq/znq_string.h"
 #include "platform/znq/znq_unknown.h"
+#include "standin/domain/computational_domain.h"
 
 namespace engineering::control_planes {
 
@@ -81,6 +82,11 @@ class IZNQControlPlanesHost : public virtual IZNQUnknown {
   virtual boost::signals2::connection ConnectSelectionHandler(std::function<long()> callback) = 0;
   virtual std::optional<SelectedObject> GetLastSelected() = 0;
   virtual void ClearSelection() = 0;
+  /// The project's computational domain: its bounds change only through this record, and the
+  /// core then moves each axis's bound planes; empty when the project gives none.
+  virtual boost::shared_ptr<standin::IZNQComputationalDomain> GetComputationalDomain() { return {}; }
+  /// The view's computational-domain mode, switched off while a bound is written.
+  virtual void SetComputationalDomainMode(bool /*on*/) {}
 };
 
 /// The host's axis code of an axis; -1 for another value.

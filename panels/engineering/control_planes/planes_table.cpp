@@ -72,7 +72,12 @@ std::wstring PlanesTable::PlaneName(std::size_t record) const {
     const int id = names[axis_ < 0 || axis_ > 2 ? 0 : axis_][record == 0 ? 0 : 1];
     return services_.text ? services_.text(id) : std::to_wstring(id);
   }
-  return AxisLetter(axis_) + std::to_wstring(record);
+  // The index without the wide printf behind std::to_wstring: a refill names every plane.
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, record).ptr;
+  std::wstring name = AxisLetter(axis_);
+  name.append(digits, end);
+  return name;
 }
 
 std::wstring PlanesTable::Number(double v) { return Format(v); }
@@ -262,16 +267,8 @@ bool PlanesTable::Edit(int row, int col, const std::wstring& text) {
       return false;
     }
     const std::size_t target = intervalLayout_ && logical == kEnd ? i + 1 : i;
-    if (domainMode_) {
-      // A bound may not pass the other one.
-      const double other = target == 0 ? records_.back().position : records_.front().position;
-      const bool crossed = target == 0 ? *v >= other - FLT_EPSILON : *v <= other + FLT_EPSILON;
-      if (crossed) {
-        Message(12125 + axis_);
-        Refill();
-        return false;
-      }
-    }
+    // A domain bound is the domain's: its record is written, and the core moves the plane.
+    if (domainMode_) return SetDomainBound(*v, target == 0);
     MovePlane(platform::GuidToString(records_[target].id), *v);
     return true;
   }
@@ -282,6 +279,36 @@ bool PlanesTable::Edit(int row, int col, const std::wstring& text) {
   if (!stored) return false;
   const bool written = ApplyPlanes();
   UpdateCellTotal();
+  return written;
+}
+
+bool PlanesTable::SetDomainBound(double value, bool isMinimum) {
+  const auto domain = host_ ? host_->GetComputationalDomain() : nullptr;
+  if (!domain) {
+    Refill();
+    return false;
+  }
+  host_->SetComputationalDomainMode(false);
+  standin::ComputationalDomainRecord record;
+  record.handle = 0;
+  record.tolerance = 0.1f;
+  record.bounds.fill(0);
+  record.kind = 0;
+  record.automatic = false;
+  bool written = false;
+  if (domain->Read(record)) {
+    record.bounds[static_cast<std::size_t>(2 * axis_ + (isMinimum ? 0 : 1))] = value;
+    // Every axis is checked, as the record goes back whole; the last offending axis speaks.
+    int refusal = 0;
+    for (int a = 0; a < 3; ++a) {
+      const double lo = record.bounds[static_cast<std::size_t>(2 * a)], hi = record.bounds[static_cast<std::size_t>(2 * a + 1)];
+      if (!(lo <= hi) || std::fabs(hi - lo) < FLT_EPSILON) refusal = 12125 + a;
+    }
+    if (refusal) Message(refusal);
+    else written = domain->Write(record);
+  }
+  Refill();
+  host_->SetComputationalDomainMode(true);
   return written;
 }
 

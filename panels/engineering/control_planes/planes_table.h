@@ -69,6 +69,10 @@ class PlanesTable {
   bool Edit(int row, int col, const std::wstring& text);
   /// The kind drop-down of a row chose `kind`: stored and applied when it changed.
   bool ChooseKind(int row, int kind);
+  /// Writes the domain's minimum (or maximum) on the table's axis into the project's domain
+  /// record, with the view's domain mode off meanwhile; refused with the axis's message when a
+  /// minimum would not lie below its maximum. True when the record was written.
+  bool SetDomainBound(double value, bool isMinimum);
   /// Recomputes the cells and writes the records; false (nothing written) on a refusal or a
   /// mesh failure.
   bool ApplyPlanes();

@@ -96,6 +96,7 @@ DemoBoard MakeDemoBoard() {
   board.groups = boost::make_shared<DemoLintraGroups>();
   board.groups->thicknesses = {35e-6, 1.5e-3, 35e-6, 1.5e-3};
   board.groups->frame = LayoutFrame{0, 0, 0.08};
+  board.groups->outline = std::array<double, 4>{0, 0, 0.08, 0.08};
   std::vector<Point2> grid;
   for (int i = 0; i < 6; ++i)
     for (int j = 0; j < 4; ++j) grid.push_back({0.01 + 0.01 * i, 0.01 + 0.015 * j});

@@ -36,6 +36,7 @@ class DemoLintraGroups : public IZNQLintraGroups,
   std::optional<std::array<double, 16>> GetBoardTransform() override { return transform; }
   std::optional<std::array<double, 6>> GetBoardBox() override { return box; }
   std::shared_ptr<IBoardViewer> GetBoardViewer() override { return viewer; }
+  std::optional<std::array<double, 4>> GetBoardOutline() override { return outline; }
 
   std::vector<GroupRecord> vias, pins;
   int unit = 0;
@@ -46,6 +47,7 @@ class DemoLintraGroups : public IZNQLintraGroups,
   std::optional<std::array<double, 16>> transform = IdentityXForm();
   std::optional<std::array<double, 6>> box;
   std::shared_ptr<IBoardViewer> viewer;
+  std::optional<std::array<double, 4>> outline = std::array<double, 4>{0, 0, 0.1, 0.1};
   int writes = 0, commits = 0;
 
  private:

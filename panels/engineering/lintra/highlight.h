@@ -5,10 +5,14 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
+
+#include <boost/signals2/connection.hpp>
 
 #include "panels/engineering/lintra/board_geometry.h"
 #include "panels/engineering/lintra/vias_table.h"
@@ -27,10 +31,33 @@ class IBoardObject {
   virtual void Show(bool show) = 0;
 };
 
+/// A rectangle in the world as the viewer's rectangle preview takes it: centre x, y, z, normal
+/// x, y, z, x axis x, y, z, height (along the y axis), width (along the x axis).
+using RectangleRecord = std::array<double, 11>;
+
+/// A movable rectangle shown in the 3D view: the user drags it there, and is told.
+class IRectanglePreview : public IBoardObject {
+ public:
+  /// Called once after creation, before anything else.
+  virtual void Setup() = 0;
+  /// The fill (opacity 0..255, colour 0x00BBGGRR, transparency) and the outline (style, width).
+  virtual void SetLook(int opacity, unsigned colour, float transparency) = 0;
+  virtual void SetLineLook(int style, float width) = 0;
+  /// Heard after the user moved the rectangle in the view.
+  virtual boost::signals2::connection ConnectMoved(std::function<void()> callback) = 0;
+  virtual void SetRectangle(const RectangleRecord& rectangle) = 0;
+  /// False when the preview has no rectangle to give.
+  virtual bool GetRectangle(RectangleRecord& rectangle) = 0;
+};
+
 /// The host's 3D viewer as the PCB panel uses it.
 class IBoardViewer {
  public:
   virtual ~IBoardViewer() = default;
+  /// A new rectangle preview of that name; null when the viewer has none to give.
+  virtual std::shared_ptr<IRectanglePreview> CreateRectanglePreview(const std::wstring& /*name*/) { return nullptr; }
+  /// Draws the view again.
+  virtual void Redraw() {}
   virtual void BeginUpdate() = 0;
   virtual void EndUpdate() = 0;
   /// Null when the viewer cannot draw it.

@@ -1,14 +1,17 @@
 // The PCB panel: its frame, its groups tabs and its factory entry.
 #include "panels/engineering/lintra/lintra_panel.h"
 
-#include <cwchar>
+#include <algorithm>
 
 #include <boost/make_shared.hpp>
 
 #include "common/services/help_strings.h"
 #include "common/services/product_identity.h"
+#include "panels/engineering/lintra/split_flyout.h"
+#include "panels/host/mv_frame.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/rom/layers_tab.h"
+#include "panels/study/study_splitter.h"
 #include "platform/host/menu_handler.h"
 #include "platform/host/pcb_layers_interfaces.h"
 
@@ -17,18 +20,18 @@ namespace {
 
 constexpr int kLintraEntry = 14;
 constexpr int kSplit = 620, kMerge = 6535, kUnits = 45007, kTopView = 12410, kBottomView = 12411;
-// The rectangle strip's controls.
-constexpr int kSplitLabel = 7300, kSplitField = 7301, kSplitOk = 7305, kSplitCancel = 7306;
-
-HWND Child(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int id, int width) {
-  return ::CreateWindowExW(0, cls, text, WS_CHILD | style, 0, 0, width, 24, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
-}
-
+// The flyout's bottom buttons.
+constexpr int kFlyoutOk = 1, kFlyoutCancel = 2;
 }  // namespace
 
 std::wstring LintraText(int id) {
   switch (id) {
+    case 1: return L"Split the group";
+    case 2: return L"Cancel";
+    case 421: return L"Minimum X";
+    case 422: return L"Maximum X";
+    case 423: return L"Minimum Y";
+    case 424: return L"Maximum Y";
     case 516: return L"Layers";
     case 518: return L"Vias";
     case 519: return L"(default)";
@@ -38,7 +41,9 @@ std::wstring LintraText(int id) {
     case 623: return L"All layers";
     case 624: return L"mm";
     case 625: return L"mil";
+    case 626: return L"Split";
     case 627: return L"Merge";
+    case 628: return L"Nothing was split: the rectangle must hold some of the group's positions, but not all of them.";
     case 631: return L"Pins";
     case 645: return L"Kind";
     case 5045: return L"Copy all";
@@ -96,19 +101,49 @@ int CViasPinsToolBar::ButtonHeight() {
 
 // ---- A groups tab ----
 
+// The tab's side of its flyout pane: the splitter's right column.
+class CLintraViasPinsTab::FlyoutSide : public ParametricStudy::FlyoutPaneManipulator, public ParametricStudy::EventsHandler {
+ public:
+  explicit FlyoutSide(CLintraViasPinsTab& tab) : tab_(tab) {}
+  void ShowFlyoutPane(bool show) override {
+    if (tab_.splitter_) tab_.splitter_->ShowRightPane(show);
+  }
+  int GetFlyoutPaneWidth() override { return tab_.splitter_ ? tab_.splitter_->GetRightPaneWidth() : 0; }
+  void SetFlyoutPaneWidth(int width) override {
+    if (tab_.splitter_) tab_.splitter_->SetRightPaneWidth(width);
+  }
+  IZNQParametricStudyEventsHandler* GetEventsHandler() override { return nullptr; }
+
+ private:
+  CLintraViasPinsTab& tab_;
+};
+
 CLintraViasPinsTab::CLintraViasPinsTab(int kind)
     : CMVTabFrameItem(mfc::CString(LintraText(kind == 0 ? 518 : kind == 1 ? 631 : 0).c_str()), L"IDB_DB_PCB"),
       kind_(kind),
-      toolbar_(std::make_unique<CViasPinsToolBar>(*this)) {}
+      toolbar_(std::make_unique<CViasPinsToolBar>(*this)),
+      side_(std::make_unique<FlyoutSide>(*this)) {
+  editor_ = std::make_unique<CFlexGridBox>(*this);
+}
 
-CLintraViasPinsTab::~CLintraViasPinsTab() { changed_.disconnect(); }
+CLintraViasPinsTab::~CLintraViasPinsTab() {
+  changed_.disconnect();
+  flyoutButtons_.clear();
+  // The editor leaves the flyout's content before the flyout goes.
+  if (editor_ && editor_->GetContent()) editor_->GetContent()->RemoveControl(editor_.get());
+  editor_.reset();
+  if (flyout_ && flyout_->m_hWnd) flyout_->DestroyWindow();
+  flyout_.reset();
+}
 
 bool CLintraViasPinsTab::CreateContent() {
   if (!toolbar_->CreateEx(this, TBSTYLE_FLAT | TBSTYLE_LIST | TBSTYLE_TOOLTIPS, 0x52002000, RECT{0, 0, 0, 0}, 0xE800))
     return false;
   toolbar_->SendMessage(TB_SETEXTENDEDSTYLE, 0, TBSTYLE_EX_DRAWDDARROWS | TBSTYLE_EX_MIXEDBUTTONS);
   toolbar_->ShowWindow(SW_SHOW);
-  if (!grid_.Create(this)) return false;
+  splitter_ = std::make_unique<ParametricStudy::Splitter>();
+  if (!splitter_->CreatePanes(this, true, false) || !splitter_->GetLeftPane()) return false;
+  if (!grid_.Create(splitter_->GetLeftPane())) return false;
   grid_.grid->Show(SW_SHOW);
   grid_.grid->SetBeforeEditHandler([this](int row, int col, bool& cancel) { OnBeforeEdit(row, col, cancel); });
   grid_.grid->SetComboCloseUpHandler([](int, int, bool& finish) { finish = true; });
@@ -117,15 +152,33 @@ bool CLintraViasPinsTab::CreateContent() {
     UpdateCommandStates();
     OnSelectionChanged();
   });
-  grid_.grid->SetBeforeSelChangeHandler([this](int, int, int, int, bool& cancel) { cancel = splitOpen_; });
+  grid_.grid->SetBeforeSelChangeHandler([this](int, int, int, int, bool& cancel) { cancel = SplitOpen(); });
   grid_.grid->SetContextMenuHandler([this](POINT screen) { OnContextMenu(screen); });
-  // The rectangle of a split, over the board in layout coordinates; hidden until asked for.
-  splitLabel_ = Child(m_hWnd, L"Static", L"Rectangle (x min, y min, x max, y max):", SS_LEFT, kSplitLabel, 250);
-  for (int i = 0; i < 4; ++i)
-    splitFields_[i] = Child(m_hWnd, L"Edit", L"", WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, kSplitField + i, 80);
-  splitOk_ = Child(m_hWnd, L"Button", LintraText(620).c_str(), BS_DEFPUSHBUTTON | WS_TABSTOP, kSplitOk, 70);
-  splitCancel_ = Child(m_hWnd, L"Button", L"Cancel", BS_PUSHBUTTON | WS_TABSTOP, kSplitCancel, 70);
+  // The flyout: title, the editor's place and OK and Cancel; out of sight until a split.
+  if (auto* right = splitter_->GetRightPane()) {
+    flyout_ = std::make_unique<ParametricStudy::Flyout::Dialog>(side_.get(), side_.get());
+    if (flyout_->Create(right)) {
+      flyout_->SetHeaderColor(1);
+      flyout_->AddButton(kFlyoutCancel, L"IDB_A_CANCEL", LintraText(2).c_str(), 1);
+      flyout_->AddButton(kFlyoutOk, L"IDB_A_OK", LintraText(1).c_str(), 1);
+      flyoutButtons_.push_back(flyout_->ConnectButtonClicked(kFlyoutOk, [this] { ApplySplit(); }));
+      flyoutButtons_.push_back(flyout_->ConnectButtonClicked(kFlyoutCancel, [this] { CloseSplitFlyout(); }));
+      right->SetResizeCallback([this](bool) { LayOutFlyout(); });
+    } else {
+      flyout_.reset();
+    }
+  }
+  splitter_->ShowRightPane(false);
   return true;
+}
+
+void CLintraViasPinsTab::LayOutFlyout() {
+  auto* right = splitter_ ? splitter_->GetRightPane() : nullptr;
+  if (!right || !flyout_ || !flyout_->m_hWnd) return;
+  RECT r{};
+  right->GetClientRect(&r);
+  flyout_->MoveWindow(0, 0, r.right, r.bottom, TRUE);
+  flyout_->LayoutFlyout();
 }
 
 void CLintraViasPinsTab::OnLayout(bool) {
@@ -135,19 +188,8 @@ void CLintraViasPinsTab::OnLayout(bool) {
   const int h = toolbar_->ButtonHeight();
   toolbar_->MoveWindow(0, 3, r.right, h, TRUE);
   toolbar_->RepositionControls();
-  int top = h + 6;
-  const bool open = splitOpen_;
-  for (HWND w : {splitLabel_, splitFields_[0], splitFields_[1], splitFields_[2], splitFields_[3], splitOk_, splitCancel_})
-    if (w) ::ShowWindow(w, open ? SW_SHOW : SW_HIDE);
-  if (open) {
-    const int row = 24;
-    ::MoveWindow(splitLabel_, 4, top + 4, 250, row - 6, TRUE);
-    for (int i = 0; i < 4; ++i) ::MoveWindow(splitFields_[i], 258 + i * 84, top, 80, row, TRUE);
-    ::MoveWindow(splitOk_, 258 + 4 * 84 + 4, top, 70, row, TRUE);
-    ::MoveWindow(splitCancel_, 258 + 4 * 84 + 78, top, 70, row, TRUE);
-    top += row + 4;
-  }
-  if (grid_.grid) grid_.grid->Move(0, top, r.right, std::max<int>(0, r.bottom - top));
+  const int top = h + 6;
+  if (splitter_ && splitter_->m_hWnd) splitter_->MoveKeepingRightPaneWidth(0, top, r.right, std::max<int>(0, r.bottom - top));
 }
 
 void CLintraViasPinsTab::OnTabSelected() {
@@ -192,6 +234,8 @@ void CLintraViasPinsTab::FillGrid() {
   grid->AutoSize(true, false);
   if (toolbar_->m_hWnd)
     toolbar_->SetButtonText(kUnits, LintraText(groups_ && groups_->GetLengthUnits() == 1 ? 625 : 624).c_str());
+  // An open flyout shows its bounds in the unit the tab now shows.
+  if (SplitOpen() && editor_->HasWindow()) editor_->ShowBounds();
   UpdateCommandStates();
 }
 
@@ -207,7 +251,7 @@ bool CLintraViasPinsTab::IsCommandEnabled(int id) const { return commands_.IsCom
 void CLintraViasPinsTab::UpdateCommandStates() {
   int row1 = 0, row2 = 0;
   Selection(row1, row2);
-  const bool usable = table_ && !splitOpen_ && row1 >= 1;
+  const bool usable = table_ && !SplitOpen() && row1 >= 1;
   commands_.SetCommandEnabled(kSplit, usable && table_->CanSplit(row1, row2));
   commands_.SetCommandEnabled(kMerge, usable && table_->CanMerge(row1, row2));
   if (toolbar_->m_hWnd)
@@ -228,7 +272,7 @@ void CLintraViasPinsTab::OnContextMenu(POINT screen) {
 }
 
 void CLintraViasPinsTab::OnBeforeEdit(int row, int col, bool& cancel) {
-  cancel = splitOpen_ || !table_ || !table_->CanEdit(row, col);
+  cancel = SplitOpen() || !table_ || !table_->CanEdit(row, col);
   if (!cancel && col != kTicked) grid_.grid->SetComboList(row, col, table_->ComboList(col).c_str());
 }
 
@@ -254,57 +298,57 @@ void CLintraViasPinsTab::OnSelectionChanged() {
     highlight_->Select(table_->Groups(), indexes);
 }
 
-void CLintraViasPinsTab::OpenSplit() {
+bool CLintraViasPinsTab::SplitOpen() const { return splitter_ && splitter_->IsRightPaneShown(); }
+
+void CLintraViasPinsTab::OpenSplitFlyout() {
+  if (!groups_ || !table_ || !splitter_ || !flyout_) return;
   int row1 = 0, row2 = 0;
   Selection(row1, row2);
-  if (!table_ || !groups_ || !table_->CanSplit(row1, row2)) return;
-  splitRow_ = row1;
-  // The group's own extent as the rectangle to start from.
-  const LayoutFrame frame = groups_->GetLayoutFrame();
-  const auto& positions = table_->Groups()[static_cast<std::size_t>(row1 - 1)].group.positions;
-  double box[4] = {1e300, 1e300, -1e300, -1e300};
-  for (const auto& p : positions) {
-    const double x = p.x - frame.x0, y = frame.h - (p.y - frame.y0);
-    box[0] = std::min(box[0], x);
-    box[1] = std::min(box[1], y);
-    box[2] = std::max(box[2], x);
-    box[3] = std::max(box[3], y);
+  const int i = row1 - 1;
+  if (i < 0 || static_cast<std::size_t>(i) >= table_->Groups().size()) return;
+  splitter_->ShowRightPane(true);
+  if (!editor_->HasWindow()) {
+    if (editor_->Init() && flyout_->GetContent().AddControl(editor_.get()))
+      editor_->grid->Show(SW_SHOW);
+    else
+      splitter_->ShowRightPane(false);  // no outline, no viewer or no placement of the board
   }
-  for (int i = 0; i < 4; ++i) {
-    wchar_t text[64];
-    std::swprintf(text, 64, L"%.6g", box[i]);
-    ::SetWindowTextW(splitFields_[i], text);
+  if (!editor_->HasWindow()) {
+    UpdateCommandStates();
+    return;
   }
-  splitOpen_ = true;
-  OnLayout(false);
+  flyout_->SetTitle((LintraText(626) + L" " + table_->Groups()[static_cast<std::size_t>(i)].group.name).c_str());
+  LayOutFlyout();
+  editor_->Fill();
   UpdateCommandStates();
-  ::SetFocus(splitFields_[0]);
 }
 
 bool CLintraViasPinsTab::ApplySplit() {
-  double v[4];
-  for (int i = 0; i < 4; ++i) {
-    wchar_t text[128] = {};
-    ::GetWindowTextW(splitFields_[i], text, 128);
-    wchar_t* end = nullptr;
-    v[i] = std::wcstod(text, &end);
-    while (end && *end == L' ') ++end;
-    if (!end || end == text || *end || !std::isfinite(v[i])) {
-      ::MessageBoxW(m_hWnd, L"Enter four numbers: the rectangle's corners on the board.",
-                    services::ProductNameWithYear().c_str(), MB_OK | 0x2000);
-      ::SetFocus(splitFields_[i]);
-      return false;
+  int row1 = 0, row2 = 0;
+  Selection(row1, row2);
+  bool split = false;
+  if (row1 == row2 && row1 > 0 && editor_->HasWindow() && table_) {
+    // Nothing changes unless some positions, but not all, lie in the rectangle; the board's
+    // change then fills the grid again.
+    split = table_->Split(row1, editor_->CurrentBounds());
+    if (split) {
+      splitter_->ShowRightPane(false);
+      editor_->HidePreview();
     }
   }
-  const int row = splitRow_;
-  CloseSplit();
-  return table_ && table_->Split(row, Bounds{std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]),
-                                             std::max(v[1], v[3])});
+  if (!split) {
+    auto* left = splitter_ ? splitter_->GetLeftPane() : nullptr;
+    ::MessageBoxW(left ? left->m_hWnd : m_hWnd, LintraText(628).c_str(), services::ProductNameWithYear().c_str(),
+                  MB_OK | 0x2000);  // task-modal
+    return false;
+  }
+  UpdateCommandStates();
+  return true;
 }
 
-void CLintraViasPinsTab::CloseSplit() {
-  splitOpen_ = false;
-  OnLayout(false);
+void CLintraViasPinsTab::CloseSplitFlyout() {
+  if (splitter_) splitter_->ShowRightPane(false);
+  if (editor_->HasWindow()) editor_->HidePreview();
   UpdateCommandStates();
 }
 
@@ -328,7 +372,7 @@ bool CLintraViasPinsTab::RunCommand(int id) {
   Selection(row1, row2);
   switch (id) {
     case kSplit:
-      if (IsCommandEnabled(kSplit)) OpenSplit();
+      if (IsCommandEnabled(kSplit)) OpenSplitFlyout();
       return true;
     case kMerge:
       if (IsCommandEnabled(kMerge) && table_) table_->Merge(row1, row2);
@@ -339,8 +383,6 @@ bool CLintraViasPinsTab::RunCommand(int id) {
         if (const auto transform = groups_->GetBoardTransform())
           if (auto viewer = groups_->GetBoardViewer()) ShowBoardView(*viewer, *transform, groups_->GetBoardBox(), id == kBottomView);
       return true;
-    case kSplitOk: ApplySplit(); return true;
-    case kSplitCancel: CloseSplit(); return true;
     default: return false;
   }
 }

@@ -1,11 +1,13 @@
 // The PCB panel in the panel host: the board's layer table, then its via groups and its pin
 // groups, each a tab. A groups tab lists the groups of its kind with their material, layers,
-// flags and lengths, splits one group by a rectangle typed over the board, merges groups into
-// the compatible group above, and switches the length unit both tabs share.
+// flags and lengths, splits one group by a rectangle edited in its flyout and shown in the 3D
+// view, merges groups into the compatible group above, and switches the length unit both tabs
+// share.
 #pragma once
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include <boost/shared_ptr.hpp>
 
@@ -17,6 +19,12 @@
 #include "panels/host/tab_frame.h"
 
 class IZNQUIAdvancedPCBLayersTab;
+namespace ParametricStudy {
+class Splitter;
+namespace Flyout {
+class Dialog;
+}
+}  // namespace ParametricStudy
 namespace rom_panels {
 class CLintraLayersTab;
 }
@@ -39,6 +47,9 @@ class CViasPinsToolBar : public CMVToolBarEx {
 
 class CLintraViasPinsTab : public CMVTabFrameItem {
  public:
+  /// The split rectangle's editor in the flyout (split_flyout.h).
+  class CFlexGridBox;
+
   /// kind 0: vias, 1: pins.
   explicit CLintraViasPinsTab(int kind);
   ~CLintraViasPinsTab() override;
@@ -48,15 +59,16 @@ class CLintraViasPinsTab : public CMVTabFrameItem {
   /// Binds the tab to the board's groups and fills it.
   void Initialize(boost::shared_ptr<IZNQLintraGroups> groups);
   void FillGrid();
-  /// Commands of the tab: 620 split (opens the rectangle), 6535 merge, 45007 the unit menu.
+  /// Commands of the tab: 620 split (opens the flyout), 6535 merge, 45007 the unit menu.
   bool RunCommand(int id);
   void UpdateCommandStates();
   bool IsCommandEnabled(int id) const;
-  /// The rectangle strip: open over the selected group, and applied.
-  void OpenSplit();
+  /// The split flyout: opened over the selected group with the whole board as its rectangle,
+  /// applied with its OK button (1) and closed with Cancel (2).
+  void OpenSplitFlyout();
   bool ApplySplit();
-  void CloseSplit();
-  bool SplitOpen() const { return splitOpen_; }
+  void CloseSplitFlyout();
+  bool SplitOpen() const;
   /// The unit menu at a screen point; a choice changes the unit of both tabs.
   void ShowUnitMenu(POINT screen);
   /// The selected groups as cylinders in the host's view.
@@ -65,20 +77,23 @@ class CLintraViasPinsTab : public CMVTabFrameItem {
 
   int Kind() const { return kind_; }
   ViasTable* Table() { return table_.get(); }
+  IZNQLintraGroups* Board() const { return groups_.get(); }
   FlexGrid::IFlexGrid* Grid() const { return grid_.grid.get(); }
   CViasPinsToolBar* Toolbar() const { return toolbar_.get(); }
-  HWND SplitField(int i) const { return splitFields_[i]; }
-  HWND SplitButton(bool ok) const { return ok ? splitOk_ : splitCancel_; }
+  ParametricStudy::Flyout::Dialog* Flyout() const { return flyout_.get(); }
+  CFlexGridBox* SplitEditor() const { return editor_.get(); }
 
  protected:
   LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
+  class FlyoutSide;
   void OnBeforeEdit(int row, int col, bool& cancel);
   /// Split and merge as the toolbar offers them, and copy all.
   void OnContextMenu(POINT screen);
   void OnAfterEdit(int row, int col);
   void Selection(int& row1, int& row2);
+  void LayOutFlyout();
 
   int kind_;
   std::unique_ptr<CViasPinsToolBar> toolbar_;
@@ -88,11 +103,12 @@ class CLintraViasPinsTab : public CMVTabFrameItem {
   boost::signals2::scoped_connection changed_;
   services::CommandStateMap commands_;
   std::unique_ptr<ViaPinHighlight> highlight_;
-  bool splitOpen_ = false;
-  int splitRow_ = 0;
-  HWND splitLabel_ = nullptr;
-  HWND splitFields_[4] = {};
-  HWND splitOk_ = nullptr, splitCancel_ = nullptr;
+  // The grid on the left of the splitter, the flyout on its right (hidden until a split).
+  std::unique_ptr<ParametricStudy::Splitter> splitter_;
+  std::unique_ptr<FlyoutSide> side_;
+  std::unique_ptr<ParametricStudy::Flyout::Dialog> flyout_;
+  std::unique_ptr<CFlexGridBox> editor_;
+  std::vector<boost::shared_ptr<boost::signals2::scoped_connection>> flyoutButtons_;
 };
 
 class CLintraMainFrame : public CMVTabFrame {

@@ -118,7 +118,10 @@ bool ViasTable::Split(int row, const Bounds& bounds) {
   split.group.name = MakeUniqueGroupName(groups_[i].group.name, names);
   split.group.positions = parts.inside;
   groups_[i].group.positions = parts.outside;
-  groups_.insert(groups_.begin() + static_cast<std::ptrdiff_t>(i + 1), split);
+  // The new group joins the run of groups compatible with the split one that follows it.
+  std::size_t at = i + 1;
+  while (at < groups_.size() && AreCompatible(groups_[at].group, groups_[i].group)) ++at;
+  groups_.insert(groups_.begin() + static_cast<std::ptrdiff_t>(at), split);
   Write();
   return true;
 }

@@ -57,6 +57,9 @@ class IZNQLintraGroups : public virtual IZNQUnknown {
   virtual std::optional<std::array<double, 16>> GetBoardTransform() { return std::nullopt; }
   virtual std::optional<std::array<double, 6>> GetBoardBox() { return std::nullopt; }
   virtual std::shared_ptr<IBoardViewer> GetBoardViewer() { return nullptr; }
+  /// The board's outline in layout coordinates (min x, min y, max x, max y), metres: the
+  /// rectangle a split starts from; nothing by default, and then no split is offered a rectangle.
+  virtual std::optional<std::array<double, 4>> GetBoardOutline() { return std::nullopt; }
 };
 
 /// The columns of the table.
@@ -88,7 +91,9 @@ class ViasTable {
   bool CanSplit(int row1, int row2) const;
   bool CanMerge(int row1, int row2) const;
   /// Moves the positions of the group in `row` that lie in the bounds into a new group named
-  /// after it, inserted just below it. False (nothing written) when none or all would move.
+  /// after it (MakeUniqueGroupName), inserted before the first later group that is not
+  /// compatible with the split group, or at the end. False (nothing written) when none or all
+  /// would move.
   bool Split(int row, const Bounds& bounds);
   bool Merge(int row1, int row2);
 

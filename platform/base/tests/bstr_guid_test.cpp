@@ -57,6 +57,9 @@ TEST(Guid, WindowsByteLayout) {
                                      0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF};
   EXPECT_TRUE(std::equal(b.begin(), b.end(), expected));
   EXPECT_EQ(platform::GuidFromBytes(b.data()), g);
+  // Leading zeros and every digit keep their places in the text.
+  EXPECT_EQ(platform::GuidToString(g), L"{00112233-4455-6677-8899-AABBCCDDEEFF}");
+  EXPECT_EQ(platform::GuidToString(GUID{}), L"{00000000-0000-0000-0000-000000000000}");
   EXPECT_TRUE(platform::GuidIsNull(GUID{}));
   const GUID n = platform::NewGuid();
   EXPECT_FALSE(platform::GuidIsNull(n));

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <boost/make_shared.hpp>
 
 #include "panels/engineering/control_planes/demo_host.h"
@@ -249,6 +251,75 @@ TEST(PlanesTable, EditableCellsFollowTheLayoutAndMode) {
   EXPECT_DOUBLE_EQ(f.host->planes[0].front().position, 0);
   f.table->Edit(1, 1, L"-1");
   EXPECT_DOUBLE_EQ(f.host->planes[0].front().position, -1);
+}
+
+TEST(PlanesTable, ADomainBoundIsWrittenToTheDomainRecordAndThePlaneFollows) {
+  // Each case: axis, interval layout, row, column, text; the bound it sets (index into the
+  // record) and the value, or the message that refuses it.
+  struct Case {
+    int axis;
+    bool intervals;
+    int row, col;
+    const wchar_t* text;
+    int bound;
+    double value;
+    int message;
+  };
+  const Case cases[] = {
+      {0, true, 1, 1, L"-0.25", 0, -0.25, 0},  // minimum x, interval layout
+      {1, true, 1, 2, L"0.75", 3, 0.75, 0},    // maximum y: the end of the last interval
+      {2, false, 2, 1, L"0.5", 5, 0.5, 0},     // maximum z: the plane layout's last row
+      {2, false, 1, 1, L"-0.1", 4, -0.1, 0},   // minimum z, plane layout
+      {0, true, 1, 2, L"0", 1, 0, 12125},      // maximum x onto the minimum
+      {1, true, 1, 1, L"0.6", 2, 0, 12126},    // minimum y above the maximum
+      {2, true, 1, 2, L"0.0000001", 5, 0, 12127},  // a domain thinner than the float step
+  };
+  for (const Case& c : cases) {
+    Fixture f(c.axis);
+    f.table->SetIntervalLayout(c.intervals);
+    f.table->SetDomainMode(true);
+    f.table->Refill();
+    const auto before = f.host->domain->Record();
+    const bool written = f.table->Edit(c.row, c.col, c.text);
+    const auto after = f.host->domain->Record();
+    const auto& planes = f.host->planes[static_cast<std::size_t>(c.axis)];
+    // The bound's plane is never moved directly: only the domain record is written.
+    EXPECT_EQ(std::count_if(f.host->log.begin(), f.host->log.end(),
+                            [](const std::string& l) { return l.rfind("SetPlane", 0) == 0; }),
+              0)
+        << c.text;
+    if (c.message) {
+      EXPECT_FALSE(written) << c.text;
+      EXPECT_EQ(f.messages, std::vector<int>{c.message}) << c.text;
+      EXPECT_EQ(after, before) << c.text;
+      EXPECT_EQ(f.host->domain->Writes(), 0) << c.text;
+      continue;
+    }
+    EXPECT_TRUE(written) << c.text;
+    EXPECT_TRUE(f.messages.empty()) << c.text;
+    for (std::size_t k = 0; k < 6; ++k)
+      EXPECT_DOUBLE_EQ(after.bounds[k], k == static_cast<std::size_t>(c.bound) ? c.value : before.bounds[k]) << c.text << k;
+    EXPECT_EQ(after.handle, before.handle);
+    EXPECT_EQ(after.tolerance, before.tolerance);
+    // The core moved the plane, and the table shows it again.
+    EXPECT_DOUBLE_EQ(c.bound % 2 ? planes.back().position : planes.front().position, c.value) << c.text;
+    EXPECT_DOUBLE_EQ(c.bound % 2 ? f.table->Records().back().position : f.table->Records().front().position, c.value);
+    // The view's domain mode is off while the record is written, and on again after.
+    const auto at = [&](const char* line) {
+      return std::find(f.host->log.begin(), f.host->log.end(), line) - f.host->log.begin();
+    };
+    EXPECT_LT(at("DomainMode 0"), at("DomainWritten")) << c.text;
+    EXPECT_LT(at("DomainWritten"), at("DomainMode 1")) << c.text;
+  }
+}
+
+TEST(PlanesTable, ADomainBoundWithoutADomainRecordWritesNothing) {
+  Fixture f;
+  f.host->domain.reset();
+  f.table->SetDomainMode(true);
+  f.table->Refill();
+  EXPECT_FALSE(f.table->Edit(1, 1, L"-0.5"));
+  EXPECT_DOUBLE_EQ(f.host->planes[0].front().position, 0);
 }
 
 TEST(PlanesTable, AddsPlanesWhereTheSelectionOrTheCentreSays) {

@@ -2,6 +2,10 @@
 // order as the positions whatever the scheduling, and the new group's name.
 #include "panels/engineering/lintra/split.h"
 
+#include <cmath>
+#include <cstring>
+#include <iterator>
+#include <limits>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -46,6 +50,30 @@ TEST(Split, EdgeCasesOfSize) {
   const auto p = SplitPositions(block, frame, all);
   EXPECT_EQ(p.inside.size(), 8192u);
   EXPECT_EQ(p.outside, (std::vector<Point2>{Point2{20, 20}}));
+}
+
+TEST(Split, MatchesOnePositionAtATimeAcrossBlockEdges) {
+  // Sizes around the parallel split's blocks, with points on every bound, outside by the
+  // smallest step, and not a number: each lands where the plain partition puts it.
+  const LayoutFrame frame{1, 2, 10};
+  const Bounds b{2, 3, 6, 7};
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Point2 specials[] = {{3, 9},  {7, 5},   {3, 5},   {4, 9}, {std::nextafter(7.0, 8.0), 7}, {nan, 5},
+                             {4, nan}, {-1, -1}, {5, 7.5}, {4, 4}};
+  for (std::size_t n : {std::size_t{1}, std::size_t{4095}, std::size_t{4096}, std::size_t{4097}, std::size_t{3 * 4096 + 5}}) {
+    std::vector<Point2> positions(n);
+    for (std::size_t i = 0; i < n; ++i) positions[i] = specials[(i * 7) % std::size(specials)];
+    const Partition expected = SplitPositionsSequential(positions, frame, b);
+    const Partition got = SplitPositions(positions, frame, b);
+    // Bit for bit: a point that is not a number never equals itself.
+    ASSERT_EQ(got.inside.size(), expected.inside.size()) << n;
+    ASSERT_EQ(got.outside.size(), expected.outside.size()) << n;
+    const auto same = [](const std::vector<Point2>& a, const std::vector<Point2>& e) {
+      return a.empty() || std::memcmp(a.data(), e.data(), a.size() * sizeof(Point2)) == 0;
+    };
+    EXPECT_TRUE(same(got.inside, expected.inside)) << n;
+    EXPECT_TRUE(same(got.outside, expected.outside)) << n;
+  }
 }
 
 TEST(GroupName, TakesTheSmallestFreeNumberWithoutRegardToCase) {

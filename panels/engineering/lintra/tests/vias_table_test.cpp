@@ -110,14 +110,45 @@ TEST(ViasTable, SplitsByTheRectangleOnATranslatedBoard) {
   // The left lower corner of the board in layout coordinates: x up to 0.03, y up to 0.03.
   ASSERT_TRUE(table.Split(1, Bounds{0, 0, 0.03, 0.03}));
   ASSERT_EQ(board->vias.size(), 4u);
-  EXPECT_EQ(board->vias[1].group.name, L"V.3");
-  EXPECT_EQ(board->vias[1].group.positions, (std::vector<Point2>{{0.51, 0.29}, {0.52, 0.28}}));
+  // V.1 and v.2 are compatible with V: the new group follows them.
+  EXPECT_EQ(board->vias[3].group.name, L"V.3");
+  EXPECT_EQ(board->vias[3].group.positions, (std::vector<Point2>{{0.51, 0.29}, {0.52, 0.28}}));
   EXPECT_EQ(board->vias[0].group.positions, (std::vector<Point2>{{0.59, 0.29}, {0.58, 0.21}}));
   // A rectangle that holds every via or none splits nothing.
   table.Refill();
   EXPECT_FALSE(table.Split(1, Bounds{-1, -1, 1, 1}));
   EXPECT_FALSE(table.Split(1, Bounds{5, 5, 6, 6}));
   EXPECT_EQ(board->writes, 1);
+}
+
+TEST(ViasTable, TheSplitOffGroupGoesBeforeTheFirstLaterIncompatibleGroup) {
+  // Split the group at `row` of A, B, C (compatible with B), D (another radius); the names of
+  // the list after the split.
+  struct Case {
+    int row;
+    std::vector<std::wstring> names;
+  };
+  const Case cases[] = {
+      {2, {L"A", L"B", L"C", L"B.1", L"D"}},  // after C, before D
+      {3, {L"A", L"B", L"C", L"C.1", L"D"}},  // D follows at once
+      {4, {L"A", L"B", L"C", L"D", L"D.1"}},  // nothing follows: at the end
+      {1, {L"A", L"B", L"C", L"A.1", L"D"}},  // A, B and C are all compatible
+  };
+  for (const Case& c : cases) {
+    auto board = boost::make_shared<DemoLintraGroups>();
+    board->frame = LayoutFrame{0, 0, 1};
+    const std::vector<Point2> two{{0.1, 0.9}, {0.9, 0.1}};  // layout (0.1, 0.1) and (0.9, 0.9)
+    board->vias = {Record(L"A", 1e-4, 0, 1, two), Record(L"B", 1e-4, 0, 1, two), Record(L"C", 1e-4, 0, 1, two),
+                   Record(L"D", 2e-4, 0, 1, two)};
+    ViasTable table(board, 0, T);
+    table.Refill();
+    ASSERT_TRUE(table.Split(c.row, Bounds{0, 0, 0.5, 0.5})) << c.row;
+    std::vector<std::wstring> names;
+    for (const auto& g : board->vias) names.push_back(g.group.name);
+    EXPECT_EQ(names, c.names) << c.row;
+    // The kept group lost the inside point; the new one holds it and nothing else.
+    EXPECT_EQ(board->vias[static_cast<std::size_t>(c.row - 1)].group.positions, (std::vector<Point2>{{0.9, 0.1}}));
+  }
 }
 
 TEST(ViasTable, MergeKeepsEveryVia) {

@@ -293,6 +293,34 @@ TEST_F(PlanesPanel, TheDomainModeAsksFirst) {
   EXPECT_TRUE(frame->GridOf(0)->Table().CanEdit(1, 1));
 }
 
+TEST_F(PlanesPanel, TypingADomainBoundWritesTheDomainRecordAndThePlaneFollows) {
+  CControlPlanesFrame* frame = Open();
+  ASSERT_TRUE(frame);
+  Modal().ExpectMessageBox(PlanesText(42037)).Answer(IDYES);
+  ClickTool(command::kDomain);
+  Modal().VerifyAndReset();
+  ASSERT_TRUE(frame->IsDomainMode());
+  auto& grid = frame->GridOf(0)->Grid();
+  const std::wstring shown = grid.GetText(1, 1).str();
+  planes->log.clear();
+  EditCell(grid, 1, 1, L"-0.5");
+  const auto& record = planes->domain->Record();
+  EXPECT_EQ(planes->domain->Writes(), 1);
+  EXPECT_LT(record.bounds[0], 0);
+  EXPECT_DOUBLE_EQ(record.bounds[1], 1);  // the rest of the record as it was
+  EXPECT_DOUBLE_EQ(record.bounds[3], 0.5);
+  // The core moved the bound's plane; the panel moved none itself and shows the new bound.
+  EXPECT_DOUBLE_EQ(planes->planes[0].front().position, record.bounds[0]);
+  EXPECT_EQ(std::count(planes->log.begin(), planes->log.end(), "SetPlane 14"), 0);
+  EXPECT_NE(grid.GetText(1, 1).str(), shown);
+  // A minimum above the maximum is refused with the axis's message and changes nothing.
+  Modal().ExpectMessageBox(PlanesText(12125)).Answer(IDOK);
+  EditCell(grid, 1, 1, L"5000");
+  Modal().VerifyAndReset();
+  EXPECT_EQ(planes->domain->Writes(), 1);
+  EXPECT_LT(planes->planes[0].front().position, 0);
+}
+
 TEST_F(PlanesPanel, CloseCancelsAndOkDoesNot) {
   ASSERT_TRUE(Open());
   ClickTool(command::kOk);

@@ -1,10 +1,12 @@
 // The PCB panel in the panel host over a board in memory, driven by clicks and keys: the three
-// tabs, merging a group into the compatible one above with the toolbar, splitting a group by a
-// typed rectangle, and the unit menu that both groups tabs follow.
+// tabs, merging a group into the compatible one above with the toolbar, splitting a group by the
+// rectangle of the flyout (typed there or dragged in the view), and the unit menu that both
+// groups tabs follow.
 #include <gtest/gtest.h>
 
 #include "panels/engineering/lintra/demo_board.h"
 #include "panels/engineering/lintra/lintra_panel.h"
+#include "panels/engineering/lintra/split_flyout.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
 #include "panels/host/tabrix_module.h"
@@ -21,6 +23,63 @@ namespace {
 
 using ui::test::Input;
 using ui::test::Modal;
+
+// The host's viewer, keeping the cylinders it drew and how its views were last turned.
+struct Viewer : IBoardViewer {
+  // The rectangle preview: what it was told, and the user's drag in the view.
+  struct Preview : IRectanglePreview {
+    bool shown = false;
+    int setups = 0;
+    RectangleRecord rectangle{};
+    boost::signals2::signal<void()> moved;
+    void Show(bool s) override { shown = s; }
+    void Setup() override { ++setups; }
+    void SetLook(int, unsigned, float) override {}
+    void SetLineLook(int, float) override {}
+    boost::signals2::connection ConnectMoved(std::function<void()> callback) override { return moved.connect(callback); }
+    void SetRectangle(const RectangleRecord& r) override { rectangle = r; }
+    bool GetRectangle(RectangleRecord& r) override {
+      r = rectangle;
+      return true;
+    }
+    /// The user drags the rectangle to a world centre and lets go.
+    void Drag(double x, double y, double z) {
+      rectangle[0] = x;
+      rectangle[1] = y;
+      rectangle[2] = z;
+      moved();
+    }
+  };
+  std::vector<std::shared_ptr<Preview>> previews;
+  int redraws = 0;
+  std::shared_ptr<IRectanglePreview> CreateRectanglePreview(const std::wstring&) override {
+    previews.push_back(std::make_shared<Preview>());
+    return previews.back();
+  }
+  void Redraw() override { ++redraws; }
+  struct Object : IBoardObject {
+    bool shown = false;
+    void Show(bool s) override { shown = s; }
+  };
+  std::vector<std::shared_ptr<Object>> made;
+  std::array<double, 9> orientation{};
+  int turned = 0;
+  void BeginUpdate() override {}
+  void EndUpdate() override {}
+  std::shared_ptr<IBoardObject> CreateCylinder(const Cylinder&, int) override {
+    made.push_back(std::make_shared<Object>());
+    return made.back();
+  }
+  void OrientViews(const std::array<double, 9>& o, const std::optional<std::array<double, 6>>&) override {
+    orientation = o;
+    ++turned;
+  }
+  int Shown() const {
+    int n = 0;
+    for (const auto& o : made) n += o->shown;
+    return n;
+  }
+};
 
 class LintraPanel : public ui::test::Desktop {
  protected:
@@ -39,9 +98,14 @@ class LintraPanel : public ui::test::Desktop {
     Modal().VerifyAndReset();
     ui::test::Desktop::TearDown();
   }
-  CLintraMainFrame* Open() {
+  CLintraMainFrame* Open(std::shared_ptr<IBoardViewer> viewer = nullptr,
+                         std::optional<std::array<double, 16>> transform = IdentityXForm()) {
     board = MakeDemoBoard();
-    ::MoveWindow(container->HostWindow(), 0, 0, 1600, 900, TRUE);
+    // The frame reads the board when it opens: the viewer and the placement go in first.
+    board.groups->viewer = std::move(viewer);
+    board.groups->transform = transform;
+    // The whole host window on the screen, so that the flyout's bottom buttons can be clicked.
+    ::MoveWindow(container->HostWindow(), 0, 0, 1600, 760, TRUE);
     ::ShowWindow(container->HostWindow(), SW_SHOW);
     RECT host{};
     ::GetClientRect(container->HostWindow(), &host);
@@ -52,6 +116,10 @@ class LintraPanel : public ui::test::Desktop {
     boost::shared_ptr<IZNQUnknown> exposed;
     Tabrix::CreateTabrix(u"pcb", u"bmp", container, data, exposed);
     control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"pcb", container).get());
+    ui::test::Pump();
+    // The panel asks the host window for its own size; the test wants all of the task pane on
+    // the screen, down to the flyout's bottom buttons.
+    ::MoveWindow(container->HostWindow(), 0, 0, 1600, 760, TRUE);
     ui::test::Pump();
     if (!control || !control->Frame()) return nullptr;
     tabrix::CurrentTable() = control->Frame();
@@ -98,11 +166,15 @@ class LintraPanel : public ui::test::Desktop {
       if (b.id == id) return (b.state & TBSTATE_ENABLED) != 0;
     return false;
   }
-  static void TypeInto(HWND edit, const std::wstring& text) {
-    ClickWindow(edit);
-    Input::Key(VK_END);
-    for (int i = 0; i < 20; ++i) Input::Key(VK_BACK);
+  static std::wstring TextOf(HWND w) {
+    wchar_t text[256] = {};
+    ::GetWindowTextW(w, text, 256);
+    return text;
+  }
+  static void EditCell(FlexGrid::IFlexGrid& grid, int row, int col, const std::wstring& text) {
+    ClickCell(grid, row, col);
     Input::Type(text);
+    Input::Key(VK_RETURN);
     ui::test::Pump();
   }
 
@@ -158,8 +230,9 @@ TEST_F(LintraPanel, MergesIntoTheCompatibleGroupAbove) {
   EXPECT_EQ(grid.GetText(1, kCount).str(), L"26");
 }
 
-TEST_F(LintraPanel, SplitsByATypedRectangle) {
-  CLintraMainFrame* frame = Open();
+TEST_F(LintraPanel, SplitsByTheRectangleOfTheFlyout) {
+  auto viewer = std::make_shared<Viewer>();
+  CLintraMainFrame* frame = Open(viewer);
   ASSERT_TRUE(frame);
   ClickTab(*frame, frame->Vias());
   auto& tab = frame->Vias();
@@ -167,81 +240,141 @@ TEST_F(LintraPanel, SplitsByATypedRectangle) {
   ClickTool(*tab.Toolbar(), 620);
   ASSERT_TRUE(tab.SplitOpen());
   EXPECT_FALSE(ToolEnabled(*tab.Toolbar(), 620));
-  // The left half of the group, in board layout coordinates (x, h - y).
-  TypeInto(tab.SplitField(0), L"0");
-  TypeInto(tab.SplitField(1), L"0");
-  TypeInto(tab.SplitField(2), L"0.035");
-  TypeInto(tab.SplitField(3), L"0.08");
-  ClickWindow(tab.SplitButton(true));
+  ASSERT_TRUE(tab.Flyout() && ::IsWindowVisible(tab.Flyout()->m_hWnd));
+  EXPECT_EQ(TextOf(tab.Flyout()->GetHeader().m_hWnd), LintraText(626) + L" V");
+  auto* editor = tab.SplitEditor();
+  ASSERT_TRUE(editor && editor->HasWindow());
+  auto& bounds = *editor->grid;
+  EXPECT_TRUE(::IsWindowVisible(bounds.GetHwnd()));
+  // The whole board, in millimetres, row by row: min x, min y, max x, max y.
+  ASSERT_EQ(bounds.GetRows(), 4);
+  EXPECT_EQ(bounds.GetText(0, 0).str(), LintraText(421));
+  EXPECT_EQ(bounds.GetText(1, 0).str(), LintraText(423));
+  for (int row = 0; row < 4; ++row) EXPECT_EQ(bounds.GetText(row, 1).str(), row < 2 ? L"0" : L"80") << row;
+  // The preview stands over the board in the view.
+  ASSERT_EQ(viewer->previews.size(), 1u);
+  auto& preview = *viewer->previews[0];
+  EXPECT_TRUE(preview.shown);
+  EXPECT_EQ(preview.setups, 1);
+  EXPECT_DOUBLE_EQ(preview.rectangle[0], 0.04);
+  EXPECT_DOUBLE_EQ(preview.rectangle[5], 1);   // the board's normal
+  EXPECT_DOUBLE_EQ(preview.rectangle[10], 0.08);  // width
+  // Editing the maximum x moves the rectangle.
+  EditCell(bounds, 2, 1, L"35");
+  EXPECT_EQ(bounds.GetText(2, 1).str(), L"35");
+  EXPECT_DOUBLE_EQ(preview.rectangle[10], 0.035);
+  EXPECT_DOUBLE_EQ(preview.rectangle[0], 0.0175);
+  // A minimum x equal to the maximum is refused; the old bound stays.
+  EditCell(bounds, 0, 1, L"35");
+  Input::Key(VK_ESCAPE);
+  ui::test::Pump();
+  EXPECT_EQ(bounds.GetText(0, 1).str(), L"0");
+  EXPECT_DOUBLE_EQ(editor->CurrentBounds().xmin, 0);
+  // OK splits the left half of V off: the new group follows W, which is compatible with V.
+  ClickWindow(tab.Flyout()->Button(1)->m_hWnd);
   EXPECT_FALSE(tab.SplitOpen());
+  EXPECT_FALSE(preview.shown);
   ASSERT_EQ(board.groups->vias.size(), 4u);
-  EXPECT_EQ(board.groups->vias[1].group.name, L"V.1");
-  EXPECT_EQ(board.groups->vias[1].group.positions.size(), 12u);
+  EXPECT_EQ(board.groups->vias[2].group.name, L"V.1");
+  EXPECT_EQ(board.groups->vias[2].group.positions.size(), 12u);
   EXPECT_EQ(board.groups->vias[0].group.positions.size(), 12u);
-  EXPECT_EQ(tab.Grid()->GetText(2, kName).str(), L"V.1");
-  // A rectangle that is no rectangle is refused with a message; nothing splits.
+  EXPECT_EQ(tab.Grid()->GetText(3, kName).str(), L"V.1");
+  // Opened again, the flyout starts from the whole board; a rectangle holding every via splits
+  // nothing: told, and the flyout stays for another rectangle until Cancel.
   ClickCell(*tab.Grid(), 1, kName);
   ClickTool(*tab.Toolbar(), 620);
-  TypeInto(tab.SplitField(2), L"abc");
-  Modal().ExpectMessageBox(L"four numbers").Answer(IDOK);
-  ClickWindow(tab.SplitButton(true));
+  ASSERT_TRUE(tab.SplitOpen());
+  EXPECT_EQ(bounds.GetText(2, 1).str(), L"80");
+  EXPECT_TRUE(preview.shown);
+  Modal().ExpectMessageBox(LintraText(628)).Answer(IDOK);
+  ClickWindow(tab.Flyout()->Button(1)->m_hWnd);
   Modal().VerifyAndReset();
   EXPECT_TRUE(tab.SplitOpen());
-  ClickWindow(tab.SplitButton(false));
+  // The unit changes while the flyout is open: the bounds follow it, and a typed bound is read
+  // in it.
+  Modal().ExpectMenu().Choose(2);
+  ClickTool(*tab.Toolbar(), 45007);
+  Modal().VerifyAndReset();
+  EXPECT_EQ(bounds.GetText(2, 1).str(), L"3149.61");
+  EditCell(bounds, 2, 1, L"1000");
+  EXPECT_DOUBLE_EQ(editor->CurrentBounds().xmax, 0.0254);
+  Modal().ExpectMenu().Choose(1);
+  ClickTool(*tab.Toolbar(), 45007);
+  Modal().VerifyAndReset();
+  EXPECT_EQ(bounds.GetText(2, 1).str(), L"25.4");
+  // A minimum x just below the maximum is taken, and the rectangle narrows to it.
+  EditCell(bounds, 2, 1, L"35");
+  EditCell(bounds, 0, 1, L"34.9");
+  EXPECT_EQ(bounds.GetText(0, 1).str(), L"34.9");
+  EXPECT_NEAR(preview.rectangle[10], 0.0001, 1e-12);
+  ClickWindow(tab.Flyout()->Button(2)->m_hWnd);
   EXPECT_FALSE(tab.SplitOpen());
+  EXPECT_FALSE(preview.shown);
+  EXPECT_EQ(board.groups->vias.size(), 4u);
+  EXPECT_EQ(viewer->previews.size(), 1u);  // made once
+}
+
+TEST_F(LintraPanel, DraggingThePreviewRewritesTheBoundsOnATranslatedBoard) {
+  auto viewer = std::make_shared<Viewer>();
+  auto moved = IdentityXForm();
+  moved[9] = 1;  // the board lies at (1, 2, 0.5) in the world
+  moved[10] = 2;
+  moved[11] = 0.5;
+  CLintraMainFrame* frame = Open(viewer, moved);
+  ASSERT_TRUE(frame);
+  ClickTab(*frame, frame->Vias());
+  auto& tab = frame->Vias();
+  ClickCell(*tab.Grid(), 1, kName);
+  ClickTool(*tab.Toolbar(), 620);
+  ASSERT_TRUE(tab.SplitOpen());
+  auto& preview = *viewer->previews.at(0);
+  EXPECT_DOUBLE_EQ(preview.rectangle[0], 1.04);  // placed in the world
+  EXPECT_DOUBLE_EQ(preview.rectangle[2], 0.5);
+  // The user drags the rectangle: 80 mm wide, centred 15 mm left of the board's left edge, it
+  // now covers x from -55 to 25 mm of the board (in world coordinates it would hold nothing).
+  preview.Drag(0.985, 2.04, 0.5);
+  auto& bounds = *tab.SplitEditor()->grid;
+  EXPECT_EQ(bounds.GetText(0, 1).str(), L"-55");
+  EXPECT_EQ(bounds.GetText(1, 1).str(), L"0");
+  EXPECT_EQ(bounds.GetText(2, 1).str(), L"25");
+  EXPECT_EQ(bounds.GetText(3, 1).str(), L"80");
+  ClickWindow(tab.Flyout()->Button(1)->m_hWnd);
+  ASSERT_EQ(board.groups->vias.size(), 4u);
+  EXPECT_EQ(board.groups->vias[2].group.positions.size(), 8u);  // the columns at x 10 and 20 mm
+  // The panel closes with the flyout open; a late move of the preview in the view finds nobody.
+  ClickCell(*tab.Grid(), 1, kName);
+  ClickTool(*tab.Toolbar(), 620);
+  ASSERT_TRUE(tab.SplitOpen());
+  boost::shared_ptr<host::IZNQModelViewControlSite> site;
+  ASSERT_EQ(container->FindSite(site, L"pcb"), znq_result::ok);
+  container->CloseSite(site->GetSiteWindow());
+  ui::test::Pump();
+  EXPECT_EQ(preview.moved.num_slots(), 0u);
+  EXPECT_FALSE(preview.shown);
+  preview.Drag(1.0, 2.0, 0.5);
   EXPECT_EQ(board.groups->vias.size(), 4u);
 }
 
-// The host's viewer, keeping the cylinders it drew and how its views were last turned.
-struct Viewer : IBoardViewer {
-  struct Object : IBoardObject {
-    bool shown = false;
-    void Show(bool s) override { shown = s; }
-  };
-  std::vector<std::shared_ptr<Object>> made;
-  std::array<double, 9> orientation{};
-  int turned = 0;
-  void BeginUpdate() override {}
-  void EndUpdate() override {}
-  std::shared_ptr<IBoardObject> CreateCylinder(const Cylinder&, int) override {
-    made.push_back(std::make_shared<Object>());
-    return made.back();
+TEST_F(LintraPanel, TheFlyoutNeedsAViewerAndTheBoardsPlacement) {
+  // Without a viewer, or without the board's placement, the flyout does not open.
+  for (int missing = 0; missing < 2; ++missing) {
+    CLintraMainFrame* frame = missing == 0 ? Open() : Open(std::make_shared<Viewer>(), std::nullopt);
+    ASSERT_TRUE(frame);
+    ClickTab(*frame, frame->Vias());
+    auto& tab = frame->Vias();
+    ClickCell(*tab.Grid(), 1, kName);
+    ClickTool(*tab.Toolbar(), 620);
+    EXPECT_FALSE(tab.SplitOpen()) << missing;
+    EXPECT_TRUE(ToolEnabled(*tab.Toolbar(), 620)) << missing;
+    boost::shared_ptr<host::IZNQModelViewControlSite> site;
+    if (container->FindSite(site, L"pcb") == znq_result::ok && site) container->CloseSite(site->GetSiteWindow());
+    ui::test::Pump();
   }
-  void OrientViews(const std::array<double, 9>& o, const std::optional<std::array<double, 6>>&) override {
-    orientation = o;
-    ++turned;
-  }
-  int Shown() const {
-    int n = 0;
-    for (const auto& o : made) n += o->shown;
-    return n;
-  }
-};
+}
 
 TEST_F(LintraPanel, SelectedGroupsStandInTheViewAndTheViewsTurn) {
   auto viewer = std::make_shared<Viewer>();
-  board = MakeDemoBoard();
-  // The frame reads the board when it opens; the viewer goes in first.
-  CLintraMainFrame* frame = nullptr;
-  {
-    auto groups = board.groups;
-    groups->viewer = viewer;
-    ITabrixCtrl::InitializeData data;
-    data.hostObject = board.hostObject;
-    data.viewService = services.view_service;
-    ::MoveWindow(container->HostWindow(), 0, 0, 1600, 900, TRUE);
-    ::ShowWindow(container->HostWindow(), SW_SHOW);
-    RECT host{};
-    ::GetClientRect(container->HostWindow(), &host);
-    ::MoveWindow(container->TaskPane(), host.right - 900, 0, 900, host.bottom, TRUE);
-    boost::shared_ptr<IZNQUnknown> exposed;
-    Tabrix::CreateTabrix(u"pcb", u"bmp", container, data, exposed);
-    control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"pcb", container).get());
-    ui::test::Pump();
-    ASSERT_TRUE(control && control->Frame());
-    tabrix::CurrentTable() = control->Frame();
-    frame = dynamic_cast<CLintraMainFrame*>(control->Frame()->Stack()->GetPanel(0));
-  }
+  CLintraMainFrame* frame = Open(viewer);
   ASSERT_TRUE(frame);
   ClickTab(*frame, frame->Vias());
   auto& tab = frame->Vias();
