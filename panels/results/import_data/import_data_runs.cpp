@@ -454,9 +454,13 @@ void CImportDataFromModelFrame::ImportCheckedItems() {
   FlexGrid::IFlexGrid* tree = Tree();
   if (!host_ || !tree) return;
   const std::weak_ptr<bool> alive = alive_;
-  const auto live = [&alive] {
+  // The core hears the end of the run even when the panel was closed during it.
+  const auto host = host_;
+  const auto live = [&alive, &host] {
     const auto a = alive.lock();
-    return a && *a;
+    if (a && *a) return true;
+    host->EndImport();
+    return false;
   };
   DisableCommands();
   if (toolbar_) toolbar_->SetRunning(true);
@@ -500,11 +504,11 @@ void CImportDataFromModelFrame::ImportCheckedItems() {
     AddMessagesColumn();
     UpdateColumnWidths();
   }
-  host_->EndImport();
+  host->EndImport();
   DisableCommands();
   if (toolbar_) toolbar_->SetRunning(false);
   const bool stop = PumpMessages() || stopped;
-  if (!live()) return;
+  if (const auto a = alive.lock(); !a || !*a) return;
   SetText(stop ? 32518 : 32517);
   OnCheckEdited(0, 0);
   EnableKindCommands();

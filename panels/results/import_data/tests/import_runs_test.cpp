@@ -9,6 +9,7 @@
 
 #include "panels/results/import_data/tests/import_fixture.h"
 #include "platform/base/product_log.h"
+#include "platform/runtime/main_thread.h"
 
 namespace import_data_panel {
 namespace {
@@ -174,6 +175,22 @@ TEST_F(ImportPanelTest, ANewContextObjectScansAgainAndKeepsWhatWasImported) {
   EXPECT_EQ(frame->PictureOf(housing, 1), L"IDB_DB_OK");
   EXPECT_EQ(Check(housing, 1), 0);
   EXPECT_EQ(Check(RowOf(L"Fins"), 1), 1);
+}
+
+// The panel closed while its import dispatches messages: the run ends there and the core still
+// hears its end.
+TEST_F(ImportPanelTest, ClosingThePanelDuringAnImportEndsTheRun) {
+  Open(standin::SampleImportAssembly());
+  auto keepCore = core;
+  core.log->onImport = [this](const std::wstring& owner) {
+    if (owner != L"Board") return;
+    CZNQ_Utils::ExecuteMethodInMainThreadNoWait([this] { Close(); });
+  };
+  ClickButton(kCmdImport);
+  keepCore.log->onImport = nullptr;
+  EXPECT_EQ(frame, nullptr);
+  EXPECT_EQ(keepCore.log->endImports, 1);
+  EXPECT_EQ(keepCore.log->imports.size(), 2u);
 }
 
 class ImportLogTest : public ImportPanelTest {
