@@ -218,7 +218,10 @@ void CImportDataFromModelFrame::SetProgress(double fraction) {
 }
 
 bool CImportDataFromModelFrame::PumpMessages() {
+  const std::weak_ptr<bool> alive = alive_;
   PumpPendingMessages();
+  // Closed meanwhile: nothing of the frame may be read any more, and the run stops.
+  if (const auto a = alive.lock(); !a || !*a) return true;
   return StopRequested();
 }
 

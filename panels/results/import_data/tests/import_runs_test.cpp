@@ -186,7 +186,9 @@ TEST_F(ImportPanelTest, ClosingThePanelDuringAnImportEndsTheRun) {
     if (owner != L"Board") return;
     CZNQ_Utils::ExecuteMethodInMainThreadNoWait([this] { Close(); });
   };
-  ClickButton(kCmdImport);
+  // The command as the host routes it (a toolbar's own click handler would outlive its bar).
+  Route(kCmdImport);
+  ui::test::Pump();
   keepCore.log->onImport = nullptr;
   EXPECT_EQ(frame, nullptr);
   EXPECT_EQ(keepCore.log->endImports, 1);
