@@ -17,6 +17,7 @@
 #include "panels/results/equation_goals/equation_goal_frame.h"
 #include "panels/results/geometry_check/check_geom_frame.h"
 #include "panels/results/leak/leak_tracking_frame.h"
+#include "panels/results/import_data/import_data_frame.h"
 #include "panels/results/results_entries.h"
 #include "panels/results/user_params_panel/user_params_frame.h"
 #include "panels/rom/rom_entries.h"
@@ -32,6 +33,7 @@ const bool kTabrixPanelsRegistered = [] {
   equation_goal_panel::RegisterEquationGoalTabrixEntry();
   check_geometry_panel::RegisterCheckGeomTabrixEntry();
   leak_tracking_panel::RegisterLeakTrackingTabrixEntry();
+  import_data_panel::RegisterImportDataTabrixEntry();
   user_params_panel::RegisterUserParamsTabrixEntry();
   rom_panels::RegisterRomTabrixEntries();
   component_explorer_panel::RegisterExplorerTabrixEntry();

@@ -11,6 +11,7 @@
 #include "platform/host/equation_goal.h"  // IZNQUIEquationGoalUserInterface, with its operations
 #include "platform/host/fmu_services.h"  // IZNQUIFMU, probed with the others
 #include "platform/host/host_services.h"
+#include "platform/host/import_data.h"  // IZNQUIImportDataFromModel, with its operations
 #include "platform/host/pcb_layers_interfaces.h"  // IZNQUIAdvancedPCBLayersTab, with its operations
 // The results panels' interfaces carry their operations.
 #include "platform/host/results_plots.h"
@@ -29,7 +30,6 @@ class IZNQModelViewControlSite;
 /// object answers each matters to the panel host; their operations are the panels' business.
 #define TABRIX_PANEL_INTERFACE(name) \
   class name : public virtual IZNQUnknown {};
-TABRIX_PANEL_INTERFACE(IZNQUIImportDataFromModel)
 TABRIX_PANEL_INTERFACE(IZNQUIComponentsExplorer)
 TABRIX_PANEL_INTERFACE(IZNQUIUserParamsMgr)
 TABRIX_PANEL_INTERFACE(IZNQUICadTo1D)

@@ -51,6 +51,8 @@
 //                         the leak paths between them
 //   pcb SITE              open the PCB panel over a board in memory through the panel host in
 //                         SITE
+//   import-data SITE      open the import-data panel over the stand-in core's enclosure assembly
+//                         (data in its parts' custom properties) through the panel host in SITE
 // "study", "compare", "results" and "explorer" print the grids the panel put in its site.
 // Without a script: "open host_probe.dll Probe" then "calls". With --picture, the host's main
 // window is drawn into PNG after the script.
@@ -78,6 +80,7 @@
 #include "controls/flex_grid.h"
 #include "panels/engineering/control_planes/demo_host.h"
 #include "panels/engineering/lintra/demo_board.h"
+#include "standin/import_data.h"
 #include "tools/cad1d-convert/panel_session.h"
 #include "tools/ui-host/cad1d_model.h"
 #include "panels/study/standin_study.h"
@@ -109,6 +112,9 @@ std::shared_ptr<engineering::lintra::DemoBoard> OpenPcbPanel(host::RecordingCont
 std::shared_ptr<standin::LeakTrackingSetup> OpenLeakPanel(host::RecordingContainer& container,
                                                           std::vector<HMODULE>& modules, const std::wstring& site,
                                                           HWND& panel, std::string& summary, std::string& error);
+std::shared_ptr<standin::ImportDataHost> OpenImportDataPanel(host::RecordingContainer& container,
+                                                            std::vector<HMODULE>& modules, const std::wstring& site,
+                                                            HWND& panel, std::string& error);
 struct CompareSession;
 struct ResultsHost;
 std::shared_ptr<ResultsHost> MakeResultsHost();
@@ -148,6 +154,7 @@ struct Host {
   std::vector<std::shared_ptr<ui_host::ExplorerSession>> explorers;
   std::vector<boost::shared_ptr<engineering::control_planes::DemoPlanesHost>> planesHosts;
   std::vector<std::shared_ptr<engineering::lintra::DemoBoard>> boards;
+  std::vector<std::shared_ptr<standin::ImportDataHost>> importData;
   std::vector<cad1d_convert::PanelSessionPtr> cad1dPanels;
   std::vector<std::shared_ptr<standin::LeakTrackingSetup>> leaks;
 
@@ -164,6 +171,7 @@ struct Host {
     explorers.clear();
     planesHosts.clear();
     boards.clear();
+    importData.clear();
     cad1dPanels.clear();
     leaks.clear();
     for (HMODULE m : modules) FreeLibrary(m);
@@ -363,6 +371,21 @@ struct Host {
       const bool in_pane = GetParent(GetParent(panel)) == container->TaskPane();
       std::cout << "opened pcb " << site << (in_pane ? " in the task pane" : " outside the task pane") << " with "
                 << Grids(panel) << " grids\n";
+      return true;
+    }
+    if (op == "import-data") {
+      std::string site;
+      if (!(in >> site)) return Bad(line);
+      std::string error;
+      HWND panel = nullptr;
+      auto opened = ui_host::OpenImportDataPanel(*container, modules, platform::FromUtf8(site), panel, error);
+      if (!opened) return Fail(error);
+      importData.push_back(opened);
+      platform::winapi::Pump();
+      const bool in_pane = GetParent(GetParent(panel)) == container->TaskPane();
+      std::cout << "opened import-data " << site << (in_pane ? " in the task pane" : " outside the task pane")
+                << " with " << Grids(panel) << " grids" << (opened->log->topLevelLookups > 0 ? ", model scanned" : "")
+                << "\n";
       return true;
     }
     if (op == "explorer") {
