@@ -690,9 +690,13 @@ void Document::RunSteps(Plan& plan, std::size_t first) {
 }
 
 Document::Plan* Document::FindPlan(std::span<const Node> seeds) {
-  std::erase_if(plans_, [&](const std::unique_ptr<Plan>& p) { return !PlanCurrent(*p); });
   for (const auto& p : plans_)
-    if (std::equal(p->seeds.begin(), p->seeds.end(), seeds.begin(), seeds.end())) return p.get();
+    if (std::equal(p->seeds.begin(), p->seeds.end(), seeds.begin(), seeds.end())) {
+      if (PlanCurrent(*p)) return p.get();
+      break;
+    }
+  // Plans that are no longer current go when one is missed; until then none is run.
+  std::erase_if(plans_, [&](const std::unique_ptr<Plan>& p) { return !PlanCurrent(*p); });
   return nullptr;
 }
 
