@@ -636,16 +636,20 @@ void Document::RunPlan(Plan& plan) {
         break;
       case Plan::OpKind::sum2: {
         const double x = *op.a, y = *op.b;
-        const Plan::Step& step = plan.steps[op.step];
-        store(op, Unwritable(x) || Unwritable(y) ? RelationValue(step.row, step.col) : x + y);
+        if (Unwritable(x) | Unwritable(y)) [[unlikely]] {
+          const Plan::Step& step = plan.steps[op.step];
+          store(op, RelationValue(step.row, step.col));
+        } else {
+          store(op, x + y);
+        }
         break;
       }
       case Plan::OpKind::relation: RunRelation(plan, plan.steps[op.step]); break;
       case Plan::OpKind::solve:
       case Plan::OpKind::solve_passed: {
-        bool ready = true;
-        for (std::uint32_t k = op.checks_begin; k < op.checks_end; ++k) ready = ready && defined[checks[k]] != 0;
-        if (ready) {
+        char ready = 1;
+        for (std::uint32_t k = op.checks_begin; k < op.checks_end; ++k) ready &= defined[checks[k]];
+        if (ready != 0) [[likely]] {
           // A solver reads the other parameters only, so the unknown's old value is not loaded.
           store(op, op.solve(op.unknown, values + op.params));
           break;
