@@ -622,9 +622,10 @@ void Document::RunPlan(Plan& plan) {
   }
   // The steps as they run when every formula can solve: no marks to keep or test.
   const std::uint32_t* const checks = plan.checks.data();
+  // A value the tape writes is defined, and no later solve tests it (see MakePlan), so only the
+  // document is told; the marks below read the flags again from it.
   auto store = [&](const Plan::Op& op, double value) {
     values[op.value] = value;
-    defined[op.value] = 1;
     op.target->m_dValue = value;
     op.target->m_bDefined = true;
   };
@@ -656,6 +657,8 @@ void Document::RunPlan(Plan& plan) {
         }
         // A formula short of values changes nothing: from here on the marks decide.
         if (op.kind == Plan::OpKind::solve_passed) LoadStep(plan, plan.steps[op.step]);
+        for (std::size_t v = 0; v < plan.cells.size(); ++v)
+          if (cells_of[v] != nullptr) defined[v] = cells_of[v]->m_bDefined ? 1 : 0;
         char* const changed = plan.changed.data();
         std::copy(plan.static_changed.begin(), plan.static_changed.begin() + op.step, changed);
         changed[op.step] = op.kind == Plan::OpKind::solve ? 1 : 0;
