@@ -288,6 +288,7 @@ struct Document::Plan {
     std::uint32_t step = 0;
     std::uint32_t value = 0;                         // the value the operation writes or loads
     std::uint32_t checks_begin = 0, checks_end = 0;  // solve: values that may be undefined
+    std::uint32_t fetches_begin = 0, fetches_end = 0;  // solve: values only it reads, loaded by it
     std::uint32_t params = 0;                        // solve: the formula's first value
     CParameter* target = nullptr;
     const double* a = nullptr;  // sum2: the two values added
@@ -295,6 +296,11 @@ struct Document::Plan {
     SolveFn solve = nullptr;
   };
   std::vector<std::uint32_t> checks;
+  struct Fetch {
+    const CParameter* cell;
+    std::uint32_t value;
+  };
+  std::vector<Fetch> fetches;
   std::vector<Op> tape;
   std::vector<char> static_changed;
   std::vector<char> changed;  // the marks of a run that leaves the tape
@@ -504,6 +510,12 @@ std::unique_ptr<Document::Plan> Document::MakePlan(std::span<const Node> seeds) 
   // a solve tests only the values that an operation before it may have left undefined.
   plan->static_changed.assign(plan->steps.size(), 0);
   std::vector<char> surely_defined(plan->cells.size(), 0);
+  // A value no step writes and no relation reads (a formula's other parameters, typically) is
+  // loaded by the solve that reads it, just before it is needed, instead of when the run starts.
+  std::vector<char> load_at_start(plan->cells.size(), 0);
+  for (const std::uint32_t v : plan->loaded) load_at_start[v] = 1;
+  for (const std::int32_t v : slot_values)
+    if (v >= 0) load_at_start[static_cast<std::size_t>(v)] = 2;  // read by a relation: stays
   for (std::size_t i = 0; i < plan->steps.size(); ++i) {
     const Plan::Step& step = plan->steps[i];
     const auto op = [&](Plan::OpKind kind) {
@@ -521,10 +533,19 @@ std::unique_ptr<Document::Plan> Document::MakePlan(std::span<const Node> seeds) 
         o.params = step.params_begin;
         o.solve = step.solve;
         o.checks_begin = static_cast<std::uint32_t>(plan->checks.size());
-        for (std::uint32_t k = 0; k < step.params_count; ++k)
-          if (static_cast<std::int32_t>(k) != step.unknown && !surely_defined[step.params_begin + k])
-            plan->checks.push_back(step.params_begin + k);
+        o.fetches_begin = static_cast<std::uint32_t>(plan->fetches.size());
+        for (std::uint32_t k = 0; k < step.params_count; ++k) {
+          const std::uint32_t v = step.params_begin + k;
+          if (static_cast<std::int32_t>(k) == step.unknown || surely_defined[v]) continue;
+          if (load_at_start[v] == 1) {
+            load_at_start[v] = 0;
+            plan->fetches.push_back({plan->cells[v], v});
+          } else {
+            plan->checks.push_back(v);
+          }
+        }
         o.checks_end = static_cast<std::uint32_t>(plan->checks.size());
+        o.fetches_end = static_cast<std::uint32_t>(plan->fetches.size());
       }
       if (kind != Plan::OpKind::pass) surely_defined[static_cast<std::size_t>(step.value)] = 1;
       plan->tape.push_back(o);
@@ -551,6 +572,7 @@ std::unique_ptr<Document::Plan> Document::MakePlan(std::span<const Node> seeds) 
     if (is_target && step.solve != nullptr && input_changed) op(Plan::OpKind::solve);
     changed = is_target || (step.solve != nullptr && input_changed) ? 1 : 0;
   }
+  std::erase_if(plan->loaded, [&](std::uint32_t v) { return load_at_start[v] == 0; });
   return plan;
 }
 
@@ -622,6 +644,7 @@ void Document::RunPlan(Plan& plan) {
   }
   // The steps as they run when every formula can solve: no marks to keep or test.
   const std::uint32_t* const checks = plan.checks.data();
+  const Plan::Fetch* const fetches = plan.fetches.data();
   // A value the tape writes is defined, and no later solve tests it (see MakePlan), so only the
   // document is told; the marks below read the flags again from it.
   auto store = [&](const Plan::Op& op, double value) {
@@ -648,9 +671,14 @@ void Document::RunPlan(Plan& plan) {
       case Plan::OpKind::relation: RunRelation(plan, plan.steps[op.step]); break;
       case Plan::OpKind::solve:
       case Plan::OpKind::solve_passed: {
-        char ready = 1;
-        for (std::uint32_t k = op.checks_begin; k < op.checks_end; ++k) ready &= defined[checks[k]];
-        if (ready != 0) [[likely]] {
+        bool ready = true;
+        for (std::uint32_t k = op.fetches_begin; k < op.fetches_end; ++k) {
+          const Plan::Fetch& f = fetches[k];
+          values[f.value] = f.cell->m_dValue;
+          ready &= f.cell->m_bDefined;
+        }
+        for (std::uint32_t k = op.checks_begin; k < op.checks_end; ++k) ready &= defined[checks[k]] != 0;
+        if (ready) [[likely]] {
           // A solver reads the other parameters only, so the unknown's old value is not loaded.
           store(op, op.solve(op.unknown, values + op.params));
           break;
@@ -659,6 +687,7 @@ void Document::RunPlan(Plan& plan) {
         if (op.kind == Plan::OpKind::solve_passed) LoadStep(plan, plan.steps[op.step]);
         for (std::size_t v = 0; v < plan.cells.size(); ++v)
           if (cells_of[v] != nullptr) defined[v] = cells_of[v]->m_bDefined ? 1 : 0;
+        for (const Plan::Fetch& f : plan.fetches) values[f.value] = f.cell->m_dValue;
         char* const changed = plan.changed.data();
         std::copy(plan.static_changed.begin(), plan.static_changed.begin() + op.step, changed);
         changed[op.step] = op.kind == Plan::OpKind::solve ? 1 : 0;

@@ -270,12 +270,24 @@ TEST(Relations, AFormulaLackingAValueStopsOnlyItself) {
         EXPECT_EQ(lattice.Vol(l, j), expected[static_cast<std::size_t>(2 * l + j)]) << v << ": " << l << ", " << j;
     EXPECT_EQ(lattice.V(3, 0), kept + lattice.Vol(2, 1));
   }
+  // A value changed between runs is read afresh by the formulas after the one that lacks a value.
+  lattice.Area(3, 1)->m_dValue = 2.0;
+  lattice.doc.SetBlockValue(Lattice::Row(0, 0), 3, 9.0);
+  EXPECT_EQ(lattice.Vol(2, 0), kept);
+  EXPECT_EQ(lattice.Vol(3, 1), lattice.V(3, 1) * 2.0);
+  EXPECT_EQ(lattice.V(4, 0), lattice.Vol(3, 0) + lattice.Vol(3, 1));
+  lattice.Area(3, 1)->m_dValue = 0.75;
 
   lattice.Area(2, 0)->m_bDefined = true;
   lattice.doc.SetBlockValue(Lattice::Row(0, 0), 3, 11.0);
   expected = PlainLattice(levels, 11.0, 3.0, {}, {});
   for (int l = 0; l < levels; ++l)
     for (int j = 0; j < 2; ++j) EXPECT_EQ(lattice.Vol(l, j), expected[static_cast<std::size_t>(2 * l + j)]);
+  // Values that are no relation's target are read at every run, also on the common path.
+  lattice.Area(1, 1)->m_dValue = 3.0;
+  lattice.doc.SetBlockValue(Lattice::Row(0, 0), 3, 12.0);
+  EXPECT_EQ(lattice.Vol(1, 1), lattice.V(1, 1) * 3.0);
+  EXPECT_EQ(lattice.V(2, 0), lattice.Vol(1, 0) + lattice.Vol(1, 1));
 }
 
 // When a whole level cannot solve, the levels below are no relation targets any more: they
