@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calculator/catalogue.h"
@@ -325,6 +326,38 @@ TEST(Relations, ASumOfAValueTheTextCannotCarryIsWrittenOut) {
   // A negative zero is written in brackets and reads back as it is.
   lattice.doc.SetBlockValue(Lattice::Row(0, 0), 3, -0.0);
   EXPECT_EQ(target->m_dValue, -0.0 * 0.5 + 3.0 * 0.75);
+}
+
+}  // namespace
+}  // namespace numaro
+
+namespace numaro {
+namespace {
+
+// A label may name a value it has no record of (edited without relinking): the propagation
+// does not order it, and the relation reads what the document holds when it is evaluated.
+TEST(Relations, AReferenceWithoutARecordReadsTheDocument) {
+  Document doc;
+  const auto* kind = FindKindByClass("CFormula_Volume_Rate");
+  for (const auto& [row, area] : {std::pair{2, 0.5}, std::pair{4, 1.0}, std::pair{6, 2.0}}) {
+    auto f = MakeFormula(*kind, row);
+    f->m_pParams[2]->m_dValue = area;
+    f->m_pParams[2]->m_bDefined = true;
+    doc.formulas.push_back(std::move(f));
+  }
+  for (const int row : {6, 4}) {
+    doc.BlockParameter(row, 3)->m_strLabel = "V=A2";
+    doc.LinkRelation(row, 3);
+  }
+  doc.SetBlockValue(2, 3, 1.0);
+  ASSERT_EQ(doc.BlockParameter(6, 2)->m_dValue, 1.0);
+  doc.BlockParameter(4, 3)->m_strLabel = "V=A2+A6";  // A6: the third formula's Vol, no record
+  doc.Modified();
+  doc.SetBlockValue(2, 3, 3.0);
+  EXPECT_EQ(doc.BlockParameter(6, 2)->m_dValue, 3.0);
+  const double v = doc.BlockParameter(4, 3)->m_dValue;
+  EXPECT_TRUE(v == 1.5 + 1.0 || v == 1.5 + 3.0) << v;  // before or after the third one's change
+  EXPECT_EQ(doc.BlockParameter(4, 2)->m_dValue, v * 1.0);
 }
 
 }  // namespace
