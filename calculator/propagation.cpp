@@ -64,7 +64,9 @@ struct Document::Plan {
   std::vector<CParameter*> cells;     // the parameter of each value; null: a reference that reads 0
   std::vector<std::uint32_t> loaded;  // the values no step writes
   // The run when every formula can solve: which steps change, and what each does.
-  enum class OpKind : std::uint8_t { pass, sum2, relation, solve, solve_passed };
+  // sum2_solve: a sum of two values into a parameter of the formula that the next step
+  // solves, the lattice's common pair, as one operation.
+  enum class OpKind : std::uint8_t { pass, sum2, relation, solve, solve_passed, sum2_solve };
   struct Op {
     OpKind kind;
     std::int32_t unknown = -1;  // solve: the list index of the unknown
@@ -77,6 +79,9 @@ struct Document::Plan {
     const double* a = nullptr;  // sum2: the two values added
     const double* b = nullptr;
     SolveFn solve = nullptr;
+    // sum2_solve: the sum's own step, value and parameter (the fields above are the solve's)
+    std::uint32_t sum_step = 0, sum_value = 0;
+    CParameter* sum_target = nullptr;
   };
   std::vector<std::uint32_t> checks;
   struct Fetch {
@@ -331,6 +336,20 @@ std::unique_ptr<Document::Plan> Document::MakePlan(std::span<const Node> seeds) 
         o.fetches_end = static_cast<std::uint32_t>(plan->fetches.size());
       }
       if (kind != Plan::OpKind::pass) surely_defined[static_cast<std::size_t>(step.value)] = 1;
+      if (kind == Plan::OpKind::solve_passed && !plan->tape.empty()) {
+        const Plan::Op& last = plan->tape.back();
+        if (last.kind == Plan::OpKind::sum2 && last.value >= step.params_begin &&
+            last.value < step.params_begin + step.params_count) {
+          o.kind = Plan::OpKind::sum2_solve;
+          o.a = last.a;
+          o.b = last.b;
+          o.sum_step = last.step;
+          o.sum_value = last.value;
+          o.sum_target = last.target;
+          plan->tape.back() = o;
+          return;
+        }
+      }
       plan->tape.push_back(o);
     };
     char& changed = plan->static_changed[i];
@@ -452,6 +471,18 @@ void Document::RunPlan(Plan& plan) {
         break;
       }
       case Plan::OpKind::relation: RunRelation(plan, plan.steps[op.step]); break;
+      case Plan::OpKind::sum2_solve: {
+        const double x = *op.a, y = *op.b;
+        double sum = x + y;
+        if (Unwritable(x) | Unwritable(y)) [[unlikely]] {
+          const Plan::Step& step = plan.steps[op.sum_step];
+          sum = RelationValue(step.row, step.col);
+        }
+        values[op.sum_value] = sum;
+        op.sum_target->m_dValue = sum;
+        op.sum_target->m_bDefined = true;
+      }
+        [[fallthrough]];
       case Plan::OpKind::solve:
       case Plan::OpKind::solve_passed: {
         bool ready = true;
@@ -467,7 +498,7 @@ void Document::RunPlan(Plan& plan) {
           break;
         }
         // A formula short of values changes nothing: from here on the marks decide.
-        if (op.kind == Plan::OpKind::solve_passed) LoadStep(plan, plan.steps[op.step]);
+        if (op.kind != Plan::OpKind::solve) LoadStep(plan, plan.steps[op.step]);
         for (std::size_t v = 0; v < plan.cells.size(); ++v)
           if (cells_of[v] != nullptr) defined[v] = cells_of[v]->m_bDefined ? 1 : 0;
         for (const Plan::Fetch& f : plan.fetches) values[f.value] = f.cell->m_dValue;
