@@ -337,12 +337,7 @@ struct RelationProgram::Code {
   bool recorded = false;  // false: too deep for the operand stack; the tokens are walked
   // Sums and differences of values and numbers, left to right ("A4+A6-2"), the common
   // case: folded in order without the operand stack, the same operations in the same order.
-  struct Term {
-    int slot;  // -1: the number
-    double value;
-    bool subtract;
-  };
-  std::vector<Term> chain;
+  std::vector<SumTerm> chain;
 };
 
 RelationProgram::RelationProgram() = default;
@@ -406,7 +401,7 @@ bool RelationProgram::Compile(std::string_view text) {
       chain = operand(ins[i]) && (ins[i + 1].op == Op::add || ins[i + 1].op == Op::subtract);
     // Operands at 0, 1, 3, 5, …, each after the first followed by its operation.
     auto term = [](const Instruction& in, bool subtract) {
-      return Code::Term{in.op == Op::slot ? in.slot : -1, in.value, subtract};
+      return SumTerm{in.op == Op::slot ? in.slot : -1, in.value, subtract};
     };
     if (chain) code->chain.push_back(term(ins[0], false));
     for (std::size_t i = 1; chain && i + 1 < ins.size(); i += 2)
@@ -414,6 +409,11 @@ bool RelationProgram::Compile(std::string_view text) {
   }
   code_ = std::move(code);
   return true;
+}
+
+std::span<const RelationProgram::SumTerm> RelationProgram::SumTerms() const {
+  if (!code_) return {};
+  return code_->chain;
 }
 
 std::string RelationProgram::SpreadsheetFormula(const std::function<std::string(int slot)>& reference) const {
@@ -487,7 +487,7 @@ bool RelationProgram::Run(const double* const* slots, double& value) const {
   if (!code_->chain.empty()) {
     double sum = 0.0;
     bool first = true;
-    for (const Code::Term& t : code_->chain) {
+    for (const SumTerm& t : code_->chain) {
       double x = t.value;
       if (t.slot >= 0) {
         x = *slots[t.slot];

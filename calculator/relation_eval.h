@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,16 @@ class RelationProgram {
   /// Evaluates with slot i read from *slots[i]; false (nothing written) when a
   /// value is one the written form cannot carry (not finite, negative zero).
   bool Run(const double* const* slots, double& value) const;
+  /// One term of a relation that only adds and subtracts values and numbers.
+  struct SumTerm {
+    int slot;       // -1: the number `value`
+    double value;
+    bool subtract;  // the first term is never subtracted
+  };
+  /// For a text that only adds and subtracts values and numbers ("A4+A6-2"), its terms in
+  /// order: Run folds them left to right, first term first, each value checked as it is read.
+  /// Empty for any other text.
+  std::span<const SumTerm> SumTerms() const;
   /// The same computation in a spreadsheet's formula language (without the leading
   /// "="), each reference written by `reference`(slot); empty when the text has no
   /// equal-meaning form there (then write its value instead).

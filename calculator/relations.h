@@ -88,10 +88,19 @@ class Document {
     bool operator==(const Node&) const = default;
   };
   struct Plan;
+  struct PlanStep;
   bool BlockReaches(std::int32_t from_row, std::int32_t target_row) const;
   void Propagate(std::span<const Node> seeds);
+  /// The current plan for the seeds, or null; drops the plans that are no longer current.
+  Plan* FindPlan(std::span<const Node> seeds);
+  Plan& AddPlan(std::span<const Node> seeds);
   std::unique_ptr<Plan> MakePlan(std::span<const Node> seeds);
   void RunPlan(Plan& plan);
+  void RunSteps(Plan& plan, std::size_t first);
+  void RunRelation(Plan& plan, const PlanStep& step);
+  bool RunSolve(Plan& plan, const PlanStep& step);
+  static void LoadStep(Plan& plan, const PlanStep& step);
+  static void StoreStep(Plan& plan, const PlanStep& step, double value);
   bool PlanCurrent(const Plan& plan) const;
   std::uint64_t revision_ = 0;
   std::vector<std::unique_ptr<Plan>> plans_;

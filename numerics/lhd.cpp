@@ -501,12 +501,17 @@ void LHD20::pairChangesFromRows(int d, int a, int b, long long la, long long lb)
   const int ia = static_cast<int>(la), ib = static_cast<int>(lb);
   const size_t rowA = static_cast<size_t>(a) * n;
   UnitSums sums;
-  termChanges(diffA_.data(), rowDistA_.data(), pairDist_.data() + rowA, levels, termTable_.data(), ia, ib, n,
-              a, b, perUnit_, sums);
   if (b < n) {
+    // Both rows in one pass; the changes themselves are left for sumProposedCost to recompute.
     const size_t rowB = static_cast<size_t>(b) * n;
-    termChanges(diffB_.data(), rowDistB_.data(), pairDist_.data() + rowB, levels, termTable_.data(), ib, ia,
-                n, a, b, perUnit_, sums);
+    lhd_kernels::pairTermChanges(rowDistA_.data(), rowDistB_.data(), pairDist_.data() + rowA,
+                                 pairDist_.data() + rowB, levels, termTable_.data(), ia, ib, n, a, b, perUnit_,
+                                 sums);
+    changesStored_ = false;
+  } else {
+    termChanges(diffA_.data(), rowDistA_.data(), pairDist_.data() + rowA, levels, termTable_.data(), ia, ib, n,
+                a, b, perUnit_, sums);
+    changesStored_ = true;
   }
   units_ = sums.units;
   unitSize_ = sums.size;
@@ -547,6 +552,7 @@ bool LHD20::evaluateMove(int d, int a, int b) {
     pairChangesFromRows(d, a, b, la, lb);
   } else {
     pairChangesFromTables(d, a, b, la, lb);
+    changesStored_ = true;
     UnitSums sums;
     for (int r = 0; r < N_; ++r) {
       if (r == a || (bIsRun && r == b)) continue;
@@ -557,11 +563,13 @@ bool LHD20::evaluateMove(int d, int a, int b) {
     unitSize_ = sums.size;
     unitTie_ = sums.tie;
   }
-  diffA_[a] = 0.0;
-  if (bIsRun) {
-    diffA_[b] = 0.0;
-    diffB_[a] = 0.0;
-    diffB_[b] = 0.0;
+  if (changesStored_) {
+    diffA_[a] = 0.0;
+    if (bIsRun) {
+      diffA_[b] = 0.0;
+      diffB_[a] = 0.0;
+      diffB_[b] = 0.0;
+    }
   }
   UnitSums existing;
   for (int e = 0; e < E_; ++e) {
@@ -605,10 +613,22 @@ void LHD20::sumProposedCost() {
   const int a = moveA_, b = moveB_;
   const bool bIsRun = b < N_;
   double cost = currentCost_;
-  for (int r = 0; r < N_; ++r) {
-    if (r == a || (bIsRun && r == b)) continue;
-    cost += diffA_[r];
-    if (bIsRun) cost += diffB_[r];
+  if (!changesStored_) {
+    // The same changes the move's kernel counted, from the old and new rows of both runs.
+    const double* table = termTable_.data();
+    const int* oldA = pairDist_.data() + static_cast<size_t>(a) * N_;
+    const int* oldB = pairDist_.data() + static_cast<size_t>(b) * N_;
+    for (int r = 0; r < N_; ++r) {
+      if (r == a || r == b) continue;
+      cost += table[rowDistA_[r]] - table[oldA[r]];
+      cost += table[rowDistB_[r]] - table[oldB[r]];
+    }
+  } else {
+    for (int r = 0; r < N_; ++r) {
+      if (r == a || (bIsRun && r == b)) continue;
+      cost += diffA_[r];
+      if (bIsRun) cost += diffB_[r];
+    }
   }
   for (int e = 0; e < E_; ++e) {
     cost += diffAE_[e];

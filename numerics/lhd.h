@@ -155,6 +155,7 @@ class LHD20 : public SearchSpace {
   // summed from them in the fixed order when the unit counts below cannot give it.
   std::vector<double> diffA_, diffB_, diffAE_, diffBE_;
   bool exactKnown_ = true;
+  bool changesStored_ = true;  // diffA_ and diffB_ hold the evaluated move's changes
   // The changes of the evaluated move in units of the cost's last place (see evaluateMove).
   double perUnit_ = 1.0, units_ = 0.0, unitSize_ = 0.0;
   bool unitTie_ = false;

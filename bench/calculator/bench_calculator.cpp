@@ -43,11 +43,13 @@ numaro::Document Lattice() {
 void BM_LatticeEngine(benchmark::State& state) {
   numaro::Document doc = Lattice();
   doc.SetBlockValue(HeaderRow(0, 1), 3, 1.0);  // the second input, fixed as the plain side has it
+  // The result read where it lives, as the plain side reads its array: not searched for each time.
+  const numaro::CParameter* last = doc.BlockParameter(HeaderRow(levels - 1, 1), 2);
   double v = 1.0;
   for (auto _ : state) {
     doc.SetBlockValue(HeaderRow(0, 0), 3, v);
     v += 1e-3;
-    benchmark::DoNotOptimize(doc.BlockParameter(HeaderRow(levels - 1, 1), 2)->m_dValue);
+    benchmark::DoNotOptimize(last->m_dValue);
   }
   // The same work on both sides: the lattice's last value for one input.
   doc.SetBlockValue(HeaderRow(0, 0), 3, 2.0);

@@ -85,6 +85,25 @@ TEST(Catalogue, EveryKindSolvesEveryColumnAndRoundTrips) {
   }
 }
 
+// Propagation hands a solver the values of the formula's parameters without loading the
+// unknown's old value first: every solver must compute from the others alone.
+TEST(Catalogue, SolversReadTheOtherParametersOnly) {
+  for (const FormulaKind* kind : AllKinds()) {
+    const auto count = kind->params.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      double v[max_parameters];
+      for (std::size_t j = 0; j < count; ++j) v[j] = 1.3 + 0.01 * static_cast<double>(j);
+      const double with = kind->solve(static_cast<int>(i), v);
+      for (const double spoiled : {-777.0, 0.0, std::nan(""), 1e300}) {
+        v[i] = spoiled;
+        const double again = kind->solve(static_cast<int>(i), v);
+        EXPECT_TRUE(again == with || (std::isnan(again) && std::isnan(with)))
+            << kind->class_name << " parameter " << i << " read its own old value";
+      }
+    }
+  }
+}
+
 TEST(Catalogue, ConstantsRestoreTheirValue) {
   struct Case {
     const char* cls;

@@ -46,7 +46,96 @@ inline void termChangesPortable(double* __restrict diff, int* __restrict newDist
   }
 }
 
+// Both moved runs at once when the two exchange their levels (a goes from `from` to `to`, b the other
+// way): each other run's squared distance to a changes by delta = (to - lr)^2 - (from - lr)^2 and its
+// distance to b by -delta. The new rows of both and the units of every change of a term, a's and b's,
+// added to sums; no change is stored (the caller recomputes them in the rare case it needs them).
+inline void pairTermChangesPortable(int* __restrict newA, int* __restrict newB, const int* __restrict distA,
+                                    const int* __restrict distB, const int* __restrict levels,
+                                    const double* __restrict table, int from, int to, int first, int n,
+                                    int skip1, int skip2, double perUnit, UnitSums& sums) {
+  for (int r = first; r < n; ++r) {
+    const int lr = levels[r];
+    const int delta = r == skip1 || r == skip2 ? 0 : (to - lr) * (to - lr) - (from - lr) * (from - lr);
+    newA[r] = distA[r] + delta;
+    newB[r] = distB[r] - delta;
+    addUnits(sums, table[newA[r]] - table[distA[r]], perUnit);
+    addUnits(sums, table[newB[r]] - table[distB[r]], perUnit);
+  }
+}
+
 #ifdef ZOR_HAVE_AVX2_KERNEL
+__attribute__((target("avx2"))) inline void pairTermChangesAvx2(int* __restrict newA, int* __restrict newB,
+                                                                const int* __restrict distA,
+                                                                const int* __restrict distB,
+                                                                const int* __restrict levels,
+                                                                const double* __restrict table, int from,
+                                                                int to, int n, int skip1, int skip2,
+                                                                double perUnit, UnitSums& sums) {
+  // The new distances first, eight at a time.
+  int r = 0;
+  {
+    const __m256i vfrom = _mm256_set1_epi32(from), vto = _mm256_set1_epi32(to);
+    const __m256i vskip1 = _mm256_set1_epi32(skip1), vskip2 = _mm256_set1_epi32(skip2),
+                  eight = _mm256_set1_epi32(8);
+    __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (; r + 8 <= n; r += 8) {
+      const __m256i lr = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(levels + r));
+      const __m256i f = _mm256_sub_epi32(vfrom, lr), g = _mm256_sub_epi32(vto, lr);
+      const __m256i skipped =
+          _mm256_or_si256(_mm256_cmpeq_epi32(index, vskip1), _mm256_cmpeq_epi32(index, vskip2));
+      index = _mm256_add_epi32(index, eight);
+      const __m256i delta =
+          _mm256_andnot_si256(skipped, _mm256_sub_epi32(_mm256_mullo_epi32(g, g), _mm256_mullo_epi32(f, f)));
+      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(distA + r));
+      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(distB + r));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(newA + r), _mm256_add_epi32(a, delta));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(newB + r), _mm256_sub_epi32(b, delta));
+    }
+    for (int t = r; t < n; ++t) {
+      const int lr = levels[t];
+      const int delta = t == skip1 || t == skip2 ? 0 : (to - lr) * (to - lr) - (from - lr) * (from - lr);
+      newA[t] = distA[t] + delta;
+      newB[t] = distB[t] - delta;
+    }
+  }
+  // Then the terms, with scalar loads (faster than gather instructions on the processors measured).
+  // Each run's row has its own sums, so that the two chains of additions run side by side.
+  const __m256d scale = _mm256_set1_pd(perUnit), half = _mm256_set1_pd(0.5);
+  const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+  __m256d units[2] = {_mm256_setzero_pd(), _mm256_setzero_pd()}, size[2] = {units[0], units[0]},
+          tie[2] = {units[0], units[0]};
+  r = 0;
+  for (; r + 4 <= n; r += 4) {
+    for (int side = 0; side < 2; ++side) {
+      const int* at = (side == 0 ? newA : newB) + r;
+      const int* was = (side == 0 ? distA : distB) + r;
+      const __m256d x =
+          _mm256_sub_pd(_mm256_setr_pd(table[at[0]], table[at[1]], table[at[2]], table[at[3]]),
+                        _mm256_setr_pd(table[was[0]], table[was[1]], table[was[2]], table[was[3]]));
+      const __m256d t = _mm256_mul_pd(x, scale);
+      const __m256d q = _mm256_round_pd(t, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+      units[side] = _mm256_add_pd(units[side], q);
+      size[side] = _mm256_add_pd(size[side], _mm256_and_pd(q, magnitude));
+      tie[side] = _mm256_or_pd(tie[side],
+                               _mm256_cmp_pd(_mm256_and_pd(_mm256_sub_pd(t, q), magnitude), half, _CMP_EQ_OQ));
+    }
+  }
+  alignas(32) double u[4], s[4];
+  // Integers below 2^53 (or a sum the caller rejects), so the order of these additions does not matter.
+  for (int side = 0; side < 2; ++side) {
+    _mm256_store_pd(u, units[side]);
+    _mm256_store_pd(s, size[side]);
+    sums.units += (u[0] + u[1]) + (u[2] + u[3]);
+    sums.size += (s[0] + s[1]) + (s[2] + s[3]);
+    if (_mm256_movemask_pd(tie[side]) != 0) sums.tie = true;
+  }
+  for (; r < n; ++r) {
+    addUnits(sums, table[newA[r]] - table[distA[r]], perUnit);
+    addUnits(sums, table[newB[r]] - table[distB[r]], perUnit);
+  }
+}
+
 __attribute__((target("avx2"))) inline void termChangesAvx2(double* __restrict diff, int* __restrict newDist,
                                                             const int* __restrict dist,
                                                             const int* __restrict levels,
@@ -124,6 +213,16 @@ inline void termChanges(double* diff, int* newDist, const int* dist, const int* 
     return termChangesAvx2(diff, newDist, dist, levels, table, from, to, n, skip1, skip2, perUnit, sums);
 #endif
   termChangesPortable(diff, newDist, dist, levels, table, from, to, 0, n, skip1, skip2, perUnit, sums);
+}
+
+inline void pairTermChanges(int* newA, int* newB, const int* distA, const int* distB, const int* levels,
+                            const double* table, int from, int to, int n, int skip1, int skip2, double perUnit,
+                            UnitSums& sums) {
+#ifdef ZOR_HAVE_AVX2_KERNEL
+  if (haveAvx2())
+    return pairTermChangesAvx2(newA, newB, distA, distB, levels, table, from, to, n, skip1, skip2, perUnit, sums);
+#endif
+  pairTermChangesPortable(newA, newB, distA, distB, levels, table, from, to, 0, n, skip1, skip2, perUnit, sums);
 }
 
 }  // namespace ZOR::lhd_kernels

@@ -249,3 +249,81 @@ TEST(SimulatedAnnealingTest, StageLimitEndsANeverStallingSearch) {
 }
 
 }  // namespace
+
+#include <random>
+
+#include "numerics/internal/lhd_kernels.h"
+
+namespace {
+
+// The move kernel that takes both exchanged runs in one pass counts, for every row length (whole
+// vectors, remainders, rows shorter than a vector), the same units of the same term changes and
+// writes the same new rows as the one-row kernel run for each run in turn.
+TEST(LhdKernelTest, BothRowsInOnePassCountAsOneRowAtATime) {
+  namespace k = ZOR::lhd_kernels;
+  std::mt19937 gen(7);
+  const int dims = 3;
+  for (const int n : {2, 3, 7, 8, 9, 13, 100, 101}) {
+    const int m = n + 4;
+    std::vector<double> table(static_cast<size_t>(dims) * (m - 1) * (m - 1) + 1);
+    for (size_t i = 0; i < table.size(); ++i) table[i] = i == 0 ? 8.0 : std::pow(0.01 * static_cast<double>(i), -3.0);
+    std::uniform_int_distribution<int> level(0, m - 1);
+    std::vector<std::vector<int>> point(static_cast<size_t>(n), std::vector<int>(dims));
+    for (auto& p : point)
+      for (int& l : p) l = level(gen);
+    auto squared = [&](int i, int j) {
+      int s = 0;
+      for (int d = 0; d < dims; ++d) s += (point[i][d] - point[j][d]) * (point[i][d] - point[j][d]);
+      return s;
+    };
+    for (int trial = 0; trial < 20; ++trial) {
+      const int a = std::uniform_int_distribution<int>(0, n - 1)(gen);
+      const int b = std::uniform_int_distribution<int>(0, n - 1)(gen);
+      const int d = trial % dims;
+      std::vector<int> levels(static_cast<size_t>(n)), distA(levels.size()), distB(levels.size());
+      for (int r = 0; r < n; ++r) {
+        levels[r] = point[r][d];
+        distA[r] = squared(a, r);
+        distB[r] = squared(b, r);
+      }
+      const int from = levels[a], to = levels[b];
+      const double perUnit = std::ldexp(1.0, 10 + 2 * trial);
+      std::vector<double> diffA(levels.size()), diffB(levels.size());
+      std::vector<int> oneA(levels.size()), oneB(levels.size()), pairA(levels.size()), pairB(levels.size()),
+          portableA(levels.size()), portableB(levels.size());
+      k::UnitSums one, pair, portable;
+      k::termChanges(diffA.data(), oneA.data(), distA.data(), levels.data(), table.data(), from, to, n, a, b, perUnit,
+                     one);
+      k::termChanges(diffB.data(), oneB.data(), distB.data(), levels.data(), table.data(), to, from, n, a, b, perUnit,
+                     one);
+      k::pairTermChanges(pairA.data(), pairB.data(), distA.data(), distB.data(), levels.data(), table.data(), from, to,
+                         n, a, b, perUnit, pair);
+      k::pairTermChangesPortable(portableA.data(), portableB.data(), distA.data(), distB.data(), levels.data(),
+                                 table.data(), from, to, 0, n, a, b, perUnit, portable);
+      EXPECT_EQ(pairA, oneA) << n;
+      EXPECT_EQ(pairB, oneB) << n;
+      EXPECT_EQ(portableA, oneA) << n;
+      EXPECT_EQ(portableB, oneB) << n;
+      // Sums of whole numbers below 2^53 are exact in any order; beyond, the move's cost is summed
+      // term by term instead, so only the sizes need to say so.
+      const double exact = std::ldexp(1.0, 53), unusable = std::ldexp(1.0, 52);
+      for (const k::UnitSums* sums : {&pair, &portable}) {
+        EXPECT_EQ(sums->tie, one.tie) << n << " " << trial;
+        if (one.size < exact) {
+          EXPECT_EQ(sums->units, one.units) << n << " " << trial;
+          EXPECT_EQ(sums->size, one.size) << n << " " << trial;
+        } else {
+          EXPECT_GE(sums->size, unusable) << n << " " << trial;
+        }
+      }
+      // The new rows are the exchanged design's distances.
+      std::swap(point[a][d], point[b][d]);
+      for (int r = 0; r < n; ++r) {
+        EXPECT_EQ(pairA[r], squared(a, r)) << n;
+        EXPECT_EQ(pairB[r], squared(b, r)) << n;
+      }
+    }
+  }
+}
+
+}  // namespace
