@@ -12,6 +12,7 @@
 #include "platform/units/units_converter.h"
 #include "platform/znq/znq_unknown.h"
 #include "standin/host_data_files.h"
+#include "standin/host_selection.h"
 #include "standin/solver/standin_model.h"
 
 namespace standin {
@@ -33,12 +34,10 @@ const Json& Arr(const Json& doc, const char* key) {
 }
 
 template <class T, class... I>
-class Object : public I..., public boost::enable_shared_from_this<T>, public CZNQAPIBaseClass<T> {
- public:
-  long QueryInterface(boost::any& request) override {
-    return this->template AnswerQuery<IZNQUnknown, I...>(request);
-  }
-};
+using Object = host_selection::Object<T, I...>;
+using host_selection::Set;
+using Body = host_selection::TopolBody;
+using Face = host_selection::TopolFace;
 
 class Goal : public Object<Goal, IZNQUIGoal> {
  public:
@@ -80,56 +79,6 @@ class Goals : public Object<Goals, GoalManager> {
   }
 };
 
-class Body : public Object<Body, host_view::IZNQTopolBody> {
- public:
-  explicit Body(std::wstring id) : id_(std::move(id)) {}
-  long GetSelectionId(CZNQString& id) override {
-    id = id_;
-    return 0;
-  }
-
- private:
-  std::wstring id_;
-};
-
-class Face : public Object<Face, host_view::IZNQTopolFace> {
- public:
-  explicit Face(boost::shared_ptr<host_view::IZNQTopolBody> body) : body_(std::move(body)) {}
-  long GetBody(boost::shared_ptr<host_view::IZNQTopolBody>& body) override {
-    body = body_;
-    return 0;
-  }
-
- private:
-  boost::shared_ptr<host_view::IZNQTopolBody> body_;
-};
-
-class Item : public Object<Item, SelectionItem> {
- public:
-  explicit Item(boost::shared_ptr<HostEntity> entity) : entity_(std::move(entity)) {}
-  long GetEntity(boost::shared_ptr<HostEntity>& entity) override {
-    entity = entity_;
-    return 0;
-  }
-
- private:
-  boost::shared_ptr<HostEntity> entity_;
-};
-
-class Set : public Object<Set, SelectionSet> {
- public:
-  std::vector<boost::shared_ptr<HostEntity>> picked;
-  long GetCount(int& count) override {
-    count = static_cast<int>(picked.size());
-    return 0;
-  }
-  long GetItem(int index, int, boost::shared_ptr<SelectionItem>& item) override {
-    if (index < 1 || index > static_cast<int>(picked.size())) return znq_result::bad_argument;
-    item = boost::make_shared<Item>(picked[static_cast<std::size_t>(index - 1)]);
-    return 0;
-  }
-};
-
 }  // namespace
 
 class StandinEntity : public Object<StandinEntity, HostEntity> {
@@ -152,47 +101,11 @@ class StandinEntity : public Object<StandinEntity, HostEntity> {
   boost::shared_ptr<IZNQUnknown> topology_;
 };
 
-class StandinHostSelection : public Object<StandinHostSelection, HostSelection, HostSelectionEvents> {
+// The host's selection, its calls kept in its own log.
+class StandinHostSelection : public host_selection::Selection {
  public:
+  StandinHostSelection() : host_selection::Selection(log) {}
   std::vector<std::string> log;
-  std::vector<boost::shared_ptr<HostEntity>> picked;
-  boost::signals2::signal<void()> changed;
-  long Begin(int mode) override {
-    log.push_back("Begin " + std::to_string(mode));
-    return 0;
-  }
-  long End() override {
-    log.push_back("End");
-    return 0;
-  }
-  long GetEvents(boost::shared_ptr<HostSelectionEvents>& events) override {
-    events = boost::shared_ptr<HostSelectionEvents>(shared_from_this(), this);
-    return 0;
-  }
-  long GetSelection(boost::shared_ptr<SelectionSet>& selection) override {
-    auto set = boost::make_shared<Set>();
-    set->picked = picked;
-    selection = set;
-    return 0;
-  }
-  long Select(const znq_shared_array<boost::shared_ptr<HostEntity>>& entities, bool append) override {
-    log.push_back("Select " + std::to_string(entities.size()) + (append ? " append" : ""));
-    if (!append) picked.clear();
-    for (const auto& e : entities) picked.push_back(e);
-    // The host reports its own selection change at once, as a view does.
-    changed();
-    return 0;
-  }
-  long SetSelectionFilter(const wchar_t* owner, const znq_shared_array<int>& kinds) override {
-    std::string line = "Filter " + platform::ToUtf8(owner ? owner : L"");
-    for (int k : kinds) line += " " + std::to_string(k);
-    log.push_back(line);
-    return 0;
-  }
-  long ConnectChanged(boost::signals2::connection& connection, const std::function<void()>& handler) override {
-    connection = changed.connect(handler);
-    return 0;
-  }
 };
 
 namespace {

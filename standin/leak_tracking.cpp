@@ -17,41 +17,17 @@
 #include "platform/com/comptr.h"
 #include "platform/host/check_geometry.h"
 #include "platform/winapi/winapi.h"
+#include "standin/host_selection.h"
 
 namespace standin {
 
 namespace {
 
 template <class T, class... I>
-class Object : public I..., public boost::enable_shared_from_this<T>, public CZNQAPIBaseClass<T> {
- public:
-  long QueryInterface(boost::any& request) override { return this->template AnswerQuery<IZNQUnknown, I...>(request); }
-};
-
-class Body : public Object<Body, host_view::IZNQTopolBody> {
- public:
-  explicit Body(std::wstring id) : id_(std::move(id)) {}
-  long GetSelectionId(CZNQString& id) override {
-    if (id_.empty()) return 15;
-    id = id_;
-    return 0;
-  }
-
- private:
-  std::wstring id_;
-};
-
-class TopolFace : public Object<TopolFace, host_view::IZNQTopolFace> {
- public:
-  explicit TopolFace(boost::shared_ptr<host_view::IZNQTopolBody> body) : body_(std::move(body)) {}
-  long GetBody(boost::shared_ptr<host_view::IZNQTopolBody>& body) override {
-    body = body_;
-    return 0;
-  }
-
- private:
-  boost::shared_ptr<host_view::IZNQTopolBody> body_;
-};
+using Object = host_selection::Object<T, I...>;
+using host_selection::Selection;
+using host_selection::TopolFace;
+using Body = host_selection::TopolBody;
 
 // A face of the part as a pick of the view.
 class FaceEntity : public Object<FaceEntity, HostEntity> {
@@ -71,72 +47,6 @@ class FaceEntity : public Object<FaceEntity, HostEntity> {
 
  private:
   boost::shared_ptr<IZNQUnknown> topology_;
-};
-
-class Item : public Object<Item, SelectionItem> {
- public:
-  explicit Item(boost::shared_ptr<HostEntity> entity) : entity_(std::move(entity)) {}
-  long GetEntity(boost::shared_ptr<HostEntity>& entity) override {
-    entity = entity_;
-    return 0;
-  }
-
- private:
-  boost::shared_ptr<HostEntity> entity_;
-};
-
-class Set : public Object<Set, SelectionSet> {
- public:
-  std::vector<boost::shared_ptr<HostEntity>> picked;
-  long GetCount(int& count) override {
-    count = static_cast<int>(picked.size());
-    return 0;
-  }
-  long GetItem(int index, int, boost::shared_ptr<SelectionItem>& item) override {
-    if (index < 1 || index > static_cast<int>(picked.size())) return znq_result::bad_argument;
-    item = boost::make_shared<Item>(picked[static_cast<std::size_t>(index - 1)]);
-    return 0;
-  }
-};
-
-// The host's selection of the panel: picks in order, a filter per owner, one change event.
-class Selection : public Object<Selection, HostSelection, HostSelectionEvents> {
- public:
-  explicit Selection(LeakTrackingRecord& record) : record_(record) {}
-  std::vector<boost::shared_ptr<HostEntity>> picked;
-  boost::signals2::signal<void()> changed;
-  long Begin(int) override { return 0; }
-  long End() override { return 0; }
-  long GetEvents(boost::shared_ptr<HostSelectionEvents>& events) override {
-    events = boost::shared_ptr<HostSelectionEvents>(shared_from_this(), this);
-    return 0;
-  }
-  long GetSelection(boost::shared_ptr<SelectionSet>& selection) override {
-    auto set = boost::make_shared<Set>();
-    set->picked = picked;
-    selection = set;
-    return 0;
-  }
-  long Select(const znq_shared_array<boost::shared_ptr<HostEntity>>& entities, bool append) override {
-    record_.selection.push_back("Select " + std::to_string(entities.size()) + (append ? " append" : ""));
-    if (!append) picked.clear();
-    for (const auto& e : entities) picked.push_back(e);
-    changed();
-    return 0;
-  }
-  long SetSelectionFilter(const wchar_t* owner, const znq_shared_array<int>& kinds) override {
-    std::string line = "Filter " + platform::ToUtf8(owner ? owner : L"");
-    for (int k : kinds) line += " " + std::to_string(k);
-    record_.selection.push_back(line);
-    return 0;
-  }
-  long ConnectChanged(boost::signals2::connection& connection, const std::function<void()>& handler) override {
-    connection = changed.connect(handler);
-    return 0;
-  }
-
- private:
-  LeakTrackingRecord& record_;
 };
 
 class Owner : public Object<Owner, IZNQSelectionOwner> {
@@ -375,7 +285,7 @@ std::unique_ptr<LeakTrackingSetup> MakeLeakTrackingSetup(const std::string& reci
   selectionId.Attach(id);
   auto body = boost::make_shared<Body>(selectionId.str());
   if (withSelection) {
-    core->selection = boost::make_shared<Selection>(core->record);
+    core->selection = boost::make_shared<Selection>(core->record.selection);
     core->owner->selection = core->selection;
   }
   auto setup = std::make_unique<LeakTrackingSetup>();
