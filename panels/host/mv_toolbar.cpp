@@ -103,7 +103,8 @@ LRESULT CToolBarEx::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
   }
   const HWND window = m_hWnd;
   const LRESULT r = mfc::CToolBar::WindowProc(msg, wp, lp);
-  if (msg == WM_LBUTTONUP && ToolbarStillAttached(this, window) && ::GetCapture() == window) ::ReleaseCapture();
+  if (msg == WM_LBUTTONUP && ToolbarStillAttached(this, window) && ::GetCapture() == window)
+    ::ReleaseCapture();
   return r;
 }
 

@@ -362,7 +362,8 @@ class ClosingToolBar : public CMVToolBarRefresh {
     CMVToolBarRefresh::InitButtons(withSystemButtons);
   }
   void OnDropDown(NMTOOLBARW& nm) override {
-    if (nm.iItem == 778 && owner && !owner->GetPanels().frames.empty()) owner->GetPanels().frames[0]->ClosePanel();
+    if (nm.iItem == 778 && owner && !owner->GetPanels().frames.empty())
+      owner->GetPanels().frames[0]->ClosePanel();
   }
   static void* operator new(std::size_t size) { return ::operator new(size); }
   static void operator delete(void* p, std::size_t size) {
@@ -425,7 +426,8 @@ TEST_F(TabrixHost, AToolbarClickThatClosesThePanelLeavesTheDeletedToolbarAlone) 
       at = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     } else {
       RECT r{};
-      ASSERT_TRUE(toolbar->SendMessage(TB_GETRECT, static_cast<WPARAM>(c.button), reinterpret_cast<LPARAM>(&r)));
+      ASSERT_TRUE(
+          toolbar->SendMessage(TB_GETRECT, static_cast<WPARAM>(c.button), reinterpret_cast<LPARAM>(&r)));
       at = ui::test::Input::At(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
     ui::test::Input::Click(at);
