@@ -32,6 +32,13 @@ TooltipParts TipForVersion(const TooltipParts& parts, bool sixOrLater) {
 }
 
 namespace {
+// Whether the toolbar still owns the window it was handling a message for. A click's command may
+// close the panel: the frame then deletes its toolbar inside the message, and the handler must
+// touch nothing of it after that (the window layer asks the same after each handler).
+bool ToolbarStillAttached(const mfc::CWnd* bar, HWND window) {
+  return window && mfc::CWnd::FromHandlePermanent(window) == bar;
+}
+
 // The shown tip text, shared by every toolbar of the module.
 std::wstring& SharedTipText() {
   static std::wstring text;
@@ -94,8 +101,10 @@ LRESULT CToolBarEx::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     ::DestroyWindow(tip_);
     tip_ = nullptr;
   }
+  const HWND window = m_hWnd;
   const LRESULT r = mfc::CToolBar::WindowProc(msg, wp, lp);
-  if (msg == WM_LBUTTONUP && ::GetCapture() == m_hWnd) ::ReleaseCapture();
+  if (msg == WM_LBUTTONUP && ToolbarStillAttached(this, window) && ::GetCapture() == window)
+    ::ReleaseCapture();
   return r;
 }
 
@@ -462,7 +471,9 @@ LRESULT CMVToolBarEx::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
   }
   if (msg == WM_LBUTTONDOWN) buttonUp = false;
   if (msg == WM_LBUTTONUP) {
+    const HWND window = m_hWnd;
     const LRESULT r = CToolBarEx::WindowProc(msg, wp, lp);
+    if (!ToolbarStillAttached(this, window)) return r;
     const POINT pt{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
     const int count = static_cast<int>(SendMessage(TB_BUTTONCOUNT));
     for (int i = 0; i < count; ++i) {
@@ -476,6 +487,7 @@ LRESULT CMVToolBarEx::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         nm.iItem = b.idCommand;
         nm.rcButton = rect;
         OnDropDown(nm);
+        if (!ToolbarStillAttached(this, window)) return r;
         break;
       }
     }
@@ -510,8 +522,11 @@ void CMVToolBarRefresh::OnCommand(const int& id) {
   if (!owner) return;
   auto source = owner->GetInitializeData().dataSource;
   if (!source) return;
+  const HWND window = m_hWnd;
   EnableWindow(FALSE);
   const bool done = source->Refresh();
+  // A refresh that dispatches messages may see the panel closed and this bar deleted.
+  if (window && !ToolbarStillAttached(this, window)) return;
   EnableWindow(TRUE);
   if (done) refreshNeeded = false;
 }

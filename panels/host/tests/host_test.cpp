@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/services/product_settings.h"
 #include "panels/host/hooks.h"
@@ -328,6 +329,117 @@ TEST_F(TabrixHost, ToolbarButtonsAreDisabledWhileTheirOwnerIs) {
   ui::test::Advance(600);
   EXPECT_TRUE(copyEnabled());
   tabrix::CurrentTable() = nullptr;
+}
+
+// A panel that closes on its own command 777 as on the close button's.
+class CommandClosingFrame : public CEmptyPanelFrame {
+ public:
+  CommandClosingFrame() : CEmptyPanelFrame(L"closing") {}
+  void OnCommand(int id) override {
+    if (id == 777)
+      ClosePanel();
+    else
+      CEmptyPanelFrame::OnCommand(id);
+  }
+};
+
+// A toolbar whose button 777 sends a command that closes the panel and whose whole drop-down
+// 778 closes it from its drop-down (its refresh button's data source may close it too). Its
+// memory, once deleted, stays reserved and filled with a pattern, so that anything written into
+// the deleted toolbar shows as a changed byte.
+class ClosingToolBar : public CMVToolBarRefresh {
+ public:
+  static constexpr unsigned char kFreed = 0xA5;
+  static inline unsigned char* freed = nullptr;
+  static inline std::size_t freedSize = 0;
+
+  ClosingToolBar() : CMVToolBarRefresh(0x7) {}
+  void InitButtons(const bool& withSystemButtons) override {
+    if (withSystemButtons) {
+      AddButton(777, 0, L"IDB_A_COPY", nullptr);
+      AddButton(778, BTNS_WHOLEDROPDOWN, L"IDB_A_COPY_ALL", nullptr);
+    }
+    CMVToolBarRefresh::InitButtons(withSystemButtons);
+  }
+  void OnDropDown(NMTOOLBARW& nm) override {
+    if (nm.iItem == 778 && owner && !owner->GetPanels().frames.empty())
+      owner->GetPanels().frames[0]->ClosePanel();
+  }
+  static void* operator new(std::size_t size) { return ::operator new(size); }
+  static void operator delete(void* p, std::size_t size) {
+    std::memset(p, kFreed, size);
+    freed = static_cast<unsigned char*>(p);
+    freedSize = size;
+  }
+  /// Whether the deleted toolbar's memory still holds only the pattern; hands it back.
+  static bool FreedUntouched() {
+    if (!freed) return false;
+    const bool untouched = std::all_of(freed, freed + freedSize, [](unsigned char b) { return b == kFreed; });
+    ::operator delete(freed);
+    freed = nullptr;
+    return untouched;
+  }
+};
+
+// A click on a toolbar button whose command closes the panel: the panel, its frame and its
+// toolbar go inside the click, and nothing of them is read or written after that (the click's
+// handlers stop once the toolbar's window is gone).
+TEST_F(TabrixHost, AToolbarClickThatClosesThePanelLeavesTheDeletedToolbarAlone) {
+  struct Case {
+    const char* what;
+    int button;
+    bool system;
+  };
+  const Case cases[] = {
+      {"a button whose command closes the panel", 777, false},
+      {"a whole drop-down that closes the panel", 778, false},
+      {"the close button", 5091, true},
+      {"a refresh whose data source closes the panel", 16045, false},
+  };
+  auto source = boost::make_shared<FakeDataSource>();
+  data.dataSource = source;
+  tabrix::RegisterPanelEntry(11, [&](tabrix::PanelBuild& b) {
+    b.record.toolbar.reset(new ClosingToolBar);
+    b.record.frames.push_back(new CommandClosingFrame);
+  });
+  struct Unregister {
+    ~Unregister() { tabrix::RegisterPanelEntry(11, {}); }
+  } unregister;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    container->ClearCalls();
+    CTabrixCtrl* control = Open(u"closing", MakeHostObject<IZNQXYPlot>());
+    ASSERT_NE(control, nullptr);
+    ShowWindow(container->HostWindow(), SW_SHOW);
+    ui::test::Pump();
+    CTabrixFrame* frame = control->Frame();
+    tabrix::CurrentTable() = frame;
+    const auto& toolbar = frame->GetPanels().toolbar;
+    ASSERT_TRUE(dynamic_cast<ClosingToolBar*>(toolbar.get()));
+    static_cast<ClosingToolBar*>(toolbar.get())->refreshNeeded = true;
+    source->onRefresh = [frame] { frame->GetPanels().frames[0]->ClosePanel(); };
+    const HWND bar = toolbar->m_hWnd;
+    POINT at{};
+    if (c.system) {
+      RECT r{};
+      GetWindowRect(toolbar->SystemButton(c.button), &r);
+      at = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    } else {
+      RECT r{};
+      ASSERT_TRUE(
+          toolbar->SendMessage(TB_GETRECT, static_cast<WPARAM>(c.button), reinterpret_cast<LPARAM>(&r)));
+      at = ui::test::Input::At(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    ui::test::Input::Click(at);
+    ui::test::Pump();
+    EXPECT_EQ(CountCalls("op 3 CloseSite"), 1);
+    EXPECT_FALSE(IsWindow(bar));
+    EXPECT_FALSE(Tabrix::FindTabrix(u"closing", container));
+    EXPECT_EQ(tabrix::CurrentTable(), nullptr);
+    EXPECT_TRUE(ClosingToolBar::FreedUntouched()) << "the deleted toolbar was written to";
+    source->onRefresh = nullptr;
+  }
+  EXPECT_EQ(source->refreshes, 1);
 }
 
 TEST_F(TabrixHost, NoIdleUpdateWhileAToolbarButtonIsHeld) {

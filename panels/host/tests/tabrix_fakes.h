@@ -2,6 +2,7 @@
 // factory's interfaces, and scriptable view service, data source and host application.
 #pragma once
 
+#include <functional>
 #include <set>
 #include <typeindex>
 
@@ -75,10 +76,13 @@ class FakeDataSource : public IZNQDataSource {
  public:
   int refreshes = 0;
   bool answer = true;
+  /// Runs inside each refresh (a refresh may dispatch messages that close the panel).
+  std::function<void()> onRefresh;
   boost::signals2::signal<void(const CZNQString&)> changed;
   long QueryInterface(boost::any&) override { return znq_result::not_supported; }
   bool Refresh() override {
     ++refreshes;
+    if (onRefresh) onRefresh();
     return answer;
   }
   boost::signals2::connection SubscribeDataChanged(std::function<void(const CZNQString&)> cb) override {

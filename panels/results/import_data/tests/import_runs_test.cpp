@@ -186,8 +186,7 @@ TEST_F(ImportPanelTest, ClosingThePanelDuringAnImportEndsTheRun) {
     if (owner != L"Board") return;
     CZNQ_Utils::ExecuteMethodInMainThreadNoWait([this] { Close(); });
   };
-  // The command as the host routes it (a toolbar's own click handler would outlive its bar).
-  Route(kCmdImport);
+  ClickButton(kCmdImport);
   ui::test::Pump();
   keepCore.log->onImport = nullptr;
   EXPECT_EQ(frame, nullptr);
