@@ -9,6 +9,7 @@
 
 #include "common/services/help_strings.h"
 #include "controls/flex_grid.h"
+#include "panels/host/progress_bottom_bar.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
 #include "panels/results/geometry_check/check_geom_toolbar.h"
@@ -25,24 +26,7 @@ constexpr int kChecked = 1, kUnchecked = 2, kTSChecked = 3, kTSUnchecked = 4, kG
 bool IsChecked(int v) { return v == kChecked || v == kTSChecked; }
 bool IsUnchecked(int v) { return v == kUnchecked || v == kTSUnchecked; }
 
-// The progress strip at the bottom of the panel.
-class ProgressBar : public IBottomBar {
- public:
-  explicit ProgressBar(const boost::shared_ptr<znq_controls::IZNQProgressCtrl>& strip) : strip_(strip) {}
-  void Show(bool show) override {
-    if (HWND w = Window()) ::ShowWindow(w, show ? SW_SHOW : SW_HIDE);
-  }
-  void Place(const RECT& r) override {
-    if (HWND w = Window()) ::MoveWindow(w, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
-  }
-
- private:
-  HWND Window() const {
-    const auto strip = strip_.lock();
-    return strip ? host::ProgressWindow(*strip) : nullptr;
-  }
-  boost::weak_ptr<znq_controls::IZNQProgressCtrl> strip_;
-};
+using ProgressBar = ProgressBottomBar;
 
 long CurrentRow(FlexGrid::IFlexGrid& grid) {
   long row = -1;

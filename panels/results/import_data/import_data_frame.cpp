@@ -8,6 +8,7 @@
 #include "common/services/help_strings.h"
 #include "common/services/product_identity.h"
 #include "controls/flex_grid.h"
+#include "panels/host/progress_bottom_bar.h"
 #include "panels/host/tabrix_app.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
@@ -30,27 +31,7 @@ constexpr UINT kTaskModal = 0x2000;
 bool IsChecked(int v) { return v == gridkit::kChecked || v == gridkit::kTriChecked; }
 bool IsUnchecked(int v) { return v == gridkit::kUnchecked || v == gridkit::kTriUnchecked; }
 
-
-
-
-// The progress strip at the bottom of the panel.
-class ProgressBar : public IBottomBar {
- public:
-  explicit ProgressBar(const boost::shared_ptr<znq_controls::IZNQProgressCtrl>& strip) : strip_(strip) {}
-  void Show(bool show) override {
-    if (HWND w = Window()) ::ShowWindow(w, show ? SW_SHOW : SW_HIDE);
-  }
-  void Place(const RECT& r) override {
-    if (HWND w = Window()) ::MoveWindow(w, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
-  }
-
- private:
-  HWND Window() const {
-    const auto strip = strip_.lock();
-    return strip ? host::ProgressWindow(*strip) : nullptr;
-  }
-  boost::weak_ptr<znq_controls::IZNQProgressCtrl> strip_;
-};
+using ProgressBar = ProgressBottomBar;
 
 }  // namespace
 
