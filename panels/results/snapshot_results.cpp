@@ -57,15 +57,10 @@ present::Scene OpenResultsScene(const std::string& kind) {
     return scene;
   }
   // The user widened the task pane to see the whole toolbar.
-  if (HWND pane = container->TaskPane()) {
+  {
     RECT c{};
     GetClientRect(container->HostWindow(), &c);
-    const int width = std::min<int>(640, c.right / 2 + 128);
-    MoveWindow(pane, c.right - width, 0, width, c.bottom, TRUE);
-    if (HWND site = GetWindow(pane, GW_CHILD)) {
-      MoveWindow(site, 0, 0, width, c.bottom, TRUE);
-      if (HWND control = GetWindow(site, GW_CHILD)) MoveWindow(control, 0, 0, width, c.bottom, TRUE);
-    }
+    container->SetTaskPaneWidth(std::min<int>(640, c.right / 2 + 128));
   }
   session->AfterOpen();
   platform::runtime::Executor::Main().run_pending();

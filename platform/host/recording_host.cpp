@@ -219,4 +219,15 @@ void RecordingContainer::PlaceHostWindow(int x, int y, int width, int height) {
   MoveWindow(host_, x, y, width, height, TRUE);
 }
 
+void RecordingContainer::SetTaskPaneWidth(int width) {
+  RECT c{};
+  GetClientRect(host_, &c);
+  width = std::max(0, std::min<int>(width, c.right));
+  MoveWindow(pane_, c.right - width, 0, width, c.bottom, TRUE);
+  for (HWND site = GetWindow(pane_, GW_CHILD); site; site = GetWindow(site, GW_HWNDNEXT)) {
+    MoveWindow(site, 0, 0, width, c.bottom, TRUE);
+    if (HWND control = GetWindow(site, GW_CHILD)) MoveWindow(control, 0, 0, width, c.bottom, TRUE);
+  }
+}
+
 }  // namespace host

@@ -74,6 +74,9 @@ class RecordingContainer : public IZNQModelViewControlContainerForActiveX,
   HWND TaskPane() const { return pane_; }
   /// Width of the task-pane area.
   static constexpr int kTaskPaneWidth = 320;
+  /// The user drags the task pane's edge: the pane takes `width` (at most the host's client
+  /// width) at the right of the host window, and its sites and their controls fill it.
+  void SetTaskPaneWidth(int width);
   /// Makes the site of that name the active one: every activation subscriber hears (name, window).
   void Activate(const std::wstring& name);
   /// A site refuses to be made while this is set (CreateSite answers 3).

@@ -47,15 +47,10 @@ present::Scene OpenScene(const std::string& kind) {
     return scene;
   }
   // The user widened the task pane to see the whole toolbar.
-  if (HWND pane = container->TaskPane()) {
+  {
     RECT c{};
     GetClientRect(container->HostWindow(), &c);
-    const int width = std::max<int>(0, c.right - 24);
-    MoveWindow(pane, c.right - width, 0, width, c.bottom, TRUE);
-    if (HWND siteWindow = GetWindow(pane, GW_CHILD)) {
-      MoveWindow(siteWindow, 0, 0, width, c.bottom, TRUE);
-      if (HWND control = GetWindow(siteWindow, GW_CHILD)) MoveWindow(control, 0, 0, width, c.bottom, TRUE);
-    }
+    container->SetTaskPaneWidth(std::max<int>(0, c.right - 24));
   }
   platform::runtime::Executor::Main().run_pending();
   scene.windows.push_back(container->HostWindow());

@@ -39,15 +39,10 @@ present::Scene ImportDataPanelScene() {
     return scene;
   }
   MoveWindow(container->HostWindow(), 20, 20, 1200, 520, TRUE);
-  if (HWND pane = container->TaskPane()) {
+  {
     RECT c{};
     GetClientRect(container->HostWindow(), &c);
-    const int width = std::min<int>(1000, c.right - 40);
-    MoveWindow(pane, c.right - width, 0, width, c.bottom, TRUE);
-    if (HWND siteWindow = GetWindow(pane, GW_CHILD)) {
-      MoveWindow(siteWindow, 0, 0, width, c.bottom, TRUE);
-      if (HWND controlWindow = GetWindow(siteWindow, GW_CHILD)) MoveWindow(controlWindow, 0, 0, width, c.bottom, TRUE);
-    }
+    container->SetTaskPaneWidth(std::min<int>(1000, c.right - 40));
   }
   // The panel scans the model once it shows; then the user picks the board's PCB cell.
   auto* frame = dynamic_cast<CImportDataFromModelFrame*>(control->Frame()->GetPanels().frames[0]);

@@ -46,15 +46,10 @@ present::Scene UserParamsPanelScene() {
   }
   // A host window large enough for the whole toolbar, the table and the question beside it.
   MoveWindow(container->HostWindow(), 20, 20, 1200, 520, TRUE);
-  if (HWND pane = container->TaskPane()) {
+  {
     RECT c{};
     GetClientRect(container->HostWindow(), &c);
-    const int width = std::min<int>(1000, c.right - 40);
-    MoveWindow(pane, c.right - width, 0, width, c.bottom, TRUE);
-    if (HWND siteWindow = GetWindow(pane, GW_CHILD)) {
-      MoveWindow(siteWindow, 0, 0, width, c.bottom, TRUE);
-      if (HWND controlWindow = GetWindow(siteWindow, GW_CHILD)) MoveWindow(controlWindow, 0, 0, width, c.bottom, TRUE);
-    }
+    container->SetTaskPaneWidth(std::min<int>(1000, c.right - 40));
   }
   // OK with a quantity that differs from its derived one: the units question opens.
   if (auto* frame = dynamic_cast<CUserParamsFrame*>(control->Frame()->GetPanels().frames[0])) frame->OnCommand(kCmdOk);
