@@ -24,6 +24,27 @@ int SelectionCaptionHeight(HWND dialog) {
   ::ReleaseDC(dialog, dc);
   return metrics.tmHeight > 0 ? static_cast<int>(metrics.tmHeight) : 13;
 }
+// The picture as the screen's kind of bitmap, which keyed drawing takes: the library's pictures
+// come as 24-bit bitmaps. The loaded one is released; null in, null out.
+HBITMAP ScreenPicture(HBITMAP loaded) {
+  if (!loaded) return nullptr;
+  BITMAP info{};
+  ::GetObjectW(loaded, sizeof(info), &info);
+  HDC screen = ::GetDC(nullptr);
+  HBITMAP copy = info.bmWidth > 0 && info.bmHeight > 0 ? ::CreateCompatibleBitmap(screen, info.bmWidth, info.bmHeight) : nullptr;
+  if (copy) {
+    HDC from = ::CreateCompatibleDC(screen), to = ::CreateCompatibleDC(screen);
+    HGDIOBJ oldFrom = ::SelectObject(from, loaded), oldTo = ::SelectObject(to, copy);
+    ::BitBlt(to, 0, 0, info.bmWidth, info.bmHeight, from, 0, 0, SRCCOPY);
+    ::SelectObject(from, oldFrom);
+    ::SelectObject(to, oldTo);
+    ::DeleteDC(from);
+    ::DeleteDC(to);
+  }
+  ::ReleaseDC(nullptr, screen);
+  ::DeleteObject(loaded);
+  return copy;
+}
 }  // namespace
 
 int SelectionBox::HeaderHeight() const {
@@ -78,7 +99,7 @@ long SelectionBox::SetPicture(int kind) {
   const CZNQString name = GetVariationBitmapName(kind);
   if (name.str().empty()) return 11;
   if (!m_content || !m_dialog.m_hWnd) return 3;
-  HBITMAP picture = LoadFlyoutPicture(name.str().c_str());
+  HBITMAP picture = ScreenPicture(LoadFlyoutPicture(name.str().c_str()));
   if (m_picture) ::DeleteObject(m_picture);
   m_picture = picture;
   m_pictureSize = SIZE{0, 0};

@@ -592,6 +592,25 @@ TEST_F(BoxesTest, APictureAndACaptionHeadTheBoxAboveItsList) {
   EXPECT_EQ(one.CaptionRect().left, one.HeaderRect().left);
 }
 
+TEST_F(BoxesTest, TheBitmapLibrarysPictureIsDrawnInTheHeader) {
+  SetFlyoutPictureLoader({});
+  ASSERT_EQ(dialog->AddSelectionBox(first, 0), 0);
+  auto& one = *dynamic_cast<SelectionBox*>(first.get());
+  if (one.SetPicture(12) != 0) GTEST_SKIP() << "the bitmap library is not at hand";
+  dialog->LayoutFlyout();
+  // The library's pictures are 24-bit: the box shows them all the same, over its band.
+  const RECT at = one.PictureRect();
+  const QImage image = gdi::RenderWindow(::GetParent(one.List()));
+  const COLORREF band = one.BandColor();
+  int drawn = 0;
+  for (int y = at.top; y < at.bottom; ++y)
+    for (int x = at.left; x < at.right; ++x) {
+      const QRgb c = image.pixel(x, y);
+      if (RGB(qRed(c), qGreen(c), qBlue(c)) != band) ++drawn;
+    }
+  EXPECT_GT(drawn, (at.right - at.left) * (at.bottom - at.top) / 2);
+}
+
 TEST(ComputerPort, OnlyPortsOfTheTcpRangeAreTaken) {
   const std::pair<const wchar_t*, int> good[] = {{L"1", 1}, {L"30951", 30951}, {L"65535", 65535}, {L"+80", 80}};
   for (const auto& [text, port] : good) {
