@@ -1025,7 +1025,8 @@ void SelectionBox::SetRect(const RECT& r) {
   m_dialog.GetClientRect(&c);
   // The header line, when the box has one, sits above the list inside the band.
   const int top = c.top + 3 + HeaderHeight();
-  ::MoveWindow(List(), c.left + 3, top, std::max<int>(c.right - c.left - 6, 0), std::max<int>(c.bottom - top - 3, 0), TRUE);
+  ::MoveWindow(List(), c.left + 3, top, std::max<int>(c.right - c.left - 6, 0),
+               std::max<int>(c.bottom - top - 3, 0), TRUE);
   m_dialog.Invalidate();
 }
 

@@ -31,7 +31,9 @@ HBITMAP ScreenPicture(HBITMAP loaded) {
   BITMAP info{};
   ::GetObjectW(loaded, sizeof(info), &info);
   HDC screen = ::GetDC(nullptr);
-  HBITMAP copy = info.bmWidth > 0 && info.bmHeight > 0 ? ::CreateCompatibleBitmap(screen, info.bmWidth, info.bmHeight) : nullptr;
+  HBITMAP copy = info.bmWidth > 0 && info.bmHeight > 0
+                     ? ::CreateCompatibleBitmap(screen, info.bmWidth, info.bmHeight)
+                     : nullptr;
   if (copy) {
     HDC from = ::CreateCompatibleDC(screen), to = ::CreateCompatibleDC(screen);
     HGDIOBJ oldFrom = ::SelectObject(from, loaded), oldTo = ::SelectObject(to, copy);
@@ -90,8 +92,10 @@ void SelectionBox::PaintHeader(HDC dc) const {
   RECT text = CaptionRect();
   HGDIOBJ old = ::SelectObject(dc, SelectionHeaderFont(m_dialog.m_hWnd));
   ::SetBkMode(dc, TRANSPARENT);
-  ::SetTextColor(dc, m_dialog.m_hWnd && !m_dialog.IsWindowEnabled() ? ::GetSysColor(COLOR_GRAYTEXT) : RGB(0, 0, 0));
-  ::DrawTextW(dc, m_caption.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
+  ::SetTextColor(
+      dc, m_dialog.m_hWnd && !m_dialog.IsWindowEnabled() ? ::GetSysColor(COLOR_GRAYTEXT) : RGB(0, 0, 0));
+  ::DrawTextW(dc, m_caption.c_str(), -1, &text,
+              DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
   ::SelectObject(dc, old);
 }
 

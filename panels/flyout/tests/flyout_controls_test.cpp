@@ -570,7 +570,8 @@ TEST_F(BoxesTest, APictureAndACaptionHeadTheBoxAboveItsList) {
   const RECT picture = one.PictureRect(), caption = one.CaptionRect();
   EXPECT_EQ(picture.right - picture.left, 20);
   EXPECT_GE(caption.left, picture.right);
-  EXPECT_GE(caption.right - caption.left, MeasureFlyoutText(one.List(), L"Inner face")) << "the whole caption fits";
+  EXPECT_GE(caption.right - caption.left, MeasureFlyoutText(one.List(), L"Inner face"))
+      << "the whole caption fits";
 
   // As painted: the picture at its place, dark caption letters beside it.
   HWND band = ::GetParent(one.List());

@@ -59,8 +59,8 @@ present::Scene CheckGeometryScene() {
   // The core offers its tools, and the user runs a check.
   standin::EnableCheckTools(*check);
   tabrix::CurrentTable() = control->Frame();
-  control->Frame()->OnCmdMsg(static_cast<UINT>(check_geometry_panel::kCmdCheckGeometry), mfc::CN_COMMAND, nullptr,
-                             nullptr);
+  control->Frame()->OnCmdMsg(static_cast<UINT>(check_geometry_panel::kCmdCheckGeometry), mfc::CN_COMMAND,
+                             nullptr, nullptr);
   platform::runtime::Executor::Main().run_pending();
   return scene;
 }

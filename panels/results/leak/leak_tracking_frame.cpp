@@ -129,7 +129,9 @@ bool CLeakTrackingFrame::EnableCopyMenu(mfc::CWnd* owner) {
   // keyboard's menu key opens it as the right button does.
   int look = 0, x = 0, y = 0;
   if (auto style = GetProductUIStyle()) style->GetCadLook(look, x, y);
-  copyPictures_.reset(new CopyPictures{{LoadLibraryBitmap(L"IDB_A_COPY", look, 16), LoadLibraryBitmap(L"IDB_A_COPY_ALL", look, 16)}});
+  copyPictures_ = std::make_unique<CopyPictures>();
+  copyPictures_->bitmaps[0] = LoadLibraryBitmap(L"IDB_A_COPY", look, 16);
+  copyPictures_->bitmaps[1] = LoadLibraryBitmap(L"IDB_A_COPY_ALL", look, 16);
   grid_.created = grid_.grid && grid_.grid->Create(owner ? owner->m_hWnd : nullptr, copyPictures_->bitmaps);
   if (grid_.created) grid_.grid->EnableContextMenuKey(true);
   return grid_.created;
@@ -154,8 +156,6 @@ void CLeakTrackingFrame::UpdateContent() {
       if (auto* box = Box(s)) {
         box->SetPicture(pictures[s]);
         box->SetCaption(Text(captions[s]).c_str());
-      }
-      if (auto* box = Box(s)) {
         flyoutConnections_.push_back(box->ConnectActivated([this, s] { OnBoxActivated(s); }));
         flyoutConnections_.push_back(box->ConnectSelectionChanged([this] { OnBoxSelectionChanged(); }));
         flyoutConnections_.push_back(box->ConnectItemsChanged([this] { OnBoxItemsRemoved(); }));
@@ -271,7 +271,7 @@ long CLeakTrackingFrame::OnHostSelectionChanged() {
     int id = 0;
     const std::wstring text = Text(13603) + L"<" + std::to_wstring(ids[0]) + L">" + BodySuffix(entity);
     target.box->AddItem(text.c_str(), id);
-    }
+  }
   if (!other.face && other.box) other.box->Activate(false);
   UpdateState();
   return 0;

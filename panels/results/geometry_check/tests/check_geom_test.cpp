@@ -269,7 +269,8 @@ TEST_F(CheckGeomPanelTest, EveryButtonShowsItsPictureOrWholeTextAndNamesItselfUn
     if (b.fsStyle & BTNS_SEP) {
       ++separators;
       wchar_t buffer[64] = {};
-      ::SendMessageW(bar, TB_GETBUTTONTEXTW, static_cast<WPARAM>(b.idCommand), reinterpret_cast<LPARAM>(buffer));
+      ::SendMessageW(bar, TB_GETBUTTONTEXTW, static_cast<WPARAM>(b.idCommand),
+                     reinterpret_cast<LPARAM>(buffer));
       EXPECT_STREQ(buffer, L"") << "the separator at " << i << " shows no text";
       continue;
     }

@@ -432,7 +432,8 @@ TEST_F(LeakTrackingPanelTest, TheGridsMenuAndKeysCopyItsTextToTheClipboard) {
       EXPECT_EQ(items, (std::vector<std::wstring>{L"Copy", L"Copy All"})) << c.how;
       // With the bitmap library at hand each item shows its picture.
       if (znq_res::GetBitmapsResDLL()) {
-        for (const auto& item : records.back().items) EXPECT_TRUE(item.check_picture) << c.how << " " << item.id;
+        for (const auto& item : records.back().items)
+          EXPECT_TRUE(item.check_picture) << c.how << " " << item.id;
       }
     }
     ui::test::Modal().VerifyAndReset();
