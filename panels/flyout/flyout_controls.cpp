@@ -941,6 +941,7 @@ SelectionBox::SelectionBox(bool multiple) : m_multiple(multiple), m_dialog(*this
     HBRUSH band = ::CreateSolidBrush(BandColor());
     ::FillRect(dc, &client, band);
     ::DeleteObject(band);
+    PaintHeader(dc);
   };
   m_dialog.onColor = [this](HDC dc, HWND child, UINT message) -> HBRUSH {
     if (message != WM_CTLCOLORLISTBOX || child != List()) return nullptr;
@@ -987,6 +988,7 @@ SelectionBox::~SelectionBox() {
   if (HWND list = List()) ::RemoveWindowSubclass(list, &SelectionListProc, 0);
   if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
   if (m_listBrush) ::DeleteObject(m_listBrush);
+  if (m_picture) ::DeleteObject(m_picture);
 }
 
 bool SelectionBox::Create(Content* content) {
@@ -1010,10 +1012,10 @@ COLORREF SelectionBox::BandColor() const {
 
 int SelectionBox::GetHeight() {
   HWND list = List();
-  if (!list) return services::ScaleForDpi(50) + 10;
+  if (!list) return services::ScaleForDpi(50) + 10 + HeaderHeight();
   const int itemHeight = static_cast<int>(::SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
   const int count = static_cast<int>(::SendMessageW(list, LB_GETCOUNT, 0, 0));
-  return services::ScaleForDpi(std::max(itemHeight * count + 6, 50)) + 10;
+  return services::ScaleForDpi(std::max(itemHeight * count + 6, 50)) + 10 + HeaderHeight();
 }
 
 void SelectionBox::SetRect(const RECT& r) {
@@ -1021,8 +1023,10 @@ void SelectionBox::SetRect(const RECT& r) {
   m_dialog.MoveWindow(r.left + 5, r.top + 5, r.right - r.left - 10, r.bottom - r.top - 10);
   RECT c{};
   m_dialog.GetClientRect(&c);
-  ::MoveWindow(List(), c.left + 3, c.top + 3, std::max<int>(c.right - c.left - 6, 0), std::max<int>(c.bottom - c.top - 6, 0),
-               TRUE);
+  // The header line, when the box has one, sits above the list inside the band.
+  const int top = c.top + 3 + HeaderHeight();
+  ::MoveWindow(List(), c.left + 3, top, std::max<int>(c.right - c.left - 6, 0),
+               std::max<int>(c.bottom - top - 3, 0), TRUE);
   m_dialog.Invalidate();
 }
 

@@ -353,14 +353,34 @@ class SelectionBox : public Control,
   /// The context menu at the screen point ((-1, -1): from the keyboard, beside the selection).
   void ShowContextMenu(POINT at);
   enum MenuCommands : UINT { kContextCommand = 6444, kRemoveAllCommand = 6394, kRemoveSelectedCommand = 6396 };
+  /// The box's picture by flyout picture kind (GetVariationBitmapName), drawn at the left of
+  /// its header line above the list. 0 when shown; 11 for a kind without a picture name; 3
+  /// without a window or when the bitmap library lacks the picture (the box then shows none).
+  long SetPicture(int kind);
+  /// The caption drawn in the header line above the list, beside the picture. 0 when set; 11
+  /// for null; 3 without a window. An empty text leaves only the picture in the line.
+  long SetCaption(const wchar_t* text);
+  const std::wstring& Caption() const { return m_caption; }
+  bool HasPicture() const { return m_picture != nullptr; }
+  /// The header line in the box's client coordinates (empty without caption and picture), and
+  /// where its picture and caption are drawn.
+  RECT HeaderRect() const;
+  RECT PictureRect() const;
+  RECT CaptionRect() const;
   /// The colours the box paints with now.
   COLORREF ListColor() const;
   COLORREF BandColor() const;
   HWND List() const { return m_dialog.m_hWnd ? ::GetDlgItem(m_dialog.m_hWnd, kList) : nullptr; }
 
  private:
+  int HeaderHeight() const;
+  void PaintHeader(HDC dc) const;
+
   bool m_multiple;
   bool m_active = false;
+  std::wstring m_caption;
+  HBITMAP m_picture = nullptr;
+  SIZE m_pictureSize{0, 0};
   ControlDialog m_dialog;
   HBRUSH m_listBrush = nullptr;
   boost::signals2::signal<void()> m_removed, m_activated, m_selection, m_context;

@@ -509,6 +509,109 @@ TEST_F(BoxesTest, ItemsAreSortedAndTheActiveBoxIsBlue) {
   EXPECT_EQ(std::vector<int>(ids.begin(), ids.end()), (std::vector<int>{a, c}));
 }
 
+// A picture of one colour, as the loader hands the bitmap library's pictures out.
+HBITMAP FilledPicture(int size, COLORREF colour) {
+  HDC screen = ::GetDC(nullptr);
+  HDC memory = ::CreateCompatibleDC(screen);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, size, size);
+  ::ReleaseDC(nullptr, screen);
+  HGDIOBJ old = ::SelectObject(memory, bitmap);
+  HBRUSH brush = ::CreateSolidBrush(colour);
+  const RECT all{0, 0, size, size};
+  ::FillRect(memory, &all, brush);
+  ::DeleteObject(brush);
+  ::SelectObject(memory, old);
+  ::DeleteDC(memory);
+  return bitmap;
+}
+
+TEST_F(BoxesTest, APictureAndACaptionHeadTheBoxAboveItsList) {
+  std::vector<std::wstring> asked;
+  constexpr COLORREF kRed = RGB(200, 0, 0);
+  SetFlyoutPictureLoader([&](const wchar_t* name) -> HBITMAP {
+    asked.emplace_back(name);
+    return std::wstring(name) == L"IDB_PM_FAN_INLET" ? FilledPicture(20, kRed) : nullptr;
+  });
+  ASSERT_EQ(dialog->AddSelectionBox(first, 0), 0);
+  ASSERT_EQ(dialog->AddSelectionBox(second, 0), 0);
+  auto& one = *dynamic_cast<SelectionBox*>(first.get());
+  auto& two = *dynamic_cast<SelectionBox*>(second.get());
+  dialog->LayoutFlyout();
+  const int plainHeight = one.GetHeight();
+  const RECT plainList = PlaceOf(one.List());
+  EXPECT_EQ(one.HeaderRect().bottom, 0) << "a box without either keeps no header line";
+
+  // Pictures by flyout picture kind; a kind without a picture name is refused.
+  struct PictureCase {
+    int kind;
+    long result;
+    const wchar_t* name;  // the name asked of the library; null: none asked
+  };
+  const PictureCase pictures[] = {{13, 3, L"IDB_PM_FAN_OUTLET"}, {-1, 11, nullptr}, {23, 11, nullptr},
+                                  {26, 11, nullptr},            {12, 0, L"IDB_PM_FAN_INLET"}};
+  for (const auto& c : pictures) {
+    asked.clear();
+    EXPECT_EQ(one.SetPicture(c.kind), c.result) << c.kind;
+    EXPECT_EQ(asked, c.name ? std::vector<std::wstring>{c.name} : std::vector<std::wstring>{}) << c.kind;
+  }
+  EXPECT_TRUE(one.HasPicture());
+  EXPECT_EQ(one.SetCaption(nullptr), 11);
+  ASSERT_EQ(one.SetCaption(L"Inner face"), 0);
+  EXPECT_EQ(one.Caption(), L"Inner face");
+  dialog->LayoutFlyout();
+
+  // The header line takes the picture's height at least, and the list moves below it.
+  const RECT header = one.HeaderRect();
+  EXPECT_GE(header.bottom - header.top, 20);
+  EXPECT_EQ(one.GetHeight(), plainHeight + (header.bottom - header.top));
+  const RECT list = PlaceOf(one.List());
+  EXPECT_GE(list.top, header.bottom);
+  EXPECT_EQ(list.bottom - list.top, plainList.bottom - plainList.top) << "the list keeps its height";
+  const RECT picture = one.PictureRect(), caption = one.CaptionRect();
+  EXPECT_EQ(picture.right - picture.left, 20);
+  EXPECT_GE(caption.left, picture.right);
+  EXPECT_GE(caption.right - caption.left, MeasureFlyoutText(one.List(), L"Inner face"))
+      << "the whole caption fits";
+
+  // As painted: the picture at its place, dark caption letters beside it.
+  HWND band = ::GetParent(one.List());
+  const QImage image = gdi::RenderWindow(band);
+  const QRgb centre = image.pixel((picture.left + picture.right) / 2, (picture.top + picture.bottom) / 2);
+  EXPECT_EQ(RGB(qRed(centre), qGreen(centre), qBlue(centre)), kRed);
+  int dark = 0;
+  for (int y = caption.top; y < caption.bottom; ++y)
+    for (int x = caption.left; x < caption.right; ++x)
+      if (qGray(image.pixel(x, y)) < 80) ++dark;
+  EXPECT_GT(dark, 10) << "the caption is drawn";
+
+  // The other box keeps its plain look: no header, its list at the band's top.
+  EXPECT_EQ(two.HeaderRect().bottom, 0);
+  EXPECT_EQ(PlaceOf(two.List()).top, 3);
+  // A picture the library lacks leaves the caption alone in the line.
+  EXPECT_EQ(one.SetPicture(13), 3);
+  EXPECT_FALSE(one.HasPicture());
+  EXPECT_EQ(one.CaptionRect().left, one.HeaderRect().left);
+}
+
+TEST_F(BoxesTest, TheBitmapLibrarysPictureIsDrawnInTheHeader) {
+  SetFlyoutPictureLoader({});
+  ASSERT_EQ(dialog->AddSelectionBox(first, 0), 0);
+  auto& one = *dynamic_cast<SelectionBox*>(first.get());
+  if (one.SetPicture(12) != 0) GTEST_SKIP() << "the bitmap library is not at hand";
+  dialog->LayoutFlyout();
+  // The library's pictures are 24-bit: the box shows them all the same, over its band.
+  const RECT at = one.PictureRect();
+  const QImage image = gdi::RenderWindow(::GetParent(one.List()));
+  const COLORREF band = one.BandColor();
+  int drawn = 0;
+  for (int y = at.top; y < at.bottom; ++y)
+    for (int x = at.left; x < at.right; ++x) {
+      const QRgb c = image.pixel(x, y);
+      if (RGB(qRed(c), qGreen(c), qBlue(c)) != band) ++drawn;
+    }
+  EXPECT_GT(drawn, (at.right - at.left) * (at.bottom - at.top) / 2);
+}
+
 TEST(ComputerPort, OnlyPortsOfTheTcpRangeAreTaken) {
   const std::pair<const wchar_t*, int> good[] = {{L"1", 1}, {L"30951", 30951}, {L"65535", 65535}, {L"+80", 80}};
   for (const auto& [text, port] : good) {

@@ -51,16 +51,17 @@ void CCheckGeomResultsToolBar::InitButtons(const bool& withSystemButtons) {
     AddButton(kCmdCheckGeometry, 0, L"IDB_DB_CHECK_GEOM", nullptr);
     AddButton(kCmdLids, 0, L"IDB_DB_LIDS", nullptr);
     AddButton(kCmdLeakTracking, 0, L"IDB_DB_LEAK_TRACKING", nullptr);
-    // The product's pictures are outside the system: the buttons name themselves.
+    // Each button names itself beside its picture, set by command id: a button's place is no
+    // command, and the separator takes a place of its own.
     for (int id : {kCmdStop, kCmdCheckGeometry, kCmdLids, kCmdLeakTracking})
-      results_panel::ShowButtonText(*this, id, results_panel::ButtonLabel(*this, id));
+      SetButtonText(id, results_panel::ButtonLabel(*this, id).c_str());
   }
   CMVToolBarEx::InitButtons(withSystemButtons);
 }
 
 void CCheckGeomResultsToolBar::AddSystemButtons() {
   CMVToolBarEx::AddSystemButtons();
-  results_panel::ShowButtonText(*this, kCmdAccept, Text(723));
+  SetButtonText(kCmdAccept, Text(723).c_str());
 }
 
 BOOL CCheckGeomResultsToolBar::GetButtonText(UINT id, mfc::CString& text) {

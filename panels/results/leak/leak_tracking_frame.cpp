@@ -9,6 +9,7 @@
 #include "common/services/help_strings.h"
 #include "panels/flyout/flyout_controls.h"
 #include "panels/host/progress_bottom_bar.h"
+#include "panels/host/tabrix_app.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
 #include "panels/results/leak/leak_tracking_toolbar.h"
@@ -23,6 +24,8 @@ namespace {
 
 constexpr COLORREF kHintColour = 0x7F7F7F, kResultColour = 0;
 constexpr int kFaceKind = 2;
+// The face boxes' pictures by flyout picture kind: a fan's inlet and outlet.
+constexpr int kInnerFacePicture = 12, kOuterFacePicture = 13;
 
 // The current item's id of a box's list; 0 without one.
 int SelectedId(ParametricStudy::Flyout::SelectionBox* box) {
@@ -74,7 +77,6 @@ CLeakTrackingFrame::~CLeakTrackingFrame() {
   selection_.reset();
   slots_[0] = {};
   slots_[1] = {};
-  captions_.clear();
   flyoutConnections_.clear();
   connections_.clear();
   paths_.reset();
@@ -96,7 +98,7 @@ BOOL CLeakTrackingFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* 
   }
   if (!splitter_->CreatePanes(this, false, false)) return FALSE;
   CMVFrameEx* right = splitter_->GetRightPane();
-  if (!right || !grid_.Create(right)) return FALSE;
+  if (!right || !EnableCopyMenu(right)) return FALSE;
   auto* grid = Grid();
   grid->Show(SW_SHOW);
   RECT r{};
@@ -122,6 +124,24 @@ BOOL CLeakTrackingFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* 
   return base;
 }
 
+bool CLeakTrackingFrame::EnableCopyMenu(mfc::CWnd* owner) {
+  // The grid's context menu offers Copy and Copy all with the library's pictures, and the
+  // keyboard's menu key opens it as the right button does.
+  int look = 0, x = 0, y = 0;
+  if (auto style = GetProductUIStyle()) style->GetCadLook(look, x, y);
+  copyPictures_ = std::make_unique<CopyPictures>();
+  copyPictures_->bitmaps[0] = LoadLibraryBitmap(L"IDB_A_COPY", look, 16);
+  copyPictures_->bitmaps[1] = LoadLibraryBitmap(L"IDB_A_COPY_ALL", look, 16);
+  grid_.created = grid_.grid && grid_.grid->Create(owner ? owner->m_hWnd : nullptr, copyPictures_->bitmaps);
+  if (grid_.created) grid_.grid->EnableContextMenuKey(true);
+  return grid_.created;
+}
+
+CLeakTrackingFrame::CopyPictures::~CopyPictures() {
+  for (HBITMAP b : bitmaps)
+    if (b) ::DeleteObject(b);
+}
+
 void CLeakTrackingFrame::UpdateContent() {
   if (initialised_) return;
   initialised_ = true;
@@ -130,16 +150,12 @@ void CLeakTrackingFrame::UpdateContent() {
   if (grid) grid->Setup(6, 1, 0, 1, true, false);
   if (flyout_ && flyout_->m_hWnd) {
     flyout_->SetTitle(Text(13100).c_str());
-    const int captions[2] = {13101, 13102};
+    const int captions[2] = {13101, 13102}, pictures[2] = {kInnerFacePicture, kOuterFacePicture};
     for (int s = 0; s < 2; ++s) {
-      // The product's box pictures are outside the system: a caption line names each box.
-      boost::shared_ptr<IZNQParametricStudyFlyoutStaticBox> caption;
-      if (flyout_->AddStaticBox(caption) == 0 && caption) {
-        caption->SetText(Text(captions[s]).c_str());
-        captions_.push_back(caption);
-      }
       flyout_->AddSelectionBox(slots_[s].box, 0);
       if (auto* box = Box(s)) {
+        box->SetPicture(pictures[s]);
+        box->SetCaption(Text(captions[s]).c_str());
         flyoutConnections_.push_back(box->ConnectActivated([this, s] { OnBoxActivated(s); }));
         flyoutConnections_.push_back(box->ConnectSelectionChanged([this] { OnBoxSelectionChanged(); }));
         flyoutConnections_.push_back(box->ConnectItemsChanged([this] { OnBoxItemsRemoved(); }));

@@ -89,11 +89,19 @@ class CLeakTrackingFrame : public CMVFrame,
   void ShowResult(int result);
   void RunHostCommand(int id);
   void RefreshToolbar();
+  /// Makes the grid's window in the owner with its Copy and Copy all menu.
+  bool EnableCopyMenu(mfc::CWnd* owner);
+  struct CopyPictures {
+    HBITMAP bitmaps[2] = {nullptr, nullptr};
+    ~CopyPictures();
+  };
 
   // Set false when the frame goes: a search returning afterwards touches nothing of it.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   CLeakTrackingToolBar* toolbar_ = nullptr;
   boost::shared_ptr<znq_controls::IZNQProgressCtrl> progress_;
+  // The copy menu's pictures outlive the grid, which shows them (members go in reverse order).
+  std::unique_ptr<CopyPictures> copyPictures_;
   CMVFlexGrid grid_;
   std::unique_ptr<ParametricStudy::Splitter> splitter_;
   std::unique_ptr<ParametricStudy::Flyout::Dialog> flyout_;
@@ -101,7 +109,6 @@ class CLeakTrackingFrame : public CMVFrame,
   boost::shared_ptr<IZNQLeakPaths> paths_;
   std::vector<boost::signals2::scoped_connection> connections_;
   std::vector<boost::shared_ptr<void>> flyoutConnections_;
-  std::vector<boost::shared_ptr<IZNQParametricStudyFlyoutStaticBox>> captions_;
   bool searching_ = false;
   bool closeRequested_ = false;
   bool initialised_ = false;

@@ -12,6 +12,7 @@
 #include "panels/results/geometry_check/check_geom_toolbar.h"
 #include "platform/host/recording_host.h"
 #include "platform/host/scripted_services.h"
+#include "platform/uitest/readers.h"
 #include "platform/uitest/uitest.h"
 #include "standin/geometry_check.h"
 #include "standin/skeleton/sweep_graph.h"
@@ -232,6 +233,80 @@ TEST_F(CheckGeomPanelTest, ASelectionOfTwoRowsAndColumnsSendsFourTexts) {
   const std::vector<std::wstring> expected{messages.GetText(1, 0).str(), messages.GetText(1, 1).str(),
                                            messages.GetText(2, 0).str(), messages.GetText(2, 1).str()};
   EXPECT_EQ(Record().texts, expected);
+}
+
+TEST_F(CheckGeomPanelTest, EveryButtonShowsItsPictureOrWholeTextAndNamesItselfUnderTheMouse) {
+  HWND bar = toolbar->m_hWnd;
+  ASSERT_TRUE(bar);
+  HIMAGELIST images = reinterpret_cast<HIMAGELIST>(::SendMessageW(bar, TB_GETIMAGELIST, 0, 0));
+  const int imageCount = images ? ImageList_GetImageCount(images) : 0;
+  // The whole text of a button fits its width in the bar's font.
+  const auto textWidth = [&](const std::wstring& text) {
+    HDC dc = ::GetDC(bar);
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(bar, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(bar, dc);
+    return size.cx;
+  };
+  const auto buttonText = [&](int id) {
+    wchar_t buffer[128] = {};
+    ::SendMessageW(bar, TB_GETBUTTONTEXTW, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(buffer));
+    return std::wstring(buffer);
+  };
+  // The panel's own commands show their names beside their pictures, OK its own word.
+  const std::pair<int, std::wstring> named[] = {{kCmdAccept, Text(723)}, {kCmdStop, L"Stop"},
+                                                {kCmdCheckGeometry, L"Check"}, {kCmdLids, L"Lids"},
+                                                {kCmdLeakTracking, L"Leaks"}};
+  for (const auto& [id, text] : named) EXPECT_EQ(buttonText(id), text) << id;
+  const int count = static_cast<int>(::SendMessageW(bar, TB_BUTTONCOUNT, 0, 0));
+  int buttons = 0, separators = 0;
+  for (int i = 0; i < count; ++i) {
+    TBBUTTON b{};
+    ASSERT_TRUE(::SendMessageW(bar, TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&b)));
+    if (b.fsState & TBSTATE_HIDDEN) continue;
+    if (b.fsStyle & BTNS_SEP) {
+      ++separators;
+      wchar_t buffer[64] = {};
+      ::SendMessageW(bar, TB_GETBUTTONTEXTW, static_cast<WPARAM>(b.idCommand),
+                     reinterpret_cast<LPARAM>(buffer));
+      EXPECT_STREQ(buffer, L"") << "the separator at " << i << " shows no text";
+      continue;
+    }
+    ++buttons;
+    RECT r{};
+    ::SendMessageW(bar, TB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+    const bool picture = b.iBitmap >= 0 && b.iBitmap < imageCount;
+    const std::wstring text = (b.fsStyle & BTNS_SHOWTEXT) ? buttonText(b.idCommand) : std::wstring();
+    EXPECT_TRUE(picture || !text.empty()) << b.idCommand << " shows neither a picture nor a text";
+    if (!text.empty()) {
+      EXPECT_GE(r.right - r.left, textWidth(text)) << b.idCommand << " cuts its text";
+    }
+    // The mouse resting on the button brings its tip.
+    Input::Hover(Input::At(bar, 1, 1), 200);
+    Input::Hover(Input::At(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2), 800);
+    const ui::test::TipState tip = ui::test::ReadTooltip(toolbar->TipWindow());
+    EXPECT_TRUE(tip.shown) << b.idCommand;
+    EXPECT_FALSE(tip.text.empty() && tip.title.empty()) << b.idCommand << " has no tip";
+  }
+  EXPECT_EQ(buttons, 5);
+  EXPECT_EQ(separators, 1);
+  // Close, maximise and pin: their picture, else their glyph, and their tip.
+  for (int id : {5091, 5090, int{kCmdPin}}) {
+    HWND button = toolbar->SystemButton(id);
+    ASSERT_TRUE(button) << id;
+    wchar_t glyph[16] = {};
+    ::GetWindowTextW(button, glyph, 16);
+    EXPECT_TRUE(::SendMessageW(button, BM_GETIMAGE, IMAGE_BITMAP, 0) != 0 || glyph[0] != 0) << id;
+    RECT r{};
+    ::GetClientRect(button, &r);
+    Input::Hover(Input::At(bar, 1, 1), 200);
+    Input::Hover(Input::At(button, r.right / 2, r.bottom / 2), 800);
+    const ui::test::TipState tip = ui::test::ReadTooltip(toolbar->TipWindow());
+    EXPECT_TRUE(tip.shown) << id;
+    EXPECT_FALSE(tip.text.empty() && tip.title.empty()) << id << " has no tip";
+  }
 }
 
 TEST_F(CheckGeomPanelTest, ProgressShowsPercentAndThePanelLetsTheCheckGoWhenItCloses) {

@@ -6,6 +6,7 @@
 
 #include "controls/flex_grid.h"
 #include "panels/flyout/flyout_controls.h"
+#include "panels/flyout/flyout_pictures.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
 #include "panels/host/tabrix_module.h"
@@ -17,6 +18,8 @@
 #include "platform/host/check_geometry.h"
 #include "platform/host/recording_host.h"
 #include "platform/host/scripted_services.h"
+#include "platform/host/znq_res.h"
+#include "platform/uitest/readers.h"
 #include "platform/uitest/uitest.h"
 #include "standin/leak_tracking.h"
 
@@ -350,6 +353,94 @@ TEST_F(LeakTrackingPanelTest, ChoosingARowShowsItsPathAndAMessageRowShowsNothing
   ASSERT_EQ(Rows().size(), 2u);
   ClickRow(1);
   EXPECT_TRUE(Record().shown.empty()) << "asked to show path " << Record().shown.front();
+}
+
+TEST_F(LeakTrackingPanelTest, EachFaceBoxShowsItsPictureAndCaptionAboveItsList) {
+  // The bitmap library as the flyouts reach it: it hands out every picture asked for.
+  std::vector<std::wstring> asked;
+  struct LoaderGuard {
+    ~LoaderGuard() { ParametricStudy::Flyout::SetFlyoutPictureLoader({}); }
+  } guard;
+  ParametricStudy::Flyout::SetFlyoutPictureLoader([&](const wchar_t* name) -> HBITMAP {
+    asked.emplace_back(name);
+    HDC screen = ::GetDC(nullptr);
+    HBITMAP picture = ::CreateCompatibleBitmap(screen, 20, 20);
+    ::ReleaseDC(nullptr, screen);
+    return picture;
+  });
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(asked, (std::vector<std::wstring>{L"IDB_PM_FAN_INLET", L"IDB_PM_FAN_OUTLET"}));
+  const int captions[2] = {13101, 13102};
+  for (int slot = 0; slot < 2; ++slot) {
+    auto* box = frame->Box(slot);
+    ASSERT_TRUE(box) << slot;
+    EXPECT_EQ(box->Caption(), Text(captions[slot])) << slot;
+    EXPECT_TRUE(box->HasPicture()) << slot;
+    // The header line holds both, the list starts below it.
+    const RECT header = box->HeaderRect();
+    EXPECT_GE(header.bottom - header.top, 20) << slot;
+    RECT list{};
+    ::GetWindowRect(box->List(), &list);
+    ::MapWindowPoints(nullptr, ::GetParent(box->List()), reinterpret_cast<POINT*>(&list), 2);
+    EXPECT_GE(list.top, header.bottom) << slot;
+  }
+  // The boxes are the flyout's only controls: no caption lines of their own stand above them.
+  EXPECT_EQ(frame->Flyout()->GetContent().Controls().size(), 2u);
+  // A pick still lands in the first box, under its caption.
+  Pick(SampleFace::kCavityFloor);
+  EXPECT_EQ(Items(0), std::vector<std::wstring>{FaceItem(SampleFace::kCavityFloor)});
+}
+
+TEST_F(LeakTrackingPanelTest, TheGridsMenuAndKeysCopyItsTextToTheClipboard) {
+  ASSERT_TRUE(Open());
+  PickBoth();
+  ClickTool(kCmdFind);
+  ASSERT_EQ(Rows(), (std::vector<std::wstring>{Text(232), L"Item<1>", L"Item<2>"}));
+  auto* grid = frame->Grid();
+  RECT cell{};
+  ASSERT_TRUE(grid->GetCellRect(2, 0, cell));
+  const POINT second = Input::At(grid->GetHwnd(), (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+  struct Case {
+    const char* how;
+    const wchar_t* choice;
+    std::vector<std::wstring> copied, left;
+  };
+  const Case cases[] = {
+      {"right button, copy all", L"Copy All", {L"Item<1>", L"Item<2>"}, {}},
+      {"menu key, copy", L"Copy", {L"Item<2>"}, {L"Item<1>"}},
+      {"control and C", nullptr, {L"Item<2>"}, {L"Item<1>"}},
+  };
+  for (const auto& c : cases) {
+    ::OpenClipboard(nullptr);
+    ::EmptyClipboard();
+    ::CloseClipboard();
+    Input::Click(second);
+    if (c.choice) ui::test::Modal().ExpectMenu().ChooseText(c.choice);
+    if (std::string(c.how).starts_with("right"))
+      Input::RightClick(second);
+    else if (c.choice)
+      Input::Key(VK_APPS);
+    else
+      Input::Key('C', Input::kCtrl);
+    ui::test::Pump();
+    if (c.choice) {
+      const auto& records = ui::test::Modal().Records();
+      ASSERT_FALSE(records.empty()) << c.how;
+      std::vector<std::wstring> items;
+      for (const auto& item : records.back().items)
+        if (!item.separator) items.push_back(item.text);
+      EXPECT_EQ(items, (std::vector<std::wstring>{L"Copy", L"Copy All"})) << c.how;
+      // With the bitmap library at hand each item shows its picture.
+      if (znq_res::GetBitmapsResDLL()) {
+        for (const auto& item : records.back().items)
+          EXPECT_TRUE(item.check_picture) << c.how << " " << item.id;
+      }
+    }
+    ui::test::Modal().VerifyAndReset();
+    const std::wstring text = ui::test::ReadClipboardText();
+    for (const auto& row : c.copied) EXPECT_NE(text.find(row), std::wstring::npos) << c.how << ": " << text;
+    for (const auto& row : c.left) EXPECT_EQ(text.find(row), std::wstring::npos) << c.how << ": " << text;
+  }
 }
 
 TEST_F(LeakTrackingPanelTest, LidsAndCheckGeometryRunTheHostsCommandsAndGreyWhileItsWindowsAreOpen) {
