@@ -49,17 +49,13 @@ present::Scene LeakTrackingScene() {
   // The host's window at a size a user works at, its task pane widened to see the boxes and the
   // paths side by side.
   MoveWindow(container->HostWindow(), 0, 0, 1120, 640, TRUE);
-  if (HWND pane = container->TaskPane()) {
+  {
     RECT c{};
     GetClientRect(container->HostWindow(), &c);
     const int width = std::min<int>(720, c.right * 3 / 4);
-    MoveWindow(pane, c.right - width, 0, width, c.bottom, TRUE);
+    container->SetTaskPaneWidth(width);
     // The view area keeps the rest of the window, beside the pane.
     if (HWND view = container->ViewArea()) MoveWindow(view, 0, 0, c.right - width, c.bottom, TRUE);
-    if (HWND siteWindow = GetWindow(pane, GW_CHILD)) {
-      MoveWindow(siteWindow, 0, 0, width, c.bottom, TRUE);
-      if (HWND window = GetWindow(siteWindow, GW_CHILD)) MoveWindow(window, 0, 0, width, c.bottom, TRUE);
-    }
   }
   setup->Pick(setup->Face(standin::SampleFace::kCavityFloor));
   setup->Pick(setup->Face(standin::SampleFace::kOuterBottom));

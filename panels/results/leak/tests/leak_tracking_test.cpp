@@ -100,15 +100,7 @@ class LeakTrackingPanelTest : public ui::test::Desktop {
     if (!frame || !toolbar) return nullptr;
     // The user widens the task pane to see the boxes and the paths side by side.
     ::MoveWindow(container->HostWindow(), 0, 0, 1280, 800, TRUE);
-    if (HWND pane = container->TaskPane()) {
-      RECT c{};
-      ::GetClientRect(container->HostWindow(), &c);
-      ::MoveWindow(pane, c.right - 1000, 0, 1000, c.bottom, TRUE);
-      if (HWND site = ::GetWindow(pane, GW_CHILD)) {
-        ::MoveWindow(site, 0, 0, 1000, c.bottom, TRUE);
-        if (HWND window = ::GetWindow(site, GW_CHILD)) ::MoveWindow(window, 0, 0, 1000, c.bottom, TRUE);
-      }
-    }
+    container->SetTaskPaneWidth(1000);
     // The host lays out again: the view gives the pane its width.
     ::MoveWindow(container->HostWindow(), 0, 0, 1281, 800, TRUE);
     ui::test::Pump();
