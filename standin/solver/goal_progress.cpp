@@ -12,6 +12,10 @@ constexpr double kAutomaticShare = 1e-3;
 constexpr double kAutomaticFloor = 1e-12;
 }  // namespace
 
+double IterationsPerTravel(std::int64_t cells) {
+  return std::max(1.0, std::round(std::cbrt(static_cast<double>(std::max<std::int64_t>(cells, 0)))));
+}
+
 GoalWindow::GoalWindow(int first_iteration, int interval)
     : first_iteration_(first_iteration), interval_(std::max(interval, 1)) {}
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -15,6 +16,12 @@
 #include "standin/solver/standin_model.h"
 
 namespace standin {
+
+/// The iterations of one travel: the flow takes about one cell per iteration to cross the mesh,
+/// so a travel is the cube root of the cell count, rounded, and at least one iteration. The
+/// feed's "travels", the chart size in travels and an analysis interval set in travels all
+/// count by it.
+double IterationsPerTravel(std::int64_t cells);
 
 /// Goal status codes as the monitor shows them.
 namespace goal_status {
