@@ -37,7 +37,7 @@ TEST(LiveMonitor, ARunningCalculationFillsTheMonitorAndStopEndsItsSolver) {
   options.use_gates = true;  // the solver waits before its last write, so it is alive to be stopped
   standin_test::Env env(options);
   ASSERT_TRUE(env.doc);
-  auto agent = std::make_shared<standin::StandinMonitorAgent>([&] { return env.Prepare(); }, *env.executor);
+  auto agent = std::make_shared<standin::StandinMonitorAgent>([&] { return env.Prepare(); }, *env.executor, env.doc->HostProject()->GetCalculationControl());
   ASSERT_EQ(agent->Start(), 0);
   auto calc = agent->calculation();
   ASSERT_TRUE(calc && calc->CurrentRun());
@@ -143,7 +143,7 @@ TEST(LiveMonitor, ARunFillsProgressStatusExtremesAndTheChartSize) {
     record.goals.ids.push_back(CZNQString(platform::FromUtf8(id)));
   }
   ASSERT_TRUE(project->GetCalculationControl()->SaveOptions(stabivo::OptionsToBytes(record)));
-  auto agent = std::make_shared<standin::StandinMonitorAgent>([&] { return env.Prepare(); }, *env.executor);
+  auto agent = std::make_shared<standin::StandinMonitorAgent>([&] { return env.Prepare(); }, *env.executor, env.doc->HostProject()->GetCalculationControl());
   ASSERT_EQ(agent->Start(), 0);
   auto calc = agent->calculation();
   auto frame = Vexui::createEmbededMainFrame(nullptr);
@@ -254,6 +254,20 @@ TEST(LiveMonitor, ARunFillsProgressStatusExtremesAndTheChartSize) {
   EXPECT_GT(travels, 0.0);
   EXPECT_LT(travels, 40.0);
   EXPECT_EQ(ui->Read("uiModel", "/analysisInterval/chartSize"), travels);
+  // A new interval from the plot reaches the project's record (the next run reads it there) and
+  // the plot shows what the record now holds: half a travel, drawn against the chart in travels.
+  ui->RaiseCommand("changeAnalysisInterval", ui_widgets::Json{{"manual", true}, {"size", 0.5}, {"unit", 0}});
+  std::vector<char> stored;
+  ASSERT_TRUE(project->GetCalculationControl()->LoadOptions(stored));
+  stabivo::SConvergenceOptions now;
+  ASSERT_TRUE(stabivo::LoadConvergenceOptions(stored.data(), stored.size(), now));
+  EXPECT_EQ(now.numerics.p014, 1);
+  EXPECT_EQ(now.numerics.p016, 0.5);
+  EXPECT_EQ(now.numerics.p017, 0);
+  EXPECT_EQ(now.goals.rows.size(), 2u) << "the goal criteria stay";
+  EXPECT_EQ(ui->Read("uiModel", "/analysisInterval/size"), 0.5);
+  EXPECT_EQ(ui->Read("uiModel", "/analysisInterval/controlUnit"), 0);
+  EXPECT_EQ(ui->Read("uiModel", "/analysisInterval/manual"), true);
 
   // Stopped while held before its end: the goal still on its way is stopped, the others keep
   // their status.
