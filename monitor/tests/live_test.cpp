@@ -64,7 +64,15 @@ TEST(LiveMonitor, ARunningCalculationFillsTheMonitorAndStopEndsItsSolver) {
   auto table = dialog->goal_table()->table();
   ASSERT_EQ(table->RowCount(), 3);
   EXPECT_EQ(table->Cell(0, 0), L"Max Temperature (CPU)");
-  EXPECT_FALSE(table->Cell(0, 1).empty());
+  // The current value in the document's display unit: degrees Celsius, not kelvin.
+  const auto record = monitor->Goal(L"A1B2C3D4-0001-4000-8000-000000000001");
+  ASSERT_TRUE(record);
+  EXPECT_EQ(table->Cell(0, 1), CZNQString().Format(L"%g \u00b0C", record->current).str());
+  EXPECT_GT(record->current, 0.0);
+  EXPECT_LT(record->current, 200.0) << "a heatsink in kelvin would read near 300";
+  EXPECT_EQ(
+      table->Cell(1, 1),
+      CZNQString().Format(L"%g K/W", monitor->Goal(L"A1B2C3D4-0002-4000-8000-000000000002")->current).str());
   EXPECT_EQ(dialog->plots()[0]->widget()->Read("uiModel", "/chartMinXRange"), 1.0);
   EXPECT_EQ(dialog->plots()[0]->widget()->Read("uiModel", "/chartMaxXRange"), 40.0);
 
@@ -84,6 +92,8 @@ TEST(LiveMonitor, ARunningCalculationFillsTheMonitorAndStopEndsItsSolver) {
   ASSERT_TRUE(qt_table);
   EXPECT_EQ(qt_table->horizontalHeaderItem(0)->text(), "Name");
   EXPECT_EQ(qt_table->item(0, 0)->text(), "Max Temperature (CPU)");
+  EXPECT_TRUE(qt_table->item(0, 1)->text().endsWith(QString::fromUtf8("\u00b0C")))
+      << qt_table->item(0, 1)->text().toStdString();
 
   // Stop from the command bar ends the solver process.
   auto bar = dialog->command_bar()->widget();
@@ -167,11 +177,12 @@ TEST(LiveMonitor, ARunFillsProgressStatusExtremesAndTheChartSize) {
   ASSERT_EQ(goals->RowCount(), 3);
   EXPECT_EQ(goals->Cell(0, 2), L"Achieved");
   EXPECT_EQ(goals->Cell(0, 4), L"Converged");
-  EXPECT_EQ(goals->Cell(0, 3), L"0.5");
+  // Each goal in its display unit: the temperature's spread in degrees, the resistance's in K/W.
+  EXPECT_EQ(goals->Cell(0, 3), L"0.5 \u00b0C");
   EXPECT_TRUE(QRegularExpression("^[0-9] %$").match(QString::fromStdWString(goals->Cell(1, 2))).hasMatch())
       << platform::ToUtf8(goals->Cell(1, 2));
   EXPECT_EQ(goals->Cell(1, 4), L"Converging");
-  EXPECT_EQ(goals->Cell(1, 3), L"0.0001");
+  EXPECT_EQ(goals->Cell(1, 3), L"0.0001 K/W");
   EXPECT_NE(goals->Cell(1, 5), L"0") << "the spread over the interval";
   EXPECT_EQ(goals->Cell(2, 2), L"0 %");
   EXPECT_EQ(goals->Cell(2, 4), L"Not in use");

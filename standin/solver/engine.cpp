@@ -282,7 +282,10 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
   }
 
   Json goals = Json::array();
-  for (const auto& g : model->goals()) goals.push_back({{"id", g.uuid}, {"name", g.name}, {"unit", g.kind}});
+  // Each goal with its display unit, so that the monitor shows its values as the user reads them.
+  const DisplayUnits display_units(doc.value("units", Json::object()));
+  for (const auto& g : model->goals())
+    goals.push_back(GoalAnnouncement(g.uuid, g.name, g.kind, display_units.Of(g.kind)));
   feed.Emit({{"type", "start"},
              {"guid", platform::ToUtf8(platform::GuidToString(rc.guid))},
              {"goals", goals},

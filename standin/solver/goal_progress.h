@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -22,6 +23,31 @@ namespace standin {
 /// feed's "travels", the chart size in travels and an analysis interval set in travels all
 /// count by it.
 double IterationsPerTravel(std::int64_t cells);
+
+/// How a goal's values show to the user: the display unit's symbol of its unit kind and the
+/// affine map from base units, display = base × scale + offset (a spread scales only).
+struct GoalDisplay {
+  std::string unit_text;
+  double scale = 1.0, offset = 0.0;
+};
+
+/// The display units of a document: its "units" object ("system", "display" symbols and
+/// "digits" by unit kind), answering per unit kind. Kinds without a unit, or unknown, show as
+/// base numbers without text; a display unit the converter does not know keeps the system's.
+class DisplayUnits {
+ public:
+  explicit DisplayUnits(const Json& units);
+  ~DisplayUnits();
+  GoalDisplay Of(int kind) const;
+
+ private:
+  struct Converter;
+  std::unique_ptr<Converter> converter_;
+};
+
+/// The feed's object of one goal as the "start" event announces it: identifier, name, unit
+/// kind and its display ("unitText", "scale", "offset").
+Json GoalAnnouncement(const std::string& uuid, const std::string& name, int kind, const GoalDisplay& display);
 
 /// Goal status codes as the monitor shows them.
 namespace goal_status {
