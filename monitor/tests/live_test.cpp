@@ -24,6 +24,7 @@
 #include "platform/base/text.h"
 #include "platform/core/calculation_control.h"
 #include "platform/core/product_functions.h"
+#include "platform/units/units_converter.h"
 #include "standin/monitor_agent.h"
 #include "standin/product_functions.h"
 #include "standin/tests/test_env.h"
@@ -194,6 +195,15 @@ TEST(LiveMonitor, ARunFillsProgressStatusExtremesAndTheChartSize) {
     EXPECT_NE(extremes->Cell(r, 1), L"No values yet");
     EXPECT_FALSE(extremes->Cell(r, 1).empty());
   }
+  // Formatted by the project's converter in the document's display units, as the goal table shows them.
+  const std::wstring degrees = L" \u00b0C";
+  for (int c = 1; c <= 2; ++c) {
+    EXPECT_TRUE(extremes->Cell(0, c).ends_with(degrees)) << platform::ToUtf8(extremes->Cell(0, c));
+    EXPECT_TRUE(extremes->Cell(1, c).ends_with(L" K/W")) << platform::ToUtf8(extremes->Cell(1, c));
+  }
+  const auto units = project->GetOptionsUnitsConverter();
+  ASSERT_TRUE(units);
+  EXPECT_EQ(units->FormatValue(300.0, 20, true, false).str(), L"26.85" + degrees);
   frame->Window()->resize(1200, 800);
   QApplication::processEvents();
   QTableWidget* qt_extremes = TableWithHeaders(frame->Window(), {"Name", "Minimum", "Maximum"});

@@ -15,13 +15,10 @@ constexpr double kAutomaticShare = 1e-3;
 constexpr double kAutomaticFloor = 1e-12;
 }  // namespace
 
-struct DisplayUnits::Converter {
-  boost::shared_ptr<IZNQUIUnitsConverterExt> units = znq_units::MakeUnitsConverter();
-};
-
-DisplayUnits::DisplayUnits(const Json& units) : converter_(std::make_unique<Converter>()) {
-  if (!units.is_object()) return;
-  auto& c = *converter_->units;
+boost::shared_ptr<IZNQUIUnitsConverterExt> MakeDocumentUnits(const Json& units) {
+  auto converter = znq_units::MakeUnitsConverter();
+  if (!units.is_object()) return converter;
+  auto& c = *converter;
   if (const auto system = units.find("system"); system != units.end() && system->is_string())
     c.SetUnitSystem(platform::FromUtf8(system->get<std::string>()).c_str());
   const auto digits = units.find("digits");
@@ -35,18 +32,17 @@ DisplayUnits::DisplayUnits(const Json& units) : converter_(std::make_unique<Conv
         continue;
       }
       if (digits != units.end() && digits->is_object())
-        if (const auto d = digits->find(key); d != digits->end() && d->is_number_integer())
-          count = d->get<int>();
-      // A symbol the kind does not have leaves the system's unit.
+        if (const auto d = digits->find(key); d != digits->end() && d->is_number_integer()) count = d->get<int>();
       c.SetUnit(kind, platform::FromUtf8(symbol.get<std::string>()).c_str(), count);
     }
+  return converter;
 }
 
-DisplayUnits::~DisplayUnits() = default;
+DisplayUnits::DisplayUnits(const Json& units) : units_(MakeDocumentUnits(units)) {}
 
 GoalDisplay DisplayUnits::Of(int kind) const {
   GoalDisplay d;
-  const auto& c = *converter_->units;
+  const auto& c = *units_;
   double zero = 0, one = 1;
   bool converted_zero = false, converted_one = false;
   if (c.ToDisplay(kind, zero, converted_zero) != znq_units::result_ok ||

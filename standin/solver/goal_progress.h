@@ -13,8 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include <boost/shared_ptr.hpp>
+
 #include "platform/core/outcome.h"
 #include "standin/solver/standin_model.h"
+
+class IZNQUIUnitsConverterExt;
 
 namespace standin {
 
@@ -31,18 +35,21 @@ struct GoalDisplay {
   double scale = 1.0, offset = 0.0;
 };
 
+/// A units converter set to a document's "units" object ("system", then the "display" symbol
+/// and "digits" of each unit kind named there); a symbol the kind does not have keeps the
+/// system's unit.
+boost::shared_ptr<IZNQUIUnitsConverterExt> MakeDocumentUnits(const Json& units);
+
 /// The display units of a document: its "units" object ("system", "display" symbols and
 /// "digits" by unit kind), answering per unit kind. Kinds without a unit, or unknown, show as
 /// base numbers without text; a display unit the converter does not know keeps the system's.
 class DisplayUnits {
  public:
   explicit DisplayUnits(const Json& units);
-  ~DisplayUnits();
   GoalDisplay Of(int kind) const;
 
  private:
-  struct Converter;
-  std::unique_ptr<Converter> converter_;
+  boost::shared_ptr<IZNQUIUnitsConverterExt> units_;
 };
 
 /// The feed's object of one goal as the "start" event announces it: identifier, name, unit
