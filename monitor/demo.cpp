@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
         if (rc.status != 0 || !guid) return nullptr;
         return core.CreateCalculation(platform::PathFromWide(rc.path), *guid);
       },
-      executor);
+      executor, project->GetCalculationControl());
   if (agent->Start() != 0) {
     std::fprintf(stderr, "panelor-monitor-demo: the calculation could not start\n");
     return 1;

@@ -11,6 +11,11 @@ bool Has(const Json& o, const char* key, Json::value_t type) {
   return it->type() == type;
 }
 
+/// An optional member: absent, or of the type.
+bool Optional(const Json& o, const char* key, Json::value_t type) {
+  return !o.contains(key) || Has(o, key, type);
+}
+
 bool GoalsObject(const Json& goals) {
   if (!goals.is_object()) return false;
   for (const auto& [k, v] : goals.items())
@@ -42,7 +47,8 @@ std::optional<FeedEvent> ParseFeedLine(std::string_view line, std::string& error
     if (ok)
       for (const auto& g : j["goals"])
         ok = ok && g.is_object() && Has(g, "id", V::string) && Has(g, "name", V::string) &&
-             Has(g, "unit", V::number_float);
+             Has(g, "unit", V::number_float) && Optional(g, "unitText", V::string) &&
+             Optional(g, "scale", V::number_float) && Optional(g, "offset", V::number_float);
   } else if (type == "step") {
     ok = Has(j, "it", V::number_float) && Has(j, "cpu", V::number_float) && Has(j, "phys", V::number_float) &&
          Has(j, "cells", V::number_float) && Has(j, "values", V::object);

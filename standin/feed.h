@@ -16,7 +16,9 @@ namespace standin {
 inline constexpr std::size_t kMaxFeedLineBytes = 64 * 1024 - 1;
 
 /// One checked event: its type ("start", "step", "progress", "status", "log", "info",
-/// "refine", "minmax", "end") and the whole object. A "step" or "end" may carry "goals", each
+/// "refine", "minmax", "end") and the whole object. A "start" names each goal (id, name, unit
+/// kind) and may give its display: "unitText" and the map display = base × "scale" +
+/// "offset"; values everywhere else in the feed are in base units. A "step" or "end" may carry "goals", each
 /// goal's figures by identifier (progress, status, criterion, delta, averaged, minimum,
 /// maximum, sample); a "step" also "travels"; a "minmax" names one watched parameter (name,
 /// unit, id, selected; min and max once it has values), or lists them all under "parameters".

@@ -58,12 +58,21 @@ class WatchedList : public fast_sim::IMinMaxList {
 
 }  // namespace
 
-void FeedMonitor::AddGoal(const std::wstring& id, const std::wstring& name, int unit) {
+void FeedMonitor::AddGoal(const std::wstring& id, const std::wstring& name, int unit, const Json* announced) {
   if (goals_.count(id)) return;
   fast_sim::GoalRecord g;
   g.id = id;
   g.name = name;
   g.unit = unit;
+  if (announced) {
+    // A map that does not keep the order of values (or has no number) is none: the goal then
+    // shows its base values, and without a unit text that would belong to other numbers.
+    const double scale = D(*announced, "scale", 1.0), offset = D(*announced, "offset", 0.0);
+    if (std::isfinite(scale) && scale > 0 && std::isfinite(offset)) {
+      display_[id] = {scale, offset};
+      g.unit_text = W(*announced, "unitText");
+    }
+  }
   goals_[id] = std::move(g);
   order_.push_back(id);
   goal_added_(id);
@@ -80,7 +89,9 @@ void FeedMonitor::Step(const Json& body) {
   for (const auto& id : order_) {
     const auto it = values.find(platform::ToUtf8(id));
     if (it == values.end()) continue;
-    const double v = it->is_number() ? it->get<double>() : std::numeric_limits<double>::quiet_NaN();
+    const Display d = DisplayOf(id);
+    const double v =
+        it->is_number() ? it->get<double>() * d.scale + d.offset : std::numeric_limits<double>::quiet_NaN();
     points_adding_(id, 1);
     fast_sim::GoalRecord& g = goals_[id];
     const bool first = g.values.empty();
@@ -101,7 +112,7 @@ void FeedMonitor::Apply(const FeedEvent& event) {
   const Json& b = event.body;
   if (event.type == "start") {
     ready_ = true;
-    for (const auto& g : b["goals"]) AddGoal(W(g, "id"), W(g, "name"), I(g, "unit"));
+    for (const auto& g : b["goals"]) AddGoal(W(g, "id"), W(g, "name"), I(g, "unit"), &g);
     info_set_changed_();
   } else if (event.type == "step") {
     // A goal the start did not announce is added on its first value.
@@ -162,15 +173,29 @@ void FeedMonitor::Apply(const FeedEvent& event) {
   }
 }
 
+FeedMonitor::Display FeedMonitor::DisplayOf(const std::wstring& id) const {
+  const auto it = display_.find(id);
+  return it == display_.end() ? Display{} : it->second;
+}
+
 void FeedMonitor::TakeFigures(fast_sim::GoalRecord& g, const Json& f) const {
   if (!f.is_object()) return;
+  const Display d = DisplayOf(g.id);
+  // Values move with the unit's offset; the criterion and the spread are differences of values.
+  auto value = [&](const char* key, double& out) {
+    if (const auto it = f.find(key); it != f.end() && it->is_number())
+      out = it->get<double>() * d.scale + d.offset;
+  };
+  auto spread = [&](const char* key, double& out) {
+    if (const auto it = f.find(key); it != f.end() && it->is_number()) out = it->get<double>() * d.scale;
+  };
   g.progress = I(f, "progress", g.progress);
   g.status = I(f, "status", g.status);
-  g.criterion = D(f, "criterion", g.criterion);
-  g.delta = D(f, "delta", g.delta);
-  g.averaged = D(f, "averaged", g.averaged);
-  g.minimum = D(f, "minimum", g.minimum);
-  g.maximum = D(f, "maximum", g.maximum);
+  spread("criterion", g.criterion);
+  spread("delta", g.delta);
+  value("averaged", g.averaged);
+  value("minimum", g.minimum);
+  value("maximum", g.maximum);
   // The feed names the sample by its iteration; the record keeps its abscissa row.
   if (f.contains("sample")) {
     const int it = I(f, "sample", 0);

@@ -3,6 +3,8 @@
 // first; then per goal the points-adding notice before its value is appended, and the goal's
 // change notice after; one update notice per step (and one after the end's final goal figures);
 // other items are stored before their notice.
+// A goal's record holds what the user reads: its values and figures in the display unit the
+// start announced (a spread scaled only), with the unit's text; the feed's are in base units.
 #pragma once
 
 #include <map>
@@ -93,9 +95,14 @@ class FeedMonitor : public fast_sim::IMonitor {
   }
 
  private:
-  void AddGoal(const std::wstring& id, const std::wstring& name, int unit);
+  /// The map of a goal's base values to what the user reads (display = base × scale + offset).
+  struct Display {
+    double scale = 1.0, offset = 0.0;
+  };
+  void AddGoal(const std::wstring& id, const std::wstring& name, int unit, const Json* announced = nullptr);
   void Step(const Json& body);
   void TakeFigures(fast_sim::GoalRecord& goal, const Json& figures) const;
+  Display DisplayOf(const std::wstring& id) const;
   void TakeMinMax(const Json& body);
 
   double overall_ = 0, partial_ = 0;
@@ -103,6 +110,7 @@ class FeedMonitor : public fast_sim::IMonitor {
   std::wstring status_;
   std::vector<std::wstring> order_;
   std::map<std::wstring, fast_sim::GoalRecord> goals_;
+  std::map<std::wstring, Display> display_;
   fast_sim::Abscissae abscissae_;
   std::map<fast_sim::InfoIDs, std::wstring> info_texts_;
   std::vector<fast_sim::LogMessage> messages_;

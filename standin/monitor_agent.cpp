@@ -1,5 +1,10 @@
 #include "standin/monitor_agent.h"
 
+#include <cmath>
+#include <vector>
+
+#include "options/record/convergence_options.h"
+#include "platform/core/calculation_control.h"
 #include "platform/runtime/executor.h"
 #include "standin/calculation.h"
 
@@ -19,8 +24,9 @@ class Commands : public platform::core::IZNQCalculationCommands {
 }  // namespace
 
 StandinMonitorAgent::StandinMonitorAgent(std::function<std::shared_ptr<StandinCalculation>()> prepare,
-                                         platform::runtime::Executor& executor)
-    : prepare_(std::move(prepare)), executor_(executor) {}
+                                         platform::runtime::Executor& executor,
+                                         std::shared_ptr<platform::core::IZNQCalculationControlStore> options)
+    : prepare_(std::move(prepare)), executor_(executor), options_(std::move(options)) {}
 
 StandinMonitorAgent::~StandinMonitorAgent() = default;
 
@@ -83,7 +89,28 @@ boost::signals2::connection StandinMonitorAgent::ConnectSolverState(std::functio
 }
 
 void StandinMonitorAgent::SetAnalysisInterval(bool manual, double size, int unit) {
+  StoreAnalysisInterval(manual, size, unit);
+}
+
+bool StandinMonitorAgent::StoreAnalysisInterval(bool manual, double size, int unit) {
   interval = {manual, size, unit};
+  const bool sized = std::isfinite(size) && size > 0;
+  if (!options_ || unit < 0 || unit > 2 || (manual && !sized)) return false;
+  stabivo::SConvergenceOptions record;
+  std::vector<char> bytes;
+  if (options_->LoadOptions(bytes)) {
+    if (!stabivo::LoadConvergenceOptions(bytes.data(), bytes.size(), record)) return false;
+  } else {
+    record.ResetNumerics(false, 3, false, false);
+    record.numerics.p002 = record.numerics.p003 = record.numerics.p004 = record.numerics.p005 = 0;
+  }
+  // The analysis interval's manual switch, size and unit of the numerical block.
+  record.numerics.p014 = manual ? 1 : 0;
+  if (sized) {
+    record.numerics.p016 = size;
+    record.numerics.p017 = unit;
+  }
+  return options_->SaveOptions(stabivo::OptionsToBytes(record));
 }
 
 }  // namespace standin

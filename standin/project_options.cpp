@@ -8,7 +8,9 @@
 #include "platform/files/atomic_file.h"
 #include "platform/registry/registry.h"
 #include "standin/parameter_service.h"
+#include "platform/units/units_converter.h"
 #include "standin/solver/finishing.h"
+#include "standin/solver/goal_progress.h"
 #include "standin/standin_core.h"
 
 namespace standin {
@@ -215,6 +217,14 @@ void StandinProject::SetCalculationControl(const std::shared_ptr<platform::core:
                                            bool) {
   std::lock_guard lock(mutex_);
   if (store) control_ = store;
+}
+
+std::shared_ptr<IZNQUIUnitsConverter> StandinProject::GetOptionsUnitsConverter() {
+  const Json v = values();
+  boost::shared_ptr<IZNQUIUnitsConverterExt> units =
+      MakeDocumentUnits(v.is_object() ? v.value("units", Json::object()) : Json::object());
+  // The converter's own reference goes with the shared pointer the caller holds.
+  return std::shared_ptr<IZNQUIUnitsConverter>(units.get(), [units](IZNQUIUnitsConverter*) mutable { units.reset(); });
 }
 
 std::shared_ptr<platform::core::IZNQCalculationObject> StandinProject::GetCalculation() {

@@ -249,6 +249,9 @@ class StandinProject : public platform::core::IZNQGUIProject,
   void SetCalculationControl(const std::shared_ptr<platform::core::IZNQCalculationControlStore>& store,
                              bool notify) override;
   std::shared_ptr<platform::core::IZNQCalculationObject> GetCalculation() override;
+  /// A converter set to the display units of the project's document ("units"), so that the
+  /// options dialog and the solver monitor show values as the user reads them.
+  std::shared_ptr<IZNQUIUnitsConverter> GetOptionsUnitsConverter() override;
   /// The catalogue service over the project's substances ("analysis"."fluids" names), made on
   /// first use and kept while the project lives.
   std::shared_ptr<platform::core::IZNQParameterService> GetParameterService() override;

@@ -24,6 +24,7 @@
 #include "platform/base/text.h"
 #include "platform/core/calculation_control.h"
 #include "platform/core/product_functions.h"
+#include "platform/units/units_converter.h"
 #include "standin/monitor_agent.h"
 #include "standin/product_functions.h"
 #include "standin/tests/test_env.h"
@@ -37,7 +38,7 @@ TEST(LiveMonitor, ARunningCalculationFillsTheMonitorAndStopEndsItsSolver) {
   options.use_gates = true;  // the solver waits before its last write, so it is alive to be stopped
   standin_test::Env env(options);
   ASSERT_TRUE(env.doc);
-  auto agent = std::make_shared<standin::StandinMonitorAgent>([&] { return env.Prepare(); }, *env.executor);
+  auto agent = std::make_shared<standin::StandinMonitorAgent>([&] { return env.Prepare(); }, *env.executor, env.doc->HostProject()->GetCalculationControl());
   ASSERT_EQ(agent->Start(), 0);
   auto calc = agent->calculation();
   ASSERT_TRUE(calc && calc->CurrentRun());
@@ -64,7 +65,15 @@ TEST(LiveMonitor, ARunningCalculationFillsTheMonitorAndStopEndsItsSolver) {
   auto table = dialog->goal_table()->table();
   ASSERT_EQ(table->RowCount(), 3);
   EXPECT_EQ(table->Cell(0, 0), L"Max Temperature (CPU)");
-  EXPECT_FALSE(table->Cell(0, 1).empty());
+  // The current value in the document's display unit: degrees Celsius, not kelvin.
+  const auto record = monitor->Goal(L"A1B2C3D4-0001-4000-8000-000000000001");
+  ASSERT_TRUE(record);
+  EXPECT_EQ(table->Cell(0, 1), CZNQString().Format(L"%g \u00b0C", record->current).str());
+  EXPECT_GT(record->current, 0.0);
+  EXPECT_LT(record->current, 200.0) << "a heatsink in kelvin would read near 300";
+  EXPECT_EQ(
+      table->Cell(1, 1),
+      CZNQString().Format(L"%g K/W", monitor->Goal(L"A1B2C3D4-0002-4000-8000-000000000002")->current).str());
   EXPECT_EQ(dialog->plots()[0]->widget()->Read("uiModel", "/chartMinXRange"), 1.0);
   EXPECT_EQ(dialog->plots()[0]->widget()->Read("uiModel", "/chartMaxXRange"), 40.0);
 
@@ -84,6 +93,8 @@ TEST(LiveMonitor, ARunningCalculationFillsTheMonitorAndStopEndsItsSolver) {
   ASSERT_TRUE(qt_table);
   EXPECT_EQ(qt_table->horizontalHeaderItem(0)->text(), "Name");
   EXPECT_EQ(qt_table->item(0, 0)->text(), "Max Temperature (CPU)");
+  EXPECT_TRUE(qt_table->item(0, 1)->text().endsWith(QString::fromUtf8("\u00b0C")))
+      << qt_table->item(0, 1)->text().toStdString();
 
   // Stop from the command bar ends the solver process.
   auto bar = dialog->command_bar()->widget();
@@ -143,7 +154,7 @@ TEST(LiveMonitor, ARunFillsProgressStatusExtremesAndTheChartSize) {
     record.goals.ids.push_back(CZNQString(platform::FromUtf8(id)));
   }
   ASSERT_TRUE(project->GetCalculationControl()->SaveOptions(stabivo::OptionsToBytes(record)));
-  auto agent = std::make_shared<standin::StandinMonitorAgent>([&] { return env.Prepare(); }, *env.executor);
+  auto agent = std::make_shared<standin::StandinMonitorAgent>([&] { return env.Prepare(); }, *env.executor, env.doc->HostProject()->GetCalculationControl());
   ASSERT_EQ(agent->Start(), 0);
   auto calc = agent->calculation();
   auto frame = Vexui::createEmbededMainFrame(nullptr);
@@ -167,11 +178,12 @@ TEST(LiveMonitor, ARunFillsProgressStatusExtremesAndTheChartSize) {
   ASSERT_EQ(goals->RowCount(), 3);
   EXPECT_EQ(goals->Cell(0, 2), L"Achieved");
   EXPECT_EQ(goals->Cell(0, 4), L"Converged");
-  EXPECT_EQ(goals->Cell(0, 3), L"0.5");
+  // Each goal in its display unit: the temperature's spread in degrees, the resistance's in K/W.
+  EXPECT_EQ(goals->Cell(0, 3), L"0.5 \u00b0C");
   EXPECT_TRUE(QRegularExpression("^[0-9] %$").match(QString::fromStdWString(goals->Cell(1, 2))).hasMatch())
       << platform::ToUtf8(goals->Cell(1, 2));
   EXPECT_EQ(goals->Cell(1, 4), L"Converging");
-  EXPECT_EQ(goals->Cell(1, 3), L"0.0001");
+  EXPECT_EQ(goals->Cell(1, 3), L"0.0001 K/W");
   EXPECT_NE(goals->Cell(1, 5), L"0") << "the spread over the interval";
   EXPECT_EQ(goals->Cell(2, 2), L"0 %");
   EXPECT_EQ(goals->Cell(2, 4), L"Not in use");
@@ -183,6 +195,15 @@ TEST(LiveMonitor, ARunFillsProgressStatusExtremesAndTheChartSize) {
     EXPECT_NE(extremes->Cell(r, 1), L"No values yet");
     EXPECT_FALSE(extremes->Cell(r, 1).empty());
   }
+  // Formatted by the project's converter in the document's display units, as the goal table shows them.
+  const std::wstring degrees = L" \u00b0C";
+  for (int c = 1; c <= 2; ++c) {
+    EXPECT_TRUE(extremes->Cell(0, c).ends_with(degrees)) << platform::ToUtf8(extremes->Cell(0, c));
+    EXPECT_TRUE(extremes->Cell(1, c).ends_with(L" K/W")) << platform::ToUtf8(extremes->Cell(1, c));
+  }
+  const auto units = project->GetOptionsUnitsConverter();
+  ASSERT_TRUE(units);
+  EXPECT_EQ(units->FormatValue(300.0, 20, true, false).str(), L"26.85" + degrees);
   frame->Window()->resize(1200, 800);
   QApplication::processEvents();
   QTableWidget* qt_extremes = TableWithHeaders(frame->Window(), {"Name", "Minimum", "Maximum"});
@@ -254,6 +275,20 @@ TEST(LiveMonitor, ARunFillsProgressStatusExtremesAndTheChartSize) {
   EXPECT_GT(travels, 0.0);
   EXPECT_LT(travels, 40.0);
   EXPECT_EQ(ui->Read("uiModel", "/analysisInterval/chartSize"), travels);
+  // A new interval from the plot reaches the project's record (the next run reads it there) and
+  // the plot shows what the record now holds: half a travel, drawn against the chart in travels.
+  ui->RaiseCommand("changeAnalysisInterval", ui_widgets::Json{{"manual", true}, {"size", 0.5}, {"unit", 0}});
+  std::vector<char> stored;
+  ASSERT_TRUE(project->GetCalculationControl()->LoadOptions(stored));
+  stabivo::SConvergenceOptions now;
+  ASSERT_TRUE(stabivo::LoadConvergenceOptions(stored.data(), stored.size(), now));
+  EXPECT_EQ(now.numerics.p014, 1);
+  EXPECT_EQ(now.numerics.p016, 0.5);
+  EXPECT_EQ(now.numerics.p017, 0);
+  EXPECT_EQ(now.goals.rows.size(), 2u) << "the goal criteria stay";
+  EXPECT_EQ(ui->Read("uiModel", "/analysisInterval/size"), 0.5);
+  EXPECT_EQ(ui->Read("uiModel", "/analysisInterval/controlUnit"), 0);
+  EXPECT_EQ(ui->Read("uiModel", "/analysisInterval/manual"), true);
 
   // Stopped while held before its end: the goal still on its way is stopped, the others keep
   // their status.

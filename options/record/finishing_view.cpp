@@ -25,6 +25,7 @@ FinishingView ReadFinishingView(const SConvergenceOptions& record) {
   v.goals = n.p002 != 0;
   if (n.p016 > 0) v.intervalSize = n.p016;  // 0 or less: the default interval
   v.intervalInPhysTime = n.p017 == 2;
+  v.intervalInTravels = n.p017 == 0;
   const auto& rows = record.goals.rows;
   const auto& ids = record.goals.ids;
   const auto& names = record.goals.names;

@@ -26,6 +26,7 @@ struct FinishingView {
   std::optional<double> wallLimit;      ///< wall-clock seconds, when on
   double intervalSize = 20.0;           ///< the analysis interval's size (> 0)
   bool intervalInPhysTime = false;      ///< the size is physical time, not iterations
+  bool intervalInTravels = false;       ///< the size is travels (mesh crossings), not iterations
   std::vector<FinishingGoal> goalRows;  ///< every goal row, checked or not, in record order
 };
 

@@ -282,7 +282,10 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
   }
 
   Json goals = Json::array();
-  for (const auto& g : model->goals()) goals.push_back({{"id", g.uuid}, {"name", g.name}, {"unit", g.kind}});
+  // Each goal with its display unit, so that the monitor shows its values as the user reads them.
+  const DisplayUnits display_units(doc.value("units", Json::object()));
+  for (const auto& g : model->goals())
+    goals.push_back(GoalAnnouncement(g.uuid, g.name, g.kind, display_units.Of(g.kind)));
   feed.Emit({{"type", "start"},
              {"guid", platform::ToUtf8(platform::GuidToString(rc.guid))},
              {"goals", goals},
@@ -330,13 +333,14 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
   }
 
   const double dt = s.phys_time_step;
+  const double iterations_per_travel = IterationsPerTravel(cells);
   // The project's finishing conditions: the record's iteration limit sets the run's length,
   // and any condition may end it earlier.
   std::vector<std::string> goal_uuids;
   for (const auto& g : model->goals()) goal_uuids.push_back(g.uuid);
   std::string conditions_error;
-  const auto conditions = FinishingConditions::FromFile(OptionsRecordFile(folder, stem.string()), goal_uuids, dt,
-                                                        conditions_error);
+  const auto conditions = FinishingConditions::FromFile(OptionsRecordFile(folder, stem.string()), goal_uuids,
+                                                        {dt, iterations_per_travel}, conditions_error);
   if (!conditions_error.empty()) say(conditions_error);
   const int n = conditions && conditions->iteration_limit() ? *conditions->iteration_limit() : s.iterations;
   // How each goal is judged in the monitor: by the record's criteria when it names any, else
@@ -368,8 +372,6 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
       }
   };
   emit_extremes();
-  // A travel is the iterations the flow takes to cross the mesh: about one cell per iteration.
-  const double iterations_per_travel = std::max(1.0, std::round(std::cbrt(static_cast<double>(cells))));
   const auto loop_start = std::chrono::steady_clock::now();
   std::vector<std::vector<double>> history(model->goals().size());
   std::vector<int> steps;

@@ -19,6 +19,10 @@ std::string Number(double v) {
   return buf;
 }
 
+// Whole iterations that cover `x`, forgiving the last bits of a quotient or product that
+// should be whole (1.1 s over steps of 0.1 s is 11 iterations, not 12).
+double WholeIterations(double x) { return std::ceil(x - 1e-9 * std::max(1.0, std::abs(x))); }
+
 }  // namespace
 
 std::filesystem::path OptionsRecordFile(const std::filesystem::path& folder, const std::string& stem) {
@@ -26,16 +30,19 @@ std::filesystem::path OptionsRecordFile(const std::filesystem::path& folder, con
 }
 
 FinishingConditions FinishingConditions::FromRecord(const stabivo::SConvergenceOptions& record,
-                                                    const std::vector<std::string>& goal_uuids, double dt) {
+                                                    const std::vector<std::string>& goal_uuids,
+                                                    const RunScale& scale) {
   FinishingConditions c;
   const stabivo::FinishingView v = stabivo::ReadFinishingView(record);
   c.iteration_limit_ = v.iterationLimit;
   c.phys_limit_ = v.physTimeLimit;
   c.wall_limit_ = v.wallLimit;
   c.goals_ = v.goals;
-  // The analysis interval in iterations; a physical-time size is converted with the step.
+  // The analysis interval in iterations; a physical-time size is converted with the step, a
+  // size in travels with the run's iterations per travel.
   double size = v.intervalSize;
-  if (v.intervalInPhysTime && dt > 0) size = std::ceil(size / dt);
+  if (v.intervalInPhysTime && scale.dt > 0) size = WholeIterations(size / scale.dt);
+  if (v.intervalInTravels && scale.iterations_per_travel > 0) size = WholeIterations(size * scale.iterations_per_travel);
   c.interval_ = static_cast<int>(std::clamp(size, 2.0, 1e6));
   for (const auto& row : v.goalRows) {
     if (!row.checked) continue;
@@ -47,7 +54,7 @@ FinishingConditions FinishingConditions::FromRecord(const stabivo::SConvergenceO
 
 std::optional<FinishingConditions> FinishingConditions::FromFile(const std::filesystem::path& file,
                                                                  const std::vector<std::string>& goal_uuids,
-                                                                 double dt, std::string& error) {
+                                                                 const RunScale& scale, std::string& error) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
   const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -56,7 +63,7 @@ std::optional<FinishingConditions> FinishingConditions::FromFile(const std::file
     error = "the calculation-control options cannot be read; the run uses none";
     return std::nullopt;
   }
-  return FromRecord(record, goal_uuids, dt);
+  return FromRecord(record, goal_uuids, scale);
 }
 
 std::optional<std::string> FinishingConditions::Check(int iterations, double phys, double elapsed,

@@ -25,17 +25,25 @@ struct GoalCriterion {
   double spread = 0.0;
 };
 
+/// What one iteration of the run is worth on the other scales an analysis interval may be set
+/// in: physical time (seconds) and travels (see IterationsPerTravel).
+struct RunScale {
+  double dt = 1.0;
+  double iterations_per_travel = 1.0;
+};
+
 class FinishingConditions {
  public:
-  /// Conditions from a record; `goal_uuids` are the model's goals in order, `dt` the physical
-  /// time of one iteration. Goal rows whose identifier names no model goal are left out.
+  /// Conditions from a record; `goal_uuids` are the model's goals in order, `scale` turns an
+  /// interval in physical time or travels into iterations. Goal rows whose identifier names no
+  /// model goal are left out.
   static FinishingConditions FromRecord(const stabivo::SConvergenceOptions& record,
-                                        const std::vector<std::string>& goal_uuids, double dt);
+                                        const std::vector<std::string>& goal_uuids, const RunScale& scale);
   /// Conditions from the record file; nothing when there is none. A file that is not a whole
   /// record gives nothing too, with `error` saying so.
   static std::optional<FinishingConditions> FromFile(const std::filesystem::path& file,
-                                                     const std::vector<std::string>& goal_uuids, double dt,
-                                                     std::string& error);
+                                                     const std::vector<std::string>& goal_uuids,
+                                                     const RunScale& scale, std::string& error);
 
   /// The reason the run ends after `iterations` iterations at physical time `phys` with
   /// `elapsed` wall-clock seconds and the goals' histories so far; nothing to go on.

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/text.h"
+#include "platform/units/units_converter.h"
+
 namespace standin {
 
 namespace {
@@ -11,6 +14,63 @@ namespace {
 constexpr double kAutomaticShare = 1e-3;
 constexpr double kAutomaticFloor = 1e-12;
 }  // namespace
+
+boost::shared_ptr<IZNQUIUnitsConverterExt> MakeDocumentUnits(const Json& units) {
+  auto converter = znq_units::MakeUnitsConverter();
+  if (!units.is_object()) return converter;
+  auto& c = *converter;
+  if (const auto system = units.find("system"); system != units.end() && system->is_string())
+    c.SetUnitSystem(platform::FromUtf8(system->get<std::string>()).c_str());
+  const auto digits = units.find("digits");
+  if (const auto display = units.find("display"); display != units.end() && display->is_object())
+    for (const auto& [key, symbol] : display->items()) {
+      if (!symbol.is_string()) continue;
+      int kind = 0, count = -1;
+      try {
+        kind = std::stoi(key);
+      } catch (const std::exception&) {
+        continue;
+      }
+      if (digits != units.end() && digits->is_object())
+        if (const auto d = digits->find(key); d != digits->end() && d->is_number_integer()) count = d->get<int>();
+      c.SetUnit(kind, platform::FromUtf8(symbol.get<std::string>()).c_str(), count);
+    }
+  return converter;
+}
+
+DisplayUnits::DisplayUnits(const Json& units) : units_(MakeDocumentUnits(units)) {}
+
+GoalDisplay DisplayUnits::Of(int kind) const {
+  GoalDisplay d;
+  const auto& c = *units_;
+  double zero = 0, one = 1;
+  bool converted_zero = false, converted_one = false;
+  if (c.ToDisplay(kind, zero, converted_zero) != znq_units::result_ok ||
+      c.ToDisplay(kind, one, converted_one) != znq_units::result_ok || !converted_zero || !converted_one)
+    return d;
+  const double scale = one - zero;
+  // Only a map that keeps the order of values is one the monitor's extremes can go through.
+  if (!std::isfinite(scale) || !(scale > 0) || !std::isfinite(zero)) return d;
+  d.scale = scale;
+  d.offset = zero;
+  CZNQString text;
+  if (c.UnitsText(kind, text) == znq_units::result_ok) d.unit_text = platform::ToUtf8(text.str());
+  return d;
+}
+
+Json GoalAnnouncement(const std::string& uuid, const std::string& name, int kind,
+                      const GoalDisplay& display) {
+  return Json{{"id", uuid},
+              {"name", name},
+              {"unit", kind},
+              {"unitText", display.unit_text},
+              {"scale", display.scale},
+              {"offset", display.offset}};
+}
+
+double IterationsPerTravel(std::int64_t cells) {
+  return std::max(1.0, std::round(std::cbrt(static_cast<double>(std::max<std::int64_t>(cells, 0)))));
+}
 
 GoalWindow::GoalWindow(int first_iteration, int interval)
     : first_iteration_(first_iteration), interval_(std::max(interval, 1)) {}

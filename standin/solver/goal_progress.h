@@ -5,16 +5,56 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <boost/shared_ptr.hpp>
+
 #include "platform/core/outcome.h"
 #include "standin/solver/standin_model.h"
 
+class IZNQUIUnitsConverterExt;
+
 namespace standin {
+
+/// The iterations of one travel: the flow takes about one cell per iteration to cross the mesh,
+/// so a travel is the cube root of the cell count, rounded, and at least one iteration. The
+/// feed's "travels", the chart size in travels and an analysis interval set in travels all
+/// count by it.
+double IterationsPerTravel(std::int64_t cells);
+
+/// How a goal's values show to the user: the display unit's symbol of its unit kind and the
+/// affine map from base units, display = base × scale + offset (a spread scales only).
+struct GoalDisplay {
+  std::string unit_text;
+  double scale = 1.0, offset = 0.0;
+};
+
+/// A units converter set to a document's "units" object ("system", then the "display" symbol
+/// and "digits" of each unit kind named there); a symbol the kind does not have keeps the
+/// system's unit.
+boost::shared_ptr<IZNQUIUnitsConverterExt> MakeDocumentUnits(const Json& units);
+
+/// The display units of a document: its "units" object ("system", "display" symbols and
+/// "digits" by unit kind), answering per unit kind. Kinds without a unit, or unknown, show as
+/// base numbers without text; a display unit the converter does not know keeps the system's.
+class DisplayUnits {
+ public:
+  explicit DisplayUnits(const Json& units);
+  GoalDisplay Of(int kind) const;
+
+ private:
+  boost::shared_ptr<IZNQUIUnitsConverterExt> units_;
+};
+
+/// The feed's object of one goal as the "start" event announces it: identifier, name, unit
+/// kind and its display ("unitText", "scale", "offset").
+Json GoalAnnouncement(const std::string& uuid, const std::string& name, int kind, const GoalDisplay& display);
 
 /// Goal status codes as the monitor shows them.
 namespace goal_status {

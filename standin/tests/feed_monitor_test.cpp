@@ -102,6 +102,63 @@ TEST(FeedMonitor, NoticesComeInTheFixedOrderAndSeeTheRowsTheyAnnounce) {
   EXPECT_FALSE(m.Goal(L"zz"));
 }
 
+// A goal's record holds what the user reads: values, extremes and the figures' averaged value,
+// minimum and maximum through the announced display map; criterion and spread, differences of
+// values, through its scale alone. A map that would reverse or lose the values is none.
+TEST(FeedMonitor, GoalsShowTheirValuesInTheAnnouncedDisplayUnit) {
+  struct Case {
+    const char* what;
+    const char* display;  // the goal's members after its unit kind
+    std::wstring unit_text;
+    double scale, offset;  // what the record applies
+  };
+  const Case cases[] = {
+      {"kelvin shown as degrees Celsius", R"(,"unitText":"\u00b0C","scale":1,"offset":-273.15)", L"\u00b0C",
+       1, -273.15},
+      {"kelvin shown as degrees Fahrenheit", R"(,"unitText":"\u00b0F","scale":1.8,"offset":-459.67)",
+       L"\u00b0F", 1.8, -459.67},
+      {"a unit without offset", R"(,"unitText":"K/W","scale":1,"offset":0)", L"K/W", 1, 0},
+      {"no display announced", "", L"", 1, 0},
+      {"a reversing scale is none", R"(,"unitText":"x","scale":-1,"offset":0)", L"", 1, 0},
+      {"a zero scale is none", R"(,"unitText":"x","scale":0,"offset":3)", L"", 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    standin::FeedMonitor m;
+    const std::string lines[] = {
+        std::string(
+            R"({"type":"start","guid":"{0}","abscissae":[],"goals":[{"id":"a","name":"A","unit":20)") +
+            c.display + "}]}",
+        R"({"type":"step","it":1,"cpu":0,"phys":1,"cells":8,"values":{"a":300},)"
+        R"("goals":{"a":{"criterion":0.5,"delta":2,"averaged":301,"minimum":300,"maximum":302,"sample":1}}})",
+        R"({"type":"step","it":2,"cpu":0,"phys":2,"cells":8,"values":{"a":310}})",
+        R"({"type":"end","outcome":"solved","finish":0,"goals":{"a":{"delta":4,"maximum":310}}})",
+    };
+    for (const auto& line : lines) {
+      std::string error;
+      const auto event = standin::ParseFeedLine(line, error);
+      ASSERT_TRUE(event) << error << " " << line;
+      m.Apply(*event);
+    }
+    const auto g = m.Goal(L"a");
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->unit, 20);
+    EXPECT_EQ(g->unit_text, c.unit_text);
+    auto shown = [&](double base) { return base * c.scale + c.offset; };
+    ASSERT_EQ(g->values.size(), 2u);
+    EXPECT_NEAR(g->values[0], shown(300), 1e-9);
+    EXPECT_NEAR(g->values[1], shown(310), 1e-9);
+    EXPECT_NEAR(g->current, shown(310), 1e-9);
+    EXPECT_NEAR(g->min, shown(300), 1e-9);
+    EXPECT_NEAR(g->max, shown(310), 1e-9);
+    EXPECT_NEAR(g->averaged, shown(301), 1e-9);
+    EXPECT_NEAR(g->minimum, shown(300), 1e-9);
+    EXPECT_NEAR(g->maximum, shown(310), 1e-9) << "the end's figures go through the map too";
+    EXPECT_NEAR(g->criterion, 0.5 * c.scale, 1e-12);
+    EXPECT_NEAR(g->delta, 4 * c.scale, 1e-12);
+  }
+}
+
 TEST(FeedMonitor, ARunDeliveredThroughTheCoreFillsTheMonitorOnTheMainThread) {
   for (const auto mode : {standin::SolverMode::kSpawn, standin::SolverMode::kInline}) {
     SCOPED_TRACE(mode == standin::SolverMode::kSpawn ? "spawn" : "inline");
@@ -130,7 +187,9 @@ TEST(FeedMonitor, ARunDeliveredThroughTheCoreFillsTheMonitorOnTheMainThread) {
     EXPECT_EQ(g->name, L"Max Temperature (CPU)");
     EXPECT_EQ(g->values.size(), 40u);
     EXPECT_EQ(g->current, g->values.back());
-    EXPECT_NEAR(g->current, 307.75, 1e-9);
+    // Shown in the document's display unit: 307.75 K is 34.6 °C.
+    EXPECT_EQ(g->unit_text, L"\u00b0C");
+    EXPECT_NEAR(g->current, 307.75 - 273.15, 1e-9);
     EXPECT_EQ(g->min, *std::min_element(g->values.begin(), g->values.end()));
     EXPECT_EQ(g->max, *std::max_element(g->values.begin(), g->values.end()));
     EXPECT_EQ(monitor->GetAbscissae().iterations.size(), 40u);

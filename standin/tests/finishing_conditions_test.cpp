@@ -2,12 +2,15 @@
 // options record: a condition set through the record changes how the calculation ends.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <string>
 
 #include "options/record/convergence_options.h"
 #include "options/record/finishing_view.h"
 #include "platform/core/calculation_control.h"
 #include "standin/solver/finishing.h"
+#include "standin/solver/goal_progress.h"
 #include "standin/solver/safe_files.h"
 #include "standin/tests/test_env.h"
 
@@ -189,10 +192,78 @@ TEST(FinishingConditions, ABracedLowerCaseGoalIdentifierStillNamesTheModelsGoal)
     o.numerics.p002 = 1;
     AddGoal(o, "{a1b2c3d4-0001-4000-8000-000000000001}", true, 0.25);
   });
-  const auto c = standin::FinishingConditions::FromRecord(record, {"x", kMaxTemperature}, 1.0);
+  const auto c = standin::FinishingConditions::FromRecord(record, {"x", kMaxTemperature}, {});
   ASSERT_EQ(c.criteria().size(), 1u);
   EXPECT_EQ(c.criteria()[0].goal, 1u);
   EXPECT_EQ(c.criteria()[0].spread, 0.25);
+}
+
+// The analysis interval counts in the unit the record names: iterations as they are, physical
+// time over the time step, travels by the run's iterations per travel; whole iterations that
+// cover the size, never fewer than two.
+TEST(FinishingConditions, TheAnalysisIntervalIsTakenInItsUnit) {
+  struct IntervalCase {
+    const char* what;
+    double size;
+    int unit;  // 0 travels, 1 iterations, 2 physical time
+    standin::RunScale scale;
+    int iterations;
+  };
+  const IntervalCase cases[] = {
+      {"iterations", 7, 1, {0.5, 30}, 7},
+      {"physical time over the step", 3, 2, {0.5, 30}, 6},
+      {"physical time that divides evenly", 1.1, 2, {0.1, 30}, 11},
+      {"half a travel", 0.5, 0, {1.0, 30}, 15},
+      {"two travels", 2, 0, {1.0, 23}, 46},
+      {"a part of a travel rounds up", 0.1, 0, {1.0, 23}, 3},
+      {"a travel of one iteration still gives two", 1, 0, {1.0, 1}, 2},
+      {"a fractional travel count that is whole", 1.1, 0, {1.0, 10}, 11},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto record = Conditions([&](auto& o) { o.numerics.p016 = c.size, o.numerics.p017 = c.unit; });
+    EXPECT_EQ(standin::FinishingConditions::FromRecord(record, {}, c.scale).interval(), c.iterations);
+  }
+}
+
+TEST(FinishingConditions, IterationsPerTravelIsTheRoundedCubeRootOfTheCells) {
+  const std::pair<std::int64_t, double> cases[] = {{0, 1}, {1, 1}, {8, 2}, {27000, 30}, {10000, 22}, {75535, 42}};
+  for (const auto& [cells, per_travel] : cases) EXPECT_EQ(standin::IterationsPerTravel(cells), per_travel) << cells;
+}
+
+// End to end: an interval of half a travel judges the goals over that many iterations of the
+// run's own mesh, not over one iteration read as "0.5".
+TEST(FinishingConditions, AnIntervalInTravelsEndsTheRunAfterThatManyIterations) {
+  Env env;
+  auto project = env.doc->HostProject();
+  const auto record = Conditions([](auto& o) {
+    o.numerics.p002 = 1, o.numerics.p016 = 0.5, o.numerics.p017 = 0;
+    AddGoal(o, kMaxTemperature, true, 1e-6);
+  });
+  ASSERT_TRUE(project->GetCalculationControl()->SaveOptions(stabivo::OptionsToBytes(record)));
+  auto calc = env.RunToEnd(project);
+  ASSERT_NE(calc, nullptr);
+  EXPECT_EQ(calc->outcome(), platform::core::Outcome::kSolved);
+  // The run's mesh says how many iterations a travel takes.
+  std::string mesh;
+  for (const auto& e : fs::directory_iterator(project->folder()))
+    if (e.path().extension() == ".msh") {
+      ASSERT_TRUE(standin::ReadWholeFile(e.path(), mesh));
+    }
+  const auto at = mesh.find("cells=");
+  ASSERT_NE(at, std::string::npos) << mesh;
+  const int expected = static_cast<int>(std::ceil(0.5 * standin::IterationsPerTravel(std::stoll(mesh.substr(at + 6)))));
+  ASSERT_GE(expected, 11);
+  ASSERT_LT(expected, 40);
+  char last[32], next[32];
+  std::snprintf(last, sizeof last, "r_%05d.cpt", expected);
+  std::snprintf(next, sizeof next, "r_%05d.cpt", expected + 1);
+  EXPECT_TRUE(fs::exists(project->folder() / last)) << last;
+  EXPECT_FALSE(fs::exists(project->folder() / next)) << "the run went on past the goals' convergence";
+  std::string log;
+  ASSERT_TRUE(standin::ReadWholeFile(project->folder() / "brp_files" / "solver.log", log));
+  EXPECT_NE(log.find("spread within criteria over " + std::to_string(expected) + " iterations"), std::string::npos)
+      << log;
 }
 
 }  // namespace

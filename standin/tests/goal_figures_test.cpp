@@ -167,6 +167,41 @@ standin::FeedEvent FigEvent(const std::string& line) {
   return e ? *e : standin::FeedEvent{};
 }
 
+// The display of a goal's unit kind as the document's "units" name it: the symbol and the map
+// from base units that the solver announces in the feed.
+TEST(GoalFigures, AGoalsDisplayIsTheDocumentsUnitOfItsKind) {
+  const Json celsius = Json::parse(R"({"system":"SI","display":{"20":"\u00b0C"},"digits":{"20":2}})");
+  const Json fahrenheit = Json::parse(R"({"system":"SI","display":{"20":"\u00b0F","51":"nonsense"}})");
+  struct Case {
+    const char* what;
+    const Json* units;
+    int kind;
+    std::string text;
+    double scale, offset;
+  };
+  const Json none = Json();
+  const Case cases[] = {
+      {"temperature in degrees Celsius", &celsius, 20, "\u00b0C", 1, -273.15},
+      {"temperature in degrees Fahrenheit", &fahrenheit, 20, "\u00b0F", 1.8, -459.67},
+      {"thermal resistance in its base unit", &celsius, 51, "K/W", 1, 0},
+      {"a symbol the kind does not have keeps the system's", &fahrenheit, 51, "K/W", 1, 0},
+      {"an unknown kind shows a base number without text", &celsius, 9999, "", 1, 0},
+      {"a document without units uses the converter's defaults", &none, 51, "K/W", 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const standin::DisplayUnits units(*c.units);
+    const standin::GoalDisplay d = units.Of(c.kind);
+    EXPECT_EQ(d.unit_text, c.text);
+    EXPECT_NEAR(d.scale, c.scale, 1e-12);
+    EXPECT_NEAR(d.offset, c.offset, 1e-9);
+  }
+  const Json announced = standin::GoalAnnouncement("g", "Goal", 20, standin::DisplayUnits(celsius).Of(20));
+  EXPECT_EQ(
+      announced,
+      Json::parse(R"({"id":"g","name":"Goal","unit":20,"unitText":"\u00b0C","scale":1.0,"offset":-273.15})"));
+}
+
 TEST(FeedMonitorFigures, AGoalsFiguresAreInItsRecordWhenItsChangeIsNoticed) {
   standin::FeedMonitor m;
   m.Apply(FigEvent(R"({"type":"start","guid":"{0}","goals":[{"id":"a","name":"A","unit":20},)"

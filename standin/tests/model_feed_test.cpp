@@ -154,6 +154,17 @@ TEST(Feed, LinesAreCheckedByType) {
       {R"([1,2])", false},
       {R"({"type":"log","text":"mesh reused"})", true},
       {"not json", false},
+      // A goal's display: optional, each member of its type when present.
+      {R"({"type":"start","guid":"{0}","abscissae":[],"goals":[{"id":"a","name":"A","unit":20}]})", true},
+      {R"({"type":"start","guid":"{0}","abscissae":[],"goals":[{"id":"a","name":"A","unit":20,)"
+       R"("unitText":"°C","scale":1,"offset":-273.15}]})",
+       true},
+      {R"({"type":"start","guid":"{0}","abscissae":[],"goals":[{"id":"a","name":"A","unit":20,"unitText":5}]})",
+       false},
+      {R"({"type":"start","guid":"{0}","abscissae":[],"goals":[{"id":"a","name":"A","unit":20,"scale":"x"}]})",
+       false},
+      {R"({"type":"start","guid":"{0}","abscissae":[],"goals":[{"id":"a","name":"A","unit":20,"offset":null}]})",
+       false},
   };
   for (const auto& c : cases) {
     std::string error;

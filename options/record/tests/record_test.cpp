@@ -288,6 +288,25 @@ TEST(FinishingView, ReadsTheSwitchedOnConditionsAndEveryGoalRow) {
   }
 }
 
+// The interval's unit as the goals plot offers it: 0 travels, 1 iterations, 2 physical time.
+TEST(FinishingView, TheIntervalsUnitSaysWhatItsSizeCounts) {
+  const struct {
+    int unit;
+    bool travels, phys;
+  } cases[] = {{0, true, false}, {1, false, false}, {2, false, true}, {3, false, false}};
+  for (const auto& c : cases) {
+    SConvergenceOptions o;
+    o.ResetNumerics(false, 3, false, false);
+    o.numerics.p016 = 4, o.numerics.p017 = c.unit;
+    const auto bytes = OptionsToBytes(o);
+    const auto v = ReadFinishingView(bytes.data(), bytes.size());
+    ASSERT_TRUE(v.has_value());
+    EXPECT_EQ(v->intervalInTravels, c.travels) << c.unit;
+    EXPECT_EQ(v->intervalInPhysTime, c.phys) << c.unit;
+    EXPECT_EQ(v->intervalSize, 4.0);
+  }
+}
+
 TEST(FinishingView, GoalRowsKeepOrderNamesAndANonNegativeSpread) {
   SConvergenceOptions o;
   const std::pair<const wchar_t*, double> goals[] = {{L"{ab-01}", 0.5}, {L"CD-02", -3.0}};
