@@ -135,6 +135,18 @@ void make_small_files() {
     std::ofstream(work() / "www" / "small" / (std::to_string(i) + ".dat"), std::ios::binary) << small;
 }
 
+// Waits until something listens on the loopback port (a server just started); false when
+// nothing does within the time.
+bool wait_listening(int port, int timeout_ms = 20000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    wire_client c;
+    if (c.connect("127.0.0.1", port)) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 struct dispatcher_server {
   pid_t pid = -1;
   int port = 0;
@@ -153,12 +165,9 @@ struct dispatcher_server {
     std::vector<std::string> env;
     for (auto& [k, v] : settings) env.push_back(k + "=" + v);
     pid = bench::SpawnQuiet({std::string(TARNWELL_BINARY_DIR) + "/bin/dispatcher"}, env);
-    for (int i = 0; i < 200; ++i) {
-      wire_client c;
-      if (c.connect("127.0.0.1", port)) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    ready = pid > 0 && wait_listening(port);
   }
+  bool ready = false;
   ~dispatcher_server() { finish(pid); }
 };
 
@@ -179,8 +188,9 @@ struct nginx_server {
                         << " server { listen 127.0.0.1:" << port << "; root " << (work() / "www").string()
                         << "; } }\n";
     pid = bench::SpawnQuiet({"nginx", "-c", conf.string(), "-p", work().string()});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ready = pid > 0 && wait_listening(port);
   }
+  bool ready = false;
   ~nginx_server() { finish(pid); }
 };
 
@@ -211,6 +221,7 @@ std::uint64_t fetch(wire_client& c, const std::wstring& path, std::vector<char>&
 void BM_Download1GiB_Dispatcher(benchmark::State& state) {
   make_big_file();
   dispatcher_server d;
+  if (!d.ready) return state.SkipWithError("the dispatcher did not start");
   wire_client c;
   service(c, d.port);
   std::vector<char> buf(1 << 20);
@@ -224,6 +235,7 @@ void BM_Download1GiB_Nginx(benchmark::State& state) {
   if (!have("nginx") || !have("curl")) return state.SkipWithError("nginx or curl missing");
   make_big_file();
   nginx_server n;
+  if (!n.ready) return state.SkipWithError("nginx did not start");
   const std::string url = "http://127.0.0.1:" + std::to_string(n.port) + "/big.bin";
   std::uint64_t bytes = 0;
   for (auto _ : state) {
@@ -238,6 +250,7 @@ void BM_Download1GiB_Nginx(benchmark::State& state) {
 void BM_SmallFiles_Dispatcher(benchmark::State& state) {
   make_small_files();
   dispatcher_server d;
+  if (!d.ready) return state.SkipWithError("the dispatcher did not start");
   wire_client c;
   service(c, d.port);
   std::vector<char> buf(1 << 16);
@@ -253,6 +266,7 @@ void BM_SmallFiles_Nginx(benchmark::State& state) {
   if (!have("nginx") || !have("curl")) return state.SkipWithError("nginx or curl missing");
   make_small_files();
   nginx_server n;
+  if (!n.ready) return state.SkipWithError("nginx did not start");
   const fs::path list = work() / "urls.txt";
   {
     std::ofstream out(list);
@@ -320,7 +334,8 @@ struct dispatcher_pair {
     DispatcherConnectToExisting join{g, L"", L""};
     client.send(29, join);
     wire_frame f;
-    if (!client.receive(f)) return false;
+    DispatcherResult r;
+    if (!client.receive(f) || !decode(f, r) || r.result != kDone) return false;
     if (!control.receive(f) || f.id != 42) return false;
     if (!data.connect("127.0.0.1", port)) return false;
     dispatcher_transfer_guid t{g};
@@ -332,24 +347,32 @@ void relay_run(benchmark::State& state, bool through_dispatcher) {
   const int pairs = static_cast<int>(state.range(0));
   const std::size_t block = static_cast<std::size_t>(state.range(1));
   std::unique_ptr<dispatcher_server> d;
-  pid_t socat = -1;
+  struct child {
+    pid_t pid = -1;
+    ~child() { finish(pid); }
+  } socat;
   int socat_port = 0;
   std::vector<wire_client> clients(pairs), ends(pairs);
   wire_client control;
   std::vector<dispatcher_pair> dp(through_dispatcher ? pairs : 0);
   if (through_dispatcher) {
     d = std::make_unique<dispatcher_server>(std::map<std::string, std::string>{{"buffer_size", "65536"}});
+    if (!d->ready) return state.SkipWithError("the dispatcher did not start");
     const GUID g = platform::NewGuid();
     control.connect("127.0.0.1", d->port);
     dispatcher_transfer_guid t{g};
     control.send(43, t);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    for (auto& p : dp)
-      if (!p.open(d->port, control, g)) return state.SkipWithError("pairing failed");
-  } else {
-    if (!have("socat")) return state.SkipWithError("socat missing");
-    echo_server* unused = nullptr;
-    (void)unused;
+    // The first client is answered "no client" until the dispatcher has read the 43: it asks
+    // again until the pairing is made.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!dp.front().open(d->port, control, g)) {
+      if (std::chrono::steady_clock::now() > end) return state.SkipWithError("pairing failed");
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (std::size_t i = 1; i < dp.size(); ++i)
+      if (!dp[i].open(d->port, control, g)) return state.SkipWithError("pairing failed");
+  } else if (!have("socat")) {
+    return state.SkipWithError("socat missing");
   }
   // The far end: for socat a real echo server behind it; for the dispatcher the data
   // connection's owner echoes in a thread.
@@ -372,11 +395,12 @@ void relay_run(benchmark::State& state, bool through_dispatcher) {
     // nodelay on both sides, as the dispatcher does: without it every small round trip waits
     // for a delayed acknowledgement and the comparison means nothing. A 64 KiB transfer
     // buffer, so that a 64 KiB block is not cut into socat's default 8 KiB pieces.
-    socat = bench::SpawnQuiet(
+    socat.pid = bench::SpawnQuiet(
         {"socat", "-b65536", "TCP-LISTEN:" + std::to_string(socat_port) + ",fork,reuseaddr,nodelay,bind=127.0.0.1",
          "TCP:127.0.0.1:" + std::to_string(echo->port) + ",nodelay"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    for (auto& c : clients) c.connect("127.0.0.1", socat_port);
+    if (socat.pid <= 0 || !wait_listening(socat_port)) return state.SkipWithError("socat did not start");
+    for (auto& c : clients)
+      if (!c.connect("127.0.0.1", socat_port)) return state.SkipWithError("socat refused a client");
   }
   auto side = [&](int i) -> wire_client& {
     return through_dispatcher ? dp[static_cast<std::size_t>(i)].client : clients[static_cast<std::size_t>(i)];
@@ -416,7 +440,6 @@ void relay_run(benchmark::State& state, bool through_dispatcher) {
     ::shutdown(p.data.fd(), SHUT_RDWR);
   }
   for (auto& t : echoers) t.join();
-  finish(socat);
 }
 
 void BM_Relay_Dispatcher(benchmark::State& state) { relay_run(state, true); }
@@ -463,6 +486,7 @@ void BM_LaunchSubmissions_100Clients(benchmark::State& state) {
   // queued (answered 33) and journaled.
   auto d = std::make_unique<dispatcher_server>(std::map<std::string, std::string>{
       {"run_mode", "3"}, {"total_cores", "1"}, {"max_calc_cores", "1"}, {"PathForStandAloneResults", folder.string()}});
+  if (!d->ready) return state.SkipWithError("the dispatcher did not start");
   const GUID holder = platform::NewGuid();
   {
     wire_client c;
@@ -527,10 +551,12 @@ void BM_IdleConnectionsMemory(benchmark::State& state) {
   pid_t pid = -1;
   if (nginx) {
     n = std::make_unique<nginx_server>();
+    if (!n->ready) return state.SkipWithError("nginx did not start");
     port = n->port;
     pid = n->pid;
   } else {
     d = std::make_unique<dispatcher_server>();
+    if (!d->ready) return state.SkipWithError("the dispatcher did not start");
     port = d->port;
     pid = d->pid;
   }
