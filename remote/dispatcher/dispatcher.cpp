@@ -240,14 +240,16 @@ void dispatcher::on_first_message(const connection_ptr& c, const message_ptr& fr
         connection_ptr internal;
         service_->create_connection(internal);
         auto manager = tasks_->add_or_get(m.client, L"", L"", 0);
-        manager->link_connections(c, internal);
+        // The answer is queued before the connection is read or paired: a request sent right
+        // behind the first frame (or bytes relayed to it) then reach the client after it.
         send_message(c, result_done_);
+        manager->link_connections(c, internal);
         return;
       }
       client_data d;
       if (tasks_->get(m.client, d)) {
-        d.connections->add_remote_connection(c);
         send_message(c, result_done_);
+        d.connections->add_remote_connection(c);
       } else {
         send_message(c, queue_->contains(m.client) ? result_queued_ : result_no_client_);
       }
