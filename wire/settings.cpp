@@ -80,8 +80,13 @@ std::wstring read_string_by_name(const std::wstring& name) {
 }
 
 int machine_threads() {
-  const unsigned n = std::thread::hardware_concurrency();
-  return n == 0 ? 1 : static_cast<int>(n);
+  // Counted once: the count is read from a system file, and a machine does not change its
+  // processors while a program runs.
+  static const int threads = [] {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : static_cast<int>(n);
+  }();
+  return threads;
 }
 
 int port() { return read_int(L"PortForStandAloneSolver", 30951); }

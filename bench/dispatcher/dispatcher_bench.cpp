@@ -16,10 +16,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <thread>
 
 #include "bench/common/bench_support.h"
 #include "platform/base/text.h"
+#include "remote/dispatcher/launch_queue.h"
 #include "wire/settings.h"
 #include "wire/client_lib.h"
 
@@ -133,27 +135,39 @@ void make_small_files() {
     std::ofstream(work() / "www" / "small" / (std::to_string(i) + ".dat"), std::ios::binary) << small;
 }
 
+// Waits until something listens on the loopback port (a server just started); false when
+// nothing does within the time.
+bool wait_listening(int port, int timeout_ms = 20000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    wire_client c;
+    if (c.connect("127.0.0.1", port)) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 struct dispatcher_server {
   pid_t pid = -1;
   int port = 0;
   explicit dispatcher_server(std::map<std::string, std::string> extra = {}) {
     fs::create_directories(work() / "www");
     port = bench::FreeLoopbackPort();
-    std::vector<std::string> env = {
-        "PathForStandAloneResults=" + (work() / "www").string(),
-        "PortForStandAloneSolver=" + std::to_string(port),
-        "TARNWELL_LOG_FILE=" + (work() / "dispatcher.log").string(),
-        "TARNWELL_REGISTRY_DIR=" + (work() / "registry").string(),
-        "handshake_timeout=600",
-        "solver_program=" + std::string(TARNWELL_BINARY_DIR) + "/bin/dispatcher_stand_in_solver"};
-    for (auto& [k, v] : extra) env.push_back(k + "=" + v);
+    std::map<std::string, std::string> settings = {
+        {"PathForStandAloneResults", (work() / "www").string()},
+        {"PortForStandAloneSolver", std::to_string(port)},
+        {"TARNWELL_LOG_FILE", (work() / "dispatcher.log").string()},
+        {"TARNWELL_REGISTRY_DIR", (work() / "registry").string()},
+        {"handshake_timeout", "600"},
+        {"solver_program", std::string(TARNWELL_BINARY_DIR) + "/bin/dispatcher_stand_in_solver"}};
+    // The caller's settings replace the defaults (the first of two equal names would win).
+    for (auto& [k, v] : extra) settings[k] = v;
+    std::vector<std::string> env;
+    for (auto& [k, v] : settings) env.push_back(k + "=" + v);
     pid = bench::SpawnQuiet({std::string(TARNWELL_BINARY_DIR) + "/bin/dispatcher"}, env);
-    for (int i = 0; i < 200; ++i) {
-      wire_client c;
-      if (c.connect("127.0.0.1", port)) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    ready = pid > 0 && wait_listening(port);
   }
+  bool ready = false;
   ~dispatcher_server() { finish(pid); }
 };
 
@@ -174,8 +188,9 @@ struct nginx_server {
                         << " server { listen 127.0.0.1:" << port << "; root " << (work() / "www").string()
                         << "; } }\n";
     pid = bench::SpawnQuiet({"nginx", "-c", conf.string(), "-p", work().string()});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ready = pid > 0 && wait_listening(port);
   }
+  bool ready = false;
   ~nginx_server() { finish(pid); }
 };
 
@@ -206,6 +221,7 @@ std::uint64_t fetch(wire_client& c, const std::wstring& path, std::vector<char>&
 void BM_Download1GiB_Dispatcher(benchmark::State& state) {
   make_big_file();
   dispatcher_server d;
+  if (!d.ready) return state.SkipWithError("the dispatcher did not start");
   wire_client c;
   service(c, d.port);
   std::vector<char> buf(1 << 20);
@@ -219,6 +235,7 @@ void BM_Download1GiB_Nginx(benchmark::State& state) {
   if (!have("nginx") || !have("curl")) return state.SkipWithError("nginx or curl missing");
   make_big_file();
   nginx_server n;
+  if (!n.ready) return state.SkipWithError("nginx did not start");
   const std::string url = "http://127.0.0.1:" + std::to_string(n.port) + "/big.bin";
   std::uint64_t bytes = 0;
   for (auto _ : state) {
@@ -233,6 +250,7 @@ void BM_Download1GiB_Nginx(benchmark::State& state) {
 void BM_SmallFiles_Dispatcher(benchmark::State& state) {
   make_small_files();
   dispatcher_server d;
+  if (!d.ready) return state.SkipWithError("the dispatcher did not start");
   wire_client c;
   service(c, d.port);
   std::vector<char> buf(1 << 16);
@@ -248,6 +266,7 @@ void BM_SmallFiles_Nginx(benchmark::State& state) {
   if (!have("nginx") || !have("curl")) return state.SkipWithError("nginx or curl missing");
   make_small_files();
   nginx_server n;
+  if (!n.ready) return state.SkipWithError("nginx did not start");
   const fs::path list = work() / "urls.txt";
   {
     std::ofstream out(list);
@@ -315,7 +334,8 @@ struct dispatcher_pair {
     DispatcherConnectToExisting join{g, L"", L""};
     client.send(29, join);
     wire_frame f;
-    if (!client.receive(f)) return false;
+    DispatcherResult r;
+    if (!client.receive(f) || !decode(f, r) || r.result != kDone) return false;
     if (!control.receive(f) || f.id != 42) return false;
     if (!data.connect("127.0.0.1", port)) return false;
     dispatcher_transfer_guid t{g};
@@ -327,24 +347,32 @@ void relay_run(benchmark::State& state, bool through_dispatcher) {
   const int pairs = static_cast<int>(state.range(0));
   const std::size_t block = static_cast<std::size_t>(state.range(1));
   std::unique_ptr<dispatcher_server> d;
-  pid_t socat = -1;
+  struct child {
+    pid_t pid = -1;
+    ~child() { finish(pid); }
+  } socat;
   int socat_port = 0;
   std::vector<wire_client> clients(pairs), ends(pairs);
   wire_client control;
   std::vector<dispatcher_pair> dp(through_dispatcher ? pairs : 0);
   if (through_dispatcher) {
     d = std::make_unique<dispatcher_server>(std::map<std::string, std::string>{{"buffer_size", "65536"}});
+    if (!d->ready) return state.SkipWithError("the dispatcher did not start");
     const GUID g = platform::NewGuid();
     control.connect("127.0.0.1", d->port);
     dispatcher_transfer_guid t{g};
     control.send(43, t);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    for (auto& p : dp)
-      if (!p.open(d->port, control, g)) return state.SkipWithError("pairing failed");
-  } else {
-    if (!have("socat")) return state.SkipWithError("socat missing");
-    echo_server* unused = nullptr;
-    (void)unused;
+    // The first client is answered "no client" until the dispatcher has read the 43: it asks
+    // again until the pairing is made.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!dp.front().open(d->port, control, g)) {
+      if (std::chrono::steady_clock::now() > end) return state.SkipWithError("pairing failed");
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (std::size_t i = 1; i < dp.size(); ++i)
+      if (!dp[i].open(d->port, control, g)) return state.SkipWithError("pairing failed");
+  } else if (!have("socat")) {
+    return state.SkipWithError("socat missing");
   }
   // The far end: for socat a real echo server behind it; for the dispatcher the data
   // connection's owner echoes in a thread.
@@ -367,11 +395,12 @@ void relay_run(benchmark::State& state, bool through_dispatcher) {
     // nodelay on both sides, as the dispatcher does: without it every small round trip waits
     // for a delayed acknowledgement and the comparison means nothing. A 64 KiB transfer
     // buffer, so that a 64 KiB block is not cut into socat's default 8 KiB pieces.
-    socat = bench::SpawnQuiet(
+    socat.pid = bench::SpawnQuiet(
         {"socat", "-b65536", "TCP-LISTEN:" + std::to_string(socat_port) + ",fork,reuseaddr,nodelay,bind=127.0.0.1",
          "TCP:127.0.0.1:" + std::to_string(echo->port) + ",nodelay"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    for (auto& c : clients) c.connect("127.0.0.1", socat_port);
+    if (socat.pid <= 0 || !wait_listening(socat_port)) return state.SkipWithError("socat did not start");
+    for (auto& c : clients)
+      if (!c.connect("127.0.0.1", socat_port)) return state.SkipWithError("socat refused a client");
   }
   auto side = [&](int i) -> wire_client& {
     return through_dispatcher ? dp[static_cast<std::size_t>(i)].client : clients[static_cast<std::size_t>(i)];
@@ -411,17 +440,53 @@ void relay_run(benchmark::State& state, bool through_dispatcher) {
     ::shutdown(p.data.fd(), SHUT_RDWR);
   }
   for (auto& t : echoers) t.join();
-  finish(socat);
 }
 
 void BM_Relay_Dispatcher(benchmark::State& state) { relay_run(state, true); }
 void BM_Relay_Socat(benchmark::State& state) { relay_run(state, false); }
 
+// CPU seconds (user and system) a process has used so far.
+double cpu_seconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string f;
+  double utime = 0, stime = 0;
+  for (int i = 3; fields >> f; ++i) {
+    if (i == 14) utime = std::atof(f.c_str());
+    if (i == 15) {
+      stime = std::atof(f.c_str());
+      break;
+    }
+  }
+  return (utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// One launch request on a new connection; true when it was answered "queued".
+bool submit_queued(int port) {
+  wire_client c;
+  if (!c.connect("127.0.0.1", port)) return false;
+  DispatcherCreateNew m{L"solver /seconds:1 /processors:1", {platform::NewGuid(), L"b", L"", 0, 0}, L""};
+  if (!c.send(28, m)) return false;
+  wire_frame f;
+  DispatcherResult r;
+  return c.receive(f, 30000) && f.id == 30 && decode(f, r) && r.result == kQueued;
+}
+
 void BM_LaunchSubmissions_100Clients(benchmark::State& state) {
+  constexpr int kClients = 100, kEach = 10;
+  // A results folder of its own: a queue left by an earlier run would be restored and start
+  // solvers while this one is measured.
+  static int run = 0;
+  const fs::path folder = work() / ("submissions-" + std::to_string(++run));
+  fs::create_directories(folder);
   // Run mode 3 with one core held by a long first launch: every further submission is
   // queued (answered 33) and journaled.
-  auto d = std::make_unique<dispatcher_server>(
-      std::map<std::string, std::string>{{"run_mode", "3"}, {"total_cores", "1"}, {"max_calc_cores", "1"}});
+  auto d = std::make_unique<dispatcher_server>(std::map<std::string, std::string>{
+      {"run_mode", "3"}, {"total_cores", "1"}, {"max_calc_cores", "1"}, {"PathForStandAloneResults", folder.string()}});
+  if (!d->ready) return state.SkipWithError("the dispatcher did not start");
   const GUID holder = platform::NewGuid();
   {
     wire_client c;
@@ -429,31 +494,52 @@ void BM_LaunchSubmissions_100Clients(benchmark::State& state) {
     DispatcherCreateNew m{L"solver /seconds:600 /processors:1", {holder, L"b", L"", 0, 0}, L""};
     c.send(28, m);
     wire_frame f;
-    c.receive(f);
+    DispatcherResult r;
+    if (!c.receive(f) || !decode(f, r) || r.result != kDone) {
+      d.reset();
+      end_solvers_of(holder);
+      return state.SkipWithError("the first launch did not start");
+    }
   }
-  std::int64_t items = 0;
+  // The client threads are made before the timed loop; each round every client sends its
+  // requests one after the other, each on a new connection, between two meetings.
+  std::barrier meet(kClients + 1);
+  std::atomic<bool> done{false};
+  std::atomic<std::int64_t> acknowledged{0};
+  std::vector<std::thread> clients;
+  for (int i = 0; i < kClients; ++i)
+    clients.emplace_back([&] {
+      for (;;) {
+        meet.arrive_and_wait();
+        if (done) return;
+        for (int k = 0; k < kEach; ++k)
+          if (submit_queued(d->port)) ++acknowledged;
+        meet.arrive_and_wait();
+      }
+    });
+  const double cpu_before = cpu_seconds(d->pid);
   for (auto _ : state) {
-    std::vector<std::thread> ts;
-    for (int i = 0; i < 100; ++i)
-      ts.emplace_back([&] {
-        for (int k = 0; k < 10; ++k) {
-          wire_client c;
-          if (!c.connect("127.0.0.1", d->port)) return;
-          DispatcherCreateNew m{
-              L"solver /seconds:1 /processors:1", {platform::NewGuid(), L"b", L"", 0, 0}, L""};
-          c.send(28, m);
-          wire_frame f;
-          c.receive(f);
-        }
-      });
-    for (auto& t : ts) t.join();
-    items += 1000;
+    meet.arrive_and_wait();
+    meet.arrive_and_wait();
   }
-  state.SetItemsProcessed(items);
+  const double cpu = cpu_seconds(d->pid) - cpu_before;
+  done = true;
+  meet.arrive_and_wait();
+  for (auto& t : clients) t.join();
   // The dispatcher first (so that nothing queued starts), then the solver that held the core:
   // solvers outlive their dispatcher by design.
   d.reset();
   end_solvers_of(holder);
+  // What was acknowledged is on disk: the queue read back holds every launch.
+  const std::size_t kept = launch_queue_internal(folder.string(), 1, 1).size();
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  if (acknowledged != static_cast<std::int64_t>(state.iterations()) * kClients * kEach)
+    return state.SkipWithError("a submission was not answered as queued");
+  if (kept != static_cast<std::size_t>(acknowledged.load()))
+    return state.SkipWithError("the queue read back lacks acknowledged launches");
+  state.SetItemsProcessed(acknowledged);
+  state.counters["dispatcher_cpu_us_per_submission"] = cpu * 1e6 / static_cast<double>(acknowledged);
 }
 
 void BM_IdleConnectionsMemory(benchmark::State& state) {
@@ -465,10 +551,12 @@ void BM_IdleConnectionsMemory(benchmark::State& state) {
   pid_t pid = -1;
   if (nginx) {
     n = std::make_unique<nginx_server>();
+    if (!n->ready) return state.SkipWithError("nginx did not start");
     port = n->port;
     pid = n->pid;
   } else {
     d = std::make_unique<dispatcher_server>();
+    if (!d->ready) return state.SkipWithError("the dispatcher did not start");
     port = d->port;
     pid = d->pid;
   }
@@ -551,10 +639,15 @@ int main(int argc, char** argv) {
                      "none");
   const bench::Spread submissions =
       bench::SpreadOf(reporter.CounterRuns("BM_LaunchSubmissions_100Clients/iterations:2/real_time", "items_per_second"));
-  if (submissions.valid())
+  if (submissions.valid()) {
     std::printf("queued launch submissions, 100 clients, each acknowledged after its disk sync: %.0f / %.0f / %.0f "
                 "per second (min / median / max of %zu rounds; aim >= 1000 each, >= 5000 median)\n",
                 submissions.min, submissions.median, submissions.max, submissions.pairs);
+    const bench::Spread cpu = bench::SpreadOf(reporter.CounterRuns(
+        "BM_LaunchSubmissions_100Clients/iterations:2/real_time", "dispatcher_cpu_us_per_submission"));
+    if (cpu.valid())
+      std::printf("  the dispatcher's CPU time per submission: %.1f / %.1f / %.1f us\n", cpu.min, cpu.median, cpu.max);
+  }
   benchmark::Shutdown();
   bench::RemoveScratchFolder(work());
   return same ? 0 : 1;

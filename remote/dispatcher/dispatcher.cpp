@@ -31,9 +31,21 @@ bool same_secret(const std::string& a, const std::string& b) {
 }
 }  // namespace
 
+dispatcher::request_settings dispatcher::read_request_settings() {
+  request_settings s;
+  s.secret = dispatcher_settings::service_client_secret();
+  s.service_guid = dispatcher_settings::service_client_guid();
+  s.proxy_hostname = dispatcher_settings::proxy_hostname();
+  s.max_calc_cores = dispatcher_settings::max_calc_cores();
+  s.max_calc_cores_set = dispatcher_settings::read_int(L"max_calc_cores", 0);
+  s.run_mode = dispatcher_settings::run_mode();
+  return s;
+}
+
 dispatcher::dispatcher(std::shared_ptr<processor> proc, boost::shared_ptr<client_launcher> launcher,
                        boost::shared_ptr<launch_queue> queue, std::chrono::seconds link_period)
     : processor_(std::move(proc)),
+      settings_(read_request_settings()),
       launcher_(std::move(launcher)),
       tasks_(std::make_unique<task_store>(
           dispatcher_settings::results_folder(), dispatcher_settings::total_cores(),
@@ -113,14 +125,14 @@ void dispatcher::arm_timer() {
 
 void dispatcher::on_timer(const boost::system::error_code& ec) {
   if (ec) return;
-  const int mode = dispatcher_settings::run_mode();
+  const int mode = settings_.run_mode;
   // Run mode 4: a cluster job's solver may connect back long after it was reported running;
   // the cluster queue follows the jobs and reports their ends itself.
   if (mode != 2 && mode != 4) {
     for (const auto& d : tasks_->link_check()) {
       // The cores of a swept client come back once, here; its later end finds no record.
       if (d.cores > 0) queue_->release_cores(d.cores);
-      if (!(d.client == dispatcher_settings::service_client_guid())) monitors_->send_client_removed(d.client);
+      if (!(d.client == settings_.service_guid)) monitors_->send_client_removed(d.client);
     }
   }
   if (service_) service_->clean_temp();
@@ -134,16 +146,16 @@ void dispatcher::on_first_message(const connection_ptr& c, const message_ptr& fr
       DispatcherCreateNew m;
       read_body(*frame, m);
       const std::wstring line =
-          rewrite_solver_command_line(m.command_line, m.client.name, dispatcher_settings::proxy_hostname());
+          rewrite_solver_command_line(m.command_line, m.client.name, settings_.proxy_hostname);
       dlog(0, platform::ToUtf8(m.client.name) + " launch " + platform::ToUtf8(line));
-      const std::string secret = dispatcher_settings::service_client_secret();
+      const std::string& secret = settings_.secret;
       if (!secret.empty() && !same_secret(platform::ToUtf8(m.secret), secret)) {
         dlog(1, c->name() + " launch refused: wrong or missing secret");
         send_message(c, result_failed_);
         return;
       }
       if (platform::GuidIsNull(m.client.client) ||
-          m.client.client == dispatcher_settings::service_client_guid()) {
+          m.client.client == settings_.service_guid) {
         dlog(1, c->name() + " launch refused: no client GUID");
         send_message(c, result_failed_);
         return;
@@ -175,10 +187,10 @@ void dispatcher::on_first_message(const connection_ptr& c, const message_ptr& fr
       }
       // A cluster job asks for no fixed core count unless the line or the setting says so:
       // the cores of this head node say nothing about the cluster's.
-      int cores = processor_count(line, dispatcher_settings::max_calc_cores());
-      if (dispatcher_settings::run_mode() == 4) {
+      int cores = processor_count(line, settings_.max_calc_cores);
+      if (settings_.run_mode == 4) {
         constexpr int kNoCap = 1 << 20;
-        const int cap = dispatcher_settings::read_int(L"max_calc_cores", 0);
+        const int cap = settings_.max_calc_cores_set;
         cores = processor_count(line, cap > 0 ? cap : kNoCap);
         if (cores == kNoCap) cores = 0;
       }
@@ -218,8 +230,8 @@ void dispatcher::on_first_message(const connection_ptr& c, const message_ptr& fr
     if (id == 29) {
       DispatcherConnectToExisting m;
       read_body(*frame, m);
-      if (m.client == dispatcher_settings::service_client_guid()) {
-        const std::string secret = dispatcher_settings::service_client_secret();
+      if (m.client == settings_.service_guid) {
+        const std::string& secret = settings_.secret;
         if (!secret.empty() && !same_secret(platform::ToUtf8(m.first), secret)) {
           dlog(1, c->name() + " service connection refused: wrong or missing secret");
           send_message(c, result_failed_);
@@ -228,14 +240,16 @@ void dispatcher::on_first_message(const connection_ptr& c, const message_ptr& fr
         connection_ptr internal;
         service_->create_connection(internal);
         auto manager = tasks_->add_or_get(m.client, L"", L"", 0);
-        manager->link_connections(c, internal);
+        // The answer is queued before the connection is read or paired: a request sent right
+        // behind the first frame (or bytes relayed to it) then reach the client after it.
         send_message(c, result_done_);
+        manager->link_connections(c, internal);
         return;
       }
       client_data d;
       if (tasks_->get(m.client, d)) {
-        d.connections->add_remote_connection(c);
         send_message(c, result_done_);
+        d.connections->add_remote_connection(c);
       } else {
         send_message(c, queue_->contains(m.client) ? result_queued_ : result_no_client_);
       }

@@ -58,7 +58,21 @@ class dispatcher : public boost::enable_shared_from_this<dispatcher> {
   void arm_timer();
   void client_ended_now(const GUID& client);
 
+  // The settings every first message needs, read once when the core is made: the
+  // environment they come from is fixed for the process, and reading them per request cost
+  // more than the request (registry look-ups under one process-wide lock).
+  struct request_settings {
+    std::string secret;
+    GUID service_guid{};
+    std::wstring proxy_hostname;
+    int max_calc_cores = 0;
+    int max_calc_cores_set = 0;  // the setting as given, 0 when absent (cluster jobs)
+    int run_mode = 0;
+  };
+  static request_settings read_request_settings();
+
   std::shared_ptr<processor> processor_;
+  const request_settings settings_;
   boost::shared_ptr<client_launcher> launcher_;
   boost::shared_ptr<service_client> service_;
   std::unique_ptr<task_store> tasks_;

@@ -91,8 +91,10 @@ launch_queue::push_result launch_queue_internal::push(const client_launch_data& 
 
 launch_queue::push_result launch_queue_internal::push_async(const client_launch_data& d,
                                                             std::function<void()> durable) {
-  std::unique_lock<std::mutex> lock(mutex_);
   if (d.cores > total_cores_ || d.cores < 0) return refused;
+  // The entry is made before the lock is taken: the lock is held for the queue and the write.
+  const std::string entry = persistent_journal::make_entry(0, encode_launch(d));
+  std::unique_lock<std::mutex> lock(mutex_);
   if (launches_.empty() && d.cores <= free_cores_) {
     free_cores_ -= d.cores;
     return start_now;
@@ -103,8 +105,7 @@ launch_queue::push_result launch_queue_internal::push_async(const client_launch_
     launches_.push_back(d);
     // Written under the lock (so entries keep their order), synced after it, so that
     // concurrent submissions share one disk sync; the caller answers only after the sync.
-    seq = journal_.log_change_unsynced(
-        0, encode_launch(d), [this] { return snapshot(); }, false);
+    seq = journal_.log_change_unsynced(entry, [this] { return snapshot(); }, false);
   }
   lock.unlock();
   if (durable)

@@ -169,11 +169,22 @@ void persistent_journal::sync(std::uint64_t sequence) {
   if (target > synced_) synced_ = target;
 }
 
+std::string persistent_journal::make_entry(std::int32_t op, const journal_record& payload) {
+  std::string body;
+  body.reserve(4 + payload.size());
+  put_u32(body, static_cast<std::uint32_t>(op));
+  body.append(payload.data(), payload.size());
+  std::string entry;
+  entry.reserve(8 + body.size());
+  put_entry(entry, body.data(), body.size());
+  return entry;
+}
+
 std::uint64_t persistent_journal::log_change_unsynced(
-    std::int32_t op, const journal_record& payload,
-    const std::function<std::vector<journal_record>()>& records_now, bool container_empty) {
+    const std::string& entry, const std::function<std::vector<journal_record>()>& records_now,
+    bool container_empty) {
   try {
-    if (!container_empty && !failed_ && log_size_ <= max_log_bytes_ && append(op, payload, {}, false)) {
+    if (!container_empty && !failed_ && log_size_ <= max_log_bytes_ && append(entry, {}, false)) {
       failed_ = false;
       return ++written_;
     }
@@ -278,8 +289,8 @@ bool persistent_journal::rewrite(const std::vector<journal_record>& records) {
   return !failed_;
 }
 
-bool persistent_journal::append(std::int32_t op, const journal_record& payload,
-                                const std::function<void()>& visible, bool sync_now) {
+bool persistent_journal::append(const std::string& entry, const std::function<void()>& visible,
+                                bool sync_now) {
   if (log_fd_ < 0) {
     log_fd_ = ::open(log_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (log_fd_ < 0) return false;
@@ -293,11 +304,6 @@ bool persistent_journal::append(std::int32_t op, const journal_record& payload,
     log_size_ = head.size();
     set_sync_fd(log_fd_);
   }
-  std::string body;
-  put_u32(body, static_cast<std::uint32_t>(op));
-  body.append(payload.data(), payload.size());
-  std::string entry;
-  put_entry(entry, body.data(), body.size());
   // One write per entry: a killed process leaves the entry whole or absent.
   if (!platform::files::WriteAll(log_fd_, entry)) {
     close_log();
@@ -322,7 +328,7 @@ void persistent_journal::log_change(std::int32_t op, const journal_record& paylo
     told = true;
   };
   try {
-    if (!container_empty && !failed_ && log_size_ <= max_log_bytes_ && append(op, payload, tell)) {
+    if (!container_empty && !failed_ && log_size_ <= max_log_bytes_ && append(make_entry(op, payload), tell)) {
       failed_ = false;
       return;
     }

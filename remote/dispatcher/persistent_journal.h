@@ -48,10 +48,13 @@ class persistent_journal {
   void log_change(std::int32_t op, const journal_record& payload,
                   const std::function<std::vector<journal_record>()>& records_now, bool container_empty,
                   const std::function<void()>& visible = {});
-  /// As log_change, but the change is only written: the caller makes it durable with
-  /// sync(), after releasing its own lock, so that concurrent changes share one disk sync.
-  /// Answers the change's sequence number for sync().
-  std::uint64_t log_change_unsynced(std::int32_t op, const journal_record& payload,
+  /// The bytes of one change as the log holds it (length, checksum, op, payload); made by the
+  /// caller before it takes its own lock, so that the lock is held for the write alone.
+  static std::string make_entry(std::int32_t op, const journal_record& payload);
+  /// As log_change for an entry of make_entry, but the change is only written: the caller
+  /// makes it durable with sync(), after releasing its own lock, so that concurrent changes
+  /// share one disk sync. Answers the change's sequence number for sync().
+  std::uint64_t log_change_unsynced(const std::string& entry,
                                     const std::function<std::vector<journal_record>()>& records_now,
                                     bool container_empty);
   /// Makes every change up to `sequence` durable (one sync may cover many changes).
@@ -67,8 +70,7 @@ class persistent_journal {
   const std::string& log_path() const { return log_path_; }
 
  private:
-  bool append(std::int32_t op, const journal_record& payload, const std::function<void()>& visible,
-              bool sync_now = true);
+  bool append(const std::string& entry, const std::function<void()>& visible, bool sync_now = true);
   void set_sync_fd(int fd);
   bool write_dump(const std::vector<journal_record>& records);
   void close_log();

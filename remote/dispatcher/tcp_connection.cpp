@@ -373,12 +373,28 @@ void tcp_connection::handshake_done() {
 
 void tcp_connection::read_exact(void* p, std::size_t n,
                                 std::function<void(const boost::system::error_code&)> done) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  auto self = shared_from_this();
-  if (closed_) {
-    asio::post(io_, [done] { done(asio::error::operation_aborted); });
-    return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto self = shared_from_this();
+    if (closed_) {
+      asio::post(io_, [done] { done(asio::error::operation_aborted); });
+      return;
+    }
+    // A client sends its first frame right after connecting, so it is mostly there when it is
+    // asked for: taken without a trip through the loop. Never more than asked is read (what
+    // follows the first frame belongs to the connection's later reader).
+    std::size_t got = 0;
+    while (got < n) {
+      const ssize_t r = ::recv(socket_.native_handle(), static_cast<char*>(p) + got, n - got, MSG_DONTWAIT);
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) break;  // nothing more yet, the end or an error: the wait below reports it
+      got += static_cast<std::size_t>(r);
+    }
+    if (got < n) {
+      asio::async_read(socket_, asio::buffer(static_cast<char*>(p) + got, n - got),
+                       [self, done](const boost::system::error_code& ec, std::size_t) { done(ec); });
+      return;
+    }
   }
-  asio::async_read(socket_, asio::buffer(p, n),
-                   [self, done](const boost::system::error_code& ec, std::size_t) { done(ec); });
+  done({});
 }

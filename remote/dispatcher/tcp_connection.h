@@ -46,7 +46,9 @@ class tcp_connection : public connection, public boost::enable_shared_from_this<
   /// The first frame has arrived whole: the timer is cancelled.
   void handshake_done();
   /// Reads exactly n bytes into p (the first frame), started under the connection's lock so
-  /// that it cannot race a close at the end of the handshake time.
+  /// that it cannot race a close at the end of the handshake time. Bytes that have arrived
+  /// already are taken at once: when they are all there, `done` runs before the call returns
+  /// (on the caller's thread, the lock released), else once the rest has come.
   void read_exact(void* p, std::size_t n, std::function<void(const boost::system::error_code&)> done);
   /// Called by the pool's waiter with a buffer.
   void read_into(const boost::shared_ptr<char>& b);

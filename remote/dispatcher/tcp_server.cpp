@@ -91,10 +91,14 @@ void tcp_server::handle_accept(const boost::shared_ptr<tcp_connection>& c,
   }
   if (ec) {
     dlog(1, c->name() + " initialization error: " + ec.message());
+    start_accept();
   } else {
     if (backoff_.count() != 0)
       dlog(1, description() + " accepting again after a pause: can't accept: " + paused_for_);
     backoff_ = std::chrono::milliseconds{0};
+    // The next connection is accepted (on another thread) while this one is set up; the
+    // server's own fields are not touched below.
+    start_accept();
     boost::system::error_code ignored;
     c->socket().set_option(tcp::no_delay(true), ignored);
     c->socket().set_option(asio::socket_base::keep_alive(true), ignored);
@@ -121,7 +125,6 @@ void tcp_server::handle_accept(const boost::shared_ptr<tcp_connection>& c,
       c->read_exact(frame->body().data(), frame->size(), on_body);
     });
   }
-  start_accept();
 }
 
 void tcp_server::watch_handshake(const boost::shared_ptr<tcp_connection>& c) {

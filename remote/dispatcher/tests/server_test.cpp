@@ -88,6 +88,60 @@ TEST(Handshake, ServiceConnectionAndRefusedFirstFrames) {
   EXPECT_EQ(f.id, 46);
 }
 
+namespace {
+// The bytes of one whole frame: header and body.
+std::vector<char> frame_bytes(std::int32_t id, const std::vector<char>& body) {
+  CMessage m;
+  m.set_tag(dispatcher_message_tag());
+  m.set_id(id);
+  m.set_size(static_cast<std::uint32_t>(body.size()));
+  std::vector<char> all(reinterpret_cast<const char*>(m.header()), reinterpret_cast<const char*>(m.header()) + 24);
+  all.insert(all.end(), body.begin(), body.end());
+  return all;
+}
+}  // namespace
+
+// The first frame is taken as far as it has arrived and waited for beyond that; what a client
+// sends right behind it is left for the connection's own reader and answered after the first
+// frame's answer, never before it.
+TEST(Handshake, AFirstFrameInPiecesAndRequestsRightBehindItAreServed) {
+  temp_folder t;
+  dispatcher_process d(t.path);
+  DispatcherConnectToExisting hello{dispatcher_settings::service_client_guid(), L"", L""};
+  CZNQBasicArchive a;
+  hello.serialize(a);
+  const std::vector<char> first = frame_bytes(29, a.bytes());
+  const std::vector<char> run_mode = frame_bytes(45, {});
+  struct row {
+    const char* what;
+    std::vector<std::size_t> cuts;  // where the bytes are cut into separate sends
+  } rows[] = {{"whole frame and the next request in one send", {}},
+              {"header cut", {5}},
+              {"header, then body", {24}},
+              {"every part apart", {1, 24, 25, first.size()}}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    wire_client c;
+    ASSERT_TRUE(c.connect("127.0.0.1", d.port()));
+    std::vector<char> all = first;
+    all.insert(all.end(), run_mode.begin(), run_mode.end());
+    std::size_t from = 0;
+    for (std::size_t cut : r.cuts) {
+      ASSERT_TRUE(c.send_bytes(all.data() + from, cut - from));
+      from = cut;
+    }
+    ASSERT_TRUE(c.send_bytes(all.data() + from, all.size() - from));
+    wire_frame f;
+    DispatcherResult result;
+    ASSERT_TRUE(c.receive(f));
+    ASSERT_EQ(f.id, 30);
+    ASSERT_TRUE(decode(f, result));
+    EXPECT_EQ(result.result, 0);
+    ASSERT_TRUE(c.receive(f));
+    EXPECT_EQ(f.id, 46);
+  }
+}
+
 TEST(Handshake, ServiceSecretIsRequiredComparedAndNeverLogged) {
   temp_folder t;
   dispatcher_process d(t.path, {{"service_client_secret", "s3cr3t-value"}});
