@@ -327,8 +327,9 @@ std::optional<long long> NumberBehind(std::wstring_view tag, std::wstring_view m
 
 class Reader {
  public:
-  Reader(const std::wstring& configDir, std::size_t elementsInText)
-      : m_configDir(configDir), m_growthBudget(elementsInText + kSlackNodes) {}
+  // Nodes read below `root` share its configuration folder.
+  Reader(const CZNQProjectSettings& root, std::size_t elementsInText)
+      : m_root(root), m_configDir(root.GetConfigDir()), m_growthBudget(elementsInText + kSlackNodes) {}
 
   bool refused() const { return m_refused; }
 
@@ -337,12 +338,11 @@ class Reader {
   std::vector<CZNQProjectSettings>* ChildSlot(CZNQProjectSettings& node, const std::wstring& key,
                                               long long index, int depth) {
     if (index < 0 || index > kMaxChildIndex || depth >= kMaxDepth) return Refuse();
-    const CZNQString listKey(key);
-    const auto found = node.m_children.find(listKey);
+    const auto found = node.m_children.find(key);
     const std::size_t have = found == node.m_children.end() ? 0 : found->second.size();
     const auto wanted = static_cast<std::size_t>(index) + 1;
     if (have < wanted && wanted - have > m_growthBudget) return Refuse();  // before any list is made
-    auto& list = node.m_children[listKey];
+    auto& list = node.m_children[key];
     if (have < wanted) {
       m_growthBudget -= wanted - have;
       list.resize(wanted);
@@ -376,14 +376,14 @@ class Reader {
         child.m_values.clear();
         child.m_arrays.clear();
         child.m_children.clear();
-        child.m_configDir = m_configDir;
+        child.ShareConfigDir(m_root);
         ReadXml(child, e, depth + 1);
         continue;
       }
       const auto sizeAttr = e.attribute("size");
       const auto size = sizeAttr ? NumberBehind(platform::FromUtf8(sizeAttr.value()), L"", -1) : std::nullopt;
       if (!size || *size < 0) {
-        node.m_values[CZNQString(key)] = Value(platform::FromUtf8(e.attribute("value").value()));
+        node.m_values[key] = Value(platform::FromUtf8(e.attribute("value").value()));
         continue;
       }
       std::string text;
@@ -399,7 +399,7 @@ class Reader {
         if (items.size() >= static_cast<std::size_t>(*size)) break;
         items.push_back(Item(word));
       }
-      node.m_arrays[CZNQString(key)] = std::move(items);
+      node.m_arrays[key] = std::move(items);
     }
   }
 
@@ -464,7 +464,7 @@ class Reader {
             child.m_values.clear();
             child.m_arrays.clear();
             child.m_children.clear();
-            child.m_configDir = m_configDir;
+            child.ShareConfigDir(m_root);
             ReadLenient(child, text, pos, childEnd, depth + 1);
           } else if (depth < kMaxDepth) {
             CZNQProjectSettings discarded;  // read past the refused element
@@ -484,7 +484,7 @@ class Reader {
           const std::size_t lastQuote = value.rfind(L'"');
           if (lastQuote != std::wstring::npos) value.erase(lastQuote);
         }
-        node.m_values[CZNQString(key)] = Value(value);
+        node.m_values[key] = Value(value);
         continue;
       }
       std::vector<std::wstring> items;
@@ -497,7 +497,7 @@ class Reader {
         if (word.empty() || word == closeTag) break;
         if (items.size() < static_cast<std::size_t>(size)) items.push_back(Item(word));
       }
-      node.m_arrays[CZNQString(key)] = std::move(items);
+      node.m_arrays[key] = std::move(items);
     }
     return false;
   }
@@ -507,6 +507,7 @@ class Reader {
   static constexpr std::size_t kSlackNodes = 1024;
   static constexpr int kMaxDepth = 256;
 
+  const CZNQProjectSettings& m_root;
   const std::wstring& m_configDir;
   std::size_t m_growthBudget;
   bool m_refused = false;
@@ -536,7 +537,7 @@ std::optional<bool> ReadWellFormed(CZNQProjectSettings& node, std::string_view u
   if (!parsed) return std::nullopt;
   const pugi::xml_node root = doc.child("settings");
   if (!root) return false;
-  Reader reader(node.m_configDir, CountElements(doc));
+  Reader reader(node, CountElements(doc));
   reader.ReadXml(node, root, 0);
   return !reader.refused();
 }
@@ -569,7 +570,7 @@ bool ReadSettingsText(CZNQProjectSettings& node, std::wstring_view text) {
   }
   std::size_t elements = 0;
   for (wchar_t c : text) elements += c == L'<';
-  Reader reader(node.m_configDir, elements);
+  Reader reader(node, elements);
   const bool complete = reader.ReadLenient(node, text, pos, L"/settings", 0);
   return complete && !reader.refused();
 }
@@ -616,7 +617,7 @@ bool CZNQProjectSettings::LoadFromFile(const std::wstring& path) {
   std::error_code error;
   const std::filesystem::path file(platform::ToUtf8(path));
   const std::filesystem::path absolute = std::filesystem::absolute(file, error);
-  m_configDir = platform::WidePath((error ? file : absolute).parent_path());
+  SetConfigDir(platform::WidePath((error ? file : absolute).parent_path()));
   std::string_view utf8 = bytes;
   if (utf8.substr(0, 3) == "\xEF\xBB\xBF") utf8.remove_prefix(3);
   return settings_internal::ReadSettingsUtf8(*this, utf8);

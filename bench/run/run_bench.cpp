@@ -18,6 +18,7 @@
 #include "platform/units/units_converter.h"
 #include "study/model/feature.h"
 #include "study/model/numeric_parameter.h"
+#include "study/model/variation.h"
 #include "study/run/demo/accepting_view.h"
 #include "study/run/study_file.h"
 
@@ -34,7 +35,10 @@ struct Study {
                                                                bench::LengthParameter(L"B")};
   std::vector<boost::shared_ptr<CGoal>> goals;
   Study() {
-    for (auto& p : parameters) table.AddParameter(p);
+    for (auto& p : parameters) {
+      p->SetVariation(boost::make_shared<CVariationMinMaxN>(0, 10, 5));  // a real range: min = max is refused on load
+      table.AddParameter(p);
+    }
     for (const wchar_t* name : {L"G1", L"G2", L"G3"}) {
       goals.push_back(CGoal::Create(CNumber(znq_units::kind_length, bench::Units()),
                                     (std::wstring(L"{") + name + L"}").c_str(), name));
@@ -83,6 +87,7 @@ bool SaveTree(CZNQProjectSettings& root) {
 /// Loads the study's scenarios from a key tree; the number of rows loaded.
 std::size_t LoadedRows(const CZNQProjectSettings& root) {
   CStudyLoader loader;
+  loader.SetUnitsFactory([] { return znq_units::MakeUnitsConverter(); });  // no units plug-in beside the bench
   LoadedStudy loaded;
   std::vector<ScenarioPtr> scenarios;
   LoadStudy(loader, root, L"", loaded, scenarios);
