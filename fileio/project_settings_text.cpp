@@ -6,8 +6,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -231,8 +234,9 @@ void AppendEscaped(std::wstring& out, std::wstring_view text, bool escapeBlanks)
   out += text;
 }
 
-void AppendHead(std::wstring& out, const std::wstring& key) {
-  if (IsValidKey(key)) {
+// The opening of the element of `key`, whose name rule is known (`named`: IsValidKey).
+void AppendHead(std::wstring& out, const std::wstring& key, bool named) {
+  if (named) {
     out += L'<';
     out += key;
   } else {
@@ -240,13 +244,20 @@ void AppendHead(std::wstring& out, const std::wstring& key) {
   }
 }
 
-void AppendEnd(std::wstring& out, const std::wstring& key) {
+void AppendEnd(std::wstring& out, const std::wstring& key, bool named) {
   out += L"</";
-  if (IsValidKey(key))
+  if (named)
     out += key;
   else
     out += kKeyedElement;
   out += L">\n";
+}
+
+// Decimal digits of a count or position (no wide formatting: the save writes one per child).
+void AppendCount(std::wstring& out, std::size_t n) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  out.append(digits, end);
 }
 
 // Wide text past this many characters goes on into the file being written.
@@ -257,15 +268,16 @@ constexpr std::size_t kWideChunk = 1 << 15;
 // is never held whole.
 void WriteNode(const CZNQProjectSettings& node, std::wstring& out, const std::function<void(std::wstring&)>* drain) {
   for (const auto& [key, text] : node.m_values) {
-    AppendHead(out, key.str());
+    AppendHead(out, key.str(), IsValidKey(key.str()));
     out += L" value=\"";
     AppendEscaped(out, text, false);
     out += L"\"/>\n";
   }
   for (const auto& [key, items] : node.m_arrays) {
-    AppendHead(out, key.str());
+    const bool named = IsValidKey(key.str());
+    AppendHead(out, key.str(), named);
     out += L" size=\"";
-    out += std::to_wstring(items.size());
+    AppendCount(out, items.size());
     out += L"\"> ";
     for (const auto& item : items) {
       if (item.empty())
@@ -274,16 +286,17 @@ void WriteNode(const CZNQProjectSettings& node, std::wstring& out, const std::fu
         AppendEscaped(out, item, true);
       out += L' ';
     }
-    AppendEnd(out, key.str());
+    AppendEnd(out, key.str(), named);
   }
   for (const auto& [key, list] : node.m_children) {
+    const bool named = IsValidKey(key.str());  // once for the whole list
     for (std::size_t i = 0; i < list.size(); ++i) {
-      AppendHead(out, key.str());
+      AppendHead(out, key.str(), named);
       out += L" index=\"";
-      out += std::to_wstring(i);
+      AppendCount(out, i);
       out += L"\">\n";
       WriteNode(list[i], out, drain);
-      AppendEnd(out, key.str());
+      AppendEnd(out, key.str(), named);
       if (drain != nullptr && out.size() >= kWideChunk) (*drain)(out);
     }
   }
@@ -364,12 +377,23 @@ class Reader {
   void ReadXml(CZNQProjectSettings& node, const pugi::xml_node& element, int depth) {
     for (pugi::xml_node e = element.first_child(); e; e = e.next_sibling()) {
       if (e.type() != pugi::node_element) continue;
-      std::wstring key = platform::FromUtf8(e.name());
-      if (key == kKeyedElement) {
-        if (const auto keyAttr = e.attribute("key")) key = Unescape(platform::FromUtf8(keyAttr.value()));
+      // One pass over the attributes; the first of a name is the one that counts.
+      pugi::xml_attribute keyAttr, indexAttr, sizeAttr, valueAttr;
+      for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {
+        const std::string_view name = a.name();
+        pugi::xml_attribute* slot = name == "value" ? &valueAttr
+                                    : name == "index" ? &indexAttr
+                                    : name == "size"  ? &sizeAttr
+                                    : name == "key"   ? &keyAttr
+                                                      : nullptr;
+        if (slot && !*slot) *slot = a;
       }
-      if (const auto index = e.attribute("index")) {
-        const auto n = NumberBehind(platform::FromUtf8(index.value()), L"", 0);
+      // The key and the value are decoded into buffers kept from element to element; the
+      // key is used before any child is read (which reuses the buffers).
+      std::wstring& key = Decode(e.name(), m_key);
+      if (key == kKeyedElement && keyAttr) key = Unescape(Decode(keyAttr.value(), m_text));
+      if (indexAttr) {
+        const auto n = NumberBehind(Decode(indexAttr.value(), m_text), L"", 0);
         auto* list = ChildSlot(node, key, n.value_or(0), depth);
         if (!list) continue;
         auto& child = (*list)[static_cast<std::size_t>(n.value_or(0))];
@@ -380,10 +404,9 @@ class Reader {
         ReadXml(child, e, depth + 1);
         continue;
       }
-      const auto sizeAttr = e.attribute("size");
-      const auto size = sizeAttr ? NumberBehind(platform::FromUtf8(sizeAttr.value()), L"", -1) : std::nullopt;
+      const auto size = sizeAttr ? NumberBehind(Decode(sizeAttr.value(), m_text), L"", -1) : std::nullopt;
       if (!size || *size < 0) {
-        node.m_values[key] = Value(platform::FromUtf8(e.attribute("value").value()));
+        node.m_values[key] = Value(Decode(valueAttr ? valueAttr.value() : "", m_text));
         continue;
       }
       std::string text;
@@ -507,8 +530,19 @@ class Reader {
   static constexpr std::size_t kSlackNodes = 1024;
   static constexpr int kMaxDepth = 256;
 
+  // Valid UTF-8 (checked before parsing) into `out`, whose storage is reused.
+  static std::wstring& Decode(const char* utf8, std::wstring& out) {
+    out.clear();
+    for (const char* p = utf8; *p; ++p) {
+      if (static_cast<unsigned char>(*p) >= 0x80) return out = platform::FromUtf8(utf8);
+      out += static_cast<wchar_t>(*p);
+    }
+    return out;
+  }
+
   const CZNQProjectSettings& m_root;
   const std::wstring& m_configDir;
+  std::wstring m_key, m_text;  // decoding buffers of ReadXml
   std::size_t m_growthBudget;
   bool m_refused = false;
 };
@@ -544,8 +578,21 @@ std::optional<bool> ReadWellFormed(CZNQProjectSettings& node, std::string_view u
 
 }  // namespace
 
+namespace {
+// IsValidUtf8 with the plain ASCII start of the text (mostly all of it) skipped a word at a time.
+bool IsValidUtf8Text(std::string_view utf8) {
+  std::size_t i = 0;
+  for (std::uint64_t word = 0; i + sizeof word <= utf8.size(); i += sizeof word) {
+    std::memcpy(&word, utf8.data() + i, sizeof word);
+    if (word & 0x8080808080808080ull) break;
+  }
+  while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) < 0x80) ++i;
+  return platform::IsValidUtf8(utf8.substr(i));
+}
+}  // namespace
+
 bool ReadSettingsUtf8(CZNQProjectSettings& node, std::string_view utf8) {
-  if (!platform::IsValidUtf8(utf8)) return ReadSettingsText(node, platform::FromUtf8(utf8));
+  if (!IsValidUtf8Text(utf8)) return ReadSettingsText(node, platform::FromUtf8(utf8));
   node.m_values.clear();
   node.m_arrays.clear();
   node.m_children.clear();
@@ -611,7 +658,15 @@ bool CZNQProjectSettings::LoadFromText(std::wstring_view text) {
 bool CZNQProjectSettings::LoadFromFile(const std::wstring& path) {
   std::ifstream in(std::filesystem::path(platform::ToUtf8(path)), std::ios::binary);
   if (!in) return false;
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Read in blocks, not a character at a time: a study's file runs to megabytes.
+  std::string bytes;
+  for (std::size_t chunk = std::size_t{1} << 16;; chunk = std::min(chunk * 2, std::size_t{1} << 24)) {
+    const std::size_t had = bytes.size();
+    bytes.resize(had + chunk);
+    in.read(bytes.data() + had, static_cast<std::streamsize>(chunk));
+    bytes.resize(had + static_cast<std::size_t>(in.gcount()));
+    if (!in) break;
+  }
   if (in.bad()) return false;
   // The folder the file is in, also for a bare file name in the current folder.
   std::error_code error;
