@@ -20,6 +20,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <pugixml.hpp>
 
 #include "platform/base/text.h"
@@ -202,6 +203,7 @@ namespace {
 
 // An empty array item: blanks separate the items, so it needs a mark of its own.
 constexpr std::wstring_view kEmptyItem = L"<empty/>";
+constexpr std::string_view kEmptyItemAscii = "<empty/>";
 
 // --- writer
 
@@ -221,70 +223,93 @@ std::wstring ElementHead(const std::wstring& key) {
   return L"<" + std::wstring(kKeyedElement) + L" " + std::wstring(kKeyAttribute) + L"=\"" + escaped + L"\"";
 }
 
+// The writer fills either the wide text (ToText) or, for a file, its UTF-8 bytes directly:
+// a study's file is megabytes, and a wide copy of it costs four bytes a character plus a
+// second pass to encode. Both give the bytes of ToUtf8(wide text).
+void Put(std::wstring& out, std::wstring_view text) { out.append(text); }
+void Put(std::string& out, std::wstring_view text) {
+  for (const wchar_t c : text) {
+    const auto u = static_cast<char32_t>(c);
+    if (u < 0x80)
+      out += static_cast<char>(u);
+    else
+      platform::AppendUtf8(out, platform::IsUnicodeScalar(u) ? u : char32_t{0xFFFD});
+  }
+}
+// Markup of the text form, which is ASCII.
+void Put(std::wstring& out, std::string_view ascii) { out.append(ascii.begin(), ascii.end()); }
+void Put(std::string& out, std::string_view ascii) { out.append(ascii); }
+
 // Escape's text appended to `out`; most texts need no reference and are appended as they are.
-void AppendEscaped(std::wstring& out, std::wstring_view text, bool escapeBlanks) {
+template <class Out>
+void AppendEscaped(Out& out, std::wstring_view text, bool escapeBlanks) {
   for (const wchar_t c : text) {
     const auto u = static_cast<std::uint32_t>(c);
     if (u < 0x20 || u == 0x7f || u >= 0xD800 || c == L'&' || c == L'<' || c == L'>' || c == L'"' ||
         (escapeBlanks && c == L' ')) {
-      out += Escape(text, escapeBlanks);
+      Put(out, Escape(text, escapeBlanks));
       return;
     }
   }
-  out += text;
+  Put(out, text);
 }
 
 // The opening of the element of `key`, whose name rule is known (`named`: IsValidKey).
-void AppendHead(std::wstring& out, const std::wstring& key, bool named) {
+template <class Out>
+void AppendHead(Out& out, const std::wstring& key, bool named) {
   if (named) {
-    out += L'<';
-    out += key;
+    Put(out, "<");
+    Put(out, key);
   } else {
-    out += ElementHead(key);
+    Put(out, ElementHead(key));
   }
 }
 
-void AppendEnd(std::wstring& out, const std::wstring& key, bool named) {
-  out += L"</";
+template <class Out>
+void AppendEnd(Out& out, const std::wstring& key, bool named) {
+  Put(out, "</");
   if (named)
-    out += key;
+    Put(out, key);
   else
-    out += kKeyedElement;
-  out += L">\n";
+    Put(out, std::wstring_view(kKeyedElement));
+  Put(out, ">\n");
 }
 
 // Decimal digits of a count or position (no wide formatting: the save writes one per child).
-void AppendCount(std::wstring& out, std::size_t n) {
+template <class Out>
+void AppendCount(Out& out, std::size_t n) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-  out.append(digits, end);
+  Put(out, std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
-// Wide text past this many characters goes on into the file being written.
-constexpr std::size_t kWideChunk = 1 << 15;
+// Text past this many characters goes on into the file being written.
+constexpr std::size_t kChunk = 1 << 16;
 
 // Written piece by piece into `out`: a save of many nodes makes no text twice. With `drain`,
 // `out` is handed to it (to be emptied) whenever it grows past a chunk, so that a file's text
 // is never held whole.
-void WriteNode(const CZNQProjectSettings& node, std::wstring& out, const std::function<void(std::wstring&)>* drain) {
+template <class Out>
+void WriteNode(const CZNQProjectSettings& node, Out& out,
+               const std::function<void(std::type_identity_t<Out>&)>* drain) {
   for (const auto& [key, text] : node.m_values) {
     AppendHead(out, key.str(), IsValidKey(key.str()));
-    out += L" value=\"";
+    Put(out, " value=\"");
     AppendEscaped(out, text, false);
-    out += L"\"/>\n";
+    Put(out, "\"/>\n");
   }
   for (const auto& [key, items] : node.m_arrays) {
     const bool named = IsValidKey(key.str());
     AppendHead(out, key.str(), named);
-    out += L" size=\"";
+    Put(out, " size=\"");
     AppendCount(out, items.size());
-    out += L"\"> ";
+    Put(out, "\"> ");
     for (const auto& item : items) {
       if (item.empty())
-        out += kEmptyItem;
+        Put(out, kEmptyItemAscii);
       else
         AppendEscaped(out, item, true);
-      out += L' ';
+      Put(out, " ");
     }
     AppendEnd(out, key.str(), named);
   }
@@ -292,12 +317,12 @@ void WriteNode(const CZNQProjectSettings& node, std::wstring& out, const std::fu
     const bool named = IsValidKey(key.str());  // once for the whole list
     for (std::size_t i = 0; i < list.size(); ++i) {
       AppendHead(out, key.str(), named);
-      out += L" index=\"";
+      Put(out, " index=\"");
       AppendCount(out, i);
-      out += L"\">\n";
+      Put(out, "\">\n");
       WriteNode(list[i], out, drain);
       AppendEnd(out, key.str(), named);
-      if (drain != nullptr && out.size() >= kWideChunk) (*drain)(out);
+      if (drain != nullptr && out.size() >= kChunk) (*drain)(out);
     }
   }
 }
@@ -679,20 +704,21 @@ bool CZNQProjectSettings::LoadFromFile(const std::wstring& path) {
 }
 
 bool CZNQProjectSettings::SaveToFile(const std::wstring& path) const {
-  // The bytes of ToUtf8(ToText()), written a chunk at a time: a large tree's text is never held
-  // whole, neither in wide characters nor in UTF-8.
+  // The bytes of ToUtf8(ToText()), made as UTF-8 and written a chunk at a time: a large tree's
+  // text is never held whole.
   return settings_internal::ReplaceFileWith(
       std::filesystem::path(platform::ToUtf8(path)), [this](const std::filesystem::path& temporary) {
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
         if (fd < 0) return false;
         bool written = true;
-        const std::function<void(std::wstring&)> drain = [&](std::wstring& wide) {
-          written = written && platform::files::WriteAll(fd, platform::ToUtf8(wide));
-          wide.clear();
+        const std::function<void(std::string&)> drain = [&](std::string& bytes) {
+          written = written && platform::files::WriteAll(fd, bytes);
+          bytes.clear();
         };
-        std::wstring pending(kTextHead);
+        std::string pending = platform::ToUtf8(kTextHead);
+        pending.reserve(settings_internal::kChunk * 2);
         settings_internal::WriteNode(*this, pending, &drain);
-        pending += kTextTail;
+        pending += platform::ToUtf8(kTextTail);
         drain(pending);
         return ::close(fd) == 0 && written;
       });

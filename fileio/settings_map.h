@@ -43,7 +43,7 @@ class SettingsKey {
   const CZNQString& text() const noexcept { return m_rep ? m_rep->text : Empty(); }
   const std::wstring& str() const noexcept { return text().str(); }
   const wchar_t* c_str() const noexcept { return text().c_str(); }
-  std::wstring_view view() const noexcept { return text().str(); }
+  std::wstring_view view() const noexcept { return m_rep ? std::wstring_view(m_rep->text.str()) : std::wstring_view(); }
   operator const CZNQString&() const noexcept { return text(); }  // NOLINT: reads as the text it names
   bool empty() const noexcept { return text().empty(); }
 
