@@ -3,7 +3,9 @@
 #include "fileio/project_settings.h"
 
 #include <algorithm>
+#include <atomic>
 #include <clocale>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -18,43 +20,54 @@ class NumericLocaleSwitch {
     return instance;
   }
 
-  // Counts a node in; returns the name it replaced by "C" (empty when none).
+  // Counts a node in; returns the name it replaced by "C" (empty when none). Nodes come and go
+  // by the ten thousand: while the convention is "C" and nothing waits to be restored, no lock
+  // is taken. The node is counted before the look: a last node leaving restores only under the
+  // lock, seeing this one counted, and a restore pending sends this one to the lock as well.
   std::string Enter() {
+    m_live.fetch_add(1, std::memory_order_acq_rel);
+    if (!m_restorePending.load(std::memory_order_acquire) && IsClassic(std::setlocale(LC_NUMERIC, nullptr)))
+      return {};
     std::lock_guard lock(m_mutex);
-    ++m_live;
     const char* current = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string name = current ? current : "C";
-    if (name == "C" || name == "POSIX") return {};
+    if (IsClassic(current)) return {};
     // Someone set another convention while nodes lived, or this is the first node:
     // that convention is the one to restore when the last node goes.
-    m_saved = name;
+    m_saved = current;
+    m_restorePending.store(true, std::memory_order_release);
     std::setlocale(LC_NUMERIC, "C");
-    return name;
+    return m_saved;
   }
 
   // Counts in a node made while another lives (a move): nothing to switch.
-  void Join() noexcept {
-    std::lock_guard lock(m_mutex);
-    ++m_live;
-  }
+  void Join() noexcept { m_live.fetch_add(1, std::memory_order_acq_rel); }
 
   void Leave() {
+    if (m_live.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    if (!m_restorePending.load(std::memory_order_acquire)) return;
     std::lock_guard lock(m_mutex);
-    if (m_live > 0 && --m_live == 0 && !m_saved.empty()) {
+    // A node may have come in since: it keeps the switch.
+    if (m_live.load(std::memory_order_acquire) == 0 && !m_saved.empty()) {
       std::setlocale(LC_NUMERIC, m_saved.c_str());
       m_saved.clear();
+      m_restorePending.store(false, std::memory_order_release);
     }
   }
 
  private:
+  static bool IsClassic(const char* name) {
+    return !name || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0;
+  }
+
   std::mutex m_mutex;
-  long m_live = 0;
-  std::string m_saved;
+  std::atomic<long> m_live{0};
+  std::atomic<bool> m_restorePending{false};  // m_saved holds a name
+  std::string m_saved;                        // guarded by m_mutex
 };
 
 template <class Map>
 auto Find(const Map& map, const wchar_t* name) -> const typename Map::mapped_type* {
-  const auto it = map.find(CZNQString(name));
+  const auto it = map.find(name);
   return it == map.end() ? nullptr : &it->second;
 }
 
@@ -130,6 +143,7 @@ CZNQProjectSettings& CZNQProjectSettings::operator=(CZNQProjectSettings&& other)
     auto children = std::move(other.m_children);
     auto savedLocale = std::move(other.m_savedNumericLocale);
     auto configDir = std::move(other.m_configDir);
+    other.m_configDir.reset();
     other.Clear();
     m_values = std::move(values);
     m_arrays = std::move(arrays);
@@ -158,7 +172,7 @@ void CZNQProjectSettings::Assign(const CZNQProjectSettings& other) {
   auto arrays = other.m_arrays;
   auto children = other.m_children;
   std::string savedLocale = other.m_savedNumericLocale;
-  std::wstring configDir = other.m_configDir;
+  auto configDir = other.m_configDir;
   m_values.swap(values);
   m_arrays.swap(arrays);
   m_children.swap(children);
@@ -168,6 +182,15 @@ void CZNQProjectSettings::Assign(const CZNQProjectSettings& other) {
 
 bool CZNQProjectSettings::operator==(const CZNQProjectSettings& other) const {
   return m_values == other.m_values && m_arrays == other.m_arrays && m_children == other.m_children;
+}
+
+const std::wstring& CZNQProjectSettings::GetConfigDir() const {
+  static const std::wstring none;
+  return m_configDir ? *m_configDir : none;
+}
+
+void CZNQProjectSettings::SetConfigDir(const std::wstring& folder) {
+  m_configDir = folder.empty() ? nullptr : std::make_shared<const std::wstring>(folder);
 }
 
 void CZNQProjectSettings::Clear() {
@@ -202,13 +225,13 @@ void CZNQProjectSettings::SetSettingsArray(
     if (!child) return;  // all or nothing
     copies.push_back(static_cast<const CZNQProjectSettings&>(*child));
   }
-  m_children[CZNQString(name)].swap(copies);
+  m_children[name].swap(copies);
 }
 
 // --- single values
 
 void CZNQProjectSettings::StoreValue(const wchar_t* name, std::wstring text) {
-  m_values[CZNQString(name)] = std::move(text);
+  m_values[name] = std::move(text);
 }
 
 void CZNQProjectSettings::SetBoolValue(const wchar_t* name, bool value) {
@@ -226,19 +249,19 @@ void CZNQProjectSettings::SetStringValue(const wchar_t* name, const wchar_t* tex
 // --- arrays
 
 void CZNQProjectSettings::SetIntArrayValue(const wchar_t* name, const znq_shared_array<int>& values) {
-  m_arrays[CZNQString(name)] = Texts(values, [](int v) { return settings_text::FormatInt64(v); });
+  m_arrays[name] = Texts(values, [](int v) { return settings_text::FormatInt64(v); });
 }
 
 void CZNQProjectSettings::SetDoubleArrayValue(const wchar_t* name, const znq_shared_array<double>& values) {
-  m_arrays[CZNQString(name)] = Texts(values, settings_text::FormatDouble);
+  m_arrays[name] = Texts(values, settings_text::FormatDouble);
 }
 
 void CZNQProjectSettings::SetDoubleVector(const wchar_t* name, const std::vector<double>& values) {
-  m_arrays[CZNQString(name)] = Texts(values, settings_text::FormatDouble);
+  m_arrays[name] = Texts(values, settings_text::FormatDouble);
 }
 
 void CZNQProjectSettings::SetStringVector(const wchar_t* name, const std::vector<CZNQString>& values) {
-  m_arrays[CZNQString(name)] = Texts(values, [](const CZNQString& v) { return v.str(); });
+  m_arrays[name] = Texts(values, [](const CZNQString& v) { return v.str(); });
 }
 
 // --- child lists
@@ -253,21 +276,21 @@ void CZNQProjectSettings::SetChildAt(const wchar_t* name, CZNQProjectSettings&& 
   if (index < 0) return;
   // Take the data out first: `child` may live inside the list that is about to grow.
   CZNQProjectSettings taken(std::move(child));
-  auto& list = m_children[CZNQString(name)];
+  auto& list = m_children[name];
   if (list.size() < static_cast<std::size_t>(index) + 1) list.resize(static_cast<std::size_t>(index) + 1);
   list[static_cast<std::size_t>(index)] = std::move(taken);  // the slot keeps its weak self pointer
 }
 
 void CZNQProjectSettings::SetChildren(const wchar_t* name, const std::vector<CZNQProjectSettings>& children) {
   std::vector<CZNQProjectSettings> copies(children);
-  m_children[CZNQString(name)].swap(copies);
+  m_children[name].swap(copies);
 }
 
 void CZNQProjectSettings::SetChildren(const wchar_t* name, std::vector<CZNQProjectSettings>&& children) {
   // Taken out first: the vector may be a list of this node, replaced below.
   std::vector<CZNQProjectSettings> taken(std::move(children));
   children.clear();
-  m_children[CZNQString(name)].swap(taken);
+  m_children[name].swap(taken);
 }
 
 // --- getters

@@ -7,7 +7,7 @@
 #include <concepts>
 #include <cstdint>
 #include <iosfwd>
-#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <type_traits>
@@ -19,6 +19,7 @@
 #include "platform/znq/project_settings_interface.h"
 #include "platform/znq/znq_unknown.h"
 #include "fileio/project_settings_text_forms.h"
+#include "fileio/settings_map.h"
 
 class CZNQProjectSettings : public CZNQAPIBaseClass<CZNQProjectSettings>,
                             public boost::enable_shared_from_this<CZNQProjectSettings>,
@@ -37,7 +38,7 @@ class CZNQProjectSettings : public CZNQAPIBaseClass<CZNQProjectSettings>,
   /// Restores the numeric locale when it is the last node alive.
   ~CZNQProjectSettings() override;
 
-  /// Deep copy of the three maps, the saved locale name and the configuration folder;
+  /// Deep copy of the keyed lists, the saved locale name and the configuration folder;
   /// keeps this node's weak self pointer; copying a node into itself does nothing.
   void Assign(const CZNQProjectSettings& other);
   /// True when both nodes hold the same values, arrays and children (recursively).
@@ -112,7 +113,7 @@ class CZNQProjectSettings : public CZNQAPIBaseClass<CZNQProjectSettings>,
   /// Decimal texts of unsigned 64-bit integers.
   template <std::unsigned_integral T>
   requires(sizeof(T) == 8) void SetInt64Vector(const wchar_t* name, const std::vector<T>& values) {
-    auto& texts = m_arrays[CZNQString(name)];
+    auto& texts = m_arrays[name];
     texts.clear();
     for (T v : values) texts.push_back(settings_text::FormatUInt64(v));
   }
@@ -218,20 +219,25 @@ class CZNQProjectSettings : public CZNQAPIBaseClass<CZNQProjectSettings>,
   bool LoadFromFile(const std::wstring& path);
 
   /// Folder put in place of a leading "${CONFIGDIR}" in loaded values.
-  const std::wstring& GetConfigDir() const { return m_configDir; }
-  void SetConfigDir(const std::wstring& folder) { m_configDir = folder; }
+  const std::wstring& GetConfigDir() const;
+  void SetConfigDir(const std::wstring& folder);
+  /// The same folder as another node's, shared rather than copied (the nodes of a file read).
+  void ShareConfigDir(const CZNQProjectSettings& other) { m_configDir = other.m_configDir; }
 
-  // The node's data, read and filled directly by the study controller.
-  std::map<CZNQString, std::wstring> m_values;
-  std::map<CZNQString, std::vector<std::wstring>> m_arrays;
-  std::map<CZNQString, std::vector<CZNQProjectSettings>> m_children;
+  // The node's data, read and filled directly by the study controller: entries in key order,
+  // the order the text form writes them in.
+  settings_tree::SettingsMap<std::wstring> m_values;
+  settings_tree::SettingsMap<std::vector<std::wstring>> m_arrays;
+  settings_tree::SettingsMap<std::vector<CZNQProjectSettings>> m_children;
   /// Name of LC_NUMERIC that this node's construction replaced by "C"; empty when none.
   std::string m_savedNumericLocale;
-  std::wstring m_configDir;
 
  private:
   void StoreValue(const wchar_t* name, std::wstring text);
   void Clear();
   const std::wstring* FindValue(const wchar_t* name) const;
   const std::vector<std::wstring>* FindArray(const wchar_t* name) const;
+
+  // Shared by every node read from one file; null when there is none.
+  std::shared_ptr<const std::wstring> m_configDir;
 };

@@ -6,8 +6,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +20,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <pugixml.hpp>
 
 #include "platform/base/text.h"
@@ -199,6 +203,7 @@ namespace {
 
 // An empty array item: blanks separate the items, so it needs a mark of its own.
 constexpr std::wstring_view kEmptyItem = L"<empty/>";
+constexpr std::string_view kEmptyItemAscii = "<empty/>";
 
 // --- writer
 
@@ -218,73 +223,106 @@ std::wstring ElementHead(const std::wstring& key) {
   return L"<" + std::wstring(kKeyedElement) + L" " + std::wstring(kKeyAttribute) + L"=\"" + escaped + L"\"";
 }
 
+// The writer fills either the wide text (ToText) or, for a file, its UTF-8 bytes directly:
+// a study's file is megabytes, and a wide copy of it costs four bytes a character plus a
+// second pass to encode. Both give the bytes of ToUtf8(wide text).
+void Put(std::wstring& out, std::wstring_view text) { out.append(text); }
+void Put(std::string& out, std::wstring_view text) {
+  for (const wchar_t c : text) {
+    const auto u = static_cast<char32_t>(c);
+    if (u < 0x80)
+      out += static_cast<char>(u);
+    else
+      platform::AppendUtf8(out, platform::IsUnicodeScalar(u) ? u : char32_t{0xFFFD});
+  }
+}
+// Markup of the text form, which is ASCII.
+void Put(std::wstring& out, std::string_view ascii) { out.append(ascii.begin(), ascii.end()); }
+void Put(std::string& out, std::string_view ascii) { out.append(ascii); }
+
 // Escape's text appended to `out`; most texts need no reference and are appended as they are.
-void AppendEscaped(std::wstring& out, std::wstring_view text, bool escapeBlanks) {
+template <class Out>
+void AppendEscaped(Out& out, std::wstring_view text, bool escapeBlanks) {
   for (const wchar_t c : text) {
     const auto u = static_cast<std::uint32_t>(c);
     if (u < 0x20 || u == 0x7f || u >= 0xD800 || c == L'&' || c == L'<' || c == L'>' || c == L'"' ||
         (escapeBlanks && c == L' ')) {
-      out += Escape(text, escapeBlanks);
+      Put(out, Escape(text, escapeBlanks));
       return;
     }
   }
-  out += text;
+  Put(out, text);
 }
 
-void AppendHead(std::wstring& out, const std::wstring& key) {
-  if (IsValidKey(key)) {
-    out += L'<';
-    out += key;
+// The opening of the element of `key`, whose name rule is known (`named`: IsValidKey).
+template <class Out>
+void AppendHead(Out& out, const std::wstring& key, bool named) {
+  if (named) {
+    Put(out, "<");
+    Put(out, key);
   } else {
-    out += ElementHead(key);
+    Put(out, ElementHead(key));
   }
 }
 
-void AppendEnd(std::wstring& out, const std::wstring& key) {
-  out += L"</";
-  if (IsValidKey(key))
-    out += key;
+template <class Out>
+void AppendEnd(Out& out, const std::wstring& key, bool named) {
+  Put(out, "</");
+  if (named)
+    Put(out, key);
   else
-    out += kKeyedElement;
-  out += L">\n";
+    Put(out, std::wstring_view(kKeyedElement));
+  Put(out, ">\n");
 }
 
-// Wide text past this many characters goes on into the file being written.
-constexpr std::size_t kWideChunk = 1 << 15;
+// Decimal digits of a count or position (no wide formatting: the save writes one per child).
+template <class Out>
+void AppendCount(Out& out, std::size_t n) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  Put(out, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+
+// Text past this many characters goes on into the file being written.
+constexpr std::size_t kChunk = 1 << 16;
 
 // Written piece by piece into `out`: a save of many nodes makes no text twice. With `drain`,
 // `out` is handed to it (to be emptied) whenever it grows past a chunk, so that a file's text
 // is never held whole.
-void WriteNode(const CZNQProjectSettings& node, std::wstring& out, const std::function<void(std::wstring&)>* drain) {
+template <class Out>
+void WriteNode(const CZNQProjectSettings& node, Out& out,
+               const std::function<void(std::type_identity_t<Out>&)>* drain) {
   for (const auto& [key, text] : node.m_values) {
-    AppendHead(out, key.str());
-    out += L" value=\"";
+    AppendHead(out, key.str(), IsValidKey(key.str()));
+    Put(out, " value=\"");
     AppendEscaped(out, text, false);
-    out += L"\"/>\n";
+    Put(out, "\"/>\n");
   }
   for (const auto& [key, items] : node.m_arrays) {
-    AppendHead(out, key.str());
-    out += L" size=\"";
-    out += std::to_wstring(items.size());
-    out += L"\"> ";
+    const bool named = IsValidKey(key.str());
+    AppendHead(out, key.str(), named);
+    Put(out, " size=\"");
+    AppendCount(out, items.size());
+    Put(out, "\"> ");
     for (const auto& item : items) {
       if (item.empty())
-        out += kEmptyItem;
+        Put(out, kEmptyItemAscii);
       else
         AppendEscaped(out, item, true);
-      out += L' ';
+      Put(out, " ");
     }
-    AppendEnd(out, key.str());
+    AppendEnd(out, key.str(), named);
   }
   for (const auto& [key, list] : node.m_children) {
+    const bool named = IsValidKey(key.str());  // once for the whole list
     for (std::size_t i = 0; i < list.size(); ++i) {
-      AppendHead(out, key.str());
-      out += L" index=\"";
-      out += std::to_wstring(i);
-      out += L"\">\n";
+      AppendHead(out, key.str(), named);
+      Put(out, " index=\"");
+      AppendCount(out, i);
+      Put(out, "\">\n");
       WriteNode(list[i], out, drain);
-      AppendEnd(out, key.str());
-      if (drain != nullptr && out.size() >= kWideChunk) (*drain)(out);
+      AppendEnd(out, key.str(), named);
+      if (drain != nullptr && out.size() >= kChunk) (*drain)(out);
     }
   }
 }
@@ -327,8 +365,9 @@ std::optional<long long> NumberBehind(std::wstring_view tag, std::wstring_view m
 
 class Reader {
  public:
-  Reader(const std::wstring& configDir, std::size_t elementsInText)
-      : m_configDir(configDir), m_growthBudget(elementsInText + kSlackNodes) {}
+  // Nodes read below `root` share its configuration folder.
+  Reader(const CZNQProjectSettings& root, std::size_t elementsInText)
+      : m_root(root), m_configDir(root.GetConfigDir()), m_growthBudget(elementsInText + kSlackNodes) {}
 
   bool refused() const { return m_refused; }
 
@@ -337,12 +376,11 @@ class Reader {
   std::vector<CZNQProjectSettings>* ChildSlot(CZNQProjectSettings& node, const std::wstring& key,
                                               long long index, int depth) {
     if (index < 0 || index > kMaxChildIndex || depth >= kMaxDepth) return Refuse();
-    const CZNQString listKey(key);
-    const auto found = node.m_children.find(listKey);
+    const auto found = node.m_children.find(key);
     const std::size_t have = found == node.m_children.end() ? 0 : found->second.size();
     const auto wanted = static_cast<std::size_t>(index) + 1;
     if (have < wanted && wanted - have > m_growthBudget) return Refuse();  // before any list is made
-    auto& list = node.m_children[listKey];
+    auto& list = node.m_children[key];
     if (have < wanted) {
       m_growthBudget -= wanted - have;
       list.resize(wanted);
@@ -364,26 +402,36 @@ class Reader {
   void ReadXml(CZNQProjectSettings& node, const pugi::xml_node& element, int depth) {
     for (pugi::xml_node e = element.first_child(); e; e = e.next_sibling()) {
       if (e.type() != pugi::node_element) continue;
-      std::wstring key = platform::FromUtf8(e.name());
-      if (key == kKeyedElement) {
-        if (const auto keyAttr = e.attribute("key")) key = Unescape(platform::FromUtf8(keyAttr.value()));
+      // One pass over the attributes; the first of a name is the one that counts.
+      pugi::xml_attribute keyAttr, indexAttr, sizeAttr, valueAttr;
+      for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {
+        const std::string_view name = a.name();
+        pugi::xml_attribute* slot = name == "value" ? &valueAttr
+                                    : name == "index" ? &indexAttr
+                                    : name == "size"  ? &sizeAttr
+                                    : name == "key"   ? &keyAttr
+                                                      : nullptr;
+        if (slot && !*slot) *slot = a;
       }
-      if (const auto index = e.attribute("index")) {
-        const auto n = NumberBehind(platform::FromUtf8(index.value()), L"", 0);
+      // The key and the value are decoded into buffers kept from element to element; the
+      // key is used before any child is read (which reuses the buffers).
+      std::wstring& key = Decode(e.name(), m_key);
+      if (key == kKeyedElement && keyAttr) key = Unescape(Decode(keyAttr.value(), m_text));
+      if (indexAttr) {
+        const auto n = NumberBehind(Decode(indexAttr.value(), m_text), L"", 0);
         auto* list = ChildSlot(node, key, n.value_or(0), depth);
         if (!list) continue;
         auto& child = (*list)[static_cast<std::size_t>(n.value_or(0))];
         child.m_values.clear();
         child.m_arrays.clear();
         child.m_children.clear();
-        child.m_configDir = m_configDir;
+        child.ShareConfigDir(m_root);
         ReadXml(child, e, depth + 1);
         continue;
       }
-      const auto sizeAttr = e.attribute("size");
-      const auto size = sizeAttr ? NumberBehind(platform::FromUtf8(sizeAttr.value()), L"", -1) : std::nullopt;
+      const auto size = sizeAttr ? NumberBehind(Decode(sizeAttr.value(), m_text), L"", -1) : std::nullopt;
       if (!size || *size < 0) {
-        node.m_values[CZNQString(key)] = Value(platform::FromUtf8(e.attribute("value").value()));
+        node.m_values[key] = Value(Decode(valueAttr ? valueAttr.value() : "", m_text));
         continue;
       }
       std::string text;
@@ -399,7 +447,7 @@ class Reader {
         if (items.size() >= static_cast<std::size_t>(*size)) break;
         items.push_back(Item(word));
       }
-      node.m_arrays[CZNQString(key)] = std::move(items);
+      node.m_arrays[key] = std::move(items);
     }
   }
 
@@ -464,7 +512,7 @@ class Reader {
             child.m_values.clear();
             child.m_arrays.clear();
             child.m_children.clear();
-            child.m_configDir = m_configDir;
+            child.ShareConfigDir(m_root);
             ReadLenient(child, text, pos, childEnd, depth + 1);
           } else if (depth < kMaxDepth) {
             CZNQProjectSettings discarded;  // read past the refused element
@@ -484,7 +532,7 @@ class Reader {
           const std::size_t lastQuote = value.rfind(L'"');
           if (lastQuote != std::wstring::npos) value.erase(lastQuote);
         }
-        node.m_values[CZNQString(key)] = Value(value);
+        node.m_values[key] = Value(value);
         continue;
       }
       std::vector<std::wstring> items;
@@ -497,7 +545,7 @@ class Reader {
         if (word.empty() || word == closeTag) break;
         if (items.size() < static_cast<std::size_t>(size)) items.push_back(Item(word));
       }
-      node.m_arrays[CZNQString(key)] = std::move(items);
+      node.m_arrays[key] = std::move(items);
     }
     return false;
   }
@@ -507,7 +555,19 @@ class Reader {
   static constexpr std::size_t kSlackNodes = 1024;
   static constexpr int kMaxDepth = 256;
 
+  // Valid UTF-8 (checked before parsing) into `out`, whose storage is reused.
+  static std::wstring& Decode(const char* utf8, std::wstring& out) {
+    out.clear();
+    for (const char* p = utf8; *p; ++p) {
+      if (static_cast<unsigned char>(*p) >= 0x80) return out = platform::FromUtf8(utf8);
+      out += static_cast<wchar_t>(*p);
+    }
+    return out;
+  }
+
+  const CZNQProjectSettings& m_root;
   const std::wstring& m_configDir;
+  std::wstring m_key, m_text;  // decoding buffers of ReadXml
   std::size_t m_growthBudget;
   bool m_refused = false;
 };
@@ -536,15 +596,28 @@ std::optional<bool> ReadWellFormed(CZNQProjectSettings& node, std::string_view u
   if (!parsed) return std::nullopt;
   const pugi::xml_node root = doc.child("settings");
   if (!root) return false;
-  Reader reader(node.m_configDir, CountElements(doc));
+  Reader reader(node, CountElements(doc));
   reader.ReadXml(node, root, 0);
   return !reader.refused();
 }
 
 }  // namespace
 
+namespace {
+// IsValidUtf8 with the plain ASCII start of the text (mostly all of it) skipped a word at a time.
+bool IsValidUtf8Text(std::string_view utf8) {
+  std::size_t i = 0;
+  for (std::uint64_t word = 0; i + sizeof word <= utf8.size(); i += sizeof word) {
+    std::memcpy(&word, utf8.data() + i, sizeof word);
+    if (word & 0x8080808080808080ull) break;
+  }
+  while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) < 0x80) ++i;
+  return platform::IsValidUtf8(utf8.substr(i));
+}
+}  // namespace
+
 bool ReadSettingsUtf8(CZNQProjectSettings& node, std::string_view utf8) {
-  if (!platform::IsValidUtf8(utf8)) return ReadSettingsText(node, platform::FromUtf8(utf8));
+  if (!IsValidUtf8Text(utf8)) return ReadSettingsText(node, platform::FromUtf8(utf8));
   node.m_values.clear();
   node.m_arrays.clear();
   node.m_children.clear();
@@ -569,7 +642,7 @@ bool ReadSettingsText(CZNQProjectSettings& node, std::wstring_view text) {
   }
   std::size_t elements = 0;
   for (wchar_t c : text) elements += c == L'<';
-  Reader reader(node.m_configDir, elements);
+  Reader reader(node, elements);
   const bool complete = reader.ReadLenient(node, text, pos, L"/settings", 0);
   return complete && !reader.refused();
 }
@@ -610,33 +683,42 @@ bool CZNQProjectSettings::LoadFromText(std::wstring_view text) {
 bool CZNQProjectSettings::LoadFromFile(const std::wstring& path) {
   std::ifstream in(std::filesystem::path(platform::ToUtf8(path)), std::ios::binary);
   if (!in) return false;
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Read in blocks, not a character at a time: a study's file runs to megabytes.
+  std::string bytes;
+  for (std::size_t chunk = std::size_t{1} << 16;; chunk = std::min(chunk * 2, std::size_t{1} << 24)) {
+    const std::size_t had = bytes.size();
+    bytes.resize(had + chunk);
+    in.read(bytes.data() + had, static_cast<std::streamsize>(chunk));
+    bytes.resize(had + static_cast<std::size_t>(in.gcount()));
+    if (!in) break;
+  }
   if (in.bad()) return false;
   // The folder the file is in, also for a bare file name in the current folder.
   std::error_code error;
   const std::filesystem::path file(platform::ToUtf8(path));
   const std::filesystem::path absolute = std::filesystem::absolute(file, error);
-  m_configDir = platform::WidePath((error ? file : absolute).parent_path());
+  SetConfigDir(platform::WidePath((error ? file : absolute).parent_path()));
   std::string_view utf8 = bytes;
   if (utf8.substr(0, 3) == "\xEF\xBB\xBF") utf8.remove_prefix(3);
   return settings_internal::ReadSettingsUtf8(*this, utf8);
 }
 
 bool CZNQProjectSettings::SaveToFile(const std::wstring& path) const {
-  // The bytes of ToUtf8(ToText()), written a chunk at a time: a large tree's text is never held
-  // whole, neither in wide characters nor in UTF-8.
+  // The bytes of ToUtf8(ToText()), made as UTF-8 and written a chunk at a time: a large tree's
+  // text is never held whole.
   return settings_internal::ReplaceFileWith(
       std::filesystem::path(platform::ToUtf8(path)), [this](const std::filesystem::path& temporary) {
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
         if (fd < 0) return false;
         bool written = true;
-        const std::function<void(std::wstring&)> drain = [&](std::wstring& wide) {
-          written = written && platform::files::WriteAll(fd, platform::ToUtf8(wide));
-          wide.clear();
+        const std::function<void(std::string&)> drain = [&](std::string& bytes) {
+          written = written && platform::files::WriteAll(fd, bytes);
+          bytes.clear();
         };
-        std::wstring pending(kTextHead);
+        std::string pending = platform::ToUtf8(kTextHead);
+        pending.reserve(settings_internal::kChunk * 2);
         settings_internal::WriteNode(*this, pending, &drain);
-        pending += kTextTail;
+        pending += platform::ToUtf8(kTextTail);
         drain(pending);
         return ::close(fd) == 0 && written;
       });

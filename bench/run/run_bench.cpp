@@ -1,8 +1,11 @@
 // A study of 10,000 scenario rows (2 parameters, 3 goals): saved into its key tree and written
 // as a settings file, read back and loaded with its scenarios, and cleared from its table; the
 // key tree alone saved, loaded and copied in memory. The peer writes, parses and copies the same
-// rows as JSON with nlohmann::json; ratios are printed.
+// rows as JSON with nlohmann::json, its file replaced as durably as the study's (written beside,
+// flushed, renamed over); ratios are printed.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +21,7 @@
 #include "platform/units/units_converter.h"
 #include "study/model/feature.h"
 #include "study/model/numeric_parameter.h"
+#include "study/model/variation.h"
 #include "study/run/demo/accepting_view.h"
 #include "study/run/study_file.h"
 
@@ -34,7 +38,10 @@ struct Study {
                                                                bench::LengthParameter(L"B")};
   std::vector<boost::shared_ptr<CGoal>> goals;
   Study() {
-    for (auto& p : parameters) table.AddParameter(p);
+    for (auto& p : parameters) {
+      p->SetVariation(boost::make_shared<CVariationMinMaxN>(0, 10, 5));  // a real range: min = max is refused on load
+      table.AddParameter(p);
+    }
     for (const wchar_t* name : {L"G1", L"G2", L"G3"}) {
       goals.push_back(CGoal::Create(CNumber(znq_units::kind_length, bench::Units()),
                                     (std::wstring(L"{") + name + L"}").c_str(), name));
@@ -83,6 +90,7 @@ bool SaveTree(CZNQProjectSettings& root) {
 /// Loads the study's scenarios from a key tree; the number of rows loaded.
 std::size_t LoadedRows(const CZNQProjectSettings& root) {
   CStudyLoader loader;
+  loader.SetUnitsFactory([] { return znq_units::MakeUnitsConverter(); });  // no units plug-in beside the bench
   LoadedStudy loaded;
   std::vector<ScenarioPtr> scenarios;
   LoadStudy(loader, root, L"", loaded, scenarios);
@@ -199,15 +207,33 @@ void PeerJsonCopy10k(benchmark::State& state) {
 }
 BENCHMARK(PeerJsonCopy10k)->Unit(benchmark::kMillisecond);
 
+// The peer's save as durable as the study's: the text into a file beside the target, flushed,
+// renamed over the target, and the folder flushed.
+bool WriteDurably(const std::filesystem::path& file, const std::string& bytes) {
+  const std::filesystem::path temporary = file.string() + ".tmp";
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+  }
+  ok = ::fsync(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(temporary.c_str(), file.c_str()) == 0;
+  const int folder = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ok = folder >= 0 && ::fsync(folder) == 0 && ok;
+  if (folder >= 0) ::close(folder);
+  return ok;
+}
+
 // The peer: the same rows as a JSON document written to a file and parsed back.
 void PeerJsonSaveLoad10k(benchmark::State& state) {
   std::size_t rows = 0;
   for (auto _ : state) {
     const nlohmann::ordered_json doc = JsonRows(true);
-    {
-      std::ofstream out(File("run_bench_study.json"));
-      out << doc.dump(1);
-    }
+    if (!WriteDurably(File("run_bench_study.json"), doc.dump(1))) state.SkipWithError("write failed");
     std::ifstream in(File("run_bench_study.json"));
     const auto back = nlohmann::ordered_json::parse(in);
     rows = back["Scenario"].size();
@@ -220,9 +246,25 @@ BENCHMARK(PeerJsonSaveLoad10k)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
+// One untimed save and load of each side: the first round would otherwise time the growth of
+// this process's heap for whichever side comes first.
+void WarmUp() {
+  {
+    CZNQProjectSettings root;
+    SaveTree(root);
+    root.SaveToFile(File("run_bench_study.qjps").wstring());
+  }
+  CZNQProjectSettings back;
+  back.LoadFromFile(File("run_bench_study.qjps").wstring());
+  LoadedRows(back);
+  const std::string text = JsonRows(true).dump(1);
+  benchmark::DoNotOptimize(nlohmann::ordered_json::parse(text).size());
+}
+
 int main(int argc, char** argv) {
   bench::RecordingReporter reporter;
   TheStudy();  // filled once before any round, so that no round times the filling
+  WarmUp();
   if (!bench::RunAlternating(argc, argv, reporter,
                              {"SaveStudy10k", "LoadStudy10k", "PeerJsonSaveLoad10k", "Clear10k", "SaveStudyTree10k",
                               "LoadStudyTree10k", "CopyStudyTree10k", "PeerJsonCopy10k"},

@@ -1,5 +1,7 @@
 // A scenario's node of the study tree: written in a fixed key order, read back against the
 // study's columns; a value that cannot be read drops the whole scenario.
+#include <vector>
+
 #include <boost/make_shared.hpp>
 
 #include "platform/base/product_log.h"
@@ -39,9 +41,9 @@ void SaveSolvable(const CResultSummaryItemValue& value, CZNQProjectSettings& chi
 
 void SaveSingle(const wchar_t* key, const boost::shared_ptr<CGoalValue>& value, CZNQProjectSettings& node) {
   if (!value) return;
-  CZNQProjectSettings child;
-  SaveSolvable(*value, child);
-  node.SetChildList(key, {child});
+  std::vector<CZNQProjectSettings> list(1);
+  SaveSolvable(*value, list.front());
+  node.SetChildList(key, std::move(list));
 }
 
 // The node's list under `key`, read in place (empty when there is none): a study of many rows
@@ -55,27 +57,20 @@ const std::vector<CZNQProjectSettings>& ListOf(const CZNQProjectSettings& node, 
 }  // namespace
 
 bool CScenario::Save(CStudySaver& saver, CZNQProjectSettings& node) const {
-  std::vector<CZNQProjectSettings> children;
-  for (const auto& value : parameterValues) {
-    CZNQProjectSettings child;
-    if (!value || !value->Save(saver, child)) return false;
-    children.push_back(std::move(child));
-  }
-  node.SetChildList(L"Parameter", children);
-  children.clear();
-  for (const auto& value : goalValues) {
-    CZNQProjectSettings child;
-    if (value) SaveSolvable(*value, child);
-    children.push_back(std::move(child));
-  }
-  node.SetChildList(L"Goal", children);
-  children.clear();
-  for (const auto& value : summaryValues) {
-    CZNQProjectSettings child;
-    if (value) SaveSolvable(*value, child);
-    children.push_back(std::move(child));
-  }
-  node.SetChildList(L"ResultSummary", children);
+  // Each list is filled in place and moved into the row: a study saves its rows by the ten
+  // thousand.
+  std::vector<CZNQProjectSettings> children(parameterValues.size());
+  for (std::size_t i = 0; i < parameterValues.size(); ++i)
+    if (!parameterValues[i] || !parameterValues[i]->Save(saver, children[i])) return false;
+  node.SetChildList(L"Parameter", std::move(children));
+  children = std::vector<CZNQProjectSettings>(goalValues.size());
+  for (std::size_t i = 0; i < goalValues.size(); ++i)
+    if (goalValues[i]) SaveSolvable(*goalValues[i], children[i]);
+  node.SetChildList(L"Goal", std::move(children));
+  children = std::vector<CZNQProjectSettings>(summaryValues.size());
+  for (std::size_t i = 0; i < summaryValues.size(); ++i)
+    if (summaryValues[i]) SaveSolvable(*summaryValues[i], children[i]);
+  node.SetChildList(L"ResultSummary", std::move(children));
   if (rsmValues) rsmValues->Save(saver, node);
   node.SetInt(L"Status", (status == kRunning || status == kStopping) ? 0 : status);
   CStudySaver::SaveRunOptions(node, runOptions);
