@@ -1078,6 +1078,23 @@ FlyoutConnection SelectionBox::ConnectActivated(const std::function<void()>& han
   return MakeFlyoutConnection(m_activated.connect(handler));
 }
 
+int SelectionBox::SelectedId() const {
+  HWND list = List();
+  if (!list) return 0;
+  const auto index = ::SendMessageW(list, LB_GETCURSEL, 0, 0);
+  if (index < 0) return 0;
+  return static_cast<int>(::SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+}
+
+void SelectionBox::ClearListSelection() {
+  if (HWND list = List()) ::SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+}
+
+int SelectionBox::ItemCount() const {
+  HWND list = List();
+  return list ? static_cast<int>(::SendMessageW(list, LB_GETCOUNT, 0, 0)) : 0;
+}
+
 void SelectionBox::Deactivate() {
   if (!m_active) return;
   m_active = false;

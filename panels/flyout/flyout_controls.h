@@ -283,6 +283,12 @@ class ComboBox : public Control,
   long GetCurSel(int& index) override;
   FlyoutConnection ConnectSelectionChanged(const std::function<void()>& handler) override;
   HWND List() const { return m_dialog.m_hWnd ? ::GetDlgItem(m_dialog.m_hWnd, kList) : nullptr; }
+  /// The item data (the entity's id) of the list's current item; 0 without one.
+  int SelectedId() const;
+  /// Leaves the list without a current item.
+  void ClearListSelection();
+  /// The number of items in the list; 0 before it is made.
+  int ItemCount() const;
 
  private:
   ControlDialog m_dialog;
@@ -371,6 +377,12 @@ class SelectionBox : public Control,
   COLORREF ListColor() const;
   COLORREF BandColor() const;
   HWND List() const { return m_dialog.m_hWnd ? ::GetDlgItem(m_dialog.m_hWnd, kList) : nullptr; }
+  /// The item data (the entity's id) of the list's current item; 0 without one.
+  int SelectedId() const;
+  /// Leaves the list without a current item.
+  void ClearListSelection();
+  /// The number of items in the list; 0 before it is made.
+  int ItemCount() const;
 
  private:
   int HeaderHeight() const;

@@ -15,17 +15,10 @@ namespace equation_goal_panel {
 namespace {
 
 
-// The current item's id of a selection box; 0 without one.
-int SelectedId(ParametricStudy::Flyout::SelectionBox* box) {
-  HWND list = box ? box->List() : nullptr;
-  if (!list) return 0;
-  const auto index = ::SendMessageW(list, LB_GETCURSEL, 0, 0);
-  if (index < 0) return 0;
-  return static_cast<int>(::SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(index), 0));
-}
-
+// A box may be missing (its pane not made yet).
+int SelectedId(ParametricStudy::Flyout::SelectionBox* box) { return box ? box->SelectedId() : 0; }
 void ClearSelection(ParametricStudy::Flyout::SelectionBox* box) {
-  if (HWND list = box ? box->List() : nullptr) ::SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  if (box) box->ClearListSelection();
 }
 
 // A caption line above a control (the flyout's boxes carry none of their own).

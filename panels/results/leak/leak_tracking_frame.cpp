@@ -27,23 +27,13 @@ constexpr int kFaceKind = 2;
 // The face boxes' pictures by flyout picture kind: a fan's inlet and outlet.
 constexpr int kInnerFacePicture = 12, kOuterFacePicture = 13;
 
-// The current item's id of a box's list; 0 without one.
-int SelectedId(ParametricStudy::Flyout::SelectionBox* box) {
-  HWND list = box ? box->List() : nullptr;
-  if (!list) return 0;
-  const auto index = ::SendMessageW(list, LB_GETCURSEL, 0, 0);
-  if (index < 0) return 0;
-  return static_cast<int>(::SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(index), 0));
-}
-
+// A box may be missing (its pane not made yet).
+int SelectedId(ParametricStudy::Flyout::SelectionBox* box) { return box ? box->SelectedId() : 0; }
 void ClearSelection(ParametricStudy::Flyout::SelectionBox* box) {
-  if (HWND list = box ? box->List() : nullptr) ::SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  if (box) box->ClearListSelection();
 }
 
-int Count(ParametricStudy::Flyout::SelectionBox* box) {
-  HWND list = box ? box->List() : nullptr;
-  return list ? static_cast<int>(::SendMessageW(list, LB_GETCOUNT, 0, 0)) : 0;
-}
+int Count(ParametricStudy::Flyout::SelectionBox* box) { return box ? box->ItemCount() : 0; }
 
 // "@" and the selection id of the body the face lies on; empty when the host names none.
 std::wstring BodySuffix(const boost::shared_ptr<HostEntity>& entity) {
