@@ -844,6 +844,7 @@ CObjectiveFunction::~CObjectiveFunction() {
 }
 
 bool CObjectiveFunction::Create(Content* content) {
+  namespace tpl = templates;
   auto t = templates::Child({
       tpl::Item(kAddConstraint, WC_BUTTONW, L"+", BS_PUSHBUTTON),
       tpl::Item(kRemoveConstraint, WC_BUTTONW, L"-", BS_PUSHBUTTON),
