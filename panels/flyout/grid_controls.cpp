@@ -1739,6 +1739,7 @@ MaterialSelector::~MaterialSelector() {
 }
 
 bool MaterialSelector::Create(Content* content) {
+  namespace tpl = templates;
   auto t = templates::Child({
       tpl::Item(kCombo, WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_TABSTOP),
       tpl::Item(kAdd, WC_BUTTONW, L"+", BS_PUSHBUTTON | WS_TABSTOP),
