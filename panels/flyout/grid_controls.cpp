@@ -844,6 +844,7 @@ CObjectiveFunction::~CObjectiveFunction() {
 }
 
 bool CObjectiveFunction::Create(Content* content) {
+  namespace tpl = templates;
   auto t = templates::Child({
       tpl::Item(kAddConstraint, WC_BUTTONW, L"+", BS_PUSHBUTTON),
       tpl::Item(kRemoveConstraint, WC_BUTTONW, L"-", BS_PUSHBUTTON),
@@ -1738,6 +1739,7 @@ MaterialSelector::~MaterialSelector() {
 }
 
 bool MaterialSelector::Create(Content* content) {
+  namespace tpl = templates;
   auto t = templates::Child({
       tpl::Item(kCombo, WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_TABSTOP),
       tpl::Item(kAdd, WC_BUTTONW, L"+", BS_PUSHBUTTON | WS_TABSTOP),

@@ -6,8 +6,10 @@
 #include <QUrl>
 
 #include "common/services/product_settings.h"
+#include "common/services/shared_constants.h"
 #include "panels/host/save_settings.h"
 #include "panels/host/tabrix_frame.h"
+#include "panels/host/tabrix_module.h"
 #include "panels/results/chart_frame.h"
 #include "panels/results/image_formats.h"
 #include "panels/results/results_help.h"

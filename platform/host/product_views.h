@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/gdi.h"  // RGB
 #include "platform/winapi/winapi.h"
 #include "platform/znq/znq_unknown.h"
 

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "platform/winapi/module.h"
+
 namespace znq_res {
 
 namespace {

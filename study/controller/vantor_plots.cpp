@@ -7,6 +7,7 @@
 #include "study/controller/controller_strings.h"
 #include "study/controller/study_types.h"
 #include "study/model/entity.h"
+#include "study/model/feature.h"
 #include "study/model/goal.h"
 #include "study/model/param_value.h"
 #include "study/model/parameter.h"

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <tuple>
+#include <utility>
 
 #include "panels/compare/compare_host.h"
 #include "panels/compare/heatsink_sample.h"
@@ -23,14 +24,6 @@
 #include "platform/uitest/input.h"
 #include "platform/uitest/modals.h"
 #include "platform/uitest/uitest.h"
-
-// The name a view choice shows: the UI resource library's string when the program carries it,
-// else the panel's own name.
-std::wstring ShownName(UINT id, const wchar_t* own) {
-  UIResourceScope scope;
-  const mfc::CString text = LoadModuleString(id);
-  return text.IsEmpty() ? std::wstring(own) : std::wstring(text.GetString());
-}
 #include "standin/comparer.h"
 
 namespace {
@@ -123,6 +116,15 @@ TEST_F(CompareHostTest, TheFrameAsksTheHostsViewServiceForItsPagesAndMarker) {
   EXPECT_FALSE(compare.propertyPages()) << "a host without pages";
   services.view_service->property_pages = services.property_pages;
   EXPECT_EQ(compare.propertyPages(), services.property_pages);
+}
+
+// The program carries the panel host's strings as the host library does (it links the host's
+// pack by name): the host's names where it has them, the panel's own names elsewhere.
+TEST_F(CompareHostTest, TheHostsStringsComeFromThePackTheProgramLinks) {
+  const std::pair<UINT, const wchar_t*> cases[] = {
+      {16093, L"Table"}, {16094, L"Chart"}, {127, L"Value"}, {10018, L"CPU time"}, {5091, L"Close\nClose the panel"}};
+  for (const auto& [id, text] : cases) EXPECT_EQ(std::wstring(LoadModuleString(id).GetString()), text) << id;
+  EXPECT_TRUE(LoadModuleString(16012).IsEmpty()) << "a view choice the host has no string for";
 }
 
 TEST_F(CompareHostTest, TheHostObjectOpensTheComparePanelWithItsPagesAndGrids) {
@@ -1320,15 +1322,15 @@ TEST_F(CompareHostTest, TheGoalsToolbarSwitchesThePlotModeAbscissaAndValueKind) 
   };
   EXPECT_EQ(shown(), (std::vector<int>{kCmdGoalSummary, kCmdTableView, 16064, kCmdHighlightMinMax, kCmdDelta,
                                        kCmdGoalFilterPane, kCmdExport, kCmdOpenFolder}));
-  EXPECT_EQ(CompareTabButtonLabelText(*bar, kCmdGoalSummary), ShownName(16093, L"Summary table"));
+  EXPECT_EQ(CompareTabButtonLabelText(*bar, kCmdGoalSummary), L"Table");
   EXPECT_EQ(CompareTabButtonLabelText(*bar, 16064), L"Delta");
   EXPECT_FALSE(bar->SendMessage(TB_ISBUTTONENABLED, kCmdGoalFilterPane)) << "no pane in the standalone panel";
 
   // The summary offers every value kind.
   EXPECT_EQ(CompareTabMenuOf(*bar, 16064, 0).size(), 7u);
   EXPECT_EQ(CompareTabMenuOf(*bar, kCmdGoalSummary, 0),
-            (CompareMenuItems{{kCmdGoalSummary, ShownName(16093, L"Summary table"), true},
-                              {kCmdGoalLines, ShownName(16094, L"Lines chart"), false}}));
+            (CompareMenuItems{{kCmdGoalSummary, L"Table", true},
+                              {kCmdGoalLines, L"Chart", false}}));
   EXPECT_EQ(plot->plotMode, 0) << "a dismissed menu changes nothing";
   // The lines chart has no delta: it shows the values.
   CompareTabMenuOf(*bar, kCmdGoalSummary, kCmdGoalLines);
@@ -1352,7 +1354,7 @@ TEST_F(CompareHostTest, TheGoalsToolbarSwitchesThePlotModeAbscissaAndValueKind) 
   // Values, average, minimum and maximum only in the lines chart.
   const auto values = CompareTabMenuOf(*bar, 16069, 16067);
   ASSERT_EQ(values.size(), 4u);
-  EXPECT_EQ(values[0], (std::tuple<UINT, std::wstring, bool>{16069, ShownName(127, L"Values"), true}));
+  EXPECT_EQ(values[0], (std::tuple<UINT, std::wstring, bool>{16069, L"Value", true}));
   EXPECT_EQ(std::get<0>(values[3]), 16066u);
   EXPECT_EQ(plot->valueKind, 2);
   EXPECT_FALSE(CompareTabButtonHidden(*bar, 16067));
@@ -1569,8 +1571,8 @@ TEST_F(CompareHostTest, TheChartsOnScreenGoToTheFeatureBeforeAnExport) {
   EXPECT_EQ(plot->asked, std::vector<bool>{false}) << "then the export";
   const auto& records = plot->chartSettings[0];
   ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(records[0].name, L"Mass flow (" + ShownName(127, L"Values") + L")");
-  EXPECT_EQ(records[1].name, L"Pressure (" + ShownName(127, L"Values") + L")");
+  EXPECT_EQ(records[0].name, L"Mass flow (Value)");
+  EXPECT_EQ(records[1].name, L"Pressure (Value)");
   // The chart fits its data: its ends are taken automatically, the abscissa over B's values.
   EXPECT_EQ(records[0].limits[0], (znq_rpr::ChartInfo::Limit{10.0, true}));
   EXPECT_EQ(records[0].limits[1], (znq_rpr::ChartInfo::Limit{30.0, true}));

@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <boost/make_shared.hpp>
 #include <thread>
 
 #include "panels/host/monitor_client.h"

@@ -9,6 +9,7 @@
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_module.h"
 #include "panels/host/tests/tabrix_fakes.h"
+#include "platform/base/text.h"
 #include "platform/gdi/gdi.h"
 #include "platform/uitest/input.h"
 #include "platform/uitest/modals.h"

@@ -8,6 +8,8 @@
 
 #include "platform/resources/templates.h"
 #include "platform/winapi/module.h"
+// Packs include this one alone; with module.h in the same file, the two declarations must agree.
+#include "platform/winapi/module_resources.h"
 #include "platform/winapi/winapi.h"
 #include "RespackDemo_res_res.h"
 
