@@ -226,12 +226,13 @@ TEST(RemsettaService, ASlowServiceIsWaitedForAndOneThatDoesNotStopKeepsTheOldSet
   EXPECT_EQ(Read(L"PortForStandAloneSolver"), L"31002");
 
   // One that ignores SIGTERM is not restarted within the limit: the old values come back.
+  // Its own marker: a `touch` left by the killed shell could otherwise announce a trap not yet set.
   ::kill(static_cast<pid_t>(next), SIGKILL);
-  std::filesystem::remove(armed);
-  WriteUnit(folders, "/bin/sh -c \"trap '' TERM; touch " + armed + "; while :; do sleep 0.05; done\"");
+  const std::string stubborn_armed = (folders.root() / "stubborn-armed").string();
+  WriteUnit(folders, "/bin/sh -c \"trap '' TERM; touch " + stubborn_armed + "; while :; do sleep 0.05; done\"");
   ASSERT_TRUE(restart_service(kService, {}, std::chrono::seconds(1)).started);
   const long stubborn = service_pid(kService);
-  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(armed); }));
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(stubborn_armed); }));
   std::ostringstream err;
   EXPECT_EQ(run_command_line(remsetta_test::Identity(), L"31003", platform::FromUtf8(results), err,
                              std::chrono::milliseconds(300)),
