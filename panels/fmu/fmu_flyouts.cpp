@@ -15,6 +15,7 @@
 #include "platform/com/font.h"
 #include "platform/com/variant.h"
 #include "platform/flexgrid/grid.h"
+#include "platform/flexgrid/members.h"
 #include "platform/flexgrid/grid_model.h"
 
 namespace fmu_panel {
@@ -51,10 +52,7 @@ boost::shared_ptr<FlexGrid::IFlexGrid> MakeGrid(FmuFlyoutDialog& dialog, mfc::CF
   return grid;
 }
 
-void PutLong(FlexGrid::IFlexGrid& g, DISPID member, LONG value) {
-  VARIANT v = platform::com::VariantOfI4(value);
-  platform::com::InvokeByDispid(g.GetGrid(), member, DISPATCH_PROPERTYPUT, &v, 1, nullptr);
-}
+void PutLong(FlexGrid::IFlexGrid& g, DISPID member, LONG value) { gridkit::PutMember(g.GetGrid(), member, value); }
 
 // The look both controls share: no fixed rows or columns, no focus rectangle, edited by keyboard
 // and mouse, no merging, the last column stretched, widths sized to the texts, long texts ending

@@ -1041,6 +1041,17 @@ HRESULT GridControl::FitRowHeights(long c1, long c2, bool equal, long extra) {
   HFONT normal = MakeFont(false), bold = MakeFont(true);
   HGDIOBJ old = SelectObject(dc, normal);
   std::vector<long> heights(static_cast<std::size_t>(m_.rows()), -1);
+  // A stretched last column wraps at the width it is drawn with, not its own.
+  long last_shown = -1;
+  int shown_px = 0;
+  for (long c = 0; c < m_.cols(); ++c)
+    if (const int w = ColPx(c)) {
+      last_shown = c;
+      shown_px += w;
+    }
+  RECT client{};
+  if (hwnd_) GetClientRect(hwnd_, &client);
+  const int stretch = extend_last_col_ && client.right > shown_px ? client.right - shown_px : 0;
   // Without wrapping, a text of one line is one line high whatever it says: measured once per
   // font.
   int line_px[2] = {-1, -1};
@@ -1060,7 +1071,8 @@ HRESULT GridControl::FitRowHeights(long c1, long c2, bool equal, long extra) {
         continue;
       }
       SelectObject(dc, b ? bold : normal);
-      RECT box{0, 0, std::max(1, ColPx(c) - 2 * kPad - 1), 0};
+      const int width = ColPx(c) + (c == last_shown ? stretch : 0);
+      RECT box{0, 0, std::max(1, width - 2 * kPad - 1), 0};
       DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &box,
                 DT_CALCRECT | DT_NOPREFIX | (word_wrap_ ? DT_WORDBREAK : 0u));
       const int h = static_cast<int>(box.bottom - box.top) + 2 * kPad;

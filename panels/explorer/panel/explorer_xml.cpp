@@ -10,6 +10,7 @@
 #include "platform/com/dispatch.h"
 #include "platform/files/atomic_file.h"
 #include "platform/flexgrid/grid.h"
+#include "platform/flexgrid/members.h"
 
 namespace component_explorer_panel {
 
@@ -49,16 +50,8 @@ bool WriteXmlFile(const std::wstring& path, const wptree& tree, std::wstring& er
 }
 
 namespace {
-long GetLong(gridkit::IGridControl* g, DISPID id) {
-  VARIANT v;
-  VariantInit(&v);
-  if (FAILED(platform::com::InvokeByDispid(g, id, DISPATCH_PROPERTYGET, nullptr, 0, &v))) return 0;
-  return v.vt == VT_I4 ? v.lVal : v.vt == VT_I2 ? v.iVal : 0;
-}
-void PutLong(gridkit::IGridControl* g, DISPID id, long value) {
-  VARIANT v = platform::com::VariantOfI4(value);
-  platform::com::InvokeByDispid(g, id, DISPATCH_PROPERTYPUT, &v, 1, nullptr);
-}
+long GetLong(gridkit::IGridControl* g, DISPID id) { return gridkit::GetMember(g, id); }
+void PutLong(gridkit::IGridControl* g, DISPID id, long value) { gridkit::PutMember(g, id, value); }
 }  // namespace
 
 void AutoSizeGrid(FlexGrid::IFlexGrid* grid, bool columnWidths, bool rowHeights) {

@@ -15,10 +15,18 @@
 #include "panels/results/geometry_check/check_geom_toolbar.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/flexgrid/grid_model.h"
+#include "platform/flexgrid/members.h"
 
 namespace check_geometry_panel {
 
 namespace {
+
+// Results are sentences: a narrow pane wraps them onto taller rows rather than cutting them off.
+void FitRowsToText(FlexGrid::IFlexGrid* grid) {
+  if (!grid) return;
+  gridkit::PutMember(grid->GetGrid(), gridkit::member::kWordWrap, 1);
+  grid->AutoSize(false, true);
+}
 
 constexpr COLORREF kSecondaryColour = 0x7F7F7F, kGroupTitleColour = 0xE2E2E2;
 constexpr int kChecked = 1, kUnchecked = 2, kTSChecked = 3, kTSUnchecked = 4, kGrayed = 5;
@@ -186,6 +194,7 @@ void CCheckGeomResultsFrame::ReportStart() {
   int kind = 0;
   if (results_) results_->GetCheckKind(kind);
   report->AddItem((Text(726) + L": " + Text(kind == 1 ? 727 : 728)).c_str());
+  FitRowsToText(report);
 }
 
 void CCheckGeomResultsFrame::OnCheckStarted() {
@@ -245,6 +254,7 @@ void CCheckGeomResultsFrame::OnCheckFinished() {
         }
         for (const auto& text : groups[k]) grid->AddItem(text.c_str());
       }
+      FitRowsToText(grid);
     }
   }
   znq_shared_array<CZNQString> lines;
@@ -252,6 +262,7 @@ void CCheckGeomResultsFrame::OnCheckFinished() {
   if (auto* report = Grid(0)) {
     report->SetRows(1);
     for (const auto& line : lines) report->AddItem(line.c_str());
+    FitRowsToText(report);
   }
 }
 
@@ -262,6 +273,7 @@ void CCheckGeomResultsFrame::OnMessage(const CZNQString& name, const CZNQString&
   if (!grid) return;
   const int row = grid->AddItem(name.c_str());
   grid->SetTextMatrix(row >= 0 ? row : grid->GetRows() - 1, 1, text.c_str());
+  FitRowsToText(grid);
 }
 
 void CCheckGeomResultsFrame::FillItems() {
@@ -432,13 +444,17 @@ void CCheckGeomResultsFrame::CheckFocusLeft() {
 void CCheckGeomResultsFrame::OnGridPaneResized(int column) {
   CMV_N_GridFrame::OnGridPaneResized(column);
   auto* grid = Grid(column);
-  if (!grid || column == 0) return;
+  if (!grid) return;
+  // The items pane keeps one line per row: its check boxes and combo sit in fixed-height rows.
+  if (!assigned_[kItems] || column != assigned_[kItems]) FitRowsToText(grid);
+  if (column == 0) return;
   if (column == assigned_[kItems] || column == assigned_[kGroups]) grid->SetExtendLastCol(true);
   if (column == assigned_[kMessages]) {
     grid->SetExtendLastCol(true);
     const int half = grid->GetClientWidth() / 2;
     grid->SetColWidth(0, half);
     grid->SetColWidth(1, half);
+    FitRowsToText(grid);
   }
 }
 

@@ -2,8 +2,7 @@
 #pragma once
 
 #include "controls/flex_grid.h"
-#include "platform/com/dispatch.h"
-#include "platform/flexgrid/grid.h"
+#include "platform/flexgrid/members.h"
 #include "platform/host/import_data.h"
 
 namespace import_data_panel {
@@ -11,24 +10,11 @@ namespace import_data_panel {
 inline constexpr int kOutlineBarSimpleLeaf = 5;
 
 inline long GetMember(FlexGrid::IFlexGrid* grid, DISPID id, long fallback) {
-  gridkit::IGridControl* kit = grid ? grid->GetGrid() : nullptr;
-  if (!kit) return fallback;
-  VARIANT result;
-  VariantInit(&result);
-  if (FAILED(platform::com::InvokeByDispid(kit, id, DISPATCH_PROPERTYGET, nullptr, 0, &result))) return fallback;
-  const long value = result.vt == VT_BOOL ? (result.boolVal ? 1 : 0) : result.lVal;
-  VariantClear(&result);
-  return value;
+  return gridkit::GetMember(grid ? grid->GetGrid() : nullptr, id, fallback);
 }
 
 inline void PutMember(FlexGrid::IFlexGrid* grid, DISPID id, long value) {
-  gridkit::IGridControl* kit = grid ? grid->GetGrid() : nullptr;
-  if (!kit) return;
-  VARIANT arg;
-  VariantInit(&arg);
-  arg.vt = VT_I4;
-  arg.lVal = value;
-  platform::com::InvokeByDispid(kit, id, DISPATCH_PROPERTYPUT, &arg, 1, nullptr);
+  gridkit::PutMember(grid ? grid->GetGrid() : nullptr, id, value);
 }
 
 inline int KindOf(const ImportDataEntry& entry) {

@@ -894,6 +894,27 @@ TEST_F(Grid, AutoSizeModeOneFitsRowHeights) {
   EXPECT_NE(Get(L"ColWidth", 2), 900);
 }
 
+// A stretched last column is drawn as wide as the window: its text wraps at that width.
+TEST_F(Grid, WrappedRowsOfAStretchedLastColumnFitItsDrawnWidth) {
+  const long plain = Get(L"RowHeight", 1);
+  ASSERT_EQ(Put(L"AutoSizeMode", 1), S_OK);
+  ASSERT_EQ(Put(L"WordWrap", -1), S_OK);
+  ASSERT_EQ(PutAt(L"ColWidth", 3, 600), S_OK);  // about 40 px of a 600 px window
+  SetText(1, 3, L"a sentence of several words");
+  struct Case {
+    long extend;
+    bool one_line;
+  } cases[] = {{-1, true}, {0, false}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(Put(L"ExtendLastCol", c.extend), S_OK);
+    ASSERT_EQ(g_->AutoSize(3, 3, VARIANT_FALSE, 0), S_OK);
+    if (c.one_line)
+      EXPECT_EQ(Get(L"RowHeight", 1), plain) << "stretched";
+    else
+      EXPECT_GT(Get(L"RowHeight", 1), 2 * plain) << "at its own width";
+  }
+}
+
 TEST_F(Grid, FontChangesTheMeasuredWidths) {
   ASSERT_EQ(g_->AutoSize(1, 1, VARIANT_FALSE, 0), S_OK);
   long before = 0, after = 0;
