@@ -136,6 +136,80 @@ __attribute__((target("avx2"))) inline void pairTermChangesAvx2(int* __restrict 
   }
 }
 
+// The same as pairTermChangesAvx2 with the term arithmetic eight lanes wide: half the instructions for
+// the same operations on each change, so the same units, sizes and ties.
+__attribute__((target("avx2,avx512f,avx512dq,avx512vl"))) inline void pairTermChangesAvx512(
+    int* __restrict newA, int* __restrict newB, const int* __restrict distA, const int* __restrict distB,
+    const int* __restrict levels, const double* __restrict table, int from, int to, int n, int skip1, int skip2,
+    double perUnit, UnitSums& sums) {
+  int r = 0;
+  {
+    const __m256i vfrom = _mm256_set1_epi32(from), vto = _mm256_set1_epi32(to);
+    const __m256i vskip1 = _mm256_set1_epi32(skip1), vskip2 = _mm256_set1_epi32(skip2),
+                  eight = _mm256_set1_epi32(8);
+    __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (; r + 8 <= n; r += 8) {
+      const __m256i lr = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(levels + r));
+      const __m256i f = _mm256_sub_epi32(vfrom, lr), g = _mm256_sub_epi32(vto, lr);
+      const __m256i skipped =
+          _mm256_or_si256(_mm256_cmpeq_epi32(index, vskip1), _mm256_cmpeq_epi32(index, vskip2));
+      index = _mm256_add_epi32(index, eight);
+      const __m256i delta =
+          _mm256_andnot_si256(skipped, _mm256_sub_epi32(_mm256_mullo_epi32(g, g), _mm256_mullo_epi32(f, f)));
+      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(distA + r));
+      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(distB + r));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(newA + r), _mm256_add_epi32(a, delta));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(newB + r), _mm256_sub_epi32(b, delta));
+    }
+    for (int t = r; t < n; ++t) {
+      const int lr = levels[t];
+      const int delta = t == skip1 || t == skip2 ? 0 : (to - lr) * (to - lr) - (from - lr) * (from - lr);
+      newA[t] = distA[t] + delta;
+      newB[t] = distB[t] - delta;
+    }
+  }
+  const __m512d scale = _mm512_set1_pd(perUnit), half = _mm512_set1_pd(0.5);
+  __m512d units[2] = {_mm512_setzero_pd(), _mm512_setzero_pd()}, size[2] = {units[0], units[0]};
+  __mmask8 tie = 0;
+  r = 0;
+  for (; r + 8 <= n; r += 8) {
+    for (int side = 0; side < 2; ++side) {
+      const int* at = (side == 0 ? newA : newB) + r;
+      const int* was = (side == 0 ? distA : distB) + r;
+      const __m512d now = _mm512_setr_pd(table[at[0]], table[at[1]], table[at[2]], table[at[3]], table[at[4]],
+                                         table[at[5]], table[at[6]], table[at[7]]);
+      const __m512d old = _mm512_setr_pd(table[was[0]], table[was[1]], table[was[2]], table[was[3]],
+                                         table[was[4]], table[was[5]], table[was[6]], table[was[7]]);
+      const __m512d x = _mm512_sub_pd(now, old);
+      const __m512d t = _mm512_mul_pd(x, scale);
+      // Every lane kept (the masked form, whose unused source is zero rather than undefined).
+      const __m512d q = _mm512_maskz_roundscale_pd(0xff, t, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+      units[side] = _mm512_add_pd(units[side], q);
+      size[side] = _mm512_add_pd(size[side], _mm512_abs_pd(q));
+      tie |= _mm512_cmp_pd_mask(_mm512_abs_pd(_mm512_sub_pd(t, q)), half, _CMP_EQ_OQ);
+    }
+  }
+  // Integers below 2^53 (or a sum the caller rejects), so the order of these additions does not matter.
+  alignas(64) double u[8], s[8];
+  for (int side = 0; side < 2; ++side) {
+    _mm512_store_pd(u, units[side]);
+    _mm512_store_pd(s, size[side]);
+    sums.units += ((u[0] + u[1]) + (u[2] + u[3])) + ((u[4] + u[5]) + (u[6] + u[7]));
+    sums.size += ((s[0] + s[1]) + (s[2] + s[3])) + ((s[4] + s[5]) + (s[6] + s[7]));
+  }
+  if (tie != 0) sums.tie = true;
+  for (; r < n; ++r) {
+    addUnits(sums, table[newA[r]] - table[distA[r]], perUnit);
+    addUnits(sums, table[newB[r]] - table[distB[r]], perUnit);
+  }
+}
+
+inline bool haveAvx512() {
+  static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+                           __builtin_cpu_supports("avx512vl");
+  return have;
+}
+
 __attribute__((target("avx2"))) inline void termChangesAvx2(double* __restrict diff, int* __restrict newDist,
                                                             const int* __restrict dist,
                                                             const int* __restrict levels,
@@ -219,6 +293,8 @@ inline void pairTermChanges(int* newA, int* newB, const int* distA, const int* d
                             const double* table, int from, int to, int n, int skip1, int skip2, double perUnit,
                             UnitSums& sums) {
 #ifdef ZOR_HAVE_AVX2_KERNEL
+  if (haveAvx512())
+    return pairTermChangesAvx512(newA, newB, distA, distB, levels, table, from, to, n, skip1, skip2, perUnit, sums);
   if (haveAvx2())
     return pairTermChangesAvx2(newA, newB, distA, distB, levels, table, from, to, n, skip1, skip2, perUnit, sums);
 #endif

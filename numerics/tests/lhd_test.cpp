@@ -304,10 +304,29 @@ TEST(LhdKernelTest, BothRowsInOnePassCountAsOneRowAtATime) {
       EXPECT_EQ(pairB, oneB) << n;
       EXPECT_EQ(portableA, oneA) << n;
       EXPECT_EQ(portableB, oneB) << n;
+      // Every vector width the processor has, whichever one the dispatch picks.
+      std::vector<k::UnitSums> widths;
+#ifdef ZOR_HAVE_AVX2_KERNEL
+      std::vector<int> wideA(levels.size()), wideB(levels.size());
+      if (k::haveAvx2()) {
+        k::pairTermChangesAvx2(wideA.data(), wideB.data(), distA.data(), distB.data(), levels.data(), table.data(),
+                               from, to, n, a, b, perUnit, widths.emplace_back());
+        EXPECT_EQ(wideA, oneA) << n;
+        EXPECT_EQ(wideB, oneB) << n;
+      }
+      if (k::haveAvx512()) {
+        k::pairTermChangesAvx512(wideA.data(), wideB.data(), distA.data(), distB.data(), levels.data(),
+                                 table.data(), from, to, n, a, b, perUnit, widths.emplace_back());
+        EXPECT_EQ(wideA, oneA) << n;
+        EXPECT_EQ(wideB, oneB) << n;
+      }
+#endif
       // Sums of whole numbers below 2^53 are exact in any order; beyond, the move's cost is summed
       // term by term instead, so only the sizes need to say so.
       const double exact = std::ldexp(1.0, 53), unusable = std::ldexp(1.0, 52);
-      for (const k::UnitSums* sums : {&pair, &portable}) {
+      std::vector<const k::UnitSums*> all{&pair, &portable};
+      for (const k::UnitSums& w : widths) all.push_back(&w);
+      for (const k::UnitSums* sums : all) {
         EXPECT_EQ(sums->tie, one.tie) << n << " " << trial;
         if (one.size < exact) {
           EXPECT_EQ(sums->units, one.units) << n << " " << trial;
