@@ -689,7 +689,9 @@ void LHD20::acceptMove() {
     feasible_[b] = refreshSlotFeasibility(b) ? 1 : 0;
   }
   currentCost_ = proposedCost_;
-  if (less10(currentCost_, bestCost_)) {
+  // Rounding to ten decimals keeps the order, so a cost that is not below the best is not below it
+  // rounded either: the rounded comparison only where it can answer yes.
+  if (currentCost_ < bestCost_ && less10(currentCost_, bestCost_)) {
     copyToBest();
     bestCost_ = currentCost_;
   }
