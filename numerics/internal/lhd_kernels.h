@@ -2,6 +2,8 @@
 // exact sum counted in units of the cost's last place. Used by lhd.cpp only.
 #pragma once
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -12,6 +14,31 @@ namespace ZOR::lhd_kernels {
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define ZOR_HAVE_AVX2_KERNEL 1
 #endif
+
+// Levels packed two parameters to a 32-bit word (16 bits each, an odd last parameter paired with a
+// zero level), one array of n words per pair of parameters: pair p of run r at packed[p * n + r]. Levels
+// below 2^15 and squared distances below 2^31 (a term table's lattice) keep every step exact.
+inline std::int32_t packLevels(int low, int high) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(low) | (static_cast<std::uint32_t>(high) << 16));
+}
+
+// The squared distances of runs a and b to every run r < n, from the packed levels.
+inline void distanceRowsPortable(int* __restrict rowA, int* __restrict rowB, const std::int32_t* __restrict packed,
+                                 int pairs, int n, int a, int b, int first) {
+  for (int r = first; r < n; ++r) {
+    int sa = 0, sb = 0;
+    for (int p = 0; p < pairs; ++p) {
+      const std::int32_t* word = packed + static_cast<std::size_t>(p) * n;
+      const int lo = word[r] & 0xffff, hi = (word[r] >> 16) & 0xffff;
+      const int loA = lo - (word[a] & 0xffff), hiA = hi - ((word[a] >> 16) & 0xffff);
+      const int loB = lo - (word[b] & 0xffff), hiB = hi - ((word[b] >> 16) & 0xffff);
+      sa += loA * loA + hiA * hiA;
+      sb += loB * loB + hiB * hiB;
+    }
+    rowA[r] = sa;
+    rowB[r] = sb;
+  }
+}
 
 // Integer sums of the term changes in units of the cost's last place (see LHD20::evaluateMove).
 struct UnitSums {
@@ -274,11 +301,39 @@ __attribute__((target("avx2"))) inline void termChangesAvx2(double* __restrict d
   }
 }
 
+// Eight runs at a time: 16-bit differences of both parameters of a pair, squared and added in one step.
+__attribute__((target("avx2"))) inline void distanceRowsAvx2(int* __restrict rowA, int* __restrict rowB,
+                                                             const std::int32_t* __restrict packed, int pairs,
+                                                             int n, int a, int b) {
+  int r = 0;
+  for (; r + 8 <= n; r += 8) {
+    __m256i sa = _mm256_setzero_si256(), sb = _mm256_setzero_si256();
+    for (int p = 0; p < pairs; ++p) {
+      const std::int32_t* word = packed + static_cast<std::size_t>(p) * n;
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(word + r));
+      const __m256i da = _mm256_sub_epi16(v, _mm256_set1_epi32(word[a]));
+      const __m256i db = _mm256_sub_epi16(v, _mm256_set1_epi32(word[b]));
+      sa = _mm256_add_epi32(sa, _mm256_madd_epi16(da, da));
+      sb = _mm256_add_epi32(sb, _mm256_madd_epi16(db, db));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(rowA + r), sa);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(rowB + r), sb);
+  }
+  distanceRowsPortable(rowA, rowB, packed, pairs, n, a, b, r);
+}
+
 inline bool haveAvx2() {
   static const bool have = __builtin_cpu_supports("avx2");
   return have;
 }
 #endif
+
+inline void distanceRows(int* rowA, int* rowB, const std::int32_t* packed, int pairs, int n, int a, int b) {
+#ifdef ZOR_HAVE_AVX2_KERNEL
+  if (haveAvx2()) return distanceRowsAvx2(rowA, rowB, packed, pairs, n, a, b);
+#endif
+  distanceRowsPortable(rowA, rowB, packed, pairs, n, a, b, 0);
+}
 
 inline void termChanges(double* diff, int* newDist, const int* dist, const int* levels, const double* table,
                         int from, int to, int n, int skip1, int skip2, double perUnit, UnitSums& sums) {
