@@ -302,22 +302,45 @@ __attribute__((target("avx2"))) inline void termChangesAvx2(double* __restrict d
 }
 
 // Eight runs at a time: 16-bit differences of both parameters of a pair, squared and added in one step.
-__attribute__((target("avx2"))) inline void distanceRowsAvx2(int* __restrict rowA, int* __restrict rowB,
-                                                             const std::int32_t* __restrict packed, int pairs,
-                                                             int n, int a, int b) {
+// Pairs is a constant (up to 4, eight parameters) where the caller knows it, so that the moved runs'
+// broadcast words stay in registers.
+template <int kPairs>
+__attribute__((target("avx2"))) inline int distanceRowsAvx2Body(int* __restrict rowA, int* __restrict rowB,
+                                                                const std::int32_t* __restrict packed,
+                                                                int pairs, int n, int a, int b) {
+  const int count = kPairs > 0 ? kPairs : pairs;
+  __m256i wa[4], wb[4];
+  for (int p = 0; p < kPairs; ++p) {
+    wa[p] = _mm256_set1_epi32(packed[static_cast<std::size_t>(p) * n + a]);
+    wb[p] = _mm256_set1_epi32(packed[static_cast<std::size_t>(p) * n + b]);
+  }
   int r = 0;
   for (; r + 8 <= n; r += 8) {
     __m256i sa = _mm256_setzero_si256(), sb = _mm256_setzero_si256();
-    for (int p = 0; p < pairs; ++p) {
+    for (int p = 0; p < count; ++p) {
       const std::int32_t* word = packed + static_cast<std::size_t>(p) * n;
       const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(word + r));
-      const __m256i da = _mm256_sub_epi16(v, _mm256_set1_epi32(word[a]));
-      const __m256i db = _mm256_sub_epi16(v, _mm256_set1_epi32(word[b]));
+      const __m256i da = _mm256_sub_epi16(v, kPairs > 0 ? wa[p] : _mm256_set1_epi32(word[a]));
+      const __m256i db = _mm256_sub_epi16(v, kPairs > 0 ? wb[p] : _mm256_set1_epi32(word[b]));
       sa = _mm256_add_epi32(sa, _mm256_madd_epi16(da, da));
       sb = _mm256_add_epi32(sb, _mm256_madd_epi16(db, db));
     }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(rowA + r), sa);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(rowB + r), sb);
+  }
+  return r;
+}
+
+__attribute__((target("avx2"))) inline void distanceRowsAvx2(int* __restrict rowA, int* __restrict rowB,
+                                                             const std::int32_t* __restrict packed, int pairs,
+                                                             int n, int a, int b) {
+  int r = 0;
+  switch (pairs) {
+    case 1: r = distanceRowsAvx2Body<1>(rowA, rowB, packed, pairs, n, a, b); break;
+    case 2: r = distanceRowsAvx2Body<2>(rowA, rowB, packed, pairs, n, a, b); break;
+    case 3: r = distanceRowsAvx2Body<3>(rowA, rowB, packed, pairs, n, a, b); break;
+    case 4: r = distanceRowsAvx2Body<4>(rowA, rowB, packed, pairs, n, a, b); break;
+    default: r = distanceRowsAvx2Body<0>(rowA, rowB, packed, pairs, n, a, b); break;
   }
   distanceRowsPortable(rowA, rowB, packed, pairs, n, a, b, r);
 }
