@@ -356,7 +356,7 @@ namespace {
 TEST(LhdKernelTest, PackedLevelsGiveEverySquaredDistance) {
   namespace k = ZOR::lhd_kernels;
   std::mt19937 gen(11);
-  for (const int dims : {1, 2, 5, 6}) {
+  for (const int dims : {1, 2, 3, 5, 6, 8, 11}) {
     for (const int n : {1, 7, 8, 9, 17, 100}) {
       const int top = dims == 1 ? 2047 : 99;
       std::uniform_int_distribution<int> level(0, top);
