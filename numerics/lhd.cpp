@@ -187,7 +187,10 @@ void LHD20::construct(int N, const std::vector<double>& lower, const std::vector
       distRR_.assign(N_, std::vector<long long>(N_, 0));
       termRR_.assign(N_, std::vector<double>(N_, 0.0));
     } else {
-      pairDist_.assign(static_cast<size_t>(N_) * N_, 0);
+      levelPairs_ = (D_ + 1) / 2;
+      packedLevels_.assign(static_cast<size_t>(levelPairs_) * N_, 0);
+      oldDistA_.assign(N_, 0);
+      oldDistB_.assign(N_, 0);
     }
     distRE_.assign(N_, std::vector<long long>(E_, 0));
     termRE_.assign(N_, std::vector<double>(E_, 0.0));
@@ -433,8 +436,12 @@ int LHD20::findFeasibleStart() {
 
 void LHD20::recomputeCost() {
   currentCost_ = 0.0;
-  // A run against itself: distance 0, which a move leaves as it is.
-  for (int j = 0; j < N_ && !termTable_.empty(); ++j) pairDist_[static_cast<size_t>(j) * N_ + j] = 0;
+  if (!termTable_.empty()) {
+    for (int j = 0; j < N_; ++j)
+      for (int p = 0; p < levelPairs_; ++p)
+        packedLevels_[static_cast<size_t>(p) * N_ + j] = lhd_kernels::packLevels(
+            scaledLevel_[2 * p][j], 2 * p + 1 < D_ ? scaledLevel_[2 * p + 1][j] : 0);
+  }
   for (int j = 0; j < N_; ++j) {
     for (int k = j + 1; k < N_; ++k) {
       long long dist = 0;
@@ -446,9 +453,6 @@ void LHD20::recomputeCost() {
       if (termTable_.empty()) {
         distRR_[j][k] = distRR_[k][j] = dist;
         termRR_[j][k] = termRR_[k][j] = t;
-      } else {
-        const size_t jk = static_cast<size_t>(j) * N_ + k, kj = static_cast<size_t>(k) * N_ + j;
-        pairDist_[jk] = pairDist_[kj] = static_cast<int>(dist);
       }
       currentCost_ += t;
     }
@@ -499,18 +503,20 @@ void LHD20::pairChangesFromRows(int d, int a, int b, long long la, long long lb)
   const int n = N_;
   const int* levels = scaledLevel_[d].data();
   const int ia = static_cast<int>(la), ib = static_cast<int>(lb);
-  const size_t rowA = static_cast<size_t>(a) * n;
   UnitSums sums;
+  // The runs' distances before the move, from the levels: a few rows of arithmetic on data that stays in
+  // the first-level cache, where keeping a runs x runs table would cost a write to every row of it on
+  // each accepted move.
+  lhd_kernels::distanceRows(oldDistA_.data(), oldDistB_.data(), packedLevels_.data(), levelPairs_, n, a,
+                            b < n ? b : a);
   if (b < n) {
     // Both rows in one pass; the changes themselves are left for sumProposedCost to recompute.
-    const size_t rowB = static_cast<size_t>(b) * n;
-    lhd_kernels::pairTermChanges(rowDistA_.data(), rowDistB_.data(), pairDist_.data() + rowA,
-                                 pairDist_.data() + rowB, levels, termTable_.data(), ia, ib, n, a, b, perUnit_,
-                                 sums);
+    lhd_kernels::pairTermChanges(rowDistA_.data(), rowDistB_.data(), oldDistA_.data(), oldDistB_.data(), levels,
+                                 termTable_.data(), ia, ib, n, a, b, perUnit_, sums);
     changesStored_ = false;
   } else {
-    termChanges(diffA_.data(), rowDistA_.data(), pairDist_.data() + rowA, levels, termTable_.data(), ia, ib, n,
-                a, b, perUnit_, sums);
+    termChanges(diffA_.data(), rowDistA_.data(), oldDistA_.data(), levels, termTable_.data(), ia, ib, n, a, b,
+                perUnit_, sums);
     changesStored_ = true;
   }
   units_ = sums.units;
@@ -616,8 +622,8 @@ void LHD20::sumProposedCost() {
   if (!changesStored_) {
     // The same changes the move's kernel counted, from the old and new rows of both runs.
     const double* table = termTable_.data();
-    const int* oldA = pairDist_.data() + static_cast<size_t>(a) * N_;
-    const int* oldB = pairDist_.data() + static_cast<size_t>(b) * N_;
+    const int* oldA = oldDistA_.data();
+    const int* oldB = oldDistB_.data();
     for (int r = 0; r < N_; ++r) {
       if (r == a || r == b) continue;
       cost += table[rowDistA_[r]] - table[oldA[r]];
@@ -689,7 +695,9 @@ void LHD20::acceptMove() {
     feasible_[b] = refreshSlotFeasibility(b) ? 1 : 0;
   }
   currentCost_ = proposedCost_;
-  if (less10(currentCost_, bestCost_)) {
+  // Rounding to ten decimals keeps the order, so a cost that is not below the best is not below it
+  // rounded either: the rounded comparison only where it can answer yes.
+  if (currentCost_ < bestCost_ && less10(currentCost_, bestCost_)) {
     copyToBest();
     bestCost_ = currentCost_;
   }
@@ -698,22 +706,13 @@ void LHD20::acceptMove() {
     return;
   }
   if (!termTable_.empty()) {
-    // The new distance rows of a and b, and their columns (the moved pair's entries are unchanged in both).
-    const int n = N_;
-    // Both columns in one pass: a row's two entries often share a cache line.
-    int* const table = pairDist_.data();
-    const int* const rowA = rowDistA_.data();
-    const int* const rowB = rowDistB_.data();
-    std::copy(rowA, rowA + n, table + static_cast<size_t>(a) * n);
-    if (bIsRun) {
-      std::copy(rowB, rowB + n, table + static_cast<size_t>(b) * n);
-      for (int r = 0; r < n; ++r) {
-        int* const row = table + static_cast<size_t>(r) * n;
-        row[a] = rowA[r];
-        row[b] = rowB[r];
-      }
-    } else {
-      for (int r = 0; r < n; ++r) table[static_cast<size_t>(r) * n + a] = rowA[r];
+    // The exchanged levels in the packed copy (slots beyond the runs have none).
+    for (const int slot : {a, b}) {
+      if (slot >= N_) continue;
+      std::int32_t& word = packedLevels_[static_cast<size_t>(d / 2) * N_ + slot];
+      const std::int32_t level = scaledLevel_[d][slot];
+      word = d % 2 == 0 ? lhd_kernels::packLevels(level, (word >> 16) & 0xffff)
+                        : lhd_kernels::packLevels(word & 0xffff, level);
     }
   }
   for (int r = 0; r < N_ && termTable_.empty(); ++r) {

@@ -2,6 +2,7 @@
 // parameter, feasible for every design constraint, integer parameters on integers, away from
 // the existing runs, spread out by simulated annealing of a pairwise inverse-distance cost.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "numerics/constraint.h"
@@ -163,9 +164,12 @@ class LHD20 : public SearchSpace {
   // The term changes of the moved runs a and b against every run (diffA_, diffB_).
   void pairChangesFromTables(int d, int a, int b, long long la, long long lb);
   void pairChangesFromRows(int d, int a, int b, long long la, long long lb);
-  // With a term table: run-to-run distances as a flat N x N table (32-bit, exact below the table
-  // size; the terms are looked up), and the proposed rows of the two moved runs.
-  std::vector<int> pairDist_, rowDistA_, rowDistB_;
+  // With a term table: the runs' levels packed two parameters to a word ([pair * N + run]), from which
+  // a move computes the moved runs' distance rows before (oldDist) and after (rowDist) it; the terms
+  // are looked up.
+  int levelPairs_ = 0;
+  std::vector<std::int32_t> packedLevels_;
+  std::vector<int> oldDistA_, oldDistB_, rowDistA_, rowDistB_;
   double currentCost_ = 0.0, bestCost_ = 0.0, proposedCost_ = 0.0;
   int moveD_ = 0, moveA_ = 0, moveB_ = 0;
   double moveStep_ = 0.0;

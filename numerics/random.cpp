@@ -18,7 +18,13 @@ constexpr std::int32_t kR = kModulus % kMultiplier;  // 2836
 // gives; a state outside it, which only seed can set, takes Schrage's method itself.
 std::int32_t step() {
   if (state > 0 && state < kModulus) {
-    state = static_cast<std::int32_t>(static_cast<std::int64_t>(state) * kMultiplier % kModulus);
+    // The product is below 2^46. As 2^31 is 1 modulo 2^31 - 1, its bits above 31 added to the 31 below
+    // give a congruent value below 2 (2^31 - 1): one subtraction at most leaves the remainder, without
+    // the longer chain of a 64-bit remainder.
+    const std::uint64_t product = static_cast<std::uint64_t>(state) * kMultiplier;
+    std::uint64_t folded = (product & 0x7fffffffu) + (product >> 31);
+    if (folded >= static_cast<std::uint64_t>(kModulus)) folded -= kModulus;
+    state = static_cast<std::int32_t>(folded);
     return state;
   }
   std::int32_t s = kMultiplier * (state % kQ) - kR * (state / kQ);
@@ -43,7 +49,8 @@ int randomInt(int lo, int hi) {
   const double x = static_cast<double>(t) + 0.5;
   // Below 2^19, x (a float plus one half) is a whole number or at least 2^-25 from one, and
   // 1e10 * x is exact for a whole x: rounding to ten decimals cannot move the floor.
-  if (hi - lo >= 0 && hi - lo < (1 << 19)) return lo + static_cast<int>(std::floor(x));
+  // x is at least one half, so its floor is its truncation (one conversion, no rounding call).
+  if (hi - lo >= 0 && hi - lo < (1 << 19)) return lo + static_cast<int>(x);
   return lo + static_cast<int>(floor10(x));
 }
 

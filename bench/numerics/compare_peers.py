@@ -174,6 +174,9 @@ def compare_lhd(binary, folder, repeats):
         dist_ours.append(pdist(x_ours).min())
         dist_peer.append(pdist(x_peer).min())
     print(f"latin hypercube N=100 d=6: time ours / scipy {spread(times_ours, times_peer)}; aim <= 1")
+    # The ratio moves with the machine's load, so the times themselves and the load go with it.
+    print(f"latin hypercube N=100 d=6: median seconds ours {statistics.median(times_ours):.3f}, scipy "
+          f"{statistics.median(times_peer):.3f}; load average {os.getloadavg()[0]:.2f}")
     print(f"latin hypercube N=100 d=6: minimum pair distance ours / scipy {spread(dist_ours, dist_peer)}; aim >= 1")
 
 if __name__ == "__main__":

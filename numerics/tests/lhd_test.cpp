@@ -250,6 +250,7 @@ TEST(SimulatedAnnealingTest, StageLimitEndsANeverStallingSearch) {
 
 }  // namespace
 
+#include <cstdint>
 #include <random>
 
 #include "numerics/internal/lhd_kernels.h"
@@ -304,10 +305,29 @@ TEST(LhdKernelTest, BothRowsInOnePassCountAsOneRowAtATime) {
       EXPECT_EQ(pairB, oneB) << n;
       EXPECT_EQ(portableA, oneA) << n;
       EXPECT_EQ(portableB, oneB) << n;
+      // Every vector width the processor has, whichever one the dispatch picks.
+      std::vector<k::UnitSums> widths;
+#ifdef ZOR_HAVE_AVX2_KERNEL
+      std::vector<int> wideA(levels.size()), wideB(levels.size());
+      if (k::haveAvx2()) {
+        k::pairTermChangesAvx2(wideA.data(), wideB.data(), distA.data(), distB.data(), levels.data(), table.data(),
+                               from, to, n, a, b, perUnit, widths.emplace_back());
+        EXPECT_EQ(wideA, oneA) << n;
+        EXPECT_EQ(wideB, oneB) << n;
+      }
+      if (k::haveAvx512()) {
+        k::pairTermChangesAvx512(wideA.data(), wideB.data(), distA.data(), distB.data(), levels.data(),
+                                 table.data(), from, to, n, a, b, perUnit, widths.emplace_back());
+        EXPECT_EQ(wideA, oneA) << n;
+        EXPECT_EQ(wideB, oneB) << n;
+      }
+#endif
       // Sums of whole numbers below 2^53 are exact in any order; beyond, the move's cost is summed
       // term by term instead, so only the sizes need to say so.
       const double exact = std::ldexp(1.0, 53), unusable = std::ldexp(1.0, 52);
-      for (const k::UnitSums* sums : {&pair, &portable}) {
+      std::vector<const k::UnitSums*> all{&pair, &portable};
+      for (const k::UnitSums& w : widths) all.push_back(&w);
+      for (const k::UnitSums* sums : all) {
         EXPECT_EQ(sums->tie, one.tie) << n << " " << trial;
         if (one.size < exact) {
           EXPECT_EQ(sums->units, one.units) << n << " " << trial;
@@ -321,6 +341,54 @@ TEST(LhdKernelTest, BothRowsInOnePassCountAsOneRowAtATime) {
       for (int r = 0; r < n; ++r) {
         EXPECT_EQ(pairA[r], squared(a, r)) << n;
         EXPECT_EQ(pairB[r], squared(b, r)) << n;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The moved runs' distance rows come from levels packed two parameters to a word: for odd and even
+// parameter counts, rows shorter than, equal to and longer than a vector, and levels up to the largest a
+// term table's lattice has, both row builders give every squared distance.
+TEST(LhdKernelTest, PackedLevelsGiveEverySquaredDistance) {
+  namespace k = ZOR::lhd_kernels;
+  std::mt19937 gen(11);
+  for (const int dims : {1, 2, 3, 5, 6, 8, 11}) {
+    for (const int n : {1, 7, 8, 9, 17, 100}) {
+      const int top = dims == 1 ? 2047 : 99;
+      std::uniform_int_distribution<int> level(0, top);
+      std::vector<std::vector<int>> point(static_cast<size_t>(n), std::vector<int>(dims));
+      for (auto& p : point)
+        for (int& l : p) l = level(gen);
+      // The extremes of the range too, where a 16-bit difference is largest.
+      point[0].assign(dims, 0);
+      point[static_cast<size_t>(n) - 1].assign(dims, top);
+      const int pairs = (dims + 1) / 2;
+      std::vector<std::int32_t> packed(static_cast<size_t>(pairs) * n);
+      for (int r = 0; r < n; ++r)
+        for (int p = 0; p < pairs; ++p)
+          packed[static_cast<size_t>(p) * n + r] =
+              k::packLevels(point[r][2 * p], 2 * p + 1 < dims ? point[r][2 * p + 1] : 0);
+      for (const int a : {0, n / 2, n - 1}) {
+        const int b = n - 1 - a;
+        std::vector<int> rowA(static_cast<size_t>(n)), rowB(rowA.size()), portableA(rowA.size()),
+            portableB(rowA.size());
+        k::distanceRows(rowA.data(), rowB.data(), packed.data(), pairs, n, a, b);
+        k::distanceRowsPortable(portableA.data(), portableB.data(), packed.data(), pairs, n, a, b, 0);
+        for (int r = 0; r < n; ++r) {
+          int sa = 0, sb = 0;
+          for (int d = 0; d < dims; ++d) {
+            sa += (point[a][d] - point[r][d]) * (point[a][d] - point[r][d]);
+            sb += (point[b][d] - point[r][d]) * (point[b][d] - point[r][d]);
+          }
+          ASSERT_EQ(rowA[r], sa) << dims << " " << n << " " << r;
+          ASSERT_EQ(rowB[r], sb) << dims << " " << n << " " << r;
+          ASSERT_EQ(portableA[r], sa) << dims << " " << n << " " << r;
+          ASSERT_EQ(portableB[r], sb) << dims << " " << n << " " << r;
+        }
       }
     }
   }
