@@ -404,18 +404,26 @@ std::unique_ptr<teq_expr::native::Code> Document::Plan::Translate(Plan& plan) {
     r.Store(0, values + v);
     r.CopyByte(&plan.cells[v]->m_bDefined, defined + v);
   }
-  auto store = [&](double* value, CParameter* target) {
-    r.Store(0, value);
+  // A solver's result is tested once, after its operation: one the written form cannot carry
+  // hands the rest to the tape, so the sums that read it need not test it again.
+  std::vector<char> tested(plan.values.size(), 0);
+  const double* const values_end = values + plan.values.size();
+  auto load_tested = [&](int reg, const double* at, int code) {
+    r.Load(reg, at);
+    if (at < values || at >= values_end || !tested[static_cast<std::size_t>(at - values)])
+      r.ExitIfNotPlain(reg, code);
+  };
+  auto store = [&](std::uint32_t value, CParameter* target) {
+    r.Store(0, values + value);
     r.Store(0, &target->m_dValue);
     r.SetByte(&target->m_bDefined, 1);
   };
   auto sum = [&](const Op& op, int code, std::uint32_t value, CParameter* target) {
-    r.Load(0, op.a);
-    r.Load(1, op.b);
-    r.ExitIfNotPlain(0, code);
-    r.ExitIfNotPlain(1, code);
+    load_tested(0, op.a, code);
+    load_tested(1, op.b, code);
     r.Add(0, 1);
-    store(values + value, target);
+    store(value, target);
+    tested[value] = 0;
   };
   for (std::size_t k = 0; k < plan.tape.size(); ++k) {
     const Op& op = plan.tape[k];
@@ -425,9 +433,13 @@ std::unique_ptr<teq_expr::native::Code> Document::Plan::Translate(Plan& plan) {
         r.Load(0, &op.target->m_dValue);
         r.Store(0, values + op.value);
         r.CopyByte(&op.target->m_bDefined, defined + op.value);
+        tested[op.value] = 0;
         break;
       case OpKind::sum2: sum(op, code, op.value, op.target); break;
-      case OpKind::relation: r.CallHelper(&RelationHelper, op.step, code); break;
+      case OpKind::relation:
+        r.CallHelper(&RelationHelper, op.step, code);
+        tested[op.value] = 0;
+        break;
       case OpKind::sum2_solve: sum(op, code, op.sum_value, op.sum_target); [[fallthrough]];
       case OpKind::solve:
       case OpKind::solve_passed:
@@ -436,10 +448,13 @@ std::unique_ptr<teq_expr::native::Code> Document::Plan::Translate(Plan& plan) {
           r.Load(0, &fetch.cell->m_dValue);
           r.Store(0, values + fetch.value);
           r.ExitIfZero(&fetch.cell->m_bDefined, code);
+          tested[fetch.value] = 0;
         }
         for (std::uint32_t c = op.checks_begin; c < op.checks_end; ++c) r.ExitIfZero(defined + plan.checks[c], code);
         r.CallSolver(op.solve, op.unknown, values + op.params, 0);
-        store(values + op.value, op.target);
+        store(op.value, op.target);
+        r.ExitIfNotPlain(0, code + 1);
+        tested[op.value] = 1;
         break;
     }
   }
