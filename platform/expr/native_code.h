@@ -71,7 +71,8 @@ class Routine {
   void ExitIfZero(const void* at, int code);
   /// Exits with `code` when the register holds no finite number, or negative zero.
   void ExitIfNotPlain(int reg, int code);
-  /// reg = solver(index, values); every other register is lost.
+  /// reg = solver(index, values); every other register is lost. Nothing unwinds through the
+  /// code: the solver must not throw (a helper catches what it may throw and returns non-zero).
   void CallSolver(Solver solver, int index, const double* values, int reg);
   /// helper(context, arg), exiting with `code` when it returns other than 0; every register is lost.
   void CallHelper(Helper helper, std::uint32_t arg, int code);
