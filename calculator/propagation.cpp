@@ -96,6 +96,8 @@ struct Document::Plan {
   // The tape as machine code, null where none could be made. It returns the index of the
   // operation the tape goes on with (the tape's size when it ran to the end).
   std::unique_ptr<teq_expr::native::Code> native;
+  // Made at the second run: a plan run once (the structure changes again) is not worth it.
+  std::uint32_t runs = 0;
 
   struct Context {
     Document* document;
@@ -387,7 +389,6 @@ std::unique_ptr<Document::Plan> Document::MakePlan(std::span<const Node> seeds) 
     changed = is_target || (step.solve != nullptr && input_changed) ? 1 : 0;
   }
   std::erase_if(plan->loaded, [&](std::uint32_t v) { return load_at_start[v] == 0; });
-  if (native_plans) plan->native = Plan::Translate(*plan);
   return plan;
 }
 
@@ -533,6 +534,7 @@ bool Document::RunSolve(Plan& plan, const Plan::Step& step) {
 
 void Document::RunPlan(Plan& plan) {
   std::size_t first = 0;
+  if (native_plans && plan.runs < 2 && ++plan.runs == 2) plan.native = Plan::Translate(plan);
   if (plan.native != nullptr && native_plans) {
     Plan::Context context{this, &plan};
     first = static_cast<std::size_t>(
