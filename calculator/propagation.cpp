@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "calculator/catalogue.h"
+#include "platform/expr/native_code.h"
 #include "calculator/relation_eval.h"
 #include "calculator/relations.h"
 
@@ -92,6 +93,19 @@ struct Document::Plan {
   std::vector<Op> tape;
   std::vector<char> static_changed;
   std::vector<char> changed;  // the marks of a run that leaves the tape
+  // The tape as machine code, null where none could be made. It returns the index of the
+  // operation the tape goes on with (the tape's size when it ran to the end).
+  std::unique_ptr<teq_expr::native::Code> native;
+  // Made at the second run: a plan run once (the structure changes again) is not worth it.
+  std::uint32_t runs = 0;
+
+  struct Context {
+    Document* document;
+    Plan* plan;
+  };
+  static std::unique_ptr<teq_expr::native::Code> Translate(Plan& plan);
+  static int RelationHelper(void* context, std::uint32_t step) noexcept;
+  static void RunTape(Document& document, Plan& plan, std::size_t first);
 };
 
 Document::Document() = default;
@@ -378,6 +392,88 @@ std::unique_ptr<Document::Plan> Document::MakePlan(std::span<const Node> seeds) 
   return plan;
 }
 
+// The tape's operations in its order, each as the tape does it. Where the tape would take its
+// rare path (a value the written form cannot carry, a formula short of values) the code exits
+// before the operation and the tape does it; what the code stored of it by then, the tape
+// stores again alike.
+std::unique_ptr<teq_expr::native::Code> Document::Plan::Translate(Plan& plan) {
+  teq_expr::native::Routine r;
+  double* const values = plan.values.data();
+  char* const defined = plan.defined.data();
+  for (const std::uint32_t v : plan.loaded) {
+    r.Load(0, &plan.cells[v]->m_dValue);
+    r.Store(0, values + v);
+    r.CopyByte(&plan.cells[v]->m_bDefined, defined + v);
+  }
+  // A solver's result is tested once, after its operation: one the written form cannot carry
+  // hands the rest to the tape, so the sums that read it need not test it again.
+  std::vector<char> tested(plan.values.size(), 0);
+  const double* const values_end = values + plan.values.size();
+  auto load_tested = [&](int reg, const double* at, int code) {
+    r.Load(reg, at);
+    if (at < values || at >= values_end || !tested[static_cast<std::size_t>(at - values)])
+      r.ExitIfNotPlain(reg, code);
+  };
+  auto store = [&](std::uint32_t value, CParameter* target) {
+    r.Store(0, values + value);
+    r.Store(0, &target->m_dValue);
+    r.SetByte(&target->m_bDefined, 1);
+  };
+  auto sum = [&](const Op& op, int code, std::uint32_t value, CParameter* target) {
+    load_tested(0, op.a, code);
+    load_tested(1, op.b, code);
+    r.Add(0, 1);
+    store(value, target);
+    tested[value] = 0;
+  };
+  for (std::size_t k = 0; k < plan.tape.size(); ++k) {
+    const Op& op = plan.tape[k];
+    const int code = static_cast<int>(k);
+    switch (op.kind) {
+      case OpKind::pass:
+        r.Load(0, &op.target->m_dValue);
+        r.Store(0, values + op.value);
+        r.CopyByte(&op.target->m_bDefined, defined + op.value);
+        tested[op.value] = 0;
+        break;
+      case OpKind::sum2: sum(op, code, op.value, op.target); break;
+      case OpKind::relation:
+        r.CallHelper(&RelationHelper, op.step, code);
+        tested[op.value] = 0;
+        break;
+      case OpKind::sum2_solve: sum(op, code, op.sum_value, op.sum_target); [[fallthrough]];
+      case OpKind::solve:
+      case OpKind::solve_passed:
+        for (std::uint32_t f = op.fetches_begin; f < op.fetches_end; ++f) {
+          const Fetch& fetch = plan.fetches[f];
+          r.Load(0, &fetch.cell->m_dValue);
+          r.Store(0, values + fetch.value);
+          r.ExitIfZero(&fetch.cell->m_bDefined, code);
+          tested[fetch.value] = 0;
+        }
+        for (std::uint32_t c = op.checks_begin; c < op.checks_end; ++c) r.ExitIfZero(defined + plan.checks[c], code);
+        r.CallSolver(op.solve, op.unknown, values + op.params, 0);
+        store(op.value, op.target);
+        r.ExitIfNotPlain(0, code + 1);
+        tested[op.value] = 1;
+        break;
+    }
+  }
+  r.Return(static_cast<int>(plan.tape.size()));
+  return r.Finish();
+}
+
+int Document::Plan::RelationHelper(void* context, std::uint32_t step) noexcept {
+  // An exception cannot pass through machine code: the tape does the step again and lets it go.
+  const auto* c = static_cast<const Context*>(context);
+  try {
+    c->document->RunRelation(*c->plan, c->plan->steps[step]);
+    return 0;
+  } catch (...) {
+    return 1;
+  }
+}
+
 namespace {
 // A value the written form of a relation cannot carry as a plain number (not finite,
 // negative zero): such a relation is written out and evaluated instead.
@@ -437,13 +533,27 @@ bool Document::RunSolve(Plan& plan, const Plan::Step& step) {
 }
 
 void Document::RunPlan(Plan& plan) {
+  std::size_t first = 0;
+  if (native_plans && plan.runs < 2 && ++plan.runs == 2) plan.native = Plan::Translate(plan);
+  if (plan.native != nullptr && native_plans) {
+    Plan::Context context{this, &plan};
+    first = static_cast<std::size_t>(
+        reinterpret_cast<teq_expr::native::Routine::Entry>(plan.native->address())(&context));
+    if (first >= plan.tape.size()) return;
+  } else {
+    for (const std::uint32_t v : plan.loaded) {
+      plan.values[v] = plan.cells[v]->m_dValue;
+      plan.defined[v] = plan.cells[v]->m_bDefined ? 1 : 0;
+    }
+  }
+  Plan::RunTape(*this, plan, first);
+}
+
+// The tape from operation `first` on, the values it does not write loaded already.
+void Document::Plan::RunTape(Document& document, Plan& plan, std::size_t first) {
   double* const values = plan.values.data();
   char* const defined = plan.defined.data();
   CParameter* const* const cells_of = plan.cells.data();
-  for (const std::uint32_t v : plan.loaded) {
-    values[v] = cells_of[v]->m_dValue;
-    defined[v] = cells_of[v]->m_bDefined ? 1 : 0;
-  }
   // The steps as they run when every formula can solve: no marks to keep or test.
   const std::uint32_t* const checks = plan.checks.data();
   const Plan::Fetch* const fetches = plan.fetches.data();
@@ -454,7 +564,8 @@ void Document::RunPlan(Plan& plan) {
     op.target->m_dValue = value;
     op.target->m_bDefined = true;
   };
-  for (const Plan::Op& op : plan.tape) {
+  for (std::size_t k = first; k < plan.tape.size(); ++k) {
+    const Plan::Op& op = plan.tape[k];
     switch (op.kind) {
       case Plan::OpKind::pass:
         values[op.value] = op.target->m_dValue;
@@ -464,19 +575,19 @@ void Document::RunPlan(Plan& plan) {
         const double x = *op.a, y = *op.b;
         if (Unwritable(x) | Unwritable(y)) [[unlikely]] {
           const Plan::Step& step = plan.steps[op.step];
-          store(op, RelationValue(step.row, step.col));
+          store(op, document.RelationValue(step.row, step.col));
         } else {
           store(op, x + y);
         }
         break;
       }
-      case Plan::OpKind::relation: RunRelation(plan, plan.steps[op.step]); break;
+      case Plan::OpKind::relation: document.RunRelation(plan, plan.steps[op.step]); break;
       case Plan::OpKind::sum2_solve: {
         const double x = *op.a, y = *op.b;
         double sum = x + y;
         if (Unwritable(x) | Unwritable(y)) [[unlikely]] {
           const Plan::Step& step = plan.steps[op.sum_step];
-          sum = RelationValue(step.row, step.col);
+          sum = document.RelationValue(step.row, step.col);
         }
         values[op.sum_value] = sum;
         op.sum_target->m_dValue = sum;
@@ -505,7 +616,7 @@ void Document::RunPlan(Plan& plan) {
         char* const changed = plan.changed.data();
         std::copy(plan.static_changed.begin(), plan.static_changed.begin() + op.step, changed);
         changed[op.step] = op.kind == Plan::OpKind::solve ? 1 : 0;
-        RunSteps(plan, op.step + 1);
+        document.RunSteps(plan, op.step + 1);
         return;
       }
     }

@@ -34,6 +34,9 @@ class Document {
   /// typed in: this turns such a value of a unit kind into the base unit that values are kept
   /// in. The view sets it; without it the value is taken as it is.
   std::function<double(std::int32_t unit_kind, double typed)> constant_to_base;
+  /// Propagations worked out once run as machine code where the processor and system allow;
+  /// false keeps them on the portable path. Both give the same values.
+  bool native_plans = true;
 
   CFormula* FormulaAt(std::int32_t header_row) const;
   CModule* ModuleAt(std::int32_t header_row) const;

@@ -1,4 +1,5 @@
-// The translator to x86-64 machine code (SSE2, System V calls). Stack position i lives in
+// The translator to x86-64 machine code (SSE2, System V calls), for single programs and for
+// routines of many steps. Stack position i lives in
 // xmm<i> (13 deep at most); xmm13 holds an operand read from memory, xmm14 the largest finite
 // double for the finiteness checks, xmm15 is their scratch. rbx points at the slots, r13 at the
 // constant pool behind the code. A check that fails jumps to one exit that returns NaN.
@@ -7,6 +8,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -117,7 +120,7 @@ class Assembler {
   }
 };
 
-constexpr int cond_below = 0x2, cond_equal = 0x4;
+constexpr int cond_overflow = 0x0, cond_below = 0x2, cond_above_equal = 0x3, cond_equal = 0x4, cond_not_equal = 0x5;
 
 class Translator {
  public:
@@ -329,7 +332,10 @@ class Translator {
 std::unique_ptr<Code> Code::Translate(std::span<const Program::Instr> code) {
   Translator translator;
   if (!translator.Run(code)) return nullptr;
-  const std::vector<std::uint8_t> image = translator.Image();
+  return Map(translator.Image());
+}
+
+std::unique_ptr<Code> Code::Map(std::span<const std::uint8_t> image) {
   const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
   const std::size_t size = (image.size() + page - 1) / page * page;
   void* mapping = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -342,9 +348,182 @@ std::unique_ptr<Code> Code::Translate(std::span<const Program::Instr> code) {
   return std::unique_ptr<Code>(new Code(mapping, size));
 }
 
+// A routine: r12 keeps the context through calls, r13 a base address that memory within 2 GiB
+// of it is reached from (the first address used), r14 the bound of the finiteness test;
+// rax, rcx and rdx are scratch. Three pushes keep rsp 16-aligned at the calls.
+struct Routine::State {
+  Assembler a;
+  std::vector<std::pair<std::size_t, int>> exits;  // offset field, code
+  std::size_t base_field = 0;
+  std::uintptr_t base = 0;
+  bool has_base = false;
+  bool failed = false;
+
+  State() {
+    a.Bytes({0x41, 0x54, 0x41, 0x55, 0x41, 0x56, 0x49, 0x89, 0xFC});  // push r12, r13, r14; mov r12, rdi
+    a.Bytes({0x49, 0xBD});                                            // mov r13, base
+    base_field = a.Size();
+    Imm64(0);
+    a.Bytes({0x49, 0xBE});  // mov r14, the exponent all ones shifted left by one
+    Imm64(0xFFE0'0000'0000'0000);
+  }
+  bool Reg(int reg) {
+    if (reg < 0 || reg >= registers) failed = true;
+    return !failed;
+  }
+  void Imm64(std::uint64_t v) {
+    for (int k = 0; k < 8; ++k) a.Byte(static_cast<std::uint8_t>(v >> (8 * k)));
+  }
+  // An instruction with a memory operand at `at`: [r13 + disp32] when near the base, else
+  // [rax] after mov rax, at. `prefix` goes before the REX byte, `rex` holds its W and R bits.
+  void Memory(std::initializer_list<std::uint8_t> prefix, std::uint8_t rex, std::initializer_list<std::uint8_t> opcode,
+              int reg, const void* at) {
+    const auto address = reinterpret_cast<std::uintptr_t>(at);
+    if (!has_base) {
+      base = address;
+      has_base = true;
+      a.Patch32(base_field, static_cast<std::int32_t>(base & 0xFFFF'FFFF));
+      a.Patch32(base_field + 4, static_cast<std::int32_t>(base >> 32));
+    }
+    const auto distance = static_cast<std::int64_t>(address - base);
+    const bool near = distance >= std::numeric_limits<std::int32_t>::min() &&
+                      distance <= std::numeric_limits<std::int32_t>::max();
+    if (!near) {
+      a.Bytes({0x48, 0xB8});  // mov rax, at
+      Imm64(address);
+    }
+    a.Bytes(prefix);
+    rex = static_cast<std::uint8_t>(rex | (reg >= 8 ? 0x04 : 0) | (near ? 0x01 : 0));
+    if (rex != 0) a.Byte(static_cast<std::uint8_t>(0x40 | rex));
+    a.Bytes(opcode);
+    if (near) {
+      a.Byte(static_cast<std::uint8_t>(0x85 | (reg & 7) << 3));  // [r13 + disp32]
+      a.Int32(static_cast<std::int32_t>(distance));
+    } else {
+      a.Byte(static_cast<std::uint8_t>((reg & 7) << 3));  // [rax]
+    }
+  }
+  void ExitOn(int condition, int code) { exits.push_back({a.Jump(condition), code}); }
+  void End(int code) {
+    a.Byte(0xB8);  // mov eax, code
+    a.Int32(code);
+    a.Bytes({0x41, 0x5E, 0x41, 0x5D, 0x41, 0x5C, 0xC3});  // pop r14, r13, r12; ret
+  }
+};
+
+Routine::Routine() : state_(std::make_unique<State>()) {}
+Routine::~Routine() = default;
+
+void Routine::Load(int reg, const double* from) {
+  if (state_->Reg(reg)) state_->Memory({sd}, 0, {0x0F, mov_load}, reg, from);
+}
+
+void Routine::Store(int reg, double* to) {
+  if (state_->Reg(reg)) state_->Memory({sd}, 0, {0x0F, mov_store}, reg, to);
+}
+
+void Routine::Add(int to, int from) {
+  if (state_->Reg(to) && state_->Reg(from)) state_->a.Sse(sd, addsd, to, from);
+}
+
+void Routine::Subtract(int to, int from) {
+  if (state_->Reg(to) && state_->Reg(from)) state_->a.Sse(sd, subsd, to, from);
+}
+
+void Routine::LoadConstant(int reg, double value) {
+  if (!state_->Reg(reg)) return;
+  state_->a.Bytes({0x48, 0xB8});  // mov rax, bits; movq xmm<reg>, rax
+  state_->Imm64(std::bit_cast<std::uint64_t>(value));
+  state_->a.Bytes({0x66, static_cast<std::uint8_t>(0x48 | (reg >= 8 ? 0x04 : 0)), 0x0F, 0x6E,
+                   static_cast<std::uint8_t>(0xC0 | (reg & 7) << 3)});
+}
+
+void Routine::CopyByte(const void* from, void* to) {
+  state_->Memory({}, 0, {0x0F, 0xB6}, 1, from);  // movzx ecx, byte [from]
+  state_->Memory({}, 0, {0x88}, 1, to);          // mov [to], cl
+}
+
+void Routine::SetByte(void* at, std::uint8_t value) {
+  state_->Memory({}, 0, {0xC6}, 0, at);  // mov byte [at], value
+  state_->a.Byte(value);
+}
+
+void Routine::ExitIfZero(const void* at, int code) {
+  state_->Memory({}, 0, {0x80}, 7, at);  // cmp byte [at], 0
+  state_->a.Byte(0);
+  state_->ExitOn(cond_equal, code);
+}
+
+void Routine::ExitIfNotPlain(int reg, int code) {
+  if (!state_->Reg(reg)) return;
+  auto& a = state_->a;
+  // movq rax, xmm<reg>; lea rcx, [rax + rax] (the bits without the sign); cmp rcx, r14:
+  // infinite or NaN is at or above.
+  a.Bytes({0x66, static_cast<std::uint8_t>(0x48 | (reg >= 8 ? 0x04 : 0)), 0x0F, 0x7E,
+           static_cast<std::uint8_t>(0xC0 | (reg & 7) << 3), 0x48, 0x8D, 0x0C, 0x00, 0x4C, 0x39, 0xF1});
+  state_->ExitOn(cond_above_equal, code);
+  a.Bytes({0x48, 0xF7, 0xD8});  // neg rax overflows for the sign bit alone: negative zero
+  state_->ExitOn(cond_overflow, code);
+}
+
+void Routine::CallSolver(Solver solver, int index, const double* values, int reg) {
+  if (!state_->Reg(reg)) return;
+  auto& a = state_->a;
+  a.Byte(0xBF);  // mov edi, index
+  a.Int32(index);
+  state_->Memory({}, 0x08, {0x8D}, 6, values);  // lea rsi, [values]
+  a.Call(reinterpret_cast<const void*>(solver));
+  a.Move(reg, 0);
+}
+
+void Routine::CallHelper(Helper helper, std::uint32_t arg, int code) {
+  auto& a = state_->a;
+  a.Bytes({0x4C, 0x89, 0xE7, 0xBE});  // mov rdi, r12; mov esi, arg
+  a.Int32(static_cast<std::int32_t>(arg));
+  a.Call(reinterpret_cast<const void*>(helper));
+  a.Bytes({0x85, 0xC0});  // test eax, eax
+  state_->ExitOn(cond_not_equal, code);
+}
+
+void Routine::Return(int code) { state_->End(code); }
+
+std::unique_ptr<Code> Routine::Finish() {
+  if (state_->failed) return nullptr;
+  auto& a = state_->a;
+  std::vector<std::pair<int, std::size_t>> stubs;  // one per code
+  for (const auto& [at, code] : state_->exits) {
+    auto stub = std::find_if(stubs.begin(), stubs.end(), [&](const auto& s) { return s.first == code; });
+    if (stub == stubs.end()) {
+      stubs.push_back({code, a.Size()});
+      state_->End(code);
+      stub = stubs.end() - 1;
+    }
+    a.Patch32(at, static_cast<std::int32_t>(stub->second) - static_cast<std::int32_t>(at + 4));
+  }
+  return Code::Map(a.bytes);
+}
+
 #else
 
 std::unique_ptr<Code> Code::Translate(std::span<const Program::Instr>) { return nullptr; }
+std::unique_ptr<Code> Code::Map(std::span<const std::uint8_t>) { return nullptr; }
+
+struct Routine::State {};
+Routine::Routine() : state_(std::make_unique<State>()) {}
+Routine::~Routine() = default;
+void Routine::Load(int, const double*) {}
+void Routine::Store(int, double*) {}
+void Routine::Add(int, int) {}
+void Routine::Subtract(int, int) {}
+void Routine::LoadConstant(int, double) {}
+void Routine::CopyByte(const void*, void*) {}
+void Routine::SetByte(void*, std::uint8_t) {}
+void Routine::ExitIfZero(const void*, int) {}
+void Routine::ExitIfNotPlain(int, int) {}
+void Routine::CallSolver(Solver, int, const double*, int) {}
+void Routine::CallHelper(Helper, std::uint32_t, int) {}
+void Routine::Return(int) {}
+std::unique_ptr<Code> Routine::Finish() { return nullptr; }
 
 #endif
 
