@@ -4,6 +4,8 @@
 #include "calculator/catalogue.h"
 
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <numbers>
 
 #include "calculator/gas_dynamics.h"
@@ -564,39 +566,57 @@ double avogadro_solve(int, const double*) { return 6.022045e+23; }
 double universal_solve(int, const double*) { return 8.31441; }
 double boltzmann_solve(int, const double*) { return 1.380662e-23; }
 
-#define NUMARO_KIND(var, cls, title, params, fn) constexpr FormulaKind var{cls, title, params, fn};
-NUMARO_KIND(k_re, "CFormulaRe", "Reynolds number", re_params, re_solve)
+#define NUMARO_KIND(var, cls, title, params, fn) constexpr FormulaKind var{cls, title, params, fn, {}};
+// A kind whose solver is plain arithmetic for some unknowns, written out as FormulaKind::folds.
+#define NUMARO_KIND_FOLDS(var, cls, title, params, fn) constexpr FormulaKind var{cls, title, params, fn, var##_folds};
+constexpr const char* k_re_folds[] = {"1*2*3/4", "0*4/2/3", "0*4/1/3", "0*4/1/2", "1*2*3/0"};
+NUMARO_KIND_FOLDS(k_re, "CFormulaRe", "Reynolds number", re_params, re_solve)
 NUMARO_KIND(k_gr, "CFormulaGr", "Grashof number", gr_params, gr_solve)
-NUMARO_KIND(k_nu, "CFormulaNu", "Nusselt number", nu_params, nu_solve)
-NUMARO_KIND(k_st, "CFormulaSt", "Strouhal number", st_params, st_solve)
-NUMARO_KIND(k_pr, "CFormulaPr", "Prandtl number", pr_params, pr_solve)
-NUMARO_KIND(k_eu, "CFormulaEu", "Euler number", eu_params, eu_solve)
-NUMARO_KIND(k_fr, "CFormulaFr", "Froude number", fr_params, fr_solve)
-NUMARO_KIND(k_ma, "CFormulaMa", "Mach number", ma_params, ma_solve)
-NUMARO_KIND(k_fo, "CFormulaFo", "Fourier number", fo_params, fo_solve)
+constexpr const char* k_nu_folds[] = {"1*2/3", "0*3/2", "0*3/1", "1*2/0"};
+NUMARO_KIND_FOLDS(k_nu, "CFormulaNu", "Nusselt number", nu_params, nu_solve)
+constexpr const char* k_st_folds[] = {"1/2/3", "0*2*3", "1/0/3", "1/0/2"};
+NUMARO_KIND_FOLDS(k_st, "CFormulaSt", "Strouhal number", st_params, st_solve)
+constexpr const char* k_pr_folds[] = {"1*2/3", "0*3/2", "0*3/1", "1*2/0"};
+NUMARO_KIND_FOLDS(k_pr, "CFormulaPr", "Prandtl number", pr_params, pr_solve)
+constexpr const char* k_eu_folds[] = {"1/2/3/3", "0*2*3*3", "1/0/3/3", ""};
+NUMARO_KIND_FOLDS(k_eu, "CFormulaEu", "Euler number", eu_params, eu_solve)
+constexpr const char* k_fr_folds[] = {"1*1/2/3", "", "1*1/0/3", "1*1/0/2"};
+NUMARO_KIND_FOLDS(k_fr, "CFormulaFr", "Froude number", fr_params, fr_solve)
+constexpr const char* k_ma_folds[] = {"1/2", "0*2", "1/0"};
+NUMARO_KIND_FOLDS(k_ma, "CFormulaMa", "Mach number", ma_params, ma_solve)
+constexpr const char* k_fo_folds[] = {"1*2/3/4/5/5", "0*3*4*5*5/2", "0*3*4*5*5/1", "1*2/0/4/5/5", "1*2/0/3/5/5", ""};
+NUMARO_KIND_FOLDS(k_fo, "CFormulaFo", "Fourier number", fo_params, fo_solve)
 NUMARO_KIND(k_kn, "CFormulaKn", "Knudsen number", kn_params, kn_solve)
-NUMARO_KIND(k_stanton, "CFormulaStanton", "Stanton number", stanton_params, stanton_solve)
+constexpr const char* k_stanton_folds[] = {"1/2/3/4", "0*2*3*4", "1/0/3/4", "1/0/2/4", "1/0/2/3"};
+NUMARO_KIND_FOLDS(k_stanton, "CFormulaStanton", "Stanton number", stanton_params, stanton_solve)
 NUMARO_KIND(k_stag_t, "CFormula_Stagnation_Temperature", "Stagnation temperature", stag_t_params, stag_t_solve)
 NUMARO_KIND(k_stag_p, "CFormula_Stagnation_Pressure", "Stagnation pressure", stag_p_params, stag_p_solve)
 NUMARO_KIND(k_dpo, "CFormula_Stagnation_Pressure_Losses", "Stagnation pressure losses", dpo_params, dynamic_head_solve)
 NUMARO_KIND(k_ksi, "CFormula_Coefficient_Stagnation_Pressure_Losses", "Stagnation pressure loss coefficient", ksi_params, loss_solve)
 NUMARO_KIND(k_cpc, "CFormula_Pressure_Coefficient", "Pressure coefficient", cp_coef_params, loss_solve)
 NUMARO_KIND(k_ram, "CFormula_Ram_Effect", "Ram effect", ram_params, dynamic_head_solve)
-NUMARO_KIND(k_sound, "CFormulaVel_Of_Sound", "Speed of sound", sound_params, sound_solve)
+constexpr const char* k_sound_folds[] = {"", "0*0/2/3", "0*0/1/3", "0*0/1/2"};
+NUMARO_KIND_FOLDS(k_sound, "CFormulaVel_Of_Sound", "Speed of sound", sound_params, sound_solve)
 NUMARO_KIND(k_lambda, "CFormula_Superficial_Velocity", "Velocity coefficient", lambda_params, lambda_solve)
 NUMARO_KIND(k_critical, "CFormula_Critical_Velocity", "Critical velocity", critical_params, critical_solve)
 NUMARO_KIND(k_shock, "CFormula_Pressure_Shock", "Pressure across an oblique shock", shock_params, shock_solve)
 NUMARO_KIND(k_recovery, "CFormula_Pressure_Recovery_Coefficient", "Pressure recovery coefficient", recovery_params, recovery_solve)
 NUMARO_KIND(k_cp, "CFormulaCp", "Specific heat at constant pressure", cp_params, cp_solve)
 NUMARO_KIND(k_cv, "CFormulaCv", "Specific heat at constant volume", cv_params, cv_solve)
-NUMARO_KIND(k_kratio, "CFormula_Thermal_Conductivity", "Ratio of specific heats", kratio_params, kratio_solve)
-NUMARO_KIND(k_gas, "CFormula_Gaz_Constant", "Specific gas constant", gas_const_params, gas_const_solve)
-NUMARO_KIND(k_radiative, "CFormula_Radiative", "Radiative heat flux", radiative_params, radiative_solve)
-NUMARO_KIND(k_convective, "CFormula_Convective", "Convective heat flux", convective_params, convective_solve)
+constexpr const char* k_kratio_folds[] = {"1/2", "0*2", "1/0"};
+NUMARO_KIND_FOLDS(k_kratio, "CFormula_Thermal_Conductivity", "Ratio of specific heats", kratio_params, kratio_solve)
+constexpr const char* k_gas_folds[] = {"1/2", "0*2", "1/0"};
+NUMARO_KIND_FOLDS(k_gas, "CFormula_Gaz_Constant", "Specific gas constant", gas_const_params, gas_const_solve)
+constexpr const char* k_radiative_folds[] = {"1*2*3*3*3*3", "0/2/3/3/3/3", "0/1/3/3/3/3", ""};
+NUMARO_KIND_FOLDS(k_radiative, "CFormula_Radiative", "Radiative heat flux", radiative_params, radiative_solve)
+constexpr const char* k_convective_folds[] = {"1*2", "0/2", "0/1"};
+NUMARO_KIND_FOLDS(k_convective, "CFormula_Convective", "Convective heat flux", convective_params, convective_solve)
 NUMARO_KIND(k_enthalpy, "CFormula_Enthalpy", "Enthalpy", enthalpy_params, enthalpy_solve)
 NUMARO_KIND(k_entropy, "CFormula_Entropy", "Entropy", entropy_params, entropy_solve)
-NUMARO_KIND(k_mass, "CFormula_Mass_Rate", "Mass flow rate", mass_rate_params, mass_rate_solve)
-NUMARO_KIND(k_volume, "CFormula_Volume_Rate", "Volume flow rate", volume_rate_params, volume_rate_solve)
+constexpr const char* k_mass_folds[] = {"1*2*3", "0/2/3", "0/1/3", "0/1/2"};
+NUMARO_KIND_FOLDS(k_mass, "CFormula_Mass_Rate", "Mass flow rate", mass_rate_params, mass_rate_solve)
+constexpr const char* k_volume_folds[] = {"1*2", "0/2", "0/1"};
+NUMARO_KIND_FOLDS(k_volume, "CFormula_Volume_Rate", "Volume flow rate", volume_rate_params, volume_rate_solve)
 NUMARO_KIND(k_gdq, "CFormula_GDFunc_q", "Gas-dynamic function q", gdq_params, gdq_solve)
 NUMARO_KIND(k_gde, "CFormula_GDFunc_E", "Gas-dynamic function epsilon", gde_params, gde_solve)
 NUMARO_KIND(k_gdt, "CFormula_GDFunc_T", "Gas-dynamic function tau", gdt_params, gdt_solve)
@@ -608,6 +628,7 @@ NUMARO_KIND(k_avogadro, "CFormula_Avogadro", "Avogadro's number", avogadro_param
 NUMARO_KIND(k_universal, "CFormula_Universal_Gaz_Constant", "Universal gas constant", universal_params, universal_solve)
 NUMARO_KIND(k_boltzmann, "CFormula_Boltsmann", "Boltzmann's constant", boltzmann_params, boltzmann_solve)
 #undef NUMARO_KIND
+#undef NUMARO_KIND_FOLDS
 
 constexpr const FormulaKind* all_kinds[] = {
     &k_re, &k_gr, &k_nu, &k_st, &k_pr, &k_eu, &k_fr, &k_ma, &k_fo, &k_kn, &k_stanton,
@@ -630,6 +651,28 @@ const FormulaKind* FindKindByTitle(std::string_view title) {
   for (const FormulaKind* kd : all_kinds)
     if (title == kd->title) return kd;
   return nullptr;
+}
+
+std::optional<SolveFold> FoldOf(const FormulaKind& kd, int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= kd.folds.size()) return std::nullopt;
+  const char* text = kd.folds[static_cast<std::size_t>(index)];
+  if (text == nullptr || *text == 0) return std::nullopt;
+  const auto value = [&](char c) -> std::optional<std::uint8_t> {
+    if (c < '0' || c > '9' || static_cast<std::size_t>(c - '0') >= kd.params.size()) return std::nullopt;
+    return static_cast<std::uint8_t>(c - '0');
+  };
+  SolveFold fold;
+  const auto first = value(*text++);
+  if (!first) return std::nullopt;
+  fold.first = *first;
+  for (; *text != 0; text += 2) {
+    const char op = text[0];
+    const auto at = value(text[1]);
+    if ((op != '+' && op != '-' && op != '*' && op != '/') || !at || fold.count == std::size(fold.steps))
+      return std::nullopt;
+    fold.steps[fold.count++] = {op, *at};
+  }
+  return fold;
 }
 
 std::unique_ptr<CFormula> MakeFormula(const FormulaKind& kd, std::int32_t row) {

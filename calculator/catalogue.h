@@ -79,7 +79,26 @@ struct FormulaKind {
   const char* title;
   std::span<const ParameterLayout> params;
   SolveFn solve;
+  /// Per list index, where the solver's body is plain arithmetic on the values, that body as
+  /// text: list indices and the operators + - * /, computed left to right exactly as the solver
+  /// computes it ("1*2/3" is v[1]·v[2]/v[3]). Empty or null: the solver computes otherwise.
+  std::span<const char* const> folds;
 };
+
+/// A solver's body as a left fold of IEEE operations over the values: v[first], then for each
+/// step `value = value op v[index]`. The same operations in the same order give the same bits,
+/// so code that does them in registers stands in for the call.
+struct SolveFold {
+  struct Step {
+    char op;  // + - * /
+    std::uint8_t index;
+  };
+  std::uint8_t first = 0;
+  std::uint8_t count = 0;
+  Step steps[16] = {};
+};
+/// The fold of kind's solver for list index `index`, or nullopt where it has none.
+std::optional<SolveFold> FoldOf(const FormulaKind& kind, int index);
 
 /// Every formula kind, in the catalogue's order.
 std::span<const FormulaKind* const> AllKinds();

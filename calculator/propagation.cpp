@@ -1,6 +1,7 @@
 // Propagation of a change through the document: the plan worked out once per set of
 // changed cells and structure, and its runs.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -42,6 +43,7 @@ struct Document::PlanStep {
   std::uint32_t params_begin = 0, params_count = 0;  // the formula's values, in list order
   std::int32_t unknown = -1;                          // the list index of its column 2
   SolveFn solve = nullptr;                            // set when the step solves a formula
+  const FormulaKind* kind = nullptr;                  // and the formula's kind
 };
 
 struct Document::Plan {
@@ -80,6 +82,7 @@ struct Document::Plan {
     const double* a = nullptr;  // sum2: the two values added
     const double* b = nullptr;
     SolveFn solve = nullptr;
+    const FormulaKind* kind_of = nullptr;  // solve: the formula's kind
     // sum2_solve: the sum's own step, value and parameter (the fields above are the solve's)
     std::uint32_t sum_step = 0, sum_value = 0;
     CParameter* sum_target = nullptr;
@@ -247,7 +250,10 @@ std::unique_ptr<Document::Plan> Document::MakePlan(std::span<const Node> seeds) 
       step.params_count = static_cast<std::uint32_t>(formula->m_nCount);
       for (int i = 0; i < formula->m_nCount; ++i)
         if (formula->m_pParams[static_cast<std::size_t>(i)]->m_nCol == 2) step.unknown = i;
-      if (step.unknown >= 0) step.solve = formula->Kind().solve;
+      if (step.unknown >= 0) {
+        step.solve = formula->Kind().solve;
+        step.kind = &formula->Kind();
+      }
     }
     // The relation compiled, its references bound to the values RelationValue reads.
     if (step.target != nullptr && step.sources_end > step.sources_begin &&
@@ -334,6 +340,7 @@ std::unique_ptr<Document::Plan> Document::MakePlan(std::span<const Node> seeds) 
         o.unknown = step.unknown;
         o.params = step.params_begin;
         o.solve = step.solve;
+        o.kind_of = step.kind;
         o.checks_begin = static_cast<std::uint32_t>(plan->checks.size());
         o.fetches_begin = static_cast<std::uint32_t>(plan->fetches.size());
         for (std::uint32_t k = 0; k < step.params_count; ++k) {
@@ -395,68 +402,139 @@ std::unique_ptr<Document::Plan> Document::MakePlan(std::span<const Node> seeds) 
 // The tape's operations in its order, each as the tape does it. Where the tape would take its
 // rare path (a value the written form cannot carry, a formula short of values) the code exits
 // before the operation and the tape does it; what the code stored of it by then, the tape
-// stores again alike.
+// stores again alike. Every value is stored where the tape keeps it before anything can exit
+// or call out; registers only spare the reloads of what was just stored.
 std::unique_ptr<teq_expr::native::Code> Document::Plan::Translate(Plan& plan) {
-  teq_expr::native::Routine r;
+  using teq_expr::native::Routine;
+  Routine r;
   double* const values = plan.values.data();
   char* const defined = plan.defined.data();
-  for (const std::uint32_t v : plan.loaded) {
-    r.Load(0, &plan.cells[v]->m_dValue);
-    r.Store(0, values + v);
-    r.CopyByte(&plan.cells[v]->m_bDefined, defined + v);
-  }
+  const std::size_t count = plan.values.size();
   // A solver's result is tested once, after its operation: one the written form cannot carry
   // hands the rest to the tape, so the sums that read it need not test it again.
-  std::vector<char> tested(plan.values.size(), 0);
-  const double* const values_end = values + plan.values.size();
-  auto load_tested = [&](int reg, const double* at, int code) {
-    r.Load(reg, at);
-    if (at < values || at >= values_end || !tested[static_cast<std::size_t>(at - values)])
-      r.ExitIfNotPlain(reg, code);
+  std::vector<char> tested(count, 0);
+  // The value each register holds as the array has it (-1: none). Registers are taken in turn,
+  // so the values of the last operations stay in theirs; `pinned` keeps those the current
+  // operation still needs.
+  std::array<std::int64_t, Routine::registers> held;
+  held.fill(-1);
+  int next = 0;
+  unsigned pinned = 0;
+  auto take = [&] {
+    int reg = next;
+    while ((pinned >> reg & 1u) != 0) reg = (reg + 1) % Routine::registers;
+    next = (reg + 1) % Routine::registers;
+    pinned |= 1u << reg;
+    held[static_cast<std::size_t>(reg)] = -1;
+    return reg;
   };
-  auto store = [&](std::uint32_t value, CParameter* target) {
-    r.Store(0, values + value);
-    r.Store(0, &target->m_dValue);
+  auto index_of = [&](const double* at) -> std::int64_t {
+    return at >= values && at < values + count ? at - values : -1;
+  };
+  auto store_value = [&](int reg, std::uint32_t value) {
+    r.Store(reg, values + value);
+    for (auto& h : held)
+      if (h == value) h = -1;
+    held[static_cast<std::size_t>(reg)] = value;
+  };
+  // A register holding the value at `at`, tested first when `plain` asks and it may not be.
+  auto read = [&](const double* at, bool plain, int code) {
+    const std::int64_t v = index_of(at);
+    int reg = -1;
+    for (int k = 0; k < Routine::registers && v >= 0; ++k)
+      if (held[static_cast<std::size_t>(k)] == v) reg = k;
+    if (reg < 0) {
+      reg = take();
+      r.Load(reg, at);
+      held[static_cast<std::size_t>(reg)] = v;
+    }
+    pinned |= 1u << reg;
+    if (plain && (v < 0 || !tested[static_cast<std::size_t>(v)])) {
+      r.ExitIfNotPlain(reg, code);
+      if (v >= 0) tested[static_cast<std::size_t>(v)] = 1;  // past the test it is plain
+    }
+    return reg;
+  };
+  auto load_cell = [&](const CParameter* cell, std::uint32_t value) {
+    const int reg = take();
+    r.Load(reg, &cell->m_dValue);
+    store_value(reg, value);
+    tested[value] = 0;
+  };
+  auto store = [&](int reg, std::uint32_t value, CParameter* target) {
+    store_value(reg, value);
+    r.Store(reg, &target->m_dValue);
     r.SetByte(&target->m_bDefined, 1);
   };
   auto sum = [&](const Op& op, int code, std::uint32_t value, CParameter* target) {
-    load_tested(0, op.a, code);
-    load_tested(1, op.b, code);
-    r.Add(0, 1);
-    store(value, target);
+    const int a = read(op.a, true, code);
+    const int b = read(op.b, true, code);
+    const int to = take();
+    r.Move(to, a);
+    r.Add(to, b);
+    store(to, value, target);
     tested[value] = 0;
   };
+  for (const std::uint32_t v : plan.loaded) {
+    pinned = 0;
+    load_cell(plan.cells[v], v);
+    r.CopyByte(&plan.cells[v]->m_bDefined, defined + v);
+  }
   for (std::size_t k = 0; k < plan.tape.size(); ++k) {
     const Op& op = plan.tape[k];
     const int code = static_cast<int>(k);
+    pinned = 0;
     switch (op.kind) {
       case OpKind::pass:
-        r.Load(0, &op.target->m_dValue);
-        r.Store(0, values + op.value);
+        load_cell(op.target, op.value);
         r.CopyByte(&op.target->m_bDefined, defined + op.value);
-        tested[op.value] = 0;
         break;
       case OpKind::sum2: sum(op, code, op.value, op.target); break;
       case OpKind::relation:
         r.CallHelper(&RelationHelper, op.step, code);
+        held.fill(-1);
         tested[op.value] = 0;
         break;
       case OpKind::sum2_solve: sum(op, code, op.sum_value, op.sum_target); [[fallthrough]];
       case OpKind::solve:
-      case OpKind::solve_passed:
+      case OpKind::solve_passed: {
         for (std::uint32_t f = op.fetches_begin; f < op.fetches_end; ++f) {
-          const Fetch& fetch = plan.fetches[f];
-          r.Load(0, &fetch.cell->m_dValue);
-          r.Store(0, values + fetch.value);
-          r.ExitIfZero(&fetch.cell->m_bDefined, code);
-          tested[fetch.value] = 0;
+          pinned = 0;
+          load_cell(plan.fetches[f].cell, plan.fetches[f].value);
+          r.ExitIfZero(&plan.fetches[f].cell->m_bDefined, code);
         }
         for (std::uint32_t c = op.checks_begin; c < op.checks_end; ++c) r.ExitIfZero(defined + plan.checks[c], code);
-        r.CallSolver(op.solve, op.unknown, values + op.params, 0);
-        store(op.value, op.target);
-        r.ExitIfNotPlain(0, code + 1);
+        pinned = 0;
+        int result = 0;
+        const auto fold = FoldOf(*op.kind_of, op.unknown);
+        if (fold) {
+          // The solver's own operations in its order on the values in registers: the same bits.
+          const double* const params = values + op.params;
+          const int first = read(params + fold->first, false, code);
+          result = take();
+          r.Move(result, first);
+          for (std::uint8_t s = 0; s < fold->count; ++s) {
+            pinned = 1u << result;
+            const int x = read(params + fold->steps[s].index, false, code);
+            switch (fold->steps[s].op) {
+              case '+': r.Add(result, x); break;
+              case '-': r.Subtract(result, x); break;
+              case '*': r.Multiply(result, x); break;
+              default: r.Divide(result, x); break;
+            }
+          }
+        } else {
+          r.CallSolver(op.solve, op.unknown, values + op.params, 0);
+          held.fill(-1);
+        }
+        store(result, op.value, op.target);
+        // Where two NaNs meet, which one's bits a product or sum keeps depends on the operand
+        // order the compiler chose for the solver: the tape does such an operation again with
+        // the solver itself. Every other result is the solver's to the bit.
+        r.ExitIfNotPlain(result, fold ? code : code + 1);
         tested[op.value] = 1;
         break;
+      }
     }
   }
   r.Return(static_cast<int>(plan.tape.size()));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <numbers>
 #include <set>
 #include <string>
@@ -160,6 +162,36 @@ TEST(Catalogue, WorkedValues) {
   cp->m_pParams[2]->m_dValue = 287;
   cp->Solve(2);
   EXPECT_TRUE(std::isinf(cp->m_pParams[0]->m_dValue));
+}
+
+// A solver's body written out as a fold: every text given reads as one (a text that did not
+// would leave its solver to the slower call), covers the kind's parameters only, and a text
+// that is not a fold reads as none.
+TEST(Catalogue, FoldTextsReadAsFolds) {
+  for (const FormulaKind* kind : AllKinds()) {
+    EXPECT_LE(kind->folds.size(), kind->params.size()) << kind->class_name;
+    for (std::size_t i = 0; i < kind->folds.size(); ++i) {
+      const char* text = kind->folds[i];
+      if (text == nullptr || *text == 0) continue;
+      const auto fold = FoldOf(*kind, static_cast<int>(i));
+      ASSERT_TRUE(fold) << kind->class_name << " " << text;
+      EXPECT_EQ(static_cast<std::size_t>(fold->count) * 2 + 1, std::string(text).size()) << text;
+    }
+    EXPECT_FALSE(FoldOf(*kind, -1));
+    EXPECT_FALSE(FoldOf(*kind, static_cast<int>(kind->params.size())));
+  }
+  const FormulaKind& volume = *FindKindByClass("CFormula_Volume_Rate");
+  const auto product = FoldOf(volume, 0);
+  ASSERT_TRUE(product);
+  EXPECT_EQ(product->first, 1);
+  ASSERT_EQ(product->count, 1);
+  EXPECT_EQ(product->steps[0].op, '*');
+  EXPECT_EQ(product->steps[0].index, 2);
+
+  const char* const texts[] = {"1*2", "", "1*", "1%2", "1*3", "x", "12", "0+1-2*0/1+1+1+1+1+1+1+1+1+1+1+1+1+1"};
+  const FormulaKind made{"CMade", "Made", volume.params, volume.solve, texts};
+  EXPECT_TRUE(FoldOf(made, 0));
+  for (int i = 1; i < static_cast<int>(std::size(texts)); ++i) EXPECT_FALSE(FoldOf(made, i)) << texts[i];
 }
 
 TEST(Catalogue, CanSolveCountsDefinedOthers) {

@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calculator/catalogue.h"
@@ -118,6 +119,72 @@ TEST(Propagation, MachineCodeGivesTheBitsOfThePortablePath) {
       ASSERT_EQ(Differences(native, portable), "") << "seed " << seed << ", change " << change;
     }
   }
+}
+
+std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+// Every solver that is plain arithmetic, for every unknown it is so for, on a table of values:
+// the machine code, which does the solver's operations in registers, against the portable
+// path and the solver itself, bit for bit, also where NaNs of other payloads, infinities,
+// zeros of either sign, subnormal and extreme numbers meet.
+TEST(Propagation, SolversDoneInRegistersGiveTheSolversBits) {
+  const double inf = std::numeric_limits<double>::infinity(), most = std::numeric_limits<double>::max();
+  const double table[] = {0.0,
+                          -0.0,
+                          inf,
+                          -inf,
+                          std::bit_cast<double>(std::uint64_t{0x7FF8'0000'0000'0123}),
+                          std::bit_cast<double>(std::uint64_t{0xFFF8'0000'0000'0456}),
+                          std::bit_cast<double>(std::uint64_t{0x7FF4'0000'0000'0789}),  // signalling
+                          std::numeric_limits<double>::quiet_NaN(),
+                          std::numeric_limits<double>::denorm_min(),
+                          -3e-310,
+                          std::numeric_limits<double>::min(),
+                          most,
+                          -most,
+                          1e154,
+                          1e-154,
+                          1.0,
+                          -1.0,
+                          3.0,
+                          0.1,
+                          -7.25};
+  ASSERT_TRUE(FoldOf(*FindKindByClass("CFormula_Volume_Rate"), 0));
+  std::mt19937_64 rng(2026);
+  for (const FormulaKind* kind : AllKinds())
+    for (int unknown = 0; unknown < static_cast<int>(kind->params.size()); ++unknown) {
+      if (!FoldOf(*kind, unknown)) continue;
+      Document native, portable;
+      portable.native_plans = false;
+      for (Document* doc : {&native, &portable}) {
+        auto f = MakeFormula(*kind, HeaderRow(0));
+        std::swap(f->m_pParams[0]->m_nCol, f->m_pParams[static_cast<std::size_t>(unknown)]->m_nCol);  // solved for
+        for (int i = 0; i < f->m_nCount; ++i) {
+          f->m_pParams[static_cast<std::size_t>(i)]->m_dValue = 1.0;
+          f->m_pParams[static_cast<std::size_t>(i)]->m_bDefined = true;
+        }
+        doc->formulas.push_back(std::move(f));
+      }
+      const std::size_t count = kind->params.size();
+      const std::size_t seed = unknown == 0 ? 1 : 0;  // the parameter set through the document
+      const int seed_col = native.formulas[0]->m_pParams[seed]->m_nCol;
+      for (int round = 0; round < 400; ++round) {
+        std::vector<double> v(count, 0.0);
+        for (double& x : v)
+          x = round % 4 == 3 ? std::uniform_real_distribution<double>(-1e3, 1e3)(rng) : table[rng() % std::size(table)];
+        for (Document* doc : {&native, &portable}) {
+          for (std::size_t i = 0; i < count; ++i)
+            if (i != seed && static_cast<int>(i) != unknown) doc->formulas[0]->m_pParams[i]->m_dValue = v[i];
+          doc->SetBlockValue(HeaderRow(0), seed_col, v[seed]);  // the second run on is machine code
+        }
+        const double expected = kind->solve(unknown, v.data());
+        const auto at = static_cast<std::size_t>(unknown);
+        ASSERT_EQ(Bits(native.formulas[0]->m_pParams[at]->m_dValue), Bits(expected))
+            << kind->class_name << " for " << unknown << ", round " << round;
+        ASSERT_EQ(Bits(portable.formulas[0]->m_pParams[at]->m_dValue), Bits(expected))
+            << kind->class_name << " for " << unknown << ", round " << round;
+      }
+    }
 }
 
 }  // namespace

@@ -430,6 +430,18 @@ void Routine::Subtract(int to, int from) {
   if (state_->Reg(to) && state_->Reg(from)) state_->a.Sse(sd, subsd, to, from);
 }
 
+void Routine::Multiply(int to, int from) {
+  if (state_->Reg(to) && state_->Reg(from)) state_->a.Sse(sd, mulsd, to, from);
+}
+
+void Routine::Divide(int to, int from) {
+  if (state_->Reg(to) && state_->Reg(from)) state_->a.Sse(sd, divsd, to, from);
+}
+
+void Routine::Move(int to, int from) {
+  if (state_->Reg(to) && state_->Reg(from)) state_->a.Move(to, from);
+}
+
 void Routine::LoadConstant(int reg, double value) {
   if (!state_->Reg(reg)) return;
   state_->a.Bytes({0x48, 0xB8});  // mov rax, bits; movq xmm<reg>, rax
@@ -515,6 +527,9 @@ void Routine::Load(int, const double*) {}
 void Routine::Store(int, double*) {}
 void Routine::Add(int, int) {}
 void Routine::Subtract(int, int) {}
+void Routine::Multiply(int, int) {}
+void Routine::Divide(int, int) {}
+void Routine::Move(int, int) {}
 void Routine::LoadConstant(int, double) {}
 void Routine::CopyByte(const void*, void*) {}
 void Routine::SetByte(void*, std::uint8_t) {}

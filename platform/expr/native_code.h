@@ -63,6 +63,9 @@ class Routine {
   void Store(int reg, double* to);
   void Add(int to, int from);       // to = to + from
   void Subtract(int to, int from);  // to = to − from
+  void Multiply(int to, int from);  // to = to × from
+  void Divide(int to, int from);    // to = to ÷ from
+  void Move(int to, int from);      // to = from
   void LoadConstant(int reg, double value);
   /// One byte from memory to memory (a flag copied as it is).
   void CopyByte(const void* from, void* to);

@@ -75,6 +75,42 @@ TEST(Routine, MovesAddsAndSubtractsInEveryRegister) {
   }
 }
 
+// Multiply, divide and move between every pair of a low and a high register, both ways:
+// the same bits as the operations in C++, a NaN operand's payload included. Of two NaNs the
+// processor keeps the first operand's (C++ leaves a product's order to the compiler).
+TEST(Routine, MultipliesDividesAndMovesBetweenRegisters) {
+  const double nan_a = std::bit_cast<double>(std::uint64_t{0x7FF8'0000'0000'0123});
+  const double nan_b = std::bit_cast<double>(std::uint64_t{0xFFF8'0000'0000'0456});
+  const double cases[][2] = {{3.0, 7.0},      {1e308, 10.0},   {5e-324, 0.5}, {-0.0, 2.0},
+                             {1.0, 0.0},      {nan_a, nan_b},  {nan_b, 1.0},  {2.0, nan_a},
+                             {1.0 / 3, 3e-310}, {-7.5, -0.0}};
+  for (int to = 0; to < Routine::registers; ++to)
+    for (const int from : {(to + 1) % Routine::registers, (to + 9) % Routine::registers}) {
+      for (const auto& c : cases) {
+        double in[2] = {c[0], c[1]}, out[3] = {};
+        Routine r;
+        r.Load(to, &in[0]);
+        r.Load(from, &in[1]);
+        r.Multiply(to, from);
+        r.Store(to, &out[0]);
+        r.Load(to, &in[0]);
+        r.Divide(to, from);
+        r.Store(to, &out[1]);
+        r.Move(from, to);
+        r.Store(from, &out[2]);
+        r.Return(3);
+        auto code = r.Finish();
+        ASSERT_NE(code, nullptr);
+        EXPECT_EQ(Enter(*code), 3);
+        volatile double a = c[0], b = c[1];
+        const bool two_nans = std::isnan(c[0]) && std::isnan(c[1]);
+        EXPECT_TRUE(SameBits(out[0], two_nans ? c[0] : a * b)) << to << " " << from << " " << c[0] << " " << c[1];
+        EXPECT_TRUE(SameBits(out[1], two_nans ? c[0] : a / b)) << to << " " << from << " " << c[0] << " " << c[1];
+        EXPECT_TRUE(SameBits(out[2], out[1])) << to << " " << from;
+      }
+    }
+}
+
 TEST(Routine, ExitsOnValuesNotPlainNumbers) {
   const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
   const double denormal = std::numeric_limits<double>::denorm_min(), most = std::numeric_limits<double>::max();
