@@ -498,15 +498,32 @@ std::unique_ptr<teq_expr::native::Code> Document::Plan::Translate(Plan& plan) {
       case OpKind::sum2_solve: sum(op, code, op.sum_value, op.sum_target); [[fallthrough]];
       case OpKind::solve:
       case OpKind::solve_passed: {
+        const auto fold = FoldOf(*op.kind_of, op.unknown);
+        // A value only this solve reads, loaded by it, goes to the array only for a solver that
+        // reads it there: the tape loads it again wherever it carries on. Done in registers,
+        // it stays in its register (kept for the operation) and the array is not written.
+        const bool keep_fetched = fold && op.fetches_end - op.fetches_begin <= 6;
+        unsigned fetched = 0;
+        pinned = 0;
         for (std::uint32_t f = op.fetches_begin; f < op.fetches_end; ++f) {
-          pinned = 0;
-          load_cell(plan.fetches[f].cell, plan.fetches[f].value);
-          r.ExitIfZero(&plan.fetches[f].cell->m_bDefined, code);
+          const Fetch& fetch = plan.fetches[f];
+          if (keep_fetched) {
+            const int reg = take();
+            r.Load(reg, &fetch.cell->m_dValue);
+            for (auto& h : held)
+              if (h == fetch.value) h = -1;
+            held[static_cast<std::size_t>(reg)] = fetch.value;
+            tested[fetch.value] = 0;
+            fetched |= 1u << reg;
+          } else {
+            pinned = 0;
+            load_cell(fetch.cell, fetch.value);
+          }
+          r.ExitIfZero(&fetch.cell->m_bDefined, code);
         }
         for (std::uint32_t c = op.checks_begin; c < op.checks_end; ++c) r.ExitIfZero(defined + plan.checks[c], code);
-        pinned = 0;
+        pinned = fetched;
         int result = 0;
-        const auto fold = FoldOf(*op.kind_of, op.unknown);
         if (fold) {
           // The solver's own operations in its order on the values in registers: the same bits.
           const double* const params = values + op.params;
@@ -514,7 +531,7 @@ std::unique_ptr<teq_expr::native::Code> Document::Plan::Translate(Plan& plan) {
           result = take();
           r.Move(result, first);
           for (std::uint8_t s = 0; s < fold->count; ++s) {
-            pinned = 1u << result;
+            pinned = fetched | 1u << result;
             const int x = read(params + fold->steps[s].index, false, code);
             switch (fold->steps[s].op) {
               case '+': r.Add(result, x); break;
@@ -527,6 +544,8 @@ std::unique_ptr<teq_expr::native::Code> Document::Plan::Translate(Plan& plan) {
           r.CallSolver(op.solve, op.unknown, values + op.params, 0);
           held.fill(-1);
         }
+        for (int reg = 0; reg < Routine::registers; ++reg)
+          if ((fetched >> reg & 1u) != 0) held[static_cast<std::size_t>(reg)] = -1;  // not in the array
         store(result, op.value, op.target);
         // Where two NaNs meet, which one's bits a product or sum keeps depends on the operand
         // order the compiler chose for the solver: the tape does such an operation again with

@@ -120,7 +120,7 @@ class Assembler {
   }
 };
 
-constexpr int cond_overflow = 0x0, cond_below = 0x2, cond_above_equal = 0x3, cond_equal = 0x4, cond_not_equal = 0x5;
+constexpr int cond_below = 0x2, cond_above_equal = 0x3, cond_equal = 0x4, cond_not_equal = 0x5;
 
 class Translator {
  public:
@@ -469,13 +469,13 @@ void Routine::ExitIfZero(const void* at, int code) {
 void Routine::ExitIfNotPlain(int reg, int code) {
   if (!state_->Reg(reg)) return;
   auto& a = state_->a;
-  // movq rax, xmm<reg>; lea rcx, [rax + rax] (the bits without the sign); cmp rcx, r14:
-  // infinite or NaN is at or above.
+  // movq rax, xmm<reg>; rol rax, 1 (the sign moves to the lowest bit); cmp rax, r14:
+  // infinite or NaN, of either sign, is at or above.
   a.Bytes({0x66, static_cast<std::uint8_t>(0x48 | (reg >= 8 ? 0x04 : 0)), 0x0F, 0x7E,
-           static_cast<std::uint8_t>(0xC0 | (reg & 7) << 3), 0x48, 0x8D, 0x0C, 0x00, 0x4C, 0x39, 0xF1});
+           static_cast<std::uint8_t>(0xC0 | (reg & 7) << 3), 0x48, 0xD1, 0xC0, 0x4C, 0x39, 0xF0});
   state_->ExitOn(cond_above_equal, code);
-  a.Bytes({0x48, 0xF7, 0xD8});  // neg rax overflows for the sign bit alone: negative zero
-  state_->ExitOn(cond_overflow, code);
+  a.Bytes({0x48, 0x83, 0xF8, 0x01});  // cmp rax, 1: the sign bit alone, negative zero
+  state_->ExitOn(cond_equal, code);
 }
 
 void Routine::CallSolver(Solver solver, int index, const double* values, int reg) {
