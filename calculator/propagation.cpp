@@ -39,7 +39,7 @@ struct Document::PlanStep {
   std::uint32_t inputs_begin = 0, inputs_end = 0;    // steps of the formula's other parameters
   std::uint32_t terms_begin = 0, terms_end = 0;      // a relation of sums: its terms
   std::int32_t program = -1;                          // another compiled relation; -1: written out
-  std::uint32_t slots_begin = 0;
+  std::uint32_t slots_begin = 0, slots_end = 0;  // a compiled relation's references
   std::uint32_t params_begin = 0, params_count = 0;  // the formula's values, in list order
   std::int32_t unknown = -1;                          // the list index of its column 2
   SolveFn solve = nullptr;                            // set when the step solves a formula
@@ -108,6 +108,10 @@ struct Document::Plan {
   };
   static std::unique_ptr<teq_expr::native::Code> Translate(Plan& plan);
   static int RelationHelper(void* context, std::uint32_t step) noexcept;
+  // The array brought up to date with the parameters, which the machine code writes alone:
+  // every value, or those a step's relation reads.
+  static void SyncValues(Plan& plan);
+  static void SyncValues(Plan& plan, const PlanStep& step);
   static void RunTape(Document& document, Plan& plan, std::size_t first);
 };
 
@@ -282,6 +286,7 @@ std::unique_ptr<Document::Plan> Document::MakePlan(std::span<const Node> seeds) 
       if (bound) {
         step.constants_only = program.References().empty();
         step.slots_begin = static_cast<std::uint32_t>(slots_begin);
+        step.slots_end = static_cast<std::uint32_t>(slot_values.size());
         const auto sum = program.SumTerms();
         step.terms_begin = static_cast<std::uint32_t>(term_values.size());
         for (const RelationProgram::SumTerm& t : sum)
@@ -402,8 +407,10 @@ std::unique_ptr<Document::Plan> Document::MakePlan(std::span<const Node> seeds) 
 // The tape's operations in its order, each as the tape does it. Where the tape would take its
 // rare path (a value the written form cannot carry, a formula short of values) the code exits
 // before the operation and the tape does it; what the code stored of it by then, the tape
-// stores again alike. Every value is stored where the tape keeps it before anything can exit
-// or call out; registers only spare the reloads of what was just stored.
+// stores again alike. A value of a parameter is kept in the parameter alone, which the array
+// mirrors: the array is brought up to date where it is read, before a solver or relation is
+// called and when the tape takes over (SyncValues), so the code stores each value once and
+// reads what it has just stored from its register.
 std::unique_ptr<teq_expr::native::Code> Document::Plan::Translate(Plan& plan) {
   using teq_expr::native::Routine;
   Routine r;
@@ -413,7 +420,7 @@ std::unique_ptr<teq_expr::native::Code> Document::Plan::Translate(Plan& plan) {
   // A solver's result is tested once, after its operation: one the written form cannot carry
   // hands the rest to the tape, so the sums that read it need not test it again.
   std::vector<char> tested(count, 0);
-  // The value each register holds as the array has it (-1: none). Registers are taken in turn,
+  // The value each register holds (-1: none). Registers are taken in turn,
   // so the values of the last operations stay in theirs; `pinned` keeps those the current
   // operation still needs.
   std::array<std::int64_t, Routine::registers> held;
@@ -431,8 +438,11 @@ std::unique_ptr<teq_expr::native::Code> Document::Plan::Translate(Plan& plan) {
   auto index_of = [&](const double* at) -> std::int64_t {
     return at >= values && at < values + count ? at - values : -1;
   };
-  auto store_value = [&](int reg, std::uint32_t value) {
-    r.Store(reg, values + value);
+  // Where a value is kept while the code runs: its parameter, or the array for one without.
+  auto home = [&](std::size_t v) -> const double* {
+    return plan.cells[v] != nullptr ? &plan.cells[v]->m_dValue : values + v;
+  };
+  auto holds = [&](int reg, std::uint32_t value) {
     for (auto& h : held)
       if (h == value) h = -1;
     held[static_cast<std::size_t>(reg)] = value;
@@ -445,7 +455,7 @@ std::unique_ptr<teq_expr::native::Code> Document::Plan::Translate(Plan& plan) {
       if (held[static_cast<std::size_t>(k)] == v) reg = k;
     if (reg < 0) {
       reg = take();
-      r.Load(reg, at);
+      r.Load(reg, v >= 0 ? home(static_cast<std::size_t>(v)) : at);
       held[static_cast<std::size_t>(reg)] = v;
     }
     pinned |= 1u << reg;
@@ -455,14 +465,15 @@ std::unique_ptr<teq_expr::native::Code> Document::Plan::Translate(Plan& plan) {
     }
     return reg;
   };
-  auto load_cell = [&](const CParameter* cell, std::uint32_t value) {
+  // The array's copy of a value, for a solver that reads it there.
+  auto copy_to_array = [&](std::uint32_t value) {
     const int reg = take();
-    r.Load(reg, &cell->m_dValue);
-    store_value(reg, value);
-    tested[value] = 0;
+    r.Load(reg, home(value));
+    r.Store(reg, values + value);
+    holds(reg, value);
   };
   auto store = [&](int reg, std::uint32_t value, CParameter* target) {
-    store_value(reg, value);
+    holds(reg, value);  // target is the value's parameter
     r.Store(reg, &target->m_dValue);
     r.SetByte(&target->m_bDefined, 1);
   };
@@ -475,18 +486,16 @@ std::unique_ptr<teq_expr::native::Code> Document::Plan::Translate(Plan& plan) {
     store(to, value, target);
     tested[value] = 0;
   };
-  for (const std::uint32_t v : plan.loaded) {
-    pinned = 0;
-    load_cell(plan.cells[v], v);
-    r.CopyByte(&plan.cells[v]->m_bDefined, defined + v);
-  }
+  for (const std::uint32_t v : plan.loaded) r.CopyByte(&plan.cells[v]->m_bDefined, defined + v);
   for (std::size_t k = 0; k < plan.tape.size(); ++k) {
     const Op& op = plan.tape[k];
     const int code = static_cast<int>(k);
     pinned = 0;
     switch (op.kind) {
       case OpKind::pass:
-        load_cell(op.target, op.value);
+        for (auto& h : held)
+          if (h == op.value) h = -1;
+        tested[op.value] = 0;
         r.CopyByte(&op.target->m_bDefined, defined + op.value);
         break;
       case OpKind::sum2: sum(op, code, op.value, op.target); break;
@@ -499,25 +508,19 @@ std::unique_ptr<teq_expr::native::Code> Document::Plan::Translate(Plan& plan) {
       case OpKind::solve:
       case OpKind::solve_passed: {
         const auto fold = FoldOf(*op.kind_of, op.unknown);
-        // A value only this solve reads, loaded by it, goes to the array only for a solver that
-        // reads it there: the tape loads it again wherever it carries on. Done in registers,
-        // it stays in its register (kept for the operation) and the array is not written.
+        // A value only this solve reads is loaded by it; done in registers, it stays in its
+        // register, kept for the operation.
         const bool keep_fetched = fold && op.fetches_end - op.fetches_begin <= 6;
         unsigned fetched = 0;
         pinned = 0;
         for (std::uint32_t f = op.fetches_begin; f < op.fetches_end; ++f) {
           const Fetch& fetch = plan.fetches[f];
+          tested[fetch.value] = 0;
           if (keep_fetched) {
             const int reg = take();
             r.Load(reg, &fetch.cell->m_dValue);
-            for (auto& h : held)
-              if (h == fetch.value) h = -1;
-            held[static_cast<std::size_t>(reg)] = fetch.value;
-            tested[fetch.value] = 0;
+            holds(reg, fetch.value);
             fetched |= 1u << reg;
-          } else {
-            pinned = 0;
-            load_cell(fetch.cell, fetch.value);
           }
           r.ExitIfZero(&fetch.cell->m_bDefined, code);
         }
@@ -541,11 +544,14 @@ std::unique_ptr<teq_expr::native::Code> Document::Plan::Translate(Plan& plan) {
             }
           }
         } else {
+          for (std::uint32_t i = 0; i < plan.steps[op.step].params_count; ++i)
+            if (static_cast<std::int32_t>(i) != op.unknown) {
+              pinned = 0;
+              copy_to_array(op.params + i);
+            }
           r.CallSolver(op.solve, op.unknown, values + op.params, 0);
           held.fill(-1);
         }
-        for (int reg = 0; reg < Routine::registers; ++reg)
-          if ((fetched >> reg & 1u) != 0) held[static_cast<std::size_t>(reg)] = -1;  // not in the array
         store(result, op.value, op.target);
         // Where two NaNs meet, which one's bits a product or sum keeps depends on the operand
         // order the compiler chose for the solver: the tape does such an operation again with
@@ -560,9 +566,25 @@ std::unique_ptr<teq_expr::native::Code> Document::Plan::Translate(Plan& plan) {
   return r.Finish();
 }
 
+void Document::Plan::SyncValues(Plan& plan) {
+  for (std::size_t v = 0; v < plan.cells.size(); ++v)
+    if (plan.cells[v] != nullptr) plan.values[v] = plan.cells[v]->m_dValue;
+}
+
+void Document::Plan::SyncValues(Plan& plan, const PlanStep& step) {
+  const double* const values = plan.values.data();
+  for (std::uint32_t k = step.slots_begin; k < step.slots_end; ++k) {
+    const double* at = plan.slots[k];
+    if (at < values || at >= values + plan.values.size()) continue;  // read from the document
+    const auto v = static_cast<std::size_t>(at - values);
+    if (plan.cells[v] != nullptr) plan.values[v] = plan.cells[v]->m_dValue;
+  }
+}
+
 int Document::Plan::RelationHelper(void* context, std::uint32_t step) noexcept {
   // An exception cannot pass through machine code: the tape does the step again and lets it go.
   const auto* c = static_cast<const Context*>(context);
+  SyncValues(*c->plan, c->plan->steps[step]);
   try {
     c->document->RunRelation(*c->plan, c->plan->steps[step]);
     return 0;
@@ -637,6 +659,7 @@ void Document::RunPlan(Plan& plan) {
     first = static_cast<std::size_t>(
         reinterpret_cast<teq_expr::native::Routine::Entry>(plan.native->address())(&context));
     if (first >= plan.tape.size()) return;
+    Plan::SyncValues(plan);
   } else {
     for (const std::uint32_t v : plan.loaded) {
       plan.values[v] = plan.cells[v]->m_dValue;
