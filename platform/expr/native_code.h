@@ -40,9 +40,10 @@ class Code {
 
 /// A straight run of steps over memory made into one function, so that a sequence computed
 /// again and again (a worked-out propagation) runs without a dispatch per step. Steps move
-/// doubles between memory and registers 0..11, add, test, and call functions; an exit returns
-/// its code at once, so the caller can carry on at that point by other means. Every address is
-/// fixed when the step is added and must stay valid as long as the code runs.
+/// doubles between memory and registers 0..11, do arithmetic on them, test, and call
+/// functions; an exit returns its code at once, so the caller can carry on at that point by
+/// other means. Every address is fixed when the step is added and must stay valid as long as
+/// the code runs.
 class Routine {
  public:
   /// Runs the steps; returns the code of the exit taken or of Return.
