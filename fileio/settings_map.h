@@ -47,6 +47,19 @@ class SettingsKey {
   operator const CZNQString&() const noexcept { return text(); }  // NOLINT: reads as the text it names
   bool empty() const noexcept { return text().empty(); }
 
+  /// The answer of `test` on the key's text, worked out once per shared text: the settings
+  /// writer asks of every entry whether its key is an element name. One test only may use it.
+  template <class Test>
+  bool Cached(Test test) const {
+    if (!m_rep) return test(std::wstring_view());
+    signed char known = m_rep->tested.load(std::memory_order_relaxed);
+    if (known < 0) {
+      known = test(view()) ? 1 : 0;
+      m_rep->tested.store(known, std::memory_order_relaxed);  // racing threads store the same answer
+    }
+    return known == 1;
+  }
+
   friend bool operator==(const SettingsKey& a, const SettingsKey& b) noexcept {
     return a.m_rep == b.m_rep || a.view() == b.view();
   }
@@ -58,6 +71,7 @@ class SettingsKey {
   struct Rep {
     std::atomic<std::size_t> holders;
     CZNQString text;
+    std::atomic<signed char> tested{-1};  // Cached's answer; -1 before it is asked
   };
 
  private:
