@@ -409,16 +409,14 @@ class Reader {
 
   // Makes room for position `index` of a child list; false (and the element is
   // refused) when the index is past the bounds.
-  // `expected`: how many elements the list likely gets (room is made for them at once).
   std::vector<CZNQProjectSettings>* ChildSlot(CZNQProjectSettings& node, const std::wstring& key,
-                                              long long index, int depth, std::size_t expected = 0) {
+                                              long long index, int depth) {
     if (index < 0 || index > kMaxChildIndex || depth >= kMaxDepth) return Refuse();
     const auto found = node.m_children.find(key);
     const std::size_t have = found == node.m_children.end() ? 0 : found->second.size();
     const auto wanted = static_cast<std::size_t>(index) + 1;
     if (have < wanted && wanted - have > m_growthBudget) return Refuse();  // before any list is made
     auto& list = node.m_children[key];
-    if (have == 0 && expected > wanted && expected - wanted <= m_growthBudget) list.reserve(expected);
     if (have < wanted) {
       m_growthBudget -= wanted - have;
       list.resize(wanted);
@@ -457,13 +455,14 @@ class Reader {
       if (key == kKeyedElement && keyAttr) key = Unescape(Decode(keyAttr.value(), m_text));
       if (indexAttr) {
         const auto n = NumberBehind(Decode(indexAttr.value(), m_text), L"", 0);
-        auto* list = ChildSlot(node, key, n.value_or(0), depth, 0 && n.value_or(0) == 0 ? RunOfSameName(e) : 0);
+        auto* list = ChildSlot(node, key, n.value_or(0), depth);
         if (!list) continue;
         auto& child = (*list)[static_cast<std::size_t>(n.value_or(0))];
         child.m_values.clear();
         child.m_arrays.clear();
         child.m_children.clear();
         child.ShareConfigDir(m_root);
+        child.m_values.reserve(ValueRoom(e));
         ReadXml(child, e, depth + 1);
         continue;
       }
@@ -593,14 +592,13 @@ class Reader {
   static constexpr std::size_t kSlackNodes = 1024;
   static constexpr int kMaxDepth = 256;
 
-  // The number of elements from `e` on that share its name: a list's elements stand together,
-  // and its vector is sized once for them rather than grown (and its nodes moved) step by step.
-  // Asked at a list's first element only, so that a long list is walked once.
-  static std::size_t RunOfSameName(const pugi::xml_node& e) {
+  // Room for the values of the node read from `e`: its child elements, at most sixteen
+  // (a node with a long list among them does not get room for the list's length).
+  static std::size_t ValueRoom(const pugi::xml_node& e) {
+    constexpr std::size_t kMost = 16;
     std::size_t n = 0;
-    for (pugi::xml_node s = e; s && s.type() == pugi::node_element && std::strcmp(s.name(), e.name()) == 0;
-         s = s.next_sibling())
-      ++n;
+    for (pugi::xml_node c = e.first_child(); c && n < kMost; c = c.next_sibling())
+      n += c.type() == pugi::node_element ? 1 : 0;
     return n;
   }
 

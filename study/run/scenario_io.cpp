@@ -31,11 +31,13 @@ void SaveSolvable(const V& value, CZNQProjectSettings& child);
 
 template <>
 void SaveSolvable(const CGoalValue& value, CZNQProjectSettings& child) {
+  child.m_values.reserve(2);
   child.SetInt(L"Solved", value.state);
   child.SetDoubleValue(L"Value", value.value);
 }
 template <>
 void SaveSolvable(const CResultSummaryItemValue& value, CZNQProjectSettings& child) {
+  child.m_values.reserve(2);
   child.SetInt(L"Solved", value.state);
   child.SetStringValue(L"Value", value.value.c_str());
 }
@@ -59,7 +61,10 @@ const std::vector<CZNQProjectSettings>& ListOf(const CZNQProjectSettings& node, 
 
 bool CScenario::Save(CStudySaver& saver, CZNQProjectSettings& node) const {
   // Each list is filled in place and moved into the row: a study saves its rows by the ten
-  // thousand.
+  // thousand. The row's own entries (a dozen values, half a dozen lists) get their room at
+  // once instead of growing through every doubling.
+  node.m_values.reserve(16);
+  node.m_children.reserve(8);
   std::vector<CZNQProjectSettings> children(parameterValues.size());
   for (std::size_t i = 0; i < parameterValues.size(); ++i)
     if (!parameterValues[i] || !parameterValues[i]->Save(saver, children[i])) return false;
