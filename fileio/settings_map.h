@@ -151,17 +151,26 @@ class SettingsMap {
   friend bool operator==(const SettingsMap& a, const SettingsMap& b) { return a.m_items == b.m_items; }
 
  private:
+  // True when `a` orders before `b` (the text's code point order). Keys mostly differ in their
+  // first character, which settles the order without a call to compare the whole texts: a
+  // row's dozen lookups by name are a good part of reading a study.
+  static bool Before(std::wstring_view a, std::wstring_view b) noexcept {
+    if (!a.empty() && !b.empty() && a.front() != b.front())
+      return std::char_traits<wchar_t>::lt(a.front(), b.front());
+    return a.compare(b) < 0;
+  }
+
   iterator LowerBound(std::wstring_view text) {
     // Few keys: a linear walk beats halving, and entries mostly arrive in order.
     if (m_items.size() <= 8) {
       auto it = m_items.begin();
-      while (it != m_items.end() && it->first.view().compare(text) < 0) ++it;
+      while (it != m_items.end() && Before(it->first.view(), text)) ++it;
       return it;
     }
     std::size_t lo = 0, hi = m_items.size();
     while (lo < hi) {
       const std::size_t mid = (lo + hi) / 2;
-      if (m_items[mid].first.view().compare(text) < 0)
+      if (Before(m_items[mid].first.view(), text))
         lo = mid + 1;
       else
         hi = mid;
@@ -171,7 +180,7 @@ class SettingsMap {
 
   V& Slot(std::wstring_view text, const SettingsKey* shared) {
     // Entries written in key order (a file being read, most savers) go on at the end.
-    if (m_items.empty() || m_items.back().first.view().compare(text) < 0) {
+    if (m_items.empty() || Before(m_items.back().first.view(), text)) {
       m_items.emplace_back(shared ? *shared : SettingsKey(text), V());
       return m_items.back().second;
     }
