@@ -228,8 +228,20 @@ std::wstring ElementHead(const std::wstring& key) {
 // second pass to encode. Both give the bytes of ToUtf8(wide text).
 void Put(std::wstring& out, std::wstring_view text) { out.append(text); }
 void Put(std::string& out, std::wstring_view text) {
-  for (const wchar_t c : text) {
-    const auto u = static_cast<char32_t>(c);
+  // ASCII (nearly every text) is stored a character at a time into room made once.
+  const std::size_t had = out.size();
+  out.resize(had + text.size());
+  char* ascii = out.data() + had;
+  std::size_t i = 0;
+  for (; i < text.size(); ++i) {
+    const auto u = static_cast<char32_t>(text[i]);
+    if (u >= 0x80) break;
+    ascii[i] = static_cast<char>(u);
+  }
+  if (i == text.size()) return;
+  out.resize(had + i);
+  for (; i < text.size(); ++i) {
+    const auto u = static_cast<char32_t>(text[i]);
     if (u < 0x80)
       out += static_cast<char>(u);
     else
@@ -240,9 +252,16 @@ void Put(std::string& out, std::wstring_view text) {
 void Put(std::wstring& out, std::string_view ascii) { out.append(ascii.begin(), ascii.end()); }
 void Put(std::string& out, std::string_view ascii) { out.append(ascii); }
 
+// True for a character that Escape turns into a reference (or that is no ASCII, which the
+// plain path below does not encode).
+bool NeedsCare(wchar_t c, bool escapeBlanks) {
+  const auto u = static_cast<std::uint32_t>(c);
+  return u < 0x20 || u >= 0x7f || c == L'&' || c == L'<' || c == L'>' || c == L'"' || (escapeBlanks && c == L' ');
+}
+
 // Escape's text appended to `out`; most texts need no reference and are appended as they are.
 template <class Out>
-void AppendEscaped(Out& out, std::wstring_view text, bool escapeBlanks) {
+void AppendEscapedSlowly(Out& out, std::wstring_view text, bool escapeBlanks) {
   for (const wchar_t c : text) {
     const auto u = static_cast<std::uint32_t>(c);
     if (u < 0x20 || u == 0x7f || u >= 0xD800 || c == L'&' || c == L'<' || c == L'>' || c == L'"' ||
@@ -252,6 +271,23 @@ void AppendEscaped(Out& out, std::wstring_view text, bool escapeBlanks) {
     }
   }
   Put(out, text);
+}
+void AppendEscaped(std::wstring& out, std::wstring_view text, bool escapeBlanks) {
+  AppendEscapedSlowly(out, text, escapeBlanks);
+}
+// The bytes in one pass while the text is plain ASCII (numbers, names, identities).
+void AppendEscaped(std::string& out, std::wstring_view text, bool escapeBlanks) {
+  const std::size_t had = out.size();
+  out.resize(had + text.size());
+  char* ascii = out.data() + had;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (NeedsCare(text[i], escapeBlanks)) {
+      out.resize(had);
+      AppendEscapedSlowly(out, text, escapeBlanks);
+      return;
+    }
+    ascii[i] = static_cast<char>(text[i]);
+  }
 }
 
 // The opening of the element of `key`, whose name rule is known (`named`: IsValidKey).
@@ -293,13 +329,13 @@ template <class Out>
 void WriteNode(const CZNQProjectSettings& node, Out& out,
                const std::function<void(std::type_identity_t<Out>&)>* drain) {
   for (const auto& [key, text] : node.m_values) {
-    AppendHead(out, key.str(), IsValidKey(key.str()));
+    AppendHead(out, key.str(), key.Cached(IsValidKey));
     Put(out, " value=\"");
     AppendEscaped(out, text, false);
     Put(out, "\"/>\n");
   }
   for (const auto& [key, items] : node.m_arrays) {
-    const bool named = IsValidKey(key.str());
+    const bool named = key.Cached(IsValidKey);
     AppendHead(out, key.str(), named);
     Put(out, " size=\"");
     AppendCount(out, items.size());
@@ -314,7 +350,7 @@ void WriteNode(const CZNQProjectSettings& node, Out& out,
     AppendEnd(out, key.str(), named);
   }
   for (const auto& [key, list] : node.m_children) {
-    const bool named = IsValidKey(key.str());  // once for the whole list
+    const bool named = key.Cached(IsValidKey);
     for (std::size_t i = 0; i < list.size(); ++i) {
       AppendHead(out, key.str(), named);
       Put(out, " index=\"");
@@ -426,6 +462,7 @@ class Reader {
         child.m_arrays.clear();
         child.m_children.clear();
         child.ShareConfigDir(m_root);
+        child.m_values.reserve(ValueRoom(e));
         ReadXml(child, e, depth + 1);
         continue;
       }
@@ -555,6 +592,16 @@ class Reader {
   static constexpr std::size_t kSlackNodes = 1024;
   static constexpr int kMaxDepth = 256;
 
+  // Room for the values of the node read from `e`: its child elements, at most sixteen
+  // (a node with a long list among them does not get room for the list's length).
+  static std::size_t ValueRoom(const pugi::xml_node& e) {
+    constexpr std::size_t kMost = 16;
+    std::size_t n = 0;
+    for (pugi::xml_node c = e.first_child(); c && n < kMost; c = c.next_sibling())
+      n += c.type() == pugi::node_element ? 1 : 0;
+    return n;
+  }
+
   // Valid UTF-8 (checked before parsing) into `out`, whose storage is reused.
   static std::wstring& Decode(const char* utf8, std::wstring& out) {
     out.clear();
@@ -683,9 +730,14 @@ bool CZNQProjectSettings::LoadFromText(std::wstring_view text) {
 bool CZNQProjectSettings::LoadFromFile(const std::wstring& path) {
   std::ifstream in(std::filesystem::path(platform::ToUtf8(path)), std::ios::binary);
   if (!in) return false;
-  // Read in blocks, not a character at a time: a study's file runs to megabytes.
+  // Read in blocks, not a character at a time: a study's file runs to megabytes. Room for the
+  // whole file is made once from its size (a file that grows meanwhile is still read whole).
   std::string bytes;
-  for (std::size_t chunk = std::size_t{1} << 16;; chunk = std::min(chunk * 2, std::size_t{1} << 24)) {
+  std::error_code sizeError;
+  const auto expected = std::filesystem::file_size(std::filesystem::path(platform::ToUtf8(path)), sizeError);
+  std::size_t first = std::size_t{1} << 16;
+  if (!sizeError && expected < (std::uintmax_t{1} << 31)) first = std::max(first, static_cast<std::size_t>(expected) + 1);
+  for (std::size_t chunk = first;; chunk = std::min(chunk * 2, std::size_t{1} << 24)) {
     const std::size_t had = bytes.size();
     bytes.resize(had + chunk);
     in.read(bytes.data() + had, static_cast<std::streamsize>(chunk));

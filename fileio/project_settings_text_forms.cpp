@@ -19,16 +19,36 @@ std::wstring FormatInteger(I value) {
   return Widen(buf, r.ptr);
 }
 
-// The text as ASCII; nullopt when it holds any other character.
-std::optional<std::string> Narrow(std::wstring_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (wchar_t c : text) {
-    if (c <= 0 || c >= 0x80) return std::nullopt;
-    out += static_cast<char>(c);
+// The text as ASCII, kept inline when short (a number's text always is): a load parses
+// numbers by the hundred thousand, and a heap copy of each cost more than the parse.
+class Narrow {
+ public:
+  explicit Narrow(std::wstring_view text) {
+    char* out = m_inline;
+    if (text.size() > sizeof m_inline) {
+      m_long.resize(text.size());
+      out = m_long.data();
+    }
+    for (const wchar_t c : text) {
+      if (c <= 0 || c >= 0x80) return;
+      *out++ = static_cast<char>(c);
+    }
+    m_text = std::string_view(text.size() > sizeof m_inline ? m_long.data() : m_inline, text.size());
+    m_ascii = true;
   }
-  return out;
-}
+  Narrow(const Narrow&) = delete;
+  Narrow& operator=(const Narrow&) = delete;
+  /// False when the text held a character outside ASCII (or a null).
+  explicit operator bool() const { return m_ascii; }
+  std::string_view operator*() const { return m_text; }
+  const std::string_view* operator->() const { return &m_text; }
+
+ private:
+  char m_inline[48];
+  std::string m_long;
+  std::string_view m_text;
+  bool m_ascii = false;
+};
 
 bool IsDigits(std::string_view s) {
   if (s.empty()) return false;
@@ -63,7 +83,7 @@ struct Integer {
 
 // An optional sign, then decimal digits and nothing else; nullopt past 2^64-1.
 std::optional<Integer> ReadInteger(std::wstring_view text) {
-  const auto narrow = Narrow(text);
+  const Narrow narrow(text);
   if (!narrow) return std::nullopt;
   std::string_view s = *narrow;
   const bool negative = TakeSign(s);
@@ -124,7 +144,7 @@ std::optional<std::uint64_t> ParseUInt64(std::wstring_view text) {
 }
 
 std::optional<double> ParseDouble(std::wstring_view text) {
-  const auto narrow = Narrow(text);
+  const Narrow narrow(text);
   if (!narrow || narrow->empty()) return std::nullopt;
   std::string_view s = *narrow;
   const bool negative = TakeSign(s);

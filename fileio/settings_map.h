@@ -47,6 +47,19 @@ class SettingsKey {
   operator const CZNQString&() const noexcept { return text(); }  // NOLINT: reads as the text it names
   bool empty() const noexcept { return text().empty(); }
 
+  /// The answer of `test` on the key's text, worked out once per shared text: the settings
+  /// writer asks of every entry whether its key is an element name. One test only may use it.
+  template <class Test>
+  bool Cached(Test test) const {
+    if (!m_rep) return test(std::wstring_view());
+    signed char known = m_rep->tested.load(std::memory_order_relaxed);
+    if (known < 0) {
+      known = test(view()) ? 1 : 0;
+      m_rep->tested.store(known, std::memory_order_relaxed);  // racing threads store the same answer
+    }
+    return known == 1;
+  }
+
   friend bool operator==(const SettingsKey& a, const SettingsKey& b) noexcept {
     return a.m_rep == b.m_rep || a.view() == b.view();
   }
@@ -58,6 +71,7 @@ class SettingsKey {
   struct Rep {
     std::atomic<std::size_t> holders;
     CZNQString text;
+    std::atomic<signed char> tested{-1};  // Cached's answer; -1 before it is asked
   };
 
  private:
@@ -137,17 +151,26 @@ class SettingsMap {
   friend bool operator==(const SettingsMap& a, const SettingsMap& b) { return a.m_items == b.m_items; }
 
  private:
+  // True when `a` orders before `b` (the text's code point order). Keys mostly differ in their
+  // first character, which settles the order without a call to compare the whole texts: a
+  // row's dozen lookups by name are a good part of reading a study.
+  static bool Before(std::wstring_view a, std::wstring_view b) noexcept {
+    if (!a.empty() && !b.empty() && a.front() != b.front())
+      return std::char_traits<wchar_t>::lt(a.front(), b.front());
+    return a.compare(b) < 0;
+  }
+
   iterator LowerBound(std::wstring_view text) {
     // Few keys: a linear walk beats halving, and entries mostly arrive in order.
     if (m_items.size() <= 8) {
       auto it = m_items.begin();
-      while (it != m_items.end() && it->first.view().compare(text) < 0) ++it;
+      while (it != m_items.end() && Before(it->first.view(), text)) ++it;
       return it;
     }
     std::size_t lo = 0, hi = m_items.size();
     while (lo < hi) {
       const std::size_t mid = (lo + hi) / 2;
-      if (m_items[mid].first.view().compare(text) < 0)
+      if (Before(m_items[mid].first.view(), text))
         lo = mid + 1;
       else
         hi = mid;
@@ -157,7 +180,7 @@ class SettingsMap {
 
   V& Slot(std::wstring_view text, const SettingsKey* shared) {
     // Entries written in key order (a file being read, most savers) go on at the end.
-    if (m_items.empty() || m_items.back().first.view().compare(text) < 0) {
+    if (m_items.empty() || Before(m_items.back().first.view(), text)) {
       m_items.emplace_back(shared ? *shared : SettingsKey(text), V());
       return m_items.back().second;
     }

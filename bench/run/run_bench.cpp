@@ -155,7 +155,9 @@ void Clear10k(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(Clear10k)->Unit(benchmark::kMillisecond);
+// A fixed count: each clearing takes a few milliseconds, but the untimed filling of a fresh
+// table before it takes far longer, and a count grown to fill the minimum time ran for minutes.
+BENCHMARK(Clear10k)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The same without the settings file: the study into its key tree and back from it in memory,
 // and a deep copy of the saved tree (what each extra copy of a node list costs).

@@ -100,6 +100,10 @@ TEST(ProjectSettings, NumberGettersAcceptOnlyWholeTexts) {
       {L"007", true, 7, true, 7},
       {L"\u0661", false, 0, false, 0},  // a non-ASCII digit is no digit here
       {L"infinity(", false, 0, false, 0},
+      // Texts longer than a number's usual length are read the same way.
+      {L"+00000000000000000000000000000000000000000000000000000042", true, 42, true, 42},
+      {L"0.0000000000000000000000000000000000000000000000000000001", false, 0, true, 1e-55},
+      {L"0000000000000000000000000000000000000000000000000000000\u0661", false, 0, false, 0},
   };
   for (const auto& c : cases) {
     const CZNQProjectSettings node = NodeWith(L"k", c.text);

@@ -29,7 +29,7 @@ bool CRsmValueList::Save(CStudySaver&, CZNQProjectSettings& node) const {
     child.SetDoubleValue(L"Value", value ? value->value : 0.0);
     children.push_back(std::move(child));
   }
-  node.m_children[CZNQString(L"RsmValue")] = std::move(children);
+  node.m_children[L"RsmValue"] = std::move(children);
   return true;
 }
 
@@ -94,7 +94,7 @@ boost::shared_ptr<CRsmValueList> LoadRsmValueList(CStudyLoader& loader, const CZ
   made.parameters = *parameters;
   auto values = made.CreateValues()->values;
   static const std::vector<CZNQProjectSettings> kNone;
-  const auto found = node.m_children.find(CZNQString(L"RsmValue"));
+  const auto found = node.m_children.find(L"RsmValue");
   const auto& nodes = found == node.m_children.end() ? kNone : found->second;
   if (!loader.CheckWarning(nodes.size() == values.size())) return list;
   for (std::size_t k = 0; k < values.size(); ++k) {
@@ -122,7 +122,7 @@ void CRsmParameterList::Save(CStudySaver& saver, CZNQProjectSettings& node) cons
     if (p) p->Save(saver, child);
     nodes.push_back(std::move(child));
   }
-  node.m_children[CZNQString(L"RsmParameters")] = std::move(nodes);
+  node.m_children[L"RsmParameters"] = std::move(nodes);
 }
 
 boost::shared_ptr<CRsmValueList> CRsmParameterList::CreateValues() const {
@@ -268,7 +268,7 @@ double CRsmParameterList::GetNetHeatFlowThreshold() {
 boost::shared_ptr<CRsmParameterList> LoadRsmParameters(CStudyLoader& loader,
                                                        const CZNQProjectSettings& node) {
   auto list = boost::make_shared<CRsmParameterList>();
-  const auto found = node.m_children.find(CZNQString(L"RsmParameters"));
+  const auto found = node.m_children.find(L"RsmParameters");
   if (!loader.Check(found != node.m_children.end())) return list;
   for (const auto& child : found->second) list->Add(LoadRsmParameter(loader, child));
   return list;

@@ -1,5 +1,6 @@
 // A scenario's node of the study tree: written in a fixed key order, read back against the
 // study's columns; a value that cannot be read drops the whole scenario.
+#include <utility>
 #include <vector>
 
 #include <boost/make_shared.hpp>
@@ -30,11 +31,13 @@ void SaveSolvable(const V& value, CZNQProjectSettings& child);
 
 template <>
 void SaveSolvable(const CGoalValue& value, CZNQProjectSettings& child) {
+  child.m_values.reserve(2);
   child.SetInt(L"Solved", value.state);
   child.SetDoubleValue(L"Value", value.value);
 }
 template <>
 void SaveSolvable(const CResultSummaryItemValue& value, CZNQProjectSettings& child) {
+  child.m_values.reserve(2);
   child.SetInt(L"Solved", value.state);
   child.SetStringValue(L"Value", value.value.c_str());
 }
@@ -50,7 +53,7 @@ void SaveSingle(const wchar_t* key, const boost::shared_ptr<CGoalValue>& value, 
 // would otherwise copy each row's lists to read them.
 const std::vector<CZNQProjectSettings>& ListOf(const CZNQProjectSettings& node, const wchar_t* key) {
   static const std::vector<CZNQProjectSettings> none;
-  const auto it = node.m_children.find(CZNQString(key));
+  const auto it = node.m_children.find(key);
   return it == node.m_children.end() ? none : it->second;
 }
 
@@ -58,7 +61,10 @@ const std::vector<CZNQProjectSettings>& ListOf(const CZNQProjectSettings& node, 
 
 bool CScenario::Save(CStudySaver& saver, CZNQProjectSettings& node) const {
   // Each list is filled in place and moved into the row: a study saves its rows by the ten
-  // thousand.
+  // thousand. The row's own entries (a dozen values, half a dozen lists) get their room at
+  // once instead of growing through every doubling.
+  node.m_values.reserve(16);
+  node.m_children.reserve(8);
   std::vector<CZNQProjectSettings> children(parameterValues.size());
   for (std::size_t i = 0; i < parameterValues.size(); ++i)
     if (!parameterValues[i] || !parameterValues[i]->Save(saver, children[i])) return false;
@@ -100,6 +106,7 @@ ScenarioPtr LoadScenarios(CStudyLoader& loader, const CZNQProjectSettings& node,
   const std::vector<CZNQProjectSettings>* list = &ListOf(node, L"Parameter");
   if (!loader.CheckWarning(list->size() == columns.parameters.size())) return {};
   CScenario::ParameterValues parameterValues;
+  parameterValues.reserve(columns.parameters.size());
   for (std::size_t i = 0; i < columns.parameters.size(); ++i) {
     if (!columns.parameters[i]) return {};
     auto value = columns.parameters[i]->CreateValue();
@@ -109,6 +116,7 @@ ScenarioPtr LoadScenarios(CStudyLoader& loader, const CZNQProjectSettings& node,
   list = &ListOf(node, L"Goal");
   if (!loader.CheckWarning(list->size() == columns.goals.size())) return {};
   CScenario::GoalValues goalValues;
+  goalValues.reserve(columns.goals.size());
   for (std::size_t j = 0; j < columns.goals.size(); ++j) {
     if (!columns.goals[j]) return {};
     auto value = columns.goals[j]->CreateValue();
@@ -134,7 +142,11 @@ ScenarioPtr LoadScenarios(CStudyLoader& loader, const CZNQProjectSettings& node,
   }
   auto rsm = rsm::LoadRsmValueList(loader, node);
   // The run options are read from the row below: the registry's defaults would be replaced.
-  auto scenario = boost::make_shared<CScenario>(goalValues, parameterValues, summaryValues, rsm, StudyRunOptions());
+  // The values just read are the row's own: they go in as they are, not as the copies the
+  // constructor makes of values handed to it.
+  auto scenario =
+      boost::make_shared<CScenario>(goalValues, CScenario::ParameterValues(), summaryValues, rsm, StudyRunOptions());
+  scenario->parameterValues = std::move(parameterValues);
   int status = 0;
   if (loader.Check(node.GetInt(L"Status", status))) scenario->SetStatus(LoadedStatus(status));
   StudyRunOptions options;

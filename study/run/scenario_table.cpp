@@ -1,7 +1,6 @@
 #include "study/run/scenario_table.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include <boost/make_shared.hpp>
 
@@ -256,16 +255,20 @@ void CScenarioTable::ClearScenarios(bool deleteFolders) {
 }
 
 void CScenarioTable::Clear(const std::set<int>& keptFolders) {
-  // Each row's folder is decided by the row's own index before the clearing, also when the view
-  // refused an earlier removal and the same row comes up again.
-  const int rows = static_cast<int>(m_scenarios.size());
-  std::vector<int> original(rows);
-  std::iota(original.begin(), original.end(), 0);
-  for (int i = 0; i < rows && !m_scenarios.empty(); ++i) {
-    const auto before = m_scenarios.size();
-    RemoveScenario(0, keptFolders.count(original.front()) == 0, true);
-    if (m_scenarios.size() < before) original.erase(original.begin());
+  // The view is asked to remove the first row once per row, as if the rows went one by one; a
+  // refused turn leaves that row first for the next turn. Each row's folder is decided by the
+  // row's own index before the clearing. The rows go from the list together, and the rows left
+  // are renumbered once: renumbering all of them after every removal made clearing a long table
+  // quadratic (and wrote row files into the folders of rows already gone).
+  auto* view = View();
+  std::size_t removed = 0;
+  for (std::size_t turn = 0; view && turn < m_scenarios.size() && removed < m_scenarios.size(); ++turn) {
+    if (view->RemoveRow(0) != 0) continue;
+    if (keptFolders.count(static_cast<int>(removed)) == 0) BackUpFolder(m_scenarios[removed]);
+    ++removed;
   }
+  m_scenarios.erase(m_scenarios.begin(), m_scenarios.begin() + static_cast<std::ptrdiff_t>(removed));
+  if (removed > 0) RewriteAllPsInfo();
   for (int n = static_cast<int>(m_parameters.size()); n > 0 && !m_parameters.empty(); --n) RemoveParameter(0);
   for (int n = static_cast<int>(m_goals.size()); n > 0 && !m_goals.empty(); --n) RemoveGoal(0);
   for (int n = static_cast<int>(m_summaryItems.size()); n > 0 && !m_summaryItems.empty(); --n)

@@ -40,7 +40,7 @@ std::vector<std::size_t> DropRepeatedColumns(std::vector<boost::shared_ptr<Entit
 void DropRowValues(CZNQProjectSettings& row, const wchar_t* key, const std::vector<std::size_t>& dropped,
                    std::size_t columnsSaved) {
   if (dropped.empty()) return;
-  const auto list = row.m_children.find(CZNQString(key));
+  const auto list = row.m_children.find(key);
   if (list == row.m_children.end() || list->second.size() != columnsSaved) return;
   for (auto i = dropped.rbegin(); i != dropped.rend(); ++i)
     list->second.erase(list->second.begin() + static_cast<std::ptrdiff_t>(*i));

@@ -285,6 +285,28 @@ TEST(ScenarioTableTest, CloneUpdateOrAddAndCompare) {
 
 namespace {
 
+// Clearing renumbers only the rows it leaves: a folder kept or moved aside gets no row file from
+// the rows' passing removals (each removal used to renumber every row after it).
+TEST(ScenarioTableTest, ClearRenumbersOnlyTheRowsItLeaves) {
+  Fixture f;
+  TempDir dir;
+  CFolderBackups backups(dir.path());
+  f.table.SetBackups(&backups);
+  f.table.AddParameter(Parameter(L"A"));
+  for (int i = 0; i < 4; ++i) f.AddRowWithFolder(dir.path(), i);
+  f.view.answers["RemoveRow"] = {3};  // the first turn is refused: three rows go, the last stays
+  f.table.Clear({1});
+  ASSERT_EQ(f.table.GetScenarioCount(), 1);
+  EXPECT_EQ(f.table.GetScenario(0)->projectFiles->folder, (dir.path() / "s3").wstring());
+  EXPECT_EQ(ReadFile(dir.path() / "s3" / "ps.info"), "index:1\r\nstatus:0\r\npareto:-1\r\n");
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "s1"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "s1" / "ps.info"));
+  EXPECT_EQ(backups.Count(), 2u);
+  ASSERT_TRUE(backups.RestoreBackedUpFiles());
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "s0" / "ps.info"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "s2" / "ps.info"));
+}
+
 TEST(ScenarioTableTest, ClearKeepsEachRowsOwnFolderDecisionAfterARefusal) {
   Fixture f;
   TempDir dir;
