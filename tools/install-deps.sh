@@ -49,6 +49,8 @@ PACKAGES=(
   libgif-dev gifsicle pngcheck
   # the 1D network export's graph dumps drawn and counted (dot, gc, ccomps)
   graphviz
+  # the stand-in animation services' recording writers (AVI and its codecs, frame scaling)
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
 )
 
 missing=()
