@@ -51,6 +51,7 @@ PACKAGES=(
   graphviz
   # the stand-in animation services' recording writers (AVI and its codecs, frame scaling)
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  ffmpeg  # ffprobe reads the recorded videos back in the animation tests
 )
 
 missing=()

@@ -127,9 +127,11 @@ TEST_F(HeatsinkAnimationTest, RecordsAVideoOfTheAnimationsDuration) {
   ASSERT_TRUE(anim->lastRecordingOk) << anim->lastRecordingError;
   const std::string duration =
       Shell("ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 '" + file.string() + "'");
+  ASSERT_FALSE(duration.empty()) << "ffprobe could not read " << file;
   EXPECT_NEAR(std::stod(duration), 3.0, 0.05);
   const std::string frames = Shell("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
                                  "stream=nb_read_frames -of default=nw=1:nk=1 '" + file.string() + "'");
+  ASSERT_FALSE(frames.empty()) << "ffprobe could not count the frames of " << file;
   EXPECT_EQ(std::stoi(frames), 75);
 }
 
