@@ -192,20 +192,15 @@ TEST_F(CheckGeomPanelTest, ItemNamesCannotBeTypedOverAndTheFilterCellLeavesTheBo
   Input::Type(L"xy");
   Input::Key(VK_RETURN);
   EXPECT_EQ(Items().GetText(2, 0), CZNQString(L"Manifold"));
-  // The filter cell's editor opened (a second click on the current cell) and closed without a
-  // new choice: the boxes stay.
+  // The filter cell's editor opened (F2 on the current cell) and closed without a new choice:
+  // the grid reports the end of that edit, and the items' boxes are not the filter cell's to set.
   Input::Click(CellPoint(Items(), 1, 0));
-  Input::Click(CellPoint(Items(), 1, 0));
+  Input::Key(VK_F2);
   Input::Key(VK_RETURN);
   EXPECT_EQ(Items().GetCellCheckState(3, 1), 1);
   EXPECT_EQ(Items().GetCellCheckState(2, 1), 2);
   EXPECT_EQ(Items().GetCellCheckState(4, 1), 2);
   EXPECT_EQ(frame->Filter(), 0);
-  // The grid reports the end of an edit of the filter cell (as after a choice in its list that
-  // changed no filter): the items' boxes are not the filter cell's to set.
-  frame->OnItemAfterEdit(1, 0);
-  EXPECT_EQ(Items().GetCellCheckState(3, 1), 1);
-  EXPECT_EQ(Items().GetCellCheckState(2, 1), 2);
   const auto& marked = Record().marked;
   EXPECT_NE(std::find(marked.begin(), marked.end(), Items().GetText(3, 0).str()), marked.end());
 }
