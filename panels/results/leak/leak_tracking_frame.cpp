@@ -13,6 +13,7 @@
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
 #include "panels/results/leak/leak_tracking_toolbar.h"
+#include "panels/results/selection_filter.h"
 #include "panels/study/study_splitter.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/flexgrid/grid_model.h"
@@ -157,14 +158,7 @@ void CLeakTrackingFrame::UpdateContent() {
   if (leakTracking_) leakTracking_->GetSelectionOwner(owner);
   if (owner) owner->GetSelectionManager(selection_);
   if (!selection_) return;
-  auto selection = selection_;
-  filterGuard_ = std::make_unique<services::CSelectionFilterGuard>(
-      [selection](const std::wstring& who, const std::vector<int>& kinds) {
-        znq_shared_array<int> list;
-        for (int k : kinds) list.push_back(k);
-        selection->SetSelectionFilter(who.c_str(), list);
-      },
-      L"CLeakTrackingFrame");
+  filterGuard_ = results_panel::MakeSelectionFilterGuard(selection_, L"CLeakTrackingFrame");
   if (slots_[0].box) slots_[0].box->Activate(true);
   boost::shared_ptr<HostSelectionEvents> events;
   selection_->GetEvents(events);
