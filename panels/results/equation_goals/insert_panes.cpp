@@ -24,7 +24,7 @@ void ClearSelection(ParametricStudy::Flyout::SelectionBox* box) {
   if (box) box->ClearListSelection();
 }
 
-// A caption line above a control (the flyout's boxes carry none of their own).
+// A caption line above a control that draws none of its own (the quantity list).
 boost::shared_ptr<IZNQParametricStudyFlyoutStaticBox> AddCaption(ParametricStudy::Flyout::Dialog& flyout,
                                                                   const std::wstring& text) {
   boost::shared_ptr<IZNQParametricStudyFlyoutStaticBox> caption;
@@ -207,8 +207,8 @@ ParametricStudy::Flyout::SelectionBox* CEquationGoalAddDimensionsDialog::Box() c
 void CEquationGoalAddDimensionsDialog::FillFlyout(ParametricStudy::Flyout::Dialog* flyout) {
   if (!flyout) return;
   flyout->SetTitle(Text(6296).c_str());
-  caption_ = AddCaption(*flyout, Text(6296));
   flyout->AddSelectionBox(box_, 0);
+  if (auto* box = Box()) box->SetCaption(Text(6296).c_str());
   if (box_) box_->Activate(true);
   // A new guard replaces (and lifts) the one of an earlier fill.
   guard_.reset();
@@ -290,8 +290,8 @@ ParametricStudy::Flyout::SelectionBox* CEquationGoalAddAreaDialog::Box() const {
 void CEquationGoalAddAreaDialog::FillFlyout(ParametricStudy::Flyout::Dialog* flyout) {
   if (!flyout) return;
   flyout->SetTitle(Text(41223).c_str());
-  caption_ = AddCaption(*flyout, Text(41308));
   flyout->AddSelectionBox(box_, 0);
+  if (auto* box = Box()) box->SetCaption(Text(41308).c_str());
   if (box_) box_->Activate(false);
   quantityCaption_ = AddCaption(*flyout, Text(41310));
   flyout->AddComboBox(quantities_);

@@ -125,7 +125,6 @@ class CEquationGoalAddDimensionsDialog : public CEquationGoalPaneDialog {
 
  private:
   boost::shared_ptr<IZNQParametricStudyFlyoutSelectionBox> box_;
-  boost::shared_ptr<IZNQParametricStudyFlyoutStaticBox> caption_;
   std::map<int, CZNQString> names_;
   std::wstring current_;
   CEquationGoalFrame* frame_;
@@ -164,7 +163,7 @@ class CEquationGoalAddAreaDialog : public CEquationGoalPaneDialog {
  private:
   boost::shared_ptr<IZNQParametricStudyFlyoutComboBox> quantities_;
   boost::shared_ptr<IZNQParametricStudyFlyoutSelectionBox> box_;
-  boost::shared_ptr<IZNQParametricStudyFlyoutStaticBox> caption_, quantityCaption_;
+  boost::shared_ptr<IZNQParametricStudyFlyoutStaticBox> quantityCaption_;
   std::vector<std::wstring> quantityTexts_;
   std::map<int, SAreaPaneItem> items_;
   std::wstring current_;
