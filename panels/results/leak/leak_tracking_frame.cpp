@@ -238,9 +238,10 @@ long CLeakTrackingFrame::OnHostSelectionChanged() {
   boost::shared_ptr<SelectionItem> item;
   set->GetItem(n, -1, item);
   boost::shared_ptr<HostEntity> entity;
-  if (item) item->GetEntity(entity);
   int type = 0;
-  if (!entity || entity->GetType(type) != 0 || type != kFaceKind) return 0;
+  if (!item || item->GetType(type) != 0 || type != kFaceKind) return 0;
+  item->GetEntity(entity);
+  if (!entity) return 0;
   znq_shared_array<int> ids;
   if (leakTracking_) leakTracking_->GetFaceIds(entity, ids);
   if (ids.empty()) return 0;
@@ -282,7 +283,7 @@ void CLeakTrackingFrame::OnBoxItemsRemoved() {
       slots_[s].ids = znq_shared_array<int>();
     }
   // The host's selection is emptied: no pick of a removed face stays highlighted.
-  if (selection_) selection_->Select(znq_shared_array<boost::shared_ptr<HostEntity>>(), false);
+  if (selection_) selection_->Clear();
   UpdateState();
 }
 

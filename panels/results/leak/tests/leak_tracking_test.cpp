@@ -256,7 +256,7 @@ TEST_F(LeakTrackingPanelTest, RemovingABoxsItemClearsTheHostSelectionAndFindAndN
   Input::Key(VK_DELETE);
   EXPECT_TRUE(Items(0).empty());
   EXPECT_FALSE(frame->Slot(0).face);
-  EXPECT_EQ(Record().selection.back(), "Select 0");
+  EXPECT_EQ(Record().selection.back(), "Clear");
   EXPECT_FALSE(Enabled(kCmdFind));
   EXPECT_EQ(StatusText(), Text(13608));
   // The emptied box takes the next pick.
