@@ -109,6 +109,12 @@ class Selection : public Object<Selection, HostSelection, HostSelectionEvents> {
     selection = set;
     return 0;
   }
+  long Clear() override {
+    log_.push_back("Clear");
+    picked.clear();
+    changed();
+    return 0;
+  }
   long Select(const znq_shared_array<boost::shared_ptr<HostEntity>>& entities, bool append) override {
     log_.push_back("Select " + std::to_string(entities.size()) + (append ? " append" : ""));
     if (!append) picked.clear();

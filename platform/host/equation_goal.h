@@ -51,6 +51,12 @@ class IZNQTopolFace : public virtual IZNQUnknown {
 class SelectionItem : public virtual IZNQUnknown {
  public:
   virtual long GetEntity(boost::shared_ptr<HostEntity>& entity) = 0;
+  /// The kind of the picked thing (2 face); by default its entity's.
+  virtual long GetType(int& type) {
+    boost::shared_ptr<HostEntity> entity;
+    if (GetEntity(entity) != 0 || !entity) return znq_result::not_supported;
+    return entity->GetType(type);
+  }
 };
 
 /// The current selection of the host view.
@@ -77,6 +83,8 @@ class HostSelection : public virtual IZNQUnknown {
   virtual long GetSelection(boost::shared_ptr<SelectionSet>& selection) = 0;
   /// Selects the entities in the view (highlighting them); `append` keeps the earlier ones.
   virtual long Select(const znq_shared_array<boost::shared_ptr<HostEntity>>& entities, bool append) = 0;
+  /// Empties the selection; by default a selection of nothing.
+  virtual long Clear() { return Select(znq_shared_array<boost::shared_ptr<HostEntity>>(), false); }
   /// Restricts what the owner lets the user pick; an empty list lifts its filter.
   virtual long SetSelectionFilter(const wchar_t* owner, const znq_shared_array<int>& kinds) = 0;
 };

@@ -8,12 +8,15 @@
 #include "panels/results/equation_goals/eqgoal_tokens.h"
 #include "panels/results/equation_goals/equation_goal_frame.h"
 #include "panels/results/equation_goals/expression_editor.h"
+#include "panels/results/selection_filter.h"
 #include "platform/base/message_box.h"
 
 namespace equation_goal_panel {
 
 namespace {
 
+// What the dimension pane lets the user pick in the host.
+constexpr int kDimensionKind = 21;
 
 // A box may be missing (its pane not made yet).
 int SelectedId(ParametricStudy::Flyout::SelectionBox* box) { return box ? box->SelectedId() : 0; }
@@ -21,7 +24,7 @@ void ClearSelection(ParametricStudy::Flyout::SelectionBox* box) {
   if (box) box->ClearListSelection();
 }
 
-// A caption line above a control (the flyout's boxes carry none of their own).
+// A caption line above a control that draws none of its own (the quantity list).
 boost::shared_ptr<IZNQParametricStudyFlyoutStaticBox> AddCaption(ParametricStudy::Flyout::Dialog& flyout,
                                                                   const std::wstring& text) {
   boost::shared_ptr<IZNQParametricStudyFlyoutStaticBox> caption;
@@ -30,10 +33,6 @@ boost::shared_ptr<IZNQParametricStudyFlyoutStaticBox> AddCaption(ParametricStudy
 }
 
 }  // namespace
-
-CSelectionFilterGuard::~CSelectionFilterGuard() {
-  if (set && selection_) selection_->SetSelectionFilter(owner_.c_str(), znq_shared_array<int>());
-}
 
 CEquationGoalPaneDialog::CEquationGoalPaneDialog(boost::shared_ptr<HostSelection> selection,
                                                  boost::shared_ptr<IZNQUIEquationGoalUserInterface> host,
@@ -208,16 +207,13 @@ ParametricStudy::Flyout::SelectionBox* CEquationGoalAddDimensionsDialog::Box() c
 void CEquationGoalAddDimensionsDialog::FillFlyout(ParametricStudy::Flyout::Dialog* flyout) {
   if (!flyout) return;
   flyout->SetTitle(Text(6296).c_str());
-  caption_ = AddCaption(*flyout, Text(6296));
   flyout->AddSelectionBox(box_, 0);
+  if (auto* box = Box()) box->SetCaption(Text(6296).c_str());
   if (box_) box_->Activate(true);
-  guard_ = std::make_unique<CSelectionFilterGuard>(selection_, L"CEquationGoalAddDimensionsDialog");
-  if (selection_) {
-    znq_shared_array<int> kinds;
-    kinds.push_back(21);
-    selection_->SetSelectionFilter(L"CEquationGoalAddDimensionsDialog", kinds);
-    guard_->set = true;
-  }
+  // A new guard replaces (and lifts) the one of an earlier fill.
+  guard_.reset();
+  guard_ = results_panel::MakeSelectionFilterGuard(selection_, L"CEquationGoalAddDimensionsDialog");
+  guard_->Set({kDimensionKind});
   AddButtons(*flyout, 6296);
   auto events = Events();
   if (!events) return;
@@ -294,8 +290,8 @@ ParametricStudy::Flyout::SelectionBox* CEquationGoalAddAreaDialog::Box() const {
 void CEquationGoalAddAreaDialog::FillFlyout(ParametricStudy::Flyout::Dialog* flyout) {
   if (!flyout) return;
   flyout->SetTitle(Text(41223).c_str());
-  caption_ = AddCaption(*flyout, Text(41308));
   flyout->AddSelectionBox(box_, 0);
+  if (auto* box = Box()) box->SetCaption(Text(41308).c_str());
   if (box_) box_->Activate(false);
   quantityCaption_ = AddCaption(*flyout, Text(41310));
   flyout->AddComboBox(quantities_);

@@ -13,6 +13,7 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/signals2/connection.hpp>
 
+#include "common/services/panel_helpers.h"
 #include "panels/results/equation_goals/eqgoal_data_files.h"
 #include "platform/host/equation_goal.h"
 #include "platform/host/host_services.h"
@@ -30,21 +31,6 @@ class CExpressionEditorWnd;
 
 /// Ids of the panes' buttons.
 inline constexpr int kPaneCancel = 2, kPaneAdd = 41310;
-
-/// Lifts the selection filter an owner set in the host when it goes.
-class CSelectionFilterGuard {
- public:
-  CSelectionFilterGuard(boost::shared_ptr<HostSelection> selection, std::wstring owner)
-      : selection_(std::move(selection)), owner_(std::move(owner)) {}
-  ~CSelectionFilterGuard();
-  CSelectionFilterGuard(const CSelectionFilterGuard&) = delete;
-  CSelectionFilterGuard& operator=(const CSelectionFilterGuard&) = delete;
-  bool set = false;
-
- private:
-  boost::shared_ptr<HostSelection> selection_;
-  std::wstring owner_;
-};
 
 class CEquationGoalPaneDialog {
  public:
@@ -139,12 +125,11 @@ class CEquationGoalAddDimensionsDialog : public CEquationGoalPaneDialog {
 
  private:
   boost::shared_ptr<IZNQParametricStudyFlyoutSelectionBox> box_;
-  boost::shared_ptr<IZNQParametricStudyFlyoutStaticBox> caption_;
   std::map<int, CZNQString> names_;
   std::wstring current_;
   CEquationGoalFrame* frame_;
   bool ignoreHost_ = false;
-  std::unique_ptr<CSelectionFilterGuard> guard_;
+  std::unique_ptr<services::CSelectionFilterGuard> guard_;
 };
 
 /// One picked object of the area pane.
@@ -178,7 +163,7 @@ class CEquationGoalAddAreaDialog : public CEquationGoalPaneDialog {
  private:
   boost::shared_ptr<IZNQParametricStudyFlyoutComboBox> quantities_;
   boost::shared_ptr<IZNQParametricStudyFlyoutSelectionBox> box_;
-  boost::shared_ptr<IZNQParametricStudyFlyoutStaticBox> caption_, quantityCaption_;
+  boost::shared_ptr<IZNQParametricStudyFlyoutStaticBox> quantityCaption_;
   std::vector<std::wstring> quantityTexts_;
   std::map<int, SAreaPaneItem> items_;
   std::wstring current_;

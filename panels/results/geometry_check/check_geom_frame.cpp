@@ -323,10 +323,7 @@ void CCheckGeomResultsFrame::OnItemSelectionChanged() {
   auto* grid = CategoryGrid(kItems);
   if (!grid) return;
   if (CurrentRow(*grid) == 1 && CurrentCol(*grid) == 0) {
-    std::wstring list = filterTexts_[0].str();
-    if (hasPrimary_) list += L"|" + filterTexts_[1].str();
-    if (hasSecondary_) list += L"|" + filterTexts_[2].str();
-    grid->SetComboList(1, 0, list.c_str());
+    grid->SetComboList(1, 0, FilterChoices().c_str());
   } else {
     grid->SetComboList(CurrentRow(*grid), CurrentCol(*grid), L"");
   }
@@ -356,6 +353,15 @@ void CCheckGeomResultsFrame::OnItemBeforeEdit(int row, int col, bool& cancel) {
   }
   auto* grid = CategoryGrid(kItems);
   if (col == 1 && grid) checkBeforeEdit_ = grid->GetCellCheckState(row, 1);
+  // The grid takes an edit's list from its before-edit: the filter cell's choices go in again.
+  if (row == 1 && col == 0 && grid) grid->SetComboList(1, 0, FilterChoices().c_str());
+}
+
+std::wstring CCheckGeomResultsFrame::FilterChoices() {
+  std::wstring list = filterTexts_[0].str();
+  if (hasPrimary_) list += L"|" + filterTexts_[1].str();
+  if (hasSecondary_) list += L"|" + filterTexts_[2].str();
+  return list;
 }
 
 void CCheckGeomResultsFrame::OnItemAfterEdit(int row, int col) {

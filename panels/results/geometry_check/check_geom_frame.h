@@ -70,6 +70,8 @@ class CCheckGeomResultsFrame : public CMV_N_GridFrame {
   FlexGrid::IFlexGrid* CategoryGrid(Category category) const;
   void SetUpResultGrid(FlexGrid::IFlexGrid& grid, int headerText, bool groups);
   void SelectionToCore(FlexGrid::IFlexGrid* grid);
+  /// The filter cell's list: all items, then primary and secondary items when there are any.
+  std::wstring FilterChoices();
   void Toolbar(int id, bool enabled);
   void ReportStart();
 

@@ -18,6 +18,7 @@
 #include "platform/flexgrid/grid.h"
 #include "platform/flexgrid/grid_model.h"
 #include "platform/host/progress_strip.h"
+#include "platform/host/znq_res.h"
 #include "platform/runtime/main_thread.h"
 
 namespace import_data_panel {
@@ -32,6 +33,24 @@ bool IsChecked(int v) { return v == gridkit::kChecked || v == gridkit::kTriCheck
 bool IsUnchecked(int v) { return v == gridkit::kUnchecked || v == gridkit::kTriUnchecked; }
 
 using ProgressBar = ProgressBottomBar;
+
+HBITMAP CopyBitmap(HBITMAP source) {
+  BITMAP info{};
+  if (!source || !::GetObjectW(source, sizeof info, &info) || info.bmWidth <= 0 || info.bmHeight <= 0) return nullptr;
+  HDC screen = ::GetDC(nullptr);
+  HDC from = ::CreateCompatibleDC(screen), to = ::CreateCompatibleDC(screen);
+  HBITMAP copy = ::CreateCompatibleBitmap(screen, info.bmWidth, info.bmHeight);
+  if (copy) {
+    HGDIOBJ oldFrom = ::SelectObject(from, source), oldTo = ::SelectObject(to, copy);
+    ::BitBlt(to, 0, 0, info.bmWidth, info.bmHeight, from, 0, 0, SRCCOPY);
+    ::SelectObject(from, oldFrom);
+    ::SelectObject(to, oldTo);
+  }
+  ::DeleteDC(from);
+  ::DeleteDC(to);
+  ::ReleaseDC(nullptr, screen);
+  return copy;
+}
 
 }  // namespace
 
@@ -51,6 +70,9 @@ CImportDataFromModelFrame::~CImportDataFromModelFrame() {
   host_.reset();
   progress_.reset();
   pictures_.clear();
+  for (const auto& [name, bitmap] : bitmaps_)
+    if (bitmap) ::DeleteObject(bitmap);
+  bitmaps_.clear();
   columnKinds_.clear();
   rows_.clear();
   modelName_.clear();
@@ -525,8 +547,12 @@ void CImportDataFromModelFrame::SetCellPicture(const wchar_t* bitmapName, int ro
     style->GetCadLook(look, a, b);
     style->GetIconSize(width, height);
   }
-  // Each cell's picture owns its bitmap (the grid frees it with the picture).
-  HBITMAP picture = LoadLibraryBitmap(bitmapName, look, width > 0 ? width : 16);
+  // A picture is decoded once per name and kept; each cell's picture owns a copy of it (the
+  // grid frees that with the picture).
+  const std::wstring name = znq_res::FindBitmapNameRC(bitmapName, look, width > 0 ? width : 16);
+  auto cached = bitmaps_.find(name);
+  if (cached == bitmaps_.end()) cached = bitmaps_.emplace(name, LoadLibraryBitmap(bitmapName, look, width > 0 ? width : 16)).first;
+  HBITMAP picture = CopyBitmap(cached->second);
   if (!picture) return;
   tree->SetCellPicture(row, column, boost::any(picture));
   pictures_[{row, column}] = bitmapName;

@@ -124,6 +124,8 @@ class CImportDataFromModelFrame : public CMV2ParametrizedGridFrame<CMVFlexGrid> 
   std::map<int, RowData> rows_;
   std::map<int, int> columnKinds_;
   std::map<std::pair<int, int>, std::wstring> pictures_;
+  /// The cell pictures decoded so far, by resource name (cells show copies of them).
+  std::map<std::wstring, HBITMAP> bitmaps_;
   boost::shared_ptr<znq_controls::IZNQProgressCtrl> progress_;
   boost::shared_ptr<IZNQUIImportDataFromModel> host_;
   CImportDataFromModelToolBar* toolbar_ = nullptr;

@@ -13,6 +13,7 @@
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
 #include "panels/results/leak/leak_tracking_toolbar.h"
+#include "panels/results/selection_filter.h"
 #include "panels/study/study_splitter.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/flexgrid/grid_model.h"
@@ -157,14 +158,7 @@ void CLeakTrackingFrame::UpdateContent() {
   if (leakTracking_) leakTracking_->GetSelectionOwner(owner);
   if (owner) owner->GetSelectionManager(selection_);
   if (!selection_) return;
-  auto selection = selection_;
-  filterGuard_ = std::make_unique<services::CSelectionFilterGuard>(
-      [selection](const std::wstring& who, const std::vector<int>& kinds) {
-        znq_shared_array<int> list;
-        for (int k : kinds) list.push_back(k);
-        selection->SetSelectionFilter(who.c_str(), list);
-      },
-      L"CLeakTrackingFrame");
+  filterGuard_ = results_panel::MakeSelectionFilterGuard(selection_, L"CLeakTrackingFrame");
   if (slots_[0].box) slots_[0].box->Activate(true);
   boost::shared_ptr<HostSelectionEvents> events;
   selection_->GetEvents(events);
@@ -244,9 +238,10 @@ long CLeakTrackingFrame::OnHostSelectionChanged() {
   boost::shared_ptr<SelectionItem> item;
   set->GetItem(n, -1, item);
   boost::shared_ptr<HostEntity> entity;
-  if (item) item->GetEntity(entity);
   int type = 0;
-  if (!entity || entity->GetType(type) != 0 || type != kFaceKind) return 0;
+  if (!item || item->GetType(type) != 0 || type != kFaceKind) return 0;
+  item->GetEntity(entity);
+  if (!entity) return 0;
   znq_shared_array<int> ids;
   if (leakTracking_) leakTracking_->GetFaceIds(entity, ids);
   if (ids.empty()) return 0;
@@ -288,7 +283,7 @@ void CLeakTrackingFrame::OnBoxItemsRemoved() {
       slots_[s].ids = znq_shared_array<int>();
     }
   // The host's selection is emptied: no pick of a removed face stays highlighted.
-  if (selection_) selection_->Select(znq_shared_array<boost::shared_ptr<HostEntity>>(), false);
+  if (selection_) selection_->Clear();
   UpdateState();
 }
 

@@ -78,7 +78,10 @@ class Manager : public IUserParamsManager, public CZNQAPIBaseClass<Manager>, pub
   }
   std::vector<boost::shared_ptr<IUserParamsExternalItem>> GetExternalItemsA() override { return {}; }
   std::vector<boost::shared_ptr<IUserParamsExternalItem>> GetExternalItemsB() override { return {}; }
-  void BeginHostEdit(const ParamPtr&, const Completion& c, Session& session, Cleanup& cleanup) override {
+  void PrepareParameterEdit(const ParamPtr& p) override { prepared.push_back(p); }
+  void BeginHostEdit(const ParamPtr& p, const Completion& c, Session& session, Cleanup& cleanup) override {
+    // The project was told about this very parameter before its edit began.
+    preparedFirst = !prepared.empty() && prepared.back() == p;
     completion = c;
     session = boost::make_shared<int>(1);
     cleanup = [this](const Session&) { ++cleanups; };
@@ -86,6 +89,8 @@ class Manager : public IUserParamsManager, public CZNQAPIBaseClass<Manager>, pub
 
   znq_shared_array<ParamPtr> params;
   znq_shared_array<ParamPtr> handedBack;
+  znq_shared_array<ParamPtr> prepared;
+  bool preparedFirst = false;
   int setCalls = 0, created = 0, cleanups = 0;
   std::wstring refusal;  ///< non-empty: the host refuses every set handed back
   Completion completion;

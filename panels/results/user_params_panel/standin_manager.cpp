@@ -150,6 +150,8 @@ class Manager : public StandinUserParamsManager,
   }
   std::vector<boost::shared_ptr<IUserParamsExternalItem>> GetExternalItemsA() override { return References(true); }
   std::vector<boost::shared_ptr<IUserParamsExternalItem>> GetExternalItemsB() override { return References(false); }
+  // The stand-in project keeps nothing ready for an edit of its own.
+  void PrepareParameterEdit(const ParamPtr&) override {}
   // The stand-in host has no editor of its own: the edit runs until the host ends it.
   void BeginHostEdit(const ParamPtr&, const Completion& completion, Session& session, Cleanup& cleanup) override {
     completion_ = completion;

@@ -186,6 +186,7 @@ void CUIMockup::EditInHost(const ParamPtr& parameter) {
     ShowMessage(refusal);
     return;
   }
+  manager->PrepareParameterEdit(parameter);
   // The host may end its edit after the panel closed: the completion holds the adapter weakly.
   boost::weak_ptr<CUIMockup> self = weak_from_this();
   IUserParamsManager::Session session;

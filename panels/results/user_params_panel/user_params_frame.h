@@ -78,6 +78,9 @@ class IUserParamsManager : public IZNQUIUserParamsMgr {
                                 bool toDisplay, std::wstring& out) = 0;
   virtual std::vector<boost::shared_ptr<IUserParamsExternalItem>> GetExternalItemsA() = 0;
   virtual std::vector<boost::shared_ptr<IUserParamsExternalItem>> GetExternalItemsB() = 0;
+  /// Tells the host's project that the parameter is about to be edited there (what the project
+  /// makes ready is its own); called just before BeginHostEdit.
+  virtual void PrepareParameterEdit(const ParamPtr& parameter) = 0;
   /// Starts the host's own edit of the parameter; completion is called when that edit ends.
   virtual void BeginHostEdit(const ParamPtr& parameter, const Completion& completion, Session& session,
                              Cleanup& cleanup) = 0;

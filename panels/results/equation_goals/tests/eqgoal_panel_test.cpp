@@ -286,6 +286,10 @@ TEST_F(EquationGoalPanelTest, TheAreaPaneListsPickedFacesOnceAndRegistersTheirRe
   Command(kCmdInsertArea);
   auto* pane = dynamic_cast<CEquationGoalAddAreaDialog*>(frame->CurrentPane());
   ASSERT_TRUE(pane && pane->Box());
+  // The item box names what to pick in its own header line; only the quantity list needs a
+  // caption line above it.
+  EXPECT_EQ(pane->Box()->Caption(), equation_goal_panel::Text(41308));
+  EXPECT_EQ(frame->Flyout()->GetContent().Controls().size(), 3u);
   const auto face = setup.entities[2];
   setup.Pick(face);
   setup.Pick(face);
@@ -322,6 +326,8 @@ TEST_F(EquationGoalPanelTest, TheDimensionPaneFiltersThePicksWhileItLives) {
   EXPECT_EQ(setup.SelectionLog().back(), "Filter CEquationGoalAddDimensionsDialog 21");
   setup.Pick(setup.entities[0]);
   ASSERT_TRUE(pane->Box());
+  EXPECT_EQ(pane->Box()->Caption(), equation_goal_panel::Text(6296));
+  EXPECT_EQ(frame->Flyout()->GetContent().Controls().size(), 1u) << "the box is the pane's only control";
   ClickListItem(pane->Box()->List(), 0);
   EXPECT_EQ(pane->CurrentName(), L"FinHeight");
   ClickFlyoutButton(kPaneAdd);

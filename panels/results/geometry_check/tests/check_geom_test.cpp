@@ -1,6 +1,8 @@
 // The check-geometry results panel over the stand-in core's check of a model of swept parts,
 // opened by the panel host's factory and driven by synthesised clicks and keys; and its
 // toolbar's update rule as one table.
+#include <algorithm>
+
 #include <boost/make_shared.hpp>
 
 #include "controls/flex_grid.h"
@@ -118,6 +120,41 @@ class CheckGeomPanelTest : public ui::test::Desktop {
     return out;
   }
   const standin::GeometryCheckRecord& Record() { return standin::CheckRecord(*check); }
+  // The filter cell's list, opened with F2 on the cell, moved one entry down (or up) and closed.
+  void StepFilter(bool down) {
+    Input::Click(CellPoint(Items(), 1, 0));
+    Input::Key(VK_F2);
+    Input::Key(down ? VK_DOWN : VK_UP);
+    Input::Key(VK_RETURN);
+    ui::test::Pump();
+  }
+  // The text colour of each item row (below the filter row).
+  std::vector<long> ItemColours() {
+    std::vector<long> out;
+    for (int r = 2; r < Items().GetRows(); ++r) {
+      VARIANT v;
+      VariantInit(&v);
+      Items().GetGrid()->get_Cell(gridkit::kCellForeColor, r, 0, r, 0, &v);
+      out.push_back(v.vt == VT_I4 ? v.lVal : -1);
+      VariantClear(&v);
+    }
+    return out;
+  }
+  // The widths of the four grids' windows, in their splitter's order.
+  std::vector<int> GridWidths() {
+    std::vector<int> out;
+    for (int i = 0; i < 4; ++i) {
+      RECT r{};
+      ::GetWindowRect(frame->Grid(i)->GetHwnd(), &r);
+      out.push_back(r.right - r.left);
+    }
+    return out;
+  }
+  int FrameWidth() {
+    RECT r{};
+    ::GetClientRect(frame->m_hWnd, &r);
+    return r.right;
+  }
 
   boost::shared_ptr<standin::StandinGeometryCheck> check;
   host::ScriptedServices services;
@@ -182,6 +219,74 @@ TEST_F(CheckGeomPanelTest, CheckBoxesSummariseInTheFilterRowAndGoToTheCore) {
   EXPECT_EQ(Record().marked.size() + Record().plain.size(), static_cast<std::size_t>(rows - 2));
 }
 
+TEST_F(CheckGeomPanelTest, TheFilterCellListsTheKindsOfItemsAndEachChoiceListsItsOwn) {
+  standin::EnableCheckTools(*check);
+  Command(kCmdCheckGeometry);
+  const auto all = ItemColours();
+  const auto primaries = std::count(all.begin(), all.end(), 0L);
+  const auto secondaries = std::count(all.begin(), all.end(), 0x7F7F7FL);
+  ASSERT_GT(primaries, 0);
+  ASSERT_GT(secondaries, 0);
+  ASSERT_EQ(static_cast<std::size_t>(primaries + secondaries), all.size());
+  struct Case {
+    bool down;
+    int filter;
+    long colour;  // -1: both kinds listed
+    std::ptrdiff_t rows;
+  };
+  // Both kinds found: the list holds all three entries, in key order.
+  const Case cases[] = {{true, 1, 0, primaries},
+                        {true, 2, 0x7F7F7F, secondaries},
+                        {true, 2, 0x7F7F7F, secondaries},  // the last entry stays
+                        {false, 1, 0, primaries},
+                        {false, 0, -1, primaries + secondaries}};
+  for (const auto& c : cases) {
+    StepFilter(c.down);
+    EXPECT_EQ(frame->Filter(), c.filter);
+    EXPECT_EQ(Items().GetText(1, 0).str(), Text(31193 + c.filter)) << "the filter cell names its choice";
+    const auto colours = ItemColours();
+    EXPECT_EQ(static_cast<std::ptrdiff_t>(colours.size()), c.rows) << "filter " << c.filter;
+    if (c.colour >= 0) {
+      for (long colour : colours) EXPECT_EQ(colour, c.colour) << "filter " << c.filter;
+    }
+    // Every refill starts the boxes unchecked.
+    for (int v : Checks()) EXPECT_EQ(v, 2);
+  }
+  // Lids leave no openings: only the key-0 and key-1 entries remain, and the second is key 1.
+  Command(kCmdLids);
+  StepFilter(true);
+  EXPECT_EQ(frame->Filter(), 1);
+  StepFilter(true);
+  EXPECT_EQ(frame->Filter(), 1) << "there is no third entry";
+}
+
+TEST_F(CheckGeomPanelTest, TheShownGridsShareThePanelAndTheOthersGoOutOfView) {
+  const int width = FrameWidth();
+  ASSERT_GT(width, 400);
+  // Before any check only the report is shown, over the whole width.
+  EXPECT_GE(GridWidths()[0], width - 20);
+  standin::EnableCheckTools(*check);
+  Command(kCmdCheckGeometry);
+  // The report and three categories: four equal columns (the last one gives the splitter's
+  // bars their room).
+  auto widths = GridWidths();
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(widths[i], width / 4, 4) << "grid " << i << " of " << width;
+  EXPECT_NEAR(widths[3], width / 4, 30);
+  EXPECT_LE(widths[3], width / 4);
+  // After lids only the items report: the report and the items share the width, and the two
+  // grids left over lie beyond the panel's right edge.
+  Command(kCmdLids);
+  widths = GridWidths();
+  EXPECT_NEAR(widths[0], width / 2, 4);
+  EXPECT_NEAR(widths[1], width / 2, 30);
+  RECT frameRect{}, hidden{};
+  ::GetWindowRect(frame->m_hWnd, &frameRect);
+  for (int i = 2; i < 4; ++i) {
+    ::GetWindowRect(frame->Grid(i)->GetHwnd(), &hidden);
+    EXPECT_GE(hidden.left, frameRect.right - 2) << "grid " << i << " is out of view";
+  }
+}
+
 TEST_F(CheckGeomPanelTest, ItemNamesCannotBeTypedOverAndTheFilterCellLeavesTheBoxes) {
   standin::EnableCheckTools(*check);
   Command(kCmdCheckGeometry);
@@ -192,20 +297,15 @@ TEST_F(CheckGeomPanelTest, ItemNamesCannotBeTypedOverAndTheFilterCellLeavesTheBo
   Input::Type(L"xy");
   Input::Key(VK_RETURN);
   EXPECT_EQ(Items().GetText(2, 0), CZNQString(L"Manifold"));
-  // The filter cell's editor opened (a second click on the current cell) and closed without a
-  // new choice: the boxes stay.
+  // The filter cell's editor opened (F2 on the current cell) and closed without a new choice:
+  // the grid reports the end of that edit, and the items' boxes are not the filter cell's to set.
   Input::Click(CellPoint(Items(), 1, 0));
-  Input::Click(CellPoint(Items(), 1, 0));
+  Input::Key(VK_F2);
   Input::Key(VK_RETURN);
   EXPECT_EQ(Items().GetCellCheckState(3, 1), 1);
   EXPECT_EQ(Items().GetCellCheckState(2, 1), 2);
   EXPECT_EQ(Items().GetCellCheckState(4, 1), 2);
   EXPECT_EQ(frame->Filter(), 0);
-  // The grid reports the end of an edit of the filter cell (as after a choice in its list that
-  // changed no filter): the items' boxes are not the filter cell's to set.
-  frame->OnItemAfterEdit(1, 0);
-  EXPECT_EQ(Items().GetCellCheckState(3, 1), 1);
-  EXPECT_EQ(Items().GetCellCheckState(2, 1), 2);
   const auto& marked = Record().marked;
   EXPECT_NE(std::find(marked.begin(), marked.end(), Items().GetText(3, 0).str()), marked.end());
 }

@@ -1,6 +1,8 @@
 // The leak-tracking panel opened by the panel host's factory over the stand-in core's leak
 // tracking of a drilled housing part, driven by synthesised picks, clicks and keys; and its
 // toolbar's update rule as one table.
+#include <memory>
+
 #include <boost/enable_shared_from_this.hpp>
 #include <boost/make_shared.hpp>
 
@@ -254,7 +256,7 @@ TEST_F(LeakTrackingPanelTest, RemovingABoxsItemClearsTheHostSelectionAndFindAndN
   Input::Key(VK_DELETE);
   EXPECT_TRUE(Items(0).empty());
   EXPECT_FALSE(frame->Slot(0).face);
-  EXPECT_EQ(Record().selection.back(), "Select 0");
+  EXPECT_EQ(Record().selection.back(), "Clear");
   EXPECT_FALSE(Enabled(kCmdFind));
   EXPECT_EQ(StatusText(), Text(13608));
   // The emptied box takes the next pick.
@@ -547,6 +549,8 @@ class ScriptedCore : public IZNQUILeakTracking,
  public:
   ScriptedCore(boost::shared_ptr<IZNQUILeakTracking> real, int result, bool withPaths)
       : real_(std::move(real)), result_(result), withPaths_(withPaths) {}
+  /// How often the panel asked the empty path list to show a path.
+  int ShowRequests() const { return *showRequests_; }
   long QueryInterface(boost::any& request) override { return AnswerQuery<IZNQUnknown, IZNQUILeakTracking>(request); }
   long GetSelectionOwner(boost::shared_ptr<IZNQSelectionOwner>& owner) override { return real_->GetSelectionOwner(owner); }
   long FindLeak(const boost::shared_ptr<HostEntity>&, const boost::shared_ptr<HostEntity>&, int& result,
@@ -555,14 +559,19 @@ class ScriptedCore : public IZNQUILeakTracking,
     paths.reset();
     if (withPaths_) {
       struct NoPaths : IZNQLeakPaths, boost::enable_shared_from_this<NoPaths>, CZNQAPIBaseClass<NoPaths> {
+        explicit NoPaths(std::shared_ptr<int> requests) : requests_(std::move(requests)) {}
         long QueryInterface(boost::any& request) override { return AnswerQuery<IZNQUnknown, IZNQLeakPaths>(request); }
         long GetPathCount(int& count) override {
           count = 0;
           return 0;
         }
-        long ShowPath(int) override { return znq_result::bad_argument; }
+        long ShowPath(int) override {
+          ++*requests_;
+          return znq_result::bad_argument;
+        }
+        std::shared_ptr<int> requests_;
       };
-      paths = boost::make_shared<NoPaths>();
+      paths = boost::make_shared<NoPaths>(showRequests_);
     }
     return 0;
   }
@@ -576,6 +585,7 @@ class ScriptedCore : public IZNQUILeakTracking,
   boost::shared_ptr<IZNQUILeakTracking> real_;
   int result_;
   bool withPaths_;
+  std::shared_ptr<int> showRequests_ = std::make_shared<int>(0);
 };
 
 TEST_F(LeakTrackingPanelTest, EveryResultCodeGivesItsRow) {
@@ -615,6 +625,10 @@ TEST_F(LeakTrackingPanelTest, EveryResultCodeGivesItsRow) {
     EXPECT_EQ(Rows(), (std::vector<std::wstring>{Text(232), c.row})) << "result " << c.result;
     EXPECT_EQ(StatusText(), Text(13611)) << "result " << c.result;
     EXPECT_EQ(FirstRowColour(), 0) << "result " << c.result;
+    // The message row stands for no path, even with an (empty) path list behind it.
+    ClickRow(1);
+    ui::test::Pump();
+    EXPECT_EQ(core->ShowRequests(), 0) << "result " << c.result;
     Close();
   }
 }

@@ -300,6 +300,9 @@ TEST_F(UserParamsPanelTest, HostEditEndingWhileOpenUpdatesTheRow) {
   frame->Logic()->GetClientUI()->EditInHost(parameter);
   ASSERT_TRUE(manager->completion);
   EXPECT_EQ(manager->setCalls, 1) << "the host sees the table's parameters before its edit";
+  ASSERT_EQ(manager->prepared.size(), 1u);
+  EXPECT_EQ(manager->prepared[0], parameter);
+  EXPECT_TRUE(manager->preparedFirst) << "the project is told before the host's edit begins";
   parameter->SetName(L"renamed");
   manager->completion(true);
   EXPECT_EQ(manager->cleanups, 1) << "the session is cleaned up once";
