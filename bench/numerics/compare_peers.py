@@ -22,6 +22,7 @@ import argparse
 import os
 import statistics
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -43,7 +44,15 @@ def spread(ours, peer):
     return (f"{ratios[0]:.3g} / {statistics.median(ratios):.3g} / {ratios[-1]:.3g} "
             f"(min / median / max of {len(ratios)} pairs)")
 
-import numpy as np  # noqa: E402
+SYSTEM_PYTHON = "/usr/bin/python3"
+try:
+    import numpy as np  # noqa: E402
+except ModuleNotFoundError:
+    # A python3 earlier on the PATH (a per-user installation) may lack the distribution's
+    # numpy, scipy and scikit-learn that the peers need: the system's interpreter has them.
+    if os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON) and os.access(SYSTEM_PYTHON, os.X_OK):
+        os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON, *sys.argv])
+    raise
 from scipy.spatial.distance import pdist  # noqa: E402
 from scipy.stats import qmc  # noqa: E402
 from sklearn.gaussian_process import GaussianProcessRegressor  # noqa: E402
