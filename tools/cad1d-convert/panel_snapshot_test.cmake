@@ -15,6 +15,14 @@ foreach(part "TarnwellGrid" "TarnwellCadTo1DOptions" "id=7150" "id=7151" "One" "
     message(FATAL_ERROR "the dump does not show ${part}:\n${dump}")
   endif()
 endforeach()
+# The logic's captions name the controls they go on: the tolerance dialog's button and the
+# mode-1 option.
+foreach(part "id=7163 \"Edit tolerances...\"" "id=7178 \"Use CAD faces\"")
+  string(FIND "${dump}" "${part}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the dump does not show ${part}:\n${dump}")
+  endif()
+endforeach()
 foreach(problem "not made" "not picked" "not loaded")
   string(FIND "${out}${err}" "${problem}" at)
   if(NOT at EQUAL -1)
