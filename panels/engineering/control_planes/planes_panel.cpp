@@ -472,6 +472,15 @@ bool CControlPlanesFrame::ShowHelp() {
 }
 
 void CControlPlanesFrame::OnLayout(bool) {
+  // A new width shares the grids out evenly again, as at creation: a panel made in a narrow
+  // task pane would otherwise keep its first grids as slivers and give the last all the room.
+  RECT r{};
+  if (m_hWnd) GetClientRect(&r);
+  if (splitter.m_hWnd && count > 0 && r.right > 0 && r.right != laidOutWidth_) {
+    laidOutWidth_ = r.right;
+    for (int column = 0; column + 1 < count; ++column) splitter.SetColumnInfo(column, r.right / count, 0);
+    splitter.RecalcLayout();
+  }
   for (auto& [axis, grid] : grids_) grid->ResizeColumns();
 }
 

@@ -126,6 +126,7 @@ class CControlPlanesFrame : public CMV_N_GridFrame {
   bool domainMode_ = false;
   int currentAxis_ = 0;
   int planarKind_ = 0;
+  int laidOutWidth_ = -1;  // the client width the grid columns were last shared out for
 };
 
 class CControlPlanesToolBar : public CMVToolBarEx {
