@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/services/product_identity.h"
 #include "controls/flex_grid.h"
 #include "panels/cad_abstraction/tests/logic_fixture.h"
 #include "panels/engineering/cad_to_1d/options_values.h"
@@ -299,6 +300,8 @@ TEST_F(PanelUi, ConvertsTheTAndExportsAnArchiveItOpens) {
   panel_->SetExportPathChooser([archive] { return archive; });
   ui::test::Modal().ExpectMessageBox(L"text 317").Answer(IDOK);
   ClickControl(kExport);
+  ASSERT_FALSE(ui::test::Modal().Records().empty());
+  EXPECT_EQ(ui::test::Modal().Records().back().caption, services::ProductNameWithYear());
   ui::test::Modal().VerifyAndReset();
   EXPECT_TRUE(std::filesystem::is_regular_file(archive));
   EXPECT_EQ(panel_->LastExport(), ExportOutcome::kOpened);
