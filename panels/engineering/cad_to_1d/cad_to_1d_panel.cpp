@@ -11,6 +11,7 @@
 #include "panels/engineering/cad_to_1d/panel_impl.h"
 #include "platform/comctl/comctl.h"
 #include "platform/gdi/gdi.h"
+#include "platform/host/menu_handler.h"
 #include "platform/winapi/modal.h"
 
 namespace engineering::cad_to_1d {
@@ -283,18 +284,15 @@ void CadTo1DPanel::Impl::RemoveSelectedVolume() {
 
 void CadTo1DPanel::Impl::ShowGridMenu(POINT screen) {
   if (!logic || !upper) return;
-  HMENU menu = CreatePopupMenu();
+  const auto menu = znq_controls::CreateMenu();
   if (!menu) return;
-  AppendMenuW(menu, MF_STRING, kCopyItem, PanelText(kCopyItem));
-  AppendMenuW(menu, MF_STRING, kCopyAllItem, PanelText(kCopyAllItem));
+  menu->AddItem(PanelText(kCopyItem), L"IDB_A_COPY", kCopyItem, false, true, false);
+  menu->AddItem(PanelText(kCopyAllItem), L"IDB_A_COPY_ALL", kCopyAllItem, false, true, false);
   const int selection = logic->GetComponentSelection();
   if (selection == 1 || selection == 2)
-    AppendMenuW(menu, MF_STRING, kRemoveComponentsItem, PanelText(kRemoveComponentsItem));
-  if (selection == 2) AppendMenuW(menu, MF_STRING, kMergeComponentsItem, PanelText(kMergeComponentsItem));
-  const int chosen = static_cast<int>(
-      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, upper->GetHwnd(), nullptr));
-  DestroyMenu(menu);
-  switch (chosen) {
+    menu->AddItem(PanelText(kRemoveComponentsItem), L"IDB_DB_REMOVE", kRemoveComponentsItem, false, true, false);
+  if (selection == 2) menu->AddItem(PanelText(kMergeComponentsItem), L"", kMergeComponentsItem, false, true, false);
+  switch (static_cast<int>(menu->Track(upper->GetHwnd(), true, screen.x, screen.y))) {
     case kCopyItem: upper->CopySelection(); break;
     case kCopyAllItem: upper->CopyAll(); break;
     case kRemoveComponentsItem: logic->RemoveSelectedComponents(); break;
