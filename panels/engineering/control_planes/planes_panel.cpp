@@ -338,7 +338,7 @@ void CControlPlanesFrame::SetClickToScreenMode(bool on) {
   if (point_) {
     point_->SetAxis(currentAxis_);
     point_->Activate();
-    selectFace_ = false;
+    if (selectFace_) SetSelectFaceMode(false);
   }
 }
 
@@ -403,14 +403,24 @@ void CControlPlanesFrame::SetDomainMode(bool on) {
   if (on && !domainMode_ && Message(m_hWnd, 42037, {}, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   if (on) {
     SetClickToScreenMode(false);
-    selectFace_ = false;
+    SetSelectFaceMode(false);
     if (point_) point_->SetPointMoved({});
     point_.reset();  // made again when the mode is next switched on
   }
   const bool changed = domainMode_ != on;
   domainMode_ = on;
+  // The view shows the domain's bounds in the mode and the planes again after it.
+  if (host_) host_->SetComputationalDomainMode(on);
   for (auto& [axis, grid] : grids_) grid->Manipulators().Clear(on);
   if (changed) RefreshGrids();
+}
+
+void CControlPlanesFrame::SetSelectFaceMode(bool on) {
+  if (host_) host_->ClearSelection();
+  selectFace_ = on;
+  // The two ways of placing a plane exclude each other: the point leaves the view.
+  if (on && clickToScreen_) SetClickToScreenMode(false);
+  if (toolbar_) toolbar_->UpdateButtonVisibility();
 }
 
 void CControlPlanesFrame::OnCommand(int id) {
@@ -440,11 +450,7 @@ void CControlPlanesFrame::OnCommand(int id) {
       WriteTableType(id);
       break;
     case command::kSelectFace:
-      if (!domainMode_) {
-        if (host_) host_->ClearSelection();
-        selectFace_ = !selectFace_;
-        if (selectFace_) clickToScreen_ = false;
-      }
+      if (!domainMode_) SetSelectFaceMode(!selectFace_);
       break;
     case command::kClickToScreen:
       if (!domainMode_) SetClickToScreenMode(!clickToScreen_);

@@ -102,6 +102,8 @@ class CControlPlanesFrame : public CMV_N_GridFrame {
 
  private:
   void SetDomainMode(bool on);
+  /// The select-face mode on or off; on switches the click-to-screen mode off.
+  void SetSelectFaceMode(bool on);
   void RefreshGrids();
   /// The CAD selection changed: in the select-face mode, a plane where the selection lies.
   long OnHostSelectionChanged();

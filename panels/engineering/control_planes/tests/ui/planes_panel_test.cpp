@@ -271,6 +271,14 @@ TEST_F(PlanesPanel, ClickToScreenPlacesAPlaneAtTheClickedPoint) {
   EXPECT_FALSE(point->active);
   point->moved(0.3, 0.2, 0.1);
   EXPECT_EQ(planes->planes[2].size(), 3u);
+  // The select-face mode switches click-to-screen off as its own button does: the point goes
+  // out of the view.
+  ClickTool(command::kClickToScreen);
+  ASSERT_TRUE(point->active);
+  ClickTool(command::kSelectFace);
+  EXPECT_TRUE(frame->IsSelectFaceMode());
+  EXPECT_FALSE(frame->IsClickToScreenMode());
+  EXPECT_FALSE(point->active);
   // After the panel is gone, the view's late click finds nothing to call.
   auto handler = point->moved;
   CloseSite();
@@ -291,6 +299,12 @@ TEST_F(PlanesPanel, TheDomainModeAsksFirst) {
   Modal().VerifyAndReset();
   EXPECT_TRUE(frame->IsDomainMode());
   EXPECT_TRUE(frame->GridOf(0)->Table().CanEdit(1, 1));
+  // The view shows the domain while the mode is on, and the planes again after it.
+  ASSERT_FALSE(planes->log.empty());
+  EXPECT_EQ(planes->log.back(), "DomainMode 1");
+  ClickTool(command::kDomain);
+  EXPECT_FALSE(frame->IsDomainMode());
+  EXPECT_EQ(planes->log.back(), "DomainMode 0");
 }
 
 TEST_F(PlanesPanel, TypingADomainBoundWritesTheDomainRecordAndThePlaneFollows) {
