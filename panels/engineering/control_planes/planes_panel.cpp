@@ -217,22 +217,33 @@ Selection CControlPlanesGrid::CurrentSelection() {
 
 void CControlPlanesGrid::AddPlane(double centre) {
   busy_ = true;
-  table_.AddPlane(centre, CurrentSelection());
+  const std::wstring id = table_.AddPlane(centre, CurrentSelection());
   busy_ = false;
   Refill();
+  ShowNewPlane(id);
 }
 
 void CControlPlanesGrid::AddPlaneAt(double x) {
   busy_ = true;
-  table_.AddPlaneAt(x);
+  const std::wstring id = table_.AddPlaneAt(x);
   busy_ = false;
   Refill();
+  ShowNewPlane(id);
+}
+
+void CControlPlanesGrid::ShowNewPlane(const std::wstring& id) {
+  // The new plane stands in the view at once, draggable, until a selection says otherwise.
+  if (id.empty()) return;
+  for (const auto& r : table_.Records())
+    if (platform::GuidToString(r.id) == id)
+      return manipulators_->Create(id, manipulators_->ToAxisOffset(r.position), false, true, false);
 }
 
 void CControlPlanesGrid::RemoveSelectedPlanes() {
   const Selection s = CurrentSelection();
   busy_ = true;
-  table_.RemoveSelected(s);
+  // A removed plane's manipulator leaves the view with it.
+  for (const auto& id : table_.RemoveSelected(s)) manipulators_->Drop(id);
   busy_ = false;
   Refill();
   if (s.row1 >= 1 && s.row1 < table_.Rows()) SelectCell(grid_, s.row1, std::max(1, s.col1));

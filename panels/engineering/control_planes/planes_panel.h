@@ -58,6 +58,8 @@ class CControlPlanesGrid {
   HWND pane_;
   PlanesTable table_;
   void MovePlane(const std::wstring& id, double x);
+  /// A plane just made gets its manipulator.
+  void ShowNewPlane(const std::wstring& id);
 
   bool busy_ = true;  // until Create ends, and while the grid refills or writes
   bool active_ = false;

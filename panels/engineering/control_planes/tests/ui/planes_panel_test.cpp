@@ -208,6 +208,13 @@ TEST_F(PlanesPanel, TheToolbarAddsAndRemovesPlanes) {
   auto& grid = frame->GridOf(1)->Grid();
   EXPECT_EQ(grid.GetRows(), 3);
   EXPECT_EQ(grid.GetText(2, 0).str(), L"Y1 - " + PlanesText(424));
+  // The new plane stands in the view at once, draggable and not yet selected.
+  const std::wstring added = platform::GuidToString(planes->planes[1][1].id);
+  ASSERT_TRUE(planes->view->made.count(added));
+  const auto shown = planes->view->made.at(added);
+  EXPECT_TRUE(shown->shown);
+  EXPECT_TRUE(shown->draggable);
+  EXPECT_FALSE(shown->highlighted);
   // The domain minimum's row: told, nothing removed.
   ClickCell(grid, 1, 1);
   Modal().ExpectMessageBox(PlanesText(41974)).Answer(IDOK);
@@ -216,9 +223,13 @@ TEST_F(PlanesPanel, TheToolbarAddsAndRemovesPlanes) {
   EXPECT_EQ(planes->planes[1].size(), 3u);
   // The plane's row goes.
   ClickCell(grid, 2, 1);
+  ASSERT_TRUE(planes->view->made.at(added)->shown);
   ClickTool(command::kRemove);
   EXPECT_EQ(planes->planes[1].size(), 2u);
   EXPECT_EQ(grid.GetRows(), 2);
+  // Its manipulator goes with it: no plane stands in the view where none is left.
+  EXPECT_FALSE(planes->view->made.at(added)->shown);
+  EXPECT_FALSE(frame->GridOf(1)->Manipulators().Has(added));
 }
 
 TEST_F(PlanesPanel, TheSelectFaceModePlacesAPlaneWhereTheSelectionLies) {
