@@ -270,6 +270,8 @@ bool PlanesTable::Edit(int row, int col, const std::wstring& text) {
     // A domain bound is the domain's: its record is written, and the core moves the plane.
     if (domainMode_) return SetDomainBound(*v, target == 0);
     MovePlane(platform::GuidToString(records_[target].id), *v);
+    // The intervals beside the plane changed their lengths: the cells are shared out again.
+    ApplyPlanes();
     return true;
   }
   bool stored = false;
