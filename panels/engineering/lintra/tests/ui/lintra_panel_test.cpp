@@ -312,6 +312,24 @@ TEST_F(LintraPanel, SplitsByTheRectangleOfTheFlyout) {
   EXPECT_FALSE(preview.shown);
   EXPECT_EQ(board.groups->vias.size(), 4u);
   EXPECT_EQ(viewer->previews.size(), 1u);  // made once
+  // The board changed elsewhere while the flyout was open (another tab's edit): the groups are
+  // read again and the flyout goes with its rectangle, which might no longer stand over the group.
+  ClickCell(*tab.Grid(), 1, kName);
+  ClickTool(*tab.Toolbar(), 620);
+  ASSERT_TRUE(tab.SplitOpen());
+  ASSERT_TRUE(preview.shown);
+  board.groups->CommitLayerChange();
+  ui::test::Pump();
+  EXPECT_FALSE(tab.SplitOpen());
+  EXPECT_FALSE(preview.shown);
+  // Changing tabs is no change of the board: an open flyout stays.
+  ClickCell(*tab.Grid(), 1, kName);
+  ClickTool(*tab.Toolbar(), 620);
+  ASSERT_TRUE(tab.SplitOpen());
+  ClickTab(*frame, frame->Pins());
+  ClickTab(*frame, frame->Vias());
+  EXPECT_TRUE(tab.SplitOpen());
+  EXPECT_TRUE(preview.shown);
 }
 
 TEST_F(LintraPanel, DraggingThePreviewRewritesTheBoundsOnATranslatedBoard) {
