@@ -12,6 +12,7 @@
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/rom/layers_tab.h"
 #include "panels/study/study_splitter.h"
+#include "platform/flexgrid/members.h"
 #include "platform/host/menu_handler.h"
 #include "platform/host/pcb_layers_interfaces.h"
 
@@ -153,6 +154,7 @@ bool CLintraViasPinsTab::CreateContent() {
     OnSelectionChanged();
   });
   grid_.grid->SetBeforeSelChangeHandler([this](int, int, int, int, bool& cancel) { cancel = SplitOpen(); });
+  grid_.grid->SetMouseDownHandler([this](short, short, float, float) { OnMouseDown(); });
   grid_.grid->SetContextMenuHandler([this](POINT screen) { OnContextMenu(screen); });
   // The flyout: title, the editor's place and OK and Cancel; out of sight until a split.
   if (auto* right = splitter_->GetRightPane()) {
@@ -287,6 +289,14 @@ void CLintraViasPinsTab::OnContextMenu(POINT screen) {
     grid_.grid->CopyAll();
   else if (chosen)
     RunCommand(static_cast<int>(chosen));
+}
+
+void CLintraViasPinsTab::OnMouseDown() {
+  auto* kit = grid_.grid ? grid_.grid->GetGrid() : nullptr;
+  if (!kit || SplitOpen()) return;
+  // A press below the last row takes the row selection away: the cursor goes to the header,
+  // which is no group.
+  if (gridkit::GetMember(kit, gridkit::member::kMouseRow, -1) == -1) kit->Select(0, 0, 0, 0);
 }
 
 void CLintraViasPinsTab::OnBeforeEdit(int row, int col, bool& cancel) {

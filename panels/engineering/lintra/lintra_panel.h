@@ -91,6 +91,7 @@ class CLintraViasPinsTab : public CMVTabFrameItem {
  private:
   class FlyoutSide;
   void OnBeforeEdit(int row, int col, bool& cancel);
+  void OnMouseDown();
   /// Split and merge as the toolbar offers them, and copy all.
   void OnContextMenu(POINT screen);
   void OnAfterEdit(int row, int col);

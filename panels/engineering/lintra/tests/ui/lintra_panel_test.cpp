@@ -402,6 +402,19 @@ TEST_F(LintraPanel, SelectedGroupsStandInTheViewAndTheViewsTurn) {
   EXPECT_EQ(viewer->Shown(), 2);
   ClickCell(*tab.Grid(), 1, kName);
   EXPECT_EQ(viewer->made.size(), 26u);  // V's cylinders were kept, not built again
+  // A press below the last row takes the selection away: nothing stands in the view, and there
+  // is nothing to split.
+  {
+    RECT last{}, client{};
+    ASSERT_TRUE(tab.Grid()->GetCellRect(tab.Grid()->GetRows() - 1, kName, last));
+    ::GetClientRect(tab.Grid()->GetHwnd(), &client);
+    ASSERT_LT(last.bottom + 20, client.bottom);
+    Input::Click(Input::At(tab.Grid()->GetHwnd(), (last.left + last.right) / 2, last.bottom + 15));
+    ui::test::Pump();
+  }
+  EXPECT_EQ(viewer->Shown(), 0);
+  EXPECT_FALSE(ToolEnabled(*tab.Toolbar(), 620));
+  ClickCell(*tab.Grid(), 1, kName);
   ClickTool(*tab.Toolbar(), 12411);
   EXPECT_EQ(viewer->turned, 1);
   EXPECT_DOUBLE_EQ(viewer->orientation[8], -1);  // from below
