@@ -152,11 +152,16 @@ std::unique_ptr<CadTo1DPanel> CadTo1DPanel::Create(HWND parent, PanelHost host, 
   SetWindowLongPtrW(p.window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&p));
   p.created = true;
   p.Layout();
+  // Faces selected in the host while picking is on go to the list.
+  if (p.host.connectSelection)
+    p.hostSelection = p.host.connectSelection(
+        [raw = panel.get()](int type, const boost::shared_ptr<IZNQEntity>& entity) { raw->OnHostSelection(type, entity); });
   return panel;
 }
 
 CadTo1DPanel::~CadTo1DPanel() {
   Impl& p = *impl_;
+  p.hostSelection.disconnect();
   if (p.host.resetSelection) p.host.resetSelection();
   // The host's filter goes with the panel, when the panel had set one.
   p.filterGuard.reset();

@@ -70,6 +70,8 @@ struct CadTo1DPanel::Impl {
   HBRUSH invalidBrush = nullptr;
   HBRUSH greyBrush = nullptr;
   bool created = false;
+  // The host's selection changes reach the panel while this lives.
+  boost::signals2::scoped_connection hostSelection;
 
   HWND Control(int id) const;
   void Layout();

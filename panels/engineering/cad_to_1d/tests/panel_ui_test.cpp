@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/signals2/signal.hpp>
+
 #include "common/services/product_identity.h"
 #include "controls/flex_grid.h"
 #include "panels/cad_abstraction/tests/logic_fixture.h"
@@ -66,6 +68,7 @@ class PanelUi : public ui::test::Desktop {
       return true;
     };
     h.showHelp = [this](int id, const std::wstring& name) { help_.emplace_back(id, name); };
+    h.connectSelection = [this](PanelHost::SelectionHandler handler) { return hostSelection_.connect(handler); };
     h.overlay = overlay_;
     return h;
   }
@@ -135,6 +138,7 @@ class PanelUi : public ui::test::Desktop {
     ASSERT_EQ(Rows(kFaceList), 1);
   }
 
+  boost::signals2::signal<void(int, const boost::shared_ptr<IZNQEntity>&)> hostSelection_;
   cadhost::IKdMill* app_ = nullptr;
   boost::shared_ptr<IZNQTopolModeler> modeler_;
   HWND frame_ = nullptr;
@@ -270,6 +274,23 @@ TEST_F(PanelUi, PicksFacesOnlyWhilePickingIsOn) {
   panel_.reset();
   ASSERT_EQ(filters_.size(), before + 1);
   EXPECT_FALSE(filters_.back());
+}
+
+TEST_F(PanelUi, FacesSelectedInTheHostReachTheListWhileThePanelLives) {
+  Open("t_junction.json");
+  ClickControl(kFindBodies);
+  const auto inlet = FaceNear(-1, 0, 0);
+  ASSERT_TRUE(inlet);
+  hostSelection_(1, inlet);  // an edge: nothing
+  EXPECT_EQ(Rows(kFaceList), 0);
+  hostSelection_(2, inlet);
+  EXPECT_EQ(Rows(kFaceList), 1);
+  EXPECT_EQ(selected_.size(), 1u);
+  // The panel let go of the host's notification when it went.
+  const auto outlet = FaceNear(1, 0, 0);
+  panel_.reset();
+  EXPECT_EQ(hostSelection_.num_slots(), 0u);
+  hostSelection_(2, outlet);
 }
 
 TEST_F(PanelUi, ConvertsTheTAndExportsAnArchiveItOpens) {
