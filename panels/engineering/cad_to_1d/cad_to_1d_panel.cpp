@@ -108,7 +108,7 @@ const wchar_t* PanelText(int id) {
     case 5637: return L"Strict";
     case 5638: return L"Centre drift";
     case 5639: return L"Radius variation";
-    case 5640: return L"Bend radius / diameter";
+    case 5640: return L"Bend radius ratio";
     case 5641: return L"Area difference";
     case 5642: return L"Shortest length";
     case 5643: return L"Mitre angle";
@@ -164,15 +164,21 @@ void CadTo1DPanel::Impl::LayoutOptions() {
   RECT client{};
   GetClientRect(options, &client);
   const auto rects = cad_to_1d::LayoutOptions(client.right, metrics, oneTolerance, host.mode);
+  // Where the other tolerance choice (and the host's option) would put what this layout leaves
+  // out: hidden controls keep a size that shows their whole text once they come.
+  const auto others = cad_to_1d::LayoutOptions(client.right, metrics, !oneTolerance, 1);
   const bool mainShown = !IsWindowVisible(tolerances) && !IsWindowVisible(volumes);
   for (const auto& [id, h] : controls) {
     const auto it = rects.find(id);
-    if (it != rects.end()) Place(h, it->second);
+    if (it != rects.end())
+      Place(h, it->second);
+    else if (const auto other = others.find(id); other != others.end())
+      Place(h, other->second);
     ShowWindow(h, mainShown && it != rects.end() ? SW_SHOW : SW_HIDE);
   }
   SendMessageW(Control(kLengthSpin), UDM_SETBUDDY, reinterpret_cast<WPARAM>(Control(kLengthEdit)), 0);
-  if (IsWindowVisible(tolerances)) LayoutTolerances();
-  if (IsWindowVisible(volumes)) LayoutVolumes();
+  LayoutTolerances();
+  LayoutVolumes();
   InvalidateRect(options, nullptr, TRUE);
 }
 
