@@ -123,6 +123,7 @@ void CControlPlanesGrid::Create() {
 
 void CControlPlanesGrid::OnSelectionChanged() {
   if (busy_) return;
+  refreshOnActivation_ = false;
   const Selection s = CurrentSelection();
   if (s.row1 < 1) return;
   const auto& records = table_.Records();
@@ -204,9 +205,15 @@ void CControlPlanesGrid::OnPlanesChanged() {
 }
 
 void CControlPlanesGrid::SetActive(bool active) {
-  if (active_ && !active && !busy_) manipulators_->Clear(frame_.IsClickToScreenMode());
+  const bool gained = active && !active_;
+  if (active_ && !active && !busy_) {
+    manipulators_->Clear(frame_.IsClickToScreenMode());
+    refreshOnActivation_ = true;
+  }
   active_ = active;
   grid_.SetBackColors(active ? kActiveBackground : kInactiveBackground, active ? kActiveBackground : kInactiveBackground);
+  // Leaving the axis took its planes out of the view: with all planes shown they come back.
+  if (gained && refreshOnActivation_ && frame_.IsAllPlanesShown() && !busy_) OnSelectionChanged();
 }
 
 Selection CControlPlanesGrid::CurrentSelection() {

@@ -63,6 +63,7 @@ class CControlPlanesGrid {
 
   bool busy_ = true;  // until Create ends, and while the grid refills or writes
   bool active_ = false;
+  bool refreshOnActivation_ = false;  // set when the axis is left, cleared by a selection change
   std::shared_ptr<PlaneManipulators> manipulators_;
 };
 

@@ -391,6 +391,16 @@ TEST_F(PlanesPanel, ManipulatorsFollowTheSelectionAndMovePlanes) {
   const std::wstring minimum = platform::GuidToString(planes->planes[0][0].id);
   ASSERT_TRUE(view.made.count(minimum));
   EXPECT_FALSE(view.made.at(minimum)->draggable);
+  // With all planes shown, an axis made current again shows its planes again: leaving it had
+  // taken them out of the view.
+  ClickTool(command::kAllPlanes);
+  ASSERT_TRUE(frame->IsAllPlanesShown());
+  ASSERT_TRUE(view.made.at(id)->shown);
+  ClickTool(command::kAxisX + 1);
+  EXPECT_FALSE(frame->GridOf(0)->Manipulators().Has(id));
+  ClickTool(command::kAxisX);
+  ASSERT_TRUE(frame->GridOf(0)->Manipulators().Has(id));
+  EXPECT_TRUE(view.made.at(id)->shown);
 }
 
 }  // namespace
