@@ -9,6 +9,7 @@
 #include "controls/flex_grid.h"
 #include "panels/engineering/cad_to_1d/options_values.h"
 #include "panels/engineering/cad_to_1d/panel_impl.h"
+#include "panels/flyout/flyout_dialog.h"
 #include "platform/comctl/comctl.h"
 #include "platform/gdi/gdi.h"
 #include "platform/host/menu_handler.h"
@@ -157,7 +158,13 @@ void CadTo1DPanel::Impl::Layout() {
       LayoutPanel(client.right, client.bottom, outerProportion, services::ScaleForDpi(kMinOptionsWidth));
   if (upper) upper->Move(r.upper.left, r.upper.top, r.upper.right - r.upper.left, r.upper.bottom - r.upper.top);
   if (lower) lower->Move(r.lower.left, r.lower.top, r.lower.right - r.lower.left, r.lower.bottom - r.lower.top);
-  Place(options, r.options);
+  // The flyout lays its content out, which moves the options into it.
+  if (flyout && flyout->m_hWnd) {
+    Place(flyout->m_hWnd, r.options);
+    flyout->LayoutFlyout();
+  } else {
+    Place(options, r.options);
+  }
 }
 
 void CadTo1DPanel::Impl::LayoutOptions() {

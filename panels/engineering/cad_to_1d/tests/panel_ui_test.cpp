@@ -11,6 +11,7 @@
 #include "controls/flex_grid.h"
 #include "panels/cad_abstraction/tests/logic_fixture.h"
 #include "panels/engineering/cad_to_1d/options_values.h"
+#include "panels/engineering/cad_to_1d/panel_impl.h"
 #include "panels/engineering/cad_to_1d/tests/factory_host.h"
 #include "panels/engineering/cad_to_1d/tests/recording_overlay.h"
 #include "platform/comctl/comctl.h"
@@ -348,6 +349,29 @@ TEST_F(PanelUi, HostModeOneHandsTheTextToTheHost) {
   EXPECT_FALSE(received_[0].empty());
   EXPECT_TRUE(panel_->ShowHelp());
   EXPECT_EQ(help_.back(), std::make_pair(21002, std::wstring(L"hlp_1D_elements_from_cad")));
+}
+
+TEST_F(PanelUi, TheOptionsStandInAFlyoutTitledWithThePanelsName) {
+  Open("t_junction.json");
+  // Button, options, the flyout's content, the flyout.
+  const HWND options = GetParent(panel_->Control(kFindBodies));
+  const HWND flyout = GetParent(GetParent(options));
+  ASSERT_TRUE(flyout);
+  EXPECT_EQ(GetParent(flyout), panel_->Window());
+  bool titled = false;
+  for (HWND c = GetWindow(flyout, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    wchar_t text[64] = {};
+    GetWindowTextW(c, text, 64);
+    titled = titled || std::wstring(text) == PanelText(41669);
+  }
+  EXPECT_TRUE(titled);
+  // The flyout takes the right column; the options fill its content.
+  RECT column{}, inner{};
+  GetWindowRect(flyout, &column);
+  GetWindowRect(options, &inner);
+  EXPECT_GT(inner.bottom - inner.top, (column.bottom - column.top) / 2);
+  EXPECT_GE(inner.left, column.left);
+  EXPECT_LE(inner.right, column.right);
 }
 
 TEST_F(PanelUi, HelpAndTheOptionBoxFollowTheMode) {
