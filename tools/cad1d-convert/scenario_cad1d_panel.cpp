@@ -1,10 +1,11 @@
 // The "cad1d-panel" scenario: the CAD-to-1D panel after the T example's conversion: the fluid
 // bodies found, the inlet face picked, the network built into the two grids, the options column
-// beside them.
+// beside them. "cad1d-panel-tolerances": the same with the seven tolerances' dialog open.
 #include <stdlib.h>
 
 #include <filesystem>
 
+#include "panels/engineering/cad_to_1d/options_values.h"
 #include "platform/present/scenarios.h"
 #include "tools/cad1d-convert/panel_session.h"
 
@@ -16,7 +17,13 @@ std::filesystem::path ProgramFolder() {
   return ec ? std::filesystem::current_path() : self.parent_path();
 }
 
-present::Scene Cad1dPanelScene() {
+// A click on a button of the options column, as the column receives it.
+void Press(engineering::cad_to_1d::CadTo1DPanel& panel, int id) {
+  HWND button = panel.Control(id);
+  SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+present::Scene Cad1dPanelScene(bool tolerances) {
   present::Scene scene;
   std::string pattern = (std::filesystem::temp_directory_path() / "cad1d-panel-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) {
@@ -38,12 +45,19 @@ present::Scene Cad1dPanelScene() {
     scene.notes.push_back("the panel was not made: " + (frame ? error : std::string("no frame")));
     return scene;
   }
+  if (tolerances) {
+    // Seven tolerances, their dialog open in the column's place.
+    auto& panel = cad1d_convert::PanelOf(*session);
+    Press(panel, engineering::cad_to_1d::kSevenTolerances);
+    Press(panel, engineering::cad_to_1d::kEditTolerances);
+  }
   scene.windows.push_back(frame);
   return scene;
 }
 
 const bool kCad1dPanelScenarioAdded = [] {
-  present::AddScenario("cad1d-panel", [] { return Cad1dPanelScene(); });
+  present::AddScenario("cad1d-panel", [] { return Cad1dPanelScene(false); });
+  present::AddScenario("cad1d-panel-tolerances", [] { return Cad1dPanelScene(true); });
   return true;
 }();
 

@@ -2,6 +2,7 @@
 #include <boost/make_shared.hpp>
 
 #include "controls/flex_grid.h"
+#include "panels/flyout/flyout_dialog.h"
 #include "panels/flyout/flyout_pictures.h"
 #include "panels/engineering/cad_to_1d/cad_to_1d_panel.h"
 #include "panels/engineering/cad_to_1d/options_values.h"
@@ -32,7 +33,45 @@ void AddTooltip(HWND parent, HWND control, const wchar_t* text) {
   SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, 300);
 }
 
+// The flyout's pane and events: the panel's flyout fills its column and has no events target.
+class NoFlyoutPane : public ParametricStudy::FlyoutPaneManipulator, public ParametricStudy::EventsHandler {
+ public:
+  void ShowFlyoutPane(bool) override {}
+  int GetFlyoutPaneWidth() override { return 0; }
+  void SetFlyoutPaneWidth(int) override {}
+  IZNQParametricStudyEventsHandler* GetEventsHandler() override { return nullptr; }
+};
+NoFlyoutPane& TheNoFlyoutPane() {
+  static NoFlyoutPane pane;
+  return pane;
+}
+
+// The options as the flyout's control: their window moves into the flyout's content and takes
+// the rectangle the content gives it (all of it, being the content's only control).
+class OptionsControl : public ParametricStudy::Flyout::Control {
+ public:
+  explicit OptionsControl(HWND options) : options_(options) {}
+  bool Create(ParametricStudy::Flyout::Content* content) override {
+    if (!content || !content->m_hWnd || !IsWindow(options_)) return false;
+    SetParent(options_, content->m_hWnd);
+    ShowWindow(options_, SW_SHOW);
+    return Control::Create(content);
+  }
+  bool IsExclusive() override { return false; }
+  int GetHeight() override { return 310; }
+  void SetRect(const RECT& r) override {
+    MoveWindow(options_, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    InvalidateRect(options_, nullptr, TRUE);
+  }
+
+ private:
+  HWND options_;
+};
+
 }  // namespace
+
+CadTo1DPanel::Impl::Impl() = default;
+CadTo1DPanel::Impl::~Impl() = default;
 
 CadTo1DPanel::CadTo1DPanel() : impl_(std::make_unique<Impl>()) {}
 
@@ -126,6 +165,19 @@ std::unique_ptr<CadTo1DPanel> CadTo1DPanel::Create(HWND parent, PanelHost host, 
       SendMessageW(stat, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
     }
 
+  // The right column: the flyout titled with the panel's name, the options its one control.
+  p.flyout = std::make_unique<ParametricStudy::Flyout::Dialog>(&TheNoFlyoutPane(), &TheNoFlyoutPane());
+  if (!p.flyout->Create(mfc::CWnd::FromHandle(p.window)) || p.flyout->SetTitle(PanelText(41669)) != 0 ||
+      p.flyout->SetHeaderColor(1) != 0 || p.flyout->SetBorder(true) != 0) {
+    error = "the options flyout cannot be made";
+    return nullptr;
+  }
+  p.optionsControl = std::make_unique<OptionsControl>(p.options);
+  if (!p.flyout->GetContent().AddControl(p.optionsControl.get())) {
+    error = "the options cannot go into their flyout";
+    return nullptr;
+  }
+
   // The adapter and the logic; the logic sees the adapter only through a weak pointer.
   p.adapter = MakeAdapter(p);
   p.logic = cad_abstraction::CreateLogic(p.adapter);
@@ -152,11 +204,16 @@ std::unique_ptr<CadTo1DPanel> CadTo1DPanel::Create(HWND parent, PanelHost host, 
   SetWindowLongPtrW(p.window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&p));
   p.created = true;
   p.Layout();
+  // Faces selected in the host while picking is on go to the list.
+  if (p.host.connectSelection)
+    p.hostSelection = p.host.connectSelection(
+        [raw = panel.get()](int type, const boost::shared_ptr<IZNQEntity>& entity) { raw->OnHostSelection(type, entity); });
   return panel;
 }
 
 CadTo1DPanel::~CadTo1DPanel() {
   Impl& p = *impl_;
+  p.hostSelection.disconnect();
   if (p.host.resetSelection) p.host.resetSelection();
   // The host's filter goes with the panel, when the panel had set one.
   p.filterGuard.reset();
@@ -164,6 +221,11 @@ CadTo1DPanel::~CadTo1DPanel() {
     if (h && IsWindow(h)) SetWindowLongPtrW(h, GWLP_USERDATA, 0);
   p.logic.reset();
   p.adapter.reset();
+  // The options leave the flyout's content before the flyout goes; its windows go with the
+  // panel's.
+  p.optionsControl.reset();
+  if (p.flyout && p.flyout->m_hWnd) p.flyout->DestroyWindow();
+  p.flyout.reset();
   if (p.window && IsWindow(p.window)) DestroyWindow(p.window);
   p.upper.reset();
   p.lower.reset();

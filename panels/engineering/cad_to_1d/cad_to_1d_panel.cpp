@@ -9,8 +9,10 @@
 #include "controls/flex_grid.h"
 #include "panels/engineering/cad_to_1d/options_values.h"
 #include "panels/engineering/cad_to_1d/panel_impl.h"
+#include "panels/flyout/flyout_dialog.h"
 #include "platform/comctl/comctl.h"
 #include "platform/gdi/gdi.h"
+#include "platform/host/menu_handler.h"
 #include "platform/winapi/modal.h"
 
 namespace engineering::cad_to_1d {
@@ -107,7 +109,7 @@ const wchar_t* PanelText(int id) {
     case 5637: return L"Strict";
     case 5638: return L"Centre drift";
     case 5639: return L"Radius variation";
-    case 5640: return L"Bend radius / diameter";
+    case 5640: return L"Bend radius ratio";
     case 5641: return L"Area difference";
     case 5642: return L"Shortest length";
     case 5643: return L"Mitre angle";
@@ -156,22 +158,34 @@ void CadTo1DPanel::Impl::Layout() {
       LayoutPanel(client.right, client.bottom, outerProportion, services::ScaleForDpi(kMinOptionsWidth));
   if (upper) upper->Move(r.upper.left, r.upper.top, r.upper.right - r.upper.left, r.upper.bottom - r.upper.top);
   if (lower) lower->Move(r.lower.left, r.lower.top, r.lower.right - r.lower.left, r.lower.bottom - r.lower.top);
-  Place(options, r.options);
+  // The flyout lays its content out, which moves the options into it.
+  if (flyout && flyout->m_hWnd) {
+    Place(flyout->m_hWnd, r.options);
+    flyout->LayoutFlyout();
+  } else {
+    Place(options, r.options);
+  }
 }
 
 void CadTo1DPanel::Impl::LayoutOptions() {
   RECT client{};
   GetClientRect(options, &client);
   const auto rects = cad_to_1d::LayoutOptions(client.right, metrics, oneTolerance, host.mode);
+  // Where the other tolerance choice (and the host's option) would put what this layout leaves
+  // out: hidden controls keep a size that shows their whole text once they come.
+  const auto others = cad_to_1d::LayoutOptions(client.right, metrics, !oneTolerance, 1);
   const bool mainShown = !IsWindowVisible(tolerances) && !IsWindowVisible(volumes);
   for (const auto& [id, h] : controls) {
     const auto it = rects.find(id);
-    if (it != rects.end()) Place(h, it->second);
+    if (it != rects.end())
+      Place(h, it->second);
+    else if (const auto other = others.find(id); other != others.end())
+      Place(h, other->second);
     ShowWindow(h, mainShown && it != rects.end() ? SW_SHOW : SW_HIDE);
   }
   SendMessageW(Control(kLengthSpin), UDM_SETBUDDY, reinterpret_cast<WPARAM>(Control(kLengthEdit)), 0);
-  if (IsWindowVisible(tolerances)) LayoutTolerances();
-  if (IsWindowVisible(volumes)) LayoutVolumes();
+  LayoutTolerances();
+  LayoutVolumes();
   InvalidateRect(options, nullptr, TRUE);
 }
 
@@ -283,18 +297,15 @@ void CadTo1DPanel::Impl::RemoveSelectedVolume() {
 
 void CadTo1DPanel::Impl::ShowGridMenu(POINT screen) {
   if (!logic || !upper) return;
-  HMENU menu = CreatePopupMenu();
+  const auto menu = znq_controls::CreateMenu();
   if (!menu) return;
-  AppendMenuW(menu, MF_STRING, kCopyItem, PanelText(kCopyItem));
-  AppendMenuW(menu, MF_STRING, kCopyAllItem, PanelText(kCopyAllItem));
+  menu->AddItem(PanelText(kCopyItem), L"IDB_A_COPY", kCopyItem, false, true, false);
+  menu->AddItem(PanelText(kCopyAllItem), L"IDB_A_COPY_ALL", kCopyAllItem, false, true, false);
   const int selection = logic->GetComponentSelection();
   if (selection == 1 || selection == 2)
-    AppendMenuW(menu, MF_STRING, kRemoveComponentsItem, PanelText(kRemoveComponentsItem));
-  if (selection == 2) AppendMenuW(menu, MF_STRING, kMergeComponentsItem, PanelText(kMergeComponentsItem));
-  const int chosen = static_cast<int>(
-      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, upper->GetHwnd(), nullptr));
-  DestroyMenu(menu);
-  switch (chosen) {
+    menu->AddItem(PanelText(kRemoveComponentsItem), L"IDB_DB_REMOVE", kRemoveComponentsItem, false, true, false);
+  if (selection == 2) menu->AddItem(PanelText(kMergeComponentsItem), L"", kMergeComponentsItem, false, true, false);
+  switch (static_cast<int>(menu->Track(upper->GetHwnd(), true, screen.x, screen.y))) {
     case kCopyItem: upper->CopySelection(); break;
     case kCopyAllItem: upper->CopyAll(); break;
     case kRemoveComponentsItem: logic->RemoveSelectedComponents(); break;

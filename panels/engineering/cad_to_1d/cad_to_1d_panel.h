@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
+#include <boost/signals2/connection.hpp>
 
 #include "panels/engineering/cad_to_1d/export.h"
 #include "panels/engineering/cad_to_1d/view_overlay.h"
@@ -42,6 +43,12 @@ struct PanelHost {
   std::function<void(const boost::shared_ptr<IZNQEntity>&)> selectInHost;
   /// Resets the host's selection before a command; may be empty.
   std::function<void()> resetSelection;
+  /// What the host's selection changes tell: the host type of the most recent selected object
+  /// (2 a face) and its entity. The panel keeps the connection while it lives.
+  using SelectionHandler = std::function<void(int type, const boost::shared_ptr<IZNQEntity>& entity)>;
+  /// Subscribes to the host's selection changes; may be empty (the host hands picks to
+  /// `OnHostSelection` itself).
+  std::function<boost::signals2::connection(SelectionHandler)> connectSelection;
   /// Turns the host's face filter on or off; may be empty.
   std::function<void(bool faces)> setFaceFilter;
   /// Whether the 1D product is installed; empty: the uninstall keys are read.

@@ -12,6 +12,11 @@
 #include "panels/engineering/cad_to_1d/cad_to_1d_panel.h"
 #include "panels/engineering/cad_to_1d/options_layout.h"
 
+namespace ParametricStudy::Flyout {
+class Dialog;
+class Control;
+}  // namespace ParametricStudy::Flyout
+
 namespace engineering::cad_to_1d {
 
 /// The adapter through which the logic drives the panel.
@@ -42,7 +47,10 @@ const wchar_t* PanelText(int id);
 struct CadTo1DPanel::Impl {
   PanelHost host;
   HWND window = nullptr;   // the panel
-  HWND options = nullptr;  // the right column
+  HWND options = nullptr;  // the options, the one control of the right column's flyout
+  // The right column: a flyout titled with the panel's name, the options its only control.
+  std::unique_ptr<ParametricStudy::Flyout::Dialog> flyout;
+  std::unique_ptr<ParametricStudy::Flyout::Control> optionsControl;
   HWND tolerances = nullptr;
   HWND volumes = nullptr;
   std::map<int, HWND> controls;  // the options column's controls by id
@@ -70,6 +78,10 @@ struct CadTo1DPanel::Impl {
   HBRUSH invalidBrush = nullptr;
   HBRUSH greyBrush = nullptr;
   bool created = false;
+  Impl();
+  ~Impl();
+  // The host's selection changes reach the panel while this lives.
+  boost::signals2::scoped_connection hostSelection;
 
   HWND Control(int id) const;
   void Layout();

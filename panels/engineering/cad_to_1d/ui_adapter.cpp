@@ -4,6 +4,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include "common/services/product_identity.h"
 #include "panels/cad_abstraction/host_objects.h"
 #include "panels/engineering/cad_to_1d/network_view.h"
 #include "panels/engineering/cad_to_1d/options_values.h"
@@ -67,7 +68,8 @@ class UI : public cad_abstraction::IUI {
   void ShowLabels(const std::vector<Label>& labels) override { view_.ShowLabels(labels); }
   int ShowMessage(const wchar_t* text, unsigned flags) override {
     if (flags & 16) ++p_.errorMessages;
-    const int answer = MessageBoxW(p_.window, text ? text : L"", PanelText(41669), flags);
+    // Captioned like every message of the product: its name with its year.
+    const int answer = MessageBoxW(p_.window, text ? text : L"", services::ProductNameWithYear().c_str(), flags);
     return answer != 0 ? answer : 2;
   }
   int RunWithProgress(boost::function<void(cad_abstraction::IProgress*)> task, const wchar_t*) override {

@@ -2,6 +2,7 @@
 #include "panels/engineering/control_planes/demo_host.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <boost/make_shared.hpp>
 
@@ -56,7 +57,12 @@ void DemoPlanesHost::SetPlanes(int axis, const PlaneRecords& records) {
   if (axis < 0 || axis > 2) return;
   log.push_back("SetPlanes " + std::to_string(axis));
   ++writes[static_cast<std::size_t>(axis)];
-  planes[static_cast<std::size_t>(axis)].assign(records.begin(), records.end());
+  auto& list = planes[static_cast<std::size_t>(axis)];
+  list.assign(records.begin(), records.end());
+  // The core keeps an automatic interval's cell size as what its share of the cells gives.
+  for (std::size_t i = 0; i + 1 < list.size(); ++i)
+    if (list[i].kind == kAutomatic && list[i].cells >= 1)
+      list[i].size = std::abs(list[i + 1].position - list[i].position) / list[i].cells;
   Changed();
 }
 

@@ -118,6 +118,8 @@ class PlaneManipulators : public std::enable_shared_from_this<PlaneManipulators>
   void OnMoving(const std::wstring& key, double x, double y, double z);
   void OnMoved(const std::wstring& key, double x, double y, double z);
   double ToAxisOffset(double x) const;
+  /// The manipulator under the key leaves the view and lets go of its handler.
+  void Drop(const std::wstring& key);
 
   bool Has(const std::wstring& key) const { return map_.count(key) != 0; }
   std::size_t Count() const { return map_.size(); }
@@ -132,7 +134,6 @@ class PlaneManipulators : public std::enable_shared_from_this<PlaneManipulators>
  private:
   class Handler;
   PlaneManipulators(int axis, std::weak_ptr<IManipulatorView> view, ManipulatorOwner owner);
-  void Drop(const std::wstring& key);
   void Put(const std::wstring& key, std::shared_ptr<IPlaneManipulator> m, std::shared_ptr<Handler> h);
 
   int axis_;

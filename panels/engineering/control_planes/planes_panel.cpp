@@ -123,6 +123,7 @@ void CControlPlanesGrid::Create() {
 
 void CControlPlanesGrid::OnSelectionChanged() {
   if (busy_) return;
+  refreshOnActivation_ = false;
   const Selection s = CurrentSelection();
   if (s.row1 < 1) return;
   const auto& records = table_.Records();
@@ -204,9 +205,15 @@ void CControlPlanesGrid::OnPlanesChanged() {
 }
 
 void CControlPlanesGrid::SetActive(bool active) {
-  if (active_ && !active && !busy_) manipulators_->Clear(frame_.IsClickToScreenMode());
+  const bool gained = active && !active_;
+  if (active_ && !active && !busy_) {
+    manipulators_->Clear(frame_.IsClickToScreenMode());
+    refreshOnActivation_ = true;
+  }
   active_ = active;
   grid_.SetBackColors(active ? kActiveBackground : kInactiveBackground, active ? kActiveBackground : kInactiveBackground);
+  // Leaving the axis took its planes out of the view: with all planes shown they come back.
+  if (gained && refreshOnActivation_ && frame_.IsAllPlanesShown() && !busy_) OnSelectionChanged();
 }
 
 Selection CControlPlanesGrid::CurrentSelection() {
@@ -217,22 +224,33 @@ Selection CControlPlanesGrid::CurrentSelection() {
 
 void CControlPlanesGrid::AddPlane(double centre) {
   busy_ = true;
-  table_.AddPlane(centre, CurrentSelection());
+  const std::wstring id = table_.AddPlane(centre, CurrentSelection());
   busy_ = false;
   Refill();
+  ShowNewPlane(id);
 }
 
 void CControlPlanesGrid::AddPlaneAt(double x) {
   busy_ = true;
-  table_.AddPlaneAt(x);
+  const std::wstring id = table_.AddPlaneAt(x);
   busy_ = false;
   Refill();
+  ShowNewPlane(id);
+}
+
+void CControlPlanesGrid::ShowNewPlane(const std::wstring& id) {
+  // The new plane stands in the view at once, draggable, until a selection says otherwise.
+  if (id.empty()) return;
+  for (const auto& r : table_.Records())
+    if (platform::GuidToString(r.id) == id)
+      return manipulators_->Create(id, manipulators_->ToAxisOffset(r.position), false, true, false);
 }
 
 void CControlPlanesGrid::RemoveSelectedPlanes() {
   const Selection s = CurrentSelection();
   busy_ = true;
-  table_.RemoveSelected(s);
+  // A removed plane's manipulator leaves the view with it.
+  for (const auto& id : table_.RemoveSelected(s)) manipulators_->Drop(id);
   busy_ = false;
   Refill();
   if (s.row1 >= 1 && s.row1 < table_.Rows()) SelectCell(grid_, s.row1, std::max(1, s.col1));
@@ -338,7 +356,7 @@ void CControlPlanesFrame::SetClickToScreenMode(bool on) {
   if (point_) {
     point_->SetAxis(currentAxis_);
     point_->Activate();
-    selectFace_ = false;
+    if (selectFace_) SetSelectFaceMode(false);
   }
 }
 
@@ -403,14 +421,24 @@ void CControlPlanesFrame::SetDomainMode(bool on) {
   if (on && !domainMode_ && Message(m_hWnd, 42037, {}, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   if (on) {
     SetClickToScreenMode(false);
-    selectFace_ = false;
+    SetSelectFaceMode(false);
     if (point_) point_->SetPointMoved({});
     point_.reset();  // made again when the mode is next switched on
   }
   const bool changed = domainMode_ != on;
   domainMode_ = on;
+  // The view shows the domain's bounds in the mode and the planes again after it.
+  if (host_) host_->SetComputationalDomainMode(on);
   for (auto& [axis, grid] : grids_) grid->Manipulators().Clear(on);
   if (changed) RefreshGrids();
+}
+
+void CControlPlanesFrame::SetSelectFaceMode(bool on) {
+  if (host_) host_->ClearSelection();
+  selectFace_ = on;
+  // The two ways of placing a plane exclude each other: the point leaves the view.
+  if (on && clickToScreen_) SetClickToScreenMode(false);
+  if (toolbar_) toolbar_->UpdateButtonVisibility();
 }
 
 void CControlPlanesFrame::OnCommand(int id) {
@@ -440,11 +468,7 @@ void CControlPlanesFrame::OnCommand(int id) {
       WriteTableType(id);
       break;
     case command::kSelectFace:
-      if (!domainMode_) {
-        if (host_) host_->ClearSelection();
-        selectFace_ = !selectFace_;
-        if (selectFace_) clickToScreen_ = false;
-      }
+      if (!domainMode_) SetSelectFaceMode(!selectFace_);
       break;
     case command::kClickToScreen:
       if (!domainMode_) SetClickToScreenMode(!clickToScreen_);
@@ -472,6 +496,15 @@ bool CControlPlanesFrame::ShowHelp() {
 }
 
 void CControlPlanesFrame::OnLayout(bool) {
+  // A new width shares the grids out evenly again, as at creation: a panel made in a narrow
+  // task pane would otherwise keep its first grids as slivers and give the last all the room.
+  RECT r{};
+  if (m_hWnd) GetClientRect(&r);
+  if (splitter.m_hWnd && count > 0 && r.right > 0 && r.right != laidOutWidth_) {
+    laidOutWidth_ = r.right;
+    for (int column = 0; column + 1 < count; ++column) splitter.SetColumnInfo(column, r.right / count, 0);
+    splitter.RecalcLayout();
+  }
   for (auto& [axis, grid] : grids_) grid->ResizeColumns();
 }
 

@@ -58,9 +58,12 @@ class CControlPlanesGrid {
   HWND pane_;
   PlanesTable table_;
   void MovePlane(const std::wstring& id, double x);
+  /// A plane just made gets its manipulator.
+  void ShowNewPlane(const std::wstring& id);
 
   bool busy_ = true;  // until Create ends, and while the grid refills or writes
   bool active_ = false;
+  bool refreshOnActivation_ = false;  // set when the axis is left, cleared by a selection change
   std::shared_ptr<PlaneManipulators> manipulators_;
 };
 
@@ -102,6 +105,8 @@ class CControlPlanesFrame : public CMV_N_GridFrame {
 
  private:
   void SetDomainMode(bool on);
+  /// The select-face mode on or off; on switches the click-to-screen mode off.
+  void SetSelectFaceMode(bool on);
   void RefreshGrids();
   /// The CAD selection changed: in the select-face mode, a plane where the selection lies.
   long OnHostSelectionChanged();
@@ -126,6 +131,7 @@ class CControlPlanesFrame : public CMV_N_GridFrame {
   bool domainMode_ = false;
   int currentAxis_ = 0;
   int planarKind_ = 0;
+  int laidOutWidth_ = -1;  // the client width the grid columns were last shared out for
 };
 
 class CControlPlanesToolBar : public CMVToolBarEx {

@@ -270,6 +270,8 @@ bool PlanesTable::Edit(int row, int col, const std::wstring& text) {
     // A domain bound is the domain's: its record is written, and the core moves the plane.
     if (domainMode_) return SetDomainBound(*v, target == 0);
     MovePlane(platform::GuidToString(records_[target].id), *v);
+    // The intervals beside the plane changed their lengths: the cells are shared out again.
+    ApplyPlanes();
     return true;
   }
   bool stored = false;
@@ -399,7 +401,7 @@ bool PlanesTable::ComputeBaseMesh() {
   return true;
 }
 
-void PlanesTable::AddPlane(double centre, const Selection& selection) {
+std::wstring PlanesTable::AddPlane(double centre, const Selection& selection) {
   const int n = static_cast<int>(records_.size());
   const auto round = [this](double v) { return services_.round ? services_.round(v) : v; };
   double x = centre;
@@ -409,12 +411,12 @@ void PlanesTable::AddPlane(double centre, const Selection& selection) {
   } else {
     for (int k = 0; k < n; ++k)
       if (records_[static_cast<std::size_t>(k)].position == centre) {
-        if (k == n - 1) return;
+        if (k == n - 1) return {};
         x = round((centre + records_[static_cast<std::size_t>(k + 1)].position) / 2);
         break;
       }
   }
-  AddPlaneAt(x);
+  return AddPlaneAt(x);
 }
 
 std::wstring PlanesTable::AddPlaneAt(double x) {

@@ -78,8 +78,9 @@ class PlanesTable {
   bool ApplyPlanes();
 
   /// Command "add plane": the middle of the selected interval, or of the interval starting at
-  /// `centre` when a plane stands there, else `centre` itself.
-  void AddPlane(double centre, const Selection& selection);
+  /// `centre` when a plane stands there, else `centre` itself. Returns the new plane's
+  /// identifier text; empty when `centre` is the domain's maximum and nothing was made.
+  std::wstring AddPlane(double centre, const Selection& selection);
   /// Makes a plane at x; returns its identifier text.
   std::wstring AddPlaneAt(double x);
   /// Moves the plane with that identifier text to x.

@@ -12,6 +12,7 @@
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/rom/layers_tab.h"
 #include "panels/study/study_splitter.h"
+#include "platform/flexgrid/members.h"
 #include "platform/host/menu_handler.h"
 #include "platform/host/pcb_layers_interfaces.h"
 
@@ -153,6 +154,7 @@ bool CLintraViasPinsTab::CreateContent() {
     OnSelectionChanged();
   });
   grid_.grid->SetBeforeSelChangeHandler([this](int, int, int, int, bool& cancel) { cancel = SplitOpen(); });
+  grid_.grid->SetMouseDownHandler([this](short, short, float, float) { OnMouseDown(); });
   grid_.grid->SetContextMenuHandler([this](POINT screen) { OnContextMenu(screen); });
   // The flyout: title, the editor's place and OK and Cancel; out of sight until a split.
   if (auto* right = splitter_->GetRightPane()) {
@@ -194,7 +196,24 @@ void CLintraViasPinsTab::OnLayout(bool) {
 
 void CLintraViasPinsTab::OnTabSelected() {
   OnLayout(false);
-  FillGrid();  // the other tab may have changed the unit
+  // The other tab (or the host) may have changed the unit meanwhile.
+  if (groups_ && groups_->GetLengthUnits() != shownUnit_) RefreshUnits();
+}
+
+std::wstring CLintraViasPinsTab::UnitName() const {
+  const int unit = groups_ ? groups_->GetLengthUnits() : -1;
+  return unit == 0 ? LintraText(624) : unit == 1 ? LintraText(625) : L"";
+}
+
+void CLintraViasPinsTab::RefreshUnits() {
+  auto* grid = grid_.grid.get();
+  if (!grid || !table_) return;
+  for (int r = 1; r < table_->Rows(); ++r)
+    for (int c : {kDiameter, kSecondLength}) grid->SetTextMatrix(r, c, table_->Text(r, c).c_str());
+  if (toolbar_->m_hWnd) toolbar_->SetButtonText(kUnits, UnitName().c_str());
+  shownUnit_ = groups_ ? groups_->GetLengthUnits() : -1;
+  // An open flyout shows its bounds in the unit the tab now shows.
+  if (SplitOpen() && editor_->HasWindow()) editor_->ShowBounds();
 }
 
 void CLintraViasPinsTab::Initialize(boost::shared_ptr<IZNQLintraGroups> groups) {
@@ -215,6 +234,9 @@ void CLintraViasPinsTab::Initialize(boost::shared_ptr<IZNQLintraGroups> groups) 
 void CLintraViasPinsTab::FillGrid() {
   auto* grid = grid_.grid.get();
   if (!grid || !table_) return;
+  // The groups are read again: a split rectangle opened over one of them is closed with its
+  // preview, as the row it stood for may be another group now.
+  if (SplitOpen()) CloseSplitFlyout();
   if (highlight_) highlight_->Clear();
   table_->Refill();
   const int rows = table_->Rows();
@@ -232,10 +254,8 @@ void CLintraViasPinsTab::FillGrid() {
       grid->SetTextMatrix(r, c, table_->Text(r, c).c_str());
     }
   grid->AutoSize(true, false);
-  if (toolbar_->m_hWnd)
-    toolbar_->SetButtonText(kUnits, LintraText(groups_ && groups_->GetLengthUnits() == 1 ? 625 : 624).c_str());
-  // An open flyout shows its bounds in the unit the tab now shows.
-  if (SplitOpen() && editor_->HasWindow()) editor_->ShowBounds();
+  if (toolbar_->m_hWnd) toolbar_->SetButtonText(kUnits, UnitName().c_str());
+  shownUnit_ = groups_ ? groups_->GetLengthUnits() : -1;
   UpdateCommandStates();
 }
 
@@ -269,6 +289,14 @@ void CLintraViasPinsTab::OnContextMenu(POINT screen) {
     grid_.grid->CopyAll();
   else if (chosen)
     RunCommand(static_cast<int>(chosen));
+}
+
+void CLintraViasPinsTab::OnMouseDown() {
+  auto* kit = grid_.grid ? grid_.grid->GetGrid() : nullptr;
+  if (!kit || SplitOpen()) return;
+  // A press below the last row takes the row selection away: the cursor goes to the header,
+  // which is no group.
+  if (gridkit::GetMember(kit, gridkit::member::kMouseRow, -1) == -1) kit->Select(0, 0, 0, 0);
 }
 
 void CLintraViasPinsTab::OnBeforeEdit(int row, int col, bool& cancel) {
@@ -363,7 +391,7 @@ void CLintraViasPinsTab::ShowUnitMenu(POINT screen) {
   const UINT chosen = menu->Track(m_hWnd, true, screen.x, screen.y);
   if (chosen == 1 || chosen == 2) {
     if (static_cast<int>(chosen) - 1 != unit) groups_->SetLengthUnits(static_cast<int>(chosen) - 1);
-    FillGrid();
+    RefreshUnits();
   }
 }
 

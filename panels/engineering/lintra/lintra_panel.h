@@ -59,6 +59,8 @@ class CLintraViasPinsTab : public CMVTabFrameItem {
   /// Binds the tab to the board's groups and fills it.
   void Initialize(boost::shared_ptr<IZNQLintraGroups> groups);
   void FillGrid();
+  /// The length columns, the units button and an open flyout's bounds in the current unit.
+  void RefreshUnits();
   /// Commands of the tab: 620 split (opens the flyout), 6535 merge, 45007 the unit menu.
   bool RunCommand(int id);
   void UpdateCommandStates();
@@ -89,11 +91,14 @@ class CLintraViasPinsTab : public CMVTabFrameItem {
  private:
   class FlyoutSide;
   void OnBeforeEdit(int row, int col, bool& cancel);
+  void OnMouseDown();
   /// Split and merge as the toolbar offers them, and copy all.
   void OnContextMenu(POINT screen);
   void OnAfterEdit(int row, int col);
   void Selection(int& row1, int& row2);
   void LayOutFlyout();
+  /// The name of the board's length unit (string 624 or 625; empty for another unit).
+  std::wstring UnitName() const;
 
   int kind_;
   std::unique_ptr<CViasPinsToolBar> toolbar_;
@@ -109,6 +114,7 @@ class CLintraViasPinsTab : public CMVTabFrameItem {
   std::unique_ptr<ParametricStudy::Flyout::Dialog> flyout_;
   std::unique_ptr<CFlexGridBox> editor_;
   std::vector<boost::shared_ptr<boost::signals2::scoped_connection>> flyoutButtons_;
+  int shownUnit_ = -1;  // the length unit the grid and the units button show
 };
 
 class CLintraMainFrame : public CMVTabFrame {

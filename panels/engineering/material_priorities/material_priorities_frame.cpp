@@ -95,7 +95,18 @@ void CMaterialsPrioritiesFrame::OnLayout(bool flag) {
     splitter.RecalcLayout();
     if (FlexGrid::IFlexGrid* grid = Grid(); grid && grid->GetCols() > 1)
       grid->SetColWidth(0, grid->GetClientWidth() / 10);
+    // The empty state's one column is as wide as its pane: sized in a pane not laid out yet it
+    // would have no width, and a column without width is not drawn.
+    if (right.grid && right.grid->GetCols() == 1) right.grid->SetColWidth(0, right.grid->GetClientWidth());
   }
+}
+
+void CMaterialsPrioritiesFrame::ShowEmptyProperties() {
+  right.ShowEmpty();
+  if (!right.grid) return;
+  // The empty state in the library's words, or the panels' own where the library has none.
+  right.grid->SetTextMatrix(0, 0, EngText(41053).c_str());
+  right.grid->SetTextMatrix(1, 0, EngText(32512).c_str());
 }
 
 bool CMaterialsPrioritiesFrame::ShowHelp() {
@@ -135,7 +146,7 @@ void CMaterialsPrioritiesFrame::Load() {
   FlexGrid::IFlexGrid* grid = Grid();
   if (!grid || !host_) return;
   Mark(kStop, false);
-  right.ShowEmpty();
+  ShowEmptyProperties();
   SetBusy(true);
   complete_ = false;
   grid->SetRows(1);

@@ -58,6 +58,8 @@ class CMaterialsPrioritiesFrame : public CMV2ParametrizedGridFrame<CPropertyGrid
 
  private:
   void Load();
+  /// The property pane with nothing to show: it says what it is for.
+  void ShowEmptyProperties();
   void WalkEntities(int& counter, int total);
   void WalkComponent(const znq_model::ComponentPtr& component, int& counter, int total, bool& stopped);
   void EntityMaterials(const boost::shared_ptr<IZNQUnknown>& object);

@@ -76,6 +76,8 @@ const std::map<unsigned, const wchar_t*>& Table() {
       {41757, L"Reading the materials..."},
       {41759, L"The materials are read."},
       {12010, L"Name"},
+      {41053, L"Properties"},
+      {32512, L"Select a material to see its properties"},
       // Mesh plot.
       {16644, L"Entry"},
       {16645, L"Cells"},

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/signals2/signal.hpp>
+
+#include "common/services/product_identity.h"
 #include "controls/flex_grid.h"
 #include "panels/cad_abstraction/tests/logic_fixture.h"
 #include "panels/engineering/cad_to_1d/options_values.h"
+#include "panels/engineering/cad_to_1d/panel_impl.h"
 #include "panels/engineering/cad_to_1d/tests/factory_host.h"
 #include "panels/engineering/cad_to_1d/tests/recording_overlay.h"
 #include "platform/comctl/comctl.h"
@@ -65,6 +69,7 @@ class PanelUi : public ui::test::Desktop {
       return true;
     };
     h.showHelp = [this](int id, const std::wstring& name) { help_.emplace_back(id, name); };
+    h.connectSelection = [this](PanelHost::SelectionHandler handler) { return hostSelection_.connect(handler); };
     h.overlay = overlay_;
     return h;
   }
@@ -134,6 +139,7 @@ class PanelUi : public ui::test::Desktop {
     ASSERT_EQ(Rows(kFaceList), 1);
   }
 
+  boost::signals2::signal<void(int, const boost::shared_ptr<IZNQEntity>&)> hostSelection_;
   cadhost::IKdMill* app_ = nullptr;
   boost::shared_ptr<IZNQTopolModeler> modeler_;
   HWND frame_ = nullptr;
@@ -271,6 +277,23 @@ TEST_F(PanelUi, PicksFacesOnlyWhilePickingIsOn) {
   EXPECT_FALSE(filters_.back());
 }
 
+TEST_F(PanelUi, FacesSelectedInTheHostReachTheListWhileThePanelLives) {
+  Open("t_junction.json");
+  ClickControl(kFindBodies);
+  const auto inlet = FaceNear(-1, 0, 0);
+  ASSERT_TRUE(inlet);
+  hostSelection_(1, inlet);  // an edge: nothing
+  EXPECT_EQ(Rows(kFaceList), 0);
+  hostSelection_(2, inlet);
+  EXPECT_EQ(Rows(kFaceList), 1);
+  EXPECT_EQ(selected_.size(), 1u);
+  // The panel let go of the host's notification when it went.
+  const auto outlet = FaceNear(1, 0, 0);
+  panel_.reset();
+  EXPECT_EQ(hostSelection_.num_slots(), 0u);
+  hostSelection_(2, outlet);
+}
+
 TEST_F(PanelUi, ConvertsTheTAndExportsAnArchiveItOpens) {
   Open("t_junction.json");
   PickInlet();
@@ -299,6 +322,8 @@ TEST_F(PanelUi, ConvertsTheTAndExportsAnArchiveItOpens) {
   panel_->SetExportPathChooser([archive] { return archive; });
   ui::test::Modal().ExpectMessageBox(L"text 317").Answer(IDOK);
   ClickControl(kExport);
+  ASSERT_FALSE(ui::test::Modal().Records().empty());
+  EXPECT_EQ(ui::test::Modal().Records().back().caption, services::ProductNameWithYear());
   ui::test::Modal().VerifyAndReset();
   EXPECT_TRUE(std::filesystem::is_regular_file(archive));
   EXPECT_EQ(panel_->LastExport(), ExportOutcome::kOpened);
@@ -324,6 +349,29 @@ TEST_F(PanelUi, HostModeOneHandsTheTextToTheHost) {
   EXPECT_FALSE(received_[0].empty());
   EXPECT_TRUE(panel_->ShowHelp());
   EXPECT_EQ(help_.back(), std::make_pair(21002, std::wstring(L"hlp_1D_elements_from_cad")));
+}
+
+TEST_F(PanelUi, TheOptionsStandInAFlyoutTitledWithThePanelsName) {
+  Open("t_junction.json");
+  // Button, options, the flyout's content, the flyout.
+  const HWND options = GetParent(panel_->Control(kFindBodies));
+  const HWND flyout = GetParent(GetParent(options));
+  ASSERT_TRUE(flyout);
+  EXPECT_EQ(GetParent(flyout), panel_->Window());
+  bool titled = false;
+  for (HWND c = GetWindow(flyout, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    wchar_t text[64] = {};
+    GetWindowTextW(c, text, 64);
+    titled = titled || std::wstring(text) == PanelText(41669);
+  }
+  EXPECT_TRUE(titled);
+  // The flyout takes the right column; the options fill its content.
+  RECT column{}, inner{};
+  GetWindowRect(flyout, &column);
+  GetWindowRect(options, &inner);
+  EXPECT_GT(inner.bottom - inner.top, (column.bottom - column.top) / 2);
+  EXPECT_GE(inner.left, column.left);
+  EXPECT_LE(inner.right, column.right);
 }
 
 TEST_F(PanelUi, HelpAndTheOptionBoxFollowTheMode) {

@@ -31,15 +31,18 @@ present::Scene OpenControlPlanesScene() {
   RegisterControlPlanesTabrixEntry();
   auto container = host::MakeRecordingContainer();
   container->LiveWithHostWindow();
-  RECT host{};
-  ::GetClientRect(container->HostWindow(), &host);
-  // A task pane wide enough for three grids and the whole toolbar.
-  ::MoveWindow(container->TaskPane(), host.right - 900, 0, 900, host.bottom, TRUE);
+  RECT hostRect{};
+  ::GetWindowRect(container->HostWindow(), &hostRect);
   ITabrixCtrl::InitializeData data;
   data.hostObject = MakeControlPlanesHostObject(planes);
   data.viewService = services.view_service;
   boost::shared_ptr<IZNQUnknown> exposed;
   Tabrix::CreateTabrix(u"Control planes", u"IDB_A_PLANES", container, data, exposed);
+  // The panel opens at a share of the host's height: the host gets its whole size back, with a
+  // task pane wide enough for three grids and the whole toolbar.
+  ::MoveWindow(container->HostWindow(), hostRect.left, hostRect.top, hostRect.right - hostRect.left,
+               hostRect.bottom - hostRect.top, TRUE);
+  container->SetTaskPaneWidth(900);
   auto* control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"Control planes", container).get());
   auto* frame = control && control->Frame()
                     ? dynamic_cast<CControlPlanesFrame*>(control->Frame()->Stack()->GetPanel(0))

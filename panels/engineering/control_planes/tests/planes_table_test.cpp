@@ -186,6 +186,21 @@ TEST(PlanesTable, TheMeshSharesTheAxisTotal) {
   EXPECT_EQ(f.host->cellTotals[0], 40);
 }
 
+TEST(PlanesTable, MovingAPlaneSharesTheCellsOutAgain) {
+  Fixture f;
+  f.host->Seed(0, {0.5});
+  f.host->cellTotals[0] = 40;
+  f.table->Refill();
+  ASSERT_TRUE(f.table->ApplyPlanes());
+  ASSERT_DOUBLE_EQ(f.host->planes[0][0].cells, 20);
+  // The plane typed to 0.25: the two automatic intervals now share the 40 cells 10 to 30.
+  EXPECT_TRUE(f.table->Edit(2, 1, L"0.25"));
+  EXPECT_DOUBLE_EQ(f.host->planes[0][1].position, 0.25);
+  EXPECT_DOUBLE_EQ(f.host->planes[0][0].cells, 10);
+  EXPECT_DOUBLE_EQ(f.host->planes[0][1].cells, 30);
+  EXPECT_TRUE(f.messages.empty());
+}
+
 TEST(PlanesTable, AnAbruptChangeOfCellSizeIsTold) {
   Fixture f;
   f.host->Seed(0, {0.9});

@@ -143,7 +143,12 @@ TEST_F(MaterialPrioritiesTest, ThePropertiesOfTheCurrentMaterialShowBeside) {
       for (int c = 0; c < g.GetCols(); ++c) all += g.GetText(r, c).str() + L"|";
     return all;
   };
-  EXPECT_EQ(cells().find(L"8960 kg/m^3"), std::wstring::npos);
+  // Before a row is picked the pane says what it is for, never nothing.
+  EXPECT_EQ(cells(), EngText(41053) + L"|" + EngText(32512) + L"|");
+  EXPECT_EQ(EngText(32512).front(), L'S');
+  RECT empty{};
+  ASSERT_TRUE(frame->right.grid->GetCellRect(1, 0, empty));
+  EXPECT_GT(empty.right - empty.left, 100) << "the empty state's column has no room";
   ClickRow(1);
   EXPECT_NE(cells().find(L"Copper"), std::wstring::npos);
   EXPECT_NE(cells().find(L"8960 kg/m^3"), std::wstring::npos);

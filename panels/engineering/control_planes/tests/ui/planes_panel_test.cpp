@@ -208,6 +208,13 @@ TEST_F(PlanesPanel, TheToolbarAddsAndRemovesPlanes) {
   auto& grid = frame->GridOf(1)->Grid();
   EXPECT_EQ(grid.GetRows(), 3);
   EXPECT_EQ(grid.GetText(2, 0).str(), L"Y1 - " + PlanesText(424));
+  // The new plane stands in the view at once, draggable and not yet selected.
+  const std::wstring added = platform::GuidToString(planes->planes[1][1].id);
+  ASSERT_TRUE(planes->view->made.count(added));
+  const auto shown = planes->view->made.at(added);
+  EXPECT_TRUE(shown->shown);
+  EXPECT_TRUE(shown->draggable);
+  EXPECT_FALSE(shown->highlighted);
   // The domain minimum's row: told, nothing removed.
   ClickCell(grid, 1, 1);
   Modal().ExpectMessageBox(PlanesText(41974)).Answer(IDOK);
@@ -216,9 +223,13 @@ TEST_F(PlanesPanel, TheToolbarAddsAndRemovesPlanes) {
   EXPECT_EQ(planes->planes[1].size(), 3u);
   // The plane's row goes.
   ClickCell(grid, 2, 1);
+  ASSERT_TRUE(planes->view->made.at(added)->shown);
   ClickTool(command::kRemove);
   EXPECT_EQ(planes->planes[1].size(), 2u);
   EXPECT_EQ(grid.GetRows(), 2);
+  // Its manipulator goes with it: no plane stands in the view where none is left.
+  EXPECT_FALSE(planes->view->made.at(added)->shown);
+  EXPECT_FALSE(frame->GridOf(1)->Manipulators().Has(added));
 }
 
 TEST_F(PlanesPanel, TheSelectFaceModePlacesAPlaneWhereTheSelectionLies) {
@@ -271,6 +282,14 @@ TEST_F(PlanesPanel, ClickToScreenPlacesAPlaneAtTheClickedPoint) {
   EXPECT_FALSE(point->active);
   point->moved(0.3, 0.2, 0.1);
   EXPECT_EQ(planes->planes[2].size(), 3u);
+  // The select-face mode switches click-to-screen off as its own button does: the point goes
+  // out of the view.
+  ClickTool(command::kClickToScreen);
+  ASSERT_TRUE(point->active);
+  ClickTool(command::kSelectFace);
+  EXPECT_TRUE(frame->IsSelectFaceMode());
+  EXPECT_FALSE(frame->IsClickToScreenMode());
+  EXPECT_FALSE(point->active);
   // After the panel is gone, the view's late click finds nothing to call.
   auto handler = point->moved;
   CloseSite();
@@ -291,6 +310,12 @@ TEST_F(PlanesPanel, TheDomainModeAsksFirst) {
   Modal().VerifyAndReset();
   EXPECT_TRUE(frame->IsDomainMode());
   EXPECT_TRUE(frame->GridOf(0)->Table().CanEdit(1, 1));
+  // The view shows the domain while the mode is on, and the planes again after it.
+  ASSERT_FALSE(planes->log.empty());
+  EXPECT_EQ(planes->log.back(), "DomainMode 1");
+  ClickTool(command::kDomain);
+  EXPECT_FALSE(frame->IsDomainMode());
+  EXPECT_EQ(planes->log.back(), "DomainMode 0");
 }
 
 TEST_F(PlanesPanel, TypingADomainBoundWritesTheDomainRecordAndThePlaneFollows) {
@@ -366,6 +391,16 @@ TEST_F(PlanesPanel, ManipulatorsFollowTheSelectionAndMovePlanes) {
   const std::wstring minimum = platform::GuidToString(planes->planes[0][0].id);
   ASSERT_TRUE(view.made.count(minimum));
   EXPECT_FALSE(view.made.at(minimum)->draggable);
+  // With all planes shown, an axis made current again shows its planes again: leaving it had
+  // taken them out of the view.
+  ClickTool(command::kAllPlanes);
+  ASSERT_TRUE(frame->IsAllPlanesShown());
+  ASSERT_TRUE(view.made.at(id)->shown);
+  ClickTool(command::kAxisX + 1);
+  EXPECT_FALSE(frame->GridOf(0)->Manipulators().Has(id));
+  ClickTool(command::kAxisX);
+  ASSERT_TRUE(frame->GridOf(0)->Manipulators().Has(id));
+  EXPECT_TRUE(view.made.at(id)->shown);
 }
 
 }  // namespace

@@ -312,6 +312,24 @@ TEST_F(LintraPanel, SplitsByTheRectangleOfTheFlyout) {
   EXPECT_FALSE(preview.shown);
   EXPECT_EQ(board.groups->vias.size(), 4u);
   EXPECT_EQ(viewer->previews.size(), 1u);  // made once
+  // The board changed elsewhere while the flyout was open (another tab's edit): the groups are
+  // read again and the flyout goes with its rectangle, which might no longer stand over the group.
+  ClickCell(*tab.Grid(), 1, kName);
+  ClickTool(*tab.Toolbar(), 620);
+  ASSERT_TRUE(tab.SplitOpen());
+  ASSERT_TRUE(preview.shown);
+  board.groups->CommitLayerChange();
+  ui::test::Pump();
+  EXPECT_FALSE(tab.SplitOpen());
+  EXPECT_FALSE(preview.shown);
+  // Changing tabs is no change of the board: an open flyout stays.
+  ClickCell(*tab.Grid(), 1, kName);
+  ClickTool(*tab.Toolbar(), 620);
+  ASSERT_TRUE(tab.SplitOpen());
+  ClickTab(*frame, frame->Pins());
+  ClickTab(*frame, frame->Vias());
+  EXPECT_TRUE(tab.SplitOpen());
+  EXPECT_TRUE(preview.shown);
 }
 
 TEST_F(LintraPanel, DraggingThePreviewRewritesTheBoundsOnATranslatedBoard) {
@@ -384,6 +402,19 @@ TEST_F(LintraPanel, SelectedGroupsStandInTheViewAndTheViewsTurn) {
   EXPECT_EQ(viewer->Shown(), 2);
   ClickCell(*tab.Grid(), 1, kName);
   EXPECT_EQ(viewer->made.size(), 26u);  // V's cylinders were kept, not built again
+  // A press below the last row takes the selection away: nothing stands in the view, and there
+  // is nothing to split.
+  {
+    RECT last{}, client{};
+    ASSERT_TRUE(tab.Grid()->GetCellRect(tab.Grid()->GetRows() - 1, kName, last));
+    ::GetClientRect(tab.Grid()->GetHwnd(), &client);
+    ASSERT_LT(last.bottom + 20, client.bottom);
+    Input::Click(Input::At(tab.Grid()->GetHwnd(), (last.left + last.right) / 2, last.bottom + 15));
+    ui::test::Pump();
+  }
+  EXPECT_EQ(viewer->Shown(), 0);
+  EXPECT_FALSE(ToolEnabled(*tab.Toolbar(), 620));
+  ClickCell(*tab.Grid(), 1, kName);
   ClickTool(*tab.Toolbar(), 12411);
   EXPECT_EQ(viewer->turned, 1);
   EXPECT_DOUBLE_EQ(viewer->orientation[8], -1);  // from below
