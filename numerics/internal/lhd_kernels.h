@@ -92,6 +92,39 @@ inline void pairTermChangesPortable(int* __restrict newA, int* __restrict newB, 
 }
 
 #ifdef ZOR_HAVE_AVX2_KERNEL
+// The moved pair's new distances to every other run, eight at a time: the same integers as the
+// portable loop.
+__attribute__((target("avx2"))) inline void pairNewDistancesAvx2(int* __restrict newA, int* __restrict newB,
+                                                                 const int* __restrict distA,
+                                                                 const int* __restrict distB,
+                                                                 const int* __restrict levels, int from, int to,
+                                                                 int n, int skip1, int skip2) {
+  int r = 0;
+  const __m256i vfrom = _mm256_set1_epi32(from), vto = _mm256_set1_epi32(to);
+  const __m256i vskip1 = _mm256_set1_epi32(skip1), vskip2 = _mm256_set1_epi32(skip2),
+                eight = _mm256_set1_epi32(8);
+  __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  for (; r + 8 <= n; r += 8) {
+    const __m256i lr = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(levels + r));
+    const __m256i f = _mm256_sub_epi32(vfrom, lr), g = _mm256_sub_epi32(vto, lr);
+    const __m256i skipped =
+        _mm256_or_si256(_mm256_cmpeq_epi32(index, vskip1), _mm256_cmpeq_epi32(index, vskip2));
+    index = _mm256_add_epi32(index, eight);
+    const __m256i delta =
+        _mm256_andnot_si256(skipped, _mm256_sub_epi32(_mm256_mullo_epi32(g, g), _mm256_mullo_epi32(f, f)));
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(distA + r));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(distB + r));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(newA + r), _mm256_add_epi32(a, delta));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(newB + r), _mm256_sub_epi32(b, delta));
+  }
+  for (int t = r; t < n; ++t) {
+    const int lr = levels[t];
+    const int delta = t == skip1 || t == skip2 ? 0 : (to - lr) * (to - lr) - (from - lr) * (from - lr);
+    newA[t] = distA[t] + delta;
+    newB[t] = distB[t] - delta;
+  }
+}
+
 __attribute__((target("avx2"))) inline void pairTermChangesAvx2(int* __restrict newA, int* __restrict newB,
                                                                 const int* __restrict distA,
                                                                 const int* __restrict distB,
@@ -99,40 +132,15 @@ __attribute__((target("avx2"))) inline void pairTermChangesAvx2(int* __restrict 
                                                                 const double* __restrict table, int from,
                                                                 int to, int n, int skip1, int skip2,
                                                                 double perUnit, UnitSums& sums) {
-  // The new distances first, eight at a time.
-  int r = 0;
-  {
-    const __m256i vfrom = _mm256_set1_epi32(from), vto = _mm256_set1_epi32(to);
-    const __m256i vskip1 = _mm256_set1_epi32(skip1), vskip2 = _mm256_set1_epi32(skip2),
-                  eight = _mm256_set1_epi32(8);
-    __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    for (; r + 8 <= n; r += 8) {
-      const __m256i lr = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(levels + r));
-      const __m256i f = _mm256_sub_epi32(vfrom, lr), g = _mm256_sub_epi32(vto, lr);
-      const __m256i skipped =
-          _mm256_or_si256(_mm256_cmpeq_epi32(index, vskip1), _mm256_cmpeq_epi32(index, vskip2));
-      index = _mm256_add_epi32(index, eight);
-      const __m256i delta =
-          _mm256_andnot_si256(skipped, _mm256_sub_epi32(_mm256_mullo_epi32(g, g), _mm256_mullo_epi32(f, f)));
-      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(distA + r));
-      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(distB + r));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(newA + r), _mm256_add_epi32(a, delta));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(newB + r), _mm256_sub_epi32(b, delta));
-    }
-    for (int t = r; t < n; ++t) {
-      const int lr = levels[t];
-      const int delta = t == skip1 || t == skip2 ? 0 : (to - lr) * (to - lr) - (from - lr) * (from - lr);
-      newA[t] = distA[t] + delta;
-      newB[t] = distB[t] - delta;
-    }
-  }
+  // The new distances first.
+  pairNewDistancesAvx2(newA, newB, distA, distB, levels, from, to, n, skip1, skip2);
   // Then the terms, with scalar loads (faster than gather instructions on the processors measured).
   // Each run's row has its own sums, so that the two chains of additions run side by side.
   const __m256d scale = _mm256_set1_pd(perUnit), half = _mm256_set1_pd(0.5);
   const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
   __m256d units[2] = {_mm256_setzero_pd(), _mm256_setzero_pd()}, size[2] = {units[0], units[0]},
           tie[2] = {units[0], units[0]};
-  r = 0;
+  int r = 0;
   for (; r + 4 <= n; r += 4) {
     for (int side = 0; side < 2; ++side) {
       const int* at = (side == 0 ? newA : newB) + r;
@@ -169,36 +177,11 @@ __attribute__((target("avx2,avx512f,avx512dq,avx512vl"))) inline void pairTermCh
     int* __restrict newA, int* __restrict newB, const int* __restrict distA, const int* __restrict distB,
     const int* __restrict levels, const double* __restrict table, int from, int to, int n, int skip1, int skip2,
     double perUnit, UnitSums& sums) {
-  int r = 0;
-  {
-    const __m256i vfrom = _mm256_set1_epi32(from), vto = _mm256_set1_epi32(to);
-    const __m256i vskip1 = _mm256_set1_epi32(skip1), vskip2 = _mm256_set1_epi32(skip2),
-                  eight = _mm256_set1_epi32(8);
-    __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    for (; r + 8 <= n; r += 8) {
-      const __m256i lr = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(levels + r));
-      const __m256i f = _mm256_sub_epi32(vfrom, lr), g = _mm256_sub_epi32(vto, lr);
-      const __m256i skipped =
-          _mm256_or_si256(_mm256_cmpeq_epi32(index, vskip1), _mm256_cmpeq_epi32(index, vskip2));
-      index = _mm256_add_epi32(index, eight);
-      const __m256i delta =
-          _mm256_andnot_si256(skipped, _mm256_sub_epi32(_mm256_mullo_epi32(g, g), _mm256_mullo_epi32(f, f)));
-      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(distA + r));
-      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(distB + r));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(newA + r), _mm256_add_epi32(a, delta));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(newB + r), _mm256_sub_epi32(b, delta));
-    }
-    for (int t = r; t < n; ++t) {
-      const int lr = levels[t];
-      const int delta = t == skip1 || t == skip2 ? 0 : (to - lr) * (to - lr) - (from - lr) * (from - lr);
-      newA[t] = distA[t] + delta;
-      newB[t] = distB[t] - delta;
-    }
-  }
+  pairNewDistancesAvx2(newA, newB, distA, distB, levels, from, to, n, skip1, skip2);
   const __m512d scale = _mm512_set1_pd(perUnit), half = _mm512_set1_pd(0.5);
   __m512d units[2] = {_mm512_setzero_pd(), _mm512_setzero_pd()}, size[2] = {units[0], units[0]};
   __mmask8 tie = 0;
-  r = 0;
+  int r = 0;
   for (; r + 8 <= n; r += 8) {
     for (int side = 0; side < 2; ++side) {
       const int* at = (side == 0 ? newA : newB) + r;
