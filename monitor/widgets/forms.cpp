@@ -1,5 +1,6 @@
-// The forms of the model names the layer knows: the monitor's command bar, its goals plot and a
-// generic form that lists any other model's entries.
+// The forms of the model names the layer knows: the monitor's command bar, its goals plot, the
+// goals selection, the project dialog, and a generic form that lists any other model's entries
+// (the library dialog's form has a file of its own).
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -446,6 +447,7 @@ std::unique_ptr<Form> MakeForm(PageWidget& page) {
   if (page.ModelName() == "MonitorGoalsPlotView") return std::make_unique<PlotForm>(page);
   if (page.ModelName() == "GoalsSelectionDialog") return std::make_unique<SelectionForm>(page);
   if (page.ModelName() == "IQARNMainDialog") return std::make_unique<ProjectForm>(page);
+  if (page.ModelName() == "IQARNLibrary") return MakeLibraryForm(page);
   return std::make_unique<GenericForm>(page);
 }
 

@@ -167,7 +167,7 @@ class WidgetView : public IGUIWidgetView {
 class VisuFactory : public IVisuWidgetFactory {
  public:
   std::vector<std::string> ModelNames() const override {
-    return {"MonitorTopBar", "MonitorGoalsPlotView", "GoalsSelectionDialog"};
+    return {"MonitorTopBar", "MonitorGoalsPlotView", "GoalsSelectionDialog", "IQARNMainDialog", "IQARNLibrary"};
   }
 };
 

@@ -25,6 +25,8 @@ class Form {
 
 /// Makes the form of a model name over a page widget (a generic one for unknown names).
 std::unique_ptr<Form> MakeForm(PageWidget& page);
+/// The library dialog's form ("IQARNLibrary").
+std::unique_ptr<Form> MakeLibraryForm(PageWidget& page);
 
 class PageWidget : public IPageWidget {
  public:
