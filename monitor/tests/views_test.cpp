@@ -3,7 +3,9 @@
 #include <QCheckBox>
 #include <QTableWidget>
 #include <cstdlib>
+#include <set>
 
+#include "monitor/panelor/texts.h"
 #include "monitor/tests/monitor_fixture.h"
 #include "options/record/convergence_options.h"
 #include "platform/core/product_functions.h"
@@ -39,6 +41,18 @@ TEST(GoalTable, ProgressAndStatusTexts) {
   EXPECT_EQ(MonitorGoalTableView::StatusText(7), L"");
   EXPECT_EQ(MonitorGoalTableView::StatusText(10), L"");
   EXPECT_EQ(MonitorGoalTableView::StatusText(11), L"Disabled");
+}
+
+// Every code of the solver-log table has a text of its own; codes outside it have none.
+TEST(Texts, EveryLogCodeHasItsText) {
+  std::set<std::wstring> texts;
+  for (int code = 1; code <= 51; ++code) {
+    const std::wstring text = Panelor::GetMonitorStatusText(code).str();
+    EXPECT_FALSE(text.empty()) << code;
+    texts.insert(text);
+  }
+  EXPECT_EQ(texts.size(), 51u) << "one text per code";
+  for (int code : {-1, 0, 52, 1000}) EXPECT_TRUE(Panelor::GetMonitorStatusText(code).str().empty()) << code;
 }
 
 TEST_F(MonitorFixture, OneScriptedMonitorFillsTheGoalTableAndTheLog) {
