@@ -30,6 +30,7 @@ namespace info {
 constexpr fast_sim::InfoIDs kIteration = 6;
 constexpr fast_sim::InfoIDs kCells = 7;
 constexpr fast_sim::InfoIDs kIterationsPerTravel = 17;
+constexpr fast_sim::InfoIDs kRefinement = 18;
 constexpr fast_sim::InfoIDs kTravels = 28;
 constexpr fast_sim::InfoIDs kCpuTime = 30;
 constexpr fast_sim::InfoIDs kPhysicalTime = 31;
@@ -157,6 +158,8 @@ void FeedMonitor::Apply(const FeedEvent& event) {
     for (const auto& g : b["goals"]) AddGoal(W(g, "id"), W(g, "name"), I(g, "unit"), &g);
     if (b.contains("solver")) info_texts_[info::kSolver] = W(b, "solver");
     if (const int n = I(b, "processors", 0); n > 0) info_numbers_[info::kProcessors] = n;
+    // Whether the mesh was refined: not before the first refinement.
+    info_numbers_[info::kRefinement] = 0;
     info_set_changed_();
   } else if (event.type == "step") {
     // A goal the start did not announce is added on its first value.
@@ -203,6 +206,7 @@ void FeedMonitor::Apply(const FeedEvent& event) {
           counts[i] = platform::JsonInteger<int>((*it)[i]).value_or(0);
     refinements_.push_back(r);
     refinement_(refinements_.back());
+    SetInfoNumber(info::kRefinement, 1);
   } else if (event.type == "minmax") {
     // One parameter, or the whole list at once under "parameters": one notice either way.
     if (const auto list = b.find("parameters"); list != b.end() && list->is_array()) {

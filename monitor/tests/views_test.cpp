@@ -1,6 +1,9 @@
 // The monitor's views: the cells one scripted monitor gives in the goal table, the log, the
 // information and refinement views, the minimum/maximum table and the goals plot's model.
 #include <QCheckBox>
+#include <QImage>
+#include <QListView>
+#include <QPixmap>
 #include <QTableWidget>
 #include <cstdlib>
 #include <set>
@@ -325,6 +328,47 @@ TEST_F(MonitorFixture, ThePlotsModelWithAndWithoutAnOptionsSource) {
   project->store.reset();
   monitor->updated();
   EXPECT_EQ(w->Read("uiModel", "/analysisInterval"), false);
+}
+
+/// The pixels of a chart in one colour.
+int PixelsOf(QWidget* chart, const QColor& colour) {
+  const QImage image = chart->grab().toImage();
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == colour ? 1 : 0;
+  return n;
+}
+
+// The plot's legend shows each goal in its colour with its visibility as a check mark; Space on
+// a goal hides it from the chart, and again shows it.
+TEST_F(MonitorFixture, TheLegendShowsTheColoursAndHidesAGoalFromTheChart) {
+  monitor->AddGoal(L"a", L"A");
+  monitor->AddGoal(L"b", L"B");
+  auto dialog = Open();
+  monitor->Step(1, {{L"a", 1}, {L"b", 4}});
+  monitor->Step(2, {{L"a", 3}, {L"b", 2}});
+  monitor->Step(3, {{L"a", 2}, {L"b", 3}});
+  dialog->AddGoalsPlot({L"a", L"b"});
+  frame->Window()->resize(900, 600);
+  QApplication::processEvents();
+  auto plot = dialog->plots()[0]->widget();
+  auto* legend = Child<QListView>(plot, "legend");
+  auto* chart = Child<QWidget>(plot, "chart");
+  ASSERT_TRUE(legend && chart && legend->model());
+  const auto goals = dialog->goals_model();
+  const QColor a(QString::fromStdWString(std::get<4>(goals->data(0, 7)).str()));
+  EXPECT_EQ(legend->model()->data(legend->model()->index(0, 0), Qt::DecorationRole).value<QColor>(), a);
+  EXPECT_EQ(legend->model()->data(legend->model()->index(0, 0), Qt::CheckStateRole), Qt::Checked);
+  ASSERT_GT(PixelsOf(chart, a), 0) << "goal A is drawn in its colour";
+  legend->setFocus();
+  legend->setCurrentIndex(legend->model()->index(0, 0));
+  QTest::keyClick(legend, Qt::Key_Space);
+  EXPECT_EQ(goals->data(0, 5), ui_widgets::ModelValue(false));
+  EXPECT_EQ(legend->model()->data(legend->model()->index(0, 0), Qt::CheckStateRole), Qt::Unchecked);
+  EXPECT_EQ(PixelsOf(chart, a), 0) << "a hidden goal is not drawn";
+  QTest::keyClick(legend, Qt::Key_Space);
+  EXPECT_EQ(goals->data(0, 5), ui_widgets::ModelValue(true));
+  EXPECT_GT(PixelsOf(chart, a), 0);
 }
 
 TEST_F(MonitorFixture, APlotRoundToAnEmptyMonitorSurvivesAnAbscissaChange) {

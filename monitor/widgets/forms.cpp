@@ -140,7 +140,7 @@ class PlotArea : public QWidget {
     for (int s = 0; s < shown->rowCount(); ++s) {
       const auto id = shown->data(s, 1);
       for (int g = 0; g < goals->rowCount(); ++g) {
-        if (goals->data(g, 8) != id) continue;
+        if (goals->data(g, 8) != id || goals->data(g, 5) == ModelValue(false)) continue;
         const auto plot = goals->data(g, 6);
         if (plot.index() != 5 || !std::get<5>(plot)) continue;
         const auto& points = *std::get<5>(plot);

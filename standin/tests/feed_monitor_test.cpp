@@ -134,7 +134,7 @@ TEST(FeedMonitor, TheRunsFiguresFillTheInformationItems) {
     double value;
   };
   const Number numbers[] = {{6, 2}, {7, 1200}, {17, 10}, {28, 0.2}, {30, 1.5}, {31, 0.75}, {54, 0.5},
-                            {55, 2}, {32, 4.5}};
+                            {55, 2}, {32, 4.5}, {18, 1}};
   for (const auto& n : numbers) {
     SCOPED_TRACE(n.id);
     double v = -1;
