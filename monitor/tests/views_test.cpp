@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QTableWidget>
 #include <cstdlib>
+#include <map>
 #include <set>
 
 #include "monitor/panelor/texts.h"
@@ -219,6 +220,29 @@ TEST_F(MonitorFixture, RefinementRowsFollowTheSwitches) {
   view->OnPageEvent(0, 0);
   ASSERT_EQ(t->RowCount(), 9);
   EXPECT_EQ(t->Cell(6, 1), L"0 / 0");
+  // The names of the rows with a unit carry the unit their value is written in.
+  EXPECT_EQ(t->Cell(2, 0), L"Physical time [s]");
+  EXPECT_EQ(t->Cell(3, 0), L"CPU time") << "a kind the converter does not know has no unit";
+}
+
+// The physical time and the time step of a time-dependent run show in the time's display unit
+// with its symbol.
+TEST_F(MonitorFixture, TimesOfATimeDependentRunShowInTheDisplayUnit) {
+  auto converter = znq_units::MakeUnitsConverter();
+  project->units = std::shared_ptr<IZNQUIUnitsConverter>(converter.get(), [converter](auto*) {});
+  project->analysis->time_dependent = true;
+  monitor->numbers = {{31, 90}, {54, 0.5}};
+  auto dialog = Open();
+  dialog->ShowInfo(true);
+  auto t = dialog->info()->info_table();
+  std::map<std::wstring, std::wstring> rows;
+  for (int r = 0; r < t->RowCount(); ++r) rows[t->Cell(r, 0)] = t->Cell(r, 1);
+  EXPECT_EQ(rows[L"Physical time"], L"90 s");
+  EXPECT_EQ(rows[L"Time step"], L"0.5 s");
+  ASSERT_EQ(converter->SetUnit(znq_units::kind_time, L"min", 2), znq_units::result_ok);
+  monitor->info_changed(31);
+  for (int r = 0; r < t->RowCount(); ++r) rows[t->Cell(r, 0)] = t->Cell(r, 1);
+  EXPECT_EQ(rows[L"Physical time"], L"1.5 min");
 }
 
 TEST_F(MonitorFixture, MinMaxRowsAndTheSelectionDialogKeepsTheUsersMarks) {
