@@ -1,6 +1,6 @@
 // The forms of the model names the layer knows: the monitor's command bar, its goals plot, the
-// goals selection, the project dialog, and a generic form that lists any other model's entries
-// (the library dialog's form has a file of its own).
+// goals selection, and a generic form that lists any other model's entries (the library and
+// project dialogs' forms have files of their own).
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -336,83 +336,6 @@ class SelectionForm : public Form {
   bool filling_ = false;
 };
 
-// ---- "IQARNMainDialog" ----
-
-/// The project dialog: a check box per boundary condition bound to the project model, the
-/// display switches of the ui model, and the play button.
-class ProjectForm : public Form {
- public:
-  explicit ProjectForm(PageWidget& page) : page_(page) {
-    root_ = new QWidget();
-    root_->setObjectName("IQARNMainDialog");
-    column_ = new QVBoxLayout(root_);
-    title_ = new QLabel(root_);
-    column_->addWidget(title_);
-    auto* row = new QHBoxLayout();
-    column_->addLayout(row);
-    for (const char* key : {"cutplot", "flowtraj", "ambientParameters"}) {
-      auto* box = new QCheckBox(key, root_);
-      box->setObjectName(QString(key) + "/visible");
-      box->setToolTip(QString("Show or hide ") + key);
-      const std::string path = std::string("/") + key + "/visible";
-      QObject::connect(box, &QCheckBox::toggled, [this, path](bool on) { page_.Write("uiModel", path, Json(on)); });
-      row->addWidget(box);
-    }
-    row->addWidget(CommandButton(page, root_, "Run", "Start, suspend or resume the calculation", "playCommand"));
-    features_ = new QWidget(root_);
-    new QVBoxLayout(features_);
-    column_->addWidget(features_);
-    column_->addStretch(1);
-    Refresh("uiModel", "");
-  }
-  QWidget* widget() const override { return root_; }
-  void Refresh(const std::string& model, const std::string& path) override {
-    if (!root_) return;
-    const Json ui = page_.Read("uiModel", "");
-    title_->setText(Text(ui.value("title", Json())));
-    if (model == "uiModel" && !path.empty() && path.rfind("/substances", 0) != 0) return;
-    // One check box per feature of the first substance, bound to the project model.
-    for (QObject* child : features_->children())
-      if (auto* w = qobject_cast<QWidget*>(child)) w->deleteLater();
-    const Json substances = ui.value("substances", Json::array());
-    if (substances.empty() || !substances[0].contains("features")) return;
-    for (const auto& feature : substances[0]["features"]) {
-      const Json header = feature.value("header", Json::object());
-      const std::string source = header.value("checked", Json::object()).value("sourcePath", std::string());
-      auto* box = new QCheckBox(Text(header.value("title", Json())), features_);
-      box->setObjectName(QString::fromStdString(source));
-      box->setToolTip("Show the annotation of this condition");
-      const std::string pointer = BindingPointer(source);
-      box->setChecked(page_.Read("projectModel", pointer) == Json(true));
-      QObject::connect(box, &QCheckBox::toggled, [this, pointer](bool on) { page_.Write("projectModel", pointer, Json(on)); });
-      features_->layout()->addWidget(box);
-    }
-  }
-
- private:
-  /// The JSON pointer of a dotted binding path ("." between tokens, "~2" for a dot inside one).
-  static std::string BindingPointer(const std::string& dotted) {
-    if (dotted.empty()) return dotted;
-    std::string text = "/";
-    for (std::size_t i = 0; i < dotted.size(); ++i) {
-      if (dotted[i] == '.') {
-        text += '/';
-      } else if (dotted[i] == '~' && i + 1 < dotted.size() && dotted[i + 1] == '2') {
-        text += '.';
-        ++i;
-      } else {
-        text += dotted[i];
-      }
-    }
-    return text;
-  }
-  PageWidget& page_;
-  QPointer<QWidget> root_;
-  QVBoxLayout* column_;
-  QLabel* title_;
-  QWidget* features_;
-};
-
 // ---- any other model ----
 
 class GenericForm : public Form {
@@ -446,7 +369,7 @@ std::unique_ptr<Form> MakeForm(PageWidget& page) {
   if (page.ModelName() == "MonitorTopBar") return std::make_unique<TopBarForm>(page);
   if (page.ModelName() == "MonitorGoalsPlotView") return std::make_unique<PlotForm>(page);
   if (page.ModelName() == "GoalsSelectionDialog") return std::make_unique<SelectionForm>(page);
-  if (page.ModelName() == "IQARNMainDialog") return std::make_unique<ProjectForm>(page);
+  if (page.ModelName() == "IQARNMainDialog") return MakeProjectForm(page);
   if (page.ModelName() == "IQARNLibrary") return MakeLibraryForm(page);
   return std::make_unique<GenericForm>(page);
 }

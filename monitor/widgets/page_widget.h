@@ -27,6 +27,8 @@ class Form {
 std::unique_ptr<Form> MakeForm(PageWidget& page);
 /// The library dialog's form ("IQARNLibrary").
 std::unique_ptr<Form> MakeLibraryForm(PageWidget& page);
+/// The project dialog's form ("IQARNMainDialog").
+std::unique_ptr<Form> MakeProjectForm(PageWidget& page);
 
 class PageWidget : public IPageWidget {
  public:
@@ -45,6 +47,8 @@ class PageWidget : public IPageWidget {
   QWidget* Widget() const override;
 
   const std::map<std::string, Json>& models() const { return models_; }
+  /// The units converter the page was built with (may be null).
+  const std::shared_ptr<IZNQUIUnitsConverter>& units() const { return units_; }
 
  private:
   std::string name_;
