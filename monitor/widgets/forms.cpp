@@ -89,13 +89,13 @@ class TopBarForm : public Form {
   void Refresh(const std::string& model, const std::string&) override {
     if (model != "uiModel" || !root_) return;
     const Json m = page_.Read("uiModel", "");
-    state_->setText(Text(m.value("solverState", Json())));
-    progress_->setValue(static_cast<int>(std::lround(std::clamp(Number(m.value("progress", Json())), 0.0, 100.0) * 10)));
+    state_->setText(Text(Member(m, "solverState")));
+    progress_->setValue(static_cast<int>(std::lround(std::clamp(Number(Member(m, "progress")), 0.0, 100.0) * 10)));
     sub_progress_->setValue(
-        static_cast<int>(std::lround(std::clamp(Number(m.value("subProgress", Json())), 0.0, 100.0) * 10)));
-    status_->setText(Text(m.value("statusString", Json())));
+        static_cast<int>(std::lround(std::clamp(Number(Member(m, "subProgress")), 0.0, 100.0) * 10)));
+    status_->setText(Text(Member(m, "statusString")));
     const QSignalBlocker block(console_);
-    console_->setChecked(m.value("consoleDisplay", Json(false)) == Json(true));
+    console_->setChecked(Member(m, "consoleDisplay", Json(false)) == Json(true));
   }
 
  private:
@@ -126,17 +126,17 @@ class PlotArea : public QWidget {
     p.setPen(QColor(0x80, 0x80, 0x80));
     p.drawRect(area);
     const Json ui = page_.Read("uiModel", "");
-    const double x0 = Number(ui.value("chartMinXRange", Json()), 0), x1 = Number(ui.value("chartMaxXRange", Json()), 1);
+    const double x0 = Number(Member(ui, "chartMinXRange"), 0), x1 = Number(Member(ui, "chartMaxXRange"), 1);
     p.drawText(QRectF(area.left(), area.bottom() + 2, 80, 20), Qt::AlignLeft, QString::number(x0));
     p.drawText(QRectF(area.right() - 80, area.bottom() + 2, 80, 20), Qt::AlignRight, QString::number(x1));
-    const std::string abscissa = ui.value("chartAbscissa", Json("iterations")).is_string()
-                                     ? ui.value("chartAbscissa", Json("iterations")).get<std::string>()
+    const std::string abscissa = Member(ui, "chartAbscissa", Json("iterations")).is_string()
+                                     ? Member(ui, "chartAbscissa", Json("iterations")).get<std::string>()
                                      : "iterations";
-    DrawAnalysisInterval(p, area, abscissa, ui.value("analysisInterval", Json()));
+    DrawAnalysisInterval(p, area, abscissa, Member(ui, "analysisInterval"));
     auto goals = page_.ListModel("goals");
     auto shown = page_.ListModel("uiGoals");
     if (!goals || !shown || !(x1 > x0)) return;
-    const bool normalized = ui.value("normalizedValues", Json(true)) == Json(true);
+    const bool normalized = Member(ui, "normalizedValues", Json(true)) == Json(true);
     for (int s = 0; s < shown->rowCount(); ++s) {
       const auto id = shown->data(s, 1);
       for (int g = 0; g < goals->rowCount(); ++g) {
@@ -185,9 +185,9 @@ class PlotArea : public QWidget {
                                    const Json& interval) {
     if (!interval.is_object()) return;
     const int chart_class = abscissa == "iterations" ? 1 : (abscissa == "physicalTime" ? 2 : 0);
-    const Json unit = interval.value("controlUnit", Json());
-    const double size = Number(interval.value("size", Json()));
-    const double chart = Number(interval.value("chartSize", Json()));
+    const Json unit = Member(interval, "controlUnit");
+    const double size = Number(Member(interval, "size"));
+    const double chart = Number(Member(interval, "chartSize"));
     if (!unit.is_number_integer() || unit.get<int>() != chart_class || !(size > 0) || !(chart > 0)) return;
     const double share = std::min(1.0, size / chart);
     const QRectF band(area.right() - share * area.width(), area.top(), share * area.width(), area.height());
@@ -250,11 +250,11 @@ class PlotForm : public Form {
     const Json ui = page_.Read("uiModel", "");
     const QSignalBlocker b1(abscissa_), b2(normalized_);
     abscissa_->clear();
-    for (const auto& n : ui.value("chartAbscissaNames", Json::array()))
+    for (const auto& n : Member(ui, "chartAbscissaNames", Json::array()))
       if (n.is_object())
-        abscissa_->addItem(Text(n.value("name", Json())), Text(n.value("key", Json())));
-    abscissa_->setCurrentIndex(abscissa_->findData(Text(ui.value("chartAbscissa", Json()))));
-    normalized_->setChecked(ui.value("normalizedValues", Json(true)) == Json(true));
+        abscissa_->addItem(Text(Member(n, "name")), Text(Member(n, "key")));
+    abscissa_->setCurrentIndex(abscissa_->findData(Text(Member(ui, "chartAbscissa"))));
+    normalized_->setChecked(Member(ui, "normalizedValues", Json(true)) == Json(true));
     area_->update();
   }
 

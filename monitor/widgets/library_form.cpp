@@ -25,13 +25,6 @@ QString Text(const Json& v) {
   return v.is_null() ? QString() : QString::fromStdString(v.dump());
 }
 
-/// A member of an object; `fallback` for anything else (the model may hold any value).
-Json Member(const Json& object, const char* key, const Json& fallback = Json()) {
-  if (!object.is_object()) return fallback;
-  const auto it = object.find(key);
-  return it == object.end() ? fallback : *it;
-}
-
 constexpr int kIdRole = Qt::UserRole + 1;
 constexpr int kSectionRole = Qt::UserRole + 2;
 constexpr int kRecentRole = Qt::UserRole + 3;

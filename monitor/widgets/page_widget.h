@@ -14,6 +14,14 @@ namespace ui_widgets {
 
 class PageWidget;
 
+/// A member of a model's object; `fallback` for anything else (a model may hold any value, so
+/// the forms read it this way only).
+inline Json Member(const Json& object, const char* key, const Json& fallback = Json()) {
+  if (!object.is_object()) return fallback;
+  const auto it = object.find(key);
+  return it == object.end() ? fallback : *it;
+}
+
 /// The Qt face of one model name.
 class Form {
  public:

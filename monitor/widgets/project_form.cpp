@@ -25,11 +25,10 @@ namespace {
 
 QString Text(const Json& v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString(); }
 
-/// A member of an object; `fallback` for anything else.
-Json Member(const Json& object, const char* key, const Json& fallback = Json()) {
-  if (!object.is_object()) return fallback;
-  const auto it = object.find(key);
-  return it == object.end() ? fallback : *it;
+/// An array member; an empty array for anything else.
+Json Array(const Json& object, const char* key) {
+  const Json value = Member(object, key);
+  return value.is_array() ? value : Json::array();
 }
 
 /// The JSON pointer of a dotted binding path ("." between tokens, "~2" for a dot inside one).
@@ -161,13 +160,13 @@ class ProjectForm : public Form {
     ambient_ = nullptr;
     const Json ui = page_.Read("uiModel", "");
     title_->setText(Text(Member(ui, "title")));
-    const Json substances = Member(ui, "substances", Json::array());
+    const Json substances = Array(ui, "substances");
     for (std::size_t i = 0; i < substances.size(); ++i) {
       const Json& substance = substances[i];
       auto* group = new QGroupBox(Text(Member(substance, "title")), setup_);
       group->setObjectName(QString("substance %1").arg(i));
       auto* rows = new QVBoxLayout(group);
-      const Json features = Member(substance, "features", Json::array());
+      const Json features = Array(substance, "features");
       for (std::size_t j = 0; j < features.size(); ++j)
         AddFeature(group, rows, features[j], "/substances/" + std::to_string(i) + "/features/" + std::to_string(j));
       if (features.empty()) rows->addWidget(new QLabel("No boundary conditions", group));
@@ -268,7 +267,7 @@ class ProjectForm : public Form {
 
   void ShowSelector(const std::string& selector, const SelectorWidgets& s) {
     const Json model = page_.Read("uiModel", selector);
-    const Json items = Member(model, "items", Json::array());
+    const Json items = Array(model, "items");
     const bool was = filling_;
     filling_ = true;
     {
@@ -289,7 +288,7 @@ class ProjectForm : public Form {
     const auto it = selectors_.find(selector);
     if (filling_ || it == selectors_.end()) return;
     const SelectorWidgets& s = it->second;
-    const Json items = page_.Read("uiModel", selector + "/items");
+    const Json items = Array(page_.Read("uiModel", selector), "items");
     for (int k = 0; k < s.items->count() && k < static_cast<int>(items.size()); ++k) {
       const bool on = s.items->item(k)->isSelected();
       if (Member(items[k], "selected") != Json(on))
@@ -303,7 +302,7 @@ class ProjectForm : public Form {
     const auto it = selectors_.find(selector);
     if (it == selectors_.end()) return;
     const SelectorWidgets& s = it->second;
-    const Json items = page_.Read("uiModel", selector + "/items");
+    const Json items = Array(page_.Read("uiModel", selector), "items");
     Json kept = Json::array();
     for (std::size_t k = 0; k < items.size(); ++k)
       if (!(static_cast<int>(k) < s.items->count() && s.items->item(static_cast<int>(k))->isSelected()))
