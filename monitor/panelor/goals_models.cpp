@@ -231,8 +231,8 @@ void MonitorGoalsModel::OnGoalValuesChanged(const std::wstring& id) {
   if (r < 0 || !monitor_) return;
   Goal& g = *goals_[r];
   g.plot->EndAppendIfPending();
-  std::optional<fast_sim::GoalRecord> copy;
-  const fast_sim::GoalRecord* record = LookUpGoal(*monitor_, id, copy);
+  // The points model keeps where the monitor's record lies (a copy, for a monitor without).
+  const fast_sim::GoalRecord* record = g.plot->Record();
   if (!record) return;
   auto changed = [](double stored, double now) {
     return std::abs(now - stored) >= kChange || std::isnan(now) != std::isnan(stored);
