@@ -31,28 +31,11 @@ Json Array(const Json& object, const char* key) {
   return value.is_array() ? value : Json::array();
 }
 
-/// The JSON pointer of a dotted binding path ("." between tokens, "~2" for a dot inside one).
-std::string BindingPointer(const std::string& dotted) {
-  if (dotted.empty()) return dotted;
-  std::string text = "/";
-  for (std::size_t i = 0; i < dotted.size(); ++i) {
-    if (dotted[i] == '.') {
-      text += '/';
-    } else if (dotted[i] == '~' && i + 1 < dotted.size() && dotted[i + 1] == '2') {
-      text += '.';
-      ++i;
-    } else {
-      text += dotted[i];
-    }
-  }
-  return text;
-}
-
 /// The project-model pointer a binding object names; empty when it is none.
 std::string BoundPointer(const Json& binding) {
   if (Member(binding, "source") != Json("projectModel")) return {};
   const Json path = Member(binding, "sourcePath");
-  return path.is_string() ? BindingPointer(path.get<std::string>()) : std::string();
+  return path.is_string() ? DottedPathPointer(path.get<std::string>()) : std::string();
 }
 
 /// One feature's face selection: the names of its items, the pick switch and the removal.
