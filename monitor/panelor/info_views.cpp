@@ -415,6 +415,8 @@ bool MonitorSelectMinMaxParametersDialog::BuildPage() {
   if (!table_) return false;
   if (!AddControl(box, 20, L"", 0, 3)) return false;
   const int buttons = static_cast<int>(controls_.size());
+  // Buttons 0 to 3 (OK, Cancel, help, reset); the layer numbers buttons from 1, so they go in
+  // as 100 to 103 and OnButton takes the 100 off again.
   const int texts[4] = {41663, 13082, 198, 41667};
   for (int id = 0; id < 4; ++id)
     if (!AddControl(buttons, 3, znq_res::LoadResourceString(texts[id]), id + 100, 3)) return false;
