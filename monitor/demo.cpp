@@ -1,7 +1,8 @@
-// panelor-monitor-demo: starts a stand-in calculation of a document with an analysis interval of
-// ten iterations, opens its solver monitor with the goal table, the minimum/maximum table, the
-// log and a goals plot of every goal, and writes the monitor's picture while the solver still
-// runs; then stops the calculation from the command bar.
+// panelor-monitor-demo: starts a stand-in calculation of a document (a copy of it whose solver
+// takes small time steps at a pace one can watch, so that the goals are still on their way) with
+// an analysis interval of ten iterations, opens its solver monitor with the goal table, the minimum/maximum table, the
+// information view, the log and a goals plot of every goal, and writes the monitor's picture
+// while the solver still runs; then stops the calculation from the command bar.
 //   panelor-monitor-demo --doc <folder with standin.json> --picture <file.png>
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "monitor/panelor/monitor_dialog.h"
@@ -39,12 +42,35 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: panelor-monitor-demo --doc <folder> --picture <file.png>\n");
     return 2;
   }
+  // The document's copy, in a folder of the demo's own: the given one is left as it is.
+  std::string folder_template = (fs::temp_directory_path() / "panelor-demo-XXXXXX").string();
+  if (!mkdtemp(folder_template.data())) return 1;
+  const fs::path work = folder_template;
+  struct Cleanup {
+    fs::path folder;
+    ~Cleanup() {
+      std::error_code ec;
+      fs::remove_all(folder, ec);
+    }
+  } cleanup{work};
+  {
+    std::ifstream in(doc_folder / "standin.json");
+    nlohmann::ordered_json doc = nlohmann::ordered_json::parse(in, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+      std::fprintf(stderr, "panelor-monitor-demo: %s/standin.json is no document\n", doc_folder.c_str());
+      return 1;
+    }
+    doc["solver"]["physTimeStep"] = 0.005;
+    doc["solver"]["msPerIteration"] = 25;
+    std::ofstream(work / "standin.json") << doc.dump(1);
+  }
+  doc_folder = work;
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   platform::runtime::Executor executor;
   standin::CoreOptions options;
   options.monitors = true;
-  options.use_gates = true;  // the solver stays alive before its last write: the picture shows it running
+  options.use_gates = true;  // a solver that ends early still waits before its last write
   standin::StandinCore core(options, executor);
   std::string error;
   auto doc = core.OpenDocument(doc_folder, error);
@@ -83,6 +109,7 @@ int main(int argc, char** argv) {
   dialog->ToggleGoalsTable(true);
   dialog->AddGoalsPlot({});
   dialog->ShowMinMaxTable(true);
+  dialog->ShowInfo(true);
   dialog->ToggleLog(true);
   auto model = dialog->goals_model();
   auto minmax = dialog->minmax()->table();
@@ -91,10 +118,11 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         if (model->rowCount() == 0 || minmax->RowCount() == 0) return false;
         auto points = std::get<5>(model->data(0, 6));
-        return points && points->rowCount() >= 40;
+        return points && points->rowCount() >= 24;
       },
       std::chrono::seconds(60));
-  // The goal table across the top; below it the plot, and beside it the extremes over the log.
+  // The goal table across the top; below it the plot, and beside it the extremes, the
+  // information and the log.
   auto* window = qobject_cast<QMainWindow*>(frame->Window());
   auto dock = [&](const wchar_t* title) -> QDockWidget* {
     for (auto* d : window->findChildren<QDockWidget*>())
@@ -104,18 +132,21 @@ int main(int argc, char** argv) {
   QDockWidget* table = dock(L"Goal table");
   QDockWidget* plot = dock(L"Goals plot");
   QDockWidget* extremes = dock(L"Minimum and maximum");
+  QDockWidget* info = dock(L"Information");
   QDockWidget* log = dock(L"Log");
-  if (window && table && plot && extremes && log) {
+  if (window && table && plot && extremes && info && log) {
     window->splitDockWidget(table, plot, Qt::Vertical);
     window->splitDockWidget(plot, extremes, Qt::Horizontal);
-    window->splitDockWidget(extremes, log, Qt::Vertical);
-    window->resizeDocks({table, plot}, {170, 450}, Qt::Vertical);
+    window->splitDockWidget(extremes, info, Qt::Vertical);
+    window->splitDockWidget(info, log, Qt::Vertical);
+    window->resizeDocks({table, plot}, {150, 640}, Qt::Vertical);
     window->resizeDocks({plot, extremes}, {760, 520}, Qt::Horizontal);
+    window->resizeDocks({extremes, info, log}, {150, 420, 130}, Qt::Vertical);
   }
   znq_shared_array<CZNQString> ids;
   for (int r = 0; r < model->rowCount(); ++r) ids.push_back(std::get<4>(model->data(r, 8)));
   dialog->plots()[0]->SetGoals(ids);
-  frame->Window()->resize(1300, 860);
+  frame->Window()->resize(1300, 1040);
   QApplication::processEvents();
   fs::create_directories(picture.parent_path().empty() ? fs::path(".") : picture.parent_path());
   const bool saved = frame->Window()->grab().toImage().save(QString::fromStdString(picture.string()));

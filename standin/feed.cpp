@@ -58,9 +58,11 @@ std::optional<FeedEvent> ParseFeedLine(std::string_view line, std::string& error
     if (ok && j.contains("goals")) ok = GoalsObject(j["goals"]);
     if (ok && j.contains("travels")) ok = j["travels"].is_number();
   } else if (type == "progress") {
-    ok = Has(j, "value", V::number_float);
-  } else if (type == "status" || type == "log") {
+    ok = Has(j, "value", V::number_float) && Optional(j, "partial", V::number_float);
+  } else if (type == "status") {
     ok = Has(j, "text", V::string);
+  } else if (type == "log") {
+    ok = Has(j, "text", V::string) && Optional(j, "code", V::number_float) && Optional(j, "number", V::number_float);
   } else if (type == "info") {
     ok = Has(j, "id", V::number_float) && Has(j, "text", V::string);
   } else if (type == "refine") {

@@ -18,10 +18,13 @@ inline constexpr std::size_t kMaxFeedLineBytes = 64 * 1024 - 1;
 /// One checked event: its type ("start", "step", "progress", "status", "log", "info",
 /// "refine", "minmax", "end") and the whole object. A "start" names each goal (id, name, unit
 /// kind) and may give its display: "unitText" and the map display = base × "scale" +
-/// "offset"; values everywhere else in the feed are in base units. A "step" or "end" may carry "goals", each
-/// goal's figures by identifier (progress, status, criterion, delta, averaged, minimum,
-/// maximum, sample); a "step" also "travels"; a "minmax" names one watched parameter (name,
-/// unit, id, selected; min and max once it has values), or lists them all under "parameters".
+/// "offset"; values everywhere else in the feed are in base units. It may also name the
+/// "solver" and its "processors". A "step" or "end" may carry "goals", each goal's figures by
+/// identifier (progress, status, criterion, delta, averaged, minimum, maximum, sample); a
+/// "step" also "travels"; a "progress" may carry the "partial" progress; a "log" its message
+/// "code" and "number"; a "refine" its figures and the cell counts "before" and "after"; a
+/// "minmax" names one watched parameter (name, unit, id, selected; min and max once it has
+/// values), or lists them all under "parameters".
 struct FeedEvent {
   std::string type;
   Json body;

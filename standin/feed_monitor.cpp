@@ -25,6 +25,22 @@ int I(const Json& o, const char* key, int dflt = 0) {
   return platform::JsonInteger<int>(o, key, dflt).value_or(dflt);
 }
 
+/// The information items the feed's events fill, as the monitor's information view names them.
+namespace info {
+constexpr fast_sim::InfoIDs kIteration = 6;
+constexpr fast_sim::InfoIDs kCells = 7;
+constexpr fast_sim::InfoIDs kIterationsPerTravel = 17;
+constexpr fast_sim::InfoIDs kRefinement = 18;
+constexpr fast_sim::InfoIDs kTravels = 28;
+constexpr fast_sim::InfoIDs kCpuTime = 30;
+constexpr fast_sim::InfoIDs kPhysicalTime = 31;
+constexpr fast_sim::InfoIDs kTimeLeft = 32;
+constexpr fast_sim::InfoIDs kStatus = 35;
+constexpr fast_sim::InfoIDs kSolver = 48;
+constexpr fast_sim::InfoIDs kTimeStep = 54;
+constexpr fast_sim::InfoIDs kProcessors = 55;
+}  // namespace info
+
 /// The monitor's watched parameters as the minimum/maximum view reads and selects them.
 class WatchedList : public fast_sim::IMinMaxList {
  public:
@@ -106,6 +122,33 @@ void FeedMonitor::Step(const Json& body) {
     goal_changed_(id);
   }
   updated_();
+  // The run's figures after the step.
+  const auto& phys = abscissae_.phys;
+  SetInfoNumber(info::kIteration, abscissae_.iterations.back());
+  SetInfoNumber(info::kCells, abscissae_.volumes.back());
+  SetInfoNumber(info::kCpuTime, abscissae_.cpu.back());
+  SetInfoNumber(info::kPhysicalTime, phys.back());
+  SetInfoNumber(info::kTimeStep, phys.size() > 1 ? phys.back() - phys[phys.size() - 2] : phys.back());
+  if (body.contains("travels")) {
+    SetInfoNumber(info::kTravels, travels_.back());
+    if (travels_.back() > 0) SetInfoNumber(info::kIterationsPerTravel, abscissae_.iterations.back() / travels_.back());
+  }
+}
+
+void FeedMonitor::SetInfoNumber(fast_sim::InfoIDs id, double value) {
+  info_numbers_[id] = value;
+  info_changed_(id);
+}
+
+void FeedMonitor::SetInfoText(fast_sim::InfoIDs id, const std::wstring& text) {
+  info_texts_[id] = text;
+  info_changed_(id);
+  info_(id, info_texts_[id]);
+}
+
+void FeedMonitor::AppendConsole(const std::wstring& line) {
+  const auto it = info_texts_.find(fast_sim::kInfoConsole);
+  SetInfoText(fast_sim::kInfoConsole, it == info_texts_.end() || it->second.empty() ? line : it->second + L"\n" + line);
 }
 
 void FeedMonitor::Apply(const FeedEvent& event) {
@@ -113,6 +156,10 @@ void FeedMonitor::Apply(const FeedEvent& event) {
   if (event.type == "start") {
     ready_ = true;
     for (const auto& g : b["goals"]) AddGoal(W(g, "id"), W(g, "name"), I(g, "unit"), &g);
+    if (b.contains("solver")) info_texts_[info::kSolver] = W(b, "solver");
+    if (const int n = I(b, "processors", 0); n > 0) info_numbers_[info::kProcessors] = n;
+    // Whether the mesh was refined: not before the first refinement.
+    info_numbers_[info::kRefinement] = 0;
     info_set_changed_();
   } else if (event.type == "step") {
     // A goal the start did not announce is added on its first value.
@@ -125,18 +172,25 @@ void FeedMonitor::Apply(const FeedEvent& event) {
     }
     overall_ = D(b, "value");
     overall_changed_();
+    // The time left, from the CPU time so far and the share of the run still to go.
+    if (!abscissae_.cpu.empty() && overall_ > 0)
+      SetInfoNumber(info::kTimeLeft, std::max(0.0, abscissae_.cpu.back() * (100.0 - overall_) / overall_));
   } else if (event.type == "status") {
     status_ = W(b, "text");
     status_changed_();
+    SetInfoText(info::kStatus, status_);
   } else if (event.type == "log") {
     fast_sim::LogMessage m{W(b, "text"), I(b, "code"), I(b, "number", -1)};
     messages_.push_back(m);
     message_(messages_.back());
+    AppendConsole(messages_.back().text);
   } else if (event.type == "info") {
     const fast_sim::InfoIDs id = I(b, "id");
-    info_texts_[id] = W(b, "text");
-    info_changed_(id);
-    info_(id, info_texts_[id]);
+    // The console is a stream of lines; every other item is replaced.
+    if (id == fast_sim::kInfoConsole)
+      AppendConsole(W(b, "text"));
+    else
+      SetInfoText(id, W(b, "text"));
   } else if (event.type == "refine") {
     fast_sim::RefinementElement r;
     r.number = I(b, "number");
@@ -145,8 +199,14 @@ void FeedMonitor::Apply(const FeedEvent& event) {
     r.c = I(b, "c");
     r.d = I(b, "d");
     r.e = I(b, "e");
+    // The cell counts before and after, five of each; missing ones stay 0.
+    for (auto [key, counts] : {std::pair{"before", r.before}, std::pair{"after", r.after}})
+      if (const auto it = b.find(key); it != b.end() && it->is_array())
+        for (std::size_t i = 0; i < 5 && i < it->size(); ++i)
+          counts[i] = platform::JsonInteger<int>((*it)[i]).value_or(0);
     refinements_.push_back(r);
     refinement_(refinements_.back());
+    SetInfoNumber(info::kRefinement, 1);
   } else if (event.type == "minmax") {
     // One parameter, or the whole list at once under "parameters": one notice either way.
     if (const auto list = b.find("parameters"); list != b.end() && list->is_array()) {
@@ -158,6 +218,7 @@ void FeedMonitor::Apply(const FeedEvent& event) {
     minmax_changed_();
   } else if (event.type == "end") {
     status_ = W(b, "outcome");
+    SetInfoText(info::kStatus, status_);
     // The goals' final figures, then their notices and one update, as after a step.
     if (const auto figures = b.find("goals"); figures != b.end() && figures->is_object()) {
       std::vector<std::wstring> changed;
@@ -269,6 +330,10 @@ int FeedMonitor::InfoText(fast_sim::InfoIDs id, std::wstring& text) const {
 }
 
 bool FeedMonitor::InfoNumber(fast_sim::InfoIDs id, double& value) const {
+  if (const auto n = info_numbers_.find(id); n != info_numbers_.end()) {
+    value = n->second;
+    return true;
+  }
   auto it = info_texts_.find(id);
   if (it == info_texts_.end()) return false;
   try {

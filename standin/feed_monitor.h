@@ -2,7 +2,9 @@
 // thread in a fixed order, because the monitor's readers read rows live: the abscissa columns
 // first; then per goal the points-adding notice before its value is appended, and the goal's
 // change notice after; one update notice per step (and one after the end's final goal figures);
-// other items are stored before their notice.
+// other items are stored before their notice. The information items the run's figures give
+// (iteration, cells, travels, times, status, solver) are kept from the feed's events, and the
+// console gathers the solver's messages and console lines.
 // A goal's record holds what the user reads: its values and figures in the display unit the
 // start announced (a spread scaled only), with the unit's text; the feed's are in base units.
 #pragma once
@@ -104,6 +106,11 @@ class FeedMonitor : public fast_sim::IMonitor {
   void TakeFigures(fast_sim::GoalRecord& goal, const Json& figures) const;
   Display DisplayOf(const std::wstring& id) const;
   void TakeMinMax(const Json& body);
+  /// Stores an information item's number and tells its readers.
+  void SetInfoNumber(fast_sim::InfoIDs id, double value);
+  void SetInfoText(fast_sim::InfoIDs id, const std::wstring& text);
+  /// Appends a line to the console text (information 33).
+  void AppendConsole(const std::wstring& line);
 
   double overall_ = 0, partial_ = 0;
   bool ready_ = false;
@@ -113,6 +120,7 @@ class FeedMonitor : public fast_sim::IMonitor {
   std::map<std::wstring, Display> display_;
   fast_sim::Abscissae abscissae_;
   std::map<fast_sim::InfoIDs, std::wstring> info_texts_;
+  std::map<fast_sim::InfoIDs, double> info_numbers_;
   std::vector<fast_sim::LogMessage> messages_;
   std::vector<fast_sim::RefinementElement> refinements_;
   std::vector<double> travels_;

@@ -28,6 +28,13 @@ double At(const std::vector<T>& column, int row) {
 }
 }  // namespace
 
+const fast_sim::GoalRecord* LookUpGoal(const fast_sim::IMonitor& monitor, const std::wstring& id,
+                                       std::optional<fast_sim::GoalRecord>& copy) {
+  if (const auto* record = monitor.FindGoal(id)) return record;
+  copy = monitor.Goal(id);
+  return copy ? &*copy : nullptr;
+}
+
 // ---- points of one goal ----
 
 MonitorGoalsPointsModel::MonitorGoalsPointsModel(CZNQString goal, std::shared_ptr<fast_sim::IMonitor> monitor)
@@ -38,10 +45,10 @@ const fast_sim::GoalRecord* MonitorGoalsPointsModel::Record() const {
   // The monitor's record stays where it is while the monitor lives, and this model belongs to
   // one monitor: it is looked up once.
   if (record_) return record_;
-  if (const auto* record = monitor_->FindGoal(goal_)) return record_ = record;
-  // A monitor without direct access to its records answers with a copy.
-  copy_ = monitor_->Goal(goal_);
-  return copy_ ? &*copy_ : nullptr;
+  const auto* record = LookUpGoal(*monitor_, goal_, copy_);
+  // A copy is taken anew at every read: only the monitor's own record stays current.
+  if (record && !(copy_ && record == &*copy_)) record_ = record;
+  return record;
 }
 
 int MonitorGoalsPointsModel::rowCount() const {
@@ -224,13 +231,9 @@ void MonitorGoalsModel::OnGoalValuesChanged(const std::wstring& id) {
   if (r < 0 || !monitor_) return;
   Goal& g = *goals_[r];
   g.plot->EndAppendIfPending();
+  // The points model keeps where the monitor's record lies (a copy, for a monitor without).
   const fast_sim::GoalRecord* record = g.plot->Record();
-  std::optional<fast_sim::GoalRecord> copy;
-  if (!record) {
-    copy = monitor_->Goal(id);
-    if (!copy) return;
-    record = &*copy;
-  }
+  if (!record) return;
   auto changed = [](double stored, double now) {
     return std::abs(now - stored) >= kChange || std::isnan(now) != std::isnan(stored);
   };

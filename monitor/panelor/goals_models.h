@@ -16,6 +16,11 @@ namespace Panelor {
 using ui_widgets::ModelValue;
 using ui_widgets::RoleNames;
 
+/// A goal's record: the monitor's own when it gives access to it, else a copy kept in `copy`;
+/// null when the monitor does not know the goal.
+const fast_sim::GoalRecord* LookUpGoal(const fast_sim::IMonitor& monitor, const std::wstring& id,
+                                       std::optional<fast_sim::GoalRecord>& copy);
+
 /// The points of one goal: abscissae, values and values normalised to the goal's range.
 class MonitorGoalsPointsModel : public ui_widgets::ListModelBase {
  public:

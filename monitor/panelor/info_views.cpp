@@ -161,9 +161,13 @@ void MonitorInfoView::UpdateInfoItem(fast_sim::InfoIDs id) {
       break;
     case Kind::kNumberTime:
       if (monitor_->InfoNumber(id, number)) {
+        // The unit named is the time's display unit (the kind's name, "Time", is no unit), so the
+        // value is shown in it too.
         auto units = project_ ? project_->GetOptionsUnitsConverter() : nullptr;
-        const CZNQString unit = units ? units->GetUnitsName(22) : CZNQString();
-        info_->SetCell(r, 1, CZNQString().Format(L"%g %s", number, unit.c_str()));
+        if (units) units->ToDisplay(znq_units::kind_time, number);
+        const CZNQString unit = units ? units->GetUnitText(znq_units::kind_time) : CZNQString();
+        info_->SetCell(r, 1, unit.str().empty() ? CZNQString().Format(L"%g", number)
+                                                : CZNQString().Format(L"%g %s", number, unit.c_str()));
       }
       break;
     case Kind::kDuration:
@@ -292,8 +296,11 @@ void MonitorRefinementTable::ShowSelected() {
   };
   auto pair = [](int a, int b) { return CZNQString().Format(L"%d / %d", a, b).str(); };
   auto text = [](int id) { return znq_res::LoadResourceString(id); };
+  // The name with the kind's display unit, as its value is written; a kind without a unit
+  // keeps its name alone.
   auto named = [&](int id, int kind) {
-    return CZNQString().Format(L"%s [%s]", text(id).c_str(), units_->GetUnitsName(kind).c_str()).str();
+    const CZNQString unit = units_->GetUnitText(kind);
+    return unit.str().empty() ? text(id).str() : CZNQString().Format(L"%s [%s]", text(id).c_str(), unit.c_str()).str();
   };
   add(text(5101), CZNQString().Format(L"%d", e.number));
   add(text(10021), units_->FormatValue(e.a, 42, false, false));
@@ -408,6 +415,8 @@ bool MonitorSelectMinMaxParametersDialog::BuildPage() {
   if (!table_) return false;
   if (!AddControl(box, 20, L"", 0, 3)) return false;
   const int buttons = static_cast<int>(controls_.size());
+  // Buttons 0 to 3 (OK, Cancel, help, reset); the layer numbers buttons from 1, so they go in
+  // as 100 to 103 and OnButton takes the 100 off again.
   const int texts[4] = {41663, 13082, 198, 41667};
   for (int id = 0; id < 4; ++id)
     if (!AddControl(buttons, 3, znq_res::LoadResourceString(texts[id]), id + 100, 3)) return false;

@@ -194,7 +194,7 @@ void iQarnProjectDlg::OnUiModelChanged(const Json& change) {
     const std::string path = change.at("path").get<std::string>();
     const Json& value = change.at("value");
     if (std::regex_match(path, SelectorPath())) {
-      MirrorSelectors(path);
+      MirrorSelectors(path, value);
       return;
     }
     if (path == "/ambientParameters/visible") {
@@ -322,8 +322,28 @@ void iQarnProjectDlg::OnSelectionBoxChanged(SelectionBox* box) {
   feature->UpdateProject();
 }
 
-void iQarnProjectDlg::MirrorSelectors(const std::string& path) {
-  if (!busy_) CopySelector(path);
+void iQarnProjectDlg::MirrorSelectors(const std::string& path, const Json& value) {
+  std::smatch m;
+  if (busy_ || !widget || !std::regex_match(path, m, SelectorPath())) return;
+  const std::string own = "/substances/" + m[1].str() + "/features/" + m[2].str() + "/selector";
+  const std::string bound = BoundSelector(m[2].str());
+  if (!bound.empty() && bound != own) {
+    // The box listens at its own path only: a pick switch, a highlight or a removal made under
+    // another substance is handed to it there.
+    BusyScope busy(busy_);
+    widget->Write("uiModel", bound + m[3].str(), value);
+  }
+  CopySelector(bound.empty() ? own : bound);
+}
+
+std::string iQarnProjectDlg::BoundSelector(const std::string& j) const {
+  if (!controller_) return {};
+  std::smatch m;
+  for (const auto& [name, box] : controller_->boxes()) {
+    const std::string& path = box->model_path();
+    if (std::regex_match(path, m, SelectorPath()) && m[2].str() == j && m[3].str().empty()) return path;
+  }
+  return {};
 }
 
 void iQarnProjectDlg::CopySelector(const std::string& path) {

@@ -41,8 +41,13 @@ class iQarnProjectDlg : public RootPage {
 
  private:
   void FillProjectModel();
+  /// A change of a feature's selector under some substance: the box acts on it (at the path it
+  /// is bound to) and every substance's selector of the feature then shows the box.
+  void MirrorSelectors(const std::string& path, const Json& value);
+  /// The path of the box of feature `j` (its position in the substances' feature lists); empty
+  /// when there is none.
+  std::string BoundSelector(const std::string& j) const;
   /// Copies a bound box's object into the selectors of the same feature under every substance.
-  void MirrorSelectors(const std::string& path);
   void CopySelector(const std::string& path);
 
   std::shared_ptr<platform::core::IGUIManager> manager_;

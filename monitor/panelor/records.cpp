@@ -140,19 +140,7 @@ std::string PointerToDottedPath(const Json::json_pointer& pointer) {
 }
 
 Json::json_pointer DottedPathToPointer(const std::string& path) {
-  if (path.empty()) return Json::json_pointer();
-  std::string text = "/";
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    if (path[i] == '.')
-      text += '/';
-    else if (path[i] == '~' && i + 1 < path.size() && path[i + 1] == '2') {
-      text += '.';
-      ++i;
-    } else {
-      text += path[i];
-    }
-  }
-  return Json::json_pointer(text);
+  return Json::json_pointer(ui_widgets::DottedPathPointer(path));
 }
 
 std::string FormatCreationDate(std::int64_t ticks) {

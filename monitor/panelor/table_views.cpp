@@ -97,7 +97,9 @@ void MonitorGoalTableView::RefreshValues() {
   if (!table_ || !monitor_) return;
   const auto& iterations = monitor_->GetAbscissae().iterations;
   for (std::size_t r = 0; r < ids_.size() && static_cast<int>(r) < table_->RowCount(); ++r) {
-    const auto record = monitor_->Goal(ids_[r]);
+    // The monitor's own record where it has one: a copy would take every value of the goal.
+    std::optional<fast_sim::GoalRecord> copy;
+    const fast_sim::GoalRecord* record = LookUpGoal(*monitor_, ids_[r], copy);
     if (!record) continue;
     const int row = static_cast<int>(r);
     const std::wstring& unit = record->unit_text;

@@ -44,7 +44,20 @@ CZNQString LoadResourceString(int id) {
       {18151, L"Results saved"}, {18217, L"Calculation stopped by the user"}, {18218, L"Solver suspended"},
       {18219, L"Solver resumed"}, {5122, L"Goals converged"}, {5125, L"Maximum iterations reached"},
       {5126, L"Maximum CPU time reached"}, {5123, L"Refinement"}, {5127, L"Maximum physical time reached"},
-      {5124, L"Warning"}, {47631, L"Solver error"}, {51510, L"Calculation ended"}};
+      {5124, L"Warning"}, {18220, L"Solver started"}, {18221, L"Solver finished"}, {18222, L"Mesh loaded"},
+      {18223, L"Mesh saved"}, {18224, L"Results loaded"}, {18225, L"Calculation continued from saved results"},
+      {18226, L"Intermediate results saved"}, {47631, L"Solver error"}, {18230, L"Not enough memory"},
+      {51470, L"Radiation calculation started"}, {51471, L"Radiation calculation finished"},
+      {51472, L"View factors calculated"}, {51473, L"View factors loaded"}, {18272, L"Mesh adaptation started"},
+      {18273, L"Mesh adaptation finished"}, {18274, L"Cells merged"}, {18275, L"Cells split"},
+      {18276, L"Fluid cells made"}, {18277, L"Solid cells made"}, {18278, L"Partial cells made"},
+      {18279, L"Disk space is low"}, {18280, L"Results file written"}, {18282, L"Goal criteria met"},
+      {18283, L"Goal criteria not met"}, {18284, L"Analysis interval finished"},
+      {18285, L"Finishing conditions checked"}, {18287, L"Parameters sent to the solver"},
+      {18288, L"Parameters received from the solver"}, {18289, L"Connection to the solver lost"},
+      {61711, L"Solver queued"}, {61713, L"Solver waiting for a licence"}, {61712, L"Solver licence obtained"},
+      {51507, L"Remote calculation started"}, {51508, L"Remote calculation finished"},
+      {51509, L"Remote results received"}, {51510, L"Calculation ended"}};
   auto it = texts.find(id);
   return it == texts.end() ? CZNQString() : CZNQString(it->second);
 }

@@ -2,6 +2,13 @@
 // and the schema of its model.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <array>
 #include <fstream>
 #include <sstream>
 
@@ -47,8 +54,9 @@ struct FakeManager : platform::core::IGUIManager {
     applied.push_back(Json::parse(entry)["name"]);
     applied_to = project;
   }
+  std::array<int, 4> area = {10, 20, 110, 70};
   bool TemplateDropArea(int& l, int& t, int& r, int& b) override {
-    l = 10, t = 20, r = 110, b = 70;
+    l = area[0], t = area[1], r = area[2], b = area[3];
     return true;
   }
 };
@@ -187,6 +195,125 @@ TEST_F(LibraryFixture, FavouritesAreMarkedByTheirUuid) {
   EXPECT_TRUE(Panelor::DisplayIQARNLibraryDialog(std::make_shared<FakeProject>(), manager, window));
   EXPECT_EQ(Panelor::FindLibraryDialog(manager.get()), dialog);
   EXPECT_FALSE(dialog->project());
+}
+
+/// The tree item of the library form whose text (the title, after a favourite's star) ends so.
+QTreeWidgetItem* Entry(QTreeWidget* tree, const QString& title) {
+  for (QTreeWidgetItemIterator it(tree); *it; ++it)
+    if ((*it)->text(0).endsWith(title) && (*it)->childCount() == 0) return *it;
+  return nullptr;
+}
+
+/// A click on a check box's mark (a wide box's middle may lie beyond its text).
+void Tick(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); }
+
+void Click(QTreeWidget* tree, QTreeWidgetItem* item) {
+  ASSERT_TRUE(item);
+  tree->scrollToItem(item);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+}
+
+// The library's form, used as the user uses it: the lists as branches of a tree, an entry
+// chosen by a click, its title edited, created from, marked a favourite, kept in the library
+// and deleted, each reaching the dialog and through it the manager and the store.
+TEST_F(LibraryFixture, TheFormShowsTheListsAndActsOnTheChosenEntry) {
+  auto dialog = Open();
+  ASSERT_TRUE(dialog && dialog->widget);
+  auto* root = dialog->widget->Widget();
+  ASSERT_TRUE(root);
+  root->window()->resize(900, 520);
+  QApplication::processEvents();
+  auto* tree = root->findChild<QTreeWidget*>("presets");
+  auto* title = root->findChild<QLineEdit*>("title");
+  auto* favourite = root->findChild<QCheckBox*>("favourite");
+  auto* keep = root->findChild<QCheckBox*>("addPresetToLib");
+  auto* create = root->findChild<QPushButton*>("createFromTemplate");
+  auto* remove = root->findChild<QPushButton*>("deleteTemplate");
+  ASSERT_TRUE(tree && title && favourite && keep && create && remove);
+
+  // Branches: the templates (library, then the recent projects by CAD model), the presets.
+  ASSERT_EQ(tree->topLevelItemCount(), 2);
+  QTreeWidgetItem* templates = tree->topLevelItem(0);
+  EXPECT_EQ(templates->text(0), "Project templates");
+  ASSERT_EQ(templates->childCount(), 2);
+  EXPECT_EQ(templates->child(0)->text(0), "Library");
+  EXPECT_EQ(templates->child(0)->childCount(), 2);
+  EXPECT_EQ(templates->child(0)->child(0)->text(0), QString::fromUtf8("\u2605 Heatsink in air")) << "a favourite";
+  EXPECT_EQ(templates->child(0)->child(0)->text(1), "Forced convection over fins");
+  QTreeWidgetItem* recent = templates->child(1);
+  EXPECT_EQ(recent->text(0), "Recent projects");
+  ASSERT_EQ(recent->childCount(), 2);
+  EXPECT_EQ(recent->child(0)->text(0), "a.part");
+  EXPECT_EQ(recent->child(0)->toolTip(0), "C:\\m\\a.part");
+  ASSERT_EQ(recent->child(0)->childCount(), 2);
+  EXPECT_EQ(recent->child(0)->child(0)->text(0), "heatsink run 5") << "newest first";
+  EXPECT_FALSE(recent->child(0)->child(0)->text(1).isEmpty()) << "the creation date";
+  EXPECT_EQ(recent->child(1)->text(0), "b.part");
+  EXPECT_EQ(tree->topLevelItem(1)->text(0), "Feature presets");
+
+  // Nothing chosen: nothing to create or delete. A preset needs an open project.
+  EXPECT_FALSE(create->isEnabled());
+  EXPECT_FALSE(remove->isEnabled());
+  Click(tree, Entry(tree, "Outlet ambient"));
+  EXPECT_EQ(dialog->widget->Read("uiModel", "/out/selectedTemplateId"), "33333333-aaaa-bbbb-cccc-000000000002");
+  EXPECT_EQ(create->text(), "Apply to project");
+  EXPECT_FALSE(create->isEnabled());
+
+  // A template renamed in its title field, then created from.
+  Click(tree, Entry(tree, "Heatsink in water"));
+  EXPECT_EQ(title->text(), "Heatsink in water");
+  EXPECT_EQ(create->text(), "Create project");
+  ASSERT_TRUE(create->isEnabled());
+  QTest::mouseClick(title, Qt::LeftButton);
+  title->selectAll();
+  QTest::keyClicks(title, "Water tank");
+  QTest::keyClick(title, Qt::Key_Return);
+  EXPECT_EQ(Entry(tree, "Water tank"), tree->currentItem());
+  QTest::mouseClick(create, Qt::LeftButton);
+  EXPECT_EQ(manager->made, std::vector<std::string>{"Water tank"});
+  EXPECT_EQ(dialog->widget->Read("uiModel", "/hasProject"), true);
+
+  // With the project made, the preset applies to it.
+  Click(tree, Entry(tree, "Outlet ambient"));
+  ASSERT_TRUE(create->isEnabled());
+  QTest::mouseClick(create, Qt::LeftButton);
+  EXPECT_EQ(manager->applied, std::vector<std::string>{"Outlet ambient"});
+  EXPECT_EQ(manager->applied_to, dialog->project());
+
+  // A favourite mark reaches the dialog's entry; recent projects have none.
+  Click(tree, Entry(tree, "Water tank"));
+  Tick(favourite);
+  EXPECT_TRUE(dialog->cache().at("11111111-aaaa-bbbb-cccc-000000000002").changed);
+  EXPECT_EQ(Entry(tree, "Water tank")->text(0), QString::fromUtf8("\u2605 Water tank"));
+  Click(tree, Entry(tree, "board run 3"));
+  EXPECT_FALSE(favourite->isEnabled());
+
+  // A recent project kept in the library when created from.
+  ASSERT_TRUE(keep->isEnabled());
+  Tick(keep);
+  QTest::mouseClick(create, Qt::LeftButton);
+  ASSERT_EQ(manager->store->added.size(), 1u);
+  EXPECT_EQ(Json::parse(manager->store->added[0])["name"], "board run 3");
+
+  // Deleted: gone from the store and the tree, and chosen no more.
+  Click(tree, Entry(tree, "Water tank"));
+  EXPECT_FALSE(keep->isEnabled());
+  QTest::mouseClick(remove, Qt::LeftButton);
+  EXPECT_EQ(manager->store->deleted, std::vector<std::string>{"11111111-aaaa-bbbb-cccc-000000000002"});
+  EXPECT_FALSE(Entry(tree, "Water tank"));
+  EXPECT_EQ(dialog->widget->Read("uiModel", "/out/selectedTemplateId"), "");
+  EXPECT_FALSE(remove->isEnabled());
+}
+
+// The drop area follows the form: it is asked for when the form is shown and when it moves.
+TEST_F(LibraryFixture, TheDropAreaIsAskedForWhenTheFormShowsOrMoves) {
+  auto dialog = Open();
+  ASSERT_TRUE(dialog && dialog->widget);
+  manager->area = {1, 2, 31, 42};
+  dialog->widget->Widget()->window()->move(40, 40);
+  dialog->widget->Widget()->window()->resize(700, 400);
+  QApplication::processEvents();
+  EXPECT_EQ(dialog->widget->Read("uiModel", "/templateScreenDropArea").dump(), R"({"x":1,"y":2,"width":30,"height":40})");
 }
 
 }  // namespace

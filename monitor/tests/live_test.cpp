@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <cerrno>
+#include <map>
 #include <set>
 
 #include "monitor/panelor/monitor_dialog.h"
@@ -51,6 +52,8 @@ TEST(LiveMonitor, ARunningCalculationFillsTheMonitorAndStopEndsItsSolver) {
   dialog->ToggleGoalsTable(true);
   dialog->ToggleLog(true);
   dialog->AddGoalsPlot({});
+  // The console shows the solver's lines that arrive while it is open.
+  dialog->ShowConsole(true);
 
   // The feed arrives on the main thread while the executor is pumped.
   auto model = dialog->goals_model();
@@ -77,6 +80,36 @@ TEST(LiveMonitor, ARunningCalculationFillsTheMonitorAndStopEndsItsSolver) {
   EXPECT_EQ(dialog->plots()[0]->widget()->Read("uiModel", "/chartMinXRange"), 1.0);
   EXPECT_EQ(dialog->plots()[0]->widget()->Read("uiModel", "/chartMaxXRange"), 40.0);
 
+  // The command bar: the run's progress, its share of goals that met their criterion (every
+  // goal of the example settles at once) and the solver's status.
+  auto bar = dialog->command_bar()->widget();
+  ASSERT_TRUE(env.PollUntil([&] { return bar->Read("uiModel", "/progress") == 100.0; }, std::chrono::seconds(30)));
+  EXPECT_EQ(bar->Read("uiModel", "/subProgress"), 100.0);
+  EXPECT_EQ(bar->Read("uiModel", "/statusString"), "started");
+  // The log names each message's kind and iteration; the console gathers them.
+  auto log = dialog->log()->table();
+  ASSERT_GE(log->RowCount(), 2);
+  EXPECT_EQ(log->Cell(0, 0), L"Mesh generation normally finished");
+  EXPECT_TRUE(log->Cell(0, 2).starts_with(L"mesh generated: ")) << platform::ToUtf8(log->Cell(0, 2));
+  EXPECT_EQ(log->Cell(1, 0), L"Calculation started");
+  EXPECT_EQ(log->Cell(1, 1), L"1");
+  ASSERT_TRUE(dialog->console());
+  const std::wstring console = dialog->console()->textbox()->Text();
+  EXPECT_TRUE(console.starts_with(L"mesh generated: ")) << platform::ToUtf8(console);
+  EXPECT_NE(console.find(L"\ncalculation started"), std::wstring::npos) << platform::ToUtf8(console);
+  // The information view: the rows of an analysis without cell groups, filled from the run.
+  dialog->ShowInfo(true);
+  auto info = dialog->info()->info_table();
+  std::map<std::wstring, std::wstring> rows;
+  for (int r = 0; r < info->RowCount(); ++r) rows[info->Cell(r, 0)] = info->Cell(r, 1);
+  EXPECT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[L"Status"], L"started");
+  EXPECT_EQ(rows[L"Solver"], L"Stand-in solver");
+  EXPECT_EQ(rows[L"Processors"], L"1");
+  EXPECT_TRUE(QRegularExpression("^0 : 0 : [0-9]+$").match(QString::fromStdWString(rows[L"CPU time"])).hasMatch())
+      << platform::ToUtf8(rows[L"CPU time"]);
+  EXPECT_EQ(rows[L"Time left"], L"0 : 0 : 0") << "the run has taken all its steps";
+
   // The monitor's picture while the solver runs: a real image with the table's header in it.
   const int pid = calc->GetSolverProcessId();
   ASSERT_GT(pid, 0);
@@ -97,7 +130,6 @@ TEST(LiveMonitor, ARunningCalculationFillsTheMonitorAndStopEndsItsSolver) {
       << qt_table->item(0, 1)->text().toStdString();
 
   // Stop from the command bar ends the solver process.
-  auto bar = dialog->command_bar()->widget();
   EXPECT_EQ(bar->Read("uiModel", "/solverState"), "Running");
   auto* stop = bar->Widget()->findChild<QAbstractButton*>("stopCommand");
   ASSERT_TRUE(stop);
@@ -107,6 +139,9 @@ TEST(LiveMonitor, ARunningCalculationFillsTheMonitorAndStopEndsItsSolver) {
   EXPECT_EQ(kill(pid, 0), -1);
   EXPECT_EQ(errno, ESRCH);
   EXPECT_TRUE(env.PollUntil([&] { return bar->Read("uiModel", "/solverState") == "Stopped"; }, std::chrono::seconds(5)));
+  EXPECT_TRUE(env.PollUntil([&] { return rows[L"Status"] = info->Cell(0, 1), rows[L"Status"] == L"stopped"; },
+                            std::chrono::seconds(5)))
+      << platform::ToUtf8(rows[L"Status"]);
   frame->Close();
 }
 

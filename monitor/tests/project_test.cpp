@@ -5,6 +5,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <fstream>
 #include <sstream>
@@ -13,6 +19,7 @@
 #include "monitor/panelor/project_dialog.h"
 #include "monitor/tests/fake_core.h"
 #include "monitor/tests/selection_fakes.h"
+#include "platform/units/units_converter.h"
 
 namespace panelor_test {
 namespace {
@@ -252,6 +259,105 @@ TEST_F(ProjectFixture, FacesPickedInABoxReachTheFeatureAndEverySubstancesSelecto
   EXPECT_EQ(dialog->controller()->boxes().size(), 2u);
   EXPECT_EQ(dialog->controller()->boxes().at(L"Inlet"), box);
   EXPECT_EQ(box->GetModel()["items"].size(), 1u);
+}
+
+// The project dialog's form, used as the user uses it: a box per substance with its features;
+// a parameter typed in its display unit reaches the project model in base units; faces picked
+// while a feature's pick switch is on show under every substance, and chosen faces are
+// highlighted in the page and removed; presets, play and the displays through their buttons.
+TEST_F(ProjectFixture, TheFormEditsParametersFacesAndTheCalculation) {
+  auto converter = znq_units::MakeUnitsConverter();
+  project->units = std::shared_ptr<IZNQUIUnitsConverter>(converter.get(), [converter](auto*) {});
+  project->features[L"Inlet"] = std::make_shared<Feature>();
+  project->references[L"Outlet"] = {L"7"};
+  auto dialog = Open();
+  ASSERT_TRUE(dialog && dialog->widget);
+  QWidget* root = dialog->widget->Widget();
+  root->window()->resize(760, 640);
+  QApplication::processEvents();
+  auto child = [&](const std::string& name) { return root->findChild<QWidget*>(QString::fromStdString(name)); };
+  auto* air = root->findChild<QGroupBox*>("substance 0");
+  auto* water = root->findChild<QGroupBox*>("substance 1");
+  ASSERT_TRUE(air && water);
+  EXPECT_EQ(air->title(), "Air");
+  EXPECT_EQ(water->title(), "Water");
+  EXPECT_EQ(air->findChildren<QCheckBox*>().size(), 3) << "one annotation switch per feature";
+
+  // A parameter in its display unit.
+  const std::string inlet = "Features.Features_BC.Inlet.ExcelParameterCollection.108.ExcelParameterValue";
+  auto* velocity = air->findChild<QLineEdit*>(QString::fromStdString(inlet));
+  ASSERT_TRUE(velocity);
+  EXPECT_EQ(velocity->text().toStdWString(), converter->FormatValue(2.0, 103, true, false).str());
+  velocity->setFocus();
+  velocity->selectAll();
+  QTest::keyClicks(velocity, "7.2 km/h");
+  QTest::keyClick(velocity, Qt::Key_Return);
+  EXPECT_DOUBLE_EQ(project->model["Features"]["Features_BC"]["Inlet"]["ExcelParameterCollection"]["108"]
+                                  ["ExcelParameterValue"].get<double>(),
+                   2.0);
+  EXPECT_EQ(project->applied, 0) << "7.2 km/h is the 2 m/s the project holds";
+  velocity->selectAll();
+  QTest::keyClicks(velocity, "3 m/s");
+  QTest::keyClick(velocity, Qt::Key_Return);
+  EXPECT_EQ(project->applied, 1);
+  EXPECT_EQ(project->model["Features"]["Features_BC"]["Inlet"]["ExcelParameterCollection"]["108"]["ExcelParameterValue"],
+            3.0);
+  EXPECT_EQ(velocity->text().toStdWString(), converter->FormatValue(3.0, 103, true, false).str());
+  velocity->selectAll();
+  QTest::keyClicks(velocity, "fast");
+  QTest::keyClick(velocity, Qt::Key_Return);
+  EXPECT_EQ(project->applied, 1) << "a text that is no velocity changes nothing";
+  EXPECT_EQ(velocity->text().toStdWString(), converter->FormatValue(3.0, 103, true, false).str());
+  auto* water_velocity = water->findChild<QLineEdit*>(QString::fromStdString(inlet));
+  ASSERT_TRUE(water_velocity);
+  EXPECT_EQ(water_velocity->text().toStdWString(), converter->FormatValue(3.0, 103, true, false).str());
+
+  // The faces loaded from the features show under both substances.
+  auto* outlet_faces = qobject_cast<QListWidget*>(child("/substances/0/features/1/selector"));
+  ASSERT_TRUE(outlet_faces);
+  ASSERT_EQ(outlet_faces->count(), 1);
+  EXPECT_EQ(outlet_faces->item(0)->text(), "Face 7");
+  // Picking for the inlet: its switch on, a face picked in the model.
+  auto box = dialog->controller()->boxes().at(L"Inlet");
+  project->host->service->names[box.get()] = "inlet";
+  QTest::mouseClick(child("/substances/0/features/0/selector/activeSelectionInput"), Qt::LeftButton);
+  EXPECT_EQ(dialog->controller()->ActiveBox(), box);
+  project->host->service->UserPicks(L"Fin face");
+  for (const char* at : {"/substances/0/features/0/selector", "/substances/1/features/0/selector"}) {
+    auto* faces = qobject_cast<QListWidget*>(child(at));
+    ASSERT_TRUE(faces) << at;
+    ASSERT_EQ(faces->count(), 1) << at;
+    EXPECT_EQ(faces->item(0)->text(), "Fin face") << at;
+  }
+  EXPECT_EQ(project->features[L"Inlet"]->ids, std::vector<std::wstring>{L"pid:Fin face"});
+  // A chosen face is highlighted in the page, then removed from the condition.
+  auto* inlet_faces = qobject_cast<QListWidget*>(child("/substances/0/features/0/selector"));
+  auto& calls = project->host->service->calls;
+  calls.clear();
+  QTest::mouseClick(inlet_faces->viewport(), Qt::LeftButton, {}, inlet_faces->visualItemRect(inlet_faces->item(0)).center());
+  EXPECT_EQ(calls, std::vector<std::string>{"show inlet 0"});
+  QTest::mouseClick(child("/substances/0/features/0/selector/remove"), Qt::LeftButton);
+  EXPECT_EQ(calls.back(), "remove inlet 0");
+  EXPECT_EQ(inlet_faces->count(), 0);
+  QTest::mouseClick(child("/substances/0/features/0/selector/activeSelectionInput"), Qt::LeftButton);
+  EXPECT_FALSE(dialog->controller()->ActiveBox());
+
+  // Presets of a feature, then the calculation tab: play and a display switch.
+  QTest::mouseClick(child("/substances/0/features/2/openLibrary"), Qt::LeftButton);
+  EXPECT_EQ(manager->calls.back(), "library Features_BC");
+  auto* tabs = root->findChild<QTabWidget*>("projectTabIndex");
+  ASSERT_TRUE(tabs);
+  QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+  EXPECT_EQ(dialog->widget->Read("uiModel", "/projectTabIndex"), 1);
+  auto* play = root->findChild<QPushButton*>("playCommand");
+  ASSERT_TRUE(play && play->isVisible());
+  QTest::mouseClick(play, Qt::LeftButton);
+  EXPECT_EQ(dialog->widget->Read("uiModel", "/calculation/running"), true);
+  EXPECT_EQ(play->text(), "Pause");
+  auto* cut = root->findChild<QCheckBox*>("cutplot/visible");
+  ASSERT_TRUE(cut);
+  QTest::mouseClick(cut, Qt::LeftButton, {}, QPoint(8, cut->height() / 2));
+  EXPECT_EQ(project->shown.front(), "show 0 Plot 1");
 }
 
 }  // namespace

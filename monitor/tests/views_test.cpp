@@ -1,9 +1,15 @@
 // The monitor's views: the cells one scripted monitor gives in the goal table, the log, the
 // information and refinement views, the minimum/maximum table and the goals plot's model.
 #include <QCheckBox>
+#include <QImage>
+#include <QListView>
+#include <QPixmap>
 #include <QTableWidget>
 #include <cstdlib>
+#include <map>
+#include <set>
 
+#include "monitor/panelor/texts.h"
 #include "monitor/tests/monitor_fixture.h"
 #include "options/record/convergence_options.h"
 #include "platform/core/product_functions.h"
@@ -39,6 +45,18 @@ TEST(GoalTable, ProgressAndStatusTexts) {
   EXPECT_EQ(MonitorGoalTableView::StatusText(7), L"");
   EXPECT_EQ(MonitorGoalTableView::StatusText(10), L"");
   EXPECT_EQ(MonitorGoalTableView::StatusText(11), L"Disabled");
+}
+
+// Every code of the solver-log table has a text of its own; codes outside it have none.
+TEST(Texts, EveryLogCodeHasItsText) {
+  std::set<std::wstring> texts;
+  for (int code = 1; code <= 51; ++code) {
+    const std::wstring text = Panelor::GetMonitorStatusText(code).str();
+    EXPECT_FALSE(text.empty()) << code;
+    texts.insert(text);
+  }
+  EXPECT_EQ(texts.size(), 51u) << "one text per code";
+  for (int code : {-1, 0, 52, 1000}) EXPECT_TRUE(Panelor::GetMonitorStatusText(code).str().empty()) << code;
 }
 
 TEST_F(MonitorFixture, OneScriptedMonitorFillsTheGoalTableAndTheLog) {
@@ -202,6 +220,29 @@ TEST_F(MonitorFixture, RefinementRowsFollowTheSwitches) {
   view->OnPageEvent(0, 0);
   ASSERT_EQ(t->RowCount(), 9);
   EXPECT_EQ(t->Cell(6, 1), L"0 / 0");
+  // The names of the rows with a unit carry the unit their value is written in.
+  EXPECT_EQ(t->Cell(2, 0), L"Physical time [s]");
+  EXPECT_EQ(t->Cell(3, 0), L"CPU time") << "a kind the converter does not know has no unit";
+}
+
+// The physical time and the time step of a time-dependent run show in the time's display unit
+// with its symbol.
+TEST_F(MonitorFixture, TimesOfATimeDependentRunShowInTheDisplayUnit) {
+  auto converter = znq_units::MakeUnitsConverter();
+  project->units = std::shared_ptr<IZNQUIUnitsConverter>(converter.get(), [converter](auto*) {});
+  project->analysis->time_dependent = true;
+  monitor->numbers = {{31, 90}, {54, 0.5}};
+  auto dialog = Open();
+  dialog->ShowInfo(true);
+  auto t = dialog->info()->info_table();
+  std::map<std::wstring, std::wstring> rows;
+  for (int r = 0; r < t->RowCount(); ++r) rows[t->Cell(r, 0)] = t->Cell(r, 1);
+  EXPECT_EQ(rows[L"Physical time"], L"90 s");
+  EXPECT_EQ(rows[L"Time step"], L"0.5 s");
+  ASSERT_EQ(converter->SetUnit(znq_units::kind_time, L"min", 2), znq_units::result_ok);
+  monitor->info_changed(31);
+  for (int r = 0; r < t->RowCount(); ++r) rows[t->Cell(r, 0)] = t->Cell(r, 1);
+  EXPECT_EQ(rows[L"Physical time"], L"1.5 min");
 }
 
 TEST_F(MonitorFixture, MinMaxRowsAndTheSelectionDialogKeepsTheUsersMarks) {
@@ -311,6 +352,47 @@ TEST_F(MonitorFixture, ThePlotsModelWithAndWithoutAnOptionsSource) {
   project->store.reset();
   monitor->updated();
   EXPECT_EQ(w->Read("uiModel", "/analysisInterval"), false);
+}
+
+/// The pixels of a chart in one colour.
+int PixelsOf(QWidget* chart, const QColor& colour) {
+  const QImage image = chart->grab().toImage();
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == colour ? 1 : 0;
+  return n;
+}
+
+// The plot's legend shows each goal in its colour with its visibility as a check mark; Space on
+// a goal hides it from the chart, and again shows it.
+TEST_F(MonitorFixture, TheLegendShowsTheColoursAndHidesAGoalFromTheChart) {
+  monitor->AddGoal(L"a", L"A");
+  monitor->AddGoal(L"b", L"B");
+  auto dialog = Open();
+  monitor->Step(1, {{L"a", 1}, {L"b", 4}});
+  monitor->Step(2, {{L"a", 3}, {L"b", 2}});
+  monitor->Step(3, {{L"a", 2}, {L"b", 3}});
+  dialog->AddGoalsPlot({L"a", L"b"});
+  frame->Window()->resize(900, 600);
+  QApplication::processEvents();
+  auto plot = dialog->plots()[0]->widget();
+  auto* legend = Child<QListView>(plot, "legend");
+  auto* chart = Child<QWidget>(plot, "chart");
+  ASSERT_TRUE(legend && chart && legend->model());
+  const auto goals = dialog->goals_model();
+  const QColor a(QString::fromStdWString(std::get<4>(goals->data(0, 7)).str()));
+  EXPECT_EQ(legend->model()->data(legend->model()->index(0, 0), Qt::DecorationRole).value<QColor>(), a);
+  EXPECT_EQ(legend->model()->data(legend->model()->index(0, 0), Qt::CheckStateRole), Qt::Checked);
+  ASSERT_GT(PixelsOf(chart, a), 0) << "goal A is drawn in its colour";
+  legend->setFocus();
+  legend->setCurrentIndex(legend->model()->index(0, 0));
+  QTest::keyClick(legend, Qt::Key_Space);
+  EXPECT_EQ(goals->data(0, 5), ui_widgets::ModelValue(false));
+  EXPECT_EQ(legend->model()->data(legend->model()->index(0, 0), Qt::CheckStateRole), Qt::Unchecked);
+  EXPECT_EQ(PixelsOf(chart, a), 0) << "a hidden goal is not drawn";
+  QTest::keyClick(legend, Qt::Key_Space);
+  EXPECT_EQ(goals->data(0, 5), ui_widgets::ModelValue(true));
+  EXPECT_GT(PixelsOf(chart, a), 0);
 }
 
 TEST_F(MonitorFixture, APlotRoundToAnEmptyMonitorSurvivesAnAbscissaChange) {

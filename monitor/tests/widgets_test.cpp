@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -196,7 +197,34 @@ TEST(DialogHost, OneHostPerWindowAndPagesCloseWithIt) {
 TEST(VisuFactory, TheExportGivesTheLayersFactory) {
   auto factory = Vexui::createVisuWidgetFactory();
   ASSERT_TRUE(factory);
-  EXPECT_FALSE(factory->ModelNames().empty());
+  const auto names = factory->ModelNames();
+  for (const char* name : {"MonitorTopBar", "MonitorGoalsPlotView", "GoalsSelectionDialog", "IQARNMainDialog", "IQARNLibrary"})
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+}
+
+// Every form builds over models of any shape and takes writes of any value at its keys: the
+// model comes from outside and may be anything.
+TEST(Forms, ModelsOfAnyShapeNeitherThrowNorCrash) {
+  const char* names[] = {"MonitorTopBar", "MonitorGoalsPlotView", "GoalsSelectionDialog", "IQARNMainDialog", "IQARNLibrary"};
+  const Json shapes[] = {Json(), Json("text"), Json(3), Json::array({1, "x", nullptr}),
+                         Json::parse(R"({"substances":"no list","projectPresets":{"library":"no list","recent":[3,{"projects":{"a":1}}]},
+                                        "presets":[1],"out":7,"title":{"a":1}})"),
+                         Json::parse(R"({"substances":[{"title":2,"features":[{"header":[],"param":{"value":{"source":"projectModel","sourcePath":7}},
+                                        "selector":{"items":"none"}}]}],"Features_BC":{"library":["x",2,null]},"presets":{"x":"no record"}})")};
+  const Json values[] = {Json(), Json("x"), Json::array(), Json::object(), Json(-1)};
+  const char* paths[] = {"", "/substances", "/substances/0/features/0/selector", "/presets", "/projectPresets",
+                         "/out/selectedTemplateId", "/hasProject", "/calculation", "/chartAbscissaNames"};
+  for (const char* name : names)
+    for (const auto& shape : shapes) {
+      SCOPED_TRACE(std::string(name) + " " + shape.dump());
+      auto page = Vexui::createWidgetsBuilder()->Build(name, nullptr, {{"uiModel", shape}, {"projectModel", shape}});
+      ASSERT_TRUE(page && page->Widget());
+      for (const char* path : paths)
+        for (const auto& value : values) {
+          page->Write("uiModel", path, value);
+          page->Write("projectModel", path, value);
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The forms of the model names the layer knows: the monitor's command bar, its goals plot and a
-// generic form that lists any other model's entries.
+// The forms of the model names the layer knows: the monitor's command bar, its goals plot, the
+// goals selection, and a generic form that lists any other model's entries (the library and
+// project dialogs' forms have files of their own).
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -88,13 +89,13 @@ class TopBarForm : public Form {
   void Refresh(const std::string& model, const std::string&) override {
     if (model != "uiModel" || !root_) return;
     const Json m = page_.Read("uiModel", "");
-    state_->setText(Text(m.value("solverState", Json())));
-    progress_->setValue(static_cast<int>(std::lround(std::clamp(Number(m.value("progress", Json())), 0.0, 100.0) * 10)));
+    state_->setText(Text(Member(m, "solverState")));
+    progress_->setValue(static_cast<int>(std::lround(std::clamp(Number(Member(m, "progress")), 0.0, 100.0) * 10)));
     sub_progress_->setValue(
-        static_cast<int>(std::lround(std::clamp(Number(m.value("subProgress", Json())), 0.0, 100.0) * 10)));
-    status_->setText(Text(m.value("statusString", Json())));
+        static_cast<int>(std::lround(std::clamp(Number(Member(m, "subProgress")), 0.0, 100.0) * 10)));
+    status_->setText(Text(Member(m, "statusString")));
     const QSignalBlocker block(console_);
-    console_->setChecked(m.value("consoleDisplay", Json(false)) == Json(true));
+    console_->setChecked(Member(m, "consoleDisplay", Json(false)) == Json(true));
   }
 
  private:
@@ -125,21 +126,21 @@ class PlotArea : public QWidget {
     p.setPen(QColor(0x80, 0x80, 0x80));
     p.drawRect(area);
     const Json ui = page_.Read("uiModel", "");
-    const double x0 = Number(ui.value("chartMinXRange", Json()), 0), x1 = Number(ui.value("chartMaxXRange", Json()), 1);
+    const double x0 = Number(Member(ui, "chartMinXRange"), 0), x1 = Number(Member(ui, "chartMaxXRange"), 1);
     p.drawText(QRectF(area.left(), area.bottom() + 2, 80, 20), Qt::AlignLeft, QString::number(x0));
     p.drawText(QRectF(area.right() - 80, area.bottom() + 2, 80, 20), Qt::AlignRight, QString::number(x1));
-    const std::string abscissa = ui.value("chartAbscissa", Json("iterations")).is_string()
-                                     ? ui.value("chartAbscissa", Json("iterations")).get<std::string>()
+    const std::string abscissa = Member(ui, "chartAbscissa", Json("iterations")).is_string()
+                                     ? Member(ui, "chartAbscissa", Json("iterations")).get<std::string>()
                                      : "iterations";
-    DrawAnalysisInterval(p, area, abscissa, ui.value("analysisInterval", Json()));
+    DrawAnalysisInterval(p, area, abscissa, Member(ui, "analysisInterval"));
     auto goals = page_.ListModel("goals");
     auto shown = page_.ListModel("uiGoals");
     if (!goals || !shown || !(x1 > x0)) return;
-    const bool normalized = ui.value("normalizedValues", Json(true)) == Json(true);
+    const bool normalized = Member(ui, "normalizedValues", Json(true)) == Json(true);
     for (int s = 0; s < shown->rowCount(); ++s) {
       const auto id = shown->data(s, 1);
       for (int g = 0; g < goals->rowCount(); ++g) {
-        if (goals->data(g, 8) != id) continue;
+        if (goals->data(g, 8) != id || goals->data(g, 5) == ModelValue(false)) continue;
         const auto plot = goals->data(g, 6);
         if (plot.index() != 5 || !std::get<5>(plot)) continue;
         const auto& points = *std::get<5>(plot);
@@ -184,9 +185,9 @@ class PlotArea : public QWidget {
                                    const Json& interval) {
     if (!interval.is_object()) return;
     const int chart_class = abscissa == "iterations" ? 1 : (abscissa == "physicalTime" ? 2 : 0);
-    const Json unit = interval.value("controlUnit", Json());
-    const double size = Number(interval.value("size", Json()));
-    const double chart = Number(interval.value("chartSize", Json()));
+    const Json unit = Member(interval, "controlUnit");
+    const double size = Number(Member(interval, "size"));
+    const double chart = Number(Member(interval, "chartSize"));
     if (!unit.is_number_integer() || unit.get<int>() != chart_class || !(size > 0) || !(chart > 0)) return;
     const double share = std::min(1.0, size / chart);
     const QRectF band(area.right() - share * area.width(), area.top(), share * area.width(), area.height());
@@ -249,11 +250,11 @@ class PlotForm : public Form {
     const Json ui = page_.Read("uiModel", "");
     const QSignalBlocker b1(abscissa_), b2(normalized_);
     abscissa_->clear();
-    for (const auto& n : ui.value("chartAbscissaNames", Json::array()))
+    for (const auto& n : Member(ui, "chartAbscissaNames", Json::array()))
       if (n.is_object())
-        abscissa_->addItem(Text(n.value("name", Json())), Text(n.value("key", Json())));
-    abscissa_->setCurrentIndex(abscissa_->findData(Text(ui.value("chartAbscissa", Json()))));
-    normalized_->setChecked(ui.value("normalizedValues", Json(true)) == Json(true));
+        abscissa_->addItem(Text(Member(n, "name")), Text(Member(n, "key")));
+    abscissa_->setCurrentIndex(abscissa_->findData(Text(Member(ui, "chartAbscissa"))));
+    normalized_->setChecked(Member(ui, "normalizedValues", Json(true)) == Json(true));
     area_->update();
   }
 
@@ -335,83 +336,6 @@ class SelectionForm : public Form {
   bool filling_ = false;
 };
 
-// ---- "IQARNMainDialog" ----
-
-/// The project dialog: a check box per boundary condition bound to the project model, the
-/// display switches of the ui model, and the play button.
-class ProjectForm : public Form {
- public:
-  explicit ProjectForm(PageWidget& page) : page_(page) {
-    root_ = new QWidget();
-    root_->setObjectName("IQARNMainDialog");
-    column_ = new QVBoxLayout(root_);
-    title_ = new QLabel(root_);
-    column_->addWidget(title_);
-    auto* row = new QHBoxLayout();
-    column_->addLayout(row);
-    for (const char* key : {"cutplot", "flowtraj", "ambientParameters"}) {
-      auto* box = new QCheckBox(key, root_);
-      box->setObjectName(QString(key) + "/visible");
-      box->setToolTip(QString("Show or hide ") + key);
-      const std::string path = std::string("/") + key + "/visible";
-      QObject::connect(box, &QCheckBox::toggled, [this, path](bool on) { page_.Write("uiModel", path, Json(on)); });
-      row->addWidget(box);
-    }
-    row->addWidget(CommandButton(page, root_, "Run", "Start, suspend or resume the calculation", "playCommand"));
-    features_ = new QWidget(root_);
-    new QVBoxLayout(features_);
-    column_->addWidget(features_);
-    column_->addStretch(1);
-    Refresh("uiModel", "");
-  }
-  QWidget* widget() const override { return root_; }
-  void Refresh(const std::string& model, const std::string& path) override {
-    if (!root_) return;
-    const Json ui = page_.Read("uiModel", "");
-    title_->setText(Text(ui.value("title", Json())));
-    if (model == "uiModel" && !path.empty() && path.rfind("/substances", 0) != 0) return;
-    // One check box per feature of the first substance, bound to the project model.
-    for (QObject* child : features_->children())
-      if (auto* w = qobject_cast<QWidget*>(child)) w->deleteLater();
-    const Json substances = ui.value("substances", Json::array());
-    if (substances.empty() || !substances[0].contains("features")) return;
-    for (const auto& feature : substances[0]["features"]) {
-      const Json header = feature.value("header", Json::object());
-      const std::string source = header.value("checked", Json::object()).value("sourcePath", std::string());
-      auto* box = new QCheckBox(Text(header.value("title", Json())), features_);
-      box->setObjectName(QString::fromStdString(source));
-      box->setToolTip("Show the annotation of this condition");
-      const std::string pointer = BindingPointer(source);
-      box->setChecked(page_.Read("projectModel", pointer) == Json(true));
-      QObject::connect(box, &QCheckBox::toggled, [this, pointer](bool on) { page_.Write("projectModel", pointer, Json(on)); });
-      features_->layout()->addWidget(box);
-    }
-  }
-
- private:
-  /// The JSON pointer of a dotted binding path ("." between tokens, "~2" for a dot inside one).
-  static std::string BindingPointer(const std::string& dotted) {
-    if (dotted.empty()) return dotted;
-    std::string text = "/";
-    for (std::size_t i = 0; i < dotted.size(); ++i) {
-      if (dotted[i] == '.') {
-        text += '/';
-      } else if (dotted[i] == '~' && i + 1 < dotted.size() && dotted[i + 1] == '2') {
-        text += '.';
-        ++i;
-      } else {
-        text += dotted[i];
-      }
-    }
-    return text;
-  }
-  PageWidget& page_;
-  QPointer<QWidget> root_;
-  QVBoxLayout* column_;
-  QLabel* title_;
-  QWidget* features_;
-};
-
 // ---- any other model ----
 
 class GenericForm : public Form {
@@ -445,7 +369,8 @@ std::unique_ptr<Form> MakeForm(PageWidget& page) {
   if (page.ModelName() == "MonitorTopBar") return std::make_unique<TopBarForm>(page);
   if (page.ModelName() == "MonitorGoalsPlotView") return std::make_unique<PlotForm>(page);
   if (page.ModelName() == "GoalsSelectionDialog") return std::make_unique<SelectionForm>(page);
-  if (page.ModelName() == "IQARNMainDialog") return std::make_unique<ProjectForm>(page);
+  if (page.ModelName() == "IQARNMainDialog") return MakeProjectForm(page);
+  if (page.ModelName() == "IQARNLibrary") return MakeLibraryForm(page);
   return std::make_unique<GenericForm>(page);
 }
 

@@ -23,6 +23,22 @@ std::string EscapeToken(const std::string& key) {
 
 }  // namespace
 
+std::string DottedPathPointer(const std::string& dotted) {
+  if (dotted.empty()) return dotted;
+  std::string text = "/";
+  for (std::size_t i = 0; i < dotted.size(); ++i) {
+    if (dotted[i] == '.') {
+      text += '/';
+    } else if (dotted[i] == '~' && i + 1 < dotted.size() && dotted[i + 1] == '2') {
+      text += '.';
+      ++i;
+    } else {
+      text += dotted[i];
+    }
+  }
+  return text;
+}
+
 PageWidget::PageWidget(std::string name, std::shared_ptr<IZNQUIUnitsConverter> units,
                        const std::vector<ModelItem>& entries)
     : name_(std::move(name)), units_(std::move(units)) {
@@ -167,7 +183,7 @@ class WidgetView : public IGUIWidgetView {
 class VisuFactory : public IVisuWidgetFactory {
  public:
   std::vector<std::string> ModelNames() const override {
-    return {"MonitorTopBar", "MonitorGoalsPlotView", "GoalsSelectionDialog"};
+    return {"MonitorTopBar", "MonitorGoalsPlotView", "GoalsSelectionDialog", "IQARNMainDialog", "IQARNLibrary"};
   }
 };
 

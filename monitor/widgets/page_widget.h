@@ -14,6 +14,14 @@ namespace ui_widgets {
 
 class PageWidget;
 
+/// A member of a model's object; `fallback` for anything else (a model may hold any value, so
+/// the forms read it this way only).
+inline Json Member(const Json& object, const char* key, const Json& fallback = Json()) {
+  if (!object.is_object()) return fallback;
+  const auto it = object.find(key);
+  return it == object.end() ? fallback : *it;
+}
+
 /// The Qt face of one model name.
 class Form {
  public:
@@ -25,6 +33,10 @@ class Form {
 
 /// Makes the form of a model name over a page widget (a generic one for unknown names).
 std::unique_ptr<Form> MakeForm(PageWidget& page);
+/// The library dialog's form ("IQARNLibrary").
+std::unique_ptr<Form> MakeLibraryForm(PageWidget& page);
+/// The project dialog's form ("IQARNMainDialog").
+std::unique_ptr<Form> MakeProjectForm(PageWidget& page);
 
 class PageWidget : public IPageWidget {
  public:
@@ -43,6 +55,8 @@ class PageWidget : public IPageWidget {
   QWidget* Widget() const override;
 
   const std::map<std::string, Json>& models() const { return models_; }
+  /// The units converter the page was built with (may be null).
+  const std::shared_ptr<IZNQUIUnitsConverter>& units() const { return units_; }
 
  private:
   std::string name_;

@@ -1,5 +1,6 @@
 #include "monitor/widgets/qt_list_model.h"
 
+#include <QColor>
 #include <algorithm>
 
 namespace ui_widgets {
@@ -9,6 +10,10 @@ QtListModel::QtListModel(std::shared_ptr<IListModel> model, QObject* parent)
   if (!model_) return;
   const RoleNames names = model_->roleNames();
   if (!names.empty()) first_role_ = names[0].first;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i].second.str() == "color") colour_role_ = names[i].first;
+    if (names[i].second.str() == "visible") visible_role_ = names[i].first;
+  }
   connections_.push_back(model_->connectRowsAboutToBeInserted(
       [this](int first, int count) { beginInsertRows(QModelIndex(), first, first + std::max(count, 1) - 1); }));
   connections_.push_back(model_->connectRowsInserted([this] { endInsertRows(); }));
@@ -28,6 +33,8 @@ QtListModel::QtListModel(std::shared_ptr<IListModel> model, QObject* parent)
     for (std::size_t i = 0; i < roles.size(); ++i) {
       qt_roles.push_back(QtRole(roles[i]));
       if (roles[i] == first_role_) qt_roles.push_back(Qt::DisplayRole);
+      if (roles[i] == colour_role_) qt_roles.push_back(Qt::DecorationRole);
+      if (roles[i] == visible_role_) qt_roles.push_back(Qt::CheckStateRole);
     }
     emit dataChanged(index(from), index(to), qt_roles);
   }));
@@ -58,12 +65,23 @@ QVariant QtListModel::data(const QModelIndex& index, int role) const {
   if (!model_ || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
     return QVariant();
   if (role == Qt::DisplayRole) return ToVariant(model_->data(index.row(), first_role_));
+  if (role == Qt::DecorationRole && colour_role_) {
+    const ModelValue colour = model_->data(index.row(), colour_role_);
+    return colour.index() == 4 ? QVariant(QColor(QString::fromStdWString(std::get<4>(colour).str()))) : QVariant();
+  }
+  if (role == Qt::CheckStateRole && visible_role_) {
+    const ModelValue on = model_->data(index.row(), visible_role_);
+    return on.index() == 3 ? QVariant(std::get<3>(on) ? Qt::Checked : Qt::Unchecked) : QVariant();
+  }
   if (role <= Qt::UserRole) return QVariant();
   return ToVariant(model_->data(index.row(), role - Qt::UserRole));
 }
 
 bool QtListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (!model_ || !index.isValid() || role <= Qt::UserRole) return false;
+  if (!model_ || !index.isValid()) return false;
+  if (role == Qt::CheckStateRole && visible_role_)
+    return setData(index, QVariant(value.toInt() == Qt::Checked), QtRole(visible_role_));
+  if (role <= Qt::UserRole) return false;
   ModelValue v;
   switch (value.typeId()) {
     case QMetaType::Bool: v = value.toBool(); break;
@@ -83,7 +101,8 @@ bool QtListModel::setData(const QModelIndex& index, const QVariant& value, int r
 
 Qt::ItemFlags QtListModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
-  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+  const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+  return visible_role_ ? flags | Qt::ItemIsUserCheckable : flags;
 }
 
 QHash<int, QByteArray> QtListModel::roleNames() const {

@@ -1,5 +1,6 @@
 // The bridge from a list model to Qt's item models: the seven notifications become Qt's
-// begin/end pairs, roles become Qt::UserRole + role (the first role also answers DisplayRole).
+// begin/end pairs, roles become Qt::UserRole + role (the first role also answers DisplayRole,
+// a role named "color" the decoration and a boolean role named "visible" the check mark).
 // Private to the widget layer and its tests.
 #pragma once
 
@@ -31,6 +32,8 @@ class QtListModel : public QAbstractListModel {
   std::shared_ptr<IListModel> model_;
   Connections connections_;
   int first_role_ = 1;
+  int colour_role_ = 0;
+  int visible_role_ = 0;
 };
 
 }  // namespace ui_widgets

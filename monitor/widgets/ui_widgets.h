@@ -219,6 +219,10 @@ class IGUIMainFrame {
   virtual QWidget* Window() const = 0;
 };
 
+/// The JSON pointer text that a binding's dotted path names: "." between tokens, "~2" for a
+/// dot inside one ("~0" and "~1" as in the pointer's text); the empty path is the whole model.
+std::string DottedPathPointer(const std::string& dotted);
+
 /// A named entry of a user-interface model: a JSON value or a list model.
 struct ModelItem {
   std::string name;

@@ -289,7 +289,9 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
   feed.Emit({{"type", "start"},
              {"guid", platform::ToUtf8(platform::GuidToString(rc.guid))},
              {"goals", goals},
-             {"abscissae", {"Iteration", "PhysTime", "CPU", "Cells"}}});
+             {"abscissae", {"Iteration", "PhysTime", "CPU", "Cells"}},
+             {"solver", "Stand-in solver"},
+             {"processors", 1}});
   feed.Emit({{"type", "status"}, {"text", "started"}});
   if (fault == "refused") {
     say("calculation refused");
@@ -302,7 +304,7 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
   const std::string geom_hash = HashText(GeometryText(doc));
   if (fault == "mesh-failed") {
     say("mesh failed");
-    feed.Emit({{"type", "log"}, {"text", "mesh failed"}});
+    feed.Emit({{"type", "log"}, {"code", log_code::kSolverError}, {"text", "mesh failed"}});
     return end_run(Outcome::kMeshFailed);
   }
   const std::int64_t cells = model->CellCount();
@@ -317,7 +319,7 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
     }
     say("mesh generated: " + std::to_string(cells) + " cells");
   }
-  feed.Emit({{"type", "log"}, {"text", log.substr(0, log.size() - 1)}});
+  feed.Emit({{"type", "log"}, {"code", log_code::kMeshFinished}, {"text", log.substr(0, log.size() - 1)}});
 
   // Continue from the last state of a copied run when asked to.
   int start = 0;
@@ -372,6 +374,17 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
       }
   };
   emit_extremes();
+  feed.Emit({{"type", "log"}, {"code", log_code::kCalculationStarted}, {"number", start + 1}, {"text", "calculation started"}});
+  // The partial progress: the share of the goals in use that have met their criterion.
+  auto goals_met = [&] {
+    int used = 0, met = 0;
+    for (std::size_t g = 0; g < figures.size(); ++g) {
+      if (judgements[g].kind == GoalJudgement::Kind::kNotInUse) continue;
+      ++used;
+      met += figures[g].second.progress >= kProgressAchieved ? 1 : 0;
+    }
+    return used ? 100.0 * met / used : 0.0;
+  };
   const auto loop_start = std::chrono::steady_clock::now();
   std::vector<std::vector<double>> history(model->goals().size());
   std::vector<int> steps;
@@ -437,9 +450,11 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
       extremes_changed = watched[p].Take(v) || extremes_changed;
     }
     if (extremes_changed) emit_extremes();
-    if (n >= 10 && k % (n / 10) == 0) feed.Emit({{"type", "progress"}, {"value", 100.0 * k / n}});
+    if (n >= 10 && k % (n / 10) == 0)
+      feed.Emit({{"type", "progress"}, {"value", 100.0 * k / n}, {"partial", goals_met()}});
     if (nan) {
       say("diverged at step " + std::to_string(it));
+      feed.Emit({{"type", "log"}, {"code", log_code::kSolverError}, {"number", it}, {"text", "diverged"}});
       outcome = Outcome::kDiverged;
       broke = true;
       break;
@@ -453,6 +468,7 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
     }
     if (control.stop.load()) {
       say("stopped at step " + std::to_string(it));
+      feed.Emit({{"type", "log"}, {"code", log_code::kStoppedByUser}, {"number", it}, {"text", "stopped by the user"}});
       outcome = Outcome::kStopped;
       break;
     }
@@ -460,8 +476,11 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
       const double elapsed =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - loop_start).count();
       if (auto reason = conditions->Check(k, t, elapsed, history)) {
-        say("finishing condition: " + *reason);
-        feed.Emit({{"type", "log"}, {"text", "finishing condition: " + *reason}});
+        say("finishing condition: " + reason->text);
+        feed.Emit({{"type", "log"},
+                   {"code", reason->code},
+                   {"number", it},
+                   {"text", "finishing condition: " + reason->text}});
         break;
       }
     }

@@ -66,7 +66,7 @@ std::optional<FinishingConditions> FinishingConditions::FromFile(const std::file
   return FromRecord(record, goal_uuids, scale);
 }
 
-std::optional<std::string> FinishingConditions::Check(int iterations, double phys, double elapsed,
+std::optional<FinishReason> FinishingConditions::Check(int iterations, double phys, double elapsed,
                                                       const std::vector<std::vector<double>>& history) const {
   if (goals_ && !criteria_.empty()) {
     bool all = true;
@@ -83,13 +83,16 @@ std::optional<std::string> FinishingConditions::Check(int iterations, double phy
       }
     }
     if (all)
-      return "goals converged at iteration " + std::to_string(iterations) + " (spread within criteria over " +
-             std::to_string(interval_) + " iterations)";
+      return FinishReason{"goals converged at iteration " + std::to_string(iterations) +
+                              " (spread within criteria over " + std::to_string(interval_) + " iterations)",
+                          log_code::kGoalsConverged};
   }
   if (iteration_limit_ && iterations >= *iteration_limit_)
-    return "iteration limit " + std::to_string(*iteration_limit_) + " reached";
-  if (phys_limit_ && phys >= *phys_limit_) return "physical time limit " + Number(*phys_limit_) + " s reached";
-  if (wall_limit_ && elapsed >= *wall_limit_) return "wall-clock limit " + Number(*wall_limit_) + " s reached";
+    return FinishReason{"iteration limit " + std::to_string(*iteration_limit_) + " reached", log_code::kIterationLimit};
+  if (phys_limit_ && phys >= *phys_limit_)
+    return FinishReason{"physical time limit " + Number(*phys_limit_) + " s reached", log_code::kPhysTimeLimit};
+  if (wall_limit_ && elapsed >= *wall_limit_)
+    return FinishReason{"wall-clock limit " + Number(*wall_limit_) + " s reached", log_code::kTimeLimit};
   return std::nullopt;
 }
 

@@ -15,6 +15,25 @@ struct SConvergenceOptions;
 
 namespace standin {
 
+/// Codes of the solver's log messages as the monitor's log names them (its table of message
+/// texts by code).
+namespace log_code {
+inline constexpr int kMeshFinished = 2;
+inline constexpr int kCalculationStarted = 4;
+inline constexpr int kStoppedByUser = 7;
+inline constexpr int kGoalsConverged = 10;
+inline constexpr int kIterationLimit = 11;
+inline constexpr int kTimeLimit = 12;
+inline constexpr int kPhysTimeLimit = 14;
+inline constexpr int kSolverError = 23;
+}  // namespace log_code
+
+/// Why a run ends: the text of its log message and the message's code.
+struct FinishReason {
+  std::string text;
+  int code = 0;
+};
+
 /// The project's calculation-control options record: `<stem>.cco` in the project's folder.
 std::filesystem::path OptionsRecordFile(const std::filesystem::path& folder, const std::string& stem);
 
@@ -47,7 +66,7 @@ class FinishingConditions {
 
   /// The reason the run ends after `iterations` iterations at physical time `phys` with
   /// `elapsed` wall-clock seconds and the goals' histories so far; nothing to go on.
-  std::optional<std::string> Check(int iterations, double phys, double elapsed,
+  std::optional<FinishReason> Check(int iterations, double phys, double elapsed,
                                    const std::vector<std::vector<double>>& history) const;
 
   /// The iteration limit, when one is set.

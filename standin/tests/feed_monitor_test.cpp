@@ -89,9 +89,12 @@ TEST(FeedMonitor, NoticesComeInTheFixedOrderAndSeeTheRowsTheyAnnounce) {
       "updated 3",
       "progress 50",
       "log mesh reused 1",
-      "info 33 console line console line",
+      // The console gathers the messages and the console lines.
+      "info 33 mesh reused mesh reused",
+      "info 33 mesh reused\nconsole line mesh reused\nconsole line",
       "refine 1 1",
       "minmax 1",
+      "info 35 solved solved",
       "status solved",
   };
   EXPECT_EQ(seen, expected);
@@ -100,6 +103,69 @@ TEST(FeedMonitor, NoticesComeInTheFixedOrderAndSeeTheRowsTheyAnnounce) {
   EXPECT_EQ(m.GetAbscissae().volumes, (std::vector<double>{100, 100, 120}));
   EXPECT_TRUE(m.IsReady());
   EXPECT_FALSE(m.Goal(L"zz"));
+}
+
+// The information items the run's events give, as the information view reads them by kind;
+// the partial progress, the messages' codes and numbers, and a refinement's cell counts.
+TEST(FeedMonitor, TheRunsFiguresFillTheInformationItems) {
+  standin::FeedMonitor m;
+  std::vector<int> changed;
+  auto c = m.OnInfoChanged([&](fast_sim::InfoIDs id) { changed.push_back(id); });
+  int set_changes = 0;
+  auto c2 = m.OnInfoSetChanged([&] { ++set_changes; });
+  const char* lines[] = {
+      R"({"type":"start","guid":"{0}","goals":[],"abscissae":[],"solver":"Stand-in solver","processors":2})",
+      R"({"type":"status","text":"started"})",
+      R"({"type":"step","it":1,"cpu":0.5,"phys":0.25,"cells":1000,"travels":0.1,"values":{}})",
+      R"({"type":"step","it":2,"cpu":1.5,"phys":0.75,"cells":1200,"travels":0.2,"values":{}})",
+      R"({"type":"progress","value":25,"partial":50})",
+      R"({"type":"log","code":4,"number":1,"text":"calculation started"})",
+      R"({"type":"refine","number":3,"a":0.5,"c":7,"before":[1,2,3,4,5],"after":[6,7,8,9,10]})",
+  };
+  for (const char* line : lines) {
+    std::string error;
+    auto e = standin::ParseFeedLine(line, error);
+    ASSERT_TRUE(e) << line << ": " << error;
+    m.Apply(*e);
+  }
+  EXPECT_EQ(set_changes, 1);
+  struct Number {
+    fast_sim::InfoIDs id;
+    double value;
+  };
+  const Number numbers[] = {{6, 2}, {7, 1200}, {17, 10}, {28, 0.2}, {30, 1.5}, {31, 0.75}, {54, 0.5},
+                            {55, 2}, {32, 4.5}, {18, 1}};
+  for (const auto& n : numbers) {
+    SCOPED_TRACE(n.id);
+    double v = -1;
+    ASSERT_TRUE(m.InfoNumber(n.id, v));
+    EXPECT_DOUBLE_EQ(v, n.value);
+    EXPECT_TRUE(n.id == 55 || std::count(changed.begin(), changed.end(), n.id) > 0) << "told when it changed";
+  }
+  int whole = 0;
+  EXPECT_TRUE(m.InfoInteger(7, whole));
+  EXPECT_EQ(whole, 1200);
+  EXPECT_FALSE(m.InfoInteger(28, whole)) << "travels are no whole number";
+  std::wstring text;
+  EXPECT_TRUE(m.InfoText(35, text));
+  EXPECT_EQ(text, L"started");
+  EXPECT_TRUE(m.InfoText(48, text));
+  EXPECT_EQ(text, L"Stand-in solver");
+  EXPECT_TRUE(m.InfoText(fast_sim::kInfoConsole, text));
+  EXPECT_EQ(text, L"calculation started");
+  double none = 0;
+  EXPECT_FALSE(m.InfoNumber(57, none)) << "an item the feed never gave";
+  EXPECT_EQ(m.PartialProgress(), 50);
+  ASSERT_EQ(m.Messages().size(), 1u);
+  EXPECT_EQ(m.Messages()[0].code, 4);
+  EXPECT_EQ(m.Messages()[0].number, 1);
+  const auto refinements = m.Refinements();
+  ASSERT_EQ(refinements.size(), 1u);
+  const auto& r = refinements[0];
+  EXPECT_EQ(r.number, 3);
+  EXPECT_EQ(r.c, 7);
+  EXPECT_EQ(std::vector<int>(r.before, r.before + 5), (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(std::vector<int>(r.after, r.after + 5), (std::vector<int>{6, 7, 8, 9, 10}));
 }
 
 // A goal's record holds what the user reads: values, extremes and the figures' averaged value,
