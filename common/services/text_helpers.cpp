@@ -1,5 +1,7 @@
 #include "common/services/text_helpers.h"
 
+#include <cmath>
+#include <cwchar>
 #include <cwctype>
 #include <mutex>
 #include <vector>
@@ -100,6 +102,17 @@ bool ValidateComputerName(const wchar_t* name, int port) {
   std::wstring reason;
   if (computer->GetError(reason)) return refuse(7076);
   return true;
+}
+
+std::optional<double> ParseTypedNumber(const std::wstring& text) {
+  const wchar_t* begin = text.c_str();
+  while (*begin == L' ') ++begin;
+  if (!*begin) return std::nullopt;
+  wchar_t* end = nullptr;
+  const double v = std::wcstod(begin, &end);
+  while (end && *end == L' ') ++end;
+  if (!end || *end || !std::isfinite(v)) return std::nullopt;
+  return v;
 }
 
 }  // namespace services

@@ -1,8 +1,9 @@
-// Text helpers of the panels without windows: clipboard text as a table of cells, and the check
-// of a solver computer name typed into the scenario table.
+// Text helpers of the panels without windows: clipboard text as a table of cells, a number typed
+// into a cell, and the check of a solver computer name typed into the scenario table.
 #pragma once
 
 #include <boost/multi_array.hpp>
+#include <optional>
 #include <string>
 
 #include "platform/znq/znq_string.h"
@@ -15,6 +16,10 @@ using TextTable = boost::multi_array<CZNQString, 2>;
 /// LF are skipped; trailing CR and LF are cut from a row, nothing else is trimmed. False at the
 /// first row whose cell count differs from the first row's (the rows before it stay).
 bool ParseTabSeparatedText(const wchar_t* text, TextTable& table, wchar_t rowDelimiter);
+
+/// The number a typed text holds: blanks around it allowed, nothing else after it; empty for an
+/// empty text, trailing characters, or a value that is not finite.
+std::optional<double> ParseTypedNumber(const std::wstring& text);
 
 /// The two names of the local computer (UI strings 14012 and 6380 in the live form).
 void SetLocalComputerNames(std::wstring first, std::wstring second);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "common/services/help_strings.h"
@@ -371,6 +372,17 @@ TEST(TextHelpers, TabSeparatedTable) {
       for (std::size_t k = 0; k < c.rows[r].size(); ++k) EXPECT_EQ(table[r][k].str(), c.rows[r][k]);
     }
   }
+}
+
+TEST(TextHelpers, TypedNumbers) {
+  struct Case {
+    const wchar_t* text;
+    std::optional<double> value;
+  };
+  for (const Case& c : {Case{L"2.5", 2.5}, Case{L"  -3e2  ", -300.0}, Case{L"0", 0.0}, Case{L"", std::nullopt},
+                        Case{L"   ", std::nullopt}, Case{L"1.5 mm", std::nullopt}, Case{L"abc", std::nullopt},
+                        Case{L"nan", std::nullopt}, Case{L"inf", std::nullopt}, Case{L"1e400", std::nullopt}})
+    EXPECT_EQ(services::ParseTypedNumber(c.text), c.value) << platform::ToUtf8(c.text);
 }
 
 TEST(TextHelpers, LocalComputerNamesInAnyCase) {

@@ -8,6 +8,7 @@
 #include <cwchar>
 #include <set>
 
+#include "common/services/text_helpers.h"
 #include "standin/base_mesh/base_mesh.h"
 
 namespace engineering::control_planes {
@@ -27,17 +28,6 @@ std::wstring Format(double v) {
   const auto result = whole ? std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 0)
                             : std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 6);
   return std::wstring(buffer, result.ptr);
-}
-
-std::optional<double> ParseNumber(const std::wstring& text) {
-  const wchar_t* begin = text.c_str();
-  while (*begin == L' ') ++begin;
-  if (!*begin) return std::nullopt;
-  wchar_t* end = nullptr;
-  const double v = std::wcstod(begin, &end);
-  while (end && *end == L' ') ++end;
-  if (!end || *end || !std::isfinite(v)) return std::nullopt;
-  return v;
 }
 
 }  // namespace
@@ -88,7 +78,7 @@ std::wstring PlanesTable::Length(double v) const {
 }
 
 std::optional<double> PlanesTable::ParseLength(const std::wstring& text) const {
-  return services_.parseLength ? services_.parseLength(text) : ParseNumber(text);
+  return services_.parseLength ? services_.parseLength(text) : services::ParseTypedNumber(text);
 }
 
 std::wstring PlanesTable::KindList() const {
@@ -181,7 +171,7 @@ int PlanesTable::Message(int id, const std::wstring& argument, unsigned flags) c
 }
 
 bool PlanesTable::StoreRatio(std::size_t i, const std::wstring& text) {
-  const auto v = ParseNumber(text);
+  const auto v = services::ParseTypedNumber(text);
   if (!v) {
     Message(message::kNotANumber);
     return false;
@@ -200,7 +190,7 @@ bool PlanesTable::StoreRatio(std::size_t i, const std::wstring& text) {
 }
 
 bool PlanesTable::StoreCells(std::size_t i, const std::wstring& text) {
-  const auto v = ParseNumber(text);
+  const auto v = services::ParseTypedNumber(text);
   if (!v) {
     Message(message::kNotANumber);
     return false;

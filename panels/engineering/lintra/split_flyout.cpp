@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "common/services/product_settings.h"
+#include "common/services/text_helpers.h"
 
 namespace engineering::lintra {
 
@@ -16,14 +17,9 @@ std::wstring FormatBound(double metres, int unit) {
 }
 
 std::optional<double> ParseBound(const std::wstring& text, int unit) {
-  const wchar_t* begin = text.c_str();
-  while (*begin == L' ') ++begin;
-  if (!*begin) return std::nullopt;
-  wchar_t* end = nullptr;
-  const double v = std::wcstod(begin, &end);
-  while (end && *end == L' ') ++end;
-  if (!end || *end || !std::isfinite(v)) return std::nullopt;
-  const double metres = v / LengthFactor(unit);
+  const auto v = services::ParseTypedNumber(text);
+  if (!v) return std::nullopt;
+  const double metres = *v / LengthFactor(unit);
   if (!std::isfinite(metres)) return std::nullopt;
   return metres;
 }
