@@ -1,6 +1,7 @@
 // Listening server and the first frame of every connection.
 #include "remote/dispatcher/tcp_server.h"
 
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/make_shared.hpp>
 
@@ -64,7 +65,7 @@ std::string tcp_server::description() {
 void tcp_server::start_accept() {
   std::lock_guard<std::mutex> lock(acceptor_mutex_);
   if (closing_) return;
-  auto c = boost::make_shared<tcp_connection>(processor_->io(), pool_, read_ahead_, stall_timeout_);
+  auto c = boost::make_shared<tcp_connection>(processor_->connection_io(), pool_, read_ahead_, stall_timeout_);
   acceptor_.async_accept(c->socket(),
                          [this, c](const boost::system::error_code& ec) { handle_accept(c, ec); });
 }
@@ -107,7 +108,9 @@ void tcp_server::handle_accept(const boost::shared_ptr<tcp_connection>& c,
     // The timer runs until the whole first frame has arrived: a peer that sends a valid
     // header and then stalls is closed as well.
     watch_handshake(c);
-    auto core = core_;
+    // Held weakly by what waits on the connection's own context: at the end that context goes
+    // after others, and the core's last holder would close their sockets with it.
+    boost::weak_ptr<dispatcher> core = core_;
     c->read_exact(frame->header(), kHeaderSize, [c, frame, core](const boost::system::error_code& ec) {
       if (ec) return dlog(1, c->name() + " initialization error: " + ec.message());
       if (!is_valid_header(*frame)) {
@@ -119,7 +122,11 @@ void tcp_server::handle_accept(const boost::shared_ptr<tcp_connection>& c,
       auto on_body = [c, frame, core](const boost::system::error_code& ec) {
         if (ec) return dlog(1, c->name() + " initialization error: " + ec.message());
         c->handshake_done();
-        core->on_first_message(c, frame);
+        auto self = core.lock();
+        if (!self) return;
+        // The core's work runs on the shared threads (here already when the frame was there at
+        // the accept), never on the connection's context, whose one thread serves other sockets.
+        asio::dispatch(self->proc()->io(), [c, frame, self] { self->on_first_message(c, frame); });
       };
       if (frame->size() == 0) return on_body({});
       c->read_exact(frame->body().data(), frame->size(), on_body);

@@ -7,8 +7,13 @@
 #include <unistd.h>
 
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/make_shared.hpp>
+#include <latch>
+#include <map>
 #include <random>
+#include <set>
+#include <thread>
 
 #include "wire/tests/dispatcher_fixture.h"
 #include "platform/registry/registry.h"
@@ -20,6 +25,7 @@
 #include "remote/dispatcher/message_reader.h"
 #include "remote/dispatcher/persistent_journal.h"
 #include "remote/dispatcher/process_launcher.h"
+#include "remote/dispatcher/processor.h"
 #include "wire/settings.h"
 
 using namespace dispatcher_test;
@@ -196,6 +202,44 @@ TEST(Launcher, StartTimeOfAProcessThatEndsWhileItIsRead) {
   for (const auto& r : rows) EXPECT_EQ(start_time_from_stat(r.text), r.expected) << r.text;
   EXPECT_GT(process_start_time(::getpid()), 0u);
   EXPECT_EQ(process_start_time(0), 0u);
+}
+
+// Sockets are spread over contexts of one thread each, apart from the shared context's pool,
+// and stop() ends every thread.
+TEST(Processor, EachConnectionContextRunsOnAThreadOfItsOwn) {
+  processor p(2);
+  ASSERT_EQ(p.connection_contexts(), 3u);
+  std::mutex m;
+  std::map<boost::asio::io_context*, std::set<std::thread::id>> ran;
+  std::set<std::thread::id> shared;
+  constexpr int kRounds = 4, kShared = 32;
+  std::latch done(static_cast<std::ptrdiff_t>(3 * kRounds + kShared));
+  for (int i = 0; i < 3 * kRounds; ++i) {
+    boost::asio::io_context* c = &p.connection_io();
+    boost::asio::post(*c, [&, c] {
+      std::lock_guard lock(m);
+      ran[c].insert(std::this_thread::get_id());
+      done.count_down();
+    });
+  }
+  for (int i = 0; i < kShared; ++i)
+    boost::asio::post(p.io(), [&] {
+      std::lock_guard lock(m);
+      shared.insert(std::this_thread::get_id());
+      done.count_down();
+    });
+  std::thread runner([&] { p.run(); });
+  done.wait();
+  p.stop();
+  runner.join();
+  ASSERT_EQ(ran.size(), 3u) << "the contexts are handed out in turn";
+  std::set<std::thread::id> own;
+  for (const auto& [context, threads] : ran) {
+    ASSERT_EQ(threads.size(), 1u);
+    own.insert(*threads.begin());
+  }
+  EXPECT_EQ(own.size(), 3u);
+  for (const auto& id : shared) EXPECT_EQ(own.count(id), 0u) << "a shared thread ran a connection context";
 }
 
 TEST(Masks, RegularExpressionsMatchWholeNamesCaseBlind) {
