@@ -241,7 +241,8 @@ TEST_F(TabrixHost, APanelAddsToTheRememberedHeightOnceInItsInitialUpdate) {
     const int height = 200 + std::max(extra, 0);
     const SIZE saved = control->Frame()->SavedSize();
     EXPECT_EQ(saved.cy, height) << extra;
-    EXPECT_EQ(CountCalls("op 10 WindowSizeForClient " + std::to_string(saved.cx) + "x" + std::to_string(height)), 1)
+    EXPECT_EQ(
+        CountCalls("op 10 WindowSizeForClient " + std::to_string(saved.cx) + "x" + std::to_string(height)), 1)
         << extra;
     // The host gives the control that size; the layout that follows keeps it.
     control->MoveWindow(0, 0, saved.cx, height, TRUE);

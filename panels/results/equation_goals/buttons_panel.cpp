@@ -83,7 +83,8 @@ std::wstring Format(const wchar_t* format, double value) {
 std::vector<ButtonCell> ButtonCells(int columns) {
   std::vector<ButtonCell> cells(kButtonCount);
   if (columns >= kTemplateColumns) {
-    for (int i = 0; i < kButtonCount; ++i) cells[static_cast<std::size_t>(i)] = {kPlaces[i][0], kPlaces[i][1]};
+    for (int i = 0; i < kButtonCount; ++i)
+      cells[static_cast<std::size_t>(i)] = {kPlaces[i][0], kPlaces[i][1]};
     return cells;
   }
   if (columns >= kBlockColumns) {
@@ -103,7 +104,8 @@ std::vector<ButtonCell> ButtonCells(int columns) {
   };
   std::sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
   columns = std::max(1, columns);
-  for (int k = 0; k < kButtonCount; ++k) cells[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])] = {k / columns, k % columns};
+  for (int k = 0; k < kButtonCount; ++k)
+    cells[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])] = {k / columns, k % columns};
   return cells;
 }
 
@@ -196,7 +198,8 @@ void CButtonsPanelWnd::Relayout() {
   for (int i = 0; i < kButtonCount; ++i) {
     const ButtonCell& c = cells[static_cast<std::size_t>(i)];
     if (HWND button = ::GetDlgItem(m_hWnd, kFirstPlainButton + i))
-      ::MoveWindow(button, marginX + c.column * stepX, marginY + c.row * stepY - scroll_, buttonCx, buttonCy, TRUE);
+      ::MoveWindow(button, marginX + c.column * stepX, marginY + c.row * stepY - scroll_, buttonCx, buttonCy,
+                   TRUE);
   }
   if (HWND box = ::GetDlgItem(m_hWnd, kOptionCheck)) {
     // As wide as its caption needs: the caption is drawn on one line.
@@ -232,15 +235,30 @@ LRESULT CButtonsPanelWnd::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
       next -= GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA * line.bottom;
     } else {
       switch (LOWORD(wp)) {
-        case SB_LINEUP: next -= line.bottom; break;
-        case SB_LINEDOWN: next += line.bottom; break;
-        case SB_PAGEUP: next -= client.bottom; break;
-        case SB_PAGEDOWN: next += client.bottom; break;
+        case SB_LINEUP:
+          next -= line.bottom;
+          break;
+        case SB_LINEDOWN:
+          next += line.bottom;
+          break;
+        case SB_PAGEUP:
+          next -= client.bottom;
+          break;
+        case SB_PAGEDOWN:
+          next += client.bottom;
+          break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: next = static_cast<short>(HIWORD(wp)); break;
-        case SB_TOP: next = 0; break;
-        case SB_BOTTOM: next = contentHeight_; break;
-        default: break;
+        case SB_THUMBPOSITION:
+          next = static_cast<short>(HIWORD(wp));
+          break;
+        case SB_TOP:
+          next = 0;
+          break;
+        case SB_BOTTOM:
+          next = contentHeight_;
+          break;
+        default:
+          break;
       }
     }
     ScrollTo(next);

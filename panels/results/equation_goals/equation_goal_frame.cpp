@@ -133,7 +133,8 @@ void CEquationGoalFrame::UpdateContent() {
   LoadGoalFromHost();
   // Buttons wrapped at a narrow width may reach below the panel's share of the view: the panel
   // asks for the missing height.
-  if (const int overflow = buttons_.GetOverflowHeight(); overflow > 0 && Owner()) Owner()->AddToSavedHeight(overflow);
+  if (const int overflow = buttons_.GetOverflowHeight(); overflow > 0 && Owner())
+    Owner()->AddToSavedHeight(overflow);
 }
 
 ReferenceTokens::Context CEquationGoalFrame::TokenContext() {

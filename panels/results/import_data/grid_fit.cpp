@@ -20,8 +20,10 @@ long CellLong(gridkit::IGridControl* kit, long setting, int row, int column) {
   VariantInit(&v);
   long value = 0;
   if (SUCCEEDED(kit->get_Cell(setting, row, column, -1, -1, &v))) {
-    if (v.vt == VT_I4) value = v.lVal;
-    else if (v.vt == VT_BOOL) value = v.boolVal ? 1 : 0;
+    if (v.vt == VT_I4)
+      value = v.lVal;
+    else if (v.vt == VT_BOOL)
+      value = v.boolVal ? 1 : 0;
   }
   VariantClear(&v);
   return value;
@@ -32,7 +34,8 @@ struct GridFonts {
   explicit GridFonts(gridkit::IGridControl* kit) {
     VARIANT v;
     VariantInit(&v);
-    if (SUCCEEDED(platform::com::InvokeByDispid(kit, gridkit::member::kFont, DISPATCH_PROPERTYGET, nullptr, 0, &v)) &&
+    if (SUCCEEDED(platform::com::InvokeByDispid(kit, gridkit::member::kFont, DISPATCH_PROPERTYGET, nullptr, 0,
+                                                &v)) &&
         v.vt == VT_DISPATCH && v.pdispVal)
       v.pdispVal->QueryInterface(IFont::kIid, reinterpret_cast<void**>(&normal));
     VariantClear(&v);
@@ -70,7 +73,8 @@ int ColumnFloor(FlexGrid::IFlexGrid& grid, int column) {
       HGDIOBJ previous = ::SelectObject(dc, fonts.Handle(isBold));
       if (!old) old = previous;
       SIZE extent{};
-      if (::GetTextExtentPoint32W(dc, word.c_str(), static_cast<int>(word.size()), &extent)) it->second = extent.cx;
+      if (::GetTextExtentPoint32W(dc, word.c_str(), static_cast<int>(word.size()), &extent))
+        it->second = extent.cx;
     }
     return it->second;
   };
@@ -80,9 +84,11 @@ int ColumnFloor(FlexGrid::IFlexGrid& grid, int column) {
   for (int row = 0; row < grid.GetRows(); ++row) {
     if (grid.GetRowHidden(row)) continue;
     int lead = kPadding;
-    if (outline && row >= fixedRows) lead += (std::max(0, grid.GetRowOutlineLevel(row)) + outlineLevels) * kOutlineIndent;
+    if (outline && row >= fixedRows)
+      lead += (std::max(0, grid.GetRowOutlineLevel(row)) + outlineLevels) * kOutlineIndent;
     if (CellLong(kit, gridkit::kCellChecked, row, column) != gridkit::kCheckNone) lead += kCheckBox + kPad;
-    if (auto picture = reinterpret_cast<HBITMAP>(static_cast<std::intptr_t>(CellLong(kit, gridkit::kCellPicture, row, column)))) {
+    if (auto picture = reinterpret_cast<HBITMAP>(
+            static_cast<std::intptr_t>(CellLong(kit, gridkit::kCellPicture, row, column)))) {
       BITMAP info{};
       if (::GetObjectW(picture, sizeof info, &info)) lead += info.bmWidth + kPad;
     }

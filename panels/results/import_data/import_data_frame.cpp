@@ -419,7 +419,8 @@ void CImportDataFromModelFrame::FitDetails() {
   // A scroll bar coming or going resizes the grid, which asks again meanwhile.
   fittingDetails_ = true;
   const int share = details->GetClientWidth() / details->GetCols();
-  for (int c = 0; c < details->GetCols(); ++c) details->SetColWidth(c, std::max(share, ColumnFloor(*details, c)));
+  for (int c = 0; c < details->GetCols(); ++c)
+    details->SetColWidth(c, std::max(share, ColumnFloor(*details, c)));
   details->AutoSize(false, true);
   fittingDetails_ = false;
 }

@@ -262,7 +262,8 @@ TEST(EquationGoalButtons, WrappedButtonsKeepDistinctCellsAndTheirBlocks) {
   }
   // Two blocks a band: the functions go below the numbers and operators.
   const std::vector<ButtonCell> six = ButtonCells(6);
-  EXPECT_EQ(std::make_pair(six[kFirstFunction - kFirstPlainButton].row, six[kFirstFunction - kFirstPlainButton].column),
+  EXPECT_EQ(std::make_pair(six[kFirstFunction - kFirstPlainButton].row,
+                           six[kFirstFunction - kFirstPlainButton].column),
             std::make_pair(4, 0));
   // Two columns: 7 8, then 9 (the rest of the template's first row) before 4.
   const std::vector<ButtonCell> two = ButtonCells(2);

@@ -9,11 +9,11 @@
 #include "panels/host/tabrix_frame.h"
 #include "panels/host/tabrix_module.h"
 #include "panels/host/window_text.h"
-#include "panels/study/study_splitter.h"
 #include "panels/results/equation_goals/eqgoal_texts.h"
 #include "panels/results/equation_goals/equation_goal_frame.h"
 #include "panels/results/equation_goals/equation_goal_toolbar.h"
 #include "panels/results/equation_goals/insert_panes.h"
+#include "panels/study/study_splitter.h"
 #include "platform/host/recording_host.h"
 #include "platform/host/scripted_services.h"
 #include "platform/uitest/uitest.h"
@@ -196,7 +196,8 @@ void ExpectButtonsWhole(CButtonsPanelWnd& buttons) {
     if (!b || !IsWindowVisible(b)) continue;
     RECT r{};
     GetWindowRect(b, &r);
-    EXPECT_TRUE(r.left >= client.left && r.top >= client.top && r.right <= client.right && r.bottom <= client.bottom)
+    EXPECT_TRUE(r.left >= client.left && r.top >= client.top && r.right <= client.right &&
+                r.bottom <= client.bottom)
         << id << " at " << r.left << "," << r.top << "-" << r.right << "," << r.bottom;
     for (const RECT& other : seen) {
       RECT both{};
@@ -224,7 +225,8 @@ TEST_F(EquationGoalPanelTest, InANarrowPaneThePanelGrowsByTheButtonsOverflow) {
   EXPECT_EQ(outer->SavedSize().cx, 240);
   EXPECT_EQ(outer->SavedSize().cy, share + overflow);
   const auto& calls = container->Calls();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "op 10 WindowSizeForClient 240x" + std::to_string(share + overflow)),
+  EXPECT_NE(std::find(calls.begin(), calls.end(),
+                      "op 10 WindowSizeForClient 240x" + std::to_string(share + overflow)),
             calls.end());
   // The host gives the height: its task pane and the panel's site follow its window.
   container->SetTaskPaneWidth(240);

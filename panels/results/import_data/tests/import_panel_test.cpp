@@ -95,8 +95,8 @@ int TextPixels(FlexGrid::IFlexGrid& grid, const std::wstring& text) {
   VARIANT v;
   VariantInit(&v);
   IFont* font = nullptr;
-  if (SUCCEEDED(platform::com::InvokeByDispid(grid.GetGrid(), gridkit::member::kFont, DISPATCH_PROPERTYGET, nullptr, 0,
-                                              &v)) &&
+  if (SUCCEEDED(platform::com::InvokeByDispid(grid.GetGrid(), gridkit::member::kFont, DISPATCH_PROPERTYGET,
+                                              nullptr, 0, &v)) &&
       v.vt == VT_DISPATCH && v.pdispVal)
     v.pdispVal->QueryInterface(IFont::kIid, reinterpret_cast<void**>(&font));
   VariantClear(&v);
@@ -140,9 +140,13 @@ TEST_F(ImportPanelTest, InANarrowPaneNoWordIsCutAndTheTreeScrollsSideways) {
     const wchar_t* word;
     int levels;  // outline levels before the text, the bar's own included
   } words[] = {
-      {L"enclosure", 0, L"enclosure", 1}, {L"Rotor", 0, L"Rotor", 3},          {L"Heat sink", 0, L"sink", 2},
-      {L"Housing", material, L"Aluminium", 0}, {L"Rotor", material, L"Polycarbonate", 0},
-      {L"Board", pcb, L"layers", 0},        {L"Rotor", messages, L"engineering", 0},
+      {L"enclosure", 0, L"enclosure", 1},
+      {L"Rotor", 0, L"Rotor", 3},
+      {L"Heat sink", 0, L"sink", 2},
+      {L"Housing", material, L"Aluminium", 0},
+      {L"Rotor", material, L"Polycarbonate", 0},
+      {L"Board", pcb, L"layers", 0},
+      {L"Rotor", messages, L"engineering", 0},
   };
   for (const auto& c : words) {
     const int r = RowOf(c.row);
@@ -164,7 +168,8 @@ TEST_F(ImportPanelTest, InANarrowPaneNoWordIsCutAndTheTreeScrollsSideways) {
   const POINT arrow{window.left + (parts.arrow2.left + parts.arrow2.right) / 2,
                     window.top + (parts.arrow2.top + parts.arrow2.bottom) / 2};
   RECT cell{};
-  for (int i = 0; i < 10 && Tree().GetCellRect(2, messages, cell) && cell.right > client.right; ++i) Input::Click(arrow);
+  for (int i = 0; i < 10 && Tree().GetCellRect(2, messages, cell) && cell.right > client.right; ++i)
+    Input::Click(arrow);
   ASSERT_TRUE(Tree().GetCellRect(2, messages, cell));
   EXPECT_LE(cell.right, client.right);
   EXPECT_GE(cell.left, 0);
