@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <numeric>
+#include <tuple>
 
 #include "panels/host/window_text.h"
 #include "panels/results/equation_goals/eqgoal_texts.h"
@@ -32,8 +33,9 @@ const int kPlaces[][2] = {
     {1, 8}, {2, 6}, {2, 7}, {2, 8}, {3, 7}};                         // abs min max asin acos
 
 // The template's grid in dialog units: margin, the step from one button to the next, a
-// button's size, the check box's height; and the blocks of three columns it is made of.
-constexpr int kMargin = 2, kStepX = 29, kStepY = 15, kButtonCx = 28, kButtonCy = 13, kCheckCy = 11;
+// button's size, the check box's height and the width of its box with the gap before its
+// caption; and the blocks of three columns it is made of.
+constexpr int kMargin = 2, kStepX = 29, kStepY = 15, kButtonCx = 28, kButtonCy = 13, kCheckCy = 11, kCheckBoxCx = 14;
 constexpr int kTemplateColumns = 9, kBlockColumns = 3, kBlockRows = 4;
 constexpr int kButtonCount = static_cast<int>(std::size(kPlaces));
 static_assert(kButtonCount == kLastFunction2 - kFirstPlainButton + 1);
@@ -158,7 +160,7 @@ bool CButtonsPanelWnd::Create(mfc::CWnd* parent, CExpressionEditorWnd* editor,
 void CButtonsPanelWnd::Relayout() {
   if (!m_hWnd || layingOut_) return;
   layingOut_ = true;
-  RECT grid{kMargin, kMargin, kStepX, kStepY}, size{kButtonCx, kButtonCy, kCheckCy, 14};
+  RECT grid{kMargin, kMargin, kStepX, kStepY}, size{kButtonCx, kButtonCy, kCheckCy, kCheckBoxCx};
   ::MapDialogRect(m_hWnd, &grid);
   ::MapDialogRect(m_hWnd, &size);
   const int marginX = grid.left, marginY = grid.top, stepX = grid.right, stepY = grid.bottom;
