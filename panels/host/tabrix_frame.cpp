@@ -174,6 +174,12 @@ void CTabrixFrame::LayoutChildren(bool flag) {
   }
 }
 
+void CTabrixFrame::AddToSavedHeight(int pixels) {
+  if (heightAdded_ || pixels <= 0) return;
+  heightAdded_ = true;
+  savedSize_.cy += pixels;
+}
+
 SIZE CTabrixFrame::GetCollapsedSize() {
   SIZE size{0, 0};
   if (panels_.toolbar) panels_.toolbar->GetRequiredSize(size);

@@ -85,6 +85,10 @@ class CTabrixFrame : public mfc::CFrameWnd {
 
   bool PanelsShown() const { return maximised_; }
   SIZE SavedSize() const { return savedSize_; }
+  /// A panel whose content reaches below its share adds the missing height to the remembered
+  /// size, once, from its initial update; the control then asks the host for the taller
+  /// window. Later calls and heights not above zero change nothing.
+  void AddToSavedHeight(int pixels);
   int StripHeight() const { return stripHeight_; }
   CTabrixsFrame* Stack() const { return stack_; }
   CTabrixCtrl* Control() const { return control_; }
@@ -112,6 +116,7 @@ class CTabrixFrame : public mfc::CFrameWnd {
   PanelRecord panels_;
   boost::shared_ptr<IBottomBar> bottomBar_;
   SIZE savedSize_{0, 0};
+  bool heightAdded_ = false;
   int stripHeight_ = 0;
   bool maximised_ = true;
   bool timerRunning_ = false;

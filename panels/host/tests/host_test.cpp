@@ -209,6 +209,49 @@ TEST_F(TabrixHost, CollapseAndRestore) {
   EXPECT_EQ(container->Calls()[1], "op 10 WindowSizeForClient 320x400");
 }
 
+// A panel whose content needs more height than its share asks for it in its initial update
+// (twice here: only the first counts).
+class TallFrame : public CEmptyPanelFrame {
+ public:
+  explicit TallFrame(int extra) : CEmptyPanelFrame(L"tall"), extra_(extra) {}
+  void UpdateContent() override {
+    CEmptyPanelFrame::UpdateContent();
+    Owner()->AddToSavedHeight(extra_);
+    Owner()->AddToSavedHeight(extra_);
+  }
+
+ private:
+  int extra_;
+};
+
+// The added height is asked of the host when the control sizes its window, and stays in the
+// remembered size once the host has given it; nothing is added for a height not above zero.
+TEST_F(TabrixHost, APanelAddsToTheRememberedHeightOnceInItsInitialUpdate) {
+  for (const int extra : {70, 0, -30}) {
+    tabrix::RegisterPanelEntry(11, [&](tabrix::PanelBuild& b) {
+      b.record.toolbar.reset(new CMVToolBarEx(0x7));
+      b.record.frames.push_back(new TallFrame(extra));
+    });
+    const std::u16string name = u"tall" + platform::ToUtf16(std::to_wstring(extra + 100));
+    container->ClearCalls();
+    CTabrixCtrl* control = Open(name.c_str(), MakeHostObject<IZNQXYPlot>());
+    tabrix::RegisterPanelEntry(11, {});
+    ASSERT_NE(control, nullptr);
+    // The frame starts at a quarter of the 800-pixel view: 200 pixels.
+    const int height = 200 + std::max(extra, 0);
+    const SIZE saved = control->Frame()->SavedSize();
+    EXPECT_EQ(saved.cy, height) << extra;
+    EXPECT_EQ(
+        CountCalls("op 10 WindowSizeForClient " + std::to_string(saved.cx) + "x" + std::to_string(height)), 1)
+        << extra;
+    // The host gives the control that size; the layout that follows keeps it.
+    control->MoveWindow(0, 0, saved.cx, height, TRUE);
+    ui::test::Pump();
+    EXPECT_EQ(control->Frame()->SavedSize().cy, height) << extra;
+    EXPECT_EQ(FrameHeight(control), height) << extra;
+  }
+}
+
 // A panel that closes its control while a command is routed stops the routing.
 class ClosingFrame : public CEmptyPanelFrame {
  public:

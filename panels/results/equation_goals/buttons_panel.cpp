@@ -1,5 +1,10 @@
 #include "panels/results/equation_goals/buttons_panel.h"
 
+#include <algorithm>
+#include <iterator>
+#include <numeric>
+#include <tuple>
+
 #include "panels/host/window_text.h"
 #include "panels/results/equation_goals/eqgoal_texts.h"
 #include "panels/results/equation_goals/expression_editor.h"
@@ -27,6 +32,14 @@ const int kPlaces[][2] = {
     {2, 4}, {2, 5}, {3, 4}, {3, 3}, {3, 5}, {3, 6},                  // e pi g sqrt R sigma
     {1, 8}, {2, 6}, {2, 7}, {2, 8}, {3, 7}};                         // abs min max asin acos
 
+// The template's grid in dialog units: margin, the step from one button to the next, a
+// button's size, the check box's height and the width of its box with the gap before its
+// caption; and the blocks of three columns it is made of.
+constexpr int kMargin = 2, kStepX = 29, kStepY = 15, kButtonCx = 28, kButtonCy = 13, kCheckCy = 11, kCheckBoxCx = 14;
+constexpr int kTemplateColumns = 9, kBlockColumns = 3, kBlockRows = 4;
+constexpr int kButtonCount = static_cast<int>(std::size(kPlaces));
+static_assert(kButtonCount == kLastFunction2 - kFirstPlainButton + 1);
+
 platform::resources::DialogTemplate ButtonsTemplate() {
   platform::resources::DialogTemplate t;
   t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
@@ -41,10 +54,10 @@ platform::resources::DialogTemplate ButtonsTemplate() {
     c.id = id;
     c.cls = L"Button";
     c.text = kCaptions[index];
-    c.x = 2 + kPlaces[index][1] * 29;
-    c.y = 2 + kPlaces[index][0] * 15;
-    c.cx = 28;
-    c.cy = 13;
+    c.x = kMargin + kPlaces[index][1] * kStepX;
+    c.y = kMargin + kPlaces[index][0] * kStepY;
+    c.cx = kButtonCx;
+    c.cy = kButtonCy;
     c.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
     t.controls.push_back(c);
   }
@@ -52,10 +65,10 @@ platform::resources::DialogTemplate ButtonsTemplate() {
   check.id = kOptionCheck;
   check.cls = L"Button";
   check.text = L"Use to stop the calculation";
-  check.x = 2;
-  check.y = 2 + 4 * 15;
+  check.x = kMargin;
+  check.y = kMargin + kBlockRows * kStepY;
   check.cx = 196;
-  check.cy = 11;
+  check.cy = kCheckCy;
   check.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
   t.controls.push_back(check);
   return t;
@@ -68,6 +81,35 @@ std::wstring Format(const wchar_t* format, double value) {
 }
 
 }  // namespace
+
+std::vector<ButtonCell> ButtonCells(int columns) {
+  std::vector<ButtonCell> cells(kButtonCount);
+  if (columns >= kTemplateColumns) {
+    for (int i = 0; i < kButtonCount; ++i)
+      cells[static_cast<std::size_t>(i)] = {kPlaces[i][0], kPlaces[i][1]};
+    return cells;
+  }
+  if (columns >= kBlockColumns) {
+    const int perBand = columns / kBlockColumns;
+    for (int i = 0; i < kButtonCount; ++i) {
+      const int block = kPlaces[i][1] / kBlockColumns;
+      cells[static_cast<std::size_t>(i)] = {block / perBand * kBlockRows + kPlaces[i][0],
+                                            block % perBand * kBlockColumns + kPlaces[i][1] % kBlockColumns};
+    }
+    return cells;
+  }
+  // Too narrow for a block: block by block, row by row.
+  std::vector<int> order(static_cast<std::size_t>(kButtonCount));
+  std::iota(order.begin(), order.end(), 0);
+  auto key = [](int i) {
+    return std::make_tuple(kPlaces[i][1] / kBlockColumns, kPlaces[i][0], kPlaces[i][1] % kBlockColumns);
+  };
+  std::sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
+  columns = std::max(1, columns);
+  for (int k = 0; k < kButtonCount; ++k)
+    cells[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])] = {k / columns, k % columns};
+  return cells;
+}
 
 std::wstring ConstantTooltip(int id, const boost::shared_ptr<IZNQUIUnitsConverter>& units) {
   if (!units) return {};
@@ -111,7 +153,120 @@ bool CButtonsPanelWnd::Create(mfc::CWnd* parent, CExpressionEditorWnd* editor,
   editor_ = editor;
   if (!showOptionalButton)
     if (HWND optional = ::GetDlgItem(m_hWnd, kOptionalButton)) ::ShowWindow(optional, SW_HIDE);
+  Relayout();
   return true;
+}
+
+void CButtonsPanelWnd::Relayout() {
+  if (!m_hWnd || layingOut_) return;
+  layingOut_ = true;
+  RECT grid{kMargin, kMargin, kStepX, kStepY}, size{kButtonCx, kButtonCy, kCheckCy, kCheckBoxCx};
+  ::MapDialogRect(m_hWnd, &grid);
+  ::MapDialogRect(m_hWnd, &size);
+  const int marginX = grid.left, marginY = grid.top, stepX = grid.right, stepY = grid.bottom;
+  const int buttonCx = size.left, buttonCy = size.top, checkCy = size.right, checkBox = size.bottom;
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  const int bar = ::GetSystemMetrics(SM_CXVSCROLL);
+  const bool barShown = (::GetWindowLongW(m_hWnd, GWL_STYLE) & WS_VSCROLL) != 0;
+  const int fullWidth = client.right + (barShown ? bar : 0);
+  auto columnsFor = [&](int width) { return std::max(1, (width - 2 * marginX + stepX - buttonCx) / stepX); };
+  std::vector<ButtonCell> cells;
+  int rows = 0;
+  auto heightFor = [&](int columns) {
+    cells = ButtonCells(columns);
+    rows = 0;
+    for (const ButtonCell& c : cells) rows = std::max(rows, c.row + 1);
+    return marginY + rows * stepY + checkCy + marginY;
+  };
+  int height = heightFor(columnsFor(fullWidth));
+  // Buttons that do not fit the height scroll; the bar takes its width from them.
+  const bool needBar = height > client.bottom;
+  if (needBar) height = heightFor(columnsFor(fullWidth - bar));
+  contentHeight_ = height;
+  if (needBar != barShown) ::ShowScrollBar(m_hWnd, SB_VERT, needBar);
+  ::GetClientRect(m_hWnd, &client);
+  scroll_ = needBar ? std::clamp(scroll_, 0, std::max(0, height - static_cast<int>(client.bottom))) : 0;
+  if (needBar) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMin = 0;
+    info.nMax = height - 1;
+    info.nPage = static_cast<UINT>(std::max(0, static_cast<int>(client.bottom)));
+    info.nPos = scroll_;
+    ::SetScrollInfo(m_hWnd, SB_VERT, &info, TRUE);
+  }
+  for (int i = 0; i < kButtonCount; ++i) {
+    const ButtonCell& c = cells[static_cast<std::size_t>(i)];
+    if (HWND button = ::GetDlgItem(m_hWnd, kFirstPlainButton + i))
+      ::MoveWindow(button, marginX + c.column * stepX, marginY + c.row * stepY - scroll_, buttonCx, buttonCy,
+                   TRUE);
+  }
+  if (HWND box = ::GetDlgItem(m_hWnd, kOptionCheck)) {
+    // As wide as its caption needs: the caption is drawn on one line.
+    const RECT caption = MeasureWindowText(mfc::CWnd::FromHandle(box));
+    const int extentCx = static_cast<int>(caption.right - caption.left);
+    ::MoveWindow(box, marginX, marginY + rows * stepY - scroll_, extentCx + checkBox, checkCy, TRUE);
+  }
+  layingOut_ = false;
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CButtonsPanelWnd::ScrollTo(int position) {
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  position = std::clamp(position, 0, std::max(0, contentHeight_ - static_cast<int>(client.bottom)));
+  if (position == scroll_) return;
+  scroll_ = position;
+  Relayout();
+}
+
+LRESULT CButtonsPanelWnd::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_SIZE) {
+    const LRESULT result = mfc::CDialog::WindowProc(msg, wp, lp);
+    Relayout();
+    return result;
+  }
+  if (msg == WM_VSCROLL || msg == WM_MOUSEWHEEL) {
+    RECT line{0, 0, 0, kStepY}, client{};
+    ::MapDialogRect(m_hWnd, &line);
+    ::GetClientRect(m_hWnd, &client);
+    int next = scroll_;
+    if (msg == WM_MOUSEWHEEL) {
+      next -= GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA * line.bottom;
+    } else {
+      switch (LOWORD(wp)) {
+        case SB_LINEUP:
+          next -= line.bottom;
+          break;
+        case SB_LINEDOWN:
+          next += line.bottom;
+          break;
+        case SB_PAGEUP:
+          next -= client.bottom;
+          break;
+        case SB_PAGEDOWN:
+          next += client.bottom;
+          break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+          next = static_cast<short>(HIWORD(wp));
+          break;
+        case SB_TOP:
+          next = 0;
+          break;
+        case SB_BOTTOM:
+          next = contentHeight_;
+          break;
+        default:
+          break;
+      }
+    }
+    ScrollTo(next);
+    return 0;
+  }
+  return mfc::CDialog::WindowProc(msg, wp, lp);
 }
 
 void CButtonsPanelWnd::DoDataExchange(mfc::CDataExchange* dx) {

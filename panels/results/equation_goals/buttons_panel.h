@@ -36,6 +36,16 @@ enum ButtonsPanelIds : int {
   kOptionCheck = 41264,
 };
 
+/// Where a button sits (row, column of its cell) when the panel has room for `columns` button
+/// columns, in id order from the first plain button: the template's three blocks of three
+/// columns (numbers, operators and constants, functions) side by side while they fit, else
+/// stacked; below three columns the buttons follow one another in reading order.
+struct ButtonCell {
+  int row;
+  int column;
+};
+std::vector<ButtonCell> ButtonCells(int columns);
+
 /// The tooltip text of a constant's button (ids 41254, 41255, 41257, 41258) for its value in
 /// the converter's unit system; empty when the constant has no valid value.
 std::wstring ConstantTooltip(int id, const boost::shared_ptr<IZNQUIUnitsConverter>& units);
@@ -50,11 +60,16 @@ class CButtonsPanelWnd : public mfc::CDialog {
   void SetCheck(bool state);
   int GetOverflowHeight();
   virtual void OnButton(UINT id);
+  /// Lays the buttons out for the panel's width (see ButtonCells), the check box below them,
+  /// with a vertical scroll bar while they do not fit the panel's height.
+  void Relayout();
+  int ScrollPosition() const { return scroll_; }
   const std::vector<boost::shared_ptr<Tooltip>>& Tooltips() const { return tooltips_; }
 
  protected:
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wp, LPARAM lp) override;
+  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
   void DoDataExchange(mfc::CDataExchange* dx) override;
 
  private:
@@ -63,6 +78,11 @@ class CButtonsPanelWnd : public mfc::CDialog {
   std::vector<boost::shared_ptr<Tooltip>> tooltips_;
   mfc::CButton check_, pi_, sigma_, sqrt_;
   mfc::CFont symbolFont_;
+  int scroll_ = 0;
+  int contentHeight_ = 0;
+  bool layingOut_ = false;
+
+  void ScrollTo(int position);
 };
 
 }  // namespace equation_goal_panel

@@ -131,8 +131,10 @@ void CEquationGoalFrame::UpdateContent() {
       connections_.emplace_back(
           events->Connect([this](const boost::shared_ptr<IZNQUnknown>& object, bool& flag) { OnHostSelection(object, flag); }));
   LoadGoalFromHost();
-  // A buttons panel taller than its pane would need a taller panel; the template is laid out to
-  // fit the panel's share of the view, so nothing reaches below it.
+  // Buttons wrapped at a narrow width may reach below the panel's share of the view: the panel
+  // asks for the missing height.
+  if (const int overflow = buttons_.GetOverflowHeight(); overflow > 0 && Owner())
+    Owner()->AddToSavedHeight(overflow);
 }
 
 ReferenceTokens::Context CEquationGoalFrame::TokenContext() {
@@ -281,8 +283,10 @@ void CEquationGoalFrame::KeepFlyoutBeside() {
   RECT client{};
   GetClientRect(&client);
   const int width = GetFlyoutPaneWidth();
-  if (client.right > 0 && (width > client.right * 2 / 5 || width < 160))
-    SetFlyoutPaneWidth(std::clamp(client.right / 3, std::min(160, client.right / 2), client.right * 2 / 5));
+  // At most two fifths of the panel, at least 160 pixels where that leaves room.
+  const int widest = client.right * 2 / 5, narrowest = std::min(160, widest);
+  if (client.right > 0 && (width > widest || width < narrowest))
+    SetFlyoutPaneWidth(std::clamp(client.right / 3, narrowest, widest));
 }
 
 void CEquationGoalFrame::ShowFlyoutPane(bool show) {

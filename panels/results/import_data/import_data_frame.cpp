@@ -1,5 +1,6 @@
 #include "panels/results/import_data/import_data_frame.h"
 #include "panels/results/import_data/grid_access.h"
+#include "panels/results/import_data/grid_fit.h"
 
 #include <algorithm>
 
@@ -149,6 +150,11 @@ void CImportDataFromModelFrame::UpdateContent() {
     details->SetFixedRows(0);
     details->SetEditable(gridkit::kEditNone);
     details->SetColumnsLayout(1);
+    // The panel keeps the equal shares itself (FitDetails): it widens a column that would cut a
+    // word and lets the grid scroll sideways, which the grid's own fitting does not.
+    details->SetColumnsLayout(0);
+    PutMember(details, gridkit::member::kWordWrap, 1);
+    details->SetResizeHandler([this] { FitDetails(); });
     ResetDetails();
   }
   // Shown already: no message may come to start the scan, so it is started here.
@@ -401,12 +407,22 @@ void CImportDataFromModelFrame::ShowDetails(bool selectInHost) {
     PutMember(details, gridkit::member::kFrozenRows, details->GetRows());
     for (const auto& record : records) AddDetailRow(record, 0, kind);
   }
-  const int half = details->GetClientWidth() / 2;
-  details->SetColWidth(0, half);
-  details->SetColWidth(1, half);
   details->SetMergeRow(1, true);
   details->SetMergeCells(gridkit::kMergeFree);
   details->SetExtendLastCol(true);
+  FitDetails();
+}
+
+void CImportDataFromModelFrame::FitDetails() {
+  FlexGrid::IFlexGrid* details = Details();
+  if (!details || fittingDetails_ || details->GetCols() < 1) return;
+  // A scroll bar coming or going resizes the grid, which asks again meanwhile.
+  fittingDetails_ = true;
+  const int share = details->GetClientWidth() / details->GetCols();
+  for (int c = 0; c < details->GetCols(); ++c)
+    details->SetColWidth(c, std::max(share, ColumnFloor(*details, c)));
+  details->AutoSize(false, true);
+  fittingDetails_ = false;
 }
 
 void CImportDataFromModelFrame::AddDetailRow(const ImportDataRecord& record, int level, int kind) {
@@ -457,6 +473,7 @@ void CImportDataFromModelFrame::ResetDetails() {
   details->SetTextMatrix(0, 0, Text(41053).c_str());
   details->SetTextMatrix(1, 0, Text(32512).c_str());
   details->SetCellProperty(gridkit::kCellForeColor, 1, 0, 1, 0, static_cast<int>(kNormalText));
+  FitDetails();
 }
 
 void CImportDataFromModelFrame::OnMouseMove(float, float) {
@@ -510,12 +527,13 @@ void CImportDataFromModelFrame::UpdateColumnWidths() {
     for (int kind = 0; kind < 3; ++kind) count -= toolbar_->Included(kind) ? 0 : 1;
   if (count <= 1) return;
   const int w = tree->GetClientWidth();
-  tree->SetColWidth(0, w / 3);
+  // A share too narrow for a column's longest word gives way to it; the grid then scrolls.
+  tree->SetColWidth(0, std::max(w / 3, ColumnFloor(*tree, 0)));
   const int d = 2 * w / (3 * count - 3);
   for (int c = 1; c < tree->GetCols(); ++c) {
     const int kind = GetColumnKind(c);
     const bool hidden = kind != import_kind::kNone && toolbar_->HasInclusion(kind) && !toolbar_->Included(kind);
-    tree->SetColWidth(c, hidden ? 0 : d);
+    tree->SetColWidth(c, hidden ? 0 : std::max(d, ColumnFloor(*tree, c)));
   }
 }
 

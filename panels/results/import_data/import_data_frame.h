@@ -67,6 +67,9 @@ class CImportDataFromModelFrame : public CMV2ParametrizedGridFrame<CMVFlexGrid> 
   void ResetDetails();
   void AddMessagesColumn();
   void UpdateColumnWidths();
+  /// The details' columns share the grid's width, each widened to show its words whole; the
+  /// rows fit their wrapped texts.
+  void FitDetails();
   void DisableCommands();
   void EnableKindCommands();
   void SetProgress(double fraction);
@@ -134,6 +137,7 @@ class CImportDataFromModelFrame : public CMV2ParametrizedGridFrame<CMVFlexGrid> 
   std::list<PreviousRow> previous_;
   std::wstring statusText_;
   int laidOutWidth_ = -1;
+  bool fittingDetails_ = false;
   bool stop_ = false;  ///< the stop request when there is no progress strip
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

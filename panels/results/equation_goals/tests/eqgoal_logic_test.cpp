@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <random>
+#include <set>
 
 #include <boost/make_shared.hpp>
 
@@ -233,6 +234,42 @@ CZNQProjectSettings UserParameter(const wchar_t* name, const wchar_t* component,
   p.SetInt(L"Type", 2);
   p.SetDoubleValue(L"Value", 1.5);
   return p;
+}
+
+// At every width the buttons take distinct cells inside the columns there are; from three
+// columns on each block of three template columns keeps its shape, from nine the template
+// stands as it is, and below three the buttons follow the blocks in reading order.
+TEST(EquationGoalButtons, WrappedButtonsKeepDistinctCellsAndTheirBlocks) {
+  const std::vector<ButtonCell> full = ButtonCells(9);
+  ASSERT_EQ(full.size(), static_cast<std::size_t>(kLastFunction2 - kFirstPlainButton + 1));
+  for (int columns = 1; columns <= 12; ++columns) {
+    const std::vector<ButtonCell> cells = ButtonCells(columns);
+    ASSERT_EQ(cells.size(), full.size());
+    std::set<std::pair<int, int>> used;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      EXPECT_GE(cells[i].column, 0);
+      EXPECT_LT(cells[i].column, std::min(columns, 9)) << columns << " " << i;
+      EXPECT_TRUE(used.emplace(cells[i].row, cells[i].column).second) << columns << " " << i;
+      for (std::size_t j = 0; columns >= 3 && j < i; ++j) {
+        if (full[i].column / 3 != full[j].column / 3) continue;
+        EXPECT_EQ(cells[i].row - cells[j].row, full[i].row - full[j].row) << columns << " " << i << " " << j;
+        EXPECT_EQ(cells[i].column - cells[j].column, full[i].column - full[j].column) << columns << " " << i;
+      }
+      if (columns >= 9) {
+        EXPECT_EQ(std::make_pair(cells[i].row, cells[i].column), std::make_pair(full[i].row, full[i].column));
+      }
+    }
+  }
+  // Two blocks a band: the functions go below the numbers and operators.
+  const std::vector<ButtonCell> six = ButtonCells(6);
+  EXPECT_EQ(std::make_pair(six[kFirstFunction - kFirstPlainButton].row,
+                           six[kFirstFunction - kFirstPlainButton].column),
+            std::make_pair(4, 0));
+  // Two columns: 7 8, then 9 (the rest of the template's first row) before 4.
+  const std::vector<ButtonCell> two = ButtonCells(2);
+  EXPECT_EQ(std::make_pair(two[1].row, two[1].column), std::make_pair(0, 1));
+  EXPECT_EQ(std::make_pair(two[2].row, two[2].column), std::make_pair(1, 0));
+  EXPECT_EQ(std::make_pair(two[6].row, two[6].column), std::make_pair(1, 1));
 }
 
 TEST(EquationGoalDataFiles, ParameterRowsGroupComponentsAndSkipWhatCannotBeReferenced) {

@@ -8,11 +8,12 @@
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
 #include "panels/host/tabrix_module.h"
-#include "panels/study/study_splitter.h"
+#include "panels/host/window_text.h"
 #include "panels/results/equation_goals/eqgoal_texts.h"
 #include "panels/results/equation_goals/equation_goal_frame.h"
 #include "panels/results/equation_goals/equation_goal_toolbar.h"
 #include "panels/results/equation_goals/insert_panes.h"
+#include "panels/study/study_splitter.h"
 #include "platform/host/recording_host.h"
 #include "platform/host/scripted_services.h"
 #include "platform/uitest/uitest.h"
@@ -66,6 +67,15 @@ class EquationGoalPanelTest : public ui::test::Desktop {
     ui::test::Desktop::TearDown();
   }
   CEquationGoalFrame* Open(const std::wstring& edited = L"") {
+    if (!Make(edited)) return nullptr;
+    // The host's window as large as the panel, so that every part of it can be clicked.
+    MoveWindow(GetAncestor(frame->m_hWnd, GA_ROOT), 0, 0, 1024, 800, TRUE);
+    ui::test::Pump();
+    return frame;
+  }
+  /// Makes the panel in its site as the host asks for it, and nothing more: no message is
+  /// handled yet.
+  CEquationGoalFrame* Make(const std::wstring& edited = L"") {
     std::string error;
     auto made = standin::MakeEquationGoalSetup(Heatsink(), store, edited, error);
     EXPECT_TRUE(made) << error;
@@ -84,9 +94,6 @@ class EquationGoalPanelTest : public ui::test::Desktop {
     if (!control || !control->Frame() || control->Frame()->GetPanels().frames.empty()) return nullptr;
     frame = dynamic_cast<CEquationGoalFrame*>(control->Frame()->GetPanels().frames[0]);
     toolbar = frame ? frame->Toolbar() : nullptr;
-    // The host's window as large as the panel, so that every part of it can be clicked.
-    if (frame) MoveWindow(GetAncestor(frame->m_hWnd, GA_ROOT), 0, 0, 1024, 800, TRUE);
-    ui::test::Pump();
     return frame;
   }
   void Close() {
@@ -174,6 +181,88 @@ TEST_F(EquationGoalPanelTest, ButtonsInsertTheirTextAndPlaceTheCaret) {
   ui::test::Advance(20);
   EXPECT_EQ(Text(), L"sin(7sqrt)");
   EXPECT_EQ(frame->Buttons().Tooltips().size(), 4u);
+}
+
+// Every shown button and the check box of the buttons panel lie inside the panel's client
+// area, apart from one another, each wide enough for its caption.
+void ExpectButtonsWhole(CButtonsPanelWnd& buttons) {
+  HWND panel = buttons.m_hWnd;
+  RECT client{};
+  GetClientRect(panel, &client);
+  MapWindowPoints(panel, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  std::vector<RECT> seen;
+  for (int id = kFirstPlainButton; id <= kOptionCheck; ++id) {
+    HWND b = GetDlgItem(panel, id);
+    if (!b || !IsWindowVisible(b)) continue;
+    RECT r{};
+    GetWindowRect(b, &r);
+    EXPECT_TRUE(r.left >= client.left && r.top >= client.top && r.right <= client.right &&
+                r.bottom <= client.bottom)
+        << id << " at " << r.left << "," << r.top << "-" << r.right << "," << r.bottom;
+    for (const RECT& other : seen) {
+      RECT both{};
+      EXPECT_FALSE(IntersectRect(&both, &r, &other)) << id;
+    }
+    const RECT caption = MeasureWindowText(mfc::CWnd::FromHandle(b));
+    EXPECT_LT(caption.right - caption.left, r.right - r.left - (id == kOptionCheck ? 13 : 0)) << id;
+    seen.push_back(r);
+  }
+  EXPECT_GE(seen.size(), static_cast<std::size_t>(kLastFunction2 - kFirstPlainButton + 1));
+}
+
+// In a narrow task pane the buttons wrap into more rows than the panel's share of the view
+// holds: the panel adds the missing height to the remembered size in its initial update, the
+// host is asked for it, and once the host has given it the buttons are whole.
+TEST_F(EquationGoalPanelTest, InANarrowPaneThePanelGrowsByTheButtonsOverflow) {
+  container->SetTaskPaneWidth(240);
+  ASSERT_TRUE(Make());
+  CTabrixFrame* outer = control->Frame();
+  RECT view{};
+  GetWindowRect(container->ViewArea(), &view);
+  const int share = static_cast<int>((view.bottom - view.top) * 0.27);
+  const int overflow = frame->Buttons().GetOverflowHeight();
+  ASSERT_GT(overflow, 0) << "the wrapped buttons reach below the panel's share of the view";
+  EXPECT_EQ(outer->SavedSize().cx, 240);
+  EXPECT_EQ(outer->SavedSize().cy, share + overflow);
+  const auto& calls = container->Calls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(),
+                      "op 10 WindowSizeForClient 240x" + std::to_string(share + overflow)),
+            calls.end());
+  // The host gives the height: its task pane and the panel's site follow its window.
+  container->SetTaskPaneWidth(240);
+  ui::test::Pump();
+  EXPECT_GE(outer->SavedSize().cy, share + overflow) << "the layout keeps the height the host gave";
+  EXPECT_LE(frame->Buttons().GetOverflowHeight(), 0);
+  EXPECT_EQ(GetWindowLongW(frame->Buttons().m_hWnd, GWL_STYLE) & WS_VSCROLL, 0);
+  ExpectButtonsWhole(frame->Buttons());
+}
+
+// A panel the host keeps lower than its buttons need scrolls them: clicks on the scroll bar's
+// down arrow bring the check box into view, and a click then checks it.
+TEST_F(EquationGoalPanelTest, AShortPanelScrollsItsButtonsIntoView) {
+  ASSERT_TRUE(Open());
+  MoveWindow(container->HostWindow(), 0, 0, 1024, 260, TRUE);
+  container->SetTaskPaneWidth(240);
+  ui::test::Pump();
+  HWND panel = frame->Buttons().m_hWnd;
+  ASSERT_NE(GetWindowLongW(panel, GWL_STYLE) & WS_VSCROLL, 0);
+  RECT client{}, window{}, box{};
+  GetClientRect(panel, &client);
+  MapWindowPoints(panel, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  GetWindowRect(panel, &window);
+  HWND check = GetDlgItem(panel, kOptionCheck);
+  GetWindowRect(check, &box);
+  EXPECT_GT(box.bottom, client.bottom);
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  for (int i = 0; i < 30 && box.bottom > client.bottom; ++i) {
+    Input::Click(POINT{window.right - bar / 2, window.bottom - bar / 2});
+    GetWindowRect(check, &box);
+  }
+  EXPECT_LE(box.bottom, client.bottom);
+  EXPECT_GT(frame->Buttons().ScrollPosition(), 0);
+  EXPECT_FALSE(frame->Buttons().GetCheck());
+  ClickWindow(check);
+  EXPECT_TRUE(frame->Buttons().GetCheck());
 }
 
 TEST_F(EquationGoalPanelTest, TypingKeepsItsOwnUndoHistory) {

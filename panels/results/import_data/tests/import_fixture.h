@@ -32,8 +32,9 @@ class ImportPanelTest : public ui::test::Desktop {
     ui::test::Desktop::TearDown();
   }
 
-  /// Opens the panel over the plan's model; the first scan runs once the panel shows.
-  void Open(const standin::ImportModelPlan& plan) {
+  /// Opens the panel over the plan's model in a task pane that wide; the first scan runs once
+  /// the panel shows.
+  void Open(const standin::ImportModelPlan& plan, int paneWidth = 1100) {
     Close();
     core = standin::MakeImportDataHost(plan);
     container = boost::shared_ptr<host::RecordingContainer>(new host::RecordingContainer);
@@ -53,10 +54,10 @@ class ImportPanelTest : public ui::test::Desktop {
     if (HWND pane = container->TaskPane()) {
       RECT c{};
       GetClientRect(container->HostWindow(), &c);
-      MoveWindow(pane, c.right - 1100, 0, 1100, c.bottom, TRUE);
+      MoveWindow(pane, c.right - paneWidth, 0, paneWidth, c.bottom, TRUE);
       if (HWND site = GetWindow(pane, GW_CHILD)) {
-        MoveWindow(site, 0, 0, 1100, c.bottom, TRUE);
-        if (HWND window = GetWindow(site, GW_CHILD)) MoveWindow(window, 0, 0, 1100, c.bottom, TRUE);
+        MoveWindow(site, 0, 0, paneWidth, c.bottom, TRUE);
+        if (HWND window = GetWindow(site, GW_CHILD)) MoveWindow(window, 0, 0, paneWidth, c.bottom, TRUE);
       }
     }
     MoveWindow(container->HostWindow(), 0, 0, 1281, 800, TRUE);

@@ -4,6 +4,9 @@
 
 #include <thread>
 
+#include "platform/com/font.h"
+#include "platform/flexgrid/members.h"
+
 #include "platform/runtime/main_thread.h"
 
 namespace import_data_panel {
@@ -85,6 +88,101 @@ TEST_F(ImportPanelTest, KindColumnsFollowTheKindsFoundAndShareTheWidth) {
   const int w = Tree().GetClientWidth();
   EXPECT_EQ(ColWidth(0), w / 3);
   for (int c = 1; c < 4; ++c) EXPECT_EQ(ColWidth(c), 2 * w / 12) << c;
+}
+
+// The width in pixels of a text in the grid's font.
+int TextPixels(FlexGrid::IFlexGrid& grid, const std::wstring& text) {
+  VARIANT v;
+  VariantInit(&v);
+  IFont* font = nullptr;
+  if (SUCCEEDED(platform::com::InvokeByDispid(grid.GetGrid(), gridkit::member::kFont, DISPATCH_PROPERTYGET,
+                                              nullptr, 0, &v)) &&
+      v.vt == VT_DISPATCH && v.pdispVal)
+    v.pdispVal->QueryInterface(IFont::kIid, reinterpret_cast<void**>(&font));
+  VariantClear(&v);
+  if (!font) return -1;
+  HFONT handle = nullptr;
+  font->get_hFont(&handle);
+  HDC dc = GetDC(grid.GetHwnd());
+  HGDIOBJ old = SelectObject(dc, handle);
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(grid.GetHwnd(), dc);
+  font->Release();
+  return extent.cx;
+}
+
+// The width in pixels of a cell's picture; 0 without one.
+int PicturePixels(FlexGrid::IFlexGrid& grid, int row, int col) {
+  VARIANT v;
+  VariantInit(&v);
+  grid.GetGrid()->get_Cell(gridkit::kCellPicture, row, col, -1, -1, &v);
+  BITMAP info{};
+  const auto picture = reinterpret_cast<HBITMAP>(static_cast<std::intptr_t>(v.vt == VT_I4 ? v.lVal : 0));
+  return picture && GetObjectW(picture, sizeof info, &info) ? info.bmWidth : 0;
+}
+
+// In a task pane as narrow as the host's own, the shares of the width are too narrow for the
+// longest words: a column widens until each word fits beside what the grid draws before it
+// (2 pixels of padding each side and one at the right; 12 per outline level, one more with the
+// outline bar; a 13-pixel check box or a picture, then 2 pixels), and the tree scrolls sideways
+// to the last column. The details grid widens its columns as well.
+TEST_F(ImportPanelTest, InANarrowPaneNoWordIsCutAndTheTreeScrollsSideways) {
+  Open(standin::SampleImportAssembly(), 320);
+  ASSERT_EQ(Tree().GetCols(), 5);
+  const int w = Tree().GetClientWidth();
+  for (int c = 0; c < 5; ++c) EXPECT_GE(ColWidth(c), c == 0 ? w / 3 : 2 * w / 12) << c;
+  const int messages = 4, material = frame->GetKindColumn(0), pcb = frame->GetKindColumn(2);
+  const struct {
+    const wchar_t* row;
+    int col;
+    const wchar_t* word;
+    int levels;  // outline levels before the text, the bar's own included
+  } words[] = {
+      {L"enclosure", 0, L"enclosure", 1},
+      {L"Rotor", 0, L"Rotor", 3},
+      {L"Heat sink", 0, L"sink", 2},
+      {L"Housing", material, L"Aluminium", 0},
+      {L"Rotor", material, L"Polycarbonate", 0},
+      {L"Board", pcb, L"layers", 0},
+      {L"Rotor", messages, L"engineering", 0},
+  };
+  for (const auto& c : words) {
+    const int r = RowOf(c.row);
+    ASSERT_GE(r, 2) << c.row;
+    EXPECT_NE(Cell(r, c.col).find(c.word), std::wstring::npos) << c.row << " " << c.col;
+    const int picture = PicturePixels(Tree(), r, c.col);
+    const int lead = 5 + c.levels * 12 + (Check(r, c.col) != 0 ? 13 + 2 : 0) + (picture ? picture + 2 : 0);
+    const int word = TextPixels(Tree(), c.word);
+    ASSERT_GT(word, 0);
+    EXPECT_GE(gridkit::TwipsToPixels(ColWidth(c.col), 96), lead + word) << c.row << " " << c.word;
+  }
+  // The tree is wider than its window: its scroll bar's right arrow brings the messages in.
+  HWND tree = Tree().GetHwnd();
+  platform::winapi::ScrollBarParts parts{};
+  ASSERT_TRUE(platform::winapi::ScrollBarPartsOf(tree, SB_HORZ, &parts));
+  RECT window{}, client{};
+  GetWindowRect(tree, &window);
+  GetClientRect(tree, &client);
+  const POINT arrow{window.left + (parts.arrow2.left + parts.arrow2.right) / 2,
+                    window.top + (parts.arrow2.top + parts.arrow2.bottom) / 2};
+  RECT cell{};
+  for (int i = 0; i < 10 && Tree().GetCellRect(2, messages, cell) && cell.right > client.right; ++i)
+    Input::Click(arrow);
+  ASSERT_TRUE(Tree().GetCellRect(2, messages, cell));
+  EXPECT_LE(cell.right, client.right);
+  EXPECT_GE(cell.left, 0);
+  // The board's PCB data: the details' two columns, each word of theirs whole.
+  ClickCell(RowOf(L"Board"), pcb);
+  ASSERT_EQ(Details().GetCols(), 2);
+  for (const auto& [row, col] : {std::pair{3, 0}, std::pair{4, 0}, std::pair{3, 1}}) {
+    const std::wstring text = Details().GetText(row, col).str();
+    long width = 0;
+    Details().GetGrid()->get_ColWidth(col, &width);
+    const int lead = 5 + (col == 0 ? 12 : 0);  // the details' outline bar in its first column
+    EXPECT_GE(gridkit::TwipsToPixels(width, 96), lead + TextPixels(Details(), text)) << text;
+  }
 }
 
 TEST_F(ImportPanelTest, APartDocumentListsItsBodiesAndNothingFoundSaysSo) {
