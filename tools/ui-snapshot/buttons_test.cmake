@@ -1,6 +1,7 @@
 # Runs every scenario the snapshot tool knows with its button check; any button with neither a
 # picture nor its whole text (or a picture button without a tip) fails the test, all named.
 include(${SNAPSHOT_CHECK})
+file(REMOVE_RECURSE ${OUT})
 execute_process(COMMAND ${SNAPSHOT} --list OUTPUT_VARIABLE names RESULT_VARIABLE rc TIMEOUT 50)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "ui-snapshot --list failed with ${rc}")
