@@ -1,14 +1,7 @@
 # Runs the snapshot tool on the control gallery and checks its picture and dump: every control's
 # site and the grid are there, and nothing was left unmade.
-execute_process(COMMAND ${SNAPSHOT} --scenario control-gallery --out ${OUT}
-  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 50)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "ui-snapshot failed with ${rc}:\n${out}\n${err}")
-endif()
-if(NOT EXISTS ${OUT}/control-gallery.png)
-  message(FATAL_ERROR "no picture written")
-endif()
-file(READ ${OUT}/control-gallery.txt dump)
+include(${SNAPSHOT_CHECK})
+snapshot_scenario(control-gallery NO_WARNINGS DUMP dump)
 foreach(expect "\"WidgoraControlGallery\" \"Widgora controls\"" "\"TarnwellGrid\"" "\"Edit\"" "\"SysTreeView32\""
         "\"SysListView32\"" "msctls_progress32")
   string(FIND "${dump}" "${expect}" at)
@@ -16,7 +9,3 @@ foreach(expect "\"WidgoraControlGallery\" \"Widgora controls\"" "\"TarnwellGrid\
     message(FATAL_ERROR "missing from the gallery's dump: ${expect}\n${dump}")
   endif()
 endforeach()
-string(FIND "${out}${err}" "not made" at)
-if(NOT at EQUAL -1)
-  message(FATAL_ERROR "the gallery could not make a control:\n${out}\n${err}")
-endif()

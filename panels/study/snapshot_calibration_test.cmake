@@ -1,14 +1,7 @@
 # Runs the snapshot tool on the calibration page and checks its dump: the page shown, the chart
 # drawn in its pane and the experiment box at its place on the toolbar's row.
-execute_process(COMMAND ${SNAPSHOT} --scenario study-calibration --out ${OUT}
-  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 50)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "ui-snapshot failed with ${rc}:\n${out}\n${err}")
-endif()
-if(NOT EXISTS ${OUT}/study-calibration.png)
-  message(FATAL_ERROR "no picture written")
-endif()
-file(READ ${OUT}/study-calibration.txt dump)
+include(${SNAPSHOT_CHECK})
+snapshot_scenario(study-calibration DUMP dump)
 if(NOT dump MATCHES "\"[^\"]+\" id=[0-9]+ \"Calibration\" \\([^)]*\\) visible")
   message(FATAL_ERROR "the calibration page is not shown:\n${dump}")
 endif()

@@ -1,14 +1,7 @@
 # Runs the snapshot tool on the plots page of the solved 3x3 design and checks its dump: the page
 # shown, its four axis lists and its three charts drawn.
-execute_process(COMMAND ${SNAPSHOT} --scenario study-plots --out ${OUT}
-  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 110)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "ui-snapshot failed with ${rc}:\n${out}\n${err}")
-endif()
-if(NOT EXISTS ${OUT}/study-plots.png)
-  message(FATAL_ERROR "no picture written")
-endif()
-file(READ ${OUT}/study-plots.txt dump)
+include(${SNAPSHOT_CHECK})
+snapshot_scenario(study-plots TIMEOUT 110 DUMP dump)
 if(NOT dump MATCHES "\"[^\"]+\" id=[0-9]+ \"Plots\" \\([^)]*\\) visible")
   message(FATAL_ERROR "the plots page is not shown:\n${dump}")
 endif()

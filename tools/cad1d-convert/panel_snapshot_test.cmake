@@ -1,14 +1,9 @@
 # Runs the snapshot tool on the CAD-to-1D panel and checks the picture and the dump: the two
 # grids, the options column with its buttons, and no note of anything that could not be made.
-execute_process(COMMAND ${SNAPSHOT} --scenario cad1d-panel --out ${OUT}
-  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 100)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "ui-snapshot failed with ${rc}:\n${out}\n${err}")
-endif()
-if(NOT EXISTS ${OUT}/cad1d-panel.png)
-  message(FATAL_ERROR "no picture written")
-endif()
-file(READ ${OUT}/cad1d-panel.txt dump)
+# Every text fits its control, also those of the controls and dialogs shown only on demand (the
+# tool warns of a text too wide).
+include(${SNAPSHOT_CHECK})
+snapshot_scenario(cad1d-panel TIMEOUT 100 NO_WARNINGS PROBLEMS "not picked" "not loaded" DUMP dump)
 foreach(part "TarnwellGrid" "TarnwellCadTo1DOptions" "id=7150" "id=7151" "One" "Seven")
   string(FIND "${dump}" "${part}" at)
   if(at EQUAL -1)
@@ -23,28 +18,10 @@ foreach(part "id=7163 \"Edit tolerances...\"" "id=7178 \"Use CAD faces\"")
     message(FATAL_ERROR "the dump does not show ${part}:\n${dump}")
   endif()
 endforeach()
-# Every text fits its control, also those of the controls and dialogs shown only on demand.
-if("${out}${err}" MATCHES "ui-snapshot: warning")
-  message(FATAL_ERROR "a text of the panel does not fit:\n${out}\n${err}")
-endif()
-foreach(problem "not made" "not picked" "not loaded")
-  string(FIND "${out}${err}" "${problem}" at)
-  if(NOT at EQUAL -1)
-    message(FATAL_ERROR "the panel scenario reports a problem:\n${out}\n${err}")
-  endif()
-endforeach()
 # The tolerance dialog open in the column's place: its seven labels and sliders, each text whole.
-execute_process(COMMAND ${SNAPSHOT} --scenario cad1d-panel-tolerances --out ${OUT}
-  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 100)
-if(NOT rc EQUAL 0 OR NOT EXISTS ${OUT}/cad1d-panel-tolerances.png)
-  message(FATAL_ERROR "ui-snapshot failed with ${rc}:\n${out}\n${err}")
-endif()
-file(READ ${OUT}/cad1d-panel-tolerances.txt dump)
+snapshot_scenario(cad1d-panel-tolerances SUBDIR tolerances TIMEOUT 100 NO_WARNINGS DUMP dump)
 foreach(part "id=7165 \"\" \\([0-9,]+\\) visible" "id=7177 \"\" \\([0-9,]+\\) visible")
   if(NOT dump MATCHES "${part}")
     message(FATAL_ERROR "the tolerance dialog does not show its sliders:\n${dump}")
   endif()
 endforeach()
-if("${out}${err}" MATCHES "ui-snapshot: warning")
-  message(FATAL_ERROR "a text of the tolerance dialog does not fit:\n${out}\n${err}")
-endif()

@@ -1,20 +1,7 @@
 # Runs the snapshot tool on the CAD-to-1D grids and checks the picture and the dump: two grids
 # in the window and no note of anything that could not be made.
-execute_process(COMMAND ${SNAPSHOT} --scenario cad1d-grids --out ${OUT}
-  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 100)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "ui-snapshot failed with ${rc}:\n${out}\n${err}")
-endif()
-if(NOT EXISTS ${OUT}/cad1d-grids.png)
-  message(FATAL_ERROR "no picture written")
-endif()
-file(READ ${OUT}/cad1d-grids.txt dump)
+include(${SNAPSHOT_CHECK})
+snapshot_scenario(cad1d-grids TIMEOUT 100 NO_WARNINGS PROBLEMS "not converted" DUMP dump)
 if(NOT dump MATCHES "\"TarnwellGrid\"[^\n]*\n +\"TarnwellGrid\"")
   message(FATAL_ERROR "the dump does not show the two grids:\n${dump}")
 endif()
-foreach(problem "not converted" "not made")
-  string(FIND "${out}${err}" "${problem}" at)
-  if(NOT at EQUAL -1)
-    message(FATAL_ERROR "the grids scenario reports a problem:\n${out}\n${err}")
-  endif()
-endforeach()

@@ -1,4 +1,5 @@
 # ui-present --list and ui-snapshot --list name the same scenarios, and --help names them too.
+include(${SNAPSHOT_CHECK})
 execute_process(COMMAND ${SNAPSHOT} --list OUTPUT_VARIABLE snapshot RESULT_VARIABLE rc1 TIMEOUT 50)
 execute_process(COMMAND ${PRESENT} --list OUTPUT_VARIABLE present RESULT_VARIABLE rc2 TIMEOUT 50)
 if(NOT rc1 EQUAL 0 OR NOT rc2 EQUAL 0)
@@ -21,8 +22,7 @@ if(NOT rc EQUAL 0 OR NOT help MATCHES "--script" OR NOT help MATCHES "calculator
   message(FATAL_ERROR "ui-present --help (${rc}) does not name its options and scenarios:\n${help}")
 endif()
 # A name no scenario has: the tool says so and names those it knows.
-execute_process(COMMAND ${SNAPSHOT} --scenario no-such-scene --out ${CMAKE_CURRENT_BINARY_DIR}/none
-  ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 50)
+snapshot_scenario(no-such-scene RESULT rc ERROR err)
 if(rc EQUAL 0 OR NOT err MATCHES "no scenario is named \"no-such-scene\"" OR NOT err MATCHES "calculator")
   message(FATAL_ERROR "an unknown scenario (${rc}): ${err}")
 endif()

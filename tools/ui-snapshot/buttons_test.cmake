@@ -1,5 +1,7 @@
 # Runs every scenario the snapshot tool knows with its button check; any button with neither a
 # picture nor its whole text (or a picture button without a tip) fails the test, all named.
+include(${SNAPSHOT_CHECK})
+file(REMOVE_RECURSE ${OUT})
 execute_process(COMMAND ${SNAPSHOT} --list OUTPUT_VARIABLE names RESULT_VARIABLE rc TIMEOUT 50)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "ui-snapshot --list failed with ${rc}")
@@ -11,8 +13,8 @@ foreach(name IN LISTS names)
   if(name STREQUAL "")
     continue()
   endif()
-  execute_process(COMMAND ${SNAPSHOT} --scenario ${name} --out ${OUT} --check-buttons
-    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 120)
+  # Each scenario in a folder of its own, so that all pictures stay to be looked at.
+  snapshot_scenario(${name} SUBDIR ${name} CHECK_BUTTONS TIMEOUT 120 RESULT rc ERROR err)
   if(rc EQUAL 3)
     string(APPEND faults "${err}")
   elseif(NOT rc EQUAL 0)

@@ -1,21 +1,10 @@
 # Runs the snapshot tool on the grid demo and checks its picture and dump: the grid's window in
 # its frame, and no warning.
-execute_process(COMMAND ${SNAPSHOT} --scenario grid-demo --out ${OUT}
-  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 50)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "ui-snapshot failed with ${rc}:\n${out}\n${err}")
-endif()
-if(NOT EXISTS ${OUT}/grid-demo.png)
-  message(FATAL_ERROR "no picture written")
-endif()
-file(READ ${OUT}/grid-demo.txt dump)
+include(${SNAPSHOT_CHECK})
+snapshot_scenario(grid-demo NO_WARNINGS DUMP dump)
 foreach(expect "\"TarnwellGridDemo\" \"Study parameters\"" "\"TarnwellGrid\" id=1001")
   string(FIND "${dump}" "${expect}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "missing from the grid demo's dump: ${expect}\n${dump}")
   endif()
 endforeach()
-string(FIND "${err}" "warning" at)
-if(NOT at EQUAL -1)
-  message(FATAL_ERROR "the grid demo reports a problem:\n${err}")
-endif()

@@ -1,15 +1,8 @@
 # Runs the snapshot tool on the host-views scenario and checks its picture and dump: the chart
 # fills the view area, the thumbnail list and the progress strip share a site of the task pane,
 # and nothing was missing.
-execute_process(COMMAND ${SNAPSHOT} --scenario host-views --out ${OUT}
-  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 50)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "ui-snapshot failed with ${rc}:\n${out}\n${err}")
-endif()
-if(NOT EXISTS ${OUT}/host-views.png)
-  message(FATAL_ERROR "no picture written")
-endif()
-file(READ ${OUT}/host-views.txt dump)
+include(${SNAPSHOT_CHECK})
+snapshot_scenario(host-views NO_WARNINGS DUMP dump)
 string(REGEX MATCH "\"view\" \\(0,0,[0-9]+,[0-9]+\\)" view "${dump}")
 string(REGEX MATCH "\"TarnwellChart\" id=0 \"\" \\(0,0,[0-9]+,[0-9]+\\)" chart "${dump}")
 string(REGEX REPLACE ".*(\\(.*\\))" "\\1" view_rect "${view}")
@@ -19,7 +12,4 @@ if(NOT view OR NOT chart OR NOT view_rect STREQUAL chart_rect)
 endif()
 if(NOT dump MATCHES "\"Pictures\"[^\n]*\n      \"TarnwellThumbnails\"[^\n]*\n      \"TarnwellProgressStrip\" id=0 \"Saving pictures 3 of 5\"")
   message(FATAL_ERROR "the task pane's site lacks the thumbnails or the progress strip:\n${dump}")
-endif()
-if(err MATCHES "not made|warning")
-  message(FATAL_ERROR "the host-views scenario reports a problem:\n${err}")
 endif()

@@ -1,17 +1,8 @@
 # Runs the snapshot tool on the property sheet and the wizard and checks their pictures and tree
 # dumps: the sheet's tab strip with both pages' titles, its first page's filled controls and
 # OK, Cancel and Apply; the wizard's first step with Back, Next and Cancel.
-foreach(scenario property-sheet wizard)
-  execute_process(COMMAND ${SNAPSHOT} --scenario ${scenario} --out ${OUT}
-    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 50)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "ui-snapshot ${scenario} failed with ${rc}:\n${out}\n${err}")
-  endif()
-  if(NOT EXISTS ${OUT}/${scenario}.png)
-    message(FATAL_ERROR "no picture of ${scenario} written")
-  endif()
-endforeach()
-file(READ ${OUT}/property-sheet.txt sheet)
+include(${SNAPSHOT_CHECK})
+snapshot_scenario(property-sheet NO_WARNINGS DUMP sheet)
 foreach(want "\"Calculation settings\"" "\"SysTabControl32\"" "id=4111 \"400\"" "id=4112 \"1e-5\""
     "\"Stop at convergence\"" "id=1 \"OK\"" "id=2 \"Cancel\"" "\"&Apply\"")
   string(FIND "${sheet}" "${want}" at)
@@ -19,16 +10,10 @@ foreach(want "\"Calculation settings\"" "\"SysTabControl32\"" "id=4111 \"400\"" 
     message(FATAL_ERROR "no ${want} in the property sheet:\n${sheet}")
   endif()
 endforeach()
-file(READ ${OUT}/wizard.txt wizard)
+snapshot_scenario(wizard SUBDIR wizard NO_WARNINGS DUMP wizard)
 foreach(want "\"New study\"" "id=4131 \"Heat sink fins\"" "\"< &Back\"" "\"&Next >\"" "id=2 \"Cancel\"")
   string(FIND "${wizard}" "${want}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "no ${want} in the wizard:\n${wizard}")
-  endif()
-endforeach()
-foreach(bad "not made" "warning")
-  string(FIND "${sheet}\n${wizard}" "${bad}" at)
-  if(NOT at EQUAL -1)
-    message(FATAL_ERROR "the sheets report a problem:\n${sheet}\n${wizard}")
   endif()
 endforeach()

@@ -1,13 +1,6 @@
 # Runs the snapshot tool on a calculator scenario and checks its picture and dump.
-execute_process(COMMAND ${SNAPSHOT} --scenario ${SCENARIO} --out ${OUT}
-  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 50)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "ui-snapshot failed with ${rc}:\n${out}\n${err}")
-endif()
-if(NOT EXISTS ${OUT}/${SCENARIO}.png)
-  message(FATAL_ERROR "no picture written")
-endif()
-file(READ ${OUT}/${SCENARIO}.txt dump)
+include(${SNAPSHOT_CHECK})
+snapshot_scenario(${SCENARIO} DUMP dump)
 if(SCENARIO STREQUAL "calculator")
   set(expected "\"NumaroFrame\" \"Numaro\"" "\"TarnwellGrid\" id=1000" "ToolbarWindow32" "msctls_statusbar32")
 elseif(SCENARIO STREQUAL "calculator-material")

@@ -2,15 +2,8 @@
 # host with the panel in a site of its task pane, the panel's toolbar over the tab strip, the
 # definition page's two grids and the goals page's grid shown, and no note of anything that
 # could not be made.
-execute_process(COMMAND ${SNAPSHOT} --scenario compare-panel --out ${OUT}
-  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 50)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "ui-snapshot failed with ${rc}:\n${out}\n${err}")
-endif()
-if(NOT EXISTS ${OUT}/compare-panel.png)
-  message(FATAL_ERROR "no picture written")
-endif()
-file(READ ${OUT}/compare-panel.txt dump)
+include(${SNAPSHOT_CHECK})
+snapshot_scenario(compare-panel NO_WARNINGS PROBLEMS "not calculated" DUMP dump)
 if(NOT dump MATCHES "\"CAD host\"[^\n]*\n.*\"task pane\"[^\n]*\n    [^\n]*\"Compare\"[^\n]*\n.*\"ToolbarWindow32\".*\"SysTabControl32\"")
   message(FATAL_ERROR "the dump is not host, task pane, compare site, toolbar, tab strip:\n${dump}")
 endif()
@@ -19,9 +12,3 @@ endif()
 if(NOT dump MATCHES "\"Tab\"[^\n]* hidden enabled\n +\"TarnwellGrid\"[^\n]*\n +\"TarnwellGrid\"[^\n]*\n +[^\n]*\"Tab\"[^\n]* visible enabled\n +\"ToolbarWindow32\"[^\n]*\n +\"TarnwellGrid\"")
   message(FATAL_ERROR "the compare pages are not the definition page then the shown goals page:\n${dump}")
 endif()
-foreach(problem "warning" "not calculated" "not made")
-  string(FIND "${out}${err}" "${problem}" at)
-  if(NOT at EQUAL -1)
-    message(FATAL_ERROR "the compare panel reports a problem:\n${out}\n${err}")
-  endif()
-endforeach()

@@ -1,21 +1,7 @@
 # Runs the snapshot tool on one results panel: a picture, the host with the panel's site in its
 # task pane, the panel's toolbar, and no note of anything that could not be made.
-file(REMOVE_RECURSE ${OUT})
-execute_process(COMMAND ${SNAPSHOT} --scenario results-${KIND} --out ${OUT}
-  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 80)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "ui-snapshot failed with ${rc}:\n${out}\n${err}")
-endif()
-if(NOT EXISTS ${OUT}/results-${KIND}.png)
-  message(FATAL_ERROR "no picture written")
-endif()
-file(READ ${OUT}/results-${KIND}.txt dump)
+include(${SNAPSHOT_CHECK})
+snapshot_scenario(results-${KIND} TIMEOUT 80 NO_WARNINGS PROBLEMS "not solved" "no results panel" DUMP dump)
 if(NOT dump MATCHES "\"task pane\"[^\n]*\n    [^\n]*\"Results\"[^\n]*\n.*\"ToolbarWindow32\"")
   message(FATAL_ERROR "the dump is not the task pane's results site with its toolbar:\n${dump}")
 endif()
-foreach(problem "not solved" "not made" "no results panel")
-  string(FIND "${out}${err}" "${problem}" at)
-  if(NOT at EQUAL -1)
-    message(FATAL_ERROR "the results panel reports a problem:\n${out}\n${err}")
-  endif()
-endforeach()

@@ -1,21 +1,11 @@
 # Runs the snapshot tool on the cad-model scenario: the part view fills the host's view area,
 # the part was made, and the picture is written.
-execute_process(COMMAND ${SNAPSHOT} --scenario cad-model --out ${OUT}
-  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 100)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "ui-snapshot failed with ${rc}:\n${out}\n${err}")
-endif()
-if(NOT EXISTS ${OUT}/cad-model.png)
-  message(FATAL_ERROR "no picture written")
-endif()
-file(READ ${OUT}/cad-model.txt dump)
+include(${SNAPSHOT_CHECK})
+snapshot_scenario(cad-model TIMEOUT 100 NO_WARNINGS PROBLEMS "part" DUMP dump)
 string(REGEX MATCH "\"view\" \\(0,0,[0-9]+,[0-9]+\\)" view "${dump}")
 string(REGEX MATCH "\"TarnwellPartView\" id=0 \"part\" \\(0,0,[0-9]+,[0-9]+\\)" part "${dump}")
 string(REGEX REPLACE ".*(\\(.*\\))" "\\1" view_rect "${view}")
 string(REGEX REPLACE ".*(\\(.*\\))" "\\1" part_rect "${part}")
 if(NOT view OR NOT part OR NOT view_rect STREQUAL part_rect)
   message(FATAL_ERROR "the part view does not fill the view area:\n${dump}")
-endif()
-if(err MATCHES "part|not made")
-  message(FATAL_ERROR "the cad-model scenario reports a problem:\n${err}")
 endif()

@@ -1,20 +1,8 @@
 # Runs the snapshot tool's "control-planes" scenario: the picture is written, every button shows
 # a picture or its text, and the three axis grids share the task pane evenly and fill its height
 # (a grid left a sliver or a panel cut short hides the planes).
-file(REMOVE_RECURSE ${OUT})
-file(MAKE_DIRECTORY ${OUT})
-execute_process(COMMAND ${SNAPSHOT} --scenario control-planes --out ${OUT} --check-buttons
-  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 120)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "ui-snapshot failed with ${rc}:\n${out}\n${err}")
-endif()
-if(NOT EXISTS ${OUT}/control-planes.png OR NOT EXISTS ${OUT}/control-planes.txt)
-  message(FATAL_ERROR "no picture or window tree:\n${out}\n${err}")
-endif()
-if("${out}${err}" MATCHES "ui-snapshot: warning")
-  message(FATAL_ERROR "the scenario is incomplete:\n${out}\n${err}")
-endif()
-file(READ ${OUT}/control-planes.txt tree)
+include(${SNAPSHOT_CHECK})
+snapshot_scenario(control-planes CHECK_BUTTONS TIMEOUT 120 NO_WARNINGS DUMP tree)
 string(REGEX MATCHALL "\"TarnwellGrid\" id=[0-9]+ \"\" \\(0,0,[0-9]+,[0-9]+\\)" grids "${tree}")
 list(LENGTH grids count)
 if(NOT count EQUAL 3)

@@ -1,21 +1,9 @@
 # Runs the snapshot tool on the check-geometry scenario: a picture, the host with the panel's site
 # in its task pane, the panel's toolbar, its grids, and no note of anything that could not be made.
-file(REMOVE_RECURSE ${OUT})
-execute_process(COMMAND ${SNAPSHOT} --scenario check-geometry --out ${OUT}
-  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 80)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "ui-snapshot failed with ${rc}:\n${out}\n${err}")
-endif()
-if(NOT EXISTS ${OUT}/check-geometry.png)
-  message(FATAL_ERROR "no picture written")
-endif()
-file(READ ${OUT}/check-geometry.txt dump)
+include(${SNAPSHOT_CHECK})
+snapshot_scenario(check-geometry TIMEOUT 80 NO_WARNINGS DUMP dump)
 foreach(part "\"task pane\"[^\n]*\n    [^\n]*\"CheckGeometry\"" "\"ToolbarWindow32\"" "\"TarnwellGrid\"")
   if(NOT dump MATCHES "${part}")
     message(FATAL_ERROR "the dump lacks ${part}:\n${dump}")
   endif()
 endforeach()
-string(FIND "${out}${err}" "not made" at)
-if(NOT at EQUAL -1)
-  message(FATAL_ERROR "the check-geometry scene reports a problem:\n${out}\n${err}")
-endif()
