@@ -14,6 +14,7 @@
 #include "panels/host/tabrix_module.h"
 #include "panels/results/leak/leak_tracking_frame.h"
 #include "panels/results/leak/leak_tracking_toolbar.h"
+#include "panels/results/tests/panel_commands.h"
 #include "platform/cadhost/cadhost.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/flexgrid/grid_model.h"
@@ -124,21 +125,9 @@ class LeakTrackingPanelTest : public ui::test::Desktop {
     tabrix::CurrentTable() = control->Frame();
     ui::test::Advance(600);
   }
-  bool Enabled(int id) {
-    struct State : mfc::CCmdUI {
-      explicit State(UINT id) { m_nID = id; }
-      void Enable(BOOL on) override { enabled = on != FALSE; }
-      bool enabled = true;
-    } state(static_cast<UINT>(id));
-    control->Frame()->OnCmdMsg(static_cast<UINT>(id), mfc::CN_UPDATE_COMMAND_UI, &state, nullptr);
-    return state.enabled;
-  }
+  bool Enabled(int id) { return results_test::CommandEnabled(control, id); }
   // A command as the host's menus send it, without a button.
-  void Command(int id) {
-    tabrix::CurrentTable() = control->Frame();
-    control->Frame()->OnCmdMsg(static_cast<UINT>(id), mfc::CN_COMMAND, nullptr, nullptr);
-    ui::test::Pump();
-  }
+  void Command(int id) { results_test::SendCommand(control, id); }
   // A click on the toolbar button of the command (a close, maximise or help button included).
   void ClickTool(int id) {
     Refresh();

@@ -12,6 +12,7 @@
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
 #include "panels/host/tabrix_module.h"
+#include "panels/results/tests/panel_commands.h"
 #include "panels/results/user_params_panel/sample_manager.h"
 #include "panels/results/user_params_panel/user_params_frame.h"
 #include "panels/study/study_splitter.h"
@@ -27,13 +28,6 @@ using ui::test::Modal;
 
 using sample::Manager;
 using sample::Param;
-
-class CommandState : public mfc::CCmdUI {
- public:
-  explicit CommandState(UINT id) { m_nID = id; }
-  void Enable(BOOL on) override { enabled = on != FALSE; }
-  bool enabled = true;
-};
 
 class UserParamsPanelTest : public ui::test::Desktop {
  public:
@@ -89,11 +83,7 @@ class UserParamsPanelTest : public ui::test::Desktop {
     ui::test::Pump();
   }
   // A command without a toolbar button, as the host's menus send it.
-  void Command(int id) {
-    tabrix::CurrentTable() = control->Frame();
-    control->Frame()->OnCmdMsg(static_cast<UINT>(id), mfc::CN_COMMAND, nullptr, nullptr);
-    ui::test::Pump();
-  }
+  void Command(int id) { results_test::SendCommand(control, id); }
   void ClickWindow(HWND h) {
     ASSERT_TRUE(h);
     RECT r{};
@@ -276,7 +266,7 @@ TEST_F(UserParamsPanelTest, EnableRequestsWithoutButtonsAreStored) {
   EXPECT_FALSE(toolbar->IsCommandEnabled(kCmdEditInHost));
   EXPECT_TRUE(toolbar->IsCommandEnabled(kCmdApply));
   EXPECT_TRUE(toolbar->IsCommandEnabled(12345)) << "a command without an entry counts as enabled";
-  CommandState state(kCmdUndo);
+  results_test::RecordingCmdUI state(kCmdUndo);
   toolbar->UpdateCommandUI(&state);
   EXPECT_FALSE(state.enabled);
 }
