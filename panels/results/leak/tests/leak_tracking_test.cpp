@@ -89,18 +89,7 @@ class LeakTrackingPanelTest : public ui::test::Desktop {
     std::string error;
     setup = standin::MakeLeakTrackingSetup(recipe, error, withSelection);
     EXPECT_TRUE(setup) << error;
-    if (!setup) return nullptr;
-    services = host::MakeScriptedServices();
-    ITabrixCtrl::InitializeData data;
-    data.hostObject = setup->hostObject;
-    data.viewService = services.view_service;
-    boost::shared_ptr<IZNQUnknown> exposed;
-    Tabrix::CreateTabrix(u"leak", u"bmp", container, data, exposed);
-    control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"leak", container).get());
-    if (!control || !control->Frame() || control->Frame()->GetPanels().frames.empty()) return nullptr;
-    frame = dynamic_cast<CLeakTrackingFrame*>(control->Frame()->GetPanels().frames[0]);
-    toolbar = dynamic_cast<CLeakTrackingToolBar*>(control->Frame()->GetPanels().toolbar.get());
-    if (!frame || !toolbar) return nullptr;
+    if (!setup || !Create()) return nullptr;
     // The user widens the task pane to see the boxes and the paths side by side.
     ::MoveWindow(container->HostWindow(), 0, 0, 1280, 800, TRUE);
     container->SetTaskPaneWidth(1000);
@@ -110,6 +99,21 @@ class LeakTrackingPanelTest : public ui::test::Desktop {
     tabrix::CurrentTable() = control->Frame();
     Refresh();
     return frame;
+  }
+  /// The panel made by the host's factory over the setup's host object, with its frame and
+  /// toolbar; false when any of them is missing.
+  bool Create() {
+    services = host::MakeScriptedServices();
+    ITabrixCtrl::InitializeData data;
+    data.hostObject = setup->hostObject;
+    data.viewService = services.view_service;
+    boost::shared_ptr<IZNQUnknown> exposed;
+    Tabrix::CreateTabrix(u"leak", u"bmp", container, data, exposed);
+    control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"leak", container).get());
+    if (!control || !control->Frame() || control->Frame()->GetPanels().frames.empty()) return false;
+    frame = dynamic_cast<CLeakTrackingFrame*>(control->Frame()->GetPanels().frames[0]);
+    toolbar = dynamic_cast<CLeakTrackingToolBar*>(control->Frame()->GetPanels().toolbar.get());
+    return frame && toolbar;
   }
   void Close() {
     boost::shared_ptr<host::IZNQModelViewControlSite> s;
@@ -599,16 +603,7 @@ TEST_F(LeakTrackingPanelTest, EveryResultCodeGivesItsRow) {
     auto core = boost::make_shared<ScriptedCore>(real, c.result, c.withPaths);
     made->hostObject = core;
     setup = std::move(made);
-    services = host::MakeScriptedServices();
-    ITabrixCtrl::InitializeData data;
-    data.hostObject = setup->hostObject;
-    data.viewService = services.view_service;
-    boost::shared_ptr<IZNQUnknown> exposed;
-    Tabrix::CreateTabrix(u"leak", u"bmp", container, data, exposed);
-    control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"leak", container).get());
-    ASSERT_TRUE(control && control->Frame() && !control->Frame()->GetPanels().frames.empty());
-    frame = dynamic_cast<CLeakTrackingFrame*>(control->Frame()->GetPanels().frames[0]);
-    ASSERT_TRUE(frame);
+    ASSERT_TRUE(Create()) << "result " << c.result;
     PickBoth();
     Command(kCmdFind);
     EXPECT_EQ(Rows(), (std::vector<std::wstring>{Text(232), c.row})) << "result " << c.result;
