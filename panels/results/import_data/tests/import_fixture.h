@@ -52,15 +52,8 @@ class ImportPanelTest : public ui::test::Desktop {
     toolbar = dynamic_cast<CImportDataFromModelToolBar*>(control->Frame()->GetPanels().toolbar.get());
     ASSERT_TRUE(frame && toolbar);
     MoveWindow(container->HostWindow(), 0, 0, 1280, 800, TRUE);
-    if (HWND pane = container->TaskPane()) {
-      RECT c{};
-      GetClientRect(container->HostWindow(), &c);
-      MoveWindow(pane, c.right - paneWidth, 0, paneWidth, c.bottom, TRUE);
-      if (HWND site = GetWindow(pane, GW_CHILD)) {
-        MoveWindow(site, 0, 0, paneWidth, c.bottom, TRUE);
-        if (HWND window = GetWindow(site, GW_CHILD)) MoveWindow(window, 0, 0, paneWidth, c.bottom, TRUE);
-      }
-    }
+    container->SetTaskPaneWidth(paneWidth);
+    // The host lays out again: the view gives the pane its width.
     MoveWindow(container->HostWindow(), 0, 0, 1281, 800, TRUE);
     ui::test::Pump();
   }
