@@ -1,5 +1,5 @@
-// The selection filter a results panel sets in the CAD host through its host selection, lifted
-// again when the panel (or its pane) lets the guard go.
+// A results panel's use of the CAD host's selection: the filter it sets through its host
+// selection, lifted again when the panel (or its pane) lets the guard go, and the newest pick.
 #pragma once
 
 #include <memory>
@@ -24,6 +24,19 @@ inline std::unique_ptr<services::CSelectionFilterGuard> MakeSelectionFilterGuard
       selection->SetSelectionFilter(who.c_str(), list);
     };
   return std::make_unique<services::CSelectionFilterGuard>(std::move(setter), std::move(owner));
+}
+
+/// The item the user picked last in the host's current selection, null when nothing is picked;
+/// 3 when the host has no selection to read (nor a selection object at all).
+inline long NewestPick(const boost::shared_ptr<HostSelection>& selection, boost::shared_ptr<SelectionItem>& item) {
+  item.reset();
+  boost::shared_ptr<SelectionSet> set;
+  if (selection) selection->GetSelection(set);
+  if (!set) return 3;
+  int n = 0;
+  set->GetCount(n);
+  if (n > 0) set->GetItem(n, -1, item);
+  return 0;
 }
 
 }  // namespace results_panel

@@ -311,14 +311,8 @@ void CEquationGoalAddAreaDialog::FillFlyout(ParametricStudy::Flyout::Dialog* fly
 
 long CEquationGoalAddAreaDialog::OnHostSelectionChanged() {
   if (ignoreHost_) return 0;
-  boost::shared_ptr<SelectionSet> set;
-  if (selection_) selection_->GetSelection(set);
-  if (!set) return 3;
-  int n = 0;
-  set->GetCount(n);
-  if (n == 0) return 0;
   boost::shared_ptr<SelectionItem> item;
-  set->GetItem(n, -1, item);
+  if (const long failed = results_panel::NewestPick(selection_, item)) return failed;
   if (!item) return 0;
   boost::shared_ptr<HostEntity> entity;
   item->GetEntity(entity);

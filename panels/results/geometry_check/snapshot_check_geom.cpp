@@ -45,16 +45,12 @@ present::Scene CheckGeometryScene() {
   // The host's window at a size a user works at, its task pane widened to see the grids side by
   // side.
   MoveWindow(container->HostWindow(), 0, 0, 1280, 640, TRUE);
-  if (HWND pane = container->TaskPane()) {
+  {
     RECT c{};
     GetClientRect(container->HostWindow(), &c);
     const int width = std::min<int>(1000, c.right * 4 / 5);
-    MoveWindow(pane, c.right - width, 0, width, c.bottom, TRUE);
+    container->SetTaskPaneWidth(width);
     if (HWND view = container->ViewArea()) MoveWindow(view, 0, 0, c.right - width, c.bottom, TRUE);
-    if (HWND siteWindow = GetWindow(pane, GW_CHILD)) {
-      MoveWindow(siteWindow, 0, 0, width, c.bottom, TRUE);
-      if (HWND window = GetWindow(siteWindow, GW_CHILD)) MoveWindow(window, 0, 0, width, c.bottom, TRUE);
-    }
   }
   // The core offers its tools, and the user runs a check.
   standin::EnableCheckTools(*check);

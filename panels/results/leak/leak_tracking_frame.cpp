@@ -229,14 +229,8 @@ void CLeakTrackingFrame::RefreshToolbar() {
 long CLeakTrackingFrame::OnHostSelectionChanged() {
   const int active = ActiveSlot();
   if (active < 0) return 0;
-  boost::shared_ptr<SelectionSet> set;
-  if (selection_) selection_->GetSelection(set);
-  if (!set) return 3;
-  int n = 0;
-  set->GetCount(n);
-  if (n == 0) return 0;
   boost::shared_ptr<SelectionItem> item;
-  set->GetItem(n, -1, item);
+  if (const long failed = results_panel::NewestPick(selection_, item)) return failed;
   boost::shared_ptr<HostEntity> entity;
   int type = 0;
   if (!item || item->GetType(type) != 0 || type != kFaceKind) return 0;

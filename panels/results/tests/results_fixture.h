@@ -17,6 +17,7 @@
 #include "panels/results/grid_ctrl.h"
 #include "panels/results/heatsink_results.h"
 #include "panels/results/results_entries.h"
+#include "panels/results/tests/panel_commands.h"
 #include "platform/host/recording_host.h"
 #include "platform/host/scripted_results.h"
 #include "platform/host/scripted_services.h"
@@ -29,19 +30,6 @@ namespace results_test {
 namespace fs = std::filesystem;
 
 inline fs::path ExampleFolder() { return fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink"; }
-
-/// A command's user interface as the outer frame updates it.
-class RecordingCmdUI : public mfc::CCmdUI {
- public:
-  explicit RecordingCmdUI(UINT id, bool menu = false) {
-    m_nID = id;
-    if (menu) m_pMenu = reinterpret_cast<HMENU>(1);
-  }
-  void Enable(BOOL on) override { enabled = on != FALSE; }
-  void SetCheck(int check) override { checked = check; }
-  bool enabled = true;
-  int checked = -1;
-};
 
 class ResultsPanelTest : public ui::test::Desktop {
  protected:
@@ -94,15 +82,10 @@ class ResultsPanelTest : public ui::test::Desktop {
     return control && control->Frame() ? dynamic_cast<T*>(control->Frame()->GetPanels().toolbar.get()) : nullptr;
   }
   static RecordingCmdUI State(CTabrixCtrl* control, int id, bool menu = false) {
-    RecordingCmdUI ui(static_cast<UINT>(id), menu);
-    control->Frame()->OnCmdMsg(static_cast<UINT>(id), mfc::CN_UPDATE_COMMAND_UI, &ui, nullptr);
-    return ui;
+    return CommandState(control, id, menu);
   }
   /// The command as the user gives it in that panel (which becomes the current table).
-  static void Command(CTabrixCtrl* control, int id) {
-    tabrix::CurrentTable() = control->Frame();
-    control->Frame()->OnCmdMsg(static_cast<UINT>(id), mfc::CN_COMMAND, nullptr, nullptr);
-  }
+  static void Command(CTabrixCtrl* control, int id) { RouteCommand(control, id); }
   /// Clicks a data row of a grid as the user does; with ctrl the row joins the selection.
   static void ClickRow(FlexGrid::IFlexGrid& grid, int row, bool ctrl = false) {
     RECT cell{};

@@ -13,6 +13,7 @@
 #include "panels/results/equation_goals/equation_goal_frame.h"
 #include "panels/results/equation_goals/equation_goal_toolbar.h"
 #include "panels/results/equation_goals/insert_panes.h"
+#include "panels/results/tests/panel_commands.h"
 #include "panels/study/study_splitter.h"
 #include "platform/host/recording_host.h"
 #include "platform/host/scripted_services.h"
@@ -28,13 +29,6 @@ using ui::test::Input;
 using ui::test::Modal;
 
 fs::path Heatsink() { return fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json"; }
-
-class CommandState : public mfc::CCmdUI {
- public:
-  explicit CommandState(UINT id) { m_nID = id; }
-  void Enable(BOOL on) override { enabled = on != FALSE; }
-  bool enabled = true;
-};
 
 // A descendant of root with the control id (depth first); null when there is none.
 HWND Descendant(HWND root, int id) {
@@ -105,16 +99,8 @@ class EquationGoalPanelTest : public ui::test::Desktop {
     boost::shared_ptr<host::IZNQModelViewControlSite> s;
     return container->FindSite(s, L"eqgoal") == znq_result::ok && s;
   }
-  bool Enabled(int id) {
-    CommandState state(static_cast<UINT>(id));
-    control->Frame()->OnCmdMsg(static_cast<UINT>(id), mfc::CN_UPDATE_COMMAND_UI, &state, nullptr);
-    return state.enabled;
-  }
-  void Command(int id) {
-    tabrix::CurrentTable() = control->Frame();
-    control->Frame()->OnCmdMsg(static_cast<UINT>(id), mfc::CN_COMMAND, nullptr, nullptr);
-    ui::test::Pump();
-  }
+  bool Enabled(int id) { return results_test::CommandEnabled(control, id); }
+  void Command(int id) { results_test::SendCommand(control, id); }
   std::wstring Text() { return frame->Editor().GetText(); }
   void ClickEditor() { ClickWindow(frame->Editor().EditWindow()); }
   void ClickButton(int id) { ClickWindow(::GetDlgItem(frame->Buttons().m_hWnd, id)); }

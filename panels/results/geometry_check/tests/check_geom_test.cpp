@@ -12,6 +12,7 @@
 #include "panels/host/tabrix_module.h"
 #include "panels/results/geometry_check/check_geom_frame.h"
 #include "panels/results/geometry_check/check_geom_toolbar.h"
+#include "panels/results/tests/panel_commands.h"
 #include "platform/host/recording_host.h"
 #include "platform/host/scripted_services.h"
 #include "platform/uitest/readers.h"
@@ -88,20 +89,8 @@ class CheckGeomPanelTest : public ui::test::Desktop {
     container.reset();
     ui::test::Desktop::TearDown();
   }
-  bool Enabled(int id) {
-    struct State : mfc::CCmdUI {
-      explicit State(UINT id) { m_nID = id; }
-      void Enable(BOOL on) override { enabled = on != FALSE; }
-      bool enabled = true;
-    } state(static_cast<UINT>(id));
-    control->Frame()->OnCmdMsg(static_cast<UINT>(id), mfc::CN_UPDATE_COMMAND_UI, &state, nullptr);
-    return state.enabled;
-  }
-  void Command(int id) {
-    tabrix::CurrentTable() = control->Frame();
-    control->Frame()->OnCmdMsg(static_cast<UINT>(id), mfc::CN_COMMAND, nullptr, nullptr);
-    ui::test::Pump();
-  }
+  bool Enabled(int id) { return results_test::CommandEnabled(control, id); }
+  void Command(int id) { results_test::SendCommand(control, id); }
   FlexGrid::IFlexGrid& Items() { return *frame->Grid(frame->GridOf(kItems)); }
   POINT CellPoint(FlexGrid::IFlexGrid& grid, int row, int col) {
     RECT cell{};

@@ -1,16 +1,6 @@
 # Runs ui-host on the geometry-check script: the panel opens in the task pane with its four grids,
 # its site is found and the host's picture is written.
-file(REMOVE_RECURSE ${OUT})
-execute_process(COMMAND ${HOST} --script ${SCRIPT} --picture ${OUT}/check-geometry.png
-  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 110)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "ui-host failed with ${rc}:\n${out}\n${err}")
-endif()
-foreach(line "opened results check-geometry CheckGeometry in the task pane with 4 grids" "find CheckGeometry found")
-  if(NOT out MATCHES "${line}")
-    message(FATAL_ERROR "ui-host did not print \"${line}\":\n${out}\n${err}")
-  endif()
-endforeach()
-if(NOT EXISTS ${OUT}/check-geometry.png)
-  message(FATAL_ERROR "no picture written")
-endif()
+include(${UI_HOST_CHECK})
+ui_host_check(PICTURE check-geometry.png EXPECT
+  "opened results check-geometry CheckGeometry in the task pane with 4 grids"
+  "find CheckGeometry found")

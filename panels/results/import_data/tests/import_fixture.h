@@ -14,6 +14,7 @@
 #include "panels/host/tabrix_module.h"
 #include "panels/results/import_data/import_data_frame.h"
 #include "panels/results/import_data/import_data_toolbar.h"
+#include "panels/results/tests/panel_commands.h"
 #include "platform/comctl/comctl_views.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/host/recording_host.h"
@@ -51,15 +52,8 @@ class ImportPanelTest : public ui::test::Desktop {
     toolbar = dynamic_cast<CImportDataFromModelToolBar*>(control->Frame()->GetPanels().toolbar.get());
     ASSERT_TRUE(frame && toolbar);
     MoveWindow(container->HostWindow(), 0, 0, 1280, 800, TRUE);
-    if (HWND pane = container->TaskPane()) {
-      RECT c{};
-      GetClientRect(container->HostWindow(), &c);
-      MoveWindow(pane, c.right - paneWidth, 0, paneWidth, c.bottom, TRUE);
-      if (HWND site = GetWindow(pane, GW_CHILD)) {
-        MoveWindow(site, 0, 0, paneWidth, c.bottom, TRUE);
-        if (HWND window = GetWindow(site, GW_CHILD)) MoveWindow(window, 0, 0, paneWidth, c.bottom, TRUE);
-      }
-    }
+    container->SetTaskPaneWidth(paneWidth);
+    // The host lays out again: the view gives the pane its width.
     MoveWindow(container->HostWindow(), 0, 0, 1281, 800, TRUE);
     ui::test::Pump();
   }
@@ -110,26 +104,10 @@ class ImportPanelTest : public ui::test::Desktop {
     ASSERT_TRUE(toolbar->SendMessage(TB_GETRECT, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&r))) << id;
     ui::test::Input::Click(ui::test::Input::At(toolbar->m_hWnd, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
   }
-  struct CommandState {
-    bool enabled = true;
-    int check = 0;
-  };
-  CommandState Update(int id) {
-    struct State : mfc::CCmdUI {
-      explicit State(UINT id) { m_nID = id; }
-      void Enable(BOOL on) override { out.enabled = on != FALSE; }
-      void SetCheck(int check) override { out.check = check; }
-      CommandState out;
-    } state(static_cast<UINT>(id));
-    control->Frame()->OnCmdMsg(static_cast<UINT>(id), mfc::CN_UPDATE_COMMAND_UI, &state, nullptr);
-    return state.out;
-  }
-  bool Enabled(int id) { return Update(id).enabled; }
+  results_test::RecordingCmdUI Update(int id) { return results_test::CommandState(control, id); }
+  bool Enabled(int id) { return results_test::CommandEnabled(control, id); }
   /// A command as the panel host routes it, without pumping (also from inside a scan).
-  void Route(int id) {
-    tabrix::CurrentTable() = control->Frame();
-    control->Frame()->OnCmdMsg(static_cast<UINT>(id), mfc::CN_COMMAND, nullptr, nullptr);
-  }
+  void Route(int id) { results_test::RouteCommand(control, id); }
   const standin::ImportDataLog& Log() { return *core.log; }
 
   standin::ImportDataHost core;

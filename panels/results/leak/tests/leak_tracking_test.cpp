@@ -14,6 +14,7 @@
 #include "panels/host/tabrix_module.h"
 #include "panels/results/leak/leak_tracking_frame.h"
 #include "panels/results/leak/leak_tracking_toolbar.h"
+#include "panels/results/tests/panel_commands.h"
 #include "platform/cadhost/cadhost.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/flexgrid/grid_model.h"
@@ -88,18 +89,7 @@ class LeakTrackingPanelTest : public ui::test::Desktop {
     std::string error;
     setup = standin::MakeLeakTrackingSetup(recipe, error, withSelection);
     EXPECT_TRUE(setup) << error;
-    if (!setup) return nullptr;
-    services = host::MakeScriptedServices();
-    ITabrixCtrl::InitializeData data;
-    data.hostObject = setup->hostObject;
-    data.viewService = services.view_service;
-    boost::shared_ptr<IZNQUnknown> exposed;
-    Tabrix::CreateTabrix(u"leak", u"bmp", container, data, exposed);
-    control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"leak", container).get());
-    if (!control || !control->Frame() || control->Frame()->GetPanels().frames.empty()) return nullptr;
-    frame = dynamic_cast<CLeakTrackingFrame*>(control->Frame()->GetPanels().frames[0]);
-    toolbar = dynamic_cast<CLeakTrackingToolBar*>(control->Frame()->GetPanels().toolbar.get());
-    if (!frame || !toolbar) return nullptr;
+    if (!setup || !Create()) return nullptr;
     // The user widens the task pane to see the boxes and the paths side by side.
     ::MoveWindow(container->HostWindow(), 0, 0, 1280, 800, TRUE);
     container->SetTaskPaneWidth(1000);
@@ -109,6 +99,21 @@ class LeakTrackingPanelTest : public ui::test::Desktop {
     tabrix::CurrentTable() = control->Frame();
     Refresh();
     return frame;
+  }
+  /// The panel made by the host's factory over the setup's host object, with its frame and
+  /// toolbar; false when any of them is missing.
+  bool Create() {
+    services = host::MakeScriptedServices();
+    ITabrixCtrl::InitializeData data;
+    data.hostObject = setup->hostObject;
+    data.viewService = services.view_service;
+    boost::shared_ptr<IZNQUnknown> exposed;
+    Tabrix::CreateTabrix(u"leak", u"bmp", container, data, exposed);
+    control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"leak", container).get());
+    if (!control || !control->Frame() || control->Frame()->GetPanels().frames.empty()) return false;
+    frame = dynamic_cast<CLeakTrackingFrame*>(control->Frame()->GetPanels().frames[0]);
+    toolbar = dynamic_cast<CLeakTrackingToolBar*>(control->Frame()->GetPanels().toolbar.get());
+    return frame && toolbar;
   }
   void Close() {
     boost::shared_ptr<host::IZNQModelViewControlSite> s;
@@ -124,21 +129,9 @@ class LeakTrackingPanelTest : public ui::test::Desktop {
     tabrix::CurrentTable() = control->Frame();
     ui::test::Advance(600);
   }
-  bool Enabled(int id) {
-    struct State : mfc::CCmdUI {
-      explicit State(UINT id) { m_nID = id; }
-      void Enable(BOOL on) override { enabled = on != FALSE; }
-      bool enabled = true;
-    } state(static_cast<UINT>(id));
-    control->Frame()->OnCmdMsg(static_cast<UINT>(id), mfc::CN_UPDATE_COMMAND_UI, &state, nullptr);
-    return state.enabled;
-  }
+  bool Enabled(int id) { return results_test::CommandEnabled(control, id); }
   // A command as the host's menus send it, without a button.
-  void Command(int id) {
-    tabrix::CurrentTable() = control->Frame();
-    control->Frame()->OnCmdMsg(static_cast<UINT>(id), mfc::CN_COMMAND, nullptr, nullptr);
-    ui::test::Pump();
-  }
+  void Command(int id) { results_test::SendCommand(control, id); }
   // A click on the toolbar button of the command (a close, maximise or help button included).
   void ClickTool(int id) {
     Refresh();
@@ -610,16 +603,7 @@ TEST_F(LeakTrackingPanelTest, EveryResultCodeGivesItsRow) {
     auto core = boost::make_shared<ScriptedCore>(real, c.result, c.withPaths);
     made->hostObject = core;
     setup = std::move(made);
-    services = host::MakeScriptedServices();
-    ITabrixCtrl::InitializeData data;
-    data.hostObject = setup->hostObject;
-    data.viewService = services.view_service;
-    boost::shared_ptr<IZNQUnknown> exposed;
-    Tabrix::CreateTabrix(u"leak", u"bmp", container, data, exposed);
-    control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"leak", container).get());
-    ASSERT_TRUE(control && control->Frame() && !control->Frame()->GetPanels().frames.empty());
-    frame = dynamic_cast<CLeakTrackingFrame*>(control->Frame()->GetPanels().frames[0]);
-    ASSERT_TRUE(frame);
+    ASSERT_TRUE(Create()) << "result " << c.result;
     PickBoth();
     Command(kCmdFind);
     EXPECT_EQ(Rows(), (std::vector<std::wstring>{Text(232), c.row})) << "result " << c.result;

@@ -15,6 +15,7 @@
 #include "panels/host/tabrix_frame.h"
 #include "panels/host/tabrix_module.h"
 #include "panels/results/user_params_panel/standin_manager.h"
+#include "panels/results/user_params_panel/tests/user_params_fixture.h"
 #include "platform/base/build_dirs.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/host/recording_host.h"
@@ -31,10 +32,10 @@ using ui::test::Modal;
 
 constexpr const wchar_t* kCpu = L"3F2E1D0C-9B8A-4766-8554-433221100FED";
 
-class StandinManagerPanelTest : public ui::test::Desktop {
+class StandinManagerPanelTest : public UserParamsPanelFixture {
  public:
   void SetUp() override {
-    ui::test::Desktop::SetUp();
+    UserParamsPanelFixture::SetUp();
     const fs::path example = fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json";
     if (!fs::exists(example)) GTEST_SKIP() << "the heatsink example is not in the source tree";
     std::string pattern = (fs::temp_directory_path() / "user-params-panel-XXXXXX").string();
@@ -42,68 +43,15 @@ class StandinManagerPanelTest : public ui::test::Desktop {
     folder = pattern;
     document = folder / "standin.json";
     fs::copy_file(example, document);
-    services::SetCheckUnitsConsistency(true);
-    container = boost::shared_ptr<host::RecordingContainer>(new host::RecordingContainer);
     manager = MakeStandinUserParamsManager(document);
-    RegisterUserParamsTabrixEntry();
   }
   void TearDown() override {
-    if (container && SiteOpen()) Close();
-    UnregisterUserParamsTabrixEntry();
-    container.reset();
+    UserParamsPanelFixture::TearDown();
     manager.reset();
     std::error_code ec;
     if (!folder.empty()) fs::remove_all(folder, ec);
-    ui::test::Desktop::TearDown();
   }
-  CUserParamsFrame* Open() {
-    services = host::MakeScriptedServices();
-    ITabrixCtrl::InitializeData data;
-    data.hostObject = manager;
-    data.viewService = services.view_service;
-    boost::shared_ptr<IZNQUnknown> exposed;
-    Tabrix::CreateTabrix(u"params", u"bmp", container, data, exposed);
-    auto* control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"params", container).get());
-    if (!control || !control->Frame() || control->Frame()->GetPanels().frames.empty()) return nullptr;
-    frame = dynamic_cast<CUserParamsFrame*>(control->Frame()->GetPanels().frames[0]);
-    toolbar = frame ? frame->Toolbar() : nullptr;
-    if (frame) MoveWindow(GetAncestor(frame->m_hWnd, GA_ROOT), 0, 0, 1024, 800, TRUE);
-    ui::test::Pump();
-    return frame;
-  }
-  void Close() {
-    boost::shared_ptr<host::IZNQModelViewControlSite> s;
-    if (container->FindSite(s, L"params") == znq_result::ok && s) container->CloseSite(s->GetSiteWindow());
-    ui::test::Pump();
-  }
-  bool SiteOpen() {
-    boost::shared_ptr<host::IZNQModelViewControlSite> s;
-    return container->FindSite(s, L"params") == znq_result::ok && s;
-  }
-  // A click on the toolbar's button of the command (OK and close are buttons of their own).
-  void ClickCommand(int id) {
-    ASSERT_TRUE(toolbar && toolbar->m_hWnd);
-    const int index = toolbar->CommandToIndex(id);
-    if (index < 0) {
-      HWND button = Descendant(toolbar->m_hWnd, id);
-      ASSERT_TRUE(button) << id;
-      RECT r{};
-      GetClientRect(button, &r);
-      Input::Click(Input::At(button, r.right / 2, r.bottom / 2));
-    } else {
-      RECT r{};
-      toolbar->SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
-      Input::Click(Input::At(toolbar->m_hWnd, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
-    }
-    ui::test::Pump();
-  }
-  HWND Descendant(HWND root, int id) {
-    for (HWND child = GetWindow(root, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-      if (GetDlgCtrlID(child) == id && IsWindowVisible(child)) return child;
-      if (HWND below = Descendant(child, id)) return below;
-    }
-    return nullptr;
-  }
+  CUserParamsFrame* Open() { return OpenOver(manager); }
   // Types over a cell of the grid as a user does: a click on it, the text, Enter.
   void TypeInto(int row, int col, const std::wstring& text) {
     FlexGrid::IFlexGrid* g = frame->Grid();
@@ -146,11 +94,7 @@ class StandinManagerPanelTest : public ui::test::Desktop {
   }
 
   fs::path folder, document;
-  boost::shared_ptr<host::RecordingContainer> container;
   boost::shared_ptr<StandinUserParamsManager> manager;
-  host::ScriptedServices services;
-  CUserParamsFrame* frame = nullptr;
-  CUserParamsToolBar* toolbar = nullptr;
 };
 
 TEST_F(StandinManagerPanelTest, TypedValuesReachTheDocumentAndComeBack) {

@@ -13,6 +13,7 @@
 #include "panels/host/tabrix_frame.h"
 #include "panels/host/tabrix_module.h"
 #include "panels/results/user_params_panel/sample_manager.h"
+#include "panels/results/user_params_panel/tests/user_params_fixture.h"
 #include "panels/results/user_params_panel/user_params_frame.h"
 #include "panels/study/study_splitter.h"
 #include "platform/host/recording_host.h"
@@ -28,72 +29,18 @@ using ui::test::Modal;
 using sample::Manager;
 using sample::Param;
 
-class CommandState : public mfc::CCmdUI {
- public:
-  explicit CommandState(UINT id) { m_nID = id; }
-  void Enable(BOOL on) override { enabled = on != FALSE; }
-  bool enabled = true;
-};
-
-class UserParamsPanelTest : public ui::test::Desktop {
+class UserParamsPanelTest : public UserParamsPanelFixture {
  public:
   void SetUp() override {
-    ui::test::Desktop::SetUp();
-    services::SetCheckUnitsConsistency(true);
-    container = boost::shared_ptr<host::RecordingContainer>(new host::RecordingContainer);
+    UserParamsPanelFixture::SetUp();
     manager = boost::shared_ptr<Manager>(new Manager);
-    RegisterUserParamsTabrixEntry();
-  }
-  void TearDown() override {
-    if (SiteOpen()) Close();
-    UnregisterUserParamsTabrixEntry();
-    container.reset();
-    ui::test::Desktop::TearDown();
   }
   boost::shared_ptr<Param> Add(const std::wstring& name, double value, const std::wstring& origin = L"Assembly") {
     auto p = boost::make_shared<Param>(L"ID-" + std::to_wstring(manager->params.size()), name, value, origin);
     manager->params.push_back(p);
     return p;
   }
-  CUserParamsFrame* Open() {
-    services = host::MakeScriptedServices();
-    ITabrixCtrl::InitializeData data;
-    data.hostObject = manager;
-    data.viewService = services.view_service;
-    boost::shared_ptr<IZNQUnknown> exposed;
-    Tabrix::CreateTabrix(u"params", u"bmp", container, data, exposed);
-    control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"params", container).get());
-    if (!control || !control->Frame() || control->Frame()->GetPanels().frames.empty()) return nullptr;
-    frame = dynamic_cast<CUserParamsFrame*>(control->Frame()->GetPanels().frames[0]);
-    toolbar = frame ? frame->Toolbar() : nullptr;
-    if (frame) MoveWindow(GetAncestor(frame->m_hWnd, GA_ROOT), 0, 0, 1024, 800, TRUE);
-    ui::test::Pump();
-    return frame;
-  }
-  void Close() {
-    boost::shared_ptr<host::IZNQModelViewControlSite> s;
-    if (container && container->FindSite(s, L"params") == znq_result::ok && s) container->CloseSite(s->GetSiteWindow());
-  }
-  bool SiteOpen() {
-    boost::shared_ptr<host::IZNQModelViewControlSite> s;
-    return container && container->FindSite(s, L"params") == znq_result::ok && s;
-  }
-  // A click on the toolbar button of the command.
-  void ClickCommand(int id) {
-    ASSERT_TRUE(toolbar && toolbar->m_hWnd);
-    const int index = toolbar->CommandToIndex(id);
-    ASSERT_GE(index, 0) << id;
-    RECT r{};
-    toolbar->SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
-    Input::Click(Input::At(toolbar->m_hWnd, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
-    ui::test::Pump();
-  }
-  // A command without a toolbar button, as the host's menus send it.
-  void Command(int id) {
-    tabrix::CurrentTable() = control->Frame();
-    control->Frame()->OnCmdMsg(static_cast<UINT>(id), mfc::CN_COMMAND, nullptr, nullptr);
-    ui::test::Pump();
-  }
+  CUserParamsFrame* Open() { return OpenOver(manager); }
   void ClickWindow(HWND h) {
     ASSERT_TRUE(h);
     RECT r{};
@@ -101,25 +48,13 @@ class UserParamsPanelTest : public ui::test::Desktop {
     Input::Click(Input::At(h, r.right / 2, r.bottom / 2));
     ui::test::Pump();
   }
-  HWND Descendant(HWND root, int id) {
-    for (HWND child = GetWindow(root, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-      if (GetDlgCtrlID(child) == id && IsWindowVisible(child)) return child;
-      if (HWND below = Descendant(child, id)) return below;
-    }
-    return nullptr;
-  }
   std::vector<std::wstring> HandedBackNames() {
     std::vector<std::wstring> names;
     for (const auto& p : manager->handedBack) names.push_back(p->GetDisplayName());
     return names;
   }
 
-  boost::shared_ptr<host::RecordingContainer> container;
   boost::shared_ptr<Manager> manager;
-  host::ScriptedServices services;
-  CTabrixCtrl* control = nullptr;
-  CUserParamsFrame* frame = nullptr;
-  CUserParamsToolBar* toolbar = nullptr;
 };
 
 TEST_F(UserParamsPanelTest, ToolbarCommandsReachTheTable) {
@@ -276,7 +211,7 @@ TEST_F(UserParamsPanelTest, EnableRequestsWithoutButtonsAreStored) {
   EXPECT_FALSE(toolbar->IsCommandEnabled(kCmdEditInHost));
   EXPECT_TRUE(toolbar->IsCommandEnabled(kCmdApply));
   EXPECT_TRUE(toolbar->IsCommandEnabled(12345)) << "a command without an entry counts as enabled";
-  CommandState state(kCmdUndo);
+  results_test::RecordingCmdUI state(kCmdUndo);
   toolbar->UpdateCommandUI(&state);
   EXPECT_FALSE(state.enabled);
 }
