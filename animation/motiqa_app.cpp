@@ -192,18 +192,7 @@ HBITMAP LoadNamedBitmap(const wchar_t* name) {
     if (picture.GetLastStatus() == Gdiplus::Ok) picture.GetHBITMAP(Gdiplus::Color(255, 255, 255, 255), &decoded);
     if (decoded) {
       // A bitmap of the screen's format, which every blit (transparent ones too) takes.
-      BITMAP bm{};
-      ::GetObjectW(decoded, sizeof bm, &bm);
-      HDC screen = ::GetDC(nullptr);
-      HDC from = ::CreateCompatibleDC(screen), to = ::CreateCompatibleDC(screen);
-      bitmap = ::CreateCompatibleBitmap(screen, bm.bmWidth, bm.bmHeight);
-      HGDIOBJ oldFrom = ::SelectObject(from, decoded), oldTo = ::SelectObject(to, bitmap);
-      ::BitBlt(to, 0, 0, bm.bmWidth, bm.bmHeight, from, 0, 0, SRCCOPY);
-      ::SelectObject(from, oldFrom);
-      ::SelectObject(to, oldTo);
-      ::DeleteDC(from);
-      ::DeleteDC(to);
-      ::ReleaseDC(nullptr, screen);
+      bitmap = static_cast<HBITMAP>(::CopyImage(decoded, IMAGE_BITMAP, 0, 0, 0));
       ::DeleteObject(decoded);
     }
   }

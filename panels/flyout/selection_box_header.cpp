@@ -28,22 +28,7 @@ int SelectionCaptionHeight(HWND dialog) {
 // come as 24-bit bitmaps. The loaded one is released; null in, null out.
 HBITMAP ScreenPicture(HBITMAP loaded) {
   if (!loaded) return nullptr;
-  BITMAP info{};
-  ::GetObjectW(loaded, sizeof(info), &info);
-  HDC screen = ::GetDC(nullptr);
-  HBITMAP copy = info.bmWidth > 0 && info.bmHeight > 0
-                     ? ::CreateCompatibleBitmap(screen, info.bmWidth, info.bmHeight)
-                     : nullptr;
-  if (copy) {
-    HDC from = ::CreateCompatibleDC(screen), to = ::CreateCompatibleDC(screen);
-    HGDIOBJ oldFrom = ::SelectObject(from, loaded), oldTo = ::SelectObject(to, copy);
-    ::BitBlt(to, 0, 0, info.bmWidth, info.bmHeight, from, 0, 0, SRCCOPY);
-    ::SelectObject(from, oldFrom);
-    ::SelectObject(to, oldTo);
-    ::DeleteDC(from);
-    ::DeleteDC(to);
-  }
-  ::ReleaseDC(nullptr, screen);
+  const auto copy = static_cast<HBITMAP>(::CopyImage(loaded, IMAGE_BITMAP, 0, 0, 0));
   ::DeleteObject(loaded);
   return copy;
 }

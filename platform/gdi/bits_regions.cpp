@@ -332,6 +332,32 @@ bool ReadBoundedImage(QImageReader& reader, QImage* out) {
 
 }  // namespace gdi::internal
 
+HANDLE CopyImage(HANDLE image, UINT type, int cx, int cy, UINT) {
+  const auto source = static_cast<HBITMAP>(image);
+  BITMAP info{};
+  if (type != IMAGE_BITMAP || !source || !GetObjectW(source, sizeof info, &info) || info.bmWidth <= 0 ||
+      info.bmHeight <= 0)
+    return nullptr;
+  const int w = cx ? cx : info.bmWidth, h = cy ? cy : info.bmHeight;
+  if (w <= 0 || h <= 0) return nullptr;
+  HDC screen = GetDC(nullptr);
+  HBITMAP copy = CreateCompatibleBitmap(screen, w, h);
+  if (copy) {
+    HDC from = CreateCompatibleDC(screen), to = CreateCompatibleDC(screen);
+    HGDIOBJ oldFrom = SelectObject(from, source), oldTo = SelectObject(to, copy);
+    if (w == info.bmWidth && h == info.bmHeight)
+      BitBlt(to, 0, 0, w, h, from, 0, 0, SRCCOPY);
+    else
+      StretchBlt(to, 0, 0, w, h, from, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+    SelectObject(from, oldFrom);
+    SelectObject(to, oldTo);
+    DeleteDC(from);
+    DeleteDC(to);
+  }
+  ReleaseDC(nullptr, screen);
+  return copy;
+}
+
 HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
   if (!name) return nullptr;
   if (type == IMAGE_ICON) {

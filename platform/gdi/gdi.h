@@ -305,6 +305,10 @@ inline constexpr UINT LR_CREATEDIBSECTION = 0x2000;
 /// image with its alpha. File images are scaled smoothly to cx x cy when either is non-zero
 /// (zero keeps that extent). Null for other types and unreadable images.
 PLATFORM_GDI_API HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
+/// IMAGE_BITMAP only: a new bitmap of the screen's format holding the picture, stretched to cx x cy
+/// when either is non-zero (zero keeps that extent); the source stays the caller's. Null for other
+/// types, a null or empty source, or a size that cannot be made.
+PLATFORM_GDI_API HANDLE CopyImage(HANDLE image, UINT type, int cx, int cy, UINT flags);
 
 /// Copies scan lines start..start+lines of the bitmap into bits as the header describes them
 /// (24 or 32 bits, rows of ((w * bpp + 31) >> 5) * 4 bytes, bottom-up for a positive height,

@@ -35,23 +35,7 @@ bool IsUnchecked(int v) { return v == gridkit::kUnchecked || v == gridkit::kTriU
 
 using ProgressBar = ProgressBottomBar;
 
-HBITMAP CopyBitmap(HBITMAP source) {
-  BITMAP info{};
-  if (!source || !::GetObjectW(source, sizeof info, &info) || info.bmWidth <= 0 || info.bmHeight <= 0) return nullptr;
-  HDC screen = ::GetDC(nullptr);
-  HDC from = ::CreateCompatibleDC(screen), to = ::CreateCompatibleDC(screen);
-  HBITMAP copy = ::CreateCompatibleBitmap(screen, info.bmWidth, info.bmHeight);
-  if (copy) {
-    HGDIOBJ oldFrom = ::SelectObject(from, source), oldTo = ::SelectObject(to, copy);
-    ::BitBlt(to, 0, 0, info.bmWidth, info.bmHeight, from, 0, 0, SRCCOPY);
-    ::SelectObject(from, oldFrom);
-    ::SelectObject(to, oldTo);
-  }
-  ::DeleteDC(from);
-  ::DeleteDC(to);
-  ::ReleaseDC(nullptr, screen);
-  return copy;
-}
+HBITMAP CopyBitmap(HBITMAP source) { return static_cast<HBITMAP>(::CopyImage(source, IMAGE_BITMAP, 0, 0, 0)); }
 
 }  // namespace
 

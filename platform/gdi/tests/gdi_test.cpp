@@ -817,6 +817,40 @@ TEST_F(Gdi, LoadImageReadsFilesAndScales) {
   EXPECT_EQ(LoadImageW(nullptr, MAKEINTRESOURCEW(31999), IMAGE_BITMAP, 0, 0, 0), nullptr);
 }
 
+TEST_F(Gdi, CopyImageCopiesAndStretchesBitmaps) {
+  constexpr UINT IMAGE_BITMAP = 0, IMAGE_ICON = 1;
+  HBITMAP source = CreateCompatibleBitmap(dc_, 4, 2);
+  ASSERT_NE(source, nullptr);
+  HDC dc = CreateCompatibleDC(dc_);
+  HGDIOBJ old = SelectObject(dc, source);
+  for (int x = 0; x < 4; ++x)
+    for (int y = 0; y < 2; ++y) SetPixel(dc, x, y, x < 2 ? RGB(255, 0, 0) : RGB(0, 0, 255));
+  SelectObject(dc, old);
+  struct Case {
+    int cx, cy;
+    QSize size;
+  };
+  for (const Case c : {Case{0, 0, {4, 2}}, Case{8, 4, {8, 4}}, Case{0, 6, {4, 6}}}) {
+    auto copy = static_cast<HBITMAP>(CopyImage(source, IMAGE_BITMAP, c.cx, c.cy, 0));
+    ASSERT_NE(copy, nullptr) << c.cx << 'x' << c.cy;
+    ASSERT_NE(copy, source);
+    BITMAP info;
+    ASSERT_EQ(GetObjectW(copy, sizeof info, &info), static_cast<int>(sizeof info));
+    EXPECT_EQ(QSize(info.bmWidth, info.bmHeight), c.size);
+    const QImage img = gdi::ImageOf(copy);
+    EXPECT_EQ(img.pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(img.pixel(img.width() - 1, img.height() - 1) & 0xFFFFFF, 0x0000FFu);
+    DeleteObject(copy);
+  }
+  // The source stays the caller's and whole.
+  EXPECT_EQ(gdi::ImageOf(source).pixel(3, 1) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(CopyImage(source, IMAGE_ICON, 0, 0, 0), nullptr);
+  EXPECT_EQ(CopyImage(nullptr, IMAGE_BITMAP, 0, 0, 0), nullptr);
+  EXPECT_EQ(CopyImage(source, IMAGE_BITMAP, -1, 0, 0), nullptr);
+  DeleteDC(dc);
+  EXPECT_TRUE(DeleteObject(source));
+}
+
 // A one-bit BMP of the declared size with four bytes of pixels: the reader fills the rest, so a
 // file of a few dozen bytes decodes to a picture of any size.
 std::string TinyBmp(std::int32_t width, std::int32_t height) {
