@@ -2,6 +2,7 @@
 #include "remote/dispatcher/connection_manager.h"
 
 #include "remote/dispatcher/log.h"
+#include "remote/dispatcher/tcp_connection.h"
 #include "wire/settings.h"
 
 namespace {
@@ -89,6 +90,10 @@ void connection_manager::link(const connection_ptr& a, const connection_ptr& b) 
     std::lock_guard<std::mutex> lock(mutex_);
     fresh_ = false;
   }
+  // Both sockets on one context: a relayed block is written where it was read.
+  auto ta = boost::dynamic_pointer_cast<tcp_connection>(a);
+  auto tb = boost::dynamic_pointer_cast<tcp_connection>(b);
+  if (ta && tb && !tb->move_to(ta->context())) ta->move_to(tb->context());
   a->set_peer(b);
   b->set_peer(a);
   boost::weak_ptr<controller> self(shared_from_this());

@@ -1,7 +1,8 @@
 // The meeting point of one client's connections: the solver's control connection, the
 // clients' (remote) connections and the solver's data connections. Pairs each remote
-// connection with a solver data connection, asks the solver for more through the control
-// connection, and answers connections that wait too long.
+// connection with a solver data connection (both sockets then served by one context), asks
+// the solver for more through the control connection, and answers connections that wait too
+// long.
 #pragma once
 
 #include <boost/enable_shared_from_this.hpp>

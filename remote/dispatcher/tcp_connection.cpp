@@ -4,6 +4,7 @@
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
+#include <unistd.h>
 
 #include <array>
 #include <boost/asio/post.hpp>
@@ -35,7 +36,7 @@ class tcp_buf_waiter : public buffer_waiter {
 
 tcp_connection::tcp_connection(asio::io_context& io, boost::shared_ptr<buffer> pool, int read_ahead,
                                int stall_timeout)
-    : io_(io),
+    : io_(&io),
       socket_(io),
       pool_(std::move(pool)),
       read_ahead_(static_cast<std::size_t>(read_ahead < 1 ? 1 : read_ahead)),
@@ -56,6 +57,37 @@ std::string tcp_connection::name() {
   if (ec) return "[connection:" + std::to_string(ep.port()) + "@" + ec.message() + "]";
   name_ = "[connection:" + std::to_string(ep.port()) + "@" + address + "]";
   return name_;
+}
+
+asio::io_context& tcp_connection::context() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return *io_;
+}
+
+bool tcp_connection::move_to(asio::io_context& io) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (io_ == &io) return true;
+  // A pending operation or timer would complete on the old context, racing the new one.
+  if (closed_ || reading_ || writing_ || stall_armed_) return false;
+  boost::system::error_code ec;
+  const auto protocol = socket_.local_endpoint(ec).protocol();
+  if (ec) return false;
+  // Bytes that have arrived stay in the kernel's buffer and are read on the new context.
+  asio::ip::tcp::socket moved(io);
+  const auto handle = socket_.release(ec);
+  if (ec) return false;
+  moved.assign(protocol, handle, ec);
+  if (ec) {
+    boost::system::error_code back;
+    socket_.assign(protocol, handle, back);
+    if (back) ::close(handle);
+    return false;
+  }
+  socket_ = std::move(moved);
+  io_ = &io;
+  stall_timer_.reset();   // made again on the new context by the next waiting write
+  non_blocking_ = false;  // the socket's own record of it went with the old one
+  return true;
 }
 
 std::size_t tcp_connection::enqueue(item a, item* b) {
@@ -95,7 +127,7 @@ void tcp_connection::arm_stall_timer() {
   // One pending timer serves every wait: when it fires it measures the wait then under way.
   if (stall_armed_) return;
   stall_armed_ = true;
-  if (!stall_timer_) stall_timer_ = std::make_unique<asio::steady_timer>(io_);
+  if (!stall_timer_) stall_timer_ = std::make_unique<asio::steady_timer>(*io_);
   stall_timer_->expires_at(waiting_since_ + std::chrono::seconds(stall_timeout_));
   boost::weak_ptr<tcp_connection> weak = shared_from_this();
   stall_timer_->async_wait([weak](const boost::system::error_code& ec) {
@@ -219,7 +251,7 @@ void tcp_connection::fail_write(int error) {
   // Reported from the loop: the caller may be the peer's read handler or hold locks of its own.
   auto self = shared_from_this();
   const boost::system::error_code ec(error, boost::system::system_category());
-  asio::post(io_, [self, ec] { self->handle_write(ec); });
+  asio::post(*io_, [self, ec] { self->handle_write(ec); });
 }
 
 void tcp_connection::handle_write(const boost::system::error_code& ec) {
@@ -377,7 +409,7 @@ void tcp_connection::read_exact(void* p, std::size_t n,
     std::lock_guard<std::mutex> lock(mutex_);
     auto self = shared_from_this();
     if (closed_) {
-      asio::post(io_, [done] { done(asio::error::operation_aborted); });
+      asio::post(*io_, [done] { done(asio::error::operation_aborted); });
       return;
     }
     // A client sends its first frame right after connecting, so it is mostly there when it is

@@ -25,6 +25,12 @@ class tcp_connection : public connection, public boost::enable_shared_from_this<
   ~tcp_connection() override;
 
   boost::asio::ip::tcp::socket& socket() { return socket_; }
+  /// The context that serves the socket now.
+  boost::asio::io_context& context();
+  /// Moves the socket onto `io` when nothing waits on it (no read, write or stall timer):
+  /// a relayed pair served by one context hands each block over without a thread switch.
+  /// True when the socket is served by `io` afterwards.
+  bool move_to(boost::asio::io_context& io);
   /// "[connection:" port "@" address "]", cached once the address was read.
   std::string name() override;
   std::size_t write(const shared_bytes& header, const shared_bytes& body) override;
@@ -92,7 +98,7 @@ class tcp_connection : public connection, public boost::enable_shared_from_this<
   void report(const boost::system::error_code& ec);
   void arm_stall_timer();  // lock held; a write starts waiting now
 
-  boost::asio::io_context& io_;
+  boost::asio::io_context* io_;  // changed only by move_to, under the lock
   boost::asio::ip::tcp::socket socket_;
   std::unique_ptr<boost::asio::steady_timer> stall_timer_;  // made by the first waiting write
   std::chrono::steady_clock::time_point waiting_since_;     // start of the current wait
