@@ -62,9 +62,19 @@ endfunction()
 #
 # * A faster linker (TARNWELL_LINKER: auto picks mold, else lld, else the compiler's own).
 #
-# No precompiled header: next to unity batches it saved under a tenth of a test batch's time,
-# and through it g++ 12 reports libstdc++'s inlined string copies (-Warray-bounds) in test code
-# that compiles cleanly without it.
+# * Precompiled headers for the unoptimised test programs and corpus replay drivers
+#   (TARNWELL_PCH): the standard library, and GoogleTest and GoogleMock where linked, are parsed
+#   once for all of them instead of once per translation unit (up to a second of each). Programs
+#   that compile alike (test program or not, TARNWELL_SOURCE_DIR asked for or not) share one
+#   header, compiled in a small target of its own (tarnwell_pch_*); for that they compile as
+#   position-independent code. A program with options of its own (a sanitizer, -O1 asked for)
+#   keeps parsing the headers, as does one that opts out:
+#       tarnwell_no_pch(my_target)
+#   Optimised code cannot have one: g++ 12 drops the standard library's "#pragma GCC
+#   diagnostic" lines from a precompiled header, so the optimiser's warnings about its inlined
+#   string copies (-Warray-bounds), which those lines silence, would fail the build.
+#   Every source then sees the whole standard library: configure with -DTARNWELL_UNITY=OFF
+#   -DTARNWELL_PCH=OFF to check that each file includes what it uses.
 #
 # A test program is any executable of ours that links GoogleTest or the UI test harness,
 # whichever helper declared it, and a fuzz target's corpus replay driver (CTest runs it; the
@@ -88,6 +98,11 @@ function(tarnwell_optimise_test target)
   set_target_properties(${target} PROPERTIES TARNWELL_TEST_OPTIMISED ON)
 endfunction()
 
+# tarnwell_no_pch(target): the target parses its headers itself (see above).
+function(tarnwell_no_pch target)
+  set_target_properties(${target} PROPERTIES TARNWELL_NO_PCH ON)
+endfunction()
+
 # True when the executable links GoogleTest, the UI test harness or the corpus replay driver.
 function(_tarnwell_is_test_program target out)
   set(${out} FALSE PARENT_SCOPE)
@@ -104,10 +119,133 @@ function(_tarnwell_is_test_program target out)
   endforeach()
 endfunction()
 
+# The headers precompiled for the unoptimised programs: the standard library headers that most
+# of our translation units include.
+set(TARNWELL_PCH_HEADERS
+  <algorithm> <array> <atomic> <cerrno> <charconv> <chrono> <cmath> <condition_variable>
+  <cstdarg> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <ctime> <cwchar> <cwctype> <deque>
+  <filesystem> <fstream> <functional> <iterator> <limits> <list> <map> <memory> <mutex>
+  <numeric> <optional> <ostream> <random> <regex> <set> <span> <sstream> <string>
+  <string_view> <thread> <tuple> <typeindex> <unordered_map> <unordered_set> <utility>
+  <variant> <vector>)
+# ... and for test programs.
+set(TARNWELL_PCH_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h>)
+
+# True when the target links the library that says where the build tree is (itself, or through
+# an interface library that asked for it).
+function(_tarnwell_wants_build_dirs target out)
+  get_target_property(own ${target} TARNWELL_BUILD_DIRS)
+  if(own)
+    set(${out} TRUE PARENT_SCOPE)
+    return()
+  endif()
+  get_target_property(libs ${target} LINK_LIBRARIES)
+  foreach(lib IN LISTS libs)
+    if(TARGET ${lib})
+      get_target_property(lib_type ${lib} TYPE)
+      get_target_property(lib_dirs ${lib} TARNWELL_BUILD_DIRS)
+      if(lib_type STREQUAL "INTERFACE_LIBRARY" AND lib_dirs)
+        set(${out} TRUE PARENT_SCOPE)
+        return()
+      endif()
+    endif()
+  endforeach()
+  set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
+# The target's compile options that a shared precompiled header must have been made with too:
+# all but warnings and the ones this file adds (the directory's own are everybody's).
+function(_tarnwell_own_options target out)
+  get_target_property(options ${target} COMPILE_OPTIONS)
+  get_directory_property(common DIRECTORY ${CMAKE_SOURCE_DIR} COMPILE_OPTIONS)
+  set(own)
+  foreach(option IN LISTS options)
+    if(option MATCHES "^-W" OR option MATCHES "TARNWELL|UNITY_BUILD" OR option IN_LIST common
+       OR option STREQUAL CMAKE_CXX_COMPILE_OPTIONS_PIC
+       OR option MATCHES "^\\$<\\$<CONFIG:RelWithDebInfo>:-(g1|O[0-9])>$")
+      continue()
+    endif()
+    list(APPEND own ${option})
+  endforeach()
+  set(${out} "${own}" PARENT_SCOPE)
+endfunction()
+
+# Declares `owner` (named by _tarnwell_pch_for), the target that compiles the precompiled header
+# shared by targets of its kind: an object library of one empty file with the flags they have.
+function(_tarnwell_add_pch_owner owner)
+  set(source ${CMAKE_BINARY_DIR}/pch/${owner}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Compiled only for its precompiled header.\n")
+  add_library(${owner} OBJECT ${source})
+  set_target_properties(${owner} PROPERTIES UNITY_BUILD OFF)
+  target_compile_options(${owner} PRIVATE -Wall -Wextra $<$<BOOL:${TARNWELL_WERROR}>:-Werror>)
+  if(TARNWELL_LINE_TABLES)
+    target_compile_options(${owner} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+  endif()
+  target_compile_options(${owner} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0>)
+  set(headers)
+  if(owner MATCHES "_dirs$")
+    # First, as the forced include it stands for would be.
+    target_include_directories(${owner} PRIVATE ${CMAKE_SOURCE_DIR})
+    list(APPEND headers [["platform/base/build_dirs.h"]])
+  endif()
+  list(APPEND headers ${TARNWELL_PCH_HEADERS})
+  if(owner MATCHES "_test")
+    target_link_libraries(${owner} PRIVATE GTest::gtest GTest::gmock)
+    list(APPEND headers ${TARNWELL_PCH_TEST_HEADERS})
+  endif()
+  target_precompile_headers(${owner} PRIVATE ${headers})
+endfunction()
+
+# The name of the shared precompiled header the target can use, in `out` ("" when it has none:
+# it is optimised, compiles unlike the others or opted out), and in `units` about how many
+# translation units it has.
+function(_tarnwell_pch_for target level out units)
+  set(${out} "" PARENT_SCOPE)
+  get_target_property(type ${target} TYPE)
+  get_target_property(opted_out ${target} TARNWELL_NO_PCH)
+  get_target_property(own_pch ${target} PRECOMPILE_HEADERS)
+  get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+  _tarnwell_own_options(${target} own_options)
+  if(opted_out OR own_pch OR reused OR own_options)
+    return()
+  endif()
+  # Only unoptimised code: g++ 12 keeps no "#pragma GCC diagnostic" of a precompiled header,
+  # and the optimiser's warnings (-Warray-bounds and the like) that the standard library
+  # silences that way for its own inlined code would then fail our optimised builds.
+  get_target_property(pic ${target} POSITION_INDEPENDENT_CODE)
+  if(NOT level STREQUAL "0" OR NOT CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" OR NOT pic
+     OR NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+    return()
+  endif()
+  set(owner tarnwell_pch_O0)
+  # GoogleTest's headers only where its definitions are (they decide what the headers declare).
+  get_target_property(libs ${target} LINK_LIBRARIES)
+  foreach(lib IN LISTS libs)
+    if(lib MATCHES "^(GTest::|gtest|gmock|platform_uitest)")
+      string(APPEND owner "_test")
+      break()
+    endif()
+  endforeach()
+  _tarnwell_wants_build_dirs(${target} dirs)
+  if(dirs)
+    string(APPEND owner "_dirs")
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
+  list(LENGTH sources n)
+  get_target_property(unity ${target} UNITY_BUILD)
+  if(unity)
+    math(EXPR n "(${n} + ${TARNWELL_UNITY_BATCH} - 1) / ${TARNWELL_UNITY_BATCH}")
+  endif()
+  set(${out} ${owner} PARENT_SCOPE)
+  set(${units} ${n} PARENT_SCOPE)
+endfunction()
+
 # Run once at the end of the configuration, when every target of ours is known.
 function(_tarnwell_apply_build_cost)
   get_property(targets GLOBAL PROPERTY TARNWELL_OWN_TARGETS)
   list(REMOVE_DUPLICATES targets)
+  set(owners)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "INTERFACE_LIBRARY")
@@ -117,6 +255,7 @@ function(_tarnwell_apply_build_cost)
       # After the build type's -g, so it wins.
       target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
     endif()
+    set(level "")
     if(NOT TARNWELL_TEST_OPT STREQUAL "")
       _tarnwell_is_test_program(${target} is_test)
       if(is_test)
@@ -128,6 +267,39 @@ function(_tarnwell_apply_build_cost)
           set(level 1)
         endif()
         target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O${level}>)
+      endif()
+    endif()
+    # (g++ only: the cache needs other options for another compiler's precompiled headers.)
+    if(TARNWELL_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      _tarnwell_pch_for(${target} "${level}" owner units)
+      if(owner)
+        set_target_properties(${target} PROPERTIES TARNWELL_PCH_OWNER ${owner})
+        list(APPEND owners ${owner})
+        math(EXPR units_${owner} "${units_${owner}} + ${units}")
+      endif()
+    endif()
+  endforeach()
+  # Making a shared header costs about what ten translation units save by it: only kinds with
+  # more units than that get one.
+  list(REMOVE_DUPLICATES owners)
+  foreach(owner IN LISTS owners)
+    if(units_${owner} GREATER 10)
+      _tarnwell_add_pch_owner(${owner})
+    endif()
+  endforeach()
+  foreach(target IN LISTS targets)
+    get_target_property(owner ${target} TARNWELL_PCH_OWNER)
+    if(owner AND TARGET ${owner})
+      # Test programs compile as position-independent code (as Qt asks of the programs using
+      # it anyway), not as position-independent executables: a precompiled header serves only
+      # compilations made alike, so this lets all of them share the same ones.
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "EXECUTABLE")
+        target_compile_options(${target} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIC})
+      endif()
+      target_precompile_headers(${target} REUSE_FROM ${owner})
+      if(owner MATCHES "_dirs$")
+        set_target_properties(${target} PROPERTIES TARNWELL_PCH_HAS_BUILD_DIRS ON)
       endif()
     endif()
   endforeach()
@@ -146,10 +318,23 @@ function(tarnwell_use_build_dirs target)
     set(scope INTERFACE)
   endif()
   target_link_libraries(${target} ${scope} platform_build_dirs)
-  target_compile_options(${target} ${scope} "SHELL:-include ${CMAKE_SOURCE_DIR}/platform/base/build_dirs.h")
+  set_target_properties(${target} PROPERTIES TARNWELL_BUILD_DIRS ON)
+  # Forced into every source, unless the precompiled header the target uses begins with it: a
+  # header included ahead of the precompiled one would keep the compiler from using that.
+  target_compile_options(${target} ${scope}
+    "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:TARNWELL_PCH_HAS_BUILD_DIRS>>>:SHELL:-include ${CMAKE_SOURCE_DIR}/platform/base/build_dirs.h>")
   if(B_TEST_DATA)
+    # A definition in a source of the program rather than a macro for all of them, so that
+    # test programs with different folders still compile alike (and share a precompiled header).
     file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${B_TEST_DATA})
-    target_compile_definitions(${target} ${scope} TARNWELL_TEST_DATA_REL="${relative}")
+    set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}_test_data.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT [[
+// Generated by the build: where this program's test data sit, below the source tree.
+#include "platform/base/build_dirs.h"
+
+const char* tarnwell_build::TestDataRelative() { return "@relative@"; }
+]] @ONLY)
+    target_sources(${target} ${scope} ${source})
   endif()
 endfunction()
 

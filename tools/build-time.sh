@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures what CI pays: a cold full build and test of a fresh clone on two cores, with an empty
 # compiler cache of its own. Prints the minutes for the build and for the tests, the CPU time of
-# the build, and the heaviest compilations and links.
+# the build, the heaviest compilations and targets (CPU seconds of each compilation, which the
+# build logs through cmake/cpu-log.sh) and the slowest links.
 #
 #   tools/build-time.sh                 HEAD of this repository
 #   REF=<commit> tools/build-time.sh    another commit (e.g. one before a change, to compare)
@@ -36,7 +37,7 @@ cd "$work/src"
 # The same configuration and build as test.sh, timed on its own.
 t0=$(date +%s.%N)
 /usr/bin/time -f "%U %S" -o "$work/build.cpu" \
-  taskset -c "$CORES" bash -c 'cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWELL_WERROR=ON '"${CMAKE_ARGS:-}"' >/dev/null &&
+  taskset -c "$CORES" bash -c 'cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWELL_WERROR=ON -DTARNWELL_CPU_LOG="'"$work/cpu.log"'" '"${CMAKE_ARGS:-}"' >/dev/null &&
                cmake --build build' >"$work/build.log" 2>&1 || { tail -50 "$work/build.log"; exit 1; }
 t1=$(date +%s.%N)
 # Then test.sh itself, as CI runs it; its build step finds nothing left to do.
@@ -49,12 +50,16 @@ load_end=$(load)
 
 read -r cpu_user cpu_sys <"$work/build.cpu"
 steps=$(awk 'NR>1' build/.ninja_log | wc -l)
-compiles=$(awk 'NR>1 && $4 ~ /\.o$/' build/.ninja_log | wc -l)
+compiles=$(awk 'NR>1 && $4 ~ /\.(o|gch)$/' build/.ninja_log | wc -l)
 links=$(awk 'NR>1 && ($4 ~ /^bin\// || $4 ~ /\.(so|a)$/)' build/.ninja_log | wc -l)
+compile_cpu=$(awk '{s += $1 + $2} END {printf "%.0f", s}' "$work/cpu.log")
 echo
-echo "== heaviest compilations (s)"
+echo "== heaviest compilations (CPU s, user+sys)"
 # (|| true: head closes the pipe early, which pipefail would take for a failure.)
-awk 'NR>1 && $4 ~ /\.o$/ {printf "%8.1f  %s\n", ($2-$1)/1000, $4}' build/.ninja_log | sort -rn | head -20 || true
+awk '{printf "%8.1f  %s\n", $1 + $2, $4}' "$work/cpu.log" | sort -rn | head -20 || true
+echo "== heaviest targets (CPU s of their compilations, compilations)"
+awk '{t = $4; sub(/\.dir\/.*/, "", t); sub(/.*\//, "", t); s[t] += $1 + $2; n[t]++}
+     END {for (t in s) printf "%8.1f %4d  %s\n", s[t], n[t], t}' "$work/cpu.log" | sort -rn | head -20 || true
 echo "== slowest links (s)"
 awk 'NR>1 && ($4 ~ /^bin\// || $4 ~ /\.(so|a)$/) {printf "%8.1f  %s\n", ($2-$1)/1000, $4}' build/.ninja_log | sort -rn | head -8 || true
 "$here/tools/header-cost.py" build --top 15 || true
@@ -62,7 +67,7 @@ echo "== slowest tests (s)"
 grep -E "Test +#" "$work/test.log" | sed -E 's/.*Test +#[0-9]+: ([^ .]+) .* ([0-9.]+) sec$/\2  \1/' | sort -rn | head -10 || true
 echo
 echo "commit $(git rev-parse --short HEAD), cores $CORES, load at start $load_start, at end $load_end"
-echo "build steps $steps ($compiles compilations, $links links); build CPU $(echo "$cpu_user + $cpu_sys" | bc) s (user $cpu_user s, sys $cpu_sys s)"
+echo "build steps $steps ($compiles compilations, $links links); build CPU $(echo "$cpu_user + $cpu_sys" | bc) s (user $cpu_user s, sys $cpu_sys s; compilations $compile_cpu s)"
 printf "build: %.1f min\n" "$(echo "($t1 - $t0) / 60" | bc -l)"
 printf "tests: %.1f min\n" "$(echo "($t2 - $t1) / 60" | bc -l)"
 printf "total: %.1f min\n" "$(echo "($t2 - $t0) / 60" | bc -l)"

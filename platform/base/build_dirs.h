@@ -18,11 +18,12 @@ const char* BinaryDir();
 const char* SourcePath(const char* relative);
 /// BinaryDir() joined with a relative path, kept for the life of the process.
 const char* BinaryPath(const char* relative);
+/// The test program's data folder relative to the source tree (the build defines it for each
+/// test program).
+const char* TestDataRelative();
 
 }  // namespace tarnwell_build
 
 #define TARNWELL_SOURCE_DIR (::tarnwell_build::SourceDir())
 #define TARNWELL_BINARY_DIR (::tarnwell_build::BinaryDir())
-#ifdef TARNWELL_TEST_DATA_REL
-#define TARNWELL_TEST_DATA_DIR (::tarnwell_build::SourcePath(TARNWELL_TEST_DATA_REL))
-#endif
+#define TARNWELL_TEST_DATA_DIR (::tarnwell_build::SourcePath(::tarnwell_build::TestDataRelative()))

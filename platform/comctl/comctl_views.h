@@ -5,11 +5,13 @@
 // the list view, whose item changes notify either way as the platform's do.
 #pragma once
 
-#include <QImage>
-
 #include "platform/comctl/comctl_basic.h"  // CLR_DEFAULT
 #include "platform/gdi/gdi.h"
 #include "platform/winapi/winapi.h"
+
+// Declared only, as in gdi.h: most users of the controls never touch an image's pixels, and Qt's
+// headers would cost each of them more than the rest of this one. Callers include <QImage>.
+class QImage;
 
 // ---- Shared notification codes and colours ----
 inline constexpr UINT NM_FIRST = 0;

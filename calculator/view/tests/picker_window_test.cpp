@@ -1,6 +1,7 @@
 // The picker's window: checked kinds reach the hand-over, groups by their kinds.
 #include "calculator/view/picker_window.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -2,6 +2,7 @@
 // mouse click on a tab reaching the controller, disabled tabs refusing clicks, the compare pages
 // after the study's in the same strip, the progress strip, and the frame hosted in the panel
 // host's outer frame with the panel record's toolbar and the bottom bar.
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <algorithm>

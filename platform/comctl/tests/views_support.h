@@ -2,6 +2,7 @@
 // WM_NOTIFY, WM_COMMAND and scroll message its controls send, and can answer notifications.
 #pragma once
 
+#include <QImage>  // what the tests read their pictures from
 #include <functional>
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
 // The grid control in a window: the edit lifecycle, check cells, outline bar, selection and its
 // events, text exchange with the clipboard, sizing, painting, units, hosting by CLSID, and calls
 // from a worker thread. Events are recorded through the direct sink.
+#include <QImage>
 #include <atomic>
 #include <functional>
 #include <string>
