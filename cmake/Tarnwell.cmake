@@ -416,14 +416,20 @@ function(tarnwell_add_fuzzer)
   endif()
 endfunction()
 
-# tarnwell_add_benchmark(NAME name SOURCES ... [LIBS ...]): built, never run by CTest.
+# tarnwell_add_benchmark(NAME name SOURCES ... [LIBS ...]): built on demand, never run by CTest.
 function(tarnwell_add_benchmark)
   cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
   if(NOT TARNWELL_BENCH)
     return()
   endif()
   find_package(benchmark REQUIRED)
-  add_executable(${B_NAME} ${B_SOURCES})
+  # Run by hand, never by the tests: outside the default build (which CI pays for), and built
+  # on demand, one by name or all with the target `benchmarks`.
+  add_executable(${B_NAME} EXCLUDE_FROM_ALL ${B_SOURCES})
+  if(NOT TARGET benchmarks)
+    add_custom_target(benchmarks)
+  endif()
+  add_dependencies(benchmarks ${B_NAME})
   tarnwell_warnings(${B_NAME})
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
   target_include_directories(${B_NAME} PRIVATE ${CMAKE_SOURCE_DIR})
