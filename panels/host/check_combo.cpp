@@ -96,6 +96,12 @@ void CCheckComboBox::WidenFor(const std::wstring& text) {
   ::MoveWindow(list_, at.x, at.y, std::max<int>(needed, dropped.right - dropped.left), height, FALSE);
 }
 
+int CCheckComboBox::ButtonLookWidth() const {
+  // A pixel of border either side, the arrow, and the icon with an edge either side.
+  const int picture = icon_ ? iconSize_ + 2 * ::GetSystemMetrics(SM_CXEDGE) : 0;
+  return 2 + ::GetSystemMetrics(SM_CXHTHUMB) + picture;
+}
+
 void CCheckComboBox::PaintButton(HDC dc) {
   RECT r;
   GetClientRect(&r);
@@ -118,10 +124,12 @@ void CCheckComboBox::PaintButton(HDC dc) {
   ::DrawFrameControl(dc, &arrow, DFC_SCROLL, arrowState);
   const int edge = ::GetSystemMetrics(SM_CXEDGE);
   RECT text{r.left, r.top, arrow.left, r.bottom};
-  if (icon_) {
-    ::DrawIconEx(dc, arrow.left - iconSize_ - edge, r.top + edge + 1, icon_, iconSize_, iconSize_, 0, nullptr,
-                 DI_NORMAL);
-    text.right = arrow.left - 2 * edge - iconSize_;
+  // The picture stays on the face, an edge clear of its border and of the arrow: a box made
+  // narrower than its picture shows it smaller rather than over its left border.
+  const int picture = std::min(iconSize_, static_cast<int>(arrow.left - r.left) - 2 * edge);
+  if (icon_ && picture > 0) {
+    ::DrawIconEx(dc, arrow.left - picture - edge, r.top + edge + 1, icon_, picture, picture, 0, nullptr, DI_NORMAL);
+    text.right = arrow.left - 2 * edge - picture;
   }
   if (!caption_.IsEmpty() && text.right > text.left) {
     HGDIOBJ old = ::SelectObject(dc, Font());

@@ -43,6 +43,9 @@ class CCheckComboBox : public mfc::CComboBox {
   void SetIconHandle(HICON icon, int size);
   HICON Icon() const { return icon_; }
   int IconSize() const { return iconSize_; }
+  /// The narrowest width at which the button look shows its icon whole beside the arrow (the
+  /// arrow alone without an icon); a narrower button shows the icon smaller.
+  int ButtonLookWidth() const;
   /// Moves the combo to rect (in its parent) and the drop list under it, keeping the list's size.
   void MoveTo(const RECT& rect);
   /// The height of every entry, the selection field's included: a small icon and two edges.

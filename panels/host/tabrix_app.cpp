@@ -59,9 +59,10 @@ ProductUIStyleProvider& StyleProvider() {
 }
 }  // namespace
 
-void SetProductUIStyleProvider(ProductUIStyleProvider provider) {
-  g_style_provider_set = true;
+ProductUIStyleProvider SetProductUIStyleProvider(ProductUIStyleProvider provider) {
+  ProductUIStyleProvider previous = std::move(StyleProvider());
   StyleProvider() = std::move(provider);
+  return previous;
 }
 
 bool StyleProviderInstalled() { return static_cast<bool>(StyleProvider()); }

@@ -23,7 +23,9 @@ class IZNQProductUIStyle {
 /// Where the UI style comes from: the product's functions hand it out; the platform's
 /// declaration of those functions carries no such operation, so the host installs it here.
 using ProductUIStyleProvider = std::function<boost::shared_ptr<IZNQProductUIStyle>()>;
-void SetProductUIStyleProvider(ProductUIStyleProvider provider);
+/// Installs provider (an empty one: no style); returns the one it replaces, for a caller that
+/// sets a style for a while to put back.
+ProductUIStyleProvider SetProductUIStyleProvider(ProductUIStyleProvider provider);
 /// Whether a provider is installed.
 bool StyleProviderInstalled();
 /// The product's UI style; empty without one.

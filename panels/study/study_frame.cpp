@@ -188,10 +188,13 @@ bool Frame::Create(HWND parent, int width, int height) {
                                 m_controller ? boost::any(m_controller->GetUnitsConverter()) : boost::any()))
     return false;
   // The experiment box takes its place on the calibration toolbar's row: a drop-down as wide as
-  // a button plus the list's arrow.
+  // a button plus the list's arrow, and never too narrow for its picture (the box keeps the
+  // height of its field when the row's pictures are small).
   Toolbar& calibrationBar = *m_tabToolbars[tabCalibration];
-  const RECT boxPlace = MakeControlPlace(calibrationBar, CalibrationTab::kBoxId,
-                                         calibrationBar.ButtonHeight() + GetSystemMetrics(SM_CXVSCROLL));
+  const RECT boxPlace =
+      MakeControlPlace(calibrationBar, CalibrationTab::kBoxId,
+                       std::max(calibrationBar.ButtonHeight() + GetSystemMetrics(SM_CXVSCROLL),
+                                m_calibration.Box().ButtonLookWidth()));
   if (!IsRectEmpty(&boxPlace)) m_calibration.MoveBoxTo(calibrationBar.m_hWnd, boxPlace);
   if (!m_plotsTab.CreateContent(m_pages[tabPlots], m_tabToolbars[tabPlots]->m_hWnd,
                                 m_controller ? boost::any(m_controller->GetUnitsConverter()) : boost::any()))

@@ -433,4 +433,44 @@ TEST_F(CheckCombo, TheIconShowsInTheClosedCombo) {
   DestroyIcon(icon);
 }
 
+// A button as narrow as a toolbar's, or narrower than its picture and arrow: the picture stays
+// on the face beside the arrow, the face shows between it and the left border.
+TEST_F(CheckCombo, TheButtonsPictureStaysOnItsFaceAtAnyWidth) {
+  QImage red(16, 16, QImage::Format_ARGB32);
+  red.fill(QColor(220, 0, 0));
+  HICON icon = gdi::IconFromImage(red);
+  ASSERT_NE(icon, nullptr);
+  combo.SetButtonStyle(true);
+  RECT client;
+  combo.GetClientRect(&client);
+  const int size = client.bottom - 4 * GetSystemMetrics(SM_CXEDGE);
+  combo.SetIconHandle(icon, size);
+  const int arrow = GetSystemMetrics(SM_CXHTHUMB), edge = GetSystemMetrics(SM_CXEDGE);
+  // Room to spare; just room for the picture; a toolbar's small button; too narrow for any picture.
+  for (int width : {200, arrow + size + 2 * edge + 2, 33, arrow + 2 * edge + 2}) {
+    SCOPED_TRACE("width " + std::to_string(width));
+    combo.MoveTo(RECT{10, 10, 10 + width, 200});
+    combo.Invalidate();
+    ui::test::Pump();
+    const QImage image = gdi::RenderWindow(combo.m_hWnd);
+    ASSERT_EQ(image.width(), width);
+    int red_pixels = 0, leftmost = image.width();
+    for (int x = 0; x < image.width(); ++x)
+      for (int y = 0; y < image.height(); ++y)
+        if (qRed(image.pixel(x, y)) > 200 && qGreen(image.pixel(x, y)) < 40) {
+          ++red_pixels;
+          leftmost = std::min(leftmost, x);
+        }
+    if (width > arrow + 2 * edge + 2) {
+      EXPECT_GE(red_pixels, 4 * 4) << "the picture shows";
+      EXPECT_GT(leftmost, edge) << "clear of the left border";
+    } else {
+      EXPECT_EQ(red_pixels, 0) << "no room, no picture";
+    }
+    EXPECT_EQ(image.pixel(2, image.height() / 2) & 0xFFFFFF, 0xF0F0F0u) << "the face at the left";
+  }
+  combo.SetIconHandle(nullptr, 0);
+  DestroyIcon(icon);
+}
+
 }  // namespace

@@ -236,7 +236,7 @@ class Style : public IZNQProductUIStyle {
 
 TEST_F(MonitorClient, StyleColoursByModeAndFlag) {
   auto style = boost::make_shared<Style>();
-  SetProductUIStyleProvider([&] { return style; });
+  const ProductUIStyleProvider previousStyle = SetProductUIStyleProvider([&] { return style; });
   CTabrixApp& app = TabrixApp();
   const int mode = app.colourMode;
   int first = 0, second = 0;
@@ -253,7 +253,7 @@ TEST_F(MonitorClient, StyleColoursByModeAndFlag) {
   EXPECT_EQ(second, 101000);
   EXPECT_EQ(app.GetDefaultFontSettings().color, 123000u);
   int boxes = 0;
-  platform::SetMessageBoxSink([&](const platform::MessageBoxRequest& r) {
+  const platform::MessageBoxSink previousSink = platform::SetMessageBoxSink([&](const platform::MessageBoxRequest& r) {
     ++boxes;
     EXPECT_EQ(r.caption, L"Can't load bitmap");
     return IDOK;
@@ -263,6 +263,9 @@ TEST_F(MonitorClient, StyleColoursByModeAndFlag) {
   SetProductUIStyleProvider({});
   EXPECT_EQ(LoadNamedBitmap(L"IDB_A_COPY", false), nullptr);
   EXPECT_EQ(boxes, 1) << "no style: no message";
+  // The tests after this one find the process as it was.
+  platform::SetMessageBoxSink(previousSink);
+  SetProductUIStyleProvider(previousStyle);
   app.colourMode = mode;
 }
 

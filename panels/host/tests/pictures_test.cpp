@@ -80,11 +80,12 @@ class PanelPictures : public ui::test::Desktop {
   boost::shared_ptr<Style> style = boost::make_shared<Style>();
   std::vector<std::wstring> boxes;
   platform::MessageBoxSink previousSink;
+  ProductUIStyleProvider previousStyle;
   mfc::CWnd parentWnd;
   void SetUp() override {
     ui::test::Desktop::SetUp();
     previous = platform::core::SetProductDependentFunctionsInterface(&functions);
-    SetProductUIStyleProvider([this] { return style; });
+    previousStyle = SetProductUIStyleProvider([this] { return style; });
     previousSink = platform::SetMessageBoxSink([this](const platform::MessageBoxRequest& r) {
       boxes.push_back(r.caption + L": " + r.text);
       return IDOK;
@@ -96,7 +97,7 @@ class PanelPictures : public ui::test::Desktop {
     AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
     parentWnd.DestroyWindow();
     platform::SetMessageBoxSink(previousSink);
-    SetProductUIStyleProvider({});
+    SetProductUIStyleProvider(previousStyle);
     platform::core::SetProductDependentFunctionsInterface(previous);
     ui::test::Desktop::TearDown();
   }

@@ -13,6 +13,7 @@
 
 #include "panel_fixture.h"
 #include "panels/host/mv_frame.h"
+#include "panels/host/tabrix_app.h"
 #include "panels/study/calibration_tab.h"
 #include "platform/gdi/gdi.h"
 #include "platform/uitest/input.h"
@@ -309,30 +310,81 @@ TEST_F(CalibrationPage, TheBoxTakesPicksThroughItsWindowAndMovesToTheToolbar) {
   EXPECT_FALSE(Tab().MoveBoxTo(nullptr, RECT{}));
 }
 
+namespace {
+// A UI style whose pictures, and so the toolbar rows, have the given size.
+class CalibrationPictureStyle : public IZNQProductUIStyle {
+ public:
+  explicit CalibrationPictureStyle(int size) : size_(size) {}
+  bool GetColor(int, int& colour) override {
+    colour = 0xFFFFFF;
+    return true;
+  }
+  bool GetFlag(int, bool& flag) override {
+    flag = false;
+    return true;
+  }
+  void GetCadLook(int& look, int& a, int& b) override { look = a = b = 0; }
+  void GetIconSize(int& width, int& height) override { width = height = size_; }
+
+ private:
+  int size_;
+};
+}  // namespace
+
 // The box is a button on the calibration toolbar: flat, with the chart's picture beside its
-// arrow (no empty field), and the toolbar's tip tells what it chooses.
+// arrow (no empty field), and the toolbar's tip tells what it chooses; so whatever the size
+// of the row's pictures, the box keeping its field's height: the process's own style, larger
+// pictures, or no style at all.
 TEST_F(CalibrationPage, TheBoxIsAFlatButtonWithThePictureAndATip) {
   ASSERT_NO_FATAL_FAILURE(OpenCalibration());
-  frame->ClickTab(tabCalibration);
-  ui::test::Pump();
-  HWND box = Tab().BoxWindow();
-  ASSERT_NE(box, nullptr);
-  ASSERT_NE(Tab().Box().Icon(), nullptr);
-  const QImage face = gdi::RenderWindow(box);
-  ASSERT_FALSE(face.isNull());
-  int coloured = 0;
-  for (int y = 0; y < face.height(); ++y)
-    for (int x = 0; x < face.width(); ++x) {
-      const QRgb p = face.pixel(x, y);
-      if (std::abs(qRed(p) - qGreen(p)) > 40 || std::abs(qGreen(p) - qBlue(p)) > 40) ++coloured;
+  const auto large = boost::make_shared<CalibrationPictureStyle>(24);
+  struct Case {
+    const char* name;
+    bool install;  // a style of the case's own, on a new frame
+    ProductUIStyleProvider style;
+  };
+  const Case cases[] = {{"the process's style", false, {}},
+                        {"24-pixel pictures", true, [&] { return large; }},
+                        {"no style", true, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The style of the process comes back after each case.
+    struct Restore {
+      bool set;
+      ProductUIStyleProvider previous;
+      ~Restore() {
+        if (set) SetProductUIStyleProvider(std::move(previous));
+      }
+    } restore{c.install, c.install ? SetProductUIStyleProvider(c.style) : ProductUIStyleProvider()};
+    if (c.install) {
+      // The frame builds its toolbars at the style.
+      frame.reset();
+      frame = std::make_unique<ParametricStudy::Frame>(container->kept);
+      ASSERT_TRUE(frame->Create(host, 1000, 700));
     }
-  EXPECT_GT(coloured, 10) << "the picture shows";
-  EXPECT_EQ(face.pixel(2, face.height() / 2) & 0xFFFFFF, 0xF0F0F0u) << "a flat face, no white field";
-  ParametricStudy::Toolbar* bar = frame->TabToolbar(tabCalibration);
-  ASSERT_NE(bar, nullptr);
-  ASSERT_EQ(GetParent(box), bar->m_hWnd);
-  ui::test::Input::Hover(ui::test::Input::At(box, 4, 4), 800);
-  EXPECT_EQ(bar->LastTipTitle(), L"Measurement");
+    // The mouse away from the box: the face is not hot.
+    ui::test::Input::Move(ui::test::Input::At(host, 900, 650));
+    frame->ClickTab(tabCalibration);
+    ui::test::Pump();
+    HWND box = Tab().BoxWindow();
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(Tab().Box().Icon(), nullptr);
+    const QImage face = gdi::RenderWindow(box);
+    ASSERT_FALSE(face.isNull());
+    int coloured = 0;
+    for (int y = 0; y < face.height(); ++y)
+      for (int x = 0; x < face.width(); ++x) {
+        const QRgb p = face.pixel(x, y);
+        if (std::abs(qRed(p) - qGreen(p)) > 40 || std::abs(qGreen(p) - qBlue(p)) > 40) ++coloured;
+      }
+    EXPECT_GT(coloured, 10) << "the picture shows";
+    EXPECT_EQ(face.pixel(2, face.height() / 2) & 0xFFFFFF, 0xF0F0F0u) << "a flat face, no white field";
+    ParametricStudy::Toolbar* bar = frame->TabToolbar(tabCalibration);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(GetParent(box), bar->m_hWnd);
+    ui::test::Input::Hover(ui::test::Input::At(box, 4, 4), 800);
+    EXPECT_EQ(bar->LastTipTitle(), L"Measurement");
+  }
 }
 
 TEST_F(CalibrationPage, TheChartsMenuExportsTheDrawnModels) {

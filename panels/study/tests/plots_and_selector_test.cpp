@@ -500,7 +500,7 @@ TEST_F(PlotsPage, ThePageToolbarsAreOwnWindowsAndTheBoxSitsOnTheCalibrationRow) 
     EXPECT_FALSE(frame->IsOwnWindow(GetParent(bar->m_hWnd))) << "the page itself, tab " << tab;
   }
   // The box is the calibration toolbar's child over its separator, as wide as a button's
-  // height plus a scroll bar.
+  // height plus a scroll bar, or as its picture beside its arrow needs when that is wider.
   Toolbar* bar = frame->TabToolbar(tabCalibration);
   HWND box = frame->Calibration().BoxWindow();
   ASSERT_NE(box, nullptr);
@@ -512,7 +512,8 @@ TEST_F(PlotsPage, ThePageToolbarsAreOwnWindowsAndTheBoxSitsOnTheCalibrationRow) 
   EXPECT_TRUE(button.fsStyle & BTNS_SEP);
   RECT place{};
   ASSERT_TRUE(bar->SendMessage(TB_GETRECT, CalibrationTab::kBoxId, reinterpret_cast<LPARAM>(&place)));
-  const int width = bar->ButtonHeight() + GetSystemMetrics(SM_CXVSCROLL);
+  const int width = std::max(bar->ButtonHeight() + GetSystemMetrics(SM_CXVSCROLL),
+                             frame->Calibration().Box().ButtonLookWidth());
   EXPECT_EQ(place.right - place.left, width);
   const RECT r = RectIn(box, bar->m_hWnd);
   EXPECT_EQ(r.left, place.left);

@@ -85,10 +85,11 @@ class StudyListsTest : public StudyPanelTest {
 TEST_F(StudyListsTest, TheParameterListShowsNameValueKindCountAndRangeWithTheKindsPicture) {
   ASSERT_NO_FATAL_FAILURE(OpenStudy("doe-3x3.qjps"));
   auto style = boost::make_shared<ListsTestStyle>();
-  SetProductUIStyleProvider([&] { return style; });
+  // The style of the process comes back for the tests after this one.
   struct Restore {
-    ~Restore() { SetProductUIStyleProvider({}); }
-  } restore;
+    ProductUIStyleProvider previous;
+    ~Restore() { SetProductUIStyleProvider(std::move(previous)); }
+  } restore{SetProductUIStyleProvider([&] { return style; })};
   if (!GetProductUIStyle()) GTEST_SKIP() << "no product functions in this process, so no UI style";
   ParamList& list = frame->Parameters();
   FlexGrid::IFlexGrid& grid = *list.Grid();

@@ -723,9 +723,10 @@ class ToolbarTestStyle : public IZNQProductUIStyle {
 TEST_F(StudyToolbarsTest, PicturesComeAtTheStylesSizeAndTheirButtonsTipTheirCaptions) {
   ASSERT_NO_FATAL_FAILURE(OpenStudy());
   auto style = boost::make_shared<ToolbarTestStyle>();
-  SetProductUIStyleProvider([&] { return style; });
+  // The style of the process comes back for the tests after this one.
+  const ProductUIStyleProvider previous = SetProductUIStyleProvider([&] { return style; });
   if (!GetProductUIStyle()) {
-    SetProductUIStyleProvider({});
+    SetProductUIStyleProvider(previous);
     GTEST_SKIP() << "no product functions in this process, so no UI style";
   }
   boxes.clear();
@@ -734,7 +735,7 @@ TEST_F(StudyToolbarsTest, PicturesComeAtTheStylesSizeAndTheirButtonsTipTheirCapt
   Tab page(kCalibrationToolbar, tabCalibration, [] { return nullptr; });
   {
     std::unique_ptr<Toolbar> bar = MakeTabToolbar(page, top);
-    SetProductUIStyleProvider({});
+    SetProductUIStyleProvider(previous);
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(boxes.empty()) << "the bitmap library has every picture the toolbar names";
     int cx = 0, cy = 0;
