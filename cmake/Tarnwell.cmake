@@ -24,7 +24,7 @@ function(tarnwell_warnings target)
   # file-local) as if a header defined it. Built one file at a time the check still applies.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE
-      $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<BOOL:$<TARGET_PROPERTY:UNITY_BUILD>>>:-Wno-subobject-linkage>)
+      $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<BOOL:$<TARGET_PROPERTY:TARNWELL_BATCHED>>>:-Wno-subobject-linkage>)
   endif()
   set_property(GLOBAL APPEND PROPERTY TARNWELL_OWN_TARGETS ${target})
 endfunction()
@@ -41,10 +41,11 @@ endfunction()
 #   be unified, opt out in one line, after the target is declared:
 #       tarnwell_no_unity(my_target)                        # the whole target
 #       tarnwell_no_unity(my_target SOURCES odd.cpp)        # single files of it
-#   A file with compile options of its own (e.g. -O3 on one kernel) is left out by CMake
-#   itself. Batches follow the order of the sources, so a new file can move others into a
-#   batch with new neighbours; the error names both files. Configure with -DTARNWELL_UNITY=OFF
-#   to check that every file stands on its own (its includes, its names).
+#   A file with compile options of its own (e.g. -O3 on one kernel) is left out by itself.
+#   Batches follow the order of the sources, so a new file can move others into a batch with
+#   new neighbours; the error names both files. Configure with -DTARNWELL_UNITY=OFF to check
+#   that every file stands on its own (its includes, its names). The build writes the batches
+#   itself (_tarnwell_write_unity below) so that the compiler cache can skip the preprocessor.
 #
 # * Line tables only (-g1) for our own objects in RelWithDebInfo (TARNWELL_LINE_TABLES): a
 #   failing test's stack, a sanitizer's report and a crash's backtrace still name files and
@@ -63,9 +64,10 @@ endfunction()
 # * A faster linker (TARNWELL_LINKER: auto picks mold, else lld, else the compiler's own).
 #
 # * Precompiled headers for the unoptimised test programs and corpus replay drivers
-#   (TARNWELL_PCH): the standard library, and GoogleTest and GoogleMock where linked, are parsed
-#   once for all of them instead of once per translation unit (up to a second of each). Programs
-#   that compile alike (test program or not, TARNWELL_SOURCE_DIR asked for or not) share one
+#   (TARNWELL_PCH): the standard library, and where GoogleTest is linked GoogleTest, GoogleMock
+#   and the common Boost headers, are parsed once for all of them instead of once per translation
+#   unit (up to a second of each). Programs that compile alike (test program or not,
+#   TARNWELL_SOURCE_DIR asked for or not) share one
 #   header, compiled in a small target of its own (tarnwell_pch_*); for that they compile as
 #   position-independent code. A program with options of its own (a sanitizer, -O1 asked for)
 #   keeps parsing the headers, as does one that opts out:
@@ -128,8 +130,11 @@ set(TARNWELL_PCH_HEADERS
   <numeric> <optional> <ostream> <random> <regex> <set> <span> <sstream> <string>
   <string_view> <thread> <tuple> <typeindex> <unordered_map> <unordered_set> <utility>
   <variant> <vector>)
-# ... and for test programs.
-set(TARNWELL_PCH_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h>)
+# ... and for test programs, with the Boost headers our interfaces bring into most of them
+# (signals and their connections above all, which pull in much of Boost's metaprogramming).
+set(TARNWELL_PCH_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h> <boost/shared_ptr.hpp>
+  <boost/make_shared.hpp> <boost/weak_ptr.hpp> <boost/enable_shared_from_this.hpp>
+  <boost/signals2.hpp> <boost/function.hpp> <boost/any.hpp> <boost/optional.hpp>)
 
 # True when the target links the library that says where the build tree is (itself, or through
 # an interface library that asked for it).
@@ -241,8 +246,101 @@ function(_tarnwell_pch_for target level out units)
   set(${units} ${n} PARENT_SCOPE)
 endfunction()
 
+# Every target declared below `dir`, in `out`.
+function(_tarnwell_targets_below dir out)
+  get_property(found DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(children DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(child IN LISTS children)
+    _tarnwell_targets_below(${child} more)
+    list(APPEND found ${more})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# The unity batches of a target, written here instead of by CMake: CMake's batches include
+# each file by its absolute path, so their text differs from one clone of the tree to the next
+# and the compiler cache could only match them after running the preprocessor. Ours include
+# each file by its path below the source folder, so the cache can take its key from the
+# compiler's own list of the headers read (depend mode) and never preprocess twice. Batches
+# follow CMake's rules: the sources in their order, TARNWELL_UNITY_BATCH per batch, and files
+# left out that opted out or carry options of their own.
+function(_tarnwell_write_unity target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  get_target_property(size ${target} UNITY_BUILD_BATCH_SIZE)
+  if(NOT size)
+    set(size ${TARNWELL_UNITY_BATCH})
+  endif()
+  set(kept)
+  set(batches)
+  set(count 0)
+  foreach(src IN LISTS sources)
+    set(alone FALSE)
+    if(src MATCHES "\\$<" OR NOT src MATCHES "\\.(cpp|cc|cxx)$")
+      set(alone TRUE)
+    else()
+      get_filename_component(path ${src} ABSOLUTE BASE_DIR ${source_dir})
+      file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${path})
+      if(NOT EXISTS ${path} OR relative MATCHES "^\\.\\./")
+        set(alone TRUE)  # generated, or outside the tree
+      else()
+        foreach(property SKIP_UNITY_BUILD_INCLUSION HEADER_FILE_ONLY GENERATED COMPILE_OPTIONS
+                         COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
+          get_source_file_property(value ${path} TARGET_DIRECTORY ${target} ${property})
+          if(value AND NOT value STREQUAL "NOTFOUND")
+            set(alone TRUE)
+          endif()
+        endforeach()
+      endif()
+    endif()
+    if(alone)
+      list(APPEND kept ${src})
+      continue()
+    endif()
+    # (A batch is one list element: its files joined by "|".)
+    if(count EQUAL 0)
+      list(APPEND batches ${relative})
+    else()
+      list(POP_BACK batches open)
+      list(APPEND batches "${open}|${relative}")
+    endif()
+    math(EXPR count "(${count} + 1) % ${size}")
+  endforeach()
+  set(units)
+  set(index 0)
+  foreach(batch IN LISTS batches)
+    string(REPLACE "|" ";" files "${batch}")
+    set(text "/* Generated by the build: one translation unit of ${target}'s sources. */\n")
+    foreach(file IN LISTS files)
+      string(APPEND text "#include \"${file}\"\n")
+    endforeach()
+    set(unit ${binary_dir}/${target}_batches/unity_${index}.cxx)
+    # Rewritten only when its text changes, so configuring again recompiles nothing.
+    file(CONFIGURE OUTPUT ${unit} CONTENT "@text@" @ONLY)
+    list(APPEND units ${unit})
+    math(EXPR index "${index} + 1")
+  endforeach()
+  if(NOT units)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+    return()
+  endif()
+  set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${units})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF TARNWELL_BATCHED ON)
+  # The batches name their files from the top of the tree.
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+endfunction()
+
 # Run once at the end of the configuration, when every target of ours is known.
 function(_tarnwell_apply_build_cost)
+  _tarnwell_targets_below(${CMAKE_SOURCE_DIR} all_targets)
+  foreach(target IN LISTS all_targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(unity ${target} UNITY_BUILD)
+    if(unity AND type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      _tarnwell_write_unity(${target})
+    endif()
+  endforeach()
   get_property(targets GLOBAL PROPERTY TARNWELL_OWN_TARGETS)
   list(REMOVE_DUPLICATES targets)
   set(owners)
@@ -304,7 +402,12 @@ function(_tarnwell_apply_build_cost)
     endif()
   endforeach()
 endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _tarnwell_apply_build_cost)
+# Deferred twice, so that it runs after the calls other folders defer to the top folder too
+# (targets those declare).
+function(_tarnwell_defer_build_cost)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _tarnwell_apply_build_cost)
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _tarnwell_defer_build_cost)
 
 # tarnwell_use_build_dirs(target [TEST_DATA dir]): TARNWELL_SOURCE_DIR, TARNWELL_BINARY_DIR (and
 # with TEST_DATA, TARNWELL_TEST_DATA_DIR) for the target's sources, found at run time (see
@@ -416,14 +519,20 @@ function(tarnwell_add_fuzzer)
   endif()
 endfunction()
 
-# tarnwell_add_benchmark(NAME name SOURCES ... [LIBS ...]): built, never run by CTest.
+# tarnwell_add_benchmark(NAME name SOURCES ... [LIBS ...]): built on demand, never run by CTest.
 function(tarnwell_add_benchmark)
   cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
   if(NOT TARNWELL_BENCH)
     return()
   endif()
   find_package(benchmark REQUIRED)
-  add_executable(${B_NAME} ${B_SOURCES})
+  # Run by hand, never by the tests: outside the default build (which CI pays for), and built
+  # on demand, one by name or all with the target `benchmarks`.
+  add_executable(${B_NAME} EXCLUDE_FROM_ALL ${B_SOURCES})
+  if(NOT TARGET benchmarks)
+    add_custom_target(benchmarks)
+  endif()
+  add_dependencies(benchmarks ${B_NAME})
   tarnwell_warnings(${B_NAME})
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
   target_include_directories(${B_NAME} PRIVATE ${CMAKE_SOURCE_DIR})
