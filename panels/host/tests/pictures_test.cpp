@@ -23,6 +23,7 @@
 #include "platform/mfc/views.h"
 #include "platform/uitest/input.h"
 #include "platform/uitest/uitest.h"
+#include "panels/host/tests/fixed_ui_style.h"
 
 namespace {
 
@@ -36,21 +37,6 @@ class Functions : public platform::core::IZNQProductDependentFunctions {
   void ShowHelp(std::uint64_t, const std::wstring&) override {}
   bool GetProductVariant(int&) override { return false; }
   long GetRegistryKey(std::wstring&) override { return 1; }
-};
-
-class Style : public IZNQProductUIStyle {
- public:
-  int icon = 20;
-  bool GetColor(int, int& colour) override {
-    colour = 0;
-    return true;
-  }
-  bool GetFlag(int, bool& flag) override {
-    flag = false;
-    return true;
-  }
-  void GetCadLook(int& look, int& a, int& b) override { look = a = b = 0; }
-  void GetIconSize(int& w, int& h) override { w = h = icon; }
 };
 
 // A toolbar whose captions are its own.
@@ -77,7 +63,7 @@ class PanelPictures : public ui::test::Desktop {
  protected:
   Functions functions;
   platform::core::IZNQProductDependentFunctions* previous = nullptr;
-  boost::shared_ptr<Style> style = boost::make_shared<Style>();
+  boost::shared_ptr<tabrix_test::FixedUIStyle> style = boost::make_shared<tabrix_test::FixedUIStyle>(20);
   std::vector<std::wstring> boxes;
   platform::MessageBoxSink previousSink;
   ProductUIStyleProvider previousStyle;

@@ -22,6 +22,7 @@
 #include "study/controller/calibration.h"
 #include "study/controller/tests/controller_fixture.h"
 #include "study/run/project_files.h"
+#include "panels/host/tests/fixed_ui_style.h"
 
 using ParametricStudy::CalibrationTab;
 
@@ -310,34 +311,13 @@ TEST_F(CalibrationPage, TheBoxTakesPicksThroughItsWindowAndMovesToTheToolbar) {
   EXPECT_FALSE(Tab().MoveBoxTo(nullptr, RECT{}));
 }
 
-namespace {
-// A UI style whose pictures, and so the toolbar rows, have the given size.
-class CalibrationPictureStyle : public IZNQProductUIStyle {
- public:
-  explicit CalibrationPictureStyle(int size) : size_(size) {}
-  bool GetColor(int, int& colour) override {
-    colour = 0xFFFFFF;
-    return true;
-  }
-  bool GetFlag(int, bool& flag) override {
-    flag = false;
-    return true;
-  }
-  void GetCadLook(int& look, int& a, int& b) override { look = a = b = 0; }
-  void GetIconSize(int& width, int& height) override { width = height = size_; }
-
- private:
-  int size_;
-};
-}  // namespace
-
 // The box is a button on the calibration toolbar: flat, with the chart's picture beside its
 // arrow (no empty field), and the toolbar's tip tells what it chooses; so whatever the size
 // of the row's pictures, the box keeping its field's height: the process's own style, larger
 // pictures, or no style at all.
 TEST_F(CalibrationPage, TheBoxIsAFlatButtonWithThePictureAndATip) {
   ASSERT_NO_FATAL_FAILURE(OpenCalibration());
-  const auto large = boost::make_shared<CalibrationPictureStyle>(24);
+  const auto large = boost::make_shared<tabrix_test::FixedUIStyle>(24, 0xFFFFFF);
   struct Case {
     const char* name;
     bool install;  // a style of the case's own, on a new frame

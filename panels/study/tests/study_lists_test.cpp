@@ -16,6 +16,7 @@
 #include "platform/uitest/modals.h"
 #include "platform/uitest/readers.h"
 #include "platform/uitest/uitest.h"
+#include "panels/host/tests/fixed_ui_style.h"
 
 using namespace ParametricStudy;
 
@@ -23,20 +24,6 @@ namespace {
 
 using ui::test::Input;
 
-// The product's UI style the pictures are looked up with: the plain look at 16 pixels.
-class ListsTestStyle : public IZNQProductUIStyle {
- public:
-  bool GetColor(int, int& colour) override {
-    colour = 0;
-    return true;
-  }
-  bool GetFlag(int, bool& flag) override {
-    flag = false;
-    return true;
-  }
-  void GetCadLook(int& look, int& a, int& b) override { look = a = b = 0; }
-  void GetIconSize(int& w, int& h) override { w = h = 16; }
-};
 using ui::test::Modal;
 
 class StudyListsTest : public StudyPanelTest {
@@ -84,7 +71,8 @@ class StudyListsTest : public StudyPanelTest {
 
 TEST_F(StudyListsTest, TheParameterListShowsNameValueKindCountAndRangeWithTheKindsPicture) {
   ASSERT_NO_FATAL_FAILURE(OpenStudy("doe-3x3.qjps"));
-  auto style = boost::make_shared<ListsTestStyle>();
+  // The product's UI style the pictures are looked up with: the plain look at 16 pixels.
+  auto style = boost::make_shared<tabrix_test::FixedUIStyle>(16);
   // The style of the process comes back for the tests after this one.
   struct Restore {
     ProductUIStyleProvider previous;

@@ -25,6 +25,7 @@
 #include "platform/uitest/modals.h"
 #include "study/controller/study_runner.h"
 #include "study/rsm/view_runner.h"
+#include "panels/host/tests/fixed_ui_style.h"
 
 using namespace ParametricStudy;
 using ui::test::Input;
@@ -703,26 +704,10 @@ TEST_F(StudyToolbarsTest, TheExportDropDownSendsTheChosenCommandThroughThePage) 
   DestroyWindow(top);
 }
 
-namespace {
-// A product UI style asking for 24-pixel pictures.
-class ToolbarTestStyle : public IZNQProductUIStyle {
- public:
-  bool GetColor(int, int& colour) override {
-    colour = 0;
-    return true;
-  }
-  bool GetFlag(int, bool& flag) override {
-    flag = false;
-    return true;
-  }
-  void GetCadLook(int& look, int& a, int& b) override { look = a = b = 0; }
-  void GetIconSize(int& w, int& h) override { w = h = 24; }
-};
-}  // namespace
-
 TEST_F(StudyToolbarsTest, PicturesComeAtTheStylesSizeAndTheirButtonsTipTheirCaptions) {
   ASSERT_NO_FATAL_FAILURE(OpenStudy());
-  auto style = boost::make_shared<ToolbarTestStyle>();
+  // A product UI style asking for 24-pixel pictures.
+  auto style = boost::make_shared<tabrix_test::FixedUIStyle>(24);
   // The style of the process comes back for the tests after this one.
   const ProductUIStyleProvider previous = SetProductUIStyleProvider([&] { return style; });
   if (!GetProductUIStyle()) {
