@@ -71,17 +71,7 @@ function(tarnwell_add_resource_pack name dir)
   target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_BINARY_DIR}/${name}_res)
 endfunction()
 
-# The targets of DIR and of every folder below it.
-function(_tarnwell_targets_below dir out)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(children DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(child IN LISTS children)
-    _tarnwell_targets_below(${child} more)
-    list(APPEND targets ${more})
-  endforeach()
-  set(${out} ${targets} PARENT_SCOPE)
-endfunction()
-
+# (_tarnwell_targets_below comes from cmake/Tarnwell.cmake, which every build includes first.)
 # Run once when the configuration ends: no static, object or interface library links a pack.
 function(_tarnwell_check_pack_links)
   get_property(packs GLOBAL PROPERTY TARNWELL_RESOURCE_PACKS)
