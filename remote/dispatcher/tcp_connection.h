@@ -100,8 +100,8 @@ class tcp_connection : public connection, public boost::enable_shared_from_this<
   void next_read();
   void report(const boost::system::error_code& ec);
   void arm_stall_timer();  // lock held; a write starts waiting now
-  void count_relay(boost::asio::io_context* io);  // lock held; nullptr: no longer counted
-
+  // Lock held (or in the destructor); nullptr: no longer counted.
+  void count_relay(boost::asio::io_context* io);
 
   boost::asio::io_context* io_;  // changed only by move_to, under the lock
   boost::asio::ip::tcp::socket socket_;
