@@ -90,10 +90,18 @@ void connection_manager::link(const connection_ptr& a, const connection_ptr& b) 
     std::lock_guard<std::mutex> lock(mutex_);
     fresh_ = false;
   }
-  // Both sockets on one context: a relayed block is written where it was read.
+  // Both sockets on one context: a relayed block is written where it was read. Of the two
+  // contexts the one with fewer relays takes the pair: sockets are handed out to the
+  // contexts in turn, so the one side of every pair would otherwise fall on the same half
+  // of them when the count of contexts is even.
   auto ta = boost::dynamic_pointer_cast<tcp_connection>(a);
   auto tb = boost::dynamic_pointer_cast<tcp_connection>(b);
-  if (ta && tb && !tb->move_to(ta->context())) ta->move_to(tb->context());
+  if (ta && tb) {
+    const bool onto_b = tcp_connection::relays_on(tb->context()) < tcp_connection::relays_on(ta->context());
+    auto& to = onto_b ? *tb : *ta;
+    auto& from = onto_b ? *ta : *tb;
+    if (!from.move_to(to.context())) to.move_to(from.context());
+  }
   a->set_peer(b);
   b->set_peer(a);
   boost::weak_ptr<controller> self(shared_from_this());

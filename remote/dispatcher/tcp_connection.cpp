@@ -11,6 +11,7 @@
 #include <boost/asio/read.hpp>
 #include <boost/make_shared.hpp>
 #include <cerrno>
+#include <unordered_map>
 
 #include "remote/dispatcher/file_buffer.h"
 #include "remote/dispatcher/log.h"
@@ -19,6 +20,10 @@
 namespace asio = boost::asio;
 
 namespace {
+// Relaying sockets per context, across all pairs of the process.
+std::mutex relay_mutex;
+std::unordered_map<const asio::io_context*, std::size_t> relay_counts;
+
 class tcp_buf_waiter : public buffer_waiter {
  public:
   explicit tcp_buf_waiter(boost::weak_ptr<tcp_connection> c) : c_(std::move(c)) {}
@@ -43,6 +48,7 @@ tcp_connection::tcp_connection(asio::io_context& io, boost::shared_ptr<buffer> p
       stall_timeout_(stall_timeout) {}
 
 tcp_connection::~tcp_connection() {
+  count_relay(nullptr);
   boost::system::error_code ec;
   socket_.close(ec);
 }
@@ -62,6 +68,23 @@ std::string tcp_connection::name() {
 asio::io_context& tcp_connection::context() {
   std::lock_guard<std::mutex> lock(mutex_);
   return *io_;
+}
+
+std::size_t tcp_connection::relays_on(const asio::io_context& io) {
+  std::lock_guard<std::mutex> lock(relay_mutex);
+  const auto it = relay_counts.find(&io);
+  return it == relay_counts.end() ? 0 : it->second;
+}
+
+void tcp_connection::count_relay(asio::io_context* io) {
+  if (io == relay_counted_) return;
+  std::lock_guard<std::mutex> lock(relay_mutex);
+  if (relay_counted_) {
+    const auto it = relay_counts.find(relay_counted_);
+    if (--it->second == 0) relay_counts.erase(it);
+  }
+  if (io) ++relay_counts[io];
+  relay_counted_ = io;
 }
 
 bool tcp_connection::move_to(asio::io_context& io) {
@@ -84,6 +107,7 @@ bool tcp_connection::move_to(asio::io_context& io) {
     return false;
   }
   socket_ = std::move(moved);
+  if (relay_counted_) count_relay(&io);
   io_ = &io;
   stall_timer_.reset();   // made again on the new context by the next waiting write
   non_blocking_ = false;  // the socket's own record of it went with the old one
@@ -354,6 +378,7 @@ void tcp_connection::set_controller(const boost::weak_ptr<controller>& c) {
 void tcp_connection::set_peer(const boost::weak_ptr<connection>& p) {
   std::lock_guard<std::mutex> lock(mutex_);
   peer_ = p;
+  count_relay(closed_ || p.expired() ? nullptr : io_);
 }
 
 connection_ptr tcp_connection::peer() {
@@ -365,6 +390,7 @@ void tcp_connection::close() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (closed_) return;
   closed_ = true;
+  count_relay(nullptr);
   if (name_.empty()) {
     boost::system::error_code ec;
     auto ep = socket_.remote_endpoint(ec);

@@ -31,6 +31,9 @@ class tcp_connection : public connection, public boost::enable_shared_from_this<
   /// a relayed pair served by one context hands each block over without a thread switch.
   /// True when the socket is served by `io` afterwards.
   bool move_to(boost::asio::io_context& io);
+  /// Sockets relaying to a peer on `io` now (a pair on one context counts two): a new pair
+  /// goes where fewer relay, so that pairs spread over the contexts' threads.
+  static std::size_t relays_on(const boost::asio::io_context& io);
   /// "[connection:" port "@" address "]", cached once the address was read.
   std::string name() override;
   std::size_t write(const shared_bytes& header, const shared_bytes& body) override;
@@ -97,6 +100,8 @@ class tcp_connection : public connection, public boost::enable_shared_from_this<
   void next_read();
   void report(const boost::system::error_code& ec);
   void arm_stall_timer();  // lock held; a write starts waiting now
+  // Lock held (or in the destructor); nullptr: no longer counted.
+  void count_relay(boost::asio::io_context* io);
 
   boost::asio::io_context* io_;  // changed only by move_to, under the lock
   boost::asio::ip::tcp::socket socket_;
@@ -117,6 +122,7 @@ class tcp_connection : public connection, public boost::enable_shared_from_this<
   bool started_ = false;
   bool non_blocking_ = false;  // set once, for sendfile
   bool stall_armed_ = false;
+  boost::asio::io_context* relay_counted_ = nullptr;  // the context this relay counts on
   std::string name_;
   boost::weak_ptr<controller> controller_;
   boost::weak_ptr<connection> peer_;

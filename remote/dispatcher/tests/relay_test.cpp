@@ -115,3 +115,64 @@ TEST(Relay, APairMovesOntoOneContextUnlessBothWritesWaitAndRelaysBothWays) {
     runner.join();
   }
 }
+
+TEST(Relay, PairsGoToTheContextWithFewerRelaysAndStillRelayWhole) {
+  // Two contexts and sockets handed out in turn: every pair's first side falls on the second
+  // context, its other side on the first.
+  processor p(1);
+  ASSERT_EQ(p.connection_contexts(), 2u);
+  auto pool = boost::make_shared<buffer>(1 << 14, 64, p.io());
+  asio::ip::tcp::acceptor acceptor(p.io(), {asio::ip::make_address("127.0.0.1"), 0});
+  const int port = acceptor.local_endpoint().port();
+  struct side {
+    wire_client client;
+    boost::shared_ptr<tcp_connection> c;
+  };
+  struct pair_of {
+    side b, a;  // accepted in this order
+  };
+  std::vector<pair_of> pairs(3);
+  for (auto& pr : pairs)
+    for (side* s : {&pr.b, &pr.a}) {
+      s->c = boost::make_shared<tcp_connection>(p.connection_io(), pool, 4, 0);
+      ASSERT_TRUE(s->client.connect("127.0.0.1", port));
+      acceptor.accept(s->c->socket());
+    }
+  asio::io_context& first = pairs[0].b.c->context();
+  asio::io_context& second = pairs[0].a.c->context();
+  ASSERT_NE(&first, &second);
+  ASSERT_EQ(tcp_connection::relays_on(first), 0u);
+  ASSERT_EQ(tcp_connection::relays_on(second), 0u);
+  std::thread runner([&] { p.run(); });
+  auto manager = boost::make_shared<connection_manager>();
+  auto link = [&](pair_of& pr) {
+    manager->link_connections(pr.a.c, pr.b.c);
+    EXPECT_EQ(&pr.a.c->context(), &pr.b.c->context());
+    return &pr.a.c->context();
+  };
+  // Even: the first side's context takes the pair.
+  EXPECT_EQ(link(pairs[0]), &second);
+  EXPECT_EQ(tcp_connection::relays_on(second), 2u);
+  // The second context relays already: the other side's takes the next pair.
+  EXPECT_EQ(link(pairs[1]), &first);
+  EXPECT_EQ(tcp_connection::relays_on(first), 2u);
+  // A pair that ends no longer counts: the first context is free again and takes the third.
+  pairs[1].a.c->close();
+  pairs[1].b.c->close();
+  EXPECT_EQ(tcp_connection::relays_on(first), 0u);
+  EXPECT_EQ(link(pairs[2]), &first);
+  EXPECT_EQ(tcp_connection::relays_on(first), 2u);
+  EXPECT_EQ(tcp_connection::relays_on(second), 2u);
+  // Both live pairs relay both ways, with several of the pool's buffers per message.
+  for (auto* pr : {&pairs[0], &pairs[2]}) {
+    EXPECT_TRUE(crosses(pr->a.client, pr->b.client, pattern(1 << 20, 5)));
+    EXPECT_TRUE(crosses(pr->b.client, pr->a.client, pattern(1 << 20, 6)));
+  }
+  manager->close_all();
+  EXPECT_EQ(tcp_connection::relays_on(first), 0u);
+  EXPECT_EQ(tcp_connection::relays_on(second), 0u);
+  thread_of(first);
+  thread_of(second);
+  p.stop();
+  runner.join();
+}
