@@ -64,10 +64,9 @@ endfunction()
 # * A faster linker (TARNWELL_LINKER: auto picks mold, else lld, else the compiler's own).
 #
 # * Precompiled headers for the unoptimised test programs and corpus replay drivers
-#   (TARNWELL_PCH): the standard library, and where GoogleTest is linked GoogleTest, GoogleMock
-#   and the common Boost headers, are parsed once for all of them instead of once per translation
-#   unit (up to a second of each). Programs that compile alike (test program or not,
-#   TARNWELL_SOURCE_DIR asked for or not) share one
+#   (TARNWELL_PCH): the standard library, and GoogleTest and GoogleMock where linked, are parsed
+#   once for all of them instead of once per translation unit (up to a second of each). Programs
+#   that compile alike (test program or not, TARNWELL_SOURCE_DIR asked for or not) share one
 #   header, compiled in a small target of its own (tarnwell_pch_*); for that they compile as
 #   position-independent code. A program with options of its own (a sanitizer, -O1 asked for)
 #   keeps parsing the headers, as does one that opts out:
@@ -130,11 +129,9 @@ set(TARNWELL_PCH_HEADERS
   <numeric> <optional> <ostream> <random> <regex> <set> <span> <sstream> <string>
   <string_view> <thread> <tuple> <typeindex> <unordered_map> <unordered_set> <utility>
   <variant> <vector>)
-# ... and for test programs, with the Boost headers our interfaces bring into most of them
-# (signals and their connections above all, which pull in much of Boost's metaprogramming).
-set(TARNWELL_PCH_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h> <boost/shared_ptr.hpp>
-  <boost/make_shared.hpp> <boost/weak_ptr.hpp> <boost/enable_shared_from_this.hpp>
-  <boost/signals2.hpp> <boost/function.hpp> <boost/any.hpp> <boost/optional.hpp>)
+# ... and for test programs. (Boost's signals too would make the header 70 % larger: the third
+# of the test batches that use them would gain about as much as the others would lose loading it.)
+set(TARNWELL_PCH_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h>)
 
 # True when the target links the library that says where the build tree is (itself, or through
 # an interface library that asked for it).
