@@ -448,7 +448,8 @@ void BM_Relay_Socat(benchmark::State& state) { relay_run(state, false); }
 // CPU seconds (user and system) a process has used so far.
 double cpu_seconds(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string stat;  // getline: a process that just ended fails the read instead of throwing
+  std::getline(in, stat);
   const std::size_t close = stat.rfind(')');
   if (close == std::string::npos) return 0;
   std::istringstream fields(stat.substr(close + 2));

@@ -101,8 +101,10 @@ std::uint64_t start_time_from_stat(const std::string& text) {
 std::uint64_t process_start_time(int pid) {
   if (pid <= 0) return 0;
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  if (!in) return 0;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A process that ends between the open and the read fails the read (ESRCH); getline reports
+  // that as a failed stream, where reading through the buffer would throw.
+  std::string text;
+  if (!std::getline(in, text)) return 0;
   return start_time_from_stat(text);
 }
 

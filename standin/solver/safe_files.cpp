@@ -58,7 +58,14 @@ bool WriteViaTemporary(const fs::path& path, const std::function<bool(const fs::
 bool ReadWholeFile(const fs::path& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // A failed read (a /proc file of a process that has just ended, a folder) throws from the
+  // stream buffer: that is a file that cannot be read, not an error of the caller.
+  try {
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    out.clear();
+    return false;
+  }
   return !in.bad();
 }
 

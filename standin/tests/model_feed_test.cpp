@@ -140,6 +140,16 @@ TEST(Model, UnsafeNamesAndPaths) {
   EXPECT_FALSE(standin::IsBelow("/a/b/../c", "/a/b"));
 }
 
+TEST(Model, AFileThatOpensButCannotBeReadIsRefusedNotThrown) {
+  // A folder opens and then fails its first read, as a /proc file of a process that has just
+  // ended does; both used to throw out of the reader.
+  const auto dir = std::filesystem::temp_directory_path();
+  std::string text = "before";
+  EXPECT_FALSE(standin::ReadWholeFile(dir, text));
+  EXPECT_TRUE(text.empty());
+  EXPECT_FALSE(standin::ReadWholeFile(dir / "no such file here", text));
+}
+
 TEST(Feed, LinesAreCheckedByType) {
   const struct {
     const char* line;

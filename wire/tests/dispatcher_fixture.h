@@ -38,9 +38,16 @@ struct temp_folder {
   }
 };
 
+// The whole file, or what could be read of it: a /proc file of a process that ends meanwhile
+// fails its read, which the stream buffer throws for.
 inline std::string read_file(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string out;
+  try {
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+  }
+  return out;
 }
 
 inline void write_file(const std::filesystem::path& p, const std::string& text) {

@@ -24,9 +24,16 @@ namespace fs = std::filesystem;
 
 inline fs::path bin_dir() { return fs::path(TARNWELL_BINARY_DIR) / "bin"; }
 
+// The whole file, or what could be read of it: a /proc file of a process that ends meanwhile
+// fails its read, which the stream buffer throws for.
 inline std::string slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string out;
+  try {
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+  }
+  return out;
 }
 
 struct temp_dir {

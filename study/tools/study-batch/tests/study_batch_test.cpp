@@ -472,7 +472,8 @@ TEST_F(StudyBatch, GoalOptimisationOfTheCubeRootFollowsFalsePosition) {
 // The process's own processor time in seconds (its solvers not counted); -1 once it is gone.
 double OwnCpuSeconds(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;  // getline, not the buffer: a process that just ended fails the read, not throws
+  std::getline(in, text);
   const auto close = text.rfind(')');
   if (close == std::string::npos) return -1;
   std::istringstream fields(text.substr(close + 2));
