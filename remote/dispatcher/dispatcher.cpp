@@ -198,14 +198,10 @@ void dispatcher::on_first_message(const connection_ptr& c, const message_ptr& fr
       // A queued launch is acknowledged once it is on disk; the I/O thread does not wait for
       // that, so launches arriving together share one disk sync.
       auto self = shared_from_this();
-      auto io = &processor_->io();
-      auto acknowledge = [self, io, c, d] {
-        boost::asio::post(*io, [self, c, d] {
-          send_message(c, self->result_queued_);
-          self->monitors_->send_client_queued(d.client, d.name, d.info, d.cores);
-        });
+      auto acknowledge = [self, c, client = d.client, name = d.name, info = d.info, cores = d.cores] {
+        self->acknowledge_queued({c, client, name, info, cores});
       };
-      switch (queue_->push_async(d, acknowledge)) {
+      switch (queue_->push_async(d, std::move(acknowledge))) {
         case launch_queue::queued:
           return;
         case launch_queue::refused:
@@ -276,6 +272,32 @@ void dispatcher::on_first_message(const connection_ptr& c, const message_ptr& fr
   } catch (const std::exception&) {
     dlog(1, c->name() + "  initialization error: can't initialize connection to client");
     send_message(c, result_no_client_);
+  }
+}
+
+void dispatcher::acknowledge_queued(queued_answer a) {
+  bool first = false;
+  {
+    std::lock_guard<std::mutex> lock(answers_mutex_);
+    first = answers_.empty();
+    answers_.push_back(std::move(a));
+  }
+  // One hand-over to the shared threads for all the launches one disk sync made durable:
+  // a thread woken for each of them cost more than the answer itself.
+  if (!first) return;
+  auto self = shared_from_this();
+  boost::asio::post(processor_->io(), [self] { self->send_queued_answers(); });
+}
+
+void dispatcher::send_queued_answers() {
+  std::vector<queued_answer> answers;
+  {
+    std::lock_guard<std::mutex> lock(answers_mutex_);
+    answers.swap(answers_);
+  }
+  for (const auto& a : answers) {
+    send_message(a.connection, result_queued_);
+    monitors_->send_client_queued(a.client, a.name, a.info, a.cores);
   }
 }
 

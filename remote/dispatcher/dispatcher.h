@@ -9,6 +9,8 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "remote/dispatcher/launch_queue.h"
 #include "wire/message.h"
@@ -57,6 +59,17 @@ class dispatcher : public boost::enable_shared_from_this<dispatcher> {
   void on_timer(const boost::system::error_code& ec);
   void arm_timer();
   void client_ended_now(const GUID& client);
+  // A queued launch is on disk: its answer and the monitors' notice are sent from the shared
+  // threads, together with the others that became durable meanwhile.
+  struct queued_answer {
+    connection_ptr connection;
+    GUID client{};
+    std::wstring name;
+    std::wstring info;
+    int cores = 0;
+  };
+  void acknowledge_queued(queued_answer a);
+  void send_queued_answers();
 
   // The settings every first message needs, read once when the core is made: the
   // environment they come from is fixed for the process, and reading them per request cost
@@ -91,4 +104,6 @@ class dispatcher : public boost::enable_shared_from_this<dispatcher> {
   bool destroyed_ = false;
   bool started_ = false;              // start() has run: self_ is (or was) the core
   boost::weak_ptr<dispatcher> self_;
+  std::mutex answers_mutex_;
+  std::vector<queued_answer> answers_;  // durable, not yet answered
 };

@@ -2,6 +2,11 @@
 // the next launch starting when one ends.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+#include <thread>
+
+#include "remote/dispatcher/launch_queue.h"
 #include "wire/tests/dispatcher_fixture.h"
 
 using namespace dispatcher_test;
@@ -97,4 +102,80 @@ TEST(InternalQueueProgram, RefusesMoreCoresThanTheMachineAndRestoresWaitingLaunc
   EXPECT_TRUE(
       eventually([&] { return std::filesystem::exists(t.path / guid_to_string(b) / "done"); }, 15000));
   EXPECT_FALSE(std::filesystem::exists(t.path / guid_to_string(big)));
+}
+
+// Launches submitted together share disk syncs and their answers are sent together, yet each
+// is answered once, only when it is on disk: killed right after the last answer, the
+// dispatcher leaves every acknowledged launch in the queue, once, and each client's launches
+// in the order it sent them. The monitor hears of each queued launch once.
+TEST(InternalQueueProgram, ConcurrentSubmissionsAreAnsweredOnceEachAndSurviveAKill) {
+  temp_folder t;
+  const std::map<std::string, std::string> s{{"run_mode", "3"}, {"total_cores", "1"}, {"max_calc_cores", "1"}};
+  constexpr int kClients = 32, kEach = 4;
+  const GUID holder = new_guid();
+  std::vector<std::vector<GUID>> sent(kClients);
+  std::vector<std::vector<int>> answers(kClients);
+  std::map<GUID, int> notices;
+  {
+    dispatcher_process d(t.path, s);
+    ASSERT_GT(d.port(), 0);
+    wire_client monitor;
+    ASSERT_EQ(connect_service(monitor, d.port()), 0);
+    monitor.send_empty(57);
+    wire_frame f;
+    ASSERT_TRUE(monitor.receive(f));
+    // The one core is held for longer than the test runs: every further launch waits.
+    wire_client hold;
+    ASSERT_EQ(launch(hold, d.port(), 28, holder, solver_line(d.port(), 120, 1)), 0);
+    std::vector<std::thread> clients;
+    for (int i = 0; i < kClients; ++i)
+      clients.emplace_back([&, i] {
+        for (int k = 0; k < kEach; ++k) {
+          const GUID g = new_guid();
+          sent[static_cast<std::size_t>(i)].push_back(g);
+          wire_client c;
+          answers[static_cast<std::size_t>(i)].push_back(launch(c, d.port(), 28, g, solver_line(d.port(), 1, 1)));
+          // Nothing follows the answer on a launch's own connection.
+          wire_frame more;
+          if (c.receive(more, 50)) answers[static_cast<std::size_t>(i)].push_back(-more.id);
+        }
+      });
+    for (auto& c : clients) c.join();
+    // The monitor's notices: the holder's start, then one per queued launch.
+    int queued = 0;
+    while (queued < kClients * kEach && monitor.receive(f, 10000)) {
+      if (f.id != 68) continue;
+      dispatcher_transfer_guid g;
+      decode(f, g);
+      ++notices[g.client];
+      ++queued;
+    }
+    d.stop(SIGKILL);
+  }
+  // The holder outlives its dispatcher by design; it is ended here.
+  for (auto& e : std::filesystem::directory_iterator("/proc"))
+    if (read_file(e.path() / "environ").find("TARNWELL_CLIENT_GUID=" + guid_to_string(holder)) != std::string::npos)
+      ::kill(std::atoi(e.path().filename().c_str()), SIGKILL);
+
+  std::vector<GUID> kept;
+  {
+    launch_queue_internal q(t.path.string(), 1, 1);
+    q.for_each([&](const client_launch_data& l) { kept.push_back(l.client); });
+  }
+  std::map<std::string, std::size_t> at;
+  for (std::size_t n = 0; n < kept.size(); ++n) at[guid_to_string(kept[n])] = n;
+  EXPECT_EQ(at.size(), kept.size()) << "a launch is in the queue twice";
+  EXPECT_EQ(kept.size(), static_cast<std::size_t>(kClients * kEach));
+  for (int i = 0; i < kClients; ++i) {
+    const auto& mine = sent[static_cast<std::size_t>(i)];
+    EXPECT_EQ(answers[static_cast<std::size_t>(i)], std::vector<int>(kEach, 33)) << "client " << i;
+    for (std::size_t k = 0; k < mine.size(); ++k) {
+      const auto found = at.find(guid_to_string(mine[k]));
+      ASSERT_NE(found, at.end()) << "client " << i << " launch " << k << " was answered but is not on disk";
+      EXPECT_EQ(notices[mine[k]], 1) << "client " << i << " launch " << k;
+      if (k > 0) {
+        EXPECT_LT(at[guid_to_string(mine[k - 1])], found->second) << "client " << i << " order";
+      }
+    }
+  }
 }
