@@ -26,6 +26,8 @@ tcp_server::tcp_server(const std::string& address, unsigned short port, boost::s
   acceptor_.set_option(tcp::acceptor::reuse_address(true));
   acceptor_.bind(endpoint);
   acceptor_.listen(asio::socket_base::max_listen_connections);
+  // The accepts made in a completion handler must never wait.
+  acceptor_.non_blocking(true);
   pool_ = boost::make_shared<buffer>(dispatcher_settings::buffer_size(), dispatcher_settings::buffers_count(),
                                      processor_->io());
   handshake_timeout_ = dispatcher_settings::handshake_timeout();
@@ -93,45 +95,67 @@ void tcp_server::handle_accept(const boost::shared_ptr<tcp_connection>& c,
   if (ec) {
     dlog(1, c->name() + " initialization error: " + ec.message());
     start_accept();
-  } else {
-    if (backoff_.count() != 0)
-      dlog(1, description() + " accepting again after a pause: can't accept: " + paused_for_);
-    backoff_ = std::chrono::milliseconds{0};
-    // The next connection is accepted (on another thread) while this one is set up; the
-    // server's own fields are not touched below.
-    start_accept();
-    boost::system::error_code ignored;
-    c->socket().set_option(tcp::no_delay(true), ignored);
-    c->socket().set_option(asio::socket_base::keep_alive(true), ignored);
-    c->name();  // the description is fixed while the socket is open
-    auto frame = boost::make_shared<CMessage>();
-    // The timer runs until the whole first frame has arrived: a peer that sends a valid
-    // header and then stalls is closed as well.
-    watch_handshake(c);
-    // Held weakly by what waits on the connection's own context: at the end that context goes
-    // after others, and the core's last holder would close their sockets with it.
-    boost::weak_ptr<dispatcher> core = core_;
-    c->read_exact(frame->header(), kHeaderSize, [c, frame, core](const boost::system::error_code& ec) {
-      if (ec) return dlog(1, c->name() + " initialization error: " + ec.message());
-      if (!is_valid_header(*frame)) {
-        c->handshake_done();
-        c->close();
-        return dlog(1, c->name() + " initialization error: invalid message header");
-      }
-      frame->body().resize(frame->size());
-      auto on_body = [c, frame, core](const boost::system::error_code& ec) {
-        if (ec) return dlog(1, c->name() + " initialization error: " + ec.message());
-        c->handshake_done();
-        auto self = core.lock();
-        if (!self) return;
-        // The core's work runs on the shared threads (here already when the frame was there at
-        // the accept), never on the connection's context, whose one thread serves other sockets.
-        asio::dispatch(self->proc()->io(), [c, frame, self] { self->on_first_message(c, frame); });
-      };
-      if (frame->size() == 0) return on_body({});
-      c->read_exact(frame->body().data(), frame->size(), on_body);
-    });
+    return;
   }
+  if (backoff_.count() != 0)
+    dlog(1, description() + " accepting again after a pause: can't accept: " + paused_for_);
+  backoff_ = std::chrono::milliseconds{0};
+  // Connections already waiting are taken here as well: an accept that completes at once is
+  // otherwise handed to another thread, one wake-up per connection. A few at a time, so that
+  // the first frames of those taken are not held up for long.
+  constexpr int kTakenAtOnce = 8;
+  boost::shared_ptr<tcp_connection> taken[kTakenAtOnce];
+  int n = 0;
+  taken[n++] = c;
+  {
+    std::lock_guard<std::mutex> lock(acceptor_mutex_);
+    while (n < kTakenAtOnce && !closing_) {
+      auto next = boost::make_shared<tcp_connection>(processor_->connection_io(), pool_, read_ahead_, stall_timeout_);
+      boost::system::error_code e;
+      acceptor_.accept(next->socket(), e);
+      // Nothing waiting (or a failure, which the waiting accept below reports and handles).
+      if (e) break;
+      taken[n++] = std::move(next);
+    }
+  }
+  // The next connection is accepted (on another thread) while these are set up; the
+  // server's own fields are not touched below.
+  start_accept();
+  for (int i = 0; i < n; ++i) serve(taken[i]);
+}
+
+void tcp_server::serve(const boost::shared_ptr<tcp_connection>& c) {
+  boost::system::error_code ignored;
+  c->socket().set_option(tcp::no_delay(true), ignored);
+  c->socket().set_option(asio::socket_base::keep_alive(true), ignored);
+  c->name();  // the description is fixed while the socket is open
+  auto frame = boost::make_shared<CMessage>();
+  // The timer runs until the whole first frame has arrived: a peer that sends a valid
+  // header and then stalls is closed as well.
+  watch_handshake(c);
+  // Held weakly by what waits on the connection's own context: at the end that context goes
+  // after others, and the core's last holder would close their sockets with it.
+  boost::weak_ptr<dispatcher> core = core_;
+  c->read_exact(frame->header(), kHeaderSize, [c, frame, core](const boost::system::error_code& ec) {
+    if (ec) return dlog(1, c->name() + " initialization error: " + ec.message());
+    if (!is_valid_header(*frame)) {
+      c->handshake_done();
+      c->close();
+      return dlog(1, c->name() + " initialization error: invalid message header");
+    }
+    frame->body().resize(frame->size());
+    auto on_body = [c, frame, core](const boost::system::error_code& ec) {
+      if (ec) return dlog(1, c->name() + " initialization error: " + ec.message());
+      c->handshake_done();
+      auto self = core.lock();
+      if (!self) return;
+      // The core's work runs on the shared threads (here already when the frame was there at
+      // the accept), never on the connection's context, whose one thread serves other sockets.
+      asio::dispatch(self->proc()->io(), [c, frame, self] { self->on_first_message(c, frame); });
+    };
+    if (frame->size() == 0) return on_body({});
+    c->read_exact(frame->body().data(), frame->size(), on_body);
+  });
 }
 
 void tcp_server::watch_handshake(const boost::shared_ptr<tcp_connection>& c) {

@@ -32,6 +32,8 @@ class tcp_server {
  private:
   void start_accept();
   void handle_accept(const boost::shared_ptr<tcp_connection>& c, const boost::system::error_code& ec);
+  // Sets up an accepted connection and starts reading its first frame.
+  void serve(const boost::shared_ptr<tcp_connection>& c);
 
   boost::shared_ptr<dispatcher> core_;
   std::shared_ptr<processor> processor_;
