@@ -2,6 +2,7 @@
 // port, handshake, refused first frames, launches and the relay, solver ends, monitors.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 
 #include <atomic>
@@ -139,6 +140,83 @@ TEST(Handshake, AFirstFrameInPiecesAndRequestsRightBehindItAreServed) {
     EXPECT_EQ(result.result, 0);
     ASSERT_TRUE(c.receive(f));
     EXPECT_EQ(f.id, 46);
+  }
+}
+
+// Connections that wait in the listening socket's queue together are taken together: each is
+// still served as it alone would be, whatever its first frame and however much of it is there.
+TEST(Handshake, ConnectionsWaitingTogetherAreEachServed) {
+  temp_folder t;
+  dispatcher_process d(t.path);
+  DispatcherConnectToExisting hello{dispatcher_settings::service_client_guid(), L"", L""};
+  CZNQBasicArchive a;
+  hello.serialize(a);
+  const std::vector<char> service = frame_bytes(29, a.bytes());
+  const std::vector<char> run_mode = frame_bytes(45, {});
+  DispatcherConnectToExisting unknown{new_guid(), L"", L""};
+  CZNQBasicArchive b;
+  unknown.serialize(b);
+  const std::vector<char> no_client = frame_bytes(29, b.bytes());
+  CMessage bad;
+  bad.set_tag(new_guid());
+  bad.set_id(29);
+  enum kind { kService, kUnknownClient, kHeaderFirst, kBadHeader, kKinds };
+  constexpr int kConnections = 40;
+  std::vector<wire_client> clients(kConnections);
+  // Stopped, the dispatcher accepts nothing: the connections and their bytes queue up.
+  ASSERT_EQ(::kill(d.pid(), SIGSTOP), 0);
+  for (int i = 0; i < kConnections; ++i) {
+    wire_client& c = clients[static_cast<std::size_t>(i)];
+    ASSERT_TRUE(c.connect("127.0.0.1", d.port()));
+    switch (i % kKinds) {
+      case kService: {
+        std::vector<char> all = service;
+        all.insert(all.end(), run_mode.begin(), run_mode.end());
+        ASSERT_TRUE(c.send_bytes(all.data(), all.size()));
+        break;
+      }
+      case kUnknownClient:
+        ASSERT_TRUE(c.send_bytes(no_client.data(), no_client.size()));
+        break;
+      case kHeaderFirst:
+        ASSERT_TRUE(c.send_bytes(service.data(), 24));
+        break;
+      case kBadHeader:
+        ASSERT_TRUE(c.send_bytes(reinterpret_cast<const char*>(bad.header()), 24));
+        break;
+    }
+  }
+  ASSERT_EQ(::kill(d.pid(), SIGCONT), 0);
+  for (int i = 0; i < kConnections; ++i) {
+    SCOPED_TRACE("connection " + std::to_string(i));
+    wire_client& c = clients[static_cast<std::size_t>(i)];
+    wire_frame f;
+    DispatcherResult r;
+    switch (i % kKinds) {
+      case kService:
+        ASSERT_TRUE(c.receive(f));
+        ASSERT_TRUE(decode(f, r));
+        EXPECT_EQ(r.result, kDone);
+        ASSERT_TRUE(c.receive(f));
+        EXPECT_EQ(f.id, 46);
+        break;
+      case kUnknownClient:
+        ASSERT_TRUE(c.receive(f));
+        ASSERT_TRUE(decode(f, r));
+        EXPECT_EQ(r.result, kNoClient);
+        break;
+      case kHeaderFirst:
+        // Nothing is answered before the rest of the frame has come.
+        EXPECT_FALSE(c.receive(f, 100));
+        ASSERT_TRUE(c.send_bytes(service.data() + 24, service.size() - 24));
+        ASSERT_TRUE(c.receive(f));
+        ASSERT_TRUE(decode(f, r));
+        EXPECT_EQ(r.result, kDone);
+        break;
+      case kBadHeader:
+        EXPECT_TRUE(c.closed_by_peer(3000));
+        break;
+    }
   }
 }
 
