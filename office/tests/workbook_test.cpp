@@ -22,8 +22,6 @@ boost::shared_ptr<IZNQExcelOfficeManager> NewBook(const fs::path& out) {
   return book;
 }
 
-bool Has(const std::string& out, const std::string& line) { return out.find(line) != std::string::npos; }
-
 std::string PartText(const fs::path& file, const std::string& part) {
   tabulon::CPackage p;
   std::wstring why;
