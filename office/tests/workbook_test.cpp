@@ -300,7 +300,7 @@ TEST(OfficeWorkbook, DefinedNamesAreCheckedBeforeTheyAreWritten) {
       {{{L"Ctl", L"Data!$A$1\x01"}}, false, {}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(EncodeUtf8(c.names.front().first));
+    SCOPED_TRACE(tabulon::EncodeUtf8(c.names.front().first));
     TempDir dir;
     const fs::path file = dir / "names.xlsx";
     auto book = NewBook(file);
