@@ -6,7 +6,6 @@
 #include "numerics/zor_log.h"
 
 namespace {
-constexpr int kCat = ZOR::LogCategory::kLocalSearch;
 inline double sign(double s, double y) { return y >= 0 ? std::fabs(s) : -std::fabs(s); }
 }  // namespace
 
@@ -16,7 +15,8 @@ OneDimensionalOptimization::OneDimensionalOptimization(ZOR::FunctionAndGradient*
 
 void OneDimensionalOptimization::setBracket(double a, double x, double b) {
   if (b - a < 0 || a > x || x > b) {
-    zorPrint(kCat, "\nOneDimensionalOptimization::setBracket: bracket should have a<x<b and b-a>=tol");
+    zorPrint(ZOR::LogCategory::kLocalSearch,
+             "\nOneDimensionalOptimization::setBracket: bracket should have a<x<b and b-a>=tol");
     throw -1;
   }
   a_ = a;
@@ -27,7 +27,8 @@ void OneDimensionalOptimization::setBracket(double a, double x, double b) {
 
 void OneDimensionalOptimization::setGuessInfo(double value, double derivative) {
   if (!bracketSet_) {
-    zorPrint(kCat, "\nOneDimensionalOptimization::setGuessInfo Bracket must be set first");
+    zorPrint(ZOR::LogCategory::kLocalSearch,
+             "\nOneDimensionalOptimization::setGuessInfo Bracket must be set first");
     throw -1;
   }
   fx_ = value;
@@ -37,7 +38,7 @@ void OneDimensionalOptimization::setGuessInfo(double value, double derivative) {
 
 void OneDimensionalOptimization::setSecondPointInfo(double p, double value, double derivative) {
   if (!bracketSet_ || !guessSet_) {
-    zorPrint(kCat,
+    zorPrint(ZOR::LogCategory::kLocalSearch,
              "\nOneDimensionalOptimization::setSecondPointInfo Bracket and guess info must be set first");
     throw -1;
   }
@@ -57,7 +58,7 @@ double OneDimensionalOptimization::evaluate(double u, double& derivative) {
 
 double OneDimensionalOptimization::solve_Brent(double& xmin) {
   if (!bracketSet_) {
-    zorPrint(kCat, "\nOneDimensionalOptimization::solve_Brent: no bracket set");
+    zorPrint(ZOR::LogCategory::kLocalSearch, "\nOneDimensionalOptimization::solve_Brent: no bracket set");
     throw -1;
   }
   evaluations_ = 0;
@@ -74,7 +75,7 @@ double OneDimensionalOptimization::solve_Brent(double& xmin) {
     x.df = dx_;
   } else {
     x.f = evaluate(x.at, x.df);
-    zorPrint(kCat, "\nx, fx, dx = %e,%e,%e\n", x.at, x.f, x.df);
+    zorPrint(ZOR::LogCategory::kLocalSearch, "\nx, fx, dx = %e,%e,%e\n", x.at, x.f, x.df);
   }
   Sample w = x;
   if (guessSet_ && secondSet_) {
@@ -132,7 +133,7 @@ double OneDimensionalOptimization::solve_Brent(double& xmin) {
         return x.f;
       }
     }
-    zorPrint(kCat, "\nu, fu, du = %e,%e,%e\n", u.at, u.f, u.df);
+    zorPrint(ZOR::LogCategory::kLocalSearch, "\nu, fu, du = %e,%e,%e\n", u.at, u.f, u.df);
     if (u.f <= x.f) {
       if (u.at >= x.at)
         a = x.at;

@@ -8,10 +8,6 @@
 
 using ZOR::Matrix;
 
-namespace {
-constexpr int kCat = ZOR::LogCategory::kLocalSearch;
-}
-
 namespace ZOR {
 
 LineSearchFunction::LineSearchFunction(const Matrix& x0, const Matrix& d, FunctionAndGradient* f)
@@ -122,8 +118,8 @@ double BoundedCGOptimizer::evaluateAt(const Matrix& x, const Matrix& d, double a
 
 void BoundedCGOptimizer::logVector(const Matrix& v) const {
   for (int i = 0; i < v.rows(); ++i) {
-    zorPrint(kCat, "\n");
-    for (int j = 0; j < v.cols(); ++j) zorPrint(kCat, "%e ", v(i, j));
+    zorPrint(ZOR::LogCategory::kLocalSearch, "\n");
+    for (int j = 0; j < v.cols(); ++j) zorPrint(ZOR::LogCategory::kLocalSearch, "%e ", v(i, j));
   }
 }
 
@@ -143,14 +139,14 @@ double BoundedCGOptimizer::descend(Matrix& xout, const Matrix& start, bool& ok) 
   logVector(x);
   Matrix g(n, 1);
   double F = objective_->valueAndGradient(x, g);
-  zorPrint(kCat, "Start F = %e", F);
+  zorPrint(ZOR::LogCategory::kLocalSearch, "Start F = %e", F);
   Matrix r = -g;
   Matrix d = r;
   Matrix p = r;
   double areaBound = 1.0;
   project(d, x, areaBound);
   if (ZOR::frobeniusNorm(d) < o.zeroGradientTolerance) {
-    zorPrint(kCat, "\nAt start: zero gradient of constraint-adjusted gradient");
+    zorPrint(ZOR::LogCategory::kLocalSearch, "\nAt start: zero gradient of constraint-adjusted gradient");
     xout = x;
     ok = true;
     return F;
@@ -162,8 +158,8 @@ double BoundedCGOptimizer::descend(Matrix& xout, const Matrix& start, bool& ok) 
     const double prevBound = std::max(o.minStepBound, o.previousStepFactor * std::max(sPrev, sLast) / nd);
     double right = std::min({stepBound, areaBound, prevBound});
     if (prevBound < std::min(stepBound, areaBound))
-      zorPrint(kCat, "\n\nrightBracket is based on PREVIOUS STEPLENGTHS");
-    zorPrint(kCat,
+      zorPrint(ZOR::LogCategory::kLocalSearch, "\n\nrightBracket is based on PREVIOUS STEPLENGTHS");
+    zorPrint(ZOR::LogCategory::kLocalSearch,
              "\nrightBracket = %e\nBound based on previous steps = %e \nBound on area = %e\nBound by "
              "steplength = %e",
              right, prevBound, areaBound, stepBound);
@@ -180,12 +176,13 @@ double BoundedCGOptimizer::descend(Matrix& xout, const Matrix& start, bool& ok) 
       alpha = o.bracketReduction * alpha;
       Falpha = evaluateAt(x, d, alpha, galpha);
       reduced = true;
-      zorPrint(kCat, "\nDescreasing right bracket: Left, Guess, Right = %e, %e with\nFs = %e, %e, %e", alpha,
-               right, F, Falpha, Fright);
+      zorPrint(ZOR::LogCategory::kLocalSearch,
+               "\nDescreasing right bracket: Left, Guess, Right = %e, %e with\nFs = %e, %e, %e", alpha, right,
+               F, Falpha, Fright);
       if (o.eps > nd * alpha) break;
     }
     if (Falpha >= F || right == 0) {
-      zorPrint(kCat, "\nUnable to find a lower point in searchdir");
+      zorPrint(ZOR::LogCategory::kLocalSearch, "\nUnable to find a lower point in searchdir");
       xout = x;
       return F;
     }
@@ -198,28 +195,30 @@ double BoundedCGOptimizer::descend(Matrix& xout, const Matrix& start, bool& ok) 
         Falpha = Fguess;
         galpha = gguess;
         if (Fguess < Fright) {
-          zorPrint(kCat,
+          zorPrint(ZOR::LogCategory::kLocalSearch,
                    "\n\nFound alphaGuess for bracketing the linesearch: F(0) F(here), F(rightBracket) = %e, "
                    "%e, %e",
                    F, Falpha, Fright);
-          zorPrint(kCat, "\nalphaGuess, right bracket = %e, %e", alpha, right);
+          zorPrint(ZOR::LogCategory::kLocalSearch, "\nalphaGuess, right bracket = %e, %e", alpha, right);
           break;
         }
-        zorPrint(kCat,
+        zorPrint(ZOR::LogCategory::kLocalSearch,
                  "\n\nDecreasing alphaGuess for bracketing the linesearch:\n F(0) F(here), F(rightBracket) = "
                  "%e, %e, %e",
                  F, Falpha, Fright);
         guess = o.guessReduction * guess;
-        zorPrint(kCat, "\nnew alphaGuess, right bracket = %e, %e", guess, right);
+        zorPrint(ZOR::LogCategory::kLocalSearch, "\nnew alphaGuess, right bracket = %e, %e", guess, right);
       }
     } else {
-      zorPrint(kCat, "\nBracket OK: alphaGuess, right bracket = %e, %e", alpha, right);
+      zorPrint(ZOR::LogCategory::kLocalSearch, "\nBracket OK: alphaGuess, right bracket = %e, %e", alpha,
+               right);
     }
     double alphaStar;
     Matrix xnew, gnew(n, 1);
     double Fnew;
     if (Falpha > Fright) {
-      zorPrint(kCat, "\n\nNo local minimum expected -- No line search anymore; just taking rightBracket");
+      zorPrint(ZOR::LogCategory::kLocalSearch,
+               "\n\nNo local minimum expected -- No line search anymore; just taking rightBracket");
       alphaStar = right;
       xnew = x + d * right;
       clampToBounds(xnew);
@@ -235,13 +234,14 @@ double BoundedCGOptimizer::descend(Matrix& xout, const Matrix& start, bool& ok) 
       xnew = x + d * alphaStar;
       clampToBounds(xnew);
       line.cachedValueAndGradient(xnew, gnew, o.eps);
-      zorPrint(kCat, "\nalpha=%e; the searchdir=", alphaStar);
+      zorPrint(ZOR::LogCategory::kLocalSearch, "\nalpha=%e; the searchdir=", alphaStar);
       logVector(d);
     }
     Matrix rnew = -gnew;
     project(rnew, xnew, areaBound);
     if (ZOR::frobeniusNorm(rnew) < o.zeroGradientTolerance) {
-      zorPrint(kCat, "\nSuddenly encountered a zero gradient of constraint-adjusted gradient");
+      zorPrint(ZOR::LogCategory::kLocalSearch,
+               "\nSuddenly encountered a zero gradient of constraint-adjusted gradient");
       xout = xnew;
       ok = true;
       return Fnew;
@@ -259,38 +259,41 @@ double BoundedCGOptimizer::descend(Matrix& xout, const Matrix& start, bool& ok) 
       const double c = ZOR::dotProduct(d, r) / (ZOR::frobeniusNorm(r) * ndn);
       if (c >= o.minCosine && ndn >= o.zeroGradientTolerance) {
         accepted = true;
-        zorPrint(kCat, "\nConjugate Gradient: success, angle = %f",
+        zorPrint(ZOR::LogCategory::kLocalSearch, "\nConjugate Gradient: success, angle = %f",
                  std::acos(c - 1e-10) * 180.0 / 3.14159265358979);
       }
     }
     if (!accepted) {
-      zorPrint(kCat, "\nConjugate Gradient: step failed, assuring a descent direction");
+      zorPrint(ZOR::LogCategory::kLocalSearch,
+               "\nConjugate Gradient: step failed, assuring a descent direction");
       d = -gnew;
       project(d, xnew, areaBound);
       r = d;
       p = d;
     }
-    zorPrint(kCat, "\nEnd of this iteration; old and new x and F. Iter = %d", iteration_);
-    zorPrint(kCat, "\nx, xnew:\n");
+    zorPrint(ZOR::LogCategory::kLocalSearch, "\nEnd of this iteration; old and new x and F. Iter = %d",
+             iteration_);
+    zorPrint(ZOR::LogCategory::kLocalSearch, "\nx, xnew:\n");
     logVector(x);
-    zorPrint(kCat, "\n");
+    zorPrint(ZOR::LogCategory::kLocalSearch, "\n");
     logVector(xnew);
-    zorPrint(kCat, "\nF, Fnew = %e, %e", F, Fnew);
-    zorPrint(kCat, "\nConjugate gradient method:  minusgradient,searchdir.\n");
+    zorPrint(ZOR::LogCategory::kLocalSearch, "\nF, Fnew = %e, %e", F, Fnew);
+    zorPrint(ZOR::LogCategory::kLocalSearch, "\nConjugate gradient method:  minusgradient,searchdir.\n");
     logVector(-gnew);
-    zorPrint(kCat, "\n");
+    zorPrint(ZOR::LogCategory::kLocalSearch, "\n");
     logVector(d);
     const double ndNew = ZOR::frobeniusNorm(d);
-    zorPrint(kCat, "\nlength(searchdir)=%e", ndNew);
+    zorPrint(ZOR::LogCategory::kLocalSearch, "\nlength(searchdir)=%e", ndNew);
     bool converged =
         2.0 * std::fabs(Fold - Fnew) <= o.relativeTolerance() * (std::fabs(Fnew) + std::fabs(Fold) + o.eps) ||
         Fnew <= objectiveFloor_ || ndNew < o.zeroGradientTolerance;
     if (timeLimitActive_) {
       const double seconds = elapsed();
-      zorPrint(kCat, "\nTime limit; elapsed =%e s, maxcalculationtime = %e s.", seconds, maxTime_);
+      zorPrint(ZOR::LogCategory::kLocalSearch, "\nTime limit; elapsed =%e s, maxcalculationtime = %e s.",
+               seconds, maxTime_);
       timeExceeded_ = seconds > maxTime_;
       if (timeExceeded_) {
-        zorPrint(kCat, "\nMax calculation time exceeded!");
+        zorPrint(ZOR::LogCategory::kLocalSearch, "\nMax calculation time exceeded!");
         converged = true;
       }
     }
@@ -304,7 +307,7 @@ double BoundedCGOptimizer::descend(Matrix& xout, const Matrix& start, bool& ok) 
       ok = true;
       break;
     }
-    zorPrint(kCat,
+    zorPrint(ZOR::LogCategory::kLocalSearch,
              "\n\n**************************************************************************************");
     ++iteration_;
   }
@@ -346,20 +349,20 @@ double BoundedCGOptimizer::minimizeFromStartPoints(std::vector<double>& xout) {
       bestValue = value;
       bestPoint = point;
     }
-    zorPrint(kCat,
+    zorPrint(ZOR::LogCategory::kLocalSearch,
              "\n>>>>>>Global search: iteration OK = %d, iteration =  %d Minimum = %e, best so far = %e\n",
              ok ? 1 : 0, descentIndex_, value, bestValue);
-    zorPrint(kCat, "End of this descent\n");
+    zorPrint(ZOR::LogCategory::kLocalSearch, "End of this descent\n");
   }
   xout = bestPoint;
-  zorPrint(kCat, "\nBest iteration = %d, value = %e", best, bestValue);
-  for (double v : bestPoint) zorPrint(kCat, "\n%e", v);
-  zorPrint(kCat, "\n\nValues found:");
-  for (double v : resultValues_) zorPrint(kCat, "%e\n", v);
-  zorPrint(kCat, "\n\n");
+  zorPrint(ZOR::LogCategory::kLocalSearch, "\nBest iteration = %d, value = %e", best, bestValue);
+  for (double v : bestPoint) zorPrint(ZOR::LogCategory::kLocalSearch, "\n%e", v);
+  zorPrint(ZOR::LogCategory::kLocalSearch, "\n\nValues found:");
+  for (double v : resultValues_) zorPrint(ZOR::LogCategory::kLocalSearch, "%e\n", v);
+  zorPrint(ZOR::LogCategory::kLocalSearch, "\n\n");
   if (!o.polish) return bestValue;
   o.thorough = true;
-  zorPrint(kCat, "Performing a more thorough local search");
+  zorPrint(ZOR::LogCategory::kLocalSearch, "Performing a more thorough local search");
   Matrix start = scaler_.toScaled(bestPoint);
   clampToBounds(start);
   timeExceeded_ = false;
@@ -376,8 +379,8 @@ double BoundedCGOptimizer::minimizeFromStartPoints(std::vector<double>& xout) {
   std::vector<double> point = scaler_.toOriginal(x).columnValues(0);
   resultPoints_.push_back(point);
   resultValues_.push_back(polished);
-  zorPrint(kCat, "\nConverged further from %e to = %e\n", bestValue, polished);
-  for (double v : point) zorPrint(kCat, "%e\n", v);
+  zorPrint(ZOR::LogCategory::kLocalSearch, "\nConverged further from %e to = %e\n", bestValue, polished);
+  for (double v : point) zorPrint(ZOR::LogCategory::kLocalSearch, "%e\n", v);
   xout = point;
   return polished;
 }

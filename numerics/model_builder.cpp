@@ -19,7 +19,6 @@ namespace ZOR {
 
 namespace {
 
-constexpr int kBuilderLog = 512;
 constexpr double kConstantRange = 1e-16;
 
 // A polynomial fitted over the kept parameters, written over all n parameters (the left-out ones get
@@ -51,7 +50,7 @@ std::shared_ptr<CMFunctionAndGradient> expandKriging(Kriging& reduced, const std
 
 }  // namespace
 
-BasicCMO::BasicCMO() { zorPrint(kBuilderLog, "BasicCMO: initializing\n"); }
+BasicCMO::BasicCMO() { zorPrint(LogCategory::kBuilder, "BasicCMO: initializing\n"); }
 
 BasicCMO::~BasicCMO() = default;
 
@@ -73,23 +72,23 @@ int BasicCMO::setDesignSpace(DesignSpace* designSpace) {
 bool BasicCMO::checkBuild(const char* operation, bool needResponses) const {
   const int n = designSpace_ ? designSpace_->designParameterCount() : 0;
   if (n == 0) {
-    zorPrint(kBuilderLog, "BasicCMO::%s: # design parameters must be at least 1 \n", operation);
+    zorPrint(LogCategory::kBuilder, "BasicCMO::%s: # design parameters must be at least 1 \n", operation);
     return false;
   }
   if (needResponses && designSpace_->responseCount() == 0) {
-    zorPrint(kBuilderLog, "BasicCMO::%s: # response parameters must be at least 1 \n", operation);
+    zorPrint(LogCategory::kBuilder, "BasicCMO::%s: # response parameters must be at least 1 \n", operation);
     return false;
   }
   if (designSpace_->runCount() <= n) {
-    zorPrint(kBuilderLog, "BasicCMO::%s: there should be more experiments than design parameters \n",
-             operation);
+    zorPrint(LogCategory::kBuilder,
+             "BasicCMO::%s: there should be more experiments than design parameters \n", operation);
     return false;
   }
   std::vector<int> kept;
   reducedDesigns(kept);
   if (kept.empty()) {
-    zorPrint(kBuilderLog, "BasicCMO::%s: every design parameter is constant over the experiments \n",
-             operation);
+    zorPrint(LogCategory::kBuilder,
+             "BasicCMO::%s: every design parameter is constant over the experiments \n", operation);
     return false;
   }
   return true;
@@ -119,7 +118,7 @@ std::vector<std::vector<double>> BasicCMO::reducedDesigns(std::vector<int>& kept
 }
 
 bool BasicCMO::buildStepwiseModels() {
-  zorPrint(kBuilderLog, "BasicCMO: building stepwise models\n");
+  zorPrint(LogCategory::kBuilder, "BasicCMO: building stepwise models\n");
   if (!checkBuild("buildStepwiseModels", false)) return false;
   std::vector<int> kept;
   const auto designs = reducedDesigns(kept);
@@ -136,7 +135,7 @@ bool BasicCMO::buildStepwiseModels() {
 }
 
 bool BasicCMO::buildKrigingModels() {
-  zorPrint(kBuilderLog, "BasicCMO: building kriging models\n");
+  zorPrint(LogCategory::kBuilder, "BasicCMO: building kriging models\n");
   if (!checkBuild("buildKrigingModels", false)) return false;
   krigingFlag_.assign(records_.size(), 1);
   std::vector<int> kept;
@@ -154,7 +153,7 @@ bool BasicCMO::buildKrigingModels() {
 }
 
 bool BasicCMO::buildKrigingModel(int response) {
-  zorPrint(kBuilderLog, "BasicCMO: building kriging models %ld\n", static_cast<long>(response));
+  zorPrint(LogCategory::kBuilder, "BasicCMO: building kriging models %ld\n", static_cast<long>(response));
   if (!checkBuild("buildKrigingModel", false)) return false;
   polynomialFlag_.at(response) = 0;
   krigingFlag_.at(response) = 1;
@@ -174,7 +173,7 @@ bool BasicCMO::buildKrigingModel(int response) {
 
 bool BasicCMO::generateCompactModels(std::vector<double>& ratios) {
   if (!checkBuild("generateCompactModels", true)) return false;
-  zorPrint(kBuilderLog, "BasicCMO: building stepwise models\n");
+  zorPrint(LogCategory::kBuilder, "BasicCMO: building stepwise models\n");
   const size_t r = records_.size();
   if (!buildStepwiseModels()) return false;
   std::vector<std::unique_ptr<ModelRecord>> stepwise(r);
@@ -204,7 +203,8 @@ bool BasicCMO::generateCompactModels(std::vector<double>& ratios) {
   if (!finite) {
     // A model whose error cannot be measured is not a fit: keep none, so nothing NaN reaches the
     // optimiser or the model file, and leave the caller's list as it was.
-    zorPrint(kBuilderLog, "BasicCMO::generateCompactModels: the error of a compact model is not a number \n");
+    zorPrint(LogCategory::kBuilder,
+             "BasicCMO::generateCompactModels: the error of a compact model is not a number \n");
     for (size_t i = 0; i < r; ++i) {
       records_[i] = std::make_unique<ModelRecord>();
       polynomialFlag_[i] = krigingFlag_[i] = 0;
@@ -221,7 +221,7 @@ bool BasicCMO::generateCompactModels(const std::vector<double>& limits, int& fai
   if (!checkBuild("generateCompactModels", false)) return false;
   failedResponse = -37;
   failedRatio = -37.0;
-  zorPrint(kBuilderLog, "BasicCMO: building stepwise models\n");
+  zorPrint(LogCategory::kBuilder, "BasicCMO: building stepwise models\n");
   std::vector<int> kept;
   const auto designs = reducedDesigns(kept);
   const int n = designSpace_->designParameterCount();
@@ -247,12 +247,12 @@ bool BasicCMO::generateCompactModels(const std::vector<double>& limits, int& fai
       if (range == 0.0 && !std::isnan(record.cvrmse)) continue;
       r = record.cvrmse / range;
       const bool stays = record.r2 >= r2Threshold_ && limits.at(i) >= r;
-      zorPrint(kBuilderLog, "\nStepwise model %d has cvrmse/range = %e \n", i, r);
+      zorPrint(LogCategory::kBuilder, "\nStepwise model %d has cvrmse/range = %e \n", i, r);
       if (stays) continue;
     }
     buildKrigingModel(i);
     const double g = range == 0.0 ? records_[i]->cvrmse : records_[i]->cvrmse / range;
-    zorPrint(kBuilderLog,
+    zorPrint(LogCategory::kBuilder,
              "\nReplaced stepwise model %d by Kriging model; cvrmse/range changed from %e to %e\n", i, r, g);
     // A NaN ratio misses every limit.
     if (!(g <= limits.at(i))) {

@@ -12,20 +12,18 @@
 namespace ZOR {
 
 namespace {
-constexpr int kBuilderLog = 512;
-constexpr int kGlobalLog = 32;
 
 void logCoordinates(const std::vector<double>& x) {
-  for (double c : x) zorPrint(kBuilderLog, "  %lf\n", c);
+  for (double c : x) zorPrint(LogCategory::kBuilder, "  %lf\n", c);
 }
 }  // namespace
 
 bool BasicCMO::substituteModels() {
-  zorPrint(kBuilderLog, "BasicCMO: substituting compact models\n");
+  zorPrint(LogCategory::kBuilder, "BasicCMO: substituting compact models\n");
   std::vector<FunctionAndGradient*> models;
   for (const auto& record : records_) {
     if (!record->model) {
-      zorPrint(kBuilderLog, "BasicCMO::substituteModels: not every compact model is created \n");
+      zorPrint(LogCategory::kBuilder, "BasicCMO::substituteModels: not every compact model is created \n");
       return false;
     }
     models.push_back(record->model.get());
@@ -54,10 +52,10 @@ bool BasicCMO::isBetter(const std::vector<double>& a, const std::vector<double>&
 }
 
 bool BasicCMO::globalOptimize(std::vector<double>& design) {
-  zorPrint(kBuilderLog, "BasicCMO: global optimization\n");
+  zorPrint(LogCategory::kBuilder, "BasicCMO: global optimization\n");
   for (const auto& record : records_) {
     if (!record->model) {
-      zorPrint(kBuilderLog, "BasicCMO::globalOptimize: not every compact model is created \n");
+      zorPrint(LogCategory::kBuilder, "BasicCMO::globalOptimize: not every compact model is created \n");
       return false;
     }
   }
@@ -67,7 +65,7 @@ bool BasicCMO::globalOptimize(std::vector<double>& design) {
   if (objective) substituteModels();
   const int bestRun = designSpace_ ? designSpace_->findBestRun() : -1;
   if (!objective || bestRun < 0) {
-    zorPrint(kBuilderLog, "BasicCMO::globalOptimize: no objective or no experiment \n");
+    zorPrint(LogCategory::kBuilder, "BasicCMO::globalOptimize: no objective or no experiment \n");
     return false;
   }
   std::vector<double> best = designSpace_->runDesigns()[bestRun];
@@ -77,21 +75,22 @@ bool BasicCMO::globalOptimize(std::vector<double>& design) {
   designSpace_->getConstraints(constraints);
   PenaltyOptimizer optimizer(objective, &options, constraints, lowerBounds_, upperBounds_,
                              designSpace_->runDesigns());
-  zorPrint(kGlobalLog, "Scaled starting points:\n");
-  for (const Matrix& start : optimizer.startPoints()) start.print(kGlobalLog);
+  zorPrint(LogCategory::kGlobalSearch, "Scaled starting points:\n");
+  for (const Matrix& start : optimizer.startPoints()) start.print(LogCategory::kGlobalSearch);
   std::vector<double> found;
   const double v = optimizer.minimizeFromStartPoints(found);
-  zorPrint(kBuilderLog, "\n\nBasicCMO: found global solution %e at:\n", v);
-  Matrix(found).print(kBuilderLog);
+  zorPrint(LogCategory::kBuilder, "\n\nBasicCMO: found global solution %e at:\n", v);
+  Matrix(found).print(LogCategory::kBuilder);
   const auto& points = optimizer.resultPoints();
   for (size_t j = 0; j < points.size(); ++j) {
-    zorPrint(kBuilderLog, "Found value %d: %e at ", static_cast<int>(j), optimizer.resultValues()[j]);
-    for (double c : points[j]) zorPrint(kBuilderLog, "%e, ", c);
-    zorPrint(kBuilderLog, "\n");
+    zorPrint(LogCategory::kBuilder, "Found value %d: %e at ", static_cast<int>(j),
+             optimizer.resultValues()[j]);
+    for (double c : points[j]) zorPrint(LogCategory::kBuilder, "%e, ", c);
+    zorPrint(LogCategory::kBuilder, "\n");
     if (isBetter(points[j], best)) best = points[j];
   }
   design = best;
-  zorPrint(kBuilderLog,
+  zorPrint(LogCategory::kBuilder,
            "BasicCMO: Selected solution (constraint violations compared) after %d evaluations:\n",
            static_cast<int>(points.size()));
   logCoordinates(design);
@@ -99,7 +98,7 @@ bool BasicCMO::globalOptimize(std::vector<double>& design) {
 }
 
 bool BasicCMO::localOptimizeFromBest(std::vector<double>& design) {
-  zorPrint(kBuilderLog, "BasicCMO: local optimization from best\n");
+  zorPrint(LogCategory::kBuilder, "BasicCMO: local optimization from best\n");
   if (!substituteModels()) return false;  // the best run is judged through the live models
   const int bestRun = designSpace_ ? designSpace_->findBestRun() : -1;
   if (bestRun < 0) return false;
@@ -107,13 +106,13 @@ bool BasicCMO::localOptimizeFromBest(std::vector<double>& design) {
 }
 
 bool BasicCMO::localOptimize(const std::vector<double>& start, std::vector<double>& design) {
-  zorPrint(kBuilderLog, "BasicCMO: local optimization\n");
+  zorPrint(LogCategory::kBuilder, "BasicCMO: local optimization\n");
   MetaFunctionAndGradient* objective = designSpace_ ? designSpace_->getObjective() : nullptr;
   for (const auto& record : records_) {
     if (!record->model) objective = nullptr;
   }
   if (!objective || !substituteModels()) return false;
-  zorPrint(kBuilderLog, "start: obj = %lf\n", objective->value(start));
+  zorPrint(LogCategory::kBuilder, "start: obj = %lf\n", objective->value(start));
   logCoordinates(start);
   PenaltyOptions options;
   options.maximise = designSpace_->sense() != 1;
@@ -121,7 +120,7 @@ bool BasicCMO::localOptimize(const std::vector<double>& start, std::vector<doubl
   designSpace_->getConstraints(constraints);
   PenaltyOptimizer optimizer(objective, &options, constraints, lowerBounds_, upperBounds_, {start});
   const double v = optimizer.minimizeFromStartPoints(design);
-  zorPrint(kBuilderLog, "BasicCMO: found local solution, obj = %lf:\n", v);
+  zorPrint(LogCategory::kBuilder, "BasicCMO: found local solution, obj = %lf:\n", v);
   logCoordinates(design);
   return true;
 }

@@ -8,7 +8,6 @@
 #include "numerics/zor_log.h"
 
 namespace {
-constexpr int kGlobalLog = 32;
 constexpr int kLocalLog = 1;
 }  // namespace
 
@@ -132,14 +131,14 @@ double PenaltyOptimizer::runPenaltyLoop(const Matrix& start, double& weight, Mat
     BoundedCGOptimizer descent(penalty_.get(), &options_->lineSearch, scaledLower_.columnValues(0),
                                scaledUpper_.columnValues(0));
     clampToBounds(x);
-    zorPrint(kGlobalLog, "conjugate gradient with lb<=x<=ub:\n");
+    zorPrint(ZOR::LogCategory::kGlobalSearch, "conjugate gradient with lb<=x<=ub:\n");
     Matrix table(n, 3);
     for (int i = 0; i < n; ++i) {
       table(i, 0) = scaledLower_(i, 0);
       table(i, 1) = x(i, 0);
       table(i, 2) = scaledUpper_(i, 0);
     }
-    table.print(kGlobalLog);
+    table.print(ZOR::LogCategory::kGlobalSearch);
     Matrix next(n, 1);
     bool descentOk = false;
     descent.descend(next, x, descentOk);
@@ -153,11 +152,11 @@ double PenaltyOptimizer::runPenaltyLoop(const Matrix& start, double& weight, Mat
                                    (options_->convergenceEps + std::fabs(f) + std::fabs(prevprevF)) ||
                            f < objectiveFloor_;
     if (!infeasible && !infeasible1 && !infeasible2 && converged) {
-      zorPrint(kGlobalLog, "\nGracious stop of algorithm");
+      zorPrint(ZOR::LogCategory::kGlobalSearch, "\nGracious stop of algorithm");
       break;
     }
-    zorPrint(kGlobalLog, "\nConstViol: %d,%d,%d, |prevprevF-F|=%e, comp with %e", infeasible2 ? 1 : 0,
-             infeasible1 ? 1 : 0, infeasible ? 1 : 0, std::fabs(prevprevF - f),
+    zorPrint(ZOR::LogCategory::kGlobalSearch, "\nConstViol: %d,%d,%d, |prevprevF-F|=%e, comp with %e",
+             infeasible2 ? 1 : 0, infeasible1 ? 1 : 0, infeasible ? 1 : 0, std::fabs(prevprevF - f),
              options_->relativeTolerance() *
                  (options_->convergenceEps + std::fabs(f) + std::fabs(prevprevF)) / 2.0);
     zorPrint(kLocalLog, "\n\n######################################################");
@@ -204,10 +203,11 @@ double PenaltyOptimizer::minimizeFromStartPoints(std::vector<double>& x) {
     double value = runPenaltyLoop(startPoints_[i], weight, point, violation, ok);
     value *= sign;
     const std::vector<double> original = toOriginal(point);
-    zorPrint(kGlobalLog, "\n>>>>>>OK = %d, it = %d, Minimum = %e, Penaltypar = %e, xmin=\n", ok ? 1 : 0,
+    zorPrint(ZOR::LogCategory::kGlobalSearch,
+             "\n>>>>>>OK = %d, it = %d, Minimum = %e, Penaltypar = %e, xmin=\n", ok ? 1 : 0,
              static_cast<int>(i), value, weight);
-    for (double c : original) zorPrint(kGlobalLog, "%e\n", c);
-    zorPrint(kGlobalLog, "\n\n=======================\nEnd of this descent\n");
+    for (double c : original) zorPrint(ZOR::LogCategory::kGlobalSearch, "%e\n", c);
+    zorPrint(ZOR::LogCategory::kGlobalSearch, "\n\n=======================\nEnd of this descent\n");
     resultPoints_.push_back(original);
     resultValues_.push_back(value);
     resultWeights_.push_back(weight);
@@ -216,7 +216,7 @@ double PenaltyOptimizer::minimizeFromStartPoints(std::vector<double>& x) {
   const double feasTol = options_->feasibilityTolerance();
   int best = -1;
   for (size_t j = 0; j < resultValues_.size(); ++j) {
-    zorPrint(kGlobalLog, "%e \t%e\n", resultValues_[j], resultViolations_[j]);
+    zorPrint(ZOR::LogCategory::kGlobalSearch, "%e \t%e\n", resultValues_[j], resultViolations_[j]);
     if (!(resultViolations_[j] < feasTol)) continue;
     const bool better = best != -1 && (options_->maximise ? resultValues_[j] > resultValues_[best]
                                                           : resultValues_[j] < resultValues_[best]);
@@ -229,17 +229,18 @@ double PenaltyOptimizer::minimizeFromStartPoints(std::vector<double>& x) {
     if (best == -1) best = 0;
   }
   x = resultPoints_[best];
-  zorPrint(kGlobalLog, "\nBest iteration = %d, value = %e. All points:\n", best, resultValues_[best]);
-  for (double c : x) zorPrint(kGlobalLog, "%e ", c);
-  zorPrint(kGlobalLog, "\n\nFunc values, totalviolation, ok:\n");
+  zorPrint(ZOR::LogCategory::kGlobalSearch, "\nBest iteration = %d, value = %e. All points:\n", best,
+           resultValues_[best]);
+  for (double c : x) zorPrint(ZOR::LogCategory::kGlobalSearch, "%e ", c);
+  zorPrint(ZOR::LogCategory::kGlobalSearch, "\n\nFunc values, totalviolation, ok:\n");
   for (size_t j = 0; j < resultValues_.size(); ++j) {
-    zorPrint(kGlobalLog, "%e \t%e \t%d\n", resultValues_[j], resultViolations_[j],
+    zorPrint(ZOR::LogCategory::kGlobalSearch, "%e \t%e \t%d\n", resultValues_[j], resultViolations_[j],
              resultViolations_[j] < feasTol ? 1 : 0);
   }
   if (!options_->polish) return resultValues_[best];
 
   options_->thorough = true;
-  zorPrint(kGlobalLog, "Performing a more thorough local search");
+  zorPrint(ZOR::LogCategory::kGlobalSearch, "Performing a more thorough local search");
   Matrix start = scaler_.toScaled(resultPoints_[best]);
   clampToBounds(start);
   double weight = resultWeights_[best], violation = 0.0;
@@ -251,8 +252,8 @@ double PenaltyOptimizer::minimizeFromStartPoints(std::vector<double>& x) {
   resultValues_.push_back(value);
   resultWeights_.push_back(weight);
   resultViolations_.push_back(violation);
-  zorPrint(kGlobalLog, "\nConverged further from %e to = %e with TotalViolation = %e", resultValues_[best],
-           value, violation);
-  for (double c : x) zorPrint(kGlobalLog, "\n%e", c);
+  zorPrint(ZOR::LogCategory::kGlobalSearch, "\nConverged further from %e to = %e with TotalViolation = %e",
+           resultValues_[best], value, violation);
+  for (double c : x) zorPrint(ZOR::LogCategory::kGlobalSearch, "\n%e", c);
   return value;
 }

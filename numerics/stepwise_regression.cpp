@@ -11,10 +11,9 @@
 namespace ZOR {
 
 namespace {
-constexpr int kCat = LogCategory::kRegression;
 // Leave-one-out errors below this fraction of the largest response value are rounding noise.
 constexpr double kRelativeNoise = 1e-11;
-}
+}  // namespace
 
 void MultipleRegression::setData(const std::vector<std::vector<double>>& runs,
                                  const std::vector<std::vector<double>>& responses) {
@@ -45,7 +44,7 @@ int StepwiseRegression::includedCount(const std::vector<int>& inclusion) const {
 
 void StepwiseRegression::logInclusion(const std::vector<int>& inclusion, int verbosity) const {
   if (verbosity_ < verbosity) return;
-  for (int c : inclusion) zorPrint(kCat, "%d, ", c);
+  for (int c : inclusion) zorPrint(LogCategory::kRegression, "%d, ", c);
 }
 
 bool StepwiseRegression::canAdd(int t) {
@@ -138,17 +137,17 @@ void StepwiseRegression::initRegression() {
   double largest = 0.0;
   for (int i = 0; i < runCount; ++i) largest = std::max(largest, std::fabs(Y(i, responseIndex_)));
   pressNoise_ = runCount * (kRelativeNoise * largest) * (kRelativeNoise * largest);
-  if (verbosity_ >= 1) zorPrint(kCat, "\nPRESS=%e\n", current_.press);
+  if (verbosity_ >= 1) zorPrint(LogCategory::kRegression, "\nPRESS=%e\n", current_.press);
   tried_.assign(termCount + 1, {});
   recordTriedModel(current_.inclusion);
 }
 
 void StepwiseRegression::logTrial() const {
   if (verbosity_ >= 2) {
-    zorPrint(kCat, "\nNew model tried out for rpar %d.\n", responseIndex_);
-    zorPrint(kCat, "Terms included:\n");
+    zorPrint(LogCategory::kRegression, "\nNew model tried out for rpar %d.\n", responseIndex_);
+    zorPrint(LogCategory::kRegression, "Terms included:\n");
     logInclusion(trial_.inclusion, 2);
-    zorPrint(kCat, "\nPRESS = %e\n", trial_.press);
+    zorPrint(LogCategory::kRegression, "\nPRESS = %e\n", trial_.press);
   }
 }
 
@@ -160,18 +159,18 @@ void StepwiseRegression::evaluateTrialModel() {
     // The hat matrix is formed only for this trace; the fit itself works from A^-1.
     Matrix y = Y.column(responseIndex_);
     Matrix hat = trial_.XM * trial_.Ainv * trial_.XM.transpose();
-    zorPrint(kCat, "\nm_new_XTX=\n");
-    trial_.A.print(kCat);
-    zorPrint(kCat, "\nm_new_XTXinv=\n");
-    trial_.Ainv.print(kCat);
-    zorPrint(kCat, "\nHatmatrix=\n");
-    hat.print(kCat);
-    zorPrint(kCat, "\nResiduals=\n");
-    (y - hat * y).print(kCat);
+    zorPrint(LogCategory::kRegression, "\nm_new_XTX=\n");
+    trial_.A.print(LogCategory::kRegression);
+    zorPrint(LogCategory::kRegression, "\nm_new_XTXinv=\n");
+    trial_.Ainv.print(LogCategory::kRegression);
+    zorPrint(LogCategory::kRegression, "\nHatmatrix=\n");
+    hat.print(LogCategory::kRegression);
+    zorPrint(LogCategory::kRegression, "\nResiduals=\n");
+    (y - hat * y).print(LogCategory::kRegression);
   }
   if (verbosity_ >= 4) {
-    zorPrint(kCat, "\nm_new_X=\n");
-    trial_.XM.print(kCat);
+    zorPrint(LogCategory::kRegression, "\nm_new_X=\n");
+    trial_.XM.print(LogCategory::kRegression);
   }
 }
 
@@ -183,7 +182,7 @@ bool StepwiseRegression::extendModel(int t) {
   std::vector<int> inclusion = current_.inclusion;
   inclusion[t] = p;
   if (isTriedModel(inclusion)) {
-    if (verbosity_ >= 2) zorPrint(kCat, "extendModel, term=%d: Model is not new\n", t);
+    if (verbosity_ >= 2) zorPrint(LogCategory::kRegression, "extendModel, term=%d: Model is not new\n", t);
     return false;
   }
   trial_.inclusion = inclusion;
@@ -214,7 +213,7 @@ bool StepwiseRegression::reduceModel(int t) {
   for (int& entry : inclusion)
     if (entry > c) --entry;
   if (isTriedModel(inclusion)) {
-    if (verbosity_ >= 2) zorPrint(kCat, "reduceModel, term=%d: Model is not new\n", t);
+    if (verbosity_ >= 2) zorPrint(LogCategory::kRegression, "reduceModel, term=%d: Model is not new\n", t);
     return false;
   }
   trial_.inclusion = inclusion;
@@ -406,7 +405,7 @@ bool StepwiseRegression::removeWorstTerm() {
 
 bool StepwiseRegression::applyBestChange(const char* title, bool (StepwiseRegression::*allowed)(int),
                                          bool (StepwiseRegression::*change)(int), double threshold) {
-  if (verbosity_ >= 1) zorPrint(kCat, "%s", title);
+  if (verbosity_ >= 1) zorPrint(LogCategory::kRegression, "%s", title);
   double bestPress = current_.press;
   int bestTerm = -1;
   for (int t = 1; t <= termCount; ++t) {
@@ -416,7 +415,8 @@ bool StepwiseRegression::applyBestChange(const char* title, bool (StepwiseRegres
         current_.press - trial_.press > pressNoise_) {
       bestTerm = t;
       bestPress = trial_.press;
-      if (verbosity_ >= 1) zorPrint(kCat, "\nNew Best Model found, PRESS=%f: Terms included:\n", bestPress);
+      if (verbosity_ >= 1)
+        zorPrint(LogCategory::kRegression, "\nNew Best Model found, PRESS=%f: Terms included:\n", bestPress);
     }
   }
   // The chosen trial is fitted afresh, so the current model never carries the rounding of updates.
@@ -424,9 +424,10 @@ bool StepwiseRegression::applyBestChange(const char* title, bool (StepwiseRegres
       bestTerm >= 0 && commitChange(bestTerm, change == &StepwiseRegression::extendModel);
   if (changed) {
     if (verbosity_ >= 1) {
-      zorPrint(kCat, "\n********\nNew Model selected PRESS=%f: Terms included:\n", current_.press);
+      zorPrint(LogCategory::kRegression, "\n********\nNew Model selected PRESS=%f: Terms included:\n",
+               current_.press);
       logInclusion(current_.inclusion, 1);
-      zorPrint(kCat, "\n");
+      zorPrint(LogCategory::kRegression, "\n");
     }
   }
   return changed;
@@ -464,31 +465,32 @@ void StepwiseRegression::fitAllResponses() {
   cvrms_.assign(responseCount, 0.0);
   r2_.assign(responseCount, 0.0);
   rmse_.assign(responseCount, 0.0);
-  if (verbosity_ >= 1) zorPrint(kCat, "\n");
+  if (verbosity_ >= 1) zorPrint(LogCategory::kRegression, "\n");
   for (responseIndex_ = 0; responseIndex_ < responseCount; ++responseIndex_) {
     if (verbosity_ >= 1) {
-      zorPrint(kCat, "\n*******\nWorking on rpar=%d\n********\n", responseIndex_);
-      zorPrint(kCat, "\nInitialize regression\n");
+      zorPrint(LogCategory::kRegression, "\n*******\nWorking on rpar=%d\n********\n", responseIndex_);
+      zorPrint(LogCategory::kRegression, "\nInitialize regression\n");
     }
     initRegression();
-    if (verbosity_ >= 1) zorPrint(kCat, "\nAdd and remove over and over until nothing changes\n");
+    if (verbosity_ >= 1)
+      zorPrint(LogCategory::kRegression, "\nAdd and remove over and over until nothing changes\n");
     for (;;) {
       const bool added = addBestTerm();
       const bool removed = removeWorstTerm();
       if (!added && !removed) break;
     }
     if (verbosity_ >= 1) {
-      zorPrint(kCat, "Press-Statistic: %f\n", current_.press);
-      zorPrint(kCat, "CVRMS: %f\n", std::sqrt(current_.press / runCount));
+      zorPrint(LogCategory::kRegression, "Press-Statistic: %f\n", current_.press);
+      zorPrint(LogCategory::kRegression, "CVRMS: %f\n", std::sqrt(current_.press / runCount));
     }
     computeStatistics(responseIndex_);
   }
   toGivenUnits();
   if (verbosity_ >= 1) {
-    zorPrint(kCat, "\nDone! Coefficients are:\n");
-    B.print(kCat);
-    zorPrint(kCat, "\nTotal #models tried: %d\n", modelsTried_);
-    zorPrint(kCat, "CVRMS: %f\n", responseCount > 0 ? cvrms_[responseCount - 1] : 0.0);
+    zorPrint(LogCategory::kRegression, "\nDone! Coefficients are:\n");
+    B.print(LogCategory::kRegression);
+    zorPrint(LogCategory::kRegression, "\nTotal #models tried: %d\n", modelsTried_);
+    zorPrint(LogCategory::kRegression, "CVRMS: %f\n", responseCount > 0 ? cvrms_[responseCount - 1] : 0.0);
   }
 }
 
@@ -621,7 +623,7 @@ void StepwiseQuadraticRegression::getModel(int r, ModelRecord& record) {
     if (I_(t, r) == 0.0) continue;
     exps.push_back(exponents_[t]);
     coefficients.push_back(B(t, r));
-    for (int e : exponents_[t]) zorPrint(kCat, "%d ", e);
+    for (int e : exponents_[t]) zorPrint(LogCategory::kRegression, "%d ", e);
   }
   record.model = std::make_shared<Polynomial>(exps, coefficients);
   record.rmse = rmse_[r];
@@ -631,13 +633,13 @@ void StepwiseQuadraticRegression::getModel(int r, ModelRecord& record) {
 
 void StepwiseQuadraticRegression::printModels() {
   for (int r = 0; r < responseCount; ++r) {
-    zorPrint(kCat, "\n\nModel for response par %d:\n", r);
+    zorPrint(LogCategory::kRegression, "\n\nModel for response par %d:\n", r);
     for (int t = 0; t <= termCount; ++t) {
       if (I_(t, r) == 0.0) continue;
-      zorPrint(kCat, "\nTerm %d: z\t", t);
-      for (int e : exponents_[t]) zorPrint(kCat, "%d ", e);
-      zorPrint(kCat, " Incl: %f coeff: ", I_(t, r));
-      zorPrint(kCat, " %f ", B(t, r));
+      zorPrint(LogCategory::kRegression, "\nTerm %d: z\t", t);
+      for (int e : exponents_[t]) zorPrint(LogCategory::kRegression, "%d ", e);
+      zorPrint(LogCategory::kRegression, " Incl: %f coeff: ", I_(t, r));
+      zorPrint(LogCategory::kRegression, " %f ", B(t, r));
     }
   }
   releaseWork();

@@ -16,10 +16,6 @@ namespace tabulon {
 
 namespace {
 
-constexpr const char* kChartNs = "http://schemas.openxmlformats.org/drawingml/2006/chart";
-constexpr const char* kDrawNs = "http://schemas.openxmlformats.org/drawingml/2006/main";
-constexpr const char* kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-
 pugi::xml_node Val(pugi::xml_node parent, const char* name, const std::string& value) {
   auto node = parent.append_child(name);
   node.append_attribute("val") = value.c_str();

@@ -17,14 +17,6 @@ namespace tabulon {
 
 namespace {
 
-constexpr const char* kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-constexpr const char* kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-
-std::wstring Lower(std::wstring text) {
-  for (auto& c : text) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-  return text;
-}
-
 std::string Argb(int colour) {
   char text[12];
   std::snprintf(text, sizeof text, "FF%02X%02X%02X", colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
@@ -126,19 +118,19 @@ bool CExcelXml::BuildPackage(CPackage& package, const fs::path& output, IExportP
   std::vector<std::wstring> chartNames(charts_.size());
   std::set<std::wstring> used;
   for (auto s : sheetsNode.children("sheet"))
-    if (s != firstSheetEntry) used.insert(Lower(DecodeUtf8(s.attribute("name").value())));
+    if (s != firstSheetEntry) used.insert(LowerCase(DecodeUtf8(s.attribute("name").value())));
   auto claim = [&](std::wstring name, const std::wstring& fallback) -> std::optional<std::wstring> {
     if (name.empty()) {
       for (int n = 1;; ++n) {
         name = fallback + std::to_wstring(n);
-        if (!used.count(Lower(name))) break;
+        if (!used.count(LowerCase(name))) break;
       }
     }
     if (const auto problem = SheetNameProblem(name); !problem.empty()) {
       Fail(L"\"" + name + L"\": " + problem);
       return std::nullopt;
     }
-    if (!used.insert(Lower(name)).second) {
+    if (!used.insert(LowerCase(name)).second) {
       Fail(L"two tabs are named \"" + name + L"\"");
       return std::nullopt;
     }
@@ -364,7 +356,7 @@ bool CExcelXml::BuildPackage(CPackage& package, const fs::path& output, IExportP
   for (std::size_t t = 0; t < tabs.size(); ++t) {
     const Tab& tab = tabs[t];
     std::wstring name = tab.chart ? chartNames[tab.index] : sheetNames[tab.index];
-    if (!activeName.empty() && Lower(name) == Lower(activeName)) activeTab = static_cast<int>(t);
+    if (!activeName.empty() && LowerCase(name) == LowerCase(activeName)) activeTab = static_cast<int>(t);
   }
   for (std::size_t t = 0; t < tabs.size(); ++t) {
     const Tab& tab = tabs[t];
@@ -452,13 +444,13 @@ bool CExcelXml::BuildPackage(CPackage& package, const fs::path& output, IExportP
     // Each name must be one a reader takes, once in the workbook's scope (the template's included).
     std::set<std::wstring> named;
     for (auto d : wb.child("definedNames").children("definedName"))
-      if (!d.attribute("localSheetId")) named.insert(Lower(DecodeUtf8(d.attribute("name").value())));
+      if (!d.attribute("localSheetId")) named.insert(LowerCase(DecodeUtf8(d.attribute("name").value())));
     for (const auto& [name, value] : definedNames_) {
       if (const auto problem = DefinedNameProblem(name); !problem.empty())
         return Fail(L"\"" + name + L"\": " + problem);
       if (value.empty() || DocumentText(value) != value)
         return Fail(L"\"" + name + L"\": a defined name needs a reference without control characters");
-      if (!named.insert(Lower(name)).second)
+      if (!named.insert(LowerCase(name)).second)
         return Fail(L"the defined name \"" + name + L"\" is given twice");
     }
     auto names = wb.child("definedNames");

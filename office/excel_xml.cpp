@@ -21,8 +21,6 @@ namespace tabulon {
 
 namespace {
 
-constexpr const char* kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-constexpr const char* kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr const char* kSheetMain = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
 constexpr const char* kMacroMain = "application/vnd.ms-excel.sheet.macroEnabled.main+xml";
 
@@ -31,15 +29,6 @@ bool WorkbookContentType(const std::string& type) {
          type == "application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml" ||
          type == "application/vnd.ms-excel.template.macroEnabled.main+xml";
 }
-
-std::wstring Lower(std::wstring text) {
-  for (auto& c : text) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-  return text;
-}
-
-
-
-
 
 }  // namespace
 
@@ -174,13 +163,15 @@ void CExcelXml::GetDefinedNameCell(const wchar_t* name, int* row, int* column) {
     return true;
   };
   for (const auto& [n, value] : definedNames_)
-    if (Lower(n) == Lower(name) && answer(value)) return;
+    if (LowerCase(n) == LowerCase(name) && answer(value)) return;
   if (!template_) return;
   pugi::xml_document doc;
   const std::string main = template_->FindRelated("", RelationshipType("officeDocument"));
   if (!template_->ReadXml(main, doc)) return;
   for (auto d : doc.child("workbook").child("definedNames").children("definedName"))
-    if (Lower(DecodeUtf8(d.attribute("name").value())) == Lower(name) && answer(DecodeUtf8(d.text().get()))) return;
+    if (LowerCase(DecodeUtf8(d.attribute("name").value())) == LowerCase(name) &&
+        answer(DecodeUtf8(d.text().get())))
+      return;
 }
 
 void CExcelXml::AddSheet() {
@@ -202,7 +193,7 @@ bool CExcelXml::FindChart(const wchar_t* name, int* index) {
   if (index) *index = -1;
   if (!name) return false;
   for (std::size_t i = 0; i < charts_.size(); ++i)
-    if (Lower(charts_[i].name) == Lower(name)) {
+    if (LowerCase(charts_[i].name) == LowerCase(name)) {
       if (index) *index = static_cast<int>(i);
       return true;
     }
@@ -211,7 +202,8 @@ bool CExcelXml::FindChart(const wchar_t* name, int* index) {
 
 bool CExcelXml::HasSheet(const wchar_t* name) {
   if (!name) return false;
-  return std::any_of(sheets_.begin(), sheets_.end(), [&](const SExcelSheet& s) { return Lower(s.name) == Lower(name); });
+  return std::any_of(sheets_.begin(), sheets_.end(),
+                     [&](const SExcelSheet& s) { return LowerCase(s.name) == LowerCase(name); });
 }
 
 bool CExcelXml::AddSeries(int chart) {

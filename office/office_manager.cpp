@@ -18,9 +18,6 @@ namespace {
 
 constexpr const char* kDocumentMain = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
 constexpr const char* kTemplateMain = "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml";
-constexpr const char* kChartNs = "http://schemas.openxmlformats.org/drawingml/2006/chart";
-constexpr const char* kDrawNs = "http://schemas.openxmlformats.org/drawingml/2006/main";
-constexpr const char* kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr const char* kWpNs = "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing";
 
 std::string StyleId(int style) {

@@ -237,4 +237,9 @@ std::wstring SheetNameProblem(std::wstring_view name) {
   return {};
 }
 
+std::wstring LowerCase(std::wstring text) {
+  for (auto& c : text) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+  return text;
+}
+
 }  // namespace tabulon

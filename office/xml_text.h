@@ -1,5 +1,6 @@
 // Text helpers of the office writers: UTF-8 from code points, the spreadsheet escape of
-// control characters, numbers that read back exactly, and A1 cell references.
+// control characters, numbers that read back exactly, A1 cell references, and the XML
+// namespaces the part writers share.
 #pragma once
 
 #include <cstdint>
@@ -60,5 +61,14 @@ std::wstring DefinedNameProblem(std::wstring_view name);
 /// Why a sheet name cannot be used, or empty: 1 to 31 characters, none of []:*?/\, not
 /// starting or ending with an apostrophe.
 std::wstring SheetNameProblem(std::wstring_view name);
+
+/// Wide text in lower case, character by character: sheet and defined names compare without case.
+std::wstring LowerCase(std::wstring text);
+
+/// The XML namespaces of the workbook, relationship, chart and drawing parts.
+inline constexpr const char* kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+inline constexpr const char* kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+inline constexpr const char* kChartNs = "http://schemas.openxmlformats.org/drawingml/2006/chart";
+inline constexpr const char* kDrawNs = "http://schemas.openxmlformats.org/drawingml/2006/main";
 
 }  // namespace tabulon

@@ -41,7 +41,7 @@ double branin(const std::vector<double>& x, std::vector<double>& g) {
   return a * inner * inner + s * (1 - t) * std::cos(x[0]) + s;
 }
 
-struct Case {
+struct ReferenceProblem {
   const char* name;
   Fn f;
   std::vector<double> lower, upper;
@@ -51,7 +51,7 @@ struct Case {
 };
 
 TEST(BoundedCGTest, ReferenceProblemsFromManyStarts) {
-  const std::vector<Case> cases = {
+  const std::vector<ReferenceProblem> cases = {
       {"Rosenbrock", rosenbrock, {-2, -2}, {2, 2}, 0.0, {{1, 1}}, 1e-2},
       {"Branin",
        branin,
@@ -61,7 +61,7 @@ TEST(BoundedCGTest, ReferenceProblemsFromManyStarts) {
        {{-M_PI, 12.275}, {M_PI, 2.275}, {9.42478, 2.475}},
        1e-2},
   };
-  for (const Case& c : cases) {
+  for (const ReferenceProblem& c : cases) {
     Objective f(2, c.f);
     LineSearchOptions options;
     seed(271828);

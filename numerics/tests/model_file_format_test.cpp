@@ -12,7 +12,7 @@
 
 namespace {
 
-struct Case {
+struct FormatCase {
   double value;
   int width;
   int decimals;
@@ -20,7 +20,7 @@ struct Case {
 };
 
 TEST(ModelFileFormatTest, ValuesThatFitAreWrittenInFixedNotation) {
-  const Case cases[] = {
+  const FormatCase cases[] = {
       {3.14159, 30, 15, "             3.141590000000000"},
       {2.0, 30, 0, "                             2"},
       {0.0, 14, 7, "     0.0000000"},
@@ -28,7 +28,7 @@ TEST(ModelFileFormatTest, ValuesThatFitAreWrittenInFixedNotation) {
       {-0.25, 20, 10, "       -0.2500000000"},
       {123456789.0, 20, 10, "123456789.0000000000"},
   };
-  for (const Case& c : cases) {
+  for (const FormatCase& c : cases) {
     EXPECT_EQ(ZOR::formatFixedColumn(c.value, c.width, c.decimals), c.text) << c.value;
   }
 }

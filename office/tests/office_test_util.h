@@ -35,6 +35,9 @@ class TempDir {
   fs::path path_;
 };
 
+/// Whether the text holds the line.
+inline bool Has(const std::string& out, const std::string& line) { return out.find(line) != std::string::npos; }
+
 /// Output and exit status of a shell command.
 inline int Run(const std::string& command, std::string& out) {
   out.clear();

@@ -11,8 +11,6 @@ using namespace office_test;
 
 namespace {
 
-bool Has(const std::string& out, const std::string& line) { return out.find(line) != std::string::npos; }
-
 std::string DocumentXml(const fs::path& file) {
   tabulon::CPackage p;
   std::wstring why;

@@ -22,8 +22,6 @@ boost::shared_ptr<IZNQExcelOfficeManager> NewBook(const fs::path& out) {
   return book;
 }
 
-bool Has(const std::string& out, const std::string& line) { return out.find(line) != std::string::npos; }
-
 std::string PartText(const fs::path& file, const std::string& part) {
   tabulon::CPackage p;
   std::wstring why;
@@ -302,7 +300,7 @@ TEST(OfficeWorkbook, DefinedNamesAreCheckedBeforeTheyAreWritten) {
       {{{L"Ctl", L"Data!$A$1\x01"}}, false, {}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(EncodeUtf8(c.names.front().first));
+    SCOPED_TRACE(tabulon::EncodeUtf8(c.names.front().first));
     TempDir dir;
     const fs::path file = dir / "names.xlsx";
     auto book = NewBook(file);

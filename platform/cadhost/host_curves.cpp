@@ -59,9 +59,6 @@ class Bound : public Object<Itf> {
   int index_ = 0;
 };
 
-#define CADHOST_CURRENT \
-  if (!Current()) return E_FAIL;
-
 ICurveQOV* NewCurve(Handle(Geom_Curve) c, double f, double l, Handle(Geom_Curve) base = nullptr);
 
 class Surface final : public Bound<ISurfaceQOV> {

@@ -106,9 +106,6 @@ class Entity : public Object<Itf> {
   std::map<std::pair<long, long>, double> params_;
 };
 
-#define CADHOST_CURRENT \
-  if (!Current()) return E_FAIL;
-
 class Face final : public Entity<IFace2> {
  public:
   using Entity::Entity;

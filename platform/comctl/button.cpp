@@ -9,6 +9,8 @@
 
 namespace platform::comctl::basic {
 namespace {
+// Apart from the other controls' file-local names, which a unity batch puts beside these.
+namespace button_control {
 
 struct Button {
   int check = 0;
@@ -331,5 +333,6 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 const ClassRegistrar registrar(ICC_STANDARD_CLASSES, WC_BUTTONW, ButtonProc, CS_DBLCLKS | CS_PARENTDC);
 
+}  // namespace button_control
 }  // namespace
 }  // namespace platform::comctl::basic

@@ -15,6 +15,8 @@
 
 namespace platform::comctl::basic {
 namespace {
+// Apart from the other controls' file-local names, which a unity batch puts beside these.
+namespace combobox_control {
 
 constexpr int kBorder = 3;  // sunken edge and gap around the selection field
 constexpr UINT kF4 = 0x73;
@@ -636,11 +638,13 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 const ClassRegistrar registrar(ICC_STANDARD_CLASSES, WC_COMBOBOXW, ComboProc, CS_DBLCLKS | CS_PARENTDC);
 
+}  // namespace combobox_control
 }  // namespace
 }  // namespace platform::comctl::basic
 
 BOOL GetComboBoxInfo(HWND h, PCOMBOBOXINFO info) {
   using namespace platform::comctl::basic;
+  using namespace platform::comctl::basic::combobox_control;
   if (!info || !IsWindow(h)) return FALSE;
   wchar_t cls[32];
   GetClassNameW(h, cls, 32);

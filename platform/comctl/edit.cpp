@@ -15,6 +15,8 @@
 
 namespace platform::comctl::basic {
 namespace {
+// Apart from the other controls' file-local names, which a unity batch puts beside these.
+namespace edit_control {
 
 constexpr int kUnlimited = 0x7FFFFFFE;
 
@@ -711,5 +713,6 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 const ClassRegistrar registrar(ICC_STANDARD_CLASSES, WC_EDITW, EditProc, CS_DBLCLKS | CS_PARENTDC);
 
+}  // namespace edit_control
 }  // namespace
 }  // namespace platform::comctl::basic

@@ -12,6 +12,8 @@
 
 namespace platform::comctl::views {
 namespace {
+// Apart from the other controls' file-local names, which a unity batch puts beside these.
+namespace header_control {
 
 constexpr int kDividerSlop = 4;  // pixels either side of a divider that grab it
 constexpr int kTextPad = 6;
@@ -484,5 +486,6 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 const ClassRegistrar registrar(ICC_LISTVIEW_CLASSES, WC_HEADERW, Proc, CS_DBLCLKS);
 
+}  // namespace header_control
 }  // namespace
 }  // namespace platform::comctl::views

@@ -13,6 +13,8 @@
 
 namespace platform::comctl::basic {
 namespace {
+// Apart from the other controls' file-local names, which a unity batch puts beside these.
+namespace listbox_control {
 
 struct Item {
   std::wstring text;
@@ -833,5 +835,6 @@ const ClassRegistrar registrar(ICC_STANDARD_CLASSES, [] {
          RegisterControlClass(WC_COMBOLBOXW, ComboListProc, CS_DBLCLKS);
 });
 
+}  // namespace listbox_control
 }  // namespace
 }  // namespace platform::comctl::basic

@@ -14,6 +14,8 @@
 
 namespace platform::comctl::views {
 namespace {
+// Apart from the other controls' file-local names, which a unity batch puts beside these.
+namespace listview_control {
 
 constexpr int kCheckSize = 16;
 constexpr int kIconTopPad = 4;  // above and below the picture in an icon's rectangle
@@ -1774,5 +1776,6 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 const ClassRegistrar registrar(ICC_LISTVIEW_CLASSES, WC_LISTVIEWW, Proc, CS_DBLCLKS);
 
+}  // namespace listview_control
 }  // namespace
 }  // namespace platform::comctl::views

@@ -8,6 +8,8 @@
 
 namespace platform::comctl::basic {
 namespace {
+// Apart from the other controls' file-local names, which a unity batch puts beside these.
+namespace progress_control {
 
 struct Progress {
   int low = 0;
@@ -133,5 +135,6 @@ LRESULT CALLBACK ProgressProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 const ClassRegistrar registrar(ICC_PROGRESS_CLASS, PROGRESS_CLASSW, ProgressProc, CS_HREDRAW | CS_VREDRAW);
 
+}  // namespace progress_control
 }  // namespace
 }  // namespace platform::comctl::basic

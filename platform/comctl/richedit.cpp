@@ -16,6 +16,8 @@
 
 namespace platform::comctl::basic {
 namespace {
+// Apart from the other controls' file-local names, which a unity batch puts beside these.
+namespace richedit_control {
 
 struct Rich {
   QTextDocument doc;
@@ -627,5 +629,6 @@ LRESULT CALLBACK RichProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 const ClassRegistrar registrar(ICC_STANDARD_CLASSES, RICHEDIT_CLASSW, RichProc, CS_DBLCLKS);
 
+}  // namespace richedit_control
 }  // namespace
 }  // namespace platform::comctl::basic

@@ -7,6 +7,8 @@
 
 namespace platform::comctl::basic {
 namespace {
+// Apart from the other controls' file-local names, which a unity batch puts beside these.
+namespace scrollbar_control {
 
 void Paint(HWND h) {
   PAINTSTRUCT ps;
@@ -72,5 +74,6 @@ LRESULT CALLBACK ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 const ClassRegistrar registrar(ICC_STANDARD_CLASSES, WC_SCROLLBARW, ScrollBarProc, CS_DBLCLKS | CS_PARENTDC);
 
+}  // namespace scrollbar_control
 }  // namespace
 }  // namespace platform::comctl::basic

@@ -6,6 +6,8 @@
 
 namespace platform::comctl::basic {
 namespace {
+// Apart from the other controls' file-local names, which a unity batch puts beside these.
+namespace static_control {
 
 struct Static {
   HFONT font = nullptr;
@@ -233,5 +235,6 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 const ClassRegistrar registrar(ICC_STANDARD_CLASSES, WC_STATICW, StaticProc, CS_DBLCLKS | CS_PARENTDC);
 
+}  // namespace static_control
 }  // namespace
 }  // namespace platform::comctl::basic

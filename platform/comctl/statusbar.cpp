@@ -10,6 +10,8 @@
 
 namespace platform::comctl::views {
 namespace {
+// Apart from the other controls' file-local names, which a unity batch puts beside these.
+namespace statusbar_control {
 
 constexpr int kBorderY = 2, kBetween = 2;
 
@@ -226,5 +228,6 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 const ClassRegistrar registrar(ICC_BAR_CLASSES, STATUSCLASSNAMEW, Proc, CS_DBLCLKS);
 
+}  // namespace statusbar_control
 }  // namespace
 }  // namespace platform::comctl::views

@@ -14,6 +14,8 @@
 
 namespace platform::comctl::views {
 namespace {
+// Apart from the other controls' file-local names, which a unity batch puts beside these.
+namespace tab_control {
 
 constexpr int kPadX = 6;
 
@@ -390,5 +392,6 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 const ClassRegistrar registrar(ICC_TAB_CLASSES, WC_TABCONTROLW, Proc, CS_DBLCLKS);
 
+}  // namespace tab_control
 }  // namespace
 }  // namespace platform::comctl::views

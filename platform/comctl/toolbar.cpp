@@ -14,6 +14,8 @@
 
 namespace platform::comctl::views {
 namespace {
+// Apart from the other controls' file-local names, which a unity batch puts beside these.
+namespace toolbar_control {
 
 constexpr int kSplitArrow = 14;  // the arrow part of a split button
 constexpr int kWholeArrow = 10;  // the arrow inside a whole-drop-down button
@@ -816,5 +818,6 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 const ClassRegistrar registrar(ICC_BAR_CLASSES, TOOLBARCLASSNAMEW, Proc, CS_DBLCLKS);
 
+}  // namespace toolbar_control
 }  // namespace
 }  // namespace platform::comctl::views

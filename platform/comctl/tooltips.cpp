@@ -12,6 +12,8 @@
 
 namespace platform::comctl::views {
 namespace {
+// Apart from the other controls' file-local names, which a unity batch puts beside these.
+namespace tooltips_control {
 
 constexpr UINT_PTR kShowTimer = 1;
 constexpr UINT_PTR kPopTimer = 2;
@@ -590,6 +592,7 @@ const ClassRegistrar registrar(ICC_BAR_CLASSES | ICC_TREEVIEW_CLASSES | ICC_TAB_
                                    ICC_LISTVIEW_CLASSES,
                                TOOLTIPS_CLASSW, Proc, CS_DBLCLKS);
 
+}  // namespace tooltips_control
 }  // namespace
 }  // namespace platform::comctl::views
 
@@ -599,7 +602,7 @@ TooltipView TooltipState(HWND tip) {
   TooltipView v;
   WCHAR cls[64] = {};
   if (!IsWindow(tip) || GetClassNameW(tip, cls, 64) <= 0 || std::wstring(cls) != TOOLTIPS_CLASSW) return v;
-  auto* t = StateOf<views::Tip>(tip);
+  auto* t = StateOf<views::tooltips_control::Tip>(tip);
   if (!t) return v;
   v.shown = t->shown >= 0 && IsWindowVisible(tip);
   if (v.shown) {

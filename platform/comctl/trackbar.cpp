@@ -9,6 +9,8 @@
 
 namespace platform::comctl::views {
 namespace {
+// Apart from the other controls' file-local names, which a unity batch puts beside these.
+namespace trackbar_control {
 
 constexpr int kThumbLength = 20;  // across the channel
 constexpr int kTicLength = 3;
@@ -351,5 +353,6 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 const ClassRegistrar registrar(ICC_BAR_CLASSES, TRACKBAR_CLASSW, Proc, CS_DBLCLKS);
 
+}  // namespace trackbar_control
 }  // namespace
 }  // namespace platform::comctl::views

@@ -15,6 +15,8 @@
 
 namespace platform::comctl::views {
 namespace {
+// Apart from the other controls' file-local names, which a unity batch puts beside these.
+namespace treeview_control {
 
 constexpr int kStateIcon = 16;
 
@@ -792,5 +794,6 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 const ClassRegistrar registrar(ICC_TREEVIEW_CLASSES, WC_TREEVIEWW, Proc, CS_DBLCLKS);
 
+}  // namespace treeview_control
 }  // namespace
 }  // namespace platform::comctl::views

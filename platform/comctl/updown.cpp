@@ -14,6 +14,8 @@
 
 namespace platform::comctl::basic {
 namespace {
+// Apart from the other controls' file-local names, which a unity batch puts beside these.
+namespace updown_control {
 
 constexpr UINT_PTR kRepeatTimer = 1;
 constexpr UINT kFirstDelay = 500;
@@ -349,5 +351,6 @@ LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 const ClassRegistrar registrar(ICC_UPDOWN_CLASS, UPDOWN_CLASSW, UpDownProc,
                                CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS);
 
+}  // namespace updown_control
 }  // namespace
 }  // namespace platform::comctl::basic

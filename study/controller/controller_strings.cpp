@@ -71,3 +71,8 @@ CZNQString ControllerText(int id) {
   const auto it = builtIn.find(id);
   return it == builtIn.end() ? CZNQString() : CZNQString(it->second);
 }
+
+CZNQString ControllerTextOr(int id, const wchar_t* fallback) {
+  const CZNQString text = LoadModuleString(id);
+  return text.IsEmpty() ? CZNQString(fallback) : text;
+}

@@ -70,7 +70,14 @@ inline constexpr int kWorkbookNotWritten = 16112;
 /// The labels of designs in the optimisation plots.
 inline constexpr int kDesignLabel = 6459;
 inline constexpr int kParetoPointLabel = 46021;
+/// The names of new table rows: in the status line, the scenario folders and the workbook.
+inline constexpr int kDesignPointLabelId = 46021;
+inline constexpr int kExperimentLabelId = 6461;
+inline constexpr int kScenarioLabelId = 6459;
 }  // namespace controller_strings
 
 /// The text of a controller resource id: the installed table's, else the built-in one.
 CZNQString ControllerText(int id);
+
+/// The text of a resource id from the installed table, else `fallback`.
+CZNQString ControllerTextOr(int id, const wchar_t* fallback);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/units/units_converter.h"
+#include "study/controller/controller_strings.h"
 #include "study/controller/study_settings_file.h"
 #include "study/model/module_strings.h"
 
@@ -13,11 +14,6 @@ namespace {
 
 constexpr int kReportHeading = 32280;
 constexpr int kRunQuestion = 32317;
-
-CZNQString TextOr(int id, const wchar_t* fallback) {
-  CZNQString text = LoadModuleString(id);
-  return text.IsEmpty() ? CZNQString(fallback) : text;
-}
 
 }  // namespace
 
@@ -117,7 +113,8 @@ int CValidationProblems::StatusTextId() const {
 }
 
 CZNQString CValidationProblems::Report() const {
-  CZNQString report = TextOr(kReportHeading, L"These items of the study were not found in the project:");
+  CZNQString report =
+      ControllerTextOr(kReportHeading, L"These items of the study were not found in the project:");
   for (const CZNQString& name : m_names) report += CZNQString(L"\n - ") + name;
   return report;
 }
@@ -128,8 +125,8 @@ long FinishValidation(const CValidationProblems& problems, bool forRun, CZNQStri
   if (!problems.Any()) return study_result::kDone;
   report = problems.Report();
   if (!forRun) return study_result::kFailed;
-  const CZNQString text =
-      report + CZNQString(L"\n\n") + TextOr(kRunQuestion, L"Remove them from the study and continue?");
+  const CZNQString text = report + CZNQString(L"\n\n") +
+                          ControllerTextOr(kRunQuestion, L"Remove them from the study and continue?");
   report = CZNQString();
   const ZNQMessageBoxResults_e answer = ask ? ask(text) : mbrCancel;
   if (answer != mbrYes) return study_result::kFailed;

@@ -13,6 +13,7 @@
 #include "platform/core/product_functions.h"
 #include "platform/winapi/winapi.h"
 #include "study/controller/calibration.h"
+#include "study/controller/controller_strings.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/study_runner.h"
 #include "study/model/module_strings.h"
@@ -30,11 +31,6 @@ namespace {
 constexpr int kNoParametersText = 46022;
 constexpr int kViewerNotStartedText = 6476;
 constexpr int kErrorIcon = 16;
-
-CZNQString TextOr(int id, const wchar_t* fallback) {
-  const CZNQString text = LoadModuleString(id);
-  return text.IsEmpty() ? CZNQString(fallback) : text;
-}
 
 // Starts the program without a shell and reaps it when it ends, so no zombie is left.
 bool SpawnDetached(const std::vector<std::string>& argv) {
@@ -105,7 +101,8 @@ bool CStudyRunner::ShowResponseSurface(std::wstring& why) {
     return ShowKeptResponseSurface(*bin, *folder, why);
   CScenarioTable& table = m_study.GetScenarioTable();
   if (table.GetParameterCount() == 0) {
-    m_study.ShowMessageBox(TextOr(kNoParametersText, L"The study has no parameters.").c_str(), kErrorIcon);
+    m_study.ShowMessageBox(ControllerTextOr(kNoParametersText, L"The study has no parameters.").c_str(),
+                           kErrorIcon);
     why = L"the study has no parameters";
     return false;
   }
@@ -124,7 +121,7 @@ bool CStudyRunner::ShowResponseSurface(std::wstring& why) {
   }
   StoreRsmErrors(errors);
   if (!StartViewer(*bin / platform::PathFromWide(rsm::kViewerProgram), fs::path(platform::ToUtf8(model)))) {
-    m_study.ShowMessage(TextOr(kViewerNotStartedText, L"The viewer could not be started.").c_str(),
+    m_study.ShowMessage(ControllerTextOr(kViewerNotStartedText, L"The viewer could not be started.").c_str(),
                         static_cast<ZNQMessageBoxOptions_e>(kErrorIcon));
     why = L"the viewer could not be started";
     return false;
@@ -156,7 +153,7 @@ bool CStudyRunner::ShowKeptResponseSurface(const fs::path& bin, const fs::path& 
   m_viewRunner.reset(rsm::CreateViewRunner(host, binText));
   if (m_viewRunner->Run(binText.c_str(), platform::WidePath(studyFolder).c_str(),
                         platform::FromUtf8(model).c_str()) != 0) {
-    m_study.ShowMessage(TextOr(kViewerNotStartedText, L"The viewer could not be started.").c_str(),
+    m_study.ShowMessage(ControllerTextOr(kViewerNotStartedText, L"The viewer could not be started.").c_str(),
                         static_cast<ZNQMessageBoxOptions_e>(kErrorIcon));
     why = L"the viewer could not be started";
     return false;

@@ -12,6 +12,7 @@
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
 #include "platform/runtime/executor.h"
+#include "study/controller/controller_strings.h"
 #include "study/controller/host_data_files.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/study_folder.h"
@@ -28,10 +29,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const wchar_t* kCompareCommand = L"parametric_study_compare";
-
-// Wide form of a path through UTF-8 (a path's own wide form depends on the locale and fails
-// for characters outside ASCII).
-std::wstring Wide(const std::filesystem::path& p) { return platform::WidePath(p); }
 
 // The ids of the scenario status texts.
 int StatusTextId(int status) {
@@ -60,9 +57,6 @@ int StatusTextId(int status) {
 }
 
 // Texts of the status line and of the characterization check, by resource id.
-constexpr int kDesignPointLabel = 46021;
-constexpr int kExperimentLabel = 6461;
-constexpr int kScenarioLabel = 6459;
 constexpr int kCalculatingNothing = 6359;
 constexpr int kCalculatingList = 237;
 constexpr int kComputersBusy = 14106;
@@ -72,9 +66,9 @@ constexpr int kReady = 236;
 
 std::wstring StatusLineText(int id) {
   static const std::map<int, const wchar_t*> builtIn = {
-      {kDesignPointLabel, L"Design point"},
-      {kExperimentLabel, L"Experiment"},
-      {kScenarioLabel, L"Scenario"},
+      {controller_strings::kDesignPointLabelId, L"Design point"},
+      {controller_strings::kExperimentLabelId, L"Experiment"},
+      {controller_strings::kScenarioLabelId, L"Scenario"},
       {kCalculatingNothing, L"Calculating"},
       {kCalculatingList, L"Calculating: %s"},
       {kComputersBusy, L"Some computers are busy"},
@@ -231,7 +225,8 @@ void CStudyRunner::OnScenarioFinished(int row) {
   if (!study) return;
   const CProjectFiles& files = *s->projectFiles;
   std::set<std::wstring> keep = {L"project_results.xml", L"brp_files", L"ps.info"};
-  if (!files.file6.empty()) keep.insert(Wide(fs::path(platform::ToUtf8(files.file6)).filename()));
+  if (!files.file6.empty())
+    keep.insert(platform::WidePath(fs::path(platform::ToUtf8(files.file6)).filename()));
   std::vector<std::wstring> problems;
   CleanScenarioFolder(*study, fs::path(platform::ToUtf8(files.folder)), keep, problems);
   for (const auto& problem : problems)
@@ -258,27 +253,28 @@ bool CleanScenarioFolder(const fs::path& studyFolder, const fs::path& folder,
   std::error_code ec;
   // Only a real folder strictly below the study folder is cleaned.
   if (fs::is_symlink(folder, ec) || !fs::is_directory(fs::symlink_status(folder, ec))) {
-    problems.push_back(L"not a folder: " + Wide(folder));
+    problems.push_back(L"not a folder: " + platform::WidePath(folder));
     return false;
   }
   if (!ConfineBelow(studyFolder, folder)) {
-    problems.push_back(L"outside the study folder: " + Wide(folder));
+    problems.push_back(L"outside the study folder: " + platform::WidePath(folder));
     return false;
   }
   bool ok = true;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::path entry = it->path();
-    if (keep.count(Wide(entry.filename()))) continue;
+    if (keep.count(platform::WidePath(entry.filename()))) continue;
     // remove_all removes a link itself and never what it points to.
     fs::remove_all(entry, ec);
     if (ec) {
-      problems.push_back(L"cannot delete " + Wide(entry) + L": " + platform::FromUtf8(ec.message()));
+      problems.push_back(L"cannot delete " + platform::WidePath(entry) + L": " +
+                         platform::FromUtf8(ec.message()));
       ok = false;
       ec.clear();
     }
   }
   if (ec) {
-    problems.push_back(L"cannot list " + Wide(folder));
+    problems.push_back(L"cannot list " + platform::WidePath(folder));
     ok = false;
   }
   return ok;
@@ -293,7 +289,7 @@ std::unique_ptr<ICalculationController> MakeEngineRunController(CParametricStudy
   engine->SetWorkFolderSource([&study] {
     std::wstring why;
     const auto folder = study.Runner().StudyFolder(why);
-    return folder ? Wide(*folder) : std::wstring();
+    return folder ? platform::WidePath(*folder) : std::wstring();
   });
   return engine;
 }
@@ -307,9 +303,9 @@ void CParametricStudyDlg::OnRunFinished() {
     for (int r = 0; r < m_table.GetScenarioCount(); ++r) {
       const auto s = m_table.GetScenario(r);
       if (!s || !s->IsActive()) continue;
-      const int label = s->externalPoint ? kDesignPointLabel
-                        : experiments    ? kExperimentLabel
-                                         : kScenarioLabel;
+      const int label = s->externalPoint ? controller_strings::kDesignPointLabelId
+                        : experiments    ? controller_strings::kExperimentLabelId
+                                         : controller_strings::kScenarioLabelId;
       if (!list.empty()) list += L", ";
       list += StatusLineText(label) + L" " + std::to_wstring(r + 1);
     }

@@ -7,6 +7,7 @@
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
 #include "platform/core/product_functions.h"
+#include "study/controller/controller_strings.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/study_folder.h"
 #include "study/controller/study_runner.h"
@@ -16,10 +17,6 @@
 namespace core = platform::core;
 
 namespace fs = std::filesystem;
-
-// Wide form of a path through UTF-8 (a path's own wide form depends on the locale and fails
-// for characters outside ASCII).
-static std::wstring Wide(const std::filesystem::path& p) { return platform::WidePath(p); }
 
 std::wstring GetFileStem(const std::wstring& path) {
   const auto slash = path.find_last_of(L"\\/");
@@ -37,7 +34,8 @@ void CopyFolderTree(const fs::path& source, const fs::path& destination, const s
   if (!fs::exists(destination, ec)) {
     fs::create_directories(destination, ec);
     if (ec) {
-      problems.push_back(L"cannot create " + Wide(destination) + L": " + platform::FromUtf8(ec.message()));
+      problems.push_back(L"cannot create " + platform::WidePath(destination) + L": " +
+                         platform::FromUtf8(ec.message()));
       return;
     }
   }
@@ -50,14 +48,19 @@ void CopyFolderTree(const fs::path& source, const fs::path& destination, const s
       CopyFolderTree(from, to, names, problems);
       std::error_code e;
       if (!names.empty() && fs::is_empty(to, e)) fs::remove(to, e);
-    } else if (fs::is_regular_file(status) && (names.empty() || names.count(Wide(from.filename())))) {
+    } else if (fs::is_regular_file(status) &&
+               (names.empty() || names.count(platform::WidePath(from.filename())))) {
       std::error_code e;
       if (fs::exists(to, e)) continue;  // what is there already is kept
       fs::copy_file(from, to, e);
-      if (e) problems.push_back(L"cannot copy " + Wide(from) + L": " + platform::FromUtf8(e.message()));
+      if (e)
+        problems.push_back(L"cannot copy " + platform::WidePath(from) + L": " +
+                           platform::FromUtf8(e.message()));
     }
   }
-  if (ec) problems.push_back(L"cannot list " + Wide(source) + L": " + platform::FromUtf8(ec.message()));
+  if (ec)
+    problems.push_back(L"cannot list " + platform::WidePath(source) + L": " +
+                       platform::FromUtf8(ec.message()));
 }
 
 namespace {
@@ -68,10 +71,6 @@ constexpr int kOneDiffersV2DoE = 32442, kManyDifferV2DoE = 32443, kOneDiffersV2 
               kManyDifferV2 = 41729;
 constexpr double kModelTolerance = 2.220446049250313e-16;
 
-CZNQString Text(int id, const wchar_t* fallback) {
-  const CZNQString text = LoadModuleString(id);
-  return text.IsEmpty() ? CZNQString(fallback) : text;
-}
 }  // namespace
 
 void CStudyRunner::CreateScenarioProjects() {
@@ -83,10 +82,10 @@ void CStudyRunner::CreateScenarioProjects() {
   const bool doe = mode == modeDesignOfExperiments || mode == modeCalibration;
   if (rows.empty()) {
     const bool doeText = doe || mode == modeCharacterization;
-    m_study.ShowMessageBox(doeText
-                               ? Text(kNoSelectionDoE, L"Select the experiments to make projects of.").c_str()
-                               : Text(kNoSelection, L"Select the scenarios to make projects of.").c_str(),
-                           16);
+    m_study.ShowMessageBox(
+        doeText ? ControllerTextOr(kNoSelectionDoE, L"Select the experiments to make projects of.").c_str()
+                : ControllerTextOr(kNoSelection, L"Select the scenarios to make projects of.").c_str(),
+        16);
   }
   const bool variant2 = ReadProductVariant() == 2;
   const int differing = CountScenariosDifferingFromModel(rows);
@@ -101,7 +100,7 @@ void CStudyRunner::CreateScenarioProjects() {
     else
       id = doe ? (differing == 1 ? kOneDiffersDoE : kManyDifferDoE)
                : (differing == 1 ? kOneDiffers : kManyDiffer);
-    if (m_study.ShowMessageBox(Text(id, fallback).c_str(), 4) != 1) return;
+    if (m_study.ShowMessageBox(ControllerTextOr(id, fallback).c_str(), 4) != 1) return;
   }
   for (const int row : rows) {
     std::vector<std::wstring> problems;
@@ -297,7 +296,8 @@ bool CStudyRunner::CreateProjectFromScenario(int row, std::vector<std::wstring>*
           std::error_code e;
           fs::rename(it->path(), newFolder / it->path().filename(), e);
           if (e)
-            problems.push_back(L"cannot move " + Wide(it->path()) + L": " + platform::FromUtf8(e.message()));
+            problems.push_back(L"cannot move " + platform::WidePath(it->path()) + L": " +
+                               platform::FromUtf8(e.message()));
         }
         fs::remove(brp, ec);
       }
@@ -306,16 +306,18 @@ bool CStudyRunner::CreateProjectFromScenario(int row, std::vector<std::wstring>*
       if (!oldStem.empty() && oldStem != newStem) {
         std::vector<fs::path> renames;
         for (fs::directory_iterator it(newFolder, ec), end; !ec && it != end; it.increment(ec)) {
-          const std::wstring file = Wide(it->path().filename());
+          const std::wstring file = platform::WidePath(it->path().filename());
           if (it->is_regular_file() && file.size() > oldStem.size() &&
               file.compare(0, oldStem.size(), oldStem) == 0 && IsStemSeparator(file[oldStem.size()]))
             renames.push_back(it->path());
         }
         for (const auto& from : renames) {
-          const std::wstring file = Wide(from.filename());
+          const std::wstring file = platform::WidePath(from.filename());
           std::error_code e;
           fs::rename(from, newFolder / platform::PathFromWide(newStem + file.substr(oldStem.size())), e);
-          if (e) problems.push_back(L"cannot rename " + Wide(from) + L": " + platform::FromUtf8(e.message()));
+          if (e)
+            problems.push_back(L"cannot rename " + platform::WidePath(from) + L": " +
+                               platform::FromUtf8(e.message()));
         }
       }
     }

@@ -8,17 +8,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "study/controller/controller_strings.h"
 #include "study/model/module_strings.h"
 #include "study/run/project_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Label ids of new scenario rows.
-constexpr int kDesignPointLabel = 46021;
-constexpr int kExperimentLabel = 6461;
-constexpr int kScenarioLabel = 6459;
 
 CZNQString Format(const wchar_t* pattern, const CZNQString& label, long long n, long long k = -1) {
   wchar_t buffer[64];
@@ -35,7 +31,9 @@ const CZNQString& Label(int id, const wchar_t* fallback) {
     int id;
     CZNQString text;
   };
-  static Entry cache[3] = {{kDesignPointLabel, {}}, {kExperimentLabel, {}}, {kScenarioLabel, {}}};
+  static Entry cache[3] = {{controller_strings::kDesignPointLabelId, {}},
+                           {controller_strings::kExperimentLabelId, {}},
+                           {controller_strings::kScenarioLabelId, {}}};
   static bool loaded = false;
   if (!loaded) {
     for (Entry& e : cache) e.text = LoadModuleString(e.id);
@@ -78,10 +76,10 @@ CZNQString MakeGeometryVariationName(int first, const std::set<CZNQString, NoCas
 CZNQString MakeScenarioName(unsigned number, const std::set<CZNQString>& names, bool designPoint,
                             VaristadMode mode) {
   const CZNQString& label =
-      designPoint ? Label(kDesignPointLabel, L"Design point")
+      designPoint ? Label(controller_strings::kDesignPointLabelId, L"Design point")
       : (mode == modeDesignOfExperiments || mode == modeCharacterization || mode == modeCalibration)
-          ? Label(kExperimentLabel, L"Experiment")
-          : Label(kScenarioLabel, L"Scenario");
+          ? Label(controller_strings::kExperimentLabelId, L"Experiment")
+          : Label(controller_strings::kScenarioLabelId, L"Scenario");
   CZNQString candidate = Format(L" %lld", label, number);
   for (long long k = 1; names.count(candidate) != 0; ++k)
     candidate = Format(L" %lld (%lld)", label, number, k);

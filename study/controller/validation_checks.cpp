@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 
+#include "study/controller/controller_strings.h"
 #include "study/model/feature.h"
 #include "study/model/goal.h"
 #include "study/model/group.h"
@@ -44,19 +45,14 @@ void MarkFound(CParameter& parameter, bool found, CValidationProblems& problems)
   if (!found) problems.AddMissingParameter(parameter.Name, FeatureTextOf(parameter));
 }
 
-CZNQString TextOr(int id, const wchar_t* fallback) {
-  CZNQString text = LoadModuleString(id);
-  return text.IsEmpty() ? CZNQString(fallback) : text;
-}
-
 CZNQString StatusText(int id) {
   switch (id) {
     case 32290:
-      return TextOr(id, L"Some parameters of the study are missing in the project.");
+      return ControllerTextOr(id, L"Some parameters of the study are missing in the project.");
     case 32291:
-      return TextOr(id, L"Some goals of the study are missing in the project.");
+      return ControllerTextOr(id, L"Some goals of the study are missing in the project.");
     default:
-      return TextOr(id, L"Some parameters and goals of the study are missing in the project.");
+      return ControllerTextOr(id, L"Some parameters and goals of the study are missing in the project.");
   }
 }
 

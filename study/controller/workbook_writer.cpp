@@ -5,6 +5,7 @@
 
 #include "office/excel_xml.h"
 #include "platform/base/text.h"
+#include "study/controller/controller_strings.h"
 #include "study/model/group.h"
 #include "study/model/module_strings.h"
 #include "study/model/numeric_parameter.h"
@@ -18,21 +19,11 @@ namespace {
 constexpr int kCornerColour = 14474460;
 constexpr int kParameterColour = 15724510;
 constexpr int kGoalColour = 14611956;
-constexpr int kExperimentLabel = 6461;
-constexpr int kScenarioLabel = 6459;
-
-// Wide form of a path through UTF-8 (a path's own wide form depends on the locale and fails
-// for characters outside ASCII).
-std::wstring Wide(const std::filesystem::path& p) { return platform::WidePath(p); }
-
-std::wstring TextOr(int id, const wchar_t* fallback) {
-  const CZNQString text = LoadModuleString(id);
-  return text.IsEmpty() ? std::wstring(fallback) : text.str();
-}
 
 std::wstring ModeLabel(int mode) {
-  return mode >= 3 && mode <= 5 ? TextOr(kExperimentLabel, L"Experiment")
-                                : TextOr(kScenarioLabel, L"Scenario");
+  return mode >= 3 && mode <= 5
+             ? ControllerTextOr(controller_strings::kExperimentLabelId, L"Experiment").str()
+             : ControllerTextOr(controller_strings::kScenarioLabelId, L"Scenario").str();
 }
 
 }  // namespace
@@ -41,7 +32,7 @@ bool CXlsxWorkbookWriter::Write(const WorkbookSheet& sheet, const fs::path& path
   // The static core's writer, built as the library's factory builds it (the factory itself
   // lives in the shared library only).
   const boost::shared_ptr<IZNQExcelOfficeManager> book(new tabulon::CExcelXml());
-  if (!book->CreateWorkbook(nullptr, Wide(path).c_str())) {
+  if (!book->CreateWorkbook(nullptr, platform::WidePath(path).c_str())) {
     why = book->LastError();
     return false;
   }
@@ -91,7 +82,7 @@ bool CXlsxWorkbookWriter::Write(const WorkbookSheet& sheet, const fs::path& path
 WorkbookSheet LayOutScenarioTable(CScenarioTable& table, int studyMode,
                                   const WorkbookLayoutOptions& options) {
   WorkbookSheet sheet;
-  sheet.name = TextOr(14002, L"Parametric Study");
+  sheet.name = ControllerTextOr(14002, L"Parametric Study").str();
   const int parameters = table.GetParameterCount(), goals = table.GetGoalCount();
   const int summaries = table.GetSummaryCount();
   const int scenarios = table.GetScenarioCount();
@@ -129,7 +120,7 @@ WorkbookSheet LayOutScenarioTable(CScenarioTable& table, int studyMode,
   }
   if (withErrors) {
     auto& header = cell(2, 3);
-    header.text = TextOr(7124, L"Fit error [%]");
+    header.text = ControllerTextOr(7124, L"Fit error [%]").str();
     header.fill = kCornerColour;
     int row = 3 + parameters;
     if (studyMode == 4) row += goals + summaries + kind1;
@@ -144,8 +135,8 @@ WorkbookSheet LayOutScenarioTable(CScenarioTable& table, int studyMode,
     const auto s = table.GetScenario(r);
     if (!s || (options.hideNonOptimal && !s->externalPoint)) continue;
     auto& header = cell(2, column);
-    header.text =
-        (s->externalPoint ? TextOr(46021, L"Design point") : modeLabel) + L" " + std::to_wstring(r + 1);
+    header.text = (s->externalPoint ? ControllerTextOr(46021, L"Design point").str() : modeLabel) + L" " +
+                  std::to_wstring(r + 1);
     header.fill = kCornerColour;
     int row = 3;
     for (int p = 0; p < parameters; ++p, ++row) {

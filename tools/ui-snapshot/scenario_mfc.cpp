@@ -12,6 +12,9 @@
 
 namespace present {
 namespace {
+// The layer's names are this scenario's alone: the snapshot's other scenarios may share its
+// translation unit.
+namespace mfc_demo {
 
 using namespace mfc;
 namespace res = platform::resources;
@@ -224,9 +227,11 @@ BEGIN_MESSAGE_MAP(DemoFrame, CFrameWnd)
   ON_COMMAND(ID_EDIT_COPY, &DemoFrame::OnCopy)
 END_MESSAGE_MAP()
 
+}  // namespace mfc_demo
 }  // namespace
 
 Scene MfcDemo() {
+  using namespace mfc_demo;
   InitCommonControls();
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   // The gauge's class lives in this program: its class object is registered for the process.

@@ -9,54 +9,52 @@
 namespace present {
 namespace {
 
-using namespace mfc;
-
 constexpr UINT kSolverPage = 4101, kOutputPage = 4102, kNamePage = 4103, kRangePage = 4104, kDonePage = 4105;
 
-class SolverPage : public CPropertyPage {
+class SolverPage : public mfc::CPropertyPage {
  public:
-  SolverPage() : CPropertyPage(kSolverPage) {}
+  SolverPage() : mfc::CPropertyPage(kSolverPage) {}
   BOOL OnInitDialog() override {
     SetDlgItemText(4111, L"400");
     SetDlgItemText(4112, L"1e-5");
     CheckDlgButton(4113, BST_CHECKED);
-    return CPropertyPage::OnInitDialog();
+    return mfc::CPropertyPage::OnInitDialog();
   }
 };
 
-class OutputPage : public CPropertyPage {
+class OutputPage : public mfc::CPropertyPage {
  public:
-  OutputPage() : CPropertyPage(kOutputPage) {}
+  OutputPage() : mfc::CPropertyPage(kOutputPage) {}
 };
 
-class NamePage : public CPropertyPage {
+class NamePage : public mfc::CPropertyPage {
  public:
-  NamePage() : CPropertyPage(kNamePage) {}
+  NamePage() : mfc::CPropertyPage(kNamePage) {}
   BOOL OnInitDialog() override {
     SetDlgItemText(4131, L"Heat sink fins");
-    return CPropertyPage::OnInitDialog();
+    return mfc::CPropertyPage::OnInitDialog();
   }
 };
 
-class RangePage : public CPropertyPage {
+class RangePage : public mfc::CPropertyPage {
  public:
-  RangePage() : CPropertyPage(kRangePage) {}
+  RangePage() : mfc::CPropertyPage(kRangePage) {}
 };
 
-class DonePage : public CPropertyPage {
+class DonePage : public mfc::CPropertyPage {
  public:
-  DonePage() : CPropertyPage(kDonePage) {}
+  DonePage() : mfc::CPropertyPage(kDonePage) {}
 };
 
 struct Sheet {
-  CPropertySheet sheet;
+  mfc::CPropertySheet sheet;
   SolverPage solver;
   OutputPage output;
   explicit Sheet(const wchar_t* caption) : sheet(caption) {}
 };
 
 struct Wizard {
-  CPropertySheet sheet;
+  mfc::CPropertySheet sheet;
   NamePage name;
   RangePage range;
   DonePage done;

@@ -169,6 +169,10 @@ CADHOST_API bool TakeFault(const char* method, testing::Fault& fault);
   }
 #define CADHOST_NULL_OUT (injected && fault == ::cadhost::testing::Fault::NullOut)
 #define CADHOST_SHORT (injected && fault == ::cadhost::testing::Fault::ShortArray)
+/// Ends a method of an entity whose body was changed or deleted since it was handed out (the
+/// entity's Current() is false).
+#define CADHOST_CURRENT \
+  if (!Current()) return E_FAIL;
 
 /// Host objects made by the geometry sources.
 CADHOST_API IFace2* FaceOf(const std::shared_ptr<Slot>& slot, int index);  // AddRef'd, index from 1

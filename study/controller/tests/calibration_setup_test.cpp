@@ -51,7 +51,8 @@ class RecordingCalibration : public ICalibrationSetup {
   std::vector<std::string> calls;
 };
 
-boost::shared_ptr<CGoal> Goal(const wchar_t* name, int units) {
+// A goal of the given unit kind, named as it is identified.
+boost::shared_ptr<CGoal> GoalInUnits(const wchar_t* name, int units) {
   return CGoal::Create(CNumber(units, nullptr), name, name);
 }
 
@@ -96,8 +97,8 @@ class CalibrationSetup : public StandinHostTest {
 };
 
 TEST_F(CalibrationSetup, TheFirstCalibratedTypeParameterOfTheHostIsChosenOnce) {
-  const auto goals = std::vector<boost::shared_ptr<CGoal>>{Goal(L"Heat flux", 18), Goal(L"T case", 20),
-                                                           Goal(L"T junction", 20)};
+  const auto goals = std::vector<boost::shared_ptr<CGoal>>{GoalInUnits(L"Heat flux", 18), GoalInUnits(L"T case", 20),
+                                                           GoalInUnits(L"T junction", 20)};
   auto result = InitCalibration(modeCalibration, calibration, Reader(), context, goals);
   ASSERT_TRUE(result.ok()) << platform::ToUtf8(result.why);
   ASSERT_TRUE(calibration.hostParameter);
@@ -111,7 +112,7 @@ TEST_F(CalibrationSetup, TheFirstCalibratedTypeParameterOfTheHostIsChosenOnce) {
   EXPECT_TRUE(fs::is_empty(Reader().TempFolder().Folder())) << "the CAL file is gone";
 
   // Setting the mode to calibration again asks the host nothing more and keeps both choices.
-  result = InitCalibration(modeCalibration, calibration, Reader(), context, {Goal(L"Other", 20)});
+  result = InitCalibration(modeCalibration, calibration, Reader(), context, {GoalInUnits(L"Other", 20)});
   EXPECT_TRUE(result.ok());
   EXPECT_EQ(ParameterRequests(), 1u);
   EXPECT_EQ(calibration.ensured, 1);
@@ -121,7 +122,7 @@ TEST_F(CalibrationSetup, TheFirstCalibratedTypeParameterOfTheHostIsChosenOnce) {
 TEST_F(CalibrationSetup, OtherModesTouchNothing) {
   for (int mode = modeWhatIf; mode <= modeVANTOR; ++mode) {
     if (mode == modeCalibration) continue;
-    InitCalibration(static_cast<VaristadMode>(mode), calibration, Reader(), context, {Goal(L"T", 20)});
+    InitCalibration(static_cast<VaristadMode>(mode), calibration, Reader(), context, {GoalInUnits(L"T", 20)});
   }
   EXPECT_TRUE(requests.empty());
   EXPECT_EQ(calibration.ensured, 0);
@@ -132,7 +133,7 @@ TEST_F(CalibrationSetup, ALoadedMeasuredGoalIsKeptAndAKnownHostParameterIsNotAsk
   calibration.measured = L"Loaded";
   calibration.hostParameter = boost::make_shared<CNumericParameter>(
       CParameterDefinition{}, CNumber(), CNumericParameter::Limits{}, 1.0, nullptr);
-  InitCalibration(modeCalibration, calibration, Reader(), context, {Goal(L"T", 20)});
+  InitCalibration(modeCalibration, calibration, Reader(), context, {GoalInUnits(L"T", 20)});
   EXPECT_TRUE(requests.empty());
   EXPECT_EQ(calibration.ensured, 1) << "the study parameter is still made sure of";
   EXPECT_EQ(calibration.measured, CZNQString(L"Loaded"));
@@ -143,7 +144,7 @@ TEST_F(CalibrationSetup, AHostThatWritesNothingLeavesNoFileAndStillEnsures) {
     requests.emplace_back(code, file.filename().string());
     return false;
   };
-  const auto result = InitCalibration(modeCalibration, calibration, Reader(), context, {Goal(L"Flux", 18)});
+  const auto result = InitCalibration(modeCalibration, calibration, Reader(), context, {GoalInUnits(L"Flux", 18)});
   EXPECT_EQ(result.outcome, HostRequestOutcome::Refused);
   EXPECT_FALSE(calibration.hostParameter);
   EXPECT_EQ(calibration.ensured, 1);

@@ -12,16 +12,10 @@
 #include "run_test_support.h"
 #include "study/run/external_exchange.h"
 
-using namespace exchange;
 using run_test::ReadFile;
 using run_test::TempDir;
+using run_test::WriteFile;
 namespace fs = std::filesystem;
-
-namespace {
-
-void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-}  // namespace
 
 TEST(ExchangeNumbers, ParseNumberTakesOnlyCompleteFiniteNumbers) {
   struct Case {
@@ -40,7 +34,7 @@ TEST(ExchangeNumbers, ParseNumberTakesOnlyCompleteFiniteNumbers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(platform::ToUtf8(c.text));
     double value = -7;
-    EXPECT_EQ(ParseNumber(c.text, value), c.ok);
+    EXPECT_EQ(exchange::ParseNumber(c.text, value), c.ok);
     EXPECT_EQ(value, c.ok ? c.value : -7);
   }
 }
@@ -63,7 +57,7 @@ TEST(ExchangeNumbers, ParseIntTakesOnlyWhole32BitIntegers) {
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(platform::ToUtf8(text));
     int value = -99;
-    EXPECT_EQ(ParseInt(text, value), expected.has_value());
+    EXPECT_EQ(exchange::ParseInt(text, value), expected.has_value());
     EXPECT_EQ(value, expected.value_or(-99));
   }
 }
@@ -75,56 +69,56 @@ TEST(ExchangeNumbers, FormatNumberUsesFifteenSignificantDigits) {
       {-2.5, "-2.5"},   {123456789012345678.0, "1.23456789012346e+17"},
       {0, "0"},         {1e15, "1e+15"},
   };
-  for (const auto& [value, text] : cases) EXPECT_EQ(FormatNumber(value), text) << value;
+  for (const auto& [value, text] : cases) EXPECT_EQ(exchange::FormatNumber(value), text) << value;
 }
 
 TEST(ExchangeResult, VerdictTable) {
   struct Case {
     const char* text;
-    ResultParse parse;
+    exchange::ResultParse parse;
     bool stop;
   };
   const Case cases[] = {
-      {R"(<ResultData status="100"/>)", ResultParse::kVerdict, true},
-      {R"(<ResultData status="7"/>)", ResultParse::kVerdict, false},
-      {R"(<ResultData status="0"/>)", ResultParse::kVerdict, false},
-      {R"(<ResultData status="1"/>)", ResultParse::kVerdict, true},
-      {R"(<ResultData status="5"/>)", ResultParse::kVerdict, true},
-      {R"(<ResultData status="6"/>)", ResultParse::kVerdict, false},
-      {R"(<ResultData status="stop"/>)", ResultParse::kVerdict, true},
-      {R"(<ResultData status="continue"/>)", ResultParse::kVerdict, false},
-      {R"(<ResultData status="CONTINUE"/>)", ResultParse::kVerdict, false},
-      {R"(<ResultData status="STOP"/>)", ResultParse::kVerdict, false},
-      {R"(<ResultData/>)", ResultParse::kVerdict, false},
-      {R"(<?xml version="1.0"?><ResultData status="stop"/>)", ResultParse::kVerdict, true},
-      {R"(<!-- verdict --><ResultData status="stop"/>)", ResultParse::kOtherRoot, false},
-      {R"(<Result status="stop"/>)", ResultParse::kOtherRoot, false},
-      {R"(<ResultData status="stop">)", ResultParse::kMalformed, false},
-      {"", ResultParse::kMalformed, false},
+      {R"(<ResultData status="100"/>)", exchange::ResultParse::kVerdict, true},
+      {R"(<ResultData status="7"/>)", exchange::ResultParse::kVerdict, false},
+      {R"(<ResultData status="0"/>)", exchange::ResultParse::kVerdict, false},
+      {R"(<ResultData status="1"/>)", exchange::ResultParse::kVerdict, true},
+      {R"(<ResultData status="5"/>)", exchange::ResultParse::kVerdict, true},
+      {R"(<ResultData status="6"/>)", exchange::ResultParse::kVerdict, false},
+      {R"(<ResultData status="stop"/>)", exchange::ResultParse::kVerdict, true},
+      {R"(<ResultData status="continue"/>)", exchange::ResultParse::kVerdict, false},
+      {R"(<ResultData status="CONTINUE"/>)", exchange::ResultParse::kVerdict, false},
+      {R"(<ResultData status="STOP"/>)", exchange::ResultParse::kVerdict, false},
+      {R"(<ResultData/>)", exchange::ResultParse::kVerdict, false},
+      {R"(<?xml version="1.0"?><ResultData status="stop"/>)", exchange::ResultParse::kVerdict, true},
+      {R"(<!-- verdict --><ResultData status="stop"/>)", exchange::ResultParse::kOtherRoot, false},
+      {R"(<Result status="stop"/>)", exchange::ResultParse::kOtherRoot, false},
+      {R"(<ResultData status="stop">)", exchange::ResultParse::kMalformed, false},
+      {"", exchange::ResultParse::kMalformed, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    ResultData data;
-    EXPECT_EQ(ParseResultData(c.text, data), c.parse);
+    exchange::ResultData data;
+    EXPECT_EQ(exchange::ParseResultData(c.text, data), c.parse);
     EXPECT_EQ(data.stop, c.stop);
   }
 }
 
 TEST(ExchangeResult, ParetoPointsInDocumentOrderWithMinusOneForBadNumbers) {
-  ResultData data;
-  ASSERT_EQ(ParseResultData(R"(<ResultData status="continue"><ParetoPoints>
+  exchange::ResultData data;
+  ASSERT_EQ(exchange::ParseResultData(R"(<ResultData status="continue"><ParetoPoints>
       <ParetoPoint index="2" pointnum="7"/><ParetoPoint index="x"/><ParetoPoint pointnum="3" index="0"/>
       </ParetoPoints><ParetoPoint index="9" pointnum="9"/></ResultData>)",
-                            data),
-            ResultParse::kVerdict);
+                                      data),
+            exchange::ResultParse::kVerdict);
   const std::vector<std::pair<int, int>> expected = {{7, 2}, {-1, -1}, {3, 0}};
   EXPECT_EQ(data.pareto, expected);
 }
 
 TEST(ExchangeInput, PointsValuesAndMissingNumbers) {
-  std::vector<InputPoint> points;
+  std::vector<exchange::InputPoint> points;
   std::string why;
-  ASSERT_TRUE(ParseInputData(R"(<?xml version="1.0" encoding="utf-8"?>
+  ASSERT_TRUE(exchange::ParseInputData(R"(<?xml version="1.0" encoding="utf-8"?>
 <InputData>
   <Other/>
   <Point pointnum="4"><InputParameters>
@@ -136,7 +130,7 @@ TEST(ExchangeInput, PointsValuesAndMissingNumbers) {
   </InputParameters></Point>
   <Point index="x" pointnum="5"><InputParameters/></Point>
 </InputData>)",
-                             points, why))
+                                       points, why))
       << why;
   ASSERT_EQ(points.size(), 2u);
   EXPECT_EQ(points[0].index, -1);
@@ -152,7 +146,7 @@ TEST(ExchangeInput, PointsValuesAndMissingNumbers) {
 
 TEST(ExchangeInput, DamagedFilesFailWithAReasonAndNoPoints) {
   std::string many = "<InputData>";
-  for (std::size_t i = 0; i <= kMaxPoints; ++i) many += "<Point><InputParameters/></Point>";
+  for (std::size_t i = 0; i <= exchange::kMaxPoints; ++i) many += "<Point><InputParameters/></Point>";
   many += "</InputData>";
   const std::pair<std::string, const char*> cases[] = {
       {"<InputData><Point><InputParameters/></Point>", "not well-formed"},
@@ -166,19 +160,19 @@ TEST(ExchangeInput, DamagedFilesFailWithAReasonAndNoPoints) {
   };
   for (const auto& [text, reason] : cases) {
     SCOPED_TRACE(text.substr(0, 80));
-    std::vector<InputPoint> points(1);
+    std::vector<exchange::InputPoint> points(1);
     std::string why;
-    EXPECT_FALSE(ParseInputData(text, points, why));
+    EXPECT_FALSE(exchange::ParseInputData(text, points, why));
     EXPECT_TRUE(points.empty());
     EXPECT_NE(why.find(reason), std::string::npos) << why;
   }
 }
 
 TEST(ExchangeOutput, LayoutLineByLine) {
-  std::vector<OutputPoint> points(2);
+  std::vector<exchange::OutputPoint> points(2);
   points[0] = {3, 7, true, {{0, 0.1}, {2, 1.0 / 3}}, {1e-20, 0}};
   points[1] = {-1, 8, false, {{0, 2}}, {5}};
-  EXPECT_EQ(FormatOutputData(points),
+  EXPECT_EQ(exchange::FormatOutputData(points),
             "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n"
             "<OutputData>\r\n"
             "<Point index=\"3\" pointnum=\"7\" status=\"normal\">\r\n"
@@ -202,27 +196,27 @@ TEST(ExchangeOutput, LayoutLineByLine) {
 TEST(ExchangeFiles, ReadingIsBoundedAndFollowsNoLink) {
   TempDir dir;
   std::string bytes = "x";
-  EXPECT_EQ(ReadExchangeFile(dir.path() / "in.xml", 2, std::chrono::milliseconds(1), bytes),
-            ReadOutcome::kMissing);
+  EXPECT_EQ(exchange::ReadExchangeFile(dir.path() / "in.xml", 2, std::chrono::milliseconds(1), bytes),
+            exchange::ReadOutcome::kMissing);
   EXPECT_TRUE(bytes.empty());
 
-  Write(dir.path() / "elsewhere.xml", "<InputData/>");
+  WriteFile(dir.path() / "elsewhere.xml", "<InputData/>");
   fs::create_symlink(dir.path() / "elsewhere.xml", dir.path() / "in.xml");
-  EXPECT_EQ(ReadExchangeFile(dir.path() / "in.xml", 1, std::chrono::milliseconds(0), bytes),
-            ReadOutcome::kMissing);
+  EXPECT_EQ(exchange::ReadExchangeFile(dir.path() / "in.xml", 1, std::chrono::milliseconds(0), bytes),
+            exchange::ReadOutcome::kMissing);
   fs::remove(dir.path() / "in.xml");
   fs::create_directory(dir.path() / "in.xml");
-  EXPECT_EQ(ReadExchangeFile(dir.path() / "in.xml", 1, std::chrono::milliseconds(0), bytes),
-            ReadOutcome::kMissing);
+  EXPECT_EQ(exchange::ReadExchangeFile(dir.path() / "in.xml", 1, std::chrono::milliseconds(0), bytes),
+            exchange::ReadOutcome::kMissing);
   fs::remove(dir.path() / "in.xml");
 
-  Write(dir.path() / "in.xml", "<InputData/>");
-  EXPECT_EQ(ReadExchangeFile(dir.path() / "in.xml", 1, std::chrono::milliseconds(0), bytes),
-            ReadOutcome::kRead);
+  WriteFile(dir.path() / "in.xml", "<InputData/>");
+  EXPECT_EQ(exchange::ReadExchangeFile(dir.path() / "in.xml", 1, std::chrono::milliseconds(0), bytes),
+            exchange::ReadOutcome::kRead);
   EXPECT_EQ(bytes, "<InputData/>");
-  fs::resize_file(dir.path() / "in.xml", kMaxFileBytes + 1);
-  EXPECT_EQ(ReadExchangeFile(dir.path() / "in.xml", 1, std::chrono::milliseconds(0), bytes),
-            ReadOutcome::kTooLarge);
+  fs::resize_file(dir.path() / "in.xml", exchange::kMaxFileBytes + 1);
+  EXPECT_EQ(exchange::ReadExchangeFile(dir.path() / "in.xml", 1, std::chrono::milliseconds(0), bytes),
+            exchange::ReadOutcome::kTooLarge);
 }
 
 TEST(ExchangeFiles, AFileThatComesDuringTheAttemptsIsRead) {
@@ -232,10 +226,11 @@ TEST(ExchangeFiles, AFileThatComesDuringTheAttemptsIsRead) {
   int pauses = 0;
   const auto clock = platform::runtime::ProcessClock();
   const auto previous = clock->set_sleep_hook([&](platform::runtime::Clock::duration) {
-    if (++pauses == 3) WriteExchangeFile(file, "<ResultData/>");
+    if (++pauses == 3) exchange::WriteExchangeFile(file, "<ResultData/>");
   });
   std::string bytes;
-  EXPECT_EQ(ReadExchangeFile(file, 50, std::chrono::milliseconds(20), bytes), ReadOutcome::kRead);
+  EXPECT_EQ(exchange::ReadExchangeFile(file, 50, std::chrono::milliseconds(20), bytes),
+            exchange::ReadOutcome::kRead);
   clock->set_sleep_hook(previous);
   EXPECT_EQ(pauses, 3);
   EXPECT_EQ(bytes, "<ResultData/>");
@@ -244,9 +239,9 @@ TEST(ExchangeFiles, AFileThatComesDuringTheAttemptsIsRead) {
 TEST(ExchangeFiles, WritingReplacesALinkInsteadOfWritingThroughIt) {
   TempDir dir;
   fs::create_directory(dir.path() / "exchange");
-  Write(dir.path() / "precious.txt", "keep");
+  WriteFile(dir.path() / "precious.txt", "keep");
   fs::create_symlink(dir.path() / "precious.txt", dir.path() / "exchange" / "out.xml");
-  ASSERT_TRUE(WriteExchangeFile(dir.path() / "exchange" / "out.xml", "<OutputData/>"));
+  ASSERT_TRUE(exchange::WriteExchangeFile(dir.path() / "exchange" / "out.xml", "<OutputData/>"));
   EXPECT_EQ(ReadFile(dir.path() / "precious.txt"), "keep");
   EXPECT_FALSE(fs::is_symlink(dir.path() / "exchange" / "out.xml"));
   EXPECT_EQ(ReadFile(dir.path() / "exchange" / "out.xml"), "<OutputData/>");
@@ -259,11 +254,11 @@ TEST(ExchangeFiles, CreateFolderTreeMakesLongPathsAndRefusesFiles) {
   fs::path deep = dir.path();
   while (deep.native().size() < 260) deep /= "level-of-a-long-exchange-path";
   ASSERT_GE(deep.native().size(), 250u);
-  EXPECT_TRUE(CreateFolderTree(platform::WidePath(deep)));
+  EXPECT_TRUE(exchange::CreateFolderTree(platform::WidePath(deep)));
   EXPECT_TRUE(fs::is_directory(deep));
-  EXPECT_TRUE(CreateFolderTree(platform::WidePath(deep)));  // existing already
-  Write(dir.path() / "file", "x");
-  EXPECT_FALSE(CreateFolderTree(platform::WidePath(dir.path() / "file")));
-  EXPECT_FALSE(CreateFolderTree(platform::WidePath(dir.path() / "file" / "below")));
-  EXPECT_FALSE(CreateFolderTree(L""));
+  EXPECT_TRUE(exchange::CreateFolderTree(platform::WidePath(deep)));  // existing already
+  WriteFile(dir.path() / "file", "x");
+  EXPECT_FALSE(exchange::CreateFolderTree(platform::WidePath(dir.path() / "file")));
+  EXPECT_FALSE(exchange::CreateFolderTree(platform::WidePath(dir.path() / "file" / "below")));
+  EXPECT_FALSE(exchange::CreateFolderTree(L""));
 }

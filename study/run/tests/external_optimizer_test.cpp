@@ -23,8 +23,6 @@ namespace {
 
 constexpr auto kLimit = std::chrono::seconds(20);
 
-void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
 // An "in.xml" of points, each (pointnum, index, values by column).
 std::string Points(
     const std::vector<std::tuple<int, int, std::vector<std::pair<int, std::string>>>>& points) {
@@ -80,9 +78,9 @@ struct ExternalRun {
 
 TEST(ExternalOptimizerTest, FirstStepBatchReportAndStopWithParetoPoint) {
   ExternalRun run;
-  Write(run.File("in.xml"), Points({{11, 0, {{0, "0.1"}, {1, "0,5"}}},
-                                    {12, 1, {{0, "0.3333333333333333"}, {1, "1e-20"}}},
-                                    {13, 2, {{1, "2"}, {0, "4"}}}}));
+  WriteFile(run.File("in.xml"), Points({{11, 0, {{0, "0.1"}, {1, "0,5"}}},
+                                        {12, 1, {{0, "0.3333333333333333"}, {1, "1e-20"}}},
+                                        {13, 2, {{1, "2"}, {0, "4"}}}}));
   run.controller->Run(2);
   ASSERT_TRUE(run.controller->IsRunning());
   ASSERT_EQ(run.Rows(), 3);
@@ -117,9 +115,9 @@ TEST(ExternalOptimizerTest, FirstStepBatchReportAndStopWithParetoPoint) {
   // No further points yet: the run waits for the optimiser, which then says stop.
   Executor::Main().pump_until([] { return false; }, std::chrono::milliseconds(100));
   EXPECT_TRUE(run.controller->IsRunning());
-  Write(run.File("result.xml"),
-        R"(<ResultData status="stop"><ParetoPoints><ParetoPoint pointnum="12" index="1"/>)"
-        R"(<ParetoPoint pointnum="99" index="9"/></ParetoPoints></ResultData>)");
+  WriteFile(run.File("result.xml"),
+            R"(<ResultData status="stop"><ParetoPoints><ParetoPoint pointnum="12" index="1"/>)"
+            R"(<ParetoPoint pointnum="99" index="9"/></ParetoPoints></ResultData>)");
   ASSERT_TRUE(run.PumpUntilIdle());
   EXPECT_EQ(run.Row(1)->paretoPoint, 1);
   EXPECT_EQ(run.Row(0)->paretoPoint, -1);
@@ -130,13 +128,13 @@ TEST(ExternalOptimizerTest, FirstStepBatchReportAndStopWithParetoPoint) {
 
 TEST(ExternalOptimizerTest, ABatchOfOnePointAndAContinueVerdictReadTheNextPoints) {
   ExternalRun run;
-  Write(run.File("in.xml"), Points({{1, 0, {{0, "1"}, {1, "1"}}}}));
+  WriteFile(run.File("in.xml"), Points({{1, 0, {{0, "1"}, {1, "1"}}}}));
   run.controller->Run(2);
   ASSERT_TRUE(run.PumpUntil([&] { return fs::exists(run.File("out.xml")); }));
   fs::remove(run.File("out.xml"));
   // A continue verdict is deleted once read; the next points make the next batch.
-  Write(run.File("result.xml"), R"(<ResultData status="7"/>)");
-  Write(run.File("in.xml"), Points({{2, 5, {{0, "2"}}}, {3, 6, {}}}));
+  WriteFile(run.File("result.xml"), R"(<ResultData status="7"/>)");
+  WriteFile(run.File("in.xml"), Points({{2, 5, {{0, "2"}}}, {3, 6, {}}}));
   ASSERT_TRUE(run.PumpUntil([&] { return fs::exists(run.File("out.xml")); }));
   EXPECT_FALSE(fs::exists(run.File("result.xml")));
   ASSERT_EQ(run.Rows(), 3);
@@ -145,15 +143,15 @@ TEST(ExternalOptimizerTest, ABatchOfOnePointAndAContinueVerdictReadTheNextPoints
   const std::string out = ReadFile(run.File("out.xml"));
   EXPECT_EQ(out.find("pointnum=\"1\""), std::string::npos) << "reported rows are not sent again";
   EXPECT_NE(out.find("<Point index=\"6\" pointnum=\"3\" status=\"normal\">"), std::string::npos);
-  Write(run.File("result.xml"), R"(<ResultData status="stop"/>)");
+  WriteFile(run.File("result.xml"), R"(<ResultData status="stop"/>)");
   ASSERT_TRUE(run.PumpUntilIdle());
   for (int r = 0; r < 3; ++r) EXPECT_EQ(run.Row(r)->status, kSolved);
 }
 
 TEST(ExternalOptimizerTest, AStopVerdictBeforeTheFirstPointsEndsTheRunAtOnce) {
   ExternalRun run;
-  Write(run.File("result.xml"), R"(<ResultData status="stop"/>)");
-  Write(run.File("in.xml"), Points({{1, 0, {{0, "1"}}}}));
+  WriteFile(run.File("result.xml"), R"(<ResultData status="stop"/>)");
+  WriteFile(run.File("in.xml"), Points({{1, 0, {{0, "1"}}}}));
   run.controller->Run(2);
   EXPECT_FALSE(run.controller->IsRunning());
   EXPECT_EQ(run.Rows(), 0);
@@ -174,7 +172,7 @@ TEST(ExternalOptimizerTest, ADamagedInputEndsTheRunWithItsReasonAndAddsNoRow) {
   for (const auto& [text, reason] : cases) {
     SCOPED_TRACE(text);
     ExternalRun run;
-    Write(run.File("in.xml"), text);
+    WriteFile(run.File("in.xml"), text);
     run.controller->Run(2);
     EXPECT_FALSE(run.controller->IsRunning());
     EXPECT_EQ(run.Rows(), 0);
@@ -187,7 +185,7 @@ TEST(ExternalOptimizerTest, ADamagedInputEndsTheRunWithItsReasonAndAddsNoRow) {
 
 TEST(ExternalOptimizerTest, StopInTheMiddleReportsTheRowsAndTheNextRunContinuesThem) {
   ExternalRun run(2, 300);
-  Write(run.File("in.xml"), Points({{1, 0, {{0, "1"}, {1, "2"}}}, {2, 1, {{0, "3"}, {1, "4"}}}}));
+  WriteFile(run.File("in.xml"), Points({{1, 0, {{0, "1"}, {1, "2"}}}, {2, 1, {{0, "3"}, {1, "4"}}}}));
   run.controller->Run(2);
   ASSERT_EQ(run.Row(0)->status, kRunning);
   ASSERT_EQ(run.Row(1)->status, kRunning);
@@ -203,11 +201,11 @@ TEST(ExternalOptimizerTest, StopInTheMiddleReportsTheRowsAndTheNextRunContinuesT
   fs::remove(run.File("out.xml"));
 
   // The same controller runs again: stopped rows continue, the new point joins the batch.
-  Write(run.File("in.xml"), Points({{3, 2, {{0, "5"}, {1, "6"}}}}));
+  WriteFile(run.File("in.xml"), Points({{3, 2, {{0, "5"}, {1, "6"}}}}));
   run.controller->Run(2);
   EXPECT_EQ(run.controller->GetBatchMark(), 1);
   ASSERT_TRUE(run.PumpUntil([&] { return fs::exists(run.File("out.xml")); }));
-  Write(run.File("result.xml"), R"(<ResultData status="stop"/>)");
+  WriteFile(run.File("result.xml"), R"(<ResultData status="stop"/>)");
   ASSERT_TRUE(run.PumpUntilIdle());
   ASSERT_EQ(run.Rows(), 3);
   for (int r = 0; r < 3; ++r) EXPECT_EQ(run.Row(r)->status, kSolved);
@@ -223,7 +221,7 @@ TEST(ExternalOptimizerTest, RowsOutsideThePointsNeitherHoldNorCloseTheBatch) {
   AddDesignRow(run.harness.table, {1, 1});  // not calculated yet, no point of the optimiser
   AddDesignRow(run.harness.table, {2, 2});
   run.Row(1)->SetStatus(kSolved);
-  Write(run.File("in.xml"), Points({{1, 0, {{0, "3"}}}, {2, 1, {{0, "4"}}}}));
+  WriteFile(run.File("in.xml"), Points({{1, 0, {{0, "3"}}}, {2, 1, {{0, "4"}}}}));
   run.controller->Run(2);
   ASSERT_TRUE(run.PumpUntil([&] { return fs::exists(run.File("out.xml")); }));
   for (int r = 0; r < 4; ++r) EXPECT_EQ(run.Row(r)->status, kSolved) << r;
@@ -237,8 +235,8 @@ TEST(ExternalOptimizerTest, RowsOutsideThePointsNeitherHoldNorCloseTheBatch) {
 TEST(ExternalOptimizerTest, StartsThatFailStillCompleteTheBatch) {
   ExternalRun run;
   run.harness.startStatus = kFailed;
-  Write(run.File("in.xml"), Points({{1, 0, {{0, "3"}}}, {2, 1, {{0, "4"}}}}));
-  Write(run.File("result.xml"), R"(<ResultData status="continue"/>)");
+  WriteFile(run.File("in.xml"), Points({{1, 0, {{0, "3"}}}, {2, 1, {{0, "4"}}}}));
+  WriteFile(run.File("result.xml"), R"(<ResultData status="continue"/>)");
   run.controller->Run(2);
   ASSERT_TRUE(run.PumpUntil([&] { return fs::exists(run.File("out.xml")); }));
   const std::string out = ReadFile(run.File("out.xml"));
@@ -260,15 +258,15 @@ TEST(ExternalOptimizerTest, ExchangeFolderFallsBackToTheWorkFolder) {
   EXPECT_EQ(c.ExchangeFolder().str(), platform::WidePath(io));
 
   // The run uses the exchange folder, creating it when missing; the work folder is untouched.
-  Write(run.File("in.xml"), Points({{1, 0, {{0, "1"}}}}));
-  Write(run.File("result.xml"), R"(<ResultData status="stop"/>)");
+  WriteFile(run.File("in.xml"), Points({{1, 0, {{0, "1"}}}}));
+  WriteFile(run.File("result.xml"), R"(<ResultData status="stop"/>)");
   c.Run(2);
   EXPECT_TRUE(fs::is_directory(io));
   ASSERT_TRUE(c.IsRunning());
   EXPECT_EQ(run.Rows(), 0);
-  Write(io / "in.xml", Points({{1, 0, {{0, "1"}}}}));
+  WriteFile(io / "in.xml", Points({{1, 0, {{0, "1"}}}}));
   ASSERT_TRUE(run.PumpUntil([&] { return run.Rows() == 1 && fs::exists(io / "out.xml"); }));
-  Write(io / "result.xml", R"(<ResultData status="stop"/>)");
+  WriteFile(io / "result.xml", R"(<ResultData status="stop"/>)");
   ASSERT_TRUE(run.PumpUntilIdle());
   EXPECT_TRUE(fs::exists(run.File("in.xml")));
 
@@ -345,9 +343,9 @@ TEST(ExternalOptimizerTest, MaterialsExtraValuesAndResultsExports) {
   run.harness.table.AddParameter(materialParameter);  // column 2
 
   auto& c = *run.controller;
-  Write(run.File("in.xml"),
-        Points({{1, 0, {{0, "2,5"}, {2, "Steel"}, {3, "first"}, {-2, "x"}, {4, "second"}}},
-                {2, 1, {{2, "Gold"}, {3, "only one"}}}}));
+  WriteFile(run.File("in.xml"),
+            Points({{1, 0, {{0, "2,5"}, {2, "Steel"}, {3, "first"}, {-2, "x"}, {4, "second"}}},
+                    {2, 1, {{2, "Gold"}, {3, "only one"}}}}));
   ASSERT_TRUE(c.ReadInputData(platform::WidePath(run.File("in.xml")).c_str(), 1, 0));
   ASSERT_EQ(run.Rows(), 2);
   auto material = [&](int r) {
@@ -381,7 +379,7 @@ TEST(ExternalOptimizerTest, MaterialsExtraValuesAndResultsExports) {
   EXPECT_EQ(c.GetFirstUnreported(), 2);
 
   // A link in place of the results folder gets no exports.
-  Write(run.File("in.xml"), Points({{3, 2, {{0, "1"}}}}));
+  WriteFile(run.File("in.xml"), Points({{3, 2, {{0, "1"}}}}));
   ASSERT_TRUE(c.ReadInputData(platform::WidePath(run.File("in.xml")).c_str(), 1, 0));
   run.Row(2)->SetStatus(kSolved);
   fs::remove(run.folder / "results");
@@ -396,9 +394,9 @@ TEST(ExternalOptimizerTest, AnOutputThatCannotBeWrittenIsReportedByTheNextWrite)
   ExternalRun run;
   auto& c = *run.controller;
   // A point without its index is reported back with index -1.
-  Write(run.File("in.xml"),
-        R"(<InputData><Point pointnum="1"><InputParameters><InputParameter index="0" value="1"/>)"
-        R"(</InputParameters></Point></InputData>)");
+  WriteFile(run.File("in.xml"),
+            R"(<InputData><Point pointnum="1"><InputParameters><InputParameter index="0" value="1"/>)"
+            R"(</InputParameters></Point></InputData>)");
   ASSERT_TRUE(c.ReadInputData(platform::WidePath(run.File("in.xml")).c_str(), 1, 0));
   const fs::path blocked = run.dir.path() / "missing" / "out.xml";
   c.WriteOutputData(platform::WidePath(blocked).c_str());
@@ -414,12 +412,12 @@ TEST(ExternalOptimizerTest, AnOutputThatCannotBeWrittenIsReportedByTheNextWrite)
 TEST(ExternalOptimizerTest, AStillGrowingInputIsReadOnceComplete) {
   ExternalRun run;
   const std::string full = Points({{1, 0, {{0, "1"}}}, {2, 1, {{0, "2"}}}});
-  Write(run.File("in.xml"), full.substr(0, full.size() / 2));
+  WriteFile(run.File("in.xml"), full.substr(0, full.size() / 2));
   // The optimiser finishes its file while the study pauses between two reads.
   int pauses = 0;
   const auto clock = platform::runtime::ProcessClock();
   const auto previous = clock->set_sleep_hook([&](platform::runtime::Clock::duration) {
-    if (++pauses == 1) Write(run.File("in.xml"), full);
+    if (++pauses == 1) WriteFile(run.File("in.xml"), full);
   });
   EXPECT_TRUE(run.controller->ReadInputData(platform::WidePath(run.File("in.xml")).c_str(), 10, 50));
   clock->set_sleep_hook(previous);
@@ -431,7 +429,7 @@ TEST(ExternalOptimizerTest, ARepeatedPointKeepsItsFirstRowAndTheRowCapRefusesWho
   ExternalRun run;
   auto& c = *run.controller;
   const std::wstring in = platform::WidePath(run.File("in.xml"));
-  Write(run.File("in.xml"), Points({{1, 0, {{0, "1"}}}, {1, 0, {{0, "2"}}}}));
+  WriteFile(run.File("in.xml"), Points({{1, 0, {{0, "1"}}}, {1, 0, {{0, "2"}}}}));
   ASSERT_TRUE(c.ReadInputData(in.c_str(), 1, 0));
   ASSERT_EQ(run.Rows(), 2);
   EXPECT_EQ(c.RowOfPoint(1, 0), 0);
@@ -440,11 +438,11 @@ TEST(ExternalOptimizerTest, ARepeatedPointKeepsItsFirstRowAndTheRowCapRefusesWho
   EXPECT_NE(out.find("<InputParameter index=\"0\" value=\"2\"/>"), std::string::npos) << "both rows go out";
 
   c.SetMaxRows(3);
-  Write(run.File("in.xml"), Points({{2, 0, {{0, "1"}}}, {3, 0, {{0, "2"}}}}));
+  WriteFile(run.File("in.xml"), Points({{2, 0, {{0, "1"}}}, {3, 0, {{0, "2"}}}}));
   EXPECT_FALSE(c.ReadInputData(in.c_str(), 1, 0));
   EXPECT_EQ(run.Rows(), 2);
   EXPECT_NE(c.GetLastError().find(L"more than 3 scenarios"), std::wstring::npos);
-  Write(run.File("in.xml"), Points({{2, 0, {{0, "1"}}}}));
+  WriteFile(run.File("in.xml"), Points({{2, 0, {{0, "1"}}}}));
   EXPECT_TRUE(c.ReadInputData(in.c_str(), 1, 0));
   EXPECT_EQ(run.Rows(), 3);
 }

@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Write(const fs::path& file, const std::string& text) {
+// Writes the file, making its folders first.
+void WriteWithFolders(const fs::path& file, const std::string& text) {
   fs::create_directories(file.parent_path());
   std::ofstream(file) << text;
 }
@@ -90,7 +91,7 @@ TEST(ProjectFilesTest, PathsFromTheStudyFileStayBelowTheHostFolder) {
 TEST(FolderBackupsTest, MoveAsideTwiceRestoreAndDiscard) {
   TempDir dir;
   const fs::path study = dir.path() / "study";
-  Write(study / "p1" / "f.txt", "first");
+  WriteWithFolders(study / "p1" / "f.txt", "first");
   CFolderBackups backups(study);
   ASSERT_TRUE(backups.BackUpScenarioFolder((study / "p1").wstring()));
   EXPECT_FALSE(fs::exists(study / "p1"));
@@ -106,7 +107,7 @@ TEST(FolderBackupsTest, MoveAsideTwiceRestoreAndDiscard) {
                   !std::isupper(static_cast<unsigned char>(name[i])));
   }
   EXPECT_TRUE(fs::exists(backups.JournalPath()));
-  Write(study / "p1" / "f.txt", "second");
+  WriteWithFolders(study / "p1" / "f.txt", "second");
   ASSERT_TRUE(backups.BackUpScenarioFolder((study / "p1").wstring()));
   EXPECT_EQ(backups.Count(), 1u);
   ASSERT_TRUE(backups.RestoreBackedUpFiles());
@@ -124,9 +125,9 @@ TEST(FolderBackupsTest, MoveAsideTwiceRestoreAndDiscard) {
 
 TEST(FolderBackupsTest, BackupsArePerStudyAndConfined) {
   TempDir dir;
-  Write(dir.path() / "a" / "p" / "x", "a");
-  Write(dir.path() / "b" / "p" / "x", "b");
-  Write(dir.path() / "secret" / "x", "keep");
+  WriteWithFolders(dir.path() / "a" / "p" / "x", "a");
+  WriteWithFolders(dir.path() / "b" / "p" / "x", "b");
+  WriteWithFolders(dir.path() / "secret" / "x", "keep");
   fs::create_directory_symlink(dir.path() / "secret", dir.path() / "a" / "link");
   CFolderBackups a(dir.path() / "a"), b(dir.path() / "b");
   EXPECT_FALSE(a.BackUpScenarioFolder((dir.path() / "b" / "p").wstring()));
@@ -148,11 +149,11 @@ TEST(FolderBackupsTest, BackupsArePerStudyAndConfined) {
 TEST(FolderBackupsTest, VanishedBackupLeavesThePlaceAlone) {
   TempDir dir;
   const fs::path study = dir.path() / "study";
-  Write(study / "p" / "x", "old");
+  WriteWithFolders(study / "p" / "x", "old");
   CFolderBackups backups(study);
   ASSERT_TRUE(backups.BackUpScenarioFolder((study / "p").wstring()));
   fs::remove_all(*backups.BackupOf(study / "p"));
-  Write(study / "p" / "x", "new");
+  WriteWithFolders(study / "p" / "x", "new");
   EXPECT_TRUE(backups.RestoreBackedUpFiles());
   EXPECT_EQ(ReadFile(study / "p" / "x"), "new");
 }
@@ -179,12 +180,12 @@ TEST(FolderBackupsTest, CrashBetweenStepsIsRecoveredFromTheJournal) {
     SCOPED_TRACE(std::string(c.point) + (c.restore ? " restore" : " discard"));
     TempDir dir;
     const fs::path study = dir.path() / "study";
-    Write(study / "p" / "x", "old");
+    WriteWithFolders(study / "p" / "x", "old");
     std::string during = "backup";
     if (c.moveAsideFirst) {
       CFolderBackups first(study);
       ASSERT_TRUE(first.BackUpScenarioFolder((study / "p").wstring()));
-      Write(study / "p" / "x", "recreated");  // found at the place when restoring
+      WriteWithFolders(study / "p" / "x", "recreated");  // found at the place when restoring
     }
     const bool crashInRestore = std::string(c.point).rfind("restore", 0) == 0;
     const bool crashInDiscard = std::string(c.point).rfind("discard", 0) == 0;

@@ -17,11 +17,6 @@ using namespace run_test;
 
 namespace {
 
-UnitsConverterPtr Units() {
-  static UnitsConverterPtr units = znq_units::MakeUnitsConverter();
-  return units;
-}
-
 rsm::CRsmParameterList List(const std::vector<std::pair<const wchar_t*, int>>& entries) {
   rsm::CRsmParameterList list;
   for (const auto& [name, kind] : entries)

@@ -12,12 +12,10 @@
 
 namespace run_test {
 
-namespace {
 UnitsConverterPtr Units() {
   static UnitsConverterPtr units = znq_units::MakeUnitsConverter();
   return units;
 }
-}  // namespace
 
 boost::shared_ptr<CNumericParameter> Parameter(const wchar_t* name, double value) {
   CParameterDefinition def;
@@ -157,6 +155,10 @@ std::string ReadFile(const std::filesystem::path& file) {
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();
+}
+
+void WriteFile(const std::filesystem::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary) << text;
 }
 
 ScenarioPtr NewRow(CScenarioTable& table, const std::vector<double>& values) {

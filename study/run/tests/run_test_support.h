@@ -73,6 +73,11 @@ class TempDir {
 
 /// The whole content of a file.
 std::string ReadFile(const std::filesystem::path& file);
+/// Writes text as the whole content of a file, byte for byte.
+void WriteFile(const std::filesystem::path& file, const std::string& text);
+
+/// The units converter the tests' numbers share.
+UnitsConverterPtr Units();
 
 /// A new row of `table` whose numeric parameters take `values` in column order; not added yet.
 ScenarioPtr NewRow(CScenarioTable& table, const std::vector<double>& values);

@@ -119,12 +119,12 @@ struct Views : study_run::IDefinitionViews {
   study_run::IZNQParametricStudyGoalList* GetCriteriaList() override { return &criteria; }
 };
 
-struct Fixture {
+struct DefinitionFixture {
   Views views;
   CStudyDefinition def{&views};
   std::vector<std::string> signals;
   std::vector<boost::signals2::scoped_connection> connections;
-  Fixture() {
+  DefinitionFixture() {
     connections.emplace_back(def.ConnectChanged([this] { signals.push_back("Changed"); }));
     connections.emplace_back(def.ConnectRowsUpdated([this] { signals.push_back("RowsUpdated"); }));
     connections.emplace_back(def.ConnectOutputsAdded([this] { signals.push_back("OutputsAdded"); }));
@@ -154,21 +154,22 @@ TEST(StudyDefinitionTest, RefusedOrViewlessChangesLeaveEverythingAsItWas) {
   struct Case {
     const char* what;
     const char* refusedOp;
-    std::function<void(Fixture&)> act;
+    std::function<void(DefinitionFixture&)> act;
   };
   const std::vector<Case> cases = {
-      {"add parameter", "P.Add", [](Fixture& f) { f.def.AddParameter(Parameter(L"Z")); }},
-      {"remove parameter", "P.Remove", [](Fixture& f) { f.def.RemoveParameter(0); }},
-      {"add goal", "G.AddGoal", [](Fixture& f) { f.def.AddGoal(Goal(L"Z")); }},
-      {"remove goal", "G.RemoveGoal", [](Fixture& f) { f.def.RemoveGoal(0); }},
-      {"add item", "G.AddSummary", [](Fixture& f) { f.def.AddSummaryItem(SummaryItem(L"Z", L"z")); }},
-      {"remove item", "G.RemoveSummary", [](Fixture& f) { f.def.RemoveSummaryItem(0); }},
-      {"add criterion", "C.AddGoal", [](Fixture& f) { f.def.AddCriterion(Goal(L"Z")); }},
+      {"add parameter", "P.Add", [](DefinitionFixture& f) { f.def.AddParameter(Parameter(L"Z")); }},
+      {"remove parameter", "P.Remove", [](DefinitionFixture& f) { f.def.RemoveParameter(0); }},
+      {"add goal", "G.AddGoal", [](DefinitionFixture& f) { f.def.AddGoal(Goal(L"Z")); }},
+      {"remove goal", "G.RemoveGoal", [](DefinitionFixture& f) { f.def.RemoveGoal(0); }},
+      {"add item", "G.AddSummary",
+       [](DefinitionFixture& f) { f.def.AddSummaryItem(SummaryItem(L"Z", L"z")); }},
+      {"remove item", "G.RemoveSummary", [](DefinitionFixture& f) { f.def.RemoveSummaryItem(0); }},
+      {"add criterion", "C.AddGoal", [](DefinitionFixture& f) { f.def.AddCriterion(Goal(L"Z")); }},
   };
   for (const auto& c : cases) {
     for (int code : {3, 11}) {
       SCOPED_TRACE(std::string(c.what) + " answered " + std::to_string(code));
-      Fixture f;
+      DefinitionFixture f;
       auto criterion = Goal(L"K");
       f.def.AddParameter(Parameter(L"A"));
       f.def.AddGoal(Goal(L"T"));
@@ -186,7 +187,7 @@ TEST(StudyDefinitionTest, RefusedOrViewlessChangesLeaveEverythingAsItWas) {
     }
   }
   // Without a panel nothing is even offered.
-  Fixture f;
+  DefinitionFixture f;
   f.views.attached = false;
   f.def.AddParameter(Parameter(L"A"));
   f.def.AddGoal(Goal(L"T"));
@@ -199,7 +200,7 @@ TEST(StudyDefinitionTest, RefusedOrViewlessChangesLeaveEverythingAsItWas) {
 }
 
 TEST(StudyDefinitionTest, AcceptedAddsSelectTheNewRowThenSignal) {
-  Fixture f;
+  DefinitionFixture f;
   f.def.AddGoal(Goal(L"T1"));
   f.def.AddGoal(Goal(L"T2"));
   f.Reset();
@@ -223,7 +224,7 @@ TEST(StudyDefinitionTest, AcceptedAddsSelectTheNewRowThenSignal) {
 
 TEST(StudyDefinitionTest, GroupsKeepTheirMembersBehindThem) {
   {  // Removing one member of a two-member group dissolves the group.
-    Fixture f;
+    DefinitionFixture f;
     auto g = f.Group(L"G");
     auto a = Parameter(L"A"), b = Parameter(L"B"), c = Parameter(L"C");
     for (auto& p : {a, b, c}) f.def.AddParameter(p);
@@ -239,7 +240,7 @@ TEST(StudyDefinitionTest, GroupsKeepTheirMembersBehindThem) {
     EXPECT_EQ(g->GetParameterCount(), 0);
   }
   {  // Removing a group takes its members along; the view is rebuilt from what is left.
-    Fixture f;
+    DefinitionFixture f;
     auto g = f.Group(L"G");
     auto a = Parameter(L"A"), b = Parameter(L"B"), c = Parameter(L"C");
     for (auto& p : {a, b, c}) f.def.AddParameter(p);
@@ -252,7 +253,7 @@ TEST(StudyDefinitionTest, GroupsKeepTheirMembersBehindThem) {
     EXPECT_EQ(f.signals.back(), "Changed");
   }
   {  // Ungrouping a member of a three-member group moves it to the end; the group keeps two.
-    Fixture f;
+    DefinitionFixture f;
     auto g = f.Group(L"G");
     auto a = Parameter(L"A"), b = Parameter(L"B"), c = Parameter(L"C"), d = Parameter(L"D");
     for (auto& p : {a, b, c, d}) f.def.AddParameter(p);
@@ -269,7 +270,7 @@ TEST(StudyDefinitionTest, GroupsKeepTheirMembersBehindThem) {
 }
 
 TEST(StudyDefinitionTest, RemovedParameterFreesTheGoalsThatTargetIt) {
-  Fixture f;
+  DefinitionFixture f;
   auto a = Parameter(L"A");
   f.def.AddParameter(a);
   f.def.AddParameter(Parameter(L"B"));
@@ -292,7 +293,7 @@ TEST(StudyDefinitionTest, RemovedParameterFreesTheGoalsThatTargetIt) {
 }
 
 TEST(StudyDefinitionTest, MarksRowsAndLimitFreedom) {
-  Fixture f;
+  DefinitionFixture f;
   auto a = Parameter(L"A"), b = Parameter(L"B"), c = Parameter(L"C");
   for (auto& p : {a, b, c}) f.def.AddParameter(p);
   f.def.MarkParameter(b);
@@ -326,7 +327,7 @@ TEST(StudyDefinitionTest, MarksRowsAndLimitFreedom) {
 }
 
 TEST(StudyDefinitionTest, CriterionAndClearing) {
-  Fixture f;
+  DefinitionFixture f;
   auto k = Goal(L"K");
   f.def.AddCriterion(k);
   EXPECT_EQ(f.signals, (Strings{"Changed", "OutputsAdded"}));
@@ -362,7 +363,7 @@ TEST(StudyDefinitionTest, CriterionAndClearing) {
 }
 
 TEST(StudyDefinitionTest, MemberRowUpdateSendsItsGroupRowToo) {
-  Fixture f;
+  DefinitionFixture f;
   auto g = f.Group(L"G");
   auto a = Parameter(L"A"), b = Parameter(L"B");
   f.def.AddParameter(a);
@@ -380,7 +381,7 @@ TEST(StudyDefinitionTest, MemberRowUpdateSendsItsGroupRowToo) {
 namespace {
 
 TEST(StudyDefinitionTest, RefreshPassesRunAlikeOverTheDefinitionAndTheTable) {
-  Fixture f;
+  DefinitionFixture f;
   RecordingView tableView;
   CScenarioTable table(&tableView);
   auto t = Goal(L"T"), gone = Goal(L"Gone");
