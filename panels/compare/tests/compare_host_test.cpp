@@ -21,6 +21,7 @@
 #include "platform/host/recording_host.h"
 #include "platform/host/scripted_services.h"
 #include "panels/study/study_splitter.h"
+#include "panels/host/tests/open_panel.h"
 #include "platform/uitest/input.h"
 #include "platform/uitest/modals.h"
 #include "platform/uitest/uitest.h"
@@ -67,9 +68,7 @@ class CompareHostTest : public ui::test::Desktop {
   }
   void TearDown() override {
     UnregisterCompareTabrixEntry();
-    boost::shared_ptr<host::IZNQModelViewControlSite> site;
-    if (container && container->FindSite(site, L"compare") == znq_result::ok && site)
-      container->CloseSite(site->GetSiteWindow());
+    tabrix_test::CloseSite(container, L"compare");
     container.reset();
     std::error_code ec;
     fs::remove_all(folder, ec);
@@ -80,9 +79,7 @@ class CompareHostTest : public ui::test::Desktop {
     ITabrixCtrl::InitializeData data;
     data.hostObject = services.host_object;
     data.viewService = services.view_service;
-    boost::shared_ptr<IZNQUnknown> exposed;
-    Tabrix::CreateTabrix(u"compare", u"bmp", container, data, exposed);
-    return dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"compare", container).get());
+    return tabrix_test::OpenPanel(container, u"compare", data);
   }
   static CCompareTabrixFrame* Panel(CTabrixCtrl* control) {
     return control && control->Frame() ? dynamic_cast<CCompareTabrixFrame*>(control->Frame()->Stack()->GetPanel(0))

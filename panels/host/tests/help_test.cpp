@@ -13,6 +13,7 @@
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_module.h"
 #include "panels/host/tests/tabrix_fakes.h"
+#include "panels/host/tests/open_panel.h"
 #include "platform/uitest/input.h"
 #include "platform/uitest/uitest.h"
 
@@ -49,9 +50,7 @@ class HelpInBrowser : public ui::test::Desktop {
  protected:
   void TearDown() override {
     tabrix::CurrentTable() = nullptr;
-    boost::shared_ptr<host::IZNQModelViewControlSite> site;
-    if (container && container->FindSite(site, L"manual") == znq_result::ok && site)
-      container->CloseSite(site->GetSiteWindow());
+    tabrix_test::CloseSite(container, L"manual");
     container.reset();
     services::SetHelpSystem(previous_);
     tabrix::SetBrowserCommand({});
@@ -73,10 +72,8 @@ TEST_F(HelpInBrowser, TheHelpButtonOpensTheTopicsPageInTheBrowser) {
   });
   ITabrixCtrl::InitializeData data;
   data.hostObject = MakeHostObject<IZNQXYPlot>();
-  boost::shared_ptr<IZNQUnknown> exposed;
-  Tabrix::CreateTabrix(u"manual", u"bmp", container, data, exposed);
+  auto* control = tabrix_test::OpenPanel(container, u"manual", data);
   tabrix::RegisterPanelEntry(11, {});
-  auto* control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"manual", container).get());
   ASSERT_NE(control, nullptr);
   ShowWindow(container->HostWindow(), SW_SHOW);
   ui::test::Pump();

@@ -14,6 +14,7 @@
 #include "panels/host/grid_frames.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_module.h"
+#include "panels/host/tests/open_panel.h"
 #include "panels/results/grid_ctrl.h"
 #include "panels/results/heatsink_results.h"
 #include "panels/results/results_entries.h"
@@ -61,15 +62,13 @@ class ResultsPanelTest : public ui::test::Desktop {
     data.viewService = services.view_service;
     data.auxiliaryObject = auxiliary;
     boost::shared_ptr<IZNQUnknown> exposed;
-    Tabrix::CreateTabrix(site.c_str(), u"bmp", container, data, exposed);
+    CTabrixCtrl* control = tabrix_test::OpenPanel(container, site.c_str(), data, exposed);
     exposedObject = exposed;
     opened.push_back(site);
-    return dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(site.c_str(), container).get());
+    return control;
   }
   void Close(const std::u16string& site) {
-    boost::shared_ptr<host::IZNQModelViewControlSite> s;
-    const std::wstring name(site.begin(), site.end());
-    if (container && container->FindSite(s, name.c_str()) == znq_result::ok && s) container->CloseSite(s->GetSiteWindow());
+    tabrix_test::CloseSite(container, std::wstring(site.begin(), site.end()).c_str());
   }
   template <class F>
   static F* Panel(CTabrixCtrl* control, int index) {

@@ -3,6 +3,7 @@
 #include "panels/rom/export_frame.h"
 #include "panels/rom/rom_strings.h"
 #include "panels/rom/tests/network_fixture.h"
+#include "panels/host/tests/open_panel.h"
 #include "platform/base/text.h"
 #include "platform/core/product_functions.h"
 #include "platform/host/monitor_proxy.h"
@@ -54,9 +55,7 @@ class ExportPanelTest : public ui::test::Desktop {
     rom_panels::RegisterExportTabrixEntry();
   }
   void TearDownPanel() {
-    boost::shared_ptr<host::IZNQModelViewControlSite> site;
-    if (container && container->FindSite(site, L"export") == znq_result::ok && site)
-      container->CloseSite(site->GetSiteWindow());
+    tabrix_test::CloseSite(container, L"export");
     ui::test::Pump();
   }
   void TearDown() override {
@@ -70,8 +69,7 @@ class ExportPanelTest : public ui::test::Desktop {
     ITabrixCtrl::InitializeData data;
     data.hostObject = services.host_object;
     data.viewService = services.view_service;
-    Tabrix::CreateTabrix(u"export", u"bmp", container, data, exposed);
-    control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"export", container).get());
+    control = tabrix_test::OpenPanel(container, u"export", data, exposed);
     if (!control || !control->Frame()) return nullptr;
     ui::test::Pump();
     frame = dynamic_cast<rom_panels::CExportROMFrame*>(control->Frame()->Stack()->GetPanel(0));

@@ -9,6 +9,7 @@
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/rom/grid_access.h"
 #include "panels/rom/network_frame.h"
+#include "panels/host/tests/open_panel.h"
 #include "platform/host/recording_host.h"
 #include "platform/host/scripted_services.h"
 #include "platform/uitest/input.h"
@@ -33,9 +34,7 @@ class NetworkPanelTest : public ui::test::Desktop {
     rom_panels::RegisterNetworkTabrixEntry();
   }
   void TearDown() override {
-    boost::shared_ptr<host::IZNQModelViewControlSite> site;
-    if (container && container->FindSite(site, L"network") == znq_result::ok && site)
-      container->CloseSite(site->GetSiteWindow());
+    tabrix_test::CloseSite(container, L"network");
     ui::test::Pump();
     container.reset();
     rom_panels::UnregisterNetworkTabrixEntry();
@@ -46,9 +45,7 @@ class NetworkPanelTest : public ui::test::Desktop {
     ITabrixCtrl::InitializeData data;
     data.hostObject = services.host_object;
     data.viewService = services.view_service;
-    boost::shared_ptr<IZNQUnknown> exposed;
-    Tabrix::CreateTabrix(u"network", u"bmp", container, data, exposed);
-    control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"network", container).get());
+    control = tabrix_test::OpenPanel(container, u"network", data);
     if (!control || !control->Frame()) return nullptr;
     container->PlaceHostWindow(0, 0, 1400, 900);
     // The task pane is narrow: the panel is widened so that the link matrix is on screen.

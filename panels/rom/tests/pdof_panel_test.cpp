@@ -6,6 +6,7 @@
 #include "panels/rom/pdof_frame.h"
 #include "panels/rom/tests/network_fixture.h"
 #include "panels/rom/rom_strings.h"
+#include "panels/host/tests/open_panel.h"
 #include "platform/comctl/comctl_basic.h"
 #include "platform/base/text.h"
 #include "standin/rom_objects/rom_models.h"
@@ -28,9 +29,7 @@ class PDoFPanelTest : public ui::test::Desktop {
     rom_panels::RegisterPDoFTabrixEntry();
   }
   void TearDown() override {
-    boost::shared_ptr<host::IZNQModelViewControlSite> site;
-    if (container && container->FindSite(site, L"pdof") == znq_result::ok && site)
-      container->CloseSite(site->GetSiteWindow());
+    tabrix_test::CloseSite(container, L"pdof");
     ui::test::Pump();
     container.reset();
     rom_panels::UnregisterPDoFTabrixEntry();
@@ -42,8 +41,7 @@ class PDoFPanelTest : public ui::test::Desktop {
     data.hostObject = services.host_object;
     data.viewService = services.view_service;
     exposed = services.host_object;  // emptied by the factory first
-    Tabrix::CreateTabrix(u"pdof", u"bmp", container, data, exposed);
-    auto* control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"pdof", container).get());
+    auto* control = tabrix_test::OpenPanel(container, u"pdof", data, exposed);
     if (!control || !control->Frame()) return nullptr;
     container->PlaceHostWindow(0, 0, 1400, 900);
     ::MoveWindow(container->ViewArea(), 0, 0, 100, 800, TRUE);

@@ -4,6 +4,7 @@
 #include "panels/host/tabrix.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
+#include "panels/host/tests/open_panel.h"
 #include "platform/host/recording_host.h"
 #include "platform/host/scripted_services.h"
 #include "platform/uitest/uitest.h"
@@ -40,16 +41,12 @@ FactorySession::FactorySession(boost::shared_ptr<IZNQCadTo1DProvider> provider, 
   impl_->services.host_application->second_object = provider;
   ::MoveWindow(impl_->container->HostWindow(), 0, 0, 1300, 800, TRUE);
   ::ShowWindow(impl_->container->HostWindow(), SW_SHOW);
-  boost::shared_ptr<IZNQUnknown> exposed;
-  Tabrix::CreateTabrix(u"cad1d", u"bmp", impl_->container, data, exposed);
-  impl_->control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"cad1d", impl_->container).get());
+  impl_->control = tabrix_test::OpenPanel(impl_->container, u"cad1d", data);
   ui::test::Pump();
 }
 
 FactorySession::~FactorySession() {
-  boost::shared_ptr<host::IZNQModelViewControlSite> site;
-  if (impl_->container->FindSite(site, L"cad1d") == znq_result::ok && site)
-    impl_->container->CloseSite(site->GetSiteWindow());
+  tabrix_test::CloseSite(impl_->container, L"cad1d");
   ui::test::Pump();
   impl_->container.reset();
   UnregisterCadTo1DTabrixEntry();
@@ -99,8 +96,7 @@ bool OpenFromLibrary(boost::shared_ptr<IZNQCadTo1DProvider> provider, std::strin
   boost::shared_ptr<IZNQUnknown> exposed;
   const long result = entry(container.get(), u"cad1d-library", u"bmp", &data, &panel, &exposed);
   ui::test::Pump();
-  boost::shared_ptr<host::IZNQModelViewControlSite> site;
-  if (container->FindSite(site, L"cad1d-library") == znq_result::ok && site) container->CloseSite(site->GetSiteWindow());
+  tabrix_test::CloseSite(container, L"cad1d-library");
   ui::test::Pump();
   if (result != 0 || !panel) {
     error = "the library made no control";

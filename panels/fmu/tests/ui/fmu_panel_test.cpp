@@ -20,6 +20,7 @@
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
 #include "panels/host/tabrix_module.h"
+#include "panels/host/tests/open_panel.h"
 #include "platform/host/recording_host.h"
 #include "platform/uitest/input.h"
 #include "platform/uitest/modals.h"
@@ -56,9 +57,7 @@ class FmuPanelTest : public ui::test::Desktop {
     RegisterFmuTabrixEntry();
   }
   void TearDown() override {
-    boost::shared_ptr<host::IZNQModelViewControlSite> site;
-    if (container && container->FindSite(site, L"fmu") == znq_result::ok && site)
-      container->CloseSite(site->GetSiteWindow());
+    tabrix_test::CloseSite(container, L"fmu");
     container.reset();
     UnregisterFmuTabrixEntry();
     Modal().VerifyAndReset();
@@ -74,9 +73,7 @@ class FmuPanelTest : public ui::test::Desktop {
     ITabrixCtrl::InitializeData data;
     data.hostObject = services.host_object;
     data.viewService = services.view_service;
-    boost::shared_ptr<IZNQUnknown> exposed;
-    Tabrix::CreateTabrix(u"fmu", u"bmp", container, data, exposed);
-    control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"fmu", container).get());
+    control = tabrix_test::OpenPanel(container, u"fmu", data);
     ui::test::Pump();
     if (control && control->Frame()) {
       // The outer frame's periodic command update: the panel's commands follow the lock.

@@ -15,6 +15,7 @@
 #include "panels/results/equation_goals/insert_panes.h"
 #include "panels/results/tests/panel_commands.h"
 #include "panels/study/study_splitter.h"
+#include "panels/host/tests/open_panel.h"
 #include "platform/host/recording_host.h"
 #include "platform/host/scripted_services.h"
 #include "platform/uitest/uitest.h"
@@ -81,18 +82,15 @@ class EquationGoalPanelTest : public ui::test::Desktop {
     ITabrixCtrl::InitializeData data;
     data.hostObject = setup.hostObject;
     data.viewService = services.view_service;
-    boost::shared_ptr<IZNQUnknown> exposed;
-    Tabrix::CreateTabrix(u"eqgoal", u"bmp", container, data, exposed);
     open = true;
-    control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"eqgoal", container).get());
+    control = tabrix_test::OpenPanel(container, u"eqgoal", data);
     if (!control || !control->Frame() || control->Frame()->GetPanels().frames.empty()) return nullptr;
     frame = dynamic_cast<CEquationGoalFrame*>(control->Frame()->GetPanels().frames[0]);
     toolbar = frame ? frame->Toolbar() : nullptr;
     return frame;
   }
   void Close() {
-    boost::shared_ptr<host::IZNQModelViewControlSite> s;
-    if (container && container->FindSite(s, L"eqgoal") == znq_result::ok && s) container->CloseSite(s->GetSiteWindow());
+    tabrix_test::CloseSite(container, L"eqgoal");
     open = false;
   }
   bool SiteOpen() {

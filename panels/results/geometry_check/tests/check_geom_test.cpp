@@ -13,6 +13,7 @@
 #include "panels/results/geometry_check/check_geom_frame.h"
 #include "panels/results/geometry_check/check_geom_toolbar.h"
 #include "panels/results/tests/panel_commands.h"
+#include "panels/host/tests/open_panel.h"
 #include "platform/host/recording_host.h"
 #include "platform/host/scripted_services.h"
 #include "platform/uitest/readers.h"
@@ -68,9 +69,7 @@ class CheckGeomPanelTest : public ui::test::Desktop {
     ITabrixCtrl::InitializeData data;
     data.hostObject = standin::CheckInterface(check);
     data.viewService = services.view_service;
-    boost::shared_ptr<IZNQUnknown> exposed;
-    Tabrix::CreateTabrix(u"check", u"bmp", container, data, exposed);
-    control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"check", container).get());
+    control = tabrix_test::OpenPanel(container, u"check", data);
     ASSERT_TRUE(control && control->Frame() && !control->Frame()->GetPanels().frames.empty());
     frame = dynamic_cast<CCheckGeomResultsFrame*>(control->Frame()->GetPanels().frames[0]);
     toolbar = dynamic_cast<CCheckGeomResultsToolBar*>(control->Frame()->GetPanels().toolbar.get());
@@ -83,8 +82,7 @@ class CheckGeomPanelTest : public ui::test::Desktop {
     ui::test::Pump();
   }
   void TearDown() override {
-    boost::shared_ptr<host::IZNQModelViewControlSite> s;
-    if (container && container->FindSite(s, L"check") == znq_result::ok && s) container->CloseSite(s->GetSiteWindow());
+    tabrix_test::CloseSite(container, L"check");
     UnregisterCheckGeomTabrixEntry();
     container.reset();
     ui::test::Desktop::TearDown();

@@ -15,6 +15,7 @@
 #include "panels/results/import_data/import_data_frame.h"
 #include "panels/results/import_data/import_data_toolbar.h"
 #include "panels/results/tests/panel_commands.h"
+#include "panels/host/tests/open_panel.h"
 #include "platform/comctl/comctl_views.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/host/recording_host.h"
@@ -44,9 +45,7 @@ class ImportPanelTest : public ui::test::Desktop {
     ITabrixCtrl::InitializeData data;
     data.hostObject = core.host;
     data.viewService = services.view_service;
-    boost::shared_ptr<IZNQUnknown> exposed;
-    Tabrix::CreateTabrix(u"import", u"bmp", container, data, exposed);
-    control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"import", container).get());
+    control = tabrix_test::OpenPanel(container, u"import", data);
     ASSERT_TRUE(control && control->Frame() && !control->Frame()->GetPanels().frames.empty());
     frame = dynamic_cast<CImportDataFromModelFrame*>(control->Frame()->GetPanels().frames[0]);
     toolbar = dynamic_cast<CImportDataFromModelToolBar*>(control->Frame()->GetPanels().toolbar.get());
@@ -58,8 +57,7 @@ class ImportPanelTest : public ui::test::Desktop {
     ui::test::Pump();
   }
   void Close() {
-    boost::shared_ptr<host::IZNQModelViewControlSite> s;
-    if (container && container->FindSite(s, L"import") == znq_result::ok && s) container->CloseSite(s->GetSiteWindow());
+    tabrix_test::CloseSite(container, L"import");
     container.reset();
     control = nullptr;
     frame = nullptr;

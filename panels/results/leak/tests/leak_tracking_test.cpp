@@ -15,6 +15,7 @@
 #include "panels/results/leak/leak_tracking_frame.h"
 #include "panels/results/leak/leak_tracking_toolbar.h"
 #include "panels/results/tests/panel_commands.h"
+#include "panels/host/tests/open_panel.h"
 #include "platform/cadhost/cadhost.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/flexgrid/grid_model.h"
@@ -107,17 +108,14 @@ class LeakTrackingPanelTest : public ui::test::Desktop {
     ITabrixCtrl::InitializeData data;
     data.hostObject = setup->hostObject;
     data.viewService = services.view_service;
-    boost::shared_ptr<IZNQUnknown> exposed;
-    Tabrix::CreateTabrix(u"leak", u"bmp", container, data, exposed);
-    control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"leak", container).get());
+    control = tabrix_test::OpenPanel(container, u"leak", data);
     if (!control || !control->Frame() || control->Frame()->GetPanels().frames.empty()) return false;
     frame = dynamic_cast<CLeakTrackingFrame*>(control->Frame()->GetPanels().frames[0]);
     toolbar = dynamic_cast<CLeakTrackingToolBar*>(control->Frame()->GetPanels().toolbar.get());
     return frame && toolbar;
   }
   void Close() {
-    boost::shared_ptr<host::IZNQModelViewControlSite> s;
-    if (container && container->FindSite(s, L"leak") == znq_result::ok && s) container->CloseSite(s->GetSiteWindow());
+    tabrix_test::CloseSite(container, L"leak");
     frame = nullptr;
   }
   bool SiteOpen() {

@@ -13,6 +13,7 @@
 #include "panels/host/tabrix_module.h"
 #include "panels/results/tests/panel_commands.h"
 #include "panels/results/user_params_panel/user_params_frame.h"
+#include "panels/host/tests/open_panel.h"
 #include "platform/host/recording_host.h"
 #include "platform/host/scripted_services.h"
 #include "platform/uitest/uitest.h"
@@ -40,9 +41,7 @@ class UserParamsPanelFixture : public ui::test::Desktop {
     ITabrixCtrl::InitializeData data;
     data.hostObject = manager;
     data.viewService = services.view_service;
-    boost::shared_ptr<IZNQUnknown> exposed;
-    Tabrix::CreateTabrix(u"params", u"bmp", container, data, exposed);
-    control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"params", container).get());
+    control = tabrix_test::OpenPanel(container, u"params", data);
     if (!control || !control->Frame() || control->Frame()->GetPanels().frames.empty()) return nullptr;
     frame = dynamic_cast<CUserParamsFrame*>(control->Frame()->GetPanels().frames[0]);
     toolbar = frame ? frame->Toolbar() : nullptr;
@@ -52,8 +51,7 @@ class UserParamsPanelFixture : public ui::test::Desktop {
   }
   /// The host closes the panel's site.
   void Close() {
-    boost::shared_ptr<host::IZNQModelViewControlSite> s;
-    if (container && container->FindSite(s, L"params") == znq_result::ok && s) container->CloseSite(s->GetSiteWindow());
+    tabrix_test::CloseSite(container, L"params");
     ui::test::Pump();
   }
   bool SiteOpen() {

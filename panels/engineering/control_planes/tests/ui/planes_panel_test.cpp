@@ -12,6 +12,7 @@
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
 #include "panels/host/tabrix_module.h"
+#include "panels/host/tests/open_panel.h"
 #include "platform/host/recording_host.h"
 #include "platform/host/scripted_services.h"
 #include "platform/uitest/input.h"
@@ -41,9 +42,7 @@ class PlanesPanel : public ui::test::Desktop {
     ui::test::Desktop::TearDown();
   }
   void CloseSite() {
-    boost::shared_ptr<host::IZNQModelViewControlSite> site;
-    if (container && container->FindSite(site, L"planes") == znq_result::ok && site)
-      container->CloseSite(site->GetSiteWindow());
+    tabrix_test::CloseSite(container, L"planes");
     ui::test::Pump();
     control = nullptr;
   }
@@ -58,9 +57,7 @@ class PlanesPanel : public ui::test::Desktop {
     RECT host{};
     ::GetClientRect(container->HostWindow(), &host);
     ::MoveWindow(container->TaskPane(), host.right - 1500, 0, 1500, host.bottom, TRUE);
-    boost::shared_ptr<IZNQUnknown> exposed;
-    Tabrix::CreateTabrix(u"planes", u"bmp", container, data, exposed);
-    control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"planes", container).get());
+    control = tabrix_test::OpenPanel(container, u"planes", data);
     ui::test::Pump();
     if (!control || !control->Frame()) return nullptr;
     tabrix::CurrentTable() = control->Frame();

@@ -11,6 +11,7 @@
 #include "panels/host/tabrix_frame.h"
 #include "panels/host/tabrix_module.h"
 #include "panels/rom/layers_tab.h"
+#include "panels/host/tests/open_panel.h"
 #include "platform/host/recording_host.h"
 #include "platform/host/scripted_services.h"
 #include "platform/uitest/input.h"
@@ -90,8 +91,7 @@ class LintraPanel : public ui::test::Desktop {
     RegisterLintraTabrixEntry();
   }
   void TearDown() override {
-    boost::shared_ptr<host::IZNQModelViewControlSite> site;
-    if (container->FindSite(site, L"pcb") == znq_result::ok && site) container->CloseSite(site->GetSiteWindow());
+    tabrix_test::CloseSite(container, L"pcb");
     ui::test::Pump();
     container.reset();
     UnregisterLintraTabrixEntry();
@@ -113,9 +113,7 @@ class LintraPanel : public ui::test::Desktop {
     ITabrixCtrl::InitializeData data;
     data.hostObject = board.hostObject;
     data.viewService = services.view_service;
-    boost::shared_ptr<IZNQUnknown> exposed;
-    Tabrix::CreateTabrix(u"pcb", u"bmp", container, data, exposed);
-    control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"pcb", container).get());
+    control = tabrix_test::OpenPanel(container, u"pcb", data);
     ui::test::Pump();
     // The panel asks the host window for its own size; the test wants all of the task pane on
     // the screen, down to the flyout's bottom buttons.
@@ -384,8 +382,7 @@ TEST_F(LintraPanel, TheFlyoutNeedsAViewerAndTheBoardsPlacement) {
     ClickTool(*tab.Toolbar(), 620);
     EXPECT_FALSE(tab.SplitOpen()) << missing;
     EXPECT_TRUE(ToolEnabled(*tab.Toolbar(), 620)) << missing;
-    boost::shared_ptr<host::IZNQModelViewControlSite> site;
-    if (container->FindSite(site, L"pcb") == znq_result::ok && site) container->CloseSite(site->GetSiteWindow());
+    tabrix_test::CloseSite(container, L"pcb");
     ui::test::Pump();
   }
 }
