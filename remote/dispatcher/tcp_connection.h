@@ -3,10 +3,10 @@
 // write at a time; files go out with sendfile. Towards a peer that is a TCP socket too the
 // bytes move through a pipe inside the kernel (spliced in here, out at the peer) and take
 // their place in the peer's queue like a block; elsewhere, or where the kernel refuses,
-// they are read into pool buffers. A write is first tried at once, without
-// blocking, on the thread that queued it; only what the socket does not take then waits for
-// the socket to become writable. Reading is bounded by the buffer pool and the peer's queue;
-// a write that waits `stall_timeout` seconds without progress closes the socket.
+// they are read into pool buffers. A write is first tried at once, without blocking, on the
+// thread that queued it; only what the socket does not take then waits for the socket to
+// become writable. Reading is bounded by the buffer pool (or the pipe's capacity) and the
+// peer's queue; a write that waits `stall_timeout` seconds without progress closes the socket.
 #pragma once
 
 #include <boost/asio/ip/tcp.hpp>
