@@ -382,7 +382,7 @@ TEST(Relay, AReaderThatStopsHoldsBackTheSenderWithinBoundsAndThenGetsEveryByte) 
       EXPECT_LT(rig.pool->free_count(), static_cast<std::size_t>(kBuffers));
     }
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
-    // The reader comes back and reads slowly, in small pieces, while the rest is sent: every
+    // The reader comes back and reads slowly, 4 KiB at a time, while the rest is sent: every
     // byte arrives once, in order.
     bool rest_sent = false;
     std::thread sender([&] { rest_sent = pr.a_client.send_bytes(stream.data() + sent, stream.size() - sent); });
