@@ -1,17 +1,20 @@
 // TCP connection: relay, send queue, sendfile, handshake and stall timers.
 #include "remote/dispatcher/tcp_connection.h"
 
+#include <sys/ioctl.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <array>
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/make_shared.hpp>
 #include <cerrno>
 #include <unordered_map>
+#include <vector>
 
 #include "remote/dispatcher/file_buffer.h"
 #include "remote/dispatcher/log.h"
@@ -128,12 +131,27 @@ std::size_t tcp_connection::enqueue(item a, item* b) {
 }
 
 std::size_t tcp_connection::write(const shared_bytes& header, const shared_bytes& body) {
-  item b{body, {}};
-  return enqueue(item{header, {}}, body.size ? &b : nullptr);
+  item b{body, {}, {}, 0};
+  return enqueue(item{header, {}, {}, 0}, body.size ? &b : nullptr);
 }
 
 std::size_t tcp_connection::write_buffer(const shared_bytes& data) {
-  return enqueue(item{data, {}}, nullptr);
+  return enqueue(item{data, {}, {}, 0}, nullptr);
+}
+
+std::size_t tcp_connection::write_piped(const boost::shared_ptr<relay_pipe>& pipe, std::size_t n) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (closed_) return 0;
+  const bool idle = queue_.empty() && !writing_;
+  // Bytes that follow bytes of the same pipe join them: one item however many reads.
+  if (!queue_.empty() && queue_.back().pipe == pipe) {
+    queue_.back().piped += n;
+  } else {
+    queue_.push_back(item{{}, {}, pipe, n});
+  }
+  const std::size_t length = queue_.size();
+  if (idle) write_front();
+  return length;
 }
 
 void tcp_connection::post_message(const boost::shared_ptr<CMessage>& frame) {
@@ -142,7 +160,7 @@ void tcp_connection::post_message(const boost::shared_ptr<CMessage>& frame) {
 
 void tcp_connection::send_file(const boost::shared_ptr<file_buffer>& file) {
   if (!file || file->at_end()) return;
-  enqueue(item{{}, file}, nullptr);
+  enqueue(item{{}, file, {}, 0}, nullptr);
 }
 
 void tcp_connection::arm_stall_timer() {
@@ -182,16 +200,21 @@ void tcp_connection::on_stall_timer(const boost::system::error_code& ec) {
   close();
 }
 
+void tcp_connection::make_non_blocking() {
+  if (non_blocking_) return;
+  // sendfile and splice have no flag of their own for the socket's side; the blocks go out
+  // with MSG_DONTWAIT anyway.
+  boost::system::error_code ignored;
+  socket_.native_non_blocking(true, ignored);
+  non_blocking_ = true;
+}
+
 void tcp_connection::write_front() {
   writing_ = true;
-  if (!non_blocking_) {
-    // sendfile has no flag of its own for this; the blocks go out with MSG_DONTWAIT anyway.
-    boost::system::error_code ignored;
-    socket_.native_non_blocking(true, ignored);
-    non_blocking_ = true;
-  }
+  make_non_blocking();
   while (!queue_.empty()) {
-    if (!(queue_.front().file ? send_file_now() : send_blocks_now())) return;
+    const item& front = queue_.front();
+    if (!(front.file ? send_file_now() : front.pipe ? send_piped_now() : send_blocks_now())) return;
   }
   writing_ = false;
 }
@@ -203,7 +226,7 @@ bool tcp_connection::send_blocks_now() {
   std::array<iovec, kGather> blocks{};
   std::size_t n = 0;
   std::size_t total = 0;
-  for (; n < kGather && n < queue_.size() && !queue_.at(n).file; ++n) {
+  for (; n < kGather && n < queue_.size() && !queue_.at(n).file && !queue_.at(n).pipe; ++n) {
     const shared_bytes& d = queue_.at(n).data;
     blocks[n].iov_base = const_cast<char*>(d.data.get());
     blocks[n].iov_len = d.size;
@@ -257,6 +280,42 @@ bool tcp_connection::send_file_now() {
       return false;
     }
     // 0 bytes: the file shrank under us; anything else is a socket error.
+    fail_write(n == 0 ? EIO : errno);
+    return false;
+  }
+  queue_.pop_front();
+  return true;
+}
+
+bool tcp_connection::send_piped_now() {
+  item& front = queue_.front();
+  while (front.piped > 0) {
+    const ssize_t n = front.pipe->drain_to(socket_.native_handle(), front.piped);
+    if (n > 0) {
+      front.piped -= static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      wait_writable();
+      return false;
+    }
+    if (n < 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+      // The socket refuses the move: the bytes come out of the pipe into memory and leave as
+      // a block, in their place in the queue.
+      auto copy = boost::make_shared<std::vector<char>>(front.piped);
+      std::size_t got = 0;
+      while (got < copy->size()) {
+        const ssize_t r = front.pipe->read(copy->data() + got, copy->size() - got);
+        if (r <= 0) break;
+        got += static_cast<std::size_t>(r);
+      }
+      if (got < copy->size()) {
+        fail_write(EIO);
+        return false;
+      }
+      front = item{shared_bytes{boost::shared_ptr<const char>(copy, copy->data()), got}, {}, {}, 0};
+      return true;
+    }
     fail_write(n == 0 ? EIO : errno);
     return false;
   }
@@ -321,9 +380,134 @@ void tcp_connection::resume_read() {
 }
 
 void tcp_connection::next_read() {
+  asio::io_context* io = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Towards a TCP socket nothing looks at the bytes on their way: they can stay in the
+    // kernel. Another peer (the file service, none) takes them from buffers.
+    if (!copy_only_ && boost::dynamic_pointer_cast<tcp_connection>(peer_.lock())) io = io_;
+  }
+  if (io) {
+    // On the socket's own context the attempt and the wait that may follow it run without a
+    // turn of the loop between them: a readiness cannot slip by unseen.
+    auto self = shared_from_this();
+    return asio::dispatch(*io, [self] {
+      if (!self->splice_read()) self->read_to_buffer();
+    });
+  }
+  read_to_buffer();
+}
+
+void tcp_connection::read_to_buffer() {
   boost::shared_ptr<char> b;
   if (pool_->get(b)) return read_into(b);
   pool_->add_waiter(boost::make_shared<tcp_buf_waiter>(shared_from_this()));
+}
+
+bool tcp_connection::splice_read() {
+  boost::shared_ptr<tcp_connection> to;
+  boost::shared_ptr<relay_pipe> pipe;
+  std::uint64_t drained = 0;
+  ssize_t n = 0;
+  int error = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (closed_) {
+      reading_ = false;
+      return true;
+    }
+    to = boost::dynamic_pointer_cast<tcp_connection>(peer_.lock());
+    if (!to || copy_only_) {
+      // The peer went: what it had not sent is lost with it, as its queue is.
+      copy_only_ = true;
+      pipe_.reset();
+      return false;
+    }
+    if (!pipe_) pipe_ = relay_pipe::open(pool_->buffer_size() * read_ahead_);
+    if (!pipe_) {
+      copy_only_ = true;
+      return false;
+    }
+    pipe = pipe_;
+    drained = pipe->drained();
+    if (pipe->held() < pipe->capacity()) {
+      make_non_blocking();
+      n = pipe->fill_from(socket_.native_handle());
+      if (n < 0) error = errno;
+      if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
+        // The kernel cannot move this socket's bytes: nothing moved, buffers take over.
+        copy_only_ = true;
+        return false;
+      }
+      if (error == EAGAIN || error == EWOULDBLOCK) {
+        // Nothing to read, or no room left in the pipe while bytes wait in the socket. An
+        // empty pipe has room.
+        int waiting = 0;
+        if (pipe->held() == 0 || ::ioctl(socket_.native_handle(), FIONREAD, &waiting) != 0 || waiting == 0) {
+          wait_readable();
+          return true;
+        }
+        n = -1;
+      }
+    } else {
+      n = -1;
+    }
+    if (n < 0 && !error) error = EAGAIN;
+    if (n <= 0) {
+      reading_ = false;
+      // Full: the peer's next write makes room and resumes the reading.
+      paused_ = error == EAGAIN;
+    }
+  }
+  if (n == 0) {
+    report(asio::error::eof);
+    return true;
+  }
+  if (n < 0 && error != EAGAIN) {
+    report(boost::system::error_code(error, boost::system::system_category()));
+    return true;
+  }
+  if (n < 0) {
+    // The peer may have made room before the pause was recorded.
+    if (pipe->drained() != drained) resume_read();
+    return true;
+  }
+  const std::size_t q = to->write_piped(pipe, static_cast<std::size_t>(n));
+  if (q == 0) {
+    // The peer has closed: its bytes go nowhere, as those handed to its queue.
+    std::lock_guard<std::mutex> lock(mutex_);
+    copy_only_ = true;
+    pipe_.reset();
+  }
+  if (q < read_ahead_) {
+    // Through the loop, so that the other sockets of the context get their turn.
+    auto self = shared_from_this();
+    asio::post(context(), [self] {
+      if (!self->splice_read()) self->read_to_buffer();
+    });
+    return true;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    reading_ = false;
+    paused_ = true;
+  }
+  if (to->queued() < read_ahead_) resume_read();
+  return true;
+}
+
+void tcp_connection::wait_readable() {
+  auto self = shared_from_this();
+  socket_.async_wait(asio::ip::tcp::socket::wait_read, [self](const boost::system::error_code& ec) {
+    if (ec) {
+      {
+        std::lock_guard<std::mutex> lock(self->mutex_);
+        self->reading_ = false;
+      }
+      return self->report(ec);
+    }
+    if (!self->splice_read()) self->read_to_buffer();
+  });
 }
 
 void tcp_connection::read_into(const boost::shared_ptr<char>& b) {
@@ -400,6 +584,9 @@ void tcp_connection::close() {
   socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
   socket_.close(ignored);
   if (stall_timer_) stall_timer_->cancel();
+  // Nothing more leaves: the queue's buffers, files and pipes are let go now.
+  queue_ = send_queue{};
+  pipe_.reset();
 }
 
 void tcp_connection::report(const boost::system::error_code& ec) {

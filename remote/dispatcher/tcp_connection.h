@@ -1,9 +1,12 @@
 // One accepted TCP socket: after its first frame a byte relay with a send queue. Received
 // blocks go unparsed to the peer; sent blocks and files leave strictly in call order, one
-// write at a time; files go out with sendfile. A write is first tried at once, without
-// blocking, on the thread that queued it; only what the socket does not take then waits for
-// the socket to become writable. Reading is bounded by the buffer pool and the peer's queue;
-// a write that waits `stall_timeout` seconds without progress closes the socket.
+// write at a time; files go out with sendfile. Towards a peer that is a TCP socket too the
+// bytes move through a pipe inside the kernel (spliced in here, out at the peer) and take
+// their place in the peer's queue like a block; elsewhere, or where the kernel refuses,
+// they are read into pool buffers. A write is first tried at once, without blocking, on the
+// thread that queued it; only what the socket does not take then waits for the socket to
+// become writable. Reading is bounded by the buffer pool (or the pipe's capacity) and the
+// peer's queue; a write that waits `stall_timeout` seconds without progress closes the socket.
 #pragma once
 
 #include <boost/asio/ip/tcp.hpp>
@@ -15,6 +18,7 @@
 #include <mutex>
 
 #include "remote/dispatcher/buffer_pool.h"
+#include "remote/dispatcher/relay_pipe.h"
 #include "wire/connection.h"
 
 class tcp_connection : public connection, public boost::enable_shared_from_this<tcp_connection> {
@@ -38,6 +42,9 @@ class tcp_connection : public connection, public boost::enable_shared_from_this<
   std::string name() override;
   std::size_t write(const shared_bytes& header, const shared_bytes& body) override;
   std::size_t write_buffer(const shared_bytes& data) override;
+  /// Queues `n` bytes that wait in `pipe` (put there by the peer's reader, which alone fills
+  /// it); answers the queue length, 0 when closed.
+  std::size_t write_piped(const boost::shared_ptr<relay_pipe>& pipe, std::size_t n);
   void post_message(const boost::shared_ptr<CMessage>& frame) override;
   void send_file(const boost::shared_ptr<file_buffer>& file) override;
   void start() override;
@@ -66,6 +73,8 @@ class tcp_connection : public connection, public boost::enable_shared_from_this<
   struct item {
     shared_bytes data;
     boost::shared_ptr<file_buffer> file;
+    boost::shared_ptr<relay_pipe> pipe;  // with `piped` bytes of it still to send
+    std::size_t piped = 0;
   };
   // The send queue, made on the first write: most connections wait idle, and an empty
   // standard deque already holds more than half a kilobyte.
@@ -78,6 +87,7 @@ class tcp_connection : public connection, public boost::enable_shared_from_this<
       q_->push_back(std::move(i));
     }
     item& front() { return q_->front(); }
+    item& back() { return q_->back(); }
     item& at(std::size_t i) { return (*q_)[i]; }
     void pop_front(std::size_t n = 1) {
       q_->erase(q_->begin(), q_->begin() + static_cast<std::ptrdiff_t>(n));
@@ -92,12 +102,19 @@ class tcp_connection : public connection, public boost::enable_shared_from_this<
   // writability or a failure report has been started).
   bool send_blocks_now();
   bool send_file_now();
+  bool send_piped_now();
+  void make_non_blocking();  // lock held
   void wait_writable();                     // lock held
   void fail_write(int error);               // lock held
   void handle_write(const boost::system::error_code& ec);
   void on_stall_timer(const boost::system::error_code& ec);
   void handle_read(const boost::system::error_code& ec, std::size_t n, const boost::shared_ptr<char>& b);
   void next_read();
+  void read_to_buffer();
+  // On the socket's context: moves what has arrived into the pipe and hands it to the peer;
+  // false when the pipe cannot be used (the caller reads into buffers instead).
+  bool splice_read();
+  void wait_readable();  // lock held
   void report(const boost::system::error_code& ec);
   void arm_stall_timer();  // lock held; a write starts waiting now
   // Lock held (or in the destructor); nullptr: no longer counted.
@@ -120,10 +137,12 @@ class tcp_connection : public connection, public boost::enable_shared_from_this<
   bool handshake_ = false;
   bool reported_ = false;
   bool started_ = false;
-  bool non_blocking_ = false;  // set once, for sendfile
+  bool non_blocking_ = false;  // set once, for sendfile and splice
+  bool copy_only_ = false;     // the pipe failed or the peer went: reads go into buffers
   bool stall_armed_ = false;
   boost::asio::io_context* relay_counted_ = nullptr;  // the context this relay counts on
   std::string name_;
   boost::weak_ptr<controller> controller_;
   boost::weak_ptr<connection> peer_;
+  boost::shared_ptr<relay_pipe> pipe_;  // towards the peer, opened by the first read
 };
