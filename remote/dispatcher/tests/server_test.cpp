@@ -100,6 +100,14 @@ std::vector<char> frame_bytes(std::int32_t id, const std::vector<char>& body) {
   all.insert(all.end(), body.begin(), body.end());
   return all;
 }
+
+// The bytes of a request to join the connections of `client` (id 29).
+std::vector<char> join_bytes(const GUID& client) {
+  DispatcherConnectToExisting join{client, L"", L""};
+  CZNQBasicArchive a;
+  join.serialize(a);
+  return frame_bytes(29, a.bytes());
+}
 }  // namespace
 
 // The first frame is taken as far as it has arrived and waited for beyond that; what a client
@@ -108,10 +116,7 @@ std::vector<char> frame_bytes(std::int32_t id, const std::vector<char>& body) {
 TEST(Handshake, AFirstFrameInPiecesAndRequestsRightBehindItAreServed) {
   temp_folder t;
   dispatcher_process d(t.path);
-  DispatcherConnectToExisting hello{dispatcher_settings::service_client_guid(), L"", L""};
-  CZNQBasicArchive a;
-  hello.serialize(a);
-  const std::vector<char> first = frame_bytes(29, a.bytes());
+  const std::vector<char> first = join_bytes(dispatcher_settings::service_client_guid());
   const std::vector<char> run_mode = frame_bytes(45, {});
   struct row {
     const char* what;
@@ -148,15 +153,9 @@ TEST(Handshake, AFirstFrameInPiecesAndRequestsRightBehindItAreServed) {
 TEST(Handshake, ConnectionsWaitingTogetherAreEachServed) {
   temp_folder t;
   dispatcher_process d(t.path);
-  DispatcherConnectToExisting hello{dispatcher_settings::service_client_guid(), L"", L""};
-  CZNQBasicArchive a;
-  hello.serialize(a);
-  const std::vector<char> service = frame_bytes(29, a.bytes());
+  const std::vector<char> service = join_bytes(dispatcher_settings::service_client_guid());
   const std::vector<char> run_mode = frame_bytes(45, {});
-  DispatcherConnectToExisting unknown{new_guid(), L"", L""};
-  CZNQBasicArchive b;
-  unknown.serialize(b);
-  const std::vector<char> no_client = frame_bytes(29, b.bytes());
+  const std::vector<char> no_client = join_bytes(new_guid());
   CMessage bad;
   bad.set_tag(new_guid());
   bad.set_id(29);
