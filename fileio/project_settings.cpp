@@ -8,6 +8,8 @@
 #include <cstring>
 #include <mutex>
 
+#include <boost/lexical_cast/bad_lexical_cast.hpp>
+
 namespace {
 
 // LC_NUMERIC is "C" while any node exists. A counter of live nodes, not each
@@ -229,6 +231,10 @@ void CZNQProjectSettings::SetSettingsArray(
 }
 
 // --- single values
+
+void CZNQProjectSettings::ThrowUnwritable(const std::type_info& source) {
+  throw boost::bad_lexical_cast(source, typeid(std::wstring));
+}
 
 void CZNQProjectSettings::StoreValue(const wchar_t* name, std::wstring text) {
   m_values[name] = std::move(text);

@@ -11,10 +11,10 @@
 #include <sstream>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include <boost/enable_shared_from_this.hpp>
-#include <boost/lexical_cast.hpp>
 
 #include "platform/znq/project_settings_interface.h"
 #include "platform/znq/znq_unknown.h"
@@ -101,7 +101,7 @@ class CZNQProjectSettings : public CZNQAPIBaseClass<CZNQProjectSettings>,
     } else {
       std::wostringstream out;
       out.imbue(std::locale::classic());
-      if (!(out << value)) throw boost::bad_lexical_cast(typeid(V), typeid(std::wstring));
+      if (!(out << value)) ThrowUnwritable(typeid(V));
       StoreValue(name, out.str());
     }
   }
@@ -233,6 +233,9 @@ class CZNQProjectSettings : public CZNQAPIBaseClass<CZNQProjectSettings>,
   std::string m_savedNumericLocale;
 
  private:
+  /// Throws boost::bad_lexical_cast from `source` to std::wstring (out of line, so that this
+  /// header need not load the conversion library).
+  [[noreturn]] static void ThrowUnwritable(const std::type_info& source);
   void StoreValue(const wchar_t* name, std::wstring text);
   void Clear();
   const std::wstring* FindValue(const wchar_t* name) const;

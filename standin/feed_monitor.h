@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include <boost/signals2/signal.hpp>
+
 #include "platform/core/core_interfaces.h"
 #include "standin/feed.h"
 

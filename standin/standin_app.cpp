@@ -14,9 +14,10 @@ platform::core::SelectionSubscription StandinSelectionService::Subscribe(std::fu
   platform::core::SelectionSubscription s;
   if (!callback) return s;
   std::lock_guard lock(mutex_);
-  s.connection = changed_.connect(std::move(callback));
+  const boost::signals2::connection connection = changed_.connect(std::move(callback));
+  s.connection = std::make_shared<boost::signals2::connection>(connection);
   // Dropping the subscription object ends the subscription, as the host's does.
-  s.subscription = std::make_shared<boost::signals2::scoped_connection>(s.connection);
+  s.subscription = std::make_shared<boost::signals2::scoped_connection>(connection);
   return s;
 }
 

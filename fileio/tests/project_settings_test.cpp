@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/lexical_cast/bad_lexical_cast.hpp>
+
 #include <atomic>
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <thread>
+#include <typeinfo>
 
 namespace {
 
@@ -19,6 +23,18 @@ CZNQProjectSettings NodeWith(const wchar_t* key, const wchar_t* text) {
   CZNQProjectSettings node;
   node.SetStringValue(key, text);
   return node;
+}
+
+// Values the node writes through a wide text stream.
+struct Point {
+  int x, y;
+};
+std::wostream& operator<<(std::wostream& out, const Point& p) { return out << p.x << L';' << p.y; }
+
+struct Unwritable {};
+std::wostream& operator<<(std::wostream& out, const Unwritable&) {
+  out.setstate(std::ios::failbit);
+  return out;
 }
 
 }  // namespace
@@ -64,6 +80,29 @@ TEST(ProjectSettings, StoresValueTextsByTheTreeRules) {
   BoundType bound = BoundType::lower;
   EXPECT_TRUE(node.GetEnumValue(L"bound", bound));
   EXPECT_EQ(bound, BoundType::both);
+}
+
+// Other types go through their stream operator; one whose stream fails throws the conversion
+// error and leaves the key as it was.
+TEST(ProjectSettings, WritesOtherValuesThroughTheirStream) {
+  CZNQProjectSettings node;
+  node.SetValue(L"point", Point{1234567, -2});
+  std::wstring stored;
+  ASSERT_TRUE(node.GetString(L"point", stored));
+  EXPECT_EQ(stored, L"1234567;-2");
+
+  EXPECT_THROW(node.SetValue(L"bad", Unwritable{}), boost::bad_lexical_cast);
+  EXPECT_FALSE(node.GetString(L"bad", stored));
+  node.SetStringValue(L"kept", L"old");
+  try {
+    node.SetValue(L"kept", Unwritable{});
+    ADD_FAILURE() << "no exception";
+  } catch (const boost::bad_lexical_cast& error) {
+    EXPECT_EQ(error.source_type(), typeid(Unwritable));
+    EXPECT_EQ(error.target_type(), typeid(std::wstring));
+  }
+  ASSERT_TRUE(node.GetString(L"kept", stored));
+  EXPECT_EQ(stored, L"old");
 }
 
 // Every getter's answer on a text that does not convert, and on accepted texts.

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <boost/signals2/signal.hpp>
+
 #include "platform/core/calculation_control.h"
 #include "platform/core/core_interfaces.h"
 #include "platform/core/monitor.h"
@@ -131,6 +133,7 @@ class FakeCalculation : public platform::core::IZNQCalculationAgent {
  public:
   std::shared_ptr<FakeRun> run;
   std::shared_ptr<platform::core::IZNQRun> CurrentRun() override { return run; }
+  boost::signals2::connection OnStateChanged(std::function<void()>) override { return {}; }
   bool SuspendResume(bool) override { return true; }
   bool Command(int) override { return true; }
 };

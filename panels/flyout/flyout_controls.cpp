@@ -11,6 +11,7 @@
 #include "panels/flyout/flyout_pictures.h"
 #include "panels/flyout/flyout_tips.h"
 #include "platform/comctl/comctl.h"
+#include "study/controller/flyouts/flyout_connection.h"
 
 namespace ParametricStudy::Flyout {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <boost/enable_shared_from_this.hpp>
+#include <boost/signals2/signal.hpp>
 
 #include "panels/flyout/control_dialog.h"
 

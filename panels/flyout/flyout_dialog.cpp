@@ -3,9 +3,12 @@
 
 #include <algorithm>
 
+#include <boost/signals2/signal.hpp>
+
 #include "common/services/product_settings.h"
 #include "panels/flyout/flyout_pictures.h"
 #include "panels/flyout/flyout_tips.h"
+#include "study/controller/flyouts/flyout_connection.h"
 #include "study/controller/study_interfaces.h"
 
 namespace ParametricStudy::Flyout {
@@ -402,6 +405,10 @@ void Header::Draw(const DRAWITEMSTRUCT& item) {
 // ---------------------------------------------------------------------------------------------
 // Dialog
 
+struct Dialog::ButtonClicked {
+  boost::signals2::signal<void()> signal;
+};
+
 Dialog::Dialog(EventsHandler* target, FlyoutPaneManipulator* pane)
     : m_target(target), m_content(*this), m_pane(pane) {}
 
@@ -443,8 +450,8 @@ BOOL Dialog::OnCommand(WPARAM wp, LPARAM lp) {
   const auto found = m_clicked.find(id);
   if (found != m_clicked.end()) {
     // The signal stays alive while it runs, also when a slot replaces or drops it.
-    const std::shared_ptr<boost::signals2::signal<void()>> signal = found->second;
-    (*signal)();
+    const std::shared_ptr<ButtonClicked> clicked = found->second;
+    clicked->signal();
     return TRUE;
   }
   mfc::CDialog::OnCommand(wp, lp);
@@ -562,9 +569,9 @@ long Dialog::ShowButton(int id, bool show) {
 }
 
 FlyoutConnection Dialog::ConnectButtonClicked(int id, const std::function<void()>& handler) {
-  auto signal = std::make_shared<boost::signals2::signal<void()>>();
-  m_clicked[id] = signal;
-  return MakeFlyoutConnection(signal->connect(handler));
+  auto clicked = std::make_shared<ButtonClicked>();
+  m_clicked[id] = clicked;
+  return MakeFlyoutConnection(clicked->signal.connect(handler));
 }
 
 void Dialog::LayoutFlyout(bool) {

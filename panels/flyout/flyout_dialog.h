@@ -14,7 +14,6 @@
 
 #include <boost/enable_shared_from_this.hpp>
 #include <boost/shared_ptr.hpp>
-#include <boost/signals2/signal.hpp>
 
 #include "platform/mfc/afx.h"
 #include "study/controller/flyouts/flyout_controls.h"
@@ -233,7 +232,9 @@ class CFlyoutToolbar : public mfc::CWnd, public IZNQParametricStudyFlyoutToolbar
   std::map<int, int> m_widths;  // buttons without picture: the width their caption needs
   std::map<int, std::wstring> m_tips;
   HWND m_tip = nullptr;
-  boost::signals2::signal<void(VaristadButton)> m_clicked;
+  // The click notification, kept out of this widely included header.
+  struct Clicked;
+  std::unique_ptr<Clicked> m_clicked;
   int m_dispatching = 0;
 };
 
@@ -331,7 +332,9 @@ class Dialog : public mfc::CDialog, public EventsHandler, public IZNQParametricS
   void RetireToolbar();
   std::map<int, std::shared_ptr<mfc::CButton>> m_buttons;
   std::vector<int> m_leftIds, m_rightIds;
-  std::map<int, std::shared_ptr<boost::signals2::signal<void()>>> m_clicked;
+  // Each button's click notification (defined in the .cpp, like the toolbar's).
+  struct ButtonClicked;
+  std::map<int, std::shared_ptr<ButtonClicked>> m_clicked;
   std::map<int, std::wstring> m_tooltips;
   HWND m_tips = nullptr;  // the tip window naming the bottom buttons
 

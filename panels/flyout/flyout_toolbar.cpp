@@ -1,10 +1,13 @@
 // The flyout toolbar and the picture names of the variation kinds.
 #include <algorithm>
 
+#include <boost/signals2/signal.hpp>
+
 #include "common/services/product_settings.h"
 #include "panels/flyout/flyout_dialog.h"
 #include "panels/flyout/flyout_pictures.h"
 #include "panels/flyout/flyout_tips.h"
+#include "study/controller/flyouts/flyout_connection.h"
 
 namespace ParametricStudy::Flyout {
 
@@ -81,12 +84,17 @@ void ButtonWithIcon::DrawItem(LPDRAWITEMSTRUCT item) {
   ::DrawTextW(dc, text.GetString(), -1, &textRect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
 }
 
-CFlyoutToolbar::CFlyoutToolbar(mfc::CWnd* parent) : m_height(FlyoutImageSize().cy + 4) {
+struct CFlyoutToolbar::Clicked {
+  boost::signals2::signal<void(VaristadButton)> signal;
+};
+
+CFlyoutToolbar::CFlyoutToolbar(mfc::CWnd* parent)
+    : m_height(FlyoutImageSize().cy + 4), m_clicked(std::make_unique<Clicked>()) {
   CreateEx(0, nullptr, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, mfc::CRect(0, 0, 10, m_height), parent, kToolbarId);
 }
 
 CFlyoutToolbar::~CFlyoutToolbar() {
-  m_clicked.disconnect_all_slots();
+  m_clicked->signal.disconnect_all_slots();
   if (m_tip) ::DestroyWindow(m_tip);
   for (auto& [id, button] : m_buttons)
     if (button && button->m_hWnd) button->DestroyWindow();
@@ -144,7 +152,7 @@ bool CFlyoutToolbar::IsChecked(int command) const {
 }
 
 FlyoutConnection CFlyoutToolbar::ConnectButtonClicked(const std::function<void(VaristadButton)>& handler) {
-  return MakeFlyoutConnection(m_clicked.connect(handler));
+  return MakeFlyoutConnection(m_clicked->signal.connect(handler));
 }
 
 void CFlyoutToolbar::RepositionControls() {
@@ -174,7 +182,7 @@ BOOL CFlyoutToolbar::OnCommand(WPARAM wp, LPARAM lp) {
   const int id = LOWORD(wp);
   if (m_buttons.count(id)) {
     ++m_dispatching;
-    m_clicked(static_cast<VaristadButton>(id));
+    m_clicked->signal(static_cast<VaristadButton>(id));
     --m_dispatching;
     return TRUE;
   }

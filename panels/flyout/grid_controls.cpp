@@ -13,6 +13,7 @@
 #include "platform/com/com.h"
 #include "platform/comctl/comctl.h"
 #include "platform/flexgrid/grid.h"
+#include "study/controller/flyouts/flyout_connection.h"
 #include "study/controller/study_interfaces.h"
 
 namespace ParametricStudy::Flyout {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <boost/enable_shared_from_this.hpp>
+#include <boost/signals2/signal.hpp>
 
 #include "controls/flex_grid.h"
 #include "panels/flyout/flyout_controls.h"

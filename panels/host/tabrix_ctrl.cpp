@@ -7,6 +7,7 @@
 #include <array>
 #include <boost/any.hpp>
 #include <boost/make_shared.hpp>
+#include <boost/signals2/connection.hpp>
 #include <cmath>
 #include <map>
 #include <set>

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include <boost/enable_shared_from_this.hpp>
-#include <boost/signals2/connection.hpp>
 
 #include "panels/host/hooks.h"
 #include "panels/host/tabrix.h"
 #include "panels/host/tabrix_frame.h"
+#include "platform/base/signals_fwd.h"
 
 class CTabrixCtrl : public mfc::CWnd,
                     public ITabrixCtrl,
@@ -50,6 +50,7 @@ class CTabrixCtrl : public mfc::CWnd,
   bool inCreate_ = false;
   bool layoutSuppressed_ = false;
   bool layoutPosted_ = false;
+  // Elements of a type this header only names: the vector is used only in the .cpp.
   std::vector<boost::signals2::scoped_connection> subscriptions_;
 };
 

@@ -1,5 +1,7 @@
 #include "panels/host/tabrix_frame.h"
 
+#include <boost/signals2/connection.hpp>
+
 #include "common/services/product_settings.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_module.h"
@@ -101,14 +103,14 @@ CTabrixFrame::CTabrixFrame(CTabrixCtrl* control, const PanelRecord& panels,
   tabrix::AddGdiplusUse();
   tabrix::CurrentTable() = this;
   if (container_ && control_ && control_->m_hWnd) {
-    activationSubscription_ = container_->SubscribeActivation(
+    activationSubscription_ = std::make_unique<boost::signals2::scoped_connection>(container_->SubscribeActivation(
         CZNQString(L""), control_->m_hWnd,
-        [this](const CZNQString& name, HWND window) { OnContainerActivation(name, window); });
+        [this](const CZNQString& name, HWND window) { OnContainerActivation(name, window); }));
   }
   if (record_.viewService) record_.viewService->GetGUIProject(guiProject_);
   if (record_.viewService && record_.dataSource)
-    dataSubscription_ = record_.dataSource->SubscribeDataChanged(
-        [this](const CZNQString& name) { OnDataSourceChanged(name); });
+    dataSubscription_ = std::make_unique<boost::signals2::scoped_connection>(
+        record_.dataSource->SubscribeDataChanged([this](const CZNQString& name) { OnDataSourceChanged(name); }));
   stack_ = new CTabrixsFrame(this, panels_);
 }
 

@@ -3,14 +3,15 @@
 // routing to the panels, and collapsing the panel area to the strip (command 5090).
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
-#include <boost/signals2/connection.hpp>
 
 #include "panels/host/mv_frame.h"
 #include "panels/host/mv_toolbar.h"
 #include "panels/host/tabrix.h"
+#include "platform/base/signals_fwd.h"
 
 class CTabrixCtrl;
 
@@ -106,13 +107,14 @@ class CTabrixFrame : public mfc::CFrameWnd {
   void OnContainerActivation(const CZNQString& name, HWND window);
   void OnDataSourceChanged(const CZNQString& name);
 
-  boost::signals2::scoped_connection dataSubscription_;
+  // The subscriptions by pointer (empty: none), so that this header need not load the signals library.
+  std::unique_ptr<boost::signals2::scoped_connection> dataSubscription_;
   ITabrixCtrl::InitializeData record_;
   CTabrixCtrl* control_;
   CTabrixsFrame* stack_ = nullptr;
   boost::shared_ptr<IZNQGUIProject> guiProject_;
   boost::shared_ptr<host::IZNQModelViewControlContainerForActiveX> container_;
-  boost::signals2::scoped_connection activationSubscription_;
+  std::unique_ptr<boost::signals2::scoped_connection> activationSubscription_;
   PanelRecord panels_;
   boost::shared_ptr<IBottomBar> bottomBar_;
   SIZE savedSize_{0, 0};

@@ -5,7 +5,6 @@
 
 #include <sys/statvfs.h>
 
-#include <boost/signals2/connection.hpp>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "platform/base/guid.h"
+#include "platform/base/signals_fwd.h"
 #include "platform/base/text.h"
 #include "platform/core/comparer.h"
 #include "platform/core/monitor.h"
@@ -231,9 +231,10 @@ struct SolverLimitRecord {
 };
 
 /// What selection-service op 14 returns: the subscription lasts while both are kept.
+/// The connection is held by pointer so that this header need not load the signals library.
 struct SelectionSubscription {
   std::shared_ptr<void> subscription;
-  boost::signals2::connection connection;
+  std::shared_ptr<boost::signals2::connection> connection;
 };
 
 /// The host's selection service (host UI object op 1 then 16).
@@ -332,7 +333,8 @@ class IZNQCalculationAgent {
   /// 19th of the calculation: its current run; null before it starts.
   virtual std::shared_ptr<IZNQRun> CurrentRun() { return nullptr; }
   /// 10th: notifies (on the UI thread) that the agent's state changed, e.g. a new run began.
-  virtual boost::signals2::connection OnStateChanged(std::function<void()> /*cb*/) { return {}; }
+  /// An agent that never notifies returns an empty connection.
+  virtual boost::signals2::connection OnStateChanged(std::function<void()> cb) = 0;
   /// Op 6: suspends (true) or resumes (false) the solver.
   virtual bool SuspendResume(bool suspend) = 0;
   /// Op 9 of the control object with command 4: the solver saves its state now.

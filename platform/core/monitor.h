@@ -4,13 +4,14 @@
 // goal always carry its identifier.
 #pragma once
 
-#include <boost/signals2.hpp>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/base/signals_fwd.h"
 
 namespace fast_sim {
 

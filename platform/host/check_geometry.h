@@ -7,8 +7,8 @@
 #include <functional>
 
 #include <boost/shared_ptr.hpp>
-#include <boost/signals2/connection.hpp>
 
+#include "platform/base/signals_fwd.h"
 #include "platform/znq/znq_shared_array.h"
 #include "platform/znq/znq_string.h"
 #include "platform/znq/znq_unknown.h"

@@ -14,8 +14,8 @@
 
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
-#include <boost/signals2/connection.hpp>
 
+#include "platform/base/signals_fwd.h"
 #include "platform/core/image_attributes.h"
 #include "platform/znq/znq_string.h"
 #include "platform/znq/znq_unknown.h"

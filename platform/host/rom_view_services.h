@@ -6,11 +6,11 @@
 #pragma once
 
 #include <boost/shared_ptr.hpp>
-#include <boost/signals2/connection.hpp>
 #include <functional>
 #include <optional>
 #include <vector>
 
+#include "platform/base/signals_fwd.h"
 #include "platform/znq/znq_shared_array.h"
 #include "platform/znq/znq_string.h"
 #include "platform/znq/znq_unknown.h"

@@ -342,7 +342,8 @@ ZNQMessageBoxResults_e CParametricStudyDlg::Ask(const CZNQString& text, int opti
 }
 
 boost::signals2::connection CParametricStudyDlg::ConnectHostSelectionChanged(const std::function<void()>& slot) {
-  const bool stands = m_selectionSubscription.subscription && m_selectionSubscription.connection.connected();
+  const bool stands = m_selectionSubscription.subscription && m_selectionSubscription.connection &&
+                      m_selectionSubscription.connection->connected();
   if (!stands && m_hostUiObject) {
     if (auto service = m_hostUiObject->SelectionService())
       m_selectionSubscription = service->Subscribe([this] { m_selectionChanged(); });

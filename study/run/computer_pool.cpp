@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include <boost/signals2/signal.hpp>
+
 #include "platform/runtime/executor.h"
 #include "study/model/module_strings.h"
 
@@ -81,9 +83,17 @@ CReservedComputer::~CReservedComputer() {
   if (m_computer) m_computer->ReleaseCores(m_cores);
 }
 
-CComputerPull::CComputerPull(ComputerTester tester) : m_tester(std::move(tester)) {
+struct CComputerPull::Signals {
+  boost::signals2::signal<void()> changed;
+  boost::signals2::signal<void()> blocked;
+};
+
+CComputerPull::CComputerPull(ComputerTester tester)
+    : m_tester(std::move(tester)), m_signals(std::make_unique<Signals>()) {
   m_list.push_back(Placeholder());
 }
+
+CComputerPull::~CComputerPull() = default;
 
 void CComputerPull::SetComputers(const znq_shared_array<VaristadComputer>& list) {
   std::list<std::shared_ptr<CComputer>> fresh;
@@ -96,7 +106,7 @@ void CComputerPull::SetComputers(const znq_shared_array<VaristadComputer>& list)
   }
   if (list.empty() || list[0].name != PlaceholderComputerName()) fresh.push_front(Placeholder());
   m_list = std::move(fresh);
-  m_changed();
+  m_signals->changed();
 }
 
 std::shared_ptr<CComputer> CComputerPull::GetOrCreateComputer(const VaristadComputer& record) {
@@ -198,9 +208,9 @@ std::shared_ptr<CReservedComputer> CComputerPull::AcquireComputer(const std::opt
   std::weak_ptr<bool> alive = m_alive;
   for (const auto& entry : failedEntries)
     entry->Block([this, alive] {
-      if (alive.lock()) m_changed();
+      if (alive.lock()) m_signals->changed();
     });
-  if (!failedEntries.empty()) m_blocked();
+  if (!failedEntries.empty()) m_signals->blocked();
   if (!chosen) return {};
   int take = chosen->FreeCores();
   // A limit below one core is no limit (the loader refuses such limits; they may still be set).
@@ -214,8 +224,8 @@ void CComputerPull::ResetComputers() {
 }
 
 boost::signals2::connection CComputerPull::ConnectComputersChanged(const std::function<void()>& slot) {
-  return m_changed.connect(slot);
+  return m_signals->changed.connect(slot);
 }
 boost::signals2::connection CComputerPull::ConnectComputersBlocked(const std::function<void()>& slot) {
-  return m_blocked.connect(slot);
+  return m_signals->blocked.connect(slot);
 }

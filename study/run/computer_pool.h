@@ -11,8 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include <boost/signals2.hpp>
-
+#include "platform/base/signals_fwd.h"
 #include "platform/znq/znq_shared_array.h"
 #include "platform/znq/znq_string.h"
 #include "study/model/study_tree.h"
@@ -80,6 +79,7 @@ class CReservedComputer {
 class CComputerPull {
  public:
   explicit CComputerPull(ComputerTester tester = {});
+  ~CComputerPull();
 
   /// Replaces the list (entries of known names are reused) and emits ComputersChanged.
   void SetComputers(const znq_shared_array<VaristadComputer>& list);
@@ -109,7 +109,8 @@ class CComputerPull {
   ComputerTester m_tester;
   std::map<std::wstring, std::weak_ptr<CComputer>> m_byName;
   std::list<std::shared_ptr<CComputer>> m_list;
-  boost::signals2::signal<void()> m_changed;
-  boost::signals2::signal<void()> m_blocked;
+  // The two notifications, kept out of this widely included header.
+  struct Signals;
+  std::unique_ptr<Signals> m_signals;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <boost/make_shared.hpp>
+#include <boost/signals2/signal.hpp>
 
 namespace {
 template <class V>
@@ -11,17 +12,23 @@ bool InRange(const V& v, int index) {
 }
 }  // namespace
 
+struct CScenarioTable::Signals {
+  boost::signals2::signal<void(int)> edited, added, removed, inserted, changed;
+  boost::signals2::signal<void()> outputAdded, outputRemoved;
+};
+
 CScenarioTable::CScenarioTable(IUIProvider* uiProvider)
     : m_ui(uiProvider),
+      m_signals(std::make_unique<Signals>()),
       m_surface(boost::make_shared<fmu::proj::ResponseSurface>()),
       m_rsmParameters(boost::make_shared<rsm::CRsmParameterList>()) {
   auto invalidate = [this](int) { InvalidateResponseSurface(); };
-  m_own.emplace_back(m_edited.connect(invalidate));
-  m_own.emplace_back(m_added.connect(invalidate));
-  m_own.emplace_back(m_removed.connect(invalidate));
-  m_own.emplace_back(m_inserted.connect(invalidate));
-  m_own.emplace_back(m_outputAdded.connect([this] { InvalidateResponseSurface(); }));
-  m_own.emplace_back(m_outputRemoved.connect([this] { InvalidateResponseSurface(); }));
+  m_own.emplace_back(m_signals->edited.connect(invalidate));
+  m_own.emplace_back(m_signals->added.connect(invalidate));
+  m_own.emplace_back(m_signals->removed.connect(invalidate));
+  m_own.emplace_back(m_signals->inserted.connect(invalidate));
+  m_own.emplace_back(m_signals->outputAdded.connect([this] { InvalidateResponseSurface(); }));
+  m_own.emplace_back(m_signals->outputRemoved.connect([this] { InvalidateResponseSurface(); }));
   BindResponseSurface();  // no panel is attached yet: nothing to send
 }
 
@@ -29,6 +36,28 @@ CScenarioTable::~CScenarioTable() {
   m_own.clear();
   // A surface that outlives the table must not call into it.
   m_surface->changeCallback = nullptr;
+}
+
+boost::signals2::connection CScenarioTable::ConnectScenarioAdded(const RowSlot& slot) {
+  return m_signals->added.connect(slot);
+}
+boost::signals2::connection CScenarioTable::ConnectScenarioEdited(const RowSlot& slot) {
+  return m_signals->edited.connect(slot);
+}
+boost::signals2::connection CScenarioTable::ConnectScenarioInserted(const RowSlot& slot) {
+  return m_signals->inserted.connect(slot);
+}
+boost::signals2::connection CScenarioTable::ConnectScenarioRemoved(const RowSlot& slot) {
+  return m_signals->removed.connect(slot);
+}
+boost::signals2::connection CScenarioTable::ConnectScenarioChanged(const RowSlot& slot) {
+  return m_signals->changed.connect(slot);
+}
+boost::signals2::connection CScenarioTable::ConnectOutputColumnsAdded(const std::function<void()>& slot) {
+  return m_signals->outputAdded.connect(slot);
+}
+boost::signals2::connection CScenarioTable::ConnectOutputColumnsRemoved(const std::function<void()>& slot) {
+  return m_signals->outputRemoved.connect(slot);
 }
 
 void CScenarioTable::InvalidateResponseSurface() {
@@ -82,7 +111,7 @@ void CScenarioTable::AddGoal(const boost::shared_ptr<CGoal>& goal) {
   if (view->AddGoalColumn(row) != 0) return;
   m_goals.push_back(goal);
   for (auto& s : m_scenarios) s->AddGoalValue(goal->CreateValue());
-  m_outputAdded();
+  m_signals->outputAdded();
 }
 
 void CScenarioTable::RemoveGoal(int index) {
@@ -91,7 +120,7 @@ void CScenarioTable::RemoveGoal(int index) {
   if (view->RemoveGoalColumn(index) != 0) return;
   for (auto& s : m_scenarios) s->RemoveGoalValue(index);
   m_goals.erase(m_goals.begin() + index);
-  m_outputRemoved();
+  m_signals->outputRemoved();
 }
 
 void CScenarioTable::UpdateGoalColumn(int index) {
@@ -137,7 +166,7 @@ void CScenarioTable::SetTargetGoal(const boost::shared_ptr<CGoal>& goal) {
   if (view->SetTargetColumn(row) != 0) return;
   m_targetGoal = goal;
   for (auto& s : m_scenarios) s->SetCriteriaValue(goal->CreateValue());
-  m_outputAdded();
+  m_signals->outputAdded();
 }
 
 void CScenarioTable::AddSummaryItem(const boost::shared_ptr<CResultSummaryItem>& item) {
@@ -161,7 +190,7 @@ void CScenarioTable::AddSummaryItem(const boost::shared_ptr<CResultSummaryItem>&
     for (auto& s : m_scenarios) s->RemoveSummaryValue(static_cast<int>(s->SummaryCount()) - 1);
     return;
   }
-  m_outputAdded();
+  m_signals->outputAdded();
 }
 
 void CScenarioTable::RemoveSummaryItem(int index) {
@@ -170,7 +199,7 @@ void CScenarioTable::RemoveSummaryItem(int index) {
   if (view->RemoveSummaryColumn(index) != 0) return;
   for (auto& s : m_scenarios) s->RemoveSummaryValue(index);
   m_summaryItems.erase(m_summaryItems.begin() + index);
-  m_outputRemoved();
+  m_signals->outputRemoved();
 }
 
 boost::shared_ptr<CParameter> CScenarioTable::GetParameter(int i) const {
@@ -212,7 +241,7 @@ void CScenarioTable::AddScenario(const ScenarioPtr& scenario, bool silent) {
   if (view->AddRow(row) != 0) return;
   m_scenarios.push_back(scenario);
   const int index = static_cast<int>(m_scenarios.size()) - 1;
-  if (!silent) m_added(index);
+  if (!silent) m_signals->added(index);
   scenario->WritePsInfo(index);
 }
 
@@ -223,7 +252,7 @@ void CScenarioTable::InsertScenario(int index, const ScenarioPtr& scenario, bool
   scenario->GetRowData(row);
   if (view->InsertRow(index, row) != 0) return;
   m_scenarios.insert(m_scenarios.begin() + index, scenario);
-  if (!silent) m_inserted(index);
+  if (!silent) m_signals->inserted(index);
   RewriteAllPsInfo();
 }
 
@@ -241,7 +270,7 @@ void CScenarioTable::RemoveScenario(int index, bool deleteFolder, bool silent) {
   if (view->RemoveRow(index) != 0) return;
   if (deleteFolder) BackUpFolder(m_scenarios[index]);
   m_scenarios.erase(m_scenarios.begin() + index);
-  if (!silent) m_removed(index);
+  if (!silent) m_signals->removed(index);
   RewriteAllPsInfo();
 }
 
@@ -303,13 +332,13 @@ void CScenarioTable::UpdateScenarioRow(int index) {
   ScenarioRow row;
   m_scenarios[index]->GetRowData(row);
   view->UpdateRow(index, row);
-  m_changed(index);
+  m_signals->changed(index);
   m_scenarios[index]->WritePsInfo(index);
 }
 
 void CScenarioTable::NotifyScenarioEdited(int index) {
   InvalidateResponseSurface();
-  m_edited(index);
+  m_signals->edited(index);
 }
 
 void CScenarioTable::SetParetoPoint(int index, int value) {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
-#include <boost/signals2.hpp>
 
+#include "platform/base/signals_fwd.h"
 #include "study/model/goal.h"
 #include "study/model/group.h"
 #include "study/model/parameter.h"
@@ -172,19 +172,13 @@ class CScenarioTable {
   void UpdateRsmRanges();
 
   using RowSlot = std::function<void(int)>;
-  boost::signals2::connection ConnectScenarioAdded(const RowSlot& slot) { return m_added.connect(slot); }
-  boost::signals2::connection ConnectScenarioEdited(const RowSlot& slot) { return m_edited.connect(slot); }
-  boost::signals2::connection ConnectScenarioInserted(const RowSlot& slot) {
-    return m_inserted.connect(slot);
-  }
-  boost::signals2::connection ConnectScenarioRemoved(const RowSlot& slot) { return m_removed.connect(slot); }
-  boost::signals2::connection ConnectScenarioChanged(const RowSlot& slot) { return m_changed.connect(slot); }
-  boost::signals2::connection ConnectOutputColumnsAdded(const std::function<void()>& slot) {
-    return m_outputAdded.connect(slot);
-  }
-  boost::signals2::connection ConnectOutputColumnsRemoved(const std::function<void()>& slot) {
-    return m_outputRemoved.connect(slot);
-  }
+  boost::signals2::connection ConnectScenarioAdded(const RowSlot& slot);
+  boost::signals2::connection ConnectScenarioEdited(const RowSlot& slot);
+  boost::signals2::connection ConnectScenarioInserted(const RowSlot& slot);
+  boost::signals2::connection ConnectScenarioRemoved(const RowSlot& slot);
+  boost::signals2::connection ConnectScenarioChanged(const RowSlot& slot);
+  boost::signals2::connection ConnectOutputColumnsAdded(const std::function<void()>& slot);
+  boost::signals2::connection ConnectOutputColumnsRemoved(const std::function<void()>& slot);
 
  private:
   IZNQParametricStudyScenarioTable* View() const { return m_ui ? m_ui->GetScenarioTableView() : nullptr; }
@@ -198,14 +192,15 @@ class CScenarioTable {
   std::vector<boost::shared_ptr<CResultSummaryItem>> m_summaryItems;
   boost::shared_ptr<CGoal> m_targetGoal;
   std::vector<ScenarioPtr> m_scenarios;
-  boost::signals2::signal<void(int)> m_edited, m_added, m_removed, m_inserted, m_changed;
-  boost::signals2::signal<void()> m_outputAdded, m_outputRemoved;
+  // The notifications, kept out of this widely included header.
+  struct Signals;
+  std::unique_ptr<Signals> m_signals;
   void BindResponseSurface();
   boost::shared_ptr<fmu::proj::ResponseSurface> m_surface;
   int m_surfaceChanges = 0;
   std::vector<double> SolvedRsmValues(std::size_t k) const;
   boost::shared_ptr<rsm::CRsmParameterList> m_rsmParameters;
-  std::vector<boost::signals2::scoped_connection> m_own;
+  std::vector<boost::signals2::scoped_connection> m_own;  // used only in the .cpp
   CFolderBackups* m_backups = nullptr;
   bool m_paretoOnly = false;
 };

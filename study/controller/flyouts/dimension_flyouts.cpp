@@ -1,4 +1,5 @@
 // The add-dimension flyout, which follows the host's selection, and the design-table flyout.
+#include "study/controller/flyouts/flyout_connection.h"
 #include "study/controller/flyouts/flyout_strings.h"
 #include "study/controller/flyouts/study_flyouts.h"
 #include "study/controller/parametric_study_dlg.h"

@@ -6,8 +6,8 @@
 #include <functional>
 
 #include <boost/shared_ptr.hpp>
-#include <boost/signals2/connection.hpp>
 
+#include "platform/base/signals_fwd.h"
 #include "platform/znq/znq_string.h"
 
 class IZNQParametricStudyFlyoutParamSelector;
@@ -31,12 +31,8 @@ struct objective_and_constraints;
 
 /// A copyable shared handle to one signal connection: the handler stays connected while any
 /// copy lives and is disconnected when the last copy goes, also while the handler runs.
+/// Handles are made by MakeFlyoutConnection (flyout_connection.h).
 using FlyoutConnection = boost::shared_ptr<boost::signals2::scoped_connection>;
-
-/// Wraps a connection into a handle.
-inline FlyoutConnection MakeFlyoutConnection(const boost::signals2::connection& connection) {
-  return FlyoutConnection(new boost::signals2::scoped_connection(connection));
-}
 
 /// The flyout pane of one tab. Results: 0 done, 3 refused or no window, 4 a button of that id
 /// existed already, 11 a bad argument, 14 not supported by that control.

@@ -3,6 +3,7 @@
 // refusals, and the characterization status.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include <boost/make_shared.hpp>

@@ -12,6 +12,7 @@
 
 #include "flyout_fakes.h"
 #include "study/controller/flyouts/flyout_controls.h"
+#include "study/controller/flyouts/flyout_connection.h"
 #include "study/controller/headless_view.h"
 
 namespace flyout_test {

@@ -10,6 +10,7 @@
 #include <boost/signals2.hpp>
 
 #include "platform/base/text.h"
+#include "study/controller/flyouts/flyout_connection.h"
 #include "study/controller/flyouts/flyout_dlg.h"
 #include "study/controller/study_interfaces.h"
 

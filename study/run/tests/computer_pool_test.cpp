@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include <boost/signals2/connection.hpp>
+
 #include "platform/runtime/clock.h"
 #include "platform/runtime/executor.h"
 #include "study/run/computer_pool.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
+#include <boost/signals2/connection.hpp>
 
 #include "run_test_support.h"
 
