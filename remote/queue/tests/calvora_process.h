@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "wire/tests/dispatcher_fixture.h"
+
 extern char** environ;
 
 namespace calvora_test {
@@ -24,17 +26,8 @@ namespace fs = std::filesystem;
 
 inline fs::path bin_dir() { return fs::path(TARNWELL_BINARY_DIR) / "bin"; }
 
-// The whole file, or what could be read of it: a /proc file of a process that ends meanwhile
-// fails its read, which the stream buffer throws for.
-inline std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::string out;
-  try {
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::ios_base::failure&) {
-  }
-  return out;
-}
+// The whole file, or what could be read of it (the dispatcher tests' reader).
+inline std::string slurp(const fs::path& p) { return dispatcher_test::read_file(p); }
 
 struct temp_dir {
   fs::path path;
