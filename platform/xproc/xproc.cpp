@@ -814,8 +814,11 @@ HRESULT GetLocalServerObject(REFCLSID clsid, REFIID riid, void** ppv, std::chron
   }).detach();
   const auto deadline = std::chrono::steady_clock::now() + wait;
   while (std::chrono::steady_clock::now() < deadline) {
+    // Alive is asked first: a server that ends because another caller's server registered
+    // first has let that one in before it ended, so the look that follows finds it.
+    const bool alive = ProcessAlive(pid);
     if (const HRESULT hr = active(); hr != MK_E_UNAVAILABLE) return hr;
-    if (!ProcessAlive(pid)) break;
+    if (!alive) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return kServerExecFailure;

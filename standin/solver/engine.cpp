@@ -298,6 +298,18 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
     return end_run(Outcome::kRefused);
   }
   SleepMs(s.start_delay_ms);
+  if (!s.start_after_file.empty()) {
+    if (!IsSafeName(s.start_after_file)) {
+      say("the start file names a path outside the folder: '" + s.start_after_file + "'");
+      return end_run(Outcome::kRefused);
+    }
+    // Held until the file is there, or a minute has gone: a hold never outlives its caller.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    std::error_code ec;
+    while (!fs::exists(folder / s.start_after_file, ec) && std::chrono::steady_clock::now() < until &&
+           !control.kill.load() && !control.stop.load())
+      SleepMs(10);
+  }
 
   // Mesh: reused when its hash matches the geometry's, otherwise made anew.
   const fs::path stem = fs::path(rc.project_file).stem();

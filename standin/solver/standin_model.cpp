@@ -371,6 +371,13 @@ std::optional<StandinModel> StandinModel::FromCheckedJson(const Json& doc, std::
   m.solver_.ms_per_iteration = platform::JsonInteger<int>(s, "msPerIteration", 0).value_or(0);
   m.solver_.start_delay_ms = platform::JsonInteger<int>(s, "startDelayMs", 0).value_or(0);
   m.solver_.phys_time_step = s.value("physTimeStep", 1.0);
+  if (const auto gate = s.find("startAfterFile"); gate != s.end()) {
+    if (!gate->is_string()) {
+      error = "startAfterFile must be a file name";
+      return std::nullopt;
+    }
+    m.solver_.start_after_file = gate->get<std::string>();
+  }
   if (m.solver_.iterations < 1 || m.solver_.iterations > 1000000) {
     error = "iterations must lie in 1..1000000";
     return std::nullopt;

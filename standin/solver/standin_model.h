@@ -70,6 +70,9 @@ struct SolverSettings {
   int ms_per_iteration = 0;
   int start_delay_ms = 0;
   double phys_time_step = 1.0;
+  /// A file below the run's folder that must exist before the calculation goes on, so that a
+  /// caller can hold the run until something it started alongside is ready; empty: no hold.
+  std::string start_after_file;
 };
 
 /// A loaded document: parameters bound to values, compiled goals and faults.

@@ -1,6 +1,7 @@
 // Every outcome with both of its codes, in both solver modes; stop, hang and the result defects.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <thread>
 
 #include "platform/base/guid.h"
@@ -95,6 +96,32 @@ TEST_P(Outcomes, StopEndsAsStoppedWithinOneIterationWithPartialFiles) {
   ASSERT_TRUE(ReadResultFileInfo((folder / "heatsink.fld").wstring(), pair));
   EXPECT_GT(pair[0].time_step, 0);
   EXPECT_LT(pair[0].time_step, 100000);
+}
+
+TEST_P(Outcomes, AHeldStartGoesOnOnlyOnceItsFileIsThere) {
+  standin::CoreOptions o;
+  o.mode = GetParam();
+  Env env(o, [](Json& d) { d["solver"]["startAfterFile"] = "go"; });
+  auto calc = env.Prepare();
+  ASSERT_TRUE(calc->Start());
+  // Twenty quick iterations end within this time unless the run is held.
+  EXPECT_FALSE(env.PollUntil([&] { return calc->finished(); }, std::chrono::milliseconds(500)));
+  std::ofstream(calc->folder() / "go").flush();
+  ASSERT_TRUE(env.Wait(calc));
+  EXPECT_EQ(calc->outcome(), Outcome::kSolved);
+}
+
+TEST_P(Outcomes, AHoldOnAFileOutsideTheFolderIsRefused) {
+  standin::CoreOptions o;
+  o.mode = GetParam();
+  for (const char* name : {"../go", "sub/go"}) {
+    SCOPED_TRACE(name);
+    Env env(o, [name](Json& d) { d["solver"]["startAfterFile"] = name; });
+    auto calc = env.Prepare();
+    ASSERT_TRUE(calc->Start());
+    ASSERT_TRUE(env.Wait(calc));
+    EXPECT_EQ(calc->outcome(), Outcome::kRefused);
+  }
 }
 
 TEST_P(Outcomes, StopAskedAtOnceAfterStartEndsAsStopped) {

@@ -30,23 +30,26 @@ std::string pstr(const std::wstring& s) {
 }
 
 // A platform folder of its own: the program, the platform library and the solver beside it,
-// and a monitor that records its arguments and waits to be ended.
-fs::path platform_folder(const fs::path& dir) {
+// and a monitor that records its arguments and waits to be ended. With `started`, the monitor
+// then creates that file, which a solver held on it waits for.
+fs::path platform_folder(const fs::path& dir, const fs::path& started = {}) {
   const fs::path p = dir / "platform";
   fs::create_directories(p);
   fs::copy_file(bin_dir() / "Calvora", p / "Calvora");
   fs::create_symlink(bin_dir() / "libTEQPlatformClientInterfacesImpl.so", p / "libTEQPlatformClientInterfacesImpl.so");
   fs::create_symlink(bin_dir() / "standin-solver", p / "standin-solver");
   std::ofstream(p / "qj_monitor") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n"
-                                    "exec sleep 60\n";
+                                    << (started.empty() ? "" : ": > '" + started.string() + "'\n")
+                                    << "exec sleep 60\n";
   fs::permissions(p / "qj_monitor", fs::perms::owner_all);
   return p;
 }
 
 TEST(Run, AProjectRunsThroughTheCoreWithItsMonitor) {
   temp_dir t;
-  // A run long enough for the monitor to have started before it is ended with the run.
-  standin_test::Env env({}, [](standin::Json& doc) { doc["solver"]["msPerIteration"] = 25; });
+  // The solver is held until the monitor has recorded its arguments, however slow its start;
+  // only then can the run end, and the monitor with it.
+  standin_test::Env env({}, [](standin::Json& doc) { doc["solver"]["startAfterFile"] = "monitor-started"; });
   auto calc = env.Prepare();
   ASSERT_TRUE(calc);
   const fs::path folder = calc->folder();
@@ -59,7 +62,7 @@ TEST(Run, AProjectRunsThroughTheCoreWithItsMonitor) {
   r.start_fld_name = L"carried\nacross lines";
   ASSERT_TRUE(write_run_info(folder.wstring(), r));
 
-  const fs::path plat = platform_folder(t.path);
+  const fs::path plat = platform_folder(t.path, folder / "monitor-started");
   calvora_process p(t.path, {"/serverid:run1"},
                     {{"TARNWELL_STANDIN_ROOTS", env.dir.string()}, {"LD_LIBRARY_PATH", bin_dir().string()}},
                     plat / "Calvora");
