@@ -9,7 +9,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 #include <sstream>
 
 #include <pugixml.hpp>
@@ -20,6 +19,7 @@
 #include "wire/client_lib.h"
 #include "wire/paths.h"
 #include "standin/dispatcher_link.h"
+#include "standin/solver/result_files.h"
 #include "standin/solver/safe_files.h"
 
 namespace standin {
@@ -78,10 +78,9 @@ bool CollectInputs(const fs::path& config, std::vector<fs::path>& out, std::wstr
   for (const std::string& name : {stem + ".geom", stem + ".msh", std::string("support_config.txt")})
     if (fs::is_regular_file(folder / name)) out.push_back(folder / name);
   if (root.child("calculation").attribute("takePrevious").as_bool(false)) {
-    static const std::regex saved(R"(r_\d{5}\.cpt)");
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-      if (it->is_regular_file() && std::regex_match(it->path().filename().string(), saved))
+      if (it->is_regular_file() && StateFileStep(it->path().filename().string()))
         out.push_back(it->path());
   }
   for (const auto& p : out)

@@ -1,8 +1,10 @@
 #include "identity/internal/paths.h"
 
-#include <regex>
+#include <algorithm>
+#include <string_view>
 
 #include "identity/constants.h"
+#include "platform/base/text.h"
 #include "platform/system/system.h"
 
 namespace pathora::internal {
@@ -35,15 +37,21 @@ std::wstring AppendSeparator(const std::wstring& path) {
 }
 
 bool IsBuildTree(const std::wstring& folder) {
-  static const std::wregex numbered(LR"([\\/]HALVEX[\\/]\d{4}[\\/]bin)",
-                                    std::regex::ECMAScript | std::regex::icase);
-  static const std::wregex win_b64(LR"([\\/]HALVEX[\\/]win_b64([\\/]code[\\/]bin|_common[\\/]bin))",
-                                   std::regex::ECMAScript | std::regex::icase);
-  try {
-    return std::regex_search(folder, numbered) || std::regex_search(folder, win_b64);
-  } catch (const std::exception&) {
-    return false;
+  // Either separator, any case: "/halvex/NNNN/bin",
+  // "/halvex/win_b64/code/bin" or "/halvex/win_b64_common/bin", anywhere in the folder.
+  std::wstring f = folder;
+  for (wchar_t& c : f) c = c == L'\\' ? L'/' : platform::ToLowerChar(c);
+  const std::wstring_view v = f;
+  constexpr std::wstring_view kRoot = L"/halvex/";
+  for (auto at = v.find(kRoot); at != std::wstring_view::npos; at = v.find(kRoot, at + 1)) {
+    const std::wstring_view rest = v.substr(at + kRoot.size());
+    const auto digit = [](wchar_t c) { return c >= L'0' && c <= L'9'; };
+    const bool numbered =
+        rest.size() >= 8 && std::all_of(rest.begin(), rest.begin() + 4, digit) && rest.substr(4, 4) == L"/bin";
+    if (numbered || rest.starts_with(L"win_b64/code/bin") || rest.starts_with(L"win_b64_common/bin"))
+      return true;
   }
+  return false;
 }
 
 InstallLayout LayoutFor(const std::wstring& module_folder, bool alternate_documentation) {

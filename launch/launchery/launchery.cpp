@@ -7,13 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <regex>
 #include <set>
+#include <string_view>
 #include <thread>
 
 #include "identity/constants.h"
@@ -244,11 +245,18 @@ std::string LauncherFolder() {
 std::vector<std::wstring> AvailableCadVersions() {
   std::vector<std::wstring> out;
   const key root = open_subkey(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Kadmill", KEY_READ);
-  static const std::wregex pattern(L"^Kadmill \\d+$", std::regex::ECMAScript | std::regex::icase);
+  // "Kadmill <number>" in any case of its letters.
+  const auto is_version = [](std::wstring_view name) {
+    constexpr std::wstring_view kHost = L"kadmill ";
+    if (name.size() <= kHost.size()) return false;
+    for (std::size_t i = 0; i < kHost.size(); ++i)
+      if (platform::ToLowerChar(name[i]) != kHost[i]) return false;
+    return std::all_of(name.begin() + kHost.size(), name.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+  };
   for (auto it = registry::details::subkeys(root, KEY_READ); !(it == registry::details::key_iterator::end());
        ++it) {
     const std::wstring& name = it->name;
-    if (name.empty() || !std::regex_match(name, pattern)) continue;
+    if (!is_version(name)) continue;
     const key setup = open_subkey(it->get(), L"Setup", KEY_READ);
     const std::wstring folder = read_string_value(setup, L"Kadmill Folder");
     std::error_code ec;

@@ -1,7 +1,7 @@
 #include "monitor/panelor/library_dialog.h"
 
 #include <filesystem>
-#include <regex>
+#include <string_view>
 
 #include "monitor/panelor/panelor.h"
 #include "monitor/panelor/records.h"
@@ -244,19 +244,41 @@ void iQarnLibraryDlg::OnUpdateScreenDropArea() {
   if (widget) widget->Write("uiModel", "templateScreenDropArea", RectJson(GetTemplateScreenDropArea()));
 }
 
+namespace {
+
+// The first 36 characters shaped "8-4-4-4-12" in `text`, any characters but line ends between
+// the dashes; npos when none.
+std::size_t UuidShapeAt(std::string_view text) {
+  constexpr std::size_t kLength = 36;
+  for (std::size_t p = 0; p + kLength <= text.size(); ++p) {
+    const std::string_view c = text.substr(p, kLength);
+    if (c[8] == '-' && c[13] == '-' && c[18] == '-' && c[23] == '-' && c.find_first_of("\r\n") == c.npos)
+      return p;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
 std::string iQarnLibraryDlg::ExtractUuid(const std::string& text) {
-  static const std::regex uuid(".{8}-.{4}-.{4}-.{4}-.{12}");
-  std::smatch m;
-  return std::regex_search(text, m, uuid) ? m.str() : std::string();
+  const std::size_t at = UuidShapeAt(text);
+  return at == std::string::npos ? std::string() : text.substr(at, 36);
 }
 
 void iQarnLibraryDlg::OnUiModelChanged(const Json& change) {
   try {
-    static const std::regex favourite("presets/.{8}-.{4}-.{4}-.{4}-.{12}/fav");
+    // ".../presets/<id>/fav...": a favourite mark of a cached preset.
     const std::string path = change.at("path").get<std::string>();
-    std::smatch m;
-    if (!std::regex_search(path, m, favourite)) return;
-    const std::string id = ExtractUuid(m.str());
+    constexpr std::string_view kHead = "presets/", kTail = "/fav";
+    std::string_view mark;
+    for (auto at = path.find(kHead); at != std::string::npos && mark.empty(); at = path.find(kHead, at + 1)) {
+      const std::string_view rest = std::string_view(path).substr(at + kHead.size());
+      if (rest.size() >= 36 + kTail.size() && UuidShapeAt(rest.substr(0, 36)) == 0 &&
+          rest.substr(36, kTail.size()) == kTail)
+        mark = std::string_view(path).substr(at, kHead.size() + 36 + kTail.size());
+    }
+    if (mark.empty()) return;
+    const std::string id = ExtractUuid(std::string(mark));
     auto it = cache_.find(id);
     if (!id.empty() && it != cache_.end()) it->second.changed = true;
   } catch (const std::exception&) {

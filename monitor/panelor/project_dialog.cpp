@@ -1,6 +1,7 @@
 #include "monitor/panelor/project_dialog.h"
 
-#include <regex>
+#include <optional>
+#include <string_view>
 
 #include "monitor/panelor/panelor.h"
 #include "monitor/panelor/records.h"
@@ -27,9 +28,32 @@ class BusyScope {
   bool saved_;
 };
 
-const std::regex& SelectorPath() {
-  static const std::regex path("^/substances/([0-9]+)/features/([0-9]+)/selector(/.*)?$");
-  return path;
+// "/substances/<i>/features/<j>/selector" and what follows it ("" or "/..."), split.
+struct SelectorPath {
+  std::string substance, feature, rest;
+};
+
+std::optional<SelectorPath> ParseSelectorPath(std::string_view path) {
+  SelectorPath out;
+  const auto number = [&path](std::string& into) {
+    std::size_t n = 0;
+    while (n < path.size() && path[n] >= '0' && path[n] <= '9') ++n;
+    into = path.substr(0, n);
+    path.remove_prefix(n);
+    return n > 0;
+  };
+  const auto word = [&path](std::string_view w) {
+    if (!path.starts_with(w)) return false;
+    path.remove_prefix(w.size());
+    return true;
+  };
+  if (!word("/substances/") || !number(out.substance) || !word("/features/") || !number(out.feature) ||
+      !word("/selector"))
+    return std::nullopt;
+  if (!path.empty() && (path.front() != '/' || path.find_first_of("\r\n") != std::string_view::npos))
+    return std::nullopt;
+  out.rest = path;
+  return out;
 }
 
 }  // namespace
@@ -193,7 +217,7 @@ void iQarnProjectDlg::OnUiModelChanged(const Json& change) {
   try {
     const std::string path = change.at("path").get<std::string>();
     const Json& value = change.at("value");
-    if (std::regex_match(path, SelectorPath())) {
+    if (ParseSelectorPath(path)) {
       MirrorSelectors(path, value);
       return;
     }
@@ -323,25 +347,24 @@ void iQarnProjectDlg::OnSelectionBoxChanged(SelectionBox* box) {
 }
 
 void iQarnProjectDlg::MirrorSelectors(const std::string& path, const Json& value) {
-  std::smatch m;
-  if (busy_ || !widget || !std::regex_match(path, m, SelectorPath())) return;
-  const std::string own = "/substances/" + m[1].str() + "/features/" + m[2].str() + "/selector";
-  const std::string bound = BoundSelector(m[2].str());
+  const auto m = busy_ || !widget ? std::nullopt : ParseSelectorPath(path);
+  if (!m) return;
+  const std::string own = "/substances/" + m->substance + "/features/" + m->feature + "/selector";
+  const std::string bound = BoundSelector(m->feature);
   if (!bound.empty() && bound != own) {
     // The box listens at its own path only: a pick switch, a highlight or a removal made under
     // another substance is handed to it there.
     BusyScope busy(busy_);
-    widget->Write("uiModel", bound + m[3].str(), value);
+    widget->Write("uiModel", bound + m->rest, value);
   }
   CopySelector(bound.empty() ? own : bound);
 }
 
 std::string iQarnProjectDlg::BoundSelector(const std::string& j) const {
   if (!controller_) return {};
-  std::smatch m;
   for (const auto& [name, box] : controller_->boxes()) {
     const std::string& path = box->model_path();
-    if (std::regex_match(path, m, SelectorPath()) && m[2].str() == j && m[3].str().empty()) return path;
+    if (const auto m = ParseSelectorPath(path); m && m->feature == j && m->rest.empty()) return path;
   }
   return {};
 }
@@ -350,10 +373,10 @@ void iQarnProjectDlg::CopySelector(const std::string& path) {
   // A feature's box is bound to the selector of the last substance: the selectors of the same
   // feature under the other substances follow it here.
   if (!widget) return;
-  std::smatch m;
-  if (!std::regex_match(path, m, SelectorPath())) return;
-  const std::string j = m[2].str();
-  const std::string source = "/substances/" + m[1].str() + "/features/" + j + "/selector";
+  const auto m = ParseSelectorPath(path);
+  if (!m) return;
+  const std::string j = m->feature;
+  const std::string source = "/substances/" + m->substance + "/features/" + j + "/selector";
   const Json value = widget->Read("uiModel", source);
   if (value.is_null()) return;
   BusyScope busy(busy_);

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <pugixml.hpp>
-#include <regex>
 #include <sstream>
 
 #include "platform/base/text.h"
@@ -67,6 +66,20 @@ void WriteCfldId(C_file_io& f, const GUID& id) {
 }
 
 }  // namespace
+
+std::optional<int> StateFileStep(std::string_view name) {
+  constexpr std::string_view kHead = "r_", kTail = ".cpt";
+  constexpr std::size_t kDigits = 5;
+  if (name.size() != kHead.size() + kDigits + kTail.size() || name.substr(0, kHead.size()) != kHead ||
+      name.substr(kHead.size() + kDigits) != kTail)
+    return std::nullopt;
+  int step = 0;
+  for (const char c : name.substr(kHead.size(), kDigits)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    step = step * 10 + (c - '0');
+  }
+  return step;
+}
 
 bool ResultWriter::WriteStatus(platform::core::Outcome o) const {
   return WriteFileAtomic(folder_ / "calculation_status.log", std::to_string(platform::core::FinishCode(o)) +
@@ -173,14 +186,12 @@ bool ResultWriter::WriteGoalsDat(const std::vector<GoalResult>& goals) const {
 }
 
 std::optional<SavedState> ResultWriter::LastState(const fs::path& folder) {
-  static const std::regex pattern(R"(r_(\d{5})\.cpt)");
   std::optional<SavedState> best;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::smatch m;
-    const std::string name = it->path().filename().string();
-    if (!std::regex_match(name, m, pattern)) continue;
-    const int step = std::stoi(m[1]);
+    const std::optional<int> found = StateFileStep(it->path().filename().string());
+    if (!found) continue;
+    const int step = *found;
     if (best && best->step >= step) continue;
     try {
       C_file_io f(true);

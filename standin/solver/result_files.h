@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/guid.h"
@@ -31,6 +32,9 @@ struct SavedState {
   Json values;
   std::filesystem::path path;
 };
+
+/// The step a state file's name carries ("r_" five digits ".cpt"); empty for any other name.
+std::optional<int> StateFileStep(std::string_view name);
 
 /// Block ids of the stand-in's state files beside the identity and settings blocks.
 inline constexpr int kValuesBlockId = 9001;

@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 #include <regex>
 
+#include "standin/solver/result_files.h"
 #include "standin/solver/safe_files.h"
 #include "standin/solver/standin_model.h"
 #include "standin/tests/test_env.h"
@@ -181,6 +182,15 @@ TEST_F(SolverOutput, FeedValidatesAgainstItsSchema) {
   EXPECT_NE(RunCommand("python3 '" + (folder_ / "feed.py").string() + "' '" + kSchema + "' '" +
                        (folder_ / "bad.ndjson").string() + "'"),
             0);
+}
+
+TEST(StateFiles, OnlyTheWrittenNameFormCarriesAStep) {
+  const std::pair<const char*, std::optional<int>> cases[] = {
+      {"r_00040.cpt", 40}, {"r_00000.cpt", 0}, {"r_99999.cpt", 99999}, {"r_0040.cpt", std::nullopt},
+      {"r_000040.cpt", std::nullopt}, {"r_0004a.cpt", std::nullopt}, {"R_00040.cpt", std::nullopt},
+      {"r_00040.cpt.tmp", std::nullopt}, {"xr_00040.cpt", std::nullopt}, {"r_00040.CPT", std::nullopt},
+      {"", std::nullopt}};
+  for (const auto& [name, step] : cases) EXPECT_EQ(standin::StateFileStep(name), step) << name;
 }
 
 TEST_F(SolverOutput, NoTemporaryFileIsLeftBehind) {

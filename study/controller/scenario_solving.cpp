@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cwctype>
 #include <fstream>
-#include <regex>
+#include <string_view>
 
 #include "platform/base/guid.h"
 #include "platform/base/product_log.h"
@@ -392,7 +392,16 @@ void CStudyRunner::CopyBaseProjectFiles(int row, const std::vector<std::wstring>
   const std::wstring folder = paths->GetFolder();
   std::error_code ec;
   fs::create_directory(platform::PathFromWide(folder), ec);
-  static const std::wregex resultFile(LR"([\\/](r_\d+\.cpt)$)");
+  // "…/r_<digits>.cpt": the state file keeps its name in the scenario's folder.
+  const auto state_file_name = [](const std::wstring& path) -> std::wstring {
+    const auto slash = path.find_last_of(L"/\\");
+    if (slash == std::wstring::npos) return {};
+    const std::wstring_view name = std::wstring_view(path).substr(slash + 1);
+    if (name.size() < 7 || !name.starts_with(L"r_") || !name.ends_with(L".cpt") ||
+        !std::all_of(name.begin() + 2, name.end() - 4, [](wchar_t c) { return c >= L'0' && c <= L'9'; }))
+      return {};
+    return std::wstring(name);
+  };
   auto copy = [](const std::wstring& from, const std::wstring& to) {
     if (from.empty() || to.empty() || !FileExists(from)) return;
     std::error_code e;
@@ -407,9 +416,8 @@ void CStudyRunner::CopyBaseProjectFiles(int row, const std::vector<std::wstring>
         copy(entry, KindFile(paths, 19));
         break;
       case 1: {
-        std::wsmatch match;
-        if (std::regex_search(entry, match, resultFile))
-          copy(entry, folder + L"/" + match[1].str());
+        if (const std::wstring name = state_file_name(entry); !name.empty())
+          copy(entry, folder + L"/" + name);
         else
           copy(entry, KindFile(paths, 14));
         break;
