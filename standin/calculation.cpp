@@ -10,6 +10,8 @@
 
 #include <cstring>
 #include <ctime>
+
+#include <boost/signals2/signal.hpp>
 #include <fstream>
 #include <sstream>
 
@@ -59,8 +61,11 @@ std::pair<Outcome, int> ReadStatus(const fs::path& folder) {
 
 }  // namespace
 
+struct StandinCalculation::StateSignal : boost::signals2::signal<void()> {};
+
 StandinCalculation::StandinCalculation(std::weak_ptr<CoreShared> core, fs::path config, const GUID& identity)
-    : core_(std::move(core)), config_(std::move(config)), guid_(identity) {}
+    : core_(std::move(core)), config_(std::move(config)), guid_(identity),
+      state_changed_(std::make_unique<StateSignal>()) {}
 
 StandinCalculation::~StandinCalculation() {
   if (remote_) remote_->Close();
@@ -104,7 +109,7 @@ bool StandinCalculation::Start() {
     if (core->executor) {
       std::weak_ptr<StandinCalculation> weak = weak_from_this();
       core->executor->post([weak] {
-        if (auto self = weak.lock()) self->state_changed_();
+        if (auto self = weak.lock()) (*self->state_changed_)();
       });
     }
   }
@@ -435,7 +440,7 @@ std::shared_ptr<platform::core::IZNQRun> StandinCalculation::CurrentRun() {
 }
 
 boost::signals2::connection StandinCalculation::OnStateChanged(std::function<void()> cb) {
-  return state_changed_.connect(std::move(cb));
+  return state_changed_->connect(std::move(cb));
 }
 
 bool StandinCalculation::SuspendResume(bool suspend) { return Signal(suspend ? SIGSTOP : SIGCONT); }

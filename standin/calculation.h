@@ -13,7 +13,6 @@
 #include <mutex>
 #include <thread>
 
-#include <boost/signals2/signal.hpp>
 
 #include "platform/core/core_interfaces.h"
 #include "standin/solver/engine.h"
@@ -129,7 +128,8 @@ class StandinCalculation : public platform::core::IZNQCalculation,
   std::filesystem::path running_entry_;
 
   std::shared_ptr<StandinRun> run_;
-  boost::signals2::signal<void()> state_changed_;  // fired on the main thread
+  struct StateSignal;  // defined where it fires, so that the core's users do not load the signals library
+  std::unique_ptr<StateSignal> state_changed_;  // fired on the main thread
 
   // remote mode
   std::atomic<int> port_{0};

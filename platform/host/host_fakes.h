@@ -3,6 +3,7 @@
 // fakes are in service_fakes.h.
 #pragma once
 
+#include <boost/signals2/connection.hpp>
 #include <gmock/gmock.h>
 
 #include "platform/host/host_interfaces.h"

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <boost/signals2/signal.hpp>
+
 #include "platform/base/text.h"
 #include "platform/gdi/gdi.h"
 
@@ -92,8 +94,11 @@ std::string Hwnd(HWND h) {
 }  // namespace
 
 // ---- Site ----
+struct RecordingSite::CloseSignal : boost::signals2::signal<void()> {};
+struct RecordingContainer::ActivationSignal : boost::signals2::signal<void(const CZNQString&, HWND)> {};
+
 RecordingSite::RecordingSite(RecordingContainer& owner, std::wstring name, HWND window)
-    : owner_(owner), name_(std::move(name)), window_(window) {}
+    : owner_(owner), name_(std::move(name)), window_(window), on_close_(std::make_unique<CloseSignal>()) {}
 
 RecordingSite::~RecordingSite() {
   if (window_ && IsWindow(window_)) DestroyWindow(window_);
@@ -106,19 +111,19 @@ HWND RecordingSite::GetSiteWindow() {
 
 Subscription RecordingSite::SubscribeClose(std::function<void()> callback) {
   owner_.Record("site " + Utf8(name_) + " op 5 SubscribeClose");
-  return on_close_.connect(std::move(callback));
+  return on_close_->connect(std::move(callback));
 }
 
 void RecordingSite::Close() {
   if (closed_) return;
   closed_ = true;
-  on_close_();
+  (*on_close_)();
   if (window_ && IsWindow(window_)) DestroyWindow(window_);
   window_ = nullptr;
 }
 
 // ---- Container ----
-RecordingContainer::RecordingContainer() {
+RecordingContainer::RecordingContainer() : on_activation_(std::make_unique<ActivationSignal>()) {
   EnsureClass();
   host_ = CreateWindowExW(0, kHostClass, L"CAD host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1024, 768, nullptr,
                           nullptr, nullptr, nullptr);
@@ -172,14 +177,14 @@ void RecordingContainer::SiteCreated(const CZNQString& name) { Record("op 2 Site
 Subscription RecordingContainer::SubscribeActivation(const CZNQString& name, HWND window,
                                                      std::function<void(const CZNQString&, HWND)> callback) {
   Record("op 14 SubscribeActivation name=" + Utf8(name.str()) + " window=" + Hwnd(window));
-  return on_activation_.connect(std::move(callback));
+  return on_activation_->connect(std::move(callback));
 }
 
 void RecordingContainer::Activate(const std::wstring& name) {
   auto it = sites_.find(name);
   auto s = it == sites_.end() ? nullptr : it->second.lock();
   HWND w = s && !s->Closed() ? s->window_ : nullptr;
-  on_activation_(CZNQString(name), w);
+  (*on_activation_)(CZNQString(name), w);
 }
 
 void RecordingContainer::CloseSite(HWND siteWindow) {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include <boost/enable_shared_from_this.hpp>
-#include <boost/signals2/signal.hpp>
 
 #include "platform/host/host_interfaces.h"
 
@@ -37,7 +36,10 @@ class RecordingSite : public IZNQModelViewControlSite,
   std::wstring name_;
   HWND window_;
   bool closed_ = false;
-  boost::signals2::signal<void()> on_close_;
+  // The signals are defined where they are used, so that the files that make a recording host
+  // do not load the signals library.
+  struct CloseSignal;
+  std::unique_ptr<CloseSignal> on_close_;
 };
 
 /// Answers and records every container and site operation. Windows: a top-level "CAD host"
@@ -98,7 +100,8 @@ class RecordingContainer : public IZNQModelViewControlContainerForActiveX,
   bool refuse_ = false;
   std::map<std::wstring, boost::weak_ptr<RecordingSite>> sites_;
   std::vector<boost::shared_ptr<RecordingSite>> kept_;
-  boost::signals2::signal<void(const CZNQString&, HWND)> on_activation_;
+  struct ActivationSignal;
+  std::unique_ptr<ActivationSignal> on_activation_;
   std::vector<std::string> calls_;
 };
 

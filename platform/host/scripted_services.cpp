@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <boost/core/demangle.hpp>
+#include <boost/signals2/signal.hpp>
 #include <boost/make_shared.hpp>
 
 #include "platform/base/text.h"
@@ -74,6 +75,14 @@ void ScriptedViewService::GetPropertyPageService(boost::shared_ptr<IZNQPropertyP
   Record(std::string("view service GetPropertyPageService -> ") + (out ? "pages" : "none"));
 }
 
+struct ScriptedPropertyPages::CloseSignal : boost::signals2::signal<void(int, const znq_rpr::ImageAttributesExt&)> {};
+
+std::shared_ptr<ScriptedPropertyPages::CloseSignal> ScriptedPropertyPages::MakeCloseSignal() {
+  return std::make_shared<CloseSignal>();
+}
+
+bool ScriptedPropertyPages::ImagePageConnected() const { return !on_close_->empty(); }
+
 bool ScriptedPropertyPages::OpenImageAttributesPage(int kind, unsigned flags, const CZNQString& title,
                                                     const znq_rpr::ImageAttributesExt& record,
                                                     CloseCallback onClose, boost::signals2::connection& page) {
@@ -82,8 +91,8 @@ bool ScriptedPropertyPages::OpenImageAttributesPage(int kind, unsigned flags, co
   image_pages.push_back({kind, flags, title.str(), record});
   open_kinds.insert(kind);
   open_image_kind_ = kind;
-  on_close_.disconnect_all_slots();
-  page = on_close_.connect(std::move(onClose));
+  on_close_->disconnect_all_slots();
+  page = on_close_->connect(std::move(onClose));
   return true;
 }
 
@@ -105,8 +114,8 @@ void ScriptedPropertyPages::ClosePage(int kind) {
 
 void ScriptedPropertyPages::CloseImagePage(int reason, const znq_rpr::ImageAttributesExt& record) {
   open_kinds.erase(open_image_kind_);
-  on_close_(reason, record);
-  on_close_.disconnect_all_slots();
+  (*on_close_)(reason, record);
+  on_close_->disconnect_all_slots();
 }
 
 void ScriptedPointMarker::SetStyle(std::uint8_t value) {
@@ -153,9 +162,17 @@ bool ScriptedDataSource::Refresh() {
   return refresh_answer;
 }
 
+struct ScriptedDataSource::ChangeSignal : boost::signals2::signal<void(const CZNQString&)> {};
+
+std::shared_ptr<ScriptedDataSource::ChangeSignal> ScriptedDataSource::MakeChangeSignal() {
+  return std::make_shared<ChangeSignal>();
+}
+
+std::size_t ScriptedDataSource::Subscribers() const { return on_changed_->num_slots(); }
+
 boost::signals2::connection ScriptedDataSource::SubscribeDataChanged(std::function<void(const CZNQString&)> callback) {
   Record("data source op 6 SubscribeDataChanged");
-  return on_changed_.connect(std::move(callback));
+  return on_changed_->connect(std::move(callback));
 }
 
 void ScriptedViewService::GetResults(boost::shared_ptr<IZNQViewResults>& out) {
@@ -202,7 +219,7 @@ void ScriptedViewResults::ShowPlaceItem(const boost::shared_ptr<IZNQUnknown>& it
 
 void ScriptedDataSource::DataChanged(const CZNQString& name) {
   Record("data source changed name=" + ScriptedUtf8(name));
-  on_changed_(name);
+  (*on_changed_)(name);
 }
 
 void ScriptedHostApplication::GetFirstObject(boost::shared_ptr<IZNQUnknown>& out) {

@@ -15,8 +15,8 @@
 
 #include <boost/enable_shared_from_this.hpp>
 #include <boost/make_shared.hpp>
-#include <boost/signals2/signal.hpp>
 
+#include "platform/base/signals_fwd.h"
 #include "platform/host/host_services.h"
 
 namespace host {
@@ -109,10 +109,14 @@ class ScriptedPropertyPages : public ScriptedObject<ScriptedPropertyPages, IZNQP
   /// Closes the open image page as the user would: its callback hears the reason and record.
   void CloseImagePage(int reason, const znq_rpr::ImageAttributesExt& record);
   /// Whether an image page's callback is still connected.
-  bool ImagePageConnected() const { return !on_close_.empty(); }
+  bool ImagePageConnected() const;
 
  private:
-  boost::signals2::signal<void(int, const znq_rpr::ImageAttributesExt&)> on_close_;
+  // The signal is defined where it is used, so that the files that make these fakes do not load
+  // the signals library.
+  struct CloseSignal;
+  static std::shared_ptr<CloseSignal> MakeCloseSignal();
+  std::shared_ptr<CloseSignal> on_close_ = MakeCloseSignal();
   int open_image_kind_ = 0;
 };
 
@@ -212,10 +216,12 @@ class ScriptedDataSource : public ScriptedObject<ScriptedDataSource, IZNQDataSou
   /// The host's side: the data of that name changed; every live subscriber hears it.
   void DataChanged(const CZNQString& name);
   /// Subscriptions still connected.
-  std::size_t Subscribers() const { return on_changed_.num_slots(); }
+  std::size_t Subscribers() const;
 
  private:
-  boost::signals2::signal<void(const CZNQString&)> on_changed_;
+  struct ChangeSignal;
+  static std::shared_ptr<ChangeSignal> MakeChangeSignal();
+  std::shared_ptr<ChangeSignal> on_changed_ = MakeChangeSignal();
 };
 
 class ScriptedHostApplication : public ScriptedObject<ScriptedHostApplication, IZNQHostApplication> {

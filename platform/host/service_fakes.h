@@ -4,6 +4,7 @@
 // services can still use those.
 #pragma once
 
+#include <boost/signals2/connection.hpp>
 #include <gmock/gmock.h>
 
 #include "platform/host/scripted_services.h"

@@ -3,6 +3,8 @@
 
 #include <set>
 
+#include <boost/signals2/connection.hpp>
+
 #include "study/model/goal.h"
 #include "study/model/parameter.h"
 #include "study/run/scenario_table.h"
@@ -61,6 +63,8 @@ CCalibrationRowHandlers::CCalibrationRowHandlers(CScenarioTable& table, ICalibra
   m_connections.emplace_back(table.ConnectScenarioChanged([this](int row) { OnScenarioChanged(row); }));
   m_connections.emplace_back(table.ConnectScenarioRemoved([this](int row) { OnScenarioRemoved(row); }));
 }
+
+CCalibrationRowHandlers::~CCalibrationRowHandlers() = default;
 
 void CCalibrationRowHandlers::OnScenarioInserted(int row) {
   if (Active()) m_calibration.AddScenario(m_table.GetScenario(row), row, Flyout());

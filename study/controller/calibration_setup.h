@@ -7,8 +7,8 @@
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
-#include <boost/signals2.hpp>
 
+#include "platform/base/signals_fwd.h"
 #include "platform/znq/znq_shared_array.h"
 #include "platform/znq/znq_string.h"
 #include "study/controller/host_requests.h"
@@ -83,6 +83,7 @@ class CCalibrationRowHandlers {
 
   CCalibrationRowHandlers(CScenarioTable& table, ICalibrationSetup& calibration, ModeSource mode,
                           FlyoutSource flyout);
+  ~CCalibrationRowHandlers();
 
   void OnScenarioInserted(int row);
   void OnScenarioChanged(int row);

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include <boost/shared_ptr.hpp>
-#include <boost/signals2.hpp>
 
+#include "platform/base/signals_fwd.h"
 #include "platform/core/core_interfaces.h"
 #include "platform/znq/znq_string.h"
 

@@ -13,9 +13,9 @@
 #include <boost/any.hpp>
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
-#include <boost/signals2.hpp>
 #include <boost/weak_ptr.hpp>
 
+#include "platform/base/signals_fwd.h"
 #include "platform/znq/znq_shared_array.h"
 #include "platform/znq/znq_string.h"
 #include "platform/znq/znq_unknown.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
-#include <boost/signals2.hpp>
 
+#include "platform/base/signals_fwd.h"
 #include "platform/expr/expression_parser.h"
 #include "study/model/module_strings.h"
 #include "study/model/numeric_parameter.h"
