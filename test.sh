@@ -47,7 +47,7 @@ if [ ! -s "$costs" ]; then
 fi
 
 cd "$BUILD_DIR"
-# Twice as many tests as cores: many of them spend most of their time waiting on the processes,
-# sockets and windows they drive (the whole suite uses about half the CPU time its wall time on
-# two cores would allow), so a spare slot per core keeps the cores busy.
-ctest --output-on-failure -j"$(( $(nproc) * 2 ))" "$@"
+# Three times as many tests as cores: many of them spend most of their time waiting on the
+# processes, sockets and windows they drive, so spare slots keep the cores busy (on two cores the
+# suite took 113-128 s with six at once against 145-183 s with four).
+ctest --output-on-failure -j"$(( $(nproc) * 3 ))" "$@"
