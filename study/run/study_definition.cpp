@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <boost/signals2/signal.hpp>
+
 #include "study/model/feature.h"
 
 namespace study_run {
@@ -33,7 +35,27 @@ VaristadCriteriaRow CriteriaRow(const boost::shared_ptr<CGoal>& g) {
 
 }  // namespace
 
-CStudyDefinition::CStudyDefinition(IDefinitionViews* uiProvider) : m_ui(uiProvider) {}
+struct CStudyDefinition::Signals {
+  boost::signals2::signal<void()> changed, rowsUpdated, outputsAdded, outputsRemoved;
+};
+
+CStudyDefinition::CStudyDefinition(IDefinitionViews* uiProvider)
+    : m_signals(std::make_unique<Signals>()), m_ui(uiProvider) {}
+
+CStudyDefinition::~CStudyDefinition() = default;
+
+boost::signals2::connection CStudyDefinition::ConnectChanged(const Slot& slot) {
+  return m_signals->changed.connect(slot);
+}
+boost::signals2::connection CStudyDefinition::ConnectRowsUpdated(const Slot& slot) {
+  return m_signals->rowsUpdated.connect(slot);
+}
+boost::signals2::connection CStudyDefinition::ConnectOutputsAdded(const Slot& slot) {
+  return m_signals->outputsAdded.connect(slot);
+}
+boost::signals2::connection CStudyDefinition::ConnectOutputsRemoved(const Slot& slot) {
+  return m_signals->outputsRemoved.connect(slot);
+}
 
 IZNQParametricStudyParamList* CStudyDefinition::ParamList() const {
   return HasUI() ? m_ui->GetParamList() : nullptr;
@@ -116,7 +138,7 @@ void CStudyDefinition::AddParameter(const boost::shared_ptr<CParameter>& p) {
   ApplyLimitFreedom(p);
   m_parameters.push_back(p);
   view->SelectParameters(Single(GetParameterCount() - 1));
-  m_changed();
+  m_signals->changed();
 }
 
 void CStudyDefinition::RemoveParameter(int index) {
@@ -147,7 +169,7 @@ void CStudyDefinition::RemoveParameter(int index) {
   } else {
     m_parameters.erase(m_parameters.begin() + index);
   }
-  m_changed();
+  m_signals->changed();
 }
 
 bool CStudyDefinition::AddParameterToGroup(const boost::shared_ptr<CParameter>& p,
@@ -192,7 +214,7 @@ void CStudyDefinition::RefreshParameterList() {
   if (!view) return;
   view->RemoveAllParameters();
   for (const auto& p : m_parameters) view->AddParameter(ListRow(p));
-  m_changed();
+  m_signals->changed();
 }
 
 void CStudyDefinition::UpdateParameterRow(int index) {
@@ -205,11 +227,11 @@ void CStudyDefinition::UpdateParameterRow(int index) {
       unsigned at = 0;
       if (FindParameter(group, at)) {
         view->SetParameter(static_cast<int>(at), ListRow(m_parameters[at]));
-        m_rowsUpdated();
+        m_signals->rowsUpdated();
       }
     }
   }
-  m_rowsUpdated();
+  m_signals->rowsUpdated();
 }
 
 void CStudyDefinition::MarkParameter(const boost::shared_ptr<CParameter>& p) {
@@ -243,8 +265,8 @@ void CStudyDefinition::AddGoal(const boost::shared_ptr<CGoal>& g) {
   if (view->AddGoal(CriteriaRow(g)) != 0) return;
   m_goals.push_back(g);
   view->SelectGoals(Single(GetGoalCount() - 1));
-  m_changed();
-  m_outputsAdded();
+  m_signals->changed();
+  m_signals->outputsAdded();
 }
 
 void CStudyDefinition::RemoveGoal(int index) {
@@ -252,23 +274,23 @@ void CStudyDefinition::RemoveGoal(int index) {
   if (!view || !InRange(m_goals, index)) return;
   if (view->RemoveGoal(index) != 0) return;
   m_goals.erase(m_goals.begin() + index);
-  m_changed();
-  m_outputsRemoved();
+  m_signals->changed();
+  m_signals->outputsRemoved();
 }
 
 void CStudyDefinition::ClearGoals() {
   auto* view = GoalList();
   if (!view) return;
   if (view->RemoveAllGoals() == 0) m_goals.clear();
-  m_changed();
-  m_outputsRemoved();
+  m_signals->changed();
+  m_signals->outputsRemoved();
 }
 
 void CStudyDefinition::UpdateGoalRow(int index) {
   auto* view = GoalList();
   if (!view || !InRange(m_goals, index)) return;
   view->SetGoal(index, CriteriaRow(m_goals[index]));
-  m_rowsUpdated();
+  m_signals->rowsUpdated();
 }
 
 void CStudyDefinition::AddSummaryItem(const boost::shared_ptr<CResultSummaryItem>& item) {
@@ -279,8 +301,8 @@ void CStudyDefinition::AddSummaryItem(const boost::shared_ptr<CResultSummaryItem
   if (view->AddSummaryItem(name, tag) != 0) return;
   m_summaryItems.push_back(item);
   view->SelectSummaryItems(Single(GetSummaryCount() - 1));
-  m_changed();
-  m_outputsAdded();
+  m_signals->changed();
+  m_signals->outputsAdded();
 }
 
 void CStudyDefinition::RemoveSummaryItem(int index) {
@@ -288,8 +310,8 @@ void CStudyDefinition::RemoveSummaryItem(int index) {
   if (!view || !InRange(m_summaryItems, index)) return;
   if (view->RemoveSummaryItem(index) != 0) return;
   m_summaryItems.erase(m_summaryItems.begin() + index);
-  m_changed();
-  m_outputsRemoved();
+  m_signals->changed();
+  m_signals->outputsRemoved();
 }
 
 void CStudyDefinition::AddCriterion(const boost::shared_ptr<CGoal>& g) {
@@ -297,8 +319,8 @@ void CStudyDefinition::AddCriterion(const boost::shared_ptr<CGoal>& g) {
   if (!g || !view) return;
   if (view->AddGoal(CriteriaRow(g)) != 0) return;
   m_criterionGoal = g;
-  m_changed();
-  m_outputsAdded();
+  m_signals->changed();
+  m_signals->outputsAdded();
 }
 
 void CStudyDefinition::RemoveCriterion() {
@@ -306,15 +328,15 @@ void CStudyDefinition::RemoveCriterion() {
   m_criterionGoal.reset();
   auto* view = CriteriaList();
   if (!view || view->RemoveGoal(0) != 0) return;
-  m_changed();
-  m_outputsRemoved();
+  m_signals->changed();
+  m_signals->outputsRemoved();
 }
 
 void CStudyDefinition::UpdateCriterionRow() {
   auto* view = CriteriaList();
   if (!view || !m_criterionGoal) return;
   view->SetGoal(0, CriteriaRow(m_criterionGoal));
-  m_rowsUpdated();
+  m_signals->rowsUpdated();
 }
 
 void CStudyDefinition::ClearAll() {
@@ -325,7 +347,7 @@ void CStudyDefinition::ClearAll() {
     if (goals->RemoveAllSummaryItems() == 0) m_summaryItems.clear();
   }
   if (auto* criteria = CriteriaList(); criteria && criteria->RemoveAllGoals() == 0) m_criterionGoal.reset();
-  m_changed();
+  m_signals->changed();
 }
 
 void CStudyDefinition::RefreshStudyParameters(boost::shared_ptr<CMaterialGroup>& database,

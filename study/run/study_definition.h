@@ -4,11 +4,13 @@
 // only when the view answers 0, and announced through the signals afterwards.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
-#include <boost/signals2.hpp>
 
+#include "platform/base/signals_fwd.h"
 #include "platform/znq/znq_shared_array.h"
 #include "platform/znq/znq_string.h"
 #include "study/model/complex_parameter.h"
@@ -61,19 +63,18 @@ class IDefinitionViews {
 /// refusal leaves everything as it was and emits nothing.
 class CStudyDefinition {
  public:
-  using Slot = boost::signals2::signal<void()>::slot_type;
+  using Slot = std::function<void()>;
 
   explicit CStudyDefinition(IDefinitionViews* uiProvider);
+  ~CStudyDefinition();
   CStudyDefinition(const CStudyDefinition&) = delete;
   CStudyDefinition& operator=(const CStudyDefinition&) = delete;
 
   /// Each connects the slot at the back of its signal.
-  boost::signals2::connection ConnectChanged(const Slot& slot) { return m_changed.connect(slot); }
-  boost::signals2::connection ConnectRowsUpdated(const Slot& slot) { return m_rowsUpdated.connect(slot); }
-  boost::signals2::connection ConnectOutputsAdded(const Slot& slot) { return m_outputsAdded.connect(slot); }
-  boost::signals2::connection ConnectOutputsRemoved(const Slot& slot) {
-    return m_outputsRemoved.connect(slot);
-  }
+  boost::signals2::connection ConnectChanged(const Slot& slot);
+  boost::signals2::connection ConnectRowsUpdated(const Slot& slot);
+  boost::signals2::connection ConnectOutputsAdded(const Slot& slot);
+  boost::signals2::connection ConnectOutputsRemoved(const Slot& slot);
 
   /// The entry; empty for an index outside the list.
   boost::shared_ptr<CParameter> GetParameter(int index) const;
@@ -153,7 +154,10 @@ class CStudyDefinition {
   std::vector<boost::shared_ptr<CGoal>> m_goals;
   std::vector<boost::shared_ptr<CResultSummaryItem>> m_summaryItems;
   boost::shared_ptr<CGoal> m_criterionGoal;
-  boost::signals2::signal<void()> m_changed, m_rowsUpdated, m_outputsAdded, m_outputsRemoved;
+  // Defined where they fire, so that the files that include the definition do not load the
+  // signals library.
+  struct Signals;
+  std::unique_ptr<Signals> m_signals;
   IDefinitionViews* m_ui;
   std::vector<CZNQString> m_limitFreeFeatures;
 };
