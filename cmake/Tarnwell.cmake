@@ -60,6 +60,9 @@ endfunction()
 #   target is declared:
 #       tarnwell_optimise_test(my_tests)
 #   -DTARNWELL_TEST_OPT=1 (or 2, or empty for the build type's level) changes it for all.
+#   The scenarios the UI snapshot and presenter programs show (object libraries named
+#   *_scenario or *_scenarios) are set-up code of the same kind and compile the same way; the
+#   panels and controls they show come from their libraries, optimised.
 #
 # * A faster linker (TARNWELL_LINKER: auto picks mold, else lld, else the compiler's own).
 #
@@ -118,6 +121,16 @@ function(_tarnwell_is_test_program target out)
       return()
     endif()
   endforeach()
+endfunction()
+
+# True for the object library of UI scenarios (see the build-cost notes above).
+function(_tarnwell_is_scenario target out)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "OBJECT_LIBRARY" AND target MATCHES "_scenarios?$")
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
 endfunction()
 
 # The headers precompiled for the unoptimised programs: the standard library headers that most
@@ -350,6 +363,9 @@ function(_tarnwell_apply_build_cost)
     set(level "")
     if(NOT TARNWELL_TEST_OPT STREQUAL "")
       _tarnwell_is_test_program(${target} is_test)
+      if(NOT is_test)
+        _tarnwell_is_scenario(${target} is_test)
+      endif()
       if(is_test)
         # After the build type's -O2, so it wins. Only the test's own sources: the code under
         # test comes from its libraries, built as users get it.

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <boost/signals2/signal.hpp>
+
 #include "study/controller/study_interfaces.h"
 
 /// Answers message boxes from rules: the first rule whose text part occurs in the message and

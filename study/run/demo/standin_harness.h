@@ -15,6 +15,7 @@
 #include "standin/standin_core.h"
 
 #include <boost/make_shared.hpp>
+#include <boost/signals2/signal.hpp>
 #include <pugixml.hpp>
 
 #include "platform/base/guid.h"
