@@ -10,6 +10,8 @@
 #include <map>
 #include <string>
 
+#include <boost/signals2/signal.hpp>
+
 #include "bench/common/bench_support.h"
 #include "bench/common/study_parts.h"
 #include "platform/runtime/executor.h"

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include <boost/signals2/connection.hpp>
+
 #include "platform/base/product_log.h"
 #include "study/model/module_strings.h"
 

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include <QImage>
+
 #include "panels/compare/compare_host.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"

@@ -31,6 +31,7 @@
 #include "study/rsm/adapters/study_tables.h"
 
 namespace fs = std::filesystem;
+using controller_test::StudyOnHeadlessView;
 using controller_test::Units;
 
 namespace {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <boost/signals2/signal.hpp>
+
 #include "platform/runtime/executor.h"
 #include "run_test_support.h"
 #include "study/run/run_controller.h"

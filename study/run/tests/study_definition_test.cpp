@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <boost/signals2/connection.hpp>
+
 #include "platform/base/text.h"
 #include "platform/units/units_converter.h"
 #include "run_test_support.h"

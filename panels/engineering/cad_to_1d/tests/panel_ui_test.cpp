@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <boost/signals2/signal.hpp>
 
 #include "common/services/product_identity.h"
