@@ -48,9 +48,11 @@ endfunction()
 #   itself (_tarnwell_write_unity below) so that the compiler cache can skip the preprocessor.
 #
 # * Line tables only (-g1) for our own objects in RelWithDebInfo (TARNWELL_LINE_TABLES): a
-#   failing test's stack, a sanitizer's report and a crash's backtrace still name files and
-#   lines, and compiling costs a quarter to a third less. What it drops is the debugger's view
-#   of variables and types: configure with -DTARNWELL_LINE_TABLES=OFF to debug with it.
+#   sanitizer's report and a crash's backtrace still name files and lines, and compiling costs a
+#   quarter to a third less. Test programs' own sources get none (-g0, a sixth less again at
+#   -O0): a test names the file and line of each failure itself; programs built with a
+#   sanitizer keep theirs. What it drops is the debugger's view of variables and types (and of
+#   the tests' lines): configure with -DTARNWELL_LINE_TABLES=OFF to debug with it.
 #
 # * Test programs' own sources at -O0 in RelWithDebInfo (TARNWELL_TEST_OPT): GoogleTest's
 #   macros make large functions that the optimiser spends most of a test batch's time on
@@ -193,7 +195,11 @@ function(_tarnwell_add_pch_owner owner)
   add_library(${owner} OBJECT ${source})
   set_target_properties(${owner} PROPERTIES UNITY_BUILD OFF)
   target_compile_options(${owner} PRIVATE -Wall -Wextra $<$<BOOL:${TARNWELL_WERROR}>:-Werror>)
-  if(TARNWELL_LINE_TABLES)
+  # Made as the test code that uses it is (a header made with line tables would serve it too,
+  # but costs more to make).
+  if(TARNWELL_LINE_TABLES AND NOT TARNWELL_SANITIZE)
+    target_compile_options(${owner} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g0>)
+  elseif(TARNWELL_LINE_TABLES)
     target_compile_options(${owner} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
   endif()
   target_compile_options(${owner} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0>)
@@ -375,6 +381,12 @@ function(_tarnwell_apply_build_cost)
           set(level 1)
         endif()
         target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O${level}>)
+        # Nor debug information for that code: a test reports its failures by file and line
+        # itself, and a sanitizer's program keeps its line tables for its reports.
+        get_target_property(own_options ${target} COMPILE_OPTIONS)
+        if(TARNWELL_LINE_TABLES AND NOT TARNWELL_SANITIZE AND NOT "${own_options}" MATCHES "-fsanitize")
+          target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g0>)
+        endif()
       endif()
     endif()
     # (g++ only: the cache needs other options for another compiler's precompiled headers.)
