@@ -179,7 +179,7 @@ function(_tarnwell_own_options target out)
   foreach(option IN LISTS options)
     if(option MATCHES "^-W" OR option MATCHES "TARNWELL|UNITY_BUILD" OR option IN_LIST common
        OR option STREQUAL CMAKE_CXX_COMPILE_OPTIONS_PIC
-       OR option MATCHES "^\\$<\\$<CONFIG:RelWithDebInfo>:-(g1|O[0-9])>$")
+       OR option MATCHES "^\\$<\\$<CONFIG:RelWithDebInfo>:-(g[01]|O[0-9])>$")
       continue()
     endif()
     list(APPEND own ${option})
