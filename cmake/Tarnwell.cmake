@@ -68,17 +68,19 @@ endfunction()
 #
 # * A faster linker (TARNWELL_LINKER: auto picks mold, else lld, else the compiler's own).
 #
-# * Precompiled headers for the unoptimised test programs and corpus replay drivers
-#   (TARNWELL_PCH): the standard library, and GoogleTest and GoogleMock where linked, are parsed
-#   once for all of them instead of once per translation unit (up to a second of each). Programs
-#   that compile alike (test program or not, TARNWELL_SOURCE_DIR asked for or not) share one
-#   header, compiled in a small target of its own (tarnwell_pch_*); for that they compile as
-#   position-independent code. A program with options of its own (a sanitizer, -O1 asked for)
-#   keeps parsing the headers, as does one that opts out:
+# * Precompiled headers (TARNWELL_PCH): the standard library, and GoogleTest and GoogleMock
+#   where linked, are parsed once for the tree instead of once per translation unit (up to a
+#   second and a half of each). Targets that compile alike (optimised or unoptimised test code,
+#   test program or not, TARNWELL_SOURCE_DIR asked for or not) share one header, compiled in a
+#   small target of its own (tarnwell_pch_*); for that, executables compile as
+#   position-independent code. A target with options of its own (a sanitizer, -O1 asked for,
+#   -O3 on a kernel) keeps parsing the headers, as does one that opts out:
 #       tarnwell_no_pch(my_target)
-#   Optimised code cannot have one: g++ 12 drops the standard library's "#pragma GCC
-#   diagnostic" lines from a precompiled header, so the optimiser's warnings about its inlined
-#   string copies (-Warray-bounds), which those lines silence, would fail the build.
+#   g++ 12 drops the standard library's "#pragma GCC diagnostic" lines from a precompiled
+#   header, among them those that silence the optimiser's false alarms about inlined string
+#   copies (-Warray-bounds, -Wstringop-overflow). One shows up as an error in a string sum like
+#   `MakeText() + " suffix"` whose temporary the optimiser follows into the move; append to a
+#   named string there instead (the warning stays on for our code).
 #   Every source then sees the whole standard library: configure with -DTARNWELL_UNITY=OFF
 #   -DTARNWELL_PCH=OFF to check that each file includes what it uses.
 #
@@ -195,14 +197,19 @@ function(_tarnwell_add_pch_owner owner)
   add_library(${owner} OBJECT ${source})
   set_target_properties(${owner} PROPERTIES UNITY_BUILD OFF)
   target_compile_options(${owner} PRIVATE -Wall -Wextra $<$<BOOL:${TARNWELL_WERROR}>:-Werror>)
-  # Made as the test code that uses it is (a header made with line tables would serve it too,
-  # but costs more to make).
-  if(TARNWELL_LINE_TABLES AND NOT TARNWELL_SANITIZE)
-    target_compile_options(${owner} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g0>)
+  # Made as the code that uses it is: the unoptimised test code without debug information (a
+  # header made with line tables would serve it too, but costs more to make), the optimised
+  # code at the build type's level with line tables.
+  if(owner MATCHES "^tarnwell_pch_O0")
+    if(TARNWELL_LINE_TABLES AND NOT TARNWELL_SANITIZE)
+      target_compile_options(${owner} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g0>)
+    elseif(TARNWELL_LINE_TABLES)
+      target_compile_options(${owner} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+    endif()
+    target_compile_options(${owner} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0>)
   elseif(TARNWELL_LINE_TABLES)
     target_compile_options(${owner} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
   endif()
-  target_compile_options(${owner} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0>)
   set(headers)
   if(owner MATCHES "_dirs$")
     # First, as the forced include it stands for would be.
@@ -230,15 +237,19 @@ function(_tarnwell_pch_for target level out units)
   if(opted_out OR own_pch OR reused OR own_options)
     return()
   endif()
-  # Only unoptimised code: g++ 12 keeps no "#pragma GCC diagnostic" of a precompiled header,
-  # and the optimiser's warnings (-Warray-bounds and the like) that the standard library
-  # silences that way for its own inlined code would then fail our optimised builds.
+  # Unoptimised test code (level 0) or code at the build type's own level (level ""): the few
+  # test programs at -O1 are not worth a header of their own.
   get_target_property(pic ${target} POSITION_INDEPENDENT_CODE)
-  if(NOT level STREQUAL "0" OR NOT CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" OR NOT pic
+  if(NOT (level STREQUAL "0" OR level STREQUAL "") OR NOT CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo"
+     OR NOT pic
      OR NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
     return()
   endif()
-  set(owner tarnwell_pch_O0)
+  if(level STREQUAL "0")
+    set(owner tarnwell_pch_O0)
+  else()
+    set(owner tarnwell_pch_opt)
+  endif()
   # GoogleTest's headers only where its definitions are (they decide what the headers declare).
   get_target_property(libs ${target} LINK_LIBRARIES)
   foreach(lib IN LISTS libs)
@@ -410,9 +421,9 @@ function(_tarnwell_apply_build_cost)
   foreach(target IN LISTS targets)
     get_target_property(owner ${target} TARNWELL_PCH_OWNER)
     if(owner AND TARGET ${owner})
-      # Test programs compile as position-independent code (as Qt asks of the programs using
-      # it anyway), not as position-independent executables: a precompiled header serves only
-      # compilations made alike, so this lets all of them share the same ones.
+      # Programs compile as position-independent code (as Qt asks of the programs using it
+      # anyway), not as position-independent executables: a precompiled header serves only
+      # compilations made alike, so this lets them share the libraries' ones.
       get_target_property(type ${target} TYPE)
       if(type STREQUAL "EXECUTABLE")
         target_compile_options(${target} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIC})

@@ -267,10 +267,18 @@ cadhost::IBody2* LeakTrackingSetup::Part() const { return core ? core->body.GetI
 
 std::string SealedLeakRecipe() { return "box 0 0 0 0.1 0.06 0.04 - box 0 0 0.005 0.08 0.04 0.03"; }
 
-std::string SlitLeakRecipe() { return SealedLeakRecipe() + " - box 0 0 -0.001 0.02 0.0004 0.004"; }
+// Appended in place: g++ 12 takes the inlined move of a temporary sum for an overrun
+// (-Warray-bounds) once the standard library comes from a precompiled header.
+std::string SlitLeakRecipe() {
+  std::string recipe = SealedLeakRecipe();
+  recipe += " - box 0 0 -0.001 0.02 0.0004 0.004";
+  return recipe;
+}
 
 std::string SampleLeakRecipe() {
-  return SealedLeakRecipe() + " - cyl 0.038 0 0.02 1 0 0 0.003 0.015 - cyl -0.02 0 0.03 0 0 1 0.0025 0.02";
+  std::string recipe = SealedLeakRecipe();
+  recipe += " - cyl 0.038 0 0.02 1 0 0 0.003 0.015 - cyl -0.02 0 0.03 0 0 1 0.0025 0.02";
+  return recipe;
 }
 
 std::unique_ptr<LeakTrackingSetup> MakeLeakTrackingSetup(const std::string& recipe, std::string& error,
