@@ -137,17 +137,21 @@ function(_tarnwell_is_scenario target out)
   endif()
 endfunction()
 
-# The headers precompiled for the unoptimised programs: the standard library headers that most
-# of our translation units include.
+# The headers precompiled for every kind: the standard library headers that most of our
+# translation units include, and Boost's smart pointers, function, optional and any, which half
+# of them do (reading the header costs the others nothing measurable; half a second for those).
 set(TARNWELL_PCH_HEADERS
   <algorithm> <array> <atomic> <cerrno> <charconv> <chrono> <cmath> <condition_variable>
   <cstdarg> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <ctime> <cwchar> <cwctype> <deque>
   <filesystem> <fstream> <functional> <iterator> <limits> <list> <map> <memory> <mutex>
   <numeric> <optional> <ostream> <random> <regex> <set> <span> <sstream> <string>
   <string_view> <thread> <tuple> <typeindex> <unordered_map> <unordered_set> <utility>
-  <variant> <vector>)
-# ... and for test programs. (Boost's signals too would make the header 70 % larger: the third
-# of the test batches that use them would gain about as much as the others would lose loading it.)
+  <variant> <vector>
+  <boost/any.hpp> <boost/enable_shared_from_this.hpp> <boost/function.hpp> <boost/make_shared.hpp>
+  <boost/optional.hpp> <boost/pointer_cast.hpp> <boost/shared_ptr.hpp> <boost/weak_ptr.hpp>)
+# ... and for test programs. (Boost's signals would cost every compilation a fifth of a second
+# more to load the header: the third of them that use them would gain about as much as the
+# others would lose.)
 set(TARNWELL_PCH_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h>)
 
 # True when the target links the library that says where the build tree is (itself, or through
