@@ -226,6 +226,16 @@ function(_tarnwell_add_pch_owner owner)
     list(APPEND headers ${TARNWELL_PCH_TEST_HEADERS})
   endif()
   target_precompile_headers(${owner} PRIVATE ${headers})
+  # The compiler cache hashes every file a compilation read, a header of 100-200 MB included:
+  # half a second of each compilation that uses it, more than the cache's own work. Given a
+  # checksum beside the header (CCACHE_PCH_EXTSUM, set with the launcher), it hashes that
+  # instead. Written once the header is made; the targets using it wait for it (below).
+  set(gch ${CMAKE_BINARY_DIR}/CMakeFiles/${owner}.dir/cmake_pch.hxx.gch)
+  add_custom_command(OUTPUT ${gch}.sum
+    COMMAND ${CMAKE_COMMAND} -DGCH=${gch} -P ${CMAKE_SOURCE_DIR}/cmake/pch-sum.cmake
+    DEPENDS ${owner} ${gch} ${CMAKE_SOURCE_DIR}/cmake/pch-sum.cmake
+    COMMENT "Checksum of ${owner}'s precompiled header" VERBATIM)
+  add_custom_target(${owner}_sum DEPENDS ${gch}.sum)
 endfunction()
 
 # The name of the shared precompiled header the target can use, in `out` ("" when it has none:
@@ -433,6 +443,7 @@ function(_tarnwell_apply_build_cost)
         target_compile_options(${target} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIC})
       endif()
       target_precompile_headers(${target} REUSE_FROM ${owner})
+      add_dependencies(${target} ${owner}_sum)
       if(owner MATCHES "_dirs$")
         set_target_properties(${target} PROPERTIES TARNWELL_PCH_HAS_BUILD_DIRS ON)
       endif()
