@@ -116,7 +116,7 @@ void CParametricStudyDlg::PrepareCharacterization(int& code) {
 }
 
 void CParametricStudyDlg::OnCharacterizationSurfaceUpdated() {
-  m_surfaceUpdated();
+  NotifySurfaceUpdated();
   if (m_view)
     m_view->SetButtonState(btnResponseSurfaceViewer, !CharacterizationTable().Surface().errors.empty());
 }

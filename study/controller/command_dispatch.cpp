@@ -457,7 +457,7 @@ void CParametricStudyDlg::StartRun() {
   }
   m_studyNameCheckPending = false;
   m_view->SetStudyNameReadOnly();
-  m_runStarting();
+  NotifyRunStarting();
   if (m_mode == modeExternalOptimizer && IsRunning()) {
     m_runController->OnScenarioDone();
     return;

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include <boost/signals2/signal.hpp>
+
+
 #include "platform/base/text.h"
 
 namespace {
@@ -430,12 +433,18 @@ long CHeadlessScenarioTable::GetSelectionKind(int& kind) {
 // ---------------------------------------------------------------------------------------------
 // Frame, parameter list, run-count selector
 
-CHeadlessStudyView::CHeadlessStudyView() {
+struct CHeadlessStudyView::RunsChanged {
+  boost::signals2::signal<void()> signal;
+};
+
+CHeadlessStudyView::CHeadlessStudyView() : m_runsChanged(std::make_unique<RunsChanged>()) {
   for (int b = 0; b <= kLastVaristadButton; ++b) buttonEnabled[b] = true;
   buttonChecked[btnSystemLink] = false;
   buttonChecked[btnHideNonOptimal] = false;
   shownTabs = {tabInput, tabScenarios};
 }
+
+CHeadlessStudyView::~CHeadlessStudyView() = default;
 
 long CHeadlessStudyView::ShowTab(int tab, bool show) {
   if (long rc = journal.Enter("ShowTab", std::to_string(tab) + (show ? ",1" : ",0"))) return rc;
@@ -624,11 +633,11 @@ long CHeadlessStudyView::SetMaxRuns(int count) {
   return kDone;
 }
 boost::signals2::connection CHeadlessStudyView::ConnectChanged(const std::function<void()>& slot) {
-  return m_runsChanged.connect(slot);
+  return m_runsChanged->signal.connect(slot);
 }
 long CHeadlessStudyView::ChooseMaxRuns(int count) {
   const long rc = SetMaxRuns(count);
-  if (rc == kDone) m_runsChanged();
+  if (rc == kDone) m_runsChanged->signal();
   return rc;
 }
 long CHeadlessStudyView::SetAllowAll(bool allow) {

@@ -6,12 +6,11 @@
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <boost/signals2/signal.hpp>
 
 #include "study/controller/study_interfaces.h"
 
@@ -215,6 +214,7 @@ class CHeadlessStudyView : public IZNQParametricStudyUI,
                            public IZNQParametricStudyFolderPicker {
  public:
   CHeadlessStudyView();
+  ~CHeadlessStudyView() override;
 
   // IZNQParametricStudyUI
   long ShowTab(int tab, bool show) override;
@@ -320,5 +320,8 @@ class CHeadlessStudyView : public IZNQParametricStudyUI,
   bool allowAll = false;
 
  private:
-  boost::signals2::signal<void()> m_runsChanged;
+  // The selector's change notice, kept out of this header for the files that include it only
+  // to drive a study.
+  struct RunsChanged;
+  std::unique_ptr<RunsChanged> m_runsChanged;
 };

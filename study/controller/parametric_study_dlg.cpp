@@ -8,6 +8,7 @@
 #include <thread>
 
 #include <boost/make_shared.hpp>
+#include <boost/signals2/signal.hpp>
 
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
@@ -55,8 +56,17 @@ long DisplayParametricStudyDlg(const boost::shared_ptr<IZNQApp>& app, const wcha
 
 }  // namespace ZNQ_UI
 
+struct CParametricStudyDlg::Signals {
+  boost::signals2::signal<void()> selectionChanged, runStarting, closing, runEvent, surfaceUpdated;
+  // The container's registrations.
+  std::vector<boost::signals2::scoped_connection> hostConnections;
+  // The status line's connections to the study and the table, made when a view attaches.
+  std::vector<boost::signals2::scoped_connection> viewConnections;
+};
+
 CParametricStudyDlg::CParametricStudyDlg()
     : m_title(ControllerText(kDefaultTitle)),
+      m_signals(std::make_unique<Signals>()),
       m_table(this),
       m_definitionViews([this] { return m_view; }),
       m_definition(&m_definitionViews),
@@ -81,7 +91,7 @@ CParametricStudyDlg::CParametricStudyDlg()
 }
 
 CParametricStudyDlg::~CParametricStudyDlg() {
-  m_viewConnections.clear();  // no status refresh from a study being taken apart
+  m_signals->viewConnections.clear();  // no status refresh from a study being taken apart
   m_runner.reset();
   Trace("flyout");
   // One notice that no flyout is open; the host is released before the open flyout goes, so
@@ -111,8 +121,8 @@ CParametricStudyDlg::~CParametricStudyDlg() {
   Trace("rest");
   m_runController.reset();
   m_compareSession.reset();
-  m_closing();
-  m_hostConnections.clear();
+  m_signals->closing();
+  m_signals->hostConnections.clear();
 }
 
 long CParametricStudyDlg::Display(
@@ -133,7 +143,7 @@ long CParametricStudyDlg::Display(
   container->PanelExists(m_title);
   // The predicate must not keep the controller alive: it holds a weak reference.
   boost::weak_ptr<CParametricStudyDlg> weak = self;
-  m_hostConnections.emplace_back(container->RegisterNamePredicate([weak](const wchar_t* name) {
+  m_signals->hostConnections.emplace_back(container->RegisterNamePredicate([weak](const wchar_t* name) {
     auto study = weak.lock();
     return study && name && study->m_title == CZNQString(name);
   }));
@@ -232,16 +242,16 @@ void CParametricStudyDlg::SetUI(IZNQParametricStudyUI* ui) {
   UpdateScenarioTabButtons();
   // Every change of the study or of its rows renews the status line. Made once: a second
   // attachment would only refresh twice.
-  if (m_viewConnections.empty()) {
+  if (m_signals->viewConnections.empty()) {
     const auto refresh = [this] { OnRunFinished(); };
     const auto refreshRow = [this](int) { OnRunFinished(); };
-    m_viewConnections.emplace_back(m_definition.ConnectChanged(refresh));
-    m_viewConnections.emplace_back(m_definition.ConnectRowsUpdated(refresh));
-    m_viewConnections.emplace_back(m_table.ConnectScenarioAdded(refreshRow));
-    m_viewConnections.emplace_back(m_table.ConnectScenarioInserted(refreshRow));
-    m_viewConnections.emplace_back(m_table.ConnectScenarioRemoved(refreshRow));
-    m_viewConnections.emplace_back(m_table.ConnectScenarioChanged(refreshRow));
-    m_viewConnections.emplace_back(m_table.ConnectScenarioEdited(refreshRow));
+    m_signals->viewConnections.emplace_back(m_definition.ConnectChanged(refresh));
+    m_signals->viewConnections.emplace_back(m_definition.ConnectRowsUpdated(refresh));
+    m_signals->viewConnections.emplace_back(m_table.ConnectScenarioAdded(refreshRow));
+    m_signals->viewConnections.emplace_back(m_table.ConnectScenarioInserted(refreshRow));
+    m_signals->viewConnections.emplace_back(m_table.ConnectScenarioRemoved(refreshRow));
+    m_signals->viewConnections.emplace_back(m_table.ConnectScenarioChanged(refreshRow));
+    m_signals->viewConnections.emplace_back(m_table.ConnectScenarioEdited(refreshRow));
   }
   OnRunFinished();
   if (IZNQParametricStudyMaxRunSelector* selector = m_view->GetMaxRunSelector()) {
@@ -249,9 +259,9 @@ void CParametricStudyDlg::SetUI(IZNQParametricStudyUI* ui) {
     selector->SetMaxRuns(1);
     m_maxSolversCached = false;
     // A new choice is read at the next start; the run controllers may start more rows now.
-    m_viewConnections.emplace_back(selector->ConnectChanged([this] {
+    m_signals->viewConnections.emplace_back(selector->ConnectChanged([this] {
       m_maxSolversCached = false;
-      m_runEvent();
+      m_signals->runEvent();
     }));
   }
   if (m_compareSession)
@@ -346,9 +356,9 @@ boost::signals2::connection CParametricStudyDlg::ConnectHostSelectionChanged(con
                       m_selectionSubscription.connection->connected();
   if (!stands && m_hostUiObject) {
     if (auto service = m_hostUiObject->SelectionService())
-      m_selectionSubscription = service->Subscribe([this] { m_selectionChanged(); });
+      m_selectionSubscription = service->Subscribe([this] { m_signals->selectionChanged(); });
   }
-  return m_selectionChanged.connect(slot);
+  return m_signals->selectionChanged.connect(slot);
 }
 
 ZNQMessageBoxResults_e CParametricStudyDlg::ShowMessage(const wchar_t* text, ZNQMessageBoxOptions_e options) {
@@ -373,14 +383,21 @@ void CParametricStudyDlg::OnCalculationFinished(const CalculationIdentity& ident
 }
 
 boost::signals2::connection CParametricStudyDlg::ConnectRunStarting(const std::function<void()>& slot) {
-  return m_runStarting.connect(slot);
+  return m_signals->runStarting.connect(slot);
 }
 boost::signals2::connection CParametricStudyDlg::ConnectClosing(const std::function<void()>& slot) {
-  return m_closing.connect(slot);
+  return m_signals->closing.connect(slot);
 }
 boost::signals2::connection CParametricStudyDlg::ConnectRunEvent(const std::function<void()>& slot) {
-  return m_runEvent.connect(slot);
+  return m_signals->runEvent.connect(slot);
 }
+boost::signals2::connection CParametricStudyDlg::ConnectSurfaceUpdated(const std::function<void()>& slot) {
+  return m_signals->surfaceUpdated.connect(slot);
+}
+void CParametricStudyDlg::NotifyResultsChanged() { m_signals->runStarting(); }
+void CParametricStudyDlg::NotifyRunStarting() { m_signals->runStarting(); }
+void CParametricStudyDlg::NotifyHostSelectionChanged() { m_signals->selectionChanged(); }
+void CParametricStudyDlg::NotifySurfaceUpdated() { m_signals->surfaceUpdated(); }
 
 long CParametricStudyDlg::RunCommand(const wchar_t* command, const wchar_t* reportPath, long) {
   return m_runner->RunCommand(command, reportPath);
@@ -542,7 +559,7 @@ void CParametricStudyDlg::ReadScenarioSummary(CScenario& scenario, platform::cor
       value->value = CZNQString(text);
       value->state = 1;
     }
-  m_runStarting();
+  m_signals->runStarting();
 }
 
 void CParametricStudyDlg::BuildCalibrationCurves(const znq_shared_array<int>& experiments, bool redraw) {
@@ -603,7 +620,7 @@ void CParametricStudyDlg::QueryClose(bool& busy) {
   if (busy) return;
   // Scenario folders set aside by edits that were never saved come back.
   if (m_backups) m_backups->RestoreBackedUpFiles();
-  m_closing();
+  m_signals->closing();
 }
 
 void CParametricStudyDlg::QueryCommand5502(bool& busy) {
@@ -611,7 +628,7 @@ void CParametricStudyDlg::QueryCommand5502(bool& busy) {
   if (busy) return;
   std::wstring why;
   m_runner->StudyFolder(why);
-  m_runStarting();
+  m_signals->runStarting();
   // The project is saved with the study as it is: what edits set aside goes for good.
   if (m_backups) m_backups->DiscardBackups();
   SetCompareFolder();  // the comparison is stored with the study folder
@@ -627,7 +644,7 @@ int CParametricStudyDlg::RunSolver(int row, CZNQString& message) {
 
 void CParametricStudyDlg::OnScenarioFinished(int row) {
   m_runner->OnScenarioFinished(row);
-  m_runStarting();
+  m_signals->runStarting();
 }
 
 void CParametricStudyDlg::UpdateResults() { m_runner->UpdateResults(); }
@@ -637,7 +654,7 @@ void CParametricStudyDlg::SetProgress(double fraction, int total) {
 }
 
 void CParametricStudyDlg::OnRunStateChanged() {
-  m_runEvent();
+  m_signals->runEvent();
   UpdateScenarioTabButtons();
   EnableStudyOptionsFlyout(!IsRunning());
 }

@@ -15,9 +15,9 @@
 
 #include <boost/enable_shared_from_this.hpp>
 #include <boost/shared_ptr.hpp>
-#include <boost/signals2.hpp>
 #include <boost/weak_ptr.hpp>
-#include <boost/weak_ptr.hpp>
+
+#include "platform/base/signals_fwd.h"
 
 #include "study/controller/add_services.h"
 #include "study/controller/calibration.h"
@@ -317,7 +317,7 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   /// also to the scenario table in goal optimisation); marks the goals changed in mode 6.
   void OnCriterionChanged(const boost::shared_ptr<CGoal>& goal);
   /// What the host's selection service reports: the selection listeners hear of it.
-  void NotifyHostSelectionChanged() { m_selectionChanged(); }
+  void NotifyHostSelectionChanged();
   /// What the experiment flyouts call after they generated rows.
   void OnExperimentsGenerated() { UpdateScenarioTabButtons(); }
 
@@ -423,9 +423,7 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   /// The table as the surface fits read it; its surface is the study's characterization surface.
   rsm::adapters::ScenarioTableAdapter& CharacterizationTable();
   void OnCharacterizationSurfaceUpdated();
-  boost::signals2::connection ConnectSurfaceUpdated(const std::function<void()>& slot) {
-    return m_surfaceUpdated.connect(slot);
-  }
+  boost::signals2::connection ConnectSurfaceUpdated(const std::function<void()>& slot);
 
   // Commands the dispatch uses.
   /// Whether the host lets a run start now (the calibration's own check in its mode first).
@@ -453,7 +451,7 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   /// The study's runs against the product core (solving, completion, stop, report, surfaces).
   CStudyRunner& Runner() { return *m_runner; }
   /// Tells the run-starting listeners that the study's results changed.
-  void NotifyResultsChanged() { m_runStarting(); }
+  void NotifyResultsChanged();
 
   // State read by tests and the batch job.
   study_run::CStudyDefinition& GetStudyDefinition() { return m_definition; }
@@ -588,6 +586,10 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   void InsertScenario();
   void MoveScenarios(bool up);
   void StartRun();
+  /// Tells the run-starting listeners that a run starts.
+  void NotifyRunStarting();
+  /// Tells the surface listeners that the characterization surface changed.
+  void NotifySurfaceUpdated();
   void HideNonOptimal();
 
   // Rebuild helpers.
@@ -598,7 +600,11 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
 
   IZNQParametricStudyUI* m_view = nullptr;
   CZNQString m_title;
-  std::vector<boost::signals2::scoped_connection> m_hostConnections;
+  // The controller's own signals and the connections it holds (kept out of this header, which
+  // many files include without touching a signal). Held early so it goes late: the destructor
+  // ends the connections itself, in the order it needs.
+  struct Signals;
+  std::unique_ptr<Signals> m_signals;
   boost::shared_ptr<IZNQApp> m_app;
   std::shared_ptr<platform::core::IZNQHostUI> m_hostUiObject;
   // The host selection service's subscription, while one stands.
@@ -625,7 +631,6 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   bool m_defaultsStored = false;
   StudyRunOptions m_defaultRunOptions;
   boost::shared_ptr<IZNQUIUnitsConverterExt> m_units;
-  boost::signals2::signal<void()> m_selectionChanged, m_runStarting, m_closing, m_runEvent;
   bool m_hostRefusesRuns = false;
   int m_groupCounter = 1;
   boost::function<bool(const CZNQString&)> m_nameCheck;
@@ -633,8 +638,6 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   int m_maxSolvers = 1;
   bool m_maxSolversCached = false;
   std::optional<int> m_hostSolverLimit;
-  // The status line's connections to the study and the table, made when a view attaches.
-  std::vector<boost::signals2::scoped_connection> m_viewConnections;
   std::unique_ptr<CCalibration> m_calibration;
   boost::weak_ptr<IZNQStudyFolderNameProvider> m_folderNameProvider;
   CZNQString m_studySubFolder;
@@ -660,6 +663,5 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   std::unique_ptr<CVantorPlots> m_vantorPlots;
   boost::shared_ptr<IZNQCompareSession> m_compareSession;
   std::unique_ptr<rsm::adapters::ScenarioTableAdapter> m_rsmTable;
-  boost::signals2::signal<void()> m_surfaceUpdated;
   std::unique_ptr<CStudyRunner> m_runner;  // last: it goes first
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <boost/make_shared.hpp>
+#include <boost/signals2/connection.hpp>
 
 // The study's headers first: the window layer's macros would clash with the task library's.
 #include "study/controller/headless_view.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <boost/signals2/connection.hpp>
 #include <gtest/gtest.h>
 
 #include "platform/base/text.h"

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 #include <boost/make_shared.hpp>
+#include <boost/signals2/connection.hpp>
 
 #include "platform/base/guid.h"
 #include "platform/base/text.h"
