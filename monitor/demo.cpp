@@ -28,6 +28,7 @@
 #include "standin/calculation.h"
 #include "standin/monitor_agent.h"
 #include "standin/standin_core.h"
+#include "platform/base/json_text.h"
 
 namespace fs = std::filesystem;
 
@@ -55,14 +56,14 @@ int main(int argc, char** argv) {
   } cleanup{work};
   {
     std::ifstream in(doc_folder / "standin.json");
-    nlohmann::ordered_json doc = nlohmann::ordered_json::parse(in, nullptr, false);
+    nlohmann::ordered_json doc = platform::ParseJson<nlohmann::ordered_json>(in, false);
     if (doc.is_discarded() || !doc.is_object()) {
       std::fprintf(stderr, "panelor-monitor-demo: %s/standin.json is no document\n", doc_folder.c_str());
       return 1;
     }
     doc["solver"]["physTimeStep"] = 0.005;
     doc["solver"]["msPerIteration"] = 25;
-    std::ofstream(work / "standin.json") << doc.dump(1);
+    std::ofstream(work / "standin.json") << platform::DumpJson(doc, 1);
   }
   doc_folder = work;
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -5,6 +5,7 @@
 
 #include "platform/files/atomic_file.h"
 #include "rom/internal.h"
+#include "platform/base/json_text.h"
 
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
@@ -98,11 +99,10 @@ bool WrapperDiscrete::writeInputTemplate(const std::wstring& folder) const {
   t.range = {0.0, 1000.0};
   t.step = 0.1;
   doc["time"] = writeTimeSettings(t);
-  doc["_comment_CSV_time_grid_example"] = ordered_json::parse(R"({"type": "variable", "fileName": "Time.csv"})");
-  doc["_comment_json_time_grid_example"] = ordered_json::parse(R"({"type": "variable", "timeGrid": [0.0, 500.0, 1000.0]})");
+  doc["_comment_CSV_time_grid_example"] = platform::ParseJson<ordered_json>(R"({"type": "variable", "fileName": "Time.csv"})");
+  doc["_comment_json_time_grid_example"] = platform::ParseJson<ordered_json>(R"({"type": "variable", "timeGrid": [0.0, 500.0, 1000.0]})");
   doc["T_initial"] = initialTemperature;
-  doc["_comment_json_htc_definition_example"] = ordered_json::parse(
-      R"({"id": 0, "name": "HTC", "value": {"type": "constant", "value": 42.0}, "ambient": {"type": "curve", "times": [0.0, 1.0, 2.0], "values": [0.0, 2.0, 4.0]}})");
+  doc["_comment_json_htc_definition_example"] = platform::ParseJson<ordered_json>(R"({"id": 0, "name": "HTC", "value": {"type": "constant", "value": 42.0}, "ambient": {"type": "curve", "times": [0.0, 1.0, 2.0], "values": [0.0, 2.0, 4.0]}})");
   std::vector<htc_settings> htcs;
   for (size_t i = 0; i < htcNames.size(); ++i) {
     htc_settings h;
@@ -127,7 +127,7 @@ bool WrapperDiscrete::writeInputTemplate(const std::wstring& folder) const {
   for (const auto& n : probeNames) probes.push_back(writeProbe({{++id, n}, avg}));
   for (const auto& n : maxTempProbeNames) probes.push_back(writeProbe({{++id, n}, max}));
   doc["probes"] = probes;
-  doc["_comment_source_examples"] = ordered_json::parse(R"([
+  doc["_comment_source_examples"] = platform::ParseJson<ordered_json>(R"([
     {"name": "Piecewise-linear function source example", "type": "piecewiseLinear", "times": [1, 2, 3, 4, 5], "values": [10, 20, 20, 10, 5]},
     {"name": "Linear function source example", "type": "linear", "baseLineTime": 0.0, "baseLineValue": 0.0, "gradient": 1.0},
     {"name": "Power law function source example", "type": "powerLaw", "baseLineTime": 0.0, "baseLineValue": 0.0, "gradient": 1.0, "powerIndex": 2.0},
@@ -139,7 +139,7 @@ bool WrapperDiscrete::writeInputTemplate(const std::wstring& folder) const {
     {"name": "Step function source example", "type": "step", "valueInitial": 0.0, "valueFinal": 1.0, "time": 10.0},
     {"name": "PID source example", "type": "PID", "targetValue": 293.15, "kp": 0.5, "ki": 3.0, "kd": 0.0, "maxPower": 3.0, "probeID": 1},
     {"name": "CSV", "type": "CSV", "fileName": "TimePower.csv"}])");
-  return Replace(Join(folder, "config.json"), doc.dump(4));
+  return Replace(Join(folder, "config.json"), platform::DumpJson(doc, 4));
 }
 
 bool WrapperDiscrete::writeParameterScript(const std::wstring& folder, const std::wstring& generator) const {
@@ -285,7 +285,7 @@ namespace {
 
 bool WriteJson(const fs::path& file, const ordered_json& doc) {
   std::ostringstream out;
-  out << doc.dump(4);
+  out << platform::DumpJson(doc, 4);
   return Store(file, out);
 }
 

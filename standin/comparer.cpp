@@ -15,6 +15,7 @@
 #include "platform/core/goal_history.h"
 #include "standin/solver/safe_files.h"
 #include "standin/solver/standin_model.h"
+#include "platform/base/json_text.h"
 
 namespace fs = std::filesystem;
 using namespace znq_compare;
@@ -465,14 +466,14 @@ class Session : public IZNQCompareSession {
     if (folder_.empty() || !allowed_ || !allowed_(platform::PathFromWide(folder_))) return;
     Json j = Json::array();
     for (const auto& id : set_ ? set_->Identities() : std::vector<std::wstring>{}) j.push_back(U(id));
-    WriteFileAtomic(platform::PathFromWide(folder_) / "compare_session.json", j.dump());
+    WriteFileAtomic(platform::PathFromWide(folder_) / "compare_session.json", platform::DumpJson(j));
   }
   int Load(int mode, bool flag, int extra) override {
     log_->Add("Session.Load(" + std::to_string(mode) + "," + (flag ? "true" : "false") + "," +
               std::to_string(extra) + ")");
     std::string text;
     if (folder_.empty() || !ReadWholeFile(platform::PathFromWide(folder_) / "compare_session.json", text)) return 1;
-    return Json::parse(text, nullptr, false).is_array() ? 0 : 1;
+    return platform::ParseJson<Json>(text, false).is_array() ? 0 : 1;
   }
   void SetFolder(const std::wstring& folder) override {
     log_->Add("Session.SetFolder(" + U(folder) + ")");

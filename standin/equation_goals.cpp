@@ -14,6 +14,7 @@
 #include "standin/host_data_files.h"
 #include "standin/host_selection.h"
 #include "standin/solver/standin_model.h"
+#include "platform/base/json_text.h"
 
 namespace standin {
 
@@ -23,7 +24,7 @@ std::wstring W(const Json& j, const char* key) {
   if (!j.contains(key)) return {};
   const auto& v = j[key];
   if (v.is_string()) return platform::FromUtf8(v.get<std::string>());
-  return platform::FromUtf8(v.dump());
+  return platform::FromUtf8(platform::DumpJson(v));
 }
 double D(const Json& j, const char* key) {
   return j.contains(key) && j[key].is_number() ? j[key].get<double>() : 0.0;
@@ -280,7 +281,7 @@ std::optional<Json> ReadDocument(const std::filesystem::path& document, std::str
     return std::nullopt;
   }
   try {
-    return Json::parse(in);
+    return platform::ParseJson<Json>(in);
   } catch (const std::exception& e) {
     error = std::string("the document is no JSON: ") + e.what();
     return std::nullopt;

@@ -1,4 +1,5 @@
 #include "standin/feed.h"
+#include "platform/base/json_text.h"
 
 namespace standin {
 
@@ -30,7 +31,7 @@ std::optional<FeedEvent> ParseFeedLine(std::string_view line, std::string& error
     error = "line too long";
     return std::nullopt;
   }
-  Json j = Json::parse(line.begin(), line.end(), nullptr, false);
+  Json j = platform::ParseJson<Json>(line, false);
   if (j.is_discarded() || !j.is_object()) {
     error = "not a JSON object";
     return std::nullopt;

@@ -5,6 +5,7 @@
 #include "platform/base/json_integer.h"
 #include "platform/base/text.h"
 #include "fileio/project_settings.h"
+#include "platform/base/json_text.h"
 
 namespace standin {
 
@@ -31,7 +32,7 @@ std::wstring W(const Json& node, const char* key) {
   auto it = node.find(key);
   if (it == node.end()) return {};
   if (it->is_string()) return platform::FromUtf8(it->get<std::string>());
-  return platform::FromUtf8(it->dump());
+  return platform::FromUtf8(platform::DumpJson(*it));
 }
 
 double D(const Json& node, const char* key) {
@@ -208,7 +209,7 @@ std::string UnitsState(const Json& doc) {
   state["d"] = nlohmann::json::object();
   for (const auto& [k, v] : Obj(u, "display").items()) state["u"][k] = v;
   for (const auto& [k, v] : Obj(u, "digits").items()) state["d"][k] = v;
-  return state.dump();
+  return platform::DumpJson(state);
 }
 
 bool WriteHostDataFile(const Json& doc, const std::string& configuration, int code,

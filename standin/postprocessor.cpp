@@ -7,6 +7,7 @@
 #include "platform/base/text.h"
 #include "standin/solver/safe_files.h"
 #include "standin/solver/standin_model.h"
+#include "platform/base/json_text.h"
 
 namespace fs = std::filesystem;
 
@@ -83,7 +84,7 @@ std::shared_ptr<platform::core::IZNQResults> StandinPostprocessor::OpenResults(c
     std::istringstream in(feed);
     std::string line;
     while (std::getline(in, line)) {
-      const Json e = Json::parse(line, nullptr, false);
+      const Json e = platform::ParseJson<Json>(line, false);
       if (!e.is_object() || e.value("type", std::string()) != "step") continue;
       if (auto it = e.find("it"); it != e.end() && it->is_number_integer())
         values[L"iterations"] = std::to_wstring(it->get<long long>());

@@ -23,6 +23,7 @@
 #include "standin/standin_app.h"
 #include "platform/runtime/child_watcher.h"
 #include "platform/runtime/executor.h"
+#include "platform/base/json_text.h"
 
 namespace fs = std::filesystem;
 
@@ -227,7 +228,7 @@ std::shared_ptr<StandinDocument> StandinCore::OpenDocument(const fs::path& folde
     error = "no standin.json in the document folder";
     return nullptr;
   }
-  Json doc = Json::parse(text, nullptr, false);
+  Json doc = platform::ParseJson<Json>(text, false);
   if (doc.is_discarded()) {
     error = "standin.json is not valid JSON";
     return nullptr;
@@ -336,7 +337,7 @@ int StandinCore::StartPreparedCalculation(const std::wstring& config, int /*core
   std::string text;
   const std::string project = xml.child("standin-run").child("project").attribute("file").as_string();
   if (IsSafeName(project) && ReadWholeFile(path.parent_path() / project, text)) {
-    const Json doc = Json::parse(text, nullptr, false);
+    const Json doc = platform::ParseJson<Json>(text, false);
     if (doc.is_object() && doc.value("coreFaults", Json::object()).value("noCalculation", false))
       return platform::core::kFinishNoCalculation;
   }

@@ -18,6 +18,7 @@
 #include "standin/solver/finishing.h"
 #include "standin/standin_core.h"
 #include "fileio/project_settings.h"
+#include "platform/base/json_text.h"
 
 namespace fs = std::filesystem;
 
@@ -156,7 +157,7 @@ bool StandinDocument::Prepare(std::string& error) {
   Json values = doc_;
   std::string text;
   if (ReadWholeFile(dir / (stem_ + ".sproj"), text)) {
-    Json stored = Json::parse(text, nullptr, false);
+    Json stored = platform::ParseJson<Json>(text, false);
     std::string ignored;
     if (!stored.is_discarded() && StandinModel::FromJson(stored, ignored)) values = std::move(stored);
   }
@@ -483,9 +484,9 @@ std::wstring StandinProject::ScenarioIdentity() const {
 bool StandinProject::WriteDefinition() {
   const Json v = values();
   const std::string geometry = GeometryText(v);
-  const Json geom = {{"hash", HashText(geometry)}, {"geometry", Json::parse(geometry)}};
-  return WriteFileAtomic(folder_ / (stem_ + ".sproj"), v.dump(2) + "\n") &&
-         WriteFileAtomic(folder_ / (stem_ + ".geom"), geom.dump(2) + "\n");
+  const Json geom = {{"hash", HashText(geometry)}, {"geometry", platform::ParseJson<Json>(geometry)}};
+  return WriteFileAtomic(folder_ / (stem_ + ".sproj"), platform::DumpJson(v, 2) + "\n") &&
+         WriteFileAtomic(folder_ / (stem_ + ".geom"), platform::DumpJson(geom, 2) + "\n");
 }
 
 bool StandinProject::ApplyParameterFile(const std::wstring& path, const std::wstring& /*reference*/,
@@ -629,7 +630,7 @@ bool StandinProject::Reload() {
     SetLastError("the project definition cannot be read");
     return false;
   }
-  Json stored = Json::parse(text, nullptr, false);
+  Json stored = platform::ParseJson<Json>(text, false);
   if (stored.is_discarded() || !StandinModel::FromJson(stored, error)) {
     SetLastError("the project definition is refused: " + (error.empty() ? "not JSON" : error));
     return false;

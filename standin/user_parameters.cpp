@@ -11,6 +11,7 @@
 #include "platform/expr/expression_parser.h"
 #include "platform/files/atomic_file.h"
 #include "standin/solver/standin_model.h"
+#include "platform/base/json_text.h"
 
 namespace standin {
 
@@ -22,7 +23,7 @@ std::optional<Json> ReadJson(const std::filesystem::path& document, std::string&
     error = "cannot read " + document.filename().string();
     return std::nullopt;
   }
-  Json doc = Json::parse(in, nullptr, false);
+  Json doc = platform::ParseJson<Json>(in, false);
   if (doc.is_discarded() || !doc.is_object()) {
     error = document.filename().string() + " is no project document";
     return std::nullopt;
@@ -219,7 +220,7 @@ bool WriteUserParameters(const std::filesystem::path& document, const std::vecto
     return false;
   }
   std::error_code ec;
-  if (!platform::files::ReplaceFileAtomically(document, doc->dump(2) + "\n", {}, &ec)) {
+  if (!platform::files::ReplaceFileAtomically(document, platform::DumpJson(*doc, 2) + "\n", {}, &ec)) {
     error = "cannot write " + document.filename().string() + ": " + ec.message();
     return false;
   }

@@ -25,6 +25,7 @@
 #include "study/model/goal.h"
 #include "study/model/numeric_parameter.h"
 #include "study/model/variation.h"
+#include "platform/base/json_text.h"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
@@ -104,9 +105,9 @@ void BM_StudyBatch64(benchmark::State& state) {
     fs::copy(kSource / "examples/standin/heatsink", Work() / "doc", fs::copy_options::recursive);
     {
       std::ifstream in(Work() / "doc" / "standin.json");
-      Json project = Json::parse(in);
+      Json project = platform::ParseJson<Json>(in);
       OneIteration(project);
-      std::ofstream(Work() / "doc" / "standin.json") << project.dump(2);
+      std::ofstream(Work() / "doc" / "standin.json") << platform::DumpJson(project, 2);
     }
     state.ResumeTiming();
     const int rc = Run((kBin / "study-batch").string() + " run --document " + (Work() / "doc").string() +
@@ -122,7 +123,7 @@ BENCHMARK(BM_StudyBatch64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 void PreparePeer(const fs::path& root) {
   fs::remove_all(root);
   std::ifstream in(kSource / "examples/standin/heatsink/standin.json");
-  const Json base = Json::parse(in);
+  const Json base = platform::ParseJson<Json>(in);
   int k = 0;
   for (double p : kPowers)
     for (double h : kHeights) {
@@ -136,7 +137,7 @@ void PreparePeer(const fs::path& root) {
         if (d["name"] == "FinHeight") d["value"] = h;
       const fs::path folder = root / ("row" + std::to_string(k++));
       fs::create_directories(folder);
-      std::ofstream(folder / "heatsink.sproj") << doc.dump(2);
+      std::ofstream(folder / "heatsink.sproj") << platform::DumpJson(doc, 2);
       std::ofstream(folder / "heatsink.xmlconfig")
           << "<standin-run version=\"1\">\n  <project file=\"heatsink.sproj\"/>\n"
              "  <calculation guid=\"{6B29FC40-CA47-1067-B31D-00DD010662DA}\" computer=\"\" port=\"0\" "

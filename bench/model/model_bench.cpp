@@ -19,6 +19,7 @@
 #include "study/model/goal.h"
 #include "study/model/numeric_parameter.h"
 #include "study/model/study_context.h"
+#include "platform/base/json_text.h"
 
 namespace {
 
@@ -210,8 +211,8 @@ std::size_t JsonRoundTrip(const Entities& e) {
                        {"Constraint",
                         {{{"Enable", g->lowerBoundOn}, {"Value", g->lowerBound}},
                          {{"Enable", g->upperBoundOn}, {"Value", g->upperBound}}}}}}});
-  const std::string text = doc.dump();
-  const auto back = nlohmann::ordered_json::parse(text);
+  const std::string text = platform::DumpJson(doc);
+  const auto back = platform::ParseJson<nlohmann::ordered_json>(text);
   std::size_t made = 0;
   const auto units = Units();
   for (const auto& p : back["Parameter"]) {

@@ -24,6 +24,7 @@
 #include "study/model/variation.h"
 #include "study/run/demo/accepting_view.h"
 #include "study/run/study_file.h"
+#include "platform/base/json_text.h"
 
 namespace {
 
@@ -235,9 +236,9 @@ void PeerJsonSaveLoad10k(benchmark::State& state) {
   std::size_t rows = 0;
   for (auto _ : state) {
     const nlohmann::ordered_json doc = JsonRows(true);
-    if (!WriteDurably(File("run_bench_study.json"), doc.dump(1))) state.SkipWithError("write failed");
+    if (!WriteDurably(File("run_bench_study.json"), platform::DumpJson(doc, 1))) state.SkipWithError("write failed");
     std::ifstream in(File("run_bench_study.json"));
-    const auto back = nlohmann::ordered_json::parse(in);
+    const auto back = platform::ParseJson<nlohmann::ordered_json>(in);
     rows = back["Scenario"].size();
     if (rows != static_cast<std::size_t>(kRows)) state.SkipWithError("rows lost");
   }
@@ -259,8 +260,8 @@ void WarmUp() {
   CZNQProjectSettings back;
   back.LoadFromFile(File("run_bench_study.qjps").wstring());
   LoadedRows(back);
-  const std::string text = JsonRows(true).dump(1);
-  benchmark::DoNotOptimize(nlohmann::ordered_json::parse(text).size());
+  const std::string text = platform::DumpJson(JsonRows(true), 1);
+  benchmark::DoNotOptimize(platform::ParseJson<nlohmann::ordered_json>(text).size());
 }
 
 int main(int argc, char** argv) {

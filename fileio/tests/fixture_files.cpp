@@ -11,6 +11,7 @@
 #include <iterator>
 #include <mutex>
 #include <sstream>
+#include "platform/base/json_text.h"
 
 namespace fileio_test {
 
@@ -58,7 +59,7 @@ const std::filesystem::path& FixtureDir() {
 }
 
 const nlohmann::json& Expected() {
-  static const nlohmann::json j = nlohmann::json::parse(ReadAll(FixtureDir() / "expected.json"));
+  static const nlohmann::json j = platform::ParseJson<nlohmann::json>(ReadAll(FixtureDir() / "expected.json"));
   return j;
 }
 
@@ -82,7 +83,7 @@ nlohmann::json DecodeWithScript(const std::filesystem::path& file, bool wide) {
     ADD_FAILURE() << "decoder failed on " << file;
     return {};
   }
-  return nlohmann::json::parse(out);
+  return platform::ParseJson<nlohmann::json>(out);
 }
 
 std::string ReadAll(const std::filesystem::path& file) {

@@ -14,6 +14,7 @@
 #include "fileio/dynamic_settings.h"
 #include "fileio/results_file_info.h"
 #include "fileio/tests/fixture_files.h"
+#include "platform/base/json_text.h"
 
 using namespace fileio_test;
 
@@ -184,7 +185,7 @@ TEST(DynamicSettings, WriteThenReadGivesTheSameValues) {
   nlohmann::ordered_json a, b;
   out.ToJson(a);
   in.ToJson(b);
-  EXPECT_EQ(a.dump(), b.dump());
+  EXPECT_EQ(platform::DumpJson(a), platform::DumpJson(b));
   EXPECT_EQ(in.start_time, 1.0 / 3.0);
 }
 
@@ -233,8 +234,8 @@ TEST(DynamicSettings, JsonNumbersDoNotDependOnTheLocale) {
   s.ToJson(de_form);
   std::setlocale(LC_NUMERIC, saved.c_str());
   UnsetPrivateLocales();
-  EXPECT_EQ(c_form.dump(), de_form.dump());
-  EXPECT_NE(c_form.dump().find("1.25"), std::string::npos);
+  EXPECT_EQ(platform::DumpJson(c_form), platform::DumpJson(de_form));
+  EXPECT_NE(platform::DumpJson(c_form).find("1.25"), std::string::npos);
 }
 
 TEST(DynamicSettings, FillFromSolverDataByKind) {

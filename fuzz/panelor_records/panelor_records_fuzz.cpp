@@ -6,10 +6,11 @@
 #include <string>
 
 #include "monitor/panelor/records.h"
+#include "platform/base/json_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using Panelor::Json;
-  const Json entry = Json::parse(std::string(reinterpret_cast<const char*>(data), size), nullptr, false);
+  const Json entry = platform::ParseJson<Json>(std::string(reinterpret_cast<const char*>(data), size), false);
   if (entry.is_discarded()) return 0;
   std::string id;
   const Json preset = Panelor::MakePresetEntryRecord(entry, id);

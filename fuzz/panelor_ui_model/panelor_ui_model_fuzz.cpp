@@ -8,11 +8,12 @@
 
 #include "monitor/panelor/json_helpers.h"
 #include "monitor/widgets/page_widget.h"
+#include "platform/base/json_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
   const std::size_t cut = input.find('\n');
-  ui_widgets::Json doc = ui_widgets::Json::parse(input.substr(0, cut), nullptr, false);
+  ui_widgets::Json doc = platform::ParseJson<ui_widgets::Json>(input.substr(0, cut), false);
   if (doc.is_discarded()) doc = ui_widgets::Json::object();
   ui_widgets::PageWidget page("Any", nullptr, {{"uiModel", doc}});
   int changes = 0;
@@ -28,11 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t space = line.find(' ', 2);
     const std::string path = line.substr(2, space == std::string::npos ? std::string::npos : space - 2);
     if (line[0] == 'w') {
-      const auto value = ui_widgets::Json::parse(space == std::string::npos ? "null" : line.substr(space + 1), nullptr, false);
-      const auto before = page.Read("uiModel", "").dump();
+      const auto value = platform::ParseJson<ui_widgets::Json>(space == std::string::npos ? "null" : line.substr(space + 1), false);
+      const auto before = platform::DumpJson(page.Read("uiModel", ""));
       const int seen = changes;
       const bool ok = page.Write("uiModel", path, value.is_discarded() ? ui_widgets::Json() : value);
-      if (!ok && (page.Read("uiModel", "").dump() != before || changes != seen)) __builtin_trap();
+      if (!ok && (platform::DumpJson(page.Read("uiModel", "")) != before || changes != seen)) __builtin_trap();
     } else {
       static_cast<void>(page.Read("uiModel", path));
     }
@@ -41,6 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::u16string units;
   for (std::size_t i = 0; i + 1 < size; i += 2) units.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
   const std::string utf8 = Panelor::ToUtf8(units.data(), units.data() + units.size());
-  if (ui_widgets::Json(utf8).dump().empty()) __builtin_trap();
+  if (platform::DumpJson(ui_widgets::Json(utf8)).empty()) __builtin_trap();
   return 0;
 }

@@ -3,11 +3,13 @@
 #include <cstdlib>
 
 #include "rom/internal.h"
+#include "platform/base/json_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kelvane::time_settings settings;
   try {
-    settings = nlohmann::json::parse(data, data + size).get<kelvane::time_settings>();
+    settings = platform::ParseJson<nlohmann::json>(
+                   std::string_view(reinterpret_cast<const char*>(data), size)).get<kelvane::time_settings>();
   } catch (const std::exception&) {
     return 0;
   }

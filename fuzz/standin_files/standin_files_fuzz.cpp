@@ -18,6 +18,7 @@
 #include "standin/solver/engine.h"
 #include "standin/solver/standin_model.h"
 #include "fileio/project_settings.h"
+#include "platform/base/json_text.h"
 
 namespace fs = std::filesystem;
 
@@ -37,11 +38,11 @@ const char* const kRunConfig =
 
 // A project the harness runs must not sleep: its solver delays are dropped.
 std::string WithoutDelays(const std::string& text) {
-  standin::Json doc = standin::Json::parse(text, nullptr, false);
+  standin::Json doc = platform::ParseJson<standin::Json>(text, false);
   if (!doc.is_object() || !doc.contains("solver") || !doc["solver"].is_object()) return text;
   doc["solver"].erase("startDelayMs");
   doc["solver"].erase("msPerIteration");
-  return doc.dump(-1, ' ', false, standin::Json::error_handler_t::replace);
+  return platform::DumpJson(doc, -1, platform::JsonInvalidText::Replace);
 }
 
 // Nor may its support settings.
@@ -58,7 +59,7 @@ void ApplyParameters(const uint8_t* data, size_t size) {
   if (!input.ok()) return;
   CZNQProjectSettings tree;
   if (!tree.LoadFromFile(input.wide_name())) return;
-  standin::Json doc = standin::Json::parse(kProject);
+  standin::Json doc = platform::ParseJson<standin::Json>(kProject);
   const standin::Json before = doc;
   std::string error;
   if (!standin::ApplyParameterTree(tree, doc, error)) {
@@ -67,7 +68,7 @@ void ApplyParameters(const uint8_t* data, size_t size) {
   }
   // The applied project is written as the definition and read again by the core and the solver.
   const standin::Json stored =
-      standin::Json::parse(doc.dump(-1, ' ', false, standin::Json::error_handler_t::replace), nullptr, false);
+      platform::ParseJson<standin::Json>(platform::DumpJson(doc, -1, platform::JsonInvalidText::Replace), false);
   Check(!stored.is_discarded());
   std::string refused;
   Check(standin::StandinModel::FromJson(stored, refused).has_value());

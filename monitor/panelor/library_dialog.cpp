@@ -7,6 +7,7 @@
 #include "monitor/panelor/records.h"
 #include "platform/base/guid.h"
 #include "platform/base/text.h"
+#include "platform/base/json_text.h"
 
 namespace Panelor {
 
@@ -84,7 +85,7 @@ Json iQarnLibraryDlg::MakeUiModel(const std::string& startup_preset_type) {
     if (store_) store_->Entries(source, first, second);
     for (const auto* list : {&first, &second})
       for (const auto& text : *list) {
-        Json entry = Json::parse(text);
+        Json entry = platform::ParseJson<Json>(text);
         if (entry.is_null()) entry = Json::object();
         const std::string id = entry["id"].get<std::string>();
         if (!id.empty()) cache_[id] = {entry, false};
@@ -193,9 +194,9 @@ void iQarnLibraryDlg::OnCreateFromTemplate() {
     const Json entry = it->second.entry;
     const int type = entry.at("type").get<int>();
     if (type == 0) {
-      if (manager_) SetProject(manager_->NewProjectFromTemplate(entry.dump()));
+      if (manager_) SetProject(manager_->NewProjectFromTemplate(platform::DumpJson(entry)));
     } else if (manager_) {
-      manager_->ApplyPreset(project_, entry.dump());
+      manager_->ApplyPreset(project_, platform::DumpJson(entry));
     }
     if (entry.value("recent", false)) {
       const Json add = widget ? widget->Read("uiModel", "/out/addPresetToLib") : Json();
@@ -204,7 +205,7 @@ void iQarnLibraryDlg::OnCreateFromTemplate() {
         Json copy = entry;
         copy["id"] = platform::ToUtf8(platform::GuidToString(platform::NewGuid()));
         copy["recent"] = false;
-        store_->Add(copy.dump());
+        store_->Add(platform::DumpJson(copy));
       }
     }
   } catch (const std::exception&) {

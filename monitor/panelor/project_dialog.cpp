@@ -5,6 +5,7 @@
 
 #include "monitor/panelor/panelor.h"
 #include "monitor/panelor/records.h"
+#include "platform/base/json_text.h"
 
 namespace Panelor {
 
@@ -78,7 +79,7 @@ std::shared_ptr<iQarnProjectDlg> iQarnProjectDlg::Create(const std::shared_ptr<p
 void iQarnProjectDlg::FillProjectModel() {
   std::string text;
   dialog_project_->FillModel(text);
-  project_model_ = Json::parse(text);
+  project_model_ = platform::ParseJson<Json>(text);
 }
 
 bool iQarnProjectDlg::BuildPage(const std::shared_ptr<ui_widgets::IGUIWidgetsBuilder>& builder) {
@@ -206,7 +207,7 @@ void iQarnProjectDlg::OnProjectModelChanged(const Json& change) {
     // Only values that exist are edited: a path never creates members or array elements.
     if (!project_model_.contains(pointer)) return;
     project_model_[pointer] = value;
-    dialog_project_->ApplyModel(project_model_.dump());
+    dialog_project_->ApplyModel(platform::DumpJson(project_model_));
     FillProjectModel();
     if (widget) widget->Write("projectModel", "", project_model_);
   } catch (const std::exception&) {

@@ -15,6 +15,7 @@
 #include "monitor/panelor/library_dialog.h"
 #include "monitor/panelor/panelor.h"
 #include "monitor/tests/fake_core.h"
+#include "platform/base/json_text.h"
 
 namespace panelor_test {
 namespace {
@@ -26,7 +27,7 @@ Json Example() {
   std::ifstream in(std::string(TARNWELL_TEST_DATA_DIR) + "/heatsink_library.json");
   std::stringstream text;
   text << in.rdbuf();
-  return Json::parse(text.str());
+  return platform::ParseJson<Json>(text.str());
 }
 
 struct FakeLibrary : platform::core::IZNQLibraryStore {
@@ -34,8 +35,8 @@ struct FakeLibrary : platform::core::IZNQLibraryStore {
   std::vector<std::string> deleted, added;
   void Entries(int source, std::vector<std::string>& first, std::vector<std::string>& second) override {
     const Json& lists = doc["source" + std::to_string(source)];
-    for (const auto& e : lists[0]) first.push_back(e.dump());
-    for (const auto& e : lists[1]) second.push_back(e.dump());
+    for (const auto& e : lists[0]) first.push_back(platform::DumpJson(e));
+    for (const auto& e : lists[1]) second.push_back(platform::DumpJson(e));
   }
   void Add(const std::string& entry) override { added.push_back(entry); }
   void Delete(const char* id) override { deleted.push_back(id); }
@@ -47,11 +48,11 @@ struct FakeManager : platform::core::IGUIManager {
   std::shared_ptr<platform::core::IZNQGUIProject> applied_to;
   std::shared_ptr<platform::core::IZNQLibraryStore> LibraryStore() override { return store; }
   std::shared_ptr<platform::core::IZNQGUIProject> NewProjectFromTemplate(const std::string& entry) override {
-    made.push_back(Json::parse(entry)["name"]);
+    made.push_back(platform::ParseJson<Json>(entry)["name"]);
     return std::make_shared<FakeProject>();
   }
   void ApplyPreset(const std::shared_ptr<platform::core::IZNQGUIProject>& project, const std::string& entry) override {
-    applied.push_back(Json::parse(entry)["name"]);
+    applied.push_back(platform::ParseJson<Json>(entry)["name"]);
     applied_to = project;
   }
   std::array<int, 4> area = {10, 20, 110, 70};
@@ -103,20 +104,20 @@ TEST_F(LibraryFixture, ListsTemplatesPresetsAndRecentProjectsGroupedByModel) {
   ASSERT_TRUE(dialog && dialog->widget);
   const Json ui = dialog->widget->Read("uiModel", "");
   CheckSchema(ui);
-  EXPECT_EQ(ui["projectPresets"]["library"].dump(),
+  EXPECT_EQ(platform::DumpJson(ui["projectPresets"]["library"]),
             R"(["11111111-aaaa-bbbb-cccc-000000000001","11111111-aaaa-bbbb-cccc-000000000002"])");
   const Json& recent = ui["projectPresets"]["recent"];
   ASSERT_EQ(recent.size(), 2u);
   EXPECT_EQ(recent[0]["cad_model"], "a.part");
   EXPECT_EQ(recent[0]["cad_model_path"], "C:\\m\\a.part");
-  EXPECT_EQ(recent[0]["projects"].dump(),
+  EXPECT_EQ(platform::DumpJson(recent[0]["projects"]),
             R"(["22222222-aaaa-bbbb-cccc-000000000002","22222222-aaaa-bbbb-cccc-000000000001"])");
   EXPECT_EQ(recent[1]["cad_model"], "b.part");
   // The preset whose favourite is no boolean is left out; the entry of another type too.
-  EXPECT_EQ(ui["Features_BC"]["library"].dump(), R"(["33333333-aaaa-bbbb-cccc-000000000002"])");
+  EXPECT_EQ(platform::DumpJson(ui["Features_BC"]["library"]), R"(["33333333-aaaa-bbbb-cccc-000000000002"])");
   EXPECT_FALSE(ui["presets"].contains("44444444-aaaa-bbbb-cccc-000000000001"));
   EXPECT_EQ(ui["presets"]["11111111-aaaa-bbbb-cccc-000000000001"]["favourite"], true);
-  EXPECT_EQ(ui["templateScreenDropArea"].dump(), R"({"x":10,"y":20,"width":100,"height":50})");
+  EXPECT_EQ(platform::DumpJson(ui["templateScreenDropArea"]), R"({"x":10,"y":20,"width":100,"height":50})");
   EXPECT_EQ(ui["hasProject"], false);
 }
 
@@ -163,7 +164,7 @@ TEST_F(LibraryFixture, CreateFromTemplatesOfBothTypes) {
   w->Write("uiModel", "/out/addPresetToLib", true);
   w->RaiseCommand("createFromTemplate", Json::object());
   ASSERT_EQ(manager->store->added.size(), 1u);
-  const Json added = Json::parse(manager->store->added[0]);
+  const Json added = platform::ParseJson<Json>(manager->store->added[0]);
   EXPECT_NE(added["id"], "22222222-aaaa-bbbb-cccc-000000000001");
   EXPECT_EQ(added["recent"], false);
 }
@@ -174,7 +175,7 @@ TEST_F(LibraryFixture, DeletingRebuildsTheListsAndABrokenCacheDeletesNothing) {
   w->Write("uiModel", "/out/selectedTemplateId", "11111111-aaaa-bbbb-cccc-000000000002");
   w->RaiseCommand("deleteTemplate", Json::object());
   EXPECT_EQ(manager->store->deleted, std::vector<std::string>{"11111111-aaaa-bbbb-cccc-000000000002"});
-  EXPECT_EQ(w->Read("uiModel", "/projectPresets/library").dump(), R"(["11111111-aaaa-bbbb-cccc-000000000001"])");
+  EXPECT_EQ(platform::DumpJson(w->Read("uiModel", "/projectPresets/library")), R"(["11111111-aaaa-bbbb-cccc-000000000001"])");
   EXPECT_FALSE(dialog->cache().count("11111111-aaaa-bbbb-cccc-000000000002"));
   // A library whose entry has no type cannot be listed: the store keeps the template.
   manager->store->doc["source0"][0].push_back(Json{{"id", "55555555-aaaa-bbbb-cccc-000000000001"}, {"name", "x"}});
@@ -293,7 +294,7 @@ TEST_F(LibraryFixture, TheFormShowsTheListsAndActsOnTheChosenEntry) {
   Tick(keep);
   QTest::mouseClick(create, Qt::LeftButton);
   ASSERT_EQ(manager->store->added.size(), 1u);
-  EXPECT_EQ(Json::parse(manager->store->added[0])["name"], "board run 3");
+  EXPECT_EQ(platform::ParseJson<Json>(manager->store->added[0])["name"], "board run 3");
 
   // Deleted: gone from the store and the tree, and chosen no more.
   Click(tree, Entry(tree, "Water tank"));
@@ -313,7 +314,7 @@ TEST_F(LibraryFixture, TheDropAreaIsAskedForWhenTheFormShowsOrMoves) {
   dialog->widget->Widget()->window()->move(40, 40);
   dialog->widget->Widget()->window()->resize(700, 400);
   QApplication::processEvents();
-  EXPECT_EQ(dialog->widget->Read("uiModel", "/templateScreenDropArea").dump(), R"({"x":1,"y":2,"width":30,"height":40})");
+  EXPECT_EQ(platform::DumpJson(dialog->widget->Read("uiModel", "/templateScreenDropArea")), R"({"x":1,"y":2,"width":30,"height":40})");
 }
 
 }  // namespace

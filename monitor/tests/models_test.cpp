@@ -10,6 +10,7 @@
 #include "monitor/tests/fake_core.h"
 #include "monitor/tests/qt_checks.h"
 #include "monitor/widgets/qt_list_model.h"
+#include "platform/base/json_text.h"
 
 namespace panelor_test {
 namespace {
@@ -57,10 +58,10 @@ TEST(ToJson, TextsAndRectangles) {
   EXPECT_EQ(j.get<std::string>().size(), 6u);
   Panelor::Json r;
   Panelor::to_json(r, Panelor::Rect{10, 20, 110, 70});
-  EXPECT_EQ(r.dump(), R"({"x":10,"y":20,"width":100,"height":50})");
+  EXPECT_EQ(platform::DumpJson(r), R"({"x":10,"y":20,"width":100,"height":50})");
   Panelor::Json existing = {{"height", 1}, {"name", "a"}};
   Panelor::to_json(existing, Panelor::Rect{0, 0, 3, 4});
-  EXPECT_EQ(existing.dump(), R"({"height":4,"name":"a","x":0,"y":0,"width":3})");
+  EXPECT_EQ(platform::DumpJson(existing), R"({"height":4,"name":"a","x":0,"y":0,"width":3})");
   znq_shared_array<Panelor::Json> array{1, 2};
   Panelor::Reserve(array, 50);
   EXPECT_GE(array.capacity(), 50u);

@@ -14,6 +14,7 @@
 #include "monitor/panelor/panelor.h"
 #include "monitor/panelor/views.h"
 #include "monitor/tests/fake_core.h"
+#include "platform/base/json_text.h"
 
 namespace panelor_test {
 
@@ -49,6 +50,6 @@ inline void Click(const std::shared_ptr<ui_widgets::IPageWidget>& page, const ch
   QTest::mouseClick(button, Qt::LeftButton);
 }
 
-inline std::string Str(const ui_widgets::Json& j) { return j.is_string() ? j.get<std::string>() : j.dump(); }
+inline std::string Str(const ui_widgets::Json& j) { return j.is_string() ? j.get<std::string>() : platform::DumpJson(j); }
 
 }  // namespace panelor_test

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 
 #include "monitor/tests/monitor_fixture.h"
+#include "platform/base/json_text.h"
 
 namespace panelor_test {
 namespace {
@@ -109,7 +110,7 @@ TEST_F(MonitorFixture, TheBarShowsProgressAndStatusFromTheMonitor) {
   monitor->status = L"W\u00E4rme";
   auto dialog = Open();
   auto w = dialog->command_bar()->widget();
-  EXPECT_EQ(w->Read("uiModel", "").dump(),
+  EXPECT_EQ(platform::DumpJson(w->Read("uiModel", "")),
             R"({"solverState":"Stopped","progress":12.5,"subProgress":0.0,"statusString":"Wärme","consoleDisplay":false})");
   monitor->partial = 40;
   monitor->partial_changed();

@@ -20,6 +20,7 @@
 #include "monitor/tests/fake_core.h"
 #include "monitor/tests/selection_fakes.h"
 #include "platform/units/units_converter.h"
+#include "platform/base/json_text.h"
 
 namespace panelor_test {
 namespace {
@@ -31,7 +32,7 @@ Json ExampleProject() {
   std::ifstream in(std::string(TARNWELL_TEST_DATA_DIR) + "/heatsink_project.json");
   std::stringstream text;
   text << in.rdbuf();
-  return Json::parse(text.str());
+  return platform::ParseJson<Json>(text.str());
 }
 
 struct Feature : platform::core::IZNQUIFeature {
@@ -60,10 +61,10 @@ struct DialogProject : FakeProject, platform::core::IZNQDialogProject {
   std::vector<std::wstring> cut_plots{L"Plot 1", L"Plot 2"}, trajectories;
   boost::signals2::signal<void(const wchar_t*, int)> added, removed, changed;
   std::wstring Title() override { return L"Heatsink"; }
-  void FillModel(std::string& json) override { json = model.dump(); }
+  void FillModel(std::string& json) override { json = platform::DumpJson(model); }
   void ApplyModel(const std::string& json) override {
     ++applied;
-    model = Json::parse(json);
+    model = platform::ParseJson<Json>(json);
     changed(L"x", 1);  // the project reports its own change while the edit is applied
   }
   void CheckCADModel() override { ++cad_checks; }
@@ -141,8 +142,8 @@ TEST_F(ProjectFixture, TwoSubstancesTimesThreeFeaturesGiveTheSelectorPaths) {
   ASSERT_EQ(ui["substances"][0]["features"].size(), 3u);
   EXPECT_EQ(ui["substances"][0]["features"][1]["param"]["value"]["sourcePath"],
             "Features.Features_BC.Outlet.ExcelParameterCollection.4.ExcelParameterValue");
-  EXPECT_EQ(ui["ambientParameters"].dump(), R"({"parameters":[],"visible":false})");
-  EXPECT_EQ(ui["calculation"].dump(), R"({"available":true,"running":false})");
+  EXPECT_EQ(platform::DumpJson(ui["ambientParameters"]), R"({"parameters":[],"visible":false})");
+  EXPECT_EQ(platform::DumpJson(ui["calculation"]), R"({"available":true,"running":false})");
   const auto& boxes = dialog->controller()->boxes();
   ASSERT_EQ(boxes.size(), 3u);
   EXPECT_EQ(boxes.at(L"heat source")->model_path(), "/substances/1/features/2/selector");

@@ -8,6 +8,7 @@
 #include <locale>
 
 #include "monitor/panelor/records.h"
+#include "platform/base/json_text.h"
 
 namespace panelor_test {
 namespace {
@@ -15,15 +16,15 @@ namespace {
 using Panelor::Json;
 
 TEST(Records, SubstanceAndFeature) {
-  EXPECT_EQ(Panelor::MakeSubstanceRecord(Json{{"Name", "Water"}}).dump(), R"({"title":"Water","icon":"liquid.svg"})");
+  EXPECT_EQ(platform::DumpJson(Panelor::MakeSubstanceRecord(Json{{"Name", "Water"}})), R"({"title":"Water","icon":"liquid.svg"})");
   EXPECT_THROW(Panelor::MakeSubstanceRecord(Json{{"Name", 5}}), Json::exception);
   EXPECT_THROW(Panelor::MakeSubstanceRecord(Json::array()), Json::exception);
-  const Json entry = Json::parse(R"({"GUID": "g-1", "Name": "Inlet", "FlowConditionsTypes": 0,
+  const Json entry = platform::ParseJson<Json>(R"({"GUID": "g-1", "Name": "Inlet", "FlowConditionsTypes": 0,
     "ExcelParameterCollection": {"108": {"ExcelParameterValue": 2.5,
       "ExcelParameterGuiProperties": {"Name": "Velocity", "UnitId": 17}}}})");
   const auto at = Json::json_pointer("/Features/Features_BC/2");
   const Json record = Panelor::MakeFeatureRecord(entry, at, "Features_BC");
-  EXPECT_EQ(record.dump(),
+  EXPECT_EQ(platform::DumpJson(record),
             R"({"feature_uuid":"g-1","presetType":"Features_BC","header":{"title":"Inlet","checked":)"
             R"({"source":"projectModel","sourcePath":"Features.Features_BC.2.annotation_visible"}},)"
             R"("selector":{"activeSelectionInput":false,"items":[],"expand":false},)"
@@ -42,9 +43,9 @@ TEST(Records, ParameterCodes) {
 }
 
 TEST(Records, AmbientParametersMustExist) {
-  const Json ambient = Json::parse(R"({"ExcelParameterCollection": {"100": {}, "101": {}, "102": {}}})");
-  EXPECT_EQ(Panelor::MakeAmbientParametersRecord(ambient).dump(), R"({"parameters":[],"visible":false})");
-  EXPECT_THROW(Panelor::MakeAmbientParametersRecord(Json::parse(R"({"ExcelParameterCollection": {"100": {}}})")),
+  const Json ambient = platform::ParseJson<Json>(R"({"ExcelParameterCollection": {"100": {}, "101": {}, "102": {}}})");
+  EXPECT_EQ(platform::DumpJson(Panelor::MakeAmbientParametersRecord(ambient)), R"({"parameters":[],"visible":false})");
+  EXPECT_THROW(Panelor::MakeAmbientParametersRecord(platform::ParseJson<Json>(R"({"ExcelParameterCollection": {"100": {}}})")),
                Json::exception);
 }
 
@@ -75,14 +76,14 @@ TEST(Records, DottedPathsEscapeAndComeBack) {
 
 TEST(Records, PresetAndProjectEntries) {
   std::string id = "stale";
-  EXPECT_EQ(Panelor::MakePresetEntryRecord(Json{{"id", "p1"}, {"name", "Fan"}}, id).dump(),
+  EXPECT_EQ(platform::DumpJson(Panelor::MakePresetEntryRecord(Json{{"id", "p1"}, {"name", "Fan"}}, id)),
             R"({"title":"Fan","description":"","id":"p1","favourite":false,"preview_image":""})");
   EXPECT_EQ(id, "p1");
   const Json bad[] = {Json{{"id", "p1"}, {"name", "Fan"}, {"favourite", "yes"}}, Json{{"name", "Fan"}},
                       Json{{"id", 3}, {"name", "Fan"}}, Json{{"id", "p"}}, Json::array()};
   for (const auto& entry : bad) {
     id = "stale";
-    EXPECT_TRUE(Panelor::MakePresetEntryRecord(entry, id).is_null()) << entry.dump();
+    EXPECT_TRUE(Panelor::MakePresetEntryRecord(entry, id).is_null()) << platform::DumpJson(entry);
     EXPECT_EQ(id, "");
   }
   id = "stale";
@@ -95,7 +96,7 @@ TEST(Records, PresetAndProjectEntries) {
   Json target = Json::object();
   EXPECT_TRUE(Panelor::CopyMemberIfPresent(target, Json{{"a", 1}}, "a"));
   EXPECT_FALSE(Panelor::CopyMemberIfPresent(target, Json{{"b", 1}}, "a2"));
-  EXPECT_EQ(target.dump(), R"({"a":1})");
+  EXPECT_EQ(platform::DumpJson(target), R"({"a":1})");
 }
 
 /// Sets the time zone and the global locale for the scope.

@@ -7,6 +7,7 @@
 #include "monitor/panelor/selection_boxes.h"
 #include "monitor/tests/selection_fakes.h"
 #include "monitor/widgets/ui_widgets.h"
+#include "platform/base/json_text.h"
 
 namespace panelor_test {
 namespace {
@@ -22,7 +23,7 @@ struct SelectionFixture : ::testing::Test {
   std::shared_ptr<SelectionBox> a, b;
   void SetUp() override {
     ASSERT_TRUE(controller);
-    Json ui = Json::parse(R"({"controls": [{"selector": {}}, {"selector": {}}]})");
+    Json ui = platform::ParseJson<Json>(R"({"controls": [{"selector": {}}, {"selector": {}}]})");
     page = Vexui::createWidgetsBuilder()->Build("Any", nullptr, {{"uiModel", ui}});
     controller->SetUIModel(page, "uiModel");
     SelectionBoxesController::RebuildScope scope(controller);
@@ -50,7 +51,7 @@ TEST_F(SelectionFixture, TheEventSequencesCallForCall) {
   s.UserPicks(L"Face 3");
   EXPECT_EQ(changed, 3);
   EXPECT_TRUE(s.calls.empty());
-  EXPECT_EQ(Items(a).dump(),
+  EXPECT_EQ(platform::DumpJson(Items(a)),
             R"([{"name":"Face <1>","selected":false,"_itemId":1},{"name":"Face é2","selected":false,"_itemId":2},)"
             R"({"name":"Face 3","selected":false,"_itemId":3}])");
   EXPECT_EQ(a->GetItemName(1).str(), L"Face \u00E92");

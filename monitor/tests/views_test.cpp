@@ -14,6 +14,7 @@
 #include "options/record/convergence_options.h"
 #include "platform/core/product_functions.h"
 #include "platform/units/units_converter.h"
+#include "platform/base/json_text.h"
 
 namespace panelor_test {
 namespace {
@@ -318,9 +319,9 @@ TEST_F(MonitorFixture, ThePlotsModelWithAndWithoutAnOptionsSource) {
   EXPECT_EQ(ui["chartMaxXRange"], 1.0);
   EXPECT_EQ(ui["chartAbscissa"], "iterations");
   EXPECT_EQ(ui["normalizedValues"], true);
-  EXPECT_EQ(ui["chartAbscissaNames"].dump(),
+  EXPECT_EQ(platform::DumpJson(ui["chartAbscissaNames"]),
             R"([{"key":"cpuTime","name":"CPU time"},{"key":"iterations","name":"Iterations"},{"key":"volumes","name":"Travels"}])");
-  EXPECT_EQ(ui["analysisInterval"].dump(),
+  EXPECT_EQ(platform::DumpJson(ui["analysisInterval"]),
             R"({"manual":true,"size":20.0,"controlUnit":2,"chartSize":7.5,"items":[)"
             R"({"controlUnit":0,"name":"Travels","defaultValue":0.5,"unit":42},)"
             R"({"controlUnit":1,"name":"Refinements","defaultValue":100.0,"unit":72},)"

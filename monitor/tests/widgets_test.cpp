@@ -10,6 +10,7 @@
 
 #include "monitor/panelor/pages.h"
 #include "monitor/tests/fake_core.h"
+#include "platform/base/json_text.h"
 
 namespace panelor_test {
 namespace {
@@ -34,12 +35,12 @@ std::string Shell(const std::string& command) {
 
 TEST(PageWidget, PointersReadAsRfc6901SaysAndAsJqAgrees) {
   if (Shell("command -v jq").empty()) GTEST_SKIP() << "jq is not installed";
-  const Json doc = Json::parse(R"({"foo": ["bar", "baz"], "": 0, "a/b": 1, "c%d": 2, "e^f": 3, "g|h": 4,
+  const Json doc = platform::ParseJson<Json>(R"({"foo": ["bar", "baz"], "": 0, "a/b": 1, "c%d": 2, "e^f": 3, "g|h": 4,
     "i\\j": 5, "k\"l": 6, " ": 7, "m~n": 8})");
   auto page = Build("Any", doc);
   const auto dir = std::filesystem::temp_directory_path() / ("panelor_jq_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
-  std::ofstream(dir / "doc.json") << doc.dump();
+  std::ofstream(dir / "doc.json") << platform::DumpJson(doc);
   const char* pointers[] = {"", "/foo", "/foo/0", "/", "/a~1b", "/c%d", "/e^f", "/g|h", "/i\\j", "/k\"l", "/ ", "/m~0n"};
   for (const char* pointer : pointers) {
     // jq's path of the pointer: its tokens unescaped (~1 to "/", then ~0 to "~"), numbers as indexes.
@@ -58,10 +59,10 @@ TEST(PageWidget, PointersReadAsRfc6901SaysAndAsJqAgrees) {
       if (next == std::string::npos) break;
       at = next;
     }
-    std::ofstream(dir / "path.json") << path.dump();
+    std::ofstream(dir / "path.json") << platform::DumpJson(path);
     const std::string jq = Shell("jq -c --slurpfile p '" + (dir / "path.json").string() + "' 'getpath($p[0])' '" +
                                (dir / "doc.json").string() + "'");
-    EXPECT_EQ(page->Read("uiModel", pointer).dump(), Json::parse(jq).dump()) << pointer;
+    EXPECT_EQ(platform::DumpJson(page->Read("uiModel", pointer)), platform::DumpJson(platform::ParseJson<Json>(jq))) << pointer;
   }
   std::filesystem::remove_all(dir);
   EXPECT_TRUE(page->Read("uiModel", "/missing").is_null());
@@ -72,7 +73,7 @@ TEST(PageWidget, PointersReadAsRfc6901SaysAndAsJqAgrees) {
 TEST(PageWidget, WritesReportTheirChangeAndNeverCreateLevels) {
   auto page = Build("Any", Json{{"a", {{"b", 1}}}, {"list", {1, 2}}});
   std::vector<std::string> changes;
-  auto c = page->ConnectModelChanged("uiModel", [&](const Json& change) { changes.push_back(change.dump()); });
+  auto c = page->ConnectModelChanged("uiModel", [&](const Json& change) { changes.push_back(platform::DumpJson(change)); });
   struct Case {
     const char* path;
     Json value;
@@ -86,7 +87,7 @@ TEST(PageWidget, WritesReportTheirChangeAndNeverCreateLevels) {
   EXPECT_EQ(changes, (std::vector<std::string>{R"({"path":"/a","value":{"b":2}})", R"({"path":"/a/b","value":3})",
                                                R"({"path":"/a/c","value":4})", R"({"path":"/list/2","value":3})",
                                                R"({"path":"/k~1ey","value":5})"}));
-  EXPECT_EQ(page->Read("uiModel", "").dump(), R"({"a":{"b":3,"c":4},"list":[1,2,3],"k/ey":5})");
+  EXPECT_EQ(platform::DumpJson(page->Read("uiModel", "")), R"({"a":{"b":3,"c":4},"list":[1,2,3],"k/ey":5})");
   EXPECT_TRUE(page->Write("uiModel", "", Json{{"z", 1}}));
   EXPECT_EQ(page->Read("uiModel", "/z"), 1);
 }
@@ -207,16 +208,16 @@ TEST(VisuFactory, TheExportGivesTheLayersFactory) {
 TEST(Forms, ModelsOfAnyShapeNeitherThrowNorCrash) {
   const char* names[] = {"MonitorTopBar", "MonitorGoalsPlotView", "GoalsSelectionDialog", "IQARNMainDialog", "IQARNLibrary"};
   const Json shapes[] = {Json(), Json("text"), Json(3), Json::array({1, "x", nullptr}),
-                         Json::parse(R"({"substances":"no list","projectPresets":{"library":"no list","recent":[3,{"projects":{"a":1}}]},
+                         platform::ParseJson<Json>(R"({"substances":"no list","projectPresets":{"library":"no list","recent":[3,{"projects":{"a":1}}]},
                                         "presets":[1],"out":7,"title":{"a":1}})"),
-                         Json::parse(R"({"substances":[{"title":2,"features":[{"header":[],"param":{"value":{"source":"projectModel","sourcePath":7}},
+                         platform::ParseJson<Json>(R"({"substances":[{"title":2,"features":[{"header":[],"param":{"value":{"source":"projectModel","sourcePath":7}},
                                         "selector":{"items":"none"}}]}],"Features_BC":{"library":["x",2,null]},"presets":{"x":"no record"}})")};
   const Json values[] = {Json(), Json("x"), Json::array(), Json::object(), Json(-1)};
   const char* paths[] = {"", "/substances", "/substances/0/features/0/selector", "/presets", "/projectPresets",
                          "/out/selectedTemplateId", "/hasProject", "/calculation", "/chartAbscissaNames"};
   for (const char* name : names)
     for (const auto& shape : shapes) {
-      SCOPED_TRACE(std::string(name) + " " + shape.dump());
+      SCOPED_TRACE(std::string(name) + " " + platform::DumpJson(shape));
       auto page = Vexui::createWidgetsBuilder()->Build(name, nullptr, {{"uiModel", shape}, {"projectModel", shape}});
       ASSERT_TRUE(page && page->Widget());
       for (const char* path : paths)

@@ -19,6 +19,7 @@
 
 #include "monitor/widgets/page_widget.h"
 #include "monitor/widgets/qt_list_model.h"
+#include "platform/base/json_text.h"
 
 namespace ui_widgets {
 namespace {
@@ -353,7 +354,7 @@ class GenericForm : public Form {
   void Refresh(const std::string&, const std::string&) override {
     if (!root_) return;
     std::string all;
-    for (const auto& [name, value] : page_.models()) all += name + ": " + value.dump(2) + "\n";
+    for (const auto& [name, value] : page_.models()) all += name + ": " + platform::DumpJson(value, 2) + "\n";
     text_->setPlainText(QString::fromStdString(all));
   }
 

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "monitor/widgets/page_widget.h"
+#include "platform/base/json_text.h"
 
 namespace ui_widgets {
 // A named namespace: the layer's files are compiled in one unity batch.
@@ -22,7 +23,7 @@ namespace {
 
 QString Text(const Json& v) {
   if (v.is_string()) return QString::fromStdString(v.get<std::string>());
-  return v.is_null() ? QString() : QString::fromStdString(v.dump());
+  return v.is_null() ? QString() : QString::fromStdString(platform::DumpJson(v));
 }
 
 constexpr int kIdRole = Qt::UserRole + 1;

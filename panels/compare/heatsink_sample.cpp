@@ -6,13 +6,14 @@
 #include "platform/base/text.h"
 #include "standin/solver/result_files.h"
 #include "standin/solver/standin_model.h"
+#include "platform/base/json_text.h"
 
 namespace compare_panel {
 
 std::vector<CompareProject> WriteHeatsinkConfigurations(const std::filesystem::path& standinJson,
                                                         const std::filesystem::path& folder, std::string& error) {
   std::ifstream in(standinJson);
-  const standin::Json doc = standin::Json::parse(in, nullptr, false);
+  const standin::Json doc = platform::ParseJson<standin::Json>(in, false);
   if (doc.is_discarded()) {
     error = "the example document cannot be read";
     return {};

@@ -9,6 +9,7 @@
 
 #include "panels/network1d/features_json.h"
 #include "panels/network1d/measures.h"
+#include "platform/base/json_text.h"
 
 namespace one_dim_elements {
 namespace {
@@ -297,7 +298,7 @@ void to_json(nlohmann::json& j, const document_t& d) {
 
 std::string make_document_text(const yk::Entities& entities, const elements_options& options) {
   const nlohmann::json j = build_document(entities, options);
-  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
+  return platform::DumpJson(j, -1);
 }
 
 }  // namespace one_dim_elements

@@ -15,6 +15,7 @@
 #include "standin/results_plots.h"
 #include "standin/standin_core.h"
 #include "standin/standin_app.h"
+#include "platform/base/json_text.h"
 
 namespace results_panel {
 namespace fs = std::filesystem;
@@ -94,7 +95,7 @@ std::optional<SolvedHeatsink> SolveHeatsink(const fs::path& example, const fs::p
 
 standin::PanelResults HeatsinkResultsWithoutRun(const fs::path& example, std::string& error) {
   std::ifstream in(example / "standin.json");
-  const standin::Json doc = standin::Json::parse(in, nullptr, false);
+  const standin::Json doc = platform::ParseJson<standin::Json>(in, false);
   if (doc.is_discarded()) {
     error = "the example document cannot be read";
     return {};

@@ -12,6 +12,7 @@
 #include "platform/com/internal/byte_reader.h"
 #include "platform/com/internal/object.h"
 #include "platform/com/internal/util.h"
+#include "platform/base/json_text.h"
 
 namespace platform::com {
 
@@ -338,7 +339,7 @@ HRESULT PropertiesFromJson(std::string_view json, PropertyMap* props, std::strin
     props->clear();
     return S_OK;
   }
-  nlohmann::json j = nlohmann::json::parse(json.begin(), json.end(), nullptr, false);
+  nlohmann::json j = platform::ParseJson<nlohmann::json>(json, false);
   if (j.is_discarded()) return fail("not valid JSON");
   if (!j.is_object()) return fail("not a JSON object");
   PropertyMap out;

@@ -15,6 +15,7 @@
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
 #include "platform/edb/edb.h"
+#include "platform/base/json_text.h"
 
 namespace EDB {
 
@@ -266,13 +267,13 @@ double Constant(const nlohmann::json& value, const std::string& property) {
   if (value.is_number()) return value.get<double>();
   if (!value.is_string() ||
       !ReadValue(platform::FromUtf8(value.get<std::string>()), PropertyKind(property), out))
-    throw Refused{"the " + property + " \"" + value.dump() + "\" is no value of its kind"};
+    throw Refused{"the " + property + " \"" + platform::DumpJson(value) + "\" is no value of its kind"};
   return out;
 }
 
 // The items of a document by kind; throws Refused for a document it cannot take.
 std::map<int, boost::shared_ptr<ItemList>> ReadItems(const std::string& text) {
-  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  const nlohmann::json doc = platform::ParseJson<nlohmann::json>(text, false);
   if (doc.is_discarded() || !doc.is_object() || !doc.contains("items") || !doc["items"].is_array())
     throw Refused{"no list of items"};
   static const std::map<std::string, int> kinds = {{"gas", kind_gas},

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/text.h"
+#include "platform/base/json_text.h"
 
 namespace platform::resources {
 
@@ -67,7 +68,8 @@ void Rect(const json& o, int& x, int& y, int& cx, int& cy) {
 }
 
 json ParseObject(std::span<const std::uint8_t> payload) {
-  json doc = json::parse(payload.begin(), payload.end(), nullptr, /*allow_exceptions=*/false);
+  json doc = platform::ParseJson<json>(
+      std::string_view(reinterpret_cast<const char*>(payload.data()), payload.size()), /*allow_exceptions=*/false);
   if (doc.is_discarded()) throw Bad{"not valid JSON"};
   if (!doc.is_object()) throw Bad{"not a JSON object"};
   return doc;
@@ -124,7 +126,7 @@ std::optional<DialogTemplate> ParseDialog(std::span<const std::uint8_t> payload,
         const json& props = Field(c, "props");
         if (!props.is_null()) {
           if (!props.is_object()) throw Bad{"\"props\" is not an object"};
-          ct.props = props.dump();
+          ct.props = platform::DumpJson(props);
         }
         t.controls.push_back(std::move(ct));
       }

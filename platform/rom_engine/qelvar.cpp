@@ -13,6 +13,7 @@
 #include "platform/base/json_integer.h"
 #include "platform/base/text.h"
 #include "platform/rom_engine/rc_network.h"
+#include "platform/base/json_text.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -270,7 +271,7 @@ class RomModel final : public IRomModel, public IRomModelSolver {
     fs::create_directories(dir, ec);
     std::ofstream out(dir / "model.rom");
     if (!out) return false;
-    out << ToJson().dump(1);
+    out << platform::DumpJson(ToJson(), 1);
     if (!out.flush()) return false;
     if (writeMatrices) WriteMatrixMarket(net, DefaultLoads(), dir / "K.mtx", dir / "C.mtx");
     if (writeNetlist) WriteSpiceNetlist(net, DefaultLoads(), initial, 0, 0, dir / "network.cir");
@@ -530,7 +531,7 @@ std::unique_ptr<IRomModel> RomEngine::loadModel(const std::wstring& folder) {
   std::ifstream in(platform::PathFromWide(folder) / "model.rom");
   if (!in) return nullptr;
   try {
-    return RomModel::FromJson(json::parse(in));
+    return RomModel::FromJson(platform::ParseJson<json>(in));
   } catch (const std::exception& e) {
     log(std::string("load refused: ") + e.what());
     return nullptr;

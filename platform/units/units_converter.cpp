@@ -18,6 +18,7 @@
 
 #include "platform/base/text.h"
 #include "platform/units/internal/unit_tables.h"
+#include "platform/base/json_text.h"
 
 namespace znq_units {
 namespace {
@@ -131,12 +132,12 @@ std::string StateBytes(const State& s) {
     if (d != def.digits) digits[KindKey(def.kind)] = d;
   }
   nlohmann::json root = {{"d", digits}, {"s", platform::ToUtf8(s.system)}, {"u", units}, {"v", 1}};
-  return root.dump();  // std::map keys: sorted, no blanks, UTF-8 as it is
+  return platform::DumpJson(root);  // std::map keys: sorted, no blanks, UTF-8 as it is
 }
 
 /// Reads state bytes; false for anything but a version-1 state of known kinds and units.
 bool ReadState(std::string_view bytes, State& out) {
-  const nlohmann::json root = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+  const nlohmann::json root = platform::ParseJson<nlohmann::json>(bytes, false);
   if (root.is_discarded() || !root.is_object()) return false;
   for (const auto& [key, value] : root.items())
     if (key != "d" && key != "s" && key != "u" && key != "v") return false;

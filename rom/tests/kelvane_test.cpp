@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "rom/tests/rod_fixture.h"
+#include "platform/base/json_text.h"
 
 using namespace rodtest;
 using kelvane::Kelvane;
@@ -37,12 +38,12 @@ TEST(KelvaneTest, StationarySolveOfTheRodMatchesTheSeriesResistance) {
   ASSERT_TRUE(rod.Save(t.W("model")));
   Kelvane k;
   ASSERT_TRUE(Solve(k, t, StationaryInput(), false));
-  nlohmann::json temps = nlohmann::json::parse(Read(t.path / "out" / "Temperatures.json"));
+  nlohmann::json temps = platform::ParseJson<nlohmann::json>(Read(t.path / "out" / "Temperatures.json"));
   EXPECT_EQ(temps["probes"][0]["name"], "Tip");
   EXPECT_NEAR(temps["probes"][0]["value"].get<double>(), rod.Steady(0), 1e-9);
   EXPECT_EQ(temps["probes"][1]["name"], "Hot spot");
   EXPECT_NEAR(temps["probes"][1]["value"].get<double>(), rod.Steady(0), 1e-9);
-  nlohmann::json rates = nlohmann::json::parse(Read(t.path / "out" / "Heat transfer rates.json"));
+  nlohmann::json rates = platform::ParseJson<nlohmann::json>(Read(t.path / "out" / "Heat transfer rates.json"));
   EXPECT_NEAR(rates["surfaces"][0]["value"].get<double>(), rod.power, 1e-9);  // energy balance
   EXPECT_EQ(Read(t.path / "out" / "Heat transfer rates.csv"), "\"Fin surface\"\n2.000000e+01");
   // The outside readers take the files as they are.
@@ -65,11 +66,11 @@ TEST(KelvaneTest, SurfaceLinksWithoutACellPartAreStoredAsBefore) {
     Rod rod;
     rod.rCell = c.rCell;
     ASSERT_TRUE(rod.Save(t.W("model")));
-    const auto model = nlohmann::json::parse(Read(t.path / "model" / "model.rom"));
+    const auto model = platform::ParseJson<nlohmann::json>(Read(t.path / "model" / "model.rom"));
     EXPECT_EQ(model["surfaceLinks"][0].size(), c.stored) << model["surfaceLinks"];
     Kelvane k;
     ASSERT_TRUE(Solve(k, t, StationaryInput(), false));
-    const auto temps = nlohmann::json::parse(Read(t.path / "out" / "Temperatures.json"));
+    const auto temps = platform::ParseJson<nlohmann::json>(Read(t.path / "out" / "Temperatures.json"));
     EXPECT_NEAR(temps["probes"][0]["value"].get<double>(), rod.Steady(0), 1e-9) << c.rCell;
   }
 }
@@ -87,14 +88,14 @@ TEST(KelvaneTest, TransientSolveApproachesTheSteadyStateWithTheRodsTimeConstant)
               "value": {"type": "constant", "value": 10.0}}]})";
   // A one-cell rod has the same probe twice and no max probe list entry beyond the id.
   ASSERT_TRUE(Solve(k, t, input, true));
-  nlohmann::json temps = nlohmann::json::parse(Read(t.path / "out" / "Temperatures.json"));
+  nlohmann::json temps = platform::ParseJson<nlohmann::json>(Read(t.path / "out" / "Temperatures.json"));
   const auto& times = temps["time"];
   const auto& values = temps["probes"][0]["value"];
   ASSERT_EQ(times.size(), values.size());
   const double tau = rod.c * (rod.rCell + rod.rUnit / rod.h), tss = rod.Steady(0);
   for (size_t i = 0; i < times.size(); i += 37)
     EXPECT_NEAR(values[i].get<double>(), tss + (rod.initial - tss) * std::exp(-times[i].get<double>() / tau), 1e-4);
-  nlohmann::json sources = nlohmann::json::parse(Read(t.path / "out" / "Sources.json"));
+  nlohmann::json sources = platform::ParseJson<nlohmann::json>(Read(t.path / "out" / "Sources.json"));
   EXPECT_EQ(sources["sources"][0]["value"].size(), times.size());
 }
 
@@ -447,7 +448,7 @@ TEST(KelvaneTest, TransientSourcesOfEveryKindDriveTheRod) {
                 "value": {"type": "curve", "times": [0, 100], "values": [10, 20]}}]})";
     Kelvane k;
     ASSERT_TRUE(Solve(k, t, input, true));
-    const auto temps = nlohmann::json::parse(Read(t.path / "out" / "Temperatures.json"));
+    const auto temps = platform::ParseJson<nlohmann::json>(Read(t.path / "out" / "Temperatures.json"));
     ASSERT_EQ(temps["probes"][0]["value"].size(), 100u);
     for (const auto& v : temps["probes"][0]["value"]) {
       EXPECT_GT(v.get<double>(), 299.999);

@@ -4,6 +4,7 @@
 
 #include "platform/files/crash_testing.h"
 #include "rom/tests/rod_fixture.h"
+#include "platform/base/json_text.h"
 
 using namespace rodtest;
 using namespace kelvane;
@@ -103,7 +104,7 @@ TEST(TimeGridTest, UniformAndListedGrids) {
     SCOPED_TRACE(c.json);
     LogCapture log;
     WrapperDiscrete w;
-    const time_settings s = nlohmann::json::parse(c.json).get<time_settings>();
+    const time_settings s = platform::ParseJson<nlohmann::json>(c.json).get<time_settings>();
     const bool ok = buildTimeGrid(w, log.t.W(), s);
     const std::string text = log.Text();
     if (c.error) {
@@ -121,14 +122,14 @@ TEST(TimeGridTest, UniformAndListedGrids) {
 
 TEST(TimeGridTest, TimeSettingsWithTheWrongMembersAreNamed) {
   try {
-    nlohmann::json::parse(R"({"type": "variable", "timeGrid": [1], "fileName": "a"})").get<time_settings>();
+    platform::ParseJson<nlohmann::json>(R"({"type": "variable", "timeGrid": [1], "fileName": "a"})").get<time_settings>();
     FAIL();
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(),
                  "time settings: type 'variable' expected fields: 'type', 'fileName', or 'type', 'timeGrid', "
                  "actual fields: 'fileName', 'timeGrid', 'type', ");
   }
-  EXPECT_THROW(nlohmann::json::parse(R"({"type": "Uniform"})").get<time_settings>(), std::runtime_error);
+  EXPECT_THROW(platform::ParseJson<nlohmann::json>(R"({"type": "Uniform"})").get<time_settings>(), std::runtime_error);
 }
 
 TEST(CsvReaderTest, NumbersAreWholeFieldsInAnyLocale) {
@@ -172,7 +173,7 @@ SourceRun Check(const std::string& source, std::vector<double> grid, const std::
   LogCapture log;
   WrapperDiscrete w;
   w.solveTimeGrid = std::move(grid);
-  source_settings s = nlohmann::json::parse(source).get<source_settings>();
+  source_settings s = platform::ParseJson<nlohmann::json>(source).get<source_settings>();
   source_function_entry entry;
   SourceRun r;
   r.ok = checkSourceFunction(w, folder.empty() ? log.t.W() : folder, s.name, s.function, entry);
@@ -315,7 +316,7 @@ TEST(WrittenFilesTest, TemplateReadsBackAsSolverInput) {
   w.probeNames = {L"P1", L"P2"};
   w.maxTempProbeNames = {L"M1"};
   ASSERT_TRUE(w.writeInputTemplate(t.W()));
-  const auto doc = nlohmann::json::parse(Read(t.path / "config.json"));
+  const auto doc = platform::ParseJson<nlohmann::json>(Read(t.path / "config.json"));
   EXPECT_EQ(doc["T_initial"], 293.15);
   EXPECT_EQ(doc["probes"][2]["id"], 3);
   EXPECT_EQ(doc["probes"][2]["type"], "max");
@@ -343,9 +344,9 @@ TEST(WrittenFilesTest, TransientFilesReportTheWindowOnly) {
   EXPECT_EQ(Read(t.path / "Temperatures.csv"),
             "Time,\"P\",\"'=H\"\n3.000000e+00,3.000000e+00,7.000000e+00\n4.000000e+00,4.000000e+00,8.000000e+00");
   ASSERT_TRUE(writeTransientJson(w, t.W(), probes, surfaces, rates, sources));
-  const auto doc = nlohmann::json::parse(Read(t.path / "Sources.json"));
-  EXPECT_EQ(doc["time"], nlohmann::json::parse("[3.0, 4.0]"));
-  EXPECT_EQ(doc["sources"][0]["value"], nlohmann::json::parse("[0.0, 0.0, 15.0, 16.0]"));
+  const auto doc = platform::ParseJson<nlohmann::json>(Read(t.path / "Sources.json"));
+  EXPECT_EQ(doc["time"], platform::ParseJson<nlohmann::json>("[3.0, 4.0]"));
+  EXPECT_EQ(doc["sources"][0]["value"], platform::ParseJson<nlohmann::json>("[0.0, 0.0, 15.0, 16.0]"));
   EXPECT_FALSE(writeTransientJson(w, t.W("missing"), probes, surfaces, rates, sources));
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/base/text.h"
 #include "platform/units/units_converter.h"
+#include "platform/base/json_text.h"
 
 namespace standin_fmu {
 namespace {
@@ -100,7 +101,7 @@ FmuProject::FmuProject(std::shared_ptr<host::CallLog> log)
 
 bool FmuProject::LoadProject(const std::wstring& standinJson) {
   std::ifstream in(platform::PathFromWide(standinJson));
-  const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  const nlohmann::json doc = platform::ParseJson<nlohmann::json>(in, false);
   if (doc.is_discarded() || !doc.is_object()) return false;
   parameters = {};
   goals = {};

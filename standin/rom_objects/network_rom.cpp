@@ -9,6 +9,7 @@
 #include "rom/kelvane.h"
 #include "standin/rom_objects/rom_objects.h"
 #include "standin/rom_objects/rom_solve.h"
+#include "platform/base/json_text.h"
 
 namespace standin_rom {
 
@@ -129,7 +130,7 @@ bool WriteNetworkModel(NetworkAssembly& network, const std::wstring& folder, dou
       {{{"id", 1}, {"name", "Ambient"}, {"ambient", {{"type", "constant"}, {"value", ambient}}},
         {"value", {{"type", "constant"}, {"value", 1.0}}}}});
   std::ofstream inputFile(root / "input.json");
-  inputFile << input.dump(1);
+  inputFile << platform::DumpJson(input, 1);
   if (!inputFile.flush()) {
     error = "the solver input could not be written";
     return false;
@@ -141,7 +142,7 @@ bool ReadNetworkResults(NetworkAssembly& network, const std::wstring& folder, st
   const fs::path root = platform::PathFromWide(folder);
   const std::size_t n = network.Size();
   std::ifstream in(root / "out" / "Temperatures.json");
-  nlohmann::json temps = nlohmann::json::parse(in, nullptr, false);
+  nlohmann::json temps = platform::ParseJson<nlohmann::json>(in, false);
   if (temps.is_discarded() || !temps.contains("probes") || temps["probes"].size() < n) {
     error = "the solve wrote no temperatures";
     return false;

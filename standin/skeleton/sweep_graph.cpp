@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/cadhost/host_layouts.h"
+#include "platform/base/json_text.h"
 
 namespace sweep {
 
@@ -155,7 +156,7 @@ Graph ReadGraph(const nlohmann::json& j, const std::string& where) {
 std::vector<Graph> ParseModel(const std::string& text) {
   nlohmann::json j;
   try {
-    j = nlohmann::json::parse(text);
+    j = platform::ParseJson<nlohmann::json>(text);
   } catch (const nlohmann::json::exception& e) {
     throw format_error(std::string("not JSON: ") + e.what());
   }

@@ -23,6 +23,7 @@
 #include "standin/solver/safe_files.h"
 #include "standin/solver/panel_results.h"
 #include "standin/solver/standin_model.h"
+#include "platform/base/json_text.h"
 
 namespace fs = std::filesystem;
 using platform::core::FinishCode;
@@ -49,7 +50,7 @@ class Feed {
   explicit Feed(int fd) : fd_(fd) {}
   /// False when the event is too long for one line and was left out.
   bool Emit(const Json& event) {
-    std::string line = event.dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::string line = platform::DumpJson(event, -1, platform::JsonInvalidText::Replace);
     if (line.size() >= kMaxFeedLine) return false;
     line += '\n';
     copy_ += line;
@@ -249,7 +250,7 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
     say("project file missing: " + rc.project_file);
     return end_run(Outcome::kAbortedEarly);
   }
-  Json doc = Json::parse(text, nullptr, false);
+  Json doc = platform::ParseJson<Json>(text, false);
   auto model = StandinModel::FromJson(doc, error);
   if (!model) {
     say("project refused: " + error);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "standin/solver/safe_files.h"
+#include "platform/base/json_text.h"
 
 namespace standin {
 namespace {
@@ -151,7 +152,7 @@ bool WritePanelResults(const std::filesystem::path& folder, const PanelResults& 
   }
   doc["particles"] = injections;
   doc["goals"] = {{"names", r.goalNames}, {"kinds", r.goalKinds}, {"steps", r.goalSteps}, {"values", r.goalValues}};
-  return WriteFileAtomic(folder / kPanelResultsFile, doc.dump());
+  return WriteFileAtomic(folder / kPanelResultsFile, platform::DumpJson(doc));
 }
 
 namespace {
@@ -211,7 +212,7 @@ std::vector<PanelParameter> ReadParams(const Json& a) {
 }  // namespace
 
 std::optional<PanelResults> ParsePanelResults(const std::string& text, std::string& error) {
-  const Json doc = Json::parse(text, nullptr, false);
+  const Json doc = platform::ParseJson<Json>(text, false);
   if (doc.is_discarded()) {
     error = "not JSON";
     return std::nullopt;

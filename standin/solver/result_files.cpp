@@ -11,6 +11,7 @@
 #include "fileio/config_data.h"
 #include "fileio/dynamic_settings.h"
 #include "fileio/results_file_info.h"
+#include "platform/base/json_text.h"
 
 namespace fs = std::filesystem;
 
@@ -90,7 +91,7 @@ bool ResultWriter::WriteState(int step, double time, const Json& values, bool in
   const GUID state = platform::NewGuid();
   char name[32];
   std::snprintf(name, sizeof name, "r_%05d.cpt", step);
-  const std::string json = values.dump();
+  const std::string json = platform::DumpJson(values);
   const bool ok = WriteBlockFile(folder_ / name, 7, [&](C_file_io& f) {
     WriteIdentity(f, guid_, state);
     if (initial) {
@@ -202,7 +203,7 @@ std::optional<SavedState> ResultWriter::LastState(const fs::path& folder) {
       if (size > (1u << 26)) continue;
       std::string json(size, '\0');
       f.read(reinterpret_cast<std::uint8_t*>(json.data()), size);
-      best = SavedState{step, Json::parse(json, nullptr, false), it->path()};
+      best = SavedState{step, platform::ParseJson<Json>(json, false), it->path()};
     } catch (...) {
     }
   }

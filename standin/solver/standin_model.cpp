@@ -8,6 +8,7 @@
 
 #include "platform/base/json_integer.h"
 #include "platform/base/text.h"
+#include "platform/base/json_text.h"
 
 namespace standin {
 
@@ -484,7 +485,7 @@ std::string GeometryText(const Json& doc) {
   Json g = Json::object();
   g["dimensions"] = doc.value("dimensions", Json::array());
   g["designTable"] = doc.value("designTable", Json::array());
-  return g.dump();
+  return platform::DumpJson(g);
 }
 
 std::string HashText(const std::string& text) {

@@ -11,6 +11,7 @@
 #include "standin/tests/test_env.h"
 #include "platform/runtime/child_watcher.h"
 #include "fileio/results_file_info.h"
+#include "platform/base/json_text.h"
 
 namespace standin_test {
 namespace {
@@ -192,7 +193,7 @@ TEST(Reuse, ACopiedStateContinuesAndAMatchingMeshIsReused) {
   std::string line;
   int first_step = -1;
   while (std::getline(in, line) && first_step < 0) {
-    const Json j = Json::parse(line);
+    const Json j = platform::ParseJson<Json>(line);
     if (j["type"] == "step") first_step = j["it"].get<int>();
   }
   EXPECT_EQ(first_step, 41);
@@ -202,9 +203,9 @@ TEST(Reuse, ACopiedStateContinuesAndAMatchingMeshIsReused) {
   ASSERT_TRUE(other);
   Json v = other->values();
   v["dimensions"][0]["value"] = 0.03;
-  ASSERT_TRUE(standin::WriteFileAtomic(other->folder() / "heatsink.sproj", v.dump()));
+  ASSERT_TRUE(standin::WriteFileAtomic(other->folder() / "heatsink.sproj", platform::DumpJson(v)));
   ASSERT_TRUE(standin::WriteFileAtomic(other->folder() / "heatsink.geom",
-                                       Json{{"hash", standin::HashText(standin::GeometryText(v))}}.dump()));
+                                       platform::DumpJson(Json{{"hash", standin::HashText(standin::GeometryText(v))}})));
   auto fresh = env.RunToEnd(other, false);
   ASSERT_TRUE(standin::ReadWholeFile(other->folder() / "brp_files" / "solver.log", log));
   EXPECT_EQ(log.find("mesh reused"), std::string::npos) << log;

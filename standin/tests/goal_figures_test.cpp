@@ -16,6 +16,7 @@
 #include "standin/solver/goal_progress.h"
 #include "standin/solver/safe_files.h"
 #include "standin/tests/test_env.h"
+#include "platform/base/json_text.h"
 
 namespace standin_test {
 namespace {
@@ -170,8 +171,8 @@ standin::FeedEvent FigEvent(const std::string& line) {
 // The display of a goal's unit kind as the document's "units" name it: the symbol and the map
 // from base units that the solver announces in the feed.
 TEST(GoalFigures, AGoalsDisplayIsTheDocumentsUnitOfItsKind) {
-  const Json celsius = Json::parse(R"({"system":"SI","display":{"20":"\u00b0C"},"digits":{"20":2}})");
-  const Json fahrenheit = Json::parse(R"({"system":"SI","display":{"20":"\u00b0F","51":"nonsense"}})");
+  const Json celsius = platform::ParseJson<Json>(R"({"system":"SI","display":{"20":"\u00b0C"},"digits":{"20":2}})");
+  const Json fahrenheit = platform::ParseJson<Json>(R"({"system":"SI","display":{"20":"\u00b0F","51":"nonsense"}})");
   struct Case {
     const char* what;
     const Json* units;
@@ -199,7 +200,7 @@ TEST(GoalFigures, AGoalsDisplayIsTheDocumentsUnitOfItsKind) {
   const Json announced = standin::GoalAnnouncement("g", "Goal", 20, standin::DisplayUnits(celsius).Of(20));
   EXPECT_EQ(
       announced,
-      Json::parse(R"({"id":"g","name":"Goal","unit":20,"unitText":"\u00b0C","scale":1.0,"offset":-273.15})"));
+      platform::ParseJson<Json>(R"({"id":"g","name":"Goal","unit":20,"unitText":"\u00b0C","scale":1.0,"offset":-273.15})"));
 }
 
 TEST(FeedMonitorFigures, AGoalsFiguresAreInItsRecordWhenItsChangeIsNoticed) {
@@ -343,7 +344,7 @@ TEST(FeedMonitorFigures, ARunsFeedCarriesTheFiguresTheMonitorShows) {
   std::size_t at = 0;
   while (at < text.size()) {
     const auto nl = text.find('\n', at);
-    events.push_back(Json::parse(text.substr(at, nl - at)));
+    events.push_back(platform::ParseJson<Json>(text.substr(at, nl - at)));
     at = nl == std::string::npos ? text.size() : nl + 1;
   }
   const std::string max_t = "A1B2C3D4-0001-4000-8000-000000000001", resistance = "A1B2C3D4-0002-4000-8000-000000000002",
@@ -355,8 +356,8 @@ TEST(FeedMonitorFigures, ARunsFeedCarriesTheFiguresTheMonitorShows) {
     if (e["type"] != "step") continue;
     if (first_step < 0) first_step = static_cast<int>(i);
     ++steps;
-    ASSERT_TRUE(e.contains("goals")) << e.dump();
-    for (const auto& id : {max_t, resistance, junction}) ASSERT_TRUE(e["goals"].contains(id)) << e.dump();
+    ASSERT_TRUE(e.contains("goals")) << platform::DumpJson(e);
+    for (const auto& id : {max_t, resistance, junction}) ASSERT_TRUE(e["goals"].contains(id)) << platform::DumpJson(e);
     ASSERT_TRUE(e.contains("travels"));
     EXPECT_EQ(e["goals"][junction]["status"], gs::kNotInUse);
     if (steps < 10) {
@@ -411,7 +412,7 @@ TEST(FeedMonitorFigures, AStepTooLongForItsFiguresStillCarriesItsValues) {
     const std::string line = text.substr(at, nl - at);
     at = nl == std::string::npos ? text.size() : nl + 1;
     EXPECT_LT(line.size(), standin::kMaxFeedLineBytes + 1);
-    const Json e = Json::parse(line);
+    const Json e = platform::ParseJson<Json>(line);
     if (e["type"] == "step") {
       ++steps;
       EXPECT_EQ(e["values"].size(), 400u);

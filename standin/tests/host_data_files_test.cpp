@@ -10,6 +10,7 @@
 #include "standin/solver/safe_files.h"
 #include "standin/tests/test_env.h"
 #include "fileio/project_settings.h"
+#include "platform/base/json_text.h"
 
 namespace standin_test {
 namespace {
@@ -158,7 +159,7 @@ TEST_F(HostDataFiles, EachRequestCodeEqualsItsGoldenFile) {
 TEST_F(HostDataFiles, EveryFileCarriesUnitsAndTheOriginalConfiguration) {
   for (int code : {1, 32, 3083}) {
     const auto root = Load(Write(code));
-    const Json state = Json::parse(Decode64(S(root, L"Units")));
+    const Json state = platform::ParseJson<Json>(Decode64(S(root, L"Units")));
     EXPECT_EQ(state["s"], "SI");
     EXPECT_EQ(state["u"]["20"], "°C");
     EXPECT_EQ(state["d"]["20"], 2);

@@ -9,6 +9,7 @@
 #include "standin/product_functions.h"
 #include "standin/standin_app.h"
 #include "standin/tests/test_env.h"
+#include "platform/base/json_text.h"
 
 namespace standin_test {
 namespace {
@@ -196,9 +197,9 @@ TEST(Project, ScratchCopyRestoresTheValuesAppliedOverIt) {
 TEST(Project, ReloadReadsTheDefinitionCopiedIntoTheFolder) {
   Env env;
   auto host = env.doc->HostProject();
-  Json edited = Json::parse(Sproj(*host));
+  Json edited = platform::ParseJson<Json>(Sproj(*host));
   edited["dimensions"][0]["value"] = 0.05;
-  ASSERT_TRUE(standin::WriteFileAtomic(host->folder() / "heatsink.sproj", edited.dump()));
+  ASSERT_TRUE(standin::WriteFileAtomic(host->folder() / "heatsink.sproj", platform::DumpJson(edited)));
   ASSERT_TRUE(host->Reload());
   double v = 0;
   ASSERT_TRUE(host->GetModelValue(L"", L"FinHeight", v));

@@ -4,6 +4,7 @@
 #include "standin/feed.h"
 #include "standin/solver/safe_files.h"
 #include "standin/tests/test_env.h"
+#include "platform/base/json_text.h"
 
 namespace standin_test {
 namespace {
@@ -105,9 +106,9 @@ TEST(Model, WholeNumbersMustBeIntsOrTheDocumentIsRefused) {
   const auto with = [&](const char* place, const std::string& number) {
     Json d = base;
     d[Json::json_pointer(place)] = "@";
-    std::string text = d.dump();
+    std::string text = platform::DumpJson(d);
     text.replace(text.find("\"@\""), 3, number);
-    return Json::parse(text);
+    return platform::ParseJson<Json>(text);
   };
   for (const char* place : places) {
     const std::string sound = std::to_string(base[Json::json_pointer(place)].get<int>());
@@ -125,7 +126,7 @@ TEST(Model, WholeNumbersMustBeIntsOrTheDocumentIsRefused) {
     }
   }
   std::string error;
-  EXPECT_FALSE(standin::StandinModel::FromJson(Json::parse(R"({"arms":[{"kind":1e10}]})"), error));
+  EXPECT_FALSE(standin::StandinModel::FromJson(platform::ParseJson<Json>(R"({"arms":[{"kind":1e10}]})"), error));
   EXPECT_EQ(error, "arm.kind is not a whole number within range");
 }
 

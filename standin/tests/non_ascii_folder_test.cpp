@@ -6,6 +6,7 @@
 #include "platform/base/text.h"
 #include "standin/solver/safe_files.h"
 #include "standin/tests/test_env.h"
+#include "platform/base/json_text.h"
 
 namespace standin_test {
 namespace {
@@ -14,7 +15,7 @@ TEST(NonAsciiFolder, DocumentOpensCopiesAndSolvesThere) {
   const std::wstring wide_dir = platform::WidePath(NewTempDir("umlaut")) + L"/W\u00e4rme \u00dc";
   const fs::path dir = platform::PathFromWide(wide_dir);
   ASSERT_TRUE(fs::create_directories(dir));
-  ASSERT_TRUE(standin::WriteFileAtomic(dir / "standin.json", ExampleDocument().dump(2)));
+  ASSERT_TRUE(standin::WriteFileAtomic(dir / "standin.json", platform::DumpJson(ExampleDocument(), 2)));
 
   platform::runtime::Executor executor;
   standin::CoreOptions options;

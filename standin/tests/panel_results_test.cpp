@@ -6,6 +6,7 @@
 #include "standin/solver/panel_results.h"
 #include "standin/solver/safe_files.h"
 #include "standin/tests/test_env.h"
+#include "platform/base/json_text.h"
 
 namespace standin_test {
 namespace {
@@ -55,10 +56,10 @@ TEST(PanelResults, TheReaderRefusesBrokenShapes) {
   ASSERT_TRUE(standin::ReadWholeFile(dir / standin::kPanelResultsFile, text));
   ASSERT_TRUE(standin::ParsePanelResults(text, error)) << error;
   const auto broken = [&](const std::function<void(standin::Json&)>& edit) {
-    standin::Json doc = standin::Json::parse(text);
+    standin::Json doc = platform::ParseJson<standin::Json>(text);
     edit(doc);
     std::string why;
-    const bool refused = !standin::ParsePanelResults(doc.dump(), why);
+    const bool refused = !standin::ParsePanelResults(platform::DumpJson(doc), why);
     return refused && !why.empty();
   };
   EXPECT_TRUE(broken([](standin::Json& d) { d["version"] = 2; }));

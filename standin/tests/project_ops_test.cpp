@@ -4,6 +4,7 @@
 #include "platform/base/text.h"
 #include "standin/solver/safe_files.h"
 #include "standin/tests/test_env.h"
+#include "platform/base/json_text.h"
 
 namespace standin_test {
 namespace {
@@ -48,7 +49,7 @@ TEST(Apply, HandWrittenParameterFileApplies) {
   // The project definition on disk carries the values; the geometry file changed with them.
   std::string sproj, geom;
   ASSERT_TRUE(standin::ReadWholeFile(project->folder() / "heatsink.sproj", sproj));
-  const Json j = Json::parse(sproj);
+  const Json j = platform::ParseJson<Json>(sproj);
   EXPECT_EQ(j["features"][1]["items"][0]["parameters"][0]["value"], 25.5);
   EXPECT_EQ(j["features"][0]["items"][0]["parameters"][0]["value"], "1A2B3C4D-5E6F-4071-8293-A4B5C6D7E8F9");
   ASSERT_TRUE(standin::ReadWholeFile(project->folder() / "heatsink.geom", geom));

@@ -11,6 +11,7 @@
 #include "standin/solver/standin_model.h"
 #include "standin/tests/test_env.h"
 #include "fileio/results_file_info.h"
+#include "platform/base/json_text.h"
 
 namespace standin_test {
 namespace {
@@ -22,7 +23,7 @@ const std::string kSchema =
 Json Decode(const fs::path& file) {
   std::string out;
   EXPECT_EQ(RunCommand("python3 '" + kDecoder + "' decode '" + file.string() + "'", &out), 0) << out;
-  return Json::parse(out, nullptr, false);
+  return platform::ParseJson<Json>(out, false);
 }
 
 class SolverOutput : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include "platform/base/guid.h"
 #include "platform/base/text.h"
 #include "standin/solver/safe_files.h"
+#include "platform/base/json_text.h"
 
 namespace standin_test {
 
@@ -30,7 +31,7 @@ Json ExampleDocument() {
   std::string text;
   EXPECT_TRUE(
       standin::ReadWholeFile(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json", text));
-  return Json::parse(text);
+  return platform::ParseJson<Json>(text);
 }
 
 fs::path NewTempDir(const std::string& tag) {
@@ -105,7 +106,7 @@ Env::Env(standin::CoreOptions options, const std::function<void(Json&)>& edit) {
   dir = NewTempDir("doc");
   Json doc = ExampleDocument();
   if (edit) edit(doc);
-  EXPECT_TRUE(standin::WriteFileAtomic(dir / "standin.json", doc.dump(2)));
+  EXPECT_TRUE(standin::WriteFileAtomic(dir / "standin.json", platform::DumpJson(doc, 2)));
   executor = std::make_unique<platform::runtime::Executor>();
   if (options.runtime_dir.empty()) options.runtime_dir = dir / "runtime";
   core = std::make_unique<standin::StandinCore>(options, *executor);

@@ -19,6 +19,7 @@
 
 #include "platform/resources/pack.h"
 #include "platform/resources/templates.h"
+#include "platform/base/json_text.h"
 
 namespace fs = std::filesystem;
 namespace res = platform::resources;
@@ -194,7 +195,7 @@ class Packer {
           controls.push_back(oc);
         }
         out["controls"] = controls;
-        auto bytes = Bytes(out.dump());
+        auto bytes = Bytes(platform::DumpJson(out));
         std::string error;
         if (!res::ParseDialog(bytes, &error)) throw Failure{where + ": " + error};
         Add(res::Key::Id(res::kRtDialog), key, std::move(bytes), where);
@@ -206,7 +207,7 @@ class Packer {
         std::string where = "menu " + (key.name.empty() ? std::to_string(key.id) : key.name);
         if (key.name.empty()) Symbol(m, key.id);
         json out = {{"items", m.at("items")}};
-        auto bytes = Bytes(out.dump());
+        auto bytes = Bytes(platform::DumpJson(out));
         std::string error;
         if (!res::ParseMenu(bytes, &error)) throw Failure{where + ": " + error};
         Add(res::Key::Id(res::kRtMenu), key, std::move(bytes), where);
@@ -286,7 +287,8 @@ int main(int argc, char** argv) {
   const std::string name = opt.count("--name") ? opt["--name"] : "module";
   try {
     auto bytes = ReadFile(input);
-    json doc = json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    json doc = platform::ParseJson<json>(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), false);
     if (doc.is_discarded()) throw Failure{"not valid JSON"};
     Packer packer(input.parent_path());
     packer.Run(doc);

@@ -13,6 +13,7 @@
 #include "standin/comparer.h"
 #include "standin/solver/standin_model.h"
 #include "standin_host.h"
+#include "platform/base/json_text.h"
 
 using namespace compare_panel;
 namespace fs = std::filesystem;
@@ -240,7 +241,7 @@ class StandaloneComparePanelTest : public ScratchFolderTest {
   // The model's final goal values of a configuration.
   std::vector<double> ModelValues(double finHeight) {
     std::ifstream in(example);
-    standin::Json doc = standin::Json::parse(in);
+    standin::Json doc = platform::ParseJson<standin::Json>(in);
     if (finHeight > 0)
       for (auto& d : doc["dimensions"])
         if (d["name"] == "FinHeight") d["value"] = finHeight;

@@ -13,6 +13,7 @@
 #include "panels/network1d/elements_document.h"
 #include "panels/network1d/tests/network_test_support.h"
 #include "panels/network1d/tests/writer_support.h"
+#include "platform/base/json_text.h"
 
 namespace yk = cad_abstraction::yk;
 namespace fs = std::filesystem;
@@ -130,7 +131,7 @@ TEST(ExportArchive, DocumentsPassTheirChecks) {
   ASSERT_GE(json.size(), 2u);
   EXPECT_EQ(json.substr(json.size() - 2), "\r\n");
   EXPECT_EQ(json.find('\n'), json.size() - 1);
-  auto doc = nlohmann::json::parse(json.substr(0, json.size() - 2));
+  auto doc = platform::ParseJson<nlohmann::json>(json.substr(0, json.size() - 2));
   ASSERT_EQ(doc["Chains"].size(), 3u);
   // Component ids 1 to 3, the junction 4: ends and chains numbered after the components.
   EXPECT_EQ(doc["Chains"][0]["Components"][0]["Id"], 4);

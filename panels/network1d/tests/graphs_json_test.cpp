@@ -11,6 +11,7 @@
 #include "panels/network1d/graph_dumps.h"
 #include "panels/network1d/tests/network_test_support.h"
 #include "panels/network1d/tests/writer_support.h"
+#include "platform/base/json_text.h"
 
 namespace yk = cad_abstraction::yk;
 namespace ode = one_dim_elements;
@@ -119,25 +120,25 @@ TEST(ElementTexts, EnumerationsAndNumbers) {
 }
 
 TEST(ElementFeatures, JsonOfFeatures) {
-  EXPECT_EQ(nlohmann::json(ode::make_thickness()).dump(),
+  EXPECT_EQ(platform::DumpJson(nlohmann::json(ode::make_thickness())),
             R"({"InstanceOf":"DoubleFeature","Type":"Thickness","Value":0.001})");
-  EXPECT_EQ(nlohmann::json(ode::make_heat_transfer_option()).dump(),
+  EXPECT_EQ(platform::DumpJson(nlohmann::json(ode::make_heat_transfer_option())),
             R"({"InstanceOf":"StringFeature","Type":"HeatTransferOption","Value":[73,110,116,101,114,110,97,108]})");
-  EXPECT_EQ(nlohmann::json(ode::make_double_feature(ode::Length, std::nan(""))).dump(),
+  EXPECT_EQ(platform::DumpJson(nlohmann::json(ode::make_double_feature(ode::Length, std::nan("")))),
             R"({"InstanceOf":"DoubleFeature","Type":"Length","Value":null})");
-  EXPECT_EQ(nlohmann::json(ode::make_start_face(face{})).dump(),
+  EXPECT_EQ(platform::DumpJson(nlohmann::json(ode::make_start_face(face{}))),
             R"({"InstanceOf":"FaceInfoFeature","Type":"StartFace"})");
   face nil{L"inlet", ode::nil_uuid_text, -1, {0, 0, 0}, 1};
-  EXPECT_EQ(nlohmann::json(ode::make_start_face(nil)).dump(),
+  EXPECT_EQ(platform::DumpJson(nlohmann::json(ode::make_start_face(nil))),
             R"({"InstanceOf":"FaceInfoFeature","Type":"StartFace"})");
-  EXPECT_EQ(nlohmann::json(ode::make_fluid_subdomain()).dump(),
+  EXPECT_EQ(platform::DumpJson(nlohmann::json(ode::make_fluid_subdomain())),
             R"({"InstanceOf":"FluidSubdomainFeature","Type":"FluidSubdomain","Value":{"Name":[68,101,102,97,117,108,116],"Uuid":"00000000-0000-0000-0000-000000000000"}})");
   face keyed{L"a", "", 4, {0, 0, 0}, 1};
   EXPECT_EQ(ode::make_face_info(keyed).uuid, ode::nil_uuid_text);
   auto list = ode::make_face_list_feature(ode::HeatTransferFaces, {keyed, face{}, keyed});
   EXPECT_EQ(ode::downcast<ode::face_info_list_feature>(list)->value.size(), 2u);
   // A character beyond the basic plane is two UTF-16 units.
-  EXPECT_EQ(ode::utf16_units(L"\U0001F600").dump(), "[55357,56832]");
+  EXPECT_EQ(platform::DumpJson(ode::utf16_units(L"\U0001F600")), "[55357,56832]");
 }
 
 yk::Entities PipeBendPipe(double roughness_unused = 0) {
@@ -162,7 +163,7 @@ TEST(ElementFeatures, CollectorNamesLocationsAndFeatures) {
   EXPECT_EQ(pipe.location_x, 1);
   EXPECT_EQ(pipe.location_y, 0);
   ASSERT_EQ(pipe.features.size(), 9u);
-  EXPECT_EQ(nlohmann::json(pipe.features).dump(),
+  EXPECT_EQ(platform::DumpJson(nlohmann::json(pipe.features)),
             R"([{"InstanceOf":"DoubleFeature","Type":"Length","Value":2.0},)"
             R"({"InstanceOf":"DoubleFeature","Type":"Diameter","Value":0.1},)"
             R"({"InstanceOf":"DoubleFeature","Type":"Roughness","Value":1e-05},)"
@@ -194,7 +195,7 @@ TEST(ElementsDocument, EmptyAndNumbering) {
   EXPECT_NE(text.find(R"("Name":[67,104,97,105,110,32,49])"), std::string::npos);
   EXPECT_NE(text.find(R"("Flip":false)"), std::string::npos);
   EXPECT_EQ(text.find('\n'), std::string::npos);
-  auto j = nlohmann::json::parse(text);
+  auto j = platform::ParseJson<nlohmann::json>(text);
   EXPECT_EQ(j["Chains"][0]["Components"][1].begin().key(), "Features");
 }
 

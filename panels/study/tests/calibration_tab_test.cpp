@@ -23,6 +23,7 @@
 #include "study/controller/tests/controller_fixture.h"
 #include "study/run/project_files.h"
 #include "panels/host/tests/fixed_ui_style.h"
+#include "platform/base/json_text.h"
 
 using ParametricStudy::CalibrationTab;
 
@@ -134,7 +135,7 @@ class CalibrationPage : public StudyPanelTest {
     fs::copy(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink", dir / "doc", fs::copy_options::recursive);
     {
       std::ifstream in(dir / "doc/standin.json");
-      standin::Json json = standin::Json::parse(in);
+      standin::Json json = platform::ParseJson<standin::Json>(in);
       in.close();
       json["features"].push_back(
           {{"type", 504},
@@ -145,7 +146,7 @@ class CalibrationPage : public StudyPanelTest {
               {"parameters",
                {{{"name", "Resistance"}, {"type", 504}, {"id", "R"}, {"kind", 0}, {"value", 0.4},
                  {"valueType", 2}, {"visible", 3}}}}}}}});
-      std::ofstream(dir / "doc/standin.json", std::ios::trunc) << json.dump(2);
+      std::ofstream(dir / "doc/standin.json", std::ios::trunc) << platform::DumpJson(json, 2);
     }
     standin::CoreOptions options;
     options.mode = standin::SolverMode::kInline;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/json_integer.h"
+#include "platform/base/json_text.h"
 
 namespace {
 
@@ -58,8 +59,8 @@ std::optional<std::int64_t> Wide(std::optional<Int> v) {
 TEST(JsonIntegerTest, WholeNumbersInRangeOnly) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.text);
-    const auto plain = nlohmann::json::parse(c.text);
-    const auto ordered = nlohmann::ordered_json::parse(c.text);
+    const auto plain = platform::ParseJson<nlohmann::json>(c.text);
+    const auto ordered = platform::ParseJson<nlohmann::ordered_json>(c.text);
     const auto i = platform::JsonInteger<std::int32_t>(plain);
     EXPECT_EQ(Wide(i), c.as_int32);
     EXPECT_EQ(platform::JsonInteger<std::int32_t>(ordered), i);
@@ -69,18 +70,18 @@ TEST(JsonIntegerTest, WholeNumbersInRangeOnly) {
 
 TEST(JsonIntegerTest, SixtyFourBitEdges) {
   using J = nlohmann::json;
-  EXPECT_EQ(platform::JsonInteger<std::int64_t>(J::parse("9223372036854775807")), INT64_MAX);
-  EXPECT_EQ(platform::JsonInteger<std::int64_t>(J::parse("-9223372036854775808")), INT64_MIN);
-  EXPECT_EQ(platform::JsonInteger<std::int64_t>(J::parse("9223372036854775808")), std::nullopt);
-  EXPECT_EQ(platform::JsonInteger<std::int64_t>(J::parse("9223372036854775808.0")), std::nullopt);
-  EXPECT_EQ(platform::JsonInteger<std::int64_t>(J::parse("-9223372036854775808.0")), INT64_MIN);
-  EXPECT_EQ(platform::JsonInteger<std::uint64_t>(J::parse("18446744073709551615")), UINT64_MAX);
-  EXPECT_EQ(platform::JsonInteger<std::uint64_t>(J::parse("18446744073709551616.0")), std::nullopt);
-  EXPECT_EQ(platform::JsonInteger<std::uint64_t>(J::parse("-1")), std::nullopt);
+  EXPECT_EQ(platform::JsonInteger<std::int64_t>(platform::ParseJson<J>("9223372036854775807")), INT64_MAX);
+  EXPECT_EQ(platform::JsonInteger<std::int64_t>(platform::ParseJson<J>("-9223372036854775808")), INT64_MIN);
+  EXPECT_EQ(platform::JsonInteger<std::int64_t>(platform::ParseJson<J>("9223372036854775808")), std::nullopt);
+  EXPECT_EQ(platform::JsonInteger<std::int64_t>(platform::ParseJson<J>("9223372036854775808.0")), std::nullopt);
+  EXPECT_EQ(platform::JsonInteger<std::int64_t>(platform::ParseJson<J>("-9223372036854775808.0")), INT64_MIN);
+  EXPECT_EQ(platform::JsonInteger<std::uint64_t>(platform::ParseJson<J>("18446744073709551615")), UINT64_MAX);
+  EXPECT_EQ(platform::JsonInteger<std::uint64_t>(platform::ParseJson<J>("18446744073709551616.0")), std::nullopt);
+  EXPECT_EQ(platform::JsonInteger<std::uint64_t>(platform::ParseJson<J>("-1")), std::nullopt);
 }
 
 TEST(JsonIntegerTest, MembersFallBackOnlyWhenMissing) {
-  const auto doc = nlohmann::json::parse(R"({"n": 3, "big": 1e10, "text": "3"})");
+  const auto doc = platform::ParseJson<nlohmann::json>(R"({"n": 3, "big": 1e10, "text": "3"})");
   EXPECT_EQ(platform::JsonInteger<int>(doc, "n", 9), 3);
   EXPECT_EQ(platform::JsonInteger<int>(doc, "absent", 9), 9);
   EXPECT_EQ(platform::JsonInteger<int>(doc, "big", 9), std::nullopt);

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "platform/base/text.h"
+#include "platform/base/json_text.h"
 
 namespace platform::registry_internal {
 
@@ -170,7 +171,7 @@ std::string Serialize(const Tree& tree) {
   json hives = json::object();
   for (int h = 0; h < kHiveCount; ++h) hives[kHiveNames[h]] = KeyToJson(tree.hives[h]);
   json doc = {{"format", kFormatName}, {"version", kFormatVersion}, {"hives", std::move(hives)}};
-  return doc.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
+  return platform::DumpJson(doc, 1, platform::JsonInvalidText::Replace) + "\n";
 }
 
 std::optional<Tree> Parse(std::string_view text, std::string* error) {
@@ -181,7 +182,7 @@ std::optional<Tree> Parse(std::string_view text, std::string* error) {
   // Each key level is two containers deep (the key object and its list).
   if (!NestingWithin(text, 2 * kMaxDepth + 8)) return fail("nesting too deep");
   try {
-    const json doc = json::parse(text.begin(), text.end(), nullptr, false);
+    const json doc = platform::ParseJson<json>(text, false);
     if (doc.is_discarded() || !doc.is_object()) return fail("not a JSON object");
     const auto format = doc.find("format");
     const auto version = doc.find("version");

@@ -24,6 +24,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "platform/base/json_text.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
@@ -203,7 +204,7 @@ int main(int argc, char** argv) {
   json doc;
   try {
     std::ifstream in(argv[1]);
-    doc = json::parse(in);
+    doc = platform::ParseJson<json>(in);
   } catch (const std::exception& e) {
     std::cerr << "picture-gen: " << argv[1] << ": " << e.what() << '\n';
     return 1;
@@ -243,7 +244,7 @@ int main(int argc, char** argv) {
     }
     ++(themed_ok ? from_theme : drawn);
   }
-  std::ofstream(out / "resource.json") << json{{"bitmaps", entries}}.dump(1);
+  std::ofstream(out / "resource.json") << platform::DumpJson(json{{"bitmaps", entries}}, 1);
   std::cout << "picture-gen: " << from_theme << " pictures from the icon theme, " << drawn << " drawn\n";
   return 0;
 }

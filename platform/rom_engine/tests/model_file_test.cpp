@@ -14,6 +14,7 @@
 
 #include "platform/base/text.h"
 #include "platform/rom_engine/qelvar.h"
+#include "platform/base/json_text.h"
 
 namespace fs = std::filesystem;
 
@@ -35,7 +36,7 @@ class Folder {
 // Two cells joined by one link; the second meets the one surface; one source, one probe, one
 // maximum probe over both cells.
 nlohmann::json TwoCells() {
-  return nlohmann::json::parse(R"({"format": "rc-network 1", "guid": "g", "capacity": [1, 2],
+  return platform::ParseJson<nlohmann::json>(R"({"format": "rc-network 1", "guid": "g", "capacity": [1, 2],
     "links": [[0, 1, 0.5]], "surfaceLinks": [[1, 0, 2.0]], "surfaceCount": 1,
     "sourceCells": [[0]], "probeCells": [[0]], "probeWeights": [[1]], "maxTempProbeCells": [[0, 1]],
     "probeNames": ["p"], "maxTempProbeNames": ["m"], "sourceNames": ["s"], "htcNames": ["h"],
@@ -47,7 +48,7 @@ nlohmann::json TwoCells() {
 std::string TwoCellsWith(const std::string& place, const std::string& number) {
   nlohmann::json doc = TwoCells();
   doc[nlohmann::json::json_pointer(place)] = "@";
-  std::string text = doc.dump();
+  std::string text = platform::DumpJson(doc);
   text.replace(text.find("\"@\""), 3, number);
   return text;
 }
@@ -96,7 +97,7 @@ TEST(ModelFileTest, IndicesAndCountsMustBeWholeNumbersWithinRange) {
 TEST(ModelFileTest, ALoadedModelSolvesAndSavesTheSameFile) {
   Folder f;
   std::string log;
-  auto model = Load(f, TwoCells().dump(), log);
+  auto model = Load(f, platform::DumpJson(TwoCells()), log);
   ASSERT_NE(model, nullptr) << log;
   auto* solver = dynamic_cast<rom_engine::IRomModelSolver*>(model.get());
   ASSERT_NE(solver, nullptr);
@@ -108,7 +109,7 @@ TEST(ModelFileTest, ALoadedModelSolvesAndSavesTheSameFile) {
   EXPECT_NEAR(cells[0], 300 + 5 * 0.7, 1e-9);
   ASSERT_TRUE(model->save(platform::WidePath(f.path / "again"), false, false, false, false));
   std::ifstream saved(f.path / "again" / "model.rom");
-  EXPECT_EQ(nlohmann::json::parse(saved), TwoCells());
+  EXPECT_EQ(platform::ParseJson<nlohmann::json>(saved), TwoCells());
 }
 
 TEST(ModelFileTest, SubstepsAreBoundedSoThatASolveEnds) {

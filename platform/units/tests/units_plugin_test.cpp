@@ -25,11 +25,12 @@ class UnitsPluginProbe : public ::testing::Test {
   void SetUp() override {
     root_ = fs::temp_directory_path() / ("unvexa-" + std::to_string(::getpid()));
     fs::remove_all(root_);
-    // "libs" holds the platform's shared base library but not the plugin;
+    // "libs" holds the platform's shared base libraries but not the plugin;
     // "install" holds the plugin as an installation would.
     fs::create_directories(root_ / "libs");
     fs::create_directories(root_ / "install" / "bin");
-    fs::create_symlink(bin_dir / "libplatform_base.so", root_ / "libs" / "libplatform_base.so");
+    for (const char* lib : {"libplatform_base.so", "libplatform_json.so"})
+      fs::create_symlink(bin_dir / lib, root_ / "libs" / lib);
     fs::copy_file(bin_dir / "libUnvexa.so", root_ / "install" / "bin" / "libUnvexa.so");
   }
   void TearDown() override { fs::remove_all(root_); }

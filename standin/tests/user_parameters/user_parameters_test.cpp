@@ -13,6 +13,7 @@
 #include "platform/base/build_dirs.h"
 #include "standin/solver/standin_model.h"
 #include "standin/user_parameters.h"
+#include "platform/base/json_text.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ class UserParametersTest : public testing::Test {
   standin::StandinModel Model() {
     std::ifstream in(document);
     std::string error;
-    auto model = standin::StandinModel::FromJson(standin::Json::parse(in), error);
+    auto model = standin::StandinModel::FromJson(platform::ParseJson<standin::Json>(in), error);
     EXPECT_TRUE(model) << error;
     return *model;
   }

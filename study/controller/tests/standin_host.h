@@ -28,6 +28,7 @@
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/study_runner.h"
 #include "study/controller/tests/test_support.h"
+#include "platform/base/json_text.h"
 
 class StandinHostTest : public ScratchFolderTest {
  protected:
@@ -70,10 +71,10 @@ class StandinHostTest : public ScratchFolderTest {
   /// Rewrites the document's standin.json through edit and opens it again (a new host link).
   void Reopen(const std::function<void(standin::Json&)>& edit) {
     std::ifstream in(document / "standin.json");
-    standin::Json json = standin::Json::parse(in);
+    standin::Json json = platform::ParseJson<standin::Json>(in);
     in.close();
     edit(json);
-    std::ofstream(document / "standin.json", std::ios::trunc) << json.dump(2);
+    std::ofstream(document / "standin.json", std::ios::trunc) << platform::DumpJson(json, 2);
     // The host project keeps its own copy of the values: a fresh one is made from the edit.
     std::filesystem::remove_all(document / json["document"].value("hostProject", std::string("project")));
     reader.reset();
@@ -186,9 +187,9 @@ class StandinDocumentTest : public ScratchFolderTest {
     std::filesystem::create_directories(folder);
     if (edit) {
       std::ifstream in(example);
-      standin::Json json = standin::Json::parse(in);
+      standin::Json json = platform::ParseJson<standin::Json>(in);
       edit(json);
-      std::ofstream(folder / "standin.json") << json.dump(2);
+      std::ofstream(folder / "standin.json") << platform::DumpJson(json, 2);
     } else {
       std::filesystem::copy_file(example, folder / "standin.json");
     }

@@ -17,6 +17,7 @@
 #include "study/run/demo/standin_harness.h"
 #include "study/run/external_optimizer.h"
 #include "study/run/tests/test_child.h"
+#include "platform/base/json_text.h"
 
 extern char** environ;
 
@@ -89,14 +90,14 @@ TEST(ExternalOptimizerEndToEndTest, TheTinyOptimizerRunsTwoBatchesOnRealSolvers)
 
   // What the optimiser received: every point, with the formula's value (15 digits) when solved.
   std::ifstream in(log);
-  const nlohmann::json received = nlohmann::json::parse(in);
+  const nlohmann::json received = platform::ParseJson<nlohmann::json>(in);
   ASSERT_EQ(received.at("batches").size(), 2u);
   EXPECT_EQ(received["batches"][0].size(), 3u);
   EXPECT_EQ(received["batches"][1].size(), 2u);
   int abnormal = 0;
   for (const auto& batch : received["batches"])
     for (const auto& point : batch) {
-      SCOPED_TRACE(point.dump());
+      SCOPED_TRACE(platform::DumpJson(point));
       const double p = point.at("inputs").at("0"), h = point.at("inputs").at("1");
       EXPECT_EQ(p, 10.0);
       const auto row = controller.RowOfPoint(point.at("pointnum"), point.at("index"));
@@ -167,13 +168,13 @@ TEST(ExternalOptimizerEndToEndTest, TheBatchJobRunsAStudyFileOfThisMode) {
   EXPECT_EQ(optimizer.Wait(), 0);
 
   std::ifstream in(summary);
-  const nlohmann::json result = nlohmann::json::parse(in);
-  ASSERT_EQ(result.at("rows").size(), 5u) << result.dump(1);
+  const nlohmann::json result = platform::ParseJson<nlohmann::json>(in);
+  ASSERT_EQ(result.at("rows").size(), 5u) << platform::DumpJson(result, 1);
   EXPECT_EQ(result.at("solved"), 4);
   EXPECT_EQ(result.at("failed"), 1);
   EXPECT_FALSE(result.contains("timedOut") && result.at("timedOut").get<bool>());
   for (const auto& row : result.at("rows")) {
-    SCOPED_TRACE(row.dump());
+    SCOPED_TRACE(platform::DumpJson(row));
     const double p = std::stod(row.at("parameters").at("Heat Power").get<std::string>());
     const double h = std::stod(row.at("parameters").at("FinHeight").get<std::string>());
     EXPECT_EQ(row.at("status"), h < 0.012 ? kFailed : kSolved);

@@ -33,6 +33,7 @@
 #include "study/controller/study_runner.h"
 #include "study/model/module_strings.h"
 #include "study/tools/study-batch/serve.h"
+#include "platform/base/json_text.h"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
@@ -107,7 +108,7 @@ int SetupError(const std::string& why) {
   Json summary;
   summary["error"] = why;
   summary["exitCode"] = 2;
-  std::cout << summary.dump(2) << std::endl;
+  std::cout << platform::DumpJson(summary, 2) << std::endl;
   return 2;
 }
 
@@ -139,7 +140,7 @@ bool ApplyAnswers(const std::string& answers, CMessageBoxPolicy& policy, std::st
     why = "the answer policy file cannot be read: " + answers;
     return false;
   }
-  Json rules = Json::parse(in, nullptr, false);
+  Json rules = platform::ParseJson<Json>(in, false);
   if (!rules.is_object()) {
     why = "the answer policy file is no JSON object: " + answers;
     return false;
@@ -605,7 +606,7 @@ int RunBatch(const BatchOptions& options) {
   if (stopSignal) summary["signal"] = stopSignal;
   if (timedOut) summary["timedOut"] = true;
   summary["exitCode"] = exitCode;
-  std::cout << summary.dump(2) << std::endl;
+  std::cout << platform::DumpJson(summary, 2) << std::endl;
   ::close(signalFd);
   return exitCode;
 }

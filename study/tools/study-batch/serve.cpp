@@ -20,6 +20,7 @@
 #include "platform/xproc/xproc.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/study_runner.h"
+#include "platform/base/json_text.h"
 
 namespace fs = std::filesystem;
 
@@ -112,7 +113,7 @@ int ServeProductApi(CParametricStudyDlg& study, CStudyRunner& runner, platform::
     std::fprintf(stderr, "study-batch: the product API cannot be registered\n");
     return 2;
   }
-  std::cout << nlohmann::json{{"serving", true}, {"pid", static_cast<long>(::getpid())}}.dump() << std::endl;
+  std::cout << platform::DumpJson(nlohmann::json{{"serving", true}, {"pid", static_cast<long>(::getpid())}}) << std::endl;
   std::fprintf(stderr, "study-batch: serving the product API until SIGTERM or SIGINT\n");
 
   executor.pump_until([&] { return stop != 0; }, std::chrono::hours(24 * 365));
@@ -140,6 +141,6 @@ int ServeProductApi(CParametricStudyDlg& study, CStudyRunner& runner, platform::
   if (!ioFolder.empty()) summary["ioFolder"] = platform::ToUtf8(ioFolder);
   summary["solversLeft"] = runner.RunningSolverProcesses();
   summary["exitCode"] = 0;
-  std::cout << summary.dump(2) << std::endl;
+  std::cout << platform::DumpJson(summary, 2) << std::endl;
   return 0;
 }

@@ -22,6 +22,7 @@
 #include "platform/host/scripted_services.h"
 #include "platform/uitest/uitest.h"
 #include "standin/user_parameters.h"
+#include "platform/base/json_text.h"
 
 namespace user_params_panel {
 namespace {
@@ -119,7 +120,7 @@ TEST_F(StandinManagerPanelTest, TypedValuesReachTheDocumentAndComeBack) {
   // The heat source the parameter drives has the new power for the next solve.
   EXPECT_NE(Bytes().find("\"HeatPower\""), std::string::npos);
   std::ifstream in(document);
-  const auto doc = nlohmann::json::parse(in);
+  const auto doc = platform::ParseJson<nlohmann::json>(in);
   EXPECT_DOUBLE_EQ(doc["features"][1]["items"][0]["parameters"][0]["value"].get<double>(), 40);
 
   ASSERT_TRUE(Open());

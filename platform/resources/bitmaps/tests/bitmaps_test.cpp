@@ -16,6 +16,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/host/znq_res.h"
 #include "platform/winapi/module.h"
+#include "platform/base/json_text.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ class BitmapLibrary : public ::testing::Test {
   static void SetUpTestSuite() { gdi::EnsureGuiApp(); }
   void SetUp() override {
     std::ifstream in(PICTURES_JSON);
-    map = nlohmann::json::parse(in);
+    map = platform::ParseJson<nlohmann::json>(in);
     library = znq_res::GetBitmapsResDLL();
     ASSERT_NE(library, nullptr) << "ZNQ_Bitmaps_res.dll does not load";
   }

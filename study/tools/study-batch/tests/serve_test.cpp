@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "launch/testing/child_process.h"
+#include "platform/base/json_text.h"
 
 namespace fs = std::filesystem;
 
@@ -93,7 +94,7 @@ TEST(StudyBatchServe, RunvaleStartsTheServedStudyAndWaitsForItsExchangeFile) {
 
   ServeProcess serve({"serve", "--document", (dir / "doc").string(), "--study",
                       (kSource / "examples/studies/optimiser-fin-height.qjps").string(), "--max-solvers", "2"});
-  const auto serving = nlohmann::json::parse(serve.first(), nullptr, false);
+  const auto serving = platform::ParseJson<nlohmann::json>(serve.first(), false);
   ASSERT_TRUE(serving.is_object() && serving.value("serving", false)) << serve.first();
 
   const fs::path task = dir / "task.xml";
@@ -112,7 +113,7 @@ TEST(StudyBatchServe, RunvaleStartsTheServedStudyAndWaitsForItsExchangeFile) {
   WriteAtomically(exchange / "result.xml", "<ResultData status=\"stop\">\n<ParetoPoints>\n</ParetoPoints>\n</ResultData>\n");
   const auto [code, rest] = serve.Terminate();
   EXPECT_EQ(code, 0) << rest;
-  const auto summary = nlohmann::json::parse(rest, nullptr, false);
+  const auto summary = platform::ParseJson<nlohmann::json>(rest, false);
   ASSERT_TRUE(summary.is_object()) << rest;
   EXPECT_EQ(summary["runsStarted"], 1);
   EXPECT_EQ(summary["ioFolder"], exchange.string());

@@ -26,6 +26,7 @@
 #include "study/run/tests/test_child.h"
 #include "viewer/core/compact_model.h"
 #include "viewer/core/parameters.h"
+#include "platform/base/json_text.h"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
@@ -68,9 +69,9 @@ class StudyBatch : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   void EditDocument(const std::function<void(Json&)>& edit) {
-    Json doc = Json::parse(ReadAll(dir / "doc/standin.json"));
+    Json doc = platform::ParseJson<Json>(ReadAll(dir / "doc/standin.json"));
     edit(doc);
-    std::ofstream(dir / "doc/standin.json", std::ios::trunc) << doc.dump(2);
+    std::ofstream(dir / "doc/standin.json", std::ios::trunc) << platform::DumpJson(doc, 2);
   }
   fs::path Study(const char* name) {
     fs::copy_file(kSource / "examples/studies" / name, dir / name, fs::copy_options::overwrite_existing);
@@ -101,7 +102,7 @@ class StudyBatch : public ::testing::Test {
     ::waitpid(pid, &status, 0);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.errors = ReadAll(dir / "err.txt");
-    run.summary = Json::parse(ReadAll(dir / "out.json"), nullptr, false);
+    run.summary = platform::ParseJson<Json>(ReadAll(dir / "out.json"), false);
     return run;
   }
   BatchRun Batch(const std::vector<std::string>& args) { return Wait(Start(args)); }
@@ -171,12 +172,12 @@ TEST_F(StudyBatch, ACharacterizationOfAComponentDerivesEveryRowsValuesFromItsArm
   for (const auto& row : run.summary["rows"]) {
     EXPECT_EQ(row["status"], 2);
     const double flow = std::stod(row["parameters"]["Mass Flow"].get<std::string>());
-    ASSERT_EQ(row["responseSurfaceValues"].size(), 2u) << row.dump();
+    ASSERT_EQ(row["responseSurfaceValues"].size(), 2u) << platform::DumpJson(row);
     for (const auto& value : row["responseSurfaceValues"]) {
       EXPECT_EQ(value["arm"], "Inlet");
       // The inlet's flow over the square root of its area and the air's viscosity; one pressure.
       const double expected = value["kind"] == 1 ? -flow / (0.1 * 1.8e-5) : 0.0;
-      EXPECT_NEAR(value["value"].get<double>(), expected, 1e-9 * std::fabs(expected)) << row.dump();
+      EXPECT_NEAR(value["value"].get<double>(), expected, 1e-9 * std::fabs(expected)) << platform::DumpJson(row);
     }
   }
 }
@@ -190,8 +191,8 @@ TEST_F(StudyBatch, ACharacterizationExportsItsComponentAsAnFmuThatAgreesWithItsS
   const BatchRun run = Batch({"--study", Study("characterise-inlet.qjps").string(), "--fmu", package.string(),
                               "--experiments", experiments.string()});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
-  ASSERT_EQ(run.summary["fmu"]["written"], true) << run.summary.dump(2);
-  ASSERT_EQ(run.summary["experiments"]["written"], true) << run.summary.dump(2);
+  ASSERT_EQ(run.summary["fmu"]["written"], true) << platform::DumpJson(run.summary, 2);
+  ASSERT_EQ(run.summary["experiments"]["written"], true) << platform::DumpJson(run.summary, 2);
 
   // The experiment file: both arms of the component, one data point per solved row each.
   pugi::xml_document xml;
@@ -249,7 +250,7 @@ TEST_F(StudyBatch, ACharacterizationExportsItsComponentAsAnFmuThatAgreesWithItsS
     ASSERT_EQ(setReal(instance, inputs.data(), 1, &flow), 0);
     ASSERT_EQ(getReal(instance, outputs.data(), 1, &out), 0);
     // The fit reproduces its rows exactly (its error is 0), so the model gives the rows' values.
-    EXPECT_NEAR(out, drop, 1e-9) << row.dump();
+    EXPECT_NEAR(out, drop, 1e-9) << platform::DumpJson(row);
   }
   EXPECT_EQ(run.summary["fmu"]["fitErrors"][0], 0.0);
   release(instance);
@@ -268,7 +269,7 @@ TEST_F(StudyBatch, TwoRowsConfigurationsCompareInAWorkbook) {
   const BatchRun run = Batch({"--study", study.string(), "--compare-workbook", (dir / "compare.xlsx").string(),
                               "--compare-rows", "1,9"});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
-  ASSERT_EQ(run.summary["compare"]["written"], true) << run.summary.dump(2);
+  ASSERT_EQ(run.summary["compare"]["written"], true) << platform::DumpJson(run.summary, 2);
   // The workbook as a spreadsheet reader sees it: both rows side by side and their differences.
   std::ofstream(dir / "compare.py") << "import openpyxl,sys\n"
                                        "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
@@ -321,7 +322,7 @@ TEST_F(StudyBatch, TheDesignOfExperimentsRunsSolvesFitsAndReports) {
   EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n') >= 9, true) << run.errors;
   EXPECT_EQ(ReadAll(dir / "run.txt"),
             ReadAll(kSource / "study/tools/study-batch/tests/data/doe-3x3.run.txt"));
-  ASSERT_TRUE(s["surface"]["written"].get<bool>()) << s.dump(2);
+  ASSERT_TRUE(s["surface"]["written"].get<bool>()) << platform::DumpJson(s, 2);
   EXPECT_TRUE(fs::exists(s["surface"]["path"].get<std::string>()));
   EXPECT_EQ(s["surface"]["viewerCommand"],
             Json::array({(kBin / "Plenaro").string(), "3D", s["surface"]["path"].get<std::string>()}));
@@ -350,10 +351,9 @@ TEST_F(StudyBatch, TheDesignOfExperimentsRunsSolvesFitsAndReports) {
     viewer.push_back(temperature->value());
   }
   const Json independent =
-      Json::parse(Output("/usr/bin/python3 " +
+      platform::ParseJson<Json>(Output("/usr/bin/python3 " +
                          (kSource / "study/tools/study-batch/tests/data/surface_reader.py").string() + " '" +
-                         surface + "' 'Max Temperature (CPU)' '" + points.dump() + "'"),
-                  nullptr, false);
+                         surface + "' 'Max Temperature (CPU)' '" + platform::DumpJson(points) + "'"), false);
   ASSERT_EQ(independent.size(), 20u);
   for (int i = 0; i < 20; ++i) {
     EXPECT_NEAR(viewer[i], expected[i], 1e-9 * std::fabs(expected[i])) << i;
@@ -411,7 +411,7 @@ TEST_F(StudyBatch, FailuresOfTheRowsGiveTheirStatusAndExitOne) {
       EXPECT_EQ(first.value("message", ""), c.message);
     } else {
       // Without a message of its own the row gives the solver's last word as its reason.
-      EXPECT_NE(first.value("reason", "").find("diverged"), std::string::npos) << first.dump();
+      EXPECT_NE(first.value("reason", "").find("diverged"), std::string::npos) << platform::DumpJson(first);
     }
     EXPECT_EQ(run.summary["solversLeft"], 0);
   }
@@ -433,9 +433,9 @@ TEST_F(StudyBatch, TermStopsTheRunAndTheNextRunContinuesTheStoppedRows) {
   EXPECT_EQ(first.summary["solversLeft"], 0);
   int stopped = 0;
   for (const auto& row : first.summary["rows"]) stopped += row["status"] == 4 ? 1 : 0;
-  EXPECT_GE(stopped, 1) << first.summary.dump(2);
+  EXPECT_GE(stopped, 1) << platform::DumpJson(first.summary, 2);
   // Rows the stop kept from starting are counted as not run, not as failed.
-  EXPECT_EQ(first.summary["failed"], 0) << first.summary.dump(2);
+  EXPECT_EQ(first.summary["failed"], 0) << platform::DumpJson(first.summary, 2);
   EXPECT_EQ(first.summary["solved"].get<int>() + first.summary["stopped"].get<int>() +
                 first.summary["notRun"].get<int>(),
             9);
@@ -456,10 +456,8 @@ TEST_F(StudyBatch, GoalOptimisationOfTheCubeRootFollowsFalsePosition) {
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(run.summary["optimisation"]["outcome"], "converged");
   const auto trials = run.summary["optimisation"]["trials"].get<std::vector<double>>();
-  const Json fixture = Json::parse(
-      Output("/usr/bin/python3 " + (kSource / "study/tools/study-batch/tests/data/regula_falsi.py").string() +
-             " 1 2 1e-9 60"),
-      nullptr, false);
+  const Json fixture = platform::ParseJson<Json>(Output("/usr/bin/python3 " + (kSource / "study/tools/study-batch/tests/data/regula_falsi.py").string() +
+             " 1 2 1e-9 60"), false);
   const auto expected = fixture.get<std::vector<double>>();
   ASSERT_EQ(trials.size(), expected.size());
   for (std::size_t i = 0; i < trials.size(); ++i) EXPECT_NEAR(trials[i], expected[i], 1e-12) << i;
@@ -598,9 +596,9 @@ TEST_F(StudyBatch, AnAskedOutputThatIsNotWrittenExitsOne) {
     SCOPED_TRACE(c.what);
     const BatchRun run = Batch(c.args());
     EXPECT_EQ(run.exitCode, 1) << run.errors;
-    EXPECT_EQ(run.summary["failed"], 0) << run.summary.dump(2);
+    EXPECT_EQ(run.summary["failed"], 0) << platform::DumpJson(run.summary, 2);
     const Json& entry = *c.entry ? run.summary[c.entry] : run.summary;
-    EXPECT_EQ(entry[c.flag], false) << run.summary.dump(2);
+    EXPECT_EQ(entry[c.flag], false) << platform::DumpJson(run.summary, 2);
   }
 }
 
@@ -639,12 +637,12 @@ TEST_F(StudyBatch, TheExternalOptimiserExampleSolvesItsPointsTwoAtATimeThroughTh
     EXPECT_EQ(s["maxSolversAlive"], TwoOrHostLimit()) << "rows the optimiser adds share the cores";
     EXPECT_EQ(s["solversLeft"], 0);
     EXPECT_FALSE(s.contains("timedOut"));
-    ASSERT_EQ(s["rows"].size(), 5u) << s.dump(1);
+    ASSERT_EQ(s["rows"].size(), 5u) << platform::DumpJson(s, 1);
     EXPECT_EQ(s["solved"], 5 - c.failed);
     EXPECT_EQ(s["failed"], c.failed);
     int pareto = 0;
     for (const auto& row : s["rows"]) {
-      SCOPED_TRACE(row.dump());
+      SCOPED_TRACE(platform::DumpJson(row));
       const double p = std::stod(row["parameters"]["Heat Power"].get<std::string>());
       const double h = std::stod(row["parameters"]["FinHeight"].get<std::string>());
       EXPECT_EQ(p, 10.0);
@@ -664,7 +662,7 @@ TEST_F(StudyBatch, TheExternalOptimiserExampleSolvesItsPointsTwoAtATimeThroughTh
     EXPECT_TRUE(fs::exists(exchange / "out-2.xml"));
     for (const char* name : {"in.xml", "out.xml", "result.xml"})
       EXPECT_FALSE(fs::exists(dir / "doc/heatsink/study" / name)) << name;
-    const Json received = Json::parse(ReadAll(dir / "optimiser.json"), nullptr, false);
+    const Json received = platform::ParseJson<Json>(ReadAll(dir / "optimiser.json"), false);
     ASSERT_EQ(received["batches"].size(), 2u);
     int normal = 0;
     for (const auto& batch : received["batches"])
@@ -693,7 +691,7 @@ TEST_F(StudyBatch, TheEngineExampleSolvesEveryDesignAndItsParetoRowsAreNotDomina
   std::vector<Point> points;
   std::vector<std::size_t> pareto;
   for (const auto& row : s["rows"]) {
-    SCOPED_TRACE(row.dump());
+    SCOPED_TRACE(platform::DumpJson(row));
     ASSERT_EQ(row["status"], 2);
     const double p = std::stod(row["parameters"]["Heat Power"].get<std::string>());
     const double h = std::stod(row["parameters"]["FinHeight"].get<std::string>());
