@@ -21,14 +21,14 @@
 #include "monitor/panelor/panelor.h"
 #include "monitor/panelor/views.h"
 #include "options/record/convergence_options.h"
-#include "platform/core/calculation_control.h"
 #include "platform/base/guid.h"
+#include "platform/base/json_text.h"
 #include "platform/base/text.h"
+#include "platform/core/calculation_control.h"
 #include "platform/runtime/executor.h"
 #include "standin/calculation.h"
 #include "standin/monitor_agent.h"
 #include "standin/standin_core.h"
-#include "platform/base/json_text.h"
 
 namespace fs = std::filesystem;
 

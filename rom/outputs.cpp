@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <sstream>
 
+#include "platform/base/json_text.h"
 #include "platform/files/atomic_file.h"
 #include "rom/internal.h"
-#include "platform/base/json_text.h"
 
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
@@ -99,10 +99,13 @@ bool WrapperDiscrete::writeInputTemplate(const std::wstring& folder) const {
   t.range = {0.0, 1000.0};
   t.step = 0.1;
   doc["time"] = writeTimeSettings(t);
-  doc["_comment_CSV_time_grid_example"] = platform::ParseJson<ordered_json>(R"({"type": "variable", "fileName": "Time.csv"})");
-  doc["_comment_json_time_grid_example"] = platform::ParseJson<ordered_json>(R"({"type": "variable", "timeGrid": [0.0, 500.0, 1000.0]})");
+  doc["_comment_CSV_time_grid_example"] =
+      platform::ParseJson<ordered_json>(R"({"type": "variable", "fileName": "Time.csv"})");
+  doc["_comment_json_time_grid_example"] =
+      platform::ParseJson<ordered_json>(R"({"type": "variable", "timeGrid": [0.0, 500.0, 1000.0]})");
   doc["T_initial"] = initialTemperature;
-  doc["_comment_json_htc_definition_example"] = platform::ParseJson<ordered_json>(R"({"id": 0, "name": "HTC", "value": {"type": "constant", "value": 42.0}, "ambient": {"type": "curve", "times": [0.0, 1.0, 2.0], "values": [0.0, 2.0, 4.0]}})");
+  doc["_comment_json_htc_definition_example"] = platform::ParseJson<ordered_json>(
+      R"({"id": 0, "name": "HTC", "value": {"type": "constant", "value": 42.0}, "ambient": {"type": "curve", "times": [0.0, 1.0, 2.0], "values": [0.0, 2.0, 4.0]}})");
   std::vector<htc_settings> htcs;
   for (size_t i = 0; i < htcNames.size(); ++i) {
     htc_settings h;

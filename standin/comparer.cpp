@@ -11,11 +11,11 @@
 #include <map>
 #include <pugixml.hpp>
 
+#include "platform/base/json_text.h"
 #include "platform/base/text.h"
 #include "platform/core/goal_history.h"
 #include "standin/solver/safe_files.h"
 #include "standin/solver/standin_model.h"
-#include "platform/base/json_text.h"
 
 namespace fs = std::filesystem;
 using namespace znq_compare;

@@ -7,6 +7,7 @@
 #include <boost/make_shared.hpp>
 #include <boost/signals2/signal.hpp>
 
+#include "platform/base/json_text.h"
 #include "platform/base/text.h"
 #include "platform/expr/expression_parser.h"
 #include "platform/units/units_converter.h"
@@ -14,7 +15,6 @@
 #include "standin/host_data_files.h"
 #include "standin/host_selection.h"
 #include "standin/solver/standin_model.h"
-#include "platform/base/json_text.h"
 
 namespace standin {
 

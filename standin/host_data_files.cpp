@@ -2,10 +2,10 @@
 
 #include <map>
 
-#include "platform/base/json_integer.h"
-#include "platform/base/text.h"
 #include "fileio/project_settings.h"
+#include "platform/base/json_integer.h"
 #include "platform/base/json_text.h"
+#include "platform/base/text.h"
 
 namespace standin {
 

@@ -4,10 +4,10 @@
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "platform/base/json_text.h"
 #include "platform/base/text.h"
 #include "standin/solver/safe_files.h"
 #include "standin/solver/standin_model.h"
-#include "platform/base/json_text.h"
 
 namespace fs = std::filesystem;
 

@@ -10,8 +10,11 @@
 #include <sstream>
 
 #include "platform/base/guid.h"
+#include "platform/base/json_text.h"
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
+#include "platform/runtime/child_watcher.h"
+#include "platform/runtime/executor.h"
 #include "standin/calculation.h"
 #include "standin/core_shared.h"
 #include "standin/dependency_editor/dependency_editor.h"
@@ -21,9 +24,6 @@
 #include "standin/product_functions.h"
 #include "standin/solver/safe_files.h"
 #include "standin/standin_app.h"
-#include "platform/runtime/child_watcher.h"
-#include "platform/runtime/executor.h"
-#include "platform/base/json_text.h"
 
 namespace fs = std::filesystem;
 

@@ -6,19 +6,19 @@
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "fileio/project_settings.h"
 #include "platform/base/guid.h"
 #include "platform/base/json_integer.h"
+#include "platform/base/json_text.h"
 #include "platform/base/text.h"
 #include "standin/apply_parameters.h"
 #include "standin/calculation.h"
 #include "standin/comparer.h"
 #include "standin/core_shared.h"
 #include "standin/host_data_files.h"
-#include "standin/solver/safe_files.h"
 #include "standin/solver/finishing.h"
+#include "standin/solver/safe_files.h"
 #include "standin/standin_core.h"
-#include "fileio/project_settings.h"
-#include "platform/base/json_text.h"
 
 namespace fs = std::filesystem;
 

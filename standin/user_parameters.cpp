@@ -7,11 +7,11 @@
 
 #include "platform/base/guid.h"
 #include "platform/base/json_integer.h"
+#include "platform/base/json_text.h"
 #include "platform/base/text.h"
 #include "platform/expr/expression_parser.h"
 #include "platform/files/atomic_file.h"
 #include "standin/solver/standin_model.h"
-#include "platform/base/json_text.h"
 
 namespace standin {
 

@@ -18,6 +18,7 @@
 
 #include "bench/common/bench_support.h"
 #include "bench/common/study_parts.h"
+#include "platform/base/json_text.h"
 #include "platform/units/units_converter.h"
 #include "study/controller/headless_view.h"
 #include "study/controller/parametric_study_dlg.h"
@@ -25,7 +26,6 @@
 #include "study/model/goal.h"
 #include "study/model/numeric_parameter.h"
 #include "study/model/variation.h"
-#include "platform/base/json_text.h"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;

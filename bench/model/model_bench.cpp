@@ -13,13 +13,13 @@
 
 #include "bench/common/bench_support.h"
 #include "bench/common/study_parts.h"
-#include "platform/base/text.h"
 #include "fileio/project_settings.h"
+#include "platform/base/json_text.h"
+#include "platform/base/text.h"
 #include "study/model/feature.h"
 #include "study/model/goal.h"
 #include "study/model/numeric_parameter.h"
 #include "study/model/study_context.h"
-#include "platform/base/json_text.h"
 
 namespace {
 

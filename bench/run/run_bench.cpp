@@ -17,6 +17,7 @@
 
 #include "bench/common/bench_support.h"
 #include "bench/common/study_parts.h"
+#include "platform/base/json_text.h"
 #include "platform/base/text.h"
 #include "platform/units/units_converter.h"
 #include "study/model/feature.h"
@@ -24,7 +25,6 @@
 #include "study/model/variation.h"
 #include "study/run/demo/accepting_view.h"
 #include "study/run/study_file.h"
-#include "platform/base/json_text.h"
 
 namespace {
 
@@ -236,7 +236,8 @@ void PeerJsonSaveLoad10k(benchmark::State& state) {
   std::size_t rows = 0;
   for (auto _ : state) {
     const nlohmann::ordered_json doc = JsonRows(true);
-    if (!WriteDurably(File("run_bench_study.json"), platform::DumpJson(doc, 1))) state.SkipWithError("write failed");
+    if (!WriteDurably(File("run_bench_study.json"), platform::DumpJson(doc, 1)))
+      state.SkipWithError("write failed");
     std::ifstream in(File("run_bench_study.json"));
     const auto back = platform::ParseJson<nlohmann::ordered_json>(in);
     rows = back["Scenario"].size();

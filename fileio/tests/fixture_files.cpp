@@ -59,7 +59,8 @@ const std::filesystem::path& FixtureDir() {
 }
 
 const nlohmann::json& Expected() {
-  static const nlohmann::json j = platform::ParseJson<nlohmann::json>(ReadAll(FixtureDir() / "expected.json"));
+  static const nlohmann::json j =
+      platform::ParseJson<nlohmann::json>(ReadAll(FixtureDir() / "expected.json"));
   return j;
 }
 

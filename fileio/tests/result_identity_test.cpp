@@ -8,13 +8,13 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/base/product_log.h"
-#include "platform/base/text.h"
 #include "fileio/config_data.h"
 #include "fileio/dynamic_settings.h"
 #include "fileio/results_file_info.h"
 #include "fileio/tests/fixture_files.h"
 #include "platform/base/json_text.h"
+#include "platform/base/product_log.h"
+#include "platform/base/text.h"
 
 using namespace fileio_test;
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "standin/solver/standin_model.h"
 #include "platform/base/json_text.h"
+#include "standin/solver/standin_model.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ bool Same(const std::optional<double>& a, const std::optional<double>& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const auto doc = platform::ParseJson<standin::Json>(
-      std::string_view(reinterpret_cast<const char*>(data), size), false);
+  const auto doc =
+      platform::ParseJson<standin::Json>(std::string_view(reinterpret_cast<const char*>(data), size), false);
   if (doc.is_discarded()) return 0;
   std::string error;
   const auto model = standin::StandinModel::FromJson(doc, error);
@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& f : model->faults()) (void)model->Value(*f.when);
   (void)model->CellCount();
 
-  const auto stored = standin::StandinModel::FromJson(platform::ParseJson<standin::Json>(platform::DumpJson(doc)), error);
+  const auto stored =
+      standin::StandinModel::FromJson(platform::ParseJson<standin::Json>(platform::DumpJson(doc)), error);
   Check(stored.has_value() && stored->goals().size() == model->goals().size());
   for (std::size_t i = 0; i < model->goals().size(); ++i)
     Check(Same(stored->FinalValue(stored->goals()[i]), model->FinalValue(model->goals()[i])));

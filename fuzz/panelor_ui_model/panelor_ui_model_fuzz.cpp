@@ -29,11 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t space = line.find(' ', 2);
     const std::string path = line.substr(2, space == std::string::npos ? std::string::npos : space - 2);
     if (line[0] == 'w') {
-      const auto value = platform::ParseJson<ui_widgets::Json>(space == std::string::npos ? "null" : line.substr(space + 1), false);
+      const auto value = platform::ParseJson<ui_widgets::Json>(
+          space == std::string::npos ? "null" : line.substr(space + 1), false);
       const auto before = platform::DumpJson(page.Read("uiModel", ""));
       const int seen = changes;
       const bool ok = page.Write("uiModel", path, value.is_discarded() ? ui_widgets::Json() : value);
-      if (!ok && (platform::DumpJson(page.Read("uiModel", "")) != before || changes != seen)) __builtin_trap();
+      if (!ok && (platform::DumpJson(page.Read("uiModel", "")) != before || changes != seen))
+        __builtin_trap();
     } else {
       static_cast<void>(page.Read("uiModel", path));
     }

@@ -2,14 +2,15 @@
 // grid starts at 0, ascends, stays under the cap and has its window inside it.
 #include <cstdlib>
 
-#include "rom/internal.h"
 #include "platform/base/json_text.h"
+#include "rom/internal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kelvane::time_settings settings;
   try {
-    settings = platform::ParseJson<nlohmann::json>(
-                   std::string_view(reinterpret_cast<const char*>(data), size)).get<kelvane::time_settings>();
+    settings =
+        platform::ParseJson<nlohmann::json>(std::string_view(reinterpret_cast<const char*>(data), size))
+            .get<kelvane::time_settings>();
   } catch (const std::exception&) {
     return 0;
   }

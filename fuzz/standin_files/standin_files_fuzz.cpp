@@ -12,13 +12,13 @@
 #include <string>
 #include <system_error>
 
+#include "fileio/project_settings.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/scratch_input.h"
+#include "platform/base/json_text.h"
 #include "standin/apply_parameters.h"
 #include "standin/solver/engine.h"
 #include "standin/solver/standin_model.h"
-#include "fileio/project_settings.h"
-#include "platform/base/json_text.h"
 
 namespace fs = std::filesystem;
 
@@ -67,8 +67,8 @@ void ApplyParameters(const uint8_t* data, size_t size) {
     return;
   }
   // The applied project is written as the definition and read again by the core and the solver.
-  const standin::Json stored =
-      platform::ParseJson<standin::Json>(platform::DumpJson(doc, -1, platform::JsonInvalidText::Replace), false);
+  const standin::Json stored = platform::ParseJson<standin::Json>(
+      platform::DumpJson(doc, -1, platform::JsonInvalidText::Replace), false);
   Check(!stored.is_discarded());
   std::string refused;
   Check(standin::StandinModel::FromJson(stored, refused).has_value());

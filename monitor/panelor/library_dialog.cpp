@@ -6,8 +6,8 @@
 #include "monitor/panelor/panelor.h"
 #include "monitor/panelor/records.h"
 #include "platform/base/guid.h"
-#include "platform/base/text.h"
 #include "platform/base/json_text.h"
+#include "platform/base/text.h"
 
 namespace Panelor {
 

@@ -175,7 +175,8 @@ TEST_F(LibraryFixture, DeletingRebuildsTheListsAndABrokenCacheDeletesNothing) {
   w->Write("uiModel", "/out/selectedTemplateId", "11111111-aaaa-bbbb-cccc-000000000002");
   w->RaiseCommand("deleteTemplate", Json::object());
   EXPECT_EQ(manager->store->deleted, std::vector<std::string>{"11111111-aaaa-bbbb-cccc-000000000002"});
-  EXPECT_EQ(platform::DumpJson(w->Read("uiModel", "/projectPresets/library")), R"(["11111111-aaaa-bbbb-cccc-000000000001"])");
+  EXPECT_EQ(platform::DumpJson(w->Read("uiModel", "/projectPresets/library")),
+            R"(["11111111-aaaa-bbbb-cccc-000000000001"])");
   EXPECT_FALSE(dialog->cache().count("11111111-aaaa-bbbb-cccc-000000000002"));
   // A library whose entry has no type cannot be listed: the store keeps the template.
   manager->store->doc["source0"][0].push_back(Json{{"id", "55555555-aaaa-bbbb-cccc-000000000001"}, {"name", "x"}});
@@ -314,7 +315,8 @@ TEST_F(LibraryFixture, TheDropAreaIsAskedForWhenTheFormShowsOrMoves) {
   dialog->widget->Widget()->window()->move(40, 40);
   dialog->widget->Widget()->window()->resize(700, 400);
   QApplication::processEvents();
-  EXPECT_EQ(platform::DumpJson(dialog->widget->Read("uiModel", "/templateScreenDropArea")), R"({"x":1,"y":2,"width":30,"height":40})");
+  EXPECT_EQ(platform::DumpJson(dialog->widget->Read("uiModel", "/templateScreenDropArea")),
+            R"({"x":1,"y":2,"width":30,"height":40})");
 }
 
 }  // namespace

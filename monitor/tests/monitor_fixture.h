@@ -50,6 +50,8 @@ inline void Click(const std::shared_ptr<ui_widgets::IPageWidget>& page, const ch
   QTest::mouseClick(button, Qt::LeftButton);
 }
 
-inline std::string Str(const ui_widgets::Json& j) { return j.is_string() ? j.get<std::string>() : platform::DumpJson(j); }
+inline std::string Str(const ui_widgets::Json& j) {
+  return j.is_string() ? j.get<std::string>() : platform::DumpJson(j);
+}
 
 }  // namespace panelor_test

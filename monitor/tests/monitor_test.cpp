@@ -110,8 +110,9 @@ TEST_F(MonitorFixture, TheBarShowsProgressAndStatusFromTheMonitor) {
   monitor->status = L"W\u00E4rme";
   auto dialog = Open();
   auto w = dialog->command_bar()->widget();
-  EXPECT_EQ(platform::DumpJson(w->Read("uiModel", "")),
-            R"({"solverState":"Stopped","progress":12.5,"subProgress":0.0,"statusString":"Wärme","consoleDisplay":false})");
+  EXPECT_EQ(
+      platform::DumpJson(w->Read("uiModel", "")),
+      R"({"solverState":"Stopped","progress":12.5,"subProgress":0.0,"statusString":"Wärme","consoleDisplay":false})");
   monitor->partial = 40;
   monitor->partial_changed();
   EXPECT_EQ(w->Read("uiModel", "/subProgress"), 40.0);

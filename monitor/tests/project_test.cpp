@@ -19,8 +19,8 @@
 #include "monitor/panelor/project_dialog.h"
 #include "monitor/tests/fake_core.h"
 #include "monitor/tests/selection_fakes.h"
-#include "platform/units/units_converter.h"
 #include "platform/base/json_text.h"
+#include "platform/units/units_converter.h"
 
 namespace panelor_test {
 namespace {

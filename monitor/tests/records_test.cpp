@@ -16,7 +16,8 @@ namespace {
 using Panelor::Json;
 
 TEST(Records, SubstanceAndFeature) {
-  EXPECT_EQ(platform::DumpJson(Panelor::MakeSubstanceRecord(Json{{"Name", "Water"}})), R"({"title":"Water","icon":"liquid.svg"})");
+  EXPECT_EQ(platform::DumpJson(Panelor::MakeSubstanceRecord(Json{{"Name", "Water"}})),
+            R"({"title":"Water","icon":"liquid.svg"})");
   EXPECT_THROW(Panelor::MakeSubstanceRecord(Json{{"Name", 5}}), Json::exception);
   EXPECT_THROW(Panelor::MakeSubstanceRecord(Json::array()), Json::exception);
   const Json entry = platform::ParseJson<Json>(R"({"GUID": "g-1", "Name": "Inlet", "FlowConditionsTypes": 0,
@@ -43,9 +44,12 @@ TEST(Records, ParameterCodes) {
 }
 
 TEST(Records, AmbientParametersMustExist) {
-  const Json ambient = platform::ParseJson<Json>(R"({"ExcelParameterCollection": {"100": {}, "101": {}, "102": {}}})");
-  EXPECT_EQ(platform::DumpJson(Panelor::MakeAmbientParametersRecord(ambient)), R"({"parameters":[],"visible":false})");
-  EXPECT_THROW(Panelor::MakeAmbientParametersRecord(platform::ParseJson<Json>(R"({"ExcelParameterCollection": {"100": {}}})")),
+  const Json ambient =
+      platform::ParseJson<Json>(R"({"ExcelParameterCollection": {"100": {}, "101": {}, "102": {}}})");
+  EXPECT_EQ(platform::DumpJson(Panelor::MakeAmbientParametersRecord(ambient)),
+            R"({"parameters":[],"visible":false})");
+  EXPECT_THROW(Panelor::MakeAmbientParametersRecord(
+                   platform::ParseJson<Json>(R"({"ExcelParameterCollection": {"100": {}}})")),
                Json::exception);
 }
 

@@ -51,9 +51,10 @@ TEST_F(SelectionFixture, TheEventSequencesCallForCall) {
   s.UserPicks(L"Face 3");
   EXPECT_EQ(changed, 3);
   EXPECT_TRUE(s.calls.empty());
-  EXPECT_EQ(platform::DumpJson(Items(a)),
-            R"([{"name":"Face <1>","selected":false,"_itemId":1},{"name":"Face é2","selected":false,"_itemId":2},)"
-            R"({"name":"Face 3","selected":false,"_itemId":3}])");
+  EXPECT_EQ(
+      platform::DumpJson(Items(a)),
+      R"([{"name":"Face <1>","selected":false,"_itemId":1},{"name":"Face é2","selected":false,"_itemId":2},)"
+      R"({"name":"Face 3","selected":false,"_itemId":3}])");
   EXPECT_EQ(a->GetItemName(1).str(), L"Face \u00E92");
   // One deletion in the page: the page is asked to remove that position, also position 0.
   s.UserDeletes(a.get(), 0);

@@ -12,9 +12,9 @@
 #include "monitor/panelor/texts.h"
 #include "monitor/tests/monitor_fixture.h"
 #include "options/record/convergence_options.h"
+#include "platform/base/json_text.h"
 #include "platform/core/product_functions.h"
 #include "platform/units/units_converter.h"
-#include "platform/base/json_text.h"
 
 namespace panelor_test {
 namespace {
@@ -319,8 +319,9 @@ TEST_F(MonitorFixture, ThePlotsModelWithAndWithoutAnOptionsSource) {
   EXPECT_EQ(ui["chartMaxXRange"], 1.0);
   EXPECT_EQ(ui["chartAbscissa"], "iterations");
   EXPECT_EQ(ui["normalizedValues"], true);
-  EXPECT_EQ(platform::DumpJson(ui["chartAbscissaNames"]),
-            R"([{"key":"cpuTime","name":"CPU time"},{"key":"iterations","name":"Iterations"},{"key":"volumes","name":"Travels"}])");
+  EXPECT_EQ(
+      platform::DumpJson(ui["chartAbscissaNames"]),
+      R"([{"key":"cpuTime","name":"CPU time"},{"key":"iterations","name":"Iterations"},{"key":"volumes","name":"Travels"}])");
   EXPECT_EQ(platform::DumpJson(ui["analysisInterval"]),
             R"({"manual":true,"size":20.0,"controlUnit":2,"chartSize":7.5,"items":[)"
             R"({"controlUnit":0,"name":"Travels","defaultValue":0.5,"unit":42},)"

@@ -35,7 +35,8 @@ std::string Shell(const std::string& command) {
 
 TEST(PageWidget, PointersReadAsRfc6901SaysAndAsJqAgrees) {
   if (Shell("command -v jq").empty()) GTEST_SKIP() << "jq is not installed";
-  const Json doc = platform::ParseJson<Json>(R"({"foo": ["bar", "baz"], "": 0, "a/b": 1, "c%d": 2, "e^f": 3, "g|h": 4,
+  const Json doc =
+      platform::ParseJson<Json>(R"({"foo": ["bar", "baz"], "": 0, "a/b": 1, "c%d": 2, "e^f": 3, "g|h": 4,
     "i\\j": 5, "k\"l": 6, " ": 7, "m~n": 8})");
   auto page = Build("Any", doc);
   const auto dir = std::filesystem::temp_directory_path() / ("panelor_jq_" + std::to_string(getpid()));
@@ -62,7 +63,9 @@ TEST(PageWidget, PointersReadAsRfc6901SaysAndAsJqAgrees) {
     std::ofstream(dir / "path.json") << platform::DumpJson(path);
     const std::string jq = Shell("jq -c --slurpfile p '" + (dir / "path.json").string() + "' 'getpath($p[0])' '" +
                                (dir / "doc.json").string() + "'");
-    EXPECT_EQ(platform::DumpJson(page->Read("uiModel", pointer)), platform::DumpJson(platform::ParseJson<Json>(jq))) << pointer;
+    EXPECT_EQ(platform::DumpJson(page->Read("uiModel", pointer)),
+              platform::DumpJson(platform::ParseJson<Json>(jq)))
+        << pointer;
   }
   std::filesystem::remove_all(dir);
   EXPECT_TRUE(page->Read("uiModel", "/missing").is_null());
@@ -73,7 +76,8 @@ TEST(PageWidget, PointersReadAsRfc6901SaysAndAsJqAgrees) {
 TEST(PageWidget, WritesReportTheirChangeAndNeverCreateLevels) {
   auto page = Build("Any", Json{{"a", {{"b", 1}}}, {"list", {1, 2}}});
   std::vector<std::string> changes;
-  auto c = page->ConnectModelChanged("uiModel", [&](const Json& change) { changes.push_back(platform::DumpJson(change)); });
+  auto c = page->ConnectModelChanged(
+      "uiModel", [&](const Json& change) { changes.push_back(platform::DumpJson(change)); });
   struct Case {
     const char* path;
     Json value;
@@ -207,10 +211,16 @@ TEST(VisuFactory, TheExportGivesTheLayersFactory) {
 // model comes from outside and may be anything.
 TEST(Forms, ModelsOfAnyShapeNeitherThrowNorCrash) {
   const char* names[] = {"MonitorTopBar", "MonitorGoalsPlotView", "GoalsSelectionDialog", "IQARNMainDialog", "IQARNLibrary"};
-  const Json shapes[] = {Json(), Json("text"), Json(3), Json::array({1, "x", nullptr}),
-                         platform::ParseJson<Json>(R"({"substances":"no list","projectPresets":{"library":"no list","recent":[3,{"projects":{"a":1}}]},
+  const Json shapes[] = {
+      Json(),
+      Json("text"),
+      Json(3),
+      Json::array({1, "x", nullptr}),
+      platform::ParseJson<Json>(
+          R"({"substances":"no list","projectPresets":{"library":"no list","recent":[3,{"projects":{"a":1}}]},
                                         "presets":[1],"out":7,"title":{"a":1}})"),
-                         platform::ParseJson<Json>(R"({"substances":[{"title":2,"features":[{"header":[],"param":{"value":{"source":"projectModel","sourcePath":7}},
+      platform::ParseJson<Json>(
+          R"({"substances":[{"title":2,"features":[{"header":[],"param":{"value":{"source":"projectModel","sourcePath":7}},
                                         "selector":{"items":"none"}}]}],"Features_BC":{"library":["x",2,null]},"presets":{"x":"no record"}})")};
   const Json values[] = {Json(), Json("x"), Json::array(), Json::object(), Json(-1)};
   const char* paths[] = {"", "/substances", "/substances/0/features/0/selector", "/presets", "/projectPresets",

@@ -3,10 +3,10 @@
 #include <fstream>
 
 #include "platform/base/guid.h"
+#include "platform/base/json_text.h"
 #include "platform/base/text.h"
 #include "standin/solver/result_files.h"
 #include "standin/solver/standin_model.h"
-#include "platform/base/json_text.h"
 
 namespace compare_panel {
 

@@ -9,13 +9,13 @@
 #include <fstream>
 
 #include "platform/base/guid.h"
+#include "platform/base/json_text.h"
 #include "platform/base/text.h"
 #include "platform/runtime/executor.h"
 #include "standin/calculation.h"
 #include "standin/results_plots.h"
-#include "standin/standin_core.h"
 #include "standin/standin_app.h"
-#include "platform/base/json_text.h"
+#include "standin/standin_core.h"
 
 namespace results_panel {
 namespace fs = std::filesystem;

@@ -19,9 +19,9 @@ J ParseJson(std::istream& in, bool allow_exceptions) {
 namespace {
 template <class J>
 std::string Dump(const J& value, int indent, JsonInvalidText invalid) {
-  return value.dump(indent, ' ', false,
-                    invalid == JsonInvalidText::Replace ? J::error_handler_t::replace
-                                                        : J::error_handler_t::strict);
+  return value.dump(
+      indent, ' ', false,
+      invalid == JsonInvalidText::Replace ? J::error_handler_t::replace : J::error_handler_t::strict);
 }
 }  // namespace
 

@@ -37,8 +37,10 @@ PLATFORM_BASE_API std::string DumpJson(const nlohmann::ordered_json& value, int 
                                        JsonInvalidText invalid = JsonInvalidText::Throw);
 
 extern template PLATFORM_BASE_API nlohmann::json ParseJson<nlohmann::json>(std::string_view, bool);
-extern template PLATFORM_BASE_API nlohmann::ordered_json ParseJson<nlohmann::ordered_json>(std::string_view, bool);
+extern template PLATFORM_BASE_API nlohmann::ordered_json ParseJson<nlohmann::ordered_json>(std::string_view,
+                                                                                           bool);
 extern template PLATFORM_BASE_API nlohmann::json ParseJson<nlohmann::json>(std::istream&, bool);
-extern template PLATFORM_BASE_API nlohmann::ordered_json ParseJson<nlohmann::ordered_json>(std::istream&, bool);
+extern template PLATFORM_BASE_API nlohmann::ordered_json ParseJson<nlohmann::ordered_json>(std::istream&,
+                                                                                           bool);
 
 }  // namespace platform

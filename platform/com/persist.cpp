@@ -7,12 +7,12 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/base/json_text.h"
 #include "platform/base/text.h"
 #include "platform/com/com.h"
 #include "platform/com/internal/byte_reader.h"
 #include "platform/com/internal/object.h"
 #include "platform/com/internal/util.h"
-#include "platform/base/json_text.h"
 
 namespace platform::com {
 

@@ -12,10 +12,10 @@
 #include <boost/make_shared.hpp>
 #include <nlohmann/json.hpp>
 
+#include "platform/base/json_text.h"
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
 #include "platform/edb/edb.h"
-#include "platform/base/json_text.h"
 
 namespace EDB {
 

@@ -3,8 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/base/text.h"
 #include "platform/base/json_text.h"
+#include "platform/base/text.h"
 
 namespace platform::resources {
 
@@ -69,7 +69,8 @@ void Rect(const json& o, int& x, int& y, int& cx, int& cy) {
 
 json ParseObject(std::span<const std::uint8_t> payload) {
   json doc = platform::ParseJson<json>(
-      std::string_view(reinterpret_cast<const char*>(payload.data()), payload.size()), /*allow_exceptions=*/false);
+      std::string_view(reinterpret_cast<const char*>(payload.data()), payload.size()),
+      /*allow_exceptions=*/false);
   if (doc.is_discarded()) throw Bad{"not valid JSON"};
   if (!doc.is_object()) throw Bad{"not a JSON object"};
   return doc;

@@ -11,9 +11,9 @@
 #include <pugixml.hpp>
 
 #include "platform/base/json_integer.h"
+#include "platform/base/json_text.h"
 #include "platform/base/text.h"
 #include "platform/rom_engine/rc_network.h"
-#include "platform/base/json_text.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;

@@ -16,9 +16,9 @@
 #include <boost/smart_ptr/atomic_shared_ptr.hpp>
 #include <nlohmann/json.hpp>
 
+#include "platform/base/json_text.h"
 #include "platform/base/text.h"
 #include "platform/units/internal/unit_tables.h"
-#include "platform/base/json_text.h"
 
 namespace znq_units {
 namespace {

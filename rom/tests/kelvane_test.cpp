@@ -6,8 +6,8 @@
 #include <pugixml.hpp>
 #include <regex>
 
-#include "rom/tests/rod_fixture.h"
 #include "platform/base/json_text.h"
+#include "rom/tests/rod_fixture.h"
 
 using namespace rodtest;
 using kelvane::Kelvane;
@@ -43,7 +43,8 @@ TEST(KelvaneTest, StationarySolveOfTheRodMatchesTheSeriesResistance) {
   EXPECT_NEAR(temps["probes"][0]["value"].get<double>(), rod.Steady(0), 1e-9);
   EXPECT_EQ(temps["probes"][1]["name"], "Hot spot");
   EXPECT_NEAR(temps["probes"][1]["value"].get<double>(), rod.Steady(0), 1e-9);
-  nlohmann::json rates = platform::ParseJson<nlohmann::json>(Read(t.path / "out" / "Heat transfer rates.json"));
+  nlohmann::json rates =
+      platform::ParseJson<nlohmann::json>(Read(t.path / "out" / "Heat transfer rates.json"));
   EXPECT_NEAR(rates["surfaces"][0]["value"].get<double>(), rod.power, 1e-9);  // energy balance
   EXPECT_EQ(Read(t.path / "out" / "Heat transfer rates.csv"), "\"Fin surface\"\n2.000000e+01");
   // The outside readers take the files as they are.

@@ -2,9 +2,9 @@
 // the escaping of the written files.
 #include <clocale>
 
+#include "platform/base/json_text.h"
 #include "platform/files/crash_testing.h"
 #include "rom/tests/rod_fixture.h"
-#include "platform/base/json_text.h"
 
 using namespace rodtest;
 using namespace kelvane;
@@ -122,14 +122,16 @@ TEST(TimeGridTest, UniformAndListedGrids) {
 
 TEST(TimeGridTest, TimeSettingsWithTheWrongMembersAreNamed) {
   try {
-    platform::ParseJson<nlohmann::json>(R"({"type": "variable", "timeGrid": [1], "fileName": "a"})").get<time_settings>();
+    platform::ParseJson<nlohmann::json>(R"({"type": "variable", "timeGrid": [1], "fileName": "a"})")
+        .get<time_settings>();
     FAIL();
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(),
                  "time settings: type 'variable' expected fields: 'type', 'fileName', or 'type', 'timeGrid', "
                  "actual fields: 'fileName', 'timeGrid', 'type', ");
   }
-  EXPECT_THROW(platform::ParseJson<nlohmann::json>(R"({"type": "Uniform"})").get<time_settings>(), std::runtime_error);
+  EXPECT_THROW(platform::ParseJson<nlohmann::json>(R"({"type": "Uniform"})").get<time_settings>(),
+               std::runtime_error);
 }
 
 TEST(CsvReaderTest, NumbersAreWholeFieldsInAnyLocale) {

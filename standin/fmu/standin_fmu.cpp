@@ -7,9 +7,9 @@
 #include <boost/make_shared.hpp>
 #include <nlohmann/json.hpp>
 
+#include "platform/base/json_text.h"
 #include "platform/base/text.h"
 #include "platform/units/units_converter.h"
-#include "platform/base/json_text.h"
 
 namespace standin_fmu {
 namespace {

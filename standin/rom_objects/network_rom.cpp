@@ -5,11 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/json_text.h"
 #include "platform/base/text.h"
 #include "rom/kelvane.h"
 #include "standin/rom_objects/rom_objects.h"
 #include "standin/rom_objects/rom_solve.h"
-#include "platform/base/json_text.h"
 
 namespace standin_rom {
 

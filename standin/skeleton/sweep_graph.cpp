@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/cadhost/host_layouts.h"
 #include "platform/base/json_text.h"
+#include "platform/cadhost/host_layouts.h"
 
 namespace sweep {
 

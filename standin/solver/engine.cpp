@@ -16,14 +16,14 @@
 #include <thread>
 
 #include "platform/base/guid.h"
+#include "platform/base/json_text.h"
 #include "platform/base/text.h"
 #include "standin/solver/finishing.h"
 #include "standin/solver/goal_progress.h"
+#include "standin/solver/panel_results.h"
 #include "standin/solver/result_files.h"
 #include "standin/solver/safe_files.h"
-#include "standin/solver/panel_results.h"
 #include "standin/solver/standin_model.h"
-#include "platform/base/json_text.h"
 
 namespace fs = std::filesystem;
 using platform::core::FinishCode;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "standin/solver/safe_files.h"
 #include "platform/base/json_text.h"
+#include "standin/solver/safe_files.h"
 
 namespace standin {
 namespace {

@@ -5,13 +5,13 @@
 #include <pugixml.hpp>
 #include <sstream>
 
-#include "platform/base/text.h"
-#include "platform/core/goal_history.h"
-#include "standin/solver/safe_files.h"
 #include "fileio/config_data.h"
 #include "fileio/dynamic_settings.h"
 #include "fileio/results_file_info.h"
 #include "platform/base/json_text.h"
+#include "platform/base/text.h"
+#include "platform/core/goal_history.h"
+#include "standin/solver/safe_files.h"
 
 namespace fs = std::filesystem;
 

@@ -7,8 +7,8 @@
 #include <map>
 
 #include "platform/base/json_integer.h"
-#include "platform/base/text.h"
 #include "platform/base/json_text.h"
+#include "platform/base/text.h"
 
 namespace standin {
 

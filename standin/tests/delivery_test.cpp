@@ -5,13 +5,13 @@
 #include <atomic>
 #include <thread>
 
+#include "fileio/results_file_info.h"
 #include "platform/base/guid.h"
+#include "platform/base/json_text.h"
+#include "platform/runtime/child_watcher.h"
 #include "standin/feed_reader.h"
 #include "standin/solver/safe_files.h"
 #include "standin/tests/test_env.h"
-#include "platform/runtime/child_watcher.h"
-#include "fileio/results_file_info.h"
-#include "platform/base/json_text.h"
 
 namespace standin_test {
 namespace {
@@ -204,8 +204,9 @@ TEST(Reuse, ACopiedStateContinuesAndAMatchingMeshIsReused) {
   Json v = other->values();
   v["dimensions"][0]["value"] = 0.03;
   ASSERT_TRUE(standin::WriteFileAtomic(other->folder() / "heatsink.sproj", platform::DumpJson(v)));
-  ASSERT_TRUE(standin::WriteFileAtomic(other->folder() / "heatsink.geom",
-                                       platform::DumpJson(Json{{"hash", standin::HashText(standin::GeometryText(v))}})));
+  ASSERT_TRUE(standin::WriteFileAtomic(
+      other->folder() / "heatsink.geom",
+      platform::DumpJson(Json{{"hash", standin::HashText(standin::GeometryText(v))}})));
   auto fresh = env.RunToEnd(other, false);
   ASSERT_TRUE(standin::ReadWholeFile(other->folder() / "brp_files" / "solver.log", log));
   EXPECT_EQ(log.find("mesh reused"), std::string::npos) << log;

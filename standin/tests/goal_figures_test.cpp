@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "options/record/convergence_options.h"
+#include "platform/base/json_text.h"
 #include "platform/base/text.h"
 #include "platform/core/calculation_control.h"
 #include "standin/feed.h"
@@ -16,7 +17,6 @@
 #include "standin/solver/goal_progress.h"
 #include "standin/solver/safe_files.h"
 #include "standin/tests/test_env.h"
-#include "platform/base/json_text.h"
 
 namespace standin_test {
 namespace {
@@ -171,8 +171,10 @@ standin::FeedEvent FigEvent(const std::string& line) {
 // The display of a goal's unit kind as the document's "units" name it: the symbol and the map
 // from base units that the solver announces in the feed.
 TEST(GoalFigures, AGoalsDisplayIsTheDocumentsUnitOfItsKind) {
-  const Json celsius = platform::ParseJson<Json>(R"({"system":"SI","display":{"20":"\u00b0C"},"digits":{"20":2}})");
-  const Json fahrenheit = platform::ParseJson<Json>(R"({"system":"SI","display":{"20":"\u00b0F","51":"nonsense"}})");
+  const Json celsius =
+      platform::ParseJson<Json>(R"({"system":"SI","display":{"20":"\u00b0C"},"digits":{"20":2}})");
+  const Json fahrenheit =
+      platform::ParseJson<Json>(R"({"system":"SI","display":{"20":"\u00b0F","51":"nonsense"}})");
   struct Case {
     const char* what;
     const Json* units;
@@ -198,9 +200,9 @@ TEST(GoalFigures, AGoalsDisplayIsTheDocumentsUnitOfItsKind) {
     EXPECT_NEAR(d.offset, c.offset, 1e-9);
   }
   const Json announced = standin::GoalAnnouncement("g", "Goal", 20, standin::DisplayUnits(celsius).Of(20));
-  EXPECT_EQ(
-      announced,
-      platform::ParseJson<Json>(R"({"id":"g","name":"Goal","unit":20,"unitText":"\u00b0C","scale":1.0,"offset":-273.15})"));
+  EXPECT_EQ(announced,
+            platform::ParseJson<Json>(
+                R"({"id":"g","name":"Goal","unit":20,"unitText":"\u00b0C","scale":1.0,"offset":-273.15})"));
 }
 
 TEST(FeedMonitorFigures, AGoalsFiguresAreInItsRecordWhenItsChangeIsNoticed) {
@@ -357,7 +359,8 @@ TEST(FeedMonitorFigures, ARunsFeedCarriesTheFiguresTheMonitorShows) {
     if (first_step < 0) first_step = static_cast<int>(i);
     ++steps;
     ASSERT_TRUE(e.contains("goals")) << platform::DumpJson(e);
-    for (const auto& id : {max_t, resistance, junction}) ASSERT_TRUE(e["goals"].contains(id)) << platform::DumpJson(e);
+    for (const auto& id : {max_t, resistance, junction})
+      ASSERT_TRUE(e["goals"].contains(id)) << platform::DumpJson(e);
     ASSERT_TRUE(e.contains("travels"));
     EXPECT_EQ(e["goals"][junction]["status"], gs::kNotInUse);
     if (steps < 10) {

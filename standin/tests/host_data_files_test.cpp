@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <functional>
 
+#include "fileio/project_settings.h"
+#include "platform/base/json_text.h"
 #include "platform/base/text.h"
 #include "standin/host_data_files.h"
 #include "standin/solver/safe_files.h"
 #include "standin/tests/test_env.h"
-#include "fileio/project_settings.h"
-#include "platform/base/json_text.h"
 
 namespace standin_test {
 namespace {

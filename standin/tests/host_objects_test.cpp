@@ -3,13 +3,13 @@
 // object's calculation queue face and its disk-space answer.
 #include <gtest/gtest.h>
 
+#include "platform/base/json_text.h"
 #include "platform/base/message_box.h"
 #include "platform/base/text.h"
-#include "standin/solver/safe_files.h"
 #include "standin/product_functions.h"
+#include "standin/solver/safe_files.h"
 #include "standin/standin_app.h"
 #include "standin/tests/test_env.h"
-#include "platform/base/json_text.h"
 
 namespace standin_test {
 namespace {

@@ -1,10 +1,10 @@
 // The document reader's refusals and the feed reader's line rules.
 #include <gtest/gtest.h>
 
+#include "platform/base/json_text.h"
 #include "standin/feed.h"
 #include "standin/solver/safe_files.h"
 #include "standin/tests/test_env.h"
-#include "platform/base/json_text.h"
 
 namespace standin_test {
 namespace {
@@ -126,7 +126,8 @@ TEST(Model, WholeNumbersMustBeIntsOrTheDocumentIsRefused) {
     }
   }
   std::string error;
-  EXPECT_FALSE(standin::StandinModel::FromJson(platform::ParseJson<Json>(R"({"arms":[{"kind":1e10}]})"), error));
+  EXPECT_FALSE(
+      standin::StandinModel::FromJson(platform::ParseJson<Json>(R"({"arms":[{"kind":1e10}]})"), error));
   EXPECT_EQ(error, "arm.kind is not a whole number within range");
 }
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/guid.h"
+#include "platform/base/json_text.h"
 #include "platform/base/text.h"
 #include "standin/solver/safe_files.h"
 #include "standin/tests/test_env.h"
-#include "platform/base/json_text.h"
 
 namespace standin_test {
 namespace {

@@ -2,11 +2,11 @@
 // read back, and the reader's refusals of documents that break their shapes.
 #include <gtest/gtest.h>
 
+#include "platform/base/json_text.h"
 #include "standin/results_plots.h"
 #include "standin/solver/panel_results.h"
 #include "standin/solver/safe_files.h"
 #include "standin/tests/test_env.h"
-#include "platform/base/json_text.h"
 
 namespace standin_test {
 namespace {

@@ -1,10 +1,10 @@
 // Project folder operations: apply a parameter file, copy and new project, the folder rules.
 #include <gtest/gtest.h>
 
+#include "platform/base/json_text.h"
 #include "platform/base/text.h"
 #include "standin/solver/safe_files.h"
 #include "standin/tests/test_env.h"
-#include "platform/base/json_text.h"
 
 namespace standin_test {
 namespace {

@@ -6,12 +6,12 @@
 #include <pugixml.hpp>
 #include <regex>
 
+#include "fileio/results_file_info.h"
+#include "platform/base/json_text.h"
 #include "standin/solver/result_files.h"
 #include "standin/solver/safe_files.h"
 #include "standin/solver/standin_model.h"
 #include "standin/tests/test_env.h"
-#include "fileio/results_file_info.h"
-#include "platform/base/json_text.h"
 
 namespace standin_test {
 namespace {

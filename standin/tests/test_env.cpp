@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "platform/base/guid.h"
+#include "platform/base/json_text.h"
 #include "platform/base/text.h"
 #include "standin/solver/safe_files.h"
-#include "platform/base/json_text.h"
 
 namespace standin_test {
 

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/json_text.h"
 #include "platform/resources/pack.h"
 #include "platform/resources/templates.h"
-#include "platform/base/json_text.h"
 
 namespace fs = std::filesystem;
 namespace res = platform::resources;

@@ -13,11 +13,11 @@
 
 #include "options/record/convergence_options.h"
 #include "options/stabivo/export.h"
+#include "platform/base/json_text.h"
 #include "platform/base/text.h"
 #include "platform/core/calculation_control.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/present/scenarios.h"
-#include "platform/base/json_text.h"
 
 namespace {
 
@@ -120,7 +120,8 @@ std::shared_ptr<HeatsinkProject> Heatsink() {
   stabivo::SConvergenceOptions o;
   o.ResetNumerics(false, 3, false, false);
   std::ifstream in(std::string(TARNWELL_SOURCE_DIR) + "/examples/standin/heatsink/standin.json");
-  const auto doc = platform::ParseJson<nlohmann::json>(std::string(std::istreambuf_iterator<char>(in), {}), false);
+  const auto doc =
+      platform::ParseJson<nlohmann::json>(std::string(std::istreambuf_iterator<char>(in), {}), false);
   if (doc.is_object() && doc.contains("goals"))
     for (const auto& g : doc["goals"]) {
       stabivo::SGoalNamesInfo row;

@@ -9,11 +9,11 @@
 #include "controller_fixture.h"
 #include "panels/compare/compare_frame.h"
 #include "panels/compare/heatsink_sample.h"
+#include "platform/base/json_text.h"
 #include "platform/host/scripted_services.h"
 #include "standin/comparer.h"
 #include "standin/solver/standin_model.h"
 #include "standin_host.h"
-#include "platform/base/json_text.h"
 
 using namespace compare_panel;
 namespace fs = std::filesystem;

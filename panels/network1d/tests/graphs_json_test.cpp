@@ -122,8 +122,9 @@ TEST(ElementTexts, EnumerationsAndNumbers) {
 TEST(ElementFeatures, JsonOfFeatures) {
   EXPECT_EQ(platform::DumpJson(nlohmann::json(ode::make_thickness())),
             R"({"InstanceOf":"DoubleFeature","Type":"Thickness","Value":0.001})");
-  EXPECT_EQ(platform::DumpJson(nlohmann::json(ode::make_heat_transfer_option())),
-            R"({"InstanceOf":"StringFeature","Type":"HeatTransferOption","Value":[73,110,116,101,114,110,97,108]})");
+  EXPECT_EQ(
+      platform::DumpJson(nlohmann::json(ode::make_heat_transfer_option())),
+      R"({"InstanceOf":"StringFeature","Type":"HeatTransferOption","Value":[73,110,116,101,114,110,97,108]})");
   EXPECT_EQ(platform::DumpJson(nlohmann::json(ode::make_double_feature(ode::Length, std::nan("")))),
             R"({"InstanceOf":"DoubleFeature","Type":"Length","Value":null})");
   EXPECT_EQ(platform::DumpJson(nlohmann::json(ode::make_start_face(face{}))),
@@ -131,8 +132,9 @@ TEST(ElementFeatures, JsonOfFeatures) {
   face nil{L"inlet", ode::nil_uuid_text, -1, {0, 0, 0}, 1};
   EXPECT_EQ(platform::DumpJson(nlohmann::json(ode::make_start_face(nil))),
             R"({"InstanceOf":"FaceInfoFeature","Type":"StartFace"})");
-  EXPECT_EQ(platform::DumpJson(nlohmann::json(ode::make_fluid_subdomain())),
-            R"({"InstanceOf":"FluidSubdomainFeature","Type":"FluidSubdomain","Value":{"Name":[68,101,102,97,117,108,116],"Uuid":"00000000-0000-0000-0000-000000000000"}})");
+  EXPECT_EQ(
+      platform::DumpJson(nlohmann::json(ode::make_fluid_subdomain())),
+      R"({"InstanceOf":"FluidSubdomainFeature","Type":"FluidSubdomain","Value":{"Name":[68,101,102,97,117,108,116],"Uuid":"00000000-0000-0000-0000-000000000000"}})");
   face keyed{L"a", "", 4, {0, 0, 0}, 1};
   EXPECT_EQ(ode::make_face_info(keyed).uuid, ode::nil_uuid_text);
   auto list = ode::make_face_list_feature(ode::HeatTransferFaces, {keyed, face{}, keyed});

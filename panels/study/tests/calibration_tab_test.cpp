@@ -14,7 +14,9 @@
 #include "panel_fixture.h"
 #include "panels/host/mv_frame.h"
 #include "panels/host/tabrix_app.h"
+#include "panels/host/tests/fixed_ui_style.h"
 #include "panels/study/calibration_tab.h"
+#include "platform/base/json_text.h"
 #include "platform/gdi/gdi.h"
 #include "platform/uitest/input.h"
 #include "platform/uitest/modals.h"
@@ -22,8 +24,6 @@
 #include "study/controller/calibration.h"
 #include "study/controller/tests/controller_fixture.h"
 #include "study/run/project_files.h"
-#include "panels/host/tests/fixed_ui_style.h"
-#include "platform/base/json_text.h"
 
 using ParametricStudy::CalibrationTab;
 

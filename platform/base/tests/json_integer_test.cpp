@@ -73,10 +73,12 @@ TEST(JsonIntegerTest, SixtyFourBitEdges) {
   EXPECT_EQ(platform::JsonInteger<std::int64_t>(platform::ParseJson<J>("9223372036854775807")), INT64_MAX);
   EXPECT_EQ(platform::JsonInteger<std::int64_t>(platform::ParseJson<J>("-9223372036854775808")), INT64_MIN);
   EXPECT_EQ(platform::JsonInteger<std::int64_t>(platform::ParseJson<J>("9223372036854775808")), std::nullopt);
-  EXPECT_EQ(platform::JsonInteger<std::int64_t>(platform::ParseJson<J>("9223372036854775808.0")), std::nullopt);
+  EXPECT_EQ(platform::JsonInteger<std::int64_t>(platform::ParseJson<J>("9223372036854775808.0")),
+            std::nullopt);
   EXPECT_EQ(platform::JsonInteger<std::int64_t>(platform::ParseJson<J>("-9223372036854775808.0")), INT64_MIN);
   EXPECT_EQ(platform::JsonInteger<std::uint64_t>(platform::ParseJson<J>("18446744073709551615")), UINT64_MAX);
-  EXPECT_EQ(platform::JsonInteger<std::uint64_t>(platform::ParseJson<J>("18446744073709551616.0")), std::nullopt);
+  EXPECT_EQ(platform::JsonInteger<std::uint64_t>(platform::ParseJson<J>("18446744073709551616.0")),
+            std::nullopt);
   EXPECT_EQ(platform::JsonInteger<std::uint64_t>(platform::ParseJson<J>("-1")), std::nullopt);
 }
 

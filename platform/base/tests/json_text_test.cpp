@@ -40,9 +40,12 @@ TEST(JsonText, BadTextThrowsTheLibrarysErrorOrIsDiscarded) {
 }
 
 TEST(JsonText, InvalidUtf8ThrowsOrIsReplaced) {
-  const nlohmann::ordered_json doc = {{"name", std::string("a\xff" "b")}};
+  const nlohmann::ordered_json doc = {{"name", std::string("a\xff"
+                                                           "b")}};
   EXPECT_THROW(DumpJson(doc), nlohmann::json::type_error);
-  EXPECT_EQ(DumpJson(doc, -1, JsonInvalidText::Replace), "{\"name\":\"a\xef\xbf\xbd" "b\"}");
+  EXPECT_EQ(DumpJson(doc, -1, JsonInvalidText::Replace),
+            "{\"name\":\"a\xef\xbf\xbd"
+            "b\"}");
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
-#include "platform/base/text.h"
 #include "platform/base/json_text.h"
+#include "platform/base/text.h"
 
 namespace platform::registry_internal {
 

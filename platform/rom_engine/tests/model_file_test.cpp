@@ -12,9 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/json_text.h"
 #include "platform/base/text.h"
 #include "platform/rom_engine/qelvar.h"
-#include "platform/base/json_text.h"
 
 namespace fs = std::filesystem;
 

@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/build_dirs.h"
+#include "platform/base/json_text.h"
 #include "standin/solver/standin_model.h"
 #include "standin/user_parameters.h"
-#include "platform/base/json_text.h"
 
 namespace {
 

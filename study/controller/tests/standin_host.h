@@ -18,6 +18,7 @@
 #include <boost/signals2/connection.hpp>
 
 #include "platform/base/guid.h"
+#include "platform/base/json_text.h"
 #include "platform/base/text.h"
 #include "platform/runtime/executor.h"
 #include "standin/calculation.h"
@@ -28,7 +29,6 @@
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/study_runner.h"
 #include "study/controller/tests/test_support.h"
-#include "platform/base/json_text.h"
 
 class StandinHostTest : public ScratchFolderTest {
  protected:

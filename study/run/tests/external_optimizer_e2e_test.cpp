@@ -11,13 +11,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/json_text.h"
 #include "platform/base/text.h"
 #include "platform/runtime/executor.h"
 #include "run_test_support.h"
 #include "study/run/demo/standin_harness.h"
 #include "study/run/external_optimizer.h"
 #include "study/run/tests/test_child.h"
-#include "platform/base/json_text.h"
 
 extern char** environ;
 

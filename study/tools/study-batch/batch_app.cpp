@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/guid.h"
+#include "platform/base/json_text.h"
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
 #include "platform/runtime/executor.h"
@@ -33,7 +34,6 @@
 #include "study/controller/study_runner.h"
 #include "study/model/module_strings.h"
 #include "study/tools/study-batch/serve.h"
-#include "platform/base/json_text.h"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;

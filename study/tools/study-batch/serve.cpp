@@ -14,13 +14,13 @@
 #include <nlohmann/json.hpp>
 
 #include "launch/product_api/product_api.h"
+#include "platform/base/json_text.h"
 #include "platform/base/text.h"
 #include "platform/com/rot.h"
 #include "platform/runtime/executor.h"
 #include "platform/xproc/xproc.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/study_runner.h"
-#include "platform/base/json_text.h"
 
 namespace fs = std::filesystem;
 
@@ -113,7 +113,8 @@ int ServeProductApi(CParametricStudyDlg& study, CStudyRunner& runner, platform::
     std::fprintf(stderr, "study-batch: the product API cannot be registered\n");
     return 2;
   }
-  std::cout << platform::DumpJson(nlohmann::json{{"serving", true}, {"pid", static_cast<long>(::getpid())}}) << std::endl;
+  std::cout << platform::DumpJson(nlohmann::json{{"serving", true}, {"pid", static_cast<long>(::getpid())}})
+            << std::endl;
   std::fprintf(stderr, "study-batch: serving the product API until SIGTERM or SIGINT\n");
 
   executor.pump_until([&] { return stop != 0; }, std::chrono::hours(24 * 365));

@@ -17,12 +17,12 @@
 #include "panels/results/user_params_panel/standin_manager.h"
 #include "panels/results/user_params_panel/tests/user_params_fixture.h"
 #include "platform/base/build_dirs.h"
+#include "platform/base/json_text.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/host/recording_host.h"
 #include "platform/host/scripted_services.h"
 #include "platform/uitest/uitest.h"
 #include "standin/user_parameters.h"
-#include "platform/base/json_text.h"
 
 namespace user_params_panel {
 namespace {

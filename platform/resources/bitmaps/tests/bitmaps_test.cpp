@@ -12,11 +12,11 @@
 #include <set>
 #include <string>
 
+#include "platform/base/json_text.h"
 #include "platform/base/text.h"
 #include "platform/gdi/gdi.h"
 #include "platform/host/znq_res.h"
 #include "platform/winapi/module.h"
-#include "platform/base/json_text.h"
 
 namespace {
 

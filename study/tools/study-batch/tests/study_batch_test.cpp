@@ -22,11 +22,11 @@
 
 #include <pugixml.hpp>
 
+#include "platform/base/json_text.h"
 #include "study/rsm/tests/fmu_check.h"
 #include "study/run/tests/test_child.h"
 #include "viewer/core/compact_model.h"
 #include "viewer/core/parameters.h"
-#include "platform/base/json_text.h"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
@@ -177,7 +177,8 @@ TEST_F(StudyBatch, ACharacterizationOfAComponentDerivesEveryRowsValuesFromItsArm
       EXPECT_EQ(value["arm"], "Inlet");
       // The inlet's flow over the square root of its area and the air's viscosity; one pressure.
       const double expected = value["kind"] == 1 ? -flow / (0.1 * 1.8e-5) : 0.0;
-      EXPECT_NEAR(value["value"].get<double>(), expected, 1e-9 * std::fabs(expected)) << platform::DumpJson(row);
+      EXPECT_NEAR(value["value"].get<double>(), expected, 1e-9 * std::fabs(expected))
+          << platform::DumpJson(row);
     }
   }
 }
@@ -350,10 +351,11 @@ TEST_F(StudyBatch, TheDesignOfExperimentsRunsSolvesFitsAndReports) {
     model.designParameters()[1]->setValue(levels[1]);
     viewer.push_back(temperature->value());
   }
-  const Json independent =
-      platform::ParseJson<Json>(Output("/usr/bin/python3 " +
-                         (kSource / "study/tools/study-batch/tests/data/surface_reader.py").string() + " '" +
-                         surface + "' 'Max Temperature (CPU)' '" + platform::DumpJson(points) + "'"), false);
+  const Json independent = platform::ParseJson<Json>(
+      Output("/usr/bin/python3 " +
+             (kSource / "study/tools/study-batch/tests/data/surface_reader.py").string() + " '" + surface +
+             "' 'Max Temperature (CPU)' '" + platform::DumpJson(points) + "'"),
+      false);
   ASSERT_EQ(independent.size(), 20u);
   for (int i = 0; i < 20; ++i) {
     EXPECT_NEAR(viewer[i], expected[i], 1e-9 * std::fabs(expected[i])) << i;
@@ -456,8 +458,10 @@ TEST_F(StudyBatch, GoalOptimisationOfTheCubeRootFollowsFalsePosition) {
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(run.summary["optimisation"]["outcome"], "converged");
   const auto trials = run.summary["optimisation"]["trials"].get<std::vector<double>>();
-  const Json fixture = platform::ParseJson<Json>(Output("/usr/bin/python3 " + (kSource / "study/tools/study-batch/tests/data/regula_falsi.py").string() +
-             " 1 2 1e-9 60"), false);
+  const Json fixture = platform::ParseJson<Json>(
+      Output("/usr/bin/python3 " + (kSource / "study/tools/study-batch/tests/data/regula_falsi.py").string() +
+             " 1 2 1e-9 60"),
+      false);
   const auto expected = fixture.get<std::vector<double>>();
   ASSERT_EQ(trials.size(), expected.size());
   for (std::size_t i = 0; i < trials.size(); ++i) EXPECT_NEAR(trials[i], expected[i], 1e-12) << i;
