@@ -1,6 +1,8 @@
 // TCP connection: relay, send queue, sendfile, handshake and stall timers.
 #include "remote/dispatcher/tcp_connection.h"
 
+#include <pthread.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
@@ -26,6 +28,39 @@ namespace {
 // Relaying sockets per context, across all pairs of the process.
 std::mutex relay_mutex;
 std::unordered_map<const asio::io_context*, std::size_t> relay_counts;
+
+// sendfile and splice have no flag that keeps a reset peer from raising SIGPIPE, and the
+// signal's disposition belongs to the process, not to this library: while they run the signal
+// is held on this thread, and one they raised is taken back before the mask is restored. The
+// call itself reports EPIPE either way.
+class sigpipe_held {
+ public:
+  sigpipe_held() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    ::pthread_sigmask(SIG_BLOCK, &pipe_, &before_);
+    sigset_t pending;
+    was_pending_ = ::sigpending(&pending) != 0 || sigismember(&pending, SIGPIPE) == 1;
+  }
+  ~sigpipe_held() {
+    const int saved = errno;
+    sigset_t pending;
+    if (!was_pending_ && ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+      const timespec now{0, 0};
+      while (::sigtimedwait(&pipe_, nullptr, &now) < 0 && errno == EINTR) {
+      }
+    }
+    if (sigismember(&before_, SIGPIPE) != 1) ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+    errno = saved;
+  }
+  sigpipe_held(const sigpipe_held&) = delete;
+  sigpipe_held& operator=(const sigpipe_held&) = delete;
+
+ private:
+  sigset_t pipe_;
+  sigset_t before_;
+  bool was_pending_ = false;
+};
 
 class tcp_buf_waiter : public buffer_waiter {
  public:
@@ -265,6 +300,7 @@ bool tcp_connection::send_blocks_now() {
 }
 
 bool tcp_connection::send_file_now() {
+  const sigpipe_held held;
   auto& file = queue_.front().file;
   while (!file->at_end()) {
     off_t offset = static_cast<off_t>(file->position());
@@ -288,6 +324,7 @@ bool tcp_connection::send_file_now() {
 }
 
 bool tcp_connection::send_piped_now() {
+  const sigpipe_held held;
   item& front = queue_.front();
   while (front.piped > 0) {
     const ssize_t n = front.pipe->drain_to(socket_.native_handle(), front.piped);

@@ -19,7 +19,9 @@
 
 #include "remote/dispatcher/buffer_pool.h"
 #include "remote/dispatcher/connection_manager.h"
+#include "remote/dispatcher/file_buffer.h"
 #include "remote/dispatcher/processor.h"
+#include "remote/dispatcher/relay_pipe.h"
 #include "remote/dispatcher/tcp_connection.h"
 #include "wire/client_lib.h"
 
@@ -440,6 +442,69 @@ TEST(Relay, ClosingEitherEndMidStreamEndsThePairAndLeavesNoDescriptor) {
     rig.drop_pairs();
     EXPECT_TRUE(rig.descriptors_return_to(before)) << before << " before, now:" << descriptor_list();
   }
+}
+
+TEST(Relay, WritingToAResetPeerEndsThatConnectionAndRaisesNoSignal) {
+  // This process keeps SIGPIPE's default, as a program embedding the connections may: a
+  // sendfile or splice that raised it would end the whole test program here.
+  struct sigaction current {};
+  ASSERT_EQ(::sigaction(SIGPIPE, nullptr, &current), 0);
+  ASSERT_EQ(current.sa_handler, SIG_DFL);
+  const std::filesystem::path folder =
+      std::filesystem::path(testing::TempDir()) / ("reset-peer-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string file = (folder / "result.bin").string();
+  {
+    const std::vector<char> bytes = pattern(1 << 20, 3);
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    std::fclose(f);
+  }
+  for (const bool piped : {false, true}) {
+    SCOPED_TRACE(piped ? "relayed bytes spliced out of a pipe" : "a file sent with sendfile");
+    relay_rig rig(1 << 16, 64, 4);
+    auto& pr = rig.accept_pair();
+    const int server_fd = pr.b->socket().native_handle();
+    // The client resets its end; once the reset has arrived, the socket's pending error is
+    // taken so that the next write meets the shut connection itself (EPIPE).
+    linger hard{1, 0};
+    ASSERT_EQ(::setsockopt(pr.b_client.fd(), SOL_SOCKET, SO_LINGER, &hard, sizeof hard), 0);
+    pr.b_client.close();
+    pollfd w{server_fd, POLLIN, 0};
+    ASSERT_EQ(::poll(&w, 1, 30000), 1);
+    int error = 0;
+    socklen_t len = sizeof error;
+    ASSERT_EQ(::getsockopt(server_fd, SOL_SOCKET, SO_ERROR, &error, &len), 0);
+    EXPECT_EQ(error, ECONNRESET);
+    if (piped) {
+      auto pipe = relay_pipe::open(1 << 16);
+      ASSERT_TRUE(pipe);
+      int source[2];
+      ASSERT_EQ(::pipe(source), 0);
+      const std::vector<char> block = pattern(4096, 5);
+      ASSERT_EQ(::write(source[1], block.data(), block.size()), static_cast<ssize_t>(block.size()));
+      ASSERT_EQ(pipe->fill_from(source[0]), static_cast<ssize_t>(block.size()));
+      ::close(source[0]);
+      ::close(source[1]);
+      pr.b->write_piped(pipe, block.size());
+    } else {
+      auto f = file_buffer::open_file(file);
+      ASSERT_TRUE(f && f->is_open());
+      pr.b->send_file(f);
+    }
+    // The failure is reported on the connection's context: once that has run what was posted,
+    // the connection is closed and takes no more writes.
+    thread_of(pr.b->context());
+    const char byte = 'x';
+    EXPECT_EQ(
+        pr.b->write_buffer(shared_bytes{boost::shared_ptr<const char>(boost::shared_ptr<char>(), &byte), 1}),
+        0u);
+    sigset_t pending;
+    ASSERT_EQ(::sigpending(&pending), 0);
+    EXPECT_EQ(sigismember(&pending, SIGPIPE), 0) << "a SIGPIPE was left pending";
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST(Relay, AFrameQueuedWhileRelayedBytesWaitLeavesAfterThemAndBeforeLaterOnes) {
