@@ -2,11 +2,9 @@
 
 #include <cmath>
 
-namespace ZOR {
+#include "numerics/polynomial.h"
 
-namespace {
-inline double power(double x, int e) { return e == 0 ? 1.0 : std::pow(x, e); }
-}  // namespace
+namespace ZOR {
 
 PolynomialMetaFunctionAndGradient::PolynomialMetaFunctionAndGradient(
     const std::vector<double>& coefficients, const std::vector<std::vector<int>>& exponents)
@@ -18,7 +16,7 @@ double PolynomialMetaFunctionAndGradient::valueFromResponses(const std::vector<d
   double sum = 0.0;
   for (size_t k = 0; k < exponents_.size(); ++k) {
     double term = coefficients_[k];
-    for (size_t j = 0; j < exponents_[k].size(); ++j) term *= power(y[j], exponents_[k][j]);
+    for (size_t j = 0; j < exponents_[k].size(); ++j) term *= MonomialPower(y[j], exponents_[k][j]);
     sum += term;
   }
   return sum;
@@ -43,7 +41,7 @@ void PolynomialMetaFunctionAndGradient::gradient(const std::vector<double>& x, s
     for (size_t j = 0; j < m; ++j) {
       const int e = exponents_[k][j];
       if (e == 0) continue;
-      const double factor = coefficients_[k] * e * power(y[j], e - 1);
+      const double factor = coefficients_[k] * e * MonomialPower(y[j], e - 1);
       for (int i = 0; i < n; ++i) g[i] += factor * dy[j][i];
       break;
     }

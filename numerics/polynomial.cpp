@@ -8,9 +8,6 @@
 namespace ZOR {
 
 namespace {
-// A zero exponent contributes 1 without computing a power (also for a zero base).
-inline double power(double x, int e) { return e == 0 ? 1.0 : std::pow(x, e); }
-
 constexpr int kNumberWidth = 30;
 constexpr int kDecimals = 15;
 }  // namespace
@@ -28,7 +25,7 @@ double Polynomial::value(const std::vector<double>& x) {
   double sum = 0.0;
   for (size_t k = 0; k < exponents_.size(); ++k) {
     double term = coefficients_[k];
-    for (int j = 0; j < n; ++j) term *= power(x[j], exponents_[k][j]);
+    for (int j = 0; j < n; ++j) term *= MonomialPower(x[j], exponents_[k][j]);
     sum += term;
   }
   return sum;
@@ -44,9 +41,9 @@ void Polynomial::gradient(const std::vector<double>& x, std::vector<double>& g) 
     for (size_t k = 0; k < exponents_.size(); ++k) {
       const int e = exponents_[k][i];
       if (e == 0) continue;
-      double term = coefficients_[k] * e * power(x[i], e - 1 > 0 ? e - 1 : 0);
+      double term = coefficients_[k] * e * MonomialPower(x[i], e - 1 > 0 ? e - 1 : 0);
       for (int j = 0; j < n; ++j)
-        if (j != i) term *= power(x[j], exponents_[k][j]);
+        if (j != i) term *= MonomialPower(x[j], exponents_[k][j]);
       sum += term;
     }
     g[i] = sum;

@@ -1,12 +1,17 @@
 // Polynomial response models of the design parameters: the stepwise regression's quadratic
 // models and the linear functions of design constraints; each writes its block of the model file.
 #pragma once
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "numerics/function.h"
 
 namespace ZOR {
+
+/// x^e of a monomial's factor: a zero exponent contributes 1 without computing a power (also
+/// for a zero base).
+inline double MonomialPower(double x, int e) { return e == 0 ? 1.0 : std::pow(x, e); }
 
 /// Sum of terms c_k * prod_j x_j^e_kj.
 class Polynomial : public CMFunctionAndGradient {
