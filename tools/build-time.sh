@@ -13,7 +13,8 @@
 #
 # Other work on the machine inflates the wall-clock figures; the CPU seconds (user+sys) of the
 # build move much less, so compare those when the machine is not quiet. The load average at the
-# start and the end is printed beside the figures.
+# start and the end is printed beside the figures, and so is the time of one fixed compilation
+# (the machine probe) that tells a slower machine from a costlier tree.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 REF=${REF:-HEAD}
@@ -30,9 +31,41 @@ export CCACHE_DIR="$work/ccache"
 mkdir -p "$CCACHE_DIR"
 
 load() { cut -d' ' -f1-3 /proc/loadavg; }
+# The machine's own speed drifts (a shared virtual machine: the same tree has cost 1.3x more CPU
+# hours apart, nothing else running): one fixed compilation that does not depend on the tree,
+# timed at the start and the end, puts figures of different runs side by side.
+cat >"$work/probe.cpp" <<'PROBE'
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+std::map<std::string, std::vector<std::string>> Split(const std::string& text) {
+  std::map<std::string, std::vector<std::string>> out;
+  const std::regex field(R"(([a-z]+)=([^;]*);?)");
+  for (std::sregex_iterator i(text.begin(), text.end(), field), end; i != end; ++i) {
+    std::istringstream words((*i)[2].str());
+    for (std::string w; words >> w;) out[(*i)[1].str()].push_back(w);
+  }
+  return out;
+}
+PROBE
+probe() {
+  local best="" t0 t1 took
+  for _ in 1 2 3; do
+    t0=$(date +%s.%N)
+    taskset -c "${CORES%%[,-]*}" c++ -std=c++20 -O2 -c "$work/probe.cpp" -o "$work/probe.o"
+    t1=$(date +%s.%N)
+    took=$(echo "$t1 - $t0" | bc -l)
+    if [ -z "$best" ] || [ "$(echo "$took < $best" | bc -l)" = 1 ]; then best=$took; fi
+  done
+  rm -f "$work/probe.o"
+  printf "%.2f" "$best"
+}
 load_start=$(load)
 cd "$work/src"
 ./tools/install-deps.sh
+probe_start=$(probe)
 
 # The same configuration and build as test.sh, timed on its own.
 t0=$(date +%s.%N)
@@ -47,6 +80,7 @@ test_rc=$?
 set -e
 t2=$(date +%s.%N)
 load_end=$(load)
+probe_end=$(probe)
 
 read -r cpu_user cpu_sys <"$work/build.cpu"
 steps=$(awk 'NR>1' build/.ninja_log | wc -l)
@@ -67,6 +101,7 @@ echo "== slowest tests (s)"
 grep -E "Test +#" "$work/test.log" | sed -E 's/.*Test +#[0-9]+: ([^ .]+) .* ([0-9.]+) sec$/\2  \1/' | sort -rn | head -10 || true
 echo
 echo "commit $(git rev-parse --short HEAD), cores $CORES, load at start $load_start, at end $load_end"
+echo "machine probe (one fixed compilation, best of 3): $probe_start s at start, $probe_end s at end"
 echo "build steps $steps ($compiles compilations, $links links); build CPU $(echo "$cpu_user + $cpu_sys" | bc) s (user $cpu_user s, sys $cpu_sys s; compilations $compile_cpu s)"
 printf "build: %.1f min\n" "$(echo "($t1 - $t0) / 60" | bc -l)"
 printf "tests: %.1f min\n" "$(echo "($t2 - $t1) / 60" | bc -l)"
