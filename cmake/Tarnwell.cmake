@@ -68,6 +68,14 @@ endfunction()
 #
 # * A faster linker (TARNWELL_LINKER: auto picks mold, else lld, else the compiler's own).
 #
+# * A larger compiler heap before its first collection (TARNWELL_COMPILER_HEAP_MB, g++ only,
+#   set in the top CMakeLists.txt for every compilation): g++ starts collecting at 128 MB,
+#   which a batch passes in its first seconds and then collects again and again; at 1 GB the
+#   heavy batches (one to two gigabytes each) collect once or twice. Measured on two cold
+#   builds of the tree each way: 6-8 % less CPU for compilations over five seconds, none for
+#   small ones, 15-25 % more peak memory for the heavy ones (1.7 GB at most), and objects
+#   identical but for the recorded options in their debug information.
+#
 # * Precompiled headers (TARNWELL_PCH): the standard library, and GoogleTest and GoogleMock
 #   where linked, are parsed once for the tree instead of once per translation unit (up to a
 #   second and a half of each). Targets that compile alike (optimised or unoptimised test code,
