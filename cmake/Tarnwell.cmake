@@ -46,6 +46,12 @@ endfunction()
 #   new neighbours; the error names both files. Configure with -DTARNWELL_UNITY=OFF to check
 #   that every file stands on its own (its includes, its names). The build writes the batches
 #   itself (_tarnwell_write_unity below) so that the compiler cache can skip the preprocessor.
+#   A batch holds up to 64 files, which puts every target of the tree in one: half of what
+#   a batch emits is inline and template code its files share, and each further batch of the
+#   same target compiles that again (measured on the targets that had two to four batches of
+#   16: 0.79 of their CPU time as one batch, 0.86 with 32; up to 2.4 GB per compilation, from
+#   1.7). Editing one file recompiles its whole target: configure with
+#   -DTARNWELL_UNITY_BATCH=16 for shorter rebuilds while working on a large one.
 #
 # * Line tables only (-g1) for our own objects in RelWithDebInfo (TARNWELL_LINE_TABLES): a
 #   sanitizer's report and a crash's backtrace still name files and lines, and compiling costs a

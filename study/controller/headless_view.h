@@ -174,7 +174,9 @@ class CHeadlessScenarioTable : public varistad::IZNQParametricStudyScenarioTable
 
  private:
   long Enter(const char* op, const std::string& args = {}) {
-    return m_journal.Enter(std::string("table.") + op, args);
+    std::string name = "table.";
+    name += op;
+    return m_journal.Enter(name, args);
   }
   bool Fits(const ScenarioRow& row) const;
   CViewJournal& m_journal;

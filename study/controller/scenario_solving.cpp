@@ -36,7 +36,7 @@ constexpr int kDiskErrorText = 296;
 constexpr int kDiskErrorDetail = 297;
 constexpr int kNoCalculationText = 6533;
 
-bool FileExists(const std::wstring& path) {
+bool IsRegularFile(const std::wstring& path) {
   std::error_code ec;
   return !path.empty() && fs::is_regular_file(platform::PathFromWide(path), ec);
 }
@@ -94,7 +94,7 @@ std::wstring FirstResultOr(const std::wstring& folder, const std::wstring& kind1
 
 // The ".cpt" and ".cfld" a ".fld" names; empty texts when it names none.
 std::pair<std::wstring, std::wstring> ResultsOfField(const std::wstring& fld) {
-  if (!FileExists(fld)) return {};
+  if (!IsRegularFile(fld)) return {};
   try {
     ResultFileInfo out[2];
     if (ReadResultFileInfo(fld, out)) return {out[0].path.str(), out[1].path.str()};
@@ -322,7 +322,7 @@ std::uint64_t CStudyRunner::ListBaseProjectFiles(int row, const ScenarioPtr& bas
                                        : std::wstring();
   const auto earlier = m_continueFrom.find(scenario.get());
   if (reuse && earlier != m_continueFrom.end() && earlier->second &&
-      FileExists(FilesKind(*earlier->second, 12))) {
+      IsRegularFile(FilesKind(*earlier->second, 12))) {
     // A stopped scenario continues from the last state of its own earlier folder.
     const CProjectFiles& own = *earlier->second;
     list[0] = FilesKind(own, 19);
@@ -341,7 +341,7 @@ std::uint64_t CStudyRunner::ListBaseProjectFiles(int row, const ScenarioPtr& bas
       fromPaths(paths, {2, 3});
     }
     const std::wstring support = paths->GetFolder() + L"/support_config.txt";
-    if (FileExists(support)) list[4] = support;
+    if (IsRegularFile(support)) list[4] = support;
   } else if (m_study.GetRunController().GetStartedCount() == 1) {
     if (host && host->GetPathObject()) {
       fromPaths(host->GetPathObject(), {0, 1, 2, 3, 5});
@@ -351,7 +351,7 @@ std::uint64_t CStudyRunner::ListBaseProjectFiles(int row, const ScenarioPtr& bas
     bool found = false;
     for (int r = row - 1; r >= 0 && !found; --r) {
       const auto earlier = table.GetScenario(r);
-      if (!earlier || !earlier->projectFiles || !FileExists(FilesKind(*earlier->projectFiles, 12))) continue;
+      if (!earlier || !earlier->projectFiles || !IsRegularFile(FilesKind(*earlier->projectFiles, 12))) continue;
       const CProjectFiles& f = *earlier->projectFiles;
       list[2] = FilesKind(f, 12);
       list[3] = FilesKind(f, 25);
@@ -370,7 +370,7 @@ std::uint64_t CStudyRunner::ListBaseProjectFiles(int row, const ScenarioPtr& bas
     const auto named = ResultsOfField(list[2]);
     {
       for (const std::wstring& more : {named.first, named.second}) {
-        if (!FileExists(more)) continue;
+        if (!IsRegularFile(more)) continue;
         const bool listed = std::any_of(list.begin(), list.end(), [&](const std::wstring& e) {
           return CZNQString(e).CompareNoCase(CZNQString(more)) == 0;
         });
@@ -380,7 +380,7 @@ std::uint64_t CStudyRunner::ListBaseProjectFiles(int row, const ScenarioPtr& bas
   }
   std::uint64_t bytes = 0;
   for (const auto& entry : list)
-    if (FileExists(entry)) bytes += FileSize(entry);
+    if (IsRegularFile(entry)) bytes += FileSize(entry);
   return bytes;
 }
 
@@ -403,7 +403,7 @@ void CStudyRunner::CopyBaseProjectFiles(int row, const std::vector<std::wstring>
     return std::wstring(name);
   };
   auto copy = [](const std::wstring& from, const std::wstring& to) {
-    if (from.empty() || to.empty() || !FileExists(from)) return;
+    if (from.empty() || to.empty() || !IsRegularFile(from)) return;
     std::error_code e;
     fs::copy_file(platform::PathFromWide(from), platform::PathFromWide(to),
                   fs::copy_options::overwrite_existing, e);

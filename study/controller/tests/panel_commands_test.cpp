@@ -159,7 +159,7 @@ ControlPane* OpensFlyout(PanelCommands& t, int pane, int title) {
 }
 
 // What each command of the panel does to the loaded three-by-three design.
-std::vector<CommandRow> Rows() {
+std::vector<CommandRow> CommandRows() {
   using P = PanelCommands;
   auto offered = [](int pane) {
     // The host's offer: its flyout over the candidates, or the message that there is nothing.
@@ -454,7 +454,7 @@ std::vector<CommandRow> Rows() {
 class PanelCommandRow : public PanelCommands, public ::testing::WithParamInterface<int> {};
 
 TEST_P(PanelCommandRow, DoesWhatTheCommandSays) {
-  static const std::vector<CommandRow> rows = Rows();
+  static const std::vector<CommandRow> rows = CommandRows();
   const CommandRow& row = rows.at(static_cast<std::size_t>(GetParam()));
   SCOPED_TRACE(std::string("command ") + std::to_string(row.button) + ": " + row.what);
   if (row.before) {
@@ -468,7 +468,8 @@ TEST_P(PanelCommandRow, DoesWhatTheCommandSays) {
 
 INSTANTIATE_TEST_SUITE_P(EveryCommand, PanelCommandRow, ::testing::Range(0, 48),
                          [](const ::testing::TestParamInfo<int>& info) {
-                           return "Button" + std::to_string(Rows().at(static_cast<std::size_t>(info.param)).button);
+                           const auto index = static_cast<std::size_t>(info.param);
+                           return "Button" + std::to_string(CommandRows().at(index).button);
                          });
 
 TEST_F(PanelCommands, AWorkbookThatCannotBeWrittenWarnsTheUser) {
@@ -785,7 +786,7 @@ TEST_F(PanelCommands, EveryRowsProjectIsToldItsScenarioAndTheDomainGoesWhenAsked
 
 TEST(PanelCommandTable, HoldsEveryCommandOnce) {
   std::set<int> buttons;
-  for (const auto& row : Rows()) {
+  for (const auto& row : CommandRows()) {
     EXPECT_TRUE(buttons.insert(row.button).second) << row.button;
   }
   EXPECT_EQ(buttons.size(), static_cast<std::size_t>(kLastVaristadButton + 1));
