@@ -15,6 +15,10 @@
 set -euo pipefail
 
 DIR=${SLURM_ONE_NODE_DIR:-${TMPDIR:-/tmp}/tarnwell-slurm-one-node}
+# The authentication daemon serves the whole machine, and so may every one-node cluster running
+# on it at once (two clones testing side by side): the clusters register here, and the last one
+# to stop stops the daemon, when one of them started it.
+SHARED=${SLURM_ONE_NODE_SHARED:-/run/tarnwell-one-node}
 CONF=$DIR/slurm.conf
 TIMEOUT=${SLURM_ONE_NODE_TIMEOUT:-60}
 
@@ -67,9 +71,9 @@ start_munge() {
   pid=$(cat /run/munge/munged.pid 2>/dev/null || true)
   if ! { [[ "$pid" =~ ^[0-9]+$ ]] && kill -0 "$pid" 2>/dev/null; }; then
     rm -f /run/munge/munged.pid
-    su -s /bin/sh munge -c "/usr/sbin/munged --force --pid-file=/run/munge/munged.pid" ||
+    su -s /bin/sh munge -c "/usr/sbin/munged --force --pid-file=/run/munge/munged.pid" 9>&- ||
       die "munged did not start"
-    touch "$DIR/munged.ours"
+    touch "$SHARED/munged.ours"
   fi
   for _ in $(seq 50); do munge_works && return 0; sleep 0.1; done
   die "munge credentials do not work"
@@ -80,13 +84,18 @@ start() {
   for p in munged slurmctld slurmd sinfo; do
     command -v "$p" >/dev/null || [ -x "/usr/sbin/$p" ] || die "$p not found (apt-get install slurmctld slurmd slurm-client munge)"
   done
-  mkdir -p "$DIR"
+  mkdir -p "$DIR" "$SHARED"
+  # Held until the node answers, so that a cluster stopping meanwhile sees this one as running
+  # (the daemons started below do not inherit it: 9>&-).
+  exec 9>"$SHARED/lock"
+  flock 9
   stop_daemons
   # A clean state: jobs of an earlier cluster must not come back.
   rm -rf "$DIR"/state "$DIR"/spool "$DIR"/log
   mkdir -p "$DIR"/{state,spool,log}
   chmod 755 "$DIR"
   start_munge
+  echo "$DIR" >"$SHARED/$(user_name)"
 
   # The controller must carry this host's short name; both daemons are reached on 127.0.0.1, so
   # the name need not resolve.
@@ -127,8 +136,8 @@ NodeName=$host NodeAddr=127.0.0.1 NodeHostname=$host CPUs=$cpus RealMemory=$mem 
 PartitionName=main Nodes=$host Default=YES MaxTime=INFINITE State=UP
 CONF
   export SLURM_CONF=$CONF
-  /usr/sbin/slurmctld -f "$CONF" || fail_start "slurmctld did not start"
-  /usr/sbin/slurmd -f "$CONF" -N "$host" || fail_start "slurmd did not start"
+  /usr/sbin/slurmctld -f "$CONF" 9>&- || fail_start "slurmctld did not start"
+  /usr/sbin/slurmd -f "$CONF" -N "$host" 9>&- || fail_start "slurmd did not start"
   local until=$((SECONDS + TIMEOUT))
   while [ "$SECONDS" -lt "$until" ]; do
     if timeout 10 sinfo --noheader --format=%t 2>/dev/null | grep -qx 'idle'; then
@@ -166,12 +175,38 @@ stop_daemons() {
   stop_pid "$DIR/slurmctld.pid"
 }
 
+# This cluster's entry among the clusters that use the authentication daemon.
+user_name() { echo "$(echo "$DIR" | md5sum | cut -c1-16).user"; }
+
+# True when another registered cluster's controller still runs (entries of clusters that are
+# gone are removed on the way).
+others_running() {
+  local entry dir pid found=1
+  for entry in "$SHARED"/*.user; do
+    [ -f "$entry" ] || continue
+    dir=$(cat "$entry" 2>/dev/null || true)
+    pid=$(cat "$dir/slurmctld.pid" 2>/dev/null || true)
+    if [[ "$pid" =~ ^[0-9]+$ ]] && kill -0 "$pid" 2>/dev/null; then
+      found=0
+    else
+      rm -f "$entry"
+    fi
+  done
+  return $found
+}
+
 stop() {
+  mkdir -p "$SHARED"
+  exec 9>"$SHARED/lock"
+  flock 9
   stop_daemons
-  # The authentication daemon only when this script started it.
-  if [ -f "$DIR/munged.ours" ]; then
+  rm -f "$SHARED/$(user_name)"
+  # An earlier version kept its mark beside the cluster's files.
+  [ -f "$DIR/munged.ours" ] && mv -f "$DIR/munged.ours" "$SHARED/munged.ours"
+  # The authentication daemon only when a cluster of this script started it and no other uses it.
+  if [ -f "$SHARED/munged.ours" ] && ! others_running; then
     stop_pid /run/munge/munged.pid
-    rm -f "$DIR/munged.ours"
+    rm -f "$SHARED/munged.ours"
   fi
 }
 
