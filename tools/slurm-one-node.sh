@@ -24,11 +24,18 @@ TIMEOUT=${SLURM_ONE_NODE_TIMEOUT:-60}
 
 die() { echo "slurm-one-node: $*" >&2; exit 1; }
 
+# True when the pid file names a process that runs.
+pid_alive() {
+  local pid
+  pid=$(cat "$1" 2>/dev/null || true)
+  [[ "$pid" =~ ^[0-9]+$ ]] && kill -0 "$pid" 2>/dev/null
+}
+
 stop_pid() {
   local f=$1 pid
   [ -f "$f" ] || return 0
   pid=$(cat "$f" 2>/dev/null || true)
-  if [[ "$pid" =~ ^[0-9]+$ ]] && kill -0 "$pid" 2>/dev/null; then
+  if pid_alive "$f"; then
     kill "$pid" 2>/dev/null || true
     for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$pid" 2>/dev/null && kill -KILL "$pid" 2>/dev/null || true
@@ -67,9 +74,7 @@ start_munge() {
   chown munge:munge /etc/munge/munge.key
   chmod 400 /etc/munge/munge.key
   # A socket or pid file left by a daemon that is gone would stop a new one.
-  local pid
-  pid=$(cat /run/munge/munged.pid 2>/dev/null || true)
-  if ! { [[ "$pid" =~ ^[0-9]+$ ]] && kill -0 "$pid" 2>/dev/null; }; then
+  if ! pid_alive /run/munge/munged.pid; then
     rm -f /run/munge/munged.pid
     su -s /bin/sh munge -c "/usr/sbin/munged --force --pid-file=/run/munge/munged.pid" 9>&- ||
       die "munged did not start"
@@ -145,9 +150,7 @@ CONF
       return 0
     fi
     for d in slurmctld slurmd; do
-      local pid
-      pid=$(cat "$DIR/$d.pid" 2>/dev/null || true)
-      [[ "$pid" =~ ^[0-9]+$ ]] && kill -0 "$pid" 2>/dev/null || fail_start "$d ended"
+      pid_alive "$DIR/$d.pid" || fail_start "$d ended"
     done
     sleep 0.25
   done
@@ -181,12 +184,11 @@ user_name() { echo "$(echo "$DIR" | md5sum | cut -c1-16).user"; }
 # True when another registered cluster's controller still runs (entries of clusters that are
 # gone are removed on the way).
 others_running() {
-  local entry dir pid found=1
+  local entry dir found=1
   for entry in "$SHARED"/*.user; do
     [ -f "$entry" ] || continue
     dir=$(cat "$entry" 2>/dev/null || true)
-    pid=$(cat "$dir/slurmctld.pid" 2>/dev/null || true)
-    if [[ "$pid" =~ ^[0-9]+$ ]] && kill -0 "$pid" 2>/dev/null; then
+    if pid_alive "$dir/slurmctld.pid"; then
       found=0
     else
       rm -f "$entry"
