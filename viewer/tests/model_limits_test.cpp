@@ -124,8 +124,14 @@ double childrenCpuSeconds() {
 
 void loadWithinMemory(const std::filesystem::path& file, long headroomMb, const std::string& expectedText,
                       int expectedCode = 0) {
-  EXPECT_EXIT(std::_Exit(limitedLoad(file, headroomMb, expectedText)),
-              ::testing::ExitedWithCode(expectedCode), "");
+  // The child runs the test anew, with folders of its own to remove before it ends.
+  EXPECT_EXIT(
+      {
+        const int code = limitedLoad(file, headroomMb, expectedText);
+        testing::FreshFolders::instance().removeAll();
+        std::_Exit(code);
+      },
+      ::testing::ExitedWithCode(expectedCode), "");
 }
 
 TEST(ModelMemory, ATableBiggerThanTheFileIsARefusedReadNotAnAllocation) {

@@ -118,12 +118,34 @@ inline void writeLines(const std::filesystem::path& file, const std::vector<std:
   for (const auto& l : lines) out << l << "\r\n";
 }
 
-/// A fresh, empty folder under the system's temporary folder.
+/// The folders handed out by freshFolder, removed when the test program ends: a test may still
+/// look into its folder after the call that made it returns, so none goes earlier.
+class FreshFolders {
+ public:
+  static FreshFolders& instance() {
+    static FreshFolders folders;
+    return folders;
+  }
+  void add(const std::filesystem::path& dir) { dirs_.push_back(dir); }
+  // For a child that ends with _exit, which runs no destructor.
+  void removeAll() {
+    std::error_code ec;
+    for (const auto& d : dirs_) std::filesystem::remove_all(d, ec);
+    dirs_.clear();
+  }
+  ~FreshFolders() { removeAll(); }
+
+ private:
+  std::vector<std::filesystem::path> dirs_;
+};
+
+/// A fresh, empty folder under the system's temporary folder, gone when the program ends.
 inline std::filesystem::path freshFolder(const std::string& name) {
   const auto dir =
       std::filesystem::temp_directory_path() / ("plenaro_test_" + std::to_string(::getpid()) + "_" + name);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
+  FreshFolders::instance().add(dir);
   return dir;
 }
 

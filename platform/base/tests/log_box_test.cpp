@@ -11,15 +11,21 @@
 #include "platform/base/product_log.h"
 
 namespace {
-std::filesystem::path temp_dir() {
-  auto p = std::filesystem::temp_directory_path() / ("tw_base_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(p);
-  return p;
-}
+// A folder of the test's own, removed with what the test wrote into it.
+struct TempDir {
+  std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("tw_base_" + std::to_string(::getpid()));
+  TempDir() { std::filesystem::create_directories(path); }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
 }  // namespace
 
 TEST(ProductLog, WritesTimestampedLevelledLinesAndCreatesFolders) {
-  const auto file = temp_dir() / "sub" / "dir" / "product.log";
+  const TempDir dir;
+  const auto file = dir.path / "sub" / "dir" / "product.log";
   platform::SetProductLogFile(file.string());
   platform::WriteProductLog(platform::kLogProblem, std::wstring_view(L"disk \u00e9 full"));
   platform::WriteProductLog(platform::kLogFailure, std::string_view("second"));
