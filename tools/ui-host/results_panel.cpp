@@ -26,7 +26,7 @@ std::filesystem::path MakeWorkFolder(const std::string& prefix, std::string& err
   std::error_code tempError;
   std::string pattern = (std::filesystem::temp_directory_path(tempError) / (prefix + "-XXXXXX")).string();
   if (!::mkdtemp(pattern.data())) {
-    error = "no folder for the solved example";
+    error = "cannot make a work folder in the temporary folder";
     return {};
   }
   return pattern;

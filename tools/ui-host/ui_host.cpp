@@ -83,6 +83,7 @@
 #include "standin/import_data.h"
 #include "tools/cad1d-convert/panel_session.h"
 #include "tools/ui-host/cad1d_model.h"
+#include "tools/ui-host/tabrix_with.h"
 #include "panels/study/standin_study.h"
 #include "platform/cadhost/cadhost.h"
 #include "platform/cadhost/part_view.h"
@@ -156,6 +157,7 @@ struct Host {
   std::vector<std::shared_ptr<engineering::lintra::DemoBoard>> boards;
   std::vector<std::shared_ptr<standin::ImportDataHost>> importData;
   std::vector<cad1d_convert::PanelSessionPtr> cad1dPanels;
+  std::vector<std::filesystem::path> cad1dFolders;  // removed once their panels are gone
   std::vector<std::shared_ptr<standin::LeakTrackingSetup>> leaks;
 
   ~Host() {
@@ -173,6 +175,10 @@ struct Host {
     boards.clear();
     importData.clear();
     cad1dPanels.clear();
+    for (const auto& folder : cad1dFolders) {
+      std::error_code ec;
+      std::filesystem::remove_all(folder, ec);
+    }
     leaks.clear();
     for (HMODULE m : modules) FreeLibrary(m);
   }
@@ -468,9 +474,11 @@ struct Host {
       if (!(in >> file)) return Bad(line);
       in >> archive;
       std::error_code ec;
-      const auto folder = std::filesystem::temp_directory_path() / "ui-host-cad1d-panel";
-      std::filesystem::create_directories(folder, ec);
       std::string error;
+      // A folder of its own: the panel keeps its tolerance table beside the model.
+      const auto folder = ui_host::MakeWorkFolder("ui-host-cad1d-panel", error);
+      if (folder.empty()) return Fail("cad1d-panel: " + error);
+      cad1dFolders.push_back(folder);
       // The logic's texts come from the resource library beside this program.
       const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
       auto session = cad1d_convert::OpenPanelOnModel(Resolve(file), container->TaskPane(), folder,

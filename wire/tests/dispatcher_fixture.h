@@ -25,19 +25,6 @@ namespace dispatcher_test {
 
 inline std::string bin(const std::string& name) { return std::string(TARNWELL_BINARY_DIR) + "/bin/" + name; }
 
-/// A fresh temporary folder, removed with the object.
-struct temp_folder {
-  std::filesystem::path path;
-  temp_folder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dispatcher-test-XXXXXX").string();
-    path = ::mkdtemp(pattern.data());
-  }
-  ~temp_folder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
-
 // The whole file, or what could be read of it: a /proc file of a process that ends meanwhile
 // fails its read, which the stream buffer throws for.
 inline std::string read_file(const std::filesystem::path& p) {
@@ -65,6 +52,43 @@ bool eventually(F done, int ms = 10000) {
   }
   return done();
 }
+
+/// The processes, other than this one, whose environment holds `entry` ("NAME=value") exactly.
+inline std::vector<pid_t> processes_with_environment(const std::string& entry) {
+  const std::string wanted = std::string(1, '\0') + entry + std::string(1, '\0');
+  std::vector<pid_t> out;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator i("/proc", ec), end; !ec && i != end; i.increment(ec)) {
+    const std::string name = i->path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = static_cast<pid_t>(std::atol(name.c_str()));
+    if (pid == ::getpid()) continue;
+    if ((std::string(1, '\0') + read_file(i->path() / "environ")).find(wanted) != std::string::npos)
+      out.push_back(pid);
+  }
+  return out;
+}
+
+/// A fresh temporary folder, removed with the object. Solvers outlive their dispatcher by design
+/// and write into the results folder it gave them: those still running for this folder are ended
+/// first, or one could make its folder again while the tree is being removed, which then stays.
+struct temp_folder {
+  std::filesystem::path path;
+  temp_folder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "dispatcher-test-XXXXXX").string();
+    path = ::mkdtemp(pattern.data());
+  }
+  ~temp_folder() {
+    const std::string entry = "PathForStandAloneResults=" + path.string();
+    eventually([&] {
+      const auto left = processes_with_environment(entry);
+      for (const pid_t pid : left) ::kill(pid, SIGKILL);
+      return left.empty();
+    });
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
 
 /// A dispatcher process. Settings are passed as environment variables.
 class dispatcher_process {

@@ -153,9 +153,8 @@ TEST(InternalQueueProgram, ConcurrentSubmissionsAreAnsweredOnceEachAndSurviveAKi
     d.stop(SIGKILL);
   }
   // The holder outlives its dispatcher by design; it is ended here.
-  for (auto& e : std::filesystem::directory_iterator("/proc"))
-    if (read_file(e.path() / "environ").find("TARNWELL_CLIENT_GUID=" + guid_to_string(holder)) != std::string::npos)
-      ::kill(std::atoi(e.path().filename().c_str()), SIGKILL);
+  for (const pid_t pid : processes_with_environment("TARNWELL_CLIENT_GUID=" + guid_to_string(holder)))
+    ::kill(pid, SIGKILL);
 
   std::vector<GUID> kept;
   {

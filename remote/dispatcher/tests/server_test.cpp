@@ -293,14 +293,9 @@ TEST(Launch, SolverConnectsBackRelaysAndItsEndReachesClientAndMonitors) {
   // Killing the solver: every connection of the client gets 31, the monitors 59.
   int solver_pid = 0;
   ASSERT_TRUE(eventually([&] {
-    for (auto& e : std::filesystem::directory_iterator("/proc")) {
-      const std::string env = read_file(e.path() / "environ");
-      if (env.find("TARNWELL_CLIENT_GUID=" + guid_to_string(client)) != std::string::npos) {
-        solver_pid = std::atoi(e.path().filename().c_str());
-        return true;
-      }
-    }
-    return false;
+    const auto found = processes_with_environment("TARNWELL_CLIENT_GUID=" + guid_to_string(client));
+    if (!found.empty()) solver_pid = found.front();
+    return !found.empty();
   }));
   ::kill(solver_pid, SIGKILL);
   for (wire_client* w : {&c, &second}) {

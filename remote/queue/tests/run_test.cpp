@@ -145,16 +145,6 @@ std::map<std::string, std::string> tree_hashes(const fs::path& dir) {
   return out;
 }
 
-// Ends, by their ids, the processes whose command line names `text` (solvers a killed
-// dispatcher left behind in the test's own folder).
-void kill_processes_naming(const std::string& text) {
-  for (auto& e : fs::directory_iterator("/proc")) {
-    const std::string name = e.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    if (slurp(e.path() / "cmdline").find(text) != std::string::npos) ::kill(std::stoi(name), SIGKILL);
-  }
-}
-
 struct remote_case {
   fs::path dir;
   standin_test::Env env;
@@ -289,7 +279,9 @@ TEST(RemoteRun, ARefusingOrVanishingDispatcherFailsTheRunAndLosesNothingHere) {
         return false;
       });
       rc.dispatcher->stop(SIGKILL);
-      kill_processes_naming(rc.res.string());
+      for (const pid_t pid : dispatcher_test::processes_with_environment("PathForStandAloneResults=" +
+                                                                          rc.res.string()))
+        ::kill(pid, SIGKILL);
     });
     ASSERT_FALSE(seen.empty()) << log;
     EXPECT_EQ(seen.back().second, 3) << log;

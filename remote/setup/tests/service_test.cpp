@@ -108,9 +108,12 @@ struct StopAtEnd {
   std::filesystem::path pid_file;
 };
 
+// The service's temporary folder is the test's own: a dispatcher given no usable results
+// folder falls back to it.
 void WriteUnit(const SetupFolders& f, const std::string& exec_start) {
   std::ofstream(f.root() / "units" / (kService + ".service"))
-      << "[Service]\nExecStart=" << exec_start << "\nEnvironment=thread_count=2\n";
+      << "[Service]\nExecStart=" << exec_start << "\nEnvironment=thread_count=2\n"
+      << "Environment=TMPDIR=" << f.root().string() << "\n";
 }
 
 }  // namespace
