@@ -24,6 +24,7 @@
 #include "remote/dispatcher/relay_pipe.h"
 #include "remote/dispatcher/tcp_connection.h"
 #include "wire/client_lib.h"
+#include "wire/tests/dispatcher_fixture.h"
 
 namespace asio = boost::asio;
 
@@ -450,10 +451,8 @@ TEST(Relay, WritingToAResetPeerEndsThatConnectionAndRaisesNoSignal) {
   struct sigaction current {};
   ASSERT_EQ(::sigaction(SIGPIPE, nullptr, &current), 0);
   ASSERT_EQ(current.sa_handler, SIG_DFL);
-  const std::filesystem::path folder =
-      std::filesystem::path(testing::TempDir()) / ("reset-peer-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  const std::string file = (folder / "result.bin").string();
+  const dispatcher_test::temp_folder folder;  // removed also when an assertion ends the test
+  const std::string file = (folder.path / "result.bin").string();
   {
     const std::vector<char> bytes = pattern(1 << 20, 3);
     std::FILE* f = std::fopen(file.c_str(), "wb");
@@ -504,7 +503,6 @@ TEST(Relay, WritingToAResetPeerEndsThatConnectionAndRaisesNoSignal) {
     ASSERT_EQ(::sigpending(&pending), 0);
     EXPECT_EQ(sigismember(&pending, SIGPIPE), 0) << "a SIGPIPE was left pending";
   }
-  std::filesystem::remove_all(folder);
 }
 
 TEST(Relay, AFrameQueuedWhileRelayedBytesWaitLeavesAfterThemAndBeforeLaterOnes) {
