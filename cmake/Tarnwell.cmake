@@ -385,6 +385,7 @@ endfunction()
 
 # Run once at the end of the configuration, when every target of ours is known.
 function(_tarnwell_apply_build_cost)
+  _tarnwell_group_tests()
   _tarnwell_targets_below(${CMAKE_SOURCE_DIR} all_targets)
   foreach(target IN LISTS all_targets)
     get_target_property(type ${target} TYPE)
@@ -525,6 +526,304 @@ function(tarnwell_path_definition target name tree path)
   endif()
 endfunction()
 
+# ---------------------------------------------------------------------------------------------
+# Shared test executables (TARNWELL_TEST_GROUPS). Test programs compile alone into a program of
+# their own, and so compile again everything they share with the next: a third of their machine
+# code is inline and template code that another test program compiles too, and each translation
+# unit pays a second for the GoogleTest headers' templates. So the test programs of one module
+# group (platform/, panels/, ... : the first folder below the top) that are declared alike are
+# linked into one executable per group and kind (GoogleTest's main or the UI harness's), whose
+# sources are batched together. Each test program stays a CTest test of its own, with its name,
+# labels, environment, time limit and process: its file is a link to the shared executable,
+# which, started by that name (or with --tarnwell-part=NAME), runs only the tests defined in that
+# program's source files, with its test data folder (platform/testgroup). The program's own
+# target still exists, outside the default build, for a developer who wants it alone:
+#     cmake --build build --target my_tests
+# A test program stays alone when it is declared unlike the others: compile definitions or
+# options of its own, -O1 asked for, no unity batches or no shared precompiled header, a
+# resource pack, generated sources, sources with properties of their own, a main of its own,
+# link options, or a folder with compile definitions of its own. The files of a shared
+# executable share unity batches with the other programs' files: keep file-local names distinct
+# across a module group too (the compiler names both files), or keep the program alone in one
+# line, after it is declared:
+#     tarnwell_test_alone(my_tests)
+# -DTARNWELL_TEST_GROUPS_VERBOSE=ON says at configure time why each program stays alone;
+# -DTARNWELL_TEST_GROUPS=OFF gives every test program its own executable again.
+# ---------------------------------------------------------------------------------------------
+
+# tarnwell_test_part(target kind data_relative): the test program may join the shared
+# executable of its module group and kind (gtest or ui).
+function(tarnwell_test_part target kind data_relative)
+  file(RELATIVE_PATH below ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" module_group "${below}")
+  if(kind STREQUAL "ui")
+    set(group ${module_group}_shared_ui_tests)
+  else()
+    set(group ${module_group}_shared_tests)
+  endif()
+  set_target_properties(${target} PROPERTIES TARNWELL_TEST_KIND ${kind}
+    TARNWELL_TEST_DATA "${data_relative}" TARNWELL_TEST_GROUP ${group})
+  set_property(GLOBAL APPEND PROPERTY TARNWELL_TEST_PARTS ${target})
+endfunction()
+
+# tarnwell_test_alone(target): the test program keeps an executable of its own (see above), for
+# code that cannot share a translation unit with the rest of its module group.
+function(tarnwell_test_alone target)
+  set_target_properties(${target} PROPERTIES TARNWELL_TEST_ALONE ON)
+endfunction()
+
+# Why the test program `target` must stay alone, in `out` ("" when it can join).
+function(_tarnwell_part_alone target out)
+  set(${out} "" PARENT_SCOPE)
+  get_target_property(alone ${target} TARNWELL_TEST_ALONE)
+  if(alone)
+    set(${out} "asked to" PARENT_SCOPE)
+    return()
+  endif()
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  get_target_property(standard ${target} CXX_STANDARD)
+  if(standard AND NOT standard STREQUAL CMAKE_CXX_STANDARD)
+    set(${out} "C++${standard}" PARENT_SCOPE)
+    return()
+  endif()
+  # Paths named for the tests (tarnwell_path_definition) go to the whole shared executable; any
+  # other definition may change what a header declares.
+  get_target_property(definitions ${target} COMPILE_DEFINITIONS)
+  if(NOT definitions)
+    set(definitions "")
+  endif()
+  foreach(definition IN LISTS definitions)
+    if(NOT definition MATCHES "^[A-Za-z0-9_]+=(\\(::tarnwell_build::(Source|Binary)Path\\(|\"\"$)")
+      set(${out} "definition ${definition}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  # (The folders' link options, the linker among them, are the top folder's.)
+  get_target_property(link_options ${target} LINK_OPTIONS)
+  get_directory_property(top_link_options DIRECTORY ${CMAKE_SOURCE_DIR} LINK_OPTIONS)
+  if(link_options AND NOT "${link_options}" STREQUAL "${top_link_options}")
+    set(${out} "link options ${link_options}" PARENT_SCOPE)
+    return()
+  endif()
+  # (Its link is made beside the shared executable, by its own name.)
+  foreach(property OUTPUT_NAME RUNTIME_OUTPUT_DIRECTORY SUFFIX)
+    get_target_property(value ${target} ${property})
+    if(value AND NOT (property STREQUAL "RUNTIME_OUTPUT_DIRECTORY" AND value STREQUAL CMAKE_RUNTIME_OUTPUT_DIRECTORY))
+      set(${out} "${property} ${value}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  foreach(property LINK_DIRECTORIES PRECOMPILE_HEADERS
+                   PRECOMPILE_HEADERS_REUSE_FROM TARNWELL_NO_PCH TARNWELL_TEST_OPTIMISED AUTOUIC AUTORCC
+                   INTERFACE_SOURCES)
+    get_target_property(value ${target} ${property})
+    if(value)
+      set(${out} "${property}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  get_target_property(unity ${target} UNITY_BUILD)
+  if(NOT unity)
+    set(${out} "no unity batches" PARENT_SCOPE)
+    return()
+  endif()
+  # The options every test program has (warnings, the build-dirs header); any other is its own.
+  get_target_property(options ${target} COMPILE_OPTIONS)
+  get_directory_property(common DIRECTORY ${CMAKE_SOURCE_DIR} COMPILE_OPTIONS)
+  foreach(option IN LISTS options)
+    if(NOT option MATCHES "^-W(all|extra|error)$" AND NOT option MATCHES "TARNWELL_BATCHED|TARNWELL_PCH_HAS_BUILD_DIRS"
+       AND NOT option IN_LIST common)
+      set(${out} "option ${option}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  foreach(property COMPILE_DEFINITIONS COMPILE_OPTIONS)
+    get_directory_property(here DIRECTORY ${source_dir} ${property})
+    get_directory_property(top DIRECTORY ${CMAKE_SOURCE_DIR} ${property})
+    if(NOT "${here}" STREQUAL "${top}")
+      set(${out} "folder ${property}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  get_property(packs GLOBAL PROPERTY TARNWELL_RESOURCE_PACKS)
+  get_target_property(libs ${target} LINK_LIBRARIES)
+  foreach(lib IN LISTS libs)
+    if(lib IN_LIST packs)
+      set(${out} "resource pack ${lib}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  get_target_property(sources ${target} SOURCES)
+  foreach(src IN LISTS sources)
+    if(src MATCHES "${target}_test_data\\.cpp$")
+      continue()
+    endif()
+    get_filename_component(path ${src} ABSOLUTE BASE_DIR ${source_dir})
+    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${path})
+    string(FIND "${path}" "${CMAKE_BINARY_DIR}/" in_build)
+    if(src MATCHES "\\$<" OR NOT EXISTS ${path} OR relative MATCHES "^\\.\\./" OR in_build EQUAL 0)
+      set(${out} "generated source ${src}" PARENT_SCOPE)
+      return()
+    endif()
+    foreach(property SKIP_UNITY_BUILD_INCLUSION HEADER_FILE_ONLY GENERATED COMPILE_OPTIONS
+                     COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES OBJECT_DEPENDS)
+      get_source_file_property(value ${path} TARGET_DIRECTORY ${target} ${property})
+      if(value AND NOT value STREQUAL "NOTFOUND")
+        set(${out} "${property} of ${src}" PARENT_SCOPE)
+        return()
+      endif()
+    endforeach()
+    if(path MATCHES "\\.(cpp|cc|cxx)$")
+      file(READ ${path} text)
+      if(text MATCHES "(^|\n)[ \t]*int[ \t]+main[ \t]*\\(")
+        set(${out} "a main of its own in ${src}" PARENT_SCOPE)
+        return()
+      endif()
+    elseif(NOT path MATCHES "\\.(h|hpp)$")
+      set(${out} "source ${src}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
+# Links the test programs that can join into one executable per module group and kind.
+function(_tarnwell_group_tests)
+  if(NOT TARNWELL_TEST_GROUPS)
+    return()
+  endif()
+  get_property(parts GLOBAL PROPERTY TARNWELL_TEST_PARTS)
+  set(groups)
+  foreach(part IN LISTS parts)
+    _tarnwell_part_alone(${part} why)
+    if(why)
+      if(TARNWELL_TEST_GROUPS_VERBOSE)
+        message(STATUS "Test program ${part} stays alone: ${why}")
+      endif()
+      continue()
+    endif()
+    get_target_property(group ${part} TARNWELL_TEST_GROUP)
+    # A path of the same name but another value as a program already in the group: alone.
+    get_target_property(definitions ${part} COMPILE_DEFINITIONS)
+    if(NOT definitions)
+      set(definitions "")
+    endif()
+    set(clash "")
+    foreach(definition IN LISTS definitions)
+      string(REGEX REPLACE "=.*" "" name "${definition}")
+      if(DEFINED definition_${group}_${name} AND NOT "${definition_${group}_${name}}" STREQUAL "${definition}")
+        set(clash ${name})
+      endif()
+    endforeach()
+    if(clash)
+      if(TARNWELL_TEST_GROUPS_VERBOSE)
+        message(STATUS "Test program ${part} stays alone: ${clash} differs in ${group}")
+      endif()
+      continue()
+    endif()
+    foreach(definition IN LISTS definitions)
+      string(REGEX REPLACE "=.*" "" name "${definition}")
+      set(definition_${group}_${name} "${definition}")
+    endforeach()
+    list(APPEND groups ${group})
+    list(APPEND members_${group} ${part})
+  endforeach()
+  list(REMOVE_DUPLICATES groups)
+  foreach(group IN LISTS groups)
+    list(LENGTH members_${group} n)
+    if(n LESS 2)
+      continue()
+    endif()
+    set(exe ${group})
+    set(sources)
+    set(table "")
+    set(index 0)
+    set(entries "")
+    set(automoc OFF)
+    add_executable(${exe})
+    foreach(part IN LISTS members_${group})
+      get_target_property(source_dir ${part} SOURCE_DIR)
+      get_target_property(part_sources ${part} SOURCES)
+      set(files "")
+      foreach(src IN LISTS part_sources)
+        if(src MATCHES "${part}_test_data\\.cpp$")
+          continue()
+        endif()
+        get_filename_component(path ${src} ABSOLUTE BASE_DIR ${source_dir})
+        if(NOT path IN_LIST sources)
+          list(APPEND sources ${path})
+        endif()
+        file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${path})
+        string(APPEND files "\"${relative}\", ")
+      endforeach()
+      get_target_property(data ${part} TARNWELL_TEST_DATA)
+      string(APPEND table "const char* const files_${index}[] = {${files}nullptr};\n")
+      string(APPEND entries "    {\"${part}\", \"${data}\", files_${index}},\n")
+      math(EXPR index "${index} + 1")
+      get_target_property(libs ${part} LINK_LIBRARIES)
+      foreach(lib IN LISTS libs)
+        # (Skips the markers CMake records around libraries linked from another folder.)
+        if(NOT lib MATCHES "^::@" AND NOT lib MATCHES "^(GTest::gtest_main|platform_uitest_main)$")
+          target_link_libraries(${exe} PRIVATE ${lib})
+        endif()
+      endforeach()
+      get_target_property(definitions ${part} COMPILE_DEFINITIONS)
+      if(definitions)
+        target_compile_definitions(${exe} PRIVATE ${definitions})
+      endif()
+      get_target_property(dirs ${part} INCLUDE_DIRECTORIES)
+      if(dirs)
+        target_include_directories(${exe} PRIVATE ${dirs})
+      endif()
+      get_target_property(deps ${part} MANUALLY_ADDED_DEPENDENCIES)
+      if(deps)
+        add_dependencies(${exe} ${deps})
+      endif()
+      get_target_property(moc ${part} AUTOMOC)
+      if(moc)
+        set(automoc ON)
+      endif()
+      # The program's own file becomes a link to the shared executable, which runs the part its
+      # name says: every test and tool that starts the program by name still does. The program
+      # alone is built on demand only (and then replaces the link until the next build).
+      set_target_properties(${part} PROPERTIES EXCLUDE_FROM_ALL ON)
+      add_custom_command(TARGET ${exe} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE_NAME:${exe}> $<TARGET_FILE_DIR:${exe}>/${part}
+        VERBATIM)
+    endforeach()
+    set(parts_source ${CMAKE_BINARY_DIR}/test-groups/${exe}_parts.cpp)
+    file(CONFIGURE OUTPUT ${parts_source} CONTENT [[
+// Generated by the build: the test programs linked into @exe@.
+#include "platform/base/build_dirs.h"
+#include "platform/testgroup/test_group.h"
+
+namespace {
+@table@
+const tarnwell_test::Part kParts[] = {
+@entries@    {nullptr, nullptr, nullptr},
+};
+}  // namespace
+
+const tarnwell_test::Part* tarnwell_test::Parts() { return kParts; }
+
+const char* tarnwell_build::TestDataRelative() {
+  const tarnwell_test::Part* part = tarnwell_test::SelectedPart();
+  return part ? part->data_relative : "";
+}
+]] @ONLY)
+    list(GET members_${group} 0 first)
+    get_target_property(kind ${first} TARNWELL_TEST_KIND)
+    if(kind STREQUAL "ui")
+      target_link_libraries(${exe} PRIVATE platform_uitest_main platform_test_group)
+    else()
+      target_link_libraries(${exe} PRIVATE platform_test_group_main)
+    endif()
+    target_sources(${exe} PRIVATE ${sources} ${parts_source})
+    set_target_properties(${exe} PROPERTIES AUTOMOC ${automoc})
+    tarnwell_warnings(${exe})
+    tarnwell_use_build_dirs(${exe})
+  endforeach()
+endfunction()
+
 # tarnwell_add_test(NAME name SOURCES ... [LIBS ...] [LABELS ...] [ENV ...] [TIMEOUT s])
 # One GoogleTest executable per module, registered with CTest as one test. Tests never
 # touch the user's own log or registry: both default into the build tree (a test may
@@ -543,6 +842,8 @@ function(tarnwell_add_test)
   tarnwell_warnings(${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   tarnwell_use_build_dirs(${T_NAME} TEST_DATA ${data_dir})
+  file(RELATIVE_PATH data_relative ${CMAKE_SOURCE_DIR} ${data_dir})
+  tarnwell_test_part(${T_NAME} gtest "${data_relative}")
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)

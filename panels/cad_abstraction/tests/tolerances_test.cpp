@@ -13,7 +13,7 @@
 namespace cad_abstraction {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kPiRadians = 3.141592653589793;
 using testing::ReadAll;
 using testing::WriteAll;
 
@@ -39,8 +39,8 @@ TEST(ToleranceTable, DefaultsInMemoryUnits) {
   const auto table = DefaultToleranceTable();
   EXPECT_EQ(table[10].centre_drift, 0.05);
   EXPECT_EQ(table[10].max_radius_over_diameter, 2.5);
-  EXPECT_DOUBLE_EQ(table[10].min_mitre_angle, 45 * kPi / 180);
-  EXPECT_DOUBLE_EQ(table[20].cone_angle, 2.5 * kPi / 180);
+  EXPECT_DOUBLE_EQ(table[10].min_mitre_angle, 45 * kPiRadians / 180);
+  EXPECT_DOUBLE_EQ(table[20].cone_angle, 2.5 * kPiRadians / 180);
   for (int level = 0; level <= 20; ++level)
     EXPECT_NEAR(table[level].area_difference, std::round(std::pow(10.0, -level / 10.0) * 1e6) / 1e6, 1e-12)
         << level;
@@ -65,7 +65,7 @@ TEST(ToleranceTable, MissingFileIsWrittenFromTheDefaults) {
   bool complete = false;
   EXPECT_TRUE(ReadToleranceTable(Wide(file), again, complete).ok);
   EXPECT_TRUE(complete);
-  EXPECT_DOUBLE_EQ(again[1].min_mitre_angle, 158.057 * kPi / 180);
+  EXPECT_DOUBLE_EQ(again[1].min_mitre_angle, 158.057 * kPiRadians / 180);
   EXPECT_NE(again[1].min_mitre_angle, DefaultToleranceTable()[1].min_mitre_angle);
 }
 
@@ -80,7 +80,7 @@ TEST(ToleranceTable, ShortFileKeepsItsRowsAndTheUsersFileSurvivesAsBackup) {
   LoadToleranceTable(table, Wide(dir.path() / "m.asm"));
   EXPECT_TRUE(log.Contains(2, L"Tolerances file format error."));
   EXPECT_EQ(table[4].centre_drift, 1);
-  EXPECT_DOUBLE_EQ(table[4].min_mitre_angle, kPi / 2);
+  EXPECT_DOUBLE_EQ(table[4].min_mitre_angle, kPiRadians / 2);
   EXPECT_EQ(table[5].centre_drift, DefaultToleranceTable()[5].centre_drift);
   const auto lines = Lines(ReadAll(file));
   ASSERT_EQ(lines.size(), 21u);
@@ -100,7 +100,7 @@ TEST(ToleranceTable, CompleteFileIsReadAndLeftAlone) {
   auto table = DefaultToleranceTable();
   LoadToleranceTable(table, Wide(dir.path() / "m.asm"));
   EXPECT_EQ(table[0].min_normalised_length, 5);
-  EXPECT_DOUBLE_EQ(table[0].cone_angle, kPi / 6);
+  EXPECT_DOUBLE_EQ(table[0].cone_angle, kPiRadians / 6);
   EXPECT_EQ(table[3].centre_drift, 7);      // the numeric prefix
   EXPECT_EQ(table[3].radius_variation, 0);  // no number at all
   EXPECT_EQ(table[3].area_difference, 1e-3);
@@ -174,7 +174,7 @@ TEST(ToleranceSelection, LevelsPerColumnAndRangeChecks) {
   EXPECT_EQ(m.centre_drift, 0.95);
   EXPECT_EQ(m.radius_variation, 0.709698);
   EXPECT_EQ(m.area_difference, 0.501187);
-  EXPECT_DOUBLE_EQ(m.cone_angle, 2.5 * kPi / 180);
+  EXPECT_DOUBLE_EQ(m.cone_angle, 2.5 * kPiRadians / 180);
   for (const std::int64_t bad : {std::int64_t{-1}, std::int64_t{21}, std::int64_t{1} << 40}) {
     ToleranceValues v;
     v.min_mitre_angle = bad;

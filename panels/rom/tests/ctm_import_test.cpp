@@ -9,11 +9,11 @@ using namespace rom_panels;
 
 namespace {
 
-struct Fixture {
+struct CtmFixture {
   boost::shared_ptr<standin_rom::NetworkAssembly> network = boost::make_shared<standin_rom::NetworkAssembly>();
   UIRootEditor<IZNQNetworkAssembly> root;
   int changes = 0;
-  Fixture() {
+  CtmFixture() {
     root.object = network;
     root.changed->connections.emplace_back(root.changed->signal.connect([this] { ++changes; }));
   }
@@ -34,7 +34,7 @@ const std::string kAbc = R"(<nodes><node name="A"/><node name="B"/><node name="C
 }  // namespace
 
 TEST(CtmImportTest, NodesResistancesAndCapacitancesReachTheNetwork) {
-  Fixture f;
+  CtmFixture f;
   const auto r = ImportCompactThermalModel(
       f.root, Model(kAbc + R"(<resistances><resistance fromNode="A" toNode="C" value="2.5"/></resistances>)"
                            R"(<capacitances><capacitance fromNode="B" value=" 10 "/></capacitances>)"));
@@ -57,26 +57,26 @@ TEST(CtmImportTest, ATableOfModels) {
     bool ok;
     std::size_t nodes;
     const wchar_t* message;
-    std::function<void(Fixture&)> check;
+    std::function<void(CtmFixture&)> check;
   } cases[] = {
       {"into a network of four nodes the links join only the new nodes",
        Model(kAbc + R"(<resistances><resistance fromNode="A" toNode="C" value="7"/></resistances>)"), 4, true, 7, L"",
-       [](Fixture& f) {
+       [](CtmFixture& f) {
          EXPECT_EQ(f.network->Node(4)->GetName().str(), L"A");
          EXPECT_DOUBLE_EQ(f.Resistance(6, 4), 7);
        }},
       {"C to A is the link of A to C",
        Model(kAbc + R"(<resistances><resistance fromNode="C" toNode="A" value="3"/></resistances>)"), 0, true, 3, L"",
-       [](Fixture& f) { EXPECT_DOUBLE_EQ(f.Resistance(2, 0), 3); }},
+       [](CtmFixture& f) { EXPECT_DOUBLE_EQ(f.Resistance(2, 0), 3); }},
       {"resistances before the nodes are ignored",
        Model(R"(<resistances><resistance fromNode="A" toNode="C" value="3"/></resistances>)" + kAbc), 0, true, 3, L"",
-       [](Fixture& f) { EXPECT_EQ(f.Resistance(2, 0), -99); }},
+       [](CtmFixture& f) { EXPECT_EQ(f.Resistance(2, 0), -99); }},
       {"values -1, abc and none are skipped",
        Model(kAbc + R"(<resistances><resistance fromNode="A" toNode="B" value="-1"/>)"
                     R"(<resistance fromNode="A" toNode="C" value="abc"/><resistance fromNode="B" toNode="C"/>)"
                     R"(</resistances><capacitances><capacitance fromNode="A" value="x"/></capacitances>)"),
        0, true, 3, L"",
-       [](Fixture& f) {
+       [](CtmFixture& f) {
          EXPECT_EQ(f.Resistance(1, 0), -99);
          EXPECT_EQ(f.Resistance(2, 0), -99);
          EXPECT_EQ(f.Resistance(2, 1), -99);
@@ -89,7 +89,7 @@ TEST(CtmImportTest, ATableOfModels) {
              R"(<resistances><resistance fromNode="A" toNode="D" value="5"/></resistances>)"
              R"(<capacitances><capacitance fromNode="D" value="9"/></capacitances>)"),
        0, true, 4, L"",
-       [](Fixture& f) {
+       [](CtmFixture& f) {
          EXPECT_DOUBLE_EQ(f.Resistance(3, 0), 5);
          EXPECT_DOUBLE_EQ(f.Capacitance(3), 9);
          EXPECT_EQ(f.Capacitance(1), 0);
@@ -106,7 +106,7 @@ TEST(CtmImportTest, ATableOfModels) {
       {"bytes of a wrong pass phrase", "\x8e\x12<\x7f garbage", 0, false, 0, L"cannot be read", {}},
   };
   for (auto& c : cases) {
-    Fixture f;
+    CtmFixture f;
     for (int i = 0; i < c.existing; ++i) f.network->AddNode(f.network->GenerateNodeName().c_str());
     const auto r = ImportCompactThermalModel(f.root, c.xml);
     EXPECT_EQ(r.ok, c.ok) << c.what;
@@ -122,7 +122,7 @@ TEST(CtmImportTest, MoreNodesThanTheLimitAreRefusedWithAClearMessage) {
   std::string nodes = "<nodes>";
   for (std::size_t i = 0; i <= kMaxCtmNodes; ++i) nodes += "<node name=\"N" + std::to_string(i) + "\"/>";
   nodes += "</nodes>";
-  Fixture f;
+  CtmFixture f;
   auto r = ImportCompactThermalModel(f.root, Model(nodes));
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(f.network->Size(), 0u);

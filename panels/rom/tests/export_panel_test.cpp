@@ -19,9 +19,9 @@ using namespace romtest;
 
 namespace {
 
-class RecordingCmdUI : public mfc::CCmdUI {
+class ExportPanelCmdUI : public mfc::CCmdUI {
  public:
-  explicit RecordingCmdUI(UINT id) { m_nID = id; }
+  explicit ExportPanelCmdUI(UINT id) { m_nID = id; }
   void Enable(BOOL on) override { enabled = on != FALSE; }
   void SetCheck(int) override {}
   bool enabled = false;
@@ -89,7 +89,7 @@ class ExportPanelTest : public ui::test::Desktop {
     return container->FindSite(site, L"export") == znq_result::ok && site;
   }
   bool Enabled(int id) {
-    RecordingCmdUI ui(static_cast<UINT>(id));
+    ExportPanelCmdUI ui(static_cast<UINT>(id));
     control->Frame()->OnCmdMsg(static_cast<UINT>(id), mfc::CN_UPDATE_COMMAND_UI, &ui, nullptr);
     return ui.enabled;
   }

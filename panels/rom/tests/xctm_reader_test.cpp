@@ -10,7 +10,6 @@
 #include "platform/base/text.h"
 
 using namespace rom_panels;
-using romtest::TempFolder;
 
 namespace {
 
@@ -35,7 +34,7 @@ std::string KeyHex(const std::string& passphrase) {
 bool HaveOpenssl() { return std::system("openssl version >/dev/null 2>&1") == 0; }
 
 // Encrypts plain with the openssl program under the pass phrase's key, as base64 text.
-void EncryptWithOpenssl(const TempFolder& t, const std::string& plain, const std::string& passphrase,
+void EncryptWithOpenssl(const romtest::TempFolder& t, const std::string& plain, const std::string& passphrase,
                         const std::filesystem::path& out) {
   romtest::WriteFile(t.path / "plain.xml", plain);
   const std::string cmd = "openssl enc -rc4 -provider legacy -provider default -K " + KeyHex(passphrase) + " -a -in '" +
@@ -72,7 +71,7 @@ TEST_F(XctmReaderTest, KeyDerivationReproducesTheProvidersSample) {
 
 TEST_F(XctmReaderTest, DecryptsWhatTheOpensslProgramEncryptsWithTheDefaultPassphrase) {
   if (!HaveOpenssl()) GTEST_SKIP() << "the openssl program is not installed";
-  TempFolder t;
+  romtest::TempFolder t;
   EncryptWithOpenssl(t, kModel, kDefaultXctmPassphrase, t.path / "model.xCTM");
   CxCTMEncoder reader;
   std::string text, message;
@@ -103,7 +102,7 @@ TEST_F(XctmReaderTest, ThePassphraseIsASettingOfTheEnvironmentOrTheRegistry) {
   if (!HaveOpenssl()) GTEST_SKIP() << "the openssl program is not installed";
   // A file made with another phrase opens once the setting holds that phrase, and the phrase
   // never reaches the product log.
-  TempFolder t;
+  romtest::TempFolder t;
   EncryptWithOpenssl(t, kModel, "Other phrase 42", t.path / "other.xCTM");
   std::string text, message;
   EXPECT_FALSE(CxCTMEncoder().ReadAndDecrypt(platform::WidePath(t.path / "other.xCTM"), text, message));
@@ -117,7 +116,7 @@ TEST_F(XctmReaderTest, ThePassphraseIsASettingOfTheEnvironmentOrTheRegistry) {
 
 TEST_F(XctmReaderTest, RefusesAWrongKeyATruncatedFileAndBadBase64) {
   if (!HaveOpenssl()) GTEST_SKIP() << "the openssl program is not installed";
-  TempFolder t;
+  romtest::TempFolder t;
   EncryptWithOpenssl(t, kModel, kDefaultXctmPassphrase, t.path / "good.xCTM");
   const std::string good = romtest::ReadFile(t.path / "good.xCTM");
   struct Case {
@@ -142,7 +141,7 @@ TEST_F(XctmReaderTest, RefusesAWrongKeyATruncatedFileAndBadBase64) {
 }
 
 TEST_F(XctmReaderTest, ReadsNoFileBeyondTheSizeLimitAndReportsAMissingOne) {
-  TempFolder t;
+  romtest::TempFolder t;
   std::filesystem::resize_file((romtest::WriteFile(t.path / "huge.xCTM", ""), t.path / "huge.xCTM"),
                                kMaxXctmFileBytes + 1);
   std::string text, message;

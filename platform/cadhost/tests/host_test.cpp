@@ -9,9 +9,8 @@
 #include "platform/com/comptr.h"
 #include "platform/com/stream.h"
 
+namespace cadhost {
 namespace {
-
-using namespace cadhost;
 namespace L = cadhost::layout;
 using Fault = cadhost::testing::Fault;
 
@@ -263,3 +262,4 @@ TEST_F(Host, ViewFilterSelectionIdsAndDrawings) {
 }
 
 }  // namespace
+}  // namespace cadhost

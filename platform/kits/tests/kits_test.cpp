@@ -156,7 +156,7 @@ TEST_F(Kits, GifFramesAdvanceOnTheClockByTheirOwnDelays) {
   pic.DestroyWindow();
 }
 
-struct Recorder : ui::TabCtrlNotify {
+struct KitsRecorder : ui::TabCtrlNotify {
   std::vector<std::string> events;
   void OnTabAdded(int i) override { events.push_back("add " + std::to_string(i)); }
   void OnTabDeleted(int i) override { events.push_back("delete " + std::to_string(i)); }
@@ -167,7 +167,7 @@ struct Recorder : ui::TabCtrlNotify {
 
 TEST_F(Kits, ADisabledTabRefusesAClickAndASingleTabHidesTheStrip) {
   ui::TabCtrlEx<> tabs;
-  Recorder rec;
+  KitsRecorder rec;
   ASSERT_TRUE(tabs.Create(WS_VISIBLE, CRect(10, 10, 310, 210), &host_, 800));
   tabs.SetNotify(&rec);
   tabs.AddTab(L"Inputs");

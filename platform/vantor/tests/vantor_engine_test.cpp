@@ -25,10 +25,10 @@ std::string TakeLog() {
   return out;
 }
 
-struct Folder {
+struct VantorFolder {
   fs::path path = fs::temp_directory_path() / ("vantor-engine-" + std::to_string(::getpid()));
-  Folder() { fs::remove_all(path); }
-  ~Folder() {
+  VantorFolder() { fs::remove_all(path); }
+  ~VantorFolder() {
     VANTOR_endStudy();
     fs::remove_all(path);
   }
@@ -96,7 +96,7 @@ std::vector<double> TwoObjectives(const std::vector<double>& v) {
 }
 
 TEST(VantorEngineTest, RunsToItsBudgetWithDesignsOnTheGridAndATrulyNonDominatedParetoSet) {
-  Folder folder;
+  VantorFolder folder;
   ASSERT_TRUE(Define(folder.path, 30)) << TakeLog();
   EXPECT_TRUE(fs::exists(folder.path / "OXU0.lock"));
   const Evaluated all = RunAll(TwoObjectives);
@@ -134,7 +134,7 @@ TEST(VantorEngineTest, RunsToItsBudgetWithDesignsOnTheGridAndATrulyNonDominatedP
 }
 
 TEST(VantorEngineTest, ASecondStudyIsRefusedWhileOneRuns) {
-  Folder folder;
+  VantorFolder folder;
   ASSERT_TRUE(Define(folder.path, 10)) << TakeLog();
   TakeLog();
   EXPECT_FALSE(Define(folder.path, 10));
@@ -146,7 +146,7 @@ TEST(VantorEngineTest, ASecondStudyIsRefusedWhileOneRuns) {
 }
 
 TEST(VantorEngineTest, TheSameSeedGivesTheSameDesignsAndAnotherSeedOthers) {
-  Folder folder;
+  VantorFolder folder;
   std::vector<std::vector<std::vector<double>>> runs;
   for (const char* seed : {"2.5e-01", "2.5e-01", "7.5e-01"}) {
     ASSERT_TRUE(Define(folder.path, 12, seed)) << TakeLog();
@@ -158,7 +158,7 @@ TEST(VantorEngineTest, TheSameSeedGivesTheSameDesignsAndAnotherSeedOthers) {
 }
 
 TEST(VantorEngineTest, ASingleObjectiveStudyFindsTheBestDesignAndLimitsCount) {
-  Folder folder;
+  VantorFolder folder;
   const std::string setup = "workingDirectory:" + folder.path.string() + "\ndeleteResults:no";
   ASSERT_TRUE(VANTOR_initializeStudySetup(setup.c_str()));
   ASSERT_TRUE(VANTOR_defineNewProjectParameter(
@@ -206,7 +206,7 @@ TEST(VantorEngineTest, ASingleObjectiveStudyFindsTheBestDesignAndLimitsCount) {
 }
 
 TEST(VantorEngineTest, DefinitionsOutOfOrderOrUnreadableAreRefusedWithAReason) {
-  Folder folder;
+  VantorFolder folder;
   struct Case {
     const char* what;
     std::function<int()> call;
@@ -267,7 +267,7 @@ TEST(VantorEngineTest, DefinitionsOutOfOrderOrUnreadableAreRefusedWithAReason) {
 }
 
 TEST(VantorEngineTest, SharedDesignsAreNumberedInOrderAndUnsolvedOnesComeBackFirst) {
-  Folder folder;
+  VantorFolder folder;
   ASSERT_TRUE(Define(folder.path, 30)) << TakeLog();
   std::vector<std::vector<double>> values = {{0, 0.5}, {5, 0.5}, {1, 0.25}, {2, 2.0}};
   std::vector<std::vector<double>> results = {{0.5, 0.25}, {0, 0}, {0, 0}, {0, 0}};

@@ -14,20 +14,20 @@ namespace {
 struct Fixture {
   RecordingView view;
   CScenarioTable table{&view};
-  std::vector<std::string> signals;
+  std::vector<std::string> raised;
   std::vector<boost::signals2::scoped_connection> connections;
   Fixture() {
     connections.emplace_back(
-        table.ConnectScenarioAdded([this](int i) { signals.push_back("added" + std::to_string(i)); }));
+        table.ConnectScenarioAdded([this](int i) { raised.push_back("added" + std::to_string(i)); }));
     connections.emplace_back(
-        table.ConnectScenarioRemoved([this](int i) { signals.push_back("removed" + std::to_string(i)); }));
+        table.ConnectScenarioRemoved([this](int i) { raised.push_back("removed" + std::to_string(i)); }));
     connections.emplace_back(
-        table.ConnectScenarioInserted([this](int i) { signals.push_back("inserted" + std::to_string(i)); }));
+        table.ConnectScenarioInserted([this](int i) { raised.push_back("inserted" + std::to_string(i)); }));
     connections.emplace_back(
-        table.ConnectScenarioChanged([this](int i) { signals.push_back("changed" + std::to_string(i)); }));
-    connections.emplace_back(table.ConnectOutputColumnsAdded([this] { signals.push_back("outputAdded"); }));
+        table.ConnectScenarioChanged([this](int i) { raised.push_back("changed" + std::to_string(i)); }));
+    connections.emplace_back(table.ConnectOutputColumnsAdded([this] { raised.push_back("outputAdded"); }));
     connections.emplace_back(
-        table.ConnectOutputColumnsRemoved([this] { signals.push_back("outputRemoved"); }));
+        table.ConnectOutputColumnsRemoved([this] { raised.push_back("outputRemoved"); }));
   }
   ScenarioPtr AddRow() {
     auto s = table.NewScenario();
@@ -57,16 +57,16 @@ TEST(ScenarioTableTest, RefusedColumnsChangeNothing) {
   f.table.AddGoal(Goal(L"T"));
   EXPECT_EQ(f.table.GetGoalCount(), 0);
   EXPECT_EQ(row->GoalCount(), 0u);
-  EXPECT_TRUE(f.signals == std::vector<std::string>{"added0"});
+  EXPECT_TRUE(f.raised == std::vector<std::string>{"added0"});
   f.table.AddGoal(Goal(L"T"));
   EXPECT_EQ(row->GoalCount(), 1u);
-  EXPECT_EQ(f.signals.back(), "outputAdded");
+  EXPECT_EQ(f.raised.back(), "outputAdded");
   f.view.answers["RemoveGoalColumn"] = {5};
   f.table.RemoveGoal(0);
   EXPECT_EQ(f.table.GetGoalCount(), 1);
   f.table.RemoveGoal(0);
   EXPECT_EQ(row->GoalCount(), 0u);
-  EXPECT_EQ(f.signals.back(), "outputRemoved");
+  EXPECT_EQ(f.raised.back(), "outputRemoved");
 }
 
 TEST(ScenarioTableTest, WithoutViewOnlySummaryItemsAreAdded) {
@@ -120,15 +120,15 @@ TEST(ScenarioTableTest, RowsInsertRemoveAndPsInfo) {
 
   CFolderBackups backups(dir.path());
   f.table.SetBackups(&backups);
-  f.signals.clear();
+  f.raised.clear();
   f.view.answers["RemoveRow"] = {3};
   f.table.RemoveScenario(1, true);  // refused: nothing moved, row kept, no signal
   EXPECT_EQ(f.table.GetScenarioCount(), 5);
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "s0" / "ps.info"));
   EXPECT_EQ(backups.Count(), 0u);
-  EXPECT_TRUE(f.signals.empty());
+  EXPECT_TRUE(f.raised.empty());
   f.table.RemoveScenario(1, true);  // agreed: the row goes, then its folder is moved aside
-  EXPECT_EQ(f.signals, std::vector<std::string>{"removed1"});
+  EXPECT_EQ(f.raised, std::vector<std::string>{"removed1"});
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "s0"));
   EXPECT_EQ(backups.Count(), 1u);
   EXPECT_EQ(ReadFile(dir.path() / "s1" / "ps.info"), "index:2\r\nstatus:0\r\npareto:-1\r\n");
@@ -142,9 +142,9 @@ TEST(ScenarioTableTest, RowsInsertRemoveAndPsInfo) {
   auto outside = f.table.GetScenario(1);
   outside->projectFiles = boost::make_shared<CProjectFiles>();
   outside->projectFiles->folder = (elsewhere.path() / "x").wstring();
-  f.signals.clear();
+  f.raised.clear();
   f.table.RemoveScenario(1, true);
-  EXPECT_EQ(f.signals, std::vector<std::string>{"removed1"});
+  EXPECT_EQ(f.raised, std::vector<std::string>{"removed1"});
   EXPECT_TRUE(std::filesystem::exists(elsewhere.path() / "x"));
   EXPECT_EQ(backups.Count(), 0u);
 
@@ -156,7 +156,7 @@ TEST(ScenarioTableTest, RowsInsertRemoveAndPsInfo) {
   rows[2]->SetStatus(kSolved);
   const int index = f.table.FindScenarioById(rows[2]->GetId());
   f.table.UpdateScenarioRow(index);
-  EXPECT_EQ(f.signals.back(), "changed" + std::to_string(index));
+  EXPECT_EQ(f.raised.back(), "changed" + std::to_string(index));
   EXPECT_EQ(ReadFile(dir.path() / "s2" / "ps.info"),
             "index:" + std::to_string(index + 1) + "\r\nstatus:2\r\npareto:-1\r\n");
 }

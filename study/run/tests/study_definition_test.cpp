@@ -124,16 +124,16 @@ struct Views : study_run::IDefinitionViews {
 struct DefinitionFixture {
   Views views;
   CStudyDefinition def{&views};
-  std::vector<std::string> signals;
+  std::vector<std::string> raised;
   std::vector<boost::signals2::scoped_connection> connections;
   DefinitionFixture() {
-    connections.emplace_back(def.ConnectChanged([this] { signals.push_back("Changed"); }));
-    connections.emplace_back(def.ConnectRowsUpdated([this] { signals.push_back("RowsUpdated"); }));
-    connections.emplace_back(def.ConnectOutputsAdded([this] { signals.push_back("OutputsAdded"); }));
-    connections.emplace_back(def.ConnectOutputsRemoved([this] { signals.push_back("OutputsRemoved"); }));
+    connections.emplace_back(def.ConnectChanged([this] { raised.push_back("Changed"); }));
+    connections.emplace_back(def.ConnectRowsUpdated([this] { raised.push_back("RowsUpdated"); }));
+    connections.emplace_back(def.ConnectOutputsAdded([this] { raised.push_back("OutputsAdded"); }));
+    connections.emplace_back(def.ConnectOutputsRemoved([this] { raised.push_back("OutputsRemoved"); }));
   }
   void Reset() {
-    signals.clear();
+    raised.clear();
     views.script.calls.clear();
   }
   std::vector<std::string> Names() const {
@@ -184,7 +184,7 @@ TEST(StudyDefinitionTest, RefusedOrViewlessChangesLeaveEverythingAsItWas) {
       EXPECT_EQ(f.def.GetGoalCount(), 1);
       EXPECT_EQ(f.def.GetSummaryCount(), 1);
       EXPECT_EQ(f.def.GetTargetGoal(), criterion);
-      EXPECT_TRUE(f.signals.empty());
+      EXPECT_TRUE(f.raised.empty());
       EXPECT_EQ(f.views.script.Count("P.Select") + f.views.script.Count("G.Select"), 0);
     }
   }
@@ -198,7 +198,7 @@ TEST(StudyDefinitionTest, RefusedOrViewlessChangesLeaveEverythingAsItWas) {
   EXPECT_EQ(f.def.GetParameterCount() + f.def.GetGoalCount(), 0);
   EXPECT_FALSE(f.def.GetTargetGoal());
   EXPECT_TRUE(f.views.script.calls.empty());
-  EXPECT_TRUE(f.signals.empty());
+  EXPECT_TRUE(f.raised.empty());
 }
 
 TEST(StudyDefinitionTest, AcceptedAddsSelectTheNewRowThenSignal) {
@@ -208,11 +208,11 @@ TEST(StudyDefinitionTest, AcceptedAddsSelectTheNewRowThenSignal) {
   f.Reset();
   f.def.AddGoal(Goal(L"T3"));
   EXPECT_EQ(f.views.script.calls, (Strings{"G.AddGoal(T3)", "G.SelectGoals(2)"}));
-  EXPECT_EQ(f.signals, (Strings{"Changed", "OutputsAdded"}));
+  EXPECT_EQ(f.raised, (Strings{"Changed", "OutputsAdded"}));
   f.Reset();
   f.def.AddParameter(Parameter(L"A"));
   EXPECT_EQ(f.views.script.calls, (Strings{"P.Add(A)", "P.Select(0)"}));
-  EXPECT_EQ(f.signals, Strings{"Changed"});
+  EXPECT_EQ(f.raised, Strings{"Changed"});
   unsigned at = 9;
   EXPECT_TRUE(f.def.FindGoal(Goal(L"T2"), at));
   EXPECT_EQ(at, 1u);
@@ -252,7 +252,7 @@ TEST(StudyDefinitionTest, GroupsKeepTheirMembersBehindThem) {
     f.def.RemoveParameter(0);
     EXPECT_EQ(f.Names(), Strings{"C"});
     EXPECT_EQ(f.views.params.rows, Strings{"C"});
-    EXPECT_EQ(f.signals.back(), "Changed");
+    EXPECT_EQ(f.raised.back(), "Changed");
   }
   {  // Ungrouping a member of a three-member group moves it to the end; the group keeps two.
     DefinitionFixture f;
@@ -290,7 +290,7 @@ TEST(StudyDefinitionTest, RemovedParameterFreesTheGoalsThatTargetIt) {
   EXPECT_EQ(t2->targetTable.size(), 0u);
   EXPECT_FALSE(t2->targetParameter);
   EXPECT_EQ(f.views.script.calls, (Strings{"P.Remove(0)", "G.SetGoal(1:T2)"}));
-  EXPECT_EQ(f.signals, (Strings{"RowsUpdated", "Changed"}));
+  EXPECT_EQ(f.raised, (Strings{"RowsUpdated", "Changed"}));
   EXPECT_EQ(f.Names(), Strings{"B"});
 }
 
@@ -305,7 +305,7 @@ TEST(StudyDefinitionTest, MarksRowsAndLimitFreedom) {
   f.Reset();
   f.def.MarkParameter(nullptr);  // only the marked row is sent again
   EXPECT_EQ(f.views.script.calls, Strings{"P.Set(2:C:0)"});
-  EXPECT_TRUE(f.signals.empty());
+  EXPECT_TRUE(f.raised.empty());
 
   // Limit freedom by the feature's identity text ("{F-name}" in these parameters).
   auto limited = [](const wchar_t* name) {
@@ -332,12 +332,12 @@ TEST(StudyDefinitionTest, CriterionAndClearing) {
   DefinitionFixture f;
   auto k = Goal(L"K");
   f.def.AddCriterion(k);
-  EXPECT_EQ(f.signals, (Strings{"Changed", "OutputsAdded"}));
+  EXPECT_EQ(f.raised, (Strings{"Changed", "OutputsAdded"}));
   f.Reset();
   f.views.script.answers["C.RemoveGoal"] = {3};
   f.def.RemoveCriterion();  // dropped before asking; a refusal only silences the signals
   EXPECT_FALSE(f.def.GetTargetGoal());
-  EXPECT_TRUE(f.signals.empty());
+  EXPECT_TRUE(f.raised.empty());
 
   f.def.AddParameter(Parameter(L"A"));
   f.def.AddGoal(Goal(L"T"));
@@ -348,20 +348,20 @@ TEST(StudyDefinitionTest, CriterionAndClearing) {
   f.def.ClearAll();
   EXPECT_EQ(f.def.GetParameterCount() + f.def.GetGoalCount() + f.def.GetSummaryCount(), 0);
   EXPECT_EQ(f.def.GetTargetGoal(), k);
-  EXPECT_EQ(f.signals, Strings{"Changed"});
+  EXPECT_EQ(f.raised, Strings{"Changed"});
 
   f.def.AddGoal(Goal(L"T"));
   f.Reset();
   f.views.script.answers["G.RemoveAllGoals"] = {3};
   f.def.ClearGoals();  // refused: goals kept, signals all the same
   EXPECT_EQ(f.def.GetGoalCount(), 1);
-  EXPECT_EQ(f.signals, (Strings{"Changed", "OutputsRemoved"}));
+  EXPECT_EQ(f.raised, (Strings{"Changed", "OutputsRemoved"}));
   f.Reset();
   f.def.UpdateCriterionRow();
   f.def.UpdateGoalRow(0);
   f.def.UpdateGoalRow(1);  // outside the list: nothing
   EXPECT_EQ(f.views.script.calls, (Strings{"C.SetGoal(0:K)", "G.SetGoal(0:T)"}));
-  EXPECT_EQ(f.signals, (Strings{"RowsUpdated", "RowsUpdated"}));
+  EXPECT_EQ(f.raised, (Strings{"RowsUpdated", "RowsUpdated"}));
 }
 
 TEST(StudyDefinitionTest, MemberRowUpdateSendsItsGroupRowToo) {
@@ -375,7 +375,7 @@ TEST(StudyDefinitionTest, MemberRowUpdateSendsItsGroupRowToo) {
   f.Reset();
   f.def.UpdateParameterRow(2);
   EXPECT_EQ(f.views.script.calls, (Strings{"P.Set(2:B:0)", "P.Set(0:Group 0:0)"}));
-  EXPECT_EQ(f.signals, (Strings{"RowsUpdated", "RowsUpdated"}));
+  EXPECT_EQ(f.raised, (Strings{"RowsUpdated", "RowsUpdated"}));
 }
 
 }  // namespace

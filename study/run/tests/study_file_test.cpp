@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[maybe_unused]] std::string Shell(const std::string& command) {
+[[maybe_unused]] std::string ShellOutput(const std::string& command) {
   std::string out;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return out;
@@ -89,7 +89,7 @@ struct Study {
 };
 
 std::string Sel(const fs::path& file, const std::string& xpath) {
-  return Shell("xmlstarlet sel -t -v \"" + xpath + "\" " + file.string());
+  return ShellOutput("xmlstarlet sel -t -v \"" + xpath + "\" " + file.string());
 }
 
 // Puts loaded columns and scenarios into a table, as the study controller does.
@@ -114,7 +114,7 @@ TEST(StudyFileTest, SavedTreeHasTheLayoutAndLoadsBackEqual) {
   ASSERT_TRUE(root.SaveToFile(file.wstring()));
   if (std::getenv("STUDY_DUMP")) std::fprintf(stderr, "%s\n", ReadFile(file).c_str());
 
-  ASSERT_FALSE(Shell("command -v xmlstarlet").empty()) << "xmlstarlet is needed (tools/install-deps.sh)";
+  ASSERT_FALSE(ShellOutput("command -v xmlstarlet").empty()) << "xmlstarlet is needed (tools/install-deps.sh)";
   struct Check {
     const char* xpath;
     const char* expected;

@@ -37,7 +37,7 @@ class EngineHarness : public RunHarness {
   std::vector<std::wstring> questions;
 };
 
-struct EngineStudy {
+struct ControllerEngineStudy {
   TempDir dir;
   EngineHarness harness;
   CVANTORCalculationController controller{&harness};
@@ -46,7 +46,7 @@ struct EngineStudy {
   boost::shared_ptr<CGoal> f1 = Goal(L"f1");
   boost::shared_ptr<CGoal> f2 = Goal(L"f2");
 
-  explicit EngineStudy(int solvers = 3) : harness(TwoObjectives, solvers, 1) {
+  explicit ControllerEngineStudy(int solvers = 3) : harness(TwoObjectives, solvers, 1) {
     harness.controller = &controller;
     x->SetVariation(boost::make_shared<CVariationVANTORMinMax>(0.0, 1.0, 0.5, 101));
     k->SetVariation(boost::make_shared<CVariationDiscrete>(znq_shared_array<double>{0, 1, 2}));
@@ -88,7 +88,7 @@ TEST(VantorControllerTest, MinimumDesignCount) {
 }
 
 TEST(VantorControllerTest, RunsToTheBudgetAndMarksOnlyNonDominatedRows) {
-  EngineStudy s;
+  ControllerEngineStudy s;
   ASSERT_TRUE(s.harness.RunToEnd(6)) << "the run did not end";
   EXPECT_TRUE(s.harness.messages.empty()) << platform::ToUtf8(s.harness.messages.front());
   CScenarioTable& table = s.harness.table;
@@ -119,7 +119,7 @@ TEST(VantorControllerTest, RunsToTheBudgetAndMarksOnlyNonDominatedRows) {
 }
 
 TEST(VantorControllerTest, ASingleObjectiveStudyMarksItsBestRowOnly) {
-  EngineStudy s;
+  ControllerEngineStudy s;
   s.f2->objective = OBJECTIVE_NONE;
   s.harness.options.OptimizationMethod = 0;
   s.harness.options.MaxIterations = 12;
@@ -135,40 +135,40 @@ TEST(VantorControllerTest, ASingleObjectiveStudyMarksItsBestRowOnly) {
 TEST(VantorControllerTest, RefusalsLeaveTheControllerIdleAndMakeNoEngineStudy) {
   struct Case {
     const char* what;
-    std::function<void(EngineStudy&)> arrange;
+    std::function<void(ControllerEngineStudy&)> arrange;
     int text;
     const wchar_t* detail;
   };
   const std::vector<Case> cases = {
-      {"no goal column", [](EngineStudy& s) { s.harness.table.RemoveGoal(1), s.harness.table.RemoveGoal(0); },
+      {"no goal column", [](ControllerEngineStudy& s) { s.harness.table.RemoveGoal(1), s.harness.table.RemoveGoal(0); },
        kNoObjective, nullptr},
-      {"no objective", [](EngineStudy& s) { s.f1->objective = s.f2->objective = OBJECTIVE_NONE; },
+      {"no objective", [](ControllerEngineStudy& s) { s.f1->objective = s.f2->objective = OBJECTIVE_NONE; },
        kNoObjective, nullptr},
-      {"one objective of a multi-objective study", [](EngineStudy& s) { s.f2->objective = OBJECTIVE_NONE; },
+      {"one objective of a multi-objective study", [](ControllerEngineStudy& s) { s.f2->objective = OBJECTIVE_NONE; },
        kTwoObjectives, nullptr},
-      {"too few designs", [](EngineStudy& s) { s.harness.options.MaxIterations = 25; }, kTooFewIterations,
+      {"too few designs", [](ControllerEngineStudy& s) { s.harness.options.MaxIterations = 25; }, kTooFewIterations,
        L"26"},
       {"single objective below two",
-       [](EngineStudy& s) {
+       [](ControllerEngineStudy& s) {
          s.harness.options.OptimizationMethod = 0;
          s.harness.options.MaxIterations = 1;
        },
        kTooFewIterations, L"2"},
       {"one value",
-       [](EngineStudy& s) {
+       [](ControllerEngineStudy& s) {
          s.k->SetVariation(boost::make_shared<CVariationDiscrete>(znq_shared_array<double>{1}));
        },
        kNeedsTwoValues, L"k"},
-      {"a group parameter", [](EngineStudy& s) { s.harness.table.AddParameter(CComplexParameter::Create()); },
+      {"a group parameter", [](ControllerEngineStudy& s) { s.harness.table.AddParameter(CComplexParameter::Create()); },
        kNotVariable, nullptr},
       {"no engine library",
-       [](EngineStudy& s) { s.controller.SetModuleFolder(platform::WidePath(s.dir.path())); },
+       [](ControllerEngineStudy& s) { s.controller.SetModuleFolder(platform::WidePath(s.dir.path())); },
        kDefinitionNoEngine, nullptr},
-      {"no work folder", [](EngineStudy& s) { s.controller.SetWorkFolder(L""); }, kNoWorkFolder, nullptr},
+      {"no work folder", [](ControllerEngineStudy& s) { s.controller.SetWorkFolder(L""); }, kNoWorkFolder, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EngineStudy s;
+    ControllerEngineStudy s;
     c.arrange(s);
     s.controller.Run(6);
     EXPECT_FALSE(s.controller.IsRunning());
@@ -192,7 +192,7 @@ TEST(VantorControllerTest, RefusalsLeaveTheControllerIdleAndMakeNoEngineStudy) {
 }
 
 TEST(VantorControllerTest, ASecondStudyIsRefusedWhileTheFirstRunsAndTheFirstIsNotDisturbed) {
-  EngineStudy first, second;
+  ControllerEngineStudy first, second;
   first.controller.Run(6);
   ASSERT_TRUE(first.controller.IsRunning());
   second.controller.Run(6);
@@ -209,7 +209,7 @@ TEST(VantorControllerTest, ASecondStudyIsRefusedWhileTheFirstRunsAndTheFirstIsNo
 }
 
 TEST(VantorControllerTest, RunWhileRunningDoesNothing) {
-  EngineStudy s;
+  ControllerEngineStudy s;
   s.controller.Run(6);
   ASSERT_TRUE(s.controller.IsRunning());
   const auto set = s.controller.GetDesignSet();
@@ -223,7 +223,7 @@ TEST(VantorControllerTest, RunWhileRunningDoesNothing) {
 }
 
 // Rows the table holds: two solved, one not calculated, one that fails.
-void AddRows(EngineStudy& s) {
+void AddRows(ControllerEngineStudy& s) {
   CScenarioTable& t = s.harness.table;
   const std::vector<std::vector<double>> values = {{0.25, 0}, {0.75, 1}, {0.5, 2}, {0.1, 1}};
   for (std::size_t i = 0; i < values.size(); ++i) {
@@ -245,7 +245,7 @@ void AddRows(EngineStudy& s) {
 TEST(VantorControllerTest, TheAnswerToTheQuestionDecidesWhatBecomesOfTheRows) {
   {
     SCOPED_TRACE("cancel");
-    EngineStudy s;
+    ControllerEngineStudy s;
     AddRows(s);
     s.harness.threeWayAnswer = 3;
     s.controller.Run(6);
@@ -257,7 +257,7 @@ TEST(VantorControllerTest, TheAnswerToTheQuestionDecidesWhatBecomesOfTheRows) {
   }
   {
     SCOPED_TRACE("remove");
-    EngineStudy s;
+    ControllerEngineStudy s;
     AddRows(s);
     s.harness.threeWayAnswer = 2;
     s.controller.Run(6);
@@ -272,7 +272,7 @@ TEST(VantorControllerTest, TheAnswerToTheQuestionDecidesWhatBecomesOfTheRows) {
 }
 
 TEST(VantorControllerTest, ARefusedRunLeavesAFailedRowAndItsMessageAsTheyWere) {
-  EngineStudy s;
+  ControllerEngineStudy s;
   AddRows(s);
   s.harness.table.GetScenario(3)->SetStatus(kFailed, L"mesh too coarse");
   s.harness.threeWayAnswer = 1;
@@ -287,7 +287,7 @@ TEST(VantorControllerTest, ARefusedRunLeavesAFailedRowAndItsMessageAsTheyWere) {
 }
 
 TEST(VantorControllerTest, KeptRowsStayInPlaceAndUnsolvedOnesAreSolvedFirst) {
-  EngineStudy s;
+  ControllerEngineStudy s;
   AddRows(s);
   s.harness.threeWayAnswer = 1;
   const auto before =
@@ -312,7 +312,7 @@ TEST(VantorControllerTest, KeptRowsStayInPlaceAndUnsolvedOnesAreSolvedFirst) {
 }
 
 TEST(VantorControllerTest, RowsOutsideTheRangesLeaveTheTableWithAMessage) {
-  EngineStudy s;
+  ControllerEngineStudy s;
   AddRows(s);
   s.harness.threeWayAnswer = 1;
   // The first and the last row's x lie outside the range the engine gets now.
@@ -331,7 +331,7 @@ TEST(VantorControllerTest, RowsOutsideTheRangesLeaveTheTableWithAMessage) {
 }
 
 TEST(VantorControllerTest, AStopFinishesAtTheNextFinishedRowWithoutReportingTheSet) {
-  EngineStudy s(1);
+  ControllerEngineStudy s(1);
   s.controller.Run(6);
   ASSERT_TRUE(s.controller.IsRunning());
   const int rows = s.harness.table.GetScenarioCount();
@@ -355,7 +355,7 @@ struct ScriptedEngine {
   ~ScriptedEngine() { ::unsetenv("VANTOR_TEST_SCRIPT"); }
 };
 
-void UseScriptedEngine(EngineStudy& s) {
+void UseScriptedEngine(ControllerEngineStudy& s) {
   s.controller.SetModuleFolder(platform::FromUtf8(std::string(TARNWELL_BINARY_DIR) + "/bin/vantor_scripted"));
   s.harness.options.OptimizationMethod = 0;
   s.harness.options.MaxIterations = 2;
@@ -364,7 +364,7 @@ void UseScriptedEngine(EngineStudy& s) {
 
 TEST(VantorControllerTest, ASetOfFinishedRowsIsReportedAtOnceInsteadOfWaitingForever) {
   ScriptedEngine script("finished");
-  EngineStudy s;
+  ControllerEngineStudy s;
   UseScriptedEngine(s);
   AddRows(s);
   s.harness.table.RemoveScenario(3, false);
@@ -380,7 +380,7 @@ TEST(VantorControllerTest, DesignsTheTableCannotHoldEndTheRunWithAMessage) {
   for (const char* name : {"gap", "badindex"}) {
     SCOPED_TRACE(name);
     ScriptedEngine script(name);
-    EngineStudy s;
+    ControllerEngineStudy s;
     UseScriptedEngine(s);
     s.controller.Run(6);
     EXPECT_FALSE(s.controller.IsRunning());
@@ -395,7 +395,7 @@ TEST(VantorControllerTest, AnEngineRefusalWithoutAReasonIsStillSaid) {
   {
     SCOPED_TRACE("definition refused");
     ScriptedEngine script("refuse");
-    EngineStudy s;
+    ControllerEngineStudy s;
     UseScriptedEngine(s);
     s.controller.Run(6);
     EXPECT_FALSE(s.controller.IsRunning());
@@ -405,7 +405,7 @@ TEST(VantorControllerTest, AnEngineRefusalWithoutAReasonIsStillSaid) {
   {
     SCOPED_TRACE("results refused");
     ScriptedEngine script("noupdate");
-    EngineStudy s;
+    ControllerEngineStudy s;
     UseScriptedEngine(s);
     ASSERT_TRUE(s.harness.RunToEnd(6, std::chrono::seconds(10)));
     ASSERT_EQ(s.harness.messages.size(), 1u);

@@ -7,9 +7,8 @@
 #include "panels/fmu/fmu_unpack.h"
 #include "panels/fmu/tests/core/fmu_test_support.h"
 
+namespace fmu_panel {
 namespace {
-
-using namespace fmu_panel;
 using fmu_test::Description;
 using fmu_test::TempDir;
 
@@ -177,3 +176,4 @@ TEST(FmuImport, DotNamesRemoveNothingButTheirOwnFolder) {
 }
 
 }  // namespace
+}  // namespace fmu_panel

@@ -8,9 +8,8 @@
 #include "platform/units/units_converter.h"
 #include "gtest/gtest.h"
 
+namespace fmu_panel {
 namespace {
-
-using namespace fmu_panel;
 
 BaseUnit Unit(std::initializer_list<int> e) {
   BaseUnit b;
@@ -211,3 +210,4 @@ TEST_F(LinkModel, LoadLinksAndHostData) {
 }
 
 }  // namespace
+}  // namespace fmu_panel

@@ -28,9 +28,8 @@
 #include "platform/flexgrid/grid.h"
 #include "platform/uitest/uitest.h"
 
+namespace fmu_panel {
 namespace {
-
-using namespace fmu_panel;
 using ui::test::Input;
 using ui::test::Modal;
 namespace fs = std::filesystem;
@@ -505,3 +504,4 @@ TEST_F(FmuPanelTest, RunOptionsShowTheHostsRecordAndHandItBack) {
 }
 
 }  // namespace
+}  // namespace fmu_panel

@@ -35,7 +35,7 @@ class QtExecutorTest : public ::testing::Test {
   }
 };
 
-double CpuSeconds() {
+double ExecutorCpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   auto seconds = [](const timeval& tv) { return tv.tv_sec + tv.tv_usec / 1e6; };
@@ -85,7 +85,7 @@ TEST_F(QtExecutorTest, PumpKeepsQtEventsFlowingWithoutSpinning) {
   QtExecutorAdapter adapter(ex);
   bool qt_timer_fired = false;
   QTimer::singleShot(300, [&] { qt_timer_fired = true; });  // only Qt's dispatcher can fire it
-  const double cpu0 = CpuSeconds();
+  const double cpu0 = ExecutorCpuSeconds();
   EXPECT_TRUE(ex.pump_until([&] { return qt_timer_fired; }, 10s));
   // A nested wait inside a closure still sees Qt events and executor posts.
   bool inner_done = false, outer_done = false;
@@ -98,7 +98,7 @@ TEST_F(QtExecutorTest, PumpKeepsQtEventsFlowingWithoutSpinning) {
   EXPECT_TRUE(ex.pump_until([&] { return outer_done; }, 10s));
   EXPECT_TRUE(inner_done);
   EXPECT_FALSE(ex.pump_until([] { return false; }, 300ms));
-  EXPECT_LT(CpuSeconds() - cpu0, 0.1) << "waiting in Qt's dispatcher must block";
+  EXPECT_LT(ExecutorCpuSeconds() - cpu0, 0.1) << "waiting in Qt's dispatcher must block";
 }
 
 TEST_F(QtExecutorTest, WithoutTheAdapterThePumpWaitsOnItsOwn) {

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kSource = TARNWELL_SOURCE_DIR;
+const fs::path kServeSource = TARNWELL_SOURCE_DIR;
 
 // The host as a child process: its first output line says that it serves.
 class ServeProcess {
@@ -80,7 +80,7 @@ void WriteAtomically(const fs::path& p, const std::string& text) {
 TEST(StudyBatchServe, RunvaleStartsTheServedStudyAndWaitsForItsExchangeFile) {
   launch_testing::PrivateFolders folders;
   const fs::path dir = folders.root();
-  fs::copy(kSource / "examples/standin/heatsink", dir / "doc", fs::copy_options::recursive);
+  fs::copy(kServeSource / "examples/standin/heatsink", dir / "doc", fs::copy_options::recursive);
   const fs::path exchange = dir / "exchange";
   fs::create_directories(exchange);
   // The optimiser's side: one batch of two points, and "go on".
@@ -93,7 +93,7 @@ TEST(StudyBatchServe, RunvaleStartsTheServedStudyAndWaitsForItsExchangeFile) {
   WriteAtomically(exchange / "result.xml", "<ResultData status=\"continue\">\n<ParetoPoints>\n</ParetoPoints>\n</ResultData>\n");
 
   ServeProcess serve({"serve", "--document", (dir / "doc").string(), "--study",
-                      (kSource / "examples/studies/optimiser-fin-height.qjps").string(), "--max-solvers", "2"});
+                      (kServeSource / "examples/studies/optimiser-fin-height.qjps").string(), "--max-solvers", "2"});
   const auto serving = platform::ParseJson<nlohmann::json>(serve.first(), false);
   ASSERT_TRUE(serving.is_object() && serving.value("serving", false)) << serve.first();
 

@@ -34,7 +34,7 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 const fs::path kSource = TARNWELL_SOURCE_DIR;
-const fs::path kBin = fs::path(TARNWELL_BINARY_DIR) / "bin";
+const fs::path kBatchBin = fs::path(TARNWELL_BINARY_DIR) / "bin";
 
 struct BatchRun {
   int exitCode = -1;
@@ -79,7 +79,7 @@ class StudyBatch : public ::testing::Test {
   }
   // Starts the program; the pid is kept so that a test can signal it.
   pid_t Start(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {(kBin / "study-batch").string(), "run", "--document",
+    std::vector<std::string> argv = {(kBatchBin / "study-batch").string(), "run", "--document",
                                      (dir / "doc").string()};
     argv.insert(argv.end(), args.begin(), args.end());
     std::fflush(nullptr);
@@ -118,7 +118,7 @@ class StudyBatch : public ::testing::Test {
   fs::path dir;
 };
 
-double Formula(double p, double h) { return 293.15 + 1.5 * p - 400 * h + 9000 * h * h + 20 * p * h; }
+double BatchFormula(double p, double h) { return 293.15 + 1.5 * p - 400 * h + 9000 * h * h + 20 * p * h; }
 // The heatsink's thermal resistance: aluminium fins (200 W/m/K), twelve of them, a 4 mm base.
 double Resistance(double h) { return 0.5 + 60 / (200 * 12 * h) + 0.004 / 200; }
 
@@ -127,7 +127,7 @@ int TwoOrHostLimit() {
   return std::min(2, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
 }
 
-bool AwaitFile(const fs::path& path) {
+bool AwaitBatchFile(const fs::path& path) {
   for (int i = 0; i < 1000 && !fs::exists(path); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   return fs::exists(path);
@@ -282,7 +282,7 @@ TEST_F(StudyBatch, TwoRowsConfigurationsCompareInAWorkbook) {
   EXPECT_NE(out.find("(row 9)"), std::string::npos) << out;
   EXPECT_NE(out.find("('Heat Power (CPU)', 5, 15, 10)"), std::string::npos) << out;
   // The goals in degrees Celsius: the example's formula at the two corners of the design.
-  const double low = Formula(5, 0.015) - 273.15, high = Formula(15, 0.025) - 273.15;
+  const double low = BatchFormula(5, 0.015) - 273.15, high = BatchFormula(15, 0.025) - 273.15;
   char expected[128];
   std::snprintf(expected, sizeof expected, "('Max Temperature (CPU) [\xC2\xB0" "C]', %.3f", low);
   EXPECT_NE(out.find(std::string(expected).substr(0, std::string(expected).size() - 1)), std::string::npos) << out;
@@ -313,7 +313,7 @@ TEST_F(StudyBatch, TheDesignOfExperimentsRunsSolvesFitsAndReports) {
     const double p = std::stod(row["parameters"]["Heat Power"].get<std::string>());
     const double h = std::stod(row["parameters"]["FinHeight"].get<std::string>());
     const double goal = row["goals"]["Max Temperature (CPU)"].get<double>();
-    EXPECT_NEAR(goal, Formula(p, h), 1e-9 * Formula(p, h));
+    EXPECT_NEAR(goal, BatchFormula(p, h), 1e-9 * BatchFormula(p, h));
     // A cleaned folder keeps the results, the project file, the solver's files and its status.
     std::set<std::string> left;
     for (const auto& e : fs::directory_iterator(row["folder"].get<std::string>()))
@@ -326,7 +326,7 @@ TEST_F(StudyBatch, TheDesignOfExperimentsRunsSolvesFitsAndReports) {
   ASSERT_TRUE(s["surface"]["written"].get<bool>()) << platform::DumpJson(s, 2);
   EXPECT_TRUE(fs::exists(s["surface"]["path"].get<std::string>()));
   EXPECT_EQ(s["surface"]["viewerCommand"],
-            Json::array({(kBin / "Plenaro").string(), "3D", s["surface"]["path"].get<std::string>()}));
+            Json::array({(kBatchBin / "Plenaro").string(), "3D", s["surface"]["path"].get<std::string>()}));
   for (const auto& e : s["surface"]["errors"]) EXPECT_LT(e.get<double>(), 1e-9);
 
   // The model file reproduces the formula (in degrees C) at random points, read by the viewer's
@@ -346,7 +346,7 @@ TEST_F(StudyBatch, TheDesignOfExperimentsRunsSolvesFitsAndReports) {
     const double p = 5 + 10.0 * std::rand() / RAND_MAX, h = 0.015 + 0.01 * std::rand() / RAND_MAX;
     const double levels[2] = {(p - 5) / 5, (h - 0.015) / 0.005};
     points.push_back({levels[0], levels[1]});
-    expected.push_back(Formula(p, h) - 273.15);
+    expected.push_back(BatchFormula(p, h) - 273.15);
     model.designParameters()[0]->setValue(levels[0]);
     model.designParameters()[1]->setValue(levels[1]);
     viewer.push_back(temperature->value());
@@ -630,7 +630,7 @@ TEST_F(StudyBatch, TheExternalOptimiserExampleSolvesItsPointsTwoAtATimeThroughTh
     run_test::TestChild optimiser({"python3", (kSource / "study/run/tests/data/tiny_optimizer.py").string(),
                                    exchange.string(), (dir / "optimiser.json").string(), "--timeout", "60"},
                                   {}, dir / "optimiser.err");
-    ASSERT_TRUE(AwaitFile(exchange / "result.xml")) << ReadAll(dir / "optimiser.err");
+    ASSERT_TRUE(AwaitBatchFile(exchange / "result.xml")) << ReadAll(dir / "optimiser.err");
     const BatchRun run = Batch({"--study", Study("optimiser-fin-height.qjps").string(), "--io",
                                 exchange.string(), "--max-solvers", "2", "--timeout", "60"});
     EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
@@ -653,7 +653,7 @@ TEST_F(StudyBatch, TheExternalOptimiserExampleSolvesItsPointsTwoAtATimeThroughTh
       const bool diverges = c.faults && h < 0.012;
       EXPECT_EQ(row["status"], diverges ? 9 : 2);
       if (!diverges) {
-        EXPECT_NEAR(row["goals"]["Max Temperature (CPU)"].get<double>(), Formula(p, h), 1e-9 * Formula(p, h));
+        EXPECT_NEAR(row["goals"]["Max Temperature (CPU)"].get<double>(), BatchFormula(p, h), 1e-9 * BatchFormula(p, h));
       }
       pareto += row.contains("paretoPoint") ? 1 : 0;
     }
@@ -674,7 +674,7 @@ TEST_F(StudyBatch, TheExternalOptimiserExampleSolvesItsPointsTwoAtATimeThroughTh
         if (point["status"] != "normal") continue;
         ++normal;
         const double p = point["inputs"]["0"], h = point["inputs"]["1"];
-        EXPECT_NEAR(point["outputs"][0].get<double>(), Formula(p, h), 1e-12 * Formula(p, h));
+        EXPECT_NEAR(point["outputs"][0].get<double>(), BatchFormula(p, h), 1e-12 * BatchFormula(p, h));
       }
     EXPECT_EQ(normal, 5 - c.failed);
   }
@@ -703,7 +703,7 @@ TEST_F(StudyBatch, TheEngineExampleSolvesEveryDesignAndItsParetoRowsAreNotDomina
     EXPECT_TRUE(h >= 0.012 - 1e-12 && h <= 0.03 + 1e-12);
     const double t = row["goals"]["Max Temperature (CPU)"].get<double>();
     const double r = row["goals"]["Thermal Resistance"].get<double>();
-    EXPECT_NEAR(t, Formula(p, h), 1e-9 * Formula(p, h));
+    EXPECT_NEAR(t, BatchFormula(p, h), 1e-9 * BatchFormula(p, h));
     EXPECT_NEAR(r, Resistance(h), 1e-9 * Resistance(h));
     if (row.contains("paretoPoint")) pareto.push_back(points.size());
     points.push_back({t, r});
@@ -748,7 +748,7 @@ TEST_F(StudyBatch, TheRunCountSelectorOffersTheHostsSolverLimit) {
 }
 
 TEST_F(StudyBatch, AskedForHelpTheUsageGoesToStandardOutput) {
-  const std::string program = (kBin / "study-batch").string();
+  const std::string program = (kBatchBin / "study-batch").string();
   for (const char* args : {"--help", "-h", "run --help", "run --document x -h"}) {
     SCOPED_TRACE(args);
     const std::string out = Output(program + " " + args + " 2>" + (dir / "help-err.txt").string());
@@ -761,8 +761,8 @@ TEST_F(StudyBatch, AskedForHelpTheUsageGoesToStandardOutput) {
   // The other programs of the study road answer alike.
   for (const char* other : {"standin-solver", "rsm_study_demo", "study_run_demo"}) {
     SCOPED_TRACE(other);
-    if (!fs::exists(kBin / other)) continue;  // not part of this build
-    const std::string out = Output((kBin / other).string() + " --help 2>/dev/null");
+    if (!fs::exists(kBatchBin / other)) continue;  // not part of this build
+    const std::string out = Output((kBatchBin / other).string() + " --help 2>/dev/null");
     EXPECT_NE(out.find("usage: "), std::string::npos) << out;
   }
 }
@@ -850,7 +850,7 @@ TEST_F(StudyBatch, ARowTheLoadCannotReadIsNamedAndFailsTheRun) {
 }
 
 TEST_F(StudyBatch, ServeWithoutADocumentIsASetUpError) {
-  const std::string command = (kBin / "study-batch").string() + " serve --document x 2>/dev/null";
+  const std::string command = (kBatchBin / "study-batch").string() + " serve --document x 2>/dev/null";
   EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 2);
 }
 
