@@ -506,14 +506,17 @@ TEST(Relay, WritingToAResetPeerEndsThatConnectionAndRaisesNoSignal) {
 }
 
 TEST(Relay, AFrameQueuedWhileRelayedBytesWaitLeavesAfterThemAndBeforeLaterOnes) {
-  // Small buffers on b's side, so that most of the first part waits in the relay.
-  relay_rig rig(1 << 16, 64, 8);
+  // Small buffers on b's side, so that most of the first part waits in the relay. The relay
+  // holds up to 16 reads (or a pipe of 16 buffers' bytes) and the first part is a fifth of that,
+  // so it fits even when a busy machine hands the socket's bytes over in small pieces (else the
+  // gate below would wait for room the relay does not have).
+  relay_rig rig(1 << 16, 64, 16);
   auto& pr = rig.accept_pair();
   const int small = 16 << 10;
   ::setsockopt(pr.b->socket().native_handle(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
   ::setsockopt(pr.b_client.fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
   rig.manager->link_connections(pr.a, pr.b);
-  const std::vector<char> first = pattern(384 << 10, 12), later = pattern(256 << 10, 13);
+  const std::vector<char> first = pattern(192 << 10, 12), later = pattern(256 << 10, 13);
   const auto frame = boost::make_shared<std::vector<char>>(pattern(1000, 14));
   ASSERT_TRUE(pr.a_client.send_bytes(first.data(), first.size()));
   // Gate: a's client has nothing unsent or unacknowledged, and a's socket nothing unread.
