@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +51,25 @@ bool InPart(const Part& part, const char* file) {
   return false;
 }
 
+constexpr std::string_view kPartFlag = "--tarnwell-part=";
+
+// The part a command line names: its last --tarnwell-part=NAME (then `*asked`), else the name
+// the program was started by (a part's link); nullptr for none of this executable's.
+const Part* PartNamed(const std::vector<std::string_view>& args, bool* asked, std::string_view* name) {
+  *asked = false;
+  *name = args.empty() ? std::string_view() : args[0].substr(args[0].rfind('/') + 1);
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i].substr(0, kPartFlag.size()) == kPartFlag) {
+      *name = args[i].substr(kPartFlag.size());
+      *asked = true;
+    }
+  }
+  for (const Part* p = Parts(); p->name; ++p) {
+    if (*name == p->name) return p;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 // A program of its own has no table; a shared executable links the build's, which wins.
@@ -68,23 +86,16 @@ const Part* SelectedPart() {
     char buffer[4096];
     for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) line.append(buffer, n);
     std::fclose(f);
-    std::vector<std::string> args;
+    std::vector<std::string_view> args;
     for (size_t at = 0; at < line.size();) {
       const size_t end = line.find('\0', at);
-      args.push_back(line.substr(at, end - at));
+      args.push_back(std::string_view(line).substr(at, end - at));
       if (end == std::string::npos) break;
       at = end + 1;
     }
-    if (args.empty()) return nullptr;
-    std::string name = args[0].substr(args[0].rfind('/') + 1);
-    static constexpr std::string_view kFlag = "--tarnwell-part=";
-    for (const std::string& arg : args) {
-      if (std::string_view(arg).substr(0, kFlag.size()) == kFlag) name = arg.substr(kFlag.size());
-    }
-    for (const Part* p = Parts(); p->name; ++p) {
-      if (name == p->name) return p;
-    }
-    return nullptr;
+    bool asked;
+    std::string_view name;
+    return PartNamed(args, &asked, &name);
   }();
   return started;
 }
@@ -106,32 +117,24 @@ bool FilterMatches(const char* filter, const char* full_name) {
 }
 
 bool SelectPart(int* argc, char** argv) {
-  static constexpr std::string_view kFlag = "--tarnwell-part=";
-  const char* wanted = nullptr;
+  const std::vector<std::string_view> args(argv, argv + *argc);
+  bool asked;
+  std::string_view name;
+  g_selected = PartNamed(args, &asked, &name);
+  if (!asked && !g_selected) return true;  // the whole executable, or a program of its own
+  if (!g_selected) {
+    std::fprintf(stderr, "%s: no test program \"%.*s\" in this executable\n", argv[0],
+                 static_cast<int>(name.size()), name.data());
+    return false;
+  }
+  // The flag is ours, not GoogleTest's: out of the arguments the tests may read.
   int kept = 1;
   for (int i = 1; i < *argc; ++i) {
-    if (std::string_view(argv[i]).substr(0, kFlag.size()) == kFlag) {
-      wanted = argv[i] + kFlag.size();
-    } else {
-      argv[kept++] = argv[i];
-    }
+    if (std::string_view(argv[i]).substr(0, kPartFlag.size()) != kPartFlag) argv[kept++] = argv[i];
   }
   if (kept < *argc) argv[kept] = nullptr;
   *argc = kept;
-
   const Part* parts = Parts();
-  // Started through a part's link, the name it was started by says which part.
-  const char* const started = argv[0] ? argv[0] : "";
-  const char* const slash = std::strrchr(started, '/');
-  const char* const name = wanted ? wanted : (slash ? slash + 1 : started);
-  for (const Part* p = parts; p->name; ++p) {
-    if (std::strcmp(p->name, name) == 0) g_selected = p;
-  }
-  if (!wanted && !g_selected) return true;  // the whole executable, or a program of its own
-  if (!g_selected) {
-    std::fprintf(stderr, "%s: no test program \"%s\" in this executable\n", argv[0], wanted);
-    return false;
-  }
   const std::string given = GTEST_FLAG_GET(filter);
   std::string narrowed;
   bool orphans = false;
