@@ -564,6 +564,10 @@ function(tarnwell_test_part target kind data_relative)
   set_target_properties(${target} PROPERTIES TARNWELL_TEST_KIND ${kind}
     TARNWELL_TEST_DATA "${data_relative}" TARNWELL_TEST_GROUP ${group})
   set_property(GLOBAL APPEND PROPERTY TARNWELL_TEST_PARTS ${target})
+  # Its file may be a link to a shared executable (a build of the program alone on demand, or
+  # after it left its group): the linker must not write through that link.
+  add_custom_command(TARGET ${target} PRE_LINK
+    COMMAND ${CMAKE_COMMAND} -E rm -f $<TARGET_FILE:${target}> VERBATIM)
 endfunction()
 
 # tarnwell_test_alone(target): the test program keeps an executable of its own (see above), for
@@ -784,7 +788,8 @@ function(_tarnwell_group_tests)
       endif()
       # The program's own file becomes a link to the shared executable, which runs the part its
       # name says: every test and tool that starts the program by name still does. The program
-      # alone is built on demand only (and then replaces the link until the next build).
+      # alone is built on demand only (and then stands in for the link until the shared
+      # executable links again).
       set_target_properties(${part} PROPERTIES EXCLUDE_FROM_ALL ON)
       add_custom_command(TARGET ${exe} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE_NAME:${exe}> $<TARGET_FILE_DIR:${exe}>/${part}
