@@ -1,0 +1,109 @@
+// Work folders: removed when their object goes and at exit, left alone while their owner
+// lives, swept once the owner was killed.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platform/files/work_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace platform::files;
+
+class WorkFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() / ("tw_work_" + std::to_string(::getpid()) + "_" + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::size_t Count() const {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++n;
+    return n;
+  }
+  // A child makes a work folder, reports its path through a pipe, then ends as `how` says.
+  fs::path InChild(int how) {
+    int fds[2];
+    EXPECT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(fds[0]);
+      auto folder = WorkFolder::Make("run-", dir_);
+      if (!folder) ::_exit(9);
+      std::ofstream(folder->path() / "data") << "x";
+      const std::string p = folder->path().string();
+      (void)!::write(fds[1], p.data(), p.size());
+      ::close(fds[1]);
+      if (how == 0) std::exit(0);     // exit() with the object alive on the stack
+      if (how == 1) ::pause();        // killed by the parent
+      ::_exit(0);
+    }
+    ::close(fds[1]);
+    char buf[4096];
+    const ssize_t n = ::read(fds[0], buf, sizeof buf);
+    ::close(fds[0]);
+    if (how == 1) ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return n > 0 ? fs::path(std::string(buf, static_cast<std::size_t>(n))) : fs::path();
+  }
+  fs::path dir_;
+};
+
+TEST_F(WorkFolderTest, GoesWithItsObjectAndRecordsItsOwner) {
+  fs::path made;
+  {
+    auto folder = WorkFolder::Make("run-", dir_);
+    ASSERT_TRUE(folder);
+    made = folder->path();
+    EXPECT_TRUE(fs::is_directory(made));
+    std::ifstream owner(made / std::string(kWorkFolderOwnerFile));
+    std::string pid;
+    owner >> pid;
+    EXPECT_EQ(pid, std::to_string(::getpid()));
+    std::ofstream(made / "file") << "content";
+    // A live owner's folder survives a sweep.
+    EXPECT_EQ(RemoveStaleWorkFolders("run-", dir_), 0u);
+    EXPECT_TRUE(fs::exists(made / "file"));
+  }
+  EXPECT_FALSE(fs::exists(made));
+}
+
+TEST_F(WorkFolderTest, ExitRemovesTheFolder) {
+  const fs::path made = InChild(0);
+  ASSERT_FALSE(made.empty());
+  EXPECT_FALSE(fs::exists(made));
+}
+
+TEST_F(WorkFolderTest, AKilledOwnersFolderIsSweptAndOnlyItsKind) {
+  const fs::path made = InChild(1);
+  ASSERT_FALSE(made.empty());
+  ASSERT_TRUE(fs::exists(made / "data"));
+  // Another kind, and a folder of the same prefix with no owner file, stay.
+  fs::create_directories(dir_ / "other-abc");
+  std::ofstream(dir_ / "other-abc" / std::string(kWorkFolderOwnerFile)) << "1\n";
+  fs::create_directories(dir_ / "run-noowner");
+  EXPECT_EQ(RemoveStaleWorkFolders("other-", dir_ / "missing"), 0u);
+  EXPECT_EQ(RemoveStaleWorkFolders("run-", dir_), 1u);
+  EXPECT_FALSE(fs::exists(made));
+  EXPECT_TRUE(fs::exists(dir_ / "other-abc"));
+  EXPECT_TRUE(fs::exists(dir_ / "run-noowner"));
+}
+
+TEST_F(WorkFolderTest, AFolderThatCannotBeMadeSaysWhy) {
+  std::error_code error;
+  EXPECT_FALSE(WorkFolder::Make("run-", dir_ / "missing" / "deeper", &error));
+  EXPECT_TRUE(error);
+  EXPECT_EQ(Count(), 0u);
+}
+
+}  // namespace

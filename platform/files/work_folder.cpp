@@ -1,0 +1,144 @@
+#include "platform/files/work_folder.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+#include <set>
+#include <utility>
+
+namespace platform::files {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Folders of live objects, removed at exit too: exit() skips the destructors of objects on the
+// stack of a function that never returns.
+struct LiveFolders {
+  std::mutex mutex;
+  std::set<std::string> paths;
+};
+
+LiveFolders& Live() {
+  static LiveFolders* live = [] {
+    auto* folders = new LiveFolders;
+    std::atexit([] {
+      LiveFolders& all = Live();
+      std::lock_guard<std::mutex> lock(all.mutex);
+      for (const auto& path : all.paths) {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+      }
+      all.paths.clear();
+    });
+    return folders;
+  }();
+  return *live;
+}
+
+void Track(const fs::path& path) {
+  LiveFolders& live = Live();
+  std::lock_guard<std::mutex> lock(live.mutex);
+  live.paths.insert(path.string());
+}
+
+void Untrack(const fs::path& path) {
+  LiveFolders& live = Live();
+  std::lock_guard<std::mutex> lock(live.mutex);
+  live.paths.erase(path.string());
+}
+
+}  // namespace
+
+fs::path TemporaryFolder() {
+  if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && *tmp != '\0') {
+    std::error_code ec;
+    if (fs::is_directory(tmp, ec)) return fs::path(tmp);
+  }
+  return fs::path("/tmp");
+}
+
+std::optional<WorkFolder> WorkFolder::Make(std::string_view prefix, const fs::path& parent,
+                                           std::error_code* error) {
+  const fs::path base = parent.empty() ? TemporaryFolder() : parent;
+  std::string pattern = (base / (std::string(prefix) + "XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    if (error != nullptr) *error = std::error_code(errno, std::generic_category());
+    return std::nullopt;
+  }
+  const fs::path folder(pattern);
+  const fs::path owner = folder / std::string(kWorkFolderOwnerFile);
+  const int fd = ::open(owner.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (error != nullptr) *error = std::error_code(errno, std::generic_category());
+    if (fd >= 0) ::close(fd);
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    return std::nullopt;
+  }
+  const std::string pid = std::to_string(::getpid()) + "\n";
+  (void)!::write(fd, pid.data(), pid.size());
+  Track(folder);
+  return WorkFolder(folder, fd);
+}
+
+WorkFolder::WorkFolder(fs::path path, int owner_fd) : path_(std::move(path)), owner_fd_(owner_fd) {}
+
+WorkFolder::WorkFolder(WorkFolder&& other) noexcept
+    : path_(std::exchange(other.path_, {})), owner_fd_(std::exchange(other.owner_fd_, -1)) {}
+
+WorkFolder& WorkFolder::operator=(WorkFolder&& other) noexcept {
+  if (this != &other) {
+    Remove();
+    path_ = std::exchange(other.path_, {});
+    owner_fd_ = std::exchange(other.owner_fd_, -1);
+  }
+  return *this;
+}
+
+WorkFolder::~WorkFolder() { Remove(); }
+
+bool WorkFolder::Remove() {
+  if (path_.empty()) return true;
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+  // The lock goes last, so no sweeper takes a folder that is still being emptied.
+  if (owner_fd_ >= 0) ::close(owner_fd_);
+  owner_fd_ = -1;
+  Untrack(path_);
+  const bool gone = !ec;
+  path_.clear();
+  return gone;
+}
+
+std::size_t RemoveStaleWorkFolders(std::string_view prefix, const fs::path& parent) {
+  const fs::path base = parent.empty() ? TemporaryFolder() : parent;
+  std::size_t removed = 0;
+  std::error_code ec;
+  fs::directory_iterator it(base, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+    const fs::path owner = it->path() / std::string(kWorkFolderOwnerFile);
+    const int fd = ::open(owner.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat ost {};
+    // Only a regular owner file whose lock nobody holds is a dead run's.
+    if (::fstat(fd, &ost) == 0 && S_ISREG(ost.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      std::error_code rm;
+      fs::remove_all(it->path(), rm);
+      if (!rm) ++removed;
+    }
+    ::close(fd);
+  }
+  return removed;
+}
+
+}  // namespace platform::files
