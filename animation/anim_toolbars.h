@@ -65,6 +65,7 @@ class CAnimToolBarMain : public CAnimToolBarEx {
   CAnimToolBarMain() = default;
   ~CAnimToolBarMain() override;
   bool Create(CAnimationFrame* parent, const boost::shared_ptr<IAnimationOutputSettings>& settings, bool plotMode);
+  using CAnimToolBarEx::Create;
   SIZE CalcSize();
   void RepositionButtons(bool);
   void ShowMinimizeImage();

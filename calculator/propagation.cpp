@@ -373,7 +373,7 @@ void Document::RunPlan(Plan& plan) {
   if (plan.native != nullptr && native_plans) {
     Plan::Context context{this, &plan};
     first = static_cast<std::size_t>(
-        reinterpret_cast<teq_expr::native::Routine::Entry>(plan.native->address())(&context));
+        reinterpret_cast<teq_expr::native::Routine::Entry>(const_cast<void*>(plan.native->address()))(&context));
     if (first >= plan.tape.size()) return;
     Plan::SyncValues(plan);
   } else {
@@ -409,7 +409,8 @@ void Document::Plan::RunTape(Document& document, Plan& plan, std::size_t first) 
         break;
       case Plan::OpKind::sum2: {
         const double x = *op.a, y = *op.b;
-        if (Unwritable(x) | Unwritable(y)) [[unlikely]] {
+        // One test for both, without a branch between them.
+        if (static_cast<unsigned>(Unwritable(x)) | static_cast<unsigned>(Unwritable(y))) [[unlikely]] {
           const Plan::Step& step = plan.steps[op.step];
           store(op, document.RelationValue(step.row, step.col));
         } else {
@@ -421,7 +422,8 @@ void Document::Plan::RunTape(Document& document, Plan& plan, std::size_t first) 
       case Plan::OpKind::sum2_solve: {
         const double x = *op.a, y = *op.b;
         double sum = x + y;
-        if (Unwritable(x) | Unwritable(y)) [[unlikely]] {
+        // One test for both, without a branch between them.
+        if (static_cast<unsigned>(Unwritable(x)) | static_cast<unsigned>(Unwritable(y))) [[unlikely]] {
           const Plan::Step& step = plan.steps[op.sum_step];
           sum = document.RelationValue(step.row, step.col);
         }

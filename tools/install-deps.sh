@@ -54,6 +54,11 @@ PACKAGES=(
   ffmpeg  # ffprobe reads the recorded videos back in the animation tests
 )
 
+# `tools/install-deps.sh clang` adds what the clang build needs (tools/clang-check.sh, fuzzing).
+if [ "${1:-}" = clang ]; then
+  PACKAGES+=(clang libclang-rt-14-dev)
+fi
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -79,9 +79,8 @@ struct feature_t {
   feature_type type = static_cast<feature_type>(34);
   feature_kind kind = static_cast<feature_kind>(9);
   virtual void accept(feature_visitor& visitor) = 0;
-
- protected:
-  ~feature_t() = default;
+  // Virtual: a feature may be owned, and destroyed, through a pointer to this base.
+  virtual ~feature_t() = default;
 };
 
 struct string_feature;

@@ -32,6 +32,9 @@ class BitmapsManager {
   void SetLoader(Loader loader) { loader_ = std::move(loader); }
   std::size_t OwnedCount() const { return owned_.size(); }
   std::size_t CachedCount() const { return cache_.size(); }
+  /// The pictures' size in pixels, as constructed.
+  int Width() const { return width_; }
+  int Height() const { return height_; }
 
  private:
   int width_, height_, look_;

@@ -503,7 +503,9 @@ std::unique_ptr<Code> Routine::Finish() {
   if (state_->failed) return nullptr;
   auto& a = state_->a;
   std::vector<std::pair<int, std::size_t>> stubs;  // one per code
-  for (const auto& [at, code] : state_->exits) {
+  for (const auto& exit : state_->exits) {
+    const std::size_t at = exit.first;
+    const int code = exit.second;
     auto stub = std::find_if(stubs.begin(), stubs.end(), [&](const auto& s) { return s.first == code; });
     if (stub == stubs.end()) {
       stubs.push_back({code, a.Size()});

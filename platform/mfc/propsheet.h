@@ -66,6 +66,7 @@ class CPropertySheet : public CWnd {
   /// Makes the sheet as a window that stays (not modal) with its first page; FALSE when a page
   /// has no template or the sheet exists already. DestroyWindow ends it.
   BOOL Create(CWnd* parent = nullptr);
+  using CWnd::Create;
   CString m_strCaption;
   CWnd* m_pParentWnd;
 

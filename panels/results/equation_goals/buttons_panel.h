@@ -56,6 +56,7 @@ class CButtonsPanelWnd : public mfc::CDialog {
   ~CButtonsPanelWnd() override;
   bool Create(mfc::CWnd* parent, CExpressionEditorWnd* editor, const boost::shared_ptr<IZNQUIUnitsConverter>& units,
               bool showOptionalButton);
+  using mfc::CDialog::Create;
   bool GetCheck();
   void SetCheck(bool state);
   int GetOverflowHeight();

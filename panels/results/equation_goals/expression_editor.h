@@ -55,6 +55,7 @@ class CExpressionEditorWnd : public mfc::CDialog {
   ~CExpressionEditorWnd() override;
 
   bool Create(mfc::CWnd* parent);
+  using mfc::CDialog::Create;
   void Relayout(bool);
   void InsertText(const std::wstring& text);
   std::wstring GetText() const;

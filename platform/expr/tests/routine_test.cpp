@@ -22,7 +22,7 @@ bool Far(const void* a, const void* b) {
 }
 
 int Enter(const Code& code, void* context = nullptr) {
-  return reinterpret_cast<Routine::Entry>(code.address())(context);
+  return reinterpret_cast<Routine::Entry>(const_cast<void*>(code.address()))(context);
 }
 
 bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }

@@ -248,7 +248,7 @@ TEST(FmiNumbers, Parsing) {
 // ---- round trip of generated descriptions
 
 std::string RandomText(std::mt19937& rng) {
-  static const char* const pieces[] = {"a", "&", "\"", "<", ">", "'", "\xC2\xB0" "C", " ", "x_1", "\xC3\xA9"};
+  static const char* const pieces[] = {"a", "&", "\"", "<", ">", "'", "\u00B0C", " ", "x_1", "\u00E9"};
   std::string out;
   const int n = std::uniform_int_distribution<int>(1, 6)(rng);
   for (int i = 0; i < n; ++i) out += pieces[std::uniform_int_distribution<int>(0, 9)(rng)];
