@@ -2,6 +2,7 @@
 // status-bar and large-icons commands with their check marks, and the help topics.
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <filesystem>
 #include <unistd.h>
 #include <iterator>
@@ -501,6 +502,64 @@ class NumaroFrameInput : public NumaroFrame {
   }
   std::filesystem::path dir_;
 };
+
+// From a narrow calculator window too, the unit-systems dialog shows every unit of every system
+// whole: no empty heading strip, each column as wide as its longest text, all three inside the
+// list's client area.
+TEST(NumaroUnitsDialog, EveryColumnShowsItsTextsWholeInANarrowWindow) {
+  Document doc;
+  CUnitMain units;
+  units.LoadUnitSystems();
+  CalculatorWindow window = CreateCalculatorWindow(doc, units, 360, 300);
+  ASSERT_NE(window.frame, nullptr);
+  int systems_seen = 0;
+  ui::test::Modal().ExpectDialog(L"Unit systems").Do([&](ui::test::DialogDriver& d) {
+    HWND rows = d.Item(1018), systems = d.Item(1017);
+    EXPECT_TRUE(GetWindowLongPtrW(rows, GWL_STYLE) & LVS_NOCOLUMNHEADER) << "no empty heading strip";
+    const int count = static_cast<int>(SendMessageW(systems, LB_GETCOUNT, 0, 0));
+    for (int s = 0; s < count; ++s) {
+      RECT line{};
+      SendMessageW(systems, LB_GETITEMRECT, static_cast<WPARAM>(s), reinterpret_cast<LPARAM>(&line));
+      ui::test::Input::Click(ui::test::Input::At(systems, (line.left + line.right) / 2, (line.top + line.bottom) / 2));
+      ASSERT_EQ(SendMessageW(systems, LB_GETCURSEL, 0, 0), s);
+      ++systems_seen;
+      RECT client{};
+      GetClientRect(rows, &client);
+      int total = 0;
+      for (int c = 0; c < 3; ++c) {
+        const int width = static_cast<int>(SendMessageW(rows, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c), 0));
+        total += width;
+        const int items = static_cast<int>(SendMessageW(rows, LVM_GETITEMCOUNT, 0, 0));
+        for (int i = 0; i < items; ++i) {
+          wchar_t text[256] = {};
+          LVITEMW item;
+          item.iSubItem = c;
+          item.pszText = text;
+          item.cchTextMax = 256;
+          SendMessageW(rows, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+          HDC dc = GetDC(rows);
+          HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(rows, WM_GETFONT, 0, 0)));
+          SIZE extent{};
+          GetTextExtentPoint32W(dc, text, static_cast<int>(std::wcslen(text)), &extent);
+          SelectObject(dc, old);
+          ReleaseDC(rows, dc);
+          const int needed = static_cast<int>(extent.cx);
+          EXPECT_GE(width, needed) << "system " << s << ", column " << c << ": " << platform::ToUtf8(text);
+        }
+      }
+      EXPECT_LE(total, client.right - client.left) << "system " << s << ": the third column is cut";
+    }
+    ui::test::Input::Click([&] {
+      RECT r{};
+      GetWindowRect(d.Item(IDCANCEL), &r);
+      return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }());
+  });
+  SendMessageW(window.frame, WM_COMMAND, MAKEWPARAM(command::units_dialog, 0), 0);
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_GE(systems_seen, 5);
+  DestroyWindow(window.frame);
+}
 
 // New, Open and closing the window ask before an edited sheet is given up: Cancel keeps it,
 // No gives it up, Yes saves it first; an unedited sheet is given up without a question.
