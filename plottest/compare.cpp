@@ -144,9 +144,12 @@ long CGraphicalPlotTest::CompareImages(Gdiplus::Bitmap* image, Gdiplus::Bitmap* 
   // a copy of a whole large picture (33 MB at 3840 x 2160) is neither kept in the caches nor by
   // the allocator, which hands such blocks back to the system after each use. A band's copy is
   // made, read and given up while it is in the cache.
-  constexpr int kBand = 64;
-  // The first pass, kept as one byte a pixel (1: white) for the filter.
-  std::vector<std::uint8_t> white(std::size_t(w) * h);
+  constexpr int kBand = 16;
+  // The first pass, kept as one byte a pixel (1: white) for the filter. The buffer stays with the
+  // thread from one comparison to the next: a fresh one of several megabytes each time is fresh
+  // pages from the system each time.
+  thread_local std::vector<std::uint8_t> white;
+  white.resize(std::size_t(w) * h);
   for (int y0 = 0; y0 < h; y0 += kBand) {
     const int rows = std::min(kBand, h - y0);
     const Gdiplus::Rect band(0, y0, w, rows);
