@@ -63,7 +63,8 @@ std::optional<int> Parse(const std::vector<std::string>& args, std::ostream& out
       out << "Usage: Runvale TASKFILE [-action start|stop|erase_all_designs] [-io FOLDER] [-wait] [-timeout SECONDS]\n"
              "Reads the study's task file, attaches to the running product and starts, stops or erases\n"
                    "its parametric study; one line per step. Exit 0 done, 1 task file, 2 product not reached,\n"
-                   "3 start failed, 255 usage.\n";
+                   "3 start failed, 255 too few arguments,\n"
+             "2 also for an unknown option (said on standard error).\n";
       return kExitDone;
     }
   if (args.size() < 2) return Usage(out);
@@ -100,10 +101,10 @@ std::optional<int> Parse(const std::vector<std::string>& args, std::ostream& out
       ++i;
     } else if (a.size() > 1 && a[0] == '-') {
       // An option of no meaning here is refused rather than skipped: "-wiat" must not start a
-      // calculation that was meant to be waited for. Exit -1, the program's usage code (2 tells
-      // a script that the product could not be reached).
+      // calculation that was meant to be waited for. Exit 2 as for any program's unknown option;
+      // the line on standard error tells it from a product that could not be reached.
       std::cerr << "Runvale: unknown option " << args[i] << "\n" << kUsageLine << kTimeoutLine;
-      return kExitUsage;
+      return kExitUnknownOption;
     }
     // Any other word is skipped, as before.
   }

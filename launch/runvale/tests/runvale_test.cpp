@@ -232,7 +232,7 @@ TEST_F(RunvaleTest, HelpAnswersAndUnknownOptionsAreRefused) {
   EXPECT_EQ(Calls(), "") << "no product call for --help";
   for (const char* bad : {"-wiat", "--stop", "-actoin"}) {
     const Outcome o = Runvale({task_.string(), bad});
-    EXPECT_EQ(o.code, -1) << bad;
+    EXPECT_EQ(o.code, 2) << bad;
     EXPECT_EQ(o.out, "") << bad;
   }
   EXPECT_EQ(Calls(), "") << "nothing started";
