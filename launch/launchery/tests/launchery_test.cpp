@@ -489,3 +489,19 @@ TEST(LauncheryCommandLine, HelpBadOptionsAndWhatARegistrationDid) {
   EXPECT_EQ(unreg.code, 0);
   EXPECT_NE(unreg.out.find("unregistered the launcher class for this user"), std::string::npos) << unreg.out;
 }
+
+// The type-library writer the build runs: --help does nothing else, a bad option is refused,
+// and what it writes is the library beside the server.
+TEST(LauncheryCommandLine, TheTypeLibraryWriter) {
+  launch_testing::PrivateFolders folders;
+  const std::string tool = (fs::path(LAUNCHERY_PROGRAM).parent_path() / "launchery_tlbgen").string();
+  const auto help = launch_testing::RunProgram(tool, {"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_EQ(help.out.rfind("Usage: launchery_tlbgen", 0), 0u) << help.out;
+  EXPECT_EQ(launch_testing::RunProgram(tool, {"--bogus"}).code, 2);
+  EXPECT_EQ(launch_testing::RunProgram(tool, {(folders.root() / "no" / "such" / "x.tlb").string()}).code, 1);
+  const fs::path out = folders.root() / "x.tlb";
+  ASSERT_EQ(launch_testing::RunProgram(tool, {out.string()}).code, 0);
+  EXPECT_EQ(launch_testing::ReadText(out),
+            launch_testing::ReadText(fs::path(LAUNCHERY_PROGRAM).parent_path() / "Launchery.tlb"));
+}
