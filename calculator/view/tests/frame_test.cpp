@@ -699,8 +699,11 @@ std::vector<std::wstring> RecentEntries(HWND frame) {
 TEST(NumaroRecentFiles, SavedAndOpenedSheetsComeFirstInTheFileMenuAndStayThere) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("numaro_recent_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
   fs::create_directories(dir);
-  const std::wstring profile = L"NumaroRecentTest" + std::to_wstring(::getpid());
+  // A profile of this run alone: a repeated run must not find the list an earlier one left.
+  static int run = 0;
+  const std::wstring profile = L"NumaroRecentTest" + std::to_wstring(::getpid()) + L"_" + std::to_wstring(++run);
   ui::test::Modal().VerifyAndReset();
   Document doc;
   CUnitMain units;
