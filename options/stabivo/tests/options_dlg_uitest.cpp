@@ -340,6 +340,7 @@ TEST_F(OptionsDialog, ARecordWithNonFiniteNumbersIsShownAndKeptOnOk) {
   o.numerics.p010 = std::numeric_limits<double>::infinity();
   o.numerics.p016 = std::numeric_limits<double>::quiet_NaN();
   o.numerics.p025 = -std::numeric_limits<double>::infinity();
+  o.numerics.p033 = 11;  // a unit of no name in the choice list
   project_->store->bytes = OptionsToBytes(o);
   Modal().ExpectDialog(Dlg::kTemplate).Do([&](DialogDriver& d) {
     auto g = Grid(d, 1004);
@@ -358,6 +359,7 @@ TEST_F(OptionsDialog, ARecordWithNonFiniteNumbersIsShownAndKeptOnOk) {
   EXPECT_TRUE(std::isinf(saved.numerics.p010) && saved.numerics.p010 > 0);
   EXPECT_TRUE(std::isnan(saved.numerics.p016));
   EXPECT_TRUE(std::isinf(saved.numerics.p025) && saved.numerics.p025 < 0);
+  EXPECT_EQ(saved.numerics.p033, 11);
   ASSERT_EQ(saved.goals.rows.size(), 1u);
   EXPECT_EQ(saved.goals.rows[0].extra, 9);
   Modal().VerifyAndReset();
