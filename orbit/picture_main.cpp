@@ -1,4 +1,4 @@
-// orbitelle-picture OUT.png [eccentricity]: draws the orbital view of an example orbit around a
+// orbitelle-picture OUT.png [ECCENTRICITY]: draws the orbital view of an example orbit around a
 // planet of Earth's size (7000 km semi-major axis, equatorial) to a picture, without a display.
 #include "orbit/kepler.h"
 #include "orbit/orbital_visu.h"
@@ -7,11 +7,18 @@
 
 #include <boost/make_shared.hpp>
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QGuiApplication>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+
+#include "platform/files/atomic_file.h"
 
 namespace {
 
@@ -54,16 +61,42 @@ class ExampleOrbit : public IZNQOrbitSource {
   double e_;
 };
 
+constexpr const char* kUsage =
+    "Usage: orbitelle-picture OUT.png [ECCENTRICITY]\n"
+    "Draws the orbital view of an example orbit (eccentricity 0 to below 1, 0.5 unless given)\n"
+    "around a planet of Earth's size into OUT.png, 800 by 800 pixels, off screen.\n";
+
+// The picture is drawn into a file: never on a display, whatever the environment says.
+void DrawOffScreen() { qputenv("QT_QPA_PLATFORM", "offscreen"); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: orbitelle-picture OUT.png [eccentricity]\n");
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") return std::fputs(kUsage, stdout), 0;
+    // A negative eccentricity is a value, refused below with its range; anything else is an option.
+    if (a.size() > 1 && a[0] == '-' && !(i == 2 && (std::isdigit(static_cast<unsigned char>(a[1])) || a[1] == '.'))) {
+      std::fprintf(stderr, "orbitelle-picture: unknown option %s\n%s", a.c_str(), kUsage);
+      return 2;
+    }
+  }
+  if (argc < 2 || argc > 3) {
+    std::fputs(kUsage, stderr);
     return 2;
   }
-  if (!std::getenv("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  double e = 0.5;
+  if (argc > 2) {
+    char* end = nullptr;
+    errno = 0;
+    e = std::strtod(argv[2], &end);
+    if (end == argv[2] || *end != '\0' || errno == ERANGE || !(e >= 0.0 && e < 1.0)) {
+      std::fprintf(stderr, "orbitelle-picture: eccentricity %s: must be a number from 0 to below 1\n", argv[2]);
+      return 2;
+    }
+  }
+  DrawOffScreen();
   QGuiApplication app(argc, argv);
-  const double e = argc > 2 ? std::atof(argv[2]) : 0.5;
   auto visu = GetCreateOrbitalModuleVisu();
   auto view = boost::make_shared<orbitelle::VisuView>();
   visu->Initialize(view);
@@ -72,9 +105,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "orbitelle-picture: the orbit cannot be drawn (eccentricity %g)\n", e);
     return 1;
   }
-  if (!orbitelle::RenderView(*view, 800, 800).save(QString::fromLocal8Bit(argv[1]))) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (!orbitelle::RenderView(*view, 800, 800).save(&buffer, "PNG") ||
+      !platform::files::ReplaceFileAtomically(argv[1], std::string_view(png.constData(), static_cast<std::size_t>(png.size())))) {
     std::fprintf(stderr, "orbitelle-picture: cannot write %s\n", argv[1]);
     return 1;
   }
+  std::printf("wrote %s: the orbit of eccentricity %g, 800 by 800 pixels\n", argv[1], e);
   return 0;
 }

@@ -137,38 +137,42 @@ long CGraphicalPlotTest::CompareImages(Gdiplus::Bitmap* image, Gdiplus::Bitmap* 
   info.resize(1);
   test_info_t& rec = info.front();
 
-  const Gdiplus::Rect area(0, 0, w, h);
-  Gdiplus::BitmapData d1, d2, ds;
-  if (image->LockBits(&area, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat32bppARGB, &d1) != Gdiplus::Ok)
-    return kCompareMissingImage;
-  if (reference->LockBits(&area, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat32bppARGB, &d2) != Gdiplus::Ok) {
-    image->UnlockBits(&d1);
-    return kCompareMissingImage;
-  }
-  if (stencil->LockBits(&area, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeWrite,
-                        Gdiplus::PixelFormat32bppARGB, &ds) != Gdiplus::Ok) {
-    image->UnlockBits(&d1);
-    reference->UnlockBits(&d2);
-    return kCompareMissingImage;
-  }
   auto row = [](const Gdiplus::BitmapData& d, int y) {
     return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(d.Scan0) + std::ptrdiff_t(y) * d.Stride);
   };
-  constexpr std::uint32_t kBlack = 0xFF000000u, kWhite = 0xFFFFFFFFu;
-  // The first pass, kept beside the stencil as one byte a pixel (1: white) for the filter.
-  std::vector<std::uint8_t> white(std::size_t(w) * h);
-  for (int y = 0; y < h; ++y) {
-    const std::uint32_t* a = row(d1, y);
-    const std::uint32_t* b = row(d2, y);
-    std::uint32_t* s = row(ds, y);
-    std::uint8_t* m = &white[std::size_t(y) * w];
-    for (int x = 0; x < w; ++x) {
-      const std::uint32_t p = a[x], q = b[x];
-      const float dist = RgbDistance(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF),
-                                     int((q >> 16) & 0xFF), int((q >> 8) & 0xFF), int(q & 0xFF));
-      m[x] = dist <= tolerance ? 0 : 1;
-      s[x] = m[x] ? kWhite : kBlack;
+  // The bitmaps are locked a band of rows at a time: a lock is a copy of the rows it covers, and
+  // a copy of a whole large picture (33 MB at 3840 x 2160) is neither kept in the caches nor by
+  // the allocator, which hands such blocks back to the system after each use. A band's copy is
+  // made, read and given up while it is in the cache.
+  constexpr int kBand = 16;
+  // The first pass, kept as one byte a pixel (1: white) for the filter. The buffer stays with the
+  // thread from one comparison to the next: a fresh one of several megabytes each time is fresh
+  // pages from the system each time.
+  thread_local std::vector<std::uint8_t> white;
+  white.resize(std::size_t(w) * h);
+  for (int y0 = 0; y0 < h; y0 += kBand) {
+    const int rows = std::min(kBand, h - y0);
+    const Gdiplus::Rect band(0, y0, w, rows);
+    Gdiplus::BitmapData d1, d2;
+    if (image->LockBits(&band, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat32bppARGB, &d1) != Gdiplus::Ok)
+      return kCompareMissingImage;
+    if (reference->LockBits(&band, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat32bppARGB, &d2) != Gdiplus::Ok) {
+      image->UnlockBits(&d1);
+      return kCompareMissingImage;
     }
+    for (int y = 0; y < rows; ++y) {
+      const std::uint32_t* a = row(d1, y);
+      const std::uint32_t* b = row(d2, y);
+      std::uint8_t* m = &white[std::size_t(y0 + y) * w];
+      for (int x = 0; x < w; ++x) {
+        const std::uint32_t p = a[x], q = b[x];
+        const float dist = RgbDistance(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF),
+                                       int((q >> 16) & 0xFF), int((q >> 8) & 0xFF), int(q & 0xFF));
+        m[x] = dist <= tolerance ? 0 : 1;
+      }
+    }
+    image->UnlockBits(&d1);
+    reference->UnlockBits(&d2);
   }
   // The majority filter works in place, row by row and left to right: a window sees the pixels
   // already filtered with their new colour. Column sums of the window's five rows, kept up to
@@ -182,7 +186,6 @@ long CGraphicalPlotTest::CompareImages(Gdiplus::Bitmap* image, Gdiplus::Bitmap* 
         for (int x = 0; x < w; ++x)
           column[std::size_t(x)] += white[std::size_t(y + 2) * w + x] - white[std::size_t(y - 3) * w + x];
       std::uint8_t* m = &white[std::size_t(y) * w];
-      std::uint32_t* s = row(ds, y);
       int count = column[0] + column[1] + column[2] + column[3] + column[4];
       for (int x = 2; x <= w - 3; ++x) {
         // Non-white pixels in the majority (25 - count > count) make the pixel black.
@@ -190,7 +193,6 @@ long CGraphicalPlotTest::CompareImages(Gdiplus::Bitmap* image, Gdiplus::Bitmap* 
         if (v != m[x]) {
           const int delta = int(v) - int(m[x]);
           m[x] = v;
-          s[x] = v ? kWhite : kBlack;
           column[std::size_t(x)] += delta;
           count += delta;
         }
@@ -200,9 +202,22 @@ long CGraphicalPlotTest::CompareImages(Gdiplus::Bitmap* image, Gdiplus::Bitmap* 
       }
     }
   }
-  image->UnlockBits(&d1);
-  reference->UnlockBits(&d2);
-  stencil->UnlockBits(&ds);
+  // The stencil: white where the filtered pass is white, black elsewhere, band by band.
+  constexpr std::uint32_t kBlack = 0xFF000000u, kWhite = 0xFFFFFFFFu;
+  for (int y0 = 0; y0 < h; y0 += kBand) {
+    const int rows = std::min(kBand, h - y0);
+    const Gdiplus::Rect band(0, y0, w, rows);
+    Gdiplus::BitmapData ds;
+    if (stencil->LockBits(&band, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeWrite,
+                          Gdiplus::PixelFormat32bppARGB, &ds) != Gdiplus::Ok)
+      return kCompareMissingImage;
+    for (int y = 0; y < rows; ++y) {
+      std::uint32_t* s = row(ds, y);
+      const std::uint8_t* m = &white[std::size_t(y0 + y) * w];
+      for (int x = 0; x < w; ++x) s[x] = m[x] ? kWhite : kBlack;
+    }
+    stencil->UnlockBits(&ds);
+  }
   return rec.bad > maxBadPixels ? kCompareDifferent : kCompareEqual;
 }
 

@@ -1,11 +1,16 @@
 #include "plottest/example_images.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QPainter>
 #include <QPointF>
 #include <QString>
 #include <cmath>
+#include <string_view>
+
+#include "platform/files/atomic_file.h"
 
 namespace regression_tests {
 
@@ -34,7 +39,14 @@ QImage Bars(bool changed) {
   return img;
 }
 
-bool Save(const QImage& img, const std::string& file) { return img.save(QString::fromStdString(file), "PNG"); }
+// Encoded first, then put in place whole: a run stopped half-way leaves the old picture or the new.
+bool Save(const QImage& img, const std::string& file) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  return img.save(&buffer, "PNG") &&
+         platform::files::ReplaceFileAtomically(file, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+}
 
 }  // namespace
 

@@ -14,6 +14,8 @@ import json
 import os
 import statistics
 import subprocess
+import sys
+import tempfile
 import time
 
 # The machine-tuning variables slow a current numpy: the peer runs without them.
@@ -71,12 +73,42 @@ def time_ours(binary):
     raise RuntimeError("no median in the benchmark output")
 
 
+def check_same_vertices(binary):
+    """Our sphere's arrays against numpy's; the largest differences, or an exception."""
+    pos, nrm, uv = sphere()
+    with tempfile.TemporaryDirectory(prefix="orbit-compare-") as tmp:
+        path = os.path.join(tmp, "sphere.f32")
+        subprocess.run([binary, "--dump-sphere=" + path], check=True)
+        ours = np.fromfile(path, dtype=np.float32)
+    sizes = (pos.size, nrm.size, uv.size)
+    if ours.size != sum(sizes):
+        raise ValueError(f"{ours.size} numbers from our sphere, numpy's has {sum(sizes)}")
+    o_pos = ours[:sizes[0]].reshape(-1, 3)
+    o_nrm = ours[sizes[0]:sizes[0] + sizes[1]].reshape(-1, 3)
+    o_uv = ours[sizes[0] + sizes[1]:].reshape(-1, 2)
+    worst = {"positions": float(np.max(np.abs(o_pos - pos))),
+             "normals": float(np.max(np.abs(o_nrm - nrm))),
+             "texture coordinates": float(np.max(np.abs(o_uv - uv.reshape(-1, 2))))}
+    limits = {"positions": 1e-5, "normals": 1e-4, "texture coordinates": 1e-4}
+    bad = [f"{k} differ by up to {v:.3g} (allowed {limits[k]:g})" for k, v in worst.items() if not v <= limits[k]]
+    if bad:
+        raise ValueError("; ".join(bad))
+    return worst
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--binary", default="build/bin/orbit_bench")
     ap.add_argument("--repeats", type=int, default=20)
     ap.add_argument("--rounds", type=int, default=5)
     args = ap.parse_args()
+    try:
+        worst = check_same_vertices(args.binary)
+    except (ValueError, subprocess.CalledProcessError) as e:
+        print(f"sphere build: ours and numpy's do not build the same sphere: {e}")
+        sys.exit(1)
+    print("sphere build: the same 81,920 triangles on both sides (largest differences: " +
+          ", ".join(f"{k} {v:.2g}" for k, v in worst.items()) + ")")
     ratios = []
     for _ in range(max(5, args.rounds)):
         ratios.append(time_ours(args.binary) / time_numpy(args.repeats))

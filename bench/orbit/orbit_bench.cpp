@@ -10,6 +10,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -50,6 +54,31 @@ void BM_Update(benchmark::State& state) {
 }
 BENCHMARK(BM_Update)->Unit(benchmark::kMillisecond);
 
+// The sphere's arrays as float32, one after the other (positions, normals, texture
+// coordinates), for a peer to check that it built the same vertices.
+bool DumpSphere(const char* path) {
+  const orbitelle::SphereMesh mesh = orbitelle::BuildSphere({0, 0, 0}, 1.0f, true);
+  std::FILE* f = std::fopen(path, "wb");
+  if (f == nullptr) return false;
+  bool ok = true;
+  for (const std::vector<float>* a : {&mesh.positions, &mesh.normals, &mesh.texCoords})
+    ok = std::fwrite(a->data(), sizeof(float), a->size(), f) == a->size() && ok;
+  return std::fclose(f) == 0 && ok;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  constexpr const char kDump[] = "--dump-sphere=";
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], kDump, sizeof kDump - 1) == 0) {
+      if (DumpSphere(argv[i] + sizeof kDump - 1)) return 0;
+      std::fprintf(stderr, "orbit_bench: cannot write %s\n", argv[i] + sizeof kDump - 1);
+      return 1;
+    }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

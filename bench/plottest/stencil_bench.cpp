@@ -1,7 +1,8 @@
 // The stencil comparison as a plot test runs it: both PNG files read, the stencil made and
 // filtered and its pixels counted, at 1920 x 1080 and 3840 x 2160. Its peer is ImageMagick's
 // `compare -metric AE -fuzz` on the same two files (reading both, counting the pixels that
-// differ). The rounds alternate; the ratio of the medians is printed per size.
+// differ). The rounds alternate; the pair ratios are printed per size, and how the time grows
+// from 1080p to 2160p against the pixel count.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 
@@ -186,6 +187,16 @@ int main(int argc, char** argv) {
     // The two PNG readers put a few pixels at the threshold on different sides (about 2 %).
     if (reporter.Find(ours) && reporter.Find(peer))
       same = bench::SameWorkWithin(reporter, ours, peer, "over_threshold", 0.03) && same;
+  }
+  // Growth from 1080p to 2160p per pixel: the 4K time of a round over four times its 1080p time
+  // (1 is linear in pixels), for the whole test and for the comparison with both pictures read.
+  std::printf("\nstencil, 2160p time / (4 x 1080p time), per round:\n");
+  for (const char* name : {"BM_Stencil", "BM_StencilCompareOnly"}) {
+    std::vector<double> growth = bench::TimeRatios(reporter, std::string(name) + "/2160/real_time",
+                                                   std::string(name) + "/1080/real_time");
+    for (double& g : growth) g /= 4.0;
+    bench::PrintSpread(std::string("  ") + (std::string(name) == "BM_Stencil" ? "read and compare" : "compare alone"),
+                       bench::SpreadOf(growth), "about 1, linear in pixels");
   }
   benchmark::Shutdown();
   return same ? 0 : 1;

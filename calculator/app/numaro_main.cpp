@@ -1,25 +1,95 @@
 // The calculator program: reads its command line, installs the crash handler,
-// reads the unit systems and opens the main window, maximised, on an empty sheet. With a display
-// the window shows there (TARNWELL_HEADLESS=1 keeps it off the display), its message boxes and
-// choosers too.
+// reads the unit systems and opens the main window, maximised, on an empty sheet or on the
+// sheet file named. With a display the window shows there (TARNWELL_HEADLESS=1 keeps it off the
+// display), its message boxes and choosers too.
 //
-//   Numaro "/tag/selector/folder/help"
+//   Numaro ["/tag/selector/folder/help"] [FILE.qjc]
 #include <QGuiApplication>
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "calculator/app/startup.h"
+#include "calculator/document_file.h"
 #include "calculator/view/numaro_window.h"
 #include "platform/base/product_log.h"
 #include "platform/gdi/gdi.h"
 #include "platform/present/desktop.h"
 #include "platform/winapi/modal.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: Numaro [/TAG/SELECTOR/FOLDER/HELP] [FILE.qjc]\n"
+    "Opens the engineering calculator's window on an empty sheet, or on the sheet FILE.qjc.\n"
+    "  /TAG/SELECTOR/FOLDER/HELP  the launcher's command line: SELECTOR chooses the material\n"
+    "                             database, FOLDER is where File Open starts, HELP the help pages\n"
+    "  --help                     this text\n"
+    "Needs a display (DISPLAY), or QT_QPA_PLATFORM=offscreen to draw off screen.\n";
+
+int Usage(bool asked) {
+  std::fputs(kUsage, asked ? stdout : stderr);
+  return asked ? 0 : 2;
+}
+
+bool EndsWithSheetSuffix(const std::string& text) {
+  if (text.size() < 4) return false;
+  std::string tail = text.substr(text.size() - 4);
+  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return tail == ".qjc";
+}
+
+// Qt ends the process when it finds no platform to draw on: say so first, the way out included.
+bool DisplayOrPlatformSet() {
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* v = std::getenv(name); v != nullptr && *v != '\0') return true;
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  const numaro::CommandLine line = numaro::ParseCommandLine(argc > 1 ? argv[1] : "");
+  std::string command_line, sheet;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") return Usage(true);
+    std::error_code error;
+    if (a.empty() || a[0] == '-') {
+      std::fprintf(stderr, "Numaro: unknown option %s\n", a.c_str());
+      return Usage(false);
+    }
+    // A sheet is a file that exists or a name ending in ".qjc"; the launcher's line starts with "/".
+    const bool file = EndsWithSheetSuffix(a) || std::filesystem::is_regular_file(a, error) || a[0] != '/';
+    std::string& slot = file ? sheet : command_line;
+    if (!slot.empty()) {
+      std::fprintf(stderr, "Numaro: %s given twice (%s and %s)\n", file ? "a sheet file" : "a command line",
+                   slot.c_str(), a.c_str());
+      return Usage(false);
+    }
+    slot = a;
+  }
+  if (!sheet.empty()) {
+    // Read before anything shows: a sheet that cannot be opened is refused with the reason.
+    std::error_code error;
+    if (std::filesystem::is_directory(sheet, error))
+      return std::fprintf(stderr, "Numaro: cannot open %s: it is a folder\n", sheet.c_str()), 1;
+    if (!std::filesystem::exists(sheet, error))
+      return std::fprintf(stderr, "Numaro: cannot open %s: it does not exist\n", sheet.c_str()), 1;
+    numaro::Document probe;
+    std::string why;
+    if (!numaro::OpenDocumentFile(sheet, probe, &why))
+      return std::fprintf(stderr, "Numaro: cannot open %s: %s\n", sheet.c_str(), why.c_str()), 1;
+  }
+  if (!DisplayOrPlatformSet()) {
+    std::fputs("no display: set DISPLAY, or QT_QPA_PLATFORM=offscreen to draw off screen\n", stderr);
+    return 1;
+  }
+
+  const numaro::CommandLine line = numaro::ParseCommandLine(command_line);
   std::error_code error;
   const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", error);
   const std::string reporter = error ? std::string() : (self.parent_path() / "Exolar").string();
@@ -40,7 +110,18 @@ int main(int argc, char** argv) {
   numaro::CUnitMain units;
   units.LoadUnitSystems();
   const numaro::CalculatorWindow window = numaro::CreateCalculatorWindow(doc, units, 900, 420, line.folder, line.database);
-  if (window.frame == nullptr) return 1;
+  if (window.frame == nullptr) {
+    std::fputs("Numaro: the calculator window could not be made\n", stderr);
+    return 1;
+  }
+  if (!sheet.empty()) {
+    std::string why;
+    if (!numaro::OpenCalculatorFile(window, sheet, &why)) {
+      std::fprintf(stderr, "Numaro: cannot open %s: %s\n", sheet.c_str(), why.c_str());
+      DestroyWindow(window.frame);
+      return 1;
+    }
+  }
   std::unique_ptr<present::Desktop> desktop;
   if (shown) {
     desktop = std::make_unique<present::Desktop>(window.frame);  // the layer's screen is the display's

@@ -187,5 +187,33 @@ TEST(Propagation, SolversDoneInRegistersGiveTheSolversBits) {
     }
 }
 
+// A relation of constants alone ("=20") that a relation record still leads to is compiled with
+// the rest of its plan: its number is read in the display unit of its cell on the compiled path
+// as on the portable one, run after run.
+TEST(Propagation, ConstantsAloneAreReadInTheDisplayUnitOnTheCompiledPath) {
+  Document native, portable;
+  portable.native_plans = false;
+  const FormulaKind& kind = *FindKindByClass("CFormula_Stagnation_Temperature");
+  for (Document* doc : {&native, &portable}) {
+    for (std::size_t f = 0; f < 2; ++f) {
+      auto formula = MakeFormula(kind, HeaderRow(f));
+      for (int i = 0; i < formula->m_nCount; ++i) {
+        formula->m_pParams[static_cast<std::size_t>(i)]->m_dValue = 300.0;
+        formula->m_pParams[static_cast<std::size_t>(i)]->m_bDefined = true;
+      }
+      doc->formulas.push_back(std::move(formula));
+    }
+    doc->constant_to_base = [](std::int32_t, double typed) { return typed + 273.15; };  // typed in °C
+    doc->formulas[1]->FindParameter(3)->m_strLabel = "T=20";
+    ASSERT_TRUE(doc->AddBlockRelation(3, 3, HeaderRow(0), HeaderRow(1)));
+  }
+  for (int run = 0; run < 6; ++run)
+    for (Document* doc : {&native, &portable}) {
+      doc->SetBlockValue(HeaderRow(0), 3, 280.0 + run);  // the second run on is machine code
+      EXPECT_NEAR(doc->formulas[1]->FindParameter(3)->m_dValue, 293.15, 1e-9)
+          << (doc == &native ? "compiled" : "portable") << ", run " << run;
+    }
+}
+
 }  // namespace
 }  // namespace numaro

@@ -1012,12 +1012,15 @@ void CNumaroView::PasteText(const std::wstring& text) {
     PutProperty(L"EditSelStart", static_cast<long>(start + line.size()));
     return;
   }
-  long returns = 0, tabs = 0;
-  for (wchar_t c : text) {
-    returns += c == 13;
+  // Rows end at a carriage return, a carriage return and line feed, or a line feed alone (what
+  // most programs here put on the clipboard); the grid's clipboard property splits them so too.
+  long line_ends = 0, tabs = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const wchar_t c = text[i];
+    line_ends += c == 13 || (c == 10 && (i == 0 || text[i - 1] != 13));
     tabs += c == 9;
   }
-  long rows = returns + (!text.empty() && text.back() != 10 ? 1 : 0);
+  long rows = line_ends + (!text.empty() && text.back() != 10 ? 1 : 0);
   if (rows == 0) return;  // nothing to paste
   long cols = tabs / rows + 1;
   long grid_columns = 0;

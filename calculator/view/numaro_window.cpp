@@ -240,6 +240,65 @@ void LayOut(HWND frame);
 
 void ShowRecentFiles(HWND frame, WindowState& state);
 
+// "name.qjc - Numaro", "Untitled - Numaro" for a sheet never saved.
+std::wstring SheetName(const WindowState& state) {
+  return state.path.empty() ? std::wstring(L"Untitled") : platform::WidePath(state.path.filename());
+}
+
+void UpdateTitle(HWND h, const WindowState& state) {
+  SetWindowTextW(h, (SheetName(state) + L" - Numaro").c_str());
+}
+
+// Saves the sheet under its file, or under a name asked for (always with `ask_name`); a file
+// chosen that exists already is replaced only when the user agrees. True when it was saved.
+bool SaveSheet(HWND h, WindowState& state, bool ask_name) {
+  std::filesystem::path path = state.path;
+  if (path.empty() || ask_name) {
+    path = AskFile(h, true, sheet_filter, state.folder);
+    if (path.empty()) return false;
+    std::error_code error;
+    if (std::filesystem::exists(path, error) &&
+        MessageBoxW(h, (platform::WidePath(path) + L" already exists.\nDo you want to replace it?").c_str(), L"Numaro",
+                    MB_YESNO | MB_ICONWARNING) != IDYES)
+      return false;
+  }
+  if (!SaveDocumentFile(*state.doc, path)) {
+    MessageBoxW(h, (L"The sheet could not be saved as " + platform::WidePath(path) + L".").c_str(), L"Numaro",
+                MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  state.path = path;
+  state.view->SetModified(false);
+  state.recent->Add(path);
+  ShowRecentFiles(h, state);
+  UpdateTitle(h, state);
+  return true;
+}
+
+// The question before an edited sheet is given up: Yes saves it (and a failed or cancelled
+// save keeps it), No gives it up, Cancel keeps it. True when the caller may go on.
+bool SaveModified(HWND h, WindowState& state) {
+  if (!state.view || !state.view->Modified()) return true;
+  const int answer = MessageBoxW(h, (L"Save changes to " + SheetName(state) + L"?").c_str(), L"Numaro",
+                                 MB_YESNOCANCEL | MB_ICONWARNING);
+  if (answer == IDNO) return true;
+  if (answer != IDYES) return false;
+  return SaveSheet(h, state, false);
+}
+
+bool OpenSheet(HWND h, WindowState& state, const std::filesystem::path& path, std::string* why) {
+  Document loaded;
+  if (!OpenDocumentFile(path, loaded, why)) return false;
+  *state.doc = std::move(loaded);
+  state.path = path;
+  state.view->OnInitialUpdate();
+  state.view->SetModified(false);
+  state.recent->Add(path);
+  ShowRecentFiles(h, state);
+  UpdateTitle(h, state);
+  return true;
+}
+
 void Command(HWND h, WindowState& state, UINT id) {
   CNumaroView& view = *state.view;
   if (view.OnCommand(static_cast<int>(id))) return;
@@ -260,10 +319,12 @@ void Command(HWND h, WindowState& state, UINT id) {
     return;
   }
   if (id == kNewCommand) {
+    if (!SaveModified(h, state)) return;
     *state.doc = Document();
     state.path.clear();
     view.OnInitialUpdate();
     view.SetModified(false);
+    UpdateTitle(h, state);
     return;
   }
   if (id >= kind_command_first && id < kind_command_first + state.kind_titles.size()) {
@@ -271,24 +332,17 @@ void Command(HWND h, WindowState& state, UINT id) {
   } else if (id == module_command) {
     InsertChosenKinds(view, {}, {module_title});
   } else if (id == command::save || id == command::save_as) {
-    std::filesystem::path path = state.path;
-    if (path.empty() || id == command::save_as) path = AskFile(h, true, sheet_filter, state.folder);
-    if (path.empty()) return;
-    if (SaveDocumentFile(*state.doc, path)) {
-      state.path = path;
-      view.SetModified(false);
-      state.recent->Add(path);
-      ShowRecentFiles(h, state);
-    }
+    SaveSheet(h, state, id == command::save_as);
   } else if (id == open_command ||
              (id >= RecentFileList::kFirstCommand && id < RecentFileList::kFirstCommand + state.recent->Files().size())) {
     const bool recent = id != open_command;
-    const std::filesystem::path path =
-        recent ? state.recent->Files()[id - RecentFileList::kFirstCommand] : AskFile(h, false, sheet_filter, state.folder);
+    // The recent entry's file is taken before the question: saving may reorder the list.
+    const std::filesystem::path chosen = recent ? state.recent->Files()[id - RecentFileList::kFirstCommand] : std::filesystem::path();
+    if (!SaveModified(h, state)) return;
+    const std::filesystem::path path = recent ? chosen : AskFile(h, false, sheet_filter, state.folder);
     if (path.empty()) return;
-    Document loaded;
     std::string why;
-    if (!OpenDocumentFile(path, loaded, &why)) {
+    if (!OpenSheet(h, state, path, &why)) {
       MessageBoxW(h, platform::FromUtf8("The file cannot be read: " + why).c_str(), L"Numaro", MB_OK);
       // A recent file that can no longer be read leaves the list.
       if (recent) {
@@ -297,11 +351,6 @@ void Command(HWND h, WindowState& state, UINT id) {
       }
       return;
     }
-    *state.doc = std::move(loaded);
-    state.path = path;
-    view.OnInitialUpdate();
-    state.recent->Add(path);
-    ShowRecentFiles(h, state);
   } else if (id == 32773 || id == command::insert_formula) {
     if (view.Row() >= 2) state.picker = CreatePickerWindow(h, &InsertPicked);
   } else if (id == command::copy) {
@@ -611,6 +660,12 @@ LRESULT CALLBACK FrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     UpdateMenu(h, *state, reinterpret_cast<HMENU>(wp));
     return 0;
   }
+  if (msg == WM_CLOSE && state != nullptr && state->view) {
+    // Closing the window gives up the sheet: the save question first.
+    if (!SaveModified(h, *state)) return 0;
+    DestroyWindow(h);
+    return 0;
+  }
   if (msg == WM_NCDESTROY && state != nullptr) {
     SetWindowLongPtrW(h, GWLP_USERDATA, 0);
     if (state->grid != nullptr) state->grid->SetDirectSink(nullptr);
@@ -686,8 +741,18 @@ CalculatorWindow CreateCalculatorWindow(Document& doc, CUnitMain& units, int wid
   state->view->OnInitialUpdate();
   out.view = state->view.get();
   out.grid = state->grid;
+  UpdateTitle(out.frame, *state);
   SendMessageW(out.frame, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom));
   return out;
+}
+
+bool OpenCalculatorFile(const CalculatorWindow& window, const std::filesystem::path& path, std::string* why) {
+  auto* state = window.frame ? reinterpret_cast<WindowState*>(GetWindowLongPtrW(window.frame, GWLP_USERDATA)) : nullptr;
+  if (state == nullptr || !state->view) {
+    if (why) *why = "no calculator window";
+    return false;
+  }
+  return OpenSheet(window.frame, *state, path, why);
 }
 
 void FillSampleSheet(CNumaroView& view) {

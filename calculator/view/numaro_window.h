@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -26,6 +27,10 @@ struct CalculatorWindow {
 CalculatorWindow CreateCalculatorWindow(Document& doc, CUnitMain& units, int width = 900, int height = 420,
                                         const std::string& folder = {}, std::int32_t database = 0,
                                         const std::wstring& profile = L"Numaro");
+
+/// Opens a sheet file into the window as the Open command does, without asking (the command
+/// line's file); false with the reason when it cannot be read, the window's sheet unchanged.
+bool OpenCalculatorFile(const CalculatorWindow& window, const std::filesystem::path& path, std::string* why = nullptr);
 
 /// Shows a help page by its topic name ("hlp_calculator"); the program installs it.
 using HelpHandler = std::function<void(const std::string& topic)>;

@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kUnitsSystemsId = 1017;
 constexpr int kUnitsRowsId = 1018;
-constexpr int kUnitsWidth = 660, kUnitsHeight = 330;
+constexpr int kUnitsWidth = 760, kUnitsHeight = 330;
 
 struct UnitsState {
   explicit UnitsState(CUnitMain& units, bool modal) : dlg(units), modal(modal) {}
@@ -39,20 +39,27 @@ void FillRows(HWND h, const CUnitsDlg& dlg) {
     }
     ++i;
   }
+  // Each column as wide as its longest text, the last one also filling what is left: the long
+  // unit names ("kilojoule per kilogram kelvin") are never cut at a third of the control.
+  SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE);
+  SendMessageW(list, LVM_SETCOLUMNWIDTH, 1, LVSCW_AUTOSIZE);
+  SendMessageW(list, LVM_SETCOLUMNWIDTH, 2, LVSCW_AUTOSIZE_USEHEADER);
 }
 
 void MakeControls(HWND h, UnitsState& state) {
   SetWindowPos(h, nullptr, 0, 0, kUnitsWidth, kUnitsHeight, SWP_NOMOVE | SWP_NOZORDER);
   HWND systems = CreateWindowExW(0, L"ListBox", L"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 10,
-                                 10, 190, 240, h, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kUnitsSystemsId)), nullptr,
+                                 10, 170, 240, h, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kUnitsSystemsId)), nullptr,
                                  nullptr);
   for (const std::string& name : state.dlg.SystemNames())
     SendMessageW(systems, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(platform::FromUtf8(name).c_str()));
   SendMessageW(systems, LB_SETCURSEL, static_cast<WPARAM>(state.dlg.m_nSelected), 0);
   HWND rows =
-      CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT, 210, 10, 430, 240,
+      CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_NOCOLUMNHEADER, 190,
+                      10, 550, 240,
                       h, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kUnitsRowsId)), nullptr, nullptr);
-  // Three left-aligned columns without headings, a third of the control's width each.
+  // Three left-aligned columns with empty headings, a third of the control's width each until
+  // the rows are in (FillRows fits them to their texts); the empty heading strip is not shown.
   RECT area{};
   GetWindowRect(rows, &area);
   for (int c = 0; c < 3; ++c) {
@@ -63,9 +70,9 @@ void MakeControls(HWND h, UnitsState& state) {
     column.pszText = const_cast<LPWSTR>(L"");
     SendMessageW(rows, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
   }
-  CreateWindowExW(0, L"Button", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 460, 262, 84,
+  CreateWindowExW(0, L"Button", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 560, 262, 84,
                   26, h, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), nullptr, nullptr);
-  CreateWindowExW(0, L"Button", L"Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 556, 262, 84,
+  CreateWindowExW(0, L"Button", L"Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 656, 262, 84,
                   26, h, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDCANCEL)), nullptr, nullptr);
   FillRows(h, state.dlg);
 }
@@ -117,7 +124,7 @@ platform::resources::DialogTemplate UnitsTemplate() {
   platform::resources::DialogTemplate t;
   t.caption = L"Unit systems";
   t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
-  t.cx = 330;
+  t.cx = 380;
   t.cy = 165;
   return t;
 }

@@ -30,9 +30,24 @@ bool Is(const char* arg, const char* name) {
   return (arg[0] == '-' || arg[0] == '/') && ::strcasecmp(arg + 1, name) == 0;
 }
 
+constexpr const char* kUsage =
+    "Usage: Launchery -RegServer | -UnregServer | -RegServerPerUser | -UnregServerPerUser\n"
+    "       Launchery [-Embedding]\n"
+    "Registers or unregisters the launcher class (for the machine, or PerUser for this user), or\n"
+    "serves it to clients until none has been connected for 5 seconds (TARNWELL_LAUNCHERY_IDLE_MS\n"
+    "sets another time); -Embedding is how a client's request starts it.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0 || Is(argv[i], "?"))
+      return std::fputs(kUsage, stdout), 0;
+  if (argc > 2 || (argc == 2 && !Is(argv[1], "RegServer") && !Is(argv[1], "UnregServer") &&
+                   !Is(argv[1], "RegServerPerUser") && !Is(argv[1], "UnregServerPerUser") && !Is(argv[1], "Embedding"))) {
+    std::fprintf(stderr, "Launchery: unknown option %s\n%s", argc > 2 ? argv[2] : argv[1], kUsage);
+    return 2;
+  }
   if (argc > 1) {
     const bool per_user = Is(argv[1], "RegServerPerUser") || Is(argv[1], "UnregServerPerUser");
     const bool reg = Is(argv[1], "RegServer") || Is(argv[1], "RegServerPerUser");
@@ -41,9 +56,15 @@ int main(int argc, char** argv) {
       // Machine-wide registration goes below the machine's classes; per user below the user's.
       if (!per_user) platform::com::SetClassesRoot({HKEY_LOCAL_MACHINE, L"Software\\Classes"});
       const HRESULT hr = launchery::UpdateRegistry(reg, SelfPath());
-      if (FAILED(hr))
-        std::fprintf(stderr, "Launchery: the registration failed (0x%08x)\n", static_cast<unsigned>(hr));
-      return FAILED(hr) ? 1 : 0;
+      if (FAILED(hr)) {
+        std::fprintf(stderr, "Launchery: the %s failed (0x%08x)\n", reg ? "registration" : "unregistration",
+                     static_cast<unsigned>(hr));
+        return 1;
+      }
+      std::printf("Launchery: %s the launcher class %s (%s)\n", reg ? "registered" : "unregistered",
+                  per_user ? "for this user" : "for the machine",
+                  per_user ? "HKEY_CURRENT_USER\\Software\\Classes" : "HKEY_LOCAL_MACHINE\\Software\\Classes");
+      return 0;
     }
   }
   std::string why;
@@ -63,6 +84,9 @@ int main(int argc, char** argv) {
   const char* idle_text = std::getenv("TARNWELL_LAUNCHERY_IDLE_MS");
   const auto idle =
       std::chrono::milliseconds(idle_text && std::atoi(idle_text) > 0 ? std::atoi(idle_text) : 5000);
+  std::printf("Launchery: serving the launcher class; ends %lld ms after its last client\n",
+              static_cast<long long>(idle.count()));
+  std::fflush(stdout);
   auto idle_since = std::chrono::steady_clock::now();
   for (;;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -74,5 +98,6 @@ int main(int argc, char** argv) {
   RevokeActiveObject(cookie, nullptr);
   platform::xproc::StopServing();
   launcher->Release();
+  std::printf("Launchery: no client for %lld ms: ended\n", static_cast<long long>(idle.count()));
   return 0;
 }

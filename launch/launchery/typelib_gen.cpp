@@ -1,17 +1,32 @@
 // Writes the launcher server's type library in its file form to the path given; the build
 // puts it beside the server, where registration finds it.
 #include <cstdio>
-#include <fstream>
+#include <string>
+#include <string_view>
 
 #include "launch/launchery/launchery.h"
+#include "platform/files/atomic_file.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: launchery_tlbgen FILE\n"
+    "Writes the launcher server's type library to FILE (the build puts it beside Launchery).\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: launchery_tlbgen FILE\n");
-    return 2;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") return std::fputs(kUsage, stdout), 0;
+    if (a.size() > 1 && a[0] == '-') return std::fprintf(stderr, "launchery_tlbgen: unknown option %s\n%s", argv[i], kUsage), 2;
   }
+  if (argc != 2) return std::fputs(kUsage, stderr), 2;
   const std::vector<std::uint8_t> bytes = platform::com::SaveTypeLibBytes(launchery::TypeLibrary());
-  std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return out.good() ? 0 : 1;
+  if (!platform::files::ReplaceFileAtomically(
+          argv[1], std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+    std::fprintf(stderr, "launchery_tlbgen: cannot write %s\n", argv[1]);
+    return 1;
+  }
+  return 0;
 }

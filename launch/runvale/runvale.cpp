@@ -1,6 +1,8 @@
 // The batch study starter: command line, task file, attaching to the product, the actions.
 #include "launch/runvale/runvale.h"
 
+#include <iostream>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -56,6 +58,15 @@ int Usage(std::ostream& out, const std::string& why = {}) {
 // The options in any order after the task file. -action names the action; -stop and
 // -erase_all_designs name one too; asking for two different actions is refused.
 std::optional<int> Parse(const std::vector<std::string>& args, std::ostream& out, CommandLine& cl) {
+  for (const std::string& a : args)
+    if (a == "--help" || a == "-h" || a == "-?" || a == "/?") {
+      out << "Usage: Runvale TASKFILE [-action start|stop|erase_all_designs] [-io FOLDER] [-wait] [-timeout SECONDS]\n"
+             "Reads the study's task file, attaches to the running product and starts, stops or erases\n"
+                   "its parametric study; one line per step. Exit 0 done, 1 task file, 2 product not reached,\n"
+                   "3 start failed, 255 too few arguments,\n"
+             "2 also for an unknown option (said on standard error).\n";
+      return kExitDone;
+    }
   if (args.size() < 2) return Usage(out);
   cl.task_file = args[0];
   bool wait = false;
@@ -88,8 +99,14 @@ std::optional<int> Parse(const std::vector<std::string>& args, std::ostream& out
         return Usage(out, "-timeout needs a positive number of seconds");
       cl.timeout_seconds = s;
       ++i;
+    } else if (a.size() > 1 && a[0] == '-') {
+      // An option of no meaning here is refused rather than skipped: "-wiat" must not start a
+      // calculation that was meant to be waited for. Exit 2 as for any program's unknown option;
+      // the line on standard error tells it from a product that could not be reached.
+      std::cerr << "Runvale: unknown option " << args[i] << "\n" << kUsageLine << kTimeoutLine;
+      return kExitUnknownOption;
     }
-    // Anything else is skipped, as before.
+    // Any other word is skipped, as before.
   }
   if (kinds.size() > 1) return Usage(out, "more than one action asked for");
   const Kind kind = kinds.empty() ? Kind::kStart : *kinds.begin();

@@ -27,21 +27,44 @@ using registry::details::key;
 using registry::details::open_subkey;
 using registry::details::read_string_value;
 
+void Say(const Context& ctx, const std::string& line, bool failure = false) {
+  if (ctx.say) ctx.say(failure, line);
+}
+
 bool Exists(const std::string& path) {
   std::error_code ec;
   return !path.empty() && fs::exists(path, ec);
 }
 
-void EnableAddIn(const Context& ctx, DWORD value) {
+bool EnableAddIn(const Context& ctx, DWORD value) {
   const std::wstring path = ctx.addins_key + L"\\" + ctx.addins_guid;
+  const std::string where = "HKEY_CURRENT_USER\\" + platform::ToUtf8(path);
   HKEY h = nullptr;
   if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr) !=
           ERROR_SUCCESS &&
       RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &h, nullptr) !=
-          ERROR_SUCCESS)
-    return;
-  RegSetValueExW(h, L"", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+          ERROR_SUCCESS) {
+    Say(ctx, "cannot turn the add-in on: " + where + " cannot be written", true);
+    return false;
+  }
+  const bool ok = RegSetValueExW(h, L"", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) == ERROR_SUCCESS;
   RegCloseKey(h);
+  if (!ok) {
+    Say(ctx, "cannot turn the add-in on: " + where + " cannot be written", true);
+    return false;
+  }
+  Say(ctx, "turned the add-in on (" + where + " = " + std::to_string(value) + ")");
+  return true;
+}
+
+// Starts a program and says so; false when it could not be started.
+bool Start(const Context& ctx, const std::string& program, const std::string& folder) {
+  if (ctx.spawn({program}, folder)) {
+    Say(ctx, "started " + program + " in " + folder);
+    return true;
+  }
+  Say(ctx, "cannot start " + program, true);
+  return false;
 }
 
 // A desktop entry's string: backslashes and line breaks escaped.
@@ -70,28 +93,42 @@ std::string ExecArgument(const std::string& arg) {
   return EntryString(out);
 }
 
-void PlaceShortcut(const Context& ctx, const std::string& target) {
-  if (ctx.applications_folder.empty()) return;
+bool PlaceShortcut(const Context& ctx, const std::string& target) {
+  if (ctx.applications_folder.empty()) {
+    Say(ctx, "cannot place the desktop entry: neither XDG_DATA_HOME nor HOME is set", true);
+    return false;
+  }
   std::error_code ec;
   fs::create_directories(ctx.applications_folder, ec);
   const std::string icon = ctx.module_folder + "/oxu.ico";
   const fs::path file = fs::path(ctx.applications_folder) / (platform::ToUtf8(ctx.product_name) + ".desktop");
-  platform::files::ReplaceFileAtomically(file, DesktopEntry(ctx.product_name, target, icon));
+  if (!platform::files::ReplaceFileAtomically(file, DesktopEntry(ctx.product_name, target, icon))) {
+    Say(ctx, "cannot write the desktop entry " + file.string(), true);
+    return false;
+  }
+  Say(ctx, "placed the desktop entry " + file.string() + " for " + target);
+  return true;
 }
 
 // The installed CAD host, newest first.
-void StartInstalledHost(const Context& ctx) {
+bool StartInstalledHost(const Context& ctx) {
   for (const wchar_t* version : {L"2026", L"2025", L"2024", L"2023"}) {
     const key setup = open_subkey(
         HKEY_LOCAL_MACHINE, std::wstring(L"SOFTWARE\\KADMILL\\KADMILL ") + version + L"\\Setup", KEY_READ);
     if (setup.empty()) continue;
     const std::wstring folder = read_string_value(setup, L"KADMILL Folder");
-    if (folder.empty()) return;
+    if (folder.empty()) {
+      Say(ctx, "the CAD host " + platform::ToUtf8(version) + " has no folder in the registry: none was started");
+      return true;
+    }
     // The program lies in that folder, whether or not the value ends in a separator.
     const std::string host = (fs::path(platform::ToUtf8(folder)) / "kdmill.exe").string();
-    if (Exists(host)) ctx.spawn({host}, ctx.module_folder);
-    return;
+    if (Exists(host)) return Start(ctx, host, ctx.module_folder);
+    Say(ctx, "the CAD host " + host + " does not exist: none was started");
+    return true;
   }
+  Say(ctx, "no installed CAD host was found: none was started");
+  return true;
 }
 
 std::wstring ValueOrAbsent(const key& k, const wchar_t* name) {
@@ -99,7 +136,7 @@ std::wstring ValueOrAbsent(const key& k, const wchar_t* name) {
   return v.size() <= 1 ? std::wstring() : v;
 }
 
-void StartSecondHost(const Context& ctx) {
+bool StartSecondHost(const Context& ctx) {
   std::string host;
   std::string folder = ctx.current_folder;
   if (!ctx.args.empty()) {
@@ -108,12 +145,18 @@ void StartSecondHost(const Context& ctx) {
     const key product = open_subkey(HKEY_LOCAL_MACHINE, ctx.product_key, KEY_READ);
     const std::wstring cadpath = ValueOrAbsent(product, L"cadpath");
     const std::wstring text = ValueOrAbsent(product, L"text");
-    if (cadpath.empty() || text.empty()) return;
+    if (cadpath.empty() || text.empty()) {
+      Say(ctx, "the product's registry entry names no CAD host: none was started");
+      return true;
+    }
     host = platform::ToUtf8(cadpath);
     folder = platform::ToUtf8(text);
   }
   // A path is a program to run, never a command line; one that does not exist starts nothing.
-  if (!Exists(host)) return;
+  if (!Exists(host)) {
+    Say(ctx, "cannot start " + host + ": it does not exist", true);
+    return false;
+  }
   // The host finds the product's registration file in its current folder: the one it is
   // given when that holds the file, else the product's folder for the host's release.
   if (!Exists(folder + "/zirpa.dat") && !ctx.common_data_folder.empty()) {
@@ -121,7 +164,7 @@ void StartSecondHost(const Context& ctx) {
                                        platform::ToUtf8(ReleaseSuffix(platform::FromUtf8(host)));
     if (Exists(release_folder + "/zirpa.dat")) folder = release_folder;
   }
-  ctx.spawn({host}, folder);
+  return Start(ctx, host, folder);
 }
 
 std::wstring Upper(std::wstring s) {
@@ -154,23 +197,27 @@ std::wstring ReleaseSuffix(const std::wstring& host_program) {
 
 int Run(const Context& ctx) {
   const int alias = ctx.alias;
-  if (alias >= 3000 && alias <= 3999) {
-    StartSecondHost(ctx);
-    return 0;
-  }
+  if (alias >= 3000 && alias <= 3999) return StartSecondHost(ctx) ? 0 : 1;
   const bool shipped_host = alias >= 1100 && alias <= 1199;
-  EnableAddIn(ctx, shipped_host ? 2 : 1);
+  bool ok = EnableAddIn(ctx, shipped_host ? 2 : 1);
   if (shipped_host) {
     HKEY general = nullptr;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, (ctx.host_root + L"\\General").c_str(), 0, nullptr, 0,
-                        KEY_ALL_ACCESS, nullptr, &general, nullptr) == ERROR_SUCCESS)
+                        KEY_ALL_ACCESS, nullptr, &general, nullptr) == ERROR_SUCCESS) {
       RegCloseKey(general);
+    } else {
+      Say(ctx, "cannot write HKEY_CURRENT_USER\\" + platform::ToUtf8(ctx.host_root) + "\\General", true);
+      ok = false;
+    }
     const std::string host = (fs::path(ctx.module_folder).parent_path() / "KADMILL" / "kdmill.exe").string();
-    if (::access(host.c_str(), R_OK) == 0) PlaceShortcut(ctx, host);
-    return 0;
+    if (::access(host.c_str(), R_OK) == 0)
+      ok = PlaceShortcut(ctx, host) && ok;
+    else
+      Say(ctx, "the CAD host that comes with the product (" + host + ") is not there: no desktop entry was placed");
+    return ok ? 0 : 1;
   }
-  if (alias < 1100) StartInstalledHost(ctx);
-  return 0;
+  if (alias < 1100) ok = StartInstalledHost(ctx) && ok;
+  return ok ? 0 : 1;
 }
 
 bool ProcessContext(int argc, char** argv, Context& out, std::string& why) {

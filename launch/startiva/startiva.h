@@ -2,7 +2,8 @@
 // enables the product's add-in and starts the installed CAD host, or places a desktop entry for
 // a CAD host that comes with the product, or starts a second CAD host in the folder where it
 // finds the product's registration file. Programs are started by argv only and only when they
-// exist; Startiva does not wait for them and reports nothing.
+// exist; Startiva does not wait for them. What it did, and what failed, it says through the
+// context's `say`.
 #pragma once
 
 #include <functional>
@@ -26,13 +27,16 @@ struct Context {
   std::string current_folder;       ///< the folder Startiva was started in
   /// Starts argv[0] with argv in folder; whether it started.
   std::function<bool(const std::vector<std::string>& argv, const std::string& folder)> spawn;
+  /// Told each thing done (failure false) and each thing that failed (failure true); may be empty.
+  std::function<void(bool failure, const std::string& line)> say;
 };
 
 /// The context of this process: identity from the identity library, folders from the
 /// environment (XDG_DATA_HOME, TARNWELL_COMMON_DATA_DIR), programs started detached.
 bool ProcessContext(int argc, char** argv, Context& out, std::string& why);
 
-/// One run; the exit code (0: whatever happened).
+/// One run; the exit code: 0 when everything it set out to do was done (also when there was no
+/// CAD host to start, which it says), 1 when a registry write or a start failed.
 int Run(const Context& ctx);
 
 /// The release of the second CAD host that host_program belongs to ("\" + Release of the first

@@ -70,10 +70,11 @@ bool ConvertTextToOptions(const CZNQString& text, SConvergenceOptions& record) {
   return LoadConvergenceOptions(bytes.data(), bytes.size(), record);
 }
 
-void WriteOptionsToContainer(const Container& container, const SConvergenceOptions& record) {
+bool WriteOptionsToContainer(const Container& container, const SConvergenceOptions& record) {
   CZNQString text;
-  ConvertOptionsToText(record, text);
-  if (container->LoadText(text)) WriteGoalRows(container, record.goals);
+  if (!ConvertOptionsToText(record, text) || !container->LoadText(text)) return false;
+  WriteGoalRows(container, record.goals);
+  return true;
 }
 
 bool ReadOptionsFromContainer(const Container& container, SConvergenceOptions& record) {

@@ -22,8 +22,9 @@ bool ConvertOptionsToText(const SConvergenceOptions& record, CZNQString& text);
 /// The text applied on top of the record's current values, all or nothing: false leaves the
 /// record as it was (a text or bytes that do not read completely change nothing).
 bool ConvertTextToOptions(const CZNQString& text, SConvergenceOptions& record);
-/// Record to container: the values, then (when they went in) the goal rows.
-void WriteOptionsToContainer(const Container& container, const SConvergenceOptions& record);
+/// Record to container: the values, then (when they went in) the goal rows; false when the
+/// container refused the values (it then shows what it showed before).
+bool WriteOptionsToContainer(const Container& container, const SConvergenceOptions& record);
 /// Container to record: the values, then (when they came back) the goal rows; false when the
 /// record was left as it was.
 bool ReadOptionsFromContainer(const Container& container, SConvergenceOptions& record);

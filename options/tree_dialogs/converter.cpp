@@ -2,6 +2,7 @@
 // record's bytes to the text form and back. Fields no item shows are carried unchanged, since
 // the text is applied on top of the current bytes.
 #include <functional>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -46,18 +47,28 @@ Binding Real(int item, double SNumericalConvOpt::*field) {
           [field](SConvergenceOptions& o, const std::wstring& v) { return text_form::ParseDouble(v, o.numerics.*field); }};
 }
 
-// A choice list whose choice is stored as its index among `choices`.
+// A choice list whose choice is stored as its index among `choices`. A stored index that names
+// no choice travels as "#<index>" and comes back as it was: showing the first choice instead
+// would write that choice over the stored one on OK.
 template <class F>
 Binding Indexed(int item, F SNumericalConvOpt::*field, std::vector<std::wstring> choices) {
   return {item,
           [field, choices](const SConvergenceOptions& o) {
-            const auto k = static_cast<std::size_t>(o.numerics.*field);
-            return k < choices.size() ? choices[k] : choices.front();
+            const auto stored = static_cast<long long>(o.numerics.*field);
+            return stored >= 0 && static_cast<std::size_t>(stored) < choices.size()
+                       ? choices[static_cast<std::size_t>(stored)]
+                       : L"#" + std::to_wstring(stored);
           },
           [field, choices](SConvergenceOptions& o, const std::wstring& v) {
             for (std::size_t k = 0; k < choices.size(); ++k)
               if (choices[k] == v) return o.numerics.*field = static_cast<F>(k), true;
-            return false;
+            long long n = 0;
+            if (v.size() < 2 || v[0] != L'#' || !text_form::ParseInteger(v.substr(1), n)) return false;
+            if (n < static_cast<long long>(std::numeric_limits<F>::min()) ||
+                n > static_cast<long long>(std::numeric_limits<F>::max()))
+              return false;
+            o.numerics.*field = static_cast<F>(n);
+            return true;
           }};
 }
 

@@ -2,7 +2,6 @@
 #include "options/tree_dialogs/text_form.h"
 
 #include <charconv>
-#include <cmath>
 
 namespace znq_tree_dialogs::text_form {
 namespace {
@@ -91,8 +90,10 @@ bool ParseDouble(const std::wstring& text, double& value) {
   std::string s;
   if (!Narrow(text, s) || s.empty()) return false;
   double v = 0;
+  // What FormatDouble writes reads back, "inf", "-inf" and "nan" among it: a stored record with
+  // an infinite limit is shown as it is, not refused whole.
   const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) return false;
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
   value = v;
   return true;
 }

@@ -15,7 +15,7 @@ bool Unescape(const std::wstring& text, std::wstring& out);
 /// element is "\e".
 std::wstring JoinList(const std::vector<std::wstring>& items);
 bool SplitList(const std::wstring& text, std::vector<std::wstring>& items);
-/// The shortest text that reads back to the same double; "nan" and "inf" are refused on reading.
+/// The shortest text that reads back to the same double ("inf", "-inf" and "nan" included).
 std::wstring FormatDouble(double value);
 bool ParseDouble(const std::wstring& text, double& value);
 bool ParseInteger(const std::wstring& text, long long& value);

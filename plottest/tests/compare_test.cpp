@@ -231,7 +231,7 @@ long PlainMajorityFilter(std::vector<std::vector<int>>& white) {
 
 TEST(StencilComparison, FilterMatchesTheWindowCountedAfreshOnNoise) {
   std::mt19937 rng(97);
-  for (auto [w, h, density] : {std::tuple{5, 5, 50}, {7, 31, 45}, {64, 9, 52}, {40, 40, 48}, {33, 17, 60}}) {
+  for (auto [w, h, density] : {std::tuple{5, 5, 50}, {7, 31, 45}, {64, 9, 52}, {40, 40, 48}, {33, 17, 60}, {12, 150, 50}, {9, 16, 55}, {9, 33, 45}}) {
     auto a = Filled(w, h, Color(0, 0, 0));
     auto b = Filled(w, h, Color(0, 0, 0));
     std::vector<std::vector<int>> white(static_cast<std::size_t>(h), std::vector<int>(static_cast<std::size_t>(w)));

@@ -9,7 +9,7 @@ trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 unset TARNWELL_HEADLESS QT_QPA_PLATFORM
 HOME="$work" TMPDIR="$work" "$numaro" > "$work/out" 2>&1 &
 pid=$!
-if ! window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Numaro$' | head -n 1); then
+if ! window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Untitled - Numaro$' | head -n 1); then
   echo "no Numaro window appeared on the display"; cat "$work/out"; exit 1
 fi
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -27,3 +27,11 @@ wait "$pid" && rc=0 || rc=$?
 if grep -q "XDG_RUNTIME_DIR" "$work/out"; then
   echo "Qt complained about the runtime folder:"; cat "$work/out"; exit 1
 fi
+# A sheet named on the command line opens in the window, whose title names it.
+"$numaro" "${2:?the sheet file}" > "$work/out2" 2>&1 &
+pid=$!
+if ! timeout 30 xdotool search --sync --onlyvisible --name '^sheet\.qjc - Numaro$' > /dev/null; then
+  echo "no window titled with the sheet's name appeared"; cat "$work/out2"; exit 1
+fi
+kill "$pid"; wait "$pid" 2>/dev/null || true
+echo "the sheet named on the command line opened"

@@ -2,11 +2,16 @@
 // status-bar and large-icons commands with their check marks, and the help topics.
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <filesystem>
+#include <unistd.h>
+#include <iterator>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "calculator/catalogue.h"
+#include "calculator/document_file.h"
 #include "calculator/view/material_window.h"
 #include "calculator/view/numaro_window.h"
 #include "calculator/view/picker_window.h"
@@ -39,7 +44,7 @@ class NumaroFrame : public ::testing::Test {
   }
   void TearDown() override {
     SetHelpHandler(nullptr);
-    if (window_.frame != nullptr) DestroyWindow(window_.frame);
+    if (window_.frame != nullptr && IsWindow(window_.frame)) DestroyWindow(window_.frame);
     znq_res::SetBitmapsResDLL(nullptr);
   }
   TBBUTTON Button(int index) const {
@@ -422,6 +427,257 @@ TEST_F(NumaroFrame, UnitsDialogIsModalAndShowsLongNames) {
   }());
 }
 
+
+// The sheet's files, the save question and the paste, each through the window's own input: the
+// toolbar's buttons, the File menu, the caption's close button and clicks on the grid's cells.
+class NumaroFrameInput : public NumaroFrame {
+ protected:
+  void SetUp() override {
+    NumaroFrame::SetUp();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("numaro_frame_" + std::to_string(::getpid()) + "_" + info->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    ui::test::Modal().VerifyAndReset();
+  }
+  void TearDown() override {
+    ui::test::Modal().VerifyAndReset();
+    NumaroFrame::TearDown();
+    std::filesystem::remove_all(dir_);
+  }
+  POINT Centre(const RECT& r, HWND relative) const {
+    return ui::test::Input::At(relative, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+  // A click on toolbar button `index` (New 0, Open 1, Save 2, Paste 6).
+  void ClickButton(int index) {
+    RECT r{};
+    ASSERT_TRUE(SendMessageW(toolbar_, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)));
+    ui::test::Input::Click(Centre(r, toolbar_));
+  }
+  // A click on the File menu's title in the menu bar; the menu's choice is scripted.
+  void ClickFileMenu() {
+    const auto items = platform::winapi::MenuBarItemRects(window_.frame);
+    ASSERT_FALSE(items.empty());
+    RECT wr{};
+    GetWindowRect(window_.frame, &wr);
+    ui::test::Input::Click(POINT{wr.left + (items[0].left + items[0].right) / 2, wr.top + (items[0].top + items[0].bottom) / 2});
+  }
+  void ClickClose() {
+    platform::winapi::CaptionParts cap;
+    ASSERT_TRUE(platform::winapi::CaptionPartsOf(window_.frame, &cap));
+    RECT wr{};
+    GetWindowRect(window_.frame, &wr);
+    ui::test::Input::Click(POINT{wr.left + (cap.close.left + cap.close.right) / 2, wr.top + (cap.close.top + cap.close.bottom) / 2});
+  }
+  void ClickCell(long r, long c) {
+    const int dpi = platform::winapi::LogPixels();
+    auto cell = [&](long setting) {
+      VARIANT v;
+      VariantInit(&v);
+      EXPECT_EQ(window_.grid->get_Cell(setting, r, c, -1, -1, &v), S_OK);
+      VARIANT x;
+      VariantInit(&x);
+      VariantChangeType(&x, &v, 0, VT_I4);
+      VariantClear(&v);
+      return gridkit::TwipsToPixels(x.lVal, dpi);
+    };
+    ui::test::Input::Click(ui::test::Input::At(window_.grid_window, cell(gridkit::kCellLeft) + cell(gridkit::kCellWidth) / 2,
+                                               cell(gridkit::kCellTop) + cell(gridkit::kCellHeight) / 2));
+  }
+  std::wstring Title() const {
+    wchar_t text[256] = {};
+    GetWindowTextW(window_.frame, text, 256);
+    return text;
+  }
+  void PutOnClipboard(const std::wstring& text) {
+    ASSERT_TRUE(OpenClipboard(window_.frame));
+    EmptyClipboard();
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    auto* p = static_cast<wchar_t*>(GlobalLock(mem));
+    std::copy(text.c_str(), text.c_str() + text.size() + 1, p);
+    GlobalUnlock(mem);
+    SetClipboardData(CF_UNICODETEXT, mem);
+    CloseClipboard();
+  }
+  std::filesystem::path dir_;
+};
+
+// From a narrow calculator window too, the unit-systems dialog shows every unit of every system
+// whole: no empty heading strip, each column as wide as its longest text, all three inside the
+// list's client area.
+TEST(NumaroUnitsDialog, EveryColumnShowsItsTextsWholeInANarrowWindow) {
+  Document doc;
+  CUnitMain units;
+  units.LoadUnitSystems();
+  CalculatorWindow window = CreateCalculatorWindow(doc, units, 360, 300);
+  ASSERT_NE(window.frame, nullptr);
+  int systems_seen = 0;
+  ui::test::Modal().ExpectDialog(L"Unit systems").Do([&](ui::test::DialogDriver& d) {
+    HWND rows = d.Item(1018), systems = d.Item(1017);
+    EXPECT_TRUE(GetWindowLongPtrW(rows, GWL_STYLE) & LVS_NOCOLUMNHEADER) << "no empty heading strip";
+    const int count = static_cast<int>(SendMessageW(systems, LB_GETCOUNT, 0, 0));
+    for (int s = 0; s < count; ++s) {
+      RECT line{};
+      SendMessageW(systems, LB_GETITEMRECT, static_cast<WPARAM>(s), reinterpret_cast<LPARAM>(&line));
+      ui::test::Input::Click(ui::test::Input::At(systems, (line.left + line.right) / 2, (line.top + line.bottom) / 2));
+      ASSERT_EQ(SendMessageW(systems, LB_GETCURSEL, 0, 0), s);
+      ++systems_seen;
+      RECT client{};
+      GetClientRect(rows, &client);
+      int total = 0;
+      for (int c = 0; c < 3; ++c) {
+        const int width = static_cast<int>(SendMessageW(rows, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c), 0));
+        total += width;
+        const int items = static_cast<int>(SendMessageW(rows, LVM_GETITEMCOUNT, 0, 0));
+        for (int i = 0; i < items; ++i) {
+          wchar_t text[256] = {};
+          LVITEMW item;
+          item.iSubItem = c;
+          item.pszText = text;
+          item.cchTextMax = 256;
+          SendMessageW(rows, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+          HDC dc = GetDC(rows);
+          HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(rows, WM_GETFONT, 0, 0)));
+          SIZE extent{};
+          GetTextExtentPoint32W(dc, text, static_cast<int>(std::wcslen(text)), &extent);
+          SelectObject(dc, old);
+          ReleaseDC(rows, dc);
+          const int needed = static_cast<int>(extent.cx);
+          EXPECT_GE(width, needed) << "system " << s << ", column " << c << ": " << platform::ToUtf8(text);
+        }
+      }
+      EXPECT_LE(total, client.right - client.left) << "system " << s << ": the third column is cut";
+    }
+    ui::test::Input::Click([&] {
+      RECT r{};
+      GetWindowRect(d.Item(IDCANCEL), &r);
+      return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }());
+  });
+  SendMessageW(window.frame, WM_COMMAND, MAKEWPARAM(command::units_dialog, 0), 0);
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_GE(systems_seen, 5);
+  DestroyWindow(window.frame);
+}
+
+// New, Open and closing the window ask before an edited sheet is given up: Cancel keeps it,
+// No gives it up, Yes saves it first; an unedited sheet is given up without a question.
+TEST_F(NumaroFrameInput, AnEditedSheetIsGivenUpOnlyAfterTheSaveQuestion) {
+  using ui::test::Modal;
+  EXPECT_EQ(Title(), L"Untitled - Numaro");
+  FillSampleSheet(*window_.view);
+  ASSERT_TRUE(window_.view->Modified());
+
+  Modal().ExpectMessageBox(L"Save changes to Untitled?").Answer(IDCANCEL);
+  ClickButton(0);  // New
+  Modal().VerifyAndReset();
+  EXPECT_NE(doc_.FormulaAt(2), nullptr) << "Cancel keeps the sheet";
+
+  Modal().ExpectMessageBox(L"Save changes to Untitled?").Answer(IDCANCEL);
+  ClickButton(1);  // Open: no file chooser after Cancel
+  Modal().VerifyAndReset();
+  EXPECT_NE(doc_.FormulaAt(2), nullptr);
+
+  Modal().ExpectMessageBox(L"Save changes to Untitled?").Answer(IDCANCEL);
+  ClickClose();
+  Modal().VerifyAndReset();
+  ASSERT_TRUE(IsWindow(window_.frame)) << "Cancel keeps the window";
+
+  // Yes with the chooser cancelled keeps the sheet too.
+  Modal().ExpectMessageBox(L"Save changes to Untitled?").Answer(IDYES);
+  Modal().ExpectSaveFile().Cancel();
+  ClickButton(0);
+  Modal().VerifyAndReset();
+  EXPECT_NE(doc_.FormulaAt(2), nullptr);
+
+  // Yes saves it under the name chosen, then the new sheet comes.
+  const auto saved = dir_ / "sheet.qjc";
+  Modal().ExpectMessageBox(L"Save changes to Untitled?").Answer(IDYES);
+  Modal().ExpectSaveFile().Answer(platform::WidePath(saved));
+  ClickButton(0);
+  Modal().VerifyAndReset();
+  EXPECT_EQ(doc_.FormulaAt(2), nullptr);
+  Document back;
+  ASSERT_TRUE(OpenDocumentFile(saved, back));
+  EXPECT_NE(back.FormulaAt(2), nullptr);
+  EXPECT_EQ(Title(), L"Untitled - Numaro");
+
+  // An unedited sheet: Open asks nothing; the opened sheet's name is in the title.
+  Modal().ExpectOpenFile().Answer(platform::WidePath(saved));
+  ClickButton(1);
+  Modal().VerifyAndReset();
+  EXPECT_NE(doc_.FormulaAt(2), nullptr);
+  EXPECT_EQ(Title(), L"sheet.qjc - Numaro");
+
+  // No gives the edited sheet up; closing then ends the window.
+  window_.view->Type(9, 3, "42");
+  ASSERT_TRUE(window_.view->Modified());
+  Modal().ExpectMessageBox(L"Save changes to sheet.qjc?").Answer(IDNO);
+  ClickClose();
+  Modal().VerifyAndReset();
+  EXPECT_FALSE(IsWindow(window_.frame));
+  Document unchanged;
+  ASSERT_TRUE(OpenDocumentFile(saved, unchanged));
+  EXPECT_EQ(unchanged.CellAt(9, 3), nullptr) << "No saves nothing";
+}
+
+// Save As onto a file that exists asks first; No leaves the file as it was.
+TEST_F(NumaroFrameInput, SaveAsAsksBeforeReplacingAFile) {
+  using ui::test::Modal;
+  FillSampleSheet(*window_.view);
+  const auto target = dir_ / "kept.qjc";
+  {
+    std::ofstream out(target, std::ios::binary);
+    out << "someone else's file";
+  }
+  Modal().ExpectMenu().ChooseText(L"Save as...");
+  Modal().ExpectSaveFile().Answer(platform::WidePath(target));
+  Modal().ExpectMessageBox(L"already exists").Answer(IDNO);
+  ClickFileMenu();
+  Modal().VerifyAndReset();
+  {
+    std::ifstream in(target, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "someone else's file");
+  }
+  EXPECT_TRUE(window_.view->Modified());
+  EXPECT_EQ(Title(), L"Untitled - Numaro");
+
+  Modal().ExpectMenu().ChooseText(L"Save as...");
+  Modal().ExpectSaveFile().Answer(platform::WidePath(target));
+  Modal().ExpectMessageBox(L"already exists").Answer(IDYES);
+  ClickFileMenu();
+  Modal().VerifyAndReset();
+  Document back;
+  ASSERT_TRUE(OpenDocumentFile(target, back));
+  EXPECT_NE(back.FormulaAt(2), nullptr);
+  EXPECT_FALSE(window_.view->Modified());
+  EXPECT_EQ(Title(), L"kept.qjc - Numaro");
+}
+
+// A table on the clipboard pastes row by row whatever ends its lines: line feeds alone,
+// carriage returns and line feeds, carriage returns alone, and a last line without an end.
+TEST_F(NumaroFrameInput, PastedRowsEndAtAnyLineEnd) {
+  const wchar_t* texts[] = {L"a\tb\nc\td\ne\tf\n", L"a\tb\r\nc\td\r\ne\tf\r\n", L"a\tb\rc\td\re\tf", L"a\tb\nc\td\ne\tf"};
+  for (const wchar_t* text : texts) {
+    SCOPED_TRACE(platform::ToUtf8(text));
+    for (long r = 12; r <= 15; ++r)
+      for (long c = 3; c <= 5; ++c) window_.view->Type(r, c, "");
+    PutOnClipboard(text);
+    ClickCell(12, 3);
+    ClickButton(6);  // Paste
+    const char* expected[3][2] = {{"a", "b"}, {"c", "d"}, {"e", "f"}};
+    for (long r = 0; r < 3; ++r)
+      for (long c = 0; c < 2; ++c) {
+        EXPECT_EQ(window_.view->CellText(12 + r, 3 + c), expected[r][c]) << r << " " << c;
+        const CCellText* cell = doc_.CellAt(static_cast<std::int32_t>(12 + r), static_cast<std::int32_t>(3 + c));
+        ASSERT_NE(cell, nullptr) << r << " " << c;
+      }
+    EXPECT_EQ(window_.view->CellText(15, 3), "") << "no row beyond the table";
+    EXPECT_EQ(window_.view->CellText(12, 5), "");
+  }
+}
+
 }  // namespace
 }  // namespace numaro
 
@@ -443,8 +699,11 @@ std::vector<std::wstring> RecentEntries(HWND frame) {
 TEST(NumaroRecentFiles, SavedAndOpenedSheetsComeFirstInTheFileMenuAndStayThere) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("numaro_recent_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
   fs::create_directories(dir);
-  const std::wstring profile = L"NumaroRecentTest" + std::to_wstring(::getpid());
+  // A profile of this run alone: a repeated run must not find the list an earlier one left.
+  static int run = 0;
+  const std::wstring profile = L"NumaroRecentTest" + std::to_wstring(::getpid()) + L"_" + std::to_wstring(++run);
   ui::test::Modal().VerifyAndReset();
   Document doc;
   CUnitMain units;

@@ -2,7 +2,7 @@
 include(${SNAPSHOT_CHECK})
 snapshot_scenario(${SCENARIO} DUMP dump)
 if(SCENARIO STREQUAL "calculator")
-  set(expected "\"NumaroFrame\" \"Numaro\"" "\"TarnwellGrid\" id=1000" "ToolbarWindow32" "msctls_statusbar32")
+  set(expected "\"NumaroFrame\" \"Untitled - Numaro\"" "\"TarnwellGrid\" id=1000" "ToolbarWindow32" "msctls_statusbar32")
 elseif(SCENARIO STREQUAL "calculator-material")
   set(expected "\"#32770\" \"Material\"" "\"TarnwellGrid\" id=1000" "id=1020" "id=1027")
 elseif(SCENARIO STREQUAL "calculator-picker")

@@ -683,3 +683,46 @@ TEST(NumaroViewUnits, ConstantsAreReadInTheDisplayUnitOfTheirCell) {
 
 }  // namespace
 }  // namespace numaro
+
+namespace numaro {
+namespace {
+
+// "=20" typed into a cell shown in °C is 20 °C however often the propagation has run (its plan
+// is compiled to machine code from the second run on), in the display unit after the unit system
+// changed, and again after the sheet was saved and read back.
+TEST(NumaroViewUnits, ConstantsStayInTheCellsDisplayUnitOnTheCompiledPathAfterAUnitChangeAndAReopen) {
+  Sheet s;
+  ASSERT_TRUE(s.doc.native_plans);
+  s.Insert("CFormula_Stagnation_Temperature", 2);
+  const auto value = [&] { return s.doc.FormulaAt(2)->FindParameter(3)->m_dValue; };
+  ASSERT_EQ(s.units.UnitText(s.doc.FormulaAt(2)->FindParameter(3)->m_nUnitKind), "°C");
+  s.view->Type(3, 4, "100");
+  s.view->Type(3, 5, "1005");
+  struct Step {
+    const char* typed;
+    double kelvin;
+  };
+  const auto type_all = [&](const std::vector<Step>& steps, const char* when) {
+    for (const Step& step : steps) {
+      s.view->Type(2, 3, std::string("T=") + step.typed);
+      EXPECT_NEAR(value(), step.kelvin, 1e-9) << when << ": T=" << step.typed;
+    }
+  };
+  // Several runs: the later ones take the compiled path.
+  type_all({{"20", 293.15}, {"25", 298.15}, {"20", 293.15}, {"(15+5)*2", 313.15}, {"20", 293.15}}, "Celsius");
+  s.view->SelectUnitSystem(4);  // US: temperatures in °F
+  ASSERT_EQ(s.units.UnitText(s.doc.FormulaAt(2)->FindParameter(3)->m_nUnitKind), "°F");
+  type_all({{"68", 293.15}, {"32", 273.15}, {"68", 293.15}, {"212", 373.15}}, "Fahrenheit");
+  s.view->SelectUnitSystem(0);
+  const auto file = TempDir() / "celsius.qjc";
+  ASSERT_TRUE(SaveDocumentFile(s.doc, file));
+  Document loaded;
+  ASSERT_TRUE(OpenDocumentFile(file, loaded));
+  s.doc = std::move(loaded);  // as the window's Open does
+  s.view->OnInitialUpdate();
+  type_all({{"20", 293.15}, {"30", 303.15}, {"20", 293.15}, {"25", 298.15}}, "reopened");
+  std::filesystem::remove_all(file.parent_path());
+}
+
+}  // namespace
+}  // namespace numaro

@@ -462,3 +462,46 @@ TEST(LauncheryRegistration, TheServerRegistersItsTypeLibraryWithTheClassAndRemov
   EXPECT_FALSE(platform::com::ReadClassesString(
       L"CLSID\\" + platform::GuidToString(launchery::kOXULauncherClsid), L"", &data));
 }
+
+// The command line: --help answers and registers nothing, a bad option is refused with the
+// usage, and a registration says what it did.
+TEST(LauncheryCommandLine, HelpBadOptionsAndWhatARegistrationDid) {
+  launch_testing::PrivateFolders folders;
+  platform::com::SetClassesRoot({HKEY_CURRENT_USER, L"Software\\Classes"});
+  const std::wstring clsid = L"CLSID\\" + platform::GuidToString(launchery::kOXULauncherClsid);
+  std::wstring data;
+  for (const char* help : {"--help", "-h", "/?"}) {
+    const auto run = launch_testing::RunProgram(LAUNCHERY_PROGRAM, {help});
+    EXPECT_EQ(run.code, 0) << help;
+    EXPECT_EQ(run.out.rfind("Usage: Launchery", 0), 0u) << run.out;
+  }
+  for (std::vector<std::string> bad : {std::vector<std::string>{"--bogus"}, {"-RegServerPerUser", "x"}, {"serve"}}) {
+    const auto run = launch_testing::RunProgram(LAUNCHERY_PROGRAM, bad);
+    EXPECT_EQ(run.code, 2) << bad[0];
+    EXPECT_TRUE(run.out.empty()) << run.out;
+  }
+  EXPECT_FALSE(platform::com::ReadClassesString(clsid, L"AppID", &data)) << "nothing was registered";
+  const auto reg = launch_testing::RunProgram(LAUNCHERY_PROGRAM, {"-RegServerPerUser"});
+  EXPECT_EQ(reg.code, 0);
+  EXPECT_NE(reg.out.find("registered the launcher class for this user"), std::string::npos) << reg.out;
+  EXPECT_TRUE(platform::com::ReadClassesString(clsid, L"AppID", &data));
+  const auto unreg = launch_testing::RunProgram(LAUNCHERY_PROGRAM, {"-UnregServerPerUser"});
+  EXPECT_EQ(unreg.code, 0);
+  EXPECT_NE(unreg.out.find("unregistered the launcher class for this user"), std::string::npos) << unreg.out;
+}
+
+// The type-library writer the build runs: --help does nothing else, a bad option is refused,
+// and what it writes is the library beside the server.
+TEST(LauncheryCommandLine, TheTypeLibraryWriter) {
+  launch_testing::PrivateFolders folders;
+  const std::string tool = (fs::path(LAUNCHERY_PROGRAM).parent_path() / "launchery_tlbgen").string();
+  const auto help = launch_testing::RunProgram(tool, {"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_EQ(help.out.rfind("Usage: launchery_tlbgen", 0), 0u) << help.out;
+  EXPECT_EQ(launch_testing::RunProgram(tool, {"--bogus"}).code, 2);
+  EXPECT_EQ(launch_testing::RunProgram(tool, {(folders.root() / "no" / "such" / "x.tlb").string()}).code, 1);
+  const fs::path out = folders.root() / "x.tlb";
+  ASSERT_EQ(launch_testing::RunProgram(tool, {out.string()}).code, 0);
+  EXPECT_EQ(launch_testing::ReadText(out),
+            launch_testing::ReadText(fs::path(LAUNCHERY_PROGRAM).parent_path() / "Launchery.tlb"));
+}

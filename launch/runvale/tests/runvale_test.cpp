@@ -219,3 +219,21 @@ TEST_F(RunvaleTest, FailuresOfTheProductGiveTheirLines) {
   EXPECT_EQ(o.code, 3);
   EXPECT_EQ(o.out, Attached() + "starting calculation\ncan't access io folder: /nonexistent/io\n");
 }
+
+// --help answers on standard output and does nothing else; an option of no meaning is refused
+// (it was skipped, so a mistyped -wait started an unwaited calculation).
+TEST_F(RunvaleTest, HelpAnswersAndUnknownOptionsAreRefused) {
+  auto product = Product();
+  for (std::vector<std::string> help : {std::vector<std::string>{"--help"}, {task_.string(), "-h"}}) {
+    const Outcome o = Runvale(help);
+    EXPECT_EQ(o.code, 0);
+    EXPECT_EQ(o.out.rfind("Usage: Runvale", 0), 0u) << o.out;
+  }
+  EXPECT_EQ(Calls(), "") << "no product call for --help";
+  for (const char* bad : {"-wiat", "--stop", "-actoin"}) {
+    const Outcome o = Runvale({task_.string(), bad});
+    EXPECT_EQ(o.code, 2) << bad;
+    EXPECT_EQ(o.out, "") << bad;
+  }
+  EXPECT_EQ(Calls(), "") << "nothing started";
+}

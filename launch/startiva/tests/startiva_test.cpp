@@ -210,3 +210,53 @@ TEST_F(StartivaTest, TheProgramStartsTheHostItself) {
                                                   fs::path(STARTIVA_PROGRAM).parent_path().string() + "\n");
   EXPECT_EQ(AddInValue(), 1);
 }
+
+// --help and a bad option do nothing else: the add-in stays off in the registry store.
+TEST_F(StartivaTest, TheProgramAnswersHelpAndBadOptionsWithoutTouchingTheRegistry) {
+  const auto help = launch_testing::RunProgram(STARTIVA_PROGRAM, {"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_EQ(help.out.rfind("Usage: Startiva", 0), 0u) << help.out;
+  EXPECT_EQ(AddInValue(), -1);
+  const auto bad = launch_testing::RunProgram(STARTIVA_PROGRAM, {"--bogus"});
+  EXPECT_EQ(bad.code, 2);
+  EXPECT_TRUE(bad.out.empty()) << bad.out;
+  EXPECT_EQ(launch_testing::RunProgram(STARTIVA_PROGRAM, {"a", "b"}).code, 2);
+  EXPECT_EQ(AddInValue(), -1);
+  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kAddIns));
+}
+
+// The program says what it did: the add-in turned on, and that no CAD host was there to start.
+TEST_F(StartivaTest, TheProgramSaysWhatItDid) {
+  const auto run = launch_testing::RunProgram(STARTIVA_PROGRAM, {});
+  EXPECT_EQ(run.code, 0);
+  EXPECT_NE(run.out.find("turned the add-in on"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("no installed CAD host was found"), std::string::npos) << run.out;
+  EXPECT_EQ(AddInValue(), 1);
+}
+
+// What it did and what failed reach the caller; a host that cannot be started fails the run.
+TEST_F(StartivaTest, FailuresAreToldAndFailTheRun) {
+  std::vector<std::pair<bool, std::string>> said;
+  ctx_.say = [&](bool failure, const std::string& line) { said.emplace_back(failure, line); };
+  const std::string host = (root_ / "hosts" / "2025" / "kdmill.exe").string();
+  struct Case {
+    std::vector<std::string> args;
+    bool spawns;
+    int code;
+    const char* line;
+  } cases[] = {
+      {{host}, true, 0, "started "},
+      {{host}, false, 1, "cannot start "},
+      {{host + " --evil"}, true, 1, "does not exist"},
+  };
+  ctx_.alias = 3500;
+  for (const Case& c : cases) {
+    said.clear();
+    ctx_.args = c.args;
+    ctx_.spawn = [&](const std::vector<std::string>&, const std::string&) { return c.spawns; };
+    EXPECT_EQ(startiva::Run(ctx_), c.code) << c.line;
+    ASSERT_FALSE(said.empty()) << c.line;
+    EXPECT_EQ(said.back().first, c.code != 0) << said.back().second;
+    EXPECT_NE(said.back().second.find(c.line), std::string::npos) << said.back().second;
+  }
+}

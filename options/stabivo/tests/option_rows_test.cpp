@@ -2,6 +2,8 @@
 // collapse states, the OK check and the reset.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -78,6 +80,25 @@ TEST(OptionRows, RecordToContainerAndBackKeepsEveryField) {
   back.numerics.p008 = 0;
   back.goals.rows[0].valueA = 99.0;  // the table's values replace the record's
   back.goals.rows[1].checked = true;
+  ASSERT_TRUE(ReadOptionsFromContainer(c, back));
+  EXPECT_EQ(OptionsToBytes(back), OptionsToBytes(source));
+}
+
+// Infinite and undefined numbers, and choices the lists do not name, go into the container and
+// come back as they were.
+TEST(OptionRows, NonFiniteNumbersAndUnknownChoicesGoThroughTheContainer) {
+  SConvergenceOptions source = Filled();
+  source.numerics.p010 = std::numeric_limits<double>::infinity();
+  source.numerics.p016 = std::numeric_limits<double>::quiet_NaN();
+  source.numerics.p025 = -std::numeric_limits<double>::infinity();
+  source.realListA = znq_shared_array<double>{std::numeric_limits<double>::infinity(), 1.5};
+  // Choices stored by an index that names none of them are kept too, not turned into the first.
+  source.numerics.p017 = 9;
+  source.numerics.p022 = 5;
+  source.numerics.p033 = -3;
+  auto c = NewContainer();
+  ASSERT_TRUE(WriteOptionsToContainer(c, source));
+  SConvergenceOptions back = Filled();
   ASSERT_TRUE(ReadOptionsFromContainer(c, back));
   EXPECT_EQ(OptionsToBytes(back), OptionsToBytes(source));
 }

@@ -2,6 +2,9 @@
 // and what OK and Cancel write into the project.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "options/record/convergence_options.h"
 #include "options/stabivo/core_data.h"
 #include "options/stabivo/tests/fakes.h"
@@ -325,6 +328,71 @@ TEST(OptionGridController, PlainTextIsJudgedTheSameInEveryLocale) {
   for (const wchar_t* ok : {L"key=1", L"x_[2]", L"abc"}) EXPECT_TRUE(COptionCellEditor::IsPlainText(ok)) << ok;
   for (const wchar_t* bad : {L"", L"a b", L"\u00e9t\u00e9", L"tab\there"})
     EXPECT_FALSE(COptionCellEditor::IsPlainText(bad));
+}
+
+// A stored record with infinite and undefined numbers (a wall-clock limit of "inf") is shown as
+// it is, and OK keeps those numbers and everything else the record held.
+TEST_F(OptionsDialog, ARecordWithNonFiniteNumbersIsShownAndKeptOnOk) {
+  project_->analysis = std::make_shared<stabivo_test::FakeAnalysis>();
+  SConvergenceOptions o;
+  ASSERT_TRUE(LoadConvergenceOptions(project_->store->bytes.data(), project_->store->bytes.size(), o));
+  o.numerics.p004 = 1;
+  o.numerics.p010 = std::numeric_limits<double>::infinity();
+  o.numerics.p016 = std::numeric_limits<double>::quiet_NaN();
+  o.numerics.p025 = -std::numeric_limits<double>::infinity();
+  o.numerics.p033 = 11;  // a unit of no name in the choice list
+  project_->store->bytes = OptionsToBytes(o);
+  Modal().ExpectDialog(Dlg::kTemplate).Do([&](DialogDriver& d) {
+    auto g = Grid(d, 1004);
+    const long iterations = FindRow(g, L"Maximum iterations");
+    ASSERT_GT(iterations, 0);
+    EXPECT_EQ(g.TextMatrix(iterations, 1), L"250") << "the stored record, not the defaults";
+    EXPECT_GT(FindRow(g, L"Max Temperature"), 0) << "the stored goal list";
+    Modal().ExpectMessageBox(L"keeps these options").Answer(IDOK);
+    d.Click(IDOK);
+  });
+  EXPECT_TRUE(RunConvOptionsDlgModal(project_, false, {}));
+  SConvergenceOptions saved;
+  ASSERT_TRUE(LoadConvergenceOptions(project_->store->bytes.data(), project_->store->bytes.size(), saved));
+  EXPECT_EQ(saved.numerics.p008, 250);
+  EXPECT_EQ(saved.numerics.p004, 1);
+  EXPECT_TRUE(std::isinf(saved.numerics.p010) && saved.numerics.p010 > 0);
+  EXPECT_TRUE(std::isnan(saved.numerics.p016));
+  EXPECT_TRUE(std::isinf(saved.numerics.p025) && saved.numerics.p025 < 0);
+  EXPECT_EQ(saved.numerics.p033, 11);
+  ASSERT_EQ(saved.goals.rows.size(), 1u);
+  EXPECT_EQ(saved.goals.rows[0].extra, 9);
+  Modal().VerifyAndReset();
+}
+
+// Stored options that cannot be read are said at once, and OK replaces them only on a yes.
+TEST_F(OptionsDialog, OptionsThatCannotBeReadAreReplacedOnlyWithConsent) {
+  project_->analysis = std::make_shared<stabivo_test::FakeAnalysis>();
+  const std::vector<char> damaged = {'n', 'o', 't', ' ', 'a', ' ', 'r', 'e', 'c', 'o', 'r', 'd'};
+  struct Case {
+    int answer;
+    bool written;
+  };
+  for (const Case c : {Case{IDNO, false}, Case{IDYES, true}}) {
+    SCOPED_TRACE(c.answer);
+    SCoreData::Destroy();
+    project_->store->bytes = damaged;
+    project_->store->saves = 0;
+    Modal().ExpectMessageBox(L"could not be read").Answer(IDOK);
+    Modal().ExpectDialog(Dlg::kTemplate).Do([&](DialogDriver& d) {
+      Modal().ExpectMessageBox(L"keeps these options").Answer(IDOK);
+      Modal().ExpectMessageBox(L"Replace them").Answer(c.answer);
+      d.Click(IDOK);
+    });
+    EXPECT_EQ(RunConvOptionsDlgModal(project_, false, {}), c.written);
+    EXPECT_EQ(project_->store->saves, c.written ? 1 : 0);
+    if (!c.written) {
+      EXPECT_EQ(project_->store->bytes, damaged);
+    }
+    SConvergenceOptions saved;
+    EXPECT_EQ(LoadConvergenceOptions(project_->store->bytes.data(), project_->store->bytes.size(), saved), c.written);
+    Modal().VerifyAndReset();
+  }
 }
 
 }  // namespace

@@ -105,6 +105,7 @@ boost::shared_ptr<IZNQViewer> MakeRecordingViewer(bool) {
 }
 
 TEST(PrmHelper, RefusesBeforeInitialiseAndKeepsTheFilter) {
+  RecordingViewer::made = 0;  // counted from this test's start, whatever ran before
   SetViewerFactory(MakeRecordingViewer);
   auto helper = boost::make_shared<CCustomizePrmDlgHelper>();
   ViewerFilter out;

@@ -132,8 +132,16 @@ TEST_F(TableEditor, PasteAppendsValuesAndStopsAtTheFirstThatIsNone) {
 TEST_F(TableEditor, IntervalsThatOverlapOrEndBeforeTheyStartAreRefused) {
   struct Case {
     std::vector<double> starts, ends;
-    int message;  // 0: accepted
-  } cases[] = {{{0, 10}, {10, 20}, 0}, {{0, 5}, {10, 20}, 45130}, {{5}, {5}, 45129}};
+    int message;        // 0: accepted
+    long selected = -1;  // the interval (below the heading row) selected with the message
+  } cases[] = {{{0, 10}, {10, 20}, 0},
+               {{0, 5}, {10, 20}, 45130, 1},
+               {{5}, {5}, 45129, 0},
+               // Barely overlapping: (0, 10) and (9.5, 20); the second row is the one shown.
+               {{0, 9.5}, {10, 20}, 45130, 1},
+               {{9.5, 0}, {20, 10}, 45130, 1},
+               {{0, 10, 30}, {10, 20, 40}, 0},
+               {{0, 10, 19.75}, {10, 20, 40}, 45130, 2}};
   for (const auto& c : cases) {
     CDitTableDlg dlg(CADWindowIntegrationSpecifics{}, nullptr);
     dlg.m_tableMode = 2;
@@ -147,6 +155,11 @@ TEST_F(TableEditor, IntervalsThatOverlapOrEndBeforeTheyStartAreRefused) {
         Modal().ExpectMessageBox(UiString(c.message)).Answer(IDOK);
         d.Click(IDOK);
         EXPECT_FALSE(d.Ended());
+        const long fixed = g.GetLong(L"FixedRows");
+        EXPECT_EQ(g.GetLong(L"Row"), c.selected + fixed);
+        EXPECT_EQ(g.GetLong(L"RowSel"), c.selected + fixed);
+        EXPECT_EQ(g.GetLong(L"Col"), 0);
+        EXPECT_EQ(g.GetLong(L"ColSel"), g.Cols() - 1);
         d.Click(IDCANCEL);
       } else {
         d.Click(IDOK);

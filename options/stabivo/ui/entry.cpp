@@ -10,6 +10,7 @@
 #include "options/stabivo/ui/guard.h"
 #include "options/stabivo/ui/options_dlg.h"
 #include "options/tree_dialogs/tree_dialogs.h"
+#include "platform/base/message_box.h"
 #include "platform/core/calculation_control.h"
 
 namespace stabivo {
@@ -23,7 +24,27 @@ struct OptionsSession::Impl {
   std::map<int, std::shared_ptr<platform::core::IZNQDependency>> dependencies;
   std::unique_ptr<COptionGridController> controller;
   std::unique_ptr<Dlg> dialog;
+  // The project holds options that could not be read or shown: the dialog shows the defaults,
+  // and OK replaces the stored options only when the user agrees.
+  bool storedUnreadable = false;
 };
+
+namespace {
+
+std::wstring UnreadableOptionsText() {
+  return L"The calculation-control options stored in the project could not be read.";
+}
+
+int AskUser(const std::wstring& text, UINT style) {
+  platform::MessageBoxRequest r;
+  r.owner = platform::GetActiveWindow();
+  r.text = text;
+  r.caption = BuildProductCaption();
+  r.style = style;
+  return platform::ShowMessageBox(r);
+}
+
+}  // namespace
 
 OptionsSession::OptionsSession(const std::shared_ptr<platform::core::IZNQGUIProject>& project, bool restricted,
                                const CADWindowIntegrationSpecifics& placement)
@@ -52,9 +73,19 @@ OptionsSession::OptionsSession(const std::shared_ptr<platform::core::IZNQGUIProj
   znq_tree_dialogs::BuildDialog(0, m.container);
 
   std::vector<char> bytes;
-  if (!core.store || !core.store->LoadOptions(bytes) || !LoadConvergenceOptions(bytes.data(), bytes.size(), m.record))
+  const bool stored = core.store && core.store->LoadOptions(bytes);
+  const bool read = stored && LoadConvergenceOptions(bytes.data(), bytes.size(), m.record);
+  if (!read) {
+    m.record = SConvergenceOptions{};
     m.record.ResetNumerics(false, 3, analysis->IsCompressible(), analysis->TestK());  // a project without options
-  WriteOptionsToContainer(m.container, m.record);
+  }
+  m.storedUnreadable = stored && !read;
+  if (!WriteOptionsToContainer(m.container, m.record)) {
+    m.storedUnreadable = stored;
+    m.record = SConvergenceOptions{};
+    m.record.ResetNumerics(false, 3, analysis->IsCompressible(), analysis->TestK());
+    WriteOptionsToContainer(m.container, m.record);
+  }
 
   m.container->BeginVisibilityPass();
   ApplyRowVisibility(m.container, core);
@@ -84,11 +115,15 @@ OptionsSession::~OptionsSession() {
 }
 
 Dlg& OptionsSession::dialog() { return *impl_->dialog; }
+bool OptionsSession::StoredOptionsUnreadable() const { return impl_->storedUnreadable; }
 COptionGridController& OptionsSession::controller() { return *impl_->controller; }
 
 bool OptionsSession::Finish() {
   Impl& m = *impl_;
   SCoreData& core = *SCoreData::Instance();
+  if (m.storedUnreadable && core.store &&
+      AskUser(UnreadableOptionsText() + L"\n\nReplace them with the options shown?", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return false;
   if (!ReadOptionsFromContainer(m.container, m.record)) {
     ReportUiError(L"OK", L"the options could not be read back; nothing was written");
     return false;
@@ -129,6 +164,9 @@ bool RunConvOptionsDlgModal(const std::shared_ptr<platform::core::IZNQGUIProject
                             const CADWindowIntegrationSpecifics& placement) {
   if (!project) return false;
   OptionsSession session(project, restrictedMode, placement);
+  if (session.StoredOptionsUnreadable())
+    AskUser(UnreadableOptionsText() + L" The dialog shows the defaults; OK asks before it replaces them.",
+            MB_OK | MB_ICONWARNING);
   if (session.dialog().DoModal() != IDOK) return false;
   return session.Finish();
 }

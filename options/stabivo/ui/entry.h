@@ -28,7 +28,11 @@ class OptionsSession {
   Dlg& dialog();
   COptionGridController& controller();
   /// After OK: the record read back and stored; false (with a message) when it cannot be read.
+  /// Options stored in the project that could not be read are replaced only when the user
+  /// answers yes to the question asked here.
   bool Finish();
+  /// The project holds options that could not be read or shown (the dialog shows defaults).
+  bool StoredOptionsUnreadable() const;
 
  private:
   struct Impl;
