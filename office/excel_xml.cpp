@@ -549,10 +549,12 @@ bool CExcelXml::SaveWorkbook(void*, const wchar_t* path, bool skipContentTypesRe
   if (target.empty()) return Fail(L"no file was given to save the workbook to");
   CPackage package;
   if (!BuildPackage(package, target, progress)) return false;
+  // The rewritten content-type list goes into the one package written; a list the rewrite
+  // cannot read keeps the package's own.
+  std::optional<std::string> types;
+  if (!skipContentTypesRewrite) types = RewriteContentTypesText(package.ContentTypesXml());
   std::wstring why;
-  if (!package.Save(target, why)) return Fail(why);
-  // The re-pack's outcome does not change the result: on failure the file stays as saved.
-  if (!skipContentTypesRewrite) RewriteContentTypes(target);
+  if (!package.Save(target, why, types ? &*types : nullptr)) return Fail(why);
   return true;
 }
 

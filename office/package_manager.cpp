@@ -232,19 +232,20 @@ std::string CPackage::ContentTypesXml() const {
   return Serialise(doc);
 }
 
-bool CPackage::Save(const fs::path& path, std::wstring& why) const {
+bool CPackage::Save(const fs::path& path, std::wstring& why, const std::string* contentTypes) const {
   std::string bytes;
-  if (!SaveBytes(bytes, why)) return false;
+  if (!SaveBytes(bytes, why, contentTypes)) return false;
   platform::files::ReplaceOptions options;
   options.points.mid_write = "package_mid_write";
   options.points.before_rename = "package_before_rename";
+  options.points.after_rename = "package_after_rename";
   std::error_code error;
   if (platform::files::ReplaceFileAtomically(path, bytes, options, &error)) return true;
   why = L"cannot write " + platform::WidePath(path) + L": " + platform::FromUtf8(error.message());
   return false;
 }
 
-bool CPackage::SaveBytes(std::string& bytes, std::wstring& why) const {
+bool CPackage::SaveBytes(std::string& bytes, std::wstring& why, const std::string* contentTypes) const {
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* source = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -262,7 +263,7 @@ bool CPackage::SaveBytes(std::string& bytes, std::wstring& why) const {
     return false;
   }
   zip_error_fini(&error);
-  const std::string types = ContentTypesXml();
+  const std::string types = contentTypes ? *contentTypes : ContentTypesXml();
   if (!AddParts(zip, types, parts_, why) || zip_close(zip) != 0) {
     if (why.empty()) why = platform::FromUtf8(zip_strerror(zip));
     zip_discard(zip);

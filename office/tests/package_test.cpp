@@ -273,6 +273,36 @@ TEST(OfficePackage, AKilledWorkbookSaveLeavesTheOldWorkbook) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
+// The re-packed content-type list is in the first and only package a save writes: a kill just
+// after the rename finds the final workbook, whole, and nothing beside it or in the temporary
+// folder; the next save leaves nothing either.
+TEST(OfficePackage, AWorkbookSaveWritesTheFinalPackageOnce) {
+  const std::string declaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Types ";
+  TempDir dir;
+  fs::create_directories(dir / "tmp");
+  fs::create_directories(dir / "out");
+  const TemporaryDirectory tmp(dir / "tmp");
+  const fs::path file = dir / "out" / "final.xlsx";
+  auto save = [&](double value) {
+    auto book = CreateZNQExcelOfficeManager();
+    book->CreateWorkbook(nullptr, file.wstring().c_str());
+    book->AddSheet();
+    book->SetSheetName(L"Data");
+    book->SetCellValue(1, 1, value);
+    return book->SaveWorkbook(nullptr, nullptr, false, nullptr);
+  };
+  const int status = platform::files::RunInChildStoppedAt("package_after_rename", [&] { save(1.5); });
+  ASSERT_TRUE(platform::files::StoppedAtCrashPoint(status)) << status;
+  EXPECT_EQ(ContentTypes(file).rfind(declaration, 0), 0u) << ContentTypes(file).substr(0, 120);
+  EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator()), 1);
+  EXPECT_TRUE(Has(Read("read_workbook.py", {file.string()}), "cell Data A1 1.5"));
+  ASSERT_TRUE(save(2.5));
+  EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator()), 1);
+  EXPECT_TRUE(Has(Read("read_workbook.py", {file.string()}), "cell Data A1 2.5"));
+}
+
 TEST(OfficePackage, BuiltInTemplatesAreAllThere) {
   // Every built-in template number gives a well-formed part; the whole-package ones also a
   // package whose main part is found through its relationships.
