@@ -27,7 +27,7 @@ std::wstring ProgramFolder() {
   const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (n <= 0) return {};
   std::string path(buffer, static_cast<std::size_t>(n));
-  return std::wstring(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(path.rfind('/')));
+  return platform::FromUtf8(path.substr(0, path.rfind('/')));
 }
 
 }  // namespace
@@ -207,7 +207,7 @@ void FMUImportFrame::LoadFromProject() {
         const std::wstring path = fmu->GetFmuPath(project).str();
         const bool mine = fmu->GetFeatureName().str() == own;
         std::error_code ec;
-        if (std::filesystem::exists(std::filesystem::path(path), ec))
+        if (std::filesystem::exists(platform::PathFromWide(path), ec))
           ImportFmu(model_, path, mine, fmu);
         else if (mine)
           missing += L"\n" + path;

@@ -48,7 +48,7 @@ void Show(FmuPanelModel& model, int id) {
 
 std::wstring ImportFmu(FmuPanelModel& model, const std::wstring& path, bool addLinks,
                        const boost::shared_ptr<IZNQUIFMUImport>& hostImport) {
-  const fs::path file(path);
+  const fs::path file = platform::PathFromWide(path);
   // A private folder of its own per import: names such as "..fmu" never reach a shared folder.
   const fs::path folder = MakePrivateFolder(file.stem().string());
   if (folder.empty()) return {};

@@ -8,6 +8,7 @@
 #include "panels/fmu/fmu_project_export.h"
 #include "panels/fmu/fmu_strings.h"
 #include "panels/fmu/tests/core/fmu_test_support.h"
+#include "platform/base/text.h"
 #include "platform/units/units_converter.h"
 #include "standin/fmu/standin_fmu.h"
 
@@ -99,18 +100,20 @@ TEST(FmuExportDescription, WithoutOutputsStillPassesTheSchema) {
 struct ProjectFolder {
   TempDir dir;
   fs::path main;
-  ProjectFolder() {
-    fs::create_directories(dir.path / "p" / "sub");
-    fs::create_directories(dir.path / "other" / "a" / "b");
-    main = dir.path / "p" / "proj.cfg";
-    fmu_test::WriteFile(dir.path / "p" / "proj.fbd", "fbd");
-    fmu_test::WriteFile(dir.path / "p" / "proj.cpt", "cpt");
-    fmu_test::WriteFile(dir.path / "p" / "proj.fld", "fld");
-    fmu_test::WriteFile(dir.path / "p" / "x_config.txt", "c");
-    fmu_test::WriteFile(dir.path / "p" / "sub" / "r.fld", "r");
-    fmu_test::WriteFile(dir.path / "other" / "a" / "b" / "r2.fld", "r2");
-    fmu_test::WriteFile(main, "results \"" + (dir.path / "p" / "sub" / "r.fld").string() + "\"\nother \"" +
-                                  (dir.path / "other" / "a" / "b" / "r2.FLD").string() + "\" \"SUB/R.fld\"\nend\n");
+  // The project below `top` (UTF-8) inside the temporary folder.
+  explicit ProjectFolder(const std::string& top = "") {
+    const fs::path base = top.empty() ? dir.path : dir.path / top;
+    fs::create_directories(base / "p" / "sub");
+    fs::create_directories(base / "other" / "a" / "b");
+    main = base / "p" / "proj.cfg";
+    fmu_test::WriteFile(base / "p" / "proj.fbd", "fbd");
+    fmu_test::WriteFile(base / "p" / "proj.cpt", "cpt");
+    fmu_test::WriteFile(base / "p" / "proj.fld", "fld");
+    fmu_test::WriteFile(base / "p" / "x_config.txt", "c");
+    fmu_test::WriteFile(base / "p" / "sub" / "r.fld", "r");
+    fmu_test::WriteFile(base / "other" / "a" / "b" / "r2.fld", "r2");
+    fmu_test::WriteFile(main, "results \"" + (base / "p" / "sub" / "r.fld").string() + "\"\nother \"" +
+                                  (base / "other" / "a" / "b" / "r2.FLD").string() + "\" \"SUB/R.fld\"\nend\n");
   }
 };
 
@@ -178,6 +181,31 @@ TEST(FmuExportPackage, FailureKeepsThePreviousFile) {
   std::size_t left = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(p.dir.path)) ++left;
   EXPECT_EQ(left, 3u) << "nothing but the project folders and the old file";
+}
+
+// Paths are UTF-8 on this system: a project and a target below folders named with non-ASCII
+// letters export like any other, in any locale of the process.
+TEST(FmuExportProject, UnderFoldersWithNonAsciiNames) {
+  for (const char* top : {"\xC3\x9C", "\xE6\xB8\xA9\xE5\xBA\xA6"}) {  // "Ü", "温度"
+    SCOPED_TRACE(top);
+    ProjectFolder p(top);
+    const fs::path target = p.main.parent_path() / (std::string(top) + " model.fmu");
+    project_file_set set(platform::WidePath(p.main), false);
+    ASSERT_FALSE(set.entries.empty());
+    EXPECT_EQ(set.entries[0].archive_name, L"proj.cfg");
+    auto md = create_model_description(L"d", L"{1}", L"t");
+    add_output_variable(*md, L"from_veltra_1", Entry(L"T", 0, 0, 0), 1001, L"");
+    std::vector<project_file> files;
+    for (const auto& e : set.entries) files.push_back(e);
+    std::string error;
+    ASSERT_TRUE(write_fmu(md, platform::WidePath(target), L"", files, BinDir(), error)) << error;
+    EXPECT_EQ(md->modelName, std::string(top) + " model");
+    std::map<std::string, std::string> byName;
+    for (const auto& e : fmu_package::checks::ReadZip(target)) byName[e.name] = e.data;
+    EXPECT_EQ(byName["resources/sub/r.fld"], "r");
+    EXPECT_EQ(byName["resources/proj.fbd"], "fbd");
+    EXPECT_TRUE(byName.count("modelDescription.xml"));
+  }
 }
 
 // The whole export from the panel's links over the stand-in project, with the model added.

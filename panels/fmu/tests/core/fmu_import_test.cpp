@@ -6,6 +6,7 @@
 #include "panels/fmu/fmu_strings.h"
 #include "panels/fmu/fmu_unpack.h"
 #include "panels/fmu/tests/core/fmu_test_support.h"
+#include "platform/base/text.h"
 
 namespace fmu_panel {
 namespace {
@@ -69,6 +70,18 @@ TEST_F(Fixture, RecordsCataloguesAndLinks) {
   EXPECT_EQ(Import(Description(kVariables, kUnits)), L"fmu:Pump");
   EXPECT_EQ(model.importedFmus.size(), 1u);
   EXPECT_EQ(model.links.Find(L"fmu:Pump/1")->source, L"goal:x");
+}
+
+// A file below folders named with non-ASCII letters, itself so named, imports like any other.
+TEST_F(Fixture, NonAsciiPathsImport) {
+  const std::filesystem::path folder = dir.path / "\xC3\x9C" / "\xE6\xB8\xA9\xE5\xBA\xA6";  // "Ü", "温度"
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / "Pumpe \xC3\x9C.fmu";
+  fmu_test::WriteFmu(file, Description(kVariables, kUnits));
+  const std::wstring link = ImportFmu(model, platform::WidePath(file), true, nullptr);
+  EXPECT_EQ(link, L"fmu:Pump");
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(model.importedFmus.size(), 1u);
 }
 
 TEST_F(Fixture, ChecksAndTheirMessages) {
