@@ -16,6 +16,7 @@
 #include "panels/host/tabrix_frame.h"
 #include "panels/study/study_splitter.h"
 #include "platform/base/message_box.h"
+#include "platform/base/text.h"
 #include "platform/mfc/commdlg.h"
 #include "platform/units/units_converter.h"
 
