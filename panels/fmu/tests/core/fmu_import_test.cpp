@@ -118,6 +118,41 @@ TEST_F(Fixture, OnlyParametersIsImportedWithoutEntries) {
   EXPECT_EQ(model.importedFmus.get<by_key>().find(link)->others.size(), 2u);
 }
 
+// The Unix mode of an entry: permission bits alone (as many packers store them) or a regular
+// file or folder unpack; links, FIFOs, devices and sockets are refused.
+TEST(FmuUnpack, EntryModes) {
+  TempDir dir;
+  const struct {
+    std::uint32_t mode;
+    bool unpacked;
+  } cases[] = {{0600, true},     {0644, true},     {0100644, true},  {0, true},       {0120777, false},
+               {0010644, false}, {0020644, false}, {0060644, false}, {0140644, false}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const auto file = dir.path / ("mode" + std::to_string(n) + ".fmu");
+    fmu_test::WriteRawZip(file, {{"modelDescription.xml", "<a/>", false, c.mode},
+                                 {"resources/data.txt", "d", false, c.mode}});
+    const auto folder = dir.path / ("unpack" + std::to_string(n++));
+    std::filesystem::create_directories(folder);
+    std::string error;
+    EXPECT_EQ(UnpackFmu(file, folder, error), c.unpacked) << error;
+    if (c.unpacked) {
+      EXPECT_EQ(fmu_test::ReadFile(folder / "resources" / "data.txt"), "d");
+    } else {
+      EXPECT_NE(error.find("link or special file"), std::string::npos) << error;
+    }
+  }
+}
+
+// An FMU whose entries carry permission bits alone imports.
+TEST_F(Fixture, PermissionOnlyEntriesImport) {
+  const auto file = dir.path / "Pump.fmu";
+  fmu_test::WriteRawZip(file, {{"modelDescription.xml", Description(kVariables, kUnits), false, 0600}});
+  EXPECT_EQ(ImportFmu(model, platform::WidePath(file), true, nullptr), L"fmu:Pump");
+  EXPECT_TRUE(messages.empty());
+}
+
 // Each hostile archive is refused and leaves the temporary folder's neighbours as they were.
 TEST(FmuUnpack, HostileArchivesTouchNothingOutside) {
   TempDir dir;
