@@ -81,6 +81,30 @@ TEST(OfficePackage, UnsafeOrBrokenPackagesAreRefused) {
   EXPECT_TRUE(ok.LoadBytes(ZipOf({{"[Content_Types].xml", kTypes}, {"a.xml", "<a/>"}}), why)) << why;
 }
 
+// A package read and written again gives every part the content type it had when read, also
+// when its list lacks the defaults every written package carries.
+TEST(OfficePackage, ContentTypesSurviveARoundTrip) {
+  const char* lists[] = {
+      "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extenoion=\"xml\" "
+      "ContentType=\"application/xml\"/></Types>",
+      "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>",
+      kTypes,
+  };
+  for (const char* list : lists) {
+    SCOPED_TRACE(list);
+    CPackage p;
+    std::wstring why;
+    ASSERT_TRUE(p.LoadBytes(ZipOf({{"[Content_Types].xml", list}, {"a.xml", "<a/>"}, {"_rels/.rels", "<r/>"}, {"b", "x"}}), why))
+        << why;
+    std::string bytes;
+    ASSERT_TRUE(p.SaveBytes(bytes, why)) << why;
+    CPackage again;
+    ASSERT_TRUE(again.LoadBytes(bytes, why)) << why;
+    ASSERT_EQ(again.PartNames(), p.PartNames());
+    for (const std::string& part : p.PartNames()) EXPECT_EQ(again.PartContentType(part), p.PartContentType(part)) << part;
+  }
+}
+
 TEST(OfficePackage, ZipAndUnzipNeverReplaceFiles) {
   TempDir dir;
   fs::create_directories(dir / "in/sub");
