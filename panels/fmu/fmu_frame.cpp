@@ -50,18 +50,8 @@ void FMUImportToolbar::InitButtons(const bool& withSystemButtons) {
     AddButton(0, 1, nullptr, nullptr);
     AddButton(kCmdRunOptions, 0, L"IDB_DB_CCO", nullptr);
     AddButton(kCmdSaveAsFmu, 0, L"IDB_PM_SAVE_SETTINGS", nullptr);
-    // The product's bitmaps are outside the system: every button shows its name.
-    for (int id : Commands()) {
-      const std::wstring tip = FmuText(kTipOffset + id);
-      std::wstring name = tip.substr(0, tip.find(L'\n'));
-      TBBUTTONINFOW info{};
-      info.cbSize = sizeof info;
-      info.dwMask = TBIF_TEXT | TBIF_IMAGE | TBIF_STYLE;
-      info.iImage = -2;
-      info.fsStyle = static_cast<BYTE>(BTNS_AUTOSIZE | BTNS_SHOWTEXT);
-      info.pszText = name.data();
-      SendMessage(TB_SETBUTTONINFOW, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&info));
-    }
+    // Each button shows its picture; one whose picture cannot be found shows its name instead
+    // (AddButton).
   }
   UpdateButtons();
   CMVToolBarEx::InitButtons(withSystemButtons);

@@ -194,6 +194,21 @@ TEST_F(FmuPanelTest, AMissingFmuFileOfTheFeatureIsReported) {
   EXPECT_NE(records.front().text.find(FmuText(kTextUnresolved)), std::wstring::npos);
 }
 
+// Every command button shows its picture from the shared bitmaps, not its name.
+TEST_F(FmuPanelTest, ToolbarButtonsShowTheirPictures) {
+  MakeDemo(true);
+  ASSERT_NE(Open(), nullptr);
+  for (int id : FMUImportToolbar::Commands()) {
+    TBBUTTONINFOW info{};
+    info.cbSize = sizeof info;
+    info.dwMask = TBIF_IMAGE | TBIF_STYLE;
+    ASSERT_GE(::SendMessageW(ToolbarWindow(), TB_GETBUTTONINFOW, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&info)), 0)
+        << id;
+    EXPECT_GE(info.iImage, 0) << id;
+    EXPECT_FALSE(info.fsStyle & BTNS_SHOWTEXT) << id;
+  }
+}
+
 TEST_F(FmuPanelTest, ToolbarFollowsModeAndLock) {
   MakeDemo(true);
   FMUImportFrame* panel = Open();
