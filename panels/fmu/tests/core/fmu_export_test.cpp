@@ -160,7 +160,20 @@ TEST(FmuExportPackage, EntriesOrderAndSlaveDescription) {
   ASSERT_NE(version, nullptr);
   EXPECT_STREQ(version(), "2.0");
   ::dlclose(slave);
-  fmu_test::WriteFile(dir.path / "md.xml", entries[1].data);
+}
+
+// The description in the package against the FMI schema and rules (skipped with the reason
+// where the schemas are not beside the tree; the package checks above need none).
+TEST(FmuExportPackage, TheDescriptionInThePackagePassesTheSchema) {
+  TempDir dir;
+  auto md = create_model_description(L"My model Default", L"{1}", L"t");
+  add_output_variable(*md, L"from_veltra_1", Entry(L"T", 0, 0, 0), 1001, L"");
+  const fs::path target = dir.path / "Pump test.fmu";
+  std::string error;
+  ASSERT_TRUE(write_fmu(md, target.wstring(), L"/p/1 & \"q\"", {}, BinDir(), error)) << error;
+  for (const auto& e : fmu_package::checks::ReadZip(target))
+    if (e.name == "modelDescription.xml") fmu_test::WriteFile(dir.path / "md.xml", e.data);
+  ASSERT_TRUE(fs::exists(dir.path / "md.xml"));
   fmu_test::ExpectValidDescription(dir.path / "md.xml");
 }
 
@@ -263,7 +276,37 @@ TEST(FmuExportProject, FromLinksWithTheProjectFiles) {
   EXPECT_EQ(md.model->UnitDefinitions->Unit.size(), 2u);
   EXPECT_EQ(md.model->modelName, "proj");
   EXPECT_EQ(fmu_package::checks::Shell("unzip -tq '" + target.string() + "'"), 0);
-  fmu_test::WriteFile(p.dir.path / "md.xml", byName["modelDescription.xml"]);
+  // The schema check is the next test (it skips without the schemas; these checks do not).
+}
+
+TEST(FmuExportProject, TheProjectsDescriptionPassesTheSchema) {
+  ProjectFolder p;
+  auto project = standin_fmu::MakeProject();
+  project->projectFile = p.main.wstring();
+  auto feature = boost::make_shared<standin_fmu::FmuHostFeature>(std::make_shared<host::CallLog>(), standin_fmu::kExportKind,
+                                                                 L"FMU export", L"fmu:slave");
+  fmu_panel::FmuPanelModel model;
+  model.showMessage = [](int) {};
+  model.unitsConverter = znq_units::MakeUnitsConverter();
+  ProjectEntry power;
+  power.key = L"param:Power";
+  power.name = L"Heat Power";
+  power.units_kind = znq_units::kind_power;
+  power.value = 10;
+  ProjectEntry temperature;
+  temperature.key = L"goal:T";
+  temperature.name = L"Max T";
+  temperature.units_kind = znq_units::kind_temperature;
+  model.projectParameters.insert({power, L"param:Power", 1});
+  model.projectGoals.insert({temperature, L"goal:T", 2});
+  model.links.SetLink(L"param:Power", L"fmu:slave/2001");
+  model.links.SetLink(L"fmu:slave/1001", L"goal:T");
+  const fs::path target = p.dir.path / "proj.fmu";
+  std::string error;
+  ASSERT_TRUE(fmu_panel::ExportProjectFmu(model, *feature, project, target.wstring(), BinDir(), &error)) << error;
+  for (const auto& e : fmu_package::checks::ReadZip(target))
+    if (e.name == "modelDescription.xml") fmu_test::WriteFile(p.dir.path / "md.xml", e.data);
+  ASSERT_TRUE(fs::exists(p.dir.path / "md.xml"));
   fmu_test::ExpectValidDescription(p.dir.path / "md.xml");
 }
 
