@@ -126,6 +126,50 @@ TEST(FmiReader, AttributeRules) {
   EXPECT_EQ(Parse(Root(""))->fmiVersion, "2.0");
 }
 
+// The type element of a variable or a simple type: the first of Real, Integer, Boolean, String,
+// Enumeration that occurs, whatever the order of the children, read from its first occurrence.
+TEST(FmiReader, TheTypeElementChosen) {
+  const struct {
+    const char* children;
+    TypeKind_t kind;
+    int integerStart;  // -1: no Integer block
+    double realStart;  // -1: no Real block
+  } cases[] = {
+      {"<Real start=\"1.5\"/><Integer start=\"2\"/>", TypeKind_t::Real, -1, 1.5},
+      {"<Integer start=\"2\"/><Real start=\"1.5\"/>", TypeKind_t::Real, -1, 1.5},
+      {"<Integer start=\"2\"/><Integer start=\"3\"/>", TypeKind_t::Integer, 2, -1},
+      {"<Boolean start=\"true\"/><Integer start=\"4\"/><Integer start=\"5\"/>", TypeKind_t::Integer, 4, -1},
+      {"<Annotations/><Integer start=\"6\"/>", TypeKind_t::Integer, 6, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.children);
+    const auto m = Parse(Root("<TypeDefinitions><SimpleType name=\"t\">" + std::string(c.children) +
+                              "</SimpleType></TypeDefinitions><ModelVariables><ScalarVariable name=\"x\">" +
+                              c.children + "</ScalarVariable></ModelVariables>"));
+    const auto& v = m->ModelVariables->ScalarVariable.at(0);
+    EXPECT_EQ(v.kind, c.kind);
+    EXPECT_EQ(static_cast<bool>(v.Integer), c.integerStart >= 0);
+    if (v.Integer) {
+      EXPECT_EQ(v.Integer->start, c.integerStart);
+    }
+    EXPECT_EQ(static_cast<bool>(v.Real), c.realStart >= 0);
+    if (v.Real) {
+      EXPECT_EQ(v.Real->start, c.realStart);
+    }
+    EXPECT_FALSE(v.Boolean);
+    const auto& t = m->TypeDefinitions->SimpleType.at(0);
+    EXPECT_EQ(t.kind, c.kind);
+    EXPECT_EQ(static_cast<bool>(t.Integer), c.integerStart >= 0);
+    EXPECT_EQ(static_cast<bool>(t.Real), c.realStart >= 0);
+  }
+  // The first of two Integer blocks of a simple type gives its limits.
+  const auto m = Parse(Root("<TypeDefinitions><SimpleType name=\"t\"><Integer min=\"1\" max=\"9\"/>"
+                            "<Integer min=\"2\" max=\"8\"/></SimpleType></TypeDefinitions>"));
+  ASSERT_TRUE(m->TypeDefinitions->SimpleType.at(0).Integer);
+  EXPECT_EQ(m->TypeDefinitions->SimpleType.at(0).Integer->min, 1);
+  EXPECT_EQ(m->TypeDefinitions->SimpleType.at(0).Integer->max, 9);
+}
+
 TEST(FmiReader, EmptyNodeLeavesTheModel) {
   auto m = std::make_shared<fmiModelDescription_t>();
   m->modelName = "kept";
