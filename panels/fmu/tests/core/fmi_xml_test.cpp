@@ -225,7 +225,8 @@ TEST(FmiWriter, Texts) {
   EXPECT_NE(text.find("tolerance=\"1e+10\""), std::string::npos) << text;
   v.Annotations.emplace();
   v.Annotations->Tool.push_back(fmi2AnnotationTool_t{"tool", "kept"});
-  EXPECT_NE(model_description_text(m).find("<Tool name=\"tool\" />"), std::string::npos) << "no attribute the schema refuses";
+  EXPECT_NE(model_description_text(m).find("<Tool name=\"tool\" any=\"kept\" />"), std::string::npos)
+      << "the tool's text, as read";
   v.initial = exact;
   EXPECT_NE(model_description_text(m).find("start=\"0\""), std::string::npos);
   v.Real->max = 10;
@@ -401,6 +402,32 @@ TEST(FmiRoundTrip, GeneratedDescriptionsReadBackEqual) {
     // And the text is a fixed point.
     ASSERT_EQ(model_description_text(back), first);
   }
+}
+
+// The "any" texts of Boolean and String types and of tools are written when set and read back;
+// an unset one is left out. Both writers (the document and the text) give them.
+TEST(FmiWriter, AnyTextsAreWrittenWhenSet) {
+  const std::string in = Root(
+      "<TypeDefinitions><SimpleType name=\"b\"><Boolean any=\"yes &amp; no\"/></SimpleType>"
+      "<SimpleType name=\"s\"><String any=\"free\"/></SimpleType><SimpleType name=\"e\"><Boolean/></SimpleType>"
+      "</TypeDefinitions><ModelVariables><ScalarVariable name=\"x\" valueReference=\"1\"><Real/><Annotations>"
+      "<Tool name=\"t\" any=\"tool text\"/><Tool name=\"u\"/></Annotations></ScalarVariable></ModelVariables>");
+  const auto m = Parse(in);
+  const std::string text = model_description_text(m);
+  EXPECT_NE(text.find("<Boolean any=\"yes &amp; no\" />"), std::string::npos) << text;
+  EXPECT_NE(text.find("<String any=\"free\" />"), std::string::npos) << text;
+  EXPECT_NE(text.find("<Boolean />"), std::string::npos) << text;
+  EXPECT_NE(text.find("<Tool name=\"t\" any=\"tool text\" />"), std::string::npos) << text;
+  EXPECT_NE(text.find("<Tool name=\"u\" />"), std::string::npos) << text;
+  pugi::xml_document doc;
+  write(m, doc.append_child("fmiModelDescription"));
+  xml_string_writer saved;
+  doc.save(saved, "\t", pugi::format_indent, pugi::encoding_utf8);
+  EXPECT_EQ(saved.result, text);
+  const auto back = Parse(text);
+  EXPECT_EQ(back->TypeDefinitions->SimpleType.at(0).Boolean->any, "yes & no");
+  EXPECT_EQ(back->TypeDefinitions->SimpleType.at(1).String->any, "free");
+  EXPECT_EQ(back->ModelVariables->ScalarVariable.at(0).Annotations->Tool.at(0).any, "tool text");
 }
 
 // The text is written straight from the tree: it must be the bytes pugixml's indented save
