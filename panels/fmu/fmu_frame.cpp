@@ -334,7 +334,8 @@ void FMUImportFrame::ApplyToHost() {
   if (!model_.currentLinkName.empty()) model_.fmuImport->SetRelations(model_.currentLinkName, model_.links.ToRelations());
   fmuFeature_->SetFmuData(model_.HostData(), project);
   bool changed = false;
-  featData_->SetSelection(QueryZNQInterface<IZNQUIFeature>(fmuFeature_), project, changed);
+  // The panel hands no entities: the feature's selection is committed empty.
+  featData_->SetSelection(QueryZNQInterface<IZNQUIFeature>(fmuFeature_), project, znq_shared_array<FeatureEntity>(), changed);
 }
 
 // ---- flyouts

@@ -14,6 +14,7 @@
 #include "platform/com/dispatch.h"
 #include "platform/com/font.h"
 #include "panels/fmu/fmu_demo.h"
+#include "panels/fmu/fmu_feature_binding.h"
 #include "panels/fmu/fmu_frame.h"
 #include "panels/fmu/fmu_strings.h"
 #include "panels/fmu/tests/core/fmu_test_support.h"
@@ -379,8 +380,34 @@ TEST_F(FmuPanelTest, OkHandsTheLinksOverAndCloseRestores) {
   EXPECT_EQ(demo.feature->stored.targets.size(), 2u);
   EXPECT_EQ(demo.project->relations[L"fmu:Heatsink"].size(), 3u);
   EXPECT_EQ(demo.feature->commits, 1);
+  EXPECT_TRUE(demo.feature->committed) << "the feature's selection object, empty, is what is committed";
   EXPECT_EQ(demo.feature->restores, 0);
   EXPECT_TRUE(demo.project->modes.empty()) << "the view mode is left with the panel";
+}
+
+// The selection handed to a feature: each entity goes to the feature's selection object with its
+// fields in the object's order, then the object is committed and the answer passed on.
+TEST_F(FmuPanelTest, SetSelectionHandsTheEntitiesOver) {
+  MakeDemo();
+  const auto project = QueryZNQInterface<IZNQGUIProject>(demo.project);
+  ASSERT_TRUE(project);
+  auto log = std::make_shared<host::CallLog>();
+  auto feature = boost::make_shared<standin_fmu::FmuHostFeature>(log, standin_fmu::kCoSimulationKind, L"F", L"fmu:F");
+  UIFeatData data;
+  bool changed = true;
+  EXPECT_EQ(data.SetSelection(feature, nullptr, {}, changed), 11);
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(data.SetSelection(nullptr, project, {}, changed), 3);
+  EXPECT_TRUE(log->Lines().empty());
+  FeatureEntity a;
+  a.first = 1, a.second = 2, a.name = L"Face<1>", a.third = 3, a.fourth = 4, a.fifth = 5, a.flag = true;
+  FeatureEntity b;
+  b.first = 6, b.name = L"Body";
+  EXPECT_EQ(data.SetSelection(feature, project, {a, b}, changed), 0);
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(log->Lines(), (std::vector<std::string>{"feature CreateSelection", "entity 1 4 5 2 Face<1> 1 3",
+                                                     "entity 6 0 0 0 Body 0 0", "feature CommitSelection"}));
+  EXPECT_EQ(feature->commits, 1);
 }
 
 TEST_F(FmuPanelTest, CloseRestoresTheFeature) {
