@@ -7,6 +7,8 @@
 #include "panels/fmu/fmu_unpack.h"
 #include "panels/fmu/tests/core/fmu_test_support.h"
 #include "platform/base/text.h"
+#include "platform/files/crash_testing.h"
+#include "platform/files/work_folder.h"
 
 namespace fmu_panel {
 namespace {
@@ -151,6 +153,31 @@ TEST_F(Fixture, PermissionOnlyEntriesImport) {
   fmu_test::WriteRawZip(file, {{"modelDescription.xml", Description(kVariables, kUnits), false, 0600}});
   EXPECT_EQ(ImportFmu(model, platform::WidePath(file), true, nullptr), L"fmu:Pump");
   EXPECT_TRUE(messages.empty());
+}
+
+// An import works in a folder of its own below the temporary folder, gone when it ends; one that
+// a kill left is removed by the next import, while a live run's folder stays.
+TEST_F(Fixture, AKilledImportsFolderGoesWithTheNextImport) {
+  const std::filesystem::path tmp = dir.path / "tmp";
+  std::filesystem::create_directories(tmp);
+  const char* old = std::getenv("TMPDIR");
+  const std::string saved = old ? old : "";
+  ::setenv("TMPDIR", tmp.c_str(), 1);
+  const auto file = dir.path / "Pump.fmu";
+  fmu_test::WriteFmu(file, Description(kVariables, kUnits));
+  const int status = platform::files::RunInChildStoppedAt(
+      "fmu_import_unpacked", [&] { ImportFmu(model, platform::WidePath(file), true, nullptr); });
+  EXPECT_TRUE(platform::files::StoppedAtCrashPoint(status)) << status;
+  std::size_t left = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(tmp)) ++left;
+  EXPECT_EQ(left, 1u) << "the killed import's folder";
+  const auto live = platform::files::WorkFolder::Make(kImportFolderPrefix);
+  ASSERT_TRUE(live);
+  EXPECT_EQ(ImportFmu(model, platform::WidePath(file), true, nullptr), L"fmu:Pump");
+  std::vector<std::filesystem::path> now;
+  for (const auto& e : std::filesystem::directory_iterator(tmp)) now.push_back(e.path());
+  EXPECT_EQ(now, std::vector<std::filesystem::path>{live->path()}) << "only the live folder stays";
+  if (old) ::setenv("TMPDIR", saved.c_str(), 1); else ::unsetenv("TMPDIR");
 }
 
 // Each hostile archive is refused and leaves the temporary folder's neighbours as they were.
