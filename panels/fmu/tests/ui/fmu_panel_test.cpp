@@ -63,9 +63,9 @@ class FmuPanelTest : public ui::test::Desktop {
     Modal().VerifyAndReset();
     ui::test::Desktop::TearDown();
   }
-  void MakeDemo(bool exportFeature = false) {
-    demo = MakeFmuDemo(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json", Folder(), BinDir(), {},
-                       exportFeature);
+  void MakeDemo(bool exportFeature = false, const fs::path& folder = {}) {
+    demo = MakeFmuDemo(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json",
+                       folder.empty() ? Folder() : folder, BinDir(), {}, exportFeature);
     ASSERT_TRUE(demo.error.empty()) << demo.error;
     AnswerFmuDemo(services, demo);
   }
@@ -164,6 +164,20 @@ TEST_F(FmuPanelTest, TheCoSimulationFeatureShowsItsLinks) {
   EXPECT_EQ(demo.project->modes, std::vector<int>{114});
   EXPECT_EQ(panel->Toolbar()->Mode(), 1);
   EXPECT_TRUE(panel->Grid()->GetText(0, 0).str() == FmuText(kTextTargetHeader));
+}
+
+// The feature's FMU below folders named with non-ASCII letters: exported there, and the panel
+// loads it and shows its links.
+TEST_F(FmuPanelTest, AnFmuBelowNonAsciiFoldersLoads) {
+  const fs::path folder = Folder() / "\xC3\x9C" / "\xE6\xB8\xA9\xE5\xBA\xA6";  // "Ü", "温度"
+  fs::create_directories(folder);
+  MakeDemo(false, folder);
+  ASSERT_EQ(demo.fmuFile.parent_path(), folder);
+  FMUImportFrame* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(Rows(*panel).size(), 3u);
+  EXPECT_EQ(panel->Model().currentLinkName, L"fmu:Heatsink");
+  EXPECT_EQ(panel->Model().importedFmus.size(), 1u);
 }
 
 TEST_F(FmuPanelTest, UnresolvedEndsAreSilverAndReported) {
