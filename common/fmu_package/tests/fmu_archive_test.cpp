@@ -120,6 +120,30 @@ TEST(FmuArchiveWriter, TheNextSaveRemovesWhatAKilledSaveLeft) {
   EXPECT_EQ(fmu_package::checks::Shell("unzip -tq '" + target.string() + "' >/dev/null"), 0);
 }
 
+// A file that goes between AddFile and Close fails the close: the old archive stays, and nothing
+// is left beside it.
+TEST(FmuArchiveWriter, AFailedCloseKeepsTheOldArchive) {
+  TempDir dir;
+  const fs::path folder = dir.path / "out";
+  fs::create_directories(folder);
+  const fs::path target = folder / "x.fmu";
+  std::ofstream(target) << "previous";
+  const fs::path data = dir.path / "data.bin";
+  std::ofstream(data) << "payload";
+  {
+    fmu_package::ZipWriter zip(target);
+    zip.AddBuffer("modelDescription.xml", "<a/>");
+    zip.AddFile("resources/data.bin", data);
+    fs::remove(data);
+    EXPECT_THROW(zip.Close(), std::runtime_error);
+  }
+  std::ifstream in(target);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "previous");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"x.fmu"});
+}
+
 // An archive without entries is still an archive, and a destination in no folder is refused
 // at once.
 TEST(FmuArchiveWriter, EmptyArchivesAndMissingFolders) {
