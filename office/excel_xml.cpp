@@ -126,6 +126,9 @@ void CExcelXml::SetCellValue(int column, int row, const CellValue& value) {
   if (const auto* text = std::get_if<std::wstring>(&value)) StringIndex(*text);
   if (static_cast<int>(sheet->rows.size()) < row) sheet->rows.resize(row);
   auto& cells = sheet->rows[row - 1];
+  // A new row takes the room of the row above: a table's rows are as wide as each other, and
+  // growing each row by doubling would hold up to twice the cells' memory.
+  if (cells.capacity() == 0 && row >= 2) cells.reserve(std::max<std::size_t>(1, sheet->rows[row - 2].size()));
   if (cells.empty() || cells.back().column < column) {
     cells.push_back({column, value});
   } else {
@@ -437,8 +440,13 @@ void CExcelXml::AddDefinedName(const wchar_t* name, const wchar_t* value) {
 std::string CExcelXml::WorksheetXml(const SExcelSheet& sheet, int sheetIndex,
                                     const std::map<std::pair<int, int>, int>& xfOf, bool active,
                                     const std::string& drawingId, IExportProgress* progress) {
+  // Room for the whole text at once, as a cell and its row take at most about this much: growing
+  // by doubling would hold the old and the new text at the peak. Room never written to is never
+  // touched, so it costs no memory.
+  std::size_t cells = 0;
+  for (const auto& row : sheet.rows) cells += row.size();
   std::string out;
-  out.reserve(64 + static_cast<std::size_t>(sheet.maxRow) * 32);
+  out.reserve(4096 + static_cast<std::size_t>(sheet.maxRow) * 32 + (cells + xfOf.size()) * 48);
   out += R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
   out += "<worksheet xmlns=\"";
   out += kMainNs;
@@ -549,10 +557,12 @@ bool CExcelXml::SaveWorkbook(void*, const wchar_t* path, bool skipContentTypesRe
   if (target.empty()) return Fail(L"no file was given to save the workbook to");
   CPackage package;
   if (!BuildPackage(package, target, progress)) return false;
+  // The rewritten content-type list goes into the one package written; a list the rewrite
+  // cannot read keeps the package's own.
+  std::optional<std::string> types;
+  if (!skipContentTypesRewrite) types = RewriteContentTypesText(package.ContentTypesXml());
   std::wstring why;
-  if (!package.Save(target, why)) return Fail(why);
-  // The re-pack's outcome does not change the result: on failure the file stays as saved.
-  if (!skipContentTypesRewrite) RewriteContentTypes(target);
+  if (!package.Save(target, why, types ? &*types : nullptr)) return Fail(why);
   return true;
 }
 

@@ -24,6 +24,8 @@ namespace {
 constexpr const char* kContentTypesPart = "[Content_Types].xml";
 constexpr const char* kTypesNs = "http://schemas.openxmlformats.org/package/2006/content-types";
 constexpr const char* kRelsNs = "http://schemas.openxmlformats.org/package/2006/relationships";
+constexpr const char* kRelsContentType = "application/vnd.openxmlformats-package.relationships+xml";
+constexpr const char* kXmlContentType = "application/xml";
 // Bounds on what a package read from outside may hold.
 constexpr std::size_t kMaxEntries = 10000;
 constexpr std::uint64_t kMaxPartBytes = 256ull << 20;
@@ -202,6 +204,10 @@ bool CPackage::ParseContentTypes(std::wstring& why) {
     return false;
   }
   for (auto d : types.children("Default")) defaults_[Lower(d.attribute("Extension").value())] = d.attribute("ContentType").value();
+  // The two defaults every package this layer writes carries (ContentTypesXml): a package read
+  // without them is seen as it is written again.
+  defaults_.emplace("rels", kRelsContentType);
+  defaults_.emplace("xml", kXmlContentType);
   for (auto o : types.children("Override")) overrides_[Normal(o.attribute("PartName").value())] = o.attribute("ContentType").value();
   parts_.erase(it);
   return true;
@@ -216,8 +222,8 @@ std::string CPackage::ContentTypesXml() const {
   auto types = doc.append_child("Types");
   types.append_attribute("xmlns") = kTypesNs;
   std::map<std::string, std::string> defaults = defaults_;
-  defaults.emplace("rels", "application/vnd.openxmlformats-package.relationships+xml");
-  defaults.emplace("xml", "application/xml");
+  defaults.emplace("rels", kRelsContentType);
+  defaults.emplace("xml", kXmlContentType);
   for (const auto& [extension, type] : defaults) {
     auto d = types.append_child("Default");
     d.append_attribute("Extension") = extension.c_str();
@@ -232,19 +238,20 @@ std::string CPackage::ContentTypesXml() const {
   return Serialise(doc);
 }
 
-bool CPackage::Save(const fs::path& path, std::wstring& why) const {
+bool CPackage::Save(const fs::path& path, std::wstring& why, const std::string* contentTypes) const {
   std::string bytes;
-  if (!SaveBytes(bytes, why)) return false;
+  if (!SaveBytes(bytes, why, contentTypes)) return false;
   platform::files::ReplaceOptions options;
   options.points.mid_write = "package_mid_write";
   options.points.before_rename = "package_before_rename";
+  options.points.after_rename = "package_after_rename";
   std::error_code error;
   if (platform::files::ReplaceFileAtomically(path, bytes, options, &error)) return true;
   why = L"cannot write " + platform::WidePath(path) + L": " + platform::FromUtf8(error.message());
   return false;
 }
 
-bool CPackage::SaveBytes(std::string& bytes, std::wstring& why) const {
+bool CPackage::SaveBytes(std::string& bytes, std::wstring& why, const std::string* contentTypes) const {
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* source = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -262,7 +269,7 @@ bool CPackage::SaveBytes(std::string& bytes, std::wstring& why) const {
     return false;
   }
   zip_error_fini(&error);
-  const std::string types = ContentTypesXml();
+  const std::string types = contentTypes ? *contentTypes : ContentTypesXml();
   if (!AddParts(zip, types, parts_, why) || zip_close(zip) != 0) {
     if (why.empty()) why = platform::FromUtf8(zip_strerror(zip));
     zip_discard(zip);

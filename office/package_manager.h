@@ -40,10 +40,13 @@ class CPackage {
   bool LoadBytes(const std::string& bytes, std::wstring& why);
   /// Writes the package beside `path` under a private name and renames it into place, so a
   /// failed or killed write leaves no partial file and an existing file untouched; what an
-  /// earlier killed write left beside it is removed.
-  bool Save(const std::filesystem::path& path, std::wstring& why) const;
+  /// earlier killed write left beside it is removed. `contentTypes`, when given, is written as
+  /// the content-type list instead of the one the package makes (ContentTypesXml).
+  bool Save(const std::filesystem::path& path, std::wstring& why, const std::string* contentTypes = nullptr) const;
   /// The package as zip bytes (for a package embedded in another one).
-  bool SaveBytes(std::string& bytes, std::wstring& why) const;
+  bool SaveBytes(std::string& bytes, std::wstring& why, const std::string* contentTypes = nullptr) const;
+  /// The content-type list of the parts the package holds.
+  std::string ContentTypesXml() const;
 
   bool Has(const std::string& part) const { return parts_.count(Normal(part)) != 0; }
   const std::string* Part(const std::string& part) const;
@@ -74,7 +77,6 @@ class CPackage {
 
  private:
   bool ParseContentTypes(std::wstring& why);
-  std::string ContentTypesXml() const;
 
   std::map<std::string, std::string> parts_;
   std::map<std::string, std::string> defaults_;   // extension -> content type

@@ -1,12 +1,10 @@
-// The model description of 10^4 variables: our read (parse and tree) and write beside pugixml's
-// plain parse of the same bytes, and xmllint --noout of the same file. Rounds alternate between
-// the sides; each round's ratio to the pugixml parse is kept and printed as min/median/max. Both
-// sides check the work: the same number of variables is found.
-#include <sys/wait.h>
-
-#include <algorithm>
-#include <fstream>
-#include <iostream>
+// The model description of 10^4 variables. Our read (parse into pugixml and build the tree)
+// beside pugixml's parse with a walk over the variables' attributes; our write (the text
+// straight from the tree) beside pugixml's save of the same document with the same indentation.
+// Rounds alternate between the sides; the pair ratios are printed as min / median / max with
+// the aim. Both sides check the work: the variables found and their attributes, and the bytes
+// written (the two writes must give the same text).
+#include <cstdio>
 #include <string>
 
 #include "bench/common/bench_support.h"
@@ -49,69 +47,98 @@ const std::string& Description() {
 
 void BM_OurRead(benchmark::State& state) {
   const std::string& text = Description();
+  std::size_t variables = 0, attributes = 0;
   for (auto _ : state) {
     const auto r = fmi_xml::parse_model_description(text.data(), text.size());
-    if (r.model->ModelVariables->ScalarVariable.size() != kVariables) state.SkipWithError("variables lost");
+    const auto& list = r.model->ModelVariables->ScalarVariable;
+    variables = list.size();
+    attributes = 0;
+    for (const auto& v : list) attributes += !v.name.empty() + !v.description.empty() + (v.Real && !v.Real->unit.empty());
     benchmark::DoNotOptimize(r.model.get());
   }
+  state.counters["variables"] = static_cast<double>(variables);
+  state.counters["attributes"] = static_cast<double>(attributes);
+}
+
+void BM_PugixmlParse(benchmark::State& state) {
+  const std::string& text = Description();
+  std::size_t variables = 0, attributes = 0;
+  for (auto _ : state) {
+    pugi::xml_document doc;
+    doc.load_buffer(text.data(), text.size());
+    variables = attributes = 0;
+    // The walk our read does too: each variable's name, description and unit looked at.
+    for (auto v : doc.child("fmiModelDescription").child("ModelVariables").children("ScalarVariable")) {
+      ++variables;
+      attributes += !!*v.attribute("name").value() + !!*v.attribute("description").value() +
+                    !!*v.child("Real").attribute("unit").value();
+    }
+    benchmark::DoNotOptimize(doc);
+  }
+  state.counters["variables"] = static_cast<double>(variables);
+  state.counters["attributes"] = static_cast<double>(attributes);
+}
+
+// A sum of the bytes: equal texts give equal sums (the same length is checked beside it).
+double Checksum(const std::string& text) {
+  double sum = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) sum += static_cast<unsigned char>(text[i]) * static_cast<double>(i % 251 + 1);
+  return sum;
 }
 
 void BM_OurWrite(benchmark::State& state) {
   const std::string& text = Description();
   const auto model = fmi_xml::parse_model_description(text.data(), text.size()).model;
+  std::string out;
   for (auto _ : state) {
-    const std::string out = fmi_xml::model_description_text(model);
-    if (out.size() != text.size()) state.SkipWithError("a different text");
+    out = fmi_xml::model_description_text(model);
     benchmark::DoNotOptimize(out.data());
   }
+  state.counters["bytes"] = static_cast<double>(out.size());
+  state.counters["checksum"] = Checksum(out);
 }
 
-void BM_PugixmlParse(benchmark::State& state) {
+void BM_PugixmlSave(benchmark::State& state) {
+  // The same document, built once by the writer's document form; its save is timed.
   const std::string& text = Description();
+  const auto model = fmi_xml::parse_model_description(text.data(), text.size()).model;
+  pugi::xml_document doc;
+  fmi_xml::write(model, doc.append_child("fmiModelDescription"));
+  std::string out;
   for (auto _ : state) {
-    pugi::xml_document doc;
-    doc.load_buffer(text.data(), text.size());
-    std::size_t n = 0;
-    for (auto v : doc.child("fmiModelDescription").child("ModelVariables").children("ScalarVariable")) n += !v.empty();
-    if (n != kVariables) state.SkipWithError("variables lost");
+    fmi_xml::xml_string_writer saved;
+    saved.result.reserve(text.size());
+    doc.save(saved, "\t", pugi::format_indent, pugi::encoding_utf8);
+    out = std::move(saved.result);
+    benchmark::DoNotOptimize(out.data());
   }
-}
-
-void BM_XmllintNoout(benchmark::State& state) {
-  bench::ScratchDir dir("fmu-bench-");
-  const auto file = dir.path() / "modelDescription.xml";
-  { std::ofstream(file, std::ios::binary) << Description(); }
-  for (auto _ : state) {
-    const std::string command = "xmllint --noout '" + file.string() + "'";
-    if (std::system(command.c_str()) != 0) state.SkipWithError("xmllint failed");
-  }
+  state.counters["bytes"] = static_cast<double>(out.size());
+  state.counters["checksum"] = Checksum(out);
 }
 
 BENCHMARK(BM_OurRead)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_OurWrite)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_PugixmlParse)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_XmllintNoout)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-void PrintRatio(const bench::RecordingReporter& r, const std::string& ours, const std::string& peer) {
-  const auto* a = r.Find(ours);
-  const auto* b = r.Find(peer);
-  if (!a || !b || a->real.empty() || a->real.size() != b->real.size()) return;
-  std::vector<double> ratios;
-  for (std::size_t i = 0; i < a->real.size(); ++i) ratios.push_back(a->real[i] / b->real[i]);
-  std::sort(ratios.begin(), ratios.end());
-  std::cout << ours << " / " << peer << ": min " << ratios.front() << ", median " << ratios[ratios.size() / 2]
-            << ", max " << ratios.back() << " (" << ratios.size() << " alternating rounds)\n";
-}
+BENCHMARK(BM_OurWrite)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PugixmlSave)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   bench::RecordingReporter reporter;
-  if (!bench::RunAlternating(argc, argv, reporter, {"BM_OurRead", "BM_PugixmlParse", "BM_OurWrite", "BM_XmllintNoout"}, 5))
+  if (!bench::RunAlternating(argc, argv, reporter, {"BM_OurRead", "BM_PugixmlParse", "BM_OurWrite", "BM_PugixmlSave"},
+                             bench::kMinRounds))
     return 1;
-  PrintRatio(reporter, "BM_OurRead", "BM_PugixmlParse");
-  PrintRatio(reporter, "BM_OurWrite", "BM_PugixmlParse");
-  PrintRatio(reporter, "BM_XmllintNoout", "BM_PugixmlParse");
+  std::printf("\nFMU model description, %d variables, ours / pugixml, time:\n", kVariables);
+  bench::PrintTimeRatio(reporter, "  read (parse and tree) / parse and walk", "BM_OurRead/iterations:10",
+                        "BM_PugixmlParse/iterations:10", "<= 2");
+  bench::PrintTimeRatio(reporter, "  write (text from the tree) / save of the same document", "BM_OurWrite/iterations:10",
+                        "BM_PugixmlSave/iterations:10", "<= 2");
+  bool same = true;
+  for (const char* counter : {"variables", "attributes"})
+    same = bench::SameWork(reporter, "BM_OurRead/iterations:10", "BM_PugixmlParse/iterations:10", counter) && same;
+  for (const char* counter : {"bytes", "checksum"})
+    same = bench::SameWork(reporter, "BM_OurWrite/iterations:10", "BM_PugixmlSave/iterations:10", counter) && same;
+  std::printf("same work on both sides: %s\n", same ? "yes" : "NO");
   benchmark::Shutdown();
-  return 0;
+  return same ? 0 : 1;
 }

@@ -1,14 +1,94 @@
 // The libzip writer of FMU archives.
 #include "common/fmu_package/fmu_archive.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <zip.h>
 
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
 
+#include "platform/files/atomic_file.h"
+
 namespace fmu_package {
+
+// The archive is written by libzip into a file descriptor that the platform's replacement
+// opens: libzip's own path writer makes an unlocked "NAME.XXXXXX" temporary that a kill leaves
+// behind and that nothing can tell from a live save's, and renames it unflushed.
+struct ZipWriter::Output {
+  std::filesystem::path destination;
+  int fd = -1;
+  zip_error_t error;
+  Output() { zip_error_init(&error); }
+  ~Output() { zip_error_fini(&error); }
+
+  zip_int64_t Fail(int code) {
+    zip_error_set(&error, code, errno);
+    return -1;
+  }
+
+  static zip_int64_t Callback(void* user, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto& out = *static_cast<Output*>(user);
+    switch (command) {
+      case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(
+            ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+            ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_WRITE,
+            ZIP_SOURCE_COMMIT_WRITE, ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE,
+            ZIP_SOURCE_REMOVE, ZIP_SOURCE_ACCEPT_EMPTY, -1);
+      case ZIP_SOURCE_STAT: {
+        // A new archive: nothing to read.
+        auto* st = static_cast<zip_stat_t*>(data);
+        if (length < sizeof(zip_stat_t)) return out.Fail(ZIP_ER_INVAL);
+        zip_stat_init(st);
+        st->size = 0;
+        st->valid |= ZIP_STAT_SIZE;
+        return sizeof(zip_stat_t);
+      }
+      case ZIP_SOURCE_OPEN:
+      case ZIP_SOURCE_CLOSE:
+      case ZIP_SOURCE_SEEK:
+      case ZIP_SOURCE_FREE:
+      case ZIP_SOURCE_COMMIT_WRITE:
+      case ZIP_SOURCE_ROLLBACK_WRITE:
+        return 0;
+      case ZIP_SOURCE_READ:
+      case ZIP_SOURCE_TELL:
+        return 0;
+      case ZIP_SOURCE_ACCEPT_EMPTY:
+        return 1;  // an archive without entries is written as one, not removed
+      case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&out.error, data, length);
+      case ZIP_SOURCE_BEGIN_WRITE:
+        if (out.fd < 0) return out.Fail(ZIP_ER_INTERNAL);
+        if (::ftruncate(out.fd, 0) != 0 || ::lseek(out.fd, 0, SEEK_SET) != 0) return out.Fail(ZIP_ER_WRITE);
+        return 0;
+      case ZIP_SOURCE_WRITE:
+        if (!platform::files::WriteAll(out.fd, std::string_view(static_cast<const char*>(data), length)))
+          return out.Fail(ZIP_ER_WRITE);
+        return static_cast<zip_int64_t>(length);
+      case ZIP_SOURCE_SEEK_WRITE: {
+        auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &out.error);
+        if (!args) return -1;
+        if (::lseek(out.fd, static_cast<off_t>(args->offset), args->whence) < 0) return out.Fail(ZIP_ER_SEEK);
+        return 0;
+      }
+      case ZIP_SOURCE_TELL_WRITE: {
+        const off_t at = ::lseek(out.fd, 0, SEEK_CUR);
+        if (at < 0) return out.Fail(ZIP_ER_TELL);
+        return static_cast<zip_int64_t>(at);
+      }
+      case ZIP_SOURCE_REMOVE:
+        // Asked only for an archive without entries, which ACCEPT_EMPTY keeps.
+        return 0;
+      default:
+        zip_error_set(&out.error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+  }
+};
 
 std::optional<std::string> NormaliseEntryName(const std::string& name) {
   std::string out;
@@ -50,20 +130,28 @@ bool IsSafeStoredName(const std::string& name) {
   return true;
 }
 
-ZipWriter::ZipWriter(const std::filesystem::path& destination) {
-  int error = 0;
-  zip_ = zip_open(destination.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+ZipWriter::ZipWriter(const std::filesystem::path& destination) : output_(std::make_unique<Output>()) {
+  output_->destination = destination;
+  const std::filesystem::path folder = destination.has_parent_path() ? destination.parent_path() : ".";
+  std::error_code ec;
+  if (destination.filename().empty() || !std::filesystem::is_directory(folder, ec))
+    throw std::runtime_error("cannot create " + destination.string() + ": no such folder");
+  zip_source_t* source = zip_source_function_create(&Output::Callback, output_.get(), &output_->error);
+  if (!source) throw std::runtime_error("cannot create " + destination.string() + ": " + zip_error_strerror(&output_->error));
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_ = zip_open_from_source(source, ZIP_TRUNCATE, &error);
   if (!zip_) {
-    zip_error_t e;
-    zip_error_init_with_code(&e, error);
-    std::string text = zip_error_strerror(&e);
-    zip_error_fini(&e);
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    zip_source_free(source);
     throw std::runtime_error("cannot create " + destination.string() + ": " + text);
   }
+  zip_error_fini(&error);
 }
 
 ZipWriter::~ZipWriter() {
-  // Discarding leaves the destination as it was: libzip writes it only when closing.
+  // Discarding leaves the destination as it was: nothing is written before Close.
   if (zip_) zip_discard(zip_);
 }
 
@@ -132,8 +220,41 @@ void ZipWriter::AddBuffer(const std::string& name, std::string bytes, int level)
 }
 
 void ZipWriter::Close() {
-  if (zip_close(zip_) < 0) Fail("cannot write the archive");
-  zip_ = nullptr;
+  std::string why;
+  platform::files::ReplaceOptions options;
+  options.keep_mode = true;
+  options.points.before_rename = "zip_archive_before_rename";
+  std::error_code error;
+  const bool ok = platform::files::ReplaceFileWith(
+      output_->destination,
+      [&](const std::filesystem::path& temporary) {
+        output_->fd = ::open(temporary.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (output_->fd < 0) {
+          why = std::strerror(errno);
+          return false;
+        }
+        bool written = zip_close(zip_) == 0;
+        if (written) {
+          zip_ = nullptr;
+          // libzip writes nothing for an archive without entries: the end record alone.
+          static constexpr char kEmpty[22] = {'P', 'K', 5, 6};
+          if (entries_ == 0 && !platform::files::WriteAll(output_->fd, std::string_view(kEmpty, sizeof kEmpty))) {
+            written = false;
+            why = std::strerror(errno);
+          }
+        } else {
+          why = zip_strerror(zip_);
+        }
+        const bool closed = ::close(output_->fd) == 0;
+        output_->fd = -1;
+        if (written && !closed) why = std::strerror(errno);
+        return written && closed;
+      },
+      options, &error);
+  if (!ok) {
+    if (why.empty()) why = error.message();
+    throw std::runtime_error("cannot write the archive " + output_->destination.string() + ": " + why);
+  }
 }
 
 void ZipWriter::Fail(const std::string& what) { throw std::runtime_error(what + ": " + zip_strerror(zip_)); }

@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -38,7 +39,8 @@ class ZipWriter {
   /// Gives the entries added from now on this modification time instead of their files' or the
   /// present one, so that archives of the same content are the same bytes.
   void SetModificationTime(std::time_t time) { mtime_ = time; }
-  /// Writes the archive and renames it over the destination.
+  /// Writes the archive into a temporary beside the destination, flushes it and renames it over
+  /// the destination (platform/files: a later save removes what a killed one left).
   void Close();
   int Entries() const { return entries_; }
 
@@ -47,6 +49,8 @@ class ZipWriter {
   std::string Stored(const std::string& name);
   void SetLevel(long long index, int level);
   void SetTime(long long index);
+  struct Output;
+  std::unique_ptr<Output> output_;
   zip_t* zip_ = nullptr;
   int entries_ = 0;
   std::optional<std::time_t> mtime_;

@@ -81,6 +81,30 @@ TEST(OfficePackage, UnsafeOrBrokenPackagesAreRefused) {
   EXPECT_TRUE(ok.LoadBytes(ZipOf({{"[Content_Types].xml", kTypes}, {"a.xml", "<a/>"}}), why)) << why;
 }
 
+// A package read and written again gives every part the content type it had when read, also
+// when its list lacks the defaults every written package carries.
+TEST(OfficePackage, ContentTypesSurviveARoundTrip) {
+  const char* lists[] = {
+      "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extenoion=\"xml\" "
+      "ContentType=\"application/xml\"/></Types>",
+      "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>",
+      kTypes,
+  };
+  for (const char* list : lists) {
+    SCOPED_TRACE(list);
+    CPackage p;
+    std::wstring why;
+    ASSERT_TRUE(p.LoadBytes(ZipOf({{"[Content_Types].xml", list}, {"a.xml", "<a/>"}, {"_rels/.rels", "<r/>"}, {"b", "x"}}), why))
+        << why;
+    std::string bytes;
+    ASSERT_TRUE(p.SaveBytes(bytes, why)) << why;
+    CPackage again;
+    ASSERT_TRUE(again.LoadBytes(bytes, why)) << why;
+    ASSERT_EQ(again.PartNames(), p.PartNames());
+    for (const std::string& part : p.PartNames()) EXPECT_EQ(again.PartContentType(part), p.PartContentType(part)) << part;
+  }
+}
+
 TEST(OfficePackage, ZipAndUnzipNeverReplaceFiles) {
   TempDir dir;
   fs::create_directories(dir / "in/sub");
@@ -271,6 +295,36 @@ TEST(OfficePackage, AKilledWorkbookSaveLeavesTheOldWorkbook) {
   std::wstring why;
   EXPECT_TRUE(saved.Load(file, why)) << why;
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+// The re-packed content-type list is in the first and only package a save writes: a kill just
+// after the rename finds the final workbook, whole, and nothing beside it or in the temporary
+// folder; the next save leaves nothing either.
+TEST(OfficePackage, AWorkbookSaveWritesTheFinalPackageOnce) {
+  const std::string declaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Types ";
+  TempDir dir;
+  fs::create_directories(dir / "tmp");
+  fs::create_directories(dir / "out");
+  const TemporaryDirectory tmp(dir / "tmp");
+  const fs::path file = dir / "out" / "final.xlsx";
+  auto save = [&](double value) {
+    auto book = CreateZNQExcelOfficeManager();
+    book->CreateWorkbook(nullptr, file.wstring().c_str());
+    book->AddSheet();
+    book->SetSheetName(L"Data");
+    book->SetCellValue(1, 1, value);
+    return book->SaveWorkbook(nullptr, nullptr, false, nullptr);
+  };
+  const int status = platform::files::RunInChildStoppedAt("package_after_rename", [&] { save(1.5); });
+  ASSERT_TRUE(platform::files::StoppedAtCrashPoint(status)) << status;
+  EXPECT_EQ(ContentTypes(file).rfind(declaration, 0), 0u) << ContentTypes(file).substr(0, 120);
+  EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator()), 1);
+  EXPECT_TRUE(Has(Read("read_workbook.py", {file.string()}), "cell Data A1 1.5"));
+  ASSERT_TRUE(save(2.5));
+  EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator()), 1);
+  EXPECT_TRUE(Has(Read("read_workbook.py", {file.string()}), "cell Data A1 2.5"));
 }
 
 TEST(OfficePackage, BuiltInTemplatesAreAllThere) {

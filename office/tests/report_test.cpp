@@ -180,6 +180,42 @@ TEST(OfficeReport, ATemplateThatIsNoDocumentIsAnError) {
   EXPECT_FALSE(fs::exists(dir / "out.docx"));
 }
 
+// The command line: --help and option errors do nothing else; a failure says why and is not
+// reported as success. Each case runs in an empty folder of its own.
+TEST(OfficeExport, TheCommandLine) {
+  const std::string program = std::string(TARNWELL_BINARY_DIR) + "/bin/tabulon-export";
+  const struct {
+    const char* args;
+    int status;
+    bool usageOnStdout, usageOnStderr;
+    const char* said;  // on standard error
+  } cases[] = {
+      {"--help", 0, true, false, ""},
+      {"a.xlsx --help", 0, true, false, ""},
+      {"--bogus a.xlsx b.xlsx c.docx", 2, false, true, "unknown option '--bogus'"},
+      {"", 2, false, true, "expected 3 file names"},
+      {"a.xlsx b.xlsx", 2, false, true, "expected 3 file names"},
+      {"missing.xlsx b.xlsx c.docx", 1, false, false, "missing.xlsx"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    TempDir dir;
+    const std::string command = "cd '" + dir.path().string() + "' && '" + program + "' " + c.args;
+    std::string out, err;
+    const int status = office_test::Run("{ " + command + " 2>/dev/null; }", out);
+    office_test::Run("{ " + command + " 2>&1 >/dev/null; }", err);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << out << err;
+    EXPECT_EQ(Has(out, "Usage: tabulon-export"), c.usageOnStdout) << out;
+    EXPECT_EQ(Has(err, "Usage: tabulon-export"), c.usageOnStderr) << err;
+    EXPECT_TRUE(Has(err, c.said)) << err;
+    if (c.status != 0) {
+      EXPECT_TRUE(Has(err, "tabulon-export: ")) << err;
+    }
+    EXPECT_TRUE(fs::is_empty(dir.path())) << "nothing written";
+  }
+}
+
 TEST(OfficeExport, AScenarioWorkbookBecomesAWorkbookWithAChartAndAReport) {
   // The export run.sh makes of the study's table, on a small table written the way the study
   // writes it (inline texts).

@@ -2,6 +2,7 @@
 // workbook with a chart, and a short report with the table and a chart.
 // Usage: tabulon-export SCENARIOS.xlsx OUT.xlsx OUT.docx
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -12,11 +13,43 @@
 #include "office/xml_text.h"
 #include "platform/base/text.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: tabulon-export SCENARIOS.xlsx OUT.xlsx OUT.docx\n"
+    "Reads the first worksheet of a study's scenario workbook and writes it again as the workbook\n"
+    "OUT.xlsx (the table and a column chart of the last goal row) and the report OUT.docx (the\n"
+    "table and a chart of the same goal). Existing output files are replaced whole.\n"
+    "  --help   print this usage and exit\n"
+    "Exit status: 0 when both files are written, 1 when a file cannot be read or written, 2 for a\n"
+    "wrong command line.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: tabulon-export SCENARIOS.xlsx OUT.xlsx OUT.docx\n");
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+  }
+  for (int i = 1; i < argc; ++i) {
+    // "--" ends the options: names after it may start with "-".
+    if (std::strcmp(argv[i], "--") == 0) break;
+    if (argv[i][0] == '-' && argv[i][1] != '\0') {
+      std::fprintf(stderr, "tabulon-export: unknown option '%s'\n%s", argv[i], kUsage);
+      return 2;
+    }
+  }
+  std::vector<char*> names;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--") != 0 || !names.empty()) names.push_back(argv[i]);
+  if (names.size() != 3) {
+    std::fprintf(stderr, "tabulon-export: expected 3 file names, got %zu\n%s", names.size(), kUsage);
     return 2;
   }
+  names.insert(names.begin(), argv[0]);
+  argv = names.data();
   tabulon::CPackage source;
   std::wstring why;
   if (!source.Load(argv[1], why)) {

@@ -5,6 +5,7 @@
 
 #include "panels/fmu/fmu_model.h"
 #include "panels/fmu/fmu_project_export.h"
+#include "platform/base/text.h"
 #include "platform/units/units_converter.h"
 
 namespace fmu_panel {
@@ -13,7 +14,7 @@ FmuDemo MakeFmuDemo(const std::filesystem::path& standinJson, const std::filesys
                     const std::wstring& binDir, const std::filesystem::path& fmuFile, bool exportFeature) {
   FmuDemo demo;
   demo.project = standin_fmu::MakeProject();
-  if (!demo.project->LoadProject(standinJson.wstring())) {
+  if (!demo.project->LoadProject(platform::WidePath(standinJson))) {
     demo.error = "the stand-in project cannot be read";
     return demo;
   }
@@ -48,15 +49,15 @@ FmuDemo MakeFmuDemo(const std::filesystem::path& standinJson, const std::filesys
     model.links.SetLink(L"fmu:slave/1002", goals[1]->key.str());
     auto exporter = boost::make_shared<standin_fmu::FmuHostFeature>(std::make_shared<host::CallLog>(),
                                                                     standin_fmu::kExportKind, L"FMU export", L"fmu:slave");
-    demo.fmuFile = folder / (demo.project->primaryName.empty() ? L"Project.fmu" : demo.project->primaryName + L".fmu");
+    demo.fmuFile = folder / platform::PathFromWide(demo.project->primaryName.empty() ? L"Project.fmu" : demo.project->primaryName + L".fmu");
     std::string why;
-    if (!ExportProjectFmu(model, *exporter, demo.project, demo.fmuFile.wstring(), binDir, &why)) {
+    if (!ExportProjectFmu(model, *exporter, demo.project, platform::WidePath(demo.fmuFile), binDir, &why)) {
       demo.error = "the project's FMU was not written: " + why;
       return demo;
     }
   }
-  const std::wstring name = demo.fmuFile.stem().wstring();
-  demo.project->AddImportFeature(name, demo.fmuFile.wstring());
+  const std::wstring name = platform::WidePath(demo.fmuFile.stem());
+  demo.project->AddImportFeature(name, platform::WidePath(demo.fmuFile));
   demo.feature = boost::make_shared<standin_fmu::FmuHostFeature>(std::make_shared<host::CallLog>(),
                                                                  standin_fmu::kCoSimulationKind, name, L"fmu:" + name);
   const std::wstring link = L"fmu:" + name;

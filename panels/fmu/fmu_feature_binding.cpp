@@ -30,12 +30,18 @@ void UIFeatData::UpdateHighlight(const boost::shared_ptr<IZNQGUIProject>& p) {
 }
 
 long UIFeatData::SetSelection(const boost::shared_ptr<IZNQUIFeature>& fallback, const boost::shared_ptr<IZNQGUIProject>& p,
-                              bool& changed) {
+                              const znq_shared_array<FeatureEntity>& entities, bool& changed) {
   changed = false;
   if (!p) return 11;
   const auto f = feature ? feature : fallback;
   if (!f) return 3;
-  const long result = f->CommitSelection(p, changed);
+  const auto selection = f->CreateSelection();
+  if (selection)
+    for (std::size_t i = 0; i < entities.size(); ++i) {
+      const FeatureEntity& e = entities[i];
+      selection->AddEntity(e.first, e.fourth, e.fifth, e.second, e.name, e.flag, e.third, CZNQString());
+    }
+  const long result = f->CommitSelection(p, selection, changed, false);
   UpdateHighlight(p);
   p->Redraw();
   return result;

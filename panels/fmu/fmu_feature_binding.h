@@ -10,6 +10,7 @@
 #include <boost/signals2/signal.hpp>
 
 #include "platform/host/fmu_services.h"
+#include "platform/znq/znq_shared_array.h"
 
 namespace fmu_panel {
 
@@ -22,9 +23,10 @@ class UIFeatData {
   boost::shared_ptr<IZNQUIFeature> feature;
 
   void Attach(const boost::shared_ptr<IZNQUIFeature>& f, const boost::shared_ptr<IZNQGUIProject>& p, bool highlight);
-  /// Commits an empty selection: 11 without a project, 3 without a feature, else the feature's answer.
+  /// Hands the entities to a selection object of the feature (`feature`, else `fallback`) and
+  /// commits it: 11 without a project, 3 without a feature, else the feature's answer.
   long SetSelection(const boost::shared_ptr<IZNQUIFeature>& fallback, const boost::shared_ptr<IZNQGUIProject>& p,
-                    bool& changed);
+                    const znq_shared_array<FeatureEntity>& entities, bool& changed);
   void UpdateHighlight(const boost::shared_ptr<IZNQGUIProject>& p);
   void OnSharedSignal();
   /// The close step: the working copy released, the binding inactive, the feature restored.

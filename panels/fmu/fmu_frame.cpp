@@ -16,6 +16,7 @@
 #include "panels/host/tabrix_frame.h"
 #include "panels/study/study_splitter.h"
 #include "platform/base/message_box.h"
+#include "platform/base/text.h"
 #include "platform/mfc/commdlg.h"
 #include "platform/units/units_converter.h"
 
@@ -27,7 +28,7 @@ std::wstring ProgramFolder() {
   const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (n <= 0) return {};
   std::string path(buffer, static_cast<std::size_t>(n));
-  return std::wstring(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(path.rfind('/')));
+  return platform::FromUtf8(path.substr(0, path.rfind('/')));
 }
 
 }  // namespace
@@ -49,18 +50,8 @@ void FMUImportToolbar::InitButtons(const bool& withSystemButtons) {
     AddButton(0, 1, nullptr, nullptr);
     AddButton(kCmdRunOptions, 0, L"IDB_DB_CCO", nullptr);
     AddButton(kCmdSaveAsFmu, 0, L"IDB_PM_SAVE_SETTINGS", nullptr);
-    // The product's bitmaps are outside the system: every button shows its name.
-    for (int id : Commands()) {
-      const std::wstring tip = FmuText(kTipOffset + id);
-      std::wstring name = tip.substr(0, tip.find(L'\n'));
-      TBBUTTONINFOW info{};
-      info.cbSize = sizeof info;
-      info.dwMask = TBIF_TEXT | TBIF_IMAGE | TBIF_STYLE;
-      info.iImage = -2;
-      info.fsStyle = static_cast<BYTE>(BTNS_AUTOSIZE | BTNS_SHOWTEXT);
-      info.pszText = name.data();
-      SendMessage(TB_SETBUTTONINFOW, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&info));
-    }
+    // Each button shows its picture; one whose picture cannot be found shows its name instead
+    // (AddButton).
   }
   UpdateButtons();
   CMVToolBarEx::InitButtons(withSystemButtons);
@@ -207,7 +198,7 @@ void FMUImportFrame::LoadFromProject() {
         const std::wstring path = fmu->GetFmuPath(project).str();
         const bool mine = fmu->GetFeatureName().str() == own;
         std::error_code ec;
-        if (std::filesystem::exists(std::filesystem::path(path), ec))
+        if (std::filesystem::exists(platform::PathFromWide(path), ec))
           ImportFmu(model_, path, mine, fmu);
         else if (mine)
           missing += L"\n" + path;
@@ -343,7 +334,8 @@ void FMUImportFrame::ApplyToHost() {
   if (!model_.currentLinkName.empty()) model_.fmuImport->SetRelations(model_.currentLinkName, model_.links.ToRelations());
   fmuFeature_->SetFmuData(model_.HostData(), project);
   bool changed = false;
-  featData_->SetSelection(QueryZNQInterface<IZNQUIFeature>(fmuFeature_), project, changed);
+  // The panel hands no entities: the feature's selection is committed empty.
+  featData_->SetSelection(QueryZNQInterface<IZNQUIFeature>(fmuFeature_), project, znq_shared_array<FeatureEntity>(), changed);
 }
 
 // ---- flyouts

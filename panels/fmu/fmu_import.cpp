@@ -8,6 +8,8 @@
 #include "panels/fmu/fmu_strings.h"
 #include "panels/fmu/fmu_unpack.h"
 #include "platform/base/text.h"
+#include "platform/files/crash_point.h"
+#include "platform/files/work_folder.h"
 
 namespace fmu_panel {
 namespace {
@@ -48,20 +50,21 @@ void Show(FmuPanelModel& model, int id) {
 
 std::wstring ImportFmu(FmuPanelModel& model, const std::wstring& path, bool addLinks,
                        const boost::shared_ptr<IZNQUIFMUImport>& hostImport) {
-  const fs::path file(path);
-  // A private folder of its own per import: names such as "..fmu" never reach a shared folder.
-  const fs::path folder = MakePrivateFolder(file.stem().string());
-  if (folder.empty()) return {};
-  struct Cleanup {
-    fs::path folder;
-    ~Cleanup() { RemovePrivateFolder(folder); }
-  } cleanup{folder};
+  const fs::path file = platform::PathFromWide(path);
+  // A work folder of its own per import, gone on every way out; names such as "..fmu" never
+  // reach a shared folder. What killed imports left is removed first.
+  platform::files::RemoveStaleWorkFolders(kImportFolderPrefix);
+  const auto work = platform::files::WorkFolder::Make(kImportFolderPrefix);
+  if (!work) return {};
+  // The archive goes into a folder below it, apart from the work folder's owner file.
+  const fs::path folder = work->path() / "fmu";
   std::string error;
   std::error_code ec;
-  if (!fs::is_regular_file(file, ec) || !UnpackFmu(file, folder, error)) {
+  if (!fs::create_directory(folder, ec) || !fs::is_regular_file(file, ec) || !UnpackFmu(file, folder, error)) {
     Show(model, kTextFmuNotUnpacked);
     return {};
   }
+  platform::files::CrashPoint("fmu_import_unpacked");
   std::string bytes;
   {
     std::ifstream in(folder / "modelDescription.xml", std::ios::binary);

@@ -48,14 +48,15 @@ bool MakeFolders(int rootFd, const std::string& relative, std::string& error) {
   }
 }
 
-// A stored entry that is a symbolic link or any other special file (Unix attributes).
+// A stored entry that is a symbolic link or any other special file (Unix attributes). Many
+// packers store permission bits alone, without a file type: such an entry is a regular file.
 bool IsSpecialEntry(zip_t* z, zip_uint64_t index) {
   zip_uint8_t opsys = 0;
   zip_uint32_t attributes = 0;
   if (zip_file_get_external_attributes(z, index, 0, &opsys, &attributes) != 0) return false;
   if (opsys != ZIP_OPSYS_UNIX) return false;
-  const mode_t mode = static_cast<mode_t>(attributes >> 16);
-  return mode != 0 && !S_ISREG(mode) && !S_ISDIR(mode);
+  const mode_t type = static_cast<mode_t>(attributes >> 16) & S_IFMT;
+  return type != 0 && type != S_IFREG && type != S_IFDIR;
 }
 
 }  // namespace

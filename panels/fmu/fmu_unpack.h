@@ -24,6 +24,9 @@ bool UnpackFmu(const std::filesystem::path& archive, const std::filesystem::path
 /// caller owns it. Empty when it cannot be made.
 std::filesystem::path MakePrivateFolder(const std::string& stem);
 
+/// The prefix of an import's work folder below the temporary folder (platform::files::WorkFolder).
+inline constexpr const char* kImportFolderPrefix = "fmu-import-";
+
 /// Removes a folder made by MakePrivateFolder with everything below it; symbolic links inside
 /// are removed, never followed.
 void RemovePrivateFolder(const std::filesystem::path& folder);

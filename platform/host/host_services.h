@@ -228,6 +228,25 @@ class IZNQHostApplication : public virtual IZNQUnknown {
   virtual void* GetRawObject() = 0;
 };
 
+/// One entity of the selection a panel hands to the feature it edits (the panels of this system
+/// pass none). The fields a selection reads, in their record order.
+struct FeatureEntity {
+  std::int32_t first = 0;
+  std::int32_t second = 0;
+  CZNQString name;
+  std::int32_t third = 0;
+  std::int32_t fourth = 0;
+  std::int32_t fifth = 0;
+  bool flag = false;
+};
+
+/// The host's selection object that a feature makes and then commits.
+class IZNQFeatureSelection : public virtual IZNQUnknown {
+ public:
+  virtual void AddEntity(std::int32_t first, std::int32_t fourth, std::int32_t fifth, std::int32_t second,
+                         const CZNQString& name, bool flag, std::int32_t third, const CZNQString& extra) = 0;
+};
+
 /// The feature interfaces the panel host asks the host object for.
 class IZNQUIFeature : public virtual IZNQUnknown {
  public:
@@ -240,8 +259,11 @@ class IZNQUIFeature : public virtual IZNQUnknown {
   virtual bool CanHighlight() { return false; }
   /// An object that answers IZNQUIFeature with the working copy.
   virtual boost::shared_ptr<IZNQUnknown> GetWorkingCopy(const boost::shared_ptr<IZNQGUIProject>&) { return {}; }
-  /// Commits the panel's selection (the panels pass none); the result code is passed on.
-  virtual long CommitSelection(const boost::shared_ptr<IZNQGUIProject>&, bool& changed) {
+  /// A new selection object to fill (none: an empty selection).
+  virtual boost::shared_ptr<IZNQFeatureSelection> CreateSelection() { return {}; }
+  /// Commits the panel's selection; the result code is passed on.
+  virtual long CommitSelection(const boost::shared_ptr<IZNQGUIProject>&, const boost::shared_ptr<IZNQFeatureSelection>&,
+                               bool& changed, bool) {
     changed = false;
     return 0;
   }

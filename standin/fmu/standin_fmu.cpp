@@ -74,8 +74,33 @@ boost::shared_ptr<IZNQUnknown> FmuHostFeature::GetWorkingCopy(const boost::share
   return shared_from_this();
 }
 
-long FmuHostFeature::CommitSelection(const boost::shared_ptr<IZNQGUIProject>&, bool& changed) {
-  Record("feature CommitSelection");
+namespace {
+
+class RecordingSelection : public host::ScriptedObject<RecordingSelection, IZNQFeatureSelection> {
+ public:
+  RecordingSelection() : ScriptedObject(nullptr) {}
+  std::vector<std::string> entities;
+  void AddEntity(std::int32_t first, std::int32_t fourth, std::int32_t fifth, std::int32_t second, const CZNQString& name,
+                 bool flag, std::int32_t third, const CZNQString& extra) override {
+    entities.push_back("entity " + std::to_string(first) + " " + std::to_string(fourth) + " " + std::to_string(fifth) +
+                       " " + std::to_string(second) + " " + Narrow(name.str()) + " " + (flag ? "1" : "0") + " " +
+                       std::to_string(third) + (extra.str().empty() ? "" : " " + Narrow(extra.str())));
+  }
+};
+
+}  // namespace
+
+boost::shared_ptr<IZNQFeatureSelection> FmuHostFeature::CreateSelection() {
+  Record("feature CreateSelection");
+  return boost::make_shared<RecordingSelection>();
+}
+
+long FmuHostFeature::CommitSelection(const boost::shared_ptr<IZNQGUIProject>&,
+                                     const boost::shared_ptr<IZNQFeatureSelection>& selection, bool& changed, bool) {
+  if (const auto recorded = boost::dynamic_pointer_cast<RecordingSelection>(selection))
+    for (const auto& line : recorded->entities) Record(line);
+  Record(selection ? "feature CommitSelection" : "feature CommitSelection without a selection");
+  committed = selection;
   ++commits;
   changed = true;
   return 0;

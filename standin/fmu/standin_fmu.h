@@ -66,7 +66,11 @@ class FmuHostFeature
   int GetKind() override { return kind; }
   bool CanHighlight() override { return true; }
   boost::shared_ptr<IZNQUnknown> GetWorkingCopy(const boost::shared_ptr<IZNQGUIProject>&) override;
-  long CommitSelection(const boost::shared_ptr<IZNQGUIProject>&, bool& changed) override;
+  /// Selections it made record each entity as a line "entity first fourth fifth second name flag third".
+  boost::shared_ptr<IZNQFeatureSelection> CreateSelection() override;
+  long CommitSelection(const boost::shared_ptr<IZNQGUIProject>&, const boost::shared_ptr<IZNQFeatureSelection>& selection,
+                       bool& changed, bool) override;
+  boost::shared_ptr<IZNQFeatureSelection> committed;  ///< the selection of the last commit
   void ReleaseWorkingCopy(const boost::shared_ptr<IZNQUIFeature>&) override { ++releases; }
   void RestoreWorkingCopy(const boost::shared_ptr<IZNQGUIProject>&, const boost::shared_ptr<IZNQUIFeature>&) override {
     ++restores;

@@ -6,6 +6,7 @@
 
 #include "common/fmu_package/fmu_archive.h"
 #include "common/fmu_package/fmu_checks.h"
+#include "platform/files/crash_testing.h"
 
 namespace {
 
@@ -86,6 +87,77 @@ TEST(FmuArchiveWriter, WritesEntriesAndLeavesTheOldFileOnFailure) {
   EXPECT_EQ(entries[1].name, "resources/data.bin");
   EXPECT_EQ(entries[1].data, "payload");
   EXPECT_EQ(fmu_package::checks::Shell("unzip -tq '" + target.string() + "'"), 0);
+}
+
+// A save killed with its archive complete but not yet renamed leaves the old file and one
+// temporary that the platform can tell from a live save's; the next save removes it and leaves
+// the archive alone in its folder, whole.
+TEST(FmuArchiveWriter, TheNextSaveRemovesWhatAKilledSaveLeft) {
+  TempDir dir;
+  const fs::path folder = dir.path / "out";
+  fs::create_directories(folder);
+  const fs::path target = folder / "x.fmu";
+  auto save = [&](const std::string& text) {
+    fmu_package::ZipWriter zip(target);
+    zip.AddBuffer("modelDescription.xml", text, 1);
+    zip.AddFolder("resources");
+    zip.Close();
+  };
+  save("<old/>");
+  const int status = platform::files::RunInChildStoppedAt("zip_archive_before_rename", [&] { save("<killed/>"); });
+  ASSERT_TRUE(platform::files::StoppedAtCrashPoint(status)) << status;
+  EXPECT_EQ(platform::files::TemporariesOf(target).size(), 1u);
+  auto entries = fmu_package::checks::ReadZip(target);
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries[0].data, "<old/>");
+  save("<new/>");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"x.fmu"});
+  entries = fmu_package::checks::ReadZip(target);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].data, "<new/>");
+  EXPECT_EQ(fmu_package::checks::Shell("unzip -tq '" + target.string() + "' >/dev/null"), 0);
+}
+
+// A file that goes between AddFile and Close fails the close: the old archive stays, and nothing
+// is left beside it.
+TEST(FmuArchiveWriter, AFailedCloseKeepsTheOldArchive) {
+  TempDir dir;
+  const fs::path folder = dir.path / "out";
+  fs::create_directories(folder);
+  const fs::path target = folder / "x.fmu";
+  std::ofstream(target) << "previous";
+  const fs::path data = dir.path / "data.bin";
+  std::ofstream(data) << "payload";
+  {
+    fmu_package::ZipWriter zip(target);
+    zip.AddBuffer("modelDescription.xml", "<a/>");
+    zip.AddFile("resources/data.bin", data);
+    fs::remove(data);
+    EXPECT_THROW(zip.Close(), std::runtime_error);
+  }
+  std::ifstream in(target);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "previous");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"x.fmu"});
+}
+
+// An archive without entries is still an archive, and a destination in no folder is refused
+// at once.
+TEST(FmuArchiveWriter, EmptyArchivesAndMissingFolders) {
+  TempDir dir;
+  const fs::path target = dir.path / "empty.fmu";
+  {
+    fmu_package::ZipWriter zip(target);
+    zip.Close();
+  }
+  EXPECT_TRUE(fs::is_regular_file(target));
+  EXPECT_EQ(fs::file_size(target), 22u);  // the end record alone
+  EXPECT_TRUE(fmu_package::checks::ReadZip(target).empty());
+  EXPECT_THROW(fmu_package::ZipWriter(dir.path / "no" / "such.fmu"), std::runtime_error);
+  EXPECT_FALSE(fs::exists(dir.path / "no"));
 }
 
 }  // namespace

@@ -144,8 +144,8 @@ bool write_fmu(const std::shared_ptr<fmi_xml::fmiModelDescription_t>& model, con
     error = "no data to save";
     return false;
   }
-  const std::filesystem::path targetPath(target);
-  std::wstring name = targetPath.filename().wstring();
+  const std::filesystem::path targetPath = platform::PathFromWide(target);
+  std::wstring name = platform::WidePath(targetPath.filename());
   if (const auto colon = name.find(L':'); colon != std::wstring::npos) name.resize(colon);
   const auto dot = name.rfind(L'.');
   model->modelName = platform::ToUtf8(dot == std::wstring::npos || dot == 0 ? name : name.substr(0, dot));
@@ -155,8 +155,8 @@ bool write_fmu(const std::shared_ptr<fmi_xml::fmiModelDescription_t>& model, con
     // libzip writes a temporary file beside the target and renames it when complete.
     fmu_package::ZipWriter zip(targetPath);
     // The slave library of this platform is required; the other platform's goes in when shipped.
-    const std::filesystem::path windows(join_path(commonBinDir, L"fmu_slave.dll"));
-    const std::filesystem::path linux(join_path(commonBinDir, L"libfmu_slave.so"));
+    const std::filesystem::path windows = platform::PathFromWide(join_path(commonBinDir, L"fmu_slave.dll"));
+    const std::filesystem::path linux = platform::PathFromWide(join_path(commonBinDir, L"libfmu_slave.so"));
     std::error_code ec;
     if (std::filesystem::is_regular_file(windows, ec)) zip.AddFile("binaries/win64/" + identifier + ".dll", windows, 1);
     if (!std::filesystem::is_regular_file(linux, ec)) throw std::runtime_error("the slave library is missing: " + linux.string());
@@ -168,9 +168,10 @@ bool write_fmu(const std::shared_ptr<fmi_xml::fmiModelDescription_t>& model, con
           zip.AddBuffer(entry, *f.contents, 1);
         } else {
           std::error_code ec;
-          if (!std::filesystem::is_regular_file(std::filesystem::path(f.path), ec))
+          const std::filesystem::path file = platform::PathFromWide(f.path);
+          if (!std::filesystem::is_regular_file(file, ec))
             throw std::runtime_error("cannot open " + pugi::as_utf8(f.path));
-          zip.AddFile(entry, std::filesystem::path(f.path), 1);
+          zip.AddFile(entry, file, 1);
         }
       } catch (const std::exception&) {
         if (f.requirement == 2) throw;

@@ -8,6 +8,7 @@
 
 #include "panels/fmu/export/fmu_export.h"
 #include "platform/base/text.h"
+#include "platform/files/atomic_file.h"
 
 namespace fmu_export {
 namespace {
@@ -73,7 +74,7 @@ std::wstring parent_folder(const std::wstring& path) {
 }
 
 std::wstring read_utf8_text_file(const std::wstring& path) {
-  std::ifstream in(std::filesystem::path(path), std::ios::binary);
+  std::ifstream in(platform::PathFromWide(path), std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), {});
   if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
   return platform::FromUtf8(bytes);
@@ -81,10 +82,7 @@ std::wstring read_utf8_text_file(const std::wstring& path) {
 
 bool write_utf8_text_file(const std::wstring& path, const std::wstring& text) {
   if (text.empty()) return false;
-  std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
-  const std::string bytes = platform::ToUtf8(text);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out.flush());
+  return platform::files::ReplaceFileAtomically(platform::PathFromWide(path), platform::ToUtf8(text));
 }
 
 project_file_set::project_file_set(const std::wstring& mainFile, bool excludeResults) {
@@ -125,12 +123,12 @@ std::wstring project_file_set::add(const std::wstring& name, std::int32_t requir
 void project_file_set::add_files_ending_with_any(const std::wstring& dir, std::int32_t requirement, const std::wstring& a,
                                                  const std::wstring& b) {
   std::error_code ec;
-  std::filesystem::directory_iterator it(std::filesystem::path(dir.empty() ? L"." : dir), ec), end;
+  std::filesystem::directory_iterator it(platform::PathFromWide(dir.empty() ? L"." : dir), ec), end;
   std::vector<std::wstring> found;
   for (; !ec && it != end; it.increment(ec)) {
     std::error_code fe;
     if (!it->is_regular_file(fe)) continue;
-    const std::wstring full = join_path(dir, it->path().filename().wstring());
+    const std::wstring full = join_path(dir, platform::WidePath(it->path().filename()));
     if (a.empty() || b.empty() || EndsWithNoCase(full, a) || EndsWithNoCase(full, b)) found.push_back(full);
   }
   // The listing's order is the file system's; sorted, the package is the same on every run.

@@ -252,7 +252,11 @@ class AttributePass {
   // The current attribute is the named one, met for the first time (bit: its field's flag).
   template <std::size_t N>
   bool is(const char (&name)[N], unsigned bit) {
-    if ((seen_ & bit) || name_[1] != name[1] || std::strcmp(name_, name) != 0) return false;
+    if (seen_ & bit) return false;
+    // Character by character up to the literal's terminator: the loop ends at the first
+    // difference (the current name's own terminator included), so nothing past it is read.
+    for (std::size_t i = 0; i < N; ++i)
+      if (name_[i] != name[i]) return false;
     seen_ |= bit;
     return true;
   }
@@ -453,8 +457,9 @@ void ForEachNamed(pugi::xml_node parent, const char* name, F&& f) {
 
 template <class T>
 void ReadAll(pugi::xml_node parent, const char* name, std::vector<T>& target) {
+  // Room for every child, without comparing names: the lists hold little else.
   std::size_t count = 0;
-  ForEachNamed(parent, name, [&](pugi::xml_node) { ++count; });
+  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) ++count;
   target.reserve(target.size() + count);
   ForEachNamed(parent, name, [&](pugi::xml_node child) { Read(target.emplace_back(), child); });
 }

@@ -1,6 +1,7 @@
 // The model description writer: children in the schema's order, attributes before children;
 // values equal to their defaults are left out. A list element without entries is left out too
-// (the schema wants at least one), and the non-standard "any" texts are not written. One set of
+// (the schema wants at least one); the "any" texts of Boolean and String types and of tools are
+// written when set (the standard does not define them; only a read file carries them). One set of
 // Write functions serves two kinds of node: a pugixml element (write) and a text stream that
 // gives the same bytes pugixml's indented save would (model_description_text), without a
 // document built first.
@@ -221,9 +222,9 @@ void Write(const fmi2SimpleTypeInteger_t& o, N& n) {
   a.integer("max", o.max);
 }
 template <class N>
-void Write(const fmi2SimpleTypeBoolean_t&, N&) {}
+void Write(const fmi2SimpleTypeBoolean_t& o, N& n) { Out{n}.text("any", o.any); }
 template <class N>
-void Write(const fmi2SimpleTypeString_t&, N&) {}
+void Write(const fmi2SimpleTypeString_t& o, N& n) { Out{n}.text("any", o.any); }
 template <class N>
 void Write(const Item_t& o, N& n) {
   const Out a{n};
@@ -317,7 +318,11 @@ void Write(const fmi2ScalarVariableString_t& o, N& n) {
   a.text("start", o.start);
 }
 template <class N>
-void Write(const fmi2AnnotationTool_t& o, N& n) { Out{n}.text("name", o.name, true); }
+void Write(const fmi2AnnotationTool_t& o, N& n) {
+  const Out a{n};
+  a.text("name", o.name, true);
+  a.text("any", o.any);
+}
 
 template <class N>
 void Write(const ScalarVariable_t& o, N& n) {

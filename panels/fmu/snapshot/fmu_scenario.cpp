@@ -14,6 +14,7 @@
 #include "panels/host/tabrix.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
+#include "platform/base/text.h"
 #include "platform/host/recording_host.h"
 #include "platform/present/scenarios.h"
 
@@ -22,7 +23,7 @@ namespace {
 std::wstring ProgramFolder() {
   char buffer[4096];
   const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  return std::filesystem::path(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0)).parent_path().wstring();
+  return platform::WidePath(std::filesystem::path(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0)).parent_path());
 }
 
 present::Scene OpenFmuPanelScene(bool exportFeature) {

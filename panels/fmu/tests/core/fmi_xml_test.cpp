@@ -126,6 +126,50 @@ TEST(FmiReader, AttributeRules) {
   EXPECT_EQ(Parse(Root(""))->fmiVersion, "2.0");
 }
 
+// The type element of a variable or a simple type: the first of Real, Integer, Boolean, String,
+// Enumeration that occurs, whatever the order of the children, read from its first occurrence.
+TEST(FmiReader, TheTypeElementChosen) {
+  const struct {
+    const char* children;
+    TypeKind_t kind;
+    int integerStart;  // -1: no Integer block
+    double realStart;  // -1: no Real block
+  } cases[] = {
+      {"<Real start=\"1.5\"/><Integer start=\"2\"/>", TypeKind_t::Real, -1, 1.5},
+      {"<Integer start=\"2\"/><Real start=\"1.5\"/>", TypeKind_t::Real, -1, 1.5},
+      {"<Integer start=\"2\"/><Integer start=\"3\"/>", TypeKind_t::Integer, 2, -1},
+      {"<Boolean start=\"true\"/><Integer start=\"4\"/><Integer start=\"5\"/>", TypeKind_t::Integer, 4, -1},
+      {"<Annotations/><Integer start=\"6\"/>", TypeKind_t::Integer, 6, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.children);
+    const auto m = Parse(Root("<TypeDefinitions><SimpleType name=\"t\">" + std::string(c.children) +
+                              "</SimpleType></TypeDefinitions><ModelVariables><ScalarVariable name=\"x\">" +
+                              c.children + "</ScalarVariable></ModelVariables>"));
+    const auto& v = m->ModelVariables->ScalarVariable.at(0);
+    EXPECT_EQ(v.kind, c.kind);
+    EXPECT_EQ(static_cast<bool>(v.Integer), c.integerStart >= 0);
+    if (v.Integer) {
+      EXPECT_EQ(v.Integer->start, c.integerStart);
+    }
+    EXPECT_EQ(static_cast<bool>(v.Real), c.realStart >= 0);
+    if (v.Real) {
+      EXPECT_EQ(v.Real->start, c.realStart);
+    }
+    EXPECT_FALSE(v.Boolean);
+    const auto& t = m->TypeDefinitions->SimpleType.at(0);
+    EXPECT_EQ(t.kind, c.kind);
+    EXPECT_EQ(static_cast<bool>(t.Integer), c.integerStart >= 0);
+    EXPECT_EQ(static_cast<bool>(t.Real), c.realStart >= 0);
+  }
+  // The first of two Integer blocks of a simple type gives its limits.
+  const auto m = Parse(Root("<TypeDefinitions><SimpleType name=\"t\"><Integer min=\"1\" max=\"9\"/>"
+                            "<Integer min=\"2\" max=\"8\"/></SimpleType></TypeDefinitions>"));
+  ASSERT_TRUE(m->TypeDefinitions->SimpleType.at(0).Integer);
+  EXPECT_EQ(m->TypeDefinitions->SimpleType.at(0).Integer->min, 1);
+  EXPECT_EQ(m->TypeDefinitions->SimpleType.at(0).Integer->max, 9);
+}
+
 TEST(FmiReader, EmptyNodeLeavesTheModel) {
   auto m = std::make_shared<fmiModelDescription_t>();
   m->modelName = "kept";
@@ -181,7 +225,8 @@ TEST(FmiWriter, Texts) {
   EXPECT_NE(text.find("tolerance=\"1e+10\""), std::string::npos) << text;
   v.Annotations.emplace();
   v.Annotations->Tool.push_back(fmi2AnnotationTool_t{"tool", "kept"});
-  EXPECT_NE(model_description_text(m).find("<Tool name=\"tool\" />"), std::string::npos) << "no attribute the schema refuses";
+  EXPECT_NE(model_description_text(m).find("<Tool name=\"tool\" any=\"kept\" />"), std::string::npos)
+      << "the tool's text, as read";
   v.initial = exact;
   EXPECT_NE(model_description_text(m).find("start=\"0\""), std::string::npos);
   v.Real->max = 10;
@@ -357,6 +402,32 @@ TEST(FmiRoundTrip, GeneratedDescriptionsReadBackEqual) {
     // And the text is a fixed point.
     ASSERT_EQ(model_description_text(back), first);
   }
+}
+
+// The "any" texts of Boolean and String types and of tools are written when set and read back;
+// an unset one is left out. Both writers (the document and the text) give them.
+TEST(FmiWriter, AnyTextsAreWrittenWhenSet) {
+  const std::string in = Root(
+      "<TypeDefinitions><SimpleType name=\"b\"><Boolean any=\"yes &amp; no\"/></SimpleType>"
+      "<SimpleType name=\"s\"><String any=\"free\"/></SimpleType><SimpleType name=\"e\"><Boolean/></SimpleType>"
+      "</TypeDefinitions><ModelVariables><ScalarVariable name=\"x\" valueReference=\"1\"><Real/><Annotations>"
+      "<Tool name=\"t\" any=\"tool text\"/><Tool name=\"u\"/></Annotations></ScalarVariable></ModelVariables>");
+  const auto m = Parse(in);
+  const std::string text = model_description_text(m);
+  EXPECT_NE(text.find("<Boolean any=\"yes &amp; no\" />"), std::string::npos) << text;
+  EXPECT_NE(text.find("<String any=\"free\" />"), std::string::npos) << text;
+  EXPECT_NE(text.find("<Boolean />"), std::string::npos) << text;
+  EXPECT_NE(text.find("<Tool name=\"t\" any=\"tool text\" />"), std::string::npos) << text;
+  EXPECT_NE(text.find("<Tool name=\"u\" />"), std::string::npos) << text;
+  pugi::xml_document doc;
+  write(m, doc.append_child("fmiModelDescription"));
+  xml_string_writer saved;
+  doc.save(saved, "\t", pugi::format_indent, pugi::encoding_utf8);
+  EXPECT_EQ(saved.result, text);
+  const auto back = Parse(text);
+  EXPECT_EQ(back->TypeDefinitions->SimpleType.at(0).Boolean->any, "yes & no");
+  EXPECT_EQ(back->TypeDefinitions->SimpleType.at(1).String->any, "free");
+  EXPECT_EQ(back->ModelVariables->ScalarVariable.at(0).Annotations->Tool.at(0).any, "tool text");
 }
 
 // The text is written straight from the tree: it must be the bytes pugixml's indented save

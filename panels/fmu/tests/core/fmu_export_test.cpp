@@ -8,6 +8,7 @@
 #include "panels/fmu/fmu_project_export.h"
 #include "panels/fmu/fmu_strings.h"
 #include "panels/fmu/tests/core/fmu_test_support.h"
+#include "platform/base/text.h"
 #include "platform/units/units_converter.h"
 #include "standin/fmu/standin_fmu.h"
 
@@ -99,18 +100,20 @@ TEST(FmuExportDescription, WithoutOutputsStillPassesTheSchema) {
 struct ProjectFolder {
   TempDir dir;
   fs::path main;
-  ProjectFolder() {
-    fs::create_directories(dir.path / "p" / "sub");
-    fs::create_directories(dir.path / "other" / "a" / "b");
-    main = dir.path / "p" / "proj.cfg";
-    fmu_test::WriteFile(dir.path / "p" / "proj.fbd", "fbd");
-    fmu_test::WriteFile(dir.path / "p" / "proj.cpt", "cpt");
-    fmu_test::WriteFile(dir.path / "p" / "proj.fld", "fld");
-    fmu_test::WriteFile(dir.path / "p" / "x_config.txt", "c");
-    fmu_test::WriteFile(dir.path / "p" / "sub" / "r.fld", "r");
-    fmu_test::WriteFile(dir.path / "other" / "a" / "b" / "r2.fld", "r2");
-    fmu_test::WriteFile(main, "results \"" + (dir.path / "p" / "sub" / "r.fld").string() + "\"\nother \"" +
-                                  (dir.path / "other" / "a" / "b" / "r2.FLD").string() + "\" \"SUB/R.fld\"\nend\n");
+  // The project below `top` (UTF-8) inside the temporary folder.
+  explicit ProjectFolder(const std::string& top = "") {
+    const fs::path base = top.empty() ? dir.path : dir.path / top;
+    fs::create_directories(base / "p" / "sub");
+    fs::create_directories(base / "other" / "a" / "b");
+    main = base / "p" / "proj.cfg";
+    fmu_test::WriteFile(base / "p" / "proj.fbd", "fbd");
+    fmu_test::WriteFile(base / "p" / "proj.cpt", "cpt");
+    fmu_test::WriteFile(base / "p" / "proj.fld", "fld");
+    fmu_test::WriteFile(base / "p" / "x_config.txt", "c");
+    fmu_test::WriteFile(base / "p" / "sub" / "r.fld", "r");
+    fmu_test::WriteFile(base / "other" / "a" / "b" / "r2.fld", "r2");
+    fmu_test::WriteFile(main, "results \"" + (base / "p" / "sub" / "r.fld").string() + "\"\nother \"" +
+                                  (base / "other" / "a" / "b" / "r2.FLD").string() + "\" \"SUB/R.fld\"\nend\n");
   }
 };
 
@@ -157,7 +160,20 @@ TEST(FmuExportPackage, EntriesOrderAndSlaveDescription) {
   ASSERT_NE(version, nullptr);
   EXPECT_STREQ(version(), "2.0");
   ::dlclose(slave);
-  fmu_test::WriteFile(dir.path / "md.xml", entries[1].data);
+}
+
+// The description in the package against the FMI schema and rules (skipped with the reason
+// where the schemas are not beside the tree; the package checks above need none).
+TEST(FmuExportPackage, TheDescriptionInThePackagePassesTheSchema) {
+  TempDir dir;
+  auto md = create_model_description(L"My model Default", L"{1}", L"t");
+  add_output_variable(*md, L"from_veltra_1", Entry(L"T", 0, 0, 0), 1001, L"");
+  const fs::path target = dir.path / "Pump test.fmu";
+  std::string error;
+  ASSERT_TRUE(write_fmu(md, target.wstring(), L"/p/1 & \"q\"", {}, BinDir(), error)) << error;
+  for (const auto& e : fmu_package::checks::ReadZip(target))
+    if (e.name == "modelDescription.xml") fmu_test::WriteFile(dir.path / "md.xml", e.data);
+  ASSERT_TRUE(fs::exists(dir.path / "md.xml"));
   fmu_test::ExpectValidDescription(dir.path / "md.xml");
 }
 
@@ -178,6 +194,31 @@ TEST(FmuExportPackage, FailureKeepsThePreviousFile) {
   std::size_t left = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(p.dir.path)) ++left;
   EXPECT_EQ(left, 3u) << "nothing but the project folders and the old file";
+}
+
+// Paths are UTF-8 on this system: a project and a target below folders named with non-ASCII
+// letters export like any other, in any locale of the process.
+TEST(FmuExportProject, UnderFoldersWithNonAsciiNames) {
+  for (const char* top : {"\xC3\x9C", "\xE6\xB8\xA9\xE5\xBA\xA6"}) {  // "Ü", "温度"
+    SCOPED_TRACE(top);
+    ProjectFolder p(top);
+    const fs::path target = p.main.parent_path() / (std::string(top) + " model.fmu");
+    project_file_set set(platform::WidePath(p.main), false);
+    ASSERT_FALSE(set.entries.empty());
+    EXPECT_EQ(set.entries[0].archive_name, L"proj.cfg");
+    auto md = create_model_description(L"d", L"{1}", L"t");
+    add_output_variable(*md, L"from_veltra_1", Entry(L"T", 0, 0, 0), 1001, L"");
+    std::vector<project_file> files;
+    for (const auto& e : set.entries) files.push_back(e);
+    std::string error;
+    ASSERT_TRUE(write_fmu(md, platform::WidePath(target), L"", files, BinDir(), error)) << error;
+    EXPECT_EQ(md->modelName, std::string(top) + " model");
+    std::map<std::string, std::string> byName;
+    for (const auto& e : fmu_package::checks::ReadZip(target)) byName[e.name] = e.data;
+    EXPECT_EQ(byName["resources/sub/r.fld"], "r");
+    EXPECT_EQ(byName["resources/proj.fbd"], "fbd");
+    EXPECT_TRUE(byName.count("modelDescription.xml"));
+  }
 }
 
 // The whole export from the panel's links over the stand-in project, with the model added.
@@ -235,7 +276,37 @@ TEST(FmuExportProject, FromLinksWithTheProjectFiles) {
   EXPECT_EQ(md.model->UnitDefinitions->Unit.size(), 2u);
   EXPECT_EQ(md.model->modelName, "proj");
   EXPECT_EQ(fmu_package::checks::Shell("unzip -tq '" + target.string() + "'"), 0);
-  fmu_test::WriteFile(p.dir.path / "md.xml", byName["modelDescription.xml"]);
+  // The schema check is the next test (it skips without the schemas; these checks do not).
+}
+
+TEST(FmuExportProject, TheProjectsDescriptionPassesTheSchema) {
+  ProjectFolder p;
+  auto project = standin_fmu::MakeProject();
+  project->projectFile = p.main.wstring();
+  auto feature = boost::make_shared<standin_fmu::FmuHostFeature>(std::make_shared<host::CallLog>(), standin_fmu::kExportKind,
+                                                                 L"FMU export", L"fmu:slave");
+  fmu_panel::FmuPanelModel model;
+  model.showMessage = [](int) {};
+  model.unitsConverter = znq_units::MakeUnitsConverter();
+  ProjectEntry power;
+  power.key = L"param:Power";
+  power.name = L"Heat Power";
+  power.units_kind = znq_units::kind_power;
+  power.value = 10;
+  ProjectEntry temperature;
+  temperature.key = L"goal:T";
+  temperature.name = L"Max T";
+  temperature.units_kind = znq_units::kind_temperature;
+  model.projectParameters.insert({power, L"param:Power", 1});
+  model.projectGoals.insert({temperature, L"goal:T", 2});
+  model.links.SetLink(L"param:Power", L"fmu:slave/2001");
+  model.links.SetLink(L"fmu:slave/1001", L"goal:T");
+  const fs::path target = p.dir.path / "proj.fmu";
+  std::string error;
+  ASSERT_TRUE(fmu_panel::ExportProjectFmu(model, *feature, project, target.wstring(), BinDir(), &error)) << error;
+  for (const auto& e : fmu_package::checks::ReadZip(target))
+    if (e.name == "modelDescription.xml") fmu_test::WriteFile(p.dir.path / "md.xml", e.data);
+  ASSERT_TRUE(fs::exists(p.dir.path / "md.xml"));
   fmu_test::ExpectValidDescription(p.dir.path / "md.xml");
 }
 

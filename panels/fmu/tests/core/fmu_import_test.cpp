@@ -6,6 +6,9 @@
 #include "panels/fmu/fmu_strings.h"
 #include "panels/fmu/fmu_unpack.h"
 #include "panels/fmu/tests/core/fmu_test_support.h"
+#include "platform/base/text.h"
+#include "platform/files/crash_testing.h"
+#include "platform/files/work_folder.h"
 
 namespace fmu_panel {
 namespace {
@@ -71,6 +74,18 @@ TEST_F(Fixture, RecordsCataloguesAndLinks) {
   EXPECT_EQ(model.links.Find(L"fmu:Pump/1")->source, L"goal:x");
 }
 
+// A file below folders named with non-ASCII letters, itself so named, imports like any other.
+TEST_F(Fixture, NonAsciiPathsImport) {
+  const std::filesystem::path folder = dir.path / "\xC3\x9C" / "\xE6\xB8\xA9\xE5\xBA\xA6";  // "Ü", "温度"
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / "Pumpe \xC3\x9C.fmu";
+  fmu_test::WriteFmu(file, Description(kVariables, kUnits));
+  const std::wstring link = ImportFmu(model, platform::WidePath(file), true, nullptr);
+  EXPECT_EQ(link, L"fmu:Pump");
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(model.importedFmus.size(), 1u);
+}
+
 TEST_F(Fixture, ChecksAndTheirMessages) {
   const struct {
     std::string description;
@@ -103,6 +118,66 @@ TEST_F(Fixture, OnlyParametersIsImportedWithoutEntries) {
   EXPECT_EQ(link, L"fmu:Pump");
   EXPECT_TRUE(model.targetVariables.empty() && model.sourceVariables.empty());
   EXPECT_EQ(model.importedFmus.get<by_key>().find(link)->others.size(), 2u);
+}
+
+// The Unix mode of an entry: permission bits alone (as many packers store them) or a regular
+// file or folder unpack; links, FIFOs, devices and sockets are refused.
+TEST(FmuUnpack, EntryModes) {
+  TempDir dir;
+  const struct {
+    std::uint32_t mode;
+    bool unpacked;
+  } cases[] = {{0600, true},     {0644, true},     {0100644, true},  {0, true},       {0120777, false},
+               {0010644, false}, {0020644, false}, {0060644, false}, {0140644, false}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const auto file = dir.path / ("mode" + std::to_string(n) + ".fmu");
+    fmu_test::WriteRawZip(file, {{"modelDescription.xml", "<a/>", false, c.mode},
+                                 {"resources/data.txt", "d", false, c.mode}});
+    const auto folder = dir.path / ("unpack" + std::to_string(n++));
+    std::filesystem::create_directories(folder);
+    std::string error;
+    EXPECT_EQ(UnpackFmu(file, folder, error), c.unpacked) << error;
+    if (c.unpacked) {
+      EXPECT_EQ(fmu_test::ReadFile(folder / "resources" / "data.txt"), "d");
+    } else {
+      EXPECT_NE(error.find("link or special file"), std::string::npos) << error;
+    }
+  }
+}
+
+// An FMU whose entries carry permission bits alone imports.
+TEST_F(Fixture, PermissionOnlyEntriesImport) {
+  const auto file = dir.path / "Pump.fmu";
+  fmu_test::WriteRawZip(file, {{"modelDescription.xml", Description(kVariables, kUnits), false, 0600}});
+  EXPECT_EQ(ImportFmu(model, platform::WidePath(file), true, nullptr), L"fmu:Pump");
+  EXPECT_TRUE(messages.empty());
+}
+
+// An import works in a folder of its own below the temporary folder, gone when it ends; one that
+// a kill left is removed by the next import, while a live run's folder stays.
+TEST_F(Fixture, AKilledImportsFolderGoesWithTheNextImport) {
+  const std::filesystem::path tmp = dir.path / "tmp";
+  std::filesystem::create_directories(tmp);
+  const char* old = std::getenv("TMPDIR");
+  const std::string saved = old ? old : "";
+  ::setenv("TMPDIR", tmp.c_str(), 1);
+  const auto file = dir.path / "Pump.fmu";
+  fmu_test::WriteFmu(file, Description(kVariables, kUnits));
+  const int status = platform::files::RunInChildStoppedAt(
+      "fmu_import_unpacked", [&] { ImportFmu(model, platform::WidePath(file), true, nullptr); });
+  EXPECT_TRUE(platform::files::StoppedAtCrashPoint(status)) << status;
+  std::size_t left = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(tmp)) ++left;
+  EXPECT_EQ(left, 1u) << "the killed import's folder";
+  const auto live = platform::files::WorkFolder::Make(kImportFolderPrefix);
+  ASSERT_TRUE(live);
+  EXPECT_EQ(ImportFmu(model, platform::WidePath(file), true, nullptr), L"fmu:Pump");
+  std::vector<std::filesystem::path> now;
+  for (const auto& e : std::filesystem::directory_iterator(tmp)) now.push_back(e.path());
+  EXPECT_EQ(now, std::vector<std::filesystem::path>{live->path()}) << "only the live folder stays";
+  if (old) ::setenv("TMPDIR", saved.c_str(), 1); else ::unsetenv("TMPDIR");
 }
 
 // Each hostile archive is refused and leaves the temporary folder's neighbours as they were.

@@ -49,10 +49,12 @@ inline void WriteFmu(const fs::path& file, const std::string& description,
   zip.Close();
 }
 
-/// An archive whose names are stored exactly as given; `link` entries are symbolic links.
+/// An archive whose names are stored exactly as given; `link` entries are symbolic links;
+/// a `mode` other than 0 is stored as the entry's Unix mode.
 struct RawEntry {
   std::string name, data;
   bool link = false;
+  std::uint32_t mode = 0;
 };
 inline void WriteRawZip(const fs::path& file, const std::vector<RawEntry>& entries) {
   int err = 0;
@@ -62,8 +64,9 @@ inline void WriteRawZip(const fs::path& file, const std::vector<RawEntry>& entri
     zip_source_t* s = zip_source_buffer(z, e.data.data(), e.data.size(), 0);
     const zip_int64_t i = zip_file_add(z, e.name.c_str(), s, ZIP_FL_ENC_RAW);
     ASSERT_GE(i, 0) << e.name;
-    if (e.link)
-      zip_file_set_external_attributes(z, static_cast<zip_uint64_t>(i), 0, ZIP_OPSYS_UNIX, (0120777u) << 16);
+    if (e.link || e.mode)
+      zip_file_set_external_attributes(z, static_cast<zip_uint64_t>(i), 0, ZIP_OPSYS_UNIX,
+                                       (e.link ? 0120777u : e.mode) << 16);
   }
   ASSERT_EQ(zip_close(z), 0);
 }

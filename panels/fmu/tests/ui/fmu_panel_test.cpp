@@ -14,6 +14,7 @@
 #include "platform/com/dispatch.h"
 #include "platform/com/font.h"
 #include "panels/fmu/fmu_demo.h"
+#include "panels/fmu/fmu_feature_binding.h"
 #include "panels/fmu/fmu_frame.h"
 #include "panels/fmu/fmu_strings.h"
 #include "panels/fmu/tests/core/fmu_test_support.h"
@@ -62,9 +63,9 @@ class FmuPanelTest : public ui::test::Desktop {
     Modal().VerifyAndReset();
     ui::test::Desktop::TearDown();
   }
-  void MakeDemo(bool exportFeature = false) {
-    demo = MakeFmuDemo(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json", Folder(), BinDir(), {},
-                       exportFeature);
+  void MakeDemo(bool exportFeature = false, const fs::path& folder = {}) {
+    demo = MakeFmuDemo(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json",
+                       folder.empty() ? Folder() : folder, BinDir(), {}, exportFeature);
     ASSERT_TRUE(demo.error.empty()) << demo.error;
     AnswerFmuDemo(services, demo);
   }
@@ -165,6 +166,20 @@ TEST_F(FmuPanelTest, TheCoSimulationFeatureShowsItsLinks) {
   EXPECT_TRUE(panel->Grid()->GetText(0, 0).str() == FmuText(kTextTargetHeader));
 }
 
+// The feature's FMU below folders named with non-ASCII letters: exported there, and the panel
+// loads it and shows its links.
+TEST_F(FmuPanelTest, AnFmuBelowNonAsciiFoldersLoads) {
+  const fs::path folder = Folder() / "\xC3\x9C" / "\xE6\xB8\xA9\xE5\xBA\xA6";  // "Ü", "温度"
+  fs::create_directories(folder);
+  MakeDemo(false, folder);
+  ASSERT_EQ(demo.fmuFile.parent_path(), folder);
+  FMUImportFrame* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(Rows(*panel).size(), 3u);
+  EXPECT_EQ(panel->Model().currentLinkName, L"fmu:Heatsink");
+  EXPECT_EQ(panel->Model().importedFmus.size(), 1u);
+}
+
 TEST_F(FmuPanelTest, UnresolvedEndsAreSilverAndReported) {
   MakeDemo();
   demo.project->relations[L"fmu:Heatsink"].push_back({L"fmu:Gone/1", L"goal:gone", L"Gone input", L"Gone goal"});
@@ -192,6 +207,21 @@ TEST_F(FmuPanelTest, AMissingFmuFileOfTheFeatureIsReported) {
   EXPECT_EQ(records.front().text.find(L"other missing"), std::wstring::npos) << "only the feature's own FMU";
   // Its links stay, unresolved, and are reported in the same message.
   EXPECT_NE(records.front().text.find(FmuText(kTextUnresolved)), std::wstring::npos);
+}
+
+// Every command button shows its picture from the shared bitmaps, not its name.
+TEST_F(FmuPanelTest, ToolbarButtonsShowTheirPictures) {
+  MakeDemo(true);
+  ASSERT_NE(Open(), nullptr);
+  for (int id : FMUImportToolbar::Commands()) {
+    TBBUTTONINFOW info{};
+    info.cbSize = sizeof info;
+    info.dwMask = TBIF_IMAGE | TBIF_STYLE;
+    ASSERT_GE(::SendMessageW(ToolbarWindow(), TB_GETBUTTONINFOW, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&info)), 0)
+        << id;
+    EXPECT_GE(info.iImage, 0) << id;
+    EXPECT_FALSE(info.fsStyle & BTNS_SHOWTEXT) << id;
+  }
 }
 
 TEST_F(FmuPanelTest, ToolbarFollowsModeAndLock) {
@@ -364,8 +394,34 @@ TEST_F(FmuPanelTest, OkHandsTheLinksOverAndCloseRestores) {
   EXPECT_EQ(demo.feature->stored.targets.size(), 2u);
   EXPECT_EQ(demo.project->relations[L"fmu:Heatsink"].size(), 3u);
   EXPECT_EQ(demo.feature->commits, 1);
+  EXPECT_TRUE(demo.feature->committed) << "the feature's selection object, empty, is what is committed";
   EXPECT_EQ(demo.feature->restores, 0);
   EXPECT_TRUE(demo.project->modes.empty()) << "the view mode is left with the panel";
+}
+
+// The selection handed to a feature: each entity goes to the feature's selection object with its
+// fields in the object's order, then the object is committed and the answer passed on.
+TEST_F(FmuPanelTest, SetSelectionHandsTheEntitiesOver) {
+  MakeDemo();
+  const auto project = QueryZNQInterface<IZNQGUIProject>(demo.project);
+  ASSERT_TRUE(project);
+  auto log = std::make_shared<host::CallLog>();
+  auto feature = boost::make_shared<standin_fmu::FmuHostFeature>(log, standin_fmu::kCoSimulationKind, L"F", L"fmu:F");
+  UIFeatData data;
+  bool changed = true;
+  EXPECT_EQ(data.SetSelection(feature, nullptr, {}, changed), 11);
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(data.SetSelection(nullptr, project, {}, changed), 3);
+  EXPECT_TRUE(log->Lines().empty());
+  FeatureEntity a;
+  a.first = 1, a.second = 2, a.name = L"Face<1>", a.third = 3, a.fourth = 4, a.fifth = 5, a.flag = true;
+  FeatureEntity b;
+  b.first = 6, b.name = L"Body";
+  EXPECT_EQ(data.SetSelection(feature, project, {a, b}, changed), 0);
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(log->Lines(), (std::vector<std::string>{"feature CreateSelection", "entity 1 4 5 2 Face<1> 1 3",
+                                                     "entity 6 0 0 0 Body 0 0", "feature CommitSelection"}));
+  EXPECT_EQ(feature->commits, 1);
 }
 
 TEST_F(FmuPanelTest, CloseRestoresTheFeature) {
