@@ -67,6 +67,13 @@ std::optional<int> Parse(const std::vector<std::string>& args, std::ostream& out
              "2 also for an unknown option (said on standard error).\n";
       return kExitDone;
     }
+  // Runvale's own options have one dash; a "--word" anywhere, the task file's place included, is
+  // an unknown option and refused as such, before the too-few-arguments rule.
+  for (const std::string& a : args)
+    if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
+      std::cerr << "Runvale: unknown option " << a << "\n" << kUsageLine << kTimeoutLine;
+      return kExitUnknownOption;
+    }
   if (args.size() < 2) return Usage(out);
   cl.task_file = args[0];
   bool wait = false;

@@ -235,5 +235,11 @@ TEST_F(RunvaleTest, HelpAnswersAndUnknownOptionsAreRefused) {
     EXPECT_EQ(o.code, 2) << bad;
     EXPECT_EQ(o.out, "") << bad;
   }
+  // An unknown option alone is refused as one, not as too few arguments.
+  for (std::vector<std::string> alone : {std::vector<std::string>{"--no-such-option"}, {"--wait", task_.string()}}) {
+    const Outcome o = Runvale(alone);
+    EXPECT_EQ(o.code, 2) << alone[0];
+    EXPECT_EQ(o.out, "") << alone[0];
+  }
   EXPECT_EQ(Calls(), "") << "nothing started";
 }
