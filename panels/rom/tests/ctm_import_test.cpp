@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "panels/rom/ctm_import.h"
+#include "platform/base/text.h"
 #include "standin/rom_objects/rom_objects.h"
 
 using namespace rom_panels;
@@ -133,4 +134,40 @@ TEST(CtmImportTest, MoreNodesThanTheLimitAreRefusedWithAClearMessage) {
   r = ImportCompactThermalModel(f.root, Model(nodes + "</nodes>"));
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(f.network->Size(), kMaxCtmNodes);
+}
+
+TEST(CtmImportTest, ValuesTheNetworkRefusesLeaveNoLinkAndAreListed) {
+  const struct {
+    const char* value;
+    bool taken;
+  } cases[] = {{"2", true}, {"1e-3", true}, {"-2", false}, {"nan", false}, {"inf", false}, {"-inf", false}, {"0", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    CtmFixture f;
+    const auto r = ImportCompactThermalModel(
+        f.root, Model(kAbc + R"(<resistances><resistance fromNode="A" toNode="C" value=")" + c.value +
+                      R"("/><resistance fromNode="B" toNode="C" value="4"/></resistances>)"
+                      R"(<capacitances><capacitance fromNode="B" value=")" + c.value + R"("/></capacitances>)"));
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(f.Resistance(1, 2) == -99 && f.Resistance(2, 1) == 4, true);
+    if (c.taken) {
+      EXPECT_GT(f.Resistance(2, 0), 0);
+      EXPECT_EQ(r.resistances, 2);
+      EXPECT_TRUE(r.skipped.empty());
+      continue;
+    }
+    EXPECT_EQ(f.Resistance(2, 0), -99) << "no 0 K/W link between A and C";
+    EXPECT_EQ(r.resistances, 1);
+    ASSERT_GE(r.skipped.size(), 1u);
+    EXPECT_EQ(r.skipped[0], std::wstring(L"The resistance between \"A\" and \"C\" is left out: the network refuses the "
+                                         L"value \"") + platform::FromUtf8(c.value) + L"\".");
+    // A capacitance of 0 is a node without heat capacity; the others are refused.
+    const bool capacitanceTaken = std::string(c.value) == "0";
+    EXPECT_EQ(r.capacitances, capacitanceTaken ? 1 : 0);
+    EXPECT_EQ(r.skipped.size(), capacitanceTaken ? 1u : 2u);
+    if (!capacitanceTaken) {
+      EXPECT_EQ(r.skipped[1], std::wstring(L"The capacitance of \"B\" is left out: the network refuses the value \"") +
+                                  platform::FromUtf8(c.value) + L"\".");
+    }
+  }
 }

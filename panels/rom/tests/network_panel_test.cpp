@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "platform/base/text.h"
 #include "panels/rom/rom_strings.h"
@@ -547,4 +548,61 @@ TEST_F(NetworkPanelTest, ARowChangeShowsTheNewNodesFacesAndTheStarRowOpensOnlyIt
   ClickCell(3, 1);
   frame->GridControl()->get_EditWindow(&editor);
   EXPECT_NE(editor, nullptr);
+}
+
+TEST_F(NetworkPanelTest, ATypedResistanceTheNetworkRefusesMakesNoLinkAndSaysWhy) {
+  for (const wchar_t* name : {L"A", L"B", L"C"}) network->AddNode(name);
+  ASSERT_NE(Open(), nullptr);
+  Modal().ExpectMessageBox(L"The value \"-5\" is refused: a resistance must be a positive number.").Answer(IDOK);
+  TypeIntoCell(3, 7, L"-5");
+  EXPECT_EQ(LinkValue(2, 0), -99) << "no 0 K/W link";
+  EXPECT_EQ(Cell(3, 7), L"");
+  TypeIntoCell(3, 7, L"5");
+  Modal().ExpectMessageBox(L"\"-5\" is refused").Answer(IDOK);
+  TypeIntoCell(3, 7, L"-5");  // an existing link keeps its value
+  EXPECT_DOUBLE_EQ(LinkValue(2, 0), 5);
+  EXPECT_EQ(Cell(3, 7), L"5 K/W");
+  Modal().VerifyAndReset();
+}
+
+TEST_F(NetworkPanelTest, UnnamedLinesPastedOnTheNewNodeRowEachBecomeANode) {
+  network->AddNode(L"A");
+  ASSERT_NE(Open(), nullptr);
+  // Three lines without names; the third links to the first pasted node with a resistance the
+  // network refuses, which leaves no link.
+  PutClipboard(frame->m_hWnd, L"\t1\r\n\t2\r\n\t3\t\t\t\t\t-4\r\n");
+  ClickCell(2, 2);
+  Input::Key('V', Input::kCtrl);
+  ui::test::Pump();
+  ASSERT_EQ(network->Size(), 4u);
+  std::set<std::wstring> names;
+  for (std::size_t i = 0; i < network->Size(); ++i) names.insert(network->Node(i)->GetName().str());
+  EXPECT_EQ(names.size(), 4u) << "every node has a name of its own";
+  EXPECT_DOUBLE_EQ(network->Node(1)->capacitance->Value(), 1);
+  EXPECT_DOUBLE_EQ(network->Node(2)->capacitance->Value(), 2);
+  EXPECT_DOUBLE_EQ(network->Node(3)->capacitance->Value(), 3);
+  EXPECT_EQ(LinkValue(3, 1), -99);
+}
+
+TEST_F(NetworkPanelTest, AnImportWithRefusedValuesSaysWhatWasLeftOut) {
+  ASSERT_NE(Open(), nullptr);
+  const auto file = Folder() / "board.xCTM";
+  if (!EncryptModel(Folder(),
+                    "<Q5LarCTM><model><nodes><node name=\"J\"/><node name=\"C\"/><node name=\"B\"/></nodes>"
+                    "<resistances><resistance fromNode=\"J\" toNode=\"C\" value=\"-2\"/>"
+                    "<resistance fromNode=\"C\" toNode=\"B\" value=\"1.5\"/></resistances></model></Q5LarCTM>",
+                    file))
+    GTEST_SKIP() << "the openssl program is not installed";
+  Modal().ExpectOpenFile().Answer(platform::WidePath(file));
+  Modal()
+      .ExpectMessageBox(L"The compact thermal model is imported without 1 of its values:\n"
+                        L"The resistance between \"J\" and \"C\" is left out: the network refuses the value \"-2\".")
+      .Answer(IDOK);
+  frame->OnCommand(15105);
+  ui::test::Advance(10);
+  ui::test::Pump();
+  ASSERT_EQ(network->Size(), 3u);
+  EXPECT_EQ(LinkValue(1, 0), -99);
+  EXPECT_DOUBLE_EQ(LinkValue(2, 1), 1.5);
+  Modal().VerifyAndReset();
 }
