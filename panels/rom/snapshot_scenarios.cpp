@@ -7,6 +7,7 @@
 //   pdof-panel      the PDoF-ROM panel with a face node (its goal rows expanded), two plain
 //                   nodes and two goals; the capacitance column switched on
 //   export-panel    the ROM export panel after a run of a small network's export
+//   export-panel-narrow  the same in the CAD host's ordinary task pane, 320 pixels wide
 //   layers-tab      the PCB layers tab: four layers, one with a default item, one item cell's
 //                   list open
 #include <array>
@@ -165,7 +166,7 @@ present::Scene PDoFPanelScene() {
   return scene;
 }
 
-present::Scene ExportPanelScene() {
+present::Scene ExportPanelScene(int width = 1100) {
   present::Scene scene;
   static auto network = boost::make_shared<standin_rom::NetworkAssembly>();
   if (network->Size() == 0) {
@@ -179,7 +180,7 @@ present::Scene ExportPanelScene() {
   const auto folder = std::filesystem::temp_directory_path() / "export-panel-scenario";
   manager->SetFolder(platform::WidePath(folder).c_str());
   TheHost().services.host_object->Answer<IZNQExportROMManager>(manager);
-  auto* frame = dynamic_cast<CExportROMFrame*>(OpenPanel(scene, u"Export", 1100, 300));
+  auto* frame = dynamic_cast<CExportROMFrame*>(OpenPanel(scene, u"Export", width, 300));
   if (!frame) return scene;
   frame->OnCommand(5501);
   // The export runs on its own thread; its events reach the panel through the UI thread.
@@ -282,6 +283,8 @@ const bool kRomScenariosAdded = [] {
   present::AddScenario("network-dependency", [] { return NetworkDependencyScene(); });
   present::AddScenario("pdof-panel", [] { return PDoFPanelScene(); });
   present::AddScenario("export-panel", [] { return ExportPanelScene(); });
+  // The CAD host's ordinary task pane.
+  present::AddScenario("export-panel-narrow", [] { return ExportPanelScene(320); });
   return true;
 }();
 
