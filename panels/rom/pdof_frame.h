@@ -26,6 +26,8 @@ class CPDoFROMFrame : public CMVFrame,
                       public ParametricStudy::FlyoutPaneManipulator,
                       public ParametricStudy::EventsHandler {
  public:
+  /// The narrowest the flyout gets: its box labels ("Parts of the model") on one line.
+  static constexpr int kFlyoutMinWidth = 128;
   CPDoFROMFrame();
   ~CPDoFROMFrame() override;
 

@@ -6,6 +6,7 @@
 //                   goals, and the dependency ("Fx") editor open on it, a goal chosen
 //   pdof-panel      the PDoF-ROM panel with a face node (its goal rows expanded), two plain
 //                   nodes and two goals; the capacitance column switched on
+//   pdof-panel-narrow  the same in a task pane of 320 pixels
 //   export-panel    the ROM export panel after a run of a small network's export
 //   export-panel-narrow  the same in the CAD host's ordinary task pane, 320 pixels wide
 //   layers-tab      the PCB layers tab: four layers, one with a default item, one item cell's
@@ -146,7 +147,7 @@ present::Scene NetworkDependencyScene() {
   return scene;
 }
 
-present::Scene PDoFPanelScene() {
+present::Scene PDoFPanelScene(int width = 1200) {
   present::Scene scene;
   static auto model = boost::make_shared<standin_rom::PDoFROM>();
   if (model->GetNodes().empty()) {
@@ -159,7 +160,7 @@ present::Scene PDoFPanelScene() {
     model->GetNode(0)->SetGoalKind(1, 1);
   }
   TheHost().services.host_object->Answer<IZNQPDoFROM>(model);
-  auto* frame = dynamic_cast<CPDoFROMFrame*>(OpenPanel(scene, u"PDoF", 1200, 420));
+  auto* frame = dynamic_cast<CPDoFROMFrame*>(OpenPanel(scene, u"PDoF", width, 420));
   if (!frame) return scene;
   frame->OnCommand(61252);
   frame->NodeGrid()->SetIsCollapsed(1, 0);
@@ -282,6 +283,7 @@ const bool kRomScenariosAdded = [] {
   present::AddScenario("network-panel", [] { return NetworkPanelScene(); });
   present::AddScenario("network-dependency", [] { return NetworkDependencyScene(); });
   present::AddScenario("pdof-panel", [] { return PDoFPanelScene(); });
+  present::AddScenario("pdof-panel-narrow", [] { return PDoFPanelScene(320); });
   present::AddScenario("export-panel", [] { return ExportPanelScene(); });
   // The CAD host's ordinary task pane.
   present::AddScenario("export-panel-narrow", [] { return ExportPanelScene(320); });
