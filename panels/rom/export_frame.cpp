@@ -1,6 +1,8 @@
 #include "panels/rom/export_frame.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <utility>
@@ -265,7 +267,13 @@ void CExportROMFrame::OnMonitorEvent(InfoIDs info, int value) {
       m_lastStatus = value;
       return;
     }
-    case 13: progress = value / 100.0 / 100.0; return;
+    case 13:
+      // The value is the position in hundredths of a percent; the toolbar's bar shows percent.
+      progress = value / 100.0 / 100.0;
+      if (m_toolbar && m_toolbar->GetProgressCtrl())
+        ::SendMessageW(m_toolbar->GetProgressCtrl(), PBM_SETPOS,
+                       static_cast<WPARAM>(std::clamp(static_cast<int>(std::lround(value / 100.0)), 0, 100)), 0);
+      return;
     case 14: return;
     case 21:
       m_lastStatus = -1;

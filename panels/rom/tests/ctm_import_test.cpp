@@ -83,6 +83,14 @@ TEST(CtmImportTest, ATableOfModels) {
          EXPECT_EQ(f.Resistance(2, 1), -99);
          EXPECT_EQ(f.Capacitance(0), 0);
        }},
+      {"a value with text after its number is skipped",
+       Model(kAbc + R"(<resistances><resistance fromNode="A" toNode="B" value="2.5abc"/></resistances>)"
+                    R"(<capacitances><capacitance fromNode="C" value="2.5abc"/></capacitances>)"),
+       0, true, 3, L"",
+       [](CtmFixture& f) {
+         EXPECT_EQ(f.Resistance(1, 0), -99);
+         EXPECT_EQ(f.Capacitance(2), 0);
+       }},
       {"an unknown node name is skipped",
        Model(kAbc + R"(<capacitances><capacitance fromNode="Z" value="4"/></capacitances>)"), 0, true, 3, L"", {}},
       {"two node lists are imported by name",

@@ -484,3 +484,44 @@ TEST_F(ExportPanelTest, InANarrowPaneTheNameBoxStaysClearOfTheSystemButtonsAndTh
     EXPECT_GE(log.right, 120);
   }
 }
+
+TEST_F(ExportPanelTest, TheBciRomTooltipNamesTheVhdlOutputOnlyWhenItIsTheLowestSelected) {
+  // The stand-in offers no BCI-ROM: a manager that answers kind 1.
+  struct BciManager : standin_rom::ExportROMManager {
+    using ExportROMManager::ExportROMManager;
+    void GetKind(int& kind) override { kind = 1; }
+  };
+  auto bci = boost::make_shared<BciManager>(network);
+  bci->SetFolder(L"/out");
+  const struct {
+    bool outputs[3];
+    int label;
+    const wchar_t* path;
+  } cases[] = {
+      {{false, false, true}, 12328, L"/out/Network model VHDL-AMS"},  // output 2 alone
+      {{true, false, true}, 12328, L"/out/Network model"},            // outputs 0 and 2: several files
+      {{true, false, false}, 12124, L"/out/Network model"},           // the FMU alone has an extension
+      {{false, true, true}, 12328, L"/out/Network model"},            // the lowest is output 1
+      {{false, true, false}, 12328, L"/out/Network model"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.outputs[0]) + std::to_string(c.outputs[1]) + std::to_string(c.outputs[2]));
+    for (int i = 0; i < 3; ++i) bci->outputs[i] = c.outputs[i];
+    EXPECT_EQ(rom_panels::ExportNameTooltip(*bci), rom_panels::RomText(c.label) + L"\n" + c.path);
+  }
+}
+
+TEST_F(ExportPanelTest, InfoThirteenMovesTheToolbarsProgressBar) {
+  ASSERT_NE(Open(), nullptr);
+  HWND bar = toolbar->GetProgressCtrl();
+  ASSERT_NE(bar, nullptr);
+  // The value is in hundredths of a percent.
+  frame->OnMonitorEvent(13, 4000);
+  EXPECT_DOUBLE_EQ(frame->progress, 0.4);
+  EXPECT_EQ(::SendMessageW(bar, PBM_GETPOS, 0, 0), 40);
+  frame->OnMonitorEvent(13, 10000);
+  EXPECT_EQ(::SendMessageW(bar, PBM_GETPOS, 0, 0), 100);
+  frame->OnMonitorEvent(21, 0);  // a reset empties it
+  EXPECT_EQ(::SendMessageW(bar, PBM_GETPOS, 0, 0), 0);
+  EXPECT_DOUBLE_EQ(frame->progress, 0);
+}

@@ -606,3 +606,32 @@ TEST_F(NetworkPanelTest, AnImportWithRefusedValuesSaysWhatWasLeftOut) {
   EXPECT_DOUBLE_EQ(LinkValue(2, 1), 1.5);
   Modal().VerifyAndReset();
 }
+
+TEST_F(NetworkPanelTest, ANodeWithoutALinkIsNamedAndNothingIsCommitted) {
+  // The network's own check answers 3 for a node that no link reaches.
+  struct Unlinked : standin_rom::NetworkAssembly {
+    int Validate(CZNQString& s0, CZNQString&, CZNQString&, CZNQString&) override {
+      s0 = CZNQString(L"Sink 50%");
+      return 3;
+    }
+  };
+  auto unlinked = boost::make_shared<Unlinked>();
+  unlinked->AddNode(L"Sink 50%");
+  services.host_object->Answer<IZNQNetworkAssembly>(unlinked);
+  ASSERT_NE(Open(), nullptr);
+  Modal().ExpectMessageBox(L"The node \"Sink 50%\" has no link.").Answer(IDOK);
+  frame->OnCommand(5502);
+  EXPECT_EQ(unlinked->commits, 0);
+  Modal().VerifyAndReset();
+}
+
+TEST_F(NetworkPanelTest, AValueWithTextAfterTheNumberIsRefused) {
+  for (const wchar_t* name : {L"A", L"B"}) network->AddNode(name);
+  ASSERT_NE(Open(), nullptr);
+  TypeIntoCell(2, 2, L"3");
+  TypeIntoCell(2, 2, L"2.5abc");
+  EXPECT_DOUBLE_EQ(network->Node(1)->capacitance->Value(), 3);
+  EXPECT_EQ(Cell(2, 2), L"3 J/K");
+  TypeIntoCell(2, 7, L"2.5abc");  // no link either
+  EXPECT_EQ(LinkValue(1, 0), -99);
+}

@@ -309,3 +309,21 @@ TEST_F(PDoFPanelTest, InATaskPaneOf320PixelsTheFlyoutsLabelsAreWhole) {
   const auto overflows = present::TextOverflows(panel);
   EXPECT_TRUE(overflows.empty()) << (overflows.empty() ? "" : overflows.front());
 }
+
+TEST_F(PDoFPanelTest, OkWithAnEmptyFeatureNameAsksForANameAndCommitsNothing) {
+  model->GetNode(0)->SetGoalKind(0, 0);
+  services.host_object->Answer<IZNQUIFeature>(boost::make_shared<host::ScriptedUIFeature>(services.log, L"PDoF-ROM 3"));
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_NE(frame->Toolbar(), nullptr);
+  frame->Toolbar()->SetNameText(L"");
+  Modal().ExpectMessageBox(rom_panels::RomText(121)).Answer(IDOK);
+  frame->OnCommand(5502);
+  EXPECT_EQ(model->commits, 0);
+  Modal().VerifyAndReset();
+  frame->Toolbar()->SetNameText(L"Board ROM");
+  frame->OnCommand(5502);
+  EXPECT_EQ(model->commits, 1);
+  CZNQString name;
+  model->GetName(name);
+  EXPECT_EQ(name.str(), L"Board ROM");
+}
