@@ -179,3 +179,27 @@ TEST(CtmImportTest, ValuesTheNetworkRefusesLeaveNoLinkAndAreListed) {
     }
   }
 }
+
+TEST(CtmImportTest, ACapacitanceOfMinusOneIsMissingEvenWhereNegativesAreAllowed) {
+  // A network whose capacitances may be negative.
+  struct SignedNetwork : standin_rom::NetworkAssembly {
+    boost::shared_ptr<IZNQNetworkAssemblyNode> AddNode(const wchar_t* name) override {
+      auto made = NetworkAssembly::AddNode(name);
+      if (made)
+        Node(Size() - 1)->capacitance = boost::make_shared<standin_rom::ExcelParam>(standin_rom::units::kHeatCapacity, 7.0, false);
+      return made;
+    }
+  };
+  auto network = boost::make_shared<SignedNetwork>();
+  UIRootEditor<IZNQNetworkAssembly> root;
+  root.object = network;
+  const auto r = ImportCompactThermalModel(
+      root, Model(kAbc + R"(<capacitances><capacitance fromNode="A" value="-1"/><capacitance fromNode="B" value="-2"/>)"
+                         R"(<capacitance fromNode="C" value="-0.5"/></capacitances>)"));
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.capacitances, 2);
+  EXPECT_TRUE(r.skipped.empty()) << "-1 stands for a missing value, not a refused one";
+  EXPECT_DOUBLE_EQ(network->Node(0)->capacitance->Value(), 7) << "left as it was";
+  EXPECT_DOUBLE_EQ(network->Node(1)->capacitance->Value(), -2);
+  EXPECT_DOUBLE_EQ(network->Node(2)->capacitance->Value(), -0.5);
+}
