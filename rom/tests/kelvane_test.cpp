@@ -2,7 +2,9 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <pugixml.hpp>
 #include <regex>
@@ -582,4 +584,38 @@ TEST(KelvaneTest, ASolveAskingEndlessWorkIsRefusedWithTheReason) {
                                "4e+11 cell steps, more than the 1e+09 a transient solve may take"),
             std::string::npos)
       << Read(logs[0]);
+}
+
+TEST(KelvaneTest, ALogNeverWritesThroughALinkPlantedAtItsName) {
+  TempFolder t;
+  fs::create_directories(t.path / "logs");
+  fs::create_directories(t.path / "elsewhere");
+  // Links at every name the log may take in the next seconds, dangling into another folder.
+  const std::time_t now = std::time(nullptr);
+  std::vector<fs::path> targets;
+  for (int second = 0; second < 4; ++second) {
+    const std::time_t at = now + second;
+    std::tm tm{};
+    ::localtime_r(&at, &tm);
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "Case_%d_%d_%d_%d_%d_%d", tm.tm_year - 100, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour, tm.tm_min, tm.tm_sec);
+    for (const std::string suffix : {"", "_2"}) {
+      const fs::path target = t.path / "elsewhere" / (std::string(stamp) + suffix + ".log");
+      fs::create_symlink(target, t.path / "logs" / (std::string(stamp) + suffix + ".log"));
+      targets.push_back(target);
+    }
+  }
+  ASSERT_TRUE(kelvane::RomLog::instance().open(t.W("logs"), L"Case", false));
+  kelvane::RomLog::instance().write(std::string("a line"));
+  kelvane::RomLog::instance().finish();
+  for (const auto& target : targets) EXPECT_FALSE(fs::exists(target)) << target;
+  const auto logs = Logs(t.path / "logs", "Case_");
+  std::size_t regular = 0;
+  for (const auto& log : logs)
+    if (fs::is_regular_file(fs::symlink_status(log))) {
+      ++regular;
+      EXPECT_NE(Read(log).find("a line"), std::string::npos);
+    }
+  EXPECT_EQ(regular, 1u);
 }
