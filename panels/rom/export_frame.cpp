@@ -10,6 +10,7 @@
 #include <boost/make_shared.hpp>
 
 #include "common/services/help_strings.h"
+#include "common/services/product_settings.h"
 #include "panels/host/monitor_sink.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
