@@ -145,8 +145,11 @@ std::vector<std::wstring> Names(const json& a) {
 }
 
 // The most cell steps (time steps including sub-steps, times cells) a transient solve takes:
-// a model file asking for more would keep the solver busy for hours.
+// a model file asking for more would keep the solver busy for hours. A step costs about as
+// much as kStepCells cells besides its cells (assembly, the loads, the observer), so that a
+// network of few cells is bounded by its steps.
 constexpr double kMaxCellSteps = 1e9;
+constexpr int kStepCells = 32;
 
 std::string Sci(double v) {
   char b[32];
@@ -419,12 +422,13 @@ class RomModel final : public IRomModel, public IRomModelSolver {
     // Sub-steps refine every grid interval; results are kept at the grid points only. The
     // fine points are computed as the solve reaches them, so a fine grid costs no memory.
     const auto steps = static_cast<double>(grid.size() - 1) * substeps;
-    const double work = steps * std::max(net.CellCount(), 1);
+    const double work = steps * (net.CellCount() + kStepCells);
     if (work > kMaxCellSteps)
       throw std::invalid_argument(Sci(steps) + " time steps (" + std::to_string(substeps) + " sub-steps in each of " +
                                   std::to_string(grid.size() - 1) + " intervals) over " +
-                                  std::to_string(net.CellCount()) + " cells are " + Sci(work) +
-                                  " cell steps, more than the " + Sci(kMaxCellSteps) + " a transient solve may take");
+                                  std::to_string(net.CellCount()) + " cells are " + Sci(work) + " cell steps (a step "
+                                  "costing " + std::to_string(kStepCells) + " cells more), more than the " +
+                                  Sci(kMaxCellSteps) + " a transient solve may take");
     const auto fineCount = static_cast<size_t>(steps) + 1;
     const auto sub = static_cast<size_t>(substeps);
     auto fineTime = [&grid, sub](size_t i) {
