@@ -1,6 +1,9 @@
 // The engine's models over the RC network, their file form and the source time functions.
 #include "platform/rom_engine/qelvar.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +18,7 @@
 #include "platform/base/json_integer.h"
 #include "platform/base/json_text.h"
 #include "platform/base/text.h"
+#include "platform/files/atomic_file.h"
 #include "platform/rom_engine/rc_network.h"
 
 namespace fs = std::filesystem;
@@ -509,8 +513,11 @@ void RomEngine::setLogFile(const std::wstring& path, bool) { logFile_ = platform
 
 void RomEngine::log(const std::string& line) {
   if (logFile_.empty()) return;
-  std::ofstream out(logFile_, std::ios::app);
-  out << line << "\n";
+  // Appended to a file of that name only: a symbolic link planted at the name is not followed.
+  const int fd = ::open(logFile_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return;
+  platform::files::WriteAll(fd, line + "\n");
+  ::close(fd);
 }
 
 std::unique_ptr<IRomModel> RomEngine::generateModel(int order, double tolerance,

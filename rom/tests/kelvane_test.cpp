@@ -620,3 +620,25 @@ TEST(KelvaneTest, ALogNeverWritesThroughALinkPlantedAtItsName) {
     }
   EXPECT_EQ(regular, 1u);
 }
+
+TEST(KelvaneTest, TheEngineLogIsNeverWrittenThroughALinkPlantedAtItsName) {
+  TempFolder t;
+  std::ofstream(t.path / "outside.txt") << "not to be touched";
+  fs::create_symlink(t.path / "outside.txt", t.path / "engine.log");
+  fs::create_symlink(t.path / "missing.txt", t.path / "dangling.log");
+  for (const char* log : {"engine.log", "dangling.log"}) {
+    SCOPED_TRACE(log);
+    Kelvane k;
+    Rod().Set(k);
+    const double low = 1, high = 100;
+    ASSERT_TRUE(k.generateModel(4, 0.5, 1, &low, &high, nullptr, t.W(log).c_str()));
+  }
+  EXPECT_EQ(Read(t.path / "outside.txt"), "not to be touched");
+  EXPECT_FALSE(fs::exists(t.path / "missing.txt"));
+  // Without a link the log is kept.
+  Kelvane k;
+  Rod().Set(k);
+  const double low = 1, high = 100;
+  ASSERT_TRUE(k.generateModel(4, 0.5, 1, &low, &high, nullptr, t.W("plain.log").c_str()));
+  EXPECT_NE(Read(t.path / "plain.log").find("model generated: 20 cells"), std::string::npos);
+}
