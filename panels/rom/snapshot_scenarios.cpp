@@ -2,6 +2,7 @@
 // CAD host's task pane (widened, so that the panel's grids have room), with content.
 //   network-panel   the network assembly panel with the example compact model imported from
 //                   its encrypted file, solved steady, the result column filled
+//   network-panel-narrow  the same in a task pane of 320 pixels
 //   network-dependency  the same panel with one node's power following a formula of two
 //                   goals, and the dependency ("Fx") editor open on it, a goal chosen
 //   pdof-panel      the PDoF-ROM panel with a face node (its goal rows expanded), two plain
@@ -83,12 +84,12 @@ const boost::shared_ptr<standin_rom::NetworkAssembly>& TheNetwork() {
   return network;
 }
 
-present::Scene NetworkPanelScene() {
+present::Scene NetworkPanelScene(int width = 1100) {
   present::Scene scene;
   const auto& network = TheNetwork();
   Host& h = TheHost();
   h.services.host_object->Answer<IZNQNetworkAssembly>(network);
-  auto* frame = dynamic_cast<CNetworkAssemblyFrame*>(OpenPanel(scene, u"Network", 1100, 520));
+  auto* frame = dynamic_cast<CNetworkAssemblyFrame*>(OpenPanel(scene, u"Network", width, 520));
   if (!frame) return scene;
   // The example's encrypted model, read and imported as the import command does.
   const auto file = std::filesystem::path(TARNWELL_SOURCE_DIR) / "examples/rom/board.xCTM";
@@ -281,6 +282,7 @@ present::Scene LayersTabScene() {
 const bool kRomScenariosAdded = [] {
   present::AddScenario("layers-tab", [] { return LayersTabScene(); });
   present::AddScenario("network-panel", [] { return NetworkPanelScene(); });
+  present::AddScenario("network-panel-narrow", [] { return NetworkPanelScene(320); });
   present::AddScenario("network-dependency", [] { return NetworkDependencyScene(); });
   present::AddScenario("pdof-panel", [] { return PDoFPanelScene(); });
   present::AddScenario("pdof-panel-narrow", [] { return PDoFPanelScene(320); });

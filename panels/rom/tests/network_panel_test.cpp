@@ -10,6 +10,7 @@
 #include "panels/rom/rom_strings.h"
 #include "platform/uitest/readers.h"
 #include "platform/comctl/comctl_basic.h"
+#include "platform/gdi/gdi.h"
 
 using namespace romtest;
 
@@ -634,4 +635,18 @@ TEST_F(NetworkPanelTest, AValueWithTextAfterTheNumberIsRefused) {
   EXPECT_EQ(Cell(2, 2), L"3 J/K");
   TypeIntoCell(2, 7, L"2.5abc");  // no link either
   EXPECT_EQ(LinkValue(1, 0), -99);
+}
+
+TEST_F(NetworkPanelTest, InATaskPaneOf320PixelsTheGridIsSeenAndTheFlyoutsLabelsAreWhole) {
+  for (const wchar_t* name : {L"A", L"B"}) network->AddNode(name);
+  ASSERT_NE(Open(320), nullptr);
+  RECT grid{};
+  ::GetClientRect(frame->Grid()->GetHwnd(), &grid);
+  EXPECT_GE(grid.right, 150) << "the nodes, their links and the \"*\" row can be seen";
+  EXPECT_TRUE(::IsWindowVisible(frame->Grid()->GetHwnd()));
+  const auto overflows = present::TextOverflows(control->m_hWnd);
+  EXPECT_TRUE(overflows.empty()) << (overflows.empty() ? "" : overflows.front());
+  // A click in the grid reaches its cells.
+  ClickCell(1, 1);
+  EXPECT_EQ(rom_panels::GridGetLong(frame->GridControl(), gridkit::member::kRow), 1);
 }
