@@ -152,7 +152,7 @@ std::vector<std::wstring> Names(const json& a) {
 // a model file asking for more would keep the solver busy for hours. A step costs about as
 // much as kStepCells cells besides its cells (assembly, the loads, the observer), so that a
 // network of few cells is bounded by its steps.
-constexpr double kMaxCellSteps = 1e9;
+constexpr double kMaxCellSteps = 1e10;
 constexpr int kStepCells = 32;
 
 std::string Sci(double v) {

@@ -581,7 +581,7 @@ TEST(KelvaneTest, ASolveAskingEndlessWorkIsRefusedWithTheReason) {
   const auto logs = Logs(t.path / "out", "RomSolver_");
   ASSERT_EQ(logs.size(), 1u);
   EXPECT_NE(Read(logs[0]).find("2e+10 time steps (2000000000 sub-steps in each of 10 intervals) over 20 cells are "
-                               "1.04e+12 cell steps (a step costing 32 cells more), more than the 1e+09 a transient "
+                               "1.04e+12 cell steps (a step costing 32 cells more), more than the 1e+10 a transient "
                                "solve may take"),
             std::string::npos)
       << Read(logs[0]);

@@ -148,7 +148,8 @@ TEST(ModelFileTest, SubstepsMustBePositiveAndTheirWorkIsBoundedAtTheSolve) {
     } else {
       EXPECT_THROW(
           try { solve(); } catch (const std::invalid_argument& e) {
-            EXPECT_NE(std::string(e.what()).find("cell steps (a step costing 32 cells more), more than the 1e+09 a transient solve may take"),
+            EXPECT_NE(std::string(e.what()).find("cell steps (a step costing 32 cells more), more than the 1e+10 a "
+                                                 "transient solve may take"),
                       std::string::npos)
                 << e.what();
             throw;
