@@ -1,5 +1,10 @@
 #include "rom/rom_log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -58,12 +63,15 @@ bool RomLog::open(const std::wstring& folder, const std::wstring& prefix, bool e
   // Two solves in the same second each keep their own log.
   for (int n = 1; n < 10000 && !file_.is_open(); ++n) {
     const fs::path candidate = dir / (base + (n == 1 ? "" : "_" + std::to_string(n)) + ".log");
-    std::error_code ec;
-    if (fs::exists(candidate, ec) || ec) {
-      if (ec) break;
-      continue;
+    // The log is a new file of this name: an existing one, or a symbolic link planted at the
+    // name (dangling or not), is never opened, so the log cannot land outside the folder.
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST || errno == ELOOP) continue;
+      break;
     }
-    file_.open(candidate, std::ios::out | std::ios::trunc);
+    ::close(fd);
+    file_.open(candidate, std::ios::out | std::ios::app);
     if (file_.is_open()) path_ = candidate;
     else break;
   }

@@ -1,8 +1,12 @@
 // Importing a compact thermal model into the network and filling the network assembly panel's
 // grid (100 and 1,000 nodes, each node linked to the next two), beside its peer, the same XML
-// parsed by pugixml alone with every node, resistance and capacitance visited. Both run in
-// alternating rounds; the ratio of each round's panel time to the peer's is printed as
-// min / median / max, and the growth of the panel's time from 100 to 1,000 nodes.
+// parsed by pugixml alone with every node, resistance and capacitance visited. The peer covers
+// the reading of the file only: it builds no network objects (nodes, links, parameters, their
+// change signal) and fills no grid (cell texts formatted in units, widths and heights fitted to
+// the measured texts, colours). A third side, the import alone without the grid, shows how the
+// time splits. All run in alternating rounds, each round long enough to time (several
+// iterations where one is short); the ratio of each round's time to the peer's is printed as
+// min / median / max with the aim, and the growth of the panel's time from 100 to 1,000 nodes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -93,6 +97,13 @@ void ClosePanel() {
   panel.reset();
 }
 
+// Clears the network between iterations, outside the timed part.
+void ClearNetwork(benchmark::State& state, Panel& p) {
+  state.PauseTiming();
+  while (p.network->Size()) p.network->RemoveNode(static_cast<int>(p.network->Size()) - 1);
+  state.ResumeTiming();
+}
+
 void PanelImport(benchmark::State& state) {
   static std::map<int, int> rounds;
   const int n = static_cast<int>(state.range(0));
@@ -103,16 +114,38 @@ void PanelImport(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    state.PauseTiming();
-    while (p.network->Size()) p.network->RemoveNode(static_cast<int>(p.network->Size()) - 1);
-    state.ResumeTiming();
+    ClearNetwork(state, p);
     const auto result = rom_panels::ImportCompactThermalModel(p.frame->Root(), xml);
     p.frame->RefreshGrid(true);
     // The same work on both sides: every node and value of the model reached the grid.
-    if (!result.ok || result.nodes != n || p.frame->NewNodeRow() != n + 1) state.SkipWithError("the import failed");
+    if (!result.ok || result.nodes != n || result.resistances + result.capacitances != 3 * n - 3 ||
+        p.frame->NewNodeRow() != n + 1)
+      state.SkipWithError("the import failed");
   }
 }
-BENCHMARK(PanelImport)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+// At 100 nodes one import takes about a millisecond: five make a round.
+BENCHMARK(PanelImport)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(PanelImport)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The import into the network alone, without the grid: the network objects' share.
+void ImportOnly(benchmark::State& state) {
+  static std::map<int, int> rounds;
+  const int n = static_cast<int>(state.range(0));
+  const std::string xml = Model(n, NextRound(rounds, n));
+  Panel& p = ThePanel();
+  if (!p.frame) {
+    state.SkipWithError("the panel was not made");
+    return;
+  }
+  for (auto _ : state) {
+    ClearNetwork(state, p);
+    const auto result = rom_panels::ImportCompactThermalModel(p.frame->Root(), xml);
+    if (!result.ok || result.nodes != n || result.resistances + result.capacitances != 3 * n - 3)
+      state.SkipWithError("the import failed");
+  }
+}
+BENCHMARK(ImportOnly)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ImportOnly)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void PugixmlPeer(benchmark::State& state) {
   static std::map<int, int> rounds;
@@ -129,12 +162,15 @@ void PugixmlPeer(benchmark::State& state) {
       }
     }
     benchmark::DoNotOptimize(values);
-    if (nodes != n) state.SkipWithError("pugixml read another model");
+    if (nodes != n || values != 3 * n - 3) state.SkipWithError("pugixml read another model");
   }
 }
-BENCHMARK(PugixmlPeer)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+// One parse of 100 nodes takes about 0.05 ms, below what one timing tells: 200 make a round.
+BENCHMARK(PugixmlPeer)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(PugixmlPeer)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(15);
 
-void PrintRatios(const bench::RecordingReporter& r, const std::string& a, const std::string& b, const char* what) {
+void PrintRatios(const bench::RecordingReporter& r, const std::string& a, const std::string& b, const char* what,
+                 const char* aim) {
   const auto* fa = r.Find(a);
   const auto* fb = r.Find(b);
   if (!fa || !fb || fa->real.empty() || fa->real.size() != fb->real.size()) return;
@@ -143,8 +179,8 @@ void PrintRatios(const bench::RecordingReporter& r, const std::string& a, const 
     if (fb->real[i] > 0) ratios.push_back(fa->real[i] / fb->real[i]);
   if (ratios.empty()) return;
   std::sort(ratios.begin(), ratios.end());
-  std::printf("%s: min %.2f  median %.2f  max %.2f  (%zu rounds)\n", what, ratios.front(), ratios[ratios.size() / 2],
-              ratios.back(), ratios.size());
+  std::printf("%s: min %.2f  median %.2f  max %.2f  (%zu rounds)%s%s\n", what, ratios.front(),
+              ratios[ratios.size() / 2], ratios.back(), ratios.size(), *aim ? "  aim " : "", aim);
 }
 
 }  // namespace
@@ -155,12 +191,18 @@ int main(int argc, char** argv) {
   bench::RecordingReporter reporter;
   // Each round runs both sizes of ours, then both of the peer's; a filter such as
   // "PanelImport/1000" picks one size.
-  const std::vector<std::string> names = {"PanelImport", "PugixmlPeer"};
+  const std::vector<std::string> names = {"PanelImport", "ImportOnly", "PugixmlPeer"};
   const bool ran = bench::RunAlternating(argc, argv, reporter, names, 7);
   ClosePanel();
   if (!ran) return 1;
-  PrintRatios(reporter, "PanelImport/100/iterations:1", "PugixmlPeer/100/iterations:1", "panel / pugixml, 100 nodes");
-  PrintRatios(reporter, "PanelImport/1000/iterations:1", "PugixmlPeer/1000/iterations:1", "panel / pugixml, 1000 nodes");
-  PrintRatios(reporter, "PanelImport/1000/iterations:1", "PanelImport/100/iterations:1", "panel, 1000 / 100 nodes");
+  const std::string ours100 = "PanelImport/100/iterations:5", ours1000 = "PanelImport/1000/iterations:1";
+  const std::string only100 = "ImportOnly/100/iterations:5", only1000 = "ImportOnly/1000/iterations:1";
+  const std::string peer100 = "PugixmlPeer/100/iterations:200", peer1000 = "PugixmlPeer/1000/iterations:15";
+  std::printf("the peer reads the XML only; the panel also builds the network and fills the grid\n");
+  PrintRatios(reporter, ours100, peer100, "panel / pugixml, 100 nodes", "<= 3");
+  PrintRatios(reporter, ours1000, peer1000, "panel / pugixml, 1000 nodes", "<= 3");
+  PrintRatios(reporter, only100, peer100, "import alone / pugixml, 100 nodes", "");
+  PrintRatios(reporter, only1000, peer1000, "import alone / pugixml, 1000 nodes", "");
+  PrintRatios(reporter, ours1000, ours100, "panel, 1000 / 100 nodes", "near 10");
   return 0;
 }

@@ -4,6 +4,7 @@
 // [FMU_SEARCH_FOLDER]
 #include <filesystem>
 #include <iostream>
+#include <string>
 #include <vector>
 
 #include "platform/base/text.h"
@@ -11,16 +12,77 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kelvane_rod OUTPUT_FOLDER [INPUT_JSON] [FMU_SEARCH_FOLDER]\n"
+    "Generates the reduced-order model of a heated 20-cell aluminium rod and writes, below\n"
+    "OUTPUT_FOLDER (made when missing): model/ (model.rom, K.mtx, C.mtx, network.cir, summary.txt,\n"
+    "config.json), steady/ (the steady results and the solver's log), rod-ports.cir,\n"
+    "rod-netlist.vhd, rod.vhd and engine.log. With INPUT_JSON (a solver input file such as\n"
+    "examples/rom/rod-transient.json) also transient/; with FMU_SEARCH_FOLDER (the folder of the\n"
+    "FMU's interface libraries) also \"Heated rod.fmu\". Exit 0 when everything was written.\n";
+
+bool IsFile(const fs::path& p, const char* what) {
+  std::error_code ec;
+  if (!fs::exists(p, ec)) {
+    std::cerr << "kelvane_rod: the " << what << " " << p.string() << " does not exist\n";
+    return false;
+  }
+  if (fs::is_directory(p, ec)) {
+    std::cerr << "kelvane_rod: the " << what << " " << p.string() << " is a folder\n";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::cerr << "usage: kelvane_rod OUTPUT_FOLDER [INPUT_JSON] [FMU_SEARCH_FOLDER]\n";
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
+    if (a == "--") {
+      for (int j = i + 1; j < argc; ++j) args.emplace_back(argv[j]);
+      break;
+    }
+    if (a.size() > 1 && a[0] == '-') {
+      std::cerr << "kelvane_rod: unknown option " << a << "\n" << kUsage;
+      return 2;
+    }
+    args.push_back(a);
+  }
+  if (args.empty() || args.size() > 3) {
+    std::cerr << kUsage;
     return 2;
   }
-  const fs::path out = fs::absolute(argv[1]);
-  fs::create_directories(out / "model");
-  fs::create_directories(out / "steady");
-  fs::create_directories(out / "transient");
+  std::error_code ec;
+  const fs::path out = fs::absolute(args[0], ec);
+  if (args.size() > 1 && !IsFile(args[1], "solver input")) return 1;
+  if (args.size() > 2 && !fs::is_directory(args[2], ec)) {
+    std::cerr << "kelvane_rod: the FMU search folder " << args[2] << " is not a folder\n";
+    return 1;
+  }
+  for (const char* sub : {"model", "steady", "transient"}) {
+    if (std::string(sub) == "transient" && args.size() < 2) continue;
+    fs::create_directories(out / sub, ec);
+    if (ec || !fs::is_directory(out / sub)) {
+      std::cerr << "kelvane_rod: cannot make the folder " << (out / sub).string() << ": "
+                << (ec ? ec.message() : "a file has that name") << "\n";
+      return 1;
+    }
+  }
   auto w = [](const fs::path& p) { return platform::WidePath(p); };
+  // Each failed step is said on the standard error; the run goes on with the others.
+  bool ok = true;
+  auto step = [&ok](bool done, const std::string& failure) {
+    if (!done) std::cerr << "kelvane_rod: " << failure << "\n";
+    ok = ok && done;
+  };
 
   // 20 cells of a 0.2 m rod, 10 mm x 10 mm: aluminium, k = 205 W/m/K, rho c = 2.42e6 J/m^3/K.
   const int n = 20;
@@ -72,28 +134,36 @@ int main(int argc, char** argv) {
 
   const double low = 5, high = 500;
   if (!k.generateModel(4, 0.5, 1, &low, &high, nullptr, w(out / "engine.log").c_str())) {
-    std::cerr << "kelvane_rod: the engine refused the network\n";
+    std::cerr << "kelvane_rod: the engine refused the network (see " << (out / "engine.log").string() << ")\n";
     return 1;
   }
   if (!k.saveModel(w(out / "model").c_str(), true, true, true, false, L"")) {
-    std::cerr << "kelvane_rod: the model could not be saved\n";
+    std::cerr << "kelvane_rod: the model could not be saved in " << (out / "model").string() << "\n";
     return 1;
   }
   const kelvane::RomSolverOutputFormat formats[] = {kelvane::csv, kelvane::json};
-  bool ok = k.solveModel(w(out / "model").c_str(), w(out / "model" / "config.json").c_str(), w(out / "steady").c_str(), 2,
-                         formats, false, false);
-  if (argc > 2)
-    ok = k.solveModel(w(out / "model").c_str(), w(fs::absolute(argv[2])).c_str(), w(out / "transient").c_str(), 2, formats,
-                      false, true) && ok;
+  step(k.solveModel(w(out / "model").c_str(), w(out / "model" / "config.json").c_str(), w(out / "steady").c_str(), 2,
+                    formats, false, false),
+       "the steady solve failed; its log is in " + (out / "steady").string());
+  if (args.size() > 1)
+    step(k.solveModel(w(out / "model").c_str(), w(fs::absolute(args[1])).c_str(), w(out / "transient").c_str(), 2,
+                      formats, false, true),
+         "the transient solve of " + args[1] + " failed; its log is in " + (out / "transient").string());
   const double values[] = {h};
-  ok = k.saveNetlistWithTwoVariablesPerPort(w(out / "rod-ports.cir").c_str(), 1, values) && ok;
-  ok = k.saveNetlistVHDL(L"Heated rod", w(out / "rod-netlist.vhd").c_str(), 1, values) && ok;
-  ok = k.exportBCIVHDL(L"Heated rod", w(out / "rod.vhd").c_str()) && ok;
-  if (argc > 3) ok = k.exportFMU(w(out / "model").c_str(), "Heated rod", w(out).c_str(), w(fs::absolute(argv[3])).c_str()) && ok;
-  std::cout << "kelvane_rod: model in " << (out / "model").string() << " (model.rom, K.mtx, C.mtx, network.cir, config.json)\n"
+  step(k.saveNetlistWithTwoVariablesPerPort(w(out / "rod-ports.cir").c_str(), 1, values),
+       "cannot write " + (out / "rod-ports.cir").string());
+  step(k.saveNetlistVHDL(L"Heated rod", w(out / "rod-netlist.vhd").c_str(), 1, values),
+       "cannot write " + (out / "rod-netlist.vhd").string());
+  step(k.exportBCIVHDL(L"Heated rod", w(out / "rod.vhd").c_str()), "cannot write " + (out / "rod.vhd").string());
+  if (args.size() > 2)
+    step(k.exportFMU(w(out / "model").c_str(), "Heated rod", w(out).c_str(), w(fs::absolute(args[2])).c_str()),
+         "the FMU export failed (see " + (out / "engine.log").string() + " and the FMU's log in " + out.string() + ")");
+  if (!ok) return 1;
+  std::cout << "kelvane_rod: model in " << (out / "model").string()
+            << " (model.rom, K.mtx, C.mtx, network.cir, summary.txt, config.json)\n"
             << "kelvane_rod: steady results and solver log in " << (out / "steady").string() << "\n";
-  if (argc > 2) std::cout << "kelvane_rod: transient results and solver log in " << (out / "transient").string() << "\n";
+  if (args.size() > 1) std::cout << "kelvane_rod: transient results and solver log in " << (out / "transient").string() << "\n";
   std::cout << "kelvane_rod: netlists and VHDL models in " << out.string() << " (rod-ports.cir, rod-netlist.vhd, rod.vhd)\n";
-  if (argc > 3) std::cout << "kelvane_rod: FMU " << (out / "Heated rod.fmu").string() << "\n";
-  return ok ? 0 : 1;
+  if (args.size() > 2) std::cout << "kelvane_rod: FMU " << (out / "Heated rod.fmu").string() << "\n";
+  return 0;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "fuzz/fuzz_support.h"
 #include "fuzz/scratch_input.h"
 #include "platform/base/text.h"
@@ -25,7 +27,11 @@ std::string Saved(rom_engine::IRomModel& model, const fs::path& folder) {
   return fuzz_support::Read(folder / "model.rom");
 }
 
-void Solve(rom_engine::IRomModel& model) {
+// A transient solve is bounded by its work, which for a model asking millions of sub-steps is
+// seconds on end: such models are solved steady only here, so that each input runs quickly.
+constexpr long kMostSubstepsSolved = 4096;
+
+void Solve(rom_engine::IRomModel& model, long substeps) {
   auto* solver = dynamic_cast<rom_engine::IRomModelSolver*>(&model);
   Check(solver != nullptr);
   std::vector<double> htc, ambient, power;
@@ -49,6 +55,7 @@ void Solve(rom_engine::IRomModel& model) {
     sources[s].state = 1;
     sources[s].functions.push_back(f);
   }
+  if (substeps > kMostSubstepsSolved) return;
   std::vector<std::vector<double>> probeSeries, surfaceSeries, rateSeries, sourcePowers;
   std::vector<double> extra1, extra2;
   if (solver->solveTransient(htcCurves, ambientCurves, model.getInitialTemperature(), {0.0, 0.5, 1.0}, sources,
@@ -72,8 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto again = engine.loadModel(platform::WidePath(scratch.path() / "first"));
   Check(again != nullptr);
   Check(Saved(*again, scratch.path() / "second") == first);
+  long substeps = 0;
   try {
-    Solve(*model);
+    substeps = nlohmann::json::parse(first).at("substeps").get<long>();
+  } catch (const std::exception&) {
+    Check(false);  // a saved model always says its sub-steps
+  }
+  try {
+    Solve(*model, substeps);
   } catch (const std::exception&) {
   }
   return 0;

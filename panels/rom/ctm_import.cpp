@@ -91,8 +91,9 @@ CtmImportResult ImportCompactThermalModel(const UIObjEditor<IZNQNetworkAssembly>
   // Each value set is one change of the network: the signal is raised after it, as a setter
   // bound through the editor raises it.
   const auto setValue = [&root](const boost::shared_ptr<IZNQUIExcelParam>& param, double value) {
-    param->SetValue(value);
+    const bool taken = param->SetValue(value);
     root.changed->signal();
+    return taken;
   };
   for (const auto& child : model.children()) {
     const std::string_view tag = child.name();
@@ -119,9 +120,17 @@ CtmImportResult ImportCompactThermalModel(const UIObjEditor<IZNQNetworkAssembly>
         // The link belongs to the node with the greater index and names the other by its key.
         const Added& owner = b->second.index < a->second.index ? a->second : b->second;
         const Added& other = b->second.index < a->second.index ? b->second : a->second;
+        const bool existed = static_cast<bool>(owner.node->GetLink(other.key.c_str()));
         const auto link = owner.node->AddLink(other.key.c_str());
         if (!link) continue;
-        if (const auto param = link->GetParam(rom_kinds::kLinkResistance)) setValue(param, value);
+        if (const auto param = link->GetParam(rom_kinds::kLinkResistance);
+            param && (!(value > 0) || !setValue(param, value))) {
+          // A link kept without its value, or with none, would be a 0 K/W short between the nodes.
+          if (!existed) owner.node->RemoveLink(other.key.c_str());
+          result.skipped.push_back(RomTextWith(5737, Attribute(entry, "fromNode"), Attribute(entry, "toNode"),
+                                               Attribute(entry, "value")));
+          continue;
+        }
         ++result.resistances;
       }
     } else if (tag == "capacitances" && !added.empty()) {
@@ -129,7 +138,10 @@ CtmImportResult ImportCompactThermalModel(const UIObjEditor<IZNQNetworkAssembly>
         const double value = ValueOf(entry);
         const auto found = added.find(entry.attribute("fromNode").value());
         if (value == -1.0 || found == added.end()) continue;
-        if (const auto param = found->second.node->GetParam(rom_kinds::kNodeCapacitance)) setValue(param, value);
+        if (const auto param = found->second.node->GetParam(rom_kinds::kNodeCapacitance); param && !setValue(param, value)) {
+          result.skipped.push_back(RomTextWith(5738, Attribute(entry, "fromNode"), Attribute(entry, "value")));
+          continue;
+        }
         ++result.capacitances;
       }
     }

@@ -1,6 +1,8 @@
 #include "panels/rom/export_frame.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <utility>
@@ -8,6 +10,7 @@
 #include <boost/make_shared.hpp>
 
 #include "common/services/help_strings.h"
+#include "common/services/product_settings.h"
 #include "panels/host/monitor_sink.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
@@ -161,9 +164,15 @@ void CExportROMFrame::OnLayout(bool) {
   RECT r{};
   GetClientRect(&r);
   m_splitter.MoveWindow(0, 0, r.right, r.bottom, TRUE);
-  // The panes keep their shares of the width: settings 0.2, status 0.55, log 0.25.
-  const double fractions[] = {0.2, 0.55, 0.25};
-  for (int i = 0; i < 3; ++i) m_splitter.SetColumnInfo(i, static_cast<int>(r.right * fractions[i]), 10);
+  // The panes keep their shares of the width: settings 0.2, status 0.55, log 0.25. In a pane
+  // too narrow for the settings' lines (a task pane of about 320 pixels) the settings give
+  // their room to the grids: the toolbar and the status grid show the kind, the mode and the
+  // model's name too.
+  const bool narrow = r.right * 0.2 < services::ScaleForDpi(kSettingsMinWidth);
+  const double wide[] = {0.2, 0.55, 0.25}, slim[] = {0.0, 0.58, 0.42};
+  const double* fractions = narrow ? slim : wide;
+  for (int i = 0; i < 3; ++i)
+    m_splitter.SetColumnInfo(i, static_cast<int>(r.right * fractions[i]), narrow && i == 0 ? 0 : 10);
   m_splitter.RecalcLayout();
   ShowSettings();
 }
@@ -176,13 +185,14 @@ void CExportROMFrame::ShowSettings() {
   CZNQString name;
   m_manager->GetName(name);
   const std::wstring text = RomText(45147) + L": " + RomKindName(kind) + L"\n" + RomText(61361) + L": " +
-                            RomText(mode == 1 ? 16182 : 61362) + L"\n" + RomText(5097) + L": " + name.str();
-  ::SetWindowTextW(m_settings.m_hWnd, text.c_str());
-  if (CWnd* pane = m_splitter.GetPane(0, 0)) {
-    RECT r{};
-    ::GetClientRect(pane->m_hWnd, &r);
-    m_settings.MoveWindow(6, 6, r.right - 12, r.bottom - 12, TRUE);
-  }
+                            RomModeName(mode) + L"\n" + RomText(5097) + L": " + name.str();
+  RECT r{};
+  if (CWnd* pane = m_splitter.GetPane(0, 0)) ::GetClientRect(pane->m_hWnd, &r);
+  // A pane without room (see OnLayout) shows no settings: the label is hidden and empty.
+  const bool room = r.right > 12 && r.bottom > 12;
+  ::SetWindowTextW(m_settings.m_hWnd, room ? text.c_str() : L"");
+  if (room) m_settings.MoveWindow(6, 6, r.right - 12, r.bottom - 12, TRUE);
+  m_settings.ShowWindow(room ? SW_SHOWNA : SW_HIDE);
 }
 
 void CExportROMFrame::UpdateContent() {
@@ -258,7 +268,13 @@ void CExportROMFrame::OnMonitorEvent(InfoIDs info, int value) {
       m_lastStatus = value;
       return;
     }
-    case 13: progress = value / 100.0 / 100.0; return;
+    case 13:
+      // The value is the position in hundredths of a percent; the toolbar's bar shows percent.
+      progress = value / 100.0 / 100.0;
+      if (m_toolbar && m_toolbar->GetProgressCtrl())
+        ::SendMessageW(m_toolbar->GetProgressCtrl(), PBM_SETPOS,
+                       static_cast<WPARAM>(std::clamp(static_cast<int>(std::lround(value / 100.0)), 0, 100)), 0);
+      return;
     case 14: return;
     case 21:
       m_lastStatus = -1;

@@ -26,6 +26,8 @@ class RunMonitor;
 
 class CExportROMFrame : public CMVFrame, public CMonitorClient {
  public:
+  /// The narrowest the settings pane may be: below it the grids take its room.
+  static constexpr int kSettingsMinWidth = 170;
   CExportROMFrame();
   ~CExportROMFrame() override;
   void UpdateContent() override;
@@ -100,6 +102,8 @@ class CExportROMFrame : public CMVFrame, public CMonitorClient {
 class CExportROMToolBar : public CMVToolBarEx {
  public:
   static constexpr int kKindCommand = 45147, kModeCommand = 61361, kNameBox = 5144;
+  /// The narrowest the name box gets before it goes behind the overflow button.
+  static constexpr int kNameBoxMinWidth = 90;
   CExportROMToolBar() : CMVToolBarEx(31) {}
   ~CExportROMToolBar() override;
   BOOL GetButtonText(UINT id, mfc::CString& text) override;
@@ -130,6 +134,10 @@ class CExportROMToolBar : public CMVToolBarEx {
 
 /// The kinds' names: 0 "Thermal Netlist", 1 "BCI-ROM", 2 "M-ROM", 3 "PDoF-ROM".
 std::wstring RomKindName(int kind);
+/// The picture of a kind and of a time mode (null for another value), and the mode's name.
+const wchar_t* RomKindBitmap(int kind);
+const wchar_t* RomModeBitmap(int mode);
+std::wstring RomModeName(int mode);
 /// The name box's tooltip of a manager's selection (the label text, a line feed, the path).
 std::wstring ExportNameTooltip(IZNQExportROMManager& manager);
 

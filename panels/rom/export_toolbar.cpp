@@ -26,6 +26,31 @@ std::wstring RomKindName(int kind) {
   }
 }
 
+const wchar_t* RomKindBitmap(int kind) {
+  switch (kind) {
+    case 0: return L"IDB_A_THERMAL_NETLIST";
+    case 1: return L"IDB_A_BCIROM";
+    case 2: case 3: return L"IDB_A_MROM";
+    default: return nullptr;
+  }
+}
+
+const wchar_t* RomModeBitmap(int mode) {
+  switch (mode) {
+    case 0: return L"IDB_A_STATIONARY";
+    case 1: return L"IDB_A_TIME_DEPENDENT";
+    default: return nullptr;
+  }
+}
+
+std::wstring RomModeName(int mode) {
+  switch (mode) {
+    case 0: return RomText(61362);
+    case 1: return RomText(16182);
+    default: return L"";
+  }
+}
+
 std::wstring ExportNameTooltip(IZNQExportROMManager& manager) {
   bool outputs[3], formats[2];
   for (int i = 0; i < 3; ++i) outputs[i] = manager.IsOutputSelected(i);
@@ -100,12 +125,46 @@ void CExportROMToolBar::OnCreated() {
 }
 
 void CExportROMToolBar::RepositionControls() {
-  if (m_nameBox.m_hWnd && m_nameBoxIndex >= 0) {
+  if (!m_nameBox.m_hWnd || m_nameBoxIndex < 0) {
+    CMVToolBarEx::RepositionControls();
+    return;
+  }
+  // In a narrow pane the name box gives up width first, down to a usable minimum, so that it
+  // and its neighbours stay clear of the system buttons; below that it goes behind the overflow
+  // button with the buttons after it.
+  RECT client{};
+  GetClientRect(&client);
+  const int height = client.bottom - client.top;
+  int others = 0;
+  const int count = static_cast<int>(SendMessage(TB_BUTTONCOUNT));
+  for (int i = 0; i < count; ++i) {
+    TBBUTTON b{};
+    SendMessage(TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&b));
+    if (i == m_nameBoxIndex || (b.fsState & TBSTATE_HIDDEN)) continue;
     RECT r{};
-    SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(m_nameBoxIndex), reinterpret_cast<LPARAM>(&r));
-    m_nameBox.MoveWindow(r.left + 1, r.top + 1, r.right - r.left - 2, r.bottom - r.top - 2, TRUE);
+    SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+    others += r.right - r.left;
+  }
+  const int room = client.right - height * SystemButtonCount() - others;
+  const int width = std::clamp(room, services::ScaleForDpi(kNameBoxMinWidth), services::ScaleForDpi(260));
+  TBBUTTONINFOW info{};
+  info.cbSize = sizeof info;
+  info.dwMask = TBIF_SIZE;
+  SendMessage(TB_GETBUTTONINFOW, kNameBox, reinterpret_cast<LPARAM>(&info));
+  if (info.cx != width) {
+    info.dwMask = TBIF_SIZE;
+    info.cx = static_cast<WORD>(width);
+    SendMessage(TB_SETBUTTONINFOW, kNameBox, reinterpret_cast<LPARAM>(&info));
   }
   CMVToolBarEx::RepositionControls();
+  if (SendMessage(TB_ISOVERFLOWED, kNameBox)) {
+    m_nameBox.ShowWindow(SW_HIDE);
+    return;
+  }
+  RECT r{};
+  SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(m_nameBoxIndex), reinterpret_cast<LPARAM>(&r));
+  m_nameBox.MoveWindow(r.left + 1, r.top + 1, r.right - r.left - 2, r.bottom - r.top - 2, TRUE);
+  m_nameBox.ShowWindow(SW_SHOWNA);
 }
 
 bool CExportROMToolBar::OwnsWindow(const HWND& window) {
@@ -139,7 +198,8 @@ void CExportROMToolBar::UpdateKindButton() {
   if (!frame || !frame->Manager()) return;
   int kind = 0;
   frame->Manager()->GetKind(kind);
-  SetButtonText(CommandToIndex(kKindCommand), RomKindName(kind).c_str());
+  SetButtonText(kKindCommand, RomKindName(kind).c_str());
+  SetButtonBitmap(kKindCommand, RomKindBitmap(kind));
   SendMessage(TB_ENABLEBUTTON, kModeCommand, kind != 3);
   Refresh();
   frame->UpdateKindRows();
@@ -152,7 +212,9 @@ void CExportROMToolBar::UpdateModeButton() {
   if (!frame || !frame->Manager()) return;
   int mode = 0;
   frame->Manager()->GetMode(mode);
-  SetButtonText(CommandToIndex(kModeCommand), RomText(mode == 1 ? 16182 : 61362).c_str());
+  // The button shows the mode in force, its picture and its name.
+  SetButtonText(kModeCommand, RomModeName(mode).c_str());
+  SetButtonBitmap(kModeCommand, RomModeBitmap(mode));
   RepositionControls();
 }
 
@@ -169,7 +231,8 @@ void CExportROMToolBar::OnDropDown(NMTOOLBARW& notify) {
     manager.GetKind(kind);
     for (int i = 0; i < 4; ++i)
       if (manager.IsKindAvailable(i))
-        menu->AddItem(RomKindName(i).c_str(), nullptr, static_cast<UINT>(kKindCommand + i + 1), i == kind, true, false);
+        menu->AddItem(RomKindName(i).c_str(), RomKindBitmap(i), static_cast<UINT>(kKindCommand + i + 1), i == kind, true,
+                      false);
     const UINT chosen = menu->Track(::GetParent(m_hWnd), true, at.x, at.y);
     if (chosen == 0) return;
     manager.SetKind(static_cast<int>(chosen) - kKindCommand - 1);
@@ -178,8 +241,8 @@ void CExportROMToolBar::OnDropDown(NMTOOLBARW& notify) {
     int mode = 0;
     manager.GetMode(mode);
     for (int i = 0; i < 2; ++i)
-      menu->AddItem(RomText(i == 1 ? 16182 : 61362).c_str(), nullptr, static_cast<UINT>(kModeCommand + i + 1), i == mode,
-                    true, false);
+      menu->AddItem(RomModeName(i).c_str(), RomModeBitmap(i), static_cast<UINT>(kModeCommand + i + 1), i == mode, true,
+                    false);
     const UINT chosen = menu->Track(::GetParent(m_hWnd), true, at.x, at.y);
     if (chosen == 0) return;
     manager.SetMode(static_cast<int>(chosen) - kModeCommand - 1);

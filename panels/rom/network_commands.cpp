@@ -105,7 +105,9 @@ void CNetworkAssemblyFrame::PasteClipboardRows() {
         node.Set(&IZNQNetworkAssemblyNode::RemoveLink)(GetColumnNodeKey(c).c_str());
       node.Set(&IZNQNetworkAssemblyNode::SetFaces)(znq_shared_array<CZNQString>(), znq_shared_array<CZNQString>());
     } else {
-      AddNodeByName(L"New Node");
+      // Each pasted line on the "*" row is a node of its own: the name generator gives each a
+      // free name, which the line's name cell may then replace.
+      AddNodeByName(m_root.object->GenerateNodeName().c_str());
       node = m_root.Get(&IZNQNetworkAssembly::GetNode, RowToNodeIndex(r));
       if (!node.object) continue;
     }
@@ -143,9 +145,9 @@ void CNetworkAssemblyFrame::PasteClipboardRows() {
             auto param = linkEditor.Get(&IZNQNetworkAssemblyLink::GetParam, rom_kinds::kLinkResistance);
             double value = 0;
             const bool read = param.object && ParseParamValue(cell, param.object, value);
-            if (read && value != 0)
-              param.Set(&IZNQUIExcelParam::SetValue)(value);
-            else if ((read && value == 0) || created)
+            const bool taken = read && value != 0 && param.Set(&IZNQUIExcelParam::SetValue)(value);
+            // A new link whose value is refused would stay a 0 K/W short.
+            if ((read && value == 0) || (created && !taken))
               node.Set(&IZNQNetworkAssemblyNode::RemoveLink)(key.c_str());
           }
         }
@@ -220,6 +222,14 @@ void CNetworkAssemblyFrame::ImportCompactThermalModelText(const std::string& xml
   RefreshToolbar();
   GridPutLong(m_vsGrid, gridkit::member::kRow, m_newNodeRow - 1);
   if (m_faceBox) m_faceBox->Activate(true);
+  if (!result.skipped.empty()) {
+    // The first few reasons; the count says how many there are.
+    constexpr std::size_t kShown = 10;
+    std::wstring text = RomTextWith(5739, std::to_wstring(result.skipped.size()));
+    for (std::size_t i = 0; i < result.skipped.size() && i < kShown; ++i) text += L"\n" + result.skipped[i];
+    if (result.skipped.size() > kShown) text += L"\n...";
+    ShowProductMessage(text.c_str(), kBoxExclamationTopmost);
+  }
 }
 
 // ---- Selection binding ----

@@ -7,6 +7,7 @@
 #include <boost/make_shared.hpp>
 
 #include "common/services/help_strings.h"
+#include "common/services/product_settings.h"
 #include "common/services/product_identity.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
@@ -115,10 +116,20 @@ void CNetworkAssemblyFrame::OnLayout(bool) {
   RECT r{};
   GetClientRect(&r);
   m_splitter.MoveKeepingRightPaneWidth(0, 0, r.right, r.bottom);
-  // In a narrow pane (the task pane) the flyout's usual width would leave the grid nothing:
-  // the grid keeps at least 60 % of the width.
-  const int grid = std::max(r.right - ParametricStudy::FlyoutPaneWidth(), r.right * 3 / 5);
+  // In a narrow pane (the task pane) the flyout's usual width would leave the grid nothing: the
+  // flyout takes 40 % of the width, but never less than its box labels need on one line.
+  const int flyout = std::clamp(r.right * 2 / 5, services::ScaleForDpi(kFlyoutMinWidth),
+                                std::max(ParametricStudy::FlyoutPaneWidth(), services::ScaleForDpi(kFlyoutMinWidth)));
+  const int grid = r.right - flyout;
   if (grid > 0 && grid != m_splitter.GetRightPaneWidth()) m_splitter.SetRightPaneWidth(grid);
+  // A grid pane laid out at no width (the panel made in a pane that had none yet) is not
+  // widened by the width it is asked for: the flyout's column is given the rest instead.
+  if (grid > 0 && m_splitter.GetRightPaneWidth() < grid && m_splitter.GetColumnCount() >= 2) {
+    int current = 0, least = 0;
+    m_splitter.GetColumnInfo(0, current, least);
+    m_splitter.SetColumnInfo(0, std::max(r.right - grid - mfc::CSplitterWnd::kBarSize, 0), least);
+    m_splitter.RecalcLayout();
+  }
 }
 
 bool CNetworkAssemblyFrame::OwnsWindow(const HWND& window) {

@@ -30,6 +30,8 @@ class CNetworkAssemblyFrame : public CMVFrame,
                               public ParametricStudy::FlyoutPaneManipulator,
                               public ParametricStudy::EventsHandler {
  public:
+  /// The narrowest the flyout gets: its box labels ("Parts of the network") on one line.
+  static constexpr int kFlyoutMinWidth = 150;
   CNetworkAssemblyFrame();
   ~CNetworkAssemblyFrame() override;
 

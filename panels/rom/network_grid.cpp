@@ -288,7 +288,13 @@ void CNetworkAssemblyFrame::OnGridAfterEdit(int row, int col) {
     double value = 0;
     const bool read = param.object && ParseParamValue(CZNQString(text), param.object, value);
     if (read && std::fabs(value) >= 1e-15) {
-      param.Set(&IZNQUIExcelParam::SetValue)(value);
+      if (!param.Set(&IZNQUIExcelParam::SetValue)(value)) {
+        // A new link the network does not take the value of would stay a 0 K/W short.
+        if (created) node.Set(&IZNQNetworkAssemblyNode::RemoveLink)(key.c_str());
+        RefreshGrid(false);
+        ShowProductMessage(RomTextWith(5740, text, RomText(5746)));
+        return;
+      }
     } else if (created || (read && std::fabs(value) < 1e-300)) {
       node.Set(&IZNQNetworkAssemblyNode::RemoveLink)(key.c_str());
     } else if (param.object) {

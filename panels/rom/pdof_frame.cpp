@@ -143,9 +143,11 @@ void CPDoFROMFrame::OnLayout(bool) {
   GetClientRect(&r);
   m_splitter.MoveWindow(0, 0, r.right, r.bottom, TRUE);
   // Flyout and goals keep their usual widths while they leave the nodes grid at least 40 %;
-  // the nodes grid takes the rest.
-  const int flyout = std::min(ParametricStudy::FlyoutPaneWidth(), r.right / 4);
-  const int goals = std::min(ParametricStudy::ThirdPaneWidth(), r.right * 35 / 100);
+  // the nodes grid takes the rest. In a narrow pane the flyout keeps the width its box labels
+  // need on one line, and the goals give way.
+  const int flyout =
+      std::min(ParametricStudy::FlyoutPaneWidth(), std::max(r.right / 4, services::ScaleForDpi(kFlyoutMinWidth)));
+  const int goals = std::min(ParametricStudy::ThirdPaneWidth(), (r.right - flyout) * 45 / 100);
   m_splitter.SetColumnInfo(0, flyout, 10);
   m_splitter.SetColumnInfo(1, std::max(r.right - flyout - goals, 10), 10);
   m_splitter.SetColumnInfo(2, goals, 10);

@@ -26,6 +26,9 @@ class CPDoFROMFrame : public CMVFrame,
                       public ParametricStudy::FlyoutPaneManipulator,
                       public ParametricStudy::EventsHandler {
  public:
+  CNodeModelToolbar* Toolbar() const { return m_toolbar; }
+  /// The narrowest the flyout gets: its box labels ("Parts of the model") on one line.
+  static constexpr int kFlyoutMinWidth = 128;
   CPDoFROMFrame();
   ~CPDoFROMFrame() override;
 

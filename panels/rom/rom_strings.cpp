@@ -26,6 +26,11 @@ const std::map<int, const wchar_t*>& Texts() {
       {5734, L"The compact thermal model lists its nodes in more than one nodes element."},
       {5735, L"The compact thermal model has no Q5LarCTM/model element."},
       {5736, L"The network refuses the node name"},
+      {5737, L"The resistance between \"%s\" and \"%s\" is left out: the network refuses the value \"%s\"."},
+      {5738, L"The capacitance of \"%s\" is left out: the network refuses the value \"%s\"."},
+      {5739, L"The compact thermal model is imported without %s of its values:"},
+      {5740, L"The value \"%s\" is refused: %s"},
+      {5746, L"a resistance must be a positive number."},
       // Toolbars and menus.
       {5717, L"Result node"}, {47580, L"Name of the network"}, {51477, L"Name of the model"},
       {48, L"<n>"}, {5722, L"Add node"}, {5723, L"Remove selected nodes"},

@@ -2,11 +2,14 @@
 // CAD host's task pane (widened, so that the panel's grids have room), with content.
 //   network-panel   the network assembly panel with the example compact model imported from
 //                   its encrypted file, solved steady, the result column filled
+//   network-panel-narrow  the same in a task pane of 320 pixels
 //   network-dependency  the same panel with one node's power following a formula of two
 //                   goals, and the dependency ("Fx") editor open on it, a goal chosen
 //   pdof-panel      the PDoF-ROM panel with a face node (its goal rows expanded), two plain
 //                   nodes and two goals; the capacitance column switched on
+//   pdof-panel-narrow  the same in a task pane of 320 pixels
 //   export-panel    the ROM export panel after a run of a small network's export
+//   export-panel-narrow  the same in the CAD host's ordinary task pane, 320 pixels wide
 //   layers-tab      the PCB layers tab: four layers, one with a default item, one item cell's
 //                   list open
 #include <array>
@@ -81,12 +84,12 @@ const boost::shared_ptr<standin_rom::NetworkAssembly>& TheNetwork() {
   return network;
 }
 
-present::Scene NetworkPanelScene() {
+present::Scene NetworkPanelScene(int width = 1100) {
   present::Scene scene;
   const auto& network = TheNetwork();
   Host& h = TheHost();
   h.services.host_object->Answer<IZNQNetworkAssembly>(network);
-  auto* frame = dynamic_cast<CNetworkAssemblyFrame*>(OpenPanel(scene, u"Network", 1100, 520));
+  auto* frame = dynamic_cast<CNetworkAssemblyFrame*>(OpenPanel(scene, u"Network", width, 520));
   if (!frame) return scene;
   // The example's encrypted model, read and imported as the import command does.
   const auto file = std::filesystem::path(TARNWELL_SOURCE_DIR) / "examples/rom/board.xCTM";
@@ -145,7 +148,7 @@ present::Scene NetworkDependencyScene() {
   return scene;
 }
 
-present::Scene PDoFPanelScene() {
+present::Scene PDoFPanelScene(int width = 1200) {
   present::Scene scene;
   static auto model = boost::make_shared<standin_rom::PDoFROM>();
   if (model->GetNodes().empty()) {
@@ -158,14 +161,14 @@ present::Scene PDoFPanelScene() {
     model->GetNode(0)->SetGoalKind(1, 1);
   }
   TheHost().services.host_object->Answer<IZNQPDoFROM>(model);
-  auto* frame = dynamic_cast<CPDoFROMFrame*>(OpenPanel(scene, u"PDoF", 1200, 420));
+  auto* frame = dynamic_cast<CPDoFROMFrame*>(OpenPanel(scene, u"PDoF", width, 420));
   if (!frame) return scene;
   frame->OnCommand(61252);
   frame->NodeGrid()->SetIsCollapsed(1, 0);
   return scene;
 }
 
-present::Scene ExportPanelScene() {
+present::Scene ExportPanelScene(int width = 1100) {
   present::Scene scene;
   static auto network = boost::make_shared<standin_rom::NetworkAssembly>();
   if (network->Size() == 0) {
@@ -179,7 +182,7 @@ present::Scene ExportPanelScene() {
   const auto folder = std::filesystem::temp_directory_path() / "export-panel-scenario";
   manager->SetFolder(platform::WidePath(folder).c_str());
   TheHost().services.host_object->Answer<IZNQExportROMManager>(manager);
-  auto* frame = dynamic_cast<CExportROMFrame*>(OpenPanel(scene, u"Export", 1100, 300));
+  auto* frame = dynamic_cast<CExportROMFrame*>(OpenPanel(scene, u"Export", width, 300));
   if (!frame) return scene;
   frame->OnCommand(5501);
   // The export runs on its own thread; its events reach the panel through the UI thread.
@@ -279,9 +282,13 @@ present::Scene LayersTabScene() {
 const bool kRomScenariosAdded = [] {
   present::AddScenario("layers-tab", [] { return LayersTabScene(); });
   present::AddScenario("network-panel", [] { return NetworkPanelScene(); });
+  present::AddScenario("network-panel-narrow", [] { return NetworkPanelScene(320); });
   present::AddScenario("network-dependency", [] { return NetworkDependencyScene(); });
   present::AddScenario("pdof-panel", [] { return PDoFPanelScene(); });
+  present::AddScenario("pdof-panel-narrow", [] { return PDoFPanelScene(320); });
   present::AddScenario("export-panel", [] { return ExportPanelScene(); });
+  // The CAD host's ordinary task pane.
+  present::AddScenario("export-panel-narrow", [] { return ExportPanelScene(320); });
   return true;
 }();
 

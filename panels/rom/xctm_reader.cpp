@@ -161,9 +161,18 @@ bool CxCTMEncoder::ReadAndDecrypt(const std::wstring& path, std::string& text, s
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path file(platform::PathFromWide(path));
+  const auto status = fs::status(file, ec);
+  if (!fs::exists(status)) {
+    message = "Open file error: " + file.string() + " does not exist";
+    return false;
+  }
+  if (fs::is_directory(status)) {
+    message = "Open file error: " + file.string() + " is a folder";
+    return false;
+  }
   const auto size = fs::file_size(file, ec);
   if (ec) {
-    message = "Open file error: cannot read " + file.string();
+    message = "Open file error: cannot read " + file.string() + ": " + ec.message();
     return false;
   }
   if (size > rom_panels::kMaxXctmFileBytes) {

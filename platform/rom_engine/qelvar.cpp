@@ -1,10 +1,15 @@
 // The engine's models over the RC network, their file form and the source time functions.
 #include "platform/rom_engine/qelvar.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <limits>
+#include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +18,7 @@
 #include "platform/base/json_integer.h"
 #include "platform/base/json_text.h"
 #include "platform/base/text.h"
+#include "platform/files/atomic_file.h"
 #include "platform/rom_engine/rc_network.h"
 
 namespace fs = std::filesystem;
@@ -142,8 +148,18 @@ std::vector<std::wstring> Names(const json& a) {
   return out;
 }
 
-// Sub-steps of each grid interval: more would only make every transient solve crawl.
-constexpr int kMaxSubsteps = 1000;
+// The most cell steps (time steps including sub-steps, times cells) a transient solve takes:
+// a model file asking for more would keep the solver busy for hours. A step costs about as
+// much as kStepCells cells besides its cells (assembly, the loads, the observer), so that a
+// network of few cells is bounded by its steps.
+constexpr double kMaxCellSteps = 1e10;
+constexpr int kStepCells = 32;
+
+std::string Sci(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.3g", v);
+  return b;
+}
 
 class RomModel final : public IRomModel, public IRomModelSolver {
  public:
@@ -240,7 +256,7 @@ class RomModel final : public IRomModel, public IRomModelSolver {
     if (probeNames.size() != probeCells.size() || maxNames.size() != maxCells.size() ||
         sourceNames.size() != net.sourceCells.size() || htcNames.size() != static_cast<size_t>(net.surfaceCount))
       throw std::invalid_argument("names do not match the network");
-    if (substeps < 1 || substeps > kMaxSubsteps || !(theta >= 0 && theta <= 1))
+    if (substeps < 1 || !(theta >= 0 && theta <= 1))
       throw std::invalid_argument("bad time scheme");
   }
 
@@ -265,21 +281,24 @@ class RomModel final : public IRomModel, public IRomModelSolver {
   }
 
   // IRomModel
+  // Every file is replaced whole (see ReplaceOutputFile): a save that is killed or fails
+  // leaves the previous files complete.
   bool save(const std::wstring& folder, bool writeMatrices, bool writeNetlist, bool writeSummary, bool) override {
     const fs::path dir = platform::PathFromWide(folder);
     std::error_code ec;
     fs::create_directories(dir, ec);
-    std::ofstream out(dir / "model.rom");
-    if (!out) return false;
-    out << platform::DumpJson(ToJson(), 1);
-    if (!out.flush()) return false;
-    if (writeMatrices) WriteMatrixMarket(net, DefaultLoads(), dir / "K.mtx", dir / "C.mtx");
-    if (writeNetlist) WriteSpiceNetlist(net, DefaultLoads(), initial, 0, 0, dir / "network.cir");
+    try {
+      if (!ReplaceOutputFile(dir / "model.rom", platform::DumpJson(ToJson(), 1))) return false;
+      if (writeMatrices) WriteMatrixMarket(net, DefaultLoads(), dir / "K.mtx", dir / "C.mtx");
+      if (writeNetlist) WriteSpiceNetlist(net, DefaultLoads(), initial, 0, 0, dir / "network.cir");
+    } catch (const std::exception&) {
+      return false;
+    }
     if (writeSummary) {
-      std::ofstream s(dir / "summary.txt");
+      std::ostringstream s;
       s << "cells " << net.CellCount() << "\nlinks " << net.links.size() << "\nsurfaces " << net.surfaceCount
         << "\nsources " << net.sourceCells.size() << "\nprobes " << probeCells.size() + maxCells.size() << "\n";
-      if (!s.flush()) return false;
+      if (!ReplaceOutputFile(dir / "summary.txt", s.str())) return false;
     }
     return true;
   }
@@ -288,19 +307,21 @@ class RomModel final : public IRomModel, public IRomModelSolver {
     Loads loads = DefaultLoads();
     if (!values.empty()) loads.coefficient = values;
     if (loads.coefficient.size() < static_cast<size_t>(net.surfaceCount)) return false;
-    const fs::path file = platform::PathFromWide(path);
-    WriteSpiceNetlist(net, loads, initial, 0, 0, file);
-    std::ofstream out(file, std::ios::app);
+    std::ostringstream out;
+    try {
+      out << SpiceNetlistText(net, loads, initial, 0, 0);
+    } catch (const std::exception&) {
+      return false;
+    }
     for (size_t p = 0; p < probeCells.size(); ++p)
       for (int32_t c : probeCells[p]) out << "* port " << platform::ToUtf8(probeNames[p]) << " temperature n" << c + 1 << "\n";
     for (size_t s = 0; s < sourceNames.size(); ++s)
       for (int32_t c : net.sourceCells[s]) out << "* port " << platform::ToUtf8(sourceNames[s]) << " heat n" << c + 1 << "\n";
-    return static_cast<bool>(out.flush());
+    return ReplaceOutputFile(platform::PathFromWide(path), out.str());
   }
 
   bool WriteVhdl(const fs::path& file, const std::string& entity, const std::string& prefix) const {
-    std::ofstream out(file);
-    if (!out) return false;
+    std::ostringstream out;
     out << "library ieee;\nuse ieee.thermal_systems.all;\n\nentity " << prefix << entity << " is\n  port (\n";
     std::vector<std::string> ports;
     for (const auto& n : sourceNames) ports.push_back("    terminal " + platform::ToUtf8(n) + " : thermal");
@@ -309,7 +330,7 @@ class RomModel final : public IRomModel, public IRomModelSolver {
     for (const auto& n : htcNames) ports.push_back("    terminal " + platform::ToUtf8(n) + " : thermal");
     for (size_t i = 0; i < ports.size(); ++i) out << ports[i] << (i + 1 < ports.size() ? ";\n" : "\n");
     out << "  );\nend entity " << prefix << entity << ";\n";
-    return static_cast<bool>(out.flush());
+    return ReplaceOutputFile(file, out.str());
   }
 
   bool saveNetlistVHDL(const std::string& name, const std::wstring& path, const std::vector<double>&,
@@ -361,7 +382,9 @@ class RomModel final : public IRomModel, public IRomModelSolver {
       auto o = structure.append_child("Outputs");
       for (unsigned i : outputs) o.append_child("Unknown").append_attribute("index") = i;
     }
-    return doc.save_file((platform::PathFromWide(folder) / "modelDescription.xml").c_str(), "  ");
+    std::ostringstream text;
+    doc.save(text, "  ");
+    return ReplaceOutputFile(platform::PathFromWide(folder) / "modelDescription.xml", text.str());
   }
 
   void getProbeNames(std::vector<std::wstring>& out) const override { out = probeNames; }
@@ -400,14 +423,24 @@ class RomModel final : public IRomModel, public IRomModelSolver {
     if (hCurves.size() != htcNames.size() || ambCurves.size() != htcNames.size() || sources.size() != sourceNames.size())
       return false;
     if (grid.empty()) return true;
-    // Sub-steps refine every grid interval; results are kept at the grid points only.
-    std::vector<double> fine{grid[0]};
-    std::vector<size_t> gridIndexOfFine{0};
-    for (size_t i = 1; i < grid.size(); ++i)
-      for (int k = 1; k <= substeps; ++k) {
-        fine.push_back(k == substeps ? grid[i] : grid[i - 1] + (grid[i] - grid[i - 1]) * k / substeps);
-        gridIndexOfFine.push_back(k == substeps ? i : 0);
-      }
+    // Sub-steps refine every grid interval; results are kept at the grid points only. The
+    // fine points are computed as the solve reaches them, so a fine grid costs no memory.
+    const auto steps = static_cast<double>(grid.size() - 1) * substeps;
+    const double work = steps * (net.CellCount() + kStepCells);
+    if (work > kMaxCellSteps)
+      throw std::invalid_argument(Sci(steps) + " time steps (" + std::to_string(substeps) + " sub-steps in each of " +
+                                  std::to_string(grid.size() - 1) + " intervals) over " +
+                                  std::to_string(net.CellCount()) + " cells are " + Sci(work) + " cell steps (a step "
+                                  "costing " + std::to_string(kStepCells) + " cells more), more than the " +
+                                  Sci(kMaxCellSteps) + " a transient solve may take");
+    const auto fineCount = static_cast<size_t>(steps) + 1;
+    const auto sub = static_cast<size_t>(substeps);
+    auto fineTime = [&grid, sub](size_t i) {
+      if (i == 0) return grid[0];
+      const size_t interval = (i - 1) / sub + 1, k = (i - 1) % sub + 1;
+      if (k == sub) return grid[interval];
+      return grid[interval - 1] + (grid[interval] - grid[interval - 1]) * static_cast<double>(k) / static_cast<double>(sub);
+    };
     std::vector<double> last(static_cast<size_t>(net.CellCount()), t0);
     std::vector<double> integral(sources.size(), 0.0), previousError(sources.size(), 0.0);
     double lastTime = grid[0];
@@ -445,10 +478,10 @@ class RomModel final : public IRomModel, public IRomModelSolver {
     surfaceSeries.assign(htcNames.size(), {});
     rateSeries.assign(htcNames.size(), {});
     sourcePowers.clear();
-    SolveTransient(net, fine, t0, theta, loadsAt, [&](size_t i, const std::vector<double>& t) {
+    SolveTransient(net, fineCount, fineTime, t0, theta, loadsAt, [&](size_t i, const std::vector<double>& t) {
       last = t;
-      lastTime = fine[i];
-      if (gridIndexOfFine[i] == 0) return;
+      lastTime = fineTime(i);
+      if ((i - 1) % sub + 1 != sub) return;
       const auto p = Probes(t);
       for (size_t k = 0; k < probes; ++k) probeSeries[k].push_back(p[k]);
       const auto st = SurfaceTemperature(net, current, t);
@@ -480,8 +513,11 @@ void RomEngine::setLogFile(const std::wstring& path, bool) { logFile_ = platform
 
 void RomEngine::log(const std::string& line) {
   if (logFile_.empty()) return;
-  std::ofstream out(logFile_, std::ios::app);
-  out << line << "\n";
+  // Appended to a file of that name only: a symbolic link planted at the name is not followed.
+  const int fd = ::open(logFile_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return;
+  platform::files::WriteAll(fd, line + "\n");
+  ::close(fd);
 }
 
 std::unique_ptr<IRomModel> RomEngine::generateModel(int order, double tolerance,

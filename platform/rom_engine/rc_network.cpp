@@ -5,8 +5,10 @@
 #include <Eigen/SparseCholesky>
 
 #include <cmath>
-#include <fstream>
+#include <sstream>
 #include <stdexcept>
+
+#include "platform/files/atomic_file.h"
 
 namespace rom_engine {
 namespace {
@@ -119,24 +121,33 @@ std::vector<double> SurfaceTemperature(const RcNetwork& net, const Loads& loads,
 void SolveTransient(const RcNetwork& net, const std::vector<double>& times, double initial, double theta,
                     const std::function<Loads(double)>& loadsAt,
                     const std::function<void(size_t, const std::vector<double>&)>& observer) {
+  SolveTransient(net, times.size(), [&times](size_t i) { return times[i]; }, initial, theta, loadsAt, observer);
+}
+
+void SolveTransient(const RcNetwork& net, size_t count, const std::function<double(size_t)>& timeAt, double initial,
+                    double theta, const std::function<Loads(double)>& loadsAt,
+                    const std::function<void(size_t, const std::vector<double>&)>& observer) {
   net.Validate();
   if (!(theta >= 0 && theta <= 1)) throw std::invalid_argument("theta must lie in [0, 1]");
   const int32_t n = net.CellCount();
   Vec c(n);
   for (int32_t i = 0; i < n; ++i) c[i] = net.capacity[i];
   Vec t = Vec::Constant(n, initial);
-  if (times.empty()) return;
-  Loads previous = loadsAt(times[0]);
+  if (count == 0) return;
+  double before = timeAt(0);
+  Loads previous = loadsAt(before);
   SpMat kPrev = Conductance(net, previous);
   Vec bPrev = Forcing(net, previous);
   Eigen::SimplicialLDLT<SpMat> solver;
   double factoredStep = -1;
   SpMat factoredK;
   bool analysed = false;
-  for (size_t i = 1; i < times.size(); ++i) {
-    const double dt = times[i] - times[i - 1];
+  for (size_t i = 1; i < count; ++i) {
+    const double time = timeAt(i);
+    const double dt = time - before;
+    before = time;
     if (!(dt > 0)) throw std::invalid_argument("time points must be strictly ascending");
-    Loads now = loadsAt(times[i]);
+    Loads now = loadsAt(time);
     SpMat k = Conductance(net, now);
     Vec b = Forcing(net, now);
     const bool same = dt == factoredStep && k.nonZeros() == factoredK.nonZeros() &&
@@ -163,11 +174,29 @@ void SolveTransient(const RcNetwork& net, const std::vector<double>& times, doub
   }
 }
 
-void WriteSpiceNetlist(const RcNetwork& net, const Loads& loads, double initial, double tStep, double tEnd,
-                       const std::filesystem::path& file) {
+bool ReplaceOutputFile(const std::filesystem::path& file, std::string_view text, std::error_code* error) {
+  // Each file has its own crash points, so that a test can stop a save at any one of them.
+  const std::string name = file.filename().string();
+  const std::string midWrite = "rom_engine_mid_write:" + name, beforeRename = "rom_engine_before_rename:" + name;
+  platform::files::ReplaceOptions options;
+  options.points.mid_write = midWrite.c_str();
+  options.points.before_rename = beforeRename.c_str();
+  return platform::files::ReplaceFileAtomically(file, text, options, error);
+}
+
+namespace {
+
+void Replace(const std::filesystem::path& file, const std::string& text) {
+  std::error_code error;
+  if (!ReplaceOutputFile(file, text, &error))
+    throw std::runtime_error("cannot write " + file.string() + ": " + error.message());
+}
+
+}  // namespace
+
+std::string SpiceNetlistText(const RcNetwork& net, const Loads& loads, double initial, double tStep, double tEnd) {
   net.Validate();
-  std::ofstream out(file);
-  if (!out) throw std::runtime_error("cannot create " + file.string());
+  std::ostringstream out;
   out.precision(17);
   out << "* thermal RC network: node voltage = temperature [K], current = heat flow [W]\n";
   for (int32_t i = 0; i < net.CellCount(); ++i)
@@ -191,26 +220,41 @@ void WriteSpiceNetlist(const RcNetwork& net, const Loads& loads, double initial,
     out << ".op\n";
   }
   out << ".end\n";
-  if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
+  return out.str();
 }
 
-void WriteMatrixMarket(const RcNetwork& net, const Loads& loads, const std::filesystem::path& kFile,
-                       const std::filesystem::path& cFile) {
+void WriteSpiceNetlist(const RcNetwork& net, const Loads& loads, double initial, double tStep, double tEnd,
+                       const std::filesystem::path& file) {
+  Replace(file, SpiceNetlistText(net, loads, initial, tStep, tEnd));
+}
+
+std::string ConductanceMatrixText(const RcNetwork& net, const Loads& loads) {
   net.Validate();
   SpMat k = Conductance(net, loads);
-  std::ofstream out(kFile);
-  if (!out) throw std::runtime_error("cannot create " + kFile.string());
+  std::ostringstream out;
   out.precision(17);
   out << "%%MatrixMarket matrix coordinate real general\n" << k.rows() << " " << k.cols() << " " << k.nonZeros() << "\n";
   for (int j = 0; j < k.outerSize(); ++j)
     for (SpMat::InnerIterator it(k, j); it; ++it) out << it.row() + 1 << " " << it.col() + 1 << " " << it.value() << "\n";
-  std::ofstream cap(cFile);
-  if (!cap) throw std::runtime_error("cannot create " + cFile.string());
+  return out.str();
+}
+
+std::string CapacityMatrixText(const RcNetwork& net) {
+  net.Validate();
+  std::ostringstream cap;
   cap.precision(17);
   cap << "%%MatrixMarket matrix coordinate real general\n" << net.CellCount() << " " << net.CellCount() << " "
       << net.CellCount() << "\n";
   for (int32_t i = 0; i < net.CellCount(); ++i) cap << i + 1 << " " << i + 1 << " " << net.capacity[i] << "\n";
-  if (!out.flush() || !cap.flush()) throw std::runtime_error("cannot write the matrix files");
+  return cap.str();
+}
+
+void WriteMatrixMarket(const RcNetwork& net, const Loads& loads, const std::filesystem::path& kFile,
+                       const std::filesystem::path& cFile) {
+  const std::string k = ConductanceMatrixText(net, loads);
+  const std::string c = CapacityMatrixText(net);
+  Replace(kFile, k);
+  Replace(cFile, c);
 }
 
 }  // namespace rom_engine

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace rom_engine {
@@ -64,14 +66,27 @@ std::vector<double> SurfaceTemperature(const RcNetwork& net, const Loads& loads,
 void SolveTransient(const RcNetwork& net, const std::vector<double>& times, double initial, double theta,
                     const std::function<Loads(double)>& loadsAt,
                     const std::function<void(size_t index, const std::vector<double>& t)>& observer);
+/// The same on `count` time points given one by one, for grids too fine to hold in memory.
+void SolveTransient(const RcNetwork& net, size_t count, const std::function<double(size_t index)>& timeAt,
+                    double initial, double theta, const std::function<Loads(double)>& loadsAt,
+                    const std::function<void(size_t index, const std::vector<double>& t)>& observer);
 
 /// SPICE netlist of the network at the given loads: temperatures as voltages, heat as current.
 /// A transient card is added when tEnd > 0.
+std::string SpiceNetlistText(const RcNetwork& net, const Loads& loads, double initial, double tStep, double tEnd);
 void WriteSpiceNetlist(const RcNetwork& net, const Loads& loads, double initial, double tStep, double tEnd,
                        const std::filesystem::path& file);
 /// Conductance matrix K (with the surface links at the loads' coefficients) and the capacity
 /// diagonal C in Matrix Market coordinate form.
+std::string ConductanceMatrixText(const RcNetwork& net, const Loads& loads);
+std::string CapacityMatrixText(const RcNetwork& net);
 void WriteMatrixMarket(const RcNetwork& net, const Loads& loads, const std::filesystem::path& kFile,
                        const std::filesystem::path& cFile);
+
+/// Replaces an output file whole: a kill or a failure while writing leaves the previous file,
+/// and a symbolic link at the name is replaced, never written through. False, with `error`
+/// set, when the file cannot be written. Its crash points are "rom_engine_mid_write:NAME" and
+/// "rom_engine_before_rename:NAME", NAME the file's name.
+bool ReplaceOutputFile(const std::filesystem::path& file, std::string_view text, std::error_code* error = nullptr);
 
 }  // namespace rom_engine

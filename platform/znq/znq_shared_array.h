@@ -18,6 +18,10 @@ class znq_shared_array {
   using size_type = std::size_t;
   using iterator = typename std::vector<T>::iterator;
   using const_iterator = typename std::vector<T>::const_iterator;
+  // The vector's own element types: for bool the storage is packed, so an element is read as
+  // a value and written through a proxy, never as a reference to a bool that does not exist.
+  using reference = typename std::vector<T>::reference;
+  using const_reference = typename std::vector<T>::const_reference;
 
   /// An empty array with storage of its own.
   znq_shared_array() : m_storage(std::make_shared<std::vector<T>>()) {}
@@ -56,17 +60,17 @@ class znq_shared_array {
   bool shares_with(const znq_shared_array& other) const noexcept { return m_storage == other.m_storage; }
 
   /// Element access without bounds check; writes reach every holder of the storage.
-  T& operator[](size_type i) { return (*m_storage)[i]; }
-  const T& operator[](size_type i) const { return (*m_storage)[i]; }
+  reference operator[](size_type i) { return (*m_storage)[i]; }
+  const_reference operator[](size_type i) const { return (*m_storage)[i]; }
   /// Element access with bounds check (std::out_of_range).
-  T& at(size_type i) { return m_storage->at(i); }
-  const T& at(size_type i) const { return m_storage->at(i); }
+  reference at(size_type i) { return m_storage->at(i); }
+  const_reference at(size_type i) const { return m_storage->at(i); }
   T* data() noexcept { return m_storage->data(); }
   const T* data() const noexcept { return m_storage->data(); }
-  T& front() { return m_storage->front(); }
-  T& back() { return m_storage->back(); }
-  const T& front() const { return m_storage->front(); }
-  const T& back() const { return m_storage->back(); }
+  reference front() { return m_storage->front(); }
+  reference back() { return m_storage->back(); }
+  const_reference front() const { return m_storage->front(); }
+  const_reference back() const { return m_storage->back(); }
   iterator begin() noexcept { return m_storage->begin(); }
   iterator end() noexcept { return m_storage->end(); }
   const_iterator begin() const noexcept { return m_storage->cbegin(); }

@@ -2,11 +2,15 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <map>
 #include <pugixml.hpp>
 #include <regex>
 
 #include "platform/base/json_text.h"
+#include "platform/files/crash_testing.h"
 #include "rom/tests/rod_fixture.h"
 
 using namespace rodtest;
@@ -456,4 +460,185 @@ TEST(KelvaneTest, TransientSourcesOfEveryKindDriveTheRod) {
       EXPECT_LT(v.get<double>(), 400.0);
     }
   }
+}
+
+namespace {
+
+// Every file the model's saves and exports write, in the order WriteOutputs writes them.
+const char* const kOutputs[] = {"model.rom",   "K.mtx",     "C.mtx",   "network.cir",
+                                "summary.txt", "ports.cir", "net.vhd", "bci.vhd"};
+
+// Generates a model of `rod` (its source named `source`) and writes every output into "out".
+bool WriteOutputs(const Rod& rod, const TempFolder& t, const wchar_t* source) {
+  Kelvane k;
+  rod.Set(k);
+  k.setSourceNames(1, &source);
+  const double low = 1, high = 100, h = 10;
+  if (!k.generateModel(4, 0.5, 1, &low, &high, nullptr, L"")) return false;
+  return k.saveModel(t.W("out").c_str(), true, true, true, false, L"") &&
+         k.saveNetlistWithTwoVariablesPerPort(t.W("out/ports.cir").c_str(), 1, &h) &&
+         k.saveNetlistVHDL(L"board", t.W("out/net.vhd").c_str(), 1, &h) &&
+         k.exportBCIVHDL(L"board", t.W("out/bci.vhd").c_str());
+}
+
+}  // namespace
+
+TEST(KelvaneTest, AKilledSaveLeavesEveryOutputComplete) {
+  Rod older, newer;
+  newer.n = 25;
+  newer.power = 30;
+  for (const char* file : kOutputs) {
+    for (const std::string point : {"rom_engine_mid_write:", "rom_engine_before_rename:"}) {
+      SCOPED_TRACE(point + file);
+      TempFolder t;
+      ASSERT_TRUE(WriteOutputs(older, t, L"Chip 1"));
+      std::map<std::string, std::string> before;
+      for (const char* f : kOutputs) before[f] = Read(t.path / "out" / f);
+      const int status = platform::files::RunInChildStoppedAt((point + file).c_str(), [&] {
+        WriteOutputs(newer, t, L"Chip 2");
+      });
+      ASSERT_TRUE(platform::files::StoppedAtCrashPoint(status)) << status;
+      EXPECT_EQ(Read(t.path / "out" / file), before[file]);
+      for (const char* f : kOutputs) EXPECT_FALSE(Read(t.path / "out" / f).empty()) << f;
+      Kelvane k;
+      int32_t probes = 0, faces = 0;
+      EXPECT_TRUE(k.loadModel(t.W("out").c_str(), probes, faces));
+    }
+  }
+  // The next save replaces every file and leaves no temporary behind.
+  TempFolder t;
+  ASSERT_TRUE(WriteOutputs(older, t, L"Chip 1"));
+  const int status = platform::files::RunInChildStoppedAt("rom_engine_mid_write:summary.txt",
+                                                          [&] { WriteOutputs(newer, t, L"Chip 2"); });
+  ASSERT_TRUE(platform::files::StoppedAtCrashPoint(status)) << status;
+  ASSERT_TRUE(WriteOutputs(newer, t, L"Chip 2"));
+  EXPECT_NE(Read(t.path / "out" / "summary.txt").find("cells 25\n"), std::string::npos);
+  EXPECT_NE(Read(t.path / "out" / "bci.vhd").find("chip_2"), std::string::npos);
+  for (const char* f : kOutputs) EXPECT_TRUE(platform::files::TemporariesOf(t.path / "out" / f).empty()) << f;
+}
+
+TEST(KelvaneTest, OutputsReplaceAPlantedLinkAndNeverWriteThroughIt) {
+  TempFolder t;
+  fs::create_directories(t.path / "out");
+  fs::create_directories(t.path / "elsewhere");
+  for (const char* f : kOutputs) {
+    std::ofstream(t.path / "elsewhere" / f) << "not to be touched";
+    fs::create_symlink(t.path / "elsewhere" / f, t.path / "out" / f);
+  }
+  ASSERT_TRUE(WriteOutputs(Rod(), t, L"Chip 1"));
+  for (const char* f : kOutputs) {
+    SCOPED_TRACE(f);
+    EXPECT_EQ(Read(t.path / "elsewhere" / f), "not to be touched");
+    EXPECT_FALSE(fs::is_symlink(t.path / "out" / f));
+    EXPECT_TRUE(fs::is_regular_file(t.path / "out" / f));
+    EXPECT_FALSE(Read(t.path / "out" / f).empty());
+  }
+}
+
+TEST(KelvaneTest, ModelsAskingThousandsOfSubStepsSolve) {
+  // One cell: T = Tss + (T0 - Tss) exp(-t / (C R)), whatever the sub-steps.
+  Rod rod;
+  rod.n = 1;
+  const std::string input = R"({"T_initial": 300.0, "time": {"type": "uniform", "range": [0, 2], "step": 0.25},
+    "probes": [{"id": 1, "name": "Tip"}],
+    "sources": [{"id": 1, "name": "Chip 1", "type": "constant", "value": 20.0}],
+    "htcs": [{"id": 1, "name": "Fin surface", "ambient": {"type": "constant", "value": 300.0},
+              "value": {"type": "constant", "value": 10.0}}]})";
+  for (const int order : {1000, 2000, 8000}) {
+    SCOPED_TRACE(order);
+    TempFolder t;
+    Kelvane k;
+    rod.Set(k);
+    const double low = 1, high = 100;
+    ASSERT_TRUE(k.generateModel(order, 0.5, 1, &low, &high, nullptr, L""));
+    ASSERT_TRUE(k.saveModel(t.W("model").c_str(), false, false, false, false, L""));
+    Kelvane solver;
+    ASSERT_TRUE(Solve(solver, t, input, true));
+    const auto temps = platform::ParseJson<nlohmann::json>(Read(t.path / "out" / "Temperatures.json"));
+    const auto& times = temps["time"];
+    const auto& values = temps["probes"][0]["value"];
+    ASSERT_EQ(times.size(), 8u);
+    const double tau = rod.c * (rod.rCell + rod.rUnit / rod.h), tss = rod.Steady(0);
+    for (size_t i = 0; i < times.size(); ++i)
+      EXPECT_NEAR(values[i].get<double>(), tss + (rod.initial - tss) * std::exp(-times[i].get<double>() / tau), 1e-6);
+  }
+}
+
+TEST(KelvaneTest, ASolveAskingEndlessWorkIsRefusedWithTheReason) {
+  TempFolder t;
+  ASSERT_TRUE(Rod().Save(t.W("model")));
+  auto model = platform::ParseJson<nlohmann::json>(Read(t.path / "model" / "model.rom"));
+  model["substeps"] = 2000000000;
+  std::ofstream(t.path / "model" / "model.rom") << platform::DumpJson(model);
+  const std::string input = R"({"T_initial": 300.0, "time": {"type": "uniform", "range": [0, 10], "step": 1},
+    "probes": [{"id": 1, "name": "Tip"}],
+    "sources": [{"id": 1, "name": "Chip 1", "type": "constant", "value": 20.0}],
+    "htcs": [{"id": 1, "name": "Fin surface", "ambient": {"type": "constant", "value": 300.0},
+              "value": {"type": "constant", "value": 10.0}}]})";
+  Kelvane k;
+  EXPECT_FALSE(Solve(k, t, input, true));
+  kelvane::RomLog::instance().finish();
+  const auto logs = Logs(t.path / "out", "RomSolver_");
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_NE(Read(logs[0]).find("2e+10 time steps (2000000000 sub-steps in each of 10 intervals) over 20 cells are "
+                               "1.04e+12 cell steps (a step costing 32 cells more), more than the 1e+10 a transient "
+                               "solve may take"),
+            std::string::npos)
+      << Read(logs[0]);
+}
+
+TEST(KelvaneTest, ALogNeverWritesThroughALinkPlantedAtItsName) {
+  TempFolder t;
+  fs::create_directories(t.path / "logs");
+  fs::create_directories(t.path / "elsewhere");
+  // Links at every name the log may take in the next seconds, dangling into another folder.
+  const std::time_t now = std::time(nullptr);
+  std::vector<fs::path> targets;
+  for (int second = 0; second < 4; ++second) {
+    const std::time_t at = now + second;
+    std::tm tm{};
+    ::localtime_r(&at, &tm);
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "Case_%d_%d_%d_%d_%d_%d", tm.tm_year - 100, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour, tm.tm_min, tm.tm_sec);
+    for (const std::string suffix : {"", "_2"}) {
+      const fs::path target = t.path / "elsewhere" / (std::string(stamp) + suffix + ".log");
+      fs::create_symlink(target, t.path / "logs" / (std::string(stamp) + suffix + ".log"));
+      targets.push_back(target);
+    }
+  }
+  ASSERT_TRUE(kelvane::RomLog::instance().open(t.W("logs"), L"Case", false));
+  kelvane::RomLog::instance().write(std::string("a line"));
+  kelvane::RomLog::instance().finish();
+  for (const auto& target : targets) EXPECT_FALSE(fs::exists(target)) << target;
+  const auto logs = Logs(t.path / "logs", "Case_");
+  std::size_t regular = 0;
+  for (const auto& log : logs)
+    if (fs::is_regular_file(fs::symlink_status(log))) {
+      ++regular;
+      EXPECT_NE(Read(log).find("a line"), std::string::npos);
+    }
+  EXPECT_EQ(regular, 1u);
+}
+
+TEST(KelvaneTest, TheEngineLogIsNeverWrittenThroughALinkPlantedAtItsName) {
+  TempFolder t;
+  std::ofstream(t.path / "outside.txt") << "not to be touched";
+  fs::create_symlink(t.path / "outside.txt", t.path / "engine.log");
+  fs::create_symlink(t.path / "missing.txt", t.path / "dangling.log");
+  for (const char* log : {"engine.log", "dangling.log"}) {
+    SCOPED_TRACE(log);
+    Kelvane k;
+    Rod().Set(k);
+    const double low = 1, high = 100;
+    ASSERT_TRUE(k.generateModel(4, 0.5, 1, &low, &high, nullptr, t.W(log).c_str()));
+  }
+  EXPECT_EQ(Read(t.path / "outside.txt"), "not to be touched");
+  EXPECT_FALSE(fs::exists(t.path / "missing.txt"));
+  // Without a link the log is kept.
+  Kelvane k;
+  Rod().Set(k);
+  const double low = 1, high = 100;
+  ASSERT_TRUE(k.generateModel(4, 0.5, 1, &low, &high, nullptr, t.W("plain.log").c_str()));
+  EXPECT_NE(Read(t.path / "plain.log").find("model generated: 20 cells"), std::string::npos);
 }

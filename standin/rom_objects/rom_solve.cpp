@@ -11,11 +11,21 @@ namespace fs = std::filesystem;
 
 bool SolveNetworkModel(const std::wstring& folder, std::string& error) {
   const fs::path root = platform::PathFromWide(folder);
+  std::error_code ec;
+  for (const fs::path& needed : {root / "model" / "model.rom", root / "input.json"}) {
+    if (!fs::is_regular_file(needed, ec)) {
+      error = needed.string() + (fs::exists(needed, ec) ? " is not a file" : " does not exist");
+      return false;
+    }
+  }
+  // The solver writes its log into the output folder, so that folder must be there first.
+  fs::create_directories(root / "out", ec);
   kelvane::Kelvane k;
   const kelvane::RomSolverOutputFormat format = kelvane::json;
   if (!k.solveModel(platform::WidePath(root / "model").c_str(), platform::WidePath(root / "input.json").c_str(),
                     platform::WidePath(root / "out").c_str(), 1, &format, true, false)) {
-    error = "the steady solve failed (see the solver log)";
+    error = "the steady solve of " + (root / "model").string() + " failed; the solver's log in " +
+            (root / "out").string() + " says why";
     return false;
   }
   return true;

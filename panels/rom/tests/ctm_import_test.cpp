@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "panels/rom/ctm_import.h"
+#include "platform/base/text.h"
 #include "standin/rom_objects/rom_objects.h"
 
 using namespace rom_panels;
@@ -82,6 +83,14 @@ TEST(CtmImportTest, ATableOfModels) {
          EXPECT_EQ(f.Resistance(2, 1), -99);
          EXPECT_EQ(f.Capacitance(0), 0);
        }},
+      {"a value with text after its number is skipped",
+       Model(kAbc + R"(<resistances><resistance fromNode="A" toNode="B" value="2.5abc"/></resistances>)"
+                    R"(<capacitances><capacitance fromNode="C" value="2.5abc"/></capacitances>)"),
+       0, true, 3, L"",
+       [](CtmFixture& f) {
+         EXPECT_EQ(f.Resistance(1, 0), -99);
+         EXPECT_EQ(f.Capacitance(2), 0);
+       }},
       {"an unknown node name is skipped",
        Model(kAbc + R"(<capacitances><capacitance fromNode="Z" value="4"/></capacitances>)"), 0, true, 3, L"", {}},
       {"two node lists are imported by name",
@@ -133,4 +142,64 @@ TEST(CtmImportTest, MoreNodesThanTheLimitAreRefusedWithAClearMessage) {
   r = ImportCompactThermalModel(f.root, Model(nodes + "</nodes>"));
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(f.network->Size(), kMaxCtmNodes);
+}
+
+TEST(CtmImportTest, ValuesTheNetworkRefusesLeaveNoLinkAndAreListed) {
+  const struct {
+    const char* value;
+    bool taken;
+  } cases[] = {{"2", true}, {"1e-3", true}, {"-2", false}, {"nan", false}, {"inf", false}, {"-inf", false}, {"0", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    CtmFixture f;
+    const auto r = ImportCompactThermalModel(
+        f.root, Model(kAbc + R"(<resistances><resistance fromNode="A" toNode="C" value=")" + c.value +
+                      R"("/><resistance fromNode="B" toNode="C" value="4"/></resistances>)"
+                      R"(<capacitances><capacitance fromNode="B" value=")" + c.value + R"("/></capacitances>)"));
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(f.Resistance(1, 2) == -99 && f.Resistance(2, 1) == 4, true);
+    if (c.taken) {
+      EXPECT_GT(f.Resistance(2, 0), 0);
+      EXPECT_EQ(r.resistances, 2);
+      EXPECT_TRUE(r.skipped.empty());
+      continue;
+    }
+    EXPECT_EQ(f.Resistance(2, 0), -99) << "no 0 K/W link between A and C";
+    EXPECT_EQ(r.resistances, 1);
+    ASSERT_GE(r.skipped.size(), 1u);
+    EXPECT_EQ(r.skipped[0], std::wstring(L"The resistance between \"A\" and \"C\" is left out: the network refuses the "
+                                         L"value \"") + platform::FromUtf8(c.value) + L"\".");
+    // A capacitance of 0 is a node without heat capacity; the others are refused.
+    const bool capacitanceTaken = std::string(c.value) == "0";
+    EXPECT_EQ(r.capacitances, capacitanceTaken ? 1 : 0);
+    EXPECT_EQ(r.skipped.size(), capacitanceTaken ? 1u : 2u);
+    if (!capacitanceTaken) {
+      EXPECT_EQ(r.skipped[1], std::wstring(L"The capacitance of \"B\" is left out: the network refuses the value \"") +
+                                  platform::FromUtf8(c.value) + L"\".");
+    }
+  }
+}
+
+TEST(CtmImportTest, ACapacitanceOfMinusOneIsMissingEvenWhereNegativesAreAllowed) {
+  // A network whose capacitances may be negative.
+  struct SignedNetwork : standin_rom::NetworkAssembly {
+    boost::shared_ptr<IZNQNetworkAssemblyNode> AddNode(const wchar_t* name) override {
+      auto made = NetworkAssembly::AddNode(name);
+      if (made)
+        Node(Size() - 1)->capacitance = boost::make_shared<standin_rom::ExcelParam>(standin_rom::units::kHeatCapacity, 7.0, false);
+      return made;
+    }
+  };
+  auto network = boost::make_shared<SignedNetwork>();
+  UIRootEditor<IZNQNetworkAssembly> root;
+  root.object = network;
+  const auto r = ImportCompactThermalModel(
+      root, Model(kAbc + R"(<capacitances><capacitance fromNode="A" value="-1"/><capacitance fromNode="B" value="-2"/>)"
+                         R"(<capacitance fromNode="C" value="-0.5"/></capacitances>)"));
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.capacitances, 2);
+  EXPECT_TRUE(r.skipped.empty()) << "-1 stands for a missing value, not a refused one";
+  EXPECT_DOUBLE_EQ(network->Node(0)->capacitance->Value(), 7) << "left as it was";
+  EXPECT_DOUBLE_EQ(network->Node(1)->capacitance->Value(), -2);
+  EXPECT_DOUBLE_EQ(network->Node(2)->capacitance->Value(), -0.5);
 }

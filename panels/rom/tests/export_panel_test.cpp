@@ -388,3 +388,140 @@ TEST_F(ExportPanelTest, MonitorEventsFromAnotherThreadReachThePanelOnTheUiThread
   std::thread([m = capturing->monitor] { m->OnInfo(11, 6); }).join();
   ui::test::Pump();  // the frame is gone: the event is dropped
 }
+
+namespace {
+
+// The toolbar button of a command: its image and its text.
+struct ButtonLook {
+  int image = -1;
+  std::wstring text;
+};
+ButtonLook LookOf(rom_panels::CExportROMToolBar& bar, int command) {
+  ButtonLook look;
+  TBBUTTON b{};
+  const auto index = bar.SendMessage(TB_COMMANDTOINDEX, static_cast<WPARAM>(command));
+  if (!bar.SendMessage(TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&b))) return look;
+  look.image = b.iBitmap;
+  wchar_t text[128] = {};
+  bar.SendMessage(TB_GETBUTTONTEXTW, static_cast<WPARAM>(command), reinterpret_cast<LPARAM>(text));
+  look.text = text;
+  return look;
+}
+
+// Presses a toolbar button with the mouse.
+void PressButton(rom_panels::CExportROMToolBar& bar, int command) {
+  RECT r{};
+  bar.SendMessage(TB_GETRECT, static_cast<WPARAM>(command), reinterpret_cast<LPARAM>(&r));
+  Input::Click(Input::At(bar.m_hWnd, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  ui::test::Pump();
+}
+
+}  // namespace
+
+TEST_F(ExportPanelTest, TheKindAndModeButtonsShowThePictureAndNameOfTheChoiceInForce) {
+  ASSERT_NE(Open(), nullptr);
+  const ButtonLook kind = LookOf(*toolbar, toolbar->kKindCommand), mode = LookOf(*toolbar, toolbar->kModeCommand);
+  EXPECT_GE(kind.image, 0);
+  EXPECT_EQ(kind.text, L"Thermal Netlist");
+  EXPECT_GE(mode.image, 0);
+  EXPECT_EQ(mode.text, L"Stationary");
+  // Choosing the other mode in the mode menu changes the button's picture and name.
+  Modal().ExpectMenu().Choose(static_cast<UINT>(toolbar->kModeCommand + 2));
+  PressButton(*toolbar, toolbar->kModeCommand);
+  ASSERT_FALSE(Modal().Records().empty());
+  EXPECT_EQ(Modal().Records().back().items.size(), 2u);
+  const ButtonLook timed = LookOf(*toolbar, toolbar->kModeCommand);
+  EXPECT_EQ(timed.text, L"Time-dependent");
+  EXPECT_GE(timed.image, 0);
+  EXPECT_NE(timed.image, mode.image);
+  // The kind menu likewise (the stand-in offers no BCI-ROM: the third kind is M-ROM).
+  Modal().ExpectMenu().Choose(static_cast<UINT>(toolbar->kKindCommand + 3));
+  PressButton(*toolbar, toolbar->kKindCommand);
+  const ButtonLook mrom = LookOf(*toolbar, toolbar->kKindCommand);
+  EXPECT_EQ(mrom.text, L"M-ROM");
+  EXPECT_GE(mrom.image, 0);
+  EXPECT_NE(mrom.image, kind.image);
+  Modal().VerifyAndReset();
+}
+
+TEST_F(ExportPanelTest, InANarrowPaneTheNameBoxStaysClearOfTheSystemButtonsAndTheLogKeepsItsHeader) {
+  ASSERT_NE(Open(), nullptr);
+  HWND box = ::GetDlgItem(toolbar->m_hWnd, toolbar->kNameBox);
+  ASSERT_NE(box, nullptr);
+  for (const int width : {1100, 600, 450, 320}) {
+    SCOPED_TRACE(width);
+    ::MoveWindow(::GetParent(control->m_hWnd), 0, 0, width, 300, TRUE);
+    ::MoveWindow(control->m_hWnd, 0, 0, width, 300, TRUE);
+    ui::test::Pump();
+    RECT bar{};
+    ::GetClientRect(toolbar->m_hWnd, &bar);
+    RECT name{};
+    ::GetWindowRect(box, &name);
+    for (int id : {5091, 5090, 5132, 5502}) {
+      HWND button = toolbar->SystemButton(id);
+      if (!button || !::IsWindowVisible(button)) continue;
+      RECT r{}, overlap{};
+      ::GetWindowRect(button, &r);
+      if (::IsWindowVisible(box)) {
+        EXPECT_FALSE(::IntersectRect(&overlap, &name, &r)) << "the name box covers system button " << id;
+      }
+    }
+    if (::IsWindowVisible(box)) {
+      RECT client = name;
+      ::MapWindowPoints(nullptr, toolbar->m_hWnd, reinterpret_cast<POINT*>(&client), 2);
+      EXPECT_GE(client.right - client.left, 80);
+      EXPECT_LE(client.right, bar.right);
+    } else {
+      EXPECT_TRUE(toolbar->SendMessage(TB_ISOVERFLOWED, static_cast<WPARAM>(toolbar->kNameBox)))
+          << "a hidden name box has gone behind the overflow button";
+    }
+    if (width == 1100) {
+      EXPECT_TRUE(::IsWindowVisible(box));
+    }
+    // The log grid is wide enough for its two headers.
+    RECT log{};
+    ::GetClientRect(frame->LogGrid()->GetHwnd(), &log);
+    EXPECT_GE(log.right, 120);
+  }
+}
+
+TEST_F(ExportPanelTest, TheBciRomTooltipNamesTheVhdlOutputOnlyWhenItIsTheLowestSelected) {
+  // The stand-in offers no BCI-ROM: a manager that answers kind 1.
+  struct BciManager : standin_rom::ExportROMManager {
+    using ExportROMManager::ExportROMManager;
+    void GetKind(int& kind) override { kind = 1; }
+  };
+  auto bci = boost::make_shared<BciManager>(network);
+  bci->SetFolder(L"/out");
+  const struct {
+    bool outputs[3];
+    int label;
+    const wchar_t* path;
+  } cases[] = {
+      {{false, false, true}, 12328, L"/out/Network model VHDL-AMS"},  // output 2 alone
+      {{true, false, true}, 12328, L"/out/Network model"},            // outputs 0 and 2: several files
+      {{true, false, false}, 12124, L"/out/Network model"},           // the FMU alone has an extension
+      {{false, true, true}, 12328, L"/out/Network model"},            // the lowest is output 1
+      {{false, true, false}, 12328, L"/out/Network model"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.outputs[0]) + std::to_string(c.outputs[1]) + std::to_string(c.outputs[2]));
+    for (int i = 0; i < 3; ++i) bci->outputs[i] = c.outputs[i];
+    EXPECT_EQ(rom_panels::ExportNameTooltip(*bci), rom_panels::RomText(c.label) + L"\n" + c.path);
+  }
+}
+
+TEST_F(ExportPanelTest, InfoThirteenMovesTheToolbarsProgressBar) {
+  ASSERT_NE(Open(), nullptr);
+  HWND bar = toolbar->GetProgressCtrl();
+  ASSERT_NE(bar, nullptr);
+  // The value is in hundredths of a percent.
+  frame->OnMonitorEvent(13, 4000);
+  EXPECT_DOUBLE_EQ(frame->progress, 0.4);
+  EXPECT_EQ(::SendMessageW(bar, PBM_GETPOS, 0, 0), 40);
+  frame->OnMonitorEvent(13, 10000);
+  EXPECT_EQ(::SendMessageW(bar, PBM_GETPOS, 0, 0), 100);
+  frame->OnMonitorEvent(21, 0);  // a reset empties it
+  EXPECT_EQ(::SendMessageW(bar, PBM_GETPOS, 0, 0), 0);
+  EXPECT_DOUBLE_EQ(frame->progress, 0);
+}

@@ -41,7 +41,7 @@ class NetworkPanelTest : public ui::test::Desktop {
     Modal().VerifyAndReset();
     Desktop::TearDown();
   }
-  rom_panels::CNetworkAssemblyFrame* Open() {
+  rom_panels::CNetworkAssemblyFrame* Open(int width = 1250) {
     ITabrixCtrl::InitializeData data;
     data.hostObject = services.host_object;
     data.viewService = services.view_service;
@@ -50,9 +50,9 @@ class NetworkPanelTest : public ui::test::Desktop {
     container->PlaceHostWindow(0, 0, 1400, 900);
     // The task pane is narrow: the panel is widened so that the link matrix is on screen.
     ::MoveWindow(container->ViewArea(), 0, 0, 100, 800, TRUE);
-    ::MoveWindow(container->TaskPane(), 100, 0, 1250, 800, TRUE);
-    ::MoveWindow(::GetParent(control->m_hWnd), 0, 0, 1250, 800, TRUE);
-    ::MoveWindow(control->m_hWnd, 0, 0, 1250, 800, TRUE);
+    ::MoveWindow(container->TaskPane(), 100, 0, width, 800, TRUE);
+    ::MoveWindow(::GetParent(control->m_hWnd), 0, 0, width, 800, TRUE);
+    ::MoveWindow(control->m_hWnd, 0, 0, width, 800, TRUE);
     ui::test::Pump();
     frame = dynamic_cast<rom_panels::CNetworkAssemblyFrame*>(control->Frame()->Stack()->GetPanel(0));
     return frame;

@@ -4,11 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "platform/base/text.h"
 #include "panels/rom/rom_strings.h"
 #include "platform/uitest/readers.h"
 #include "platform/comctl/comctl_basic.h"
+#include "platform/gdi/gdi.h"
 
 using namespace romtest;
 
@@ -547,4 +549,104 @@ TEST_F(NetworkPanelTest, ARowChangeShowsTheNewNodesFacesAndTheStarRowOpensOnlyIt
   ClickCell(3, 1);
   frame->GridControl()->get_EditWindow(&editor);
   EXPECT_NE(editor, nullptr);
+}
+
+TEST_F(NetworkPanelTest, ATypedResistanceTheNetworkRefusesMakesNoLinkAndSaysWhy) {
+  for (const wchar_t* name : {L"A", L"B", L"C"}) network->AddNode(name);
+  ASSERT_NE(Open(), nullptr);
+  Modal().ExpectMessageBox(L"The value \"-5\" is refused: a resistance must be a positive number.").Answer(IDOK);
+  TypeIntoCell(3, 7, L"-5");
+  EXPECT_EQ(LinkValue(2, 0), -99) << "no 0 K/W link";
+  EXPECT_EQ(Cell(3, 7), L"");
+  TypeIntoCell(3, 7, L"5");
+  Modal().ExpectMessageBox(L"\"-5\" is refused").Answer(IDOK);
+  TypeIntoCell(3, 7, L"-5");  // an existing link keeps its value
+  EXPECT_DOUBLE_EQ(LinkValue(2, 0), 5);
+  EXPECT_EQ(Cell(3, 7), L"5 K/W");
+  Modal().VerifyAndReset();
+}
+
+TEST_F(NetworkPanelTest, UnnamedLinesPastedOnTheNewNodeRowEachBecomeANode) {
+  network->AddNode(L"A");
+  ASSERT_NE(Open(), nullptr);
+  // Three lines without names; the third links to the first pasted node with a resistance the
+  // network refuses, which leaves no link.
+  PutClipboard(frame->m_hWnd, L"\t1\r\n\t2\r\n\t3\t\t\t\t\t-4\r\n");
+  ClickCell(2, 2);
+  Input::Key('V', Input::kCtrl);
+  ui::test::Pump();
+  ASSERT_EQ(network->Size(), 4u);
+  std::set<std::wstring> names;
+  for (std::size_t i = 0; i < network->Size(); ++i) names.insert(network->Node(i)->GetName().str());
+  EXPECT_EQ(names.size(), 4u) << "every node has a name of its own";
+  EXPECT_DOUBLE_EQ(network->Node(1)->capacitance->Value(), 1);
+  EXPECT_DOUBLE_EQ(network->Node(2)->capacitance->Value(), 2);
+  EXPECT_DOUBLE_EQ(network->Node(3)->capacitance->Value(), 3);
+  EXPECT_EQ(LinkValue(3, 1), -99);
+}
+
+TEST_F(NetworkPanelTest, AnImportWithRefusedValuesSaysWhatWasLeftOut) {
+  ASSERT_NE(Open(), nullptr);
+  const auto file = Folder() / "board.xCTM";
+  if (!EncryptModel(Folder(),
+                    "<Q5LarCTM><model><nodes><node name=\"J\"/><node name=\"C\"/><node name=\"B\"/></nodes>"
+                    "<resistances><resistance fromNode=\"J\" toNode=\"C\" value=\"-2\"/>"
+                    "<resistance fromNode=\"C\" toNode=\"B\" value=\"1.5\"/></resistances></model></Q5LarCTM>",
+                    file))
+    GTEST_SKIP() << "the openssl program is not installed";
+  Modal().ExpectOpenFile().Answer(platform::WidePath(file));
+  Modal()
+      .ExpectMessageBox(L"The compact thermal model is imported without 1 of its values:\n"
+                        L"The resistance between \"J\" and \"C\" is left out: the network refuses the value \"-2\".")
+      .Answer(IDOK);
+  frame->OnCommand(15105);
+  ui::test::Advance(10);
+  ui::test::Pump();
+  ASSERT_EQ(network->Size(), 3u);
+  EXPECT_EQ(LinkValue(1, 0), -99);
+  EXPECT_DOUBLE_EQ(LinkValue(2, 1), 1.5);
+  Modal().VerifyAndReset();
+}
+
+TEST_F(NetworkPanelTest, ANodeWithoutALinkIsNamedAndNothingIsCommitted) {
+  // The network's own check answers 3 for a node that no link reaches.
+  struct Unlinked : standin_rom::NetworkAssembly {
+    int Validate(CZNQString& s0, CZNQString&, CZNQString&, CZNQString&) override {
+      s0 = CZNQString(L"Sink 50%");
+      return 3;
+    }
+  };
+  auto unlinked = boost::make_shared<Unlinked>();
+  unlinked->AddNode(L"Sink 50%");
+  services.host_object->Answer<IZNQNetworkAssembly>(unlinked);
+  ASSERT_NE(Open(), nullptr);
+  Modal().ExpectMessageBox(L"The node \"Sink 50%\" has no link.").Answer(IDOK);
+  frame->OnCommand(5502);
+  EXPECT_EQ(unlinked->commits, 0);
+  Modal().VerifyAndReset();
+}
+
+TEST_F(NetworkPanelTest, AValueWithTextAfterTheNumberIsRefused) {
+  for (const wchar_t* name : {L"A", L"B"}) network->AddNode(name);
+  ASSERT_NE(Open(), nullptr);
+  TypeIntoCell(2, 2, L"3");
+  TypeIntoCell(2, 2, L"2.5abc");
+  EXPECT_DOUBLE_EQ(network->Node(1)->capacitance->Value(), 3);
+  EXPECT_EQ(Cell(2, 2), L"3 J/K");
+  TypeIntoCell(2, 7, L"2.5abc");  // no link either
+  EXPECT_EQ(LinkValue(1, 0), -99);
+}
+
+TEST_F(NetworkPanelTest, InATaskPaneOf320PixelsTheGridIsSeenAndTheFlyoutsLabelsAreWhole) {
+  for (const wchar_t* name : {L"A", L"B"}) network->AddNode(name);
+  ASSERT_NE(Open(320), nullptr);
+  RECT grid{};
+  ::GetClientRect(frame->Grid()->GetHwnd(), &grid);
+  EXPECT_GE(grid.right, 150) << "the nodes, their links and the \"*\" row can be seen";
+  EXPECT_TRUE(::IsWindowVisible(frame->Grid()->GetHwnd()));
+  const auto overflows = present::TextOverflows(control->m_hWnd);
+  EXPECT_TRUE(overflows.empty()) << (overflows.empty() ? "" : overflows.front());
+  // A click in the grid reaches its cells.
+  ClickCell(1, 1);
+  EXPECT_EQ(rom_panels::GridGetLong(frame->GridControl(), gridkit::member::kRow), 1);
 }

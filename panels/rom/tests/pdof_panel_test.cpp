@@ -8,6 +8,7 @@
 #include "panels/rom/rom_strings.h"
 #include "panels/host/tests/open_panel.h"
 #include "platform/comctl/comctl_basic.h"
+#include "platform/gdi/gdi.h"
 #include "platform/base/text.h"
 #include "standin/rom_objects/rom_models.h"
 
@@ -36,7 +37,7 @@ class PDoFPanelTest : public ui::test::Desktop {
     Modal().VerifyAndReset();
     Desktop::TearDown();
   }
-  rom_panels::CPDoFROMFrame* Open() {
+  rom_panels::CPDoFROMFrame* Open(int width = 1250) {
     ITabrixCtrl::InitializeData data;
     data.hostObject = services.host_object;
     data.viewService = services.view_service;
@@ -45,9 +46,10 @@ class PDoFPanelTest : public ui::test::Desktop {
     if (!control || !control->Frame()) return nullptr;
     container->PlaceHostWindow(0, 0, 1400, 900);
     ::MoveWindow(container->ViewArea(), 0, 0, 100, 800, TRUE);
-    ::MoveWindow(container->TaskPane(), 100, 0, 1250, 800, TRUE);
-    ::MoveWindow(::GetParent(control->m_hWnd), 0, 0, 1250, 800, TRUE);
-    ::MoveWindow(control->m_hWnd, 0, 0, 1250, 800, TRUE);
+    ::MoveWindow(container->TaskPane(), 100, 0, width, 800, TRUE);
+    ::MoveWindow(::GetParent(control->m_hWnd), 0, 0, width, 800, TRUE);
+    ::MoveWindow(control->m_hWnd, 0, 0, width, 800, TRUE);
+    panel = control->m_hWnd;
     ui::test::Pump();
     frame = dynamic_cast<rom_panels::CPDoFROMFrame*>(control->Frame()->Stack()->GetPanel(0));
     return frame;
@@ -59,6 +61,7 @@ class PDoFPanelTest : public ui::test::Desktop {
   host::ScriptedServices services;
   boost::shared_ptr<host::RecordingContainer> container;
   rom_panels::CPDoFROMFrame* frame = nullptr;
+  HWND panel = nullptr;
   boost::shared_ptr<IZNQUnknown> exposed;
 };
 
@@ -299,4 +302,28 @@ TEST_F(PDoFPanelTest, TheFxSquareOpensTheDependencyEditor) {
   EXPECT_DOUBLE_EQ(power, 4);
   EXPECT_TRUE(model->GetNode(1)->GetParam(rom_kinds::kNodePower)->HasDependency());
   EXPECT_EQ(NodeCell(row, col), L"= 4");
+}
+
+TEST_F(PDoFPanelTest, InATaskPaneOf320PixelsTheFlyoutsLabelsAreWhole) {
+  ASSERT_NE(Open(320), nullptr);
+  const auto overflows = present::TextOverflows(panel);
+  EXPECT_TRUE(overflows.empty()) << (overflows.empty() ? "" : overflows.front());
+}
+
+TEST_F(PDoFPanelTest, OkWithAnEmptyFeatureNameAsksForANameAndCommitsNothing) {
+  model->GetNode(0)->SetGoalKind(0, 0);
+  services.host_object->Answer<IZNQUIFeature>(boost::make_shared<host::ScriptedUIFeature>(services.log, L"PDoF-ROM 3"));
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_NE(frame->Toolbar(), nullptr);
+  frame->Toolbar()->SetNameText(L"");
+  Modal().ExpectMessageBox(rom_panels::RomText(121)).Answer(IDOK);
+  frame->OnCommand(5502);
+  EXPECT_EQ(model->commits, 0);
+  Modal().VerifyAndReset();
+  frame->Toolbar()->SetNameText(L"Board ROM");
+  frame->OnCommand(5502);
+  EXPECT_EQ(model->commits, 1);
+  CZNQString name;
+  model->GetName(name);
+  EXPECT_EQ(name.str(), L"Board ROM");
 }

@@ -173,3 +173,17 @@ TEST_F(XctmReaderTest, ANulByteEndsTheText) {
   ASSERT_TRUE(CxCTMEncoder().DecryptText(base64.c_str(), static_cast<int>(base64.size()), text, message)) << message;
   EXPECT_EQ(text, kModel);
 }
+
+TEST_F(XctmReaderTest, AMissingFileAndAFolderAreCalledSo) {
+  romtest::TempFolder t;
+  std::filesystem::create_directories(t.path / "folder.xCTM");
+  const struct {
+    const char* name;
+    const char* says;
+  } cases[] = {{"missing.xCTM", " does not exist"}, {"folder.xCTM", " is a folder"}};
+  for (const auto& c : cases) {
+    std::string text, message;
+    EXPECT_FALSE(CxCTMEncoder().ReadAndDecrypt(platform::WidePath(t.path / c.name), text, message));
+    EXPECT_EQ(message, "Open file error: " + (t.path / c.name).string() + c.says);
+  }
+}

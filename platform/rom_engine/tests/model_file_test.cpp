@@ -112,18 +112,49 @@ TEST(ModelFileTest, ALoadedModelSolvesAndSavesTheSameFile) {
   EXPECT_EQ(platform::ParseJson<nlohmann::json>(saved), TwoCells());
 }
 
-TEST(ModelFileTest, SubstepsAreBoundedSoThatASolveEnds) {
+TEST(ModelFileTest, SubstepsMustBePositiveAndTheirWorkIsBoundedAtTheSolve) {
   const struct {
     const char* substeps;
     bool loads;
-  } cases[] = {{"1", true}, {"1000", true}, {"0", false}, {"1001", false}, {"2000000000", false}};
+    bool solves;
+  } cases[] = {{"1", true, true},       {"1000", true, true}, {"8000", true, true},
+               {"0", false, false},     {"-3", false, false}, {"2000000000", true, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.substeps);
     Folder f;
     std::string log;
-    EXPECT_EQ(Load(f, TwoCellsWith("/substeps", c.substeps), log) != nullptr, c.loads) << log;
+    auto model = Load(f, TwoCellsWith("/substeps", c.substeps), log);
+    EXPECT_EQ(model != nullptr, c.loads) << log;
     if (!c.loads) {
       EXPECT_NE(log.find("bad time scheme"), std::string::npos) << log;
+      continue;
+    }
+    auto* solver = dynamic_cast<rom_engine::IRomModelSolver*>(model.get());
+    ASSERT_NE(solver, nullptr);
+    std::vector<std::vector<double>> probes, surfaces, rates, powers;
+    std::vector<double> unused1, unused2;
+    auto source = ROM::createUserFunctionByName("constant");
+    source->parameters["value"] = 5;
+    const std::vector<rom_engine::PointList> h{{{0, 10}}}, amb{{{0, 300}}};
+    std::vector<rom_engine::source_function_entry> sources(1);
+    sources[0].functions.push_back(source);
+    const auto solve = [&] {
+      return solver->solveTransient(h, amb, 300, {0, 1, 2}, sources, probes, surfaces, rates, powers, unused1, unused2);
+    };
+    if (c.solves) {
+      ASSERT_TRUE(solve());
+      ASSERT_EQ(probes.size(), 2u);
+      EXPECT_EQ(probes[0].size(), 2u);
+    } else {
+      EXPECT_THROW(
+          try { solve(); } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find("cell steps (a step costing 32 cells more), more than the 1e+10 a "
+                                                 "transient solve may take"),
+                      std::string::npos)
+                << e.what();
+            throw;
+          },
+          std::invalid_argument);
     }
   }
 }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 TEST(ZnqSharedArray, CopiesShareStorageAndElementWrites) {
   znq_shared_array<int> a{1, 2, 3};
@@ -64,4 +67,34 @@ TEST(ZnqSharedArray, AssignInsertReserveKeepOrder) {
   znq_shared_array<int> moved = std::move(a);
   EXPECT_EQ(moved.size(), 2u);
   EXPECT_TRUE(a.empty());  // NOLINT: a moved-from array is usable and empty
+}
+
+// A packed bool array has no bool objects to refer to: a const array's elements are values,
+// and a writable array's elements write through to every holder.
+static_assert(std::is_same_v<decltype(std::declval<const znq_shared_array<bool>&>()[0]), bool>);
+static_assert(std::is_same_v<decltype(std::declval<const znq_shared_array<bool>&>().at(0)), bool>);
+static_assert(std::is_same_v<decltype(std::declval<const znq_shared_array<bool>&>().front()), bool>);
+static_assert(std::is_same_v<decltype(std::declval<const znq_shared_array<int>&>()[0]), const int&>);
+
+TEST(ZnqSharedArray, BoolElementsAreReadAsValuesAndWrittenThroughToEveryHolder) {
+  std::vector<bool> flags;
+  for (int i = 0; i < 71; ++i) flags.push_back(i % 3 == 0);
+  znq_shared_array<bool> writable(flags.begin(), flags.end());
+  const znq_shared_array<bool> reader = writable;
+  std::vector<bool> read;
+  for (std::size_t i = 0; i < reader.size(); ++i) {
+    const bool& held = reader[i];  // kept past the expression, as a caller may
+    read.push_back(held);
+  }
+  EXPECT_EQ(read, flags);
+  EXPECT_TRUE(reader.front());
+  EXPECT_FALSE(reader.back());
+  EXPECT_FALSE(reader.at(68));
+  EXPECT_THROW(reader.at(71), std::out_of_range);
+  writable[1] = true;
+  writable.at(2) = true;
+  writable.back() = true;
+  EXPECT_TRUE(reader[1]);
+  EXPECT_TRUE(reader[2]);
+  EXPECT_TRUE(reader[70]);
 }
