@@ -52,7 +52,7 @@ def run(bin_dir, program, argument):
 
 
 def main():
-    bin_dir = sys.argv[1]
+    bin_dir = os.path.abspath(sys.argv[1])
     faults = []
     for program in PROGRAMS:
         if not os.path.exists(os.path.join(bin_dir, program)):
