@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/gdi/gdi.h"
+#include "platform/host/znq_res.h"
 #include "platform/winapi/modal.h"
 
 namespace {
@@ -16,16 +18,25 @@ class MenuHandler final : public znq_controls::IZNQ_RMBMenuHandler {
   UINT Track(HWND owner, bool returnChoice, int x, int y) override {
     chosen_.clear();
     HMENU menu = CreatePopupMenu();
+    std::vector<HBITMAP> pictures;
     for (const auto& item : items_) {
       UINT flags = MF_STRING;
       if (item.checked) flags |= MF_CHECKED;
       if (!item.enabled) flags |= MF_GRAYED;
       AppendMenuW(menu, flags, item.command, item.text.c_str());
+      if (HBITMAP picture = Picture(item.bitmap)) {
+        MENUITEMINFOW info;
+        info.fMask = MIIM_BITMAP;
+        info.hbmpItem = picture;
+        SetMenuItemInfoW(menu, static_cast<UINT>(GetMenuItemCount(menu) - 1), TRUE, &info);
+        pictures.push_back(picture);
+      }
     }
     // The command always comes back here, so that the chosen text is known either way.
     const UINT command =
         static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, x, y, 0, owner, nullptr));
     DestroyMenu(menu);
+    for (HBITMAP picture : pictures) DeleteObject(picture);
     for (const auto& item : items_)
       if (command != 0 && item.command == command) chosen_ = item.text;
     if (command != 0 && !returnChoice && IsWindow(owner)) SendMessageW(owner, WM_COMMAND, MAKEWPARAM(command, 0), 0);
@@ -35,6 +46,12 @@ class MenuHandler final : public znq_controls::IZNQ_RMBMenuHandler {
   std::wstring GetChosenText() override { return chosen_; }
 
  private:
+  // The named picture of the bitmap library at the menus' 16-pixel size; null without one.
+  static HBITMAP Picture(const std::wstring& name) {
+    HMODULE library = name.empty() ? nullptr : znq_res::GetBitmapsResDLL();
+    if (!library) return nullptr;
+    return LoadBitmapW(library, znq_res::FindBitmapNameRC(name, 0, 16).c_str());
+  }
   struct Item {
     std::wstring text, bitmap;
     UINT command;

@@ -11,6 +11,7 @@
 #include "platform/host/host_fakes.h"
 #include "platform/host/service_fakes.h"
 #include "platform/host/menu_handler.h"
+#include "platform/host/znq_res.h"
 #include "platform/host/panel_module.h"
 #include "platform/host/progress_strip.h"
 #include "platform/mfc/afx.h"
@@ -234,6 +235,14 @@ TEST_F(HostFakes, TheMenuAnswersOrSendsTheChosenCommand) {
       ui::test::Modal().ExpectMenu().Dismiss();
     EXPECT_EQ(menu->Track(owner, c.return_choice, 30, 40), c.choose);
     EXPECT_EQ(menu->GetChosenText(), c.text);
+    // Items named with a picture of the bitmap library show it; the one without shows none.
+    const auto& shown = ui::test::Modal().Records();
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_EQ(shown[0].items.size(), 3u);
+    ASSERT_NE(znq_res::GetBitmapsResDLL(), nullptr);
+    EXPECT_NE(shown[0].items[0].picture, nullptr);
+    EXPECT_NE(shown[0].items[1].picture, nullptr);
+    EXPECT_EQ(shown[0].items[2].picture, nullptr);
     ui::test::Pump();
     EXPECT_EQ(g_commands, c.sent);
     ui::test::Modal().VerifyAndReset();
