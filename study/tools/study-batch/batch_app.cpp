@@ -26,6 +26,8 @@
 #include "platform/base/json_text.h"
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
+#include "platform/files/atomic_file.h"
+#include "platform/files/work_folder.h"
 #include "platform/runtime/executor.h"
 #include "standin/standin_app.h"
 #include "standin/standin_core.h"
@@ -102,6 +104,9 @@ class BatchContainer : public IZNQModelViewControlContainerForActiveX {
  private:
   BatchView& m_view;
 };
+
+// The run's private temporary folders below the temporary folder are named so.
+constexpr std::string_view kWorkFolderPrefix = "study-batch-";
 
 int SetupError(const std::string& why) {
   std::fprintf(stderr, "study-batch: %s\n", why.c_str());
@@ -234,13 +239,24 @@ std::string LastSolverLogLine(const std::wstring& folder) {
 void RebuildRowsAsThePanelDoes(CParametricStudyDlg& study) { study.OnTabActivated(tabScenarios); }
 
 // --save keeps the file it replaces beside it, as FILE.bak; false (with why) when it cannot.
+// The backup is a file of its own, put in place by a rename: whatever stood at its name (a
+// link to a file elsewhere, an older backup) is replaced, never written through.
 bool KeepBackup(const fs::path& studyFile, fs::path& backup, std::string& why) {
   backup = studyFile;
   backup += ".bak";
+  std::ifstream in(studyFile, std::ios::binary);
+  std::string bytes;
+  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in && !in.eof()) {
+    why = "the previous study file cannot be read to keep it as " + backup.string();
+    return false;
+  }
+  platform::files::ReplaceOptions replace;
+  replace.follow_link = false;
   std::error_code ec;
-  fs::copy_file(studyFile, backup, fs::copy_options::overwrite_existing, ec);
-  if (ec) why = "the previous study file cannot be kept as " + backup.string() + ": " + ec.message();
-  return !ec;
+  if (platform::files::ReplaceFileAtomically(backup, bytes, replace, &ec)) return true;
+  why = "the previous study file cannot be kept as " + backup.string() + ": " + ec.message();
+  return false;
 }
 
 }  // namespace
@@ -272,18 +288,14 @@ int RunBatch(const BatchOptions& options) {
   if (fs::exists(options.programFolder / "standin-solver", ec))
     coreOptions.solver_program = options.programFolder / "standin-solver";
   // The study's temporary files (host data requests, parameter files) go into a private folder
-  // that the core may write to; it goes with the run.
-  const char* tmpBase = std::getenv("TMPDIR");
-  std::string tmpPattern = std::string(tmpBase && *tmpBase ? tmpBase : "/tmp") + "/study-batch-XXXXXX";
-  if (::mkdtemp(tmpPattern.data()) == nullptr) return SetupError("no private temporary folder can be made");
-  const fs::path privateTemp = tmpPattern;
-  struct RemoveTemp {
-    fs::path folder;
-    ~RemoveTemp() {
-      std::error_code e;
-      fs::remove_all(folder, e);
-    }
-  } removeTemp{privateTemp};
+  // that the core may write to; it goes with the run, and a run sweeps the folders of runs that
+  // were killed.
+  platform::files::RemoveStaleWorkFolders(kWorkFolderPrefix);
+  std::error_code workError;
+  std::optional<platform::files::WorkFolder> workFolder =
+      platform::files::WorkFolder::Make(kWorkFolderPrefix, {}, &workError);
+  if (!workFolder) return SetupError("no private temporary folder can be made: " + workError.message());
+  const fs::path privateTemp = workFolder->path();
   ::setenv("TMPDIR", privateTemp.c_str(), 1);
   auto core = std::make_unique<standin::StandinCore>(coreOptions, executor);
   core->AddAllowedRoot(privateTemp);

@@ -86,6 +86,7 @@ class StudyBatch : public ::testing::Test {
     const pid_t pid = ::fork();
     if (pid == 0) {
       if (::chdir(dir.c_str()) != 0) ::_exit(126);
+      for (const auto& [name, value] : childEnvironment) ::setenv(name.c_str(), value.c_str(), 1);
       std::freopen((dir / "out.json").c_str(), "w", stdout);
       std::freopen((dir / "err.txt").c_str(), "w", stderr);
       std::vector<char*> raw;
@@ -116,6 +117,8 @@ class StudyBatch : public ::testing::Test {
   }
 
   fs::path dir;
+  // Variables the program is started with, besides the test's own environment.
+  std::vector<std::pair<std::string, std::string>> childEnvironment;
 };
 
 double BatchFormula(double p, double h) { return 293.15 + 1.5 * p - 400 * h + 9000 * h * h + 20 * p * h; }
@@ -801,6 +804,54 @@ TEST_F(StudyBatch, SavingKeepsThePreviousStudyFileAndSaysSo) {
 
 // Statuses a study file may hold that mean a solver is running, or nothing known: the run
 // neither waits for a solver that does not exist nor ignores its time limit.
+TEST_F(StudyBatch, TheBackupReplacesALinkAtItsNameAndLeavesTheFileItNamesAlone) {
+  const fs::path study = Study("doe-3x3.qjps");
+  const std::string before = ReadAll(study);
+  const fs::path outside = dir / "elsewhere.txt";
+  std::ofstream(outside) << "not the study's";
+  fs::create_symlink(outside, study.string() + ".bak");
+  const BatchRun run = Batch({"--study", study.string(), "--save"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(ReadAll(outside), "not the study's");
+  const fs::path backup = study.string() + ".bak";
+  EXPECT_FALSE(fs::is_symlink(fs::symlink_status(backup)));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(backup)));
+  EXPECT_EQ(ReadAll(backup), before);
+}
+
+// A run's private temporary folder goes with the run; one that a kill left behind goes with
+// the next run.
+TEST_F(StudyBatch, AKilledRunsTemporaryFolderIsSweptByTheNextRun) {
+  EditDocument([](Json& d) {
+    d["solver"]["msPerIteration"] = 20;
+    d["solver"]["iterations"] = 40;
+  });
+  const fs::path tmp = dir / "tmp";
+  fs::create_directories(tmp);
+  childEnvironment = {{"TMPDIR", tmp.string()}};
+  const auto study = Study("doe-3x3.qjps");
+  const pid_t pid = Start({"--study", study.string(), "--solver", "inline"});
+  // Killed once its folder is there: nothing of the program runs after that.
+  const auto workFolders = [&] {
+    std::vector<fs::path> found;
+    for (const auto& e : fs::directory_iterator(tmp))
+      if (e.path().filename().string().rfind("study-batch-", 0) == 0) found.push_back(e.path());
+    return found;
+  };
+  for (int i = 0; i < 2000 && ReadAll(dir / "err.txt").find("row ") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const auto left = workFolders();
+  ASSERT_EQ(left.size(), 1u) << "the killed run had its folder";
+  const BatchRun next = Batch({"--study", Study("fault-diverges.qjps").string(), "--solver", "inline"});
+  EXPECT_EQ(next.exitCode, 1) << next.errors;
+  EXPECT_FALSE(fs::exists(left.front())) << "the dead run's folder is swept";
+  EXPECT_TRUE(workFolders().empty()) << "the run's own folder went with it";
+}
+
 TEST_F(StudyBatch, LoadedRunningStoppingAndUnknownStatusesEndTheRun) {
   const fs::path study = EditedStudy("doe-3x3.qjps",
                                      "-u '/settings/Scenarios/Scenario[1]/Status/@value' -v 1 "
