@@ -97,6 +97,14 @@ bool WriteSettingsTreeFile(const CZNQProjectSettings& tree, const fs::path& path
 }
 
 bool ReadSettingsTreeFile(CZNQProjectSettings& tree, const fs::path& path, std::wstring& why) {
+  // A folder opens as a stream on this system and reads as nothing: said as what it is.
+  std::error_code folderError;
+  if (fs::is_directory(path, folderError)) {
+    why = L"the file " + platform::WidePath(path) + L" is a folder";
+    CZNQProjectSettings empty;
+    tree = std::move(empty);
+    return false;
+  }
   {
     std::ifstream probe(path, std::ios::binary);
     if (!probe) {

@@ -544,12 +544,25 @@ TEST_F(StudyBatch, SetUpErrorsExitTwoWithTheReason) {
       {{"--study", Study("doe-3x3.qjps").string(), "--timeout", "1e16"}, "--timeout takes"},
       {{"--study", Study("doe-3x3.qjps").string(), "--timeout", "1e300"}, "--timeout takes"},
       {{"--study", Study("doe-3x3.qjps").string(), "--timeout", "0"}, "--timeout takes"},
+      // A study the load would read as another one, and a folder outside the project's.
+      {{"--study", EditedStudy("doe-3x3.qjps", "-u '/settings/Globals/StudyMode/@value' -v 9", "m9.qjps").string()},
+       "the study mode \"9\" (Globals/StudyMode) is none of 0 to 6"},
+      {{"--study", EditedStudy("doe-3x3.qjps", "-u '/settings/Globals/StudyMode/@value' -v -1", "m-1.qjps").string()},
+       "the study mode \"-1\""},
+      {{"--study", EditedStudy("doe-3x3.qjps", "-u '/settings/FolderName/@value' -v /tmp/elsewhere", "abs.qjps").string()},
+       "(FolderName) is an absolute path"},
+      {{"--study", EditedStudy("doe-3x3.qjps", "-u '/settings/FolderName/@value' -v 'a/../../up'", "up.qjps").string()},
+       "(FolderName) holds \"..\""},
+      {{"--study", dir.string()}, "is a folder"},
+      {{"--study", Study("doe-3x3.qjps").string(), "--report", (dir / "no-such-folder" / "run.txt").string()},
+       "the report cannot be written: the folder"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reason);
     const BatchRun run = Batch(c.args);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.errors.find(c.reason), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("row 1 of"), std::string::npos) << "nothing ran: " << run.errors;
   }
 }
 
@@ -578,6 +591,7 @@ TEST_F(StudyBatch, AnAskedOutputThatIsNotWrittenExitsOne) {
     std::function<std::vector<std::string>()> args;
     const char* entry;
     const char* flag;
+    const char* said;
   };
   const Case cases[] = {
       {"workbook into a folder that does not exist",
@@ -585,24 +599,26 @@ TEST_F(StudyBatch, AnAskedOutputThatIsNotWrittenExitsOne) {
          return std::vector<std::string>{"--study", Study("doe-3x3.qjps").string(), "--workbook",
                                          (dir / "no-such-folder" / "out.xlsx").string()};
        },
-       "workbook", "written"},
+       "workbook", "written", "the workbook " },
       {"save whose backup cannot be kept",
        [&] {
          const fs::path study = Study("doe-3x3.qjps");
          fs::create_directories(study.string() + ".bak");  // a folder where the backup goes
          return std::vector<std::string>{"--study", study.string(), "--save"};
        },
-       "", "saved"},
+       "", "saved", "the study file was not saved: the previous study file cannot be kept"},
       {"surface of a study that keeps none, in a process without a main window",
        [&] {
          return std::vector<std::string>{"--study", Study("goal-cube-root.qjps").string(), "--surface"};
        },
-       "surface", "written"},
+       "surface", "written", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const BatchRun run = Batch(c.args());
     EXPECT_EQ(run.exitCode, 1) << run.errors;
+    // The reason is on standard error too, not only in the summary.
+    EXPECT_NE(run.errors.find(c.said), std::string::npos) << run.errors;
     EXPECT_EQ(run.summary["failed"], 0) << platform::DumpJson(run.summary, 2);
     const Json& entry = *c.entry ? run.summary[c.entry] : run.summary;
     EXPECT_EQ(entry[c.flag], false) << platform::DumpJson(run.summary, 2);
@@ -850,6 +866,38 @@ TEST_F(StudyBatch, AKilledRunsTemporaryFolderIsSweptByTheNextRun) {
   EXPECT_EQ(next.exitCode, 1) << next.errors;
   EXPECT_FALSE(fs::exists(left.front())) << "the dead run's folder is swept";
   EXPECT_TRUE(workFolders().empty()) << "the run's own folder went with it";
+}
+
+// A study file edited by hand: its variations list values its stored rows do not hold. The
+// stored rows run, and the run says which differ and how to have the rows made again.
+TEST_F(StudyBatch, StoredRowsThatDifferFromTheVariationsAreNamed) {
+  struct Case {
+    const char* as;
+    const char* edits;
+    std::vector<std::string> said;
+  };
+  const std::string powers = "-u '/settings/Parameters/Parameter[Context/@value=\"0\"][1]/Variation/Values' -v ' 5 10 20 '";
+  const Case cases[] = {
+      {"design.qjps", "",
+       {"the stored rows differ from the variations", "Heat Power: row(s) 7, 8, 9 hold 15, which its variation does not list",
+        "Heat Power: its variation lists 20, which no row holds", "make the rows again in the study panel"}},
+      {"what-if.qjps", "-u '/settings/Globals/StudyMode/@value' -v 0 ",
+       {"Heat Power: row(s) 7, 8, 9 hold 15", "remove the file's Scenarios/Scenario entries"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.as);
+    const fs::path study = EditedStudy("doe-3x3.qjps", c.edits + powers, c.as);
+    const BatchRun run = Batch({"--study", study.string(), "--solver", "inline"});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    for (const auto& text : c.said) EXPECT_NE(run.errors.find(text), std::string::npos) << run.errors;
+    // The stored rows are what ran.
+    ASSERT_EQ(run.summary["rows"].size(), 9u);
+    EXPECT_EQ(run.summary["rows"][8]["parameters"]["Heat Power"], "15");
+  }
+  // The example as it is says nothing of the kind.
+  const BatchRun plain = Batch({"--study", Study("doe-3x3.qjps").string(), "--solver", "inline"});
+  EXPECT_EQ(plain.exitCode, 0) << plain.errors;
+  EXPECT_EQ(plain.errors.find("differ from the variations"), std::string::npos) << plain.errors;
 }
 
 TEST_F(StudyBatch, LoadedRunningStoppingAndUnknownStatusesEndTheRun) {
