@@ -786,6 +786,37 @@ TEST_F(StudyBatch, AskedForHelpTheUsageGoesToStandardOutput) {
   }
 }
 
+// Every program of the study road, asked for its usage or given an option it does not know, in
+// an empty folder and without a display: the usage goes where it belongs and nothing is written.
+TEST_F(StudyBatch, EveryProgramOfTheStudyRoadAnswersHelpAndRefusesUnknownOptions) {
+  struct Case {
+    const char* program;
+    int unknownExit;  // the solver's exit status is the run's finish code: 7, refused
+  };
+  const Case cases[] = {{"study-batch", 2},    {"standin-solver", 7}, {"rsm_study_demo", 2},
+                        {"study_run_demo", 2}, {"rsm_demo", 2},       {"pathora_host", 2}};
+  const fs::path empty = dir / "empty";
+  fs::create_directories(empty);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    const fs::path program = kBatchBin / c.program;
+    if (!fs::exists(program)) continue;  // not part of this build
+    const std::string run = "cd '" + empty.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" + program.string() + "'";
+    const std::string out = dir.string() + "/out.txt", err = dir.string() + "/err.txt";
+    const int help = std::system((run + " --help >'" + out + "' 2>'" + err + "'").c_str());
+    EXPECT_EQ(WEXITSTATUS(help), 0);
+    EXPECT_NE(ReadAll(out).find("usage: "), std::string::npos) << ReadAll(out);
+    EXPECT_EQ(ReadAll(err), "");
+    const int bogus = std::system((run + " --no-such-option >'" + out + "' 2>'" + err + "'").c_str());
+    EXPECT_EQ(WEXITSTATUS(bogus), c.unknownExit);
+    EXPECT_EQ(ReadAll(out), "");
+    EXPECT_NE(ReadAll(err).find("usage: "), std::string::npos) << ReadAll(err);
+    EXPECT_TRUE(fs::is_empty(empty)) << "nothing is written";
+    fs::remove_all(empty);
+    fs::create_directories(empty);
+  }
+}
+
 TEST_F(StudyBatch, AnAnswersFileIsReadWithoutTrustingItsKeys) {
   fs::create_directories(dir / "tmp");
   std::ofstream(dir / "huge-id.json") << R"({"99999999999999999999": "ok"})";
