@@ -445,15 +445,26 @@ TEST_F(StudyBatch, TermStopsTheRunAndTheNextRunContinuesTheStoppedRows) {
                 first.summary["notRun"].get<int>(),
             9);
 
-  const BatchRun second = Batch({"--study", study.string(), "--max-solvers", "2"});
+  const BatchRun second = Batch({"--study", study.string(), "--max-solvers", "2", "--save"});
   ASSERT_EQ(second.exitCode, 0) << second.errors;
   int resumed = 0;
+  std::set<fs::path> referred;
   for (const auto& row : second.summary["rows"]) {
     EXPECT_EQ(row["status"], 2);
-    const std::string log = ReadAll(fs::path(row["folder"].get<std::string>()) / "brp_files/solver.log");
+    const fs::path folder = row["folder"].get<std::string>();
+    referred.insert(fs::canonical(folder));
+    const std::string log = ReadAll(folder / "brp_files/solver.log");
     resumed += log.find("resumed at step") != std::string::npos ? 1 : 0;
   }
   EXPECT_EQ(resumed, stopped);
+  // The folders the stopped rows continued from went with the save: every row folder left in
+  // the study folder is one a row refers to.
+  const fs::path studyFolder = fs::path(second.summary["rows"][0]["folder"].get<std::string>()).parent_path();
+  for (const auto& entry : fs::directory_iterator(studyFolder)) {
+    if (entry.is_directory()) {
+      EXPECT_TRUE(referred.count(fs::canonical(entry.path()))) << entry.path() << " is no row's folder";
+    }
+  }
 }
 
 TEST_F(StudyBatch, GoalOptimisationOfTheCubeRootFollowsFalsePosition) {
