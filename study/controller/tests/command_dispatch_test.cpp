@@ -263,6 +263,21 @@ TEST_F(DuringARun, TheRunGivesTheRowsItCalculatesNewIdentitiesAndStoresTheCompar
   ReleaseStudyGates(table);
 }
 
+// Opening a row's results needs the comparer: without a compare session every row, solved or
+// not, answers 12 and nothing of the row changes.
+TEST(OpenScenarioResults, WithoutACompareSessionEveryRowAnswersTwelve) {
+  StudyOnHeadlessView s;
+  s.WhatIf2x3();
+  ASSERT_EQ(s.table().GetScenarioCount(), 6);
+  ASSERT_FALSE(s.study->GetCompareSession()) << "no product core, no comparer";
+  const ScenarioPtr solved = s.table().GetScenario(1);
+  solved->SetStatus(kSolved);
+  for (std::uint64_t row : {0u, 1u, 5u, 6u})
+    EXPECT_EQ(s.study->OpenScenarioResults(row, nullptr), study_result::kNoCompareOrScenario) << row;
+  EXPECT_EQ(study_result::kNoCompareOrScenario, 12);
+  EXPECT_FALSE(solved->projectFiles);
+}
+
 TEST(CommandDispatch, CancelRestoresTheVariationOfTheFirstSwitchAndOkKeepsTheNewKind) {
   StudyOnHeadlessView s;
   auto a = Discrete(L"A", {1, 2, 5});
