@@ -862,6 +862,23 @@ TEST_F(StudyBatch, SavingKeepsThePreviousStudyFileAndSaysSo) {
 
 // Statuses a study file may hold that mean a solver is running, or nothing known: the run
 // neither waits for a solver that does not exist nor ignores its time limit.
+// The backup is kept, then the study file itself cannot be replaced: the run says so and
+// exits 1, the study file and its backup both hold what the file held.
+TEST_F(StudyBatch, ASaveThatFailsAfterTheBackupWasKeptExitsOne) {
+  const fs::path study = Study("doe-3x3.qjps");
+  const std::string before = ReadAll(study);
+  childEnvironment = {{"TARNWELL_FAIL_POINT", "study_file_save"}};
+  const BatchRun run = Batch({"--study", study.string(), "--save", "--solver", "inline"});
+  EXPECT_EQ(run.exitCode, 1) << run.errors;
+  EXPECT_EQ(run.summary["solved"], 9) << "every row solved: the save alone fails the run";
+  EXPECT_EQ(run.summary["saved"], false);
+  EXPECT_TRUE(run.summary.contains("saveError")) << platform::DumpJson(run.summary, 2);
+  EXPECT_EQ(run.summary["backup"], study.string() + ".bak");
+  EXPECT_EQ(ReadAll(study.string() + ".bak"), before);
+  EXPECT_EQ(ReadAll(study), before);
+  EXPECT_NE(run.errors.find("the study file could not be saved: "), std::string::npos) << run.errors;
+}
+
 TEST_F(StudyBatch, TheBackupReplacesALinkAtItsNameAndLeavesTheFileItNamesAlone) {
   const fs::path study = Study("doe-3x3.qjps");
   const std::string before = ReadAll(study);
