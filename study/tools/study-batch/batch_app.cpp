@@ -725,10 +725,6 @@ int RunBatch(const BatchOptions& options) {
                    saved ? "" : U8(saveWhy).c_str(), backup.string().c_str());
     }
   }
-  // Folders the run set aside (those stopped rows continued from) go with a save; unsaved,
-  // the study file still names them, so they come back, as when the panel closes unsaved.
-  if (!options.save || summary.value("saved", false) == false)
-    if (CFolderBackups* backups = study->GetFolderBackups()) backups->RestoreBackedUpFiles();
   if (options.report) {
     summary["report"] = reportPath.string();
     std::error_code reportError;

@@ -467,6 +467,31 @@ TEST_F(StudyBatch, TermStopsTheRunAndTheNextRunContinuesTheStoppedRows) {
   }
 }
 
+// Unsaved, a run leaves the folders the study file names where they were: the stopped rows'
+// folders that the run continued from come back after it.
+TEST_F(StudyBatch, AnUnsavedRunAfterAStopKeepsTheFoldersTheStudyFileNames) {
+  EditDocument([](Json& d) {
+    d["solver"]["msPerIteration"] = 20;
+    d["solver"]["iterations"] = 40;
+  });
+  const auto study = Study("doe-3x3.qjps");
+  const pid_t pid = Start({"--study", study.string(), "--max-solvers", "2", "--save"});
+  for (int i = 0; i < 400 && ReadAll(dir / "err.txt").find("row ") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  ::kill(pid, SIGTERM);
+  const BatchRun first = Wait(pid);
+  ASSERT_EQ(first.exitCode, 3) << first.errors;
+  std::vector<fs::path> stoppedFolders;
+  for (const auto& row : first.summary["rows"])
+    if (row["status"] == 4 && row.contains("folder")) stoppedFolders.push_back(row["folder"].get<std::string>());
+  ASSERT_FALSE(stoppedFolders.empty()) << platform::DumpJson(first.summary, 2);
+  const std::string saved = ReadAll(study);
+  const BatchRun second = Batch({"--study", study.string(), "--max-solvers", "2"});
+  ASSERT_EQ(second.exitCode, 0) << second.errors;
+  EXPECT_EQ(ReadAll(study), saved) << "not saved";
+  for (const auto& folder : stoppedFolders) EXPECT_TRUE(fs::is_directory(folder)) << folder;
+}
+
 TEST_F(StudyBatch, GoalOptimisationOfTheCubeRootFollowsFalsePosition) {
   const BatchRun run = Batch({"--study", Study("goal-cube-root.qjps").string()});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
