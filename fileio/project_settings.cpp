@@ -252,6 +252,8 @@ void CZNQProjectSettings::SetStringValue(const wchar_t* name, const wchar_t* tex
   StoreValue(name, text ? std::wstring(text) : std::wstring());
 }
 
+void CZNQProjectSettings::SetStringValue(const wchar_t* name, const std::wstring& text) { StoreValue(name, text); }
+
 // --- arrays
 
 void CZNQProjectSettings::SetIntArrayValue(const wchar_t* name, const znq_shared_array<int>& values) {

@@ -50,9 +50,7 @@ class CZNQProjectSettings : public CZNQAPIBaseClass<CZNQProjectSettings>,
   void SetBool(const wchar_t* name, bool value) override { SetBoolValue(name, value); }
   void SetDouble(const wchar_t* name, double value) override { SetDoubleValue(name, value); }
   void SetInt(const wchar_t* name, int value) override;
-  void SetString(const wchar_t* name, const CZNQString& value) override {
-    SetStringValue(name, value.c_str());
-  }
+  void SetString(const wchar_t* name, const CZNQString& value) override { SetStringValue(name, value.str()); }
   void SetSettingsArray(const wchar_t* name,
                         const znq_shared_array<boost::shared_ptr<IZNQProjectSettings>>& children) override;
   void SetDoubleArray(const wchar_t* name, const znq_shared_array<double>& values) override {
@@ -77,6 +75,9 @@ class CZNQProjectSettings : public CZNQAPIBaseClass<CZNQProjectSettings>,
   void SetDoubleValue(const wchar_t* name, double value);
   /// Stores the characters of a null-terminated wide text (null: empty text).
   void SetStringValue(const wchar_t* name, const wchar_t* text);
+  /// Stores every character of the text, null characters too (the text form carries them), so
+  /// that a value read from a tree is written back whole.
+  void SetStringValue(const wchar_t* name, const std::wstring& text);
   /// Stores the enumeration's integer value as decimal text.
   template <class E>
   requires std::is_enum_v<E>

@@ -6,11 +6,12 @@
 #include <QImageWriter>
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <stdexcept>
 #include <vector>
 
 #include <boost/make_shared.hpp>
+
+#include "platform/files/atomic_file.h"
 
 namespace standin {
 namespace {
@@ -115,6 +116,12 @@ bool WriteResultsPicture(const PanelResults& results, const std::filesystem::pat
   return true;
 }
 
+std::filesystem::path ScenePreviewPath(const std::filesystem::path& scene) {
+  std::filesystem::path name = scene.filename();
+  name += ".png";
+  return scene.parent_path() / kScenePreviewFolder / name;
+}
+
 StandinSceneExporter::StandinSceneExporter(PanelResults results, std::filesystem::path folder, std::wstring stem)
     : results_(std::move(results)), path_((folder / (stem + L".png")).wstring()) {
   settings_.format = 5;
@@ -174,13 +181,15 @@ int StandinSceneExporter::Export() {
     return 0;
   }
   // A scene: the base plate as a box the viewer can turn, with its picture beside it.
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  out << "#VRML V2.0 utf8\n# heatsink base\nShape { geometry Box { size 0.1 0.004 0.1 } }\n";
-  out.close();
-  if (!out) return 3;
-  std::filesystem::path preview = target;
-  preview.replace_extension(".png");
-  if (!WriteResultsPicture(results_, preview, 5, 320, 240, 100, error)) return 3;
+  if (!platform::files::ReplaceFileAtomically(
+          target, "#VRML V2.0 utf8\n# heatsink base\nShape { geometry Box { size 0.1 0.004 0.1 } }\n"))
+    return 3;
+  // The picture goes into a hidden folder of its own, named after the whole scene file name:
+  // a picture saved in the folder ("view.png") is never taken for a scene's preview, and the
+  // scenes of two formats ("view.wrl", "view.stl") keep a picture each.
+  const std::filesystem::path preview = ScenePreviewPath(target);
+  std::filesystem::create_directories(preview.parent_path(), ec);
+  if (ec || !WriteResultsPicture(results_, preview, 5, 320, 240, 100, error)) return 3;
   saved_ = target.wstring();
   picture_ = preview.wstring();
   return 0;

@@ -20,6 +20,11 @@ namespace standin {
 bool WriteResultsPicture(const PanelResults& results, const std::filesystem::path& file, int format, int width,
                          int height, int quality, std::string& error);
 
+/// The folder beside a scene file that holds the scenes' preview pictures.
+inline constexpr const char* kScenePreviewFolder = ".scene-previews";
+/// The preview picture of a scene file: "<folder>/.scene-previews/<scene file name>.png".
+std::filesystem::path ScenePreviewPath(const std::filesystem::path& scene);
+
 class StandinSceneExporter : public IZNQSceneExporter, public IZNQImageOrientation {
  public:
   /// Exports the picture of `results` to files in `folder` named `stem` with the format's extension.

@@ -1,7 +1,8 @@
 // Launch-to-reap of many short stand-in solver runs, eight at a time: through the core's spawn
 // mode (posix_spawn, pidfd watcher, status log read, main-thread delivery) beside GNU parallel
-// and xargs -P running the same solver command lines, in alternating rounds. Prints both ratios
-// (core time / peer time, medians of the rounds).
+// and xargs -P running the same solver command lines, in alternating rounds. Prints min / median
+// / max of the paired ratios (core time / peer time) with the aim, and checks that every side
+// ended the same number of runs.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,6 +13,8 @@
 #include <memory>
 
 #include "bench/common/bench_support.h"
+#include "bench/common/paired.h"
+#include "bench/common/study_parts.h"
 #include "platform/base/guid.h"
 #include "standin/calculation.h"
 #include "standin/solver/safe_files.h"
@@ -68,9 +71,26 @@ Fixture& TheFixture() {
   return f;
 }
 
+// Before a side runs, the event files of the runs before it go, so that the runs it ended are
+// counted alone.
+void ForgetEndedRuns(const fs::path& root) {
+  std::error_code ec;
+  std::vector<fs::path> events;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it); it.increment(ec))
+    if (it->is_regular_file() && it->path().filename() == "events.ndjson") events.push_back(it->path());
+  for (const auto& e : events) fs::remove(e, ec);
+}
+
+void CountEndedRuns(benchmark::State& state, const fs::path& root) {
+  state.counters["runs_ended"] = bench::EndedSolverRuns(root);
+}
+
 void BM_CoreSpawn(benchmark::State& state) {
   Fixture& f = TheFixture();
   for (auto _ : state) {
+    state.PauseTiming();
+    ForgetEndedRuns(f.root / "study");
+    state.ResumeTiming();
     std::size_t next = 0;
     int done = 0, failed = 0;
     std::deque<std::shared_ptr<standin::StandinCalculation>> live;
@@ -96,6 +116,7 @@ void BM_CoreSpawn(benchmark::State& state) {
     if (failed) state.SkipWithError("a run failed");
   }
   f.core->SetFinishedHandler({});
+  CountEndedRuns(state, f.root / "study");
   state.SetItemsProcessed(state.iterations() * kRuns);
 }
 BENCHMARK(BM_CoreSpawn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -103,8 +124,13 @@ BENCHMARK(BM_CoreSpawn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 void BM_GnuParallel(benchmark::State& state) {
   Fixture& f = TheFixture();
   const fs::path commands = f.root / "commands.txt";
-  for (auto _ : state)
+  for (auto _ : state) {
+    state.PauseTiming();
+    ForgetEndedRuns(f.root / "study");
+    state.ResumeTiming();
     if (!bench::RunGnuParallel(state, commands, kWidth)) break;
+  }
+  CountEndedRuns(state, f.root / "study");
   state.SetItemsProcessed(state.iterations() * kRuns);
 }
 BENCHMARK(BM_GnuParallel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -112,8 +138,13 @@ BENCHMARK(BM_GnuParallel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 void BM_Xargs(benchmark::State& state) {
   Fixture& f = TheFixture();
   const fs::path commands = f.root / "commands.txt";
-  for (auto _ : state)
+  for (auto _ : state) {
+    state.PauseTiming();
+    ForgetEndedRuns(f.root / "study");
+    state.ResumeTiming();
     if (!bench::RunXargs(state, commands, kWidth)) break;
+  }
+  CountEndedRuns(state, f.root / "study");
   state.SetItemsProcessed(state.iterations() * kRuns);
 }
 BENCHMARK(BM_Xargs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -122,15 +153,15 @@ BENCHMARK(BM_Xargs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)
 
 int main(int argc, char** argv) {
   bench::RecordingReporter reporter;
-  if (!bench::RunAlternating(argc, argv, reporter, {"BM_CoreSpawn", "BM_GnuParallel", "BM_Xargs"}, 3)) return 1;
-  const double core = reporter.RealTime("BM_CoreSpawn"), parallel = reporter.RealTime("BM_GnuParallel");
-  const double xargs = reporter.RealTime("BM_Xargs");
-  if (core > 0 && parallel > 0)
-    std::printf("\n%d runs, %d at a time: core %.0f ms, parallel %.0f ms, ratio core / parallel %.2f\n",
-                kRuns, kWidth, core, parallel, core / parallel);
-  if (core > 0 && xargs > 0)
-    std::printf("%d runs, %d at a time: core %.0f ms, xargs -P %.0f ms, ratio core / xargs %.2f (aim <= 1.2)\n",
-                kRuns, kWidth, core, xargs, core / xargs);
+  if (!bench::RunAlternating(argc, argv, reporter, {"BM_CoreSpawn", "BM_GnuParallel", "BM_Xargs"},
+                             bench::kMinRounds))
+    return 1;
+  std::printf("\n%d solver runs, %d at a time, launch to reap, time:\n", kRuns, kWidth);
+  bench::PrintTimeRatio(reporter, "  core / xargs -P 8", "BM_CoreSpawn", "BM_Xargs", "<= 1.2");
+  bench::PrintTimeRatio(reporter, "  core / GNU parallel -j 8 (reference)", "BM_CoreSpawn", "BM_GnuParallel",
+                        "none");
+  const bool same = bench::SameWork(reporter, "BM_CoreSpawn", "BM_Xargs", "runs_ended") &&
+                    bench::SameWork(reporter, "BM_CoreSpawn", "BM_GnuParallel", "runs_ended");
   benchmark::Shutdown();
-  return 0;
+  return same ? 0 : 1;
 }

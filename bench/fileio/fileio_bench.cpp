@@ -1,6 +1,9 @@
-// Reading and identifying 200 result files of one project folder, side by side with
-// cat reading the same files (the tool a user would time instead), with the ratios
-// printed at the end. Every file is in the page cache: the first pass warms it.
+// Reading and identifying 200 result files of one project folder, side by side with cat reading
+// the same files (the tool a user would time instead) and an in-process read loop, in alternating
+// rounds through the shared harness: min / median / max of the paired ratios with their aims, and
+// the same files checked on both sides. Every byte is read on both sides of a ratio; identifying
+// alone (a header read) has no peer that does that work, so its time is given without a ratio.
+// Every file is in the page cache: the first pass warms it.
 // The folder is FILEIO_BENCH_DIR when set (kept), else a temporary folder removed at the end.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "bench/common/bench_support.h"
+#include "bench/common/paired.h"
 #include "platform/base/guid.h"
 #include "fileio/c_file_io.h"
 #include "fileio/dynamic_settings.h"
@@ -117,6 +121,8 @@ void BM_Cat200(benchmark::State& state) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("cat failed");
   }
   posix_spawn_file_actions_destroy(&actions);
+  // cat read every file it was given, or it failed above.
+  state.counters["files"] = static_cast<double>(folder.files.size());
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * folder.bytes));
 }
 BENCHMARK(BM_Cat200)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -126,16 +132,20 @@ BENCHMARK(BM_Cat200)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ReadLoop200(benchmark::State& state) {
   const Folder& folder = TheFolder();
   std::vector<char> buffer(128 << 10);
+  double files = 0;
   for (auto _ : state) {
+    files = 0;
     for (const auto& file : folder.files) {
       const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
       if (fd < 0) continue;
       while (::read(fd, buffer.data(), buffer.size()) > 0) {
       }
       ::close(fd);
+      ++files;
     }
     benchmark::DoNotOptimize(buffer.data());
   }
+  state.counters["files"] = files;
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * folder.bytes));
 }
 BENCHMARK(BM_ReadLoop200)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -143,12 +153,15 @@ BENCHMARK(BM_ReadLoop200)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Identity of every file: format word, GUIDs, time and time step; sorted listing.
 void BM_ListAndIdentify200(benchmark::State& state) {
   const std::wstring folder = TheFolder().path.wstring();
+  double files = 0;
   for (auto _ : state) {
     znq_shared_array<vwr_io::RESULTS_FILE_INFO> list;
     ListCptResultFiles(folder, list);
     if (list.size() != kFiles) state.SkipWithError("not every file was identified");
+    files = static_cast<double>(list.size());
     benchmark::DoNotOptimize(list);
   }
+  state.counters["files"] = files;
   state.SetItemsProcessed(state.iterations() * kFiles);
 }
 BENCHMARK(BM_ListAndIdentify200)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -157,17 +170,21 @@ BENCHMARK(BM_ListAndIdentify200)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ReadAllAndIdentify200(benchmark::State& state) {
   const Folder& folder = TheFolder();
   std::vector<double> field(kFieldBytes / sizeof(double));
+  double files = 0;
   for (auto _ : state) {
+    files = 0;
     for (const auto& file : folder.files) {
       const std::wstring path = fs::path(file).wstring();
       vwr_io::RESULTS_FILE_INFO record;
       if (!ReadResultFileConfig(path, 1, record)) state.SkipWithError("a file was not identified");
       C_FLD_header_io f;
       f.open(path, "rb");
-      if (f.dft_begin_r(4000)) f.read(field.data(), field.size());
+      // A file counts once its field block was read whole, as cat reads it.
+      if (f.dft_begin_r(4000) && f.read(field.data(), field.size()) == field.size()) ++files;
       benchmark::DoNotOptimize(field.data());
     }
   }
+  state.counters["files"] = files;
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * folder.bytes));
 }
 BENCHMARK(BM_ReadAllAndIdentify200)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -186,22 +203,25 @@ int main(int argc, char** argv) {
     std::fclose(f);
   }
   bench::RecordingReporter reporter;
-  // cat and ours in turn, three rounds, so that a busy spell does not land on one side only.
+  // cat, the read loop and ours in turn, so that a busy spell does not land on one side only.
   if (!bench::RunAlternating(argc, argv, reporter,
-                             {"BM_Cat200", "BM_ReadLoop200", "BM_ListAndIdentify200", "BM_ReadAllAndIdentify200"}, 3))
+                             {"BM_Cat200", "BM_ReadLoop200", "BM_ListAndIdentify200", "BM_ReadAllAndIdentify200"},
+                             bench::kMinRounds))
     return 1;
-  const double cat = reporter.BestRealTime("BM_Cat200");
-  const double identify = reporter.BestRealTime("BM_ListAndIdentify200");
-  const double read_all = reporter.BestRealTime("BM_ReadAllAndIdentify200");
-  const double loop = reporter.BestRealTime("BM_ReadLoop200");
-  if (cat > 0) {
-    std::printf("\nratio identify 200 files / cat of the same files: %.3f (target <= 0.2)\n", identify / cat);
-    std::printf("ratio read every byte and identify / cat:        %.3f (target <= 1.0)\n", read_all / cat);
+  std::printf("\n200 result files of 1 MiB, read whole and identified, time:\n");
+  bench::PrintTimeRatio(reporter, "  / cat of the same files", "BM_ReadAllAndIdentify200", "BM_Cat200", "<= 1.0");
+  bench::PrintTimeRatio(reporter, "  / in-process read loop (reference)", "BM_ReadAllAndIdentify200",
+                        "BM_ReadLoop200", "none");
+  if (const auto* identify = reporter.Find("BM_ListAndIdentify200"); identify && !identify->real.empty()) {
+    std::vector<double> times = identify->real;
+    std::sort(times.begin(), times.end());
+    std::printf("200 result files identified (headers only; no peer reads just those), time: %.3g / %.3g / %.3g ms "
+                "(min / median / max of %zu rounds; aim none)\n",
+                times.front(), times[times.size() / 2], times.back(), times.size());
   }
-  if (loop > 0) {
-    std::printf("ratio identify 200 files / in-process read loop: %.3f\n", identify / loop);
-    std::printf("ratio read every byte and identify / read loop:  %.3f\n", read_all / loop);
-  }
+  const bool same = bench::SameWork(reporter, "BM_ReadAllAndIdentify200", "BM_Cat200", "files") &&
+                    bench::SameWork(reporter, "BM_ReadAllAndIdentify200", "BM_ReadLoop200", "files") &&
+                    bench::SameWork(reporter, "BM_ListAndIdentify200", "BM_Cat200", "files");
   benchmark::Shutdown();
-  return 0;
+  return same ? 0 : 1;
 }

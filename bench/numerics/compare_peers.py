@@ -10,8 +10,11 @@ N = 400 and d = 2, 6, 12, in processor time. Every comparison runs ours and the 
 times (at least 5), and quotes min / median / max of the ratios of each pair. The script pins BLAS to one
 thread on both sides (OPENBLAS_NUM_THREADS=1 and the like, set before numpy loads and inherited by ours),
 which is the fair comparison, and drops OPENBLAS_CORETYPE and OPENBLAS_L2_SIZE, which slow a current numpy.
-Latin hypercube: our annealed design against scipy.stats.qmc.LatinHypercube(optimization="random-cd") for
-N = 100 in d = 6; time and minimum pair distance; --only lhd runs this comparison alone.
+A kriging case whose two hold-out errors differ by more than a factor of 2 gets no time ratio (the fits
+did unequal work), only both times. Latin hypercube: our annealed design against
+scipy.stats.qmc.LatinHypercube(optimization="random-cd") for N = 100 in d = 6; time (without an aim: the
+annealing schedule fixes the work) and minimum pair distance (aim >= 1); --only lhd runs this comparison
+alone.
 
 Needs python3-numpy, python3-scipy and python3-sklearn (Debian); numpy should use an optimised BLAS
 (libopenblas0), as users' installations do. Usage:
@@ -34,6 +37,9 @@ for _name in ("OPENBLAS_CORETYPE", "OPENBLAS_L2_SIZE"):
     os.environ.pop(_name, None)
 
 MIN_ROUNDS = 5
+# Hold-out errors (ours / the peer's) within which two fits count as the same work, so that
+# their times may be compared.
+COMPARABLE_ERRORS = (0.5, 2.0)
 
 
 def spread(ours, peer):
@@ -156,9 +162,18 @@ def main():
                 times_peer.append(t)
             rmse_ours = float(np.sqrt(np.mean((p_ours - ys) ** 2)))
             rmse_peer = float(np.sqrt(np.mean((p_peer - ys) ** 2)))
-            print(f"kriging {name} N={args.train}: time ours / scikit-learn {spread(times_ours, times_peer)}")
+            error_ratio = rmse_ours / rmse_peer if rmse_peer > 0 else float("inf")
+            if COMPARABLE_ERRORS[0] <= error_ratio <= COMPARABLE_ERRORS[1]:
+                print(f"kriging {name} N={args.train}: time ours / scikit-learn {spread(times_ours, times_peer)}")
+            else:
+                # A fit that stopped far from the other's error did other work: its time says
+                # nothing against the other's, so only the times themselves are given.
+                print(f"kriging {name} N={args.train}: no time ratio, the hold-out errors are not comparable "
+                      f"(ratio {error_ratio:.3g}, outside {COMPARABLE_ERRORS[0]:g} to {COMPARABLE_ERRORS[1]:g}); "
+                      f"median seconds ours {statistics.median(times_ours):.3f}, "
+                      f"scikit-learn {statistics.median(times_peer):.3f}")
             print(f"kriging {name} N={args.train}: hold-out RMSE ours {rmse_ours:.5f}, "
-                  f"scikit-learn {rmse_peer:.5f}, ratio {rmse_ours / rmse_peer:.3f}")
+                  f"scikit-learn {rmse_peer:.5f}, ratio {error_ratio:.3f}")
         for d in (2, 6, 12):
             x, y = stepwise_peer.problem(400, d)
             repeats = 3 if d == 12 else 20
@@ -182,7 +197,11 @@ def compare_lhd(binary, folder, repeats):
         times_peer.append(l_peer)
         dist_ours.append(pdist(x_ours).min())
         dist_peer.append(pdist(x_peer).min())
-    print(f"latin hypercube N=100 d=6: time ours / scipy {spread(times_ours, times_peer)}; aim <= 1")
+    # The time follows from the annealing schedule the design keeps (a stage of 20 * w * D * N
+    # moves), not from how it is coded: it is shown without an aim. The aim is on what the
+    # schedule buys, the spread of the points.
+    print(f"latin hypercube N=100 d=6: time ours / scipy {spread(times_ours, times_peer)}; "
+          f"no aim (the annealing schedule fixes the work)")
     # The ratio moves with the machine's load, so the times themselves and the load go with it.
     print(f"latin hypercube N=100 d=6: median seconds ours {statistics.median(times_ours):.3f}, scipy "
           f"{statistics.median(times_peer):.3f}; load average {os.getloadavg()[0]:.2f}")

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/base/bstr.h"
@@ -31,9 +32,27 @@ std::string Folder(int ordinal) {
 
 void Line(const char* label, const std::string& value) { std::printf("%-22s %s\n", label, value.c_str()); }
 
+const char kUsage[] =
+    "usage: pathora_host [LIBRARY]\n"
+    "Loads the identity library (LIBRARY, else libPathora.so found the way the system finds\n"
+    "libraries) by its ordinals and prints what it answers about the product.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  // One library at most; anything that looks like an option is none.
+  if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
+    if (argc > 2)
+      std::fprintf(stderr, "pathora_host: one library at most\n");
+    else
+      std::fprintf(stderr, "pathora_host: unknown option %s\n", argv[1]);
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
   const char* file = argc > 1 ? argv[1] : "libPathora.so";
   g_library = ::dlopen(file, RTLD_NOW | RTLD_LOCAL);
   if (!g_library) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -38,9 +39,19 @@ const char* model_kind(int type) {
 
 }  // namespace
 
+const char kUsage[] =
+    "usage: rsm_demo MODEL-FILE\n"
+    "Fits response surfaces to a 24-run design of the stand-in heatsink formulas, finds their\n"
+    "optimum, and writes the models for the viewer into MODEL-FILE.\n";
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <model file to write>\n", argv[0]);
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc != 2 || argv[1][0] == '-') {
+    if (argc == 2) std::fprintf(stderr, "rsm_demo: unknown option %s\n", argv[1]);
+    std::fputs(kUsage, stderr);
     return 2;
   }
   const std::vector<std::string> params = {"inlet_velocity", "fin_height", "heat_load"};

@@ -192,6 +192,28 @@ TEST_F(SettingsText, CharactersXmlCannotCarryKeepTheFileWellFormedAndReadBack) {
   EXPECT_EQ(loaded, tree);
 }
 
+// A value read from a text may hold null characters; writing it back through the setters keeps
+// all of it, as the text form does.
+TEST_F(SettingsText, ValuesWithNullCharactersAreWrittenBackWhole) {
+  CZNQProjectSettings read;
+  ASSERT_TRUE(read.LoadFromText(L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<settings product=\"VELTRA\" "
+                                L"version =\"1\">\n<Name value=\"&#xF0000;&#xF0000;study\"/>\n</settings>\n"));
+  std::wstring name;
+  ASSERT_TRUE(read.GetString(L"Name", name));
+  ASSERT_EQ(name, std::wstring(L"\0\0study", 7));
+  CZNQProjectSettings written;
+  written.SetStringValue(L"Name", name);
+  written.SetString(L"Other", CZNQString(name));
+  std::wstring back, other;
+  ASSERT_TRUE(written.GetString(L"Name", back));
+  ASSERT_TRUE(written.GetString(L"Other", other));
+  EXPECT_EQ(back, name);
+  EXPECT_EQ(other, name);
+  CZNQProjectSettings again;
+  ASSERT_TRUE(again.LoadFromText(written.ToText()));
+  EXPECT_EQ(again, written);
+}
+
 TEST_F(SettingsText, AnyKeySavesAndReadsBackAndNameKeysKeepTheirForm) {
   const std::vector<std::wstring> keys = {L"has blank",   L"q\"uote's",  L"a<b>&c",     L"line\nbreak\r\tx",
                                           L"1digit",      L"-lead",      L"",           L"sl/ash",

@@ -34,21 +34,27 @@ void Install(int sig, void (*fn)(int)) {
 
 }  // namespace
 
+const char kUsage[] =
+    "usage: standin-solver --config FILE | /config:FILE [--iterations N] [--ms-per-iteration N]\n"
+    "                      [--seed N] [--fault OUTCOME[@ITERATION]] [--events-fd FD] [--gate-fd FD]\n"
+    "Runs the stand-in solver on a run configuration; SIGTERM or SIGINT stops it after the\n"
+    "current iteration, SIGUSR1 saves its state. Exit status: the finish code of the run (0 solved,\n"
+    "3 solved with warnings, 5 stopped, 1 mesh failed or aborted early, 2 diverged or crashed,\n"
+    "7 refused, a bad command line too).\n";
+
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::fputs(
-          "usage: standin-solver --config FILE | /config:FILE [--iterations N] [--ms-per-iteration N]\n"
-          "                      [--seed N] [--fault OUTCOME[@ITERATION]] [--events-fd FD] [--gate-fd FD]\n"
-          "Runs the stand-in solver on a run configuration; SIGTERM or SIGINT stops it after the\n"
-          "current iteration, SIGUSR1 saves its state.\n",
-          stdout);
+      std::fputs(kUsage, stdout);
       return 0;
     }
   std::string error;
   auto options = standin::ParseCommandLine(argc - 1, argv + 1, error);
   if (!options) {
+    // The core reads the exit status as the run's finish code: a command line the solver cannot
+    // take is a refused run (7), never one that diverged (2).
     std::fprintf(stderr, "standin-solver: %s\n", error.c_str());
+    std::fputs(kUsage, stderr);
     return 7;
   }
   static standin::EngineControl control;

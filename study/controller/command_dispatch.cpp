@@ -462,6 +462,7 @@ void CParametricStudyDlg::StartRun() {
     m_runController->OnScenarioDone();
     return;
   }
+  PrepareCompareForRun();
   m_runController->Run(m_mode);
 }
 

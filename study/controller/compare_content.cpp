@@ -128,6 +128,20 @@ void CParametricStudyDlg::SetCompareFolder() {
   m_compareSession->Save(0);
 }
 
+void CParametricStudyDlg::PrepareCompareForRun() {
+  if (!m_compareSession) GetCompareSession();
+  for (int r = 0; r < m_table.GetScenarioCount(); ++r)
+    if (const ScenarioPtr scenario = m_table.GetScenario(r); scenario && (scenario->MustCalculate() || scenario->IsActive()))
+      scenario->SetId(CZNQString());
+  RefreshCompareSession();
+  if (!m_compareSession) return;
+  std::wstring why;
+  if (const auto folder = m_runner->StudyFolder(why)) {
+    m_compareSession->SetFolder(folder->wstring());
+    m_compareSession->Save(0);
+  }
+}
+
 void CParametricStudyDlg::ForgetCompareScenario(const wchar_t* identity) {
   if (m_compareSession) m_compareSession->Forget(identity);
 }

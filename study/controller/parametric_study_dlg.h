@@ -350,6 +350,10 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   void UpdateCompareFeatureRows();
   /// Gives the session the study folder (made when missing) and stores its state there.
   void SetCompareFolder();
+  /// Just before a run: the session is made when there is none; every row the run calculates
+  /// (to be calculated, or active) gets a new identity, so the comparer takes its new results
+  /// for a new project; the session is refreshed, given the study folder and saved there.
+  void PrepareCompareForRun();
   /// The host's batch compare command: the study calculated three times, once without and
   /// twice with the comparer comparing (surface plots only); 0, or 3 without a session.
   long RunCompareCommand();

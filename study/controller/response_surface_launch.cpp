@@ -11,6 +11,7 @@
 
 #include "platform/base/text.h"
 #include "platform/core/product_functions.h"
+#include "platform/runtime/spawn.h"
 #include "platform/winapi/winapi.h"
 #include "study/controller/calibration.h"
 #include "study/controller/controller_strings.h"
@@ -39,7 +40,7 @@ bool SpawnDetached(const std::vector<std::string>& argv) {
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   pid_t pid = 0;
-  if (::posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
+  if (platform::runtime::SpawnWithCleanSignals(&pid, args[0], nullptr, args.data(), environ) != 0) return false;
   std::thread([pid] {
     int status = 0;
     ::waitpid(pid, &status, 0);

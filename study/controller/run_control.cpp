@@ -6,6 +6,7 @@
 #include <chrono>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -158,6 +159,7 @@ long CStudyRunner::RunCommand(const wchar_t* name, const wchar_t* reportPath) {
                                                  std::chrono::hours(24 * 365));
   report << "done\n";
   report.flush();
+  SetAsideContinuedFolders();
 
   line(L"output params:");
   std::wstring header = L"\tstatus";
@@ -185,6 +187,26 @@ long CStudyRunner::RunCommand(const wchar_t* name, const wchar_t* reportPath) {
   if (!report) return study_result::kFailed;
   if (m_stopped) return study_result::kFailed;
   return allSolved ? study_result::kDone : 1;
+}
+
+void CStudyRunner::SetAsideContinuedFolders() {
+  CScenarioTable& table = m_study.GetScenarioTable();
+  std::set<std::wstring> referred;
+  for (int r = 0; r < table.GetScenarioCount(); ++r)
+    if (const auto s = table.GetScenario(r); s && s->projectFiles) referred.insert(s->projectFiles->folder);
+  for (const auto& [row, earlier] : m_continueFrom) {
+    if (!earlier || earlier->folder.empty() || referred.count(earlier->folder)) continue;
+    // The row went on in a folder of its own: the one it continued from is no row's any more.
+    // It is set aside as a removed row's folder is: gone with the next save of the study, back
+    // when the study is closed without one.
+    m_study.EnsureFolderBackups();
+    CFolderBackups* backups = m_study.GetFolderBackups();
+    std::error_code ec;
+    if (!backups || !fs::exists(platform::PathFromWide(earlier->folder), ec)) continue;
+    if (!backups->BackUpScenarioFolder(earlier->folder))
+      platform::WriteProductLog(2, L"CStudyRunner::RunCommand: the folder " + earlier->folder +
+                                       L" that a stopped row continued from could not be set aside");
+  }
 }
 
 void CStudyRunner::StopCalculation(int mode) {

@@ -215,6 +215,9 @@ class CStudyRunner {
   ScenarioPtr m_lastApplied;
   // Rows stopped in an earlier run and the folder whose last state they continue from.
   std::map<const CScenario*, boost::shared_ptr<CProjectFiles>> m_continueFrom;
+  // After a run: the folders of m_continueFrom that no row refers to any more go into the
+  // study's folder backups.
+  void SetAsideContinuedFolders();
   std::shared_ptr<platform::core::IZNQGUIProject> m_scratch;
   std::unique_ptr<rsm::ZorOptimizer> m_rsmOptimizer;
   // The optimiser's messages go to the user through the study's message box.

@@ -1,6 +1,7 @@
 // Study settings text in memory and on disk.
 #include "study/controller/study_settings_file.h"
 #include "platform/base/text.h"
+#include "platform/files/crash_point.h"
 
 #include <cstring>
 #include <fstream>
@@ -91,12 +92,21 @@ bool ReadSettingsBytes(const znq_shared_array<char>& bytes, CZNQProjectSettings&
 }
 
 bool WriteSettingsTreeFile(const CZNQProjectSettings& tree, const fs::path& path, std::wstring& why) {
-  if (tree.SaveToFile(platform::WidePath(path))) return true;
+  // A test can make this save fail as a full disk would.
+  if (!platform::files::FailPoint("study_file_save") && tree.SaveToFile(platform::WidePath(path))) return true;
   why = L"the study file " + platform::WidePath(path) + L" could not be written";
   return false;
 }
 
 bool ReadSettingsTreeFile(CZNQProjectSettings& tree, const fs::path& path, std::wstring& why) {
+  // A folder opens as a stream on this system and reads as nothing: said as what it is.
+  std::error_code folderError;
+  if (fs::is_directory(path, folderError)) {
+    why = L"the file " + platform::WidePath(path) + L" is a folder";
+    CZNQProjectSettings empty;
+    tree = std::move(empty);
+    return false;
+  }
   {
     std::ifstream probe(path, std::ios::binary);
     if (!probe) {

@@ -97,7 +97,7 @@ CEditParamFlyoutDlg* CComplexParameter::CreateEditFlyout(CParametricStudyDlg* di
 
 bool CComplexParameter::SaveParameter(CStudySaver&, CZNQProjectSettings& node) {
   node.SetInt(L"Class", GROUP);
-  node.SetStringValue(L"Name", Name.c_str());
+  node.SetStringValue(L"Name", Name);
   node.SetInt(L"ParamPrefix", ParamPrefix);
   return true;
 }

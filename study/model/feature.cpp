@@ -38,8 +38,8 @@ bool CFeature::Save(CStudySaver& saver, CZNQProjectSettings& node) const {
   int index = -1;
   if (!saver.SaveGroup(group, index)) return false;
   node.SetInt(L"Group", index);
-  node.SetStringValue(L"UUID", UUID.c_str());
-  node.SetStringValue(L"Name", Name.c_str());
+  node.SetStringValue(L"UUID", UUID);
+  node.SetStringValue(L"Name", Name);
   return true;
 }
 

@@ -133,8 +133,8 @@ bool ReadConstraints(CStudyLoader& loader, const CZNQProjectSettings& node, bool
 
 bool CGoal::Save(CStudySaver& saver, CZNQProjectSettings& node) {
   SaveUnits(saver, node);
-  node.SetStringValue(L"UUID", m_identity.c_str());
-  node.SetStringValue(L"Name", m_name.c_str());
+  node.SetStringValue(L"UUID", m_identity);
+  node.SetStringValue(L"Name", m_name);
   const int mode = saver.GetStudyMode();
   if (mode == 1) {
     CZNQProjectSettings optimization;
@@ -151,7 +151,7 @@ bool CGoal::Save(CStudySaver& saver, CZNQProjectSettings& node) {
       }
       target.SetDoubleVector(L"Definition", pairs);
     } else if (targetType == TARGET_DEFINITION) {
-      target.SetStringValue(L"Definition", targetText.c_str());
+      target.SetStringValue(L"Definition", targetText);
     } else {
       target.SetDoubleValue(L"Definition", targetConstant);
     }

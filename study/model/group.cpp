@@ -25,9 +25,9 @@ bool CResultSummaryItem::IsSame(const boost::shared_ptr<IEntity>& other) {
 bool CResultSummaryItem::Save(CStudySaver& saver, CZNQProjectSettings& node) { return SaveItem(saver, node); }
 
 bool CResultSummaryItem::SaveItem(CStudySaver&, CZNQProjectSettings& node) {
-  node.SetStringValue(L"Type", m_type.c_str());
-  node.SetStringValue(L"Name", m_name.c_str());
-  node.SetStringValue(L"Tag", m_tag.c_str());
+  node.SetStringValue(L"Type", m_type);
+  node.SetStringValue(L"Name", m_name);
+  node.SetStringValue(L"Tag", m_tag);
   return true;
 }
 
@@ -55,7 +55,7 @@ boost::shared_ptr<CGroup> CGroup::Create(GroupContentType contentType, int type,
 bool CGroup::Save(CStudySaver&, CZNQProjectSettings& node) const {
   node.SetEnumValue(L"ContentType", ContentType);
   node.SetInt(L"Type", Type);
-  node.SetStringValue(L"Name", Name.c_str());
+  node.SetStringValue(L"Name", Name);
   return true;
 }
 

@@ -69,8 +69,8 @@ CZNQString GetMaterialDisplayName(const boost::shared_ptr<CMaterial>& material) 
 
 bool SaveMaterial(const boost::shared_ptr<CMaterial>& material, CStudySaver&, CZNQProjectSettings& node) {
   if (!material) return false;
-  node.SetStringValue(L"Name", material->Name.c_str());
-  node.SetStringValue(L"UUID", material->UUID.c_str());
+  node.SetStringValue(L"Name", material->Name);
+  node.SetStringValue(L"UUID", material->UUID);
   return true;
 }
 

@@ -89,9 +89,9 @@ bool CParameter::SaveParameter(CStudySaver& saver, CZNQProjectSettings& node) {
   node.SetInt(L"Feature", feature);
   node.SetInt(L"Parent", parent);
   node.SetInt(L"Type", Type);
-  node.SetStringValue(L"Name", Name.c_str());
+  node.SetStringValue(L"Name", Name);
   node.SetInt(L"Mark", Mark);
-  if (!ID.empty()) node.SetStringValue(L"ID", ID.c_str());
+  if (!ID.empty()) node.SetStringValue(L"ID", ID);
   if (IsSubParam) node.SetBoolValue(L"IsSubParam", true);
   node.SetInt(L"ParamPrefix", ParamPrefix);
   return true;

@@ -38,7 +38,7 @@ VaristadScenarioRsmDesc CRsmParameter::GetRsmDesc() const {
 
 bool CRsmParameter::Save(CStudySaver& saver, CZNQProjectSettings& node) const {
   number.SaveUnits(saver, node);
-  node.SetStringValue(L"BoundaryConditionName", name.c_str());
+  node.SetStringValue(L"BoundaryConditionName", name);
   node.SetInt(L"Feature", featureKind);
   return true;
 }

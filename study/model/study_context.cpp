@@ -140,7 +140,7 @@ void CStudySaver::SaveUnits(const UnitsConverterPtr& converter) {
   if (converter->GetState(bytes) != 0) return;
   CZNQString text;
   Base64Encode(bytes, text);
-  m_globals.SetStringValue(L"Units", text.c_str());
+  m_globals.SetStringValue(L"Units", text);
   m_unitsSaved = true;
 }
 
@@ -150,7 +150,7 @@ void CStudySaver::SaveRunOptions(CZNQProjectSettings& node, const StudyRunOption
   node.SetBoolValue(L"SaveProject", options.SaveProject);
   node.SetBoolValue(L"CloseMonitor", options.CloseMonitor);
   node.SetBoolValue(L"UseComputer", options.UseComputer);
-  node.SetStringValue(L"Computer", ToStoredComputerName(options.Computer).c_str());
+  node.SetStringValue(L"Computer", ToStoredComputerName(options.Computer));
   node.SetBoolValue(L"UseCPULimit", options.CPULimit.has_value());
   node.SetInt(L"CPULimit", options.CPULimit.value_or(0));
 }

@@ -43,7 +43,7 @@ void CStudyTreeWriter::SaveComputers(const znq_shared_array<VaristadComputer>& c
   for (std::size_t i = 0; i < computers.size(); ++i) {
     const auto& c = computers[i];
     CZNQProjectSettings node;
-    node.SetStringValue(L"Name", ToStoredComputerName(c.name).c_str());
+    node.SetStringValue(L"Name", ToStoredComputerName(c.name));
     node.SetInt(L"CPUs", c.cores);
     node.SetInt(L"Memory", c.memory);
     node.SetInt(L"Port", c.port);
@@ -81,7 +81,7 @@ bool CStudyTreeWriter::Save(CZNQProjectSettings& root) {
   CZNQProjectSettings globals = m_saver.GetGlobals();
   std::wostringstream mode;
   mode << m_saver.GetStudyMode();
-  globals.SetStringValue(L"StudyMode", mode.str().c_str());
+  globals.SetStringValue(L"StudyMode", mode.str());
   globals.SetInt(L"MaxSolvers", m_saver.GetMaxSolvers());
   root.SetChildAt(L"Globals", globals, 0);
 
@@ -120,8 +120,8 @@ bool CStudyTreeWriter::Save(CZNQProjectSettings& root) {
   m_summaries.clear();
   m_scenarios.clear();
   if (!m_saver.m_originalConfigurationName.empty())
-    root.SetStringValue(L"OriginalConfigurationName", m_saver.m_originalConfigurationName.c_str());
-  if (!m_saver.m_folderName.empty()) root.SetStringValue(L"FolderName", m_saver.m_folderName.c_str());
+    root.SetStringValue(L"OriginalConfigurationName", m_saver.m_originalConfigurationName);
+  if (!m_saver.m_folderName.empty()) root.SetStringValue(L"FolderName", m_saver.m_folderName);
   root.SetChildAt(L"Criteria", m_criteria, 0);
   root.SetChildAt(L"ScenarioCriteria", m_scenarioCriteria, 0);
   return m_failures.empty();

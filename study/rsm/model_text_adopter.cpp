@@ -106,8 +106,10 @@ class ModelTextAdopter {
   std::string ReadModelParagraph() {
     std::string text, line;
     while (Next(line) && !line.empty()) {
-      if (IsStructureLine(line)) throw AdoptException("A model ends before its paragraphs: " + line);
-      text += ConvertBrackets(line) + "\n";
+      // Judged as written: "Response(T [K]" is written as "Response T (K)", a model's header.
+      const std::string written = ConvertBrackets(line);
+      if (IsStructureLine(written)) throw AdoptException("A model ends before its paragraphs: " + line);
+      text += written + "\n";
     }
     if (text.empty()) throw AdoptException("A model has an empty paragraph");
     return text;

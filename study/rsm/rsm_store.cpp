@@ -55,20 +55,20 @@ void SaveEnthalpyRsms(const ResponseSurface& surface, CZNQProjectSettings& node)
   for (std::size_t i = 0; i < surface.errors.size(); ++i)
     if (surface.errors[i]) errors[i].SetValue(L"Error", *surface.errors[i]);
   node.SetChildren(L"Errors", errors);
-  node.SetStringValue(L"ZorFile", Wide(Base64Encode(surface.pressureDropText)).c_str());
+  node.SetStringValue(L"ZorFile", Wide(Base64Encode(surface.pressureDropText)));
   std::vector<CZNQProjectSettings> definitions(surface.enthalpyDefinitions.size());
   for (std::size_t i = 0; i < definitions.size(); ++i) {
     const auto& d = surface.enthalpyDefinitions[i];
-    definitions[i].SetStringValue(L"EnthalpyRsmBc", Wide(Base64Encode(UTF8Encode(d.name))).c_str());
-    definitions[i].SetStringValue(L"EnthalpyRsm", Wide(Base64Encode(d.modelText)).c_str());
+    definitions[i].SetStringValue(L"EnthalpyRsmBc", Wide(Base64Encode(UTF8Encode(d.name))));
+    definitions[i].SetStringValue(L"EnthalpyRsm", Wide(Base64Encode(d.modelText)));
     definitions[i].SetInt64Vector(L"EnthalpyRsmParms", d.inputPositions);
     definitions[i].SetInt64Vector(L"EnthalpyRsmExps", d.scenarioRows);
   }
   node.SetChildren(L"EnthalpyRsms", definitions);
-  node.SetStringValue(L"NetHeatFlowRsm", Wide(Base64Encode(surface.netHeatFlowText)).c_str());
+  node.SetStringValue(L"NetHeatFlowRsm", Wide(Base64Encode(surface.netHeatFlowText)));
   std::vector<CZNQProjectSettings> arms(surface.arms.size());
   for (std::size_t i = 0; i < arms.size(); ++i) {
-    arms[i].SetStringValue(L"Name", surface.arms[i].name.c_str());
+    arms[i].SetStringValue(L"Name", surface.arms[i].name);
     arms[i].SetValue(L"Area", surface.arms[i].area);
   }
   node.SetChildren(L"Arms", arms);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/runtime/child_watcher.h"
+#include "platform/runtime/spawn.h"
 #include "study/rsm/model_text_adopter.h"
 #include "study/rsm/text_helpers.h"
 
@@ -132,7 +133,7 @@ class ViewRunnerImpl final : public ViewRunner {
 
     auto process = std::make_shared<ViewerProcess>();
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+    if (platform::runtime::SpawnWithCleanSignals(&pid, program.c_str(), nullptr, argv.data(), environ) != 0) return false;
     process->pid = pid;
     // The pidfd stays valid after the viewer ended, so a signal never reaches a recycled pid.
     process->pidfd = PidfdOpen(pid);

@@ -135,7 +135,7 @@ std::wstring CProjectFiles::StoredText() const {
 }
 
 bool CProjectFiles::Save(CStudySaver&, CZNQProjectSettings& node) const {
-  node.SetStringValue(L"ResultsPath", StoredText().c_str());
+  node.SetStringValue(L"ResultsPath", StoredText());
   return true;
 }
 

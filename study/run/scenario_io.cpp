@@ -39,7 +39,7 @@ template <>
 void SaveSolvable(const CResultSummaryItemValue& value, CZNQProjectSettings& child) {
   child.m_values.reserve(2);
   child.SetInt(L"Solved", value.state);
-  child.SetStringValue(L"Value", value.value.c_str());
+  child.SetStringValue(L"Value", value.value);
 }
 
 void SaveSingle(const wchar_t* key, const boost::shared_ptr<CGoalValue>& value, CZNQProjectSettings& node) {
@@ -85,7 +85,7 @@ bool CScenario::Save(CStudySaver& saver, CZNQProjectSettings& node) const {
   SaveSingle(L"Criteria", criteriaValue, node);
   SaveSingle(L"GoalTargetValue", targetValue, node);
   SaveSingle(L"GoalDiscrepancy", discrepancyValue, node);
-  node.SetStringValue(L"ProjectUUID", id.c_str());
+  node.SetStringValue(L"ProjectUUID", id);
   if (projectFiles) return projectFiles->Save(saver, node);
   return true;
 }

@@ -235,7 +235,7 @@ TEST_F(SavePanelsTest, SavedPicturesAreRealFilesAndThumbnails) {
   bar->Click(kHostSaveButton);
   ASSERT_EQ(frame->GetControl()->GetCount(), count + 1);
   EXPECT_TRUE(fs::exists(Folder() / "view.wrl"));
-  EXPECT_TRUE(fs::exists(Folder() / "view.png"));
+  EXPECT_TRUE(fs::exists(standin::ScenePreviewPath(Folder() / "view.wrl")));
 }
 
 TEST_F(SavePanelsTest, TheViewIsPutBackAfterASaveAlsoWhenTheExportFailsOrThrows) {

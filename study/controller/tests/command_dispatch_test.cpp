@@ -236,6 +236,48 @@ TEST_F(DuringARun, LoadsModeChangesAndRebuildsAreRefusedBeforeAnyQuestion) {
   EXPECT_TRUE(study->GetRunController().IsStopRequested());
 }
 
+// The run prepares the comparison first: the rows it calculates get new identities (the
+// comparer takes their new results for new projects), the rows it leaves keep theirs, and the
+// comparison is stored in the study folder before any solver runs.
+TEST_F(DuringARun, TheRunGivesTheRowsItCalculatesNewIdentitiesAndStoresTheComparisonFirst) {
+  namespace fs = std::filesystem;
+  CScenarioTable& table = study->GetScenarioTable();
+  const int count = table.GetScenarioCount();
+  ASSERT_GE(count, 3);
+  const ScenarioPtr kept = table.GetScenario(count - 1), recalculated = table.GetScenario(count - 2),
+                    fresh = table.GetScenario(0);
+  for (const auto& row : {kept, recalculated}) {
+    for (auto& goal : row->goalValues) goal->state = 1;
+    row->SetStatus(kSolved);
+  }
+  recalculated->runOptions.Recalculate = true;
+  const CZNQString keptId = kept->GetId(), recalculatedId = recalculated->GetId(), freshId = fresh->GetId();
+  const fs::path stored = dir / "doc" / "heatsink" / "study" / "compare_session.json";
+  fs::remove(stored);
+  study->OnButton(btnRun);
+  ASSERT_TRUE(study->IsRunning());
+  EXPECT_EQ(kept->GetId(), keptId);
+  EXPECT_NE(recalculated->GetId(), recalculatedId);
+  EXPECT_NE(fresh->GetId(), freshId);
+  EXPECT_TRUE(fs::exists(stored)) << "the comparison is stored in the study folder before the run";
+  ReleaseStudyGates(table);
+}
+
+// Opening a row's results needs the comparer: without a compare session every row, solved or
+// not, answers 12 and nothing of the row changes.
+TEST(OpenScenarioResults, WithoutACompareSessionEveryRowAnswersTwelve) {
+  StudyOnHeadlessView s;
+  s.WhatIf2x3();
+  ASSERT_EQ(s.table().GetScenarioCount(), 6);
+  ASSERT_FALSE(s.study->GetCompareSession()) << "no product core, no comparer";
+  const ScenarioPtr solved = s.table().GetScenario(1);
+  solved->SetStatus(kSolved);
+  for (std::uint64_t row : {0u, 1u, 5u, 6u})
+    EXPECT_EQ(s.study->OpenScenarioResults(row, nullptr), study_result::kNoCompareOrScenario) << row;
+  EXPECT_EQ(study_result::kNoCompareOrScenario, 12);
+  EXPECT_FALSE(solved->projectFiles);
+}
+
 TEST(CommandDispatch, CancelRestoresTheVariationOfTheFirstSwitchAndOkKeepsTheNewKind) {
   StudyOnHeadlessView s;
   auto a = Discrete(L"A", {1, 2, 5});

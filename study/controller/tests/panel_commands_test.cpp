@@ -451,6 +451,32 @@ std::vector<CommandRow> CommandRows() {
   };
 }
 
+// The surface command of a design says why it shows nothing: the viewer that does not start,
+// and a design without parameters, each with its own text as an error.
+TEST_F(PanelCommands, TheSurfaceCommandSaysWhenTheViewerCannotStartOrTheDesignHasNoParameters) {
+  SolveAll();
+  // Every text by its id, so that a message is known by the id it was shown with.
+  SetModuleStringSource([](int id) { return CZNQString(L"#" + std::to_wstring(id)); });
+  struct Restore {
+    ~Restore() { SetModuleStringSource({}); }
+  } restore;
+  study->Runner().SetViewerLauncher([](const std::vector<std::string>&) { return false; });
+  panel.messages.clear();
+  study->OnButton(btnResponseSurfaceViewer);
+  ASSERT_EQ(panel.messages.size(), 1u);
+  EXPECT_EQ(panel.messages[0].text, L"#6476");
+  EXPECT_EQ(panel.messages[0].options, 16);
+
+  while (table().GetParameterCount() > 0) table().RemoveParameter(0);
+  panel.messages.clear();
+  std::wstring why;
+  EXPECT_FALSE(study->Runner().ShowResponseSurface(why));
+  ASSERT_EQ(panel.messages.size(), 1u);
+  EXPECT_EQ(panel.messages[0].text, L"#46022");
+  EXPECT_EQ(panel.messages[0].options, 16);
+  EXPECT_EQ(why, L"the study has no parameters");
+}
+
 class PanelCommandRow : public PanelCommands, public ::testing::WithParamInterface<int> {};
 
 TEST_P(PanelCommandRow, DoesWhatTheCommandSays) {

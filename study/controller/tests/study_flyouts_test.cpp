@@ -830,6 +830,40 @@ TEST_F(SolvedStudyFlyouts, SurfacesAreBuiltOnlyWhenEveryRowIsSolvedAndExportedOn
   EXPECT_TRUE(fs::is_regular_file(dir / "inlet.veynarm"));
 }
 
+// The surfaces need more solved rows than the component has inputs: as many rows as inputs is
+// refused with the count, one row more is built.
+TEST_F(SolvedStudyFlyouts, SurfacesNeedOneSolvedRowMoreThanTheComponentHasInputs) {
+  ASSERT_NO_FATAL_FAILURE(Open("heatsink-component", "characterise-inlet.qjps"));
+  study->OnTabActivated(tabScenarios);
+  ControlPane& pane = Pane(paneScenarios);
+  ASSERT_TRUE(pane.characterization);
+  CScenarioTable& table = study->GetScenarioTable();
+  rsm::CRsmParameterList::Indices kind1, kind3;
+  table.GetRsmParameters().GetKind1And3Indices(kind1, kind3);
+  const int inputs = static_cast<int>(kind1.size() + kind3.size());
+  ASSERT_GE(inputs, 1);
+  ASSERT_GT(table.GetScenarioCount(), inputs + 1);
+  while (table.GetScenarioCount() > inputs + 1) table.RemoveScenario(table.GetScenarioCount() - 1, false, true);
+  for (int r = 0; r < table.GetScenarioCount(); ++r) ASSERT_EQ(table.GetScenario(r)->status, kSolved);
+
+  const ScenarioPtr extra = table.GetScenario(table.GetScenarioCount() - 1);
+  table.RemoveScenario(table.GetScenarioCount() - 1, false, true);
+  ASSERT_EQ(table.GetScenarioCount(), inputs);
+  panel.messages.clear();
+  pane.characterization->build();
+  ASSERT_EQ(panel.messages.size(), 1u) << "as many rows as inputs are too few";
+  std::wstring expected = FlyoutText(options_text::kNotSolved).str();
+  wchar_t formatted[512];
+  std::swprintf(formatted, 512, expected.c_str(), inputs, inputs);
+  EXPECT_EQ(panel.messages[0].text, formatted);
+  EXPECT_TRUE(table.GetResponseSurface().errors.empty());
+
+  table.AddScenario(extra, true);
+  panel.messages.clear();
+  pane.characterization->build();
+  EXPECT_FALSE(table.GetResponseSurface().errors.empty()) << "one row more than inputs is enough";
+}
+
 TEST(SpinEditBindings, AnAbsoluteFieldShowsTheDisplayUnitsAndStepsByItsLastDigit) {
   Log log;
   ControlPane pane(log, "pane");

@@ -156,4 +156,7 @@ TEST(ModelTextAdopter, DamagedModelsAreRefusedOnReadingAndAdoptedTextsReadAgain)
   Adopt(replaced("\n\n\nKriging Models:", "\nKriging Models:"), false);
   // A listed model that is missing.
   Adopt(replaced("Response wave", "Response other"), false);
+  // A paragraph line that is written as a model's header once its brackets are turned:
+  // "Response(drop [Pa]" becomes "Response drop (Pa)".
+  Adopt(replaced("Quadratic terms", "Response(drop [Pa]"), false);
 }

@@ -100,6 +100,35 @@ TEST(ViewRunner, StartsTheViewerPlacedAndAsksItToQuit) {
   EXPECT_FALSE(Alive(pid));
 }
 
+// A host that reads its stop signals through a descriptor blocks them; the viewer it starts
+// must still stop on SIGINT and SIGTERM.
+TEST(ViewRunner, TheViewerStartsWithNoSignalBlockedWhateverTheHostBlocks) {
+  rsm_test::ScratchDir install, work;
+  const fs::path stub = install.path / "Plenaro";
+  std::ofstream(stub) << "#!/bin/sh\n"
+                      << "d=$(dirname \"$0\")\n"
+                      << "grep '^SigBlk:' /proc/$$/status > \"$d/mask.tmp\"\n"
+                      << "mv \"$d/mask.tmp\" \"$d/mask.txt\"\n"
+                      << "while :; do sleep 0.05; done\n";
+  fs::permissions(stub, fs::perms::owner_all);
+  sigset_t stops, before;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGINT);
+  sigaddset(&stops, SIGTERM);
+  ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &stops, &before), 0);
+  auto runner = std::unique_ptr<rsm::ViewRunner>(
+      rsm::CreateViewRunner([] { return std::optional<rsm::WindowRect>(); }, install.path.wstring()));
+  const int started = runner->Run(W(install.path), W(work.path), kModel);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  ASSERT_EQ(started, 0);
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(install.path / "mask.txt"); }));
+  EXPECT_EQ(rsm_test::ReadFile(install.path / "mask.txt"), "SigBlk:\t0000000000000000\n");
+  const int pid = runner->RunningPid();
+  ASSERT_GT(pid, 0);
+  ::kill(pid, SIGINT);
+  EXPECT_TRUE(WaitFor([&] { return runner->RunningPid() <= 0 || !Alive(pid); })) << "SIGINT stops the viewer";
+}
+
 TEST(ViewRunner, ASecondRunEndsTheFirstViewerAndAnEndedViewerIsLeftAlone) {
   rsm_test::ScratchDir install, work;
   WriteStub(install.path, false);

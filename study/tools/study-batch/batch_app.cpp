@@ -11,12 +11,14 @@
 
 #include <atomic>
 #include <charconv>
+#include <cwctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <limits>
 #include <map>
+#include <set>
 #include <thread>
 
 #include <boost/make_shared.hpp>
@@ -26,6 +28,8 @@
 #include "platform/base/json_text.h"
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
+#include "platform/files/atomic_file.h"
+#include "platform/files/work_folder.h"
 #include "platform/runtime/executor.h"
 #include "standin/standin_app.h"
 #include "standin/standin_core.h"
@@ -102,6 +106,9 @@ class BatchContainer : public IZNQModelViewControlContainerForActiveX {
  private:
   BatchView& m_view;
 };
+
+// The run's private temporary folders below the temporary folder are named so.
+constexpr std::string_view kWorkFolderPrefix = "study-batch-";
 
 int SetupError(const std::string& why) {
   std::fprintf(stderr, "study-batch: %s\n", why.c_str());
@@ -207,15 +214,106 @@ class SignalRelay {
   std::thread m_thread;
 };
 
-// The rows a study file holds, as saved ("Scenario" entries of "Scenarios"); -1 when unreadable.
-int SavedRowCount(const fs::path& studyFile) {
+// What the study file itself says, before the load reads it as the panel would: the rows it
+// holds ("Scenario" entries of "Scenarios", -1 when unreadable) and its study mode's text.
+struct SavedStudy {
+  int rows = -1;
+  std::optional<std::wstring> modeText;
+};
+
+SavedStudy ReadSavedStudy(const fs::path& studyFile) {
+  SavedStudy saved;
   CZNQProjectSettings root;
-  if (!root.LoadFromFile(Wide(studyFile))) return -1;
+  if (!root.LoadFromFile(Wide(studyFile))) return saved;
+  saved.rows = 0;
+  CZNQProjectSettings globals;
+  std::wstring mode;
+  if (root.GetChild(L"Globals", globals, 0) && globals.GetString(L"StudyMode", mode)) saved.modeText = mode;
   CZNQProjectSettings scenarios;
-  if (!root.GetChild(L"Scenarios", scenarios, 0)) return 0;
+  if (!root.GetChild(L"Scenarios", scenarios, 0)) return saved;
   std::vector<CZNQProjectSettings> rows;
   scenarios.GetChildren(L"Scenario", rows);
-  return static_cast<int>(rows.size());
+  saved.rows = static_cast<int>(rows.size());
+  return saved;
+}
+
+// The load reads a study mode it does not know as a what-if study; a run of a study the file
+// does not describe is refused instead. Empty when the mode is one of 0 to 6.
+std::string RefusedStudyMode(const SavedStudy& saved) {
+  if (!saved.modeText) return {};
+  const std::string text = U8(*saved.modeText);
+  long long value = -1;
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
+  while (first < last && *first == ' ') ++first;
+  const auto [end, error] = std::from_chars(first, last, value);
+  if (error == std::errc() && end == last && value >= modeWhatIf && value <= modeVANTOR) return {};
+  return "the study mode \"" + text + "\" (Globals/StudyMode) is none of 0 to 6";
+}
+
+// The study's folder name must name a folder below the document's project folder.
+std::string RefusedFolderName(const std::wstring& name) {
+  if (name.empty()) return {};
+  const std::string text = U8(name);
+  const bool absolute = name.front() == L'/' || name.rfind(L"\\\\", 0) == 0 ||
+                        (name.size() >= 2 && name[1] == L':' && std::iswalpha(name[0]));
+  bool up = false;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    const std::size_t end = name.find_first_of(L"/\\", start);
+    const std::wstring part = name.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+    if (part == L"..") up = true;
+    if (end == std::wstring::npos) break;
+    start = end + 1;
+  }
+  if (absolute)
+    return "the study folder name \"" + text +
+           "\" (FolderName) is an absolute path; it must name a folder below the document's project folder";
+  if (up)
+    return "the study folder name \"" + text +
+           "\" (FolderName) holds \"..\"; it must name a folder below the document's project folder";
+  return {};
+}
+
+// The rows of a study whose variations list their values are the rows the panel made from
+// them; a file edited by hand may list other values than its stored rows hold. The stored rows
+// are what runs: each difference is named, with how to have the rows made again.
+std::vector<std::string> RowsDifferingFromVariations(CParametricStudyDlg& study) {
+  std::vector<std::string> notes;
+  CScenarioTable& table = study.GetScenarioTable();
+  if (table.GetScenarioCount() == 0) return notes;
+  const auto& definition = study.GetStudyDefinition();
+  for (int c = 0; c < table.GetParameterCount(); ++c) {
+    const auto column = table.GetParameter(c);
+    if (!column) continue;
+    unsigned index = 0;
+    const auto parameter = definition.FindParameter(column, index) ? definition.GetParameter(static_cast<int>(index))
+                                                                    : column;
+    if (!parameter || parameter->GetVariationKind() != VARIATION_DISCRETE) continue;
+    std::set<std::wstring> listed;
+    for (const auto& value : parameter->GetValues())
+      if (value) listed.insert(value->GetRawText().str());
+    if (listed.empty()) continue;
+    std::set<std::wstring> held;
+    std::map<std::wstring, std::vector<int>> unlisted;
+    for (int r = 0; r < table.GetScenarioCount(); ++r) {
+      const auto row = table.GetScenario(r);
+      const auto value = row ? row->GetParameterValue(c) : nullptr;
+      if (!value) continue;
+      const std::wstring text = value->GetRawText().str();
+      held.insert(text);
+      if (!listed.count(text)) unlisted[text].push_back(r + 1);
+    }
+    const std::string name = U8(parameter->Name.str());
+    for (const auto& [text, rows] : unlisted) {
+      std::string which;
+      for (int r : rows) which += (which.empty() ? "" : ", ") + std::to_string(r);
+      notes.push_back(name + ": row(s) " + which + " hold " + U8(text) + ", which its variation does not list");
+    }
+    for (const auto& text : listed)
+      if (!held.count(text)) notes.push_back(name + ": its variation lists " + U8(text) + ", which no row holds");
+  }
+  return notes;
 }
 
 // The last line of a row's solver log ("diverged at step 12"); empty without one.
@@ -234,13 +332,24 @@ std::string LastSolverLogLine(const std::wstring& folder) {
 void RebuildRowsAsThePanelDoes(CParametricStudyDlg& study) { study.OnTabActivated(tabScenarios); }
 
 // --save keeps the file it replaces beside it, as FILE.bak; false (with why) when it cannot.
+// The backup is a file of its own, put in place by a rename: whatever stood at its name (a
+// link to a file elsewhere, an older backup) is replaced, never written through.
 bool KeepBackup(const fs::path& studyFile, fs::path& backup, std::string& why) {
   backup = studyFile;
   backup += ".bak";
+  std::ifstream in(studyFile, std::ios::binary);
+  std::string bytes;
+  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in && !in.eof()) {
+    why = "the previous study file cannot be read to keep it as " + backup.string();
+    return false;
+  }
+  platform::files::ReplaceOptions replace;
+  replace.follow_link = false;
   std::error_code ec;
-  fs::copy_file(studyFile, backup, fs::copy_options::overwrite_existing, ec);
-  if (ec) why = "the previous study file cannot be kept as " + backup.string() + ": " + ec.message();
-  return !ec;
+  if (platform::files::ReplaceFileAtomically(backup, bytes, replace, &ec)) return true;
+  why = "the previous study file cannot be kept as " + backup.string() + ": " + ec.message();
+  return false;
 }
 
 }  // namespace
@@ -272,18 +381,14 @@ int RunBatch(const BatchOptions& options) {
   if (fs::exists(options.programFolder / "standin-solver", ec))
     coreOptions.solver_program = options.programFolder / "standin-solver";
   // The study's temporary files (host data requests, parameter files) go into a private folder
-  // that the core may write to; it goes with the run.
-  const char* tmpBase = std::getenv("TMPDIR");
-  std::string tmpPattern = std::string(tmpBase && *tmpBase ? tmpBase : "/tmp") + "/study-batch-XXXXXX";
-  if (::mkdtemp(tmpPattern.data()) == nullptr) return SetupError("no private temporary folder can be made");
-  const fs::path privateTemp = tmpPattern;
-  struct RemoveTemp {
-    fs::path folder;
-    ~RemoveTemp() {
-      std::error_code e;
-      fs::remove_all(folder, e);
-    }
-  } removeTemp{privateTemp};
+  // that the core may write to; it goes with the run, and a run sweeps the folders of runs that
+  // were killed.
+  platform::files::RemoveStaleWorkFolders(kWorkFolderPrefix);
+  std::error_code workError;
+  std::optional<platform::files::WorkFolder> workFolder =
+      platform::files::WorkFolder::Make(kWorkFolderPrefix, {}, &workError);
+  if (!workFolder) return SetupError("no private temporary folder can be made: " + workError.message());
+  const fs::path privateTemp = workFolder->path();
   ::setenv("TMPDIR", privateTemp.c_str(), 1);
   auto core = std::make_unique<standin::StandinCore>(coreOptions, executor);
   core->AddAllowedRoot(privateTemp);
@@ -327,7 +432,11 @@ int RunBatch(const BatchOptions& options) {
     if (validation.IsEmpty()) validation = L"the study could not be checked against the document";
     return SetupError("the study does not match the document: " + U8(validation.str()));
   }
-  const int savedRows = withStudy ? SavedRowCount(studyFile) : 0;
+  const SavedStudy saved = withStudy ? ReadSavedStudy(studyFile) : SavedStudy{};
+  if (const std::string refused = RefusedStudyMode(saved); !refused.empty()) return SetupError(refused);
+  if (const std::string refused = RefusedFolderName(study->studyFolderName.str()); !refused.empty())
+    return SetupError(refused);
+  const int savedRows = withStudy ? saved.rows : 0;
   const int loadedRows = study->GetScenarioTable().GetScenarioCount();
   RebuildRowsAsThePanelDoes(*study);
   // Optimisers bring their own rows; every other study must have some to run.
@@ -336,6 +445,19 @@ int RunBatch(const BatchOptions& options) {
       mode == modeGoalOptimization || mode == modeExternalOptimizer || mode == modeVANTOR;
   if (!options.serve && !rowsComeFromTheRun && study->GetScenarioTable().GetScenarioCount() == 0)
     return SetupError("the study has no rows to run");
+  if (!options.serve && !rowsComeFromTheRun) {
+    if (const auto notes = RowsDifferingFromVariations(*study); !notes.empty()) {
+      std::fprintf(stderr, "study-batch: the stored rows differ from the variations; the stored rows are run:\n");
+      for (const auto& note : notes) std::fprintf(stderr, "study-batch:   %s\n", note.c_str());
+      std::fprintf(stderr, "%s",
+                   mode == modeWhatIf
+                       ? "study-batch: to run the variations instead, remove the file's Scenarios/Scenario "
+                         "entries: the rows are then made from the variations, as the panel makes them\n"
+                       : "study-batch: to run the variations instead, make the rows again in the study panel "
+                         "(its scenario tab) and save the study, or edit the rows' own values "
+                         "(Scenarios/Scenario/Parameter)\n");
+    }
+  }
   // No more solvers run at once than the host allows.
   int maxSolvers = options.maxSolvers;
   if (const int hostLimit = study->GetHostSolverLimit(); hostLimit > 0 && maxSolvers > hostLimit) {
@@ -435,6 +557,13 @@ int RunBatch(const BatchOptions& options) {
   fs::path tempReport;
   if (options.report) {
     reportPath = fs::absolute(*options.report);
+    // The run writes its report at the end: a folder that is not there would cost every row.
+    std::error_code folderError;
+    if (!fs::is_directory(reportPath.parent_path(), folderError))
+      return SetupError("the report cannot be written: the folder " + reportPath.parent_path().string() +
+                        " does not exist or is no folder");
+    if (fs::is_directory(reportPath, folderError))
+      return SetupError("the report cannot be written: " + reportPath.string() + " is a folder");
   } else {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/study-batch-report-XXXXXX";
@@ -566,7 +695,11 @@ int RunBatch(const BatchOptions& options) {
     const bool written = study->WriteScenarioWorkbook(out, &workbookWhy);
     workbook["path"] = out.string();
     workbook["written"] = written;
-    if (!written) workbook["why"] = U8(workbookWhy);
+    if (!written) {
+      workbook["why"] = U8(workbookWhy);
+      std::fprintf(stderr, "study-batch: the workbook %s was not written: %s\n", out.string().c_str(),
+                   U8(workbookWhy).c_str());
+    }
     summary["workbook"] = workbook;
     outputsWritten = outputsWritten && written;
   }
@@ -575,6 +708,7 @@ int RunBatch(const BatchOptions& options) {
     fs::path backup;
     std::string backupWhy;
     if (!KeepBackup(studyFile, backup, backupWhy)) {
+      std::fprintf(stderr, "study-batch: the study file was not saved: %s\n", backupWhy.c_str());
       summary["saved"] = false;
       summary["saveError"] = backupWhy;
       outputsWritten = false;
@@ -585,13 +719,22 @@ int RunBatch(const BatchOptions& options) {
       summary["backup"] = backup.string();
       if (!saved) summary["saveError"] = U8(saveWhy);
       outputsWritten = outputsWritten && saved;
-      std::fprintf(stderr, "study-batch: %s; the previous study file is kept as %s\n",
+      std::fprintf(stderr, "study-batch: %s%s; the previous study file is kept as %s\n",
                    saved ? "the rows as they ended were saved into the study file"
-                         : "the study file could not be saved",
-                   backup.string().c_str());
+                         : "the study file could not be saved: ",
+                   saved ? "" : U8(saveWhy).c_str(), backup.string().c_str());
     }
   }
-  if (options.report) summary["report"] = reportPath.string();
+  if (options.report) {
+    summary["report"] = reportPath.string();
+    std::error_code reportError;
+    const bool reportWritten = fs::is_regular_file(reportPath, reportError);
+    summary["reportWritten"] = reportWritten;
+    if (!reportWritten) {
+      std::fprintf(stderr, "study-batch: the report %s was not written\n", reportPath.string().c_str());
+      outputsWritten = false;
+    }
+  }
 
   int exitCode = 0;
   if (stopped) {

@@ -86,6 +86,7 @@ class StudyBatch : public ::testing::Test {
     const pid_t pid = ::fork();
     if (pid == 0) {
       if (::chdir(dir.c_str()) != 0) ::_exit(126);
+      for (const auto& [name, value] : childEnvironment) ::setenv(name.c_str(), value.c_str(), 1);
       std::freopen((dir / "out.json").c_str(), "w", stdout);
       std::freopen((dir / "err.txt").c_str(), "w", stderr);
       std::vector<char*> raw;
@@ -116,6 +117,8 @@ class StudyBatch : public ::testing::Test {
   }
 
   fs::path dir;
+  // Variables the program is started with, besides the test's own environment.
+  std::vector<std::pair<std::string, std::string>> childEnvironment;
 };
 
 double BatchFormula(double p, double h) { return 293.15 + 1.5 * p - 400 * h + 9000 * h * h + 20 * p * h; }
@@ -442,15 +445,51 @@ TEST_F(StudyBatch, TermStopsTheRunAndTheNextRunContinuesTheStoppedRows) {
                 first.summary["notRun"].get<int>(),
             9);
 
-  const BatchRun second = Batch({"--study", study.string(), "--max-solvers", "2"});
+  const BatchRun second = Batch({"--study", study.string(), "--max-solvers", "2", "--save"});
   ASSERT_EQ(second.exitCode, 0) << second.errors;
   int resumed = 0;
+  std::set<fs::path> referred;
   for (const auto& row : second.summary["rows"]) {
     EXPECT_EQ(row["status"], 2);
-    const std::string log = ReadAll(fs::path(row["folder"].get<std::string>()) / "brp_files/solver.log");
+    const fs::path folder = row["folder"].get<std::string>();
+    referred.insert(fs::canonical(folder));
+    const std::string log = ReadAll(folder / "brp_files/solver.log");
     resumed += log.find("resumed at step") != std::string::npos ? 1 : 0;
   }
   EXPECT_EQ(resumed, stopped);
+  // The folders the stopped rows continued from went with the save: every row folder left in
+  // the study folder is one a row refers to.
+  const fs::path studyFolder = fs::path(second.summary["rows"][0]["folder"].get<std::string>()).parent_path();
+  for (const auto& entry : fs::directory_iterator(studyFolder)) {
+    if (entry.is_directory()) {
+      EXPECT_TRUE(referred.count(fs::canonical(entry.path()))) << entry.path() << " is no row's folder";
+    }
+  }
+}
+
+// Unsaved, a run leaves the folders the study file names where they were: the stopped rows'
+// folders that the run continued from come back after it.
+TEST_F(StudyBatch, AnUnsavedRunAfterAStopKeepsTheFoldersTheStudyFileNames) {
+  EditDocument([](Json& d) {
+    d["solver"]["msPerIteration"] = 20;
+    d["solver"]["iterations"] = 40;
+  });
+  const auto study = Study("doe-3x3.qjps");
+  const pid_t pid = Start({"--study", study.string(), "--max-solvers", "2", "--save"});
+  for (int i = 0; i < 400 && ReadAll(dir / "err.txt").find("row ") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  ::kill(pid, SIGTERM);
+  const BatchRun first = Wait(pid);
+  ASSERT_EQ(first.exitCode, 3) << first.errors;
+  std::vector<fs::path> stoppedFolders;
+  for (const auto& row : first.summary["rows"])
+    if (row["status"] == 4 && row.contains("folder")) stoppedFolders.push_back(row["folder"].get<std::string>());
+  ASSERT_FALSE(stoppedFolders.empty()) << platform::DumpJson(first.summary, 2);
+  const std::string saved = ReadAll(study);
+  const BatchRun second = Batch({"--study", study.string(), "--max-solvers", "2"});
+  ASSERT_EQ(second.exitCode, 0) << second.errors;
+  EXPECT_EQ(ReadAll(study), saved) << "not saved";
+  for (const auto& folder : stoppedFolders) EXPECT_TRUE(fs::is_directory(folder)) << folder;
 }
 
 TEST_F(StudyBatch, GoalOptimisationOfTheCubeRootFollowsFalsePosition) {
@@ -541,12 +580,25 @@ TEST_F(StudyBatch, SetUpErrorsExitTwoWithTheReason) {
       {{"--study", Study("doe-3x3.qjps").string(), "--timeout", "1e16"}, "--timeout takes"},
       {{"--study", Study("doe-3x3.qjps").string(), "--timeout", "1e300"}, "--timeout takes"},
       {{"--study", Study("doe-3x3.qjps").string(), "--timeout", "0"}, "--timeout takes"},
+      // A study the load would read as another one, and a folder outside the project's.
+      {{"--study", EditedStudy("doe-3x3.qjps", "-u '/settings/Globals/StudyMode/@value' -v 9", "m9.qjps").string()},
+       "the study mode \"9\" (Globals/StudyMode) is none of 0 to 6"},
+      {{"--study", EditedStudy("doe-3x3.qjps", "-u '/settings/Globals/StudyMode/@value' -v -1", "m-1.qjps").string()},
+       "the study mode \"-1\""},
+      {{"--study", EditedStudy("doe-3x3.qjps", "-u '/settings/FolderName/@value' -v /tmp/elsewhere", "abs.qjps").string()},
+       "(FolderName) is an absolute path"},
+      {{"--study", EditedStudy("doe-3x3.qjps", "-u '/settings/FolderName/@value' -v 'a/../../up'", "up.qjps").string()},
+       "(FolderName) holds \"..\""},
+      {{"--study", dir.string()}, "is a folder"},
+      {{"--study", Study("doe-3x3.qjps").string(), "--report", (dir / "no-such-folder" / "run.txt").string()},
+       "the report cannot be written: the folder"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reason);
     const BatchRun run = Batch(c.args);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.errors.find(c.reason), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("row 1 of"), std::string::npos) << "nothing ran: " << run.errors;
   }
 }
 
@@ -575,6 +627,7 @@ TEST_F(StudyBatch, AnAskedOutputThatIsNotWrittenExitsOne) {
     std::function<std::vector<std::string>()> args;
     const char* entry;
     const char* flag;
+    const char* said;
   };
   const Case cases[] = {
       {"workbook into a folder that does not exist",
@@ -582,24 +635,26 @@ TEST_F(StudyBatch, AnAskedOutputThatIsNotWrittenExitsOne) {
          return std::vector<std::string>{"--study", Study("doe-3x3.qjps").string(), "--workbook",
                                          (dir / "no-such-folder" / "out.xlsx").string()};
        },
-       "workbook", "written"},
+       "workbook", "written", "the workbook " },
       {"save whose backup cannot be kept",
        [&] {
          const fs::path study = Study("doe-3x3.qjps");
          fs::create_directories(study.string() + ".bak");  // a folder where the backup goes
          return std::vector<std::string>{"--study", study.string(), "--save"};
        },
-       "", "saved"},
+       "", "saved", "the study file was not saved: the previous study file cannot be kept"},
       {"surface of a study that keeps none, in a process without a main window",
        [&] {
          return std::vector<std::string>{"--study", Study("goal-cube-root.qjps").string(), "--surface"};
        },
-       "surface", "written"},
+       "surface", "written", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const BatchRun run = Batch(c.args());
     EXPECT_EQ(run.exitCode, 1) << run.errors;
+    // The reason is on standard error too, not only in the summary.
+    EXPECT_NE(run.errors.find(c.said), std::string::npos) << run.errors;
     EXPECT_EQ(run.summary["failed"], 0) << platform::DumpJson(run.summary, 2);
     const Json& entry = *c.entry ? run.summary[c.entry] : run.summary;
     EXPECT_EQ(entry[c.flag], false) << platform::DumpJson(run.summary, 2);
@@ -767,6 +822,37 @@ TEST_F(StudyBatch, AskedForHelpTheUsageGoesToStandardOutput) {
   }
 }
 
+// Every program of the study road, asked for its usage or given an option it does not know, in
+// an empty folder and without a display: the usage goes where it belongs and nothing is written.
+TEST_F(StudyBatch, EveryProgramOfTheStudyRoadAnswersHelpAndRefusesUnknownOptions) {
+  struct Case {
+    const char* program;
+    int unknownExit;  // the solver's exit status is the run's finish code: 7, refused
+  };
+  const Case cases[] = {{"study-batch", 2},    {"standin-solver", 7}, {"rsm_study_demo", 2},
+                        {"study_run_demo", 2}, {"rsm_demo", 2},       {"pathora_host", 2}};
+  const fs::path empty = dir / "empty";
+  fs::create_directories(empty);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    const fs::path program = kBatchBin / c.program;
+    if (!fs::exists(program)) continue;  // not part of this build
+    const std::string run = "cd '" + empty.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" + program.string() + "'";
+    const std::string out = dir.string() + "/out.txt", err = dir.string() + "/err.txt";
+    const int help = std::system((run + " --help >'" + out + "' 2>'" + err + "'").c_str());
+    EXPECT_EQ(WEXITSTATUS(help), 0);
+    EXPECT_NE(ReadAll(out).find("usage: "), std::string::npos) << ReadAll(out);
+    EXPECT_EQ(ReadAll(err), "");
+    const int bogus = std::system((run + " --no-such-option >'" + out + "' 2>'" + err + "'").c_str());
+    EXPECT_EQ(WEXITSTATUS(bogus), c.unknownExit);
+    EXPECT_EQ(ReadAll(out), "");
+    EXPECT_NE(ReadAll(err).find("usage: "), std::string::npos) << ReadAll(err);
+    EXPECT_TRUE(fs::is_empty(empty)) << "nothing is written";
+    fs::remove_all(empty);
+    fs::create_directories(empty);
+  }
+}
+
 TEST_F(StudyBatch, AnAnswersFileIsReadWithoutTrustingItsKeys) {
   fs::create_directories(dir / "tmp");
   std::ofstream(dir / "huge-id.json") << R"({"99999999999999999999": "ok"})";
@@ -801,6 +887,103 @@ TEST_F(StudyBatch, SavingKeepsThePreviousStudyFileAndSaysSo) {
 
 // Statuses a study file may hold that mean a solver is running, or nothing known: the run
 // neither waits for a solver that does not exist nor ignores its time limit.
+// The backup is kept, then the study file itself cannot be replaced: the run says so and
+// exits 1, the study file and its backup both hold what the file held.
+TEST_F(StudyBatch, ASaveThatFailsAfterTheBackupWasKeptExitsOne) {
+  const fs::path study = Study("doe-3x3.qjps");
+  const std::string before = ReadAll(study);
+  childEnvironment = {{"TARNWELL_FAIL_POINT", "study_file_save"}};
+  const BatchRun run = Batch({"--study", study.string(), "--save", "--solver", "inline"});
+  EXPECT_EQ(run.exitCode, 1) << run.errors;
+  EXPECT_EQ(run.summary["solved"], 9) << "every row solved: the save alone fails the run";
+  EXPECT_EQ(run.summary["saved"], false);
+  EXPECT_TRUE(run.summary.contains("saveError")) << platform::DumpJson(run.summary, 2);
+  EXPECT_EQ(run.summary["backup"], study.string() + ".bak");
+  EXPECT_EQ(ReadAll(study.string() + ".bak"), before);
+  EXPECT_EQ(ReadAll(study), before);
+  EXPECT_NE(run.errors.find("the study file could not be saved: "), std::string::npos) << run.errors;
+}
+
+TEST_F(StudyBatch, TheBackupReplacesALinkAtItsNameAndLeavesTheFileItNamesAlone) {
+  const fs::path study = Study("doe-3x3.qjps");
+  const std::string before = ReadAll(study);
+  const fs::path outside = dir / "elsewhere.txt";
+  std::ofstream(outside) << "not the study's";
+  fs::create_symlink(outside, study.string() + ".bak");
+  const BatchRun run = Batch({"--study", study.string(), "--save"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(ReadAll(outside), "not the study's");
+  const fs::path backup = study.string() + ".bak";
+  EXPECT_FALSE(fs::is_symlink(fs::symlink_status(backup)));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(backup)));
+  EXPECT_EQ(ReadAll(backup), before);
+}
+
+// A run's private temporary folder goes with the run; one that a kill left behind goes with
+// the next run.
+TEST_F(StudyBatch, AKilledRunsTemporaryFolderIsSweptByTheNextRun) {
+  EditDocument([](Json& d) {
+    d["solver"]["msPerIteration"] = 20;
+    d["solver"]["iterations"] = 40;
+  });
+  const fs::path tmp = dir / "tmp";
+  fs::create_directories(tmp);
+  childEnvironment = {{"TMPDIR", tmp.string()}};
+  const auto study = Study("doe-3x3.qjps");
+  const pid_t pid = Start({"--study", study.string(), "--solver", "inline"});
+  // Killed once its folder is there: nothing of the program runs after that.
+  const auto workFolders = [&] {
+    std::vector<fs::path> found;
+    for (const auto& e : fs::directory_iterator(tmp))
+      if (e.path().filename().string().rfind("study-batch-", 0) == 0) found.push_back(e.path());
+    return found;
+  };
+  for (int i = 0; i < 2000 && ReadAll(dir / "err.txt").find("row ") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const auto left = workFolders();
+  ASSERT_EQ(left.size(), 1u) << "the killed run had its folder";
+  const BatchRun next = Batch({"--study", Study("fault-diverges.qjps").string(), "--solver", "inline"});
+  EXPECT_EQ(next.exitCode, 1) << next.errors;
+  EXPECT_FALSE(fs::exists(left.front())) << "the dead run's folder is swept";
+  EXPECT_TRUE(workFolders().empty()) << "the run's own folder went with it";
+}
+
+// A study file edited by hand: its variations list values its stored rows do not hold. The
+// stored rows run, and the run says which differ and how to have the rows made again.
+TEST_F(StudyBatch, StoredRowsThatDifferFromTheVariationsAreNamed) {
+  struct Case {
+    const char* as;
+    const char* edits;
+    std::vector<std::string> said;
+  };
+  const std::string powers = "-u '/settings/Parameters/Parameter[Context/@value=\"0\"][1]/Variation/Values' -v ' 5 10 20 '";
+  const Case cases[] = {
+      {"design.qjps", "",
+       {"the stored rows differ from the variations", "Heat Power: row(s) 7, 8, 9 hold 15, which its variation does not list",
+        "Heat Power: its variation lists 20, which no row holds", "make the rows again in the study panel"}},
+      {"what-if.qjps", "-u '/settings/Globals/StudyMode/@value' -v 0 ",
+       {"Heat Power: row(s) 7, 8, 9 hold 15", "remove the file's Scenarios/Scenario entries"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.as);
+    const fs::path study = EditedStudy("doe-3x3.qjps", c.edits + powers, c.as);
+    const BatchRun run = Batch({"--study", study.string(), "--solver", "inline"});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    for (const auto& text : c.said) EXPECT_NE(run.errors.find(text), std::string::npos) << run.errors;
+    // The stored rows are what ran.
+    ASSERT_EQ(run.summary["rows"].size(), 9u);
+    EXPECT_EQ(run.summary["rows"][8]["parameters"]["Heat Power"], "15");
+  }
+  // The example as it is says nothing of the kind.
+  const BatchRun plain = Batch({"--study", Study("doe-3x3.qjps").string(), "--solver", "inline"});
+  EXPECT_EQ(plain.exitCode, 0) << plain.errors;
+  EXPECT_EQ(plain.errors.find("differ from the variations"), std::string::npos) << plain.errors;
+}
+
 TEST_F(StudyBatch, LoadedRunningStoppingAndUnknownStatusesEndTheRun) {
   const fs::path study = EditedStudy("doe-3x3.qjps",
                                      "-u '/settings/Scenarios/Scenario[1]/Status/@value' -v 1 "
