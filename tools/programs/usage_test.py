@@ -22,6 +22,10 @@ PROGRAMS = [
     "study_run_demo", "tabulon-export", "ui-host", "ui-present", "ui-snapshot",
 ]
 
+# Exit codes for an unknown option that differ from 2, with the reason: the stand-in solver's
+# exit status is the run's finish code to the core that starts it, where 2 means "diverged".
+UNKNOWN_OPTION_EXIT = {"standin-solver": 7}
+
 
 def written(root):
     """Files below root (folders the test made itself are not counted)."""
@@ -65,7 +69,7 @@ def main():
         elif out.lower().find(b"usage") > 200:
             faults.append(f"{program} --help: the usage is not at the top: {out[:200]!r}")
         code, out, err, left = run(bin_dir, program, "--no-such-option")
-        if code != 2 or b"usage" not in err.lower() or left:
+        if code != UNKNOWN_OPTION_EXIT.get(program, 2) or b"usage" not in err.lower() or left:
             faults.append(f"{program} --no-such-option: exit {code}, usage on stderr "
                           f"{b'usage' in err.lower()}, written {left}, stderr {err[:200]!r}")
         else:
