@@ -111,6 +111,10 @@ int thread_count() { return read_int(L"thread_count", 5); }
 int link_timeout() { return read_int(L"link_timeout", 60); }
 // A connection that has not sent its first frame is nobody's yet: it is not kept for long.
 int handshake_timeout() { return read_int(L"handshake_timeout", 10); }
+int max_handshaking_connections() {
+  const int v = read_int(L"max_handshaking_connections", 256);
+  return v < 1 ? 1 : v;
+}
 int buffer_size() { return read_int(L"buffer_size", 16384); }
 int buffers_count() { return read_int(L"buffers_count", 1024); }
 int buffers_per_connection() {

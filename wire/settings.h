@@ -32,6 +32,9 @@ int run_mode();
 int thread_count();
 int link_timeout();
 int handshake_timeout();
+/// Connections that may wait for their first frame at once (`max_handshaking_connections`,
+/// default 256, at least 1): one more closes the one that has waited longest.
+int max_handshaking_connections();
 int buffer_size();
 int buffers_count();
 int buffers_per_connection();

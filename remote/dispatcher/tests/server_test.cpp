@@ -519,3 +519,84 @@ TEST(Relay, AReaderThatStopsIsClosedAfterTheStallTimeButASlowOneIsNot) {
   stop_sending = true;
   for (wire_client* w : {&stopped.data, &slow.data}) ::shutdown(w->fd(), SHUT_RDWR);
 }
+
+namespace {
+// Resident set of a process in KiB, from /proc (0 when it cannot be read).
+long resident_kib(pid_t pid) {
+  const std::string status = read_file("/proc/" + std::to_string(pid) + "/status");
+  const auto at = status.find("VmRSS:");
+  return at == std::string::npos ? 0 : std::atol(status.c_str() + at + 6);
+}
+
+// A connection that announces a first frame of `size` bytes and sends none of its body.
+bool announce(wire_client& c, int port, std::uint32_t size) {
+  if (!c.connect("127.0.0.1", port)) return false;
+  CMessage m;
+  m.set_tag(dispatcher_message_tag());
+  m.set_id(28);
+  m.set_size(size);
+  return c.send_bytes(reinterpret_cast<const char*>(m.header()), 24);
+}
+
+// A service connection is still answered.
+bool service_answers(int port) {
+  wire_client service;
+  if (connect_service(service, port) != 0) return false;
+  service.send_empty(45);
+  wire_frame f;
+  return service.receive(f) && f.id == 46;
+}
+}  // namespace
+
+// Hundreds of connections that announce the largest body and then say nothing cost the
+// dispatcher little memory, and a good client that comes after them is served.
+TEST(Handshake, SilentConnectionsAnnouncingLargeFirstFramesHoldLittleMemory) {
+  temp_folder t;
+  dispatcher_process d(t.path, {{"handshake_timeout", "120"}});
+  ASSERT_GT(d.port(), 0);
+  ASSERT_TRUE(service_answers(d.port()));
+  const long before = resident_kib(d.pid());
+  ASSERT_GT(before, 0);
+  constexpr int kCount = 600;
+  std::vector<std::unique_ptr<wire_client>> hostile;
+  for (int i = 0; i < kCount; ++i) {
+    hostile.push_back(std::make_unique<wire_client>());
+    ASSERT_TRUE(announce(*hostile.back(), d.port(), kMaxBodySize)) << i;
+  }
+  // The last one is closed once its header is read: all before it have been read as well.
+  EXPECT_TRUE(hostile.back()->closed_by_peer(10000));
+  EXPECT_TRUE(service_answers(d.port()));
+  const long after = resident_kib(d.pid());
+  EXPECT_LT(after - before, 64 * 1024) << before << " KiB before, " << after << " KiB after";
+  EXPECT_TRUE(d.log_has("bytes, more than 65536"));
+}
+
+// Connections without their first frame are bounded in number: beyond the setting, the one
+// that has waited longest is closed, long before its handshake time; a newcomer is served.
+TEST(Handshake, ConnectionsWaitingForTheirFirstFrameAreBoundedInNumber) {
+  temp_folder t;
+  constexpr int kLimit = 40, kCount = 400;
+  dispatcher_process d(t.path, {{"handshake_timeout", "120"}, {"max_handshaking_connections", std::to_string(kLimit)}});
+  ASSERT_GT(d.port(), 0);
+  const long before = resident_kib(d.pid());
+  std::vector<std::unique_ptr<wire_client>> waiting;
+  for (int i = 0; i < kCount; ++i) {
+    waiting.push_back(std::make_unique<wire_client>());
+    ASSERT_TRUE(announce(*waiting.back(), d.port(), 60 * 1024)) << i;
+  }
+  ASSERT_TRUE(service_answers(d.port()));
+  // At most kLimit still wait (kLimit - 1 when the service connection was taken after all of
+  // them); accepts made side by side may reorder neighbours, so no exact order is asked.
+  auto open_count = [&] {
+    int open = 0;
+    for (auto& c : waiting) open += c->closed_by_peer(0) ? 0 : 1;
+    return open;
+  };
+  EXPECT_TRUE(eventually([&] { return open_count() <= kLimit; }, 10000)) << open_count() << " still open";
+  EXPECT_GE(open_count(), kLimit - 1);
+  EXPECT_TRUE(waiting.front()->closed_by_peer(0));
+  EXPECT_FALSE(waiting.back()->closed_by_peer(0));
+  const long after = resident_kib(d.pid());
+  EXPECT_LT(after - before, 16 * 1024) << before << " KiB before, " << after << " KiB after";
+  EXPECT_TRUE(d.log_has("closed for a newer connection, 40 wait for their first frame"));
+}
