@@ -37,11 +37,46 @@ TEST(Program, PortInUseEndsWithExitCodeOne) {
   dispatcher_process first(t.path);
   temp_folder t2;
   dispatcher_process second(t2.path, {{"PortForStandAloneSolver", std::to_string(first.port())}});
-  // The second cannot bind: it logs and exits 1 on its own.
+  // The second cannot bind: it says so, logs and exits 1 on its own.
   const int status = second.stop();
   EXPECT_TRUE(second.log_has("TCP Server initialization error: "));
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(second.error_output().find("dispatcher: cannot listen on 127.0.0.1 port " + std::to_string(first.port()) +
+                                       ": "),
+            std::string::npos)
+      << second.error_output();
+}
+
+// A setting that cannot be used ends the program with its reason on standard error, before
+// anything is served: never another folder or another port than the one set.
+TEST(Program, UnusableSettingsAreRefusedWithTheirReason) {
+  temp_folder t;
+  write_file(t.path / "plain-file", "x");
+  const std::string folder = t.path.string();
+  struct row {
+    const char* name;
+    std::string value;
+    std::string said;
+  } rows[] = {
+      {"PathForStandAloneResults", folder + "/missing", "PathForStandAloneResults \"" + folder + "/missing\" does not exist"},
+      {"PathForStandAloneResults", folder + "/plain-file", "\" is not a folder"},
+      {"PathForStandAloneResults", "relative/folder", "\"relative/folder\" is not an absolute path"},
+      {"PortForStandAloneSolver", "abc", "PortForStandAloneSolver \"abc\" is not a port: a whole number from 0 to 65535"},
+      {"PortForStandAloneSolver", "65536", "\"65536\" is not a port"},
+      {"PortForStandAloneSolver", "-1", "\"-1\" is not a port"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.name) + "=" + r.value);
+    temp_folder run;
+    dispatcher_process d(run.path, {{r.name, r.value}});
+    EXPECT_EQ(d.port(), 0) << "it served";
+    const int status = d.stop();
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(d.error_output().rfind("dispatcher: ", 0), 0u) << d.error_output();
+    EXPECT_NE(d.error_output().find(r.said), std::string::npos) << d.error_output();
+  }
 }
 
 TEST(Handshake, ServiceConnectionAndRefusedFirstFrames) {
