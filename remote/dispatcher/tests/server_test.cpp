@@ -635,3 +635,85 @@ TEST(Handshake, ConnectionsWaitingForTheirFirstFrameAreBoundedInNumber) {
   EXPECT_LT(after - before, 16 * 1024) << before << " KiB before, " << after << " KiB after";
   EXPECT_TRUE(d.log_has("closed for a newer connection, 40 wait for their first frame"));
 }
+
+namespace {
+struct program_run {
+  int exit = -1;
+  std::string out, err;
+};
+
+// Runs build/bin/dispatcher_client with `args` (shell words) in `folder`.
+program_run run_client(const std::filesystem::path& folder, const std::string& args) {
+  const std::string out = (folder / "client.out").string(), err = (folder / "client.err").string();
+  const std::string cmd = "cd '" + folder.string() + "' && " + bin("dispatcher_client") + " " + args + " >'" + out +
+                          "' 2>'" + err + "'";
+  const int status = std::system(cmd.c_str());
+  program_run r;
+  r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = read_file(out);
+  r.err = read_file(err);
+  return r;
+}
+}  // namespace
+
+// The client's exit status and words follow what the dispatcher did: a refused launch or
+// removal fails with the reason, a queued removal says so, and --help never connects.
+TEST(Client, RefusalsFailWithTheirReasonAndHelpDoesNotConnect) {
+  temp_folder t;
+  // No solver program: every launch is refused.
+  dispatcher_process d(t.path, {{"solver_program", ""}, {"link_timeout", "1"}});
+  ASSERT_GT(d.port(), 0);
+  const std::string port = "--port " + std::to_string(d.port()) + " ";
+  std::filesystem::create_directories(t.path / "work" / "old");
+  write_file(t.path / "work" / "old" / "f.txt", "x");
+  struct row {
+    std::string args;
+    int exit;
+    std::string out, err;
+  } rows[] = {
+      {port + "run " + guid_to_string(new_guid()) + " --now solver /seconds:0", 1, "result 3", "launch refused"},
+      {port + "run " + guid_to_string(new_guid()) + " solver /seconds:0", 1, "result 3", "launch refused"},
+      {port + "rmdir ..", 1, "", "cannot remove ..: the path leaves the dispatcher's results folder"},
+      {port + "rmdir /etc", 1, "", "the path leaves the dispatcher's results folder"},
+      {port + "rmdir work", 0, "removal of work queued", ""},
+      {port + "ls sub", 1, "", "cannot list sub: no such folder below the dispatcher's results folder"},
+      {port + "get sub/none.txt here.txt", 1, "", "no such readable file"},
+      {port + "--secret wrong info", 0, "run_mode 0", ""},
+      {port + "frobnicate", 2, "", "usage: dispatcher_client"},
+      {port + "--bogus info", 2, "", "unknown option --bogus"},
+      {"--port abc info", 2, "", "--port \"abc\": a port from 1 to 65535"},
+  };
+  temp_folder here;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.args);
+    const program_run got = run_client(here.path, r.args);
+    EXPECT_EQ(got.exit, r.exit) << got.out << got.err;
+    EXPECT_NE(got.out.find(r.out), std::string::npos) << got.out;
+    EXPECT_NE(got.err.find(r.err), std::string::npos) << got.err;
+  }
+  EXPECT_TRUE(d.log_has("launch refused: no solver program is configured (setting solver_program)"));
+  // The queued removal is made at a link check.
+  EXPECT_TRUE(eventually([&] { return !std::filesystem::exists(t.path / "work"); }, 10000));
+  EXPECT_TRUE(std::filesystem::exists(t.path.parent_path()));
+
+  // --help prints the usage and connects nowhere: a listening socket sees no connection.
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  socklen_t len = sizeof a;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+  for (const std::string& args : {std::string("--help"), "--port " + std::to_string(ntohs(a.sin_port)) + " --help",
+                                 "--port " + std::to_string(ntohs(a.sin_port)) + " info --help"}) {
+    SCOPED_TRACE(args);
+    const program_run got = run_client(here.path, args);
+    EXPECT_EQ(got.exit, 0);
+    EXPECT_EQ(got.out.rfind("usage: dispatcher_client", 0), 0u) << got.out;
+    EXPECT_EQ(got.err, "");
+  }
+  EXPECT_LT(::accept(listener, nullptr, nullptr), 0) << "--help connected";
+  ::close(listener);
+}
