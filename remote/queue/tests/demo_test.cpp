@@ -1,0 +1,66 @@
+// calvora-demo against a dispatcher on loopback whose remote run cannot solve: the run is
+// reported as not solved, with its status, and the program fails.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include "remote/queue/tests/calvora_process.h"
+#include "wire/tests/dispatcher_fixture.h"
+
+using calvora_test::bin_dir;
+using calvora_test::slurp;
+namespace fs = std::filesystem;
+
+namespace {
+struct demo_run {
+  int exit = -1;
+  std::string out, err;
+};
+
+demo_run run_demo(const fs::path& home, const std::string& args) {
+  fs::create_directories(home / "run");
+  fs::permissions(home / "run", fs::perms::owner_all);
+  const fs::path out = home / "demo.out", err = home / "demo.err";
+  const std::string cmd = "cd '" + std::string(TARNWELL_SOURCE_DIR) + "' && XDG_RUNTIME_DIR='" + (home / "run").string() +
+                          "' TMPDIR='" + home.string() + "' " + (bin_dir() / "calvora-demo").string() + " " + args +
+                          " >'" + out.string() + "' 2>'" + err.string() + "'";
+  const int status = std::system(cmd.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
+}
+}  // namespace
+
+TEST(Demo, ARemoteRunThatIsRefusedOrCrashesIsNotReportedSolved) {
+  struct row {
+    const char* what;
+    std::string solver;  // the dispatcher's solver_program
+    const char* status;
+  } rows[] = {{"no solver program: the launch is refused", "", "status \"7 refused\""},
+              {"a solver that ends at once", "/bin/false", "status \"2 crash\""}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    dispatcher_test::temp_folder results;
+    dispatcher_test::dispatcher_process d(results.path, {{"solver_program", r.solver}, {"link_timeout", "1"}});
+    ASSERT_GT(d.port(), 0);
+    calvora_test::temp_dir home("calvora-demo");
+    const demo_run got =
+        run_demo(home.path, "examples/standin/heatsink '" + (home.path / "work").string() + "' " + std::to_string(d.port()));
+    EXPECT_EQ(got.exit, 1) << got.out << got.err;
+    EXPECT_EQ(got.out.find("solved by the dispatcher"), std::string::npos) << got.out;
+    EXPECT_NE(got.err.find("not solved by the dispatcher at 127.0.0.1:" + std::to_string(d.port())), std::string::npos)
+        << got.err;
+    EXPECT_NE(got.err.find(r.status), std::string::npos) << got.err;
+    // The local run still solved and says so.
+    EXPECT_NE(got.out.find("local run "), std::string::npos) << got.out;
+  }
+}
+
+TEST(Demo, HelpAndBadArguments) {
+  calvora_test::temp_dir home("calvora-demo");
+  const demo_run help = run_demo(home.path, "--help");
+  EXPECT_EQ(help.exit, 0);
+  EXPECT_EQ(help.out.rfind("usage: calvora-demo", 0), 0u) << help.out;
+  EXPECT_FALSE(fs::exists(home.path / "work"));
+  const demo_run bad_port = run_demo(home.path, "examples/standin/heatsink work abc");
+  EXPECT_EQ(bad_port.exit, 2);
+  EXPECT_NE(bad_port.err.find("port \"abc\": a port from 1 to 65535"), std::string::npos) << bad_port.err;
+  EXPECT_EQ(run_demo(home.path, "--bogus").exit, 2);
+}
