@@ -9,7 +9,28 @@
 #include "remote/setup/setup_app.h"
 #include "remote/setup/setup_window.h"
 
+namespace {
+constexpr const char* kUsage =
+    "usage: Remsetta PORT FOLDER\n"
+    "       Remsetta            (the setup dialog, on the display)\n"
+    "Writes the dispatcher's port (PortForStandAloneSolver, 1 to 65534) and results folder\n"
+    "(PathForStandAloneResults, an existing folder) and restarts the dispatcher's service with them.\n"
+    "Exit status: 0 done, 1 refused arguments, 2 a write failed, 3 the service did not restart\n"
+    "(the previous values are back).\n";
+}  // namespace
+
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
+    if (a.size() > 1 && a[0] == '-' && !(a[1] >= '0' && a[1] <= '9')) {
+      std::cerr << "Remsetta: unknown option " << a << "\n" << kUsage;
+      return 2;
+    }
+  }
   remsetta::product_identity identity;
   std::string why;
   if (!remsetta::load_identity(identity, why)) {

@@ -1,6 +1,8 @@
 // Remsetta's entry: identity, command-line mode and the service restart with the settings.
 #include "remote/setup/setup_app.h"
 
+#include <filesystem>
+
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -82,6 +84,12 @@ int run_command_line(const product_identity& identity, const std::wstring& port,
   }
   if (folder.empty() || ::access(platform::ToUtf8(folder).c_str(), F_OK) != 0) {
     err << "Remsetta: \"" << platform::ToUtf8(folder) << "\" does not exist; nothing written\n";
+    return kExitRefused;
+  }
+  // The dispatcher refuses a results folder that is not a folder: it would not start.
+  std::error_code ec;
+  if (!std::filesystem::is_directory(platform::ToUtf8(folder), ec)) {
+    err << "Remsetta: \"" << platform::ToUtf8(folder) << "\" is not a folder; nothing written\n";
     return kExitRefused;
   }
   const std::wstring path = settings_key_path(identity.alias_id, identity.soft_name);

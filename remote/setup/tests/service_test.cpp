@@ -183,6 +183,8 @@ TEST(RemsettaService, RefusedArgumentsWriteNothingAndSaySo) {
       {{"8080x", results}, 1},
       {{" 8080", results}, 1},
       {{"30951", results + "/missing"}, 1},
+      // The dispatcher refuses a file as its results folder.
+      {{"30951", file}, 1},
   };
   for (const auto& c : cases) {
     std::string err;
@@ -191,9 +193,13 @@ TEST(RemsettaService, RefusedArgumentsWriteNothingAndSaySo) {
   }
   EXPECT_EQ(Read(L"PortForStandAloneSolver"), L"");
   EXPECT_EQ(service_pid(kService), 0) << "nothing was started";
-  // A file passes the folder check, as the dispatcher's own setting allows.
-  StopAtEnd stop(folders);
-  EXPECT_EQ(RunRemsetta({std::to_string(FreePort()), file}), 0);
+  // --help prints the usage and writes nothing; an unknown option is refused with it.
+  std::string err_text;
+  EXPECT_EQ(RunRemsetta({"--help"}, &err_text), 0);
+  EXPECT_EQ(err_text, "");
+  EXPECT_EQ(RunRemsetta({"--bogus", results}, &err_text), 2);
+  EXPECT_NE(err_text.find("usage: Remsetta PORT FOLDER"), std::string::npos) << err_text;
+  EXPECT_EQ(Read(L"PortForStandAloneSolver"), L"");
 }
 
 TEST(RemsettaService, AKeyThatCannotBeWrittenExitsTwo) {
