@@ -1,5 +1,5 @@
-// calvora-demo against a dispatcher on loopback whose remote run cannot solve: the run is
-// reported as not solved, with its status, and the program fails.
+// The queue's programs as a user starts them: calvora-demo against a dispatcher on loopback
+// whose remote run cannot solve, and Calvora without its channel name; --help of both.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -63,4 +63,37 @@ TEST(Demo, HelpAndBadArguments) {
   EXPECT_EQ(bad_port.exit, 2);
   EXPECT_NE(bad_port.err.find("port \"abc\": a port from 1 to 65535"), std::string::npos) << bad_port.err;
   EXPECT_EQ(run_demo(home.path, "--bogus").exit, 2);
+}
+
+// Calvora's reasons to end reach standard error as well as its log; --help writes nothing.
+TEST(CalvoraProgram, ReasonsToEndAreSaidAndHelpDoesNothing) {
+  calvora_test::temp_dir home("calvora-program");
+  fs::create_directories(home.path / "run");
+  fs::permissions(home.path / "run", fs::perms::owner_all);
+  struct row {
+    std::string args;
+    int exit;
+    std::string out, err;
+  } rows[] = {
+      {"", 1, "", "Calvora: /serverid: is not specified"},
+      {"/serverid:../x", 1, "", "Calvora: /serverid: is not a valid channel name"},
+      {"--help", 0, "usage: Calvora /serverid:ID", ""},
+      {"--bogus", 2, "", "usage: Calvora /serverid:ID"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.args);
+    const fs::path out = home.path / "out", err = home.path / "err", tmp = home.path / ("tmp" + std::to_string(r.exit));
+    fs::create_directories(tmp);
+    const std::string cmd = "XDG_RUNTIME_DIR='" + (home.path / "run").string() + "' TMPDIR='" + tmp.string() +
+                            "' TARNWELL_CALVORA_FIRST_WAIT_MS=100 " + (bin_dir() / "Calvora").string() + " " + r.args +
+                            " >'" + out.string() + "' 2>'" + err.string() + "'";
+    const int status = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, r.exit);
+    EXPECT_NE(slurp(out).find(r.out), std::string::npos) << slurp(out);
+    EXPECT_NE(slurp(err).find(r.err), std::string::npos) << slurp(err);
+    if (r.args == "--help") {
+      EXPECT_EQ(slurp(err), "");
+      EXPECT_TRUE(fs::is_empty(tmp)) << "--help wrote its log";
+    }
+  }
 }
