@@ -133,6 +133,11 @@ bool StandinCalculation::AttachRemote(const std::string& host, int port) {
 void StandinCalculation::FinishRemote(const RemoteEnd& reported) {
   // A run whose results come back here ends once they are here: what the end's callers read
   // of the project folder is then the run that happened.
+  if (reported.job_id > 0)
+    if (auto core = core_.lock()) {
+      std::lock_guard lock(core->mutex);
+      core->run_jobs[platform::GuidToString(guid_)] = reported.job_id;
+    }
   RemoteEnd end = reported;
   bool copied = false;
   if (fetch_results_ && reported.results_remote) {

@@ -391,6 +391,12 @@ std::wstring StandinCore::RunError(const GUID& identity) const {
   return it == shared_->run_errors.end() ? std::wstring() : it->second;
 }
 
+int StandinCore::RunJobId(const GUID& identity) const {
+  std::lock_guard lock(shared_->mutex);
+  const auto it = shared_->run_jobs.find(platform::GuidToString(identity));
+  return it == shared_->run_jobs.end() ? 0 : it->second;
+}
+
 std::size_t StandinCore::LiveCalculations() const {
   std::lock_guard lock(shared_->mutex);
   return shared_->live.size();

@@ -117,6 +117,8 @@ class StandinCore : public platform::core::IZNQSystem {
   /// Why the run `identity` on another computer failed on the way (not launched, lost, its
   /// results not copied back); empty when it did not.
   std::wstring RunError(const GUID& identity) const;
+  /// The cluster job that ran the run `identity` on another computer; 0 when none did.
+  int RunJobId(const GUID& identity) const;
   /// Stops every live calculation (as op 8 does).
   void StopAll();
 
