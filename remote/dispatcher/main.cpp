@@ -41,6 +41,14 @@ int main(int argc, char** argv) {
       usage();
       return 0;
     }
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--foreground") != 0) {
+      std::fprintf(stderr, "dispatcher: unknown option %s\n", argv[i]);
+      std::fflush(stdout);
+      ::dup2(2, 1);
+      usage();
+      return 2;
+    }
   // --foreground is accepted for service managers that pass it: the program never forks.
 
   // A peer that resets its connection during a write must end that connection, not the

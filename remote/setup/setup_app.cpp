@@ -10,6 +10,7 @@
 
 #include "platform/base/bstr.h"
 #include "platform/base/text.h"
+#include "platform/files/atomic_file.h"
 #include "wire/settings.h"
 #include "remote/setup/registry_access.h"
 #include "remote/setup/service_control.h"
@@ -62,6 +63,34 @@ std::map<std::string, std::string> dispatcher_environment(const std::wstring& se
     if (read_registry_string(key, name, text)) env[platform::ToUtf8(name)] = platform::ToUtf8(text);
   }
   return env;
+}
+
+bool install_service(const product_identity& identity, const std::string& solver, std::string& written,
+                     std::string& why) {
+  std::error_code ec;
+  const std::filesystem::path here = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+  const std::filesystem::path dispatcher = here / "dispatcher";
+  const std::filesystem::path program =
+      solver.empty() ? here / "standin-solver" : std::filesystem::absolute(solver, ec);
+  for (const auto& p : {dispatcher, program})
+    if (::access(p.c_str(), X_OK) != 0) {
+      why = p.string() + " is not a program that can be run; nothing written";
+      return false;
+    }
+  // The unit reads as systemd's; Remsetta starts and restarts the program it names.
+  const std::string text = "# The remote solver dispatcher's service, restarted by Remsetta PORT FOLDER.\n"
+                           "[Unit]\nDescription=Tarnwell remote solver dispatcher\n\n"
+                           "[Service]\nType=simple\nExecStart=" + dispatcher.string() + " --foreground\n"
+                           "Environment=solver_program=" + program.string() + "\nKillSignal=SIGTERM\n\n"
+                           "[Install]\nWantedBy=multi-user.target\n";
+  const std::filesystem::path folder = service_unit_folder();
+  std::filesystem::create_directories(folder, ec);
+  written = (folder / (platform::ToUtf8(identity.service_name) + ".service")).string();
+  if (ec || !platform::files::ReplaceFileAtomically(written, text)) {
+    why = "the unit file " + written + " cannot be written";
+    return false;
+  }
+  return true;
 }
 
 bool restart_dispatcher(const std::wstring& service_name, const std::wstring& settings_key_path,

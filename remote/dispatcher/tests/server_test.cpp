@@ -21,6 +21,28 @@ TEST(Program, VersionPrintsTwoLinesWithoutTouchingTheLog) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
 }
 
+TEST(Program, HelpPrintsTheUsageAndAnUnknownOptionIsRefused) {
+  temp_folder t;
+  const std::string out = (t.path / "o.txt").string(), err = (t.path / "e.txt").string();
+  struct row {
+    std::string program, args;
+    int exit;
+    bool usage_on_stdout;
+  } rows[] = {{"dispatcher", "--help", 0, true},
+              {"dispatcher", "--bogus", 2, false},
+              {"dispatcher_stand_in_solver", "--help", 0, true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.program + " " + r.args);
+    const std::string cmd = "cd '" + t.path.string() + "' && " + bin(r.program) + " " + r.args + " >'" + out + "' 2>'" + err + "'";
+    const int status = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, r.exit);
+    EXPECT_NE(read_file(r.usage_on_stdout ? out : err).find("usage: " + r.program), std::string::npos)
+        << read_file(out) << read_file(err);
+    if (r.usage_on_stdout) EXPECT_EQ(read_file(err), "");
+  }
+  EXPECT_FALSE(std::filesystem::exists(t.path / "oxudispatcher.log"));
+}
+
 TEST(Program, PortZeroPicksAPortLogsItAndStopsCleanlyOnSigterm) {
   temp_folder t;
   dispatcher_process d(t.path);
