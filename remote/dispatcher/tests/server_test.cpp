@@ -38,7 +38,9 @@ TEST(Program, HelpPrintsTheUsageAndAnUnknownOptionIsRefused) {
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, r.exit);
     EXPECT_NE(read_file(r.usage_on_stdout ? out : err).find("usage: " + r.program), std::string::npos)
         << read_file(out) << read_file(err);
-    if (r.usage_on_stdout) EXPECT_EQ(read_file(err), "");
+    if (r.usage_on_stdout) {
+      EXPECT_EQ(read_file(err), "");
+    }
   }
   EXPECT_FALSE(std::filesystem::exists(t.path / "oxudispatcher.log"));
 }
