@@ -3,7 +3,8 @@
 // solver command lines, three at a time as the study runs them: the cost the study and the
 // dispatcher add over the cluster itself. Each side solves nine rows, checked by their results.
 // Needs a cluster that answers (SLURM_CONF, e.g. the one of tools/slurm-one-node.sh); without
-// one the cluster rows are skipped with a message.
+// one, run as root it starts a one-node cluster of its own and stops it at the end, else the
+// cluster rows are skipped with a message.
 #include <benchmark/benchmark.h>
 #include <pwd.h>
 #include <signal.h>
@@ -21,6 +22,7 @@
 #include <thread>
 
 #include "bench/common/bench_support.h"
+#include "bench/dispatcher/one_node_cluster.h"
 #include "platform/base/guid.h"
 #include "platform/base/text.h"
 #include "remote/dispatcher/slurm_tool.h"
@@ -241,6 +243,8 @@ BENCHMARK(BM_StudyRowsHere)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRe
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Without a cluster, root gets a one-node cluster of its own for the run.
+  bench::OneNodeCluster one_node;
   if (const char* why = NoCluster()) std::printf("study_rows_bench: the cluster rows are skipped: %s\n", why);
   bench::RecordingReporter reporter;
   if (!bench::RunAlternating(argc, argv, reporter, {"BM_StudyRowsOnTheCluster", "BM_SbatchWait", "BM_StudyRowsHere"},

@@ -70,9 +70,9 @@ constexpr const char* kUsage =
     "has work. Its log is calvora.log in $TMPDIR.\n";
 
 // A reason to end: into the log, and on standard error for whoever started the program.
-int fail(int code, const std::string& why) {
+int fail(int code, const std::string& why, const std::string& hint = {}) {
   queue_log::line(why);
-  std::fprintf(stderr, "Calvora: %s\n", why.c_str());
+  std::fprintf(stderr, "Calvora: %s%s\n", why.c_str(), hint.c_str());
   return code;
 }
 
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   } else {
     const std::string id = platform::ToUtf8(command_line_option(process_command_line(), L"/serverid:"));
     if (id.empty()) {
-      code = fail(1, "/serverid: is not specified (usage: Calvora /serverid:ID)");
+      code = fail(1, "/serverid: is not specified", " (usage: Calvora /serverid:ID)");
     } else if (!valid_pipe_name(id) || !valid_pipe_name("events_" + id)) {
       code = fail(1, "/serverid: is not a valid channel name");
     } else {
