@@ -610,10 +610,16 @@ std::size_t launch_queue_cluster::size() {
 int launch_queue_cluster::job_id(const GUID& client) {
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = jobs_.find(client);
-  if (it != jobs_.end()) return it->second.id;
+  return it == jobs_.end() ? -1 : it->second.id;
+}
+
+int launch_queue_cluster::job_of(const GUID& client) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = jobs_.find(client);
+  if (it != jobs_.end()) return std::max(0, it->second.id);
   for (auto e = ended_ids_.rbegin(); e != ended_ids_.rend(); ++e)
-    if (e->first == client) return e->second;
-  return -1;
+    if (e->first == client) return std::max(0, e->second);
+  return 0;
 }
 
 void launch_queue_cluster::arm_poll() {

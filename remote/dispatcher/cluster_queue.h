@@ -122,9 +122,11 @@ class launch_queue_cluster : public launch_queue {
   void for_each(const std::function<void(const client_launch_data&)>& f) override;
   std::size_t size() override;
   int reserve_cores(int) override { return 0; }
-  /// The job id of a launch (0 while not submitted, -1 when unknown); a job that has ended
-  /// is remembered for a while, so that its end still names it.
-  int job_id(const GUID& client) override;
+  /// The job id of a launch (0 while not submitted, -1 when unknown).
+  int job_id(const GUID& client);
+  /// As job_id, and a job that has ended is remembered for a while (its start may be reported
+  /// after its end was seen); 0 when none is known.
+  int job_of(const GUID& client) override;
   /// The sbatch arguments (after the program name) for a launch; throws std::runtime_error
   /// when an options file is missing or unsound.
   std::vector<std::string> submit_arguments(const client_launch_data& d) const;

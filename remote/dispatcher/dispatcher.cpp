@@ -312,7 +312,7 @@ void dispatcher::launch_client(const client_launch_data& d, const connection_ptr
   auto manager = tasks_->add_or_get(d.client, d.name, d.info, d.cores);
   if (c) manager->add_remote_connection(c);
   launcher_->launch(d.client, d.command_line, committed);
-  monitors_->send_client_started(d.client, d.name, d.info, d.cores, std::max(0, queue_->job_id(d.client)));
+  monitors_->send_client_started(d.client, d.name, d.info, d.cores, queue_->job_of(d.client));
 }
 
 void dispatcher::on_client_ended(const GUID& client) {

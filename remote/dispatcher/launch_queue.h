@@ -68,7 +68,7 @@ class launch_queue {
   /// Whether launches can be started in this mode at all.
   virtual bool can_launch() const { return true; }
   /// The cluster job that runs or ran the client's launch; 0 when none is known.
-  virtual int job_id(const GUID&) { return 0; }
+  virtual int job_of(const GUID&) { return 0; }
   virtual ~launch_queue() = default;
 };
 
