@@ -16,11 +16,15 @@ struct demo_run {
   std::string out, err;
 };
 
+// The example document, by its absolute path.
+std::string Example() { return "'" + (fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink").string() + "'"; }
+
 demo_run run_demo(const fs::path& home, const std::string& args) {
   fs::create_directories(home / "run");
   fs::permissions(home / "run", fs::perms::owner_all);
   const fs::path out = home / "demo.out", err = home / "demo.err";
-  const std::string cmd = "cd '" + std::string(TARNWELL_SOURCE_DIR) + "' && XDG_RUNTIME_DIR='" + (home / "run").string() +
+  // Run in the test's own folder: whatever a faulty run writes stays there.
+  const std::string cmd = "cd '" + home.string() + "' && XDG_RUNTIME_DIR='" + (home / "run").string() +
                           "' TMPDIR='" + home.string() + "' " + (bin_dir() / "calvora-demo").string() + " " + args +
                           " >'" + out.string() + "' 2>'" + err.string() + "'";
   const int status = std::system(cmd.c_str());
@@ -42,7 +46,7 @@ TEST(Demo, ARemoteRunThatIsRefusedOrCrashesIsNotReportedSolved) {
     ASSERT_GT(d.port(), 0);
     calvora_test::temp_dir home("calvora-demo");
     const demo_run got =
-        run_demo(home.path, "examples/standin/heatsink '" + (home.path / "work").string() + "' " + std::to_string(d.port()));
+        run_demo(home.path, Example() + " '" + (home.path / "work").string() + "' " + std::to_string(d.port()));
     EXPECT_EQ(got.exit, 1) << got.out << got.err;
     EXPECT_EQ(got.out.find("solved by the dispatcher"), std::string::npos) << got.out;
     EXPECT_NE(got.err.find("not solved by the dispatcher at 127.0.0.1:" + std::to_string(d.port())), std::string::npos)
@@ -59,9 +63,10 @@ TEST(Demo, HelpAndBadArguments) {
   EXPECT_EQ(help.exit, 0);
   EXPECT_EQ(help.out.rfind("usage: calvora-demo", 0), 0u) << help.out;
   EXPECT_FALSE(fs::exists(home.path / "work"));
-  const demo_run bad_port = run_demo(home.path, "examples/standin/heatsink work abc");
+  const demo_run bad_port = run_demo(home.path, Example() + " work abc");
   EXPECT_EQ(bad_port.exit, 2);
   EXPECT_NE(bad_port.err.find("port \"abc\": a port from 1 to 65535"), std::string::npos) << bad_port.err;
+  EXPECT_FALSE(fs::exists(home.path / "work")) << "a refused port ran all the same";
   EXPECT_EQ(run_demo(home.path, "--bogus").exit, 2);
 }
 
