@@ -221,6 +221,39 @@ XML
   kill -TERM "$demo_pid" && wait "$demo_pid" || true
   rm -rf "$demo_dir"
 fi
+# A study whose rows run on another computer: the example study names a dispatcher on loopback,
+# which here submits every row as a job of the cluster (only when one answers); the rows'
+# results come back, and where each row ran is printed.
+if [ -x "$BUILD_DIR/bin/dispatcher" ] && [ -x "$BUILD_DIR/bin/study-batch" ] &&
+  [ -x "$BUILD_DIR/bin/standin-solver" ] && command -v sbatch >/dev/null 2>&1 &&
+  timeout 10 sinfo --noheader >/dev/null 2>&1; then
+  rows_dir=$(mktemp -d)
+  chmod 755 "$rows_dir"
+  mkdir -p "$rows_dir/results"
+  cp -r examples/standin/heatsink "$rows_dir/doc"
+  PathForStandAloneResults="$rows_dir/results" PortForStandAloneSolver=0 run_mode=4 cluster_user="$(id -un)" \
+    cluster_poll_interval=500 link_timeout=1 solver_program="$PWD/$BUILD_DIR/bin/standin-solver" \
+    TARNWELL_LOG_FILE="$rows_dir/dispatcher.log" TARNWELL_REGISTRY_DIR="$rows_dir/registry" \
+    "$BUILD_DIR/bin/dispatcher" > "$rows_dir/stdout" 2>&1 &
+  rows_pid=$!
+  for _ in $(seq 50); do grep -q ' port ' "$rows_dir/stdout" 2>/dev/null && break; sleep 0.1; done
+  rows_port=$(awk '/ port /{print $5}' "$rows_dir/stdout")
+  sed "s|<Port value=\"30951\"/>|<Port value=\"$rows_port\"/>|" examples/studies/doe-3x3-remote.qjps > "$rows_dir/remote.qjps"
+  if [ -n "$rows_port" ] && "$BUILD_DIR/bin/study-batch" run --document "$rows_dir/doc" --study "$rows_dir/remote.qjps" \
+       --max-solvers 3 > "$rows_dir/summary.json" 2> "$rows_dir/errors.txt"; then
+    echo "run.sh: the remote design ran on the cluster:"
+    python3 -c 'import json,sys
+for r in json.load(open(sys.argv[1]))["rows"]:
+    c = r.get("computer", {})
+    print("  row %d: %s on %s:%s, job %s" % (r["row"], r["statusText"], c.get("name"), c.get("port"), c.get("jobId")))' \
+      "$rows_dir/summary.json" 2>/dev/null || cat "$rows_dir/summary.json"
+  else
+    echo "run.sh: the remote design on the cluster failed" >&2
+    tail -n 5 "$rows_dir/errors.txt" >&2 || true
+  fi
+  kill -TERM "$rows_pid" && wait "$rows_pid" || true
+  rm -rf "$rows_dir"
+fi
 # The study's FMU: its model description checked against the FMI 1.0 schema when the schemas
 # are beside the tree.
 if [ -f "$BUILD_DIR/heatsink.modelDescription.xml" ] && command -v xmllint >/dev/null 2>&1; then

@@ -60,6 +60,11 @@ class StandinCalculation : public platform::core::IZNQCalculation,
   /// Binds this object to the run `GetGuid()` on the dispatcher at (host, port); false when the
   /// dispatcher cannot be reached or holds no such run.
   bool AttachRemote(const std::string& host, int port);
+  /// Runs this calculation (made with its run configuration) on another computer through its
+  /// dispatcher at (host, port), and brings the results back into the project folder before its
+  /// end is reported (checked file by file; the remote folder then goes). False when nothing
+  /// was launched; the calculation has then ended already when the dispatcher gave a reason.
+  bool StartOnComputer(const std::string& host, int port, int processors);
 
   // study face
   long Stop(int mode) override;
@@ -99,6 +104,8 @@ class StandinCalculation : public platform::core::IZNQCalculation,
   };
   bool StartRemote(const std::string& host, int port, int processors);
   void FinishRemote(const RemoteEnd& end);
+  /// Copies a remote run's results back (StartOnComputer); the end as it then stands.
+  RemoteEnd FetchResults(RemoteEnd end);
   bool StartSpawn();
   bool StartInline();
   void OnExit(const platform::runtime::ChildExit& exit);
@@ -136,6 +143,7 @@ class StandinCalculation : public platform::core::IZNQCalculation,
   std::string host_;           // under mutex_
   std::wstring remote_error_;  // under mutex_
   std::shared_ptr<RemoteRun> remote_;
+  bool fetch_results_ = false;  // set before the run starts
 
   EngineControl control_;  // inline mode
   std::thread worker_;

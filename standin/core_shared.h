@@ -41,6 +41,10 @@ struct CoreShared {
   /// The project folder of every run prepared in this process, by the run's identity text: the
   /// comparer finds a listed project by it when the list names only its files.
   std::map<std::wstring, std::filesystem::path> run_folders;
+  /// Why a run on another computer failed on the way, by the run's identity.
+  std::map<std::wstring, std::wstring> run_errors;
+  /// The cluster job of a run on another computer, by the run's identity.
+  std::map<std::wstring, int> run_jobs;
 
   /// Kills a stopped calculation still alive at `deadline`, on a thread of the core's own: for
   /// processes whose main thread takes no delayed calls (posting switched off, or never pumped).

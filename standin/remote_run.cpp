@@ -405,7 +405,12 @@ void RemoteRun::Follow() {
     if (r < 0 && errno == EINTR) continue;
     if (r > 0 && monitor_->receive(f, reply_ms)) {
       const int notice = NoticeAbout(f, what_.guid);
-      if (notice == kClientStarted) running_ = true;
+      if (notice == kClientStarted) {
+        running_ = true;
+        // A cluster's dispatcher names the job in the start notice.
+        dispatcher_client_info info;
+        if (decode(f, info) && info.reserved > 0) job_id_ = info.reserved;
+      }
       ended = notice == kClientGone;
       continue;
     }
@@ -424,6 +429,7 @@ void RemoteRun::Follow() {
       end.message = Where() + L" went away during the run and did not come back within " +
                     std::to_wstring(GetRemoteRunTimings().reconnect.count()) +
                     L" ms; whatever the solver wrote stays in " + remote_ + L" on that computer";
+      end.job_id = job_id_.load();
       on_end_(end);
       return;
     }
@@ -432,7 +438,9 @@ void RemoteRun::Follow() {
     std::lock_guard lock(mutex_);
     if (closing_) return;
   }
-  on_end_(ReadEnd());
+  RemoteEnd end = ReadEnd();
+  end.job_id = job_id_.load();
+  on_end_(end);
 }
 
 bool RemoteRun::Resubscribe(bool& ended) {

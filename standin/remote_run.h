@@ -41,6 +41,8 @@ struct RemoteEnd {
   bool results_remote = false;
   /// Why the run failed on the way (empty when the solver's own status tells).
   std::wstring message;
+  /// The cluster job that ran it, when the dispatcher submits its launches to a cluster; else 0.
+  int job_id = 0;
 };
 
 /// Time limits of a remote run.
@@ -98,6 +100,7 @@ class RemoteRun : public std::enable_shared_from_this<RemoteRun> {
   EndHandler on_end_;
   std::shared_ptr<wire_client> monitor_, service_;  // the follower's own, once it runs
   std::atomic<bool> running_{false};
+  std::atomic<int> job_id_{0};
   std::atomic<bool> stop_asked_{false};
   bool stop_sent_ = false;
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <pugixml.hpp>
 #include <sstream>
@@ -321,7 +322,27 @@ std::shared_ptr<StandinCalculation> StandinCore::CreateCalculation(const fs::pat
   return std::make_shared<StandinCalculation>(shared_, fs::absolute(config), identity);
 }
 
-int StandinCore::StartPreparedCalculation(const std::wstring& config, int /*cores*/, const GUID& identity,
+namespace {
+// Whether a run configuration's computer is this one: none named, this machine's name (the
+// study writes it in capitals) or "localhost". Any other name or address is another computer,
+// whose dispatcher runs the calculation.
+bool IsThisComputer(const std::string& computer) {
+  if (computer.empty()) return true;
+  auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  const std::string name = lower(computer);
+  if (name == "localhost") return true;
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) != 0) return false;
+  const std::string own = lower(host);
+  // The study may name it short while the system knows it by its full name, or the other way.
+  return name == own || own.rfind(name + ".", 0) == 0 || name.rfind(own + ".", 0) == 0;
+}
+}  // namespace
+
+int StandinCore::StartPreparedCalculation(const std::wstring& config, int cores, const GUID& identity,
                                           int& pid,
                                           std::shared_ptr<platform::core::IZNQCalculation>& calculation) {
   pid = 0;
@@ -342,10 +363,38 @@ int StandinCore::StartPreparedCalculation(const std::wstring& config, int /*core
       return platform::core::kFinishNoCalculation;
   }
   auto calc = CreateCalculation(path, identity);
-  if (!calc || !calc->Start()) return platform::core::kFinishNoCalculation;
+  if (!calc) return platform::core::kFinishNoCalculation;
+  const auto where = xml.child("standin-run").child("calculation");
+  const std::string computer = where.attribute("computer").as_string();
+  if (!IsThisComputer(computer)) {
+    // Never solved here instead: a computer without a dispatcher's port has no way to run it.
+    const int port = where.attribute("port").as_int(0);
+    if (port <= 0 || port > 65535) {
+      platform::WriteProductLog(platform::kLogProblem, "the run configuration names the computer " + computer +
+                                                           " without its dispatcher's port");
+      return platform::core::kFinishNoCalculation;
+    }
+    // A launch the dispatcher refuses has ended already, with its reason in the status log.
+    if (!calc->StartOnComputer(computer, port, cores) && !calc->finished()) return platform::core::kFinishNoCalculation;
+    calculation = calc;
+    return 0;
+  }
+  if (!calc->Start()) return platform::core::kFinishNoCalculation;
   pid = calc->GetSolverProcessId();
   calculation = calc;
   return 0;
+}
+
+std::wstring StandinCore::RunError(const GUID& identity) const {
+  std::lock_guard lock(shared_->mutex);
+  const auto it = shared_->run_errors.find(platform::GuidToString(identity));
+  return it == shared_->run_errors.end() ? std::wstring() : it->second;
+}
+
+int StandinCore::RunJobId(const GUID& identity) const {
+  std::lock_guard lock(shared_->mutex);
+  const auto it = shared_->run_jobs.find(platform::GuidToString(identity));
+  return it == shared_->run_jobs.end() ? 0 : it->second;
 }
 
 std::size_t StandinCore::LiveCalculations() const {

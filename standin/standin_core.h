@@ -114,6 +114,11 @@ class StandinCore : public platform::core::IZNQSystem {
   std::shared_ptr<platform::core::IZNQApplication> GetApplication() override;
   /// Calculations started and not yet finished.
   std::size_t LiveCalculations() const;
+  /// Why the run `identity` on another computer failed on the way (not launched, lost, its
+  /// results not copied back); empty when it did not.
+  std::wstring RunError(const GUID& identity) const;
+  /// The cluster job that ran the run `identity` on another computer; 0 when none did.
+  int RunJobId(const GUID& identity) const;
   /// Stops every live calculation (as op 8 does).
   void StopAll();
 

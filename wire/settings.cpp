@@ -106,11 +106,37 @@ std::string results_folder() {
   return out;
 }
 
+std::string port_problem() {
+  const auto v = raw_value(L"PortForStandAloneSolver");
+  if (!v) return {};
+  const auto n = parse_whole_number(*v);
+  if (n && *n >= 0 && *n <= 65535) return {};
+  return "PortForStandAloneSolver \"" + platform::ToUtf8(*v) + "\" is not a port: a whole number from 0 to 65535";
+}
+
+std::string results_folder_problem() {
+  const auto v = raw_value(L"PathForStandAloneResults");
+  if (!v) return {};
+  std::string value = platform::ToUtf8(*v);
+  for (char& c : value)
+    if (c == '\\') c = '/';
+  const std::string quoted = "PathForStandAloneResults \"" + platform::ToUtf8(*v) + "\"";
+  if (value.empty() || value[0] != '/') return quoted + " is not an absolute path";
+  struct stat st {};
+  if (::stat(value.c_str(), &st) != 0) return quoted + " does not exist";
+  if (!S_ISDIR(st.st_mode)) return quoted + " is not a folder";
+  return {};
+}
+
 int run_mode() { return read_int(L"run_mode", 0); }
 int thread_count() { return read_int(L"thread_count", 5); }
 int link_timeout() { return read_int(L"link_timeout", 60); }
 // A connection that has not sent its first frame is nobody's yet: it is not kept for long.
 int handshake_timeout() { return read_int(L"handshake_timeout", 10); }
+int max_handshaking_connections() {
+  const int v = read_int(L"max_handshaking_connections", 256);
+  return v < 1 ? 1 : v;
+}
 int buffer_size() { return read_int(L"buffer_size", 16384); }
 int buffers_count() { return read_int(L"buffers_count", 1024); }
 int buffers_per_connection() {

@@ -25,6 +25,12 @@ std::wstring read_string(const wchar_t* name, std::wstring def);
 std::wstring read_string_by_name(const std::wstring& name);
 
 int port();
+/// Why the port setting cannot be used (set, but not a whole number from 0 to 65535); empty
+/// when it can (unset: the default).
+std::string port_problem();
+/// Why the results folder setting cannot be used (set, but not an absolute path of an existing
+/// folder); empty when it can (unset: the system temporary folder).
+std::string results_folder_problem();
 /// Results folder: the setting when it names an existing folder, else the system temporary
 /// folder; an absolute path without a trailing separator.
 std::string results_folder();
@@ -32,6 +38,9 @@ int run_mode();
 int thread_count();
 int link_timeout();
 int handshake_timeout();
+/// Connections that may wait for their first frame at once (`max_handshaking_connections`,
+/// default 256, at least 1): one more closes the one that has waited longest.
+int max_handshaking_connections();
 int buffer_size();
 int buffers_count();
 int buffers_per_connection();

@@ -2,7 +2,8 @@
 // pick instead, on the same cluster and the same one-second job: the time from submission
 // until the job runs and from its end until the client hears of it, for 1 and 20 jobs at
 // poll periods of 1 and 5 s. Needs a cluster that answers (SLURM_CONF, e.g. the one of
-// tools/slurm-one-node.sh); without one every row is skipped with a message.
+// tools/slurm-one-node.sh); without one, run as root it starts a one-node cluster of its own and
+// stops it at the end, else every row is skipped with a message.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -22,6 +23,7 @@
 #include <thread>
 
 #include "bench/common/bench_support.h"
+#include "bench/dispatcher/one_node_cluster.h"
 #include "platform/base/guid.h"
 #include "platform/base/text.h"
 #include "wire/settings.h"
@@ -269,6 +271,8 @@ BENCHMARK(BM_SbatchWait)
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Without a cluster, root gets a one-node cluster of its own for the run.
+  bench::OneNodeCluster one_node;
   if (const char* why = no_cluster()) std::printf("cluster_bench: skipped: %s\n", why);
   bench::RecordingReporter reporter;
   if (!bench::RunAlternating(argc, argv, reporter, {"BM_ClusterQueue", "BM_SbatchWait"}, bench::kMinRounds)) return 1;

@@ -613,6 +613,15 @@ int launch_queue_cluster::job_id(const GUID& client) {
   return it == jobs_.end() ? -1 : it->second.id;
 }
 
+int launch_queue_cluster::job_of(const GUID& client) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = jobs_.find(client);
+  if (it != jobs_.end()) return std::max(0, it->second.id);
+  for (auto e = ended_ids_.rbegin(); e != ended_ids_.rend(); ++e)
+    if (e->first == client) return std::max(0, e->second);
+  return 0;
+}
+
 void launch_queue_cluster::arm_poll() {
   timer_.expires_after(config_.poll_interval);
   std::weak_ptr<int> alive = alive_;
@@ -716,6 +725,9 @@ bool launch_queue_cluster::end_job(const GUID& g, const std::string& how,
   auto it = jobs_.find(g);
   if (it == jobs_.end()) return false;
   dlog(0, "job " + std::to_string(it->second.id) + " ended (" + how + ")");
+  constexpr std::size_t kEndedIdsKept = 512;
+  ended_ids_.emplace_back(g, it->second.id);
+  if (ended_ids_.size() > kEndedIdsKept) ended_ids_.pop_front();
   const bool report = it->second.state != phase::withdrawn;
   // A job that ran between two polls was never seen running: it is reported running once,
   // before its end, so that monitors see a start for every end.

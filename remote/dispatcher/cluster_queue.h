@@ -40,6 +40,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -123,6 +124,9 @@ class launch_queue_cluster : public launch_queue {
   int reserve_cores(int) override { return 0; }
   /// The job id of a launch (0 while not submitted, -1 when unknown).
   int job_id(const GUID& client);
+  /// As job_id, and a job that has ended is remembered for a while (its start may be reported
+  /// after its end was seen); 0 when none is known.
+  int job_of(const GUID& client) override;
   /// The sbatch arguments (after the program name) for a launch; throws std::runtime_error
   /// when an options file is missing or unsound.
   std::vector<std::string> submit_arguments(const client_launch_data& d) const;
@@ -164,6 +168,8 @@ class launch_queue_cluster : public launch_queue {
   std::string script_;
   std::mutex mutex_;
   std::unordered_map<GUID, job, guid_utils::hash, guid_utils::equal> jobs_;
+  // The ids of the jobs that ended last, newest at the back (a few hundred are kept).
+  std::deque<std::pair<GUID, std::int32_t>> ended_ids_;
   persistent_journal journal_;
   start_callback start_;
   died_callback died_;

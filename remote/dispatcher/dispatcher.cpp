@@ -163,6 +163,12 @@ void dispatcher::on_first_message(const connection_ptr& c, const message_ptr& fr
       // A resent request finds its launch: still waiting it is answered as queued again (by
       // the queue, below), a launch already made gets no second solver.
       client_data known;
+      // Accepted, such a launch would only end at once: the client hears the refusal instead.
+      if (const std::string why = launcher_->launch_refusal(); !why.empty()) {
+        dlog(1, c->name() + " launch refused: " + why);
+        send_message(c, result_failed_);
+        return;
+      }
       if (tasks_->get(m.client.client, known) || launcher_->knows(m.client.client)) {
         dlog(1, c->name() + " launch refused: client " + guid_to_string(m.client.client) +
                     " has a solver already");
@@ -306,7 +312,7 @@ void dispatcher::launch_client(const client_launch_data& d, const connection_ptr
   auto manager = tasks_->add_or_get(d.client, d.name, d.info, d.cores);
   if (c) manager->add_remote_connection(c);
   launcher_->launch(d.client, d.command_line, committed);
-  monitors_->send_client_started(d.client, d.name, d.info, d.cores);
+  monitors_->send_client_started(d.client, d.name, d.info, d.cores, queue_->job_of(d.client));
 }
 
 void dispatcher::on_client_ended(const GUID& client) {

@@ -67,6 +67,8 @@ class launch_queue {
   virtual bool terminate(const GUID&) { return false; }
   /// Whether launches can be started in this mode at all.
   virtual bool can_launch() const { return true; }
+  /// The cluster job that runs or ran the client's launch; 0 when none is known.
+  virtual int job_of(const GUID&) { return 0; }
   virtual ~launch_queue() = default;
 };
 

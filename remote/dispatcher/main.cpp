@@ -41,12 +41,27 @@ int main(int argc, char** argv) {
       usage();
       return 0;
     }
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--foreground") != 0) {
+      std::fprintf(stderr, "dispatcher: unknown option %s\n", argv[i]);
+      std::fflush(stdout);
+      ::dup2(2, 1);
+      usage();
+      return 2;
+    }
   // --foreground is accepted for service managers that pass it: the program never forks.
 
   // A peer that resets its connection during a write must end that connection, not the
   // process: writes report EPIPE instead (solvers get the default back before exec).
   ::signal(SIGPIPE, SIG_IGN);
 
+  // A setting that cannot be used is refused: serving another folder or port than the one
+  // configured would put clients' files where nobody looks, or answer where nobody asks.
+  for (const std::string& problem : {dispatcher_settings::port_problem(), dispatcher_settings::results_folder_problem()})
+    if (!problem.empty()) {
+      std::fprintf(stderr, "dispatcher: %s\n", problem.c_str());
+      return 1;
+    }
   const std::string folder = dispatcher_settings::results_folder();
   if (!std::getenv("TARNWELL_LOG_FILE")) platform::SetProductLogFile(folder + "/oxudispatcher.log");
   dlog(0, "Veltra dispatcher started");
@@ -73,6 +88,7 @@ int main(int argc, char** argv) {
                                                       dispatcher_settings::max_log_size());
     }
   } catch (const std::exception& e) {
+    std::fprintf(stderr, "dispatcher: %s (run_mode %d)\n", e.what(), dispatcher_settings::run_mode());
     dlog(2, e.what());
     dlog(2, "Try other run_mode");
     return 1;
@@ -89,6 +105,8 @@ int main(int argc, char** argv) {
     server = std::make_unique<tcp_server>(dispatcher_settings::bind_address(),
                                           static_cast<unsigned short>(port), core, proc);
   } catch (const std::exception& e) {
+    std::fprintf(stderr, "dispatcher: cannot listen on %s port %d: %s\n", dispatcher_settings::bind_address().c_str(),
+                 dispatcher_settings::port(), e.what());
     dlog(2, std::string("TCP Server initialization error: ") + e.what());
     service_client::reset();
     return 1;

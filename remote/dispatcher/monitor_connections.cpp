@@ -34,14 +34,14 @@ void monitor_connections::broadcast(const message_ptr& frame) {
 }
 
 static message_ptr info_frame(int id, const GUID& client, const std::wstring& name, const std::wstring& info,
-                              int cores) {
-  ZNQCoreMessageUtils::dispatcher_client_info rec{client, name, info, cores, 0};
+                              int cores, int job = 0) {
+  ZNQCoreMessageUtils::dispatcher_client_info rec{client, name, info, cores, job};
   return make_frame(id, rec);
 }
 
 void monitor_connections::send_client_started(const GUID& client, const std::wstring& name,
-                                              const std::wstring& info, int cores) {
-  broadcast(info_frame(58, client, name, info, cores));
+                                              const std::wstring& info, int cores, int job) {
+  broadcast(info_frame(58, client, name, info, cores, job));
 }
 
 void monitor_connections::send_client_queued(const GUID& client, const std::wstring& name,

@@ -23,7 +23,9 @@ class monitor_connections : public connection_storage,
   void on_closed(const boost::system::error_code& reason, const connection_ptr& c) override;
   /// Sends a complete frame to every monitor.
   void broadcast(const message_ptr& frame);
-  void send_client_started(const GUID& client, const std::wstring& name, const std::wstring& info, int cores);
+  /// A client's solver started; `job`, its cluster job (0: none), travels in the record's last field.
+  void send_client_started(const GUID& client, const std::wstring& name, const std::wstring& info, int cores,
+                           int job = 0);
   void send_client_queued(const GUID& client, const std::wstring& name, const std::wstring& info, int cores);
   void send_client_removed(const GUID& client);
   std::size_t size();

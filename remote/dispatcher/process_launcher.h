@@ -38,6 +38,9 @@ class client_launcher {
   virtual bool recorded_at_start(const GUID&) { return false; }
   /// Whether this launcher can start processes at all.
   virtual bool can_launch() const = 0;
+  /// Why a launch made now could not start a solver (no program configured); empty when it
+  /// could.
+  virtual std::string launch_refusal() const { return {}; }
   /// Ends the reporting of process ends: once this returns the end callback is not called.
   virtual void stop() {}
   virtual ~client_launcher() = default;
@@ -82,6 +85,9 @@ class process_launcher : public client_launcher {
   bool knows(const GUID& client) override;
   bool recorded_at_start(const GUID& client) override;
   bool can_launch() const override { return true; }
+  std::string launch_refusal() const override {
+    return program_.empty() ? "no solver program is configured (setting solver_program)" : std::string();
+  }
   std::size_t running();
 
  private:

@@ -182,8 +182,8 @@ bool service_client::handle_message(const message_ptr& frame, message_ptr& out, 
     case 37: {
       text_request req;
       read_request(*frame, req);
-      remove_directory(req.text);
-      DispatcherResult r{kDone};
+      // Done: the removal is queued (the link check makes it); failed: it never will be.
+      DispatcherResult r{remove_directory(req.text) ? kDone : kFailed};
       out = make_frame(30, r);
       break;
     }
@@ -419,9 +419,15 @@ void service_client::send_file_part(const DispatcherGetFilePart& req,
 }
 
 bool service_client::remove_directory(const std::wstring& path) {
-  if (dispatcher_settings::disable_temp_clean()) return true;
+  if (dispatcher_settings::disable_temp_clean()) {
+    dlog(1, "[client:service] folder \"" + platform::ToUtf8(path) + "\" kept: disable_temp_clean is set");
+    return false;
+  }
   auto rel = normalize_request_path(path);
-  if (!rel || rel->empty()) return true;
+  if (!rel || rel->empty()) {
+    dlog(1, "[client:service] folder \"" + platform::ToUtf8(path) + "\" is not below the results folder: not removed");
+    return false;
+  }
   std::lock_guard<std::mutex> lock(pending_mutex_);
   pending_.push_back(*rel);
   return true;

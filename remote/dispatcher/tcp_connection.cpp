@@ -653,6 +653,11 @@ void tcp_connection::handshake_done() {
   handshake_ = true;
 }
 
+bool tcp_connection::awaiting_handshake() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return !handshake_ && !closed_;
+}
+
 void tcp_connection::read_exact(void* p, std::size_t n,
                                 std::function<void(const boost::system::error_code&)> done) {
   {

@@ -61,6 +61,8 @@ class tcp_connection : public connection, public boost::enable_shared_from_this<
   void handshake_expired();
   /// The first frame has arrived whole: the timer is cancelled.
   void handshake_done();
+  /// Open and still without its first frame.
+  bool awaiting_handshake();
   /// Reads exactly n bytes into p (the first frame), started under the connection's lock so
   /// that it cannot race a close at the end of the handshake time. Bytes that have arrived
   /// already are taken at once: when they are all there, `done` runs before the call returns

@@ -31,6 +31,7 @@ tcp_server::tcp_server(const std::string& address, unsigned short port, boost::s
   pool_ = boost::make_shared<buffer>(dispatcher_settings::buffer_size(), dispatcher_settings::buffers_count(),
                                      processor_->io());
   handshake_timeout_ = dispatcher_settings::handshake_timeout();
+  handshaking_limit_ = static_cast<std::size_t>(dispatcher_settings::max_handshaking_connections());
   read_ahead_ = dispatcher_settings::buffers_per_connection();
   stall_timeout_ = dispatcher_settings::stall_timeout();
   dlog(0, description() + " created");
@@ -143,6 +144,12 @@ void tcp_server::serve(const boost::shared_ptr<tcp_connection>& c) {
       c->close();
       return dlog(1, c->name() + " initialization error: invalid message header");
     }
+    if (frame->size() > kMaxFirstFrameBody) {
+      c->handshake_done();
+      c->close();
+      return dlog(1, c->name() + " initialization error: first frame of " + std::to_string(frame->size()) +
+                         " bytes, more than " + std::to_string(kMaxFirstFrameBody));
+    }
     frame->body().resize(frame->size());
     auto on_body = [c, frame, core](const boost::system::error_code& ec) {
       if (ec) return dlog(1, c->name() + " initialization error: " + ec.message());
@@ -160,10 +167,31 @@ void tcp_server::serve(const boost::shared_ptr<tcp_connection>& c) {
 
 void tcp_server::watch_handshake(const boost::shared_ptr<tcp_connection>& c) {
   const auto limit = std::chrono::seconds(handshake_timeout_ < 0 ? 0 : handshake_timeout_);
-  std::lock_guard<std::mutex> lock(handshake_mutex_);
-  if (closing_) return;
-  handshakes_.push_back({c, std::chrono::steady_clock::now() + limit});
-  if (!handshake_armed_) arm_handshake_timer();
+  boost::shared_ptr<tcp_connection> evicted;
+  {
+    std::lock_guard<std::mutex> lock(handshake_mutex_);
+    if (closing_) return;
+    if (handshakes_.size() >= handshaking_limit_) {
+      // Entries of connections that have their first frame or are gone go first; when all
+      // still wait, the one that has waited longest makes room: a newcomer is served however
+      // many connections sit silent.
+      std::erase_if(handshakes_, [](const pending_handshake& p) {
+        auto live = p.connection.lock();
+        return !live || !live->awaiting_handshake();
+      });
+      if (handshakes_.size() >= handshaking_limit_) {
+        evicted = handshakes_.front().connection.lock();
+        handshakes_.pop_front();
+      }
+    }
+    handshakes_.push_back({c, std::chrono::steady_clock::now() + limit});
+    if (!handshake_armed_) arm_handshake_timer();
+  }
+  if (evicted) {
+    dlog(1, evicted->name() + " initialization error: closed for a newer connection, " +
+                std::to_string(handshaking_limit_) + " wait for their first frame");
+    evicted->handshake_expired();
+  }
 }
 
 void tcp_server::arm_handshake_timer() {

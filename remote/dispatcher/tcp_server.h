@@ -15,6 +15,11 @@
 class dispatcher;
 class tcp_connection;
 
+/// Largest body a connection's first frame may announce. First frames name a client, a
+/// secret and a command line; a larger one is taken as hostile, or every connection could hold
+/// the largest body a frame may have until its handshake time is up.
+inline constexpr std::uint32_t kMaxFirstFrameBody = 64 * 1024;
+
 class tcp_server {
  public:
   /// Listens on `address`:`port` (port 0: the system picks one). Throws
@@ -57,6 +62,7 @@ class tcp_server {
   std::string paused_for_;
   boost::shared_ptr<buffer> pool_;
   int handshake_timeout_;
+  std::size_t handshaking_limit_;
   int read_ahead_;
   int stall_timeout_;
   std::atomic<bool> closing_{false};

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <memory>
 
 #include "platform/base/text.h"
@@ -60,9 +62,34 @@ std::chrono::milliseconds env_ms(const char* name, std::chrono::milliseconds def
   return *end == 0 && n >= 0 ? std::chrono::milliseconds(n) : def;
 }
 
+constexpr const char* kUsage =
+    "usage: Calvora /serverid:ID\n"
+    "The per-user calculation queue. Answers numbered commands on the Unix-domain socket ID and\n"
+    "tells events on events_ID, both in its private runtime folder ($XDG_RUNTIME_DIR/tarnwell-calvora);\n"
+    "prints \"listening SOCKET\" when they are up, and lives while a client is connected or a queue\n"
+    "has work. Its log is calvora.log in $TMPDIR.\n";
+
+// A reason to end: into the log, and on standard error for whoever started the program.
+int fail(int code, const std::string& why, const std::string& hint = {}) {
+  queue_log::line(why);
+  std::fprintf(stderr, "Calvora: %s%s\n", why.c_str(), hint.c_str());
+  return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (a.rfind("--", 0) == 0) {
+      std::fprintf(stderr, "Calvora: unknown option %s\n%s", a.c_str(), kUsage);
+      return 2;
+    }
+  }
   ::signal(SIGPIPE, SIG_IGN);
   set_process_command_line(argc, argv);
   queue_log::open();
@@ -70,15 +97,13 @@ int main(int argc, char** argv) {
   int code = 0;
   void* lib = start_platform();
   if (!lib) {
-    code = 2;
+    code = fail(2, "the platform library could not be started (see calvora.log in $TMPDIR)");
   } else {
     const std::string id = platform::ToUtf8(command_line_option(process_command_line(), L"/serverid:"));
     if (id.empty()) {
-      queue_log::line("/serverid: is not specified");
-      code = 1;
+      code = fail(1, "/serverid: is not specified", " (usage: Calvora /serverid:ID)");
     } else if (!valid_pipe_name(id) || !valid_pipe_name("events_" + id)) {
-      queue_log::line("/serverid: is not a valid channel name");
-      code = 1;
+      code = fail(1, "/serverid: is not a valid channel name");
     } else {
       auto commands = std::make_shared<transport_group>();
       commands->set_handler(dispatch_command);
@@ -89,8 +114,7 @@ int main(int argc, char** argv) {
       pipe_server command_server(id, commands);
       pipe_server event_server("events_" + id, events);
       if (!command_server.start() || !event_server.start()) {
-        queue_log::line("can't open the channel: " + command_server.error() + event_server.error());
-        code = 1;
+        code = fail(1, "can't open the channel: " + command_server.error() + event_server.error());
       } else {
         set_events_channel(events);
         // The product learns that the servers are up from this line on standard output.

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <thread>
 #include <utility>
@@ -40,6 +41,7 @@ struct copy_info {
   std::wstring remote_folder;
   std::wstring filter;
   std::function<void(long)> on_done;
+  std::optional<copier_options> options;  // this copy's own; else the hub's
 };
 
 enum class file_outcome { done, failed, lost, stopped };
@@ -482,7 +484,7 @@ long endpoint_copier::copy(copy_info& c) {
     conn_.close();
     inflight_.clear();
   }
-  const copier_options o = hub_.options();
+  const copier_options o = c.options ? *c.options : hub_.options();
   const std::wstring remote = request_folder(c.remote_folder);
   log_line() << "requesting file list " << remote;
 
@@ -717,6 +719,20 @@ void copy_results(const std::string& host, int port, const std::wstring& local_f
   c->remote_folder = remote_folder;
   c->filter = filter;
   c->on_done = std::move(on_done);
+  hub().add(std::move(c));
+}
+
+void copy_results(const std::string& host, int port, const std::wstring& local_folder,
+                  const std::wstring& remote_folder, const std::wstring& filter, std::function<void(long)> on_done,
+                  const copier_options& options) {
+  auto c = std::make_shared<copy_info>();
+  c->host = host;
+  c->port = port;
+  c->local_folder = local_folder;
+  c->remote_folder = remote_folder;
+  c->filter = filter;
+  c->on_done = std::move(on_done);
+  c->options = options;
   hub().add(std::move(c));
 }
 

@@ -61,6 +61,11 @@ void copy_results(const std::string& host, int port, const std::wstring& local_f
                   const std::wstring& remote_folder, const std::wstring& filter,
                   std::function<void(long)> on_done);
 
+/// The same with options of this copy's own (the others keep those of `set_options`).
+void copy_results(const std::string& host, int port, const std::wstring& local_folder,
+                  const std::wstring& remote_folder, const std::wstring& filter, std::function<void(long)> on_done,
+                  const copier_options& options);
+
 /// Stops every copy (each ends with 38) and joins the copier's threads; later copies start anew.
 void shutdown();
 

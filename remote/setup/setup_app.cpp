@@ -1,6 +1,8 @@
 // Remsetta's entry: identity, command-line mode and the service restart with the settings.
 #include "remote/setup/setup_app.h"
 
+#include <filesystem>
+
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 
 #include "platform/base/bstr.h"
 #include "platform/base/text.h"
+#include "platform/files/atomic_file.h"
 #include "wire/settings.h"
 #include "remote/setup/registry_access.h"
 #include "remote/setup/service_control.h"
@@ -62,6 +65,34 @@ std::map<std::string, std::string> dispatcher_environment(const std::wstring& se
   return env;
 }
 
+bool install_service(const product_identity& identity, const std::string& solver, std::string& written,
+                     std::string& why) {
+  std::error_code ec;
+  const std::filesystem::path here = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+  const std::filesystem::path dispatcher = here / "dispatcher";
+  const std::filesystem::path program =
+      solver.empty() ? here / "standin-solver" : std::filesystem::absolute(solver, ec);
+  for (const auto& p : {dispatcher, program})
+    if (::access(p.c_str(), X_OK) != 0) {
+      why = p.string() + " is not a program that can be run; nothing written";
+      return false;
+    }
+  // The unit reads as systemd's; Remsetta starts and restarts the program it names.
+  const std::string text = "# The remote solver dispatcher's service, restarted by Remsetta PORT FOLDER.\n"
+                           "[Unit]\nDescription=Tarnwell remote solver dispatcher\n\n"
+                           "[Service]\nType=simple\nExecStart=" + dispatcher.string() + " --foreground\n"
+                           "Environment=solver_program=" + program.string() + "\nKillSignal=SIGTERM\n\n"
+                           "[Install]\nWantedBy=multi-user.target\n";
+  const std::filesystem::path folder = service_unit_folder();
+  std::filesystem::create_directories(folder, ec);
+  written = (folder / (platform::ToUtf8(identity.service_name) + ".service")).string();
+  if (ec || !platform::files::ReplaceFileAtomically(written, text)) {
+    why = "the unit file " + written + " cannot be written";
+    return false;
+  }
+  return true;
+}
+
 bool restart_dispatcher(const std::wstring& service_name, const std::wstring& settings_key_path,
                         std::chrono::milliseconds stop_limit, std::string* why) {
   const restart_result r =
@@ -82,6 +113,12 @@ int run_command_line(const product_identity& identity, const std::wstring& port,
   }
   if (folder.empty() || ::access(platform::ToUtf8(folder).c_str(), F_OK) != 0) {
     err << "Remsetta: \"" << platform::ToUtf8(folder) << "\" does not exist; nothing written\n";
+    return kExitRefused;
+  }
+  // The dispatcher refuses a results folder that is not a folder: it would not start.
+  std::error_code ec;
+  if (!std::filesystem::is_directory(platform::ToUtf8(folder), ec)) {
+    err << "Remsetta: \"" << platform::ToUtf8(folder) << "\" is not a folder; nothing written\n";
     return kExitRefused;
   }
   const std::wstring path = settings_key_path(identity.alias_id, identity.soft_name);

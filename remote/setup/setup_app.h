@@ -35,6 +35,13 @@ int run_command_line(const product_identity& identity, const std::wstring& port,
 std::map<std::string, std::string> dispatcher_environment(const std::wstring& settings_key_path);
 
 /// Restarts the named service with the settings of the key; false when it did not start.
+/// Writes the unit file of the dispatcher's service ("<service name>.service" in the unit
+/// folder): the dispatcher beside this program, `solver` (empty: "standin-solver" beside it) as
+/// its solver_program. False with `why` when a program is missing or the file cannot be written;
+/// `written` is the file's path.
+bool install_service(const product_identity& identity, const std::string& solver, std::string& written,
+                     std::string& why);
+
 bool restart_dispatcher(const std::wstring& service_name, const std::wstring& settings_key_path,
                         std::chrono::milliseconds stop_limit, std::string* why = nullptr);
 

@@ -30,8 +30,12 @@ class setup_dialog {
   void on_after_edit(long row, long col);
   /// The cell's button: the setting's editor.
   void on_cell_button_click(long row, long col);
-  /// Checks, writes and restarts; false keeps the dialog open.
+  /// Checks, writes and restarts; false keeps the dialog open. When the service does not
+  /// restart, the previous values are put back (as the command line does) and `exit_code`
+  /// becomes `kExitRestartFailed`.
   bool on_ok();
+  /// The program's exit status after the dialog: `kExitDone`, or `kExitRestartFailed`.
+  int exit_code() const { return exit_code_; }
 
   gridkit::GridModel& grid() { return grid_; }
   parameter_set& settings() { return *settings_; }
@@ -43,6 +47,7 @@ class setup_dialog {
   std::chrono::milliseconds stop_limit_;
   gridkit::GridModel grid_;
   std::unique_ptr<parameter_set> settings_;
+  int exit_code_ = kExitDone;
 };
 
 }  // namespace remsetta

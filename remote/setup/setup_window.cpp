@@ -221,7 +221,8 @@ int run_setup_dialog(const product_identity& identity) {
         TranslateMessage(&m);
         DispatchMessageW(&m);
       }
-      code = 0;
+      // OK after a service that did not restart ends as the command line does.
+      code = dialog.result() == 1 ? dialog.dialog().exit_code() : 0;
     }
   }
   platform::winapi::SetModalDriver(previous);

@@ -553,7 +553,7 @@ int CStudyRunner::RunSolver(int row, CZNQString& error) {
     m_system->StartPreparedCalculation(config.path, config.cores, *guid, pid, calculation);
   auto control = std::dynamic_pointer_cast<core::IZNQCalculationControl>(calculation);
   if (!calculation || !control) {
-    if (computer.GetRecord().runMode != 0) return kRunning;  // the remote side calculates
+    // Nothing would ever report this row's end: it failed, on whichever computer it was to run.
     CZNQString format = LoadModuleString(kNoCalculationText);
     if (format.IsEmpty()) format = L"The calculation could not be started on %s.";
     if (!computerName.empty()) error.Format(format.c_str(), computerName.c_str());

@@ -177,6 +177,8 @@ class dispatcher_process {
   pid_t pid() const { return pid_; }
   std::filesystem::path log_path() const { return folder_ / "dispatcher.log"; }
   std::string log() const { return read_file(log_path()); }
+  /// What the last start wrote to standard error.
+  std::string error_output() const { return read_file(out_.string() + ".err"); }
   bool log_has(const std::string& text, int ms = 5000) const {
     return eventually([&] { return log().find(text) != std::string::npos; }, ms);
   }

@@ -719,3 +719,41 @@ TEST(ClusterDispatcher, TheLinkCheckLeavesRunningJobsToTheClusterQueue) {
 }
 
 }  // namespace
+
+// The start notice of a cluster launch names its job (in the record's last field), also for a
+// job seen only once it had ended; a client learns from it which job ran its launch.
+TEST(ClusterDispatcher, TheStartNoticeNamesTheJob) {
+  fake_cluster_tools tools;
+  temp_folder folder;
+  dispatcher_process p(folder.path, {{"run_mode", "4"}, {"cluster_user", "nobody"}, {"cluster_poll_interval", "200"}});
+  ASSERT_GT(p.port(), 0);
+  wire_client monitor;
+  ASSERT_EQ(connect_service(monitor, p.port()), 0);
+  monitor.send_empty(57);
+  wire_frame f;
+  ASSERT_TRUE(monitor.receive(f));
+  // The job of each launch, as the start notices name it.
+  auto started_job = [&](const GUID& client) {
+    for (;;) {
+      if (!monitor.receive(f, 20000)) return -1;
+      if (f.id != 58) continue;
+      ZNQCoreMessageUtils::dispatcher_client_info info;
+      if (decode(f, info) && info.client == client) return static_cast<int>(info.reserved);
+    }
+  };
+  struct row {
+    const char* what;
+    const char* state;
+  } rows[] = {{"seen running", "RUNNING"}, {"seen only once it had ended", "COMPLETED"}};
+  int id = 101;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    wire_client c;
+    const GUID client = new_guid();
+    ASSERT_EQ(launch(c, p.port(), 28, client, L"solver"), 33);
+    ASSERT_TRUE(eventually([&] { return tools.lists(id); }));
+    tools.set_state(id, r.state);
+    EXPECT_EQ(started_job(client), id);
+    ++id;
+  }
+}

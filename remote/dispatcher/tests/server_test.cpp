@@ -21,6 +21,30 @@ TEST(Program, VersionPrintsTwoLinesWithoutTouchingTheLog) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
 }
 
+TEST(Program, HelpPrintsTheUsageAndAnUnknownOptionIsRefused) {
+  temp_folder t;
+  const std::string out = (t.path / "o.txt").string(), err = (t.path / "e.txt").string();
+  struct row {
+    std::string program, args;
+    int exit;
+    bool usage_on_stdout;
+  } rows[] = {{"dispatcher", "--help", 0, true},
+              {"dispatcher", "--bogus", 2, false},
+              {"dispatcher_stand_in_solver", "--help", 0, true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.program + " " + r.args);
+    const std::string cmd = "cd '" + t.path.string() + "' && " + bin(r.program) + " " + r.args + " >'" + out + "' 2>'" + err + "'";
+    const int status = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, r.exit);
+    EXPECT_NE(read_file(r.usage_on_stdout ? out : err).find("usage: " + r.program), std::string::npos)
+        << read_file(out) << read_file(err);
+    if (r.usage_on_stdout) {
+      EXPECT_EQ(read_file(err), "");
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(t.path / "oxudispatcher.log"));
+}
+
 TEST(Program, PortZeroPicksAPortLogsItAndStopsCleanlyOnSigterm) {
   temp_folder t;
   dispatcher_process d(t.path);
@@ -37,11 +61,46 @@ TEST(Program, PortInUseEndsWithExitCodeOne) {
   dispatcher_process first(t.path);
   temp_folder t2;
   dispatcher_process second(t2.path, {{"PortForStandAloneSolver", std::to_string(first.port())}});
-  // The second cannot bind: it logs and exits 1 on its own.
+  // The second cannot bind: it says so, logs and exits 1 on its own.
   const int status = second.stop();
   EXPECT_TRUE(second.log_has("TCP Server initialization error: "));
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(second.error_output().find("dispatcher: cannot listen on 127.0.0.1 port " + std::to_string(first.port()) +
+                                       ": "),
+            std::string::npos)
+      << second.error_output();
+}
+
+// A setting that cannot be used ends the program with its reason on standard error, before
+// anything is served: never another folder or another port than the one set.
+TEST(Program, UnusableSettingsAreRefusedWithTheirReason) {
+  temp_folder t;
+  write_file(t.path / "plain-file", "x");
+  const std::string folder = t.path.string();
+  struct row {
+    const char* name;
+    std::string value;
+    std::string said;
+  } rows[] = {
+      {"PathForStandAloneResults", folder + "/missing", "PathForStandAloneResults \"" + folder + "/missing\" does not exist"},
+      {"PathForStandAloneResults", folder + "/plain-file", "\" is not a folder"},
+      {"PathForStandAloneResults", "relative/folder", "\"relative/folder\" is not an absolute path"},
+      {"PortForStandAloneSolver", "abc", "PortForStandAloneSolver \"abc\" is not a port: a whole number from 0 to 65535"},
+      {"PortForStandAloneSolver", "65536", "\"65536\" is not a port"},
+      {"PortForStandAloneSolver", "-1", "\"-1\" is not a port"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.name) + "=" + r.value);
+    temp_folder run;
+    dispatcher_process d(run.path, {{r.name, r.value}});
+    EXPECT_EQ(d.port(), 0) << "it served";
+    const int status = d.stop();
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(d.error_output().rfind("dispatcher: ", 0), 0u) << d.error_output();
+    EXPECT_NE(d.error_output().find(r.said), std::string::npos) << d.error_output();
+  }
 }
 
 TEST(Handshake, ServiceConnectionAndRefusedFirstFrames) {
@@ -518,4 +577,167 @@ TEST(Relay, AReaderThatStopsIsClosedAfterTheStallTimeButASlowOneIsNot) {
   // Unblocks the senders (shutdown, not close: their threads still use the sockets).
   stop_sending = true;
   for (wire_client* w : {&stopped.data, &slow.data}) ::shutdown(w->fd(), SHUT_RDWR);
+}
+
+namespace {
+// Resident set of a process in KiB, from /proc (0 when it cannot be read).
+long resident_kib(pid_t pid) {
+  const std::string status = read_file("/proc/" + std::to_string(pid) + "/status");
+  const auto at = status.find("VmRSS:");
+  return at == std::string::npos ? 0 : std::atol(status.c_str() + at + 6);
+}
+
+// A connection that announces a first frame of `size` bytes and sends none of its body.
+bool announce(wire_client& c, int port, std::uint32_t size) {
+  if (!c.connect("127.0.0.1", port)) return false;
+  CMessage m;
+  m.set_tag(dispatcher_message_tag());
+  m.set_id(28);
+  m.set_size(size);
+  return c.send_bytes(reinterpret_cast<const char*>(m.header()), 24);
+}
+
+// A service connection is still answered.
+bool service_answers(int port) {
+  wire_client service;
+  if (connect_service(service, port) != 0) return false;
+  service.send_empty(45);
+  wire_frame f;
+  return service.receive(f) && f.id == 46;
+}
+}  // namespace
+
+// Hundreds of connections that announce the largest body and then say nothing cost the
+// dispatcher little memory, and a good client that comes after them is served.
+TEST(Handshake, SilentConnectionsAnnouncingLargeFirstFramesHoldLittleMemory) {
+  temp_folder t;
+  dispatcher_process d(t.path, {{"handshake_timeout", "120"}});
+  ASSERT_GT(d.port(), 0);
+  ASSERT_TRUE(service_answers(d.port()));
+  const long before = resident_kib(d.pid());
+  ASSERT_GT(before, 0);
+  constexpr int kCount = 600;
+  std::vector<std::unique_ptr<wire_client>> hostile;
+  for (int i = 0; i < kCount; ++i) {
+    hostile.push_back(std::make_unique<wire_client>());
+    ASSERT_TRUE(announce(*hostile.back(), d.port(), kMaxBodySize)) << i;
+  }
+  // The last one is closed once its header is read: all before it have been read as well.
+  EXPECT_TRUE(hostile.back()->closed_by_peer(10000));
+  EXPECT_TRUE(service_answers(d.port()));
+  const long after = resident_kib(d.pid());
+  EXPECT_LT(after - before, 64 * 1024) << before << " KiB before, " << after << " KiB after";
+  EXPECT_TRUE(d.log_has("bytes, more than 65536"));
+}
+
+// Connections without their first frame are bounded in number: beyond the setting, the one
+// that has waited longest is closed, long before its handshake time; a newcomer is served.
+TEST(Handshake, ConnectionsWaitingForTheirFirstFrameAreBoundedInNumber) {
+  temp_folder t;
+  constexpr int kLimit = 40, kCount = 400;
+  dispatcher_process d(t.path, {{"handshake_timeout", "120"}, {"max_handshaking_connections", std::to_string(kLimit)}});
+  ASSERT_GT(d.port(), 0);
+  const long before = resident_kib(d.pid());
+  std::vector<std::unique_ptr<wire_client>> waiting;
+  for (int i = 0; i < kCount; ++i) {
+    waiting.push_back(std::make_unique<wire_client>());
+    ASSERT_TRUE(announce(*waiting.back(), d.port(), 60 * 1024)) << i;
+  }
+  ASSERT_TRUE(service_answers(d.port()));
+  // At most kLimit still wait (kLimit - 1 when the service connection was taken after all of
+  // them); accepts made side by side may reorder neighbours, so no exact order is asked.
+  auto open_count = [&] {
+    int open = 0;
+    for (auto& c : waiting) open += c->closed_by_peer(0) ? 0 : 1;
+    return open;
+  };
+  EXPECT_TRUE(eventually([&] { return open_count() <= kLimit; }, 10000)) << open_count() << " still open";
+  EXPECT_GE(open_count(), kLimit - 1);
+  EXPECT_TRUE(waiting.front()->closed_by_peer(0));
+  EXPECT_FALSE(waiting.back()->closed_by_peer(0));
+  const long after = resident_kib(d.pid());
+  EXPECT_LT(after - before, 16 * 1024) << before << " KiB before, " << after << " KiB after";
+  EXPECT_TRUE(d.log_has("closed for a newer connection, 40 wait for their first frame"));
+}
+
+namespace {
+struct program_run {
+  int exit = -1;
+  std::string out, err;
+};
+
+// Runs build/bin/dispatcher_client with `args` (shell words) in `folder`.
+program_run run_client(const std::filesystem::path& folder, const std::string& args) {
+  const std::string out = (folder / "client.out").string(), err = (folder / "client.err").string();
+  const std::string cmd = "cd '" + folder.string() + "' && " + bin("dispatcher_client") + " " + args + " >'" + out +
+                          "' 2>'" + err + "'";
+  const int status = std::system(cmd.c_str());
+  program_run r;
+  r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = read_file(out);
+  r.err = read_file(err);
+  return r;
+}
+}  // namespace
+
+// The client's exit status and words follow what the dispatcher did: a refused launch or
+// removal fails with the reason, a queued removal says so, and --help never connects.
+TEST(Client, RefusalsFailWithTheirReasonAndHelpDoesNotConnect) {
+  temp_folder t;
+  // No solver program: every launch is refused.
+  dispatcher_process d(t.path, {{"solver_program", ""}, {"link_timeout", "1"}});
+  ASSERT_GT(d.port(), 0);
+  const std::string port = "--port " + std::to_string(d.port()) + " ";
+  std::filesystem::create_directories(t.path / "work" / "old");
+  write_file(t.path / "work" / "old" / "f.txt", "x");
+  struct row {
+    std::string args;
+    int exit;
+    std::string out, err;
+  } rows[] = {
+      {port + "run " + guid_to_string(new_guid()) + " --now solver /seconds:0", 1, "result 3", "launch refused"},
+      {port + "run " + guid_to_string(new_guid()) + " solver /seconds:0", 1, "result 3", "launch refused"},
+      {port + "rmdir ..", 1, "", "cannot remove ..: the path leaves the dispatcher's results folder"},
+      {port + "rmdir /etc", 1, "", "the path leaves the dispatcher's results folder"},
+      {port + "rmdir work", 0, "removal of work queued", ""},
+      {port + "ls sub", 1, "", "cannot list sub: no such folder below the dispatcher's results folder"},
+      {port + "get sub/none.txt here.txt", 1, "", "no such readable file"},
+      {port + "--secret wrong info", 0, "run_mode 0", ""},
+      {port + "frobnicate", 2, "", "usage: dispatcher_client"},
+      {port + "--bogus info", 2, "", "unknown option --bogus"},
+      {"--port abc info", 2, "", "--port \"abc\": a port from 1 to 65535"},
+  };
+  temp_folder here;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.args);
+    const program_run got = run_client(here.path, r.args);
+    EXPECT_EQ(got.exit, r.exit) << got.out << got.err;
+    EXPECT_NE(got.out.find(r.out), std::string::npos) << got.out;
+    EXPECT_NE(got.err.find(r.err), std::string::npos) << got.err;
+  }
+  EXPECT_TRUE(d.log_has("launch refused: no solver program is configured (setting solver_program)"));
+  // The queued removal is made at a link check.
+  EXPECT_TRUE(eventually([&] { return !std::filesystem::exists(t.path / "work"); }, 10000));
+  EXPECT_TRUE(std::filesystem::exists(t.path.parent_path()));
+
+  // --help prints the usage and connects nowhere: a listening socket sees no connection.
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  socklen_t len = sizeof a;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+  for (const std::string& args : {std::string("--help"), "--port " + std::to_string(ntohs(a.sin_port)) + " --help",
+                                 "--port " + std::to_string(ntohs(a.sin_port)) + " info --help"}) {
+    SCOPED_TRACE(args);
+    const program_run got = run_client(here.path, args);
+    EXPECT_EQ(got.exit, 0);
+    EXPECT_EQ(got.out.rfind("usage: dispatcher_client", 0), 0u) << got.out;
+    EXPECT_EQ(got.err, "");
+  }
+  EXPECT_LT(::accept(listener, nullptr, nullptr), 0) << "--help connected";
+  ::close(listener);
 }

@@ -260,7 +260,8 @@ TEST_F(ServiceTest, CleanerRemovesQueuedFoldersButNothingOutside) {
   EXPECT_EQ(leading_result(ask(37, text_body(L"job"))), 0);
   EXPECT_EQ(leading_result(ask(37, text_body(L"job"))), 0);
   EXPECT_EQ(leading_result(ask(37, text_body(L"job2"))), 0);
-  EXPECT_EQ(leading_result(ask(37, text_body(L"../outside"))), 0);
+  // A folder outside the results folder is refused, and the refusal is answered.
+  EXPECT_EQ(leading_result(ask(37, text_body(L"../outside"))), kFailed);
   EXPECT_TRUE(eventually(
       [&] { return !std::filesystem::exists(res() / "job") && !std::filesystem::exists(res() / "job2"); },
       5000));
@@ -310,7 +311,8 @@ TEST(ServiceCleaner, DisabledKeepsTheFolder) {
   c.send_raw(dispatcher_message_tag(), 37, text_body(L"keep"));
   wire_frame f;
   ASSERT_TRUE(c.receive(f));
-  EXPECT_EQ(leading_result(f), 0);
+  // The removal will never be made: the answer says so.
+  EXPECT_EQ(leading_result(f), kFailed);
   await_link_sweep(d.port());
   EXPECT_TRUE(std::filesystem::exists(t.path / "keep/x"));
 }

@@ -22,10 +22,6 @@ int fail(const std::string& text) {
   return 1;
 }
 
-bool connect_service(wire_client& c, const std::string& host, int port, const std::string& secret) {
-  return c.connect(host, port) && greet_service(c, secret) == 0;
-}
-
 GUID parse_guid(const std::string& text) {
   return platform::GuidFromString(platform::FromUtf8(text)).value_or(GUID{});
 }
@@ -48,6 +44,61 @@ void print_info(const char* what, const wire_frame& f) {
   std::printf("%s %s %s %d\n", what, guid_to_string(i.client).c_str(), platform::ToUtf8(i.name).c_str(),
               i.cores);
 }
+
+constexpr const char* kUsage =
+    "usage: dispatcher_client [--host HOST] [--port PORT] [--secret TEXT] COMMAND ...\n"
+    "Speaks to a dispatcher (default 127.0.0.1 port 30951). Paths are below its results folder.\n"
+    "  ls DIR                     the files of DIR: size and name per line\n"
+    "  tree DIR MASK              the files below DIR whose names match MASK (a regular expression)\n"
+    "  get REMOTE LOCAL           copies the file REMOTE to LOCAL\n"
+    "  put LOCAL REMOTE           copies LOCAL to REMOTE; prints where it landed\n"
+    "  rmdir DIR                  asks for DIR's removal (queued: made at the dispatcher's next link check)\n"
+    "  info                       memory, cores, core limit and run mode\n"
+    "  run GUID [--now] LINE...   launches the solver command line LINE for client GUID\n"
+    "  stop GUID                  stops client GUID's solver or drops its queued launch\n"
+    "  state GUID                 queued, running or unknown\n"
+    "  queue                      the queued launches: client and cores per line\n"
+    "  move GUID BEFORE           moves a queued launch before another\n"
+    "  monitor [COUNT]            prints launches started, ended, queued and moved as they happen\n"
+    "--secret is the dispatcher's service_client_secret (also sent with a launch).\n";
+
+int usage_error(const std::string& text) {
+  std::fprintf(stderr, "dispatcher_client: %s\n%s", text.c_str(), kUsage);
+  return 2;
+}
+
+// A path the dispatcher refuses whatever its folder holds: it must stay below the results folder.
+bool leaves_results_folder(const std::string& path) {
+  if (!path.empty() && (path[0] == '/' || path[0] == '\\')) return true;
+  std::size_t from = 0;
+  while (from <= path.size()) {
+    const std::size_t to = path.find_first_of("/\\", from);
+    const std::string part = path.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    if (part == "..") return true;
+    if (to == std::string::npos) break;
+    from = to + 1;
+  }
+  return false;
+}
+
+std::string refused_path(const std::string& what, const std::string& path, const std::string& otherwise) {
+  if (leaves_results_folder(path))
+    return "cannot " + what + " " + path + ": the path leaves the dispatcher's results folder";
+  return "cannot " + what + " " + path + ": " + otherwise;
+}
+
+std::string launch_result_text(std::int32_t result) {
+  switch (result) {
+    case kDone:
+      return "started";
+    case kQueued:
+      return "queued";
+    case kNoClient:
+      return "the solver ended at once";
+    default:
+      return "refused";
+  }
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,16 +108,32 @@ int main(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--host" && i + 1 < argc)
-      host = argv[++i];
-    else if (a == "--port" && i + 1 < argc)
-      port = std::atoi(argv[++i]);
-    else if (a == "--secret" && i + 1 < argc)
-      secret = argv[++i];
-    else
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    // Options come before the command; what follows it is the command's own.
+    if (!args.empty()) {
       args.push_back(a);
+      continue;
+    }
+    if (a == "--host" || a == "--port" || a == "--secret") {
+      if (i + 1 >= argc) return usage_error(a + " needs a value");
+      const std::string v = argv[++i];
+      if (a == "--host") host = v;
+      if (a == "--secret") secret = v;
+      if (a == "--port") {
+        const auto n = dispatcher_settings::parse_whole_number(platform::FromUtf8(v));
+        if (!n || *n < 1 || *n > 65535) return usage_error("--port \"" + v + "\": a port from 1 to 65535");
+        port = *n;
+      }
+    } else if (a.size() > 1 && a[0] == '-') {
+      return usage_error("unknown option " + a);
+    } else {
+      args.push_back(a);
+    }
   }
-  if (args.empty()) return fail("no command");
+  if (args.empty()) return usage_error("no command");
   const std::string cmd = args[0];
   wire_client c;
   wire_frame f;
@@ -82,24 +149,31 @@ int main(int argc, char** argv) {
       }
       line += (line.empty() ? "" : " ") + args[i];
     }
-    if (!c.connect(host, port)) return fail(c.error());
+    if (!c.connect(host, port)) return fail("cannot reach the dispatcher at " + host + " port " + std::to_string(port) + ": " + c.error());
     DispatcherCreateNew m{platform::FromUtf8(line),
                           {parse_guid(args[1]), L"dispatcher_client", L"", 0, 0},
                           platform::FromUtf8(secret)};
     c.send(now ? 47 : 28, m);
-    if (!c.receive(f)) return fail(c.error());
+    if (!c.receive(f) || f.id != 30) return fail("no answer to the launch: " + c.error());
     DispatcherResult r;
     decode(f, r);
     std::printf("result %d\n", r.result);
-    return r.result == 0 || r.result == 33 ? 0 : 1;
+    if (r.result == kDone || r.result == kQueued) return 0;
+    return fail("launch " + launch_result_text(r.result) + " (result " + std::to_string(r.result) +
+                "): the dispatcher's log oxudispatcher.log in its results folder says why (no solver_program,"
+                " a wrong --secret, a client that has a solver already, more cores than it has)");
   }
 
-  if (!connect_service(c, host, port, secret)) return fail("service connection refused: " + c.error());
+  if (!c.connect(host, port))
+    return fail("cannot reach the dispatcher at " + host + " port " + std::to_string(port) + ": " + c.error());
+  if (greet_service(c, secret) != 0)
+    return fail("the dispatcher refused the service connection: a wrong or missing --secret");
   if (cmd == "ls" && args.size() >= 2) {
     text_request req{platform::FromUtf8(args[1])};
     c.send(35, req);
     DispatcherFileList list;
-    if (!c.receive(f) || !decode(f, list) || list.result != 0) return fail("cannot list " + args[1]);
+    if (!c.receive(f) || !decode(f, list)) return fail("no answer to the listing: " + c.error());
+    if (list.result != 0) return fail(refused_path("list", args[1], "no such folder below the dispatcher's results folder"));
     for (auto& e : list.files)
       std::printf("%llu %s\n", static_cast<unsigned long long>(e.size), platform::ToUtf8(e.name).c_str());
     return 0;
@@ -108,7 +182,10 @@ int main(int argc, char** argv) {
     DispatcherRecursiveFileList req{platform::FromUtf8(args[1]), platform::FromUtf8(args[2])};
     c.send(60, req);
     DispatcherFileList list;
-    if (!c.receive(f) || !decode(f, list) || list.result != 0) return fail("cannot list " + args[1]);
+    if (!c.receive(f) || !decode(f, list)) return fail("no answer to the listing: " + c.error());
+    if (list.result != 0)
+      return fail(refused_path("list", args[1],
+                               "no such folder below the dispatcher's results folder, or a mask that is not a regular expression"));
     for (auto& e : list.files)
       std::printf("%llu %s\n", static_cast<unsigned long long>(e.size), platform::ToUtf8(e.name).c_str());
     return 0;
@@ -117,7 +194,9 @@ int main(int argc, char** argv) {
     text_request req{platform::FromUtf8(args[1])};
     c.send(54, req);
     DispatcherFileSize size;
-    if (!c.receive(f) || !decode(f, size) || size.result != 0) return fail("cannot get " + args[1]);
+    if (!c.receive(f) || !decode(f, size)) return fail("no answer to the request: " + c.error());
+    if (size.result != 0)
+      return fail(refused_path("get", args[1], "no such readable file below the dispatcher's results folder"));
     std::ofstream out(args[2], std::ios::binary);
     std::vector<char> buf(1 << 20);
     for (std::uint64_t left = size.size; left > 0;) {
@@ -135,7 +214,11 @@ int main(int argc, char** argv) {
     DispatcherCopyFile req{platform::FromUtf8(args[2]), data.size()};
     c.send(33, req);
     DispatcherRemoteFilePath reply;
-    if (!c.receive(f) || !decode(f, reply) || reply.result != 0) return fail("cannot put " + args[2]);
+    if (!c.receive(f) || !decode(f, reply)) return fail("no answer to the request: " + c.error());
+    if (reply.result != 0)
+      return fail(refused_path("put", args[2],
+                               "the dispatcher cannot write it there (no room on its disk, a name that is a folder, or"
+                               " no rights)"));
     if (!c.send_bytes(data.data(), data.size())) return fail(c.error());
     // A request after the bytes shows that they were taken.
     c.send_empty(45);
@@ -147,7 +230,13 @@ int main(int argc, char** argv) {
     text_request req{platform::FromUtf8(args[1])};
     c.send(37, req);
     DispatcherResult r;
-    return c.receive(f) && decode(f, r) && r.result == 0 ? 0 : fail("rmdir refused");
+    if (!c.receive(f) || !decode(f, r)) return fail("no answer to the request: " + c.error());
+    if (r.result != 0)
+      return fail(refused_path("remove", args[1], "the dispatcher keeps its folders (setting disable_temp_clean)"));
+    std::printf("removal of %s queued: the dispatcher removes it at its next link check (setting link_timeout, "
+                "default 60 s)\n",
+                args[1].c_str());
+    return 0;
   }
   if (cmd == "info") {
     c.send_empty(38);
@@ -165,7 +254,8 @@ int main(int argc, char** argv) {
       DispatcherStopClient req{parse_guid(args[1]), false};
       c.send(51, req);
       DispatcherResult r;
-      return c.receive(f) && decode(f, r) && r.result == 0 ? 0 : fail("stop failed");
+      if (!c.receive(f) || !decode(f, r)) return fail("no answer to the request: " + c.error());
+      return r.result == 0 ? 0 : fail("the dispatcher refused to stop " + args[1]);
     }
     dispatcher_transfer_guid req{parse_guid(args[1])};
     c.send(71, req);
@@ -196,5 +286,5 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  return fail("unknown command or missing arguments: " + cmd);
+  return usage_error("unknown command or missing arguments: " + cmd);
 }

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -44,6 +45,16 @@ void serve_data(std::string host, int port, GUID client) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::printf(
+          "usage: dispatcher_stand_in_solver /host:H /port:P [/seconds:S] [/client:GUID] [/processors:N]\n"
+          "Stands in for a solver that a dispatcher launched: connects back to the dispatcher at H:P,\n"
+          "echoes what reaches it, writes a small result folder (result.txt) below the dispatcher's\n"
+          "results folder and ends after S seconds (default 1). The client is TARNWELL_CLIENT_GUID\n"
+          "unless /client: names it.\n");
+      return 0;
+    }
   const std::string host = option(argc, argv, "/host:", "127.0.0.1");
   const int port = std::atoi(option(argc, argv, "/port:", "30951").c_str());
   const double seconds = std::atof(option(argc, argv, "/seconds:", "1").c_str());

@@ -61,20 +61,52 @@ bool run_one(pipe_client& commands, pipe_client& events, const fs::path& folder,
   }
 }
 
-std::string landed(const fs::path& folder) {
+// The first line of the run's status file ("0 solved" for a run that solved).
+std::string status_line(const fs::path& folder) {
   std::string status;
   std::ifstream in(folder / "calculation_status.log");
   std::getline(in, status);
+  return status;
+}
+
+std::string landed(const fs::path& folder) {
   return (fs::exists(folder / "project_results.xml") ? "project_results.xml" : "no results") +
-         std::string(", status \"") + status + "\"";
+         std::string(", status \"") + status_line(folder) + "\"";
+}
+
+constexpr const char* kUsage =
+    "usage: calvora-demo DOCUMENT WORK [PORT]\n"
+    "Queues a copy of the example document folder DOCUMENT (examples/standin/heatsink) in a Calvora\n"
+    "of its own and runs it here; with PORT, a second copy runs through the dispatcher on\n"
+    "127.0.0.1 port PORT and its results are copied back. The copies go below WORK (made when\n"
+    "missing); where each run's results landed is printed. Exit 0 when every run solved.\n";
+
+int usage_error(const std::string& why) {
+  std::fprintf(stderr, "calvora-demo: %s\n%s", why.c_str(), kUsage);
+  return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 && argc != 4) return fail("usage: calvora-demo <document> <work> [<dispatcher port>]");
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (argv[i][0] == '-') return usage_error(std::string("unknown option ") + argv[i]);
+  }
+  if (argc != 3 && argc != 4) return usage_error("a document folder and a work folder, and optionally a port");
   const fs::path work = fs::absolute(argv[2]);
-  const int port = argc == 4 ? std::atoi(argv[3]) : 0;
+  int port = 0;
+  if (argc == 4) {
+    char* end = nullptr;
+    const long v = std::strtol(argv[3], &end, 10);
+    if (end == argv[3] || *end != '\0' || v < 1 || v > 65535)
+      return usage_error(std::string("port \"") + argv[3] + "\": a port from 1 to 65535");
+    port = static_cast<int>(v);
+  }
+  if (!fs::is_directory(argv[1])) return fail(std::string(argv[1]) + " is not a document folder");
   std::error_code ec;
   fs::create_directories(work, ec);
 
@@ -139,20 +171,32 @@ int main(int argc, char** argv) {
   if (!events.connect(sock.parent_path() / ("events_" + id + ".sock")) || !commands.connect(sock))
     return fail("cannot reach Calvora");
   if (!events.call(0, "")) return fail("the event server does not answer");
+  int unsolved = 0;
   for (const auto& p : projects) {
     GUID guid{};
     bool copied = false;
     if (!run_one(commands, events, p.folder, guid, copied)) return fail(std::string("the ") + p.where + " run did not end");
     const std::string g = platform::ToUtf8(platform::GuidToString(guid));
-    if (std::strcmp(p.where, "local") == 0)
+    const bool remote = std::strcmp(p.where, "remote") == 0;
+    // Solved means the status says so and the results are here (for a remote run: copied back).
+    const bool solved = status_line(p.folder) == "0 solved" && fs::exists(p.folder / "project_results.xml") &&
+                        (!remote || copied);
+    if (!solved) {
+      ++unsolved;
+      std::fprintf(stderr, "calvora-demo: %s run %s not solved%s: %s in %s\n", p.where, g.c_str(),
+                   remote ? (" by the dispatcher at 127.0.0.1:" + std::to_string(port)).c_str() : "",
+                   landed(p.folder).c_str(), p.folder.c_str());
+    } else if (!remote) {
       std::printf("local run %s: results in %s (%s)\n", g.c_str(), p.folder.c_str(), landed(p.folder).c_str());
-    else
-      std::printf("remote run %s: solved by the dispatcher at 127.0.0.1:%d, %s into %s (%s)\n", g.c_str(), port,
-                  copied ? "results copied back" : "nothing copied back", p.folder.c_str(), landed(p.folder).c_str());
+    } else {
+      std::printf("remote run %s: solved by the dispatcher at 127.0.0.1:%d, results copied back into %s (%s)\n",
+                  g.c_str(), port, p.folder.c_str(), landed(p.folder).c_str());
+    }
   }
   commands.close();
   events.close();
   int status = 0;
   ::waitpid(pid, &status, 0);
+  if (unsolved > 0) return 1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }

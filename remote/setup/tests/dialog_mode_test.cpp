@@ -151,7 +151,9 @@ std::vector<std::function<bool()>> TypePort(const std::string& port) {
 
 }  // namespace
 
-TEST(SetupDialogMode, ATypedPortIsWrittenOnOkAndTheBoxItOpensIsAWindowOfItsOwn) {
+// The service is not installed here, so it cannot restart: as on the command line, the typed
+// port is taken back, the box says so and the program ends with 3.
+TEST(SetupDialogMode, ATypedPortIsTakenBackWhenTheServiceDoesNotRestartAndTheBoxItOpensIsAWindowOfItsOwn) {
   remsetta_test::SetupFolders folders(false);
   const std::string port = std::to_string(remsetta_test::FreePort());
   std::wstring box_caption, box_text;
@@ -171,9 +173,9 @@ TEST(SetupDialogMode, ATypedPortIsWrittenOnOkAndTheBoxItOpensIsAWindowOfItsOwn) 
     return true;
   });
   Person person(steps);
-  EXPECT_EQ(run_setup_dialog(remsetta_test::Identity()), 0);
+  EXPECT_EQ(run_setup_dialog(remsetta_test::Identity()), kExitRestartFailed);
   EXPECT_TRUE(person.done());
-  EXPECT_EQ(remsetta_test::Read(L"PortForStandAloneSolver"), platform::FromUtf8(port));
+  EXPECT_EQ(remsetta_test::Read(L"PortForStandAloneSolver"), L"") << "the previous value (none) is back";
   EXPECT_EQ(box_caption, load_string(kTitleString));
   EXPECT_EQ(box_text, format_string(153, remsetta_test::Identity().service_name));
   EXPECT_EQ(Shown(L"RemsettaSetupDialog"), nullptr) << "the dialog's window is gone";
@@ -187,7 +189,7 @@ TEST(SetupDialogMode, TheResultsFolderIsChosenInTheFolderChooserItsCellsButtonOp
   // The chooser opens on the working folder; its OK with nothing typed chooses that folder.
   const std::filesystem::path chosen = folders.root() / "results", previous = std::filesystem::current_path();
   std::filesystem::current_path(chosen);
-  std::wstring chooser_caption;
+  std::wstring chooser_caption, cell_text;
   auto click_cell = [] {
     present::DesktopWindow* d = Shown(L"RemsettaSetupDialog");
     ClickAt(d, GetDlgItem(d->hwnd(), kSetupGridId), CellMiddle(setup_window::of(d->hwnd())->grid(), 1, 1));
@@ -208,15 +210,23 @@ TEST(SetupDialogMode, TheResultsFolderIsChosenInTheFolderChooserItsCellsButtonOp
                    QTest::keyClick(Shown(L"RemsettaSetupDialog"), Qt::Key_F4);
                    return true;
                  },
-                 click_ok_of(L"#32770", &chooser_caption), click_ok_of(L"RemsettaSetupDialog", nullptr),
+                 click_ok_of(L"#32770", &chooser_caption),
+                 [&] {
+                   present::DesktopWindow* d = Shown(L"RemsettaSetupDialog");
+                   cell_text = setup_window::of(d->hwnd())->dialog().grid().Text(1, 1);
+                   return true;
+                 },
+                 click_ok_of(L"RemsettaSetupDialog", nullptr),
                  // The service is not installed here: the box that says so.
                  click_ok_of(L"#32770", nullptr)});
   const int code = run_setup_dialog(remsetta_test::Identity());
   std::filesystem::current_path(previous);
-  EXPECT_EQ(code, 0);
   EXPECT_TRUE(person.done());
   EXPECT_EQ(chooser_caption, load_string(130));
-  EXPECT_EQ(remsetta_test::Read(L"PathForStandAloneResults"), platform::FromUtf8(chosen.string()));
+  EXPECT_EQ(cell_text, platform::FromUtf8(chosen.string()));
+  // OK wrote it, and the service that did not restart took it back.
+  EXPECT_EQ(code, kExitRestartFailed);
+  EXPECT_EQ(remsetta_test::Read(L"PathForStandAloneResults"), L"");
 }
 
 TEST(SetupDialogMode, CancelAndTheCloseButtonEndItWithoutWriting) {

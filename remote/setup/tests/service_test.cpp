@@ -166,6 +166,31 @@ TEST(RemsettaService, CommandLineModeRestartsTheDispatcherOnTheNewPort) {
   EXPECT_EQ(Read(L"PortForStandAloneSolver"), std::to_wstring(second));
 }
 
+// On a machine without the service: --install-service writes its unit, and then the command
+// line sets the port and folder and starts the dispatcher with the study rows' solver.
+TEST(RemsettaService, TheInstalledServiceIsTheOneTheCommandLineRestarts) {
+  SetupFolders folders;
+  StopAtEnd stop(folders);
+  const std::string results = (folders.root() / "results").string();
+  std::string err;
+  EXPECT_EQ(RunRemsetta({std::to_string(FreePort()), results}, &err), kExitRestartFailed);
+  EXPECT_NE(err.find("is not installed"), std::string::npos) << err;
+  ASSERT_EQ(RunRemsetta({"--install-service"}, &err), 0) << err;
+  const auto unit = read_service_unit(kService);
+  ASSERT_TRUE(unit);
+  const std::filesystem::path bin = std::filesystem::path(REMSETTA_PROGRAM).parent_path();
+  EXPECT_EQ(unit->argv.front(), (bin / "dispatcher").string());
+  EXPECT_EQ(unit->environment.at("solver_program"), (bin / "standin-solver").string());
+  const int port = FreePort();
+  ASSERT_EQ(RunRemsetta({std::to_string(port), results}, &err), 0) << err;
+  EXPECT_GT(service_pid(kService), 0);
+  ASSERT_TRUE(WaitFor([&] { return Listening(port); })) << "the dispatcher does not listen on " << port;
+  // A solver that cannot be run is refused, and the unit stays as it was.
+  EXPECT_EQ(RunRemsetta({"--install-service", "--solver", "/no/such/solver"}, &err), kExitWriteFailed);
+  EXPECT_NE(err.find("/no/such/solver is not a program that can be run"), std::string::npos) << err;
+  EXPECT_EQ(read_service_unit(kService)->environment.at("solver_program"), (bin / "standin-solver").string());
+}
+
 TEST(RemsettaService, RefusedArgumentsWriteNothingAndSaySo) {
   SetupFolders folders;
   WriteUnit(folders, DISPATCHER_PROGRAM);
@@ -183,6 +208,8 @@ TEST(RemsettaService, RefusedArgumentsWriteNothingAndSaySo) {
       {{"8080x", results}, 1},
       {{" 8080", results}, 1},
       {{"30951", results + "/missing"}, 1},
+      // The dispatcher refuses a file as its results folder.
+      {{"30951", file}, 1},
   };
   for (const auto& c : cases) {
     std::string err;
@@ -191,9 +218,13 @@ TEST(RemsettaService, RefusedArgumentsWriteNothingAndSaySo) {
   }
   EXPECT_EQ(Read(L"PortForStandAloneSolver"), L"");
   EXPECT_EQ(service_pid(kService), 0) << "nothing was started";
-  // A file passes the folder check, as the dispatcher's own setting allows.
-  StopAtEnd stop(folders);
-  EXPECT_EQ(RunRemsetta({std::to_string(FreePort()), file}), 0);
+  // --help prints the usage and writes nothing; an unknown option is refused with it.
+  std::string err_text;
+  EXPECT_EQ(RunRemsetta({"--help"}, &err_text), 0);
+  EXPECT_EQ(err_text, "");
+  EXPECT_EQ(RunRemsetta({"--bogus", results}, &err_text), 2);
+  EXPECT_NE(err_text.find("usage: Remsetta PORT FOLDER"), std::string::npos) << err_text;
+  EXPECT_EQ(Read(L"PortForStandAloneSolver"), L"");
 }
 
 TEST(RemsettaService, AKeyThatCannotBeWrittenExitsTwo) {

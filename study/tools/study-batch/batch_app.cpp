@@ -378,8 +378,20 @@ int RunBatch(const BatchOptions& options) {
   standin::CoreOptions coreOptions;
   coreOptions.mode = options.inlineSolver ? standin::SolverMode::kInline : standin::SolverMode::kSpawn;
   std::error_code ec;
-  if (fs::exists(options.programFolder / "standin-solver", ec))
+  // The solver of this computer's rows: as asked, else as the environment says (the core reads
+  // TARNWELL_STANDIN_SOLVER), else the one beside this program.
+  const char* solverEnv = std::getenv("TARNWELL_STANDIN_SOLVER");
+  if (options.solverProgram) {
+    const fs::path solver = fs::absolute(*options.solverProgram, ec);
+    if (ec || !fs::is_regular_file(solver, ec) || ::access(solver.c_str(), X_OK) != 0)
+      return SetupError("--solver-program " + options.solverProgram->string() + " is not a program that can be run");
+    coreOptions.solver_program = solver;
+  } else if (solverEnv && *solverEnv) {
+    if (::access(solverEnv, X_OK) != 0)
+      return SetupError(std::string("TARNWELL_STANDIN_SOLVER ") + solverEnv + " is not a program that can be run");
+  } else if (fs::exists(options.programFolder / "standin-solver", ec)) {
     coreOptions.solver_program = options.programFolder / "standin-solver";
+  }
   // The study's temporary files (host data requests, parameter files) go into a private folder
   // that the core may write to; it goes with the run, and a run sweeps the folders of runs that
   // were killed.
@@ -512,10 +524,20 @@ int RunBatch(const BatchOptions& options) {
   std::map<int, int> shown;
   std::size_t peakAlive = 0;
   int finished = 0;
+  // Where each row ran: its computer is known while it runs, and forgotten when it ends.
+  std::map<int, Json> rowComputers;
   boost::signals2::scoped_connection progress = table.ConnectScenarioChanged([&](int row) {
     peakAlive = std::max(peakAlive, core->LiveCalculations());
     const auto s = table.GetScenario(row);
     if (!s) return;
+    if (s->computer && s->IsActive()) {
+      const VaristadComputer& record = s->computer->GetRecord();
+      const bool local = ToMachineComputerName(s->computer->GetName()).CompareNoCase(GetLocalMachineName()) == 0;
+      rowComputers[row] = {{"name", U8(s->computer->GetName().str())},
+                           {"port", record.port},
+                           {"runMode", record.runMode},
+                           {"local", local}};
+    }
     if (s->IsActive() || s->status == kNotCalculated) {
       shown.erase(row);
       return;
@@ -527,6 +549,22 @@ int RunBatch(const BatchOptions& options) {
                        std::to_string(table.GetScenarioCount()) + ": " + U8(ScenarioStatusText(s->status));
     if (!s->statusText.IsEmpty()) line += " (" + U8(s->statusText.str()) + ")";
     std::fprintf(stderr, "%s\n", line.c_str());
+  });
+
+  // A computer that does not answer holds its rows back: said once for each such computer.
+  std::set<std::wstring> silentComputers;
+  boost::signals2::scoped_connection blocked = study->GetComputerPool().ConnectComputersBlocked([&] {
+    std::vector<std::shared_ptr<CComputer>> silent;
+    study->GetComputerPool().GetBlockedComputers(silent);
+    for (const auto& c : silent) {
+      if (!c || !silentComputers.insert(c->GetName().str()).second) continue;
+      std::fprintf(stderr,
+                   "study-batch: the computer %s does not answer on port %d: its rows wait for it, asked "
+                   "again every %d s%s\n",
+                   U8(c->GetName().str()).c_str(), c->GetRecord().port, CComputer::kBlockMilliseconds / 1000,
+                   options.timeout > std::chrono::milliseconds::zero() ? " until the time limit"
+                                                                         : " (no --timeout: for as long as the run lasts)");
+    }
   });
 
   int stopSignal = 0;
@@ -602,9 +640,20 @@ int RunBatch(const BatchOptions& options) {
     row["statusText"] = U8(ScenarioStatusText(s->status));
     if (!s->statusText.IsEmpty()) row["message"] = U8(s->statusText.str());
     // A failed row without a message of its own gives the solver's last word as its reason.
-    if (s->status >= kFailedCode0 && s->statusText.IsEmpty() && s->projectFiles)
+    if (s->status >= kFailedCode0 && s->statusText.IsEmpty() && s->projectFiles) {
       if (const std::string last = LastSolverLogLine(s->projectFiles->folder); !last.empty())
         row["reason"] = last;
+    }
+    // A run that failed on the way to another computer or back: the core knows why.
+    if (s->status >= kFailedCode0 && s->statusText.IsEmpty() && !row.contains("reason"))
+      if (const auto id = platform::GuidFromString(s->GetId().str()))
+        if (const std::wstring why = core->RunError(*id); !why.empty()) row["reason"] = U8(why);
+    if (const auto where = rowComputers.find(r); where != rowComputers.end()) {
+      row["computer"] = where->second;
+      // A row run by a cluster names its job.
+      if (const auto id = platform::GuidFromString(s->GetId().str()))
+        if (const int job = core->RunJobId(*id); job > 0) row["computer"]["jobId"] = job;
+    }
     if (s->paretoPoint >= 0) row["paretoPoint"] = s->paretoPoint;
     Json parameters = Json::object();
     for (int c = 0; c < table.GetParameterCount(); ++c)

@@ -35,6 +35,9 @@ struct BatchOptions {
   bool serve = false;
   /// The folder of this program (the solver and the viewer lie beside it).
   std::filesystem::path programFolder;
+  /// The solver started for rows run on this computer (--solver-program); none: the
+  /// environment's TARNWELL_STANDIN_SOLVER, else "standin-solver" beside this program.
+  std::optional<std::filesystem::path> solverProgram;
 };
 
 class CMessageBoxPolicy;

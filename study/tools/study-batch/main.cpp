@@ -4,7 +4,7 @@
 //                   [--solver spawn|inline] [--surface] [--viewer] [--workbook OUT.xlsx]
 //                   [--report R.txt] [--save] [--answers safe|yes|FILE] [--timeout SEC]
 //                   [--io DIR] [--fmu OUT.fmu] [--experiments OUT.xml]
-//                   [--compare-workbook OUT.xlsx [--compare-rows A,B]]
+//                   [--compare-workbook OUT.xlsx [--compare-rows A,B]] [--solver-program PATH]
 //   study-batch serve --document DIR [--study FILE]
 //   study-batch --help
 #include <unistd.h>
@@ -25,11 +25,13 @@ const char kUsage[] =
     "                       [--solver spawn|inline] [--surface] [--viewer] [--workbook OUT.xlsx]\n"
     "                       [--report R.txt] [--save] [--answers safe|yes|FILE] [--timeout SEC]\n"
     "                       [--io DIR] [--fmu OUT.fmu] [--experiments OUT.xml]\n"
-    "                       [--compare-workbook OUT.xlsx [--compare-rows A,B]]\n"
+    "                       [--compare-workbook OUT.xlsx [--compare-rows A,B]] [--solver-program PATH]\n"
     "       study-batch serve --document DIR [--study FILE]\n"
     "       study-batch --help\n"
     "--save writes the rows as they ended back into FILE, failed rows too (a later run starts\n"
-    "only the rows that are not calculated or were stopped); the previous FILE is kept as FILE.bak.\n";
+    "only the rows that are not calculated or were stopped); the previous FILE is kept as FILE.bak.\n"
+    "--solver-program (else TARNWELL_STANDIN_SOLVER, else standin-solver beside study-batch) is the\n"
+    "solver of the rows run on this computer; rows on another computer run there, through its dispatcher.\n";
 
 int Usage(const char* why) {
   std::fprintf(stderr, "study-batch: %s\n", why);
@@ -80,9 +82,10 @@ int main(int argc, char** argv) {
     } else if (a == "--document" || a == "--study" || a == "--name" || a == "--report" || a == "--workbook" ||
                a == "--answers" || a == "--max-solvers" || a == "--solver" || a == "--timeout" ||
                a == "--io" || a == "--fmu" || a == "--experiments" || a == "--compare-workbook" ||
-               a == "--compare-rows") {
+               a == "--compare-rows" || a == "--solver-program") {
       if (!(v = value())) return Usage((a + " needs a value").c_str());
       if (a == "--document") options.document = v;
+      if (a == "--solver-program") options.solverProgram = std::filesystem::path(v);
       if (a == "--study") options.study = v;
       if (a == "--name") options.name = platform::FromUtf8(v);
       if (a == "--report") options.report = std::filesystem::path(v);
