@@ -1,6 +1,12 @@
 // The B-spline readers over packed host arrays.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "topology/internal.h"
 #include "topology/tests/blob_builder.h"
 
@@ -160,6 +166,49 @@ TEST(Readers, CountsAreCheckedAgainstTheArray) {
   znq_shared_array<ZNQFaceBSplineData> face;
   bool more = false;
   EXPECT_FALSE(ReadTrim(Blob().Ints(0x7FFFFFFF, 0x7FFFFFFF).bytes(), true, face, more));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define BREPSA_TEST_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BREPSA_TEST_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+TEST(Readers, ATrimCurveCountTheArrayCannotHoldAllocatesNothing) {
+#ifdef BREPSA_TEST_ADDRESS_SANITIZER
+  GTEST_SKIP() << "an address-space limit does not go with the address sanitizer";
+#else
+  // One loop of 2^30 curves, in an array of a few words: read in a child whose address space
+  // is capped far below what a curve list of that size would take.
+  const std::string chunk = Blob().Ints(1, 0x40000000).Ints(0x40000000, 0).Ints(2, 0).Seq(6).bytes();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The cap sits above what the process already maps (its libraries, other tests' threads).
+    unsigned long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
+      std::fclose(statm);
+    }
+    const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (256u << 20);
+    const rlimit cap{limit, limit};
+    ::setrlimit(RLIMIT_AS, &cap);
+    try {
+      znq_shared_array<ZNQFaceBSplineData> face;
+      bool more = false;
+      ::_exit(ReadTrim(chunk, true, face, more) ? 1 : 0);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      ::_exit(2);
+    }
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the chunk was read; 2: the reader ran out of memory";
+#endif
 }
 
 TEST(Readers, FirstWordMissingLeavesTheOutputAlone) {
