@@ -3,41 +3,10 @@
 # conversion that leaves only the archive in its folder, with the log and the tolerance table
 # in the state folder it names.
 # Called as: cmake -DTOOL=... -DMODEL=... -DOUT=... -P command_line_test.cmake
-file(REMOVE_RECURSE "${OUT}")
-file(MAKE_DIRECTORY "${OUT}/work")
-set(env ${CMAKE_COMMAND} -E env --unset=TARNWELL_LOG_FILE "HOME=${OUT}/home" "XDG_STATE_HOME=${OUT}/state")
+set(PROGRAM "${TOOL}")
+include(${CMAKE_CURRENT_LIST_DIR}/command_line_checks.cmake)
 
-function(run expect_rc)
-  execute_process(COMMAND ${env} "${TOOL}" ${ARGN} WORKING_DIRECTORY "${OUT}/work"
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL expect_rc)
-    message(FATAL_ERROR "cad1d-convert ${ARGN}: exit ${rc}, not ${expect_rc}\nout: ${out}\nerr: ${err}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-  set(err "${err}" PARENT_SCOPE)
-endfunction()
-
-function(expect_in text pattern what)
-  string(FIND "${text}" "${pattern}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "${what}: \"${pattern}\" missing from: ${text}")
-  endif()
-endfunction()
-
-function(expect_nothing_made what)
-  file(GLOB_RECURSE made LIST_DIRECTORIES true "${OUT}/*")
-  list(FILTER made EXCLUDE REGEX "/work$")
-  if(made)
-    message(FATAL_ERROR "${what} made: ${made}")
-  endif()
-endfunction()
-
-run(0 --help)
-expect_in("${out}" "usage: cad1d-convert" "--help")
-if(NOT err STREQUAL "")
-  message(FATAL_ERROR "--help wrote to standard error: ${err}")
-endif()
-expect_nothing_made("--help")
+expect_usage_conventions(cad1d-convert)
 
 foreach(args "--bogus" "${MODEL}" "${MODEL};a.cad2yk;b.cad2yk" "${MODEL};a.cad2yk;--level")
   run(2 ${args})
