@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 
 #include "topology/internal.h"
@@ -209,6 +210,36 @@ TEST(Readers, ATrimCurveCountTheArrayCannotHoldAllocatesNothing) {
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the chunk was read; 2: the reader ran out of memory";
 #endif
+}
+
+TEST(CurveTypes, HostCodesBecomeTheProductsCodes) {
+  struct Case {
+    long host;
+    int product;
+  } cases[] = {{3001, 3001}, {3002, 3002}, {3006, 3006}, {3007, 3010}, {3008, 3007},
+               {3009, 3008}, {3010, 3010}, {3000, 3010}, {0, 3010}};
+  for (const auto& c : cases) EXPECT_EQ(brepsa::MapCurveType(c.host), c.product) << c.host;
+}
+
+TEST(BooleanTools, EqualComplexityGoesByTheBoxCornerWithinTheTolerance) {
+  const double tolerance = 1.0 / 8388608.0;
+  struct Case {
+    long long ca;
+    std::array<double, 3> a;
+    long long cb;
+    std::array<double, 3> b;
+    bool before, after;  // a before b; b before a
+  } cases[] = {
+      {5, {9, 9, 9}, 6, {0, 0, 0}, true, false},                          // complexity first
+      {5, {0, 9, 9}, 5, {1, 0, 0}, true, false},                          // then x
+      {5, {0, 1, 0}, 5, {tolerance / 2, 0, 5}, false, true},              // x equal within the tolerance: y
+      {5, {0, 0, 0}, 5, {0, 0, 2 * tolerance}, true, false},              // then z
+      {5, {1, 2, 3}, 5, {1 + tolerance / 2, 2, 3 - tolerance / 2}, false, false},  // equal: stays in order
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(brepsa::ToolGoesBefore(c.ca, c.a.data(), c.cb, c.b.data()), c.before) << c.a[0] << " " << c.b[0];
+    EXPECT_EQ(brepsa::ToolGoesBefore(c.cb, c.b.data(), c.ca, c.a.data()), c.after) << c.a[0] << " " << c.b[0];
+  }
 }
 
 TEST(Readers, FirstWordMissingLeavesTheOutputAlone) {
