@@ -11,6 +11,7 @@
 #include "panels/results/save_image_toolbar.h"
 #include "panels/results/tests/results_fixture.h"
 #include "panels/results/toolbar_text.h"
+#include "platform/base/text.h"
 #include "platform/core/product_functions.h"
 #include "platform/runtime/executor.h"
 #include "platform/uitest/input.h"
@@ -238,6 +239,35 @@ TEST_F(SavePanelsTest, SavedPicturesAreRealFilesAndThumbnails) {
   EXPECT_TRUE(fs::exists(Folder() / "view.png"));
 }
 
+// A save that writes nothing (here a name longer than the file system takes) is told to the
+// user with the reason, and leaves the gallery as it was.
+TEST_F(SavePanelsTest, AFailedSaveIsToldAndAddsNoThumbnail) {
+  CSaveImageToolBar* toolbar = OpenSaveImage();
+  ASSERT_NE(toolbar, nullptr);
+  auto* frame = Panel<CThumbnailFrame>(control_, 0);
+  ASSERT_NE(frame, nullptr);
+  Command(control_, 5148);
+  Command(control_, kSaveCommand);
+  ASSERT_EQ(frame->GetControl()->GetCount(), 1);
+  // The user types a name longer than a file name may be.
+  HWND box = toolbar->FileNameBox().m_hWnd;
+  ASSERT_NE(box, nullptr);
+  ::SetFocus(box);
+  ::SendMessageW(box, EM_SETSEL, 0, -1);
+  ui::test::Input::Type(std::wstring(300, L'n'));
+  ::SetFocus(toolbar->m_hWnd);
+  ASSERT_GT(exporter->GetFilePath({}).str().size(), 300u);
+  ui::test::Modal().ExpectMessageBox().Answer(IDOK);
+  Command(control_, kSaveCommand);
+  const auto records = ui::test::Modal().Records();
+  ui::test::Modal().VerifyAndReset();
+  ASSERT_FALSE(records.empty());
+  EXPECT_NE(records.back().text.find(L"longer than the file system allows"), std::wstring::npos)
+      << platform::ToUtf8(records.back().text);
+  EXPECT_EQ(frame->GetControl()->GetCount(), 1) << "no thumbnail for a picture not saved";
+  EXPECT_TRUE(::IsWindowEnabled(toolbar->m_hWnd));
+}
+
 TEST_F(SavePanelsTest, TheViewIsPutBackAfterASaveAlsoWhenTheExportFailsOrThrows) {
   auto options = boost::make_shared<host::ScriptedOptionStore>();
   auto settings = boost::make_shared<host::ScriptedViewSettings>();
@@ -256,11 +286,13 @@ TEST_F(SavePanelsTest, TheViewIsPutBackAfterASaveAlsoWhenTheExportFailsOrThrows)
   for (int round = 0; round < 3; ++round) {
     exporter->fail = round == 1;
     exporter->throws = round == 2;
+    if (round == 1) ui::test::Modal().ExpectMessageBox().Answer(IDOK);
     try {
       Command(control_, kSaveCommand);
     } catch (const std::exception&) {
       // The export's failure reaches the caller; the view is what matters here.
     }
+    ui::test::Modal().VerifyAndReset();
     EXPECT_EQ(options->options[99], 0x123456) << round;
     EXPECT_EQ(settings->mode, 3) << round;
     EXPECT_TRUE(settings->flagA && settings->flagB) << round;
