@@ -387,10 +387,17 @@ void CSaveImageToolBar::EditSettings() {
   const DisabledWhile disabled(*this);
   static const std::wstring filter = BuildExportFilter();
   CommitFileName();
-  UIResourceScope resources;
+  // The dialog finds its own template (the UI library's when that has one, else the panel
+  // module's): entering the UI library here would hide the module's template from it.
   ImageExportSettings settings = DefaultExportSettings();
   exporter_->GetExportSettings({}, settings);
   const auto result = results_panel::RunSettingsDialog(settings, filter, GetParent());
+  if (result.answer == -1) {
+    const wchar_t* product = ::PrjNameEx();
+    ::MessageBoxW(m_hWnd, L"The options of the picture type could not be shown: the dialog could not be made.",
+                  product ? product : L"", MB_OK | MB_ICONWARNING | 0x00002000 /* task modal */);
+    return;
+  }
   if (result.answer != IDOK) return;
   exporter_->SetExportSettings({}, settings);
   CZNQString path(result.path), name(result.fileName);

@@ -268,6 +268,48 @@ TEST_F(SavePanelsTest, AFailedSaveIsToldAndAddsNoThumbnail) {
   EXPECT_TRUE(::IsWindowEnabled(toolbar->m_hWnd));
 }
 
+// The settings button: the file chooser, then the options of the chosen type (template 5147),
+// whose answers reach the exporter; the chosen name goes into the name box.
+TEST_F(SavePanelsTest, TheSettingsButtonOpensTheChooserThenTheOptionsOfTheChosenType) {
+  CSaveImageToolBar* toolbar = OpenSaveImage();
+  ASSERT_NE(toolbar, nullptr);
+  bool options = false;
+  // The chooser's type entries follow the supported formats: the PNG one is picked.
+  const auto formats = SupportedExportFormats();
+  const auto png = std::find_if(formats.begin(), formats.end(),
+                                [](int f) { return std::wstring(GetImageFormatExtension(f)) == L"png"; });
+  ASSERT_NE(png, formats.end());
+  const int pngIndex = static_cast<int>(png - formats.begin()) + 1;
+  ui::test::Modal().ExpectSaveFile().Answer(platform::WidePath(Folder() / "chosen.png"), pngIndex);
+  ui::test::Modal().ExpectDialog(5147).Do([&](ui::test::DialogDriver& d) {
+    options = true;
+    d.Click(IDOK);
+  });
+  Command(control_, kSaveSettingsCommand);
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_TRUE(options) << "the options of the chosen type opened";
+  EXPECT_EQ(std::wstring(toolbar->FileNameBox().GetWindowText().GetString()), L"chosen.png");
+  EXPECT_EQ(exporter->GetFilePath({}).str(), (Folder() / "chosen.png").wstring());
+}
+
+// An options dialog that cannot be made is told to the user, and the settings stay.
+TEST_F(SavePanelsTest, AnOptionsDialogThatCannotBeMadeIsTold) {
+  CSaveImageToolBar* toolbar = OpenSaveImage();
+  ASSERT_NE(toolbar, nullptr);
+  const auto previous = results_panel::SetSettingsDialogRunner(
+      [](ImageExportSettings&, const std::wstring&, mfc::CWnd*) {
+        results_panel::SettingsDialogResult failed;
+        failed.answer = -1;
+        return failed;
+      });
+  const std::wstring before = exporter->GetFilePath({}).str();
+  ui::test::Modal().ExpectMessageBox(L"could not be shown").Answer(IDOK);
+  Command(control_, kSaveSettingsCommand);
+  ui::test::Modal().VerifyAndReset();
+  results_panel::SetSettingsDialogRunner(previous);
+  EXPECT_EQ(exporter->GetFilePath({}).str(), before);
+}
+
 TEST_F(SavePanelsTest, TheViewIsPutBackAfterASaveAlsoWhenTheExportFailsOrThrows) {
   auto options = boost::make_shared<host::ScriptedOptionStore>();
   auto settings = boost::make_shared<host::ScriptedViewSettings>();
