@@ -12,6 +12,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include "common/services/product_settings.h"
 #include "controls/flex_grid.h"
 #include "panels/explorer/growing_array.h"
 #include "panels/explorer/panel/explorer_frame.h"
@@ -73,6 +74,8 @@ class Panel : public ui::test::Desktop {
     if (parent) DestroyWindow(parent);
     platform::SetMessageBoxSink(previous);
     unsetenv("QVD_CREATE_CE_XML");
+    unsetenv("XDG_STATE_HOME");
+    services::WriteProductString(kJournalFolderSetting, kExplorerSettingsKey, L"");
     unsetenv("TARNWELL_FAIL_POINT");
     ui::test::Desktop::TearDown();
   }
@@ -182,14 +185,29 @@ TEST_F(Panel, SaveChooserCheckBoxDecidesHiddenColumns) {
   EXPECT_TRUE(core->exportOption) << "a cancelled chooser keeps the option";
 }
 
-TEST_F(Panel, JournalOnlyWithItsSwitchAndInAFolderThatExists) {
+// The variable switches the journal files on whatever its value; they go to the journal
+// folder setting, else to the user's state folder.
+TEST_F(Panel, JournalOnlyWithItsSwitchAndInTheJournalFolder) {
   Open();
   frame->LoadContent();
   EXPECT_FALSE(frame->WriteJournal()) << "switched off";
   EXPECT_TRUE(frame->Logic()->GetJournal().empty()) << "nothing kept while off";
-  setenv("QVD_CREATE_CE_XML", (Folder() / "no such folder").c_str(), 1);
+  // No folder stored: the state folder's.
+  const fs::path state = Folder() / "state";
+  setenv("XDG_STATE_HOME", state.c_str(), 1);
+  ASSERT_TRUE(services::WriteProductString(kJournalFolderSetting, kExplorerSettingsKey, L""));
+  for (const char* value : {"1", ""}) {
+    setenv("QVD_CREATE_CE_XML", value, 1);
+    EXPECT_EQ(JournalFolder(), platform::WidePath(state / "Tarnwell" / "component-explorer")) << value;
+  }
+  // A stored folder that does not exist: nothing written, and the user is told.
+  ASSERT_TRUE(services::WriteProductString(kJournalFolderSetting, kExplorerSettingsKey,
+                                           platform::WidePath(Folder() / "no such folder")));
+  messages.clear();
   EXPECT_FALSE(frame->WriteJournal());
-  setenv("QVD_CREATE_CE_XML", Folder().c_str(), 1);
+  EXPECT_FALSE(messages.empty());
+  ASSERT_TRUE(services::WriteProductString(kJournalFolderSetting, kExplorerSettingsKey, platform::WidePath(Folder())));
+  setenv("QVD_CREATE_CE_XML", "yes", 1);
   frame->UpdateContent();  // a new logic, journaling now
   ASSERT_TRUE(fs::exists(Folder() / "out.xml")) << "the description the core gave";
   frame->OnCommand(cmd::kClose);
