@@ -15,6 +15,8 @@
 #include "platform/znq/znq_shared_array.h"
 #include "platform/znq/znq_unknown.h"
 
+class IZNQPanelOpener;
+
 namespace FlexGrid {
 class IFlexGrid;
 }
@@ -105,6 +107,8 @@ class IComponentsExplorerHost : public virtual IZNQUnknown {
   /// True when the pair of texts is free (a feature name the project does not use yet).
   virtual bool CheckText(const std::wstring& first, const std::wstring& second) = 0;
   virtual bool HasExtraColumn() = 0;
+  /// The host's opener of other product panels (the materials priorities); empty: none.
+  virtual void GetPanelOpener(boost::shared_ptr<IZNQPanelOpener>& out) { out.reset(); }
 };
 
 /// Reads XML text into a tree; false, with the parser's message, for malformed text.

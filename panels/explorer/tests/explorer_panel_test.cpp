@@ -12,6 +12,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include "common/services/help_strings.h"
 #include "common/services/product_settings.h"
 #include "controls/flex_grid.h"
 #include "panels/explorer/growing_array.h"
@@ -70,6 +71,11 @@ class Panel : public ui::test::Desktop {
   }
   void TearDown() override {
     AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+    if (toolbarHost) {
+      toolbar.DestroyWindow();
+      DestroyWindow(toolbarHost);
+      routed = nullptr;
+    }
     if (frame) frame->DestroyWindow();
     if (parent) DestroyWindow(parent);
     platform::SetMessageBoxSink(previous);
@@ -80,7 +86,60 @@ class Panel : public ui::test::Desktop {
     ui::test::Desktop::TearDown();
   }
   FlexGrid::IFlexGrid& L() { return *frame->leftGrid.grid; }
+  // The toolbar in a window of the given width that routes its commands to the panel, as the
+  // outer frame does.
+  static inline CComponentsExplorerFrame* routed = nullptr;
+  HWND toolbarHost = nullptr;
+  void ShowToolbar(int width) {
+    routed = frame;
+    RegisterClass(L"ExplorerToolbarHost", [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+      if (m == WM_COMMAND && routed && HIWORD(w) == BN_CLICKED) {
+        routed->OnCommand(LOWORD(w));
+        return 0;
+      }
+      return DefWindowProcW(h, m, w, l);
+    });
+    toolbarHost = CreateWindowExW(0, L"ExplorerToolbarHost", L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, width, 40, nullptr,
+                                  nullptr, nullptr, nullptr);
+    {
+      AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+      ASSERT_TRUE(toolbar.CreateEx(mfc::CWnd::FromHandle(toolbarHost), 0x1810, 0x52002000, RECT{0, 0, 0, 0}, 0xE800));
+      toolbar.MoveWindow(0, 0, width, 26);
+    }
+    ui::test::Pump();
+  }
+  // A click on the toolbar button of a command.
+  void ClickTool(int id) {
+    const int index = static_cast<int>(toolbar.SendMessage(TB_COMMANDTOINDEX, static_cast<WPARAM>(id), 0));
+    ASSERT_GE(index, 0) << id;
+    RECT r{};
+    toolbar.SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+    ui::test::Input::Click(ui::test::Input::At(toolbar.m_hWnd, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    ui::test::Pump();
+  }
 };
+
+// The materials-priorities button opens that panel through the host's panel opener; without an
+// opener the user is told. Help is topic 14001.
+TEST_F(Panel, ThePrioritiesButtonOpensThatPanelAndHelpIsItsTopic) {
+  Open();
+  frame->LoadContent();
+  ShowToolbar(1400);
+  ASSERT_TRUE(core->opener);
+  ClickTool(cmd::kPriorities);
+  ASSERT_EQ(core->opener->opened.size(), 1u);
+  EXPECT_EQ(core->opener->opened[0], (std::pair<std::string, int>{"MaterialsPriorities", 0}));
+  core->opener.reset();
+  messages.clear();
+  ClickTool(cmd::kPriorities);
+  EXPECT_FALSE(messages.empty()) << "no opener: the user is told";
+  std::vector<std::string> topics;
+  const auto previous = services::SetHelpSystem({{}, [&](const std::string& topic) { topics.push_back(topic); }});
+  EXPECT_TRUE(frame->ShowHelp());
+  services::SetHelpSystem(previous);
+  ASSERT_EQ(topics.size(), 1u);
+  EXPECT_NE(topics[0].find("hlp_component_explorer"), std::string::npos) << topics[0];
+}
 
 TEST_F(Panel, LoadsTheCoreDescriptionAndLeavesTheBusyState) {
   Open();
@@ -289,24 +348,7 @@ TEST(SharedArrays, CopiesShareUntilOneChanges) {
 TEST_F(Panel, NarrowToolbarMovesButtonsIntoTheOverflowMenu) {
   Open();
   frame->LoadContent();
-  // The toolbar's parent routes its commands to the panel, as the outer frame does.
-  static CComponentsExplorerFrame* routed = nullptr;
-  routed = frame;
-  RegisterClass(L"ExplorerToolbarHost", [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-    if (m == WM_COMMAND && routed && HIWORD(w) == BN_CLICKED) {
-      routed->OnCommand(LOWORD(w));
-      return 0;
-    }
-    return DefWindowProcW(h, m, w, l);
-  });
-  HWND bar = CreateWindowExW(0, L"ExplorerToolbarHost", L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 320, 40, nullptr, nullptr,
-                             nullptr, nullptr);
-  {
-    AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
-    ASSERT_TRUE(toolbar.CreateEx(mfc::CWnd::FromHandle(bar), 0x1810, 0x52002000, RECT{0, 0, 0, 0}, 0xE800));
-    toolbar.MoveWindow(0, 0, 320, 26);
-  }
-  ui::test::Pump();
+  ShowToolbar(320);
   const std::vector<int> hidden = toolbar.OverflowCommands();
   ASSERT_FALSE(hidden.empty());
   EXPECT_EQ(std::find(hidden.begin(), hidden.end(), cmd::kChooser), hidden.end()) << "the chooser stays";
@@ -337,10 +379,6 @@ TEST_F(Panel, NarrowToolbarMovesButtonsIntoTheOverflowMenu) {
     CloseClipboard();
   }
   EXPECT_NE(copied.find(L"Heatsink"), std::wstring::npos) << "the menu ran copy-all";
-  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
-  toolbar.DestroyWindow();
-  DestroyWindow(bar);
-  routed = nullptr;
 }
 
 // Selecting in the host: the named entity alone, in selection mode 2; an unknown name leaves the
