@@ -2,6 +2,8 @@
 // readers' stream, the weld, the progress throttle and the test hooks.
 #pragma once
 
+#include <cstddef>
+
 #include <chrono>
 #include <functional>
 #include <istream>
@@ -39,6 +41,12 @@ class MemoryStream : public std::istream {
 bool ReadCurveBSplineData(std::istream& in, ZNQCurveBSplineData& data);
 bool ReadSurfaceBSplineData(std::istream& in, ZNQSurfaceBSplineData& data);
 bool ReadFaceTrimData(std::istream& in, bool readSurface, znq_shared_array<ZNQFaceBSplineData>& data, bool& more);
+
+/// Whether the counts a host body blob's shape data (the bytes after the blob's header) gives for
+/// its first triangulation fit the bytes that follow: false when the section claims more
+/// triangulations, or its first more nodes and triangles, than the data can hold, so that the
+/// host never sizes its arrays from such a count. Data of another form passes.
+bool ShapeDataCountsFit(const char* data, std::size_t size);
 
 /// The product's curve type code of a host curve type code: 3001 to 3006 unchanged, 3008 as
 /// 3007, 3009 as 3008, every other code (3007 among them) as 3010.
