@@ -11,6 +11,17 @@
 
 namespace brepsa {
 
+constexpr double kApart = 1.0 / 8388608.0;  // 2^-23
+
+bool ToolGoesBefore(long long complexityA, const double boxA[3], long long complexityB, const double boxB[3]) {
+  if (complexityA != complexityB) return complexityA < complexityB;
+  for (int k = 0; k < 3; ++k) {
+    if (boxB[k] - boxA[k] > kApart) return true;
+    if (boxA[k] - boxB[k] > kApart) return false;
+  }
+  return false;
+}
+
 ProgressClock& ProgressClockSource() {
   static ProgressClock clock = [] { return std::chrono::steady_clock::now(); };
   return clock;
@@ -18,7 +29,6 @@ ProgressClock& ProgressClockSource() {
 
 namespace {
 
-constexpr double kApart = 1.0 / 8388608.0;  // 2^-23
 constexpr int kLarge = 10000;
 
 struct UtilBody {
@@ -120,12 +130,7 @@ class Engine {
       out.push_back(FromHost(host, true));
     }
     std::stable_sort(out.begin(), out.end(), [](const UB& a, const UB& b) {
-      if (a->complexity != b->complexity) return a->complexity < b->complexity;
-      for (int k = 0; k < 3; ++k) {
-        if (b->box[k] - a->box[k] > kApart) return true;
-        if (a->box[k] - b->box[k] > kApart) return false;
-      }
-      return false;
+      return ToolGoesBefore(a->complexity, a->box, b->complexity, b->box);
     });
     return out;
   }

@@ -152,7 +152,9 @@ bool ReadFaceTrimData(std::istream& in, bool readSurface, znq_shared_array<ZNQFa
   data.detach();
   ZNQFaceBSplineData& record = data[0];
   const std::int64_t words = (std::int64_t(loops) + 1) / 2;
-  if (loops < 0 || curves < 0 || words > Remaining(in)) return false;
+  // Every trim curve takes at least its two header words: a count the array cannot hold is
+  // refused before the loops' curve list is sized from it.
+  if (loops < 0 || curves < 0 || words > Remaining(in) || std::int64_t(curves) * 2 > Remaining(in)) return false;
   const std::int32_t base = record.loops.empty() ? 0 : record.loops[record.loops.size() - 1] + 1;
   std::vector<std::int32_t> local;
   std::int64_t total = 0;
@@ -170,7 +172,6 @@ bool ReadFaceTrimData(std::istream& in, bool readSurface, znq_shared_array<ZNQFa
   }
   if (total != curves) return false;
   for (std::int32_t l : local) record.loops.push_back(l);
-  if (std::int64_t(curves) * 2 > Remaining(in)) return false;
   std::vector<ZNQCurveBSplineData> trims(static_cast<std::size_t>(curves));
   for (auto& c : trims) {
     std::int32_t order = 0, periodic = 0, dim = 0, count = 0;

@@ -10,14 +10,14 @@
 
 namespace brepsa {
 
-namespace {
-
 int MapCurveType(long host) {
   if (host >= 3001 && host <= 3006) return static_cast<int>(host);
   if (host == 3008) return 3007;
   if (host == 3009) return 3008;
   return 3010;
 }
+
+namespace {
 
 int HighInt(double packed) {
   unsigned char b[8];

@@ -2,6 +2,8 @@
 // readers' stream, the weld, the progress throttle and the test hooks.
 #pragma once
 
+#include <cstddef>
+
 #include <chrono>
 #include <functional>
 #include <istream>
@@ -39,6 +41,20 @@ class MemoryStream : public std::istream {
 bool ReadCurveBSplineData(std::istream& in, ZNQCurveBSplineData& data);
 bool ReadSurfaceBSplineData(std::istream& in, ZNQSurfaceBSplineData& data);
 bool ReadFaceTrimData(std::istream& in, bool readSurface, znq_shared_array<ZNQFaceBSplineData>& data, bool& more);
+
+/// Whether the counts a host body blob's shape data (the bytes after the blob's header) gives for
+/// its first triangulation fit the bytes that follow: false when the section claims more
+/// triangulations, or its first more nodes and triangles, than the data can hold, so that the
+/// host never sizes its arrays from such a count. Data of another form passes.
+bool ShapeDataCountsFit(const char* data, std::size_t size);
+
+/// The product's curve type code of a host curve type code: 3001 to 3006 unchanged, 3008 as
+/// 3007, 3009 as 3008, every other code (3007 among them) as 3010.
+int MapCurveType(long host);
+
+/// The order of a boolean's tools: by complexity ascending, then by the box's minimum corner
+/// (x, then y, then z, a coordinate larger only beyond 2^-23); equal in all, neither goes first.
+bool ToolGoesBefore(long long complexityA, const double boxA[3], long long complexityB, const double boxB[3]);
 
 /// Welds vertices that coincide within tolerance (relative to the box's size) into points:
 /// `points` receives the distinct points in order of first appearance, `index` one position per

@@ -2,6 +2,7 @@
 // the host modeller, and making a host body from a kernel body.
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "platform/com/stream.h"
 #include "standin/kernel/jq_kernel.h"
@@ -85,6 +86,47 @@ long CBody::SaveToStream(znq_shared_array<char>& blob) {
              : 3;
 }
 
+bool ShapeDataCountsFit(const char* data, std::size_t size) {
+  const std::string_view text(data, size);
+  // The version on the first line: from 4 on, a triangulation says whether it has normals.
+  const std::string_view head = "Topology V";
+  const std::size_t v = text.substr(0, 200).find(head);
+  const int version = v != std::string_view::npos && v + head.size() < text.size() &&
+                              text[v + head.size()] >= '0' && text[v + head.size()] <= '9'
+                          ? text[v + head.size()] - '0'
+                          : 0;
+  // The section "Triangulations N\n" (not the "PolygonOnTriangulations" one before it).
+  const std::string_view name = "Triangulations ";
+  std::size_t at = 0;
+  for (;;) {
+    at = text.find(name, at);
+    if (at == std::string_view::npos) return true;
+    if (at < 9 || text.substr(at - 9, 9) != "PolygonOn") break;
+    at += name.size();
+  }
+  std::size_t p = at + name.size();
+  std::uint64_t count = 0;
+  const std::size_t digits = p;
+  while (p < text.size() && text[p] >= '0' && text[p] <= '9' && p - digits < 10) count = count * 10 + (text[p++] - '0');
+  if (p == digits || p >= text.size() || text[p] != '\n') return true;  // not the form the host writes
+  ++p;
+  const std::uint64_t left = text.size() - p;
+  // Each triangulation holds at least its two counts, its flags and its deflection.
+  const std::uint64_t header = 4 + 4 + 1 + (version >= 4 ? 1 : 0) + 8;
+  if (count == 0) return true;
+  if (count > left / header) return false;
+  // The counts are little-endian 32-bit integers, as the rest of the blob.
+  auto littleEndian = [&](std::size_t from) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(text[from + static_cast<std::size_t>(i)]);
+    return static_cast<std::int32_t>(value);
+  };
+  const std::int32_t nodes = littleEndian(p), triangles = littleEndian(p + 4);
+  if (nodes < 0 || triangles < 0) return false;
+  // Three coordinates a node, three indices a triangle.
+  return static_cast<std::uint64_t>(nodes) * 24 + static_cast<std::uint64_t>(triangles) * 12 <= left - header;
+}
+
 long RestoreBody(IModelerQOV* modeler, const znq_shared_array<char>& blob, boost::shared_ptr<IZNQTopolBody>& out) {
   _com_ptr_t<IModelerQOV> spModeler(modeler, false);
   if (blob.empty()) return 11;
@@ -94,6 +136,7 @@ long RestoreBody(IModelerQOV* modeler, const znq_shared_array<char>& blob, boost
   if (blob.size() < 4 || blob.size() < 8) return 11;
   const std::uint32_t n = GetInt(blob.data() + 4);
   if (blob.size() - 8 < n) return 11;
+  if (!ShapeDataCountsFit(blob.data() + 8, n)) return 11;
   if (!CheckHostCall(temp.stream->Write(blob.data() + 8, n, nullptr), "spStream->Write ( stream, body_size , NULL )"))
     return 3;
   IUnknown* unk = nullptr;

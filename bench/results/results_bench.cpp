@@ -3,7 +3,7 @@
 // series into their grid and chart) and one selection round trip (the 3D view selects a point,
 // the grid follows; the user selects a row, the 3D view hears it). The peer writes the same
 // cells into the same kind of grid and the same series into the same kind of chart, and selects
-// the same rows, directly. Ours and the peer alternate, seven rounds; the ratios of the rounds
+// the same rows, directly. Ours and the peer alternate, seven rounds of eight fills each; the ratios of the rounds
 // are printed as min / median / max (the aim is 1.5 or below). Both sides are checked to have
 // done the same work.
 #include <benchmark/benchmark.h>
@@ -202,8 +202,10 @@ void BM_DirectFillAndSelect(benchmark::State& state) {
   Check(grid.GetRows() == kPoints + 1, state, "the peer's grid is not full");
 }
 
-BENCHMARK(BM_PanelFillAndSelect)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_DirectFillAndSelect)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Eight fills a round (a fill takes 15 to 30 ms): a round of a few hundred milliseconds is long
+// beside the timer and the scheduler, and the first, cold fill is one of eight.
+BENCHMARK(BM_PanelFillAndSelect)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_DirectFillAndSelect)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace
 

@@ -30,8 +30,10 @@ bool FaceRegistry::AddFace(const boost::shared_ptr<IZNQEntity>& entity, CZNQStri
   const int number = NumberFaceInBody(body, entity);
   if (prefix.empty() && textProvider) prefix = textProvider(kFaceNamePrefixText);
   CZNQString tag, selectionId;
-  tag.Format(L"<%d>@", number);
   body->GetSelectionId(selectionId);
+  // A body the host gives no selection id (a volume of the kernel's own) names its faces by
+  // number alone, without a dangling "@".
+  tag.Format(selectionId.str().empty() ? L"<%d>" : L"<%d>@", number);
   name = prefix + tag + selectionId;
   return names.emplace(name, entity).second;
 }

@@ -90,8 +90,8 @@ bool CComponentExplorerLogic::ExportToText(const wchar_t* path, bool visibleOnly
   Report(progress, 0);
   const std::string bytes = WriteTabText(BuildExportTable(visibleOnly));
   // The user's file is replaced only by a complete new one: a failed write keeps the old file.
+  // Flushed before the rename, as every save of the user's: a power cut never leaves an empty file.
   platform::files::ReplaceOptions options;
-  options.sync = false;
   options.fail_rename = "explorer-text-export";
   if (!platform::files::ReplaceFileAtomically(platform::PathFromWide(path), bytes, options)) return false;
   Report(progress, 1);

@@ -31,6 +31,32 @@ std::wstring JoinSurrogates(const std::wstring& text) {
   }
   return out;
 }
+
+// The separator is the first tab or comma outside a quoted cell, wherever it stands: a first
+// row of one cell, or one whose quoted cell holds a line break, says nothing about the rest.
+wchar_t FindSeparator(const std::wstring& text) {
+  bool quoted = false, cellStart = true;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const wchar_t ch = text[i];
+    if (quoted) {
+      if (ch == L'"') {
+        if (i + 1 < text.size() && text[i + 1] == L'"')
+          ++i;
+        else
+          quoted = false;
+      }
+      continue;
+    }
+    if (ch == L'\t' || ch == L',') return ch;
+    if (ch == L'"' && cellStart) {
+      quoted = true;
+      cellStart = false;
+    } else {
+      cellStart = ch == L'\r' || ch == L'\n';
+    }
+  }
+  return L',';
+}
 }  // namespace
 
 std::string WriteTabText(const TextTable& table) {
@@ -40,7 +66,8 @@ std::string WriteTabText(const TextTable& table) {
     for (std::size_t c = 0; c < table[r].size(); ++c) {
       if (c) text += L'\t';
       const std::wstring& cell = table[r][c];
-      if (cell.find_first_of(L"\t\",\r\n") == std::wstring::npos) {
+      // A leading byte-order mark would be taken for the file's own on reading.
+      if (cell.find_first_of(L"\t\",\r\n") == std::wstring::npos && (cell.empty() || cell[0] != 0xFEFF)) {
         text += cell;
         continue;
       }
@@ -61,8 +88,7 @@ bool ReadDelimitedText(std::string_view bytes, TextTable& table) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   if (!platform::IsValidUtf8(bytes)) return false;
   const std::wstring text = platform::FromUtf8(bytes);
-  const std::size_t firstBreak = text.find_first_of(L"\r\n");
-  const wchar_t sep = text.substr(0, firstBreak).find(L'\t') != std::wstring::npos ? L'\t' : L',';
+  const wchar_t sep = FindSeparator(text);
   std::vector<std::wstring> row;
   std::wstring cell;
   bool quoted = false, any = false;

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <streambuf>
@@ -15,6 +17,8 @@
 #include "panels/network1d/connectivity.h"
 #include "panels/network1d/elements.h"
 #include "panels/network1d/graph_dumps.h"
+#include "platform/files/atomic_file.h"
+#include "platform/files/crash_point.h"
 
 namespace cad_abstraction::yk {
 namespace {
@@ -166,42 +170,60 @@ ExportStaging::ExportStaging(const fs::path& archive) : archive_(archive) {
   if (!fs::is_directory(parent, ec)) {
     throw cad_abstraction::error("The export folder does not exist: " + parent.string());
   }
-  std::string pattern = (parent / ".cad2yk-staging-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) {
-    throw cad_abstraction::error("Could not make a staging folder in " + parent.string() + ".");
+  // What exports killed here left; the folders of exports still running are locked and stay.
+  platform::files::RemoveStaleWorkFolders(kStagingPrefix, parent);
+  std::error_code made;
+  folder_ = platform::files::WorkFolder::Make(kStagingPrefix, parent, &made);
+  if (!folder_) {
+    throw cad_abstraction::error("Could not make a staging folder in " + parent.string() + ". " + made.message());
   }
-  folder_ = pattern;
 }
 
 ExportStaging::~ExportStaging() {
   // Runs also while an error is being reported: a leftover is logged, never thrown.
-  std::error_code ec;
-  fs::remove_all(folder_, ec);
-  if (ec) cad_abstraction::znqlog(1) << "Could not remove the staging folder: " << ec.message();
+  if (folder_ && !folder_->Remove()) cad_abstraction::znqlog(1) << "Could not remove the staging folder.";
 }
 
+namespace {
+
+/// Flushes a complete file to the disk, so that the rename never puts a file in place whose
+/// bytes a power cut could still take.
+bool FlushFile(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  const bool flushed = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && flushed;
+}
+
+}  // namespace
+
 void ExportStaging::Pack(const ArchivePacker& packer) {
-  const auto entries = ExportArchiveEntries(folder_);
+  const auto entries = ExportArchiveEntries(folder());
   std::error_code ec;
   for (const auto& [name, file] : entries) {
     if (!fs::is_regular_file(file, ec)) {
       throw cad_abstraction::error("Unable to pack archive. Missing " + file.filename().string() + ".");
     }
   }
-  const fs::path partial = folder_ / "archive.partial";
+  const fs::path partial = folder() / "archive.partial";
   try {
     packer(entries, partial);
   } catch (const std::exception& e) {
     throw cad_abstraction::error(std::string("Unable to pack archive. ") + e.what());
   }
   if (!fs::is_regular_file(partial, ec)) throw cad_abstraction::error("Unable to pack archive.");
-  fs::rename(partial, archive_, ec);
-  if (ec) throw cad_abstraction::error("Unable to pack archive. " + ec.message());
   // The packer's temporary file is private to its owner; the archive is an ordinary file.
-  fs::permissions(archive_,
+  fs::permissions(partial,
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                       fs::perms::others_read,
                   ec);
+  if (!FlushFile(partial)) throw cad_abstraction::error("Unable to pack archive. " + std::string(std::strerror(errno)));
+  platform::files::CrashPoint(kCrashBeforeArchiveRename);
+  fs::rename(partial, archive_, ec);
+  if (ec) throw cad_abstraction::error("Unable to pack archive. " + ec.message());
+  fs::path parent = archive_.parent_path();
+  platform::files::SyncFolder(parent.empty() ? fs::path(".") : parent);
+  platform::files::CrashPoint(kCrashAfterArchiveRename);
   cad_abstraction::znqlog(0) << "Archive compressed successfully.";
 }
 

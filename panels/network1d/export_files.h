@@ -1,12 +1,15 @@
 // The export of a converted network: the eleven text files written into a private staging
 // folder, the CAD triangulation written there by the geometry export, and the archive packed
 // from them. The staging folder is made fresh beside the archive (never a folder of the user's),
-// the archive is packed under a temporary name and renamed over the target only when complete,
-// so a failure at any step leaves every file of the user's as it was.
+// the archive is packed under a temporary name, flushed, and renamed over the target only when
+// complete, so a failure at any step leaves every file of the user's as it was. A staging folder
+// that a killed export left is removed by the next export into the same folder; the folders of
+// exports still running stay.
 #pragma once
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,11 +18,18 @@
 #include "panels/cad_abstraction/topology.h"
 #include "panels/network1d/entities.h"
 #include "panels/network1d/geometric_data.h"
+#include "platform/files/work_folder.h"
 
 namespace cad_abstraction::yk {
 
 /// The twelfth file, written by the CAD geometry export into the staging folder.
 inline constexpr const char* kTriangulationFile = "triangulation.cad_geom";
+/// The name every staging folder starts with.
+inline constexpr const char* kStagingPrefix = ".cad2yk-staging-";
+/// Crash points an export passes: the files are packed and the archive is not yet in place; the
+/// archive is in place and the staging folder not yet removed.
+inline constexpr const char* kCrashBeforeArchiveRename = "cad2yk-before-archive-rename";
+inline constexpr const char* kCrashAfterArchiveRename = "cad2yk-after-archive-rename";
 
 /// Writes the eleven text files into `folder`, every line break as CR LF. Each file's stream is
 /// checked; on the first failure the failure is logged with the content of every file, and the
@@ -41,8 +51,10 @@ ArchivePacker ZipPacker();
 std::vector<ArchiveEntry> ExportArchiveEntries(const std::filesystem::path& folder);
 
 /// The private folder of one export. Checks the archive path (throws `error` for an empty path,
-/// a path without a file name, an existing folder at the path or a missing export folder) and
-/// makes a fresh folder beside the archive; its destructor removes it with all it holds.
+/// a path without a file name, an existing folder at the path or a missing export folder),
+/// removes the staging folders of exports that were killed there, and makes a fresh folder
+/// beside the archive, locked as its own while it lives; its destructor removes it with all it
+/// holds.
 class ExportStaging {
  public:
   explicit ExportStaging(const std::filesystem::path& archive);
@@ -51,7 +63,7 @@ class ExportStaging {
   ExportStaging& operator=(const ExportStaging&) = delete;
 
   /// Where the twelve files are written.
-  const std::filesystem::path& folder() const { return folder_; }
+  const std::filesystem::path& folder() const { return folder_->path(); }
   const std::filesystem::path& archive() const { return archive_; }
   /// Packs the twelve files under a temporary name in the staging folder and renames the result
   /// over the archive. Throws `error` ("Unable to pack archive." with the reason) and leaves an
@@ -60,7 +72,7 @@ class ExportStaging {
 
  private:
   std::filesystem::path archive_;
-  std::filesystem::path folder_;
+  std::optional<platform::files::WorkFolder> folder_;
 };
 
 /// Packs the staging folder's twelve files into its archive (ExportStaging::Pack).

@@ -132,10 +132,13 @@ bool CreateJunction(const std::array<JunctionArm, 3>& arms, State& state) {
   }
   const int m = FirstMax(angle);
   const double s = *std::min_element(angle.begin(), angle.end());
-  const int branch_angle = s < 0.6457718232379019   ? 3
-                           : s < 0.9162978572970231 ? 2
-                           : s < 1.3089969389957472 ? 1
-                                                    : 0;
+  // 37°, 52.5° and 75°: an angle measured at a limit (to the rounding of the arms' directions)
+  // belongs to the wider code.
+  constexpr double kLimitSlack = 1e-9;
+  const int branch_angle = s < 0.6457718232379019 - kLimitSlack   ? 3
+                           : s < 0.9162978572970231 - kLimitSlack ? 2
+                           : s < 1.3089969389957472 - kLimitSlack ? 1
+                                                                  : 0;
   const double da = DiameterOfArea(arms[m].area);
   const double db = DiameterOfArea(arms[(m + 1) % 3].area);
   if (std::fabs(angle[m] - kPi) < kDeg15 && std::fabs(da - db) / ((da + db) / 2) <= 0.05) {

@@ -114,7 +114,6 @@ class MitreSampleBuffer : public ConstCrossSectionSampleBuffer {
   MitreSampleBuffer(const Sample& first, const CornerData& corner, const Tolerances& t)
       : ConstCrossSectionSampleBuffer(first, t),
         min_area_(corner.min_area),
-        max_area_(corner.max_area),
         mitre_angle_(corner.angle) {}
   // The first offered sample completes the corner.
   bool TryAdd(const Sample&) override { return samples_.size() < 2; }
@@ -125,7 +124,6 @@ class MitreSampleBuffer : public ConstCrossSectionSampleBuffer {
 
  private:
   double min_area_;
-  double max_area_;
   double mitre_angle_;
 };
 

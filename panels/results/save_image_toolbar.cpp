@@ -17,6 +17,8 @@
 #include "panels/host/tabrix_app.h"
 #include "platform/host/menu_handler.h"
 #include "platform/host/znq_res.h"
+#include "identity/pathora.h"
+#include "platform/base/text.h"
 
 namespace results_panel {
 namespace {
@@ -334,7 +336,10 @@ void CSaveImageToolBar::Save() {
         scene = std::make_unique<SceneProperties>(project->GetOptionStore(), project->GetViewSettings(), settings.color);
     }
   }
-  if (exporter_->Export() != 0) return;
+  if (exporter_->Export() != 0) {
+    TellSaveFailed();
+    return;
+  }
   const int format = exporter_->GetFormat();
   CZNQString saved;
   exporter_->GetSavedFilePath(saved);
@@ -348,6 +353,19 @@ void CSaveImageToolBar::Save() {
     frame_->AddThumbnail(saved.c_str(), saved.c_str(), file.c_str(), format);
   }
   if (auto& thumbnails = frame_->GetControl()) thumbnails->Refresh();
+}
+
+void CSaveImageToolBar::TellSaveFailed() {
+  // Nothing was written: no thumbnail, and the user is told why as far as the name shows it.
+  const std::wstring path = exporter_->GetFilePath({}).str();
+  const auto sep = path.find_last_of(L"\\/");
+  const std::wstring name = sep == std::wstring::npos ? path : path.substr(sep + 1);
+  std::wstring text = L"The picture was not saved";
+  if (!path.empty()) text += L" as " + path;
+  if (platform::ToUtf8(name).size() > 255) text += L": its name is longer than the file system allows (255 bytes)";
+  text += L".";
+  const wchar_t* product = ::PrjNameEx();
+  ::MessageBoxW(m_hWnd, text.c_str(), product ? product : L"", MB_OK | MB_ICONWARNING | 0x00002000 /* task modal */);
 }
 
 void CSaveImageToolBar::OpenTargetFolder() {
@@ -369,10 +387,17 @@ void CSaveImageToolBar::EditSettings() {
   const DisabledWhile disabled(*this);
   static const std::wstring filter = BuildExportFilter();
   CommitFileName();
-  UIResourceScope resources;
+  // The dialog finds its own template (the UI library's when that has one, else the panel
+  // module's): entering the UI library here would hide the module's template from it.
   ImageExportSettings settings = DefaultExportSettings();
   exporter_->GetExportSettings({}, settings);
   const auto result = results_panel::RunSettingsDialog(settings, filter, GetParent());
+  if (result.answer == -1) {
+    const wchar_t* product = ::PrjNameEx();
+    ::MessageBoxW(m_hWnd, L"The options of the picture type could not be shown: the dialog could not be made.",
+                  product ? product : L"", MB_OK | MB_ICONWARNING | 0x00002000 /* task modal */);
+    return;
+  }
   if (result.answer != IDOK) return;
   exporter_->SetExportSettings({}, settings);
   CZNQString path(result.path), name(result.fileName);

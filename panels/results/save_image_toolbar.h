@@ -92,6 +92,8 @@ class CSaveImageToolBar : public CMVToolBarEx {
 
  private:
   void Save();
+  /// Tells the user that the export wrote nothing, with the reason the name shows.
+  void TellSaveFailed();
   void OpenTargetFolder();
   void EditSettings();
   CThumbnailFrame* frame_ = nullptr;

@@ -122,7 +122,10 @@ void ConsolePanel::ShowNetwork(const cad_abstraction::SkeletonArray& skeletons,
 }
 
 int ConsolePanel::ShowMessage(const wchar_t* text, unsigned flags) {
-  if (flags & 16) ++errors;
+  if (flags & 16) {
+    ++errors;
+    lastError = cad_abstraction::ToUtf8(text ? text : L"");
+  }
   out_ << (flags & 16 ? "error: " : "") << cad_abstraction::ToUtf8(text ? text : L"") << "\n";
   return 1;
 }

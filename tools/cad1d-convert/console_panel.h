@@ -91,6 +91,8 @@ class ConsolePanel : public cad_abstraction::IUI {
 
   cad_abstraction::FluidBodyArray fluidBodies;
   int errors = 0;
+  /// The text of the last error message shown.
+  std::string lastError;
   /// The panel's grid controls; none for a console alone.
   FlexGrid::IFlexGrid* componentGrid = nullptr;
   FlexGrid::IFlexGrid* junctionGrid = nullptr;

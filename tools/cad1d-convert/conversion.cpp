@@ -33,6 +33,7 @@ void ConversionDeleter::operator()(Conversion* conversion) const {
 
 cad_abstraction::ILogic& LogicOf(Conversion& conversion) { return *conversion.logic; }
 int ErrorsOf(const Conversion& conversion) { return conversion.panel->errors; }
+std::string LastErrorOf(const Conversion& conversion) { return conversion.panel->lastError; }
 
 namespace {
 

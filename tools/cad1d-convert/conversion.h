@@ -45,5 +45,7 @@ boost::shared_ptr<IZNQTopolFace> NearestPlanarFace(const cad_abstraction::FluidB
 cad_abstraction::ILogic& LogicOf(Conversion& conversion);
 /// How many error messages the logic showed.
 int ErrorsOf(const Conversion& conversion);
+/// The text of the last error message the logic showed (empty: none).
+std::string LastErrorOf(const Conversion& conversion);
 
 }  // namespace cad1d_convert

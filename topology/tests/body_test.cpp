@@ -2,6 +2,7 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRep_Builder.hxx>
 #include <BinTools.hxx>
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include "platform/runtime/main_thread.h"
+#include "topology/internal.h"
 #include "topology/tests/brepsa_fixture.h"
 
 namespace brepsa_test {
@@ -207,6 +209,36 @@ TEST_F(BrepsaTest, BodyTypesOfTheHostMapToTheProductsCodes) {
   int type = 42;
   body->GetType(type);
   EXPECT_EQ(type, 42);
+}
+
+// A blob whose shape data keeps triangulations restores; one whose triangulation section claims
+// more than its bytes hold is refused before the host sizes anything from the count.
+TEST_F(BrepsaTest, TriangulationCountsAreCheckedAgainstTheBlob) {
+  TopoDS_Shape box = BRepPrimAPI_MakeBox(1, 2, 3).Shape();
+  BRepMesh_IncrementalMesh mesh(box, 0.1);
+  const znq_shared_array<char> meshed = BlobOf(box);
+  const std::string data(meshed.data() + 8, meshed.size() - 8);
+  const auto section = data.rfind("Triangulations ");
+  ASSERT_NE(section, std::string::npos);
+  ASSERT_NE(data.compare(section, 17, "Triangulations 0\n"), 0) << "the mesh is in the blob";
+  EXPECT_TRUE(brepsa::ShapeDataCountsFit(data.data(), data.size()));
+  boost::shared_ptr<IZNQTopolBody> body;
+  EXPECT_EQ(modeler_->RestoreBody(meshed, body), 0);
+  EXPECT_TRUE(body);
+
+  // No triangulation, then a section that says five: its records would be the bytes after it.
+  const znq_shared_array<char> plain = BlobOf(BRepPrimAPI_MakeBox(1, 2, 3).Shape());
+  std::string bytes(plain.data() + 8, plain.size() - 8);
+  const auto at = bytes.rfind("Triangulations 0\n");
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 15] = '5';
+  EXPECT_FALSE(brepsa::ShapeDataCountsFit(bytes.data(), bytes.size()));
+  znq_shared_array<char> damaged(bytes.size() + 8);
+  std::memcpy(damaged.data(), plain.data(), 8);
+  std::memcpy(damaged.data() + 8, bytes.data(), bytes.size());
+  boost::shared_ptr<IZNQTopolBody> refused;
+  EXPECT_EQ(modeler_->RestoreBody(damaged, refused), 11);
+  EXPECT_FALSE(refused);
 }
 
 TEST_F(BrepsaTest, SheetBodiesOfAFace) {

@@ -1,6 +1,13 @@
 // The B-spline readers over packed host arrays.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+
 #include "topology/internal.h"
 #include "topology/tests/blob_builder.h"
 
@@ -160,6 +167,79 @@ TEST(Readers, CountsAreCheckedAgainstTheArray) {
   znq_shared_array<ZNQFaceBSplineData> face;
   bool more = false;
   EXPECT_FALSE(ReadTrim(Blob().Ints(0x7FFFFFFF, 0x7FFFFFFF).bytes(), true, face, more));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define BREPSA_TEST_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BREPSA_TEST_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+TEST(Readers, ATrimCurveCountTheArrayCannotHoldAllocatesNothing) {
+#ifdef BREPSA_TEST_ADDRESS_SANITIZER
+  GTEST_SKIP() << "an address-space limit does not go with the address sanitizer";
+#else
+  // One loop of 2^30 curves, in an array of a few words: read in a child whose address space
+  // is capped far below what a curve list of that size would take.
+  const std::string chunk = Blob().Ints(1, 0x40000000).Ints(0x40000000, 0).Ints(2, 0).Seq(6).bytes();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The cap sits above what the process already maps (its libraries, other tests' threads).
+    unsigned long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
+      std::fclose(statm);
+    }
+    const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (256u << 20);
+    const rlimit cap{limit, limit};
+    ::setrlimit(RLIMIT_AS, &cap);
+    try {
+      znq_shared_array<ZNQFaceBSplineData> face;
+      bool more = false;
+      ::_exit(ReadTrim(chunk, true, face, more) ? 1 : 0);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      ::_exit(2);
+    }
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the chunk was read; 2: the reader ran out of memory";
+#endif
+}
+
+TEST(CurveTypes, HostCodesBecomeTheProductsCodes) {
+  struct Case {
+    long host;
+    int product;
+  } cases[] = {{3001, 3001}, {3002, 3002}, {3006, 3006}, {3007, 3010}, {3008, 3007},
+               {3009, 3008}, {3010, 3010}, {3000, 3010}, {0, 3010}};
+  for (const auto& c : cases) EXPECT_EQ(brepsa::MapCurveType(c.host), c.product) << c.host;
+}
+
+TEST(BooleanTools, EqualComplexityGoesByTheBoxCornerWithinTheTolerance) {
+  const double tolerance = 1.0 / 8388608.0;
+  struct Case {
+    long long ca;
+    std::array<double, 3> a;
+    long long cb;
+    std::array<double, 3> b;
+    bool before, after;  // a before b; b before a
+  } cases[] = {
+      {5, {9, 9, 9}, 6, {0, 0, 0}, true, false},                          // complexity first
+      {5, {0, 9, 9}, 5, {1, 0, 0}, true, false},                          // then x
+      {5, {0, 1, 0}, 5, {tolerance / 2, 0, 5}, false, true},              // x equal within the tolerance: y
+      {5, {0, 0, 0}, 5, {0, 0, 2 * tolerance}, true, false},              // then z
+      {5, {1, 2, 3}, 5, {1 + tolerance / 2, 2, 3 - tolerance / 2}, false, false},  // equal: stays in order
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(brepsa::ToolGoesBefore(c.ca, c.a.data(), c.cb, c.b.data()), c.before) << c.a[0] << " " << c.b[0];
+    EXPECT_EQ(brepsa::ToolGoesBefore(c.cb, c.b.data(), c.ca, c.a.data()), c.after) << c.a[0] << " " << c.b[0];
+  }
 }
 
 TEST(Readers, FirstWordMissingLeavesTheOutputAlone) {

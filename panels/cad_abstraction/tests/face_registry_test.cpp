@@ -58,6 +58,17 @@ TEST_F(FaceRegistryTest, FirstFacesOfTwoBodiesDifferByTheBodysId) {
   EXPECT_EQ(b.str(), L"Face<1>@B");
 }
 
+TEST_F(FaceRegistryTest, AFaceOfABodyWithoutASelectionIdIsNamedByItsNumberAlone) {
+  const auto body = Box(1, 1, 1);
+  CZNQString id;
+  ASSERT_EQ(body->GetSelectionId(id), 0);
+  ASSERT_TRUE(id.str().empty()) << "the fixture's plain box has no selection id";
+  CZNQString name;
+  EXPECT_TRUE(registry_.AddFace(EntityOf(FacesOf(body)[0]), name));
+  EXPECT_EQ(name.str(), L"Face<1>");
+  EXPECT_TRUE(registry_.FindFace(name));
+}
+
 TEST_F(FaceRegistryTest, AnEntityWithoutAFaceIsRefused) {
   CZNQString name = L"unchanged";
   EXPECT_FALSE(registry_.AddFace(nullptr, name));

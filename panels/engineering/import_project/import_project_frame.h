@@ -110,7 +110,8 @@ class CImportProjectFromComponentToolBar : public CMVToolBarEx, public engineeri
 
  private:
   bool busy_ = false;
-  CImportProjectFromComponentFrame* frame_;
+  // The frame the toolbar is made for; its commands reach the frame through the outer frame.
+  [[maybe_unused]] CImportProjectFromComponentFrame* frame_;
 };
 
 void RegisterImportProjectTabrixEntry();

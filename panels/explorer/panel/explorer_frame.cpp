@@ -6,6 +6,7 @@
 #include <boost/enable_shared_from_this.hpp>
 #include <boost/make_shared.hpp>
 
+#include "common/services/help_strings.h"
 #include "controls/flex_grid.h"
 #include "office/tabulon.h"
 #include "panels/explorer/explorer_icons.h"
@@ -13,6 +14,7 @@
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
 #include "platform/base/message_box.h"
+#include "platform/host/cad_model.h"
 #include "platform/host/progress_strip.h"
 #include "platform/base/text.h"
 #include "platform/files/atomic_file.h"
@@ -354,6 +356,22 @@ bool CComponentsExplorerFrame::ImportComponents(const std::wstring& path, bool c
   return ok;
 }
 
+void CComponentsExplorerFrame::OpenMaterialsPriorities() {
+  boost::shared_ptr<IZNQPanelOpener> opener;
+  if (host_) host_->GetPanelOpener(opener);
+  if (!opener) {
+    Report(L"The materials priorities cannot be opened: the host offers no panel opener.");
+    return;
+  }
+  boost::any argument = 0;
+  opener->OpenPanel("MaterialsPriorities", &argument);
+}
+
+bool CComponentsExplorerFrame::ShowHelp() {
+  services::HelpTopic{14001, "hlp_component_explorer"}.Show();
+  return true;
+}
+
 bool CComponentsExplorerFrame::WriteJournal() {
   const std::wstring folder = JournalFolder();
   if (folder.empty() || !logic_) return false;
@@ -423,6 +441,7 @@ void CComponentsExplorerFrame::OnCommand(int id) {
         break;
       }
       case cmd::kClose: WriteJournal(); break;
+      case cmd::kPriorities: OpenMaterialsPriorities(); break;
       default: break;
     }
   } catch (const std::exception& e) {

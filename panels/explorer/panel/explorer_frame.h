@@ -123,7 +123,10 @@ class CComponentsExplorerFrame : public CMV2ParametrizedGridFrame<CPropertyGrid>
   CComponentsExplorerFrame();
   ~CComponentsExplorerFrame() override;
   void UpdateContent() override;
-  bool ShowHelp() override { return true; }
+  /// Topic 14001 "hlp_component_explorer".
+  bool ShowHelp() override;
+  /// The materials priorities panel, through the host's panel opener.
+  void OpenMaterialsPriorities();
   void OnCommand(int id) override;
 
   /// Loads the core's component description into the logic (the first show does it).

@@ -15,6 +15,8 @@
 #include "platform/znq/znq_shared_array.h"
 #include "platform/znq/znq_unknown.h"
 
+class IZNQPanelOpener;
+
 namespace FlexGrid {
 class IFlexGrid;
 }
@@ -105,6 +107,8 @@ class IComponentsExplorerHost : public virtual IZNQUnknown {
   /// True when the pair of texts is free (a feature name the project does not use yet).
   virtual bool CheckText(const std::wstring& first, const std::wstring& second) = 0;
   virtual bool HasExtraColumn() = 0;
+  /// The host's opener of other product panels (the materials priorities); empty: none.
+  virtual void GetPanelOpener(boost::shared_ptr<IZNQPanelOpener>& out) { out.reset(); }
 };
 
 /// Reads XML text into a tree; false, with the parser's message, for malformed text.
@@ -119,8 +123,15 @@ bool WriteXmlFile(const std::wstring& path, const wptree& tree, std::wstring& er
 /// twips of extra space), keeping the grid's own sizing mode; nothing without a grid or cells.
 void AutoSizeGrid(FlexGrid::IFlexGrid* grid, bool columnWidths, bool rowHeights);
 
-/// The journal switch and folder: the environment variable QVD_CREATE_CE_XML names the folder
-/// ("1" or any text that is no existing folder keeps it off). Empty when journaling is off.
+/// The panel's setting of the journal folder (a full folder path): the product key's
+/// "JournalFolder" value below kExplorerSettingsKey.
+inline constexpr const wchar_t* kExplorerSettingsKey = L"\\ComponentExplorer";
+inline constexpr const wchar_t* kJournalFolderSetting = L"JournalFolder";
+
+/// The journal switch and folder: the environment variable QVD_CREATE_CE_XML, set with any
+/// value, switches the journal files on; they go to the journal folder setting, or when none is
+/// stored to "Tarnwell/component-explorer" in the user's state folder (made when missing).
+/// Empty when journaling is off.
 std::wstring JournalFolder();
 
 }  // namespace component_explorer_panel

@@ -4,6 +4,7 @@
 
 #include <boost/property_tree/xml_parser.hpp>
 
+#include "common/services/product_settings.h"
 #include "controls/flex_grid.h"
 #include "panels/explorer/panel/explorer_host.h"
 #include "platform/base/text.h"
@@ -75,11 +76,23 @@ void AutoSizeGrid(FlexGrid::IFlexGrid* grid, bool columnWidths, bool rowHeights)
 }
 
 std::wstring JournalFolder() {
-  const char* value = std::getenv("QVD_CREATE_CE_XML");
-  if (!value || !*value) return {};
+  // Set with any value (empty included), the variable switches the files on; where they go is
+  // the panel's setting.
+  if (!std::getenv("QVD_CREATE_CE_XML")) return {};
+  std::wstring stored;
+  if (services::ReadProductString(kJournalFolderSetting, kExplorerSettingsKey, stored) && !stored.empty())
+    return stored;
+  std::filesystem::path base;
+  if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg)
+    base = xdg;
+  else if (const char* home = std::getenv("HOME"); home && *home)
+    base = std::filesystem::path(home) / ".local" / "state";
+  else
+    base = std::filesystem::temp_directory_path();
+  const std::filesystem::path folder = base / "Tarnwell" / "component-explorer";
   std::error_code ec;
-  if (!std::filesystem::is_directory(value, ec)) return {};
-  return platform::FromUtf8(value);
+  std::filesystem::create_directories(folder, ec);
+  return platform::WidePath(folder);
 }
 
 }  // namespace component_explorer_panel

@@ -4,17 +4,18 @@
 #pragma once
 
 #include <algorithm>
-#include <boost/make_shared.hpp>
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
 #include <boost/signals2/signal.hpp>
 
 #include "panels/explorer/panel/explorer_host.h"
 #include "panels/host/host_services.h"
+#include "platform/host/cad_model.h"
 #include "standin/components/standin_components.h"
 
 namespace component_explorer_panel {
@@ -69,6 +70,16 @@ class StandinExplorerHost : public IComponentsExplorerHost,
   void GetMeshKinds(znq_shared_array<int>& kinds) override { kinds = znq_shared_array<int>{1, 2}; }
   bool CheckText(const std::wstring&, const std::wstring& second) override { return !second.empty(); }
   bool HasExtraColumn() override { return true; }
+  void GetPanelOpener(boost::shared_ptr<IZNQPanelOpener>& out) override { out = opener; }
+  /// The panel opener the host hands out (reset: none); it records what it opened.
+  struct RecordingOpener : IZNQPanelOpener {
+    std::vector<std::pair<std::string, int>> opened;  ///< name, the int argument (-1: none)
+    void OpenPanel(const char* name, boost::any* argument) override {
+      const int* value = argument ? boost::any_cast<int>(argument) : nullptr;
+      opened.emplace_back(name ? name : "", value ? *value : -1);
+    }
+  };
+  boost::shared_ptr<RecordingOpener> opener = boost::make_shared<RecordingOpener>();
 
   // The selection: every call in order, as text; entities are known by the names listed.
   void ClearSelection() override {

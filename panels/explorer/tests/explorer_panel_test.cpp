@@ -12,6 +12,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include "common/services/help_strings.h"
+#include "common/services/product_settings.h"
 #include "controls/flex_grid.h"
 #include "panels/explorer/growing_array.h"
 #include "panels/explorer/panel/explorer_frame.h"
@@ -69,15 +71,75 @@ class Panel : public ui::test::Desktop {
   }
   void TearDown() override {
     AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+    if (toolbarHost) {
+      toolbar.DestroyWindow();
+      DestroyWindow(toolbarHost);
+      routed = nullptr;
+    }
     if (frame) frame->DestroyWindow();
     if (parent) DestroyWindow(parent);
     platform::SetMessageBoxSink(previous);
     unsetenv("QVD_CREATE_CE_XML");
+    unsetenv("XDG_STATE_HOME");
+    services::WriteProductString(kJournalFolderSetting, kExplorerSettingsKey, L"");
     unsetenv("TARNWELL_FAIL_POINT");
     ui::test::Desktop::TearDown();
   }
   FlexGrid::IFlexGrid& L() { return *frame->leftGrid.grid; }
+  // The toolbar in a window of the given width that routes its commands to the panel, as the
+  // outer frame does.
+  static inline CComponentsExplorerFrame* routed = nullptr;
+  HWND toolbarHost = nullptr;
+  void ShowToolbar(int width) {
+    routed = frame;
+    RegisterClass(L"ExplorerToolbarHost", [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+      if (m == WM_COMMAND && routed && HIWORD(w) == BN_CLICKED) {
+        routed->OnCommand(LOWORD(w));
+        return 0;
+      }
+      return DefWindowProcW(h, m, w, l);
+    });
+    toolbarHost = CreateWindowExW(0, L"ExplorerToolbarHost", L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, width, 40, nullptr,
+                                  nullptr, nullptr, nullptr);
+    {
+      AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+      ASSERT_TRUE(toolbar.CreateEx(mfc::CWnd::FromHandle(toolbarHost), 0x1810, 0x52002000, RECT{0, 0, 0, 0}, 0xE800));
+      toolbar.MoveWindow(0, 0, width, 26);
+    }
+    ui::test::Pump();
+  }
+  // A click on the toolbar button of a command.
+  void ClickTool(int id) {
+    const int index = static_cast<int>(toolbar.SendMessage(TB_COMMANDTOINDEX, static_cast<WPARAM>(id), 0));
+    ASSERT_GE(index, 0) << id;
+    RECT r{};
+    toolbar.SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+    ui::test::Input::Click(ui::test::Input::At(toolbar.m_hWnd, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    ui::test::Pump();
+  }
 };
+
+// The materials-priorities button opens that panel through the host's panel opener; without an
+// opener the user is told. Help is topic 14001.
+TEST_F(Panel, ThePrioritiesButtonOpensThatPanelAndHelpIsItsTopic) {
+  Open();
+  frame->LoadContent();
+  ShowToolbar(1400);
+  ASSERT_TRUE(core->opener);
+  ClickTool(cmd::kPriorities);
+  ASSERT_EQ(core->opener->opened.size(), 1u);
+  EXPECT_EQ(core->opener->opened[0], (std::pair<std::string, int>{"MaterialsPriorities", 0}));
+  core->opener.reset();
+  messages.clear();
+  ClickTool(cmd::kPriorities);
+  EXPECT_FALSE(messages.empty()) << "no opener: the user is told";
+  std::vector<std::string> topics;
+  const auto previous = services::SetHelpSystem({{}, [&](const std::string& topic) { topics.push_back(topic); }});
+  EXPECT_TRUE(frame->ShowHelp());
+  services::SetHelpSystem(previous);
+  ASSERT_EQ(topics.size(), 1u);
+  EXPECT_NE(topics[0].find("hlp_component_explorer"), std::string::npos) << topics[0];
+}
 
 TEST_F(Panel, LoadsTheCoreDescriptionAndLeavesTheBusyState) {
   Open();
@@ -182,14 +244,29 @@ TEST_F(Panel, SaveChooserCheckBoxDecidesHiddenColumns) {
   EXPECT_TRUE(core->exportOption) << "a cancelled chooser keeps the option";
 }
 
-TEST_F(Panel, JournalOnlyWithItsSwitchAndInAFolderThatExists) {
+// The variable switches the journal files on whatever its value; they go to the journal
+// folder setting, else to the user's state folder.
+TEST_F(Panel, JournalOnlyWithItsSwitchAndInTheJournalFolder) {
   Open();
   frame->LoadContent();
   EXPECT_FALSE(frame->WriteJournal()) << "switched off";
   EXPECT_TRUE(frame->Logic()->GetJournal().empty()) << "nothing kept while off";
-  setenv("QVD_CREATE_CE_XML", (Folder() / "no such folder").c_str(), 1);
+  // No folder stored: the state folder's.
+  const fs::path state = Folder() / "state";
+  setenv("XDG_STATE_HOME", state.c_str(), 1);
+  ASSERT_TRUE(services::WriteProductString(kJournalFolderSetting, kExplorerSettingsKey, L""));
+  for (const char* value : {"1", ""}) {
+    setenv("QVD_CREATE_CE_XML", value, 1);
+    EXPECT_EQ(JournalFolder(), platform::WidePath(state / "Tarnwell" / "component-explorer")) << value;
+  }
+  // A stored folder that does not exist: nothing written, and the user is told.
+  ASSERT_TRUE(services::WriteProductString(kJournalFolderSetting, kExplorerSettingsKey,
+                                           platform::WidePath(Folder() / "no such folder")));
+  messages.clear();
   EXPECT_FALSE(frame->WriteJournal());
-  setenv("QVD_CREATE_CE_XML", Folder().c_str(), 1);
+  EXPECT_FALSE(messages.empty());
+  ASSERT_TRUE(services::WriteProductString(kJournalFolderSetting, kExplorerSettingsKey, platform::WidePath(Folder())));
+  setenv("QVD_CREATE_CE_XML", "yes", 1);
   frame->UpdateContent();  // a new logic, journaling now
   ASSERT_TRUE(fs::exists(Folder() / "out.xml")) << "the description the core gave";
   frame->OnCommand(cmd::kClose);
@@ -271,24 +348,7 @@ TEST(SharedArrays, CopiesShareUntilOneChanges) {
 TEST_F(Panel, NarrowToolbarMovesButtonsIntoTheOverflowMenu) {
   Open();
   frame->LoadContent();
-  // The toolbar's parent routes its commands to the panel, as the outer frame does.
-  static CComponentsExplorerFrame* routed = nullptr;
-  routed = frame;
-  RegisterClass(L"ExplorerToolbarHost", [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-    if (m == WM_COMMAND && routed && HIWORD(w) == BN_CLICKED) {
-      routed->OnCommand(LOWORD(w));
-      return 0;
-    }
-    return DefWindowProcW(h, m, w, l);
-  });
-  HWND bar = CreateWindowExW(0, L"ExplorerToolbarHost", L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 320, 40, nullptr, nullptr,
-                             nullptr, nullptr);
-  {
-    AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
-    ASSERT_TRUE(toolbar.CreateEx(mfc::CWnd::FromHandle(bar), 0x1810, 0x52002000, RECT{0, 0, 0, 0}, 0xE800));
-    toolbar.MoveWindow(0, 0, 320, 26);
-  }
-  ui::test::Pump();
+  ShowToolbar(320);
   const std::vector<int> hidden = toolbar.OverflowCommands();
   ASSERT_FALSE(hidden.empty());
   EXPECT_EQ(std::find(hidden.begin(), hidden.end(), cmd::kChooser), hidden.end()) << "the chooser stays";
@@ -319,10 +379,6 @@ TEST_F(Panel, NarrowToolbarMovesButtonsIntoTheOverflowMenu) {
     CloseClipboard();
   }
   EXPECT_NE(copied.find(L"Heatsink"), std::wstring::npos) << "the menu ran copy-all";
-  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
-  toolbar.DestroyWindow();
-  DestroyWindow(bar);
-  routed = nullptr;
 }
 
 // Selecting in the host: the named entity alone, in selection mode 2; an unknown name leaves the

@@ -87,6 +87,32 @@ TEST_F(FeatureTest, TwoMaterialsWithoutAmbiguityShowDots) {
   EXPECT_EQ(Text(RowOf(L"a"), col), L"Copper");
 }
 
+// A cell that two features share has no single coverage: it takes no edit, and its row stays
+// open on a collapse; a cell that one feature covers whole collapses.
+TEST_F(FeatureTest, ACellOfTwoFeaturesTakesNoEditAndKeepsItsRowOpen) {
+  ASSERT_TRUE(LoadWith(Parent(), L"solid_material_conditions",
+                       Materials({Feature(L"M1", L"m1", {L"a"}, MaterialParam(L"Copper")),
+                                  Feature(L"M2", L"m2", {L"a"}, MaterialParam(L"Steel"))})));
+  const int col = ColOf(L"Solid material"), a = RowOf(L"a");
+  EXPECT_EQ(L().GetCellTextState(a, col), 2) << "two features: not editable";
+  const std::wstring before = Text(a, col);
+  client->clipboard = L"Cop [DB]";
+  ClickCell(L(), a, col);
+  logic->PasteComponents();
+  EXPECT_EQ(Text(a, col), before) << "the paste is refused";
+  logic->CollapseAll();
+  EXPECT_EQ(L().GetIsCollapsed(RowOf(L"P")), 0) << "a child's cell of two features keeps the group open";
+
+  // One feature on the part: editable.
+  ASSERT_TRUE(LoadWith(Parent(), L"solid_material_conditions",
+                       Materials({Feature(L"M1", L"m1", {L"a"}, MaterialParam(L"Copper"))})));
+  EXPECT_EQ(L().GetCellTextState(RowOf(L"a"), col), 1) << "one feature: editable";
+  ASSERT_TRUE(LoadWith(Parent(), L"solid_material_conditions",
+                       Materials({Feature(L"M1", L"m1", {L"P"}, MaterialParam(L"Copper"))})));
+  logic->CollapseAll();
+  EXPECT_EQ(L().GetIsCollapsed(RowOf(L"P")), 2) << "one feature over the whole group collapses";
+}
+
 TEST_F(FeatureTest, InheritedDefaultMaterialIsGreyAndTheTopShowsTheTemplate) {
   std::wstring subtree = std::wstring(L"0001") + L"985921A2-7601-4F67-B237-4210F9ECC52F";
   ASSERT_TRUE(LoadWith(Parent(), L"solid_material_conditions",

@@ -183,6 +183,35 @@ TEST(TableText, UnicodeIsStandardUtf8AndQuotedCellsReadBack) {
   EXPECT_FALSE(component_explorer_logic::ReadDelimitedText("\xFF", comma));
 }
 
+// What reads as a table writes back as text that reads again as the same table, whatever the
+// first row holds.
+TEST(TableText, WrittenTablesReadAgainUnchanged) {
+  using component_explorer_logic::TextTable;
+  struct Case {
+    const char* name;
+    const char* text;
+    TextTable table;
+  } cases[] = {
+      {"a quoted first cell holding CR LF", "\"a\r\nb\",c\r\n1,2", {{L"a\r\nb", L"c"}, {L"1", L"2"}}},
+      {"a first row of one cell", "Title\r\nx,y\r\n1,\"2,3\"", {{L"Title"}, {L"x", L"y"}, {L"1", L"2,3"}}},
+      {"tabs after a quoted line break", "\"n\no\"\tp\nq\tr", {{L"n\no", L"p"}, {L"q", L"r"}}},
+  };
+  for (const auto& c : cases) {
+    TextTable read;
+    ASSERT_TRUE(component_explorer_logic::ReadDelimitedText(c.text, read)) << c.name;
+    EXPECT_EQ(read, c.table) << c.name;
+    TextTable again;
+    ASSERT_TRUE(component_explorer_logic::ReadDelimitedText(component_explorer_logic::WriteTabText(read), again))
+        << c.name;
+    EXPECT_EQ(again, c.table) << c.name;
+  }
+  // A first cell that starts with a byte-order mark keeps it.
+  const TextTable marked = {{L"\uFEFFa", L"b"}};
+  TextTable back;
+  ASSERT_TRUE(component_explorer_logic::ReadDelimitedText(component_explorer_logic::WriteTabText(marked), back));
+  EXPECT_EQ(back, marked);
+}
+
 TEST_F(TableTest, ImportMatchesHeadersAndNamesAndSkipsWhatDoesNotFit) {
   const std::wstring power = L"Volume source (Heat power)";
   struct Case {

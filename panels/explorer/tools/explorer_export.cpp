@@ -7,6 +7,7 @@
 // tab-separated text with --csv), replacing a file there only when the new one is complete.
 // Prints the path written. Exit code: 0 written, 1 not written, 2 a bad command line.
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -17,21 +18,59 @@
 #include "platform/base/text.h"
 #include "platform/gdi/gdi.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: explorer-export [--model heatsink|assembly] [--csv] OUTPUT\n"
+    "  Writes the component explorer's table of a stand-in model to OUTPUT (its folder must exist).\n"
+    "  --model NAME  the stand-in model: heatsink (default) or assembly\n"
+    "  --csv         tab-separated text instead of a workbook\n"
+    "  --help        this text\n";
+
+int Usage() {
+  std::cerr << kUsage;
+  return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   std::string model = "heatsink", output;
   bool csv = false;
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--model") && i + 1 < argc) model = argv[++i];
-    else if (!std::strcmp(argv[i], "--csv")) csv = true;
-    else if (argv[i][0] != '-' && output.empty()) output = argv[i];
-    else {
-      std::cerr << "usage: explorer-export [--model heatsink|assembly] [--csv] OUTPUT\n";
-      return 2;
+    if (!std::strcmp(argv[i], "--help")) {
+      std::cout << kUsage;
+      return 0;
+    }
+    if (!std::strcmp(argv[i], "--model")) {
+      if (i + 1 >= argc) return Usage();
+      model = argv[++i];
+      if (model != "heatsink" && model != "assembly") {
+        std::cerr << "explorer-export: --model " << model << ": the model is heatsink or assembly\n";
+        return Usage();
+      }
+    } else if (!std::strcmp(argv[i], "--csv")) {
+      csv = true;
+    } else if (argv[i][0] != '-' && output.empty()) {
+      output = argv[i];
+    } else {
+      return Usage();
     }
   }
-  if (output.empty() || (model != "heatsink" && model != "assembly")) {
-    std::cerr << "usage: explorer-export [--model heatsink|assembly] [--csv] OUTPUT\n";
-    return 2;
+  if (output.empty()) return Usage();
+  // Refused before the panel is made, with the reason; nothing is made in its place.
+  {
+    namespace fs = std::filesystem;
+    const fs::path target = fs::absolute(platform::PathFromWide(platform::FromUtf8(output)));
+    std::error_code ec;
+    if (fs::is_directory(target, ec)) {
+      std::cerr << "explorer-export: " << output << " is a folder\n";
+      return 1;
+    }
+    if (!fs::is_directory(target.parent_path(), ec)) {
+      std::cerr << "explorer-export: the folder " << target.parent_path().string() << " does not exist\n";
+      return 1;
+    }
   }
   gdi::EnsureGuiApp();
   AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());

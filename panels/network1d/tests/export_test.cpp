@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <regex>
+#include <thread>
 
 #include "panels/cad_abstraction/errors.h"
 #include "panels/cad_abstraction/tests/log_capture.h"
@@ -14,6 +18,7 @@
 #include "panels/network1d/tests/network_test_support.h"
 #include "panels/network1d/tests/writer_support.h"
 #include "platform/base/json_text.h"
+#include "platform/files/crash_testing.h"
 
 namespace yk = cad_abstraction::yk;
 namespace fs = std::filesystem;
@@ -239,6 +244,90 @@ TEST(ExportArchive, FailuresLoseNothing) {
     }
     EXPECT_EQ(after.size(), before.size()) << c.name;  // no staging folder left behind
   }
+}
+
+/// The staging folders in a folder.
+std::vector<fs::path> StagingFolders(const fs::path& folder) {
+  std::vector<fs::path> found;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string().rfind(yk::kStagingPrefix, 0) == 0) found.push_back(e.path());
+  return found;
+}
+
+// An export killed before or after its archive is in place keeps the old archive or leaves the
+// complete new one; its staging folder goes with the next export into the same folder, while
+// the folder of an export still running there stays.
+TEST(ExportArchive, AKilledExportLeavesAWholeArchiveAndTheNextExportSweepsItsFolder) {
+  TempFolder dir;
+  const auto model = Model::StraightPipe();
+  const fs::path archive = dir.path() / "pump.cad2yk";
+  WriteFile(archive, "old archive");
+  const int before = platform::files::RunInChildStoppedAt(yk::kCrashBeforeArchiveRename, [&] { Export(model, archive); });
+  ASSERT_TRUE(platform::files::StoppedAtCrashPoint(before)) << before;
+  EXPECT_EQ(ReadFile(archive), "old archive");
+  const auto first = StagingFolders(dir.path());
+  ASSERT_EQ(first.size(), 1u) << "the killed export left its staging folder";
+  const int after = platform::files::RunInChildStoppedAt(yk::kCrashAfterArchiveRename, [&] { Export(model, archive); });
+  ASSERT_TRUE(platform::files::StoppedAtCrashPoint(after)) << after;
+  const std::string killed = ReadFile(archive);
+  EXPECT_EQ(killed.substr(0, 2), "PK");
+  const auto second = StagingFolders(dir.path());
+  ASSERT_EQ(second.size(), 1u) << "the second export swept the first one's folder and left its own";
+  EXPECT_NE(second, first);
+
+  // Another export is under way in the same folder while this one runs.
+  yk::ExportStaging live(dir.path() / "other.cad2yk");
+  Export(model, archive);
+  EXPECT_EQ(ReadFile(archive), killed) << "the same network gives the same archive";
+  EXPECT_EQ(StagingFolders(dir.path()), std::vector<fs::path>{live.folder()});
+}
+
+// Killed at any moment of an export, the archive is the old one or a whole new one, and the
+// next export leaves nothing but the archive.
+TEST(ExportArchive, KillsDuringExportsLoseNothingAndLeaveNothing) {
+  TempFolder dir;
+  const auto model = Model::StraightPipe();
+  const fs::path archive = dir.path() / "pump.cad2yk";
+  Export(model, archive);
+  const std::string whole = ReadFile(archive);
+  WriteFile(archive, "old archive");
+  for (int run = 0; run < 20; ++run) {
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(gate[0]);
+      // Says when its first export is under way, then exports until it is killed.
+      bool told = false;
+      for (;;) {
+        yk::ExportNetworkArchive(
+            archive, [&](const fs::path& folder) {
+              if (!told) {
+                told = ::write(gate[1], "x", 1) == 1;
+              }
+              model.WriteText(folder);
+            },
+            WriteGeometry);
+      }
+    }
+    ::close(gate[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(gate[0], &byte, 1), 1);
+    ::close(gate[0]);
+    // A little later each run, so the kill falls at another step of an export; whatever step
+    // it falls at, the checks below hold.
+    std::this_thread::sleep_for(std::chrono::microseconds(run * 250));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const std::string now = ReadFile(archive);
+    EXPECT_TRUE(now == "old archive" || now == whole) << run << ": " << now.size() << " bytes";
+  }
+  Export(model, archive);
+  EXPECT_EQ(ReadFile(archive), whole);
+  EXPECT_TRUE(StagingFolders(dir.path()).empty());
+  EXPECT_EQ(Snapshot(dir.path()).size(), 1u) << "only the archive is left";
 }
 
 TEST(ExportArchive, RefusedArchivePaths) {

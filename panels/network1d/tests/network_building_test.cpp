@@ -108,6 +108,48 @@ TEST(NetworkBuilding, ExactMeasures) {
   EXPECT_NEAR(cone->major_diameter(), 0.2 + 0.6 * std::tan(14 * kPi / 180), 1e-9);
 }
 
+// The branch-angle code of a T from its smallest angle between arms: 90° down to 75° is 0,
+// below to 52.5° 1, below to 37° 2, below that 3; each limit belongs to the wider code.
+TEST(NetworkBuilding, TeeBranchAngleCodesAtTheirLimits) {
+  struct Case {
+    double degrees;
+    int code;
+  } cases[] = {{90, 0}, {75, 0}, {74, 1}, {52.5, 1}, {52, 2}, {37, 2}, {36, 3}};
+  for (const auto& c : cases) {
+    const double a = c.degrees * kPi / 180;
+    auto net = BuildNetwork({Segment({-2, 0, 0}, {0, 0, 0}, 4, 0.1), Segment({0, 0, 0}, {2, 0, 0}, 4, 0.1),
+                             Segment({0, 0, 0}, {2 * std::cos(a), 2 * std::sin(a), 0}, 4, 0.1)},
+                            {-2, 0, 0});
+    ASSERT_EQ(net->junctions().size(), 1u) << c.degrees;
+    auto* t = dynamic_cast<yk::T_Junction*>(net->junctions().begin()->first.get());
+    ASSERT_NE(t, nullptr) << c.degrees;
+    EXPECT_EQ(t->branch_angle(), c.code) << c.degrees;
+  }
+}
+
+// A Y whose minor arms' areas together are exactly 1.5 times the principal leg's has arms of
+// equal area ("A1 = A2 = A3"); just below, the minor arms share the principal's ("A1 + A2 = A3").
+TEST(NetworkBuilding, YRuleTextAtItsLimit) {
+  auto ratio = [](double minor, double principal) {
+    auto area = [](double d) { return kPi * d * d / 4; };
+    return 2 * area(minor) / area(principal);
+  };
+  // A principal diameter near sqrt(4/3) whose ratio to a minor one of 1 is exactly 1.5.
+  double principal = std::sqrt(4.0 / 3.0);
+  for (double candidate = principal, up = principal; ratio(1, candidate) != 1.5 && ratio(1, up) != 1.5;) {
+    candidate = std::nextafter(candidate, 0.0);
+    up = std::nextafter(up, 2.0);
+    principal = ratio(1, candidate) == 1.5 ? candidate : up;
+    if (std::fabs(candidate - up) > 1e-12) break;
+  }
+  ASSERT_EQ(ratio(1, principal), 1.5);
+  const double minor = 1, below = std::nextafter(1.0, 0.0);
+  ASSERT_LT(ratio(below, principal), 1.5);
+  const Sample at = Straight(0, {0, 0, 0}, {1, 0, 0}, 0.5);
+  EXPECT_EQ(yk::Y_Junction(at, 2.0, principal, minor).GetShapeText(), "Y (A1 = A2 = A3)");
+  EXPECT_EQ(yk::Y_Junction(at, 2.0, principal, below).GetShapeText(), "Y (A1 + A2 = A3)");
+}
+
 TEST(NetworkBuilding, TeeJunctionLinksTheBranchAsArmOne) {
   auto net = BuildNetwork({Segment({-2, 0, 0}, {0, 0, 0}, 4, 0.1), Segment({0, 0, 0}, {2, 0, 0}, 4, 0.1),
                            Segment({0, 0, 0}, {0, 2, 0}, 4, 0.1)},

@@ -54,6 +54,7 @@ class CButtonsPanelWnd : public mfc::CDialog {
  public:
   CButtonsPanelWnd();
   ~CButtonsPanelWnd() override;
+  using mfc::CDialog::Create;
   bool Create(mfc::CWnd* parent, CExpressionEditorWnd* editor, const boost::shared_ptr<IZNQUIUnitsConverter>& units,
               bool showOptionalButton);
   using mfc::CDialog::Create;

@@ -1,7 +1,9 @@
 // The heatsink example solved by the stand-in solver, then an equation goal written in the
 // equation-goal panel (a goal taken from the project's tree, an operator from the buttons, a user
 // parameter), applied to the project, and its value after the solve printed.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -22,11 +24,44 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: eqgoal-demo [EXAMPLE]\n"
+    "  Solves the heatsink example (EXAMPLE: its folder, default examples/standin/heatsink) with the\n"
+    "  stand-in solver in a temporary folder, writes an equation goal in the equation-goal panel,\n"
+    "  applies it and prints its value after the solve.\n"
+    "  --help  this text\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  const fs::path example = argc > 1 ? fs::path(argv[1]) : fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink";
+  fs::path example = fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink";
+  bool given = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if ((arg.size() > 1 && arg[0] == '-') || given) {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+    example = arg;
+    given = true;
+  }
+  if (std::error_code ec; !fs::is_directory(example, ec)) {
+    std::fprintf(stderr, "eqgoal-demo: the example folder %s does not exist\n", example.string().c_str());
+    return 1;
+  }
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/eqgoal-demo-XXXXXX";
-  if (!::mkdtemp(pattern.data())) return 2;
+  if (!::mkdtemp(pattern.data())) {
+    std::fprintf(stderr, "eqgoal-demo: cannot make a work folder in %s: %s\n", base && *base ? base : "/tmp",
+                 std::strerror(errno));
+    return 1;
+  }
   const fs::path work = pattern;
   struct Cleanup {
     fs::path path;

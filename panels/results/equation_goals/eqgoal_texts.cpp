@@ -48,6 +48,8 @@ std::wstring Text(int id) {
       {41332, L"Close without saving the goal"},
       {41333, L"A goal cannot refer to itself."},
       {41334, L"Unresolved"},
+      {41335, L"The project did not accept the goal. Check that every reference in the expression names a goal, "
+              L"parameter or variable of the project, and that the expression is complete."},
       {41627, L"Gravitational acceleration"},
       {41628, L"Universal gas constant"},
       {41629, L"Stefan-Boltzmann constant"},

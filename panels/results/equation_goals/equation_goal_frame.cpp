@@ -326,7 +326,11 @@ bool CEquationGoalFrame::ApplyGoal() {
   tokens_.ReportedReferences(internalNames, displayNames);
   host_->SetReferences(internalNames, displayNames);
   host_->SetOption(buttons_.GetCheck());
-  return host_->Apply() == 0;
+  if (host_->Apply() == 0) return true;
+  // The core refused the goal (a reference it does not know, an expression it cannot compile):
+  // the user is told, and the panel stays open with the texts as they are.
+  Message(m_hWnd, 41335, MB_OK | kTaskModal);
+  return false;
 }
 
 std::wstring CEquationGoalFrame::ToInternalExpression(const std::wstring& display) {

@@ -54,6 +54,7 @@ class CExpressionEditorWnd : public mfc::CDialog {
   CExpressionEditorWnd();
   ~CExpressionEditorWnd() override;
 
+  using mfc::CDialog::Create;
   bool Create(mfc::CWnd* parent);
   using mfc::CDialog::Create;
   void Relayout(bool);

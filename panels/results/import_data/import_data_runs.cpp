@@ -195,7 +195,7 @@ void CImportDataFromModelFrame::FindItems() {
   bool write = false;
   CZNQString logPath;
   host->GetLogFile(write, logPath);
-  // The log lists what the scan found and what was imported before; a scan never imports.
+  // The log lists what the scan found, imports it, and lists what is imported by then.
   if (write) Ui([&] { WriteLog(logPath.str()); });
 }
 
@@ -547,6 +547,8 @@ void CImportDataFromModelFrame::WriteLog(const std::wstring& path) {
   // UTF-8 throughout: a name outside ASCII neither breaks the stream nor loses what follows.
   std::wstring text = L"finding items:\n";
   AppendRecords(text, false);
+  // What was found and checked is imported between the two lists, so the second names it.
+  ImportCheckedItems();
   text += L"\nimported items:\n";
   AppendRecords(text, true);
   text += L"\n";

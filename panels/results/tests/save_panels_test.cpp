@@ -11,6 +11,7 @@
 #include "panels/results/save_image_toolbar.h"
 #include "panels/results/tests/results_fixture.h"
 #include "panels/results/toolbar_text.h"
+#include "platform/base/text.h"
 #include "platform/core/product_functions.h"
 #include "platform/runtime/executor.h"
 #include "platform/uitest/input.h"
@@ -238,6 +239,77 @@ TEST_F(SavePanelsTest, SavedPicturesAreRealFilesAndThumbnails) {
   EXPECT_TRUE(fs::exists(standin::ScenePreviewPath(Folder() / "view.wrl")));
 }
 
+// A save that writes nothing (here a name longer than the file system takes) is told to the
+// user with the reason, and leaves the gallery as it was.
+TEST_F(SavePanelsTest, AFailedSaveIsToldAndAddsNoThumbnail) {
+  CSaveImageToolBar* toolbar = OpenSaveImage();
+  ASSERT_NE(toolbar, nullptr);
+  auto* frame = Panel<CThumbnailFrame>(control_, 0);
+  ASSERT_NE(frame, nullptr);
+  Command(control_, 5148);
+  Command(control_, kSaveCommand);
+  ASSERT_EQ(frame->GetControl()->GetCount(), 1);
+  // The user types a name longer than a file name may be.
+  HWND box = toolbar->FileNameBox().m_hWnd;
+  ASSERT_NE(box, nullptr);
+  ::SetFocus(box);
+  ::SendMessageW(box, EM_SETSEL, 0, -1);
+  ui::test::Input::Type(std::wstring(300, L'n'));
+  ::SetFocus(toolbar->m_hWnd);
+  ASSERT_GT(exporter->GetFilePath({}).str().size(), 300u);
+  ui::test::Modal().ExpectMessageBox().Answer(IDOK);
+  Command(control_, kSaveCommand);
+  const auto records = ui::test::Modal().Records();
+  ui::test::Modal().VerifyAndReset();
+  ASSERT_FALSE(records.empty());
+  EXPECT_NE(records.back().text.find(L"longer than the file system allows"), std::wstring::npos)
+      << platform::ToUtf8(records.back().text);
+  EXPECT_EQ(frame->GetControl()->GetCount(), 1) << "no thumbnail for a picture not saved";
+  EXPECT_TRUE(::IsWindowEnabled(toolbar->m_hWnd));
+}
+
+// The settings button: the file chooser, then the options of the chosen type (template 5147),
+// whose answers reach the exporter; the chosen name goes into the name box.
+TEST_F(SavePanelsTest, TheSettingsButtonOpensTheChooserThenTheOptionsOfTheChosenType) {
+  CSaveImageToolBar* toolbar = OpenSaveImage();
+  ASSERT_NE(toolbar, nullptr);
+  bool options = false;
+  // The chooser's type entries follow the supported formats: the PNG one is picked.
+  const auto formats = SupportedExportFormats();
+  const auto png = std::find_if(formats.begin(), formats.end(),
+                                [](int f) { return std::wstring(GetImageFormatExtension(f)) == L"png"; });
+  ASSERT_NE(png, formats.end());
+  const int pngIndex = static_cast<int>(png - formats.begin()) + 1;
+  ui::test::Modal().ExpectSaveFile().Answer(platform::WidePath(Folder() / "chosen.png"), pngIndex);
+  ui::test::Modal().ExpectDialog(5147).Do([&](ui::test::DialogDriver& d) {
+    options = true;
+    d.Click(IDOK);
+  });
+  Command(control_, kSaveSettingsCommand);
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_TRUE(options) << "the options of the chosen type opened";
+  EXPECT_EQ(std::wstring(toolbar->FileNameBox().GetWindowText().GetString()), L"chosen.png");
+  EXPECT_EQ(exporter->GetFilePath({}).str(), (Folder() / "chosen.png").wstring());
+}
+
+// An options dialog that cannot be made is told to the user, and the settings stay.
+TEST_F(SavePanelsTest, AnOptionsDialogThatCannotBeMadeIsTold) {
+  CSaveImageToolBar* toolbar = OpenSaveImage();
+  ASSERT_NE(toolbar, nullptr);
+  const auto previous = results_panel::SetSettingsDialogRunner(
+      [](ImageExportSettings&, const std::wstring&, mfc::CWnd*) {
+        results_panel::SettingsDialogResult failed;
+        failed.answer = -1;
+        return failed;
+      });
+  const std::wstring before = exporter->GetFilePath({}).str();
+  ui::test::Modal().ExpectMessageBox(L"could not be shown").Answer(IDOK);
+  Command(control_, kSaveSettingsCommand);
+  ui::test::Modal().VerifyAndReset();
+  results_panel::SetSettingsDialogRunner(previous);
+  EXPECT_EQ(exporter->GetFilePath({}).str(), before);
+}
+
 TEST_F(SavePanelsTest, TheViewIsPutBackAfterASaveAlsoWhenTheExportFailsOrThrows) {
   auto options = boost::make_shared<host::ScriptedOptionStore>();
   auto settings = boost::make_shared<host::ScriptedViewSettings>();
@@ -256,11 +328,13 @@ TEST_F(SavePanelsTest, TheViewIsPutBackAfterASaveAlsoWhenTheExportFailsOrThrows)
   for (int round = 0; round < 3; ++round) {
     exporter->fail = round == 1;
     exporter->throws = round == 2;
+    if (round == 1) ui::test::Modal().ExpectMessageBox().Answer(IDOK);
     try {
       Command(control_, kSaveCommand);
     } catch (const std::exception&) {
       // The export's failure reaches the caller; the view is what matters here.
     }
+    ui::test::Modal().VerifyAndReset();
     EXPECT_EQ(options->options[99], 0x123456) << round;
     EXPECT_EQ(settings->mode, 3) << round;
     EXPECT_TRUE(settings->flagA && settings->flagB) << round;

@@ -136,6 +136,15 @@ TEST(PlanesTable, CellCountsAndSizesAreCheckedBeforeTheyAreStored) {
   EXPECT_TRUE(f.messages.empty());
   EXPECT_DOUBLE_EQ(f.host->planes[0][0].cells, 10);
   EXPECT_DOUBLE_EQ(f.host->planes[0][0].size, 0.1);
+  // A size equal to the interval is one cell; just above it is refused.
+  f.messages.clear();
+  f.table->Edit(1, 5, L"1");
+  EXPECT_TRUE(f.messages.empty());
+  EXPECT_DOUBLE_EQ(f.host->planes[0][0].cells, 1);
+  EXPECT_DOUBLE_EQ(f.host->planes[0][0].size, 1);
+  f.table->Edit(1, 5, L"1.000001");
+  EXPECT_EQ(f.messages, std::vector<int>{42039});
+  EXPECT_DOUBLE_EQ(f.host->planes[0][0].cells, 1);
 }
 
 TEST(PlanesTable, ARefusedOrFailedMeshWritesNothing) {
@@ -150,6 +159,17 @@ TEST(PlanesTable, ARefusedOrFailedMeshWritesNothing) {
   EXPECT_FALSE(a.table->ChooseKind(1, kFixedSize));
   EXPECT_EQ(a.messages, std::vector<int>{41955});
   EXPECT_EQ(a.host->writes[0], 0);
+
+  // A single interval without cells is no case of fewer cells than intervals.
+  Fixture single;
+  for (auto& r : single.host->planes[0]) {
+    r.cells = 0;
+    r.kind = kFixedCells;
+  }
+  single.table->Refill();
+  ASSERT_EQ(single.table->Records().size(), 2u);
+  single.table->ChooseKind(1, kFixedSize);
+  EXPECT_EQ(std::count(single.messages.begin(), single.messages.end(), 41955), 0);
 
   // More fixed cells than an axis may have.
   Fixture b;

@@ -290,12 +290,20 @@ TEST_F(EquationGoalPanelTest, ApplyRefusesWhatCannotBeAGoalAndKeepsThePanelOpen)
     EXPECT_TRUE(SiteOpen());
     EXPECT_TRUE(store->goals.empty());
   }
-  // An expression the core cannot compile: the core refuses it, no message, the panel stays.
-  ::SetWindowTextW(toolbar->NameEdit(), L"Fine");
-  frame->Editor().InsertText(L"+*");
-  Command(kCmdApply);
-  EXPECT_TRUE(SiteOpen());
-  EXPECT_TRUE(store->goals.empty());
+  // What the core refuses (an expression it cannot compile, a reference it does not know): the
+  // user is told, and the panel stays open with the texts as they were.
+  for (const wchar_t* expression : {L"+*", L"{Nope}+1"}) {
+    ::SetWindowTextW(frame->Editor().EditWindow(), L"");
+    frame->Editor().InsertText(expression);
+    ::SetWindowTextW(toolbar->NameEdit(), L"Fine");
+    Modal().ExpectMessageBox(equation_goal_panel::Text(41335)).Answer(IDOK);
+    Command(kCmdApply);
+    Modal().VerifyAndReset();
+    EXPECT_TRUE(SiteOpen()) << expression;
+    EXPECT_TRUE(store->goals.empty()) << expression;
+    EXPECT_EQ(Text(), expression);
+  }
+  EXPECT_FALSE(equation_goal_panel::Text(41335).empty());
 }
 
 TEST_F(EquationGoalPanelTest, TheGoalPaneInsertsGoalsAndTheirUnitsAndApplyStoresTheInternalForm) {

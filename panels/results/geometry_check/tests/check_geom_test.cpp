@@ -3,6 +3,7 @@
 // toolbar's update rule as one table.
 #include <algorithm>
 
+#include <boost/enable_shared_from_this.hpp>
 #include <boost/make_shared.hpp>
 
 #include "controls/flex_grid.h"
@@ -67,7 +68,7 @@ class CheckGeomPanelTest : public ui::test::Desktop {
     RegisterCheckGeomTabrixEntry();
     services = host::MakeScriptedServices();
     ITabrixCtrl::InitializeData data;
-    data.hostObject = standin::CheckInterface(check);
+    data.hostObject = HostObject();
     data.viewService = services.view_service;
     control = tabrix_test::OpenPanel(container, u"check", data);
     ASSERT_TRUE(control && control->Frame() && !control->Frame()->GetPanels().frames.empty());
@@ -87,6 +88,8 @@ class CheckGeomPanelTest : public ui::test::Desktop {
     container.reset();
     ui::test::Desktop::TearDown();
   }
+  // What the panel is opened on: the stand-in core's check.
+  virtual boost::shared_ptr<IZNQUICheckGeomResults> HostObject() { return standin::CheckInterface(check); }
   bool Enabled(int id) { return results_test::CommandEnabled(control, id); }
   void Command(int id) { results_test::SendCommand(control, id); }
   FlexGrid::IFlexGrid& Items() { return *frame->Grid(frame->GridOf(kItems)); }
@@ -245,6 +248,79 @@ TEST_F(CheckGeomPanelTest, TheFilterCellListsTheKindsOfItemsAndEachChoiceListsIt
   EXPECT_EQ(frame->Filter(), 1);
   StepFilter(true);
   EXPECT_EQ(frame->Filter(), 1) << "there is no third entry";
+}
+
+// The core's check as a core that reports secondary items only (openings, no solids).
+class SecondaryItemsOnly : public IZNQUICheckGeomResults,
+                           public CZNQAPIBaseClass<SecondaryItemsOnly>,
+                           public boost::enable_shared_from_this<SecondaryItemsOnly> {
+ public:
+  explicit SecondaryItemsOnly(boost::shared_ptr<IZNQUICheckGeomResults> inner) : inner_(std::move(inner)) {}
+  long QueryInterface(boost::any& r) override { return AnswerQuery<IZNQUICheckGeomResults, IZNQUnknown>(r); }
+  boost::signals2::connection ConnectCheckFinished(const Notify& h) override { return inner_->ConnectCheckFinished(h); }
+  boost::signals2::connection ConnectCheckStarted(const Notify& h) override { return inner_->ConnectCheckStarted(h); }
+  boost::signals2::connection ConnectProgress(const std::function<void(int)>& h) override {
+    return inner_->ConnectProgress(h);
+  }
+  boost::signals2::connection ConnectToolsEnabled(const Notify& h) override { return inner_->ConnectToolsEnabled(h); }
+  boost::signals2::connection ConnectItemsChanged(const Notify& h) override { return inner_->ConnectItemsChanged(h); }
+  boost::signals2::connection ConnectMessage(const std::function<void(const CZNQString&, const CZNQString&)>& h) override {
+    return inner_->ConnectMessage(h);
+  }
+  boost::signals2::connection ConnectProgressText(const std::function<void(const CZNQString&)>& h) override {
+    return inner_->ConnectProgressText(h);
+  }
+  boost::signals2::connection ConnectProgressDone(const Notify& h) override { return inner_->ConnectProgressDone(h); }
+  boost::signals2::connection ConnectNotice(const std::function<void(const CZNQString&, bool)>& h) override {
+    return inner_->ConnectNotice(h);
+  }
+  void GetItems(znq_shared_array<CZNQString>& primary, znq_shared_array<CZNQString>& secondary) override {
+    inner_->GetItems(primary, secondary);
+    primary = znq_shared_array<CZNQString>();
+  }
+  void SetItemStates(const znq_shared_array<CZNQString>& plain, const znq_shared_array<CZNQString>& marked,
+                     const znq_shared_array<CZNQString>& selected) override {
+    inner_->SetItemStates(plain, marked, selected);
+  }
+  void SelectItems(const znq_shared_array<CZNQString>& texts) override { inner_->SelectItems(texts); }
+  void GetResultGroups(znq_shared_array<znq_shared_array<CZNQString>>& groups) override { inner_->GetResultGroups(groups); }
+  void GetReportLines(znq_shared_array<CZNQString>& lines) override { inner_->GetReportLines(lines); }
+  void GetCheckKind(int& kind) override { inner_->GetCheckKind(kind); }
+  void GetPinned(bool& pinned) override { inner_->GetPinned(pinned); }
+  void SetPinned(bool pinned) override { inner_->SetPinned(pinned); }
+  void RunCheckGeometry() override { inner_->RunCheckGeometry(); }
+  void RunLids() override { inner_->RunLids(); }
+  void StopCheck() override { inner_->StopCheck(); }
+  void Accept() override { inner_->Accept(); }
+  void RunLeakTracking() override { inner_->RunLeakTracking(); }
+  void ReleasePanel() override { inner_->ReleasePanel(); }
+  boost::shared_ptr<IZNQUnknown> GetCompanion() override { return inner_->GetCompanion(); }
+
+ private:
+  boost::shared_ptr<IZNQUICheckGeomResults> inner_;
+};
+
+class CheckGeomSecondaryOnlyTest : public CheckGeomPanelTest {
+ protected:
+  boost::shared_ptr<IZNQUICheckGeomResults> HostObject() override {
+    return boost::make_shared<SecondaryItemsOnly>(standin::CheckInterface(check));
+  }
+};
+
+// With secondary items only, the filter list holds "all" and the secondary entry: its second
+// entry is the secondary filter (2), not the primary one.
+TEST_F(CheckGeomSecondaryOnlyTest, TheSecondEntryOfTheFilterIsTheSecondaryOneWhenThereIsNoPrimary) {
+  standin::EnableCheckTools(*check);
+  Command(kCmdCheckGeometry);
+  const auto all = ItemColours();
+  ASSERT_FALSE(all.empty());
+  for (long colour : all) ASSERT_EQ(colour, 0x7F7F7FL) << "secondary items only";
+  StepFilter(true);
+  EXPECT_EQ(frame->Filter(), 2);
+  EXPECT_EQ(Items().GetText(1, 0).str(), Text(31195)) << "the filter cell names the secondary choice";
+  EXPECT_EQ(ItemColours().size(), all.size());
+  StepFilter(true);
+  EXPECT_EQ(frame->Filter(), 2) << "there is no third entry";
 }
 
 TEST_F(CheckGeomPanelTest, TheShownGridsShareThePanelAndTheOthersGoOutOfView) {

@@ -224,18 +224,17 @@ class ImportLogTest : public ImportPanelTest {
   fs::path folder;
 };
 
-// The log lists what each scan found and what was imported before; a scan never imports, and a
-// name outside ASCII keeps everything after it.
-TEST_F(ImportLogTest, TheLogOfEachScanIsUtf8AndAScanNeverImports) {
+// The log of a scan lists what it found, imports the checked entries, and lists what is imported
+// by then (earlier imports included); the found list leaves out entries imported before. A name
+// outside ASCII keeps everything after it.
+TEST_F(ImportLogTest, TheLogOfEachScanImportsBetweenItsListsAndIsUtf8) {
   Open(Plan(folder / "import.log"));
-  EXPECT_TRUE(Log().imports.empty());
+  EXPECT_EQ(Log().imports.size(), 2u);
   EXPECT_EQ(ReadLog(),
             "finding items:\n\tMaterial\tK\xc3\xbchlpaste\tPCB\tPCB, 2 layers\n"
-            "imported items:\n\n");
-  ClickButton(kCmdImport);
-  EXPECT_EQ(Log().imports.size(), 2u);
+            "imported items:\n\tMaterial\tK\xc3\xbchlpaste\tPCB\tPCB, 2 layers\n");
   ClickButton(kCmdFind);
-  EXPECT_EQ(Log().imports.size(), 2u);
+  EXPECT_EQ(Log().imports.size(), 2u) << "nothing new to import";
   EXPECT_EQ(ReadLog(),
             "finding items:\n\n"
             "imported items:\n\tMaterial\tK\xc3\xbchlpaste\tPCB\tPCB, 2 layers\n");

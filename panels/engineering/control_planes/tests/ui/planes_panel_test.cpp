@@ -341,6 +341,16 @@ TEST_F(PlanesPanel, TypingADomainBoundWritesTheDomainRecordAndThePlaneFollows) {
   Modal().VerifyAndReset();
   EXPECT_EQ(planes->domain->Writes(), 1);
   EXPECT_LT(planes->planes[0].front().position, 0);
+  // A minimum within single precision's epsilon of the maximum (1) is no extent: refused; one
+  // beyond it is taken.
+  ASSERT_EQ(grid.GetText(1, 2).str(), L"1");
+  Modal().ExpectMessageBox(PlanesText(12125)).Answer(IDOK);
+  EditCell(grid, 1, 1, L"0.99999995");
+  Modal().VerifyAndReset();
+  EXPECT_EQ(planes->domain->Writes(), 1);
+  EditCell(grid, 1, 1, L"0.999");
+  EXPECT_EQ(planes->domain->Writes(), 2);
+  EXPECT_DOUBLE_EQ(planes->domain->Record().bounds[0], 0.999);
 }
 
 TEST_F(PlanesPanel, CloseCancelsAndOkDoesNot) {
