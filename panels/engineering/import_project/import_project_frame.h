@@ -105,8 +105,6 @@ class CImportProjectFromComponentToolBar : public CMVToolBarEx, public engineeri
   void InitButtons(const bool& withSystemButtons) override;
   void SetBusy(bool busy) { busy_ = busy; }
   bool IsBusy() const { return busy_; }
-  /// The frame the toolbar belongs to.
-  CImportProjectFromComponentFrame* Frame() const { return frame_; }
 
  private:
   bool busy_ = false;

@@ -57,7 +57,6 @@ class CButtonsPanelWnd : public mfc::CDialog {
   using mfc::CDialog::Create;
   bool Create(mfc::CWnd* parent, CExpressionEditorWnd* editor, const boost::shared_ptr<IZNQUIUnitsConverter>& units,
               bool showOptionalButton);
-  using mfc::CDialog::Create;
   bool GetCheck();
   void SetCheck(bool state);
   int GetOverflowHeight();

@@ -56,7 +56,6 @@ class CExpressionEditorWnd : public mfc::CDialog {
 
   using mfc::CDialog::Create;
   bool Create(mfc::CWnd* parent);
-  using mfc::CDialog::Create;
   void Relayout(bool);
   void InsertText(const std::wstring& text);
   std::wstring GetText() const;
