@@ -100,7 +100,7 @@ bool AddFormulas(tabulon::CPackage& package, const std::map<std::string, std::st
 bool WriteReport(const Document& doc, const std::string& document_path, const std::filesystem::path& out,
                  std::string* why) {
   auto book = boost::make_shared<tabulon::CExcelXml>();
-  if (!book->CreateWorkbook(nullptr, out.wstring().c_str())) {
+  if (!book->CreateWorkbook(nullptr, platform::WidePath(out).c_str())) {
     if (why) *why = platform::ToUtf8(book->LastError());
     return false;
   }
