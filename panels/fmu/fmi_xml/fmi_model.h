@@ -171,15 +171,15 @@ struct fmi2ScalarVariableAnnotations_t { list<fmi2AnnotationTool_t> Tool; };
 
 struct ScalarVariable_t {
   TypeKind_t kind = TypeKind_t::Real;
-  // Every type block and the annotations are held apart from the variable: inline, the Real
-  // block and the annotations would make each variable of the list 352 bytes instead of 144,
-  // and reading a description of many variables is then mostly writing and walking the list.
+  // Apart from the variable, as the other type blocks: held inline it would make every
+  // variable of the list 352 bytes instead of 168, and reading a description of many
+  // variables is then mostly writing and walking the list's memory.
   box<fmi2ScalarVariableReal_t> Real;
   box<fmi2ScalarVariableInteger_t> Integer;
   box<fmi2ScalarVariableBoolean_t> Boolean;
   box<fmi2ScalarVariableString_t> String;
   box<fmi2ScalarVariableEnumeration_t> Enumeration;
-  box<fmi2ScalarVariableAnnotations_t> Annotations;
+  ptr<fmi2ScalarVariableAnnotations_t> Annotations;
   std::string name;
   std::uint32_t valueReference = 0;
   std::string description;

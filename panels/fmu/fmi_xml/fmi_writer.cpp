@@ -130,9 +130,9 @@ void WriteAll(N& parent, const char* name, const std::vector<T>& children) {
   for (const auto& c : children) WriteRecord(parent, name, c);
 }
 // A list element is written only with entries.
-// `holder` is an optional record or a box of one.
-template <class H, class T, class Member, class N>
-void WriteList(N& parent, const char* name, const H& holder, Member T::*member, const char* childName) {
+template <class T, class Member, class N>
+void WriteList(N& parent, const char* name, const std::optional<T>& holder, Member T::*member,
+               const char* childName) {
   if (!holder || ((*holder).*member).empty()) return;
   auto list = parent.child(name);
   if (!list) return;
