@@ -171,10 +171,7 @@ struct fmi2ScalarVariableAnnotations_t { list<fmi2AnnotationTool_t> Tool; };
 
 struct ScalarVariable_t {
   TypeKind_t kind = TypeKind_t::Real;
-  // Apart from the variable, as the other type blocks: held inline it would make every
-  // variable of the list 352 bytes instead of 168, and reading a description of many
-  // variables is then mostly writing and walking the list's memory.
-  box<fmi2ScalarVariableReal_t> Real;
+  ptr<fmi2ScalarVariableReal_t> Real;
   box<fmi2ScalarVariableInteger_t> Integer;
   box<fmi2ScalarVariableBoolean_t> Boolean;
   box<fmi2ScalarVariableString_t> String;
