@@ -175,7 +175,7 @@ CCellText::CCellText(std::int32_t row, std::int32_t col, std::string text)
     : m_nCol(col), m_nRow(row), m_strText(std::move(text)) {}
 
 CCellText::CCellText(std::int32_t row, std::int32_t col, double value, std::int32_t unit_kind)
-    : m_nCol(col), m_nRow(row), m_nUnitKind(unit_kind), m_dValue(value) {
+    : m_nCol(col), m_nRow(row), m_nUnitKind(unit_kind), m_dValue(value), m_bComputed(true) {
   // As "%g" writes it, without the locale and format parsing of printf.
   char buffer[64];
   const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);

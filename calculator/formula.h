@@ -106,6 +106,9 @@ class CCellText {
   std::string m_strText;
   std::int32_t m_nUnitKind = 42;
   double m_dValue = 0.0;
+  /// Made from a value (a module's result table): `m_dValue` is the value and
+  /// `m_strText` only its six-digit display. Not stored; typed text clears it.
+  bool m_bComputed = false;
 };
 
 /// One relation edge from a source cell to a target parameter. The links are

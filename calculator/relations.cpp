@@ -220,6 +220,7 @@ void Document::SetCellText(std::int32_t row, std::int32_t col, std::string text)
   } else {
     cell->m_strText = std::move(text);
     cell->m_nUnitKind = 42;
+    cell->m_bComputed = false;
   }
   std::vector<Node> seeds;
   for (const auto& r : relations)

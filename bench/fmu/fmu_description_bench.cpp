@@ -5,6 +5,7 @@
 // the aim. Both sides check the work: the variables found and their attributes, and the bytes
 // written (the two writes must give the same text).
 #include <cstdio>
+#include <malloc.h>
 #include <string>
 
 #include "bench/common/bench_support.h"
@@ -124,6 +125,12 @@ BENCHMARK(BM_PugixmlSave)->Unit(benchmark::kMillisecond)->Iterations(10);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The allocator's own thresholds fixed, as a process that has run a while has them: left to
+  // adjust themselves, they follow whichever large blocks this process freed first (building
+  // the description does), and then one side or the other maps and faults its 2 MB copy of
+  // the text anew in every round.
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 128 << 20);
   bench::RecordingReporter reporter;
   if (!bench::RunAlternating(argc, argv, reporter, {"BM_OurRead", "BM_PugixmlParse", "BM_OurWrite", "BM_PugixmlSave"},
                              bench::kMinRounds))

@@ -221,7 +221,7 @@ std::filesystem::path AskFile(HWND owner, bool save, const wchar_t* filter, cons
   ofn.nMaxFile = 1024;
   ofn.Flags = 6;  // hide read-only, ask before overwriting
   const BOOL ok = save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
-  return ok ? std::filesystem::path(name) : std::filesystem::path();
+  return ok ? platform::PathFromWide(name) : std::filesystem::path();
 }
 
 constexpr wchar_t sheet_filter[] = L"Calculator Files (*.qjc)\0*.qjc\0\0";

@@ -1,6 +1,7 @@
 #include "calculator/view/report.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -99,7 +100,7 @@ bool AddFormulas(tabulon::CPackage& package, const std::map<std::string, std::st
 bool WriteReport(const Document& doc, const std::string& document_path, const std::filesystem::path& out,
                  std::string* why) {
   auto book = boost::make_shared<tabulon::CExcelXml>();
-  if (!book->CreateWorkbook(nullptr, out.wstring().c_str())) {
+  if (!book->CreateWorkbook(nullptr, platform::WidePath(out).c_str())) {
     if (why) *why = platform::ToUtf8(book->LastError());
     return false;
   }
@@ -120,7 +121,12 @@ bool WriteReport(const Document& doc, const std::string& document_path, const st
   bold(2, 3);
   std::int32_t last_row = 0;
   for (const auto& c : doc.cells) {
-    text(c->m_nCol, c->m_nRow + 2, c->m_strText);
+    // A computed cell (a module's result table) shows its value rounded to six digits;
+    // the sheet gets the value itself, so nothing is lost to the shown text.
+    if (c->m_bComputed && std::isfinite(c->m_dValue))
+      number(c->m_nCol, c->m_nRow + 2, c->m_dValue);
+    else
+      text(c->m_nCol, c->m_nRow + 2, c->m_strText);
     last_row = std::max(last_row, c->m_nRow);
   }
   // A parameter: its label (relation references moved to the report's cells when the

@@ -17,6 +17,7 @@
 #include "panels/study/study_splitter.h"
 #include "platform/base/message_box.h"
 #include "platform/base/text.h"
+#include "platform/edb/edb.h"
 #include "platform/mfc/commdlg.h"
 #include "platform/units/units_converter.h"
 
@@ -114,7 +115,11 @@ BOOL FMUImportFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* cont
   model_.fmuImport = project ? project->GetFMUImport() : boost::shared_ptr<IZNQUIFMUImport>();
   if (!model_.fmuImport) return FALSE;
   toolbar_ = dynamic_cast<FMUImportToolbar*>(Owner()->GetPanels().toolbar.get());
-  model_.unitsConverter = ZNQUNITSCONV::Instance();
+  // A project without engineering data of its own (the stand-in host's) is served by the
+  // platform's engineering database.
+  auto data = QueryZNQInterface<EDB::IUIEngineeringData>(project);
+  if (!data) data = EDB::EngineeringDataInstance();
+  model_.unitsConverter = MakeUnitsConverter(data);
   model_.showMessage = [this](int id) { Message(id, kStyleExclamation | kStyleTaskModal); };
   const BOOL ok = CMVFrame::OnCreateClient(cs, context);
   splitter_ = std::make_unique<ParametricStudy::Splitter>();
@@ -124,6 +129,28 @@ BOOL FMUImportFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* cont
   viewMode_ = std::make_unique<ViewModeScope>(project ? project->GetViewModes() : nullptr,
                                               IsExportFeature() ? 115 : 114);
   return ok;
+}
+
+boost::shared_ptr<IZNQUIUnitsConverterExt> FMUImportFrame::MakeUnitsConverter(
+    const boost::shared_ptr<EDB::IUIEngineeringData>& data) {
+  const auto database = data ? data->GetDataBase() : nullptr;
+  const auto list = database ? database->GetItemList(EDB::kind_units) : nullptr;
+  const auto component = list ? list->FindItem(EDB::unit_table_key) : nullptr;
+  if (!component) return {};
+  boost::shared_ptr<EDB::IUIUnitDB> table;
+  boost::any request(&table);
+  component->Cast(request);
+  if (!table) return {};
+  auto converter = ZNQUNITSCONV::Instance();
+  if (!converter) return {};
+  EDB::UnitTableOperations operations;
+  operations.displayUnit = [table](QJUnitsEnum kind, CZNQString& unit) { return table->GetDisplayUnit(kind, unit); };
+  operations.digits = [table](QJUnitsEnum kind, int& digits) { return table->GetDigits(kind, digits); };
+  operations.kinds = [table](std::vector<QJUnitsEnum>& kinds) { return table->GetKinds(kinds); };
+  operations.factor = [table](QJUnitsEnum kind, double& factor) { return table->GetFactor(kind, factor); };
+  operations.offset = [table](QJUnitsEnum kind, double& offset) { return table->GetOffset(kind, offset); };
+  if (EDB::InitialiseUnitsConverter(*converter, operations) != 0) return {};
+  return converter;
 }
 
 bool FMUImportFrame::IsExportFeature() {

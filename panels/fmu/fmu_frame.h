@@ -22,6 +22,9 @@ namespace ParametricStudy {
 class Splitter;
 }
 class IZNQParametricStudyFlyoutParamSelector;
+namespace EDB {
+class IUIEngineeringData;
+}
 
 namespace fmu_panel {
 
@@ -131,6 +134,14 @@ class FMUImportFrame : public CMVFrame,
   void FitColumns();
   std::uint32_t SelectedSelectorItem();
   boost::shared_ptr<IZNQGUIProject> Project() const;
+
+ public:
+  /// The units converter set up from the unit table of a project's engineering data; empty
+  /// when any object on the way is missing or the table does not set the converter up.
+  static boost::shared_ptr<IZNQUIUnitsConverterExt> MakeUnitsConverter(
+      const boost::shared_ptr<EDB::IUIEngineeringData>& data);
+
+ private:
 
   FmuPanelModel model_;
   CMVFlexGrid grid_;

@@ -1,5 +1,7 @@
 // The engineering database's stand-in: JSON documents of items, each value a number with or
 // without its unit, read once when a database is opened.
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -314,6 +316,136 @@ std::map<int, boost::shared_ptr<ItemList>> ReadItems(const std::string& text) {
   return lists;
 }
 
+// The shipped unit table: the display units the stand-in project shows its values in.
+constexpr const char* shipped_unit_table = R"json({"system": "SI", "units": [
+ {"kind": 10, "name": "Length", "unit": "m", "digits": 4, "factor": 1, "offset": 0},
+ {"kind": 20, "name": "Temperature", "unit": "°C", "digits": 2, "factor": 1, "offset": -273.15},
+ {"kind": 8, "name": "Power", "unit": "W", "digits": 3, "factor": 1, "offset": 0},
+ {"kind": 51, "name": "Thermal resistance", "unit": "K/W", "digits": 4, "factor": 1, "offset": 0}]})json";
+
+class UnitTable final : public IUIUnitDB {
+ public:
+  struct Row {
+    QJUnitsEnum kind = 0;
+    CZNQString name, unit;
+    int digits = 0;
+    double factor = 1.0, offset = 0.0;
+  };
+  UnitTable(CZNQString system, std::vector<Row> rows) : system_(std::move(system)), rows_(std::move(rows)) {}
+  long GetDisplayUnit(QJUnitsEnum kind, CZNQString& symbol) override {
+    return With(kind, [&](const Row& r) { symbol = r.unit; });
+  }
+  long GetKindCount(int& count) override {
+    count = static_cast<int>(rows_.size());
+    return znq_result::ok;
+  }
+  long GetDigits(QJUnitsEnum kind, int& digits) override {
+    return With(kind, [&](const Row& r) { digits = r.digits; });
+  }
+  long GetKindAt(int index, QJUnitsEnum& kind) override {
+    if (index < 1 || index > static_cast<int>(rows_.size())) return znq_result::not_supported;
+    kind = rows_[static_cast<std::size_t>(index - 1)].kind;
+    return znq_result::ok;
+  }
+  long GetFactor(QJUnitsEnum kind, double& factor) override {
+    return With(kind, [&](const Row& r) { factor = r.factor; });
+  }
+  long GetUnitSystem(CZNQString& name) override {
+    name = system_;
+    return znq_result::ok;
+  }
+  long GetOffset(QJUnitsEnum kind, double& offset) override {
+    return With(kind, [&](const Row& r) { offset = r.offset; });
+  }
+  long GetKindName(QJUnitsEnum kind, CZNQString& name) override {
+    return With(kind, [&](const Row& r) { name = r.name; });
+  }
+  long GetKinds(std::vector<QJUnitsEnum>& kinds) override {
+    kinds.clear();
+    for (const Row& r : rows_) kinds.push_back(r.kind);
+    return znq_result::ok;
+  }
+
+ private:
+  template <class F>
+  long With(QJUnitsEnum kind, F&& answer) const {
+    for (const Row& r : rows_)
+      if (r.kind == kind) {
+        answer(r);
+        return znq_result::ok;
+      }
+    return znq_result::not_supported;
+  }
+  CZNQString system_;
+  std::vector<Row> rows_;
+};
+
+class UnitTableObject final : public IUIItemObject {
+ public:
+  explicit UnitTableObject(boost::shared_ptr<IUIUnitDB> table) : table_(std::move(table)) {}
+  void Cast(boost::any& target) override {
+    if (auto* handle = boost::any_cast<boost::shared_ptr<IUIUnitDB>*>(&target); handle != nullptr && *handle != nullptr)
+      **handle = table_;
+  }
+
+ private:
+  boost::shared_ptr<IUIUnitDB> table_;
+};
+
+class UnitTableList final : public IUIItemList {
+ public:
+  explicit UnitTableList(boost::shared_ptr<IUIItemObject> table) : table_(std::move(table)) {}
+  int GetCount() override { return table_ ? 1 : 0; }
+  boost::shared_ptr<IUIItemObject> GetItem(int index) override { return index == 1 ? table_ : nullptr; }
+  boost::shared_ptr<IUIItemObject> FindItem(const wchar_t* key) override {
+    return key != nullptr && std::wstring_view(key) == unit_table_key ? table_ : nullptr;
+  }
+
+ private:
+  boost::shared_ptr<IUIItemObject> table_;
+};
+
+// The unit table of "units.json" in the stand-in's folder, or the shipped one; an empty list
+// for a document it cannot take.
+boost::shared_ptr<IUIItemList> ReadUnitTable() {
+  std::string text = shipped_unit_table;
+  if (const char* dir = std::getenv("TARNWELL_EDB_DIR"); dir != nullptr && *dir != '\0') {
+    const std::filesystem::path file = std::filesystem::path(dir) / "units.json";
+    if (std::filesystem::exists(file)) {
+      std::ifstream in(file, std::ios::binary);
+      std::ostringstream bytes;
+      bytes << in.rdbuf();
+      text = bytes.str();
+    }
+  }
+  const nlohmann::json doc = platform::ParseJson<nlohmann::json>(text, false);
+  std::vector<UnitTable::Row> rows;
+  bool whole = doc.is_object() && doc.contains("units") && doc["units"].is_array();
+  for (const auto& u : whole ? doc["units"] : nlohmann::json::array()) {
+    if (!u.is_object() || !u.contains("kind") || !u["kind"].is_number_integer() || !u.contains("unit") ||
+        !u["unit"].is_string()) {
+      whole = false;
+      break;
+    }
+    UnitTable::Row r;
+    r.kind = u["kind"].get<QJUnitsEnum>();
+    r.unit = CZNQString(platform::FromUtf8(u["unit"].get<std::string>()));
+    r.name = CZNQString(platform::FromUtf8(u.value("name", std::string())));
+    r.digits = u.value("digits", 3);
+    r.factor = u.value("factor", 1.0);
+    r.offset = u.value("offset", 0.0);
+    rows.push_back(std::move(r));
+  }
+  if (!whole) {
+    platform::WriteProductLog(platform::kLogProblem, "the unit table is not read: it is no table of units");
+    return boost::make_shared<UnitTableList>(nullptr);
+  }
+  auto table = boost::make_shared<UnitTable>(
+      CZNQString(platform::FromUtf8(doc.is_object() ? doc.value("system", std::string()) : std::string())),
+      std::move(rows));
+  return boost::make_shared<UnitTableList>(boost::make_shared<UnitTableObject>(table));
+}
+
 class StandInDatabase final : public IUIEngineeringDatabase {
  public:
   bool Open(int number) override {
@@ -339,16 +471,67 @@ class StandInDatabase final : public IUIEngineeringDatabase {
     return true;
   }
   boost::shared_ptr<IUIItemList> GetItemList(int kindCode) override {
+    if (kindCode == kind_units) {
+      if (!units_) units_ = ReadUnitTable();
+      return units_;
+    }
     const auto it = lists_.find(kindCode);
     return it != lists_.end() ? it->second : boost::make_shared<ItemList>();
   }
 
  private:
   std::map<int, boost::shared_ptr<ItemList>> lists_;
+  boost::shared_ptr<IUIItemList> units_;
+};
+
+class StandInEngineeringData final : public IUIEngineeringData,
+                                     public boost::enable_shared_from_this<StandInEngineeringData>,
+                                     public CZNQAPIBaseClass<StandInEngineeringData> {
+ public:
+  long QueryInterface(boost::any& request) override {
+    return AnswerQuery<IUIEngineeringData, IZNQUnknown>(request);
+  }
+  boost::shared_ptr<IUIEngineeringDatabase> GetDataBase() override { return DataBaseInstance(); }
 };
 
 }  // namespace
 
 boost::shared_ptr<IUIEngineeringDatabase> DataBaseInstance() { return boost::make_shared<StandInDatabase>(); }
+
+boost::shared_ptr<IUIEngineeringData> EngineeringDataInstance() {
+  return boost::make_shared<StandInEngineeringData>();
+}
+
+long InitialiseUnitsConverter(IZNQUIUnitsConverterExt& converter, const UnitTableOperations& table) {
+  if (!table.displayUnit || !table.digits || !table.kinds || !table.factor || !table.offset)
+    return znq_units::result_bad_argument;
+  std::vector<QJUnitsEnum> kinds;
+  if (const long r = table.kinds(kinds); r != znq_result::ok) return r;
+  znq_shared_array<unsigned char> before;
+  if (const long r = converter.GetState(before); r != znq_result::ok) return r;
+  auto fail = [&](long code) {
+    converter.SetState(before);
+    return code;
+  };
+  for (const QJUnitsEnum kind : kinds) {
+    CZNQString unit;
+    int digits = 0;
+    double factor = 1.0, offset = 0.0;
+    if (const long r = table.displayUnit(kind, unit); r != znq_result::ok) return fail(r);
+    if (const long r = table.digits(kind, digits); r != znq_result::ok) return fail(r);
+    if (const long r = table.factor(kind, factor); r != znq_result::ok) return fail(r);
+    if (const long r = table.offset(kind, offset); r != znq_result::ok) return fail(r);
+    if (const long r = converter.SetUnit(kind, unit.c_str(), digits); r != znq_result::ok) return fail(r);
+    // The table and the converter must mean the same unit by the symbol.
+    double zero = 0.0, one = 1.0;
+    bool converted = false;
+    if (converter.ToDisplay(kind, zero, converted) != znq_result::ok ||
+        converter.ToDisplay(kind, one, converted) != znq_result::ok)
+      return fail(znq_units::result_unknown_kind);
+    const auto near = [](double a, double b) { return std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(b)); };
+    if (!near(zero, offset) || !near(one - zero, factor)) return fail(znq_units::result_unknown_unit);
+  }
+  return znq_result::ok;
+}
 
 }  // namespace EDB

@@ -2,6 +2,7 @@
 // status-bar and large-icons commands with their check marks, and the help topics.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cwchar>
 #include <filesystem>
 #include <unistd.h>
@@ -676,6 +677,46 @@ TEST_F(NumaroFrameInput, PastedRowsEndAtAnyLineEnd) {
     EXPECT_EQ(window_.view->CellText(15, 3), "") << "no row beyond the table";
     EXPECT_EQ(window_.view->CellText(12, 5), "");
   }
+}
+
+// A folder whose name is not ASCII ("温度 Ü"): the chooser's answers become paths by their
+// UTF-8 bytes whatever the process locale, so saving, opening and the report all work there.
+TEST_F(NumaroFrameInput, SaveOpenAndReportUnderAFolderWithANonAsciiName) {
+  using ui::test::Modal;
+  // In the "C" locale, where the standard library's own wide conversions of paths throw.
+  struct CLocale {
+    std::string was = std::setlocale(LC_ALL, nullptr);
+    CLocale() { std::setlocale(LC_ALL, "C"); }
+    ~CLocale() { std::setlocale(LC_ALL, was.c_str()); }
+  } c_locale;
+  const auto folder = dir_ / platform::PathFromWide(L"\u6e29\u5ea6 \u00dc");
+  std::filesystem::create_directories(folder);
+  FillSampleSheet(*window_.view);
+  const auto sheet = folder / "sheet.qjc";
+  Modal().ExpectSaveFile().Answer(platform::WidePath(sheet));
+  ClickButton(2);  // Save
+  Modal().VerifyAndReset();
+  Document back;
+  ASSERT_TRUE(OpenDocumentFile(sheet, back));
+  EXPECT_NE(back.FormulaAt(2), nullptr);
+  EXPECT_EQ(Title(), L"sheet.qjc - Numaro");
+
+  const auto report = folder / platform::PathFromWide(L"Bericht \u00fc.xlsx");
+  Modal().ExpectMenu().ChooseText(L"Report to a workbook...");
+  Modal().ExpectSaveFile().Answer(platform::WidePath(report));
+  ClickFileMenu();
+  Modal().VerifyAndReset();
+  ASSERT_TRUE(std::filesystem::is_regular_file(report)) << "no report written";
+  EXPECT_GT(std::filesystem::file_size(report), 0u);
+
+  window_.view->Type(9, 3, "42");
+  Modal().ExpectMessageBox(L"Save changes to sheet.qjc?").Answer(IDNO);
+  Modal().ExpectOpenFile().Answer(platform::WidePath(sheet));
+  ClickButton(1);  // Open
+  Modal().VerifyAndReset();
+  EXPECT_NE(doc_.FormulaAt(2), nullptr);
+  EXPECT_EQ(doc_.CellAt(9, 3), nullptr) << "the sheet as saved, without the unsaved edit";
+  EXPECT_EQ(Title(), L"sheet.qjc - Numaro");
 }
 
 }  // namespace

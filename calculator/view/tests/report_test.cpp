@@ -4,6 +4,7 @@
 #include "calculator/view/report.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -161,7 +162,22 @@ TEST(Report, WorkbookReadBack) {
   }
   // The module: its results heading, and its table as the free cells hold it.
   EXPECT_EQ(cells.at("A14").value, "'Results'");
-  EXPECT_EQ(cells.at("A15").value, "'0'");
+  // Its table: numbers, each the computed value to the last bit, not the grid's
+  // six-digit display of it.
+  std::size_t table_cells = 0, beyond_display = 0;
+  for (const auto& c : doc.cells) {
+    if (!c->m_bComputed) continue;
+    ++table_cells;
+    const std::string at = SpreadsheetColumn(c->m_nCol) + std::to_string(c->m_nRow + 2);
+    SCOPED_TRACE(at);
+    ASSERT_TRUE(cells.contains(at));
+    EXPECT_EQ(cells.at(at).type, "n");
+    EXPECT_EQ(std::strtod(cells.at(at).value.c_str(), nullptr), c->m_dValue) << cells.at(at).value;
+    if (std::strtod(c->m_strText.c_str(), nullptr) != c->m_dValue) ++beyond_display;
+  }
+  EXPECT_EQ(cells.at("A15").value, "0");
+  EXPECT_GE(table_cells, 6u);
+  EXPECT_GT(beyond_display, 0u);  // the fixture has values the display rounds
   std::filesystem::remove_all(dir);
 }
 

@@ -3,10 +3,12 @@
 // and databases read from the folder the environment names.
 #include "platform/edb/edb.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +120,79 @@ TEST(EngineeringDatabase, ReadsADatabaseFileOfTheFolderNamed) {
   // A number without a file in the folder: the shipped database.
   ASSERT_TRUE(db->Open(0));
   EXPECT_NE(db->GetItemList(EDB::kind_gas)->FindItem(L"gas-air"), nullptr);
+}
+
+// The shipped unit table: the component of its key in the list of kind 8, before any database is
+// opened; a converter set up from it shows what the stand-in project shows (the converter's
+// defaults), and every row's factor and offset agree with the converter.
+TEST(EngineeringDatabase, TheShippedUnitTableSetsAConverterUpAsTheStandInProjectShows) {
+  auto data = EDB::EngineeringDataInstance();
+  ASSERT_EQ(QueryZNQInterface<EDB::IUIEngineeringData>(data), data);
+  auto list = data->GetDataBase()->GetItemList(EDB::kind_units);
+  ASSERT_EQ(list->GetCount(), 1);
+  EXPECT_EQ(list->FindItem(L"another key"), nullptr);
+  boost::shared_ptr<EDB::IUIUnitDB> table;
+  boost::any target = &table;
+  list->FindItem(EDB::unit_table_key)->Cast(target);
+  ASSERT_NE(table, nullptr);
+  std::vector<QJUnitsEnum> kinds;
+  ASSERT_EQ(table->GetKinds(kinds), 0);
+  EXPECT_EQ(kinds, (std::vector<QJUnitsEnum>{znq_units::kind_length, znq_units::kind_temperature,
+                                             znq_units::kind_power, znq_units::kind_thermal_resistance}));
+  int count = 0;
+  EXPECT_EQ(table->GetKindCount(count), 0);
+  EXPECT_EQ(count, 4);
+  QJUnitsEnum second = 0;
+  EXPECT_EQ(table->GetKindAt(2, second), 0);
+  EXPECT_EQ(second, znq_units::kind_temperature);
+  CZNQString unit;
+  EXPECT_EQ(table->GetDisplayUnit(znq_units::kind_temperature, unit), 0);
+  EXPECT_EQ(unit.str(), L"°C");
+  EXPECT_NE(table->GetDisplayUnit(znq_units::kind_pressure, unit), 0);
+
+  EDB::UnitTableOperations ops;
+  ops.displayUnit = [&](QJUnitsEnum k, CZNQString& u) { return table->GetDisplayUnit(k, u); };
+  ops.digits = [&](QJUnitsEnum k, int& d) { return table->GetDigits(k, d); };
+  ops.kinds = [&](std::vector<QJUnitsEnum>& ks) { return table->GetKinds(ks); };
+  ops.factor = [&](QJUnitsEnum k, double& f) { return table->GetFactor(k, f); };
+  ops.offset = [&](QJUnitsEnum k, double& o) { return table->GetOffset(k, o); };
+  auto converter = znq_units::MakeUnitsConverter();
+  znq_shared_array<unsigned char> defaults, after;
+  converter->GetState(defaults);
+  ASSERT_EQ(EDB::InitialiseUnitsConverter(*converter, ops), 0);
+  converter->GetState(after);
+  EXPECT_TRUE(std::equal(defaults.begin(), defaults.end(), after.begin(), after.end()));
+
+  // A row whose offset disagrees with the converter's unit fails and changes nothing.
+  auto shifted = ops;
+  shifted.offset = [](QJUnitsEnum, double& o) {
+    o = 0.0;
+    return 0L;
+  };
+  converter->SetUnit(znq_units::kind_length, L"mm", 1);
+  converter->GetState(defaults);
+  EXPECT_NE(EDB::InitialiseUnitsConverter(*converter, shifted), 0);
+  converter->GetState(after);
+  EXPECT_TRUE(std::equal(defaults.begin(), defaults.end(), after.begin(), after.end()));
+  auto missing = ops;
+  missing.factor = nullptr;
+  EXPECT_NE(EDB::InitialiseUnitsConverter(*converter, missing), 0);
+}
+
+// A unit table of the folder named replaces the shipped one; a document that is no unit table
+// gives an empty list.
+TEST(EngineeringDatabase, ReadsTheUnitTableOfTheFolderNamed) {
+  EdbFolder folder;
+  std::ofstream(folder.dir / "units.json") << R"({"units": [{"kind": 101, "unit": "bar", "digits": 2, "factor": 1e-5}]})";
+  boost::shared_ptr<EDB::IUIUnitDB> table;
+  boost::any target = &table;
+  EDB::DataBaseInstance()->GetItemList(EDB::kind_units)->FindItem(EDB::unit_table_key)->Cast(target);
+  ASSERT_NE(table, nullptr);
+  CZNQString unit;
+  EXPECT_EQ(table->GetDisplayUnit(znq_units::kind_pressure, unit), 0);
+  EXPECT_EQ(unit.str(), L"bar");
+  std::ofstream(folder.dir / "units.json") << R"({"units": [{"kind": "pressure"}]})";
+  EXPECT_EQ(EDB::DataBaseInstance()->GetItemList(EDB::kind_units)->GetCount(), 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <boost/make_shared.hpp>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "common/services/help_strings.h"
 #include "common/services/product_settings.h"
@@ -22,6 +23,7 @@
 #include "panels/host/tabrix_frame.h"
 #include "panels/host/tabrix_module.h"
 #include "panels/host/tests/open_panel.h"
+#include "platform/edb/edb.h"
 #include "platform/host/recording_host.h"
 #include "platform/uitest/input.h"
 #include "platform/uitest/modals.h"
@@ -383,6 +385,42 @@ TEST_F(FmuPanelTest, EditingConstantsAlwaysValidates) {
   // An FMU input takes any text as typed.
   EditCell(*panel->Grid(), 2, 1, L"1,5");
   EXPECT_EQ(panel->Model().links.Find(L"fmu:Heatsink/2002")->source, L"const:1,5");
+}
+
+// The panel's values are in the display units of the engineering database's unit table: a
+// table that shows lengths in millimetres makes a typed "20" twenty millimetres, shown so.
+TEST_F(FmuPanelTest, ValuesAreShownInTheUnitsOfTheUnitTable) {
+  {
+    std::ofstream table(Folder() / "units.json", std::ios::binary);
+    table << R"({"system": "SI", "units": [{"kind": 10, "name": "Length", "unit": "mm", "digits": 1,)"
+             R"( "factor": 1000, "offset": 0}]})";
+  }
+  struct EdbFolder {
+    explicit EdbFolder(const fs::path& folder) { ::setenv("TARNWELL_EDB_DIR", folder.c_str(), 1); }
+    ~EdbFolder() { ::unsetenv("TARNWELL_EDB_DIR"); }
+  } edb(Folder());
+  MakeDemo();
+  FMUImportFrame* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(panel->Model().unitsConverter);
+  // Row 3 is the parameter FinHeight, a length.
+  EditCell(*panel->Grid(), 3, 1, L"20");
+  EXPECT_EQ(panel->Model().links.Find(demo.project->parameters[3].key.str())->source, L"const:0.02");
+  EXPECT_EQ(panel->Grid()->GetText(3, 1).str(), L"20.0 mm");
+}
+
+// A unit table whose unit means something else than the converter's symbol sets nothing up.
+TEST_F(FmuPanelTest, AUnitTableThatDisagreesWithTheConverterGivesNoConverter) {
+  {
+    std::ofstream table(Folder() / "units.json", std::ios::binary);
+    table << R"({"units": [{"kind": 10, "unit": "mm", "digits": 1, "factor": 1, "offset": 0}]})";
+  }
+  struct EdbFolder {
+    explicit EdbFolder(const fs::path& folder) { ::setenv("TARNWELL_EDB_DIR", folder.c_str(), 1); }
+    ~EdbFolder() { ::unsetenv("TARNWELL_EDB_DIR"); }
+  } edb(Folder());
+  EXPECT_FALSE(FMUImportFrame::MakeUnitsConverter(EDB::EngineeringDataInstance()));
+  EXPECT_FALSE(FMUImportFrame::MakeUnitsConverter(nullptr));
 }
 
 TEST_F(FmuPanelTest, OkHandsTheLinksOverAndCloseRestores) {
