@@ -22,9 +22,12 @@ std::size_t g_next = 0;
 
 LRESULT CALLBACK OwnerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_ENTERIDLE && wp == MSGF_MENU && lp != 0 && g_steps) {
+    bool ran = false;
     if (g_next < g_steps->size() && !::testing::Test::HasFatalFailure()) {
       (*g_steps)[g_next++](reinterpret_cast<HWND>(lp));
-    } else {
+      ran = true;
+    }
+    if (!ran || ::testing::Test::HasFatalFailure()) {
       // The script is over, or stopped, and the menu still up: close it, so that the test ends.
       platform::winapi::InjectKey(VK_ESCAPE, true);
       platform::winapi::InjectKey(VK_ESCAPE, false);
