@@ -191,6 +191,7 @@ TEST_F(GdiPlus, PicturesAreReadIntoTheBufferTheyKeepAndLockedInPlace) {
     ASSERT_EQ(red.GetPixel(1, h - 1, &c), Ok);
     EXPECT_EQ(c.GetValue(), Color(255, 200, 0, 99).GetValue());
   }
+  std::vector<std::uint8_t> hold_too(bytes, 2);  // where a freed picture would be had it gone
   {
     Bitmap blue(File("blue.png").c_str());
     ASSERT_EQ(blue.GetLastStatus(), Ok);
