@@ -339,8 +339,8 @@ namespace {
 // the allocator's reuse limit it keeps and reuses freed memory by itself.
 class PictureBuffers {
  public:
-  static constexpr std::size_t kLeast = std::size_t{4} << 20, kKeepBytes = std::size_t{320} << 20;
-  static constexpr std::size_t kKeepCount = 8;
+  static constexpr std::size_t kLeast = std::size_t{4} << 20, kKeepBytes = std::size_t{160} << 20;
+  static constexpr std::size_t kKeepCount = 4;
   static constexpr std::size_t kHeader = 64;  // the size of the block, before the pixels
 
   static PictureBuffers& Get() {
