@@ -1,5 +1,6 @@
 // The popup-menu window ("#32768") that the interactive driver shows, its menu loop (mouse,
-// arrows, Enter, Escape, access keys, submenus), and the measuring and drawing of menu bars.
+// arrows, Enter, Escape, access keys, submenus that open and close as the mouse rests on items),
+// and the measuring and drawing of menu bars.
 #include <algorithm>
 #include <cwctype>
 #include <memory>
@@ -227,7 +228,11 @@ UINT Run(HWND owner, HMENU menu, POINT at, Popup* parent);
 // Opens item `i`'s submenu beside it; its choice, or kBack when it was closed.
 UINT OpenSub(HWND h, Popup* p, int i) {
   const MenuItem& item = p->items[static_cast<std::size_t>(i)];
+  // This menu's own delays end here: none of them may act once the submenu is back.
   KillTimer(h, kOpenTimer);
+  KillTimer(h, kCloseTimer);
+  p->close_for = nullptr;
+  p->fired = 0;
   SendMessageW(p->owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(item.submenu), MAKELPARAM(static_cast<WORD>(i), 0));
   POINT at{p->rects[static_cast<std::size_t>(i)].right, p->rects[static_cast<std::size_t>(i)].top - 2};
   ClientToScreen(h, &at);
@@ -313,13 +318,19 @@ UINT Run(HWND owner, HMENU menu, POINT at, Popup* parent) {
     done = true;
   };
   // The delays ran out (the window procedure notes their timers, however they were dispatched).
+  // True when it did something (and the loop has to look at the queue afresh).
   auto act_on_timers = [&] {
     const unsigned fired = std::exchange(p->fired, 0u);
     if ((fired & (1u << kOpenTimer)) && p->under_mouse >= 0 && p->under_mouse == p->hot &&
-        p->items[static_cast<std::size_t>(p->hot)].popup)
+        p->items[static_cast<std::size_t>(p->hot)].popup) {
       choose(p->hot);
-    else if ((fired & (1u << kCloseTimer)) && p->close_for)
+      return true;
+    }
+    if ((fired & (1u << kCloseTimer)) && p->close_for) {
       unwind(p->close_for, p->close_item, true);
+      return true;
+    }
+    return false;
   };
   MSG m;
   while (!done && IsWindow(h) && IsWindow(owner)) {
@@ -327,8 +338,7 @@ UINT Run(HWND owner, HMENU menu, POINT at, Popup* parent) {
     if (!PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE)) {
       SendMessageW(owner, WM_ENTERIDLE, MSGF_MENU, reinterpret_cast<LPARAM>(h));
       if (!IsWindow(h) || !IsWindow(owner)) break;
-      act_on_timers();
-      if (done) break;
+      if (act_on_timers()) continue;  // a submenu was open meanwhile, or this one ends
     }
     if (!GetMessageW(&m, nullptr, 0, 0)) {
       PostQuitMessage(static_cast<int>(m.wParam));

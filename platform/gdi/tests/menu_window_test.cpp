@@ -76,7 +76,7 @@ POINT Row(HWND popup, int top) {
 
 class MenuWindow : public ui::test::Desktop {
  protected:
-  // The menu: Copy, Paste (greyed), a separator, More ▸ Details, Tools ▸ Options.
+  // The menu: Copy, Paste (greyed), a separator, More ▸ (Details, Deeper ▸ Leaf), Tools ▸ Options.
   static constexpr int kCopy = 2, kPaste = 22, kSeparator = 36, kMore = 50, kTools = 70, kFirst = 2;
   static constexpr UINT kCopyId = 11, kDetailsId = 21, kOptionsId = 31;
 
@@ -96,6 +96,9 @@ class MenuWindow : public ui::test::Desktop {
     AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(more_), L"&More");
     AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(tools_), L"&Tools");
     AppendMenuW(more_, MF_STRING, kDetailsId, L"&Details");
+    deeper_ = CreatePopupMenu();
+    AppendMenuW(more_, MF_POPUP, reinterpret_cast<UINT_PTR>(deeper_), L"D&eeper");
+    AppendMenuW(deeper_, MF_STRING, 41, L"&Leaf");
     AppendMenuW(tools_, MF_STRING, kOptionsId, L"&Options");
   }
   void TearDown() override {
@@ -132,7 +135,7 @@ class MenuWindow : public ui::test::Desktop {
 
   std::shared_ptr<platform::winapi::IModalDriver> previous_;
   HWND owner_ = nullptr;
-  HMENU menu_ = nullptr, more_ = nullptr, tools_ = nullptr;
+  HMENU menu_ = nullptr, more_ = nullptr, tools_ = nullptr, deeper_ = nullptr;
 };
 
 TEST_F(MenuWindow, RestingOnAnItemOpensItsSubmenuAfterTheShowDelay) {
@@ -221,6 +224,36 @@ TEST_F(MenuWindow, RestingOnASiblingClosesTheSubmenuAndOpensThatOne) {
       },
   });
   EXPECT_EQ(chosen, kOptionsId);
+}
+
+TEST_F(MenuWindow, BackOnTheItemASubmenuCameFromClosesOnlyTheSubmenusBeyondIt) {
+  HWND root = nullptr, more = nullptr;
+  const UINT chosen = Track({
+      [&](HWND idle) {
+        root = idle;
+        MoveTo(Row(root, kMore));
+      },
+      [&](HWND) { LetTimePass(400); },
+      [&](HWND idle) {
+        more = SubmenuBeside(root, kMore);
+        ASSERT_NE(more, nullptr);
+        EXPECT_EQ(idle, more);
+        MoveTo(Row(more, kFirst + 20));  // Deeper
+      },
+      [&](HWND) { LetTimePass(400); },
+      [&](HWND) {
+        EXPECT_EQ(Popups().size(), 3u);
+        MoveTo(Row(root, kMore));
+      },
+      [&](HWND) { LetTimePass(400); },
+      [&](HWND idle) {
+        // The submenu of More is the one it was, and nothing beyond it is open.
+        EXPECT_EQ(SubmenuBeside(root, kMore), more);
+        EXPECT_EQ(idle, more);
+        ClickAt(Row(more, kFirst));
+      },
+  });
+  EXPECT_EQ(chosen, kDetailsId);
 }
 
 TEST_F(MenuWindow, RestingOnAPlainItemClosesTheSubmenu) {
