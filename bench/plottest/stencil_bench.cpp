@@ -145,6 +145,20 @@ void BM_StencilCompareOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_StencilCompareOnly)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The two pictures read alone: where the reading's time goes.
+void BM_StencilRead(benchmark::State& state) {
+  const auto& [a, b] = Files().by_height.at(int(state.range(0)));
+  ULONG_PTR token = 0;
+  Gdiplus::GdiplusStartupInput in;
+  Gdiplus::GdiplusStartup(&token, &in, nullptr);
+  for (auto _ : state) {
+    Gdiplus::Bitmap image(a.wstring().c_str()), reference(b.wstring().c_str());
+    benchmark::DoNotOptimize(image.GetWidth() + reference.GetWidth());
+  }
+  Gdiplus::GdiplusShutdown(token);
+}
+BENCHMARK(BM_StencilRead)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_MagickCompare(benchmark::State& state) {
   const auto& [a, b] = Files().by_height.at(int(state.range(0)));
   // The same per-pixel threshold for a pixel that differs in one channel.
@@ -175,7 +189,8 @@ int main(int argc, char** argv) {
   bench::RecordingReporter reporter;
   if (!bench::RunAlternating(argc, argv, reporter,
                              {"BM_Stencil/1080", "BM_MagickCompare/1080", "BM_Stencil/2160", "BM_MagickCompare/2160",
-                              "BM_StencilCompareOnly/1080", "BM_StencilCompareOnly/2160"},
+                              "BM_StencilCompareOnly/1080", "BM_StencilCompareOnly/2160", "BM_StencilRead/1080",
+                              "BM_StencilRead/2160"},
                              bench::kMinRounds))
     return 1;
   std::printf("\nstencil / ImageMagick compare, time:\n");

@@ -3,7 +3,10 @@
 #include <QImageReader>
 #include <QPolygon>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "platform/base/text.h"
 #include "platform/gdi/internal.h"
@@ -324,11 +327,89 @@ bool ReadBoundedImage(QImageReader& reader, QImage* out) {
   reader.setAllocationLimit(static_cast<int>(kMaxImagePixels * 8 >> 20));
   const QSize declared = reader.size();
   if (declared.isValid() && !ImageSizeOk(declared.width(), declared.height())) return false;
-  QImage image;
+  QImage image = std::move(*out);  // the reader decodes into it when size and format match
   if (!reader.read(&image) || !ImageSizeOk(image.width(), image.height())) return false;
   *out = std::move(image);
   return true;
 }
+
+namespace {
+
+// Released picture buffers kept for the next picture of the same size. Only large ones: below
+// the allocator's reuse limit it keeps and reuses freed memory by itself.
+class PictureBuffers {
+ public:
+  static constexpr std::size_t kLeast = std::size_t{4} << 20, kKeepBytes = std::size_t{160} << 20;
+  static constexpr std::size_t kKeepCount = 4;
+  static constexpr std::size_t kHeader = 64;  // the size of the block, before the pixels
+
+  static PictureBuffers& Get() {
+    static auto* buffers = new PictureBuffers;  // never destroyed: pictures may outlive statics
+    return *buffers;
+  }
+
+  uchar* Take(std::size_t bytes) {
+    {
+      std::lock_guard lock(mu_);
+      for (auto it = spare_.begin(); it != spare_.end(); ++it)
+        if (SizeOf(*it) == bytes) {
+          uchar* block = *it;
+          spare_.erase(it);
+          kept_bytes_ -= bytes;
+          return block + kHeader;
+        }
+    }
+    // aligned_alloc takes whole multiples of the alignment
+    auto* block = static_cast<uchar*>(std::aligned_alloc(kHeader, kHeader + (bytes + kHeader - 1) / kHeader * kHeader));
+    if (!block) return nullptr;
+    std::memcpy(block, &bytes, sizeof bytes);
+    return block + kHeader;
+  }
+
+  static void Release(void* pixels) {
+    uchar* block = static_cast<uchar*>(pixels) - kHeader;
+    PictureBuffers& self = Get();
+    const std::size_t bytes = SizeOf(block);
+    {
+      std::lock_guard lock(self.mu_);
+      if (self.spare_.size() < kKeepCount && self.kept_bytes_ + bytes <= kKeepBytes) {
+        self.spare_.push_back(block);
+        self.kept_bytes_ += bytes;
+        return;
+      }
+    }
+    std::free(block);
+  }
+
+  std::size_t Kept() {
+    std::lock_guard lock(mu_);
+    return spare_.size();
+  }
+
+ private:
+  static std::size_t SizeOf(const uchar* block) {
+    std::size_t bytes;
+    std::memcpy(&bytes, block, sizeof bytes);
+    return bytes;
+  }
+  std::mutex mu_;
+  std::vector<uchar*> spare_;
+  std::size_t kept_bytes_ = 0;
+};
+
+}  // namespace
+
+QImage NewPicture(int width, int height, QImage::Format format) {
+  if (width <= 0 || height <= 0 || !ImageSizeOk(width, height)) return QImage();
+  const std::size_t stride = static_cast<std::size_t>(width) * 4;
+  const std::size_t bytes = stride * static_cast<std::size_t>(height);
+  if (bytes < PictureBuffers::kLeast) return QImage(width, height, format);
+  uchar* pixels = PictureBuffers::Get().Take(bytes);
+  if (!pixels) return QImage();
+  return QImage(pixels, width, height, static_cast<qsizetype>(stride), format, &PictureBuffers::Release, pixels);
+}
+
+std::size_t KeptPictureBuffers() { return PictureBuffers::Get().Kept(); }
 
 }  // namespace gdi::internal
 

@@ -50,6 +50,17 @@ bool Writable(const Codec& c) { return QImageWriter::supportedImageFormats().con
 
 QString Path(const WCHAR* file) { return QString::fromWCharArray(file); }
 
+// The pixels as 32-bit ARGB in the buffer they are in where they can be: opaque 32-bit pixels
+// are ARGB already (their alpha is 255), and ARGB ones stay as they are.
+QImage Argb(QImage image) {
+  if (image.format() == QImage::Format_ARGB32) return image;
+  if (image.format() == QImage::Format_RGB32 && image.isDetached()) {
+    image.reinterpretAsFormat(QImage::Format_ARGB32);
+    return image;
+  }
+  return std::move(image).convertToFormat(QImage::Format_ARGB32);
+}
+
 }  // namespace
 
 const GUID EncoderQuality = MakeGuid(0x1D5BE4B5, 0xFA4A, 0x452D, 0x9CDD5DB35105E7EBULL);
@@ -129,7 +140,7 @@ void Bitmap::Init() {
     image_ = QImage();
     status_ = GdiplusNotInitialized;
   } else if (!image_.isNull()) {
-    image_ = image_.convertToFormat(QImage::Format_ARGB32);
+    image_ = Argb(std::move(image_));
   }
 }
 
@@ -144,8 +155,10 @@ Bitmap::Bitmap(const WCHAR* file, BOOL) {
 }
 
 Bitmap::Bitmap(const std::uint8_t* data, std::size_t size) {
+  // The caller's bytes are read where they are: the reader is done before this returns.
   QByteArray bytes;
-  if (data && size > 0 && size < (1u << 30)) bytes = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  if (data && size > 0 && size < (1u << 30))
+    bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
@@ -178,12 +191,19 @@ Status Bitmap::GetHICON(HICON* out) {
 }
 
 bool Image::ReadFrames(QImageReader& reader) {
-  QImage frame;
   qint64 pixels = 0;  // of the frames kept: an animation ends where they pass four pictures' worth
-  while (gdi::internal::ReadBoundedImage(reader, &frame)) {
+  for (;;) {
+    // A 32-bit picture is decoded straight into the buffer it keeps.
+    QImage frame;
+    const QSize size = reader.size();
+    const QImage::Format format = reader.imageFormat();
+    if (size.isValid() && gdi::internal::ImageSizeOk(size.width(), size.height()) &&
+        (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32))
+      frame = gdi::internal::NewPicture(size.width(), size.height(), format);
+    if (!gdi::internal::ReadBoundedImage(reader, &frame)) break;
     pixels += qint64{frame.width()} * frame.height();
     if (!frames_.empty() && pixels > 4 * gdi::internal::kMaxImagePixels) break;
-    frames_.push_back(frame.convertToFormat(QImage::Format_ARGB32));
+    frames_.push_back(Argb(std::move(frame)));
     delays_ms_.push_back(std::max(0, reader.nextImageDelay()));
     if (!reader.supportsAnimation() || frames_.size() >= 4096) break;
   }
@@ -246,7 +266,7 @@ Bitmap::Bitmap(INT width, INT height, PixelFormat format) {
        format != PixelFormat32bppPARGB)) {
     status_ = InvalidParameter;
   } else {
-    image_ = QImage(width, height, QImage::Format_ARGB32);
+    image_ = gdi::internal::NewPicture(width, height, QImage::Format_ARGB32);
     image_.fill(format == PixelFormat32bppARGB || format == PixelFormat32bppPARGB ? 0x00000000u
                                                                                   : 0xFF000000u);
   }
@@ -289,6 +309,19 @@ Status Bitmap::LockBits(const Rect* rect, UINT flags, PixelFormat format, Bitmap
   lock->rect = r;
   lock->flags = flags;
   lock->format = format;
+  if (format == PixelFormat32bppARGB && r.X == 0 && r.Width == image_.width()) {
+    // Whole rows of ARGB: the layout of the pixels as they are kept (B, G, R, A in memory, rows
+    // of four bytes a pixel), so the caller works on them in place, with no copy either way.
+    uchar* pixels = (flags & ImageLockModeWrite) ? image_.bits() : const_cast<uchar*>(image_.constBits());
+    lock->scan0 = pixels + static_cast<qsizetype>(r.Y) * image_.bytesPerLine();
+    data->Width = static_cast<UINT>(r.Width);
+    data->Height = static_cast<UINT>(r.Height);
+    data->Stride = static_cast<INT>(image_.bytesPerLine());
+    data->PixelFormat = format;
+    data->Scan0 = lock->scan0;
+    lock_ = std::move(lock);
+    return Ok;
+  }
   const int bpp = format == PixelFormat24bppRGB ? 3 : 4;
   const int stride = ((r.Width * bpp * 8 + 31) >> 5) * 4;
   lock->bytes.assign(static_cast<std::size_t>(stride) * r.Height, 0);
@@ -307,14 +340,14 @@ Status Bitmap::LockBits(const Rect* rect, UINT flags, PixelFormat format, Bitmap
   data->Height = static_cast<UINT>(r.Height);
   data->Stride = stride;
   data->PixelFormat = format;
-  data->Scan0 = lock->bytes.data();
+  data->Scan0 = lock->scan0 = lock->bytes.data();
   lock_ = std::move(lock);
   return Ok;
 }
 
 Status Bitmap::UnlockBits(BitmapData* data) {
-  if (!lock_ || !data || data->Scan0 != lock_->bytes.data()) return WrongState;
-  if (lock_->flags & ImageLockModeWrite) {
+  if (!lock_ || !data || data->Scan0 != lock_->scan0) return WrongState;
+  if ((lock_->flags & ImageLockModeWrite) && !lock_->bytes.empty()) {
     const Rect& r = lock_->rect;
     const int bpp = lock_->format == PixelFormat24bppRGB ? 3 : 4;
     for (int y = 0; y < r.Height; ++y) {

@@ -220,7 +220,8 @@ class PLATFORM_GDI_API Bitmap : public Image {
     Rect rect;
     UINT flags = 0;
     PixelFormat format = 0;
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> bytes;  // a copy in the asked format; empty: the pixels in place
+    void* scan0 = nullptr;
   };
   std::unique_ptr<Lock> lock_;
 };

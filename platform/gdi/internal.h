@@ -22,8 +22,15 @@ namespace gdi::internal {
 inline constexpr qint64 kMaxImagePixels = qint64{1} << 25;
 inline bool ImageSizeOk(qint64 w, qint64 h) { return w > 0 && h > 0 && w * h <= kMaxImagePixels; }
 /// Reads reader's next image; false when it does not decode or is beyond kMaxImagePixels, which
-/// the size the file declares shows before any pixel is decoded.
+/// the size the file declares shows before any pixel is decoded. When *out already has the size
+/// and format the reader decodes to, the pixels are decoded straight into its buffer.
 bool ReadBoundedImage(QImageReader& reader, QImage* out);
+/// A 32-bit picture (Format_RGB32 or Format_ARGB32) whose pixels are not set yet. A large one
+/// takes the buffer of a picture of the same size released before where there is one: above the
+/// allocator's reuse limit each fresh buffer is mapped and faulted page by page.
+QImage NewPicture(int width, int height, QImage::Format format);
+/// How many released buffers are kept for reuse now (for tests).
+std::size_t KeptPictureBuffers();
 /// A 24-bit bitmap of image composited onto bg: c' = (c * a + bg * (255 - a) + 127) / 255.
 HBITMAP CompositedBitmap(const QImage& image, COLORREF bg);
 

@@ -1,9 +1,11 @@
 // The popup-menu window ("#32768") that the interactive driver shows, its menu loop (mouse,
-// arrows, Enter, Escape, access keys, submenus), and the measuring and drawing of menu bars.
+// arrows, Enter, Escape, access keys, submenus that open and close as the mouse rests on items),
+// and the measuring and drawing of menu bars.
 #include <algorithm>
 #include <cwctype>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
@@ -41,13 +43,36 @@ int MeasureText(const std::wstring& text) {
   return r.right - r.left;
 }
 
+// How long the mouse rests on an item before its submenu opens, or before an open submenu
+// closes for another item of the menu it came from: the platform's usual menu show delay.
+constexpr UINT kShowDelayMs = 400;
+constexpr UINT_PTR kOpenTimer = 1, kCloseTimer = 2;
+
 struct Popup {
   HWND owner = nullptr;
+  HWND window = nullptr;
+  Popup* parent = nullptr;  // the menu this one is a submenu of
   std::vector<MenuItem> items;
   std::vector<RECT> rects;  // client coordinates
   int hot = -1;
   int width = 0, height = 0;
+  int under_mouse = -1;  // the item the mouse last came onto, whose submenu the open timer is for
+  int open_sub = -1;     // the item whose submenu is open
+  // A submenu closing for an item of an enclosing menu: the menu it closes down to, that item,
+  // and whether the item's own submenu opens then (the mouse rested there) or waits (a press).
+  Popup* unwind_to = nullptr;
+  int follow = -1;
+  bool follow_opens = false;
+  // While the mouse is on an enclosing menu's item: that menu and item (the close timer's).
+  Popup* close_for = nullptr;
+  int close_item = -1;
+  unsigned fired = 0;  // bits of the timers that ran out, for the loop to act on
 };
+
+Popup* RootOf(Popup* p) {
+  while (p->parent) p = p->parent;
+  return p;
+}
 
 Popup* StateOf(HWND h) { return reinterpret_cast<Popup*>(GetWindowLongPtrW(h, GWLP_USERDATA)); }
 
@@ -153,6 +178,13 @@ LRESULT CALLBACK MenuProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_ERASEBKGND: return 1;
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+    case WM_TIMER:
+      if (p && (wp == kOpenTimer || wp == kCloseTimer)) {
+        KillTimer(h, wp);
+        p->fired |= 1u << wp;  // the menu loop acts on it
+        return 0;
+      }
+      return DefWindowProcW(h, msg, wp, lp);
     default: return DefWindowProcW(h, msg, wp, lp);
   }
 }
@@ -191,23 +223,41 @@ wchar_t AccessKey(const std::wstring& text) {
 // Sentinel results of a submenu: the whole menu dismissed, or only the submenu closed.
 constexpr UINT kDismissAll = 0, kBack = 0xFFFFFFFFu;
 
-UINT Run(HWND owner, HMENU menu, POINT at, bool is_sub);
+UINT Run(HWND owner, HMENU menu, POINT at, Popup* parent);
 
 // Opens item `i`'s submenu beside it; its choice, or kBack when it was closed.
 UINT OpenSub(HWND h, Popup* p, int i) {
   const MenuItem& item = p->items[static_cast<std::size_t>(i)];
+  // This menu's own delays end here: none of them may act once the submenu is back.
+  KillTimer(h, kOpenTimer);
+  KillTimer(h, kCloseTimer);
+  p->close_for = nullptr;
+  p->fired = 0;
   SendMessageW(p->owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(item.submenu), MAKELPARAM(static_cast<WORD>(i), 0));
   POINT at{p->rects[static_cast<std::size_t>(i)].right, p->rects[static_cast<std::size_t>(i)].top - 2};
   ClientToScreen(h, &at);
-  const UINT chosen = Run(p->owner, item.submenu, at, true);
+  p->open_sub = i;
+  const UINT chosen = Run(p->owner, item.submenu, at, p);
+  p->open_sub = -1;
   if (IsWindow(h)) SetCapture(h);
   return chosen;
 }
 
-UINT Run(HWND owner, HMENU menu, POINT at, bool is_sub) {
+// The enclosing menu whose window holds the screen point, and the item there (-1: none).
+std::pair<Popup*, int> EnclosingAt(Popup* p, POINT screen) {
+  for (Popup* a = p->parent; a; a = a->parent) {
+    RECT wr;
+    if (GetWindowRect(a->window, &wr) && PtInRect(&wr, screen)) return {a, ItemAt(a->window, a, screen)};
+  }
+  return {nullptr, -1};
+}
+
+UINT Run(HWND owner, HMENU menu, POINT at, Popup* parent) {
+  const bool is_sub = parent != nullptr;
   auto state = std::make_unique<Popup>();
   Popup* p = state.get();
   p->owner = owner;
+  p->parent = parent;
   p->items = platform::winapi::MenuItems(menu);
   Layout(p);
   // On the screen's work area: flipped left or up where it would run off.
@@ -219,6 +269,7 @@ UINT Run(HWND owner, HMENU menu, POINT at, bool is_sub) {
   HWND h = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kMenuClass, L"", WS_POPUP | WS_BORDER, at.x, at.y, w, ht,
                            owner, nullptr, nullptr, nullptr);
   if (!h) return kDismissAll;
+  p->window = h;
   SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(p));
   ShowWindow(h, SW_SHOWNOACTIVATE);
   SetCapture(h);
@@ -229,37 +280,125 @@ UINT Run(HWND owner, HMENU menu, POINT at, bool is_sub) {
     const MenuItem& item = p->items[static_cast<std::size_t>(i)];
     if (item.grayed || item.separator) return;
     if (item.popup) {
-      const UINT sub = OpenSub(h, p, i);
-      if (sub != kBack) {
-        result = sub;
-        done = true;
+      for (;;) {
+        const UINT sub = OpenSub(h, p, i);
+        if (sub != kBack) {
+          result = sub;
+          done = true;
+          return;
+        }
+        Popup* root = RootOf(p);
+        if (!root->unwind_to) return;  // the submenu alone was closed (Left, Escape)
+        if (root->unwind_to != p) {    // closing further out
+          result = kBack;
+          done = true;
+          return;
+        }
+        // Closed for another item of this menu: that item is hot now, and its submenu opens
+        // when the mouse rested on it.
+        root->unwind_to = nullptr;
+        if (p->follow < 0) return;  // the mouse came back to the item this menu's submenu is of
+        i = p->follow;
+        p->under_mouse = i;
+        SetHot(h, p, i);
+        const MenuItem& next = p->items[static_cast<std::size_t>(i)];
+        if (!p->follow_opens || !next.popup || next.grayed) return;
       }
-      return;
     }
     result = item.id;
     done = true;
   };
+  // Closes this submenu (and any between) down to the enclosing menu `a`, whose item `j` is next.
+  auto unwind = [&](Popup* a, int j, bool opens) {
+    Popup* root = RootOf(p);
+    root->unwind_to = a;
+    a->follow = j;
+    a->follow_opens = opens;
+    result = kBack;
+    done = true;
+  };
+  // The delays ran out (the window procedure notes their timers, however they were dispatched).
+  // True when it did something (and the loop has to look at the queue afresh).
+  auto act_on_timers = [&] {
+    const unsigned fired = std::exchange(p->fired, 0u);
+    if ((fired & (1u << kOpenTimer)) && p->under_mouse >= 0 && p->under_mouse == p->hot &&
+        p->items[static_cast<std::size_t>(p->hot)].popup) {
+      choose(p->hot);
+      return true;
+    }
+    if ((fired & (1u << kCloseTimer)) && p->close_for) {
+      unwind(p->close_for, p->close_item, true);
+      return true;
+    }
+    return false;
+  };
   MSG m;
   while (!done && IsWindow(h) && IsWindow(owner)) {
+    // Nothing waiting: the owner hears that the menu loop is idle, as on the platform.
+    if (!PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE)) {
+      SendMessageW(owner, WM_ENTERIDLE, MSGF_MENU, reinterpret_cast<LPARAM>(h));
+      if (!IsWindow(h) || !IsWindow(owner)) break;
+      if (act_on_timers()) continue;  // a submenu was open meanwhile, or this one ends
+    }
     if (!GetMessageW(&m, nullptr, 0, 0)) {
       PostQuitMessage(static_cast<int>(m.wParam));
       break;
     }
     switch (m.message) {
       case WM_MOUSEMOVE:
-      case WM_NCMOUSEMOVE:
-        if (int i = ItemAt(h, p, m.pt); i >= 0) SetHot(h, p, i);
+      case WM_NCMOUSEMOVE: {
+        RECT wr;
+        GetWindowRect(h, &wr);
+        if (PtInRect(&wr, m.pt)) {
+          KillTimer(h, kCloseTimer);
+          p->close_for = nullptr;
+          const int i = ItemAt(h, p, m.pt);
+          if (i >= 0) SetHot(h, p, i);
+          if (i != p->under_mouse) {
+            // Resting on an item with a submenu opens it; moving on before the delay does not.
+            p->under_mouse = i;
+            KillTimer(h, kOpenTimer);
+            if (i >= 0 && p->items[static_cast<std::size_t>(i)].popup && !p->items[static_cast<std::size_t>(i)].grayed)
+              SetTimer(h, kOpenTimer, kShowDelayMs, nullptr);
+          }
+          continue;
+        }
+        // On an enclosing menu: back on the item this submenu came from keeps it open; resting
+        // on another item closes it.
+        const auto [a, j] = EnclosingAt(p, m.pt);
+        if (!a || j < 0) continue;
+        Popup* to = a;
+        int next = j;
+        if (j == a->open_sub) {  // the item the submenus between came from: they stay
+          to = p;
+          while (to->parent != a) to = to->parent;
+          next = -1;
+        }
+        if (to == p) {
+          KillTimer(h, kCloseTimer);
+          p->close_for = nullptr;
+        } else if (to != p->close_for || next != p->close_item) {
+          p->close_for = to;
+          p->close_item = next;
+          SetTimer(h, kCloseTimer, kShowDelayMs, nullptr);
+        }
         continue;
+      }
       case WM_LBUTTONDOWN:
       case WM_RBUTTONDOWN:
       case WM_NCLBUTTONDOWN:
       case WM_NCRBUTTONDOWN: {
         RECT wr;
         GetWindowRect(h, &wr);
-        if (!PtInRect(&wr, m.pt)) {  // a press elsewhere closes the menu (the whole of it)
-          result = kDismissAll;
-          done = true;
+        if (PtInRect(&wr, m.pt)) continue;
+        // A press on an enclosing menu closes the submenus down to it; its release there is
+        // that menu's. A press elsewhere closes the whole menu.
+        if (const auto [a, j] = EnclosingAt(p, m.pt); a) {
+          if (j >= 0) unwind(a, j, false);
+          continue;
         }
+        result = kDismissAll;
+        done = true;
         continue;
       }
       case WM_LBUTTONUP:
@@ -278,8 +417,11 @@ UINT Run(HWND owner, HMENU menu, POINT at, bool is_sub) {
           return -1;
         };
         switch (m.wParam) {
-          case VK_DOWN: SetHot(h, p, step(1)); break;
-          case VK_UP: SetHot(h, p, step(-1)); break;
+          case VK_DOWN:
+          case VK_UP:
+            KillTimer(h, kOpenTimer);  // the keys, not the mouse, pick the item now
+            SetHot(h, p, step(m.wParam == VK_DOWN ? 1 : -1));
+            break;
           case VK_RETURN: choose(p->hot); break;
           case VK_RIGHT:
             if (p->hot >= 0 && p->items[static_cast<std::size_t>(p->hot)].popup) choose(p->hot);
@@ -319,6 +461,7 @@ UINT Run(HWND owner, HMENU menu, POINT at, bool is_sub) {
       default:
         TranslateMessage(&m);
         DispatchMessageW(&m);
+        act_on_timers();
     }
   }
   if (IsWindow(h)) {
@@ -329,7 +472,7 @@ UINT Run(HWND owner, HMENU menu, POINT at, bool is_sub) {
 }
 
 UINT Present(const platform::winapi::MenuRequest& r) {
-  const UINT chosen = Run(r.owner, r.menu, r.pt, false);
+  const UINT chosen = Run(r.owner, r.menu, r.pt, nullptr);
   return chosen == kBack ? 0 : chosen;
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <cstring>
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
@@ -144,6 +146,70 @@ TEST_F(GdiPlus, LockBitsWritesBackAndHbitmapCompositesOnTheBackground) {
   EXPECT_EQ(img.pixelColor(1, 0).rgb() & 0xFFFFFF, 0x1E140Au);  // opaque: its own colour
   EXPECT_EQ(img.pixelColor(0, 0).rgb() & 0xFFFFFF, 0x0080FFu);  // transparent: the background
   DeleteObject(h);
+}
+
+// Large pictures: decoded into the buffer the bitmap keeps, locked as ARGB in place, and the
+// buffer of one that is gone reused for the next of its size, with that picture's own pixels.
+TEST_F(GdiPlus, PicturesAreReadIntoTheBufferTheyKeepAndLockedInPlace) {
+  const int w = 2000, h = 1200;
+  const std::size_t bytes = std::size_t{w} * h * 4;
+  auto save = [&](const char* name, QRgb fill, QImage::Format format) {
+    QImage img(w, h, format);
+    img.fill(fill);
+    img.setPixel(7, 5, qRgba(1, 2, 3, format == QImage::Format_ARGB32 ? 128 : 255));
+    ASSERT_TRUE(img.save(QString::fromStdWString(File(name)), "PNG"));
+  };
+  save("red.png", qRgb(200, 0, 0), QImage::Format_RGB32);
+  save("blue.png", qRgb(0, 0, 200), QImage::Format_RGB32);
+  save("clear.png", qRgba(0, 90, 0, 40), QImage::Format_ARGB32);
+  save("grey.png", qRgb(77, 77, 77), QImage::Format_Grayscale8);
+  const Rect all(0, 0, w, h);
+  BitmapData d;
+  auto bgra = [&](int x, int y) {
+    std::uint8_t px[4];
+    std::memcpy(px, static_cast<const std::uint8_t*>(d.Scan0) + std::size_t(y) * d.Stride + std::size_t(x) * 4, 4);
+    return std::vector<int>{px[0], px[1], px[2], px[3]};
+  };
+  void* first = nullptr;
+  // Takes the place a freed copy would leave, so that an address seen again is the picture's own.
+  std::vector<std::uint8_t> hold;
+  {
+    Bitmap red(File("red.png").c_str());
+    ASSERT_EQ(red.GetLastStatus(), Ok);
+    ASSERT_EQ(red.LockBits(&all, ImageLockModeRead, PixelFormat32bppARGB, &d), Ok);
+    first = d.Scan0;
+    EXPECT_EQ(d.Stride, w * 4);
+    EXPECT_EQ(bgra(0, 0), (std::vector<int>{0, 0, 200, 255}));  // opaque: alpha 255
+    EXPECT_EQ(bgra(7, 5), (std::vector<int>{3, 2, 1, 255}));
+    ASSERT_EQ(red.UnlockBits(&d), Ok);
+    hold.assign(bytes, 1);
+    ASSERT_EQ(red.LockBits(&all, ImageLockModeRead | ImageLockModeWrite, PixelFormat32bppARGB, &d), Ok);
+    EXPECT_EQ(d.Scan0, first) << "the pixels were copied to be locked";
+    static_cast<std::uint8_t*>(d.Scan0)[std::size_t(h - 1) * d.Stride + 4] = 99;  // blue of (1, h - 1)
+    ASSERT_EQ(red.UnlockBits(&d), Ok);
+    Color c;
+    ASSERT_EQ(red.GetPixel(1, h - 1, &c), Ok);
+    EXPECT_EQ(c.GetValue(), Color(255, 200, 0, 99).GetValue());
+  }
+  std::vector<std::uint8_t> hold_too(bytes, 2);  // where a freed picture would be had it gone
+  {
+    Bitmap blue(File("blue.png").c_str());
+    ASSERT_EQ(blue.GetLastStatus(), Ok);
+    ASSERT_EQ(blue.LockBits(&all, ImageLockModeRead, PixelFormat32bppARGB, &d), Ok);
+    EXPECT_EQ(d.Scan0, first) << "the next picture of that size was not decoded into the buffer the last one left";
+    EXPECT_EQ(bgra(0, 0), (std::vector<int>{200, 0, 0, 255}));
+    EXPECT_EQ(bgra(1, h - 1), (std::vector<int>{200, 0, 0, 255}));  // nothing of the last picture
+    ASSERT_EQ(blue.UnlockBits(&d), Ok);
+  }
+  // Pictures with alpha, and of other formats, come as ARGB all the same.
+  Bitmap clear(File("clear.png").c_str()), grey(File("grey.png").c_str());
+  Color c;
+  ASSERT_EQ(clear.GetPixel(0, 0, &c), Ok);
+  EXPECT_EQ(c.GetValue(), Color(40, 0, 90, 0).GetValue());
+  ASSERT_EQ(clear.GetPixel(7, 5, &c), Ok);
+  EXPECT_EQ(c.GetValue(), Color(128, 1, 2, 3).GetValue());
+  ASSERT_EQ(grey.GetPixel(0, 0, &c), Ok);
+  EXPECT_EQ(c.GetValue(), Color(255, 77, 77, 77).GetValue());
 }
 
 TEST_F(GdiPlus, ColourKeyedDrawImageLeavesKeyedPixelsOut) {
