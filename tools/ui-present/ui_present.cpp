@@ -45,6 +45,7 @@
 #include <QTimer>
 #include <QtTest/QTest>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iostream>
@@ -57,6 +58,7 @@
 
 #include "platform/base/text.h"
 #include "platform/comctl/comctl_views.h"
+#include "platform/base/qt_display.h"
 #include "platform/gdi/gdi.h"
 #include "platform/present/desktop.h"
 #include "platform/present/scenarios.h"
@@ -419,6 +421,13 @@ bool Run(const std::string& cmd, present::Desktop& presenter) {
 
 }  // namespace
 
+namespace {
+constexpr const char* kUsage =
+    "usage: ui-present [--scenario NAME] [--frames N] [--script \"CMD; CMD; ...\"] | --list | --help\n"
+    "Shows a scenario's windows on the display and runs the script's commands as a person's input\n"
+    "(click, right-click, double-click, click-at, wheel, type, key, drag, grab, dump, ...).";
+}  // namespace
+
 int main(int argc, char** argv) {
   std::string scenario = "demo-dialog", script;
   int frames = -1;
@@ -432,11 +441,18 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--scenario") == 0 && value) {
       scenario = argv[++i];
     } else if (std::strcmp(argv[i], "--frames") == 0 && value) {
-      frames = std::atoi(argv[++i]);
+      const std::string v = argv[++i];
+      char* end = nullptr;
+      const long n = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0' || n < 0 || n > 1000000) {
+        std::cerr << "ui-present: --frames " << v << ": give a whole number from 0 to 1000000\n";
+        return 2;
+      }
+      frames = static_cast<int>(n);
     } else if (std::strcmp(argv[i], "--script") == 0 && value) {
       script = argv[++i];
     } else {
-      std::cerr << "ui-present: unknown argument " << argv[i] << " (--help lists the arguments)\n";
+      std::cerr << "ui-present: unknown argument " << argv[i] << '\n' << kUsage << '\n';
       return 2;
     }
   }
@@ -446,12 +462,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (help) {
-    std::cout << present::ScenarioUsage(
-        "usage: ui-present [--scenario NAME] [--frames N] [--script \"CMD; CMD; ...\"] | --list | --help\n"
-        "Shows a scenario's windows on the display and runs the script's commands as a person's input\n"
-        "(click, right-click, double-click, click-at, wheel, type, key, drag, grab, dump, ...).");
+    std::cout << present::ScenarioUsage(kUsage);
     return 0;
   }
+  if (!platform::PrepareQtDisplay(platform::QtDisplayUse::kInteractive, "ui-present")) return 1;
   present::EnsureRuntimeDir();
   QGuiApplication app(argc, argv);
   gdi::EnsureGuiApp();  // the window core now waits inside Qt's dispatcher

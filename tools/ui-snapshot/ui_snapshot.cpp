@@ -16,6 +16,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/base/qt_display.h"
 #include "platform/gdi/gdi.h"
 #include "platform/present/desktop.h"
 #include "platform/winapi/modal.h"
@@ -42,6 +43,12 @@ QImage Compose(const std::vector<HWND>& windows) {
 
 }  // namespace
 
+namespace {
+constexpr const char* kUsage =
+    "usage: ui-snapshot [--scenario NAME] [--out DIR] [--check-buttons] | --list | --help\n"
+    "Runs a scenario headless and writes NAME.png and NAME.txt (its window tree) into DIR.";
+}  // namespace
+
 int main(int argc, char** argv) {
   std::string scenario = "demo-dialog", out = ".";
   bool list = false, help = false, check_buttons = false;
@@ -58,7 +65,7 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--out") == 0 && value) {
       out = argv[++i];
     } else {
-      std::cerr << "ui-snapshot: unknown argument " << argv[i] << " (--help lists the arguments)\n";
+      std::cerr << "ui-snapshot: unknown argument " << argv[i] << '\n' << kUsage << '\n';
       return 2;
     }
   }
@@ -68,11 +75,18 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (help) {
-    std::cout << present::ScenarioUsage(
-        "usage: ui-snapshot [--scenario NAME] [--out DIR] [--check-buttons] | --list | --help\n"
-        "Runs a scenario headless and writes NAME.png and NAME.txt (its window tree) into DIR.");
+    std::cout << present::ScenarioUsage(kUsage);
     return 0;
   }
+  // The folder first: a run that cannot write its pictures does not start.
+  std::error_code made;
+  std::filesystem::create_directories(out, made);
+  if (made || !std::filesystem::is_directory(out)) {
+    std::cerr << "ui-snapshot: cannot make the folder " << out << (made ? ": " + made.message() : std::string())
+              << '\n';
+    return 1;
+  }
+  if (!platform::PrepareQtDisplay(platform::QtDisplayUse::kDrawsIntoFiles, "ui-snapshot")) return 1;
   present::EnsureRuntimeDir();
   // The application lives on the stack so that Qt's font database (and what fontconfig holds
   // for it) is released at the end.
@@ -85,7 +99,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   platform::winapi::Pump();
-  std::filesystem::create_directories(out);
   const std::string base = out + "/" + scenario;
   const QImage picture = Compose(scene.windows);
   if (picture.isNull() || !picture.save(QString::fromStdString(base + ".png"), "PNG")) {
