@@ -14,7 +14,9 @@
 //   right-click ID, double-click ID   the same with the right button, or a double click
 //   click-at X Y, right-click-at X Y, double-click-at X Y   at a point of the first window
 //   wheel X Y NOTCHES the wheel turned at a point of the first window (negative: towards you)
-//   type TEXT         key presses for the text
+//   type TEXT         key presses for the text (UTF-8; "\;" types ';'); a character no key gives
+//                     comes as an input method's commit
+//   commit TEXT       TEXT handed over by an input method (a dead key's composition, say)
 //   key NAME          any key with ctrl+, alt+ and shift+ before it: a letter or digit, tab,
 //                     return, escape, backspace, delete, insert, space, left, right, up, down,
 //                     home, end, pageup, pagedown, menu, f1 ... f12 (alt+space: the window menu)
@@ -39,6 +41,7 @@
 // study panel's "tab TITLE", which selects a page as a click on its tab does.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -142,14 +145,51 @@ void Drain() {
 
 std::vector<std::string> SplitScript(const std::string& script) {
   std::vector<std::string> out;
-  std::stringstream in(script);
   std::string cmd;
-  while (std::getline(in, cmd, ';')) {
+  const auto keep = [&] {
     const auto b = cmd.find_first_not_of(' ');
-    if (b == std::string::npos) continue;
-    out.push_back(cmd.substr(b, cmd.find_last_not_of(' ') - b + 1));
+    if (b != std::string::npos) out.push_back(cmd.substr(b, cmd.find_last_not_of(' ') - b + 1));
+    cmd.clear();
+  };
+  // "\;" is a ';' of the command (typed text, say), "\\" a backslash.
+  for (std::size_t i = 0; i < script.size(); ++i) {
+    if (script[i] == '\\' && i + 1 < script.size() && (script[i + 1] == ';' || script[i + 1] == '\\')) {
+      cmd += script[++i];
+    } else if (script[i] == ';') {
+      keep();
+    } else {
+      cmd += script[i];
+    }
   }
+  keep();
   return out;
+}
+
+// Text an input method hands the window, as a compose key or a character picker does.
+void PresentCommit(present::DesktopWindow* s, const QString& text) {
+  QInputMethodEvent commit;
+  commit.setCommitString(text);
+  QCoreApplication::sendEvent(s, &commit);
+}
+
+// Types a text as a keyboard does: a key event with its text for each character a key of the
+// display's keyboard gives (ASCII, and Latin-1's "°", "µ", "ü" on keyboards that have them);
+// others ("温", characters beyond the BMP) come from an input method.
+void PresentType(present::DesktopWindow* s, const std::string& utf8) {
+  const QString text = QString::fromUtf8(utf8);
+  for (const char32_t c : text.toUcs4()) {
+    if (c < 0x80) {
+      QTest::keyClick(s, static_cast<char>(c));
+    } else if (c < 0x100) {
+      const QString one = QString(QChar(static_cast<char16_t>(c)));
+      // Qt's keys for Latin-1 letters are their capitals' codes.
+      const int key = static_cast<int>(QChar(static_cast<char16_t>(c)).toUpper().unicode());
+      QTest::sendKeyEvent(QTest::Press, s, static_cast<Qt::Key>(key), one, {});
+      QTest::sendKeyEvent(QTest::Release, s, static_cast<Qt::Key>(key), one, {});
+    } else {
+      PresentCommit(s, QString::fromUcs4(&c, 1));
+    }
+  }
 }
 
 // The shown toolbar of the first window holding a button of that command, and the button's
@@ -312,7 +352,9 @@ bool Run(const std::string& cmd, present::Desktop& presenter) {
     if (!button || !on) return false;
     PresentClickMiddle(on, button);
   } else if (verb == "type" && s) {
-    for (char c : arg) QTest::keyClick(s, c);
+    PresentType(s, arg);
+  } else if (verb == "commit" && s) {
+    PresentCommit(s, QString::fromStdString(arg));
   } else if (verb == "key" && s) {
     Qt::KeyboardModifiers mods;
     std::string name = arg;
