@@ -152,7 +152,8 @@ long RecordingContainer::CreateSite(boost::shared_ptr<IZNQModelViewControlSite>&
   if (refuse_) return znq_result::failed;
   RECT c;
   GetClientRect(pane_, &c);
-  HWND w = CreateWindowExW(0, kHostClass, name.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, c.right,
+  // A site is one tab order, whatever windows the panel in it is made of.
+  HWND w = CreateWindowExW(WS_EX_CONTROLPARENT, kHostClass, name.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, c.right,
                            c.bottom, pane_, nullptr, nullptr, nullptr);
   auto made = boost::shared_ptr<RecordingSite>(new RecordingSite(*this, name.str(), w));
   kept_.push_back(made);

@@ -604,6 +604,8 @@ int main(int argc, char** argv) {
       desktop.Follow();
       MSG m;
       while (IsWindow(main) && GetMessageW(&m, nullptr, 0, 0) > 0) {
+        // Keys move through the panels' controls as through a dialog's.
+        if (IsHostDialogMessage(&m)) continue;
         TranslateMessage(&m);
         DispatchMessageW(&m);
       }

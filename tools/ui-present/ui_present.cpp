@@ -26,6 +26,7 @@
 //                     and lets go (the title bar moves the window, a frame edge sizes it)
 //   where             prints the first window's rectangle on the layer's screen
 //   dump              prints the window tree
+//   focus             prints the focused window's class, id and text ("focus Edit id=7081 "128"")
 //   grab FILE         writes the first window's picture as it is shown to FILE (PNG), with the
 //                     menus, boxes and popups shown over it where they stand
 //   wait MS           lets MS milliseconds pass
@@ -123,10 +124,8 @@ class PresentModalDriver : public platform::winapi::IModalDriver {
 
 // One message the way a program with dialogs handles it: their keyboard navigation first.
 void Handle(MSG& m) {
-  HWND root = m.hwnd ? GetAncestor(m.hwnd, GA_ROOT) : nullptr;
-  wchar_t cls[16] = {};
-  if (root) GetClassNameW(root, cls, 16);
-  if (root && std::wcscmp(cls, L"#32770") == 0 && IsDialogMessageW(root, &m)) return;
+  // Keys move through a dialog's controls, and through a panel's and its flyouts' in the host.
+  if (IsHostDialogMessage(&m)) return;
   TranslateMessage(&m);
   DispatchMessageW(&m);
 }
@@ -403,6 +402,14 @@ bool Run(const std::string& cmd, present::Desktop& presenter) {
     std::cout << "clipboard: " << QGuiApplication::clipboard()->text().toStdString() << std::endl;
   } else if (verb == "grab" && s) {
     if (arg.empty() || !PresentGrab(presenter, s->hwnd()).save(QString::fromStdString(arg), "PNG")) return false;
+  } else if (verb == "focus") {
+    HWND f = GetFocus();
+    wchar_t cls[64] = {};
+    if (f) GetClassNameW(f, cls, 64);
+    wchar_t text[128] = {};
+    if (f) GetWindowTextW(f, text, 128);
+    std::cout << "focus " << (f ? platform::ToUtf8(cls) : std::string("none")) << " id="
+              << (f ? GetDlgCtrlID(f) : 0) << " \"" << platform::ToUtf8(text) << '"' << std::endl;
   } else if (verb == "dump") {
     std::cout << platform::winapi::DumpTree() << std::flush;
   } else if (verb == "wait") {
