@@ -125,7 +125,7 @@ void RecordingSite::Close() {
 // ---- Container ----
 RecordingContainer::RecordingContainer() : on_activation_(std::make_unique<ActivationSignal>()) {
   EnsureClass();
-  host_ = CreateWindowExW(0, kHostClass, L"CAD host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1024, 768, nullptr,
+  host_ = CreateWindowExW(0, kHostClass, L"CAD host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, kHostWidth, kHostHeight, nullptr,
                           nullptr, nullptr, nullptr);
   SetPropW(host_, kContainerProp, this);
   RECT c;
@@ -222,7 +222,13 @@ void RecordingContainer::WindowSizeForClient(int width, int height, int& windowW
 void RecordingContainer::PlaceHostWindow(int x, int y, int width, int height) {
   Record("op 11 PlaceHostWindow " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) + "x" +
          std::to_string(height));
-  MoveWindow(host_, x, y, width, height, TRUE);
+  // The host's main window holds the view beside the task pane: a panel sizing the host for its
+  // own client does not shrink it below the size the host opened with (within the work area).
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const int least_w = std::min<int>(kHostWidth, work.right - work.left);
+  const int least_h = std::min<int>(kHostHeight, work.bottom - work.top);
+  MoveWindow(host_, x, y, std::max(width, least_w), std::max(height, least_h), TRUE);
 }
 
 void RecordingContainer::SetTaskPaneWidth(int width) {

@@ -76,6 +76,8 @@ class RecordingContainer : public IZNQModelViewControlContainerForActiveX,
   HWND TaskPane() const { return pane_; }
   /// Width of the task-pane area.
   static constexpr int kTaskPaneWidth = 320;
+  /// The main window's size when the host opens, and the least a panel sizes it to.
+  static constexpr int kHostWidth = 1024, kHostHeight = 768;
   /// The user drags the task pane's edge: the pane takes `width` (at most the host's client
   /// width) at the right of the host window, and its sites and their controls fill it.
   void SetTaskPaneWidth(int width);

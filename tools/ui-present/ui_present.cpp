@@ -413,7 +413,14 @@ bool Run(const std::string& cmd, present::Desktop& presenter) {
   } else if (verb == "dump") {
     std::cout << platform::winapi::DumpTree() << std::flush;
   } else if (verb == "wait") {
-    QTest::qWait(std::stoi(arg));
+    // The time passes as in the program's own loop: the layer handles what comes meanwhile (a
+    // person's input on the display among it) in its order.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::stoi(arg));
+    while (std::chrono::steady_clock::now() < until) {
+      QTest::qWait(10);
+      Drain();
+      presenter.Sync();
+    }
   } else if (verb == "click-in" && s) {
     std::stringstream in(arg);
     std::string cls;
