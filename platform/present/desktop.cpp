@@ -293,6 +293,9 @@ bool DesktopWindow::event(QEvent* e) {
     e->accept();
     return true;
   }
+  // The pointer left this window on the display: for the layer it left the program's windows
+  // (entering another of them moves it there at once).
+  if (e->type() == QEvent::Leave) platform::winapi::InjectMouseLeave();
   if (e->type() == QEvent::Close) {
     SendMessageW(h_, WM_CLOSE, 0, 0);  // the layer decides; the window stays until it is destroyed
     e->ignore();

@@ -400,6 +400,17 @@ void InjectWheel(POINT screen, int delta, bool horizontal) {
                 MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)), NowMs(), screen});
 }
 
+void InjectMouseLeave() {
+  HWND leave_track = nullptr;
+  {
+    std::lock_guard lock(S().mu);
+    if (S().capture) return;
+    leave_track = S().mouse_leave_track;
+    S().mouse_leave_track = nullptr;
+  }
+  if (leave_track && IsWindow(leave_track)) PostMessageW(leave_track, WM_MOUSELEAVE, 0, 0);
+}
+
 void ResetInput() {
   State& s = S();
   {

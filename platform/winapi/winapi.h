@@ -313,6 +313,9 @@ PLATFORM_WINAPI_API void InjectMouse(UINT msg, POINT screen, WPARAM extra_keys =
 /// notch) with the cursor at a screen point: queued for the focus window (the active window
 /// when nothing has the focus); DefWindowProcW hands it on up the parents.
 PLATFORM_WINAPI_API void InjectWheel(POINT screen, int delta, bool horizontal = false);
+/// The mouse left the program's windows (for another program's, or off the display): the window
+/// that asked (TrackMouseEvent) gets WM_MOUSELEAVE. Nothing while a window has the capture.
+PLATFORM_WINAPI_API void InjectMouseLeave();
 /// Clears focus, capture, key state and the click history.
 PLATFORM_WINAPI_API void ResetInput();
 

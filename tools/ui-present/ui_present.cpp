@@ -13,6 +13,8 @@
 //   click ID          a left click in the middle of control ID of the first window
 //   right-click ID, double-click ID   the same with the right button, or a double click
 //   click-at X Y, right-click-at X Y, double-click-at X Y   at a point of the first window
+//   move X Y          the mouse moved to a point of the first window, no button held
+//   leave             the mouse left the first window across its edge
 //   wheel X Y NOTCHES the wheel turned at a point of the first window (negative: towards you)
 //   type TEXT         key presses for the text (UTF-8; "\;" types ';'); a character no key gives
 //                     comes as an input method's commit
@@ -322,6 +324,14 @@ bool Run(const std::string& cmd, present::Desktop& presenter) {
     int x = 0, y = 0;
     if (!(in >> x >> y)) return false;
     PresentClickAt(s, verb.substr(0, verb.size() - 3), QPoint(x, y));
+  } else if (verb == "move" && s) {
+    std::stringstream in(arg);
+    int x = 0, y = 0;
+    if (!(in >> x >> y)) return false;
+    QTest::mouseMove(s, QPoint(x, y));
+  } else if (verb == "leave" && s) {
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(s, &leave);
   } else if (verb == "wheel" && s) {
     std::stringstream in(arg);
     int x = 0, y = 0, notches = 0;
