@@ -137,6 +137,11 @@ RecordingContainer::RecordingContainer() : on_activation_(std::make_unique<Activ
                           0, pane_width, c.bottom, host_, nullptr, nullptr, nullptr);
 }
 
+RecordingContainer* RecordingContainer::OfHostWindow(HWND host) {
+  auto* owner = host && IsWindow(host) ? static_cast<RecordingContainer*>(GetPropW(host, kContainerProp)) : nullptr;
+  return owner && owner->host_ == host ? owner : nullptr;
+}
+
 RecordingContainer::~RecordingContainer() {
   for (auto& s : kept_) s->Close();
   kept_.clear();
@@ -235,6 +240,8 @@ void RecordingContainer::SetTaskPaneWidth(int width) {
   RECT c{};
   GetClientRect(host_, &c);
   width = std::max(0, std::min<int>(width, c.right));
+  // The view takes the rest of the window.
+  MoveWindow(view_, 0, 0, c.right - width, c.bottom, TRUE);
   MoveWindow(pane_, c.right - width, 0, width, c.bottom, TRUE);
   for (HWND site = GetWindow(pane_, GW_CHILD); site; site = GetWindow(site, GW_HWNDNEXT)) {
     MoveWindow(site, 0, 0, width, c.bottom, TRUE);

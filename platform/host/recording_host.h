@@ -72,6 +72,8 @@ class RecordingContainer : public IZNQModelViewControlContainerForActiveX,
   const std::vector<std::string>& Calls() const { return calls_; }
   void ClearCalls() { calls_.clear(); }
   HWND HostWindow() const { return host_; }
+  /// The container whose main window is `host`; null for any other window.
+  static RecordingContainer* OfHostWindow(HWND host);
   HWND ViewArea() const { return view_; }
   HWND TaskPane() const { return pane_; }
   /// Width of the task-pane area.
