@@ -491,7 +491,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: ui-present [--scenario NAME] [--frames N] [--script \"CMD; CMD; ...\"] | --list | --help\n"
     "Shows a scenario's windows on the display and runs the script's commands as a person's input\n"
-    "(click, right-click, double-click, click-at, wheel, type, key, drag, grab, dump, ...).";
+    "(click, right-click, double-click, click-at, move, leave, wheel, type, commit, key, drag, grab, dump,\n"
+    "focus, ...).";
 }  // namespace
 
 int main(int argc, char** argv) {
