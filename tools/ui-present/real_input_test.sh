@@ -1,7 +1,7 @@
 #!/bin/bash
 # A person's mouse and keyboard on the presenter's study scene, through the X server (xdotool
 # under Xvfb): typing reaches the study's name box, the frame's corner sizes the window, and the
-# title bar's X closes it, ending the program.
+# title bar's X closes it, ending the program, as the panel's own close button does.
 # Usage: real_input_test.sh PRESENT   (run under xvfb-run; needs xdotool)
 set -u
 present=$1
@@ -40,4 +40,14 @@ eval "$(xdotool getwindowgeometry --shell "$w")"
 xdotool mousemove $((X + WIDTH - 16)) $((Y + 14)) click 1
 until_true '! kill -0 $pid 2>/dev/null' || fail "the title bar's X did not close the window"
 wait $pid || fail "ui-present ended with $? after the X"
+
+# The panel's close button, the right end of its toolbar (878, 13 of the toolbar at 2, 2 of the
+# client area).
+"$present" --scenario study >"$out/log" 2>&1 &
+pid=$!
+w=$(window) || fail "no study window"
+eval "$(xdotool getwindowgeometry --shell "$w")"
+xdotool mousemove $((X + 4 + 2 + 878)) $((Y + 27 + 2 + 11)) click 1
+until_true '! kill -0 $pid 2>/dev/null' || fail "the panel's close button did not close the window"
+wait $pid || fail "ui-present ended with $? after the panel's close button"
 echo "real input: typed, sized and closed"
