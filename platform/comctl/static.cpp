@@ -179,11 +179,8 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       delete s;
       return 0;
     case WM_NCHITTEST:
-      // Without SS_NOTIFY a static is part of its parent's surface; a top-level one (a plain
-      // window to hold others) has no parent to give the mouse to: its frame and its children
-      // take it.
-      if (const LONG_PTR style = GetWindowLongPtrW(h, GWL_STYLE); (style & WS_CHILD) && !(style & SS_NOTIFY))
-        return HTTRANSPARENT;
+      // Without SS_NOTIFY a static is part of its parent's surface.
+      if (!(GetWindowLongPtrW(h, GWL_STYLE) & SS_NOTIFY)) return HTTRANSPARENT;
       return DefWindowProcW(h, msg, wp, lp);
     case WM_GETDLGCODE:
       return DLGC_STATIC;
