@@ -29,8 +29,9 @@ LRESULT GetMessageHookProc(int code, WPARAM wp, LPARAM lp) {
           if (auto* app = mfc::AfxGetApp()) app->PreTranslateMessage(&copy);
         }
       }
-    } else if ((m == WM_KEYDOWN || m == WM_KEYUP) && InputWindows().count(msg->hwnd) && !g_menu_loop &&
-               IsWindow(msg->hwnd)) {
+    } else if ((m == WM_KEYDOWN || m == WM_KEYUP) && msg->wParam != VK_TAB && InputWindows().count(msg->hwnd) &&
+               !g_menu_loop && IsWindow(msg->hwnd)) {
+      // Tab is left to the host's loop, which moves the focus through the panel's controls.
       TranslateMessage(msg);
       SendMessageW(msg->hwnd, msg->message, msg->wParam, msg->lParam);
       *msg = MSG{};

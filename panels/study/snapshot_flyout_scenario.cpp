@@ -5,6 +5,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "panels/study/snapshot_study.h"
 #include "panels/study/study_frame.h"
 #include "platform/present/scenarios.h"
 #include "platform/winapi/winapi.h"
@@ -12,8 +13,7 @@
 namespace {
 
 present::Scene StudyPanelFlyoutScene() {
-  HWND top = CreateWindowExW(0, L"Static", L"Parametric study", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 900, 520,
-                             nullptr, nullptr, nullptr, nullptr);
+  HWND top = ParametricStudy::snapshot::SceneWindow(900, 520);
   if (!top) return {};
   // The panel and the flyout's control live as long as the process: the windows refer to them.
   // The control is never let go: at exit its grid's apartment is gone before any static.

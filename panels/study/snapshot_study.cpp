@@ -1,6 +1,7 @@
 #include "panels/study/snapshot_study.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 
@@ -9,8 +10,20 @@
 namespace ParametricStudy::snapshot {
 
 HWND SceneWindow(int width, int height) {
-  return CreateWindowExW(0, L"Static", L"Parametric study", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, width, height,
-                         nullptr, nullptr, nullptr, nullptr);
+  // A window of its own class: its frame moves, sizes and closes it (a static lets the mouse
+  // through to what lies below it).
+  static const bool registered = [] {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = L"TarnwellStudyScene";
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_BTNFACE + 1));
+    RegisterClassExW(&wc);
+    return true;
+  }();
+  (void)registered;
+  return CreateWindowExW(0, L"TarnwellStudyScene", L"Parametric study", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, width,
+                         height, nullptr, nullptr, nullptr, nullptr);
 }
 
 bool ShowPanelWithoutStudy(HWND top, std::unique_ptr<Frame>& slot, int studyType, int tab) {

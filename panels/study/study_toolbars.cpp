@@ -266,6 +266,15 @@ int MainToolbar::RowHeight() const {
 
 LRESULT MainToolbar::ParentProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
   auto* self = reinterpret_cast<MainToolbar*>(ref);
+  // The close button of a panel shown on its own (no host to close its site): its window
+  // closes, unless the study says it is busy.
+  if (msg == WM_COMMAND && self && self->m_hWnd && LOWORD(wp) == 5091 && HIWORD(wp) == BN_CLICKED && lp &&
+      ::GetParent(reinterpret_cast<HWND>(lp)) == self->m_hWnd) {
+    bool busy = false;
+    if (IZNQParametricStudyEventsHandler* e = self->Events()) e->QueryClose(busy);
+    if (!busy) ::PostMessageW(::GetAncestor(h, GA_ROOT), WM_CLOSE, 0, 0);
+    return 0;
+  }
   if (msg == WM_COMMAND && self && self->m_hWnd && reinterpret_cast<HWND>(lp) == self->m_hWnd) {
     self->OnCommand(static_cast<int>(LOWORD(wp)));
     return 0;

@@ -46,4 +46,29 @@ PLATFORM_BASE_API std::filesystem::path PathFromWide(std::wstring_view text);
 PLATFORM_BASE_API wchar_t ToLowerChar(wchar_t c);
 PLATFORM_BASE_API wchar_t ToUpperChar(wchar_t c);
 
+/// Joins the UTF-16 units that character messages (WM_CHAR) carry into the process's
+/// characters: a high surrogate waits for the low one that follows it.
+class Utf16CharJoiner {
+ public:
+  /// The character `unit` completes; 0 while a high surrogate waits, and for a low surrogate
+  /// with none before it. Any other unit is its own character (a waiting high one is dropped).
+  wchar_t Take(std::uintptr_t unit) {
+    const auto u = static_cast<char32_t>(unit & 0xFFFF);
+    if (u >= 0xD800 && u <= 0xDBFF) {
+      high_ = u;
+      return 0;
+    }
+    if (u >= 0xDC00 && u <= 0xDFFF) {
+      const char32_t high = high_;
+      high_ = 0;
+      return high ? static_cast<wchar_t>(0x10000 + ((high - 0xD800) << 10) + (u - 0xDC00)) : 0;
+    }
+    high_ = 0;
+    return static_cast<wchar_t>(u);
+  }
+
+ private:
+  char32_t high_ = 0;
+};
+
 }  // namespace platform

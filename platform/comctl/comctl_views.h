@@ -73,6 +73,25 @@ PLATFORM_WINAPI_API COLORREF ImageList_GetBkColor(HIMAGELIST list);
 /// Draws image i at (x, y): transparent pixels show what is below (ILD_NORMAL fills them with
 /// the list's background colour unless that is CLR_NONE); ILD_SELECTED blends 50 % highlight.
 PLATFORM_WINAPI_API BOOL ImageList_Draw(HIMAGELIST list, int i, HDC dc, int x, int y, UINT style);
+inline constexpr DWORD ILS_NORMAL = 0x0000;
+inline constexpr DWORD ILS_SATURATE = 0x0004;  ///< drawn in greys (the disabled look)
+inline constexpr DWORD ILS_ALPHA = 0x0008;     ///< drawn at Frame's opacity (0-255)
+struct IMAGELISTDRAWPARAMS {
+  DWORD cbSize = sizeof(IMAGELISTDRAWPARAMS);
+  HIMAGELIST himl = nullptr;
+  int i = 0;
+  HDC hdcDst = nullptr;
+  int x = 0, y = 0, cx = 0, cy = 0, xBitmap = 0, yBitmap = 0;
+  COLORREF rgbBk = CLR_NONE, rgbFg = CLR_NONE;
+  UINT fStyle = ILD_NORMAL;
+  DWORD dwRop = 0;
+  DWORD fState = ILS_NORMAL;
+  DWORD Frame = 0;
+  COLORREF crEffect = 0;
+};
+/// ImageList_Draw with states: ILS_SATURATE draws the image in greys, ILS_ALPHA at Frame's
+/// opacity (a toolbar's disabled button without a disabled list shows both).
+PLATFORM_WINAPI_API BOOL ImageList_DrawIndirect(IMAGELISTDRAWPARAMS* params);
 /// A new list with the same images.
 PLATFORM_WINAPI_API HIMAGELIST ImageList_Duplicate(HIMAGELIST list);
 

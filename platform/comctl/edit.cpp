@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/text.h"
 #include "platform/comctl/basic_clipboard.h"
 #include "platform/comctl/basic_util.h"
 #include "platform/comctl/registrar.h"
@@ -39,6 +40,7 @@ struct Edit {
   int scroll_x = 0;  // pixels hidden at the left (single line)
   int top_line = 0;  // first visible line (multi-line)
   bool vbar = false;  // made with WS_VSCROLL: the bar follows the lines (multi-line)
+  platform::Utf16CharJoiner typed;  // a character beyond the BMP comes as two WM_CHARs
 };
 
 LONG_PTR Style(HWND h) { return GetWindowLongPtrW(h, GWL_STYLE); }
@@ -543,7 +545,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       Notify(h, EN_KILLFOCUS);
       return 0;
     case WM_CHAR:
-      OnChar(h, e, static_cast<wchar_t>(wp));
+      if (const wchar_t c = e->typed.Take(wp)) OnChar(h, e, c);
       return 0;
     case WM_KEYDOWN:
       OnKeyDown(h, e, static_cast<UINT>(wp));

@@ -168,9 +168,20 @@ COLORREF ImageList_SetBkColor(HIMAGELIST l, COLORREF bk) {
 
 COLORREF ImageList_GetBkColor(HIMAGELIST l) { return Valid(l) ? l->bk : CLR_NONE; }
 
-BOOL ImageList_Draw(HIMAGELIST l, int i, HDC dc, int x, int y, UINT style) {
+namespace {
+BOOL DrawImage(HIMAGELIST l, int i, HDC dc, int x, int y, UINT style, DWORD state, DWORD opacity) {
   if (!Valid(l) || !dc || i < 0 || i >= static_cast<int>(l->images.size())) return FALSE;
-  QImage img = l->images[static_cast<std::size_t>(i)];
+  QImage img = l->images[static_cast<std::size_t>(i)].convertToFormat(QImage::Format_ARGB32);
+  if (state & (ILS_SATURATE | ILS_ALPHA)) {
+    const int keep = (state & ILS_ALPHA) ? static_cast<int>(std::min<DWORD>(opacity, 255)) : 255;
+    for (int yy = 0; yy < img.height(); ++yy)
+      for (int xx = 0; xx < img.width(); ++xx) {
+        const QRgb p = img.pixel(xx, yy);
+        const int grey = (state & ILS_SATURATE) ? qGray(p) : -1;
+        img.setPixel(xx, yy, qRgba(grey >= 0 ? grey : qRed(p), grey >= 0 ? grey : qGreen(p),
+                                   grey >= 0 ? grey : qBlue(p), qAlpha(p) * keep / 255));
+      }
+  }
   if (style & ILD_MASK) {
     for (int yy = 0; yy < img.height(); ++yy)
       for (int xx = 0; xx < img.width(); ++xx)
@@ -216,6 +227,16 @@ BOOL ImageList_Draw(HIMAGELIST l, int i, HDC dc, int x, int y, UINT style) {
   DeleteDC(mem);
   DeleteObject(dib);
   return ok;
+}
+}  // namespace
+
+BOOL ImageList_Draw(HIMAGELIST l, int i, HDC dc, int x, int y, UINT style) {
+  return DrawImage(l, i, dc, x, y, style, ILS_NORMAL, 255);
+}
+
+BOOL ImageList_DrawIndirect(IMAGELISTDRAWPARAMS* p) {
+  if (!p) return FALSE;
+  return DrawImage(p->himl, p->i, p->hdcDst, p->x, p->y, p->fStyle, p->fState, p->Frame);
 }
 
 HIMAGELIST ImageList_Duplicate(HIMAGELIST l) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/text.h"
 #include "platform/comctl/basic_clipboard.h"
 #include "platform/comctl/basic_util.h"
 #include "platform/comctl/registrar.h"
@@ -27,6 +28,7 @@ struct Rich {
   HFONT font = nullptr;
   bool wrap = true;  // multi-line text breaks at the window's width unless the target device says not
   bool tracking = false;  // a press is selecting
+  platform::Utf16CharJoiner typed;  // a character beyond the BMP comes as two WM_CHARs
 };
 
 int Len(Rich* r) { return std::max(0, r->doc.characterCount() - 1); }
@@ -490,15 +492,16 @@ LRESULT CALLBACK RichProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(h, nullptr, FALSE);
       return 0;
     case WM_CHAR: {
-      const auto c = static_cast<wchar_t>(wp);
-      if (GetWindowLongPtrW(h, GWL_STYLE) & ES_READONLY) return 0;
+      const wchar_t c = r->typed.Take(wp);
+      if (!c || (GetWindowLongPtrW(h, GWL_STYLE) & ES_READONLY)) return 0;
       if (c == VK_BACK) {
         if (r->anchor == r->caret && r->caret > 0) r->anchor = r->caret - 1;
         Replace(h, r, QString(), true);
       } else if (c == L'\r') {
         Replace(h, r, QStringLiteral("\n"), true);
       } else if (c >= 0x20) {
-        Replace(h, r, QString(QChar(static_cast<char16_t>(c))), true);
+        const char32_t one = static_cast<char32_t>(c);
+        Replace(h, r, QString::fromUcs4(&one, 1), true);
       }
       return 0;
     }

@@ -21,6 +21,7 @@ constexpr int kSplitArrow = 14;  // the arrow part of a split button
 constexpr int kWholeArrow = 10;  // the arrow inside a whole-drop-down button
 constexpr int kSeparator = 8;
 constexpr int kChevron = 14;     // the overflow button
+constexpr DWORD kDisabledOpacity = 110;  // a disabled picture without a list of its own, in greys
 
 struct Button {
   TBBUTTON b;
@@ -404,9 +405,20 @@ void Paint(HWND h, Toolbar* t) {
     int ix = list && text ? body.left + t->pad.cx / 2 : (body.left + body.right - t->bitmap.cx) / 2;
     int iy = list || !text ? (body.top + body.bottom - t->bitmap.cy) / 2 : body.top + t->pad.cy / 2;
     if (HasImage(t, b)) {
-      HIMAGELIST l = !enabled && t->disabled ? t->disabled : t->images;
-      ImageList_Draw(l, b.b.iBitmap, dc, ix + shift, iy + shift,
-                     enabled || t->disabled ? ILD_NORMAL : ILD_BLEND50);
+      if (enabled || t->disabled) {
+        ImageList_Draw(enabled ? t->images : t->disabled, b.b.iBitmap, dc, ix + shift, iy + shift, ILD_NORMAL);
+      } else {
+        // Without a list of its own the disabled picture is the platform's: in greys, faded.
+        IMAGELISTDRAWPARAMS p;
+        p.himl = t->images;
+        p.i = b.b.iBitmap;
+        p.hdcDst = dc;
+        p.x = ix + shift;
+        p.y = iy + shift;
+        p.fState = ILS_SATURATE | ILS_ALPHA;
+        p.Frame = kDisabledOpacity;
+        ImageList_DrawIndirect(&p);
+      }
     }
     if (text) {
       RECT tr = body;

@@ -72,7 +72,7 @@ HWND SubclassTarget(const Tool& tool) {
 }
 
 LRESULT CALLBACK RelaySubclass(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
-  if ((msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) && IsWindow(reinterpret_cast<HWND>(ref))) {
+  if (((msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) || msg == WM_MOUSELEAVE) && IsWindow(reinterpret_cast<HWND>(ref))) {
     MSG m;
     m.hwnd = h;
     m.message = msg;
@@ -271,6 +271,12 @@ void RelayEvent(HWND h, Tip* t, const MSG* m) {
       t->pending = -1;
       if (t->shown != t->tracked) Rest(h, t);
       return;
+    case WM_MOUSELEAVE:
+      // The mouse left the tool's window (for another window, or off the program's windows).
+      KillTimer(h, kShowTimer);
+      t->pending = -1;
+      if (t->shown != t->tracked) Rest(h, t);
+      return;
     case WM_MOUSEMOVE:
       break;
     default:
@@ -278,6 +284,11 @@ void RelayEvent(HWND h, Tip* t, const MSG* m) {
   }
   if (!t->active) return;
   const int hit = HitTool(t, m);
+  // Over a tool, the window under the mouse says when the mouse leaves it.
+  if (hit >= 0 && m->hwnd && IsWindow(m->hwnd)) {
+    TRACKMOUSEEVENT leave{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m->hwnd, 0};
+    TrackMouseEvent(&leave);
+  }
   if (hit >= 0 && hit == t->shown) return;
   if (hit < 0) {
     KillTimer(h, kShowTimer);

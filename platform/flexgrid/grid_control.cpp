@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/text.h"
 #include "platform/com/atl.h"
 #include "platform/com/com.h"
 #include "platform/com/control.h"
@@ -441,6 +442,7 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
 
   // Editing.
   bool editing_ = false;
+  platform::Utf16CharJoiner typed_;  // a character beyond the BMP comes as two WM_CHARs
   bool finishing_ = false;
   long edit_row_ = -1, edit_col_ = -1;
   std::optional<std::wstring> committed_virtual_text_;  // EditText during a virtual cell's AfterEdit
@@ -1929,8 +1931,9 @@ LRESULT GridControl::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_CHAR:
-      if (wp >= 0x20 && wp != 0x7F && !editing_ && m_.Style(m_.row, m_.col).checked == kCheckNone)
-        BeginEdit(m_.row, m_.col, static_cast<wchar_t>(wp));
+      if (const wchar_t c = typed_.Take(wp);
+          c >= 0x20 && c != 0x7F && !editing_ && m_.Style(m_.row, m_.col).checked == kCheckNone)
+        BeginEdit(m_.row, m_.col, c);
       return 0;
     case WM_CREATE:
       if (g_grid_created) g_grid_created(this, h);

@@ -129,6 +129,8 @@ bool FillDirect(Dc* dc, const QRect* begin, const QRect* end, COLORREF color);
 /// The painter lent for `image` on this thread (in its base state), or null.
 QPainter* SharedPainter(const QImage* image);
 QFont FontOf(const Dc* dc);
+/// The identity of the font FontOf gives for the DC (its size and style), for caches.
+int FontKeyOf(const Dc* dc);
 /// Surfaces being rendered: a window's client origin and clip in the image, and its window
 /// rectangle's (for GetWindowDC).
 void SetRenderTarget(HWND h, QImage* image, QPoint client_origin, QRect clip, QPoint window_origin,

@@ -4,7 +4,9 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHash>
+#include <QGlyphRun>
 #include <QImageReader>
+#include <QTextLayout>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +26,19 @@
 using namespace gdi::internal;
 
 namespace gdi::internal {
+
+int FontKeyOf(const Dc* dc) {
+  const LOGFONTW lf = dc && dc->font ? dc->font->lf : LOGFONTW{};
+  int px;
+  if (lf.lfHeight < 0)
+    px = -lf.lfHeight;
+  else if (lf.lfHeight > 0)
+    px = static_cast<int>(std::lround(lf.lfHeight * 2048.0 / 2384.0));  // cell height to em size
+  else
+    px = MulDiv(8, platform::winapi::LogPixels(), 72);
+  return (std::max(px, 1) << 5) | (lf.lfWeight >= 600 ? 1 : 0) | (lf.lfItalic ? 2 : 0) | (lf.lfUnderline ? 4 : 0) |
+         (lf.lfQuality == 3 ? 8 : 0);
+}
 
 QFont FontOf(const Dc* dc) {
   // Every measurement and layout rests on the one face: without it the program stops at once
@@ -47,16 +62,9 @@ QFont FontOf(const Dc* dc) {
   }();
   (void)loaded;
   LOGFONTW lf = dc && dc->font ? dc->font->lf : LOGFONTW{};
-  int px;
-  if (lf.lfHeight < 0)
-    px = -lf.lfHeight;
-  else if (lf.lfHeight > 0)
-    px = static_cast<int>(std::lround(lf.lfHeight * 2048.0 / 2384.0));  // cell height to em size
-  else
-    px = MulDiv(8, platform::winapi::LogPixels(), 72);
+  const int key = FontKeyOf(dc);
+  const int px = key >> 5;
   // Fonts are made once per size and style; copies share Qt's font engine.
-  const int key = (std::max(px, 1) << 5) | (lf.lfWeight >= 600 ? 1 : 0) | (lf.lfItalic ? 2 : 0) |
-                  (lf.lfUnderline ? 4 : 0) | (lf.lfQuality == 3 ? 8 : 0);
   thread_local std::map<int, QFont> cache;
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   QFont f(QStringLiteral("DejaVu Sans Condensed"));
@@ -170,6 +178,25 @@ QStringList Wrap(const QString& text, const Layout& lay, int width, bool break_w
 }
 
 // One line of text at (x, y) (its top); `width` is its advance when the caller knows it.
+// The shaped glyphs of a line in a font, remembered as CachedAdvance remembers its advance: a
+// window's labels are drawn again at every repaint, and shaping is most of what drawing text
+// costs. Per thread, bounded (emptied when full); null for a line not remembered.
+const QList<QGlyphRun>* ShapedLine(const QString& line, const QFont& f, const QString& fontKey) {
+  if (fontKey.isEmpty() || line.size() > 256 || f.underline() || f.strikeOut()) return nullptr;
+  thread_local QHash<QString, QList<QGlyphRun>> cache;
+  const QString key = fontKey + QChar(0x1F) + line;
+  if (auto it = cache.constFind(key); it != cache.constEnd()) return &*it;
+  if (cache.size() >= 4096) cache.clear();
+  QTextLayout layout(line, f);
+  layout.setCacheEnabled(true);
+  layout.beginLayout();
+  QTextLine one = layout.createLine();
+  if (!one.isValid()) return nullptr;
+  one.setNumColumns(static_cast<int>(line.size()) + 1);
+  layout.endLayout();
+  return &*cache.insert(key, layout.glyphRuns());
+}
+
 void Line(Dc* dc, QPainter* p, int x, int y, const QString& s, const QFont& f, int width = -1,
           const Layout* tabs = nullptr) {
   QFontMetrics fm(f);
@@ -178,6 +205,11 @@ void Line(Dc* dc, QPainter* p, int x, int y, const QString& s, const QFont& f, i
   p->setFont(f);
   p->setPen(Color(dc->text));
   if (!tabs || !tabs->expand_tabs || !s.contains('\t')) {
+    // The glyph runs' positions are from the line's top left, the baseline at the ascent.
+    if (const QList<QGlyphRun>* runs = tabs ? ShapedLine(s, f, tabs->font_key) : nullptr) {
+      for (const QGlyphRun& run : *runs) p->drawGlyphRun(QPointF(x, y), run);
+      return;
+    }
     p->drawText(QPoint(x, y + fm.ascent()), s);
     return;
   }
@@ -279,7 +311,7 @@ int DrawTextW(HDC h, LPCWSTR text, int count, RECT* r, UINT format) {
   QFont f = FontOf(dc);
   QFontMetrics fm(f);
   const Layout lay{fm, (format & DT_EXPANDTABS) != 0, 8 * std::max(1, fm.averageCharWidth()),
-                   f.key() + QString::number(f.pixelSize()) + QLatin1Char('/') + QString::number(f.pointSizeF())};
+                   QString::number(FontKeyOf(dc))};
   QString s = Str(text, count);
   int accel = -1;
   if (!(format & DT_NOPREFIX)) s = StripPrefix(s, &accel);

@@ -125,7 +125,7 @@ void RecordingSite::Close() {
 // ---- Container ----
 RecordingContainer::RecordingContainer() : on_activation_(std::make_unique<ActivationSignal>()) {
   EnsureClass();
-  host_ = CreateWindowExW(0, kHostClass, L"CAD host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1024, 768, nullptr,
+  host_ = CreateWindowExW(0, kHostClass, L"CAD host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, kHostWidth, kHostHeight, nullptr,
                           nullptr, nullptr, nullptr);
   SetPropW(host_, kContainerProp, this);
   RECT c;
@@ -135,6 +135,11 @@ RecordingContainer::RecordingContainer() : on_activation_(std::make_unique<Activ
                           c.right - pane_width, c.bottom, host_, nullptr, nullptr, nullptr);
   pane_ = CreateWindowExW(0, kHostClass, L"task pane", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, c.right - pane_width,
                           0, pane_width, c.bottom, host_, nullptr, nullptr, nullptr);
+}
+
+RecordingContainer* RecordingContainer::OfHostWindow(HWND host) {
+  auto* owner = host && IsWindow(host) ? static_cast<RecordingContainer*>(GetPropW(host, kContainerProp)) : nullptr;
+  return owner && owner->host_ == host ? owner : nullptr;
 }
 
 RecordingContainer::~RecordingContainer() {
@@ -152,7 +157,8 @@ long RecordingContainer::CreateSite(boost::shared_ptr<IZNQModelViewControlSite>&
   if (refuse_) return znq_result::failed;
   RECT c;
   GetClientRect(pane_, &c);
-  HWND w = CreateWindowExW(0, kHostClass, name.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, c.right,
+  // A site is one tab order, whatever windows the panel in it is made of.
+  HWND w = CreateWindowExW(WS_EX_CONTROLPARENT, kHostClass, name.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, c.right,
                            c.bottom, pane_, nullptr, nullptr, nullptr);
   auto made = boost::shared_ptr<RecordingSite>(new RecordingSite(*this, name.str(), w));
   kept_.push_back(made);
@@ -221,13 +227,21 @@ void RecordingContainer::WindowSizeForClient(int width, int height, int& windowW
 void RecordingContainer::PlaceHostWindow(int x, int y, int width, int height) {
   Record("op 11 PlaceHostWindow " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) + "x" +
          std::to_string(height));
-  MoveWindow(host_, x, y, width, height, TRUE);
+  // The host's main window holds the view beside the task pane: a panel sizing the host for its
+  // own client does not shrink it below the size the host opened with (within the work area).
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const int least_w = std::min<int>(kHostWidth, work.right - work.left);
+  const int least_h = std::min<int>(kHostHeight, work.bottom - work.top);
+  MoveWindow(host_, x, y, std::max(width, least_w), std::max(height, least_h), TRUE);
 }
 
 void RecordingContainer::SetTaskPaneWidth(int width) {
   RECT c{};
   GetClientRect(host_, &c);
   width = std::max(0, std::min<int>(width, c.right));
+  // The view takes the rest of the window.
+  MoveWindow(view_, 0, 0, c.right - width, c.bottom, TRUE);
   MoveWindow(pane_, c.right - width, 0, width, c.bottom, TRUE);
   for (HWND site = GetWindow(pane_, GW_CHILD); site; site = GetWindow(site, GW_HWNDNEXT)) {
     MoveWindow(site, 0, 0, width, c.bottom, TRUE);

@@ -72,10 +72,14 @@ class RecordingContainer : public IZNQModelViewControlContainerForActiveX,
   const std::vector<std::string>& Calls() const { return calls_; }
   void ClearCalls() { calls_.clear(); }
   HWND HostWindow() const { return host_; }
+  /// The container whose main window is `host`; null for any other window.
+  static RecordingContainer* OfHostWindow(HWND host);
   HWND ViewArea() const { return view_; }
   HWND TaskPane() const { return pane_; }
   /// Width of the task-pane area.
   static constexpr int kTaskPaneWidth = 320;
+  /// The main window's size when the host opens, and the least a panel sizes it to.
+  static constexpr int kHostWidth = 1024, kHostHeight = 768;
   /// The user drags the task pane's edge: the pane takes `width` (at most the host's client
   /// width) at the right of the host window, and its sites and their controls fill it.
   void SetTaskPaneWidth(int width);

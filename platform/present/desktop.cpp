@@ -3,6 +3,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,6 +23,21 @@
 namespace present {
 
 namespace {
+
+// The keypad's keys have virtual keys of their own (with Num Lock on, Qt reports the digit or
+// operator the key types and the keypad modifier).
+UINT KeypadKey(int key) {
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return VK_NUMPAD0 + static_cast<UINT>(key - Qt::Key_0);
+  switch (key) {
+    case Qt::Key_Asterisk: return VK_MULTIPLY;
+    case Qt::Key_Plus: return VK_ADD;
+    case Qt::Key_Minus: return VK_SUBTRACT;
+    case Qt::Key_Period:
+    case Qt::Key_Comma: return VK_DECIMAL;
+    case Qt::Key_Slash: return VK_DIVIDE;
+    default: return 0;
+  }
+}
 
 UINT VirtualKey(int key) {
   if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<UINT>('A' + (key - Qt::Key_A));
@@ -68,11 +85,27 @@ UINT VirtualKey(int key) {
     case Qt::Key_Menu:
       return VK_APPS;
     case Qt::Key_Period:
-      return 0xBE;
+      return VK_OEM_PERIOD;
     case Qt::Key_Comma:
-      return 0xBC;
+      return VK_OEM_COMMA;
     case Qt::Key_Minus:
-      return 0xBD;
+      return VK_OEM_MINUS;
+    case Qt::Key_Equal:
+      return VK_OEM_PLUS;
+    case Qt::Key_Semicolon:
+      return VK_OEM_1;
+    case Qt::Key_Slash:
+      return VK_OEM_2;
+    case Qt::Key_QuoteLeft:
+      return VK_OEM_3;
+    case Qt::Key_BracketLeft:
+      return VK_OEM_4;
+    case Qt::Key_Backslash:
+      return VK_OEM_5;
+    case Qt::Key_BracketRight:
+      return VK_OEM_6;
+    case Qt::Key_Apostrophe:
+      return VK_OEM_7;
     default:
       return 0;
   }
@@ -247,6 +280,22 @@ void DesktopWindow::focusInEvent(QFocusEvent*) {
 }
 
 bool DesktopWindow::event(QEvent* e) {
+  // The window takes text from input methods (a compose key, dead keys, a character picker).
+  if (e->type() == QEvent::InputMethodQuery) {
+    auto* q = static_cast<QInputMethodQueryEvent*>(e);
+    if (q->queries() & Qt::ImEnabled) q->setValue(Qt::ImEnabled, true);
+    if (q->queries() & Qt::ImHints) q->setValue(Qt::ImHints, static_cast<int>(Qt::ImhNone));
+    q->accept();
+    return true;
+  }
+  if (e->type() == QEvent::InputMethod) {
+    Commit(static_cast<QInputMethodEvent*>(e)->commitString());
+    e->accept();
+    return true;
+  }
+  // The pointer left this window on the display: for the layer it left the program's windows
+  // (entering another of them moves it there at once).
+  if (e->type() == QEvent::Leave) platform::winapi::InjectMouseLeave();
   if (e->type() == QEvent::Close) {
     SendMessageW(h_, WM_CLOSE, 0, 0);  // the layer decides; the window stays until it is destroyed
     e->ignore();
@@ -255,8 +304,25 @@ bool DesktopWindow::event(QEvent* e) {
   return QRasterWindow::event(e);
 }
 
+// What a key event types, for WM_CHAR: its text when that is printable (control characters,
+// Ctrl's among them, come from the layer's own key map), else nothing.
+std::u16string TypedText(const QKeyEvent* e) {
+  const QString text = e->text();
+  if (text.isEmpty()) return {};
+  const auto mods = e->modifiers();
+  // Ctrl with a key types nothing (AltGr, reported as Ctrl+Alt by some servers, does).
+  if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)) return {};
+  for (const QChar c : text)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F || (c.unicode() >= 0x80 && c.unicode() < 0xA0)) return {};
+  return text.toStdU16String();
+}
+
 void DesktopWindow::Key(QKeyEvent* e, bool down) {
-  const UINT vk = VirtualKey(e->key());
+  const std::u16string text = down ? TypedText(e) : std::u16string();
+  UINT vk = (e->modifiers() & Qt::KeypadModifier) ? KeypadKey(e->key()) : 0;
+  if (!vk) vk = VirtualKey(e->key());
+  // A character with no key of the layer's own ("(", "ü", a dead key's composition).
+  if (!vk && (!text.empty() || (!down && !e->text().isEmpty()))) vk = VK_PACKET;
   if (!vk) return;
   if (down && vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU) {
     // Modifiers Qt reports but whose own events went elsewhere (another window had the focus).
@@ -264,7 +330,15 @@ void DesktopWindow::Key(QKeyEvent* e, bool down) {
     if (shift != ((GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0)) platform::winapi::InjectKey(VK_SHIFT, shift);
     if (ctrl != ((GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0)) platform::winapi::InjectKey(VK_CONTROL, ctrl);
   }
-  platform::winapi::InjectKey(vk, down, down && e->isAutoRepeat());
+  platform::winapi::InjectKey(vk, down, down && e->isAutoRepeat(), text);
+}
+
+// Text an input method composed (a dead key's composition, a character picked from a list)
+// arrives committed, with no key: it is typed as characters of their own.
+void DesktopWindow::Commit(const QString& text) {
+  if (text.isEmpty()) return;
+  platform::winapi::InjectKey(VK_PACKET, true, false, text.toStdU16String());
+  platform::winapi::InjectKey(VK_PACKET, false);
 }
 
 // ---- Desktop ----

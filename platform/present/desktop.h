@@ -62,6 +62,7 @@ class DesktopWindow : public QRasterWindow {
  private:
   POINT At(const QPointF& local) const;
   void Key(QKeyEvent* e, bool down);
+  void Commit(const QString& text);
   HWND h_;
   QRect geometry_;
   QImage image_;

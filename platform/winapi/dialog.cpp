@@ -1,6 +1,7 @@
 // The dialog manager: dialogs from templates in dialog units, the dialog procedure and its
 // defaults, modal runs through the modal driver, and keyboard navigation.
 #include <algorithm>
+#include <cwchar>
 #include <map>
 #include <mutex>
 
@@ -432,6 +433,95 @@ HWND GetNextDlgGroupItem(HWND dlg, HWND ctl, BOOL previous) {
   return ctl;
 }
 
+namespace {
+bool IsDialogOrControlParent(HWND h) {
+  wchar_t cls[16] = {};
+  GetClassNameW(h, cls, 16);
+  return std::wcscmp(cls, kDialogClass) == 0 || (GetWindowLongPtrW(h, GWL_EXSTYLE) & WS_EX_CONTROLPARENT);
+}
+
+// The innermost dialog from the focus up to dlg with a button of that id of its own (IDOK: or
+// a default id it names): a nested dialog's OK and Cancel answer Enter and Escape within it.
+HWND InnerDialogFor(HWND dlg, HWND focus, int id) {
+  if (!focus || !IsChild(dlg, focus)) return dlg;
+  for (HWND w = GetParent(focus); w && w != dlg; w = GetParent(w)) {
+    wchar_t cls[16] = {};
+    GetClassNameW(w, cls, 16);
+    if (std::wcscmp(cls, kDialogClass) != 0) continue;
+    HWND own = GetDlgItem(w, id);
+    if (id == IDOK) {
+      const LRESULT def = SendMessageW(w, DM_GETDEFID, 0, 0);
+      if (HIWORD(static_cast<DWORD>(def)) == DC_HASDEFID) own = GetDlgItem(w, LOWORD(static_cast<DWORD>(def)));
+    }
+    if (own && IsWindowVisible(own)) return w;
+  }
+  return dlg;
+}
+}  // namespace
+
+HWND KeyboardDialogOf(HWND h) {
+  HWND found = nullptr;
+  for (HWND w = h; w && IsWindow(w); w = GetParent(w)) {
+    if (IsDialogOrControlParent(w)) found = w;
+    if (!(GetWindowLongPtrW(w, GWL_STYLE) & WS_CHILD)) break;  // the top-level window: the end
+  }
+  return found;
+}
+
+namespace {
+// The tab order of a container that is not a dialog (a host's panel site): every tab stop inside
+// it, through the windows that hold them (a panel's frames and panes), in the windows' order.
+void CollectDeep(HWND parent, HWND at, std::vector<HWND>& out) {
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (!Usable(c)) continue;
+    // The focused control is a place in the order even when it is no tab stop itself.
+    if (Tabbable(c) || c == at)
+      out.push_back(c);
+    else
+      CollectDeep(c, at, out);
+  }
+}
+}  // namespace
+
+BOOL IsHostDialogMessage(LPMSG m) {
+  if (!m || !m->hwnd) return FALSE;
+  HWND outer = KeyboardDialogOf(m->hwnd);
+  if (!outer) return FALSE;
+  wchar_t cls[16] = {};
+  GetClassNameW(outer, cls, 16);
+  if (std::wcscmp(cls, kDialogClass) == 0) return IsDialogMessageW(outer, m);
+  // A control parent of the host's own: Tab goes through everything inside it.
+  if (m->message == WM_KEYDOWN && m->wParam == VK_TAB &&
+      !(DlgCode(m->hwnd, m->wParam, m) & (DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE))) {
+    // The focus may sit in a part of a control (a combo box's edit): the control counts.
+    HWND at = GetFocus();
+    while (at && at != outer && GetParent(at) != outer && !Tabbable(at) && (GetWindowLongPtrW(at, GWL_STYLE) & WS_CHILD) &&
+           Tabbable(GetParent(at)))
+      at = GetParent(at);
+    std::vector<HWND> order;
+    CollectDeep(outer, at, order);
+    const bool back = (GetKeyState(static_cast<int>(VK_SHIFT)) & 0x8000) != 0;
+    const auto here = std::find(order.begin(), order.end(), at);
+    const auto n = static_cast<std::ptrdiff_t>(order.size());
+    const std::ptrdiff_t from = here == order.end() ? (back ? n : -1) : here - order.begin();
+    HWND next = nullptr;
+    for (std::ptrdiff_t k = 1; k <= n && !next; ++k) {
+      HWND c = order[static_cast<std::size_t>(((from + (back ? -k : k)) % n + n) % n)];
+      if (Tabbable(c)) next = c;
+    }
+    if (!next) return FALSE;
+    FocusControl(outer, next, false);
+    return TRUE;
+  }
+  // The rest (arrows, Enter, Escape, access keys) within the outermost dialog inside it.
+  HWND dlg = nullptr;
+  for (HWND w = m->hwnd; w && w != outer; w = GetParent(w)) {
+    GetClassNameW(w, cls, 16);
+    if (std::wcscmp(cls, kDialogClass) == 0) dlg = w;
+  }
+  return dlg ? IsDialogMessageW(dlg, m) : FALSE;
+}
+
 BOOL IsDialogMessageW(HWND dlg, LPMSG m) {
   if (!m || !IsWindow(dlg) || !(m->hwnd == dlg || IsChild(dlg, m->hwnd))) return FALSE;
   if (m->message == WM_KEYDOWN) {
@@ -458,6 +548,7 @@ BOOL IsDialogMessageW(HWND dlg, LPMSG m) {
       }
       case VK_RETURN: {
         if (wants) break;
+        dlg = InnerDialogFor(dlg, GetFocus(), IDOK);
         // A focused push button answers Enter itself; otherwise the default button does.
         HWND focus = GetFocus();
         WORD id;
@@ -474,6 +565,7 @@ BOOL IsDialogMessageW(HWND dlg, LPMSG m) {
       }
       case VK_ESCAPE:
         if (wants) break;
+        dlg = InnerDialogFor(dlg, GetFocus(), IDCANCEL);
         SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                      reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDCANCEL)));
         return TRUE;

@@ -2,6 +2,8 @@
 // the thread's input queue so that hooks, TranslateMessage and GetKeyState see it.
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
+#include <string>
 
 #include <utility>
 
@@ -21,6 +23,20 @@ const bool g_provider_installed = [] {
   platform::SetActiveWindowProvider([] { return GetActiveWindow(); });
   return true;
 }();
+
+// The texts of key-downs on their way to TranslateMessage, oldest first. A key message names its
+// text by the four bits of lParam the platform leaves reserved (25-28: its serial's slot, 1-15),
+// so that the text stays with its own key however many keys are typed ahead; a key-down that
+// was never translated (a dialog took it) leaves its text behind, dropped with the next one's.
+constexpr unsigned kKeyTextSlots = 15;
+constexpr int kKeyTextShift = 25;
+struct KeyText {
+  unsigned slot = 0;
+  UINT vk = 0;
+  std::u16string text;
+};
+std::deque<KeyText> g_key_texts;
+unsigned g_key_text_serial = 0;
 
 UINT ScanCode(UINT vk) {
   static const BYTE letters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
@@ -270,7 +286,7 @@ HCURSOR GetCursor() {
 
 namespace platform::winapi {
 
-void InjectKey(UINT vk, bool down, bool repeat) {
+void InjectKey(UINT vk, bool down, bool repeat, std::u16string_view text) {
   vk &= 0xFF;
   const bool was_down = (g_async[vk] & 0x80) != 0;
   if (down)
@@ -293,6 +309,13 @@ void InjectKey(UINT vk, bool down, bool repeat) {
   HWND target = GetFocus();
   if (!target) target = GetActiveWindow();
   if (!target) return;
+  if (down && !text.empty()) {
+    std::lock_guard lock(S().mu);
+    const unsigned slot = g_key_text_serial++ % kKeyTextSlots + 1;
+    if (g_key_texts.size() >= 1024) g_key_texts.pop_front();
+    g_key_texts.push_back(KeyText{slot, vk, std::u16string(text)});
+    flags |= static_cast<DWORD>(slot) << kKeyTextShift;
+  }
   POINT pt;
   GetCursorPos(&pt);
   PushInput(target, MSG{target, msg, vk, static_cast<LPARAM>(static_cast<LONG>(flags)), NowMs(), pt});
@@ -377,6 +400,17 @@ void InjectWheel(POINT screen, int delta, bool horizontal) {
                 MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)), NowMs(), screen});
 }
 
+void InjectMouseLeave() {
+  HWND leave_track = nullptr;
+  {
+    std::lock_guard lock(S().mu);
+    if (S().capture) return;
+    leave_track = S().mouse_leave_track;
+    S().mouse_leave_track = nullptr;
+  }
+  if (leave_track && IsWindow(leave_track)) PostMessageW(leave_track, WM_MOUSELEAVE, 0, 0);
+}
+
 void ResetInput() {
   State& s = S();
   {
@@ -397,3 +431,20 @@ void ResetInput() {
 }
 
 }  // namespace platform::winapi
+
+namespace platform::winapi::internal {
+
+std::u16string TakeKeyText(const MSG& m) {
+  const unsigned slot = (static_cast<DWORD>(m.lParam) >> kKeyTextShift) & 0xF;
+  if (slot == 0) return {};
+  std::lock_guard lock(S().mu);
+  for (auto it = g_key_texts.begin(); it != g_key_texts.end(); ++it)
+    if (it->slot == slot && it->vk == static_cast<UINT>(m.wParam)) {
+      std::u16string text = std::move(it->text);
+      g_key_texts.erase(g_key_texts.begin(), it + 1);
+      return text;
+    }
+  return {};
+}
+
+}  // namespace platform::winapi::internal

@@ -231,7 +231,7 @@ void FillPlaces(HWND dlg, Browse* b) {
   const std::size_t current = b->places.empty() ? 0 : b->places.size() - 1;
   if (const char* home = std::getenv("HOME"); home && *home && fs::path(home) != b->folder)
     b->places.push_back(fs::path(home));
-  for (const auto& p : b->places) SendMessageW(look, kComboAdd, 0, reinterpret_cast<LPARAM>(p.wstring().c_str()));
+  for (const auto& p : b->places) SendMessageW(look, kComboAdd, 0, reinterpret_cast<LPARAM>(platform::WidePath(p).c_str()));
   SendMessageW(look, kComboSetCurSel, current, 0);
 }
 
@@ -255,7 +255,7 @@ void Fill(HWND dlg, Browse* b) {
   std::vector<std::wstring> dirs, files;
   std::error_code ec;
   for (fs::directory_iterator it(b->folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::wstring name = it->path().filename().wstring();
+    const std::wstring name = platform::WidePath(it->path().filename());
     if (name.empty() || name[0] == L'.') continue;
     if (it->is_directory(ec))
       dirs.push_back(name + L"/");
@@ -266,7 +266,7 @@ void Fill(HWND dlg, Browse* b) {
   std::sort(files.begin(), files.end());
   for (const auto* group : {&dirs, &files})
     for (const auto& n : *group) SendMessageW(list, kListAdd, 0, reinterpret_cast<LPARAM>(n.c_str()));
-  if (!b->files) SetDlgItemTextW(dlg, kPathEdit, b->folder.wstring().c_str());
+  if (!b->files) SetDlgItemTextW(dlg, kPathEdit, platform::WidePath(b->folder).c_str());
   FillPlaces(dlg, b);
 }
 
@@ -318,7 +318,7 @@ INT_PTR CALLBACK BrowseProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (name.empty()) return TRUE;
     const bool dir = name.back() == L'/';
     if (code == kListDoubleClick && dir) {
-      b->folder /= fs::path(name.substr(0, name.size() - 1));
+      b->folder /= platform::PathFromWide(name.substr(0, name.size() - 1));
       Fill(h, b);
     } else if (!dir && b->files) {
       SetDlgItemTextW(h, kPathEdit, name.c_str());
@@ -335,7 +335,8 @@ INT_PTR CALLBACK BrowseProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     const std::wstring typed = TextOf(GetDlgItem(h, kPathEdit));
     if (b->files) {
       if (typed.empty()) return TRUE;
-      const fs::path p = fs::path(typed).is_absolute() ? fs::path(typed) : b->folder / typed;
+      const fs::path p = platform::PathFromWide(typed).is_absolute() ? platform::PathFromWide(typed)
+                                                                  : b->folder / platform::PathFromWide(typed);
       std::error_code ec;
       if (fs::is_directory(p, ec)) {  // a folder typed: go there
         b->folder = p;
@@ -344,9 +345,9 @@ INT_PTR CALLBACK BrowseProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         return TRUE;
       }
       if (!b->save && !fs::exists(p, ec)) return TRUE;  // opening needs an existing file
-      b->answer = p.wstring();
+      b->answer = platform::WidePath(p);
     } else {
-      b->answer = typed.empty() ? b->folder.wstring() : typed;
+      b->answer = typed.empty() ? platform::WidePath(b->folder) : typed;
     }
     for (auto& c : b->checks) c.checked = IsDlgButtonChecked(h, kFirstCheck + c.id) == 1;
     EndDialog(h, IDOK);
@@ -464,13 +465,13 @@ std::optional<FileAnswer> InteractiveFile(const FileRequest& r) {
   b.files = true;
   b.save = r.save;
   std::error_code ec;
-  b.folder = r.initial_dir.empty() ? fs::current_path(ec) : fs::path(r.initial_dir);
+  b.folder = r.initial_dir.empty() ? fs::current_path(ec) : platform::PathFromWide(r.initial_dir);
   b.patterns = FirstPatterns(r.filter, r.filter_index);
   b.checks = r.checks;
   b.types = FilterTypes(r.filter);
   b.type = std::clamp(r.filter_index - 1, 0, std::max(0, static_cast<int>(b.types.size()) - 1));
   auto t = BrowseTemplate(r.title.empty() ? (r.save ? L"Save As" : L"Open") : r.title, true);
-  t.controls[1].text = fs::path(r.file).filename().wstring();
+  t.controls[1].text = platform::WidePath(platform::PathFromWide(r.file).filename());
   // Check boxes go in rows under the list, the buttons below them.
   const int extra = 14 * static_cast<int>(r.checks.size());
   for (std::size_t i = 0; i < r.checks.size(); ++i)
@@ -481,9 +482,9 @@ std::optional<FileAnswer> InteractiveFile(const FileRequest& r) {
   t.cy += extra;
   if (RunModal(t, r.owner, &BrowseProc, reinterpret_cast<LPARAM>(&b)) != IDOK || b.answer.empty()) return std::nullopt;
   // A typed name without an extension takes the default one when saving.
-  fs::path p(b.answer);
-  if (r.save && !r.default_ext.empty() && !p.has_extension()) p += L"." + r.default_ext;
-  return FileAnswer{p.wstring(), b.types.empty() ? std::max(r.filter_index, 1) : b.type + 1, b.checks};
+  fs::path p = platform::PathFromWide(b.answer);
+  if (r.save && !r.default_ext.empty() && !p.has_extension()) p += platform::PathFromWide(L"." + r.default_ext);
+  return FileAnswer{platform::WidePath(p), b.types.empty() ? std::max(r.filter_index, 1) : b.type + 1, b.checks};
 }
 
 std::optional<COLORREF> InteractiveColor(const ColorRequest& r) {

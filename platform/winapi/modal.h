@@ -125,6 +125,15 @@ PLATFORM_WINAPI_API BOOL EndDialog(HWND dlg, INT_PTR result);
 /// hands the focus to the control after it; a button is clicked). TRUE: the message was taken.
 PLATFORM_WINAPI_API BOOL IsDialogMessageW(HWND dlg, LPMSG msg);
 PLATFORM_WINAPI_API HWND GetNextDlgTabItem(HWND dlg, HWND ctl, BOOL previous);
+/// The dialog whose keyboard navigation a message to window h takes part in: the outermost of
+/// h and its parents (up to its top-level window) that is a dialog or a WS_EX_CONTROLPARENT
+/// window, so that a panel made of dialogs (a flyout within it) is one tab order. Null: none.
+PLATFORM_WINAPI_API HWND KeyboardDialogOf(HWND h);
+/// What a host's message loop does with each message before translating it: IsDialogMessageW
+/// of KeyboardDialogOf(the message's window). TRUE: the message was taken (dispatched or used).
+/// Enter and Escape go to the innermost dialog around the focus that has a default button, or
+/// an IDCANCEL button, of its own (a flyout's OK and Cancel within its panel).
+PLATFORM_WINAPI_API BOOL IsHostDialogMessage(LPMSG msg);
 /// The next (or previous) visible, enabled control of ctl's WS_GROUP group, wrapping around.
 PLATFORM_WINAPI_API HWND GetNextDlgGroupItem(HWND dlg, HWND ctl, BOOL previous);
 PLATFORM_WINAPI_API BOOL SetDlgItemInt(HWND dlg, int id, UINT value, BOOL is_signed);

@@ -573,6 +573,15 @@ BOOL TranslateMessage(const MSG* m) {
     PostMessageW(m->hwnd, WM_KEYF1, 0, 0);
     return TRUE;
   }
+  const UINT char_msg = m->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+  if (const std::u16string text = TakeKeyText(*m); !text.empty()) {
+    auto q = CurrentQueue();
+    std::lock_guard lock(S().mu);
+    // The characters come before anything posted after the key, in their order.
+    for (auto it = text.rbegin(); it != text.rend(); ++it)
+      q->posted.push_front(MSG{m->hwnd, char_msg, static_cast<WPARAM>(*it), m->lParam, m->time, m->pt});
+    return TRUE;
+  }
   wchar_t ch = 0;
   const bool shift = (GetKeyState(static_cast<int>(VK_SHIFT)) & 0x8000) != 0;
   const bool ctrl = (GetKeyState(static_cast<int>(VK_CONTROL)) & 0x8000) != 0;

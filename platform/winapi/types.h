@@ -541,6 +541,25 @@ inline constexpr UINT VK_DOWN = 0x28;
 inline constexpr UINT VK_INSERT = 0x2D;
 inline constexpr UINT VK_DELETE = 0x2E;
 inline constexpr UINT VK_APPS = 0x5D;
+inline constexpr UINT VK_NUMPAD0 = 0x60;
+inline constexpr UINT VK_MULTIPLY = 0x6A;
+inline constexpr UINT VK_ADD = 0x6B;
+inline constexpr UINT VK_SUBTRACT = 0x6D;
+inline constexpr UINT VK_DECIMAL = 0x6E;
+inline constexpr UINT VK_DIVIDE = 0x6F;
+inline constexpr UINT VK_OEM_1 = 0xBA;       // ;:
+inline constexpr UINT VK_OEM_PLUS = 0xBB;    // =+
+inline constexpr UINT VK_OEM_COMMA = 0xBC;   // ,<
+inline constexpr UINT VK_OEM_MINUS = 0xBD;   // -_
+inline constexpr UINT VK_OEM_PERIOD = 0xBE;  // .>
+inline constexpr UINT VK_OEM_2 = 0xBF;       // /?
+inline constexpr UINT VK_OEM_3 = 0xC0;       // `~
+inline constexpr UINT VK_OEM_4 = 0xDB;       // [{
+inline constexpr UINT VK_OEM_5 = 0xDC;       // \|
+inline constexpr UINT VK_OEM_6 = 0xDD;       // ]}
+inline constexpr UINT VK_OEM_7 = 0xDE;       // '"
+/// A key that stands for a character of its own (typed text with no key of its own).
+inline constexpr UINT VK_PACKET = 0xE7;
 inline constexpr UINT VK_F1 = 0x70;
 inline constexpr UINT VK_F2 = 0x71;
 inline constexpr UINT VK_F3 = 0x72;

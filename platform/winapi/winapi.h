@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/winapi/types.h"
@@ -298,8 +299,12 @@ PLATFORM_WINAPI_API void ConfigureDesktop(const DesktopConfig& config);
 PLATFORM_WINAPI_API DesktopConfig DefaultDesktop();
 
 /// Synthesised keyboard input, through the input queue so hooks and GetKeyState see it.
-/// repeat: an auto-repeated key-down (previous-state bit 30 set).
-PLATFORM_WINAPI_API void InjectKey(UINT vk, bool down, bool repeat = false);
+/// repeat: an auto-repeated key-down (previous-state bit 30 set). text: what the key types as
+/// the display's keyboard gave it (UTF-16, a surrogate pair for a character beyond the BMP, more
+/// than one unit for a composition); TranslateMessage then posts it as WM_CHAR (WM_SYSCHAR with
+/// Alt), unit by unit, instead of what the layer's own key map gives. vk VK_PACKET: a character
+/// with no key of its own.
+PLATFORM_WINAPI_API void InjectKey(UINT vk, bool down, bool repeat = false, std::u16string_view text = {});
 /// Synthesised mouse input at a screen point: WM_MOUSEMOVE, WM_LBUTTONDOWN/UP, WM_RBUTTONDOWN/UP
 /// (double clicks follow CS_DBLCLKS and the clock), sent to the window under the point or the
 /// capture; dropped over a disabled window.
@@ -308,6 +313,9 @@ PLATFORM_WINAPI_API void InjectMouse(UINT msg, POINT screen, WPARAM extra_keys =
 /// notch) with the cursor at a screen point: queued for the focus window (the active window
 /// when nothing has the focus); DefWindowProcW hands it on up the parents.
 PLATFORM_WINAPI_API void InjectWheel(POINT screen, int delta, bool horizontal = false);
+/// The mouse left the program's windows (for another program's, or off the display): the window
+/// that asked (TrackMouseEvent) gets WM_MOUSELEAVE. Nothing while a window has the capture.
+PLATFORM_WINAPI_API void InjectMouseLeave();
 /// Clears focus, capture, key state and the click history.
 PLATFORM_WINAPI_API void ResetInput();
 

@@ -62,6 +62,7 @@
 // Exit code: 0 when every line ran, 1 when one failed, 2 on a bad command line or script.
 #include <QGuiApplication>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -70,6 +71,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/qt_display.h"
 #include "platform/base/text.h"
 #include "platform/gdi/gdi.h"
 #include "platform/host/panel_module.h"
@@ -535,20 +537,34 @@ struct Host {
 
 }  // namespace
 
+namespace {
+constexpr const char* kUsage =
+    "usage: ui-host [--script FILE] [--picture PNG] [--headless] | --help\n"
+    "Opens the stand-in CAD host, runs the script's host operations (by default the probe panel's\n"
+    "\"open host_probe.dll Probe\" and \"calls\") and prints what they report. --picture writes the\n"
+    "host's main window into PNG after the script (its folders are made); without it and without\n"
+    "--headless the window then shows on the display until it is closed.\n";
+}  // namespace
+
 int main(int argc, char** argv) {
   std::vector<std::string> script = {"open host_probe.dll Probe", "calls"};
   std::string picture;
   bool headless = false;
   for (int i = 1; i < argc; ++i) {
+    const bool value = i + 1 < argc;
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::cout << kUsage;
+      return 0;
+    }
     if (std::strcmp(argv[i], "--headless") == 0) {
       headless = true;
       continue;
     }
-    if (std::strcmp(argv[i], "--picture") == 0 && i + 1 < argc) {
+    if (std::strcmp(argv[i], "--picture") == 0 && value) {
       picture = argv[++i];
       continue;
     }
-    if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc) {
+    if (std::strcmp(argv[i], "--script") == 0 && value) {
       std::ifstream file(argv[++i]);
       if (!file) {
         std::cerr << "ui-host: cannot read " << argv[i] << '\n';
@@ -561,10 +577,16 @@ int main(int argc, char** argv) {
         script.push_back(line.substr(start));
       }
     } else {
-      std::cerr << "usage: ui-host [--script FILE] [--picture PNG] [--headless]\n";
+      std::cerr << "ui-host: unknown argument " << argv[i] << '\n' << kUsage;
       return 2;
     }
   }
+  // Headless or drawing a picture, the host needs no display; shown, it needs one.
+  const char* headlessEnv = std::getenv("TARNWELL_HEADLESS");
+  const bool drawsOnly = headless || !picture.empty() || (headlessEnv && *headlessEnv && std::strcmp(headlessEnv, "0") != 0);
+  if (!platform::PrepareQtDisplay(
+          drawsOnly ? platform::QtDisplayUse::kDrawsIntoFiles : platform::QtDisplayUse::kInteractive, "ui-host"))
+    return 1;
   present::EnsureRuntimeDir();
   QGuiApplication app(argc, argv);
   gdi::EnsureGuiApp();
@@ -582,6 +604,8 @@ int main(int argc, char** argv) {
       desktop.Follow();
       MSG m;
       while (IsWindow(main) && GetMessageW(&m, nullptr, 0, 0) > 0) {
+        // Keys move through the panels' controls as through a dialog's.
+        if (IsHostDialogMessage(&m)) continue;
         TranslateMessage(&m);
         DispatchMessageW(&m);
       }

@@ -13,8 +13,12 @@
 //   click ID          a left click in the middle of control ID of the first window
 //   right-click ID, double-click ID   the same with the right button, or a double click
 //   click-at X Y, right-click-at X Y, double-click-at X Y   at a point of the first window
+//   move X Y          the mouse moved to a point of the first window, no button held
+//   leave             the mouse left the first window across its edge
 //   wheel X Y NOTCHES the wheel turned at a point of the first window (negative: towards you)
-//   type TEXT         key presses for the text
+//   type TEXT         key presses for the text (UTF-8; "\;" types ';'); a character no key gives
+//                     comes as an input method's commit
+//   commit TEXT       TEXT handed over by an input method (a dead key's composition, say)
 //   key NAME          any key with ctrl+, alt+ and shift+ before it: a letter or digit, tab,
 //                     return, escape, backspace, delete, insert, space, left, right, up, down,
 //                     home, end, pageup, pagedown, menu, f1 ... f12 (alt+space: the window menu)
@@ -24,6 +28,7 @@
 //                     and lets go (the title bar moves the window, a frame edge sizes it)
 //   where             prints the first window's rectangle on the layer's screen
 //   dump              prints the window tree
+//   focus             prints the focused window's class, id and text ("focus Edit id=7081 "128"")
 //   grab FILE         writes the first window's picture as it is shown to FILE (PNG), with the
 //                     menus, boxes and popups shown over it where they stand
 //   wait MS           lets MS milliseconds pass
@@ -39,12 +44,14 @@
 // study panel's "tab TITLE", which selects a page as a click on its tab does.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iostream>
@@ -57,6 +64,7 @@
 
 #include "platform/base/text.h"
 #include "platform/comctl/comctl_views.h"
+#include "platform/base/qt_display.h"
 #include "platform/gdi/gdi.h"
 #include "platform/present/desktop.h"
 #include "platform/present/scenarios.h"
@@ -118,10 +126,8 @@ class PresentModalDriver : public platform::winapi::IModalDriver {
 
 // One message the way a program with dialogs handles it: their keyboard navigation first.
 void Handle(MSG& m) {
-  HWND root = m.hwnd ? GetAncestor(m.hwnd, GA_ROOT) : nullptr;
-  wchar_t cls[16] = {};
-  if (root) GetClassNameW(root, cls, 16);
-  if (root && std::wcscmp(cls, L"#32770") == 0 && IsDialogMessageW(root, &m)) return;
+  // Keys move through a dialog's controls, and through a panel's and its flyouts' in the host.
+  if (IsHostDialogMessage(&m)) return;
   TranslateMessage(&m);
   DispatchMessageW(&m);
 }
@@ -140,14 +146,51 @@ void Drain() {
 
 std::vector<std::string> SplitScript(const std::string& script) {
   std::vector<std::string> out;
-  std::stringstream in(script);
   std::string cmd;
-  while (std::getline(in, cmd, ';')) {
+  const auto keep = [&] {
     const auto b = cmd.find_first_not_of(' ');
-    if (b == std::string::npos) continue;
-    out.push_back(cmd.substr(b, cmd.find_last_not_of(' ') - b + 1));
+    if (b != std::string::npos) out.push_back(cmd.substr(b, cmd.find_last_not_of(' ') - b + 1));
+    cmd.clear();
+  };
+  // "\;" is a ';' of the command (typed text, say), "\\" a backslash.
+  for (std::size_t i = 0; i < script.size(); ++i) {
+    if (script[i] == '\\' && i + 1 < script.size() && (script[i + 1] == ';' || script[i + 1] == '\\')) {
+      cmd += script[++i];
+    } else if (script[i] == ';') {
+      keep();
+    } else {
+      cmd += script[i];
+    }
   }
+  keep();
   return out;
+}
+
+// Text an input method hands the window, as a compose key or a character picker does.
+void PresentCommit(present::DesktopWindow* s, const QString& text) {
+  QInputMethodEvent commit;
+  commit.setCommitString(text);
+  QCoreApplication::sendEvent(s, &commit);
+}
+
+// Types a text as a keyboard does: a key event with its text for each character a key of the
+// display's keyboard gives (ASCII, and Latin-1's "°", "µ", "ü" on keyboards that have them);
+// others ("温", characters beyond the BMP) come from an input method.
+void PresentType(present::DesktopWindow* s, const std::string& utf8) {
+  const QString text = QString::fromUtf8(utf8);
+  for (const char32_t c : text.toUcs4()) {
+    if (c < 0x80) {
+      QTest::keyClick(s, static_cast<char>(c));
+    } else if (c < 0x100) {
+      const QString one = QString(QChar(static_cast<char16_t>(c)));
+      // Qt's keys for Latin-1 letters are their capitals' codes.
+      const int key = static_cast<int>(QChar(static_cast<char16_t>(c)).toUpper().unicode());
+      QTest::sendKeyEvent(QTest::Press, s, static_cast<Qt::Key>(key), one, {});
+      QTest::sendKeyEvent(QTest::Release, s, static_cast<Qt::Key>(key), one, {});
+    } else {
+      PresentCommit(s, QString::fromUcs4(&c, 1));
+    }
+  }
 }
 
 // The shown toolbar of the first window holding a button of that command, and the button's
@@ -281,6 +324,14 @@ bool Run(const std::string& cmd, present::Desktop& presenter) {
     int x = 0, y = 0;
     if (!(in >> x >> y)) return false;
     PresentClickAt(s, verb.substr(0, verb.size() - 3), QPoint(x, y));
+  } else if (verb == "move" && s) {
+    std::stringstream in(arg);
+    int x = 0, y = 0;
+    if (!(in >> x >> y)) return false;
+    QTest::mouseMove(s, QPoint(x, y));
+  } else if (verb == "leave" && s) {
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(s, &leave);
   } else if (verb == "wheel" && s) {
     std::stringstream in(arg);
     int x = 0, y = 0, notches = 0;
@@ -310,7 +361,9 @@ bool Run(const std::string& cmd, present::Desktop& presenter) {
     if (!button || !on) return false;
     PresentClickMiddle(on, button);
   } else if (verb == "type" && s) {
-    for (char c : arg) QTest::keyClick(s, c);
+    PresentType(s, arg);
+  } else if (verb == "commit" && s) {
+    PresentCommit(s, QString::fromStdString(arg));
   } else if (verb == "key" && s) {
     Qt::KeyboardModifiers mods;
     std::string name = arg;
@@ -359,10 +412,25 @@ bool Run(const std::string& cmd, present::Desktop& presenter) {
     std::cout << "clipboard: " << QGuiApplication::clipboard()->text().toStdString() << std::endl;
   } else if (verb == "grab" && s) {
     if (arg.empty() || !PresentGrab(presenter, s->hwnd()).save(QString::fromStdString(arg), "PNG")) return false;
+  } else if (verb == "focus") {
+    HWND f = GetFocus();
+    wchar_t cls[64] = {};
+    if (f) GetClassNameW(f, cls, 64);
+    wchar_t text[128] = {};
+    if (f) GetWindowTextW(f, text, 128);
+    std::cout << "focus " << (f ? platform::ToUtf8(cls) : std::string("none")) << " id="
+              << (f ? GetDlgCtrlID(f) : 0) << " \"" << platform::ToUtf8(text) << '"' << std::endl;
   } else if (verb == "dump") {
     std::cout << platform::winapi::DumpTree() << std::flush;
   } else if (verb == "wait") {
-    QTest::qWait(std::stoi(arg));
+    // The time passes as in the program's own loop: the layer handles what comes meanwhile (a
+    // person's input on the display among it) in its order.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::stoi(arg));
+    while (std::chrono::steady_clock::now() < until) {
+      QTest::qWait(10);
+      Drain();
+      presenter.Sync();
+    }
   } else if (verb == "click-in" && s) {
     std::stringstream in(arg);
     std::string cls;
@@ -419,6 +487,14 @@ bool Run(const std::string& cmd, present::Desktop& presenter) {
 
 }  // namespace
 
+namespace {
+constexpr const char* kUsage =
+    "usage: ui-present [--scenario NAME] [--frames N] [--script \"CMD; CMD; ...\"] | --list | --help\n"
+    "Shows a scenario's windows on the display and runs the script's commands as a person's input\n"
+    "(click, right-click, double-click, click-at, move, leave, wheel, type, commit, key, drag, grab, dump,\n"
+    "focus, ...).";
+}  // namespace
+
 int main(int argc, char** argv) {
   std::string scenario = "demo-dialog", script;
   int frames = -1;
@@ -432,11 +508,18 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--scenario") == 0 && value) {
       scenario = argv[++i];
     } else if (std::strcmp(argv[i], "--frames") == 0 && value) {
-      frames = std::atoi(argv[++i]);
+      const std::string v = argv[++i];
+      char* end = nullptr;
+      const long n = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0' || n < 0 || n > 1000000) {
+        std::cerr << "ui-present: --frames " << v << ": give a whole number from 0 to 1000000\n";
+        return 2;
+      }
+      frames = static_cast<int>(n);
     } else if (std::strcmp(argv[i], "--script") == 0 && value) {
       script = argv[++i];
     } else {
-      std::cerr << "ui-present: unknown argument " << argv[i] << " (--help lists the arguments)\n";
+      std::cerr << "ui-present: unknown argument " << argv[i] << '\n' << kUsage << '\n';
       return 2;
     }
   }
@@ -446,12 +529,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (help) {
-    std::cout << present::ScenarioUsage(
-        "usage: ui-present [--scenario NAME] [--frames N] [--script \"CMD; CMD; ...\"] | --list | --help\n"
-        "Shows a scenario's windows on the display and runs the script's commands as a person's input\n"
-        "(click, right-click, double-click, click-at, wheel, type, key, drag, grab, dump, ...).");
+    std::cout << present::ScenarioUsage(kUsage);
     return 0;
   }
+  if (!platform::PrepareQtDisplay(platform::QtDisplayUse::kInteractive, "ui-present")) return 1;
   present::EnsureRuntimeDir();
   QGuiApplication app(argc, argv);
   gdi::EnsureGuiApp();  // the window core now waits inside Qt's dispatcher

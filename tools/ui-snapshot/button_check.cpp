@@ -143,4 +143,95 @@ std::vector<std::string> CheckButtons(const std::vector<HWND>& windows) {
   return faults;
 }
 
+namespace {
+
+// A window that holds others for layout only: a dialog, a frame or pane of a panel, the host's.
+bool IsContainer(HWND h) {
+  const std::wstring cls = ClassOf(h);
+  return cls == L"#32770" || cls.rfind(L"Afx:", 0) == 0 || cls == L"TarnwellFakeCadHost" ||
+         (cls == L"Static" && GetWindow(h, GW_CHILD) != nullptr);
+}
+
+bool IsGroupBox(HWND h) { return ClassOf(h) == L"Button" && (GetWindowLongPtrW(h, GWL_STYLE) & 0xF) == 7; }
+
+// A control as a fault names it: its class and id, and the text of a label or button.
+std::string Name(HWND h) {
+  const std::wstring cls = ClassOf(h);
+  std::string name = platform::ToUtf8(cls) + "#" + std::to_string(GetDlgCtrlID(h));
+  std::wstring text = cls == L"Static" || cls == L"Button" ? TextOf(h) : std::wstring();
+  // A text that shows a value (digits) changes from run to run: not part of the name.
+  if (text.find_first_of(L"0123456789") != std::wstring::npos) text.clear();
+  {
+    if (text.size() > 24) text = text.substr(0, 24) + L"...";
+    if (!text.empty()) name += " \"" + platform::ToUtf8(text) + "\"";
+  }
+  return name;
+}
+
+std::string Rect(const RECT& r) {
+  return std::to_string(r.right - r.left) + " x " + std::to_string(r.bottom - r.top) + " at " +
+         std::to_string(r.left) + "," + std::to_string(r.top);
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+RECT ClientOnScreen(HWND h) {
+  RECT c{};
+  GetClientRect(h, &c);
+  POINT o{0, 0};
+  ClientToScreen(h, &o);
+  OffsetRect(&c, o.x, o.y);
+  return c;
+}
+
+void Walk(HWND parent, const RECT& pane, const std::string& where, std::vector<LayoutFault>& out) {
+  std::vector<HWND> shown;
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (IsWindowVisible(c)) shown.push_back(c);
+  const RECT room = ClientOnScreen(parent);
+  std::vector<std::pair<HWND, RECT>> controls;
+  for (HWND c : shown) {
+    RECT r{};
+    GetWindowRect(c, &r);
+    if (IsContainer(c)) {
+      Walk(c, pane, where, out);
+      continue;
+    }
+    const std::string name = Name(c);
+    if (r.right <= r.left || r.bottom <= r.top) {
+      out.push_back({where + "has no area: " + name, Rect(r)});
+      continue;
+    }
+    if (!Inside(r, room)) out.push_back({where + "cut by its parent: " + name, Rect(r) + " in " + Rect(room)});
+    else if (!Inside(r, pane)) out.push_back({where + "cut by the pane: " + name, Rect(r) + " in " + Rect(pane)});
+    if (!IsGroupBox(c)) controls.push_back({c, r});
+  }
+  for (std::size_t a = 0; a < controls.size(); ++a)
+    for (std::size_t b = a + 1; b < controls.size(); ++b) {
+      RECT both{};
+      if (IntersectRect(&both, &controls[a].second, &controls[b].second))
+        out.push_back({where + "overlaps: " + Name(controls[a].first) + " and " + Name(controls[b].first),
+                       Rect(controls[a].second) + " and " + Rect(controls[b].second)});
+    }
+}
+
+}  // namespace
+
+std::vector<LayoutFault> CheckLayout(HWND top, HWND pane) {
+  std::vector<LayoutFault> out;
+  if (!pane || !IsWindow(pane)) return out;
+  RECT r{};
+  GetWindowRect(pane, &r);
+  Walk(pane, r, "", out);
+  // Texts wider than their labels, without the pixels (the key stays when the layout moves).
+  for (const std::string& w : TextOverflows(top)) {
+    const auto needs = w.find(" needs ");
+    out.push_back({"text does not fit: " + w.substr(0, needs), needs == std::string::npos ? "" : w.substr(needs + 1)});
+  }
+  return out;
+}
+
 }  // namespace present

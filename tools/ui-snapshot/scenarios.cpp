@@ -219,6 +219,19 @@ INT_PTR CALLBACK DemoDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         DestroyWindow(dlg);
         return TRUE;
       }
+      if (LOWORD(wp) == 40002) {  // Save: the file chooser, and the chosen file in the status bar
+        wchar_t file[1024] = L"";
+        OPENFILENAMEW ofn{};
+        ofn.hwndOwner = dlg;
+        ofn.lpstrFilter = L"Settings (*.txt)\0*.txt\0";
+        ofn.lpstrFile = file;
+        ofn.nMaxFile = 1024;
+        if (GetSaveFileNameW(&ofn)) {
+          const std::wstring saved = L"Saved as " + std::wstring(file);
+          SetDlgItemTextW(dlg, IDC_STATUS, saved.c_str());
+        }
+        return TRUE;
+      }
       return FALSE;
     case WM_DESTROY:
       RemovePropW(dlg, kTipProp);  // the tooltip, owned by the dialog, goes with it

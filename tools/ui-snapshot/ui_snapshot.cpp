@@ -10,13 +10,16 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 
+#include "platform/base/qt_display.h"
 #include "platform/gdi/gdi.h"
+#include "platform/host/recording_host.h"
 #include "platform/present/desktop.h"
 #include "platform/winapi/modal.h"
 #include "tools/ui-snapshot/button_check.h"
@@ -42,9 +45,20 @@ QImage Compose(const std::vector<HWND>& windows) {
 
 }  // namespace
 
+namespace {
+constexpr const char* kUsage =
+    "usage: ui-snapshot [--scenario NAME] [--out DIR] [--check-buttons] [--pane-width PX] [--check-layout]\n"
+    "                   | --list | --help\n"
+    "Runs a scenario headless and writes NAME.png and NAME.txt (its window tree) into DIR.\n"
+    "--pane-width narrows (or widens) the stand-in host's task pane of a panel scenario to PX pixels;\n"
+    "--check-layout then prints each control of the pane that has no area, overlaps a sibling, is cut\n"
+    "by its parent or the pane, or whose text does not fit (\"ui-snapshot: layout: ...\").";
+}  // namespace
+
 int main(int argc, char** argv) {
   std::string scenario = "demo-dialog", out = ".";
-  bool list = false, help = false, check_buttons = false;
+  bool list = false, help = false, check_buttons = false, check_layout = false;
+  int pane_width = 0;
   for (int i = 1; i < argc; ++i) {
     const bool value = i + 1 < argc;
     if (std::strcmp(argv[i], "--list") == 0) {
@@ -53,12 +67,23 @@ int main(int argc, char** argv) {
       help = true;
     } else if (std::strcmp(argv[i], "--check-buttons") == 0) {
       check_buttons = true;
+    } else if (std::strcmp(argv[i], "--check-layout") == 0) {
+      check_layout = true;
+    } else if (std::strcmp(argv[i], "--pane-width") == 0 && value) {
+      const std::string v = argv[++i];
+      char* end = nullptr;
+      const long n = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0' || n < 100 || n > 4000) {
+        std::cerr << "ui-snapshot: --pane-width " << v << ": give a width from 100 to 4000 pixels\n";
+        return 2;
+      }
+      pane_width = static_cast<int>(n);
     } else if (std::strcmp(argv[i], "--scenario") == 0 && value) {
       scenario = argv[++i];
     } else if (std::strcmp(argv[i], "--out") == 0 && value) {
       out = argv[++i];
     } else {
-      std::cerr << "ui-snapshot: unknown argument " << argv[i] << " (--help lists the arguments)\n";
+      std::cerr << "ui-snapshot: unknown argument " << argv[i] << '\n' << kUsage << '\n';
       return 2;
     }
   }
@@ -68,11 +93,18 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (help) {
-    std::cout << present::ScenarioUsage(
-        "usage: ui-snapshot [--scenario NAME] [--out DIR] [--check-buttons] | --list | --help\n"
-        "Runs a scenario headless and writes NAME.png and NAME.txt (its window tree) into DIR.");
+    std::cout << present::ScenarioUsage(kUsage);
     return 0;
   }
+  // The folder first: a run that cannot write its pictures does not start.
+  std::error_code made;
+  std::filesystem::create_directories(out, made);
+  if (made || !std::filesystem::is_directory(out)) {
+    std::cerr << "ui-snapshot: cannot make the folder " << out << (made ? ": " + made.message() : std::string())
+              << '\n';
+    return 1;
+  }
+  if (!platform::PrepareQtDisplay(platform::QtDisplayUse::kDrawsIntoFiles, "ui-snapshot")) return 1;
   present::EnsureRuntimeDir();
   // The application lives on the stack so that Qt's font database (and what fontconfig holds
   // for it) is released at the end.
@@ -85,7 +117,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   platform::winapi::Pump();
-  std::filesystem::create_directories(out);
+  // A panel scenario in the host's task pane of the width asked for.
+  host::RecordingContainer* host = host::RecordingContainer::OfHostWindow(scene.windows.front());
+  if (host && pane_width > 0) {
+    host->SetTaskPaneWidth(pane_width);
+    platform::winapi::Pump();
+  }
   const std::string base = out + "/" + scenario;
   const QImage picture = Compose(scene.windows);
   if (picture.isNull() || !picture.save(QString::fromStdString(base + ".png"), "PNG")) {
@@ -104,6 +141,9 @@ int main(int argc, char** argv) {
     std::cerr << "ui-snapshot: warning: " << w << '\n';
   std::cout << "ui-snapshot: wrote " << base << ".png and " << base << ".txt\n";
   int code = 0;
+  if (check_layout && host)
+    for (const auto& fault : present::CheckLayout(scene.windows.front(), host->TaskPane()))
+      std::cerr << "ui-snapshot: layout: " << fault.key << " (" << fault.detail << ")\n";
   if (check_buttons) {
     for (const auto& fault : present::CheckButtons(scene.windows)) {
       std::cerr << "ui-snapshot: " << scenario << ": " << fault << '\n';

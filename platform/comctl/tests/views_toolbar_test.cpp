@@ -354,3 +354,53 @@ TEST_F(Toolbar, AKeptButtonStaysOnTheBarWhenTheOthersOverflow) {
 
 }  // namespace
 }  // namespace views_test
+
+namespace views_test {
+namespace {
+
+// A toolbar's picture: in full colour while its button is enabled; disabled (and no disabled
+// list given), in the platform's disabled look: greys, lighter than the picture, with no trace
+// of the selection colour.
+TEST_F(Toolbar, DisabledPicturesAreGreyAndEnabledOnesInFullColour) {
+  HWND tb = Make(TOOLBARCLASSNAMEW, TBSTYLE_FLAT | CCS_NORESIZE | CCS_NOPARENTALIGN, 0, 0, 500, 30, 200);
+  SendMessageW(tb, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  HIMAGELIST il = ImageList_Create(16, 16, ILC_COLOR24, 1, 0);
+  HDC mem = CreateCompatibleDC(nullptr);
+  HBITMAP red = CreateCompatibleBitmap(nullptr, 16, 16);
+  HGDIOBJ old = SelectObject(mem, red);
+  HBRUSH brush = CreateSolidBrush(RGB(200, 30, 30));
+  RECT all{0, 0, 16, 16};
+  FillRect(mem, &all, brush);
+  DeleteObject(brush);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  ASSERT_EQ(ImageList_Add(il, red, nullptr), 0);
+  DeleteObject(red);
+  SendMessageW(tb, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(il));
+  TBBUTTON bs[] = {Button(1, BTNS_BUTTON, 0), Button(2, BTNS_BUTTON, 0)};
+  bs[1].fsState = 0;  // disabled
+  ASSERT_TRUE(SendMessageW(tb, TB_ADDBUTTONS, 2, reinterpret_cast<LPARAM>(bs)));
+  const QImage shown = gdi::RenderWindow(tb);
+  ASSERT_FALSE(shown.isNull());
+  // The middle of each button's picture.
+  const auto middle = [&](int id) {
+    const RECT r = Rect(tb, id);
+    return shown.pixel((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  };
+  const QRgb on = middle(1), off = middle(2);
+  EXPECT_EQ(qRed(on), 200);
+  EXPECT_EQ(qGreen(on), 30);
+  EXPECT_EQ(qBlue(on), 30);
+  EXPECT_EQ(qRed(off), qGreen(off)) << "a disabled picture is grey";
+  EXPECT_EQ(qGreen(off), qBlue(off)) << "a disabled picture is grey";
+  EXPECT_GT(qGray(off), qGray(on)) << "a disabled picture is lighter than the picture";
+  // Greys, whatever the highlight colour is.
+  const COLORREF face = GetSysColor(COLOR_3DFACE);
+  EXPECT_GE(qRed(off), std::min<int>(qGray(on), GetRValue(face)));
+  EXPECT_LE(qRed(off), std::max<int>(qGray(on), GetRValue(face)));
+  DestroyWindow(tb);
+  ImageList_Destroy(il);
+}
+
+}  // namespace
+}  // namespace views_test

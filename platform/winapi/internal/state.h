@@ -191,6 +191,9 @@ DWORD MsgWaitOnHandles(DWORD count, const HANDLE* handles, BOOL all, DWORD ms);
 void ShellWindowsEnsure();
 bool IsShellWindow(HWND h);
 void ReportStorm(const std::string& what);
+/// The text a key-down message of InjectKey carries for TranslateMessage; empty for none. Each
+/// text is given out once.
+std::u16string TakeKeyText(const MSG& m);
 /// Hands a dispatched message to the thread's mouse tracker; true when the tracker took it.
 bool OfferToTracker(const MSG& m);
 /// The default procedure's frame, icon, redraw, help and keyboard-cue handling; false when the
