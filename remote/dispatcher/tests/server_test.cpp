@@ -30,7 +30,8 @@ TEST(Program, HelpPrintsTheUsageAndAnUnknownOptionIsRefused) {
     bool usage_on_stdout;
   } rows[] = {{"dispatcher", "--help", 0, true},
               {"dispatcher", "--bogus", 2, false},
-              {"dispatcher_stand_in_solver", "--help", 0, true}};
+              {"dispatcher_stand_in_solver", "--help", 0, true},
+              {"dispatcher_stand_in_solver", "--bogus", 2, false}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.program + " " + r.args);
     const std::string cmd = "cd '" + t.path.string() + "' && " + bin(r.program) + " " + r.args + " >'" + out + "' 2>'" + err + "'";

@@ -44,16 +44,25 @@ void serve_data(std::string host, int port, GUID client) {
 }
 }  // namespace
 
+const char kUsage[] = "usage: dispatcher_stand_in_solver /host:H /port:P [/seconds:S] [/client:GUID] [/processors:N]\n";
+
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::printf(
-          "usage: dispatcher_stand_in_solver /host:H /port:P [/seconds:S] [/client:GUID] [/processors:N]\n"
+          "%s"
           "Stands in for a solver that a dispatcher launched: connects back to the dispatcher at H:P,\n"
           "echoes what reaches it, writes a small result folder (result.txt) below the dispatcher's\n"
           "results folder and ends after S seconds (default 1). The client is TARNWELL_CLIENT_GUID\n"
-          "unless /client: names it.\n");
+          "unless /client: names it.\n",
+          kUsage);
       return 0;
+    }
+  // Its options are /name:value words; a double-dash word is an option it does not know.
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--", 2) == 0) {
+      std::fprintf(stderr, "dispatcher_stand_in_solver: unknown option %s\n%s", argv[i], kUsage);
+      return 2;
     }
   const std::string host = option(argc, argv, "/host:", "127.0.0.1");
   const int port = std::atoi(option(argc, argv, "/port:", "30951").c_str());
