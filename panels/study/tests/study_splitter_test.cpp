@@ -150,6 +150,24 @@ TEST_F(FlyoutSplitter, TheFlyoutComesBackWithItsWidthAfterAResizeWhileHidden) {
   EXPECT_EQ(Current(s, 0), 1300 - kSplitterBarGap - 400) << "column 0 gives up the flyout's width and the gap";
 }
 
+// In a pane no wider than the flyout, a flyout on the left leaves column 1 no width at all; the
+// width asked for then still reaches it, whatever column 0 had.
+TEST_F(FlyoutSplitter, AColumnOfNoWidthIsWidenedToTheWidthAskedFor) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  const int pane = FlyoutPaneWidth();
+  Splitter& s = Make(pane, false);
+  s.RecalcLayout();
+  ASSERT_EQ(s.GetRightPaneWidth(), 0) << "the narrow pane leaves column 1 nothing";
+  const int grid = pane * 3 / 5;
+  s.SetRightPaneWidth(grid);
+  EXPECT_EQ(s.GetRightPaneWidth(), grid);
+  EXPECT_EQ(Width(s.GetRightPane()), grid);
+  EXPECT_EQ(Current(s, 0), pane - kSplitterBarGap - grid);
+  // And from there on the width moves as before.
+  s.SetRightPaneWidth(grid - 10);
+  EXPECT_EQ(s.GetRightPaneWidth(), grid - 10);
+}
+
 TEST_F(FlyoutSplitter, ResizesGiveTheChangeToColumnZeroWhileTheFlyoutIsShown) {
   AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
   struct Case {
