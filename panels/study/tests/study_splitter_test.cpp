@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/services/product_settings.h"
 #include "panels/host/mv_frame.h"
 #include "panels/study/study_splitter.h"
 #include "platform/mfc/afx.h"
@@ -65,6 +66,13 @@ class FlyoutSplitter : public ui::test::Desktop {
 TEST_F(FlyoutSplitter, CreatePanesAsksForTheFlyoutWidthBesideTheRest) {
   AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
   const int f = FlyoutPaneWidth(), t = ThirdPaneWidth();
+  // 320 pixels at 96 dots per inch, scaled for the screen.
+  EXPECT_EQ(f, services::ScaleForDpi(320));
+  EXPECT_EQ(services::ScaleForDpiAt(320, true, 96), 320);
+  EXPECT_EQ(services::ScaleForDpiAt(320, true, 144), 480);
+  if (services::GetScreenLogPixels() == 96 || !services::IsDpiAware()) {
+    EXPECT_EQ(f, 320);
+  }
   EXPECT_EQ(t, static_cast<int>(f * 1.5));
   struct Case {
     const char* what;
