@@ -53,6 +53,28 @@ TEST_F(ControlsTest, CancelClosesWithoutHandingBack) {
   EXPECT_FALSE(animation->IsModelLocked());
 }
 
+// Stop, pressed on the toolbar while the animation plays or pauses part-way, ends the playback
+// and puts the animation's time back to its start.
+TEST_F(ControlsTest, StopPutsTheTimeBackToTheStart) {
+  ASSERT_TRUE(Open());
+  auto press = [&](UINT id) {
+    RECT r{};
+    frame->Toolbar().SendMessage(TB_GETRECT, id, reinterpret_cast<LPARAM>(&r));
+    Input::Click(Input::At(frame->Toolbar().m_hWnd, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    ui::test::Advance(400);  // the delayed command update
+  };
+  for (const bool pausedFirst : {false, true}) {
+    SCOPED_TRACE(pausedFirst ? "paused" : "playing");
+    press(ID_PLAY);
+    ui::test::Advance(700);
+    if (pausedFirst) press(ID_PAUSE);
+    ASSERT_GT(animation->GetCurrentTime(), 0);
+    press(ID_STOP);
+    EXPECT_FALSE(animation->IsPlaying());
+    EXPECT_EQ(animation->GetCurrentTime(), 0);
+  }
+}
+
 TEST_F(ControlsTest, TheTreeFramesButtonsStepThroughTheFrames) {
   ASSERT_TRUE(Open());
   CAnimationTreeFrame* tf = Def()->TreeFrame();
