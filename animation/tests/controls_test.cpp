@@ -2,6 +2,8 @@
 // frame, the tree frame's stepping buttons and their states, the toolbar's tooltip texts, the
 // recording settings' options, the balloon hint, the multi-thumb slider's markers and the host
 // window kept on the work area.
+#include <cwchar>
+
 #include "animation/multi_slider.h"
 #include "animation/save_settings.h"
 #include "animation/tests/editor_fixture.h"
@@ -51,6 +53,30 @@ TEST_F(ControlsTest, CancelClosesWithoutHandingBack) {
   ui::test::Pump();
   EXPECT_EQ(container->calls["CloseSite"], 1);
   EXPECT_FALSE(animation->IsModelLocked());
+}
+
+// The pictures of the buttons the view makes itself (apply, help, close, the timeline's zoom)
+// come at the button size of the look, whatever its kind, so that none is wider than its button.
+TEST_F(ControlsTest, ButtonPicturesComeAtTheLooksButtonSize) {
+  ASSERT_TRUE(Open());
+  const SIZE size = GetProductUIStyle()->GetButtonSize();
+  for (const wchar_t* name : {L"IDB_DB_OK", L"IDB_A_CANCEL", L"IDB_DB_HELP", L"IDB_A_MINIMIZE", L"IDB_A_ZOOM_IN",
+                              L"IDB_A_ZOOM_OUT"}) {
+    SCOPED_TRACE(std::string(name, name + std::wcslen(name)));
+    HBITMAP picture = LoadNamedBitmap(name);
+    ASSERT_NE(picture, nullptr);
+    BITMAP bm{};
+    ASSERT_TRUE(::GetObjectW(picture, sizeof bm, &bm));
+    EXPECT_EQ(bm.bmWidth, size.cx);
+    EXPECT_EQ(bm.bmHeight, size.cy);
+    ::DeleteObject(picture);
+  }
+  // The zoom buttons hold their pictures: each is as wide as the look's button.
+  for (mfc::CWnd* button : {&Timeline()->ZoomIn(), &Timeline()->ZoomOut()}) {
+    RECT r{};
+    ::GetClientRect(button->m_hWnd, &r);
+    EXPECT_GE(r.right - r.left, size.cx);
+  }
 }
 
 // Stop, pressed on the toolbar while the animation plays or pauses part-way, ends the playback
