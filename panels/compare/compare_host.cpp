@@ -80,10 +80,27 @@ void FillCompareFilterGrid(FlexGrid::IFlexGrid& g, const std::vector<FilterRow>&
                          [](const FilterRow&) { return false; });
 }
 
+// What a table shows when none of the compared items has a value in it.
+constexpr const wchar_t* kNoResultsText = L"No results to compare: the compared projects have none.";
+
 // A tab's table: the row names, then one column per compared item.
 void FillCompareTableGrid(FlexGrid::IFlexGrid& g, const znq_compare::CompareTableData* table) {
   if (!table) {
     g.Setup(1, 1, 1, 0, true, false);
+    return;
+  }
+  // A comparison that found nothing to show says so, rather than leaving bare headers.
+  const bool found = std::any_of(table->rows.begin(), table->rows.end(), [](const auto& row) {
+    return std::any_of(row.cells.begin(), row.cells.end(), [](const std::wstring& cell) { return !cell.empty(); });
+  });
+  if (!found) {
+    g.Setup(2, static_cast<int>(table->columns.size()) + 1, 1, 0, true, false);
+    g.SetFixedRows(1);
+    g.SetFixedCols(0);
+    for (std::size_t c = 0; c < table->columns.size(); ++c)
+      g.SetTextMatrix(0, static_cast<int>(c) + 1, table->columns[c].c_str());
+    g.SetTextMatrix(1, 0, kNoResultsText);
+    g.AutoSize(true, false);
     return;
   }
   g.Setup(static_cast<int>(table->rows.size()) + 1, static_cast<int>(table->columns.size()) + 1, 1, 0, true, false);

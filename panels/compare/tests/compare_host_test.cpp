@@ -167,6 +167,33 @@ TEST_F(CompareHostTest, TheHostObjectOpensTheComparePanelWithItsPagesAndGrids) {
   }
 }
 
+// Projects without results (their results went before the panel opened) give tables that
+// say so instead of bare headers.
+TEST_F(CompareHostTest, ATableWithoutResultsSaysSo) {
+  std::error_code ec;
+  std::vector<fs::path> results;
+  for (const auto& entry : fs::recursive_directory_iterator(folder, ec))
+    if (entry.path().filename() == "project_results.xml") results.push_back(entry.path());
+  ASSERT_EQ(results.size(), projects.size());
+  for (const auto& file : results) fs::remove(file, ec);
+  CTabrixCtrl* control = Open();
+  ASSERT_NE(control, nullptr);
+  CCompareTabrixFrame* panel = Panel(control);
+  ASSERT_NE(panel, nullptr);
+  CCompareConfigurationsFrame& compare = panel->Compare();
+  const auto current = compare.GetCurrentTab();
+  ASSERT_TRUE(current);
+  ASSERT_TRUE(current->Table());
+  CCompareTabItem* page = panel->Pages().Find(current->GetName());
+  ASSERT_NE(page, nullptr);
+  auto& table = *page->Grids()[0].grid;
+  ASSERT_EQ(table.GetRows(), 2);
+  EXPECT_NE(std::wstring(table.GetText(1, 0).c_str()).find(L"No results to compare"), std::wstring::npos);
+  const auto& data = *current->Table();
+  for (std::size_t c = 0; c < data.columns.size(); ++c)
+    EXPECT_EQ(std::wstring(table.GetText(0, static_cast<int>(c) + 1).c_str()), data.columns[c]) << "headers stay";
+}
+
 TEST_F(CompareHostTest, WithoutTheRegistrationTheEntryOpensItsEmptyStandIn) {
   UnregisterCompareTabrixEntry();
   CTabrixCtrl* control = Open();
