@@ -8,6 +8,7 @@
 #include "animation/save_settings.h"
 #include "animation/tests/editor_fixture.h"
 #include "animation/tree_view.h"
+#include "platform/base/product_log.h"
 #include "platform/core/product_functions.h"
 
 namespace motiqa::testing {
@@ -34,6 +35,33 @@ TEST_F(ControlsTest, F10StopsARecordingOfTheViewOnly) {
   EXPECT_FALSE(doc->GetRecorder()->IsRecording());
   EXPECT_TRUE(std::filesystem::exists(Folder() / "f10.gif"));
   ReleaseKeyboardHook();
+}
+
+// A recording of the view that cannot be written (its folder is gone) is told in the product
+// log with the file and the reason, not dropped.
+TEST_F(ControlsTest, ARecordingOfTheViewThatCannotBeWrittenIsLogged) {
+  ASSERT_TRUE(InstallKeyboardHook());
+  std::vector<std::wstring> problems;
+  auto previous = platform::SetProductLogObserver([&](int level, const std::wstring& text) {
+    if (level == platform::kLogProblem) problems.push_back(text);
+  });
+  auto doc = standin::animation::MakeHeatsinkDocument();
+  const auto target = Folder() / "gone" / "view.gif";
+  doc->GetRecorder()->GetSettings()->SetOutputFilePath(target.wstring().c_str());
+  ShowAnimationDialog(L"Record", doc, false, false, false, container);
+  frame = CMotiqaApp::Get().activeFrame;
+  ASSERT_TRUE(frame);
+  frame->OnRecord();
+  ui::test::Advance(400);
+  ASSERT_TRUE(doc->GetRecorder()->IsRecording());
+  Input::Key(VK_F10);
+  EXPECT_FALSE(doc->GetRecorder()->IsRecording());
+  platform::SetProductLogObserver(previous);
+  ReleaseKeyboardHook();
+  EXPECT_FALSE(std::filesystem::exists(target));
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find(L"the recording could not be written to " + target.wstring()), std::wstring::npos)
+      << std::string(problems[0].begin(), problems[0].end());
 }
 
 TEST_F(ControlsTest, OkHandsTheAnimationBackAndClosesThePanel) {
