@@ -12,6 +12,7 @@
 #include "panels/study/study_splitter.h"
 #include "panels/host/tabrix_module.h"
 #include "platform/core/comparer.h"
+#include "platform/flexgrid/grid.h"
 #include "platform/flexgrid/grid_model.h"
 #include "platform/host/host_services.h"
 #include "platform/host/menu_handler.h"
@@ -40,6 +41,19 @@ void LayoutCompareGrids(mfc::CWnd& page, std::vector<CMVFlexGrid>& grids, int to
   }
 }
 
+// The check boxes of a checked outline stay in view in a narrow grid: the text column gives up
+// what the grid lacks (its texts end in an ellipsis), down to a few characters.
+void FitCheckColumn(FlexGrid::IFlexGrid& g) {
+  gridkit::IGridControl* kit = g.GetGrid();
+  const int client = g.GetClientWidth();
+  if (!kit || client <= 0 || g.GetCols() < 2) return;
+  long text = 0, check = 0;
+  kit->get_ColWidth(0, &text);
+  kit->get_ColWidth(1, &check);
+  const long room = client - std::max<long>(check, FlexGrid::XPixelsToTwips(20));
+  if (text > room) g.SetColWidth(0, static_cast<int>(std::max<long>(room, FlexGrid::XPixelsToTwips(40))));
+}
+
 // A checked outline: a header, then each row's text at its outline level with its check box;
 // rows that say so show their text in grey.
 template <class Row, class Grey, class Bold>
@@ -60,6 +74,7 @@ void FillCheckedOutlineGrid(FlexGrid::IFlexGrid& g, const wchar_t* header, const
   g.SetEditable(2);
   g.SetExtendLastCol(true);
   g.AutoSize(true, false);
+  FitCheckColumn(g);
 }
 
 // The feature list: the row text with its outline level, the check box, bold group rows.

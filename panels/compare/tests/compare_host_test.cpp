@@ -194,6 +194,29 @@ TEST_F(CompareHostTest, ATableWithoutResultsSaysSo) {
     EXPECT_EQ(std::wstring(table.GetText(0, static_cast<int>(c) + 1).c_str()), data.columns[c]) << "headers stay";
 }
 
+// In the task pane's width the definition page's grids keep their check boxes in view: the
+// names give way.
+TEST_F(CompareHostTest, TheDefinitionGridsKeepTheirCheckBoxesInView) {
+  CTabrixCtrl* control = Open();
+  ASSERT_NE(control, nullptr);
+  CCompareTabrixFrame* panel = Panel(control);
+  ASSERT_NE(panel, nullptr);
+  CCompareTabItem* definition = panel->Pages().Find(L"");
+  ASSERT_NE(definition, nullptr);
+  definition->Fill();
+  for (std::size_t i = 0; i < definition->Grids().size(); ++i) {
+    SCOPED_TRACE(i == 0 ? "features" : "configurations");
+    auto& grid = *definition->Grids()[i].grid;
+    ASSERT_GE(grid.GetRows(), 2);
+    const RECT client = grid.GetClientRect();
+    ASSERT_GT(client.right - client.left, 0);
+    RECT cell{};
+    ASSERT_TRUE(grid.GetCellRect(1, 1, cell));
+    EXPECT_LE(cell.right, client.right) << "the check box column ends past the grid's edge";
+    EXPECT_GE(cell.left, client.left);
+  }
+}
+
 TEST_F(CompareHostTest, WithoutTheRegistrationTheEntryOpensItsEmptyStandIn) {
   UnregisterCompareTabrixEntry();
   CTabrixCtrl* control = Open();
