@@ -96,7 +96,7 @@ void FillCompareFilterGrid(FlexGrid::IFlexGrid& g, const std::vector<FilterRow>&
 }
 
 // What a table shows when none of the compared items has a value in it.
-constexpr const wchar_t* kNoResultsText = L"No results to compare: the compared projects have none.";
+constexpr const wchar_t* kNoResultsText = L"No results to compare";
 
 // A tab's table: the row names, then one column per compared item.
 void FillCompareTableGrid(FlexGrid::IFlexGrid& g, const znq_compare::CompareTableData* table) {
