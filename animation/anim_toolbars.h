@@ -64,6 +64,8 @@ class CAnimToolBarMain : public CAnimToolBarEx {
  public:
   CAnimToolBarMain() = default;
   ~CAnimToolBarMain() override;
+  // The window's own Create stays callable beside the toolbar's.
+  using CAnimToolBarEx::Create;
   bool Create(CAnimationFrame* parent, const boost::shared_ptr<IAnimationOutputSettings>& settings, bool plotMode);
   using CAnimToolBarEx::Create;
   SIZE CalcSize();

@@ -166,10 +166,19 @@ std::vector<std::uint8_t> LoadNamedPng(const wchar_t* name, int size) {
     ResourceScope scope;
     libraries[1] = CMotiqaApp::Get().ResourceLibrary();
   }
+  const std::wstring sized = std::wstring(name) + L"_" + std::to_wstring(size);
   for (HMODULE module : libraries) {
     if (!module) continue;
-    for (const std::wstring& candidate : {std::wstring(name) + L"_" + std::to_wstring(size), std::wstring(name)}) {
-      const std::wstring resolved = module == libraries[0] ? znq_res::FindBitmapNameRC(name, look, size) : candidate;
+    // The picture of the look first (the bitmaps library's choice), then the one of the size,
+    // and only then the unsized one, which is larger than any button.
+    std::vector<std::wstring> candidates;
+    if (module == libraries[0]) {
+      std::wstring chosen = znq_res::FindBitmapNameRC(name, look, size);
+      if (chosen != name) candidates.push_back(std::move(chosen));
+    }
+    candidates.push_back(sized);
+    candidates.push_back(name);
+    for (const std::wstring& resolved : candidates) {
       HRSRC res = ::FindResourceW(module, resolved.c_str(), L"PNG");
       if (!res) continue;
       const DWORD bytes = ::SizeofResource(module, res);

@@ -2,6 +2,19 @@
 // interface over one grid control, with callbacks for the grid's events, clipboard copy, a
 // context menu and cell tips. Callers built separately call the operations by their position
 // in the virtual table, so the order below is fixed: nothing is added, removed or moved.
+//
+// The CAD-to-1D panel's grids know some operations by other names; they are these:
+//   GetSelectionMode        GetSelectionStyle (5): 1 for the list-box selection it tests for
+//   Reset(rows, cols, list selection, highlight, allow selection, outline)
+//                           Setup (12): list selection 1 gives the kit's selection mode 3, else
+//                           free selection 0; the outline sets outline column 0 and bar style 5
+//   GetTextMatrix           GetText (29): empty without a grid
+//   SetSelChangeCallback    SetSelChangeHandler (96): an empty function disconnects
+//   ClearSelection          ResetRowSel (50): the selection's end row (RowSel) back to 0
+//   SetCellRange(property, row1, col1, row2, col2, value)
+//                           SetCellProperty (67): property 2 is the alignment, 4 centred
+// Every other operation those grids call (GetCols, SetFixedRows, SetFrozenCols, SetCols,
+// SetTextMatrix, SetColWidth, GetSelection, SetCellBackColor) has the same name here.
 #pragma once
 
 #include <set>

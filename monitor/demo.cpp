@@ -3,15 +3,17 @@
 // an analysis interval of ten iterations, opens its solver monitor with the goal table, the minimum/maximum table, the
 // information view, the log and a goals plot of every goal, and writes the monitor's picture
 // while the solver still runs; then stops the calculation from the command bar.
-//   panelor-monitor-demo --doc <folder with standin.json> --picture <file.png>
+//   panelor-monitor-demo --doc FOLDER --picture FILE.png
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QImage>
 #include <QPixmap>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -25,6 +27,7 @@
 #include "platform/base/json_text.h"
 #include "platform/base/text.h"
 #include "platform/core/calculation_control.h"
+#include "platform/files/atomic_file.h"
 #include "platform/runtime/executor.h"
 #include "standin/calculation.h"
 #include "standin/monitor_agent.h"
@@ -32,20 +35,44 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+const char kUsage[] =
+    "Usage: panelor-monitor-demo --doc FOLDER --picture FILE.png\n"
+    "Runs a stand-in calculation of the document in FOLDER (its standin.json; a copy is run, the\n"
+    "folder is left as it is), opens its solver monitor and writes the monitor's picture to\n"
+    "FILE.png while the solver runs, then stops the calculation. Draws off screen.\n"
+    "  --doc FOLDER       a folder holding a stand-in document (standin.json)\n"
+    "  --picture FILE     the PNG to write (its folder is made when missing)\n"
+    "  --help             shows this text\n";
+
+int Usage(const std::string& problem) {
+  std::fprintf(stderr, "panelor-monitor-demo: %s\n%s", problem.c_str(), kUsage);
+  return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   fs::path doc_folder, picture;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  for (int i = 1; i < argc; ++i) {
     const std::string key = argv[i];
-    if (key == "--doc") doc_folder = argv[i + 1];
-    else if (key == "--picture") picture = argv[i + 1];
+    if (key == "--help" || key == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (key != "--doc" && key != "--picture") return Usage("unknown option " + key);
+    if (i + 1 >= argc) return Usage(key + " needs a value");
+    (key == "--doc" ? doc_folder : picture) = argv[++i];
   }
-  if (doc_folder.empty() || picture.empty()) {
-    std::fprintf(stderr, "usage: panelor-monitor-demo --doc <folder> --picture <file.png>\n");
-    return 2;
-  }
+  if (doc_folder.empty() || picture.empty()) return Usage("both --doc and --picture are needed");
   // The document's copy, in a folder of the demo's own: the given one is left as it is.
   std::string folder_template = (fs::temp_directory_path() / "panelor-demo-XXXXXX").string();
-  if (!mkdtemp(folder_template.data())) return 1;
+  if (!mkdtemp(folder_template.data())) {
+    std::fprintf(stderr, "panelor-monitor-demo: cannot make a work folder in %s: %s\n",
+                 fs::temp_directory_path().c_str(), std::strerror(errno));
+    return 1;
+  }
   const fs::path work = folder_template;
   struct Cleanup {
     fs::path folder;
@@ -106,7 +133,10 @@ int main(int argc, char** argv) {
   auto frame = Vexui::createEmbededMainFrame(nullptr);
   Panelor::DisplayMonitorApp(project, agent, calc->CurrentRun()->Monitor(), frame);
   auto dialog = Panelor::FindMonitorDialog(project.get());
-  if (!dialog) return 1;
+  if (!dialog) {
+    std::fprintf(stderr, "panelor-monitor-demo: the solver monitor did not open\n");
+    return 1;
+  }
   dialog->ToggleGoalsTable(true);
   dialog->AddGoalsPlot({});
   dialog->ShowMinMaxTable(true);
@@ -149,14 +179,23 @@ int main(int argc, char** argv) {
   dialog->plots()[0]->SetGoals(ids);
   frame->Window()->resize(1300, 1040);
   QApplication::processEvents();
-  fs::create_directories(picture.parent_path().empty() ? fs::path(".") : picture.parent_path());
-  const bool saved = frame->Window()->grab().toImage().save(QString::fromStdString(picture.string()));
+  std::error_code folder_error;
+  if (!picture.parent_path().empty()) fs::create_directories(picture.parent_path(), folder_error);
+  const QImage image = frame->Window()->grab().toImage();
+  // The picture replaces an older one whole, or not at all.
+  const bool saved = !folder_error && platform::files::ReplaceFileWith(picture, [&](const fs::path& temporary) {
+    return image.save(QString::fromStdString(temporary.string()), "PNG");
+  });
   const bool running = agent->IsRunning();
   if (auto* stop = frame->Window()->findChild<QAbstractButton*>("stopCommand")) stop->click();
   executor.pump_until([&] { return calc->finished(); }, std::chrono::seconds(30));
   frame->Close();
   if (!filled || !saved) {
-    std::fprintf(stderr, "panelor-monitor-demo: %s\n", filled ? "the picture could not be written" : "no feed arrived");
+    if (filled)
+      std::fprintf(stderr, "panelor-monitor-demo: the picture %s could not be written%s%s\n", picture.c_str(),
+                   folder_error ? ": " : "", folder_error ? folder_error.message().c_str() : "");
+    else
+      std::fprintf(stderr, "panelor-monitor-demo: no feed arrived\n");
     return 1;
   }
   std::printf("%d goals, solver %s when drawn, stopped: %s\n", model->rowCount(), running ? "running" : "not running",

@@ -3,6 +3,9 @@
 // -geometry WxH+X+Y places the window.
 #include <QApplication>
 #include <QStringList>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "platform/base/message_box.h"
@@ -15,7 +18,66 @@
 #include "viewer/ui/screenshot.h"
 #include "viewer/ui/termination.h"
 
+namespace {
+
+const char kUsage[] =
+    "Usage: Plenaro [MODE MODEL [VALUES]] [--screenshot PNG] [-geometry WxH+X+Y]\n"
+    "Shows the response surfaces of a model file, one plot per response, with a slider per\n"
+    "design parameter.\n"
+    "  MODE               the word the viewer's starter passes first (3D)\n"
+    "  MODEL              the response-surface model file (a study's rsmresults.dat)\n"
+    "  VALUES             a file of plot axes and start values of design parameters\n"
+    "  --screenshot PNG   writes the window to PNG once it is drawn, then ends\n"
+    "  -geometry WxH+X+Y  places the window\n"
+    "  --help             shows this text\n"
+    "Needs a display, except with --screenshot. Exits 1 when MODEL does not open.\n";
+
+/// Whether the line asks for a value the program does not take: the usage then goes to
+/// standard error. Options of the window system are Qt's own and pass.
+bool IsKnownDoubleDashOption(const char* arg) {
+  static const char* const known[] = {"--screenshot", "--geometry", "--platform", "--display", "--style"};
+  for (const char* k : known)
+    if (std::strcmp(arg, k) == 0) return true;
+  return false;
+}
+
+bool HasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  bool screenshotWanted = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--screenshot") == 0) {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "Plenaro: --screenshot needs the name of a PNG file\n%s", kUsage);
+        return 2;
+      }
+      screenshotWanted = true;
+      ++i;
+    } else if (std::strncmp(argv[i], "--", 2) == 0 && !IsKnownDoubleDashOption(argv[i])) {
+      std::fprintf(stderr, "Plenaro: unknown option %s\n%s", argv[i], kUsage);
+      return 2;
+    }
+  }
+  if (!HasDisplay()) {
+    // A picture into a file needs no screen; a window does.
+    if (!screenshotWanted) {
+      std::fputs("no display: set DISPLAY, or QT_QPA_PLATFORM=offscreen to draw off screen\n", stderr);
+      return 1;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
   // High-DPI scaling is always on in Qt 6; nothing to switch on before the application.
   QApplication app(argc, argv);
   // A viewer ended by its starter with SIGTERM closes as File > Close does and keeps its settings.
@@ -45,10 +107,21 @@ int main(int argc, char** argv) {
     else
       window->resize(1100, 760);
     window->show();
-    window->openModel(plenaro::modelFileName());
-    if (!screenshot.isEmpty()) plenaro::scheduleScreenshot(window.get(), screenshot, 1500);
-    // A termination signal that closed a box of the open has already ended the program's run.
-    if (!plenaro::terminationRequested()) code = QApplication::exec();
+    const std::wstring& model = plenaro::modelFileName();
+    // A model named on the line that does not open ends the run: its starter hears why, on
+    // standard error before the box shows it, and an exit code that says it failed.
+    const bool opened = model.empty() || window->openModel(model, [&](const QString& reason) {
+      std::fprintf(stderr, "Plenaro: %s: %s\n", QString::fromStdWString(model).toLocal8Bit().constData(),
+                   reason.toLocal8Bit().constData());
+      std::fflush(stderr);
+    });
+    if (!opened) {
+      code = 1;
+    } else {
+      if (!screenshot.isEmpty()) plenaro::scheduleScreenshot(window.get(), screenshot, 1500);
+      // A termination signal that closed a box of the open has already ended the program's run.
+      if (!plenaro::terminationRequested()) code = QApplication::exec();
+    }
   }
   // Every settings object has written itself back with the windows; put them on disk.
   plenaro::internal::releaseModelSettings();

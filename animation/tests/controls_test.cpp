@@ -2,10 +2,13 @@
 // frame, the tree frame's stepping buttons and their states, the toolbar's tooltip texts, the
 // recording settings' options, the balloon hint, the multi-thumb slider's markers and the host
 // window kept on the work area.
+#include <cwchar>
+
 #include "animation/multi_slider.h"
 #include "animation/save_settings.h"
 #include "animation/tests/editor_fixture.h"
 #include "animation/tree_view.h"
+#include "platform/base/product_log.h"
 #include "platform/core/product_functions.h"
 
 namespace motiqa::testing {
@@ -34,6 +37,33 @@ TEST_F(ControlsTest, F10StopsARecordingOfTheViewOnly) {
   ReleaseKeyboardHook();
 }
 
+// A recording of the view that cannot be written (its folder is gone) is told in the product
+// log with the file and the reason, not dropped.
+TEST_F(ControlsTest, ARecordingOfTheViewThatCannotBeWrittenIsLogged) {
+  ASSERT_TRUE(InstallKeyboardHook());
+  std::vector<std::wstring> problems;
+  auto previous = platform::SetProductLogObserver([&](int level, const std::wstring& text) {
+    if (level == platform::kLogProblem) problems.push_back(text);
+  });
+  auto doc = standin::animation::MakeHeatsinkDocument();
+  const auto target = Folder() / "gone" / "view.gif";
+  doc->GetRecorder()->GetSettings()->SetOutputFilePath(target.wstring().c_str());
+  ShowAnimationDialog(L"Record", doc, false, false, false, container);
+  frame = CMotiqaApp::Get().activeFrame;
+  ASSERT_TRUE(frame);
+  frame->OnRecord();
+  ui::test::Advance(400);
+  ASSERT_TRUE(doc->GetRecorder()->IsRecording());
+  Input::Key(VK_F10);
+  EXPECT_FALSE(doc->GetRecorder()->IsRecording());
+  platform::SetProductLogObserver(previous);
+  ReleaseKeyboardHook();
+  EXPECT_FALSE(std::filesystem::exists(target));
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find(L"the recording could not be written to " + target.wstring()), std::wstring::npos)
+      << std::string(problems[0].begin(), problems[0].end());
+}
+
 TEST_F(ControlsTest, OkHandsTheAnimationBackAndClosesThePanel) {
   ASSERT_TRUE(Open());
   const std::size_t live = CMotiqaCtrl::LiveCount();
@@ -51,6 +81,52 @@ TEST_F(ControlsTest, CancelClosesWithoutHandingBack) {
   ui::test::Pump();
   EXPECT_EQ(container->calls["CloseSite"], 1);
   EXPECT_FALSE(animation->IsModelLocked());
+}
+
+// The pictures of the buttons the view makes itself (apply, help, close, the timeline's zoom)
+// come at the button size of the look, whatever its kind, so that none is wider than its button.
+TEST_F(ControlsTest, ButtonPicturesComeAtTheLooksButtonSize) {
+  ASSERT_TRUE(Open());
+  const SIZE size = GetProductUIStyle()->GetButtonSize();
+  for (const wchar_t* name : {L"IDB_DB_OK", L"IDB_A_CANCEL", L"IDB_DB_HELP", L"IDB_A_MINIMIZE", L"IDB_A_ZOOM_IN",
+                              L"IDB_A_ZOOM_OUT"}) {
+    SCOPED_TRACE(std::string(name, name + std::wcslen(name)));
+    HBITMAP picture = LoadNamedBitmap(name);
+    ASSERT_NE(picture, nullptr);
+    BITMAP bm{};
+    ASSERT_TRUE(::GetObjectW(picture, sizeof bm, &bm));
+    EXPECT_EQ(bm.bmWidth, size.cx);
+    EXPECT_EQ(bm.bmHeight, size.cy);
+    ::DeleteObject(picture);
+  }
+  // The zoom buttons hold their pictures: each is as wide as the look's button.
+  for (mfc::CWnd* button : {&Timeline()->ZoomIn(), &Timeline()->ZoomOut()}) {
+    RECT r{};
+    ::GetClientRect(button->m_hWnd, &r);
+    EXPECT_GE(r.right - r.left, size.cx);
+  }
+}
+
+// Stop, pressed on the toolbar while the animation plays or pauses part-way, ends the playback
+// and puts the animation's time back to its start.
+TEST_F(ControlsTest, StopPutsTheTimeBackToTheStart) {
+  ASSERT_TRUE(Open());
+  auto press = [&](UINT id) {
+    RECT r{};
+    frame->Toolbar().SendMessage(TB_GETRECT, id, reinterpret_cast<LPARAM>(&r));
+    Input::Click(Input::At(frame->Toolbar().m_hWnd, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    ui::test::Advance(400);  // the delayed command update
+  };
+  for (const bool pausedFirst : {false, true}) {
+    SCOPED_TRACE(pausedFirst ? "paused" : "playing");
+    press(ID_PLAY);
+    ui::test::Advance(700);
+    if (pausedFirst) press(ID_PAUSE);
+    ASSERT_GT(animation->GetCurrentTime(), 0);
+    press(ID_STOP);
+    EXPECT_FALSE(animation->IsPlaying());
+    EXPECT_EQ(animation->GetCurrentTime(), 0);
+  }
 }
 
 TEST_F(ControlsTest, TheTreeFramesButtonsStepThroughTheFrames) {

@@ -5,7 +5,9 @@ The viewer's re-sample after a slider move: 10 plots of 100 x 100 samples over k
 of 500 experiment points in 3 design parameters, the plots over the first two parameters and
 the third at its slider value. The peer is numpy with the same formula factorised per
 parameter: per plot one table of exp(-theta_x |x - X_x|^P) per x sample, one per y sample,
-and their product through a matrix multiplication. Ours and numpy run in turn, --rounds
+and their product through a matrix multiplication. Both sides use ours' model (written by
+viewer_bench --dump), and numpy's grids are checked against ours' first: no ratio is printed
+for work that differs. Ours and numpy run in turn, --rounds
 times, so that a busy spell on a shared machine falls on both; prints the median times and
 the ratio ours / numpy for P = 2 and P = 1.7. Both sides are pinned to one BLAS thread.
 With --one-core both sides are also pinned to the same single core (ours then runs its
@@ -18,8 +20,11 @@ Needs python3-numpy (Debian). Usage:
 import argparse
 import json
 import os
+import shutil
 import statistics
 import subprocess
+import sys
+import tempfile
 import time
 
 # One BLAS thread on both sides: set before numpy loads its BLAS, and inherited by ours.
@@ -35,18 +40,21 @@ POINTS, PLOTS, SAMPLES = 500, 10, 100
 THETA = np.array([3.0, 2.0, 1.0])
 
 
-def make_models(p, seed=7):
-    rng = np.random.default_rng(seed)
-    x = rng.uniform(0.0, 1.0, size=(POINTS, 3))
-    c = rng.uniform(0.0, 1.0, size=POINTS) - 0.5
+# The model both sides use: ours writes its experiment points and coefficients (--dump), and the
+# peer reads them, so that both compute the same grids.
+MODEL = {}
+
+
+def make_models(p):
+    x, c = MODEL["x"], MODEL["c"]
     c0 = 1.0 + np.arange(PLOTS)
     return x, c, c0, np.full(3, p)
 
 
-def resample(x, c, c0, p, slider):
+def resample(x, c, c0, p, slider, xs=None, ys=None):
     """Every plot's 100 x 100 grid over the first two parameters, the third at `slider`."""
-    xs = np.linspace(0.0, 1.0, SAMPLES)
-    ys = np.linspace(0.0, 1.0, SAMPLES)
+    xs = np.linspace(0.0, 1.0, SAMPLES) if xs is None else xs
+    ys = np.linspace(0.0, 1.0, SAMPLES) if ys is None else ys
     grids = []
     for r in range(PLOTS):
         rest = np.exp(-THETA[2] * np.abs(x[:, 2] - slider) ** p[2]) * c
@@ -81,6 +89,34 @@ def time_ours(binary):
     return figures
 
 
+def load_and_check(binary):
+    """Reads ours' model and grids and checks numpy's grids of the same work against them;
+    the largest difference relative to the grids' range, by P, and whether all agree."""
+    folder = tempfile.mkdtemp(prefix="viewer-bench-")
+    try:
+        subprocess.run([binary, "--dump", folder], check=True)
+        MODEL["x"] = np.fromfile(os.path.join(folder, "x.f64"), dtype=np.float64).reshape(POINTS, 3)
+        MODEL["c"] = np.fromfile(os.path.join(folder, "c.f64"), dtype=np.float64)
+        agree = True
+        for p in (2.0, 1.7):
+            tag = str(int(round(p * 100)))
+            ours = np.fromfile(os.path.join(folder, f"grid_{tag}.f32"), dtype=np.float32).reshape(PLOTS, SAMPLES, SAMPLES)
+            xs = np.fromfile(os.path.join(folder, f"xs_{tag}.f64"), dtype=np.float64)
+            ys = np.fromfile(os.path.join(folder, f"ys_{tag}.f64"), dtype=np.float64)
+            x, c, c0, pp = make_models(p)
+            peer = np.array(resample(x, c, c0, pp, 0.6, xs, ys))
+            scale = max(float(np.ptp(peer)), 1e-300)
+            worst = float(np.max(np.abs(ours.astype(np.float64) - peer))) / scale
+            # Ours hands the grid on in float: agreement to float precision of the range.
+            ok = worst < 1e-5
+            agree = agree and ok
+            print(f"P {p:.1f}: same grids as numpy: {'yes' if ok else 'NO'} "
+                  f"(largest difference {worst:.2g} of the range)")
+        return agree
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", default="build/bin/viewer_bench")
@@ -95,6 +131,9 @@ def main():
         # Inherited by ours through the subprocess; its task scheduler sizes itself from it.
         os.sched_setaffinity(0, {cpu})
         print(f"both sides pinned to core {cpu}")
+    if not load_and_check(args.binary):
+        print("the two sides compute different grids: no time ratio")
+        return 1
     ours_runs = {2.0: [], 1.7: []}
     peer_runs = {2.0: [], 1.7: []}
     for _ in range(max(5, args.rounds)):  # alternating pairs, at least five
@@ -113,4 +152,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

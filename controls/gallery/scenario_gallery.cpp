@@ -1,6 +1,7 @@
 // The "control-gallery" scenario: every control of the module in one dialog-like window, each
 // made by its class in the control container and given a little content, with a panel grid
 // driven through the grid wrapper. The snapshot tool writes its picture; the presenter shows it.
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -165,6 +166,28 @@ present::Scene ControlGallery() {
       case 10:
         Invoke(d, L"SetNoImageStr", {_variant_t(L"No pictures")});
         break;
+      case 14: {
+        // A heat-up curve over time, with its axes named.
+        auto vector = [](const std::vector<double>& values) {
+          SAFEARRAY* a = SafeArrayCreateVector(VT_R8, 0, static_cast<ULONG>(values.size()));
+          for (LONG i = 0; a && i < static_cast<LONG>(values.size()); ++i) {
+            double v = values[static_cast<std::size_t>(i)];
+            SafeArrayPutElement(a, &i, &v);
+          }
+          _variant_t out;
+          out.vt = VT_ARRAY | VT_R8;
+          out.parray = a;
+          return out;
+        };
+        std::vector<double> t, temperature;
+        for (int k = 0; k <= 20; ++k) {
+          t.push_back(k * 30.0);
+          temperature.push_back(20.0 + 45.0 * (1.0 - std::exp(-k / 6.0)));
+        }
+        Invoke(d, L"SetData", {vector(t), _variant_t(0L), vector(temperature), _variant_t(0L)});
+        Invoke(d, L"SetAxisNames", {_variant_t(L"Time (s)"), _variant_t(L"Temperature (\u00b0C)")});
+        break;
+      }
       default:
         break;
     }

@@ -30,6 +30,8 @@ std::shared_ptr<iQarnMonitorDlg> FindMonitorDialog(const platform::core::IZNQGUI
   return it == registry.end() ? nullptr : it->second.lock();
 }
 
+std::size_t MonitorEntryCount() { return Registry().size(); }
+
 iQarnMonitorDlg::iQarnMonitorDlg(std::shared_ptr<platform::core::IZNQGUIProject> project,
                                  std::shared_ptr<platform::core::IProjectCalculationAgent> agent,
                                  std::shared_ptr<fast_sim::IMonitor> monitor,

@@ -94,5 +94,8 @@ class iQarnMonitorDlg : public std::enable_shared_from_this<iQarnMonitorDlg> {
 
 /// The live monitor of a project; null when there is none.
 std::shared_ptr<iQarnMonitorDlg> FindMonitorDialog(const platform::core::IZNQGUIProject* project);
+/// How many projects the process keeps a monitor entry for, live or closed since the last
+/// monitor was opened.
+std::size_t MonitorEntryCount();
 
 }  // namespace Panelor

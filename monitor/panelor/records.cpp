@@ -111,8 +111,16 @@ Json MakeProjectEntryRecord(const Json& entry, std::string& id) {
     record["id"] = entry.at("id");
     const Json& date = entry.at("creation_date");
     if (!date.is_number()) throw std::invalid_argument("creation_date");
-    record["creation_date"] = FormatCreationDate(
-        date.is_number_float() ? static_cast<std::int64_t>(date.get<double>()) : date.get<std::int64_t>());
+    if (date.is_number_float()) {
+      // A date beyond the ticks a 64-bit count holds (or not a number) is not known: it shows
+      // empty, as one the local-time conversion cannot take.
+      const double ticks = date.get<double>();
+      record["creation_date"] = ticks >= -0x1p63 && ticks < 0x1p63
+                                    ? FormatCreationDate(static_cast<std::int64_t>(ticks))
+                                    : std::string();
+    } else {
+      record["creation_date"] = FormatCreationDate(date.get<std::int64_t>());
+    }
     record["favourite"] = false;
     record["preview_image"] = entry.value("preview_image", std::string());
     id = std::move(read);

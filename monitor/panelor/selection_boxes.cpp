@@ -186,7 +186,11 @@ void SelectionBox::OnItemsChanged(const Json& old_items, const Json& new_items) 
   auto id_of = [](const Json& item) -> std::int32_t {
     const Json& id = item.at("_itemId");
     if (id.is_boolean()) return id.get<bool>() ? 1 : 0;
-    if (id.is_number()) return static_cast<std::int32_t>(id.get<double>());
+    if (id.is_number()) {
+      // The widgets' text is outside input: an id no 32-bit item id can be is refused.
+      const double v = id.get<double>();
+      if (v >= -2147483648.0 && v < 2147483648.0) return static_cast<std::int32_t>(v);
+    }
     throw std::invalid_argument("_itemId");
   };
   for (const auto& item : new_items) kept.insert(id_of(item));

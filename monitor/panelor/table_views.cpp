@@ -22,6 +22,8 @@ std::wstring GroupDigits(long long value) {
 }
 
 std::wstring DurationText(double seconds) {
+  // The core's figure is outside input: a time no count of seconds holds is not shown.
+  if (!(seconds > -0x1p63 && seconds < 0x1p63)) return std::wstring();
   const long long s = static_cast<long long>(std::trunc(seconds));
   return std::to_wstring(s / 3600) + L" : " + std::to_wstring((s % 3600) / 60) + L" : " + std::to_wstring(s % 60);
 }

@@ -32,6 +32,24 @@ TEST_F(MonitorFixture, OneMonitorPerProjectAndANewOneAfterClosing) {
   second_frame->Close();
 }
 
+// Monitors closed by their frames leave entries only until the next monitor opens, which
+// forgets all of them.
+TEST_F(MonitorFixture, OpeningAMonitorForgetsTheClosedOnes) {
+  std::vector<std::shared_ptr<FakeProject>> projects(3);
+  for (auto& p : projects) {
+    p = std::make_shared<FakeProject>();
+    p->SetRunMonitor(monitor);
+    auto own = Vexui::createEmbededMainFrame(nullptr);
+    ASSERT_TRUE(Panelor::DisplayMonitorApp(p, agent, monitor, own));
+    ASSERT_TRUE(Panelor::FindMonitorDialog(p.get()));
+    own->Close();
+    EXPECT_FALSE(Panelor::FindMonitorDialog(p.get()));
+  }
+  EXPECT_GE(Panelor::MonitorEntryCount(), 1u);
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(Panelor::MonitorEntryCount(), 1u) << "only the live monitor is kept";
+}
+
 TEST_F(MonitorFixture, AnEmptyFrameShowsNothingAndTheNextCallTriesAgain) {
   EXPECT_TRUE(Panelor::DisplayMonitorApp(project, agent, monitor, nullptr));
   EXPECT_FALSE(Panelor::FindMonitorDialog(project.get()));

@@ -97,6 +97,12 @@ TEST(Records, PresetAndProjectEntries) {
       Json{{"id", "r"}, {"name", "R"}, {"creation_date", 0}, {"favourite", true}}, id);
   EXPECT_EQ(record["favourite"], false);
   EXPECT_EQ(record["creation_date"], Panelor::FormatCreationDate(0));
+  // A date no 64-bit tick count holds keeps the entry, with the date unknown.
+  for (const double ticks : {1.6e32, -1.6e32, 9.3e18}) {
+    const Json far = Panelor::MakeProjectEntryRecord(Json{{"id", "r"}, {"name", "R"}, {"creation_date", ticks}}, id);
+    EXPECT_EQ(far["creation_date"], "") << ticks;
+    EXPECT_EQ(id, "r");
+  }
   Json target = Json::object();
   EXPECT_TRUE(Panelor::CopyMemberIfPresent(target, Json{{"a", 1}}, "a"));
   EXPECT_FALSE(Panelor::CopyMemberIfPresent(target, Json{{"b", 1}}, "a2"));

@@ -97,6 +97,15 @@ TEST_F(SelectionFixture, ShorterListsRemoveByIdAndOtherChangesDoNot) {
   page->Write("uiModel", a->model_path() + "/items", shorter);
   EXPECT_EQ(removed, std::vector<std::string>{"1,2"});
   EXPECT_EQ(s.calls, (std::vector<std::string>{"remove a 1,2"}));
+  // An id no item can have (from the widgets' text) removes nothing rather than guessing.
+  removed.clear();
+  s.calls.clear();
+  Json far = Json::array({shorter[0], shorter[1]});
+  far[1]["_itemId"] = 1e20;
+  page->Write("uiModel", a->model_path() + "/items", far);
+  EXPECT_TRUE(removed.empty()) << removed.front();
+  EXPECT_TRUE(s.calls.empty());
+  page->Write("uiModel", a->model_path() + "/items", shorter);
   // A change under another box's path leaves this one alone.
   s.calls.clear();
   page->Write("uiModel", b->model_path() + "/items", Json::array());

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QTableWidget>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -31,7 +32,9 @@ TEST(Texts, GroupedDigitsAndDurations) {
   struct Duration {
     double seconds;
     const wchar_t* text;
-  } durations[] = {{3723, L"1 : 2 : 3"}, {59.9, L"0 : 0 : 59"}, {86400, L"24 : 0 : 0"}, {-3723, L"-1 : -2 : -3"}};
+  } durations[] = {{3723, L"1 : 2 : 3"}, {59.9, L"0 : 0 : 59"}, {86400, L"24 : 0 : 0"}, {-3723, L"-1 : -2 : -3"},
+                   {1.6e32, L""}, {-1e300, L""}, {std::numeric_limits<double>::quiet_NaN(), L""},
+                   {std::numeric_limits<double>::infinity(), L""}};
   for (const auto& d : durations) EXPECT_EQ(Panelor::DurationText(d.seconds), d.text) << d.seconds;
 }
 

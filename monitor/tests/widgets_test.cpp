@@ -86,12 +86,16 @@ TEST(PageWidget, WritesReportTheirChangeAndNeverCreateLevels) {
       {"a", Json{{"b", 2}}, true},  {"/a/b", 3, true},  {"/a/c", 4, true}, {"/list/2", 3, true},
       {"/list/9", 1, false},        {"/list/x", 1, false}, {"/x/y/z", 1, false},
       {"/Features/Features_BC/99999999", 1, false}, {"k/ey", 5, true},
+      // Text that is not UTF-8 is refused whole, in the path, a value, a key or deep in a list.
+      {"/\xc3\xc3", 1, false}, {"/a/b", "F\xeb", false}, {"/a/d", Json{{"\xff", 1}}, false},
+      {"", Json{{"z", {"ok", "\xc3"}}}, false},
   };
   for (const auto& w : cases) EXPECT_EQ(page->Write("uiModel", w.path, w.value), w.ok) << w.path;
   EXPECT_EQ(changes, (std::vector<std::string>{R"({"path":"/a","value":{"b":2}})", R"({"path":"/a/b","value":3})",
                                                R"({"path":"/a/c","value":4})", R"({"path":"/list/2","value":3})",
                                                R"({"path":"/k~1ey","value":5})"}));
   EXPECT_EQ(platform::DumpJson(page->Read("uiModel", "")), R"({"a":{"b":3,"c":4},"list":[1,2,3],"k/ey":5})");
+  EXPECT_TRUE(page->Write("uiModel", "/a/b", "\xc3\xbc"));  // "ü" is UTF-8
   EXPECT_TRUE(page->Write("uiModel", "", Json{{"z", 1}}));
   EXPECT_EQ(page->Read("uiModel", "/z"), 1);
 }

@@ -354,7 +354,7 @@ class GenericForm : public Form {
   void Refresh(const std::string&, const std::string&) override {
     if (!root_) return;
     std::string all;
-    for (const auto& [name, value] : page_.models()) all += name + ": " + platform::DumpJson(value, 2) + "\n";
+    for (const auto& [name, value] : page_.models()) all += name + ": " + platform::DumpJson(value, 2, platform::JsonInvalidText::Replace) + "\n";
     text_->setPlainText(QString::fromStdString(all));
   }
 

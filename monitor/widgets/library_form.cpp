@@ -23,7 +23,7 @@ namespace {
 
 QString Text(const Json& v) {
   if (v.is_string()) return QString::fromStdString(v.get<std::string>());
-  return v.is_null() ? QString() : QString::fromStdString(platform::DumpJson(v));
+  return v.is_null() ? QString() : QString::fromStdString(platform::DumpJson(v, -1, platform::JsonInvalidText::Replace));
 }
 
 constexpr int kIdRole = Qt::UserRole + 1;

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QLayout>
 
+#include "platform/base/text.h"
+
 namespace ui_widgets {
 
 namespace {
@@ -19,6 +21,20 @@ std::string EscapeToken(const std::string& key) {
       out += c;
   }
   return out;
+}
+
+/// True when every key and string of `value` is UTF-8: the model is written out as JSON text,
+/// which cannot carry anything else.
+bool HoldsOnlyUtf8(const Json& value) {
+  if (value.is_string()) return platform::IsValidUtf8(value.get_ref<const std::string&>());
+  if (value.is_object()) {
+    for (const auto& [key, item] : value.items())
+      if (!platform::IsValidUtf8(key) || !HoldsOnlyUtf8(item)) return false;
+  } else if (value.is_array()) {
+    for (const auto& item : value)
+      if (!HoldsOnlyUtf8(item)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -75,6 +91,9 @@ Json PageWidget::Read(const std::string& model, const std::string& pointer) cons
 }
 
 bool PageWidget::Write(const std::string& model, const std::string& path, const Json& value) {
+  // Text that is not UTF-8 is refused here, where it comes in, rather than where the model is
+  // written out.
+  if (!platform::IsValidUtf8(path) || !HoldsOnlyUtf8(value)) return false;
   std::string pointer = path;
   if (!pointer.empty() && pointer[0] != '/') pointer = "/" + EscapeToken(pointer);
   Json& root = models_[model];

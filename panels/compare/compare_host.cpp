@@ -12,6 +12,7 @@
 #include "panels/study/study_splitter.h"
 #include "panels/host/tabrix_module.h"
 #include "platform/core/comparer.h"
+#include "platform/flexgrid/grid.h"
 #include "platform/flexgrid/grid_model.h"
 #include "platform/host/host_services.h"
 #include "platform/host/menu_handler.h"
@@ -40,6 +41,19 @@ void LayoutCompareGrids(mfc::CWnd& page, std::vector<CMVFlexGrid>& grids, int to
   }
 }
 
+// The check boxes of a checked outline stay in view in a narrow grid: the text column gives up
+// what the grid lacks (its texts end in an ellipsis), down to a few characters.
+void FitCheckColumn(FlexGrid::IFlexGrid& g) {
+  gridkit::IGridControl* kit = g.GetGrid();
+  const int client = g.GetClientWidth();
+  if (!kit || client <= 0 || g.GetCols() < 2) return;
+  long text = 0, check = 0;
+  kit->get_ColWidth(0, &text);
+  kit->get_ColWidth(1, &check);
+  const long room = client - std::max<long>(check, FlexGrid::XPixelsToTwips(20));
+  if (text > room) g.SetColWidth(0, static_cast<int>(std::max<long>(room, FlexGrid::XPixelsToTwips(40))));
+}
+
 // A checked outline: a header, then each row's text at its outline level with its check box;
 // rows that say so show their text in grey.
 template <class Row, class Grey, class Bold>
@@ -60,6 +74,7 @@ void FillCheckedOutlineGrid(FlexGrid::IFlexGrid& g, const wchar_t* header, const
   g.SetEditable(2);
   g.SetExtendLastCol(true);
   g.AutoSize(true, false);
+  FitCheckColumn(g);
 }
 
 // The feature list: the row text with its outline level, the check box, bold group rows.
@@ -80,10 +95,27 @@ void FillCompareFilterGrid(FlexGrid::IFlexGrid& g, const std::vector<FilterRow>&
                          [](const FilterRow&) { return false; });
 }
 
+// What a table shows when none of the compared items has a value in it.
+constexpr const wchar_t* kNoResultsText = L"No results to compare";
+
 // A tab's table: the row names, then one column per compared item.
 void FillCompareTableGrid(FlexGrid::IFlexGrid& g, const znq_compare::CompareTableData* table) {
   if (!table) {
     g.Setup(1, 1, 1, 0, true, false);
+    return;
+  }
+  // A comparison that found nothing to show says so, rather than leaving bare headers.
+  const bool found = std::any_of(table->rows.begin(), table->rows.end(), [](const auto& row) {
+    return std::any_of(row.cells.begin(), row.cells.end(), [](const std::wstring& cell) { return !cell.empty(); });
+  });
+  if (!found) {
+    g.Setup(2, static_cast<int>(table->columns.size()) + 1, 1, 0, true, false);
+    g.SetFixedRows(1);
+    g.SetFixedCols(0);
+    for (std::size_t c = 0; c < table->columns.size(); ++c)
+      g.SetTextMatrix(0, static_cast<int>(c) + 1, table->columns[c].c_str());
+    g.SetTextMatrix(1, 0, kNoResultsText);
+    g.AutoSize(true, false);
     return;
   }
   g.Setup(static_cast<int>(table->rows.size()) + 1, static_cast<int>(table->columns.size()) + 1, 1, 0, true, false);

@@ -195,7 +195,7 @@ bool StudyOptions::Create(Content* content) {
 void StudyOptions::Measure() {
   int width = 0, height = 0;
   for (int id : {int(kIterationsLabel), int(kComputerLabel), int(kCoresLabel), int(kReuseLabel), int(kSaveLabel),
-                 int(kFinalLabel), int(kMonitorLabel), int(kMethodLabel)}) {
+                 int(kFinalLabel), int(kMonitorLabel), int(kMethodLabel), int(kParetoLabel)}) {
     const SIZE size = MeasureChildText(Item(id));
     width = std::max<int>(width, size.cx);
     height = std::max<int>(height, size.cy);
@@ -237,6 +237,10 @@ void StudyOptions::Layout() {
     row(kIterationsLabel, kIterations, m_editHeight, std::max(w - arrows, 0), 0);
     arrowsOf(kIterationsSpin);
   }
+  // Rows out of the layout still take the label column's size, so that a row shown later (the
+  // Pareto count with the method) never shows its label cut.
+  for (int id : {int(kMethodLabel), int(kParetoLabel), int(kIterationsLabel), int(kFinalLabel)})
+    if (!::IsWindowVisible(Item(id))) ::MoveWindow(Item(id), 0, y, m_labelWidth, m_editHeight, FALSE);
   if (m_mode == modeVANTOR) {
     row(kMethodLabel, kMethod, m_listRowHeight, w, 200);
     const bool pareto = ::SendMessageW(Item(kMethod), CB_GETCURSEL, 0, 0) == 1;

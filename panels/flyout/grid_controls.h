@@ -359,7 +359,8 @@ class GridListBox : public Control,
  public:
   explicit GridListBox(bool outline) : m_outline(outline) {}
   bool Create(Content* content) override;
-  bool IsExclusive() override { return false; }
+  /// The outline takes its flyout for itself; the plain list shares it.
+  bool IsExclusive() override { return m_outline; }
   int GetHeight() override;
   void SetRect(const RECT& rect) override;
   long Enable(bool) override { return 14; }

@@ -11,8 +11,10 @@
 #include <thread>
 
 #include "common/services/help_strings.h"
+#include "platform/base/message_box.h"
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
+#include "platform/runtime/main_thread.h"
 
 extern char** environ;
 
@@ -32,6 +34,15 @@ std::wstring& BookPath() {
   return path;
 }
 std::atomic<int> g_last_pid{-1};
+
+// The user learns that the page cannot be shown: a help button that does nothing says nothing.
+void TellNoBrowser(const std::string& command, const std::string& address, const std::string& why) {
+  platform::WriteProductLog(platform::kLogProblem, "cannot start the browser " + command + " for " + address + ": " + why);
+  platform::ShowMessageBox({platform::GetActiveWindow(),
+                            platform::FromUtf8("No web browser could be started to show the help page " + address +
+                                                 " (" + command + ": " + why + ")."),
+                            L"Help", MB_OK | MB_ICONWARNING});
+}
 
 bool Set(const char* name) {
   const char* v = std::getenv(name);
@@ -77,15 +88,21 @@ int OpenInBrowser(const std::string& address) {
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-    platform::WriteProductLog(platform::kLogProblem, "cannot start the browser " + args.front() + " for " + address);
+  if (const int error = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ); error != 0) {
+    TellNoBrowser(args.front(), address, std::strerror(error));
     return -1;
   }
   g_last_pid = static_cast<int>(pid);
-  std::thread([pid] {
+  // The desktop's opener that finds no browser ends with a failure code: the user hears of it
+  // on the main thread.
+  std::thread([pid, command = args.front(), address] {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+    const std::string why = WIFEXITED(status) ? "it ended with code " + std::to_string(WEXITSTATUS(status))
+                                              : "it ended by signal " + std::to_string(WTERMSIG(status));
+    CZNQ_Utils::ExecuteMethodInMainThreadNoWait([command, address, why] { TellNoBrowser(command, address, why); });
   }).detach();
   return static_cast<int>(pid);
 }

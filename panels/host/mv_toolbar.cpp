@@ -1,5 +1,6 @@
 #include "panels/host/mv_toolbar.h"
 
+#include "panels/host/parameters_plot.h"
 #include "panels/host/tabrix_app.h"
 #include "panels/host/tabrix_frame.h"
 #include "panels/host/tabrix_module.h"
@@ -543,6 +544,14 @@ void CMVToolBarRefresh::InitButtons(const bool& withSystemButtons) {
 BOOL CMVParamsToolBar::GetButtonText(UINT id, mfc::CString& text) {
   if (id == 5059) {
     text = LoadModuleString(5059);
+    // Over a parameters plot the button also says where the plot's cursor stands.
+    if (owner) {
+      if (auto plot = QueryZNQInterface<IZNQParametersPlot>(owner->GetInitializeData().hostObject)) {
+        CZNQString unit, value;
+        plot->FormatValue(plot->GetCurrentValue(), 1, unit, value);
+        if (!value.str().empty()) text += (L" " + value.str()).c_str();
+      }
+    }
     return TRUE;
   }
   return CMVToolBarRefresh::GetButtonText(id, text);

@@ -19,7 +19,6 @@ constexpr long kDone = 0, kNoGrid = 3, kBadIndex = 11;
 constexpr COLORREF kParameterColour = 15724510;
 constexpr COLORREF kGoalColour = 14611956;
 constexpr COLORREF kTargetColour = 14609387;
-constexpr COLORREF kGreyText = 8421504;
 constexpr COLORREF kSolvedColour = 8454016;
 constexpr COLORREF kFailedColour = 8421631;
 constexpr COLORREF kWhite = 16777215;

@@ -144,7 +144,15 @@ int Splitter::GetRightPaneWidth() const {
 void Splitter::SetRightPaneWidth(int width) {
   if (!m_hWnd || GetColumnCount() < 1 || m_maxColumns < 2) return;
   const int current = Column(1).current;
-  if (current > 0) cols_[0].ideal += current - width;
+  if (current > 0) {
+    cols_[0].ideal += current - width;
+  } else if (m_rightPaneShown && GetColumnCount() == 2) {
+    // A column laid out at no width (column 0 took the whole of a narrow pane) or not laid out
+    // yet has no width to shift from: column 0 is given what the splitter leaves beside it.
+    mfc::CRect client;
+    GetClientRect(client);
+    cols_[0].ideal = std::max(client.Width() - kBarSize - std::max(width, 0), 0);
+  }
   RecalcLayout();
 }
 

@@ -9,6 +9,8 @@
 #include <boost/make_shared.hpp>
 #include <boost/signals2/signal.hpp>
 
+#include "platform/base/product_log.h"
+#include "platform/base/text.h"
 #include "platform/winapi/modal.h"
 #include "standin/animation/recording_writer.h"
 
@@ -448,7 +450,12 @@ void Recorder::Stop() {
   recording_ = false;
   tick_.cancel();
   std::string error;
-  WriteRecording(settings->OutputPath(), settings->GetFormat(), frames_, settings->GetFrameRate(), &error);
+  const std::wstring path = settings->OutputPath();
+  // A recording that could not be written is not lost without a word: the product log says
+  // which file and why.
+  if (!WriteRecording(path, settings->GetFormat(), frames_, settings->GetFrameRate(), &error))
+    platform::WriteProductLog(platform::kLogProblem, L"the recording could not be written to " + path + L": " +
+                                                         platform::FromUtf8(error.empty() ? "no reason given" : error));
   frames_.clear();
   ended_();
 }

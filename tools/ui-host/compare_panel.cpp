@@ -22,6 +22,12 @@ bool OpenTabrixPanel(host::RecordingContainer& container, std::vector<HMODULE>& 
 struct CompareSession {
   std::shared_ptr<standin::StandinComparer> comparer;
   host::ScriptedServices services = host::MakeScriptedServices();
+  /// The configurations' results, read again by every comparison: they go with the session.
+  std::filesystem::path results;
+  ~CompareSession() {
+    std::error_code ec;
+    if (!results.empty()) std::filesystem::remove_all(results, ec);
+  }
 };
 
 std::shared_ptr<CompareSession> OpenComparePanel(host::RecordingContainer& container, std::vector<HMODULE>& modules,
@@ -35,6 +41,7 @@ std::shared_ptr<CompareSession> OpenComparePanel(host::RecordingContainer& conta
   }
   const std::filesystem::path folder(pattern);
   auto session = std::make_shared<CompareSession>();
+  session->results = folder;
   const auto projects = compare_panel::WriteHeatsinkConfigurations(standinJson, folder, error);
   bool opened = false;
   if (!projects.empty()) {
@@ -47,9 +54,6 @@ std::shared_ptr<CompareSession> OpenComparePanel(host::RecordingContainer& conta
         boost::shared_ptr<znq_compare::IZNQCompareSession>(core.get(), [core](auto*) {}));
     opened = OpenTabrixPanel(container, modules, session->services.host_object, site, panel, error);
   }
-  // The panel read the results into its tables: the folder is not needed any more.
-  std::error_code ec;
-  std::filesystem::remove_all(folder, ec);
   return opened ? session : nullptr;
 }
 

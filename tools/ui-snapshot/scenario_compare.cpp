@@ -6,6 +6,7 @@
 // a bar per configuration.
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -46,6 +47,17 @@ present::Scene OpenComparePanelScene(bool charts) {
     return scene;
   }
   const std::filesystem::path folder(pattern);
+  // The results stay while the panel is open (a new comparison reads them again) and go when
+  // the program ends.
+  struct ResultsFolder {
+    std::filesystem::path path;
+    ~ResultsFolder() {
+      std::error_code ec;
+      if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+  };
+  static std::vector<ResultsFolder> kept;
+  kept.push_back({folder});
   std::string error;
   const auto projects = compare_panel::WriteHeatsinkConfigurations(
       std::filesystem::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json", folder, error);
@@ -75,9 +87,6 @@ present::Scene OpenComparePanelScene(bool charts) {
   MoveWindow(container->HostWindow(), hostRect.left, hostRect.top, hostRect.right - hostRect.left,
              hostRect.bottom - hostRect.top, TRUE);
   if (charts) ShowGoalPlotCharts(container);
-  // The results were read into the tables: the folder is not needed any more.
-  std::error_code ec;
-  std::filesystem::remove_all(folder, ec);
   scene.windows.push_back(container->HostWindow());
   if (!Tabrix::FindTabrix(u"Compare", container)) scene.notes.push_back("the compare panel was not made");
   return scene;

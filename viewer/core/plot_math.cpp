@@ -276,6 +276,104 @@ double labelLeftInside(double left, double textWidth, double width) {
   return std::max(0.0, std::min(left, width - textWidth));
 }
 
+namespace {
+
+// The convex hull of points, counter-clockwise in a y-up view (monotone chain).
+std::vector<ScreenPoint> convexHull(std::vector<ScreenPoint> points) {
+  std::sort(points.begin(), points.end());
+  points.erase(std::unique(points.begin(), points.end()), points.end());
+  if (points.size() < 3) return points;
+  auto cross = [](const ScreenPoint& o, const ScreenPoint& a, const ScreenPoint& b) {
+    return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
+  };
+  std::vector<ScreenPoint> hull(2 * points.size());
+  std::size_t k = 0;
+  for (const auto& p : points) {
+    while (k >= 2 && cross(hull[k - 2], hull[k - 1], p) <= 0) --k;
+    hull[k++] = p;
+  }
+  for (std::size_t i = points.size() - 1, t = k + 1; i > 0; --i) {
+    const auto& p = points[i - 1];
+    while (k >= t && cross(hull[k - 2], hull[k - 1], p) <= 0) --k;
+    hull[k++] = p;
+  }
+  hull.resize(k - 1);
+  return hull;
+}
+
+}  // namespace
+
+bool rectangleOverlapsOutline(double left, double top, double width, double height,
+                              const std::vector<ScreenPoint>& points) {
+  const std::vector<ScreenPoint> hull = convexHull(points);
+  if (hull.empty()) return false;
+  const ScreenPoint corners[4] = {{left, top}, {left + width, top}, {left + width, top + height}, {left, top + height}};
+  // Separating axes: the rectangle's two, then every edge normal of the outline.
+  double lo = DBL_MAX, hi = -DBL_MAX, y0 = DBL_MAX, y1 = -DBL_MAX;
+  for (const auto& p : hull) {
+    lo = std::min(lo, p[0]);
+    hi = std::max(hi, p[0]);
+    y0 = std::min(y0, p[1]);
+    y1 = std::max(y1, p[1]);
+  }
+  if (hi <= left || lo >= left + width || y1 <= top || y0 >= top + height) return false;
+  for (std::size_t i = 0; i < hull.size(); ++i) {
+    const ScreenPoint& a = hull[i];
+    const ScreenPoint& b = hull[(i + 1) % hull.size()];
+    const double nx = b[1] - a[1], ny = a[0] - b[0];
+    double hullLo = DBL_MAX, hullHi = -DBL_MAX, boxLo = DBL_MAX, boxHi = -DBL_MAX;
+    for (const auto& p : hull) {
+      const double d = p[0] * nx + p[1] * ny;
+      hullLo = std::min(hullLo, d);
+      hullHi = std::max(hullHi, d);
+    }
+    for (const auto& p : corners) {
+      const double d = p[0] * nx + p[1] * ny;
+      boxLo = std::min(boxLo, d);
+      boxHi = std::max(boxHi, d);
+    }
+    if (boxHi <= hullLo || boxLo >= hullHi) return false;
+  }
+  return true;
+}
+
+ScreenPoint titleOffOutline(double left, double top, double width, double height,
+                            const std::vector<ScreenPoint>& points, double limit, double viewWidth,
+                            double viewHeight) {
+  auto inside = [&](double l, double t) {
+    return l >= 0 && t >= 0 && (viewWidth <= 0 || l + width <= viewWidth) && (viewHeight <= 0 || t + height <= viewHeight);
+  };
+  if (points.empty() || !rectangleOverlapsOutline(left, top, width, height, points)) return {left, top};
+  double cx = 0, cy = 0;
+  for (const auto& p : points) {
+    cx += p[0];
+    cy += p[1];
+  }
+  cx /= static_cast<double>(points.size());
+  cy /= static_cast<double>(points.size());
+  double dx = left + width / 2 - cx, dy = top + height / 2 - cy;
+  const double length = std::hypot(dx, dy);
+  // A title at the very centre goes up.
+  if (length < 1e-9) {
+    dx = 0;
+    dy = -1;
+  } else {
+    dx /= length;
+    dy /= length;
+  }
+  // Straight away from the centre first; where the view's edge is in the way, up or down, then
+  // sideways, whichever frees it with the least move.
+  const ScreenPoint directions[] = {{dx, dy}, {0, dy < 0 ? -1.0 : 1.0}, {0, dy < 0 ? 1.0 : -1.0},
+                                    {dx < 0 ? -1.0 : 1.0, 0}, {dx < 0 ? 1.0 : -1.0, 0}};
+  for (double moved = 1; moved <= limit; moved += 1) {
+    for (const auto& d : directions) {
+      const double l = left + d[0] * moved, t = top + d[1] * moved;
+      if (inside(l, t) && !rectangleOverlapsOutline(l, t, width, height, points)) return {l, t};
+    }
+  }
+  return {left + dx * limit, top + dy * limit};
+}
+
 double scaleStep(double minimum, double maximum, int divisions) {
   const double raw = (maximum - minimum) / divisions;
   const double p = std::pow(10.0, std::floor(std::log10(raw)));

@@ -82,6 +82,20 @@ bool projectPoint(const std::array<double, 16>& model, const std::array<double, 
 /// inside a view width pixels wide (a text wider than the view starts at 0).
 double labelLeftInside(double left, double textWidth, double width);
 
+/// A screen point, x to the right and y down, in pixels.
+using ScreenPoint = std::array<double, 2>;
+/// Whether the rectangle left, top, width, height overlaps the convex outline of points.
+bool rectangleOverlapsOutline(double left, double top, double width, double height,
+                              const std::vector<ScreenPoint>& points);
+/// Where a title of width x height pixels meant at left, top goes to lie off the plot, whose
+/// drawing lies inside the convex outline of points: moved a pixel at a time straight away
+/// from the outline's centre, or where the view (viewWidth x viewHeight; 0 for no edge) is in
+/// the way up, down or sideways, until it no longer overlaps, never further than limit pixels;
+/// where it is when it lies off already. Its new left and top.
+ScreenPoint titleOffOutline(double left, double top, double width, double height,
+                            const std::vector<ScreenPoint>& points, double limit, double viewWidth = 0,
+                            double viewHeight = 0);
+
 /// Tick step of a scale: 1, 2, 5 or 10 times a power of ten, aiming at divisions steps.
 double scaleStep(double minimum, double maximum, int divisions);
 /// One tick of the slider's scale and the place of its number.

@@ -146,6 +146,46 @@ TEST(PlotMathTest, TheStartViewHoldsTheWholeBoxAtEveryAspect) {
   EXPECT_DOUBLE_EQ(plotFieldOfView(2.0), 45.0);
 }
 
+// An axis title that would lie over the plot's outline moves straight away from its centre
+// until it is off; one that is off stays.
+TEST(PlotMathTest, AxisTitlesGoOffThePlot) {
+  // A diamond, as the box and its floor look from above a corner.
+  const std::vector<ScreenPoint> plot = {{200, 100}, {300, 200}, {200, 300}, {100, 200}};
+  struct Case {
+    const char* what;
+    double left, top;
+    bool moved;
+  } cases[] = {{"over the right corner", 260, 190, true}, {"over the bottom corner", 180, 280, true},
+               {"beside the outline", 320, 190, false}, {"in the empty corner of the bounding box", 105, 105, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(rectangleOverlapsOutline(c.left, c.top, 60, 16, plot), c.moved);
+    const ScreenPoint at = titleOffOutline(c.left, c.top, 60, 16, plot, 200);
+    EXPECT_FALSE(rectangleOverlapsOutline(at[0], at[1], 60, 16, plot));
+    if (!c.moved) {
+      EXPECT_EQ(at[0], c.left);
+      EXPECT_EQ(at[1], c.top);
+    } else {
+      // Away from the centre (200, 200): the distance grows, by no more than needed.
+      const double before = std::hypot(c.left + 30 - 200, c.top + 8 - 200);
+      const double after = std::hypot(at[0] + 30 - 200, at[1] + 8 - 200);
+      EXPECT_GT(after, before);
+      EXPECT_LT(after - before, 80);
+    }
+  }
+  // Never further than the limit; nothing to keep off without an outline.
+  const ScreenPoint capped = titleOffOutline(190, 190, 20, 20, plot, 5);
+  EXPECT_LE(std::hypot(capped[0] - 190, capped[1] - 190), 5.0 + 1e-9);
+  // At the view's right edge the title cannot go right: it goes up or down instead, inside.
+  const ScreenPoint atEdge = titleOffOutline(250, 190, 60, 16, plot, 200, 310, 400);
+  EXPECT_FALSE(rectangleOverlapsOutline(atEdge[0], atEdge[1], 60, 16, plot));
+  EXPECT_LE(atEdge[0] + 60, 310);
+  EXPECT_GE(atEdge[1], 0);
+  const ScreenPoint none = titleOffOutline(190, 190, 20, 20, {}, 200);
+  EXPECT_EQ(none[0], 190);
+  EXPECT_EQ(none[1], 190);
+}
+
 TEST(PlotMathTest, LabelsNearAnEdgeAreMovedInside) {
   struct Case {
     double left, textWidth, width, expected;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -34,17 +35,39 @@ class ViewerProcess : public ::testing::Test {
     }
     std::filesystem::remove_all(dir_);
   }
-  void start(const std::filesystem::path& model, const char* platform = "offscreen") {
+  // Starts the viewer on `model`; with `stopSignalsBlocked` it inherits SIGTERM and SIGINT
+  // blocked, as from a starter that blocks them for itself. Its standard error goes to a file.
+  void start(const std::filesystem::path& model, const char* platform = "offscreen", bool stopSignalsBlocked = false) {
     const std::string program = std::string(TARNWELL_BINARY_DIR) + "/bin/Plenaro";
+    const std::string errors = (dir_ / "stderr.txt").string();
     pid_ = fork();
     ASSERT_GE(pid_, 0);
     if (pid_ == 0) {
       setenv("QT_QPA_PLATFORM", platform, 1);
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, STDERR_FILENO);
+      const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(err, STDERR_FILENO);
+      if (stopSignalsBlocked) {
+        sigset_t stop;
+        sigemptyset(&stop);
+        sigaddset(&stop, SIGTERM);
+        sigaddset(&stop, SIGINT);
+        sigprocmask(SIG_BLOCK, &stop, nullptr);
+      }
       execl(program.c_str(), program.c_str(), "3D", model.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
+  }
+  std::string errorText() {
+    std::ifstream in(dir_ / "stderr.txt");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // Waits for the program's end by itself; its exit code, or -1 when it ended by a signal.
+  int waitForExit() {
+    int status = 0;
+    const bool ended = waitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; });
+    if (!ended) return -2;
+    pid_ = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   // Waits until condition holds; false after a minute.
   bool waitFor(const std::function<bool()>& condition) {
@@ -65,15 +88,12 @@ class ViewerProcess : public ::testing::Test {
     }
     return false;
   }
-  // Sends SIGTERM and expects the program to end by itself with code 0.
-  void terminateAndExpectACleanEnd() {
+  // Sends SIGTERM and expects the program to end by itself with `code`.
+  void terminateAndExpectACleanEnd(int code = 0) {
     ASSERT_EQ(kill(pid_, SIGTERM), 0);
-    int status = 0;
-    const bool ended = waitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; });
-    ASSERT_TRUE(ended) << "the viewer did not end on SIGTERM";
-    pid_ = 0;
-    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+    const int exit = waitForExit();
+    ASSERT_NE(exit, -2) << "the viewer did not end on SIGTERM";
+    EXPECT_EQ(exit, code) << "(-1: ended by a signal)";
   }
   std::filesystem::path dir_;
   pid_t pid_ = 0;
@@ -98,15 +118,38 @@ TEST_F(ViewerProcess, SigtermEndsTheViewerCleanlyAndKeepsItsSettings) {
   EXPECT_TRUE(file.contains("3D/ApplyCountOnX"));
 }
 
+// A model that does not open ends the viewer with exit 1 and the reason on standard error,
+// never with an empty window: a file that is missing, a folder, a file that is no model.
+TEST_F(ViewerProcess, AModelThatDoesNotOpenEndsTheViewerWithItsReason) {
+  std::filesystem::create_directory(dir_ / "folder.dat");
+  std::ofstream(dir_ / "garbage.dat") << "no model here\n";
+  for (const char* name : {"absent.dat", "folder.dat", "garbage.dat"}) {
+    SCOPED_TRACE(name);
+    start(dir_ / name);
+    EXPECT_EQ(waitForExit(), 1);
+    const std::string errors = errorText();
+    EXPECT_NE(errors.find("Plenaro: " + (dir_ / name).string() + ": "), std::string::npos) << errors;
+    EXPECT_GT(errors.find('\n'), errors.find(": ") + 2) << "no reason: " << errors;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "rsoviewerresults.dat"));
+}
+
 // A viewer whose file did not open waits in its warning box, before its main event loop
-// runs; SIGTERM there ends it too, instead of letting the main loop start afterwards. The
-// box needs a display (the offscreen platform answers boxes at once): it runs under Xvfb.
+// runs; SIGTERM there ends it too (with the failed open's exit 1), instead of letting the main
+// loop start afterwards, also when its starter handed the signal on blocked. The reason is on
+// standard error before the box. The box needs a display (the offscreen platform answers
+// boxes at once): it runs under Xvfb.
 TEST_F(ViewerProcess, SigtermEndsAViewerThatShowsTheBoxOfAFailedOpen) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display for a modal box";
-  start(dir_ / "absent.dat", "xcb");
-  ASSERT_TRUE(waitFor([&] { return catchesSigterm(); }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // time to reach the box
-  terminateAndExpectACleanEnd();
+  for (const bool blocked : {false, true}) {
+    SCOPED_TRACE(blocked ? "signals blocked by the starter" : "signals as usual");
+    start(dir_ / "absent.dat", "xcb", blocked);
+    ASSERT_TRUE(waitFor([&] { return catchesSigterm(); }));
+    // The reason is written just before the box opens; a signal before the box's own loop
+    // runs waits in the viewer's socket and closes the box as soon as it is up.
+    ASSERT_TRUE(waitFor([&] { return errorText().find("absent.dat: ") != std::string::npos; })) << errorText();
+    terminateAndExpectACleanEnd(1);
+  }
   EXPECT_FALSE(std::filesystem::exists(dir_ / "rsoviewerresults.dat"));
 }
 

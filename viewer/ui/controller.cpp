@@ -52,7 +52,7 @@ void Controller::reset() {
   if (responsesMenu_) responsesMenu_->clear();
 }
 
-bool Controller::open(const std::wstring& fileName) {
+bool Controller::open(const std::wstring& fileName, const std::function<void(const QString&)>& failed) {
   if (model_) {
     emptyLists();
     model_->clear();
@@ -65,8 +65,9 @@ bool Controller::open(const std::wstring& fileName) {
   reset();
   if (!model_->load(fileName)) {
     // The log is hidden at first: without a box a broken file would open into an empty window.
-    showWarningBox(nullptr, QStringLiteral("Response Surface Viewer"),
-                   QString::fromStdString(model_->lastError()).trimmed());
+    const QString reason = QString::fromStdString(model_->lastError()).trimmed();
+    if (failed) failed(reason);
+    showWarningBox(nullptr, QStringLiteral("Response Surface Viewer"), reason);
     return false;
   }
   model_->announce();
@@ -74,6 +75,7 @@ bool Controller::open(const std::wstring& fileName) {
   const QByteArray file = QString::fromStdWString(fileName).toUtf8();
   auto countFailure = [&](const char* logText, const char* boxText) {
     postWarning(logText, file.constData());
+    if (failed) failed(QString::fromUtf8(boxText));
     showWarningBox(nullptr, QStringLiteral("Response Surface Viewer"), QString::fromUtf8(boxText));
     emit clear();  // the dialog must not keep pointers into the cleared model
     emptyLists();

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,10 @@ class Controller : public QObject {
   Controller(QScrollArea* sliderPanel, QMdiArea* plotArea, QMenu* responsesMenu);
   ~Controller() override;
 
-  /// Loads the file and builds sliders and plots; false after a reported failure.
-  bool open(const std::wstring& fileName);
+  /// Loads the file and builds sliders and plots; false after a reported failure. `failed`,
+  /// when given, hears the reason before the box that shows it (a box may be all the user sees
+  /// until it is closed).
+  bool open(const std::wstring& fileName, const std::function<void(const QString&)>& failed = {});
   /// Shows every plot whose stored visibility is true (the default).
   void restorePlotVisibility();
 

@@ -90,13 +90,13 @@ MainWindow::~MainWindow() {
   if (processLog() == logSink_) setProcessLog(nullptr);
 }
 
-void MainWindow::openModel(const std::wstring& fileName) {
-  if (fileName.empty()) return;
+bool MainWindow::openModel(const std::wstring& fileName, const std::function<void(const QString&)>& failed) {
+  if (fileName.empty()) return false;
   windowMenu_->setEnabled(false);
-  if (controller_->open(fileName)) {
-    windowMenu_->setEnabled(true);
-    controller_->restorePlotVisibility();
-  }
+  if (!controller_->open(fileName, failed)) return false;
+  windowMenu_->setEnabled(true);
+  controller_->restorePlotVisibility();
+  return true;
 }
 
 void MainWindow::applyLayout() {

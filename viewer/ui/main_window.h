@@ -2,6 +2,8 @@
 // in a bottom dock, the File and Window menus (settings, tiling, the Responses submenu).
 #pragma once
 
+#include <functional>
+
 #include <QMainWindow>
 #include <string>
 
@@ -27,8 +29,9 @@ class MainWindow : public QMainWindow {
   MainWindow();
   ~MainWindow() override;
 
-  /// Opens a model file; the Window menu is enabled only after a successful open.
-  void openModel(const std::wstring& fileName);
+  /// Opens a model file; the Window menu is enabled only after a successful open. False when
+  /// the file did not open; `failed` hears why before the box that says it.
+  bool openModel(const std::wstring& fileName, const std::function<void(const QString&)>& failed = {});
 
   Controller* controller() const { return controller_; }
   Settings3DDialog* settingsDialog() const { return dialog_; }

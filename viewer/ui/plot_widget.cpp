@@ -212,6 +212,30 @@ void ZOROpenGLPlot::drawLabels(const std::vector<Label>& labels) {
     if (gluProject(l.x, l.y, l.z, model, projection, viewport, &wx, &wy, &wz) != GL_TRUE) continue;
     placed.push_back({QPointF(std::trunc((wx + 1) / dpr), std::trunc((viewport[3] - wy + 1) / dpr)), &l});
   }
+  // What the plot draws (the box, the surface in it and the colour map on the floor below it)
+  // lies inside the outline of the box's corners and the floor's: the axis titles go off it.
+  std::vector<ScreenPoint> outline;
+  for (int c = 0; c < 12; ++c) {
+    const double z = c < 4 ? -0.1 : c < 8 ? 0.0 : 0.75;
+    GLdouble wx, wy, wz;
+    if (gluProject(c & 1, (c >> 1) & 1, z, model, projection, viewport, &wx, &wy, &wz) == GL_TRUE)
+      outline.push_back({(wx + 1) / dpr, (viewport[3] - wy + 1) / dpr});
+  }
+  for (Placed& p : placed) {
+    if (!p.label->bold) continue;
+    QFont font = QApplication::font();
+    font.setWeight(QFont::Bold);
+    const QFontMetrics metrics(font);
+    const double width = std::max(1, metrics.horizontalAdvance(p.label->text)) + 2;
+    const double height = metrics.height() + 2;
+    const double top = p.at.y() - metrics.ascent() - 1;
+    const double viewHeight = viewport[3] / dpr;
+    const double left = labelLeftInside(p.at.x(), width, viewport[2] / dpr);
+    const ScreenPoint off = titleOffOutline(left, top, width, height, outline, 200, viewport[2] / dpr, viewHeight);
+    // Kept on the view: a title moved past its edge is put back at the edge.
+    const double newTop = std::max(0.0, std::min(off[1], viewHeight - height));
+    p.at = QPointF(std::trunc(off[0]), std::trunc(newTop + metrics.ascent() + 1));
+  }
   // Texts are painted into images and put on the window by the fixed-function pipeline:
   // a QPainter on the widget would share the GL state that the plot sets up.
   glDisable(GL_DEPTH_TEST);

@@ -167,6 +167,56 @@ TEST_F(CompareHostTest, TheHostObjectOpensTheComparePanelWithItsPagesAndGrids) {
   }
 }
 
+// Projects without results (their results went before the panel opened) give tables that
+// say so instead of bare headers.
+TEST_F(CompareHostTest, ATableWithoutResultsSaysSo) {
+  std::error_code ec;
+  std::vector<fs::path> results;
+  for (const auto& entry : fs::recursive_directory_iterator(folder, ec))
+    if (entry.path().filename() == "project_results.xml") results.push_back(entry.path());
+  ASSERT_EQ(results.size(), projects.size());
+  for (const auto& file : results) fs::remove(file, ec);
+  CTabrixCtrl* control = Open();
+  ASSERT_NE(control, nullptr);
+  CCompareTabrixFrame* panel = Panel(control);
+  ASSERT_NE(panel, nullptr);
+  CCompareConfigurationsFrame& compare = panel->Compare();
+  const auto current = compare.GetCurrentTab();
+  ASSERT_TRUE(current);
+  ASSERT_TRUE(current->Table());
+  CCompareTabItem* page = panel->Pages().Find(current->GetName());
+  ASSERT_NE(page, nullptr);
+  auto& table = *page->Grids()[0].grid;
+  ASSERT_EQ(table.GetRows(), 2);
+  EXPECT_NE(std::wstring(table.GetText(1, 0).c_str()).find(L"No results to compare"), std::wstring::npos);
+  const auto& data = *current->Table();
+  for (std::size_t c = 0; c < data.columns.size(); ++c)
+    EXPECT_EQ(std::wstring(table.GetText(0, static_cast<int>(c) + 1).c_str()), data.columns[c]) << "headers stay";
+}
+
+// In the task pane's width the definition page's grids keep their check boxes in view: the
+// names give way.
+TEST_F(CompareHostTest, TheDefinitionGridsKeepTheirCheckBoxesInView) {
+  CTabrixCtrl* control = Open();
+  ASSERT_NE(control, nullptr);
+  CCompareTabrixFrame* panel = Panel(control);
+  ASSERT_NE(panel, nullptr);
+  CCompareTabItem* definition = panel->Pages().Find(L"");
+  ASSERT_NE(definition, nullptr);
+  definition->Fill();
+  for (std::size_t i = 0; i < definition->Grids().size(); ++i) {
+    SCOPED_TRACE(i == 0 ? "features" : "configurations");
+    auto& grid = *definition->Grids()[i].grid;
+    ASSERT_GE(grid.GetRows(), 2);
+    const RECT client = grid.GetClientRect();
+    ASSERT_GT(client.right - client.left, 0);
+    RECT cell{};
+    ASSERT_TRUE(grid.GetCellRect(1, 1, cell));
+    EXPECT_LE(cell.right, client.right) << "the check box column ends past the grid's edge";
+    EXPECT_GE(cell.left, client.left);
+  }
+}
+
 TEST_F(CompareHostTest, WithoutTheRegistrationTheEntryOpensItsEmptyStandIn) {
   UnregisterCompareTabrixEntry();
   CTabrixCtrl* control = Open();

@@ -1,5 +1,7 @@
 // The check box and the run options in a flyout, and the rules the grid controls share: the
 // computer port range and the tree's 32-bit item ids.
+#include <cwchar>
+
 #include "flyout_fixture.h"
 
 #include <QImage>
@@ -117,6 +119,45 @@ TEST_F(OptionsTest, RowsFollowTheStudyMode) {
     EXPECT_EQ(Visible(o, Flyout::StudyOptions::kMethod), row.method);
     EXPECT_FALSE(Visible(o, Flyout::StudyOptions::kPareto));
     EXPECT_TRUE(Visible(o, Flyout::StudyOptions::kComputer));
+    options.reset();
+  }
+}
+
+// Every label of the options, shown or waiting for its row, holds its text on one line: the
+// Pareto count's row shows with the method without its label cut.
+TEST_F(OptionsTest, EveryLabelHoldsItsTextWhateverTheMode) {
+  using O = Flyout::StudyOptions;
+  for (const int mode : {modeGoalOptimization, modeExternalOptimizer, modeVANTOR}) {
+    SCOPED_TRACE(mode);
+    O& o = Open(mode);
+    auto check = [&](const char* when) {
+      SCOPED_TRACE(when);
+      for (const int id : {int(O::kIterationsLabel), int(O::kMethodLabel), int(O::kParetoLabel), int(O::kComputerLabel),
+                           int(O::kCoresLabel), int(O::kReuseLabel), int(O::kSaveLabel), int(O::kFinalLabel),
+                           int(O::kMonitorLabel)}) {
+        HWND label = o.Item(id);
+        wchar_t text[128] = {};
+        ::GetWindowTextW(label, text, 128);
+        HDC dc = ::GetDC(label);
+        HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(label, WM_GETFONT, 0, 0)));
+        SIZE needed{};
+        ::GetTextExtentPoint32W(dc, text, static_cast<int>(std::wcslen(text)), &needed);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(label, dc);
+        RECT r{};
+        ::GetClientRect(label, &r);
+        EXPECT_GE(r.right, needed.cx) << std::wstring(text).size() << " characters of label " << id;
+        EXPECT_GE(r.bottom, needed.cy) << "label " << id;
+      }
+    };
+    check("as opened");
+    if (mode == modeVANTOR) {
+      StudyOptionsRecord record;
+      record.engineMode = 1;
+      ASSERT_EQ(options->SetOptions(Computers(), record), 0);
+      ASSERT_TRUE(Visible(o, O::kPareto));
+      check("with the Pareto row");
+    }
     options.reset();
   }
 }

@@ -452,12 +452,48 @@ TEST_F(GridControlsTest, TreeListBoxOpensTheAncestorsOfARow) {
   ASSERT_EQ(tree->GetSelectedRow(row), 0);
   EXPECT_EQ(row, -1);
 
+  // The outline takes the flyout for itself: a list box goes into a flyout of its own.
   boost::shared_ptr<IZNQParametricStudyFlyoutListBox> list;
-  ASSERT_EQ(dialog->AddListBox(list), 0);
+  EXPECT_EQ(dialog->AddListBox(list), 3);
+  Dialog other(&panel, &panel);
+  ASSERT_TRUE(other.Create(&parent));
+  ASSERT_EQ(other.AddListBox(list), 0);
   ASSERT_EQ(list->AddItem(L"first"), 0);
   bool selected = true;
   ASSERT_EQ(list->IsSelected(0, selected), 0);
   EXPECT_FALSE(selected);
+}
+
+// The outline takes its flyout for itself, the list shares it; both grids are as high as all
+// their rows (collapsed ones too) and 6 pixels, never under 30.
+TEST_F(GridControlsTest, ListAndTreeListBoxesAnswerExclusivenessAndTheirGridHeight) {
+  boost::shared_ptr<IZNQParametricStudyFlyoutTreeListBox> tree;
+  ASSERT_EQ(dialog->AddTreeListBox(tree), 0);
+  boost::shared_ptr<IZNQParametricStudyFlyoutListBox> list;
+  EXPECT_NE(dialog->AddListBox(list), 0) << "nothing goes beside the outline";
+  Dialog other(&panel, &panel);
+  ASSERT_TRUE(other.Create(&parent));
+  ASSERT_EQ(other.AddListBox(list), 0) << "the list shares its flyout";
+  boost::shared_ptr<IZNQParametricStudyFlyoutListBox> second;
+  EXPECT_EQ(other.AddListBox(second), 0);
+  auto& treeControl = *dynamic_cast<GridListBox*>(tree.get());
+  auto& listControl = *dynamic_cast<GridListBox*>(list.get());
+  EXPECT_TRUE(treeControl.IsExclusive());
+  EXPECT_FALSE(listControl.IsExclusive());
+  EXPECT_EQ(treeControl.GetHeight(), 30) << "no rows";
+  EXPECT_EQ(listControl.GetHeight(), 30) << "no rows";
+  ASSERT_EQ(tree->AddItem(L"Fans", 0), 0);
+  long twips = 0;
+  treeControl.Grid()->GetGrid()->get_RowHeight(0, &twips);
+  const int row = static_cast<int>(twips) / FlexGrid::YPixelsToTwips(1);
+  ASSERT_GT(row, 5);
+  EXPECT_EQ(treeControl.GetHeight(), std::max(row + 6, 30));
+  const std::pair<const wchar_t*, int> rows[] = {{L"Axial", 1}, {L"Model 60", 2}, {L"Pumps", 0}};
+  for (const auto& [text, level] : rows) ASSERT_EQ(tree->AddItem(text, level), 0);
+  ASSERT_EQ(tree->CollapseAll(), 0);
+  EXPECT_EQ(treeControl.GetHeight(), 4 * row + 6) << "collapsed rows count";
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(list->AddItem(L"item"), 0);
+  EXPECT_EQ(listControl.GetHeight(), 5 * row + 6);
 }
 
 class ComputerListTest : public GridControlsTest {

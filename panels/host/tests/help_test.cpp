@@ -6,10 +6,15 @@
 
 #include <cerrno>
 #include <fstream>
+#include <chrono>
 #include <iterator>
+#include <thread>
+#include <vector>
 
 #include "common/services/help_strings.h"
 #include "panels/host/help_viewer.h"
+#include "platform/base/message_box.h"
+#include "platform/base/text.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_module.h"
 #include "panels/host/tests/tabrix_fakes.h"
@@ -56,9 +61,70 @@ class HelpInBrowser : public ui::test::Desktop {
     tabrix::SetBrowserCommand({});
     ui::test::Desktop::TearDown();
   }
+  /// Opens the manual panel in the stand-in host; its control, or null.
+  CTabrixCtrl* OpenManualPanel() {
+    previous_ = services::SetHelpSystem(tabrix::DesktopHelpSystem());
+    container = MakeTallContainer();
+    tabrix::RegisterPanelEntry(11, [](tabrix::PanelBuild& b) {
+      b.record.toolbar.reset(new CMVToolBarEx(0x7));
+      b.record.frames.push_back(new ManualPanel);
+    });
+    ITabrixCtrl::InitializeData data;
+    data.hostObject = MakeHostObject<IZNQXYPlot>();
+    auto* control = tabrix_test::OpenPanel(container, u"manual", data);
+    tabrix::RegisterPanelEntry(11, {});
+    if (!control) return nullptr;
+    ShowWindow(container->HostWindow(), SW_SHOW);
+    ui::test::Pump();
+    tabrix::CurrentTable() = control->Frame();
+    return control;
+  }
+  /// Clicks the panel's help button.
+  static void ClickHelp(CTabrixCtrl* control) {
+    const HWND help = control->Frame()->GetPanels().toolbar->SystemButton(5132);
+    ASSERT_NE(help, nullptr);
+    RECT r;
+    GetClientRect(help, &r);
+    ui::test::Input::Click(ui::test::Input::At(help, r.right / 2, r.bottom / 2));
+  }
   services::HelpSystem previous_;
   boost::shared_ptr<TallViewContainer> container;
 };
+
+// A browser that cannot be started, or a desktop opener that finds none (it ends with a failure
+// code), is told to the user in a box that names the page.
+TEST_F(HelpInBrowser, TheUserHearsWhenNoBrowserCouldBeStarted) {
+  std::vector<std::wstring> boxes;
+  auto sink = platform::SetMessageBoxSink([&](const platform::MessageBoxRequest& r) {
+    boxes.push_back(r.text);
+    return IDOK;
+  });
+  auto* control = OpenManualPanel();
+  ASSERT_NE(control, nullptr);
+  const std::string page = tabrix::ManualPageAddress(services::GetUserGuidePath(), "hlp_rom_export");
+  struct Case {
+    const char* what;
+    std::vector<std::string> command;
+    const wchar_t* why;
+  } cases[] = {{"no such program", {(Folder() / "no-browser").string()}, L"No such file"},
+               {"the opener finds no browser", {"/bin/sh", "-c", "exit 3"}, L"code 3"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    boxes.clear();
+    tabrix::SetBrowserCommand(c.command);
+    ClickHelp(control);
+    // The opener's end is heard on the main thread.
+    for (int i = 0; i < 2000 && boxes.empty(); ++i) {
+      ui::test::Pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(L"No web browser could be started"), std::wstring::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find(platform::FromUtf8(page)), std::wstring::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find(c.why), std::wstring::npos) << boxes[0];
+  }
+  platform::SetMessageBoxSink(sink);
+}
 
 TEST_F(HelpInBrowser, TheHelpButtonOpensTheTopicsPageInTheBrowser) {
   // The browser: a shell that writes its one argument into a file of this test.

@@ -90,6 +90,18 @@ TEST_F(TabrixHost, ProbeOrderFractionsAndFallThrough) {
     EXPECT_EQ(control->Frame()->GetPanels().frames.size(), c.frames);
     EXPECT_EQ(FrameHeight(control), c.height);
   }
+  // One of the two objects is not enough: the walk goes on to the flux balance.
+  struct Half {
+    const char16_t* site;
+    bool first, second;
+  } halves[] = {{u"cad-first-only", true, false}, {u"cad-second-only", false, true}};
+  for (const auto& h : halves) {
+    app->first = h.first ? MakeHostObject<>() : nullptr;
+    app->second = h.second ? MakeHostObject<>() : nullptr;
+    CTabrixCtrl* control = Open(h.site, MakeHostObject<IZNQUICadTo1D, IZNQFluxBalance>());
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(FrameHeight(control), 264) << (h.first ? "first only" : "second only");
+  }
   app->first = MakeHostObject<>();
   app->second = MakeHostObject<>();
   CTabrixCtrl* cad = Open(u"cad", MakeHostObject<IZNQUICadTo1D, IZNQFluxBalance>());

@@ -2,8 +2,15 @@
 // nesting, and the refresh state a data-source change gives the toolbar.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include <boost/enable_shared_from_this.hpp>
+#include <boost/make_shared.hpp>
+
 #include "panels/host/hooks.h"
 #include "panels/host/mv_toolbar.h"
+#include "panels/host/parameters_plot.h"
+#include "panels/host/tabrix_frame.h"
 #include "panels/host/tabrix_module.h"
 #include "platform/uitest/uitest.h"
 
@@ -89,6 +96,59 @@ TEST(RefreshToolbar, DataChangesEnableRefreshUntilContentUpdates) {
   mfc::CString text;
   ASSERT_TRUE(bar.GetButtonText(16045, text));
   EXPECT_EQ(std::wstring(text.GetString()), L"Refresh\nRead the results again");
+}
+
+/// A host object that is a parameters plot whose cursor stands at 2.5 s.
+class CursorPlot : public IZNQParametersPlot,
+                   public CZNQAPIBaseClass<CursorPlot>,
+                   public boost::enable_shared_from_this<CursorPlot> {
+ public:
+  long QueryInterface(boost::any& request) override { return AnswerQuery<IZNQParametersPlot>(request); }
+  void FormatValue(double value, int mode, CZNQString& unitText, CZNQString& valueText) override {
+    formatted = value;
+    modes.push_back(mode);
+    unitText = L"s";
+    valueText = value == 2.5 ? L"t = 2.5 s" : L"?";
+  }
+  double GetCurrentValue() override { return 2.5; }
+  double formatted = 0;
+  std::vector<int> modes;
+};
+
+/// A host object that is no plot.
+class NoPlot : public IZNQUnknown {
+ public:
+  long QueryInterface(boost::any&) override { return znq_result::not_supported; }
+};
+
+// The time-history button names the plot's current value as the plot formats it; over any other
+// host object, and without a frame, only its own text.
+TEST(ParamsToolbar, TheTimeHistoryButtonCarriesThePlotsCurrentValue) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  const std::wstring own = LoadModuleString(5059).GetString();
+  ASSERT_FALSE(own.empty());
+  auto plot = boost::make_shared<CursorPlot>();
+  struct Case {
+    const char* what;
+    boost::shared_ptr<IZNQUnknown> host;
+    bool framed;
+    std::wstring text;
+  } cases[] = {{"a parameters plot", plot, true, own + L" t = 2.5 s"},
+               {"another host object", boost::make_shared<NoPlot>(), true, own},
+               {"no frame", plot, false, own}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ITabrixCtrl::InitializeData record;
+    record.hostObject = c.host;
+    CTabrixFrame frame(nullptr, PanelRecord{}, nullptr, record);
+    CMVParamsToolBar bar;
+    if (c.framed) bar.owner = &frame;
+    mfc::CString text;
+    ASSERT_TRUE(bar.GetButtonText(5059, text));
+    EXPECT_EQ(std::wstring(text.GetString()), c.text);
+  }
+  EXPECT_EQ(plot->formatted, 2.5);
+  EXPECT_EQ(plot->modes, std::vector<int>{1});
 }
 
 }  // namespace

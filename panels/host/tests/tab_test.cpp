@@ -32,6 +32,8 @@ TEST(TabLook, ColoursAndInsets) {
   EXPECT_TRUE(SameRect(style.PageAreaInset(false, false), RECT{1, 1, 1, 0}));
   EXPECT_TRUE(SameRect(style.PageAreaInset(false, true), RECT{1, 1, 1, 1}));
   EXPECT_TRUE(SameRect(style.TabContentInset(false), RECT{3, 2, 3, 4}));
+  EXPECT_TRUE(SameRect(style.TabContentInset(true), RECT{3, 4, 3, 2}));
+  EXPECT_TRUE(SameRect(style.PageAreaInset(true, true), RECT{1, 1, 1, 1}));
   COLORREF fill = 0, frame = 0;
   EXPECT_FALSE(style.ButtonFrame(false, false, fill, frame));
   ASSERT_TRUE(style.ButtonFrame(true, true, fill, frame));

@@ -96,6 +96,7 @@ TEST_F(StudyListsTest, TheParameterListShowsNameValueKindCountAndRangeWithTheKin
   const Case cases[] = {
       {"a plain parameter", 0, 3, VARIATION_DISCRETE, L"Power", L"Power", L"3"},
       {"a member of group 3", 3, 5, VARIATION_MIN_MAX_N, L"Power", L"<3> Power", L"5"},
+      {"a member of group 1", 1, 5, VARIATION_MIN_MAX_N, L"Power", L"<1> Power", L"5"},
       {"no values: an empty count", 0, 0, VARIATION_MIN_MAX_STEP, L"Fins", L"Fins", L""},
       {"min and max", 0, 2, VARIATION_MIN_MAX, L"Gap", L"Gap", L"2"},
   };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/services/product_settings.h"
 #include "panels/host/mv_frame.h"
 #include "panels/study/study_splitter.h"
 #include "platform/mfc/afx.h"
@@ -65,6 +66,13 @@ class FlyoutSplitter : public ui::test::Desktop {
 TEST_F(FlyoutSplitter, CreatePanesAsksForTheFlyoutWidthBesideTheRest) {
   AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
   const int f = FlyoutPaneWidth(), t = ThirdPaneWidth();
+  // 320 pixels at 96 dots per inch, scaled for the screen.
+  EXPECT_EQ(f, services::ScaleForDpi(320));
+  EXPECT_EQ(services::ScaleForDpiAt(320, true, 96), 320);
+  EXPECT_EQ(services::ScaleForDpiAt(320, true, 144), 480);
+  if (services::GetScreenLogPixels() == 96 || !services::IsDpiAware()) {
+    EXPECT_EQ(f, 320);
+  }
   EXPECT_EQ(t, static_cast<int>(f * 1.5));
   struct Case {
     const char* what;
@@ -148,6 +156,24 @@ TEST_F(FlyoutSplitter, TheFlyoutComesBackWithItsWidthAfterAResizeWhileHidden) {
   EXPECT_EQ(s.GetRightPaneWidth(), 400);
   EXPECT_EQ(Width(s.GetRightPane()), 400);
   EXPECT_EQ(Current(s, 0), 1300 - kSplitterBarGap - 400) << "column 0 gives up the flyout's width and the gap";
+}
+
+// In a pane no wider than the flyout, a flyout on the left leaves column 1 no width at all; the
+// width asked for then still reaches it, whatever column 0 had.
+TEST_F(FlyoutSplitter, AColumnOfNoWidthIsWidenedToTheWidthAskedFor) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  const int pane = FlyoutPaneWidth();
+  Splitter& s = Make(pane, false);
+  s.RecalcLayout();
+  ASSERT_EQ(s.GetRightPaneWidth(), 0) << "the narrow pane leaves column 1 nothing";
+  const int grid = pane * 3 / 5;
+  s.SetRightPaneWidth(grid);
+  EXPECT_EQ(s.GetRightPaneWidth(), grid);
+  EXPECT_EQ(Width(s.GetRightPane()), grid);
+  EXPECT_EQ(Current(s, 0), pane - kSplitterBarGap - grid);
+  // And from there on the width moves as before.
+  s.SetRightPaneWidth(grid - 10);
+  EXPECT_EQ(s.GetRightPaneWidth(), grid - 10);
 }
 
 TEST_F(FlyoutSplitter, ResizesGiveTheChangeToColumnZeroWhileTheFlyoutIsShown) {
