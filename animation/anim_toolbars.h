@@ -67,7 +67,6 @@ class CAnimToolBarMain : public CAnimToolBarEx {
   // The window's own Create stays callable beside the toolbar's.
   using CAnimToolBarEx::Create;
   bool Create(CAnimationFrame* parent, const boost::shared_ptr<IAnimationOutputSettings>& settings, bool plotMode);
-  using CAnimToolBarEx::Create;
   SIZE CalcSize();
   void RepositionButtons(bool);
   void ShowMinimizeImage();

@@ -1,6 +1,7 @@
 #include "plottest/driver_info.h"
 
 #include <charconv>
+#include <cstdint>
 #include <string>
 
 #include "platform/base/text.h"
@@ -34,6 +35,17 @@ bool FlagText(const std::wstring& text) {
   return t == L"1" || t == L"true";
 }
 
+// True when every character of the text can be written into an XML file and read back: no
+// control characters but tab and line ends, no non-characters, no lone surrogates.
+bool XmlCanCarry(const std::wstring& text) {
+  for (const wchar_t c : text) {
+    const auto u = static_cast<std::uint32_t>(c);
+    if (u < 0x20 && u != 0x9 && u != 0xA && u != 0xD) return false;
+    if ((u >= 0xD800 && u <= 0xDFFF) || u == 0xFFFE || u == 0xFFFF || u > 0x10FFFF) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool PostTestingUtils::SaveDriverInfo(const ZNQGraphics::GraphicsDriverInfo& info, wptree& tree) {
@@ -59,7 +71,8 @@ bool PostTestingUtils::LoadDriverInfo(const wptree& tree, ZNQGraphics::GraphicsD
     *Flag(info, i) = FlagText(child->data());
   }
   const auto version = tree.get_child_optional(wptree::path_type(L"driver_version", L'.'));
-  if (!version) return false;
+  // A version text the record's file could not hold again is refused with the record.
+  if (!version || !XmlCanCarry(version->data())) return false;
   info.driver_version = version->data();
   for (int i = 0; i < 3; ++i) {
     const auto list = tree.get_child_optional(wptree::path_type(kListKeys[i], L'.'));

@@ -4,6 +4,9 @@
 
 #include <boost/property_tree/xml_parser.hpp>
 #include <sstream>
+#include <string>
+
+#include "platform/base/text.h"
 
 namespace rt = regression_tests;
 using boost::property_tree::wptree;
@@ -92,4 +95,23 @@ TEST(DriverInfo, MissingKeysFlagsAndBadEffects) {
   ZNQGraphics::GraphicsDriverInfo loaded;
   ASSERT_TRUE(rt::PostTestingUtils::LoadDriverInfo(twice, loaded));
   EXPECT_EQ(loaded.driver_version.str(), L"4.6 — größer");
+}
+
+// A version text that the record's XML file could not hold again refuses the record, so that
+// a loaded record always saves to a file that reads back.
+TEST(DriverInfo, AVersionTextXmlCannotCarryIsRefused) {
+  for (const std::wstring& version : {std::wstring(L"4.6", 3) + L'\0' + L"x", std::wstring(L"1.\x01"),
+                                     std::wstring(L"1.\xFFFF")}) {
+    wptree tree;
+    tree.put(L"is_fbo_supported", L"1");
+    tree.put(L"is_vertex_array_supported", L"1");
+    tree.put(L"allow_vertex_arrays_for_pickable_plots", L"1");
+    tree.put(L"driver_version", version);
+    for (const wchar_t* key : {L"sufficient_effects_for_driver_version", L"available_effects", L"driver_trusted_effects"})
+      tree.add_child(key, wptree());
+    ZNQGraphics::GraphicsDriverInfo info;
+    EXPECT_FALSE(rt::PostTestingUtils::LoadDriverInfo(tree, info)) << platform::ToUtf8(version);
+    tree.put(L"driver_version", L"4.6.0 build 31\tb");
+    EXPECT_TRUE(rt::PostTestingUtils::LoadDriverInfo(tree, info));
+  }
 }
