@@ -25,6 +25,7 @@
 #include "options/record/convergence_options.h"
 #include "platform/base/guid.h"
 #include "platform/base/json_text.h"
+#include "platform/base/qt_display.h"
 #include "platform/base/text.h"
 #include "platform/core/calculation_control.h"
 #include "platform/files/atomic_file.h"
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
     std::ofstream(work / "standin.json") << platform::DumpJson(doc, 1);
   }
   doc_folder = work;
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (!platform::PrepareQtDisplay(platform::QtDisplayUse::kDrawsIntoFiles, "panelor-monitor-demo")) return 1;
   QApplication app(argc, argv);
   platform::runtime::Executor executor;
   standin::CoreOptions options;

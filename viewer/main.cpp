@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/base/message_box.h"
+#include "platform/base/qt_display.h"
 #include "platform/system/system.h"
 
 #include "viewer/core/command_line.h"
@@ -41,14 +42,6 @@ bool IsKnownDoubleDashOption(const char* arg) {
   return false;
 }
 
-bool HasDisplay() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-    const char* value = std::getenv(name);
-    if (value && *value) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,14 +63,12 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!HasDisplay()) {
-    // A picture into a file needs no screen; a window does.
-    if (!screenshotWanted) {
-      std::fputs("no display: set DISPLAY, or QT_QPA_PLATFORM=offscreen to draw off screen\n", stderr);
-      return 1;
-    }
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  }
+  // A window needs a display. A picture into a file draws on the display when there is one (its
+  // OpenGL view is drawn there as a person sees it), else off screen.
+  if (!screenshotWanted && !platform::PrepareQtDisplay(platform::QtDisplayUse::kInteractive, "Plenaro")) return 1;
+  if (screenshotWanted && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+      !platform::PrepareQtDisplay(platform::QtDisplayUse::kDrawsIntoFiles, "Plenaro"))
+    return 1;
   // High-DPI scaling is always on in Qt 6; nothing to switch on before the application.
   QApplication app(argc, argv);
   // A viewer ended by its starter with SIGTERM closes as File > Close does and keeps its settings.

@@ -17,6 +17,7 @@
 #include "calculator/document_file.h"
 #include "calculator/view/numaro_window.h"
 #include "platform/base/product_log.h"
+#include "platform/base/qt_display.h"
 #include "platform/gdi/gdi.h"
 #include "platform/present/desktop.h"
 #include "platform/winapi/modal.h"
@@ -41,13 +42,6 @@ bool EndsWithSheetSuffix(const std::string& text) {
   std::string tail = text.substr(text.size() - 4);
   for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return tail == ".qjc";
-}
-
-// Qt ends the process when it finds no platform to draw on: say so first, the way out included.
-bool DisplayOrPlatformSet() {
-  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-    if (const char* v = std::getenv(name); v != nullptr && *v != '\0') return true;
-  return false;
 }
 
 }  // namespace
@@ -84,10 +78,7 @@ int main(int argc, char** argv) {
     if (!numaro::OpenDocumentFile(sheet, probe, &why))
       return std::fprintf(stderr, "Numaro: cannot open %s: %s\n", sheet.c_str(), why.c_str()), 1;
   }
-  if (!DisplayOrPlatformSet()) {
-    std::fputs("no display: set DISPLAY, or QT_QPA_PLATFORM=offscreen to draw off screen\n", stderr);
-    return 1;
-  }
+  if (!platform::PrepareQtDisplay(platform::QtDisplayUse::kInteractive, "Numaro")) return 1;
 
   const numaro::CommandLine line = numaro::ParseCommandLine(command_line);
   std::error_code error;

@@ -35,8 +35,8 @@ check folder 1 - 'cannot open folder\.qjc: it is a folder' -- folder.qjc
 printf 'not a sheet' > damaged.qjc
 check damaged 1 - 'cannot open damaged\.qjc: ' -- damaged.qjc
 check two-files 2 - 'a sheet file given twice' -- "$sheet" "$sheet"
-check no-display 1 - '^no display: set DISPLAY, or QT_QPA_PLATFORM=offscreen to draw off screen$' --
-check no-display-sheet 1 - '^no display: set DISPLAY' -- "$sheet"
+check no-display 1 - '^Numaro: no display: set DISPLAY, or QT_QPA_PLATFORM=offscreen to draw off screen$' --
+check no-display-sheet 1 - '^Numaro: no display: set DISPLAY' -- "$sheet"
 left=$(find "$work" -mindepth 1 -not -path "$work/home*" -not -path "$work/tmp*" -not -name out -not -name err \
   -not -name folder.qjc -not -name damaged.qjc | head -n 5)
 [ -z "$left" ] || { echo "FAIL: files written: $left"; fail=1; }
