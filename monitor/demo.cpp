@@ -25,6 +25,7 @@
 #include "options/record/convergence_options.h"
 #include "platform/base/guid.h"
 #include "platform/base/json_text.h"
+#include "platform/base/program_usage.h"
 #include "platform/base/qt_display.h"
 #include "platform/base/text.h"
 #include "platform/core/calculation_control.h"
@@ -47,10 +48,7 @@ const char kUsage[] =
     "  --picture FILE     the PNG to write (its folder is made when missing)\n"
     "  --help             shows this text\n";
 
-int Usage(const std::string& problem) {
-  std::fprintf(stderr, "panelor-monitor-demo: %s\n%s", problem.c_str(), kUsage);
-  return 2;
-}
+int Usage(const std::string& problem) { return platform::RefuseCommandLine("panelor-monitor-demo", problem, kUsage); }
 
 }  // namespace
 

@@ -21,6 +21,7 @@
 #include "animation/motiqa_app.h"
 #include "animation/motiqa_ctrl.h"
 #include "animation/snapshot/panel_host.h"
+#include "platform/base/program_usage.h"
 #include "platform/base/text.h"
 #include "platform/comctl/comctl.h"
 #include "standin/animation/heatsink_animation.h"
@@ -49,10 +50,7 @@ const char kUsage[] =
     "  FRAMES-PER-SECOND  1 to 1000 (default 10), at most 10000 frames in all\n"
     "  --help             shows this text\n";
 
-int Usage(const std::string& problem) {
-  std::fprintf(stderr, "motiqa-record: %s\n%s", problem.c_str(), kUsage);
-  return 2;
-}
+int Usage(const std::string& problem) { return platform::RefuseCommandLine("motiqa-record", problem, kUsage); }
 
 /// The whole of `text` as a number from `low` to `high`; nothing when it is not one.
 std::optional<int> NumberIn(const char* text, int low, int high) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/program_usage.h"
 #include "platform/base/text.h"
 #include "wire/client_lib.h"
 #include "wire/settings.h"
@@ -62,10 +63,7 @@ constexpr const char* kUsage =
     "  monitor [COUNT]            prints launches started, ended, queued and moved as they happen\n"
     "--secret is the dispatcher's service_client_secret (also sent with a launch).\n";
 
-int usage_error(const std::string& text) {
-  std::fprintf(stderr, "dispatcher_client: %s\n%s", text.c_str(), kUsage);
-  return 2;
-}
+int usage_error(const std::string& problem) { return platform::RefuseCommandLine("dispatcher_client", problem, kUsage); }
 
 // A path the dispatcher refuses whatever its folder holds: it must stay below the results folder.
 bool leaves_results_folder(const std::string& path) {

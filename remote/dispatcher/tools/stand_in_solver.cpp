@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/program_usage.h"
 #include "platform/base/text.h"
 #include "wire/client_lib.h"
 
@@ -61,8 +62,7 @@ int main(int argc, char** argv) {
   // Its options are /name:value words; a double-dash word is an option it does not know.
   for (int i = 1; i < argc; ++i)
     if (std::strncmp(argv[i], "--", 2) == 0) {
-      std::fprintf(stderr, "dispatcher_stand_in_solver: unknown option %s\n%s", argv[i], kUsage);
-      return 2;
+      return platform::RefuseCommandLine("dispatcher_stand_in_solver", std::string("unknown option ") + argv[i], kUsage);
     }
   const std::string host = option(argc, argv, "/host:", "127.0.0.1");
   const int port = std::atoi(option(argc, argv, "/port:", "30951").c_str());

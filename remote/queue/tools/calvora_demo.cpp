@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/base/guid.h"
+#include "platform/base/program_usage.h"
 #include "platform/base/text.h"
 #include "platform/runtime/executor.h"
 #include "remote/queue/events.h"
@@ -81,10 +82,7 @@ constexpr const char* kUsage =
     "127.0.0.1 port PORT and its results are copied back. The copies go below WORK (made when\n"
     "missing); where each run's results landed is printed. Exit 0 when every run solved.\n";
 
-int usage_error(const std::string& why) {
-  std::fprintf(stderr, "calvora-demo: %s\n%s", why.c_str(), kUsage);
-  return 2;
-}
+int usage_error(const std::string& problem) { return platform::RefuseCommandLine("calvora-demo", problem, kUsage); }
 
 }  // namespace
 
