@@ -107,7 +107,10 @@ TEST(ViewRunner, TheViewerStartsWithNoSignalBlockedWhateverTheHostBlocks) {
   const fs::path stub = install.path / "Plenaro";
   std::ofstream(stub) << "#!/bin/sh\n"
                       << "d=$(dirname \"$0\")\n"
-                      << "grep '^SigBlk:' /proc/$$/status > \"$d/mask.tmp\"\n"
+                      // Read by the shell itself: a shell waiting for a child of its own
+                      // blocks every signal meanwhile, which a grep of its status would see.
+                      << "while read -r k v; do [ \"$k\" = SigBlk: ] && printf '%s\\t%s\\n' \"$k\" \"$v\" "
+                         "> \"$d/mask.tmp\"; done < /proc/$$/status\n"
                       << "mv \"$d/mask.tmp\" \"$d/mask.txt\"\n"
                       << "while :; do sleep 0.05; done\n";
   fs::permissions(stub, fs::perms::owner_all);
