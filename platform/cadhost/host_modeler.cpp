@@ -1,6 +1,7 @@
 // The host modeller: primitives, surfaces, arcs, sheets, sewing, restore, extrusion, face pairs.
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeSolid.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepLib.hxx>
@@ -16,13 +17,17 @@
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Ax3.hxx>
 
 #include <cmath>
+#include <cstring>
 #include <sstream>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/cadhost/host_layouts.h"
 #include "platform/cadhost/internal/geometry.h"
@@ -33,6 +38,54 @@
 namespace cadhost::model {
 
 namespace {
+
+// True when every shape of a read blob has an orientation the kernel knows. The kernel's blob
+// reader takes the orientation byte as it comes, and composing an unknown one reads outside its
+// tables; the walk uses iterators that compose nothing, and visits each shared part once.
+// Where a shape keeps its orientation: the one byte offset at which a shape and its reversed copy
+// differ. The value is read as bytes there, since loading an unknown value as the enumeration is
+// itself undefined.
+std::size_t OrientationOffset() {
+  static const std::size_t offset = [] {
+    TopoDS_Shape forward = BRepBuilderAPI_MakeVertex(gp_Pnt(0, 0, 0)).Shape();
+    forward.Orientation(TopAbs_FORWARD);
+    TopoDS_Shape reversed = forward;
+    reversed.Orientation(TopAbs_REVERSED);
+    const auto* a = reinterpret_cast<const unsigned char*>(&forward);
+    const auto* b = reinterpret_cast<const unsigned char*>(&reversed);
+    for (std::size_t i = 0; i + sizeof(int) <= sizeof(TopoDS_Shape); ++i) {
+      if (a[i] == b[i]) continue;
+      int x = -1, y = -1;
+      std::memcpy(&x, a + i, sizeof x);
+      std::memcpy(&y, b + i, sizeof y);
+      // Only where the two read as the values they were given.
+      return x == TopAbs_FORWARD && y == TopAbs_REVERSED ? i : sizeof(TopoDS_Shape);
+    }
+    return sizeof(TopoDS_Shape);
+  }();
+  return offset;
+}
+
+bool OrientationKnown(const TopoDS_Shape& s) {
+  const std::size_t at = OrientationOffset();
+  if (at + sizeof(int) > sizeof(TopoDS_Shape)) return true;  // cannot tell: take it as it is
+  int value = 0;
+  std::memcpy(&value, reinterpret_cast<const unsigned char*>(&s) + at, sizeof value);
+  return value >= TopAbs_FORWARD && value <= TopAbs_EXTERNAL;
+}
+
+bool OrientationsKnown(const TopoDS_Shape& shape) {
+  std::unordered_set<const void*> seen;
+  std::vector<TopoDS_Shape> pending{shape};
+  while (!pending.empty()) {
+    const TopoDS_Shape s = pending.back();
+    pending.pop_back();
+    if (!OrientationKnown(s)) return false;
+    if (s.TShape().IsNull() || !seen.insert(s.TShape().get()).second) continue;
+    for (TopoDS_Iterator it(s, false, false); it.More(); it.Next()) pending.push_back(it.Value());
+  }
+  return true;
+}
 namespace L = cadhost::layout;
 
 gp_Dir Dir(const double* d) { return gp_Dir(d[0], d[1], d[2]); }
@@ -185,7 +238,7 @@ class Modeler final : public Object<IModelerQOV> {
     std::istringstream in(bytes);
     TopoDS_Shape shape;
     BinTools::Read(shape, in);
-    if (shape.IsNull()) return E_FAIL;
+    if (shape.IsNull() || !OrientationsKnown(shape)) return E_FAIL;
     if (!CADHOST_NULL_OUT) *out = NewBody(shape);
     return S_OK;
     CADHOST_END
