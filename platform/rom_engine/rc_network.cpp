@@ -153,8 +153,12 @@ void SolveTransient(const RcNetwork& net, size_t count, const std::function<doub
     const bool same = dt == factoredStep && k.nonZeros() == factoredK.nonZeros() &&
                       std::equal(k.valuePtr(), k.valuePtr() + k.nonZeros(), factoredK.valuePtr());
     if (!same) {
-      SpMat a = k * theta;
-      a.diagonal() += c / dt;
+      // Added as a matrix of its own: a cell without a link has no diagonal entry in k, and
+      // writing through the diagonal of a sparse matrix reaches only entries it holds.
+      SpMat capacities(n, n);
+      capacities.reserve(Eigen::VectorXi::Constant(n, 1));
+      for (int32_t j = 0; j < n; ++j) capacities.insert(j, j) = c[j] / dt;
+      SpMat a = k * theta + capacities;
       if (!analysed) {
         solver.analyzePattern(a);
         analysed = true;

@@ -155,6 +155,20 @@ TEST(RcNetworkTest, TransientEnergyBalanceHoldsStepByStep) {
   EXPECT_EQ(seen, 4u);
 }
 
+// A cell that no link touches keeps its temperature: its heat capacity alone is on its row, and
+// the step must not write outside what the conductance matrix holds.
+TEST(RcNetworkTest, ACellWithoutLinksKeepsItsTemperatureInATransient) {
+  RcNetwork net = Rod(2, 1.0, 1.0, 1.0);
+  net.capacity.push_back(3.0);  // a third cell, linked to nothing
+  std::vector<double> times{0, 0.5, 1.0};
+  std::vector<double> last;
+  rom_engine::SolveTransient(net, times, 320.0, 1.0, [&](double) { return Loads{{1.0}, {300}, {2}}; },
+                             [&](size_t, const std::vector<double>& t) { last = t; });
+  ASSERT_EQ(last.size(), 3u);
+  EXPECT_DOUBLE_EQ(last[2], 320.0);
+  EXPECT_NE(last[0], 320.0);
+}
+
 // A 20-cell rod solved here and by the outside reference tools on the exported files.
 class RodAgainstPeers : public ::testing::Test {
  protected:
