@@ -10,6 +10,9 @@
 #include <mutex>
 #include <set>
 #include <utility>
+#include <vector>
+
+#include "platform/files/crash_point.h"
 
 namespace platform::files {
 
@@ -106,6 +109,15 @@ WorkFolder::~WorkFolder() { Remove(); }
 bool WorkFolder::Remove() {
   if (path_.empty()) return true;
   std::error_code ec;
+  // Everything but the owner file first: a kill in the middle leaves a folder whose owner file
+  // still tells a sweeper that its run is gone.
+  const std::string owner(kWorkFolderOwnerFile);
+  fs::directory_iterator it(path_, ec), end;
+  std::vector<fs::path> contents;
+  for (; !ec && it != end; it.increment(ec))
+    if (it->path().filename() != owner) contents.push_back(it->path());
+  for (const auto& entry : contents) fs::remove_all(entry, ec);
+  CrashPoint("work_folder_emptied");
   fs::remove_all(path_, ec);
   // The lock goes last, so no sweeper takes a folder that is still being emptied.
   if (owner_fd_ >= 0) ::close(owner_fd_);

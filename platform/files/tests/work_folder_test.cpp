@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "platform/files/crash_testing.h"
 #include "platform/files/work_folder.h"
 
 namespace {
@@ -97,6 +99,26 @@ TEST_F(WorkFolderTest, AKilledOwnersFolderIsSweptAndOnlyItsKind) {
   EXPECT_FALSE(fs::exists(made));
   EXPECT_TRUE(fs::exists(dir_ / "other-abc"));
   EXPECT_TRUE(fs::exists(dir_ / "run-noowner"));
+}
+
+// The owner file goes last: a removal stopped part way still leaves a folder the sweep knows.
+TEST_F(WorkFolderTest, ARemovalStoppedPartWayLeavesAFolderTheSweepTakes) {
+  fs::path made;
+  const int status = RunInChildStoppedAt("work_folder_emptied", [&] {
+    auto folder = WorkFolder::Make("run-", dir_);
+    if (!folder) ::_exit(9);
+    fs::create_directories(folder->path() / "deep" / "er");
+    std::ofstream(folder->path() / "deep" / "er" / "file") << "x";
+    folder->Remove();
+  });
+  ASSERT_TRUE(StoppedAtCrashPoint(status));
+  std::vector<fs::path> left;
+  for (const auto& e : fs::directory_iterator(dir_)) left.push_back(e.path());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_FALSE(fs::exists(left[0] / "deep"));
+  EXPECT_TRUE(fs::exists(left[0] / std::string(kWorkFolderOwnerFile)));
+  EXPECT_EQ(RemoveStaleWorkFolders("run-", dir_), 1u);
+  EXPECT_EQ(Count(), 0u);
 }
 
 TEST_F(WorkFolderTest, AFolderThatCannotBeMadeSaysWhy) {
