@@ -85,6 +85,8 @@ class StudyBatch : public ::testing::Test {
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
+      // A group of its own, so that a kill reaches the run and its solvers together.
+      if (ownGroup) ::setpgid(0, 0);
       if (::chdir(dir.c_str()) != 0) ::_exit(126);
       for (const auto& [name, value] : childEnvironment) ::setenv(name.c_str(), value.c_str(), 1);
       std::freopen((dir / "out.json").c_str(), "w", stdout);
@@ -117,6 +119,7 @@ class StudyBatch : public ::testing::Test {
   }
 
   fs::path dir;
+  bool ownGroup = false;
   // Variables the program is started with, besides the test's own environment.
   std::vector<std::pair<std::string, std::string>> childEnvironment;
 };
@@ -950,6 +953,44 @@ TEST_F(StudyBatch, AKilledRunsTemporaryFolderIsSweptByTheNextRun) {
   EXPECT_EQ(next.exitCode, 1) << next.errors;
   EXPECT_FALSE(fs::exists(left.front())) << "the dead run's folder is swept";
   EXPECT_TRUE(workFolders().empty()) << "the run's own folder went with it";
+}
+
+double FinHeightOf(const fs::path& projectFile) {
+  const Json project = platform::ParseJson<Json>(ReadAll(projectFile), false);
+  if (!project.is_object()) return -1;
+  for (const auto& d : project.value("dimensions", Json::array()))
+    if (d.value("name", std::string()) == "FinHeight") return d.value("value", -1.0);
+  return -1;
+}
+
+// A run killed while a row's values are applied to the document's own project: the user's
+// project file keeps the user's value, then and after the next run.
+TEST_F(StudyBatch, AKillWhileARowsValuesAreAppliedLeavesTheUsersProjectAlone) {
+  // The solvers wait for a file that never comes: the run is held with its first rows made.
+  EditDocument([](Json& d) { d["solver"]["startAfterFile"] = "go"; });
+  const fs::path users = dir / "doc/heatsink/heatsink.sproj";
+  ownGroup = true;
+  const auto study = Study("doe-3x3.qjps");
+  const pid_t pid = Start({"--study", study.string(), "--max-solvers", "1"});
+  const fs::path firstRow = dir / "doc/heatsink/study/heatsink_1/heatsink.sproj";
+  ASSERT_TRUE(AwaitBatchFile(firstRow)) << ReadAll(dir / "err.txt");
+  // The row's value (0.015) is in the row's project, never in the user's.
+  EXPECT_EQ(FinHeightOf(firstRow), 0.015);
+  EXPECT_EQ(FinHeightOf(users), 0.02);
+  ::kill(-pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(FinHeightOf(users), 0.02);
+  // The user lets the solvers go at once; the next run starts from the user's value.
+  ownGroup = false;
+  Json project = platform::ParseJson<Json>(ReadAll(users));
+  project["solver"].erase("startAfterFile");
+  std::ofstream(users, std::ios::trunc) << platform::DumpJson(project, 2);
+  const BatchRun next = Batch({"--study", study.string(), "--solver", "inline"});
+  EXPECT_EQ(next.exitCode, 0) << next.errors;
+  EXPECT_EQ(FinHeightOf(users), 0.02);
+  EXPECT_EQ(next.summary["rows"][0]["parameters"]["FinHeight"], "0.015") << platform::DumpJson(next.summary, 2);
 }
 
 // A study file edited by hand: its variations list values its stored rows do not hold. The
