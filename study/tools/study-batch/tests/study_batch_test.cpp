@@ -2,6 +2,8 @@
 // solver processes, read back through its JSON summary, its report, the scenario folders and
 // the workbook (read by openpyxl).
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -991,6 +993,67 @@ TEST_F(StudyBatch, AKillWhileARowsValuesAreAppliedLeavesTheUsersProjectAlone) {
   EXPECT_EQ(next.exitCode, 0) << next.errors;
   EXPECT_EQ(FinHeightOf(users), 0.02);
   EXPECT_EQ(next.summary["rows"][0]["parameters"]["FinHeight"], "0.015") << platform::DumpJson(next.summary, 2);
+}
+
+std::set<std::string> FoldersIn(const fs::path& folder) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec))
+    if (e.is_directory()) names.insert(e.path().filename().string());
+  return names;
+}
+
+std::set<std::string> RowFolders(int first, int last) {
+  std::set<std::string> names;
+  for (int k = first; k <= last; ++k) names.insert("heatsink_" + std::to_string(k));
+  return names;
+}
+
+// Runs that are not saved leave their rows' folders to the next run, which takes their place:
+// the folders do not pile up.
+TEST_F(StudyBatch, RowFoldersOfUnsavedRunsGoWithTheNextRun) {
+  const auto study = Study("doe-3x3.qjps");
+  const fs::path folder = dir / "doc/heatsink/study";
+  for (int run = 0; run < 2; ++run) {
+    const BatchRun done = Batch({"--study", study.string(), "--solver", "inline"});
+    ASSERT_EQ(done.exitCode, 0) << done.errors;
+    EXPECT_EQ(FoldersIn(folder), RowFolders(1, 9)) << "run " << run + 1;
+  }
+}
+
+// What the study file names, what another live run uses and what holds someone else's files
+// stays; a killed run's row folder goes.
+TEST_F(StudyBatch, OnlyRowFoldersNoStudyNamesAndNoLiveRunHoldsAreRemoved) {
+  const auto study = Study("doe-3x3.qjps");
+  const fs::path folder = dir / "doc/heatsink/study";
+  BatchRun saved = Batch({"--study", study.string(), "--solver", "inline", "--save"});
+  ASSERT_EQ(saved.exitCode, 0) << saved.errors;
+  ASSERT_EQ(FoldersIn(folder), RowFolders(1, 9));
+  const auto strays = [&] {
+    fs::create_directories(folder / "heatsink_20");
+    std::ofstream(folder / "heatsink_20/ps.info") << "index:1\r\nstatus:1\r\npareto:-1\r\n";
+    std::ofstream(folder / "heatsink_20/heatsink.sproj") << "{}";
+    fs::create_directories(folder / "heatsink_21");
+    std::ofstream(folder / "heatsink_21/notes.txt") << "mine";
+    fs::create_directories(folder / "results_1");
+  };
+  strays();
+  {
+    // Another live run holds the study folder: nothing is removed.
+    const int claim = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(claim, 0);
+    ASSERT_EQ(::flock(claim, LOCK_SH), 0);
+    const BatchRun held = Batch({"--study", study.string(), "--solver", "inline"});
+    ::close(claim);
+    EXPECT_EQ(held.exitCode, 0) << held.errors;
+    EXPECT_TRUE(fs::exists(folder / "heatsink_20"));
+  }
+  const BatchRun alone = Batch({"--study", study.string(), "--solver", "inline"});
+  EXPECT_EQ(alone.exitCode, 0) << alone.errors;
+  std::set<std::string> expected = RowFolders(1, 9);
+  expected.insert({"heatsink_21", "results_1"});
+  EXPECT_EQ(FoldersIn(folder), expected);
+  EXPECT_EQ(ReadAll(folder / "heatsink_21/notes.txt"), "mine");
 }
 
 // A study file edited by hand: its variations list values its stored rows do not hold. The
