@@ -209,20 +209,17 @@ bool IsRowFolderName(const std::wstring& name, const std::wstring& stem) {
                      [](wchar_t c) { return c >= L'0' && c <= L'9'; });
 }
 
-// Only what a row's project folder holds: its status, its project files, results, solver
-// output. A folder with anything else in it is someone's and stays.
-bool HoldsOnlyRowFiles(const fs::path& folder, const std::wstring& stem) {
+// A row's project folder: the core's project file or the row's status in it, and no link (a
+// link may lead out of the study folder; such a folder is left for the user to look at).
+bool IsRowProjectFolder(const fs::path& folder, const std::wstring& stem) {
   std::error_code ec;
+  bool marked = false;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::wstring name = platform::WidePath(it->path().filename());
     if (fs::is_symlink(it->symlink_status(ec))) return false;
-    if (name == L"ps.info" || name == L"project_results.xml" || name == L"brp_files" ||
-        name == L"support_config.txt" || name.rfind(stem + L".", 0) == 0 || name.rfind(L"r_", 0) == 0 ||
-        name.rfind(L".", 0) == 0)
-      continue;
-    return false;
+    const std::wstring name = platform::WidePath(it->path().filename());
+    marked = marked || name == L"ps.info" || name == stem + L".sproj";
   }
-  return !ec;
+  return !ec && marked;
 }
 
 }  // namespace
@@ -269,7 +266,7 @@ void CStudyRunner::RemoveUnnamedRowFolders() {
     std::error_code e;
     if (!fs::is_directory(it->symlink_status(e)) || !IsRowFolderName(platform::WidePath(folder.filename()), stem))
       continue;
-    if (named.count(folder.lexically_normal()) || !HoldsOnlyRowFiles(folder, stem)) continue;
+    if (named.count(folder.lexically_normal()) || !IsRowProjectFolder(folder, stem)) continue;
     fs::remove_all(folder, e);
     if (e)
       platform::WriteProductLog(1, L"CStudyRunner::RunCommand: the unused row folder " + platform::WidePath(folder) +

@@ -1021,8 +1021,8 @@ TEST_F(StudyBatch, RowFoldersOfUnsavedRunsGoWithTheNextRun) {
   }
 }
 
-// What the study file names, what another live run uses and what holds someone else's files
-// stays; a killed run's row folder goes.
+// What the study file names, what another live run uses and what is no row's project stays; a
+// killed run's row folder goes.
 TEST_F(StudyBatch, OnlyRowFoldersNoStudyNamesAndNoLiveRunHoldsAreRemoved) {
   const auto study = Study("doe-3x3.qjps");
   const fs::path folder = dir / "doc/heatsink/study";
@@ -1033,6 +1033,9 @@ TEST_F(StudyBatch, OnlyRowFoldersNoStudyNamesAndNoLiveRunHoldsAreRemoved) {
     fs::create_directories(folder / "heatsink_20");
     std::ofstream(folder / "heatsink_20/ps.info") << "index:1\r\nstatus:1\r\npareto:-1\r\n";
     std::ofstream(folder / "heatsink_20/heatsink.sproj") << "{}";
+    // What the solver of a killed row wrote beside them.
+    std::ofstream(folder / "heatsink_20/Goals.DAT") << "1";
+    std::ofstream(folder / "heatsink_20/calculation_status.log") << "running";
     fs::create_directories(folder / "heatsink_21");
     std::ofstream(folder / "heatsink_21/notes.txt") << "mine";
     fs::create_directories(folder / "results_1");
