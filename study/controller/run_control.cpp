@@ -209,17 +209,19 @@ bool IsRowFolderName(const std::wstring& name, const std::wstring& stem) {
                      [](wchar_t c) { return c >= L'0' && c <= L'9'; });
 }
 
-// A row's project folder: the core's project file or the row's status in it, and no link (a
-// link may lead out of the study folder; such a folder is left for the user to look at).
+// A row's project folder: the core's project file or the row's status in it, or nothing yet but
+// the temporaries of a save (a run killed as it made the folder); and no link (a link may lead
+// out of the study folder; such a folder is left for the user to look at).
 bool IsRowProjectFolder(const fs::path& folder, const std::wstring& stem) {
   std::error_code ec;
-  bool marked = false;
+  bool marked = false, onlyTemporaries = true;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     if (fs::is_symlink(it->symlink_status(ec))) return false;
     const std::wstring name = platform::WidePath(it->path().filename());
     marked = marked || name == L"ps.info" || name == stem + L".sproj";
+    onlyTemporaries = onlyTemporaries && name.rfind(L".", 0) == 0 && it->is_regular_file(ec);
   }
-  return !ec && marked;
+  return !ec && (marked || onlyTemporaries);
 }
 
 }  // namespace

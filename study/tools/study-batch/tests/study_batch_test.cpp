@@ -1036,6 +1036,9 @@ TEST_F(StudyBatch, OnlyRowFoldersNoStudyNamesAndNoLiveRunHoldsAreRemoved) {
     // What the solver of a killed row wrote beside them.
     std::ofstream(folder / "heatsink_20/Goals.DAT") << "1";
     std::ofstream(folder / "heatsink_20/calculation_status.log") << "running";
+    // A folder the kill came to before the project was in it.
+    fs::create_directories(folder / "heatsink_22");
+    std::ofstream(folder / "heatsink_22/.heatsink.sproj.tmp-1") << "{";
     fs::create_directories(folder / "heatsink_21");
     std::ofstream(folder / "heatsink_21/notes.txt") << "mine";
     fs::create_directories(folder / "results_1");
