@@ -271,6 +271,13 @@ class StandinProject : public platform::core::IZNQGUIProject,
 
   /// Writes `.sproj` and `.geom` from the current values; false when either cannot be written.
   bool WriteDefinition();
+  /// The document's own project: its files are the user's, written only as the user has them
+  /// (when the document opens, and before the user's own run of it). A study's changes in place
+  /// (a row's values, the values put back afterwards) stay in memory, so that a run killed
+  /// half-way never leaves a row's value in the user's project.
+  void KeepFilesAsTheUsersOwn() { users_files_ = true; }
+  /// Before a run of this project itself: the values held in memory go to its files.
+  bool WriteChangesForRun();
   const std::filesystem::path& folder() const { return folder_; }
   const std::string& stem() const { return stem_; }
   Json values() const;
@@ -284,6 +291,8 @@ class StandinProject : public platform::core::IZNQGUIProject,
   std::wstring configuration_;
   mutable std::mutex mutex_;
   Json values_;
+  bool users_files_ = false;
+  bool changed_in_memory_ = false;  // values differ from what the user's files hold
   std::string last_error_;
   std::wstring scenario_;
   Record record_;

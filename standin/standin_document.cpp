@@ -75,6 +75,11 @@ class StandinSetup : public platform::core::IZNQCalculationSetup {
       project_->SetLastError("the run set-up was refused");
       return rc;
     }
+    if (!project_->WriteChangesForRun()) {
+      rc.status = 2;
+      project_->SetLastError("the project files cannot be written");
+      return rc;
+    }
     const GUID id = platform::NewGuid();
     rc.identity = platform::GuidToString(id);
     pugi::xml_document doc;
@@ -169,6 +174,7 @@ bool StandinDocument::Prepare(std::string& error) {
       if (c.is_string()) configurations_.push_back(platform::FromUtf8(c.get<std::string>()));
   }
   host_ = std::make_shared<StandinProject>(core_, dir, stem_, std::move(values), config);
+  host_->KeepFilesAsTheUsersOwn();
   if (!host_->WriteDefinition()) {
     error = "the host project's files cannot be written";
     return false;
@@ -489,6 +495,17 @@ bool StandinProject::WriteDefinition() {
          WriteFileAtomic(folder_ / (stem_ + ".geom"), platform::DumpJson(geom, 2) + "\n");
 }
 
+bool StandinProject::WriteChangesForRun() {
+  {
+    std::lock_guard lock(mutex_);
+    if (!changed_in_memory_) return true;
+  }
+  if (!WriteDefinition()) return false;
+  std::lock_guard lock(mutex_);
+  changed_in_memory_ = false;
+  return true;
+}
+
 bool StandinProject::ApplyParameterFile(const std::wstring& path, const std::wstring& /*reference*/,
                                         int /*mode*/) {
   Json v = values();
@@ -510,6 +527,10 @@ bool StandinProject::ApplyParameterFile(const std::wstring& path, const std::wst
   {
     std::lock_guard lock(mutex_);
     old = std::exchange(values_, v);
+    if (users_files_) {
+      changed_in_memory_ = true;
+      return true;
+    }
   }
   if (!WriteDefinition()) {
     {
@@ -607,6 +628,10 @@ bool StandinProject::RestoreFromScratchCopy(const std::shared_ptr<platform::core
     std::lock_guard lock(mutex_);
     old = std::exchange(values_, copy->values());
     ++record_.restores;
+    if (users_files_) {
+      changed_in_memory_ = true;
+      return true;
+    }
   }
   if (!WriteDefinition()) {
     {
@@ -637,6 +662,7 @@ bool StandinProject::Reload() {
   }
   std::lock_guard lock(mutex_);
   values_ = std::move(stored);
+  changed_in_memory_ = false;
   return true;
 }
 

@@ -78,16 +78,39 @@ def json_whole(path):
         return False
 
 
+def xml_whole(path):
+    try:
+        import xml.etree.ElementTree as ET
+        ET.parse(path)
+        return True
+    except Exception:
+        return False
+
+
+def status_whole(path):
+    import re
+    with open(path, "rb") as f:
+        data = f.read()
+    return re.fullmatch(rb"index:\d+\r\nstatus:-?\d+\r\npareto:-?\d+\r\n", data) is not None
+
+
+# Files below a writer's "rows" folders: a later run makes its rows there again, so a kill may
+# find them in any state of that run; each must be whole, as its reader reads it.
+ROW_CHECKS = {".sproj": json_whole, ".xml": xml_whole, ".info": status_whole}
+
 PACKAGE_CHECKS = {".xlsx": workbook_whole, ".docx": report_whole, ".fmu": zip_whole, ".cad2yk": zip_whole,
                   ".zip": zip_whole, ".gif": gif_whole, ".json": json_whole}
 
 
 class Writer:
     """name: the table's row; setup(folder) prepares inputs; command(folder) the run; logs: names
-    (suffixes) of files a run adds on purpose each time (per-run logs), not counted as leftovers."""
+    (suffixes) of files a run adds on purpose each time (per-run logs), not counted as leftovers;
+    rows: folders (relative) whose files every run writes again as it goes (checked whole, not
+    against the reference's bytes)."""
 
-    def __init__(self, name, command, setup=None, logs=(), seconds=None):
+    def __init__(self, name, command, setup=None, logs=(), seconds=None, rows=()):
         self.name, self.command, self.setup, self.logs, self.seconds = name, command, setup, logs, seconds
+        self.rows = rows
 
 
 def files_below(root):
@@ -159,8 +182,12 @@ def check_writer(writer, runs, bin_dir):
                 ext = os.path.splitext(rel)[1].lower()
                 check = PACKAGE_CHECKS.get(ext)
                 path = os.path.join(folder, rel)
+                in_rows = any(rel.startswith(r) for r in writer.rows)
                 if data is None:
                     whole = False
+                elif in_rows:
+                    row_check = ROW_CHECKS.get(ext) or check
+                    whole = row_check(path) if row_check else len(data) > 0 or len(second.get(rel) or b"") == 0
                 elif rel in stable and ext not in PACKAGE_CHECKS:
                     whole = data == stable[rel]
                 elif check:
@@ -219,9 +246,10 @@ def writers():
         Writer("workbook+report", lambda f: [b("tabulon-export"), os.path.join(f, "in.xlsx"), os.path.join(f, "out.xlsx"),
                                              os.path.join(f, "out.docx")], setup=scenarios),
         Writer("study-file", study_batch("doe-3x3.qjps", "--save"), setup=copy_study("doe-3x3.qjps"),
-               logs=(".log", ".txt", ".cpt", ".brp", ".ndjson", "r_")),
+               logs=(".log", ".txt", ".cpt", ".brp", ".ndjson", "r_"), rows=("doc/heatsink/study/",)),
         Writer("fmu", study_batch("characterise-inlet.qjps", "--fmu", "inlet.fmu"),
-               setup=copy_study("characterise-inlet.qjps", "heatsink-component"), logs=(".log", ".txt", ".cpt", ".brp", ".ndjson", "r_")),
+               setup=copy_study("characterise-inlet.qjps", "heatsink-component"), logs=(".log", ".txt", ".cpt", ".brp", ".ndjson", "r_"),
+               rows=("doc/heatsink/study/",)),
         Writer("options-record", lambda f: [b("stabivo-record"), os.path.join(f, "heatsink", "heatsink.cco"),
                                             "--interval", "5", "--iterations", "200"], setup=options_record),
         Writer("explorer-export", lambda f: [b("explorer-export"), os.path.join(f, "components.xlsx")]),

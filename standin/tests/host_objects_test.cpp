@@ -183,10 +183,13 @@ TEST(Project, ScratchCopyRestoresTheValuesAppliedOverIt) {
       "<Dimensions index=\"0\">\n<DocumentName value=\"Heatsink.part\"/>\n<Name value=\"FinHeight\"/>\n"
       "<Value value=\"0.03\"/>\n</Dimensions>\n</settings>\n"));
   ASSERT_TRUE(host->ApplyParameterFile(file.wstring(), L"", 1));
-  EXPECT_NE(Sproj(*host), original);
+  double v = 0;
+  ASSERT_TRUE(host->GetModelValue(L"Heatsink.part", L"FinHeight", v));
+  EXPECT_EQ(v, 0.03);
+  // The user's own project file never holds a study's value, not even while it is applied.
+  EXPECT_EQ(Sproj(*host), original);
   ASSERT_TRUE(host->RestoreFromScratchCopy(scratch));
   EXPECT_EQ(Sproj(*host), original);
-  double v = 0;
   ASSERT_TRUE(host->GetModelValue(L"Heatsink.part", L"FinHeight", v));
   EXPECT_EQ(v, 0.02);
   EXPECT_FALSE(host->RestoreFromScratchCopy(nullptr));

@@ -46,15 +46,25 @@ TEST(Apply, HandWrittenParameterFileApplies) {
   EXPECT_EQ(v, 0.025);
   EXPECT_TRUE(project->GetDesignTableValue(L"FinPitch", v));
   EXPECT_EQ(v, 0.004);
-  // The project definition on disk carries the values; the geometry file changed with them.
-  std::string sproj, geom;
-  ASSERT_TRUE(standin::ReadWholeFile(project->folder() / "heatsink.sproj", sproj));
-  const Json j = platform::ParseJson<Json>(sproj);
-  EXPECT_EQ(j["features"][1]["items"][0]["parameters"][0]["value"], 25.5);
-  EXPECT_EQ(j["features"][0]["items"][0]["parameters"][0]["value"], "1A2B3C4D-5E6F-4071-8293-A4B5C6D7E8F9");
+  // The project holds the values; the user's files keep what the user saved until the
+  // project itself is run.
+  const Json held = project->values();
+  EXPECT_EQ(held["features"][1]["items"][0]["parameters"][0]["value"], 25.5);
+  EXPECT_EQ(held["features"][0]["items"][0]["parameters"][0]["value"], "1A2B3C4D-5E6F-4071-8293-A4B5C6D7E8F9");
+  std::string geom;
   ASSERT_TRUE(standin::ReadWholeFile(project->folder() / "heatsink.geom", geom));
+  EXPECT_EQ(geom, before_geom);
+  // A copy carries them into its own files.
+  const fs::path study = NewTempDir("study");
+  env.core->AddAllowedRoot(study);
+  auto copy = std::dynamic_pointer_cast<standin::StandinProject>(env.doc->CopyProject(study.wstring()));
+  ASSERT_TRUE(copy);
+  std::string sproj;
+  ASSERT_TRUE(standin::ReadWholeFile(copy->folder() / "heatsink.sproj", sproj));
+  EXPECT_EQ(platform::ParseJson<Json>(sproj)["features"][1]["items"][0]["parameters"][0]["value"], 25.5);
+  ASSERT_TRUE(standin::ReadWholeFile(copy->folder() / "heatsink.geom", geom));
   EXPECT_NE(geom, before_geom);
-  // And the solver computes with them: copper conducts better.
+  // And a run of the project itself computes with them: copper conducts better.
   auto calc = env.RunToEnd();
   std::string results;
   ASSERT_TRUE(standin::ReadWholeFile(calc->folder() / "project_results.xml", results));

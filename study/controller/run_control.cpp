@@ -1,8 +1,11 @@
 // Run control: the host's named run command with its text report, stopping a run, resetting a
 // running scenario, cleaning a finished scenario's folder and giving the host project its base
 // values back after a run.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -18,6 +21,7 @@
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/study_folder.h"
 #include "study/controller/study_runner.h"
+#include "study/controller/study_settings_file.h"
 #include "study/controller/view_state.h"
 #include "study/model/module_strings.h"
 #include "study/rsm/experiment_xml.h"
@@ -148,6 +152,7 @@ long CStudyRunner::RunCommand(const wchar_t* name, const wchar_t* reportPath) {
     if (s && s->status == kStopped && s->projectFiles) m_continueFrom[s.get()] = s->projectFiles;
   }
   m_stopped = false;
+  RemoveUnnamedRowFolders();
   if (m_study.GetStudyMode() == modeCharacterization && table.GetRsmParameters().parameters.empty()) {
     // The rows' values of the component's arms need the response-surface parameters.
     int code = 0;
@@ -187,6 +192,88 @@ long CStudyRunner::RunCommand(const wchar_t* name, const wchar_t* reportPath) {
   if (!report) return study_result::kFailed;
   if (m_stopped) return study_result::kFailed;
   return allSolved ? study_result::kDone : 1;
+}
+
+CStudyRunner::FolderClaim::~FolderClaim() {
+  if (fd >= 0) ::close(fd);
+}
+
+namespace {
+
+// "<stem>_<digits>": the name the core gives a row's project folder.
+bool IsRowFolderName(const std::wstring& name, const std::wstring& stem) {
+  if (stem.empty() || name.size() <= stem.size() + 1 || name.compare(0, stem.size(), stem) != 0 ||
+      name[stem.size()] != L'_')
+    return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stem.size()) + 1, name.end(),
+                     [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+}
+
+// A row's project folder: the core's project file or the row's status in it, or nothing yet but
+// the temporaries of a save (a run killed as it made the folder); and no link (a link may lead
+// out of the study folder; such a folder is left for the user to look at).
+bool IsRowProjectFolder(const fs::path& folder, const std::wstring& stem) {
+  std::error_code ec;
+  bool marked = false, onlyTemporaries = true;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (fs::is_symlink(it->symlink_status(ec))) return false;
+    const std::wstring name = platform::WidePath(it->path().filename());
+    marked = marked || name == L"ps.info" || name == stem + L".sproj";
+    onlyTemporaries = onlyTemporaries && name.rfind(L".", 0) == 0 && it->is_regular_file(ec);
+  }
+  return !ec && (marked || onlyTemporaries);
+}
+
+}  // namespace
+
+void CStudyRunner::RemoveUnnamedRowFolders() {
+  const std::wstring host = m_study.HostFolder();
+  const auto hostProject = HostProject();
+  const auto paths = hostProject ? hostProject->GetPathObject() : nullptr;
+  if (host.empty() || !paths) return;
+  std::wstring stem = paths->GetFile(9);
+  if (!stem.empty() && (stem.front() == L'/' || stem.front() == L'\\')) stem.erase(0, 1);
+  if (const auto dot = stem.rfind(L'.'); dot != std::wstring::npos) stem.erase(dot);
+  std::wstring why;
+  const auto study = StudyFolder(why);
+  if (!study || stem.empty()) return;
+  if (m_folderClaim.fd < 0) m_folderClaim.fd = ::open(study->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (m_folderClaim.fd < 0) return;
+  // Alone on the folder, or nothing is removed; afterwards the claim is shared, as every
+  // live run's is.
+  const bool alone = ::flock(m_folderClaim.fd, LOCK_EX | LOCK_NB) == 0;
+  struct Share {
+    int fd;
+    ~Share() { ::flock(fd, LOCK_SH | LOCK_NB); }
+  } share{m_folderClaim.fd};
+  if (!alone) return;
+  std::error_code ec;
+  // Set-aside folders wait for the study's next save or close: nothing is touched meanwhile.
+  if (fs::exists(*study / CFolderBackups::kJournalName, ec)) return;
+  std::set<fs::path> named;
+  CScenarioTable& table = m_study.GetScenarioTable();
+  for (int r = 0; r < table.GetScenarioCount(); ++r)
+    if (const auto s = table.GetScenario(r); s && s->projectFiles && !s->projectFiles->folder.empty())
+      named.insert(platform::PathFromWide(s->projectFiles->folder).lexically_normal());
+  if (!m_study.settingsFilePath.empty()) {
+    CZNQProjectSettings saved;
+    std::wstring readWhy;
+    // A study file that cannot be read may name any folder: then none is removed.
+    if (!ReadSettingsTreeFile(saved, platform::PathFromWide(m_study.settingsFilePath), readWhy)) return;
+    for (const auto& folder : ReferencedScenarioFolders(saved))
+      named.insert((platform::PathFromWide(host) / platform::PathFromWide(folder)).lexically_normal());
+  }
+  for (fs::directory_iterator it(*study, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path folder = it->path();
+    std::error_code e;
+    if (!fs::is_directory(it->symlink_status(e)) || !IsRowFolderName(platform::WidePath(folder.filename()), stem))
+      continue;
+    if (named.count(folder.lexically_normal()) || !IsRowProjectFolder(folder, stem)) continue;
+    fs::remove_all(folder, e);
+    if (e)
+      platform::WriteProductLog(1, L"CStudyRunner::RunCommand: the unused row folder " + platform::WidePath(folder) +
+                                       L" cannot be removed: " + platform::FromUtf8(e.message()));
+  }
 }
 
 void CStudyRunner::SetAsideContinuedFolders() {

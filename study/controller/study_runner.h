@@ -225,6 +225,16 @@ class CStudyRunner {
   std::unique_ptr<CHostDataTempFolder> m_temp;  // private folder of the parameter files
   std::optional<std::filesystem::path> m_studyFolder;
   std::wstring m_studyFolderKey;
+  // Before a run: the row folders of earlier runs that neither the study file nor a row names
+  // go, when no other live run uses the study folder.
+  void RemoveUnnamedRowFolders();
+  // The study folder, locked shared while this runner lives: a run that would remove unnamed
+  // row folders needs it alone (exclusive), so the folders of a live run are never removed.
+  struct FolderClaim {
+    int fd = -1;
+    ~FolderClaim();
+  };
+  FolderClaim m_folderClaim;
   bool m_stopped = false;
   bool m_creatingProject = false;
   int m_live = 0;

@@ -9,6 +9,7 @@
 
 #include "platform/base/guid.h"
 #include "platform/base/text.h"
+#include "platform/files/atomic_file.h"
 #include "platform/registry/registry.h"
 #include "study/model/parameter.h"
 #include "study/run/computer_pool.h"
@@ -243,16 +244,18 @@ void CScenario::WritePsInfo(int rowIndex) const {
   if (!projectFiles) return;
   const std::string folder = platform::ToUtf8(projectFiles->folder);
   if (folder.empty() || ::access(folder.c_str(), F_OK) != 0) return;
-  const std::string file = folder + "/ps.info";
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return;
   char text[96];
   const int n = std::snprintf(text, sizeof text, "index:%d\r\nstatus:%d\r\npareto:%d\r\n", rowIndex + 1,
                               status, paretoPoint);
-  if (n > 0) {
-    [[maybe_unused]] const ssize_t written = ::write(fd, text, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
+  if (n <= 0) return;
+  // Written whole or not at all: a run killed half-way leaves the row's previous status. The
+  // status is written again at every change, so it is not flushed to the disk each time.
+  platform::files::ReplaceOptions options;
+  options.mode = 0644;
+  options.sync = false;
+  options.points.mid_write = "ps-info-mid-write";
+  platform::files::ReplaceFileAtomically(std::filesystem::path(folder) / "ps.info",
+                                         std::string_view(text, static_cast<std::size_t>(n)), options);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 // "ps.info" bytes and the registry defaults of two run options.
 #include <gtest/gtest.h>
 
+#include "platform/files/crash_testing.h"
+
 #include <boost/make_shared.hpp>
 #include <boost/optional/optional_io.hpp>
 
@@ -152,6 +154,26 @@ TEST(ScenarioTest, PsInfoBytesAndSilentCases) {
   s->status = kStopped;
   s->WritePsInfo(0);
   EXPECT_EQ(ReadFile(dir.path() / "ps.info"), "index:1\r\nstatus:4\r\npareto:4\r\n");
+}
+
+// A run killed while it writes a row's status leaves the status before, whole.
+TEST(ScenarioTest, PsInfoKilledMidWriteKeepsThePreviousStatus) {
+  TempDir dir;
+  auto s = Make(0);
+  s->projectFiles = boost::make_shared<CProjectFiles>();
+  s->projectFiles->folder = dir.path().wstring();
+  s->status = kSolved;
+  s->WritePsInfo(2);
+  const std::string before = "index:3\r\nstatus:2\r\npareto:-1\r\n";
+  ASSERT_EQ(ReadFile(dir.path() / "ps.info"), before);
+  s->status = kStopped;
+  const int status = platform::files::RunInChildStoppedAt("ps-info-mid-write", [&] { s->WritePsInfo(2); });
+  ASSERT_TRUE(platform::files::StoppedAtCrashPoint(status));
+  EXPECT_EQ(ReadFile(dir.path() / "ps.info"), before);
+  // The next write replaces it and leaves nothing of the killed one.
+  s->WritePsInfo(2);
+  EXPECT_EQ(ReadFile(dir.path() / "ps.info"), "index:3\r\nstatus:4\r\npareto:-1\r\n");
+  EXPECT_TRUE(platform::files::TemporariesOf(dir.path() / "ps.info").empty());
 }
 
 TEST(ScenarioTest, RegistryDefaultsOfRunOptions) {

@@ -2,6 +2,8 @@
 // solver processes, read back through its JSON summary, its report, the scenario folders and
 // the workbook (read by openpyxl).
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,6 +87,8 @@ class StudyBatch : public ::testing::Test {
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
+      // A group of its own, so that a kill reaches the run and its solvers together.
+      if (ownGroup) ::setpgid(0, 0);
       if (::chdir(dir.c_str()) != 0) ::_exit(126);
       for (const auto& [name, value] : childEnvironment) ::setenv(name.c_str(), value.c_str(), 1);
       std::freopen((dir / "out.json").c_str(), "w", stdout);
@@ -117,6 +121,7 @@ class StudyBatch : public ::testing::Test {
   }
 
   fs::path dir;
+  bool ownGroup = false;
   // Variables the program is started with, besides the test's own environment.
   std::vector<std::pair<std::string, std::string>> childEnvironment;
 };
@@ -950,6 +955,111 @@ TEST_F(StudyBatch, AKilledRunsTemporaryFolderIsSweptByTheNextRun) {
   EXPECT_EQ(next.exitCode, 1) << next.errors;
   EXPECT_FALSE(fs::exists(left.front())) << "the dead run's folder is swept";
   EXPECT_TRUE(workFolders().empty()) << "the run's own folder went with it";
+}
+
+double FinHeightOf(const fs::path& projectFile) {
+  const Json project = platform::ParseJson<Json>(ReadAll(projectFile), false);
+  if (!project.is_object()) return -1;
+  for (const auto& d : project.value("dimensions", Json::array()))
+    if (d.value("name", std::string()) == "FinHeight") return d.value("value", -1.0);
+  return -1;
+}
+
+// A run killed while a row's values are applied to the document's own project: the user's
+// project file keeps the user's value, then and after the next run.
+TEST_F(StudyBatch, AKillWhileARowsValuesAreAppliedLeavesTheUsersProjectAlone) {
+  // The solvers wait for a file that never comes: the run is held with its first rows made.
+  EditDocument([](Json& d) { d["solver"]["startAfterFile"] = "go"; });
+  const fs::path users = dir / "doc/heatsink/heatsink.sproj";
+  ownGroup = true;
+  const auto study = Study("doe-3x3.qjps");
+  const pid_t pid = Start({"--study", study.string(), "--max-solvers", "1"});
+  const fs::path firstRow = dir / "doc/heatsink/study/heatsink_1/heatsink.sproj";
+  ASSERT_TRUE(AwaitBatchFile(firstRow)) << ReadAll(dir / "err.txt");
+  // The row's value (0.015) is in the row's project, never in the user's.
+  EXPECT_EQ(FinHeightOf(firstRow), 0.015);
+  EXPECT_EQ(FinHeightOf(users), 0.02);
+  ::kill(-pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(FinHeightOf(users), 0.02);
+  // The user lets the solvers go at once; the next run starts from the user's value.
+  ownGroup = false;
+  Json project = platform::ParseJson<Json>(ReadAll(users));
+  project["solver"].erase("startAfterFile");
+  std::ofstream(users, std::ios::trunc) << platform::DumpJson(project, 2);
+  const BatchRun next = Batch({"--study", study.string(), "--solver", "inline"});
+  EXPECT_EQ(next.exitCode, 0) << next.errors;
+  EXPECT_EQ(FinHeightOf(users), 0.02);
+  EXPECT_EQ(next.summary["rows"][0]["parameters"]["FinHeight"], "0.015") << platform::DumpJson(next.summary, 2);
+}
+
+std::set<std::string> FoldersIn(const fs::path& folder) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec))
+    if (e.is_directory()) names.insert(e.path().filename().string());
+  return names;
+}
+
+std::set<std::string> RowFolders(int first, int last) {
+  std::set<std::string> names;
+  for (int k = first; k <= last; ++k) names.insert("heatsink_" + std::to_string(k));
+  return names;
+}
+
+// Runs that are not saved leave their rows' folders to the next run, which takes their place:
+// the folders do not pile up.
+TEST_F(StudyBatch, RowFoldersOfUnsavedRunsGoWithTheNextRun) {
+  const auto study = Study("doe-3x3.qjps");
+  const fs::path folder = dir / "doc/heatsink/study";
+  for (int run = 0; run < 2; ++run) {
+    const BatchRun done = Batch({"--study", study.string(), "--solver", "inline"});
+    ASSERT_EQ(done.exitCode, 0) << done.errors;
+    EXPECT_EQ(FoldersIn(folder), RowFolders(1, 9)) << "run " << run + 1;
+  }
+}
+
+// What the study file names, what another live run uses and what is no row's project stays; a
+// killed run's row folder goes.
+TEST_F(StudyBatch, OnlyRowFoldersNoStudyNamesAndNoLiveRunHoldsAreRemoved) {
+  const auto study = Study("doe-3x3.qjps");
+  const fs::path folder = dir / "doc/heatsink/study";
+  BatchRun saved = Batch({"--study", study.string(), "--solver", "inline", "--save"});
+  ASSERT_EQ(saved.exitCode, 0) << saved.errors;
+  ASSERT_EQ(FoldersIn(folder), RowFolders(1, 9));
+  const auto strays = [&] {
+    fs::create_directories(folder / "heatsink_20");
+    std::ofstream(folder / "heatsink_20/ps.info") << "index:1\r\nstatus:1\r\npareto:-1\r\n";
+    std::ofstream(folder / "heatsink_20/heatsink.sproj") << "{}";
+    // What the solver of a killed row wrote beside them.
+    std::ofstream(folder / "heatsink_20/Goals.DAT") << "1";
+    std::ofstream(folder / "heatsink_20/calculation_status.log") << "running";
+    // A folder the kill came to before the project was in it.
+    fs::create_directories(folder / "heatsink_22");
+    std::ofstream(folder / "heatsink_22/.heatsink.sproj.tmp-1") << "{";
+    fs::create_directories(folder / "heatsink_21");
+    std::ofstream(folder / "heatsink_21/notes.txt") << "mine";
+    fs::create_directories(folder / "results_1");
+  };
+  strays();
+  {
+    // Another live run holds the study folder: nothing is removed.
+    const int claim = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(claim, 0);
+    ASSERT_EQ(::flock(claim, LOCK_SH), 0);
+    const BatchRun held = Batch({"--study", study.string(), "--solver", "inline"});
+    ::close(claim);
+    EXPECT_EQ(held.exitCode, 0) << held.errors;
+    EXPECT_TRUE(fs::exists(folder / "heatsink_20"));
+  }
+  const BatchRun alone = Batch({"--study", study.string(), "--solver", "inline"});
+  EXPECT_EQ(alone.exitCode, 0) << alone.errors;
+  std::set<std::string> expected = RowFolders(1, 9);
+  expected.insert({"heatsink_21", "results_1"});
+  EXPECT_EQ(FoldersIn(folder), expected);
+  EXPECT_EQ(ReadAll(folder / "heatsink_21/notes.txt"), "mine");
 }
 
 // A study file edited by hand: its variations list values its stored rows do not hold. The
