@@ -209,7 +209,7 @@ bool IsRowFolderName(const std::wstring& name, const std::wstring& stem) {
                      [](wchar_t c) { return c >= L'0' && c <= L'9'; });
 }
 
-// A row's project folder: the core's project file or the row's status in it, or nothing yet but
+// A row's project folder: a file of the core's project copy or the row's status in it, or nothing yet but
 // the temporaries of a save (a run killed as it made the folder); and no link (a link may lead
 // out of the study folder; such a folder is left for the user to look at).
 bool IsRowProjectFolder(const fs::path& folder, const std::wstring& stem) {
@@ -218,7 +218,8 @@ bool IsRowProjectFolder(const fs::path& folder, const std::wstring& stem) {
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     if (fs::is_symlink(it->symlink_status(ec))) return false;
     const std::wstring name = platform::WidePath(it->path().filename());
-    marked = marked || name == L"ps.info" || name == stem + L".sproj";
+    // The project's own files are named after it (its project file, its geometry, ...).
+    marked = marked || name == L"ps.info" || name.rfind(stem + L".", 0) == 0;
     onlyTemporaries = onlyTemporaries && name.rfind(L".", 0) == 0 && it->is_regular_file(ec);
   }
   return !ec && (marked || onlyTemporaries);

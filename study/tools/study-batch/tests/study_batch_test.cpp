@@ -1039,6 +1039,9 @@ TEST_F(StudyBatch, OnlyRowFoldersNoStudyNamesAndNoLiveRunHoldsAreRemoved) {
     // A folder the kill came to before the project was in it.
     fs::create_directories(folder / "heatsink_22");
     std::ofstream(folder / "heatsink_22/.heatsink.sproj.tmp-1") << "{";
+    // A kill in the middle of copying the project: only its geometry came.
+    fs::create_directories(folder / "heatsink_23");
+    std::ofstream(folder / "heatsink_23/heatsink.geom") << "solid";
     fs::create_directories(folder / "heatsink_21");
     std::ofstream(folder / "heatsink_21/notes.txt") << "mine";
     fs::create_directories(folder / "results_1");
