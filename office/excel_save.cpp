@@ -158,6 +158,11 @@ bool CExcelXml::BuildPackage(CPackage& package, const fs::path& output, IExportP
     fresh->ReadXml("xl/styles.xml", styles);
     package.AddRelationship(workbookPart, RelationshipType("styles"), From(workbookPart, stylesPart));
   }
+  if (!styles.child("styleSheet")) {
+    // A styles part without its root element: the program's styles start from the empty book's.
+    styles.reset();
+    CPackageManager::TemplatePackage(kEmptyBook)->ReadXml("xl/styles.xml", styles);
+  }
   auto sheetStyles = styles.child("styleSheet");
   auto list = [&](const char* name, const char* after) {
     auto node = sheetStyles.child(name);
@@ -172,11 +177,9 @@ bool CExcelXml::BuildPackage(CPackage& package, const fs::path& output, IExportP
   auto xfs = list("cellXfs", "cellStyleXfs");
   const int fontBase = Count(fonts), fillBase = Count(fills), borderBase = Count(borders);
   if (fontBase == 0) fonts.append_child("font").append_child("sz").append_attribute("val") = 11;
-  if (Count(fills) < 2) {
-    while (Count(fills) < 2)
-      fills.append_child("fill").append_child("patternFill").append_attribute("patternType") =
-          Count(fills) == 0 ? "none" : "gray125";
-  }
+  // Bounded: a list that takes no children (a null node) must not hold the save up.
+  for (int k = Count(fills); k < 2; ++k)
+    fills.append_child("fill").append_child("patternFill").append_attribute("patternType") = k == 0 ? "none" : "gray125";
   if (Count(borders) == 0) borders.append_child("border");
   if (Count(xfs) == 0) xfs.append_child("xf");
   std::map<std::tuple<bool, int, int, int>, int> fontIndex;
