@@ -1,5 +1,6 @@
 #include "study/run/project_files.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -215,15 +216,19 @@ std::optional<fs::path> CFolderBackups::BackupOf(const fs::path& path) const {
 fs::path CFolderBackups::UniqueSibling(const fs::path& path) const {
   std::random_device random;
   static const char hex[] = "0123456789abcdef";
-  for (;;) {
+  // Bounded, so that a folder answering "exists" to every name cannot hold the caller for ever;
+  // the last candidate is then taken and its rename fails in the open.
+  fs::path candidate;
+  for (int attempt = 0; attempt < 1000; ++attempt) {
     std::string name;
     for (int group = 0; group < 4; ++group) {
       if (group) name += '-';
       for (int i = 0; i < 4; ++i) name += hex[random() & 15];
     }
-    const fs::path candidate = path.parent_path() / name;
+    candidate = path.parent_path() / name;
     if (!Exists(candidate)) return candidate;
   }
+  return candidate;
 }
 
 bool CFolderBackups::WriteJournal() const {
@@ -259,6 +264,10 @@ bool CFolderBackups::ReadJournal() {
       start = tab + 1;
     }
     if (parts.size() != 4 || (parts[0] != "B" && parts[0] != "X")) continue;
+    // A name holding a NUL is no name the system can give: the file call would see only its
+    // front part, another file. Such a line is damaged and skipped.
+    if (std::any_of(parts.begin() + 1, parts.end(), [](const std::string& t) { return t.find('\0') != std::string::npos; }))
+      continue;
     Entry e{parts[1], parts[2], parts[0] == "B", parts[3]};
     // Only what lies below this study folder is ever touched, whatever the journal says.
     if (!ConfineBelow(m_root, e.path) || !ConfineBelow(m_root, e.backup)) continue;
