@@ -85,7 +85,7 @@ RemoteEnd StandinCalculation::FetchResults(RemoteEnd end) {
   o.reply_timeout = GetRemoteRunTimings().reply;
   auto done = std::make_shared<std::promise<long>>();
   std::future<long> result = done->get_future();
-  remote_results_copier::copy_results(host, port, folder().wstring(), calvora::remote_folder_for(guid_, folder().wstring()),
+  remote_results_copier::copy_results(host, port, platform::WidePath(folder()), calvora::remote_folder_for(guid_, platform::WidePath(folder())),
                                       L".*", [done](long code) { done->set_value(code); }, o);
   const long code = result.get();
   // Here or not, the results are no longer to be fetched from there.

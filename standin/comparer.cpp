@@ -359,7 +359,7 @@ class Feature : public IZNQCompareFeature,
     znq_compare::CompareTableData::Row row{L"Folder", {}};
     for (const ComparedProject* p : ProjectsWithResults()) {
       table->columns.push_back(p->label);
-      row.cells.push_back(FolderOf(*p).filename().wstring());
+      row.cells.push_back(platform::WidePath(FolderOf(*p).filename()));
     }
     table->rows.push_back(std::move(row));
     return table;
@@ -401,7 +401,7 @@ class Feature : public IZNQCompareFeature,
     if (kind_ != 16 || column < 0 || static_cast<std::size_t>(column) >= projects.size()) return {};
     const ComparedProject& p = *projects[static_cast<std::size_t>(column)];
     if (p.label != name) return {};
-    return FolderOf(p).wstring();
+    return platform::WidePath(FolderOf(p));
   }
   void SetGoalNames(const std::vector<std::wstring>& names) override {
     holder_->goalNames = names;

@@ -189,14 +189,14 @@ int DispatcherServiceConnection::CheckFolder(const std::wstring& folder) {
   std::wstring sent = folder;
   // The dispatcher takes folders relative to its results folder and refuses full paths; the
   // settings it reads are this computer's, so a full path below that folder can be translated.
-  const fs::path path(folder);
+  const fs::path path = platform::PathFromWide(folder);
   if (local_ && path.is_absolute()) {
     std::error_code ec;
     const fs::path root = fs::weakly_canonical(dispatcher_settings::results_folder(), ec);
     const fs::path target = ec ? fs::path() : fs::weakly_canonical(path, ec);
     if (!ec && !root.empty()) {
       const fs::path rel = target.lexically_relative(root);
-      if (!rel.empty() && *rel.begin() != "..") sent = rel.wstring();
+      if (!rel.empty() && *rel.begin() != "..") sent = platform::WidePath(rel);
     }
   }
   text_request request{sent};

@@ -63,7 +63,7 @@ std::wstring Slashes(std::wstring text) {
 bool CollectInputs(const fs::path& config, std::vector<fs::path>& out, std::wstring& error) {
   pugi::xml_document xml;
   if (!xml.load_file(config.c_str())) {
-    error = L"the run configuration " + config.wstring() + L" cannot be read";
+    error = L"the run configuration " + platform::WidePath(config) + L" cannot be read";
     return false;
   }
   const auto root = xml.child("standin-run");
@@ -85,7 +85,7 @@ bool CollectInputs(const fs::path& config, std::vector<fs::path>& out, std::wstr
   }
   for (const auto& p : out)
     if (!fs::is_regular_file(p)) {
-      error = L"the run's input " + p.wstring() + L" is missing";
+      error = L"the run's input " + platform::WidePath(p) + L" is missing";
       return false;
     }
   return true;
@@ -179,7 +179,7 @@ std::shared_ptr<RemoteRun> RemoteRun::Launch(const RemoteLaunch& what, EndHandle
     return nullptr;
   };
   const fs::path folder = what.config.parent_path();
-  run->remote_ = Slashes(calvora::remote_folder_for(what.guid, folder.wstring()));
+  run->remote_ = Slashes(calvora::remote_folder_for(what.guid, platform::WidePath(folder)));
   std::vector<fs::path> inputs;
   std::wstring error;
   if (!CollectInputs(what.config, inputs, error)) return fail(error);
@@ -215,21 +215,21 @@ std::shared_ptr<RemoteRun> RemoteRun::Launch(const RemoteLaunch& what, EndHandle
   for (const auto& file : inputs) {
     std::error_code ec;
     const std::uint64_t size = fs::file_size(file, ec);
-    if (ec) return fail_and_clean(L"the run's input " + file.wstring() + L" cannot be read");
-    DispatcherCopyFile req{run->remote_ + L"/" + file.filename().wstring(), size};
+    if (ec) return fail_and_clean(L"the run's input " + platform::WidePath(file) + L" cannot be read");
+    DispatcherCopyFile req{run->remote_ + L"/" + platform::WidePath(file.filename()), size};
     wire_frame f;
     DispatcherRemoteFilePath reply;
     uploaded_any = true;
     if (!service->send(33, req) || !service->receive(f, reply_ms) || f.id != 32 || !decode(f, reply)) {
       service->close();
-      return fail_and_clean(L"no answer from " + run->Where() + L" to the upload of " + file.filename().wstring());
+      return fail_and_clean(L"no answer from " + run->Where() + L" to the upload of " + platform::WidePath(file.filename()));
     }
     if (reply.result != kDone)
-      return fail_and_clean(run->Where() + L" refused the upload of " + file.filename().wstring() +
+      return fail_and_clean(run->Where() + L" refused the upload of " + platform::WidePath(file.filename()) +
                             L" (no room or no access in its results folder)");
     if (size > 0 && !SendFileBytes(*service, file, size)) {
       service->close();
-      return fail_and_clean(L"the upload of " + file.wstring() + L" to " + run->Where() + L" broke off");
+      return fail_and_clean(L"the upload of " + platform::WidePath(file) + L" to " + run->Where() + L" broke off");
     }
     if (file == what.config) config_there = reply.path;
   }
@@ -246,10 +246,10 @@ std::shared_ptr<RemoteRun> RemoteRun::Launch(const RemoteLaunch& what, EndHandle
       std::error_code ec;
       const std::uint64_t size = fs::file_size(file, ec);
       if (size == 0) continue;  // listings leave empty files out
-      const std::wstring name = L"/" + run->remote_ + L"/" + file.filename().wstring();
+      const std::wstring name = L"/" + run->remote_ + L"/" + platform::WidePath(file.filename());
       bool found = false;
       for (const auto& e : list.files) found = found || (e.name == name && e.size == size);
-      if (!found) return fail_and_clean(L"the upload of " + file.filename().wstring() + L" to " + run->Where() +
+      if (!found) return fail_and_clean(L"the upload of " + platform::WidePath(file.filename()) + L" to " + run->Where() +
                                         L" did not arrive whole");
     }
   }
@@ -271,7 +271,7 @@ std::shared_ptr<RemoteRun> RemoteRun::Launch(const RemoteLaunch& what, EndHandle
                       L" /host:" + platform::FromUtf8(what.host) + L" /port:" + std::to_wstring(what.port) +
                       L" /guid:" + guid_text;
   DispatcherCreateNew launch{line,
-                             {what.guid, platform::FromUtf8(UserName()), folder.wstring(), std::max(1, what.processors), 0},
+                             {what.guid, platform::FromUtf8(UserName()), platform::WidePath(folder), std::max(1, what.processors), 0},
                              platform::FromUtf8(dispatcher_settings::service_client_secret())};
   wire_frame f;
   DispatcherResult answer;

@@ -11,6 +11,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include "platform/base/text.h"
 #include "platform/files/atomic_file.h"
 
 namespace standin {
@@ -123,7 +124,7 @@ std::filesystem::path ScenePreviewPath(const std::filesystem::path& scene) {
 }
 
 StandinSceneExporter::StandinSceneExporter(PanelResults results, std::filesystem::path folder, std::wstring stem)
-    : results_(std::move(results)), path_((folder / (stem + L".png")).wstring()) {
+    : results_(std::move(results)), path_(platform::WidePath(folder / platform::PathFromWide(stem + L".png"))) {
   settings_.format = 5;
   settings_.customSize1 = 640;
   settings_.customSize2 = 480;
@@ -169,7 +170,7 @@ int StandinSceneExporter::Export() {
   if (throws) throw std::runtime_error("the view cannot be drawn");
   if (fail) return 3;
   ++exports;
-  const std::filesystem::path target(path_);
+  const std::filesystem::path target = platform::PathFromWide(path_);
   std::error_code ec;
   std::filesystem::create_directories(target.parent_path(), ec);
   std::string error;
@@ -177,7 +178,7 @@ int StandinSceneExporter::Export() {
   const bool scene = format_ == 2 || format_ == 3 || format_ == 4 || format_ == 7 || format_ == 9;
   if (!scene) {
     if (!WriteResultsPicture(results_, target, format_, width, height, settings_.jpegQuality, error)) return 3;
-    saved_ = picture_ = target.wstring();
+    saved_ = picture_ = platform::WidePath(target);
     return 0;
   }
   // A scene: the base plate as a box the viewer can turn, with its picture beside it.
@@ -190,8 +191,8 @@ int StandinSceneExporter::Export() {
   const std::filesystem::path preview = ScenePreviewPath(target);
   std::filesystem::create_directories(preview.parent_path(), ec);
   if (ec || !WriteResultsPicture(results_, preview, 5, 320, 240, 100, error)) return 3;
-  saved_ = target.wstring();
-  picture_ = preview.wstring();
+  saved_ = platform::WidePath(target);
+  picture_ = platform::WidePath(preview);
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "animation/motiqa_ctrl.h"
 #include "animation/save_settings.h"
 #include "animation/wizard.h"
+#include "platform/base/text.h"
 #include "platform/comctl/comctl.h"
 #include "platform/present/scenarios.h"
 #include "animation/snapshot/panel_host.h"
@@ -49,7 +50,7 @@ Opened OpenEditor(bool full) {
   static std::vector<boost::shared_ptr<motiqa::testing::PanelContainer>> containers;
   o.animation = standin::animation::MakeHeatsinkAnimation();
   kept.push_back(o.animation);
-  o.animation->Settings().filePath = (std::filesystem::temp_directory_path() / "heatsink-animation.gif").wstring();
+  o.animation->Settings().filePath = platform::WidePath(std::filesystem::temp_directory_path() / "heatsink-animation.gif");
   o.animation->Settings().frameRate = 10;
   o.container = boost::make_shared<motiqa::testing::PanelContainer>();
   o.container->minWidth = 900;
@@ -101,7 +102,7 @@ present::Scene RecordingSettingsScene() {
   // The recording chooser made modeless (a modal one cannot be drawn by a headless tool), on
   // the GIF type with transparency on.
   static auto anim = standin::animation::MakeHeatsinkAnimation();
-  anim->Settings().filePath = (std::filesystem::temp_directory_path() / "heatsink-animation.gif").wstring();
+  anim->Settings().filePath = platform::WidePath(std::filesystem::temp_directory_path() / "heatsink-animation.gif");
   anim->Settings().transparent = true;
   anim->Settings().transparentColor = RGB(40, 90, 200);
   static const mfc::CString filter = motiqa::SaveSettingsFilter();

@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   animation->SetDuration(*duration);
   animation->Settings().frameRate = *fps;
   animation->Settings().format = out.extension() == ".avi" ? 2 : 3;
-  animation->Settings().filePath = out.wstring();
+  animation->Settings().filePath = platform::WidePath(out);
   auto container = boost::make_shared<motiqa::testing::PanelContainer>();
   motiqa::ShowAnimationDialog(L"Heat-up", animation, true, false, false, container);
   motiqa::CAnimationFrame* frame = motiqa::CMotiqaApp::Get().activeFrame;
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   // The file the editor wrote, which is the one read back and reported.
-  const std::filesystem::path written = animation->lastRecordingPath.empty() ? out : std::filesystem::path(animation->lastRecordingPath);
+  const std::filesystem::path written = animation->lastRecordingPath.empty() ? out : platform::PathFromWide(animation->lastRecordingPath);
   int frames = animation->lastRecordingFrames;
   if (written.extension() == ".gif") {
     QImageReader reader(QString::fromStdString(written.string()));

@@ -7,6 +7,7 @@
 #include "fuzz/fuzz_support.h"
 #include "fuzz/scratch_input.h"
 #include "panels/fmu/fmu_unpack.h"
+#include "platform/base/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ScratchInput input("fmu_unpack_fuzz", data, size);
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;
   fmu_panel::UnpackLimits limits;
   limits.maxTotalBytes = 1 << 24;
-  fmu_panel::UnpackFmu(std::filesystem::path(input.wide_name()), folder, error, limits);
+  fmu_panel::UnpackFmu(platform::PathFromWide(input.wide_name()), folder, error, limits);
   std::error_code ec;
   for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {

@@ -13,6 +13,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/scratch_input.h"
+#include "platform/base/text.h"
 #include "study/run/project_files.h"
 
 namespace fs = std::filesystem;
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CFolderBackups backups(study);
     backups.Recover(data[0] & 1);
     // A backup made after the recovery, then undone the other way, leaves the outside alone too.
-    if (backups.BackUpScenarioFolder((study / "a").wstring())) {
+    if (backups.BackUpScenarioFolder(platform::WidePath(study / "a"))) {
       if (data[0] & 2)
         backups.RestoreBackedUpFiles();
       else

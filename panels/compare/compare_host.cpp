@@ -11,6 +11,7 @@
 #include "panels/flyout/flyout_dialog.h"
 #include "panels/study/study_splitter.h"
 #include "panels/host/tabrix_module.h"
+#include "platform/base/text.h"
 #include "platform/core/comparer.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/flexgrid/grid_model.h"
@@ -894,7 +895,7 @@ CCompareTabItems::~CCompareTabItems() { Detach(); }
 
 bool IsCompareFolderToShow(const std::wstring& folder) {
   std::error_code ec;
-  const std::filesystem::path path(folder);
+  const std::filesystem::path path = platform::PathFromWide(folder);
   return !folder.empty() && path.is_absolute() && std::filesystem::is_directory(path, ec);
 }
 
@@ -907,7 +908,7 @@ void ShowCompareFolderOnDesktop(const std::wstring& folder) {
 void ShowComparePictureOnDesktop(const std::wstring& file) {
   // Only an existing file, handed over as a file address, never through a shell.
   std::error_code ec;
-  const std::filesystem::path path(file);
+  const std::filesystem::path path = platform::PathFromWide(file);
   if (!file.empty() && path.is_absolute() && std::filesystem::is_regular_file(path, ec))
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdWString(file)));
 }

@@ -47,7 +47,7 @@ std::vector<CompareProject> WriteHeatsinkConfigurations(const std::filesystem::p
       return {};
     }
     const std::wstring name = platform::FromUtf8(v.configuration);
-    projects.push_back({name, name, (out / "r_00001.fld").wstring(), (out / "r_00001.cpt").wstring()});
+    projects.push_back({name, name, platform::WidePath(out / "r_00001.fld"), platform::WidePath(out / "r_00001.cpt")});
   }
   return projects;
 }

@@ -6,6 +6,7 @@
 
 #include "panels/results/tracer_monitor.h"
 #include "panels/results/user_params_panel/standin_manager.h"
+#include "platform/base/text.h"
 #include "platform/core/product_functions.h"
 #include "platform/gdi/gdi.h"
 #include "platform/host/product_views.h"
@@ -50,7 +51,7 @@ std::shared_ptr<ResultsSession> MakeResultsSession(const std::string& kind, cons
   vs.button_bar = s->bar;
   vs.extra_time_frames = true;
   vs.goal_history_flag = true;
-  s->services.project->location = solved.folder.wstring();
+  s->services.project->location = platform::WidePath(solved.folder);
   // The save panels offer what the running product offers: its functions are installed once.
   if (!platform::core::GetProductDependentFunctionsInterface()) {
     static standin::StandinProductFunctions product;
@@ -68,7 +69,7 @@ std::shared_ptr<ResultsSession> MakeResultsSession(const std::string& kind, cons
     // The product saved a picture of its XY plot beside the others.
     std::string why;
     standin::WriteResultsPicture(solved.results, pictures / "xy-plot.png", 5, 320, 240, 100, why);
-    s->plotPicture = (pictures / "xy-plot.png").wstring();
+    s->plotPicture = platform::WidePath(pictures / "xy-plot.png");
     s->hostObject = standin::MakePlotExport(s->plotPicture);
   } else if (kind == "equation-goal") {
     // A new equation goal of the solved project, over the stand-in core's goal and project.

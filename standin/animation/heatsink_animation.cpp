@@ -523,12 +523,12 @@ long OutputSettings::QueryInterface(boost::any& request) {
 
 std::wstring OutputSettings::OutputPath() {
   if (usesFilePath) {
-    if (filePath.empty()) return (std::filesystem::temp_directory_path() / "heatsink.gif").wstring();
+    if (filePath.empty()) return platform::WidePath(std::filesystem::temp_directory_path() / "heatsink.gif");
     return filePath;
   }
-  std::filesystem::path p = std::filesystem::path(folder) / name;
+  std::filesystem::path p = platform::PathFromWide(folder) / platform::PathFromWide(name);
   p += std::string(".") + ExtensionOf(format);
-  return p.wstring();
+  return platform::WidePath(p);
 }
 
 // ---- the animation ----

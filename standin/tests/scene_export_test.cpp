@@ -1,14 +1,17 @@
 // The stand-in core's picture and scene export, as the save panels drive it: a picture saved
 // earlier in the folder stays what it was when a scene of the same name is written.
 #include <QImage>
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <locale>
 #include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "platform/base/text.h"
 #include "standin/scene_export.h"
 
 namespace fs = std::filesystem;
@@ -63,6 +66,40 @@ TEST_F(SceneExport, AScenesPreviewNeverReplacesAPictureSavedInTheFolder) {
     ++entries;
   }
   EXPECT_EQ(entries, 4);
+}
+
+// In the "C" locale the standard library's own wide conversions of paths throw on any
+// character beyond ASCII; a picture and a scene are saved into such a folder all the same.
+TEST_F(SceneExport, SavesIntoAFolderWithANonAsciiNameInTheCLocale) {
+  const fs::path folder = dir / platform::PathFromWide(L"\u6e29\u5ea6 \u00dc");
+  const std::string oldC = std::setlocale(LC_ALL, nullptr);
+  const std::locale oldCpp = std::locale::global(std::locale::classic());
+  std::setlocale(LC_ALL, "C");
+  int pictureResult = -1, sceneResult = -1;
+  CZNQString picture, scene, preview;
+  try {
+    auto exporter = standin::MakeSceneExporter(standin::PanelResults{}, folder, L"\u00dcbersicht");
+    exporter->SetFormat(5);
+    pictureResult = exporter->Export();
+    exporter->GetSavedFilePath(picture);
+    exporter->SetFormat(2);
+    exporter->SetFilePath({}, CZNQString(platform::WidePath(folder / "view.wrl")));
+    sceneResult = exporter->Export();
+    exporter->GetSavedFilePath(scene);
+    exporter->GetPictureFile(preview);
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << "the export threw: " << e.what();
+  }
+  std::setlocale(LC_ALL, oldC.c_str());
+  std::locale::global(oldCpp);
+  EXPECT_EQ(pictureResult, 0);
+  EXPECT_EQ(platform::PathFromWide(picture.str()), folder / platform::PathFromWide(L"\u00dcbersicht.png"));
+  EXPECT_EQ(QImage(QString::fromStdString(platform::PathFromWide(picture.str()).string())).size(), QSize(640, 480));
+  EXPECT_EQ(sceneResult, 0);
+  EXPECT_EQ(platform::PathFromWide(scene.str()), folder / "view.wrl");
+  EXPECT_TRUE(fs::exists(folder / "view.wrl"));
+  EXPECT_EQ(platform::PathFromWide(preview.str()), standin::ScenePreviewPath(folder / "view.wrl"));
+  EXPECT_TRUE(fs::exists(standin::ScenePreviewPath(folder / "view.wrl")));
 }
 
 }  // namespace

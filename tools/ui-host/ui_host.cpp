@@ -286,7 +286,7 @@ struct Host {
       HWND panel = nullptr;
       const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe").parent_path();
       auto opened = ui_host::OpenFmuPanel(*container, modules, Resolve(json), fmu.empty() ? std::filesystem::path() : Resolve(fmu),
-                                          self.wstring(), platform::FromUtf8(site), panel, error);
+                                          platform::WidePath(self), platform::FromUtf8(site), panel, error);
       if (!opened) return Fail(error);
       fmus.push_back(opened);
       platform::winapi::Pump();

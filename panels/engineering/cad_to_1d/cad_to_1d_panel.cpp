@@ -10,6 +10,7 @@
 #include "panels/engineering/cad_to_1d/options_values.h"
 #include "panels/engineering/cad_to_1d/panel_impl.h"
 #include "panels/flyout/flyout_dialog.h"
+#include "platform/base/text.h"
 #include "platform/comctl/comctl.h"
 #include "platform/gdi/gdi.h"
 #include "platform/host/menu_handler.h"
@@ -357,7 +358,7 @@ void CadTo1DPanel::Impl::Export() {
     ofn.nMaxFile = 1024;
     ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
     ofn.lpstrDefExt = kExportExtension;
-    if (GetSaveFileNameW(&ofn)) path = std::filesystem::path(std::wstring(file));
+    if (GetSaveFileNameW(&ofn)) path = platform::PathFromWide(std::wstring(file));
   }
   const bool installed = host.productInstalled ? host.productInstalled() : IsMorvantInstalledAnywhere();
   const FileOpener opener = host.opener ? host.opener : FileOpener(OpenWithDesktop);
@@ -365,7 +366,7 @@ void CadTo1DPanel::Impl::Export() {
       path,
       [&] {
         const int before = errorMessages;
-        logic->Export(path.wstring().c_str());
+        logic->Export(platform::WidePath(path).c_str());
         return errorMessages == before;
       },
       installed, opener);

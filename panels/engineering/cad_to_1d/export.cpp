@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/services/product_settings.h"
+#include "platform/base/text.h"
 #include "platform/registry/registry.h"
 
 extern char** environ;
@@ -62,7 +63,7 @@ ExportOutcome ExportAndOpen(const std::filesystem::path& path, const std::functi
   if (path.empty()) return ExportOutcome::kCancelled;
   if (!write || !write()) return ExportOutcome::kFailed;
   std::error_code ec;
-  if (path.extension() != std::filesystem::path(L"." + std::wstring(kExportExtension)) ||
+  if (path.extension() != platform::PathFromWide(L"." + std::wstring(kExportExtension)) ||
       !std::filesystem::is_regular_file(path, ec))
     return ExportOutcome::kFailed;
   if (!productInstalled || !opener) return ExportOutcome::kWritten;

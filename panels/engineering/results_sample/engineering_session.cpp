@@ -6,6 +6,7 @@
 #include "panels/engineering/material_priorities/material_priorities_entry.h"
 #include "panels/engineering/mesh_plot/mesh_plot_frame.h"
 #include "panels/engineering/noise/noise_frame.h"
+#include "platform/base/text.h"
 #include "standin/engineering/engineering_results.h"
 #include "standin/engineering/materials_model.h"
 #include "standin/engineering/project_assembly.h"
@@ -26,14 +27,14 @@ std::shared_ptr<EngineeringSession> MakeEngineeringSession(const std::string& ki
                                                            const std::filesystem::path& folder, std::string& error) {
   auto s = std::make_shared<EngineeringSession>();
   s->kind = kind;
-  s->services.project->location = folder.wstring();
+  s->services.project->location = platform::WidePath(folder);
   if (kind == "flux-balance") {
     s->hostObject = standin::MakeFluxBalance(standin::FluxItems(results));
   } else if (kind == "fem-table") {
     s->hostObject = standin::MakeFemTable(37, folder);
     s->context = standin::MakeEngineeringContext(results);
   } else if (kind == "import-project") {
-    s->hostObject = standin::MakeProjectAssembly(standin::HeatsinkAssemblyPlan(), (folder / "heatsink.asm").wstring()).host;
+    s->hostObject = standin::MakeProjectAssembly(standin::HeatsinkAssemblyPlan(), platform::WidePath(folder / "heatsink.asm")).host;
   } else if (kind == "material-priorities") {
     s->hostObject = standin::MakeHeatsinkMaterials().host;
   } else if (kind == "mesh-plot") {

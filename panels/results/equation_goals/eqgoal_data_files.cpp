@@ -65,7 +65,7 @@ bool LoadHostDataFile(CZNQProjectSettings& tree, const std::wstring& path) {
   std::stringstream bytes;
   bytes << in.rdbuf();
   tree = CZNQProjectSettings();
-  tree.SetConfigDir(platform::PathFromWide(path).parent_path().wstring());
+  tree.SetConfigDir(platform::WidePath(platform::PathFromWide(path).parent_path()));
   // A damaged file is read as far as it goes, as the settings reader does.
   tree.LoadFromText(platform::FromUtf8(bytes.str()));
   return true;
@@ -75,12 +75,12 @@ bool RequestHostDataFile(const boost::shared_ptr<IZNQGUIProject>& project, int r
   if (!project) return false;
   const fs::path file = TemporaryName();
   if (file.empty()) return false;
-  project->WriteDataFile(file.wstring().c_str(), request);
+  project->WriteDataFile(platform::WidePath(file).c_str(), request);
   CZNQProjectSettings read;
   // An empty file is one the project did not write.
   std::error_code ec;
   const bool written = fs::file_size(file, ec) > 0 && !ec;
-  const bool loaded = written && LoadHostDataFile(read, file.wstring());
+  const bool loaded = written && LoadHostDataFile(read, platform::WidePath(file));
   // Nothing else reads the file again: it goes at once.
   fs::remove(file, ec);
   if (loaded) tree = std::move(read);

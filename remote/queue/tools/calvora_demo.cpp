@@ -48,7 +48,7 @@ namespace {
 
 // Queues `folder` in the Calvora and waits until its calculation has left; its GUID.
 bool run_one(pipe_client& commands, pipe_client& events, const fs::path& folder, GUID& guid, bool& copied) {
-  commands.send(3, pstr(L"heatsink") + pstr(folder.wstring()));
+  commands.send(3, pstr(L"heatsink") + pstr(platform::WidePath(folder)));
   copied = false;
   for (;;) {
     auto e = events.next_event(std::chrono::seconds(120));
@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
     info.computer_name = remote ? L"127.0.0.1" : L"";
     info.port = remote ? static_cast<std::uint32_t>(port) : 0;
     info.processors_to_use = 1;
-    if (!write_run_info(folder.wstring(), info)) return fail("cannot write the run information");
+    if (!write_run_info(platform::WidePath(folder), info)) return fail("cannot write the run information");
     projects.push_back({folder, where});
   }
 

@@ -2,8 +2,13 @@
 // data files the project writes, the double-click scanner, the area quantities and the
 // constants' tips; and the stand-in core's evaluation of a goal after a solve.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <locale>
 #include <random>
 #include <set>
 
@@ -16,6 +21,7 @@
 #include "panels/results/equation_goals/eqgoal_tokens.h"
 #include "panels/results/equation_goals/expression_editor.h"
 #include "panels/results/equation_goals/insert_panes.h"
+#include "platform/base/text.h"
 #include "platform/units/units_converter.h"
 #include "standin/equation_goals.h"
 
@@ -365,6 +371,52 @@ TEST(EquationGoalDataFiles, TheProjectsFilesAreReadAndRemoved) {
   EXPECT_TRUE(ambient);
   CZNQProjectSettings tree;
   EXPECT_FALSE(LoadHostDataFile(tree, L"/nonexistent/EQGOALPARAM"));
+}
+
+// In the "C" locale the standard library's own wide conversions of paths throw on any
+// character beyond ASCII; the project's data files are read from such a folder all the same.
+TEST(EquationGoalDataFiles, AreReadFromAFolderWithANonAsciiNameInTheCLocale) {
+  char pattern[] = "/tmp/eqgoal-data-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const fs::path root = pattern;
+  const fs::path folder = root / platform::PathFromWide(L"\u6e29\u5ea6 \u00dc");
+  fs::create_directories(folder);
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string oldTmp = tmp ? tmp : "";
+  ::setenv("TMPDIR", folder.c_str(), 1);
+  const std::string oldC = std::setlocale(LC_ALL, nullptr);
+  const std::locale oldCpp = std::locale::global(std::locale::classic());
+  std::setlocale(LC_ALL, "C");
+
+  std::string error;
+  auto setup = standin::MakeEquationGoalSetup(Heatsink(), nullptr, L"", error);
+  bool requested = false, loaded = false;
+  std::vector<std::wstring> paths;
+  CZNQProjectSettings tree;
+  if (setup) {
+    auto project = boost::make_shared<RecordingProject>(setup->project);
+    std::vector<SEquationGoalParamRow> rows;
+    ReadParameterRows(project, rows);
+    requested = !rows.empty();
+    paths = project->paths;
+    {
+      std::ofstream(folder / "settings.xml") << "<a/>";
+    }
+    loaded = LoadHostDataFile(tree, platform::WidePath(folder / "settings.xml"));
+  }
+
+  std::setlocale(LC_ALL, oldC.c_str());
+  std::locale::global(oldCpp);
+  if (tmp) ::setenv("TMPDIR", oldTmp.c_str(), 1); else ::unsetenv("TMPDIR");
+  ASSERT_TRUE(setup) << error;
+  EXPECT_TRUE(requested);
+  ASSERT_FALSE(paths.empty());
+  for (const auto& p : paths) {
+    EXPECT_EQ(platform::PathFromWide(p).parent_path(), folder);
+    EXPECT_FALSE(fs::exists(platform::PathFromWide(p))) << "a data file was left behind";
+  }
+  EXPECT_TRUE(loaded);
+  fs::remove_all(root);
 }
 
 TEST(EquationGoalStandin, EvaluatesAGoalAfterTheSolveFromItsInternalForm) {
