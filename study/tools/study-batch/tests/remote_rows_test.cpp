@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/json_text.h"
+#include "study/tools/study-batch/tests/batch_process.h"
 #include "wire/tests/dispatcher_fixture.h"
 
 namespace fs = std::filesystem;
@@ -36,11 +37,7 @@ const fs::path kRemoteBin = fs::path(TARNWELL_BINARY_DIR) / "bin";
 
 std::string RemoteReadAll(const fs::path& p) { return dispatcher_test::read_file(p); }
 
-struct RemoteBatchRun {
-  int exitCode = -1;
-  Json summary;
-  std::string errors;
-};
+using RemoteBatchRun = batch_test::BatchRun;
 
 class RemoteRows : public ::testing::Test {
  protected:
@@ -88,31 +85,12 @@ class RemoteRows : public ::testing::Test {
   pid_t Start(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
     std::vector<std::string> argv = {(kRemoteBin / "study-batch").string(), "run", "--document", (dir / "doc").string()};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    return batch_test::StartBatch(dir, argv, [this, env] {
       ::setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
       for (const auto& e : env) ::putenv(const_cast<char*>(e.c_str()));
-      std::freopen((dir / "out.json").c_str(), "w", stdout);
-      std::freopen((dir / "err.txt").c_str(), "w", stderr);
-      std::vector<char*> raw;
-      for (auto& a : argv) raw.push_back(a.data());
-      raw.push_back(nullptr);
-      ::execv(raw[0], raw.data());
-      ::_exit(127);
-    }
-    return pid;
+    });
   }
-  RemoteBatchRun Wait(pid_t pid) {
-    RemoteBatchRun run;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.errors = RemoteReadAll(dir / "err.txt");
-    run.summary = platform::ParseJson<Json>(RemoteReadAll(dir / "out.json"), false);
-    return run;
-  }
+  RemoteBatchRun Wait(pid_t pid) { return batch_test::WaitBatch(dir, pid); }
   RemoteBatchRun Batch(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
     return Wait(Start(args, env));
   }
@@ -130,11 +108,7 @@ class RemoteRows : public ::testing::Test {
       run.errors = RemoteReadAll(dir / "err.txt");
       return run;
     }
-    RemoteBatchRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.errors = RemoteReadAll(dir / "err.txt");
-    run.summary = platform::ParseJson<Json>(RemoteReadAll(dir / "out.json"), false);
-    return run;
+    return batch_test::CollectBatch(dir, status);
   }
 
   // A solver for this computer that only leaves a mark: a row solved here would show it.

@@ -27,6 +27,7 @@
 #include "platform/base/json_text.h"
 #include "study/rsm/tests/fmu_check.h"
 #include "study/run/tests/test_child.h"
+#include "study/tools/study-batch/tests/batch_process.h"
 #include "viewer/core/compact_model.h"
 #include "viewer/core/parameters.h"
 
@@ -38,11 +39,7 @@ namespace {
 const fs::path kSource = TARNWELL_SOURCE_DIR;
 const fs::path kBatchBin = fs::path(TARNWELL_BINARY_DIR) / "bin";
 
-struct BatchRun {
-  int exitCode = -1;
-  Json summary;
-  std::string errors;
-};
+using batch_test::BatchRun;
 
 std::string Output(const std::string& command) {
   FILE* pipe = ::popen(command.c_str(), "r");
@@ -53,12 +50,7 @@ std::string Output(const std::string& command) {
   return ::pclose(pipe) == 0 ? out : std::string();
 }
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string ReadAll(const fs::path& p) { return batch_test::ReadFile(p); }
 
 class StudyBatch : public ::testing::Test {
  protected:
@@ -84,32 +76,13 @@ class StudyBatch : public ::testing::Test {
     std::vector<std::string> argv = {(kBatchBin / "study-batch").string(), "run", "--document",
                                      (dir / "doc").string()};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
+    return batch_test::StartBatch(dir, argv, [this] {
       // A group of its own, so that a kill reaches the run and its solvers together.
       if (ownGroup) ::setpgid(0, 0);
-      if (::chdir(dir.c_str()) != 0) ::_exit(126);
       for (const auto& [name, value] : childEnvironment) ::setenv(name.c_str(), value.c_str(), 1);
-      std::freopen((dir / "out.json").c_str(), "w", stdout);
-      std::freopen((dir / "err.txt").c_str(), "w", stderr);
-      std::vector<char*> raw;
-      for (auto& a : argv) raw.push_back(a.data());
-      raw.push_back(nullptr);
-      ::execv(raw[0], raw.data());
-      ::_exit(127);
-    }
-    return pid;
+    });
   }
-  BatchRun Wait(pid_t pid) {
-    BatchRun run;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.errors = ReadAll(dir / "err.txt");
-    run.summary = platform::ParseJson<Json>(ReadAll(dir / "out.json"), false);
-    return run;
-  }
+  BatchRun Wait(pid_t pid) { return batch_test::WaitBatch(dir, pid); }
   BatchRun Batch(const std::vector<std::string>& args) { return Wait(Start(args)); }
   // A copy of an example study edited by xmlstarlet (its "ed" arguments).
   fs::path EditedStudy(const char* name, const std::string& edits, const char* as) {
