@@ -37,8 +37,7 @@ boost::shared_ptr<CNumericParameter> MakeParameter(const wchar_t* name, int kind
 int main(int argc, char** argv) {
   const bool help = argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
   if (help || argc != 5) {
-    std::fprintf(help ? stdout : stderr, "usage: %s <example folder> <solver program> <work folder> <model file>\n",
-                 argv[0]);
+    std::fprintf(help ? stdout : stderr, "usage: study_run_demo <example folder> <solver program> <work folder> <model file>\n");
     if (help) return 0;
     return 2;
   }

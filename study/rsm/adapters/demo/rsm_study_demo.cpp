@@ -64,9 +64,8 @@ int main(int argc, char** argv) {
   const bool help = argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
   if (help || (argc != 6 && argc != 7 && argc != 8)) {
     std::fprintf(help ? stdout : stderr,
-                 "usage: %s <example folder> <solver program> <work folder> <viewer folder> <fmu file> "
-                 "[--viewer-seconds N | --no-viewer]\n",
-                 argv[0]);
+                 "usage: rsm_study_demo <example folder> <solver program> <work folder> <viewer folder> <fmu file> "
+                 "[--viewer-seconds N | --no-viewer]\n");
     return help ? 0 : 2;
   }
   int viewerSeconds = 3;
