@@ -5,7 +5,7 @@
 
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
-#include "remote/queue/results_copier.h"
+#include "wire/results_copier.h"
 #include "standin/calculation.h"
 #include "standin/core_shared.h"
 #include "standin/remote_run.h"

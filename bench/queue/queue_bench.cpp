@@ -21,7 +21,7 @@
 #include "remote/queue/commands.h"
 #include "remote/queue/events.h"
 #include "remote/queue/pipe_channel.h"
-#include "remote/queue/results_copier.h"
+#include "wire/results_copier.h"
 
 namespace fs = std::filesystem;
 

@@ -8,8 +8,8 @@
 #include "remote/queue/events.h"
 #include "wire/paths.h"
 #include "remote/queue/pipe_channel.h"
-#include "remote/queue/queue_log.h"
-#include "remote/queue/results_copier.h"
+#include "wire/queue_log.h"
+#include "wire/results_copier.h"
 #include "remote/queue/run_info.h"
 
 namespace calvora {

@@ -10,7 +10,7 @@
 #include "platform/base/guid.h"
 #include "remote/queue/calculation_queue.h"
 #include "remote/queue/events.h"
-#include "remote/queue/queue_log.h"
+#include "wire/queue_log.h"
 
 namespace calvora {
 

@@ -16,8 +16,8 @@
 #include "remote/queue/events.h"
 #include "wire/paths.h"
 #include "remote/queue/pipe_channel.h"
-#include "remote/queue/queue_log.h"
-#include "remote/queue/results_copier.h"
+#include "wire/queue_log.h"
+#include "wire/results_copier.h"
 
 using namespace calvora;
 

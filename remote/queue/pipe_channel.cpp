@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "remote/queue/queue_log.h"
+#include "wire/queue_log.h"
 
 namespace calvora {
 namespace fs = std::filesystem;

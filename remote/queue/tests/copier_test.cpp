@@ -16,9 +16,9 @@
 
 #include "wire/tests/dispatcher_fixture.h"
 #include "platform/base/guid.h"
-#include "remote/queue/messenger.h"
-#include "remote/queue/queue_log.h"
-#include "remote/queue/results_copier.h"
+#include "wire/messenger.h"
+#include "wire/queue_log.h"
+#include "wire/results_copier.h"
 #include "remote/queue/tests/fake_dispatcher.h"
 
 using namespace ZNQCoreMessageUtils;

@@ -12,7 +12,7 @@
 #include "platform/base/text.h"
 #include "remote/queue/events.h"
 #include "remote/queue/pipe_channel.h"
-#include "remote/queue/queue_log.h"
+#include "wire/queue_log.h"
 #include "remote/queue/run_info.h"
 #include "wire/tests/dispatcher_fixture.h"
 #include "remote/queue/tests/calvora_process.h"

@@ -21,7 +21,7 @@
 #include "platform/runtime/executor.h"
 #include "remote/queue/events.h"
 #include "remote/queue/pipe_channel.h"
-#include "remote/queue/queue_log.h"
+#include "wire/queue_log.h"
 #include "remote/queue/run_info.h"
 #include "standin/standin_core.h"
 

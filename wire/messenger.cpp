@@ -1,4 +1,4 @@
-#include "remote/queue/messenger.h"
+#include "wire/messenger.h"
 
 #include <fcntl.h>
 #include <netdb.h>

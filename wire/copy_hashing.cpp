@@ -1,4 +1,4 @@
-#include "remote/queue/copy_hashing.h"
+#include "wire/copy_hashing.h"
 
 #include <fcntl.h>
 #include <unistd.h>

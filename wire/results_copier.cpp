@@ -1,4 +1,4 @@
-#include "remote/queue/results_copier.h"
+#include "wire/results_copier.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "platform/base/text.h"
-#include "remote/queue/copy_hashing.h"
-#include "remote/queue/messenger.h"
+#include "wire/copy_hashing.h"
+#include "wire/messenger.h"
 #include "wire/paths.h"
-#include "remote/queue/queue_log.h"
+#include "wire/queue_log.h"
 
 namespace remote_results_copier {
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "remote/queue/queue_log.h"
+#include "wire/queue_log.h"
 
 #include <fcntl.h>
 #include <signal.h>
