@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "remote/queue/messenger.h"
+#include "wire/messenger.h"
 #include "wire/paths.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
