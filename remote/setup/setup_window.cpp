@@ -87,6 +87,13 @@ setup_window::setup_window(const product_identity& identity, std::chrono::millis
   grid_->put_FixedCols(0);
   PutLong(grid_, L"ExtendLastCol", 1);
   PutLong(grid_, L"Editable", 2);
+  // One row highlighted as in a list box, no focus frame over the value's text, long texts end
+  // in an ellipsis.
+  PutLong(grid_, L"SelectionMode", 1);
+  PutLong(grid_, L"HighLight", 1);
+  PutLong(grid_, L"FocusRect", 0);
+  PutLong(grid_, L"AutoSizeMode", 0);
+  PutLong(grid_, L"Ellipsis", 1);
   ShowModel();
   // Every column left-centre aligned; the label column fits its texts.
   for (long c = 0; c < 2; ++c) {
@@ -104,7 +111,31 @@ setup_window::setup_window(const product_identity& identity, std::chrono::millis
   PutLong(grid_, L"LeftCol", 0);
   PutLong(grid_, L"Redraw", gridkit::kRedrawBuffered);
   grid_->SetDirectSink(this);
+  FitHeightToRows(false);
   Layout();
+}
+
+// The dialog opens showing the rows of the settings that apply above the button strip, without
+// an empty grey half or a scroll bar; when a run-mode change shows more rows it grows to fit
+// them (it never shrinks below the size a user gave it).
+void setup_window::FitHeightToRows(bool grow_only) {
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  int rows_px = 2;  // the sheet border
+  for (long r = 0; r < dialog_->grid().rows(); ++r) {
+    if (r > 0 && dialog_->grid().Row(r).hidden) continue;
+    long twips = 0;
+    if (grid_->get_RowHeight(r, &twips) != S_OK || twips <= 0) return;
+    rows_px += static_cast<int>(gridkit::TwipsToPixels(twips, dpi > 0 ? dpi : 96));
+  }
+  RECT window{}, client{};
+  GetWindowRect(window_, &window);
+  GetClientRect(window_, &client);
+  const int frame = (window.bottom - window.top) - client.bottom;
+  if (grow_only && client.bottom - kStrip >= rows_px) return;
+  SetWindowPos(window_, nullptr, 0, 0, window.right - window.left, rows_px + kStrip + frame,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 setup_window::~setup_window() {
@@ -170,6 +201,7 @@ void setup_window::OnGridEvent(DISPID id, VARIANT* args, UINT count) {
     case gridkit::event::kAfterEdit:
       dialog_->on_after_edit(row, col);
       ShowModel();
+      FitHeightToRows(true);
       break;
     case gridkit::event::kCellButtonClick:
       dialog_->on_cell_button_click(row, col);

@@ -34,6 +34,7 @@ class setup_window final : public gridkit::IGridEventSink {
   static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
   void End(int result);
   void Layout();
+  void FitHeightToRows(bool grow_only);
   void ShowModel();
   HWND window_ = nullptr;
   HWND ok_ = nullptr;

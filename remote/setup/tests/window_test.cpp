@@ -4,6 +4,8 @@
 
 #include "platform/base/bstr.h"
 #include "platform/com/dispatch.h"
+#include "platform/flexgrid/grid.h"
+#include "platform/winapi/winapi.h"
 #include "remote/setup/setup_window.h"
 #include "remote/setup/strings.h"
 #include "remote/setup/tests/setup_fixture.h"
@@ -58,4 +60,63 @@ TEST(SetupWindow, GridEventsAndButtons) {
   SendMessageW(w.window(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   EXPECT_EQ(w.result(), 2);
   EXPECT_EQ(remsetta_test::Read(L"PortForStandAloneSolver"), L"");
+}
+
+namespace {
+
+long GridLong(gridkit::IGridControl* g, const wchar_t* name) {
+  VARIANT v;
+  VariantInit(&v);
+  platform::com::InvokeByName(g, name, DISPATCH_PROPERTYGET, nullptr, 0, &v);
+  return v.vt == VT_I4 ? v.lVal : v.vt == VT_I2 ? v.iVal : v.vt == VT_BOOL ? (v.boolVal ? 1 : 0) : -99;
+}
+
+// Pixels of the grid's rows shown now, with the sheet border.
+int ShownRowsPx(setup_window& w) {
+  const int dpi = platform::winapi::LogPixels();
+  int px = 2;
+  for (long r = 0; r < w.dialog().grid().rows(); ++r) {
+    if (r > 0 && w.dialog().grid().Row(r).hidden) continue;
+    long tw = 0;
+    w.grid()->get_RowHeight(r, &tw);
+    px += static_cast<int>(gridkit::TwipsToPixels(tw, dpi));
+  }
+  return px;
+}
+
+int GridWindowHeight(setup_window& w) {
+  HWND h = GetDlgItem(w.window(), kSetupGridId);
+  RECT r{};
+  GetClientRect(h, &r);
+  return r.bottom;
+}
+
+}  // namespace
+
+// The grid shows no focus frame over a value and the dialog fits the rows that apply, growing
+// when a run mode shows more: no empty half, no row behind the button strip.
+TEST(SetupWindow, FitsTheRowsThatApplyAndDrawsNoFocusFrame) {
+  remsetta_test::SetupFolders folders;
+  setup_window w(remsetta_test::Identity(), std::chrono::milliseconds(300));
+  ASSERT_NE(w.grid(), nullptr);
+  EXPECT_EQ(GridLong(w.grid(), L"FocusRect"), 0);
+  EXPECT_EQ(GridLong(w.grid(), L"SelectionMode"), 1);
+  const int shown = ShownRowsPx(w);
+  EXPECT_GE(GridWindowHeight(w), shown);
+  EXPECT_LE(GridWindowHeight(w), shown + 4);
+  // The cluster run mode shows its four rows: the dialog grows to keep every row in sight.
+  const long run_mode_row = 5;
+  ASSERT_TRUE(w.dialog().on_validate_edit(run_mode_row, 1, load_string(137)));
+  SHORT cancel = 0;
+  VARIANT args[3];
+  for (auto& a : args) VariantInit(&a);
+  args[0].vt = args[1].vt = VT_I4;
+  args[0].lVal = run_mode_row;
+  args[1].lVal = 1;
+  args[2].vt = VT_I2 | VT_BYREF;
+  args[2].piVal = &cancel;
+  w.OnGridEvent(gridkit::event::kAfterEdit, args, 3);
+  const int more = ShownRowsPx(w);
+  EXPECT_GT(more, shown);
+  EXPECT_GE(GridWindowHeight(w), more);
 }
