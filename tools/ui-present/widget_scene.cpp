@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -45,7 +46,8 @@ QString ShownText(QWidget* w) {
     for (int i = 0; i < list->count(); ++i) {
       const QListWidgetItem* item = list->item(i);
       text += (i ? " | " : "") + item->text();
-      if (item->flags() & Qt::ItemIsUserCheckable) text += item->checkState() == Qt::Checked ? " [x]" : " [ ]";
+      // Items are checkable by default: only one with a check state shows a box.
+      if (item->data(Qt::CheckStateRole).isValid()) text += item->checkState() == Qt::Checked ? " [x]" : " [ ]";
       if (item->isSelected()) text += " *";
     }
   } else if (auto* table = qobject_cast<QTableWidget*>(w)) {
@@ -55,9 +57,19 @@ QString ShownText(QWidget* w) {
         text += (c ? " ; " : "") + (table->item(r, c) ? table->item(r, c)->text() : QString());
     }
   } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) text += (text.isEmpty() ? "" : " | ") + (*it)->text(0);
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+      text += (text.isEmpty() ? "" : " | ") + (*it)->text(0) + ((*it)->isSelected() ? " *" : "");
   } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
     for (int i = 0; i < tabs->count(); ++i) text += (i ? " | " : "") + tabs->tabText(i) + (i == tabs->currentIndex() ? " *" : "");
+  } else if (auto* view = qobject_cast<QAbstractItemView*>(w); view && view->model()) {
+    // Any other view (a plot's legend, say): its rows' first column.
+    const QAbstractItemModel* model = view->model();
+    for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+      const QModelIndex index = model->index(r, 0, view->rootIndex());
+      text += (r ? " | " : "") + index.data().toString();
+      if (const QVariant check = index.data(Qt::CheckStateRole); check.isValid())
+        text += check.toInt() == Qt::Checked ? " [x]" : " [ ]";
+    }
   } else {
     text = w->windowTitle();
   }
@@ -131,6 +143,29 @@ QImage GrabWidgets(const std::vector<QWidget*>& windows) {
   for (std::size_t i = 1; i < windows.size(); ++i)
     p.drawImage(windows[i]->mapToGlobal(QPoint(0, 0)) - base, windows[i]->grab().toImage());
   return image;
+}
+
+std::vector<std::string> CheckWidgetButtons(const std::vector<QWidget*>& windows) {
+  std::vector<std::string> faults;
+  for (QWidget* top : windows) {
+    for (QAbstractButton* b : top->findChildren<QAbstractButton*>()) {
+      if (!b->isVisible()) continue;
+      QString text = b->text();
+      text.remove(QRegularExpression("&(?!&)"));  // an access key's marker takes no room
+      const std::string name = std::string(b->metaObject()->className()) + " \"" + b->objectName().toStdString() +
+                               "\" \"" + text.toStdString() + "\"";
+      if (text.isEmpty() && b->icon().isNull()) {
+        faults.push_back(name + " shows neither a picture nor a text");
+      } else if (text.isEmpty() && b->toolTip().isEmpty()) {
+        faults.push_back(name + " shows only a picture and has no tip");
+      } else if (!text.isEmpty() && b->sizeHint().width() > b->width()) {
+        // The button's own wish for room is what its whole text and frame need.
+        faults.push_back(name + " is " + std::to_string(b->width()) + " wide, its text needs " +
+                         std::to_string(b->sizeHint().width()));
+      }
+    }
+  }
+  return faults;
 }
 
 QWidget* FindWidget(const std::vector<QWidget*>& windows, const std::string& name, int nth) {

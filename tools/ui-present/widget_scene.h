@@ -20,6 +20,9 @@ std::vector<QWidget*> ShownWidgets(QWidget* main);
 std::string DumpWidgets(const std::vector<QWidget*>& windows);
 /// The first window's picture with the others drawn over it where they stand on the screen.
 QImage GrabWidgets(const std::vector<QWidget*>& windows);
+/// Every shown button of the windows shows a picture or its whole text, and one showing only a
+/// picture has a tip; one line per fault.
+std::vector<std::string> CheckWidgetButtons(const std::vector<QWidget*>& windows);
 /// The first visible widget of that object name (else of that class) in the windows, from the
 /// front one back; the nth (from 1) one.
 QWidget* FindWidget(const std::vector<QWidget*>& windows, const std::string& name, int nth = 1);

@@ -60,7 +60,7 @@ constexpr const char* kUsage =
 }  // namespace
 
 // A scene of Qt widgets: its windows shown off screen, their picture and widget tree written.
-int SnapshotWidgets(const present::Scene& scene, const std::string& base) {
+int SnapshotWidgets(const present::Scene& scene, const std::string& base, bool check_buttons) {
   for (QWidget* w : scene.widgets) w->show();
   QApplication::processEvents();
   const std::vector<QWidget*> windows = present::ShownWidgets(scene.widgets.front());
@@ -76,7 +76,14 @@ int SnapshotWidgets(const present::Scene& scene, const std::string& base) {
     std::cerr << "ui-snapshot: warning: " << note << '\n';
   }
   std::cout << "ui-snapshot: wrote " << base << ".png and " << base << ".txt\n";
-  return 0;
+  int code = 0;
+  if (check_buttons) {
+    for (const auto& fault : present::CheckWidgetButtons(windows)) {
+      std::cerr << "ui-snapshot: " << std::filesystem::path(base).filename().string() << ": " << fault << '\n';
+      code = 3;
+    }
+  }
+  return code;
 }
 
 int main(int argc, char** argv) {
@@ -140,7 +147,7 @@ int main(int argc, char** argv) {
   platform::winapi::SetModalDriver(platform::winapi::HeadlessDriver());
   present::Scene scene = present::RunScenario(scenario);
   if (!scene.widgets.empty() && scene.windows.empty()) {
-    const int code = SnapshotWidgets(scene, out + "/" + scenario);
+    const int code = SnapshotWidgets(scene, out + "/" + scenario, check_buttons);
     if (scene.release) scene.release();
     return code;
   }
