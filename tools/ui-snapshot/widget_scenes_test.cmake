@@ -1,6 +1,6 @@
 # Panelor's Qt dialogs drawn by ui-snapshot: each scene writes its picture and its widget tree,
-# makes all it shows, and (where the scene has only the dialog's own buttons) every button shows
-# its whole text or a picture with a tip.
+# makes all it shows, and every button shows its whole text or a picture with a tip (a panel's
+# float and close buttons too).
 include(${SNAPSHOT_CHECK})
 snapshot_scenario(library-dialog SUBDIR library NO_WARNINGS CHECK_BUTTONS DUMP dump)
 if(NOT dump MATCHES "QTreeWidget \"presets\" [^\n]*Heatsink in air[^\n]*Recent projects[^\n]*a\\.part"
@@ -14,7 +14,7 @@ if(NOT dump MATCHES "QGroupBox \"substance 0\" [^\n]*\"Air\"" OR NOT dump MATCHE
   message(FATAL_ERROR "the project dialog lacks its substances or its pages:\n${dump}")
 endif()
 
-snapshot_scenario(monitor-console SUBDIR console NO_WARNINGS DUMP dump)
+snapshot_scenario(monitor-console SUBDIR console NO_WARNINGS CHECK_BUTTONS DUMP dump)
 if(NOT dump MATCHES "\"Console \\[x\\]\"" OR NOT dump MATCHES "QPlainTextEdit [^\n]*Mesh generation started")
   message(FATAL_ERROR "the monitor shows no console, or not what the solver told it:\n${dump}")
 endif()
@@ -26,7 +26,7 @@ if(NOT dump MATCHES "^QMainWindow [^\n]*\"Solver monitor\"\n(.*\n)*QWidget [^\n]
   message(FATAL_ERROR "the goals selection is not shown over the monitor with the goals:\n${dump}")
 endif()
 
-snapshot_scenario(refinement-table SUBDIR refinement NO_WARNINGS DUMP dump)
+snapshot_scenario(refinement-table SUBDIR refinement NO_WARNINGS CHECK_BUTTONS DUMP dump)
 if(NOT dump MATCHES "QDockWidget [^\n]*\"Refinement table\"" OR NOT dump MATCHES "\"40 \\| 80 \\| 120 \\*\""
    OR NOT dump MATCHES "QTableWidget [^\n]*\"Iteration . 120 \\|")
   message(FATAL_ERROR "the refinement table does not show the last refinement's counts:\n${dump}")
