@@ -539,6 +539,7 @@ TEST_F(ViewerWindowTest, DiscreteAxesShowTheListedValues) {
     const char* name;
     std::vector<std::string> section;  // the lines after the model's own sections
     std::vector<QString> xTexts, yTexts;
+    double materialLast = 2;  // the last position of the first parameter
   };
   const Case cases[] = {
       {"words and numbers",
@@ -547,11 +548,17 @@ TEST_F(ViewerWindowTest, DiscreteAxesShowTheListedValues) {
        {"1", "2.5", "4", "8", "Layers"}},
       {"no values given", {"", "Discrete Values", "Material"}, {"0", "1", "2", "Material (position)"}, {}},
       {"an older file", {}, {}, {}},
+      // Of 41 positions every eighth is labelled, the first and the last among them.
+      {"many positions",
+       {"", "Discrete Values", "Material"},
+       {"0", "8", "16", "24", "32", "40", "Material (position)"},
+       {},
+       40},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing::ModelSpec spec;
-    spec.designs = {{"Material", 0, 2}, {"Layers", 0, 3}};
+    spec.designs = {{"Material", 0, c.materialLast}, {"Layers", 0, 3}};
     spec.polynomials = {{"A", 1.0, {2.0, 1.0}, {{1.0, 0.0}, {0.0, 1.0}}}};
     spec.errors = {{"A", 0.1}};
     auto lines = testing::modelLines(spec);

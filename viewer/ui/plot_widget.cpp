@@ -19,6 +19,9 @@ namespace {
 
 int roundHalfAway(double v) { return static_cast<int>(std::lround(v)); }
 
+// The most labels a discrete axis shows: as many words as fit along a side of the box.
+constexpr int kMostDiscreteLabels = 6;
+
 }  // namespace
 
 ZOROpenGLPlot::ZOROpenGLPlot(QWidget* parent) : QOpenGLWidget(parent) {
@@ -191,11 +194,13 @@ void ZOROpenGLPlot::collectLabels(std::vector<Label>& labels) const {
   const int nz = ny;
   const float dx = nx > 0 ? 1.0f / nx : 0.0f, dy = ny > 0 ? 1.0f / ny : 0.0f, dz = nz > 0 ? 0.75f / nz : 0.0f;
   // A discrete axis has a tick at each whole position in its range, read as its listed value:
-  // the positions between them stand for nothing.
+  // the positions between them stand for nothing. Of many positions every few are labelled,
+  // evenly, so that the labels stay apart.
   auto discreteTicks = [&](const PlotAxis& axis, float min, float range, auto place) {
-    const int first = static_cast<int>(std::ceil(min - 1e-4f));
+    const int first = std::max(static_cast<int>(std::ceil(min - 1e-4f)), 0);
     const int last = static_cast<int>(std::floor(min + range + 1e-4f));
-    for (int p = std::max(first, 0); p <= last; ++p) {
+    const int step = discreteLabelStep(last - first + 1, kMostDiscreteLabels);
+    for (int p = first; p <= last; p += step) {
       const double at = range > 0 ? (p - min) / range : 0.0;
       const auto index = static_cast<std::size_t>(p);
       place(at, index < axis.values.size() && !axis.values[index].isEmpty() ? axis.values[index] : QString::number(p));
@@ -275,6 +280,31 @@ void ZOROpenGLPlot::drawLabels(const std::vector<Label>& labels) {
     // Kept on the view: a title moved past its edge is put back at the edge.
     const double newTop = std::max(0.0, std::min(off[1], viewHeight - height));
     p.at = QPointF(std::trunc(off[0]), std::trunc(newTop + metrics.ascent() + 1));
+  }
+  // Where tick labels would overlap (the corner where two axes and the height scale start, a
+  // crowded axis) the one collected first is drawn: the axes' before the height's.
+  {
+    QFont font = QApplication::font();
+    const QFontMetrics metrics(font);
+    std::vector<std::array<double, 4>> rectangles;
+    std::vector<std::size_t> ticks;
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      if (placed[i].label->bold) continue;
+      const double width = std::max(1, metrics.horizontalAdvance(placed[i].label->text));
+      rectangles.push_back({labelLeftInside(placed[i].at.x(), width, viewport[2] / dpr),
+                            placed[i].at.y() - metrics.ascent(), width, static_cast<double>(metrics.height())});
+      ticks.push_back(i);
+    }
+    const std::vector<bool> kept = labelsKeptApart(rectangles);
+    std::vector<Placed> shown;
+    for (std::size_t i = 0, t = 0; i < placed.size(); ++i) {
+      if (t < ticks.size() && ticks[t] == i) {
+        if (kept[t++]) shown.push_back(placed[i]);
+      } else {
+        shown.push_back(placed[i]);
+      }
+    }
+    placed = std::move(shown);
   }
   // Texts are painted into images and put on the window by the fixed-function pipeline:
   // a QPainter on the widget would share the GL state that the plot sets up.
