@@ -42,6 +42,14 @@
 //                     the script fails when it is not by then)
 // Any other verb goes to the commands the scene added (present::AddScriptCommand), e.g. the
 // study panel's "tab TITLE", which selects a page as a click on its tab does.
+//
+// A scene of Qt widgets (Panelor's dialogs: "library-dialog", "monitor-console", ...) names its
+// widgets by object name instead of control id, NAME#N the N-th shown one, and a class name
+// (QListWidget) where a widget has none: click NAME, right-click NAME, double-click NAME,
+// click-in NAME X Y (a point of the widget; of an item view, of its viewport), click-at X Y (of
+// the front window), type, key, dump (the widget trees), focus, grab, where, wait, desktop-copy,
+// print-clipboard, and close (the front window, as its title bar's close button asks). The
+// program ends when the last window is closed.
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -49,6 +57,7 @@
 #include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QWheelEvent>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -496,7 +505,8 @@ namespace {
 // commands reaching them as a person's input through Qt's event delivery; ends when the script
 // ends, after the frames asked for, or when the person closes the last window.
 int PresentWidgets(const present::Scene& scene, const std::string& script, int frames) {
-  QWidget* main = scene.widgets.front();
+  // A window the person closes is deleted: the scene's main one is held by a guard.
+  const QPointer<QWidget> main = scene.widgets.front();
   // In the order made: a dialog the scene opened stands in front of its window, and is active.
   for (QWidget* w : scene.widgets) {
     w->show();
@@ -504,15 +514,23 @@ int PresentWidgets(const present::Scene& scene, const std::string& script, int f
   }
   scene.widgets.back()->activateWindow();
   int rc = 0;
+  bool over = false;
+  // The program ends once the last of the scene's windows is closed.
+  const auto endWhenAllClosed = [&] {
+    if (over || !present::ShownWidgets(main.data()).empty()) return false;
+    over = true;
+    QApplication::exit(rc);
+    return true;
+  };
   QTimer tick;
   int ticks = 0;
   QObject::connect(&tick, &QTimer::timeout, [&] {
+    if (endWhenAllClosed()) return;
     if (frames >= 0 && ++ticks > frames) QApplication::exit(0);
   });
   tick.start(30);
   const std::vector<std::string> commands = SplitScript(script);
   std::size_t next = 0;
-  bool over = false;
   const auto keyOf = [](const std::string& name, int& key) {
     const std::optional<Qt::Key> known = PresentKey(name);
     if (known) key = *known;
@@ -522,7 +540,7 @@ int PresentWidgets(const present::Scene& scene, const std::string& script, int f
   // dialog waits in its loop, and the next commands run inside it.
   std::function<void()> step = [&] {
     if (over) return;
-    if (next == 0) (void)QTest::qWaitForWindowExposed(main, 5000);
+    if (next == 0 && main) (void)QTest::qWaitForWindowExposed(main.data(), 5000);
     if (next >= commands.size()) {
       over = true;
       QApplication::exit(rc);
@@ -542,7 +560,7 @@ int PresentWidgets(const present::Scene& scene, const std::string& script, int f
     } else if (const std::optional<bool> done = present::RunScriptCommand(verb, arg)) {
       ok = *done;
     } else {
-      ok = present::RunWidgetCommand(verb, arg, main, keyOf);
+      ok = present::RunWidgetCommand(verb, arg, main.data(), keyOf);
     }
     if (!ok && !over) {
       std::cerr << "ui-present: cannot run \"" << cmd << "\"\n";
@@ -550,6 +568,8 @@ int PresentWidgets(const present::Scene& scene, const std::string& script, int f
       over = true;
       QApplication::exit(rc);
     }
+    // A command that closed the last window ends the program before the next one runs.
+    endWhenAllClosed();
   };
   if (!script.empty()) QTimer::singleShot(100, step);
   return QApplication::exec();

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QWindow>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -255,6 +257,11 @@ bool RunWidgetCommand(const std::string& verb, const std::string& arg, QWidget* 
     if (!front) return false;
     const QRect r = front->frameGeometry();
     std::cout << "window at " << r.x() << ',' << r.y() << ' ' << r.width() << 'x' << r.height() << std::endl;
+  } else if (verb == "close") {
+    // The close request the window system sends when the title bar's close button is clicked.
+    if (!front || !front->windowHandle()) return false;
+    QCloseEvent request;
+    QCoreApplication::sendEvent(front->windowHandle(), &request);
   } else if (verb == "wait") {
     QTest::qWait(std::stoi(arg));
   } else {

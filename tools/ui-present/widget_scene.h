@@ -28,7 +28,7 @@ std::vector<std::string> CheckWidgetButtons(const std::vector<QWidget*>& windows
 QWidget* FindWidget(const std::vector<QWidget*>& windows, const std::string& name, int nth = 1);
 
 /// Runs one script command on a scene of widgets (click, click-at, click-in, double-click, type,
-/// key, dump, focus, grab, wait, where); false when it failed or is not understood. `keyOf`
+/// key, dump, focus, grab, wait, where, close); false when it failed or is not understood. `keyOf`
 /// names a key of the presenter's script ("tab", "f4", "a").
 bool RunWidgetCommand(const std::string& verb, const std::string& arg, QWidget* main,
                       const std::function<bool(const std::string& name, int& key)>& keyOf);

@@ -80,3 +80,13 @@ present_case(refinement-table "click-in QListWidget 20 5"
   AFTER "\"40 \\* \\| 80 \\| 120\"" "\"Iteration . 40 \\|")
 present_case(refinement-table "click-in QListWidget 20 5; key down"
   AFTER "\"40 \\| 80 \\* \\| 120\"" "\"Iteration . 80 \\|")
+
+# A window closed as by its title bar's close button goes; the program ends with the last one,
+# before the script's next command.
+execute_process(COMMAND ${XVFB_RUN} -a ${PRESENT} --scenario goals-selection
+  --script "desktop-copy still running; close; dump; close; print-clipboard"
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 50)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "QMainWindow [^\n]*\"Solver monitor\"" OR out MATCHES "GoalsSelectionDialog"
+   OR out MATCHES "clipboard: still running")
+  message(FATAL_ERROR "closing the selection, then the monitor (${rc}):\n${out}\n${err}")
+endif()
