@@ -30,7 +30,7 @@ QWidget* WindowOf(const std::shared_ptr<ui_widgets::IParentWindow>& window) {
   return window && window->Container() ? window->Container()->window() : nullptr;
 }
 
-// A scene of one window: closing it releases what it shows.
+// A scene of one window; its release closes the window and lets go of what the dialog works on.
 present::Scene WindowScene(const std::shared_ptr<ui_widgets::IParentWindow>& window, bool shown,
                            std::shared_ptr<void> keep, const char* what) {
   present::Scene scene;
