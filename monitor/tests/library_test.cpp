@@ -14,7 +14,7 @@
 
 #include "monitor/panelor/library_dialog.h"
 #include "monitor/panelor/panelor.h"
-#include "monitor/tests/fake_core.h"
+#include "monitor/tests/standins.h"
 #include "platform/base/json_text.h"
 
 namespace panelor_test {
@@ -22,45 +22,6 @@ namespace {
 
 using Panelor::iQarnLibraryDlg;
 using Panelor::Json;
-
-Json Example() {
-  std::ifstream in(std::string(TARNWELL_TEST_DATA_DIR) + "/heatsink_library.json");
-  std::stringstream text;
-  text << in.rdbuf();
-  return platform::ParseJson<Json>(text.str());
-}
-
-struct FakeLibrary : platform::core::IZNQLibraryStore {
-  Json doc = Example();
-  std::vector<std::string> deleted, added;
-  void Entries(int source, std::vector<std::string>& first, std::vector<std::string>& second) override {
-    const Json& lists = doc["source" + std::to_string(source)];
-    for (const auto& e : lists[0]) first.push_back(platform::DumpJson(e));
-    for (const auto& e : lists[1]) second.push_back(platform::DumpJson(e));
-  }
-  void Add(const std::string& entry) override { added.push_back(entry); }
-  void Delete(const char* id) override { deleted.push_back(id); }
-};
-
-struct FakeManager : platform::core::IGUIManager {
-  std::shared_ptr<FakeLibrary> store = std::make_shared<FakeLibrary>();
-  std::vector<std::string> made, applied;
-  std::shared_ptr<platform::core::IZNQGUIProject> applied_to;
-  std::shared_ptr<platform::core::IZNQLibraryStore> LibraryStore() override { return store; }
-  std::shared_ptr<platform::core::IZNQGUIProject> NewProjectFromTemplate(const std::string& entry) override {
-    made.push_back(platform::ParseJson<Json>(entry)["name"]);
-    return std::make_shared<FakeProject>();
-  }
-  void ApplyPreset(const std::shared_ptr<platform::core::IZNQGUIProject>& project, const std::string& entry) override {
-    applied.push_back(platform::ParseJson<Json>(entry)["name"]);
-    applied_to = project;
-  }
-  std::array<int, 4> area = {10, 20, 110, 70};
-  bool TemplateDropArea(int& l, int& t, int& r, int& b) override {
-    l = area[0], t = area[1], r = area[2], b = area[3];
-    return true;
-  }
-};
 
 struct LibraryFixture : ::testing::Test {
   std::shared_ptr<FakeManager> manager = std::make_shared<FakeManager>();

@@ -7,7 +7,7 @@
 #include "monitor/panelor/goals_models.h"
 #include "monitor/panelor/json_helpers.h"
 #include "monitor/panelor/texts.h"
-#include "monitor/tests/fake_core.h"
+#include "monitor/tests/standins.h"
 #include "monitor/tests/qt_checks.h"
 #include "monitor/widgets/qt_list_model.h"
 #include "platform/base/json_text.h"

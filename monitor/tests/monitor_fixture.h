@@ -13,7 +13,7 @@
 #include "monitor/panelor/monitor_dialog.h"
 #include "monitor/panelor/panelor.h"
 #include "monitor/panelor/views.h"
-#include "monitor/tests/fake_core.h"
+#include "monitor/tests/standins.h"
 #include "platform/base/json_text.h"
 
 namespace panelor_test {

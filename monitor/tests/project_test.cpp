@@ -17,8 +17,8 @@
 
 #include "monitor/panelor/panelor.h"
 #include "monitor/panelor/project_dialog.h"
-#include "monitor/tests/fake_core.h"
-#include "monitor/tests/selection_fakes.h"
+#include "monitor/tests/standins.h"
+#include "monitor/tests/standins.h"
 #include "platform/base/json_text.h"
 #include "platform/units/units_converter.h"
 
@@ -28,102 +28,9 @@ namespace {
 using Panelor::iQarnProjectDlg;
 using Panelor::Json;
 
-Json ExampleProject() {
-  std::ifstream in(std::string(TARNWELL_TEST_DATA_DIR) + "/heatsink_project.json");
-  std::stringstream text;
-  text << in.rdbuf();
-  return platform::ParseJson<Json>(text.str());
-}
-
-struct Feature : platform::core::IZNQUIFeature {
-  std::vector<std::wstring> ids, names;
-  int commits = 0, updates = 0;
-  std::function<void()> on_update;
-  void SetEntities(const std::vector<std::wstring>& i, const std::vector<std::wstring>& n) override {
-    ids = i;
-    names = n;
-  }
-  long ChangeToken() override { return 7; }
-  void Commit(long token, bool&, bool) override { commits += token == 7; }
-  void UpdateProject() override {
-    ++updates;
-    if (on_update) on_update();
-  }
-};
-
-struct DialogProject : FakeProject, platform::core::IZNQDialogProject {
-  Json model = ExampleProject();
-  std::shared_ptr<Host> host = std::make_shared<Host>();
-  int applied = 0, cad_checks = 0, host_asks = 0, host_limit = 1000;
-  std::vector<std::string> shown;
-  std::map<std::wstring, std::shared_ptr<Feature>> features;
-  std::map<std::wstring, std::vector<std::wstring>> references;
-  std::vector<std::wstring> cut_plots{L"Plot 1", L"Plot 2"}, trajectories;
-  boost::signals2::signal<void(const wchar_t*, int)> added, removed, changed;
-  std::wstring Title() override { return L"Heatsink"; }
-  void FillModel(std::string& json) override { json = platform::DumpJson(model); }
-  void ApplyModel(const std::string& json) override {
-    ++applied;
-    model = platform::ParseJson<Json>(json);
-    changed(L"x", 1);  // the project reports its own change while the edit is applied
-  }
-  void CheckCADModel() override { ++cad_checks; }
-  void ShowAmbientParameters(bool on) override { shown.push_back(on ? "ambient on" : "ambient off"); }
-  bool HasFeaturesNotifier() override { return true; }
-  boost::signals2::connection ConnectFeaturesAdded(FeatureHandler f) override { return added.connect(f); }
-  boost::signals2::connection ConnectFeaturesRemoved(FeatureHandler f) override { return removed.connect(f); }
-  boost::signals2::connection ConnectFeatureChanged(FeatureHandler f) override { return changed.connect(f); }
-  std::vector<std::wstring> FeaturesOfKind(int kind) override { return kind == 0 ? cut_plots : trajectories; }
-  void ShowFeature(int kind, const std::wstring& name) override {
-    shown.push_back("show " + std::to_string(kind) + " " + std::string(name.begin(), name.end()));
-  }
-  void HideFeature(int kind, const std::wstring& name) override {
-    shown.push_back("hide " + std::to_string(kind) + " " + std::string(name.begin(), name.end()));
-  }
-  void AttachCutPlot(const std::wstring&) override { shown.push_back("attach"); }
-  void ReleaseCutPlot() override { shown.push_back("release"); }
-  std::shared_ptr<platform::core::IZNQUIFeature> UIFeature(const std::wstring& name) override {
-    auto it = features.find(name);
-    return it == features.end() ? nullptr : it->second;
-  }
-  std::optional<std::vector<std::wstring>> FeatureReferences(const std::wstring& f) override {
-    auto it = references.find(f);
-    return it == references.end() ? std::nullopt : std::optional(it->second);
-  }
-  std::shared_ptr<platform::core::IZNQEntity> EntityById(const std::wstring& id) override {
-    return std::make_shared<Entity>(L"Face " + id);
-  }
-  std::wstring PersistentId(const std::shared_ptr<platform::core::IZNQEntity>& e) override {
-    return e ? L"pid:" + e->DisplayName() : L"";
-  }
-  std::shared_ptr<platform::core::IZNQSelectionHost> SelectionHost() override {
-    return ++host_asks <= host_limit ? host : nullptr;
-  }
-};
-
-struct Manager : platform::core::IGUIManager {
-  std::shared_ptr<FakeAgent> agent = std::make_shared<FakeAgent>();
-  std::vector<std::string> calls;
-  bool query = false;
-  std::shared_ptr<platform::core::IZNQLibraryStore> LibraryStore() override { return nullptr; }
-  std::shared_ptr<platform::core::IZNQGUIProject> NewProjectFromTemplate(const std::string&) override { return nullptr; }
-  void ApplyPreset(const std::shared_ptr<platform::core::IZNQGUIProject>&, const std::string&) override {}
-  bool TemplateDropArea(int&, int&, int&, int&) override { return false; }
-  void OpenLibrary(const std::shared_ptr<platform::core::IZNQGUIProject>&, const std::string& type) override {
-    calls.push_back("library " + type);
-  }
-  bool SolverQuery() override { return query; }
-  void SolverActive(const std::shared_ptr<platform::core::IZNQGUIProject>&) override { calls.push_back("active"); }
-  void SolverIdle() override { calls.push_back("idle"); }
-  std::shared_ptr<platform::core::IProjectCalculationAgent> CalculationAgent(
-      const std::shared_ptr<platform::core::IZNQGUIProject>&) override {
-    return agent;
-  }
-};
-
 struct ProjectFixture : ::testing::Test {
   std::shared_ptr<DialogProject> project = std::make_shared<DialogProject>();
-  std::shared_ptr<Manager> manager = std::make_shared<Manager>();
+  std::shared_ptr<ProjectManager> manager = std::make_shared<ProjectManager>();
   std::shared_ptr<ui_widgets::IParentWindow> window = Vexui::createTopLevelWindow(L"project");
   std::shared_ptr<iQarnProjectDlg> Open() {
     EXPECT_TRUE(Panelor::DisplayIQARNProjectDialog(project, manager, window));

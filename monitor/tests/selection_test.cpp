@@ -5,7 +5,7 @@
 #include <map>
 
 #include "monitor/panelor/selection_boxes.h"
-#include "monitor/tests/selection_fakes.h"
+#include "monitor/tests/standins.h"
 #include "monitor/widgets/ui_widgets.h"
 #include "platform/base/json_text.h"
 

@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "monitor/panelor/pages.h"
-#include "monitor/tests/fake_core.h"
+#include "monitor/tests/standins.h"
 #include "platform/base/json_text.h"
 
 namespace panelor_test {

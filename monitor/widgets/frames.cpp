@@ -1,5 +1,6 @@
 #include "monitor/widgets/frames.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -188,6 +189,9 @@ class MainFrame : public IGUIMainFrame, public std::enable_shared_from_this<Main
     // Side by side in the bottom area a view keeps room for a column or two of its table.
     container->setMinimumWidth(kDockMinimumWidth);
     dock->setWidget(container);
+    // The title bar's float and close buttons show only a picture: a tip says what each does.
+    if (auto* b = dock->findChild<QAbstractButton*>("qt_dockwidget_floatbutton")) b->setToolTip("Float");
+    if (auto* b = dock->findChild<QAbstractButton*>("qt_dockwidget_closebutton")) b->setToolTip("Close");
     QPointer<QDockWidget> guard(dock);
     auto window = std::make_shared<QtParentWindow>(container, [guard] {
       if (guard) {

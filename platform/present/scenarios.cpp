@@ -1,6 +1,7 @@
 #include "platform/present/scenarios.h"
 
 #include <map>
+#include <set>
 
 namespace present {
 namespace {
@@ -12,9 +13,24 @@ std::map<std::string, std::function<Scene()>>& Registry() {
   return s;
 }
 
+std::set<std::string>& WidgetScenarios() {
+  static std::set<std::string> s;
+  return s;
+}
+
 }  // namespace
 
-void AddScenario(const std::string& name, std::function<Scene()> make) { Registry()[name] = std::move(make); }
+void AddScenario(const std::string& name, std::function<Scene()> make) {
+  Registry()[name] = std::move(make);
+  WidgetScenarios().erase(name);
+}
+
+void AddWidgetScenario(const std::string& name, std::function<Scene()> make) {
+  Registry()[name] = std::move(make);
+  WidgetScenarios().insert(name);
+}
+
+bool IsWidgetScenario(const std::string& name) { return WidgetScenarios().count(name) != 0; }
 
 Scene RunScenario(const std::string& name) {
   auto it = Registry().find(name);

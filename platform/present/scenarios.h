@@ -10,17 +10,28 @@
 
 #include "platform/winapi/winapi.h"
 
+class QWidget;
+
 namespace present {
 
 /// What a scenario made: its top-level windows (the first is the main one; the others are
-/// popups it owns) and notes on what it could not make.
+/// popups it owns) and notes on what it could not make. A scenario of Qt widgets (one added by
+/// AddWidgetScenario) gives its top-level widgets instead of windows.
 struct Scene {
   std::vector<HWND> windows;
   std::vector<std::string> notes;  ///< e.g. template controls whose class is not registered
+  std::vector<QWidget*> widgets{};  ///< top-level Qt widgets, the first the main one
+  /// Drops what a scene of widgets keeps alive; the tool calls it while its application lives.
+  std::function<void()> release{};
 };
 
 /// Adds or replaces a scenario.
 void AddScenario(const std::string& name, std::function<Scene()> make);
+/// Adds or replaces a scenario whose windows are Qt widgets: the tool makes a QApplication
+/// before running it.
+void AddWidgetScenario(const std::string& name, std::function<Scene()> make);
+/// Whether the scenario of that name shows Qt widgets.
+bool IsWidgetScenario(const std::string& name);
 /// Makes the scenario's windows; no window when the name is unknown or nothing could be made.
 Scene RunScenario(const std::string& name);
 /// The known scenario names, sorted.

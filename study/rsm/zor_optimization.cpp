@@ -109,6 +109,7 @@ int ZorOptimizer::ConstructDesignSpace(std::vector<std::string>& names, const St
   std::vector<std::string> designNames;
   std::vector<double> lower, upper;
   std::vector<int> isInt;
+  std::vector<std::pair<std::string, std::vector<double>>> discrete;
   for (const auto& c : columns) {
     if (c.variationKind == 4) {
       if (c.listedValues.size() < 2) return 1;
@@ -126,8 +127,14 @@ int ZorOptimizer::ConstructDesignSpace(std::vector<std::string>& names, const St
     }
     // Names reach the numerics and the viewer as UTF-8.
     designNames.push_back(UTF8Encode(c.name + L"(" + c.itemName + L")"));
+    if (c.variationKind == 0) {
+      std::vector<double> shown;
+      for (const double v : c.listedValues) shown.push_back(Display(c, v));
+      discrete.emplace_back(designNames.back(), std::move(shown));
+    }
   }
   if (designNames.empty()) return 2;
+  m_discrete = std::move(discrete);
   // Ranges start afresh with every design space, so surface.dat never carries those of earlier goals.
   m_responses.assign(names.size() + 1, ResponseRange{});
   for (std::size_t i = 0; i < names.size(); ++i) m_responses[i].name = names[i];
@@ -272,6 +279,15 @@ std::vector<double> ZorOptimizer::CreateBestRsm(std::wstring& folder) {
       out << "\r\nResponse Errors\r\n";
       for (std::size_t i = 0; i < m_responses.size(); ++i)
         out << m_responses[i].name << ";    " << (i < RMSE.size() ? RMSE[i] : 0.0) << "\r\n";
+      // Last, so that readers that know only the sections above stop before it.
+      if (!m_discrete.empty()) {
+        out << "\r\nDiscrete Values\r\n";
+        for (const auto& [name, values] : m_discrete) {
+          out << name;
+          for (const double v : values) out << ";    " << v;
+          out << "\r\n";
+        }
+      }
       out.close();
       written = !out.fail();
     }

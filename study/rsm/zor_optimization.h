@@ -90,6 +90,8 @@ class ZorOptimizer {
   int AddRun(std::vector<Run>& runs);
   /// Fits; with a folder, writes folder/surface.dat (folder becomes the file's path). The errors,
   /// one per goal. A model file whose appendix cannot be written is removed and folder emptied.
+  /// The appendix ends with "Discrete Values": each discrete design parameter's name and the
+  /// listed values (display units) its positions 0, 1, ... stand for, for the viewer's axes.
   std::vector<double> CreateBestRsm(std::wstring& folder);
   int OptimizeRsm(StudyTable& table, bool apply);
   int GenerateDoE(StudyTable& table, int count);
@@ -99,6 +101,8 @@ class ZorOptimizer {
 
  private:
   std::vector<ResponseRange> m_responses;
+  /// The discrete design parameters of the design space: name and listed values (display units).
+  std::vector<std::pair<std::string, std::vector<double>>> m_discrete;
   std::shared_ptr<objective_and_constraints> m_o;
   std::shared_ptr<ZOR::CMOOptimizer> m_optimizer;
   std::size_t m_goals = 0;

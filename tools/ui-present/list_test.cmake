@@ -5,7 +5,8 @@ execute_process(COMMAND ${PRESENT} --list OUTPUT_VARIABLE present RESULT_VARIABL
 if(NOT rc1 EQUAL 0 OR NOT rc2 EQUAL 0)
   message(FATAL_ERROR "--list failed: ui-snapshot ${rc1}, ui-present ${rc2}")
 endif()
-foreach(known calculator navigator compare-panel flyout-add-parameter study-panel demo-dialog grid-demo)
+foreach(known calculator navigator compare-panel flyout-add-parameter study-panel demo-dialog grid-demo
+    library-dialog project-dialog monitor-console goals-selection refinement-table)
   if(NOT snapshot MATCHES "(^|\n)${known}\n")
     message(FATAL_ERROR "ui-snapshot --list lacks ${known}:\n${snapshot}")
   endif()

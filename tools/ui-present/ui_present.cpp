@@ -42,11 +42,22 @@
 //                     the script fails when it is not by then)
 // Any other verb goes to the commands the scene added (present::AddScriptCommand), e.g. the
 // study panel's "tab TITLE", which selects a page as a click on its tab does.
+//
+// A scene of Qt widgets (Panelor's dialogs: "library-dialog", "monitor-console", ...) names its
+// widgets by object name instead of control id, NAME#N the N-th shown one, and a class name
+// (QListWidget) where a widget has none: click NAME, right-click NAME, double-click NAME,
+// click-in NAME X Y (a point of the widget; of an item view, of its viewport), click-at X Y (of
+// the front window), type, key, dump (the widget trees), focus, grab, where, wait, desktop-copy,
+// print-clipboard, and close (the front window, as its title bar's close button asks). The
+// program ends when the last window is closed.
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QWidget>
 #include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QWheelEvent>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -69,6 +80,7 @@
 #include "platform/present/desktop.h"
 #include "platform/present/scenarios.h"
 #include "platform/winapi/modal.h"
+#include "tools/ui-present/widget_scene.h"
 #include "tools/ui-snapshot/scenarios.h"
 
 namespace {
@@ -488,6 +500,84 @@ bool Run(const std::string& cmd, present::Desktop& presenter) {
 }  // namespace
 
 namespace {
+
+// A scene of Qt widgets (Panelor's dialogs): its windows shown as they are, the script's
+// commands reaching them as a person's input through Qt's event delivery; ends when the script
+// ends, after the frames asked for, or when the person closes the last window.
+int PresentWidgets(const present::Scene& scene, const std::string& script, int frames) {
+  // A window the person closes is deleted: the scene's main one is held by a guard.
+  const QPointer<QWidget> main = scene.widgets.front();
+  // In the order made: a dialog the scene opened stands in front of its window, and is active.
+  for (QWidget* w : scene.widgets) {
+    w->show();
+    w->raise();
+  }
+  scene.widgets.back()->activateWindow();
+  int rc = 0;
+  bool over = false;
+  // The program ends once the last of the scene's windows is closed.
+  const auto endWhenAllClosed = [&] {
+    if (over || !present::ShownWidgets(main.data()).empty()) return false;
+    over = true;
+    QApplication::exit(rc);
+    return true;
+  };
+  QTimer tick;
+  int ticks = 0;
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    if (endWhenAllClosed()) return;
+    if (frames >= 0 && ++ticks > frames) QApplication::exit(0);
+  });
+  tick.start(30);
+  const std::vector<std::string> commands = SplitScript(script);
+  std::size_t next = 0;
+  const auto keyOf = [](const std::string& name, int& key) {
+    const std::optional<Qt::Key> known = PresentKey(name);
+    if (known) key = *known;
+    return known.has_value();
+  };
+  // Each step is a timer of its own, made before its command runs: a command that opens a modal
+  // dialog waits in its loop, and the next commands run inside it.
+  std::function<void()> step = [&] {
+    if (over) return;
+    if (next == 0 && main) (void)QTest::qWaitForWindowExposed(main.data(), 5000);
+    if (next >= commands.size()) {
+      over = true;
+      QApplication::exit(rc);
+      return;
+    }
+    const std::string cmd = commands[next++];
+    QTimer::singleShot(10, step);
+    const auto space = cmd.find(' ');
+    const std::string verb = cmd.substr(0, space), arg = space == std::string::npos ? "" : cmd.substr(space + 1);
+    bool ok = false;
+    if (verb == "desktop-copy") {
+      QGuiApplication::clipboard()->setText(QString::fromStdString(arg));
+      ok = true;
+    } else if (verb == "print-clipboard") {
+      std::cout << "clipboard: " << QGuiApplication::clipboard()->text().toStdString() << std::endl;
+      ok = true;
+    } else if (const std::optional<bool> done = present::RunScriptCommand(verb, arg)) {
+      ok = *done;
+    } else {
+      ok = present::RunWidgetCommand(verb, arg, main.data(), keyOf);
+    }
+    if (!ok && !over) {
+      std::cerr << "ui-present: cannot run \"" << cmd << "\"\n";
+      rc = 1;
+      over = true;
+      QApplication::exit(rc);
+    }
+    // A command that closed the last window ends the program before the next one runs.
+    endWhenAllClosed();
+  };
+  if (!script.empty()) QTimer::singleShot(100, step);
+  return QApplication::exec();
+}
+
+}  // namespace
+
+namespace {
 constexpr const char* kUsage =
     "usage: ui-present [--scenario NAME] [--frames N] [--script \"CMD; CMD; ...\"] | --list | --help\n"
     "Shows a scenario's windows on the display and runs the script's commands as a person's input\n"
@@ -534,13 +624,22 @@ int main(int argc, char** argv) {
   }
   if (!platform::PrepareQtDisplay(platform::QtDisplayUse::kInteractive, "ui-present")) return 1;
   present::EnsureRuntimeDir();
-  QGuiApplication app(argc, argv);
+  // Qt widgets need the widget application; the layer's windows keep the one they always had.
+  const bool widgets = present::IsWidgetScenario(scenario);
+  std::unique_ptr<QGuiApplication> app = widgets ? std::make_unique<QApplication>(argc, argv)
+                                                 : std::make_unique<QGuiApplication>(argc, argv);
   gdi::EnsureGuiApp();  // the window core now waits inside Qt's dispatcher
   platform::winapi::SetModalDriver(
       std::make_shared<PresentModalDriver>(platform::winapi::InteractiveDriver()));
   present::SetEndReporter(
       [](int code) { std::cout << "ui-present: dialog ended with " << code << std::endl; });
   const present::Scene scene = present::RunScenario(scenario);
+  if (!scene.widgets.empty() && scene.windows.empty()) {
+    for (const auto& note : scene.notes) std::cerr << "ui-present: warning: " << note << '\n';
+    const int code = PresentWidgets(scene, script, frames);
+    if (scene.release) scene.release();
+    return code;
+  }
   if (scene.windows.empty()) {
     std::cerr << "ui-present: " << present::NoWindowReason(scenario, scene) << '\n';
     return 2;

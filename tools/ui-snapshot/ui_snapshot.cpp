@@ -7,7 +7,9 @@
 //                           button has no tip
 //   ui-snapshot --list      the scenarios, one a line
 //   ui-snapshot --help      this usage and the scenarios
+#include <QApplication>
 #include <QGuiApplication>
+#include <QWidget>
 #include <QImage>
 #include <QPainter>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "platform/base/qt_display.h"
@@ -22,6 +25,7 @@
 #include "platform/host/recording_host.h"
 #include "platform/present/desktop.h"
 #include "platform/winapi/modal.h"
+#include "tools/ui-present/widget_scene.h"
 #include "tools/ui-snapshot/button_check.h"
 #include "tools/ui-snapshot/scenarios.h"
 
@@ -54,6 +58,33 @@ constexpr const char* kUsage =
     "--check-layout then prints each control of the pane that has no area, overlaps a sibling, is cut\n"
     "by its parent or the pane, or whose text does not fit (\"ui-snapshot: layout: ...\").";
 }  // namespace
+
+// A scene of Qt widgets: its windows shown off screen, their picture and widget tree written.
+int SnapshotWidgets(const present::Scene& scene, const std::string& base, bool check_buttons) {
+  for (QWidget* w : scene.widgets) w->show();
+  QApplication::processEvents();
+  const std::vector<QWidget*> windows = present::ShownWidgets(scene.widgets.front());
+  const QImage picture = present::GrabWidgets(windows);
+  if (picture.isNull() || !picture.save(QString::fromStdString(base + ".png"), "PNG")) {
+    std::cerr << "ui-snapshot: cannot write " << base << ".png\n";
+    return 1;
+  }
+  std::ofstream dump(base + ".txt");
+  dump << present::DumpWidgets(windows);
+  for (const auto& note : scene.notes) {
+    dump << "not made: " << note << '\n';
+    std::cerr << "ui-snapshot: warning: " << note << '\n';
+  }
+  std::cout << "ui-snapshot: wrote " << base << ".png and " << base << ".txt\n";
+  int code = 0;
+  if (check_buttons) {
+    for (const auto& fault : present::CheckWidgetButtons(windows)) {
+      std::cerr << "ui-snapshot: " << std::filesystem::path(base).filename().string() << ": " << fault << '\n';
+      code = 3;
+    }
+  }
+  return code;
+}
 
 int main(int argc, char** argv) {
   std::string scenario = "demo-dialog", out = ".";
@@ -108,10 +139,18 @@ int main(int argc, char** argv) {
   present::EnsureRuntimeDir();
   // The application lives on the stack so that Qt's font database (and what fontconfig holds
   // for it) is released at the end.
-  QGuiApplication app(argc, argv);
+  // Qt widgets need the widget application; the layer's windows keep the one they always had.
+  std::unique_ptr<QGuiApplication> app = present::IsWidgetScenario(scenario)
+                                             ? std::make_unique<QApplication>(argc, argv)
+                                             : std::make_unique<QGuiApplication>(argc, argv);
   gdi::EnsureGuiApp();
   platform::winapi::SetModalDriver(platform::winapi::HeadlessDriver());
   present::Scene scene = present::RunScenario(scenario);
+  if (!scene.widgets.empty() && scene.windows.empty()) {
+    const int code = SnapshotWidgets(scene, out + "/" + scenario, check_buttons);
+    if (scene.release) scene.release();
+    return code;
+  }
   if (scene.windows.empty()) {
     std::cerr << "ui-snapshot: " << present::NoWindowReason(scenario, scene) << '\n';
     return 2;

@@ -82,6 +82,9 @@ std::string firstField(const ZORReader& reader) {
   return line;
 }
 
+// The optional section naming the discrete design parameters and the values of their positions.
+constexpr const char* kDiscreteHeader = "Discrete Values";
+
 // Whether the current line's first field begins with prefix.
 bool startsWith(const ZORReader& reader, std::string_view prefix) {
   return std::string_view(firstField(reader)).substr(0, prefix.size()) == prefix;
@@ -203,6 +206,7 @@ bool CompactModel::load(const std::wstring& fileName) {
     readBounds(fileName);
     readResponseErrors(fileName);
     readOptimumValues(fileName);
+    readDiscreteValues(fileName);
     return true;
   } catch (const ZORException& e) {
     return refuse(e);
@@ -425,7 +429,7 @@ void CompactModel::readResponseErrors(const std::wstring& fileName) {
   }
   if (responseParameters_.empty()) return;
   for (size_t row = 0; row < responseParameters_.size() && reader.nextLine(); ++row) {
-    if (startsWith(reader, "Optimum Values")) break;
+    if (startsWith(reader, "Optimum Values") || startsWith(reader, kDiscreteHeader)) break;
     const QString name = QString::fromStdString(trimmed(reader.readString()));
     const double error = toSingle(reader.readDouble());
     if (ResponseParameter* p = findByName(responseParameters_, name)) p->setError(error);
@@ -437,9 +441,33 @@ void CompactModel::readOptimumValues(const std::wstring& fileName) {
   if (!seekHeader(reader, "Optimum Values")) return;
   if (designParameters_.empty()) return;
   for (size_t row = 0; row < designParameters_.size() && reader.nextLine(); ++row) {
+    if (startsWith(reader, kDiscreteHeader)) break;
     const QString name = QString::fromStdString(trimmed(reader.readString()));
     const double value = toSingle(reader.readDouble());
     if (DesignParameter* p = findByName(designParameters_, name)) p->setOptimumValue(value);
+  }
+}
+
+void CompactModel::readDiscreteValues(const std::wstring& fileName) {
+  // Optional and last: files written before it have none, and readers before it stop short of it.
+  ViewerReader reader(fileName);
+  if (!seekHeader(reader, kDiscreteHeader)) return;
+  for (size_t row = 0; row < designParameters_.size() && reader.nextLine(); ++row) {
+    // name;value;value;... with the values as the study shows them (numbers or words).
+    const std::string& line = reader.line();
+    std::vector<QString> fields;
+    for (size_t begin = 0;;) {
+      const size_t end = line.find(';', begin);
+      fields.push_back(QString::fromUtf8(internal::trimmedPart(line, begin, end)));
+      if (end == std::string::npos) break;
+      begin = end + 1;
+    }
+    DesignParameter* p = findByName(designParameters_, fields.front());
+    if (!p) continue;
+    fields.erase(fields.begin());
+    // A trailing separator leaves an empty field, which stands for no value.
+    while (!fields.empty() && fields.back().isEmpty()) fields.pop_back();
+    p->setListedValues(std::move(fields));
   }
 }
 

@@ -1,5 +1,6 @@
 // The viewer's response-surface model: reads one model file (polynomial and kriging
-// sections, design values, bounds with response ranges, response errors, optimum values)
+// sections, design values, bounds with response ranges, response errors, optimum values, and
+// the listed values of discrete design parameters)
 // into design parameters and response parameters, and announces them through signals.
 #pragma once
 
@@ -52,6 +53,7 @@ class CompactModel : public QObject {
   void readBounds(const std::wstring& fileName);
   void readResponseErrors(const std::wstring& fileName);
   void readOptimumValues(const std::wstring& fileName);
+  void readDiscreteValues(const std::wstring& fileName);
   void createDesignParameters();
   int registerDesignName(const std::string& name);
 

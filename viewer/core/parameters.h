@@ -5,6 +5,7 @@
 #include <QString>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace plenaro {
 
@@ -45,6 +46,19 @@ class Parameter {
 class DesignParameter : public Parameter {
  public:
   using Parameter::Parameter;
+  /// Whether the model holds the parameter as positions 0, 1, ... of a list of values.
+  bool isDiscrete() const { return discrete_; }
+  /// The values the positions stand for, in position order (may be fewer than the positions,
+  /// or none when the study gave none).
+  const std::vector<QString>& listedValues() const { return listedValues_; }
+  void setListedValues(std::vector<QString> values) {
+    discrete_ = true;
+    listedValues_ = std::move(values);
+  }
+
+ private:
+  bool discrete_ = false;
+  std::vector<QString> listedValues_;
 };
 
 /// An output of the model; owns the function that computes it from the design values.

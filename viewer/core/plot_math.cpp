@@ -162,6 +162,26 @@ std::array<float, 3> vertexColour(double value, double zmin, double zmax) {
 
 int tickCount(int samples) { return std::min(samples, 4); }
 
+int discreteLabelStep(int positions, int most) {
+  if (positions <= most) return 1;
+  if (most < 2) return std::max(1, positions);  // room for the first one alone
+  // The step that reaches the last position from the first in at most most - 1 steps.
+  return (positions - 1 + most - 2) / (most - 1);
+}
+
+std::vector<bool> labelsKeptApart(const std::vector<std::array<double, 4>>& rectangles) {
+  std::vector<bool> kept(rectangles.size(), false);
+  const auto overlap = [](const std::array<double, 4>& a, const std::array<double, 4>& b) {
+    return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+  };
+  for (std::size_t i = 0; i < rectangles.size(); ++i) {
+    kept[i] = true;
+    for (std::size_t j = 0; j < i && kept[i]; ++j)
+      if (kept[j] && overlap(rectangles[i], rectangles[j])) kept[i] = false;
+  }
+  return kept;
+}
+
 void PlotCamera::placeInitially() {
   eye = {1.75f, 1.75f, 1.5625f};
   back = normalised({1.25f, 1.25f, 1.1875f});

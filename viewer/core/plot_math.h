@@ -96,6 +96,14 @@ ScreenPoint titleOffOutline(double left, double top, double width, double height
                             const std::vector<ScreenPoint>& points, double limit, double viewWidth = 0,
                             double viewHeight = 0);
 
+/// Every how many positions a discrete axis of `positions` positions (0, 1, ...) is labelled so
+/// that at most `most` labels show, the first and the last among them where a step allows: 1
+/// when all fit.
+int discreteLabelStep(int positions, int most);
+/// Which of the rectangles (left, top, width, height) to draw so that no two drawn ones overlap:
+/// each in turn unless it overlaps one kept before it.
+std::vector<bool> labelsKeptApart(const std::vector<std::array<double, 4>>& rectangles);
+
 /// Tick step of a scale: 1, 2, 5 or 10 times a power of ten, aiming at divisions steps.
 double scaleStep(double minimum, double maximum, int divisions);
 /// One tick of the slider's scale and the place of its number.

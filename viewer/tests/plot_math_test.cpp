@@ -186,6 +186,33 @@ TEST(PlotMathTest, AxisTitlesGoOffThePlot) {
   EXPECT_EQ(none[1], 190);
 }
 
+// A discrete axis of many positions labels every few, evenly, the last one too where a step
+// reaches it; one of few positions labels each.
+TEST(PlotMathTest, ADiscreteAxisLabelsAtMostSoMany) {
+  struct Case {
+    int positions, most, step;
+  } cases[] = {{3, 6, 1}, {6, 6, 1}, {7, 6, 2}, {8, 6, 2}, {11, 6, 2}, {41, 6, 8}, {1, 6, 1}, {5, 1, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.positions) + " positions, at most " + std::to_string(c.most));
+    const int step = discreteLabelStep(c.positions, c.most);
+    EXPECT_EQ(step, c.step);
+    const int shown = (c.positions - 1) / step + 1;
+    EXPECT_LE(shown, std::max(c.most, 1));
+  }
+}
+
+// Of overlapping tick labels the one before is drawn; labels that only touch are both drawn.
+TEST(PlotMathTest, OverlappingLabelsKeepTheFirst) {
+  const std::vector<std::array<double, 4>> labels = {
+      {100, 100, 20, 12},  // an axis's first position at the corner
+      {110, 104, 30, 12},  // the other axis's first position over it
+      {120, 100, 20, 12},  // touching the first only: drawn
+      {112, 108, 20, 12},  // over the second, which is not drawn, and over the first
+      {300, 300, 10, 10}};
+  EXPECT_EQ(labelsKeptApart(labels), (std::vector<bool>{true, false, true, false, true}));
+  EXPECT_TRUE(labelsKeptApart({}).empty());
+}
+
 TEST(PlotMathTest, LabelsNearAnEdgeAreMovedInside) {
   struct Case {
     double left, textWidth, width, expected;

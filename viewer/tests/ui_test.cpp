@@ -532,6 +532,61 @@ TEST_F(ViewerWindowTest, AxesAndStartValuesFromTheParameterFile) {
   EXPECT_EQ(w.controller()->designParameters()[1]->value(), 320.0) << "past it: the optimum value";
 }
 
+// A discrete design parameter's axis: one tick per position, read as the value the position
+// stands for; without the values, the positions, and the title says so.
+TEST_F(ViewerWindowTest, DiscreteAxesShowTheListedValues) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> section;  // the lines after the model's own sections
+    std::vector<QString> xTexts, yTexts;
+    double materialLast = 2;  // the last position of the first parameter
+  };
+  const Case cases[] = {
+      {"words and numbers",
+       {"", "Discrete Values", "Material;    Al;    Cu;    steel", "Layers;    1;    2.5;    4;    8"},
+       {"Al", "Cu", "steel", "Material"},
+       {"1", "2.5", "4", "8", "Layers"}},
+      {"no values given", {"", "Discrete Values", "Material"}, {"0", "1", "2", "Material (position)"}, {}},
+      {"an older file", {}, {}, {}},
+      // Of 41 positions every eighth is labelled, the first and the last among them.
+      {"many positions",
+       {"", "Discrete Values", "Material"},
+       {"0", "8", "16", "24", "32", "40", "Material (position)"},
+       {},
+       40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ModelSpec spec;
+    spec.designs = {{"Material", 0, c.materialLast}, {"Layers", 0, 3}};
+    spec.polynomials = {{"A", 1.0, {2.0, 1.0}, {{1.0, 0.0}, {0.0, 1.0}}}};
+    spec.errors = {{"A", 0.1}};
+    auto lines = testing::modelLines(spec);
+    lines.insert(lines.end(), c.section.begin(), c.section.end());
+    testing::writeLines(model_, lines);
+    MainWindow& w = openWindow();
+    ASSERT_TRUE(boxes_.boxes.empty()) << boxes_.boxes[0].text.toStdString();
+    ASSERT_EQ(w.controller()->plots().size(), 1u);
+    ZOROpenGLPlot* plot = static_cast<ZOROpenGLPlotController*>(w.controller()->plots()[0])->plot();
+    const std::vector<QString> x = plot->axisTexts(0), y = plot->axisTexts(1);
+    if (!c.xTexts.empty()) {
+      EXPECT_EQ(x, c.xTexts);
+    }
+    if (!c.yTexts.empty()) {
+      EXPECT_EQ(y, c.yTexts);
+    }
+    if (c.section.empty() || c.yTexts.empty()) {
+      // A continuous axis: evenly spaced numbers between the bounds, and the title alone.
+      const std::vector<QString>& continuous = c.section.empty() ? x : y;
+      ASSERT_FALSE(continuous.empty());
+      EXPECT_FALSE(continuous.back().contains("position"));
+    }
+    if (c.section.empty()) {
+      EXPECT_EQ(x, (std::vector<QString>{"0.5", "1", "1.5", "2", "Material"}));
+    }
+  }
+}
+
 TEST_F(ViewerWindowTest, ModelsThatCannotMakeA3DPlotAreRefusedWithABox) {
   struct Case {
     const char* name;

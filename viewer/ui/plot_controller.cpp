@@ -116,8 +116,10 @@ void ZOROpenGLPlotController::samplePlot() {
   sampleResponse(*px, *py, *response_, Settings::validSampleCount(settings_->sampleCountOnX()),
                  Settings::validSampleCount(settings_->sampleCountOnY()), grid);
   plot_->autoscale = settings_->autoscale();
+  const auto axis = [](const DesignParameter& p) { return PlotAxis{p.isDiscrete(), p.listedValues()}; };
   plot_->setData(px->name(), std::move(grid.xSamples), py->name(), std::move(grid.ySamples),
-                 settings_->name(), std::move(grid.zGrid), response_->lowerBound(), response_->upperBound());
+                 settings_->name(), std::move(grid.zGrid), response_->lowerBound(), response_->upperBound(),
+                 axis(*px), axis(*py));
   plot_->redraw();
 }
 

@@ -19,6 +19,9 @@ namespace {
 
 int roundHalfAway(double v) { return static_cast<int>(std::lround(v)); }
 
+// The most labels a discrete axis shows: as many words as fit along a side of the box.
+constexpr int kMostDiscreteLabels = 6;
+
 }  // namespace
 
 ZOROpenGLPlot::ZOROpenGLPlot(QWidget* parent) : QOpenGLWidget(parent) {
@@ -29,10 +32,17 @@ ZOROpenGLPlot::ZOROpenGLPlot(QWidget* parent) : QOpenGLWidget(parent) {
 
 void ZOROpenGLPlot::setData(QString xTitle, std::vector<float> xSamples, QString yTitle,
                             std::vector<float> ySamples, QString zTitle,
-                            std::vector<std::vector<float>> zGrid, double responseMin, double responseMax) {
-  xTitle_ = std::move(xTitle);
-  yTitle_ = std::move(yTitle);
+                            std::vector<std::vector<float>> zGrid, double responseMin, double responseMax,
+                            PlotAxis xAxis, PlotAxis yAxis) {
+  // A discrete axis without its values counts positions, and says so.
+  const auto title = [](QString text, const PlotAxis& axis) {
+    return axis.discrete && axis.values.empty() ? text + " (position)" : text;
+  };
+  xTitle_ = title(std::move(xTitle), xAxis);
+  yTitle_ = title(std::move(yTitle), yAxis);
   zTitle_ = std::move(zTitle);
+  xAxis_ = std::move(xAxis);
+  yAxis_ = std::move(yAxis);
   if (!prepareData(data_, std::move(xSamples), std::move(ySamples), std::move(zGrid), responseMin,
                    responseMax, autoscale)) {
     return;
@@ -178,19 +188,54 @@ void ZOROpenGLPlot::drawBox() {
 
 void ZOROpenGLPlot::collectLabels(std::vector<Label>& labels) const {
   auto number = [](float v) { return QString::asprintf("%.4g", static_cast<double>(v)); };
-  for (int k = 1; k <= nx_; ++k) {
-    labels.push_back({k * dx_, -0.1, 0, number(data_.xmin + k * data_.rx / nx_), false});
+  // The tick counts follow the samples, as the box's cells do (the same as paintGL's).
+  const int nx = tickCount(static_cast<int>(data_.xSamples.size()));
+  const int ny = tickCount(static_cast<int>(data_.ySamples.size()));
+  const int nz = ny;
+  const float dx = nx > 0 ? 1.0f / nx : 0.0f, dy = ny > 0 ? 1.0f / ny : 0.0f, dz = nz > 0 ? 0.75f / nz : 0.0f;
+  // A discrete axis has a tick at each whole position in its range, read as its listed value:
+  // the positions between them stand for nothing. Of many positions every few are labelled,
+  // evenly, so that the labels stay apart.
+  auto discreteTicks = [&](const PlotAxis& axis, float min, float range, auto place) {
+    const int first = std::max(static_cast<int>(std::ceil(min - 1e-4f)), 0);
+    const int last = static_cast<int>(std::floor(min + range + 1e-4f));
+    const int step = discreteLabelStep(last - first + 1, kMostDiscreteLabels);
+    for (int p = first; p <= last; p += step) {
+      const double at = range > 0 ? (p - min) / range : 0.0;
+      const auto index = static_cast<std::size_t>(p);
+      place(at, index < axis.values.size() && !axis.values[index].isEmpty() ? axis.values[index] : QString::number(p));
+    }
+  };
+  if (xAxis_.discrete) {
+    discreteTicks(xAxis_, data_.xmin, data_.rx, [&](double at, QString text) {
+      labels.push_back({at, -0.1, 0, std::move(text), false, 0});
+    });
+  } else {
+    for (int k = 1; k <= nx; ++k) labels.push_back({k * dx, -0.1, 0, number(data_.xmin + k * data_.rx / nx), false, 0});
   }
-  for (int k = 1; k <= ny_; ++k) {
-    labels.push_back({-0.1, k * dy_, 0, number(data_.ymin + k * data_.ry / ny_), false});
+  if (yAxis_.discrete) {
+    discreteTicks(yAxis_, data_.ymin, data_.ry, [&](double at, QString text) {
+      labels.push_back({-0.1, at, 0, std::move(text), false, 1});
+    });
+  } else {
+    for (int k = 1; k <= ny; ++k) labels.push_back({-0.1, k * dy, 0, number(data_.ymin + k * data_.ry / ny), false, 1});
   }
-  for (int k = 1; k <= nz_; ++k) {
-    labels.push_back({-0.05, -0.05, k * dz_, number(data_.zmin + k * data_.rz / nz_), false});
+  for (int k = 1; k <= nz; ++k) {
+    labels.push_back({-0.05, -0.05, k * dz, number(data_.zmin + k * data_.rz / nz), false, 2});
   }
-  labels.push_back({-0.05, -0.05, 0, number(data_.zmin), false});
-  labels.push_back({(nx_ + 0.5) * dx_, 0, 0, xTitle_, true});
-  labels.push_back({0, (ny_ + 0.5) * dy_, 0, yTitle_, true});
-  labels.push_back({-0.05, -0.05, (nz_ + 1) * dz_, zTitle_, true});
+  labels.push_back({-0.05, -0.05, 0, number(data_.zmin), false, 2});
+  labels.push_back({(nx + 0.5) * dx, 0, 0, xTitle_, true, 0});
+  labels.push_back({0, (ny + 0.5) * dy, 0, yTitle_, true, 1});
+  labels.push_back({-0.05, -0.05, (nz + 1) * dz, zTitle_, true, 2});
+}
+
+std::vector<QString> ZOROpenGLPlot::axisTexts(int axis) const {
+  std::vector<Label> labels;
+  collectLabels(labels);
+  std::vector<QString> texts;
+  for (const Label& l : labels)
+    if (l.axis == axis) texts.push_back(l.text);
+  return texts;
 }
 
 void ZOROpenGLPlot::drawLabels(const std::vector<Label>& labels) {
@@ -235,6 +280,31 @@ void ZOROpenGLPlot::drawLabels(const std::vector<Label>& labels) {
     // Kept on the view: a title moved past its edge is put back at the edge.
     const double newTop = std::max(0.0, std::min(off[1], viewHeight - height));
     p.at = QPointF(std::trunc(off[0]), std::trunc(newTop + metrics.ascent() + 1));
+  }
+  // Where tick labels would overlap (the corner where two axes and the height scale start, a
+  // crowded axis) the one collected first is drawn: the axes' before the height's.
+  {
+    QFont font = QApplication::font();
+    const QFontMetrics metrics(font);
+    std::vector<std::array<double, 4>> rectangles;
+    std::vector<std::size_t> ticks;
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      if (placed[i].label->bold) continue;
+      const double width = std::max(1, metrics.horizontalAdvance(placed[i].label->text));
+      rectangles.push_back({labelLeftInside(placed[i].at.x(), width, viewport[2] / dpr),
+                            placed[i].at.y() - metrics.ascent(), width, static_cast<double>(metrics.height())});
+      ticks.push_back(i);
+    }
+    const std::vector<bool> kept = labelsKeptApart(rectangles);
+    std::vector<Placed> shown;
+    for (std::size_t i = 0, t = 0; i < placed.size(); ++i) {
+      if (t < ticks.size() && ticks[t] == i) {
+        if (kept[t++]) shown.push_back(placed[i]);
+      } else {
+        shown.push_back(placed[i]);
+      }
+    }
+    placed = std::move(shown);
   }
   // Texts are painted into images and put on the window by the fixed-function pipeline:
   // a QPainter on the widget would share the GL state that the plot sets up.

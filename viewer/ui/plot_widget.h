@@ -13,6 +13,13 @@
 
 namespace plenaro {
 
+/// What an axis' ticks read: numbers, or for a discrete design parameter one tick per position
+/// with the value it stands for (the position itself when the value is not known).
+struct PlotAxis {
+  bool discrete = false;
+  std::vector<QString> values;
+};
+
 /// The plot widget; its controller hands it finished samples through setData.
 class ZOROpenGLPlot : public QOpenGLWidget {
   Q_OBJECT
@@ -22,13 +29,17 @@ class ZOROpenGLPlot : public QOpenGLWidget {
   /// Stores titles, samples and range and maps them into the box; an inconsistent set is
   /// dropped and the previous one stays. The first accepted set places the camera.
   void setData(QString xTitle, std::vector<float> xSamples, QString yTitle, std::vector<float> ySamples,
-               QString zTitle, std::vector<std::vector<float>> zGrid, double responseMin, double responseMax);
+               QString zTitle, std::vector<std::vector<float>> zGrid, double responseMin, double responseMax,
+               PlotAxis xAxis = {}, PlotAxis yAxis = {});
   /// Schedules a repaint with the current data.
   void redraw();
 
   const PlotCamera& camera() const { return camera_; }
   const PlotData& data() const { return data_; }
   QString zTitle() const { return zTitle_; }
+  /// The texts the plot draws along an axis (0 x, 1 y, 2 z): its tick labels in order, then its
+  /// title.
+  std::vector<QString> axisTexts(int axis) const;
 
   /// z axis from the sampled values instead of the response's range; set before setData.
   bool autoscale = false;
@@ -59,6 +70,7 @@ class ZOROpenGLPlot : public QOpenGLWidget {
     double x, y, z;
     QString text;
     bool bold;
+    int axis;
   };
   void drawBox();
   void drawSurface(bool floor);
@@ -76,6 +88,7 @@ class ZOROpenGLPlot : public QOpenGLWidget {
   std::array<float, 3> centre_{0.5f, 0.5f, 0.375f};
   bool cameraPlaced_ = false;
   QString xTitle_, yTitle_, zTitle_;
+  PlotAxis xAxis_, yAxis_;
 };
 
 namespace internal {

@@ -89,6 +89,11 @@ TEST(ZorOptimizer, ShowSequenceWritesTheModelFileWithRangesAndErrors) {
   model.designParameters()[0]->setValue(1.5);
   model.designParameters()[1]->setValue(2);
   EXPECT_NEAR(model.responseParameters()[0]->value(), 1 + 1.5 + 4, 1e-6);
+  // The discrete fin count reaches the viewer with the values its positions stand for.
+  EXPECT_NE(text.find("\r\nDiscrete Values\r\nFins(Sink);    4;    6;    8;    10\r\n"), std::string::npos);
+  EXPECT_FALSE(model.designParameters()[0]->isDiscrete());
+  ASSERT_TRUE(model.designParameters()[1]->isDiscrete());
+  EXPECT_EQ(model.designParameters()[1]->listedValues(), (std::vector<QString>{"4", "6", "8", "10"}));
 }
 
 TEST(ZorOptimizer, RangesStartAfreshWhenTheGoalsChange) {

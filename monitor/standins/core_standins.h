@@ -1,6 +1,6 @@
-// Stand-ins for what lies outside Panelor in the tests: a monitor whose notifications the test
-// fires, a project with a current calculation and run, an analysis, an options store and a
-// calculation agent that records its calls.
+// Stand-ins for what lies outside Panelor: a monitor whose notifications the caller fires, a
+// project with a current calculation and run, an analysis, an options store and a calculation
+// agent that records its calls (the tests, and the presenter's scenes of the monitor).
 #pragma once
 
 #include <map>
@@ -15,7 +15,7 @@
 #include "platform/core/monitor.h"
 #include "platform/core/project_agent.h"
 
-namespace panelor_test {
+namespace panelor_standin {
 
 class FakeMinMaxList : public fast_sim::IMinMaxList {
  public:
@@ -226,4 +226,4 @@ class FakeAgent : public platform::core::IProjectCalculationAgent {
   }
 };
 
-}  // namespace panelor_test
+}  // namespace panelor_standin

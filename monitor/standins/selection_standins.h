@@ -1,5 +1,5 @@
-// A recording page selection service, a selection host and a project of features for the
-// selection box and project dialog tests.
+// A recording page selection service, a selection host and a project of features (the selection
+// box and project dialog tests, and the presenter's scene of the project dialog).
 #pragma once
 
 #include <map>
@@ -12,7 +12,7 @@
 
 #include "platform/core/selection.h"
 
-namespace panelor_test {
+namespace panelor_standin {
 
 using Client = platform::core::IZNQPropertyManagerPageSelectionBoxClient;
 
@@ -100,4 +100,4 @@ struct SelectionProject : platform::core::IZNQSelectionProject {
   std::shared_ptr<platform::core::IZNQSelectionHost> SelectionHost() override { return host; }
 };
 
-}  // namespace panelor_test
+}  // namespace panelor_standin

@@ -1,9 +1,9 @@
-#include "monitor/tests/fake_core.h"
+#include "monitor/standins/core_standins.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace panelor_test {
+namespace panelor_standin {
 
 void FakeMonitor::AddGoal(const std::wstring& id, const std::wstring& name) {
   if (!goals.count(id)) {
@@ -105,4 +105,4 @@ void FakeAgent::Stop(bool flag) {
   suspended = false;
 }
 
-}  // namespace panelor_test
+}  // namespace panelor_standin
