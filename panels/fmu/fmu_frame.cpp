@@ -258,8 +258,9 @@ void FMUImportFrame::SetFlyoutPaneWidth(int width) {
 }
 
 namespace {
-// The links grid's least width beside a flyout.
-constexpr int kLeastGridWidth = 120;
+// The links grid's least width beside a flyout: enough to tell its rows apart, while the flyout,
+// where the user works, keeps room for both its columns.
+constexpr int kLeastGridWidth = 90;
 }  // namespace
 
 void FMUImportFrame::FitFlyoutPane() {

@@ -324,8 +324,8 @@ TEST_F(FmuPanelTest, AFlyoutLeavesTheLinksGridItsWidthInANarrowPane) {
       RECT grid{}, flyout{};
       ::GetClientRect(panel->Grid()->GetHwnd(), &grid);
       ::GetClientRect(panel->Flyout()->m_hWnd, &flyout);
-      EXPECT_GE(grid.right, 120) << "the links grid";
-      EXPECT_GE(flyout.right, width == 320 ? 150 : 320) << "the flyout";
+      EXPECT_GE(grid.right, 90) << "the links grid";
+      EXPECT_GE(flyout.right, width == 320 ? 200 : 320) << "the flyout";
     }
     TearDown();
     SetUp();
