@@ -140,6 +140,13 @@ class ChartHandle final : public IWidgoraChartHandle {
     chart_->SetAxisNames(x ? x : L"", y ? y : L"");
   }
   int LiveCharts() override { return ChartWindow::LiveCount(); }
+  void SetData(const double* x, const double* y, int count) override {
+    if (!x || !y || count <= 0) {
+      chart_->SetData({}, {});
+      return;
+    }
+    chart_->SetData(std::vector<double>(x, x + count), std::vector<double>(y, y + count));
+  }
 
  private:
   std::atomic<ULONG> refs_{1};

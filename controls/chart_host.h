@@ -49,6 +49,8 @@ struct IWidgoraChartHandle : IUnknown {
   virtual HWND ChartWindowHandle() = 0;
   virtual void SetAxisNames(const wchar_t* x, const wchar_t* y) = 0;
   virtual int LiveCharts() = 0;
+  /// The curve the chart draws: count points of y over x (the container fills the chart).
+  virtual void SetData(const double* x, const double* y, int count) = 0;
 
  protected:
   ~IWidgoraChartHandle() = default;

@@ -1,11 +1,16 @@
 // The "control-gallery" scenario: every control of the module in one dialog-like window, each
 // made by its class in the control container and given a little content, with a panel grid
 // driven through the grid wrapper. The snapshot tool writes its picture; the presenter shows it.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "controls/chart_host.h"
 #include "controls/flex_grid.h"
 #include "controls/module_classes.h"
 #include "platform/base/guid.h"
@@ -14,6 +19,9 @@
 #include "platform/com/comptr.h"
 #include "platform/com/container.h"
 #include "platform/comctl/comctl.h"
+#include "platform/files/atomic_file.h"
+#include "platform/files/work_folder.h"
+#include "platform/gdi/gdiplus.h"
 #include "platform/present/scenarios.h"
 
 extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv);
@@ -25,6 +33,8 @@ constexpr const wchar_t* kGalleryClass = L"WidgoraControlGallery";
 struct GalleryState {
   std::unique_ptr<platform::com::ControlContainer> container;
   boost::shared_ptr<FlexGrid::IFlexGrid> grid;
+  // The pictures the icon combo box and the image list show, gone with the process.
+  std::optional<platform::files::WorkFolder> pictures;
 };
 GalleryState& Gallery() {
   static GalleryState state;
@@ -46,9 +56,51 @@ void Invoke(IDispatch* d, const wchar_t* name, std::vector<_variant_t> args) {
   platform::com::InvokeByName(d, name, DISPATCH_METHOD, args.data(), static_cast<UINT>(args.size()), &r);
 }
 
-void Label(HWND parent, const wchar_t* text, int x, int y) {
-  CreateWindowExW(0, WC_STATICW, text, WS_CHILD | WS_VISIBLE, x, y, 200, 16, parent, nullptr, nullptr,
-                  nullptr);
+// A caption over a control, as wide as the control (a narrow one's caption gets 120 pixels), so
+// that it reaches over no neighbour.
+void Label(HWND parent, const wchar_t* text, int x, int y, int width = 200) {
+  CreateWindowExW(0, WC_STATICW, text, WS_CHILD | WS_VISIBLE, x, y, std::max(width, 120), 16, parent, nullptr,
+                  nullptr, nullptr);
+}
+
+// A picture of a disc of the colour on white (a ring when hollow), written as a PNG file into
+// the gallery's own folder; empty when it cannot be written.
+std::wstring DiscPicture(const char* name, int size, COLORREF colour, bool hollow) {
+  auto& g = Gallery();
+  if (!g.pictures) g.pictures = platform::files::WorkFolder::Make("tarnwell-gallery-");
+  if (!g.pictures) return {};
+  struct Started {
+    ULONG_PTR token = 0;
+    Started() {
+      Gdiplus::GdiplusStartupInput input;
+      Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    }
+    ~Started() { Gdiplus::GdiplusShutdown(token); }
+  } started;
+  static const CLSID png = [] {
+    CLSID found{};
+    UINT count = 0, bytes = 0;
+    Gdiplus::GetImageEncodersSize(&count, &bytes);
+    std::vector<Gdiplus::ImageCodecInfo> codecs(count);
+    if (count) Gdiplus::GetImageEncoders(count, bytes, codecs.data());
+    for (const auto& c : codecs)
+      if (c.MimeType && std::wcscmp(c.MimeType, L"image/png") == 0) found = c.Clsid;
+    return found;
+  }();
+  Gdiplus::Bitmap picture(size, size);
+  if (picture.GetLastStatus() != Gdiplus::Ok) return {};
+  const double middle = (size - 1) / 2.0, outer = size / 2.0 - 0.5, inner = hollow ? outer * 0.55 : -1;
+  const Gdiplus::Color ink(255, GetRValue(colour), GetGValue(colour), GetBValue(colour)), paper(255, 255, 255, 255);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const double d = std::hypot(x - middle, y - middle);
+      picture.SetPixel(x, y, d <= outer && d >= inner ? ink : paper);
+    }
+  const auto path = g.pictures->path() / name;
+  const bool written = platform::files::ReplaceFileWith(path, [&](const std::filesystem::path& temporary) {
+    return picture.Save(platform::WidePath(temporary).c_str(), &png) == Gdiplus::Ok;
+  });
+  return written ? platform::WidePath(path) : std::wstring();
 }
 
 /// The module's class objects, known to this process by CLSID (nothing is written to the registry).
@@ -110,7 +162,7 @@ present::Scene ControlGallery() {
   };
   int id = 2001;
   for (const Item& it : items) {
-    Label(win, it.label, it.rect.left, it.rect.top - 18);
+    Label(win, it.label, it.rect.left, it.rect.top - 18, it.rect.right - it.rect.left);
     HRESULT hr = S_OK;
     const std::wstring cls = L"clsid:" + platform::GuidToString(*it.clsid);
     HWND site = g.container->CreateControl(win, id++, cls, it.rect, {}, &hr);
@@ -155,17 +207,67 @@ present::Scene ControlGallery() {
       case 7:
         Invoke(d, L"SetColor", {_variant_t(static_cast<long>(0xC08000))});
         break;
-      case 8:
-        for (const wchar_t* s : {L"Steady state", L"Transient"})
-          Invoke(d, L"AddItem", {_variant_t(s), _variant_t(L"")});
+      case 8: {
+        // Each entry with its picture: the pictures give the entries their height.
+        const struct {
+          const wchar_t* text;
+          const char* file;
+          COLORREF colour;
+          bool hollow;
+        } entries[] = {{L"Steady state", "steady.png", 0x00A05000, false},
+                       {L"Transient", "transient.png", 0x000070E0, true}};
+        for (const auto& e : entries) {
+          const std::wstring picture = DiscPicture(e.file, 16, e.colour, e.hollow);
+          if (picture.empty()) scene.notes.push_back(std::string("picture not made: ") + e.file);
+          Invoke(d, L"AddItem", {_variant_t(e.text), _variant_t(picture.c_str())});
+        }
         Invoke(d, L"SetCurSel", {_variant_t(0L)});
         break;
+      }
       case 9:
         Invoke(d, L"SetSelectedPaletteIndex", {_variant_t(36L)});
         break;
       case 10:
         Invoke(d, L"SetNoImageStr", {_variant_t(L"No pictures")});
+        for (const auto& [file, colour, hollow] : {std::tuple{"inlet.png", 0x00C06000, false},
+                                                   std::tuple{"outlet.png", 0x002020D0, true}}) {
+          _variant_t added;
+          const std::wstring picture = DiscPicture(file, 64, static_cast<COLORREF>(colour), hollow);
+          std::vector<_variant_t> args{_variant_t(picture.c_str())};
+          platform::com::InvokeByName(d, L"AddImageFromFile", DISPATCH_METHOD, args.data(), 1, &added);
+          if (added.vt != VT_BOOL || added.boolVal == VARIANT_FALSE)
+            scene.notes.push_back(std::string("image list picture not made: ") + file);
+        }
         break;
+      case 13: {
+        // The container fills the display chart itself, through the chart the control hands out.
+        VARIANT chart;
+        VariantInit(&chart);
+        VARIANT byref;
+        VariantInit(&byref);
+        byref.vt = VT_VARIANT | VT_BYREF;
+        byref.pvarVal = &chart;
+        _variant_t ok;
+        platform::com::InvokeByName(d, L"GetChart", DISPATCH_METHOD, &byref, 1, &ok);
+        widgora::IWidgoraChartHandle* handle = nullptr;
+        if (chart.vt == VT_UNKNOWN && chart.punkVal)
+          chart.punkVal->QueryInterface(widgora::IWidgoraChartHandle::kIid, reinterpret_cast<void**>(&handle));
+        VariantClear(&chart);
+        if (!handle) {
+          scene.notes.push_back("display chart curve not made: the control handed out no chart");
+          break;
+        }
+        // A damped pressure swing over time.
+        std::vector<double> t, p;
+        for (int k = 0; k <= 40; ++k) {
+          t.push_back(k * 0.05);
+          p.push_back(std::exp(-k / 15.0) * std::cos(k / 2.5));
+        }
+        handle->SetData(t.data(), p.data(), static_cast<int>(t.size()));
+        handle->SetAxisNames(L"Time (s)", L"Pressure (Pa)");
+        handle->Release();
+        break;
+      }
       case 14: {
         // A heat-up curve over time, with its axes named.
         auto vector = [](const std::vector<double>& values) {

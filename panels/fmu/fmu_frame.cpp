@@ -247,11 +247,33 @@ void FMUImportFrame::LoadFromProject() {
 }
 
 void FMUImportFrame::ShowFlyoutPane(bool show) {
-  if (splitter_) splitter_->ShowRightPane(show);
+  if (!splitter_) return;
+  splitter_->ShowRightPane(show);
+  if (show) FitFlyoutPane();
 }
 int FMUImportFrame::GetFlyoutPaneWidth() { return splitter_ ? splitter_->GetRightPaneWidth() : 0; }
 void FMUImportFrame::SetFlyoutPaneWidth(int width) {
-  if (splitter_) splitter_->SetRightPaneWidth(width);
+  flyoutWidth_ = width;
+  FitFlyoutPane();
+}
+
+namespace {
+// The links grid's least width beside a flyout: enough to tell its rows apart, while the flyout,
+// where the user works, keeps room for both its columns.
+constexpr int kLeastGridWidth = 90;
+}  // namespace
+
+void FMUImportFrame::FitFlyoutPane() {
+  if (!splitter_ || !splitter_->m_hWnd || !splitter_->IsRightPaneShown()) return;
+  // The frame has given the splitter its size already; the flyout column took all the change.
+  RECT r{};
+  splitter_->GetClientRect(&r);
+  const int asked = flyoutWidth_ > 0 ? flyoutWidth_ : ParametricStudy::FlyoutPaneWidth();
+  // In a narrow pane the flyout gives up width so that the grid beside it keeps its least
+  // width (a half of the pane at the very least).
+  const int room = std::max(r.right / 2, r.right - mfc::CSplitterWnd::kBarSize - kLeastGridWidth);
+  const int width = std::max(0, std::min(asked, room));
+  if (GetFlyoutPaneWidth() != width) splitter_->SetRightPaneWidth(width);
 }
 
 bool FMUImportFrame::OpenFlyout() {

@@ -80,7 +80,7 @@ class FMUImportFrame : public CMVFrame,
   bool ShowHelp() override;
   void OnCommand(int id) override;
   void UpdateCommandUI(mfc::CCmdUI*) override {}
-  void OnLayout(bool) override {}
+  void OnLayout(bool) override { FitFlyoutPane(); }
   // FlyoutPaneManipulator, EventsHandler
   void ShowFlyoutPane(bool show) override;
   int GetFlyoutPaneWidth() override;
@@ -132,6 +132,9 @@ class FMUImportFrame : public CMVFrame,
   int AppendRow(const std::wstring& text, const std::wstring& target);
   void Colour(int row, int col, bool resolved);
   void FitColumns();
+  /// Gives the flyout column the width last asked for, as far as the links grid keeps its
+  /// least width beside it.
+  void FitFlyoutPane();
   std::uint32_t SelectedSelectorItem();
   boost::shared_ptr<IZNQGUIProject> Project() const;
 
@@ -147,6 +150,7 @@ class FMUImportFrame : public CMVFrame,
   CMVFlexGrid grid_;
   std::vector<std::wstring> rowTargets_;  ///< the row data of the links grid, by row
   std::unique_ptr<ParametricStudy::Splitter> splitter_;
+  int flyoutWidth_ = 0;  // the flyout column's width last asked for; 0: none asked yet
   std::shared_ptr<ParametricStudy::Flyout::Dialog> flyout_;
   mfc::CWnd* flyoutHost_ = nullptr;
   boost::shared_ptr<IZNQParametricStudyFlyoutParamSelector> selector_;

@@ -170,8 +170,12 @@ void CTabrixFrame::LayoutChildren(bool flag) {
     r.bottom -= h;
     bottomBar_->Place(RECT{0, r.bottom, r.right, r.bottom + h});
   }
+  // The stack starts 2 pixels below the strip and ends at the client's foot (or the bottom
+  // bar's top): its own height leaves those 2 pixels out, or its last row and scroll bar lie
+  // under the frame's edge.
+  const int stack_top = stripHeight_ + 2;
   if (maximised_ && r.bottom - r.top > 0 && stack_ && stack_->m_hWnd) {
-    stack_->MoveWindow(0, stripHeight_ + 2, width, r.bottom - stripHeight_ - r.top, TRUE);
+    stack_->MoveWindow(0, stack_top, width, std::max(0, r.bottom - stack_top), TRUE);
     stack_->LayoutPanels(flag);
   }
 }

@@ -267,9 +267,17 @@ void CSaveImageToolBar::CommitFileName() {
 void CSaveImageToolBar::PlaceFileNameEdit() {
   if (!nameBox_.m_hWnd || !m_hWnd) return;
   RECT place{};
-  if (!SendMessage(TB_GETRECT, kFileNameBox, reinterpret_cast<LPARAM>(&place))) return;
+  // Behind the overflow button its place-holder keeps a stale rectangle, over the system
+  // buttons: the box hides with the buttons that went there (the settings dialog still names
+  // the file).
+  if (SendMessage(TB_ISOVERFLOWED, kFileNameBox) ||
+      !SendMessage(TB_GETRECT, kFileNameBox, reinterpret_cast<LPARAM>(&place))) {
+    nameBox_.ShowWindow(SW_HIDE);
+    return;
+  }
   ::InflateRect(&place, -1, -1);
   nameBox_.MoveWindow(place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
+  nameBox_.ShowWindow(SW_SHOWNA);
   nameBox_.Invalidate();
 }
 

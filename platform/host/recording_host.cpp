@@ -243,9 +243,12 @@ void RecordingContainer::SetTaskPaneWidth(int width) {
   // The view takes the rest of the window.
   MoveWindow(view_, 0, 0, c.right - width, c.bottom, TRUE);
   MoveWindow(pane_, c.right - width, 0, width, c.bottom, TRUE);
+  // A site's control fills it; a site holding several windows lays them out itself (on its
+  // WM_SIZE), and the host moving one of them over the others would cover them.
   for (HWND site = GetWindow(pane_, GW_CHILD); site; site = GetWindow(site, GW_HWNDNEXT)) {
     MoveWindow(site, 0, 0, width, c.bottom, TRUE);
-    if (HWND control = GetWindow(site, GW_CHILD)) MoveWindow(control, 0, 0, width, c.bottom, TRUE);
+    HWND control = GetWindow(site, GW_CHILD);
+    if (control && !GetWindow(control, GW_HWNDNEXT)) MoveWindow(control, 0, 0, width, c.bottom, TRUE);
   }
 }
 

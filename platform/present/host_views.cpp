@@ -36,6 +36,35 @@ LRESULT CALLBACK HostViewsRelease(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_P
   return DefSubclassProc(h, msg, wp, lp);
 }
 
+// The pictures' site lays itself out as the pane is dragged: the progress strip keeps its
+// height at the site's foot, the thumbnail list takes the rest.
+void LayOutPicturesSite(HWND site) {
+  RECT r{};
+  GetClientRect(site, &r);
+  HWND strip = nullptr;
+  int strip_height = 0;
+  for (HWND c = GetWindow(site, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    wchar_t cls[64] = {};
+    GetClassNameW(c, cls, 64);
+    if (std::wstring(cls) != L"TarnwellProgressStrip") continue;
+    RECT s{};
+    GetWindowRect(c, &s);
+    strip = c;
+    strip_height = s.bottom - s.top;
+  }
+  const LONG list_height = std::max<LONG>(0, r.bottom - strip_height);
+  for (HWND c = GetWindow(site, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (c != strip) MoveWindow(c, 0, 0, r.right, list_height, TRUE);
+  if (strip) MoveWindow(strip, 0, list_height, r.right, strip_height, TRUE);
+}
+
+LRESULT CALLBACK PicturesSiteLayout(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR) {
+  if (msg == WM_NCDESTROY) RemoveWindowSubclass(h, &PicturesSiteLayout, id);
+  const LRESULT answer = DefSubclassProc(h, msg, wp, lp);
+  if (msg == WM_SIZE) LayOutPicturesSite(h);
+  return answer;
+}
+
 std::wstring HostViewsPicture(const QTemporaryDir& dir, const char* name, QColor colour, int shape) {
   QImage img(160, 120, QImage::Format_RGB32);
   img.fill(QColor(236, 240, 245));
@@ -109,12 +138,6 @@ Scene HostViews() {
         t->SetFormat(1);
         keep->thumbnails->Add(t);
       }
-      // The list takes the pane above the progress strip's row.
-      boost::any list_window;
-      keep->thumbnails->GetWindow(list_window);
-      RECT r;
-      GetClientRect(pane, &r);
-      MoveWindow(boost::any_cast<HWND>(list_window), 0, 0, r.right, std::max<LONG>(0, r.bottom - 20), TRUE);
       keep->thumbnails->Show(true);
     } else {
       scene.notes.push_back("thumbnails: not made");
@@ -124,6 +147,8 @@ Scene HostViews() {
       keep->progress->SetPos(0.6);
       keep->progress->SetText(L"Saving pictures 3 of 5");
     }
+    LayOutPicturesSite(pane);
+    SetWindowSubclass(pane, &PicturesSiteLayout, 1, 0);
   } else {
     scene.notes.push_back("task pane site: not made");
   }

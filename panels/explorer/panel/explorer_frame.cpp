@@ -534,11 +534,16 @@ void CComponentsExplorerFrame::ShowDBItemSelection(const std::wstring& title,
                                                   const std::function<void(const wchar_t*)>& okHandler) {
   if (!dbFlyout_) {
     dbFlyout_ = std::make_unique<DbItemFlyout>(rightPane, right.grid.get());
-    dbFlyout_->closed = [this] { FitRightPane(0); };
+    dbFlyout_->closed = [this] { FitRightPane(kInformationWidth); };
   }
   // The information grid's quarter of a narrow pane cannot show a tree and its buttons.
   FitRightPane(kFlyoutWidth);
   dbFlyout_->Show(title, okHandler, PanelText(1), PanelText(2));
+}
+
+void CComponentsExplorerFrame::OnLayout(bool) {
+  const bool flyout = (dbFlyout_ && dbFlyout_->IsOpen()) || (faceFlyout_ && faceFlyout_->IsOpen());
+  FitRightPane(flyout ? kFlyoutWidth : kInformationWidth);
 }
 
 void CComponentsExplorerFrame::FitRightPane(int least) {
@@ -565,7 +570,7 @@ void CComponentsExplorerFrame::ShowFaceSelection(const std::wstring& title, cons
     faceFlyout_->opened = [this](bool open) {
       hostEditLock_ = open;
       UpdateCommandStates();
-      if (!open) FitRightPane(0);
+      if (!open) FitRightPane(kInformationWidth);
     };
   }
   FitRightPane(kFlyoutWidth);

@@ -128,6 +128,9 @@ class CComponentsExplorerFrame : public CMV2ParametrizedGridFrame<CPropertyGrid>
   /// The materials priorities panel, through the host's panel opener.
   void OpenMaterialsPriorities();
   void OnCommand(int id) override;
+  /// A new size splits the width again: the information grid (or an open flyout) keeps the
+  /// width it is readable in.
+  void OnLayout(bool) override;
 
   /// Loads the core's component description into the logic (the first show does it).
   void LoadContent();
@@ -191,6 +194,8 @@ class CComponentsExplorerFrame : public CMV2ParametrizedGridFrame<CPropertyGrid>
   /// The right pane at its usual share of the width, or at least `least` pixels wide.
   void FitRightPane(int least);
   static constexpr int kFlyoutWidth = 210;
+  /// The information grid's least width: its property names and values beside each other.
+  static constexpr int kInformationWidth = 150;
   void SetProgressText(unsigned id);
 
   boost::shared_ptr<IComponentsExplorerHost> host_;

@@ -381,6 +381,29 @@ TEST_F(Panel, NarrowToolbarMovesButtonsIntoTheOverflowMenu) {
   EXPECT_NE(copied.find(L"Heatsink"), std::wstring::npos) << "the menu ran copy-all";
 }
 
+// Whatever width the pane goes through, the information grid keeps a readable width beside the
+// table (its usual quarter where the pane is wide), and the table the rest.
+TEST_F(Panel, TheInformationGridStaysReadableAsThePaneNarrowsAndWidens) {
+  Open();
+  frame->LoadContent();
+  for (const int width : {1000, 320, 1000, 320, 260}) {
+    SCOPED_TRACE(width);
+    frame->MoveWindow(0, 0, width, 700);
+    ui::test::Pump();
+    RECT left{}, right{};
+    ::GetWindowRect(frame->leftGrid.grid->GetHwnd(), &left);
+    ::GetWindowRect(frame->right.grid->GetHwnd(), &right);
+    const int rightWidth = right.right - right.left, leftWidth = left.right - left.left;
+    EXPECT_GE(rightWidth, width >= 320 ? 150 : width / 2) << "the information grid";
+    EXPECT_GE(leftWidth, width / 3) << "the table";
+    EXPECT_GE(rightWidth, width / 5);
+    EXPECT_LE(left.right, right.left) << "side by side";
+    RECT client{};
+    frame->GetClientRect(&client);
+    EXPECT_LE(right.right - left.left, client.right) << "both within the pane";
+  }
+}
+
 // Selecting in the host: the named entity alone, in selection mode 2; an unknown name leaves the
 // host's selection empty.
 TEST_F(Panel, SelectInHostSelectsTheNamedEntityAlone) {

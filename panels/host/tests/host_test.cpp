@@ -611,6 +611,29 @@ TEST_F(TabrixHost, BottomBarIsScaledByDpiAndFollowsCollapse) {
   services::internal::ForgetDpiAwareness();
 }
 
+// The panels' stack fills the frame from below the toolbar strip to the client's foot, or to the
+// bottom bar's top: none of it lies under the frame's edge or under the bar.
+TEST_F(TabrixHost, TheStackEndsAtTheClientsFootOrTheBottomBar) {
+  CTabrixCtrl* control = Open(u"panel", MakeHostObject<IZNQXYPlot>());
+  ASSERT_NE(control, nullptr);
+  CTabrixFrame* frame = control->Frame();
+  for (const bool withBar : {false, true}) {
+    SCOPED_TRACE(withBar ? "with a bottom bar" : "without a bottom bar");
+    auto bar = boost::make_shared<Bar>();
+    if (withBar) frame->SetBottomBar(bar);
+    control->MoveWindow(0, 0, 320, 500, TRUE);
+    ui::test::Pump();
+    frame->LayoutChildren(false);
+    RECT client{}, stack{};
+    GetClientRect(frame->m_hWnd, &client);
+    GetWindowRect(frame->Stack()->m_hWnd, &stack);
+    MapWindowPoints(nullptr, frame->m_hWnd, reinterpret_cast<POINT*>(&stack), 2);
+    EXPECT_EQ(stack.top, frame->StripHeight() + 2);
+    EXPECT_EQ(stack.bottom, withBar ? bar->placed.top : client.bottom);
+    EXPECT_EQ(stack.right, client.right);
+  }
+}
+
 TEST_F(TabrixHost, MouseMovesOverTheCurrentControlArePreTranslated) {
   CTabrixCtrl* first = Open(u"first", MakeHostObject<IZNQXYPlot>());
   CTabrixCtrl* second = Open(u"second", MakeHostObject<IZNQXYPlot>());

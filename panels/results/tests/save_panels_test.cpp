@@ -292,6 +292,57 @@ TEST_F(SavePanelsTest, TheSettingsButtonOpensTheChooserThenTheOptionsOfTheChosen
   EXPECT_EQ(exporter->GetFilePath({}).str(), (Folder() / "chosen.png").wstring());
 }
 
+// In a narrow task pane the name box goes behind the overflow button with the buttons after it
+// instead of lying over the pane's own buttons; the overflow menu still offers the settings,
+// which open from it. Widened again, the box is back in its place.
+TEST_F(SavePanelsTest, InANarrowPaneTheNameBoxGoesBehindTheOverflowAndTheSettingsStayReachable) {
+  CSaveImageToolBar* toolbar = OpenSaveImage();
+  ASSERT_NE(toolbar, nullptr);
+  bool settingsRan = false;
+  const auto previous = results_panel::SetSettingsDialogRunner(
+      [&](ImageExportSettings&, const std::wstring&, mfc::CWnd*) {
+        settingsRan = true;
+        return results_panel::SettingsDialogResult{IDCANCEL, {}, {}};
+      });
+  HWND box = toolbar->FileNameBox().m_hWnd;
+  ASSERT_NE(box, nullptr);
+  for (const int width : {1100, 320, 1100}) {
+    SCOPED_TRACE(width);
+    container->SetTaskPaneWidth(width);
+    ui::test::Pump();
+    const bool overflowed = toolbar->SendMessage(TB_ISOVERFLOWED, kFileNameBox) != 0;
+    EXPECT_EQ(overflowed, width == 320);
+    EXPECT_EQ(::IsWindowVisible(box) != FALSE, !overflowed) << "the box shows exactly while its place is on the bar";
+    RECT name{};
+    ::GetWindowRect(box, &name);
+    for (int id : {5091, 5090, 5132}) {
+      HWND button = toolbar->SystemButton(id);
+      ASSERT_NE(button, nullptr) << id;
+      RECT r{}, overlap{};
+      ::GetWindowRect(button, &r);
+      if (::IsWindowVisible(box)) {
+        EXPECT_FALSE(::IntersectRect(&overlap, &name, &r)) << "covers system button " << id;
+      }
+    }
+  }
+  container->SetTaskPaneWidth(320);
+  ui::test::Pump();
+  RECT chevron{};
+  ASSERT_TRUE(toolbar->SendMessage(TB_GETOVERFLOWRECT, 0, reinterpret_cast<LPARAM>(&chevron)));
+  const std::wstring settingsText = results_panel::ButtonLabel(*toolbar, kSaveSettingsCommand);
+  ui::test::Modal().ExpectMenu().Choose(kSaveSettingsCommand);
+  ui::test::Input::Click(ui::test::Input::At(toolbar->m_hWnd, (chevron.left + chevron.right) / 2,
+                                             (chevron.top + chevron.bottom) / 2));
+  const auto records = ui::test::Modal().Records();
+  ui::test::Modal().VerifyAndReset();
+  results_panel::SetSettingsDialogRunner(previous);
+  ASSERT_EQ(records.size(), 1u);
+  bool listed = false;
+  for (const auto& item : records[0].items) listed = listed || (item.id == kSaveSettingsCommand && item.text == settingsText);
+  EXPECT_TRUE(listed) << "the overflow menu names the settings";
+  EXPECT_TRUE(settingsRan) << "the settings opened from the overflow menu";
+}
+
 // An options dialog that cannot be made is told to the user, and the settings stay.
 TEST_F(SavePanelsTest, AnOptionsDialogThatCannotBeMadeIsTold) {
   CSaveImageToolBar* toolbar = OpenSaveImage();

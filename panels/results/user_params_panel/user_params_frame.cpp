@@ -392,9 +392,13 @@ void CWrogUnitMessagePaneDialog::OnCancel() {
 // ---- the frame ----
 
 namespace {
-// A sixth-or-so of the panel, but never so narrow that the message and choices are cut off.
+// What the table keeps beside the units question in a narrow pane.
+constexpr int kLeastTableWidth = 60;
+
+// A sixth-or-so of the panel, but never so narrow that the message and choices are cut off:
+// in a narrow pane the question takes all but the table's least width.
 int FlyoutWidth(int panelWidth) {
-  return std::min(std::max(static_cast<int>(panelWidth * 0.15), 260), panelWidth / 2);
+  return std::max(0, std::min(std::max(static_cast<int>(panelWidth * 0.15), 260), panelWidth - kLeastTableWidth));
 }
 }  // namespace
 
@@ -634,8 +638,10 @@ void CUserParamsFrame::OnLayout(bool) {
   RECT r{};
   GetClientRect(&r);
   splitter_->MoveKeepingRightPaneWidth(0, 0, r.right, r.bottom);
-  // The question takes a column beside the table, never the whole panel.
-  if (splitter_->IsRightPaneShown() && r.right > 0 && GetFlyoutPaneWidth() > r.right / 2)
+  // The question takes its column beside the table at every size: the frame has already given
+  // the splitter its new width, whose last column took all of the change (none of it when the
+  // panel narrowed below the table's width).
+  if (splitter_->IsRightPaneShown() && r.right > 0 && GetFlyoutPaneWidth() != FlyoutWidth(r.right))
     SetFlyoutPaneWidth(FlyoutWidth(r.right));
 }
 

@@ -300,6 +300,38 @@ TEST_F(FmuPanelTest, AFlyoutThatCannotBeMadeStopsTheCommand) {
   }
 }
 
+// Each flyout opened in the host's 320-pixel task pane leaves the links grid its least width
+// beside it, and takes its own width again when the user widens the pane (and gives it up when
+// the pane narrows again).
+TEST_F(FmuPanelTest, AFlyoutLeavesTheLinksGridItsWidthInANarrowPane) {
+  struct Case {
+    bool exportFeature;
+    int command;
+  };
+  for (const Case c : {Case{true, kCmdImport}, Case{true, kCmdRunOptions}, Case{false, kCmdParameters}}) {
+    SCOPED_TRACE(c.command);
+    MakeDemo(c.exportFeature);
+    FMUImportFrame* panel = Open();
+    ASSERT_NE(panel, nullptr);
+    container->SetTaskPaneWidth(320);
+    ui::test::Pump();
+    ClickTool(c.command);
+    ASSERT_TRUE(panel->Flyout());
+    for (int width : {320, 800, 320}) {
+      SCOPED_TRACE(width);
+      container->SetTaskPaneWidth(width);
+      ui::test::Pump();
+      RECT grid{}, flyout{};
+      ::GetClientRect(panel->Grid()->GetHwnd(), &grid);
+      ::GetClientRect(panel->Flyout()->m_hWnd, &flyout);
+      EXPECT_GE(grid.right, 90) << "the links grid";
+      EXPECT_GE(flyout.right, width == 320 ? 200 : 320) << "the flyout";
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(FmuPanelTest, ExportParametersValidateAndCap) {
   MakeDemo(true);
   FMUImportFrame* panel = Open();

@@ -16,6 +16,7 @@
 #include "panels/results/user_params_panel/tests/user_params_fixture.h"
 #include "panels/results/user_params_panel/user_params_frame.h"
 #include "panels/study/study_splitter.h"
+#include "platform/gdi/gdi.h"
 #include "platform/host/recording_host.h"
 #include "platform/host/scripted_services.h"
 #include "platform/uitest/uitest.h"
@@ -296,6 +297,30 @@ TEST_F(UserParamsPanelTest, ResourceFolderIsTheUiLibrarysFolder) {
     EXPECT_EQ(folder, library) << "a path without a folder stays as it is";
   } else {
     EXPECT_EQ(folder + library.substr(folder.size(), 1) + L"ZNQ_UI_res.dll", library);
+  }
+}
+
+// The units question keeps a column its message and choices fit in, with the table beside it,
+// as the user drags the task pane's edge narrower and wider again.
+TEST_F(UserParamsPanelTest, UnitsQuestionFitsBesideTheTableInEveryPaneWidth) {
+  Add(L"a", 1)->derived = true;
+  ASSERT_TRUE(Open());
+  container->SetTaskPaneWidth(900);
+  ui::test::Pump();
+  Command(kCmdOk);
+  ASSERT_TRUE(dynamic_cast<CWrogUnitMessagePaneDialog*>(frame->Pane()));
+  for (int width : {320, 900, 320, 600}) {
+    SCOPED_TRACE(width);
+    container->SetTaskPaneWidth(width);
+    ui::test::Pump();
+    ParametricStudy::Splitter* splitter = frame->FlyoutSplitter();
+    ASSERT_TRUE(splitter->IsRightPaneShown());
+    RECT table{}, question{};
+    GetClientRect(splitter->GetLeftPane()->m_hWnd, &table);
+    GetClientRect(splitter->GetRightPane()->m_hWnd, &question);
+    EXPECT_GT(table.right, 0) << "the table keeps a column";
+    EXPECT_GE(question.right, 260) << "the question's column";
+    for (const std::string& w : present::TextOverflows(frame->Flyout()->m_hWnd)) ADD_FAILURE() << w;
   }
 }
 
