@@ -13,12 +13,14 @@
 #include <boost/signals2/connection.hpp>
 
 #include "panels/engineering/cad_to_1d/export.h"
+#include "panels/engineering/cad_to_1d/project_queries.h"
 #include "panels/engineering/cad_to_1d/view_overlay.h"
 #include "platform/winapi/winapi.h"
 #include "platform/znq/znq_string.h"
 
 class IZNQEntity;
 class IZNQTopolBody;
+class IZNQTopolFace;
 class IZNQCadTo1DConversionHost;
 namespace FlexGrid {
 class IFlexGrid;
@@ -59,6 +61,12 @@ struct PanelHost {
   std::function<void(int, const std::wstring&)> showHelp;
   /// The host view the fluid bodies and the network are drawn in; empty: nothing is drawn.
   std::shared_ptr<IViewOverlay> overlay;
+  /// The open project the logic's questions go to; none: no body may take part, and faces,
+  /// numbers and flags are unknown.
+  std::shared_ptr<ICadTo1DProject> project;
+  /// The host document's object of a face; empty when the host has no open document (faces
+  /// then get no ids from the project).
+  std::function<boost::shared_ptr<IZNQUnknown>(const boost::shared_ptr<IZNQTopolFace>&)> hostObjectOf;
 };
 
 class CadTo1DPanel {

@@ -26,7 +26,14 @@ class Progress : public cad_abstraction::IProgress {
 
 class UI : public cad_abstraction::IUI {
  public:
-  explicit UI(CadTo1DPanel::Impl& panel) : p_(panel), view_(panel.host.overlay) {}
+  explicit UI(CadTo1DPanel::Impl& panel) : p_(panel), view_(panel.host.overlay) {
+    // The body kinds that may take part, as the open project's tests allow them, in this order.
+    if (const auto& project = p_.host.project) {
+      if (project->TestBodyKind(1, 0)) allowedKinds_.push_back(1);
+      if (project->TestBodyKind(2, 0) && project->TestBodyKind(2, 1)) allowedKinds_.push_back(2);
+      if (project->TestBodyKind(3, 0)) allowedKinds_.push_back(4);
+    }
+  }
 
   CZNQString GetResourceLibraryFolder() override { return p_.host.resourceFolder; }
   boost::shared_ptr<IZNQCadTo1DConversionHost>& GetHostObject() override { return p_.host.host; }
@@ -84,26 +91,37 @@ class UI : public cad_abstraction::IUI {
     view_.Clear();
   }
   int GetVariant() override { return p_.host.mode; }
+  // The body's faces get their ids from the project: the first face's host object looked up.
   bool GetFirstFaceId(const boost::shared_ptr<IZNQTopolBody>& body, int& first) override {
-    int faces = 0;
-    if (!body || body->GetFaceCount(faces) != 0) return false;
-    first = nextFaceId_;
-    nextFaceId_ += faces;
+    const auto& project = p_.host.project;
+    if (!body || !p_.host.hostObjectOf || !project) return false;
+    znq_shared_array<boost::shared_ptr<IZNQTopolFace>> faces;
+    if (body->GetFaces(faces) != 0 || faces.empty() || !faces[0]) return false;
+    const std::vector<int> ids = project->LookUpHostObject(p_.host.hostObjectOf(faces[0]));
+    if (ids.empty() || ids.front() < 0) return false;
+    first = ids.front();
     return true;
   }
   bool GetFaceInfoByIds(const std::vector<int>& ids, CZNQString& uuid, CZNQString& name) override {
-    if (ids.empty()) return false;
-    uuid = L"face-" + std::to_wstring(ids.front());
-    name.clear();
-    return true;
+    if (ids.empty() || !p_.host.project) return false;
+    return ComponentTexts(p_.host.project->FindComponent(ids.front()), uuid, name);
   }
-  void GetFaceInfo(const boost::shared_ptr<IZNQEntity>&, std::vector<int>& ids, CZNQString&, CZNQString&) override {
-    ids.clear();
+  void GetFaceInfo(const boost::shared_ptr<IZNQEntity>& entity, std::vector<int>& ids, CZNQString& uuid,
+                   CZNQString& name) override {
+    const auto& project = p_.host.project;
+    if (!entity || !project || !project->LookUpEntity(entity, ids) || ids.empty()) return;
+    ComponentTexts(project->FindComponent(ids.front()), uuid, name);
   }
-  bool IsExcluded(const boost::shared_ptr<IZNQEntity>& entity) override { return !entity; }
-  double GetDefaultRoughness() override { return 0; }
-  bool HasThermalConnection() override { return false; }
-  boost::shared_ptr<IZNQEntity> GetEntityById(int) override { return {}; }
+  bool IsExcluded(const boost::shared_ptr<IZNQEntity>& entity) override { return !IsAllowedEntity(entity); }
+  // The project's number 600; 0 (none) when the project or its value is missing.
+  double GetDefaultRoughness() override {
+    if (!p_.host.project) return 0;
+    return p_.host.project->GetModelNumber(kLengthScaleNumber).value_or(0.0);
+  }
+  bool HasThermalConnection() override { return p_.host.project && p_.host.project->GetModelFlag(); }
+  boost::shared_ptr<IZNQEntity> GetEntityById(int id) override {
+    return p_.host.project ? p_.host.project->GetObject(id) : nullptr;
+  }
   bool UseCadFaces() override {
     // Shown in mode 1 only; a hidden box stays unchecked.
     return SendMessageW(p_.Control(kUseCadFaces), BM_GETCHECK, 0, 0) == BST_CHECKED;
@@ -120,6 +138,20 @@ class UI : public cad_abstraction::IUI {
   }
 
  private:
+  bool IsAllowedEntity(const boost::shared_ptr<IZNQEntity>& entity) {
+    const auto& project = p_.host.project;
+    if (!entity || !project) return false;
+    for (int kind : allowedKinds_)
+      if (project->IsOfBodyKind(entity, kind)) return true;
+    return false;
+  }
+  // A component's two texts; true when the second could be had.
+  bool ComponentTexts(const boost::shared_ptr<IZNQUnknown>& component, CZNQString& first, CZNQString& second) {
+    if (!component) return false;
+    p_.host.project->GetComponentText(component, 0, first);
+    return p_.host.project->GetComponentText(component, 1, second);
+  }
+
   // The picked-faces list stays enabled, so its rows can always be selected and removed; "off"
   // stops picking and greys its background.
   void Enable(int id, bool enable) {
@@ -133,7 +165,7 @@ class UI : public cad_abstraction::IUI {
 
   CadTo1DPanel::Impl& p_;
   NetworkView view_;
-  int nextFaceId_ = 1;
+  std::vector<int> allowedKinds_;
 };
 
 }  // namespace

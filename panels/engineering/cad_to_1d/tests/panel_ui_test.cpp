@@ -73,6 +73,8 @@ class PanelUi : public ui::test::Desktop {
     h.showHelp = [this](int id, const std::wstring& name) { help_.emplace_back(id, name); };
     h.connectSelection = [this](PanelHost::SelectionHandler handler) { return hostSelection_.connect(handler); };
     h.overlay = overlay_;
+    h.project = project_ ? project_ : MakeStandInProject();
+    h.hostObjectOf = [](const boost::shared_ptr<IZNQTopolFace>& face) -> boost::shared_ptr<IZNQUnknown> { return face; };
     return h;
   }
   znq_shared_array<boost::shared_ptr<IZNQTopolBody>> Walls(const std::string& example) {
@@ -153,6 +155,7 @@ class PanelUi : public ui::test::Desktop {
   std::vector<std::filesystem::path> opened_;
   std::vector<std::pair<int, std::wstring>> help_;
   std::shared_ptr<testing::RecordingOverlay> overlay_ = std::make_shared<testing::RecordingOverlay>();
+  std::shared_ptr<ICadTo1DProject> project_;  // none: the stand-in's
 };
 
 // The CAD application's side of the panel: makes it over the fixture's model.
@@ -591,6 +594,201 @@ TEST_F(PanelUi, APanelThatCannotStartLeavesNoFrame) {
   testing::FactorySession session(provider);
   EXPECT_EQ(provider->made, 1);
   EXPECT_FALSE(session.Frame());
+}
+
+}  // namespace
+}  // namespace engineering::cad_to_1d
+
+namespace engineering::cad_to_1d {
+namespace {
+
+// An open project that answers as told and records what the adapter asked.
+class RecordingProject : public ICadTo1DProject {
+ public:
+  struct Component : IZNQUnknown {
+    explicit Component(int id) : id(id) {}
+    long QueryInterface(boost::any&) override { return znq_result::not_supported; }
+    int id;
+  };
+  bool TestBodyKind(int test, int part) override {
+    const auto it = tests.find({test, part});
+    return it != tests.end() && it->second;
+  }
+  bool IsOfBodyKind(const boost::shared_ptr<IZNQEntity>& entity, int kind) override {
+    kindsAsked.push_back(kind);
+    return entity && kind == bodyKind;
+  }
+  std::optional<double> GetModelNumber(int id) override {
+    numbersAsked.push_back(id);
+    return id == 600 ? number600 : std::nullopt;
+  }
+  bool GetModelFlag() override { return flag; }
+  std::vector<int> LookUpHostObject(const boost::shared_ptr<IZNQUnknown>& object) override {
+    if (!object) return {};
+    const int first = firstId;
+    if (firstId >= 0) firstId += 100;
+    return {first};
+  }
+  boost::shared_ptr<IZNQUnknown> FindComponent(int id) override {
+    return withComponents ? boost::make_shared<Component>(id) : nullptr;
+  }
+  bool GetComponentText(const boost::shared_ptr<IZNQUnknown>& component, int which, CZNQString& text) override {
+    const auto* c = dynamic_cast<Component*>(component.get());
+    if (!c || (which == 1 && !withNames)) return false;
+    text = (which == 0 ? L"uuid-" : L"name-") + std::to_wstring(c->id);
+    return true;
+  }
+  bool LookUpEntity(const boost::shared_ptr<IZNQEntity>& entity, std::vector<int>& ids) override {
+    if (!entity || !object) return false;
+    ids = {999};
+    return true;
+  }
+  boost::shared_ptr<IZNQEntity> GetObject(int id) override {
+    objectsAsked.push_back(id);
+    return object;
+  }
+
+  std::map<std::pair<int, int>, bool> tests{{{1, 0}, true}};
+  int bodyKind = 1;
+  std::optional<double> number600;
+  bool flag = false;
+  int firstId = 40;
+  bool withComponents = true;
+  bool withNames = true;  // the components' second text
+  boost::shared_ptr<IZNQEntity> object;
+  std::vector<int> kindsAsked, numbersAsked, objectsAsked;
+};
+
+TEST_F(PanelUi, OnlyBodiesOfTheKindsTheProjectAllowsTakePart) {
+  const struct {
+    std::map<std::pair<int, int>, bool> tests;
+    int bodyKind;
+    bool found;
+  } cases[] = {
+      {{{{1, 0}, true}}, 1, true},
+      {{{{1, 0}, true}}, 2, false},
+      {{{{2, 0}, true}, {{2, 1}, true}}, 2, true},
+      {{{{2, 0}, true}}, 2, false},  // both parts of the second test must answer yes
+      {{{{2, 1}, true}}, 2, false},
+      {{{{3, 0}, true}}, 4, true},
+      {{{{3, 0}, true}}, 3, false},  // the third test allows kind 4, not 3
+      {{}, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "body kind " << c.bodyKind << ", tests " << c.tests.size());
+    auto project = std::make_shared<RecordingProject>();
+    project->tests = c.tests;
+    project->bodyKind = c.bodyKind;
+    project_ = project;
+    Open("t_junction.json");
+    if (!c.found) ui::test::Modal().ExpectMessageBox(L"text 319").Answer(IDOK);
+    ClickControl(kFindBodies);
+    ui::test::Modal().VerifyAndReset();
+    EXPECT_EQ(panel_->ShownFluidBodies().empty(), !c.found);
+    panel_.reset();
+  }
+  // Every allowed kind is asked, in the project's order.
+  auto project = std::make_shared<RecordingProject>();
+  project->tests = {{{1, 0}, true}, {{2, 0}, true}, {{2, 1}, true}, {{3, 0}, true}};
+  project->bodyKind = 5;
+  project_ = project;
+  Open("t_junction.json");
+  ui::test::Modal().ExpectMessageBox(L"text 319").Answer(IDOK);
+  ClickControl(kFindBodies);
+  ui::test::Modal().VerifyAndReset();
+  ASSERT_GE(project->kindsAsked.size(), 3u);
+  EXPECT_EQ(std::vector<int>(project->kindsAsked.begin(), project->kindsAsked.begin() + 3), (std::vector<int>{1, 2, 4}));
+}
+
+TEST_F(PanelUi, APanelWithoutAProjectFindsNoBody) {
+  project_ = nullptr;
+  std::string error;
+  PanelHost h = MakeHost("t_junction.json");
+  h.project = nullptr;
+  panel_ = CadTo1DPanel::Create(frame_, h, error);
+  ASSERT_TRUE(panel_) << error;
+  ui::test::Modal().ExpectMessageBox(L"text 319").Answer(IDOK);
+  ClickControl(kFindBodies);
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_TRUE(panel_->ShownFluidBodies().empty());
+}
+
+// A name as the elements text writes it: its UTF-16 units in a list (this one still open).
+std::string Utf16Units(const std::string& ascii) {
+  std::string out = "\"Name\":[";
+  for (std::size_t i = 0; i < ascii.size(); ++i) out += (i ? "," : "") + std::to_string(static_cast<int>(ascii[i]));
+  return out;
+}
+
+// The elements text the host receives in mode 1 after the T was converted.
+std::string ElementsText(const std::vector<std::wstring>& received) {
+  return received.empty() ? std::string() : std::string(received.back().begin(), received.back().end());
+}
+
+TEST_F(PanelUi, TheElementsTextTakesTheProjectsNumberFlagAndFaceTexts) {
+  const struct {
+    std::optional<double> number;
+    bool flag;
+    int firstId;
+    bool components;
+    bool names;
+    const char* roughness;
+    const char* thermal;
+    bool faceTexts;
+  } cases[] = {
+      {0.25, true, 40, true, true, "\"Roughness\",\"Value\":0.25", "\"HasThermalConnection\",\"Value\":true", true},
+      {std::nullopt, false, 40, true, true, "\"Roughness\",\"Value\":0.0", "\"HasThermalConnection\",\"Value\":false", true},
+      // A negative first id numbers no face; a face without a component, or whose component
+      // has no second text, is not known.
+      {0.5, false, -1, true, true, "\"Roughness\",\"Value\":0.5", "\"HasThermalConnection\",\"Value\":false", false},
+      {0.5, false, 40, false, true, "\"Roughness\",\"Value\":0.5", "\"HasThermalConnection\",\"Value\":false", false},
+      {0.5, false, 40, true, false, "\"Roughness\",\"Value\":0.5", "\"HasThermalConnection\",\"Value\":false", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.roughness);
+    auto project = std::make_shared<RecordingProject>();
+    project->number600 = c.number;
+    project->flag = c.flag;
+    project->firstId = c.firstId;
+    project->withComponents = c.components;
+    project->withNames = c.names;
+    project_ = project;
+    received_.clear();
+    Open("t_junction.json", 1);
+    PickInlet();
+    ClickControl(kBuildNetwork);
+    ClickControl(kExport);
+    const std::string text = ElementsText(received_);
+    ASSERT_FALSE(text.empty());
+    EXPECT_NE(text.find(c.roughness), std::string::npos) << text.substr(0, 600);
+    EXPECT_NE(text.find(c.thermal), std::string::npos);
+    // The faces are numbered from 40 on; the component texts name them.
+    EXPECT_EQ(text.find("\"Uuid\":\"uuid-4") != std::string::npos, c.faceTexts);
+    EXPECT_EQ(text.find("\"Uuid\":\"uuid-") != std::string::npos, c.faceTexts);
+    EXPECT_EQ(text.find(Utf16Units("name-4")) != std::string::npos, c.faceTexts);
+    EXPECT_NE(std::find(project->numbersAsked.begin(), project->numbersAsked.end(), 600), project->numbersAsked.end());
+    panel_.reset();
+  }
+}
+
+TEST_F(PanelUi, WithTheCadFacesOptionTheEndFacesAreTheProjectsObjects) {
+  auto project = std::make_shared<RecordingProject>();
+  project_ = project;
+  Open("t_junction.json", 1);
+  PickInlet();
+  project->object = FaceNear(-1, 0, 0);
+  ClickControl(kBuildNetwork);
+  ClickControl(kUseCadFaces);
+  ASSERT_EQ(SendMessageW(panel_->Control(kUseCadFaces), BM_GETCHECK, 0, 0), BST_CHECKED);
+  ClickControl(kExport);
+  const std::string text = ElementsText(received_);
+  ASSERT_FALSE(text.empty());
+  // The end faces' keys (the ids the project numbered from 40) were asked for, and the object's
+  // own ids and texts describe them.
+  ASSERT_FALSE(project->objectsAsked.empty());
+  for (int key : project->objectsAsked) EXPECT_GE(key, 40);
+  EXPECT_NE(text.find("\"Uuid\":\"uuid-999\""), std::string::npos);
+  EXPECT_NE(text.find(Utf16Units("name-999") + "]"), std::string::npos);
 }
 
 }  // namespace
