@@ -207,8 +207,7 @@ void CadTo1DPanel::Impl::LayoutTolerances() {
     Place(GetDlgItem(tolerances, kToleranceLabels + 2 * k), {left, top, left + (w - m) / 2, top + h});
     Place(toleranceSliders[k], {halfLeft, top, right, top + h});
   }
-  Place(GetDlgItem(tolerances, kOk), {left + (w + m) / 2 + (right - left - (w + m) / 2 + m) / 2,
-                                      r.bottom - h - m, right, r.bottom - m});
+  Place(GetDlgItem(tolerances, kOk), DialogOkRect(r, m, h));
 }
 
 void CadTo1DPanel::Impl::LayoutVolumes() {
@@ -216,11 +215,10 @@ void CadTo1DPanel::Impl::LayoutVolumes() {
   GetClientRect(options, &r);
   Place(volumes, r);
   const int m = metrics.margin, h = metrics.row;
-  const int left = m, right = r.right - m, w = right - left;
+  const int left = m, right = r.right - m;
   Place(GetDlgItem(volumes, kPicture), {left, m, left + metrics.image, m + metrics.image});
   Place(volumeList, {left + metrics.image + m, m, right, r.bottom - h - 2 * m});
-  Place(GetDlgItem(volumes, kOk), {left + (w + m) / 2 + (right - left - (w + m) / 2 + m) / 2,
-                                   r.bottom - h - m, right, r.bottom - m});
+  Place(GetDlgItem(volumes, kOk), DialogOkRect(r, m, h));
 }
 
 void CadTo1DPanel::Impl::ShowMainControls(bool show) {
@@ -244,11 +242,19 @@ void CadTo1DPanel::Impl::WriteLength(double value) {
   SetWindowTextW(Control(kLengthEdit), text.c_str());
 }
 
-cad_abstraction::ToleranceValues CadTo1DPanel::Impl::Levels() const {
-  auto pos = [](HWND slider) { return static_cast<std::int64_t>(SendMessageW(slider, TBM_GETPOS, 0, 0)); };
-  if (oneTolerance) return SameLevels(static_cast<int>(pos(Control(kLevelSlider))));
+namespace {
+std::int64_t SliderPosition(HWND slider) { return static_cast<std::int64_t>(SendMessageW(slider, TBM_GETPOS, 0, 0)); }
+}  // namespace
+
+cad_abstraction::ToleranceValues CadTo1DPanel::Impl::GetLevels() const {
   const HWND* s = toleranceSliders;
-  return {pos(s[0]), pos(s[1]), pos(s[2]), pos(s[3]), pos(s[4]), pos(s[5]), pos(s[6])};
+  return {SliderPosition(s[0]), SliderPosition(s[1]), SliderPosition(s[2]), SliderPosition(s[3]),
+          SliderPosition(s[4]), SliderPosition(s[5]), SliderPosition(s[6])};
+}
+
+cad_abstraction::ToleranceValues CadTo1DPanel::Impl::Levels() const {
+  if (!oneTolerance && tolerances) return GetLevels();
+  return SameLevels(static_cast<int>(SliderPosition(Control(kLevelSlider))));
 }
 
 void CadTo1DPanel::Impl::OnLengthChanged() {

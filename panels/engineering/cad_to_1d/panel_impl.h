@@ -102,6 +102,10 @@ struct CadTo1DPanel::Impl {
   /// The remove menu of a list (the picked faces or the fluid volumes); a point of (-1, -1)
   /// asks from the keyboard.
   void ShowListMenu(HWND list, POINT screen);
+  /// The tolerance dialog's seven slider positions, in the order of its rows.
+  cad_abstraction::ToleranceValues GetLevels() const;
+  /// What the logic reads: the dialog's levels while the seven-tolerances choice is on, else the
+  /// one slider's position seven times.
   cad_abstraction::ToleranceValues Levels() const;
   double ReadLength();
   void WriteLength(double value);

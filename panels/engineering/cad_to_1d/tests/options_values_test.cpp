@@ -29,6 +29,25 @@ TEST(LengthScale, ReadsOnlyWholeFiniteNumbers) {
   }
 }
 
+TEST(DialogOk, StandsInTheRightQuarterOfTheBottomRow) {
+  const struct {
+    RECT client;
+    int margin, row;
+    RECT ok;
+  } cases[] = {
+      {{0, 0, 200, 300}, 6, 22, {151, 272, 194, 294}},
+      {{0, 0, 101, 50}, 5, 20, {77, 25, 96, 45}},  // both halvings truncate
+      {{10, 0, 110, 100}, 6, 22, {86, 72, 104, 94}},
+  };
+  for (const auto& c : cases) {
+    const RECT r = DialogOkRect(c.client, c.margin, c.row);
+    EXPECT_EQ(r.left, c.ok.left);
+    EXPECT_EQ(r.top, c.ok.top);
+    EXPECT_EQ(r.right, c.ok.right);
+    EXPECT_EQ(r.bottom, c.ok.bottom);
+  }
+}
+
 TEST(LengthScale, NeitherNanNorInfinityIsValid) {
   EXPECT_FALSE(IsValidLengthScale(std::numeric_limits<double>::quiet_NaN()));
   EXPECT_FALSE(IsValidLengthScale(std::numeric_limits<double>::infinity()));

@@ -77,13 +77,20 @@ class PanelUi : public ui::test::Desktop {
     h.hostObjectOf = [](const boost::shared_ptr<IZNQTopolFace>& face) -> boost::shared_ptr<IZNQUnknown> { return face; };
     return h;
   }
-  znq_shared_array<boost::shared_ptr<IZNQTopolBody>> Walls(const std::string& example) {
+  // The walls of the examples named, separated by "+" ("a.json+b.json" holds both models).
+  znq_shared_array<boost::shared_ptr<IZNQTopolBody>> Walls(const std::string& examples) {
     znq_shared_array<boost::shared_ptr<IZNQTopolBody>> bodies;
-    for (cadhost::IBody2* host : sweep::AddModelToHost(sweep::LoadModel(std::string(CAD1D_EXAMPLES) + "/" + example),
-                                                       L"model")) {
-      boost::shared_ptr<IZNQTopolBody> body;
-      if (host && modeler_->WrapBody(boost::any(host), body) == 0) bodies.push_back(body);
-      if (host) host->Release();
+    std::size_t from = 0;
+    while (from <= examples.size()) {
+      const std::size_t plus = std::min(examples.find('+', from), examples.size());
+      const std::string example = examples.substr(from, plus - from);
+      from = plus + 1;
+      for (cadhost::IBody2* host :
+           sweep::AddModelToHost(sweep::LoadModel(std::string(CAD1D_EXAMPLES) + "/" + example), L"model")) {
+        boost::shared_ptr<IZNQTopolBody> body;
+        if (host && modeler_->WrapBody(boost::any(host), body) == 0) bodies.push_back(body);
+        if (host) host->Release();
+      }
     }
     return bodies;
   }
@@ -789,6 +796,94 @@ TEST_F(PanelUi, WithTheCadFacesOptionTheEndFacesAreTheProjectsObjects) {
   for (int key : project->objectsAsked) EXPECT_GE(key, 40);
   EXPECT_NE(text.find("\"Uuid\":\"uuid-999\""), std::string::npos);
   EXPECT_NE(text.find(Utf16Units("name-999") + "]"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace engineering::cad_to_1d
+
+namespace engineering::cad_to_1d {
+namespace {
+
+// The highlighted bodies the view shows.
+std::vector<const IZNQTopolBody*> Highlighted(const testing::RecordingOverlay& overlay) {
+  std::vector<const IZNQTopolBody*> out;
+  for (const auto& object : overlay.Alive("highlight", true)) out.push_back(object->body);
+  return out;
+}
+
+TEST_F(PanelUi, ARemovedFluidVolumeRowTakesItsPlaceNotItsNumber) {
+  Open("straight_pipe.json+mitre_90.json+cone_7.json");
+  ClickControl(kFindBodies);
+  const auto bodies = panel_->ShownFluidBodies();
+  ASSERT_EQ(bodies.size(), 3u);
+  ClickControl(kFluidVolumes);
+  const HWND list = panel_->Control(kVolumeList);
+  ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 3);
+  auto clickRow = [&](int row, int x = 10) {
+    RECT item{};
+    SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    Input::Click(Input::At(list, x, (item.top + item.bottom) / 2));
+    Pump();
+  };
+  auto rowText = [&](int row) {
+    wchar_t text[64] = {};
+    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text));
+    return std::wstring(text);
+  };
+  // The second of three rows goes: the logic removes index 1; the rows left keep their numbers.
+  clickRow(1);
+  EXPECT_EQ(Highlighted(*overlay_), std::vector<const IZNQTopolBody*>{bodies[1].get()});
+  Input::Key(VK_DELETE);
+  Pump();
+  EXPECT_EQ(panel_->Logic().GetFluidBodyCount(), 2u);
+  ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 2);
+  EXPECT_EQ(rowText(0), std::wstring(PanelText(5649)) + L"<1>");
+  EXPECT_EQ(rowText(1), std::wstring(PanelText(5649)) + L"<3>");
+  // The row showing 3 now stands at index 1: it is the third body, and removing it removes index 1.
+  clickRow(1, 40);  // away from the first click, which would make a double click
+  EXPECT_EQ(Highlighted(*overlay_), std::vector<const IZNQTopolBody*>{bodies[2].get()});
+  Input::Key(VK_DELETE);
+  Pump();
+  ASSERT_EQ(panel_->Logic().GetFluidBodyCount(), 1u);
+  clickRow(0, 70);
+  EXPECT_EQ(Highlighted(*overlay_), std::vector<const IZNQTopolBody*>{bodies[0].get()});
+  // The last row gone, the dialog closes as its OK does.
+  Input::Key(VK_DELETE);
+  Pump();
+  EXPECT_EQ(panel_->Logic().GetFluidBodyCount(), 0u);
+  EXPECT_FALSE(IsWindowVisible(panel_->FluidVolumeDialog()));
+  EXPECT_TRUE(IsWindowVisible(panel_->Control(kFindBodies)));
+}
+
+TEST_F(PanelUi, TheDialogsOkStandsInTheRightQuarterOfTheBottomRow) {
+  Open("t_junction.json");
+  PickInlet();
+  const OptionsMetrics m = OptionsMetrics::ForScreen();
+  for (const int opener : {int{kFluidVolumes}, int{kEditTolerances}}) {
+    SCOPED_TRACE(opener);
+    if (opener == kEditTolerances) ClickControl(kSevenTolerances);
+    ClickControl(opener);
+    const HWND dialog = opener == kFluidVolumes ? panel_->FluidVolumeDialog() : panel_->ToleranceDialog();
+    ASSERT_TRUE(IsWindowVisible(dialog));
+    RECT client{};
+    GetClientRect(dialog, &client);
+    const RECT expected = DialogOkRect(client, m.margin, m.row);
+    const HWND ok = GetDlgItem(dialog, 1);
+    RECT okRect{};
+    GetWindowRect(ok, &okRect);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&okRect), 2);
+    EXPECT_EQ(okRect.left, expected.left);
+    EXPECT_EQ(okRect.top, expected.top);
+    EXPECT_EQ(okRect.right, expected.right);
+    EXPECT_EQ(okRect.bottom, expected.bottom);
+    // Left of the button the dialog stays; on it, the dialog goes.
+    Input::Click(Input::At(dialog, expected.left - 3 * m.margin, (expected.top + expected.bottom) / 2));
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    Input::Click(Input::At(dialog, (expected.left + expected.right) / 2, (expected.top + expected.bottom) / 2));
+    Pump();
+    EXPECT_FALSE(IsWindowVisible(dialog));
+  }
 }
 
 }  // namespace
