@@ -139,10 +139,21 @@ HWND CadTo1DPanel::Impl::Control(int id) const {
   return it == controls.end() ? nullptr : it->second;
 }
 
-PanelRects LayoutPanel(int width, int height, double outerProportion, int minOptions) {
+PanelRects LayoutPanel(int width, int height, double outerProportion, int minOptions, int minGrids,
+                       int minOptionsHeight) {
   PanelRects r{};
   width = std::max(width, 0);
   height = std::max(height, 0);
+  if (minGrids > 0 && width < minOptions + kSplitterBar + minGrids) {
+    r.stacked = true;
+    const int options = std::min(height, std::max(minOptionsHeight, height - FirstPaneSize(height, 0.5)));
+    const int grids = std::max(0, height - options - kSplitterBar);
+    const int upper = FirstPaneSize(grids, 0.5);
+    r.upper = {0, 0, width, upper};
+    r.lower = {0, upper, width, grids};
+    r.options = {0, height - options, width, height};
+    return r;
+  }
   const int left = std::max(0, std::min(FirstPaneSize(width, outerProportion), width - kSplitterBar - minOptions));
   const int bar = std::min(kSplitterBar, width - left);
   const int upper = FirstPaneSize(height, 0.5);
@@ -156,7 +167,9 @@ void CadTo1DPanel::Impl::Layout() {
   RECT client{};
   GetClientRect(window, &client);
   const PanelRects r =
-      LayoutPanel(client.right, client.bottom, outerProportion, services::ScaleForDpi(kMinOptionsWidth));
+      LayoutPanel(client.right, client.bottom, outerProportion, services::ScaleForDpi(kMinOptionsWidth),
+                  services::ScaleForDpi(kMinGridsWidth), services::ScaleForDpi(kMinOptionsHeight));
+  stacked = r.stacked;
   if (upper) upper->Move(r.upper.left, r.upper.top, r.upper.right - r.upper.left, r.upper.bottom - r.upper.top);
   if (lower) lower->Move(r.lower.left, r.lower.top, r.lower.right - r.lower.left, r.lower.bottom - r.lower.top);
   // The flyout lays its content out, which moves the options into it.
@@ -461,6 +474,8 @@ LRESULT CALLBACK PanelProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         impl->Layout();
         return 0;
       case WM_LBUTTONDOWN:
+        // Stacked in a narrow pane, the options take what the grids leave: no share to drag.
+        if (impl->stacked) return 0;
         impl->dragging = true;
         SetCapture(h);
         return 0;

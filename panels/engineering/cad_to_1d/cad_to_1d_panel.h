@@ -112,15 +112,26 @@ class CadTo1DPanel {
   std::unique_ptr<Impl> impl_;
 };
 
-/// The left-to-right rectangles of the panel for a client size and the left column's share:
-/// {upper grid, lower grid, options column}. The options column keeps at least `minOptions`
-/// pixels (all there is when the panel is narrower), so its texts are never cut.
+/// The rectangles of the panel for a client size and the left column's share: {upper grid,
+/// lower grid, options column, stacked}. Side by side, the options column keeps at least
+/// `minOptions` pixels, so its texts are never cut. When that would leave the grids less than
+/// `minGrids` pixels (a narrow task pane), the panel stacks instead: the two grids above across
+/// the whole width, the options below them with at least `minOptionsHeight` pixels (all there is
+/// when the panel is lower) and at least half the height; the columns' share then does not count.
 struct PanelRects {
   RECT upper, lower, options;
+  bool stacked;
 };
-PanelRects LayoutPanel(int width, int height, double outerProportion, int minOptions = 0);
+PanelRects LayoutPanel(int width, int height, double outerProportion, int minOptions = 0, int minGrids = 0,
+                       int minOptionsHeight = 0);
 /// The options column's least width at 96 pixels per inch.
 inline constexpr int kMinOptionsWidth = 230;
+/// The least width of the grids beside the options column at 96 pixels per inch: below it the
+/// grids would show hardly more than their first column.
+inline constexpr int kMinGridsWidth = 240;
+/// The options' least height when the panel stacks, at 96 pixels per inch: the seven tolerance
+/// sliders with their OK.
+inline constexpr int kMinOptionsHeight = 300;
 /// The bar between the columns, in pixels.
 inline constexpr int kSplitterBar = 4;
 

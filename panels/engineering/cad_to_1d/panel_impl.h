@@ -62,6 +62,8 @@ struct CadTo1DPanel::Impl {
   OptionsMetrics metrics;
   double outerProportion = 0.75;
   bool dragging = false;
+  // The grids above the options (a narrow pane) rather than beside them.
+  bool stacked = false;
   bool oneTolerance = true;
   bool picking = false;  // faces picked in the host go to the list
   // The host's face filter, made the first time picking is switched; it clears the filter with

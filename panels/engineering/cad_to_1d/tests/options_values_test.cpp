@@ -118,6 +118,43 @@ TEST(PanelLayout, TheOptionsColumnKeepsItsLeastWidth) {
   EXPECT_EQ(tiny.options.right, 100);
 }
 
+TEST(PanelLayout, ANarrowPaneStacksTheGridsAboveTheOptions) {
+  struct Case {
+    int width, height;
+    bool stacked;
+    int gridsRight, optionsTop, optionsLeft;
+  };
+  // Side by side down to 230 + bar + 240 pixels; below that the grids take the whole width.
+  const Case cases[] = {
+      {1000, 400, false, 750, 0, 750 + kSplitterBar},
+      {230 + kSplitterBar + 240, 400, false, 240, 0, 240 + kSplitterBar},
+      {230 + kSplitterBar + 239, 400, true, 230 + kSplitterBar + 239, 100, 0},  // the options keep 300
+      {320, 737, true, 320, 737 - 369, 0},  // half the height when that is more
+      {320, 200, true, 320, 0, 0},          // too low: all of it to the options
+  };
+  for (const Case& c : cases) {
+    const PanelRects r = LayoutPanel(c.width, c.height, 0.75, 230, 240, 300);
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    EXPECT_EQ(r.stacked, c.stacked);
+    EXPECT_EQ(r.upper.right, c.gridsRight);
+    EXPECT_EQ(r.lower.right, c.gridsRight);
+    EXPECT_EQ(r.options.top, c.optionsTop);
+    EXPECT_EQ(r.options.left, c.optionsLeft);
+    EXPECT_EQ(r.options.right, c.width);
+    EXPECT_EQ(r.options.bottom, c.height);
+    // The grids meet, and neither reaches into the options.
+    EXPECT_EQ(r.upper.bottom, r.lower.top);
+    if (c.stacked && c.optionsTop > 0) {
+      EXPECT_EQ(r.options.top - r.lower.bottom, kSplitterBar);
+      EXPECT_EQ(r.upper.top, 0);
+      EXPECT_LE(r.lower.bottom - r.lower.top - (r.upper.bottom - r.upper.top), 1);  // half each
+    }
+    if (c.stacked && c.optionsTop == 0) {
+      EXPECT_EQ(r.lower.bottom, 0);
+    }
+  }
+}
+
 TEST(OptionsLayout, ScalesWithTheResolution) {
   const OptionsMetrics at96 = OptionsMetrics::At(96), at144 = OptionsMetrics::At(144);
   EXPECT_EQ(at96.margin, 6);
