@@ -249,6 +249,8 @@ std::vector<boost::shared_ptr<IZNQTopolBody>> CadTo1DPanel::ShownFluidBodies() c
 void CadTo1DPanel::SetExportPathChooser(std::function<std::filesystem::path()> chooser) {
   impl_->chooseExportPath = std::move(chooser);
 }
+void CadTo1DPanel::SetProgressMaker(ProgressMaker make) { impl_->makeProgress = std::move(make); }
+
 std::vector<long long> CadTo1DPanel::ToleranceLevels() const {
   const auto v = impl_->Levels();
   return {v.centre_drift,          v.radius_variation, v.max_radius_over_diameter, v.area_difference,

@@ -29,6 +29,10 @@ namespace cad_abstraction {
 class ILogic;
 }
 
+namespace znq_controls {
+class IZNQProgressCtrl;
+}
+
 namespace engineering::cad_to_1d {
 
 /// What the panel takes from its host.
@@ -93,6 +97,12 @@ class CadTo1DPanel {
   /// The seven tolerance levels the logic reads: the one slider seven times, or the tolerance
   /// dialog's sliders while the seven-tolerances choice is on (10 each until moved).
   std::vector<long long> ToleranceLevels() const;
+  /// Where the conversion shows its progress: `make` gives the host's indicator for one task
+  /// (empty, or giving none: the task runs without one). The panel sets it to 0 with the task's
+  /// text, moves it as the task goes, sets it to the whole when the task ends and releases it;
+  /// a stop asked for on it cancels the task.
+  using ProgressMaker = std::function<boost::shared_ptr<znq_controls::IZNQProgressCtrl>()>;
+  void SetProgressMaker(ProgressMaker make);
   /// The fluid bodies the logic last showed.
   std::vector<boost::shared_ptr<IZNQTopolBody>> ShownFluidBodies() const;
   /// The path the next export writes; an empty path cancels it. Without one the save dialog asks.

@@ -62,6 +62,7 @@ struct CadTo1DPanel::Impl {
   OptionsMetrics metrics;
   double outerProportion = 0.75;
   bool dragging = false;
+  CadTo1DPanel::ProgressMaker makeProgress;  // the host's progress indicator; may be empty
   // The grids above the options (a narrow pane) rather than beside them.
   bool stacked = false;
   bool oneTolerance = true;

@@ -1,6 +1,7 @@
 // The adapter through which the conversion logic drives the CAD-to-1D panel: controls by kind,
 // face picking, the fluid bodies and network it shows, messages, progress and the grids.
 #include <algorithm>
+#include <optional>
 
 #include <boost/make_shared.hpp>
 
@@ -12,16 +13,21 @@
 #include "platform/base/message_box.h"
 #include "platform/comctl/comctl.h"
 #include "platform/gdi/gdi.h"
+#include "platform/host/progress_strip.h"
 
 namespace engineering::cad_to_1d {
 namespace {
 
-// A progress display that runs the task to its end; the panel's strip is the host's.
+// The task's progress on the host's indicator; a stop asked for there cancels the task.
 class Progress : public cad_abstraction::IProgress {
  public:
-  void Start(int) override {}
-  void SetPercent(int) override {}
-  bool IsCancelled() override { return false; }
+  explicit Progress(znq_controls::IZNQProgressCtrl& strip) : strip_(strip) {}
+  void Start(int) override {}  // the indicator shows from its making
+  void SetPercent(int percent) override { strip_.SetPos(percent / 100.0); }
+  bool IsCancelled() override { return strip_.IsStopRequested(); }
+
+ private:
+  znq_controls::IZNQProgressCtrl& strip_;
 };
 
 class UI : public cad_abstraction::IUI {
@@ -79,9 +85,18 @@ class UI : public cad_abstraction::IUI {
     const int answer = MessageBoxW(p_.window, text ? text : L"", services::ProductNameWithYear().c_str(), flags);
     return answer != 0 ? answer : 2;
   }
-  int RunWithProgress(boost::function<void(cad_abstraction::IProgress*)> task, const wchar_t*) override {
-    Progress progress;
-    task(&progress);  // an empty task raises boost::bad_function_call to the logic
+  int RunWithProgress(boost::function<void(cad_abstraction::IProgress*)> task, const wchar_t* text) override {
+    const boost::shared_ptr<znq_controls::IZNQProgressCtrl> strip = p_.makeProgress ? p_.makeProgress() : nullptr;
+    std::optional<Progress> progress;
+    if (strip) {
+      strip->SetPos(0);
+      strip->SetText(text ? text : L"");
+      progress.emplace(*strip);
+    }
+    // Without an indicator the task runs without one; an empty task raises
+    // boost::bad_function_call to the logic before anything is finished.
+    task(progress ? &*progress : nullptr);
+    if (strip) strip->SetPos(1);
     return 0;
   }
   FlexGrid::IFlexGrid* GetComponentGridControl() override { return p_.upper.get(); }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <boost/signals2/signal.hpp>
@@ -16,7 +17,9 @@
 #include "panels/engineering/cad_to_1d/panel_impl.h"
 #include "panels/engineering/cad_to_1d/tests/factory_host.h"
 #include "panels/engineering/cad_to_1d/tests/recording_overlay.h"
+#include "panels/host/tabrix_frame.h"
 #include "platform/comctl/comctl.h"
+#include "platform/host/progress_strip.h"
 #include "platform/uitest/input.h"
 #include "platform/uitest/modals.h"
 #include "platform/uitest/readers.h"
@@ -95,10 +98,10 @@ class PanelUi : public ui::test::Desktop {
     return bodies;
   }
   // The planar face of the shown fluid bodies nearest the point.
-  boost::shared_ptr<IZNQEntity> FaceNear(double x, double y, double z) {
+  boost::shared_ptr<IZNQEntity> FaceNear(double x, double y, double z, const CadTo1DPanel* in = nullptr) {
     boost::shared_ptr<IZNQTopolFace> best;
     double bestDistance = 1e300;
-    for (const auto& body : panel_->ShownFluidBodies()) {
+    for (const auto& body : (in ? in : panel_.get())->ShownFluidBodies()) {
       znq_shared_array<boost::shared_ptr<IZNQTopolFace>> faces;
       body->GetFaces(faces);
       for (const auto& face : faces) {
@@ -351,6 +354,57 @@ TEST_F(PanelUi, ConvertsTheTAndExportsAnArchiveItOpens) {
   EXPECT_EQ(opened_.size(), 1u);
 }
 
+// The host's progress indicator as the conversion moves it.
+class RecordingProgress : public znq_controls::IZNQProgressCtrl {
+ public:
+  void SetPos(double fraction) override { positions.push_back(fraction); }
+  bool IsStopRequested() override { return stop; }
+  void SetStopRequested(bool s) override { stop = s; }
+  void SetText(const wchar_t* t) override { texts.push_back(t ? t : L"(null)"); }
+  std::vector<double> positions;
+  std::vector<std::wstring> texts;
+  bool stop = false;
+};
+
+TEST_F(PanelUi, TheConversionMovesTheHostsIndicatorAndStopsWhenAsked) {
+  for (const bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "stop asked" : "run through");
+    Open("t_junction.json");
+    PickInlet();
+    auto strip = std::make_shared<RecordingProgress>();
+    strip->stop = stop;
+    int made = 0;
+    bool released = false;
+    panel_->SetProgressMaker([&]() -> boost::shared_ptr<znq_controls::IZNQProgressCtrl> {
+      ++made;
+      return boost::shared_ptr<znq_controls::IZNQProgressCtrl>(strip.get(), [&released](auto*) { released = true; });
+    });
+    ClickControl(kBuildNetwork);
+    ui::test::Modal().VerifyAndReset();
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(released) << "the indicator is let go when the task ends";
+    // From nothing with the task's own text, to the whole at the end.
+    ASSERT_GE(strip->positions.size(), 2u);
+    EXPECT_EQ(strip->positions.front(), 0);
+    EXPECT_EQ(strip->positions.back(), 1);
+    EXPECT_TRUE(std::is_sorted(strip->positions.begin(), strip->positions.end()));
+    ASSERT_EQ(strip->texts.size(), 1u);
+    EXPECT_FALSE(strip->texts[0].empty());
+    if (stop) {
+      // Cancelled after its first step: no network in the grids or over the model.
+      EXPECT_EQ(strip->positions.size(), 3u);
+      EXPECT_TRUE(overlay_->Alive("polyline", true).empty());
+      EXPECT_LE(panel_->UpperGrid()->GetCols(), 1);
+    } else {
+      EXPECT_EQ(strip->positions, (std::vector<double>{0, 0.25, 0.5, 0.9, 1}));
+      EXPECT_FALSE(overlay_->Alive("polyline", true).empty());
+      EXPECT_EQ(panel_->UpperGrid()->GetCols() - 1, 3);
+    }
+    panel_.reset();
+    overlay_ = std::make_shared<testing::RecordingOverlay>();
+  }
+}
+
 TEST_F(PanelUi, HostModeOneHandsTheTextToTheHost) {
   Open("t_junction.json", 1);
   EXPECT_TRUE(IsWindowVisible(panel_->Control(kUseCadFaces)));
@@ -553,6 +607,29 @@ TEST_F(PanelUi, ThePanelHostBuildsThePanelFromTheHostsObjects) {
     Input::Click(Input::At(find, r.right / 2, r.bottom / 2));
     Pump();
     EXPECT_FALSE(panel->ShownFluidBodies().empty());
+    // The conversion there shows its progress at the bottom of the host's frame for as long as
+    // it runs: afterwards neither the strip nor its room is left.
+    auto children = [](HWND parent) {
+      int n = 0;
+      for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) ++n;
+      return n;
+    };
+    const HWND outer = session.Frame()->Owner()->m_hWnd;
+    const int before = children(outer);
+    RECT stack{};
+    GetWindowRect(session.Frame()->m_hWnd, &stack);
+    const auto inlet = FaceNear(-1, 0, 0, panel);
+    ASSERT_TRUE(inlet);
+    EXPECT_EQ(panel->OnHostSelection(2, inlet), 0);
+    const HWND build = panel->Control(kBuildNetwork);
+    GetClientRect(build, &r);
+    Input::Click(Input::At(build, r.right / 2, r.bottom / 2));
+    Pump();
+    EXPECT_EQ(panel->UpperGrid()->GetCols() - 1, 3) << "the network is built";
+    EXPECT_EQ(children(outer), before);
+    RECT after{};
+    GetWindowRect(session.Frame()->m_hWnd, &after);
+    EXPECT_EQ(after.bottom, stack.bottom);
     EXPECT_TRUE(session.Help());
     EXPECT_EQ(help_.back(), (std::pair<int, std::wstring>{21003, L"hlp_cad_to_morvant"}));
   }
