@@ -245,6 +245,7 @@ HWND CadTo1DPanel::FluidVolumeDialog() const { return impl_->volumes; }
 FlexGrid::IFlexGrid* CadTo1DPanel::UpperGrid() const { return impl_->upper.get(); }
 FlexGrid::IFlexGrid* CadTo1DPanel::LowerGrid() const { return impl_->lower.get(); }
 cad_abstraction::ILogic& CadTo1DPanel::Logic() const { return *impl_->logic; }
+cad_abstraction::IUI& CadTo1DPanel::Adapter() const { return *impl_->adapter; }
 std::vector<boost::shared_ptr<IZNQTopolBody>> CadTo1DPanel::ShownFluidBodies() const { return impl_->shownBodies; }
 void CadTo1DPanel::SetExportPathChooser(std::function<std::filesystem::path()> chooser) {
   impl_->chooseExportPath = std::move(chooser);

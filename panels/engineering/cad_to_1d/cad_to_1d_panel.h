@@ -27,6 +27,7 @@ class IFlexGrid;
 }
 namespace cad_abstraction {
 class ILogic;
+class IUI;
 }
 
 namespace znq_controls {
@@ -90,6 +91,8 @@ class CadTo1DPanel {
   FlexGrid::IFlexGrid* UpperGrid() const;
   FlexGrid::IFlexGrid* LowerGrid() const;
   cad_abstraction::ILogic& Logic() const;
+  /// The adapter the logic drives the panel through, as the logic sees it.
+  cad_abstraction::IUI& Adapter() const;
 
   /// The host's selection changed to an object of host type `type` (2: a face). 0 handled, 3
   /// not handled.

@@ -405,6 +405,55 @@ TEST_F(PanelUi, TheConversionMovesTheHostsIndicatorAndStopsWhenAsked) {
   }
 }
 
+// What the logic asks of the adapter: controls by kind (a kind without controls touches none),
+// its messages through the host's message box (2 when that answers nothing), picking, the mode.
+TEST_F(PanelUi, TheAdapterActsOnTheControlsOfAKindAndAnswersTheLogic) {
+  Open("t_junction.json");
+  cad_abstraction::IUI& ui = panel_->Adapter();
+  const int ids[] = {kFindBodies, kBuildNetwork, kLevelSlider, kExport, kLengthEdit, kLengthSpin, kOneTolerance,
+                     kSevenTolerances, kEditTolerances, kUseCadFaces, kFluidVolumes};
+  auto states = [&] {
+    std::vector<std::pair<bool, std::wstring>> out;
+    for (int id : ids) out.emplace_back(Enabled(id), Text(id));
+    return out;
+  };
+  const auto before = states();
+  ui.EnableControl(10, false);
+  ui.SetControlText(10, L"changed");
+  ui.EnableControl(-1, false);
+  EXPECT_EQ(states(), before) << "a kind without controls changes nothing";
+  // Kind 1: the build button, then the slider; nothing else.
+  ui.EnableControl(1, false);
+  for (std::size_t i = 0; i < std::size(ids); ++i) {
+    SCOPED_TRACE(ids[i]);
+    const bool ofKind = ids[i] == kBuildNetwork || ids[i] == kLevelSlider;
+    EXPECT_EQ(Enabled(ids[i]), ofKind ? false : before[i].first);
+  }
+  ui.EnableControl(1, true);
+  EXPECT_TRUE(Enabled(kBuildNetwork));
+  EXPECT_TRUE(Enabled(kLevelSlider));
+  ui.SetControlText(0, L"Find them");
+  EXPECT_EQ(Text(kFindBodies), L"Find them");
+  EXPECT_EQ(Text(kExport), before[3].second);
+  // Mode 0 hides the option box, which stays unchecked.
+  EXPECT_EQ(ui.GetVariant(), 0);
+  EXPECT_FALSE(IsWindowVisible(panel_->Control(kUseCadFaces)));
+  EXPECT_FALSE(ui.UseCadFaces());
+  ui.EnableFaceSelection(true);
+  EXPECT_TRUE(ui.IsFaceSelectionEnabled());
+  ui.EnableFaceSelection(false);
+  EXPECT_FALSE(ui.IsFaceSelectionEnabled());
+  // The host's answer comes back; none reads as 2.
+  ui::test::Modal().ExpectMessageBox(L"Go on?").Answer(IDNO);
+  EXPECT_EQ(ui.ShowMessage(L"Go on?", MB_YESNO | MB_ICONQUESTION), IDNO);
+  ASSERT_FALSE(ui::test::Modal().Records().empty());
+  EXPECT_EQ(ui::test::Modal().Records().back().caption, services::ProductNameWithYear());
+  EXPECT_EQ(ui::test::Modal().Records().back().flags, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+  ui::test::Modal().ExpectMessageBox(L"Unanswered").Answer(0);
+  EXPECT_EQ(ui.ShowMessage(L"Unanswered", MB_OK), 2);
+  ui::test::Modal().VerifyAndReset();
+}
+
 TEST_F(PanelUi, HostModeOneHandsTheTextToTheHost) {
   Open("t_junction.json", 1);
   EXPECT_TRUE(IsWindowVisible(panel_->Control(kUseCadFaces)));
