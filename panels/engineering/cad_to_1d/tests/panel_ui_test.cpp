@@ -601,6 +601,41 @@ TEST_F(PanelUi, DeleteWithoutASelectedFaceRemovesNothing) {
   EXPECT_EQ(Rows(kFaceList), 1);
 }
 
+// A selected picked face goes with the Delete key, and the logic forgets it; the list's menu
+// asked from the keyboard removes the next one.
+TEST_F(PanelUi, TheDeleteKeyAndTheKeyboardMenuRemoveTheSelectedFace) {
+  Open("t_junction.json");
+  PickInlet();
+  const auto outlet = FaceNear(1, 0, 0);
+  ASSERT_TRUE(outlet);
+  EXPECT_EQ(panel_->OnHostSelection(2, outlet), 0);
+  ASSERT_EQ(Rows(kFaceList), 2);
+  const HWND list = panel_->Control(kFaceList);
+  auto rowText = [list](int row) {
+    wchar_t buffer[256] = {};
+    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(buffer));
+    return std::wstring(buffer);
+  };
+  const std::wstring first = rowText(0), second = rowText(1);
+  ASSERT_TRUE(panel_->Logic().FindFace(CZNQString(first)));
+  Input::Click(Input::At(list, 10, 4));
+  ASSERT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 0);
+  Input::Key(VK_DELETE);
+  Pump();
+  ASSERT_EQ(Rows(kFaceList), 1);
+  EXPECT_EQ(rowText(0), second);
+  EXPECT_FALSE(panel_->Logic().FindFace(CZNQString(first))) << "the logic still holds the removed face";
+  ui::test::Advance(1000);  // a click of its own, not the second of a double click
+  Input::Click(Input::At(list, 10, 4));
+  ASSERT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 0);
+  ui::test::Modal().ExpectMenu().Choose(6396);
+  Input::Key(VK_APPS);
+  Pump();
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_EQ(Rows(kFaceList), 0);
+  EXPECT_FALSE(panel_->Logic().FindFace(CZNQString(second)));
+}
+
 TEST_F(PanelUi, ThePickedFacesMenuRemovesTheSelectedFace) {
   Open("t_junction.json");
   PickInlet();
