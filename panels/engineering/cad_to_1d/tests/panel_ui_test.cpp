@@ -1016,6 +1016,33 @@ TEST_F(PanelUi, ARemovedFluidVolumeRowTakesItsPlaceNotItsNumber) {
   EXPECT_TRUE(IsWindowVisible(panel_->Control(kFindBodies)));
 }
 
+// The fluid-volume dialog's OK takes the selected volume's highlight away and gives the options
+// back, the volumes all kept.
+TEST_F(PanelUi, TheFluidVolumeDialogsOkTakesTheHighlightAway) {
+  Open("straight_pipe.json+mitre_90.json");
+  ClickControl(kFindBodies);
+  const auto bodies = panel_->ShownFluidBodies();
+  ASSERT_EQ(bodies.size(), 2u);
+  ClickControl(kFluidVolumes);
+  const HWND list = panel_->Control(kVolumeList);
+  ASSERT_TRUE(IsWindowVisible(panel_->FluidVolumeDialog()));
+  EXPECT_FALSE(IsWindowVisible(panel_->Control(kFindBodies)));
+  RECT item{};
+  SendMessageW(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
+  Input::Click(Input::At(list, 10, (item.top + item.bottom) / 2));
+  Pump();
+  ASSERT_EQ(Highlighted(*overlay_), std::vector<const IZNQTopolBody*>{bodies[1].get()});
+  const HWND ok = GetDlgItem(panel_->FluidVolumeDialog(), kOk);
+  RECT r{};
+  GetClientRect(ok, &r);
+  Input::Click(Input::At(ok, r.right / 2, r.bottom / 2));
+  Pump();
+  EXPECT_TRUE(Highlighted(*overlay_).empty());
+  EXPECT_FALSE(IsWindowVisible(panel_->FluidVolumeDialog()));
+  EXPECT_TRUE(IsWindowVisible(panel_->Control(kFindBodies)));
+  EXPECT_EQ(panel_->Logic().GetFluidBodyCount(), 2u);
+}
+
 TEST_F(PanelUi, TheDialogsOkStandsInTheRightQuarterOfTheBottomRow) {
   Open("t_junction.json");
   PickInlet();
