@@ -68,6 +68,7 @@ class PanelUi : public ui::test::Desktop {
     h.receiveText = [this](const CZNQString& text) { received_.push_back(text.str()); };
     h.selectInHost = [this](const boost::shared_ptr<IZNQEntity>& e) { selected_.push_back(e); };
     h.setFaceFilter = [this](bool on) { filters_.push_back(on); };
+    h.resetSelection = [this] { ++resets_; };
     h.productInstalled = [] { return true; };
     h.opener = [this](const std::filesystem::path& p) {
       opened_.push_back(p);
@@ -162,6 +163,7 @@ class PanelUi : public ui::test::Desktop {
   std::vector<std::wstring> received_;
   std::vector<boost::shared_ptr<IZNQEntity>> selected_;
   std::vector<bool> filters_;
+  int resets_ = 0;  // the host's selection reset
   std::vector<std::filesystem::path> opened_;
   std::vector<std::pair<int, std::wstring>> help_;
   std::shared_ptr<testing::RecordingOverlay> overlay_ = std::make_shared<testing::RecordingOverlay>();
@@ -290,6 +292,26 @@ TEST_F(PanelUi, PicksFacesOnlyWhilePickingIsOn) {
   panel_.reset();
   ASSERT_EQ(filters_.size(), before + 1);
   EXPECT_FALSE(filters_.back());
+}
+
+// Finding the bodies and building the network each start from an empty host selection, and the
+// panel leaves none behind; the other commands keep the selection.
+TEST_F(PanelUi, TheFindAndBuildCommandsAndTheCloseResetTheHostsSelection) {
+  Open("t_junction.json");
+  EXPECT_EQ(resets_, 0);
+  PickInlet();
+  EXPECT_EQ(resets_, 1);
+  ClickControl(kSevenTolerances);
+  ClickControl(kOneTolerance);
+  EXPECT_EQ(resets_, 1);
+  ClickControl(kBuildNetwork);
+  EXPECT_EQ(resets_, 2);
+  ui::test::Modal().ExpectSaveFile().Cancel();
+  ClickControl(kExport);
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_EQ(resets_, 2);
+  panel_.reset();
+  EXPECT_EQ(resets_, 3);
 }
 
 TEST_F(PanelUi, FacesSelectedInTheHostReachTheListWhileThePanelLives) {
