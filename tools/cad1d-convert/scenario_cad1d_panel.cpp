@@ -2,7 +2,8 @@
 // bodies found, the inlet face picked, the network built into the two grids, the options column
 // beside them. "cad1d-panel-tolerances": the same with the seven tolerances' dialog open.
 // "cad1d-panel-pane": the same panel in the stand-in CAD host's task pane (320 pixels wide
-// unless the snapshot asks for another width).
+// unless the snapshot asks for another width); "cad1d-panel-pane-tolerances" with the seven
+// tolerances' dialog open there.
 #include <stdlib.h>
 
 #include <filesystem>
@@ -26,10 +27,11 @@ void Press(engineering::cad_to_1d::CadTo1DPanel& panel, int id) {
   SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
 }
 
-enum class Place { kWindow, kWindowWithTolerances, kTaskPane };
+enum class Place { kWindow, kWindowWithTolerances, kTaskPane, kTaskPaneWithTolerances };
 
 present::Scene Cad1dPanelScene(Place place) {
-  const bool tolerances = place == Place::kWindowWithTolerances;
+  const bool tolerances = place == Place::kWindowWithTolerances || place == Place::kTaskPaneWithTolerances;
+  const bool pane = place == Place::kTaskPane || place == Place::kTaskPaneWithTolerances;
   present::Scene scene;
   std::string pattern = (std::filesystem::temp_directory_path() / "cad1d-panel-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) {
@@ -37,7 +39,7 @@ present::Scene Cad1dPanelScene(Place place) {
     return scene;
   }
   HWND frame = nullptr, parent = nullptr;
-  if (place == Place::kTaskPane) {
+  if (pane) {
     // The host window lives as long as the scene's window; the panel fills a site of the task
     // pane, as the panel host puts it there, so that the pane's width reaches the panel.
     auto container = host::MakeRecordingContainer();
@@ -71,7 +73,7 @@ present::Scene Cad1dPanelScene(Place place) {
     Press(panel, engineering::cad_to_1d::kSevenTolerances);
     Press(panel, engineering::cad_to_1d::kEditTolerances);
   }
-  if (place == Place::kTaskPane)
+  if (pane)
     if (auto* container = host::RecordingContainer::OfHostWindow(frame))
       container->SetTaskPaneWidth(host::RecordingContainer::kTaskPaneWidth);
   scene.windows.push_back(frame);
@@ -82,6 +84,7 @@ const bool kCad1dPanelScenarioAdded = [] {
   present::AddScenario("cad1d-panel", [] { return Cad1dPanelScene(Place::kWindow); });
   present::AddScenario("cad1d-panel-tolerances", [] { return Cad1dPanelScene(Place::kWindowWithTolerances); });
   present::AddScenario("cad1d-panel-pane", [] { return Cad1dPanelScene(Place::kTaskPane); });
+  present::AddScenario("cad1d-panel-pane-tolerances", [] { return Cad1dPanelScene(Place::kTaskPaneWithTolerances); });
   return true;
 }();
 
