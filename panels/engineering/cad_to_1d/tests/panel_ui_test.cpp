@@ -569,6 +569,48 @@ TEST_F(PanelUi, TheColumnsKeepTheDraggedShare) {
   EXPECT_NEAR(static_cast<double>(grid.right - grid.left) / whole.right, 0.6, 0.01);
 }
 
+// Narrowed to a task pane's width the panel stacks the grids above the options, across the
+// whole width; a drag on the bar between them changes no share, and widened again the panel
+// stands side by side with the share it had.
+TEST_F(PanelUi, ANarrowPanelStacksItsGridsAboveTheOptions) {
+  Open("t_junction.json");
+  MoveWindow(frame_, 0, 0, 320, 740, TRUE);
+  panel_->OnParentResized();
+  Pump();
+  RECT whole{}, upper{}, lower{}, options{};
+  GetClientRect(panel_->Window(), &whole);
+  ASSERT_LT(whole.right, 474);
+  auto place = [&](HWND h, RECT& r) {
+    GetWindowRect(h, &r);
+    MapWindowPoints(nullptr, panel_->Window(), reinterpret_cast<POINT*>(&r), 2);
+  };
+  place(panel_->UpperGrid()->GetHwnd(), upper);
+  place(panel_->LowerGrid()->GetHwnd(), lower);
+  place(GetParent(GetParent(GetParent(panel_->Control(kFindBodies)))), options);  // the flyout
+  EXPECT_EQ(upper.right - upper.left, whole.right);
+  EXPECT_EQ(lower.right - lower.left, whole.right);
+  EXPECT_EQ(upper.bottom, lower.top);
+  EXPECT_GT(upper.bottom - upper.top, 100);
+  EXPECT_EQ(options.top, lower.bottom + kSplitterBar);
+  EXPECT_EQ(options.bottom, whole.bottom);
+  EXPECT_EQ(options.right - options.left, whole.right);
+  EXPECT_TRUE(IsWindowVisible(panel_->Control(kExport)));
+  const int gap = (lower.bottom + options.top) / 2;
+  Input::Drag({Input::At(panel_->Window(), whole.right / 2, gap), Input::At(panel_->Window(), 40, gap - 60)});
+  Pump();
+  EXPECT_DOUBLE_EQ(panel_->OuterProportion(), 0.75);
+  RECT after{};
+  place(panel_->UpperGrid()->GetHwnd(), after);
+  EXPECT_TRUE(EqualRect(&after, &upper)) << "the drag moved the grids";
+  MoveWindow(frame_, 0, 0, 1000, 520, TRUE);
+  panel_->OnParentResized();
+  Pump();
+  place(panel_->UpperGrid()->GetHwnd(), upper);
+  GetClientRect(panel_->Window(), &whole);
+  EXPECT_EQ(upper.right, FirstPaneSize(whole.right, 0.75));
+  EXPECT_EQ(upper.bottom, FirstPaneSize(whole.bottom, 0.5));
+}
+
 }  // namespace
 }  // namespace engineering::cad_to_1d
 
