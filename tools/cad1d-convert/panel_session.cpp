@@ -65,6 +65,9 @@ PanelSessionPtr OpenPanelOnModel(const std::filesystem::path& modelFile, HWND pa
   host.host = boost::make_shared<Host>(
       boost::make_shared<Model>(walls, platform::WidePath(modelFolder / (modelFile.stem().string() + ".asm")), stem));
   host.resourceFolder = platform::WidePath(resourceFolder);
+  // The stand-in host's document and project: a face is its own host object.
+  host.project = engineering::cad_to_1d::MakeStandInProject();
+  host.hostObjectOf = [](const boost::shared_ptr<IZNQTopolFace>& face) -> boost::shared_ptr<IZNQUnknown> { return face; };
   s->panel = engineering::cad_to_1d::CadTo1DPanel::Create(parent, host, error);
   if (!s->panel) return nullptr;
   Press(*s->panel, engineering::cad_to_1d::kFindBodies);

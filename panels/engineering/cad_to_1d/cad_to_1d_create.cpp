@@ -245,10 +245,13 @@ HWND CadTo1DPanel::FluidVolumeDialog() const { return impl_->volumes; }
 FlexGrid::IFlexGrid* CadTo1DPanel::UpperGrid() const { return impl_->upper.get(); }
 FlexGrid::IFlexGrid* CadTo1DPanel::LowerGrid() const { return impl_->lower.get(); }
 cad_abstraction::ILogic& CadTo1DPanel::Logic() const { return *impl_->logic; }
+cad_abstraction::IUI& CadTo1DPanel::Adapter() const { return *impl_->adapter; }
 std::vector<boost::shared_ptr<IZNQTopolBody>> CadTo1DPanel::ShownFluidBodies() const { return impl_->shownBodies; }
 void CadTo1DPanel::SetExportPathChooser(std::function<std::filesystem::path()> chooser) {
   impl_->chooseExportPath = std::move(chooser);
 }
+void CadTo1DPanel::SetProgressMaker(ProgressMaker make) { impl_->makeProgress = std::move(make); }
+
 std::vector<long long> CadTo1DPanel::ToleranceLevels() const {
   const auto v = impl_->Levels();
   return {v.centre_drift,          v.radius_variation, v.max_radius_over_diameter, v.area_difference,

@@ -1,8 +1,11 @@
 // The CAD-to-1D panel's frame in the panel host and its factory entry.
 #include "panels/engineering/cad_to_1d/cad_to_1d_frame.h"
 
+#include "panels/engineering/cad_to_1d/cad_to_1d_panel.h"
+#include "panels/engineering/panel_shared/panel_support.h"
 #include "panels/host/mv_toolbar.h"
 #include "panels/host/tabrix_ctrl.h"
+#include "platform/host/progress_strip.h"
 
 namespace engineering::cad_to_1d {
 namespace {
@@ -10,6 +13,23 @@ namespace {
 // The factory's number of the CAD-to-1D entry and the share of the host view it opens at.
 constexpr int kCadTo1DEntry = 17;
 constexpr double kOpenFraction = 0.4;
+
+// A conversion's progress strip at the bottom of the panel host's frame; the strip and the room
+// it takes go when the task lets it go.
+boost::shared_ptr<znq_controls::IZNQProgressCtrl> TaskProgress(CTabrixFrame* outer) {
+  auto strip = engineering::MakeBottomProgress(outer);
+  if (!strip) return strip;
+  outer->LayoutChildren(false);
+  const HWND window = outer->m_hWnd;
+  return boost::shared_ptr<znq_controls::IZNQProgressCtrl>(
+      strip.get(), [strip, outer, window](znq_controls::IZNQProgressCtrl*) mutable {
+        strip.reset();
+        if (::IsWindow(window) && outer->m_hWnd == window) {
+          outer->SetBottomBar({});
+          outer->LayoutChildren(false);
+        }
+      });
+}
 
 }  // namespace
 
@@ -30,6 +50,7 @@ BOOL CCadTo1DFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* conte
     return FALSE;
   }
   panel_ = provider_->MakePanel(m_hWnd, error_);
+  if (panel_) panel_->SetProgressMaker([this] { return TaskProgress(Owner()); });
   // Without a panel the host drops the frame: nothing half made stays on screen.
   return panel_ ? TRUE : FALSE;
 }

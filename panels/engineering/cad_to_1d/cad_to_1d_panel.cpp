@@ -139,10 +139,21 @@ HWND CadTo1DPanel::Impl::Control(int id) const {
   return it == controls.end() ? nullptr : it->second;
 }
 
-PanelRects LayoutPanel(int width, int height, double outerProportion, int minOptions) {
+PanelRects LayoutPanel(int width, int height, double outerProportion, int minOptions, int minGrids,
+                       int minOptionsHeight) {
   PanelRects r{};
   width = std::max(width, 0);
   height = std::max(height, 0);
+  if (minGrids > 0 && width < minOptions + kSplitterBar + minGrids) {
+    r.stacked = true;
+    const int options = std::min(height, std::max(minOptionsHeight, height - FirstPaneSize(height, 0.5)));
+    const int grids = std::max(0, height - options - kSplitterBar);
+    const int upper = FirstPaneSize(grids, 0.5);
+    r.upper = {0, 0, width, upper};
+    r.lower = {0, upper, width, grids};
+    r.options = {0, height - options, width, height};
+    return r;
+  }
   const int left = std::max(0, std::min(FirstPaneSize(width, outerProportion), width - kSplitterBar - minOptions));
   const int bar = std::min(kSplitterBar, width - left);
   const int upper = FirstPaneSize(height, 0.5);
@@ -156,7 +167,9 @@ void CadTo1DPanel::Impl::Layout() {
   RECT client{};
   GetClientRect(window, &client);
   const PanelRects r =
-      LayoutPanel(client.right, client.bottom, outerProportion, services::ScaleForDpi(kMinOptionsWidth));
+      LayoutPanel(client.right, client.bottom, outerProportion, services::ScaleForDpi(kMinOptionsWidth),
+                  services::ScaleForDpi(kMinGridsWidth), services::ScaleForDpi(kMinOptionsHeight));
+  stacked = r.stacked;
   if (upper) upper->Move(r.upper.left, r.upper.top, r.upper.right - r.upper.left, r.upper.bottom - r.upper.top);
   if (lower) lower->Move(r.lower.left, r.lower.top, r.lower.right - r.lower.left, r.lower.bottom - r.lower.top);
   // The flyout lays its content out, which moves the options into it.
@@ -207,8 +220,7 @@ void CadTo1DPanel::Impl::LayoutTolerances() {
     Place(GetDlgItem(tolerances, kToleranceLabels + 2 * k), {left, top, left + (w - m) / 2, top + h});
     Place(toleranceSliders[k], {halfLeft, top, right, top + h});
   }
-  Place(GetDlgItem(tolerances, kOk), {left + (w + m) / 2 + (right - left - (w + m) / 2 + m) / 2,
-                                      r.bottom - h - m, right, r.bottom - m});
+  Place(GetDlgItem(tolerances, kOk), DialogOkRect(r, m, h));
 }
 
 void CadTo1DPanel::Impl::LayoutVolumes() {
@@ -216,11 +228,10 @@ void CadTo1DPanel::Impl::LayoutVolumes() {
   GetClientRect(options, &r);
   Place(volumes, r);
   const int m = metrics.margin, h = metrics.row;
-  const int left = m, right = r.right - m, w = right - left;
+  const int left = m, right = r.right - m;
   Place(GetDlgItem(volumes, kPicture), {left, m, left + metrics.image, m + metrics.image});
   Place(volumeList, {left + metrics.image + m, m, right, r.bottom - h - 2 * m});
-  Place(GetDlgItem(volumes, kOk), {left + (w + m) / 2 + (right - left - (w + m) / 2 + m) / 2,
-                                   r.bottom - h - m, right, r.bottom - m});
+  Place(GetDlgItem(volumes, kOk), DialogOkRect(r, m, h));
 }
 
 void CadTo1DPanel::Impl::ShowMainControls(bool show) {
@@ -244,11 +255,19 @@ void CadTo1DPanel::Impl::WriteLength(double value) {
   SetWindowTextW(Control(kLengthEdit), text.c_str());
 }
 
-cad_abstraction::ToleranceValues CadTo1DPanel::Impl::Levels() const {
-  auto pos = [](HWND slider) { return static_cast<std::int64_t>(SendMessageW(slider, TBM_GETPOS, 0, 0)); };
-  if (oneTolerance) return SameLevels(static_cast<int>(pos(Control(kLevelSlider))));
+namespace {
+std::int64_t SliderPosition(HWND slider) { return static_cast<std::int64_t>(SendMessageW(slider, TBM_GETPOS, 0, 0)); }
+}  // namespace
+
+cad_abstraction::ToleranceValues CadTo1DPanel::Impl::GetLevels() const {
   const HWND* s = toleranceSliders;
-  return {pos(s[0]), pos(s[1]), pos(s[2]), pos(s[3]), pos(s[4]), pos(s[5]), pos(s[6])};
+  return {SliderPosition(s[0]), SliderPosition(s[1]), SliderPosition(s[2]), SliderPosition(s[3]),
+          SliderPosition(s[4]), SliderPosition(s[5]), SliderPosition(s[6])};
+}
+
+cad_abstraction::ToleranceValues CadTo1DPanel::Impl::Levels() const {
+  if (!oneTolerance && tolerances) return GetLevels();
+  return SameLevels(static_cast<int>(SliderPosition(Control(kLevelSlider))));
 }
 
 void CadTo1DPanel::Impl::OnLengthChanged() {
@@ -455,6 +474,8 @@ LRESULT CALLBACK PanelProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         impl->Layout();
         return 0;
       case WM_LBUTTONDOWN:
+        // Stacked in a narrow pane, the options take what the grids leave: no share to drag.
+        if (impl->stacked) return 0;
         impl->dragging = true;
         SetCapture(h);
         return 0;

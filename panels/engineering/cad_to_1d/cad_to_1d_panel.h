@@ -13,18 +13,25 @@
 #include <boost/signals2/connection.hpp>
 
 #include "panels/engineering/cad_to_1d/export.h"
+#include "panels/engineering/cad_to_1d/project_queries.h"
 #include "panels/engineering/cad_to_1d/view_overlay.h"
 #include "platform/winapi/winapi.h"
 #include "platform/znq/znq_string.h"
 
 class IZNQEntity;
 class IZNQTopolBody;
+class IZNQTopolFace;
 class IZNQCadTo1DConversionHost;
 namespace FlexGrid {
 class IFlexGrid;
 }
 namespace cad_abstraction {
 class ILogic;
+class IUI;
+}
+
+namespace znq_controls {
+class IZNQProgressCtrl;
 }
 
 namespace engineering::cad_to_1d {
@@ -59,6 +66,12 @@ struct PanelHost {
   std::function<void(int, const std::wstring&)> showHelp;
   /// The host view the fluid bodies and the network are drawn in; empty: nothing is drawn.
   std::shared_ptr<IViewOverlay> overlay;
+  /// The open project the logic's questions go to; none: no body may take part, and faces,
+  /// numbers and flags are unknown.
+  std::shared_ptr<ICadTo1DProject> project;
+  /// The host document's object of a face; empty when the host has no open document (faces
+  /// then get no ids from the project).
+  std::function<boost::shared_ptr<IZNQUnknown>(const boost::shared_ptr<IZNQTopolFace>&)> hostObjectOf;
 };
 
 class CadTo1DPanel {
@@ -78,6 +91,8 @@ class CadTo1DPanel {
   FlexGrid::IFlexGrid* UpperGrid() const;
   FlexGrid::IFlexGrid* LowerGrid() const;
   cad_abstraction::ILogic& Logic() const;
+  /// The adapter the logic drives the panel through, as the logic sees it.
+  cad_abstraction::IUI& Adapter() const;
 
   /// The host's selection changed to an object of host type `type` (2: a face). 0 handled, 3
   /// not handled.
@@ -85,6 +100,12 @@ class CadTo1DPanel {
   /// The seven tolerance levels the logic reads: the one slider seven times, or the tolerance
   /// dialog's sliders while the seven-tolerances choice is on (10 each until moved).
   std::vector<long long> ToleranceLevels() const;
+  /// Where the conversion shows its progress: `make` gives the host's indicator for one task
+  /// (empty, or giving none: the task runs without one). The panel sets it to 0 with the task's
+  /// text, moves it as the task goes, sets it to the whole when the task ends and releases it;
+  /// a stop asked for on it cancels the task.
+  using ProgressMaker = std::function<boost::shared_ptr<znq_controls::IZNQProgressCtrl>()>;
+  void SetProgressMaker(ProgressMaker make);
   /// The fluid bodies the logic last showed.
   std::vector<boost::shared_ptr<IZNQTopolBody>> ShownFluidBodies() const;
   /// The path the next export writes; an empty path cancels it. Without one the save dialog asks.
@@ -104,15 +125,26 @@ class CadTo1DPanel {
   std::unique_ptr<Impl> impl_;
 };
 
-/// The left-to-right rectangles of the panel for a client size and the left column's share:
-/// {upper grid, lower grid, options column}. The options column keeps at least `minOptions`
-/// pixels (all there is when the panel is narrower), so its texts are never cut.
+/// The rectangles of the panel for a client size and the left column's share: {upper grid,
+/// lower grid, options column, stacked}. Side by side, the options column keeps at least
+/// `minOptions` pixels, so its texts are never cut. When that would leave the grids less than
+/// `minGrids` pixels (a narrow task pane), the panel stacks instead: the two grids above across
+/// the whole width, the options below them with at least `minOptionsHeight` pixels (all there is
+/// when the panel is lower) and at least half the height; the columns' share then does not count.
 struct PanelRects {
   RECT upper, lower, options;
+  bool stacked;
 };
-PanelRects LayoutPanel(int width, int height, double outerProportion, int minOptions = 0);
+PanelRects LayoutPanel(int width, int height, double outerProportion, int minOptions = 0, int minGrids = 0,
+                       int minOptionsHeight = 0);
 /// The options column's least width at 96 pixels per inch.
 inline constexpr int kMinOptionsWidth = 230;
+/// The least width of the grids beside the options column at 96 pixels per inch: below it the
+/// grids would show hardly more than their first column.
+inline constexpr int kMinGridsWidth = 240;
+/// The options' least height when the panel stacks, at 96 pixels per inch: the seven tolerance
+/// sliders with their OK.
+inline constexpr int kMinOptionsHeight = 300;
 /// The bar between the columns, in pixels.
 inline constexpr int kSplitterBar = 4;
 

@@ -4,22 +4,12 @@
 #include <cmath>
 #include <set>
 
+#include "common/services/panel_helpers.h"
+#include "panels/engineering/panel_shared/visualisation_update.h"
 #include "standin/skeleton/skeleton.h"
 
 namespace engineering::cad_to_1d {
 namespace {
-
-// Ends the host view's update on every path, redrawing once.
-class UpdateBracket {
- public:
-  explicit UpdateBracket(IViewOverlay& overlay) : overlay_(overlay) { overlay_.BeginUpdate(); }
-  ~UpdateBracket() { overlay_.EndUpdateAndRedraw(); }
-  UpdateBracket(const UpdateBracket&) = delete;
-  UpdateBracket& operator=(const UpdateBracket&) = delete;
-
- private:
-  IViewOverlay& overlay_;
-};
 
 bool PointAt(const cad_abstraction::ISkeletonSegment& segment, double t, cad_abstraction::Vector3& p) {
   cad_abstraction::SegmentCoord c;
@@ -75,7 +65,9 @@ std::vector<float> SampleCurve(const cad_abstraction::ISkeletonSegment& segment,
 
 void NetworkView::ShowBodies(const cad_abstraction::FluidBodyArray& bodies, bool show) {
   if (!overlay_) return;
-  UpdateBracket bracket(*overlay_);
+  // The view's update ends, redrawing once, on every path out.
+  auto update = BeginVisualisationUpdate(overlay_);
+  services::ScopeGuard endUpdate([&update] { EndVisualisationUpdateAndRedraw(update); });
   if (show) {
     for (const auto& body : bodies) {
       if (!body) continue;
@@ -95,7 +87,9 @@ void NetworkView::ShowBodies(const cad_abstraction::FluidBodyArray& bodies, bool
 void NetworkView::ShowNetwork(const cad_abstraction::SkeletonArray& skeletons,
                               const cad_abstraction::IUI::VisualisedPoints& points, bool show) {
   if (!overlay_) return;
-  UpdateBracket bracket(*overlay_);
+  // The view's update ends, redrawing once, on every path out.
+  auto update = BeginVisualisationUpdate(overlay_);
+  services::ScopeGuard endUpdate([&update] { EndVisualisationUpdateAndRedraw(update); });
   std::set<boost::shared_ptr<cad_abstraction::ISkeletonSegment>, ByAddress> listed;
   for (const auto& skeleton : skeletons) {
     if (!skeleton) continue;
@@ -138,7 +132,9 @@ void NetworkView::ShowNetwork(const cad_abstraction::SkeletonArray& skeletons,
 
 void NetworkView::ShowLabels(const std::vector<cad_abstraction::IUI::Label>& labels) {
   if (!overlay_) return;
-  UpdateBracket bracket(*overlay_);
+  // The view's update ends, redrawing once, on every path out.
+  auto update = BeginVisualisationUpdate(overlay_);
+  services::ScopeGuard endUpdate([&update] { EndVisualisationUpdateAndRedraw(update); });
   for (auto& label : labels_)
     if (label) label->Show(false);
   labels_.clear();

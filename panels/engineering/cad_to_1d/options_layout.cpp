@@ -71,6 +71,13 @@ std::map<int, RECT> LayoutOptions(int width, const OptionsMetrics& m, bool oneTo
   return out;
 }
 
+RECT DialogOkRect(const RECT& client, int margin, int row) {
+  const int right = client.right - margin;
+  int left = client.left + margin;
+  for (int i = 0; i < 2; ++i) left += (right - left + margin) / 2;
+  return {left, client.bottom - row - margin, right, client.bottom - margin};
+}
+
 int OptionsHeight(const std::map<int, RECT>& rects, const OptionsMetrics& m) {
   int bottom = 0;
   for (const auto& [id, r] : rects)

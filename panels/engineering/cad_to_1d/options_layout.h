@@ -20,6 +20,11 @@ struct OptionsMetrics {
 /// choice hides (the slider row or the tolerance button, the mode-1 check box) have none.
 std::map<int, RECT> LayoutOptions(int width, const OptionsMetrics& m, bool oneTolerance, int mode);
 
+/// The OK button of the tolerance and fluid-volume dialogs in their client rectangle: the
+/// bottom row inside the margin, its left edge moved from the margin twice halfway (plus half a
+/// margin) towards the right edge, which leaves it the right quarter.
+RECT DialogOkRect(const RECT& client, int margin, int row);
+
 /// The height the column needs (the export button's bottom plus a margin).
 int OptionsHeight(const std::map<int, RECT>& rects, const OptionsMetrics& m);
 

@@ -62,6 +62,9 @@ struct CadTo1DPanel::Impl {
   OptionsMetrics metrics;
   double outerProportion = 0.75;
   bool dragging = false;
+  CadTo1DPanel::ProgressMaker makeProgress;  // the host's progress indicator; may be empty
+  // The grids above the options (a narrow pane) rather than beside them.
+  bool stacked = false;
   bool oneTolerance = true;
   bool picking = false;  // faces picked in the host go to the list
   // The host's face filter, made the first time picking is switched; it clears the filter with
@@ -102,6 +105,10 @@ struct CadTo1DPanel::Impl {
   /// The remove menu of a list (the picked faces or the fluid volumes); a point of (-1, -1)
   /// asks from the keyboard.
   void ShowListMenu(HWND list, POINT screen);
+  /// The tolerance dialog's seven slider positions, in the order of its rows.
+  cad_abstraction::ToleranceValues GetLevels() const;
+  /// What the logic reads: the dialog's levels while the seven-tolerances choice is on, else the
+  /// one slider's position seven times.
   cad_abstraction::ToleranceValues Levels() const;
   double ReadLength();
   void WriteLength(double value);

@@ -1,6 +1,7 @@
 // The adapter through which the conversion logic drives the CAD-to-1D panel: controls by kind,
 // face picking, the fluid bodies and network it shows, messages, progress and the grids.
 #include <algorithm>
+#include <optional>
 
 #include <boost/make_shared.hpp>
 
@@ -12,21 +13,33 @@
 #include "platform/base/message_box.h"
 #include "platform/comctl/comctl.h"
 #include "platform/gdi/gdi.h"
+#include "platform/host/progress_strip.h"
 
 namespace engineering::cad_to_1d {
 namespace {
 
-// A progress display that runs the task to its end; the panel's strip is the host's.
+// The task's progress on the host's indicator; a stop asked for there cancels the task.
 class Progress : public cad_abstraction::IProgress {
  public:
-  void Start(int) override {}
-  void SetPercent(int) override {}
-  bool IsCancelled() override { return false; }
+  explicit Progress(znq_controls::IZNQProgressCtrl& strip) : strip_(strip) {}
+  void Start(int) override {}  // the indicator shows from its making
+  void SetPercent(int percent) override { strip_.SetPos(percent / 100.0); }
+  bool IsCancelled() override { return strip_.IsStopRequested(); }
+
+ private:
+  znq_controls::IZNQProgressCtrl& strip_;
 };
 
 class UI : public cad_abstraction::IUI {
  public:
-  explicit UI(CadTo1DPanel::Impl& panel) : p_(panel), view_(panel.host.overlay) {}
+  explicit UI(CadTo1DPanel::Impl& panel) : p_(panel), view_(panel.host.overlay) {
+    // The body kinds that may take part, as the open project's tests allow them, in this order.
+    if (const auto& project = p_.host.project) {
+      if (project->TestBodyKind(1, 0)) allowedKinds_.push_back(1);
+      if (project->TestBodyKind(2, 0) && project->TestBodyKind(2, 1)) allowedKinds_.push_back(2);
+      if (project->TestBodyKind(3, 0)) allowedKinds_.push_back(4);
+    }
+  }
 
   CZNQString GetResourceLibraryFolder() override { return p_.host.resourceFolder; }
   boost::shared_ptr<IZNQCadTo1DConversionHost>& GetHostObject() override { return p_.host.host; }
@@ -72,9 +85,18 @@ class UI : public cad_abstraction::IUI {
     const int answer = MessageBoxW(p_.window, text ? text : L"", services::ProductNameWithYear().c_str(), flags);
     return answer != 0 ? answer : 2;
   }
-  int RunWithProgress(boost::function<void(cad_abstraction::IProgress*)> task, const wchar_t*) override {
-    Progress progress;
-    task(&progress);  // an empty task raises boost::bad_function_call to the logic
+  int RunWithProgress(boost::function<void(cad_abstraction::IProgress*)> task, const wchar_t* text) override {
+    const boost::shared_ptr<znq_controls::IZNQProgressCtrl> strip = p_.makeProgress ? p_.makeProgress() : nullptr;
+    std::optional<Progress> progress;
+    if (strip) {
+      strip->SetPos(0);
+      strip->SetText(text ? text : L"");
+      progress.emplace(*strip);
+    }
+    // Without an indicator the task runs without one; an empty task raises
+    // boost::bad_function_call to the logic before anything is finished.
+    task(progress ? &*progress : nullptr);
+    if (strip) strip->SetPos(1);
     return 0;
   }
   FlexGrid::IFlexGrid* GetComponentGridControl() override { return p_.upper.get(); }
@@ -84,26 +106,37 @@ class UI : public cad_abstraction::IUI {
     view_.Clear();
   }
   int GetVariant() override { return p_.host.mode; }
+  // The body's faces get their ids from the project: the first face's host object looked up.
   bool GetFirstFaceId(const boost::shared_ptr<IZNQTopolBody>& body, int& first) override {
-    int faces = 0;
-    if (!body || body->GetFaceCount(faces) != 0) return false;
-    first = nextFaceId_;
-    nextFaceId_ += faces;
+    const auto& project = p_.host.project;
+    if (!body || !p_.host.hostObjectOf || !project) return false;
+    znq_shared_array<boost::shared_ptr<IZNQTopolFace>> faces;
+    if (body->GetFaces(faces) != 0 || faces.empty() || !faces[0]) return false;
+    const std::vector<int> ids = project->LookUpHostObject(p_.host.hostObjectOf(faces[0]));
+    if (ids.empty() || ids.front() < 0) return false;
+    first = ids.front();
     return true;
   }
   bool GetFaceInfoByIds(const std::vector<int>& ids, CZNQString& uuid, CZNQString& name) override {
-    if (ids.empty()) return false;
-    uuid = L"face-" + std::to_wstring(ids.front());
-    name.clear();
-    return true;
+    if (ids.empty() || !p_.host.project) return false;
+    return ComponentTexts(p_.host.project->FindComponent(ids.front()), uuid, name);
   }
-  void GetFaceInfo(const boost::shared_ptr<IZNQEntity>&, std::vector<int>& ids, CZNQString&, CZNQString&) override {
-    ids.clear();
+  void GetFaceInfo(const boost::shared_ptr<IZNQEntity>& entity, std::vector<int>& ids, CZNQString& uuid,
+                   CZNQString& name) override {
+    const auto& project = p_.host.project;
+    if (!entity || !project || !project->LookUpEntity(entity, ids) || ids.empty()) return;
+    ComponentTexts(project->FindComponent(ids.front()), uuid, name);
   }
-  bool IsExcluded(const boost::shared_ptr<IZNQEntity>& entity) override { return !entity; }
-  double GetDefaultRoughness() override { return 0; }
-  bool HasThermalConnection() override { return false; }
-  boost::shared_ptr<IZNQEntity> GetEntityById(int) override { return {}; }
+  bool IsExcluded(const boost::shared_ptr<IZNQEntity>& entity) override { return !IsAllowedEntity(entity); }
+  // The project's number 600; 0 (none) when the project or its value is missing.
+  double GetDefaultRoughness() override {
+    if (!p_.host.project) return 0;
+    return p_.host.project->GetModelNumber(kLengthScaleNumber).value_or(0.0);
+  }
+  bool HasThermalConnection() override { return p_.host.project && p_.host.project->GetModelFlag(); }
+  boost::shared_ptr<IZNQEntity> GetEntityById(int id) override {
+    return p_.host.project ? p_.host.project->GetObject(id) : nullptr;
+  }
   bool UseCadFaces() override {
     // Shown in mode 1 only; a hidden box stays unchecked.
     return SendMessageW(p_.Control(kUseCadFaces), BM_GETCHECK, 0, 0) == BST_CHECKED;
@@ -120,6 +153,20 @@ class UI : public cad_abstraction::IUI {
   }
 
  private:
+  bool IsAllowedEntity(const boost::shared_ptr<IZNQEntity>& entity) {
+    const auto& project = p_.host.project;
+    if (!entity || !project) return false;
+    for (int kind : allowedKinds_)
+      if (project->IsOfBodyKind(entity, kind)) return true;
+    return false;
+  }
+  // A component's two texts; true when the second could be had.
+  bool ComponentTexts(const boost::shared_ptr<IZNQUnknown>& component, CZNQString& first, CZNQString& second) {
+    if (!component) return false;
+    p_.host.project->GetComponentText(component, 0, first);
+    return p_.host.project->GetComponentText(component, 1, second);
+  }
+
   // The picked-faces list stays enabled, so its rows can always be selected and removed; "off"
   // stops picking and greys its background.
   void Enable(int id, bool enable) {
@@ -133,7 +180,7 @@ class UI : public cad_abstraction::IUI {
 
   CadTo1DPanel::Impl& p_;
   NetworkView view_;
-  int nextFaceId_ = 1;
+  std::vector<int> allowedKinds_;
 };
 
 }  // namespace

@@ -26,9 +26,11 @@ using ViewObjectPtr = std::shared_ptr<IViewObject>;
 class IViewOverlay {
  public:
   virtual ~IViewOverlay() = default;
-  /// Brackets a batch of changes; the view redraws once at the end.
+  /// Brackets a batch of changes (engineering::VisualisationUpdate); the panel asks for one
+  /// redraw after the end.
   virtual void BeginUpdate() = 0;
-  virtual void EndUpdateAndRedraw() = 0;
+  virtual void EndUpdate() = 0;
+  virtual void Redraw() = 0;
   /// A body drawn in a highlight colour (0xRRGGBB).
   virtual ViewObjectPtr Highlight(const boost::shared_ptr<IZNQTopolBody>& body, int colour) = 0;
   /// Line segments, six values each (start x, y, z, end x, y, z).
@@ -36,7 +38,7 @@ class IViewOverlay {
   virtual ViewObjectPtr Points(const std::vector<ZNQ3DPoint>& points, int colour) = 0;
   /// A text anchored at a point.
   virtual ViewObjectPtr Text(const std::wstring& text, const ZNQ3DPoint& at) = 0;
-  /// Redraws the view.
+  /// Refreshes the whole view (after everything drawn was dropped).
   virtual void Refresh() = 0;
 };
 

@@ -7,6 +7,9 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
+#include "common/services/panel_helpers.h"
+#include "panels/engineering/panel_shared/visualisation_update.h"
+
 namespace engineering::lintra {
 
 std::optional<std::vector<Cylinder>> PlaceCylinders(const ViaGroup& group, const BoardPlacement& board) {
@@ -51,7 +54,9 @@ ViaPinHighlight::Objects* ViaPinHighlight::Find(const CylinderKey& key) {
 
 void ViaPinHighlight::Select(const std::vector<GroupRecord>& groups, const std::vector<int>& indexes) {
   if (!viewer_) return;
-  viewer_->BeginUpdate();
+  // The view's update ends on every path out, also when a cylinder cannot be made.
+  auto update = BeginVisualisationUpdate(viewer_);
+  services::ScopeGuard endUpdate([&update] { EndVisualisationUpdate(update); });
   std::vector<CylinderKey> wanted;
   for (int index : indexes) {
     if (index < 0 || static_cast<std::size_t>(index) >= groups.size()) continue;
@@ -85,17 +90,16 @@ void ViaPinHighlight::Select(const std::vector<GroupRecord>& groups, const std::
       if (Objects* objects = Find(key))
         for (auto& o : *objects) o->Show(false);
   shown_ = std::move(wanted);
-  viewer_->EndUpdate();
 }
 
 void ViaPinHighlight::Clear() {
   if (!viewer_ || shown_.empty()) return;
-  viewer_->BeginUpdate();
+  auto update = BeginVisualisationUpdate(viewer_);
+  services::ScopeGuard endUpdate([&update] { EndVisualisationUpdate(update); });
   for (const auto& key : shown_)
     if (Objects* objects = Find(key))
       for (auto& o : *objects) o->Show(false);
   shown_.clear();
-  viewer_->EndUpdate();
 }
 
 void ShowBoardView(IBoardViewer& viewer, const XForm& e, const std::optional<std::array<double, 6>>& boardBox,

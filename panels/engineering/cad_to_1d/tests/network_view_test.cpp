@@ -11,6 +11,7 @@
 #include <boost/make_shared.hpp>
 
 #include "panels/engineering/cad_to_1d/tests/recording_overlay.h"
+#include "panels/engineering/panel_shared/visualisation_update.h"
 #include "standin/skeleton/skeleton.h"
 
 namespace engineering::cad_to_1d {
@@ -186,6 +187,57 @@ TEST(NetworkView, CurvesAreSampledWithinTheTolerance) {
   EXPECT_GT(SampleCurve(Segment(1.0, true), 1e-4).size(), SampleCurve(Segment(1.0, true), 1e-2).size());
   // A straight line needs its even pieces only.
   EXPECT_EQ(SampleCurve(Segment(1.0, false), 1e-4).size(), 8u * 6u);
+}
+
+// Each drawing call is one update of the view, ended and redrawn once, in that order, also when
+// the view fails in the middle of it.
+TEST(NetworkView, EveryDrawingEndsTheViewsUpdateThenRedrawsOnEveryPath) {
+  auto overlay = std::make_shared<RecordingOverlay>();
+  NetworkView view(overlay);
+  Bodies b;
+  view.ShowBodies(Array({b[0]}), true);
+  view.ShowLabels({});
+  view.ShowNetwork({}, {}, false);
+  const std::vector<std::string> once{"begin", "end", "redraw"};
+  std::vector<std::string> expected;
+  for (int i = 0; i < 3; ++i) expected.insert(expected.end(), once.begin(), once.end());
+  EXPECT_EQ(overlay->calls, expected);
+  overlay->calls.clear();
+  overlay->failHighlight = true;
+  EXPECT_THROW(view.ShowBodies(Array({b[1]}), true), std::runtime_error);
+  EXPECT_EQ(overlay->calls, once);
+  EXPECT_EQ(overlay->open, 0);
+}
+
+// The bracket by itself: a view that counts.
+struct CountingView {
+  void BeginUpdate() { calls += "b"; }
+  void EndUpdate() { calls += "e"; }
+  void Redraw() { calls += "r"; }
+  std::string calls;
+};
+
+TEST(VisualisationUpdate, EndsOnceAndLetsTheViewGo) {
+  auto view = std::make_shared<CountingView>();
+  auto update = BeginVisualisationUpdate(view);
+  EXPECT_EQ(view->calls, "b");
+  EXPECT_EQ(view.use_count(), 2);
+  EndVisualisationUpdate(update);
+  EXPECT_EQ(view->calls, "be");
+  EXPECT_FALSE(update.manager);
+  EndVisualisationUpdate(update);  // empty: nothing
+  EndVisualisationUpdateAndRedraw(update);
+  EXPECT_EQ(view->calls, "be");
+  view->calls.clear();
+  auto redrawn = BeginVisualisationUpdate(view);
+  EndVisualisationUpdateAndRedraw(redrawn);
+  EXPECT_EQ(view->calls, "ber");
+  EXPECT_FALSE(redrawn.manager);
+  EXPECT_EQ(view.use_count(), 1);
+  // Without a view nothing is begun or ended.
+  auto none = BeginVisualisationUpdate(std::shared_ptr<CountingView>());
+  EndVisualisationUpdateAndRedraw(none);
+  EXPECT_FALSE(none.manager);
 }
 
 }  // namespace

@@ -29,6 +29,25 @@ TEST(LengthScale, ReadsOnlyWholeFiniteNumbers) {
   }
 }
 
+TEST(DialogOk, StandsInTheRightQuarterOfTheBottomRow) {
+  const struct {
+    RECT client;
+    int margin, row;
+    RECT ok;
+  } cases[] = {
+      {{0, 0, 200, 300}, 6, 22, {151, 272, 194, 294}},
+      {{0, 0, 101, 50}, 5, 20, {77, 25, 96, 45}},  // both halvings truncate
+      {{10, 0, 110, 100}, 6, 22, {86, 72, 104, 94}},
+  };
+  for (const auto& c : cases) {
+    const RECT r = DialogOkRect(c.client, c.margin, c.row);
+    EXPECT_EQ(r.left, c.ok.left);
+    EXPECT_EQ(r.top, c.ok.top);
+    EXPECT_EQ(r.right, c.ok.right);
+    EXPECT_EQ(r.bottom, c.ok.bottom);
+  }
+}
+
 TEST(LengthScale, NeitherNanNorInfinityIsValid) {
   EXPECT_FALSE(IsValidLengthScale(std::numeric_limits<double>::quiet_NaN()));
   EXPECT_FALSE(IsValidLengthScale(std::numeric_limits<double>::infinity()));
@@ -97,6 +116,43 @@ TEST(PanelLayout, TheOptionsColumnKeepsItsLeastWidth) {
   const PanelRects tiny = LayoutPanel(100, 400, 0.75, 230);
   EXPECT_EQ(tiny.upper.right, 0);
   EXPECT_EQ(tiny.options.right, 100);
+}
+
+TEST(PanelLayout, ANarrowPaneStacksTheGridsAboveTheOptions) {
+  struct Case {
+    int width, height;
+    bool stacked;
+    int gridsRight, optionsTop, optionsLeft;
+  };
+  // Side by side down to 230 + bar + 240 pixels; below that the grids take the whole width.
+  const Case cases[] = {
+      {1000, 400, false, 750, 0, 750 + kSplitterBar},
+      {230 + kSplitterBar + 240, 400, false, 240, 0, 240 + kSplitterBar},
+      {230 + kSplitterBar + 239, 400, true, 230 + kSplitterBar + 239, 100, 0},  // the options keep 300
+      {320, 737, true, 320, 737 - 369, 0},  // half the height when that is more
+      {320, 200, true, 320, 0, 0},          // too low: all of it to the options
+  };
+  for (const Case& c : cases) {
+    const PanelRects r = LayoutPanel(c.width, c.height, 0.75, 230, 240, 300);
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    EXPECT_EQ(r.stacked, c.stacked);
+    EXPECT_EQ(r.upper.right, c.gridsRight);
+    EXPECT_EQ(r.lower.right, c.gridsRight);
+    EXPECT_EQ(r.options.top, c.optionsTop);
+    EXPECT_EQ(r.options.left, c.optionsLeft);
+    EXPECT_EQ(r.options.right, c.width);
+    EXPECT_EQ(r.options.bottom, c.height);
+    // The grids meet, and neither reaches into the options.
+    EXPECT_EQ(r.upper.bottom, r.lower.top);
+    if (c.stacked && c.optionsTop > 0) {
+      EXPECT_EQ(r.options.top - r.lower.bottom, kSplitterBar);
+      EXPECT_EQ(r.upper.top, 0);
+      EXPECT_LE(r.lower.bottom - r.lower.top - (r.upper.bottom - r.upper.top), 1);  // half each
+    }
+    if (c.stacked && c.optionsTop == 0) {
+      EXPECT_EQ(r.lower.bottom, 0);
+    }
+  }
 }
 
 TEST(OptionsLayout, ScalesWithTheResolution) {

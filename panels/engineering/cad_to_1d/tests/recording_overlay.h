@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,15 +18,28 @@ class RecordingOverlay : public IViewOverlay {
     int colour = 0;
     std::size_t values = 0;  // floats of a polyline, points of a set
     std::wstring text;
+    const IZNQTopolBody* body = nullptr;  // of a highlight
     bool shown = false;
     void Show(bool show) override { shown = show; }
   };
-  void BeginUpdate() override { ++open; }
-  void EndUpdateAndRedraw() override {
-    --open;
-    ++redraws;
+  void BeginUpdate() override {
+    ++open;
+    calls.push_back("begin");
   }
-  ViewObjectPtr Highlight(const boost::shared_ptr<IZNQTopolBody>&, int colour) override { return Make("highlight", colour, 0); }
+  void EndUpdate() override {
+    --open;
+    calls.push_back("end");
+  }
+  void Redraw() override {
+    ++redraws;
+    calls.push_back("redraw");
+  }
+  ViewObjectPtr Highlight(const boost::shared_ptr<IZNQTopolBody>& body, int colour) override {
+    if (failHighlight) throw std::runtime_error("the view cannot highlight");
+    auto object = Make("highlight", colour, 0);
+    std::static_pointer_cast<Object>(object)->body = body.get();
+    return object;
+  }
   ViewObjectPtr Polyline(const std::vector<float>& segments, int colour, int) override {
     return Make("polyline", colour, segments.size());
   }
@@ -55,6 +69,8 @@ class RecordingOverlay : public IViewOverlay {
 
   int open = 0;
   int redraws = 0;
+  bool failHighlight = false;  // the next highlights throw
+  std::vector<std::string> calls;  // begin, end and redraw in order
   int refreshes = 0;
   std::vector<std::weak_ptr<Object>> made;
   std::vector<std::string> kinds;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace engineering::lintra {
 namespace {
 
@@ -23,7 +25,9 @@ struct Viewer : IBoardViewer {
     --open;
     ++updates;
   }
+  bool failCylinders = false;  // the view cannot make cylinders
   std::shared_ptr<IBoardObject> CreateCylinder(const Cylinder& c, int) override {
+    if (failCylinders) throw std::runtime_error("no cylinder");
     auto o = std::make_shared<Object>();
     o->c = c;
     made.push_back(o);
@@ -94,6 +98,17 @@ TEST(Highlight, EachGroupIsBuiltOnceAndFollowsItsContent) {
   EXPECT_EQ(viewer->Shown(), 0);
   highlight.Clear();
   EXPECT_EQ(viewer->open, 0);
+}
+
+TEST(Highlight, AViewThatFailsToMakeACylinderStillEndsItsUpdate) {
+  auto viewer = std::make_shared<Viewer>();
+  ViaPinHighlight highlight(viewer, 0);
+  highlight.SetBoard({{35e-6, 1.5e-3, 35e-6}, std::nullopt, IdentityXForm()});
+  std::vector<GroupRecord> groups{Group(1e-4, 0, 2, {{0, 0}})};
+  viewer->failCylinders = true;
+  EXPECT_THROW(highlight.Select(groups, {0}), std::runtime_error);
+  EXPECT_EQ(viewer->open, 0);
+  EXPECT_EQ(viewer->updates, 1);
 }
 
 TEST(Highlight, BoardViewsFitTheBoard) {

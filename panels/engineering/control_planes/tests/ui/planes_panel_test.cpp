@@ -46,7 +46,7 @@ class PlanesPanel : public ui::test::Desktop {
     ui::test::Pump();
     control = nullptr;
   }
-  CControlPlanesFrame* Open(int planarKind = 0) {
+  CControlPlanesFrame* Open(int planarKind = 0, int paneWidth = 0) {
     planes = boost::make_shared<DemoPlanesHost>(Box{{0, 0, 0}, {1, 0.5, 0.2}}, 20, planarKind);
     ITabrixCtrl::InitializeData data;
     data.hostObject = MakeControlPlanesHostObject(planes);
@@ -60,6 +60,11 @@ class PlanesPanel : public ui::test::Desktop {
     control = tabrix_test::OpenPanel(container, u"planes", data);
     ui::test::Pump();
     if (!control || !control->Frame()) return nullptr;
+    // The user narrows the task pane by its edge.
+    if (paneWidth > 0) {
+      container->SetTaskPaneWidth(paneWidth);
+      ui::test::Pump();
+    }
     tabrix::CurrentTable() = control->Frame();
     ui::test::Advance(600);
     return dynamic_cast<CControlPlanesFrame*>(control->Frame()->Stack()->GetPanel(0));
@@ -227,6 +232,67 @@ TEST_F(PlanesPanel, TheToolbarAddsAndRemovesPlanes) {
   // Its manipulator goes with it: no plane stands in the view where none is left.
   EXPECT_FALSE(planes->view->made.at(added)->shown);
   EXPECT_FALSE(frame->GridOf(1)->Manipulators().Has(added));
+}
+
+// In a 320-pixel task pane the plane commands go behind the toolbar's overflow button: a click on
+// it shows each with its name, checked as its mode is, and the one chosen acts as its button.
+TEST_F(PlanesPanel, ANarrowPaneReachesThePlaneCommandsThroughTheOverflow) {
+  CControlPlanesFrame* frame = Open(0, host::RecordingContainer::kTaskPaneWidth);
+  ASSERT_TRUE(frame);
+  RECT bar{};
+  ::GetWindowRect(Toolbar(), &bar);
+  RECT pane{};
+  ::GetWindowRect(container->TaskPane(), &pane);
+  ASSERT_LE(bar.right, pane.right) << "the toolbar is cut by the pane";
+  RECT chevron{};
+  ASSERT_TRUE(::SendMessageW(Toolbar(), TB_GETOVERFLOWRECT, 0, reinterpret_cast<LPARAM>(&chevron)))
+      << "everything fits: the pane is not narrow";
+  const int behind[] = {command::kClickToScreen, command::kSelectFace, command::kAddPlane, command::kRemove};
+  // The overflow button clicked, `choice` chosen from its menu; the menu's items are handed back.
+  auto choose = [&](UINT choice) {
+    tabrix::CurrentTable() = control->Frame();
+    ui::test::Advance(600);  // the toolbar's idle update has set the buttons' states
+    Modal().ExpectMenu().Choose(choice);
+    const POINT at = Input::At(Toolbar(), (chevron.left + chevron.right) / 2, (chevron.top + chevron.bottom) / 2);
+    EXPECT_EQ(::WindowFromPoint(at), Toolbar()) << "the overflow button is not under the mouse";
+    Input::Click(at);
+    ui::test::Pump();
+    std::vector<platform::winapi::MenuItem> items;
+    if (!Modal().Records().empty()) items = Modal().Records().back().items;
+    Modal().VerifyAndReset();
+    return items;
+  };
+  auto item = [](const std::vector<platform::winapi::MenuItem>& items, int id) {
+    for (const auto& i : items)
+      if (i.id == static_cast<UINT>(id)) return i;
+    return platform::winapi::MenuItem{};
+  };
+  const auto items = choose(command::kAddPlane);  // the middle of X: 0.5
+  for (int id : behind) {
+    SCOPED_TRACE(id);
+    EXPECT_TRUE(::SendMessageW(Toolbar(), TB_ISOVERFLOWED, static_cast<WPARAM>(id), 0));
+    const auto shown = item(items, id);
+    ASSERT_EQ(shown.id, static_cast<UINT>(id)) << "not in the overflow menu";
+    EXPECT_EQ(shown.text, PlanesText(id));
+    EXPECT_FALSE(shown.grayed);
+    EXPECT_FALSE(shown.checked);
+  }
+  ASSERT_EQ(planes->planes[0].size(), 3u);
+  EXPECT_DOUBLE_EQ(planes->planes[0][1].position, 0.5);
+  // The new plane's row selected, removed through the menu.
+  ClickCell(frame->GridOf(0)->Grid(), 2, 1);
+  choose(command::kRemove);
+  EXPECT_EQ(planes->planes[0].size(), 2u);
+  // The two modes, each checked in the menu while it is on; one ends the other.
+  choose(command::kSelectFace);
+  EXPECT_TRUE(frame->IsSelectFaceMode());
+  EXPECT_TRUE(item(choose(command::kClickToScreen), command::kSelectFace).checked);
+  EXPECT_TRUE(frame->IsClickToScreenMode());
+  EXPECT_FALSE(frame->IsSelectFaceMode());
+  const auto modes = choose(command::kClickToScreen);
+  EXPECT_TRUE(item(modes, command::kClickToScreen).checked);
+  EXPECT_FALSE(item(modes, command::kSelectFace).checked);
+  EXPECT_FALSE(frame->IsClickToScreenMode());
 }
 
 TEST_F(PlanesPanel, TheSelectFaceModePlacesAPlaneWhereTheSelectionLies) {
