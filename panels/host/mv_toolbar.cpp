@@ -470,7 +470,21 @@ LRESULT CMVToolBarEx::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     system_pictures_.clear();
     buttons_.clear();
   }
-  if (msg == WM_LBUTTONDOWN) buttonUp = false;
+  if (msg == WM_LBUTTONDOWN) {
+    buttonUp = false;
+    // A press on the overflow button drops its menu at once, and the menu takes the button's
+    // release: once it is gone no button of the bar is held, so the idle update of the buttons'
+    // states (a mode's check in that menu too) goes on.
+    RECT chevron{};
+    const POINT at{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+    const bool overflow =
+        SendMessage(TB_GETOVERFLOWRECT, 0, reinterpret_cast<LPARAM>(&chevron)) && ::PtInRect(&chevron, at);
+    if (!overflow) return CToolBarEx::WindowProc(msg, wp, lp);
+    const HWND window = m_hWnd;
+    const LRESULT r = CToolBarEx::WindowProc(msg, wp, lp);
+    if (ToolbarStillAttached(this, window)) buttonUp = true;
+    return r;
+  }
   if (msg == WM_LBUTTONUP) {
     const HWND window = m_hWnd;
     const LRESULT r = CToolBarEx::WindowProc(msg, wp, lp);

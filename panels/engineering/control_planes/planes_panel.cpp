@@ -589,20 +589,6 @@ void CControlPlanesToolBar::OnDropDown(NMTOOLBARW& notify) {
     frame_->OnCommand(static_cast<int>(chosen));
 }
 
-LRESULT CControlPlanesToolBar::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg != WM_LBUTTONDOWN) return CMVToolBarEx::WindowProc(msg, wp, lp);
-  // A press on the overflow button drops its menu at once, and the menu takes the button's
-  // release: once it is gone no button of the bar is held, so the idle update of the buttons'
-  // states (a mode's check in that menu too) goes on.
-  RECT chevron{};
-  const POINT at{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
-  const bool overflow = SendMessage(TB_GETOVERFLOWRECT, 0, reinterpret_cast<LPARAM>(&chevron)) && ::PtInRect(&chevron, at);
-  const HWND window = m_hWnd;
-  const LRESULT r = CMVToolBarEx::WindowProc(msg, wp, lp);
-  if (overflow && ::IsWindow(window) && m_hWnd == window) buttonUp = true;
-  return r;
-}
-
 void CControlPlanesToolBar::UpdateCommandUI(mfc::CCmdUI* ui) {
   if (!ui || !frame_) return;
   const int id = static_cast<int>(ui->m_nID);

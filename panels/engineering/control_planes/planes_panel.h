@@ -141,7 +141,6 @@ class CControlPlanesToolBar : public CMVToolBarEx {
   void AddSystemButtons() override;
   void UpdateCommandUI(mfc::CCmdUI* ui) override;
   void OnDropDown(NMTOOLBARW& notify) override;
-  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
   /// Exactly one table-type button shows, the current one; axes the project lacks are hidden.
   void UpdateButtonVisibility();
   services::CommandStateMap& Commands() { return commands_; }
