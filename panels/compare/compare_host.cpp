@@ -889,9 +889,18 @@ LRESULT CTabToolBar::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 CCompareTabItems::CCompareTabItems(CCompareConfigurationsFrame& frame) : frame_(frame) {
   if (!frame_.openFolder) frame_.openFolder = ShowCompareFolderOnDesktop;
   if (!frame_.openPicture) frame_.openPicture = ShowComparePictureOnDesktop;
+  // What the session changed (the values in another unit system) shows on the pages at once;
+  // the page the user is on stays the current one.
+  frame_.contentChanged = [this] {
+    if (strip_)
+      for (auto& item : items_) item->Fill();
+  };
 }
 
-CCompareTabItems::~CCompareTabItems() { Detach(); }
+CCompareTabItems::~CCompareTabItems() {
+  frame_.contentChanged = nullptr;
+  Detach();
+}
 
 bool IsCompareFolderToShow(const std::wstring& folder) {
   std::error_code ec;

@@ -3,7 +3,8 @@
 // two configurations of the heatsink example ("Default" and "Tall fins"), each calculated by
 // the stand-in's model into a folder of its own; the goals tab is current. "compare-panel-charts"
 // is the same panel on its goal plot page, the plot switched to its charts: one chart per goal,
-// a bar per configuration.
+// a bar per configuration. The values show in the example document's units; the script
+// command "units SYSTEM" switches the host's unit system ("SI", "US").
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "panels/host/tabrix.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
+#include "platform/base/text.h"
 #include "platform/host/recording_host.h"
 #include "platform/host/scripted_services.h"
 #include "platform/present/scenarios.h"
@@ -68,6 +70,16 @@ present::Scene OpenComparePanelScene(bool charts) {
   // The comparer and the host's services live as long as the host window.
   static auto comparer = std::make_shared<standin::StandinComparer>(
       [root = folder.string()](const std::filesystem::path& p) { return p.string().rfind(root, 0) == 0; });
+  // The values show in the document's units; "units SYSTEM" is the user choosing another unit
+  // system in the host, which the comparer tells its views.
+  static const auto units = compare_panel::HeatsinkUnits(std::filesystem::path(TARNWELL_SOURCE_DIR) /
+                                                         "examples/standin/heatsink/standin.json");
+  comparer->SetUnitsConverter(compare_panel::AsSessionUnits(units));
+  present::AddScriptCommand("units", [](const std::string& system) {
+    if (units->SetUnitSystem(platform::FromUtf8(system).c_str()) != 0) return false;
+    comparer->SetUnitsConverter(compare_panel::AsSessionUnits(units));
+    return true;
+  });
   MakeHostCompareSession(comparer)->SetProjects(projects);
   bool fresh = false;
   const auto core = comparer->CreateSession(fresh);
