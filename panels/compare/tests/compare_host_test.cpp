@@ -542,6 +542,66 @@ TEST_F(CompareHostTest, TheGoalPlotsChartsShowInChartWindowsOfItsPage) {
   }
 }
 
+// The host's units converter reaches every compare tab: the goals table shows each goal in the
+// user's unit system with its unit (307.75 K as "34.60 °C", the example's two digits), and when
+// the host hands a converter of another unit system the page shows the values in it at once.
+TEST_F(CompareHostTest, TheGoalsTableShowsTheValuesInTheUsersUnitsAndFollowsANewUnitSystem) {
+  comparer->SetUnitsConverter(
+      AsSessionUnits(HeatsinkUnits(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json")));
+  CTabrixCtrl* control = Open();
+  CCompareTabrixFrame* panel = Panel(control);
+  ASSERT_NE(panel, nullptr);
+  CCompareTabItem* page = panel->Pages().Find(L"Goals");
+  ASSERT_NE(page, nullptr);
+  panel->Tabs().SelectTab(panel->TabIndex(page));
+  panel->UpdateContent();
+  auto& table = *page->Grids()[0].grid;
+  const auto text = [&table](int row, int col) { return std::wstring(table.GetText(row, col).c_str()); };
+  ASSERT_EQ(text(1, 0), L"Max Temperature (CPU)");
+  EXPECT_EQ(text(1, 1), L"34.60 °C");
+  EXPECT_EQ(text(1, 2), L"37.10 °C");
+  ASSERT_EQ(text(2, 0), L"Thermal Resistance");
+  EXPECT_NE(text(2, 1).find(L"K/W"), std::wstring::npos) << "every goal with its unit";
+  // The user switches the host to US units: a new converter, told as the session's notice.
+  const auto us = znq_units::MakeUnitsConverter();
+  ASSERT_EQ(us->SetUnitSystem(L"US"), 0);
+  comparer->SetUnitsConverter(AsSessionUnits(us));
+  CZNQString fahrenheit;
+  ASSERT_TRUE(us->FormatQuantity(znq_units::kind_temperature, 307.75, fahrenheit));
+  EXPECT_EQ(text(1, 1), fahrenheit.str());
+  EXPECT_NE(text(1, 1).find(L"°F"), std::wstring::npos);
+  // Without a converter the values show as the comparer gives them, in base units.
+  comparer->SetUnitsConverter(nullptr);
+  EXPECT_EQ(text(1, 1), L"307.75");
+}
+
+// The goal plot's charts draw the goal values in the user's units and name the unit.
+TEST_F(CompareHostTest, TheGoalPlotsChartsDrawTheValuesInTheUsersUnits) {
+  comparer->SetUnitsConverter(
+      AsSessionUnits(HeatsinkUnits(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json")));
+  CTabrixCtrl* control = Open();
+  CCompareTabrixFrame* panel = Panel(control);
+  ASSERT_NE(panel, nullptr);
+  CCompareTabItem* page = panel->Pages().Find(L"Goal Plot 1");
+  ASSERT_NE(page, nullptr);
+  panel->Tabs().SelectTab(panel->TabIndex(page));
+  const auto plot = panel->Compare().FindTab(L"Goal Plot 1");
+  auto grids = std::dynamic_pointer_cast<znq_compare::IZNQCompareGrids>(plot->GetFeature()->GetComparerFeature());
+  ASSERT_TRUE(grids);
+  grids->SetViewMode(1);
+  plot->Invalidate();
+  panel->UpdateContent();
+  ASSERT_EQ(page->ShownView(), kChartView);
+  ASSERT_FALSE(plot->Charts().empty());
+  EXPECT_EQ(plot->Charts()[0].title, L"Max Temperature (CPU) [°C]");
+  ASSERT_FALSE(page->ChartWindows().empty());
+  const auto shown = page->ChartWindows()[0]->GetCharts();
+  ASSERT_EQ(shown.size(), 2u);
+  ASSERT_EQ(shown[0].y.size(), 1u);
+  EXPECT_NEAR(shown[0].y[0], 307.75 - 273.15, 1e-9);
+  EXPECT_NEAR(shown[1].y[0], 310.25 - 273.15, 1e-9);
+}
+
 // A compared scene: the comparer gives pictures of each configuration (written here as real
 // files) or a table of each plot's minimum and maximum. The comparer is outside the system.
 struct HostPictureScene : znq_compare::IZNQCompareFeature, znq_compare::IZNQCompareScene,
