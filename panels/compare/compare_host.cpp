@@ -892,8 +892,7 @@ CCompareTabItems::CCompareTabItems(CCompareConfigurationsFrame& frame) : frame_(
   // What the session changed (the values in another unit system) shows on the pages at once;
   // the page the user is on stays the current one.
   frame_.contentChanged = [this] {
-    if (strip_)
-      for (auto& item : items_) item->Fill();
+    if (strip_) Sync(*strip_);
   };
 }
 
