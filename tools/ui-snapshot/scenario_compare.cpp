@@ -3,7 +3,8 @@
 // two configurations of the heatsink example ("Default" and "Tall fins"), each calculated by
 // the stand-in's model into a folder of its own; the goals tab is current. "compare-panel-charts"
 // is the same panel on its goal plot page, the plot switched to its charts: one chart per goal,
-// a bar per configuration. The values show in the example document's units; the script
+// a bar per configuration. "compare-panel-definition" is the same panel on its definition page
+// (the features and the configurations with their check boxes). The values show in the example document's units; the script
 // command "units SYSTEM" switches the host's unit system ("SI", "US").
 #include <cstdlib>
 #include <filesystem>
@@ -40,7 +41,20 @@ void ShowGoalPlotCharts(const auto& container) {
   panel->UpdateContent();
 }
 
-present::Scene OpenComparePanelScene(bool charts) {
+// The definition page made current.
+void ShowDefinitionPage(const auto& container) {
+  auto* control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"Compare", container).get());
+  if (!control || !control->Frame()) return;
+  auto* panel = dynamic_cast<compare_panel::CCompareTabrixFrame*>(control->Frame()->Stack()->GetPanel(0));
+  if (!panel) return;
+  if (compare_panel::CCompareTabItem* page = panel->Pages().Find(L""))
+    panel->Tabs().SelectTab(panel->TabIndex(page));
+}
+
+// The page the scene opens on.
+enum class ComparePage { kGoals, kGoalPlotCharts, kDefinition };
+
+present::Scene OpenComparePanelScene(ComparePage shown) {
   present::Scene scene;
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/compare-panel-XXXXXX";
@@ -98,15 +112,17 @@ present::Scene OpenComparePanelScene(bool charts) {
   Tabrix::CreateTabrix(u"Compare", u"IDB_COMPARE", container, data, exposed);
   MoveWindow(container->HostWindow(), hostRect.left, hostRect.top, hostRect.right - hostRect.left,
              hostRect.bottom - hostRect.top, TRUE);
-  if (charts) ShowGoalPlotCharts(container);
+  if (shown == ComparePage::kGoalPlotCharts) ShowGoalPlotCharts(container);
+  if (shown == ComparePage::kDefinition) ShowDefinitionPage(container);
   scene.windows.push_back(container->HostWindow());
   if (!Tabrix::FindTabrix(u"Compare", container)) scene.notes.push_back("the compare panel was not made");
   return scene;
 }
 
 const bool kCompareScenarioAdded = [] {
-  present::AddScenario("compare-panel", [] { return OpenComparePanelScene(false); });
-  present::AddScenario("compare-panel-charts", [] { return OpenComparePanelScene(true); });
+  present::AddScenario("compare-panel", [] { return OpenComparePanelScene(ComparePage::kGoals); });
+  present::AddScenario("compare-panel-charts", [] { return OpenComparePanelScene(ComparePage::kGoalPlotCharts); });
+  present::AddScenario("compare-panel-definition", [] { return OpenComparePanelScene(ComparePage::kDefinition); });
   return true;
 }();
 

@@ -217,6 +217,50 @@ TEST_F(CompareHostTest, TheDefinitionGridsKeepTheirCheckBoxesInView) {
   }
 }
 
+// The user narrows the task pane while the definition page shows (clicked in the strip): the
+// names give way so that every check box stays whole in view while a grid has room for a few
+// characters and a box; in a grid narrower still the horizontal scroll bar reaches the boxes.
+// Widened again, the names take the room the boxes leave.
+TEST_F(CompareHostTest, TheDefinitionGridsFollowThePanesWidthAndKeepTheirCheckBoxesReachable) {
+  CTabrixCtrl* control = Open();
+  CCompareTabrixFrame* panel = Panel(control);
+  ASSERT_NE(panel, nullptr);
+  CCompareTabItem* definition = panel->Pages().Find(L"");
+  ASSERT_NE(definition, nullptr);
+  const HWND strip = panel->Tabs().m_hWnd;
+  RECT item{};
+  ASSERT_TRUE(SendMessageW(strip, TCM_GETITEMRECT, static_cast<WPARAM>(panel->TabIndex(definition)),
+                           reinterpret_cast<LPARAM>(&item)));
+  ui::test::Input::Click(ui::test::Input::At(strip, (item.left + item.right) / 2, (item.top + item.bottom) / 2));
+  ASSERT_TRUE(definition->IsWindowVisible()) << "the click shows the definition page";
+  ASSERT_EQ(definition->Grids().size(), 2u);
+  // The least a grid needs for whole boxes beside a few characters of the names.
+  constexpr int kLeast = 40 + 20, kBox = 2 + 9 + 4;
+  for (const int width : {320, 240, 180, 140, 100, 320}) {
+    container->SetTaskPaneWidth(width);
+    platform::winapi::Pump();
+    for (std::size_t i = 0; i < definition->Grids().size(); ++i) {
+      SCOPED_TRACE((i == 0 ? "features, pane " : "configurations, pane ") + std::to_string(width));
+      auto& grid = *definition->Grids()[i].grid;
+      ASSERT_GE(grid.GetRows(), 2);
+      const RECT client = grid.GetClientRect();
+      RECT cell{};
+      ASSERT_TRUE(grid.GetCellRect(1, 1, cell));
+      SCROLLINFO bar{};
+      bar.cbSize = sizeof bar;
+      bar.fMask = SIF_RANGE | SIF_PAGE;
+      ASSERT_TRUE(GetScrollInfo(grid.GetHwnd(), SB_HORZ, &bar));
+      const bool scrolls = static_cast<int>(bar.nPage) <= bar.nMax - bar.nMin;
+      const bool whole = cell.left + kBox <= client.right;
+      EXPECT_TRUE(whole || scrolls) << "the boxes are cut and no scroll bar reaches them";
+      if (client.right - client.left >= kLeast) {
+        EXPECT_TRUE(whole) << "a box is cut at the grid's edge";
+        EXPECT_LE(client.right - cell.left, kLeast - 40) << "the names leave the boxes more room than they need";
+      }
+    }
+  }
+}
+
 TEST_F(CompareHostTest, WithoutTheRegistrationTheEntryOpensItsEmptyStandIn) {
   UnregisterCompareTabrixEntry();
   CTabrixCtrl* control = Open();
@@ -1930,3 +1974,4 @@ TEST_F(CompareHostTest, ARightClickOnThePicturesOffersToOpenTheChosenOnes) {
 }
 
 }  // namespace
+
