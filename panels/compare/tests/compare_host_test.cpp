@@ -448,6 +448,35 @@ TEST_F(CompareHostTest, ClickingAFeatureCheckBoxInTheDefinitionPageUpdatesTheStr
   EXPECT_EQ(std::wstring(list.GetText(goals + 1, 0).c_str()), rows[static_cast<std::size_t>(goals)].text);
 }
 
+// The comparer itself takes a feature out of the comparison and tells the panel (its feature
+// list changed): the feature's page leaves the strip at once; taken back in and told again, the
+// page comes back, showing its table.
+TEST_F(CompareHostTest, ASessionNoticeBringsThePagesInLineWithTheComparedFeatures) {
+  CTabrixCtrl* control = Open();
+  CCompareTabrixFrame* panel = Panel(control);
+  ASSERT_NE(panel, nullptr);
+  bool fresh = true;
+  const auto core = comparer->CreateSession(fresh);
+  std::shared_ptr<znq_compare::IZNQCompareFeature> goals;
+  for (const auto& feature : core->GetAllFeatures())
+    if (feature && feature->GetKind() == 13) goals = feature;
+  ASSERT_TRUE(goals);
+  const std::wstring name = goals->GetDisplayName();
+  ASSERT_NE(panel->Pages().Find(name), nullptr);
+  goals->SetIncluded(false);
+  panel->Compare().OnSessionNotification(4);
+  EXPECT_EQ(panel->Pages().Find(name), nullptr) << "the dropped feature's page stays in the strip";
+  EXPECT_EQ(Titles(*panel).size(), panel->Compare().TabStrip().size() + 1);
+  goals->SetIncluded(true);
+  panel->Compare().OnSessionNotification(4);
+  CCompareTabItem* page = panel->Pages().Find(name);
+  ASSERT_NE(page, nullptr) << "the feature taken back in has no page";
+  const auto titles = Titles(*panel);
+  EXPECT_NE(std::find(titles.begin(), titles.end(), name), titles.end());
+  panel->Tabs().SelectTab(panel->TabIndex(page));
+  EXPECT_EQ(std::wstring(page->Grids()[0].grid->GetText(0, 1).c_str()), projects.front().label);
+}
+
 TEST_F(CompareHostTest, TheCloseCommandAsksTheHostToCloseTheSite) {
   CTabrixCtrl* control = Open();
   ASSERT_NE(Panel(control), nullptr);
