@@ -550,7 +550,12 @@ void CCompareTabItem::FillCharts(const CFeatureTab& tab) {
   // One window per chart, kept from one fill to the next.
   charts_.resize(std::min(charts_.size(), charts.size()));
   while (charts_.size() < charts.size()) {
-    auto chart = znq_controls::CreateChartCtrl(boost::any(ViewParent()->m_hWnd));
+    // The chart is made with the tab's units converter, as the host's charts are; the values it
+    // is given are in the user's units already.
+    boost::any units;
+    if (const auto& held = tab.UnitsConverter())
+      units = boost::shared_ptr<IZNQUIUnitsConverter>(held.get(), [held](IZNQUIUnitsConverter*) {});
+    auto chart = znq_controls::CreateChartCtrl(boost::any(ViewParent()->m_hWnd), units);
     if (!chart) return;
     chart->SetAutoFit(false);
     chart->SetChartOption(true);
