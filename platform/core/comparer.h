@@ -137,7 +137,9 @@ class IZNQCompareGoalPlotView {
 /// A comparison table as the comparer produces it: column names (the compared items), then rows
 /// of a row name and one text per column. A row of a physical quantity (a goal's values) also
 /// carries its unit kind and its values in base units, one per column (none for an empty
-/// cell), so that a view shows them in the user's units; its texts are the base values.
+/// cell), so that a view shows them in the user's units; its texts are the base values. A row
+/// of differences between items (deltas) carries no values: a difference of temperatures is
+/// no temperature, and the view shows its texts as they are.
 struct CompareTableData {
   std::vector<std::wstring> columns;
   struct Row {
