@@ -4,8 +4,9 @@
 // the stand-in's model into a folder of its own; the goals tab is current. "compare-panel-charts"
 // is the same panel on its goal plot page, the plot switched to its charts: one chart per goal,
 // a bar per configuration. "compare-panel-definition" is the same panel on its definition page
-// (the features and the configurations with their check boxes). The values show in the example document's units; the script
-// command "units SYSTEM" switches the host's unit system ("SI", "US").
+// (the features and the configurations with their check boxes). The values show in the example
+// document's units; the script command "units SYSTEM" switches the host's unit system ("SI",
+// "US").
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -25,11 +26,16 @@
 
 namespace {
 
+// The compare panel the host's site shows; null when it was not made.
+compare_panel::CCompareTabrixFrame* ComparePanelOf(const auto& container) {
+  auto* control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"Compare", container).get());
+  if (!control || !control->Frame()) return nullptr;
+  return dynamic_cast<compare_panel::CCompareTabrixFrame*>(control->Frame()->Stack()->GetPanel(0));
+}
+
 // The goal plot's page made current with the plot showing its charts.
 void ShowGoalPlotCharts(const auto& container) {
-  auto* control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"Compare", container).get());
-  if (!control || !control->Frame()) return;
-  auto* panel = dynamic_cast<compare_panel::CCompareTabrixFrame*>(control->Frame()->Stack()->GetPanel(0));
+  auto* panel = ComparePanelOf(container);
   if (!panel) return;
   const auto plot = panel->Compare().FindTab(L"Goal Plot 1");
   compare_panel::CCompareTabItem* page = panel->Pages().Find(L"Goal Plot 1");
@@ -43,9 +49,7 @@ void ShowGoalPlotCharts(const auto& container) {
 
 // The definition page made current.
 void ShowDefinitionPage(const auto& container) {
-  auto* control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"Compare", container).get());
-  if (!control || !control->Frame()) return;
-  auto* panel = dynamic_cast<compare_panel::CCompareTabrixFrame*>(control->Frame()->Stack()->GetPanel(0));
+  auto* panel = ComparePanelOf(container);
   if (!panel) return;
   if (compare_panel::CCompareTabItem* page = panel->Pages().Find(L""))
     panel->Tabs().SelectTab(panel->TabIndex(page));
