@@ -168,7 +168,8 @@ std::vector<ComparedGoal> ComparedGoalValues(const ComparedProject& p) {
   if (!xml.load_file((FolderOf(p) / "project_results.xml").c_str())) return out;
   for (auto g : xml.child("ProjectResults").child("GoalsData").children("Goal"))
     out.push_back({platform::FromUtf8(g.child("Name").text().as_string()),
-                   platform::FromUtf8(g.child("AverageValue").text().as_string()), g.child("Units").text().as_int(0)});
+                   platform::FromUtf8(g.child("AverageValue").text().as_string()),
+                   g.child("Units").text().as_int(0)});
   return out;
 }
 

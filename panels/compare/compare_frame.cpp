@@ -126,7 +126,8 @@ void CFeatureTab::ShowInUnits(znq_compare::CompareTableData& table) const {
     if (!row.quantity) continue;
     for (std::size_t c = 0; c < row.cells.size() && c < row.values.size(); ++c) {
       CZNQString text;
-      if (row.values[c] && units_->FormatQuantity(row.quantity, *row.values[c], text)) row.cells[c] = text.str();
+      if (row.values[c] && units_->FormatQuantity(row.quantity, *row.values[c], text))
+        row.cells[c] = text.str();
     }
   }
 }
@@ -137,7 +138,8 @@ void CFeatureTab::ShowInUnits(std::vector<znq_compare::CompareChartData>& charts
     if (!chart.quantity) continue;
     bool converted = true;
     for (auto& series : chart.series)
-      for (auto& point : series.points) converted = units_->ToDisplay(chart.quantity, point.second) && converted;
+      for (auto& point : series.points)
+        converted = units_->ToDisplay(chart.quantity, point.second) && converted;
     const std::wstring unit = units_->GetUnitText(chart.quantity).str();
     if (converted && !unit.empty()) chart.title += L" [" + unit + L"]";
   }

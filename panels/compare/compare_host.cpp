@@ -70,8 +70,8 @@ void FitCheckedOutlineColumns(FlexGrid::IFlexGrid& g, bool fill) {
 // A checked outline: a header, then each row's text at its outline level with its check box;
 // rows that say so show their text in grey.
 template <class Row, class Grey, class Bold>
-void FillCheckedOutlineGrid(FlexGrid::IFlexGrid& g, const wchar_t* header, const std::vector<Row>& rows, Grey grey,
-                            Bold bold, bool fill) {
+void FillCheckedOutlineGrid(FlexGrid::IFlexGrid& g, const wchar_t* header, const std::vector<Row>& rows,
+                            Grey grey, Bold bold, bool fill) {
   g.Setup(static_cast<int>(rows.size()) + 1, 2, 1, 0, true, true);
   g.SetFixedRows(1);
   g.SetFixedCols(0);
@@ -91,20 +91,23 @@ void FillCheckedOutlineGrid(FlexGrid::IFlexGrid& g, const wchar_t* header, const
 
 // The feature list: the row text with its outline level, the check box, bold group rows.
 void FillCompareListGrid(FlexGrid::IFlexGrid& g, const std::vector<CompareListRow>& rows) {
-  FillCheckedOutlineGrid(g, L"Features to compare", rows, [](const CompareListRow&) { return false; },
-                         [](const CompareListRow& row) { return row.kind == CompareListRow::Kind::kGroup; }, true);
+  FillCheckedOutlineGrid(
+      g, L"Features to compare", rows, [](const CompareListRow&) { return false; },
+      [](const CompareListRow& row) { return row.kind == CompareListRow::Kind::kGroup; }, true);
 }
 
 // The configuration tree: the row text, the check box, the note in grey.
 void FillCompareTreeGrid(FlexGrid::IFlexGrid& g, const std::vector<CompareTreeRow>& rows) {
-  FillCheckedOutlineGrid(g, L"Configurations", rows, [](const CompareTreeRow& row) { return row.grey; },
-                         [](const CompareTreeRow& row) { return row.bold; }, true);
+  FillCheckedOutlineGrid(
+      g, L"Configurations", rows, [](const CompareTreeRow& row) { return row.grey; },
+      [](const CompareTreeRow& row) { return row.bold; }, true);
 }
 
 // A filter's rows: the text with its outline level, the check box.
 void FillCompareFilterGrid(FlexGrid::IFlexGrid& g, const std::vector<FilterRow>& rows) {
-  FillCheckedOutlineGrid(g, L"Parameters", rows, [](const FilterRow&) { return false; },
-                         [](const FilterRow&) { return false; }, false);
+  FillCheckedOutlineGrid(
+      g, L"Parameters", rows, [](const FilterRow&) { return false; }, [](const FilterRow&) { return false; },
+      false);
 }
 
 // What a table shows when none of the compared items has a value in it.

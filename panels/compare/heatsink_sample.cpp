@@ -57,13 +57,16 @@ std::vector<CompareProject> WriteHeatsinkConfigurations(const std::filesystem::p
 boost::shared_ptr<IZNQUIUnitsConverterExt> HeatsinkUnits(const std::filesystem::path& standinJson) {
   std::ifstream in(standinJson);
   const standin::Json doc = platform::ParseJson<standin::Json>(in, false);
-  return standin::MakeDocumentUnits(doc.is_object() ? doc.value("units", standin::Json::object()) : standin::Json::object());
+  return standin::MakeDocumentUnits(doc.is_object() ? doc.value("units", standin::Json::object())
+                                                    : standin::Json::object());
 }
 
-std::shared_ptr<IZNQUIUnitsConverter> AsSessionUnits(const boost::shared_ptr<IZNQUIUnitsConverterExt>& units) {
+std::shared_ptr<IZNQUIUnitsConverter> AsSessionUnits(
+    const boost::shared_ptr<IZNQUIUnitsConverterExt>& units) {
   if (!units) return nullptr;
   boost::shared_ptr<IZNQUIUnitsConverterExt> held = units;
-  return std::shared_ptr<IZNQUIUnitsConverter>(held.get(), [held](IZNQUIUnitsConverter*) mutable { held.reset(); });
+  return std::shared_ptr<IZNQUIUnitsConverter>(held.get(),
+                                               [held](IZNQUIUnitsConverter*) mutable { held.reset(); });
 }
 
 }  // namespace compare_panel

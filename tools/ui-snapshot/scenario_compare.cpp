@@ -125,8 +125,10 @@ present::Scene OpenComparePanelScene(ComparePage shown) {
 
 const bool kCompareScenarioAdded = [] {
   present::AddScenario("compare-panel", [] { return OpenComparePanelScene(ComparePage::kGoals); });
-  present::AddScenario("compare-panel-charts", [] { return OpenComparePanelScene(ComparePage::kGoalPlotCharts); });
-  present::AddScenario("compare-panel-definition", [] { return OpenComparePanelScene(ComparePage::kDefinition); });
+  present::AddScenario("compare-panel-charts",
+                       [] { return OpenComparePanelScene(ComparePage::kGoalPlotCharts); });
+  present::AddScenario("compare-panel-definition",
+                       [] { return OpenComparePanelScene(ComparePage::kDefinition); });
   return true;
 }();
 

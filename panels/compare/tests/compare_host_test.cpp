@@ -231,7 +231,8 @@ TEST_F(CompareHostTest, TheDefinitionGridsFollowThePanesWidthAndKeepTheirCheckBo
   RECT item{};
   ASSERT_TRUE(SendMessageW(strip, TCM_GETITEMRECT, static_cast<WPARAM>(panel->TabIndex(definition)),
                            reinterpret_cast<LPARAM>(&item)));
-  ui::test::Input::Click(ui::test::Input::At(strip, (item.left + item.right) / 2, (item.top + item.bottom) / 2));
+  ui::test::Input::Click(
+      ui::test::Input::At(strip, (item.left + item.right) / 2, (item.top + item.bottom) / 2));
   ASSERT_TRUE(definition->IsWindowVisible()) << "the click shows the definition page";
   ASSERT_EQ(definition->Grids().size(), 2u);
   // The least a grid needs for whole boxes beside a few characters of the names.
@@ -255,7 +256,8 @@ TEST_F(CompareHostTest, TheDefinitionGridsFollowThePanesWidthAndKeepTheirCheckBo
       EXPECT_TRUE(whole || scrolls) << "the boxes are cut and no scroll bar reaches them";
       if (client.right - client.left >= kLeast) {
         EXPECT_TRUE(whole) << "a box is cut at the grid's edge";
-        EXPECT_LE(client.right - cell.left, kLeast - 40) << "the names leave the boxes more room than they need";
+        EXPECT_LE(client.right - cell.left, kLeast - 40)
+            << "the names leave the boxes more room than they need";
       }
     }
   }
@@ -619,8 +621,8 @@ TEST_F(CompareHostTest, TheGoalPlotsChartsShowInChartWindowsOfItsPage) {
 // user's unit system with its unit (307.75 K as "34.60 °C", the example's two digits), and when
 // the host hands a converter of another unit system the page shows the values in it at once.
 TEST_F(CompareHostTest, TheGoalsTableShowsTheValuesInTheUsersUnitsAndFollowsANewUnitSystem) {
-  comparer->SetUnitsConverter(
-      AsSessionUnits(HeatsinkUnits(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json")));
+  comparer->SetUnitsConverter(AsSessionUnits(
+      HeatsinkUnits(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json")));
   CTabrixCtrl* control = Open();
   CCompareTabrixFrame* panel = Panel(control);
   ASSERT_NE(panel, nullptr);
@@ -650,8 +652,8 @@ TEST_F(CompareHostTest, TheGoalsTableShowsTheValuesInTheUsersUnitsAndFollowsANew
 
 // The goal plot's charts draw the goal values in the user's units and name the unit.
 TEST_F(CompareHostTest, TheGoalPlotsChartsDrawTheValuesInTheUsersUnits) {
-  comparer->SetUnitsConverter(
-      AsSessionUnits(HeatsinkUnits(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json")));
+  comparer->SetUnitsConverter(AsSessionUnits(
+      HeatsinkUnits(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json")));
   CTabrixCtrl* control = Open();
   CCompareTabrixFrame* panel = Panel(control);
   ASSERT_NE(panel, nullptr);
@@ -659,7 +661,8 @@ TEST_F(CompareHostTest, TheGoalPlotsChartsDrawTheValuesInTheUsersUnits) {
   ASSERT_NE(page, nullptr);
   panel->Tabs().SelectTab(panel->TabIndex(page));
   const auto plot = panel->Compare().FindTab(L"Goal Plot 1");
-  auto grids = std::dynamic_pointer_cast<znq_compare::IZNQCompareGrids>(plot->GetFeature()->GetComparerFeature());
+  auto grids =
+      std::dynamic_pointer_cast<znq_compare::IZNQCompareGrids>(plot->GetFeature()->GetComparerFeature());
   ASSERT_TRUE(grids);
   grids->SetViewMode(1);
   plot->Invalidate();
@@ -2003,4 +2006,3 @@ TEST_F(CompareHostTest, ARightClickOnThePicturesOffersToOpenTheChosenOnes) {
 }
 
 }  // namespace
-
