@@ -153,15 +153,23 @@ std::string ComparerCsvField(const std::string& text) {
   return q + "\"";
 }
 
-// The goal values a project's results hold, by name in file order; empty without results.
-std::vector<std::pair<std::wstring, std::wstring>> ComparedGoalValues(const ComparedProject& p) {
-  std::vector<std::pair<std::wstring, std::wstring>> out;
+// A goal's value as a project's results hold it: its name, its value's text (base units) and
+// its unit kind (0 when the results name none).
+struct ComparedGoal {
+  std::wstring name, value;
+  int quantity = 0;
+};
+
+// The goal values a project's results hold, in file order; empty without results.
+std::vector<ComparedGoal> ComparedGoalValues(const ComparedProject& p) {
+  std::vector<ComparedGoal> out;
   if (FolderOf(p).empty()) return out;
   pugi::xml_document xml;
   if (!xml.load_file((FolderOf(p) / "project_results.xml").c_str())) return out;
   for (auto g : xml.child("ProjectResults").child("GoalsData").children("Goal"))
-    out.emplace_back(platform::FromUtf8(g.child("Name").text().as_string()),
-                     platform::FromUtf8(g.child("AverageValue").text().as_string()));
+    out.push_back({platform::FromUtf8(g.child("Name").text().as_string()),
+                   platform::FromUtf8(g.child("AverageValue").text().as_string()),
+                   g.child("Units").text().as_int(0)});
   return out;
 }
 
@@ -228,24 +236,30 @@ class Feature : public IZNQCompareFeature,
     if (kind_ == 16) return ResultsTable();
     if ((kind_ != 13 && kind_ != 12) || !holder_->set) return nullptr;
     auto table = std::make_shared<znq_compare::CompareTableData>();
-    std::vector<std::vector<std::pair<std::wstring, std::wstring>>> values;
+    std::vector<std::vector<ComparedGoal>> values;
     for (const ComparedProject* p : ShownProjects()) {
       table->columns.push_back(p->label);
       values.push_back(ComparedGoalValues(*p));
     }
     std::vector<std::wstring> names = holder_->goalNames;
     for (const auto& project : values)
-      for (const auto& [name, value] : project)
-        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+      for (const auto& goal : project)
+        if (std::find(names.begin(), names.end(), goal.name) == names.end()) names.push_back(goal.name);
     for (const auto& name : names) {
-      znq_compare::CompareTableData::Row row{name, {}};
+      znq_compare::CompareTableData::Row row{name, {}, 0, {}};
       for (const auto& project : values) {
-        auto it = std::find_if(project.begin(), project.end(), [&](const auto& v) { return v.first == name; });
-        // Six significant digits, as the comparer shows values.
+        auto it = std::find_if(project.begin(), project.end(), [&](const auto& v) { return v.name == name; });
+        // Six significant digits, as the comparer shows values; the value itself goes beside
+        // the text, with the unit kind the results give it, for views in the user's units.
         wchar_t text[32] = L"";
-        if (it != project.end() && !it->second.empty())
-          std::swprintf(text, 32, L"%.6g", std::wcstod(it->second.c_str(), nullptr));
+        std::optional<double> value;
+        if (it != project.end() && !it->value.empty()) {
+          value = std::wcstod(it->value.c_str(), nullptr);
+          std::swprintf(text, 32, L"%.6g", *value);
+          if (!row.quantity) row.quantity = it->quantity;
+        }
         row.cells.push_back(text);
+        row.values.push_back(value);
       }
       table->rows.push_back(std::move(row));
     }
@@ -273,7 +287,7 @@ class Feature : public IZNQCompareFeature,
     if (!table || kind_ == 16) return;
     const auto shown = ShownProjects();
     for (const auto& row : table->rows) {
-      znq_compare::CompareChartData chart{row.name, L"", {}};
+      znq_compare::CompareChartData chart{row.name, L"", {}, row.quantity};
       for (std::size_t c = 0; c < row.cells.size() && c < shown.size(); ++c) {
         if (row.cells[c].empty()) continue;
         const auto& p = *shown[c];
@@ -314,7 +328,7 @@ class Feature : public IZNQCompareFeature,
       for (std::size_t c = 0; c < row.cells.size() && c < shown.size(); ++c)
         if (x[c] && !row.cells[c].empty()) series.points.emplace_back(*x[c], std::wcstod(row.cells[c].c_str(), nullptr));
       std::sort(series.points.begin(), series.points.end());
-      charts.push_back({row.name, L"", {std::move(series)}});
+      charts.push_back({row.name, L"", {std::move(series)}, row.quantity});
     }
   }
   // The goal plot's history: a chart per goal, a curve per shown project over iterations or
@@ -326,7 +340,7 @@ class Feature : public IZNQCompareFeature,
     const int abscissa = Abscissa() == 2 ? 1 : 0;
     const int kind = ValueKind();
     for (const auto& row : table->rows) {
-      znq_compare::CompareChartData chart{row.name, L"", {}};
+      znq_compare::CompareChartData chart{row.name, L"", {}, row.quantity};
       for (const ComparedProject* p : ShownProjects()) {
         znq_compare::CompareSeries series{p->identity, p->configuration, p->label, {}};
         double sum = 0, low = 0, high = 0;
@@ -356,7 +370,7 @@ class Feature : public IZNQCompareFeature,
   }
   std::shared_ptr<znq_compare::CompareTableData> ResultsTable() {
     auto table = std::make_shared<znq_compare::CompareTableData>();
-    znq_compare::CompareTableData::Row row{L"Folder", {}};
+    znq_compare::CompareTableData::Row row{L"Folder", {}, 0, {}};
     for (const ComparedProject* p : ProjectsWithResults()) {
       table->columns.push_back(p->label);
       row.cells.push_back(platform::WidePath(FolderOf(*p).filename()));
@@ -445,8 +459,9 @@ class GoalPlot final : public Feature, public znq_compare::IZNQCompareGoalPlotVi
 
 class Session : public IZNQCompareSession {
  public:
-  Session(std::shared_ptr<CompareLog> log, std::function<bool(const fs::path&)> allowed)
-      : log_(std::move(log)), allowed_(std::move(allowed)) {
+  Session(std::shared_ptr<CompareLog> log, std::function<bool(const fs::path&)> allowed,
+          std::shared_ptr<StandinComparer::Units> units)
+      : log_(std::move(log)), allowed_(std::move(allowed)), units_(std::move(units)) {
     holder_->allowed = allowed_;
     features_.push_back(std::make_shared<Feature>(log_, holder_, L"goals", 13, L"Goals"));
     features_.push_back(std::make_shared<GoalPlot>(log_, holder_, L"goal-plot", 12, L"Goal Plot 1"));
@@ -548,6 +563,29 @@ class Session : public IZNQCompareSession {
     log_->Add("Session.GetActiveConfiguration()");
     return set_ && !set_->projects.empty() ? set_->projects.front().identity : std::wstring();
   }
+  std::shared_ptr<IZNQUIUnitsConverter> GetUnitsConverter() override {
+    std::lock_guard lock(units_->mutex);
+    return units_->converter;
+  }
+  // Heard until the handle goes; a handle that outlives the comparer drops nothing.
+  std::shared_ptr<void> ConnectNotification11(std::function<void()> callback) override {
+    if (!callback) return nullptr;
+    int id = 0;
+    {
+      std::lock_guard lock(units_->mutex);
+      id = units_->next++;
+      units_->heard.emplace(id, std::move(callback));
+    }
+    std::weak_ptr<StandinComparer::Units> weak = units_;
+    return std::shared_ptr<void>(new int(id), [weak](void* handle) {
+      const int* number = static_cast<int*>(handle);
+      if (const auto units = weak.lock()) {
+        std::lock_guard lock(units->mutex);
+        units->heard.erase(*number);
+      }
+      delete number;
+    });
+  }
   bool ExportResults(const std::wstring& folder, const std::wstring& identity,
                      const std::wstring& label) override {
     log_->Add("Session.ExportResults(" + U(folder) + "," + U(identity) + "," + U(label) + ")");
@@ -573,6 +611,7 @@ class Session : public IZNQCompareSession {
   std::shared_ptr<ProjectSet>& set_ = holder_->set;
   std::vector<std::shared_ptr<Feature>> features_;
   std::wstring folder_;
+  std::shared_ptr<StandinComparer::Units> units_;
 };
 
 }  // namespace
@@ -604,10 +643,21 @@ std::vector<std::wstring> StandinComparer::GoalNames() const {
   return session ? session->Holder().goalNames : std::vector<std::wstring>();
 }
 
+void StandinComparer::SetUnitsConverter(std::shared_ptr<IZNQUIUnitsConverter> converter) {
+  std::vector<std::function<void()>> heard;
+  {
+    std::lock_guard lock(units_->mutex);
+    units_->converter = std::move(converter);
+    for (const auto& [id, callback] : units_->heard) heard.push_back(callback);
+  }
+  // Told outside the lock: a listener asks the session for the new converter.
+  for (const auto& callback : heard) callback();
+}
+
 std::shared_ptr<IZNQCompareSession> StandinComparer::CreateSession(bool& fresh) {
   std::lock_guard lock(mutex_);
   fresh = !session_;
-  if (!session_) session_ = std::make_shared<Session>(log_, allowed_);
+  if (!session_) session_ = std::make_shared<Session>(log_, allowed_, units_);
   log_->Add(std::string("Comparer.CreateSession(") + (fresh ? "fresh" : "kept") + ")");
   return session_;
 }

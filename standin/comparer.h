@@ -1,6 +1,7 @@
 // The stand-in comparer: it keeps the projects the study lists, offers a fixed set of features
 // (goals, goal plot, results export; the last reads each project's "project_results.xml"),
-// records every call in order so that tests can check what the study asked, and writes a
+// hands its views the user's units converter (the goal values carry their unit kind), records
+// every call in order so that tests can check what the study asked, and writes a
 // project's goal values as CSV.
 #pragma once
 
@@ -51,6 +52,17 @@ class StandinComparer : public znq_compare::IZNQComparer,
   std::shared_ptr<znq_compare::IZNQComparer> GetCompareFactory() override { return shared_from_this(); }
 
   const std::shared_ptr<CompareLog>& log() const { return log_; }
+  /// The converter of the user's unit system that the session hands to its views; a new one
+  /// (the user chose another unit system) is told to them as notification 11.
+  void SetUnitsConverter(std::shared_ptr<IZNQUIUnitsConverter> converter);
+
+  /// The session's units converter and who hears of its change; shared with the session.
+  struct Units {
+    std::mutex mutex;
+    std::shared_ptr<IZNQUIUnitsConverter> converter;
+    std::map<int, std::function<void()>> heard;
+    int next = 0;
+  };
   /// What the study last gave its session: the parameters by scenario (null before any) and
   /// the goal names.
   std::shared_ptr<const znq_compare::CompareParameterGrid> ParameterGrid() const;
@@ -61,6 +73,7 @@ class StandinComparer : public znq_compare::IZNQComparer,
   RunFolderFinder runs_;
   std::shared_ptr<CompareLog> log_ = std::make_shared<CompareLog>();
   std::shared_ptr<znq_compare::IZNQCompareSession> session_;
+  std::shared_ptr<Units> units_ = std::make_shared<Units>();
   mutable std::mutex mutex_;
 };
 

@@ -675,10 +675,17 @@ std::shared_ptr<platform::core::IZNQCalculationAgent> StandinProject::CurrentCal
 }
 
 std::shared_ptr<znq_compare::IZNQPanelData> StandinProject::GetPanelData() {
+  {
+    std::lock_guard lock(mutex_);
+    if (panel_) return panel_;
+  }
+  // The comparison shows its values in the document's units, as the options and the monitor
+  // do (made outside the lock, which the document's values take too).
+  const auto units = GetOptionsUnitsConverter();
   std::lock_guard lock(mutex_);
   if (!panel_) {
     std::weak_ptr<CoreShared> core = core_;
-    panel_ = std::make_shared<StandinComparer>(
+    auto comparer = std::make_shared<StandinComparer>(
         [core](const fs::path& p) {
           auto c = core.lock();
           return c && c->IsAllowed(p);
@@ -687,6 +694,8 @@ std::shared_ptr<znq_compare::IZNQPanelData> StandinProject::GetPanelData() {
           auto c = core.lock();
           return c ? c->RunFolder(identity) : fs::path();
         });
+    comparer->SetUnitsConverter(units);
+    panel_ = comparer;
   }
   return panel_;
 }

@@ -6,6 +6,7 @@
 
 #include "panels/results/plot_ids.h"
 #include "platform/host/host_services.h"
+#include "platform/units/units_converter.h"
 #include "study/controller/compare_session.h"
 #include "study/run/scenario_table.h"
 
@@ -110,6 +111,38 @@ std::optional<znq_compare::CompareSceneView> CFeatureTab::SceneView() {
 void CFeatureTab::Invalidate() {
   filled_ = false;
   if (active_) Fill();
+}
+
+void CFeatureTab::ApplyUnitsConverter() { units_ = frame_.GetUnitsConverter(); }
+
+void CFeatureTab::ViewMade(ViewKind kind) {
+  visible_ = kind;
+  if (views_.insert(kind).second) ApplyUnitsConverter();
+}
+
+void CFeatureTab::ShowInUnits(znq_compare::CompareTableData& table) const {
+  if (!units_) return;
+  for (auto& row : table.rows) {
+    if (!row.quantity) continue;
+    for (std::size_t c = 0; c < row.cells.size() && c < row.values.size(); ++c) {
+      CZNQString text;
+      if (row.values[c] && units_->FormatQuantity(row.quantity, *row.values[c], text))
+        row.cells[c] = text.str();
+    }
+  }
+}
+
+void CFeatureTab::ShowInUnits(std::vector<znq_compare::CompareChartData>& charts) const {
+  if (!units_) return;
+  for (auto& chart : charts) {
+    if (!chart.quantity) continue;
+    bool converted = true;
+    for (auto& series : chart.series)
+      for (auto& point : series.points)
+        converted = units_->ToDisplay(chart.quantity, point.second) && converted;
+    const std::wstring unit = units_->GetUnitText(chart.quantity).str();
+    if (converted && !unit.empty()) chart.title += L" [" + unit + L"]";
+  }
 }
 
 void CFeatureTab::ToggleFilter() {
@@ -813,9 +846,10 @@ bool CFeatureTab::FillTable() {
       return std::find(goalSelection->begin(), goalSelection->end(), row.name) == goalSelection->end();
     });
   }
+  ViewMade(kGridView);
+  ShowInUnits(*table);
   table_ = std::move(table);
   MarkFilteredColumns();
-  visible_ = kGridView;
   return true;
 }
 
@@ -830,7 +864,8 @@ void CFeatureTab::FillCharts() {
   charts_.clear();
   look_ = {};
   if (auto charts = Query<znq_compare::IZNQCompareCharts>()) charts->GetChartData(charts_, 0);
-  visible_ = kChartView;
+  ViewMade(kChartView);
+  ShowInUnits(charts_);
 }
 
 void CFeatureTab::FillColumnChart() {
@@ -854,7 +889,8 @@ void CFeatureTab::FillColumnChart() {
   // A feature that keeps no bars-or-lines choice leaves the chart to draw as the data suit.
   if (const auto options = Query<znq_compare::IZNQCompareGridOptions>()) look_.lines = options->GetLineChart();
   if (plot) look_.titleId = GetGoalPlotModeNameId(plot->GetValueKind());
-  visible_ = kChartView;
+  ViewMade(kChartView);
+  ShowInUnits(charts_);
 }
 
 void CFeatureTab::HandChartSettings(const std::vector<znq_rpr::ChartInfo>& onScreen) {
@@ -915,7 +951,7 @@ void CFeatureTab::Fill() {
           // The pictures: the view is emptied first, then given the scene's images.
           thumbnails_.clear();
           scene->GetImages(thumbnails_);
-          visible_ = kThumbnailView;
+          ViewMade(kThumbnailView);
         }
       }
       break;
@@ -951,7 +987,16 @@ ComparePSDefinition BuildCompareDefinition(const CScenarioTable& table) {
 }
 
 void CCompareConfigurationsFrame::SetCompareSession(const boost::shared_ptr<IZNQCompareSession>& session) {
+  unitsHeard_.reset();
   session_ = session;
+  if (const auto core = session_ ? session_->GetComparerSession() : nullptr)
+    unitsHeard_ = core->ConnectNotification11([this] { OnSessionNotification(11); });
+  for (const auto& [name, tab] : tabs_) tab->ApplyUnitsConverter();
+}
+
+std::shared_ptr<IZNQUIUnitsConverter> CCompareConfigurationsFrame::GetUnitsConverter() const {
+  const auto core = session_ ? session_->GetComparerSession() : nullptr;
+  return core ? core->GetUnitsConverter() : nullptr;
 }
 
 long CCompareConfigurationsFrame::SetDefinition(const ComparePSDefinition& definition) {
@@ -1080,12 +1125,19 @@ void CCompareConfigurationsFrame::OnSessionNotification(int id, const std::wstri
       if (dispatchPending) dispatchPending(1001);
       break;
     case 9:
+      ScheduleUpdate();
+      break;
     case 11:
+      // The user's unit system changed: every tab's views take the session's converter anew
+      // and show their values again.
+      for (const auto& [tabName, tab] : tabs_) tab->ApplyUnitsConverter();
       ScheduleUpdate();
       break;
     default:
       break;
   }
+  // The pages show again what the tabs now hold (a question or the message loop changes none).
+  if (id != 7 && id != 8 && id != 10 && contentChanged) contentChanged();
 }
 
 bool CCompareConfigurationsFrame::CanCompare() const {

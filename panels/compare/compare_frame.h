@@ -30,6 +30,7 @@ class IZNQViewService;
 class CScenarioTable;
 class IZNQPropertyPageService;
 class IZNQPointMarker;
+class IZNQUIUnitsConverter;
 
 namespace compare_panel {
 
@@ -120,6 +121,11 @@ class CFeatureTab {
   bool IsActive() const { return active_; }
   /// The content is stale: refilled at once when the tab is the current one.
   void Invalidate();
+  /// Takes the session's units converter for the tab's views (the compared values show in the
+  /// user's unit system with their unit); the frame hands it when a view is made and when the
+  /// session's converter changes (notification 11). None: values show in base units.
+  void ApplyUnitsConverter();
+  const std::shared_ptr<IZNQUIUnitsConverter>& UnitsConverter() const { return units_; }
   void Fill();
   bool IsFilled() const { return filled_; }
   bool IsReady() const { return true; }
@@ -210,6 +216,12 @@ class CFeatureTab {
  private:
   bool FillTable();
   void MarkFilteredColumns();
+  /// A view of that kind shows the tab's content: the first time, it takes the units converter.
+  void ViewMade(ViewKind kind);
+  /// The values of a quantity in the user's units: the table's cells as texts with their unit,
+  /// the charts' ordinates converted and their titles naming the unit.
+  void ShowInUnits(znq_compare::CompareTableData& table) const;
+  void ShowInUnits(std::vector<znq_compare::CompareChartData>& charts) const;
   /// The charts of the feature's chart side (XY plots, noise, the goal history).
   void FillCharts();
   /// The column chart of a table feature: over every item, or the goal plot's design points.
@@ -234,6 +246,8 @@ class CFeatureTab {
   bool filled_ = false, active_ = false;
   int fills_ = 0;
   std::optional<ViewKind> visible_;
+  std::set<ViewKind> views_;
+  std::shared_ptr<IZNQUIUnitsConverter> units_;
   /// The image-settings page's connection to this tab's close callback.
   boost::signals2::connection imagePage_;
   /// The property pages this tab opened a page with (closed again when the tab goes).
@@ -268,8 +282,14 @@ class CCompareConfigurationsFrame : public IZNQParametricStudyCompareDefinition,
   explicit CCompareConfigurationsFrame(int mode) : mode_(mode) {}
   int GetMode() const { return mode_; }
 
+  /// Takes the session and hears its notification 11 (the units converter changed).
   void SetCompareSession(const boost::shared_ptr<IZNQCompareSession>& session);
   const boost::shared_ptr<IZNQCompareSession>& GetCompareSession() const { return session_; }
+  /// The session's units converter; null without a session or when it has none.
+  std::shared_ptr<IZNQUIUnitsConverter> GetUnitsConverter() const;
+  /// Heard after a notification of the session changed what the tabs show, so that the pages
+  /// showing them are filled again.
+  std::function<void()> contentChanged;
 
   // IZNQParametricStudyCompareDefinition
   long SetDefinition(const ComparePSDefinition& definition) override;
@@ -375,6 +395,8 @@ class CCompareConfigurationsFrame : public IZNQParametricStudyCompareDefinition,
   std::wstring active_;
   bool running_ = false, definition_enabled_ = true, stop_requested_ = false, accepted_ = false;
   bool interactive_ = false, closed_ = false;
+  /// The session's notification 11, heard while held; released first when the frame goes.
+  std::shared_ptr<void> unitsHeard_;
 };
 
 /// The study's compare parameters: each parameter of the scenario table with its values in

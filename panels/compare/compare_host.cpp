@@ -43,8 +43,10 @@ void LayoutCompareGrids(mfc::CWnd& page, std::vector<CMVFlexGrid>& grids, int to
 }
 
 // The check boxes of a checked outline stay in view in a narrow grid: the text column gives up
-// what the grid lacks (its texts end in an ellipsis), down to a few characters.
-void FitCheckColumn(FlexGrid::IFlexGrid& g) {
+// what the grid lacks (its texts end in an ellipsis), down to a few characters. With `fill` it
+// also takes the room the boxes leave, so that texts indented by their outline level show whole
+// wherever the grid is wide enough.
+void FitCheckColumn(FlexGrid::IFlexGrid& g, bool fill) {
   gridkit::IGridControl* kit = g.GetGrid();
   const int client = g.GetClientWidth();
   if (!kit || client <= 0 || g.GetCols() < 2) return;
@@ -52,14 +54,24 @@ void FitCheckColumn(FlexGrid::IFlexGrid& g) {
   kit->get_ColWidth(0, &text);
   kit->get_ColWidth(1, &check);
   const long room = client - std::max<long>(check, FlexGrid::XPixelsToTwips(20));
-  if (text > room) g.SetColWidth(0, static_cast<int>(std::max<long>(room, FlexGrid::XPixelsToTwips(40))));
+  if (text > room || (fill && text < room))
+    g.SetColWidth(0, static_cast<int>(std::max<long>(room, FlexGrid::XPixelsToTwips(40))));
+}
+
+// The columns of a checked outline for the grid's width as it is now. Run again whenever the
+// grid's width changes, so that a narrowed pane keeps the boxes in view and a widened one shows
+// the whole texts again; below the least text width the grid's horizontal scroll bar reaches
+// the boxes.
+void FitCheckedOutlineColumns(FlexGrid::IFlexGrid& g, bool fill) {
+  g.AutoSize(true, false);
+  FitCheckColumn(g, fill);
 }
 
 // A checked outline: a header, then each row's text at its outline level with its check box;
 // rows that say so show their text in grey.
 template <class Row, class Grey, class Bold>
-void FillCheckedOutlineGrid(FlexGrid::IFlexGrid& g, const wchar_t* header, const std::vector<Row>& rows, Grey grey,
-                            Bold bold) {
+void FillCheckedOutlineGrid(FlexGrid::IFlexGrid& g, const wchar_t* header, const std::vector<Row>& rows,
+                            Grey grey, Bold bold, bool fill) {
   g.Setup(static_cast<int>(rows.size()) + 1, 2, 1, 0, true, true);
   g.SetFixedRows(1);
   g.SetFixedCols(0);
@@ -74,26 +86,28 @@ void FillCheckedOutlineGrid(FlexGrid::IFlexGrid& g, const wchar_t* header, const
   }
   g.SetEditable(2);
   g.SetExtendLastCol(true);
-  g.AutoSize(true, false);
-  FitCheckColumn(g);
+  FitCheckedOutlineColumns(g, fill);
 }
 
 // The feature list: the row text with its outline level, the check box, bold group rows.
 void FillCompareListGrid(FlexGrid::IFlexGrid& g, const std::vector<CompareListRow>& rows) {
-  FillCheckedOutlineGrid(g, L"Features to compare", rows, [](const CompareListRow&) { return false; },
-                         [](const CompareListRow& row) { return row.kind == CompareListRow::Kind::kGroup; });
+  FillCheckedOutlineGrid(
+      g, L"Features to compare", rows, [](const CompareListRow&) { return false; },
+      [](const CompareListRow& row) { return row.kind == CompareListRow::Kind::kGroup; }, true);
 }
 
 // The configuration tree: the row text, the check box, the note in grey.
 void FillCompareTreeGrid(FlexGrid::IFlexGrid& g, const std::vector<CompareTreeRow>& rows) {
-  FillCheckedOutlineGrid(g, L"Configurations", rows, [](const CompareTreeRow& row) { return row.grey; },
-                         [](const CompareTreeRow& row) { return row.bold; });
+  FillCheckedOutlineGrid(
+      g, L"Configurations", rows, [](const CompareTreeRow& row) { return row.grey; },
+      [](const CompareTreeRow& row) { return row.bold; }, true);
 }
 
 // A filter's rows: the text with its outline level, the check box.
 void FillCompareFilterGrid(FlexGrid::IFlexGrid& g, const std::vector<FilterRow>& rows) {
-  FillCheckedOutlineGrid(g, L"Parameters", rows, [](const FilterRow&) { return false; },
-                         [](const FilterRow&) { return false; });
+  FillCheckedOutlineGrid(
+      g, L"Parameters", rows, [](const FilterRow&) { return false; }, [](const FilterRow&) { return false; },
+      false);
 }
 
 // What a table shows when none of the compared items has a value in it.
@@ -299,6 +313,9 @@ void CCompareTabItem::OnLayout(bool) {
     splitter_->MoveKeepingRightPaneWidth(0, top, r.right - r.left, std::max<int>(r.bottom - r.top - top, 0));
   const int viewTop = splitter_ ? 0 : top;
   LayoutCompareGrids(*ViewParent(), grids_, viewTop);
+  if (IsDefinition())
+    for (auto& g : grids_)
+      if (g.grid && g.grid->GetRows() > 1) FitCheckedOutlineColumns(*g.grid, true);
   LayoutCompareCharts(*ViewParent(), charts_, viewTop);
 }
 
@@ -536,7 +553,12 @@ void CCompareTabItem::FillCharts(const CFeatureTab& tab) {
   // One window per chart, kept from one fill to the next.
   charts_.resize(std::min(charts_.size(), charts.size()));
   while (charts_.size() < charts.size()) {
-    auto chart = znq_controls::CreateChartCtrl(boost::any(ViewParent()->m_hWnd));
+    // The chart is made with the tab's units converter, as the host's charts are; the values it
+    // is given are in the user's units already.
+    boost::any units;
+    if (const auto& held = tab.UnitsConverter())
+      units = boost::shared_ptr<IZNQUIUnitsConverter>(held.get(), [held](IZNQUIUnitsConverter*) {});
+    auto chart = znq_controls::CreateChartCtrl(boost::any(ViewParent()->m_hWnd), units);
     if (!chart) return;
     chart->SetAutoFit(false);
     chart->SetChartOption(true);
@@ -889,9 +911,17 @@ LRESULT CTabToolBar::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 CCompareTabItems::CCompareTabItems(CCompareConfigurationsFrame& frame) : frame_(frame) {
   if (!frame_.openFolder) frame_.openFolder = ShowCompareFolderOnDesktop;
   if (!frame_.openPicture) frame_.openPicture = ShowComparePictureOnDesktop;
+  // What the session changed (the values in another unit system) shows on the pages at once;
+  // the page the user is on stays the current one.
+  frame_.contentChanged = [this] {
+    if (strip_) Sync(*strip_);
+  };
 }
 
-CCompareTabItems::~CCompareTabItems() { Detach(); }
+CCompareTabItems::~CCompareTabItems() {
+  frame_.contentChanged = nullptr;
+  Detach();
+}
 
 bool IsCompareFolderToShow(const std::wstring& folder) {
   std::error_code ec;

@@ -5,6 +5,7 @@
 #include "platform/base/guid.h"
 #include "platform/base/json_text.h"
 #include "platform/base/text.h"
+#include "standin/solver/goal_progress.h"
 #include "standin/solver/result_files.h"
 #include "standin/solver/standin_model.h"
 
@@ -38,6 +39,7 @@ std::vector<CompareProject> WriteHeatsinkConfigurations(const std::filesystem::p
       r.name = g.name;
       r.uuid = g.uuid;
       r.average = *value;
+      r.kind = g.kind;
       goals.push_back(std::move(r));
     }
     const auto out = folder / v.configuration;
@@ -50,6 +52,21 @@ std::vector<CompareProject> WriteHeatsinkConfigurations(const std::filesystem::p
     projects.push_back({name, name, platform::WidePath(out / "r_00001.fld"), platform::WidePath(out / "r_00001.cpt")});
   }
   return projects;
+}
+
+boost::shared_ptr<IZNQUIUnitsConverterExt> HeatsinkUnits(const std::filesystem::path& standinJson) {
+  std::ifstream in(standinJson);
+  const standin::Json doc = platform::ParseJson<standin::Json>(in, false);
+  return standin::MakeDocumentUnits(doc.is_object() ? doc.value("units", standin::Json::object())
+                                                    : standin::Json::object());
+}
+
+std::shared_ptr<IZNQUIUnitsConverter> AsSessionUnits(
+    const boost::shared_ptr<IZNQUIUnitsConverterExt>& units) {
+  if (!units) return nullptr;
+  boost::shared_ptr<IZNQUIUnitsConverterExt> held = units;
+  return std::shared_ptr<IZNQUIUnitsConverter>(held.get(),
+                                               [held](IZNQUIUnitsConverter*) mutable { held.reset(); });
 }
 
 }  // namespace compare_panel

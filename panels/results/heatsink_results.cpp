@@ -104,7 +104,7 @@ standin::PanelResults HeatsinkResultsWithoutRun(const fs::path& example, std::st
   if (!model) return {};
   std::vector<standin::GoalResult> goals;
   for (const auto& g : model->goals()) {
-    standin::GoalResult r{g.name, g.uuid, {}, {}, {}, model->FinalValue(g).value_or(0)};
+    standin::GoalResult r{g.name, g.uuid, {}, {}, {}, model->FinalValue(g).value_or(0), g.kind};
     for (int it = 1; it <= 10; ++it) {
       r.steps.push_back(it);
       r.phys.push_back(it * 0.1);

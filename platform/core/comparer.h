@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,8 @@
 
 #include "platform/core/chart_info.h"
 #include "platform/core/image_attributes.h"
+
+class IZNQUIUnitsConverter;
 
 namespace znq_compare {
 
@@ -132,12 +135,20 @@ class IZNQCompareGoalPlotView {
 };
 
 /// A comparison table as the comparer produces it: column names (the compared items), then rows
-/// of a row name and one text per column.
+/// of a row name and one text per column. A row of a physical quantity (a goal's values) also
+/// carries its unit kind and its values in base units, one per column (none for an empty
+/// cell), so that a view shows them in the user's units; its texts are the base values. A row
+/// of differences between items (deltas) carries no values: a difference of temperatures is
+/// no temperature, and the view shows its texts as they are.
 struct CompareTableData {
   std::vector<std::wstring> columns;
   struct Row {
     std::wstring name;
     std::vector<std::wstring> cells;
+    /// The unit kind of the row's values (a `QJUnitsEnum`); 0 for texts or plain numbers.
+    int quantity = 0;
+    /// The base values behind the cells, in column order; empty when the row has none.
+    std::vector<std::optional<double>> values = {};
   };
   std::vector<Row> rows;
   /// The column of that name; -1 when absent.
@@ -204,10 +215,12 @@ struct CompareSeries {
   std::wstring name;
   std::vector<std::pair<double, double>> points;
 };
-/// One chart of the comparison.
+/// One chart of the comparison. `quantity` is the unit kind of the ordinates (a `QJUnitsEnum`,
+/// base units; 0 for plain numbers).
 struct CompareChartData {
   std::wstring title, description;
   std::vector<CompareSeries> series;
+  int quantity = 0;
 };
 
 /// A feature whose comparison is a set of charts.
@@ -383,6 +396,13 @@ class IZNQCompareSession {
   virtual std::optional<CompareRootNode> GetRoot() { return std::nullopt; }
   /// The key of the configuration the host's document has active; empty when none.
   virtual std::wstring GetActiveConfiguration() { return {}; }
+  /// The converter of the user's unit system the compared values are shown in; null when the
+  /// session has none (the values then show in base units).
+  virtual std::shared_ptr<IZNQUIUnitsConverter> GetUnitsConverter() { return nullptr; }
+  /// Notification 11: the units converter changed (the user chose another unit system). The
+  /// callback runs on the thread that changed it while the returned handle is held; null when
+  /// the session never tells.
+  virtual std::shared_ptr<void> ConnectNotification11(std::function<void()> /*callback*/) { return nullptr; }
 };
 
 /// The comparer.

@@ -520,7 +520,7 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
   // Goal histories and averages (over the last tenth of the iterations run).
   std::vector<GoalResult> results;
   for (std::size_t g = 0; g < history.size(); ++g) {
-    GoalResult r{model->goals()[g].name, model->goals()[g].uuid, steps, {}, history[g], 0};
+    GoalResult r{model->goals()[g].name, model->goals()[g].uuid, steps, {}, history[g], 0, model->goals()[g].kind};
     for (int it : steps) r.phys.push_back(it * dt);
     const std::size_t count = history[g].size();
     const std::size_t tail = std::max<std::size_t>(1, (count + 9) / 10);

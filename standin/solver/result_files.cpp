@@ -149,6 +149,8 @@ bool ResultWriter::WriteProjectResults(const std::vector<GoalResult>& goals, boo
     auto goal = data.append_child("Goal");
     goal.append_child("Name").text().set(g.name.c_str());
     goal.append_child("AverageValue").text().set(Num(g.average).c_str());
+    // The quantity of the value, so that readers show it in the user's units.
+    if (g.kind) goal.append_child("Units").text().set(g.kind);
   }
   if (arms) {
     auto morvant = root.append_child("MorvantData");

@@ -16,7 +16,8 @@
 
 namespace standin {
 
-/// One goal's history and the average written to the results.
+/// One goal's history and the average written to the results, in the base unit of its unit
+/// kind (0: a plain number).
 struct GoalResult {
   std::string name;
   std::string uuid;
@@ -24,6 +25,7 @@ struct GoalResult {
   std::vector<double> phys;
   std::vector<double> values;
   double average = 0;
+  int kind = 0;
 };
 
 /// A state file found in a folder: its step and the values it carries.
@@ -53,8 +55,8 @@ class ResultWriter {
   /// "<stem>.fld" (identity of the last state, the ".cfld" id, settings) and "<stem>.cfld";
   /// `truncated` cuts the ".fld" in half (the bad-results fault).
   bool WriteFields(const std::string& stem, int step, double time, bool truncated);
-  /// "project_results.xml" with each goal's average and, when given, the arms' states;
-  /// `malformed` writes broken XML.
+  /// "project_results.xml" with each goal's average and its unit kind ("Units", when it has
+  /// one) and, when given, the arms' states; `malformed` writes broken XML.
   bool WriteProjectResults(const std::vector<GoalResult>& goals, bool malformed,
                            const ArmNetwork* arms = nullptr) const;
   /// "Goals.DAT/<goal>.txt": iteration, physical time and value, tab-separated.

@@ -101,6 +101,9 @@ class IZNQCompareSession {
   virtual std::vector<CompareExportItem> GetExportItems(int /*kind*/) { return {}; }
   /// The items that have result files, in the session's order.
   virtual std::vector<CompareResultFileItem> GetResultFileItems() { return {}; }
+  /// The comparer's own session, which the compare panel asks for its units converter and its
+  /// notifications; null when there is none behind this one.
+  virtual std::shared_ptr<znq_compare::IZNQCompareSession> GetComparerSession() { return nullptr; }
 };
 
 /// The controller's session over the host project's comparer (its panel data's compare

@@ -66,6 +66,7 @@ class HostCompareSession : public IZNQCompareSession {
   void SaveAllResultsToFolder(int mode) override { m_session->SaveAllResultsToFolder(mode); }
   void SetCompareFlag(bool compare) override { m_session->SetCompareFlag(compare); }
   int UpdateScenario(int row) override { return m_session->UpdateScenario(row, false, true); }
+  std::shared_ptr<znq_compare::IZNQCompareSession> GetComparerSession() override { return m_session; }
 
  private:
   static constexpr int kGoalPlotFeature = 12;

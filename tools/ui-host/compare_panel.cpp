@@ -47,6 +47,9 @@ std::shared_ptr<CompareSession> OpenComparePanel(host::RecordingContainer& conta
   if (!projects.empty()) {
     session->comparer = std::make_shared<standin::StandinComparer>(
         [root = folder.string()](const std::filesystem::path& p) { return p.string().rfind(root, 0) == 0; });
+    // The values show in the document's units.
+    session->comparer->SetUnitsConverter(
+        compare_panel::AsSessionUnits(compare_panel::HeatsinkUnits(standinJson)));
     MakeHostCompareSession(session->comparer)->SetProjects(projects);
     bool fresh = false;
     const auto core = session->comparer->CreateSession(fresh);

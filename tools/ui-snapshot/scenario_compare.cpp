@@ -3,7 +3,10 @@
 // two configurations of the heatsink example ("Default" and "Tall fins"), each calculated by
 // the stand-in's model into a folder of its own; the goals tab is current. "compare-panel-charts"
 // is the same panel on its goal plot page, the plot switched to its charts: one chart per goal,
-// a bar per configuration.
+// a bar per configuration. "compare-panel-definition" is the same panel on its definition page
+// (the features and the configurations with their check boxes). The values show in the example
+// document's units; the script command "units SYSTEM" switches the host's unit system ("SI",
+// "US").
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "panels/host/tabrix.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
+#include "platform/base/text.h"
 #include "platform/host/recording_host.h"
 #include "platform/host/scripted_services.h"
 #include "platform/present/scenarios.h"
@@ -22,11 +26,16 @@
 
 namespace {
 
+// The compare panel the host's site shows; null when it was not made.
+compare_panel::CCompareTabrixFrame* ComparePanelOf(const auto& container) {
+  auto* control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"Compare", container).get());
+  if (!control || !control->Frame()) return nullptr;
+  return dynamic_cast<compare_panel::CCompareTabrixFrame*>(control->Frame()->Stack()->GetPanel(0));
+}
+
 // The goal plot's page made current with the plot showing its charts.
 void ShowGoalPlotCharts(const auto& container) {
-  auto* control = dynamic_cast<CTabrixCtrl*>(Tabrix::FindTabrix(u"Compare", container).get());
-  if (!control || !control->Frame()) return;
-  auto* panel = dynamic_cast<compare_panel::CCompareTabrixFrame*>(control->Frame()->Stack()->GetPanel(0));
+  auto* panel = ComparePanelOf(container);
   if (!panel) return;
   const auto plot = panel->Compare().FindTab(L"Goal Plot 1");
   compare_panel::CCompareTabItem* page = panel->Pages().Find(L"Goal Plot 1");
@@ -38,7 +47,18 @@ void ShowGoalPlotCharts(const auto& container) {
   panel->UpdateContent();
 }
 
-present::Scene OpenComparePanelScene(bool charts) {
+// The definition page made current.
+void ShowDefinitionPage(const auto& container) {
+  auto* panel = ComparePanelOf(container);
+  if (!panel) return;
+  if (compare_panel::CCompareTabItem* page = panel->Pages().Find(L""))
+    panel->Tabs().SelectTab(panel->TabIndex(page));
+}
+
+// The page the scene opens on.
+enum class ComparePage { kGoals, kGoalPlotCharts, kDefinition };
+
+present::Scene OpenComparePanelScene(ComparePage shown) {
   present::Scene scene;
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/compare-panel-XXXXXX";
@@ -68,6 +88,16 @@ present::Scene OpenComparePanelScene(bool charts) {
   // The comparer and the host's services live as long as the host window.
   static auto comparer = std::make_shared<standin::StandinComparer>(
       [root = folder.string()](const std::filesystem::path& p) { return p.string().rfind(root, 0) == 0; });
+  // The values show in the document's units; "units SYSTEM" is the user choosing another unit
+  // system in the host, which the comparer tells its views.
+  static const auto units = compare_panel::HeatsinkUnits(std::filesystem::path(TARNWELL_SOURCE_DIR) /
+                                                         "examples/standin/heatsink/standin.json");
+  comparer->SetUnitsConverter(compare_panel::AsSessionUnits(units));
+  present::AddScriptCommand("units", [](const std::string& system) {
+    if (units->SetUnitSystem(platform::FromUtf8(system).c_str()) != 0) return false;
+    comparer->SetUnitsConverter(compare_panel::AsSessionUnits(units));
+    return true;
+  });
   MakeHostCompareSession(comparer)->SetProjects(projects);
   bool fresh = false;
   const auto core = comparer->CreateSession(fresh);
@@ -86,15 +116,19 @@ present::Scene OpenComparePanelScene(bool charts) {
   Tabrix::CreateTabrix(u"Compare", u"IDB_COMPARE", container, data, exposed);
   MoveWindow(container->HostWindow(), hostRect.left, hostRect.top, hostRect.right - hostRect.left,
              hostRect.bottom - hostRect.top, TRUE);
-  if (charts) ShowGoalPlotCharts(container);
+  if (shown == ComparePage::kGoalPlotCharts) ShowGoalPlotCharts(container);
+  if (shown == ComparePage::kDefinition) ShowDefinitionPage(container);
   scene.windows.push_back(container->HostWindow());
   if (!Tabrix::FindTabrix(u"Compare", container)) scene.notes.push_back("the compare panel was not made");
   return scene;
 }
 
 const bool kCompareScenarioAdded = [] {
-  present::AddScenario("compare-panel", [] { return OpenComparePanelScene(false); });
-  present::AddScenario("compare-panel-charts", [] { return OpenComparePanelScene(true); });
+  present::AddScenario("compare-panel", [] { return OpenComparePanelScene(ComparePage::kGoals); });
+  present::AddScenario("compare-panel-charts",
+                       [] { return OpenComparePanelScene(ComparePage::kGoalPlotCharts); });
+  present::AddScenario("compare-panel-definition",
+                       [] { return OpenComparePanelScene(ComparePage::kDefinition); });
   return true;
 }();
 

@@ -217,6 +217,52 @@ TEST_F(CompareHostTest, TheDefinitionGridsKeepTheirCheckBoxesInView) {
   }
 }
 
+// The user narrows the task pane while the definition page shows (clicked in the strip): the
+// names give way so that every check box stays whole in view while a grid has room for a few
+// characters and a box; in a grid narrower still the horizontal scroll bar reaches the boxes.
+// Widened again, the names take the room the boxes leave.
+TEST_F(CompareHostTest, TheDefinitionGridsFollowThePanesWidthAndKeepTheirCheckBoxesReachable) {
+  CTabrixCtrl* control = Open();
+  CCompareTabrixFrame* panel = Panel(control);
+  ASSERT_NE(panel, nullptr);
+  CCompareTabItem* definition = panel->Pages().Find(L"");
+  ASSERT_NE(definition, nullptr);
+  const HWND strip = panel->Tabs().m_hWnd;
+  RECT item{};
+  ASSERT_TRUE(SendMessageW(strip, TCM_GETITEMRECT, static_cast<WPARAM>(panel->TabIndex(definition)),
+                           reinterpret_cast<LPARAM>(&item)));
+  ui::test::Input::Click(
+      ui::test::Input::At(strip, (item.left + item.right) / 2, (item.top + item.bottom) / 2));
+  ASSERT_TRUE(definition->IsWindowVisible()) << "the click shows the definition page";
+  ASSERT_EQ(definition->Grids().size(), 2u);
+  // The least a grid needs for whole boxes beside a few characters of the names.
+  constexpr int kLeast = 40 + 20, kBox = 2 + 9 + 4;
+  for (const int width : {320, 240, 180, 140, 100, 320}) {
+    container->SetTaskPaneWidth(width);
+    platform::winapi::Pump();
+    for (std::size_t i = 0; i < definition->Grids().size(); ++i) {
+      SCOPED_TRACE((i == 0 ? "features, pane " : "configurations, pane ") + std::to_string(width));
+      auto& grid = *definition->Grids()[i].grid;
+      ASSERT_GE(grid.GetRows(), 2);
+      const RECT client = grid.GetClientRect();
+      RECT cell{};
+      ASSERT_TRUE(grid.GetCellRect(1, 1, cell));
+      SCROLLINFO bar{};
+      bar.cbSize = sizeof bar;
+      bar.fMask = SIF_RANGE | SIF_PAGE;
+      ASSERT_TRUE(GetScrollInfo(grid.GetHwnd(), SB_HORZ, &bar));
+      const bool scrolls = static_cast<int>(bar.nPage) <= bar.nMax - bar.nMin;
+      const bool whole = cell.left + kBox <= client.right;
+      EXPECT_TRUE(whole || scrolls) << "the boxes are cut and no scroll bar reaches them";
+      if (client.right - client.left >= kLeast) {
+        EXPECT_TRUE(whole) << "a box is cut at the grid's edge";
+        EXPECT_LE(client.right - cell.left, kLeast - 40)
+            << "the names leave the boxes more room than they need";
+      }
+    }
+  }
+}
+
 TEST_F(CompareHostTest, WithoutTheRegistrationTheEntryOpensItsEmptyStandIn) {
   UnregisterCompareTabrixEntry();
   CTabrixCtrl* control = Open();
@@ -404,6 +450,35 @@ TEST_F(CompareHostTest, ClickingAFeatureCheckBoxInTheDefinitionPageUpdatesTheStr
   EXPECT_EQ(std::wstring(list.GetText(goals + 1, 0).c_str()), rows[static_cast<std::size_t>(goals)].text);
 }
 
+// The comparer itself takes a feature out of the comparison and tells the panel (its feature
+// list changed): the feature's page leaves the strip at once; taken back in and told again, the
+// page comes back, showing its table.
+TEST_F(CompareHostTest, ASessionNoticeBringsThePagesInLineWithTheComparedFeatures) {
+  CTabrixCtrl* control = Open();
+  CCompareTabrixFrame* panel = Panel(control);
+  ASSERT_NE(panel, nullptr);
+  bool fresh = true;
+  const auto core = comparer->CreateSession(fresh);
+  std::shared_ptr<znq_compare::IZNQCompareFeature> goals;
+  for (const auto& feature : core->GetAllFeatures())
+    if (feature && feature->GetKind() == 13) goals = feature;
+  ASSERT_TRUE(goals);
+  const std::wstring name = goals->GetDisplayName();
+  ASSERT_NE(panel->Pages().Find(name), nullptr);
+  goals->SetIncluded(false);
+  panel->Compare().OnSessionNotification(4);
+  EXPECT_EQ(panel->Pages().Find(name), nullptr) << "the dropped feature's page stays in the strip";
+  EXPECT_EQ(Titles(*panel).size(), panel->Compare().TabStrip().size() + 1);
+  goals->SetIncluded(true);
+  panel->Compare().OnSessionNotification(4);
+  CCompareTabItem* page = panel->Pages().Find(name);
+  ASSERT_NE(page, nullptr) << "the feature taken back in has no page";
+  const auto titles = Titles(*panel);
+  EXPECT_NE(std::find(titles.begin(), titles.end(), name), titles.end());
+  panel->Tabs().SelectTab(panel->TabIndex(page));
+  EXPECT_EQ(std::wstring(page->Grids()[0].grid->GetText(0, 1).c_str()), projects.front().label);
+}
+
 TEST_F(CompareHostTest, TheCloseCommandAsksTheHostToCloseTheSite) {
   CTabrixCtrl* control = Open();
   ASSERT_NE(Panel(control), nullptr);
@@ -540,6 +615,67 @@ TEST_F(CompareHostTest, TheGoalPlotsChartsShowInChartWindowsOfItsPage) {
     chart->GetWindow(window);
     EXPECT_FALSE(IsWindowVisible(boost::any_cast<HWND>(window)));
   }
+}
+
+// The host's units converter reaches every compare tab: the goals table shows each goal in the
+// user's unit system with its unit (307.75 K as "34.60 °C", the example's two digits), and when
+// the host hands a converter of another unit system the page shows the values in it at once.
+TEST_F(CompareHostTest, TheGoalsTableShowsTheValuesInTheUsersUnitsAndFollowsANewUnitSystem) {
+  comparer->SetUnitsConverter(AsSessionUnits(
+      HeatsinkUnits(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json")));
+  CTabrixCtrl* control = Open();
+  CCompareTabrixFrame* panel = Panel(control);
+  ASSERT_NE(panel, nullptr);
+  CCompareTabItem* page = panel->Pages().Find(L"Goals");
+  ASSERT_NE(page, nullptr);
+  panel->Tabs().SelectTab(panel->TabIndex(page));
+  panel->UpdateContent();
+  auto& table = *page->Grids()[0].grid;
+  const auto text = [&table](int row, int col) { return std::wstring(table.GetText(row, col).c_str()); };
+  ASSERT_EQ(text(1, 0), L"Max Temperature (CPU)");
+  EXPECT_EQ(text(1, 1), L"34.60 °C");
+  EXPECT_EQ(text(1, 2), L"37.10 °C");
+  ASSERT_EQ(text(2, 0), L"Thermal Resistance");
+  EXPECT_NE(text(2, 1).find(L"K/W"), std::wstring::npos) << "every goal with its unit";
+  // The user switches the host to US units: a new converter, told as the session's notice.
+  const auto us = znq_units::MakeUnitsConverter();
+  ASSERT_EQ(us->SetUnitSystem(L"US"), 0);
+  comparer->SetUnitsConverter(AsSessionUnits(us));
+  CZNQString fahrenheit;
+  ASSERT_TRUE(us->FormatQuantity(znq_units::kind_temperature, 307.75, fahrenheit));
+  EXPECT_EQ(text(1, 1), fahrenheit.str());
+  EXPECT_NE(text(1, 1).find(L"°F"), std::wstring::npos);
+  // Without a converter the values show as the comparer gives them, in base units.
+  comparer->SetUnitsConverter(nullptr);
+  EXPECT_EQ(text(1, 1), L"307.75");
+}
+
+// The goal plot's charts draw the goal values in the user's units and name the unit.
+TEST_F(CompareHostTest, TheGoalPlotsChartsDrawTheValuesInTheUsersUnits) {
+  comparer->SetUnitsConverter(AsSessionUnits(
+      HeatsinkUnits(fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink/standin.json")));
+  CTabrixCtrl* control = Open();
+  CCompareTabrixFrame* panel = Panel(control);
+  ASSERT_NE(panel, nullptr);
+  CCompareTabItem* page = panel->Pages().Find(L"Goal Plot 1");
+  ASSERT_NE(page, nullptr);
+  panel->Tabs().SelectTab(panel->TabIndex(page));
+  const auto plot = panel->Compare().FindTab(L"Goal Plot 1");
+  auto grids =
+      std::dynamic_pointer_cast<znq_compare::IZNQCompareGrids>(plot->GetFeature()->GetComparerFeature());
+  ASSERT_TRUE(grids);
+  grids->SetViewMode(1);
+  plot->Invalidate();
+  panel->UpdateContent();
+  ASSERT_EQ(page->ShownView(), kChartView);
+  ASSERT_FALSE(plot->Charts().empty());
+  EXPECT_EQ(plot->Charts()[0].title, L"Max Temperature (CPU) [°C]");
+  ASSERT_FALSE(page->ChartWindows().empty());
+  const auto shown = page->ChartWindows()[0]->GetCharts();
+  ASSERT_EQ(shown.size(), 2u);
+  ASSERT_EQ(shown[0].y.size(), 1u);
+  EXPECT_NEAR(shown[0].y[0], 307.75 - 273.15, 1e-9);
+  EXPECT_NEAR(shown[1].y[0], 310.25 - 273.15, 1e-9);
 }
 
 // A compared scene: the comparer gives pictures of each configuration (written here as real

@@ -10,6 +10,7 @@
 #include "panels/compare/compare_frame.h"
 #include "panels/compare/heatsink_sample.h"
 #include "platform/base/json_text.h"
+#include "platform/base/text.h"
 #include "platform/host/scripted_services.h"
 #include "standin/comparer.h"
 #include "standin/solver/standin_model.h"
@@ -304,6 +305,45 @@ TEST_F(StandaloneComparePanelTest, TheGoalPlotsChartsHoldACurvePerConfiguration)
   const auto goals = frame.FindTab(L"Goals");
   goals->Invalidate();
   EXPECT_FALSE(goals->IsFilled());
+}
+
+// The host hands the session a converter of another unit system: the tab the user is on shows
+// its values in it at once; a tab in the background only marks itself stale and shows the new
+// units when it is chosen. Without a converter the values stay in base units.
+TEST_F(StandaloneComparePanelTest, ANewUnitSystemRefillsTheCurrentTabAndLeavesTheOthersStale) {
+  const auto goals = frame.FindTab(L"Goals");
+  const auto plot = frame.FindTab(L"Goal Plot 1");
+  ASSERT_TRUE(goals && plot);
+  frame.SelectTab(L"Goals");
+  ASSERT_TRUE(goals->Table());
+  EXPECT_EQ(goals->Table()->rows[0].cells[0], L"307.75") << "no converter: base units";
+  EXPECT_FALSE(goals->UnitsConverter());
+  struct Case {
+    const wchar_t* system;  // empty: the document's own units
+    const wchar_t* first;   // the first goal of the first configuration
+  };
+  const Case cases[] = {{L"", L"34.60 °C"}, {L"US", L"94.28 °F"}, {L"SI", L"307.75 K"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(c.system));
+    const auto units = HeatsinkUnits(example);
+    if (*c.system) {
+      ASSERT_EQ(units->SetUnitSystem(c.system), 0);
+    }
+    const int current = goals->FillCount(), background = plot->FillCount();
+    comparer->SetUnitsConverter(AsSessionUnits(units));
+    EXPECT_EQ(goals->FillCount(), current + 1) << "the current tab fills again at once";
+    EXPECT_EQ(goals->Table()->rows[0].cells[0], c.first);
+    EXPECT_EQ(plot->FillCount(), background) << "a background tab is not filled";
+    EXPECT_FALSE(plot->IsFilled());
+    EXPECT_TRUE(plot->UnitsConverter()) << "every tab takes the new converter";
+    frame.SelectTab(L"Goal Plot 1");
+    EXPECT_EQ(plot->FillCount(), background + 1);
+    ASSERT_TRUE(plot->Table());
+    EXPECT_EQ(plot->Table()->rows[0].cells[0], c.first);
+    frame.SelectTab(L"Goals");
+  }
+  comparer->SetUnitsConverter(nullptr);
+  EXPECT_EQ(goals->Table()->rows[0].cells[0], L"307.75");
 }
 
 TEST_F(StandaloneComparePanelTest, TheGoalsFilterChoosesTheTablesGoals) {
