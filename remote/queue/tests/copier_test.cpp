@@ -232,6 +232,8 @@ TEST(Copier, NamesLeavingTheProjectAreRefusedAndFailuresKeepTheRemoteFolder) {
   remote_results_copier::shutdown();
 }
 
+std::string log_text() { return dispatcher_test::read_file(calvora::queue_log::file()); }
+
 TEST(Copier, AListRequestLostWithItsConnectionIsAskedAgain) {
   fake_dispatcher fake({{L"/g/p/a.txt", 3}}, {{L"/g/p/a.txt", "abc"}});
   fake.drop_first_list = true;
@@ -242,6 +244,9 @@ TEST(Copier, AListRequestLostWithItsConnectionIsAskedAgain) {
   EXPECT_EQ(dispatcher_test::read_file(t.path / "a.txt"), "abc");
   EXPECT_EQ(fake.deletes(), 1);
   remote_results_copier::shutdown();
+  // The loss is logged with the reason the messenger told.
+  EXPECT_NE(log_text().find("connection with " + std::to_string(fake.port()) + "@127.0.0.1 lost: connection closed"),
+            std::string::npos);
 }
 
 TEST(Copier, ShutdownInTheMiddleOfAFileEndsTheCopyAndKeepsThePart) {
@@ -286,8 +291,6 @@ TEST(Copier, RetryThenCancelGivesNoSpace) {
   EXPECT_EQ(fake.deletes(), 0);
   remote_results_copier::shutdown();
 }
-
-std::string log_text() { return dispatcher_test::read_file(calvora::queue_log::file()); }
 
 std::wstring fresh_guid() { return platform::FromUtf8(guid_to_string(platform::NewGuid())); }
 
