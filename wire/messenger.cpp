@@ -19,9 +19,9 @@
 namespace calvora {
 using namespace ZNQCoreMessageUtils;
 
-header_verdict check_reply_header(const CMessage& h, std::uint64_t raw_limit) {
+header_verdict check_reply_header(const CMessage& h, std::uint64_t raw_limit, const GUID& own_tag) {
   const GUID tag = h.tag();
-  if (!(tag == dispatcher_message_tag() || tag == dispatcher_settings::service_client_guid()))
+  if (!(tag == dispatcher_message_tag() || tag == dispatcher_settings::service_client_guid() || tag == own_tag))
     return header_verdict::bad_tag;
   const std::uint64_t size = h.size();
   if (h.id() == 62) {
@@ -202,12 +202,14 @@ bool CZNQMessenger::connect_socket(const std::string& host, int port, int timeou
   return true;
 }
 
-bool CZNQMessenger::connect(const std::string& host, int port, int timeout_ms) {
+bool CZNQMessenger::connect(const std::string& host, int port, int timeout_ms, const GUID& tag) {
+  if (is_connected()) throw std::runtime_error("already initialized");
   operation op(*this);
-  close_socket();  // what waits in the queue stays for the new connection
+  // What waits in the queue stays for the new connection.
   closed_ = false;
   host_ = host;
   port_ = port;
+  tag_ = tag;
   error_.clear();
   send_timeout_ms_ = timeout_ms;
   if (!connect_socket(host, port, timeout_ms)) return false;
@@ -230,7 +232,8 @@ bool CZNQMessenger::connect_series(const std::string& host, int port, int timeou
                                    const reconnect_series& series, int& failed,
                                    const std::function<void(int)>& on_failure) {
   operation op(*this);
-  if (is_connected() && is_same_endpoint(host, port)) return true;
+  if (is_connected() && is_same_endpoint(host, port, tag_)) return true;
+  if (is_connected()) close();  // the queued frames were meant for the other endpoint
   in_series_ = true;
   struct series_flag {
     bool& f;
@@ -246,11 +249,28 @@ bool CZNQMessenger::connect_series(const std::string& host, int port, int timeou
     }
     if (failed > 0 && !pause(series.wait_after(failed))) return false;
     error_code_.clear();
-    if (connect(host, port, timeout_ms)) return true;
+    if (connect(host, port, timeout_ms, tag_)) return true;
     last = error_code_;
     ++failed;
     if (on_failure && !interrupted_) on_failure(failed);
   }
+}
+
+bool CZNQMessenger::reconnect(const message_ptr& first, std::chrono::microseconds max_delay, int attempts) {
+  if (in_series_) throw std::runtime_error("reconnect already in progress");
+  if (is_connected()) throw std::runtime_error("already connected");
+  if (host_.empty())
+    throw std::runtime_error("reconnect is possible only if previously connection was successfully established");
+  operation op(*this);
+  if (first && (send_queue_.empty() || send_queue_.front()->id() != first->id())) send_queue_.push_front(first);
+  closed_ = false;
+  // One failure counted ahead makes the series wait before its first attempt as well: 1 s, then
+  // doubled, never above max_delay.
+  const reconnect_series series{std::chrono::milliseconds(1000),
+                                std::chrono::duration_cast<std::chrono::milliseconds>(max_delay),
+                                std::max(attempts, 0) + 1};
+  int failed = 1;
+  return connect_series(host_, port_, send_timeout_ms_, series, failed);
 }
 
 bool CZNQMessenger::send_all(const char* data, std::size_t n, int timeout_ms) {
@@ -334,7 +354,7 @@ bool CZNQMessenger::read_frame(wire_frame& out, int timeout_ms, std::uint64_t ra
   if (raw_left_ != 0) return fail(std::errc::bad_message, "raw bytes not taken");
   CMessage h;
   if (!receive_exact(reinterpret_cast<char*>(h.header()), kHeaderSize, timeout_ms)) return false;
-  const header_verdict v = check_reply_header(h, raw_limit);
+  const header_verdict v = check_reply_header(h, raw_limit, tag_);
   if (v != header_verdict::ok)
     return fail(std::errc::bad_message, v == header_verdict::bad_tag ? "bad message tag" : "message too large");
   out.tag = h.tag();

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -24,10 +25,11 @@ namespace calvora {
 /// What a received header allows.
 enum class header_verdict { ok, bad_tag, too_large };
 
-/// Checks a reply header: the tag is the ordinary one or the service client's, and the body is
-/// one the client can hold (at most kMaxBodySize; a file-part reply may announce its 4-byte
-/// result plus at most `raw_limit` raw bytes).
-header_verdict check_reply_header(const CMessage& header, std::uint64_t raw_limit);
+/// Checks a reply header: the tag is the ordinary one, the service client's or `own_tag`, and the
+/// body is one the client can hold (at most kMaxBodySize; a file-part reply may announce its
+/// 4-byte result plus at most `raw_limit` raw bytes).
+header_verdict check_reply_header(const CMessage& header, std::uint64_t raw_limit,
+                                  const GUID& own_tag = dispatcher_message_tag());
 
 /// Reads a file-list reply body into names and sizes (and times, when it has them), bounded by
 /// the body.
@@ -82,15 +84,28 @@ class CZNQMessenger {
   CZNQMessenger& operator=(const CZNQMessenger&) = delete;
 
   /// One attempt: connects, greets as a service client, waits for the greeting's answer, then
-  /// writes what waits in the send queue. Clears the closed state of close().
-  bool connect(const std::string& host, int port, int timeout_ms);
+  /// writes what waits in the send queue. Clears the closed state of close(). Replies may carry
+  /// `tag` beside the two fixed tags. Throws std::runtime_error "already initialized", changing
+  /// nothing, while a connection stands.
+  bool connect(const std::string& host, int port, int timeout_ms, const GUID& tag = dispatcher_message_tag());
   /// Connects unless already connected to this endpoint, in a series: with `failed` failures in
   /// a row behind it (attempts and losses, counted by the caller across connections), waits
   /// series.wait_after(failed) before an attempt, and gives up once `failed` is above
   /// series.attempts. Each failed attempt adds one to `failed` and is told to `on_failure`.
-  /// False when it gives up or is interrupted.
+  /// False when it gives up or is interrupted. The attempts keep the tag of the last connect; a
+  /// connection to another endpoint is closed first, its queue with it.
   bool connect_series(const std::string& host, int port, int timeout_ms, const reconnect_series& series,
                       int& failed, const std::function<void(int failed)>& on_failure = {});
+  /// Makes the last connection again in a series: puts `first` (when given) at the front of the
+  /// send queue unless the front frame has its id, then waits before each attempt, 1 s doubled
+  /// after each failure and never above max_delay, and makes at most attempts + 1 attempts (below
+  /// 0 counts as 0). The queued frames go out, `first` ahead, once an attempt succeeds. The failed
+  /// attempts are silent; when the last one fails, on_error is told with reconnect_possible
+  /// false. False when it gives up or is interrupted. Throws std::runtime_error, changing nothing,
+  /// "reconnect already in progress" from inside a series, "already connected" while a
+  /// connection stands, and "reconnect is possible only if previously connection was
+  /// successfully established" before any connect.
+  bool reconnect(const message_ptr& first, std::chrono::microseconds max_delay, int attempts);
   /// Closes the connection and empties the send queue; frames sent from then on are dropped
   /// until the next connect. Nothing is reported.
   void close();
@@ -101,7 +116,9 @@ class CZNQMessenger {
   bool pause(std::chrono::milliseconds d);
 
   bool is_connected() const { return fd_ >= 0; }
-  bool is_same_endpoint(const std::string& host, int port) const { return host_ == host && port_ == port; }
+  bool is_same_endpoint(const std::string& host, int port, const GUID& tag = dispatcher_message_tag()) const {
+    return host_ == host && port_ == port && tag_ == tag;
+  }
   /// "port@host", empty before the first connect.
   std::string endpoint_text() const;
   const std::string& error() const { return error_; }
@@ -157,6 +174,7 @@ class CZNQMessenger {
   std::atomic<bool> interrupted_{false};
   std::string host_;
   int port_ = 0;
+  GUID tag_ = dispatcher_message_tag();
   std::string error_;
   std::error_code error_code_;
   std::uint64_t raw_left_ = 0;

@@ -7,9 +7,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -438,4 +441,163 @@ TEST(MessengerQueue, FailuresReachOnErrorWithTheirReasonOnceTheOperationIsOver) 
   wire_frame f;
   EXPECT_FALSE(quiet.read_frame(f, 30000));
   EXPECT_TRUE(errors.empty());
+}
+
+TEST(MessengerQueue, RefusedCallsThrowTheirTextAndChangeNothing) {
+  loopback_peer peer;
+  const int nobody = closed_port();
+  struct {
+    const char* name;
+    bool connected;  // connected to the peer before the call
+    std::function<void(calvora::CZNQMessenger&)> call;
+    const char* text;
+  } cases[] = {
+      {"connect while connected", true,
+       [&](calvora::CZNQMessenger& m) { m.connect("127.0.0.1", peer.port(), 30000); }, "already initialized"},
+      {"reconnect while connected", true,
+       [](calvora::CZNQMessenger& m) { m.reconnect(frame(29, "first"), std::chrono::milliseconds(1), 3); },
+       "already connected"},
+      {"reconnect before any connect", false,
+       [](calvora::CZNQMessenger& m) { m.reconnect(frame(29, "first"), std::chrono::milliseconds(1), 3); },
+       "reconnect is possible only if previously connection was successfully established"},
+  };
+  for (auto& c : cases) {
+    calvora::CZNQMessenger m;
+    std::vector<report> errors;
+    record_errors(m, errors);
+    if (c.connected) {
+      ASSERT_TRUE(m.connect("127.0.0.1", peer.port(), 30000)) << c.name << ": " << m.error();
+    }
+    ASSERT_TRUE(m.send(frame(40, "kept")));
+    const int fd = m.fd();
+    const std::size_t queued = m.queued();
+    try {
+      c.call(m);
+      ADD_FAILURE() << c.name << ": nothing thrown";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), c.text) << c.name;
+    }
+    EXPECT_EQ(m.fd(), fd) << c.name;
+    EXPECT_EQ(m.queued(), queued) << c.name;
+    EXPECT_TRUE(errors.empty()) << c.name;
+  }
+  // The connected cases made one connection each; a refused call opened none.
+  ASSERT_TRUE(peer.wait_frames(4));
+  for (auto& f : peer.frames()) EXPECT_LE(f.connection, 2);
+
+  // From inside a running series.
+  calvora::CZNQMessenger m;
+  ASSERT_TRUE(m.connect("127.0.0.1", peer.port(), 30000)) << m.error();
+  m.close();
+  std::string thrown;
+  int failed = 0;
+  EXPECT_FALSE(m.connect_series("127.0.0.1", nobody, 30000, kQuick, failed, [&](int n) {
+    if (n != 1) return;
+    try {
+      m.reconnect(nullptr, std::chrono::milliseconds(1), 3);
+    } catch (const std::runtime_error& e) {
+      thrown = e.what();
+    }
+  }));
+  EXPECT_EQ(thrown, "reconnect already in progress");
+  EXPECT_EQ(failed, kQuick.attempts + 1);
+}
+
+TEST(MessengerQueue, ReconnectPutsItsFirstFrameAheadOfTheQueuedOnesUnlessTheFrontHasItsId) {
+  struct {
+    const char* name;
+    std::vector<std::int32_t> queued;  // ids of the frames waiting before the reconnect
+    std::int32_t first;                // 0: no first frame
+    std::vector<std::int32_t> arrive;
+  } cases[] = {
+      {"another id in front", {40, 43}, 41, {41, 40, 43}},
+      {"the same id in front", {41, 43}, 41, {41, 43}},
+      {"the same id further back", {40, 41}, 41, {41, 40, 41}},
+      {"nothing queued", {}, 41, {41}},
+      {"no first frame", {40, 43}, 0, {40, 43}},
+  };
+  for (auto& c : cases) {
+    loopback_peer peer;
+    calvora::CZNQMessenger m;
+    std::vector<report> errors;
+    record_errors(m, errors);
+    ASSERT_TRUE(m.connect("127.0.0.1", peer.port(), 30000)) << c.name << ": " << m.error();
+    peer.drop();
+    ASSERT_TRUE(peer.wait_gone(1)) << c.name;
+    wire_frame f;
+    EXPECT_FALSE(m.read_frame(f, 30000)) << c.name;
+    for (std::int32_t id : c.queued) ASSERT_TRUE(m.send(frame(id, "queued"))) << c.name;
+    message_ptr first;
+    if (c.first != 0) first = frame(c.first, "first");
+    ASSERT_TRUE(m.reconnect(first, std::chrono::milliseconds(1), 3)) << c.name << ": " << m.error();
+    ASSERT_TRUE(peer.wait_frames(2 + c.arrive.size())) << c.name;
+    std::vector<std::int32_t> ids;
+    for (auto& r : peer.requests()) {
+      EXPECT_EQ(r.connection, 2) << c.name;
+      ids.push_back(r.id);
+    }
+    EXPECT_EQ(ids, c.arrive) << c.name;
+    EXPECT_EQ(m.queued(), 0u) << c.name;
+    EXPECT_EQ(errors.size(), 1u) << c.name;  // the loss alone
+  }
+}
+
+TEST(MessengerQueue, AReconnectSeriesMakesAttemptsPlusOneAttemptsAndTellsOnlyItsEnd) {
+  struct {
+    const char* name;
+    int attempts;
+    int refused;  // greetings the peer refuses first
+    bool connects;
+  } cases[] = {
+      {"no attempt to spare", 0, 5, false},
+      {"all attempts refused", 2, 5, false},
+      {"the last attempt taken", 2, 2, true},
+      {"below 0 counts as 0", -4, 1, false},
+  };
+  for (auto& c : cases) {
+    loopback_peer peer;
+    calvora::CZNQMessenger m;
+    std::vector<report> errors;
+    record_errors(m, errors);
+    ASSERT_TRUE(m.connect("127.0.0.1", peer.port(), 30000)) << c.name << ": " << m.error();
+    peer.drop();
+    ASSERT_TRUE(peer.wait_gone(1)) << c.name;
+    wire_frame f;
+    EXPECT_FALSE(m.read_frame(f, 30000)) << c.name;
+    errors.clear();
+    ASSERT_TRUE(m.send(frame(40, "waiting"))) << c.name;
+    peer.refuse_greetings(c.refused);
+    EXPECT_EQ(m.reconnect(nullptr, std::chrono::milliseconds(1), c.attempts), c.connects) << c.name;
+    const int made = std::max(c.attempts, 0) + 1;
+    // The greetings of the attempts, behind the first connection's; refused ones are recorded
+    // before they are answered, so all are in by now.
+    int greetings = 0;
+    for (auto& s : peer.frames())
+      if (s.id == 29 && s.connection > 1) ++greetings;
+    EXPECT_EQ(greetings, made) << c.name;
+    if (c.connects) {
+      EXPECT_TRUE(errors.empty()) << c.name;
+      ASSERT_TRUE(peer.wait_frames(1 + made + 1)) << c.name;
+      EXPECT_EQ(peer.requests(), (std::vector<seen>{{1 + made, 40, "waiting"}})) << c.name;
+    } else {
+      ASSERT_EQ(errors.size(), 1u) << c.name;
+      EXPECT_EQ(errors[0].error, calvora::make_error_code(calvora::messenger_errc::service_refused)) << c.name;
+      EXPECT_FALSE(errors[0].reconnect_possible) << c.name;
+      EXPECT_EQ(m.queued(), 1u) << c.name;  // kept for the next connection
+      EXPECT_FALSE(m.is_connected()) << c.name;
+    }
+  }
+}
+
+TEST(MessengerQueue, RepliesMayCarryTheTagGivenToConnect) {
+  loopback_peer peer;
+  GUID own{};
+  own.Data1 = 0x0BADF00D;
+  peer.answer_with_tag(own);
+  calvora::CZNQMessenger m;
+  ASSERT_TRUE(m.connect("127.0.0.1", peer.port(), 30000, own)) << m.error();
+  EXPECT_TRUE(m.is_same_endpoint("127.0.0.1", peer.port(), own));
+  EXPECT_FALSE(m.is_same_endpoint("127.0.0.1", peer.port()));
+  EXPECT_FALSE(m.is_same_endpoint("127.0.0.1", peer.port() + 1, own));
+  EXPECT_EQ(m.endpoint_text(), std::to_string(peer.port()) + "@127.0.0.1");
 }
