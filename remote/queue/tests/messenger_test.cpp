@@ -601,3 +601,21 @@ TEST(MessengerQueue, RepliesMayCarryTheTagGivenToConnect) {
   EXPECT_FALSE(m.is_same_endpoint("127.0.0.1", peer.port() + 1, own));
   EXPECT_EQ(m.endpoint_text(), std::to_string(peer.port()) + "@127.0.0.1");
 }
+
+TEST(MessengerQueue, ASeriesToAnotherEndpointLeavesTheConnectionItHad) {
+  loopback_peer a, b;
+  calvora::CZNQMessenger m;
+  std::vector<report> errors;
+  record_errors(m, errors);
+  ASSERT_TRUE(m.connect("127.0.0.1", a.port(), 30000)) << m.error();
+  int failed = 0;
+  ASSERT_TRUE(m.connect_series("127.0.0.1", b.port(), 30000, kQuick, failed)) << m.error();
+  EXPECT_EQ(failed, 0);
+  EXPECT_TRUE(m.is_same_endpoint("127.0.0.1", b.port()));
+  ASSERT_TRUE(a.wait_gone(1));
+  ASSERT_TRUE(m.send(frame(40, "to b")));
+  ASSERT_TRUE(b.wait_frames(2));
+  EXPECT_EQ(b.requests(), (std::vector<seen>{{1, 40, "to b"}}));
+  EXPECT_TRUE(a.requests().empty());
+  EXPECT_TRUE(errors.empty());
+}
