@@ -96,6 +96,11 @@ class endpoint_copier {
  public:
   /// Starts with its first copy: a copier without one would end at once.
   endpoint_copier(copier_hub& hub, std::shared_ptr<copy_info> first) : hub_(hub), jobs_{std::move(first)} {
+    // A lost connection is told with its reason; a series that gives up is told by the copy
+    // (with the count of its attempts), and the attempts of a series are logged as they fail.
+    conn_.on_error = [](calvora::CZNQMessenger& m, const std::error_code& error, bool reconnect_possible) {
+      if (reconnect_possible) log_line() << "connection with " << m.endpoint_text() << " lost: " << error.message();
+    };
     thread_ = std::thread([this] { run(); });
   }
   ~endpoint_copier() {
@@ -469,10 +474,12 @@ long endpoint_copier::list_files(const copy_info& c, const std::wstring& remote,
         failures = 0;
         return 0;
       }
-      conn_.close();  // any other answer here is out of step
+      // Any other answer here is out of step.
+      log_line() << "connection with " << conn_.endpoint_text() << " out of step: reply "
+                 << static_cast<long long>(f.id) << " to a list request";
     }
-    // A request lost with its connection is asked again, not waited for.
-    log_line() << "connection with " << conn_.endpoint_text() << " lost: " << conn_.error();
+    // A request lost with its connection is asked again, not waited for: nothing of it may
+    // stay queued for the next connection (on_error has told why it was lost).
     conn_.close();
     ++failures;
   }
@@ -608,8 +615,10 @@ long endpoint_copier::copy(copy_info& c) {
   // Every file is here, checked and unchanged there: the remote folder may go.
   text_request del{calvora::first_path_component(remote)};
   wire_frame f;
-  if (!conn_.send(37, del) || !conn_.read_frame(f, static_cast<int>(o.reply_timeout.count())))
+  if (!conn_.send(37, del) || !conn_.read_frame(f, static_cast<int>(o.reply_timeout.count()))) {
     log_line() << "can't ask to delete " << del.text;
+    conn_.close();  // a request left queued would go out ahead of the next copy's, out of step
+  }
   return kCopied;
 }
 

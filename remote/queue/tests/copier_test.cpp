@@ -57,6 +57,19 @@ remote_results_copier::copier_options fast() {
   return o;
 }
 
+std::string log_text() { return dispatcher_test::read_file(calvora::queue_log::file()); }
+
+// Starts the killed dispatcher again once the copier has told the loss of its connection to it,
+// so that the copy always meets the dispatcher gone, however loaded the machine. `seen` tells
+// whether the loss was told.
+std::thread restart_after_loss(dispatcher_test::dispatcher_process& d, int port, std::atomic<bool>& seen) {
+  return std::thread([&d, port, &seen] {
+    const std::string lost = "connection with " + std::to_string(port) + "@127.0.0.1 lost";
+    seen = dispatcher_test::eventually([&] { return log_text().find(lost) != std::string::npos; }, 60000);
+    d.start();
+  });
+}
+
 long copy_and_wait(const std::string& host, int port, const fs::path& local, const std::wstring& remote,
                    const std::wstring& filter = L".*") {
   std::promise<long> done;
@@ -111,7 +124,7 @@ TEST(Copier, AKilledDispatcherResumesAtAWholeBlock) {
   ASSERT_EQ(d.port(), port);
   std::mutex m;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> requests;
-  std::atomic<bool> killed{false};
+  std::atomic<bool> killed{false}, loss_told{false};
   std::thread restarter;
   auto o = fast();
   o.on_request = [&](const std::wstring&, std::uint64_t off, std::uint64_t len) {
@@ -121,10 +134,7 @@ TEST(Copier, AKilledDispatcherResumesAtAWholeBlock) {
   o.on_chunk = [&](const std::wstring&, std::uint64_t written) {
     if (written > (5u << 20) + 1000 && !killed.exchange(true)) {
       d.stop(SIGKILL);
-      restarter = std::thread([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        d.start();
-      });
+      restarter = restart_after_loss(d, port, loss_told);
     }
   };
   remote_results_copier::set_options(o);
@@ -132,6 +142,7 @@ TEST(Copier, AKilledDispatcherResumesAtAWholeBlock) {
   EXPECT_EQ(copy_and_wait("127.0.0.1", port, local, kGuid + L"\\a\\b\\c"), 0);
   if (restarter.joinable()) restarter.join();
   ASSERT_TRUE(killed);
+  EXPECT_TRUE(loss_told);
   EXPECT_TRUE(dispatcher_test::read_file(local / "big.fld") == big);
   std::lock_guard g(m);
   ASSERT_GE(requests.size(), 3u);
@@ -161,7 +172,7 @@ TEST(Copier, FilesAskedForAheadKeepTheirAnswersThroughAPartialFileAndALostDispat
   ASSERT_EQ(d.port(), port);
   std::mutex m;
   std::vector<std::pair<std::wstring, std::uint64_t>> requests;  // name, offset
-  std::atomic<bool> killed{false};
+  std::atomic<bool> killed{false}, loss_told{false};
   std::thread restarter;
   auto o = fast();
   o.on_request = [&](const std::wstring& name, std::uint64_t off, std::uint64_t) {
@@ -182,16 +193,14 @@ TEST(Copier, FilesAskedForAheadKeepTheirAnswersThroughAPartialFileAndALostDispat
     }
     if (name.ends_with(L"/f30.bin") && written > 100000 && !killed.exchange(true)) {
       d.stop(SIGKILL);
-      restarter = std::thread([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        d.start();
-      });
+      restarter = restart_after_loss(d, port, loss_told);
     }
   };
   remote_results_copier::set_options(o);
   EXPECT_EQ(copy_and_wait("127.0.0.1", port, local, kGuid + L"/a/b/c"), 0);
   if (restarter.joinable()) restarter.join();
   ASSERT_TRUE(killed);
+  EXPECT_TRUE(loss_told);
   for (auto& [n, b] : files) EXPECT_TRUE(dispatcher_test::read_file(local / n) == b) << n;
   std::lock_guard g(m);
   // The partial file: its kept block read again, then the rest from that block.
@@ -242,6 +251,9 @@ TEST(Copier, AListRequestLostWithItsConnectionIsAskedAgain) {
   EXPECT_EQ(dispatcher_test::read_file(t.path / "a.txt"), "abc");
   EXPECT_EQ(fake.deletes(), 1);
   remote_results_copier::shutdown();
+  // The loss is logged with the reason the messenger told.
+  EXPECT_NE(log_text().find("connection with " + std::to_string(fake.port()) + "@127.0.0.1 lost: connection closed"),
+            std::string::npos);
 }
 
 TEST(Copier, ShutdownInTheMiddleOfAFileEndsTheCopyAndKeepsThePart) {
@@ -262,7 +274,7 @@ TEST(Copier, ShutdownInTheMiddleOfAFileEndsTheCopyAndKeepsThePart) {
   ASSERT_EQ(started.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
   remote_results_copier::shutdown();  // returns: the waiting receive is given up, the thread joined
   auto f = done.get_future();
-  ASSERT_EQ(f.wait_for(std::chrono::seconds(1)), std::future_status::ready);
+  ASSERT_EQ(f.wait_for(std::chrono::seconds(0)), std::future_status::ready);  // told before it returned
   EXPECT_EQ(f.get(), remote_results_copier::kStopped);
   EXPECT_TRUE(fs::exists(t.path / "g" / "p" / "big.fld.part"));  // resumable later
   EXPECT_FALSE(fs::exists(t.path / "big.fld"));
@@ -286,8 +298,6 @@ TEST(Copier, RetryThenCancelGivesNoSpace) {
   EXPECT_EQ(fake.deletes(), 0);
   remote_results_copier::shutdown();
 }
-
-std::string log_text() { return dispatcher_test::read_file(calvora::queue_log::file()); }
 
 std::wstring fresh_guid() { return platform::FromUtf8(guid_to_string(platform::NewGuid())); }
 
