@@ -330,7 +330,23 @@ TEST(ServiceDownload, UsesSendfile) {
                         "-o",     trace.c_str(), "-p",  pid.c_str(), nullptr};
   pid_t tracer = 0;
   ASSERT_EQ(posix_spawnp(&tracer, "strace", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  // The download starts once the tracer holds every thread of the dispatcher, not after a
+  // guess at how long attaching takes.
+  const auto traced = [&] {
+    std::error_code ec;
+    bool any = false;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + pid + "/task", ec)) {
+      const std::string status = read_file(task.path() / "status");
+      const auto at = status.find("TracerPid:");
+      if (at == std::string::npos || std::atoi(status.c_str() + at + 10) == 0) return false;
+      any = true;
+    }
+    return any;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!traced() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(traced()) << "strace did not attach to the dispatcher";
   wire_client c;
   ASSERT_EQ(connect_service(c, d.port()), 0);
   c.send_raw(dispatcher_message_tag(), 54, text_body(L"big.bin"));
