@@ -104,20 +104,17 @@ class ShapeDataWalk {
 
   bool Run() {
     if (!VersionLine() || !Locations()) return false;
-    std::int32_t n = 0;
-    if (!Header("Curve2ds", n)) return false;
-    for (std::int32_t i = 0; i < n; ++i)
+    if (!Header("Curve2ds", curves2d_)) return false;
+    for (std::int32_t i = 0; i < curves2d_; ++i)
       if (!Curve2d(0)) return false;
-    if (!Header("Curves", n)) return false;
-    for (std::int32_t i = 0; i < n; ++i)
+    if (!Header("Curves", curves_)) return false;
+    for (std::int32_t i = 0; i < curves_; ++i)
       if (!Curve(0)) return false;
     if (!Polygons3D() || !PolygonsOnTriangulation()) return false;
-    if (!Header("Surfaces", n)) return false;
-    for (std::int32_t i = 0; i < n; ++i)
+    if (!Header("Surfaces", surfaces_)) return false;
+    for (std::int32_t i = 0; i < surfaces_; ++i)
       if (!Surface(0)) return false;
-    if (!Triangulations()) return false;
-    std::string_view word;
-    return Word(word) && word == "TShapes";
+    return Triangulations() && Shapes();
   }
 
  private:
@@ -242,6 +239,7 @@ class ShapeDataWalk {
       if (!chains.insert(chain).second) return false;
       elementary.push_back(false);
     }
+    locations_ = n;
     return true;
   }
   // Poles of `width` reals (and a weight when rational), then knots of a real and an integer.
@@ -329,6 +327,7 @@ class ShapeDataWalk {
   bool Polygons3D() {
     std::int32_t n = 0;
     if (!Header("Polygon3D", n)) return false;
+    polygons3d_ = n;
     for (std::int32_t i = 0; i < n; ++i) {
       std::int32_t nodes = 0;
       bool parameters = false;
@@ -340,6 +339,7 @@ class ShapeDataWalk {
   bool PolygonsOnTriangulation() {
     std::int32_t n = 0;
     if (!Header("PolygonOnTriangulations", n)) return false;
+    polygonsOnTriangulation_ = n;
     for (std::int32_t i = 0; i < n; ++i) {
       std::int32_t nodes = 0;
       bool parameters = false;
@@ -353,6 +353,7 @@ class ShapeDataWalk {
   bool Triangulations() {
     std::int32_t n = 0;
     if (!Header("Triangulations", n)) return false;
+    triangulations_ = n;
     for (std::int32_t i = 0; i < n; ++i) {
       std::int32_t nodes = 0, triangles = 0;
       bool uv = false, normals = false;
@@ -367,9 +368,135 @@ class ShapeDataWalk {
     return true;
   }
 
+  // The shape table. The host takes every index in it (of a geometry, a location, a shape read
+  // before) as a place in its tables without looking, so each must name an entry there.
+  bool Index(std::int32_t& v, std::int32_t least, std::int32_t most) { return Int(v) && v >= least && v <= most; }
+  bool Location() {
+    std::int32_t v = 0;
+    return Index(v, 0, locations_);
+  }
+  bool Real() { return Skip(8); }
+  // A continuity code: C0 to CN.
+  bool Continuity() {
+    unsigned v = 0;
+    return Byte(v) && v <= 6;
+  }
+  bool Vertex() {
+    if (!Skip(32)) return false;  // tolerance and point
+    for (;;) {
+      unsigned kind = 0;
+      if (version_ >= 3) {
+        if (!Byte(kind)) return false;
+        if (kind >= 1 && kind <= 3 && !Real()) return false;
+      } else {
+        // The older form puts the parameter first, unless the byte after it is no kind; the
+        // host cannot go back when the data ends inside it.
+        if (Left() < 9) return false;
+        const unsigned char* from = at_;
+        if (!Real() || !Byte(kind) || kind < 1 || kind > 3) {
+          at_ = from;
+          if (!Byte(kind)) return false;
+          if (kind >= 1 && kind <= 3 && !Real()) return false;
+        }
+      }
+      std::int32_t v = 0;
+      switch (kind) {
+        case 0: return true;
+        case 1:
+          if (!Index(v, 0, curves_)) return false;
+          break;
+        case 2:
+          if (!Index(v, 0, curves2d_) || !Index(v, 0, surfaces_)) return false;
+          break;
+        case 3:
+          if (!Real() || !Index(v, 0, surfaces_)) return false;
+          break;
+        default: return false;
+      }
+      if (!Location()) return false;
+    }
+  }
+  bool Edge() {
+    if (!Skip(8 + 3)) return false;  // tolerance, same parameter, same range, degenerated
+    for (;;) {
+      unsigned kind = 0;
+      std::int32_t v = 0;
+      if (!Byte(kind)) return false;
+      switch (kind) {
+        case 0: return true;
+        case 1:  // 3D curve and its range
+          if (!Index(v, 0, curves_) || !Location() || !Skip(16)) return false;
+          break;
+        case 2: case 3:  // a curve on a surface (closed: two, and their continuity)
+          if (!Index(v, 0, curves2d_)) return false;
+          if (kind == 3 && (!Index(v, 0, curves2d_) || !Continuity())) return false;
+          if (!Index(v, 0, surfaces_) || !Location() || !Skip(16)) return false;
+          // The ends' parameters, in the second and third forms only.
+          if ((version_ == 2 || version_ == 3) && !Skip(32)) return false;
+          break;
+        case 4:  // regularity between two surfaces
+          if (!Continuity() || !Index(v, 0, surfaces_) || !Location() || !Index(v, 0, surfaces_) || !Location())
+            return false;
+          break;
+        case 5:
+          if (!Index(v, 1, polygons3d_) || !Location()) return false;
+          break;
+        case 6: case 7:  // a polygon on a triangulation (closed: two)
+          if (!Index(v, 1, polygonsOnTriangulation_)) return false;
+          if (kind == 7 && !Index(v, 1, polygonsOnTriangulation_)) return false;
+          if (!Index(v, 1, triangulations_) || !Location()) return false;
+          break;
+        default: return false;
+      }
+    }
+  }
+  bool Face() {
+    std::int32_t v = 0;
+    unsigned mesh = 0;
+    if (!Skip(1 + 8) || !Index(v, 0, surfaces_) || !Location() || !Byte(mesh) || mesh > 2) return false;
+    return mesh != 2 || Index(v, 1, triangulations_);
+  }
+  // A reference to a shape read before: its orientation, its place counted from the end of the
+  // table, its location; '*' ends a list.
+  bool Reference(std::int32_t table, std::int32_t before, bool& end) {
+    while (at_ != end_ && Space(*at_)) ++at_;  // the host extracts the character formatted
+    unsigned orientation = 0;
+    if (!Byte(orientation)) return false;
+    end = orientation == '*';
+    if (end) return true;
+    std::int32_t fromEnd = 0;
+    if (orientation > 3 || !Int(fromEnd)) return false;
+    const std::int64_t place = std::int64_t{table} - fromEnd + 1;
+    return place >= 1 && place <= before && Location();
+  }
+  bool Shapes() {
+    std::int32_t n = 0;
+    if (!Header("TShapes", n)) return false;
+    for (std::int32_t i = 1; i <= n; ++i) {
+      unsigned type = 0;
+      if (!Byte(type)) return false;
+      bool ok = true;
+      switch (type) {
+        case 7: ok = Vertex(); break;
+        case 6: ok = Edge(); break;
+        case 4: ok = Face(); break;
+        case 0: case 1: case 2: case 3: case 5: break;  // compound to shell, wire: no geometry
+        default: return false;
+      }
+      if (!ok || !Skip(7)) return false;  // the flags
+      for (bool end = false; !end;)
+        if (!Reference(n, i - 1, end)) return false;
+    }
+    // The body itself: a shape of the table.
+    bool none = false;
+    return Reference(n, n, none) && !none;
+  }
+
   const unsigned char* at_;
   const unsigned char* end_;
   int version_ = 0;
+  std::int32_t locations_ = 0, curves2d_ = 0, curves_ = 0, polygons3d_ = 0, polygonsOnTriangulation_ = 0,
+               surfaces_ = 0, triangulations_ = 0;
 };
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -188,9 +189,9 @@ TEST_F(BrepsaDeathTest, RefusedMainThreadCallCountsAsFailure) {
 namespace brepsa_test {
 namespace {
 
-znq_shared_array<char> BlobOf(const TopoDS_Shape& shape) {
+znq_shared_array<char> BlobOf(const TopoDS_Shape& shape, BinTools_FormatVersion version = BinTools_FormatVersion_CURRENT) {
   std::ostringstream out;
-  BinTools::Write(shape, out);
+  BinTools::Write(shape, out, Standard_True, Standard_False, version);
   const std::string bytes = out.str();
   znq_shared_array<char> blob(bytes.size() + 8);
   const std::int32_t header[2] = {1, static_cast<std::int32_t>(bytes.size())};
@@ -260,7 +261,8 @@ TEST_F(BrepsaTest, TriangulationCountsAreCheckedAgainstTheBlob) {
   EXPECT_FALSE(refused);
 }
 
-// Every kind of geometry, mesh and location the host writes is walked to the shape table.
+// Every kind of geometry, mesh, location and shape the host writes, in each of its forms, is
+// walked to its end.
 TEST_F(BrepsaTest, ShapeDataOfEveryGeometryKindFits) {
   TColgp_Array2OfPnt grid(1, 4, 1, 4);
   for (int i = 1; i <= 4; ++i)
@@ -309,12 +311,13 @@ TEST_F(BrepsaTest, ShapeDataOfEveryGeometryKindFits) {
       {"edge polygon", freeEdge},
       {"chained locations", nested},
   };
-  for (const auto& c : cases) {
-    const znq_shared_array<char> blob = BlobOf(c.shape);
-    EXPECT_TRUE(brepsa::ShapeDataCountsFit(blob.data() + 8, blob.size() - 8)) << c.what;
-    boost::shared_ptr<IZNQTopolBody> body;
-    EXPECT_NE(modeler_->RestoreBody(blob, body), 11) << c.what;
-  }
+  for (const auto& c : cases)
+    for (int form = BinTools_FormatVersion_LOWER; form <= BinTools_FormatVersion_UPPER; ++form) {
+      const znq_shared_array<char> blob = BlobOf(c.shape, static_cast<BinTools_FormatVersion>(form));
+      EXPECT_TRUE(brepsa::ShapeDataCountsFit(blob.data() + 8, blob.size() - 8)) << c.what << ", form " << form;
+      boost::shared_ptr<IZNQTopolBody> body;
+      EXPECT_NE(modeler_->RestoreBody(blob, body), 11) << c.what << ", form " << form;
+    }
 }
 
 // Shape data whose later sections claim more than their bytes hold (or nest and multiply past
@@ -376,6 +379,93 @@ TEST_F(BrepsaTest, ShapeDataCountsBeyondTheirBytesAreRefusedInEverySection) {
     boost::shared_ptr<IZNQTopolBody> body;
     EXPECT_EQ(modeler_->RestoreBody(blob, body), 11) << c.what;
     EXPECT_FALSE(body) << c.what;
+  }
+}
+
+// The shape table names geometry, locations and shapes read before by their places, which the
+// host takes without looking: a table whose references name no entry is refused. The table
+// here follows a box's geometry (12 curves, 6 surfaces, no location, polygon or triangulation):
+// a vertex, an edge, a face and a compound holding the three.
+TEST_F(BrepsaTest, ShapeTableReferencesOutsideTheirTablesAreRefused) {
+  const znq_shared_array<char> plain = BlobOf(BRepPrimAPI_MakeBox(1, 2, 3).Shape(), BinTools_FormatVersion_VERSION_3);
+  const std::string data(plain.data() + 8, plain.size() - 8);
+  const std::string geometry = data.substr(0, data.rfind("TShapes "));
+  ASSERT_NE(geometry.find("Curves 12\n"), std::string::npos);
+  ASSERT_NE(geometry.find("Surfaces 6\n"), std::string::npos);
+  auto i32 = [](std::int32_t v) {
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i) s[static_cast<std::size_t>(i)] = static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
+    return s;
+  };
+  const std::string real(8, '\0'), flags(7, '\0');
+  // Orientation, place counted from the end of a table of four, location.
+  auto ref = [&](int orientation, std::int32_t fromEnd, std::int32_t location = 0) {
+    return std::string(1, static_cast<char>(orientation)) + i32(fromEnd) + i32(location);
+  };
+  struct Table {
+    std::string vertexReps, edgeReps, face, children, body;
+  };
+  auto text = [&](const Table& t) {
+    return geometry + "TShapes 4\n" + "\x07" + real + real + real + real + t.vertexReps + flags + "*" +
+           "\x06" + real + std::string("\x01\x01\x00", 3) + t.edgeReps + flags + "*" + "\x04" + t.face + flags + "*" +
+           std::string(1, '\0') + flags + t.children + "*" + t.body;
+  };
+  Table whole;
+  whole.vertexReps = std::string(1, '\0');
+  whole.edgeReps = std::string("\x01") + i32(12) + i32(0) + real + real + std::string(1, '\0');
+  whole.face = std::string("\x01") + real + i32(6) + i32(0) + std::string(1, '\0');
+  whole.children = ref(0, 4) + ref(1, 3) + ref(2, 2);
+  whole.body = ref(0, 1);
+  ASSERT_TRUE(brepsa::ShapeDataCountsFit(text(whole).data(), text(whole).size()));
+  {
+    const std::string shapeData = text(whole);
+    znq_shared_array<char> blob(shapeData.size() + 8);
+    const std::int32_t header[2] = {1, static_cast<std::int32_t>(shapeData.size())};
+    std::memcpy(blob.data(), header, 8);
+    std::memcpy(blob.data() + 8, shapeData.data(), shapeData.size());
+    boost::shared_ptr<IZNQTopolBody> body;
+    EXPECT_EQ(modeler_->RestoreBody(blob, body), 0) << "the whole table reads";
+  }
+  const struct {
+    const char* what;
+    std::function<void(Table&)> change;
+  } cases[] = {
+      {"an orientation the host has no table entry for", [&](Table& t) { t.children = ref(7, 4); }},
+      {"a shape not read yet", [&](Table& t) { t.children = ref(0, 1); }},
+      {"a place before the table", [&](Table& t) { t.children = ref(0, 5); }},
+      {"a place far beyond the table", [&](Table& t) { t.children = ref(0, -0x7FFFFFFF); }},
+      {"a location beyond the table", [&](Table& t) { t.children = ref(0, 4, 1); }},
+      {"a negative location", [&](Table& t) { t.children = ref(0, 4, -1); }},
+      {"a body beyond the table", [&](Table& t) { t.body = ref(0, 0); }},
+      {"a body with no reference", [&](Table& t) { t.body = "*"; }},
+      {"the data ending inside the list", [&](Table& t) { t.body.clear(); t.children = ref(0, 4).substr(0, 5); }},
+      {"a point on a curve beyond the table",
+       [&](Table& t) { t.vertexReps = std::string("\x01") + real + i32(13) + i32(0) + std::string(1, '\0'); }},
+      {"a point on a surface beyond the table",
+       [&](Table& t) { t.vertexReps = std::string("\x03") + real + real + i32(7) + i32(0) + std::string(1, '\0'); }},
+      {"an edge curve beyond the table",
+       [&](Table& t) { t.edgeReps = std::string("\x01") + i32(13) + i32(0) + real + real + std::string(1, '\0'); }},
+      {"a curve on a surface beyond the table",
+       [&](Table& t) { t.edgeReps = std::string("\x02") + i32(1) + i32(7) + i32(0) + real + real + real + real + real + real + std::string(1, '\0'); }},
+      {"a polygon when there are none", [&](Table& t) { t.edgeReps = std::string("\x05") + i32(1) + i32(0) + std::string(1, '\0'); }},
+      {"a polygon on a triangulation when there are none",
+       [&](Table& t) { t.edgeReps = std::string("\x06") + i32(1) + i32(1) + i32(0) + std::string(1, '\0'); }},
+      {"an edge representation of no kind", [&](Table& t) { t.edgeReps = std::string("\x09", 1); }},
+      {"a face surface beyond the table", [&](Table& t) { t.face = std::string("\x01") + real + i32(7) + i32(0) + std::string(1, '\0'); }},
+      {"a face triangulation when there are none",
+       [&](Table& t) { t.face = std::string("\x01") + real + i32(6) + i32(0) + std::string("\x02") + i32(1); }},
+  };
+  for (const auto& c : cases) {
+    Table t = whole;
+    c.change(t);
+    const std::string shapeData = text(t);
+    EXPECT_FALSE(brepsa::ShapeDataCountsFit(shapeData.data(), shapeData.size())) << c.what;
+    znq_shared_array<char> blob(shapeData.size() + 8);
+    const std::int32_t header[2] = {1, static_cast<std::int32_t>(shapeData.size())};
+    std::memcpy(blob.data(), header, 8);
+    std::memcpy(blob.data() + 8, shapeData.data(), shapeData.size());
+    boost::shared_ptr<IZNQTopolBody> body;
+    EXPECT_EQ(modeler_->RestoreBody(blob, body), 11) << c.what;
   }
 }
 
