@@ -91,12 +91,12 @@ long CBody::SaveToStream(znq_shared_array<char>& blob) {
 
 namespace {
 
-/// Walks the host's shape data the way its reader takes it, from the version line to the shape
-/// table, so that no count the reader sizes an array by (poles, knots, polygon and triangulation
-/// nodes, triangles) claims more than the bytes after it hold. The shape table itself is read
-/// record by record, each taking what it consumes, and is not walked. Whatever the walk cannot
-/// follow exactly is refused: the host would refuse it too, or read it in a way the walk cannot
-/// foresee.
+/// Walks the host's shape data the way its reader takes it, from the version line to the body's
+/// own reference after the shape table, so that no count the reader sizes an array by (poles,
+/// knots, polygon and triangulation nodes, triangles) claims more than the bytes after it hold,
+/// and no place in the shape table names an entry its table does not have (the host looks them
+/// up unchecked). Whatever the walk cannot follow exactly is refused: the host would refuse it
+/// too, or read it in a way the walk cannot foresee.
 class ShapeDataWalk {
  public:
   ShapeDataWalk(const char* data, std::size_t size)
