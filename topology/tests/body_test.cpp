@@ -2,6 +2,7 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepLib.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
@@ -19,6 +20,7 @@
 #include <Geom_OffsetSurface.hxx>
 #include <Geom_Plane.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
+#include <Poly_Triangulation.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 #include <TColgp_Array2OfPnt.hxx>
@@ -189,9 +191,10 @@ TEST_F(BrepsaDeathTest, RefusedMainThreadCallCountsAsFailure) {
 namespace brepsa_test {
 namespace {
 
-znq_shared_array<char> BlobOf(const TopoDS_Shape& shape, BinTools_FormatVersion version = BinTools_FormatVersion_CURRENT) {
+znq_shared_array<char> BlobOf(const TopoDS_Shape& shape, BinTools_FormatVersion version = BinTools_FormatVersion_CURRENT,
+                              bool normals = false) {
   std::ostringstream out;
-  BinTools::Write(shape, out, Standard_True, Standard_False, version);
+  BinTools::Write(shape, out, Standard_True, normals ? Standard_True : Standard_False, version);
   const std::string bytes = out.str();
   znq_shared_array<char> blob(bytes.size() + 8);
   const std::int32_t header[2] = {1, static_cast<std::int32_t>(bytes.size())};
@@ -289,6 +292,22 @@ TEST_F(BrepsaTest, ShapeDataOfEveryGeometryKindFits) {
   turn.SetRotation(gp_Ax1(gp_Pnt(), gp_Dir(0, 0, 1)), 0.3);
   TopoDS_Shape meshed = BRepPrimAPI_MakeSphere(2).Shape();
   BRepMesh_IncrementalMesh mesh(meshed, 0.1);
+  // A seam between a face and itself: its continuity, and polygons on a closed triangulation.
+  TopoDS_Shape seamed = BRepPrimAPI_MakeCylinder(1, 2).Shape();
+  BRepLib::EncodeRegularity(seamed);
+  BRepMesh_IncrementalMesh seamMesh(seamed, 0.1);
+  // A face of a triangulation alone, whose normals the newest form keeps.
+  TColgp_Array1OfPnt corners(1, 3);
+  corners(1) = gp_Pnt(0, 0, 0);
+  corners(2) = gp_Pnt(1, 0, 0);
+  corners(3) = gp_Pnt(0, 1, 0);
+  Poly_Array1OfTriangle triangle(1, 1);
+  triangle(1) = Poly_Triangle(1, 2, 3);
+  Handle(Poly_Triangulation) triangulation = new Poly_Triangulation(corners, triangle);
+  triangulation->AddNormals();
+  for (int i = 1; i <= 3; ++i) triangulation->SetNormal(i, gp_Dir(0, 0, 1));
+  TopoDS_Face meshOnly;
+  BRep_Builder().MakeFace(meshOnly, triangulation);
   BRep_Builder b;
   TopoDS_Compound nested;
   b.MakeCompound(nested);
@@ -304,6 +323,8 @@ TEST_F(BrepsaTest, ShapeDataOfEveryGeometryKindFits) {
       {"cone", BRepPrimAPI_MakeCone(2, 1, 3).Shape()},
       {"torus", BRepPrimAPI_MakeTorus(3, 1).Shape()},
       {"meshed sphere", meshed},
+      {"meshed cylinder with its seam's continuity", seamed},
+      {"triangulation alone", meshOnly},
       {"B-spline face", BRepBuilderAPI_MakeFace(spline, 1e-7).Face()},
       {"revolved B-spline", BRepPrimAPI_MakeRevol(profileEdge, gp_Ax1(gp_Pnt(), gp_Dir(0, 0, 1))).Shape()},
       {"extruded Bezier", BRepPrimAPI_MakePrism(bezierEdge, gp_Vec(0, 0, 1)).Shape()},
@@ -318,6 +339,10 @@ TEST_F(BrepsaTest, ShapeDataOfEveryGeometryKindFits) {
       boost::shared_ptr<IZNQTopolBody> body;
       EXPECT_NE(modeler_->RestoreBody(blob, body), 11) << c.what << ", form " << form;
     }
+  for (const auto& c : cases) {
+    const znq_shared_array<char> blob = BlobOf(c.shape, BinTools_FormatVersion_CURRENT, true);
+    EXPECT_TRUE(brepsa::ShapeDataCountsFit(blob.data() + 8, blob.size() - 8)) << c.what << ", with normals";
+  }
 }
 
 // Shape data whose later sections claim more than their bytes hold (or nest and multiply past
