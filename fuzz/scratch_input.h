@@ -13,6 +13,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/base/text.h"
+
 class ScratchInput {
  public:
   /// Writes `size` bytes to a fresh file named from `stem`; `ok()` tells whether it exists.
@@ -36,8 +38,8 @@ class ScratchInput {
   ScratchInput& operator=(const ScratchInput&) = delete;
 
   bool ok() const { return !path_.empty(); }
-  /// The file's name as the wide text the readers take.
-  std::wstring wide_name() const { return std::wstring(path_.begin(), path_.end()); }
+  /// The file's name as the wide text the readers take (the temporary folder may have any name).
+  std::wstring wide_name() const { return platform::WidePath(path_); }
 
  private:
   std::string path_;

@@ -42,10 +42,14 @@ bool ReadCurveBSplineData(std::istream& in, ZNQCurveBSplineData& data);
 bool ReadSurfaceBSplineData(std::istream& in, ZNQSurfaceBSplineData& data);
 bool ReadFaceTrimData(std::istream& in, bool readSurface, znq_shared_array<ZNQFaceBSplineData>& data, bool& more);
 
-/// Whether the counts a host body blob's shape data (the bytes after the blob's header) gives for
-/// its first triangulation fit the bytes that follow: false when the section claims more
-/// triangulations, or its first more nodes and triangles, than the data can hold, so that the
-/// host never sizes its arrays from such a count. Data of another form passes.
+/// Whether a host body blob's shape data (the bytes after the blob's header) can be given to the
+/// host's reader: walked as the reader takes it to its end, every count the reader sizes an
+/// array by (poles, knots, polygon and triangulation nodes, triangles) fits the bytes that
+/// follow, geometry nests at most 32 deep, locations are products of transformations as the host
+/// writes them, and every place the shape table names (of a geometry, a location, a shape read
+/// before) is an entry of its table, with one of the four orientations. False for anything else,
+/// so that the host never sizes its arrays from a count the data cannot hold nor looks up an
+/// entry that is not there.
 bool ShapeDataCountsFit(const char* data, std::size_t size);
 
 /// The product's curve type code of a host curve type code: 3001 to 3006 unchanged, 3008 as

@@ -26,6 +26,7 @@
 #include "study/model/goal.h"
 #include "study/model/numeric_parameter.h"
 #include "study/model/variation.h"
+#include "platform/base/text.h"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
@@ -87,7 +88,7 @@ void WriteStudy(const fs::path& file) {
     study->GetScenarioTable().GetScenario(i)->runOptions.SaveProject = true;
   study->studyFolderName = L"study";
   std::wstring why;
-  if (!study->SaveSettingsToFile(file.wstring(), why)) std::abort();
+  if (!study->SaveSettingsToFile(platform::WidePath(file), why)) std::abort();
   study->ReleaseUI();
 }
 

@@ -19,6 +19,7 @@
 #include "bench/common/study_parts.h"
 #include "study/controller/headless_view.h"
 #include "study/controller/parametric_study_dlg.h"
+#include "platform/base/text.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ void SaveStudyFile(benchmark::State& state) {
   Study& s = TheStudy();
   for (auto _ : state) {
     std::wstring why;
-    if (!s.study->SaveSettingsToFile(File().wstring(), why)) state.SkipWithError("save failed");
+    if (!s.study->SaveSettingsToFile(platform::WidePath(File()), why)) state.SkipWithError("save failed");
   }
   state.counters["MB"] = static_cast<double>(std::filesystem::file_size(File())) / 1e6;
   state.counters["scenarios"] = static_cast<double>(CountScenarios(File()));
@@ -87,7 +88,7 @@ BENCHMARK(SaveStudyFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 void LoadStudyFile(benchmark::State& state) {
   {
     std::wstring why;
-    TheStudy().study->SaveSettingsToFile(File().wstring(), why);
+    TheStudy().study->SaveSettingsToFile(platform::WidePath(File()), why);
   }
   for (auto _ : state) {
     state.PauseTiming();
@@ -96,7 +97,7 @@ void LoadStudyFile(benchmark::State& state) {
     study->SetUI(fresh.get());
     state.ResumeTiming();
     std::wstring why;
-    const bool loaded = study->LoadStudyFile(File().wstring(), why);
+    const bool loaded = study->LoadStudyFile(platform::WidePath(File()), why);
     state.PauseTiming();
     if (!loaded || study->GetScenarioTable().GetScenarioCount() != kRows) {
       std::wstring said = why;
@@ -150,7 +151,7 @@ void Write(const PeerNode& n, pugi::xml_node parent) {
 void PeerPugixmlLoad(benchmark::State& state) {
   {
     std::wstring why;
-    TheStudy().study->SaveSettingsToFile(File().wstring(), why);
+    TheStudy().study->SaveSettingsToFile(platform::WidePath(File()), why);
   }
   std::size_t scenarios = 0;
   for (auto _ : state) {
@@ -167,7 +168,7 @@ BENCHMARK(PeerPugixmlLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 void PeerPugixmlSave(benchmark::State& state) {
   {
     std::wstring why;
-    TheStudy().study->SaveSettingsToFile(File().wstring(), why);
+    TheStudy().study->SaveSettingsToFile(platform::WidePath(File()), why);
   }
   pugi::xml_document source;
   source.load_file(File().c_str());

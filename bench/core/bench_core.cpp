@@ -20,6 +20,7 @@
 #include "standin/solver/safe_files.h"
 #include "standin/standin_core.h"
 #include "platform/runtime/executor.h"
+#include "platform/base/text.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ struct Fixture {
     fs::create_directories(study);
     core->AddAllowedRoot(study);
     for (int i = 0; i < kRuns; ++i) {
-      auto p = std::dynamic_pointer_cast<standin::StandinProject>(doc->CopyProject(study.wstring()));
+      auto p = std::dynamic_pointer_cast<standin::StandinProject>(doc->CopyProject(platform::WidePath(study)));
       const auto rc = p->GetSetup()->PrepareRunConfiguration(L"", 0, 1, true, L"", false);
       runs.push_back({fs::path(rc.path), *platform::GuidFromString(rc.identity)});
     }

@@ -25,6 +25,7 @@
 #include "fileio/c_file_io.h"
 #include "fileio/dynamic_settings.h"
 #include "fileio/results_file_info.h"
+#include "platform/base/text.h"
 
 extern char** environ;
 
@@ -152,7 +153,7 @@ BENCHMARK(BM_ReadLoop200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Identity of every file: format word, GUIDs, time and time step; sorted listing.
 void BM_ListAndIdentify200(benchmark::State& state) {
-  const std::wstring folder = TheFolder().path.wstring();
+  const std::wstring folder = platform::WidePath(TheFolder().path);
   double files = 0;
   for (auto _ : state) {
     znq_shared_array<vwr_io::RESULTS_FILE_INFO> list;
@@ -174,7 +175,7 @@ void BM_ReadAllAndIdentify200(benchmark::State& state) {
   for (auto _ : state) {
     files = 0;
     for (const auto& file : folder.files) {
-      const std::wstring path = fs::path(file).wstring();
+      const std::wstring path = platform::WidePath(file);
       vwr_io::RESULTS_FILE_INFO record;
       if (!ReadResultFileConfig(path, 1, record)) state.SkipWithError("a file was not identified");
       C_FLD_header_io f;

@@ -20,6 +20,7 @@
 
 #include "bench/common/bench_support.h"
 #include "office/tabulon.h"
+#include "platform/base/text.h"
 
 namespace fs = std::filesystem;
 
@@ -74,7 +75,7 @@ bool InChild(const std::string& name, const std::function<bool()>& write) {
 
 bool WriteTabulon(const fs::path& path, int rows, int columns) {
   auto book = CreateZNQExcelOfficeManager();
-  if (!book->CreateWorkbook(nullptr, path.wstring().c_str())) return false;
+  if (!book->CreateWorkbook(nullptr, platform::WidePath(path).c_str())) return false;
   book->AddSheet();
   book->SetSheetName(L"Data");
   for (int r = 1; r <= rows; ++r)

@@ -22,6 +22,7 @@
 #include "bench/common/bench_support.h"
 #include "platform/gdi/gdiplus.h"
 #include "plottest/plot_test.h"
+#include "platform/base/text.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ void BM_Stencil(benchmark::State& state) {
   Gdiplus::GdiplusStartup(&token, &in, nullptr);
   long bad = 0;
   for (auto _ : state) {
-    Gdiplus::Bitmap image(a.wstring().c_str()), reference(b.wstring().c_str());
+    Gdiplus::Bitmap image(platform::WidePath(a).c_str()), reference(platform::WidePath(b).c_str());
     Gdiplus::Bitmap stencil(int(image.GetWidth()), int(image.GetHeight()));
     std::vector<rt::test_info_t> info;
     rt::CGraphicalPlotTest::CompareImages(&image, &reference, &stencil, info, kTolerance, 0, 0);
@@ -134,7 +135,7 @@ void BM_StencilCompareOnly(benchmark::State& state) {
   Gdiplus::GdiplusStartupInput in;
   Gdiplus::GdiplusStartup(&token, &in, nullptr);
   {
-    Gdiplus::Bitmap image(a.wstring().c_str()), reference(b.wstring().c_str());
+    Gdiplus::Bitmap image(platform::WidePath(a).c_str()), reference(platform::WidePath(b).c_str());
     Gdiplus::Bitmap stencil(int(image.GetWidth()), int(image.GetHeight()));
     for (auto _ : state) {
       std::vector<rt::test_info_t> info;
@@ -152,7 +153,7 @@ void BM_StencilRead(benchmark::State& state) {
   Gdiplus::GdiplusStartupInput in;
   Gdiplus::GdiplusStartup(&token, &in, nullptr);
   for (auto _ : state) {
-    Gdiplus::Bitmap image(a.wstring().c_str()), reference(b.wstring().c_str());
+    Gdiplus::Bitmap image(platform::WidePath(a).c_str()), reference(platform::WidePath(b).c_str());
     benchmark::DoNotOptimize(image.GetWidth() + reference.GetWidth());
   }
   Gdiplus::GdiplusShutdown(token);

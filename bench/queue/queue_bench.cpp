@@ -22,6 +22,7 @@
 #include "remote/queue/events.h"
 #include "remote/queue/pipe_channel.h"
 #include "wire/results_copier.h"
+#include "platform/base/text.h"
 
 namespace fs = std::filesystem;
 
@@ -144,7 +145,7 @@ void BM_CopyTree_Calvora(benchmark::State& state) {
     fs::create_directories(dest);
     state.ResumeTiming();
     std::promise<long> done;
-    remote_results_copier::copy_results("127.0.0.1", srv().dport, dest.wstring(),
+    remote_results_copier::copy_results("127.0.0.1", srv().dport, platform::WidePath(dest),
                                         std::wstring(top.begin(), top.end()) + L"/a/b/c", L".*",
                                         [&](long code) { done.set_value(code); });
     if (done.get_future().get() != 0) return state.SkipWithError("the copy failed");

@@ -23,6 +23,7 @@
 #include "study/rsm/fmu_c_sources.h"
 #include "study/rsm/fmu_export.h"
 #include "viewer/core/compact_model.h"
+#include "platform/base/text.h"
 
 namespace fs = std::filesystem;
 
@@ -105,7 +106,7 @@ bool Export(const fs::path& to) {
   fmu::CharacterisationMetadata metadata;
   std::string error;
   fmu::ModelInfo model = F().model;
-  if (!fmu::ExportRsmFmu(to.wstring(), model, metadata, F().rows, nullptr, &error)) {
+  if (!fmu::ExportRsmFmu(platform::WidePath(to), model, metadata, F().rows, nullptr, &error)) {
     std::cerr << "export failed: " << error << "\n";
     return false;
   }
@@ -215,7 +216,7 @@ void BM_ViewerOutputs(benchmark::State& state) {
   const fs::path file = F().dir / "viewer.dat";
   std::ofstream(file) << F().text;
   plenaro::CompactModel model;
-  if (!model.load(file.wstring()) || model.designParameters().size() != kInputs) {
+  if (!model.load(platform::WidePath(file)) || model.designParameters().size() != kInputs) {
     state.SkipWithError("the viewer cannot read the model");
     return;
   }

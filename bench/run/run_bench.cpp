@@ -121,7 +121,7 @@ void SaveStudy10k(benchmark::State& state) {
   for (auto _ : state) {
     CZNQProjectSettings root;
     if (!SaveTree(root)) state.SkipWithError("save failed");
-    root.SaveToFile(File("run_bench_study.qjps").wstring());
+    root.SaveToFile(platform::WidePath(File("run_bench_study.qjps")));
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -131,12 +131,12 @@ void LoadStudy10k(benchmark::State& state) {
   {
     CZNQProjectSettings root;
     SaveTree(root);
-    root.SaveToFile(File("run_bench_study.qjps").wstring());
+    root.SaveToFile(platform::WidePath(File("run_bench_study.qjps")));
   }
   std::size_t rows = 0;
   for (auto _ : state) {
     CZNQProjectSettings root;
-    root.LoadFromFile(File("run_bench_study.qjps").wstring());
+    root.LoadFromFile(platform::WidePath(File("run_bench_study.qjps")));
     if ((rows = LoadedRows(root)) != static_cast<std::size_t>(kRows)) state.SkipWithError("rows lost");
   }
   state.counters["rows"] = static_cast<double>(rows);
@@ -256,10 +256,10 @@ void WarmUp() {
   {
     CZNQProjectSettings root;
     SaveTree(root);
-    root.SaveToFile(File("run_bench_study.qjps").wstring());
+    root.SaveToFile(platform::WidePath(File("run_bench_study.qjps")));
   }
   CZNQProjectSettings back;
-  back.LoadFromFile(File("run_bench_study.qjps").wstring());
+  back.LoadFromFile(platform::WidePath(File("run_bench_study.qjps")));
   LoadedRows(back);
   const std::string text = platform::DumpJson(JsonRows(true), 1);
   benchmark::DoNotOptimize(platform::ParseJson<nlohmann::ordered_json>(text).size());

@@ -17,6 +17,7 @@
 #include "fileio/c_file_io.h"
 #include "fileio/dynamic_settings.h"
 #include "fileio/results_file_info.h"
+#include "platform/base/text.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ class ScratchFile {
   ScratchFile& operator=(const ScratchFile&) = delete;
 
   bool ok() const { return !path_.empty(); }
-  std::wstring wide() const { return std::wstring(path_.begin(), path_.end()); }
+  std::wstring wide() const { return platform::WidePath(path_); }
 
  private:
   std::string path_;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "panels/cad_abstraction/tolerances.h"
+#include "platform/base/text.h"
 
 namespace {
 
@@ -22,10 +23,7 @@ std::string Slurp(const std::filesystem::path& p) {
   return out.str();
 }
 
-std::wstring Wide(const std::filesystem::path& p) {
-  const std::string s = p.string();
-  return std::wstring(s.begin(), s.end());
-}
+std::wstring Wide(const std::filesystem::path& p) { return platform::WidePath(p); }
 
 class Folder {
  public:

@@ -321,12 +321,64 @@ BOOL FrameRgn(HDC dc, HRGN rgn, HBRUSH brush, int w, int h) {
 
 namespace gdi::internal {
 
+bool DeclaredPixelsPresent(QImageReader& reader) {
+  if (reader.format() != "bmp") return true;
+  QIODevice* device = reader.device();
+  if (!device) return false;
+  if (device->isSequential()) return true;  // its size is not known before it is read
+  // The reader may have read the headers already; they are read again from the start of the
+  // device (where every picture read here starts) and the reader's place is kept.
+  const qint64 place = device->pos();
+  if (!device->seek(0)) return false;
+  const QByteArray head = device->peek(14 + 40);
+  const qint64 size = device->size();
+  if (!device->seek(place)) return false;
+  const auto* b = reinterpret_cast<const unsigned char*>(head.constData());
+  auto le = [&](int at, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | b[at + i];
+    return v;
+  };
+  if (head.size() < 14 + 12 || b[0] != 'B' || b[1] != 'M') return false;
+  const std::uint32_t offset = le(10, 4), header = le(14, 4);
+  std::int64_t width = 0, height = 0;
+  std::uint32_t bits = 0, compression = 0, image_bytes = 0;
+  if (header == 12) {  // the core header: 16-bit sizes, never compressed
+    width = le(18, 2);
+    height = le(20, 2);
+    bits = le(24, 2);
+  } else {
+    if (header < 16 || head.size() < 14 + 16) return false;
+    width = static_cast<std::int32_t>(le(18, 4));
+    height = static_cast<std::int32_t>(le(22, 4));
+    bits = le(28, 2);
+    if (header >= 20 && head.size() >= 14 + 20) compression = le(30, 4);
+    if (header >= 24 && head.size() >= 14 + 24) image_bytes = le(34, 4);
+  }
+  // The pixels start at the offset the file gives, and never inside the headers.
+  const std::int64_t start = std::max<std::int64_t>(offset, std::int64_t{14} + header);
+  const std::int64_t available = size - start;
+  if (available < 0) return false;
+  if (compression == 1 || compression == 2) {
+    // Run-length coded: a run can stand for many pixels, so only the coded size can be held
+    // against the file.
+    return image_bytes <= available;
+  }
+  if (compression != 0 && compression != 3 && compression != 6) return true;  // not decoded here
+  if (bits == 0 || bits > 32) return false;
+  // Rows of whole 32-bit words, as many as the height says either way up.
+  const std::int64_t stride = (std::abs(width) * bits + 31) / 32 * 4;
+  const std::int64_t rows = std::abs(height);
+  return rows == 0 || stride <= available / rows;
+}
+
 bool ReadBoundedImage(QImageReader& reader, QImage* out) {
   // The allocation limit holds a reader that cannot tell the size before decoding (at eight
   // bytes a pixel, as sixteen-bit channels decode).
   reader.setAllocationLimit(static_cast<int>(kMaxImagePixels * 8 >> 20));
   const QSize declared = reader.size();
   if (declared.isValid() && !ImageSizeOk(declared.width(), declared.height())) return false;
+  if (!DeclaredPixelsPresent(reader)) return false;
   QImage image = std::move(*out);  // the reader decodes into it when size and format match
   if (!reader.read(&image) || !ImageSizeOk(image.width(), image.height())) return false;
   *out = std::move(image);

@@ -198,7 +198,8 @@ bool Image::ReadFrames(QImageReader& reader) {
     const QSize size = reader.size();
     const QImage::Format format = reader.imageFormat();
     if (size.isValid() && gdi::internal::ImageSizeOk(size.width(), size.height()) &&
-        (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32))
+        (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32) &&
+        gdi::internal::DeclaredPixelsPresent(reader))
       frame = gdi::internal::NewPicture(size.width(), size.height(), format);
     if (!gdi::internal::ReadBoundedImage(reader, &frame)) break;
     pixels += qint64{frame.width()} * frame.height();

@@ -25,6 +25,10 @@ inline bool ImageSizeOk(qint64 w, qint64 h) { return w > 0 && h > 0 && w * h <= 
 /// the size the file declares shows before any pixel is decoded. When *out already has the size
 /// and format the reader decodes to, the pixels are decoded straight into its buffer.
 bool ReadBoundedImage(QImageReader& reader, QImage* out);
+/// Whether the reader's next image, when it is a BMP, has the pixel bytes its header declares:
+/// the reader would fill what is missing, so a few dozen bytes could make it decode (and
+/// allocate) a picture of millions of pixels. True for any other format.
+bool DeclaredPixelsPresent(QImageReader& reader);
 /// A 32-bit picture (Format_RGB32 or Format_ARGB32) whose pixels are not set yet. A large one
 /// takes the buffer of a picture of the same size released before where there is one: above the
 /// allocator's reuse limit each fresh buffer is mapped and faulted page by page.

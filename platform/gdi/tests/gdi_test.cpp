@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -851,33 +852,50 @@ TEST_F(Gdi, CopyImageCopiesAndStretchesBitmaps) {
   EXPECT_TRUE(DeleteObject(source));
 }
 
-// A one-bit BMP of the declared size with four bytes of pixels: the reader fills the rest, so a
-// file of a few dozen bytes decodes to a picture of any size.
-std::string TinyBmp(std::int32_t width, std::int32_t height) {
+// A BMP of the declared size and bits per pixel (1, 8 or 24; two colours below 24) with
+// `pixel_bytes` bytes of pixels, all zero; -1 for as many as its rows take. A core header (16-bit
+// sizes) when `core`; run-length coded (8 bits) with `rle` as its pixel bytes when given.
+std::string BmpFile(std::int32_t width, std::int32_t height, int bits = 1, std::int64_t pixel_bytes = -1,
+                    bool core = false, const std::string& rle = {}) {
   std::string out;
   auto put = [&out](std::uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
   };
-  const std::uint32_t offset = 14 + 40 + 8;
+  const std::uint32_t colours = bits <= 8 ? 2 : 0;
+  const std::uint32_t header = core ? 12 : 40;
+  const std::uint32_t palette = core ? (bits <= 8 ? (1u << bits) * 3 : 0) : colours * 4;
+  const std::uint32_t offset = 14 + header + palette;
+  const std::int64_t stride = (std::int64_t{std::abs(width)} * bits + 31) / 32 * 4;
+  if (pixel_bytes < 0) pixel_bytes = rle.empty() ? stride * std::abs(std::int64_t{height}) : std::int64_t(rle.size());
   out += "BM";
-  put(offset + 4, 4);  // file size
+  put(offset + static_cast<std::uint32_t>(pixel_bytes), 4);  // file size
   put(0, 4);
   put(offset, 4);
-  put(40, 4);  // BITMAPINFOHEADER
-  put(static_cast<std::uint32_t>(width), 4);
-  put(static_cast<std::uint32_t>(height), 4);
-  put(1, 2);  // planes
-  put(1, 2);  // bits per pixel
-  put(0, 4);  // uncompressed
-  put(4, 4);
-  put(0, 4);
-  put(0, 4);
-  put(2, 4);  // colours used
-  put(0, 4);
-  put(0x000000, 4);
-  put(0xFFFFFF, 4);
-  put(0, 4);  // the only pixel bytes
-  return out;
+  put(header, 4);
+  if (core) {
+    put(static_cast<std::uint32_t>(width), 2);
+    put(static_cast<std::uint32_t>(height), 2);
+    put(1, 2);  // planes
+    put(static_cast<std::uint32_t>(bits), 2);
+    for (std::uint32_t i = 0; i < palette; ++i) out.push_back(i < palette / 2 ? '\0' : '\xff');
+  } else {
+    put(static_cast<std::uint32_t>(width), 4);
+    put(static_cast<std::uint32_t>(height), 4);
+    put(1, 2);  // planes
+    put(static_cast<std::uint32_t>(bits), 2);
+    put(rle.empty() ? 0 : 1, 4);  // uncompressed or 8-bit runs
+    put(static_cast<std::uint32_t>(pixel_bytes), 4);
+    put(0, 4);
+    put(0, 4);
+    put(colours, 4);
+    put(0, 4);
+    if (colours) {
+      put(0x000000, 4);
+      put(0xFFFFFF, 4);
+    }
+  }
+  if (!rle.empty()) return out + rle;
+  return out + std::string(static_cast<std::size_t>(pixel_bytes), '\0');
 }
 
 // A picture beyond the size limit is refused from its declared size, whether read as a bitmap,
@@ -890,14 +908,14 @@ TEST_F(Gdi, PicturesBeyondTheSizeLimitAreRefused) {
   ASSERT_EQ(Gdiplus::GdiplusStartup(&token, &input, nullptr), Gdiplus::Ok);
   struct Case {
     std::int32_t width, height;
-    bool reads;
-  } cases[] = {{64, 48, true}, {4096, 4096, true}, {100000, 100000, false}, {8192, 4097, false}};
+    bool whole, reads;  // whether the file holds every pixel byte its header declares
+  } cases[] = {{64, 48, true, true}, {4096, 4096, true, true}, {100000, 100000, false, false}, {8192, 4097, true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     const auto path = Folder() / "tiny.bmp";
     {
       std::ofstream out(path, std::ios::binary);
-      out << TinyBmp(c.width, c.height);
+      out << BmpFile(c.width, c.height, 1, c.whole ? -1 : 4);
     }
     const std::wstring wpath = path.wstring();
     auto bmp = static_cast<HBITMAP>(LoadImageW(nullptr, wpath.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
@@ -918,7 +936,7 @@ TEST_F(Gdi, PicturesBeyondTheSizeLimitAreRefused) {
   const auto path = Folder() / "small.bmp";
   {
     std::ofstream out(path, std::ios::binary);
-    out << TinyBmp(8, 8);
+    out << BmpFile(8, 8);
   }
   const std::wstring wpath = path.wstring();
   for (const UINT type : {IMAGE_BITMAP, IMAGE_ICON}) {
@@ -928,6 +946,61 @@ TEST_F(Gdi, PicturesBeyondTheSizeLimitAreRefused) {
   auto ok = static_cast<HBITMAP>(LoadImageW(nullptr, wpath.c_str(), IMAGE_BITMAP, 1024, 1024, LR_LOADFROMFILE));
   EXPECT_NE(ok, nullptr) << "a large size within the limit";
   if (ok) DeleteObject(ok);
+  Gdiplus::GdiplusShutdown(token);
+}
+
+// A BMP whose file holds fewer pixel bytes than its header declares is refused before a pixel is
+// decoded, whichever way it is read; the same picture with every byte reads. A few dozen bytes
+// declaring millions of pixels are refused at once.
+TEST_F(Gdi, BmpsShorterThanTheirPixelsAreRefused) {
+  constexpr UINT IMAGE_BITMAP = 0, IMAGE_ICON = 1;
+  Gdiplus::GdiplusStartupInput input;
+  ULONG_PTR token = 0;
+  ASSERT_EQ(Gdiplus::GdiplusStartup(&token, &input, nullptr), Gdiplus::Ok);
+  // 8-bit runs of a 4 x 2 picture: four of colour 1, end of line, four of colour 0, end.
+  const std::string runs("\x04\x01\x00\x00\x04\x00\x00\x01", 8);
+  const struct {
+    const char* what;
+    std::string file;
+    bool reads;
+  } cases[] = {
+      {"1-bit, whole", BmpFile(64, 48), true},
+      {"1-bit, a byte short", BmpFile(64, 48, 1, 8 * 48 - 1), false},
+      {"1-bit, 5000 x 5000 in four bytes", BmpFile(5000, 5000, 1, 4), false},
+      {"8-bit, whole", BmpFile(7, 5), true},
+      {"8-bit, a row short", BmpFile(7, 5, 8, 8 * 4), false},
+      {"24-bit, whole", BmpFile(5, 3, 24), true},
+      {"24-bit, a byte short", BmpFile(5, 3, 24, 16 * 3 - 1), false},
+      {"24-bit top-down, whole", BmpFile(5, -3, 24), true},
+      {"24-bit top-down, a byte short", BmpFile(5, -3, 24, 16 * 3 - 1), false},
+      {"core header, whole", BmpFile(16, 16, 1, -1, true), true},
+      {"core header, a byte short", BmpFile(16, 16, 1, 4 * 16 - 1, true), false},
+      {"runs, whole", BmpFile(4, 2, 8, -1, false, runs), true},
+      {"runs, coded size beyond the file", [&] {
+         std::string f = BmpFile(4, 2, 8, -1, false, runs);
+         f[34] = 100;  // the coded size the header gives
+         return f;
+       }(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto path = Folder() / "declared.bmp";
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out << c.file;
+    }
+    const std::wstring wpath = path.wstring();
+    auto bmp = static_cast<HBITMAP>(LoadImageW(nullptr, wpath.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    EXPECT_EQ(bmp != nullptr, c.reads);
+    if (bmp) DeleteObject(bmp);
+    auto icon = static_cast<HICON>(LoadImageW(nullptr, wpath.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
+    EXPECT_EQ(icon != nullptr, c.reads);
+    if (icon) DestroyIcon(icon);
+    Gdiplus::Bitmap picture(wpath.c_str());
+    EXPECT_EQ(picture.GetLastStatus() == Gdiplus::Ok, c.reads);
+    Gdiplus::Bitmap fromBytes(reinterpret_cast<const std::uint8_t*>(c.file.data()), c.file.size());
+    EXPECT_EQ(fromBytes.GetLastStatus() == Gdiplus::Ok, c.reads);
+  }
   Gdiplus::GdiplusShutdown(token);
 }
 

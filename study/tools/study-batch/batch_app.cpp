@@ -115,7 +115,8 @@ int SetupError(const std::string& why) {
   Json summary;
   summary["error"] = why;
   summary["exitCode"] = 2;
-  std::cout << platform::DumpJson(summary, 2) << std::endl;
+  // The reason may quote a path or an option as given, which need not be UTF-8.
+  std::cout << platform::DumpJson(summary, 2, platform::JsonInvalidText::Replace) << std::endl;
   return 2;
 }
 
@@ -798,7 +799,8 @@ int RunBatch(const BatchOptions& options) {
   if (stopSignal) summary["signal"] = stopSignal;
   if (timedOut) summary["timedOut"] = true;
   summary["exitCode"] = exitCode;
-  std::cout << platform::DumpJson(summary, 2) << std::endl;
+  // Paths are written as the file system gives them, which need not be UTF-8.
+  std::cout << platform::DumpJson(summary, 2, platform::JsonInvalidText::Replace) << std::endl;
   ::close(signalFd);
   return exitCode;
 }

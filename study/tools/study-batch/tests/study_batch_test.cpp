@@ -580,6 +580,22 @@ TEST_F(StudyBatch, SetUpErrorsExitTwoWithTheReason) {
   }
 }
 
+// A path that is no UTF-8 (a Linux name may hold any bytes) reaches the summary with each bad
+// byte as U+FFFD: the summary is still written and the run exits with its own code.
+TEST_F(StudyBatch, NamesThatAreNoUtf8ReachTheSummaryRepaired) {
+  const BatchRun setup = Batch({"--study", Study("doe-3x3.qjps").string(), "--io", (dir / "no-\xff-folder").string()});
+  EXPECT_EQ(setup.exitCode, 2) << setup.errors;
+  ASSERT_TRUE(setup.summary.contains("error")) << setup.errors;
+  EXPECT_NE(setup.summary["error"].get<std::string>().find("no-\xEF\xBF\xBD-folder"), std::string::npos);
+  // A whole run asked for a report under a name of such bytes: its summary names it so too.
+  const BatchRun run = Batch({"--study", Study("doe-3x3.qjps").string(), "--max-solvers", "2", "--report",
+                              (dir / "run-\xff.txt").string()});
+  ASSERT_TRUE(run.summary.contains("report")) << run.errors;
+  EXPECT_NE(run.summary["report"].get<std::string>().find("run-\xEF\xBF\xBD.txt"), std::string::npos);
+  EXPECT_EQ(run.summary.value("exitCode", -1), run.exitCode);
+  EXPECT_EQ(run.summary.value("solved", 0), 9) << run.errors;
+}
+
 TEST_F(StudyBatch, AStudyThatDoesNotMatchTheDocumentSaysWhatIsMissing) {
   // The design reads the junction's goal, which the document no longer has.
   EditDocument([](Json& d) {
