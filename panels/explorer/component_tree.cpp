@@ -261,6 +261,14 @@ HBITMAP ComponentTree::GetPicture(const Component& c) const {
   return out;
 }
 
+FlexGrid::SharedCellPicture ComponentTree::GetSharedPicture(const Component& c) const {
+  const std::pair<std::wstring, bool> key{c.picture, !IsExcluded(c)};
+  if (auto it = shared_.find(key); it != shared_.end()) return it->second;
+  HBITMAP made = GetPicture(c);
+  if (!made) return {};
+  return shared_.emplace(key, FlexGrid::SharedCellPicture(made)).first->second;
+}
+
 std::wstring ComponentTree::TranslateBodyId(const std::wstring& id) const {
   auto it = bodyOwner_.find(id);
   return it == bodyOwner_.end() ? id : it->second;

@@ -15,6 +15,7 @@
 #include <boost/property_tree/ptree.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include "controls/flex_grid.h"
 #include "platform/winapi/types.h"
 #include "platform/znq/znq_shared_array.h"
 
@@ -105,6 +106,9 @@ class ComponentTree {
   /// A new bitmap (the caller owns it; the grid takes it over) of the cached icon of the
   /// component's picture, grey when it is excluded; null when none is cached.
   HBITMAP GetPicture(const Component& c) const;
+  /// The same picture made once per icon and look and shared by every row that shows it (the
+  /// grid's cells keep it alive with the tree); empty when none is cached.
+  FlexGrid::SharedCellPicture GetSharedPicture(const Component& c) const;
   std::wstring TranslateBodyId(const std::wstring& id) const;
   /// A feature row under the top component (no parent guid) or under the one parent guid; the
   /// new record, null when it cannot be made.
@@ -120,6 +124,7 @@ class ComponentTree {
     loader_ = std::move(loader);
     ownLoader_ = false;
     icons_.clear();
+    shared_.clear();
   }
 
  private:
@@ -134,6 +139,8 @@ class ComponentTree {
   std::unordered_map<std::wstring, int> rowByName_;
   std::map<std::wstring, std::wstring> bodyOwner_;
   std::map<std::wstring, std::map<bool, IconBitmap>> icons_;
+  // The pictures made of the icons for the grid, by icon and look (true: coloured).
+  mutable std::map<std::pair<std::wstring, bool>, FlexGrid::SharedCellPicture> shared_;
   znq_shared_array<qjMeshType_e> meshKinds_;
   IconLoader loader_;
   bool ownLoader_ = true;

@@ -474,7 +474,9 @@ FlexGrid::IFlexGrid* CComponentExplorerLogic::GetRightGrid() {
 void CComponentExplorerLogic::UpdateComponentRow(Component* component) {
   FlexGrid::IFlexGrid* left = GetLeftGrid();
   if (!left || !component || component->row < 1) return;
-  if (HBITMAP picture = components_->GetPicture(*component)) left->SetCellPicture(component->row, 0, picture);
+  // One bitmap per icon and look, shared by the rows: a fresh one per row was most of a fill.
+  if (auto picture = components_->GetSharedPicture(*component); picture.get())
+    left->SetCellPicture(component->row, 0, picture);
 }
 
 void CComponentExplorerLogic::EditHostFeature(const std::wstring& name, int kind) {
