@@ -366,6 +366,12 @@ bool ColumnHandlerFeature::UndoNeedsRefill(const UndoRecord& record) {
   return !payload || std::get<2>(*payload).type == param_type::kName;
 }
 
+bool ColumnHandlerFeature::RefillStaysOwn(const UndoRecord&) {
+  // Surface sources own rows of the tree, and partners decide about each other's cells; the
+  // other kinds change only the shares and texts of their own columns.
+  return !partner_ && kind_ != SurfaceSources;
+}
+
 void ColumnHandlerFeature::RefreshFor(const UndoRecord& record) {
   if (const auto* payload = std::any_cast<ParameterPayload>(&record.payload); payload && record.kind == kParameter)
     RefreshFeatureTexts(std::get<0>(*payload));
