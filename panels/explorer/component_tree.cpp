@@ -1,8 +1,12 @@
 #include "panels/explorer/component_tree.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cwchar>
 #include <locale>
 #include <sstream>
+#include <string>
+#include <type_traits>
 
 #include "panels/explorer/explorer_icons.h"
 #include "panels/explorer/image_helpers.h"
@@ -27,10 +31,52 @@ unsigned MeshTypeTitleId(qjMeshType_e kind) {
 }
 
 namespace {
+// A plain decimal number as writers of the content put it: optional sign, digits, optional
+// fraction and exponent, nothing around it. Its value is the same read by a stream or by
+// from_chars (both round correctly); anything else is left to the stream's own rules.
+bool PlainNumber(const std::wstring& t, bool integral, std::string& narrow) {
+  narrow.clear();
+  std::size_t i = 0;
+  const std::size_t n = t.size();
+  if (n == 0 || n > 64) return false;
+  if (t[i] == L'+') ++i;  // from_chars takes no plus sign
+  else if (t[i] == L'-') narrow += '-', ++i;
+  auto digits = [&] {
+    const std::size_t from = i;
+    while (i < n && t[i] >= L'0' && t[i] <= L'9') narrow += static_cast<char>(t[i++]);
+    return i - from;
+  };
+  std::size_t mantissa = digits();
+  if (!integral && i < n && t[i] == L'.') {
+    narrow += '.', ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (!integral && i < n && (t[i] == L'e' || t[i] == L'E')) {
+    narrow += 'e', ++i;
+    if (i < n && (t[i] == L'+' || t[i] == L'-')) narrow += static_cast<char>(t[i++]);
+    if (digits() == 0) return false;
+  }
+  return i == n;
+}
+
+template <class T>
+bool FastParse(const std::wstring& t, T& value) {
+  thread_local std::string narrow;
+  if (!PlainNumber(t, std::is_integral_v<T>, narrow)) return false;
+  const auto [end, error] = std::from_chars(narrow.data(), narrow.data() + narrow.size(), value);
+  return error == std::errc() && end == narrow.data() + narrow.size();
+}
+
 template <class T>
 bool ReadTyped(const wptree& tree, const wchar_t* path, T def, T& out) {
-  auto node = tree.get_child_optional(wptree::path_type(path, L'.'));
+  const wptree* node = ComponentChild(tree, path);
   if (!node) return false;
+  // Most values are plain numbers: a stream per value was most of a large load.
+  if (T value{}; FastParse(node->data(), value)) {
+    out = value;
+    return true;
+  }
   std::wistringstream in(node->data());
   in.imbue(std::locale::classic());
   T value{};
@@ -40,15 +86,26 @@ bool ReadTyped(const wptree& tree, const wchar_t* path, T def, T& out) {
 }
 }  // namespace
 
-bool ComponentReadValue(const wptree& tree, const wchar_t* path, const wptree& def, wptree& out) {
+const wptree* ComponentChild(const wptree& tree, const wchar_t* path) {
+  // A name without dots is one step: the child found by key, as a path of one step finds it,
+  // without parsing a path.
+  if (!std::wcschr(path, L'.')) {
+    const auto it = tree.find(path);
+    return it == tree.not_found() ? nullptr : &it->second;
+  }
   auto node = tree.get_child_optional(wptree::path_type(path, L'.'));
+  return node ? &*node : nullptr;
+}
+
+bool ComponentReadValue(const wptree& tree, const wchar_t* path, const wptree& def, wptree& out) {
+  const wptree* node = ComponentChild(tree, path);
   if (!node) return false;
   out = *node;
   (void)def;
   return true;
 }
 bool ComponentReadValue(const wptree& tree, const wchar_t* path, const std::wstring& def, std::wstring& out) {
-  auto node = tree.get_child_optional(wptree::path_type(path, L'.'));
+  const wptree* node = ComponentChild(tree, path);
   if (!node) return false;
   out = node->data();
   (void)def;
@@ -58,7 +115,7 @@ bool ComponentReadValue(const wptree& tree, const wchar_t* path, int def, int& o
   return ReadTyped(tree, path, def, out);
 }
 bool ComponentReadValue(const wptree& tree, const wchar_t* path, bool def, bool& out) {
-  auto node = tree.get_child_optional(wptree::path_type(path, L'.'));
+  const wptree* node = ComponentChild(tree, path);
   if (!node) return false;
   const std::wstring& t = node->data();
   if (t == L"true" || t == L"1") out = true;
@@ -79,7 +136,7 @@ bool Component::Read(const wptree& node, const znq_shared_array<qjMeshType_e>& m
   if (!ComponentReadValue(node, L"picture", std::wstring(), picture)) return false;
   for (qjMeshType_e kind : meshKinds) {
     SetCellState(kind, Disabled);
-    auto child = node.get_child_optional(MeshTypeKey(kind));
+    const wptree* child = ComponentChild(node, MeshTypeKey(kind));
     if (!child) continue;
     bool disabled = true, locked = false;
     if (!ComponentReadValue(*child, L"is_disabled", true, disabled)) return false;
@@ -182,8 +239,9 @@ bool ComponentTree::ReadNode(Component& parent, const wptree& node, bool asBody,
   }
   int c = 0, b = 0;
   for (const auto& [key, child] : node) {
-    if (key == L"component") ++c;
-    else if (key == L"body") ++b;
+    if (!IsComponentKey(key)) continue;
+    if (key.size() == 9) ++c;
+    else ++b;
   }
   Component* record = parent.AddChild();
   if (!record->Read(node, meshKinds_)) return false;
@@ -191,7 +249,7 @@ bool ComponentTree::ReadNode(Component& parent, const wptree& node, bool asBody,
   if (!LoadIcon(record->picture)) return false;
   const bool singleBody = b == 1 && c == 0;
   for (const auto& [key, child] : node) {
-    if (key != L"component" && key != L"body") continue;
+    if (!IsComponentKey(key)) continue;
     if (!ReadNode(*record, child, singleBody, progress)) return false;
   }
   return !progress || progress();

@@ -147,6 +147,14 @@ class ComponentTree {
   std::shared_ptr<CGdiplusInitializer> gdiplus_;  // the cached icons need the imaging layer
 };
 
+/// Whether a child's key names a component or a body, the keys of the tree's nodes (asked for
+/// every value of a large tree: the length decides most).
+inline bool IsComponentKey(const std::wstring& key) {
+  return (key.size() == 9 && key.compare(L"component") == 0) || (key.size() == 4 && key.compare(L"body") == 0);
+}
+/// The child at a path of dot-separated keys (a key alone: the child of that key); null when
+/// there is none.
+const wptree* ComponentChild(const wptree& tree, const wchar_t* path);
 /// Typed reads of optional values: true when the path exists (out then holds its value, or the
 /// default when it does not convert); false and out untouched when it does not.
 bool ComponentReadValue(const wptree& tree, const wchar_t* path, const wptree& def, wptree& out);

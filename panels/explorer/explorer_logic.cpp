@@ -30,13 +30,13 @@ constexpr FeatureSection kFeatureSections[6] = {
 // The work units of a load: component and body nodes, then the feature items.
 int CountWork(const wptree& node) {
   int count = 0;
-  auto first = node.get_child_optional(L"component");
-  if (!first) first = node.get_child_optional(L"body");
+  const wptree* first = ComponentChild(node, L"component");
+  if (!first) first = ComponentChild(node, L"body");
   if (first)
     for (const auto& [key, child] : *first)
-      if (key == L"component" || key == L"body") ++count;
+      if (IsComponentKey(key)) ++count;
   for (const auto& [key, child] : node)
-    if (key == L"component" || key == L"body") count += CountWork(child);
+    if (IsComponentKey(key)) count += CountWork(child);
   return count;
 }
 }  // namespace

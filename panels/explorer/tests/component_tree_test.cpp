@@ -202,6 +202,52 @@ TEST_F(TreeTest, FeatureRowsNeedAtMostOneKnownParent) {
   EXPECT_TRUE(tree.GetRow(0)->IsExcluded(tree.MeshKinds())) << "disabled for every kind";
 }
 
+// Numbers read as a classic-locale stream reads them: a whole text that is one number (spaces
+// around it allowed) gives its value, anything else the default; a missing key leaves the value.
+TEST(ComponentValues, NumbersReadAsAStreamReadsThem) {
+  struct Case {
+    const wchar_t* text;
+    double asDouble;  // with the default -1
+    int asInt;        // with the default -1
+  } cases[] = {
+      {L"5", 5, 5},
+      {L"+5", 5, 5},
+      {L"-12", -12, -12},
+      {L"0.1", 0.1, -1},
+      {L"-2.5e3", -2500, -1},
+      {L"1E-3", 0.001, -1},
+      {L".5", 0.5, -1},
+      {L"5.", 5, -1},
+      {L" 7 ", 7, 7},
+      {L"5x", -1, -1},
+      {L"1e", -1, -1},
+      {L"", -1, -1},
+      {L"-", -1, -1},
+      {L"+-5", -1, -1},
+      {L"0x10", -1, -1},
+      {L"1e400", -1, -1},
+      {L"99999999999", 99999999999.0, -1},
+      {L"3.0000000000000004", 3.0000000000000004, -1},
+  };
+  for (const auto& c : cases) {
+    wptree node;
+    node.put(L"v", std::wstring(c.text));
+    double d = 42;
+    int i = 42;
+    EXPECT_TRUE(ComponentReadValue(node, L"v", -1.0, d));
+    EXPECT_TRUE(ComponentReadValue(node, L"v", -1, i));
+    EXPECT_EQ(d, c.asDouble) << std::wstring(c.text).size() << " chars";
+    EXPECT_EQ(i, c.asInt) << std::wstring(c.text).size() << " chars";
+  }
+  wptree nested;
+  nested.put(L"a.b", L"3");
+  double d = 42;
+  EXPECT_TRUE(ComponentReadValue(nested, L"a.b", -1.0, d));
+  EXPECT_EQ(d, 3);
+  EXPECT_FALSE(ComponentReadValue(nested, L"b", -1.0, d));
+  EXPECT_EQ(d, 3) << "a missing key leaves the value";
+}
+
 TEST(ImageHelpers, InitializerCountsItsUsers) {
   EXPECT_FALSE(CGdiplusInitializer::Running());
   {
