@@ -214,22 +214,28 @@ bool CComponentExplorerLogic::SetProperties(const PercentProgress& progress, con
   provider_ = nullptr;
   RefreshInformationGrid();
 
-  int work = CountWork(content);
-  for (const auto& section : kFeatureSections) {
-    auto collection = content.get_child_optional(section.collection);
-    if (!collection) continue;
-    for (const auto& [key, child] : *collection)
-      if (key == section.item) ++work;
-    if (auto t = collection->get_child_optional(L"template"))
-      if (t->get_child_optional(section.item)) ++work;
-    if (auto db = collection->get_child_optional(L"db_materials"))
-      for (const auto& [key, child] : *db)
-        if (key == L"db_material") ++work;
+  // The count of work only scales the progress: with nobody watching, the tree is not walked
+  // for it (on a large tree that walk costs a third of the reading).
+  int work = 0;
+  if (progress) {
+    work = CountWork(content);
+    for (const auto& section : kFeatureSections) {
+      auto collection = content.get_child_optional(section.collection);
+      if (!collection) continue;
+      for (const auto& [key, child] : *collection)
+        if (key == section.item) ++work;
+      if (auto t = collection->get_child_optional(L"template"))
+        if (t->get_child_optional(section.item)) ++work;
+      if (auto db = collection->get_child_optional(L"db_materials"))
+        for (const auto& [key, child] : *db)
+          if (key == L"db_material") ++work;
+    }
   }
   loadProgress_ = progress;
   loadStep_ = (work + 1) / 100.0;
   loadCounter_ = 1;
-  LoadProgress step = [this] { return LoadStep(); };
+  LoadProgress step;
+  if (progress) step = [this] { return LoadStep(); };
 
   namesReversed_ = false;
   ComponentReadValue(content, L"components_names_reversed", false, namesReversed_);
