@@ -319,6 +319,7 @@ std::wstring ColumnHandlerFeature::GetCellText(int row, int col) {
 
 std::vector<std::wstring> ColumnHandlerFeature::GetRowTexts(int row) {
   std::vector<std::wstring> out;
+  out.reserve(static_cast<std::size_t>(std::max(GetColumnCount(), 0)));
   for (int c = firstColumn_; c < firstColumn_ + GetColumnCount(); ++c) out.push_back(GetCellText(row, c));
   return out;
 }
