@@ -90,7 +90,9 @@ const wptree* ComponentChild(const wptree& tree, const wchar_t* path) {
   // A name without dots is one step: the child found by key, as a path of one step finds it,
   // without parsing a path.
   if (!std::wcschr(path, L'.')) {
-    const auto it = tree.find(path);
+    thread_local std::wstring key;  // its room kept: keys are longer than a short string holds
+    key.assign(path);
+    const auto it = tree.find(key);
     return it == tree.not_found() ? nullptr : &it->second;
   }
   auto node = tree.get_child_optional(wptree::path_type(path, L'.'));
@@ -160,9 +162,27 @@ void Component::Write(wptree& out, const znq_shared_array<qjMeshType_e>& meshKin
   out.add_child(L"component", node);
 }
 
+namespace {
+// The place of a known mesh kind among a component's states; -1 for another kind.
+int KnownKindIndex(qjMeshType_e kind) {
+  switch (kind) {
+    case MeshBcf: return 0;
+    case MeshStructural: return 1;
+    case MeshEm: return 2;
+  }
+  return -1;
+}
+}  // namespace
+
 Component::ECellState Component::GetCellState(qjMeshType_e kind) const {
-  auto it = cellStates.find(kind);
-  return it == cellStates.end() ? None : it->second;
+  if (const int i = KnownKindIndex(kind); i >= 0) return knownStates[static_cast<std::size_t>(i)];
+  auto it = otherStates.find(kind);
+  return it == otherStates.end() ? None : it->second;
+}
+
+void Component::SetCellState(qjMeshType_e kind, ECellState state) {
+  if (const int i = KnownKindIndex(kind); i >= 0) knownStates[static_cast<std::size_t>(i)] = state;
+  else otherStates[kind] = state;
 }
 
 bool Component::IsExcluded(const znq_shared_array<qjMeshType_e>& meshKinds) const {

@@ -3,6 +3,7 @@
 // tree and the writing of what goes back to it, and the cache of row icons.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -50,7 +51,10 @@ class Component {
   double volume = 0;
   std::optional<double> temperature;
   std::wstring picture;
-  std::map<qjMeshType_e, ECellState> cellStates;
+  // The states of the known mesh kinds in place (asked for every cell of a large tree, and a
+  // map per component was much of its allocations); any other kind in the map.
+  std::array<ECellState, 3> knownStates{None, None, None};
+  std::map<qjMeshType_e, ECellState> otherStates;
   std::vector<std::unique_ptr<Component>> children;
 
   /// Reads "name", "guid", "volume", "temperature", "picture" and the mesh-kind children.
@@ -59,7 +63,7 @@ class Component {
   /// feature row below a component does not keep its state from the host).
   void Write(wptree& out, const znq_shared_array<qjMeshType_e>& meshKinds) const;
   ECellState GetCellState(qjMeshType_e kind) const;
-  void SetCellState(qjMeshType_e kind, ECellState state) { cellStates[kind] = state; }
+  void SetCellState(qjMeshType_e kind, ECellState state);
   bool IsTopLevel() const { return parentRow == -1; }
   bool IsExcluded(const znq_shared_array<qjMeshType_e>& meshKinds) const;
   /// Whether any child is a host component (feature rows are not).

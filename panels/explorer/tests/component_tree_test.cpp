@@ -202,6 +202,24 @@ TEST_F(TreeTest, FeatureRowsNeedAtMostOneKnownParent) {
   EXPECT_TRUE(tree.GetRow(0)->IsExcluded(tree.MeshKinds())) << "disabled for every kind";
 }
 
+// Each mesh kind keeps its own state, the known ones and any other the host may name; a kind
+// never set is None.
+TEST(ComponentStates, EachKindKeepsItsOwnState) {
+  Component c;
+  const qjMeshType_e other = static_cast<qjMeshType_e>(8);
+  for (qjMeshType_e kind : {MeshBcf, MeshStructural, MeshEm, other}) EXPECT_EQ(c.GetCellState(kind), Component::None);
+  c.SetCellState(MeshBcf, Component::Enabled);
+  c.SetCellState(MeshEm, Component::Locked);
+  c.SetCellState(other, Component::Grayed);
+  EXPECT_EQ(c.GetCellState(MeshBcf), Component::Enabled);
+  EXPECT_EQ(c.GetCellState(MeshStructural), Component::None);
+  EXPECT_EQ(c.GetCellState(MeshEm), Component::Locked);
+  EXPECT_EQ(c.GetCellState(other), Component::Grayed);
+  EXPECT_EQ(c.GetCellState(static_cast<qjMeshType_e>(16)), Component::None);
+  c.SetCellState(MeshBcf, Component::Disabled);
+  EXPECT_EQ(c.GetCellState(MeshBcf), Component::Disabled);
+}
+
 // Numbers read as a classic-locale stream reads them: a whole text that is one number (spaces
 // around it allowed) gives its value, anything else the default; a missing key leaves the value.
 TEST(ComponentValues, NumbersReadAsAStreamReadsThem) {
