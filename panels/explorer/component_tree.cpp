@@ -6,6 +6,7 @@
 #include <locale>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "panels/explorer/explorer_icons.h"
@@ -68,20 +69,23 @@ bool FastParse(const std::wstring& t, T& value) {
   return error == std::errc() && end == narrow.data() + narrow.size();
 }
 
+// The value of a node's text, or the default when it is not one number.
+template <class T>
+T ParseTyped(const std::wstring& text, T def) {
+  // Most values are plain numbers: a stream per value was most of a large load.
+  if (T value{}; FastParse(text, value)) return value;
+  std::wistringstream in(text);
+  in.imbue(std::locale::classic());
+  T value{};
+  in >> value;
+  return (in.fail() || !(in >> std::ws).eof()) ? def : value;
+}
+
 template <class T>
 bool ReadTyped(const wptree& tree, const wchar_t* path, T def, T& out) {
   const wptree* node = ComponentChild(tree, path);
   if (!node) return false;
-  // Most values are plain numbers: a stream per value was most of a large load.
-  if (T value{}; FastParse(node->data(), value)) {
-    out = value;
-    return true;
-  }
-  std::wistringstream in(node->data());
-  in.imbue(std::locale::classic());
-  T value{};
-  in >> value;
-  out = (in.fail() || !(in >> std::ws).eof()) ? def : value;
+  out = ParseTyped(node->data(), def);
   return true;
 }
 }  // namespace
@@ -130,15 +134,42 @@ bool ComponentReadValue(const wptree& tree, const wchar_t* path, double def, dou
 }
 
 bool Component::Read(const wptree& node, const znq_shared_array<qjMeshType_e>& meshKinds) {
-  if (!ComponentReadValue(node, L"name", std::wstring(), name)) return false;
-  ComponentReadValue(node, L"guid", std::wstring(), guid);
-  if (!ComponentReadValue(node, L"volume", 0.0, volume)) return false;
-  double t = 0;
-  if (ComponentReadValue(node, L"temperature", 0.0, t)) temperature = t;
-  if (!ComponentReadValue(node, L"picture", std::wstring(), picture)) return false;
-  for (qjMeshType_e kind : meshKinds) {
+  // One pass over the node's children finds each value's first child, as a look-up by key
+  // would, without a search of the node per value (a large tree has many nodes).
+  const wptree *nameNode = nullptr, *guidNode = nullptr, *volumeNode = nullptr, *temperatureNode = nullptr,
+               *pictureNode = nullptr;
+  constexpr std::size_t kMaxKinds = 8;
+  std::array<const wptree*, kMaxKinds> meshNodes{};
+  std::array<std::wstring_view, kMaxKinds> meshKeys{};
+  const std::size_t kinds = std::min<std::size_t>(meshKinds.size(), kMaxKinds);
+  for (std::size_t i = 0; i < kinds; ++i) meshKeys[i] = MeshTypeKey(meshKinds[i]);
+  auto first = [](const wptree*& slot, const wptree& child) {
+    if (!slot) slot = &child;
+  };
+  for (const auto& [key, child] : node) {
+    const std::wstring_view k(key);
+    if (k == L"name") first(nameNode, child);
+    else if (k == L"guid") first(guidNode, child);
+    else if (k == L"volume") first(volumeNode, child);
+    else if (k == L"temperature") first(temperatureNode, child);
+    else if (k == L"picture") first(pictureNode, child);
+    else if (k == L"component" || k == L"body") continue;
+    else
+      for (std::size_t i = 0; i < kinds; ++i)
+        if (k == meshKeys[i]) first(meshNodes[i], child);
+  }
+  if (!nameNode) return false;
+  name = nameNode->data();
+  if (guidNode) guid = guidNode->data();
+  if (!volumeNode) return false;
+  volume = ParseTyped(volumeNode->data(), 0.0);
+  if (temperatureNode) temperature = ParseTyped(temperatureNode->data(), 0.0);
+  if (!pictureNode) return false;
+  picture = pictureNode->data();
+  for (std::size_t i = 0; i < meshKinds.size(); ++i) {
+    const qjMeshType_e kind = meshKinds[i];
     SetCellState(kind, Disabled);
-    const wptree* child = ComponentChild(node, MeshTypeKey(kind));
+    const wptree* child = i < kMaxKinds ? meshNodes[i] : ComponentChild(node, MeshTypeKey(kind));
     if (!child) continue;
     bool disabled = true, locked = false;
     if (!ComponentReadValue(*child, L"is_disabled", true, disabled)) return false;

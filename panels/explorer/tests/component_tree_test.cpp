@@ -74,6 +74,34 @@ TEST_F(TreeTest, RequiredKeysFailTheRead) {
   EXPECT_EQ(tree.GetRow(0)->guid, L"");
 }
 
+// Values come from the first child of each key wherever it stands among the others; the kinds
+// asked for read their own children.
+TEST_F(TreeTest, ValuesComeFromTheFirstChildOfEachKey) {
+  ComponentTree three{znq_shared_array<qjMeshType_e>{MeshEm, MeshBcf, MeshStructural}};
+  wptree top;
+  top.add_child(L"em_mesh", Mesh(false, true));
+  top.add(L"volume", 2.5);
+  top.add(L"name", L"First");
+  top.add(L"temperature", 310.0);
+  top.add_child(L"bcf_mesh", Mesh(false, false));
+  top.add(L"picture", L"IDB_CE_PART");
+  top.add(L"name", L"Second");
+  top.add(L"volume", 7.0);
+  top.add_child(L"bcf_mesh", Mesh(true, false));
+  top.add(L"guid", L"G");
+  ASSERT_TRUE(three.Read(top, progress));
+  three.NumberRows(1);
+  const Component* c = three.GetRow(0);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->name, L"First");
+  EXPECT_EQ(c->guid, L"G");
+  EXPECT_EQ(c->volume, 2.5);
+  EXPECT_EQ(c->temperature, 310.0);
+  EXPECT_EQ(c->GetCellState(MeshBcf), Component::Enabled);
+  EXPECT_EQ(c->GetCellState(MeshEm), Component::Locked);
+  EXPECT_EQ(c->GetCellState(MeshStructural), Component::Disabled) << "no child: disabled";
+}
+
 TEST_F(TreeTest, SingleBodyGivesItsTemperatureAndNoRowSeveralBodiesAreRows) {
   wptree top = Part(L"Top", L"T", 3);
   wptree single = Part(L"Top/A", L"A", 1);
