@@ -85,6 +85,44 @@ TEST_F(ExplorerTest, RowsShowingOneIconShareOneBitmap) {
   EXPECT_GT(info.bmWidth, 0);
 }
 
+// An edit that changes which parts a source covers fills that source's column again, every
+// row of it back as the load showed it, and leaves the columns of other kinds as they are.
+TEST_F(ExplorerTest, ACoverageEditFillsOnlyItsKindsColumnsAgain) {
+  ASSERT_TRUE(Load(standin_components::Content(Model::Heatsink)));
+  logic->ExpandAll();
+  const int col = ColOf(L"Volume source"), temperature = ColOf(L"Temperature"), material = ColOf(L"Solid material");
+  ASSERT_GT(col, 0);
+  ASSERT_GT(temperature, 0);
+  ASSERT_GT(material, 0);
+  const int rows = L().GetRows();
+  std::vector<std::wstring> loaded;
+  for (int r = 1; r < rows; ++r) loaded.push_back(Text(r, col));
+  const int base = RowOf(L"Base"), board = RowOf(L"Board");
+  for (const bool undo : {false, true}) {
+    if (undo) {
+      client->clipboard = L"7 W";
+      ClickCell(L(), base, col);
+      logic->PasteComponents();
+      ASSERT_EQ(Text(base, col), L"7.000 W");
+    }
+    L().SetTextMatrix(board, col, L"stale");
+    L().SetTextMatrix(board, temperature, L"other kind");
+    L().SetTextMatrix(board, material, L"other kind");
+    if (undo) {
+      ASSERT_TRUE(logic->Undo());
+    } else {
+      // The same edit made by an import, then undone with the next round.
+      logic->ApplyImportTable({{L"Component", L"Volume source (Heat power)"}, {L"Heatsink/Base", L"7 W"}}, {});
+      ASSERT_EQ(Text(base, col), L"7.000 W");
+      EXPECT_EQ(Text(board, col), loaded[static_cast<std::size_t>(board - 1)]) << "the import filled its column";
+      ASSERT_TRUE(logic->Undo());
+    }
+    for (int r = 1; r < rows; ++r) EXPECT_EQ(Text(r, col), loaded[static_cast<std::size_t>(r - 1)]) << "undo " << undo << " row " << r;
+    EXPECT_EQ(Text(board, temperature), L"other kind") << "undo " << undo;
+    EXPECT_EQ(Text(board, material), L"other kind") << "undo " << undo;
+  }
+}
+
 TEST_F(ExplorerTest, NamesShowTheirLastOrFirstPathPart) {
   for (bool reversed : {false, true}) {
     wptree content;
