@@ -371,11 +371,13 @@ HBITMAP ComponentTree::GetPicture(const Component& c) const {
 }
 
 FlexGrid::SharedCellPicture ComponentTree::GetSharedPicture(const Component& c) const {
-  const std::pair<std::wstring, bool> key{c.picture, !IsExcluded(c)};
-  if (auto it = shared_.find(key); it != shared_.end()) return it->second;
+  const std::size_t look = IsExcluded(c) ? 0 : 1;
+  auto it = shared_.find(c.picture);
+  if (it != shared_.end() && it->second[look].get()) return it->second[look];
   HBITMAP made = GetPicture(c);
   if (!made) return {};
-  return shared_.emplace(key, FlexGrid::SharedCellPicture(made)).first->second;
+  if (it == shared_.end()) it = shared_.emplace(c.picture, std::array<FlexGrid::SharedCellPicture, 2>{}).first;
+  return it->second[look] = FlexGrid::SharedCellPicture(made);
 }
 
 std::wstring ComponentTree::TranslateBodyId(const std::wstring& id) const {

@@ -143,8 +143,9 @@ class ComponentTree {
   std::unordered_map<std::wstring, int> rowByName_;
   std::map<std::wstring, std::wstring> bodyOwner_;
   std::map<std::wstring, std::map<bool, IconBitmap>> icons_;
-  // The pictures made of the icons for the grid, by icon and look (true: coloured).
-  mutable std::map<std::pair<std::wstring, bool>, FlexGrid::SharedCellPicture> shared_;
+  // The pictures made of the icons for the grid, by icon, then look (1: coloured, 0: grey);
+  // found by the component's picture text without a copy of it per row.
+  mutable std::map<std::wstring, std::array<FlexGrid::SharedCellPicture, 2>, std::less<>> shared_;
   znq_shared_array<qjMeshType_e> meshKinds_;
   IconLoader loader_;
   bool ownLoader_ = true;
