@@ -289,6 +289,13 @@ int CFlexGrid::GetRowOutlineLevel(int row) {
 void CFlexGrid::SetRowOutlineLevel(int row, int level) { PutAt(m::kRowOutlineLevel, row, platform::com::VariantOfI4(level)); }
 
 void CFlexGrid::SetCellPicture(int row, int col, boost::any image) {
+  if (const auto* shared = boost::any_cast<FlexGrid::SharedCellPicture>(&image)) {
+    if (!shared->get() || !grid_) return;
+    // Drawn by handle like any cell picture; the cell's reference keeps the bitmap alive.
+    pictures_[{row, col}] = shared->keeper();
+    PutCell(kCellPictureSetting, row, col, VHandle(shared->get()));
+    return;
+  }
   HBITMAP bmp = nullptr;
   try {
     bmp = boost::any_cast<HBITMAP>(image);
@@ -775,6 +782,10 @@ void CFlexGrid::Move(int x, int y, int width, int height) {
 // ---- exports ------------------------------------------------------------------------------------
 
 namespace FlexGrid {
+
+SharedCellPicture::SharedCellPicture(HBITMAP bitmap)
+    : bitmap_(bitmap ? std::shared_ptr<void>(bitmap, [](void* b) { ::DeleteObject(static_cast<HBITMAP>(b)); })
+                     : nullptr) {}
 
 boost::shared_ptr<IFlexGrid> CreateNew() { return boost::make_shared<widgora::CFlexGrid>(); }
 

@@ -17,6 +17,7 @@
 // SetTextMatrix, SetColWidth, GetSelection, SetCellBackColor) has the same name here.
 #pragma once
 
+#include <memory>
 #include <set>
 
 #include <boost/any.hpp>
@@ -34,6 +35,23 @@ struct IGridControl;
 }
 
 namespace FlexGrid {
+
+/// One bitmap shown by many cells (of any grids) and kept by its maker: it is deleted when the
+/// last of them lets it go. Given to SetCellPicture in the any instead of a bare HBITMAP, the
+/// cell shares it instead of taking a bitmap of its own over, so a column of rows that show the
+/// same icon holds one bitmap.
+class WIDGORA_API SharedCellPicture {
+ public:
+  SharedCellPicture() = default;
+  /// Takes `bitmap` over (null: an empty picture, which SetCellPicture ignores).
+  explicit SharedCellPicture(HBITMAP bitmap);
+  HBITMAP get() const { return static_cast<HBITMAP>(bitmap_.get()); }
+  /// The reference that keeps the bitmap alive.
+  const std::shared_ptr<void>& keeper() const { return bitmap_; }
+
+ private:
+  std::shared_ptr<void> bitmap_;
+};
 
 /// Callback types (the grid's out-values reach them as bool or short references).
 using SelChangeHandler = boost::function<void()>;
@@ -96,7 +114,8 @@ class IFlexGrid {
   virtual void SetIsSubtotal(int row, bool on) = 0;         // 24
   virtual int GetRowOutlineLevel(int row) = 0;              // 25
   virtual void SetRowOutlineLevel(int row, int level) = 0;  // 26
-  /// The any must hold an HBITMAP (the grid takes it over); anything else is ignored.
+  /// The any must hold an HBITMAP (the grid takes it over) or a SharedCellPicture (the cell
+  /// shares it); anything else is ignored.
   virtual void SetCellPicture(int row, int col, boost::any image) = 0;  // 27
   virtual void ClearCellPicture(int row, int col) = 0;                  // 28
   virtual CZNQString GetText(int row, int col) = 0;                     // 29

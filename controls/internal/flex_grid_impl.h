@@ -271,8 +271,9 @@ class CFlexGrid final : public FlexGrid::IFlexGrid {
   bool wall_colours_set_ = false;
   COLORREF wall_top_ = 0xFFFFFF, wall_bottom_ = 0xFFFFFF;
   std::shared_ptr<HBITMAP> wallpaper_;
-  // Pictures the cells show, alive while shown.
-  std::map<std::pair<int, int>, std::shared_ptr<IPictureDisp>> pictures_;
+  // Pictures the cells show, alive while shown: the picture owning a bitmap taken over, or the
+  // reference of a shared one.
+  std::map<std::pair<int, int>, std::shared_ptr<void>> pictures_;
   // 22: the sink.
   CFlexGridEvent sink_;
 };

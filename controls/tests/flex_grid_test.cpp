@@ -16,6 +16,7 @@
 #include "platform/com/rot.h"
 #include "platform/comctl/comctl.h"
 #include "platform/flexgrid/grid.h"
+#include "platform/gdi/gdi.h"
 #include "platform/registry/registry.h"
 #include "platform/uitest/uitest.h"
 #include "platform/winapi/modal.h"
@@ -204,6 +205,44 @@ TEST_F(Wrapper, SetupAndGettersFollowTheGrid) {
     EXPECT_EQ(w_->GetCellTextState(1, 0), state) << state;
   }
   w_->SetCellPicture(1, 1, boost::any(42));  // not a bitmap: nothing, no throw
+}
+
+// A shared picture shown by several cells is one bitmap, alive while its maker or any cell
+// keeps it, deleted with the last; a bare bitmap is still the cell's own.
+TEST_F(Wrapper, SharedPictureLivesWhileItsMakerOrACellKeepsIt) {
+  Make(4, 3, 1);
+  auto picture = [&](int row, int col) {
+    VARIANT v;
+    VariantInit(&v);
+    EXPECT_EQ(w_->GetGrid()->get_Cell(gridkit::kCellPicture, row, col, -1, -1, &v), S_OK);
+    return reinterpret_cast<HBITMAP>(static_cast<std::intptr_t>(v.lVal));
+  };
+  auto alive = [](HBITMAP b) {
+    BITMAP info{};
+    return b && GetObjectW(b, sizeof info, &info) > 0;
+  };
+  const std::size_t before = gdi::ObjectCount();
+  HBITMAP made = CreateCompatibleBitmap(nullptr, 4, 4);
+  {
+    FlexGrid::SharedCellPicture shared(made);
+    for (int row : {1, 2, 3}) w_->SetCellPicture(row, 0, boost::any(shared));
+    EXPECT_EQ(gdi::ObjectCount(), before + 1) << "one bitmap for the three cells";
+    for (int row : {1, 2, 3}) EXPECT_EQ(picture(row, 0), made) << row;
+    w_->SetCellPicture(1, 1, boost::any(FlexGrid::SharedCellPicture()));  // empty: nothing
+    EXPECT_EQ(picture(1, 1), nullptr);
+  }
+  w_->ClearCellPicture(1, 0);
+  w_->ClearCellPicture(2, 0);
+  EXPECT_TRUE(alive(made)) << "a cell still shows it";
+  w_->ClearCellPicture(3, 0);
+  EXPECT_FALSE(alive(made));
+  EXPECT_EQ(gdi::ObjectCount(), before);
+  // A bare bitmap goes with its cell.
+  HBITMAP own = CreateCompatibleBitmap(nullptr, 4, 4);
+  w_->SetCellPicture(2, 2, boost::any(own));
+  EXPECT_EQ(picture(2, 2), own);
+  w_->ClearCellPicture(2, 2);
+  EXPECT_EQ(gdi::ObjectCount(), before);
 }
 
 TEST_F(Wrapper, ColumnsLayoutSplitsTheClientWidth) {

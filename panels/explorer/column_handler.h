@@ -83,6 +83,12 @@ class UndoHandler {
   /// Writes again the cells the record's change touches (its edit or its undo), for a record
   /// that needs no refill of every column.
   virtual void RefreshFor(const UndoRecord& /*record*/) {}
+  /// For a record that needs a refill: whether filling the handler's own columns again
+  /// (FillOwnCells) is enough, because the change adds or removes no rows and no other
+  /// handler's cells depend on it. Otherwise every column is filled again.
+  virtual bool RefillStaysOwn(const UndoRecord& /*record*/) { return false; }
+  /// Fills the handler's own columns again; false when that failed.
+  virtual bool FillOwnCells() { return false; }
 
  protected:
   ~UndoHandler() = default;

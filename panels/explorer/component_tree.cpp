@@ -1,8 +1,13 @@
 #include "panels/explorer/component_tree.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cwchar>
 #include <locale>
 #include <sstream>
+#include <string>
+#include <string_view>
+#include <type_traits>
 
 #include "panels/explorer/explorer_icons.h"
 #include "panels/explorer/image_helpers.h"
@@ -27,28 +32,86 @@ unsigned MeshTypeTitleId(qjMeshType_e kind) {
 }
 
 namespace {
+// A plain decimal number as writers of the content put it: optional sign, digits, optional
+// fraction and exponent, nothing around it. Its value is the same read by a stream or by
+// from_chars (both round correctly); anything else is left to the stream's own rules.
+bool PlainNumber(const std::wstring& t, bool integral, std::string& narrow) {
+  narrow.clear();
+  std::size_t i = 0;
+  const std::size_t n = t.size();
+  if (n == 0 || n > 64) return false;
+  if (t[i] == L'+') ++i;  // from_chars takes no plus sign
+  else if (t[i] == L'-') narrow += '-', ++i;
+  auto digits = [&] {
+    const std::size_t from = i;
+    while (i < n && t[i] >= L'0' && t[i] <= L'9') narrow += static_cast<char>(t[i++]);
+    return i - from;
+  };
+  std::size_t mantissa = digits();
+  if (!integral && i < n && t[i] == L'.') {
+    narrow += '.', ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (!integral && i < n && (t[i] == L'e' || t[i] == L'E')) {
+    narrow += 'e', ++i;
+    if (i < n && (t[i] == L'+' || t[i] == L'-')) narrow += static_cast<char>(t[i++]);
+    if (digits() == 0) return false;
+  }
+  return i == n;
+}
+
 template <class T>
-bool ReadTyped(const wptree& tree, const wchar_t* path, T def, T& out) {
-  auto node = tree.get_child_optional(wptree::path_type(path, L'.'));
-  if (!node) return false;
-  std::wistringstream in(node->data());
+bool FastParse(const std::wstring& t, T& value) {
+  thread_local std::string narrow;
+  if (!PlainNumber(t, std::is_integral_v<T>, narrow)) return false;
+  const auto [end, error] = std::from_chars(narrow.data(), narrow.data() + narrow.size(), value);
+  return error == std::errc() && end == narrow.data() + narrow.size();
+}
+
+// The value of a node's text, or the default when it is not one number.
+template <class T>
+T ParseTyped(const std::wstring& text, T def) {
+  // Most values are plain numbers: a stream per value was most of a large load.
+  if (T value{}; FastParse(text, value)) return value;
+  std::wistringstream in(text);
   in.imbue(std::locale::classic());
   T value{};
   in >> value;
-  out = (in.fail() || !(in >> std::ws).eof()) ? def : value;
+  return (in.fail() || !(in >> std::ws).eof()) ? def : value;
+}
+
+template <class T>
+bool ReadTyped(const wptree& tree, const wchar_t* path, T def, T& out) {
+  const wptree* node = ComponentChild(tree, path);
+  if (!node) return false;
+  out = ParseTyped(node->data(), def);
   return true;
 }
 }  // namespace
 
-bool ComponentReadValue(const wptree& tree, const wchar_t* path, const wptree& def, wptree& out) {
+const wptree* ComponentChild(const wptree& tree, const wchar_t* path) {
+  // A name without dots is one step: the child found by key, as a path of one step finds it,
+  // without parsing a path.
+  if (!std::wcschr(path, L'.')) {
+    thread_local std::wstring key;  // its room kept: keys are longer than a short string holds
+    key.assign(path);
+    const auto it = tree.find(key);
+    return it == tree.not_found() ? nullptr : &it->second;
+  }
   auto node = tree.get_child_optional(wptree::path_type(path, L'.'));
+  return node ? &*node : nullptr;
+}
+
+bool ComponentReadValue(const wptree& tree, const wchar_t* path, const wptree& def, wptree& out) {
+  const wptree* node = ComponentChild(tree, path);
   if (!node) return false;
   out = *node;
   (void)def;
   return true;
 }
 bool ComponentReadValue(const wptree& tree, const wchar_t* path, const std::wstring& def, std::wstring& out) {
-  auto node = tree.get_child_optional(wptree::path_type(path, L'.'));
+  const wptree* node = ComponentChild(tree, path);
   if (!node) return false;
   out = node->data();
   (void)def;
@@ -58,7 +121,7 @@ bool ComponentReadValue(const wptree& tree, const wchar_t* path, int def, int& o
   return ReadTyped(tree, path, def, out);
 }
 bool ComponentReadValue(const wptree& tree, const wchar_t* path, bool def, bool& out) {
-  auto node = tree.get_child_optional(wptree::path_type(path, L'.'));
+  const wptree* node = ComponentChild(tree, path);
   if (!node) return false;
   const std::wstring& t = node->data();
   if (t == L"true" || t == L"1") out = true;
@@ -71,15 +134,42 @@ bool ComponentReadValue(const wptree& tree, const wchar_t* path, double def, dou
 }
 
 bool Component::Read(const wptree& node, const znq_shared_array<qjMeshType_e>& meshKinds) {
-  if (!ComponentReadValue(node, L"name", std::wstring(), name)) return false;
-  ComponentReadValue(node, L"guid", std::wstring(), guid);
-  if (!ComponentReadValue(node, L"volume", 0.0, volume)) return false;
-  double t = 0;
-  if (ComponentReadValue(node, L"temperature", 0.0, t)) temperature = t;
-  if (!ComponentReadValue(node, L"picture", std::wstring(), picture)) return false;
-  for (qjMeshType_e kind : meshKinds) {
+  // One pass over the node's children finds each value's first child, as a look-up by key
+  // would, without a search of the node per value (a large tree has many nodes).
+  const wptree *nameNode = nullptr, *guidNode = nullptr, *volumeNode = nullptr, *temperatureNode = nullptr,
+               *pictureNode = nullptr;
+  constexpr std::size_t kMaxKinds = 8;
+  std::array<const wptree*, kMaxKinds> meshNodes{};
+  std::array<std::wstring_view, kMaxKinds> meshKeys{};
+  const std::size_t kinds = std::min<std::size_t>(meshKinds.size(), kMaxKinds);
+  for (std::size_t i = 0; i < kinds; ++i) meshKeys[i] = MeshTypeKey(meshKinds[i]);
+  auto first = [](const wptree*& slot, const wptree& child) {
+    if (!slot) slot = &child;
+  };
+  for (const auto& [key, child] : node) {
+    const std::wstring_view k(key);
+    if (k == L"name") first(nameNode, child);
+    else if (k == L"guid") first(guidNode, child);
+    else if (k == L"volume") first(volumeNode, child);
+    else if (k == L"temperature") first(temperatureNode, child);
+    else if (k == L"picture") first(pictureNode, child);
+    else if (k == L"component" || k == L"body") continue;
+    else
+      for (std::size_t i = 0; i < kinds; ++i)
+        if (k == meshKeys[i]) first(meshNodes[i], child);
+  }
+  if (!nameNode) return false;
+  name = nameNode->data();
+  if (guidNode) guid = guidNode->data();
+  if (!volumeNode) return false;
+  volume = ParseTyped(volumeNode->data(), 0.0);
+  if (temperatureNode) temperature = ParseTyped(temperatureNode->data(), 0.0);
+  if (!pictureNode) return false;
+  picture = pictureNode->data();
+  for (std::size_t i = 0; i < meshKinds.size(); ++i) {
+    const qjMeshType_e kind = meshKinds[i];
     SetCellState(kind, Disabled);
-    auto child = node.get_child_optional(MeshTypeKey(kind));
+    const wptree* child = i < kMaxKinds ? meshNodes[i] : ComponentChild(node, MeshTypeKey(kind));
     if (!child) continue;
     bool disabled = true, locked = false;
     if (!ComponentReadValue(*child, L"is_disabled", true, disabled)) return false;
@@ -103,9 +193,27 @@ void Component::Write(wptree& out, const znq_shared_array<qjMeshType_e>& meshKin
   out.add_child(L"component", node);
 }
 
+namespace {
+// The place of a known mesh kind among a component's states; -1 for another kind.
+int KnownKindIndex(qjMeshType_e kind) {
+  switch (kind) {
+    case MeshBcf: return 0;
+    case MeshStructural: return 1;
+    case MeshEm: return 2;
+  }
+  return -1;
+}
+}  // namespace
+
 Component::ECellState Component::GetCellState(qjMeshType_e kind) const {
-  auto it = cellStates.find(kind);
-  return it == cellStates.end() ? None : it->second;
+  if (const int i = KnownKindIndex(kind); i >= 0) return knownStates[static_cast<std::size_t>(i)];
+  auto it = otherStates.find(kind);
+  return it == otherStates.end() ? None : it->second;
+}
+
+void Component::SetCellState(qjMeshType_e kind, ECellState state) {
+  if (const int i = KnownKindIndex(kind); i >= 0) knownStates[static_cast<std::size_t>(i)] = state;
+  else otherStates[kind] = state;
 }
 
 bool Component::IsExcluded(const znq_shared_array<qjMeshType_e>& meshKinds) const {
@@ -182,8 +290,9 @@ bool ComponentTree::ReadNode(Component& parent, const wptree& node, bool asBody,
   }
   int c = 0, b = 0;
   for (const auto& [key, child] : node) {
-    if (key == L"component") ++c;
-    else if (key == L"body") ++b;
+    if (!IsComponentKey(key)) continue;
+    if (key.size() == 9) ++c;
+    else ++b;
   }
   Component* record = parent.AddChild();
   if (!record->Read(node, meshKinds_)) return false;
@@ -191,7 +300,7 @@ bool ComponentTree::ReadNode(Component& parent, const wptree& node, bool asBody,
   if (!LoadIcon(record->picture)) return false;
   const bool singleBody = b == 1 && c == 0;
   for (const auto& [key, child] : node) {
-    if (key != L"component" && key != L"body") continue;
+    if (!IsComponentKey(key)) continue;
     if (!ReadNode(*record, child, singleBody, progress)) return false;
   }
   return !progress || progress();
@@ -259,6 +368,16 @@ HBITMAP ComponentTree::GetPicture(const Component& c) const {
   HBITMAP out = nullptr;
   if (pick->second->GetHBITMAP(Gdiplus::Color(0xFF, 0xFF, 0xFF), &out) != Gdiplus::Ok) return nullptr;
   return out;
+}
+
+FlexGrid::SharedCellPicture ComponentTree::GetSharedPicture(const Component& c) const {
+  const std::size_t look = IsExcluded(c) ? 0 : 1;
+  auto it = shared_.find(c.picture);
+  if (it != shared_.end() && it->second[look].get()) return it->second[look];
+  HBITMAP made = GetPicture(c);
+  if (!made) return {};
+  if (it == shared_.end()) it = shared_.emplace(c.picture, std::array<FlexGrid::SharedCellPicture, 2>{}).first;
+  return it->second[look] = FlexGrid::SharedCellPicture(made);
 }
 
 std::wstring ComponentTree::TranslateBodyId(const std::wstring& id) const {

@@ -3,6 +3,7 @@
 // tree and the writing of what goes back to it, and the cache of row icons.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -15,6 +16,7 @@
 #include <boost/property_tree/ptree.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include "controls/flex_grid.h"
 #include "platform/winapi/types.h"
 #include "platform/znq/znq_shared_array.h"
 
@@ -49,7 +51,10 @@ class Component {
   double volume = 0;
   std::optional<double> temperature;
   std::wstring picture;
-  std::map<qjMeshType_e, ECellState> cellStates;
+  // The states of the known mesh kinds in place (asked for every cell of a large tree, and a
+  // map per component was much of its allocations); any other kind in the map.
+  std::array<ECellState, 3> knownStates{None, None, None};
+  std::map<qjMeshType_e, ECellState> otherStates;
   std::vector<std::unique_ptr<Component>> children;
 
   /// Reads "name", "guid", "volume", "temperature", "picture" and the mesh-kind children.
@@ -58,7 +63,7 @@ class Component {
   /// feature row below a component does not keep its state from the host).
   void Write(wptree& out, const znq_shared_array<qjMeshType_e>& meshKinds) const;
   ECellState GetCellState(qjMeshType_e kind) const;
-  void SetCellState(qjMeshType_e kind, ECellState state) { cellStates[kind] = state; }
+  void SetCellState(qjMeshType_e kind, ECellState state);
   bool IsTopLevel() const { return parentRow == -1; }
   bool IsExcluded(const znq_shared_array<qjMeshType_e>& meshKinds) const;
   /// Whether any child is a host component (feature rows are not).
@@ -105,6 +110,9 @@ class ComponentTree {
   /// A new bitmap (the caller owns it; the grid takes it over) of the cached icon of the
   /// component's picture, grey when it is excluded; null when none is cached.
   HBITMAP GetPicture(const Component& c) const;
+  /// The same picture made once per icon and look and shared by every row that shows it (the
+  /// grid's cells keep it alive with the tree); empty when none is cached.
+  FlexGrid::SharedCellPicture GetSharedPicture(const Component& c) const;
   std::wstring TranslateBodyId(const std::wstring& id) const;
   /// A feature row under the top component (no parent guid) or under the one parent guid; the
   /// new record, null when it cannot be made.
@@ -120,6 +128,7 @@ class ComponentTree {
     loader_ = std::move(loader);
     ownLoader_ = false;
     icons_.clear();
+    shared_.clear();
   }
 
  private:
@@ -134,12 +143,23 @@ class ComponentTree {
   std::unordered_map<std::wstring, int> rowByName_;
   std::map<std::wstring, std::wstring> bodyOwner_;
   std::map<std::wstring, std::map<bool, IconBitmap>> icons_;
+  // The pictures made of the icons for the grid, by icon, then look (1: coloured, 0: grey);
+  // found by the component's picture text without a copy of it per row.
+  mutable std::map<std::wstring, std::array<FlexGrid::SharedCellPicture, 2>, std::less<>> shared_;
   znq_shared_array<qjMeshType_e> meshKinds_;
   IconLoader loader_;
   bool ownLoader_ = true;
   std::shared_ptr<CGdiplusInitializer> gdiplus_;  // the cached icons need the imaging layer
 };
 
+/// Whether a child's key names a component or a body, the keys of the tree's nodes (asked for
+/// every value of a large tree: the length decides most).
+inline bool IsComponentKey(const std::wstring& key) {
+  return (key.size() == 9 && key.compare(L"component") == 0) || (key.size() == 4 && key.compare(L"body") == 0);
+}
+/// The child at a path of dot-separated keys (a key alone: the child of that key); null when
+/// there is none.
+const wptree* ComponentChild(const wptree& tree, const wchar_t* path);
 /// Typed reads of optional values: true when the path exists (out then holds its value, or the
 /// default when it does not convert); false and out untouched when it does not.
 bool ComponentReadValue(const wptree& tree, const wchar_t* path, const wptree& def, wptree& out);

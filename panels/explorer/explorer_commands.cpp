@@ -1,4 +1,5 @@
 // The explorer's editing events, context menus, commands, clipboard, undo and journal.
+#include <algorithm>
 #include <limits>
 
 #include "controls/flex_grid.h"
@@ -345,20 +346,45 @@ void CComponentExplorerLogic::FillAll() {
   for (auto& h : handlers_) (void)h->FillCells();
 }
 
+bool CComponentExplorerLogic::Refill(const std::vector<const UndoRecord*>& records) {
+  if (records.empty()) return true;
+  RedrawPause pause(*this);
+  // A fill of one column costs as much as its share of a whole load: an edit of one feature
+  // kind fills that kind's columns only, each handler once.
+  std::vector<UndoHandler*> owners;
+  for (const UndoRecord* r : records) {
+    if (!r->owner || !r->owner->RefillStaysOwn(*r)) {
+      bool ok = true;
+      for (auto& h : handlers_) ok = h->FillCells() && ok;
+      return ok;
+    }
+    if (std::find(owners.begin(), owners.end(), r->owner) == owners.end()) owners.push_back(r->owner);
+  }
+  bool ok = true;
+  for (UndoHandler* owner : owners) ok = owner->FillOwnCells() && ok;
+  return ok;
+}
+
 void CComponentExplorerLogic::FillChangedSince(std::size_t depth) {
-  // Value edits name the cells they change; anything else fills every column again.
-  std::vector<const UndoRecord*> light;
+  // Value edits name the cells they change; anything else fills its columns again.
+  std::vector<const UndoRecord*> light, heavy;
   for (std::size_t g = depth; g < undo_.size(); ++g)
     for (const auto& r : undo_[g]) {
       if (r.kind == kUndoGroupMarker) continue;
-      if (!r.owner || r.owner->UndoNeedsRefill(r)) {
-        FillAll();
-        return;
-      }
-      light.push_back(&r);
+      if (!r.owner || r.owner->UndoNeedsRefill(r)) heavy.push_back(&r);
+      else light.push_back(&r);
     }
   RedrawPause pause(*this);
-  for (const UndoRecord* r : light) r->owner->RefreshFor(*r);
+  (void)Refill(heavy);
+  RefreshUnfilled(light, heavy);
+}
+
+void CComponentExplorerLogic::RefreshUnfilled(const std::vector<const UndoRecord*>& light,
+                                              const std::vector<const UndoRecord*>& heavy) {
+  // A handler filled again holds its named cells already.
+  for (const UndoRecord* r : light)
+    if (std::none_of(heavy.begin(), heavy.end(), [&](const UndoRecord* h) { return h->owner == r->owner; }))
+      r->owner->RefreshFor(*r);
 }
 
 void CComponentExplorerLogic::PasteComponents() {
@@ -454,25 +480,25 @@ bool CComponentExplorerLogic::Undo() {
   }
   bool ok = true;
   // The columns are filled again only when a record changed more than the cells it names.
-  bool refill = false;
-  std::vector<const UndoRecord*> light;
+  std::vector<const UndoRecord*> light, heavy;
   for (auto it = group.rbegin(); it != group.rend() && ok; ++it) {
     if (it->kind == kUndoGroupMarker) {
       const auto n = std::any_cast<std::uint64_t>(it->payload);
       for (std::uint64_t k = 0; k < n; ++k) (void)Undo();
     } else if (it->owner) {
       if (it->owner->UndoNeedsRefill(*it))
-        refill = true;
+        heavy.push_back(&*it);
       else
         light.push_back(&*it);
       ok = it->owner->Undo(*it);
     }
   }
-  if (refill || !ok) {
+  if (!ok) {
     for (auto& h : handlers_)
       if (!h->FillCells()) return false;
   } else {
-    for (const UndoRecord* r : light) r->owner->RefreshFor(*r);
+    if (!Refill(heavy)) return false;
+    RefreshUnfilled(light, heavy);
   }
   return ok;
 }

@@ -30,13 +30,13 @@ constexpr FeatureSection kFeatureSections[6] = {
 // The work units of a load: component and body nodes, then the feature items.
 int CountWork(const wptree& node) {
   int count = 0;
-  auto first = node.get_child_optional(L"component");
-  if (!first) first = node.get_child_optional(L"body");
+  const wptree* first = ComponentChild(node, L"component");
+  if (!first) first = ComponentChild(node, L"body");
   if (first)
     for (const auto& [key, child] : *first)
-      if (key == L"component" || key == L"body") ++count;
+      if (IsComponentKey(key)) ++count;
   for (const auto& [key, child] : node)
-    if (key == L"component" || key == L"body") count += CountWork(child);
+    if (IsComponentKey(key)) count += CountWork(child);
   return count;
 }
 }  // namespace
@@ -214,22 +214,28 @@ bool CComponentExplorerLogic::SetProperties(const PercentProgress& progress, con
   provider_ = nullptr;
   RefreshInformationGrid();
 
-  int work = CountWork(content);
-  for (const auto& section : kFeatureSections) {
-    auto collection = content.get_child_optional(section.collection);
-    if (!collection) continue;
-    for (const auto& [key, child] : *collection)
-      if (key == section.item) ++work;
-    if (auto t = collection->get_child_optional(L"template"))
-      if (t->get_child_optional(section.item)) ++work;
-    if (auto db = collection->get_child_optional(L"db_materials"))
-      for (const auto& [key, child] : *db)
-        if (key == L"db_material") ++work;
+  // The count of work only scales the progress: with nobody watching, the tree is not walked
+  // for it (on a large tree that walk costs a third of the reading).
+  int work = 0;
+  if (progress) {
+    work = CountWork(content);
+    for (const auto& section : kFeatureSections) {
+      auto collection = content.get_child_optional(section.collection);
+      if (!collection) continue;
+      for (const auto& [key, child] : *collection)
+        if (key == section.item) ++work;
+      if (auto t = collection->get_child_optional(L"template"))
+        if (t->get_child_optional(section.item)) ++work;
+      if (auto db = collection->get_child_optional(L"db_materials"))
+        for (const auto& [key, child] : *db)
+          if (key == L"db_material") ++work;
+    }
   }
   loadProgress_ = progress;
   loadStep_ = (work + 1) / 100.0;
   loadCounter_ = 1;
-  LoadProgress step = [this] { return LoadStep(); };
+  LoadProgress step;
+  if (progress) step = [this] { return LoadStep(); };
 
   namesReversed_ = false;
   ComponentReadValue(content, L"components_names_reversed", false, namesReversed_);
@@ -474,7 +480,9 @@ FlexGrid::IFlexGrid* CComponentExplorerLogic::GetRightGrid() {
 void CComponentExplorerLogic::UpdateComponentRow(Component* component) {
   FlexGrid::IFlexGrid* left = GetLeftGrid();
   if (!left || !component || component->row < 1) return;
-  if (HBITMAP picture = components_->GetPicture(*component)) left->SetCellPicture(component->row, 0, picture);
+  // One bitmap per icon and look, shared by the rows: a fresh one per row was most of a fill.
+  if (auto picture = components_->GetSharedPicture(*component); picture.get())
+    left->SetCellPicture(component->row, 0, picture);
 }
 
 void CComponentExplorerLogic::EditHostFeature(const std::wstring& name, int kind) {

@@ -111,6 +111,11 @@ class CComponentExplorerLogic : public IComponentExplorerLogic,
   void PushMarkerSince(std::size_t depth);
   std::wstring CopyRange(FlexGrid::IFlexGrid* grid, int r1, int c1, int r2, int c2, bool skipHidden, bool left);
   void FillAll();
+  /// Fills again after records that need a refill: only their handlers' columns when each
+  /// stays within its own, else every column. False when a fill failed.
+  bool Refill(const std::vector<const UndoRecord*>& records);
+  /// Writes again the cells the light records name, but for handlers the heavy ones refilled.
+  void RefreshUnfilled(const std::vector<const UndoRecord*>& light, const std::vector<const UndoRecord*>& heavy);
   /// Writes again what the edits since the undo depth changed (every column unless they all
   /// name their cells).
   void FillChangedSince(std::size_t depth);

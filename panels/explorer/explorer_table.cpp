@@ -1,6 +1,8 @@
 // The explorer's table exchange: export to a workbook or to tab-separated text, import from a
 // workbook or from delimited text, matching columns by header and rows by component name.
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <unordered_map>
 
@@ -39,13 +41,19 @@ Table CComponentExplorerLogic::BuildExportTable(bool visibleOnly) {
     auto names = h->GetColumnNames();
     header.insert(header.end(), names.begin(), names.end());
   }
+  const std::size_t width = header.size();
+  const int rows = left->GetRows();
+  table.reserve(static_cast<std::size_t>(std::max(rows, 1)));
   table.push_back(std::move(header));
-  for (int r = 1; r < left->GetRows(); ++r) {
+  // Each row made at its width and its texts moved in: a large tree's table is built once.
+  for (int r = 1; r < rows; ++r) {
     Component* c = components_->GetRow(r - 1);
-    std::vector<std::wstring> row{c ? c->name : std::wstring()};
+    std::vector<std::wstring> row;
+    row.reserve(width);
+    row.push_back(c ? c->name : std::wstring());
     for (ColumnHandler* h : contributing) {
       auto texts = h->GetRowTexts(r);
-      row.insert(row.end(), texts.begin(), texts.end());
+      row.insert(row.end(), std::make_move_iterator(texts.begin()), std::make_move_iterator(texts.end()));
     }
     table.push_back(std::move(row));
   }

@@ -413,6 +413,9 @@ PLATFORM_GDI_API HICON IconFromImage(const QImage& image);
 PLATFORM_GDI_API SIZE IconSize(HICON h);
 /// Live GDI objects (pens, brushes, fonts, bitmaps, DCs), stock objects excluded.
 PLATFORM_GDI_API std::size_t ObjectCount();
+/// Texts this thread has measured afresh (GetTextExtentPoint32W, DrawTextW), those answered
+/// from the remembered widths of their font not counted: a measure of shaping work, for tests.
+PLATFORM_GDI_API std::size_t TextMeasureCount();
 /// Renders a window and its children into an image: frames, WM_ERASEBKGND and WM_PAINT.
 PLATFORM_GDI_API QImage RenderWindow(HWND h);
 /// Draws a window's menu bar (the row MenuBarRect gives) into a DC of the whole window.

@@ -15,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/product_log.h"
@@ -106,20 +107,31 @@ QString StripPrefix(const QString& s, int* accel = nullptr) {
   return out;
 }
 
+// Texts measured afresh (shaped) by this thread; the remembered ones are not counted.
+thread_local std::size_t t_measured = 0;
+
 // The advance of a line in a font, remembered: a window's labels are measured again at every
-// repaint, and shaping is most of what text costs. Per thread, bounded (emptied when full).
-int CachedAdvance(const QFontMetrics& fm, const QString& line, const QString& fontKey) {
-  if (fontKey.isEmpty() || line.size() > 256) return fm.horizontalAdvance(line);
-  thread_local QHash<QString, int> cache;
-  thread_local QString cached_font;
-  if (cached_font != fontKey) {
-    cache.clear();
-    cached_font = fontKey;
+// repaint, grids measure their texts for their column widths, and shaping is most of what text
+// costs. Each (font, text) pair is measured once: a panel that mixes fonts (bold headers, plain
+// cells) keeps the widths of both. Per thread, bounded (emptied when full); the font's key
+// (FontKeyOf) fixes the face, size and style, so a width is never served for another font.
+int CachedAdvance(const QFontMetrics* fm, const QFont* font, const QString& line, int fontKey) {
+  if (line.size() > 256) {
+    ++t_measured;
+    return fm ? fm->horizontalAdvance(line) : QFontMetrics(*font).horizontalAdvance(line);
   }
-  if (auto it = cache.constFind(line); it != cache.constEnd()) return *it;
-  if (cache.size() >= 4096) cache.clear();
-  const int w = fm.horizontalAdvance(line);
-  cache.insert(line, w);
+  thread_local std::unordered_map<int, QHash<QString, int>> cache;
+  thread_local std::size_t remembered = 0;
+  auto& widths = cache[fontKey];
+  if (auto it = widths.constFind(line); it != widths.constEnd()) return *it;
+  if (remembered >= 16384) {
+    cache.clear();
+    remembered = 0;
+  }
+  ++t_measured;
+  const int w = fm ? fm->horizontalAdvance(line) : QFontMetrics(*font).horizontalAdvance(line);
+  cache[fontKey].insert(line, w);
+  ++remembered;
   return w;
 }
 
@@ -128,10 +140,11 @@ struct Layout {
   const QFontMetrics& fm;
   bool expand_tabs;
   int tab;
-  QString font_key;  // the font's identity, for remembered advances; empty: none remembered
+  int font;         // the font's key (FontKeyOf), for remembered advances
+  QString font_key;  // the same as text, for remembered glyph runs
 
   int Width(const QString& line) const {
-    if (!expand_tabs || !line.contains('\t')) return CachedAdvance(fm, line, font_key);
+    if (!expand_tabs || !line.contains('\t')) return CachedAdvance(&fm, nullptr, line, font);
     int x = 0;
     const QStringList parts = line.split('\t');
     for (int i = 0; i < parts.size(); ++i) {
@@ -283,9 +296,17 @@ int DrawTextExW(HDC h, LPWSTR text, int count, RECT* r, UINT format, DRAWTEXTPAR
 BOOL GetTextExtentPoint32W(HDC h, LPCWSTR text, int count, SIZE* out) {
   Dc* dc = DcOf(h);
   if (!dc || !out) return FALSE;
-  QFontMetrics fm(FontOf(dc));
-  out->cx = fm.horizontalAdvance(Str(text, count));
-  out->cy = fm.height();
+  // The height is the font's; the width is remembered per font and text.
+  const QFont f = FontOf(dc);
+  const int key = FontKeyOf(dc);
+  out->cx = CachedAdvance(nullptr, &f, Str(text, count), key);
+  thread_local std::unordered_map<int, int> heights;
+  auto height = heights.find(key);
+  if (height == heights.end()) {
+    if (heights.size() > 256) heights.clear();
+    height = heights.emplace(key, QFontMetrics(f).height()).first;
+  }
+  out->cy = height->second;
   return TRUE;
 }
 
@@ -310,8 +331,9 @@ int DrawTextW(HDC h, LPCWSTR text, int count, RECT* r, UINT format) {
   if (!dc || !r) return 0;
   QFont f = FontOf(dc);
   QFontMetrics fm(f);
-  const Layout lay{fm, (format & DT_EXPANDTABS) != 0, 8 * std::max(1, fm.averageCharWidth()),
-                   QString::number(FontKeyOf(dc))};
+  const int font_key = FontKeyOf(dc);
+  const Layout lay{fm, (format & DT_EXPANDTABS) != 0, 8 * std::max(1, fm.averageCharWidth()), font_key,
+                   QString::number(font_key)};
   QString s = Str(text, count);
   int accel = -1;
   if (!(format & DT_NOPREFIX)) s = StripPrefix(s, &accel);
@@ -889,6 +911,8 @@ bool RepaintSurface(HWND top) {
   }
   return whole || touched;
 }
+
+std::size_t TextMeasureCount() { return t_measured; }
 
 QImage SurfaceOf(HWND top) {
   std::lock_guard lock(Mu());

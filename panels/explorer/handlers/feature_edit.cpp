@@ -319,6 +319,7 @@ std::wstring ColumnHandlerFeature::GetCellText(int row, int col) {
 
 std::vector<std::wstring> ColumnHandlerFeature::GetRowTexts(int row) {
   std::vector<std::wstring> out;
+  out.reserve(static_cast<std::size_t>(std::max(GetColumnCount(), 0)));
   for (int c = firstColumn_; c < firstColumn_ + GetColumnCount(); ++c) out.push_back(GetCellText(row, c));
   return out;
 }
@@ -364,6 +365,12 @@ bool ColumnHandlerFeature::UndoNeedsRefill(const UndoRecord& record) {
   if (record.kind != kParameter || partner_ || kind_ == SurfaceSources || kind_ == SolidMaterialConditions) return true;
   const auto* payload = std::any_cast<ParameterPayload>(&record.payload);
   return !payload || std::get<2>(*payload).type == param_type::kName;
+}
+
+bool ColumnHandlerFeature::RefillStaysOwn(const UndoRecord&) {
+  // Surface sources own rows of the tree, and partners decide about each other's cells; the
+  // other kinds change only the shares and texts of their own columns.
+  return !partner_ && kind_ != SurfaceSources;
 }
 
 void ColumnHandlerFeature::RefreshFor(const UndoRecord& record) {

@@ -137,6 +137,8 @@ class ColumnHandlerFeature final : public ColumnHandler, public UndoHandler {
   /// only the cells that list the feature are written again.
   bool UndoNeedsRefill(const UndoRecord& record) override;
   void RefreshFor(const UndoRecord& record) override;
+  bool RefillStaysOwn(const UndoRecord& record) override;
+  bool FillOwnCells() override { return FillCells(); }
 
   // What the information provider and the tests use.
   FeatureKind Kind() const { return kind_; }

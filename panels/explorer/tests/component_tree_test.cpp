@@ -74,6 +74,34 @@ TEST_F(TreeTest, RequiredKeysFailTheRead) {
   EXPECT_EQ(tree.GetRow(0)->guid, L"");
 }
 
+// Values come from the first child of each key wherever it stands among the others; the kinds
+// asked for read their own children.
+TEST_F(TreeTest, ValuesComeFromTheFirstChildOfEachKey) {
+  ComponentTree three{znq_shared_array<qjMeshType_e>{MeshEm, MeshBcf, MeshStructural}};
+  wptree top;
+  top.add_child(L"em_mesh", Mesh(false, true));
+  top.add(L"volume", 2.5);
+  top.add(L"name", L"First");
+  top.add(L"temperature", 310.0);
+  top.add_child(L"bcf_mesh", Mesh(false, false));
+  top.add(L"picture", L"IDB_CE_PART");
+  top.add(L"name", L"Second");
+  top.add(L"volume", 7.0);
+  top.add_child(L"bcf_mesh", Mesh(true, false));
+  top.add(L"guid", L"G");
+  ASSERT_TRUE(three.Read(top, progress));
+  three.NumberRows(1);
+  const Component* c = three.GetRow(0);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->name, L"First");
+  EXPECT_EQ(c->guid, L"G");
+  EXPECT_EQ(c->volume, 2.5);
+  EXPECT_EQ(c->temperature, 310.0);
+  EXPECT_EQ(c->GetCellState(MeshBcf), Component::Enabled);
+  EXPECT_EQ(c->GetCellState(MeshEm), Component::Locked);
+  EXPECT_EQ(c->GetCellState(MeshStructural), Component::Disabled) << "no child: disabled";
+}
+
 TEST_F(TreeTest, SingleBodyGivesItsTemperatureAndNoRowSeveralBodiesAreRows) {
   wptree top = Part(L"Top", L"T", 3);
   wptree single = Part(L"Top/A", L"A", 1);
@@ -200,6 +228,70 @@ TEST_F(TreeTest, FeatureRowsNeedAtMostOneKnownParent) {
   EXPECT_EQ(f->GetCellState(MeshBcf), Component::None);
   EXPECT_FALSE(f->IsExcluded(tree.MeshKinds()));
   EXPECT_TRUE(tree.GetRow(0)->IsExcluded(tree.MeshKinds())) << "disabled for every kind";
+}
+
+// Each mesh kind keeps its own state, the known ones and any other the host may name; a kind
+// never set is None.
+TEST(ComponentStates, EachKindKeepsItsOwnState) {
+  Component c;
+  const qjMeshType_e other = static_cast<qjMeshType_e>(8);
+  for (qjMeshType_e kind : {MeshBcf, MeshStructural, MeshEm, other}) EXPECT_EQ(c.GetCellState(kind), Component::None);
+  c.SetCellState(MeshBcf, Component::Enabled);
+  c.SetCellState(MeshEm, Component::Locked);
+  c.SetCellState(other, Component::Grayed);
+  EXPECT_EQ(c.GetCellState(MeshBcf), Component::Enabled);
+  EXPECT_EQ(c.GetCellState(MeshStructural), Component::None);
+  EXPECT_EQ(c.GetCellState(MeshEm), Component::Locked);
+  EXPECT_EQ(c.GetCellState(other), Component::Grayed);
+  EXPECT_EQ(c.GetCellState(static_cast<qjMeshType_e>(16)), Component::None);
+  c.SetCellState(MeshBcf, Component::Disabled);
+  EXPECT_EQ(c.GetCellState(MeshBcf), Component::Disabled);
+}
+
+// Numbers read as a classic-locale stream reads them: a whole text that is one number (spaces
+// around it allowed) gives its value, anything else the default; a missing key leaves the value.
+TEST(ComponentValues, NumbersReadAsAStreamReadsThem) {
+  struct Case {
+    const wchar_t* text;
+    double asDouble;  // with the default -1
+    int asInt;        // with the default -1
+  } cases[] = {
+      {L"5", 5, 5},
+      {L"+5", 5, 5},
+      {L"-12", -12, -12},
+      {L"0.1", 0.1, -1},
+      {L"-2.5e3", -2500, -1},
+      {L"1E-3", 0.001, -1},
+      {L".5", 0.5, -1},
+      {L"5.", 5, -1},
+      {L" 7 ", 7, 7},
+      {L"5x", -1, -1},
+      {L"1e", -1, -1},
+      {L"", -1, -1},
+      {L"-", -1, -1},
+      {L"+-5", -1, -1},
+      {L"0x10", -1, -1},
+      {L"1e400", -1, -1},
+      {L"99999999999", 99999999999.0, -1},
+      {L"3.0000000000000004", 3.0000000000000004, -1},
+  };
+  for (const auto& c : cases) {
+    wptree node;
+    node.put(L"v", std::wstring(c.text));
+    double d = 42;
+    int i = 42;
+    EXPECT_TRUE(ComponentReadValue(node, L"v", -1.0, d));
+    EXPECT_TRUE(ComponentReadValue(node, L"v", -1, i));
+    EXPECT_EQ(d, c.asDouble) << std::wstring(c.text).size() << " chars";
+    EXPECT_EQ(i, c.asInt) << std::wstring(c.text).size() << " chars";
+  }
+  wptree nested;
+  nested.put(L"a.b", L"3");
+  double d = 42;
+  EXPECT_TRUE(ComponentReadValue(nested, L"a.b", -1.0, d));
+  EXPECT_EQ(d, 3);
+  EXPECT_FALSE(ComponentReadValue(nested, L"b", -1.0, d));
+  EXPECT_EQ(d, 3) << "a missing key leaves the value";
 }
 
 TEST(ImageHelpers, InitializerCountsItsUsers) {

@@ -1,6 +1,10 @@
 // The explorer logic over real grids: loading, columns, mesh-export clicks, context menus,
 // clipboard, undo with markers, the journal.
+#include <set>
+
 #include "panels/explorer/tests/explorer_fixture.h"
+#include "platform/flexgrid/grid.h"
+#include "platform/gdi/gdi.h"
 #include "standin/components/standin_components.h"
 
 namespace explorer_test {
@@ -50,6 +54,73 @@ TEST_F(ExplorerTest, HeatsinkLoadsWithItsColumnsRowsAndTemperatures) {
   EXPECT_EQ(Text(RowOf(L"Fins"), ColOf(L"Solid material")), L"Copper");
   EXPECT_EQ(Text(RowOf(L"CPU"), ColOf(L"Volume source")), L"10.000 W");
   EXPECT_FALSE(client->undoEnabled);
+}
+
+// Rows that show the same icon in the same look share one bitmap: a load of many components
+// makes a handful of bitmaps, not one per row, and each stays alive while a cell shows it.
+TEST_F(ExplorerTest, RowsShowingOneIconShareOneBitmap) {
+  const std::size_t before = gdi::ObjectCount();
+  ASSERT_TRUE(Load(standin_components::LargeContent(300)));
+  logic->ExpandAll();
+  const int rows = L().GetRows();
+  ASSERT_GT(rows, 300);
+  std::set<long> shown;
+  for (int r = 1; r < rows; ++r) {
+    VARIANT v;
+    VariantInit(&v);
+    ASSERT_EQ(L().GetGrid()->get_Cell(gridkit::kCellPicture, r, 0, -1, -1, &v), S_OK);
+    ASSERT_NE(v.lVal, 0) << "row " << r << " shows no picture";
+    shown.insert(v.lVal);
+  }
+  // A tree of assemblies and parts: a few icons, each coloured or grey.
+  EXPECT_LE(shown.size(), 6u);
+  EXPECT_LT(gdi::ObjectCount() - before, 40u) << "a bitmap per row";
+  // Dropping the pictures of all rows but the last leaves that one's bitmap drawable.
+  for (int r = 1; r + 1 < rows; ++r) L().ClearCellPicture(r, 0);
+  VARIANT last;
+  VariantInit(&last);
+  ASSERT_EQ(L().GetGrid()->get_Cell(gridkit::kCellPicture, rows - 1, 0, -1, -1, &last), S_OK);
+  BITMAP info{};
+  EXPECT_GT(GetObjectW(reinterpret_cast<HBITMAP>(static_cast<std::intptr_t>(last.lVal)), sizeof info, &info), 0);
+  EXPECT_GT(info.bmWidth, 0);
+}
+
+// An edit that changes which parts a source covers fills that source's column again, every
+// row of it back as the load showed it, and leaves the columns of other kinds as they are.
+TEST_F(ExplorerTest, ACoverageEditFillsOnlyItsKindsColumnsAgain) {
+  ASSERT_TRUE(Load(standin_components::Content(Model::Heatsink)));
+  logic->ExpandAll();
+  const int col = ColOf(L"Volume source"), temperature = ColOf(L"Temperature"), material = ColOf(L"Solid material");
+  ASSERT_GT(col, 0);
+  ASSERT_GT(temperature, 0);
+  ASSERT_GT(material, 0);
+  const int rows = L().GetRows();
+  std::vector<std::wstring> loaded;
+  for (int r = 1; r < rows; ++r) loaded.push_back(Text(r, col));
+  const int base = RowOf(L"Base"), board = RowOf(L"Board");
+  for (const bool undo : {false, true}) {
+    if (undo) {
+      client->clipboard = L"7 W";
+      ClickCell(L(), base, col);
+      logic->PasteComponents();
+      ASSERT_EQ(Text(base, col), L"7.000 W");
+    }
+    L().SetTextMatrix(board, col, L"stale");
+    L().SetTextMatrix(board, temperature, L"other kind");
+    L().SetTextMatrix(board, material, L"other kind");
+    if (undo) {
+      ASSERT_TRUE(logic->Undo());
+    } else {
+      // The same edit made by an import, then undone with the next round.
+      logic->ApplyImportTable({{L"Component", L"Volume source (Heat power)"}, {L"Heatsink/Base", L"7 W"}}, {});
+      ASSERT_EQ(Text(base, col), L"7.000 W");
+      EXPECT_EQ(Text(board, col), loaded[static_cast<std::size_t>(board - 1)]) << "the import filled its column";
+      ASSERT_TRUE(logic->Undo());
+    }
+    for (int r = 1; r < rows; ++r) EXPECT_EQ(Text(r, col), loaded[static_cast<std::size_t>(r - 1)]) << "undo " << undo << " row " << r;
+    EXPECT_EQ(Text(board, temperature), L"other kind") << "undo " << undo;
+    EXPECT_EQ(Text(board, material), L"other kind") << "undo " << undo;
+  }
 }
 
 TEST_F(ExplorerTest, NamesShowTheirLastOrFirstPathPart) {

@@ -304,6 +304,55 @@ TEST_F(Gdi, PinnedDejaVuExtents) {
   DeleteObject(message);
 }
 
+TEST_F(Gdi, EachTextIsMeasuredOncePerFontWhateverFontsComeBetween) {
+  // Texts that no other test measures, so that the first measurement of each is afresh.
+  const wchar_t* texts[] = {L"Node 4711 (heat sink)", L"Qz 0.125 W/K"};
+  struct Face {
+    int px;
+    int weight;
+  };
+  const Face faces[] = {{11, 400}, {11, 700}, {15, 400}};
+  HFONT fonts[3];
+  for (int i = 0; i < 3; ++i) {
+    LOGFONTW lf{};
+    lf.lfHeight = -faces[i].px;
+    lf.lfWeight = faces[i].weight;
+    std::wcscpy(lf.lfFaceName, L"MS Shell Dlg");
+    fonts[i] = CreateFontIndirectW(&lf);
+  }
+  HGDIOBJ prev = SelectObject(dc_, fonts[0]);
+  // width[font][text] of the first measurement, each font in turn, then the same again with the
+  // fonts interleaved and through both measuring calls.
+  LONG first[3][2];
+  const std::size_t before = gdi::TextMeasureCount();
+  for (int f = 0; f < 3; ++f) {
+    SelectObject(dc_, fonts[f]);
+    for (int t = 0; t < 2; ++t) {
+      SIZE s;
+      ASSERT_TRUE(GetTextExtentPoint32W(dc_, texts[t], -1, &s));
+      first[f][t] = s.cx;
+    }
+  }
+  EXPECT_EQ(gdi::TextMeasureCount() - before, 6u);
+  // The fonts give different widths: a width kept for the text alone would show here.
+  EXPECT_LT(first[0][0], first[1][0]);
+  EXPECT_LT(first[1][0], first[2][0]);
+  for (int round = 0; round < 3; ++round)
+    for (int t = 0; t < 2; ++t)
+      for (int f : {2, 0, 1}) {
+        SelectObject(dc_, fonts[f]);
+        SIZE s;
+        ASSERT_TRUE(GetTextExtentPoint32W(dc_, texts[t], -1, &s));
+        EXPECT_EQ(s.cx, first[f][t]) << f << " " << t;
+        RECT r{0, 0, 0, 0};
+        DrawTextW(dc_, texts[t], -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+        EXPECT_EQ(r.right, first[f][t]) << f << " " << t;
+      }
+  EXPECT_EQ(gdi::TextMeasureCount() - before, 6u) << "a text was shaped again for a font it was measured in";
+  SelectObject(dc_, prev);
+  for (HFONT f : fonts) DeleteObject(f);
+}
+
 TEST_F(Gdi, PngBecomesABitmapOnWhiteBitExactly) {
   const int alphas[] = {0, 1, 127, 128, 150, 254, 255};
   QImage src(7, 1, QImage::Format_ARGB32);
