@@ -56,6 +56,21 @@ void Untrack(const fs::path& path) {
   live.paths.erase(path.string());
 }
 
+// Everything but the owner file first, by the owner and by a sweeper alike: a kill in the middle
+// leaves a folder whose owner file still tells the next sweep that its run is gone.
+bool RemoveOwnerFileLast(const fs::path& folder) {
+  std::error_code ec;
+  const std::string owner(kWorkFolderOwnerFile);
+  fs::directory_iterator it(folder, ec), end;
+  std::vector<fs::path> contents;
+  for (; !ec && it != end; it.increment(ec))
+    if (it->path().filename() != owner) contents.push_back(it->path());
+  for (const auto& entry : contents) fs::remove_all(entry, ec);
+  CrashPoint("work_folder_emptied");
+  fs::remove_all(folder, ec);
+  return !ec;
+}
+
 }  // namespace
 
 fs::path TemporaryFolder() {
@@ -108,22 +123,11 @@ WorkFolder::~WorkFolder() { Remove(); }
 
 bool WorkFolder::Remove() {
   if (path_.empty()) return true;
-  std::error_code ec;
-  // Everything but the owner file first: a kill in the middle leaves a folder whose owner file
-  // still tells a sweeper that its run is gone.
-  const std::string owner(kWorkFolderOwnerFile);
-  fs::directory_iterator it(path_, ec), end;
-  std::vector<fs::path> contents;
-  for (; !ec && it != end; it.increment(ec))
-    if (it->path().filename() != owner) contents.push_back(it->path());
-  for (const auto& entry : contents) fs::remove_all(entry, ec);
-  CrashPoint("work_folder_emptied");
-  fs::remove_all(path_, ec);
+  const bool gone = RemoveOwnerFileLast(path_);
   // The lock goes last, so no sweeper takes a folder that is still being emptied.
   if (owner_fd_ >= 0) ::close(owner_fd_);
   owner_fd_ = -1;
   Untrack(path_);
-  const bool gone = !ec;
   path_.clear();
   return gone;
 }
@@ -144,9 +148,7 @@ std::size_t RemoveStaleWorkFolders(std::string_view prefix, const fs::path& pare
     struct stat ost {};
     // Only a regular owner file whose lock nobody holds is a dead run's.
     if (::fstat(fd, &ost) == 0 && S_ISREG(ost.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      std::error_code rm;
-      fs::remove_all(it->path(), rm);
-      if (!rm) ++removed;
+      if (RemoveOwnerFileLast(it->path())) ++removed;
     }
     ::close(fd);
   }

@@ -121,6 +121,18 @@ TEST_F(WorkFolderTest, ARemovalStoppedPartWayLeavesAFolderTheSweepTakes) {
   EXPECT_EQ(Count(), 0u);
 }
 
+// A sweep stopped part way, too: the next sweep still knows the dead run's folder.
+TEST_F(WorkFolderTest, ASweepStoppedPartWayLeavesAFolderTheNextSweepTakes) {
+  const fs::path made = InChild(1);
+  ASSERT_FALSE(made.empty());
+  for (int i = 0; i < 20; ++i) std::ofstream(made / ("file" + std::to_string(i))) << "x";
+  const int status = RunInChildStoppedAt("work_folder_emptied", [&] { RemoveStaleWorkFolders("run-", dir_); });
+  ASSERT_TRUE(StoppedAtCrashPoint(status));
+  ASSERT_TRUE(fs::exists(made / std::string(kWorkFolderOwnerFile)));
+  EXPECT_EQ(RemoveStaleWorkFolders("run-", dir_), 1u);
+  EXPECT_EQ(Count(), 0u);
+}
+
 TEST_F(WorkFolderTest, AFolderThatCannotBeMadeSaysWhy) {
   std::error_code error;
   EXPECT_FALSE(WorkFolder::Make("run-", dir_ / "missing" / "deeper", &error));
