@@ -84,25 +84,40 @@ fs::path TemporaryFolder() {
 std::optional<WorkFolder> WorkFolder::Make(std::string_view prefix, const fs::path& parent,
                                            std::error_code* error) {
   const fs::path base = parent.empty() ? TemporaryFolder() : parent;
-  std::string pattern = (base / (std::string(prefix) + "XXXXXX")).string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    if (error != nullptr) *error = std::error_code(errno, std::generic_category());
-    return std::nullopt;
+  // A sweeper takes an empty folder that has no owner file yet (a run killed right after making
+  // it looks the same), and may take one whose owner file is not locked yet: the folder is only
+  // ours once its locked owner file is the one at its name; else a new one is made.
+  for (int attempt = 0;; ++attempt) {
+    std::string pattern = (base / (std::string(prefix) + "XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      if (error != nullptr) *error = std::error_code(errno, std::generic_category());
+      return std::nullopt;
+    }
+    CrashPoint("work_folder_made");
+    const fs::path folder(pattern);
+    const fs::path owner = folder / std::string(kWorkFolderOwnerFile);
+    const int fd = ::open(owner.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int opened = errno;
+    struct stat held {}, named {};
+    const bool ours = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+                      ::stat(owner.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+                      held.st_ino == named.st_ino;
+    if (!ours) {
+      const int failed = fd >= 0 ? errno : opened;
+      if (fd >= 0) ::close(fd);
+      if (fd >= 0 || opened != ENOENT) {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+      }
+      if (attempt < 8 && (fd >= 0 || opened == ENOENT)) continue;
+      if (error != nullptr) *error = std::error_code(failed, std::generic_category());
+      return std::nullopt;
+    }
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    (void)!::write(fd, pid.data(), pid.size());
+    Track(folder);
+    return WorkFolder(folder, fd);
   }
-  const fs::path folder(pattern);
-  const fs::path owner = folder / std::string(kWorkFolderOwnerFile);
-  const int fd = ::open(owner.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (error != nullptr) *error = std::error_code(errno, std::generic_category());
-    if (fd >= 0) ::close(fd);
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-    return std::nullopt;
-  }
-  const std::string pid = std::to_string(::getpid()) + "\n";
-  (void)!::write(fd, pid.data(), pid.size());
-  Track(folder);
-  return WorkFolder(folder, fd);
 }
 
 WorkFolder::WorkFolder(fs::path path, int owner_fd) : path_(std::move(path)), owner_fd_(owner_fd) {}
@@ -144,7 +159,13 @@ std::size_t RemoveStaleWorkFolders(std::string_view prefix, const fs::path& pare
     if (::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
     const fs::path owner = it->path() / std::string(kWorkFolderOwnerFile);
     const int fd = ::open(owner.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) continue;
+    if (fd < 0) {
+      // No owner file: a run killed between making its folder and its owner file, or between
+      // removing the owner file and the folder. Only an empty folder goes (rmdir takes nothing
+      // else); a run that is just making it sees it go and makes another.
+      if (errno == ENOENT && ::rmdir(it->path().c_str()) == 0) ++removed;
+      continue;
+    }
     struct stat ost {};
     // Only a regular owner file whose lock nobody holds is a dead run's.
     if (::fstat(fd, &ost) == 0 && S_ISREG(ost.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {

@@ -90,15 +90,29 @@ TEST_F(WorkFolderTest, AKilledOwnersFolderIsSweptAndOnlyItsKind) {
   const fs::path made = InChild(1);
   ASSERT_FALSE(made.empty());
   ASSERT_TRUE(fs::exists(made / "data"));
-  // Another kind, and a folder of the same prefix with no owner file, stay.
+  // Another kind, and a folder of the same prefix with no owner file but something in it, stay.
   fs::create_directories(dir_ / "other-abc");
   std::ofstream(dir_ / "other-abc" / std::string(kWorkFolderOwnerFile)) << "1\n";
   fs::create_directories(dir_ / "run-noowner");
+  std::ofstream(dir_ / "run-noowner" / "kept") << "x";
   EXPECT_EQ(RemoveStaleWorkFolders("other-", dir_ / "missing"), 0u);
   EXPECT_EQ(RemoveStaleWorkFolders("run-", dir_), 1u);
   EXPECT_FALSE(fs::exists(made));
   EXPECT_TRUE(fs::exists(dir_ / "other-abc"));
-  EXPECT_TRUE(fs::exists(dir_ / "run-noowner"));
+  EXPECT_TRUE(fs::exists(dir_ / "run-noowner" / "kept"));
+}
+
+// A run killed right after making its folder leaves it empty and without an owner file.
+TEST_F(WorkFolderTest, AFolderLeftBeforeItsOwnerFileIsSwept) {
+  const int status = RunInChildStoppedAt("work_folder_made", [&] { WorkFolder::Make("run-", dir_); });
+  ASSERT_TRUE(StoppedAtCrashPoint(status));
+  ASSERT_EQ(Count(), 1u);
+  // Made while the empty one is there, a live folder survives the same sweep.
+  auto live = WorkFolder::Make("run-", dir_);
+  ASSERT_TRUE(live);
+  EXPECT_EQ(RemoveStaleWorkFolders("run-", dir_), 1u);
+  EXPECT_EQ(Count(), 1u);
+  EXPECT_TRUE(fs::exists(live->path() / std::string(kWorkFolderOwnerFile)));
 }
 
 // The owner file goes last: a removal stopped part way still leaves a folder the sweep knows.
