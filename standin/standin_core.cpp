@@ -365,7 +365,10 @@ int StandinCore::StartPreparedCalculation(const std::wstring& config, int cores,
   // The document can script a refusal to make the calculation object.
   std::string text;
   const std::string project = xml.child("standin-run").child("project").attribute("file").as_string();
-  if (IsSafeName(project) && ReadWholeFile(path.parent_path() / project, text)) {
+  // Only a project whose text can name the fault is parsed (a key spelled with escapes too):
+  // the others, nearly all, cost no parse of the whole project at each start.
+  if (IsSafeName(project) && ReadWholeFile(path.parent_path() / project, text) &&
+      (text.find("noCalculation") != std::string::npos || text.find("\\u") != std::string::npos)) {
     const Json doc = platform::ParseJson<Json>(text, false);
     if (doc.is_object() && doc.value("coreFaults", Json::object()).value("noCalculation", false))
       return platform::core::kFinishNoCalculation;

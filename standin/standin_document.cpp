@@ -489,8 +489,9 @@ std::wstring StandinProject::ScenarioIdentity() const {
 
 bool StandinProject::WriteDefinition() {
   const Json v = values();
-  const std::string geometry = GeometryText(v);
-  const Json geom = {{"hash", HashText(geometry)}, {"geometry", platform::ParseJson<Json>(geometry)}};
+  Json geometry = GeometryJson(v);
+  const std::string hash = HashText(platform::DumpJson(geometry));
+  const Json geom = {{"hash", hash}, {"geometry", std::move(geometry)}};
   return WriteFileAtomic(folder_ / (stem_ + ".sproj"), platform::DumpJson(v, 2) + "\n") &&
          WriteFileAtomic(folder_ / (stem_ + ".geom"), platform::DumpJson(geom, 2) + "\n");
 }
