@@ -487,8 +487,9 @@ std::wstring StandinProject::ScenarioIdentity() const {
   return scenario_;
 }
 
-bool StandinProject::WriteDefinition() {
-  const Json v = values();
+bool StandinProject::WriteDefinition() { return WriteDefinitionOf(values()); }
+
+bool StandinProject::WriteDefinitionOf(const Json& v) {
   Json geometry = GeometryJson(v);
   const std::string hash = HashText(platform::DumpJson(geometry));
   const Json geom = {{"hash", hash}, {"geometry", std::move(geometry)}};
@@ -533,7 +534,7 @@ bool StandinProject::ApplyParameterFile(const std::wstring& path, const std::wst
       return true;
     }
   }
-  if (!WriteDefinition()) {
+  if (!WriteDefinitionOf(v)) {
     {
       std::lock_guard lock(mutex_);
       values_ = std::move(old);
