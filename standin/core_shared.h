@@ -23,6 +23,7 @@ struct CoreShared {
   platform::runtime::ChildWatcher* watcher = nullptr;
   FeedReader* feed = nullptr;
   std::filesystem::path private_folder;
+  std::filesystem::path private_folder_canonical;  // resolved once, for the path checks
   std::filesystem::path runtime_dir;
   std::filesystem::path solver;
 

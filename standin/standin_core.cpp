@@ -39,16 +39,20 @@ fs::path CoreShared::RunFolder(const std::wstring& identity) const {
 }
 
 bool CoreShared::IsAllowed(const fs::path& path) const {
+  // The path is resolved once, outside the lock; the roots were resolved when they were added.
+  std::error_code ec;
+  const fs::path p = CanonicalForm(path, ec);
+  if (ec) return false;
   std::lock_guard lock(mutex);
-  if (IsBelow(path, private_folder)) return true;
+  if (IsBelowCanonical(p, private_folder_canonical)) return true;
   for (const auto& r : roots)
-    if (IsBelow(path, r)) return true;
+    if (IsBelowCanonical(p, r)) return true;
   return false;
 }
 
 void CoreShared::AddRoot(const fs::path& root) {
   std::error_code ec;
-  const fs::path r = fs::weakly_canonical(fs::absolute(root), ec);
+  const fs::path r = CanonicalForm(root, ec);
   std::lock_guard lock(mutex);
   roots.push_back(ec ? root : r);
 }
@@ -136,7 +140,11 @@ StandinCore::StandinCore(CoreOptions options, platform::runtime::Executor& execu
   shared_->options = std::move(options);
   shared_->executor = &executor;
   std::string pattern = (fs::temp_directory_path() / "standin-core-XXXXXX").string();
-  if (mkdtemp(pattern.data()) != nullptr) shared_->private_folder = pattern;
+  if (mkdtemp(pattern.data()) != nullptr) {
+    shared_->private_folder = pattern;
+    std::error_code ec;
+    shared_->private_folder_canonical = CanonicalForm(shared_->private_folder, ec);
+  }
   shared_->runtime_dir = shared_->options.runtime_dir;
   if (shared_->runtime_dir.empty()) {
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
@@ -357,7 +365,10 @@ int StandinCore::StartPreparedCalculation(const std::wstring& config, int cores,
   // The document can script a refusal to make the calculation object.
   std::string text;
   const std::string project = xml.child("standin-run").child("project").attribute("file").as_string();
-  if (IsSafeName(project) && ReadWholeFile(path.parent_path() / project, text)) {
+  // Only a project whose text can name the fault is parsed (a key spelled with escapes too):
+  // the others, nearly all, cost no parse of the whole project at each start.
+  if (IsSafeName(project) && ReadWholeFile(path.parent_path() / project, text) &&
+      (text.find("noCalculation") != std::string::npos || text.find("\\u") != std::string::npos)) {
     const Json doc = platform::ParseJson<Json>(text, false);
     if (doc.is_object() && doc.value("coreFaults", Json::object()).value("noCalculation", false))
       return platform::core::kFinishNoCalculation;

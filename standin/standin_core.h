@@ -271,6 +271,8 @@ class StandinProject : public platform::core::IZNQGUIProject,
 
   /// Writes `.sproj` and `.geom` from the current values; false when either cannot be written.
   bool WriteDefinition();
+  /// The same from `v`, the values just put in place (no copy of them taken again).
+  bool WriteDefinitionOf(const Json& v);
   /// The document's own project: its files are the user's, written only as the user has them
   /// (when the document opens, and before the user's own run of it). A study's changes in place
   /// (a row's values, the values put back afterwards) stay in memory, so that a run killed

@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -5,6 +6,8 @@
 #include <limits>
 #include <pugixml.hpp>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "fileio/project_settings.h"
 #include "platform/base/guid.h"
@@ -30,6 +33,39 @@ Json CoreFaults(const Json& doc) { return doc.value("coreFaults", Json::object()
 
 // Makes a new folder; false when it exists already or cannot be made.
 bool MakeNewFolder(const fs::path& dir) { return ::mkdir(dir.c_str(), 0755) == 0; }
+
+// The lowest number n from 1 on for which `base` holds no entry named stem + "_" + n, read from
+// one listing of the folder instead of a try of each taken name; 1 when it cannot be listed.
+int LowestFreeNumber(const fs::path& base, const std::string& stem) {
+  DIR* dir = ::opendir(base.c_str());
+  if (dir == nullptr) return 1;
+  std::vector<int> taken;
+  const std::string prefix = stem + "_";
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name(entry->d_name);
+    if (name.size() <= prefix.size() || name.size() > prefix.size() + 9 || name.compare(0, prefix.size(), prefix) != 0)
+      continue;
+    int n = 0;
+    bool digits = true;
+    for (const char c : name.substr(prefix.size())) {
+      if (c < '0' || c > '9') {
+        digits = false;
+        break;
+      }
+      n = n * 10 + (c - '0');
+    }
+    // "x_01" names another folder than "x_1": only the plain spelling counts.
+    if (digits && name[prefix.size()] != '0') taken.push_back(n);
+  }
+  ::closedir(dir);
+  std::sort(taken.begin(), taken.end());
+  int k = 1;
+  for (const int n : taken) {
+    if (n > k) break;
+    if (n == k) ++k;
+  }
+  return k;
+}
 
 class StandinPathObject : public platform::core::IZNQPathObject {
  public:
@@ -223,7 +259,8 @@ std::shared_ptr<platform::core::IZNQGUIProject> StandinDocument::CopyProject(con
   }
   std::error_code ec;
   fs::create_directories(base, ec);
-  for (int k = 1; k < 100000; ++k) {
+  // From the lowest free number the listing shows; a name taken since is passed over.
+  for (int k = LowestFreeNumber(base, stem_); k < 100000; ++k) {
     const fs::path dir = base / (stem_ + "_" + std::to_string(k));
     if (!MakeNewFolder(dir)) {
       if (errno == EEXIST) continue;
@@ -487,10 +524,12 @@ std::wstring StandinProject::ScenarioIdentity() const {
   return scenario_;
 }
 
-bool StandinProject::WriteDefinition() {
-  const Json v = values();
-  const std::string geometry = GeometryText(v);
-  const Json geom = {{"hash", HashText(geometry)}, {"geometry", platform::ParseJson<Json>(geometry)}};
+bool StandinProject::WriteDefinition() { return WriteDefinitionOf(values()); }
+
+bool StandinProject::WriteDefinitionOf(const Json& v) {
+  Json geometry = GeometryJson(v);
+  const std::string hash = HashText(platform::DumpJson(geometry));
+  const Json geom = {{"hash", hash}, {"geometry", std::move(geometry)}};
   return WriteFileAtomic(folder_ / (stem_ + ".sproj"), platform::DumpJson(v, 2) + "\n") &&
          WriteFileAtomic(folder_ / (stem_ + ".geom"), platform::DumpJson(geom, 2) + "\n");
 }
@@ -532,7 +571,7 @@ bool StandinProject::ApplyParameterFile(const std::wstring& path, const std::wst
       return true;
     }
   }
-  if (!WriteDefinition()) {
+  if (!WriteDefinitionOf(v)) {
     {
       std::lock_guard lock(mutex_);
       values_ = std::move(old);

@@ -35,11 +35,20 @@ bool IsSameFile(int fd, int dir_fd, const char* name) {
 }
 
 std::string RandomLetters() {
-  // Drawn afresh each time: a forked child must not repeat its parent's names.
-  std::random_device source;
+  // One engine a thread, seeded from the system's entropy at its first use and again in a
+  // forked child (whose process id differs), so that a child never repeats its parent's
+  // names; opening the entropy source for every name would cost more than the save.
+  thread_local std::mt19937_64 engine;
+  thread_local pid_t seeded_in = 0;
+  if (const pid_t me = ::getpid(); seeded_in != me) {
+    std::random_device source;
+    std::seed_seq seed{source(), source(), source(), source(), static_cast<unsigned>(me)};
+    engine.seed(seed);
+    seeded_in = me;
+  }
   std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
   std::string letters(kRandomLength, ' ');
-  for (char& c : letters) c = kAlphabet[pick(source)];
+  for (char& c : letters) c = kAlphabet[pick(engine)];
   return letters;
 }
 

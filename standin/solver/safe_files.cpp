@@ -1,5 +1,11 @@
 #include "standin/solver/safe_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -17,18 +23,62 @@ bool IsSafeName(std::string_view name) {
   return true;
 }
 
-bool IsBelow(const fs::path& path, const fs::path& root) {
-  std::error_code ec;
-  const fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec);
-  if (ec) return false;
-  const fs::path r = fs::weakly_canonical(fs::absolute(root, ec), ec);
-  if (ec || r.empty()) return false;
+namespace {
+
+// The file open as `fd` named by the kernel through /proc: one call where resolving a path
+// part by part takes a readlink for each part. Empty when /proc cannot tell.
+fs::path KernelName(int fd) {
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  std::string name(4096, '\0');
+  const ssize_t n = ::readlink(link, name.data(), name.size());
+  // A file the kernel marks as gone is named by no path.
+  if (n <= 0 || static_cast<std::size_t>(n) >= name.size() || name[0] != '/') return {};
+  name.resize(static_cast<std::size_t>(n));
+  if (name.size() >= 10 && name.compare(name.size() - 10, 10, " (deleted)") == 0) return {};
+  return fs::path(std::move(name));
+}
+
+}  // namespace
+
+fs::path CanonicalForm(const fs::path& path, std::error_code& ec) {
+  const fs::path absolute = fs::absolute(path, ec);
+  if (ec) return {};
+  // The longest existing leading part is opened, the kernel following its links and ".."
+  // as a walk would; the missing rest holds no link and is folded by its text.
+  fs::path existing = absolute, tail;
+  for (;;) {
+    const int fd = ::open(existing.c_str(), O_PATH | O_CLOEXEC);
+    if (fd >= 0) {
+      const fs::path resolved = KernelName(fd);
+      ::close(fd);
+      if (resolved.empty()) break;
+      return tail.empty() ? resolved : (resolved / tail).lexically_normal();
+    }
+    if ((errno != ENOENT && errno != ENOTDIR) || !existing.has_relative_path()) break;
+    if (!existing.filename().empty()) tail = tail.empty() ? existing.filename() : existing.filename() / tail;
+    existing = existing.parent_path();
+  }
+  return fs::weakly_canonical(absolute, ec);
+}
+
+bool IsBelowCanonical(const fs::path& p, const fs::path& r) {
+  if (r.empty()) return false;
   auto pi = p.begin();
   for (auto ri = r.begin(); ri != r.end(); ++ri, ++pi) {
     if (ri->empty()) continue;  // a trailing separator of the root
     if (pi == p.end() || *pi != *ri) return false;
   }
   return true;
+}
+
+bool IsBelow(const fs::path& path, const fs::path& root) {
+  std::error_code ec;
+  const fs::path p = CanonicalForm(path, ec);
+  if (ec) return false;
+  const fs::path r = CanonicalForm(root, ec);
+  if (ec || r.empty()) return false;
+  return IsBelowCanonical(p, r);
 }
 
 namespace {

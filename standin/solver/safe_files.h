@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace standin {
 
@@ -16,6 +17,11 @@ bool IsSafeName(std::string_view name);
 /// True when `path` (made absolute, "." and ".." folded, symbolic links of existing parts
 /// followed) lies below or at `root`.
 bool IsBelow(const std::filesystem::path& path, const std::filesystem::path& root);
+/// `path` made absolute with the symbolic links and ".." of its existing parts resolved, the
+/// missing rest folded by its text (what weakly_canonical gives, in fewer system calls).
+std::filesystem::path CanonicalForm(const std::filesystem::path& path, std::error_code& ec);
+/// IsBelow for two paths already in their canonical form: a comparison of their parts.
+bool IsBelowCanonical(const std::filesystem::path& path, const std::filesystem::path& root);
 
 /// Writes `bytes` to `path` through a temporary file in the same folder, then renames it;
 /// false (the old file untouched, no temporary left) when any step fails.

@@ -481,12 +481,14 @@ std::int64_t StandinModel::CellCount() const {
   return 10000 + static_cast<std::int64_t>(std::stoull(h.substr(0, 4), nullptr, 16));
 }
 
-std::string GeometryText(const Json& doc) {
+Json GeometryJson(const Json& doc) {
   Json g = Json::object();
   g["dimensions"] = doc.value("dimensions", Json::array());
   g["designTable"] = doc.value("designTable", Json::array());
-  return platform::DumpJson(g);
+  return g;
 }
+
+std::string GeometryText(const Json& doc) { return platform::DumpJson(GeometryJson(doc)); }
 
 std::string HashText(const std::string& text) {
   std::uint64_t h = 1469598103934665603ull;

@@ -120,7 +120,9 @@ class StandinModel {
   SolverSettings solver_;
 };
 
-/// Text of the geometry values (dimensions and design table) that changes whenever they do.
+/// The geometry values of a project (dimensions and design table), as a tree and as the text,
+/// which changes whenever they do, that its hash is of.
+Json GeometryJson(const Json& doc);
 std::string GeometryText(const Json& doc);
 /// A stable 64-bit hash of a text, as 16 hexadecimal digits.
 std::string HashText(const std::string& text);

@@ -1,4 +1,9 @@
 // The document reader's refusals and the feed reader's line rules.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "platform/base/json_text.h"
@@ -140,6 +145,48 @@ TEST(Model, UnsafeNamesAndPaths) {
   EXPECT_TRUE(standin::IsBelow("/a/b", "/a/b/"));
   EXPECT_FALSE(standin::IsBelow("/a/bc", "/a/b"));
   EXPECT_FALSE(standin::IsBelow("/a/b/../c", "/a/b"));
+}
+
+// The resolved form of a path is the one a part-by-part walk gives: links of existing parts
+// followed (".." after a link goes up from where it points), a missing rest folded by text.
+TEST(Model, TheCanonicalFormOfAPathIsTheWalksAndLinksOutOfARootAreCaught) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "canonical-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path dir = fs::weakly_canonical(pattern);
+  fs::create_directories(dir / "root/inner");
+  fs::create_directories(dir / "outside/deep");
+  std::ofstream(dir / "root/file.txt") << "x";
+  fs::create_directory_symlink(dir / "outside/deep", dir / "root/away");
+  fs::create_symlink(dir / "root/missing-target", dir / "root/dangling");
+  const std::vector<fs::path> cases = {
+      dir / "root",
+      dir / "root/",
+      dir / "root/inner/../file.txt",
+      dir / "root/away",
+      dir / "root/away/..",
+      dir / "root/away/../x/y",
+      dir / "root/away/new/../other",
+      dir / "root/dangling",
+      dir / "root/dangling/below",
+      dir / "root/file.txt/below",
+      dir / "root/./inner//x",
+      dir / "no/such/../folder",
+      "relative/part",
+  };
+  for (const fs::path& p : cases) {
+    std::error_code ours, theirs;
+    const fs::path got = standin::CanonicalForm(p, ours);
+    const fs::path want = fs::weakly_canonical(fs::absolute(p), theirs);
+    EXPECT_EQ(!!ours, !!theirs) << p;
+    EXPECT_EQ(got.lexically_normal(), want.lexically_normal()) << p;
+  }
+  EXPECT_TRUE(standin::IsBelow(dir / "root/inner/new", dir / "root"));
+  EXPECT_FALSE(standin::IsBelow(dir / "root/away/file", dir / "root"));
+  EXPECT_FALSE(standin::IsBelow(dir / "root/away/../x", dir / "root"));
+  EXPECT_TRUE(standin::IsBelow(dir / "outside/deep/x", dir / "root/away"));
+  std::error_code ec;
+  fs::remove_all(dir, ec);
 }
 
 TEST(Model, AFileThatOpensButCannotBeReadIsRefusedNotThrown) {

@@ -1,6 +1,10 @@
 // Project folder operations: apply a parameter file, copy and new project, the folder rules.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "platform/base/json_text.h"
 #include "platform/base/text.h"
 #include "standin/solver/safe_files.h"
@@ -219,6 +223,38 @@ TEST(FailedWrites, ASolverThatCannotWriteItsResultsDoesNotEndAsSolved) {
     std::string log;
     ASSERT_TRUE(standin::ReadWholeFile(project->folder() / "brp_files" / "solver.log", log));
     EXPECT_NE(log.find("result files cannot be written"), std::string::npos) << log;
+  }
+}
+
+// A copy of the project takes the lowest free number in its folder: a gap left by a removed
+// copy is filled first, and only a name spelled exactly as a copy's (any kind of entry) is taken.
+TEST(ProjectOps, ACopyTakesTheLowestFreeNumberOfItsFolder) {
+  struct Case {
+    std::vector<std::string> present;  // entries in the folder before the copy
+    std::string expected;
+  } cases[] = {
+      {{}, "heatsink_1"},
+      {{"heatsink_1", "heatsink_2"}, "heatsink_3"},
+      {{"heatsink_1", "heatsink_3"}, "heatsink_2"},
+      {{"heatsink_2"}, "heatsink_1"},
+      {{"heatsink_01", "heatsink_1x", "other_1", "heatsink_"}, "heatsink_1"},
+      {{"heatsink_1", "file:heatsink_2", "heatsink_4"}, "heatsink_3"},
+  };
+  Env env;
+  for (const Case& c : cases) {
+    const fs::path study = NewTempDir("copies");
+    env.core->AddAllowedRoot(study);
+    for (const std::string& entry : c.present) {
+      if (entry.rfind("file:", 0) == 0)
+        std::ofstream(study / entry.substr(5)) << "x";
+      else
+        fs::create_directory(study / entry);
+    }
+    auto copy = std::dynamic_pointer_cast<standin::StandinProject>(env.doc->CopyProject(study.wstring()));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->folder().filename().string(), c.expected) << study;
+    std::error_code ec;
+    fs::remove_all(study, ec);
   }
 }
 

@@ -236,6 +236,43 @@ TEST_F(AtomicFileTest, TwoProcessesSavingAtOnce) {
   for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
 }
 
+// A forked child draws temporary names of its own, not the ones its parent draws next: a
+// save in each at once must not meet on one name, whatever the parent saved before the fork.
+TEST_F(AtomicFileTest, AForkedChildDrawsOtherNamesThanItsParent) {
+  const fs::path target = dir_ / "table.csv";
+  // The names that the saves use, without the part of the target's name.
+  auto next_names = [&](int count) {
+    std::string letters;
+    for (int i = 0; i < count; ++i)
+      EXPECT_TRUE(ReplaceFileWith(target, [&](const fs::path& temporary) {
+        letters += temporary.filename().string().substr(std::string(".table.csv.tmp-").size());
+        std::ofstream(temporary) << "x";
+        return true;
+      }));
+    return letters;
+  };
+  next_names(1);  // the parent has drawn before the fork
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::string letters = next_names(4);
+    const bool sent = ::write(pipe_fds[1], letters.data(), letters.size()) == static_cast<ssize_t>(letters.size());
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(pipe_fds[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::string from_child(64, '\0');
+  const ssize_t n = ::read(pipe_fds[0], from_child.data(), from_child.size());
+  ::close(pipe_fds[0]);
+  ASSERT_EQ(n, 24);
+  from_child.resize(24);
+  EXPECT_NE(next_names(4), from_child);
+}
+
 TEST_F(AtomicFileTest, NamesOfTemporaries) {
   struct Case {
     const char* target;

@@ -615,10 +615,17 @@ int RunBatch(const BatchOptions& options) {
   if (timer) executor.cancel(timer);
   // The run waited for its solvers; anything still running is waited for here as well, as the
   // system lists the study's solver processes: one whose end was never reported counts too.
+  // A list that came out empty after the run holds for the summary too: nothing starts a
+  // solver any more, and each listing reads every process of the system.
   const auto waitEnd = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < waitEnd &&
-         (core->LiveCalculations() > 0 || runner.RunningSolverProcesses() > 0))
+  bool solversGone = false;
+  while (std::chrono::steady_clock::now() < waitEnd) {
+    if (core->LiveCalculations() == 0 && runner.RunningSolverProcesses() == 0) {
+      solversGone = true;
+      break;
+    }
     executor.pump_until([] { return false; }, std::chrono::milliseconds(100));
+  }
   if (!tempReport.empty()) fs::remove(tempReport, ec);
   const bool stopped = stopSignal != 0 || timedOut || runner.WasStopped();
 
@@ -709,7 +716,7 @@ int RunBatch(const BatchOptions& options) {
   }
   summary["maxSolversAlive"] =
       std::max<std::size_t>(peakAlive, static_cast<std::size_t>(runner.PeakCalculations()));
-  summary["solversLeft"] = runner.RunningSolverProcesses();
+  summary["solversLeft"] = solversGone ? 0 : runner.RunningSolverProcesses();
   summary["calculationsLeft"] = core->LiveCalculations();
   // Every change the study made to the host model was closed again.
   summary["hostModelChanges"] = {{"closed", core->App()->model_changes()},

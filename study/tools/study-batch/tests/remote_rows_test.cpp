@@ -52,8 +52,19 @@ class RemoteRows : public ::testing::Test {
   }
   void TearDown() override {
     dispatcher.reset();
+    // A solver that hangs on purpose outlives its dispatcher: it is ended with the test.
+    EndSolversOfThisTest();
     std::error_code ec;
     fs::remove_all(dir, ec);
+  }
+
+  void EndSolversOfThisTest() {
+    dispatcher_test::eventually([&] {
+      const auto left = dispatcher_test::processes_with_environment("PathForStandAloneResults=" +
+                                                                    (dir / "results").string());
+      for (const pid_t solver : left) ::kill(solver, SIGKILL);
+      return left.empty();
+    });
   }
 
   // A dispatcher on a free loopback port whose solver is the stand-in solver of study rows.
@@ -264,44 +275,69 @@ TEST_F(RemoteRows, SigtermEndsARunWithRemoteRowsAndASecondRunContinues) {
 // time limit ends the run (3), and a second run against a new dispatcher on the same port
 // solves the design.
 TEST_F(RemoteRows, ADispatcherKilledMidDesignFailsItsRowsAndASecondRunContinues) {
+  // The first row of the design (the least power, the lowest fins) solves; every other row
+  // hangs at its first iteration, so that the rows the dispatcher holds at the kill are known
+  // to be running there whatever the machine's load.
   EditDocument([](Json& d) {
     d["solver"]["msPerIteration"] = 20;
     d["solver"]["iterations"] = 40;
+    d["faults"].insert(d["faults"].begin(),
+                       Json{{"when", "20.5 < ({Heat Power} + 1000*{FinHeight})"}, {"outcome", "hang"}});
   });
   StartDispatcher();
   const int port = dispatcher->port();
   const fs::path study = RemoteStudy(port);
   const pid_t pid = Start({"--study", study.string(), "--max-solvers", "2", "--save", "--timeout", "20"},
                           {"TARNWELL_STANDIN_RECONNECT_MS=1000"});
-  ASSERT_TRUE(eventually([&] { return RemoteReadAll(dir / "err.txt").find(": Solved") != std::string::npos; }, 60000))
-      << RemoteReadAll(dir / "err.txt");
+  // Killed once the first row is solved and the next two rows were launched there (they hang).
+  ASSERT_TRUE(eventually(
+      [&] {
+        return RemoteReadAll(dir / "err.txt").find("row 1 of 9: Solved") != std::string::npos &&
+               RemoteLaunches(dispatcher->log()) >= 3;
+      },
+      60000))
+      << RemoteReadAll(dir / "err.txt") << dispatcher->log();
   dispatcher->stop(SIGKILL);
   const RemoteBatchRun first = Wait(pid);
   ASSERT_TRUE(first.summary.is_object()) << first.errors;
   EXPECT_EQ(first.exitCode, 3) << first.errors;
-  EXPECT_GT(first.summary.value("failed", 0), 0) << first.errors;
+  EXPECT_EQ(first.summary.value("solved", -1), 1) << first.errors;
+  EXPECT_EQ(first.summary.value("failed", 0), 2) << first.errors;
   EXPECT_NE(first.errors.find("the computer 127.0.0.1 does not answer on port " + std::to_string(port)),
             std::string::npos)
       << first.errors;
   for (const auto& row : first.summary["rows"]) {
-    if (row.value("statusText", "") != "Solved") continue;
+    SCOPED_TRACE("row " + std::to_string(row.value("row", 0)));
+    const std::string status = row.value("statusText", "");
+    if (row.value("row", 0) == 1) {
+      EXPECT_EQ(status, "Solved");
+    }
+    if (status != "Solved") continue;
     EXPECT_EQ(row["goals"].size(), 2u) << row.dump();
     EXPECT_TRUE(fs::is_regular_file(fs::path(row.value("folder", "")) / "project_results.xml")) << row.dump();
   }
   // The killed dispatcher's solvers outlive it by design: they are ended before a new one starts.
-  for (const pid_t solver : dispatcher_test::processes_with_environment("PathForStandAloneResults=" +
-                                                                         (dir / "results").string()))
-    ::kill(solver, SIGKILL);
+  EndSolversOfThisTest();
   dispatcher.reset();
   StartDispatcher({{"PortForStandAloneSolver", std::to_string(port)}});
   ASSERT_EQ(dispatcher->port(), port);
+  // The rows stop hanging: the document's project (which the first run wrote) loses the fault.
+  for (const fs::path& file : {dir / "doc/standin.json", dir / "doc/heatsink/heatsink.sproj"}) {
+    if (!fs::exists(file)) continue;
+    Json d = platform::ParseJson<Json>(RemoteReadAll(file));
+    auto& faults = d["faults"];
+    for (auto it = faults.begin(); it != faults.end();)
+      it = it->value("outcome", "") == "hang" ? faults.erase(it) : it + 1;
+    std::ofstream(file, std::ios::trunc) << platform::DumpJson(d, 2);
+  }
   // Failed rows are run again when they are marked for it: the study is edited as a user would.
   std::string text = RemoteReadAll(study);
   for (std::size_t at = text.find("<Recalculate value=\"0\"/>"); at != std::string::npos;
        at = text.find("<Recalculate value=\"0\"/>", at + 1))
     text.replace(at, 24, "<Recalculate value=\"1\"/>");
   std::ofstream(study, std::ios::trunc) << text;
-  const RemoteBatchRun second = Batch({"--study", study.string(), "--max-solvers", "2"});
+  // A row that still hung would hold the run: the time limit ends it, failed.
+  const RemoteBatchRun second = Batch({"--study", study.string(), "--max-solvers", "2", "--timeout", "120"});
   ExpectEveryRowSolvedRemotely(second, port, dir / "ran-here");
 }
 
