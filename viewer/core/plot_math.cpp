@@ -455,19 +455,19 @@ std::vector<ScaleTick> scaleTicks(double minimum, double maximum, int divisions,
   return ticks;
 }
 
-std::vector<ScaleTick> discreteScaleTicks(int first, int last, int width,
+std::vector<ScaleTick> discreteScaleTicks(int first, int last, int width, int from, int to,
                                           const std::function<int(int)>& textWidth) {
   std::vector<ScaleTick> ticks;
-  if (last < first || width < 2) return ticks;
+  if (last < first || width < 2 || to < from) return ticks;
   std::vector<std::pair<int, int>> extents;
   for (int position = first; position <= last; ++position) {
     ScaleTick tick;
     tick.value = position;
     // A single position stands in the middle.
     const double at = last > first ? static_cast<double>(position - first) / (last - first) : 0.5;
-    tick.x = static_cast<int>(std::trunc((width - 2) * at)) + 1;
+    tick.x = from + static_cast<int>(std::lround((to - from) * at));
     const int tw = std::min(textWidth(position), width);
-    tick.boxLeft = std::clamp(tick.x - 1 - tw / 2, 0, width - tw);
+    tick.boxLeft = std::clamp(tick.x - tw / 2, 0, width - tw);
     tick.boxRight = tick.boxLeft + tw - 1;
     extents.emplace_back(tick.boxLeft, tick.boxRight + 1);
     ticks.push_back(tick);

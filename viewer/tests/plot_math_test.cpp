@@ -207,20 +207,22 @@ TEST(PlotMathTest, ADiscreteAxisLabelsAtMostSoMany) {
 // scale; labels sit centred on their ticks, inside the scale, and never touch the one before.
 TEST(PlotMathTest, DiscreteScaleTicksStandAtEveryPositionAndKeepTheirLabelsApart) {
   struct Case {
-    int first, last, width, textWidth;
+    int first, last, width, from, to, textWidth;
     std::vector<int> xs;  // the tick lines (empty: not checked)
     int labelEvery;
   };
   const Case cases[] = {
-      {0, 2, 202, 30, {1, 101, 201}, 1},
-      {0, 0, 202, 30, {101}, 1},  // one position stands in the middle
-      {2, 5, 302, 20, {1, 101, 201, 301}, 1},
-      // 41 labels 30 pixels wide, 5 pixels apart, the first pushed inside: every eleventh shows.
-      {0, 40, 202, 30, {}, 11},
+      {0, 2, 202, 1, 201, 30, {1, 101, 201}, 1},
+      {0, 0, 202, 1, 201, 30, {101}, 1},  // one position stands in the middle
+      {2, 5, 302, 1, 301, 20, {1, 101, 201, 301}, 1},
+      {0, 2, 200, 6, 194, 30, {6, 100, 194}, 1},  // a handle 12 pixels long: its centres
+      // 41 labels 30 pixels wide, 5 pixels apart, the first pushed inside: every tenth shows.
+      {0, 40, 202, 1, 201, 30, {}, 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.first) + ".." + std::to_string(c.last) + " on " + std::to_string(c.width));
-    const auto ticks = discreteScaleTicks(c.first, c.last, c.width, [&](int) { return c.textWidth; });
+    const auto ticks =
+        discreteScaleTicks(c.first, c.last, c.width, c.from, c.to, [&](int) { return c.textWidth; });
     ASSERT_EQ(ticks.size(), static_cast<std::size_t>(c.last - c.first + 1));
     int previousRight = -1000;
     for (std::size_t i = 0; i < ticks.size(); ++i) {
@@ -238,7 +240,7 @@ TEST(PlotMathTest, DiscreteScaleTicksStandAtEveryPositionAndKeepTheirLabelsApart
       previousRight = t.boxRight;
     }
   }
-  EXPECT_TRUE(discreteScaleTicks(3, 2, 200, [](int) { return 10; }).empty());
+  EXPECT_TRUE(discreteScaleTicks(3, 2, 200, 1, 199, [](int) { return 10; }).empty());
 }
 
 // Of overlapping tick labels the one before is drawn; labels that only touch are both drawn.

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -37,8 +39,9 @@ void QwtScale::setRange(double minimum, double maximum) {
   update();
 }
 
-void QwtScale::setPositionLabels(std::vector<QString> labels) {
+void QwtScale::setPositionLabels(const QSlider* slider, std::vector<QString> labels) {
   discrete_ = true;
+  handle_ = slider;
   labels_ = std::move(labels);
   update();
 }
@@ -50,8 +53,25 @@ void QwtScale::paintEvent(QPaintEvent*) {
   const QFontMetrics metrics(font());
   if (discrete_) {
     const int first = static_cast<int>(std::ceil(minimum_)), last = static_cast<int>(std::floor(maximum_));
+    // A position's tick stands under the handle's centre at that position.
+    int from = 1, to = w - 1;
+    if (handle_) {
+      QStyleOptionSlider option;
+      option.initFrom(handle_);
+      option.orientation = Qt::Horizontal;
+      option.minimum = handle_->minimum();
+      option.maximum = handle_->maximum();
+      const auto centreAt = [&](int position) {
+        option.sliderPosition = option.sliderValue = position;
+        const QRect r =
+            handle_->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, handle_);
+        return mapFromGlobal(handle_->mapToGlobal(r.center())).x();
+      };
+      from = centreAt(option.minimum);
+      to = centreAt(option.maximum);
+    }
     const auto ticks = discreteScaleTicks(
-        first, last, w, [&](int p) { return metrics.horizontalAdvance(labelOf(labels_, p)); });
+        first, last, w, from, to, [&](int p) { return metrics.horizontalAdvance(labelOf(labels_, p)); });
     if (ticks.empty()) return;
     painter.drawLine(1, 0, w, 0);
     for (const ScaleTick& tick : ticks) {
@@ -97,8 +117,6 @@ void QwtSlider::setDiscrete() {
   slider_->setRange(0, 1);
   slider_->setSingleStep(1);
   slider_->setPageStep(1);
-  slider_->setTickPosition(QSlider::TicksBelow);
-  slider_->setTickInterval(1);
   slider_->setValue(handleAt(value_));
   slider_->blockSignals(false);
 }
@@ -176,7 +194,7 @@ ZORSlider::~ZORSlider() {
 void ZORSlider::setListedValues(std::vector<QString> values) {
   values_ = std::move(values);
   slider_->setDiscrete();
-  slider_->scale()->setPositionLabels(values_);
+  slider_->scale()->setPositionLabels(slider_->slider(), values_);
   input_->setToolTip(tr("One of the values listed for this parameter, or \"position N\""));
   input_->setText(valueText(slider_->value()));
 }

@@ -21,9 +21,9 @@ class QwtScale : public QWidget {
   explicit QwtScale(QWidget* parent);
   /// Stores the range and repaints.
   void setRange(double minimum, double maximum);
-  /// Ticks at the whole positions of the range instead, each labelled with the text of its
-  /// position (its number where labels has none).
-  void setPositionLabels(std::vector<QString> labels);
+  /// Ticks at the whole positions of the range instead, under the places of the slider's
+  /// handle, each labelled with the text of its position (its number where labels has none).
+  void setPositionLabels(const QSlider* slider, std::vector<QString> labels);
   QSize sizeHint() const override { return {200, 30}; }
   QSize minimumSizeHint() const override { return {100, 30}; }
 
@@ -35,6 +35,7 @@ class QwtScale : public QWidget {
   double maximum_ = 1.0;
   int divisions_ = 10;
   bool discrete_ = false;
+  const QSlider* handle_ = nullptr;
   std::vector<QString> labels_;
 };
 
