@@ -268,6 +268,9 @@ class PlotForm : public Form {
       legend->setObjectName("legend");
       legend->setModel(legend_model_);
       legend->setMaximumWidth(200);
+      // A long goal name ends in an ellipsis, its tip holding the whole of it.
+      legend->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      legend->setTextElideMode(Qt::ElideRight);
       body->addWidget(legend);
       Watch(goals);
     }
