@@ -92,6 +92,35 @@ TEST(SliderTest, ValuesAreClampedAndEveryPositionMapsBackExactly) {
   EXPECT_EQ(s.value(), 2.5);
 }
 
+// A discrete slider's range is the whole positions within its bounds, a bound a crumb off a
+// whole number counting as that number; values between positions go to the nearer one.
+TEST(SliderTest, ADiscreteSliderTakesTheWholePositionsOfItsBounds) {
+  application();
+  struct Case {
+    double lower, upper;
+    int first, last;
+  };
+  for (const Case& c :
+       {Case{0, 2, 0, 2}, Case{-0.00001, 3.99999, 0, 4}, Case{0.5, 3.5, 1, 3}, Case{2, 2, 2, 2}}) {
+    SCOPED_TRACE(std::to_string(c.lower) + ".." + std::to_string(c.upper));
+    QwtSlider s;
+    s.setDiscrete();
+    s.setRange(c.lower, c.upper);
+    EXPECT_EQ(s.minimum(), c.first);
+    EXPECT_EQ(s.maximum(), c.last);
+    EXPECT_EQ(s.slider()->minimum(), c.first);
+    EXPECT_EQ(s.slider()->maximum(), c.last);
+    EXPECT_EQ(s.value(), c.first);
+    s.setValue(c.first + 0.5);
+    EXPECT_EQ(s.value(), std::min(c.first + 1, c.last)) << "a half goes away from zero";
+    s.setValue(c.first + 0.4);
+    EXPECT_EQ(s.value(), c.first);
+    s.setValue(c.last + 7);
+    EXPECT_EQ(s.value(), c.last);
+    EXPECT_EQ(s.slider()->value(), c.last) << "the handle stands at the position itself";
+  }
+}
+
 TEST(SliderTest, TypedValuesAreClampedAndReportedOnce) {
   application();
   ZORString log;

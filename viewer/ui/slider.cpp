@@ -145,9 +145,10 @@ void QwtSlider::setValue(double x) {
 void QwtSlider::setRange(double minimum, double maximum) {
   if (!std::isfinite(minimum) || !std::isfinite(maximum)) return;
   if (discrete_) {
-    // The whole positions inside the bounds; one position is a slider that cannot move.
-    minimum = std::ceil(minimum);
-    maximum = std::floor(maximum);
+    // The whole positions inside the bounds (read in single precision, so a bound a crumb off a
+    // whole number is that number); one position is a slider that cannot move.
+    minimum = std::ceil(minimum - 1e-4);
+    maximum = std::floor(maximum + 1e-4);
     if (!(minimum <= maximum) || maximum - minimum > 1e6) return;
   } else if (!(minimum < maximum)) {
     return;
