@@ -261,6 +261,43 @@ TEST_F(MonitorFixture, SelectingGoalsOpensAPlotAndTheDialogOutlivesNothing) {
   EXPECT_FALSE(find());
 }
 
+// A plot opened on goals that already have points draws them at once, across the chart's width,
+// before the monitor's next update sends the abscissa's range.
+TEST_F(MonitorFixture, APlotOpenedOnGoalsWithPointsDrawsThemAtOnce) {
+  monitor->AddGoal(L"a", L"A");
+  for (int i = 1; i <= 20; ++i) monitor->Step(10 * i, {{L"a", 100.0 + i}});
+  auto dialog = Open();
+  frame->Window()->resize(900, 640);
+  Click(dialog->command_bar()->widget(), "selectGoals");
+  QWidget* window = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible() && top->findChild<QWidget*>("GoalsSelectionDialog")) window = top;
+  ASSERT_TRUE(window);
+  auto* list = window->findChild<QListWidget*>("selection");
+  ASSERT_TRUE(list);
+  list->setFocus();
+  list->setCurrentRow(0);
+  QTest::keyClick(list, Qt::Key_Space);
+  QTest::mouseClick(window->findChild<QAbstractButton*>("accept"), Qt::LeftButton);
+  ASSERT_EQ(dialog->plots().size(), 1u);
+  EXPECT_EQ(dialog->plots()[0]->widget()->Read("uiModel", "/chartMaxXRange"), 1.0) << "no update came yet";
+  auto* chart = dialog->plots()[0]->widget()->Widget()->findChild<QWidget*>("chart");
+  ASSERT_TRUE(chart);
+  QApplication::processEvents();
+  const QColor colour(QString::fromStdWString(std::get<4>(dialog->goals_model()->data(0, 7)).str()));
+  const QImage drawn = chart->grab().toImage();
+  // The goal's colour in each tenth of the chart's inner width.
+  const QRect area = QRect(QPoint(0, 0), drawn.size()).adjusted(41, 11, -11, -25);
+  int tenths = 0;
+  for (int t = 0; t < 10; ++t) {
+    bool seen = false;
+    for (int x = area.left() + area.width() * t / 10; !seen && x < area.left() + area.width() * (t + 1) / 10; ++x)
+      for (int y = area.top(); !seen && y <= area.bottom(); ++y) seen = drawn.pixelColor(x, y) == colour;
+    tenths += seen;
+  }
+  EXPECT_GE(tenths, 8) << "the points of iterations 10 to 200 span the chart";
+}
+
 TEST_F(MonitorFixture, SelectGoalsWithoutAMonitorDoesNothing) {
   project->calculation.reset();
   monitor.reset();

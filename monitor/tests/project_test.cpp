@@ -93,6 +93,39 @@ TEST_F(ProjectFixture, AnOffscreenCheckBoxReachesTheProject) {
   EXPECT_EQ(dialog->widget->Read("projectModel", "/Features/Features_BC/Inlet/annotation_visible"), true);
 }
 
+// A feature is one entry of the project shown under every substance: its switch follows a click
+// under any of them, both ways.
+TEST_F(ProjectFixture, AFeaturesSwitchFollowsUnderEverySubstance) {
+  auto dialog = Open();
+  ASSERT_TRUE(dialog && dialog->widget);
+  QWidget* root = dialog->widget->Widget();
+  const QString name = "Features.Features_BC.Inlet.annotation_visible";
+  QCheckBox* boxes[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    auto* group = root->findChild<QGroupBox*>(QString("substance %1").arg(i));
+    ASSERT_TRUE(group) << i;
+    boxes[i] = group->findChild<QCheckBox*>(name);
+    ASSERT_TRUE(boxes[i]) << i;
+  }
+  struct Click {
+    int substance;
+    bool shown;
+  };
+  for (const Click click : {Click{0, true}, Click{1, false}, Click{1, true}, Click{0, false}}) {
+    QCheckBox* box = boxes[click.substance];
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+    EXPECT_EQ(project->model["Features"]["Features_BC"]["Inlet"]["annotation_visible"], click.shown)
+        << "substance " << click.substance;
+    for (int i = 0; i < 2; ++i)
+      EXPECT_EQ(boxes[i]->isChecked(), click.shown) << "click under " << click.substance << ", box under " << i;
+  }
+  for (int i = 0; i < 2; ++i)
+    EXPECT_TRUE(root->findChild<QGroupBox*>(QString("substance %1").arg(i))
+                    ->findChild<QCheckBox*>("Features.Features_BC.Outlet.annotation_visible")
+                    ->isChecked())
+        << "the other features keep their switches";
+}
+
 TEST_F(ProjectFixture, EditsOfPathsThatDoNotExistAreRefused) {
   auto dialog = Open();
   dialog->OnProjectModelChanged(Json{{"path", "/Features/Features_BC/99999999"}, {"value", 1}});

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QListView>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <cstdlib>
 #include <limits>
@@ -398,6 +399,25 @@ TEST_F(MonitorFixture, TheLegendShowsTheColoursAndHidesAGoalFromTheChart) {
   QTest::keyClick(legend, Qt::Key_Space);
   EXPECT_EQ(goals->data(0, 5), ui_widgets::ModelValue(true));
   EXPECT_GT(PixelsOf(chart, a), 0);
+}
+
+// A goal's name longer than the legend is wide ends in an ellipsis inside the legend, never
+// behind a scroll bar; its tip holds the whole name.
+TEST_F(MonitorFixture, ALongGoalNameFitsTheLegendAndItsTipHoldsAllOfIt) {
+  const QString name = "Maximum temperature of the solid heat sink and its fins";
+  monitor->AddGoal(L"a", name.toStdWString());
+  auto dialog = Open();
+  dialog->AddGoalsPlot({L"a"});
+  frame->Window()->resize(900, 600);
+  QApplication::processEvents();
+  auto* legend = Child<QListView>(dialog->plots()[0]->widget(), "legend");
+  ASSERT_TRUE(legend && legend->model());
+  const QModelIndex row = legend->model()->index(0, 0);
+  EXPECT_EQ(legend->model()->data(row, Qt::DisplayRole).toString(), name);
+  EXPECT_EQ(legend->model()->data(row, Qt::ToolTipRole).toString(), name);
+  EXPECT_GT(legend->fontMetrics().horizontalAdvance(name), legend->viewport()->width()) << "the name is long";
+  EXPECT_FALSE(legend->horizontalScrollBar()->isVisible());
+  EXPECT_EQ(legend->textElideMode(), Qt::ElideRight);
 }
 
 TEST_F(MonitorFixture, APlotRoundToAnEmptyMonitorSurvivesAnAbscissaChange) {

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "monitor/widgets/page_widget.h"
 #include "monitor/widgets/qt_list_model.h"
@@ -127,17 +128,52 @@ class PlotArea : public QWidget {
     p.setPen(QColor(0x80, 0x80, 0x80));
     p.drawRect(area);
     const Json ui = page_.Read("uiModel", "");
-    const double x0 = Number(Member(ui, "chartMinXRange"), 0), x1 = Number(Member(ui, "chartMaxXRange"), 1);
-    p.drawText(QRectF(area.left(), area.bottom() + 2, 80, 20), Qt::AlignLeft, QString::number(x0));
-    p.drawText(QRectF(area.right() - 80, area.bottom() + 2, 80, 20), Qt::AlignRight, QString::number(x1));
     const std::string abscissa = Member(ui, "chartAbscissa", Json("iterations")).is_string()
                                      ? Member(ui, "chartAbscissa", Json("iterations")).get<std::string>()
                                      : "iterations";
+    const bool normalized = Member(ui, "normalizedValues", Json(true)) == Json(true);
+    const std::vector<Curve> curves = Curves(abscissa, normalized);
+    // The range the view sends, widened to every point there is: a plot opened before the
+    // monitor's next update shows its goals' values at once, not an empty placeholder range.
+    double x0 = Number(Member(ui, "chartMinXRange"), 0), x1 = Number(Member(ui, "chartMaxXRange"), 1);
+    for (const Curve& c : curves)
+      for (const QPointF& pt : c.points) {
+        x0 = std::min(x0, pt.x());
+        x1 = std::max(x1, pt.x());
+      }
+    p.drawText(QRectF(area.left(), area.bottom() + 2, 80, 20), Qt::AlignLeft, QString::number(x0));
+    p.drawText(QRectF(area.right() - 80, area.bottom() + 2, 80, 20), Qt::AlignRight, QString::number(x1));
     DrawAnalysisInterval(p, area, abscissa, Member(ui, "analysisInterval"));
+    if (!(x1 > x0)) return;
+    for (const Curve& c : curves) {
+      p.setPen(QPen(c.colour, 1.5));
+      QPainterPath path;
+      for (const QPointF& v : c.points) {
+        const QPointF pt(area.left() + (v.x() - x0) / (x1 - x0) * area.width(),
+                         area.bottom() - (v.y() - c.lo) / (c.hi - c.lo) * area.height());
+        if (path.elementCount() == 0)
+          path.moveTo(pt);
+        else
+          path.lineTo(pt);
+      }
+      p.drawPath(path);
+    }
+  }
+
+ private:
+  /// One shown goal: its colour, its points (abscissa, value) and the value range of its height.
+  struct Curve {
+    QColor colour;
+    std::vector<QPointF> points;
+    double lo = 0, hi = 1;
+  };
+
+  /// The points of the goals of "uiGoals" that the goals model shows, against the abscissa role.
+  std::vector<Curve> Curves(const std::string& abscissa, bool normalized) const {
+    std::vector<Curve> curves;
     auto goals = page_.ListModel("goals");
     auto shown = page_.ListModel("uiGoals");
-    if (!goals || !shown || !(x1 > x0)) return;
-    const bool normalized = Member(ui, "normalizedValues", Json(true)) == Json(true);
+    if (!goals || !shown) return curves;
     for (int s = 0; s < shown->rowCount(); ++s) {
       const auto id = shown->data(s, 1);
       for (int g = 0; g < goals->rowCount(); ++g) {
@@ -149,36 +185,29 @@ class PlotArea : public QWidget {
         const RoleNames names = points.roleNames();
         for (std::size_t r = 0; r < names.size(); ++r)
           if (names[r].second.str() == abscissa) x_role = names[r].first;
+        Curve c;
         const auto colour = goals->data(g, 7);
-        p.setPen(QPen(QColor(colour.index() == 4 ? QString::fromStdWString(std::get<4>(colour).str())
-                                                 : QString("#000000")),
-                      1.5));
-        double lo = 0, hi = 1;
+        c.colour = QColor(colour.index() == 4 ? QString::fromStdWString(std::get<4>(colour).str()) : QString("#000000"));
         if (!normalized) {
           const auto mn = goals->data(g, 4), mx = goals->data(g, 3);
-          lo = mn.index() == 2 ? std::get<2>(mn) : 0;
-          hi = mx.index() == 2 ? std::get<2>(mx) : 1;
-          if (!(hi > lo)) hi = lo + 1;
+          c.lo = mn.index() == 2 ? std::get<2>(mn) : 0;
+          c.hi = mx.index() == 2 ? std::get<2>(mx) : 1;
+          if (!(c.hi > c.lo)) c.hi = c.lo + 1;
         }
-        QPainterPath path;
         const int n = points.rowCount();
         for (int i = 0; i < n; ++i) {
           const auto xv = points.data(i, x_role);
           const auto yv = points.data(i, normalized ? 6 : 5);
-          if (xv.index() != 2 || yv.index() != 2 || !std::isfinite(std::get<2>(yv))) continue;
-          const QPointF pt(area.left() + (std::get<2>(xv) - x0) / (x1 - x0) * area.width(),
-                           area.bottom() - (std::get<2>(yv) - lo) / (hi - lo) * area.height());
-          if (path.elementCount() == 0)
-            path.moveTo(pt);
-          else
-            path.lineTo(pt);
+          if (xv.index() != 2 || yv.index() != 2 || !std::isfinite(std::get<2>(xv)) || !std::isfinite(std::get<2>(yv)))
+            continue;
+          c.points.emplace_back(std::get<2>(xv), std::get<2>(yv));
         }
-        p.drawPath(path);
+        curves.push_back(std::move(c));
       }
     }
+    return curves;
   }
 
- private:
   /// The analysis interval as a band at the chart's right end: its size over the chart's size
   /// (both in the interval's unit) gives the band's share of the width. Drawn only when the
   /// interval's unit is the one the chart size is measured in for this abscissa.
@@ -239,6 +268,9 @@ class PlotForm : public Form {
       legend->setObjectName("legend");
       legend->setModel(legend_model_);
       legend->setMaximumWidth(200);
+      // A long goal name ends in an ellipsis, its tip holding the whole of it.
+      legend->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      legend->setTextElideMode(Qt::ElideRight);
       body->addWidget(legend);
       Watch(goals);
     }

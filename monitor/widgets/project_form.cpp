@@ -107,11 +107,14 @@ class ProjectForm : public Form {
   QWidget* widget() const override { return root_; }
 
   void Refresh(const std::string& model, const std::string& path) override {
-    if (!root_ || writing_) return;
+    if (!root_) return;
+    // The project model comes back refilled from the project also after the form's own edit:
+    // a feature shows under every substance, so its other switches and fields follow it.
     if (model == "projectModel") {
       ShowBoundValues();
       return;
     }
+    if (writing_) return;
     if (model != "uiModel") return;
     const std::string substances = "/substances";
     if (path.empty() || path == substances || path == "/ambientParameters") {

@@ -32,7 +32,7 @@ QtListModel::QtListModel(std::shared_ptr<IListModel> model, QObject* parent)
     QList<int> qt_roles;
     for (std::size_t i = 0; i < roles.size(); ++i) {
       qt_roles.push_back(QtRole(roles[i]));
-      if (roles[i] == first_role_) qt_roles.push_back(Qt::DisplayRole);
+      if (roles[i] == first_role_) qt_roles << Qt::DisplayRole << Qt::ToolTipRole;
       if (roles[i] == colour_role_) qt_roles.push_back(Qt::DecorationRole);
       if (roles[i] == visible_role_) qt_roles.push_back(Qt::CheckStateRole);
     }
@@ -64,7 +64,9 @@ QVariant QtListModel::ToVariant(const ModelValue& value) {
 QVariant QtListModel::data(const QModelIndex& index, int role) const {
   if (!model_ || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
     return QVariant();
-  if (role == Qt::DisplayRole) return ToVariant(model_->data(index.row(), first_role_));
+  // The whole text also as the tip, for a view too narrow to show it all.
+  if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+    return ToVariant(model_->data(index.row(), first_role_));
   if (role == Qt::DecorationRole && colour_role_) {
     const ModelValue colour = model_->data(index.row(), colour_role_);
     return colour.index() == 4 ? QVariant(QColor(QString::fromStdWString(std::get<4>(colour).str()))) : QVariant();

@@ -327,7 +327,8 @@ bool rectangleOverlapsOutline(double left, double top, double width, double heig
                               const std::vector<ScreenPoint>& points) {
   const std::vector<ScreenPoint> hull = convexHull(points);
   if (hull.empty()) return false;
-  const ScreenPoint corners[4] = {{left, top}, {left + width, top}, {left + width, top + height}, {left, top + height}};
+  const ScreenPoint corners[4] = {
+      {left, top}, {left + width, top}, {left + width, top + height}, {left, top + height}};
   // Separating axes: the rectangle's two, then every edge normal of the outline.
   double lo = DBL_MAX, hi = -DBL_MAX, y0 = DBL_MAX, y1 = -DBL_MAX;
   for (const auto& p : hull) {
@@ -361,7 +362,8 @@ ScreenPoint titleOffOutline(double left, double top, double width, double height
                             const std::vector<ScreenPoint>& points, double limit, double viewWidth,
                             double viewHeight) {
   auto inside = [&](double l, double t) {
-    return l >= 0 && t >= 0 && (viewWidth <= 0 || l + width <= viewWidth) && (viewHeight <= 0 || t + height <= viewHeight);
+    return l >= 0 && t >= 0 && (viewWidth <= 0 || l + width <= viewWidth) &&
+           (viewHeight <= 0 || t + height <= viewHeight);
   };
   if (points.empty() || !rectangleOverlapsOutline(left, top, width, height, points)) return {left, top};
   double cx = 0, cy = 0;
@@ -383,8 +385,11 @@ ScreenPoint titleOffOutline(double left, double top, double width, double height
   }
   // Straight away from the centre first; where the view's edge is in the way, up or down, then
   // sideways, whichever frees it with the least move.
-  const ScreenPoint directions[] = {{dx, dy}, {0, dy < 0 ? -1.0 : 1.0}, {0, dy < 0 ? 1.0 : -1.0},
-                                    {dx < 0 ? -1.0 : 1.0, 0}, {dx < 0 ? 1.0 : -1.0, 0}};
+  const ScreenPoint directions[] = {{dx, dy},
+                                    {0, dy < 0 ? -1.0 : 1.0},
+                                    {0, dy < 0 ? 1.0 : -1.0},
+                                    {dx < 0 ? -1.0 : 1.0, 0},
+                                    {dx < 0 ? 1.0 : -1.0, 0}};
   for (double moved = 1; moved <= limit; moved += 1) {
     for (const auto& d : directions) {
       const double l = left + d[0] * moved, t = top + d[1] * moved;
@@ -439,6 +444,35 @@ std::vector<ScaleTick> scaleTicks(double minimum, double maximum, int divisions,
   // Every k-th number is shown, counted from the first, with the smallest k that keeps
   // the shown numbers a few pixels apart: one k per scale keeps their distances even.
   constexpr int kGap = 4;
+  const size_t n = ticks.size();
+  size_t k = 1;
+  for (; k < n; ++k) {
+    bool apart = true;
+    for (size_t i = k; i < n && apart; i += k) apart = extents[i].first >= extents[i - k].second + kGap;
+    if (apart) break;
+  }
+  for (size_t i = 0; i < n; ++i) ticks[i].labelled = i % k == 0;
+  return ticks;
+}
+
+std::vector<ScaleTick> discreteScaleTicks(int first, int last, int width, int from, int to,
+                                          const std::function<int(int)>& textWidth) {
+  std::vector<ScaleTick> ticks;
+  if (last < first || width < 2 || to < from) return ticks;
+  std::vector<std::pair<int, int>> extents;
+  for (int position = first; position <= last; ++position) {
+    ScaleTick tick;
+    tick.value = position;
+    // A single position stands in the middle.
+    const double at = last > first ? static_cast<double>(position - first) / (last - first) : 0.5;
+    tick.x = from + static_cast<int>(std::lround((to - from) * at));
+    const int tw = std::min(textWidth(position), width);
+    tick.boxLeft = std::clamp(tick.x - tw / 2, 0, width - tw);
+    tick.boxRight = tick.boxLeft + tw - 1;
+    extents.emplace_back(tick.boxLeft, tick.boxRight + 1);
+    ticks.push_back(tick);
+  }
+  constexpr int kGap = 6;
   const size_t n = ticks.size();
   size_t k = 1;
   for (; k < n; ++k) {

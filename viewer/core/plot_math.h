@@ -120,6 +120,13 @@ struct ScaleTick {
 /// before it (textWidth gives its drawn width), so the shown numbers stand evenly.
 std::vector<ScaleTick> scaleTicks(double minimum, double maximum, int divisions, int width,
                                   const std::function<int(double)>& textWidth);
+/// Ticks of a discrete scale width pixels wide: one at each whole position first..last, spread
+/// from x = from to x = to (the centres of a slider's handle at its ends), each with a box as
+/// wide as its label (textWidth), centred on the tick and pushed inside the scale's ends. Every
+/// k-th label is shown, from the first, with the smallest k at which no shown label touches the
+/// one before.
+std::vector<ScaleTick> discreteScaleTicks(int first, int last, int width, int from, int to,
+                                          const std::function<int(int)>& textWidth);
 /// Integer position 0..steps of value in [minimum, maximum], halves away from zero.
 int sliderPosition(double value, double minimum, double maximum, int steps);
 /// The value at position/steps, exact at both ends and monotonic.

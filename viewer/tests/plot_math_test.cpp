@@ -155,8 +155,10 @@ TEST(PlotMathTest, AxisTitlesGoOffThePlot) {
     const char* what;
     double left, top;
     bool moved;
-  } cases[] = {{"over the right corner", 260, 190, true}, {"over the bottom corner", 180, 280, true},
-               {"beside the outline", 320, 190, false}, {"in the empty corner of the bounding box", 105, 105, false}};
+  } cases[] = {{"over the right corner", 260, 190, true},
+               {"over the bottom corner", 180, 280, true},
+               {"beside the outline", 320, 190, false},
+               {"in the empty corner of the bounding box", 105, 105, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(rectangleOverlapsOutline(c.left, c.top, 60, 16, plot), c.moved);
@@ -199,6 +201,46 @@ TEST(PlotMathTest, ADiscreteAxisLabelsAtMostSoMany) {
     const int shown = (c.positions - 1) / step + 1;
     EXPECT_LE(shown, std::max(c.most, 1));
   }
+}
+
+// A discrete scale has a tick at each position, spread over the width with both ends on the
+// scale; labels sit centred on their ticks, inside the scale, and never touch the one before.
+TEST(PlotMathTest, DiscreteScaleTicksStandAtEveryPositionAndKeepTheirLabelsApart) {
+  struct Case {
+    int first, last, width, from, to, textWidth;
+    std::vector<int> xs;  // the tick lines (empty: not checked)
+    int labelEvery;
+  };
+  const Case cases[] = {
+      {0, 2, 202, 1, 201, 30, {1, 101, 201}, 1},
+      {0, 0, 202, 1, 201, 30, {101}, 1},  // one position stands in the middle
+      {2, 5, 302, 1, 301, 20, {1, 101, 201, 301}, 1},
+      {0, 2, 200, 6, 194, 30, {6, 100, 194}, 1},  // a handle 12 pixels long: its centres
+      // 41 labels 30 pixels wide, 5 pixels apart, the first pushed inside: every tenth shows.
+      {0, 40, 202, 1, 201, 30, {}, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + ".." + std::to_string(c.last) + " on " + std::to_string(c.width));
+    const auto ticks =
+        discreteScaleTicks(c.first, c.last, c.width, c.from, c.to, [&](int) { return c.textWidth; });
+    ASSERT_EQ(ticks.size(), static_cast<std::size_t>(c.last - c.first + 1));
+    int previousRight = -1000;
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+      const ScaleTick& t = ticks[i];
+      EXPECT_EQ(t.value, c.first + static_cast<int>(i));
+      if (!c.xs.empty()) {
+        EXPECT_EQ(t.x, c.xs[i]);
+      }
+      EXPECT_GE(t.boxLeft, 0);
+      EXPECT_LE(t.boxRight, c.width - 1);
+      EXPECT_EQ(t.boxRight - t.boxLeft + 1, c.textWidth);
+      EXPECT_EQ(t.labelled, i % c.labelEvery == 0) << i;
+      if (!t.labelled) continue;
+      EXPECT_GT(t.boxLeft, previousRight) << i;
+      previousRight = t.boxRight;
+    }
+  }
+  EXPECT_TRUE(discreteScaleTicks(3, 2, 200, 1, 199, [](int) { return 10; }).empty());
 }
 
 // Of overlapping tick labels the one before is drawn; labels that only touch are both drawn.

@@ -92,6 +92,35 @@ TEST(SliderTest, ValuesAreClampedAndEveryPositionMapsBackExactly) {
   EXPECT_EQ(s.value(), 2.5);
 }
 
+// A discrete slider's range is the whole positions within its bounds, a bound a crumb off a
+// whole number counting as that number; values between positions go to the nearer one.
+TEST(SliderTest, ADiscreteSliderTakesTheWholePositionsOfItsBounds) {
+  application();
+  struct Case {
+    double lower, upper;
+    int first, last;
+  };
+  for (const Case& c :
+       {Case{0, 2, 0, 2}, Case{-0.00001, 3.99999, 0, 4}, Case{0.5, 3.5, 1, 3}, Case{2, 2, 2, 2}}) {
+    SCOPED_TRACE(std::to_string(c.lower) + ".." + std::to_string(c.upper));
+    QwtSlider s;
+    s.setDiscrete();
+    s.setRange(c.lower, c.upper);
+    EXPECT_EQ(s.minimum(), c.first);
+    EXPECT_EQ(s.maximum(), c.last);
+    EXPECT_EQ(s.slider()->minimum(), c.first);
+    EXPECT_EQ(s.slider()->maximum(), c.last);
+    EXPECT_EQ(s.value(), c.first);
+    s.setValue(c.first + 0.5);
+    EXPECT_EQ(s.value(), std::min(c.first + 1, c.last)) << "a half goes away from zero";
+    s.setValue(c.first + 0.4);
+    EXPECT_EQ(s.value(), c.first);
+    s.setValue(c.last + 7);
+    EXPECT_EQ(s.value(), c.last);
+    EXPECT_EQ(s.slider()->value(), c.last) << "the handle stands at the position itself";
+  }
+}
+
 TEST(SliderTest, TypedValuesAreClampedAndReportedOnce) {
   application();
   ZORString log;
@@ -584,6 +613,98 @@ TEST_F(ViewerWindowTest, DiscreteAxesShowTheListedValues) {
     if (c.section.empty()) {
       EXPECT_EQ(x, (std::vector<QString>{"0.5", "1", "1.5", "2", "Material"}));
     }
+  }
+}
+
+// A discrete parameter's slider stands only at its positions, one key press a position, and its
+// input shows the value the position stands for; typed values name a position.
+TEST_F(ViewerWindowTest, DiscreteSlidersStepThroughTheirPositionsAndShowTheirValues) {
+  testing::ModelSpec spec;
+  spec.designs = {{"x", 0, 1}, {"y", 0, 1}, {"Material", 0, 2}, {"Layers", 0, 3}, {"Fins", 0, 3}};
+  std::vector<std::vector<double>> quadratic(5, std::vector<double>(5, 0.0));
+  spec.polynomials = {{"A", 1.0, {2.0, 1.0, 3.0, 0.5, 0.25}, quadratic}};
+  spec.errors = {{"A", 0.1}};
+  auto lines = testing::modelLines(spec);
+  lines.insert(lines.end(), {"", "Discrete Values", "Material;    Al;    Cu;    steel",
+                             "Layers;    1;    2.5;    4;    8", "Fins"});
+  testing::writeLines(model_, lines);
+  MainWindow& w = openWindow();
+  ASSERT_TRUE(boxes_.boxes.empty()) << boxes_.boxes[0].text.toStdString();
+  ASSERT_EQ(w.controller()->sliders().size(), 5u);
+  const auto& parameters = w.controller()->designParameters();
+
+  // The optimum values (the middles) stand at the nearest positions: 1, 1.5 to 2, 1.5 to 2.
+  struct Start {
+    int slider;
+    double value;
+    const char* text;
+  };
+  for (const Start& s : {Start{2, 1, "Cu"}, Start{3, 2, "4"}, Start{4, 2, "position 2"}}) {
+    SCOPED_TRACE(s.text);
+    ZORSlider* z = w.controller()->sliders()[s.slider];
+    ASSERT_TRUE(z->isEnabled());
+    EXPECT_EQ(z->input()->text(), s.text);
+    EXPECT_EQ(z->slider()->value(), s.value);
+    EXPECT_EQ(parameters[s.slider]->value(), s.value);
+    EXPECT_EQ(z->slider()->slider()->minimum(), 0);
+    EXPECT_EQ(z->slider()->slider()->maximum(), static_cast<int>(spec.designs[s.slider].upper))
+        << "one handle step per position";
+  }
+  EXPECT_EQ(w.controller()->sliders()[0]->input()->text(), "0.500000") << "a continuous slider as before";
+
+  // Keys on a slider: one position a press, and no further than the last.
+  ZORSlider* material = w.controller()->sliders()[2];
+  QSlider* handle = material->slider()->slider();
+  handle->setFocus();
+  struct Press {
+    Qt::Key key;
+    double value;
+    const char* text;
+  };
+  for (const Press& p :
+       {Press{Qt::Key_Right, 2, "steel"}, Press{Qt::Key_Right, 2, "steel"}, Press{Qt::Key_Left, 1, "Cu"},
+        Press{Qt::Key_Home, 0, "Al"}, Press{Qt::Key_PageUp, 1, "Cu"}}) {
+    SCOPED_TRACE(p.text);
+    QTest::keyClick(handle, p.key);
+    EXPECT_EQ(material->slider()->value(), p.value);
+    EXPECT_EQ(material->input()->text(), p.text);
+    EXPECT_EQ(parameters[2]->value(), p.value);
+  }
+
+  // Typed texts: a listed value (in any case, or as the same number), "position N", and for a
+  // parameter without a list any number; everything else is refused and changes nothing.
+  struct Typed {
+    int slider;
+    const char* text;
+    double value;
+    const char* shown;
+    bool refused;
+  };
+  const Typed typed[] = {
+      {2, "STEEL", 2, "steel", false},
+      {2, "position 0", 0, "Al", false},
+      {2, "brass", 0, "brass", true},
+      {2, "1", 0, "1", true},
+      {3, "2.50", 1, "2.5", false},
+      {3, "8", 3, "8", false},
+      {3, "3", 3, "3", true},
+      {4, "3", 3, "position 3", false},
+      {4, "1.4", 1, "position 1", false},
+      {4, "7", 3, "position 3", false},
+      {4, "Position 0", 0, "position 0", false},
+  };
+  for (const Typed& t : typed) {
+    SCOPED_TRACE(t.text);
+    ZORSlider* z = w.controller()->sliders()[t.slider];
+    const int refusals = w.logView()->toPlainText().count("is not valid");
+    z->input()->setFocus();
+    z->input()->selectAll();
+    QTest::keyClicks(z->input(), t.text);
+    QTest::keyClick(z->input(), Qt::Key_Return);
+    EXPECT_EQ(z->slider()->value(), t.value);
+    EXPECT_EQ(z->input()->text(), t.shown);
+    EXPECT_EQ(parameters[t.slider]->value(), t.value);
+    EXPECT_EQ(w.logView()->toPlainText().count("is not valid"), refusals + (t.refused ? 1 : 0));
   }
 }
 

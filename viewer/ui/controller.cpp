@@ -116,6 +116,7 @@ void Controller::createSliders() {
     DesignParameter* p = designParameters_[i];
     auto* slider = new ZORSlider(static_cast<long>(i), p->name(), nullptr);
     layout->addWidget(slider);
+    if (p->isDiscrete()) slider->setListedValues(p->listedValues());
     slider->slider()->setRange(p->lowerBound(), p->upperBound());
     slider->slider()->setValue(p->optimumValue());
     labelWidth = std::max(labelWidth, slider->label()->sizeHint().width());
@@ -130,6 +131,8 @@ void Controller::createSliders() {
     }
     p->setValue(start);
     slider->slider()->setValue(start);
+    // A discrete parameter stands at the position its slider took, also when that did not move.
+    if (p->isDiscrete()) p->setValue(slider->slider()->value());
   }
   for (ZORSlider* slider : sliders_) slider->label()->setMinimumWidth(labelWidth);
   layout->addStretch();
