@@ -92,7 +92,10 @@ void NetworkNode::GetFaces(znq_shared_array<CZNQString>& names, znq_shared_array
 boost::shared_ptr<IZNQNetworkAssemblyLink> NetworkNode::AddLink(const wchar_t* otherKey) {
   if (!otherKey || !*otherKey || key_ == otherKey) return {};
   auto it = links_.find(std::wstring_view(otherKey));
-  if (it == links_.end()) it = links_.emplace(otherKey, boost::make_shared<NetworkLink>()).first;
+  if (it == links_.end()) {
+    it = links_.emplace(otherKey, boost::make_shared<NetworkLink>()).first;
+    if (owner_) ++owner_->linksTo_[it->first];
+  }
   return it->second;
 }
 
@@ -109,7 +112,9 @@ znq_shared_array<CZNQString> NetworkNode::GetLinkKeys() {
 
 void NetworkNode::RemoveLink(const wchar_t* otherKey) {
   const auto it = links_.find(std::wstring_view(otherKey ? otherKey : L""));
-  if (it != links_.end()) links_.erase(it);
+  if (it == links_.end()) return;
+  if (owner_) owner_->LinkGone(it->first);
+  links_.erase(it);
 }
 
 void NetworkNode::SetName(const wchar_t* name) {
@@ -121,6 +126,11 @@ void NetworkNode::SetName(const wchar_t* name) {
 NetworkAssembly::~NetworkAssembly() {
   // Nodes the panels still hold outlive the network: they must not tell it of renames.
   for (auto& node : nodes_) node->owner_ = nullptr;
+}
+
+void NetworkAssembly::LinkGone(const std::wstring& key) {
+  const auto it = linksTo_.find(key);
+  if (it != linksTo_.end() && --it->second <= 0) linksTo_.erase(it);
 }
 
 void NetworkAssembly::Rename(const std::wstring& from, const std::wstring& to) {
@@ -166,11 +176,14 @@ CZNQString NetworkAssembly::GenerateNodeName() {
 }
 
 boost::shared_ptr<IZNQNetworkAssemblyNode> NetworkAssembly::AddNode(const wchar_t* name) {
-  if (!name || CheckNodeName(name, -1) != 0) return {};
-  auto node = boost::make_shared<NetworkNode>(L"K" + std::to_wstring(nextKey_++), name);
+  if (!name || !NameTextOk(name)) return {};
+  // One look-up both refuses a name in use and counts the new one.
+  const auto [count, fresh] = nameCounts_.try_emplace(name, 0);
+  if (count->second > 0) return {};
+  ++count->second;
+  auto node = boost::make_shared<NetworkNode>(L"K" + std::to_wstring(nextKey_++), count->first);
   nodes_.push_back(node);
   node->owner_ = this;
-  ++nameCounts_[node->Name()];
   return node;
 }
 
@@ -183,11 +196,24 @@ void NetworkAssembly::RemoveNode(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= nodes_.size()) return;
   const auto removed = nodes_[static_cast<std::size_t>(index)];
   const std::wstring key = removed->GetKey().str();
+  for (const auto& [other, link] : removed->Links()) LinkGone(other);
   removed->owner_ = nullptr;
   if (const auto it = nameCounts_.find(removed->Name()); it != nameCounts_.end() && --it->second <= 0)
     nameCounts_.erase(it);
   nodes_.erase(nodes_.begin() + index);
-  for (auto& node : nodes_) node->RemoveLink(key.c_str());
+  // Only the nodes that link to the removed one are looked at: emptying a network from its end
+  // asks nothing of the nodes that stay.
+  if (const auto at = linksTo_.find(key); at != linksTo_.end()) {
+    int left = at->second;
+    linksTo_.erase(at);
+    for (auto it = nodes_.begin(); it != nodes_.end() && left > 0; ++it) {
+      auto& links = (*it)->links_;
+      if (const auto link = links.find(key); link != links.end()) {
+        links.erase(link);
+        --left;
+      }
+    }
+  }
   results.erase(key);
   if (resultNode_ >= static_cast<int>(nodes_.size())) resultNode_ = std::max(0, static_cast<int>(nodes_.size()) - 1);
 }
@@ -196,12 +222,16 @@ znq_shared_array<boost::shared_ptr<IZNQNetworkAssemblyNode>> NetworkAssembly::Ge
   return znq_shared_array<boost::shared_ptr<IZNQNetworkAssemblyNode>>(nodes_.begin(), nodes_.end());
 }
 
+bool NetworkAssembly::NameTextOk(std::wstring_view text) {
+  const bool blank = std::all_of(text.begin(), text.end(), [](wchar_t c) { return std::iswspace(c); });
+  const bool control = std::any_of(text.begin(), text.end(), [](wchar_t c) { return c < 0x20 || c == 0x7F; });
+  return !blank && !control;
+}
+
 int NetworkAssembly::CheckNodeName(const wchar_t* name, int exceptIndex) {
   if (!name) return 1;
   const std::wstring text(name);
-  const bool blank = std::all_of(text.begin(), text.end(), [](wchar_t c) { return std::iswspace(c); });
-  const bool control = std::any_of(text.begin(), text.end(), [](wchar_t c) { return c < 0x20 || c == 0x7F; });
-  if (blank || control) return 1;
+  if (!NameTextOk(text)) return 1;
   const auto it = nameCounts_.find(text);
   if (it == nameCounts_.end()) return 0;
   // The node being renamed may keep its own name.

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <boost/enable_shared_from_this.hpp>
@@ -139,11 +140,17 @@ class NetworkAssembly : public IZNQNetworkAssembly, public boost::enable_shared_
  private:
   friend class NetworkNode;
   void Rename(const std::wstring& from, const std::wstring& to);
+  void LinkGone(const std::wstring& key);
+  // Not blank and without control characters.
+  static bool NameTextOk(std::wstring_view text);
   std::wstring name_;
   std::vector<boost::shared_ptr<NetworkNode>> nodes_;
   // How many nodes carry each name: a name check costs one look-up, not a pass over the nodes,
   // so importing a large model is not quadratic.
   std::unordered_map<std::wstring, int> nameCounts_;
+  // How many links of the network's nodes name each key: removing a node visits only the nodes
+  // that link to it, not every node.
+  std::unordered_map<std::wstring, int> linksTo_;
   znq_shared_array<CZNQString> partNames_, partIds_;
   int resultNode_ = 0;
   unsigned nextKey_ = 1;
