@@ -94,7 +94,7 @@ boost::shared_ptr<IZNQNetworkAssemblyLink> NetworkNode::AddLink(const wchar_t* o
   auto it = links_.find(std::wstring_view(otherKey));
   if (it == links_.end()) {
     it = links_.emplace(otherKey, boost::make_shared<NetworkLink>()).first;
-    if (owner_) ++owner_->linksTo_[it->first];
+    if (NetworkNode* named = owner_ ? owner_->NodeOfKey(otherKey) : nullptr) ++named->linkedBy_;
   }
   return it->second;
 }
@@ -113,7 +113,7 @@ znq_shared_array<CZNQString> NetworkNode::GetLinkKeys() {
 void NetworkNode::RemoveLink(const wchar_t* otherKey) {
   const auto it = links_.find(std::wstring_view(otherKey ? otherKey : L""));
   if (it == links_.end()) return;
-  if (owner_) owner_->LinkGone(it->first);
+  if (NetworkNode* named = owner_ ? owner_->NodeOfKey(it->first.c_str()) : nullptr) --named->linkedBy_;
   links_.erase(it);
 }
 
@@ -128,9 +128,15 @@ NetworkAssembly::~NetworkAssembly() {
   for (auto& node : nodes_) node->owner_ = nullptr;
 }
 
-void NetworkAssembly::LinkGone(const std::wstring& key) {
-  const auto it = linksTo_.find(key);
-  if (it != linksTo_.end() && --it->second <= 0) linksTo_.erase(it);
+NetworkNode* NetworkAssembly::NodeOfKey(const wchar_t* key) const {
+  // Keys are "K" and the node's number, counted from 1 without leading zeros.
+  if (!key || key[0] != L'K' || key[1] < L'1' || key[1] > L'9') return nullptr;
+  std::size_t n = 0;
+  for (const wchar_t* c = key + 1; *c; ++c) {
+    if (*c < L'0' || *c > L'9' || n > byKey_.size()) return nullptr;
+    n = n * 10 + static_cast<std::size_t>(*c - L'0');
+  }
+  return n < byKey_.size() ? byKey_[n] : nullptr;
 }
 
 void NetworkAssembly::Rename(const std::wstring& from, const std::wstring& to) {
@@ -181,7 +187,11 @@ boost::shared_ptr<IZNQNetworkAssemblyNode> NetworkAssembly::AddNode(const wchar_
   const auto [count, fresh] = nameCounts_.try_emplace(name, 0);
   if (count->second > 0) return {};
   ++count->second;
-  auto node = boost::make_shared<NetworkNode>(L"K" + std::to_wstring(nextKey_++), count->first);
+  const unsigned number = nextKey_++;
+  auto node = boost::make_shared<NetworkNode>(L"K" + std::to_wstring(number), count->first);
+  if (byKey_.size() <= number) byKey_.resize(number + 1, nullptr);
+  byKey_[number] = node.get();
+  node->keyNumber_ = number;
   nodes_.push_back(node);
   node->owner_ = this;
   return node;
@@ -196,24 +206,24 @@ void NetworkAssembly::RemoveNode(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= nodes_.size()) return;
   const auto removed = nodes_[static_cast<std::size_t>(index)];
   const std::wstring key = removed->GetKey().str();
-  for (const auto& [other, link] : removed->Links()) LinkGone(other);
+  // The links it holds stop counting for the nodes they name.
+  for (const auto& [other, link] : removed->Links())
+    if (NetworkNode* named = NodeOfKey(other.c_str())) --named->linkedBy_;
+  byKey_[removed->keyNumber_] = nullptr;
   removed->owner_ = nullptr;
   if (const auto it = nameCounts_.find(removed->Name()); it != nameCounts_.end() && --it->second <= 0)
     nameCounts_.erase(it);
   nodes_.erase(nodes_.begin() + index);
-  // Only the nodes that link to the removed one are looked at: emptying a network from its end
-  // asks nothing of the nodes that stay.
-  if (const auto at = linksTo_.find(key); at != linksTo_.end()) {
-    int left = at->second;
-    linksTo_.erase(at);
-    for (auto it = nodes_.begin(); it != nodes_.end() && left > 0; ++it) {
-      auto& links = (*it)->links_;
-      if (const auto link = links.find(key); link != links.end()) {
-        links.erase(link);
-        --left;
-      }
+  // Only as many nodes are looked at as it takes to find the links that name the removed one:
+  // emptying a network from its end asks nothing of the nodes that stay.
+  for (auto it = nodes_.begin(); it != nodes_.end() && removed->linkedBy_ > 0; ++it) {
+    auto& links = (*it)->links_;
+    if (const auto link = links.find(key); link != links.end()) {
+      links.erase(link);
+      --removed->linkedBy_;
     }
   }
+  removed->linkedBy_ = 0;
   results.erase(key);
   if (resultNode_ >= static_cast<int>(nodes_.size())) resultNode_ = std::max(0, static_cast<int>(nodes_.size()) - 1);
 }
