@@ -58,10 +58,19 @@ CtmImportResult ImportCompactThermalModel(const UIObjEditor<IZNQNetworkAssembly>
   }
   // Check every node before anything changes: a repeated name, a name the network refuses or
   // too many nodes would otherwise leave half a model behind.
-  std::unordered_set<std::wstring> seen;
+  // The names as the network gets them, converted once, in the file's order. Room is made for
+  // one more than the limit at most: the check stops there, and the names never move, so the
+  // set can look at them in place.
+  std::size_t count = 0;
+  for (const auto& child : model.children("nodes"))
+    for (auto node = child.child("node"); node && count <= kMaxCtmNodes; node = node.next_sibling("node")) ++count;
+  std::vector<std::wstring> names;
+  names.reserve(count);
+  std::unordered_set<std::wstring_view> seen;
+  seen.reserve(count);
   for (const auto& child : model.children("nodes")) {
     for (const auto& node : child.children("node")) {
-      const std::wstring name = Attribute(node, "name");
+      const std::wstring& name = names.emplace_back(Attribute(node, "name"));
       if (!seen.insert(name).second) {
         result.message = RomText(5733) + L" \"" + name + L"\"";
         return result;
@@ -95,12 +104,13 @@ CtmImportResult ImportCompactThermalModel(const UIObjEditor<IZNQNetworkAssembly>
     root.changed->signal();
     return taken;
   };
+  std::size_t next = 0;
   for (const auto& child : model.children()) {
     const std::string_view tag = child.name();
     if (tag == "nodes") {
       for (const auto& node : child.children("node")) {
         const char* utf8 = node.attribute("name").value();
-        const std::wstring name = platform::FromUtf8(utf8);
+        const std::wstring& name = names[next++];
         // Adding a node is no change of its own: the values set below raise the signal.
         auto made = root.object->AddNode(name.c_str());
         if (!made) {

@@ -78,6 +78,11 @@ void CNetworkAssemblyFrame::RemoveSelectedNodes() {
   std::sort(chosen.begin(), chosen.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   const auto remove = m_root.Set(&IZNQNetworkAssembly::RemoveNode);
   for (const auto& [index, node] : chosen) {
+    // Most often the node is still where it was taken: only a network that moved it is searched.
+    if (m_root.object->GetNode(index) == node) {
+      remove(index);
+      continue;
+    }
     const auto nodes = m_root.object->GetNodes();
     const auto it = std::find(nodes.begin(), nodes.end(), node);
     if (it != nodes.end()) remove(static_cast<int>(it - nodes.begin()));

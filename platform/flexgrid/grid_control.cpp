@@ -30,9 +30,8 @@ constexpr int kOutlineIndent = 12;  // pixels per outline level in the outline c
 constexpr int kBoxSize = 9;         // the outline bar's +/- box and check boxes are this many pixels
 constexpr int kButtonWidth = 14;
 constexpr WPARAM kKeyF4 = 0x73;
-constexpr UINT kRepaintLater =
-    WM_USER +
-    0x3A1;  // a painting stopped half-way asks again  // the drop button of a cell with a list or a button
+constexpr UINT kRepaintLater = WM_USER + 0x3A1;  // a painting stopped half-way asks again
+constexpr UINT kSettleLayout = WM_USER + 0x3A2;   // a deferred layout is done when nobody asked for it
 
 COLORREF Rgb(int r, int g, int b) { return static_cast<COLORREF>(r | (g << 8) | (b << 16)); }
 
@@ -235,7 +234,7 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
     GRID_ON_OWNER(put_ColWidth(c, v));
     if (!m_.ColOk(c) || v < -1 || v > 1'000'000) return E_INVALIDARG;
     m_.Col(c).width = v;
-    return Changed(S_OK, true);
+    return ChangedSize();
   }
   HRESULT get_RowHeight(long r, long* v) override {
     if (!m_.RowOk(r)) return E_INVALIDARG;
@@ -245,7 +244,7 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
     GRID_ON_OWNER(put_RowHeight(r, v));
     if (!m_.RowOk(r) || v < -1 || v > 1'000'000) return E_INVALIDARG;
     m_.Row(r).height = v;
-    return Changed(S_OK, true);
+    return ChangedSize();
   }
   HRESULT get_Clip(BSTR* v) override {
     if (!v) return E_POINTER;
@@ -401,6 +400,7 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
   long default_col_tw_ = 960, default_row_tw_ = 270;
   long top_row_ = 1, left_col_ = 1;
   bool updating_bars_ = false;
+  bool layout_pending_ = false;  // counts or sizes changed since the last layout
   int editable_ = kEditNone;
   int redraw_ = kRedrawDirect;
   int merge_cells_ = kMergeNever;
@@ -465,6 +465,7 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
     if (SUCCEEDED(hr)) {
       if (structure) {
         ++generation_;
+        layout_pending_ = false;
         ClampScroll();
         UpdateScrollBars();
       }
@@ -472,6 +473,13 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
       Invalidate();
     }
     return hr;
+  }
+  /// A column's width or a row's height changed: laid out when next drawn or asked.
+  HRESULT ChangedSize() {
+    ++generation_;
+    DeferLayout();
+    Invalidate();
+    return S_OK;
   }
   void Invalidate() {
     if (hwnd_ && redraw_ != kRedrawNone) InvalidateRect(hwnd_, nullptr, FALSE);
@@ -610,6 +618,33 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
     top_row_ = std::clamp(top_row_, FirstScrollRow(), MaxTopRow());
     left_col_ = std::clamp(left_col_, FirstScrollCol(), MaxLeftCol());
   }
+  // A change of a column's width or a row's height lays the grid out again (the scroll
+  // position kept on its last page, the bars fitted) only when the grid is drawn, asked where
+  // its cells are or drawn again after a pause: a caller setting a thousand column widths in a
+  // row pays for one layout, not a thousand. A posted message settles a layout that nothing
+  // asked for once the caller's work is done.
+  void DeferLayout() {
+    if (!hwnd_) return ClampScroll();  // without a window the last page is the last row: cheap
+    if (layout_pending_) return;
+    layout_pending_ = true;
+    PostMessageW(hwnd_, kSettleLayout, 0, 0);
+  }
+  void SettleLayout() const {
+    if (!layout_pending_) return;
+    auto* self = const_cast<GridControl*>(this);
+    self->layout_pending_ = false;
+    self->ClampScroll();
+    self->UpdateScrollBars();
+  }
+  // The scroll position, laid out first.
+  long TopRow() const {
+    SettleLayout();
+    return top_row_;
+  }
+  long LeftCol() const {
+    SettleLayout();
+    return left_col_;
+  }
   /// The pixel x of column c's left edge, or false when it is scrolled away.
   bool ColX(long c, int* x) const {
     int pos = 0;
@@ -617,8 +652,9 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
       if (i == c) return *x = pos, true;
       pos += ColPx(i);
     }
-    if (c < left_col_) return false;
-    for (long i = left_col_; i < c; ++i) pos += ColPx(i);
+    const long left = LeftCol();
+    if (c < left) return false;
+    for (long i = left; i < c; ++i) pos += ColPx(i);
     *x = pos;
     return true;
   }
@@ -628,10 +664,11 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
       if (i == r) return *y = pos, true;
       pos += RowPx(i);
     }
-    if (r < top_row_) return false;
+    const long top = TopRow();
+    if (r < top) return false;
     RECT rc{};
     if (hwnd_) GetClientRect(hwnd_, &rc);
-    for (long i = top_row_; i < r; ++i) {
+    for (long i = top; i < r; ++i) {
       pos += RowPx(i);
       if (hwnd_ && pos > rc.bottom + 100000) return false;
     }
@@ -657,7 +694,7 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
     };
     for (long i = 0; i < first_scroll && pos < limit; ++i) visit(i);
     if (b >= first_scroll)
-      for (long i = rows ? top_row_ : left_col_; i < n && i <= b && pos < limit; ++i) visit(i);
+      for (long i = rows ? TopRow() : LeftCol(); i < n && i <= b && pos < limit; ++i) visit(i);
     if (any) *hi = std::min(*hi, limit);
     return any && *lo < limit;
   }
@@ -721,7 +758,7 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
       }
     };
     scan_rows(0, std::min(FirstScrollRow(), m_.rows()));
-    if (hr < 0 && pos <= py) scan_rows(top_row_, m_.rows());
+    if (hr < 0 && pos <= py) scan_rows(TopRow(), m_.rows());
     pos = 0;
     auto scan_cols = [&](long from, long to) {
       for (long i = from; i < to && hc < 0; ++i) {
@@ -732,7 +769,7 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
       }
     };
     scan_cols(0, std::min(FirstScrollCol(), m_.cols()));
-    if (hc < 0 && pos <= px) scan_cols(left_col_, m_.cols());
+    if (hc < 0 && pos <= px) scan_cols(LeftCol(), m_.cols());
     *row = hr;
     *col = hc;
     return hr >= 0 && hc >= 0;
@@ -769,6 +806,7 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_PAGE;
+    SettleLayout();
     if (hwnd_ && GetScrollInfo(hwnd_, SB_VERT, &si) && si.nPage > 1) return static_cast<long>(si.nPage) - 1;
     return 1;
   }
@@ -779,7 +817,7 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
     if (!hwnd_ || !m_.RowOk(r) || !m_.ColOk(c)) return;
     RECT client{};
     GetClientRect(hwnd_, &client);
-    long top = top_row_, left = left_col_;
+    long top = TopRow(), left = LeftCol();
     if (r >= FirstScrollRow()) {
       int fixed_h = 0;
       for (long i = 0; i < FirstScrollRow(); ++i) fixed_h += RowPx(i);
@@ -815,6 +853,7 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
     ScrollTo(top, left);
   }
   void ScrollTo(long top, long left) {
+    SettleLayout();
     const long old_top = top_row_, old_left = left_col_;
     top_row_ = top;
     left_col_ = left;
@@ -1506,6 +1545,7 @@ void GridControl::PaintCell(HDC dc, long r, long c, RECT rc, HFONT normal, HFONT
 }
 
 void GridControl::Paint(HDC dc, const RECT& client, const RECT& box) {
+  SettleLayout();
   ++paint_count_;
   HFONT normal = MakeFont(false), bold = MakeFont(true);
   // Background outside the cells: the wallpaper or the background colour.
@@ -1672,6 +1712,9 @@ LRESULT GridControl::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case kRepaintLater:
       Invalidate();
       return 0;
+    case kSettleLayout:
+      SettleLayout();
+      return 0;
     case WM_ERASEBKGND:
       return 1;
     case WM_GETDLGCODE:
@@ -1679,7 +1722,7 @@ LRESULT GridControl::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SIZE: {
       // A new size changes the last page: the grid may have to scroll back and its bars to
       // show or go.
-      const long top = top_row_, left = left_col_;
+      const long top = TopRow(), left = LeftCol();
       ClampScroll();
       UpdateScrollBars();
       if (top != top_row_ || left != left_col_) Invalidate();
@@ -1709,7 +1752,7 @@ LRESULT GridControl::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_VSCROLL:
     case WM_HSCROLL: {
       const bool vert = msg == WM_VSCROLL;
-      long pos = vert ? top_row_ : left_col_;
+      long pos = vert ? TopRow() : LeftCol();
       const long page = vert ? PageRows() : 1;
       switch (LOWORD(wp)) {
         case SB_LINEUP:
@@ -1738,7 +1781,7 @@ LRESULT GridControl::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_MOUSEWHEEL:
-      ScrollTo(top_row_ - GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA * 3, left_col_);
+      ScrollTo(TopRow() - GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA * 3, LeftCol());
       return 0;
     case WM_MOUSEMOVE: {
       long r, c;
@@ -2511,14 +2554,14 @@ const DispatchTable& GridControl::DispatchMembers() {
          if (r) *r = platform::com::VariantOfI4(static_cast<GridControl*>(s)->mouse_col_);
          return S_OK;
        }},
-      LONG_PROP(kLeftCol, L"LeftCol", g->left_col_, {
+      LONG_PROP(kLeftCol, L"LeftCol", g->LeftCol(), {
         if (!g->m_.ColOk(v)) return E_INVALIDARG;
-        g->ScrollTo(g->top_row_, v);
+        g->ScrollTo(g->TopRow(), v);
         return S_OK;
       }),
-      LONG_PROP(kTopRow, L"TopRow", g->top_row_, {
+      LONG_PROP(kTopRow, L"TopRow", g->TopRow(), {
         if (!g->m_.RowOk(v)) return E_INVALIDARG;
-        g->ScrollTo(v, g->left_col_);
+        g->ScrollTo(v, g->LeftCol());
         return S_OK;
       }),
       {member::kShowCell, L"ShowCell", kMethod,
@@ -2593,6 +2636,7 @@ const DispatchTable& GridControl::DispatchMembers() {
       LONG_PROP(kRedraw, L"Redraw", g->redraw_, {
         if (v < kRedrawNone || v > kRedrawBuffered) return E_INVALIDARG;
         g->redraw_ = static_cast<int>(v);
+        if (g->redraw_ != kRedrawNone) g->SettleLayout();
         g->Invalidate();
         return S_OK;
       }),

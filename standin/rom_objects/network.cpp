@@ -92,7 +92,10 @@ void NetworkNode::GetFaces(znq_shared_array<CZNQString>& names, znq_shared_array
 boost::shared_ptr<IZNQNetworkAssemblyLink> NetworkNode::AddLink(const wchar_t* otherKey) {
   if (!otherKey || !*otherKey || key_ == otherKey) return {};
   auto it = links_.find(std::wstring_view(otherKey));
-  if (it == links_.end()) it = links_.emplace(otherKey, boost::make_shared<NetworkLink>()).first;
+  if (it == links_.end()) {
+    it = links_.emplace(otherKey, boost::make_shared<NetworkLink>()).first;
+    if (NetworkNode* named = owner_ ? owner_->NodeOfKey(otherKey) : nullptr) ++named->linkedBy_;
+  }
   return it->second;
 }
 
@@ -109,7 +112,9 @@ znq_shared_array<CZNQString> NetworkNode::GetLinkKeys() {
 
 void NetworkNode::RemoveLink(const wchar_t* otherKey) {
   const auto it = links_.find(std::wstring_view(otherKey ? otherKey : L""));
-  if (it != links_.end()) links_.erase(it);
+  if (it == links_.end()) return;
+  if (NetworkNode* named = owner_ ? owner_->NodeOfKey(it->first.c_str()) : nullptr) --named->linkedBy_;
+  links_.erase(it);
 }
 
 void NetworkNode::SetName(const wchar_t* name) {
@@ -121,6 +126,17 @@ void NetworkNode::SetName(const wchar_t* name) {
 NetworkAssembly::~NetworkAssembly() {
   // Nodes the panels still hold outlive the network: they must not tell it of renames.
   for (auto& node : nodes_) node->owner_ = nullptr;
+}
+
+NetworkNode* NetworkAssembly::NodeOfKey(const wchar_t* key) const {
+  // Keys are "K" and the node's number, counted from 1 without leading zeros.
+  if (!key || key[0] != L'K' || key[1] < L'1' || key[1] > L'9') return nullptr;
+  std::size_t n = 0;
+  for (const wchar_t* c = key + 1; *c; ++c) {
+    if (*c < L'0' || *c > L'9' || n > byKey_.size()) return nullptr;
+    n = n * 10 + static_cast<std::size_t>(*c - L'0');
+  }
+  return n < byKey_.size() ? byKey_[n] : nullptr;
 }
 
 void NetworkAssembly::Rename(const std::wstring& from, const std::wstring& to) {
@@ -166,11 +182,18 @@ CZNQString NetworkAssembly::GenerateNodeName() {
 }
 
 boost::shared_ptr<IZNQNetworkAssemblyNode> NetworkAssembly::AddNode(const wchar_t* name) {
-  if (!name || CheckNodeName(name, -1) != 0) return {};
-  auto node = boost::make_shared<NetworkNode>(L"K" + std::to_wstring(nextKey_++), name);
+  if (!name || !NameTextOk(name)) return {};
+  // One look-up both refuses a name in use and counts the new one.
+  const auto [count, fresh] = nameCounts_.try_emplace(name, 0);
+  if (count->second > 0) return {};
+  ++count->second;
+  const unsigned number = nextKey_++;
+  auto node = boost::make_shared<NetworkNode>(L"K" + std::to_wstring(number), count->first);
+  if (byKey_.size() <= number) byKey_.resize(number + 1, nullptr);
+  byKey_[number] = node.get();
+  node->keyNumber_ = number;
   nodes_.push_back(node);
   node->owner_ = this;
-  ++nameCounts_[node->Name()];
   return node;
 }
 
@@ -183,11 +206,24 @@ void NetworkAssembly::RemoveNode(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= nodes_.size()) return;
   const auto removed = nodes_[static_cast<std::size_t>(index)];
   const std::wstring key = removed->GetKey().str();
+  // The links it holds stop counting for the nodes they name.
+  for (const auto& [other, link] : removed->Links())
+    if (NetworkNode* named = NodeOfKey(other.c_str())) --named->linkedBy_;
+  byKey_[removed->keyNumber_] = nullptr;
   removed->owner_ = nullptr;
   if (const auto it = nameCounts_.find(removed->Name()); it != nameCounts_.end() && --it->second <= 0)
     nameCounts_.erase(it);
   nodes_.erase(nodes_.begin() + index);
-  for (auto& node : nodes_) node->RemoveLink(key.c_str());
+  // Only as many nodes are looked at as it takes to find the links that name the removed one:
+  // emptying a network from its end asks nothing of the nodes that stay.
+  for (auto it = nodes_.begin(); it != nodes_.end() && removed->linkedBy_ > 0; ++it) {
+    auto& links = (*it)->links_;
+    if (const auto link = links.find(key); link != links.end()) {
+      links.erase(link);
+      --removed->linkedBy_;
+    }
+  }
+  removed->linkedBy_ = 0;
   results.erase(key);
   if (resultNode_ >= static_cast<int>(nodes_.size())) resultNode_ = std::max(0, static_cast<int>(nodes_.size()) - 1);
 }
@@ -196,12 +232,16 @@ znq_shared_array<boost::shared_ptr<IZNQNetworkAssemblyNode>> NetworkAssembly::Ge
   return znq_shared_array<boost::shared_ptr<IZNQNetworkAssemblyNode>>(nodes_.begin(), nodes_.end());
 }
 
+bool NetworkAssembly::NameTextOk(std::wstring_view text) {
+  const bool blank = std::all_of(text.begin(), text.end(), [](wchar_t c) { return std::iswspace(c); });
+  const bool control = std::any_of(text.begin(), text.end(), [](wchar_t c) { return c < 0x20 || c == 0x7F; });
+  return !blank && !control;
+}
+
 int NetworkAssembly::CheckNodeName(const wchar_t* name, int exceptIndex) {
   if (!name) return 1;
   const std::wstring text(name);
-  const bool blank = std::all_of(text.begin(), text.end(), [](wchar_t c) { return std::iswspace(c); });
-  const bool control = std::any_of(text.begin(), text.end(), [](wchar_t c) { return c < 0x20 || c == 0x7F; });
-  if (blank || control) return 1;
+  if (!NameTextOk(text)) return 1;
   const auto it = nameCounts_.find(text);
   if (it == nameCounts_.end()) return 0;
   // The node being renamed may keep its own name.

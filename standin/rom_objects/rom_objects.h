@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <boost/enable_shared_from_this.hpp>
@@ -98,6 +99,9 @@ class NetworkNode : public IZNQNetworkAssemblyNode, public boost::enable_shared_
   LinkMap links_;
   // The network that holds the node, told of renames so that its name index stays true.
   NetworkAssembly* owner_ = nullptr;
+  // Links of the network's other nodes that name this one: removing it looks for no more.
+  int linkedBy_ = 0;
+  unsigned keyNumber_ = 0;  // the number in its key
 };
 
 /// The thermal network. Nodes keep their keys when others are removed; the indices of the
@@ -139,11 +143,18 @@ class NetworkAssembly : public IZNQNetworkAssembly, public boost::enable_shared_
  private:
   friend class NetworkNode;
   void Rename(const std::wstring& from, const std::wstring& to);
+  // The node of a key while it is in the network, else null.
+  NetworkNode* NodeOfKey(const wchar_t* key) const;
+  // Not blank and without control characters.
+  static bool NameTextOk(std::wstring_view text);
   std::wstring name_;
   std::vector<boost::shared_ptr<NetworkNode>> nodes_;
   // How many nodes carry each name: a name check costs one look-up, not a pass over the nodes,
   // so importing a large model is not quadratic.
   std::unordered_map<std::wstring, int> nameCounts_;
+  // The nodes in the network by the number in their keys: a link names its node by key, and
+  // each node counts the links that name it.
+  std::vector<NetworkNode*> byKey_;
   znq_shared_array<CZNQString> partNames_, partIds_;
   int resultNode_ = 0;
   unsigned nextKey_ = 1;

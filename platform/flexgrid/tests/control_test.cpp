@@ -454,6 +454,35 @@ TEST_F(Grid, ABarTakenAwayByScrollBarsGoes) {
   EXPECT_TRUE(styleHas(WS_HSCROLL)) << "and back when asked for";
 }
 
+// Widths set one after another are laid out before the grid shows or answers anything: the
+// bar comes with the next pump or when drawing resumes, and the scroll position answers for
+// the widths in force.
+TEST_F(Grid, WidthChangesAreLaidOutBeforeTheGridShowsOrAnswers) {
+  auto styleHas = [&](DWORD bit) { return (GetWindowLongPtrW(hwnd_, GWL_STYLE) & bit) != 0; };
+  auto widen = [&](long twips) {
+    for (long c = 0; c < 4; ++c) ASSERT_EQ(g_->put_ColWidth(c, twips), S_OK);
+  };
+  ui::test::Pump();
+  ASSERT_FALSE(styleHas(WS_HSCROLL));
+  widen(6000);
+  ui::test::Pump();
+  EXPECT_TRUE(styleHas(WS_HSCROLL)) << "wider than the grid after the pump";
+  widen(500);
+  ui::test::Pump();
+  EXPECT_FALSE(styleHas(WS_HSCROLL)) << "all fit again after the pump";
+  ASSERT_EQ(Put(L"Redraw", kRedrawNone), S_OK);
+  widen(6000);
+  ASSERT_EQ(Put(L"Redraw", kRedrawDirect), S_OK);
+  EXPECT_TRUE(styleHas(WS_HSCROLL)) << "drawing resumed";
+  ASSERT_EQ(Put(L"LeftCol", 3), S_OK);
+  ASSERT_EQ(Get(L"LeftCol"), 3);
+  widen(500);
+  EXPECT_EQ(Get(L"LeftCol"), 1) << "narrowed until all fit: scrolled back";
+  const int dpi = platform::winapi::LogPixels();
+  EXPECT_EQ(CellValue(kCellLeft, 1, 1), PixelsToTwips(TwipsToPixels(500, dpi), dpi))
+      << "the first scrolling column next to the fixed one";
+}
+
 TEST_F(Grid, KeyPressEditChangesOrSwallowsKeys) {
   Put(L"Editable", kEditKeyboard);
   g_->Select(1, 1, -1, -1);
