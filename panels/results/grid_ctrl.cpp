@@ -1,6 +1,8 @@
 #include "panels/results/grid_ctrl.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include <boost/enable_shared_from_this.hpp>
 #include <boost/signals2/signal.hpp>
@@ -10,6 +12,51 @@
 #include "platform/flexgrid/grid.h"
 
 namespace results_panel {
+namespace {
+
+void Put(FlexGrid::IFlexGrid& grid, DISPID member, const VARIANT& value) {
+  if (grid.GetGrid()) platform::com::InvokeByDispid(grid.GetGrid(), member, DISPATCH_PROPERTYPUT, &value, 1, nullptr);
+}
+
+// The row heights to their texts as the columns break them, with no room added: rows of one
+// line keep the grid's own height.
+void FitRowHeights(FlexGrid::IFlexGrid& grid) {
+  auto* control = grid.GetGrid();
+  if (!control || grid.GetRows() < 1 || grid.GetCols() < 1) return;
+  VARIANT mode{};
+  const HRESULT read =
+      platform::com::InvokeByDispid(control, gridkit::member::kAutoSizeMode, DISPATCH_PROPERTYGET, nullptr, 0, &mode);
+  Put(grid, gridkit::member::kAutoSizeMode, platform::com::VariantOfI4(1));
+  control->AutoSize(0, grid.GetCols() - 1, VARIANT_FALSE, 0);
+  if (SUCCEEDED(read)) Put(grid, gridkit::member::kAutoSizeMode, mode);
+}
+
+// The widths of the shown columns, in twips.
+long ColumnsWidth(FlexGrid::IFlexGrid& grid) {
+  long total = 0;
+  if (!grid.GetGrid()) return total;
+  for (int c = 0; c < grid.GetCols(); ++c) {
+    long width = 0;
+    if (!grid.GetColHidden(c) && SUCCEEDED(grid.GetGrid()->get_ColWidth(c, &width))) total += width;
+  }
+  return total;
+}
+
+std::vector<std::wstring> Words(const std::wstring& text) {
+  std::vector<std::wstring> words;
+  std::wstring word;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == L' ') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word += text[i];
+    }
+  }
+  return words;
+}
+
+}  // namespace
 
 void FillGridFromTable(CMVFlexGrid& holder, const znq_rpr::ResultsTable& table) {
   auto& grid = holder.grid;
@@ -29,7 +76,34 @@ void FillGridFromTable(CMVFlexGrid& holder, const znq_rpr::ResultsTable& table) 
     }
     grid->AddItem(line.c_str());
   }
+  Put(*grid, gridkit::member::kWordWrap, platform::com::VariantOfBool(false));
   grid->AutoSize(true, false);
+  if (ColumnsWidth(*grid) <= grid->GetClientWidth()) return;
+  // Too narrow for the headers on one line: each header breaks between its words, so that its
+  // column is as wide as its values or its longest word; the scroll bar reaches what is left.
+  // The words are measured by the grid itself, in rows of their own for the while.
+  std::vector<std::vector<std::wstring>> words;
+  std::size_t lines = 0;
+  for (const auto& header : table.header) {
+    words.push_back(Words(header));
+    lines = std::max(lines, words.back().size());
+  }
+  for (int c = 0; c < static_cast<int>(table.header.size()); ++c) grid->SetTextMatrix(0, c, L"");
+  const int rows = grid->GetRows();
+  for (std::size_t k = 0; k < lines; ++k) {
+    line.clear();
+    for (std::size_t c = 0; c < words.size(); ++c) {
+      if (c) line += L'\t';
+      if (k < words[c].size()) line += words[c][k];
+    }
+    grid->AddItem(line.c_str());
+  }
+  grid->AutoSize(true, false);
+  while (grid->GetRows() > rows) grid->RemoveItem(grid->GetRows() - 1);
+  for (int c = 0; c < static_cast<int>(table.header.size()); ++c)
+    grid->SetTextMatrix(0, c, table.header[static_cast<std::size_t>(c)].c_str());
+  Put(*grid, gridkit::member::kWordWrap, platform::com::VariantOfBool(true));
+  FitRowHeights(*grid);
 }
 
 }  // namespace results_panel
