@@ -1,7 +1,5 @@
 // The chart and grid frames, the goal-plot toolbar, the surface-parameter panels and the XY-plot
 // panel in the panel host, and the id maps the compare panel shares.
-#include <QImage>
-
 #include "panels/compare/compare_kinds.h"
 #include "panels/compare/compare_toolbars.h"
 #include "panels/host/hooks.h"
@@ -11,9 +9,6 @@
 #include "panels/results/tests/results_fixture.h"
 #include "panels/results/toolbar_text.h"
 #include "panels/results/xy_plot.h"
-#include "platform/com/font.h"
-#include "platform/flexgrid/grid.h"
-#include "platform/gdi/gdi.h"
 
 namespace results_test {
 namespace {
@@ -355,61 +350,6 @@ TEST_F(PlotsTest, OnTheOwnersResizeTheSplitterFollowsAndTheGridColumnsKeepTheirW
 }
 
 
-// The grid's font selected into a memory context, for measuring its texts as it draws them.
-class GridTextMeter {
- public:
-  explicit GridTextMeter(FlexGrid::IFlexGrid& grid) : dc_(CreateCompatibleDC(nullptr)) {
-    VARIANT font{};
-    if (SUCCEEDED(platform::com::InvokeByName(grid.GetGrid(), L"Font", DISPATCH_PROPERTYGET, nullptr, 0, &font)) &&
-        font.vt == VT_DISPATCH && font.pdispVal) {
-      IFont* f = nullptr;
-      if (SUCCEEDED(font.pdispVal->QueryInterface(IFont::kIid, reinterpret_cast<void**>(&f)))) {
-        HFONT h = nullptr;
-        if (SUCCEEDED(f->get_hFont(&h)) && h) font_ = h, old_ = SelectObject(dc_, h);
-        f_ = f;
-      }
-      font.pdispVal->Release();
-    }
-  }
-  ~GridTextMeter() {
-    if (old_) SelectObject(dc_, old_);
-    if (f_) f_->Release();
-    DeleteDC(dc_);
-  }
-  bool Ready() const { return font_ != nullptr; }
-  LONG Width(const std::wstring& text) const {
-    SIZE size{};
-    GetTextExtentPoint32W(dc_, text.c_str(), static_cast<int>(text.size()), &size);
-    return size.cx;
-  }
-  // The height of the text broken between its words within that width.
-  LONG Height(const std::wstring& text, LONG width) const {
-    RECT box{0, 0, width, 0};
-    DrawTextW(dc_, text.c_str(), -1, &box, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-    return box.bottom - box.top;
-  }
-
- private:
-  HDC dc_;
-  HFONT font_ = nullptr;
-  HGDIOBJ old_ = nullptr;
-  IFont* f_ = nullptr;
-};
-
-std::vector<std::wstring> WordsOf(const std::wstring& text) {
-  std::vector<std::wstring> words;
-  std::wstring word;
-  for (wchar_t ch : text + L" ") {
-    if (ch != L' ') {
-      word += ch;
-    } else if (!word.empty()) {
-      words.push_back(word);
-      word.clear();
-    }
-  }
-  return words;
-}
-
 // In a pane too narrow for them, each grid's headers break between their words: every word
 // and the lines it makes fit the header cell, and the grid's scroll bar brings every column
 // into view; where the headers fit on one line they stay on one line.
@@ -434,9 +374,8 @@ TEST_F(PlotsTest, SurfaceHeadersBreakBetweenWordsInANarrowPaneAndTheScrollBarRea
       ASSERT_GE(grid.GetCols(), 2);
       const GridTextMeter meter(grid);
       ASSERT_TRUE(meter.Ready());
-      HWND window = grid.GetHwnd();
       RECT client{};
-      GetClientRect(window, &client);
+      GetClientRect(grid.GetHwnd(), &client);
       RECT header{}, data{};
       ASSERT_TRUE(grid.GetCellRect(0, 0, header));
       ASSERT_TRUE(grid.GetCellRect(1, 0, data));
@@ -451,28 +390,19 @@ TEST_F(PlotsTest, SurfaceHeadersBreakBetweenWordsInANarrowPaneAndTheScrollBarRea
         for (const auto& word : WordsOf(text)) EXPECT_LE(meter.Width(word), room) << "a word of \"" << text.c_str() << "\"";
         EXPECT_LE(meter.Height(text, room), cell.bottom - cell.top) << "the lines of \"" << text.c_str() << "\"";
       }
-      // The scroll bar brings each column into view, whole or from its left edge when it is
-      // wider than the grid; a header of more than a line shows there on more than a line.
+      // The scroll bar brings each column into view; a header of more than a line shows there
+      // on more than a line.
       const LONG line = meter.Height(L"X", 100);
-      std::vector<bool> seen(static_cast<std::size_t>(grid.GetCols()), false);
-      for (int step = 0; step <= grid.GetCols(); ++step) {
-        const QImage drawn = gdi::RenderWindow(window);
-        for (int c = 0; c < grid.GetCols(); ++c) {
-          RECT cell{};
-          if (seen[static_cast<std::size_t>(c)] || !grid.GetCellRect(0, c, cell)) continue;
-          if (!(cell.left >= 0 && cell.right <= client.right) && !(cell.left == 0 && cell.right > client.right)) continue;
-          seen[static_cast<std::size_t>(c)] = true;
-          const std::wstring text = grid.GetText(0, c).str();
-          if (meter.Width(text) <= cell.right - cell.left - 5) continue;
-          bool below = false;
-          for (LONG y = cell.top + line + 2; y < cell.bottom - 1 && !below; ++y)
-            for (LONG x = cell.left + 2; x < std::min(cell.right, client.right) - 2 && !below; ++x)
-              below = qGray(drawn.pixel(x, y)) < 110;
-          EXPECT_TRUE(below) << "the second line of \"" << text.c_str() << "\"";
-        }
-        SendMessageW(window, WM_HSCROLL, SB_LINERIGHT, 0);
-      }
-      for (int c = 0; c < grid.GetCols(); ++c) EXPECT_TRUE(seen[static_cast<std::size_t>(c)]) << "column " << c;
+      const auto unreached = ScrollThroughColumns(grid, [&](int c, const RECT& cell, const QImage& drawn) {
+        const std::wstring text = grid.GetText(0, c).str();
+        if (meter.Width(text) <= cell.right - cell.left - 5) return;
+        bool below = false;
+        for (LONG y = cell.top + line + 2; y < cell.bottom - 1 && !below; ++y)
+          for (LONG x = cell.left + 2; x < std::min(cell.right, client.right) - 2 && !below; ++x)
+            below = qGray(drawn.pixel(x, y)) < 110;
+        EXPECT_TRUE(below) << "the second line of \"" << text.c_str() << "\"";
+      });
+      EXPECT_TRUE(unreached.empty()) << "columns the scroll bar does not bring into view: " << unreached.size();
     }
   }
 }
