@@ -9,7 +9,9 @@
 
 #include "panels/host/grid_frames.h"
 #include "platform/com/dispatch.h"
+#include "platform/com/font.h"
 #include "platform/flexgrid/grid.h"
+#include "platform/winapi/winapi.h"
 
 namespace results_panel {
 namespace {
@@ -18,17 +20,42 @@ void Put(FlexGrid::IFlexGrid& grid, DISPID member, const VARIANT& value) {
   if (grid.GetGrid()) platform::com::InvokeByDispid(grid.GetGrid(), member, DISPATCH_PROPERTYPUT, &value, 1, nullptr);
 }
 
-// The row heights to their texts as the columns break them, with no room added: rows of one
-// line keep the grid's own height.
-void FitRowHeights(FlexGrid::IFlexGrid& grid) {
+// The header row as tall as its texts broken between their words within their columns, as
+// the grid draws them (its own font and padding); the data rows keep their one-line height,
+// so a table of any length costs no more than its header.
+void FitHeaderHeight(FlexGrid::IFlexGrid& grid) {
   auto* control = grid.GetGrid();
-  if (!control || grid.GetRows() < 1 || grid.GetCols() < 1) return;
-  VARIANT mode{};
-  const HRESULT read =
-      platform::com::InvokeByDispid(control, gridkit::member::kAutoSizeMode, DISPATCH_PROPERTYGET, nullptr, 0, &mode);
-  Put(grid, gridkit::member::kAutoSizeMode, platform::com::VariantOfI4(1));
-  control->AutoSize(0, grid.GetCols() - 1, VARIANT_FALSE, 0);
-  if (SUCCEEDED(read)) Put(grid, gridkit::member::kAutoSizeMode, mode);
+  if (!control || grid.GetRows() < 1) return;
+  VARIANT font{};
+  if (FAILED(platform::com::InvokeByDispid(control, gridkit::member::kFont, DISPATCH_PROPERTYGET, nullptr, 0, &font)))
+    return;
+  IFont* object = nullptr;
+  HFONT handle = nullptr;
+  if ((font.vt == VT_DISPATCH || font.vt == VT_UNKNOWN) && font.punkVal &&
+      SUCCEEDED(font.punkVal->QueryInterface(IFont::kIid, reinterpret_cast<void**>(&object))))
+    object->get_hFont(&handle);
+  HDC dc = handle ? CreateCompatibleDC(nullptr) : nullptr;
+  if (dc) {
+    const HGDIOBJ old = SelectObject(dc, handle);
+    const int dpi = platform::winapi::LogPixels();
+    constexpr int kPad = 2;  // the grid's room between a cell's edge and its text
+    int tallest = 0;
+    for (int c = 0; c < grid.GetCols(); ++c) {
+      const std::wstring text = grid.GetText(0, c).str();
+      long width = 0;
+      if (text.empty() || grid.GetColHidden(c) || FAILED(control->get_ColWidth(c, &width))) continue;
+      RECT box{0, 0, std::max(1, static_cast<int>(gridkit::TwipsToPixels(width, dpi)) - 2 * kPad - 1), 0};
+      DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+      tallest = std::max(tallest, static_cast<int>(box.bottom - box.top) + 2 * kPad);
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    long height = 0;
+    if (SUCCEEDED(control->get_RowHeight(0, &height)) && gridkit::PixelsToTwips(tallest, dpi) > height)
+      control->put_RowHeight(0, gridkit::PixelsToTwips(tallest, dpi));
+  }
+  if (object) object->Release();
+  VariantClear(&font);
 }
 
 // The widths of the shown columns, in twips.
@@ -103,7 +130,7 @@ void FillGridFromTable(CMVFlexGrid& holder, const znq_rpr::ResultsTable& table) 
   for (int c = 0; c < static_cast<int>(table.header.size()); ++c)
     grid->SetTextMatrix(0, c, table.header[static_cast<std::size_t>(c)].c_str());
   Put(*grid, gridkit::member::kWordWrap, platform::com::VariantOfBool(true));
-  FitRowHeights(*grid);
+  FitHeaderHeight(*grid);
 }
 
 }  // namespace results_panel
