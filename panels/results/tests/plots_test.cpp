@@ -396,11 +396,15 @@ TEST_F(PlotsTest, SurfaceHeadersBreakBetweenWordsInANarrowPaneAndTheScrollBarRea
       const auto unreached = ScrollThroughColumns(grid, [&](int c, const RECT& cell, const QImage& drawn) {
         const std::wstring text = grid.GetText(0, c).str();
         if (meter.Width(text) <= cell.right - cell.left - 5) return;
-        bool below = false;
-        for (LONG y = cell.top + line + 2; y < cell.bottom - 1 && !below; ++y)
-          for (LONG x = cell.left + 2; x < std::min(cell.right, client.right) - 2 && !below; ++x)
-            below = qGray(drawn.pixel(x, y)) < 110;
-        EXPECT_TRUE(below) << "the second line of \"" << text.c_str() << "\"";
+        LONG first = -1, last = -1;
+        for (LONG y = cell.top + 1; y < cell.bottom - 1; ++y)
+          for (LONG x = cell.left + 2; x < std::min(cell.right, client.right) - 2; ++x)
+            if (qGray(drawn.pixel(x, y)) < 110) {
+              if (first < 0) first = y;
+              last = y;
+              break;
+            }
+        EXPECT_GT(last - first, line) << "\"" << text.c_str() << "\" drawn on more than a line";
       });
       EXPECT_TRUE(unreached.empty()) << "columns the scroll bar does not bring into view: " << unreached.size();
     }
