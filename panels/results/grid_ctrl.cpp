@@ -103,7 +103,9 @@ void FillGridFromTable(CMVFlexGrid& holder, const znq_rpr::ResultsTable& table) 
     }
     grid->AddItem(line.c_str());
   }
+  // A header broken at the last fill stands on one line again until it is measured.
   Put(*grid, gridkit::member::kWordWrap, platform::com::VariantOfBool(false));
+  if (grid->GetGrid()) grid->GetGrid()->put_RowHeight(0, -1);
   grid->AutoSize(true, false);
   if (ColumnsWidth(*grid) <= grid->GetClientWidth()) return;
   // Too narrow for the headers on one line: each header breaks between its words, so that its

@@ -411,5 +411,30 @@ TEST_F(PlotsTest, SurfaceHeadersBreakBetweenWordsInANarrowPaneAndTheScrollBarRea
   }
 }
 
+// A grid filled again after it was made wider keeps its headers on one line: the header row
+// broken at the narrow fill is one line high again.
+TEST_F(PlotsTest, AGridFilledAgainWiderTakesItsHeadersBackToOneLine) {
+  HWND window = CreateWindowExW(0, L"Static", L"", WS_POPUP | WS_VISIBLE, 0, 0, 120, 200, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(window);
+  CMVFlexGrid holder;
+  ASSERT_TRUE(holder.Create(mfc::CWnd::FromHandle(window)));
+  znq_rpr::ResultsTable table;
+  table.header = {L"Surface", L"Average temperature [\u00B0C]"};
+  table.rows = {{L"Fin tips", L"23.88"}, {L"Base sides", L"26.66"}};
+  const auto headerTaller = [&](int width) {
+    holder.grid->Move(0, 0, width, 200);
+    results_panel::FillGridFromTable(holder, table);
+    RECT header{}, data{};
+    EXPECT_TRUE(holder.grid->GetCellRect(0, 0, header));
+    EXPECT_TRUE(holder.grid->GetCellRect(1, 0, data));
+    return header.bottom - header.top > data.bottom - data.top;
+  };
+  EXPECT_TRUE(headerTaller(120)) << "broken in a narrow grid";
+  EXPECT_FALSE(headerTaller(600)) << "on one line in a wide one";
+  EXPECT_TRUE(headerTaller(120)) << "and broken again";
+  holder.grid.reset();
+  DestroyWindow(window);
+}
+
 }  // namespace
 }  // namespace results_test
