@@ -1,15 +1,89 @@
 #include "panels/results/grid_ctrl.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include <boost/enable_shared_from_this.hpp>
 #include <boost/signals2/signal.hpp>
 
 #include "panels/host/grid_frames.h"
 #include "platform/com/dispatch.h"
+#include "platform/com/font.h"
 #include "platform/flexgrid/grid.h"
+#include "platform/winapi/winapi.h"
 
 namespace results_panel {
+namespace {
+
+void Put(FlexGrid::IFlexGrid& grid, DISPID member, const VARIANT& value) {
+  if (grid.GetGrid()) platform::com::InvokeByDispid(grid.GetGrid(), member, DISPATCH_PROPERTYPUT, &value, 1, nullptr);
+}
+
+// The header row as tall as its texts broken between their words within their columns, as
+// the grid draws them (its own font and padding); the data rows keep their one-line height,
+// so a table of any length costs no more than its header.
+void FitHeaderHeight(FlexGrid::IFlexGrid& grid) {
+  auto* control = grid.GetGrid();
+  if (!control || grid.GetRows() < 1) return;
+  VARIANT font{};
+  if (FAILED(platform::com::InvokeByDispid(control, gridkit::member::kFont, DISPATCH_PROPERTYGET, nullptr, 0, &font)))
+    return;
+  IFont* object = nullptr;
+  HFONT handle = nullptr;
+  if ((font.vt == VT_DISPATCH || font.vt == VT_UNKNOWN) && font.punkVal &&
+      SUCCEEDED(font.punkVal->QueryInterface(IFont::kIid, reinterpret_cast<void**>(&object))))
+    object->get_hFont(&handle);
+  HDC dc = handle ? CreateCompatibleDC(nullptr) : nullptr;
+  if (dc) {
+    const HGDIOBJ old = SelectObject(dc, handle);
+    const int dpi = platform::winapi::LogPixels();
+    constexpr int kPad = 2;  // the grid's room between a cell's edge and its text
+    int tallest = 0;
+    for (int c = 0; c < grid.GetCols(); ++c) {
+      const std::wstring text = grid.GetText(0, c).str();
+      long width = 0;
+      if (text.empty() || grid.GetColHidden(c) || FAILED(control->get_ColWidth(c, &width))) continue;
+      RECT box{0, 0, std::max(1, static_cast<int>(gridkit::TwipsToPixels(width, dpi)) - 2 * kPad - 1), 0};
+      DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+      tallest = std::max(tallest, static_cast<int>(box.bottom - box.top) + 2 * kPad);
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    long height = 0;
+    if (SUCCEEDED(control->get_RowHeight(0, &height)) && gridkit::PixelsToTwips(tallest, dpi) > height)
+      control->put_RowHeight(0, gridkit::PixelsToTwips(tallest, dpi));
+  }
+  if (object) object->Release();
+  VariantClear(&font);
+}
+
+// The widths of the shown columns, in twips.
+long ColumnsWidth(FlexGrid::IFlexGrid& grid) {
+  long total = 0;
+  if (!grid.GetGrid()) return total;
+  for (int c = 0; c < grid.GetCols(); ++c) {
+    long width = 0;
+    if (!grid.GetColHidden(c) && SUCCEEDED(grid.GetGrid()->get_ColWidth(c, &width))) total += width;
+  }
+  return total;
+}
+
+std::vector<std::wstring> Words(const std::wstring& text) {
+  std::vector<std::wstring> words;
+  std::wstring word;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == L' ') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word += text[i];
+    }
+  }
+  return words;
+}
+
+}  // namespace
 
 void FillGridFromTable(CMVFlexGrid& holder, const znq_rpr::ResultsTable& table) {
   auto& grid = holder.grid;
@@ -29,7 +103,36 @@ void FillGridFromTable(CMVFlexGrid& holder, const znq_rpr::ResultsTable& table) 
     }
     grid->AddItem(line.c_str());
   }
+  // A header broken at the last fill stands on one line again until it is measured.
+  Put(*grid, gridkit::member::kWordWrap, platform::com::VariantOfBool(false));
+  if (grid->GetGrid()) grid->GetGrid()->put_RowHeight(0, -1);
   grid->AutoSize(true, false);
+  if (ColumnsWidth(*grid) <= grid->GetClientWidth()) return;
+  // Too narrow for the headers on one line: each header breaks between its words, so that its
+  // column is as wide as its values or its longest word; the scroll bar reaches what is left.
+  // The words are measured by the grid itself, in rows of their own for the while.
+  std::vector<std::vector<std::wstring>> words;
+  std::size_t lines = 0;
+  for (const auto& header : table.header) {
+    words.push_back(Words(header));
+    lines = std::max(lines, words.back().size());
+  }
+  for (int c = 0; c < static_cast<int>(table.header.size()); ++c) grid->SetTextMatrix(0, c, L"");
+  const int rows = grid->GetRows();
+  for (std::size_t k = 0; k < lines; ++k) {
+    line.clear();
+    for (std::size_t c = 0; c < words.size(); ++c) {
+      if (c) line += L'\t';
+      if (k < words[c].size()) line += words[c][k];
+    }
+    grid->AddItem(line.c_str());
+  }
+  grid->AutoSize(true, false);
+  while (grid->GetRows() > rows) grid->RemoveItem(grid->GetRows() - 1);
+  for (int c = 0; c < static_cast<int>(table.header.size()); ++c)
+    grid->SetTextMatrix(0, c, table.header[static_cast<std::size_t>(c)].c_str());
+  Put(*grid, gridkit::member::kWordWrap, platform::com::VariantOfBool(true));
+  FitHeaderHeight(*grid);
 }
 
 }  // namespace results_panel

@@ -372,12 +372,7 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
     Label(dc, {plot.right - 30, plot.bottom + 2, plot.right + 30, plot.bottom + 18}, x1, DT_CENTER);
     RECT xt{plot.left, plot.bottom + 16, plot.right, plot.bottom + 32};
     DrawTextW(dc, x_title_.c_str(), -1, &xt, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
-    RECT yt{client.left + 2, plot.top, plot.left - 4, plot.top + 40};
-    if (!y_title_.empty()) {
-      yt.top = plot.top + (plot.bottom - plot.top) / 2 - 8;
-      yt.bottom = yt.top + 16;
-      DrawTextW(dc, y_title_.c_str(), -1, &yt, DT_LEFT | DT_SINGLELINE | DT_END_ELLIPSIS);
-    }
+    DrawOrdinateTitle(dc, client, plot);
     SelectObject(dc, old_pen);
     DeleteObject(axis);
 
@@ -476,6 +471,70 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
 
  private:
   std::vector<boost::weak_ptr<ChartMenuBuilder>> builders_;
+  // The ordinate title runs up along the axis in the left margin, between the value labels at
+  // the axis' ends: a margin narrow enough for the values has room for no title across it.
+  void DrawOrdinateTitle(HDC dc, const RECT& client, const RECT& plot) const {
+    const LONG room = plot.bottom - plot.top - 2 * kLabelRoom;
+    if (y_title_.empty() || room <= 0) return;
+    const std::wstring text = FitTitle(dc, y_title_, room);
+    SIZE size{};
+    if (!GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size) || size.cx <= 0 || size.cy <= 0)
+      return;
+    const LONG length = std::min<LONG>(size.cx, room), thick = size.cy;
+    // The text is drawn lying, black on white, in a bitmap of its own, then stood up pixel by
+    // pixel: how dark a pixel is there is how much of the text colour it takes here.
+    HDC mem = CreateCompatibleDC(dc);
+    if (!mem) return;
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, length, thick);
+    if (!bitmap) {
+      DeleteDC(mem);
+      return;
+    }
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    RECT lying{0, 0, length, thick};
+    FillRect(mem, &lying, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetBkMode(mem, TRANSPARENT);
+    ::SetTextColor(mem, RGB(0, 0, 0));
+    DrawTextW(mem, text.c_str(), -1, &lying, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+    // Its start at the bottom, its top towards the margin's left edge, centred on the axis.
+    const LONG left = client.left + 2, bottom = (plot.top + plot.bottom) / 2 + length / 2;
+    for (LONG y = 0; y < thick; ++y)
+      for (LONG x = 0; x < length; ++x) {
+        const int ink = 255 - GetRValue(GetPixel(mem, x, y));
+        if (ink <= 0) continue;
+        const int tx = left + y, ty = bottom - 1 - x;
+        const COLORREF under = GetPixel(dc, tx, ty);
+        auto mix = [ink](int a, int b) { return static_cast<BYTE>((a * ink + b * (255 - ink) + 127) / 255); };
+        SetPixel(dc, tx, ty,
+                 RGB(mix(GetRValue(text_), GetRValue(under)), mix(GetGValue(text_), GetGValue(under)),
+                     mix(GetBValue(text_), GetBValue(under))));
+      }
+    SelectObject(mem, old);
+    DeleteObject(bitmap);
+    DeleteDC(mem);
+  }
+  // The title as it fits in `room` pixels: whole, or with its name shortened before its unit
+  // (the part from " [" on), or cut at its end when even the unit has no room.
+  static std::wstring FitTitle(HDC dc, const std::wstring& title, LONG room) {
+    auto width = [dc](const std::wstring& t) {
+      SIZE size{};
+      GetTextExtentPoint32W(dc, t.c_str(), static_cast<int>(t.size()), &size);
+      return size.cx;
+    };
+    if (width(title) <= room) return title;
+    const std::size_t unit = title.rfind(L" [");
+    const std::wstring tail = unit == std::wstring::npos ? std::wstring() : title.substr(unit);
+    std::wstring name = title.substr(0, unit == std::wstring::npos ? title.size() : unit);
+    while (!name.empty()) {
+      name.pop_back();
+      while (!name.empty() && name.back() == L' ') name.pop_back();
+      const std::wstring shortened = name + L"\u2026" + tail;
+      if (width(shortened) <= room) return shortened;
+    }
+    return tail.empty() ? std::wstring() : FitTitle(dc, tail.substr(1), room);
+  }
+  // The height kept clear at each end of the axis for its value label.
+  static constexpr LONG kLabelRoom = 12;
   static void Label(HDC dc, RECT r, double v, UINT align) {
     wchar_t text[32];
     std::swprintf(text, 32, L"%g", v);

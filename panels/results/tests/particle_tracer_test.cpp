@@ -170,6 +170,33 @@ TEST_F(TracerTest, TheSinksSlotsFillTheInformationLinesOnTheUIThread) {
   EXPECT_FALSE(log.GetText(2, 1).str().empty());
 }
 
+// In the 320-pixel pane each grid's headers fit their cells on one line, the columns are as
+// wide as their longest texts, and the grid's scroll bar brings every column into view.
+TEST_F(TracerTest, InANarrowPaneTheHeadersFitAndTheScrollBarReachesEveryColumn) {
+  container->SetTaskPaneWidth(320);
+  CTracerMonitorFrame* frame = OpenTracer();
+  ASSERT_TRUE(frame && sinkHandle && sinkHandle->GetMonitor());
+  sinkHandle->GetMonitor()->OnLogMessageAt(2, VARIANT_TRUE, 0, 0);
+  Pump();
+  for (FlexGrid::IFlexGrid* grid : {frame->InfoGrid().grid.get(), frame->LogGrid().grid.get()}) {
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GE(grid->GetRows(), 2);
+    const GridTextMeter meter(*grid);
+    ASSERT_TRUE(meter.Ready());
+    RECT header{}, data{};
+    ASSERT_TRUE(grid->GetCellRect(0, 0, header));
+    ASSERT_TRUE(grid->GetCellRect(1, 0, data));
+    EXPECT_EQ(header.bottom - header.top, data.bottom - data.top) << "headers of one line";
+    for (int c = 0; c < grid->GetCols(); ++c) {
+      RECT cell{};
+      ASSERT_TRUE(grid->GetCellRect(0, c, cell));
+      for (int r = 0; r < grid->GetRows(); ++r)
+        EXPECT_LE(meter.Width(grid->GetText(r, c).str()), cell.right - cell.left - 5) << "row " << r << ", column " << c;
+    }
+    EXPECT_TRUE(ScrollThroughColumns(*grid, [](int, const RECT&, const QImage&) {}).empty());
+  }
+}
+
 // The platform client library's proxy of another type: the panel opens and exposes nothing.
 TEST_F(TracerTest, AMonitorProxyOfAnotherTypeIsRefused) {
   TEQPlatformClientInterfacesImpl::SetProxyObjectMaker(

@@ -349,5 +349,92 @@ TEST_F(PlotsTest, OnTheOwnersResizeTheSplitterFollowsAndTheGridColumnsKeepTheirW
   EXPECT_EQ(widths[1] - widths[0], 200) << "the panel follows its owner";
 }
 
+
+// In a pane too narrow for them, each grid's headers break between their words: every word
+// and the lines it makes fit the header cell, and the grid's scroll bar brings every column
+// into view; where the headers fit on one line they stay on one line.
+TEST_F(PlotsTest, SurfaceHeadersBreakBetweenWordsInANarrowPaneAndTheScrollBarReachesEveryColumn) {
+  struct Case {
+    int paneWidth;
+    bool wrapped[2];  // whether each grid's headers need more than a line
+  };
+  for (const Case& k : {Case{320, {true, true}}, Case{640, {true, false}}}) {
+    container->SetTaskPaneWidth(k.paneWidth);
+    const std::u16string site = u"surfaces" + std::u16string(1, static_cast<char16_t>(u'0' + k.paneWidth / 100));
+    CTabrixCtrl* control = Open(standin::MakeSurfacePlot(false, 2), site);
+    auto* panel = Panel<CSVParamsFrame2>(control, 0);
+    ASSERT_NE(panel, nullptr);
+    for (int pane = 0; pane < 2; ++pane) {
+      SCOPED_TRACE("pane width " + std::to_string(k.paneWidth) + ", grid " + std::to_string(pane));
+      ASSERT_NE(panel->GridPane(pane), nullptr);
+      auto holder = znq_controls::GridHolderOf(panel->GridPane(pane)->GetControl());
+      ASSERT_TRUE(holder && holder->grid);
+      FlexGrid::IFlexGrid& grid = *holder->grid;
+      ASSERT_GE(grid.GetRows(), 2);
+      ASSERT_GE(grid.GetCols(), 2);
+      const GridTextMeter meter(grid);
+      ASSERT_TRUE(meter.Ready());
+      RECT client{};
+      GetClientRect(grid.GetHwnd(), &client);
+      RECT header{}, data{};
+      ASSERT_TRUE(grid.GetCellRect(0, 0, header));
+      ASSERT_TRUE(grid.GetCellRect(1, 0, data));
+      EXPECT_EQ(header.bottom - header.top > data.bottom - data.top, k.wrapped[pane]) << "the header row's height";
+      // Each header fits its cell, every word across and the lines they make down (a little
+      // inside the cell's edges, as the grid draws it).
+      for (int c = 0; c < grid.GetCols(); ++c) {
+        const std::wstring text = grid.GetText(0, c).str();
+        RECT cell{};
+        ASSERT_TRUE(grid.GetCellRect(0, c, cell)) << c;
+        const LONG room = cell.right - cell.left - 5;
+        for (const auto& word : WordsOf(text)) EXPECT_LE(meter.Width(word), room) << "a word of \"" << text.c_str() << "\"";
+        EXPECT_LE(meter.Height(text, room), cell.bottom - cell.top) << "the lines of \"" << text.c_str() << "\"";
+      }
+      // The scroll bar brings each column into view; a header of more than a line shows there
+      // on more than a line.
+      const LONG line = meter.Height(L"X", 100);
+      const auto unreached = ScrollThroughColumns(grid, [&](int c, const RECT& cell, const QImage& drawn) {
+        const std::wstring text = grid.GetText(0, c).str();
+        if (meter.Width(text) <= cell.right - cell.left - 5) return;
+        LONG first = -1, last = -1;
+        for (LONG y = cell.top + 1; y < cell.bottom - 1; ++y)
+          for (LONG x = cell.left + 2; x < std::min(cell.right, client.right) - 2; ++x)
+            if (qGray(drawn.pixel(x, y)) < 110) {
+              if (first < 0) first = y;
+              last = y;
+              break;
+            }
+        EXPECT_GT(last - first, line) << "\"" << text.c_str() << "\" drawn on more than a line";
+      });
+      EXPECT_TRUE(unreached.empty()) << "columns the scroll bar does not bring into view: " << unreached.size();
+    }
+  }
+}
+
+// A grid filled again after it was made wider keeps its headers on one line: the header row
+// broken at the narrow fill is one line high again.
+TEST_F(PlotsTest, AGridFilledAgainWiderTakesItsHeadersBackToOneLine) {
+  HWND window = CreateWindowExW(0, L"Static", L"", WS_POPUP | WS_VISIBLE, 0, 0, 120, 200, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(window);
+  CMVFlexGrid holder;
+  ASSERT_TRUE(holder.Create(mfc::CWnd::FromHandle(window)));
+  znq_rpr::ResultsTable table;
+  table.header = {L"Surface", L"Average temperature [\u00B0C]"};
+  table.rows = {{L"Fin tips", L"23.88"}, {L"Base sides", L"26.66"}};
+  const auto headerTaller = [&](int width) {
+    holder.grid->Move(0, 0, width, 200);
+    results_panel::FillGridFromTable(holder, table);
+    RECT header{}, data{};
+    EXPECT_TRUE(holder.grid->GetCellRect(0, 0, header));
+    EXPECT_TRUE(holder.grid->GetCellRect(1, 0, data));
+    return header.bottom - header.top > data.bottom - data.top;
+  };
+  EXPECT_TRUE(headerTaller(120)) << "broken in a narrow grid";
+  EXPECT_FALSE(headerTaller(600)) << "on one line in a wide one";
+  EXPECT_TRUE(headerTaller(120)) << "and broken again";
+  holder.grid.reset();
+  DestroyWindow(window);
+}
+
 }  // namespace
 }  // namespace results_test

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <QImage>
 
 #include <boost/make_shared.hpp>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,9 @@
 #include "panels/results/heatsink_results.h"
 #include "panels/results/results_entries.h"
 #include "panels/results/tests/panel_commands.h"
+#include "platform/com/font.h"
+#include "platform/flexgrid/grid.h"
+#include "platform/gdi/gdi.h"
 #include "platform/host/recording_host.h"
 #include "platform/host/scripted_results.h"
 #include "platform/host/scripted_services.h"
@@ -29,6 +34,89 @@
 namespace results_test {
 
 namespace fs = std::filesystem;
+
+// The grid's font selected into a memory context, for measuring its texts as it draws them.
+class GridTextMeter {
+ public:
+  explicit GridTextMeter(FlexGrid::IFlexGrid& grid) : dc_(CreateCompatibleDC(nullptr)) {
+    VARIANT font{};
+    if (SUCCEEDED(platform::com::InvokeByName(grid.GetGrid(), L"Font", DISPATCH_PROPERTYGET, nullptr, 0, &font)) &&
+        font.vt == VT_DISPATCH && font.pdispVal) {
+      IFont* f = nullptr;
+      if (SUCCEEDED(font.pdispVal->QueryInterface(IFont::kIid, reinterpret_cast<void**>(&f)))) {
+        HFONT h = nullptr;
+        if (SUCCEEDED(f->get_hFont(&h)) && h) font_ = h, old_ = SelectObject(dc_, h);
+        f_ = f;
+      }
+      font.pdispVal->Release();
+    }
+  }
+  ~GridTextMeter() {
+    if (old_) SelectObject(dc_, old_);
+    if (f_) f_->Release();
+    DeleteDC(dc_);
+  }
+  bool Ready() const { return font_ != nullptr; }
+  LONG Width(const std::wstring& text) const {
+    SIZE size{};
+    GetTextExtentPoint32W(dc_, text.c_str(), static_cast<int>(text.size()), &size);
+    return size.cx;
+  }
+  // The height of the text broken between its words within that width.
+  LONG Height(const std::wstring& text, LONG width) const {
+    RECT box{0, 0, width, 0};
+    DrawTextW(dc_, text.c_str(), -1, &box, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    return box.bottom - box.top;
+  }
+
+ private:
+  HDC dc_;
+  HFONT font_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+  IFont* f_ = nullptr;
+};
+
+inline std::vector<std::wstring> WordsOf(const std::wstring& text) {
+  std::vector<std::wstring> words;
+  std::wstring word;
+  for (wchar_t ch : text + L" ") {
+    if (ch != L' ') {
+      word += ch;
+    } else if (!word.empty()) {
+      words.push_back(word);
+      word.clear();
+    }
+  }
+  return words;
+}
+
+// Scrolls the grid from its first column to its last, a column a step, as its scroll bar does;
+// each column coming into view (whole, or from its left edge when it is wider than the grid)
+// is handed once to `inView` with its header cell and the grid as drawn then. The columns
+// that never came into view.
+inline std::vector<int> ScrollThroughColumns(FlexGrid::IFlexGrid& grid,
+                                             const std::function<void(int, const RECT&, const QImage&)>& inView) {
+  HWND window = grid.GetHwnd();
+  RECT client{};
+  GetClientRect(window, &client);
+  std::vector<bool> seen(static_cast<std::size_t>(std::max(0, grid.GetCols())), false);
+  for (int step = 0; step <= grid.GetCols(); ++step) {
+    const QImage drawn = gdi::RenderWindow(window);
+    for (int c = 0; c < grid.GetCols(); ++c) {
+      RECT cell{};
+      if (seen[static_cast<std::size_t>(c)] || !grid.GetCellRect(0, c, cell)) continue;
+      if (!(cell.left >= 0 && cell.right <= client.right) && !(cell.left == 0 && cell.right > client.right)) continue;
+      seen[static_cast<std::size_t>(c)] = true;
+      inView(c, cell, drawn);
+    }
+    SendMessageW(window, WM_HSCROLL, SB_LINERIGHT, 0);
+  }
+  std::vector<int> unreached;
+  for (int c = 0; c < grid.GetCols(); ++c)
+    if (!seen[static_cast<std::size_t>(c)]) unreached.push_back(c);
+  return unreached;
+}
+
 
 inline fs::path ExampleFolder() { return fs::path(TARNWELL_SOURCE_DIR) / "examples/standin/heatsink"; }
 

@@ -130,6 +130,56 @@ TEST_F(ProductViews, UnjoinedPointsAreMarkersAndTheSettingsGiveTheTitleAndTheEnd
   DestroyWindow(parent);
 }
 
+// The ordinate title runs up along the axis in the left margin, clear of the value labels at
+// its ends; in a chart too short for it the name is shortened and the unit still shows, while
+// the settings read back give the whole title.
+TEST_F(ProductViews, TheOrdinateTitleRunsAlongTheAxisAndKeepsItsUnitInAShortChart) {
+  HWND parent = Parent(300, 200);
+  auto chart = CreateChartCtrl(boost::any(parent));
+  ASSERT_TRUE(chart);
+  chart->SetAutoFit(true);
+  chart->Show(true);
+  chart->SetColors(RGB(255, 255, 255), RGB(255, 255, 255));
+  chart->SetTextColor(RGB(0, 0, 0));
+  chart->SetCharts({{L"bars", RGB(0, 160, 0), {1, 2}, {10, 20}}});
+  // The plot area of a 300 x 200 chart runs from (56, 12) to (288, 166); the title's column is
+  // the margin's left part, where no value label reaches.
+  constexpr int kTop = 12, kBottom = 166, kColumn = 24;
+  const auto margin = [&](const std::wstring& title) {
+    chart->SetTitles(L"", title);
+    const QImage img = gdi::RenderWindow(parent);
+    return img.copy(0, 0, kColumn, 200);
+  };
+  const auto inkRows = [](const QImage& img) {
+    int first = -1, last = -1;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if (qGray(img.pixel(x, y)) < 128) {
+          if (first < 0) first = y;
+          last = y;
+        }
+    return std::pair<int, int>{first, last};
+  };
+  const std::wstring title = L"Junction temperature of the heat sink's base [\u00B0C]";
+  const QImage celsius = margin(title);
+  const auto [first, last] = inkRows(celsius);
+  ASSERT_GE(first, 0) << "the title is drawn in the margin's left part";
+  EXPECT_GT(last - first, 60) << "along the axis, not across it";
+  EXPECT_GE(first, kTop + 10) << "clear of the top value label";
+  EXPECT_LE(last, kBottom - 10) << "clear of the bottom value label";
+  EXPECT_NE(celsius, margin(L"Junction temperature of the heat sink's base [\u00B0F]")) << "the unit shows";
+  EXPECT_NE(celsius, margin(L"Pressure drop over the heat sink's base fins [\u00B0C]")) << "the name shows";
+  const auto [shortFirst, shortLast] = inkRows(margin(L"dp [Pa]"));
+  EXPECT_LT(shortLast - shortFirst, last - first) << "a short title takes less of the axis";
+  EXPECT_NEAR((shortFirst + shortLast) / 2, (kTop + kBottom) / 2, 3) << "centred on the axis";
+  chart->SetTitles(L"", title);
+  znq_rpr::ChartInfo info;
+  ASSERT_TRUE(chart->ReadSettings(info));
+  EXPECT_EQ(info.name, title) << "the whole title is the chart's name";
+  chart.reset();
+  DestroyWindow(parent);
+}
+
 // Point events: a click near a pickable point reports its argument, elsewhere in the plot area
 // the place; the plot's items are made for known arguments and places inside the data only.
 TEST_F(ProductViews, AClickOnAPickablePointReportsItsArgumentAndElsewhereThePlace) {
