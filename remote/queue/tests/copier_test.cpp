@@ -24,6 +24,7 @@
 using namespace ZNQCoreMessageUtils;
 namespace fs = std::filesystem;
 
+using calvora_test::closed_loopback_port;
 using calvora_test::fake_dispatcher;
 
 namespace {
@@ -35,17 +36,6 @@ std::string random_bytes(std::size_t n, unsigned seed) {
   return s;
 }
 
-int free_port() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(fd);
-  return ntohs(a.sin_port);
-}
 
 remote_results_copier::copier_options fast() {
   calvora::queue_log::open();  // the copier's lines, in the temporary folder
@@ -119,7 +109,7 @@ TEST(Copier, AKilledDispatcherResumesAtAWholeBlock) {
   const fs::path res = t.path / "res", local = t.path / "w" / "a" / "b" / "c";
   const std::string big = random_bytes(48u << 20, 3);
   dispatcher_test::write_file(res / fs::path(kGuid) / "a" / "b" / "c" / "big.fld", big);
-  const int port = free_port();
+  const int port = closed_loopback_port();
   dispatcher_test::dispatcher_process d(res, {{"PortForStandAloneSolver", std::to_string(port)}});
   ASSERT_EQ(d.port(), port);
   std::mutex m;
@@ -167,7 +157,7 @@ TEST(Copier, FilesAskedForAheadKeepTheirAnswersThroughAPartialFileAndALostDispat
   fs::create_directories(local);
   dispatcher_test::write_file(local / fs::path(kGuid) / "a" / "b" / "c" / "f20.bin.part",
                               files["f20.bin"].substr(0, remote_results_copier::kResumeBlock + 100));
-  const int port = free_port();
+  const int port = closed_loopback_port();
   dispatcher_test::dispatcher_process d(res, {{"PortForStandAloneSolver", std::to_string(port)}});
   ASSERT_EQ(d.port(), port);
   std::mutex m;
@@ -359,7 +349,7 @@ TEST(Copier, ACopyToAnUnreachableDispatcherHoldsUpNoOther) {
   o.first_delay = o.max_delay = std::chrono::hours(1);  // the first copy waits out its first failure
   remote_results_copier::set_options(o);
   std::promise<long> stuck;
-  remote_results_copier::copy_results("127.0.0.1", free_port(), (t.path / "a").wstring(), L"h/p", L".*",
+  remote_results_copier::copy_results("127.0.0.1", closed_loopback_port(), (t.path / "a").wstring(), L"h/p", L".*",
                                       [&](long code) { stuck.set_value(code); });
   EXPECT_EQ(copy_and_wait("127.0.0.1", good.port(), t.path / "b", L"g/p"), 0);
   EXPECT_EQ(dispatcher_test::read_file(t.path / "b" / "a.txt"), "abc");

@@ -18,20 +18,33 @@
 namespace calvora_test {
 using namespace ZNQCoreMessageUtils;
 
+// A listening socket on a loopback port the system chose; the port is written to `port`.
+inline int listen_on_loopback(int& port, int backlog = 4) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  if (backlog > 0) ::listen(fd, backlog);
+  socklen_t len = sizeof a;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  port = ntohs(a.sin_port);
+  return fd;
+}
+
+// A loopback port nothing listens on.
+inline int closed_loopback_port() {
+  int port = 0;
+  ::close(listen_on_loopback(port, 0));
+  return port;
+}
+
 // A dispatcher of the test's making: it lists the names it is given and serves some of them.
 class fake_dispatcher {
  public:
   explicit fake_dispatcher(std::vector<DispatcherFileList::entry> list, std::map<std::wstring, std::string> data)
       : list_(std::move(list)), data_(std::move(data)) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(fd_, 4);
-    socklen_t len = sizeof a;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
+    fd_ = listen_on_loopback(port_);
     thread_ = std::thread([this] { serve(); });
   }
   ~fake_dispatcher() {

@@ -19,8 +19,11 @@
 
 #include "wire/message.h"
 #include "wire/messenger.h"
+#include "remote/queue/tests/fake_dispatcher.h"
 
 using namespace ZNQCoreMessageUtils;
+using calvora_test::closed_loopback_port;
+using calvora_test::listen_on_loopback;
 
 namespace {
 
@@ -48,15 +51,7 @@ struct seen {
 class loopback_peer {
  public:
   loopback_peer() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(fd_, 4);
-    socklen_t len = sizeof a;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
+    fd_ = listen_on_loopback(port_);
     thread_ = std::thread([this] { serve(); });
   }
   ~loopback_peer() {
@@ -186,18 +181,6 @@ class loopback_peer {
   std::thread thread_;
 };
 
-// A loopback port nothing listens on.
-int closed_port() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(fd);
-  return ntohs(a.sin_port);
-}
 
 struct report {
   std::error_code error;
@@ -366,7 +349,7 @@ TEST(MessengerQueue, AFullQueueDropsFramesOfId2FirstAndGivesUpWhenThatDoesNotHal
 
 TEST(MessengerQueue, FailuresReachOnErrorWithTheirReasonOnceTheOperationIsOver) {
   loopback_peer peer;
-  const int nobody = closed_port();
+  const int nobody = closed_loopback_port();
   GUID odd{};
   odd.Data1 = 0x12345678;
   struct {
@@ -445,7 +428,7 @@ TEST(MessengerQueue, FailuresReachOnErrorWithTheirReasonOnceTheOperationIsOver) 
 
 TEST(MessengerQueue, RefusedCallsThrowTheirTextAndChangeNothing) {
   loopback_peer peer;
-  const int nobody = closed_port();
+  const int nobody = closed_loopback_port();
   struct {
     const char* name;
     bool connected;  // connected to the peer before the call
