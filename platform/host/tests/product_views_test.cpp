@@ -25,6 +25,13 @@ class ProductViews : public ui::test::Desktop {
     return CreateWindowExW(0, L"ViewsParent", L"", WS_POPUP | WS_VISIBLE, 0, 0, w, h, nullptr, nullptr, nullptr,
                            nullptr);
   }
+  // A shown chart that fits its data, black on white, so its pixels can be read.
+  static void ShowFittedInBlackOnWhite(IZNQChartCtrl& chart) {
+    chart.SetAutoFit(true);
+    chart.Show(true);
+    chart.SetColors(RGB(255, 255, 255), RGB(255, 255, 255));
+    chart.SetTextColor(RGB(0, 0, 0));
+  }
   static HWND WindowOf(IZNQControlWindow& c) {
     boost::any w;
     c.GetWindow(w);
@@ -92,10 +99,7 @@ TEST_F(ProductViews, UnjoinedPointsAreMarkersAndTheSettingsGiveTheTitleAndTheEnd
   HWND parent = Parent(500, 320);
   auto chart = CreateChartCtrl(boost::any(parent));
   ASSERT_TRUE(chart);
-  chart->SetAutoFit(true);
-  chart->Show(true);
-  chart->SetColors(RGB(255, 255, 255), RGB(255, 255, 255));
-  chart->SetTextColor(RGB(0, 0, 0));
+  ShowFittedInBlackOnWhite(*chart);
   znq_rpr::ChartInfo info;
   EXPECT_FALSE(chart->ReadSettings(info)) << "nothing to show yet";
   chart->SetTitles(L"B", L"Mass flow");
@@ -137,10 +141,7 @@ TEST_F(ProductViews, TheOrdinateTitleRunsAlongTheAxisAndKeepsItsUnitInAShortChar
   HWND parent = Parent(300, 200);
   auto chart = CreateChartCtrl(boost::any(parent));
   ASSERT_TRUE(chart);
-  chart->SetAutoFit(true);
-  chart->Show(true);
-  chart->SetColors(RGB(255, 255, 255), RGB(255, 255, 255));
-  chart->SetTextColor(RGB(0, 0, 0));
+  ShowFittedInBlackOnWhite(*chart);
   chart->SetCharts({{L"bars", RGB(0, 160, 0), {1, 2}, {10, 20}}});
   // The plot area of a 300 x 200 chart runs from (56, 12) to (288, 166); the title's column is
   // the margin's left part, where no value label reaches.
