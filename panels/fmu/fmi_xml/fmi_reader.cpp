@@ -14,6 +14,15 @@ bool Is(const char* text, const char (&name)[N]) {
   return true;
 }
 
+// Whether a node handle holds a node, tested in place: a class built on the handle sees its
+// pointer, where the library's own test is a call into it (once per child in the long lists).
+class NodeHandle : public pugi::xml_node {
+ public:
+  explicit NodeHandle(pugi::xml_node n) : pugi::xml_node(n) {}
+  bool present() const { return _root != nullptr; }
+};
+bool Present(pugi::xml_node n) { return NodeHandle(n).present(); }
+
 // The place of a type element's name in the fixed order Real, Integer, Boolean, String,
 // Enumeration; 5 for any other name.
 int TypeIndex(const char* name) {
@@ -211,7 +220,7 @@ void ReadTypeElement(Holder& o, pugi::xml_node n) {
   // One pass over the children: the first name of the fixed order that occurs wins.
   int best = 5;
   pugi::xml_node chosen;
-  for (pugi::xml_node child = n.first_child(); child && best > 0; child = child.next_sibling()) {
+  for (pugi::xml_node child = n.first_child(); Present(child) && best > 0; child = child.next_sibling()) {
     if (child.type() != pugi::node_element) continue;
     const int i = TypeIndex(child.name());
     if (i < best) {
@@ -261,9 +270,10 @@ class AttributePass {
   bool next() {
     if (started_) attr_ = attr_.next_attribute();
     started_ = true;
-    if (!attr_) return false;
+    // An absent attribute's name is the empty text, which a parsed one never is: the test of
+    // the handle itself is left to that case.
     name_ = attr_.name();
-    return true;
+    return name_[0] != '\0' || attr_;
   }
   // The current attribute is the named one, met for the first time (bit: its field's flag).
   template <std::size_t N>
@@ -350,7 +360,7 @@ void Read(ScalarVariable_t& o, pugi::xml_node n) {
   // occurs wins) and the first "Annotations".
   int best = 5;
   pugi::xml_node chosen, annotations;
-  for (pugi::xml_node child = n.first_child(); child; child = child.next_sibling()) {
+  for (pugi::xml_node child = n.first_child(); Present(child); child = child.next_sibling()) {
     if (child.type() != pugi::node_element) continue;
     const char* name = child.name();
     if (name[0] == 'A') {
@@ -459,7 +469,7 @@ void ReadChild(pugi::xml_node parent, const char* name, std::optional<T>& target
 // The element children of the name.
 template <std::size_t N, class F>
 void ForEachNamed(pugi::xml_node parent, const char (&name)[N], F&& f) {
-  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+  for (pugi::xml_node child = parent.first_child(); Present(child); child = child.next_sibling()) {
     if (Is(child.name(), name) && child.type() == pugi::node_element) f(child);
   }
 }
@@ -468,7 +478,7 @@ template <class T, std::size_t N>
 void ReadAll(pugi::xml_node parent, const char (&name)[N], std::vector<T>& target) {
   // Room for every child, without comparing names: the lists hold little else.
   std::size_t count = 0;
-  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) ++count;
+  for (pugi::xml_node child = parent.first_child(); Present(child); child = child.next_sibling()) ++count;
   target.reserve(target.size() + count);
   ForEachNamed(parent, name, [&](pugi::xml_node child) { Read(target.emplace_back(), child); });
 }
