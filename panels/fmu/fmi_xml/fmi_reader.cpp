@@ -221,9 +221,8 @@ void ReadTypeElement(Holder& o, pugi::xml_node n) {
   int best = 5;
   pugi::xml_node chosen;
   for (pugi::xml_node child = n.first_child(); Present(child) && best > 0; child = child.next_sibling()) {
-    if (child.type() != pugi::node_element) continue;
     const int i = TypeIndex(child.name());
-    if (i < best) {
+    if (i < best && child.type() == pugi::node_element) {
       best = i;
       chosen = child;
     }
@@ -360,15 +359,16 @@ void Read(ScalarVariable_t& o, pugi::xml_node n) {
   // occurs wins) and the first "Annotations".
   int best = 5;
   pugi::xml_node chosen, annotations;
+  // The names are looked at before the node kinds: only a node of a wanted name costs the
+  // call that tells whether it is an element.
   for (pugi::xml_node child = n.first_child(); Present(child); child = child.next_sibling()) {
-    if (child.type() != pugi::node_element) continue;
     const char* name = child.name();
     if (name[0] == 'A') {
-      if (!annotations && Is(name, "Annotations")) annotations = child;
+      if (!annotations && Is(name, "Annotations") && child.type() == pugi::node_element) annotations = child;
       continue;
     }
     const int i = TypeIndex(name);
-    if (i < best) {
+    if (i < best && child.type() == pugi::node_element) {
       best = i;
       chosen = child;
     }
