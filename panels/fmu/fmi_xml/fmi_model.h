@@ -33,7 +33,8 @@ using ptr = std::optional<T>;
 /// An optional record kept on the heap, with the same use as ptr (emplace, test, ->, *): a
 /// variable uses one of its five type blocks, mostly the Real one, which stays in place; each
 /// of the others costs a pointer in the variable rather than its whole size, which halves the
-/// memory of a large description. Copies copy the record.
+/// memory of a large description. Annotations, which few variables have, are kept the same way.
+/// Copies copy the record.
 template <class T>
 class box {
  public:
