@@ -33,7 +33,8 @@ using ptr = std::optional<T>;
 /// An optional record kept on the heap, with the same use as ptr (emplace, test, ->, *): a
 /// variable uses one of its five type blocks, mostly the Real one, which stays in place; each
 /// of the others costs a pointer in the variable rather than its whole size, which halves the
-/// memory of a large description. Copies copy the record.
+/// memory of a large description. Annotations, which few variables have, are kept the same way.
+/// Copies copy the record.
 template <class T>
 class box {
  public:
@@ -147,13 +148,17 @@ struct LogCategories_t { list<Category_t> Category; };
 
 struct DefaultExperiment_t { double startTime = 0, stopTime = 0, tolerance = 0, stepSize = 0; };
 
+// The per-variable records are laid out with their small fields together (a large description
+// holds one of each per variable) and have a constructor of their own, so that a new element
+// of the variable list is built by its member initialisers alone, without first being cleared.
 struct fmi2ScalarVariableReal_t {
+  fmi2ScalarVariableReal_t() {}
   std::string declaredType, quantity, unit, displayUnit;
-  bool relativeQuantity = false;
   double min = 0, max = 0, nominal = 0;
-  bool unbounded = false;
   double start = 0;
   std::uint32_t derivative = 0;
+  bool relativeQuantity = false;
+  bool unbounded = false;
   bool reinit = false;
 };
 struct fmi2ScalarVariableInteger_t {
@@ -170,15 +175,16 @@ struct fmi2AnnotationTool_t { std::string name, any; };
 struct fmi2ScalarVariableAnnotations_t { list<fmi2AnnotationTool_t> Tool; };
 
 struct ScalarVariable_t {
+  ScalarVariable_t() {}
   TypeKind_t kind = TypeKind_t::Real;
+  std::uint32_t valueReference = 0;
   ptr<fmi2ScalarVariableReal_t> Real;
   box<fmi2ScalarVariableInteger_t> Integer;
   box<fmi2ScalarVariableBoolean_t> Boolean;
   box<fmi2ScalarVariableString_t> String;
   box<fmi2ScalarVariableEnumeration_t> Enumeration;
-  ptr<fmi2ScalarVariableAnnotations_t> Annotations;
+  box<fmi2ScalarVariableAnnotations_t> Annotations;
   std::string name;
-  std::uint32_t valueReference = 0;
   std::string description;
   Causality_t causality = local;
   Variability_t variability = continuous;

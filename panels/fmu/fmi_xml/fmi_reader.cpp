@@ -1,14 +1,44 @@
 // The model description reader: element by element, attributes by exact name.
-#include <cstring>
-
 #include "panels/fmu/fmi_xml/fmi_io.h"
 
 namespace fmi_xml {
 namespace {
 
-// The attributes of one element, gathered once. Names are looked up by literals whose lengths
-// are known at compile time; each look-up compares first characters before the names, which
-// keeps the many absent optional attributes cheap.
+// The text is the literal: compared character by character up to the literal's terminator, so
+// the loop ends at the first difference (the text's own terminator included) and reads nothing
+// past it; no length of either is taken first.
+template <std::size_t N>
+bool Is(const char* text, const char (&name)[N]) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (text[i] != name[i]) return false;
+  return true;
+}
+
+// Whether a node handle holds a node, tested in place: a class built on the handle sees its
+// pointer, where the library's own test is a call into it (once per child in the long lists).
+class NodeHandle : public pugi::xml_node {
+ public:
+  explicit NodeHandle(pugi::xml_node n) : pugi::xml_node(n) {}
+  bool present() const { return _root != nullptr; }
+};
+bool Present(pugi::xml_node n) { return NodeHandle(n).present(); }
+
+// The place of a type element's name in the fixed order Real, Integer, Boolean, String,
+// Enumeration; 5 for any other name.
+int TypeIndex(const char* name) {
+  switch (name[0]) {
+    case 'R': return Is(name, "Real") ? 0 : 5;
+    case 'I': return Is(name, "Integer") ? 1 : 5;
+    case 'B': return Is(name, "Boolean") ? 2 : 5;
+    case 'S': return Is(name, "String") ? 3 : 5;
+    case 'E': return Is(name, "Enumeration") ? 4 : 5;
+    default: return 5;
+  }
+}
+
+// The attributes of one element, gathered once. Names are looked up by literals; a look-up
+// stops at the first differing character of each name, which keeps the many absent optional
+// attributes cheap.
 class Attrs {
  public:
   explicit Attrs(pugi::xml_node n) : node(n) {
@@ -25,11 +55,9 @@ class Attrs {
   template <std::size_t N>
   pugi::xml_attribute find(const char (&name)[N]) const {
     if (overflow_) return node.attribute(name);
-    constexpr std::size_t len = N - 1;
     for (std::size_t i = 0; i < count_; ++i) {
       const Entry& e = list_[i];
-      if (e.name[0] == name[0] && std::strncmp(e.name, name, len) == 0 && e.name[len] == '\0')
-        return pugi::xml_attribute(e.attr);
+      if (Is(e.name, name)) return pugi::xml_attribute(e.attr);
     }
     return {};
   }
@@ -55,7 +83,7 @@ class Attrs {
   template <std::size_t N>
   void get(const char (&name)[N], bool& v) const {
     const char* t = find(name).value();
-    v = t[0] == 't' && std::strcmp(t, "true") == 0;
+    v = Is(t, "true");
   }
   template <std::size_t N>
   void get(const char (&name)[N], std::int32_t& v) const {
@@ -95,8 +123,8 @@ template <class T>
 void ReadInto(pugi::xml_node child, std::optional<T>& target);
 template <class T>
 void ReadInto(pugi::xml_node child, box<T>& target);
-template <class T>
-void ReadAll(pugi::xml_node parent, const char* name, std::vector<T>& target);
+template <class T, std::size_t N>
+void ReadAll(pugi::xml_node parent, const char (&name)[N], std::vector<T>& target);
 
 void Read(File_t& o, pugi::xml_node n) { Attrs(n).get("name", o.name); }
 void Read(SourceFiles_t& o, pugi::xml_node n) { ReadAll(n, "File", o.File); }
@@ -189,19 +217,15 @@ void Read(fmi2SimpleTypeEnumeration_t& o, pugi::xml_node n) {
 // The first type name, in the fixed order, that has a child element wins.
 template <class Holder>
 void ReadTypeElement(Holder& o, pugi::xml_node n) {
-  static const char* const names[] = {"Real", "Integer", "Boolean", "String", "Enumeration"};
   // One pass over the children: the first name of the fixed order that occurs wins.
   int best = 5;
   pugi::xml_node chosen;
-  for (pugi::xml_node child = n.first_child(); child && best > 0; child = child.next_sibling()) {
-    if (child.type() != pugi::node_element) continue;
-    const char* name = child.name();
-    for (int i = 0; i < best; ++i)
-      if (std::strcmp(name, names[i]) == 0) {
-        best = i;
-        chosen = child;
-        break;
-      }
+  for (pugi::xml_node child = n.first_child(); Present(child) && best > 0; child = child.next_sibling()) {
+    const int i = TypeIndex(child.name());
+    if (i < best && child.type() == pugi::node_element) {
+      best = i;
+      chosen = child;
+    }
   }
   if (best == 5) return;
   o.kind = static_cast<TypeKind_t>(best);
@@ -245,18 +269,15 @@ class AttributePass {
   bool next() {
     if (started_) attr_ = attr_.next_attribute();
     started_ = true;
-    if (!attr_) return false;
+    // An absent attribute's name is the empty text, which a parsed one never is: the test of
+    // the handle itself is left to that case.
     name_ = attr_.name();
-    return true;
+    return name_[0] != '\0' || attr_;
   }
   // The current attribute is the named one, met for the first time (bit: its field's flag).
   template <std::size_t N>
   bool is(const char (&name)[N], unsigned bit) {
-    if (seen_ & bit) return false;
-    // Character by character up to the literal's terminator: the loop ends at the first
-    // difference (the current name's own terminator included), so nothing past it is read.
-    for (std::size_t i = 0; i < N; ++i)
-      if (name_[i] != name[i]) return false;
+    if ((seen_ & bit) || !Is(name_, name)) return false;
     seen_ |= bit;
     return true;
   }
@@ -270,7 +291,7 @@ class AttributePass {
   bool started_ = false;
 };
 
-bool IsTrue(const char* t) { return t[0] == 't' && std::strcmp(t, "true") == 0; }
+bool IsTrue(const char* t) { return Is(t, "true"); }
 // A fresh record's text: made from the parser's text and moved in, cheaper than an assignment
 // that must first look at what the field holds.
 void Take(std::string& field, const char* text) { field = std::string(text); }
@@ -336,22 +357,21 @@ void Read(fmi2ScalarVariableAnnotations_t& o, pugi::xml_node n) { ReadAll(n, "To
 void Read(ScalarVariable_t& o, pugi::xml_node n) {
   // One pass over the children: the type element (the first name of the fixed order that
   // occurs wins) and the first "Annotations".
-  static const char* const names[] = {"Real", "Integer", "Boolean", "String", "Enumeration"};
   int best = 5;
   pugi::xml_node chosen, annotations;
-  for (pugi::xml_node child = n.first_child(); child; child = child.next_sibling()) {
-    if (child.type() != pugi::node_element) continue;
+  // The names are looked at before the node kinds: only a node of a wanted name costs the
+  // call that tells whether it is an element.
+  for (pugi::xml_node child = n.first_child(); Present(child); child = child.next_sibling()) {
     const char* name = child.name();
-    if (!annotations && name[0] == 'A' && std::strcmp(name, "Annotations") == 0) {
-      annotations = child;
+    if (name[0] == 'A') {
+      if (!annotations && Is(name, "Annotations") && child.type() == pugi::node_element) annotations = child;
       continue;
     }
-    for (int i = 0; i < best; ++i)
-      if (name[0] == names[i][0] && std::strcmp(name, names[i]) == 0) {
-        best = i;
-        chosen = child;
-        break;
-      }
+    const int i = TypeIndex(name);
+    if (i < best && child.type() == pugi::node_element) {
+      best = i;
+      chosen = child;
+    }
   }
   if (best < 5) {
     o.kind = static_cast<TypeKind_t>(best);
@@ -446,20 +466,19 @@ void ReadChild(pugi::xml_node parent, const char* name, std::optional<T>& target
   if (child) ReadInto(child, target);
 }
 
-// The element children of the name, the first characters compared before the names.
-template <class F>
-void ForEachNamed(pugi::xml_node parent, const char* name, F&& f) {
-  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
-    const char* n = child.name();
-    if (n[0] == name[0] && std::strcmp(n, name) == 0 && child.type() == pugi::node_element) f(child);
+// The element children of the name.
+template <std::size_t N, class F>
+void ForEachNamed(pugi::xml_node parent, const char (&name)[N], F&& f) {
+  for (pugi::xml_node child = parent.first_child(); Present(child); child = child.next_sibling()) {
+    if (Is(child.name(), name) && child.type() == pugi::node_element) f(child);
   }
 }
 
-template <class T>
-void ReadAll(pugi::xml_node parent, const char* name, std::vector<T>& target) {
+template <class T, std::size_t N>
+void ReadAll(pugi::xml_node parent, const char (&name)[N], std::vector<T>& target) {
   // Room for every child, without comparing names: the lists hold little else.
   std::size_t count = 0;
-  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) ++count;
+  for (pugi::xml_node child = parent.first_child(); Present(child); child = child.next_sibling()) ++count;
   target.reserve(target.size() + count);
   ForEachNamed(parent, name, [&](pugi::xml_node child) { Read(target.emplace_back(), child); });
 }

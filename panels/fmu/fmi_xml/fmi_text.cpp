@@ -24,10 +24,18 @@ std::wstring Text(E v, const char* const (&names)[N]) {
   const std::string_view n = Name(v, names);
   return std::wstring(n.begin(), n.end());
 }
+// The name equals the text exactly: the name's characters up to its terminator, compared in
+// place without measuring the name first.
+bool SameName(std::string_view text, const char* name) {
+  std::size_t i = 0;
+  for (; i < text.size(); ++i)
+    if (name[i] != text[i] || name[i] == '\0') return false;
+  return name[i] == '\0';
+}
 template <class E, std::size_t N>
 void MatchName(std::string_view text, E& v, const char* const (&names)[N]) {
   for (std::size_t i = 0; i < N; ++i)
-    if (text == names[i]) {
+    if (SameName(text, names[i])) {
       v = static_cast<E>(i);
       return;
     }

@@ -129,9 +129,9 @@ template <class T, class N>
 void WriteAll(N& parent, const char* name, const std::vector<T>& children) {
   for (const auto& c : children) WriteRecord(parent, name, c);
 }
-// A list element is written only with entries.
-template <class T, class Member, class N>
-void WriteList(N& parent, const char* name, const std::optional<T>& holder, Member T::*member,
+// A list element is written only with entries (the holder an optional or a box).
+template <class Holder, class T, class Member, class N>
+void WriteList(N& parent, const char* name, const Holder& holder, Member T::*member,
                const char* childName) {
   if (!holder || ((*holder).*member).empty()) return;
   auto list = parent.child(name);

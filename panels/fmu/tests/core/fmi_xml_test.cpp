@@ -177,6 +177,44 @@ TEST(FmiReader, EmptyNodeLeavesTheModel) {
   EXPECT_EQ(m->modelName, "kept");
 }
 
+// A tree built in memory may hold what no parse gives: nodes that are no elements under the
+// names the reader looks for, and an attribute without a name. They are passed over, and what
+// follows them is still read.
+TEST(FmiReader, NonElementsAndNamelessAttributesArePassedOver) {
+  pugi::xml_document doc;
+  pugi::xml_node root = doc.append_child("fmiModelDescription");
+  pugi::xml_node variables = root.append_child("ModelVariables");
+  variables.append_child(pugi::node_pi).set_name("ScalarVariable");
+  pugi::xml_node v = variables.append_child("ScalarVariable");
+  v.append_attribute("").set_value("x");
+  v.append_attribute("name").set_value("a");
+  v.append_attribute("valueReference").set_value("3");
+  v.append_child(pugi::node_pi).set_name("Real");
+  v.append_child(pugi::node_pi).set_name("Annotations");
+  pugi::xml_node integer = v.append_child("Integer");
+  integer.append_attribute("").set_value("1");
+  integer.append_attribute("start").set_value("7");
+  pugi::xml_node types = root.append_child("TypeDefinitions").append_child("SimpleType");
+  types.append_child(pugi::node_pi).set_name("Real");
+  types.append_child("Boolean");
+
+  auto m = std::make_shared<fmiModelDescription_t>();
+  read(m, root);
+  ASSERT_TRUE(m->ModelVariables);
+  ASSERT_EQ(m->ModelVariables->ScalarVariable.size(), 1u);
+  const auto& read_v = m->ModelVariables->ScalarVariable[0];
+  EXPECT_EQ(read_v.name, "a");
+  EXPECT_EQ(read_v.valueReference, 3u);
+  EXPECT_EQ(read_v.kind, TypeKind_t::Integer);
+  EXPECT_FALSE(read_v.Real);
+  EXPECT_FALSE(read_v.Annotations);
+  ASSERT_TRUE(read_v.Integer);
+  EXPECT_EQ(read_v.Integer->start, 7);
+  ASSERT_EQ(m->TypeDefinitions->SimpleType.size(), 1u);
+  EXPECT_EQ(m->TypeDefinitions->SimpleType[0].kind, TypeKind_t::Boolean);
+  EXPECT_FALSE(m->TypeDefinitions->SimpleType[0].Real);
+}
+
 TEST(FmiReader, DeclaredEncodingIsHonoured) {
   // "°C" as one Latin-1 byte.
   const std::string latin = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><fmiModelDescription><UnitDefinitions>"
