@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwctype>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -235,6 +236,29 @@ int ListCptResultFiles(const std::wstring& folder, znq_shared_array<vwr_io::RESU
   return ListResultFiles(folder, znq_shared_array<QJResultsFileType>{QJ_RESULTS_CPT}, list);
 }
 
+namespace {
+
+// The first record of a listing that FindResultFileByGuid would give: kind 1 looks at the
+// ".cpt" records by guid1, kind 4 at all of them by guid3. A listing of both kinds filtered to
+// ".cpt" keeps the order of a ".cpt"-only listing, as the sort by time step is stable.
+vwr_io::RESULTS_FILE_INFO MatchByGuid(const znq_shared_array<vwr_io::RESULTS_FILE_INFO>& list, int kind,
+                                      const GUID& guid) {
+  const std::wstring wanted = platform::GuidToString(guid);
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (kind == 1 && list[i].type != 1) continue;
+    const CZNQString& text = kind == 1 ? list[i].guid1 : list[i].guid3;
+    if (SameGuidText(text, wanted)) return list[i];
+  }
+  return {};
+}
+
+const znq_shared_array<QJResultsFileType>& CptAndCfldKinds() {
+  static const znq_shared_array<QJResultsFileType> kinds{QJ_RESULTS_CPT, QJ_RESULTS_CFLD};
+  return kinds;
+}
+
+}  // namespace
+
 vwr_io::RESULTS_FILE_INFO FindResultFileByGuid(const std::wstring& folder, int kind, const GUID& guid) {
   znq_shared_array<QJResultsFileType> kinds;
   if (kind == 1)
@@ -245,30 +269,52 @@ vwr_io::RESULTS_FILE_INFO FindResultFileByGuid(const std::wstring& folder, int k
     return {};
   znq_shared_array<vwr_io::RESULTS_FILE_INFO> list;
   if (ListResultFiles(folder, kinds, list) != 0) return {};
-  const std::wstring wanted = platform::GuidToString(guid);
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const CZNQString& text = kind == 1 ? list[i].guid1 : list[i].guid3;
-    if (SameGuidText(text, wanted)) return list[i];
-  }
-  return {};
+  return MatchByGuid(list, kind, guid);
 }
 
-bool ReadResultFileInfo(const std::wstring& fld_path, vwr_io::RESULTS_FILE_INFO (&out)[2]) {
+ResultFolderListing ListResultFolder(const std::wstring& folder) {
+  ResultFolderListing listing;
+  listing.folder = folder;
+  listing.listed = ListResultFiles(folder, CptAndCfldKinds(), listing.files) == 0;
+  return listing;
+}
+
+namespace {
+
+// The ".fld" file's record first; the folder is listed (by list) only when the file names a
+// ".cpt", as before a listing was shared.
+template <typename List>
+bool FieldInfo(const std::wstring& fld_path, List&& list, vwr_io::RESULTS_FILE_INFO (&out)[2]) {
   std::error_code ec;
   if (!fs::exists(platform::PathFromWide(fld_path), ec)) return false;
   vwr_io::RESULTS_FILE_INFO fld;
   if (!ReadListedFile(fld_path, 2, fld)) return false;
-  const std::wstring folder = platform::WidePath(platform::PathFromWide(fld_path).parent_path());
   if (!fld.guid1.str().empty()) {
-    if (const auto g = platform::GuidFromString(fld.guid1.str()))
-      out[0] = FindResultFileByGuid(folder, 1, *g);
+    if (const auto g = platform::GuidFromString(fld.guid1.str())) out[0] = MatchByGuid(list().files, 1, *g);
   }
   if (out[0].path.str().empty()) return false;
   if (!fld.guid3.str().empty()) {
-    if (const auto g = platform::GuidFromString(fld.guid3.str()))
-      out[1] = FindResultFileByGuid(folder, 4, *g);
+    if (const auto g = platform::GuidFromString(fld.guid3.str())) out[1] = MatchByGuid(list().files, 4, *g);
   }
   return true;
+}
+
+}  // namespace
+
+bool ResultInfoOfField(const std::wstring& fld_path, const ResultFolderListing& listing,
+                       vwr_io::RESULTS_FILE_INFO (&out)[2]) {
+  return FieldInfo(fld_path, [&]() -> const ResultFolderListing& { return listing; }, out);
+}
+
+bool ReadResultFileInfo(const std::wstring& fld_path, vwr_io::RESULTS_FILE_INFO (&out)[2]) {
+  // One listing of the folder serves both the ".cpt" and the ".cfld" match.
+  std::optional<ResultFolderListing> listing;
+  auto list = [&]() -> const ResultFolderListing& {
+    if (!listing)
+      listing = ListResultFolder(platform::WidePath(platform::PathFromWide(fld_path).parent_path()));
+    return *listing;
+  };
+  return FieldInfo(fld_path, list, out);
 }
 
 bool ReadResultFileInfo(const std::wstring& fld_path, znq_shared_array<vwr_io::RESULTS_FILE_INFO>& out) {
@@ -276,6 +322,12 @@ bool ReadResultFileInfo(const std::wstring& fld_path, znq_shared_array<vwr_io::R
   const bool ok = ReadResultFileInfo(fld_path, pair);
   out = znq_shared_array<vwr_io::RESULTS_FILE_INFO>{pair[0], pair[1]};
   return ok;
+}
+
+vwr_io::RESULTS_FILE_INFO FirstResultInfo(const ResultFolderListing& listing) {
+  for (std::size_t i = 0; i < listing.files.size(); ++i)
+    if (listing.files[i].type == 1 && listing.files[i].time_step == 0) return listing.files[i];
+  return {};
 }
 
 vwr_io::RESULTS_FILE_INFO ReadFirstResultInfo(const std::wstring& folder) {

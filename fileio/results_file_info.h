@@ -89,3 +89,17 @@ bool ReadResultFileInfo(const std::wstring& fld_path, znq_shared_array<vwr_io::R
 
 /// The first ".cpt" file of a folder that starts at time step 0; the empty record when none.
 vwr_io::RESULTS_FILE_INFO ReadFirstResultInfo(const std::wstring& folder);
+
+/// One listing of a folder's ".cpt" and ".cfld" files (ListResultFiles order) that serves
+/// several questions about the folder, so that each does not list and read it again.
+struct ResultFolderListing {
+  std::wstring folder;
+  znq_shared_array<vwr_io::RESULTS_FILE_INFO> files;
+  bool listed = false;  // false: the folder could not be listed
+};
+ResultFolderListing ListResultFolder(const std::wstring& folder);
+/// ReadFirstResultInfo answered from a listing.
+vwr_io::RESULTS_FILE_INFO FirstResultInfo(const ResultFolderListing& listing);
+/// ReadResultFileInfo answered from a listing of the ".fld" file's own folder.
+bool ResultInfoOfField(const std::wstring& fld_path, const ResultFolderListing& listing,
+                       vwr_io::RESULTS_FILE_INFO (&out)[2]);

@@ -1,11 +1,13 @@
 // Solving one scenario: its values go to the host as a parameter file, files an earlier
 // scenario of the same geometry computed are reused, the disk is checked, the core makes the
 // scenario's own project in the study folder and starts the solver on the chosen computer.
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 #include <algorithm>
 #include <cwctype>
 #include <fstream>
+#include <optional>
 #include <string_view>
 
 #include "platform/base/guid.h"
@@ -39,12 +41,6 @@ constexpr int kNoCalculationText = 6533;
 bool IsRegularFile(const std::wstring& path) {
   std::error_code ec;
   return !path.empty() && fs::is_regular_file(platform::PathFromWide(path), ec);
-}
-
-std::uint64_t FileSize(const std::wstring& path) {
-  std::error_code ec;
-  const auto size = fs::file_size(platform::PathFromWide(path), ec);
-  return ec ? 0 : size;
 }
 
 // A project's file of a kind as a full path; empty when the project does not name it.
@@ -92,15 +88,40 @@ std::wstring FirstResultOr(const std::wstring& folder, const std::wstring& kind1
   return kind14;
 }
 
-// The ".cpt" and ".cfld" a ".fld" names; empty texts when it names none.
-std::pair<std::wstring, std::wstring> ResultsOfField(const std::wstring& fld) {
+// FirstResultOr answered from a listing of the folder.
+std::wstring FirstResultOr(const ResultFolderListing& listing, const std::wstring& kind14) {
+  const ResultFileInfo info = FirstResultInfo(listing);
+  if (info.type != -1 && info.type != 7 && !info.path.empty()) return info.path.str();
+  return kind14;
+}
+
+// The ".cpt" and ".cfld" a ".fld" names; empty texts when it names none. A listing of the
+// ".fld" file's own folder, when given, is used instead of listing the folder again.
+std::pair<std::wstring, std::wstring> ResultsOfField(const std::wstring& fld,
+                                                     const ResultFolderListing* listing = nullptr) {
   if (!IsRegularFile(fld)) return {};
   try {
     ResultFileInfo out[2];
-    if (ReadResultFileInfo(fld, out)) return {out[0].path.str(), out[1].path.str()};
+    const bool read = listing ? ResultInfoOfField(fld, *listing, out) : ReadResultFileInfo(fld, out);
+    if (read) return {out[0].path.str(), out[1].path.str()};
   } catch (const std::exception&) {
   }
   return {};
+}
+
+// Whether a file lies directly in a folder (either may end in a separator).
+bool LiesIn(const std::wstring& file, const std::wstring& folder) {
+  if (file.empty() || folder.empty()) return false;
+  const fs::path parent = platform::PathFromWide(file).parent_path() / "";
+  return parent.lexically_normal() == (platform::PathFromWide(folder) / "").lexically_normal();
+}
+
+// Size of a regular file; nothing for anything else (one status call).
+std::optional<std::uint64_t> RegularFileSize(const std::wstring& path) {
+  if (path.empty()) return std::nullopt;
+  struct stat st {};
+  if (::stat(platform::PathFromWide(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
 }
 
 std::wstring WithExtension(const std::wstring& path, const wchar_t* extension) {
@@ -292,6 +313,9 @@ std::uint64_t CStudyRunner::ListBaseProjectFiles(int row, const ScenarioPtr& bas
   const auto scenario = table.GetScenario(row);
   if (!scenario) return 0;
   const bool reuse = scenario->runOptions.TakePreviousResults;
+  // The base folder's result files, listed once for the first result and the ".fld" file's
+  // matches (each used to list and read the folder again).
+  std::optional<ResultFolderListing> baseListing;
   auto fromPaths = [&](const std::shared_ptr<core::IZNQPathObject>& paths,
                        std::initializer_list<int> entries) {
     for (const int e : entries) {
@@ -300,7 +324,14 @@ std::uint64_t CStudyRunner::ListBaseProjectFiles(int row, const ScenarioPtr& bas
           list[0] = KindFile(paths, 19);
           break;
         case 1:
-          list[1] = FirstResultOr(paths->GetFolder(), KindFile(paths, 14));
+          try {
+            baseListing = ListResultFolder(paths->GetFolder());
+            list[1] = FirstResultOr(*baseListing, KindFile(paths, 14));
+          } catch (const std::exception&) {
+            // A damaged result file is no usable one.
+            baseListing.reset();
+            list[1] = KindFile(paths, 14);
+          }
           break;
         case 2:
           list[2] = KindFile(paths, 12);
@@ -367,7 +398,8 @@ std::uint64_t CStudyRunner::ListBaseProjectFiles(int row, const ScenarioPtr& bas
     list.resize(std::max<std::size_t>(list.size(), 7));
     for (const wchar_t* extension : {L".smd", L".sms", L".x_t"})
       list.push_back(WithExtension(list[2], extension));
-    const auto named = ResultsOfField(list[2]);
+    const bool shared = baseListing && LiesIn(list[2], baseListing->folder);
+    const auto named = ResultsOfField(list[2], shared ? &*baseListing : nullptr);
     {
       for (const std::wstring& more : {named.first, named.second}) {
         if (!IsRegularFile(more)) continue;
@@ -380,7 +412,7 @@ std::uint64_t CStudyRunner::ListBaseProjectFiles(int row, const ScenarioPtr& bas
   }
   std::uint64_t bytes = 0;
   for (const auto& entry : list)
-    if (IsRegularFile(entry)) bytes += FileSize(entry);
+    if (const auto size = RegularFileSize(entry)) bytes += *size;
   return bytes;
 }
 
@@ -403,7 +435,8 @@ void CStudyRunner::CopyBaseProjectFiles(int row, const std::vector<std::wstring>
     return std::wstring(name);
   };
   auto copy = [](const std::wstring& from, const std::wstring& to) {
-    if (from.empty() || to.empty() || !IsRegularFile(from)) return;
+    // The copy itself refuses a source that is missing or no regular file.
+    if (from.empty() || to.empty()) return;
     std::error_code e;
     fs::copy_file(platform::PathFromWide(from), platform::PathFromWide(to),
                   fs::copy_options::overwrite_existing, e);
