@@ -3,6 +3,7 @@
 // driven through the grid wrapper. The snapshot tool writes its picture; the presenter shows it.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -239,6 +240,37 @@ present::Scene ControlGallery() {
             scene.notes.push_back(std::string("image list picture not made: ") + file);
         }
         break;
+      case 11: {
+        // A one-frame picture: the control shows it still (only more frames would play).
+        const std::wstring picture = DiscPicture("frame.png", 44, 0x0000A000, true);
+        std::vector<_variant_t> args{_variant_t(picture.c_str())};
+        _variant_t loaded;
+        platform::com::InvokeByName(d, L"LoadImage2", DISPATCH_METHOD, args.data(), 1, &loaded);
+        if (loaded.vt != VT_BOOL || loaded.boolVal == VARIANT_FALSE)
+          scene.notes.push_back("animation picture not loaded");
+        break;
+      }
+      case 15: {
+        // The placeholder holds a window of its host's: here a text saying what it is for.
+        VARIANT out;
+        VariantInit(&out);
+        VARIANT byref;
+        VariantInit(&byref);
+        byref.vt = VT_VARIANT | VT_BYREF;
+        byref.pvarVal = &out;
+        _variant_t ok;
+        platform::com::InvokeByName(d, L"GetHWND", DISPATCH_METHOD, &byref, 1, &ok);
+        HWND frame = out.vt == VT_UI8 ? reinterpret_cast<HWND>(static_cast<std::uintptr_t>(out.ullVal)) : nullptr;
+        if (!frame) {
+          scene.notes.push_back("placeholder window not handed out");
+          break;
+        }
+        RECT r{};
+        ::GetClientRect(frame, &r);
+        CreateWindowExW(0, WC_STATICW, L"The host's own window", WS_CHILD | WS_VISIBLE | WS_BORDER | SS_CENTER,
+                        0, 0, r.right, r.bottom, frame, nullptr, nullptr, nullptr);
+        break;
+      }
       case 13: {
         // The container fills the display chart itself, through the chart the control hands out.
         VARIANT chart;
