@@ -254,12 +254,7 @@ present::Scene ControlGallery() {
         // The placeholder holds a window of its host's: here a text saying what it is for.
         VARIANT out;
         VariantInit(&out);
-        VARIANT byref;
-        VariantInit(&byref);
-        byref.vt = VT_VARIANT | VT_BYREF;
-        byref.pvarVal = &out;
-        _variant_t ok;
-        platform::com::InvokeByName(d, L"GetHWND", DISPATCH_METHOD, &byref, 1, &ok);
+        platform::com::InvokeWithOut(d, L"GetHWND", &out, nullptr);
         HWND frame = out.vt == VT_UI8 ? reinterpret_cast<HWND>(static_cast<std::uintptr_t>(out.ullVal)) : nullptr;
         if (!frame) {
           scene.notes.push_back("placeholder window not handed out");
@@ -275,12 +270,7 @@ present::Scene ControlGallery() {
         // The container fills the display chart itself, through the chart the control hands out.
         VARIANT chart;
         VariantInit(&chart);
-        VARIANT byref;
-        VariantInit(&byref);
-        byref.vt = VT_VARIANT | VT_BYREF;
-        byref.pvarVal = &chart;
-        _variant_t ok;
-        platform::com::InvokeByName(d, L"GetChart", DISPATCH_METHOD, &byref, 1, &ok);
+        platform::com::InvokeWithOut(d, L"GetChart", &chart, nullptr);
         widgora::IWidgoraChartHandle* handle = nullptr;
         if (chart.vt == VT_UNKNOWN && chart.punkVal)
           chart.punkVal->QueryInterface(widgora::IWidgoraChartHandle::kIid, reinterpret_cast<void**>(&handle));

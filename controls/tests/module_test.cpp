@@ -1209,12 +1209,8 @@ TEST_F(Module, ImageListChoosesTheReaderByContentAndFitsPictures) {
   // SetNewNames writes the paths as a string array.
   VARIANT names;
   VariantInit(&names);
-  VARIANT byref;
-  VariantInit(&byref);
-  byref.vt = VT_VARIANT | VT_BYREF;
-  byref.pvarVal = &names;
   _variant_t ok;
-  ASSERT_EQ(InvokeByName(d, L"SetNewNames", DISPATCH_METHOD, &byref, 1, &ok), S_OK);
+  ASSERT_EQ(platform::com::InvokeWithOut(d, L"SetNewNames", &names, &ok), S_OK);
   ASSERT_EQ(names.vt, VT_ARRAY | VT_BSTR);
   LONG ub = -1;
   SafeArrayGetUBound(names.parray, 1, &ub);
@@ -1424,12 +1420,8 @@ TEST_F(Module, AChartHandedOutLivesWhileItsHandleDoes) {
   auto get_chart = [](IDispatch* d) -> widgora::IWidgoraChartHandle* {
     VARIANT chart;
     VariantInit(&chart);
-    VARIANT byref;
-    VariantInit(&byref);
-    byref.vt = VT_VARIANT | VT_BYREF;
-    byref.pvarVal = &chart;
     _variant_t ok;
-    EXPECT_EQ(InvokeByName(d, L"GetChart", DISPATCH_METHOD, &byref, 1, &ok), S_OK);
+    EXPECT_EQ(platform::com::InvokeWithOut(d, L"GetChart", &chart, &ok), S_OK);
     EXPECT_EQ(ok.vt, VT_BOOL);
     widgora::IWidgoraChartHandle* h = nullptr;
     if (chart.vt == VT_UNKNOWN)

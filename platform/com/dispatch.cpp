@@ -116,4 +116,13 @@ HRESULT InvokeByName(IDispatch* target, const wchar_t* name, WORD flags, const V
   return InvokeByDispid(target, id, flags, args, count, result);
 }
 
+HRESULT InvokeWithOut(IDispatch* target, const wchar_t* name, VARIANT* out, VARIANT* result) {
+  if (!out) return E_POINTER;
+  VARIANT byref;
+  VariantInit(&byref);
+  byref.vt = VT_VARIANT | VT_BYREF;
+  byref.pvarVal = out;
+  return InvokeByName(target, name, DISPATCH_METHOD, &byref, 1, result);
+}
+
 }  // namespace platform::com

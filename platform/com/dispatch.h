@@ -204,5 +204,8 @@ PLATFORM_COM_API HRESULT InvokeByDispid(IDispatch* target, DISPID id, WORD flags
 /// Resolves name with GetIDsOfNames, then InvokeByDispid.
 PLATFORM_COM_API HRESULT InvokeByName(IDispatch* target, const wchar_t* name, WORD flags, const VARIANT* args,
                                       UINT count, VARIANT* result);
+/// Calls the method whose one argument is a VARIANT it fills (passed by reference): out
+/// receives what the method writes (it is not cleared first); result may be null.
+PLATFORM_COM_API HRESULT InvokeWithOut(IDispatch* target, const wchar_t* name, VARIANT* out, VARIANT* result);
 
 }  // namespace platform::com
