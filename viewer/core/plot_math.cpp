@@ -321,6 +321,20 @@ std::vector<ScreenPoint> convexHull(std::vector<ScreenPoint> points) {
   return hull;
 }
 
+// Every k-th tick is labelled, counted from the first, with the smallest k that keeps the
+// labels (their [left, right) extents) gap pixels apart: one k per scale keeps the distances
+// even.
+void LabelEveryKth(std::vector<ScaleTick>& ticks, const std::vector<std::pair<int, int>>& extents, int gap) {
+  const size_t n = ticks.size();
+  size_t k = 1;
+  for (; k < n; ++k) {
+    bool apart = true;
+    for (size_t i = k; i < n && apart; i += k) apart = extents[i].first >= extents[i - k].second + gap;
+    if (apart) break;
+  }
+  for (size_t i = 0; i < n; ++i) ticks[i].labelled = i % k == 0;
+}
+
 }  // namespace
 
 bool rectangleOverlapsOutline(double left, double top, double width, double height,
@@ -441,17 +455,7 @@ std::vector<ScaleTick> scaleTicks(double minimum, double maximum, int divisions,
     extents.emplace_back(left, left + tw);
     ticks.push_back(tick);
   }
-  // Every k-th number is shown, counted from the first, with the smallest k that keeps
-  // the shown numbers a few pixels apart: one k per scale keeps their distances even.
-  constexpr int kGap = 4;
-  const size_t n = ticks.size();
-  size_t k = 1;
-  for (; k < n; ++k) {
-    bool apart = true;
-    for (size_t i = k; i < n && apart; i += k) apart = extents[i].first >= extents[i - k].second + kGap;
-    if (apart) break;
-  }
-  for (size_t i = 0; i < n; ++i) ticks[i].labelled = i % k == 0;
+  LabelEveryKth(ticks, extents, 4);
   return ticks;
 }
 
@@ -472,15 +476,7 @@ std::vector<ScaleTick> discreteScaleTicks(int first, int last, int width, int fr
     extents.emplace_back(tick.boxLeft, tick.boxRight + 1);
     ticks.push_back(tick);
   }
-  constexpr int kGap = 6;
-  const size_t n = ticks.size();
-  size_t k = 1;
-  for (; k < n; ++k) {
-    bool apart = true;
-    for (size_t i = k; i < n && apart; i += k) apart = extents[i].first >= extents[i - k].second + kGap;
-    if (apart) break;
-  }
-  for (size_t i = 0; i < n; ++i) ticks[i].labelled = i % k == 0;
+  LabelEveryKth(ticks, extents, 6);
   return ticks;
 }
 
