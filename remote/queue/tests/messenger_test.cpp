@@ -194,6 +194,15 @@ std::vector<report>& record_errors(calvora::CZNQMessenger& m, std::vector<report
   return into;
 }
 
+// The peer ends its connection number `connection`; the messenger learns of it when it next reads.
+::testing::AssertionResult PeerLeaves(loopback_peer& peer, calvora::CZNQMessenger& m, int connection) {
+  peer.drop();
+  if (!peer.wait_gone(connection)) return ::testing::AssertionFailure() << "connection " << connection << " did not end";
+  wire_frame f;
+  if (m.read_frame(f, 30000)) return ::testing::AssertionFailure() << "a frame was read after the peer left";
+  return ::testing::AssertionSuccess();
+}
+
 const calvora::reconnect_series kQuick{std::chrono::milliseconds(1), std::chrono::milliseconds(2), 20};
 
 }  // namespace
@@ -212,10 +221,7 @@ TEST(MessengerQueue, FramesSentWhileThePeerIsAwayArriveAfterTheReconnectionInOrd
   EXPECT_EQ(m.queued(), 0u);
 
   // The peer goes away; the messenger learns of it when it reads.
-  peer.drop();
-  ASSERT_TRUE(peer.wait_gone(1));
-  wire_frame f;
-  EXPECT_FALSE(m.read_frame(f, 30000));
+  ASSERT_TRUE(PeerLeaves(peer, m, 1));
   EXPECT_FALSE(m.is_connected());
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].error, calvora::make_error_code(calvora::messenger_errc::end_of_stream));
@@ -293,10 +299,7 @@ TEST(MessengerQueue, CloseEmptiesTheQueueAndDropsFramesUntilTheNextConnect) {
     m.close();
     EXPECT_TRUE(m.connect("127.0.0.1", peer.port(), 30000)) << m.error();
     ASSERT_TRUE(peer.wait_frames(3));
-    peer.drop();
-    ASSERT_TRUE(peer.wait_gone(2));
-    wire_frame f;
-    EXPECT_FALSE(m.read_frame(f, 30000));
+    ASSERT_TRUE(PeerLeaves(peer, m, 2));
     ASSERT_EQ(errors.size(), 1u);
     errors.clear();
     EXPECT_TRUE(m.send(frame(43, "never")));
@@ -505,10 +508,7 @@ TEST(MessengerQueue, ReconnectPutsItsFirstFrameAheadOfTheQueuedOnesUnlessTheFron
     std::vector<report> errors;
     record_errors(m, errors);
     ASSERT_TRUE(m.connect("127.0.0.1", peer.port(), 30000)) << c.name << ": " << m.error();
-    peer.drop();
-    ASSERT_TRUE(peer.wait_gone(1)) << c.name;
-    wire_frame f;
-    EXPECT_FALSE(m.read_frame(f, 30000)) << c.name;
+    ASSERT_TRUE(PeerLeaves(peer, m, 1)) << c.name;
     for (std::int32_t id : c.queued) ASSERT_TRUE(m.send(frame(id, "queued"))) << c.name;
     message_ptr first;
     if (c.first != 0) first = frame(c.first, "first");
@@ -543,10 +543,7 @@ TEST(MessengerQueue, AReconnectSeriesMakesAttemptsPlusOneAttemptsAndTellsOnlyIts
     std::vector<report> errors;
     record_errors(m, errors);
     ASSERT_TRUE(m.connect("127.0.0.1", peer.port(), 30000)) << c.name << ": " << m.error();
-    peer.drop();
-    ASSERT_TRUE(peer.wait_gone(1)) << c.name;
-    wire_frame f;
-    EXPECT_FALSE(m.read_frame(f, 30000)) << c.name;
+    ASSERT_TRUE(PeerLeaves(peer, m, 1)) << c.name;
     errors.clear();
     ASSERT_TRUE(m.send(frame(40, "waiting"))) << c.name;
     peer.refuse_greetings(c.refused);
