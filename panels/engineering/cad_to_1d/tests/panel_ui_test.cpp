@@ -129,6 +129,13 @@ class PanelUi : public ui::test::Desktop {
     Input::Click(Input::At(h, r.right / 2, r.bottom / 2));
     Pump();
   }
+  // A click into a list box's row, x pixels from its left.
+  void ClickListRow(HWND list, int row, int x = 10) {
+    RECT item{};
+    SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    Input::Click(Input::At(list, x, (item.top + item.bottom) / 2));
+    Pump();
+  }
   void TypeLength(const std::wstring& text) {
     ClickControl(kLengthEdit);
     Input::Key(VK_END);
@@ -1044,12 +1051,7 @@ TEST_F(PanelUi, ARemovedFluidVolumeRowTakesItsPlaceNotItsNumber) {
   ClickControl(kFluidVolumes);
   const HWND list = panel_->Control(kVolumeList);
   ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 3);
-  auto clickRow = [&](int row, int x = 10) {
-    RECT item{};
-    SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    Input::Click(Input::At(list, x, (item.top + item.bottom) / 2));
-    Pump();
-  };
+  auto clickRow = [&](int row, int x = 10) { ClickListRow(list, row, x); };
   auto rowText = [&](int row) {
     wchar_t text[64] = {};
     SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text));
@@ -1091,10 +1093,7 @@ TEST_F(PanelUi, TheFluidVolumeDialogsOkTakesTheHighlightAway) {
   const HWND list = panel_->Control(kVolumeList);
   ASSERT_TRUE(IsWindowVisible(panel_->FluidVolumeDialog()));
   EXPECT_FALSE(IsWindowVisible(panel_->Control(kFindBodies)));
-  RECT item{};
-  SendMessageW(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
-  Input::Click(Input::At(list, 10, (item.top + item.bottom) / 2));
-  Pump();
+  ClickListRow(list, 1);
   ASSERT_EQ(Highlighted(*overlay_), std::vector<const IZNQTopolBody*>{bodies[1].get()});
   const HWND ok = GetDlgItem(panel_->FluidVolumeDialog(), kOk);
   RECT r{};
