@@ -1,17 +1,23 @@
 // The model description reader: element by element, attributes by exact name.
 #include "panels/fmu/fmi_xml/fmi_io.h"
 
+#include <utility>
+
 namespace fmi_xml {
 namespace {
 
 // The text is the literal: compared character by character up to the literal's terminator, so
-// the loop ends at the first difference (the text's own terminator included) and reads nothing
-// past it; no length of either is taken first.
+// the test ends at the first difference (the text's own terminator included) and reads nothing
+// past it; no length of either is taken first. The comparisons are spelt out one per character
+// (a chain of tests against constants, with no loop to run), as every element and attribute
+// name passes through here.
+template <std::size_t N, std::size_t... I>
+[[gnu::always_inline]] inline bool IsEach(const char* text, const char (&name)[N], std::index_sequence<I...>) {
+  return ((text[I] == name[I]) && ...);
+}
 template <std::size_t N>
-bool Is(const char* text, const char (&name)[N]) {
-  for (std::size_t i = 0; i < N; ++i)
-    if (text[i] != name[i]) return false;
-  return true;
+[[gnu::always_inline]] inline bool Is(const char* text, const char (&name)[N]) {
+  return IsEach(text, name, std::make_index_sequence<N>());
 }
 
 // Whether a node handle holds a node, tested in place: a class built on the handle sees its
@@ -292,6 +298,23 @@ class AttributePass {
 };
 
 bool IsTrue(const char* t) { return Is(t, "true"); }
+
+// The enumeration value whose name is the whole text, as from_name finds it, compared in
+// place: the parser's text is not measured first. The names run from 0 up to the first value
+// without one.
+template <class E>
+void FromName(const char* text, E& v) {
+  for (int i = 0;; ++i) {
+    const char* name = name_of(static_cast<E>(i));
+    if (name[0] == '\0') return;
+    std::size_t k = 0;
+    while (name[k] != '\0' && name[k] == text[k]) ++k;
+    if (name[k] == '\0' && text[k] == '\0') {
+      v = static_cast<E>(i);
+      return;
+    }
+  }
+}
 // A fresh record's text: made from the parser's text and moved in, cheaper than an assignment
 // that must first look at what the field holds.
 void Take(std::string& field, const char* text) { field = std::string(text); }
@@ -391,17 +414,17 @@ void Read(ScalarVariable_t& o, pugi::xml_node n) {
         break;
       case 'v':
         if (a.is("valueReference", 2)) o.valueReference = parse_unsigned(a.value());
-        else if (a.is("variability", 4)) from_name(a.value(), o.variability);
+        else if (a.is("variability", 4)) FromName(a.value(), o.variability);
         break;
       case 'd':
         if (a.is("description", 8)) Take(o.description, a.value());
         break;
       case 'c':
-        if (a.is("causality", 16)) from_name(a.value(), o.causality);
+        if (a.is("causality", 16)) FromName(a.value(), o.causality);
         else if (a.is("canHandleMultipleSetPerTimeInstant", 32)) o.canHandleMultipleSetPerTimeInstant = IsTrue(a.value());
         break;
       case 'i':
-        if (a.is("initial", 64)) from_name(a.value(), o.initial);
+        if (a.is("initial", 64)) FromName(a.value(), o.initial);
         break;
       default: break;
     }
@@ -476,11 +499,12 @@ void ForEachNamed(pugi::xml_node parent, const char (&name)[N], F&& f) {
 
 template <class T, std::size_t N>
 void ReadAll(pugi::xml_node parent, const char (&name)[N], std::vector<T>& target) {
-  // Room for every child, without comparing names: the lists hold little else.
-  std::size_t count = 0;
-  for (pugi::xml_node child = parent.first_child(); Present(child); child = child.next_sibling()) ++count;
-  target.reserve(target.size() + count);
-  ForEachNamed(parent, name, [&](pugi::xml_node child) { Read(target.emplace_back(), child); });
+  // One walk of the children (each step is a call into the library) keeps the handles of the
+  // named elements; the list then has room for all of them before any record is built.
+  std::vector<pugi::xml_node> children;
+  ForEachNamed(parent, name, [&](pugi::xml_node child) { children.push_back(child); });
+  target.reserve(target.size() + children.size());
+  for (const pugi::xml_node child : children) Read(target.emplace_back(), child);
 }
 
 }  // namespace

@@ -126,6 +126,40 @@ TEST(FmiReader, AttributeRules) {
   EXPECT_EQ(Parse(Root(""))->fmiVersion, "2.0");
 }
 
+// A variable's causality, variability and initial take a whole, exact name: a prefix of a name,
+// a name with more after it, another case, blanks or an empty text leave the default; the last
+// and the longest names of each list are matched too.
+TEST(FmiReader, VariableEnumerationsMatchWholeNames) {
+  const struct {
+    const char* attributes;
+    Causality_t causality;
+    Variability_t variability;
+    Initial_t initial;
+  } cases[] = {
+      {"", local, continuous, initial_not_given},
+      {" causality=\"input\" variability=\"fixed\" initial=\"exact\"", input, fixed, exact},
+      {" causality=\"independent\" variability=\"continuous\" initial=\"calculated\"", independent, continuous,
+       calculated},
+      {" causality=\"calculatedParameter\" variability=\"constant\" initial=\"approx\"", calculatedParameter,
+       constant, approx},
+      {" causality=\"in\" variability=\"fix\" initial=\"exac\"", local, continuous, initial_not_given},
+      {" causality=\"inputs\" variability=\"fixedx\" initial=\"exact \"", local, continuous, initial_not_given},
+      {" causality=\"\" variability=\"\" initial=\"\"", local, continuous, initial_not_given},
+      {" causality=\"Output\" variability=\" tunable\" initial=\"APPROX\"", local, continuous, initial_not_given},
+      {" causality=\"parameter\" variability=\"discrete\" initial=\"calculatedParameter\"", parameter, discrete,
+       initial_not_given},
+  };
+  for (const auto& c : cases) {
+    const auto m = Parse(Root("<ModelVariables><ScalarVariable name=\"x\"" + std::string(c.attributes) +
+                              "><Real/></ScalarVariable></ModelVariables>"));
+    ASSERT_TRUE(m->ModelVariables);
+    const auto& v = m->ModelVariables->ScalarVariable.at(0);
+    EXPECT_EQ(v.causality, c.causality) << c.attributes;
+    EXPECT_EQ(v.variability, c.variability) << c.attributes;
+    EXPECT_EQ(v.initial, c.initial) << c.attributes;
+  }
+}
+
 // The type element of a variable or a simple type: the first of Real, Integer, Boolean, String,
 // Enumeration that occurs, whatever the order of the children, read from its first occurrence.
 TEST(FmiReader, TheTypeElementChosen) {
