@@ -381,13 +381,18 @@ void Read(ScalarVariable_t& o, pugi::xml_node n) {
   // One pass over the children: the type element (the first name of the fixed order that
   // occurs wins) and the first "Annotations".
   int best = 5;
-  pugi::xml_node chosen, annotations;
+  // Copies of a handle, with flags of their own: an empty handle would be made by a call.
+  pugi::xml_node chosen = n, annotations = n;
+  bool annotated = false;
   // The names are looked at before the node kinds: only a node of a wanted name costs the
   // call that tells whether it is an element.
   for (pugi::xml_node child = n.first_child(); Present(child); child = child.next_sibling()) {
     const char* name = child.name();
     if (name[0] == 'A') {
-      if (!annotations && Is(name, "Annotations") && child.type() == pugi::node_element) annotations = child;
+      if (!annotated && Is(name, "Annotations") && child.type() == pugi::node_element) {
+        annotations = child;
+        annotated = true;
+      }
       continue;
     }
     const int i = TypeIndex(name);
@@ -406,7 +411,7 @@ void Read(ScalarVariable_t& o, pugi::xml_node n) {
       default: ReadInto(chosen, o.Enumeration); break;
     }
   }
-  if (annotations) ReadInto(annotations, o.Annotations);
+  if (annotated) ReadInto(annotations, o.Annotations);
   for (AttributePass a(n); a.next();) {
     switch (a.first()) {
       case 'n':
