@@ -378,6 +378,30 @@ void Read(fmi2AnnotationTool_t& o, pugi::xml_node n) {
 void Read(fmi2ScalarVariableAnnotations_t& o, pugi::xml_node n) { ReadAll(n, "Tool", o.Tool); }
 
 void Read(ScalarVariable_t& o, pugi::xml_node n) {
+  // The element's own attributes first, then its children: the order in which the parser
+  // laid out both its nodes and the text, so that the reads run forward through memory.
+  for (AttributePass a(n); a.next();) {
+    switch (a.first()) {
+      case 'n':
+        if (a.is("name", 1)) Take(o.name, a.value());
+        break;
+      case 'v':
+        if (a.is("valueReference", 2)) o.valueReference = parse_unsigned(a.value());
+        else if (a.is("variability", 4)) FromName(a.value(), o.variability);
+        break;
+      case 'd':
+        if (a.is("description", 8)) Take(o.description, a.value());
+        break;
+      case 'c':
+        if (a.is("causality", 16)) FromName(a.value(), o.causality);
+        else if (a.is("canHandleMultipleSetPerTimeInstant", 32)) o.canHandleMultipleSetPerTimeInstant = IsTrue(a.value());
+        break;
+      case 'i':
+        if (a.is("initial", 64)) FromName(a.value(), o.initial);
+        break;
+      default: break;
+    }
+  }
   // One pass over the children: the type element (the first name of the fixed order that
   // occurs wins) and the first "Annotations".
   int best = 5;
@@ -412,28 +436,6 @@ void Read(ScalarVariable_t& o, pugi::xml_node n) {
     }
   }
   if (annotated) ReadInto(annotations, o.Annotations);
-  for (AttributePass a(n); a.next();) {
-    switch (a.first()) {
-      case 'n':
-        if (a.is("name", 1)) Take(o.name, a.value());
-        break;
-      case 'v':
-        if (a.is("valueReference", 2)) o.valueReference = parse_unsigned(a.value());
-        else if (a.is("variability", 4)) FromName(a.value(), o.variability);
-        break;
-      case 'd':
-        if (a.is("description", 8)) Take(o.description, a.value());
-        break;
-      case 'c':
-        if (a.is("causality", 16)) FromName(a.value(), o.causality);
-        else if (a.is("canHandleMultipleSetPerTimeInstant", 32)) o.canHandleMultipleSetPerTimeInstant = IsTrue(a.value());
-        break;
-      case 'i':
-        if (a.is("initial", 64)) FromName(a.value(), o.initial);
-        break;
-      default: break;
-    }
-  }
 }
 void Read(ModelVariables_t& o, pugi::xml_node n) { ReadAll(n, "ScalarVariable", o.ScalarVariable); }
 
