@@ -127,31 +127,37 @@ std::int32_t parse_int(const char* text) {
 }
 
 namespace {
-// A whole text of the plain form [-]digits[.digits] with at most 15 digits: the digits as an
+// A whole text of the plain form [-]digits[.digits]. With at most 15 digits: the digits as an
 // integer, divided by a power of ten. Both are exact doubles, so the one rounding of the
-// division gives the nearest double, as a full conversion would.
+// division gives the nearest double, as a full conversion would. With more (the shortest text
+// of many doubles has 16 or 17): the full conversion of just these characters, whose end the
+// scan has found. False for any other form, and for a value out of range.
 bool ParsePlainDecimal(const char* text, double& value) {
   static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
                                        1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const char* p = text;
   const bool negative = *p == '-';
   if (negative) ++p;
+  // The integer and the fractional digits in loops of their own, with nothing else to test
+  // per character; past 15 digits the running integer is not used.
   std::uint64_t digits = 0;
-  int count = 0, decimals = -1;
-  for (;; ++p) {
-    if (*p >= '0' && *p <= '9') {
-      if (++count > 15) return false;
-      digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
-      if (decimals >= 0) ++decimals;
-    } else if (*p == '.' && decimals < 0) {
-      decimals = 0;
-    } else {
-      break;
-    }
+  const char* const whole = p;
+  for (; *p >= '0' && *p <= '9'; ++p) digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+  const std::ptrdiff_t count = p - whole;
+  if (count == 0) return false;
+  std::ptrdiff_t decimals = 0;
+  if (*p == '.') {
+    const char* const fraction = ++p;
+    for (; *p >= '0' && *p <= '9'; ++p) digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+    decimals = p - fraction;
+    if (decimals == 0) return false;
   }
-  // Digits on both sides of a point, and nothing after them.
-  if (*p != '\0' || count == 0 || decimals == 0 || (decimals > 0 && count == decimals)) return false;
-  const double v = static_cast<double>(digits) / kPowers[decimals > 0 ? decimals : 0];
+  if (*p != '\0') return false;
+  if (count + decimals > 15) {
+    const auto r = std::from_chars(text, p, value);
+    return r.ec == std::errc() && r.ptr == p;
+  }
+  const double v = static_cast<double>(digits) / kPowers[decimals];
   value = negative ? -v : v;
   return true;
 }

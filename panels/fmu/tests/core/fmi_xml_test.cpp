@@ -330,6 +330,46 @@ TEST(FmiNumbers, PlainDecimalsReadAsAFullConversion) {
   }
 }
 
+// Long plain decimals (16 digits and more, as the shortest texts of many doubles are) and every
+// other form read as the general prefix conversion reads them: a leading '+' or blank, an
+// exponent, the schema's INF and NaN, trailing characters, a point at either end, a value out
+// of range.
+TEST(FmiNumbers, LongDecimalsAndOtherFormsReadAsTheGeneralConversion) {
+  std::mt19937_64 rng(20261231);
+  for (int i = 0; i < 20000; ++i) {
+    const int digits = 16 + static_cast<int>(rng() % 25);
+    std::string text = rng() % 2 ? "-" : "";
+    const int point = static_cast<int>(rng() % (digits + 1));
+    for (int d = 0; d < digits; ++d) {
+      if (d == point && d > 0) text += '.';
+      text += static_cast<char>('0' + rng() % 10);
+    }
+    double expected = 0;
+    ASSERT_TRUE(parse_double_prefix(text, expected)) << text;
+    const double got = parse_double(text.c_str());
+    ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text;
+  }
+  const std::string huge(400, '9');
+  for (const std::string& text : std::vector<std::string>{"293.15599999999995", "296.48199999999997", "-0.30000000000000004", "1234567890123456", "+1.5",
+        "+293.15599999999995", " 293.15599999999995", "1.5e3", "1234567890123456e2", "1234567890123456.5e-2",
+        "1234567890123456.", ".12345678901234567", "12345678901234567x", "1.2.3", "INF", "-INF", "NaN", "inf",
+        "--1", "+-1", "-", "", "1e999", "1e-999", huge, "-" + huge, huge + ".5"}) {
+    double expected = 0;
+    if (!parse_double_prefix(text, expected)) expected = 0;
+    const double got = parse_double(text.c_str());
+    EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text;
+  }
+  EXPECT_EQ(parse_double("+1.5"), 1.5);
+  EXPECT_EQ(parse_double("1.5e3"), 1500.0);
+  EXPECT_EQ(parse_double("INF"), HUGE_VAL);
+  EXPECT_EQ(parse_double("-INF"), -HUGE_VAL);
+  EXPECT_TRUE(std::isnan(parse_double("NaN")));
+  EXPECT_EQ(parse_double(huge.c_str()), HUGE_VAL);
+  EXPECT_EQ(parse_double("1e-999"), 0.0);
+  EXPECT_EQ(parse_double("+-1"), 0.0);
+  EXPECT_EQ(parse_double("296.48199999999997"), 296.48199999999997);
+}
+
 TEST(FmiNumbers, UnsignedTexts) {
   const std::pair<const char*, std::uint32_t> cases[] = {
       {"0", 0u},          {"7", 7u},           {"007", 7u},         {"123456789", 123456789u},
