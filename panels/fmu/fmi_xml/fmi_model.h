@@ -256,6 +256,12 @@ void from_name(std::string_view text, Variability_t& v);
 void from_name(std::string_view text, Initial_t& v);
 void from_name(std::string_view text, VariableNamingConvention_t& v);
 void from_name(std::string_view text, DependenciesKind_t& v);
+/// The same for a terminated text (the parser's own), compared in place without its length.
+void from_name(const char* text, Causality_t& v);
+void from_name(const char* text, Variability_t& v);
+void from_name(const char* text, Initial_t& v);
+void from_name(const char* text, VariableNamingConvention_t& v);
+void from_name(const char* text, DependenciesKind_t& v);
 
 // Number texts, independent of the process locale. Integers: leading blanks, an optional sign,
 // digits up to the first other character (none: 0). Signed fields clamp to the 32-bit range;

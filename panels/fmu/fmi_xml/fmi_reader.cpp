@@ -298,23 +298,6 @@ class AttributePass {
 };
 
 bool IsTrue(const char* t) { return Is(t, "true"); }
-
-// The enumeration value whose name is the whole text, as from_name finds it, compared in
-// place: the parser's text is not measured first. The names run from 0 up to the first value
-// without one.
-template <class E>
-void FromName(const char* text, E& v) {
-  for (int i = 0;; ++i) {
-    const char* name = name_of(static_cast<E>(i));
-    if (name[0] == '\0') return;
-    std::size_t k = 0;
-    while (name[k] != '\0' && name[k] == text[k]) ++k;
-    if (name[k] == '\0' && text[k] == '\0') {
-      v = static_cast<E>(i);
-      return;
-    }
-  }
-}
 // A fresh record's text: made from the parser's text and moved in, cheaper than an assignment
 // that must first look at what the field holds.
 void Take(std::string& field, const char* text) { field = std::string(text); }
@@ -387,17 +370,17 @@ void Read(ScalarVariable_t& o, pugi::xml_node n) {
         break;
       case 'v':
         if (a.is("valueReference", 2)) o.valueReference = parse_unsigned(a.value());
-        else if (a.is("variability", 4)) FromName(a.value(), o.variability);
+        else if (a.is("variability", 4)) from_name(a.value(), o.variability);
         break;
       case 'd':
         if (a.is("description", 8)) Take(o.description, a.value());
         break;
       case 'c':
-        if (a.is("causality", 16)) FromName(a.value(), o.causality);
+        if (a.is("causality", 16)) from_name(a.value(), o.causality);
         else if (a.is("canHandleMultipleSetPerTimeInstant", 32)) o.canHandleMultipleSetPerTimeInstant = IsTrue(a.value());
         break;
       case 'i':
-        if (a.is("initial", 64)) FromName(a.value(), o.initial);
+        if (a.is("initial", 64)) from_name(a.value(), o.initial);
         break;
       default: break;
     }

@@ -40,6 +40,21 @@ void MatchName(std::string_view text, E& v, const char* const (&names)[N]) {
       return;
     }
 }
+// The same for a terminated text: the name's characters and then the text's terminator.
+bool SameTerminatedName(const char* text, const char* name) {
+  std::size_t i = 0;
+  for (; name[i] != '\0'; ++i)
+    if (text[i] != name[i]) return false;
+  return text[i] == '\0';
+}
+template <class E, std::size_t N>
+void MatchTerminatedName(const char* text, E& v, const char* const (&names)[N]) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (SameTerminatedName(text, names[i])) {
+      v = static_cast<E>(i);
+      return;
+    }
+}
 template <class E, std::size_t N>
 void Match(const std::wstring& text, E& v, const char* const (&names)[N]) {
   for (std::size_t i = 0; i < N; ++i)
@@ -111,6 +126,11 @@ void from_name(std::string_view text, Variability_t& v) { MatchName(text, v, kVa
 void from_name(std::string_view text, Initial_t& v) { MatchName(text, v, kInitials); }
 void from_name(std::string_view text, VariableNamingConvention_t& v) { MatchName(text, v, kConventions); }
 void from_name(std::string_view text, DependenciesKind_t& v) { MatchName(text, v, kDependencies); }
+void from_name(const char* text, Causality_t& v) { MatchTerminatedName(text, v, kCausalities); }
+void from_name(const char* text, Variability_t& v) { MatchTerminatedName(text, v, kVariabilities); }
+void from_name(const char* text, Initial_t& v) { MatchTerminatedName(text, v, kInitials); }
+void from_name(const char* text, VariableNamingConvention_t& v) { MatchTerminatedName(text, v, kConventions); }
+void from_name(const char* text, DependenciesKind_t& v) { MatchTerminatedName(text, v, kDependencies); }
 
 std::int32_t parse_int(const std::wstring& text) {
   const std::int64_t v = ParseInteger(Narrow(text));

@@ -72,6 +72,25 @@ TEST(FmiModel, EnumerationTexts) {
   EXPECT_FALSE(b);
   from_text(L"true", b);
   EXPECT_TRUE(b);
+  // Terminated texts match as their views do: whole names only.
+  for (const char* text : {"input", "in", "inputs", "", "Input", "independent", "calculatedParameter", "parameterx"}) {
+    Causality_t by_text = local, by_view = local;
+    from_name(text, by_text);
+    from_name(std::string_view(text), by_view);
+    EXPECT_EQ(by_text, by_view) << text;
+  }
+  Initial_t i = initial_not_given;
+  from_name("calculated", i);
+  EXPECT_EQ(i, calculated);
+  DependenciesKind_t d = dk_dependent;
+  from_name("discrete", d);
+  EXPECT_EQ(d, dk_discrete);
+  VariableNamingConvention_t n = flat;
+  from_name("structured", n);
+  EXPECT_EQ(n, structured);
+  Variability_t var = continuous;
+  from_name("tunabl", var);
+  EXPECT_EQ(var, continuous);
 }
 
 TEST(FmiReader, AttributeRules) {
