@@ -1,6 +1,7 @@
 // The model description reader: element by element, attributes by exact name.
 #include "panels/fmu/fmi_xml/fmi_io.h"
 
+#include <memory>
 #include <utility>
 
 namespace fmi_xml {
@@ -298,9 +299,18 @@ class AttributePass {
 };
 
 bool IsTrue(const char* t) { return Is(t, "true"); }
-// A fresh record's text: made from the parser's text and moved in, cheaper than an assignment
-// that must first look at what the field holds.
-void Take(std::string& field, const char* text) { field = std::string(text); }
+// A fresh record's text: the empty field is ended and built anew from the parser's text, which
+// costs neither the temporary nor the move of an assignment (one field per name, description
+// and unit of every variable). A failed allocation leaves the field empty, as it was.
+void Take(std::string& field, const char* text) {
+  std::destroy_at(&field);
+  try {
+    std::construct_at(&field, text);
+  } catch (...) {
+    std::construct_at(&field);
+    throw;
+  }
+}
 
 void Read(fmi2ScalarVariableReal_t& o, pugi::xml_node n) {
   for (AttributePass a(n); a.next();) {
