@@ -151,9 +151,11 @@ struct DefaultExperiment_t { double startTime = 0, stopTime = 0, tolerance = 0, 
 // The per-variable records are laid out with their small fields together (a large description
 // holds one of each per variable) and have a constructor of their own, so that a new element
 // of the variable list is built by its member initialisers alone, without first being cleared.
+// The fields most read, a variable's name and description and its Real block's unit, come
+// first, so that a walk over a long list meets them in fewer cache lines.
 struct fmi2ScalarVariableReal_t {
   fmi2ScalarVariableReal_t() {}
-  std::string declaredType, quantity, unit, displayUnit;
+  std::string unit, declaredType, quantity, displayUnit;
   double min = 0, max = 0, nominal = 0;
   double start = 0;
   std::uint32_t derivative = 0;
@@ -176,20 +178,20 @@ struct fmi2ScalarVariableAnnotations_t { list<fmi2AnnotationTool_t> Tool; };
 
 struct ScalarVariable_t {
   ScalarVariable_t() {}
+  std::string name;
+  std::string description;
+  ptr<fmi2ScalarVariableReal_t> Real;
   TypeKind_t kind = TypeKind_t::Real;
   std::uint32_t valueReference = 0;
-  ptr<fmi2ScalarVariableReal_t> Real;
+  Causality_t causality = local;
+  Variability_t variability = continuous;
+  Initial_t initial = initial_not_given;
+  bool canHandleMultipleSetPerTimeInstant = false;
   box<fmi2ScalarVariableInteger_t> Integer;
   box<fmi2ScalarVariableBoolean_t> Boolean;
   box<fmi2ScalarVariableString_t> String;
   box<fmi2ScalarVariableEnumeration_t> Enumeration;
   box<fmi2ScalarVariableAnnotations_t> Annotations;
-  std::string name;
-  std::string description;
-  Causality_t causality = local;
-  Variability_t variability = continuous;
-  Initial_t initial = initial_not_given;
-  bool canHandleMultipleSetPerTimeInstant = false;
 };
 struct ModelVariables_t { list<ScalarVariable_t> ScalarVariable; };
 
@@ -254,6 +256,12 @@ void from_name(std::string_view text, Variability_t& v);
 void from_name(std::string_view text, Initial_t& v);
 void from_name(std::string_view text, VariableNamingConvention_t& v);
 void from_name(std::string_view text, DependenciesKind_t& v);
+/// The same for a terminated text (the parser's own), compared in place without its length.
+void from_name(const char* text, Causality_t& v);
+void from_name(const char* text, Variability_t& v);
+void from_name(const char* text, Initial_t& v);
+void from_name(const char* text, VariableNamingConvention_t& v);
+void from_name(const char* text, DependenciesKind_t& v);
 
 // Number texts, independent of the process locale. Integers: leading blanks, an optional sign,
 // digits up to the first other character (none: 0). Signed fields clamp to the 32-bit range;

@@ -1,17 +1,24 @@
 // The model description reader: element by element, attributes by exact name.
 #include "panels/fmu/fmi_xml/fmi_io.h"
 
+#include <memory>
+#include <utility>
+
 namespace fmi_xml {
 namespace {
 
 // The text is the literal: compared character by character up to the literal's terminator, so
-// the loop ends at the first difference (the text's own terminator included) and reads nothing
-// past it; no length of either is taken first.
+// the test ends at the first difference (the text's own terminator included) and reads nothing
+// past it; no length of either is taken first. The comparisons are spelt out one per character
+// (a chain of tests against constants, with no loop to run), as every element and attribute
+// name passes through here.
+template <std::size_t N, std::size_t... I>
+[[gnu::always_inline]] inline bool IsEach(const char* text, const char (&name)[N], std::index_sequence<I...>) {
+  return ((text[I] == name[I]) && ...);
+}
 template <std::size_t N>
-bool Is(const char* text, const char (&name)[N]) {
-  for (std::size_t i = 0; i < N; ++i)
-    if (text[i] != name[i]) return false;
-  return true;
+[[gnu::always_inline]] inline bool Is(const char* text, const char (&name)[N]) {
+  return IsEach(text, name, std::make_index_sequence<N>());
 }
 
 // Whether a node handle holds a node, tested in place: a class built on the handle sees its
@@ -292,9 +299,18 @@ class AttributePass {
 };
 
 bool IsTrue(const char* t) { return Is(t, "true"); }
-// A fresh record's text: made from the parser's text and moved in, cheaper than an assignment
-// that must first look at what the field holds.
-void Take(std::string& field, const char* text) { field = std::string(text); }
+// A fresh record's text: the empty field is ended and built anew from the parser's text, which
+// costs neither the temporary nor the move of an assignment (one field per name, description
+// and unit of every variable). A failed allocation leaves the field empty, as it was.
+void Take(std::string& field, const char* text) {
+  std::destroy_at(&field);
+  try {
+    std::construct_at(&field, text);
+  } catch (...) {
+    std::construct_at(&field);
+    throw;
+  }
+}
 
 void Read(fmi2ScalarVariableReal_t& o, pugi::xml_node n) {
   for (AttributePass a(n); a.next();) {
@@ -355,35 +371,8 @@ void Read(fmi2AnnotationTool_t& o, pugi::xml_node n) {
 void Read(fmi2ScalarVariableAnnotations_t& o, pugi::xml_node n) { ReadAll(n, "Tool", o.Tool); }
 
 void Read(ScalarVariable_t& o, pugi::xml_node n) {
-  // One pass over the children: the type element (the first name of the fixed order that
-  // occurs wins) and the first "Annotations".
-  int best = 5;
-  pugi::xml_node chosen, annotations;
-  // The names are looked at before the node kinds: only a node of a wanted name costs the
-  // call that tells whether it is an element.
-  for (pugi::xml_node child = n.first_child(); Present(child); child = child.next_sibling()) {
-    const char* name = child.name();
-    if (name[0] == 'A') {
-      if (!annotations && Is(name, "Annotations") && child.type() == pugi::node_element) annotations = child;
-      continue;
-    }
-    const int i = TypeIndex(name);
-    if (i < best && child.type() == pugi::node_element) {
-      best = i;
-      chosen = child;
-    }
-  }
-  if (best < 5) {
-    o.kind = static_cast<TypeKind_t>(best);
-    switch (best) {
-      case 0: ReadInto(chosen, o.Real); break;
-      case 1: ReadInto(chosen, o.Integer); break;
-      case 2: ReadInto(chosen, o.Boolean); break;
-      case 3: ReadInto(chosen, o.String); break;
-      default: ReadInto(chosen, o.Enumeration); break;
-    }
-  }
-  if (annotations) ReadInto(annotations, o.Annotations);
+  // The element's own attributes first, then its children: the order in which the parser
+  // laid out both its nodes and the text, so that the reads run forward through memory.
   for (AttributePass a(n); a.next();) {
     switch (a.first()) {
       case 'n':
@@ -406,6 +395,40 @@ void Read(ScalarVariable_t& o, pugi::xml_node n) {
       default: break;
     }
   }
+  // One pass over the children: the type element (the first name of the fixed order that
+  // occurs wins) and the first "Annotations".
+  int best = 5;
+  // Copies of a handle, with flags of their own: an empty handle would be made by a call.
+  pugi::xml_node chosen = n, annotations = n;
+  bool annotated = false;
+  // The names are looked at before the node kinds: only a node of a wanted name costs the
+  // call that tells whether it is an element.
+  for (pugi::xml_node child = n.first_child(); Present(child); child = child.next_sibling()) {
+    const char* name = child.name();
+    if (name[0] == 'A') {
+      if (!annotated && Is(name, "Annotations") && child.type() == pugi::node_element) {
+        annotations = child;
+        annotated = true;
+      }
+      continue;
+    }
+    const int i = TypeIndex(name);
+    if (i < best && child.type() == pugi::node_element) {
+      best = i;
+      chosen = child;
+    }
+  }
+  if (best < 5) {
+    o.kind = static_cast<TypeKind_t>(best);
+    switch (best) {
+      case 0: ReadInto(chosen, o.Real); break;
+      case 1: ReadInto(chosen, o.Integer); break;
+      case 2: ReadInto(chosen, o.Boolean); break;
+      case 3: ReadInto(chosen, o.String); break;
+      default: ReadInto(chosen, o.Enumeration); break;
+    }
+  }
+  if (annotated) ReadInto(annotations, o.Annotations);
 }
 void Read(ModelVariables_t& o, pugi::xml_node n) { ReadAll(n, "ScalarVariable", o.ScalarVariable); }
 
@@ -476,11 +499,12 @@ void ForEachNamed(pugi::xml_node parent, const char (&name)[N], F&& f) {
 
 template <class T, std::size_t N>
 void ReadAll(pugi::xml_node parent, const char (&name)[N], std::vector<T>& target) {
-  // Room for every child, without comparing names: the lists hold little else.
-  std::size_t count = 0;
-  for (pugi::xml_node child = parent.first_child(); Present(child); child = child.next_sibling()) ++count;
-  target.reserve(target.size() + count);
-  ForEachNamed(parent, name, [&](pugi::xml_node child) { Read(target.emplace_back(), child); });
+  // One walk of the children (each step is a call into the library) keeps the handles of the
+  // named elements; the list then has room for all of them before any record is built.
+  std::vector<pugi::xml_node> children;
+  ForEachNamed(parent, name, [&](pugi::xml_node child) { children.push_back(child); });
+  target.reserve(target.size() + children.size());
+  for (const pugi::xml_node child : children) Read(target.emplace_back(), child);
 }
 
 }  // namespace

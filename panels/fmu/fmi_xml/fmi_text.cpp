@@ -40,6 +40,21 @@ void MatchName(std::string_view text, E& v, const char* const (&names)[N]) {
       return;
     }
 }
+// The same for a terminated text: the name's characters and then the text's terminator.
+bool SameTerminatedName(const char* text, const char* name) {
+  std::size_t i = 0;
+  for (; name[i] != '\0'; ++i)
+    if (text[i] != name[i]) return false;
+  return text[i] == '\0';
+}
+template <class E, std::size_t N>
+void MatchTerminatedName(const char* text, E& v, const char* const (&names)[N]) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (SameTerminatedName(text, names[i])) {
+      v = static_cast<E>(i);
+      return;
+    }
+}
 template <class E, std::size_t N>
 void Match(const std::wstring& text, E& v, const char* const (&names)[N]) {
   for (std::size_t i = 0; i < N; ++i)
@@ -111,6 +126,11 @@ void from_name(std::string_view text, Variability_t& v) { MatchName(text, v, kVa
 void from_name(std::string_view text, Initial_t& v) { MatchName(text, v, kInitials); }
 void from_name(std::string_view text, VariableNamingConvention_t& v) { MatchName(text, v, kConventions); }
 void from_name(std::string_view text, DependenciesKind_t& v) { MatchName(text, v, kDependencies); }
+void from_name(const char* text, Causality_t& v) { MatchTerminatedName(text, v, kCausalities); }
+void from_name(const char* text, Variability_t& v) { MatchTerminatedName(text, v, kVariabilities); }
+void from_name(const char* text, Initial_t& v) { MatchTerminatedName(text, v, kInitials); }
+void from_name(const char* text, VariableNamingConvention_t& v) { MatchTerminatedName(text, v, kConventions); }
+void from_name(const char* text, DependenciesKind_t& v) { MatchTerminatedName(text, v, kDependencies); }
 
 std::int32_t parse_int(const std::wstring& text) {
   const std::int64_t v = ParseInteger(Narrow(text));
@@ -127,31 +147,37 @@ std::int32_t parse_int(const char* text) {
 }
 
 namespace {
-// A whole text of the plain form [-]digits[.digits] with at most 15 digits: the digits as an
+// A whole text of the plain form [-]digits[.digits]. With at most 15 digits: the digits as an
 // integer, divided by a power of ten. Both are exact doubles, so the one rounding of the
-// division gives the nearest double, as a full conversion would.
+// division gives the nearest double, as a full conversion would. With more (the shortest text
+// of many doubles has 16 or 17): the full conversion of just these characters, whose end the
+// scan has found. False for any other form, and for a value out of range.
 bool ParsePlainDecimal(const char* text, double& value) {
   static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
                                        1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const char* p = text;
   const bool negative = *p == '-';
   if (negative) ++p;
+  // The integer and the fractional digits in loops of their own, with nothing else to test
+  // per character; past 15 digits the running integer is not used.
   std::uint64_t digits = 0;
-  int count = 0, decimals = -1;
-  for (;; ++p) {
-    if (*p >= '0' && *p <= '9') {
-      if (++count > 15) return false;
-      digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
-      if (decimals >= 0) ++decimals;
-    } else if (*p == '.' && decimals < 0) {
-      decimals = 0;
-    } else {
-      break;
-    }
+  const char* const whole = p;
+  for (; *p >= '0' && *p <= '9'; ++p) digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+  const std::ptrdiff_t count = p - whole;
+  if (count == 0) return false;
+  std::ptrdiff_t decimals = 0;
+  if (*p == '.') {
+    const char* const fraction = ++p;
+    for (; *p >= '0' && *p <= '9'; ++p) digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+    decimals = p - fraction;
+    if (decimals == 0) return false;
   }
-  // Digits on both sides of a point, and nothing after them.
-  if (*p != '\0' || count == 0 || decimals == 0 || (decimals > 0 && count == decimals)) return false;
-  const double v = static_cast<double>(digits) / kPowers[decimals > 0 ? decimals : 0];
+  if (*p != '\0') return false;
+  if (count + decimals > 15) {
+    const auto r = std::from_chars(text, p, value);
+    return r.ec == std::errc() && r.ptr == p;
+  }
+  const double v = static_cast<double>(digits) / kPowers[decimals];
   value = negative ? -v : v;
   return true;
 }

@@ -72,6 +72,25 @@ TEST(FmiModel, EnumerationTexts) {
   EXPECT_FALSE(b);
   from_text(L"true", b);
   EXPECT_TRUE(b);
+  // Terminated texts match as their views do: whole names only.
+  for (const char* text : {"input", "in", "inputs", "", "Input", "independent", "calculatedParameter", "parameterx"}) {
+    Causality_t by_text = local, by_view = local;
+    from_name(text, by_text);
+    from_name(std::string_view(text), by_view);
+    EXPECT_EQ(by_text, by_view) << text;
+  }
+  Initial_t i = initial_not_given;
+  from_name("calculated", i);
+  EXPECT_EQ(i, calculated);
+  DependenciesKind_t d = dk_dependent;
+  from_name("discrete", d);
+  EXPECT_EQ(d, dk_discrete);
+  VariableNamingConvention_t n = flat;
+  from_name("structured", n);
+  EXPECT_EQ(n, structured);
+  Variability_t var = continuous;
+  from_name("tunabl", var);
+  EXPECT_EQ(var, continuous);
 }
 
 TEST(FmiReader, AttributeRules) {
@@ -124,6 +143,40 @@ TEST(FmiReader, AttributeRules) {
   EXPECT_EQ(m->DefaultExperiment->stopTime, 0.0);
   EXPECT_FALSE(m->TypeDefinitions) << "a prefixed name is not recognised";
   EXPECT_EQ(Parse(Root(""))->fmiVersion, "2.0");
+}
+
+// A variable's causality, variability and initial take a whole, exact name: a prefix of a name,
+// a name with more after it, another case, blanks or an empty text leave the default; the last
+// and the longest names of each list are matched too.
+TEST(FmiReader, VariableEnumerationsMatchWholeNames) {
+  const struct {
+    const char* attributes;
+    Causality_t causality;
+    Variability_t variability;
+    Initial_t initial;
+  } cases[] = {
+      {"", local, continuous, initial_not_given},
+      {" causality=\"input\" variability=\"fixed\" initial=\"exact\"", input, fixed, exact},
+      {" causality=\"independent\" variability=\"continuous\" initial=\"calculated\"", independent, continuous,
+       calculated},
+      {" causality=\"calculatedParameter\" variability=\"constant\" initial=\"approx\"", calculatedParameter,
+       constant, approx},
+      {" causality=\"in\" variability=\"fix\" initial=\"exac\"", local, continuous, initial_not_given},
+      {" causality=\"inputs\" variability=\"fixedx\" initial=\"exact \"", local, continuous, initial_not_given},
+      {" causality=\"\" variability=\"\" initial=\"\"", local, continuous, initial_not_given},
+      {" causality=\"Output\" variability=\" tunable\" initial=\"APPROX\"", local, continuous, initial_not_given},
+      {" causality=\"parameter\" variability=\"discrete\" initial=\"calculatedParameter\"", parameter, discrete,
+       initial_not_given},
+  };
+  for (const auto& c : cases) {
+    const auto m = Parse(Root("<ModelVariables><ScalarVariable name=\"x\"" + std::string(c.attributes) +
+                              "><Real/></ScalarVariable></ModelVariables>"));
+    ASSERT_TRUE(m->ModelVariables);
+    const auto& v = m->ModelVariables->ScalarVariable.at(0);
+    EXPECT_EQ(v.causality, c.causality) << c.attributes;
+    EXPECT_EQ(v.variability, c.variability) << c.attributes;
+    EXPECT_EQ(v.initial, c.initial) << c.attributes;
+  }
 }
 
 // The type element of a variable or a simple type: the first of Real, Integer, Boolean, String,
@@ -294,6 +347,46 @@ TEST(FmiNumbers, PlainDecimalsReadAsAFullConversion) {
     const double got = parse_double(text);
     EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text;
   }
+}
+
+// Long plain decimals (16 digits and more, as the shortest texts of many doubles are) and every
+// other form read as the general prefix conversion reads them: a leading '+' or blank, an
+// exponent, the schema's INF and NaN, trailing characters, a point at either end, a value out
+// of range.
+TEST(FmiNumbers, LongDecimalsAndOtherFormsReadAsTheGeneralConversion) {
+  std::mt19937_64 rng(20261231);
+  for (int i = 0; i < 20000; ++i) {
+    const int digits = 16 + static_cast<int>(rng() % 25);
+    std::string text = rng() % 2 ? "-" : "";
+    const int point = static_cast<int>(rng() % (digits + 1));
+    for (int d = 0; d < digits; ++d) {
+      if (d == point && d > 0) text += '.';
+      text += static_cast<char>('0' + rng() % 10);
+    }
+    double expected = 0;
+    ASSERT_TRUE(parse_double_prefix(text, expected)) << text;
+    const double got = parse_double(text.c_str());
+    ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text;
+  }
+  const std::string huge(400, '9');
+  for (const std::string& text : std::vector<std::string>{"293.15599999999995", "296.48199999999997", "-0.30000000000000004", "1234567890123456", "+1.5",
+        "+293.15599999999995", " 293.15599999999995", "1.5e3", "1234567890123456e2", "1234567890123456.5e-2",
+        "1234567890123456.", ".12345678901234567", "12345678901234567x", "1.2.3", "INF", "-INF", "NaN", "inf",
+        "--1", "+-1", "-", "", "1e999", "1e-999", huge, "-" + huge, huge + ".5"}) {
+    double expected = 0;
+    if (!parse_double_prefix(text, expected)) expected = 0;
+    const double got = parse_double(text.c_str());
+    EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text;
+  }
+  EXPECT_EQ(parse_double("+1.5"), 1.5);
+  EXPECT_EQ(parse_double("1.5e3"), 1500.0);
+  EXPECT_EQ(parse_double("INF"), HUGE_VAL);
+  EXPECT_EQ(parse_double("-INF"), -HUGE_VAL);
+  EXPECT_TRUE(std::isnan(parse_double("NaN")));
+  EXPECT_EQ(parse_double(huge.c_str()), HUGE_VAL);
+  EXPECT_EQ(parse_double("1e-999"), 0.0);
+  EXPECT_EQ(parse_double("+-1"), 0.0);
+  EXPECT_EQ(parse_double("296.48199999999997"), 296.48199999999997);
 }
 
 TEST(FmiNumbers, UnsignedTexts) {
