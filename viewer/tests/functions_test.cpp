@@ -14,10 +14,10 @@
 namespace plenaro {
 namespace {
 
-using testing::ModelSpec;
+using testing::ModelOutline;
 
 TEST(KrigingTest, ValuesAtTheExperimentPointsAreTheTrainingValues) {
-  ModelSpec model_text;
+  ModelOutline model_text;
   model_text.designs = {{"a", 0, 4}, {"b", -1, 1}, {"c", 10, 20}};
   model_text.runs = {{0, -1, 10},   {4, 1, 20},      {2, 0, 15},      {1, 0.5, 12},
                      {3, -0.5, 18}, {0.5, 0.25, 19}, {3.5, -0.75, 11}};
@@ -60,7 +60,7 @@ TEST(KrigingTest, ValuesAtTheExperimentPointsAreTheTrainingValues) {
 }
 
 TEST(PolynomialTest, AgreesWithAnIndependentEvaluation) {
-  ModelSpec model_text;
+  ModelOutline model_text;
   model_text.designs = {{"u", -2, 2}, {"v", 0, 5}, {"w", 1, 3}};
   const std::vector<double> b{1.25, -0.5, 3.0};
   const std::vector<std::vector<double>> a{{2.0, 0.75, -1.5}, {0.75, -0.125, 0.0}, {-1.5, 0.0, 0.5}};

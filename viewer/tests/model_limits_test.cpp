@@ -16,10 +16,10 @@
 namespace plenaro {
 namespace {
 
-using testing::ModelSpec;
+using testing::ModelOutline;
 
-ModelSpec krigingSpec() {
-  ModelSpec m;
+ModelOutline krigingOutline() {
+  ModelOutline m;
   m.designs = {{"x", 0.0, 1.0}, {"y", 0.0, 2.0}};
   m.polynomials = {{"A", 1.0, {2.0, 3.0}, {{1.0, 0.5}, {0.5, 0.0}}}};
   m.krigings = {{"K", 5.0, {1.0, 2.0, 3.0}, {1.0, 1.0}, {2.0, 2.0}}};
@@ -53,7 +53,7 @@ void writeWithLineEnd(const std::filesystem::path& file, const std::vector<std::
 
 TEST(ModelLineEnds, ExtraCarriageReturnsBeforeTheLineEndChangeNothing) {
   const auto dir = testing::freshFolder("line_ends");
-  const auto lines = testing::modelLines(krigingSpec());
+  const auto lines = testing::modelLines(krigingOutline());
   writeWithLineEnd(dir / "crlf.dat", lines, "\r\n");
   std::string log;
   const std::vector<double> expected = valuesOf(dir / "crlf.dat", log);

@@ -13,10 +13,10 @@
 namespace plenaro {
 namespace {
 
-using testing::ModelSpec;
+using testing::ModelOutline;
 
-ModelSpec baseSpec() {
-  ModelSpec m;
+ModelOutline baseOutline() {
+  ModelOutline m;
   m.designs = {{"x", 0.0, 1.0}, {"y", 0.0, 2.0}};
   m.polynomials = {{"A", 1.0, {2.0, 3.0}, {{1.0, 0.5}, {0.5, 0.0}}}};
   m.krigings = {{"K", 5.0, {1.0, 2.0, 3.0}, {1.0, 1.0}, {2.0, 2.0}}};
@@ -49,7 +49,7 @@ class ModelReaderTest : public ::testing::Test {
 };
 
 TEST_F(ModelReaderTest, ReadsEverySectionOfAModelFile) {
-  ModelSpec model_text = baseSpec();
+  ModelOutline model_text = baseOutline();
   model_text.krigings.push_back({"Cost Function", 5.0, {1.0, 2.0, 3.0}, {1.0, 1.0}, {2.0, 2.0}});
   model_text.errors.push_back({"Cost Function", 0.02});
   CompactModel model;
@@ -72,7 +72,7 @@ TEST_F(ModelReaderTest, ReadsEverySectionOfAModelFile) {
 }
 
 TEST_F(ModelReaderTest, ResponseNamesWithLeadingBlanksFindTheirSections) {
-  ModelSpec model_text = baseSpec();
+  ModelOutline model_text = baseOutline();
   model_text.polynomials[0].name = "  A (W)";
   model_text.krigings[0].name = "  K";
   model_text.errors = {{"  A (W)", 0.01}, {"  K", 0.02}};
@@ -87,7 +87,7 @@ TEST_F(ModelReaderTest, ResponseNamesWithLeadingBlanksFindTheirSections) {
 
 TEST_F(ModelReaderTest, NumbersReadWithAPointWhateverTheProcessLocale) {
   // The viewer program runs with the user's locale; a comma-decimal one must not cut 0.5 to 0.
-  const std::wstring file = write(testing::modelLines(baseSpec()));
+  const std::wstring file = write(testing::modelLines(baseOutline()));
   auto evaluate = [&] {
     CompactModel model;
     EXPECT_TRUE(model.load(file)) << log_.text();
@@ -106,7 +106,7 @@ TEST_F(ModelReaderTest, NumbersReadWithAPointWhateverTheProcessLocale) {
 }
 
 TEST_F(ModelReaderTest, SkipsCommentsAndReadsAFileWithoutKrigingOrOptimum) {
-  ModelSpec model_text = baseSpec();
+  ModelOutline model_text = baseOutline();
   model_text.krigings.clear();
   model_text.errors = {{"A", 0.01}};
   model_text.optimum = false;
@@ -122,9 +122,9 @@ TEST_F(ModelReaderTest, SkipsCommentsAndReadsAFileWithoutKrigingOrOptimum) {
 
 TEST_F(ModelReaderTest, OpeningASecondFileStartsDesignIdsAgain) {
   CompactModel model;
-  ASSERT_TRUE(model.load(write(testing::modelLines(baseSpec()))));
+  ASSERT_TRUE(model.load(write(testing::modelLines(baseOutline()))));
   model.clear();
-  ModelSpec other = baseSpec();
+  ModelOutline other = baseOutline();
   other.designs = {{"q", 0, 1}, {"r", 0, 1}};
   ASSERT_TRUE(model.load(write(testing::modelLines(other)))) << log_.text();
   ASSERT_EQ(model.designParameters().size(), 2u);
@@ -239,7 +239,7 @@ TEST_F(ModelReaderTest, RefusesBrokenFilesWithAnErrorThatNamesTheLine) {
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.name);
-    auto lines = testing::modelLines(baseSpec());
+    auto lines = testing::modelLines(baseOutline());
     const long line = c.mutate(lines);
     log_.write("");
     CompactModel model;
@@ -255,7 +255,7 @@ TEST_F(ModelReaderTest, RefusesBrokenFilesWithAnErrorThatNamesTheLine) {
 }
 
 TEST_F(ModelReaderTest, KrigingBlocksOfDifferentSizesAreRefused) {
-  ModelSpec model_text = baseSpec();
+  ModelOutline model_text = baseOutline();
   model_text.krigings.push_back({"L", 0.0, {1.0, 2.0}, {1.0, 1.0}, {2.0, 2.0}});
   CompactModel model;
   EXPECT_FALSE(model.load(write(testing::modelLines(model_text))));
@@ -265,7 +265,7 @@ TEST_F(ModelReaderTest, KrigingBlocksOfDifferentSizesAreRefused) {
 }
 
 TEST_F(ModelReaderTest, ALaterPolynomialWithADesignParameterOfItsOwnIsRefused) {
-  ModelSpec model_text = baseSpec();
+  ModelOutline model_text = baseOutline();
   model_text.polynomials.push_back({"B", 0.0, {1.0, 1.0}, {{0.0, 0.0}, {0.0, 0.0}}});
   auto lines = testing::modelLines(model_text);
   const size_t row = indexOf(lines, "Linear terms", indexOf(lines, "Response B")) + 3;

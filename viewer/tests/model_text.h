@@ -44,7 +44,7 @@ struct Kriging {
   std::vector<double> c;
   std::vector<double> theta, p;
 };
-struct ModelSpec {
+struct ModelOutline {
   std::vector<Design> designs;
   std::vector<Polynomial> polynomials;
   std::vector<Kriging> krigings;
@@ -54,7 +54,7 @@ struct ModelSpec {
 };
 
 /// The model text, one entry per line (no line ends).
-inline std::vector<std::string> modelLines(const ModelSpec& m) {
+inline std::vector<std::string> modelLines(const ModelOutline& m) {
   std::vector<std::string> L;
   const size_t n = m.designs.size();
   L.insert(L.end(), {"Polynomial Models:", "", std::to_string(m.polynomials.size())});

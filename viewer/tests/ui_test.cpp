@@ -586,11 +586,11 @@ TEST_F(ViewerWindowTest, DiscreteAxesShowTheListedValues) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testing::ModelSpec spec;
-    spec.designs = {{"Material", 0, c.materialLast}, {"Layers", 0, 3}};
-    spec.polynomials = {{"A", 1.0, {2.0, 1.0}, {{1.0, 0.0}, {0.0, 1.0}}}};
-    spec.errors = {{"A", 0.1}};
-    auto lines = testing::modelLines(spec);
+    testing::ModelOutline outline;
+    outline.designs = {{"Material", 0, c.materialLast}, {"Layers", 0, 3}};
+    outline.polynomials = {{"A", 1.0, {2.0, 1.0}, {{1.0, 0.0}, {0.0, 1.0}}}};
+    outline.errors = {{"A", 0.1}};
+    auto lines = testing::modelLines(outline);
     lines.insert(lines.end(), c.section.begin(), c.section.end());
     testing::writeLines(model_, lines);
     MainWindow& w = openWindow();
@@ -619,12 +619,12 @@ TEST_F(ViewerWindowTest, DiscreteAxesShowTheListedValues) {
 // A discrete parameter's slider stands only at its positions, one key press a position, and its
 // input shows the value the position stands for; typed values name a position.
 TEST_F(ViewerWindowTest, DiscreteSlidersStepThroughTheirPositionsAndShowTheirValues) {
-  testing::ModelSpec spec;
-  spec.designs = {{"x", 0, 1}, {"y", 0, 1}, {"Material", 0, 2}, {"Layers", 0, 3}, {"Fins", 0, 3}};
+  testing::ModelOutline outline;
+  outline.designs = {{"x", 0, 1}, {"y", 0, 1}, {"Material", 0, 2}, {"Layers", 0, 3}, {"Fins", 0, 3}};
   std::vector<std::vector<double>> quadratic(5, std::vector<double>(5, 0.0));
-  spec.polynomials = {{"A", 1.0, {2.0, 1.0, 3.0, 0.5, 0.25}, quadratic}};
-  spec.errors = {{"A", 0.1}};
-  auto lines = testing::modelLines(spec);
+  outline.polynomials = {{"A", 1.0, {2.0, 1.0, 3.0, 0.5, 0.25}, quadratic}};
+  outline.errors = {{"A", 0.1}};
+  auto lines = testing::modelLines(outline);
   lines.insert(lines.end(), {"", "Discrete Values", "Material;    Al;    Cu;    steel",
                              "Layers;    1;    2.5;    4;    8", "Fins"});
   testing::writeLines(model_, lines);
@@ -647,7 +647,7 @@ TEST_F(ViewerWindowTest, DiscreteSlidersStepThroughTheirPositionsAndShowTheirVal
     EXPECT_EQ(z->slider()->value(), s.value);
     EXPECT_EQ(parameters[s.slider]->value(), s.value);
     EXPECT_EQ(z->slider()->slider()->minimum(), 0);
-    EXPECT_EQ(z->slider()->slider()->maximum(), static_cast<int>(spec.designs[s.slider].upper))
+    EXPECT_EQ(z->slider()->slider()->maximum(), static_cast<int>(outline.designs[s.slider].upper))
         << "one handle step per position";
   }
   EXPECT_EQ(w.controller()->sliders()[0]->input()->text(), "0.500000") << "a continuous slider as before";
@@ -711,14 +711,14 @@ TEST_F(ViewerWindowTest, DiscreteSlidersStepThroughTheirPositionsAndShowTheirVal
 TEST_F(ViewerWindowTest, ModelsThatCannotMakeA3DPlotAreRefusedWithABox) {
   struct Case {
     const char* name;
-    testing::ModelSpec model_text;
+    testing::ModelOutline model_text;
     const char* box;
   };
-  testing::ModelSpec oneDesign;
+  testing::ModelOutline oneDesign;
   oneDesign.designs = {{"x", 0, 1}};
   oneDesign.polynomials = {{"A", 1.0, {2.0}, {{1.0}}}};
   oneDesign.errors = {{"A", 0.1}};
-  testing::ModelSpec costOnly;
+  testing::ModelOutline costOnly;
   costOnly.designs = {{"x", 0, 1}, {"y", 0, 1}};
   costOnly.polynomials = {{"Cost Function", 1.0, {2.0, 1.0}, {{1.0, 0.0}, {0.0, 1.0}}}};
   costOnly.errors = {{"Cost Function", 0.1}};
@@ -746,7 +746,7 @@ TEST_F(ViewerWindowTest, ModelsThatCannotMakeA3DPlotAreRefusedWithABox) {
 
 TEST_F(ViewerWindowTest, AFileThatCannotBeReadIsShownInABox) {
   auto lines = testing::modelLines([] {
-    testing::ModelSpec model_text;
+    testing::ModelOutline model_text;
     model_text.designs = {{"x", 0, 1}, {"y", 0, 1}};
     model_text.polynomials = {{"A", 1.0, {2.0, 1.0}, {{1.0, 0.0}, {0.0, 1.0}}}};
     model_text.errors = {{"A", 0.1}};
@@ -766,7 +766,7 @@ TEST_F(ViewerWindowTest, AFileThatCannotBeReadIsShownInABox) {
 // Settings belong to a model that opened: a file that did not open, or no file at all,
 // leaves no settings file anywhere.
 TEST_F(ViewerWindowTest, NothingIsWrittenForAFileThatDidNotOpen) {
-  testing::ModelSpec costOnly;
+  testing::ModelOutline costOnly;
   costOnly.designs = {{"x", 0, 1}, {"y", 0, 1}};
   costOnly.polynomials = {{"Cost Function", 1.0, {2.0, 1.0}, {{1.0, 0.0}, {0.0, 1.0}}}};
   costOnly.errors = {{"Cost Function", 0.1}};
