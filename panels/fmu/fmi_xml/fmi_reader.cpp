@@ -221,6 +221,20 @@ void Read(fmi2SimpleTypeEnumeration_t& o, pugi::xml_node n) {
   Attrs(n).get("quantity", o.quantity);
 }
 
+// The type element found at place `best` of the fixed order (5: none) read into its block.
+template <class Holder>
+void ReadChosenType(Holder& o, int best, pugi::xml_node chosen) {
+  if (best >= 5) return;
+  o.kind = static_cast<TypeKind_t>(best);
+  switch (best) {
+    case 0: ReadInto(chosen, o.Real); break;
+    case 1: ReadInto(chosen, o.Integer); break;
+    case 2: ReadInto(chosen, o.Boolean); break;
+    case 3: ReadInto(chosen, o.String); break;
+    default: ReadInto(chosen, o.Enumeration); break;
+  }
+}
+
 // The first type name, in the fixed order, that has a child element wins.
 template <class Holder>
 void ReadTypeElement(Holder& o, pugi::xml_node n) {
@@ -234,15 +248,7 @@ void ReadTypeElement(Holder& o, pugi::xml_node n) {
       chosen = child;
     }
   }
-  if (best == 5) return;
-  o.kind = static_cast<TypeKind_t>(best);
-  switch (best) {
-    case 0: ReadInto(chosen, o.Real); break;
-    case 1: ReadInto(chosen, o.Integer); break;
-    case 2: ReadInto(chosen, o.Boolean); break;
-    case 3: ReadInto(chosen, o.String); break;
-    default: ReadInto(chosen, o.Enumeration); break;
-  }
+  ReadChosenType(o, best, chosen);
 }
 
 void Read(SimpleType_t& o, pugi::xml_node n) {
@@ -418,16 +424,7 @@ void Read(ScalarVariable_t& o, pugi::xml_node n) {
       chosen = child;
     }
   }
-  if (best < 5) {
-    o.kind = static_cast<TypeKind_t>(best);
-    switch (best) {
-      case 0: ReadInto(chosen, o.Real); break;
-      case 1: ReadInto(chosen, o.Integer); break;
-      case 2: ReadInto(chosen, o.Boolean); break;
-      case 3: ReadInto(chosen, o.String); break;
-      default: ReadInto(chosen, o.Enumeration); break;
-    }
-  }
+  ReadChosenType(o, best, chosen);
   if (annotated) ReadInto(annotations, o.Annotations);
 }
 void Read(ModelVariables_t& o, pugi::xml_node n) { ReadAll(n, "ScalarVariable", o.ScalarVariable); }

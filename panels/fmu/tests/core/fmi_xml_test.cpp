@@ -324,17 +324,22 @@ TEST(FmiWriter, Texts) {
   EXPECT_NE(model_description_text(m).find("min=\"0\" max=\"10\""), std::string::npos);
 }
 
+// A plain decimal of so many digits, of either sign, its point (if any) among the digits.
+std::string RandomPlainDecimal(std::mt19937_64& rng, int digits) {
+  std::string text = rng() % 2 ? "-" : "";
+  const int point = static_cast<int>(rng() % (digits + 1));
+  for (int d = 0; d < digits; ++d) {
+    if (d == point && d > 0) text += '.';
+    text += static_cast<char>('0' + rng() % 10);
+  }
+  return text;
+}
+
 // Plain decimals take a short road: it must land on the double a full conversion gives.
 TEST(FmiNumbers, PlainDecimalsReadAsAFullConversion) {
   std::mt19937_64 rng(20261220);
   for (int i = 0; i < 20000; ++i) {
-    const int digits = 1 + static_cast<int>(rng() % 15);
-    std::string text = rng() % 2 ? "-" : "";
-    const int point = static_cast<int>(rng() % (digits + 1));
-    for (int d = 0; d < digits; ++d) {
-      if (d == point && d > 0) text += '.';
-      text += static_cast<char>('0' + rng() % 10);
-    }
+    const std::string text = RandomPlainDecimal(rng, 1 + static_cast<int>(rng() % 15));
     double expected = 0;
     std::from_chars(text.data(), text.data() + text.size(), expected);
     const double got = parse_double(text.c_str());
@@ -356,13 +361,7 @@ TEST(FmiNumbers, PlainDecimalsReadAsAFullConversion) {
 TEST(FmiNumbers, LongDecimalsAndOtherFormsReadAsTheGeneralConversion) {
   std::mt19937_64 rng(20261231);
   for (int i = 0; i < 20000; ++i) {
-    const int digits = 16 + static_cast<int>(rng() % 25);
-    std::string text = rng() % 2 ? "-" : "";
-    const int point = static_cast<int>(rng() % (digits + 1));
-    for (int d = 0; d < digits; ++d) {
-      if (d == point && d > 0) text += '.';
-      text += static_cast<char>('0' + rng() % 10);
-    }
+    const std::string text = RandomPlainDecimal(rng, 16 + static_cast<int>(rng() % 25));
     double expected = 0;
     ASSERT_TRUE(parse_double_prefix(text, expected)) << text;
     const double got = parse_double(text.c_str());
