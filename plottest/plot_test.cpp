@@ -39,19 +39,7 @@ std::pair<std::wstring, std::wstring> SplitName(const std::wstring& name) {
 
 const CLSID* EncoderFor(const wchar_t* mime, CLSID& out) {
   if (g_token == 0) return nullptr;
-  UINT count = 0, size = 0;
-  if (Gdiplus::GetImageEncodersSize(&count, &size) != Gdiplus::Ok || count == 0) return nullptr;
-  // The list is `size` bytes: the records and whatever they point into.
-  std::vector<Gdiplus::ImageCodecInfo> buffer(size / sizeof(Gdiplus::ImageCodecInfo) + 1);
-  if (Gdiplus::GetImageEncoders(count, size, buffer.data()) != Gdiplus::Ok) return nullptr;
-  for (UINT i = 0; i < count; ++i) {
-    const Gdiplus::ImageCodecInfo& c = buffer[i];
-    if (c.MimeType && std::wstring(c.MimeType) == mime) {
-      out = c.Clsid;
-      return &out;
-    }
-  }
-  return nullptr;
+  return gdi::FindImageEncoder(mime, &out) ? &out : nullptr;
 }
 
 // Directs the product log into the test's own log file while it lives.

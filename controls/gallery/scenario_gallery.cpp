@@ -78,16 +78,8 @@ std::wstring DiscPicture(const char* name, int size, COLORREF colour, bool hollo
     }
     ~Started() { Gdiplus::GdiplusShutdown(token); }
   } started;
-  static const CLSID png = [] {
-    CLSID found{};
-    UINT count = 0, bytes = 0;
-    Gdiplus::GetImageEncodersSize(&count, &bytes);
-    std::vector<Gdiplus::ImageCodecInfo> codecs(count);
-    if (count) Gdiplus::GetImageEncoders(count, bytes, codecs.data());
-    for (const auto& c : codecs)
-      if (c.MimeType && std::wcscmp(c.MimeType, L"image/png") == 0) found = c.Clsid;
-    return found;
-  }();
+  CLSID png{};
+  if (!gdi::FindImageEncoder(L"image/png", &png)) return {};
   Gdiplus::Bitmap picture(size, size);
   if (picture.GetLastStatus() != Gdiplus::Ok) return {};
   const double middle = (size - 1) / 2.0, outer = size / 2.0 - 0.5, inner = hollow ? outer * 0.55 : -1;

@@ -29,13 +29,9 @@ struct Started {
 };
 
 CLSID PngEncoder() {
-  UINT count = 0, size = 0;
-  Gdiplus::GetImageEncodersSize(&count, &size);
-  std::vector<Gdiplus::ImageCodecInfo> codecs(count);
-  Gdiplus::GetImageEncoders(count, size, codecs.data());
-  for (const auto& c : codecs)
-    if (std::wcscmp(c.MimeType, L"image/png") == 0) return c.Clsid;
-  __builtin_trap();
+  CLSID png{};
+  if (!gdi::FindImageEncoder(L"image/png", &png)) __builtin_trap();
+  return png;
 }
 
 }  // namespace

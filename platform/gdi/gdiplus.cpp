@@ -464,4 +464,18 @@ Status Graphics::FillRectangle(const Brush* brush, INT x, INT y, INT w, INT h) {
 
 namespace gdi {
 void SetStreamReader(StreamReader reader) { Gdiplus::g_stream_reader = reader; }
+
+bool FindImageEncoder(const wchar_t* mime, CLSID* out) {
+  if (!mime || !out) return false;
+  UINT count = 0, size = 0;
+  if (Gdiplus::GetImageEncodersSize(&count, &size) != Gdiplus::Ok || count == 0) return false;
+  std::vector<Gdiplus::ImageCodecInfo> codecs(count);
+  if (Gdiplus::GetImageEncoders(count, size, codecs.data()) != Gdiplus::Ok) return false;
+  for (const auto& c : codecs)
+    if (c.MimeType && std::wcscmp(c.MimeType, mime) == 0) {
+      *out = c.Clsid;
+      return true;
+    }
+  return false;
+}
 }  // namespace gdi

@@ -294,3 +294,8 @@ class PLATFORM_GDI_API Graphics {
 };
 
 }  // namespace Gdiplus
+
+namespace gdi {
+/// The class id of the encoder that writes the MIME type (as "image/png"); false when none does.
+PLATFORM_GDI_API bool FindImageEncoder(const wchar_t* mime, CLSID* out);
+}  // namespace gdi

@@ -87,6 +87,19 @@ TEST_F(GdiPlus, UndecodableImagesAreObjectsWithAFailureStatus) {
   EXPECT_EQ(garbage.GetLastStatus(), UnknownImageFormat);
 }
 
+// An encoder is found by its MIME type, as the list names it; a type nobody writes finds none.
+TEST_F(GdiPlus, AnEncoderIsFoundByItsMimeType) {
+  const auto encoders = Encoders();
+  for (const wchar_t* mime : {L"image/png", L"image/bmp", L"image/jpeg"}) {
+    CLSID found{};
+    ASSERT_TRUE(gdi::FindImageEncoder(mime, &found));
+    EXPECT_EQ(std::memcmp(&found, &encoders.at(mime), sizeof found), 0);
+  }
+  CLSID none{};
+  EXPECT_FALSE(gdi::FindImageEncoder(L"image/none", &none));
+  EXPECT_FALSE(gdi::FindImageEncoder(nullptr, &none));
+}
+
 TEST_F(GdiPlus, EncodersRoundTripThroughFiles) {
   Bitmap b(6, 4, PixelFormat24bppRGB);
   for (int y = 0; y < 4; ++y)
