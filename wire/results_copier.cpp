@@ -718,9 +718,11 @@ copier_hub& hub() {
 
 void set_options(const copier_options& options) { hub().set_options(options); }
 
-void copy_results(const std::string& host, int port, const std::wstring& local_folder,
-                  const std::wstring& remote_folder, const std::wstring& filter,
-                  std::function<void(long)> on_done) {
+namespace {
+
+// One copy handed to the hub; without options of its own it takes the hub's when it runs.
+void add_copy(const std::string& host, int port, const std::wstring& local_folder, const std::wstring& remote_folder,
+              const std::wstring& filter, std::function<void(long)> on_done, std::optional<copier_options> options) {
   auto c = std::make_shared<copy_info>();
   c->host = host;
   c->port = port;
@@ -728,21 +730,22 @@ void copy_results(const std::string& host, int port, const std::wstring& local_f
   c->remote_folder = remote_folder;
   c->filter = filter;
   c->on_done = std::move(on_done);
+  c->options = std::move(options);
   hub().add(std::move(c));
+}
+
+}  // namespace
+
+void copy_results(const std::string& host, int port, const std::wstring& local_folder,
+                  const std::wstring& remote_folder, const std::wstring& filter,
+                  std::function<void(long)> on_done) {
+  add_copy(host, port, local_folder, remote_folder, filter, std::move(on_done), std::nullopt);
 }
 
 void copy_results(const std::string& host, int port, const std::wstring& local_folder,
                   const std::wstring& remote_folder, const std::wstring& filter, std::function<void(long)> on_done,
                   const copier_options& options) {
-  auto c = std::make_shared<copy_info>();
-  c->host = host;
-  c->port = port;
-  c->local_folder = local_folder;
-  c->remote_folder = remote_folder;
-  c->filter = filter;
-  c->on_done = std::move(on_done);
-  c->options = options;
-  hub().add(std::move(c));
+  add_copy(host, port, local_folder, remote_folder, filter, std::move(on_done), options);
 }
 
 void shutdown() { hub().stop(); }
