@@ -12,6 +12,8 @@ bool Set(const char* name) {
 }
 }  // namespace
 
+bool DisplayAvailable() { return Set("QT_QPA_PLATFORM") || Set("DISPLAY") || Set("WAYLAND_DISPLAY"); }
+
 bool PrepareQtDisplay(QtDisplayUse use, std::string_view program) {
   if (Set("QT_QPA_PLATFORM")) return true;
   if (use == QtDisplayUse::kDrawsIntoFiles) {

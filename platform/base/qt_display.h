@@ -25,4 +25,8 @@ inline constexpr std::string_view kNoDisplayMessage =
 /// the result is false, and the program then ends with exit status 1. True: make the application.
 PLATFORM_BASE_API bool PrepareQtDisplay(QtDisplayUse use, std::string_view program);
 
+/// Whether an interactive Qt program started from here would find a display: QT_QPA_PLATFORM
+/// set, or DISPLAY or WAYLAND_DISPLAY. A starter asks before it reports a window as started.
+PLATFORM_BASE_API bool DisplayAvailable();
+
 }  // namespace platform

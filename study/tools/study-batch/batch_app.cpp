@@ -27,6 +27,7 @@
 #include "platform/base/guid.h"
 #include "platform/base/json_text.h"
 #include "platform/base/product_log.h"
+#include "platform/base/qt_display.h"
 #include "platform/base/text.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/work_folder.h"
@@ -458,6 +459,18 @@ int RunBatch(const BatchOptions& options) {
       mode == modeGoalOptimization || mode == modeExternalOptimizer || mode == modeVANTOR;
   if (!options.serve && !rowsComeFromTheRun && study->GetScenarioTable().GetScenarioCount() == 0)
     return SetupError("the study has no rows to run");
+  // What the exports will refuse is known now: refused before any row runs.
+  if (!options.serve && options.exports.fmu && mode != modeCharacterization)
+    return SetupError("--fmu exports the component of a characterization study; this study's mode is " +
+                      std::to_string(static_cast<int>(mode)) + ", not " +
+                      std::to_string(static_cast<int>(modeCharacterization)));
+  if (!options.serve && options.exports.compareWorkbook && !rowsComeFromTheRun) {
+    const int count = study->GetScenarioTable().GetScenarioCount();
+    for (const int r : options.exports.compareRows)
+      if (r > count)
+        return SetupError("--compare-rows names row " + std::to_string(r) + ", which the study does not hold (it has " +
+                          std::to_string(count) + " rows)");
+  }
   if (!options.serve && !rowsComeFromTheRun) {
     if (const auto notes = RowsDifferingFromVariations(*study); !notes.empty()) {
       std::fprintf(stderr, "study-batch: the stored rows differ from the variations; the stored rows are run:\n");
@@ -508,7 +521,13 @@ int RunBatch(const BatchOptions& options) {
   CStudyRunner& runner = study->Runner();
   runner.SetSystem(core.get());
   std::vector<std::string> viewerArgs;
-  if (!options.viewer)
+  // The viewer needs a display: without one it would end at once, so it is not started and the
+  // run says so instead of reporting it started.
+  const bool viewerCanStart = options.viewer && platform::DisplayAvailable();
+  if (options.viewer && !viewerCanStart)
+    std::fprintf(stderr, "study-batch: the viewer will not be started: %s\n",
+                 std::string(platform::kNoDisplayMessage).c_str());
+  if (!viewerCanStart)
     runner.SetViewerLauncher([&](const std::vector<std::string>& argv) {
       viewerArgs = argv;
       return true;
@@ -736,7 +755,13 @@ int RunBatch(const BatchOptions& options) {
       Json errors = Json::array();
       for (const auto& error : runner.RsmErrors()) errors.push_back(error ? Json(*error) : Json());
       surface["errors"] = errors;
-      surface["viewer"] = options.viewer ? "started" : "not started";
+      surface["viewer"] = viewerCanStart ? "started" : "not started";
+      if (options.viewer && !viewerCanStart) {
+        surface["viewerWhy"] = std::string(platform::kNoDisplayMessage);
+        std::fprintf(stderr, "study-batch: the viewer did not start: %s\n",
+                     std::string(platform::kNoDisplayMessage).c_str());
+        outputsWritten = false;
+      }
       if (!viewerArgs.empty()) surface["viewerCommand"] = viewerArgs;
     } else {
       surface["written"] = false;

@@ -83,21 +83,33 @@ bool ParseCompareRows(const char* text, BatchExportOptions& options) {
   return true;
 }
 
+namespace {
+
+// An export that was not written says why on standard error, as well as in the summary.
+bool Said(bool written, const char* what, const nlohmann::ordered_json& entry) {
+  if (!written)
+    std::fprintf(stderr, "study-batch: the %s %s was not written: %s\n", what,
+                 entry.value("path", std::string()).c_str(), entry.value("why", std::string("no reason given")).c_str());
+  return written;
+}
+
+}  // namespace
+
 bool RunBatchExports(CParametricStudyDlg& study, const BatchExportOptions& options, nlohmann::ordered_json& summary) {
   bool ok = true;
   if (options.fmu) {
     nlohmann::ordered_json entry;
-    ok = ExportComponent(study, fs::absolute(*options.fmu), entry) && ok;
+    ok = Said(ExportComponent(study, fs::absolute(*options.fmu), entry), "component FMU", entry) && ok;
     summary["fmu"] = entry;
   }
   if (options.experiments) {
     nlohmann::ordered_json entry;
-    ok = ExportExperimentFile(study, fs::absolute(*options.experiments), entry) && ok;
+    ok = Said(ExportExperimentFile(study, fs::absolute(*options.experiments), entry), "experiment file", entry) && ok;
     summary["experiments"] = entry;
   }
   if (options.compareWorkbook) {
     nlohmann::ordered_json entry;
-    ok = CompareRows(study, options, entry) && ok;
+    ok = Said(CompareRows(study, options, entry), "compare workbook", entry) && ok;
     summary["compare"] = entry;
   }
   return ok;

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/qt_display.h"
 #include "platform/base/text.h"
 #include "numerics/cmo_optimizer.h"
 #include "study/rsm/adapters/design_surfaces.h"
@@ -130,6 +131,12 @@ int main(int argc, char** argv) {
   // The viewer on that model, started by the runner from our own installation folder. A viewer
   // that cannot start fails the demo, but only after the export below.
   bool viewerFailed = false;
+  // Without a display the viewer would end at once: it is not started, and the demo says so.
+  if (viewer && !platform::DisplayAvailable()) {
+    std::fprintf(stderr, "rsm_study_demo: the viewer did not start: %s\n", std::string(platform::kNoDisplayMessage).c_str());
+    viewerFailed = true;
+    viewer = false;
+  }
   std::unique_ptr<rsm::ViewRunner> runner(viewer ? rsm::CreateViewRunner({}) : nullptr);
   const std::wstring installation = rsm::InstallationFolder();
   if (runner && runner->Run(installation.c_str(), platform::WidePath(viewerFolder).c_str(),

@@ -80,6 +80,7 @@ class StudyBatch : public ::testing::Test {
       // A group of its own, so that a kill reaches the run and its solvers together.
       if (ownGroup) ::setpgid(0, 0);
       for (const auto& [name, value] : childEnvironment) ::setenv(name.c_str(), value.c_str(), 1);
+      for (const auto& name : childUnset) ::unsetenv(name.c_str());
     });
   }
   BatchRun Wait(pid_t pid) { return batch_test::WaitBatch(dir, pid); }
@@ -97,6 +98,8 @@ class StudyBatch : public ::testing::Test {
   bool ownGroup = false;
   // Variables the program is started with, besides the test's own environment.
   std::vector<std::pair<std::string, std::string>> childEnvironment;
+  // Variables the program is started without.
+  std::vector<std::string> childUnset;
 };
 
 double BatchFormula(double p, double h) { return 293.15 + 1.5 * p - 400 * h + 9000 * h * h + 20 * p * h; }
@@ -578,6 +581,85 @@ TEST_F(StudyBatch, SetUpErrorsExitTwoWithTheReason) {
     EXPECT_NE(run.errors.find(c.reason), std::string::npos) << run.errors;
     EXPECT_EQ(run.errors.find("row 1 of"), std::string::npos) << "nothing ran: " << run.errors;
   }
+}
+
+// What an export would refuse is known before any row runs: refused then, as a set-up error.
+TEST_F(StudyBatch, AnExportTheStudyCannotGiveIsRefusedBeforeAnyRowRuns) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {{"--study", Study("doe-3x3.qjps").string(), "--fmu", (dir / "out.fmu").string()},
+       "--fmu exports the component of a characterization study; this study's mode is 3, not 4"},
+      {{"--study", Study("doe-3x3.qjps").string(), "--compare-workbook", (dir / "c.xlsx").string(), "--compare-rows",
+        "1,12"},
+       "--compare-rows names row 12, which the study does not hold (it has 9 rows)"},
+      {{"--study", Study("doe-3x3.qjps").string(), "--compare-workbook", (dir / "c.xlsx").string(), "--compare-rows",
+        "10,2"},
+       "--compare-rows names row 10, which the study does not hold (it has 9 rows)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const BatchRun run = Batch(c.args);
+    EXPECT_EQ(run.exitCode, 2) << run.errors;
+    EXPECT_NE(run.errors.find("study-batch: " + std::string(c.reason)), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("row 1 of"), std::string::npos) << "nothing ran: " << run.errors;
+    EXPECT_FALSE(fs::exists(dir / "out.fmu"));
+  }
+}
+
+// An asked output that is not delivered says why on standard error, not only in the summary;
+// a viewer that cannot start for want of a display is not reported started.
+TEST_F(StudyBatch, AnExportOrViewerThatIsNotDeliveredSaysWhyOnStandardError) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* entry;
+    const char* said;
+  };
+  const fs::path missing = dir / "no-such-folder";
+  const Case cases[] = {
+      {{"--study", Study("doe-3x3.qjps").string(), "--compare-workbook", (missing / "c.xlsx").string()}, "compare",
+       "study-batch: the compare workbook "},
+      {{"--study", Study("doe-3x3.qjps").string(), "--experiments", (missing / "e.xml").string()}, "experiments",
+       "study-batch: the experiment file "},
+      {{"--study", Study("doe-3x3.qjps").string(), "--surface", "--viewer"}, "surface",
+       "study-batch: the viewer did not start: no display"},
+  };
+  childUnset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    const BatchRun run = Batch(c.args);
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    EXPECT_EQ(run.summary.value("solved", 0), 9) << run.errors;
+    EXPECT_NE(run.errors.find(c.said), std::string::npos) << run.errors;
+    const Json& entry = run.summary[c.entry];
+    if (std::string(c.entry) == "surface") {
+      EXPECT_EQ(entry["written"], true) << platform::DumpJson(run.summary, 2);
+      EXPECT_EQ(entry["viewer"], "not started") << platform::DumpJson(run.summary, 2);
+    } else {
+      EXPECT_EQ(entry["written"], false) << platform::DumpJson(run.summary, 2);
+      // The line names the file and carries the summary's reason.
+      EXPECT_NE(run.errors.find(entry.value("path", "?") + " was not written: " + entry.value("why", "?")),
+                std::string::npos)
+          << run.errors;
+    }
+  }
+  // The study demo says so too, and fails, where it once reported the viewer started.
+  const fs::path demo = kBatchBin / "rsm_study_demo";
+  if (!fs::exists(demo)) GTEST_SKIP() << "rsm_study_demo is not part of this build";
+  const std::string command = "cd '" + dir.string() +
+                              "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + demo.string() + "' '" +
+                              (kSource / "examples/standin/heatsink").string() + "' '" +
+                              (kBatchBin / "standin-solver").string() + "' work viewer demo.fmu --viewer-seconds 1 "
+                              ">demo-out.txt 2>demo-err.txt";
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 1) << ReadAll(dir / "demo-err.txt");
+  EXPECT_NE(ReadAll(dir / "demo-err.txt").find("rsm_study_demo: the viewer did not start: no display"),
+            std::string::npos)
+      << ReadAll(dir / "demo-err.txt");
+  EXPECT_EQ(ReadAll(dir / "demo-out.txt").find("viewer started"), std::string::npos) << ReadAll(dir / "demo-out.txt");
+  EXPECT_TRUE(fs::exists(dir / "demo.fmu")) << "the rest of the demo still runs";
 }
 
 // A path that is no UTF-8 (a Linux name may hold any bytes) reaches the summary with each bad
