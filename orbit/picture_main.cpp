@@ -108,9 +108,14 @@ int main(int argc, char** argv) {
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
-  if (!orbitelle::RenderView(*view, 800, 800).save(&buffer, "PNG") ||
-      !platform::files::ReplaceFileAtomically(argv[1], std::string_view(png.constData(), static_cast<std::size_t>(png.size())))) {
-    std::fprintf(stderr, "orbitelle-picture: cannot write %s\n", argv[1]);
+  if (!orbitelle::RenderView(*view, 800, 800).save(&buffer, "PNG")) {
+    std::fprintf(stderr, "orbitelle-picture: cannot write %s: the picture could not be encoded\n", argv[1]);
+    return 1;
+  }
+  std::error_code error;
+  if (!platform::files::ReplaceFileAtomically(
+          argv[1], std::string_view(png.constData(), static_cast<std::size_t>(png.size())), {}, &error)) {
+    std::fprintf(stderr, "orbitelle-picture: cannot write %s: %s\n", argv[1], error.message().c_str());
     return 1;
   }
   std::printf("wrote %s: the orbit of eccentricity %g, 800 by 800 pixels\n", argv[1], e);

@@ -177,3 +177,24 @@ bool DispatcherTasks::serialize(CZNQBasicArchive& a) {
 }
 
 }  // namespace ZNQCoreMessageUtils
+
+namespace ZNQCoreMessageUtils {
+
+std::string DispatcherResultMeaning(std::int32_t code) {
+  switch (code) {
+    case kDone:
+      return "done";
+    case kFailed:
+      return "failed";
+    case kDropped:
+      return "the connection waited too long for the solver's data connection";
+    case kNoClient:
+      return "no such client, or the connection could not be set up (also sent when a client ends)";
+    case kQueued:
+      return "waiting in the launch queue";
+    default:
+      return "a code the protocol does not know";
+  }
+}
+
+}  // namespace ZNQCoreMessageUtils

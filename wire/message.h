@@ -75,6 +75,10 @@ namespace ZNQCoreMessageUtils {
 /// Result codes of DispatcherResult.
 enum : std::int32_t { kDone = 0, kFailed = 3, kDropped = 23, kNoClient = 31, kQueued = 33 };
 
+/// What a DispatcherResult code means, in words ("failed", "waiting in the launch queue"); a
+/// code outside the five is named as unknown.
+std::string DispatcherResultMeaning(std::int32_t code);
+
 /// Record of a solver client: GUID, name, info, cores, reserved.
 struct dispatcher_client_info {
   GUID client{};

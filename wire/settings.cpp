@@ -133,9 +133,12 @@ int thread_count() { return read_int(L"thread_count", 5); }
 int link_timeout() { return read_int(L"link_timeout", 60); }
 // A connection that has not sent its first frame is nobody's yet: it is not kept for long.
 int handshake_timeout() { return read_int(L"handshake_timeout", 10); }
+// No setting fails: a value below 1 gives the default, as a malformed one does (one would
+// close every connection still greeting for the next).
 int max_handshaking_connections() {
-  const int v = read_int(L"max_handshaking_connections", 256);
-  return v < 1 ? 1 : v;
+  constexpr int kDefault = 256;
+  const int v = read_int(L"max_handshaking_connections", kDefault);
+  return v < 1 ? kDefault : v;
 }
 int buffer_size() { return read_int(L"buffer_size", 16384); }
 int buffers_count() { return read_int(L"buffers_count", 1024); }

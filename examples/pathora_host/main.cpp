@@ -1,6 +1,7 @@
 // Loads the identity library the way the system's deliverables do (dlopen, then each function
 // by its ordinal through Pathora_ordinal) and prints what it answers about the product.
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -54,7 +55,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   const char* file = argc > 1 ? argv[1] : "libPathora.so";
-  g_library = ::dlopen(file, RTLD_NOW | RTLD_LOCAL);
+  // A name without a folder is searched for the way the system finds libraries; a file of that
+  // name in the working folder is the one meant, and its own fault is the one to tell.
+  std::string path = file;
+  struct stat info {};
+  if (path.find('/') == std::string::npos && ::stat(file, &info) == 0) path = "./" + path;
+  g_library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!g_library) {
     std::fprintf(stderr, "pathora_host: cannot load %s: %s\n", file, ::dlerror());
     return 1;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/base/text.h"
+#include "platform/files/atomic_file.h"
 #include "rom/kelvane.h"
 
 namespace fs = std::filesystem;
@@ -77,6 +78,11 @@ int main(int argc, char** argv) {
     }
   }
   auto w = [](const fs::path& p) { return platform::WidePath(p); };
+  // A write that failed gives the system's reason for the file it wrote, when there is one.
+  auto because = [](const fs::path& file) {
+    const std::string why = platform::files::WhyFileCannotBeWritten(file);
+    return why.empty() ? std::string() : ": " + why;
+  };
   // Each failed step is said on the standard error; the run goes on with the others.
   bool ok = true;
   auto step = [&ok](bool done, const std::string& failure) {
@@ -138,23 +144,24 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!k.saveModel(w(out / "model").c_str(), true, true, true, false, L"")) {
-    std::cerr << "kelvane_rod: the model could not be saved in " << (out / "model").string() << "\n";
+    std::cerr << "kelvane_rod: the model could not be saved in " << (out / "model").string()
+              << because(out / "model" / "model.rom") << "\n";
     return 1;
   }
   const kelvane::RomSolverOutputFormat formats[] = {kelvane::csv, kelvane::json};
   step(k.solveModel(w(out / "model").c_str(), w(out / "model" / "config.json").c_str(), w(out / "steady").c_str(), 2,
                     formats, false, false),
-       "the steady solve failed; its log is in " + (out / "steady").string());
+       "the steady solve failed" + because(out / "steady" / "results") + "; its log is in " + (out / "steady").string());
   if (args.size() > 1)
     step(k.solveModel(w(out / "model").c_str(), w(fs::absolute(args[1])).c_str(), w(out / "transient").c_str(), 2,
                       formats, false, true),
          "the transient solve of " + args[1] + " failed; its log is in " + (out / "transient").string());
   const double values[] = {h};
   step(k.saveNetlistWithTwoVariablesPerPort(w(out / "rod-ports.cir").c_str(), 1, values),
-       "cannot write " + (out / "rod-ports.cir").string());
+       "cannot write " + (out / "rod-ports.cir").string() + because(out / "rod-ports.cir"));
   step(k.saveNetlistVHDL(L"Heated rod", w(out / "rod-netlist.vhd").c_str(), 1, values),
-       "cannot write " + (out / "rod-netlist.vhd").string());
-  step(k.exportBCIVHDL(L"Heated rod", w(out / "rod.vhd").c_str()), "cannot write " + (out / "rod.vhd").string());
+       "cannot write " + (out / "rod-netlist.vhd").string() + because(out / "rod-netlist.vhd"));
+  step(k.exportBCIVHDL(L"Heated rod", w(out / "rod.vhd").c_str()), "cannot write " + (out / "rod.vhd").string() + because(out / "rod.vhd"));
   if (args.size() > 2)
     step(k.exportFMU(w(out / "model").c_str(), "Heated rod", w(out).c_str(), w(fs::absolute(args[2])).c_str()),
          "the FMU export failed (see " + (out / "engine.log").string() + " and the FMU's log in " + out.string() + ")");

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -15,6 +16,8 @@
 #include "platform/com/com.h"
 #include "platform/com/registration.h"
 #include "platform/com/rot.h"
+#include "platform/files/atomic_file.h"
+#include "platform/registry/registry.h"
 #include "platform/xproc/xproc.h"
 
 namespace {
@@ -23,6 +26,18 @@ std::wstring SelfPath() {
   char buffer[4096];
   const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   return n > 0 ? platform::FromUtf8(std::string(buffer, static_cast<std::size_t>(n))) : L"";
+}
+
+// The system's reason when the registry store refused a write: the store's folder (or the
+// nearest folder above it that exists, where the store would make it) is asked.
+std::string WhyTheStoreRefused(HRESULT hr) {
+  if (hr != REGDB_E_WRITEREGDB) return {};
+  std::error_code ec;
+  std::filesystem::path folder = platform::RegistryFolder();
+  while (!folder.empty() && !std::filesystem::is_directory(folder, ec) && folder != folder.parent_path())
+    folder = folder.parent_path();
+  const std::string why = platform::files::WhyFileCannotBeWritten(folder / "write-check");
+  return ": the registry store " + platform::RegistryFolder() + " cannot be written" + (why.empty() ? "" : ": " + why);
 }
 
 // "-Name" and "/Name", without regard to case.
@@ -57,8 +72,8 @@ int main(int argc, char** argv) {
       if (!per_user) platform::com::SetClassesRoot({HKEY_LOCAL_MACHINE, L"Software\\Classes"});
       const HRESULT hr = launchery::UpdateRegistry(reg, SelfPath());
       if (FAILED(hr)) {
-        std::fprintf(stderr, "Launchery: the %s failed (0x%08x)\n", reg ? "registration" : "unregistration",
-                     static_cast<unsigned>(hr));
+        std::fprintf(stderr, "Launchery: the %s failed (0x%08x)%s\n", reg ? "registration" : "unregistration",
+                     static_cast<unsigned>(hr), WhyTheStoreRefused(hr).c_str());
         return 1;
       }
       std::printf("Launchery: %s the launcher class %s (%s)\n", reg ? "registered" : "unregistered",

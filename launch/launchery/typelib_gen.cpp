@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "launch/launchery/launchery.h"
 #include "platform/files/atomic_file.h"
@@ -23,9 +24,10 @@ int main(int argc, char** argv) {
   }
   if (argc != 2) return std::fputs(kUsage, stderr), 2;
   const std::vector<std::uint8_t> bytes = platform::com::SaveTypeLibBytes(launchery::TypeLibrary());
+  std::error_code error;
   if (!platform::files::ReplaceFileAtomically(
-          argv[1], std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
-    std::fprintf(stderr, "launchery_tlbgen: cannot write %s\n", argv[1]);
+          argv[1], std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), {}, &error)) {
+    std::fprintf(stderr, "launchery_tlbgen: cannot write %s: %s\n", argv[1], error.message().c_str());
     return 1;
   }
   return 0;

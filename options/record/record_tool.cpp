@@ -14,9 +14,11 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "options/record/convergence_options.h"
+#include "platform/base/guid.h"
 #include "platform/base/text.h"
 #include "platform/files/atomic_file.h"
 
@@ -46,8 +48,10 @@ int Refuse(const std::string& what) {
   return 2;
 }
 
-// A finite number and all of the text.
+// A finite number written in decimals (as 0.5, 2, 1e-3) and all of the text: the reader would
+// also take hexadecimal ("0x10" as 16), which no one means by a limit.
 bool Number(const char* text, double& out) {
+  if (std::string_view(text).find_first_not_of("0123456789.eE+-") != std::string_view::npos) return false;
   char* end = nullptr;
   errno = 0;
   out = std::strtod(text, &end);
@@ -117,6 +121,10 @@ int main(int argc, char** argv) {
       if (i + 2 >= argc) return Refuse("--goal needs a goal identifier and a spread");
       const char* id = argv[++i];
       if (!*id) return Refuse("--goal: the goal identifier is empty");
+      // The solver finds a goal by its GUID: any other text would be stored and never match.
+      if (!platform::GuidFromString(platform::FromUtf8(id)))
+        return Refuse(std::string("--goal ") + id +
+                      ": the goal identifier is a GUID, as A1B2C3D4-0001-4000-8000-000000000001");
       if (int rc = positive("the spread", v)) return rc;
       stabivo::SGoalNamesInfo row;
       row.checked = true;
@@ -149,8 +157,9 @@ int main(int argc, char** argv) {
     }
   }
   const auto bytes = stabivo::OptionsToBytes(o);
-  if (!platform::files::ReplaceFileAtomically(argv[1], std::string_view(bytes.data(), bytes.size())))
-    return std::fprintf(stderr, "stabivo-record: cannot write %s\n", argv[1]), 1;
+  std::error_code error;
+  if (!platform::files::ReplaceFileAtomically(argv[1], std::string_view(bytes.data(), bytes.size()), {}, &error))
+    return std::fprintf(stderr, "stabivo-record: cannot write %s: %s\n", argv[1], error.message().c_str()), 1;
   std::printf("wrote %s\n", argv[1]);
   return Show(argv[1]);
 }

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -288,6 +290,24 @@ std::size_t RemoveStaleTemporaries(const fs::path& target) {
   }
   ::closedir(dir);
   return removed;
+}
+
+std::string WhyFileCannotBeWritten(const fs::path& target) {
+  std::error_code ec;
+  if (fs::is_directory(target, ec)) return std::strerror(EISDIR);
+  fs::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  if (!fs::is_directory(folder, ec)) return std::strerror(ENOENT);
+  std::string pattern = (folder / ".write-check-XXXXXX").string();
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) return std::strerror(errno);
+  // A page of data and a flush: a full disk refuses the data, not the empty name.
+  const std::string page(4096, '\0');
+  int failed = 0;
+  if (!WriteAll(fd, page) || ::fsync(fd) != 0) failed = errno;
+  if (::close(fd) != 0 && failed == 0) failed = errno;
+  ::unlink(pattern.c_str());
+  return failed ? std::strerror(failed) : std::string();
 }
 
 }  // namespace platform::files

@@ -80,4 +80,10 @@ bool IsTemporaryOf(std::string_view target_name, std::string_view name);
 /// were removed.
 std::size_t RemoveStaleTemporaries(const std::filesystem::path& target);
 
+/// Why a file cannot be written at `target` now, as the system says it ("Read-only file
+/// system", "No space left on device", "Permission denied", ...): a save that failed without a
+/// reason of its own asks this. It makes, fills with a page, flushes and removes a temporary in
+/// the target's folder; empty when all of that works.
+std::string WhyFileCannotBeWritten(const std::filesystem::path& target);
+
 }  // namespace platform::files

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <pugixml.hpp>
@@ -95,8 +96,15 @@ struct RunConfig {
 
 bool ReadRunConfig(const fs::path& path, RunConfig& rc, std::string& error) {
   pugi::xml_document doc;
-  if (!doc.load_file(path.c_str())) {
-    error = "the run configuration cannot be read";
+  // The system's reason for a file that cannot be opened; the reader's for one that is no XML.
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    std::fclose(f);
+  } else {
+    error = "the run configuration " + path.string() + " cannot be read: " + std::strerror(errno);
+    return false;
+  }
+  if (const pugi::xml_parse_result parsed = doc.load_file(path.c_str()); !parsed) {
+    error = "the run configuration " + path.string() + " cannot be read: " + parsed.description();
     return false;
   }
   const pugi::xml_node root = doc.child("standin-run");
@@ -224,6 +232,7 @@ EngineResult RunEngine(const EngineOptions& options, EngineControl& control) {
   };
   if (!have_config) {
     // Without a readable configuration nothing below the folder is trusted but the status.
+    result.refusal = error;
     return finish(Outcome::kRefused);
   }
   const fs::path brp = folder / rc.brp;

@@ -41,6 +41,8 @@ struct EngineControl {
 struct EngineResult {
   platform::core::Outcome outcome = platform::core::Outcome::kCrash;
   bool abort_process = false;
+  /// Why the run was refused before it began (the configuration could not be read); empty else.
+  std::string refusal;
   int exit_code() const { return platform::core::FinishCode(outcome); }
 };
 

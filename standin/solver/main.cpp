@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
   }
   const standin::EngineResult result = standin::RunEngine(*options, control);
   dispatcher.reset();
+  if (!result.refusal.empty()) std::fprintf(stderr, "standin-solver: %s\n", result.refusal.c_str());
   if (result.abort_process) std::abort();
   return result.exit_code();
 }

@@ -20,6 +20,7 @@
 #include "panels/cad_abstraction/tolerances.h"
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
+#include "platform/files/atomic_file.h"
 #include "tools/cad1d-convert/conversion.h"
 
 namespace {
@@ -127,11 +128,24 @@ int main(int argc, char** argv) {
     std::cerr << "cad1d-convert: " << error << "\n";
     return 1;
   }
+  // The export's message says that the log tells why; the log's last word during the export is
+  // that why, so it is given beside the message.
+  std::vector<std::wstring> logged;
+  platform::ProductLogObserver previous = platform::SetProductLogObserver(
+      [&logged](int, const std::wstring& text) { logged.push_back(text); });
   cad1d_convert::LogicOf(*conversion).Export(platform::WidePath(archive).c_str());
+  platform::SetProductLogObserver(std::move(previous));
   if (cad1d_convert::ErrorsOf(*conversion) != 0 || !fs::is_regular_file(archive, ec)) {
     const std::string reason = cad1d_convert::LastErrorOf(*conversion);
+    std::string why;
+    for (auto line = logged.rbegin(); line != logged.rend() && why.empty(); ++line)
+      if (platform::ToUtf8(*line).find(reason) == std::string::npos) why = platform::ToUtf8(*line);
+    // The log's word may lack the system's reason (a write that failed on a full disk).
+    if (const std::string system = platform::files::WhyFileCannotBeWritten(archive);
+        !system.empty() && why.find(system) == std::string::npos)
+      why += (why.empty() ? "" : " ") + system;
     std::cerr << "cad1d-convert: the archive " << archive.string() << " was not written"
-              << (reason.empty() ? "" : ": " + reason) << "\n";
+              << (reason.empty() ? "" : ": " + reason) << (why.empty() ? "" : " (" + why + ")") << "\n";
     return 1;
   }
   return 0;

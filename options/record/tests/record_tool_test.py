@@ -7,6 +7,7 @@ import tempfile
 
 TOOL = os.path.abspath(sys.argv[1])
 failures = []
+GOAL = "A1B2C3D4-0001-4000-8000-000000000001"
 
 
 def run(args, cwd):
@@ -46,8 +47,14 @@ with tempfile.TemporaryDirectory() as tmp:
         (["--iterations", "0"], "0", "1 to 2147483647"),
         (["--iterations", "2.5"], "2.5", "1 to 2147483647"),
         (["--iterations", "99999999999"], "99999999999", "1 to 2147483647"),
-        (["--goal", "G1", "-1"], "-1", "greater than 0"),
-        (["--goal", "G1", "inf"], "inf", "greater than 0"),
+        (["--goal", GOAL, "-1"], "-1", "greater than 0"),
+        (["--goal", GOAL, "inf"], "inf", "greater than 0"),
+        # A goal is found by its GUID; a number is written in decimals, never read as hexadecimal.
+        (["--goal", "bogus", "0.1"], "bogus", "is a GUID"),
+        (["--goal", "G1", "0.1"], "G1", "is a GUID"),
+        (["--wall-clock", "0x10"], "0x10", "greater than 0"),
+        (["--phys-time", "0X1p3"], "0X1p3", "greater than 0"),
+        (["--interval", "1.5x"], "1.5x", "greater than 0"),
         (["--wall-clock"], "--wall-clock", "greater than 0"),
     ]
     for args, value, allowed in refused:
@@ -57,9 +64,9 @@ with tempfile.TemporaryDirectory() as tmp:
         check(f"{args} writes nothing", not os.path.exists(os.path.join(tmp, "f.cco")), os.listdir(tmp))
 
     # A record that is written says so and reads back with the values given.
-    r = run(["f.cco", "--level", "5", "--wall-clock", "7200", "--goal", "G1", "0.01", "--iterations", "200"], tmp)
+    r = run(["f.cco", "--level", "5", "--wall-clock", "7200", "--goal", GOAL, "0.01", "--iterations", "200"], tmp)
     check("write", r.returncode == 0 and "wrote f.cco" in r.stdout and "wall-clock limit 7200" in r.stdout
-          and "level 5" in r.stdout and "goal G1: criterion, spread 0.01" in r.stdout, repr((r.returncode, r.stdout, r.stderr)))
+          and "level 5" in r.stdout and f"goal {GOAL}: criterion, spread 0.01" in r.stdout, repr((r.returncode, r.stdout, r.stderr)))
     r = run(["--show", "f.cco"], tmp)
     check("show", r.returncode == 0 and "iteration limit 200" in r.stdout, repr((r.returncode, r.stdout, r.stderr)))
     r = run(["--show", "missing.cco"], tmp)
@@ -69,7 +76,9 @@ with tempfile.TemporaryDirectory() as tmp:
     r = run(["--show", "bad.cco"], tmp)
     check("show damaged", r.returncode == 1 and "not a whole options record" in r.stderr, repr((r.returncode, r.stderr)))
     r = run(["no/such/folder/f.cco"], tmp)
-    check("unwritable", r.returncode == 1 and "cannot write" in r.stderr, repr((r.returncode, r.stderr)))
+    # The system's reason is given with the file.
+    check("unwritable", r.returncode == 1 and "cannot write no/such/folder/f.cco: No such file or directory" in r.stderr,
+          repr((r.returncode, r.stderr)))
 
 for f in failures:
     print("FAIL", f)

@@ -16,6 +16,7 @@
 #include "panels/explorer/panel/explorer_frame.h"
 #include "panels/explorer/panel/standin_explorer_host.h"
 #include "platform/base/text.h"
+#include "platform/files/atomic_file.h"
 #include "platform/gdi/gdi.h"
 
 namespace {
@@ -90,7 +91,8 @@ int main(int argc, char** argv) {
   frame->DestroyWindow();
   DestroyWindow(parent);
   if (!ok) {
-    std::cerr << "explorer-export: " << output << " was not written\n";
+    const std::string why = platform::files::WhyFileCannotBeWritten(output);
+    std::cerr << "explorer-export: " << output << " was not written" << (why.empty() ? "" : ": " + why) << "\n";
     return 1;
   }
   std::cout << output << '\n';

@@ -631,6 +631,27 @@ TEST(Handshake, SilentConnectionsAnnouncingLargeFirstFramesHoldLittleMemory) {
   EXPECT_TRUE(d.log_has("bytes, more than 65536"));
 }
 
+// A limit below 1, or one that is no number, gives the default of 256: a few connections that
+// have not greeted yet all stay open.
+TEST(Handshake, ALimitBelowOneOrMalformedTakesTheDefault) {
+  for (const char* value : {"0", "-5", "abc"}) {
+    SCOPED_TRACE(value);
+    temp_folder t;
+    dispatcher_process d(t.path, {{"handshake_timeout", "120"}, {"max_handshaking_connections", value}});
+    ASSERT_GT(d.port(), 0);
+    std::vector<std::unique_ptr<wire_client>> waiting;
+    for (int i = 0; i < 10; ++i) {
+      waiting.push_back(std::make_unique<wire_client>());
+      ASSERT_TRUE(announce(*waiting.back(), d.port(), 1024)) << i;
+    }
+    ASSERT_TRUE(service_answers(d.port()));
+    int open = 0;
+    for (auto& c : waiting) open += c->closed_by_peer(0) ? 0 : 1;
+    EXPECT_EQ(open, 10);
+    EXPECT_FALSE(d.log_has("closed for a newer connection"));
+  }
+}
+
 // Connections without their first frame are bounded in number: beyond the setting, the one
 // that has waited longest is closed, long before its handshake time; a newcomer is served.
 TEST(Handshake, ConnectionsWaitingForTheirFirstFrameAreBoundedInNumber) {
@@ -696,8 +717,15 @@ TEST(Client, RefusalsFailWithTheirReasonAndHelpDoesNotConnect) {
     int exit;
     std::string out, err;
   } rows[] = {
-      {port + "run " + guid_to_string(new_guid()) + " --now solver /seconds:0", 1, "result 3", "launch refused"},
-      {port + "run " + guid_to_string(new_guid()) + " solver /seconds:0", 1, "result 3", "launch refused"},
+      {port + "run " + guid_to_string(new_guid()) + " --now solver /seconds:0", 1, "result 3",
+       "the launch was refused: result 3, failed;"},
+      {port + "run " + guid_to_string(new_guid()) + " solver /seconds:0", 1, "result 3",
+       "the launch was refused: result 3, failed;"},
+      // A stop or move of nothing is said: the dispatcher is asked what there is first.
+      {port + "stop " + guid_to_string(new_guid()), 1, "", "nothing to stop: no launch of "},
+      {port + "move " + guid_to_string(new_guid()) + " " + guid_to_string(new_guid()), 1, "",
+       "nothing to move: the launch of "},
+      {port + "stop not-a-guid", 2, "", "stop: \"not-a-guid\" is no GUID"},
       {port + "rmdir ..", 1, "", "cannot remove ..: the path leaves the dispatcher's results folder"},
       {port + "rmdir /etc", 1, "", "the path leaves the dispatcher's results folder"},
       {port + "rmdir work", 0, "removal of work queued", ""},
@@ -740,5 +768,13 @@ TEST(Client, RefusalsFailWithTheirReasonAndHelpDoesNotConnect) {
     EXPECT_EQ(got.err, "");
   }
   EXPECT_LT(::accept(listener, nullptr, nullptr), 0) << "--help connected";
+  // A command that cannot be a request is refused without a connection.
+  for (const std::string& words : {std::string("frobnicate"), std::string("get onlyone"), std::string("move x y")}) {
+    SCOPED_TRACE(words);
+    const program_run got = run_client(here.path, "--port " + std::to_string(ntohs(a.sin_port)) + " " + words);
+    EXPECT_EQ(got.exit, 2) << got.err;
+    EXPECT_NE(got.err.find("usage: dispatcher_client"), std::string::npos) << got.err;
+  }
+  EXPECT_LT(::accept(listener, nullptr, nullptr), 0) << "a refused command connected";
   ::close(listener);
 }

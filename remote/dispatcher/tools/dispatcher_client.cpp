@@ -85,17 +85,25 @@ std::string refused_path(const std::string& what, const std::string& path, const
   return "cannot " + what + " " + path + ": " + otherwise;
 }
 
-std::string launch_result_text(std::int32_t result) {
-  switch (result) {
-    case kDone:
-      return "started";
-    case kQueued:
-      return "queued";
-    case kNoClient:
-      return "the solver ended at once";
-    default:
-      return "refused";
-  }
+// The commands and the fewest words each takes (itself included).
+int command_words(const std::string& cmd) {
+  static const std::pair<const char*, int> commands[] = {
+      {"ls", 2},   {"tree", 3},  {"get", 3},   {"put", 3},  {"rmdir", 2}, {"info", 1},
+      {"run", 3},  {"stop", 2},  {"state", 2}, {"queue", 1}, {"move", 3},  {"monitor", 1}};
+  for (const auto& [name, words] : commands)
+    if (cmd == name) return words;
+  return 0;
+}
+
+bool is_guid(const std::string& text) { return platform::GuidFromString(platform::FromUtf8(text)).has_value(); }
+
+// The state of a client's launch as the dispatcher answers request 71: 68 queued, 58 running,
+// 59 unknown; 0 when no answer came.
+int launch_state(wire_client& c, const GUID& client) {
+  dispatcher_transfer_guid req{client};
+  wire_frame f;
+  if (!c.send(71, req) || !c.receive(f)) return 0;
+  return f.id;
 }
 }  // namespace
 
@@ -133,11 +141,18 @@ int main(int argc, char** argv) {
   }
   if (args.empty()) return usage_error("no command");
   const std::string cmd = args[0];
+  // A command line that cannot be a request is refused before any connection is made.
+  const int words = command_words(cmd);
+  if (words == 0) return usage_error("unknown command " + cmd);
+  if (static_cast<int>(args.size()) < words) return usage_error("missing arguments: " + cmd);
+  if ((cmd == "run" || cmd == "stop" || cmd == "state" || cmd == "move") && !is_guid(args[1]))
+    return usage_error(cmd + ": \"" + args[1] + "\" is no GUID");
+  if (cmd == "move" && !is_guid(args[2])) return usage_error("move: \"" + args[2] + "\" is no GUID");
+  if (cmd == "run" && args.size() == 3 && args[2] == "--now") return usage_error("run: no command line to launch");
   wire_client c;
   wire_frame f;
 
   if (cmd == "run") {
-    if (args.size() < 3) return fail("run GUID [--now] COMMAND-LINE...");
     bool now = false;
     std::string line;
     for (std::size_t i = 2; i < args.size(); ++i) {
@@ -157,8 +172,8 @@ int main(int argc, char** argv) {
     decode(f, r);
     std::printf("result %d\n", r.result);
     if (r.result == kDone || r.result == kQueued) return 0;
-    return fail("launch " + launch_result_text(r.result) + " (result " + std::to_string(r.result) +
-                "): the dispatcher's log oxudispatcher.log in its results folder says why (no solver_program,"
+    return fail("the launch was refused: result " + std::to_string(r.result) + ", " + DispatcherResultMeaning(r.result) +
+                "; the dispatcher's log oxudispatcher.log in its results folder says why (no solver_program,"
                 " a wrong --secret, a client that has a solver already, more cores than it has)");
   }
 
@@ -249,6 +264,10 @@ int main(int argc, char** argv) {
   }
   if ((cmd == "stop" || cmd == "state") && args.size() >= 2) {
     if (cmd == "stop") {
+      // The reply to a stop is the same whatever it stopped: what there is to stop is asked first.
+      const int state = launch_state(c, parse_guid(args[1]));
+      if (state == 0) return fail("no answer to the request: " + c.error());
+      if (state == 59) return fail("nothing to stop: no launch of " + args[1] + " is queued or running");
       DispatcherStopClient req{parse_guid(args[1]), false};
       c.send(51, req);
       DispatcherResult r;
@@ -269,8 +288,16 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (cmd == "move" && args.size() >= 3) {
+    // A move has no reply: that both launches wait in the queue is asked first.
+    for (std::size_t i = 1; i <= 2; ++i) {
+      const int state = launch_state(c, parse_guid(args[i]));
+      if (state == 0) return fail("no answer to the request: " + c.error());
+      if (state != 68)
+        return fail("nothing to move: the launch of " + args[i] + " is " +
+                    (state == 58 ? "running, not queued" : "neither queued nor running"));
+    }
     DispatcherQueueRearrange req{parse_guid(args[1]), parse_guid(args[2])};
-    c.send(70, req);
+    if (!c.send(70, req)) return fail("the move could not be sent: " + c.error());
     return 0;
   }
   if (cmd == "monitor") {
