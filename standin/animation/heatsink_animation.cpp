@@ -453,7 +453,8 @@ void Recorder::Stop() {
   const std::wstring path = settings->OutputPath();
   // A recording that could not be written is not lost without a word: the product log says
   // which file and why.
-  if (!WriteRecording(path, settings->GetFormat(), frames_, settings->GetFrameRate(), &error))
+  // The path through UTF-8: its conversion by the locale fails for characters outside ASCII.
+  if (!WriteRecording(platform::PathFromWide(path), settings->GetFormat(), frames_, settings->GetFrameRate(), &error))
     platform::WriteProductLog(platform::kLogProblem, L"the recording could not be written to " + path + L": " +
                                                          platform::FromUtf8(error.empty() ? "no reason given" : error));
   frames_.clear();
@@ -715,8 +716,14 @@ void HeatsinkAnimation::FinishRecording() {
   lastRecordingPath = settings_->OutputPath();
   lastRecordingFrames = static_cast<int>(frames_.size());
   lastRecordingError.clear();
-  lastRecordingOk = WriteRecording(lastRecordingPath, settings_->GetFormat(), frames_, settings_->GetFrameRate(),
-                                   &lastRecordingError);
+  try {
+    lastRecordingOk = WriteRecording(platform::PathFromWide(lastRecordingPath), settings_->GetFormat(), frames_,
+                                     settings_->GetFrameRate(), &lastRecordingError);
+  } catch (const std::exception& e) {
+    // Whatever the writer throws is the recording's reason, never lost on the way out.
+    lastRecordingOk = false;
+    lastRecordingError = e.what();
+  }
   frames_.clear();
 }
 
