@@ -1,8 +1,10 @@
 // Remsetta: the setup program of the remote solver dispatcher (see setup_app.h).
 //   Remsetta PORT FOLDER   writes both values and restarts the dispatcher's service
-//   Remsetta               the setup dialog, on the display
+//   Remsetta --install-service [--solver PROGRAM]
+//   Remsetta ...           any other command line: the setup dialog, on the display
 #include <QGuiApplication>
 #include <iostream>
+#include <string>
 
 #include "platform/base/text.h"
 #include "platform/present/desktop.h"
@@ -10,56 +12,43 @@
 #include "remote/setup/setup_window.h"
 
 namespace {
-constexpr const char* kUsage =
-    "usage: Remsetta PORT FOLDER\n"
-    "       Remsetta --install-service [--solver PROGRAM]\n"
-    "       Remsetta            (the setup dialog, on the display)\n"
-    "Writes the dispatcher's port (PortForStandAloneSolver, 1 to 65534) and results folder\n"
-    "(PathForStandAloneResults, an existing folder) and restarts the dispatcher's service with them.\n"
-    "Exit status: 0 done, 1 refused arguments, 2 a write failed, 3 the service did not restart\n"
-    "(the previous values are back).\n"
-    "--install-service writes the unit file of the dispatcher's service that Remsetta restarts:\n"
-    "the dispatcher beside Remsetta, with PROGRAM (default: standin-solver beside it) as its\n"
-    "solver_program.\n";
+// The command line of this system's own addition; every other is the setup program's.
+constexpr const char* kInstallUsage =
+    "usage: Remsetta --install-service [--solver PROGRAM]\n"
+    "Writes the unit file of the dispatcher's service that Remsetta restarts: the dispatcher beside\n"
+    "Remsetta, with PROGRAM (default: standin-solver beside it) as its solver_program.\n";
 }  // namespace
 
+// Two arguments, a port and a results folder, write both and restart the dispatcher's service
+// (exit 0 done, 1 refused arguments, 2 a write failed, 3 the service did not restart or ended at
+// once, with its reason; the settings stay written). Any other command line, --help and unknown
+// options included, opens the setup dialog, whose arguments play no part; without a display
+// that is said in one line (exit 1).
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      std::cout << kUsage;
-      return 0;
-    }
-    if (a == "--install-service") {
-      std::string solver;
-      for (int j = 1; j < argc; ++j) {
-        const std::string b = argv[j];
-        if (b == "--install-service") continue;
-        if (b == "--solver" && j + 1 < argc) {
-          solver = argv[++j];
-          continue;
-        }
-        std::cerr << "Remsetta: --install-service takes only --solver PROGRAM, not " << b << "\n" << kUsage;
-        return 2;
+  if (argc >= 2 && std::string(argv[1]) == "--install-service") {
+    std::string solver;
+    for (int j = 2; j < argc; ++j) {
+      const std::string b = argv[j];
+      if (b == "--solver" && j + 1 < argc) {
+        solver = argv[++j];
+        continue;
       }
-      remsetta::product_identity identity;
-      std::string why;
-      if (!remsetta::load_identity(identity, why)) {
-        std::cerr << "Remsetta: " << why << "\n";
-        return 2;
-      }
-      std::string written;
-      if (!remsetta::install_service(identity, solver, written, why)) {
-        std::cerr << "Remsetta: " << why << "\n";
-        return remsetta::kExitWriteFailed;
-      }
-      std::cout << "Remsetta: the dispatcher's service is " << written << "\n";
-      return 0;
-    }
-    if (a.size() > 1 && a[0] == '-' && !(a[1] >= '0' && a[1] <= '9')) {
-      std::cerr << "Remsetta: unknown option " << a << "\n" << kUsage;
+      std::cerr << "Remsetta: --install-service takes only --solver PROGRAM, not " << b << "\n" << kInstallUsage;
       return 2;
     }
+    remsetta::product_identity identity;
+    std::string why;
+    if (!remsetta::load_identity(identity, why)) {
+      std::cerr << "Remsetta: " << why << "\n";
+      return 2;
+    }
+    std::string written;
+    if (!remsetta::install_service(identity, solver, written, why)) {
+      std::cerr << "Remsetta: " << why << "\n";
+      return remsetta::kExitWriteFailed;
+    }
+    std::cout << "Remsetta: the dispatcher's service is " << written << "\n";
+    return 0;
   }
   remsetta::product_identity identity;
   std::string why;

@@ -7,8 +7,10 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +66,51 @@ std::string ProgramOf(long pid) {
 }
 
 int PidfdOpen(long pid) { return static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0)); }
+
+// What the log holds from `from` on.
+std::string LogSince(const std::string& log, std::uintmax_t from) {
+  std::ifstream in(log, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(from));
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Watches the service just started (a child of this process): empty when it says it listens or
+// still runs at the limit; else why it ended, in its own last words.
+std::string WatchStart(pid_t pid, const std::string& log, std::uintmax_t log_start,
+                       std::chrono::milliseconds limit) {
+  const int fd = PidfdOpen(pid);
+  if (fd < 0) return {};
+  const auto end = std::chrono::steady_clock::now() + limit;
+  bool exited = false;
+  for (;;) {
+    if (LogSince(log, log_start).find("listening on") != std::string::npos) break;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    // The log is looked at again every 50 ms; the end is seen at once.
+    pollfd p{fd, POLLIN, 0};
+    const int rc = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 50)));
+    if (rc > 0) {
+      exited = true;
+      break;
+    }
+  }
+  ::close(fd);
+  if (!exited) return {};
+  int status = 0;
+  std::string how = "it ended";
+  if (::waitpid(pid, &status, 0) == pid) {
+    if (WIFEXITED(status)) how = "it ended with exit status " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) how = "it was ended by signal " + std::to_string(WTERMSIG(status));
+  }
+  std::string said = LogSince(log, log_start);
+  while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) said.pop_back();
+  const std::size_t cut = said.find_last_of('\n');
+  const std::string last = cut == std::string::npos ? said : said.substr(cut + 1);
+  return "the service's program (pid " + std::to_string(pid) + ") did not start: " + how +
+         (last.empty() ? std::string() : ", saying \"" + last + "\"");
+}
 
 }  // namespace
 
@@ -140,7 +187,7 @@ long service_pid(const std::string& name) {
 }
 
 restart_result restart_service(const std::string& name, const std::map<std::string, std::string>& environment,
-                               std::chrono::milliseconds stop_limit) {
+                               std::chrono::milliseconds stop_limit, std::chrono::milliseconds start_limit) {
   restart_result r;
   const auto unit = read_service_unit(name, &r.why);
   if (!unit) return r;
@@ -201,6 +248,8 @@ restart_result restart_service(const std::string& name, const std::map<std::stri
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
   const std::string log = service_run_folder() + "/" + name + ".log";
+  std::error_code size_error;
+  const std::uintmax_t log_start = std::filesystem::exists(log, size_error) ? std::filesystem::file_size(log, size_error) : 0;
   posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
   posix_spawn_file_actions_adddup2(&fa, 1, 2);
   pid_t pid = 0;
@@ -212,8 +261,15 @@ restart_result restart_service(const std::string& name, const std::map<std::stri
     return r;
   }
   platform::files::ReplaceFileAtomically(pid_file, std::to_string(pid) + "\n");
-  r.started = true;
   r.new_pid = pid;
+  // A program that ends at once (a port in use, a folder it refuses) has not started: it is
+  // watched until it says it listens, ends, or the limit passes.
+  const std::string ended = WatchStart(pid, log, log_start, start_limit);
+  if (!ended.empty()) {
+    r.why = ended;
+    return r;
+  }
+  r.started = true;
   return r;
 }
 

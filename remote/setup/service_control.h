@@ -39,8 +39,12 @@ struct restart_result {
 
 /// Stops the running instance (when one runs) and waits for its end at most stop_limit; then
 /// starts the program with the unit's environment and `environment` over the process's own.
-/// Nothing is started when the old instance is still running at the limit.
+/// Nothing is started when the old instance is still running at the limit. The new instance is
+/// then watched until it says it listens ("listening on" in its log), ends, or start_limit
+/// passes (then it counts as started): one that ends is not started, and `why` carries the
+/// last words of its log (the dispatcher's reason: a port in use, a results folder it refuses).
 restart_result restart_service(const std::string& name, const std::map<std::string, std::string>& environment,
-                               std::chrono::milliseconds stop_limit = std::chrono::seconds(10));
+                               std::chrono::milliseconds stop_limit = std::chrono::seconds(10),
+                               std::chrono::milliseconds start_limit = std::chrono::seconds(5));
 
 }  // namespace remsetta

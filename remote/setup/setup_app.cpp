@@ -6,6 +6,8 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cwctype>
 #include <vector>
 
 #include "platform/base/bstr.h"
@@ -101,24 +103,33 @@ bool restart_dispatcher(const std::wstring& service_name, const std::wstring& se
   return r.started;
 }
 
+int leading_integer(const std::wstring& text) {
+  // As the system's own reading of a number from text: leading blanks and a sign, then digits
+  // up to the first other character; 0 without a digit.
+  std::size_t i = 0;
+  while (i < text.size() && std::iswspace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) negative = text[i++] == L'-';
+  long long value = 0;
+  for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i)
+    value = std::min<long long>(value * 10 + (text[i] - L'0'), 1LL << 40);
+  value = negative ? -value : value;
+  return static_cast<int>(std::clamp<long long>(value, -2147483647LL - 1, 2147483647LL));
+}
+
 int run_command_line(const product_identity& identity, const std::wstring& port, const std::wstring& folder,
                      std::ostream& err, std::chrono::milliseconds stop_limit) {
-  // The dispatcher takes its port only as a whole number, digits and nothing else: any other
-  // text would leave it on its default port while the setup reported this one.
-  const int n = dispatcher_settings::parse_whole_number(port).value_or(0);
+  // The two checks of the command line: the port's leading number, and a folder that exists.
+  // What the dispatcher itself refuses (a file as its folder, a port in use) it says when it
+  // ends at its start, and that is reported below.
+  const int n = leading_integer(port);
   if (n < 1 || n > 65534) {
     err << "Remsetta: the port \"" << platform::ToUtf8(port)
-        << "\" is not a whole number from 1 to 65534; nothing written\n";
+        << "\" does not begin with a whole number from 1 to 65534; nothing written\n";
     return kExitRefused;
   }
   if (folder.empty() || ::access(platform::ToUtf8(folder).c_str(), F_OK) != 0) {
     err << "Remsetta: \"" << platform::ToUtf8(folder) << "\" does not exist; nothing written\n";
-    return kExitRefused;
-  }
-  // The dispatcher refuses a results folder that is not a folder: it would not start.
-  std::error_code ec;
-  if (!std::filesystem::is_directory(platform::ToUtf8(folder), ec)) {
-    err << "Remsetta: \"" << platform::ToUtf8(folder) << "\" is not a folder; nothing written\n";
     return kExitRefused;
   }
   const std::wstring path = settings_key_path(identity.alias_id, identity.soft_name);
@@ -144,12 +155,11 @@ int run_command_line(const product_identity& identity, const std::wstring& port,
                           : "; the previous values could not all be put back\n");
       return kExitWriteFailed;
     }
+  // The settings stay written whatever the restart gives: they are what the next start reads.
   std::string why;
   if (!restart_dispatcher(identity.service_name, path, stop_limit, &why)) {
     err << "Remsetta: the service \"" << platform::ToUtf8(identity.service_name)
-        << "\" was not restarted: " << why;
-    err << (take_back() ? "; the previous values are back\n"
-                        : "; the previous values could not all be put back\n");
+        << "\" was not restarted: " << why << "; the settings are written\n";
     return kExitRestartFailed;
   }
   return kExitDone;

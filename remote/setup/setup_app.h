@@ -24,10 +24,16 @@ bool load_identity(product_identity& out, std::string& why);
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitRefused = 1;        ///< a port or folder refused: nothing written
 inline constexpr int kExitWriteFailed = 2;    ///< a value could not be written: nothing kept
-inline constexpr int kExitRestartFailed = 3;  ///< the service did not restart: the old values are back
+inline constexpr int kExitRestartFailed = 3;  ///< the service did not restart (or ended at once): the values stay written
 
-/// Command-line mode: checks, writes both values, restarts the service. Every failure is said
-/// on err and in the exit code; after a failed write or restart the previous values are back.
+/// The leading whole number of a text as the system reads one: leading blanks and a sign
+/// allowed, reading stops at the first other character, 0 without a digit.
+int leading_integer(const std::wstring& text);
+
+/// Command-line mode: checks (the port's leading number in 1..65534, an existing folder or
+/// file), writes both values, restarts the service and waits until it listens or ends. Every
+/// failure is said on err and in the exit code; after a failed write the previous values are
+/// back, after a failed restart the values stay written.
 int run_command_line(const product_identity& identity, const std::wstring& port, const std::wstring& folder,
                      std::ostream& err, std::chrono::milliseconds stop_limit = std::chrono::seconds(10));
 

@@ -1,6 +1,8 @@
 // The setup dialog's behaviour.
 #include "remote/setup/setup_dialog.h"
 
+#include <iostream>
+
 #include "platform/base/text.h"
 #include "remote/setup/registry_access.h"
 #include "remote/setup/strings.h"
@@ -63,14 +65,6 @@ void setup_dialog::on_cell_button_click(long row, long col) {
 
 bool setup_dialog::on_ok() {
   exit_code_ = kExitDone;
-  // The values as they stand, so that a service that does not restart gets them back: the
-  // dispatcher keeps running with them, and the store must say what it runs with.
-  std::vector<saved_value> before;
-  {
-    const registry_key key = open_registry_key(settings_->key_path(), KEY_READ);
-    if (key.handle())
-      for (int i = 0; i < parameter_set::kCount; ++i) before.push_back(save_value(key, settings_->at(i).value_name()));
-  }
   int failures = 0;
   if (!settings_->save_parameters(window_, &failures)) return false;
   // Values that did not reach the registry are said, and the dialog stays so that the
@@ -79,15 +73,13 @@ bool setup_dialog::on_ok() {
     show_message(window_, format_string(160, std::to_wstring(failures)));
     return false;
   }
-  if (!restart_dispatcher(identity_.service_name, settings_->key_path(), stop_limit_)) {
-    const registry_key key = create_registry_key(settings_->key_path());
-    bool all = key.handle() != nullptr;
-    // Values that were absent before the dialog (no key at all: every one) are removed again.
-    if (before.empty())
-      for (int i = 0; i < parameter_set::kCount; ++i) before.push_back({settings_->at(i).value_name(), std::nullopt});
-    for (const auto& v : before) all = restore_value(key, v) && all;
+  // A service that does not restart is said, and the dialog closes with the settings written.
+  std::string why;
+  if (!restart_dispatcher(identity_.service_name, settings_->key_path(), stop_limit_, &why)) {
     exit_code_ = kExitRestartFailed;
-    show_message(window_, format_string(all ? 153 : 161, identity_.service_name));
+    std::cerr << "Remsetta: the service \"" << platform::ToUtf8(identity_.service_name)
+              << "\" was not restarted: " << why << "; the settings are written\n";
+    show_message(window_, format_string(153, identity_.service_name));
   }
   return true;
 }

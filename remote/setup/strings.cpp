@@ -29,14 +29,13 @@ std::wstring load_string(int id) {
       {149, L"The cluster user is empty or unknown to the cluster."},
       {151, L"The port cannot be opened: another program may hold it."},
       {152, L"Solver program"},
-      {153, L"The service \"%s\" could not be restarted; the previous values are back."},
+      {153, L"The service \"%s\" could not be restarted; the settings are written."},
       {155, L"The solver path must name the solver program oxusolver.exe, and it must exist."},
       {156, L"Job template"},
       {157, L"Temporary folder cleaning"},
       {158, L"On"},
       {159, L"Off"},
       {160, L"%d setting(s) could not be written; the others are saved."},
-      {161, L"The service \"%s\" could not be restarted; the previous values could not all be put back."},
   };
   const auto it = table.find(id);
   return it == table.end() ? std::wstring() : it->second;

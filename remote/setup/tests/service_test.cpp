@@ -205,11 +205,8 @@ TEST(RemsettaService, RefusedArgumentsWriteNothingAndSaySo) {
       {{"65535", results}, 1},
       {{"65536", results}, 1},
       {{"abc", results}, 1},
-      {{"8080x", results}, 1},
-      {{" 8080", results}, 1},
+      {{"-8080", results}, 1},
       {{"30951", results + "/missing"}, 1},
-      // The dispatcher refuses a file as its results folder.
-      {{"30951", file}, 1},
   };
   for (const auto& c : cases) {
     std::string err;
@@ -218,13 +215,70 @@ TEST(RemsettaService, RefusedArgumentsWriteNothingAndSaySo) {
   }
   EXPECT_EQ(Read(L"PortForStandAloneSolver"), L"");
   EXPECT_EQ(service_pid(kService), 0) << "nothing was started";
-  // --help prints the usage and writes nothing; an unknown option is refused with it.
+  // Two arguments are a port and a folder, whatever they look like: an option is a port with
+  // no leading number.
   std::string err_text;
-  EXPECT_EQ(RunRemsetta({"--help"}, &err_text), 0);
-  EXPECT_EQ(err_text, "");
-  EXPECT_EQ(RunRemsetta({"--bogus", results}, &err_text), 2);
-  EXPECT_NE(err_text.find("usage: Remsetta PORT FOLDER"), std::string::npos) << err_text;
+  EXPECT_EQ(RunRemsetta({"--bogus", results}, &err_text), 1);
+  EXPECT_NE(err_text.find("nothing written"), std::string::npos) << err_text;
   EXPECT_EQ(Read(L"PortForStandAloneSolver"), L"");
+}
+
+// The port's leading number is what is checked, and the text is written as it was given; a
+// file passes the folder check (the dispatcher itself then says what it makes of them).
+TEST(RemsettaService, APortIsReadByItsLeadingNumberAndWrittenAsGiven) {
+  SetupFolders folders;
+  StopAtEnd stop(folders);
+  const std::string armed = (folders.root() / "armed").string();
+  WriteUnit(folders, "/bin/sh -c \"touch " + armed + "; while :; do sleep 0.05; done\"");
+  const std::string file = (folders.root() / "a-file").string();
+  std::ofstream(file) << "x";
+  std::string err;
+  ASSERT_EQ(RunRemsetta({"8080x", file}, &err), 0) << err;
+  EXPECT_EQ(Read(L"PortForStandAloneSolver"), L"8080x");
+  EXPECT_EQ(Read(L"PathForStandAloneResults"), platform::FromUtf8(file));
+}
+
+// A dispatcher that ends at its start (its port taken, a results folder it refuses) is not
+// reported started: its reason is said, the exit status is 3, and the settings stay written.
+TEST(RemsettaService, ADispatcherThatEndsAtItsStartIsSaidAndExitsThree) {
+  SetupFolders folders;
+  StopAtEnd stop(folders);
+  WriteUnit(folders, DISPATCHER_PROGRAM);
+  const std::string results = (folders.root() / "results").string();
+  const std::string file = (folders.root() / "a-file").string();
+  std::ofstream(file) << "x";
+  // A port held by a listening socket of the test's own.
+  const int held = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(held, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(held, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(held, 1), 0);
+  socklen_t len = sizeof a;
+  ::getsockname(held, reinterpret_cast<sockaddr*>(&a), &len);
+  const std::string taken = std::to_string(ntohs(a.sin_port));
+  struct Case {
+    std::vector<std::string> args;
+    const char* said;
+  } cases[] = {
+      {{taken, results}, "Address already in use"},
+      {{std::to_string(FreePort()), file}, "is not a folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    std::string err;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(RunRemsetta(c.args, &err), kExitRestartFailed) << err;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4)) << "the end is seen at once";
+    EXPECT_NE(err.find("did not start"), std::string::npos) << err;
+    EXPECT_NE(err.find(c.said), std::string::npos) << err;
+    EXPECT_NE(err.find("the settings are written"), std::string::npos) << err;
+    EXPECT_EQ(Read(L"PortForStandAloneSolver"), platform::FromUtf8(c.args[0]));
+    EXPECT_EQ(Read(L"PathForStandAloneResults"), platform::FromUtf8(c.args[1]));
+    EXPECT_EQ(service_pid(kService), 0) << "no dispatcher runs";
+  }
+  ::close(held);
 }
 
 TEST(RemsettaService, AKeyThatCannotBeWrittenExitsTwo) {
@@ -240,7 +294,7 @@ TEST(RemsettaService, AKeyThatCannotBeWrittenExitsTwo) {
   EXPECT_NE(err.find("cannot be opened for writing"), std::string::npos) << err;
 }
 
-TEST(RemsettaService, ASlowServiceIsWaitedForAndOneThatDoesNotStopKeepsTheOldSettings) {
+TEST(RemsettaService, ASlowServiceIsWaitedForAndOneThatDoesNotStopIsSaid) {
   SetupFolders folders;
   StopAtEnd stop(folders);
   const std::string results = (folders.root() / "results").string();
@@ -272,23 +326,24 @@ TEST(RemsettaService, ASlowServiceIsWaitedForAndOneThatDoesNotStopKeepsTheOldSet
                              std::chrono::milliseconds(300)),
             kExitRestartFailed);
   EXPECT_NE(err.str().find("did not end within 300 ms"), std::string::npos) << err.str();
-  EXPECT_EQ(Read(L"PortForStandAloneSolver"), L"31002");
+  EXPECT_EQ(Read(L"PortForStandAloneSolver"), L"31003") << "the settings stay written";
   EXPECT_EQ(service_pid(kService), stubborn);
 }
 
-TEST(RemsettaService, AServiceThatIsNotInstalledKeepsTheOldSettings) {
+TEST(RemsettaService, AServiceThatIsNotInstalledIsSaidAndTheSettingsStayWritten) {
   SetupFolders folders;
   std::string err;
   EXPECT_EQ(RunRemsetta({"31005", (folders.root() / "results").string()}, &err), 3);
   EXPECT_NE(err.find("is not installed"), std::string::npos) << err;
-  EXPECT_EQ(Read(L"PortForStandAloneSolver"), L"");
+  EXPECT_EQ(Read(L"PortForStandAloneSolver"), L"31005");
 }
 
 TEST(RemsettaService, AnyOtherCommandLineOpensTheDialogAndWithoutADisplaySaysSo) {
   SetupFolders folders;
   const std::string results = (folders.root() / "results").string();
   // Not two arguments: the dialog, whatever they say; here there is nothing to show it on.
-  const std::vector<std::string> lines[] = {{}, {"30951"}, {"30951", results, "extra"}};
+  const std::vector<std::string> lines[] = {{},          {"30951"},           {"30951", results, "extra"},
+                                            {"--help"},  {"--bogus"},         {"--bogus", "-x", "-y"}};
   for (const auto& args : lines) {
     std::string err;
     EXPECT_EQ(RunRemsetta(args, &err, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}), 1) << args.size();

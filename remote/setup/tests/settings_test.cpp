@@ -323,26 +323,20 @@ TEST(SetupDialog, TheGridFollowsTheSettings) {
   EXPECT_EQ(g.Text(1, 1), before);
 }
 
-// As on the command line: a service that does not restart gets the previous values back, the
-// message says so, and the dialog's exit status is 3.
-TEST(SetupDialog, OkPutsThePreviousValuesBackWhenTheServiceDidNotRestart) {
+// As on the command line: a service that does not restart leaves the settings written,
+// message 153 says so, the dialog closes and its exit status is 3.
+TEST(SetupDialog, OkKeepsTheSettingsWrittenWhenTheServiceDidNotRestart) {
   SetupFolders folders;
-  {
-    setup_dialog first(Identity(), nullptr, std::chrono::milliseconds(500));
-    first.on_init_dialog();
-    EXPECT_EQ(first.exit_code(), kExitDone);
-  }
   setup_dialog dialog(Identity(), nullptr, std::chrono::milliseconds(500));
   dialog.on_init_dialog();
-  const std::wstring before = Read(L"max_calc_cores");
-  ASSERT_NE(before, L"2");
+  ASSERT_NE(Read(L"max_calc_cores"), L"2");
   ASSERT_TRUE(dialog.on_validate_edit(4, 1, L"2"));
-  EXPECT_TRUE(dialog.on_ok());
-  EXPECT_EQ(Read(L"max_calc_cores"), before);
+  EXPECT_TRUE(dialog.on_ok()) << "the dialog closes";
+  EXPECT_EQ(Read(L"max_calc_cores"), L"2");
   EXPECT_EQ(dialog.exit_code(), kExitRestartFailed);
   ASSERT_EQ(folders.messages.size(), 1u);
   EXPECT_EQ(folders.messages[0], format_string(153, L"Remote Solver for Tarnwell 2026"));
-  EXPECT_NE(folders.messages[0].find(L"the previous values are back"), std::wstring::npos);
+  EXPECT_NE(folders.messages[0].find(L"the settings are written"), std::wstring::npos);
 }
 
 // The cluster checks against the one-node cluster of tools/slurm-one-node.sh.
