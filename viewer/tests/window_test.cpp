@@ -2,13 +2,18 @@
 // model, writes its window to a PNG kept in the build folder, and the picture shows what
 // a person would see: the title, one plot per response titled with its error, and
 // coloured surfaces where the projected surface lies.
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
 
 #include <QColor>
 #include <QImage>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -149,6 +154,55 @@ TEST(ViewerWindowUnderXvfb, ShowsTheNumericsModelFile) {
   }
   EXPECT_EQ(sortedTitles(shown.plots), expected);
   expectColouredSurfaces(png, shown.plots);
+}
+
+// A screenshot is of the plots or of nothing: without a display (and so, here, without
+// OpenGL) the viewer either draws them off screen or writes no picture and says why (exit 1);
+// a picture that cannot be written says why too.
+TEST(ViewerScreenshot, APictureWithoutItsPlotsOrOneThatCannotBeWrittenFailsWithTheReason) {
+  const auto dir = testing::freshFolder("screenshot_faults");
+  const auto model = dir / "rsmresults.dat";
+  std::filesystem::copy_file(std::filesystem::path(TARNWELL_SOURCE_DIR) / "examples/models/viewer_demo.dat", model);
+  const std::string program = std::string(TARNWELL_BINARY_DIR) + "/bin/Plenaro";
+  auto run = [&](const std::string& wrap, const std::string& png, std::string& said) {
+    const std::string err = (dir / "err.txt").string();
+    const std::string command = "cd '" + dir.string() + "' && env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY " +
+                                wrap + " timeout 120 '" + program + "' 3D '" + model.string() + "' --screenshot '" +
+                                png + "' >'" + (dir / "out.txt").string() + "' 2>'" + err + "'";
+    const int status = std::system(command.c_str());
+    std::ifstream in(err);
+    said.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  std::string said;
+  const std::string offscreen = (dir / "offscreen.png").string();
+  const int code = run("", offscreen, said);
+  if (code == 0) {
+    // Drawn off screen after all: then the plots are in it.
+    std::ifstream out(dir / "out.txt");
+    Shown shown;
+    for (std::string line; std::getline(out, line);)
+      if (line.rfind("plot: ", 0) == 0) {
+        PlotPlace p;
+        std::istringstream fields(line.substr(6));
+        fields >> p.x >> p.y >> p.w >> p.h;
+        shown.plots.push_back(p);
+      }
+    EXPECT_EQ(shown.plots.size(), 2u);
+    expectColouredSurfaces(offscreen, shown.plots);
+  } else {
+    EXPECT_EQ(code, 1) << said;
+    EXPECT_NE(said.find("Plenaro: the screenshot " + offscreen + " was not written: OpenGL is not available"),
+              std::string::npos)
+        << said;
+    EXPECT_FALSE(std::filesystem::exists(offscreen)) << "no picture of plots that say they cannot be drawn";
+  }
+  if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  const std::string missing = (dir / "no-such-folder" / "shot.png").string();
+  EXPECT_EQ(run("xvfb-run -a -s '-screen 0 1280x1024x24'", missing, said), 1) << said;
+  EXPECT_NE(said.find("Plenaro: the screenshot " + missing + " was not written: No such file or directory"),
+            std::string::npos)
+      << said;
 }
 
 }  // namespace
