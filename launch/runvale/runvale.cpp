@@ -58,22 +58,9 @@ int Usage(std::ostream& out, const std::string& why = {}) {
 // The options in any order after the task file. -action names the action; -stop and
 // -erase_all_designs name one too; asking for two different actions is refused.
 std::optional<int> Parse(const std::vector<std::string>& args, std::ostream& out, CommandLine& cl) {
-  for (const std::string& a : args)
-    if (a == "--help" || a == "-h" || a == "-?" || a == "/?") {
-      out << "Usage: Runvale TASKFILE [-action start|stop|erase_all_designs] [-io FOLDER] [-wait] [-timeout SECONDS]\n"
-             "Reads the study's task file, attaches to the running product and starts, stops or erases\n"
-                   "its parametric study; one line per step. Exit 0 done, 1 task file, 2 product not reached,\n"
-                   "3 start failed, 255 too few arguments,\n"
-             "2 also for an unknown option (said on standard error).\n";
-      return kExitDone;
-    }
-  // Runvale's own options have one dash; a "--word" anywhere, the task file's place included, is
-  // an unknown option and refused as such, before the too-few-arguments rule.
-  for (const std::string& a : args)
-    if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
-      std::cerr << "Runvale: unknown option " << a << "\n" << kUsageLine << kTimeoutLine;
-      return kExitUnknownOption;
-    }
+  // Every argument the starter does not know is skipped without a message, "--help" among them:
+  // its exit codes are the batch scripts' contract, so with too few arguments it is the usage
+  // line and -1.
   if (args.size() < 2) return Usage(out);
   cl.task_file = args[0];
   bool wait = false;
@@ -106,14 +93,8 @@ std::optional<int> Parse(const std::vector<std::string>& args, std::ostream& out
         return Usage(out, "-timeout needs a positive number of seconds");
       cl.timeout_seconds = s;
       ++i;
-    } else if (a.size() > 1 && a[0] == '-') {
-      // An option of no meaning here is refused rather than skipped: "-wiat" must not start a
-      // calculation that was meant to be waited for. Exit 2 as for any program's unknown option;
-      // the line on standard error tells it from a product that could not be reached.
-      std::cerr << "Runvale: unknown option " << args[i] << "\n" << kUsageLine << kTimeoutLine;
-      return kExitUnknownOption;
     }
-    // Any other word is skipped, as before.
+    // Any other argument is skipped.
   }
   if (kinds.size() > 1) return Usage(out, "more than one action asked for");
   const Kind kind = kinds.empty() ? Kind::kStart : *kinds.begin();

@@ -220,26 +220,22 @@ TEST_F(RunvaleTest, FailuresOfTheProductGiveTheirLines) {
   EXPECT_EQ(o.out, Attached() + "starting calculation\ncan't access io folder: /nonexistent/io\n");
 }
 
-// --help answers on standard output and does nothing else; an option of no meaning is refused
-// (it was skipped, so a mistyped -wait started an unwaited calculation).
-TEST_F(RunvaleTest, HelpAnswersAndUnknownOptionsAreRefused) {
+// An argument the starter does not know is skipped without a message, whatever it looks like:
+// "--help" alone is too few arguments (the usage line and -1), and beside a task file it is
+// skipped as "-bogus" is, so the start goes on.
+TEST_F(RunvaleTest, UnknownArgumentsAreSkippedAndHelpIsTooFewArguments) {
   auto product = Product();
-  for (std::vector<std::string> help : {std::vector<std::string>{"--help"}, {task_.string(), "-h"}}) {
-    const Outcome o = Runvale(help);
-    EXPECT_EQ(o.code, 0);
-    EXPECT_EQ(o.out.rfind("Usage: Runvale", 0), 0u) << o.out;
-  }
-  EXPECT_EQ(Calls(), "") << "no product call for --help";
-  for (const char* bad : {"-wiat", "--stop", "-actoin"}) {
-    const Outcome o = Runvale({task_.string(), bad});
-    EXPECT_EQ(o.code, 2) << bad;
-    EXPECT_EQ(o.out, "") << bad;
-  }
-  // An unknown option alone is refused as one, not as too few arguments.
-  for (std::vector<std::string> alone : {std::vector<std::string>{"--no-such-option"}, {"--wait", task_.string()}}) {
+  for (std::vector<std::string> alone : {std::vector<std::string>{"--help"}, {"--no-such-option"}, {"-h"}}) {
     const Outcome o = Runvale(alone);
-    EXPECT_EQ(o.code, 2) << alone[0];
-    EXPECT_EQ(o.out, "") << alone[0];
+    EXPECT_EQ(o.code, -1) << alone[0];
+    EXPECT_EQ(o.out, kUsage) << alone[0];
   }
-  EXPECT_EQ(Calls(), "") << "nothing started";
+  EXPECT_EQ(Calls(), "") << "nothing started with too few arguments";
+  for (const char* skipped : {"-bogus", "--help", "-wiat"}) {
+    SCOPED_TRACE(skipped);
+    const Outcome o = Runvale({task_.string(), skipped, "-io", io_.string()});
+    EXPECT_EQ(o.code, 0) << o.out;
+    EXPECT_EQ(o.out, Attached() + "starting calculation\n");
+  }
+  EXPECT_NE(Calls(), "") << "the product was asked to start";
 }

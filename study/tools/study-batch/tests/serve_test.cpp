@@ -97,9 +97,9 @@ TEST(StudyBatchServe, RunvaleStartsTheServedStudyAndWaitsForItsExchangeFile) {
   const auto serving = platform::ParseJson<nlohmann::json>(serve.first(), false);
   ASSERT_TRUE(serving.is_object() && serving.value("serving", false)) << serve.first();
 
+  // The example task file the README names, as the study panel writes one.
   const fs::path task = dir / "task.xml";
-  std::ofstream(task) << "<Project product_key=\"SOFTWARE\\UVEK\\PELTAR_Halvex 2026\" workpath=\"" << (dir / "doc").string()
-                      << "\"/>";
+  fs::copy_file(kServeSource / "examples/studies/task.xml", task);
   const auto runvale = launch_testing::RunProgram(RUNVALE_PROGRAM, {task.string(), "-io", exchange.string(), "-wait",
                                                                    "-timeout", "120"});
   EXPECT_EQ(runvale.code, 0) << runvale.out;
