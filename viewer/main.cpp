@@ -31,7 +31,8 @@ const char kUsage[] =
     "  --screenshot PNG   writes the window to PNG once it is drawn, then ends\n"
     "  -geometry WxH+X+Y  places the window\n"
     "  --help             shows this text\n"
-    "Needs a display, except with --screenshot. Exits 1 when MODEL does not open.\n";
+    "Needs a display, except with --screenshot. A MODEL that does not open is reported in the window\n"
+    "(and on standard error); with --screenshot the run then ends with exit 1.\n";
 
 /// Whether the line asks for a value the program does not take: the usage then goes to
 /// standard error. Options of the window system are Qt's own and pass.
@@ -99,17 +100,18 @@ int main(int argc, char** argv) {
       window->resize(1100, 760);
     window->show();
     const std::wstring& model = plenaro::modelFileName();
-    // A model named on the line that does not open ends the run: its starter hears why, on
-    // standard error before the box shows it, and an exit code that says it failed.
+    // A model named on the line that does not open is reported in the window, which stays open
+    // as at any start; its starter hears why on standard error as well, before the box shows.
+    // Only an unattended screenshot of it ends the run, with an exit code that says it failed.
     const bool opened = model.empty() || window->openModel(model, [&](const QString& reason) {
       std::fprintf(stderr, "Plenaro: %s: %s\n", QString::fromStdWString(model).toLocal8Bit().constData(),
                    reason.toLocal8Bit().constData());
       std::fflush(stderr);
     });
-    if (!opened) {
+    if (!opened && !screenshot.isEmpty()) {
       code = 1;
     } else {
-      if (!screenshot.isEmpty()) plenaro::scheduleScreenshot(window.get(), screenshot, 1500);
+      if (opened && !screenshot.isEmpty()) plenaro::scheduleScreenshot(window.get(), screenshot, 1500);
       // A termination signal that closed a box of the open has already ended the program's run.
       if (!plenaro::terminationRequested()) code = QApplication::exec();
     }

@@ -1,6 +1,6 @@
 // The calculator program: reads its command line, installs the crash handler,
-// reads the unit systems and opens the main window, maximised, on an empty sheet or on the
-// sheet file named. With a display the window shows there (TARNWELL_HEADLESS=1 keeps it off the
+// reads the unit systems and opens the main window, maximised, on an empty sheet (a sheet file
+// named is not opened; File > Open opens it). With a display the window shows there (TARNWELL_HEADLESS=1 keeps it off the
 // display), its message boxes and choosers too.
 //
 //   Numaro ["/tag/selector/folder/help"] [FILE.qjc]
@@ -26,7 +26,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: Numaro [/TAG/SELECTOR/FOLDER/HELP] [FILE.qjc]\n"
-    "Opens the engineering calculator's window on an empty sheet, or on the sheet FILE.qjc.\n"
+    "Opens the engineering calculator's window on an empty sheet (a FILE.qjc named is not opened).\n"
     "  /TAG/SELECTOR/FOLDER/HELP  the launcher's command line: SELECTOR chooses the material\n"
     "                             database, FOLDER is where File Open starts, HELP the help pages\n"
     "  --help                     this text\n"
@@ -66,18 +66,11 @@ int main(int argc, char** argv) {
     }
     slot = a;
   }
-  if (!sheet.empty()) {
-    // Read before anything shows: a sheet that cannot be opened is refused with the reason.
-    std::error_code error;
-    if (std::filesystem::is_directory(sheet, error))
-      return std::fprintf(stderr, "Numaro: cannot open %s: it is a folder\n", sheet.c_str()), 1;
-    if (!std::filesystem::exists(sheet, error))
-      return std::fprintf(stderr, "Numaro: cannot open %s: it does not exist\n", sheet.c_str()), 1;
-    numaro::Document probe;
-    std::string why;
-    if (!numaro::OpenDocumentFile(sheet, probe, &why))
-      return std::fprintf(stderr, "Numaro: cannot open %s: %s\n", sheet.c_str(), why.c_str()), 1;
-  }
+  // The calculator always starts on an empty sheet: a file named on the command line is not
+  // opened (File > Open opens it), and that is said rather than passed over.
+  if (!sheet.empty())
+    std::fprintf(stderr, "Numaro: %s is not opened: the calculator starts on an empty sheet (File > Open opens a sheet)\n",
+                 sheet.c_str());
   if (!platform::PrepareQtDisplay(platform::QtDisplayUse::kInteractive, "Numaro")) return 1;
 
   const numaro::CommandLine line = numaro::ParseCommandLine(command_line);
@@ -104,14 +97,6 @@ int main(int argc, char** argv) {
   if (window.frame == nullptr) {
     std::fputs("Numaro: the calculator window could not be made\n", stderr);
     return 1;
-  }
-  if (!sheet.empty()) {
-    std::string why;
-    if (!numaro::OpenCalculatorFile(window, sheet, &why)) {
-      std::fprintf(stderr, "Numaro: cannot open %s: %s\n", sheet.c_str(), why.c_str());
-      DestroyWindow(window.frame);
-      return 1;
-    }
   }
   std::unique_ptr<present::Desktop> desktop;
   if (shown) {

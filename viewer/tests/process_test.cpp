@@ -118,24 +118,26 @@ TEST_F(ViewerProcess, SigtermEndsTheViewerCleanlyAndKeepsItsSettings) {
   EXPECT_TRUE(file.contains("3D/ApplyCountOnX"));
 }
 
-// A model that does not open ends the viewer with exit 1 and the reason on standard error,
-// never with an empty window: a file that is missing, a folder, a file that is no model.
-TEST_F(ViewerProcess, AModelThatDoesNotOpenEndsTheViewerWithItsReason) {
+// A model that does not open is reported in the window, which stays open as at any start, and
+// on standard error with the reason: a file that is missing, a folder, a file that is no model.
+TEST_F(ViewerProcess, AModelThatDoesNotOpenIsReportedAndTheViewerKeepsRunning) {
   std::filesystem::create_directory(dir_ / "folder.dat");
   std::ofstream(dir_ / "garbage.dat") << "no model here\n";
   for (const char* name : {"absent.dat", "folder.dat", "garbage.dat"}) {
     SCOPED_TRACE(name);
     start(dir_ / name);
-    EXPECT_EQ(waitForExit(), 1);
+    const std::string said = "Plenaro: " + (dir_ / name).string() + ": ";
+    ASSERT_TRUE(waitFor([&] { return errorText().find(said) != std::string::npos; })) << errorText();
     const std::string errors = errorText();
-    EXPECT_NE(errors.find("Plenaro: " + (dir_ / name).string() + ": "), std::string::npos) << errors;
-    EXPECT_GT(errors.find('\n'), errors.find(": ") + 2) << "no reason: " << errors;
+    EXPECT_GT(errors.find('\n', errors.find(said)), errors.find(said) + said.size()) << "no reason: " << errors;
+    // Still running once the failure is reported: it ends as a running viewer does.
+    ASSERT_TRUE(waitFor([&] { return catchesSigterm(); }));
+    terminateAndExpectACleanEnd(0);
   }
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "rsoviewerresults.dat"));
 }
 
 // A viewer whose file did not open waits in its warning box, before its main event loop
-// runs; SIGTERM there ends it too (with the failed open's exit 1), instead of letting the main
+// runs; SIGTERM there ends it too (cleanly, exit 0), instead of letting the main
 // loop start afterwards, also when its starter handed the signal on blocked. The reason is on
 // standard error before the box. The box needs a display (the offscreen platform answers
 // boxes at once): it runs under Xvfb.
@@ -148,9 +150,8 @@ TEST_F(ViewerProcess, SigtermEndsAViewerThatShowsTheBoxOfAFailedOpen) {
     // The reason is written just before the box opens; a signal before the box's own loop
     // runs waits in the viewer's socket and closes the box as soon as it is up.
     ASSERT_TRUE(waitFor([&] { return errorText().find("absent.dat: ") != std::string::npos; })) << errorText();
-    terminateAndExpectACleanEnd(1);
+    terminateAndExpectACleanEnd(0);
   }
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "rsoviewerresults.dat"));
 }
 
 }  // namespace

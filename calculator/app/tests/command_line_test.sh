@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Numaro's command line without a display: --help answers on standard output and does nothing
-# else, an unknown option gives the usage on standard error (exit 2), a sheet that cannot be
-# opened is refused with the reason (exit 1), and without a display the program says how to get
+# else, an unknown option gives the usage on standard error (exit 2), a sheet named is not
+# opened and that is said, and without a display the program says how to get
 # one (exit 1) instead of ending in the toolkit's abort.
 set -uo pipefail
 numaro=$1
@@ -29,11 +29,14 @@ check help 0 '^Usage: Numaro' - -- --help
 check help-after-file 0 '^Usage: Numaro' - -- "$sheet" --help
 check unknown 2 - 'unknown option --bogus' -- --bogus
 grep -q '^Usage: Numaro' "$work/err" || { echo "FAIL unknown: no usage on standard error"; fail=1; }
-check missing 1 - 'cannot open nothing\.qjc: it does not exist' -- nothing.qjc
+# A sheet named on the command line is never opened (the calculator starts on an empty sheet):
+# that is said, and here, without a display, the program then ends as without one.
+check missing 1 - 'nothing\.qjc is not opened: the calculator starts on an empty sheet' -- nothing.qjc
 mkdir folder.qjc
-check folder 1 - 'cannot open folder\.qjc: it is a folder' -- folder.qjc
+check folder 1 - 'folder\.qjc is not opened' -- folder.qjc
 printf 'not a sheet' > damaged.qjc
-check damaged 1 - 'cannot open damaged\.qjc: ' -- damaged.qjc
+check damaged 1 - 'damaged\.qjc is not opened' -- damaged.qjc
+grep -q 'no display' "$work/err" || { echo "FAIL damaged: no word of the missing display"; fail=1; }
 check two-files 2 - 'a sheet file given twice' -- "$sheet" "$sheet"
 check no-display 1 - '^Numaro: no display: set DISPLAY, or QT_QPA_PLATFORM=offscreen to draw off screen$' --
 check no-display-sheet 1 - '^Numaro: no display: set DISPLAY' -- "$sheet"

@@ -27,11 +27,14 @@ wait "$pid" && rc=0 || rc=$?
 if grep -q "XDG_RUNTIME_DIR" "$work/out"; then
   echo "Qt complained about the runtime folder:"; cat "$work/out"; exit 1
 fi
-# A sheet named on the command line opens in the window, whose title names it.
+# A sheet named on the command line is not opened: the window is the empty sheet's, and the
+# program keeps running.
 "$numaro" "${2:?the sheet file}" > "$work/out2" 2>&1 &
 pid=$!
-if ! timeout 30 xdotool search --sync --onlyvisible --name '^sheet\.qjc - Numaro$' > /dev/null; then
-  echo "no window titled with the sheet's name appeared"; cat "$work/out2"; exit 1
+if ! timeout 30 xdotool search --sync --onlyvisible --name '^Untitled - Numaro$' > /dev/null; then
+  echo "no window of the empty sheet appeared"; cat "$work/out2"; exit 1
 fi
+grep -q "is not opened" "$work/out2" || { echo "the sheet's not being opened was not said"; cat "$work/out2"; exit 1; }
+kill -0 "$pid" || { echo "Numaro ended"; exit 1; }
 kill "$pid"; wait "$pid" 2>/dev/null || true
-echo "the sheet named on the command line opened"
+echo "the sheet named on the command line was not opened"
