@@ -7,12 +7,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
 #include "platform/base/text.h"
 #include "examples/rsm_demo/viewer_sections.h"
 #include "numerics/cmo_optimizer.h"
+#include "numerics/zor_exception.h"
 
 namespace {
 
@@ -44,7 +46,7 @@ const char kUsage[] =
     "Fits response surfaces to a 24-run design of the stand-in heatsink formulas, finds their\n"
     "optimum, and writes the models for the viewer into MODEL-FILE.\n";
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::fputs(kUsage, stdout);
     return 0;
@@ -108,4 +110,19 @@ int main(int argc, char** argv) {
     std::printf("  %-18s predicted %.4g, stand-in solver %.4g\n", responses[r].c_str(), predicted[r],
                 r == 0 ? pressure_drop(design) : peak_temperature(design));
   return 0;
+}
+
+// Whatever a step throws (a file that cannot be read or written) is said and ends the run with
+// exit 1, never with the runtime's abort.
+int main(int argc, char** argv) {
+  constexpr const char* kProgram = "rsm_demo";
+  try {
+    return Run(argc, argv);
+  } catch (const ZORException& e) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, e.message.c_str());
+    return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, e.what());
+    return 1;
+  }
 }

@@ -6,6 +6,7 @@
 //   study_run_demo <example document folder> <solver program> <work folder> <model file>
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,7 @@ boost::shared_ptr<CNumericParameter> MakeParameter(const wchar_t* name, int kind
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   const bool help = argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
   if (help || argc != 5) {
     std::fprintf(help ? stdout : stderr, "usage: study_run_demo <example folder> <solver program> <work folder> <model file>\n");
@@ -109,4 +110,16 @@ int main(int argc, char** argv) {
   }
   std::printf("model file: %s\n", argv[4]);
   return 0;
+}
+
+// Whatever a step throws (a file that cannot be read or written) is said and ends the run with
+// exit 1, never with the runtime's abort.
+int main(int argc, char** argv) {
+  constexpr const char* kProgram = "study_run_demo";
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, e.what());
+    return 1;
+  }
 }

@@ -13,6 +13,7 @@
 #include <zip.h>
 
 #include <cstdio>
+#include <exception>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -61,7 +62,7 @@ bool ExtractModelDescription(const fs::path& fmu, const fs::path& to) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   const bool help = argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
   if (help || (argc != 6 && argc != 7 && argc != 8)) {
     std::fprintf(help ? stdout : stderr,
@@ -178,4 +179,16 @@ int main(int argc, char** argv) {
   std::printf("FMU: %s (%zu inputs, %zu outputs, %zu rows)\n", fmuPath.string().c_str(),
               records.model.inputs.size(), records.model.outputs.size(), records.rows.size());
   return viewerFailed ? 1 : 0;
+}
+
+// Whatever a step throws (a file that cannot be read or written) is said and ends the run with
+// exit 1, never with the runtime's abort.
+int main(int argc, char** argv) {
+  constexpr const char* kProgram = "rsm_study_demo";
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, e.what());
+    return 1;
+  }
 }
