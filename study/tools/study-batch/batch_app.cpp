@@ -459,6 +459,17 @@ int RunBatch(const BatchOptions& options) {
       mode == modeGoalOptimization || mode == modeExternalOptimizer || mode == modeVANTOR;
   if (!options.serve && !rowsComeFromTheRun && study->GetScenarioTable().GetScenarioCount() == 0)
     return SetupError("the study has no rows to run");
+  // A row on a computer the study's list does not hold would wait for it for ever: refused.
+  if (!options.serve) {
+    CScenarioTable& rows = study->GetScenarioTable();
+    for (int r = 0; r < rows.GetScenarioCount(); ++r) {
+      const auto s = rows.GetScenario(r);
+      if (!s || !s->MustCalculate() || !s->runOptions.UseComputer) continue;
+      if (!study->GetComputerPool().FindComputer(s->runOptions.Computer))
+        return SetupError("row " + std::to_string(r + 1) + " names the computer " + U8(s->runOptions.Computer.str()) +
+                          ", which the study's computer list does not hold");
+    }
+  }
   // What the exports will refuse is known now: refused before any row runs.
   if (!options.serve && options.exports.fmu && mode != modeCharacterization)
     return SetupError("--fmu exports the component of a characterization study; this study's mode is " +

@@ -341,6 +341,30 @@ TEST_F(RemoteRows, ADispatcherKilledMidDesignFailsItsRowsAndASecondRunContinues)
   ExpectEveryRowSolvedRemotely(second, port, dir / "ran-here");
 }
 
+// A row that names a computer the study's computer list does not hold is refused before any
+// row runs: it would wait for that computer for ever.
+TEST_F(RemoteRows, ARowOnAComputerTheListDoesNotHoldIsASetUpError) {
+  StartDispatcher();
+  std::string text = RemoteReadAll(RemoteStudy(dispatcher->port()));
+  // The fourth row's computer (the list's entry keeps its name).
+  const std::string listed = "<Computer value=\"127.0.0.1\"/>";
+  std::size_t at = text.find("<Scenarios");
+  for (int row = 0; row < 4 && at != std::string::npos; ++row) at = text.find(listed, at + 1);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, listed.size(), "<Computer value=\"elsewhere.invalid\"/>");
+  std::ofstream(dir / "unlisted.qjps", std::ios::trunc) << text;
+  const auto started = std::chrono::steady_clock::now();
+  const RemoteBatchRun run = WaitAtMost(Start({"--study", (dir / "unlisted.qjps").string()}), std::chrono::seconds(30));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  EXPECT_EQ(run.exitCode, 2) << run.errors;
+  EXPECT_NE(run.errors.find("study-batch: row 4 names the computer elsewhere.invalid, which the study's computer list "
+                            "does not hold"),
+            std::string::npos)
+      << run.errors;
+  EXPECT_EQ(run.errors.find("row 1 of 9"), std::string::npos) << "no row ran: " << run.errors;
+  EXPECT_EQ(RemoteLaunches(dispatcher->log()), 0);
+}
+
 // --solver-program and TARNWELL_STANDIN_SOLVER choose the solver of this computer's rows.
 TEST_F(RemoteRows, TheLocalSolverIsTheOneAskedFor) {
   fs::copy_file(kRemoteSource / "examples/studies/doe-3x3.qjps", dir / "local.qjps");
