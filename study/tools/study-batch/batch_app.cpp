@@ -531,6 +531,30 @@ int RunBatch(const BatchOptions& options) {
 
   CStudyRunner& runner = study->Runner();
   runner.SetSystem(core.get());
+  // A dispatcher that refuses this computer's secret would hold the rows on it back as if it
+  // did not answer, for as long as the run lasts: those rows fail at once, with the reason.
+  if (!options.serve) {
+    znq_shared_array<VaristadComputer> computers;
+    study->GetComputerPool().GetComputers(computers);
+    CScenarioTable& rows = study->GetScenarioTable();
+    for (const VaristadComputer& computer : computers) {
+      VaristadComputer fresh;
+      if (study->TestComputer(computer.name, computer.port, fresh) != kComputerRefused) continue;
+      const std::string why = "the dispatcher at " + U8(computer.name.str()) + ":" + std::to_string(computer.port) +
+                              " refused this computer's secret (service_client_secret)";
+      std::fprintf(stderr, "study-batch: %s\n", why.c_str());
+      for (int r = 0; r < rows.GetScenarioCount(); ++r) {
+        const auto s = rows.GetScenario(r);
+        if (!s || !s->MustCalculate() || !s->runOptions.UseComputer || !(s->runOptions.Computer == computer.name))
+          continue;
+        s->status = kFailedRefused;
+        s->statusText = CZNQString(platform::FromUtf8(why));
+        s->runOptions.Recalculate = false;
+        std::fprintf(stderr, "study-batch: row %d of %d: %s (%s)\n", r + 1, rows.GetScenarioCount(),
+                     U8(ScenarioStatusText(s->status)).c_str(), why.c_str());
+      }
+    }
+  }
   std::vector<std::string> viewerArgs;
   // The viewer needs a display: without one it would end at once, so it is not started and the
   // run says so instead of reporting it started.

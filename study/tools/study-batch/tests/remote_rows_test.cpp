@@ -365,6 +365,29 @@ TEST_F(RemoteRows, ARowOnAComputerTheListDoesNotHoldIsASetUpError) {
   EXPECT_EQ(RemoteLaunches(dispatcher->log()), 0);
 }
 
+// A dispatcher that refuses this computer's secret fails the rows on it at once, with the
+// reason, where they once waited as for a computer that does not answer.
+TEST_F(RemoteRows, ADispatcherThatRefusesTheSecretFailsItsRowsAtOnce) {
+  StartDispatcher({{"service_client_secret", "the dispatcher's own"}});
+  const auto started = std::chrono::steady_clock::now();
+  const RemoteBatchRun run = WaitAtMost(
+      Start({"--study", RemoteStudy(dispatcher->port()).string(), "--timeout", "60"}, {"service_client_secret=another"}),
+      std::chrono::seconds(90));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+  EXPECT_EQ(run.exitCode, 1) << run.errors;
+  ASSERT_TRUE(run.summary.is_object()) << run.errors;
+  EXPECT_EQ(run.summary.value("failed", -1), 9) << run.errors;
+  const std::string why = "the dispatcher at 127.0.0.1:" + std::to_string(dispatcher->port()) +
+                          " refused this computer's secret (service_client_secret)";
+  for (const auto& row : run.summary["rows"]) {
+    EXPECT_EQ(row.value("statusText", ""), "Refused") << row.dump();
+    EXPECT_EQ(row.value("message", ""), why) << row.dump();
+  }
+  EXPECT_EQ(run.errors.find("does not answer"), std::string::npos) << run.errors;
+  EXPECT_EQ(RemoteLaunches(dispatcher->log()), 0);
+  EXPECT_TRUE(dispatcher->log_has("refused: wrong or missing secret"));
+}
+
 // --solver-program and TARNWELL_STANDIN_SOLVER choose the solver of this computer's rows.
 TEST_F(RemoteRows, TheLocalSolverIsTheOneAskedFor) {
   fs::copy_file(kRemoteSource / "examples/studies/doe-3x3.qjps", dir / "local.qjps");
