@@ -187,7 +187,7 @@ if [ -x "$BUILD_DIR/bin/dispatcher" ] && [ -x "$BUILD_DIR/bin/dispatcher_client"
 </standin-run>
 XML
   PathForStandAloneResults="$demo_dir" PortForStandAloneSolver=0 run_mode=4 cluster_user="$(id -un)" \
-    cluster_poll_interval=1000 solver_program="$PWD/$BUILD_DIR/bin/standin-solver" \
+    solver_program="$PWD/$BUILD_DIR/bin/standin-solver" \
     TARNWELL_LOG_FILE="$demo_dir/dispatcher.log" TARNWELL_REGISTRY_DIR="$demo_dir/registry" \
     "$BUILD_DIR/bin/dispatcher" > "$demo_dir/stdout" 2>&1 &
   demo_pid=$!
@@ -232,7 +232,7 @@ if [ -x "$BUILD_DIR/bin/dispatcher" ] && [ -x "$BUILD_DIR/bin/study-batch" ] &&
   mkdir -p "$rows_dir/results"
   cp -r examples/standin/heatsink "$rows_dir/doc"
   PathForStandAloneResults="$rows_dir/results" PortForStandAloneSolver=0 run_mode=4 cluster_user="$(id -un)" \
-    cluster_poll_interval=500 link_timeout=1 solver_program="$PWD/$BUILD_DIR/bin/standin-solver" \
+    link_timeout=1 solver_program="$PWD/$BUILD_DIR/bin/standin-solver" \
     TARNWELL_LOG_FILE="$rows_dir/dispatcher.log" TARNWELL_REGISTRY_DIR="$rows_dir/registry" \
     "$BUILD_DIR/bin/dispatcher" > "$rows_dir/stdout" 2>&1 &
   rows_pid=$!

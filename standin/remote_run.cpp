@@ -475,36 +475,70 @@ bool RemoteRun::Resubscribe(bool& ended) {
   return false;
 }
 
-RemoteEnd RemoteRun::ReadEnd() {
+std::string RemoteRun::FetchFile(const std::wstring& path, std::uint64_t max_bytes) {
   const int reply_ms = static_cast<int>(GetRemoteRunTimings().reply.count());
-  RemoteEnd end;
-  end.results_remote = true;
-  // The solver's status log, as it wrote it there.
-  std::string text;
-  for (int attempt = 0; attempt < 2 && text.empty(); ++attempt) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
     std::wstring error;
     if (!service_ || service_->fd() < 0) service_ = OpenServiceClient(what_.host, what_.port, error);
-    if (!service_) break;
-    text_request req{remote_ + L"/calculation_status.log"};
+    if (!service_) return {};
+    text_request req{path};
     wire_frame f;
     DispatcherFileSize size;
     if (!service_->send(54, req) || !service_->receive(f, reply_ms) || f.id != 55 || !decode(f, size)) {
       service_->close();
       continue;
     }
-    if (size.result != kDone) break;
-    if (size.size > kMaxStatusBytes) {
+    if (size.result != kDone) return {};
+    if (size.size > max_bytes) {
       service_->close();  // the bytes that follow are not taken
-      break;
+      return {};
     }
     std::string bytes(static_cast<std::size_t>(size.size), '\0');
     if (!bytes.empty() && !service_->receive_exact(bytes.data(), bytes.size(), reply_ms)) {
       service_->close();
       continue;
     }
-    text = bytes;
-    break;
+    return bytes;
   }
+  return {};
+}
+
+std::string RemoteRun::DispatcherSays(std::string* job_state) {
+  // The dispatcher's log lies in its results folder, under the name it gives it; a larger one
+  // than this is not fetched whole for one line.
+  constexpr std::uint64_t kMaxLogBytes = 8u << 20;
+  const std::string log = FetchFile(L"oxudispatcher.log", kMaxLogBytes);
+  if (log.empty()) return {};
+  const std::string client = "[client:" + guid_to_string(what_.guid) + "] ";
+  const int job = job_id_.load();
+  const std::string job_end = job > 0 ? "job " + std::to_string(job) + " ended (" : std::string();
+  std::string said;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    // "YYYY-MM-DD HH:MM:SS.mmm [L] text": problems (level 1 and above) about this client, or
+    // the end of its job.
+    const std::size_t level = line.find(" [");
+    if (level == std::string::npos || level + 4 > line.size() || line[level + 3] != ']') continue;
+    const std::string text = line.substr(level + 5);
+    if (!job_end.empty() && text.rfind(job_end, 0) == 0) {
+      said = "cluster job " + std::to_string(job) + " ended " + text.substr(job_end.size());
+      if (!said.empty() && said.back() == ')') said.pop_back();
+      if (job_state) {
+        const std::string rest = text.substr(job_end.size());
+        *job_state = rest.substr(0, rest.find_first_of(" ,)"));
+      }
+    } else if (line[level + 2] != '0' && text.rfind(client, 0) == 0) {
+      said = text.substr(client.size());
+    }
+  }
+  return said;
+}
+
+RemoteEnd RemoteRun::ReadEnd() {
+  RemoteEnd end;
+  end.results_remote = true;
+  // The solver's status log, as it wrote it there.
+  const std::string text = FetchFile(remote_ + L"/calculation_status.log", kMaxStatusBytes);
   std::istringstream in(text);
   int code = 0;
   std::string name;
@@ -512,6 +546,17 @@ RemoteEnd RemoteRun::ReadEnd() {
     if (const auto o = platform::core::OutcomeFromName(name)) {
       end.outcome = *o;
       end.finish_code = code;
+      // A cluster job ended by someone else (its cancel outside, its time limit) stops the
+      // solver as a stop of ours would: the job's end state tells the one from the other.
+      if (*o == Outcome::kStopped && !stop_asked_ && job_id_.load() > 0) {
+        std::string state;
+        DispatcherSays(&state);
+        if (!state.empty() && state != "COMPLETED") {
+          end.outcome = Outcome::kCrash;
+          end.finish_code = platform::core::FinishCode(Outcome::kCrash);
+          end.message = L"cluster job " + std::to_wstring(job_id_.load()) + L" ended " + platform::FromUtf8(state);
+        }
+      }
       return end;
     }
   }
@@ -523,7 +568,17 @@ RemoteEnd RemoteRun::ReadEnd() {
   }
   end.outcome = Outcome::kCrash;
   end.finish_code = platform::core::FinishCode(Outcome::kCrash);
+  // The dispatcher's own word on why: a cluster job's end state that is no completion (a
+  // cancel outside, its time limit), else its last problem with this run (a solver it could
+  // not start).
+  std::string state;
+  const std::string said = DispatcherSays(&state);
+  if (!state.empty() && state != "COMPLETED") {
+    end.message = L"cluster job " + std::to_wstring(job_id_.load()) + L" ended " + platform::FromUtf8(state);
+    return end;
+  }
   end.message = L"the solver on " + Where() + L" ended without a status log in " + remote_;
+  if (!said.empty()) end.message += L"; the dispatcher says: " + platform::FromUtf8(said);
   return end;
 }
 

@@ -91,6 +91,12 @@ class RemoteRun : public std::enable_shared_from_this<RemoteRun> {
   bool StartFollowing();
   bool SendStop();
   RemoteEnd ReadEnd();
+  /// A file of the dispatcher's results folder through its file service (at most max_bytes);
+  /// empty when it cannot be had.
+  std::string FetchFile(const std::wstring& path, std::uint64_t max_bytes);
+  /// What the dispatcher's own log says of this run: its last problem about the client, or
+  /// the end of its cluster job ("job N ended (STATE ...)"); empty when it says nothing.
+  std::string DispatcherSays(std::string* job_state = nullptr);
   std::wstring Where() const;
   /// Waits up to `d` unless the run is closed meanwhile; false when closed.
   bool Pause(std::chrono::milliseconds d);

@@ -79,7 +79,7 @@ struct ClusterDispatcher {
   ClusterDispatcher() {
     port = bench::FreeLoopbackPort();
     pid = bench::SpawnQuiet({Bin("dispatcher").string()},
-                            {"run_mode=4", "cluster_user=" + User(), "cluster_poll_interval=500", "link_timeout=1",
+                            {"run_mode=4", "cluster_user=" + User(), "link_timeout=1",
                              "PathForStandAloneResults=" + (Work() / "results").string(),
                              "PortForStandAloneSolver=" + std::to_string(port),
                              "TARNWELL_LOG_FILE=" + (Work() / "dispatcher.log").string(),

@@ -533,6 +533,7 @@ void launch_queue_cluster::submitted(const GUID& g, const tool_result& r) {
       dlog(0, "job " + std::to_string(id) + " submitted successfully");
     }
   }
+  if (id > 0) hurry();
   // The client hears that its launch will never run instead of waiting for ever.
   if (died) died(g);
 }
@@ -581,10 +582,12 @@ bool launch_queue_cluster::terminate(const GUID& client) {
 void launch_queue_cluster::cancel_job(std::int32_t id) {
   dlog(0, "cancelling job " + std::to_string(id));
   std::weak_ptr<int> alive = alive_;
-  run_tool_async(io_, {"scancel", std::to_string(id)}, config_.tool_limit, [id](const tool_result& r) {
+  run_tool_async(io_, {"scancel", std::to_string(id)}, config_.tool_limit, [this, alive, id](const tool_result& r) {
     if (!r.ok())
       dlog(1,
            "failed to cancel job " + std::to_string(id) + ": " + (r.error.empty() ? trim(r.err) : r.error));
+    // The end of a cancelled job is seen at the next polls, soon, not a poll interval later.
+    if (alive.lock()) hurry();
   });
 }
 
@@ -623,10 +626,41 @@ int launch_queue_cluster::job_of(const GUID& client) {
 }
 
 void launch_queue_cluster::arm_poll() {
-  timer_.expires_after(config_.poll_interval);
+  std::chrono::milliseconds wait = config_.poll_interval;
+  if (hurry_step_ >= 0) {
+    constexpr std::chrono::milliseconds kFirstFastPoll{250};
+    const auto fast = kFirstFastPoll * (1LL << std::min(hurry_step_, 20));
+    if (fast < config_.poll_interval) {
+      wait = std::chrono::duration_cast<std::chrono::milliseconds>(fast);
+      ++hurry_step_;
+    } else {
+      hurry_step_ = -1;
+    }
+  }
+  timer_.expires_after(wait);
   std::weak_ptr<int> alive = alive_;
   timer_.async_wait([this, alive](const boost::system::error_code& ec) {
     if (!ec && alive.lock()) poll();
+  });
+}
+
+void launch_queue_cluster::hurry() {
+  std::weak_ptr<int> alive = alive_;
+  boost::asio::post(io_, [this, alive] {
+    if (!alive.lock()) return;
+    hurry_step_ = 0;
+    bool busy = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      busy = polling_;
+    }
+    // A poll under way re-arms the timer when it is done, at the fast steps now set.
+    if (busy) return;
+    constexpr std::chrono::milliseconds kSoon{50};
+    timer_.expires_after(kSoon);
+    timer_.async_wait([this, alive](const boost::system::error_code& ec) {
+      if (!ec && alive.lock()) poll();
+    });
   });
 }
 
@@ -745,9 +779,13 @@ void launch_queue_cluster::report_start(const client_launch_data& d) {
     start = start_;
   }
   if (start) start(d, boost::make_shared<solver_activator>(d.client), [] {});
-  std::lock_guard<std::mutex> lock(mutex_);
-  auto it = jobs_.find(d.client);
-  if (it != jobs_.end()) record(it->second);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = jobs_.find(d.client);
+    if (it != jobs_.end()) record(it->second);
+  }
+  // A short job's end follows soon after its start: it is looked for at the fast polls.
+  hurry();
 }
 
 void launch_queue_cluster::look_up_end(const GUID& g, std::int32_t id) {

@@ -22,7 +22,8 @@
 //  - job template      -> `cluster_job_template`: "<template>.options" in the configuration
 //                         folder when it exists (same format), else the partition of that name.
 //  - job states        -> `squeue --noheader --states=all --user=<user> --format=%i|%T|%k`
-//                         every `cluster_poll_interval` ms: waiting (PENDING, CONFIGURING,
+//                         every `cluster_poll_interval` ms (default 5000), and soon after a
+//                         submit, a start or a cancel, then at 250 ms doubled up to it: waiting (PENDING, CONFIGURING,
 //                         REQUEUED, ...), running (RUNNING, COMPLETING, SUSPENDED, ...), ended
 //                         (COMPLETED, FAILED, CANCELLED, TIMEOUT, ...); one of our jobs that
 //                         the controller no longer lists (after MinJobAge) is looked up:
@@ -149,6 +150,10 @@ class launch_queue_cluster : public launch_queue {
   void submit(const GUID& g);
   void submitted(const GUID& g, const tool_result& r);
   void arm_poll();
+  /// Polls soon and then again at growing intervals (250 ms, doubled up to the poll
+  /// interval): after a submit, a start and a cancel a job's next change is seen at once,
+  /// while a long job costs the controller one listing per poll interval. Posted to the loop.
+  void hurry();
   void poll();
   void polled(std::uint64_t seq, const tool_result& r);
   void cancel_job(std::int32_t id);
@@ -175,6 +180,7 @@ class launch_queue_cluster : public launch_queue {
   died_callback died_;
   boost::asio::steady_timer timer_;
   bool polling_ = false;
+  int hurry_step_ = -1;  // the next fast poll's step, -1: none (loop thread only)
   bool first_poll_done_ = false;
   std::uint64_t poll_seq_ = 0;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

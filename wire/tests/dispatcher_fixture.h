@@ -175,7 +175,8 @@ class dispatcher_process {
   }
   int port() const { return port_; }
   pid_t pid() const { return pid_; }
-  std::filesystem::path log_path() const { return folder_ / "dispatcher.log"; }
+  // Where a dispatcher writes its log unless told otherwise, so that its file service serves it.
+  std::filesystem::path log_path() const { return folder_ / "oxudispatcher.log"; }
   std::string log() const { return read_file(log_path()); }
   /// What the last start wrote to standard error.
   std::string error_output() const { return read_file(out_.string() + ".err"); }

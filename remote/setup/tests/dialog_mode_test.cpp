@@ -152,8 +152,8 @@ std::vector<std::function<bool()>> TypePort(const std::string& port) {
 }  // namespace
 
 // The service is not installed here, so it cannot restart: as on the command line, the typed
-// port is taken back, the box says so and the program ends with 3.
-TEST(SetupDialogMode, ATypedPortIsTakenBackWhenTheServiceDoesNotRestartAndTheBoxItOpensIsAWindowOfItsOwn) {
+// port stays written, the box says so and the program ends with 3.
+TEST(SetupDialogMode, ATypedPortStaysWrittenWhenTheServiceDoesNotRestartAndTheBoxItOpensIsAWindowOfItsOwn) {
   remsetta_test::SetupFolders folders(false);
   const std::string port = std::to_string(remsetta_test::FreePort());
   std::wstring box_caption, box_text;
@@ -175,7 +175,7 @@ TEST(SetupDialogMode, ATypedPortIsTakenBackWhenTheServiceDoesNotRestartAndTheBox
   Person person(steps);
   EXPECT_EQ(run_setup_dialog(remsetta_test::Identity()), kExitRestartFailed);
   EXPECT_TRUE(person.done());
-  EXPECT_EQ(remsetta_test::Read(L"PortForStandAloneSolver"), L"") << "the previous value (none) is back";
+  EXPECT_EQ(remsetta_test::Read(L"PortForStandAloneSolver"), platform::FromUtf8(port)) << "the settings stay written";
   EXPECT_EQ(box_caption, load_string(kTitleString));
   EXPECT_EQ(box_text, format_string(153, remsetta_test::Identity().service_name));
   EXPECT_EQ(Shown(L"RemsettaSetupDialog"), nullptr) << "the dialog's window is gone";
@@ -224,9 +224,9 @@ TEST(SetupDialogMode, TheResultsFolderIsChosenInTheFolderChooserItsCellsButtonOp
   EXPECT_TRUE(person.done());
   EXPECT_EQ(chooser_caption, load_string(130));
   EXPECT_EQ(cell_text, platform::FromUtf8(chosen.string()));
-  // OK wrote it, and the service that did not restart took it back.
+  // OK wrote it, and it stays written though the service did not restart.
   EXPECT_EQ(code, kExitRestartFailed);
-  EXPECT_EQ(remsetta_test::Read(L"PathForStandAloneResults"), L"");
+  EXPECT_EQ(remsetta_test::Read(L"PathForStandAloneResults"), platform::FromUtf8(chosen.string()));
 }
 
 TEST(SetupDialogMode, CancelAndTheCloseButtonEndItWithoutWriting) {

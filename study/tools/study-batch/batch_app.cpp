@@ -710,12 +710,13 @@ int RunBatch(const BatchOptions& options) {
     if (s->status >= kFailedCode0 && s->statusText.IsEmpty() && !row.contains("reason"))
       if (const auto id = platform::GuidFromString(s->GetId().str()))
         if (const std::wstring why = core->RunError(*id); !why.empty()) row["reason"] = U8(why);
-    if (const auto where = rowComputers.find(r); where != rowComputers.end()) {
-      row["computer"] = where->second;
-      // A row run by a cluster names its job.
-      if (const auto id = platform::GuidFromString(s->GetId().str()))
-        if (const int job = core->RunJobId(*id); job > 0) row["computer"]["jobId"] = job;
-    }
+    if (const auto where = rowComputers.find(r); where != rowComputers.end()) row["computer"] = where->second;
+    // A row run by a cluster names its job, however it ended (one that failed at once too).
+    if (const auto id = platform::GuidFromString(s->GetId().str()))
+      if (const int job = core->RunJobId(*id); job > 0) {
+        if (!row.contains("computer")) row["computer"] = {{"name", U8(s->runOptions.Computer.str())}};
+        row["computer"]["jobId"] = job;
+      }
     if (s->paretoPoint >= 0) row["paretoPoint"] = s->paretoPoint;
     Json parameters = Json::object();
     for (int c = 0; c < table.GetParameterCount(); ++c)

@@ -388,6 +388,24 @@ TEST_F(RemoteRows, ADispatcherThatRefusesTheSecretFailsItsRowsAtOnce) {
   EXPECT_TRUE(dispatcher->log_has("refused: wrong or missing secret"));
 }
 
+// A solver program the dispatcher cannot start: the rows fail with the dispatcher's own reason,
+// read from its log through its file service, not only "ended without a status log".
+TEST_F(RemoteRows, ASolverTheDispatcherCannotStartFailsTheRowsWithItsReason) {
+  StartDispatcher({{"solver_program", "/nonexistent/solver"}});
+  const RemoteBatchRun run = WaitAtMost(
+      Start({"--study", RemoteStudy(dispatcher->port()).string(), "--max-solvers", "3", "--timeout", "60"}),
+      std::chrono::seconds(90));
+  EXPECT_EQ(run.exitCode, 1) << run.errors;
+  ASSERT_TRUE(run.summary.is_object()) << run.errors;
+  EXPECT_EQ(run.summary.value("failed", -1), 9) << run.errors;
+  for (const auto& row : run.summary["rows"]) {
+    const std::string why = row.value("message", "") + row.value("reason", "");
+    EXPECT_NE(why.find("the dispatcher says: can't start /nonexistent/solver: No such file or directory"),
+              std::string::npos)
+        << row.dump();
+  }
+}
+
 // --solver-program and TARNWELL_STANDIN_SOLVER choose the solver of this computer's rows.
 TEST_F(RemoteRows, TheLocalSolverIsTheOneAskedFor) {
   fs::copy_file(kRemoteSource / "examples/studies/doe-3x3.qjps", dir / "local.qjps");
@@ -455,7 +473,8 @@ class RemoteRowsCluster : public RemoteRows {
 // written, and the goals are those of the design solved here.
 TEST_F(RemoteRowsCluster, EveryRowIsAClusterJobAndTheGoalsAreThoseOfALocalRun) {
   const passwd* user = ::getpwuid(::geteuid());
-  StartDispatcher({{"run_mode", "4"}, {"cluster_user", user ? user->pw_name : "root"}, {"cluster_poll_interval", "300"}});
+  // The default poll interval, as a user has it.
+  StartDispatcher({{"run_mode", "4"}, {"cluster_user", user ? user->pw_name : "root"}});
   const RemoteBatchRun run =
       Batch({"--study", RemoteStudy(dispatcher->port()).string(), "--max-solvers", "3", "--surface", "--workbook",
              (dir / "design.xlsx").string(), "--solver-program", MarkingSolver().string()});
@@ -478,5 +497,100 @@ TEST_F(RemoteRowsCluster, EveryRowIsAClusterJobAndTheGoalsAreThoseOfALocalRun) {
     const auto a = RowGoals(run.summary["rows"][r]), b = RowGoals(here.summary["rows"][r]);
     ASSERT_EQ(a.size(), b.size());
     for (const auto& [name, value] : a) EXPECT_NEAR(value, b.at(name), 1e-9) << name << " row " << r + 1;
+  }
+}
+
+namespace {
+// The ids of the running jobs whose working folder is `folder` (this test's dispatcher's).
+std::vector<std::string> RunningJobsIn(const fs::path& folder) {
+  std::vector<std::string> ids;
+  FILE* p = ::popen("squeue --noheader --states=RUNNING --format='%i|%Z' 2>/dev/null", "r");
+  if (!p) return ids;
+  char line[4096];
+  while (std::fgets(line, sizeof line, p)) {
+    std::string text(line);
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    const auto bar = text.find('|');
+    if (bar != std::string::npos && fs::path(text.substr(bar + 1)) == folder) ids.push_back(text.substr(0, bar));
+  }
+  ::pclose(p);
+  return ids;
+}
+}  // namespace
+
+// Jobs cancelled outside the study (scancel) fail their rows with the job's end, where they
+// were shown as a user's stop.
+TEST_F(RemoteRowsCluster, AJobCancelledOutsideFailsItsRowWithTheJobsEnd) {
+  EditDocument([](Json& d) {
+    d["solver"]["msPerIteration"] = 20;
+    d["solver"]["iterations"] = 100000;
+  });
+  const passwd* user = ::getpwuid(::geteuid());
+  StartDispatcher({{"run_mode", "4"}, {"cluster_user", user ? user->pw_name : "root"}});
+  const pid_t pid = Start({"--study", RemoteStudy(dispatcher->port()).string(), "--max-solvers", "3", "--timeout", "240"});
+  // Every job of this run is cancelled as soon as it runs, until the run ends.
+  std::set<std::string> cancelled;
+  int status = 0;
+  const bool ended = eventually(
+      [&] {
+        for (const auto& id : RunningJobsIn(dir / "results"))
+          if (cancelled.insert(id).second) std::system(("scancel " + id).c_str());
+        return ::waitpid(pid, &status, WNOHANG) == pid;
+      },
+      240000);
+  if (!ended) ::kill(pid, SIGKILL), ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(ended);
+  const RemoteBatchRun run = batch_test::CollectBatch(dir, status);
+  EXPECT_EQ(run.exitCode, 1) << run.errors;
+  ASSERT_TRUE(run.summary.is_object()) << run.errors;
+  EXPECT_EQ(run.summary.value("failed", -1), 9) << run.errors;
+  EXPECT_EQ(run.summary.value("stopped", -1), 0) << run.errors;
+  for (const auto& row : run.summary["rows"]) {
+    SCOPED_TRACE(row.dump());
+    EXPECT_EQ(row.value("statusText", ""), "Failed");
+    const int job = row["computer"].value("jobId", 0);
+    EXPECT_GT(job, 0);
+    // The row's reason: its own message, else the run's (the summary's "reason").
+    EXPECT_EQ(row.value("message", row.value("reason", "")), "cluster job " + std::to_string(job) + " ended CANCELLED");
+  }
+}
+
+// The time limit ends a run of cluster rows within about a second of it, at the default poll
+// interval: the cancelled jobs' ends are looked for at once, not a poll interval later.
+TEST_F(RemoteRowsCluster, TheTimeLimitEndsClusterRowsSoonAfterIt) {
+  EditDocument([](Json& d) {
+    d["solver"]["msPerIteration"] = 20;
+    d["solver"]["iterations"] = 100000;
+  });
+  const passwd* user = ::getpwuid(::geteuid());
+  StartDispatcher({{"run_mode", "4"}, {"cluster_user", user ? user->pw_name : "root"}});
+  const auto started = std::chrono::steady_clock::now();
+  const RemoteBatchRun run = WaitAtMost(
+      Start({"--study", RemoteStudy(dispatcher->port()).string(), "--max-solvers", "3", "--timeout", "5"}),
+      std::chrono::seconds(60));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_EQ(run.exitCode, 3) << run.errors;
+  EXPECT_LT(seconds, 7.0) << "a time limit of 5 s ended the run after " << seconds << " s";
+  EXPECT_EQ(run.summary.value("solversLeft", -1), 0) << run.errors;
+}
+
+// A cluster job whose solver cannot start: every row fails with its job's id and the job's
+// end, read from the dispatcher's log.
+TEST_F(RemoteRowsCluster, AJobWhoseSolverCannotStartFailsWithItsJobAndItsEnd) {
+  const passwd* user = ::getpwuid(::geteuid());
+  StartDispatcher({{"run_mode", "4"}, {"cluster_user", user ? user->pw_name : "root"},
+                   {"solver_program", "/nonexistent/solver"}});
+  const RemoteBatchRun run = WaitAtMost(
+      Start({"--study", RemoteStudy(dispatcher->port()).string(), "--max-solvers", "3", "--timeout", "120"}),
+      std::chrono::seconds(180));
+  EXPECT_EQ(run.exitCode, 1) << run.errors;
+  ASSERT_TRUE(run.summary.is_object()) << run.errors;
+  EXPECT_EQ(run.summary.value("failed", -1), 9) << run.errors;
+  for (const auto& row : run.summary["rows"]) {
+    SCOPED_TRACE(row.dump());
+    ASSERT_TRUE(row.contains("computer"));
+    const int job = row["computer"].value("jobId", 0);
+    EXPECT_GT(job, 0);
+    EXPECT_EQ(row.value("message", row.value("reason", "")).rfind("cluster job " + std::to_string(job) + " ended ", 0), 0u);
   }
 }
