@@ -6,9 +6,16 @@
 #include <atomic>
 #include <clocale>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 
 #include <boost/lexical_cast/bad_lexical_cast.hpp>
+
+namespace {
+// The key the thread looked up last, for a conversion that fails after the lookup: kept in a
+// buffer of its own (keys are short), so that a lookup allocates nothing.
+thread_local wchar_t t_lastLooked[64] = {};
+}  // namespace
 
 namespace {
 
@@ -74,12 +81,15 @@ auto Find(const Map& map, const wchar_t* name) -> const typename Map::mapped_typ
 }
 
 // A getter's answer: false with `out` untouched when the text is missing or
-// does not convert.
+// does not convert (the key is then the thread's last miss).
 template <class T, class Parse>
 bool Convert(const std::wstring* text, Parse parse, T& out) {
   if (!text) return false;
   const auto v = parse(*text);
-  if (!v) return false;
+  if (!v) {
+    LastSettingsMiss() = {t_lastLooked, true};
+    return false;
+  }
   out = *v;
   return true;
 }
@@ -303,10 +313,28 @@ void CZNQProjectSettings::SetChildren(const wchar_t* name, std::vector<CZNQProje
 
 // --- getters
 
-const std::wstring* CZNQProjectSettings::FindValue(const wchar_t* name) const { return Find(m_values, name); }
+SettingsMiss& LastSettingsMiss() {
+  thread_local SettingsMiss miss;
+  return miss;
+}
+
+namespace {
+template <class T>
+const T* Noted(const T* found, const wchar_t* name) {
+  std::size_t n = 0;
+  for (; name && name[n] && n + 1 < std::size(t_lastLooked); ++n) t_lastLooked[n] = name[n];
+  t_lastLooked[n] = L'\0';
+  if (!found) LastSettingsMiss() = {t_lastLooked, false};
+  return found;
+}
+}  // namespace
+
+const std::wstring* CZNQProjectSettings::FindValue(const wchar_t* name) const {
+  return Noted(Find(m_values, name), name);
+}
 
 const std::vector<std::wstring>* CZNQProjectSettings::FindArray(const wchar_t* name) const {
-  return Find(m_arrays, name);
+  return Noted(Find(m_arrays, name), name);
 }
 
 bool CZNQProjectSettings::GetBool(const wchar_t* name, bool& out) const {

@@ -245,3 +245,12 @@ class CZNQProjectSettings : public CZNQAPIBaseClass<CZNQProjectSettings>,
   // Shared by every node read from one file; null when there is none.
   std::shared_ptr<const std::wstring> m_configDir;
 };
+
+/// The last key a getter of this thread asked for and did not find or could not read, and
+/// whether it was there (false: missing; true: its text does not convert); reset by the reader
+/// that wants to name what an entry lacked.
+struct SettingsMiss {
+  std::wstring key;
+  bool unreadable = false;
+};
+SettingsMiss& LastSettingsMiss();

@@ -31,6 +31,7 @@
 #include "study/controller/study_interfaces.h"
 #include "study/controller/vantor_plots.h"
 #include "study/model/edit_flyouts.h"
+#include "study/model/study_tree.h"
 #include "study/run/computer_pool.h"
 #include "study/run/project_files.h"
 #include "study/run/run_controller.h"
@@ -469,6 +470,9 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   std::wstring settingsFilePath;
   CZNQString studyFolderName;
   CZNQString originalConfigurationName;
+  /// The entries the last load left out, each with the key its reader missed (for a batch's
+  /// words on them; the panel's message names the entries).
+  std::vector<LeftOutEntry> lastLoadLeftOut;
   bool HasOpenFlyout() const { return m_flyouts.Get() != nullptr; }
   // The parameter-edit protocol of the edit flyouts.
   /// Starts an edit: the parameter list is locked; nothing while another edit runs.

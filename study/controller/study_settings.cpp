@@ -250,6 +250,7 @@ bool CParametricStudyDlg::ApplySettingsTree(const CZNQProjectSettings& root, std
   if (m_mode != modeCharacterization && !studyFolderName.IsEmpty() && !RestoreCompareSession())
     UpdateCompareContent();
 
+  lastLoadLeftOut = loaded.leftOut;
   // Entries that could not be read are named once, with validation's report, in one message.
   std::wstring notes;
   for (const auto& left : loaded.leftOut)

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "fileio/project_settings.h"
 #include "study/model/feature.h"
 #include "study/model/goal.h"
 #include "study/model/group.h"
@@ -127,6 +128,14 @@ bool CStudyTreeWriter::Save(CZNQProjectSettings& root) {
   return m_failures.empty();
 }
 
+
+LeftOutEntry LeftOutWithMiss(const wchar_t* list, std::size_t position) {
+  const SettingsMiss& miss = LastSettingsMiss();
+  return {list, static_cast<int>(position), miss.key, miss.unreadable};
+}
+
+void ClearSettingsMiss() { LastSettingsMiss() = {}; }
+
 namespace {
 
 void ReadComputers(CStudyLoader& loader, const CZNQProjectSettings& globals, LoadedStudy& out) {
@@ -135,6 +144,7 @@ void ReadComputers(CStudyLoader& loader, const CZNQProjectSettings& globals, Loa
   loader.CheckValid(!nodes.empty());
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     const auto& node = nodes[i];
+    ClearSettingsMiss();
     VaristadComputer c;
     std::wstring name;
     bool ok = loader.Check(node.GetString(L"Name", name));
@@ -145,7 +155,7 @@ void ReadComputers(CStudyLoader& loader, const CZNQProjectSettings& globals, Loa
     ok = ok && loader.Check(node.GetInt(L"CPUsLimit", c.cpuLimit)) &&
          loader.CheckValid(c.cpuLimit >= 1 && c.cpuLimit <= c.cores);
     if (!ok) {
-      out.leftOut.push_back({L"Computer", static_cast<int>(i)});
+      out.leftOut.push_back(LeftOutWithMiss(L"Computer", i));
       continue;
     }
     if (!loader.Check(node.GetInt(L"RunMode", c.runMode)) ||
@@ -198,25 +208,28 @@ bool LoadStudyTree(CStudyLoader& loader, const CZNQProjectSettings& root, Loaded
     std::vector<CZNQProjectSettings> nodes;
     parameters.GetChildren(L"Group", nodes);
     for (std::size_t i = 0; i < nodes.size(); ++i) {
+      ClearSettingsMiss();
       auto group = LoadGroup(loader, nodes[i]);
-      if (!group) out.leftOut.push_back({L"Group", static_cast<int>(i)});
+      if (!group) out.leftOut.push_back(LeftOutWithMiss(L"Group", i));
       loader.AddGroup(group);  // a placeholder keeps the later positions
     }
     nodes.clear();
     parameters.GetChildren(L"Feature", nodes);
     for (std::size_t i = 0; i < nodes.size(); ++i) {
+      ClearSettingsMiss();
       auto feature = LoadFeature(loader, nodes[i]);
-      if (!feature) out.leftOut.push_back({L"Feature", static_cast<int>(i)});
+      if (!feature) out.leftOut.push_back(LeftOutWithMiss(L"Feature", i));
       loader.AddFeature(feature);
     }
     nodes.clear();
     parameters.GetChildren(L"Parameter", nodes);
     for (std::size_t i = 0; i < nodes.size(); ++i) {
+      ClearSettingsMiss();
       auto parameter = LoadStudyParameter(loader, nodes[i]);
       loader.AddParameter(parameter);
       out.parameters.push_back(parameter);
       if (!parameter) {
-        out.leftOut.push_back({L"Parameter", static_cast<int>(i)});
+        out.leftOut.push_back(LeftOutWithMiss(L"Parameter", i));
         continue;
       }
       int context = 2;
@@ -230,10 +243,11 @@ bool LoadStudyTree(CStudyLoader& loader, const CZNQProjectSettings& root, Loaded
     std::vector<CZNQProjectSettings> nodes;
     goals.GetChildren(L"Goal", nodes);
     for (std::size_t i = 0; i < nodes.size(); ++i) {
+      ClearSettingsMiss();
       auto goal = LoadGoal(loader, nodes[i]);
       out.goals.push_back(goal);
       if (!goal) {
-        out.leftOut.push_back({L"Goal", static_cast<int>(i)});
+        out.leftOut.push_back(LeftOutWithMiss(L"Goal", i));
         continue;
       }
       int context = -1;
@@ -246,7 +260,7 @@ bool LoadStudyTree(CStudyLoader& loader, const CZNQProjectSettings& root, Loaded
   root.GetChildren(L"ResultSummary", summaries);
   for (std::size_t i = 0; i < summaries.size(); ++i) {
     out.summaryItems.push_back(LoadResultSummaryItem(summaries[i]));
-    if (!out.summaryItems.back()) out.leftOut.push_back({L"ResultSummary", static_cast<int>(i)});
+    if (!out.summaryItems.back()) out.leftOut.push_back({L"ResultSummary", static_cast<int>(i), {}, false});
   }
   CZNQProjectSettings criteria;
   root.GetChild(L"Criteria", criteria, 0);

@@ -69,7 +69,16 @@ class CStudyTreeWriter {
 struct LeftOutEntry {
   std::wstring list;
   int position = 0;
+  /// The last key its reader looked for and did not find (or could not read), when known.
+  std::wstring key;
+  bool keyUnreadable = false;
 };
+
+/// A left-out entry of `list` at `position`, with the key its reader missed last (the reader
+/// clears the miss before it reads the entry).
+LeftOutEntry LeftOutWithMiss(const wchar_t* list, std::size_t position);
+/// Clears the thread's last missed key, before an entry is read.
+void ClearSettingsMiss();
 
 /// What a study load gives the study controller.
 struct LoadedStudy {

@@ -28,7 +28,7 @@ std::vector<std::size_t> DropRepeatedColumns(std::vector<boost::shared_ptr<Entit
     }
     dropped.push_back(i);
     const auto at = std::find(whole.begin(), whole.end(), columns[i]);
-    leftOut.push_back({list, static_cast<int>(at - whole.begin())});
+    leftOut.push_back({list, static_cast<int>(at - whole.begin()), {}, false});
   }
   if (!dropped.empty()) columns = std::move(kept);
   return dropped;
@@ -125,6 +125,7 @@ bool LoadStudy(CStudyLoader& loader, const CZNQProjectSettings& root, const std:
   for (std::size_t i = 0; i < rows; ++i) {
     const CZNQProjectSettings& saved = (*out.scenarioNodes)[i];
     ScenarioPtr scenario;
+    ClearSettingsMiss();
     if (droppedParameters.empty() && droppedGoals.empty()) {
       scenario = LoadScenarios(loader, saved, columns);
     } else {
@@ -136,7 +137,7 @@ bool LoadStudy(CStudyLoader& loader, const CZNQProjectSettings& root, const std:
     if (scenario)
       scenarios.push_back(scenario);
     else
-      out.leftOut.push_back({L"Scenario", static_cast<int>(i)});
+      out.leftOut.push_back(LeftOutWithMiss(L"Scenario", i));
   }
   return true;
 }

@@ -9,8 +9,10 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cstddef>
 #include <cwctype>
 #include <cmath>
 #include <cstdio>
@@ -23,6 +25,7 @@
 
 #include <boost/make_shared.hpp>
 #include <nlohmann/json.hpp>
+#include <pugixml.hpp>
 
 #include "platform/base/guid.h"
 #include "platform/base/json_text.h"
@@ -436,8 +439,34 @@ int RunBatch(const BatchOptions& options) {
   // A host that only serves may start without a study.
   const bool withStudy = !options.serve || !options.study.empty();
   const fs::path studyFile = withStudy ? fs::absolute(options.study) : fs::path();
-  if (withStudy && !study->LoadStudyFile(Wide(studyFile), loadWhy))
+  if (withStudy && !study->LoadStudyFile(Wide(studyFile), loadWhy)) {
+    // A damaged file: where the XML reader stopped in it.
+    pugi::xml_document xml;
+    const pugi::xml_parse_result parsed = xml.load_file(studyFile.c_str());
+    if (!parsed && parsed.status != pugi::status_file_not_found && parsed.status != pugi::status_io_error) {
+      std::ifstream in(studyFile, std::ios::binary);
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const std::size_t at = std::min<std::size_t>(static_cast<std::size_t>(std::max<std::ptrdiff_t>(parsed.offset, 0)),
+                                                   text.size());
+      const long line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+      std::fprintf(stderr, "study-batch: %s: line %ld: %s\n", studyFile.string().c_str(), line, parsed.description());
+    }
     return SetupError("the study cannot be loaded: " + U8(loadWhy));
+  }
+  // The entries the load left out, each with the key its reader missed.
+  for (const LeftOutEntry& left : study->lastLoadLeftOut) {
+    static const std::map<std::wstring, std::string> sections = {
+        {L"Group", "Parameters/"}, {L"Feature", "Parameters/"}, {L"Parameter", "Parameters/"},
+        {L"Goal", "Goals/"},       {L"Computer", "Globals/"},   {L"Scenario", "Scenarios/"}};
+    const auto section = sections.find(left.list);
+    std::string line = "study-batch: the study file's entry " + (section == sections.end() ? "" : section->second) +
+                       U8(left.list) + " " + std::to_string(left.position + 1) + " (index " +
+                       std::to_string(left.position) + ") could not be read";
+    if (!left.key.empty())
+      line += left.keyUnreadable ? ": its key " + U8(left.key) + " holds a value that cannot be read"
+                                 : ": it lacks the key " + U8(left.key);
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
   CZNQString validation;
   if (withStudy && study->Validate(validation, true) != 0) {
     // For a run the problems go into the question and the report is emptied; the refused

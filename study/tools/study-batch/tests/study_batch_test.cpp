@@ -662,6 +662,41 @@ TEST_F(StudyBatch, AnExportOrViewerThatIsNotDeliveredSaysWhyOnStandardError) {
   EXPECT_TRUE(fs::exists(dir / "demo.fmu")) << "the rest of the demo still runs";
 }
 
+// The README's minimal complete study: every key it holds is one the load needs, and it runs.
+TEST_F(StudyBatch, TheMinimalStudyOfTheReadmeRuns) {
+  const BatchRun run = Batch({"--study", Study("minimal-whatif.qjps").string()});
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.summary.value("solved", 0), 3) << run.errors;
+  EXPECT_EQ(run.errors.find("could not be read"), std::string::npos) << run.errors;
+}
+
+// An entry the load leaves out is named on standard error with the key its reader missed, and
+// a damaged file with the line where its XML breaks (the panel's own message stays as it is).
+TEST_F(StudyBatch, WhatTheLoadCannotReadIsNamedByItsKeyOrItsLine) {
+  std::ofstream(dir / "damaged.qjps") << "<?xml version=\"1.0\"?>\n<settings product=\"VELTRA\" version=\"1\">\n"
+                                         "<Globals index=\"0\">\n<StudyMode value=\"3\"\n</Globals>\n</settings>\n";
+  struct Case {
+    fs::path study;
+    std::string said;
+  };
+  const Case cases[] = {
+      {EditedStudy("doe-3x3.qjps", "-d '/settings/Parameters/Parameter[1]/Units'", "no-units.qjps"),
+       "study-batch: the study file's entry Parameters/Parameter 1 (index 0) could not be read: it lacks the key Units"},
+      {EditedStudy("doe-3x3.qjps", "-d '/settings/Goals/Goal[2]/UUID'", "no-uuid.qjps"),
+       "study-batch: the study file's entry Goals/Goal 2 (index 1) could not be read: it lacks the key UUID"},
+      {EditedStudy("doe-3x3.qjps", "-u '/settings/Parameters/Parameter[1]/Type/@value' -v one", "bad-type.qjps"),
+       "study-batch: the study file's entry Parameters/Parameter 1 (index 0) could not be read: its key Type holds a "
+       "value that cannot be read"},
+      {dir / "damaged.qjps", "study-batch: " + (dir / "damaged.qjps").string() + ": line 5: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    const BatchRun run = Batch({"--study", c.study.string()});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.errors.find(c.said), std::string::npos) << run.errors;
+  }
+}
+
 // A path that is no UTF-8 (a Linux name may hold any bytes) reaches the summary with each bad
 // byte as U+FFFD: the summary is still written and the run exits with its own code.
 TEST_F(StudyBatch, NamesThatAreNoUtf8ReachTheSummaryRepaired) {
