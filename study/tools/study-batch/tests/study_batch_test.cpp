@@ -176,6 +176,8 @@ TEST_F(StudyBatch, ACharacterizationExportsItsComponentAsAnFmuThatAgreesWithItsS
   const BatchRun run = Batch({"--study", Study("characterise-inlet.qjps").string(), "--fmu", package.string(),
                               "--experiments", experiments.string()});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
+  // The example's stored rows are those its variation lists: no warning that they differ.
+  EXPECT_EQ(run.errors.find("the stored rows differ from the variations"), std::string::npos) << run.errors;
   ASSERT_EQ(run.summary["fmu"]["written"], true) << platform::DumpJson(run.summary, 2);
   ASSERT_EQ(run.summary["experiments"]["written"], true) << platform::DumpJson(run.summary, 2);
 
