@@ -264,6 +264,9 @@ TEST(RemsettaService, ADispatcherThatEndsAtItsStartIsSaidAndExitsThree) {
   } cases[] = {
       {{taken, results}, "Address already in use"},
       {{std::to_string(FreePort()), file}, "is not a folder"},
+      // A port with more than digits passes the check and is written as given; the dispatcher
+      // refuses it.
+      {{std::to_string(FreePort()) + "x", results}, "is not a port"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.said);

@@ -442,8 +442,10 @@ int RunBatch(const BatchOptions& options) {
   if (withStudy && !study->LoadStudyFile(Wide(studyFile), loadWhy)) {
     // A damaged file: where the XML reader stopped in it.
     pugi::xml_document xml;
-    const pugi::xml_parse_result parsed = xml.load_file(studyFile.c_str());
-    if (!parsed && parsed.status != pugi::status_file_not_found && parsed.status != pugi::status_io_error) {
+    std::error_code fileError;
+    const bool plainFile = fs::is_regular_file(studyFile, fileError);
+    const pugi::xml_parse_result parsed = plainFile ? xml.load_file(studyFile.c_str()) : pugi::xml_parse_result();
+    if (plainFile && !parsed && parsed.status != pugi::status_file_not_found && parsed.status != pugi::status_io_error) {
       std::ifstream in(studyFile, std::ios::binary);
       const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       const std::size_t at = std::min<std::size_t>(static_cast<std::size_t>(std::max<std::ptrdiff_t>(parsed.offset, 0)),
