@@ -1,6 +1,7 @@
 #include "standin/remote_run.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <pwd.h>
 #include <sys/socket.h>
@@ -277,10 +278,24 @@ std::shared_ptr<RemoteRun> RemoteRun::Launch(const RemoteLaunch& what, EndHandle
   DispatcherResult answer;
   if (!launcher->send(28, launch) || !launcher->receive(f, reply_ms) || f.id != 30 || !decode(f, answer))
     return fail_and_clean(L"no answer from " + run->Where() + L" to the launch");
+  // The launch connection's own port names its refusal in the dispatcher's log.
+  int launchPort = 0;
+  {
+    sockaddr_storage local{};
+    socklen_t length = sizeof local;
+    if (::getsockname(launcher->fd(), reinterpret_cast<sockaddr*>(&local), &length) == 0) {
+      if (local.ss_family == AF_INET) launchPort = ntohs(reinterpret_cast<sockaddr_in*>(&local)->sin_port);
+      if (local.ss_family == AF_INET6) launchPort = ntohs(reinterpret_cast<sockaddr_in6*>(&local)->sin6_port);
+    }
+  }
   launcher.reset();  // the solver is followed through the notices
-  if (answer.result != kDone && answer.result != kQueued)
-    return fail_and_clean(run->Where() + L" refused the launch (result " + std::to_wstring(answer.result) +
-                          L"); its log tells why");
+  if (answer.result != kDone && answer.result != kQueued) {
+    run->service_ = service;
+    const std::string said = run->DispatcherSays(nullptr, launchPort);
+    return fail_and_clean(run->Where() + L" refused the launch (result " + std::to_wstring(answer.result) + L", " +
+                          platform::FromUtf8(DispatcherResultMeaning(answer.result)) + L")" +
+                          (said.empty() ? L"" : L": " + platform::FromUtf8(said)));
+  }
   platform::WriteProductLog(platform::kLogProgress, L"calculation " + guid_text + L" " +
                                                         (answer.result == kQueued ? L"queued on " : L"launched on ") +
                                                         run->Where() + L" in " + run->remote_);
@@ -503,13 +518,15 @@ std::string RemoteRun::FetchFile(const std::wstring& path, std::uint64_t max_byt
   return {};
 }
 
-std::string RemoteRun::DispatcherSays(std::string* job_state) {
+std::string RemoteRun::DispatcherSays(std::string* job_state, int connection_port) {
   // The dispatcher's log lies in its results folder, under the name it gives it; a larger one
   // than this is not fetched whole for one line.
   constexpr std::uint64_t kMaxLogBytes = 8u << 20;
   const std::string log = FetchFile(L"oxudispatcher.log", kMaxLogBytes);
   if (log.empty()) return {};
   const std::string client = "[client:" + guid_to_string(what_.guid) + "] ";
+  const std::string connection =
+      connection_port > 0 ? "[connection:" + std::to_string(connection_port) + "@" : std::string();
   const int job = job_id_.load();
   const std::string job_end = job > 0 ? "job " + std::to_string(job) + " ended (" : std::string();
   std::string said;
@@ -529,6 +546,9 @@ std::string RemoteRun::DispatcherSays(std::string* job_state) {
       }
     } else if (line[level + 2] != '0' && text.rfind(client, 0) == 0) {
       said = text.substr(client.size());
+    } else if (!connection.empty() && line[level + 2] != '0' && text.rfind(connection, 0) == 0) {
+      const std::size_t end = text.find("] ");
+      if (end != std::string::npos) said = text.substr(end + 2);
     }
   }
   return said;

@@ -96,7 +96,9 @@ class RemoteRun : public std::enable_shared_from_this<RemoteRun> {
   std::string FetchFile(const std::wstring& path, std::uint64_t max_bytes);
   /// What the dispatcher's own log says of this run: its last problem about the client, or
   /// the end of its cluster job ("job N ended (STATE ...)"); empty when it says nothing.
-  std::string DispatcherSays(std::string* job_state = nullptr);
+  /// With `connection_port`, the dispatcher's refusal of the connection from that local port
+  /// counts too ("[connection:PORT@...] launch refused: ...").
+  std::string DispatcherSays(std::string* job_state = nullptr, int connection_port = 0);
   std::wstring Where() const;
   /// Waits up to `d` unless the run is closed meanwhile; false when closed.
   bool Pause(std::chrono::milliseconds d);

@@ -220,6 +220,11 @@ TEST_F(RemoteRows, ARowThatCannotRunThereFailsWithTheReasonAndIsNotSolvedHere) {
     const std::string why = row.value("reason", row.value("message", ""));
     EXPECT_NE(why, "") << row.dump();
     EXPECT_NE(why.find("127.0.0.1"), std::string::npos) << why;
+    // The dispatcher's own reason, read from its log, not a pointer to that log.
+    EXPECT_NE(why.find("refused the launch (result 3, failed): launch refused: no solver program is configured "
+                       "(setting solver_program)"),
+              std::string::npos)
+        << why;
   }
   EXPECT_FALSE(fs::exists(dir / "ran-here"));
 }
