@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <boost/asio/post.hpp>
 #include <boost/make_shared.hpp>
 #include <cerrno>
 #include <cwctype>

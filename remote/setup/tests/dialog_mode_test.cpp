@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/text.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/present/desktop.h"
 #include "remote/setup/setup_window.h"
