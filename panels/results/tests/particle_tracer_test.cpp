@@ -170,6 +170,23 @@ TEST_F(TracerTest, TheSinksSlotsFillTheInformationLinesOnTheUIThread) {
   EXPECT_FALSE(log.GetText(2, 1).str().empty());
 }
 
+// Status, position and the secondary position reach the toolbar's progress control.
+TEST_F(TracerTest, TheMonitorsProgressReachesTheToolbarsProgressControl) {
+  CTracerMonitorFrame* frame = OpenTracer();
+  ASSERT_TRUE(frame && sinkHandle && sinkHandle->GetMonitor());
+  ASSERT_TRUE(frame->Toolbar() && frame->Toolbar()->GetProgressCtrl());
+  IQjMonitor& sink = *sinkHandle->GetMonitor();
+  sink.OnInfoInt(11, 2);
+  sink.OnInfoInt(13, 4000);
+  sink.OnInfoInt(14, 2500);
+  Pump();
+  const host::ProgressState state = host::ReadProgress(*frame->Toolbar()->GetProgressCtrl());
+  EXPECT_DOUBLE_EQ(state.fraction, 0.4);
+  EXPECT_DOUBLE_EQ(state.secondary, 0.25);
+  EXPECT_EQ(state.text, results_panel::GetMonitorStatusText(2).str());
+  EXPECT_EQ(Line(*frame, 5096), state.text);
+}
+
 // In the 320-pixel pane each grid's headers fit their cells on one line, the columns are as
 // wide as their longest texts, and the grid's scroll bar brings every column into view.
 TEST_F(TracerTest, InANarrowPaneTheHeadersFitAndTheScrollBarReachesEveryColumn) {
