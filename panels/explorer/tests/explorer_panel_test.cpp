@@ -244,13 +244,13 @@ TEST_F(Panel, SaveChooserCheckBoxDecidesHiddenColumns) {
   EXPECT_TRUE(core->exportOption) << "a cancelled chooser keeps the option";
 }
 
-// The variable switches the journal files on whatever its value; they go to the journal
-// folder setting, else to the user's state folder.
-TEST_F(Panel, JournalOnlyWithItsSwitchAndInTheJournalFolder) {
+// The logic keeps its journal always; the variable switches the journal files on whatever its
+// value; they go to the journal folder setting, else to the user's state folder.
+TEST_F(Panel, JournalFilesOnlyWithTheirSwitchAndInTheJournalFolder) {
   Open();
   frame->LoadContent();
   EXPECT_FALSE(frame->WriteJournal()) << "switched off";
-  EXPECT_TRUE(frame->Logic()->GetJournal().empty()) << "nothing kept while off";
+  EXPECT_FALSE(frame->Logic()->GetJournal().empty()) << "the journal is kept without the switch";
   // No folder stored: the state folder's.
   const fs::path state = Folder() / "state";
   setenv("XDG_STATE_HOME", state.c_str(), 1);
