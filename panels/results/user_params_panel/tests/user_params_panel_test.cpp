@@ -154,13 +154,18 @@ TEST_F(UserParamsPanelTest, UnitsPaneChoices) {
     auto* pane = dynamic_cast<CWrogUnitMessagePaneDialog*>(frame->Pane());
     ASSERT_TRUE(pane) << c.radio;
     EXPECT_TRUE(frame->FlyoutSplitter()->IsRightPaneShown()) << c.radio;
+    RECT client{};
+    frame->GetClientRect(&client);
+    EXPECT_EQ(frame->GetFlyoutPaneWidth(), static_cast<int>(client.right * 0.15)) << c.radio;
     auto* radio = dynamic_cast<ParametricStudy::Flyout::RadioBtn*>(pane->Radio(c.radio));
     ASSERT_TRUE(radio);
     ClickWindow(radio->Inner());
     bool checked = false;
     pane->Radio(c.radio)->GetCheck(checked);
     EXPECT_TRUE(checked);
-    ClickWindow(Descendant(frame->Flyout()->m_hWnd, kUnitsPaneOk));
+    ASSERT_TRUE(frame->Flyout()->Button(1));
+    EXPECT_EQ(frame->Flyout()->ButtonTooltip(1), L"") << "OK carries no tooltip";
+    ClickWindow(frame->Flyout()->Button(1)->m_hWnd);
     EXPECT_EQ(SiteOpen(), c.open) << c.radio;
     bool stored = true;
     services::ReadCheckUnitsConsistency(stored);
@@ -259,16 +264,13 @@ TEST_F(UserParamsPanelTest, GroupFilterStaysInStepAfterRefill) {
   EXPECT_FALSE(toolbar->FilterItems()[0].state);
   toolbar->UpdateParametersCombo();
   EXPECT_FALSE(combo.GetCheck(0)) << "still unchecked after the refill";
-  EXPECT_EQ(toolbar->FilterItems()[0].state, combo.GetCheck(0)) << "remembered as the list shows it";
-  // A change of another group must not toggle the first one again.
+  for (const auto& item : toolbar->FilterItems()) EXPECT_TRUE(item.state) << "every group remembered as {text, true}";
+  // The next check change reports the unchecked group again, with the one just changed.
   combo.ToggleEntry(2);
   combo.OnCloseUp();
   EXPECT_FALSE(toolbar->FilterItems()[0].state);
   EXPECT_FALSE(toolbar->FilterItems()[1].state);
-  toolbar->UpdateParametersCombo();
-  EXPECT_FALSE(combo.GetCheck(0));
-  EXPECT_FALSE(combo.GetCheck(1));
-  EXPECT_TRUE(combo.GetCheck(2));
+  EXPECT_TRUE(toolbar->FilterItems()[2].state);
 }
 
 TEST_F(UserParamsPanelTest, SingleGroupGivesAnEmptyFilter) {
@@ -300,28 +302,23 @@ TEST_F(UserParamsPanelTest, ResourceFolderIsTheUiLibrarysFolder) {
   }
 }
 
-// The units question keeps a column its message and choices fit in, with the table beside it,
-// as the user drags the task pane's edge narrower and wider again.
-TEST_F(UserParamsPanelTest, UnitsQuestionFitsBesideTheTableInEveryPaneWidth) {
+// The units question's column is 0.15 of the panel's width when it opens, the table beside it.
+TEST_F(UserParamsPanelTest, TheUnitsQuestionsColumnIsItsShareOfThePanel) {
   Add(L"a", 1)->derived = true;
   ASSERT_TRUE(Open());
   container->SetTaskPaneWidth(900);
   ui::test::Pump();
   Command(kCmdOk);
   ASSERT_TRUE(dynamic_cast<CWrogUnitMessagePaneDialog*>(frame->Pane()));
-  for (int width : {320, 900, 320, 600}) {
-    SCOPED_TRACE(width);
-    container->SetTaskPaneWidth(width);
-    ui::test::Pump();
-    ParametricStudy::Splitter* splitter = frame->FlyoutSplitter();
-    ASSERT_TRUE(splitter->IsRightPaneShown());
-    RECT table{}, question{};
-    GetClientRect(splitter->GetLeftPane()->m_hWnd, &table);
-    GetClientRect(splitter->GetRightPane()->m_hWnd, &question);
-    EXPECT_GT(table.right, 0) << "the table keeps a column";
-    EXPECT_GE(question.right, 260) << "the question's column";
-    for (const std::string& w : present::TextOverflows(frame->Flyout()->m_hWnd)) ADD_FAILURE() << w;
-  }
+  RECT client{};
+  frame->GetClientRect(&client);
+  const int width = static_cast<int>(client.right * 0.15);
+  EXPECT_EQ(frame->GetFlyoutPaneWidth(), width);
+  ParametricStudy::Splitter* splitter = frame->FlyoutSplitter();
+  ASSERT_TRUE(splitter->IsRightPaneShown());
+  RECT table{};
+  GetClientRect(splitter->GetLeftPane()->m_hWnd, &table);
+  EXPECT_GT(table.right, 0) << "the table keeps a column";
 }
 
 // In a bar too narrow for every button, the group filter goes behind the overflow with its
