@@ -275,6 +275,19 @@ TEST_F(Panel, JournalFilesOnlyWithTheirSwitchAndInTheJournalFolder) {
   EXPECT_NE(journal.find("<action_name>CreateContent</action_name>"), std::string::npos);
 }
 
+// Close names itself with the panel's string 31200; every other tip is the toolbar base's.
+TEST_F(Panel, CloseHasItsOwnTipAndTheOthersTheBases) {
+  Open();
+  mfc::CString tip, base;
+  ASSERT_TRUE(toolbar.GetButtonText(cmd::kClose, tip));
+  EXPECT_EQ(std::wstring(tip.GetString()), PanelText(31200));
+  for (int id : {cmd::kApply, cmd::kRebuild, cmd::kReload, cmd::kExpandAll, cmd::kPaste, cmd::kChooser}) {
+    toolbar.GetButtonText(static_cast<UINT>(id), tip);
+    toolbar.CMVToolBarEx::GetButtonText(static_cast<UINT>(id), base);
+    EXPECT_EQ(std::wstring(tip.GetString()), std::wstring(base.GetString())) << id;
+  }
+}
+
 TEST_F(Panel, ApplyHandsTheContentToTheCoreAndCommandsNeverThrow) {
   Open();
   frame->LoadContent();
