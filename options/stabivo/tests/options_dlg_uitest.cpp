@@ -72,6 +72,7 @@ struct HelpRecorder : platform::core::IZNQProductDependentFunctions {
   std::wstring BinFolder() override { return {}; }
   std::wstring VersionText() override { return L"2026"; }
   std::wstring ProductName() override { return L"Flow Studio 1"; }
+  std::wstring ProductNameBranded() override { return L"Flow Studio 1 Pro"; }
   void ShowHelp(std::uint64_t topic, const std::wstring& name) override {
     topics.push_back(std::to_wstring(topic) + L" " + name);
   }
@@ -172,8 +173,10 @@ TEST_F(OptionsDialog, GridsShowThePagesAndOkWritesTheEditedRecordOnce) {
     EXPECT_EQ(g.CellLong(gridkit::kCellChecked, goals, 1), 2);
     // Help of the page shown.
     d.Click(9);
-    // The analysis byte is 0 here: the note comes, and the check still runs.
-    Modal().ExpectMessageBox(L"keeps these options").Answer(IDOK);
+    // The analysis byte is 0 here: the note comes, each placeholder replaced by its own name,
+    // and the check still runs.
+    Modal().ExpectMessageBox(L"Flow Studio 1 keeps these options for the next calculation of this project (Flow Studio 1 Pro).")
+        .Answer(IDOK);
     d.Click(IDOK);
   });
   EXPECT_TRUE(RunConvOptionsDlgModal(project_, true, {}));
