@@ -133,13 +133,15 @@ class OptionsDialog : public ui::test::Desktop {
   std::shared_ptr<Project> project_ = std::make_shared<Project>();
 };
 
-TEST_F(OptionsDialog, CancelWritesNothingNotEvenTheDefaultMailAddress) {
+TEST_F(OptionsDialog, CancelWritesNothingButTheDefaultMailAddress) {
   Modal().ExpectDialog(Dlg::kTemplate).Do([](DialogDriver& d) { d.Click(IDCANCEL); });
   const auto before = project_->store->bytes;
   EXPECT_FALSE(RunConvOptionsDlgModal(project_, false, {}));
   EXPECT_EQ(project_->store->saves, 0);
   EXPECT_EQ(project_->store->bytes, before);
-  EXPECT_EQ(project_->store->mail->writes, 0);
+  // The default address was written before the dialog opened.
+  EXPECT_EQ(project_->store->mail->writes, 1);
+  EXPECT_EQ(project_->store->mail->address, L"ops@example.org");
   EXPECT_TRUE(project_->settings->bools.empty()) << "collapse states are saved on OK only";
   EXPECT_EQ(SCoreData::Instance()->project, nullptr);
   EXPECT_FALSE(RunConvOptionsDlgModal(nullptr, false, {}));

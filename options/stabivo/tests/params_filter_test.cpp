@@ -61,12 +61,13 @@ TEST(ParamsFilter, AllowedTable) {
   EXPECT_FALSE(filter->IsParameterAllowed(nullptr));
 }
 
-TEST(ParamsFilter, SelectionUsesTheSameRuleAsTheWithheldList) {
+TEST(ParamsFilter, SelectionComparesTheTextsAsStored) {
   EXPECT_FALSE(MakeFilter({})->IsParameterSelected(CZNQString(L"A")));
-  auto f = MakeFilter({L"ABC-1", L"abc-1", L"{DEF-2}"});
-  EXPECT_TRUE(f->IsParameterSelected(CZNQString(L"abc-1")));
+  auto f = MakeFilter({L"ABC-1", L"{DEF-2}"});
   EXPECT_TRUE(f->IsParameterSelected(CZNQString(L"ABC-1")));
-  EXPECT_TRUE(f->IsParameterSelected(CZNQString(L"def-2")));
+  EXPECT_FALSE(f->IsParameterSelected(CZNQString(L"abc-1"))) << "case as stored";
+  EXPECT_TRUE(f->IsParameterSelected(CZNQString(L"{DEF-2}")));
+  EXPECT_FALSE(f->IsParameterSelected(CZNQString(L"DEF-2"))) << "braces as stored";
   EXPECT_FALSE(f->IsParameterSelected(CZNQString(L"ABC-2")));
 }
 

@@ -51,7 +51,9 @@ TEST_F(ParticleTest, TrajectoriesKeepTheirNumbersAndAnUncalculatedInjectionShows
   for (int c = 0; c < grid.GetCols(); ++c)
     EXPECT_EQ(grid.GetText(outlet + 1, c).str(), L"The trajectories of this injection are not calculated.");
   EXPECT_EQ(frame->Rows().count(outlet + 1), 0u);
+  // Each injection's row is collapsed once its trajectory set was handled, a message row's too.
   EXPECT_EQ(grid.GetIsCollapsed(air), 2) << "injections start collapsed";
+  EXPECT_EQ(grid.GetIsCollapsed(outlet), 2);
   EXPECT_EQ(services.view_service->panel_states, (std::vector<int>{0}));
 }
 
