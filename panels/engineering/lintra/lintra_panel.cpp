@@ -461,7 +461,8 @@ BOOL CLintraMainFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* co
 void CLintraMainFrame::UpdateContent() {
   const auto host = Owner() ? Owner()->GetInitializeData().hostObject : nullptr;
   if (!host) return;
-  if (auto layers = QueryZNQInterface<IZNQUIAdvancedPCBLayersTab>(host)) layers_->tab.SetData(layers);
+  if (auto layers = QueryZNQInterface<IZNQUIAdvancedPCBLayersTab>(host))
+    layers_->tab.Initialize(Owner()->GetGUIProject(), layers);
   if (auto groups = QueryZNQInterface<IZNQLintraGroups>(host)) {
     const auto project = Owner()->GetGUIProject();
     vias_->Initialize(project, groups);
