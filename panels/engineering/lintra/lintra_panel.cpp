@@ -477,7 +477,7 @@ bool CLintraMainFrame::ShowHelp() {
 
 void RegisterLintraTabrixEntry() {
   tabrix::RegisterPanelEntry(kLintraEntry, [](tabrix::PanelBuild& b) {
-    if (!QueryZNQInterface<IZNQLintraGroups>(b.data.hostObject)) return;
+    if (!QueryZNQInterface<IZNQUIAdvancedPCBLayersTab>(b.data.hostObject)) return;
     b.record.toolbar = boost::make_shared<CMVToolBarEx>(0x7);
     b.record.frames.push_back(new CLintraMainFrame);
     b.fraction = 0.25;
