@@ -391,8 +391,17 @@ void CWrogUnitMessagePaneDialog::OnCancel() {
 // ---- the frame ----
 
 namespace {
-// The units question's column: 0.15 of the panel's width, truncated.
-int FlyoutWidth(int panelWidth) { return static_cast<int>(panelWidth * 0.15); }
+// What the table keeps beside the units question in a narrow pane.
+constexpr int kLeastTableWidth = 60;
+// What the question's message, its choices and its OK button need.
+constexpr int kLeastQuestionWidth = 260;
+
+// The units question's column: 0.15 of the panel's width, truncated, but never narrower than its
+// texts and buttons need (in a narrow pane it takes all but the table's least width).
+int FlyoutWidth(int panelWidth) {
+  return std::max(0, std::min(std::max(static_cast<int>(panelWidth * 0.15), kLeastQuestionWidth),
+                              panelWidth - kLeastTableWidth));
+}
 }  // namespace
 
 CUserParamsFrame::CUserParamsFrame()
@@ -631,6 +640,9 @@ void CUserParamsFrame::OnLayout(bool) {
   RECT r{};
   GetClientRect(&r);
   splitter_->MoveKeepingRightPaneWidth(0, 0, r.right, r.bottom);
+  // The question keeps its column beside the table at every size.
+  if (splitter_->IsRightPaneShown() && r.right > 0 && GetFlyoutPaneWidth() != FlyoutWidth(r.right))
+    SetFlyoutPaneWidth(FlyoutWidth(r.right));
 }
 
 void CUserParamsFrame::ShowFlyoutPane(bool show) {

@@ -154,9 +154,7 @@ TEST_F(UserParamsPanelTest, UnitsPaneChoices) {
     auto* pane = dynamic_cast<CWrogUnitMessagePaneDialog*>(frame->Pane());
     ASSERT_TRUE(pane) << c.radio;
     EXPECT_TRUE(frame->FlyoutSplitter()->IsRightPaneShown()) << c.radio;
-    RECT client{};
-    frame->GetClientRect(&client);
-    EXPECT_EQ(frame->GetFlyoutPaneWidth(), static_cast<int>(client.right * 0.15)) << c.radio;
+    EXPECT_GE(frame->GetFlyoutPaneWidth(), 260) << c.radio;
     auto* radio = dynamic_cast<ParametricStudy::Flyout::RadioBtn*>(pane->Radio(c.radio));
     ASSERT_TRUE(radio);
     ClickWindow(radio->Inner());
@@ -302,23 +300,48 @@ TEST_F(UserParamsPanelTest, ResourceFolderIsTheUiLibrarysFolder) {
   }
 }
 
-// The units question's column is 0.15 of the panel's width when it opens, the table beside it.
-TEST_F(UserParamsPanelTest, TheUnitsQuestionsColumnIsItsShareOfThePanel) {
+// In a wide panel the units question's column is 0.15 of the panel's width, the table beside it.
+TEST_F(UserParamsPanelTest, TheUnitsQuestionsColumnIsItsShareOfAWidePanel) {
+  Add(L"a", 1)->derived = true;
+  ASSERT_TRUE(Open());
+  ::MoveWindow(container->HostWindow(), 0, 0, 3000, 800, TRUE);
+  container->SetTaskPaneWidth(2400);
+  ui::test::Pump();
+  Command(kCmdOk);
+  ASSERT_TRUE(dynamic_cast<CWrogUnitMessagePaneDialog*>(frame->Pane()));
+  RECT client{};
+  frame->GetClientRect(&client);
+  ASSERT_GE(client.right * 0.15, 260) << "a pane wide enough for the share";
+  EXPECT_EQ(frame->GetFlyoutPaneWidth(), static_cast<int>(client.right * 0.15));
+  ParametricStudy::Splitter* splitter = frame->FlyoutSplitter();
+  ASSERT_TRUE(splitter->IsRightPaneShown());
+  RECT table{};
+  GetClientRect(splitter->GetLeftPane()->m_hWnd, &table);
+  EXPECT_GT(table.right, 0) << "the table keeps a column";
+}
+
+// In a narrower pane the units question keeps a column its message, choices and OK button fit
+// in, with the table beside it, as the user drags the task pane's edge narrower and wider again.
+TEST_F(UserParamsPanelTest, UnitsQuestionFitsBesideTheTableInEveryPaneWidth) {
   Add(L"a", 1)->derived = true;
   ASSERT_TRUE(Open());
   container->SetTaskPaneWidth(900);
   ui::test::Pump();
   Command(kCmdOk);
   ASSERT_TRUE(dynamic_cast<CWrogUnitMessagePaneDialog*>(frame->Pane()));
-  RECT client{};
-  frame->GetClientRect(&client);
-  const int width = static_cast<int>(client.right * 0.15);
-  EXPECT_EQ(frame->GetFlyoutPaneWidth(), width);
-  ParametricStudy::Splitter* splitter = frame->FlyoutSplitter();
-  ASSERT_TRUE(splitter->IsRightPaneShown());
-  RECT table{};
-  GetClientRect(splitter->GetLeftPane()->m_hWnd, &table);
-  EXPECT_GT(table.right, 0) << "the table keeps a column";
+  for (int width : {320, 900, 320, 600}) {
+    SCOPED_TRACE(width);
+    container->SetTaskPaneWidth(width);
+    ui::test::Pump();
+    ParametricStudy::Splitter* splitter = frame->FlyoutSplitter();
+    ASSERT_TRUE(splitter->IsRightPaneShown());
+    RECT table{}, question{};
+    GetClientRect(splitter->GetLeftPane()->m_hWnd, &table);
+    GetClientRect(splitter->GetRightPane()->m_hWnd, &question);
+    EXPECT_GT(table.right, 0) << "the table keeps a column";
+    EXPECT_GE(question.right, 260) << "the question's column";
+    for (const std::string& w : present::TextOverflows(frame->Flyout()->m_hWnd)) ADD_FAILURE() << w;
+  }
 }
 
 // In a bar too narrow for every button, the group filter goes behind the overflow with its
