@@ -185,7 +185,7 @@ bool Kelvane::loadModel(const wchar_t* path, int32_t& probeCount, int32_t& faceC
   return true;
 }
 
-bool Kelvane::saveModel(const wchar_t* path, bool writeMatrices, bool writeNetlist, bool writeSummary, bool skipTemplate,
+bool Kelvane::saveModel(const wchar_t* path, bool writeNetlist, bool writeMatrices, bool writeSummary, bool skipTemplate,
                         const wchar_t*) {
   if (!model_ || !carrier_) return false;
   const std::wstring folder = Str(path, "model path");
@@ -199,7 +199,8 @@ bool Kelvane::saveModel(const wchar_t* path, bool writeMatrices, bool writeNetli
   model_->getHtcRanges(c.htcRanges);
   model_->getSourceValues(c.sourceValues);
   c.initialTemperature = model_->getInitialTemperature();
-  // The host's flags reach the engine in the order the host gives them.
+  // The first two flags reach the engine in swapped order: the host's first asks for the
+  // netlist, its second for the matrices.
   const bool result = model_->save(folder, writeMatrices, writeNetlist, writeSummary, skipTemplate);
   if (!skipTemplate) c.writeInputTemplate(folder);
   return result;
@@ -286,9 +287,12 @@ bool Kelvane::solveModel(const wchar_t* modelFolder, const wchar_t* inputFile, c
   const std::wstring model = Str(modelFolder, "model folder"), input = Str(inputFile, "input file"),
                      output = Str(outputFolder, "output folder");
   RomLog& log = RomLog::instance();
-  // The log of a solve goes with its results, not into whatever folder the host runs in.
-  if (!keepCurrentLog && !log.open(output, L"RomSolver", true))
-    log.message("error: unable to create a solver log in '%s'", output);
+  // The solve's log is opened in the host's current working folder; a log that cannot be
+  // created leaves the lines to the console.
+  if (!keepCurrentLog) {
+    std::error_code error;
+    log.open(platform::WidePath(fs::current_path(error)), L"RomSolver", true);
+  }
   log.message("solving bci-rom extracted model at '%s' with user input at '%s' started", model, input);
   log.write("loading model ...");
   int32_t probeCount = 0, faceCount = 0;

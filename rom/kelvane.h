@@ -131,9 +131,9 @@ class KELVANE_API Kelvane {
   bool generateModel(int32_t order, double tolerance, int32_t n, const double* lows, const double* highs, void* comm,
                      const wchar_t* logFile);
   bool loadModel(const wchar_t* path, int32_t& probeCount, int32_t& faceCount);
-  /// writeMatrices and writeNetlist reach the engine in this order; skipTemplate leaves out
-  /// "config.json".
-  bool saveModel(const wchar_t* path, bool writeMatrices, bool writeNetlist, bool writeSummary, bool skipTemplate,
+  /// The first two flags reach the engine swapped (its save takes the matrices first, the
+  /// netlist second); skipTemplate leaves out "config.json".
+  bool saveModel(const wchar_t* path, bool writeNetlist, bool writeMatrices, bool writeSummary, bool skipTemplate,
                  const wchar_t* text);
   bool saveNetlistVHDL(const wchar_t* name, const wchar_t* path, int32_t n, const double* values);
   bool saveNetlistWithTwoVariablesPerPort(const wchar_t* path, int32_t n, const double* values);

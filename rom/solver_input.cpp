@@ -35,8 +35,13 @@ std::vector<double> Numbers(const Json& j) {
 // ---- conversions
 
 void from_json(const Json& j, named_entity_settings& e) {
-  const auto id = platform::JsonInteger<int32_t>(j.at("id"));
-  if (!id) throw Json::type_error::create(302, "'id' must be a whole number within range", &j);
+  // Read as the JSON library's integer conversion does (2.9 is 2, true is 1); a value beyond
+  // the 32-bit range is refused rather than converted.
+  const auto& value = j.at("id");
+  if (!value.is_number() && !value.is_boolean())
+    throw Json::type_error::create(302, "type must be number, but is " + std::string(value.type_name()), &j);
+  const auto id = platform::JsonIntegerTruncated<int32_t>(value);
+  if (!id) throw Json::type_error::create(302, "'id' must be a number within the 32-bit range", &j);
   e.id = *id;
   e.name = platform::FromUtf8(j.at("name").get<std::string>());
 }
@@ -374,18 +379,17 @@ bool SplitFields(const std::string& line, std::vector<std::string>& fields) {
   return true;
 }
 
-// A whole field as a decimal number, locale-independent; blanks around it are allowed,
-// anything else after it is not.
+// A field's leading decimal number, locale-independent: blanks before it are skipped and what
+// follows it is ignored ("1.5abc" reads 1.5); a field that does not begin with a number does not
+// convert, nor does one beyond the range of a double.
 bool ToDouble(const std::string& field, double& value) {
-  size_t b = field.find_first_not_of(" \t");
-  size_t e = field.find_last_not_of(" \t");
+  size_t b = field.find_first_not_of(" \t\n\v\f\r");
   if (b == std::string::npos) return false;
-  if (field[b] == '+') ++b;
-  if (b > e) return false;
+  if (field[b] == '+' && b + 1 < field.size() && field[b + 1] != '-') ++b;
   const char* first = field.data() + b;
-  const char* last = field.data() + e + 1;
+  const char* last = field.data() + field.size();
   auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
-  return ec == std::errc() && ptr == last && std::isfinite(value);
+  return ec == std::errc() && ptr != first && std::isfinite(value);
 }
 
 }  // namespace

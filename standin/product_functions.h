@@ -20,6 +20,7 @@ class StandinProductFunctions : public platform::core::IZNQProductDependentFunct
   std::wstring BinFolder() override;
   std::wstring VersionText() override;
   std::wstring ProductName() override;
+  std::wstring ProductNameBranded() override { return L"Tarnwell 2026"; }
   void ShowHelp(std::uint64_t topic, const std::wstring& name) override;
   /// 8 unless set; none after SetProductVariant(std::nullopt-like -1).
   bool GetProductVariant(int& variant) override;

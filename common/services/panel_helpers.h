@@ -58,17 +58,20 @@ class CSelectionFilterGuard {
   bool set_ = false;
 };
 
-/// A toolbar's commands and whether each is enabled; a command never stored counts as enabled.
+/// A toolbar's commands and whether each is enabled; a command never stored counts as enabled,
+/// or as disabled for a map made with `unstoredEnabled` false.
 class CommandStateMap {
  public:
+  explicit CommandStateMap(bool unstoredEnabled = true) : unstoredEnabled_(unstoredEnabled) {}
   void SetCommandEnabled(int id, bool enabled) { states_[id] = enabled; }
   bool IsCommandEnabled(int id) const {
     const auto it = states_.find(id);
-    return it == states_.end() || it->second;
+    return it == states_.end() ? unstoredEnabled_ : it->second;
   }
 
  private:
   std::map<int, bool> states_;
+  bool unstoredEnabled_;
 };
 
 }  // namespace services

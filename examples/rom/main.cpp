@@ -151,11 +151,11 @@ int main(int argc, char** argv) {
   const kelvane::RomSolverOutputFormat formats[] = {kelvane::csv, kelvane::json};
   step(k.solveModel(w(out / "model").c_str(), w(out / "model" / "config.json").c_str(), w(out / "steady").c_str(), 2,
                     formats, false, false),
-       "the steady solve failed" + because(out / "steady" / "results") + "; its log is in " + (out / "steady").string());
+       "the steady solve failed" + because(out / "steady" / "results") + "; its log RomSolver_*.log is in the working folder");
   if (args.size() > 1)
     step(k.solveModel(w(out / "model").c_str(), w(fs::absolute(args[1])).c_str(), w(out / "transient").c_str(), 2,
                       formats, false, true),
-         "the transient solve of " + args[1] + " failed; its log is in " + (out / "transient").string());
+         "the transient solve of " + args[1] + " failed; its log RomSolver_*.log is in the working folder");
   const double values[] = {h};
   step(k.saveNetlistWithTwoVariablesPerPort(w(out / "rod-ports.cir").c_str(), 1, values),
        "cannot write " + (out / "rod-ports.cir").string() + because(out / "rod-ports.cir"));

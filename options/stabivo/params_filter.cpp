@@ -27,7 +27,8 @@ std::wstring NormalisedGuid(const std::wstring& guid) {
 }
 
 DefaultParamsFilter::DefaultParamsFilter(znq_shared_array<CZNQString> selected) {
-  for (const auto& g : std::as_const(selected)) selected_.insert(NormalisedGuid(g.str()));
+  // The selection compares as stored: case and braces count.
+  for (const auto& g : std::as_const(selected)) selected_.insert(g.str());
 }
 
 bool DefaultParamsFilter::IsParameterAllowed(const boost::shared_ptr<IZNQParameter>& p) {
@@ -56,7 +57,7 @@ bool DefaultParamsFilter::IsParameterAllowed(const boost::shared_ptr<IZNQParamet
 }
 
 bool DefaultParamsFilter::IsParameterSelected(const CZNQString& guid) {
-  return selected_.count(NormalisedGuid(guid.str())) != 0;
+  return selected_.count(guid.str()) != 0;
 }
 
 long DefaultParamsFilter::QueryInterface(boost::any& request) {

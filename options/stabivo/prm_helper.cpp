@@ -48,6 +48,31 @@ bool CCustomizePrmDlgHelper::ShowViewer(void* argument) {
   return viewer->Show(argument) == 0;
 }
 
+bool CCustomizePrmDlgHelper::ReadProjectFilter(const std::shared_ptr<platform::core::IZNQParameterService>& service,
+                                               ViewerFilter& filter) {
+  const auto source = service ? service->GetParameterSource() : nullptr;
+  const auto set = source ? source->GetParameterSet() : nullptr;
+  if (!set) return false;
+  std::vector<std::wstring> parameters, substances, components, groups;
+  bool showHidden = filter.showHidden, fluidOnly = filter.fluidOnly;
+  int mode = filter.mode;
+  const bool read = set->ReadFilter(parameters, substances, components, groups, showHidden, fluidOnly, mode);
+  if (!read) return false;
+  const auto toShared = [](const std::vector<std::wstring>& list) {
+    znq_shared_array<CZNQString> out;
+    for (const auto& s : list) out.push_back(CZNQString(s));
+    return out;
+  };
+  filter.parameters = toShared(parameters);
+  filter.substances = toShared(substances);
+  filter.components = toShared(components);
+  filter.groups = toShared(groups);
+  filter.showHidden = showHidden;
+  filter.fluidOnly = fluidOnly;
+  filter.mode = mode;
+  return true;
+}
+
 bool CCustomizePrmDlgHelper::GetFilter(ViewerFilter& filter) {
   if (!initialized_) return false;
   filter = filter_;

@@ -84,6 +84,11 @@ class CCustomizePrmDlgHelper : public CZNQAPIBaseClass<CCustomizePrmDlgHelper>,
   const ViewerProductOptions& productOptions() const { return options_; }
   /// 3 (logged) instead of throwing when the helper is not owned by a shared pointer.
   long QueryInterface(boost::any& request) override;
+  /// Reads the project's stored filter through the service's parameter source and its parameter
+  /// set into `filter`; the set's answer, false without a service, source or set. The helper's
+  /// own state plays no part.
+  static bool ReadProjectFilter(const std::shared_ptr<platform::core::IZNQParameterService>& service,
+                                ViewerFilter& filter);
 
  private:
   znq_shared_array<ParameterEntry> firstList_;

@@ -17,7 +17,7 @@ std::wstring ModuleString(int id) {
       {25, L"Values are numbers of iterations."},
       {26, L"Values are counts of cells."},
       {27, L"Values are times"},
-      {34, L"__PRODUCT_NAME__ keeps these options for the next calculation of this project."},
+      {34, L"__PRODUCT_NAME__ keeps these options for the next calculation of this project (__PRODUCT_NAME_BRANDED__)."},
       {56, L"The refinement cannot start after its period ends: make the start no greater than the period."},
       {82, L"(dependency)"},
   };

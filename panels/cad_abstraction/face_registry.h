@@ -34,6 +34,11 @@ class FaceRegistry {
   /// 0.001; 0 when no registered face gives an area.
   double GetEquivalentDiameter(double factor) const;
   bool IsEmpty() const { return names.empty(); }
+  /// Forgets every registered face (their numbering starts again).
+  void Clear() {
+    names.clear();
+    bodyFaces.clear();
+  }
   std::size_t Count() const { return names.size(); }
 
   /// The face of a product entity (its first topology object), empty when it is none.

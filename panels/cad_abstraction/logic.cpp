@@ -111,6 +111,9 @@ void Logic::ClearResults() {
 }
 
 void Logic::ResetPanel() {
+  // The panel's first state: no picked faces either, so none weighs in the length scale or the
+  // joints of a later conversion.
+  faces_.Clear();
   lengthScaleSetter_(0.0);
   OnUi([](const auto& ui) {
     ui->EnableControlAndClearFaceList(9, false);

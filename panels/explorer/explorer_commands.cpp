@@ -395,8 +395,9 @@ void CComponentExplorerLogic::PasteComponents() {
   left->GetSelection(r1, c1, r2, c2);
   if (r2 < 0 || c2 < 0) return;
   RedrawPause pause(*this);
-  // The clipboard stays as it was: the user may paste the same text again.
+  // A paste consumes the clipboard.
   const auto table = ParseClipboardTable(ui->GetClipboardText());
+  ui->ClearClipboard();
   const std::size_t depth = undo_.size();
   int row = r2;
   for (const auto& line : table) {

@@ -42,7 +42,7 @@ int CountWork(const wptree& node) {
 }  // namespace
 
 JournalScope::JournalScope(CComponentExplorerLogic& logic, const wchar_t* name, const wptree* data) : logic_(logic) {
-  if (logic_.nesting_++ == 0 && logic_.journalOn_) {
+  if (logic_.nesting_++ == 0) {
     wptree action;
     action.put(L"action_name", name);
     if (data) action.add_child(L"data", *data);
@@ -193,7 +193,7 @@ void CComponentExplorerLogic::ResetContent() {
 
 bool CComponentExplorerLogic::SetProperties(const PercentProgress& progress, const wptree& content) {
   if (!units_) return false;
-  JournalScope journal(*this, L"SetProperties", journalOn_ ? &content : nullptr);
+  JournalScope journal(*this, L"SetProperties", &content);
   RedrawPause pause(*this);
   ResetContent();
   if (content.empty()) return false;

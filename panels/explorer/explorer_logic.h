@@ -117,10 +117,8 @@ class IComponentExplorerLogic : public IZNQUnknown {
   virtual bool SetProperties(const PercentProgress& progress, const wptree& content) = 0;
   virtual bool Undo() = 0;
   virtual bool RemoveSelectedFeatures() = 0;
-  /// A copy of the action journal (empty while journaling is off).
+  /// A copy of the action journal: every outermost journaled action, in call order.
   virtual wptree GetJournal() = 0;
-  /// Journaling is off until switched on (the frame's switch); switching off drops the journal.
-  virtual void EnableJournal(bool on) = 0;
   virtual boost::shared_ptr<IComponentExplorerClientUI> GetClientUI() = 0;
   virtual void GetProperties(wptree& out) = 0;
   virtual void AddToSelectedCell() = 0;

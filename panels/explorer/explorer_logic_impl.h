@@ -33,10 +33,6 @@ class CComponentExplorerLogic : public IComponentExplorerLogic,
   bool Undo() override;
   bool RemoveSelectedFeatures() override;
   wptree GetJournal() override { return journal_; }
-  void EnableJournal(bool on) override {
-    journalOn_ = on;
-    if (!on) journal_.clear();
-  }
   boost::shared_ptr<IComponentExplorerClientUI> GetClientUI() override { return ui_.lock(); }
   void GetProperties(wptree& out) override;
   void AddToSelectedCell() override;
@@ -136,7 +132,6 @@ class CComponentExplorerLogic : public IComponentExplorerLogic,
   wptree journal_;
   int nesting_ = 0;
   int redrawPauses_ = 0;
-  bool journalOn_ = false;
   std::wstring captions_[9];
   bool addAllowed_ = false, removeAllowed_ = false, hideEmptyRows_ = false;
   PercentProgress loadProgress_;

@@ -368,6 +368,11 @@ class SelectionBox : public Control,
   /// for null; 3 without a window. An empty text leaves only the picture in the line.
   long SetCaption(const wchar_t* text);
   const std::wstring& Caption() const { return m_caption; }
+  /// The box's own colour by flyout colour kind (the content's colour, when it has one, wins);
+  /// 3 without a content.
+  long SetBackgroundColor(int kind);
+  /// The colour the box paints with now.
+  COLORREF Background() { return m_dialog.Background(); }
   bool HasPicture() const { return m_picture != nullptr; }
   /// The header line in the box's client coordinates (empty without caption and picture), and
   /// where its picture and caption are drawn.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "panels/flyout/flyout_controls.h"
+#include "panels/flyout/flyout_dialog.h"
 #include "panels/flyout/flyout_pictures.h"
 #include "platform/gdi/gdi.h"
 
@@ -100,6 +101,13 @@ long SelectionBox::SetPicture(int kind) {
   RequestLayout();
   m_dialog.Invalidate();
   return m_picture ? 0 : 3;
+}
+
+long SelectionBox::SetBackgroundColor(int kind) {
+  if (!m_content) return 3;
+  m_dialog.SetOwnColor(ColorOfKind(kind));
+  m_dialog.Invalidate();
+  return 0;
 }
 
 long SelectionBox::SetCaption(const wchar_t* text) {

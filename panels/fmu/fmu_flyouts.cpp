@@ -255,7 +255,7 @@ bool FMURunOptions::Create(Content* content) {
   return true;
 }
 
-int FMURunOptions::GetHeight() { return 50 + 4 * ParametricStudy::Flyout::RowHeight(); }
+int FMURunOptions::GetHeight() { return 50; }
 
 void FMURunOptions::SetRect(const RECT& rect) { dialog_.Place(rect, grid_.get()); }
 

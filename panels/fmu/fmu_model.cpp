@@ -217,33 +217,24 @@ Resolved FmuPanelModel::ResolveSource(const fmu_link& link, std::int32_t targetK
 }
 
 bool FmuPanelModel::AreUnitsCompatible(const std::wstring& target, const std::wstring& source) const {
+  // Only the eight exponents count: factor and offset are not compared (°C fits K, bar fits Pa).
   BaseUnit t, s;
-  std::optional<ValueType> targetType, sourceType;
   if (StartsWith(target, L"param:")) {
     const auto found = projectParameters.get<by_key>().find(target);
     if (found != projectParameters.get<by_key>().end()) t = KindBaseUnit(found->entry.units_kind);
-    targetType = ValueType::Real;
   } else if (StartsWith(target, L"fmu:")) {
     const auto found = targetVariables.get<by_key>().find(target);
-    if (found != targetVariables.get<by_key>().end()) {
-      t = found->base_unit;
-      targetType = found->type;
-    }
+    if (found != targetVariables.get<by_key>().end()) t = found->base_unit;
   }
+  if (t.Dimensionless()) return true;
   if (StartsWith(source, L"goal:")) {
     const auto found = projectGoals.get<by_key>().find(source);
     if (found != projectGoals.get<by_key>().end()) s = KindBaseUnit(found->entry.units_kind);
-    sourceType = ValueType::Real;
   } else if (StartsWith(source, L"fmu:")) {
     const auto found = sourceVariables.get<by_key>().find(source);
-    if (found != sourceVariables.get<by_key>().end()) {
-      s = found->base_unit;
-      sourceType = found->type;
-    }
+    if (found != sourceVariables.get<by_key>().end()) s = found->base_unit;
   }
-  // A Boolean input fed from a real output (or the other way round) is no link.
-  if (targetType && sourceType && *targetType != *sourceType) return false;
-  if (t.Dimensionless() || s.Dimensionless()) return true;
+  if (s.Dimensionless()) return true;
   return std::equal(std::begin(t.exponents), std::end(t.exponents), std::begin(s.exponents));
 }
 

@@ -280,9 +280,10 @@ void CMVToolBarEx::SetSystemButtonPicture(int id, const wchar_t* bitmapName, con
 void CMVToolBarEx::AddSystemButtons() {
   for (int bit : {0x1, 0x2, 0x4, 0x8, 0x20})
     if (mask_ & bit) CreateSystemButton(bit);
-  if ((mask_ & 0x10) && !progress_)
-    progress_ = ::CreateWindowExW(0, PROGRESS_CLASSW, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, m_hWnd,
-                                  nullptr, nullptr, nullptr);
+  if ((mask_ & 0x10) && !progress_) {
+    progressCtrl_ = znq_controls::CreateProgressCtrl(boost::any(m_hWnd));
+    if (progressCtrl_) progress_ = host::ProgressWindow(*progressCtrl_);
+  }
 }
 
 HWND CMVToolBarEx::SystemButton(int id) const {

@@ -9,7 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include <boost/shared_ptr.hpp>
+
 #include "platform/comctl/comctl.h"
+#include "platform/host/progress_strip.h"
 #include "platform/mfc/afx.h"
 
 class CTabrixFrame;
@@ -117,7 +120,9 @@ class CMVToolBarEx : public CToolBarEx {
   int SystemButtonCount() const { return static_cast<int>(buttons_.size()); }
   HWND SystemButton(int id) const;
   HWND ProgressWindow() const { return progress_; }
-  HWND GetProgressCtrl() const { return progress_; }
+  /// The progress control of mask bit 0x10 (text, position and a secondary position); null
+  /// without it.
+  znq_controls::IZNQProgressCtrl* GetProgressCtrl() const { return progressCtrl_.get(); }
 
   CTabrixFrame* owner = nullptr;
   bool buttonUp = true;
@@ -131,7 +136,8 @@ class CMVToolBarEx : public CToolBarEx {
   void CreateSystemButton(int type);
   int mask_;
   std::map<int, HWND> buttons_;
-  HWND progress_ = nullptr;
+  boost::shared_ptr<znq_controls::IZNQProgressCtrl> progressCtrl_;
+  HWND progress_ = nullptr;  // the control's window
   std::map<int, int> separators_;
   std::map<std::pair<std::wstring, std::wstring>, int> image_cache_;
   // The button pictures: the image list (made on first need at the style's icon size) and the

@@ -171,8 +171,8 @@ void WriteConnectivityDocument(std::ostream& out, const EntityLines& lines,
   logon.put("DataSource", "localhost\\MorVANT");
   logon.put("Database", "MorVANT");
   logon.put("LogonProject", "MorVANT");
-  // No credentials are written: the simulator asks for its own logon.
-  logon.put("UserName", "");
+  // A fixed field of the simulator's file format (its built-in project user), not a credential.
+  logon.put("UserName", "Admin");
   logon.put("Password", "");
   AppendChild(doc, "Logon", std::move(logon));
   doc.put("Network", "CAD to YK Sub-System");

@@ -67,11 +67,9 @@ face_match_t no_match(const std::vector<point_t>& points) {
   return match;
 }
 
-/// Ranks a record: by the head match, then the tail match; a side without a face ranks last.
-std::pair<double, double> rank(const chain_ends_t& ends) {
-  return {has_face(ends.head) ? ends.head.distance : kInf,
-          has_face(ends.tail) ? ends.tail.distance : kInf};
-}
+/// Ranks a record by its head match alone; a head without a face ranks last (an empty match
+/// at distance 0 would beat every real one).
+double rank(const chain_ends_t& ends) { return has_face(ends.head) ? ends.head.distance : kInf; }
 
 }  // namespace
 
@@ -105,13 +103,11 @@ std::pair<cad_abstraction::cad_to_ode::face, double> nearest_face(const point_t&
 }
 
 face_match_t match_end_face(const std::vector<point_t>& points, const face_set_t& set, double cap) {
-  // Every planar face is a candidate, not only the first and the last; a record without a
-  // name stands for a face the host could not describe and has no usable centre.
+  // The set's end faces are the candidates; a record without a name stands for a face the
+  // host could not describe and has no usable centre, so it is none.
   face_list candidates;
-  for (const auto* list : {&set.end_faces, &set.start_faces}) {
-    for (const auto& f : *list) {
-      if (!f.name.empty()) candidates.push_back(f);
-    }
+  for (const auto& f : set.end_faces) {
+    if (!f.name.empty()) candidates.push_back(f);
   }
   face_match_t best = no_match(points);
   if (candidates.empty()) return best;

@@ -47,8 +47,8 @@ std::string make_document_text(const cad_abstraction::yk::Entities& entities,
 std::uint32_t max_component_id(const std::map<int, std::vector<component_t>>& components);
 chain_ends_t find_chain_ends(const cad_abstraction::yk::EntityLine& line, const elements_options& options,
                              const line_ends_t& ends = {});
-/// The nearest candidate face (the set's end faces and its planar start faces) to any of the
-/// points, within `cap`; a match without a face when none is near enough.
+/// The nearest of the set's named end faces to any of the points, within `cap`; a match without
+/// a face when none is near enough.
 face_match_t match_end_face(const std::vector<point_t>& points, const face_set_t& set, double cap);
 std::pair<cad_abstraction::cad_to_ode::face, double> nearest_face(
     const point_t& p, const std::vector<cad_abstraction::cad_to_ode::face>& faces);

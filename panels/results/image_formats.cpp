@@ -155,16 +155,4 @@ void NormalizeExportFileName(CZNQString& path, CZNQString& name, const wchar_t* 
   path = CZNQString(joined);
 }
 
-ImageExportSettings DefaultExportSettings() {
-  ImageExportSettings s;
-  s.format = 5;
-  s.customSize1 = 1024;
-  s.customSize2 = 768;
-  s.jpegQuality = 100;
-  s.imageOption = 2;
-  s.useColor = false;
-  s.color = 0xFE01FE;
-  s.sizeMode = 2;
-  s.captureCode = 4;
-  return s;
-}
+ImageExportSettings DefaultExportSettings() { return ImageExportSettings{}; }

@@ -101,7 +101,6 @@ void CParticleStudyFrame::UpdateContent() {
                           : nullptr;
   if (!exporter) return;
   int r = 0;
-  std::vector<int> injectionRows;
   znq_shared_array<boost::shared_ptr<ParticleInjection>> injections;
   study_->GetInjections(injections, true);
   for (const auto& injection : injections) {
@@ -115,10 +114,7 @@ void CParticleStudyFrame::UpdateContent() {
     grid.SetSubtotalRow(injectionRow, true, 0);
     boost::shared_ptr<znq_rpr::ParticleTrajectorySet> set;
     exporter->GetTrajectories(set, name);
-    if (!set) {
-      injectionRows.push_back(injectionRow);
-      continue;
-    }
+    if (!set) continue;
     if (const int status = set->GetStatus(); status != 0) {
       const std::wstring message = status == 2 ? results_panel::ModuleText(16399) : std::wstring();
       grid.AddItem(L"");
@@ -166,12 +162,10 @@ void CParticleStudyFrame::UpdateContent() {
         grid.SetSubtotalRow(r, true, 1);
       }
     }
-    injectionRows.push_back(injectionRow);
+    // The injection's trajectory set handled: its row is collapsed.
+    grid.SetIsCollapsed(injectionRow, 2 /* collapsed */);
   }
-  // The widths fit every row, so that an expanded injection's trajectories are not cut; then
-  // every injection starts collapsed.
   grid.AutoSize(true, false);
-  for (int row : injectionRows) grid.SetIsCollapsed(row, 2 /* collapsed */);
 }
 
 void CParticleStudyFrame::OnGridSelectionChanged() {

@@ -18,6 +18,7 @@
 #include "platform/host/menu_handler.h"
 #include "platform/host/znq_res.h"
 #include "identity/pathora.h"
+#include "platform/base/product_log.h"
 #include "platform/base/text.h"
 
 namespace results_panel {
@@ -325,6 +326,9 @@ void CSaveImageToolBar::Save() {
   const DisabledWhile disabled(*this);
   CommitFileName();
   if (buttonBar_) buttonBar_->ShowButtons(false);
+  // Declared before the buttons' guard, so that the buttons come back first and the view's
+  // saved state after them, however the save ends.
+  std::unique_ptr<SceneProperties> scene;
   // The host-view button comes back however the save ends.
   struct ButtonsBack {
     boost::shared_ptr<IZNQViewButtonBar> bar;
@@ -334,7 +338,6 @@ void CSaveImageToolBar::Save() {
   } buttonsBack{buttonBar_};
   ImageExportSettings settings = DefaultExportSettings();
   exporter_->GetExportSettings({}, settings);
-  std::unique_ptr<SceneProperties> scene;
   if (viewService_) {
     if (auto view = viewService_->GetView().lock()) view->UpdateView();
     if (settings.useColor) {
@@ -348,6 +351,7 @@ void CSaveImageToolBar::Save() {
     TellSaveFailed();
     return;
   }
+  status_.clear();
   const int format = exporter_->GetFormat();
   CZNQString saved;
   exporter_->GetSavedFilePath(saved);
@@ -372,8 +376,12 @@ void CSaveImageToolBar::TellSaveFailed() {
   if (!path.empty()) text += L" as " + path;
   if (platform::ToUtf8(name).size() > 255) text += L": its name is longer than the file system allows (255 bytes)";
   text += L".";
-  const wchar_t* product = ::PrjNameEx();
-  ::MessageBoxW(m_hWnd, text.c_str(), product ? product : L"", MB_OK | MB_ICONWARNING | 0x00002000 /* task modal */);
+  TellStatus(text);
+}
+
+void CSaveImageToolBar::TellStatus(const std::wstring& text) {
+  status_ = text;
+  platform::WriteProductLog(1, std::wstring_view(text));
 }
 
 void CSaveImageToolBar::OpenTargetFolder() {
@@ -401,11 +409,10 @@ void CSaveImageToolBar::EditSettings() {
   exporter_->GetExportSettings({}, settings);
   const auto result = results_panel::RunSettingsDialog(settings, filter, GetParent());
   if (result.answer == -1) {
-    const wchar_t* product = ::PrjNameEx();
-    ::MessageBoxW(m_hWnd, L"The options of the picture type could not be shown: the dialog could not be made.",
-                  product ? product : L"", MB_OK | MB_ICONWARNING | 0x00002000 /* task modal */);
+    TellStatus(L"The options of the picture type could not be shown: the dialog could not be made.");
     return;
   }
+  status_.clear();
   if (result.answer != IDOK) return;
   exporter_->SetExportSettings({}, settings);
   CZNQString path(result.path), name(result.fileName);

@@ -64,6 +64,8 @@ class CSaveImageToolBar : public CMVToolBarEx {
  public:
   CSaveImageToolBar();
   ~CSaveImageToolBar() override;
+  /// The panel's status: why the last save or settings command failed; empty after a success.
+  const std::wstring& Status() const { return status_; }
   BOOL GetButtonText(UINT id, mfc::CString& text) override;
   bool OwnsWindow(const HWND& window) override;
   void OnActivate(bool active) override;
@@ -94,9 +96,12 @@ class CSaveImageToolBar : public CMVToolBarEx {
   void Save();
   /// Tells the user that the export wrote nothing, with the reason the name shows.
   void TellSaveFailed();
+  /// The toolbar shows no messages: a failure is written to the product log and kept here.
+  void TellStatus(const std::wstring& text);
   void OpenTargetFolder();
   void EditSettings();
   CThumbnailFrame* frame_ = nullptr;
+  std::wstring status_;
   mfc::CEdit nameBox_;
   boost::shared_ptr<IZNQViewService> viewService_;
   boost::shared_ptr<IZNQSceneExporter> exporter_;

@@ -112,22 +112,24 @@ void CTracerMonitorFrame::UpdateContent() {
 
 void CTracerMonitorFrame::OnMonitorEvent(InfoIDs id, int value) {
   CMonitorClient::OnMonitorEvent(id, value);
-  HWND progress = toolbar_ ? toolbar_->ProgressWindow() : nullptr;
+  znq_controls::IZNQProgressCtrl* progress = toolbar_ ? toolbar_->GetProgressCtrl() : nullptr;
   switch (id) {
     case 6:
       WriteLine(5101, std::to_wstring(value));
       break;
     case 11: {
       const std::wstring text = results_panel::GetMonitorStatusText(value).str();
-      if (progress) ::SetWindowTextW(progress, text.c_str());
+      if (progress) progress->SetText(text.c_str());
       WriteLine(5096, text);
       break;
     }
+    // The positions come in hundredths of a percent: value / 100 is the percent shown, handed
+    // to the control as a fraction.
     case 13:
-      if (progress) ::SendMessageW(progress, PBM_SETPOS, static_cast<WPARAM>(value), 0);
+      if (progress) progress->SetPosition(value / 100.0 / 100.0);
       break;
     case 14:
-      if (toolbar_) toolbar_->secondaryPosition = value / 100.0;
+      if (progress) progress->SetSecondaryPosition(value / 100.0 / 100.0);
       break;
     default:
       break;
@@ -180,9 +182,6 @@ void CTracerMonitorToolBar::InitButtons(const bool& withSystemButtons) {
   if (withSystemButtons) {
     AddButton(5093, 0, L"IDB_DB_STOP", nullptr);
     results_panel::ShowButtonText(*this, 5093, results_panel::ButtonLabel(*this, 5093));
-    if (HWND progress = ProgressWindow()) ::SendMessageW(progress, PBM_SETRANGE32, 0, 100);
   }
   CMVToolBarEx::InitButtons(withSystemButtons);
-  if (withSystemButtons)
-    if (HWND progress = ProgressWindow()) ::SendMessageW(progress, PBM_SETRANGE32, 0, 100);
 }

@@ -57,6 +57,9 @@ class CTracerMonitorFrame : public CMV2ParametrizedGridFrame<CMVFlexGrid>, publi
   CMVFlexGrid& InfoGrid() { return leftGrid; }
   CMVFlexGrid& LogGrid() { return right; }
 
+  /// The panel's toolbar, once the frame found it.
+  CTracerMonitorToolBar* Toolbar() const { return toolbar_; }
+
  protected:
   BOOL OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* context) override;
 
@@ -71,6 +74,4 @@ class CTracerMonitorToolBar : public CMVToolBarEx {
  public:
   CTracerMonitorToolBar() : CMVToolBarEx(23) {}
   void InitButtons(const bool& withSystemButtons) override;
-  /// The progress control's second position (0..1).
-  double secondaryPosition = 0;
 };

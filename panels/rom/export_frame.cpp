@@ -20,6 +20,7 @@
 #include "platform/base/text.h"
 #include "platform/com/com.h"
 #include "platform/core/product_functions.h"
+#include "platform/host/product_controls.h"
 #include "platform/runtime/main_thread.h"
 #include "platform/winapi/modal.h"
 
@@ -263,19 +264,22 @@ void CExportROMFrame::OnMonitorEvent(InfoIDs info, int value) {
         OnMonitorText(56, CZNQString(text));
       } else {
         progressText = text;
+        if (m_toolbar && m_toolbar->GetProgressCtrl()) m_toolbar->GetProgressCtrl()->SetText(text.c_str());
         SetStatusValue(m_rowStatus, text);
       }
       m_lastStatus = value;
       return;
     }
     case 13:
-      // The value is the position in hundredths of a percent; the toolbar's bar shows percent.
+      // The value is the position in hundredths of a percent: value / 100 is the percent the
+      // control shows, handed to it as a fraction.
       progress = value / 100.0 / 100.0;
-      if (m_toolbar && m_toolbar->GetProgressCtrl())
-        ::SendMessageW(m_toolbar->GetProgressCtrl(), PBM_SETPOS,
-                       static_cast<WPARAM>(std::clamp(static_cast<int>(std::lround(value / 100.0)), 0, 100)), 0);
+      if (m_toolbar && m_toolbar->GetProgressCtrl()) m_toolbar->GetProgressCtrl()->SetPosition(progress);
       return;
-    case 14: return;
+    case 14:
+      secondaryProgress = value / 100.0 / 100.0;
+      if (m_toolbar && m_toolbar->GetProgressCtrl()) m_toolbar->GetProgressCtrl()->SetSecondaryPosition(secondaryProgress);
+      return;
     case 21:
       m_lastStatus = -1;
       OnMonitorEvent(11, 37);
@@ -368,19 +372,11 @@ void CExportROMFrame::OnCommand(int id) {
       return;
     }
     case 5150: {
-      wchar_t chosen[260] = {};
-      BROWSEINFOW info;
-      info.hwndOwner = m_hWnd;
-      info.pszDisplayName = chosen;
-      const std::wstring title = RomText(18228);
-      info.lpszTitle = title.c_str();
-      PIDLIST_ABSOLUTE picked = ::SHBrowseForFolderW(&info);
-      if (!picked) return;
-      wchar_t path[4096] = {};
-      ::SHGetPathFromIDListW(picked, path);
-      ::CoTaskMemFree(picked);
-      if (*path) {
-        m_manager->SetFolder(path);
+      CZNQString folder;
+      m_manager->GetFolder(folder);
+      const std::wstring chosen = znq_controls::ChooseFolder(m_hWnd, RomText(18228), folder.str());
+      if (!chosen.empty()) {
+        m_manager->SetFolder(chosen.c_str());
         ShowOutputFolder();
       }
       return;

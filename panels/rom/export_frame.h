@@ -74,6 +74,8 @@ class CExportROMFrame : public CMVFrame, public CMonitorClient {
   int m_lastStatus = -1;
   /// The progress shown on the toolbar (first position, 0 to 1).
   double progress = 0;
+  /// The second position (the current step's share, 0 to 1).
+  double secondaryProgress = 0;
   std::wstring progressText;
   /// The last result the open command showed ("select" or "explore" and the path).
   /// The project changed under the panel: finish the settings (OK) or close, as the user says.

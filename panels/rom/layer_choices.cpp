@@ -14,8 +14,9 @@ LayerChoiceList BuildCellChoiceList(ILayerItemCatalogue& catalogue, const LayerI
   };
   CZNQString name;
   int extra = 0;
-  if (catalogue.GetName(defaultItem, kind, extra, name)) add(name.str() + L" " + defaultLabel, -1);
-  const auto names = catalogue.GetNames(kind);
+  if (catalogue.GetChoiceName(defaultItem, kind, extra, name)) add(name.str() + L" " + defaultLabel, -1);
+  znq_shared_array<CZNQString> names;
+  catalogue.GetChoiceNames(names, kind);
   for (std::size_t i = 0; i < names.size(); ++i)
     if (!names[i].empty()) add(names[i].str(), static_cast<int>(i));
   return list;
@@ -26,7 +27,7 @@ void SetCellChoiceList(gridkit::IGridControl* grid, const LayerChoiceList& list,
   cancel = false;
 }
 
-void ApplyCellChoice(ILayerItemCatalogue& catalogue, IZNQPCBLayerTable* table, const LayerChoiceList& list,
+void ApplyCellChoice(ILayerItemCatalogue& catalogue, IZNQUILintra* model, const LayerChoiceList& list,
                      int chosen, int kind, const LayerItemGetter& getter, const LayerItemSetter& setter,
                      const boost::function<void()>& changed) {
   if (chosen >= 0 && static_cast<std::size_t>(chosen) < list.entries.size()) {
@@ -34,7 +35,7 @@ void ApplyCellChoice(ILayerItemCatalogue& catalogue, IZNQPCBLayerTable* table, c
     if (entry < 0)
       setter(LayerItem());
     else
-      catalogue.Apply(table, entry, kind, getter, setter);
+      catalogue.ApplyChoice(model, entry, kind, getter, setter);
   }
   if (changed) changed();
 }

@@ -1,44 +1,47 @@
-// The PCB layers tab of the engineering panels: its layer grid over the product core's layer
-// table, whose item cells are chosen from drop-down lists.
+// The PCB layers tab of the Lintra panel: one row per layer of the feature's PCB model (name,
+// thickness, the three materials picked from drop-down lists, the computed per-layer value),
+// refilled from the host's two change signals.
 #pragma once
+
+#include <vector>
+
+#include <boost/signals2/connection.hpp>
 
 #include "panels/host/grid_frames.h"
 #include "panels/rom/layer_choices.h"
 
+class IZNQGUIProject;
+
 namespace rom_panels {
 
-/// The PCB layers tab: one fixed header row and six columns (number, layer, the items of kinds
-/// 0, 1 and 2, thickness); grid row r shows layer-table row r - 1. The item cells are chosen
-/// from drop-down lists.
 class CLintraLayersTab {
  public:
   static constexpr int kColumns = 6;
-  /// Creates the layer grid in the parent window and hooks its edit events.
+  ~CLintraLayersTab();
+  /// Creates the layer grid in the parent window and shows it.
   bool Create(HWND parent);
-  /// The product core's layers interface; the grid is filled from its table.
-  void SetData(const boost::shared_ptr<IZNQUIAdvancedPCBLayersTab>& layers);
-  /// Refills the grid from the layer table.
-  void Fill();
-  /// BeforeEdit: only the item columns open, each with its kind's list.
+  /// Binds the tab to the open project and the host interface: subscribes to the host's two
+  /// change signals, sets the grid up and fills the table.
+  void Initialize(const boost::shared_ptr<IZNQGUIProject>& project,
+                  const boost::shared_ptr<IZNQUIAdvancedPCBLayersTab>& host);
+  /// Column 5: the computed values (hidden when the model offers none).
+  void FillValues();
+  /// Columns 2 to 4: the layers' materials, or their kind's default with " " and string 519.
+  void FillChoices();
+  /// BeforeEdit: only the material columns open, each with its kind's list.
   void OnGridBeforeEdit(int row, int col, bool& cancel);
-  /// AfterEdit: the chosen entry of an item column goes into the row.
+  /// AfterEdit: the chosen entry of a material column goes to the layer, then the host commits.
   void OnGridAfterEdit(int row, int col);
-  /// The list of a cell of that kind for the edit that starts; clears cancel.
-  void SetCellChoiceList(const LayerItem& defaultItem, int kind, bool& cancel);
-  /// Stores list entry `chosen` as the row's item of the kind, then notifies the change.
-  void ApplyCellChoice(int kind, const LayerItemGetter& getter, const LayerItemSetter& setter, int chosen);
-  /// The row's item of the kind (grid row r, layer-table row r - 1).
-  LayerItemGetter GetRowItem(int row, int kind);
-  /// Stores an item of the kind in the row and keeps the row's two other items.
-  LayerItemSetter SetRowItem(int row, int kind);
-  /// The text an item cell shows: the item's name, or the default item's name and the default
-  /// label for an empty item.
-  std::wstring ItemText(const LayerItem& item, int kind);
   FlexGrid::IFlexGrid* Grid() const { return m_grid.grid.get(); }
 
  private:
   gridkit::IGridControl* Control() const;
-  boost::shared_ptr<IZNQUIAdvancedPCBLayersTab> m_layers;
+  IZNQUILintra* Model() const;
+  LayerItemGetter GetLayerItem(int layer, int kind);
+  LayerItemSetter SetLayerItem(int layer, int kind);
+  boost::shared_ptr<IZNQUIAdvancedPCBLayersTab> m_host;
+  boost::shared_ptr<IZNQGUIProject> m_project;
+  std::vector<boost::signals2::connection> m_subscriptions;
   CMVFlexGrid m_grid;
   /// The list the current edit started with: the chosen entry is read against it.
   LayerChoiceList m_list;

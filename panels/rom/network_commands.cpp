@@ -35,6 +35,20 @@ std::wstring ClipboardUnicodeText(HWND owner) {
   CloseClipboard();
   return out;
 }
+
+// Puts the text on the clipboard in place of what it held.
+void PutClipboardUnicodeText(HWND owner, const std::wstring& text) {
+  if (!OpenClipboard(owner)) return;
+  EmptyClipboard();
+  if (HANDLE block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t))) {
+    if (auto* p = static_cast<wchar_t*>(GlobalLock(block))) {
+      std::copy(text.c_str(), text.c_str() + text.size() + 1, p);
+      GlobalUnlock(block);
+      SetClipboardData(CF_UNICODETEXT, block);
+    }
+  }
+  CloseClipboard();
+}
 }  // namespace
 
 void CNetworkAssemblyFrame::OnGridContextMenu(POINT screen) {
@@ -93,8 +107,9 @@ void CNetworkAssemblyFrame::RemoveSelectedNodes() {
 
 void CNetworkAssemblyFrame::PasteClipboardRows() {
   if (!m_root.object || !m_vsGrid) return;
-  // The clipboard keeps its text: pasting it twice is the user's choice.
+  // A paste consumes the clipboard.
   const auto lines = CutPastedRows(ClipboardUnicodeText(m_hWnd));
+  PutClipboardUnicodeText(m_hWnd, L"");
   const long rowNow = GridGetLong(m_vsGrid, gridkit::member::kRow), rowsNow = GridGetLong(m_vsGrid, gridkit::member::kRows);
   const long colNow = GridGetLong(m_vsGrid, gridkit::member::kCol), cols = GridGetLong(m_vsGrid, gridkit::member::kCols);
   if (rowNow < 0 || rowsNow < 0 || colNow < 0 || cols < 0 || lines.empty()) return;
@@ -110,9 +125,12 @@ void CNetworkAssemblyFrame::PasteClipboardRows() {
         node.Set(&IZNQNetworkAssemblyNode::RemoveLink)(GetColumnNodeKey(c).c_str());
       node.Set(&IZNQNetworkAssemblyNode::SetFaces)(znq_shared_array<CZNQString>(), znq_shared_array<CZNQString>());
     } else {
-      // Each pasted line on the "*" row is a node of its own: the name generator gives each a
-      // free name, which the line's name cell may then replace.
-      AddNodeByName(m_root.object->GenerateNodeName().c_str());
+      // Each pasted line on the "*" row is a node of its own, named "New Node" until the line's
+      // name cell names it. The network refuses a name in use: when "New Node" is taken the
+      // line's node gets a free name instead, so that no pasted line is lost.
+      const std::size_t before = m_root.object->GetNodes().size();
+      AddNodeByName(L"New Node");
+      if (m_root.object->GetNodes().size() == before) AddNodeByName(m_root.object->GenerateNodeName().c_str());
       node = m_root.Get(&IZNQNetworkAssembly::GetNode, RowToNodeIndex(r));
       if (!node.object) continue;
     }

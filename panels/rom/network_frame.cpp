@@ -83,18 +83,20 @@ BOOL CNetworkAssemblyFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContex
     m_flyout.LayoutFlyout();
   });
   boost::shared_ptr<IZNQParametricStudyFlyoutSelectionBox> box;
-  AddBoxTitle(RomText(5714));
   if (m_flyout.AddSelectionBox(box, 1) == 0) m_faceBox = boost::dynamic_pointer_cast<ParametricStudy::Flyout::SelectionBox>(box);
   if (m_faceBox) {
+    m_faceBox->SetPicture(12);
+    m_faceBox->SetCaption(RomText(5714).c_str());
     m_faceBox->Enable(false);
     m_flyoutConnections.push_back(m_faceBox->ConnectActivated([this] { OnFaceBoxActivated(); }));
     m_flyoutConnections.push_back(m_faceBox->ConnectItemsChanged([this] { OnFaceBoxContentChanged(); }));
     m_flyoutConnections.push_back(m_faceBox->ConnectSelectionChanged([this] { OnFaceBoxSelectionChanged(); }));
   }
   box.reset();
-  AddBoxTitle(RomText(5715));
   if (m_flyout.AddSelectionBox(box, 1) == 0) m_partBox = boost::dynamic_pointer_cast<ParametricStudy::Flyout::SelectionBox>(box);
   if (m_partBox) {
+    m_partBox->SetPicture(22);
+    m_partBox->SetCaption(RomText(5715).c_str());
     m_flyoutConnections.push_back(m_partBox->ConnectActivated([this] { OnPartBoxActivated(); }));
     m_flyoutConnections.push_back(m_partBox->ConnectItemsChanged([this] { OnPartBoxContentChanged(); }));
   }
@@ -202,15 +204,6 @@ void CNetworkAssemblyFrame::UpdateContent() {
 bool CNetworkAssemblyFrame::ShowHelp() {
   services::HelpTopic{16003, "hlp_network_assembly"}.Show();
   return true;
-}
-
-void CNetworkAssemblyFrame::AddBoxTitle(const std::wstring& text) {
-  // The selection boxes carry no title of their own: a static line above each names it.
-  boost::shared_ptr<IZNQParametricStudyFlyoutStaticBox> title;
-  if (m_flyout.AddStaticBox(title) == 0 && title) {
-    title->SetText(text.c_str());
-    m_titles.push_back(title);
-  }
 }
 
 void CNetworkAssemblyFrame::OnCommand(int id) {

@@ -129,8 +129,6 @@ class CNetworkAssemblyFrame : public CMVFrame,
   void SelectInView(const std::vector<boost::shared_ptr<IZNQHostEntity>>& entities);
   std::wstring EntityName(const boost::shared_ptr<IZNQHostEntity>& entity);
   void EndFeatureEdit();
-  void AddBoxTitle(const std::wstring& text);
-  std::vector<boost::shared_ptr<IZNQParametricStudyFlyoutStaticBox>> m_titles;
   void OnPanelOk();
 
   bool m_hoverEnabled = true;

@@ -126,12 +126,25 @@ void CNodeModelToolbar::UpdateCommandUI(mfc::CCmdUI* ui) {
   if (!ui) return;
   const int id = static_cast<int>(ui->m_nID);
   const int count = model_.nodeNames ? static_cast<int>(model_.nodeNames().size()) : 0;
+  // The bar being updated, when the update comes from a toolbar.
+  auto* bar = ui->m_pMenu ? nullptr : dynamic_cast<mfc::CToolBar*>(ui->m_pOther);
   if (id >= kResultNodeBase && id <= kResultNodeBase + count) {
-    ui->SetCheck(model_.resultNode && id - kResultNodeBase == model_.resultNode() ? 1 : 0);
+    // Toolbar buttons show the result node's check. The result-node menu's items get it again
+    // too: the owner's update of the menu it tracks clears every check, mark of the result
+    // node included.
+    if (bar || ui->m_pMenu) ui->SetCheck(model_.resultNode && id - kResultNodeBase == model_.resultNode() ? 1 : 0);
     return;
   }
   if (const auto it = toggles_.find(id); it != toggles_.end()) {
-    if (it->second) ui->SetCheck(1);
+    if (it->second) {
+      ui->SetCheck(1);
+    } else if (bar) {
+      // The check stays as the owner left it; only the pressed look goes.
+      const LRESULT state = bar->SendMessage(TB_GETSTATE, static_cast<WPARAM>(id));
+      if (state != -1)
+        bar->SendMessage(TB_SETSTATE, static_cast<WPARAM>(id),
+                         MAKELONG(static_cast<BYTE>(state) & static_cast<BYTE>(~TBSTATE_PRESSED), 0));
+    }
   }
 }
 

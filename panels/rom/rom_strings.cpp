@@ -41,8 +41,8 @@ const std::map<int, const wchar_t*>& Texts() {
       {5729, L"Import compact thermal model"},
       {51474, L"PDoF-ROM files (*.oxupdof)|*.oxupdof|All files (*.*)|*.*"}, {51475, L"Load PDoF-ROM"},
       // The PCB layers tab.
-      {519, L"(default)"}, {5741, L"Layer"}, {5742, L"Material"}, {5743, L"Copper pattern"},
-      {5744, L"Dielectric"}, {5745, L"Thickness"},
+      {516, L"Layers"}, {519, L"(default)"}, {32538, L"Layer"}, {517, L"Thickness [\u00b5m]"}, {41641, L"Material"},
+      {32525, L"Copper pattern"}, {518, L"Vias"}, {41730, L"Power"}, {14032, L"Not available"},
       // ROM export.
       {5069, L"Item"}, {5095, L"Value"}, {5096, L"Status"}, {5097, L"Model"}, {18139, L"Output folder"},
       {18324, L"Parameters"}, {18325, L"Nodes"}, {5104, L"Message"}, {5056, L"Time"},

@@ -23,6 +23,7 @@
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
 #include "panels/rom/export_frame.h"
+#include "panels/rom/demo_layers.h"
 #include "panels/rom/layers_tab.h"
 #include "panels/rom/network_frame.h"
 #include "panels/rom/pdof_frame.h"
@@ -32,6 +33,7 @@
 #include "platform/host/recording_host.h"
 #include "platform/host/scripted_services.h"
 #include "platform/present/scenarios.h"
+#include "platform/units/units_converter.h"
 #include "platform/winapi/winapi.h"
 #include "standin/rom_objects/project.h"
 #include "standin/rom_objects/rom_models.h"
@@ -193,72 +195,16 @@ present::Scene ExportPanelScene(int width = 1100) {
   return scene;
 }
 
-// A board's layers as the product core would hand them to the tab.
-struct LayerItemObject : IZNQUnknown {
-  explicit LayerItemObject(std::wstring n) : name(std::move(n)) {}
-  long QueryInterface(boost::any&) override { return znq_result::not_supported; }
-  std::wstring name;
-};
-
-struct BoardLayers : IZNQUIAdvancedPCBLayersTab, IZNQPCBLayerTable, IZNQPCBItemCatalogue {
-  std::vector<std::vector<PCBLayerItem>> catalogue{3};
-  std::vector<std::wstring> names{L"Top copper", L"Core", L"Inner copper", L"Bottom copper"};
-  std::vector<std::array<PCBLayerItem, 3>> rows;
-  boost::shared_ptr<IZNQPCBItemCatalogue> self;
-  BoardLayers() {
-    const wchar_t* items[3][3] = {{L"FR-4", L"Polyimide", L"Aluminium"},
-                                  {L"Solid", L"Hatched", L"Traces 40 %"},
-                                  {L"Prepreg 1080", L"Prepreg 2116", L"Core 0.2 mm"}};
-    for (int k = 0; k < 3; ++k)
-      for (const wchar_t* n : items[k]) catalogue[static_cast<std::size_t>(k)].push_back(boost::make_shared<LayerItemObject>(n));
-    for (std::size_t r = 0; r < names.size(); ++r)
-      rows.push_back({catalogue[0][r % 3], r == 1 ? PCBLayerItem() : catalogue[1][r % 3], catalogue[2][(r + 1) % 3]});
-  }
-  long QueryInterface(boost::any&) override { return znq_result::not_supported; }
-  IZNQPCBLayerTable* GetLayerTable() override { return this; }
-  const boost::shared_ptr<IZNQPCBItemCatalogue>& GetCatalogue() override { return self; }
-  void NotifyChanged() override {}
-  int GetRowCount() override { return static_cast<int>(rows.size()); }
-  CZNQString GetLayerName(int row) override { return CZNQString(names[static_cast<std::size_t>(row)]); }
-  CZNQString GetThicknessText(int row) override { return CZNQString(row == 1 ? L"1.5 mm" : L"35 um"); }
-  bool GetRowItems(int row, PCBLayerItem items[3]) override {
-    if (row < 0 || row >= GetRowCount()) return false;
-    for (int k = 0; k < 3; ++k) items[k] = rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(k)];
-    return true;
-  }
-  bool SetRowItems(int row, const PCBLayerItem items[3]) override {
-    if (row < 0 || row >= GetRowCount()) return false;
-    for (int k = 0; k < 3; ++k) rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(k)] = items[k];
-    return true;
-  }
-  void GetDefaultItems(PCBLayerItem items[3], int& fourth) override {
-    for (int k = 0; k < 3; ++k) items[k] = catalogue[static_cast<std::size_t>(k)][0];
-    fourth = static_cast<int>(rows.size());
-  }
-  znq_shared_array<CZNQString> GetNames(int kind) override {
-    znq_shared_array<CZNQString> out;
-    for (const auto& i : catalogue[static_cast<std::size_t>(kind)])
-      out.push_back(CZNQString(static_cast<LayerItemObject&>(*i).name));
-    return out;
-  }
-  bool GetName(const PCBLayerItem& item, int, int&, CZNQString& name) override {
-    auto* i = dynamic_cast<LayerItemObject*>(item.get());
-    if (i) name = CZNQString(i->name);
-    return i != nullptr;
-  }
-  void Apply(IZNQPCBLayerTable*, int entry, int kind, const PCBLayerItemGetter&, const PCBLayerItemSetter& setter) override {
-    const auto& list = catalogue[static_cast<std::size_t>(kind)];
-    if (entry >= 0 && static_cast<std::size_t>(entry) < list.size()) setter(list[static_cast<std::size_t>(entry)]);
-  }
-};
-
 present::Scene LayersTabScene() {
   present::Scene scene;
-  static auto layers = [] {
-    auto l = boost::make_shared<BoardLayers>();
-    l->self = boost::shared_ptr<IZNQPCBItemCatalogue>(l, static_cast<IZNQPCBItemCatalogue*>(l.get()));
-    return l;
+  // A board's layers as the product core would hand them to the tab.
+  static auto layers = DemoLintraLayers::MakeBoard();
+  static auto services = [] {
+    auto s = host::MakeScriptedServices();
+    s.project->units_converter = znq_units::MakeUnitsConverter();
+    return s;
   }();
+  const boost::shared_ptr<IZNQGUIProject> project = services.project;
   static std::unique_ptr<CLintraLayersTab> tab;
   HWND window = CreateWindowExW(0, L"Static", L"Board layers", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 760, 260,
                                 nullptr, nullptr, nullptr, nullptr);
@@ -271,7 +217,7 @@ present::Scene LayersTabScene() {
   RECT r{};
   GetClientRect(window, &r);
   MoveWindow(tab->Grid()->GetHwnd(), 0, 0, r.right, r.bottom, TRUE);
-  tab->SetData(layers);
+  tab->Initialize(project, layers);
   // The copper pattern cell of the core layer, its list open.
   tab->Grid()->GetGrid()->put_Row(2);
   tab->Grid()->GetGrid()->put_Col(3);

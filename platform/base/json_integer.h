@@ -36,6 +36,21 @@ std::optional<Int> JsonInteger(const Json& value) {
   return static_cast<Int>(d);
 }
 
+/// The value as an `Int` the way the JSON library's own integer conversion reads it: a fraction
+/// is truncated toward zero (2.9 reads 2) and a Boolean reads 1 or 0. Nothing for a number whose
+/// truncation `Int` cannot hold (converting it would be undefined) or a value of another type.
+template <class Int, class Json>
+std::optional<Int> JsonIntegerTruncated(const Json& value) {
+  static_assert(std::is_integral_v<Int> && !std::is_same_v<Int, bool>);
+  if (value.is_boolean()) return static_cast<Int>(value.template get<bool>() ? 1 : 0);
+  if (!value.is_number_float()) return JsonInteger<Int>(value);
+  const double d = std::trunc(value.template get<double>());
+  const double below = static_cast<double>(std::numeric_limits<Int>::min());
+  const double above = std::ldexp(1.0, std::numeric_limits<Int>::digits);
+  if (!(d >= below && d < above)) return std::nullopt;
+  return static_cast<Int>(d);
+}
+
 /// The member `key` of `object` read by JsonInteger; `fallback` when the member is missing (or
 /// `object` is no object); nothing when it is present but not such an integer.
 template <class Int, class Json>

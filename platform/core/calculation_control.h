@@ -72,6 +72,25 @@ class IZNQDependency {
   virtual void SetUsesDependency(bool on) {
     if (!on) SetExpression(L"");
   }
+  // The rest of what a design-table row holds of the value, read back in one piece: a value
+  // without them answers the defaults.
+  /// The second index; -1 when there is none.
+  virtual int GetSecondIndex() { return -1; }
+  /// The four lists, in one call: two lists of reals, the item types and a third list of reals.
+  virtual void GetLists(std::vector<double>& realsA, std::vector<double>& realsB, std::vector<int>& itemTypes,
+                        std::vector<double>& realsC) {
+    realsA.clear();
+    realsB.clear();
+    itemTypes.clear();
+    realsC.clear();
+  }
+  /// The second, third and fourth texts (the expression is the first).
+  virtual std::wstring GetSecondText() { return {}; }
+  virtual std::wstring GetThirdText() { return {}; }
+  virtual std::wstring GetFourthText() { return {}; }
+  /// The count and the flag.
+  virtual int GetCount() { return 0; }
+  virtual bool GetFlag() { return false; }
 };
 
 /// The analysis of a project (the operations the options dialog uses, in interface order).
@@ -168,9 +187,29 @@ class IZNQParameterDialog {
   virtual long Show(const Allowed& allowed, const Selected& selected, int style, int flags, const Chosen& chosen) = 0;
 };
 
+/// The project's parameter set: what the project stores of the parameter viewer's filter.
+class IZNQParameterSet {
+ public:
+  virtual ~IZNQParameterSet() = default;
+  /// The fields of the stored filter (the four lists, the two flags and the mode); false when
+  /// the project stores none (the fields untouched).
+  virtual bool ReadFilter(std::vector<std::wstring>& parameters, std::vector<std::wstring>& substances,
+                          std::vector<std::wstring>& components, std::vector<std::wstring>& groups, bool& showHidden,
+                          bool& fluidOnly, int& mode) = 0;
+};
+
+/// Where the parameter service takes its parameters from.
+class IZNQParameterSource {
+ public:
+  virtual ~IZNQParameterSource() = default;
+  virtual std::shared_ptr<IZNQParameterSet> GetParameterSet() = 0;
+};
+
 /// The project's parameter service. Clients announce themselves by number while they hold it.
 class IZNQParameterService {
  public:
+  /// Its parameter source; none by default.
+  virtual std::shared_ptr<IZNQParameterSource> GetParameterSource() { return nullptr; }
   virtual ~IZNQParameterService() = default;
   virtual void BeginUse(int client) = 0;
   virtual void EndUse(int client) = 0;

@@ -22,6 +22,8 @@ class IZNQProductDependentFunctions {
   /// Op 8: the product's version text; op 16: the product's name.
   virtual std::wstring VersionText() = 0;
   virtual std::wstring ProductName() = 0;
+  /// The product's branded name; the plain name unless a product says otherwise.
+  virtual std::wstring ProductNameBranded() { return ProductName(); }
   /// Op 23: shows a help topic (number and name).
   virtual void ShowHelp(std::uint64_t topic, const std::wstring& name) = 0;
   /// Op 25: the product variant; false when none is reported.

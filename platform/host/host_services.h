@@ -173,6 +173,12 @@ class IZNQViewService : public virtual IZNQUnknown {
   virtual void PopPanelState() {}
   /// The units converter of the current unit system; none by default.
   virtual void GetValueFormatter(boost::shared_ptr<IZNQUIUnitsConverter>& out) { out.reset(); }
+  /// The box of the view's scene (xmin, xmax, ymin, ymax, zmin, zmax), metres; false (and the
+  /// box untouched) when the view has none, the default.
+  virtual bool GetSceneBox(double box[6]) {
+    (void)box;
+    return false;
+  }
   /// The 3D points manipulator of the point-parameter panels; none by default.
   virtual void GetPointsManipulator(boost::shared_ptr<ITEQPointsManipulator>& out) { out.reset(); }
   /// The host's 3D view (weakly) and its overlay button bar; none by default.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/winapi/modal.h"
 #include "platform/winapi/winapi.h"
 
 #define PRODUCT_CONTROLS_API __attribute__((visibility("default")))
@@ -62,5 +63,10 @@ using CustomTableDialog = std::function<bool(const CustomTableRequest&, std::vec
 PRODUCT_CONTROLS_API CustomTableDialog SetCustomTableDialog(CustomTableDialog dialog);
 /// The installed dialog's answer; false (values untouched) without one.
 PRODUCT_CONTROLS_API bool ShowCustomTableDlg(const CustomTableRequest& request, std::vector<std::wstring>& values);
+
+/// Asks for a folder, the chooser opened at `start`; empty when the user cancels.
+inline std::wstring ChooseFolder(HWND owner, const std::wstring& title, const std::wstring& start) {
+  return platform::winapi::BrowseForFolder(owner, title, start).value_or(std::wstring());
+}
 
 }  // namespace znq_controls

@@ -83,6 +83,13 @@ LRESULT CALLBACK ProgressStrip::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         RECT bar = r;
         bar.right = r.left + static_cast<LONG>(std::lround((r.right - r.left) * state.fraction));
         FillRect(dc, &bar, GetSysColorBrush(COLOR_HIGHLIGHT));
+        // The current step's share: a thin band along the bottom.
+        if (state.secondary > 0) {
+          RECT band = r;
+          band.top = std::max(r.top, r.bottom - 3);
+          band.right = r.left + static_cast<LONG>(std::lround((r.right - r.left) * state.secondary));
+          FillRect(dc, &band, GetSysColorBrush(COLOR_3DDKSHADOW));
+        }
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
         DrawTextW(dc, state.text.c_str(), static_cast<int>(state.text.size()), &r,

@@ -5,9 +5,12 @@
 // thread. Their gmock twins are in host::testing (host_fakes.h).
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <typeindex>
@@ -74,6 +77,8 @@ class ScriptedGUIProject : public ScriptedObject<ScriptedGUIProject, IZNQGUIProj
   CZNQString GetLocation() override { return CZNQString(location.c_str()); }
   boost::shared_ptr<IZNQOptionStore> GetOptionStore() override { return option_store; }
   boost::shared_ptr<IZNQViewSettings> GetViewSettings() override { return view_settings; }
+  boost::shared_ptr<IZNQUIUnitsConverter> units_converter;  ///< none unless a test gives it
+  boost::shared_ptr<IZNQUIUnitsConverter> GetUnitsConverter() override { return units_converter; }
 };
 
 /// The 3D view's result object: keeps and records the items it is given.
@@ -199,6 +204,13 @@ class ScriptedViewService : public ScriptedObject<ScriptedViewService, IZNQViewS
     if (!panel_states.empty()) panel_states.pop_back();
   }
   void GetValueFormatter(boost::shared_ptr<IZNQUIUnitsConverter>& out) override { out = formatter; }
+  /// The scene box the view answers (xmin, xmax, ymin, ymax, zmin, zmax); none unless set.
+  std::optional<std::array<double, 6>> scene_box;
+  bool GetSceneBox(double box[6]) override {
+    if (!scene_box) return false;
+    std::copy(scene_box->begin(), scene_box->end(), box);
+    return true;
+  }
   void GetPointsManipulator(boost::shared_ptr<ITEQPointsManipulator>& out) override { out = manipulator; }
   boost::weak_ptr<IZNQHostView> GetView() override { return view; }
   void GetViewButtonBar(boost::shared_ptr<IZNQViewButtonBar>& out) override { out = button_bar; }

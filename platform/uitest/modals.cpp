@@ -100,7 +100,7 @@ class StrictDriver : public platform::winapi::IModalDriver {
   }
 
   std::optional<std::wstring> Folder(const platform::winapi::FolderRequest& r) override {
-    m_->records_.push_back({ModalRecord::kFolder, r.title, {}, 0, {}});
+    m_->records_.push_back({ModalRecord::kFolder, r.title, r.start, 0, {}});
     auto e = m_->Take(ModalRecord::kFolder, r.title);
     if (!e || e->cancel_) return std::nullopt;
     return e->path_;

@@ -34,7 +34,7 @@ class DialogDriver {
 struct ModalRecord {
   enum Kind { kMessageBox, kMenu, kDialog, kFile, kColor, kFolder } kind;
   std::wstring text;     ///< message-box text, dialog caption, file title
-  std::wstring caption;  ///< message-box caption
+  std::wstring caption;  ///< message-box caption; the folder a folder chooser opens at
   UINT flags = 0;
   std::vector<platform::winapi::MenuItem> items;  ///< menus
   std::vector<platform::winapi::FileCheckBox> checks{};  ///< file choosers: the check boxes shown

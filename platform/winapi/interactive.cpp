@@ -505,6 +505,7 @@ std::optional<std::wstring> InteractiveFolder(const FolderRequest& r) {
   Browse b;
   std::error_code ec;
   b.folder = fs::current_path(ec);
+  if (!r.start.empty() && fs::is_directory(platform::PathFromWide(r.start), ec)) b.folder = platform::PathFromWide(r.start);
   auto t = BrowseTemplate(r.title.empty() ? L"Choose a folder" : r.title, false);
   if (RunModal(t, r.owner, &BrowseProc, reinterpret_cast<LPARAM>(&b)) != IDOK || b.answer.empty()) return std::nullopt;
   return b.answer;

@@ -179,7 +179,7 @@ struct ITEMIDLIST_ {
 
 PIDLIST_ABSOLUTE SHBrowseForFolderW(BROWSEINFOW* bi) {
   if (!bi) return nullptr;
-  platform::winapi::FolderRequest r{bi->hwndOwner, bi->lpszTitle ? bi->lpszTitle : L""};
+  platform::winapi::FolderRequest r{bi->hwndOwner, bi->lpszTitle ? bi->lpszTitle : L"", L""};
   auto a = platform::winapi::internal::Driver()->Folder(r);
   if (!a) return nullptr;
   if (bi->pszDisplayName) {
@@ -193,6 +193,12 @@ PIDLIST_ABSOLUTE SHBrowseForFolderW(BROWSEINFOW* bi) {
   std::wmemcpy(pidl->path, a->c_str(), a->size() + 1);
   return pidl;
 }
+
+namespace platform::winapi {
+std::optional<std::wstring> BrowseForFolder(HWND owner, const std::wstring& title, const std::wstring& start) {
+  return internal::Driver()->Folder(FolderRequest{owner, title, start});
+}
+}  // namespace platform::winapi
 
 BOOL SHGetPathFromIDListW(PIDLIST_ABSOLUTE pidl, LPWSTR path) {
   if (!pidl || !path || pidl->length >= 260) return FALSE;

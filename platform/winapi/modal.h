@@ -203,6 +203,11 @@ using PIDLIST_ABSOLUTE = struct ITEMIDLIST_*;
 /// Runs the folder chooser; null on cancel.
 PLATFORM_WINAPI_API PIDLIST_ABSOLUTE SHBrowseForFolderW(BROWSEINFOW* bi);
 PLATFORM_WINAPI_API BOOL SHGetPathFromIDListW(PIDLIST_ABSOLUTE pidl, LPWSTR path);
+namespace platform::winapi {
+/// Runs the folder chooser opened at `start`; the chosen folder, nothing on cancel.
+PLATFORM_WINAPI_API std::optional<std::wstring> BrowseForFolder(HWND owner, const std::wstring& title,
+                                                                const std::wstring& start);
+}  // namespace platform::winapi
 
 namespace platform::winapi {
 
@@ -269,6 +274,7 @@ struct ColorRequest {
 struct FolderRequest {
   HWND owner = nullptr;
   std::wstring title;
+  std::wstring start;  ///< the folder the chooser opens at; empty: its own choice
 };
 
 /// Answers every modal request of the process.

@@ -18,10 +18,27 @@ using kelvane::Kelvane;
 
 namespace {
 
+// Makes a folder the process's working folder for a scope: a solve opens its log there.
+class WorkingFolder {
+ public:
+  explicit WorkingFolder(const fs::path& folder) : saved_(fs::current_path()) { fs::current_path(folder); }
+  ~WorkingFolder() { fs::current_path(saved_); }
+
+ private:
+  fs::path saved_;
+};
+
+// Solves with the output folder as the working folder, so that the solve's log lands beside
+// its results (`logIn` names another folder for it).
 bool Solve(Kelvane& k, const TempFolder& t, const std::string& input, bool transient, std::string out = "out",
-           std::vector<kelvane::RomSolverOutputFormat> formats = {kelvane::csv, kelvane::json}) {
+           std::vector<kelvane::RomSolverOutputFormat> formats = {kelvane::csv, kelvane::json},
+           std::string logIn = "") {
   std::ofstream(t.path / "input.json") << input;
   fs::create_directories(t.path / out);
+  const fs::path logFolder = t.path / (logIn.empty() ? out : logIn);
+  std::error_code ignored;
+  fs::create_directories(logFolder, ignored);
+  WorkingFolder here(fs::exists(logFolder) ? logFolder : t.path);
   return k.solveModel(t.W("model").c_str(), t.W("input.json").c_str(), t.W(out).c_str(),
                       static_cast<int32_t>(formats.size()), formats.data(), false, transient);
 }
@@ -104,15 +121,22 @@ TEST(KelvaneTest, TransientSolveApproachesTheSteadyStateWithTheRodsTimeConstant)
   EXPECT_EQ(sources["sources"][0]["value"].size(), times.size());
 }
 
-TEST(KelvaneTest, SaveHandsTheFlagsToTheEngineInTheHostsOrder) {
+TEST(KelvaneTest, SaveHandsTheFirstTwoFlagsToTheEngineSwapped) {
+  // The host's first flag reaches the engine second (the netlist), its second first (the
+  // matrices).
   struct Case {
-    bool matrices, netlist;
+    bool first, second;
   } cases[] = {{true, false}, {false, true}};
   for (const auto& c : cases) {
     TempFolder t;
-    ASSERT_TRUE(Rod().Save(t.W("m"), c.matrices, c.netlist));
-    EXPECT_EQ(fs::exists(t.path / "m" / "K.mtx"), c.matrices);
-    EXPECT_EQ(fs::exists(t.path / "m" / "network.cir"), c.netlist);
+    Kelvane k;
+    const Rod rod;
+    rod.Set(k);
+    const double low = 1, high = 100;
+    ASSERT_TRUE(k.generateModel(4, 0.5, 1, &low, &high, nullptr, L""));
+    ASSERT_TRUE(k.saveModel(t.W("m").c_str(), c.first, c.second, false, false, L""));
+    EXPECT_EQ(fs::exists(t.path / "m" / "network.cir"), c.first);
+    EXPECT_EQ(fs::exists(t.path / "m" / "K.mtx"), c.second);
     EXPECT_TRUE(fs::exists(t.path / "m" / "config.json"));
   }
 }
@@ -137,7 +161,21 @@ TEST(KelvaneTest, SettersRefuseMissingDataForPositiveCounts) {
   EXPECT_TRUE(k.carrier()->probeCells[0].empty());
 }
 
-TEST(KelvaneTest, EverySolveKeepsItsOwnLogInItsOutputFolder) {
+TEST(KelvaneTest, TheSolveLogOpensInTheWorkingFolder) {
+  TempFolder t;
+  ASSERT_TRUE(Rod().Save(t.W("model")));
+  Kelvane k;
+  ASSERT_TRUE(Solve(k, t, StationaryInput(), false, "out", {kelvane::csv}, "host"));
+  kelvane::RomLog::instance().finish();
+  EXPECT_TRUE(Logs(t.path / "out", "RomSolver_").empty());
+  const auto logs = Logs(t.path / "host", "RomSolver_");
+  ASSERT_EQ(logs.size(), 1u);
+  // prefix_YY_M_D_h_m[_s].log
+  EXPECT_TRUE(std::regex_match(logs[0].filename().string(), std::regex(R"(RomSolver_\d+_\d+_\d+_\d+_\d+_\d+\.log)")))
+      << logs[0];
+}
+
+TEST(KelvaneTest, EverySolveKeepsItsOwnLog) {
   TempFolder t;
   ASSERT_TRUE(Rod().Save(t.W("model")));
   Kelvane k;

@@ -98,7 +98,7 @@ struct Rod {
     Set(k);
     const double low = 1, high = 100;
     if (!k.generateModel(4, 0.5, 1, &low, &high, nullptr, L"")) return false;
-    return k.saveModel(folder.c_str(), matrices, netlist, false, false, L"");
+    return k.saveModel(folder.c_str(), netlist, matrices, false, false, L"");
   }
 };
 

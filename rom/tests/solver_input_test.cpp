@@ -134,7 +134,7 @@ TEST(TimeGridTest, TimeSettingsWithTheWrongMembersAreNamed) {
                std::runtime_error);
 }
 
-TEST(CsvReaderTest, NumbersAreWholeFieldsInAnyLocale) {
+TEST(CsvReaderTest, FieldsReadTheirLeadingNumberInAnyLocale) {
   // A comma-decimal locale must not change how numbers read.
   const char* previous = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
   struct Case {
@@ -145,10 +145,13 @@ TEST(CsvReaderTest, NumbersAreWholeFieldsInAnyLocale) {
   } cases[] = {
       {"time,power\n0,1.5\n2,2.5e1\n", true, {{0, 2}, {1.5, 25}}, "info: line 1: skipped as a header row"},
       {"0,1.5\r\n1, 2 \r\n", true, {{0, 1}, {1.5, 2}}, nullptr},
-      {"0,1\n1,1.5abc\n", false, {}, "error: line 2: unable to convert '1.5abc' to double"},
+      {"0,1\n1,1.5abc\n", true, {{0, 1}, {1, 1.5}}, nullptr},  // the number a field begins with
+      {"0,1\n1, +2.5e1 s\n", true, {{0, 1}, {1, 25}}, nullptr},
+      {"0,1\n1,abc\n", false, {}, "error: line 2: unable to convert 'abc' to double"},
+      {"0,power\n1,2\n", true, {{1}, {2}}, "info: line 1: skipped as a header row"},
       {"0,1\n\n", false, {}, "error: line 2: number of values 0 is less than expected 2"},
       {"0,1\n1,2,3\n", false, {}, "error: line 2: number of values 3 is more than expected 2"},
-      {"\"1,5\",2\n", true, {}, "info: line 1: skipped as a header row"},
+      {"\"1,5\",2\n", true, {{1}, {2}}, nullptr},  // a comma is no decimal point in any locale
       {"", true, {}, nullptr},
   };
   for (const auto& c : cases) {
@@ -390,7 +393,32 @@ TEST(WrittenFilesTest, AKilledWriteLeavesTheEarlierResults) {
   EXPECT_EQ(std::distance(fs::directory_iterator(t.path), fs::directory_iterator()), 3);
 }
 
-TEST(SolverInputTest, IdsMustBeWholeNumbersWithinRange) {
+TEST(SolverInputTest, AnIdReadsAsTheJsonIntegerConversionDoes) {
+  // A fraction is truncated toward zero and a Boolean reads 1 or 0.
+  const struct {
+    const char* id;
+    int32_t read;
+  } cases[] = {{"2.9", 2}, {"true", 1}, {"false", 0}, {"-0.5", 0}, {"7", 7}, {"1e0", 1}, {"-2147483648", INT32_MIN}};
+  for (const auto& c : cases) {
+    const auto j = platform::ParseJson<nlohmann::json>(std::string(R"({"name": "p", "id": )") + c.id + "}");
+    EXPECT_EQ(j.get<named_entity_settings>().id, c.read) << c.id;
+  }
+  // Beyond the 32-bit range the value is refused (its conversion would be undefined), and a
+  // text is the library's type error.
+  for (const char* id : {"1e10", "-1e10", "3000000000", "-2147483649", "1e300"})
+    EXPECT_THROW(platform::ParseJson<nlohmann::json>(std::string(R"({"name": "p", "id": )") + id + "}")
+                     .get<named_entity_settings>(),
+                 nlohmann::json::type_error)
+        << id;
+  try {
+    platform::ParseJson<nlohmann::json>(R"({"name": "p", "id": "1"})").get<named_entity_settings>();
+    ADD_FAILURE() << "a text id was read";
+  } catch (const nlohmann::json::type_error& e) {
+    EXPECT_NE(std::string(e.what()).find("type must be number, but is string"), std::string::npos) << e.what();
+  }
+}
+
+TEST(SolverInputTest, IdsAreReadWithinRange) {
   // One number stands in turn for a probe's, a source's, an HTC's and a PID source's probe id;
   // the others are 1.
   const auto input = [](char place, const std::string& number) {
@@ -405,16 +433,22 @@ TEST(SolverInputTest, IdsMustBeWholeNumbersWithinRange) {
       text.replace(at, 2, text[at + 1] == place ? number : "1");
     return text;
   };
+  const char* const kRange = "must be a number within the 32-bit range";
   const char* const kWhole = "must be a whole number within range";
+  const char* const kBelowOne = "entity id cannot be less than 1";
   struct Case {
     const char* number;
-    const char* line;  // nothing: accepted
+    const char* idLine;     // for an entity's "id"; nothing: accepted
+    const char* probeLine;  // for the PID source's probe id
   } cases[] = {
-      {"1", nullptr},  {"1.0", nullptr},       {"1e0", nullptr},        {"1e10", kWhole},  {"-1e10", kWhole},
-      {"1.5", kWhole}, {"3000000000", kWhole}, {"-2147483649", kWhole}, {"1e300", kWhole},
+      {"1", nullptr, nullptr},         {"1.0", nullptr, nullptr},    {"1e0", nullptr, nullptr},
+      {"1.5", nullptr, kWhole},        {"true", nullptr, nullptr},   {"0.5", kBelowOne, kWhole},
+      {"1e10", kRange, kWhole},        {"-1e10", kRange, kWhole},    {"3000000000", kRange, kWhole},
+      {"-2147483649", kRange, kWhole}, {"1e300", kRange, kWhole},
   };
   for (char place : {'0', '1', '2', '3'})
     for (const auto& c : cases) {
+      if (place == '3' && std::string(c.number) == "true") continue;  // the engine's own reading
       SCOPED_TRACE(std::string(1, place) + ": " + c.number);
       LogCapture log;
       std::ofstream(log.t.path / "input.json") << input(place, c.number);
@@ -425,9 +459,10 @@ TEST(SolverInputTest, IdsMustBeWholeNumbersWithinRange) {
       w.htcNames = {L"h1"};
       const bool ok = loadSolverInput(w, log.t.W("input.json"), log.t.W(), true);
       const std::string text = log.Text();
-      EXPECT_EQ(ok, c.line == nullptr) << text;
-      if (c.line) {
-        EXPECT_NE(text.find(c.line), std::string::npos) << text;
+      const char* line = place == '3' ? c.probeLine : c.idLine;
+      EXPECT_EQ(ok, line == nullptr) << text;
+      if (line) {
+        EXPECT_NE(text.find(line), std::string::npos) << text;
       }
     }
 }

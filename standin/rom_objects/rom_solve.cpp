@@ -18,14 +18,13 @@ bool SolveNetworkModel(const std::wstring& folder, std::string& error) {
       return false;
     }
   }
-  // The solver writes its log into the output folder, so that folder must be there first.
+  // The solver writes its results into the output folder, so that folder must be there first.
   fs::create_directories(root / "out", ec);
   kelvane::Kelvane k;
   const kelvane::RomSolverOutputFormat format = kelvane::json;
   if (!k.solveModel(platform::WidePath(root / "model").c_str(), platform::WidePath(root / "input.json").c_str(),
                     platform::WidePath(root / "out").c_str(), 1, &format, true, false)) {
-    error = "the steady solve of " + (root / "model").string() + " failed; the solver's log in " +
-            (root / "out").string() + " says why";
+    error = "the steady solve of " + (root / "model").string() + " failed";
     return false;
   }
   return true;

@@ -93,5 +93,48 @@ TEST_F(DependencyValues, TheCellShowsTheConstantOrThatADependencyDefinesIt) {
   EXPECT_NE(text.find(L'7'), std::wstring::npos);
 }
 
+// A design-table row read from its object: the fourteen members the object holds, in their
+// places; the three the caller owns untouched.
+TEST(ReadDependency, CopiesEveryMemberTheObjectHolds) {
+  struct Full : Dependency {
+    int GetSecondIndex() override { return 4; }
+    void GetLists(std::vector<double>& a, std::vector<double>& b, std::vector<int>& types,
+                  std::vector<double>& c) override {
+      a = {1, 2};
+      b = {3};
+      types = {5, 6, 7};
+      c = {8, 9};
+    }
+    std::wstring GetSecondText() override { return L"second"; }
+    std::wstring GetThirdText() override { return L"third"; }
+    std::wstring GetFourthText() override { return L"fourth"; }
+    int GetCount() override { return 11; }
+    bool GetFlag() override { return true; }
+  } object;
+  object.unit = 22;
+  ExcelParameter row;
+  row.enabled = true;
+  row.textF = CZNQString(L"kept F");
+  row.textD = CZNQString(L"kept D");
+  COptionCellEditor::ReadDependency(object, row);
+  EXPECT_EQ(row.value, 7);
+  EXPECT_EQ(row.indexA, 1);
+  EXPECT_EQ(row.indexB, 4);
+  EXPECT_EQ(row.indexC, 22);
+  EXPECT_EQ(std::vector<double>(row.realsA.begin(), row.realsA.end()), (std::vector<double>{1, 2}));
+  EXPECT_EQ(std::vector<double>(row.realsB.begin(), row.realsB.end()), (std::vector<double>{3}));
+  EXPECT_EQ(std::vector<std::int32_t>(row.itemTypes.begin(), row.itemTypes.end()), (std::vector<std::int32_t>{5, 6, 7}));
+  EXPECT_EQ(std::vector<double>(row.realsC.begin(), row.realsC.end()), (std::vector<double>{8, 9}));
+  EXPECT_EQ(row.textA.str(), L"{T} * 2");
+  EXPECT_EQ(row.textB.str(), L"second");
+  EXPECT_EQ(row.textC.str(), L"third");
+  EXPECT_EQ(row.textE.str(), L"fourth");
+  EXPECT_EQ(row.count, 11);
+  EXPECT_TRUE(row.flagB);
+  EXPECT_TRUE(row.enabled);
+  EXPECT_EQ(row.textF.str(), L"kept F");
+  EXPECT_EQ(row.textD.str(), L"kept D");
+}
+
 }  // namespace dependency_values_test
 }  // namespace stabivo

@@ -72,6 +72,7 @@ struct HelpRecorder : platform::core::IZNQProductDependentFunctions {
   std::wstring BinFolder() override { return {}; }
   std::wstring VersionText() override { return L"2026"; }
   std::wstring ProductName() override { return L"Flow Studio 1"; }
+  std::wstring ProductNameBranded() override { return L"Flow Studio 1 Pro"; }
   void ShowHelp(std::uint64_t topic, const std::wstring& name) override {
     topics.push_back(std::to_wstring(topic) + L" " + name);
   }
@@ -132,13 +133,15 @@ class OptionsDialog : public ui::test::Desktop {
   std::shared_ptr<Project> project_ = std::make_shared<Project>();
 };
 
-TEST_F(OptionsDialog, CancelWritesNothingNotEvenTheDefaultMailAddress) {
+TEST_F(OptionsDialog, CancelWritesNothingButTheDefaultMailAddress) {
   Modal().ExpectDialog(Dlg::kTemplate).Do([](DialogDriver& d) { d.Click(IDCANCEL); });
   const auto before = project_->store->bytes;
   EXPECT_FALSE(RunConvOptionsDlgModal(project_, false, {}));
   EXPECT_EQ(project_->store->saves, 0);
   EXPECT_EQ(project_->store->bytes, before);
-  EXPECT_EQ(project_->store->mail->writes, 0);
+  // The default address was written before the dialog opened.
+  EXPECT_EQ(project_->store->mail->writes, 1);
+  EXPECT_EQ(project_->store->mail->address, L"ops@example.org");
   EXPECT_TRUE(project_->settings->bools.empty()) << "collapse states are saved on OK only";
   EXPECT_EQ(SCoreData::Instance()->project, nullptr);
   EXPECT_FALSE(RunConvOptionsDlgModal(nullptr, false, {}));
@@ -172,8 +175,10 @@ TEST_F(OptionsDialog, GridsShowThePagesAndOkWritesTheEditedRecordOnce) {
     EXPECT_EQ(g.CellLong(gridkit::kCellChecked, goals, 1), 2);
     // Help of the page shown.
     d.Click(9);
-    // The analysis byte is 0 here: the note comes, and the check still runs.
-    Modal().ExpectMessageBox(L"keeps these options").Answer(IDOK);
+    // The analysis byte is 0 here: the note comes, each placeholder replaced by its own name,
+    // and the check still runs.
+    Modal().ExpectMessageBox(L"Flow Studio 1 keeps these options for the next calculation of this project (Flow Studio 1 Pro).")
+        .Answer(IDOK);
     d.Click(IDOK);
   });
   EXPECT_TRUE(RunConvOptionsDlgModal(project_, true, {}));

@@ -61,12 +61,13 @@ TEST(ParamsFilter, AllowedTable) {
   EXPECT_FALSE(filter->IsParameterAllowed(nullptr));
 }
 
-TEST(ParamsFilter, SelectionUsesTheSameRuleAsTheWithheldList) {
+TEST(ParamsFilter, SelectionComparesTheTextsAsStored) {
   EXPECT_FALSE(MakeFilter({})->IsParameterSelected(CZNQString(L"A")));
-  auto f = MakeFilter({L"ABC-1", L"abc-1", L"{DEF-2}"});
-  EXPECT_TRUE(f->IsParameterSelected(CZNQString(L"abc-1")));
+  auto f = MakeFilter({L"ABC-1", L"{DEF-2}"});
   EXPECT_TRUE(f->IsParameterSelected(CZNQString(L"ABC-1")));
-  EXPECT_TRUE(f->IsParameterSelected(CZNQString(L"def-2")));
+  EXPECT_FALSE(f->IsParameterSelected(CZNQString(L"abc-1"))) << "case as stored";
+  EXPECT_TRUE(f->IsParameterSelected(CZNQString(L"{DEF-2}")));
+  EXPECT_FALSE(f->IsParameterSelected(CZNQString(L"DEF-2"))) << "braces as stored";
   EXPECT_FALSE(f->IsParameterSelected(CZNQString(L"ABC-2")));
 }
 
@@ -155,6 +156,60 @@ TEST(PrmHelper, ProductOptionsInTheViewersOrderAndLists) {
   boost::any other(unrelated);
   EXPECT_EQ(helper->QueryInterface(other), 2);
   SetViewerFactory(nullptr);
+}
+
+// The project's stored filter comes through the service's source and set; without any of them
+// the record stays as it was made.
+TEST(ReadProjectFilter, ReadsTheSetsFilterThroughTheServicesSource) {
+  struct Set : platform::core::IZNQParameterSet {
+    bool answer = true;
+    bool ReadFilter(std::vector<std::wstring>& parameters, std::vector<std::wstring>& substances,
+                    std::vector<std::wstring>& components, std::vector<std::wstring>& groups, bool& showHidden,
+                    bool& fluidOnly, int& mode) override {
+      parameters = {L"p"};
+      substances = {L"s1", L"s2"};
+      components = {L"c"};
+      groups = {L"g"};
+      showHidden = true;
+      fluidOnly = true;
+      mode = 3;
+      return answer;
+    }
+  };
+  struct Source : platform::core::IZNQParameterSource {
+    std::shared_ptr<platform::core::IZNQParameterSet> set;
+    std::shared_ptr<platform::core::IZNQParameterSet> GetParameterSet() override { return set; }
+  };
+  struct Service : platform::core::IZNQParameterService {
+    std::shared_ptr<platform::core::IZNQParameterSource> source;
+    std::shared_ptr<platform::core::IZNQParameterSource> GetParameterSource() override { return source; }
+    void BeginUse(int) override {}
+    void EndUse(int) override {}
+    long GetParameterDialog(std::shared_ptr<platform::core::IZNQParameterDialog>&) override { return 1; }
+    std::shared_ptr<platform::core::IZNQParameterList> BuildParameterList() override { return nullptr; }
+    void TakeParameterList(const std::shared_ptr<platform::core::IZNQParameterList>&, bool&, int&) override {}
+  };
+  auto service = std::make_shared<Service>();
+  ViewerFilter filter;
+  EXPECT_FALSE(CCustomizePrmDlgHelper::ReadProjectFilter(service, filter)) << "no source";
+  EXPECT_FALSE(CCustomizePrmDlgHelper::ReadProjectFilter(nullptr, filter)) << "no service";
+  auto source = std::make_shared<Source>();
+  service->source = source;
+  EXPECT_FALSE(CCustomizePrmDlgHelper::ReadProjectFilter(service, filter)) << "no set";
+  EXPECT_TRUE(filter.parameters.empty());
+  auto set = std::make_shared<Set>();
+  source->set = set;
+  ASSERT_TRUE(CCustomizePrmDlgHelper::ReadProjectFilter(service, filter));
+  ASSERT_EQ(filter.parameters.size(), 1u);
+  EXPECT_EQ(filter.parameters[0].str(), L"p");
+  EXPECT_EQ(filter.substances.size(), 2u);
+  EXPECT_EQ(filter.components.size(), 1u);
+  EXPECT_EQ(filter.groups.size(), 1u);
+  EXPECT_TRUE(filter.showHidden);
+  EXPECT_TRUE(filter.fluidOnly);
+  EXPECT_EQ(filter.mode, 3);
+  set->answer = false;
+  EXPECT_FALSE(CCustomizePrmDlgHelper::ReadProjectFilter(service, filter));
 }
 
 }  // namespace

@@ -51,8 +51,9 @@ COptionCellEditor::~COptionCellEditor() {
 std::shared_ptr<platform::core::IZNQParameterList> COptionCellEditor::RefreshParameterList(bool force) {
   if (parameterList && !force) return parameterList;
   if (!prmHelper) return parameterList;
+  // A default filter record, filled from what the project stores; the answer plays no part.
   ViewerFilter filter;
-  prmHelper->GetFilter(filter);  // the filter of the last customisation, when there was one
+  CCustomizePrmDlgHelper::ReadProjectFilter(parameterService, filter);
   if (dataManager)
     if (auto c = dataManager->Container()) {
       c->GetItemBool(56, filter.showHidden);

@@ -96,10 +96,29 @@ bool COptionCellEditor::ShowDependencyDialog(const std::shared_ptr<platform::cor
 }
 
 void COptionCellEditor::ReadDependency(platform::core::IZNQDependency& dependency, ExcelParameter& out) {
+  // Every member the object holds, so that a row written back on OK keeps all of them;
+  // enabled, textF and textD stay as the caller made them.
   out.value = dependency.GetConstant();
   out.indexA = dependency.UsesDependency() ? 1 : 0;
+  out.indexB = dependency.GetSecondIndex();
   out.indexC = dependency.GetUnit();
+  std::vector<double> realsA, realsB, realsC;
+  std::vector<int> itemTypes;
+  dependency.GetLists(realsA, realsB, itemTypes, realsC);
+  const auto toShared = [](const auto& list, auto& shared) {
+    shared.clear();
+    for (const auto& v : list) shared.push_back(v);
+  };
+  toShared(realsA, out.realsA);
+  toShared(realsB, out.realsB);
+  toShared(itemTypes, out.itemTypes);
+  toShared(realsC, out.realsC);
   out.textA = CZNQString(dependency.GetExpression());
+  out.textB = CZNQString(dependency.GetSecondText());
+  out.textC = CZNQString(dependency.GetThirdText());
+  out.textE = CZNQString(dependency.GetFourthText());
+  out.count = dependency.GetCount();
+  out.flagB = dependency.GetFlag();
 }
 
 bool COptionCellEditor::ParseOptionValue(platform::core::IZNQDependency* dependency, const std::wstring& text,

@@ -137,11 +137,10 @@ ControlSiteScope::ControlSiteScope() : previous_(platform::winapi::GetControlFac
 ControlSiteScope::~ControlSiteScope() { platform::winapi::SetControlFactory(previous_); }
 
 IPictureDisp* CreateEllipsisPicture(HWND window, int width, int height) {
-  // The dots are drawn in a font about two thirds of the button high, of normal weight: a fixed
-  // small light font leaves them one merged smudge at the grid's row heights.
+  // The dots in a light font of height 8.
   LOGFONTW lf{};
-  lf.lfHeight = -std::max(8, height * 2 / 3);
-  lf.lfWeight = 400;
+  lf.lfHeight = 8;
+  lf.lfWeight = 300;
   lf.lfCharSet = 1;  // the default character set
   wcsncpy(lf.lfFaceName, L"MS Shell Dlg", 31);
   HFONT font = CreateFontIndirectW(&lf);

@@ -20,7 +20,6 @@ struct OptionsSession::Impl {
   bool restricted = false;
   std::shared_ptr<znq_tree_dialogs::IZNQ_DlgDataContainer> container;
   SConvergenceOptions record;
-  std::wstring pendingMail;  // the default address, written only on OK
   std::map<int, std::shared_ptr<platform::core::IZNQDependency>> dependencies;
   std::unique_ptr<COptionGridController> controller;
   std::unique_ptr<Dlg> dialog;
@@ -60,13 +59,17 @@ OptionsSession::OptionsSession(const std::shared_ptr<platform::core::IZNQGUIProj
   if (!analysis) analysis = std::make_shared<platform::core::IZNQAnalysis>();
   core.analysisByte = analysis->GetByteValue(0);
 
-  // The default notification address is only proposed here; it reaches the project on OK.
-  if (core.store) {
-    std::wstring address;
-    if (auto n = core.store->GetNotification()) n->GetMailAddress(address);
-    if (address.empty())
-      if (auto s = project->GetSettingsService()) s->ReadString(L"ToDefault", L"\\Results\\Mail", m.pendingMail);
-  }
+  // The notification address, the project's own or else the stored default, is written before
+  // the dialog opens, whether the user then confirms or cancels.
+  if (core.store)
+    if (auto n = core.store->GetNotification()) {
+      std::wstring address;
+      n->GetMailAddress(address);
+      if (address.empty())
+        if (auto s = project->GetSettingsService())
+          if (!s->ReadString(L"ToDefault", L"\\Results\\Mail", address)) address.clear();
+      if (!address.empty()) n->SetMailAddress(address.c_str());
+    }
 
   m.container = znq_tree_dialogs::CreateDlgContainer();
   m.container->SetUnitsConverter(project->GetOptionsUnitsConverter());
@@ -151,8 +154,6 @@ bool OptionsSession::Finish() {
       ReportUiError(L"OK", L"the options could not be stored in the project");
       return false;
     }
-    if (!m.pendingMail.empty())
-      if (auto n = core.store->GetNotification()) n->SetMailAddress(m.pendingMail.c_str());
     m.project->SetCalculationControl(core.store, true);
   }
   if (m.restricted)

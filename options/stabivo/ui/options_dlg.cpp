@@ -1,6 +1,8 @@
 // The calculation control options window.
 #include "options/stabivo/ui/options_dlg.h"
 
+#include <utility>
+
 #include "options/stabivo/core_data.h"
 #include "options/stabivo/texts.h"
 #include "options/stabivo/ui/guard.h"
@@ -224,17 +226,21 @@ LRESULT Dlg::OnHelpMessage(WPARAM, LPARAM) {
 void Dlg::OnOK() {
   if (SCoreData::Instance()->analysisByte == 0) {
     std::wstring text = ModuleString(34);
-    auto* f = platform::core::GetProductDependentFunctionsInterface();
-    if (f)
-      for (const wchar_t* key : {L"__PRODUCT_NAME_BRANDED__", L"__PRODUCT_NAME_SHORT__", L"__PRODUCT_NAME__"})
-        for (std::size_t at; (at = text.find(key)) != std::wstring::npos;)
-          text.replace(at, std::wcslen(key), f->ProductName());
+    if (auto* f = platform::core::GetProductDependentFunctionsInterface()) {
+      const std::wstring name = f->ProductName(), branded = f->ProductNameBranded();
+      for (const auto& [key, by] : {std::pair<const wchar_t*, const std::wstring*>{L"__PRODUCT_NAME_BRANDED__", &branded},
+                                    {L"__PRODUCT_NAME_SHORT__", &name},
+                                    {L"__PRODUCT_NAME__", &name}})
+        for (std::size_t at = 0; (at = text.find(key, at)) != std::wstring::npos; at += by->size())
+          text.replace(at, std::wcslen(key), *by);
+    }
     platform::MessageBoxRequest r;
     r.owner = m_hWnd;
     r.text = text;
     r.caption = BuildProductCaption();
     platform::ShowMessageBox(r);
-    // The note does not stand in for the check: unchecked options are never written.
+    // The note does not stand in for the check: closing on it alone would write options that
+    // were never checked.
   }
   if (m_controller && m_controller->CheckClose()) EndDialog(IDOK);
 }

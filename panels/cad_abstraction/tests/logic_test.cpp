@@ -251,7 +251,11 @@ TEST_F(LogicTest, FacesOnlyWhileTheListIsEnabled) {
 
 TEST_F(LogicTest, RemovingTheLastFluidBodyResetsThePanel) {
   Open("straight_pipe.json");
-  FindAndPick({0, 0, 0});
+  logic_->FindFluidBodies();
+  logic_->ToggleFluidBodiesView();
+  CZNQString picked;
+  ASSERT_TRUE(logic_->AddFace(FaceNear({0, 0, 0}), picked));
+  ASSERT_TRUE(logic_->FindFace(picked));
   ASSERT_TRUE(logic_->RunConversion());
   logic_->ShowFluidBody(0, true);
   EXPECT_TRUE(ui_->shownBodyFlag);
@@ -259,6 +263,7 @@ TEST_F(LogicTest, RemovingTheLastFluidBodyResetsThePanel) {
   EXPECT_EQ(logic_->GetFluidBodyCount(), 0u);
   EXPECT_EQ(lengthScale_, 0.0);
   EXPECT_TRUE(ui_->faceListCleared);
+  EXPECT_FALSE(logic_->FindFace(picked)) << "the picked faces go with the panel's first state";
   for (const int c : {9, 8, 3, 4, 5, 6, 1, 7, 2}) EXPECT_FALSE(ui_->enabled[c]) << c;
   EXPECT_FALSE(Impl().topology());
 }

@@ -10,6 +10,7 @@
 #include "panels/engineering/cad_to_1d/network_view.h"
 #include "panels/engineering/cad_to_1d/options_values.h"
 #include "panels/engineering/cad_to_1d/panel_impl.h"
+#include "panels/host/panel_bitmaps.h"
 #include "platform/base/message_box.h"
 #include "platform/comctl/comctl.h"
 #include "platform/gdi/gdi.h"
@@ -44,11 +45,7 @@ class UI : public cad_abstraction::IUI {
   CZNQString GetResourceLibraryFolder() override { return p_.host.resourceFolder; }
   boost::shared_ptr<IZNQCadTo1DConversionHost>& GetHostObject() override { return p_.host.host; }
   void SetControlText(int kind, const wchar_t* text) override {
-    // The tolerance choices and the slider keep the panel's own captions: the logic's texts for
-    // those kinds name other things, and a slider shows no caption.
-    for (int id : ControlsOfKind(kind))
-      if (id != kOneTolerance && id != kSevenTolerances && id != kLevelSlider)
-        SetWindowTextW(p_.Control(id), text ? text : L"");
+    for (int id : ControlsOfKind(kind)) SetWindowTextW(p_.Control(id), text ? text : L"");
   }
   void EnableControl(int kind, bool enable) override {
     for (int id : ControlsOfKind(kind)) Enable(id, enable);
@@ -147,9 +144,12 @@ class UI : public cad_abstraction::IUI {
     view_.ShowBodies(one, show);
   }
   void EnableControlAndClearFaceList(int kind, bool enable) override {
-    for (int id : ControlsOfKind(kind)) Enable(id, enable);
-    // The picked faces stay: emptying the list here would hide faces the logic still holds,
-    // which then could be neither seen nor removed.
+    for (int id : ControlsOfKind(kind)) {
+      Enable(id, enable);
+      if (!enable) SetWindowBkColor(p_.Control(id), RGB(0xF0, 0xF0, 0xF0));
+    }
+    // Whatever the kind, the picked-faces list is emptied; the logic drops its faces with it.
+    SendMessageW(p_.Control(kFaceList), LB_RESETCONTENT, 0, 0);
   }
 
  private:

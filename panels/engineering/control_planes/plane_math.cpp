@@ -56,8 +56,8 @@ std::optional<double> CentreOnAxis(const Box& box, int axis) {
 double RatioForDisplay(double ratio) { return ratio > 0 && ratio < 1 ? -1.0 / ratio : ratio; }
 
 std::optional<double> RatioFromDisplay(double shown) {
-  if (!std::isfinite(shown) || shown == 0 || (shown < 0 && shown > -1)) return std::nullopt;
-  return shown < 0 ? -1.0 / shown : shown;
+  if (!std::isfinite(shown) || shown == 0) return std::nullopt;
+  return shown < 0 ? 1.0 / std::fabs(shown) : shown;
 }
 
 std::optional<int> CellCountOf(double cells) {

@@ -36,8 +36,8 @@ std::optional<double> CentreOnAxis(const Box& box, int axis);
 
 /// A grid ratio as the ratio column shows it: below 1 as its negative reciprocal (0.5 shows -2).
 double RatioForDisplay(double ratio);
-/// A ratio typed in the column: a negative one is a reciprocal (-2 is 0.5). Nothing for 0, a
-/// value between -1 and 0, or one that is not finite.
+/// A ratio typed in the column: a negative v is stored as 1/|v| (-2 is 0.5, -0.5 is 2). Nothing
+/// for 0 or a value that is not finite.
 std::optional<double> RatioFromDisplay(double shown);
 
 /// A cell count as the mesh takes it: truncated (7.9 is 7); nothing when it is not finite,

@@ -9,7 +9,10 @@
 #include "common/services/product_identity.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "platform/flexgrid/grid.h"
+#include "panels/host/tabrix_frame.h"
+#include "platform/host/host_services.h"
 #include "platform/host/menu_handler.h"
+#include "platform/units/units_converter.h"
 
 namespace engineering::control_planes {
 namespace {
@@ -50,7 +53,7 @@ std::wstring PlanesText(int id) {
     case 41951: return L"Ratio";
     case 41955: return L"Every interval needs at least one cell.";
     case 41956: return L"An axis may have at most 100000 cells.";
-    case 41957: return L"The cells change size abruptly along %s.";
+    case 41957: return L"The cells change size abruptly along %s from %s: add planes along %s.";
     case 41958: return L"The cells change size abruptly after %s.";
     case 41960: return L"Intervals";
     case 41961: return L"Planes";
@@ -86,8 +89,8 @@ CControlPlanesGrid::CControlPlanesGrid(CControlPlanesFrame& frame, int axis, Fle
       grid_(grid),
       pane_(pane),
       table_(std::move(host), axis,
-             TableServices{[this](int id, const std::wstring& argument, unsigned flags) {
-                             return frame_.Message(pane_, id, argument, flags);
+             TableServices{[this](int id, const std::vector<std::wstring>& arguments, unsigned flags) {
+                             return frame_.Message(pane_, id, arguments, flags);
                            },
                            [](int id) { return PlanesText(id); }, {}, {}, [this](double x) { return frame_.Round(x); }}) {
   ManipulatorOwner owner;
@@ -371,7 +374,7 @@ long CControlPlanesFrame::OnHostSelectionChanged() {
   const auto selected = host_->GetLastSelected();
   if (!selected) return 0;
   const Placement placement = PlaneFromSelection(*selected, currentAxis_);
-  if (placement.message) Message(m_hWnd, placement.message, {}, MB_OK);
+  if (placement.message) Message(m_hWnd, placement.message, std::wstring(), MB_OK);
   if (placement.position)
     if (CControlPlanesGrid* grid = GridOf(currentAxis_)) grid->AddPlaneAt(*placement.position);
   return placement.result;
@@ -390,17 +393,41 @@ void CControlPlanesFrame::SetCurrentAxis(int axis) {
 }
 
 int CControlPlanesFrame::Message(HWND over, int id, const std::wstring& argument, unsigned flags) {
+  return Message(over, id, std::vector<std::wstring>{argument}, flags);
+}
+
+int CControlPlanesFrame::Message(HWND over, int id, const std::vector<std::wstring>& arguments, unsigned flags) {
   std::wstring text = PlanesText(id);
   if (text.empty()) text = L"(" + std::to_wstring(id) + L")";
-  if (const auto at = text.find(L"%s"); at != std::wstring::npos) text.replace(at, 2, argument);
+  // Each argument fills the next %s as data: a "%s" inside an argument stays as it is.
+  std::size_t from = 0;
+  for (const auto& argument : arguments) {
+    const auto at = text.find(L"%s", from);
+    if (at == std::wstring::npos) break;
+    text.replace(at, 2, argument);
+    from = at + argument.size();
+  }
   return ::MessageBoxW(over ? over : m_hWnd, text.c_str(), services::ProductNameWithYear().c_str(),
                        flags | kTaskModal);
 }
 
 double CControlPlanesFrame::Round(double x) const {
-  // Lengths are shown in metres; the model's box decides the decimals.
-  LengthUnits metres{[](double v) { return std::optional<double>(v); }, [](double v) { return std::optional<double>(v); }};
-  return RoundCoordinate(x, host_ ? host_->GetBoundingBox() : Box{}, metres);
+  // The view's scene decides the decimals, in the project's display units of length.
+  CTabrixFrame* owner = Owner();
+  const auto view = owner ? owner->GetViewService() : boost::shared_ptr<IZNQViewService>();
+  const auto project = owner ? owner->GetGUIProject() : boost::shared_ptr<IZNQGUIProject>();
+  const auto units = project ? project->GetUnitsConverter() : boost::shared_ptr<IZNQUIUnitsConverter>();
+  double scene[6] = {};
+  if (!view || !units || !view->GetSceneBox(scene)) return x;
+  constexpr QJUnitsEnum kLength = 10;
+  const LengthUnits length{[units](double v) { return units->ToDisplay(kLength, v) ? std::optional<double>(v) : std::nullopt; },
+                           [units](double v) { return units->FromDisplay(kLength, v) ? std::optional<double>(v) : std::nullopt; }};
+  Box box;
+  for (std::size_t i = 0; i < 3; ++i) {
+    box.min[i] = scene[2 * i];
+    box.max[i] = scene[2 * i + 1];
+  }
+  return RoundCoordinate(x, box, length);
 }
 
 void CControlPlanesFrame::SetTableType(int command) {
@@ -418,7 +445,7 @@ void CControlPlanesFrame::RefreshGrids() {
 }
 
 void CControlPlanesFrame::SetDomainMode(bool on) {
-  if (on && !domainMode_ && Message(m_hWnd, 42037, {}, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  if (on && !domainMode_ && Message(m_hWnd, 42037, std::wstring(), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   if (on) {
     SetClickToScreenMode(false);
     SetSelectFaceMode(false);

@@ -94,6 +94,8 @@ class CControlPlanesFrame : public CMV_N_GridFrame {
   void SetToolbar(CControlPlanesToolBar* toolbar) { toolbar_ = toolbar; }
   /// A message box of the panel: task-modal, over the pane, captioned with the product's name.
   int Message(HWND over, int id, const std::wstring& argument, unsigned flags);
+  /// The text of that number with the arguments in its %s, one after the other.
+  int Message(HWND over, int id, const std::vector<std::wstring>& arguments, unsigned flags);
   /// A position rounded to suit the model's size.
   double Round(double x) const;
   /// The table layout from its command (41963 intervals, 41964 planes), applied to every grid.

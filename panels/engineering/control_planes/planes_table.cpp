@@ -167,7 +167,11 @@ bool PlanesTable::CanEdit(int row, int col) const {
 }
 
 int PlanesTable::Message(int id, const std::wstring& argument, unsigned flags) const {
-  return services_.message ? services_.message(id, argument, flags) : kOk;
+  return Message(id, std::vector<std::wstring>{argument}, flags);
+}
+
+int PlanesTable::Message(int id, const std::vector<std::wstring>& arguments, unsigned flags) const {
+  return services_.message ? services_.message(id, arguments, flags) : kOk;
 }
 
 bool PlanesTable::StoreRatio(std::size_t i, const std::wstring& text) {
@@ -181,7 +185,7 @@ bool PlanesTable::StoreRatio(std::size_t i, const std::wstring& text) {
     return false;
   }
   const auto ratio = RatioFromDisplay(*v);
-  if (!ratio) {  // between -1 and 0: no ratio reads so
+  if (!ratio) {
     Message(message::kNotANumber);
     return false;
   }
@@ -382,7 +386,8 @@ bool PlanesTable::ComputeBaseMesh() {
                                 ratios.data(), mean, previous, next))
     return false;
   for (std::size_t i = 0; i < intervals && i < next.size() && i < previous.size(); ++i) {
-    if (next[i] > 5 || next[i] < 0.2) Message(message::kRatioJump, AxisLetter(axis_) + (L" " + Length(positions[i])));
+    if (next[i] > 5 || next[i] < 0.2)
+      Message(message::kRatioJump, std::vector<std::wstring>{AxisLetter(axis_), Length(positions[i]), AxisLetter(axis_)});
     // The row above the interval's own: the header for the first interval.
     if (previous[i] > 5 || next[i] < 0.2)
       Message(message::kRatioJumpRow, i + 2 < static_cast<std::size_t>(Rows()) ? Text(static_cast<int>(i), 0) : L"");
@@ -451,7 +456,7 @@ std::vector<std::wstring> PlanesTable::RemoveSelected(const Selection& selection
     Message(message::kNothingToRemove);
     return {};
   }
-  if (designated.size() > 1 && Message(message::kRemoveSeveral, {}, kOkCancel) != kOk) return {};
+  if (designated.size() > 1 && Message(message::kRemoveSeveral, std::wstring(), kOkCancel) != kOk) return {};
   std::vector<std::wstring> ids;
   bool bound = false;
   for (std::size_t r : designated) {

@@ -24,8 +24,9 @@ inline constexpr wchar_t kLastPlaneId[] = L"last_plane_uuid";
 /// What the table needs besides the host: texts by resource number, message boxes, the number
 /// formats and the rounding of a new plane's position.
 struct TableServices {
-  /// A message box with the text of that number (`argument` fills its %s); returns the button.
-  std::function<int(int id, const std::wstring& argument, unsigned flags)> message;
+  /// A message box with the text of that number (the arguments fill its %s in turn); returns the
+  /// button.
+  std::function<int(int id, const std::vector<std::wstring>& arguments, unsigned flags)> message;
   std::function<std::wstring(int id)> text;
   /// A length for display (in display units) and back; nothing when the text is no number.
   std::function<std::wstring(double)> formatLength;
@@ -94,6 +95,7 @@ class PlanesTable {
 
  private:
   int Message(int id, const std::wstring& argument = {}, unsigned flags = 0) const;
+  int Message(int id, const std::vector<std::wstring>& arguments, unsigned flags = 0) const;
   std::wstring Length(double v) const;
   static std::wstring Number(double v);
   std::optional<double> ParseLength(const std::wstring& text) const;

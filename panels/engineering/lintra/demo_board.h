@@ -5,6 +5,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "panels/engineering/lintra/demo_groups.h"
+#include "panels/rom/demo_layers.h"
 
 namespace engineering::lintra {
 
@@ -12,6 +13,7 @@ namespace engineering::lintra {
 /// pin group); the host object answers the layers tab with four layers.
 struct DemoBoard {
   boost::shared_ptr<DemoLintraGroups> groups;
+  boost::shared_ptr<rom_panels::DemoLintraLayers> layers;
   boost::shared_ptr<IZNQUnknown> hostObject;
 };
 DemoBoard MakeDemoBoard();

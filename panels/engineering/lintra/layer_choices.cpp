@@ -34,7 +34,7 @@ std::wstring Micrometres(double metres) {
 
 double LengthFactor(int unit) {
   if (unit == 0) return 1000.0;
-  if (unit == 1) return 1.0 / 25.4e-6;  // 39370.0787...: a diameter of 1 mil reads 1, not 0.999998
+  if (unit == 1) return 39370.0;  // the board's fixed factor: 0.2 mm reads 7.874000 mil
   return 1.0;
 }
 

@@ -28,8 +28,8 @@ ChoicePick PickOf(const ChoiceList& list, int index);
 
 /// A thickness in metres as the layer table shows it: micrometres, "%.3g".
 std::wstring Micrometres(double metres);
-/// Metres to the table's length unit: 0 millimetres, 1 mils (1 mil = 25.4 micrometres exactly),
-/// anything else metres.
+/// Metres to the table's length unit: 0 millimetres (1000), 1 mils (the board's 39370), anything
+/// else metres.
 double LengthFactor(int unit);
 
 }  // namespace engineering::lintra

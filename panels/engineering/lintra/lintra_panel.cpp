@@ -13,6 +13,7 @@
 #include "panels/rom/layers_tab.h"
 #include "panels/study/study_splitter.h"
 #include "platform/flexgrid/members.h"
+#include "platform/host/host_services.h"
 #include "platform/host/menu_handler.h"
 #include "platform/host/pcb_layers_interfaces.h"
 
@@ -48,16 +49,16 @@ std::wstring LintraText(int id) {
     case 631: return L"Pins";
     case 645: return L"Kind";
     case 5045: return L"Copy all";
-    case 12010: return L"Count";
+    case 12010: return L"Name";
     case 12514: return L"Top";
     case 12515: return L"Bottom";
     case 12083: return L"Diameter";
-    case 12104: return L"Layers";
-    case 32538: return L"Name";
+    case 12104: return L"Material";
+    case 32538: return L"Layers";
     case 45007: return L"Units";
     case 50537: return L"Through";
     case 50538: return L"Blind";
-    case 61672: return L"Material";
+    case 61672: return L"Count";
     default: return L"";
   }
 }
@@ -216,9 +217,12 @@ void CLintraViasPinsTab::RefreshUnits() {
   if (SplitOpen() && editor_->HasWindow()) editor_->ShowBounds();
 }
 
-void CLintraViasPinsTab::Initialize(boost::shared_ptr<IZNQLintraGroups> groups) {
+void CLintraViasPinsTab::Initialize(boost::shared_ptr<IZNQGUIProject> project,
+                                    boost::shared_ptr<IZNQLintraGroups> groups) {
+  project_ = std::move(project);
   groups_ = std::move(groups);
   table_ = std::make_unique<ViasTable>(groups_, kind_, [](int id) { return LintraText(id); });
+  if (project_) table_->SetUnitsService(project_->GetUnitsConverter());
   highlight_ = std::make_unique<ViaPinHighlight>(groups_ ? groups_->GetBoardViewer() : nullptr, kind_);
   if (groups_) {
     BoardPlacement board;
@@ -457,10 +461,12 @@ BOOL CLintraMainFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* co
 void CLintraMainFrame::UpdateContent() {
   const auto host = Owner() ? Owner()->GetInitializeData().hostObject : nullptr;
   if (!host) return;
-  if (auto layers = QueryZNQInterface<IZNQUIAdvancedPCBLayersTab>(host)) layers_->tab.SetData(layers);
+  if (auto layers = QueryZNQInterface<IZNQUIAdvancedPCBLayersTab>(host))
+    layers_->tab.Initialize(Owner()->GetGUIProject(), layers);
   if (auto groups = QueryZNQInterface<IZNQLintraGroups>(host)) {
-    vias_->Initialize(groups);
-    pins_->Initialize(groups);
+    const auto project = Owner()->GetGUIProject();
+    vias_->Initialize(project, groups);
+    pins_->Initialize(project, groups);
   }
 }
 
@@ -471,7 +477,7 @@ bool CLintraMainFrame::ShowHelp() {
 
 void RegisterLintraTabrixEntry() {
   tabrix::RegisterPanelEntry(kLintraEntry, [](tabrix::PanelBuild& b) {
-    if (!QueryZNQInterface<IZNQLintraGroups>(b.data.hostObject)) return;
+    if (!QueryZNQInterface<IZNQUIAdvancedPCBLayersTab>(b.data.hostObject)) return;
     b.record.toolbar = boost::make_shared<CMVToolBarEx>(0x7);
     b.record.frames.push_back(new CLintraMainFrame);
     b.fraction = 0.25;

@@ -19,6 +19,7 @@
 #include "panels/host/tab_frame.h"
 
 class IZNQUIAdvancedPCBLayersTab;
+class IZNQGUIProject;
 namespace ParametricStudy {
 class Splitter;
 namespace Flyout {
@@ -56,8 +57,9 @@ class CLintraViasPinsTab : public CMVTabFrameItem {
   bool CreateContent() override;
   void OnLayout(bool) override;
   void OnTabSelected() override;
-  /// Binds the tab to the board's groups and fills it.
-  void Initialize(boost::shared_ptr<IZNQLintraGroups> groups);
+  /// Binds the tab to the GUI project (its units service formats the count column) and to the
+  /// board's groups, and fills it.
+  void Initialize(boost::shared_ptr<IZNQGUIProject> project, boost::shared_ptr<IZNQLintraGroups> groups);
   void FillGrid();
   /// The length columns, the units button and an open flyout's bounds in the current unit.
   void RefreshUnits();
@@ -103,6 +105,7 @@ class CLintraViasPinsTab : public CMVTabFrameItem {
   int kind_;
   std::unique_ptr<CViasPinsToolBar> toolbar_;
   CMVFlexGrid grid_;
+  boost::shared_ptr<IZNQGUIProject> project_;
   boost::shared_ptr<IZNQLintraGroups> groups_;
   std::unique_ptr<ViasTable> table_;
   boost::signals2::scoped_connection changed_;

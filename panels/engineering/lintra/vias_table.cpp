@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "platform/units/units_converter.h"
+
 namespace engineering::lintra {
 
 std::wstring FormatLength(double metres, int unit) {
@@ -19,7 +21,7 @@ void ViasTable::Refill() { groups_ = host_ ? host_->GetGroups(kind_) : std::vect
 std::wstring ViasTable::Text(int row, int col) const {
   const auto t = [this](int id) { return text_ ? text_(id) : std::to_wstring(id); };
   if (row == 0) {
-    static constexpr int headers[kColumns] = {32538, 12010, 12083, 61672, 12104, 621, 622, 645};
+    static constexpr int headers[kColumns] = {12010, 61672, 12083, 12104, 32538, 621, 622, 645};
     return col >= 0 && col < kColumns ? t(headers[col]) : L"";
   }
   const std::size_t i = static_cast<std::size_t>(row - 1);
@@ -28,7 +30,12 @@ std::wstring ViasTable::Text(int row, int col) const {
   const int unit = host_ ? host_->GetLengthUnits() : 0;
   switch (col) {
     case kName: return g.group.name;
-    case kCount: return std::to_wstring(g.group.positions.size());
+    case kCount: {
+      // The host formats the count as a whole number of its own.
+      const double count = static_cast<double>(g.group.positions.size());
+      if (units_) return units_->FormatValue(count, kCountKind, false, false).str();
+      return std::to_wstring(g.group.positions.size());
+    }
     case kDiameter: return FormatLength(2 * g.group.radius, unit);
     case kMaterial: {
       if (!g.material.empty()) return g.material;

@@ -18,6 +18,8 @@
 #include "panels/engineering/lintra/merge.h"
 #include "platform/znq/znq_unknown.h"
 
+class IZNQUIUnitsConverter;
+
 namespace engineering::lintra {
 
 class IBoardViewer;
@@ -71,6 +73,10 @@ class ViasTable {
   ViasTable(boost::shared_ptr<IZNQLintraGroups> host, int kind, std::function<std::wstring(int)> text);
 
   int Kind() const { return kind_; }
+  /// The project's units service the count column is formatted through (quantity kind 72);
+  /// without one the count is printed as a plain decimal.
+  void SetUnitsService(boost::shared_ptr<IZNQUIUnitsConverter> units) { units_ = std::move(units); }
+  static constexpr int kCountKind = 72;
   /// Reads the groups again.
   void Refill();
   const std::vector<GroupRecord>& Groups() const { return groups_; }
@@ -103,6 +109,7 @@ class ViasTable {
   int kind_;
   std::function<std::wstring(int)> text_;
   std::vector<GroupRecord> groups_;
+  boost::shared_ptr<IZNQUIUnitsConverter> units_;
   ChoiceList materials_;  // the drop-down the current material edit shows
 };
 

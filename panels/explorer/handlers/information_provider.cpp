@@ -129,8 +129,9 @@ bool InformationProviderFeature::SetValue(const std::wstring& text, int row, int
 bool InformationProviderFeature::Refresh(int, int) { return owner_->FillCells(); }
 
 std::wstring InformationProviderFeature::GetCellText(int row, int col) {
-  // Every parameter row, the name row included, gives its value; other rows the grid's text.
-  if (const auto* p = RowParameter(row)) return p->text;
+  // A parameter row past the name (index 0) gives its value; the name row and other rows the
+  // grid's text.
+  if (const auto* p = RowParameter(row); p && rowParameters_[static_cast<std::size_t>(row)] > 0) return p->text;
   FlexGrid::IFlexGrid* grid = owner_->Client().GetRightGrid();
   return grid ? std::wstring(grid->GetText(row, col)) : std::wstring();
 }

@@ -224,7 +224,6 @@ void CComponentsExplorerFrame::UpdateContent() {
   adapter_ = boost::make_shared<CUIMockup>(this);
   logic_ = CreateComponentExplorerLogic(adapter_);
   if (!logic_) return;
-  logic_->EnableJournal(!JournalFolder().empty());
   logic_->CreateContent();
   if (toolbar_) toolbar_->SetCommandEnabled(cmd::kPaste, !adapter_->GetClipboardText().empty());
   // The content loads on the first message the shown frame gets (make sure one comes); a new

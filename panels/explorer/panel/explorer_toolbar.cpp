@@ -23,21 +23,9 @@ const std::vector<int>& CComponentsExplorerToolBar::Buttons() {
 }
 
 BOOL CComponentsExplorerToolBar::GetButtonText(UINT id, mfc::CString& text) {
-  // Every button shows its text beside its picture or as its tip.
-  static const std::map<int, const wchar_t*> tips = {
-      {cmd::kApply, L"Apply to the active project"}, {cmd::kRebuild, L"Rebuild"},
-      {cmd::kReload, L"Display geometry"},           {cmd::kStop, L"Stop"},
-      {cmd::kExpandAll, L"Expand all"},              {cmd::kCollapse, L"Collapse"},
-      {cmd::kDefinedOnly, L"Only rows with values"}, {cmd::kChooser, L"Columns"},
-      {cmd::kImport, L"Import table"},               {cmd::kExport, L"Export table"},
-      {cmd::kAdd, L"Add"},                           {cmd::kRemove, L"Remove"},
-      {cmd::kCopy, L"Copy"},                         {cmd::kCopyAll, L"Copy all"},
-      {cmd::kPaste, L"Paste"},                       {cmd::kUndo, L"Undo"},
-      {cmd::kPriorities, L"Materials priorities"},   {cmd::kDatabase, L"Engineering database"},
-      {cmd::kClose, L"Close"}};
-  auto it = tips.find(static_cast<int>(id));
-  if (it == tips.end()) return CMVToolBarEx::GetButtonText(id, text);
-  text = it->second;
+  // Close names itself with the panel's own string; every other tip is the panel host's.
+  if (id != static_cast<UINT>(cmd::kClose)) return CMVToolBarEx::GetButtonText(id, text);
+  text = PanelText(31200).c_str();
   return TRUE;
 }
 

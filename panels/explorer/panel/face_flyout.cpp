@@ -75,7 +75,6 @@ struct FaceFlyout::State {
   explicit State(mfc::CWnd* pane) : side(pane) {}
   FacePaneSide side;
   std::unique_ptr<ParametricStudy::Flyout::Dialog> dialog;
-  boost::shared_ptr<IZNQParametricStudyFlyoutStaticBox> caption;
   boost::shared_ptr<ParametricStudy::Flyout::SelectionBox> box;
   std::vector<FlyoutConnection> connections;
   boost::signals2::scoped_connection hostSelection;
@@ -95,6 +94,8 @@ std::wstring FaceFlyout::Text(unsigned id) const { return text_ ? text_(id) : st
 
 bool FaceFlyout::IsOpen() const { return open_ && open_->dialog && open_->box; }
 ParametricStudy::Flyout::Dialog* FaceFlyout::Dialog() const { return open_ ? open_->dialog.get() : nullptr; }
+std::wstring FaceFlyout::BoxCaption() const { return IsOpen() && open_->box ? open_->box->Caption() : std::wstring(); }
+
 HWND FaceFlyout::List() const { return IsOpen() ? open_->box->List() : nullptr; }
 HWND FaceFlyout::Button(int id) const {
   auto* button = Dialog() ? Dialog()->Button(id) : nullptr;
@@ -152,15 +153,12 @@ void FaceFlyout::Show(const std::wstring& title, const OkHandler& okHandler, int
   if (auto* pane = dynamic_cast<CMVFrameEx*>(pane_)) pane->SetResizeCallback([this](bool) { LayOut(); });
   state.dialog->SetTitle(title.c_str());
   state.dialog->SetBackgroundColor(1);
-  // The box's own line of text above it.
-  if (state.dialog->AddStaticBox(state.caption) == 0 && state.caption) {
-    state.caption->SetText(Text(5714).c_str());
-    state.caption->SetBackgroundColor(12);
-  }
   boost::shared_ptr<IZNQParametricStudyFlyoutSelectionBox> box;
   if (state.dialog->AddSelectionBox(box, 1) == 0)
     state.box = boost::dynamic_pointer_cast<ParametricStudy::Flyout::SelectionBox>(box);
   if (state.box) {
+    state.box->SetBackgroundColor(12);
+    state.box->SetCaption(Text(5714).c_str());
     state.box->Enable(true);
     state.connections.push_back(state.box->ConnectActivated([this] { OnListActivated(); }));
     state.connections.push_back(state.box->ConnectItemsChanged([this] { OnListItemsRemoved(); }));
@@ -366,13 +364,14 @@ void FaceFlyout::OnListItemsRemoved() {
 
 void FaceFlyout::RemoveEntry() {
   if (!IsOpen()) return;
-  const auto current = CurrentIds();
+  // The current entry goes; every other one, selected or not, stays.
+  const int current = open_->box ? open_->box->SelectedId() : 0;
   const std::vector<int> ids = entryIds_;
   const znq_shared_array<std::wstring> texts = texts_, names = names_;
   const auto faces = ids_;
   ClearEntries();
   for (std::size_t i = 0; i < ids.size(); ++i) {
-    if (std::find(current.begin(), current.end(), ids[i]) != current.end()) continue;
+    if (current != 0 && ids[i] == current) continue;
     const auto face = faces.find(ids[i]);
     Append(texts[i], names[i], face == faces.end() ? nullptr : face->second);
   }

@@ -59,6 +59,8 @@ class FaceFlyout : public component_explorer_logic::IFaceSelectionUI {
   /// The windows a user reaches (null while closed).
   HWND List() const;
   HWND Button(int id) const;
+  /// The title the selection box carries (empty while closed).
+  std::wstring BoxCaption() const;
   ParametricStudy::Flyout::Dialog* Dialog() const;
   bool FilterSet() const { return guard_ && guard_->IsSet(); }
 

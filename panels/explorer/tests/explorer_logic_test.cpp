@@ -268,7 +268,7 @@ TEST_F(ExplorerTest, UndoOfAValueRewritesOnlyTheCellsOfItsFeature) {
   EXPECT_EQ(Text(RowOf(L"Board"), col), L"");
 }
 
-TEST_F(ExplorerTest, PasteKeepsTheClipboardSkipsHiddenRowsAndUndoesAtOnce) {
+TEST_F(ExplorerTest, PasteEmptiesTheClipboardSkipsHiddenRowsAndUndoesAtOnce) {
   ASSERT_TRUE(Load(standin_components::Content(Model::Heatsink)));
   logic->ExpandAll();
   const int col = ColOf(L"Volume source");
@@ -277,7 +277,7 @@ TEST_F(ExplorerTest, PasteKeepsTheClipboardSkipsHiddenRowsAndUndoesAtOnce) {
   client->clipboard = L"3 W\r\n4 W";
   ClickCell(L(), base, col);
   logic->PasteComponents();
-  EXPECT_EQ(client->clipboard, L"3 W\r\n4 W") << "the clipboard stays as it was";
+  EXPECT_EQ(client->clipboard, L"") << "a paste consumes the clipboard";
   EXPECT_EQ(Text(base, col), L"3.000 W");
   EXPECT_EQ(Text(RowOf(L"Fin 1"), col), L"2.000 W") << "the hidden row took no line; the fins' source splits by volume";
   EXPECT_EQ(Text(fins, col), L"1 sources") << "a row with several parts counts its sources";
@@ -317,32 +317,33 @@ TEST_F(ExplorerTest, CopyGivesStoredNamesAndSkipsHiddenColumns) {
   EXPECT_EQ(all.substr(0, all.find(L'\t')), L"Enclosure");
 }
 
-TEST_F(ExplorerTest, JournalIsKeptOnlyWhenSwitchedOnAndRecordsOutermostActions) {
+TEST_F(ExplorerTest, JournalRecordsTheOutermostActions) {
   ASSERT_TRUE(Load(standin_components::Content(Model::Assembly)));
-  EXPECT_TRUE(logic->GetJournal().empty()) << "off by default";
-  logic->EnableJournal(true);
+  // The load's own actions are recorded from the start, without a switch.
+  const std::size_t before = logic->GetJournal().size();
+  ASSERT_GT(before, 0u);
+  EXPECT_EQ(logic->GetJournal().back().second.get<std::wstring>(L"action_name"), L"SetProperties");
   ASSERT_TRUE(logic->SetProperties({}, standin_components::Content(Model::Assembly)));
   logic->ExpandAll();
   ClickCell(L(), RowOf(L"Hub"), ColOf(L"Boundary mesh"));  // selection change, then a check edit
   logic->Undo();
-  const wptree journal = logic->GetJournal();
+  wptree journal = logic->GetJournal();
   std::vector<std::wstring> names;
   for (const auto& [key, action] : journal) {
     EXPECT_EQ(key, L"action");
     names.push_back(action.get<std::wstring>(L"action_name"));
   }
+  names.erase(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(before));
   const std::vector<std::wstring> expected = {L"SetProperties", L"left_after_cell_sel_change",
                                               L"left_grid_validate_edit", L"Undo"};
   EXPECT_EQ(names, expected) << "the validate edits of the load and the undo's own steps are not recorded";
-  auto it = journal.begin();
+  auto it = std::next(journal.begin(), static_cast<std::ptrdiff_t>(before));
   EXPECT_TRUE(it->second.get_child_optional(L"data.component")) << "the content under data";
   ++it;
   EXPECT_EQ(it->second.get<int>(L"data.row"), RowOf(L"Hub"));
   EXPECT_EQ(it->second.get<int>(L"data.col"), ColOf(L"Boundary mesh"));
   std::advance(it, 2);
   EXPECT_FALSE(it->second.get_child_optional(L"data")) << "an action without inputs has no data";
-  logic->EnableJournal(false);
-  EXPECT_TRUE(logic->GetJournal().empty());
 }
 
 TEST_F(ExplorerTest, HidingEmptyRowsAndTogglingColumns) {

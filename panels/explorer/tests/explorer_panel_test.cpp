@@ -244,13 +244,13 @@ TEST_F(Panel, SaveChooserCheckBoxDecidesHiddenColumns) {
   EXPECT_TRUE(core->exportOption) << "a cancelled chooser keeps the option";
 }
 
-// The variable switches the journal files on whatever its value; they go to the journal
-// folder setting, else to the user's state folder.
-TEST_F(Panel, JournalOnlyWithItsSwitchAndInTheJournalFolder) {
+// The logic keeps its journal always; the variable switches the journal files on whatever its
+// value; they go to the journal folder setting, else to the user's state folder.
+TEST_F(Panel, JournalFilesOnlyWithTheirSwitchAndInTheJournalFolder) {
   Open();
   frame->LoadContent();
   EXPECT_FALSE(frame->WriteJournal()) << "switched off";
-  EXPECT_TRUE(frame->Logic()->GetJournal().empty()) << "nothing kept while off";
+  EXPECT_FALSE(frame->Logic()->GetJournal().empty()) << "the journal is kept without the switch";
   // No folder stored: the state folder's.
   const fs::path state = Folder() / "state";
   setenv("XDG_STATE_HOME", state.c_str(), 1);
@@ -273,6 +273,19 @@ TEST_F(Panel, JournalOnlyWithItsSwitchAndInTheJournalFolder) {
   const std::string journal = ReadAll(Folder() / "journal.xml");
   EXPECT_NE(journal.find("<action_name>SetProperties</action_name>"), std::string::npos) << journal.substr(0, 200);
   EXPECT_NE(journal.find("<action_name>CreateContent</action_name>"), std::string::npos);
+}
+
+// Close names itself with the panel's string 31200; every other tip is the toolbar base's.
+TEST_F(Panel, CloseHasItsOwnTipAndTheOthersTheBases) {
+  Open();
+  mfc::CString tip, base;
+  ASSERT_TRUE(toolbar.GetButtonText(cmd::kClose, tip));
+  EXPECT_EQ(std::wstring(tip.GetString()), PanelText(31200));
+  for (int id : {cmd::kApply, cmd::kRebuild, cmd::kReload, cmd::kExpandAll, cmd::kPaste, cmd::kChooser}) {
+    toolbar.GetButtonText(static_cast<UINT>(id), tip);
+    toolbar.CMVToolBarEx::GetButtonText(static_cast<UINT>(id), base);
+    EXPECT_EQ(std::wstring(tip.GetString()), std::wstring(base.GetString())) << id;
+  }
 }
 
 TEST_F(Panel, ApplyHandsTheContentToTheCoreAndCommandsNeverThrow) {

@@ -211,6 +211,24 @@ TEST_F(FaceFlyoutTest, ListSelectionMarksFacesAndRemoveUpdatesTheView) {
 }
 
 // The list's own context menu takes the entry out; the view then selects the faces left.
+// The box carries the flyout's text and colour itself; the remove button takes the current entry
+// only, whatever else is selected.
+TEST_F(FaceFlyoutTest, TheBoxIsTitledAndRemoveTakesTheCurrentEntryOnly) {
+  Open();
+  FaceFlyout& flyout = Show();
+  EXPECT_EQ(flyout.BoxCaption(), PanelText(5714));
+  core->UserPicks({1, 2, 3});
+  const auto before = Listed(flyout.List());
+  ASSERT_EQ(before.size(), 3u);
+  ClickItem(flyout.List(), 0);
+  Input::Key(VK_DOWN, Input::kShift);  // entries 0 and 1 selected, 1 current
+  ui::test::Pump();
+  ASSERT_EQ(::SendMessageW(flyout.List(), LB_GETSELCOUNT, 0, 0), 2);
+  ClickButton(flyout.Button(289));
+  EXPECT_EQ(Listed(flyout.List()), (std::vector<std::wstring>{before[0], before[2]}));
+  ClickButton(flyout.Button(2));
+}
+
 TEST_F(FaceFlyoutTest, TheListsOwnRemovalUpdatesTheView) {
   Open();
   FaceFlyout& flyout = Show();

@@ -309,12 +309,17 @@ TEST_F(FeatureTest, InformationGridListsParametersAndCopiesTheirValues) {
   EXPECT_EQ(std::wstring(R().GetText(1, 0)), L"Name");
   EXPECT_EQ(std::wstring(R().GetText(1, 1)), L"Copper parts");
   EXPECT_EQ(std::wstring(R().GetText(2, 1)), L"Copper");
-  // Column 0 copies the captions; the value column every parameter's value, the name included.
+  // Column 0 copies the captions; the value column every later parameter's value, while the
+  // name row copies the grid's own text.
   ui::test::Input::Click(CellCentre(R(), 1, 1));
   logic->CopyInformation();
   EXPECT_EQ(client->clipboard, L"Copper parts");
   logic->CopyAllInformation();
   EXPECT_EQ(client->clipboard, L"Name\tCopper parts\r\nMaterial\tCopper [DB]");
+  R().SetTextMatrix(1, 1, L"Shown name");
+  logic->CopyAllInformation();
+  EXPECT_EQ(client->clipboard, L"Name\tShown name\r\nMaterial\tCopper [DB]");
+  R().SetTextMatrix(1, 1, L"Copper parts");
   // An edit of the name there, refused by the host, changes nothing; accepted, it undoes.
   client->refusedNames[L"Taken"] = true;
   client->clipboard = L"Taken";

@@ -372,7 +372,8 @@ void CUserParamsLogic::Paste() {
   if (!ui) return;
   const std::size_t depth = undo_.size();
   std::wstring text;
-  ui->GetClipboardText(text);  // the clipboard stays as it was
+  ui->GetClipboardText(text);
+  ui->ClearClipboard();  // a paste consumes the clipboard
   const auto table = component_explorer_logic::ParseClipboardTable(text);
   FlexGrid::IFlexGrid* g = ui->GetGrid();
   int r1, c1, r2, c2;

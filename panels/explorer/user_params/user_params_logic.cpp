@@ -24,49 +24,25 @@ namespace {
 constexpr unsigned kTextIds[] = {6444, 184, 5062, 5064, 5057, 12010, 45058, 45222, 16118, 13, 12049, 10046, 118, 41334, 61334};
 constexpr int kNumberQuantity = 42;
 
-// The share of the grid's width a column gets at least (twips); 0 for the check-box column,
-// which its header alone sizes, and for the marker column while nothing is marked.
+// A column's width as a share of the grid's client width; -1 for the check-box column, whose
+// width is left as it is.
 int ColumnShare(int col, int clientWidth, bool markersShown) {
   switch (col) {
     case 0: return clientWidth / (markersShown ? 100 : 50);
     case 1: return markersShown ? clientWidth / 100 : 0;
     case 2: case 3: case 4: case 6: return clientWidth / 6;
     case 7: return clientWidth / 8;
-    default: return 0;
+    default: return -1;
   }
 }
 }  // namespace
 
 void CUserParamsLogic::FitValueColumns() {
   FlexGrid::IFlexGrid* g = Grid();
-  gridkit::IGridControl* kit = g ? g->GetGrid() : nullptr;
-  if (!kit) return;
+  if (!g || !g->GetGrid()) return;
   const int w = g->GetClientWidth();
-  // The grid measures its texts in the font it draws them with and sizes every column to them;
-  // a share of the width is the least a column gets, never what cuts its text (a narrow pane
-  // would otherwise show the row numbers, the markers and long names as an ellipsis).
-  g->AutoSize(true, false);
-  int fitted[8] = {}, extra[8] = {};
-  long total = 0, extras = 0;
-  for (int c = 0; c < 8; ++c) {
-    long width = 0;
-    if (FAILED(kit->get_ColWidth(c, &width))) width = 0;
-    fitted[c] = static_cast<int>(width);
-    // The marker column shows its picture before the text; it is there only while a row is
-    // marked.
-    if (c == 1) fitted[c] = markersShown_ ? fitted[c] + FlexGrid::XPixelsToTwips(MarkerPictureSize() + 4) : 0;
-    if (c != 1) extra[c] = std::max(0, ColumnShare(c, w, markersShown_) - fitted[c]);
-    total += fitted[c];
-    extras += extra[c];
-  }
-  // The shares widen the columns only as far as the grid has room: they never push a column
-  // out of sight that the texts alone would leave in it.
-  // (A little is kept back for the grid lines and a vertical scroll bar.)
-  const long room = std::max(0L, static_cast<long>(w) - total - FlexGrid::XPixelsToTwips(24));
-  for (int c = 0; c < 8; ++c) {
-    const long more = extras > room ? extra[c] * room / extras : extra[c];
-    g->SetColWidth(c, fitted[c] + static_cast<int>(more));
-  }
+  for (int c = 0; c < 8; ++c)
+    if (const int share = ColumnShare(c, w, markersShown_); share >= 0) g->SetColWidth(c, share);
 }
 
 void CUserParamsLogic::SetMarkerColumns(bool markersShown) {

@@ -126,14 +126,22 @@ TEST(ConnectivityDocument, ScalingFactorIsAlwaysAFiniteNumber) {
   }
 }
 
-TEST(ConnectivityDocument, NoCredentialsAndTheCurrentYear) {
+TEST(ConnectivityDocument, TheLogonFieldsAndTheCurrentYear) {
   const std::string text = Connectivity({});
-  EXPECT_EQ(text.find("Admin"), std::string::npos);
   pugi::xml_document doc;
   auto logon = Root(doc, text).child("Logon");
-  EXPECT_STREQ(logon.child_value("UserName"), "");
+  // The logon's children in their order, with the texts the format fixes.
+  const char* names[] = {"DataSource", "Database", "LogonProject", "UserName", "Password"};
+  int i = 0;
+  for (auto child : logon.children()) {
+    ASSERT_LT(i, 5);
+    EXPECT_STREQ(child.name(), names[i++]);
+  }
+  EXPECT_EQ(i, 5);
+  EXPECT_STREQ(logon.child_value("UserName"), "Admin");
   EXPECT_STREQ(logon.child_value("Password"), "");
   EXPECT_STREQ(logon.child_value("Database"), "MorVANT");
+  EXPECT_STREQ(logon.child_value("LogonProject"), "MorVANT");
   const std::string notice = yk::MakeNoticeText();
   const std::time_t now = std::time(nullptr);
   std::tm local{};

@@ -222,8 +222,7 @@ face Face(const wchar_t* name, ode::point_t centre, int key = 1) {
 
 TEST(ElementsDocument, OnlyFreeEndsMeetTheirNearestPlanarFace) {
   // A T: the inlet pipe along x ends at the junction; its free end lies 0.05 from the inlet
-  // face. The far outlet faces are the set's first and last planar faces, the inlet the middle
-  // one: every planar face is a candidate.
+  // face. The set's end faces are the candidates, the inlet the middle one; a start face is none.
   auto inlet = NodeAt(0, 0, 1), joint_a = NodeAt(1, 0, 2), joint_b = NodeAt(1, 0, 3), joint_c = NodeAt(1, 0, 5);
   auto outlet_a = NodeAt(2, 0, 4), outlet_b = NodeAt(1, 1, 6);
   auto p1 = With<yk::Pipe>(1, 1.0, 0.1, std::vector<Sample>{});
@@ -236,8 +235,8 @@ TEST(ElementsDocument, OnlyFreeEndsMeetTheirNearestPlanarFace) {
   ode::elements_options options;
   options.use_cad_faces = true;
   ode::face_set_t set;
-  set.end_faces = {Face(L"out a", {2.05, 0, 0}), Face(L"out b", {1, 1.05, 0})};
-  set.start_faces = {Face(L"out a", {2.05, 0, 0}), Face(L"in", {-0.05, 0, 0}), Face(L"out b", {1, 1.05, 0})};
+  set.end_faces = {Face(L"out a", {2.05, 0, 0}), Face(L"in", {-0.05, 0, 0}), Face(L"out b", {1, 1.05, 0})};
+  set.start_faces = {Face(L"start", {-0.051, 0, 0})};
   options.face_sets = {set};
   const auto doc = ode::build_document(net, options);
   ASSERT_EQ(doc.chains.size(), 3u);
@@ -264,9 +263,9 @@ TEST(ElementsDocument, FarFacesAndEmptySetsAreNoMatch) {
   options.use_cad_faces = true;
   ode::face_set_t empty;
   ode::face_set_t far;
-  far.start_faces = {Face(L"far", {10, 0, 0})};
+  far.end_faces = {Face(L"far", {10, 0, 0})};
   ode::face_set_t near;
-  near.start_faces = {Face(L"near", {-0.05, 0, 0}), Face(L"other end", {2.02, 0, 0})};
+  near.end_faces = {Face(L"near", {-0.05, 0, 0}), Face(L"other end", {2.02, 0, 0})};
   // An empty set and a far face come first, yet the set with a real match is chosen.
   options.face_sets = {empty, far, near};
   auto ends = ode::find_chain_ends(net.lines()[0], options);
@@ -281,11 +280,29 @@ TEST(ElementsDocument, FarFacesAndEmptySetsAreNoMatch) {
   EXPECT_EQ(ode::downcast<ode::double_feature>(ode::find_feature(c[1].features, ode::Length))->value, 2.0);
 }
 
+// The set is chosen by its head match alone; of equal head distances the first set stays, however
+// its tail compares.
+TEST(ElementsDocument, TheHeadDistanceAloneChoosesTheSetAndTheFirstWinsATie) {
+  auto net = yk::Entities({{NodeAt(0, 0, 1), With<yk::Pipe>(1, 2.0, 0.1, std::vector<Sample>{}), NodeAt(2, 0, 2)}}, {});
+  ode::elements_options options;
+  ode::face_set_t first, second, third;
+  first.end_faces = {Face(L"head 1", {-0.05, 0, 0}), Face(L"tail 1", {2.09, 0, 0})};
+  second.end_faces = {Face(L"head 2", {-0.05, 0, 0}), Face(L"tail 2", {2.01, 0, 0})};
+  third.end_faces = {Face(L"head 3", {-0.06, 0, 0}), Face(L"tail 3", {2.0, 0, 0})};
+  options.face_sets = {first, second, third};
+  auto ends = ode::find_chain_ends(net.lines()[0], options);
+  EXPECT_EQ(ends.head.face.name, L"head 1");
+  EXPECT_EQ(ends.tail.face.name, L"tail 1") << "the tail takes no part in the choice";
+  options.face_sets = {third, second};
+  ends = ode::find_chain_ends(net.lines()[0], options);
+  EXPECT_EQ(ends.head.face.name, L"head 2") << "the strictly nearer head wins";
+}
+
 TEST(ElementsDocument, TraceDoesNotChangeTheText) {
   auto net = PipeBendPipe();
   ode::elements_options options;
   ode::face_set_t set;
-  set.start_faces = {Face(L"in", {-0.05, 0, 0})};
+  set.end_faces = {Face(L"in", {-0.05, 0, 0})};
   options.face_sets = {set};
   const std::string plain = ode::make_document_text(net, options);
   cad_abstraction::testing::LogCapture log;

@@ -72,15 +72,6 @@ BOOL CEquationGoalToolBar::GetButtonText(UINT id, mfc::CString& text) {
       text = (Text(41322) + shown).c_str();
       return 1;
     }
-    case kCmdInsertGoal:
-    case kCmdInsertParameter:
-    case kCmdInsertCadVariable:
-    case kCmdUndo: {
-      std::wstring tip = Text(static_cast<int>(id));
-      if (id == kCmdInsertParameter) tip = L"Param\nInsert a reference to a user or feature parameter";
-      text = tip.c_str();
-      return 1;
-    }
     default:
       return CMVToolBarEx::GetButtonText(id, text);
   }

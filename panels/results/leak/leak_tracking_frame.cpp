@@ -201,17 +201,19 @@ void CLeakTrackingFrame::Status(int textId) {
 
 void CLeakTrackingFrame::UpdateState(bool withStatus) {
   if (!toolbar_) return;
+  // Maximise and help are stored on once the panel is set up: never stored, they would stay
+  // off for the panel's whole life.
   toolbar_->SetCommandEnabled(kCmdMaximize, true);
   toolbar_->SetCommandEnabled(kCmdHelp, true);
-  // The panel can always be closed; closing during a search stops it first.
-  toolbar_->SetCommandEnabled(kCmdClose, true);
   if (searching_) {
     toolbar_->SetCommandEnabled(kCmdFind, false);
     toolbar_->SetCommandEnabled(kCmdStop, true);
     toolbar_->SetCommandEnabled(kCmdLids, false);
     toolbar_->SetCommandEnabled(kCmdCheckGeometry, false);
+    toolbar_->SetCommandEnabled(kCmdClose, false);
     return;
   }
+  toolbar_->SetCommandEnabled(kCmdClose, true);
   toolbar_->SetCommandEnabled(kCmdStop, false);
   toolbar_->SetCommandEnabled(kCmdLids, true);
   toolbar_->SetCommandEnabled(kCmdCheckGeometry, true);
@@ -347,8 +349,10 @@ void CLeakTrackingFrame::OnFind() {
   searching_ = false;
   paths_ = paths;
   if (closeRequested_) {
-    // The user closed the panel during the search: now that it ended, the panel goes, once the
-    // click that started the search is handled (its toolbar goes with the panel).
+    // The host closed the panel during the search: now that it ended, the panel goes, once the
+    // click that started the search is handled (its toolbar goes with the panel). Close is on
+    // again first, the search being over.
+    UpdateState(false);
     if (Owner() && Owner()->m_hWnd)
       ::PostMessageW(Owner()->m_hWnd, WM_COMMAND, MAKEWPARAM(kCmdClose, 0), 0);
     else

@@ -38,7 +38,8 @@ class CLeakTrackingToolBar : public CMVToolBarEx {
   bool IsCommandEnabled(int id) const;
 
  private:
-  services::CommandStateMap states_;
+  // A command never stored is disabled.
+  services::CommandStateMap states_{false};
 };
 
 }  // namespace leak_tracking_panel

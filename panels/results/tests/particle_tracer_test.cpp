@@ -51,7 +51,9 @@ TEST_F(ParticleTest, TrajectoriesKeepTheirNumbersAndAnUncalculatedInjectionShows
   for (int c = 0; c < grid.GetCols(); ++c)
     EXPECT_EQ(grid.GetText(outlet + 1, c).str(), L"The trajectories of this injection are not calculated.");
   EXPECT_EQ(frame->Rows().count(outlet + 1), 0u);
+  // Each injection's row is collapsed once its trajectory set was handled, a message row's too.
   EXPECT_EQ(grid.GetIsCollapsed(air), 2) << "injections start collapsed";
+  EXPECT_EQ(grid.GetIsCollapsed(outlet), 2);
   EXPECT_EQ(services.view_service->panel_states, (std::vector<int>{0}));
 }
 
@@ -168,6 +170,23 @@ TEST_F(TracerTest, TheSinksSlotsFillTheInformationLinesOnTheUIThread) {
   Pump();
   ASSERT_EQ(log.GetRows(), 3);
   EXPECT_FALSE(log.GetText(2, 1).str().empty());
+}
+
+// Status, position and the secondary position reach the toolbar's progress control.
+TEST_F(TracerTest, TheMonitorsProgressReachesTheToolbarsProgressControl) {
+  CTracerMonitorFrame* frame = OpenTracer();
+  ASSERT_TRUE(frame && sinkHandle && sinkHandle->GetMonitor());
+  ASSERT_TRUE(frame->Toolbar() && frame->Toolbar()->GetProgressCtrl());
+  IQjMonitor& sink = *sinkHandle->GetMonitor();
+  sink.OnInfoInt(11, 2);
+  sink.OnInfoInt(13, 4000);
+  sink.OnInfoInt(14, 2500);
+  Pump();
+  const host::ProgressState state = host::ReadProgress(*frame->Toolbar()->GetProgressCtrl());
+  EXPECT_DOUBLE_EQ(state.fraction, 0.4);
+  EXPECT_DOUBLE_EQ(state.secondary, 0.25);
+  EXPECT_EQ(state.text, results_panel::GetMonitorStatusText(2).str());
+  EXPECT_EQ(Line(*frame, 5096), state.text);
 }
 
 // In the 320-pixel pane each grid's headers fit their cells on one line, the columns are as

@@ -257,13 +257,12 @@ TEST_F(SavePanelsTest, AFailedSaveIsToldAndAddsNoThumbnail) {
   ui::test::Input::Type(std::wstring(300, L'n'));
   ::SetFocus(toolbar->m_hWnd);
   ASSERT_GT(exporter->GetFilePath({}).str().size(), 300u);
-  ui::test::Modal().ExpectMessageBox().Answer(IDOK);
   Command(control_, kSaveCommand);
-  const auto records = ui::test::Modal().Records();
+  // The toolbar shows no message: the failure is the panel's status.
+  EXPECT_TRUE(ui::test::Modal().Records().empty());
   ui::test::Modal().VerifyAndReset();
-  ASSERT_FALSE(records.empty());
-  EXPECT_NE(records.back().text.find(L"longer than the file system allows"), std::wstring::npos)
-      << platform::ToUtf8(records.back().text);
+  EXPECT_NE(toolbar->Status().find(L"longer than the file system allows"), std::wstring::npos)
+      << platform::ToUtf8(toolbar->Status());
   EXPECT_EQ(frame->GetControl()->GetCount(), 1) << "no thumbnail for a picture not saved";
   EXPECT_TRUE(::IsWindowEnabled(toolbar->m_hWnd));
 }
@@ -343,7 +342,39 @@ TEST_F(SavePanelsTest, InANarrowPaneTheNameBoxGoesBehindTheOverflowAndTheSetting
   EXPECT_TRUE(settingsRan) << "the settings opened from the overflow menu";
 }
 
-// An options dialog that cannot be made is told to the user, and the settings stay.
+// The record a save starts from: every member of the core's layout with its default.
+TEST(ImageExportSettingsRecord, StartsFromTheCoresDefaults) {
+  const ImageExportSettings s = DefaultExportSettings();
+  EXPECT_EQ(s.format, 5);
+  EXPECT_EQ(s.value2, 2);
+  EXPECT_EQ(s.customSize1, 1024);
+  EXPECT_EQ(s.customSize2, 768);
+  EXPECT_EQ(s.jpegQuality, 100);
+  EXPECT_EQ(s.imageOption, 2);
+  EXPECT_FALSE(s.useColor);
+  EXPECT_EQ(s.color, 0xFE01FEu);
+  EXPECT_TRUE(s.fileName.empty() && s.text10.empty() && s.text18.empty());
+  EXPECT_EQ(s.renderOption, 0);
+  EXPECT_EQ(s.value12, 7);
+  EXPECT_EQ(s.firstTransform, ImageExportSettings::kIdentity);
+  EXPECT_EQ(s.secondTransform, ImageExportSettings::kIdentity);
+  EXPECT_EQ(s.firstBox, (std::array<double, 6>{}));
+  EXPECT_EQ(s.secondBox, (std::array<double, 6>{}));
+  EXPECT_EQ(s.firstScale, (std::array<double, 2>{1.0, 1.0}));
+  EXPECT_EQ(s.secondScale, (std::array<double, 2>{1.0, 1.0}));
+  EXPECT_EQ(s.firstOffset, (std::array<double, 2>{}));
+  EXPECT_EQ(s.firstFactor, 1.0);
+  EXPECT_FALSE(s.flag22);
+  EXPECT_EQ(s.sizeMode, 2);
+  EXPECT_EQ(s.captureCode, 4);
+  EXPECT_EQ(s.colour25, 0xFFFFFFu);
+  EXPECT_EQ(s.colour26, 0xFFFFFFu);
+  EXPECT_FALSE(s.sceneOption);
+  EXPECT_EQ(s.value28, -1);
+}
+
+// An options dialog that cannot be made is told in the panel's status, not a box, and the
+// settings stay.
 TEST_F(SavePanelsTest, AnOptionsDialogThatCannotBeMadeIsTold) {
   CSaveImageToolBar* toolbar = OpenSaveImage();
   ASSERT_NE(toolbar, nullptr);
@@ -354,10 +385,11 @@ TEST_F(SavePanelsTest, AnOptionsDialogThatCannotBeMadeIsTold) {
         return failed;
       });
   const std::wstring before = exporter->GetFilePath({}).str();
-  ui::test::Modal().ExpectMessageBox(L"could not be shown").Answer(IDOK);
   Command(control_, kSaveSettingsCommand);
+  EXPECT_TRUE(ui::test::Modal().Records().empty());
   ui::test::Modal().VerifyAndReset();
   results_panel::SetSettingsDialogRunner(previous);
+  EXPECT_NE(toolbar->Status().find(L"could not be shown"), std::wstring::npos);
   EXPECT_EQ(exporter->GetFilePath({}).str(), before);
 }
 
@@ -369,6 +401,19 @@ TEST_F(SavePanelsTest, TheViewIsPutBackAfterASaveAlsoWhenTheExportFailsOrThrows)
   settings->flagA = settings->flagB = true;
   services.project->option_store = options;
   services.project->view_settings = settings;
+  // The host-view buttons are refreshed while the view still shows the save's state: the view's
+  // own state comes back after them.
+  struct OrderedBar : host::ScriptedButtonBar {
+    std::vector<int> modesAtRefresh;
+    boost::shared_ptr<host::ScriptedViewSettings> view;
+    void RefreshButtons() override {
+      ScriptedButtonBar::RefreshButtons();
+      if (view) modesAtRefresh.push_back(view->mode);
+    }
+  };
+  auto ordered = boost::make_shared<OrderedBar>();
+  ordered->view = settings;
+  bar = ordered;
   CSaveImageToolBar* toolbar = OpenSaveImage();
   ASSERT_NE(toolbar, nullptr);
   ImageExportSettings s;
@@ -379,7 +424,7 @@ TEST_F(SavePanelsTest, TheViewIsPutBackAfterASaveAlsoWhenTheExportFailsOrThrows)
   for (int round = 0; round < 3; ++round) {
     exporter->fail = round == 1;
     exporter->throws = round == 2;
-    if (round == 1) ui::test::Modal().ExpectMessageBox().Answer(IDOK);
+    ordered->modesAtRefresh.clear();
     try {
       Command(control_, kSaveCommand);
     } catch (const std::exception&) {
@@ -389,6 +434,7 @@ TEST_F(SavePanelsTest, TheViewIsPutBackAfterASaveAlsoWhenTheExportFailsOrThrows)
     EXPECT_EQ(options->options[99], 0x123456) << round;
     EXPECT_EQ(settings->mode, 3) << round;
     EXPECT_TRUE(settings->flagA && settings->flagB) << round;
+    EXPECT_EQ(ordered->modesAtRefresh, std::vector<int>{0}) << round;
     EXPECT_TRUE(::IsWindowEnabled(toolbar->m_hWnd)) << round;
   }
   EXPECT_GE(view->updates, 3);

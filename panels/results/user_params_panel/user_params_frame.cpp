@@ -313,11 +313,10 @@ void CUserParamsToolBar::UpdateParametersCombo() {
     for (int i = static_cast<int>(filter_.SendMessage(CB_GETCOUNT, 0, 0)) - 1; i >= 0; --i) filter_.DeleteItem(i);
   items_.clear();
   for (const auto& group : groups) {
-    const bool checked = !hidden.count(group);
     if (groups.size() != 1 && filter_.m_hWnd)
-      filter_.SetItem(static_cast<int>(items_.size()), group.c_str(), checked);
-    // The remembered state follows the combo, so the next check change compares like with like.
-    items_.push_back({group, checked});
+      filter_.SetItem(static_cast<int>(items_.size()), group.c_str(), !hidden.count(group));
+    // Remembered as shown: a group left unchecked is reported again by the next check change.
+    items_.push_back({group, true});
   }
 }
 
@@ -357,7 +356,7 @@ void CWrogUnitMessagePaneDialog::FillFlyout(ParametricStudy::Flyout::Dialog* fly
     radios_[i]->SetCheck(i == 0);
   }
   flyout->AddButton(2, L"IDB_A_CANCEL", Text(13082).c_str(), 1);
-  flyout->AddButton(kUnitsPaneOk, L"IDB_DB_OK", Text(kCmdOk).c_str(), 1);
+  flyout->AddButton(kUnitsPaneOk, L"IDB_DB_OK", nullptr, 1);
   connections_.push_back(flyout->ConnectButtonClicked(kUnitsPaneOk, [this] { OnOk(); }));
   connections_.push_back(flyout->ConnectButtonClicked(2, [this] { OnCancel(); }));
 }
@@ -394,11 +393,14 @@ void CWrogUnitMessagePaneDialog::OnCancel() {
 namespace {
 // What the table keeps beside the units question in a narrow pane.
 constexpr int kLeastTableWidth = 60;
+// What the question's message, its choices and its OK button need.
+constexpr int kLeastQuestionWidth = 260;
 
-// A sixth-or-so of the panel, but never so narrow that the message and choices are cut off:
-// in a narrow pane the question takes all but the table's least width.
+// The units question's column: 0.15 of the panel's width, truncated, but never narrower than its
+// texts and buttons need (in a narrow pane it takes all but the table's least width).
 int FlyoutWidth(int panelWidth) {
-  return std::max(0, std::min(std::max(static_cast<int>(panelWidth * 0.15), 260), panelWidth - kLeastTableWidth));
+  return std::max(0, std::min(std::max(static_cast<int>(panelWidth * 0.15), kLeastQuestionWidth),
+                              panelWidth - kLeastTableWidth));
 }
 }  // namespace
 
@@ -638,9 +640,7 @@ void CUserParamsFrame::OnLayout(bool) {
   RECT r{};
   GetClientRect(&r);
   splitter_->MoveKeepingRightPaneWidth(0, 0, r.right, r.bottom);
-  // The question takes its column beside the table at every size: the frame has already given
-  // the splitter its new width, whose last column took all of the change (none of it when the
-  // panel narrowed below the table's width).
+  // The question keeps its column beside the table at every size.
   if (splitter_->IsRightPaneShown() && r.right > 0 && GetFlyoutPaneWidth() != FlyoutWidth(r.right))
     SetFlyoutPaneWidth(FlyoutWidth(r.right));
 }

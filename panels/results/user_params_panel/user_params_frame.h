@@ -41,8 +41,8 @@ enum UserParamsCommand : int {
   kCmdOk = 5502,
   kCmdApply = 16849,
   kGroupFilter = 45222,
-  // The units pane's OK (the flyout dialog keeps the id 1 for itself).
-  kUnitsPaneOk = 61334,
+  // The units pane's OK: the flyout's button 1.
+  kUnitsPaneOk = 1,
 };
 
 /// The panel host's factory entry of the user-parameters panel.

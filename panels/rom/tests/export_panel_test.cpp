@@ -511,17 +511,43 @@ TEST_F(ExportPanelTest, TheBciRomTooltipNamesTheVhdlOutputOnlyWhenItIsTheLowestS
   }
 }
 
-TEST_F(ExportPanelTest, InfoThirteenMovesTheToolbarsProgressBar) {
+TEST_F(ExportPanelTest, TheFolderChooserOpensAtTheOutputFolder) {
+  manager->SetFolder(L"/projects/first");
   ASSERT_NE(Open(), nullptr);
-  HWND bar = toolbar->GetProgressCtrl();
+  Modal().ExpectFolder().Answer(L"/projects/second");
+  ClickButton(5150);
+  ASSERT_EQ(Modal().Records().size(), 1u);
+  EXPECT_EQ(Modal().Records()[0].text, rom_panels::RomText(18228));
+  EXPECT_EQ(Modal().Records()[0].caption, L"/projects/first");  // the folder it opens at
+  Modal().VerifyAndReset();
+  CZNQString folder;
+  manager->GetFolder(folder);
+  EXPECT_EQ(folder.str(), L"/projects/second");
+  // Cancelled: the folder stays.
+  Modal().ExpectFolder().Cancel();
+  ClickButton(5150);
+  Modal().VerifyAndReset();
+  manager->GetFolder(folder);
+  EXPECT_EQ(folder.str(), L"/projects/second");
+}
+
+TEST_F(ExportPanelTest, InfosThirteenAndFourteenMoveTheToolbarsProgressControl) {
+  ASSERT_NE(Open(), nullptr);
+  znq_controls::IZNQProgressCtrl* bar = toolbar->GetProgressCtrl();
   ASSERT_NE(bar, nullptr);
-  // The value is in hundredths of a percent.
+  // The values are in hundredths of a percent: 13 the first position, 14 the second.
   frame->OnMonitorEvent(13, 4000);
+  frame->OnMonitorEvent(14, 2500);
   EXPECT_DOUBLE_EQ(frame->progress, 0.4);
-  EXPECT_EQ(::SendMessageW(bar, PBM_GETPOS, 0, 0), 40);
+  EXPECT_DOUBLE_EQ(host::ReadProgress(*bar).fraction, 0.4);
+  EXPECT_DOUBLE_EQ(host::ReadProgress(*bar).secondary, 0.25);
   frame->OnMonitorEvent(13, 10000);
-  EXPECT_EQ(::SendMessageW(bar, PBM_GETPOS, 0, 0), 100);
-  frame->OnMonitorEvent(21, 0);  // a reset empties it
-  EXPECT_EQ(::SendMessageW(bar, PBM_GETPOS, 0, 0), 0);
+  EXPECT_DOUBLE_EQ(host::ReadProgress(*bar).fraction, 1.0);
+  // A status other than 78 is the control's text too.
+  frame->OnMonitorEvent(11, 37);
+  EXPECT_EQ(host::ReadProgress(*bar).text, GetExportROMStatusText(37).str());
+  frame->OnMonitorEvent(21, 0);  // a reset empties both positions
+  EXPECT_DOUBLE_EQ(host::ReadProgress(*bar).fraction, 0);
+  EXPECT_DOUBLE_EQ(host::ReadProgress(*bar).secondary, 0);
   EXPECT_DOUBLE_EQ(frame->progress, 0);
 }

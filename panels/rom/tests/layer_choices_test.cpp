@@ -16,16 +16,15 @@ struct Catalogue : ILayerItemCatalogue {
   bool namesDefault = true;
   std::wstring defaultName = L"FR-4";
   std::vector<std::pair<int, int>> applied;  // (index, kind)
-  znq_shared_array<CZNQString> GetNames(int kind) override {
-    znq_shared_array<CZNQString> out;
+  void GetChoiceNames(znq_shared_array<CZNQString>& out, int kind) override {
+    out.clear();
     for (const auto& n : names[kind]) out.push_back(CZNQString(n));
-    return out;
   }
-  bool GetName(const LayerItem&, int, int&, CZNQString& name) override {
+  bool GetChoiceName(const LayerItem&, int, int&, CZNQString& name) override {
     if (namesDefault) name = CZNQString(defaultName);
     return namesDefault;
   }
-  void Apply(IZNQPCBLayerTable*, int index, int kind, const LayerItemGetter&, const LayerItemSetter&) override {
+  void ApplyChoice(IZNQUILintra*, int index, int kind, const LayerItemGetter&, const LayerItemSetter&) override {
     applied.emplace_back(index, kind);
   }
 };
@@ -50,7 +49,7 @@ TEST(LayerChoicesTest, ChoicesStayInStepWithTheCatalogue) {
   const auto list = BuildCellChoiceList(c, {}, 2, L"(default)");  // default, A, C, D
   int stored = 0, notified = 0;
   LayerItem last = boost::shared_ptr<IZNQUnknown>(static_cast<IZNQUnknown*>(nullptr));
-  const LayerItemSetter setter = [&](const LayerItem& item) {
+  const LayerItemSetter setter = [&](LayerItem item) {
     ++stored;
     last = item;
   };

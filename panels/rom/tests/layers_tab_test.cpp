@@ -8,10 +8,13 @@
 
 #include <boost/make_shared.hpp>
 
+#include "panels/rom/demo_layers.h"
 #include "panels/rom/grid_access.h"
 #include "panels/rom/layers_tab.h"
 #include "panels/rom/rom_strings.h"
+#include "platform/host/scripted_services.h"
 #include "platform/mfc/afx.h"
+#include "platform/units/units_converter.h"
 #include "platform/uitest/input.h"
 #include "platform/uitest/uitest.h"
 
@@ -19,67 +22,8 @@ using ui::test::Input;
 
 namespace {
 
-// The product core's side, outside the system: items, the layer table and the catalogue.
-struct Item : IZNQUnknown {
-  explicit Item(std::wstring n) : name(std::move(n)) {}
-  long QueryInterface(boost::any&) override { return znq_result::not_supported; }
-  std::wstring name;
-};
-
-struct Table : IZNQPCBLayerTable {
-  std::vector<std::array<PCBLayerItem, 3>> rows;
-  PCBLayerItem defaults[3];
-  int GetRowCount() override { return static_cast<int>(rows.size()); }
-  CZNQString GetLayerName(int row) override { return CZNQString(L"Layer " + std::to_wstring(row + 1)); }
-  CZNQString GetThicknessText(int) override { return CZNQString(L"35 um"); }
-  bool GetRowItems(int row, PCBLayerItem items[3]) override {
-    if (row < 0 || row >= GetRowCount()) return false;
-    for (int k = 0; k < 3; ++k) items[k] = rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(k)];
-    return true;
-  }
-  bool SetRowItems(int row, const PCBLayerItem items[3]) override {
-    if (row < 0 || row >= GetRowCount()) return false;
-    for (int k = 0; k < 3; ++k) rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(k)] = items[k];
-    return true;
-  }
-  void GetDefaultItems(PCBLayerItem items[3], int& fourth) override {
-    for (int k = 0; k < 3; ++k) items[k] = defaults[k];
-    fourth = 4;
-  }
-};
-
-struct Catalogue : IZNQPCBItemCatalogue {
-  std::map<int, std::vector<boost::shared_ptr<Item>>> items;
-  std::vector<std::pair<int, int>> applied;  // (entry, kind)
-  znq_shared_array<CZNQString> GetNames(int kind) override {
-    znq_shared_array<CZNQString> out;
-    for (const auto& i : items[kind]) out.push_back(CZNQString(i->name));
-    return out;
-  }
-  bool GetName(const PCBLayerItem& item, int, int&, CZNQString& name) override {
-    auto* i = dynamic_cast<Item*>(item.get());
-    if (!i) return false;
-    name = CZNQString(i->name);
-    return true;
-  }
-  void Apply(IZNQPCBLayerTable*, int entry, int kind, const PCBLayerItemGetter&,
-             const PCBLayerItemSetter& setter) override {
-    applied.emplace_back(entry, kind);
-    if (entry >= 0 && static_cast<std::size_t>(entry) < items[kind].size())
-      setter(items[kind][static_cast<std::size_t>(entry)]);
-  }
-};
-
-struct Layers : IZNQUIAdvancedPCBLayersTab {
-  long QueryInterface(boost::any&) override { return znq_result::not_supported; }
-  IZNQPCBLayerTable* GetLayerTable() override { return &table; }
-  const boost::shared_ptr<IZNQPCBItemCatalogue>& GetCatalogue() override { return catalogue; }
-  void NotifyChanged() override { ++changes; }
-  Table table;
-  boost::shared_ptr<IZNQPCBItemCatalogue> catalogue = boost::make_shared<Catalogue>();
-  Catalogue& Cat() { return static_cast<Catalogue&>(*catalogue); }
-  int changes = 0;
-};
+using rom_panels::DemoLintraLayers;
+using rom_panels::MakeDemoLayerItem;
 
 // The grid module makes one hook of its own for the process with its first grid window: made
 // before the tests, it is part of every test's starting desktop.
@@ -102,16 +46,20 @@ class LayersTabTest : public ui::test::Desktop {
     Desktop::SetUp();
     AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
     host.CreateEx(0, nullptr, L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 900, 400, nullptr, nullptr);
-    auto& cat = layers->Cat();
-    for (int kind = 0; kind < 3; ++kind) layers->table.defaults[kind] = boost::make_shared<Item>(L"Standard");
-    cat.items[0] = {boost::make_shared<Item>(L"FR-4"), boost::make_shared<Item>(L"Polyimide")};
+    for (int kind = 0; kind < 3; ++kind) layers->defaults[static_cast<std::size_t>(kind)] = MakeDemoLayerItem(L"Standard");
+    layers->offered[0] = {MakeDemoLayerItem(L"FR-4"), MakeDemoLayerItem(L"Polyimide")};
     // The copper patterns: the second has no name and is left out of the list.
-    cat.items[1] = {boost::make_shared<Item>(L"Solid"), boost::make_shared<Item>(L""),
-                    boost::make_shared<Item>(L"Hatched"), boost::make_shared<Item>(L"Traces")};
-    layers->table.rows.resize(2);
+    layers->offered[1] = {MakeDemoLayerItem(L"Solid"), MakeDemoLayerItem(L""), MakeDemoLayerItem(L"Hatched"),
+                          MakeDemoLayerItem(L"Traces")};
+    layers->names = {L"Layer 1", L"Layer 2"};
+    layers->thicknesses = {0.0000351, 0.001};
+    layers->choices.resize(2);
+    layers->values = {2.5, std::nullopt};
+    services = host::MakeScriptedServices();
+    services.project->units_converter = znq_units::MakeUnitsConverter();
     ASSERT_TRUE(tab->Create(host.m_hWnd));
     ::MoveWindow(tab->Grid()->GetHwnd(), 0, 0, 880, 360, TRUE);
-    tab->SetData(layers);
+    tab->Initialize(services.project, layers);
     ui::test::Pump();
   }
   void TearDown() override {
@@ -126,45 +74,81 @@ class LayersTabTest : public ui::test::Desktop {
     ASSERT_TRUE(tab->Grid()->GetCellRect(row, col, cell)) << row << "," << col;
     Input::Click(Input::At(tab->Grid()->GetHwnd(), (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
   }
-  /// F2 opens the cell's editor; steps move down (positive) or up in its list; Enter chooses.
-  void Choose(int row, int col, int steps) {
+  /// F2 opens the cell's editor and F4 its list; a click on entry `index` picks it, which ends
+  /// the edit at once.
+  void Choose(int row, int col, int index) {
     Click(row, col);
     Input::Key(VK_F2);
-    for (int i = 0; i < std::abs(steps); ++i) Input::Key(steps < 0 ? VK_UP : VK_DOWN);
-    Input::Key(VK_RETURN);
+    Input::Key(VK_F4);
+    ui::test::Pump();
+    HWND list = ui::test::FindByClass(tab->Grid()->GetHwnd(), L"ListBox");
+    ASSERT_TRUE(list) << "no list dropped";
+    RECT item{};
+    ASSERT_NE(::SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)), LB_ERR);
+    Input::Click(Input::At(list, item.left + 5, (item.top + item.bottom) / 2));
     ui::test::Pump();
   }
 
   mfc::CWnd host;
-  boost::shared_ptr<Layers> layers = boost::make_shared<Layers>();
+  host::ScriptedServices services;
+  boost::shared_ptr<DemoLintraLayers> layers = boost::make_shared<DemoLintraLayers>();
   std::unique_ptr<rom_panels::CLintraLayersTab> tab = std::make_unique<rom_panels::CLintraLayersTab>();
 };
 
 }  // namespace
 
+TEST_F(LayersTabTest, TheTableShowsItsColumnsAsTheModelGivesThem) {
+  // The header row: one text id per column.
+  const int headers[] = {32538, 517, 41641, 32525, 518, 41730};
+  for (int c = 0; c < 6; ++c) EXPECT_EQ(Cell(0, c), rom_panels::RomText(headers[c])) << c;
+  ASSERT_EQ(tab->Grid()->GetRows(), 3);
+  EXPECT_EQ(Cell(1, 0), L"Layer 1");
+  EXPECT_EQ(Cell(1, 1), L"35.1");      // micrometres, three significant digits
+  EXPECT_EQ(Cell(2, 1), L"1e+03");
+  // The computed value in unit kind 8; a layer without one shows string 14032.
+  CZNQString power;
+  ASSERT_TRUE(services.project->units_converter->FormatQuantity(8, 2.5, power));
+  EXPECT_EQ(Cell(1, 5), power.str());
+  EXPECT_EQ(Cell(2, 5), rom_panels::RomText(14032));
+  EXPECT_FALSE(tab->Grid()->GetColHidden(5));
+  // Every column its share of the width.
+  long w0 = 0, w4 = 0;
+  tab->Grid()->GetGrid()->get_ColWidth(0, &w0);
+  tab->Grid()->GetGrid()->get_ColWidth(4, &w4);
+  EXPECT_EQ(w0, tab->Grid()->GetClientWidth() / 6);
+  EXPECT_EQ(w4, w0);
+  // A model without value kinds hides column 5 at its next change of values.
+  layers->valueKinds.clear();
+  layers->valuesChanged();
+  EXPECT_TRUE(tab->Grid()->GetColHidden(5));
+  // A model without layers: the header row only.
+  auto empty = boost::make_shared<DemoLintraLayers>();
+  tab->Initialize(services.project, empty);
+  EXPECT_EQ(tab->Grid()->GetRows(), 1);
+}
+
 TEST_F(LayersTabTest, AnEmptyItemShowsTheDefaultItemsName) {
-  EXPECT_EQ(Cell(1, 1), L"Layer 1");
+  EXPECT_EQ(Cell(1, 0), L"Layer 1");
   EXPECT_EQ(Cell(1, 2), L"Standard " + rom_panels::RomText(519));
-  EXPECT_EQ(Cell(2, 5), L"35 um");
 }
 
 TEST_F(LayersTabTest, AnEntryPastAnUnnamedOneStoresThatItemInTheRowOnly) {
-  layers->table.rows[0][0] = layers->Cat().items[0][1];
-  // Row 1's pattern cell: the list is the default, "Solid", "Hatched", "Traces"; the edit
-  // starts on the default entry, three steps down is "Traces", the catalogue's fourth.
+  layers->choices[0][0] = layers->offered[0][1];
+  // Row 1's pattern cell: the list is the default, "Solid", "Hatched", "Traces"; its fourth
+  // entry is "Traces", the provider's fourth.
   Choose(1, 3, 3);
-  ASSERT_EQ(layers->Cat().applied.size(), 1u);
-  EXPECT_EQ(layers->Cat().applied[0], std::make_pair(3, 1));
-  EXPECT_EQ(layers->table.rows[0][1], layers->Cat().items[1][3]);
-  EXPECT_EQ(layers->table.rows[0][0], layers->Cat().items[0][1]) << "the other kinds stay";
-  EXPECT_FALSE(layers->table.rows[1][1]) << "the other row stays";
-  EXPECT_EQ(layers->changes, 1);
-  EXPECT_EQ(Cell(1, 3), L"Traces");
+  ASSERT_EQ(layers->applied.size(), 1u);
+  EXPECT_EQ(layers->applied[0], std::make_pair(3, 1));
+  EXPECT_EQ(layers->choices[0][1], layers->offered[1][3]);
+  EXPECT_EQ(layers->choices[0][0], layers->offered[0][1]) << "the other kinds stay";
+  EXPECT_FALSE(layers->choices[1][1]) << "the other row stays";
+  EXPECT_EQ(layers->commits, 1);
+  EXPECT_EQ(Cell(1, 3), L"Traces") << "refilled from the host's change signal";
   // Back to the top: the default entry stores an empty item without asking the catalogue.
-  Choose(1, 3, -5);
-  EXPECT_EQ(layers->Cat().applied.size(), 1u);
-  EXPECT_FALSE(layers->table.rows[0][1]);
-  EXPECT_EQ(layers->changes, 2);
+  Choose(1, 3, 0);
+  EXPECT_EQ(layers->applied.size(), 1u);
+  EXPECT_FALSE(layers->choices[0][1]);
+  EXPECT_EQ(layers->commits, 2);
   EXPECT_EQ(Cell(1, 3), L"Standard " + rom_panels::RomText(519));
 }
 
@@ -177,14 +161,14 @@ TEST_F(LayersTabTest, OnlyTheItemColumnsOpenAnEditor) {
     EXPECT_EQ(editor, nullptr) << col;
     Input::Key(VK_ESCAPE);
   }
-  EXPECT_EQ(layers->changes, 0);
-  EXPECT_EQ(Cell(1, 1), L"Layer 1");
+  EXPECT_EQ(layers->commits, 0);
+  EXPECT_EQ(Cell(1, 0), L"Layer 1");
 }
 
 // A kind whose default item has no name and whose catalogue is empty: the list is empty and the
 // edit still starts.
 TEST_F(LayersTabTest, AKindWithNothingToChooseStillStartsTheEdit) {
-  layers->table.defaults[2].reset();
+  layers->defaults[2].reset();
   bool cancel = true;
   tab->OnGridBeforeEdit(1, 4, cancel);
   EXPECT_FALSE(cancel);

@@ -22,6 +22,12 @@ TEST_F(NetworkPanelTest, AnEmptyNetworkShowsTheHeaderAndTheNewNodeRow) {
   EXPECT_EQ(Cell(1, 0), L"*");
   ASSERT_NE(frame->PartBox(), nullptr);
   EXPECT_TRUE(frame->PartBox()->IsActive());
+  // Each selection box carries its own picture and title.
+  ASSERT_NE(frame->FaceBox(), nullptr);
+  EXPECT_EQ(frame->FaceBox()->Caption(), rom_panels::RomText(5714));
+  EXPECT_EQ(frame->PartBox()->Caption(), rom_panels::RomText(5715));
+  EXPECT_TRUE(frame->FaceBox()->HasPicture());
+  EXPECT_TRUE(frame->PartBox()->HasPicture());
   EXPECT_EQ(project->view->filters[L"CNetworkAssemblyFrame"], (std::vector<int>{20, 76}));
 }
 
@@ -114,11 +120,11 @@ void PutClipboard(HWND owner, const std::wstring& text) {
 }
 }  // namespace
 
-TEST_F(NetworkPanelTest, PastedRowsAddNodesAndKeepTheirLinksAndTheClipboard) {
+TEST_F(NetworkPanelTest, PastedRowsAddNodesAndKeepTheirLinksAndEmptyTheClipboard) {
   network->AddNode(L"A");
   ASSERT_NE(Open(), nullptr);
   // Two lines on the "*" row: the second line's first matrix cell links it to the first
-  // pasted node; the clipboard keeps its text.
+  // pasted node; the paste consumes the clipboard.
   const std::wstring text = L"P1\t1\t\t\t\t\r\n\r\nP2\t2\t\t\t\t\t7\r\n";
   PutClipboard(frame->m_hWnd, text);
   ClickCell(2, 2);
@@ -130,8 +136,9 @@ TEST_F(NetworkPanelTest, PastedRowsAddNodesAndKeepTheirLinksAndTheClipboard) {
   EXPECT_DOUBLE_EQ(network->Node(2)->capacitance->Value(), 2);
   EXPECT_DOUBLE_EQ(LinkValue(2, 1), 7);
   EXPECT_EQ(LinkValue(2, 0), -99);
-  EXPECT_EQ(ui::test::ReadClipboardText(), text);
+  EXPECT_EQ(ui::test::ReadClipboardText(), L"");
   // Ctrl+Shift+V does not paste.
+  PutClipboard(frame->m_hWnd, text);
   Input::Key('V', Input::kCtrl | Input::kShift);
   ui::test::Pump();
   EXPECT_EQ(network->Size(), 3u);
@@ -279,6 +286,17 @@ TEST_F(NetworkPanelTest, TheResultNodeButtonAndItsMenu) {
   EXPECT_EQ(changes, 1);
   const auto rebuilt = toolbar->ButtonIds();
   EXPECT_NE(std::find(rebuilt.begin(), rebuilt.end(), 5703), rebuilt.end());
+  // The toolbar's idle update checks the result node's button.
+  toolbar->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+  EXPECT_TRUE(toolbar->SendMessage(TB_GETSTATE, 5703) & TBSTATE_CHECKED);
+  // An update from neither a toolbar nor a menu gets no check.
+  struct PlainUI : mfc::CCmdUI {
+    void SetCheck(int) override { ++checks; }
+    int checks = 0;
+  } plain;
+  plain.m_nID = 5703;
+  toolbar->UpdateCommandUI(&plain);
+  EXPECT_EQ(plain.checks, 0);
   // An existing feature: no name field and no numbering button.
   EXPECT_FALSE(toolbar->HasNameField());
   EXPECT_EQ(std::find(rebuilt.begin(), rebuilt.end(), 118), rebuilt.end());
@@ -576,6 +594,9 @@ TEST_F(NetworkPanelTest, UnnamedLinesPastedOnTheNewNodeRowEachBecomeANode) {
   Input::Key('V', Input::kCtrl);
   ui::test::Pump();
   ASSERT_EQ(network->Size(), 4u);
+  // The first is "New Node"; the network takes no second node of that name, so the others get
+  // free names.
+  EXPECT_EQ(network->Node(1)->GetName().str(), L"New Node");
   std::set<std::wstring> names;
   for (std::size_t i = 0; i < network->Size(); ++i) names.insert(network->Node(i)->GetName().str());
   EXPECT_EQ(names.size(), 4u) << "every node has a name of its own";

@@ -118,6 +118,23 @@ TEST_F(PDoFPanelTest, ColumnSwitchesShowAndHideTheirColumns) {
   EXPECT_TRUE(frame->NodeGrid()->GetColHidden(frame->m_colCapacitance));
 }
 
+// The toolbar's idle update: a switched-on column shows its check; a switched-off one only loses
+// the pressed look, its check staying as the owner left it.
+TEST_F(PDoFPanelTest, AnOffSwitchOnlyLosesThePressedLook) {
+  ASSERT_NE(Open(), nullptr);
+  auto* toolbar = frame->Toolbar();
+  ASSERT_NE(toolbar, nullptr);
+  const auto state = [&](int id) { return static_cast<BYTE>(toolbar->SendMessage(TB_GETSTATE, static_cast<WPARAM>(id))); };
+  ASSERT_NE(toolbar->SendMessage(TB_GETSTATE, 61253), -1);
+  toolbar->SendMessage(TB_SETSTATE, 61253, MAKELONG(TBSTATE_ENABLED | TBSTATE_PRESSED, 0));
+  toolbar->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+  EXPECT_FALSE(state(61253) & TBSTATE_PRESSED);
+  EXPECT_FALSE(state(61253) & TBSTATE_CHECKED);
+  frame->OnCommand(61252);  // the capacitance column on
+  toolbar->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+  EXPECT_TRUE(state(61252) & TBSTATE_CHECKED);
+}
+
 TEST_F(PDoFPanelTest, AModelFileNamedOutsideAsciiLoads) {
   ASSERT_NE(Open(), nullptr);
   const auto file = Folder() / u8"Kühlkörper 模型.oxupdof";

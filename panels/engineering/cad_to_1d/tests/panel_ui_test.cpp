@@ -529,7 +529,7 @@ TEST_F(PanelUi, HelpAndTheOptionBoxFollowTheMode) {
   EXPECT_EQ(help_[0], std::make_pair(21003, std::wstring(L"hlp_cad_to_morvant")));
 }
 
-TEST_F(PanelUi, PickedFacesStayWhenTheLastFluidVolumeGoes) {
+TEST_F(PanelUi, PickedFacesGoWhenTheLastFluidVolumeGoes) {
   Open("t_junction.json");
   PickInlet();
   ClickControl(kFluidVolumes);
@@ -540,19 +540,15 @@ TEST_F(PanelUi, PickedFacesStayWhenTheLastFluidVolumeGoes) {
   Pump();
   Input::Key(VK_DELETE);
   Pump();
-  // The last volume went: the dialog closed and the logic reset the panel, yet the face the
-  // user picked is still listed; the find button still works, and with picking on again the
-  // face can be removed.
+  // The last volume went: the dialog closed and the logic reset the panel to its first state,
+  // the picked faces with it (the list is empty and the logic holds none); the find button
+  // still works.
   EXPECT_FALSE(IsWindowVisible(panel_->FluidVolumeDialog()));
   EXPECT_EQ(panel_->Logic().GetFluidBodyCount(), 0u);
-  ASSERT_EQ(Rows(kFaceList), 1);
+  EXPECT_EQ(Rows(kFaceList), 0);
   ASSERT_TRUE(Enabled(kFindBodies));
   ClickControl(kFindBodies);
   EXPECT_EQ(panel_->Logic().GetFluidBodyCount(), 1u);
-  Input::Click(Input::At(panel_->Control(kFaceList), 10, 4));
-  Pump();
-  Input::Key(VK_DELETE);
-  Pump();
   EXPECT_EQ(Rows(kFaceList), 0);
 }
 

@@ -88,7 +88,10 @@ TEST(Ratio, BelowOneShowsAsANegativeReciprocal) {
     EXPECT_DOUBLE_EQ(RatioForDisplay(c.ratio), c.shown) << c.ratio;
     EXPECT_DOUBLE_EQ(*RatioFromDisplay(c.shown), c.ratio) << c.shown;
   }
-  for (double bad : {0.0, -0.5, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+  // Any negative value is a reciprocal, one between -1 and 0 too.
+  EXPECT_DOUBLE_EQ(*RatioFromDisplay(-0.5), 2);
+  EXPECT_DOUBLE_EQ(*RatioFromDisplay(-0.25), 4);
+  for (double bad : {0.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
     EXPECT_FALSE(RatioFromDisplay(bad)) << bad;
 }
 

@@ -19,9 +19,12 @@ namespace {
 struct Fixture {
   explicit Fixture(int axis = 0) : host(boost::make_shared<DemoPlanesHost>()) {
     TableServices s;
-    s.message = [this](int id, const std::wstring& arg, unsigned flags) {
+    s.message = [this](int id, const std::vector<std::wstring>& args, unsigned flags) {
       messages.push_back(id);
-      arguments.push_back(arg);
+      // The arguments of one message, joined by "|".
+      std::wstring joined;
+      for (std::size_t i = 0; i < args.size(); ++i) joined += (i ? L"|" : L"") + args[i];
+      arguments.push_back(joined);
       return (flags & 1) ? answer : 1;
     };
     s.text = [](int id) { return L"t" + std::to_wstring(id); };
@@ -78,7 +81,7 @@ TEST(PlanesTable, RatiosShowAsReciprocalsBelowOneAndReadBackSo) {
     const wchar_t* shown;
   } cases[] = {
       {L"-2", 0, 0.5, L"-2"},   {L"3", 0, 3, L"3"},           {L"0", 7115, 3, L"3"},
-      {L"abc", 14080, 3, L"3"}, {L"-0.5", 14080, 3, L"3"},    {L"nan", 14080, 3, L"3"},
+      {L"abc", 14080, 3, L"3"}, {L"-0.5", 0, 2, L"2"},    {L"nan", 14080, 2, L"2"},
       {L"0.25", 0, 0.25, L"-4"}, {L"-3", 0, 1.0 / 3, L"-3"},
   };
   for (const auto& c : cases) {
@@ -231,7 +234,7 @@ TEST(PlanesTable, AnAbruptChangeOfCellSizeIsTold) {
   EXPECT_TRUE(f.table->ChooseKind(2, kAutomatic) || f.table->ApplyPlanes());
   // The first interval's cells are 90 times the next ones.
   EXPECT_EQ(f.messages, std::vector<int>{41957});
-  EXPECT_EQ(f.arguments.front(), L"X 0");
+  EXPECT_EQ(f.arguments.front(), L"X|0|X") << "axis letter, start position, axis letter";
   // The mesh is still written: the message only warns.
   EXPECT_EQ(f.host->writes[0], 1);
   EXPECT_DOUBLE_EQ(f.host->planes[0][1].cells, 10);
@@ -248,7 +251,7 @@ TEST(PlanesTable, CellsGrowingAbruptlyAreToldWithTheRowAbove) {
   // The first interval's next cells are 90 times its own: both messages for it (the header row
   // above it names nothing); the second's cells 90 times the first's.
   EXPECT_EQ(f.messages, (std::vector<int>{41957, 41958, 41958}));
-  EXPECT_EQ(f.arguments, (std::vector<std::wstring>{L"X 0", L"", L""}));
+  EXPECT_EQ(f.arguments, (std::vector<std::wstring>{L"X|0|X", L"", L""}));
   EXPECT_EQ(f.host->writes[0], 1);
 }
 

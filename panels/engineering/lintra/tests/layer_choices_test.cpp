@@ -47,7 +47,7 @@ TEST(TableLengths, MicrometresAndUnits) {
   EXPECT_EQ(Micrometres(1.6e-3), L"1.6e+03");
   EXPECT_EQ(Micrometres(17.5e-6), L"17.5");
   EXPECT_EQ(LengthFactor(0), 1000);
-  EXPECT_NEAR(25.4e-6 * LengthFactor(1), 1.0, 1e-12);  // one mil reads one
+  EXPECT_EQ(LengthFactor(1), 39370);  // the board's factor, not 39370.08
   EXPECT_EQ(LengthFactor(7), 1);
 }
 

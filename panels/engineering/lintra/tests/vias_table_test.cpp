@@ -10,6 +10,7 @@
 #include <boost/make_shared.hpp>
 
 #include "panels/engineering/lintra/demo_groups.h"
+#include "platform/units/units_converter.h"
 
 namespace engineering::lintra {
 namespace {
@@ -30,7 +31,9 @@ TEST(ViasTable, ShowsTheGroups) {
   ViasTable table(board, 0, T);
   table.Refill();
   EXPECT_EQ(table.Rows(), 3);
-  EXPECT_EQ(table.Text(0, kName), L"t32538");
+  // The header row: one text id per column, in column order.
+  const int headers[kColumns] = {12010, 61672, 12083, 12104, 32538, 621, 622, 645};
+  for (int c = 0; c < kColumns; ++c) EXPECT_EQ(table.Text(0, c), T(headers[c])) << c;
   EXPECT_EQ(table.Text(1, kName), L"V");
   EXPECT_EQ(table.Text(1, kCount), L"2");
   EXPECT_EQ(table.Text(1, kDiameter), L"0.200000");
@@ -40,19 +43,31 @@ TEST(ViasTable, ShowsTheGroups) {
   EXPECT_EQ(table.Text(2, kMaterial), L"Tin");
   EXPECT_EQ(table.Text(1, kChoice), L"t50537");
   EXPECT_EQ(table.Text(2, kChoice), L"t50538");
-  // Mils: 1 mil is 25.4 micrometres exactly, so a 0.2 mm diameter reads 7.874016 and a
-  // one-mil diameter reads 1.
+  // Mils use the board's factor 39370: a 0.2 mm diameter reads 7.874000.
   board->unit = 1;
-  EXPECT_EQ(table.Text(1, kDiameter), L"7.874016");
-  board->vias[0].group.radius = 12.7e-6;
+  EXPECT_EQ(table.Text(1, kDiameter), L"7.874000");
+  board->vias[0].secondLength = 0.001;
   table.Refill();
-  EXPECT_EQ(table.Text(1, kDiameter), L"1.000000");
+  EXPECT_EQ(table.Text(1, kSecondLength), L"39.370000");
   // A board without groups: the header only.
   ViasTable pins(board, 1, T);
   pins.Refill();
   EXPECT_EQ(pins.Rows(), 1);
   EXPECT_FALSE(pins.CanSplit(1, 1));
   EXPECT_FALSE(pins.CanMerge(1, 1));
+}
+
+TEST(ViasTable, TheCountIsFormattedByTheUnitsService) {
+  auto board = boost::make_shared<DemoLintraGroups>();
+  board->vias = {Record(L"V", 0.0001, 0, 4, {{0, 0}, {1, 1}, {2, 2}})};
+  auto units = znq_units::MakeUnitsConverter();
+  // Whole numbers shown with two digits: the table's text follows the service, not its own.
+  ASSERT_EQ(units->SetUnit(ViasTable::kCountKind, L"", 2), 0);
+  ViasTable table(board, 0, T);
+  table.SetUnitsService(units);
+  table.Refill();
+  EXPECT_EQ(table.Text(1, kCount), units->FormatValue(3.0, ViasTable::kCountKind, false, false).str());
+  EXPECT_EQ(table.Text(1, kCount), L"3.00");
 }
 
 TEST(ViasTable, TheMaterialPickIsReadThroughTheListShown) {

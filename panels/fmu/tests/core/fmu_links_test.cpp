@@ -113,8 +113,8 @@ TEST_F(LinkModel, UnitCompatibility) {
       {L"fmu:A/1", L"goal:V", true},
       {L"fmu:A/1", L"fmu:B/3", true},    // a source without unit
       {L"fmu:A/2", L"fmu:B/1", true},    // a target without unit
-      {L"fmu:A/3", L"fmu:B/3", false},   // a Boolean input from a real output
-      {L"fmu:A/3", L"goal:T", false},
+      {L"fmu:A/3", L"fmu:B/3", true},    // only the units count, not the value types
+      {L"fmu:A/3", L"goal:T", true},     // a Boolean input has no unit
       {L"param:L", L"goal:T", false},
       {L"param:L", L"fmu:B/2", false},
       {L"param:N", L"goal:T", true},

@@ -603,6 +603,10 @@ TEST_F(FmuPanelTest, RunOptionsShowTheHostsRecordAndHandItBack) {
   ClickTool(kCmdRunOptions);
   FMURunOptions* options = panel->RunOptions();
   ASSERT_NE(options, nullptr);
+  // The control's answers to the flyout, as the export parameters control gives them.
+  EXPECT_TRUE(options->IsExclusive());
+  EXPECT_EQ(options->GetHeight(), 50);
+  EXPECT_EQ(options->GetMinPaneWidth(), 360);
   auto& grid = *options->Grid();
   EXPECT_EQ(grid.GetText(3, 1).str(), L"4");
   EXPECT_EQ(options->get_thread_count(), 4);

@@ -478,6 +478,12 @@ TEST_F(EquationGoalPanelTest, TheToolbarShowsOkAndTheUnitsTipFollowsTheChoice) {
   mfc::CString tip;
   toolbar->GetButtonText(kUnitsList, tip);
   EXPECT_EQ(std::wstring(tip.GetString()), equation_goal_panel::Text(41322) + equation_goal_panel::Text(41324));
+  // The other tips are the panel library's strings, through the toolbar base.
+  for (int id : {kCmdInsertGoal, kCmdInsertParameter, kCmdInsertCadVariable, kCmdUndo}) {
+    toolbar->GetButtonText(static_cast<UINT>(id), tip);
+    EXPECT_EQ(std::wstring(tip.GetString()), std::wstring(LoadModuleString(static_cast<UINT>(id)).GetString())) << id;
+    EXPECT_FALSE(tip.IsEmpty()) << id;
+  }
   toolbar->EnableCommand(kCmdInsertGoal, false);
   EXPECT_FALSE(Enabled(kCmdInsertGoal));
   // No units entry chosen at all: the goal is applied without units.

@@ -52,14 +52,15 @@ TEST(LeakTrackingToolbar, TheUpdateRuleAsOneTable) {
     bool enabled;
   };
   const Case cases[] = {
-      {kCmdClose, -1, true, true, true},          {kCmdFind, -1, false, false, true},
+      // A command never stored is off.
+      {kCmdClose, -1, true, true, false},          {kCmdFind, -1, false, false, false},
       {kCmdFind, 0, false, false, false},          {kCmdFind, 1, true, true, true},
-      {kCmdStop, -1, false, false, true},          {kCmdStop, 0, false, false, false},
-      {kCmdLids, -1, false, false, true},          {kCmdLids, 1, false, true, true},
+      {kCmdStop, -1, false, false, false},         {kCmdStop, 0, false, false, false},
+      {kCmdLids, -1, false, false, false},         {kCmdLids, 1, false, true, true},
       {kCmdLids, 1, true, false, false},           {kCmdLids, 0, false, false, false},
-      {kCmdCheckGeometry, -1, false, false, true}, {kCmdCheckGeometry, 1, false, true, false},
+      {kCmdCheckGeometry, -1, false, false, false}, {kCmdCheckGeometry, 1, false, true, false},
       {kCmdCheckGeometry, 1, true, false, false},  {kCmdCheckGeometry, 0, false, false, false},
-      {kCmdHelp, -1, false, false, true},
+      {kCmdHelp, -1, false, false, false},         {kCmdMaximize, -1, false, false, false},
   };
   for (const auto& c : cases) {
     CLeakTrackingToolBar bar;
@@ -282,8 +283,12 @@ TEST_F(LeakTrackingPanelTest, WithoutASelectionManagerTheBoxesNeverFillAndNoFilt
   EXPECT_EQ(frame->Grid()->GetRows(), 6);
   EXPECT_EQ(frame->ActiveSlot(), -1);
   EXPECT_TRUE(Record().selection.empty());
-  ClickTool(kCmdClose);
-  EXPECT_FALSE(SiteOpen());
+  // No state was ever stored: every command is off, close, maximise and help included.
+  Refresh();
+  for (int id : {kCmdFind, kCmdStop, kCmdLids, kCmdCheckGeometry, kCmdClose, kCmdMaximize, kCmdHelp})
+    EXPECT_FALSE(Enabled(id)) << id;
+  EXPECT_FALSE(::IsWindowEnabled(toolbar->SystemButton(kCmdClose)));
+  EXPECT_TRUE(SiteOpen());
   EXPECT_TRUE(Record().selection.empty());
 }
 
@@ -455,7 +460,7 @@ TEST_F(LeakTrackingPanelTest, CloseHelpAndMaximiseAreAvailableFromTheStart) {
   EXPECT_FALSE(SiteOpen());
 }
 
-TEST_F(LeakTrackingPanelTest, DuringASearchStopIsOnFindIsOffAndAPickDoesNotTakeCloseAway) {
+TEST_F(LeakTrackingPanelTest, DuringASearchStopIsOnAndFindAndCloseAreOff) {
   ASSERT_TRUE(Open());
   PickBoth();
   bool ran = false;
@@ -465,9 +470,10 @@ TEST_F(LeakTrackingPanelTest, DuringASearchStopIsOnFindIsOffAndAPickDoesNotTakeC
     EXPECT_TRUE(Enabled(kCmdStop));
     EXPECT_FALSE(Enabled(kCmdFind));
     EXPECT_FALSE(Enabled(kCmdLids));
-    // The user picks in the view meanwhile.
+    EXPECT_FALSE(Enabled(kCmdClose));
+    // The user picks in the view meanwhile: close stays off.
     Pick(SampleFace::kOuterTop);
-    EXPECT_TRUE(Enabled(kCmdClose));
+    EXPECT_FALSE(Enabled(kCmdClose));
     // The host's menu sends find again: the running search is the only one.
     Command(kCmdFind);
   });
@@ -493,12 +499,16 @@ TEST_F(LeakTrackingPanelTest, StopEndsTheSearchAndSaysSo) {
   EXPECT_TRUE(Record().shown.empty());
 }
 
-TEST_F(LeakTrackingPanelTest, ClosingDuringASearchStopsItAndClosesWhenItHasEnded) {
+// The close button is off during a search; a close the host sends meanwhile stops the search and
+// closes the panel when it has ended.
+TEST_F(LeakTrackingPanelTest, AHostsCloseDuringASearchStopsItAndClosesWhenItHasEnded) {
   ASSERT_TRUE(Open());
   PickBoth();
   bool openDuring = false;
   setup->DuringNextSearch([&] {
-    ClickTool(kCmdClose);
+    Refresh();
+    EXPECT_FALSE(::IsWindowEnabled(toolbar->SystemButton(kCmdClose)));
+    Command(kCmdClose);
     openDuring = SiteOpen();
   });
   ClickTool(kCmdFind);

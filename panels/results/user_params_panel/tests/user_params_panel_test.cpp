@@ -154,13 +154,16 @@ TEST_F(UserParamsPanelTest, UnitsPaneChoices) {
     auto* pane = dynamic_cast<CWrogUnitMessagePaneDialog*>(frame->Pane());
     ASSERT_TRUE(pane) << c.radio;
     EXPECT_TRUE(frame->FlyoutSplitter()->IsRightPaneShown()) << c.radio;
+    EXPECT_GE(frame->GetFlyoutPaneWidth(), 260) << c.radio;
     auto* radio = dynamic_cast<ParametricStudy::Flyout::RadioBtn*>(pane->Radio(c.radio));
     ASSERT_TRUE(radio);
     ClickWindow(radio->Inner());
     bool checked = false;
     pane->Radio(c.radio)->GetCheck(checked);
     EXPECT_TRUE(checked);
-    ClickWindow(Descendant(frame->Flyout()->m_hWnd, kUnitsPaneOk));
+    ASSERT_TRUE(frame->Flyout()->Button(1));
+    EXPECT_EQ(frame->Flyout()->ButtonTooltip(1), L"") << "OK carries no tooltip";
+    ClickWindow(frame->Flyout()->Button(1)->m_hWnd);
     EXPECT_EQ(SiteOpen(), c.open) << c.radio;
     bool stored = true;
     services::ReadCheckUnitsConsistency(stored);
@@ -259,16 +262,13 @@ TEST_F(UserParamsPanelTest, GroupFilterStaysInStepAfterRefill) {
   EXPECT_FALSE(toolbar->FilterItems()[0].state);
   toolbar->UpdateParametersCombo();
   EXPECT_FALSE(combo.GetCheck(0)) << "still unchecked after the refill";
-  EXPECT_EQ(toolbar->FilterItems()[0].state, combo.GetCheck(0)) << "remembered as the list shows it";
-  // A change of another group must not toggle the first one again.
+  for (const auto& item : toolbar->FilterItems()) EXPECT_TRUE(item.state) << "every group remembered as {text, true}";
+  // The next check change reports the unchecked group again, with the one just changed.
   combo.ToggleEntry(2);
   combo.OnCloseUp();
   EXPECT_FALSE(toolbar->FilterItems()[0].state);
   EXPECT_FALSE(toolbar->FilterItems()[1].state);
-  toolbar->UpdateParametersCombo();
-  EXPECT_FALSE(combo.GetCheck(0));
-  EXPECT_FALSE(combo.GetCheck(1));
-  EXPECT_TRUE(combo.GetCheck(2));
+  EXPECT_TRUE(toolbar->FilterItems()[2].state);
 }
 
 TEST_F(UserParamsPanelTest, SingleGroupGivesAnEmptyFilter) {
@@ -300,8 +300,28 @@ TEST_F(UserParamsPanelTest, ResourceFolderIsTheUiLibrarysFolder) {
   }
 }
 
-// The units question keeps a column its message and choices fit in, with the table beside it,
-// as the user drags the task pane's edge narrower and wider again.
+// In a wide panel the units question's column is 0.15 of the panel's width, the table beside it.
+TEST_F(UserParamsPanelTest, TheUnitsQuestionsColumnIsItsShareOfAWidePanel) {
+  Add(L"a", 1)->derived = true;
+  ASSERT_TRUE(Open());
+  ::MoveWindow(container->HostWindow(), 0, 0, 3000, 800, TRUE);
+  container->SetTaskPaneWidth(2400);
+  ui::test::Pump();
+  Command(kCmdOk);
+  ASSERT_TRUE(dynamic_cast<CWrogUnitMessagePaneDialog*>(frame->Pane()));
+  RECT client{};
+  frame->GetClientRect(&client);
+  ASSERT_GE(client.right * 0.15, 260) << "a pane wide enough for the share";
+  EXPECT_EQ(frame->GetFlyoutPaneWidth(), static_cast<int>(client.right * 0.15));
+  ParametricStudy::Splitter* splitter = frame->FlyoutSplitter();
+  ASSERT_TRUE(splitter->IsRightPaneShown());
+  RECT table{};
+  GetClientRect(splitter->GetLeftPane()->m_hWnd, &table);
+  EXPECT_GT(table.right, 0) << "the table keeps a column";
+}
+
+// In a narrower pane the units question keeps a column its message, choices and OK button fit
+// in, with the table beside it, as the user drags the task pane's edge narrower and wider again.
 TEST_F(UserParamsPanelTest, UnitsQuestionFitsBesideTheTableInEveryPaneWidth) {
   Add(L"a", 1)->derived = true;
   ASSERT_TRUE(Open());

@@ -4,6 +4,8 @@
 // question, and closing with the close button (which cancels) or OK (which does not).
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <boost/make_shared.hpp>
 
 #include "common/services/product_settings.h"
@@ -19,6 +21,7 @@
 #include "platform/uitest/modals.h"
 #include "platform/uitest/readers.h"
 #include "platform/uitest/uitest.h"
+#include "platform/units/units_converter.h"
 
 namespace engineering::control_planes {
 namespace {
@@ -31,6 +34,10 @@ class PlanesPanel : public ui::test::Desktop {
   void SetUp() override {
     ui::test::Desktop::SetUp();
     services = host::MakeScriptedServices();
+    // The view's scene and the project's units: the rounding of a clicked coordinate reads both.
+    services.view_service->scene_box = std::array<double, 6>{0, 1, 0, 0.5, 0, 0.2};
+    units = znq_units::MakeUnitsConverter();
+    services.project->units_converter = units;
     container = boost::shared_ptr<host::RecordingContainer>(new host::RecordingContainer);
     RegisterControlPlanesTabrixEntry();
   }
@@ -118,6 +125,7 @@ class PlanesPanel : public ui::test::Desktop {
   }
 
   host::ScriptedServices services;
+  boost::shared_ptr<IZNQUIUnitsConverterExt> units;
   boost::shared_ptr<host::RecordingContainer> container;
   boost::shared_ptr<DemoPlanesHost> planes;
   CTabrixCtrl* control = nullptr;
@@ -340,11 +348,24 @@ TEST_F(PlanesPanel, ClickToScreenPlacesAPlaneAtTheClickedPoint) {
   point->moved(0.3, 0.2, 0.0512345);
   ASSERT_EQ(planes->planes[2].size(), 3u);
   EXPECT_DOUBLE_EQ(planes->planes[2][1].position, 0.051);
+  // In millimetres the same scene keeps three decimals of a millimetre.
+  ASSERT_EQ(units->SetUnit(znq_units::kind_length, L"mm", -1), 0);
+  point->moved(0.3, 0.2, 0.1512345);
+  ASSERT_EQ(planes->planes[2].size(), 4u);
+  bool found = false;
+  for (const auto& p : planes->planes[2]) found = found || std::fabs(p.position - 0.151234) < 1e-12;
+  EXPECT_TRUE(found);
+  // Without the view's scene box the coordinate is taken as clicked.
+  services.view_service->scene_box.reset();
+  point->moved(0.3, 0.2, 0.1712345);
+  found = false;
+  for (const auto& p : planes->planes[2]) found = found || p.position == 0.1712345;
+  EXPECT_TRUE(found);
   // Off: the point is deactivated and a late click places nothing.
   ClickTool(command::kClickToScreen);
   EXPECT_FALSE(point->active);
   point->moved(0.3, 0.2, 0.1);
-  EXPECT_EQ(planes->planes[2].size(), 3u);
+  EXPECT_EQ(planes->planes[2].size(), 5u);
   // The select-face mode switches click-to-screen off as its own button does: the point goes
   // out of the view.
   ClickTool(command::kClickToScreen);
@@ -358,7 +379,7 @@ TEST_F(PlanesPanel, ClickToScreenPlacesAPlaneAtTheClickedPoint) {
   CloseSite();
   ASSERT_TRUE(handler);
   handler(0.3, 0.2, 0.15);
-  EXPECT_EQ(planes->planes[2].size(), 3u);
+  EXPECT_EQ(planes->planes[2].size(), 5u);
 }
 
 TEST_F(PlanesPanel, TheDomainModeAsksFirst) {

@@ -191,6 +191,16 @@ TEST_F(LintraPanel, ShowsTheLayersAndTheGroups) {
   auto& grid = *frame->Vias().Grid();
   EXPECT_TRUE(::IsWindowVisible(grid.GetHwnd()));
   ASSERT_EQ(grid.GetRows(), 4);
+  // The header row: each column's text id, with the wording that column needs.
+  const struct {
+    int id;
+    const wchar_t* text;
+  } headers[kColumns] = {{12010, L"Name"},  {61672, L"Count"}, {12083, L"Diameter"}, {12104, L"Material"},
+                         {32538, L"Layers"}, {621, L"Active"},  {622, L"Length"},     {645, L"Kind"}};
+  for (int c = 0; c < kColumns; ++c) {
+    EXPECT_EQ(LintraText(headers[c].id), headers[c].text) << c;
+    EXPECT_EQ(grid.GetText(0, c).str(), headers[c].text) << c;
+  }
   EXPECT_EQ(grid.GetText(1, kName).str(), L"V");
   EXPECT_EQ(grid.GetText(1, kCount).str(), L"24");
   EXPECT_EQ(grid.GetText(1, kDiameter).str(), L"0.300000");
@@ -293,13 +303,13 @@ TEST_F(LintraPanel, SplitsByTheRectangleOfTheFlyout) {
   Modal().ExpectMenu().Choose(2);
   ClickTool(*tab.Toolbar(), 45007);
   Modal().VerifyAndReset();
-  EXPECT_EQ(bounds.GetText(2, 1).str(), L"3149.61");
+  EXPECT_EQ(bounds.GetText(2, 1).str(), L"3149.6");
   EditCell(bounds, 2, 1, L"1000");
-  EXPECT_DOUBLE_EQ(editor->CurrentBounds().xmax, 0.0254);
+  EXPECT_DOUBLE_EQ(editor->CurrentBounds().xmax, 1000 / 39370.0);
   Modal().ExpectMenu().Choose(1);
   ClickTool(*tab.Toolbar(), 45007);
   Modal().VerifyAndReset();
-  EXPECT_EQ(bounds.GetText(2, 1).str(), L"25.4");
+  EXPECT_EQ(bounds.GetText(2, 1).str(), L"25.4001");
   // A minimum x just below the maximum is taken, and the rectangle narrows to it.
   EditCell(bounds, 2, 1, L"35");
   EditCell(bounds, 0, 1, L"34.9");
@@ -425,9 +435,9 @@ TEST_F(LintraPanel, TheUnitMenuChangesBothTabs) {
   ClickTool(*frame->Vias().Toolbar(), 45007);
   Modal().VerifyAndReset();
   EXPECT_EQ(board.groups->unit, 1);
-  EXPECT_EQ(frame->Vias().Grid()->GetText(1, kDiameter).str(), L"11.811024");
+  EXPECT_EQ(frame->Vias().Grid()->GetText(1, kDiameter).str(), L"11.811000");
   ClickTab(*frame, frame->Pins());
-  EXPECT_EQ(frame->Pins().Grid()->GetText(1, kDiameter).str(), L"39.370079");
+  EXPECT_EQ(frame->Pins().Grid()->GetText(1, kDiameter).str(), L"39.370000");
 }
 
 }  // namespace
