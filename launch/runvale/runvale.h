@@ -16,8 +16,6 @@ inline constexpr int kExitTaskFile = 1;
 inline constexpr int kExitAttach = 2;
 inline constexpr int kExitStartFailed = 3;
 inline constexpr int kExitUsage = -1;
-/// An option of no meaning: refused with the usage on standard error.
-inline constexpr int kExitUnknownOption = 2;
 
 /// How long the base API object's server may take to come up, and the pause between tests
 /// for the exchange file.

@@ -26,6 +26,11 @@ PROGRAMS = [
 # exit status is the run's finish code to the core that starts it, where 2 means "diverged".
 UNKNOWN_OPTION_EXIT = {"standin-solver": 7}
 
+# Programs whose words and codes for a lone argument are fixed by the scripts that call them:
+# the batch study starter takes a task file and at least one option, so any single argument is
+# too few and answers its usage line on standard output with exit -1.
+LONE_ARGUMENT_USAGE = {"Runvale": 255}
+
 
 def written(root):
     """Files below root (folders the test made itself are not counted)."""
@@ -61,6 +66,14 @@ def main():
     for program in PROGRAMS:
         if not os.path.exists(os.path.join(bin_dir, program)):
             faults.append(f"{program}: not built")
+            continue
+        if program in LONE_ARGUMENT_USAGE:
+            for argument in ("--help", "--no-such-option"):
+                code, out, err, left = run(bin_dir, program, argument)
+                if code != LONE_ARGUMENT_USAGE[program] or not out.lower().startswith(b"usage") or left:
+                    faults.append(f"{program} {argument}: exit {code}, stdout {out[:200]!r}, written {left}")
+            if not any(f.startswith(program + " ") for f in faults):
+                print(f"{program}: ok")
             continue
         code, out, err, left = run(bin_dir, program, "--help")
         if code != 0 or b"usage" not in out.lower() or left:

@@ -100,8 +100,7 @@ TEST(StudyBatchServe, RunvaleStartsTheServedStudyAndWaitsForItsExchangeFile) {
   const fs::path task = dir / "task.xml";
   std::ofstream(task) << "<Project product_key=\"SOFTWARE\\UVEK\\PELTAR_Halvex 2026\" workpath=\"" << (dir / "doc").string()
                       << "\"/>";
-  const auto runvale = launch_testing::RunProgram(RUNVALE_PROGRAM, {task.string(), "-io", exchange.string(), "-wait",
-                                                                   "-timeout", "120"});
+  const auto runvale = launch_testing::RunProgram(RUNVALE_PROGRAM, {task.string(), "-io", exchange.string(), "-wait"});
   EXPECT_EQ(runvale.code, 0) << runvale.out;
   EXPECT_EQ(runvale.out, "reading task file:" + task.string() +
                              "\nconnecting to parametric study\nstarting calculation\nwaiting \"" +
