@@ -409,8 +409,8 @@ void CParametricStudyDlg::MoveScenarios(bool up) {
 
 void CParametricStudyDlg::HideNonOptimal() {
   if (m_mode != modeExternalOptimizer && m_mode != modeVANTOR) return;
-  varistad::IZNQParametricStudyScenarioTable* view = m_view->GetScenarioTable();
-  if (view) view->SetHideNonOptimal(s_hideNonOptimal);
+  // Through the table, which keeps the flag for the workbook export.
+  m_table.ShowParetoOnly(s_hideNonOptimal);
   s_hideNonOptimal = !s_hideNonOptimal;
 }
 

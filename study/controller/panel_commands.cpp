@@ -101,6 +101,7 @@ long CParametricStudyDlg::ExportScenarioTable() {
 
 bool CParametricStudyDlg::WriteScenarioWorkbook(const fs::path& path, std::wstring* why) {
   WorkbookLayoutOptions layout;
+  layout.hideNonOptimal = m_table.IsParetoOnly();
   // The fits' errors, one per goal, stand beside the goal rows.
   for (const auto& error : m_runner->RsmErrors())
     layout.fitErrors.push_back(error && std::isfinite(*error) ? std::optional<double>(*error) : std::nullopt);
