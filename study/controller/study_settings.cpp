@@ -194,6 +194,8 @@ bool CParametricStudyDlg::ApplySettingsTree(const CZNQProjectSettings& root, std
   if (m_mode == modeGoalOptimization || m_mode == modeExternalOptimizer || m_mode == modeVANTOR) {
     StudyOptions options;
     if (loader.GetStudyOptions(options)) SetStudyOptions(options);
+  } else if (m_mode == modeCharacterization) {
+    m_table.ResetScenarios();
   }
 
   for (const auto& p : loaded.tableParameters)
@@ -252,6 +254,8 @@ bool CParametricStudyDlg::ApplySettingsTree(const CZNQProjectSettings& root, std
     SetMaxSolvers(limit > 0 ? std::min(*loaded.maxSolvers, limit) : *loaded.maxSolvers);
   else
     SetMaxSolvers(1);
+  // Design-table parameters need the host's targets readied before a row is sent.
+  PrepareHostTargets();
 
   // The comparison stored in the study folder comes back; without one the session is given
   // the loaded rows.
