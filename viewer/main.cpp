@@ -99,20 +99,18 @@ int main(int argc, char** argv) {
       window->resize(1100, 760);
     window->show();
     const std::wstring& model = plenaro::modelFileName();
-    // A model named on the line that does not open ends the run: its starter hears why, on
-    // standard error before the box shows it, and an exit code that says it failed.
+    // A model named on the line that does not open: its starter hears why on standard error
+    // before the box shows it; the empty window stays until it is closed, and the run ends with
+    // an exit code that says the open failed.
     const bool opened = model.empty() || window->openModel(model, [&](const QString& reason) {
       std::fprintf(stderr, "Plenaro: %s: %s\n", QString::fromStdWString(model).toLocal8Bit().constData(),
                    reason.toLocal8Bit().constData());
       std::fflush(stderr);
     });
-    if (!opened) {
-      code = 1;
-    } else {
-      if (!screenshot.isEmpty()) plenaro::scheduleScreenshot(window.get(), screenshot, 1500);
-      // A termination signal that closed a box of the open has already ended the program's run.
-      if (!plenaro::terminationRequested()) code = QApplication::exec();
-    }
+    if (!screenshot.isEmpty()) plenaro::scheduleScreenshot(window.get(), screenshot, 1500);
+    // A termination signal that closed a box of the open has already ended the program's run.
+    if (!plenaro::terminationRequested()) code = QApplication::exec();
+    if (!opened) code = 1;
   }
   // Every settings object has written itself back with the windows; put them on disk.
   plenaro::internal::releaseModelSettings();

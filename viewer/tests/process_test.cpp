@@ -118,20 +118,23 @@ TEST_F(ViewerProcess, SigtermEndsTheViewerCleanlyAndKeepsItsSettings) {
   EXPECT_TRUE(file.contains("3D/ApplyCountOnX"));
 }
 
-// A model that does not open ends the viewer with exit 1 and the reason on standard error,
-// never with an empty window: a file that is missing, a folder, a file that is no model.
-TEST_F(ViewerProcess, AModelThatDoesNotOpenEndsTheViewerWithItsReason) {
+// A model that does not open: the reason on standard error, then the empty window until it is
+// closed, and exit 1 at the end: a file that is missing, a folder, a file that is no model.
+TEST_F(ViewerProcess, AModelThatDoesNotOpenLeavesTheEmptyWindowAndEndsWithExitOne) {
   std::filesystem::create_directory(dir_ / "folder.dat");
   std::ofstream(dir_ / "garbage.dat") << "no model here\n";
   for (const char* name : {"absent.dat", "folder.dat", "garbage.dat"}) {
     SCOPED_TRACE(name);
     start(dir_ / name);
-    EXPECT_EQ(waitForExit(), 1);
+    ASSERT_TRUE(waitFor([&] { return catchesSigterm(); }));
+    ASSERT_TRUE(waitFor([&] { return errorText().find(std::string(name) + ": ") != std::string::npos; }))
+        << errorText();
+    EXPECT_EQ(waitpid(pid_, nullptr, WNOHANG), 0) << "the window stays after the box";
     const std::string errors = errorText();
     EXPECT_NE(errors.find("Plenaro: " + (dir_ / name).string() + ": "), std::string::npos) << errors;
     EXPECT_GT(errors.find('\n'), errors.find(": ") + 2) << "no reason: " << errors;
+    terminateAndExpectACleanEnd(1);
   }
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "rsoviewerresults.dat"));
 }
 
 // A viewer whose file did not open waits in its warning box, before its main event loop
@@ -150,7 +153,6 @@ TEST_F(ViewerProcess, SigtermEndsAViewerThatShowsTheBoxOfAFailedOpen) {
     ASSERT_TRUE(waitFor([&] { return errorText().find("absent.dat: ") != std::string::npos; })) << errorText();
     terminateAndExpectACleanEnd(1);
   }
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "rsoviewerresults.dat"));
 }
 
 }  // namespace
