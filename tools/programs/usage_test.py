@@ -31,6 +31,10 @@ UNKNOWN_OPTION_EXIT = {"standin-solver": 7}
 # too few and answers its usage line on standard output with exit -1.
 LONE_ARGUMENT_USAGE = {"Runvale": 255}
 
+# Programs that a service host starts with words of its own: every command line but "--version"
+# starts them, so only "--version" is asked for (exit 0, its text on standard output).
+STARTED_BY_ANY_COMMAND_LINE = {"dispatcher"}
+
 
 def written(root):
     """Files below root (folders the test made itself are not counted)."""
@@ -66,6 +70,13 @@ def main():
     for program in PROGRAMS:
         if not os.path.exists(os.path.join(bin_dir, program)):
             faults.append(f"{program}: not built")
+            continue
+        if program in STARTED_BY_ANY_COMMAND_LINE:
+            code, out, err, left = run(bin_dir, program, "--version")
+            if code != 0 or b"version" not in out.lower() or left:
+                faults.append(f"{program} --version: exit {code}, stdout {out[:200]!r}, written {left}")
+            else:
+                print(f"{program}: ok (--version only: any other command line starts it)")
             continue
         if program in LONE_ARGUMENT_USAGE:
             for argument in ("--help", "--no-such-option"):
