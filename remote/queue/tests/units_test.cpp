@@ -48,6 +48,10 @@ TEST(Paths, JoinStripTailFirst) {
   EXPECT_EQ(join_path(L"C:\\a\\", L"\\b"), L"C:\\a\\b");
   EXPECT_EQ(join_path(L"C:\\a\\", L"b"), L"C:\\a\\b");
   EXPECT_EQ(join_path(L"/a", L"b"), L"/a/b");
+  // This platform's forms of the joins above: "/" is put between, one separator at the seam.
+  EXPECT_EQ(join_path(L"/a/", L"/b"), L"/a/b");
+  EXPECT_EQ(join_path(L"/a/", L"b"), L"/a/b");
+  EXPECT_EQ(join_path(L"C:\\a", L"b"), L"C:\\a/b");
   EXPECT_EQ(join_path(L"", L"b"), L"b");
   EXPECT_EQ(join_path(L"a", L""), L"a");
   EXPECT_EQ(strip_path_components(L"C:\\w\\HALVEX\\64\\bin", 2), L"C:\\w\\HALVEX");
