@@ -647,6 +647,24 @@ void CParametricStudyDlg::OnScenarioFinished(int row) {
   m_signals->runStarting();
 }
 
+void CParametricStudyDlg::ResetScenario(int row) { m_runner->ResetScenario(row); }
+
+bool CParametricStudyDlg::CanStartScenario() {
+  int active = 0;
+  for (int r = 0; r < m_table.GetScenarioCount(); ++r)
+    if (const auto s = m_table.GetScenario(r); s && s->IsActive()) ++active;
+  return active < GetMaxSolvers();
+}
+
+bool CParametricStudyDlg::PrepareStudyFolder(CZNQString& folder) {
+  std::wstring why;
+  const auto study = m_runner->StudyFolder(why);
+  if (!study) return false;
+  folder = CZNQString(platform::WidePath(*study));
+  TerminateSolverProcess();
+  return true;
+}
+
 void CParametricStudyDlg::UpdateResults() { m_runner->UpdateResults(); }
 
 void CParametricStudyDlg::SetProgress(double fraction, int total) {
