@@ -330,7 +330,7 @@ void Command(HWND h, WindowState& state, UINT id) {
   if (id >= kind_command_first && id < kind_command_first + state.kind_titles.size()) {
     InsertChosenKinds(view, {state.kind_titles[id - kind_command_first]}, {});
   } else if (id == module_command) {
-    InsertChosenKinds(view, {}, {module_title});
+    InsertChosenKinds(view, {}, {ModuleTitle()});
   } else if (id == command::save || id == command::save_as) {
     SaveSheet(h, state, id == command::save_as);
   } else if (id == open_command ||
