@@ -9,6 +9,8 @@
 #include <numbers>
 
 #include "calculator/gas_dynamics.h"
+#include "platform/base/text.h"
+#include "platform/winapi/module.h"
 
 namespace numaro {
 namespace {
@@ -566,67 +568,67 @@ double avogadro_solve(int, const double*) { return 6.022045e+23; }
 double universal_solve(int, const double*) { return 8.31441; }
 double boltzmann_solve(int, const double*) { return 1.380662e-23; }
 
-#define NUMARO_KIND(var, cls, title, params, fn) constexpr FormulaKind var{cls, title, params, fn, {}};
+#define NUMARO_KIND(var, cls, id, title, params, fn) constexpr FormulaKind var{cls, id, title, params, fn, {}};
 // A kind whose solver is plain arithmetic for some unknowns, written out as FormulaKind::folds.
-#define NUMARO_KIND_FOLDS(var, cls, title, params, fn) constexpr FormulaKind var{cls, title, params, fn, var##_folds};
+#define NUMARO_KIND_FOLDS(var, cls, id, title, params, fn) constexpr FormulaKind var{cls, id, title, params, fn, var##_folds};
 constexpr const char* k_re_folds[] = {"1*2*3/4", "0*4/2/3", "0*4/1/3", "0*4/1/2", "1*2*3/0"};
-NUMARO_KIND_FOLDS(k_re, "CFormulaRe", "Reynolds number", re_params, re_solve)
-NUMARO_KIND(k_gr, "CFormulaGr", "Grashof number", gr_params, gr_solve)
+NUMARO_KIND_FOLDS(k_re, "CFormulaRe", 61454, "Reynolds number", re_params, re_solve)
+NUMARO_KIND(k_gr, "CFormulaGr", 61459, "Grashof number", gr_params, gr_solve)
 constexpr const char* k_nu_folds[] = {"1*2/3", "0*3/2", "0*3/1", "1*2/0"};
-NUMARO_KIND_FOLDS(k_nu, "CFormulaNu", "Nusselt number", nu_params, nu_solve)
+NUMARO_KIND_FOLDS(k_nu, "CFormulaNu", 61534, "Nusselt number", nu_params, nu_solve)
 constexpr const char* k_st_folds[] = {"1/2/3", "0*2*3", "1/0/3", "1/0/2"};
-NUMARO_KIND_FOLDS(k_st, "CFormulaSt", "Strouhal number", st_params, st_solve)
+NUMARO_KIND_FOLDS(k_st, "CFormulaSt", 61538, "Strouhal number", st_params, st_solve)
 constexpr const char* k_pr_folds[] = {"1*2/3", "0*3/2", "0*3/1", "1*2/0"};
-NUMARO_KIND_FOLDS(k_pr, "CFormulaPr", "Prandtl number", pr_params, pr_solve)
+NUMARO_KIND_FOLDS(k_pr, "CFormulaPr", 61466, "Prandtl number", pr_params, pr_solve)
 constexpr const char* k_eu_folds[] = {"1/2/3/3", "0*2*3*3", "1/0/3/3", ""};
-NUMARO_KIND_FOLDS(k_eu, "CFormulaEu", "Euler number", eu_params, eu_solve)
+NUMARO_KIND_FOLDS(k_eu, "CFormulaEu", 61470, "Euler number", eu_params, eu_solve)
 constexpr const char* k_fr_folds[] = {"1*1/2/3", "", "1*1/0/3", "1*1/0/2"};
-NUMARO_KIND_FOLDS(k_fr, "CFormulaFr", "Froude number", fr_params, fr_solve)
+NUMARO_KIND_FOLDS(k_fr, "CFormulaFr", 61474, "Froude number", fr_params, fr_solve)
 constexpr const char* k_ma_folds[] = {"1/2", "0*2", "1/0"};
-NUMARO_KIND_FOLDS(k_ma, "CFormulaMa", "Mach number", ma_params, ma_solve)
+NUMARO_KIND_FOLDS(k_ma, "CFormulaMa", 61478, "Mach number", ma_params, ma_solve)
 constexpr const char* k_fo_folds[] = {"1*2/3/4/5/5", "0*3*4*5*5/2", "0*3*4*5*5/1", "1*2/0/4/5/5", "1*2/0/3/5/5", ""};
-NUMARO_KIND_FOLDS(k_fo, "CFormulaFo", "Fourier number", fo_params, fo_solve)
-NUMARO_KIND(k_kn, "CFormulaKn", "Knudsen number", kn_params, kn_solve)
+NUMARO_KIND_FOLDS(k_fo, "CFormulaFo", 61604, "Fourier number", fo_params, fo_solve)
+NUMARO_KIND(k_kn, "CFormulaKn", 61610, "Knudsen number", kn_params, kn_solve)
 constexpr const char* k_stanton_folds[] = {"1/2/3/4", "0*2*3*4", "1/0/3/4", "1/0/2/4", "1/0/2/3"};
-NUMARO_KIND_FOLDS(k_stanton, "CFormulaStanton", "Stanton number", stanton_params, stanton_solve)
-NUMARO_KIND(k_stag_t, "CFormula_Stagnation_Temperature", "Stagnation temperature", stag_t_params, stag_t_solve)
-NUMARO_KIND(k_stag_p, "CFormula_Stagnation_Pressure", "Stagnation pressure", stag_p_params, stag_p_solve)
-NUMARO_KIND(k_dpo, "CFormula_Stagnation_Pressure_Losses", "Stagnation pressure losses", dpo_params, dynamic_head_solve)
-NUMARO_KIND(k_ksi, "CFormula_Coefficient_Stagnation_Pressure_Losses", "Stagnation pressure loss coefficient", ksi_params, loss_solve)
-NUMARO_KIND(k_cpc, "CFormula_Pressure_Coefficient", "Pressure coefficient", cp_coef_params, loss_solve)
-NUMARO_KIND(k_ram, "CFormula_Ram_Effect", "Ram effect", ram_params, dynamic_head_solve)
+NUMARO_KIND_FOLDS(k_stanton, "CFormulaStanton", 61618, "Stanton number", stanton_params, stanton_solve)
+NUMARO_KIND(k_stag_t, "CFormula_Stagnation_Temperature", 61503, "Stagnation temperature", stag_t_params, stag_t_solve)
+NUMARO_KIND(k_stag_p, "CFormula_Stagnation_Pressure", 61507, "Stagnation pressure", stag_p_params, stag_p_solve)
+NUMARO_KIND(k_dpo, "CFormula_Stagnation_Pressure_Losses", 61511, "Stagnation pressure losses", dpo_params, dynamic_head_solve)
+NUMARO_KIND(k_ksi, "CFormula_Coefficient_Stagnation_Pressure_Losses", 61517, "Stagnation pressure loss coefficient", ksi_params, loss_solve)
+NUMARO_KIND(k_cpc, "CFormula_Pressure_Coefficient", 61522, "Pressure coefficient", cp_coef_params, loss_solve)
+NUMARO_KIND(k_ram, "CFormula_Ram_Effect", 61514, "Ram effect", ram_params, dynamic_head_solve)
 constexpr const char* k_sound_folds[] = {"", "0*0/2/3", "0*0/1/3", "0*0/1/2"};
-NUMARO_KIND_FOLDS(k_sound, "CFormulaVel_Of_Sound", "Speed of sound", sound_params, sound_solve)
-NUMARO_KIND(k_lambda, "CFormula_Superficial_Velocity", "Velocity coefficient", lambda_params, lambda_solve)
-NUMARO_KIND(k_critical, "CFormula_Critical_Velocity", "Critical velocity", critical_params, critical_solve)
-NUMARO_KIND(k_shock, "CFormula_Pressure_Shock", "Pressure across an oblique shock", shock_params, shock_solve)
-NUMARO_KIND(k_recovery, "CFormula_Pressure_Recovery_Coefficient", "Pressure recovery coefficient", recovery_params, recovery_solve)
-NUMARO_KIND(k_cp, "CFormulaCp", "Specific heat at constant pressure", cp_params, cp_solve)
-NUMARO_KIND(k_cv, "CFormulaCv", "Specific heat at constant volume", cv_params, cv_solve)
+NUMARO_KIND_FOLDS(k_sound, "CFormulaVel_Of_Sound", 61481, "Speed of sound", sound_params, sound_solve)
+NUMARO_KIND(k_lambda, "CFormula_Superficial_Velocity", 61485, "Velocity coefficient", lambda_params, lambda_solve)
+NUMARO_KIND(k_critical, "CFormula_Critical_Velocity", 61490, "Critical velocity", critical_params, critical_solve)
+NUMARO_KIND(k_shock, "CFormula_Pressure_Shock", 61549, "Pressure across an oblique shock", shock_params, shock_solve)
+NUMARO_KIND(k_recovery, "CFormula_Pressure_Recovery_Coefficient", 61583, "Pressure recovery coefficient", recovery_params, recovery_solve)
+NUMARO_KIND(k_cp, "CFormulaCp", 61494, "Specific heat at constant pressure", cp_params, cp_solve)
+NUMARO_KIND(k_cv, "CFormulaCv", 61497, "Specific heat at constant volume", cv_params, cv_solve)
 constexpr const char* k_kratio_folds[] = {"1/2", "0*2", "1/0"};
-NUMARO_KIND_FOLDS(k_kratio, "CFormula_Thermal_Conductivity", "Ratio of specific heats", kratio_params, kratio_solve)
+NUMARO_KIND_FOLDS(k_kratio, "CFormula_Thermal_Conductivity", 61500, "Ratio of specific heats", kratio_params, kratio_solve)
 constexpr const char* k_gas_folds[] = {"1/2", "0*2", "1/0"};
-NUMARO_KIND_FOLDS(k_gas, "CFormula_Gaz_Constant", "Specific gas constant", gas_const_params, gas_const_solve)
+NUMARO_KIND_FOLDS(k_gas, "CFormula_Gaz_Constant", 61542, "Specific gas constant", gas_const_params, gas_const_solve)
 constexpr const char* k_radiative_folds[] = {"1*2*3*3*3*3", "0/2/3/3/3/3", "0/1/3/3/3/3", ""};
-NUMARO_KIND_FOLDS(k_radiative, "CFormula_Radiative", "Radiative heat flux", radiative_params, radiative_solve)
+NUMARO_KIND_FOLDS(k_radiative, "CFormula_Radiative", 61597, "Radiative heat flux", radiative_params, radiative_solve)
 constexpr const char* k_convective_folds[] = {"1*2", "0/2", "0/1"};
-NUMARO_KIND_FOLDS(k_convective, "CFormula_Convective", "Convective heat flux", convective_params, convective_solve)
-NUMARO_KIND(k_enthalpy, "CFormula_Enthalpy", "Enthalpy", enthalpy_params, enthalpy_solve)
-NUMARO_KIND(k_entropy, "CFormula_Entropy", "Entropy", entropy_params, entropy_solve)
+NUMARO_KIND_FOLDS(k_convective, "CFormula_Convective", 61601, "Convective heat flux", convective_params, convective_solve)
+NUMARO_KIND(k_enthalpy, "CFormula_Enthalpy", 61545, "Enthalpy", enthalpy_params, enthalpy_solve)
+NUMARO_KIND(k_entropy, "CFormula_Entropy", 61586, "Entropy", entropy_params, entropy_solve)
 constexpr const char* k_mass_folds[] = {"1*2*3", "0/2/3", "0/1/3", "0/1/2"};
-NUMARO_KIND_FOLDS(k_mass, "CFormula_Mass_Rate", "Mass flow rate", mass_rate_params, mass_rate_solve)
+NUMARO_KIND_FOLDS(k_mass, "CFormula_Mass_Rate", 61527, "Mass flow rate", mass_rate_params, mass_rate_solve)
 constexpr const char* k_volume_folds[] = {"1*2", "0/2", "0/1"};
-NUMARO_KIND_FOLDS(k_volume, "CFormula_Volume_Rate", "Volume flow rate", volume_rate_params, volume_rate_solve)
-NUMARO_KIND(k_gdq, "CFormula_GDFunc_q", "Gas-dynamic function q", gdq_params, gdq_solve)
-NUMARO_KIND(k_gde, "CFormula_GDFunc_E", "Gas-dynamic function epsilon", gde_params, gde_solve)
-NUMARO_KIND(k_gdt, "CFormula_GDFunc_T", "Gas-dynamic function tau", gdt_params, gdt_solve)
-NUMARO_KIND(k_gdp, "CFormula_GDFunc_P", "Gas-dynamic function pi", gdp_params, gdp_solve)
-NUMARO_KIND(k_gda, "CFormula_GDFunc_A", "Gas-dynamic function a/a0", gda_params, gda_solve)
-NUMARO_KIND(k_gdy, "CFormula_GDFunc_Y", "Gas-dynamic function y", gdy_params, gdy_solve)
-NUMARO_KIND(k_gdz, "CFormula_GDFunc_Z", "Gas-dynamic function z", gdz_params, gdz_solve)
-NUMARO_KIND(k_avogadro, "CFormula_Avogadro", "Avogadro's number", avogadro_params, avogadro_solve)
-NUMARO_KIND(k_universal, "CFormula_Universal_Gaz_Constant", "Universal gas constant", universal_params, universal_solve)
-NUMARO_KIND(k_boltzmann, "CFormula_Boltsmann", "Boltzmann's constant", boltzmann_params, boltzmann_solve)
+NUMARO_KIND_FOLDS(k_volume, "CFormula_Volume_Rate", 61531, "Volume flow rate", volume_rate_params, volume_rate_solve)
+NUMARO_KIND(k_gdq, "CFormula_GDFunc_q", 61555, "Gas-dynamic function q", gdq_params, gdq_solve)
+NUMARO_KIND(k_gde, "CFormula_GDFunc_E", 61559, "Gas-dynamic function epsilon", gde_params, gde_solve)
+NUMARO_KIND(k_gdt, "CFormula_GDFunc_T", 61563, "Gas-dynamic function tau", gdt_params, gdt_solve)
+NUMARO_KIND(k_gdp, "CFormula_GDFunc_P", 61567, "Gas-dynamic function pi", gdp_params, gdp_solve)
+NUMARO_KIND(k_gda, "CFormula_GDFunc_A", 61571, "Gas-dynamic function a/a0", gda_params, gda_solve)
+NUMARO_KIND(k_gdy, "CFormula_GDFunc_Y", 61575, "Gas-dynamic function y", gdy_params, gdy_solve)
+NUMARO_KIND(k_gdz, "CFormula_GDFunc_Z", 61579, "Gas-dynamic function z", gdz_params, gdz_solve)
+NUMARO_KIND(k_avogadro, "CFormula_Avogadro", 61594, "Avogadro's number", avogadro_params, avogadro_solve)
+NUMARO_KIND(k_universal, "CFormula_Universal_Gaz_Constant", 61595, "Universal gas constant", universal_params, universal_solve)
+NUMARO_KIND(k_boltzmann, "CFormula_Boltsmann", 61596, "Boltzmann's constant", boltzmann_params, boltzmann_solve)
 #undef NUMARO_KIND
 #undef NUMARO_KIND_FOLDS
 
@@ -647,9 +649,28 @@ const FormulaKind* FindKindByClass(std::string_view class_name) {
   return nullptr;
 }
 
+std::string ResourceText(std::int32_t id) {
+  // Loaded once; the library stays mapped for the program's life.
+  static HMODULE library = LoadLibraryExW(resource_library, nullptr, 0);
+  if (library == nullptr || id <= 0) return {};
+  wchar_t buffer[1024];
+  const int n = LoadStringW(library, static_cast<UINT>(id), buffer, static_cast<int>(std::size(buffer)));
+  return n > 0 ? platform::ToUtf8(std::wstring(buffer, static_cast<std::size_t>(n))) : std::string();
+}
+
+std::string KindTitle(const FormulaKind& kd) {
+  std::string text = ResourceText(kd.title_id);
+  return text.empty() ? std::string(kd.title) : text;
+}
+
+std::string ModuleTitle() {
+  std::string text = ResourceText(module_title_id);
+  return text.empty() ? std::string(module_title) : text;
+}
+
 const FormulaKind* FindKindByTitle(std::string_view title) {
   for (const FormulaKind* kd : all_kinds)
-    if (title == kd->title) return kd;
+    if (title == KindTitle(*kd)) return kd;
   return nullptr;
 }
 
@@ -676,11 +697,11 @@ std::optional<SolveFold> FoldOf(const FormulaKind& kd, int index) {
 }
 
 std::unique_ptr<CFormula> MakeFormula(const FormulaKind& kd, std::int32_t row) {
-  return std::make_unique<CFormula>(kd, kd.title, std::string(), row);
+  return std::make_unique<CFormula>(kd, KindTitle(kd), std::string(), row);
 }
 
 std::unique_ptr<CModuleG> MakeModule(std::int32_t row) {
-  return std::make_unique<CModuleG>(module_title, std::string(), row);
+  return std::make_unique<CModuleG>(ModuleTitle(), std::string(), row);
 }
 
 }  // namespace numaro

@@ -76,6 +76,9 @@ struct ParameterLayout {
 
 struct FormulaKind {
   const char* class_name;
+  /// The title's string id in the calculator's resource library.
+  std::int32_t title_id;
+  /// The title's text in the library as built; stands in when the library cannot be loaded.
   const char* title;
   std::span<const ParameterLayout> params;
   SolveFn solve;
@@ -103,13 +106,24 @@ std::optional<SolveFold> FoldOf(const FormulaKind& kind, int index);
 /// Every formula kind, in the catalogue's order.
 std::span<const FormulaKind* const> AllKinds();
 const FormulaKind* FindKindByClass(std::string_view class_name);
+/// The kind whose title (KindTitle) is title.
 const FormulaKind* FindKindByTitle(std::string_view title);
+/// The kind's title from the calculator's resource library, UTF-8 (the built-in text when the
+/// library or the string is missing). The picker and the view know a kind by it.
+std::string KindTitle(const FormulaKind& kind);
+/// A text of the resource library by id, UTF-8; empty when the library or the id is missing.
+std::string ResourceText(std::int32_t id);
+/// The calculator's resource library's file name.
+inline constexpr const wchar_t* resource_library = L"qjcres.dll";
 /// A new formula of a kind at a header row, parameters as the catalogue builds them.
 std::unique_ptr<CFormula> MakeFormula(const FormulaKind& kind, std::int32_t row);
 
 /// Module texts.
 inline constexpr const char* module_class_name = "CModuleG";
+inline constexpr std::int32_t module_title_id = 61655;
 inline constexpr const char* module_title = "Vessel discharge";
+/// The module kind's title as KindTitle gives a formula's.
+std::string ModuleTitle();
 std::unique_ptr<CModuleG> MakeModule(std::int32_t row);
 
 }  // namespace numaro

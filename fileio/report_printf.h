@@ -4,6 +4,8 @@
 
 #include <string>
 
+#define FILEIO_REPORT_API __attribute__((visibility("default")))
+
 namespace report {
 
 /// Receives every text that passes the repeat filter.
@@ -15,12 +17,12 @@ class IReportSink {
 
 /// Installs the process-wide sink (null removes it) and resets the repeat filter.
 /// The product installs none; tests and tools may.
-void SetReportSink(IReportSink* sink);
+FILEIO_REPORT_API void SetReportSink(IReportSink* sink);
 
 }  // namespace report
 
 /// Formats like printf and hands the text to the sink through the repeat filter; never throws.
-void report_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+FILEIO_REPORT_API void report_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 /// The same report function under the name the block file library calls.
-void ReportPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+FILEIO_REPORT_API void ReportPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));

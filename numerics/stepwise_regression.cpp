@@ -123,17 +123,10 @@ void StepwiseRegression::initRegression() {
         "of the parameters has only one value, or too few measurements");
   current_.inclusion.assign(termCount + 1, -1);
   for (int t = 0; t < initialTermCount_; ++t) current_.inclusion[t] = t;
-  if (static_cast<int>(columns_.size()) != termCount + 1) {
-    columns_.assign(termCount + 1, std::vector<double>(runCount));
-    for (int i = 0; i < runCount; ++i)
-      for (int t = 0; t <= termCount; ++t) columns_[t][i] = X(i, t);
-  }
-  columns_y_.resize(runCount);
-  for (int i = 0; i < runCount; ++i) columns_y_[i] = Y(i, responseIndex_);
-  prepareCurrentFactors();
+  computeErrors(current_);
   // A model that predicts every left-out run to within rounding of the response cannot be improved:
-  // a change of PRESS below this is rounding noise, and letting it choose terms would make the model
-  // depend on the units and on the order of the arithmetic.
+  // a change of PRESS below this is rounding noise. Let it choose terms and an exact linear response
+  // takes squares and products from rounding alone, and is reported as a quadratic model.
   double largest = 0.0;
   for (int i = 0; i < runCount; ++i) largest = std::max(largest, std::fabs(Y(i, responseIndex_)));
   pressNoise_ = runCount * (kRelativeNoise * largest) * (kRelativeNoise * largest);
@@ -174,9 +167,7 @@ void StepwiseRegression::evaluateTrialModel() {
   }
 }
 
-// A trial is evaluated by updating the current model's leverages and residuals (O(N p) instead of a
-// fresh O(N p^2) fit); only a chosen change is fitted afresh. The traces that show a trial's matrices
-// (verbosity 4 and more) fit every trial afresh.
+// Every trial is fitted afresh: its normal matrix, inverse, leverages and residuals.
 bool StepwiseRegression::extendModel(int t) {
   const int p = current_.XM.cols();
   std::vector<int> inclusion = current_.inclusion;
@@ -186,22 +177,13 @@ bool StepwiseRegression::extendModel(int t) {
     return false;
   }
   trial_.inclusion = inclusion;
-  bool usable;
-  if (verbosity_ >= 4) {
-    trial_.XM = Matrix(runCount, p + 1);
-    for (int i = 0; i < runCount; ++i) {
-      for (int c = 0; c < p; ++c) trial_.XM(i, c) = current_.XM(i, c);
-      trial_.XM(i, p) = X(i, t);
-    }
-    usable = fitModel(trial_);
-    if (usable) evaluateTrialModel();
-  } else {
-    usable = updateForExtension(t, trial_.press, trial_.sse);
-    if (usable) {
-      ++modelsTried_;
-      logTrial();
-    }
+  trial_.XM = Matrix(runCount, p + 1);
+  for (int i = 0; i < runCount; ++i) {
+    for (int c = 0; c < p; ++c) trial_.XM(i, c) = current_.XM(i, c);
+    trial_.XM(i, p) = X(i, t);
   }
+  const bool usable = fitModel(trial_);
+  if (usable) evaluateTrialModel();
   recordTriedModel(inclusion);
   return usable;
 }
@@ -217,181 +199,17 @@ bool StepwiseRegression::reduceModel(int t) {
     return false;
   }
   trial_.inclusion = inclusion;
-  bool usable = true;
-  if (verbosity_ >= 4) {
-    const int p = current_.XM.cols();
-    trial_.XM = Matrix(runCount, p - 1);
-    for (int i = 0; i < runCount; ++i)
-      for (int k = 0, o = 0; k < p; ++k)
-        if (k != c) trial_.XM(i, o++) = current_.XM(i, k);
-    usable = fitModel(trial_);
-    if (usable) evaluateTrialModel();
-  } else {
-    // Leaving out a column of a full-rank model leaves a full-rank model.
-    updateForReduction(c, trial_.press, trial_.sse);
-    ++modelsTried_;
-    logTrial();
-  }
+  const int p = current_.XM.cols();
+  trial_.XM = Matrix(runCount, p - 1);
+  for (int i = 0; i < runCount; ++i)
+    for (int k = 0, o = 0; k < p; ++k)
+      if (k != c) trial_.XM(i, o++) = current_.XM(i, k);
+  const bool usable = fitModel(trial_);
+  if (usable) evaluateTrialModel();
   recordTriedModel(inclusion);
   return usable;
 }
 
-void StepwiseRegression::prepareCurrentFactors() {
-  // The same sums in the same order as computeErrors, so PRESS and SSE are those of a fresh fit; the
-  // rows of XM A^-1, the leverages and residuals are kept for the trials.
-  const int n = runCount, p = current_.XM.cols();
-  CurrentFactors& f = factors_;
-  f.terms.assign(p, 0);
-  for (int t = 0; t <= termCount; ++t)
-    if (current_.inclusion[t] >= 0) f.terms[current_.inclusion[t]] = t;
-  const std::vector<double>& y = columns_y_;
-  std::vector<double> xty(p, 0.0);
-  for (int i = 0; i < n; ++i) {
-    const double* xi = current_.XM[i];
-    for (int k = 0; k < p; ++k) xty[k] += xi[k] * y[i];
-  }
-  f.beta.assign(p, 0.0);
-  for (int a = 0; a < p; ++a) {
-    const double* ainv = current_.Ainv[a];
-    for (int k = 0; k < p; ++k) f.beta[a] += ainv[k] * xty[k];
-  }
-  f.z.resize(p);
-  for (auto& column : f.z) column.resize(n);
-  f.leverage.resize(n);
-  f.residual.resize(n);
-  current_.press = 0.0;
-  current_.sse = 0.0;
-  bool pressDone = false;
-  for (int i = 0; i < n; ++i) {
-    const double* xi = current_.XM[i];
-    double fit = 0.0;
-    for (int k = 0; k < p; ++k) fit += xi[k] * f.beta[k];
-    const double e = y[i] - fit;
-    current_.sse += e * e;
-    double h = 0.0;
-    for (int a = 0; a < p; ++a) {
-      const double* row = current_.Ainv[a];
-      double sum = 0.0;
-      for (int b = 0; b < p; ++b) sum += row[b] * xi[b];
-      f.z[a][i] = sum;
-      h += xi[a] * sum;
-    }
-    f.leverage[i] = h;
-    f.residual[i] = e;
-    if (pressDone) continue;
-    if (h == 1.0) {
-      current_.press = DBL_MAX;  // a run with leverage 1 has no leave-one-out prediction
-      pressDone = true;
-      continue;
-    }
-    const double r = e / (1.0 - h);
-    current_.press += r * r;
-  }
-}
-
-namespace {
-// A run whose leverage is within rounding of 1 fits itself and has no leave-one-out prediction.
-constexpr double kLeverageOne = 1e-10;
-// A column whose part outside the current model is below this fraction of its length adds no rank.
-constexpr double kNewRank = 1e-11;
-
-// PRESS and SSE from updated residuals and leverages; a leverage of 1 makes PRESS the largest double.
-void pressAndSse(const std::vector<double>& e, const std::vector<double>& h, const double* v, double ve,
-                 double vv, int n, double sign, double& press, double& sse) {
-  press = 0.0;
-  sse = 0.0;
-  bool pressDone = false;
-  for (int i = 0; i < n; ++i) {
-    const double ei = e[i] - sign * v[i] * ve;
-    const double hi = h[i] + sign * v[i] * v[i] * vv;
-    sse += ei * ei;
-    if (pressDone) continue;
-    if (1.0 - hi <= kLeverageOne) {
-      press = DBL_MAX;
-      pressDone = true;
-      continue;
-    }
-    const double r = ei / (1.0 - hi);
-    press += r * r;
-  }
-}
-}  // namespace
-
-bool StepwiseRegression::updateForExtension(int t, double& press, double& sse) {
-  const int n = runCount, p = current_.XM.cols();
-  const CurrentFactors& f = factors_;
-  const std::vector<double>& x = columns_[t];
-  // v = (I - H) x: the part of the new column that the current columns do not explain.
-  work_.assign(x.begin(), x.end());
-  double* v = work_.data();
-  for (int c = 0; c < p; ++c) {
-    const std::vector<double>& col = columns_[f.terms[c]];
-    double g = 0.0;
-    for (int i = 0; i < n; ++i) g += col[i] * x[i];
-    const double* z = f.z[c].data();
-    for (int i = 0; i < n; ++i) v[i] -= z[i] * g;
-  }
-  double vv = 0.0, xx = 0.0, ve = 0.0;
-  for (int i = 0; i < n; ++i) {
-    vv += v[i] * v[i];
-    xx += x[i] * x[i];
-    ve += v[i] * f.residual[i];
-  }
-  if (!(vv > kNewRank * xx)) return false;
-  // H' = H + v v^T / (v^T v), e' = e - v (v^T e) / (v^T v).
-  pressAndSse(f.residual, f.leverage, v, ve / vv, 1.0 / vv, n, 1.0, press, sse);
-  return true;
-}
-
-void StepwiseRegression::updateForReduction(int c, double& press, double& sse) {
-  const CurrentFactors& f = factors_;
-  // With z = column c of XM A^-1 and a = (A^-1)(c, c): H' = H - z z^T / a, e' = e + z beta_c / a.
-  const double a = current_.Ainv(c, c);
-  pressAndSse(f.residual, f.leverage, f.z[c].data(), f.beta[c] / a, 1.0 / a, runCount, -1.0, press, sse);
-}
-
-bool StepwiseRegression::commitChange(int t, bool extend) {
-  ModelState next;
-  const int n = runCount, p = current_.XM.cols();
-  next.inclusion = current_.inclusion;
-  // X_M^T X_M of the new columns: the kept elements are the same sums, and a new column's are summed
-  // over the runs in order, as the full product would.
-  Matrix a;
-  if (extend) {
-    next.inclusion[t] = p;
-    next.XM = Matrix(n, p + 1);
-    for (int i = 0; i < n; ++i) {
-      for (int c = 0; c < p; ++c) next.XM(i, c) = current_.XM(i, c);
-      next.XM(i, p) = X(i, t);
-    }
-    a = Matrix(p + 1, p + 1);
-    for (int r = 0; r < p; ++r)
-      for (int c = 0; c < p; ++c) a(r, c) = current_.A(r, c);
-    for (int c = 0; c <= p; ++c) {
-      double sum = 0.0;
-      for (int i = 0; i < n; ++i) sum += next.XM(i, p) * next.XM(i, c);
-      a(p, c) = sum;
-      a(c, p) = sum;
-    }
-  } else {
-    const int c = current_.inclusion[t];
-    next.inclusion[t] = -1;
-    for (int& entry : next.inclusion)
-      if (entry > c) --entry;
-    next.XM = Matrix(n, p - 1);
-    for (int i = 0; i < n; ++i)
-      for (int k = 0, o = 0; k < p; ++k)
-        if (k != c) next.XM(i, o++) = current_.XM(i, k);
-    a = current_.A.withoutRowAndColumn(c, c);
-  }
-  next.A = a;
-  bool ok = false;
-  next.Ainv = next.A.choleskyInverse(ok);
-  if (!ok || !next.A.isInverse(next.Ainv, 1e-5)) return false;
-  current_ = std::move(next);
-  prepareCurrentFactors();
-  return true;
-}
 
 bool StepwiseRegression::addBestTerm() {
   return applyBestChange("\n************\naddBestTerm\n", &StepwiseRegression::canAdd,
@@ -407,22 +225,21 @@ bool StepwiseRegression::applyBestChange(const char* title, bool (StepwiseRegres
                                          bool (StepwiseRegression::*change)(int), double threshold) {
   if (verbosity_ >= 1) zorPrint(LogCategory::kRegression, "%s", title);
   double bestPress = current_.press;
-  int bestTerm = -1;
+  bool changed = false;
   for (int t = 1; t <= termCount; ++t) {
     if (!(this->*allowed)(t)) continue;
     if (!(this->*change)(t)) continue;
     if (trial_.press < bestPress && trial_.press / current_.press < 1.0 - threshold &&
         current_.press - trial_.press > pressNoise_) {
-      bestTerm = t;
+      best_ = trial_;
       bestPress = trial_.press;
+      changed = true;
       if (verbosity_ >= 1)
         zorPrint(LogCategory::kRegression, "\nNew Best Model found, PRESS=%f: Terms included:\n", bestPress);
     }
   }
-  // The chosen trial is fitted afresh, so the current model never carries the rounding of updates.
-  const bool changed =
-      bestTerm >= 0 && commitChange(bestTerm, change == &StepwiseRegression::extendModel);
   if (changed) {
+    current_ = best_;
     if (verbosity_ >= 1) {
       zorPrint(LogCategory::kRegression, "\n********\nNew Model selected PRESS=%f: Terms included:\n",
                current_.press);
@@ -498,8 +315,6 @@ void StepwiseRegression::releaseWork() {
   current_ = ModelState();
   best_ = ModelState();
   trial_ = ModelState();
-  factors_ = CurrentFactors();
-  columns_.clear();
   tried_.clear();
 }
 

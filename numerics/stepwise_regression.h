@@ -63,14 +63,6 @@ class StepwiseRegression : public WeightedMultipleRegression {
     double sse = 0.0;
   };
 
-  // What the fast trials need of the current model: its columns, Z = XM A^-1 (column by column), the
-  // leverages, residuals and coefficients.
-  struct CurrentFactors {
-    std::vector<int> terms;                // term of each column of XM
-    std::vector<std::vector<double>> z;    // z[c][i] = (XM A^-1)(i, c)
-    std::vector<double> leverage, residual, beta;
-  };
-
   void fitAllResponses();
   bool addBestTerm();
   bool removeWorstTerm();
@@ -80,14 +72,6 @@ class StepwiseRegression : public WeightedMultipleRegression {
                        bool (StepwiseRegression::*change)(int), double threshold);
   bool extendModel(int t);
   bool reduceModel(int t);
-  /// PRESS and SSE of the current model with term t added (or column c removed), by rank-one updates
-  /// of the current leverages and residuals; false when the added column is (nearly) a combination
-  /// of the current ones.
-  bool updateForExtension(int t, double& press, double& sse);
-  void updateForReduction(int c, double& press, double& sse);
-  /// Makes the trial with term t added (extend) or removed the current model, fitted afresh.
-  bool commitChange(int t, bool extend);
-  void prepareCurrentFactors();
   void logTrial() const;
   bool fitModel(ModelState& state);
   void evaluateTrialModel();
@@ -103,10 +87,6 @@ class StepwiseRegression : public WeightedMultipleRegression {
   void logInclusion(const std::vector<int>& inclusion, int verbosity) const;
 
   ModelState current_, best_, trial_;
-  CurrentFactors factors_;
-  std::vector<std::vector<double>> columns_;  // columns_[t][i] = X(i, t)
-  std::vector<double> columns_y_;              // the response being fitted
-  std::vector<double> work_;  // the new column's part outside the current model
   int responseIndex_ = 0;
   std::vector<std::vector<std::vector<char>>> tried_;
   Matrix I_;

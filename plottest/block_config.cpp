@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/base/product_log.h"
+#include "fileio/report_printf.h"
 #include "platform/base/text.h"
 #include "plottest/plot_test.h"
 
@@ -100,16 +101,23 @@ class Cursor {
 
 bool ReadConfigBlockText(ConfigBlockRow* rows, int row_count, const std::string& text, const std::wstring& path,
                          bool note_unknown) {
+  // Each error also goes to the product log: the library installs no report sink, and a broken
+  // file must not end a run without a word.
   auto error = [&](const char* what) {
+    report_printf("\tERROR: %s\n", what);
     platform::WriteProductLog(platform::kLogFailure, path + L": " + platform::FromUtf8(what));
     return false;
+  };
+  auto loaded = [] {
+    report_printf("Config file successfully loaded.\n");
+    return true;
   };
   Cursor in(text);
   for (;;) {
     const std::string word = in.Word(false);
-    if (word.empty()) return true;
+    if (word.empty()) return loaded();
     if (word[0] == '#' || word[0] == ':' || word[0] == ';') {
-      if (!in.SkipLine()) return true;
+      if (!in.SkipLine()) return loaded();
       continue;
     }
     if (!SameNoCase(word, "Block_begin")) return error("Unknown token found. Can not process further.");
@@ -119,6 +127,9 @@ bool ReadConfigBlockText(ConfigBlockRow* rows, int row_count, const std::string&
     for (int i = 0; i < row_count && !row; ++i)
       if (rows[i].name && SameNoCase(name, rows[i].name)) row = &rows[i];
     if (!row) {
+      report_printf(note_unknown ? "\tNOTE: Unknown block: %s. This block will be skipped\n"
+                                 : "\tERROR: Unknown block: %s. This block will be skipped\n",
+                    name.c_str());
       if (!note_unknown)
         platform::WriteProductLog(platform::kLogProblem,
                                   path + L": Unknown block: " + platform::FromUtf8(name) + L". This block will be skipped");
@@ -129,14 +140,16 @@ bool ReadConfigBlockText(ConfigBlockRow* rows, int row_count, const std::string&
       }
       continue;
     }
+    report_printf("\tReading block %s...\n", name.c_str());
     for (;;) {
       const std::string w = in.Word(true);
       if (w.empty()) return error("Unknown format. Can not process further.");
       if (w[0] == '#' || w[0] == ':' || w[0] == ';') {
-        if (!in.SkipLine()) return true;
+        if (!in.SkipLine()) return loaded();
         continue;
       }
       if (SameNoCase(w, "Block_end")) {
+        report_printf("\tOK\n");
         if (row->handler) row->handler(*row);
         break;
       }
@@ -154,16 +167,19 @@ bool ReadConfigBlockText(ConfigBlockRow* rows, int row_count, const std::string&
         double v = 0;
         if (!in.Double(v)) return error("Bad format. Can not process further.");
         row->doubles[index] = v;
+        report_printf("\tD[%d]=%g\n", int(index), v);
       } else if (type == 'i') {
         long long v = 0;
         if (!in.Integer(v) || v < INT32_MIN || v > INT32_MAX) return error("Bad format. Can not process further.");
         row->ints[index] = std::int32_t(v);
+        report_printf("\tI[%d]=%d\n", int(index), row->ints[index]);
       } else {
         std::string s;
         if (!in.Quoted(s)) return error("Bad format. Can not process further.");
         std::free(row->strings[index]);
         row->strings[index] = static_cast<char*>(std::malloc(s.size() + 1));
         std::memcpy(row->strings[index], s.c_str(), s.size() + 1);
+        report_printf("\tS[%d]=%s\n", int(index), row->strings[index]);
       }
     }
   }
@@ -172,6 +188,7 @@ bool ReadConfigBlockText(ConfigBlockRow* rows, int row_count, const std::string&
 bool ReadConfigBlocks(ConfigBlockRow* rows, int row_count, const std::wstring& path, bool note_unknown) {
   std::ifstream file(platform::PathFromWide(path), std::ios::binary);
   if (!file) return false;
+  report_printf("Reading additional config file...\n");
   std::ostringstream all;
   all << file.rdbuf();
   return ReadConfigBlockText(rows, row_count, all.str(), path, note_unknown);

@@ -14,18 +14,21 @@ bool CGraphicalPlotTest::HueCheckAvailable = true;
 float ColourHue(int r, int g, int b) {
   const int hi = std::max({r, g, b});
   const int lo = std::min({r, g, b});
-  const float d = static_cast<float>(hi - lo);
+  // A grey has no hue; the rule would divide by zero.
   if (hi == lo) return -1.0f;
-  float hue;
+  const int d = hi - lo;
+  // Whole degrees, integer arithmetic, truncating division; red tested first, then green.
+  int hue;
   if (hi == r) {
-    hue = 60.0f * static_cast<float>(g - b) / d;
-    if (hue < 0.0f) hue += 360.0f;
+    hue = 60 * (g - b) / d;
+    if (g < b) hue += 360;
   } else if (hi == g) {
-    hue = 120.0f + 60.0f * static_cast<float>(b - r) / d;
+    hue = 120 + 60 * (b - r) / d;
   } else {
-    hue = 240.0f + 60.0f * static_cast<float>(r - g) / d;
+    hue = 240 + 60 * (r - g) / d;
   }
-  return hue >= 360.0f ? hue - 360.0f : hue;
+  // A red just short of pure, e.g. (250, 0, 3), truncates to 360: that is the hue of red itself.
+  return static_cast<float>(hue % 360);
 }
 
 float HueDifference(int r1, int g1, int b1, int r2, int g2, int b2) {
@@ -34,6 +37,7 @@ float HueDifference(int r1, int g1, int b1, int r2, int g2, int b2) {
   const bool grey1 = h1 < 0.0f, grey2 = h2 < 0.0f;
   if (grey1 && grey2) return 0.0f;
   if (grey1 || grey2) return 0.5f;
+  // Hues lie on a circle: 350 and 10 degrees are 20 apart, not 340.
   float d = std::fabs(h1 - h2);
   if (d > 180.0f) d = 360.0f - d;
   return d / 360.0f;
@@ -43,10 +47,12 @@ namespace {
 
 bool Readable(const Gdiplus::Bitmap* b) { return b && b->GetLastStatus() == Gdiplus::Ok; }
 
-bool SameSize(const Gdiplus::Bitmap* a, const Gdiplus::Bitmap* b) {
-  if (a->GetWidth() == b->GetWidth() && a->GetHeight() == b->GetHeight()) return true;
-  std::fputs("ERROR: Images have different size.\n", stdout);
-  return false;
+// Only the widths are compared; the comparison goes on whatever they are.
+void WarnOnOtherWidth(Gdiplus::Bitmap* a, Gdiplus::Bitmap* b) {
+  if (a->GetWidth() != b->GetWidth()) {
+    std::fputs("WARNING: Images have different size. ", stdout);
+    std::fflush(stdout);
+  }
 }
 
 float RgbDistance(int r1, int g1, int b1, int r2, int g2, int b2) {
@@ -96,7 +102,9 @@ void TestPoint(Gdiplus::Bitmap* image, Gdiplus::Bitmap* reference, int x, int y,
   test_info_t rec;
   rec.x = x;
   rec.y = y;
-  if (!CheckPoint(image, reference, rec, tolerance, blur)) info.push_back(rec);
+  Gdiplus::Color c1, c2;
+  const bool read = image->GetPixel(x, y, &c1) == Gdiplus::Ok && reference->GetPixel(x, y, &c2) == Gdiplus::Ok;
+  if (!read || !CheckPoint(image, reference, rec, tolerance, blur)) info.push_back(rec);
 }
 
 }  // namespace
@@ -107,7 +115,7 @@ long CGraphicalPlotTest::CompareImages(const std::vector<point_t>& points, Gdipl
   info.clear();
   if (!Readable(image) || !Readable(reference)) return kCompareMissingImage;
   if (points.empty()) return kCompareTooFewPoints;
-  if (!SameSize(image, reference)) return kCompareDifferent;
+  WarnOnOtherWidth(image, reference);
   for (const point_t& p : points) TestPoint(image, reference, p.x, p.y, info, tolerance, blurRadius);
   return info.empty() ? kCompareEqual : kCompareDifferent;
 }
@@ -117,7 +125,7 @@ long CGraphicalPlotTest::CompareImages(const std::vector<point_t>& points, int s
                                        int blurRadius) {
   if (!Readable(image) || !Readable(reference)) return kCompareMissingImage;
   if (points.size() < 2 || step < 1) return kCompareTooFewPoints;
-  if (!SameSize(image, reference)) return kCompareDifferent;
+  WarnOnOtherWidth(image, reference);
   const std::size_t before = info.size();
   // Wide counters: a step near the top of int must end the loop, not wrap it.
   for (long long x = points[0].x; x <= points[1].x; x += step)
@@ -130,8 +138,9 @@ long CGraphicalPlotTest::CompareImages(Gdiplus::Bitmap* image, Gdiplus::Bitmap* 
                                        std::vector<test_info_t>& info, float tolerance, long maxBadPixels,
                                        int /*blurRadius*/) {
   if (!Readable(image) || !Readable(reference) || !Readable(stencil)) return kCompareMissingImage;
-  if (!SameSize(image, reference)) return kCompareDifferent;
-  const int w = int(image->GetWidth()), h = int(image->GetHeight());
+  WarnOnOtherWidth(image, reference);
+  const int w = int(std::min(image->GetWidth(), reference->GetWidth()));
+  const int h = int(std::min(image->GetHeight(), reference->GetHeight()));
   if (int(stencil->GetWidth()) < w || int(stencil->GetHeight()) < h) return kCompareMissingImage;
   if (info.empty()) info.emplace_back();
   info.resize(1);

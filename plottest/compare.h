@@ -34,8 +34,8 @@ static_assert(sizeof(test_info_t) == 48);
 /// Result codes of the comparisons.
 enum : long { kCompareEqual = 0, kCompareDifferent = 1, kCompareMissingImage = 3, kCompareTooFewPoints = 4 };
 
-/// Hue of a colour in degrees [0, 360), fractional; greys (all channels equal) have none
-/// and give -1.
+/// Hue of a colour in whole degrees [0, 360), by integer arithmetic with truncating division;
+/// greys (all channels equal) have none and give -1.
 IMGAUGE_API float ColourHue(int r, int g, int b);
 /// Hue difference on the 0..1 scale of the hue check: the shorter way round the circle over
 /// 360, so at most 0.5. Two greys do not differ; a grey against a coloured pixel differs by

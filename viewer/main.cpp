@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
     const std::wstring& model = plenaro::modelFileName();
     // A model named on the line that does not open is reported in the window, which stays open
     // as at any start; its starter hears why on standard error as well, before the box shows.
-    // Only an unattended screenshot of it ends the run, with an exit code that says it failed.
+    // The run then ends with an exit code that says the open failed: at once for an unattended
+    // screenshot, else when the empty window is closed.
     const bool opened = model.empty() || window->openModel(model, [&](const QString& reason) {
       std::fprintf(stderr, "Plenaro: %s: %s\n", QString::fromStdWString(model).toLocal8Bit().constData(),
                    reason.toLocal8Bit().constData());
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
       if (opened && !screenshot.isEmpty()) plenaro::scheduleScreenshot(window.get(), screenshot, 1500);
       // A termination signal that closed a box of the open has already ended the program's run.
       if (!plenaro::terminationRequested()) code = QApplication::exec();
+      if (!opened) code = 1;
     }
   }
   // Every settings object has written itself back with the windows; put them on disk.

@@ -42,7 +42,11 @@ class ZeroTimeStudy : public ICalculationControllerEventsHandler {
   CScenarioTable& GetScenarioTable() override { return table; }
   CComputerPull& GetComputerPool() override { return pool; }
   StudyOptions& GetStudyOptions() override { return options; }
-  bool CanStartScenario(int activeRows) override { return activeRows < kSolvers; }
+  bool CanStartScenario() override {
+    int active = 0;
+    for (int i = 0; i < table.GetScenarioCount(); ++i) active += table.GetScenario(i)->IsActive() ? 1 : 0;
+    return active < kSolvers;
+  }
   int RunSolver(int row, CZNQString&) override {
     ScenarioPtr scenario = table.GetScenario(row);
     platform::runtime::Executor::Main().post([this, scenario, row] {
@@ -62,8 +66,11 @@ class ZeroTimeStudy : public ICalculationControllerEventsHandler {
     return runEvent.connect(slot);
   }
   void UpdateResults() override {}
+  void ResetScenario(int) override {}
+  bool PrepareStudyFolder(CZNQString&) override { return false; }
   void TerminateSolverProcess() override {}
-  bool HasComparedItems() override { return false; }
+  boost::shared_ptr<IZNQCompareSession> GetCompareSession() override { return nullptr; }
+  long GetStudyName(CZNQString&, bool&) override { return 3; }
 };
 
 /// Runs a design of `rows` rows to its end; the seconds from Run to the end, or -1 on failure.

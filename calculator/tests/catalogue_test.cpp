@@ -189,7 +189,7 @@ TEST(Catalogue, FoldTextsReadAsFolds) {
   EXPECT_EQ(product->steps[0].index, 2);
 
   const char* const texts[] = {"1*2", "", "1*", "1%2", "1*3", "x", "12", "0+1-2*0/1+1+1+1+1+1+1+1+1+1+1+1+1+1"};
-  const FormulaKind made{"CMade", "Made", volume.params, volume.solve, texts};
+  const FormulaKind made{"CMade", 0, "Made", volume.params, volume.solve, texts};
   EXPECT_TRUE(FoldOf(made, 0));
   for (int i = 1; i < static_cast<int>(std::size(texts)); ++i) EXPECT_FALSE(FoldOf(made, i)) << texts[i];
 }
@@ -260,6 +260,47 @@ TEST(Module, BuildsNineInputsAndFiveOutputs) {
   EXPECT_EQ(m->FindInput(11)->m_strSymbol, "_J");
   EXPECT_EQ(m->FindOutput(3)->m_nUnitKind, kind::time);
   EXPECT_TRUE(m->Solve(2));
+}
+
+
+// Every kind's title string id, in the catalogue's order, and the module's.
+TEST(Catalogue, TitleIds) {
+  const std::pair<const char*, std::int32_t> expected[] = {
+      {"CFormulaRe", 61454}, {"CFormulaGr", 61459}, {"CFormulaNu", 61534}, {"CFormulaSt", 61538},
+      {"CFormulaPr", 61466}, {"CFormulaEu", 61470}, {"CFormulaFr", 61474}, {"CFormulaMa", 61478},
+      {"CFormulaFo", 61604}, {"CFormulaKn", 61610}, {"CFormulaStanton", 61618},
+      {"CFormula_Stagnation_Temperature", 61503}, {"CFormula_Stagnation_Pressure", 61507},
+      {"CFormula_Stagnation_Pressure_Losses", 61511}, {"CFormula_Coefficient_Stagnation_Pressure_Losses", 61517},
+      {"CFormula_Pressure_Coefficient", 61522}, {"CFormula_Ram_Effect", 61514}, {"CFormulaVel_Of_Sound", 61481},
+      {"CFormula_Superficial_Velocity", 61485}, {"CFormula_Critical_Velocity", 61490},
+      {"CFormula_Pressure_Shock", 61549}, {"CFormula_Pressure_Recovery_Coefficient", 61583}, {"CFormulaCp", 61494},
+      {"CFormulaCv", 61497}, {"CFormula_Thermal_Conductivity", 61500}, {"CFormula_Gaz_Constant", 61542},
+      {"CFormula_Radiative", 61597}, {"CFormula_Convective", 61601}, {"CFormula_Enthalpy", 61545},
+      {"CFormula_Entropy", 61586}, {"CFormula_Mass_Rate", 61527}, {"CFormula_Volume_Rate", 61531},
+      {"CFormula_GDFunc_q", 61555}, {"CFormula_GDFunc_E", 61559}, {"CFormula_GDFunc_T", 61563},
+      {"CFormula_GDFunc_P", 61567}, {"CFormula_GDFunc_A", 61571}, {"CFormula_GDFunc_Y", 61575},
+      {"CFormula_GDFunc_Z", 61579}, {"CFormula_Avogadro", 61594}, {"CFormula_Universal_Gaz_Constant", 61595},
+      {"CFormula_Boltsmann", 61596}};
+  ASSERT_EQ(AllKinds().size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_STREQ(AllKinds()[i]->class_name, expected[i].first);
+    EXPECT_EQ(AllKinds()[i]->title_id, expected[i].second) << expected[i].first;
+  }
+  EXPECT_EQ(module_title_id, 61655);
+}
+
+// The titles a formula and the module get are the resource library's strings of their ids, and
+// a title finds its kind again.
+TEST(Catalogue, TitlesComeFromTheResourceLibrary) {
+  for (const FormulaKind* kind : AllKinds()) {
+    const std::string text = ResourceText(kind->title_id);
+    ASSERT_FALSE(text.empty()) << kind->class_name << ": no string " << kind->title_id << " in the library";
+    EXPECT_EQ(MakeFormula(*kind, 0)->m_strTitle, text);
+    EXPECT_EQ(FindKindByTitle(text), kind);
+  }
+  EXPECT_EQ(ResourceText(module_title_id), "Vessel discharge");
+  EXPECT_EQ(MakeModule(0)->m_strTitle, ResourceText(module_title_id));
+  EXPECT_TRUE(ResourceText(1).empty());
 }
 
 }  // namespace

@@ -11,37 +11,41 @@
 namespace numaro {
 
 std::vector<PickerGroup> FormulaPickerTree() {
+  // Each group's name is a string of the resource library; the built-in text stands in.
   struct Group {
+    std::int32_t id;
     const char* name;
     std::vector<const char*> classes;
   };
   static const Group groups[] = {
-      {"Similarity numbers",
+      {61619, "Similarity numbers",
        {"CFormulaRe", "CFormulaGr", "CFormulaNu", "CFormulaSt", "CFormulaPr", "CFormulaEu", "CFormulaFr",
         "CFormulaMa", "CFormulaFo", "CFormulaKn", "CFormulaStanton"}},
-      {"Stagnation parameters",
+      {61620, "Stagnation parameters",
        {"CFormula_Stagnation_Temperature", "CFormula_Stagnation_Pressure", "CFormula_Stagnation_Pressure_Losses",
         "CFormula_Coefficient_Stagnation_Pressure_Losses", "CFormula_Pressure_Coefficient"}},
-      {"Velocities and shocks",
+      {61622, "Velocities and shocks",
        {"CFormulaVel_Of_Sound", "CFormula_Superficial_Velocity", "CFormula_Critical_Velocity",
         "CFormula_Pressure_Shock"}},
-      {"Gas properties and heat transfer",
+      {61621, "Gas properties and heat transfer",
        {"CFormulaCp", "CFormulaCv", "CFormula_Thermal_Conductivity", "CFormula_Gaz_Constant", "CFormula_Radiative",
         "CFormula_Convective"}},
-      {"Flow rates", {"CFormula_Mass_Rate", "CFormula_Volume_Rate"}},
-      {"Gas-dynamic functions",
+      {61624, "Flow rates", {"CFormula_Mass_Rate", "CFormula_Volume_Rate"}},
+      {61623, "Gas-dynamic functions",
        {"CFormula_GDFunc_q", "CFormula_GDFunc_E", "CFormula_GDFunc_T", "CFormula_GDFunc_P"}},
-      {"Physical constants", {"CFormula_Avogadro", "CFormula_Universal_Gaz_Constant", "CFormula_Boltsmann"}},
+      {61625, "Physical constants", {"CFormula_Avogadro", "CFormula_Universal_Gaz_Constant", "CFormula_Boltsmann"}},
   };
   std::vector<PickerGroup> tree;
   for (const Group& g : groups) {
-    PickerGroup out{g.name, false, {}};
+    const std::string text = ResourceText(g.id);
+    PickerGroup out{text.empty() ? std::string(g.name) : text, false, {}};
     for (const char* cls : g.classes)
-      if (const FormulaKind* k = FindKindByClass(cls)) out.titles.emplace_back(k->title);
+      if (const FormulaKind* k = FindKindByClass(cls)) out.titles.emplace_back(KindTitle(*k));
     std::sort(out.titles.begin(), out.titles.end());
     tree.push_back(std::move(out));
   }
-  tree.push_back({"Modules", true, {module_title}});
+  const std::string modules = ResourceText(61654);
+  tree.push_back({modules.empty() ? std::string("Modules") : modules, true, {ModuleTitle()}});
   std::stable_sort(tree.begin(), tree.end(), [](const PickerGroup& a, const PickerGroup& b) { return a.name < b.name; });
   return tree;
 }
@@ -51,9 +55,9 @@ int InsertChosenKinds(CNumaroView& view, const std::vector<std::string>& formula
   int inserted = 0;
   for (const std::string& title : formula_titles)
     for (const FormulaKind* kind : AllKinds())
-      if (title == kind->title && view.InsertFormula(*kind) != nullptr) ++inserted;
+      if (title == KindTitle(*kind) && view.InsertFormula(*kind) != nullptr) ++inserted;
   for (const std::string& title : module_titles)
-    if (title == module_title && view.InsertModule() != nullptr) ++inserted;
+    if (title == ModuleTitle() && view.InsertModule() != nullptr) ++inserted;
   return inserted;
 }
 

@@ -194,9 +194,24 @@ std::string CDlgMaterial::ValueText(int k, double value, bool trailing_blank) co
 }
 
 void CDlgMaterial::OnGridAfterEdit(long row) {
+  // The kind by its label; then the kind's list and the item of the row's key, each told by
+  // its own message when missing.
+  static const char* const kNoList[5] = {"nGas == NULL", "nLiquid == NULL", "nSolid == NULL",
+                                         "nNonNewtonian == NULL", "nRadiative == NULL"};
+  static const char* const kNoItem[5] = {"gas == NULL", "liquid == NULL", "solid == NULL", "nonnewt == NULL",
+                                         "radiative == NULL"};
+  if (row < 2) return;
+  const std::string label = CellText(row, 0);
   int k = 0;
-  boost::shared_ptr<EDB::IUIItemObject> item;
-  if (!ItemOfRow(row, k, item)) return;
+  while (k < 5 && label != ItemKindLabel(kind_order[k])) ++k;
+  if (k == 5) return;
+  auto tell = [this](const char* text) {
+    if (show_message) show_message(text);
+  };
+  if (!lists_[k]) return tell(kNoList[k]);
+  const boost::shared_ptr<EDB::IUIItemObject> item =
+      lists_[k]->FindItem(platform::FromUtf8(CellText(row, 4)).c_str());
+  if (!item) return tell(kNoItem[k]);
   const auto t = TemperatureOf(CellText(row, 2));
   if (!t) return;
   const auto table = TemperatureTable(item, kind_order[k], property_);

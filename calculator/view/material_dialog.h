@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -47,6 +48,9 @@ class CDlgMaterial {
   void OnGridAfterEdit(long row);
   /// OK on `row`: the value of an item row in the database's units.
   void OnOK(long row);
+
+  /// Shows a message with an OK button and the application's caption (the window sets it).
+  std::function<void(const std::string&)> show_message;
 
   std::string m_strResult;            // the value column's text
   std::optional<double> m_dResult;    // the value itself, at full precision

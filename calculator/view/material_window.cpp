@@ -1,5 +1,7 @@
 #include "calculator/view/material_window.h"
 
+#include "platform/base/text.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -107,6 +109,9 @@ bool MakeControls(HWND h, MaterialState& state) {
   state.dlg = std::make_unique<CDlgMaterial>(state.request.database, state.request.selector,
                                              state.request.property, state.request.label, state.grid);
   state.dlg->SetUnits(state.request.units);
+  state.dlg->show_message = [h](const std::string& text) {
+    MessageBoxW(h, platform::FromUtf8(text).c_str(), L"Numaro", MB_OK);
+  };
   state.sink = std::make_unique<MaterialSink>(*state.dlg);
   state.grid->SetDirectSink(state.sink.get());
   const wchar_t* names[8] = {L"Gases", L"Liquids", L"Solids", L"Non-Newtonian", L"Surfaces",

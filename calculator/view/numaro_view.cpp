@@ -318,7 +318,7 @@ bool CNumaroView::ReadNumber(const std::string& text, double& value) const {
 }
 
 void CNumaroView::OnGridAfterEdit(long row, long col) {
-  modified_ = true;
+  SetModified(true);
   SetCurrent(row, col);
   PutCell(gridkit::kCellFontBold, row, col, 0);
   const std::string text = CellText(row, col);
@@ -422,7 +422,7 @@ bool CNumaroView::ApplyMaterialValue(long row, long col, double base_value) {
   if (col == 2) return false;
   CParameter* p = doc_.BlockParameter(static_cast<std::int32_t>(row), static_cast<std::int32_t>(col));
   if (p == nullptr || p->m_nMaterialProperty == 0) return false;
-  modified_ = true;
+  SetModified(true);
   if (doc_.FormulaAt(static_cast<std::int32_t>(row)) != nullptr) SetFormulaValue(row + 1, col, base_value);
   else SetModuleValue(row + 1, col, base_value);
   return true;
@@ -434,7 +434,7 @@ void CNumaroView::SwapColumns(long row, long down, long up) {
   CParameter* h = f->FindParameter(static_cast<std::int32_t>(down));
   CParameter* l = f->FindParameter(static_cast<std::int32_t>(up));
   if (h == nullptr || l == nullptr) return;
-  modified_ = true;
+  SetModified(true);
   h->m_nCol = static_cast<std::int32_t>(up);
   l->m_nCol = static_cast<std::int32_t>(down);
   // Names move with the parameters; relation parts stay with the columns.
@@ -553,7 +553,7 @@ void CNumaroView::ShiftObjects(long from_row, long delta) {
 
 void CNumaroView::AddRows(long at, long count) {
   if (grid_ == nullptr || count <= 0) return;
-  modified_ = true;
+  SetModified(true);
   PutProperty(L"Redraw", gridkit::kRedrawNone);
   _bstr_t empty(L"");
   for (long i = 0; i < count; ++i) grid_->AddItem(empty.GetBSTR(), at);
@@ -569,7 +569,7 @@ void CNumaroView::AddRows(long at, long count) {
 
 void CNumaroView::RemoveGridRows(long at, long count) {
   if (grid_ == nullptr || count <= 0) return;
-  modified_ = true;
+  SetModified(true);
   PutProperty(L"Redraw", gridkit::kRedrawNone);
   // The cells go first, while the document's rows still match the grid's: a relation
   // target that loses its label part is drawn where it stands.
@@ -801,7 +801,7 @@ void CNumaroView::MoveBlock(long a, long b) {
   ShiftObjects(source + count, -count);
   reanchor_ = true;
   ReanchorRelations();
-  modified_ = true;
+  SetModified(true);
   RefreshAllBlocks();
   RefreshAllFreeCells();
 }
@@ -875,7 +875,7 @@ void CNumaroView::CopyBlock(long a, long b) {
     if (first->m_pSrcCell != nullptr) doc_.AddCellRelation(first->m_nSrcCol, col, first->m_nSrcRow, dst);
     else doc_.AddBlockRelation(first->m_nSrcCol, col, first->m_nSrcRow, dst);
   }
-  modified_ = true;
+  SetModified(true);
   RefreshAllBlocks();
   RefreshAllFreeCells();
 }
@@ -972,7 +972,7 @@ bool CNumaroView::CalculateModules() {
       return false;
     }
     doc_.Modified();
-    modified_ = true;
+    SetModified(true);
     for (long r = h + 3; r < h + after; ++r)
       for (long c = 1; c <= 7; ++c) PutCellText(r, c, {});
     RefreshAllBlocks();
@@ -1052,7 +1052,7 @@ void CNumaroView::PasteText(const std::wstring& text) {
   ShowAllValues();
   // The rows grow to show pasted text that wraps in its column.
   grid_->AutoSize(1, grid_columns - 1, VARIANT_FALSE, 0);
-  modified_ = true;
+  SetModified(true);
 }
 
 bool CNumaroView::CutSelection(long r1, long c1, long r2, long c2) {
@@ -1069,7 +1069,7 @@ bool CNumaroView::CutSelection(long r1, long c1, long r2, long c2) {
       PutCellText(r, c, {});
       RemoveCell(r, c);
     }
-  modified_ = true;
+  SetModified(true);
   return true;
 }
 
@@ -1114,6 +1114,8 @@ bool CNumaroView::CommandEnabled(int id) const {
     return nullptr;
   };
   switch (id) {
+    case command::save:
+      return modified_;  // nothing to save in a sheet as it was read or written
     case command::copy:
     case command::cut:
     case command::calculate_modules:

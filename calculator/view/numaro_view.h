@@ -67,7 +67,13 @@ class CNumaroView {
   /// Lays the grid out and draws the document into it.
   void OnInitialUpdate();
   bool Modified() const { return modified_; }
-  void SetModified(bool modified) { modified_ = modified; }
+  /// Marks the sheet edited or saved; `on_modified` hears each change of the mark.
+  void SetModified(bool modified) {
+    if (modified_ == modified) return;
+    modified_ = modified;
+    if (on_modified) on_modified();
+  }
+  std::function<void()> on_modified;
 
   // Grid texts and the current cell.
   std::string CellText(long row, long col) const;

@@ -330,7 +330,7 @@ void Command(HWND h, WindowState& state, UINT id) {
   if (id >= kind_command_first && id < kind_command_first + state.kind_titles.size()) {
     InsertChosenKinds(view, {state.kind_titles[id - kind_command_first]}, {});
   } else if (id == module_command) {
-    InsertChosenKinds(view, {}, {module_title});
+    InsertChosenKinds(view, {}, {ModuleTitle()});
   } else if (id == command::save || id == command::save_as) {
     SaveSheet(h, state, id == command::save_as);
   } else if (id == open_command ||
@@ -413,7 +413,7 @@ void Command(HWND h, WindowState& state, UINT id) {
 }
 
 void UpdateMenu(HWND frame, WindowState& state, HMENU menu) {
-  for (int id : {command::delete_block, command::start_link, command::remove_relation, command::material})
+  for (int id : {command::save, command::delete_block, command::start_link, command::remove_relation, command::material})
     EnableMenuItem(menu, static_cast<UINT>(id), MF_BYCOMMAND | (state.view->CommandEnabled(id) ? MF_ENABLED : MF_GRAYED));
   for (int id = command::unit_system_first; id <= command::unit_system_last; ++id) {
     const int checked = state.view->UnitSystemChecked(id);
@@ -473,6 +473,13 @@ void DropToolbarPictures(WindowState& state) {
   state.images = nullptr;
 }
 
+// Save goes only while the sheet holds unsaved edits.
+void SyncSaveButton(HWND frame, const CNumaroView& view) {
+  HWND toolbar = GetDlgItem(frame, kToolbarId);
+  if (toolbar != nullptr)
+    SendMessageW(toolbar, TB_ENABLEBUTTON, static_cast<WPARAM>(command::save), MAKELPARAM(view.Modified() ? TRUE : FALSE, 0));
+}
+
 // (Re)builds the toolbar's pictures at the normal or the next larger size, and its buttons:
 // a button whose picture is missing shows its text instead, so it stays usable.
 void BuildToolbar(HWND frame, WindowState& state) {
@@ -488,7 +495,7 @@ void BuildToolbar(HWND frame, WindowState& state) {
   for (const ToolbarEntry& e : kToolbarEntries) {
     TBBUTTON button;
     button.idCommand = e.id;
-    button.fsState = TBSTATE_ENABLED;
+    button.fsState = e.id == command::save && !(state.view && state.view->Modified()) ? 0 : TBSTATE_ENABLED;
     button.fsStyle = BTNS_SEP;
     button.iBitmap = 0;
     if (e.text != nullptr) {
@@ -738,7 +745,9 @@ CalculatorWindow CreateCalculatorWindow(Document& doc, CUnitMain& units, int wid
   state->view->SetAsk([frame = out.frame](const std::string& text, bool ok_cancel) {
     return MessageBoxW(frame, platform::FromUtf8(text).c_str(), L"Numaro", ok_cancel ? MB_OKCANCEL : MB_OK) == IDOK;
   });
+  state->view->on_modified = [frame = out.frame, view = state->view.get()] { SyncSaveButton(frame, *view); };
   state->view->OnInitialUpdate();
+  SyncSaveButton(out.frame, *state->view);
   out.view = state->view.get();
   out.grid = state->grid;
   UpdateTitle(out.frame, *state);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "calculator/catalogue.h"
+#include "calculator/view/numaro_window.h"
 
 #include "platform/base/text.h"
 #include "platform/comctl/comctl.h"
@@ -25,6 +26,7 @@ constexpr int kPickerCheckAllId = 1013;
 constexpr int kPickerOkId = 1;
 constexpr int kPickerShowPictureId = 1004;
 constexpr int kPickerPreviewId = 1006;
+constexpr int kPickerHelpId = 1014;
 constexpr RECT kPickerPreviewRect{370, 10, 650, 410};
 
 struct PickerEntry {
@@ -272,6 +274,11 @@ LRESULT CALLBACK PickerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       DestroyWindow(h);
       return 0;
     }
+    if (id == kPickerHelpId) {
+      // The discharge module's page while its entry is the previewed one.
+      ShowHelpTopic(PickerShowsModule(h) ? "hlp_calculator_tank_evacuation" : "hlp_calculator");
+      return 0;
+    }
   }
   if (msg == WM_NOTIFY && state != nullptr && lp != 0) {
     const auto* nm = reinterpret_cast<const NMHDR*>(lp);
@@ -349,6 +356,8 @@ HWND CreatePickerWindow(HWND owner, PickerChosen on_chosen) {
   CreateWindowExW(0, L"Static", L"", WS_CHILD | SS_BITMAP | WS_BORDER, kPickerPreviewRect.left, kPickerPreviewRect.top,
                   kPickerPreviewRect.right - kPickerPreviewRect.left, kPickerPreviewRect.bottom - kPickerPreviewRect.top,
                   h, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPickerPreviewId)), nullptr, nullptr);
+  CreateWindowExW(0, L"Button", L"Help", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 455, 84, 26, h,
+                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPickerHelpId)), nullptr, nullptr);
   CreateWindowExW(0, L"Button", L"OK", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 180, 455, 84, 26, h,
                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPickerOkId)), nullptr, nullptr);
   CreateWindowExW(0, L"Button", L"Cancel", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 276, 455, 84, 26, h,

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <thread>
 
@@ -19,8 +18,10 @@
 #include "launch/product_api/product_api.h"
 #include "platform/base/bstr.h"
 #include "platform/base/text.h"
+#include "platform/core/core_interfaces.h"
 #include "platform/com/com.h"
 #include "platform/xproc/xproc.h"
+#include "standin/shims/platform_library.h"
 
 namespace runvale {
 
@@ -32,16 +33,13 @@ namespace api = launch::product_api;
 const char kUsageLine[] =
     "usage: Runvale.exe <taskfile> -action (start, stop, erase_all_designs) [-io <path to io folder>] "
     "[-wait]\n";
-const char kTimeoutLine[] = "       [-timeout <seconds>]: how long -wait waits for the exchange file\n";
 
 enum class Action { kStart, kStartAndWait, kStop, kStopAndWait, kErase };
-enum class Kind { kStart, kStop, kErase };
 
 struct CommandLine {
   std::string task_file;
   std::string io_folder;
   Action action = Action::kStart;
-  std::optional<double> timeout_seconds;
 };
 
 std::string Lower(std::string s) {
@@ -49,59 +47,40 @@ std::string Lower(std::string s) {
   return s;
 }
 
-int Usage(std::ostream& out, const std::string& why = {}) {
-  if (!why.empty()) out << why << "\n";
-  out << kUsageLine << kTimeoutLine;
-  return kExitUsage;
-}
-
-// The options in any order after the task file. -action names the action; -stop and
-// -erase_all_designs name one too; asking for two different actions is refused.
+// The options in any order after the task file; every word of no meaning is skipped. The stop
+// flag wins, then the wait flag (start-and-wait), then erase, then start. "-action stop" and
+// "-action erase_all_designs" are read as the stop and erase they ask for, and erase is not
+// turned into a waited start by "-wait": a script's stop or clean-up request never starts a
+// calculation.
 std::optional<int> Parse(const std::vector<std::string>& args, std::ostream& out, CommandLine& cl) {
-  // Every argument the starter does not know is skipped without a message, "--help" among them:
-  // its exit codes are the batch scripts' contract, so with too few arguments it is the usage
-  // line and -1.
-  if (args.size() < 2) return Usage(out);
+  if (args.size() < 2) {
+    out << kUsageLine;
+    return kExitUsage;
+  }
   cl.task_file = args[0];
-  bool wait = false;
-  std::set<Kind> kinds;
+  bool wait = false, stop = false, erase = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string a = Lower(args[i]);
     if (a == "-wait") {
       wait = true;
     } else if (a == "-stop") {
-      kinds.insert(Kind::kStop);
+      stop = true;
     } else if (a == "-erase_all_designs") {
-      kinds.insert(Kind::kErase);
+      erase = true;
     } else if (a == "-io") {
       if (i + 1 < args.size()) cl.io_folder = args[++i];
-    } else if (a == "-action") {
-      if (i + 1 >= args.size()) return Usage(out, "-action needs one of start, stop, erase_all_designs");
-      const std::string word = Lower(args[++i]);
-      if (word == "start")
-        kinds.insert(Kind::kStart);
-      else if (word == "stop")
-        kinds.insert(Kind::kStop);
-      else if (word == "erase_all_designs")
-        kinds.insert(Kind::kErase);
-      else
-        return Usage(out, "unknown action: " + args[i]);
-    } else if (a == "-timeout") {
-      char* end = nullptr;
-      const double s = i + 1 < args.size() ? std::strtod(args[i + 1].c_str(), &end) : 0;
-      if (i + 1 >= args.size() || *end != '\0' || !(s > 0))
-        return Usage(out, "-timeout needs a positive number of seconds");
-      cl.timeout_seconds = s;
-      ++i;
+    } else if (a == "-action" && i + 1 < args.size()) {
+      const std::string word = Lower(args[i + 1]);
+      if (word == "stop") stop = true;
+      if (word == "erase_all_designs") erase = true;
+      if (word == "start" || word == "stop" || word == "erase_all_designs") ++i;
     }
-    // Any other argument is skipped.
+    // Any other word is skipped without a message.
   }
-  if (kinds.size() > 1) return Usage(out, "more than one action asked for");
-  const Kind kind = kinds.empty() ? Kind::kStart : *kinds.begin();
-  if (kind == Kind::kStop)
+  if (stop)
     cl.action = wait ? Action::kStopAndWait : Action::kStop;
-  else if (kind == Kind::kErase)
-    cl.action = Action::kErase;  // -wait has nothing to wait for here
+  else if (erase)
+    cl.action = Action::kErase;
   else
     cl.action = wait ? Action::kStartAndWait : Action::kStart;
   return std::nullopt;
@@ -122,7 +101,7 @@ std::optional<int> ReadTaskFile(const std::string& path, std::ostream& out, Task
   try {
     boost::property_tree::read_xml(in, tree);
   } catch (const std::exception&) {
-    out << "wrong file format\n";
+    out << "worng file format\n";
     return kExitTaskFile;
   }
   // Only comments or declarations at the top: a file without any element reads as empty.
@@ -132,7 +111,7 @@ std::optional<int> ReadTaskFile(const std::string& path, std::ostream& out, Task
   if (!any_element) return std::nullopt;
   const auto project = tree.get_child_optional("Project");
   if (!project) {
-    out << "wrong file format\n";
+    out << "worng file format\n";
     return kExitTaskFile;
   }
   const std::string key = project->get<std::string>("<xmlattr>.product_key", "");
@@ -140,7 +119,7 @@ std::optional<int> ReadTaskFile(const std::string& path, std::ostream& out, Task
   // A NUL from a character reference would end the folder early where the system reads it, so
   // that a check of the work folder and the removal below it would see two different folders.
   if (key.find('\0') != std::string::npos || work.find('\0') != std::string::npos) {
-    out << "wrong file format\n";
+    out << "worng file format\n";
     return kExitTaskFile;
   }
   task.product_key = platform::FromUtf8(key);
@@ -260,24 +239,8 @@ int Start(const CommandLine& cl, const TaskFile& task, IDispatch* project, std::
   const fs::path exchange = fs::path(folder) / "out.xml";
   out << "waiting " << Quoted(exchange.string()) << "\n";
   out.flush();
-  const auto deadline =
-      cl.timeout_seconds
-          ? std::optional(std::chrono::steady_clock::now() +
-                          std::chrono::milliseconds(static_cast<long long>(*cl.timeout_seconds * 1000)))
-          : std::nullopt;
-  for (;;) {
-    if (fs::exists(exchange, ec)) return kExitDone;
-    if (deadline && std::chrono::steady_clock::now() >= *deadline) {
-      out << "time limit reached before the exchange file appeared\n";
-      return kExitStartFailed;
-    }
-    auto pause = timing.poll;
-    if (deadline)
-      pause = std::min(pause, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  *deadline - std::chrono::steady_clock::now()) +
-                                  std::chrono::milliseconds(1));
-    std::this_thread::sleep_for(pause);
-  }
+  for (std::error_code ec2;; std::this_thread::sleep_for(timing.poll))
+    if (fs::exists(exchange, ec2)) return kExitDone;
 }
 
 void StudyControl(IDispatch* project, Obj& control) {
@@ -332,6 +295,13 @@ int Run(const std::vector<std::string>& args, std::ostream& out, const Timing& t
   CreateBaseApi(timing, base);
   if (!base) {
     out << "can't load base api\n";
+    return kExitAttach;
+  }
+  // The platform is started on first use, as a library bound late would be; its system object
+  // is held for the whole run.
+  InitZNQPlatform(nullptr);
+  if (platform::core::ZNQInstance() == nullptr) {
+    out << "znq initialization error\n";
     return kExitAttach;
   }
   const std::wstring key = WithoutSoftwarePrefix(task.product_key);

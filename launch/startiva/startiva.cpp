@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cwctype>
 #include <filesystem>
 #include <fstream>
@@ -58,13 +59,32 @@ bool EnableAddIn(const Context& ctx, DWORD value) {
 }
 
 // Starts a program and says so; false when it could not be started.
-bool Start(const Context& ctx, const std::string& program, const std::string& folder) {
-  if (ctx.spawn({program}, folder)) {
-    Say(ctx, "started " + program + " in " + folder);
+bool Start(const Context& ctx, const std::vector<std::string>& argv, const std::string& folder) {
+  if (ctx.spawn(argv, folder)) {
+    Say(ctx, "started " + argv[0] + " in " + folder);
     return true;
   }
-  Say(ctx, "cannot start " + program, true);
+  Say(ctx, "cannot start " + argv[0], true);
   return false;
+}
+
+bool Start(const Context& ctx, const std::string& program, const std::string& folder) {
+  return Start(ctx, std::vector<std::string>{program}, folder);
+}
+
+// A name without a slash, looked up in the folders of PATH; the name itself when none holds it.
+std::string FoundOnPath(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  const char* path = std::getenv("PATH");
+  const std::string all = path ? path : "";
+  for (std::size_t at = 0; at <= all.size();) {
+    const std::size_t end = std::min(all.find(':', at), all.size());
+    const std::string dir = end > at ? all.substr(at, end - at) : ".";
+    const std::string candidate = dir + "/" + name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    at = end + 1;
+  }
+  return name;
 }
 
 // A desktop entry's string: backslashes and line breaks escaped.
@@ -121,11 +141,8 @@ bool StartInstalledHost(const Context& ctx) {
       Say(ctx, "the CAD host " + platform::ToUtf8(version) + " has no folder in the registry: none was started");
       return true;
     }
-    // The program lies in that folder, whether or not the value ends in a separator.
-    const std::string host = (fs::path(platform::ToUtf8(folder)) / "kdmill.exe").string();
-    if (Exists(host)) return Start(ctx, host, ctx.module_folder);
-    Say(ctx, "the CAD host " + host + " does not exist: none was started");
-    return true;
+    // The value ends in a separator; the program's name follows it directly.
+    return Start(ctx, platform::ToUtf8(folder) + "kdmill.exe", ctx.module_folder);
   }
   Say(ctx, "no installed CAD host was found: none was started");
   return true;
@@ -152,10 +169,16 @@ bool StartSecondHost(const Context& ctx) {
     host = platform::ToUtf8(cadpath);
     folder = platform::ToUtf8(text);
   }
-  // A path is a program to run, never a command line; one that does not exist starts nothing.
+  // A path that names something is the program itself; any other text is a command line: its
+  // words, double quotes grouping blanks, the first one found on the PATH as a shell would.
+  std::vector<std::string> argv{host};
   if (!Exists(host)) {
-    Say(ctx, "cannot start " + host + ": it does not exist", true);
-    return false;
+    argv = CommandLineWords(host);
+    if (argv.empty()) {
+      Say(ctx, "cannot start an empty command line", true);
+      return false;
+    }
+    argv[0] = FoundOnPath(argv[0]);
   }
   // The host finds the product's registration file in its current folder: the one it is
   // given when that holds the file, else the product's folder for the host's release.
@@ -164,7 +187,7 @@ bool StartSecondHost(const Context& ctx) {
                                        platform::ToUtf8(ReleaseSuffix(platform::FromUtf8(host)));
     if (Exists(release_folder + "/zirpa.dat")) folder = release_folder;
   }
-  return Start(ctx, host, folder);
+  return Start(ctx, argv, folder);
 }
 
 std::wstring Upper(std::wstring s) {
@@ -173,6 +196,33 @@ std::wstring Upper(std::wstring s) {
 }
 
 }  // namespace
+
+std::vector<std::string> CommandLineWords(const std::string& line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool quoted = false, any = false;
+  for (char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+      any = true;
+    } else if ((c == ' ' || c == '\t') && !quoted) {
+      if (any) words.push_back(word);
+      word.clear();
+      any = false;
+    } else {
+      word += c;
+      any = true;
+    }
+  }
+  if (any) words.push_back(word);
+  return words;
+}
+
+bool InBuildTree(const std::string& module_folder) {
+  static const std::wstring kBuildTree = L"/P/HALVEX/";
+  const std::wstring folder = Upper(platform::FromUtf8(module_folder + "/"));
+  return folder.compare(0, kBuildTree.size(), kBuildTree) == 0;
+}
 
 std::string DesktopEntry(const std::wstring& name, const std::string& target, const std::string& icon) {
   return "[Desktop Entry]\nType=Application\nVersion=1.0\nName=" + EntryString(platform::ToUtf8(name)) +
@@ -200,7 +250,7 @@ int Run(const Context& ctx) {
   if (alias >= 3000 && alias <= 3999) return StartSecondHost(ctx) ? 0 : 1;
   const bool shipped_host = alias >= 1100 && alias <= 1199;
   bool ok = EnableAddIn(ctx, shipped_host ? 2 : 1);
-  if (shipped_host) {
+  if (shipped_host && !InBuildTree(ctx.module_folder)) {
     HKEY general = nullptr;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, (ctx.host_root + L"\\General").c_str(), 0, nullptr, 0,
                         KEY_ALL_ACCESS, nullptr, &general, nullptr) == ERROR_SUCCESS) {
@@ -216,7 +266,8 @@ int Run(const Context& ctx) {
       Say(ctx, "the CAD host that comes with the product (" + host + ") is not there: no desktop entry was placed");
     return ok ? 0 : 1;
   }
-  if (alias < 1100) ok = StartInstalledHost(ctx) && ok;
+  // Run from the build tree, the editions that ship a host use the installed one.
+  if (alias < 1200) ok = StartInstalledHost(ctx) && ok;
   return ok ? 0 : 1;
 }
 

@@ -1,8 +1,8 @@
 // Startiva: makes the CAD host start with the product. By the product's edition alias it
 // enables the product's add-in and starts the installed CAD host, or places a desktop entry for
 // a CAD host that comes with the product, or starts a second CAD host in the folder where it
-// finds the product's registration file. Programs are started by argv only and only when they
-// exist; Startiva does not wait for them. What it did, and what failed, it says through the
+// finds the product's registration file. Programs are started by argv; Startiva does not wait
+// for them. What it did, and what failed, it says through the
 // context's `say`.
 #pragma once
 
@@ -42,6 +42,12 @@ int Run(const Context& ctx);
 /// The release of the second CAD host that host_program belongs to ("\" + Release of the first
 /// installation, depth first, whose InstallDir the path contains), or empty.
 std::wstring ReleaseSuffix(const std::wstring& host_program);
+
+/// The words of a command line: blanks separate them, double quotes group blanks into one.
+std::vector<std::string> CommandLineWords(const std::string& line);
+
+/// Whether the module folder lies in the build tree: below /P/HALVEX/, without regard to case.
+bool InBuildTree(const std::string& module_folder);
 
 /// The desktop entry text of a program (the shortcut of the CAD host that comes with the product).
 std::string DesktopEntry(const std::wstring& name, const std::string& target, const std::string& icon);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "numerics/polynomial.h"
@@ -232,6 +233,31 @@ TEST(StepwiseRegressionTest, TermEntersOnlyWhenItLowersPressByMoreThanOnePercent
   }
   EXPECT_TRUE(smallGainSeen);
   EXPECT_TRUE(largeGainSeen);
+}
+
+// Trials judged by updates of the current fit choose the model that fresh fits of every trial (the
+// traced evaluation) choose, also for exact fits, where PRESS is rounding alone.
+TEST(StepwiseRegressionTest, UpdatedTrialsChooseAsFreshFitsDo) {
+  const std::vector<std::function<double(const std::vector<double>&)>> responses = {
+      [](const std::vector<double>& x) { return 1.0 + x[0] * x[0] + 0.5 * x[1]; },            // exact
+      [](const std::vector<double>& x) { return 3.0 - 2.0 * x[0] + 0.25 * x[0] * x[1]; },     // exact
+      [](const std::vector<double>& x) { return std::sin(x[0]) + 0.1 * x[1] * x[1]; },        // inexact
+  };
+  for (std::size_t r = 0; r < responses.size(); ++r) {
+    SCOPED_TRACE(r);
+    std::vector<std::vector<double>> y;
+    for (const auto& x : designTwo()) y.push_back({responses[r](x)});
+    const int savedMask = zorLogMask;
+    zorLogMask = 0;  // the traced run's text is not wanted here
+    StepwiseQuadraticRegression updated(designTwo(), y, 0), fresh(designTwo(), y, 4);
+    zorLogMask = savedMask;
+    ModelRecord a, b;
+    updated.getModel(0, a);
+    fresh.getModel(0, b);
+    EXPECT_EQ(dynamic_cast<Polynomial*>(a.model.get())->exponents(),
+              dynamic_cast<Polynomial*>(b.model.get())->exponents());
+    EXPECT_EQ(updated.modelsTried(), fresh.modelsTried());
+  }
 }
 
 TEST(StepwiseRegressionTest, RunWithLeverageOneLosesAgainstModelsWithoutIt) {

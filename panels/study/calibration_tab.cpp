@@ -157,7 +157,7 @@ bool CalibrationTab::MoveBoxTo(HWND toolbar, const RECT& place) {
 
 void CalibrationTab::UpdateChart() {
   ++m_chartUpdates;
-  const double extent = GetValue(CZNQString(L"Extent"));
+  const double extent = GetExtent();
   const bool limited = extent < std::numeric_limits<double>::max();
   m_chartCurves.clear();
   for (int series = 0; series < 3; ++series) {
@@ -212,7 +212,7 @@ void CalibrationTab::SetResultTexts(const CZNQString (&texts)[6]) {
   if (m_hasMeasurement && m_box.IsChecked(0)) RefreshChart();
 }
 
-void CalibrationTab::SetExperiments(const znq_shared_array<int>& positions, const znq_shared_array<CZNQString>& names,
+void CalibrationTab::UpdateExperiments(const znq_shared_array<int>& positions, const znq_shared_array<CZNQString>& names,
                                     const znq_shared_array<znq_shared_array<double>>&) {
   bool redraw = false;
   for (std::size_t j = 0; j < positions.size() && j < names.size(); ++j) {
@@ -226,11 +226,11 @@ void CalibrationTab::SetExperiments(const znq_shared_array<int>& positions, cons
   if (redraw) RefreshChart();
 }
 
-void CalibrationTab::RemoveExperiment(int position) {
+void CalibrationTab::RemoveExperimentAt(int position) {
   if (m_box.DeleteItem(position + (m_hasMeasurement ? 1 : 0))) RefreshChart();
 }
 
-void CalibrationTab::SetExperimentTexts(int position, const znq_shared_array<CZNQString>& texts) {
+void CalibrationTab::SetExperimentNames(int position, const znq_shared_array<CZNQString>& texts) {
   bool drawn = false;
   for (std::size_t k = 0; k < texts.size(); ++k) {
     const int item = position + static_cast<int>(k) + (m_hasMeasurement ? 1 : 0);
@@ -241,7 +241,7 @@ void CalibrationTab::SetExperimentTexts(int position, const znq_shared_array<CZN
   if (drawn) RefreshChart();
 }
 
-double CalibrationTab::GetValue(const CZNQString&) {
+double CalibrationTab::GetExtent() {
   double value = 0;
   return ParseExtent(m_extentText, value) ? value : m_storedExtent;
 }

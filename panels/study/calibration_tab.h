@@ -70,12 +70,12 @@ class CalibrationTab : public IZNQParametricStudyFlyoutCalibration {
   /// The measurement's three values: the measurement takes the box's first entry, ticked.
   void SetParameterValues(const CZNQString& a, const CZNQString& b, const CZNQString& c) override;
   void SetResultTexts(const CZNQString (&texts)[6]) override;
-  void SetExperiments(const znq_shared_array<int>& positions, const znq_shared_array<CZNQString>& names,
+  void UpdateExperiments(const znq_shared_array<int>& positions, const znq_shared_array<CZNQString>& names,
                       const znq_shared_array<znq_shared_array<double>>& values) override;
-  void RemoveExperiment(int position) override;
-  void SetExperimentTexts(int position, const znq_shared_array<CZNQString>& texts) override;
+  void RemoveExperimentAt(int position) override;
+  void SetExperimentNames(int position, const znq_shared_array<CZNQString>& texts) override;
   /// The number in the extent cell; the stored extent when the cell holds none.
-  double GetValue(const CZNQString& name) override;
+  double GetExtent() override;
   /// Writes the extent cell; the stored extent stays.
   void SetValue(double value) override;
 

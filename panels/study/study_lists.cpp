@@ -347,7 +347,7 @@ GoalList::GoalList(Tab& owner, bool criteria)
                {PanelText(6410), PanelText(6420), PanelText(6421), PanelText(41715), PanelText(41719), PanelText(41707)}),
       m_criteria(criteria) {}
 
-std::wstring GoalList::NameWithUnits(const VaristadGoalRow& row) {
+std::wstring GoalList::NameWithUnits(const VaristadCriteriaRow& row) {
   // An empty unit still shows its brackets, so every goal reads alike.
   return row.name.str() + L" [" + (row.units.str().empty() ? std::wstring(L" ") : row.units.str()) + L"]";
 }
@@ -416,13 +416,13 @@ void GoalList::OnUserSelection() {
   if (IZNQParametricStudyEventsHandler* h = m_owner.Handler()) h->OnGoalSelectionChanged();
 }
 
-long GoalList::AddGoalRow(const VaristadGoalRow& row) {
+long GoalList::AddGoalRow(const VaristadCriteriaRow& row) {
   if (!HasGrid()) return kListNoGrid;
   m_goals.push_back(row);
   Refill();
   return kListDone;
 }
-long GoalList::SetGoalRow(int index, const VaristadGoalRow& row) {
+long GoalList::SetGoalRow(int index, const VaristadCriteriaRow& row) {
   if (!HasGrid()) return kListNoGrid;
   if (!ListInRange(m_goals, index)) return kListBadIndex;
   m_goals[static_cast<std::size_t>(index)] = row;

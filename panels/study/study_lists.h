@@ -113,8 +113,8 @@ class GoalList : public ListGrid, public IZNQParametricStudyGoalList {
  public:
   /// criteria: the criteria tab's list (other columns and hint).
   GoalList(Tab& owner, bool criteria);
-  long AddGoalRow(const VaristadGoalRow& row) override;
-  long SetGoalRow(int index, const VaristadGoalRow& row) override;
+  long AddGoalRow(const VaristadCriteriaRow& row) override;
+  long SetGoalRow(int index, const VaristadCriteriaRow& row) override;
   long GetSelectedGoalRows(znq_shared_array<int>& rows) override;
   long SelectGoalRows(const znq_shared_array<int>& rows) override;
   long RemoveGoalRow(int index) override;
@@ -135,7 +135,7 @@ class GoalList : public ListGrid, public IZNQParametricStudyGoalList {
   long ForwardEvent(int event, int row, int column) override;
   long GetButtonState(VaristadButton button, bool& enabled) override;
   /// The first column's text of a goal: its name and its units in brackets.
-  static std::wstring NameWithUnits(const VaristadGoalRow& row);
+  static std::wstring NameWithUnits(const VaristadCriteriaRow& row);
 
  private:
   std::vector<std::wstring> Rows() const override;
@@ -149,7 +149,7 @@ class GoalList : public ListGrid, public IZNQParametricStudyGoalList {
   int GoalCount() const { return static_cast<int>(m_goals.size()); }
   int FeatureCount() const { return static_cast<int>(m_features.size()); }
   bool m_criteria;
-  std::vector<VaristadGoalRow> m_goals;
+  std::vector<VaristadCriteriaRow> m_goals;
   std::vector<VaristadCompareFeature> m_features;
   std::vector<VaristadSummaryRow> m_summaries;
 };

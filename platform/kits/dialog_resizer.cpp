@@ -95,7 +95,7 @@ int Follow(int start, int growth, int percent) { return start + growth * percent
 
 DialogResizer::~DialogResizer() { Detach(); }
 
-bool DialogResizer::Attach(HWND dialog, bool size_grip) {
+bool DialogResizer::Attach(HWND dialog, bool size_grip, SIZE grip_size) {
   Detach();
   if (!IsWindow(dialog)) return false;
   dialog_ = dialog;
@@ -107,8 +107,8 @@ bool DialogResizer::Attach(HWND dialog, bool size_grip) {
   SetWindowSubclass(dialog, &DialogResizer::DialogSubclass, reinterpret_cast<UINT_PTR>(this),
                     reinterpret_cast<DWORD_PTR>(this));
   if (size_grip && EnsureGripClass()) {
-    grip_ = CreateWindowExW(0, kGripClass, L"", WS_CHILD | WS_VISIBLE, c.right - kGripSize, c.bottom - kGripSize,
-                            kGripSize, kGripSize, dialog, nullptr, nullptr, nullptr);
+    grip_ = CreateWindowExW(0, kGripClass, L"", WS_CHILD | WS_VISIBLE, c.right - grip_size.cx,
+                            c.bottom - grip_size.cy, grip_size.cx, grip_size.cy, dialog, nullptr, nullptr, nullptr);
     AddAnchor(grip_, kBottomRight, kBottomRight);
   }
   return true;

@@ -23,8 +23,9 @@ class DialogResizer {
   ~DialogResizer();
   DialogResizer(const DialogResizer&) = delete;
   DialogResizer& operator=(const DialogResizer&) = delete;
-  /// Starts following the dialog's size; its size now is the smallest it may get.
-  bool Attach(HWND dialog, bool size_grip = true);
+  /// Starts following the dialog's size; its size now is the smallest it may get. The grip is
+  /// kGripSize square unless a size is given.
+  bool Attach(HWND dialog, bool size_grip = true, SIZE grip_size = {kGripSize, kGripSize});
   void Detach();
   /// The control's top-left corner follows tl, its bottom-right corner br.
   bool AddAnchor(int id, Anchor tl, Anchor br);

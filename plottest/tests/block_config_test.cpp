@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
+#include "fileio/report_printf.h"
 #include "plottest/tests/log_capture.h"
 
 namespace rt = regression_tests;
@@ -76,4 +82,70 @@ TEST(BlockConfig, LongWordsStayInTheirBuffer) {
   EXPECT_TRUE(rt::ReadConfigBlockText(&t.row, 1, text, L"f", true));
   ASSERT_NE(t.strings[0], nullptr);
   EXPECT_EQ(std::string(t.strings[0]).size(), 1024u);
+}
+
+namespace {
+
+// Everything the reader reports, as one text.
+struct ReportCapture : report::IReportSink {
+  std::string text;
+  ReportCapture() { report::SetReportSink(this); }
+  ~ReportCapture() override { report::SetReportSink(nullptr); }
+  void Print(const std::string& t) override { text += t; }
+};
+
+}  // namespace
+
+// The reader's progress and error lines, word for word, for a file read from disk.
+TEST(BlockConfig, ReportsEachStepInItsOwnWords) {
+  const std::filesystem::path file =
+      std::filesystem::path(::testing::TempDir()) / ("blocks-" + std::to_string(::getpid()) + ".txt");
+  struct Case {
+    std::string text;
+    bool note;
+    bool ok;
+    std::string report;
+  } cases[] = {
+      {"# only a comment\nBlock_begin plot_a\n I[0] = 010 I[1]=0x10 S[1] = \"refs\"\nBLOCK_END\n"
+       "block_begin other I[0] = 1 Block_end\n",
+       true, true,
+       "Reading additional config file...\n\tReading block plot_a...\n\tI[0]=8\n\tI[1]=16\n\tS[1]=refs\n\tOK\n"
+       "\tNOTE: Unknown block: other. This block will be skipped\nConfig file successfully loaded.\n"},
+      {"Block_begin other Block_end", false, true,
+       "Reading additional config file...\n\tERROR: Unknown block: other. This block will be skipped\n"
+       "Config file successfully loaded.\n"},
+      {"Block_begin plot_a D[0] = 0.25 Block_end", true, false,
+       "Reading additional config file...\n\tReading block plot_a...\n\tERROR: Too big index. Can not process further.\n"},
+      {"Block_begin plot_a I[0] = 1\n; the end inside the block", true, true,
+       "Reading additional config file...\n\tReading block plot_a...\n\tI[0]=1\nConfig file successfully loaded.\n"},
+      {"Begin plot_a", true, false,
+       "Reading additional config file...\n\tERROR: Unknown token found. Can not process further.\n"},
+      {"Block_begin plot_a Q[0] = 1", true, false,
+       "Reading additional config file...\n\tReading block plot_a...\n\tERROR: Unknown data type. Can not process further.\n"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(file, std::ios::trunc) << c.text;
+    Table t;
+    LogCapture log;
+    ReportCapture report;
+    EXPECT_EQ(rt::ReadConfigBlocks(&t.row, 1, file.wstring(), c.note), c.ok) << c.text;
+    EXPECT_EQ(report.text, c.report) << c.text;
+  }
+  // A file that cannot be opened: false, and not a word.
+  ReportCapture report;
+  Table t;
+  EXPECT_FALSE(rt::ReadConfigBlocks(&t.row, 1, (file.wstring() + L".none"), true));
+  EXPECT_EQ(report.text, "");
+  std::filesystem::remove(file);
+}
+
+// With a table of doubles a D entry is reported in %g form.
+TEST(BlockConfig, ReportsDoublesInShortForm) {
+  Table t;
+  double d[2] = {0, 0};
+  t.row.doubles = d;
+  t.row.double_count = 2;
+  ReportCapture report;
+  EXPECT_TRUE(rt::ReadConfigBlockText(&t.row, 1, "Block_begin plot_a D[1] = 0.000025 Block_end", L"f", true));
+  EXPECT_EQ(report.text, "\tReading block plot_a...\n\tD[1]=2.5e-05\n\tOK\nConfig file successfully loaded.\n");
 }

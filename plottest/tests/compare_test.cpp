@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <string>
 #include <memory>
 #include <random>
 #include <tuple>
@@ -44,12 +46,17 @@ struct HueFlag {
 
 }  // namespace
 
-TEST(ColourHue, FractionalAndGreyHasNone) {
+TEST(ColourHue, WholeDegreesTruncatedAndGreyHasNone) {
   EXPECT_FLOAT_EQ(rt::ColourHue(255, 0, 0), 0.0f);
   EXPECT_FLOAT_EQ(rt::ColourHue(0, 255, 0), 120.0f);
   EXPECT_FLOAT_EQ(rt::ColourHue(0, 0, 255), 240.0f);
-  EXPECT_FLOAT_EQ(rt::ColourHue(255, 0, 1), 360.0f - 60.0f / 255.0f);  // just below red
-  EXPECT_FLOAT_EQ(rt::ColourHue(255, 1, 0), 60.0f / 255.0f);          // fraction kept
+  EXPECT_FLOAT_EQ(rt::ColourHue(255, 0, 42), 351.0f);  // 60 * -42 / 255 truncates to -9, plus 360
+  EXPECT_FLOAT_EQ(rt::ColourHue(255, 42, 0), 9.0f);
+  EXPECT_FLOAT_EQ(rt::ColourHue(255, 1, 0), 0.0f);     // the fraction is cut off
+  EXPECT_FLOAT_EQ(rt::ColourHue(250, 0, 3), 0.0f);     // truncates to 360, the hue of red
+  EXPECT_FLOAT_EQ(rt::ColourHue(100, 200, 200), 180.0f);  // green and blue share the top: green
+  EXPECT_FLOAT_EQ(rt::ColourHue(200, 200, 100), 60.0f);   // red and green share the top: red
+  EXPECT_FLOAT_EQ(rt::ColourHue(10, 20, 13), 120.0f + 60 * (13 - 10) / 10);
   EXPECT_LT(rt::ColourHue(128, 128, 128), 0.0f);
   EXPECT_LT(rt::ColourHue(0, 0, 0), 0.0f);
 }
@@ -60,7 +67,8 @@ TEST(HueDifference, Table) {
     float expected;
   } cases[] = {
       {{255, 0, 0}, {128, 0, 0}, 0.0f},                    // same hue, other brightness
-      {{255, 0, 42}, {255, 42, 0}, 2 * 60 * 42 / 255.0f / 360.0f},  // about 350 and 10 degrees: round the circle
+      {{255, 0, 42}, {255, 42, 0}, 18.0f / 360.0f},        // 351 and 9 degrees: round the circle
+      {{250, 0, 3}, {255, 0, 0}, 0.0f},                    // a red just short of pure is red
       {{255, 0, 0}, {0, 255, 255}, 0.5f},                  // opposite hues
       {{0, 255, 0}, {0, 0, 255}, 120.0f / 360.0f},
       {{10, 10, 10}, {200, 200, 200}, 0.0f},               // two greys
@@ -96,8 +104,8 @@ TEST(PointsComparison, ResultCodesTable) {
       {"unreadable image", &unreadable, red2.get(), pts, rt::kCompareMissingImage},
       {"unreadable reference", red.get(), &unreadable, pts, rt::kCompareMissingImage},
       {"no points", red.get(), red2.get(), {}, rt::kCompareTooFewPoints},
-      {"other width", red.get(), wide.get(), pts, rt::kCompareDifferent},
-      {"other height", red.get(), tall.get(), pts, rt::kCompareDifferent},
+      {"other width", red.get(), wide.get(), pts, rt::kCompareEqual},
+      {"other height", red.get(), tall.get(), pts, rt::kCompareEqual},
       {"point outside", red.get(), red2.get(), {{25, 5}}, rt::kCompareDifferent},
   };
   for (Case& c : cases) {
@@ -105,6 +113,49 @@ TEST(PointsComparison, ResultCodesTable) {
     EXPECT_EQ(rt::CGraphicalPlotTest::CompareImages(c.points, c.image, c.reference, info, 0.0f, 1), c.expected)
         << c.name;
   }
+}
+
+// Only different widths are told, on standard output without a line end, and the comparison goes
+// on: a point the narrower reference lacks fails.
+TEST(PointsComparison, OtherWidthsAreWarnedOfAndCompared) {
+  HueFlag hue(false);
+  auto image = Filled(21, 20, Color(255, 0, 0));
+  auto narrow = Filled(20, 20, Color(255, 0, 0));
+  auto tall = Filled(21, 30, Color(255, 0, 0));
+  std::vector<rt::test_info_t> info;
+  struct Case {
+    const char* name;
+    Bitmap* reference;
+    std::function<long()> run;
+    std::string out;
+    long expected;
+  } cases[] = {
+      {"points", narrow.get(),
+       [&] { return rt::CGraphicalPlotTest::CompareImages({{5, 5}, {20, 5}}, image.get(), narrow.get(), info, 0.0f, 0); },
+       "WARNING: Images have different size. ", rt::kCompareDifferent},
+      {"points, other height", tall.get(),
+       [&] { return rt::CGraphicalPlotTest::CompareImages({{5, 5}, {20, 19}}, image.get(), tall.get(), info, 0.0f, 0); },
+       "", rt::kCompareEqual},
+      {"rectangle", narrow.get(),
+       [&] { return rt::CGraphicalPlotTest::CompareImages({{0, 0}, {10, 10}}, 5, image.get(), narrow.get(), info, 0.0f, 0); },
+       "WARNING: Images have different size. ", rt::kCompareEqual},
+  };
+  for (const Case& c : cases) {
+    info.clear();
+    testing::internal::CaptureStdout();
+    const long result = c.run();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.out) << c.name;
+    EXPECT_EQ(result, c.expected) << c.name;
+  }
+  // The stencil compares the common area.
+  auto stencil = std::make_unique<Bitmap>(21, 30);
+  info.clear();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(rt::CGraphicalPlotTest::CompareImages(image.get(), narrow.get(), stencil.get(), info, 0.0f, 0, 0),
+            rt::kCompareEqual);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "WARNING: Images have different size. ");
+  ASSERT_EQ(info.size(), 1u);
+  EXPECT_EQ(info[0].filtered, 16 * 16);
 }
 
 TEST(PointsComparison, AveragesTheWindowInsideTheImage) {
@@ -257,14 +308,15 @@ TEST(StencilComparison, FilterMatchesTheWindowCountedAfreshOnNoise) {
   }
 }
 
-TEST(StencilComparison, RefusesMissingUnreadableAndMismatched) {
+TEST(StencilComparison, RefusesMissingUnreadableAndTooSmallStencils) {
   auto a = Filled(10, 10, Color(0, 0, 0));
   auto b = Filled(10, 11, Color(0, 0, 0));
   auto small = std::make_unique<Bitmap>(5, 5);
   auto stencil = std::make_unique<Bitmap>(10, 10);
   Bitmap unreadable(L"no-such-image.png");
   std::vector<rt::test_info_t> info;
-  EXPECT_EQ(rt::CGraphicalPlotTest::CompareImages(a.get(), b.get(), stencil.get(), info, 0.0f, 0, 0), 1);
+  // Another height alone is no difference: the common area is compared.
+  EXPECT_EQ(rt::CGraphicalPlotTest::CompareImages(a.get(), b.get(), stencil.get(), info, 0.0f, 0, 0), 0);
   EXPECT_EQ(rt::CGraphicalPlotTest::CompareImages(&unreadable, a.get(), stencil.get(), info, 0.0f, 0, 0), 3);
   EXPECT_EQ(rt::CGraphicalPlotTest::CompareImages(a.get(), a.get(), nullptr, info, 0.0f, 0, 0), 3);
   EXPECT_EQ(rt::CGraphicalPlotTest::CompareImages(a.get(), a.get(), small.get(), info, 0.0f, 0, 0), 3);

@@ -80,9 +80,17 @@ file_writer::file_writer(int dirfd, std::string name, std::string display, std::
 }
 
 file_writer::~file_writer() {
-  if (!completed_) discard();
+  // An upload that stopped early keeps what it received, under the target's name.
+  if (!completed_ && !failed_ && fd_ >= 0 && !temp_name_.empty()) {
+    if (::renameat(dirfd_, temp_name_.c_str(), dirfd_, name_.c_str()) == 0)
+      temp_name_.clear();
+    else
+      discard();
+  }
+  if (!completed_ && !temp_name_.empty()) discard();
   if (fd_ >= 0) ::close(fd_);
   if (dirfd_ >= 0) ::close(dirfd_);
+  if (failed_ && folder_cleanup_) folder_cleanup_();
 }
 
 bool file_writer::write(const char* data, std::size_t n) {

@@ -6,6 +6,7 @@
 #include <boost/shared_ptr.hpp>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <string>
 
 /// Thrown when the target folder has less free space than the upload announces.
@@ -47,7 +48,9 @@ class file_buffer {
 };
 
 /// Receives the raw bytes of an upload into a hidden file beside the target and renames it
-/// to the target name when the announced size is complete; removes it otherwise.
+/// to the target name when the announced size is complete, or, when the upload stops early,
+/// when the writer goes (the bytes received so far are kept). A failed write or rename
+/// removes the file, and then its folder when that holds nothing else.
 class file_writer {
  public:
   /// `dirfd` (taken over) is the target's folder, `name` the file name in it, `display` the
@@ -65,6 +68,8 @@ class file_writer {
   const std::string& path() const { return display_; }
   /// True once the whole file has been written and renamed into place.
   bool completed() const { return completed_; }
+  /// Removes the target's folder when it is empty; called once after a failed write or rename.
+  void set_folder_cleanup(std::function<void()> cleanup) { folder_cleanup_ = std::move(cleanup); }
 
  private:
   void finish();
@@ -78,5 +83,6 @@ class file_writer {
   std::uint64_t expected_ = 0;
   std::uint64_t received_ = 0;
   bool failed_ = false;
+  std::function<void()> folder_cleanup_;
   bool completed_ = false;
 };

@@ -21,14 +21,6 @@ namespace {
 constexpr const char* kVersion = "2406";
 constexpr const char* kNotice = "Tarnwell remote solver dispatcher. Copyright the Tarnwell developers.";
 
-void usage() {
-  std::printf(
-      "usage: dispatcher [--version] [--foreground] [--help]\n"
-      "Serves solver launches, relays and the file service over TCP. Every setting comes from\n"
-      "the environment or the registry store (PortForStandAloneSolver, PathForStandAloneResults,\n"
-      "bind_address, run_mode, solver_program, ...). The program always runs in the foreground;\n"
-      "a service manager starts and stops it (SIGTERM stops it cleanly).\n");
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -36,20 +28,8 @@ int main(int argc, char** argv) {
     std::printf("oxudispatcher version: %s\n%s\n", kVersion, kNotice);
     return 0;
   }
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--help") == 0) {
-      usage();
-      return 0;
-    }
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--foreground") != 0) {
-      std::fprintf(stderr, "dispatcher: unknown option %s\n", argv[i]);
-      std::fflush(stdout);
-      ::dup2(2, 1);
-      usage();
-      return 2;
-    }
-  // --foreground is accepted for service managers that pass it: the program never forks.
+  // Any other command line is ignored: the service host's words (--foreground among them)
+  // start the dispatcher as they always have.
 
   // A peer that resets its connection during a write must end that connection, not the
   // process: writes report EPIPE instead (solvers get the default back before exec).
@@ -78,7 +58,7 @@ int main(int argc, char** argv) {
       launcher = boost::make_shared<process_launcher>(folder, dispatcher_settings::solver_program(),
                                                       dispatcher_settings::max_log_size());
     } else if (mode == 4) {
-      dlog(0, "dispatcher will use the cluster queue");
+      dlog(0, "dispatcher will use slurm scheduler");
       queue = boost::make_shared<launch_queue_cluster>(proc->io(), cluster_config::from_settings());
       launcher = boost::make_shared<dummy_launcher>();
     } else {
@@ -96,7 +76,7 @@ int main(int argc, char** argv) {
 
   const int link = dispatcher_settings::link_timeout();
   auto core =
-      boost::make_shared<dispatcher>(proc, launcher, queue, std::chrono::seconds(link > 0 ? link : 1));
+      boost::make_shared<dispatcher>(proc, launcher, queue, std::chrono::seconds(link));
   core->start();
 
   std::unique_ptr<tcp_server> server;

@@ -8,6 +8,7 @@
 
 #include <boost/make_shared.hpp>
 #include <fstream>
+#include <memory>
 #include <random>
 
 #include "platform/base/text.h"
@@ -122,6 +123,17 @@ bool service_client::handle_message(const message_ptr& frame, message_ptr& out, 
         if (dir < 0) throw cant_create_file();
         writer = boost::make_shared<file_writer>(dir, name, display, req.size,
                                                  !dispatcher_settings::ignore_disc_space());
+        // A failed write takes the file's folder too when nothing else is in it (never the
+        // results folder itself).
+        if (const auto slash = rel->rfind('/'); slash != std::string::npos) {
+          const std::string folder = rel->substr(0, slash);
+          const auto root = std::shared_ptr<int>(new int(::fcntl(root_fd_, F_DUPFD_CLOEXEC, 0)), [](int* fd) {
+            if (*fd >= 0) ::close(*fd);
+            delete fd;
+          });
+          if (*root >= 0)
+            writer->set_folder_cleanup([root, folder] { remove_created_beneath(*root, {folder}); });
+        }
         reply.result = kDone;
         reply.path = platform::FromUtf8(display);
       } catch (const std::exception&) {

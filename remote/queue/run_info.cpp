@@ -1,5 +1,7 @@
 #include "remote/queue/run_info.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -281,7 +283,14 @@ bool write_run_info(const std::wstring& folder, const run_info& info) {
 }
 
 bool retire_run_info(const std::wstring& folder) {
-  return ::rename(file_in(folder, L"RunInfo.dat").c_str(), file_in(folder, L"RunInfo.bak").c_str()) == 0;
+  // An existing RunInfo.bak is not replaced: the retirement then fails and RunInfo.dat stays.
+  const fs::path from = file_in(folder, L"RunInfo.dat"), to = file_in(folder, L"RunInfo.bak");
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  if (::unlink(from.c_str()) != 0) {
+    ::unlink(to.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace calvora

@@ -113,6 +113,7 @@ setup_window::setup_window(const product_identity& identity, std::chrono::millis
   grid_->SetDirectSink(this);
   FitHeightToRows(false);
   Layout();
+  resizer_.Attach(window_, true, SIZE{GetSystemMetrics(SM_CXHSCROLL), GetSystemMetrics(SM_CYVSCROLL)});
 }
 
 // The dialog opens showing the rows of the settings that apply above the button strip, without

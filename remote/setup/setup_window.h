@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/flexgrid/grid.h"
+#include "platform/kits/dialog_resizer.h"
 #include "platform/winapi/winapi.h"
 #include "remote/setup/setup_dialog.h"
 
@@ -24,6 +25,8 @@ class setup_window final : public gridkit::IGridEventSink {
   static setup_window* of(HWND window);
   HWND window() const { return window_; }
   gridkit::IGridControl* grid() const { return grid_; }
+  /// The size grip in the bottom-right corner.
+  HWND size_grip() const { return resizer_.Grip(); }
   setup_dialog& dialog() { return *dialog_; }
   /// Set when the window closed: 1 by OK, 2 by Cancel or the frame's close button.
   int result() const { return result_; }
@@ -41,6 +44,8 @@ class setup_window final : public gridkit::IGridEventSink {
   HWND cancel_ = nullptr;
   gridkit::IGridControl* grid_ = nullptr;
   std::unique_ptr<setup_dialog> dialog_;
+  // The size grip in the bottom-right corner, as large as a scroll-bar corner.
+  ui::DialogResizer resizer_;
   int result_ = 0;
 };
 

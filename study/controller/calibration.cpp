@@ -241,7 +241,7 @@ CZNQProjectSettings CCalibration::SaveCalibrationSettings(IZNQParametricStudyFly
   node.SetValue(L"ExperimentFile", m_measurementPath);
   node.SetValue(L"BaseOffset", static_cast<std::int64_t>(offsets.baseOffset));
   if (flyout) {
-    const double extent = flyout->GetValue(CZNQString(L"Extent"));
+    const double extent = flyout->GetExtent();
     if (extent > 0 && extent < kLargest) node.SetValue(L"Extent", extent);
   }
   return node;
@@ -446,7 +446,7 @@ void CCalibration::RenameFrom(int position, std::list<ExperimentEntry>::iterator
                               IZNQParametricStudyFlyoutCalibration* flyout) {
   znq_shared_array<CZNQString> names;
   for (auto it = place; it != m_experiments.end(); ++it) names.push_back(NameOf(*it));
-  flyout->SetExperimentTexts(position, names);
+  flyout->SetExperimentNames(position, names);
 }
 
 void CCalibration::InsertExperiment(const ScenarioPtr& scenario, int index,
@@ -460,7 +460,7 @@ void CCalibration::InsertExperiment(const ScenarioPtr& scenario, int index,
 void CCalibration::RemoveExperiment(int index, IZNQParametricStudyFlyoutCalibration* flyout) {
   if (!flyout) return;
   const Found f = RemoveExperimentIndex(index);
-  if (f.found) flyout->RemoveExperiment(f.position);
+  if (f.found) flyout->RemoveExperimentAt(f.position);
   RenameFrom(f.position, f.place, flyout);
 }
 
@@ -574,7 +574,7 @@ void CCalibration::ApplyExperimentResults(std::vector<ExperimentEntry>& entries,
     names.push_back(NameOf(entry));
     values.push_back(entry.parameterValues);
   }
-  if (flyout && !positions.empty()) flyout->SetExperiments(positions, names, values);
+  if (flyout && !positions.empty()) flyout->UpdateExperiments(positions, names, values);
 }
 
 std::vector<int> CCalibration::ExperimentRows() const {
@@ -605,7 +605,7 @@ std::vector<ExperimentFit> ComputeExperimentFits(CCalibration& calibration, CSce
   if (!flyout || !converter) return fits;
   if (!calibration.HasMeasuredCurves()) calibration.OpenMeasurementFile(flyout, converter);
   if (!calibration.HasMeasuredCurves()) return fits;
-  const double extent = flyout->GetValue(CZNQString(L"Extent"));
+  const double extent = flyout->GetExtent();
   for (const auto& e : calibration.Experiments())
     fits.push_back(
         {e.parameterValues.to_vector(), ComputeFitErrors(calibration.MeasuredCurves(), e.curves, extent)});
@@ -652,7 +652,7 @@ void CCalibration::ExportModels(IZNQParametricStudyUI* ui, CScenarioTable& table
   if (options.folder.empty() || options.stageCount <= 0) return;
   std::wstring folder = options.folder;
   if (folder.back() != L'/' && folder.back() != L'\\') folder += L'/';
-  const double extent = flyout ? flyout->GetValue(CZNQString(L"Extent")) : 0.0;
+  const double extent = flyout ? flyout->GetExtent() : 0.0;
   bool ask = true;
   for (int h : rows) {
     if (h < 0 || h >= table.GetScenarioCount()) continue;

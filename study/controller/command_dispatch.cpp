@@ -409,8 +409,8 @@ void CParametricStudyDlg::MoveScenarios(bool up) {
 
 void CParametricStudyDlg::HideNonOptimal() {
   if (m_mode != modeExternalOptimizer && m_mode != modeVANTOR) return;
-  varistad::IZNQParametricStudyScenarioTable* view = m_view->GetScenarioTable();
-  if (view) view->SetHideNonOptimal(s_hideNonOptimal);
+  // Through the table, which keeps the flag for the workbook export.
+  m_table.ShowParetoOnly(s_hideNonOptimal);
   s_hideNonOptimal = !s_hideNonOptimal;
 }
 
@@ -565,7 +565,12 @@ void CParametricStudyDlg::OnTabActivated(int tab) {
     ScenarioTabActivated();
     ShowOptionsFlyout(OptionsFlyoutOfMode(m_mode));
   } else if (tab == tabCalibration && m_mode == modeCalibration) {
-    if (!m_units) OnUnitsChanged();
+    // Without a converter the study is first checked against the host, then the units read.
+    if (!m_units) {
+      CZNQString report;
+      Validate(report, false);
+      OnUnitsChanged();
+    }
     std::wstring message;
     if (!m_calibration->Validate(message))
       ShowMessage(message.c_str(), mboErrorIcon);
@@ -574,6 +579,7 @@ void CParametricStudyDlg::OnTabActivated(int tab) {
   } else if (tab == tabPlots && goalsChanged) {
     SyncGoalColumns();
   }
+  SyncSummaryColumns();
   m_currentTab = tab;
 }
 
@@ -583,11 +589,9 @@ void CParametricStudyDlg::ScenarioTabActivated() {
     if (m_mode >= modeDesignOfExperiments && parameterValuesChanged) CopyVariationsToTable();
     return;
   }
-  if (StudyMatchesTable() && !parameterValuesChanged) {
-    SyncSummaryColumns();
-    return;
-  }
+  if (StudyMatchesTable() && !parameterValuesChanged) return;
   RebuildScenarioTable(0, answer == 1 ? 1 : 0);
+  if (m_mode == modeCharacterization) m_table.ResetScenarios();
 }
 
 void CParametricStudyDlg::SetStudyMode(VaristadMode mode) {
@@ -604,9 +608,14 @@ void CParametricStudyDlg::SetStudyMode(VaristadMode mode) {
   UpdateInputTabButtons();
   UpdateOutputTabButtons();
   UpdateScenarioTabButtons();
+  UpdateTabsForMode();
+  m_addServices->RefreshAddButtons();
+  m_addServices->RefreshAddGoalButton();
+  m_addServices->RefreshAddCompareFeatureButton();
   // On the scenario tab the new mode's options flyout replaces the old one's.
   if (m_currentTab == tabScenarios) OnTabActivated(tabScenarios);
   DropObjectiveAndConstraints();
+  RefreshRunStatusText();
 }
 
 std::vector<CZNQString> CParametricStudyDlg::GetCharacterizationItemNames() {
@@ -621,11 +630,15 @@ void CParametricStudyDlg::ChangeStudyMode(VaristadMode mode, bool initCalibratio
   CloseOpenFlyout();
   m_mode = mode;
   if (m_view) m_view->SetStudyType(mode);
-  // A characterization sets its arms' quantities beyond the ranges a plain study allows.
-  if (mode == modeCharacterization)
+  // A characterization sets its arms' quantities beyond the ranges a plain study allows and
+  // compares its arms; any other mode starts its rows afresh.
+  if (mode == modeCharacterization) {
+    RefreshCompareSession();
     m_definition.SetLimitFreeFeatures(GetCharacterizationItemNames());
-  else
+  } else {
+    m_table.ResetScenarios();
     m_definition.ClearLimitFreeFeatures();
+  }
   // A loaded study brings its own parameters, variations and goals.
   if (initCalibration) {
     // Parameters the mode does not take go, in list order.

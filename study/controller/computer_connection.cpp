@@ -37,6 +37,8 @@ int GetStandAloneSolverPort() {
 
 ZNQ_ComputerConnectionStatus CParametricStudyDlg::TestComputer(const CZNQString& host, int port,
                                                                VaristadComputer& out) {
+  // The list's row for a new computer names no computer: no answer, the record untouched.
+  if (ToDisplayComputerName(host) == PlaceholderComputerName()) return kComputerNoAnswer;
   if (ToMachineComputerName(host).CompareNoCase(GetLocalMachineName()) == 0) {
     out = LocalComputerRecord();
     out.port = port;

@@ -251,6 +251,7 @@ void CParametricStudyDlg::OnCriterionChanged(const boost::shared_ptr<CGoal>& goa
   if (!goal) return;
   const boost::shared_ptr<CGoal> target = m_definition.GetTargetGoal();
   if (target && target->IsSameId(*goal)) {
+    m_definition.UpdateTargetGoalRow();
     if (m_mode == modeGoalOptimization) m_table.SetTargetGoal(target);
   } else {
     unsigned index = 0;
@@ -339,14 +340,31 @@ long CParametricStudyDlg::Validate(CZNQString& report, bool forRun) {
   hooks.rebuildStatusLine = [this] { RefreshRunStatusText(); };
   hooks.refreshScenarioRows = [this] { RefreshScenarioRows(); };
   hooks.ask = [this](const CZNQString& text) { return Ask(text, mboYesNo); };
+  // Included compare features the comparer no longer finds are reported with the goals.
+  hooks.collectMissingCompareFeatures = [this](CValidationProblems& problems) {
+    if (!m_compareSession) return;
+    bool changed = false;
+    for (int kind = IZNQCompareSession::kFirstKind; kind <= IZNQCompareSession::kLastKind; ++kind) {
+      if (kind == IZNQCompareSession::kGoalsFeature) continue;
+      for (const auto& feature : m_compareSession->GetFeatures(kind))
+        if (feature && feature->IsIncluded() && feature->IsMissing()) {
+          problems.AddMissingGoal(CZNQString(feature->GetDisplayName()));
+          changed = true;
+        }
+    }
+    if (changed) UpdateCompareFeatureRows();
+  };
   hooks.removeInvalid = [this] {
     for (int row : InvalidParameterRows(m_definition.Parameters())) m_definition.RemoveParameter(row);
     for (int row : InvalidGoalRows(m_definition.Goals())) m_definition.RemoveGoal(row);
+    RefreshCompareSession();
     parametersChanged = true;
     goalsChanged = true;
     // Rows with results stay unless the user agrees to lose them in the rebuild's question.
     RebuildScenarioTable(2, 0);
     UpdateTabsForMode();
   };
-  return RunValidation(IsRunning(), *m_hostReader, m_hostData, definition, table, hooks, forRun, report);
+  // Nothing is checked while a run goes on or a project is being made from a row.
+  return RunValidation(IsRunning() || m_runner->IsCreatingProject(), *m_hostReader, m_hostData, definition, table,
+                       hooks, forRun, report);
 }

@@ -83,12 +83,12 @@ int CViewJournal::Count(const std::string& prefix) const {
 // ---------------------------------------------------------------------------------------------
 // Goal list
 
-long CHeadlessGoalList::AddGoalRow(const VaristadGoalRow& row) {
+long CHeadlessGoalList::AddGoalRow(const VaristadCriteriaRow& row) {
   if (long rc = Enter("AddGoalRow", platform::ToUtf8(row.name.str()))) return rc;
   goals.push_back(row);
   return kDone;
 }
-long CHeadlessGoalList::SetGoalRow(int index, const VaristadGoalRow& row) {
+long CHeadlessGoalList::SetGoalRow(int index, const VaristadCriteriaRow& row) {
   if (long rc = Enter("SetGoalRow", std::to_string(index))) return rc;
   if (!InRange(goals, index)) return kBadIndex;
   goals[index] = row;
@@ -647,7 +647,7 @@ long CHeadlessStudyView::SetAllowAll(bool allow) {
   return kDone;
 }
 
-void CHeadlessCalibrationPane::SetExperiments(const znq_shared_array<int>& positions,
+void CHeadlessCalibrationPane::UpdateExperiments(const znq_shared_array<int>& positions,
                                               const znq_shared_array<CZNQString>& names,
                                               const znq_shared_array<znq_shared_array<double>>& values) {
   for (std::size_t i = 0; i < positions.size() && i < names.size() && i < values.size(); ++i) {
@@ -662,12 +662,12 @@ void CHeadlessCalibrationPane::SetExperiments(const znq_shared_array<int>& posit
   }
 }
 
-void CHeadlessCalibrationPane::RemoveExperiment(int position) {
+void CHeadlessCalibrationPane::RemoveExperimentAt(int position) {
   if (position >= 0 && position < static_cast<int>(experiments.size()))
     experiments.erase(experiments.begin() + position);
 }
 
-void CHeadlessCalibrationPane::SetExperimentTexts(int position, const znq_shared_array<CZNQString>& texts) {
+void CHeadlessCalibrationPane::SetExperimentNames(int position, const znq_shared_array<CZNQString>& texts) {
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const std::size_t at = static_cast<std::size_t>(position) + i;
     if (position < 0 || at >= experiments.size()) break;

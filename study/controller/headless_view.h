@@ -77,8 +77,8 @@ class CViewJournal {
 class CHeadlessGoalList : public IZNQParametricStudyGoalList {
  public:
   CHeadlessGoalList(CViewJournal& journal, std::string name) : m_journal(journal), m_name(std::move(name)) {}
-  long AddGoalRow(const VaristadGoalRow& row) override;
-  long SetGoalRow(int index, const VaristadGoalRow& row) override;
+  long AddGoalRow(const VaristadCriteriaRow& row) override;
+  long SetGoalRow(int index, const VaristadCriteriaRow& row) override;
   long GetSelectedGoalRows(znq_shared_array<int>& rows) override;
   long SelectGoalRows(const znq_shared_array<int>& rows) override;
   long RemoveGoalRow(int index) override;
@@ -99,7 +99,7 @@ class CHeadlessGoalList : public IZNQParametricStudyGoalList {
   long ForwardEvent(int event, int row, int column) override;
   long GetButtonState(VaristadButton button, bool& enabled) override;
 
-  std::vector<VaristadGoalRow> goals;
+  std::vector<VaristadCriteriaRow> goals;
   std::vector<VaristadCompareFeature> features;
   std::vector<VaristadSummaryRow> summaries;
   std::set<int> selectedGoals, selectedSummaries;
@@ -193,11 +193,11 @@ class CHeadlessCalibrationPane : public IZNQParametricStudyFlyoutCalibration {
     measurementTexts.assign(std::begin(texts), std::end(texts));
   }
   /// Inserts the rows at positions not shown yet and replaces the others.
-  void SetExperiments(const znq_shared_array<int>& positions, const znq_shared_array<CZNQString>& names,
+  void UpdateExperiments(const znq_shared_array<int>& positions, const znq_shared_array<CZNQString>& names,
                       const znq_shared_array<znq_shared_array<double>>& values) override;
-  void RemoveExperiment(int position) override;
-  void SetExperimentTexts(int position, const znq_shared_array<CZNQString>& texts) override;
-  double GetValue(const CZNQString&) override { return extent; }
+  void RemoveExperimentAt(int position) override;
+  void SetExperimentNames(int position, const znq_shared_array<CZNQString>& texts) override;
+  double GetExtent() override { return extent; }
   void SetValue(double value) override { extent = value; }
 
   std::vector<CZNQString> hostValues;

@@ -101,6 +101,7 @@ long CParametricStudyDlg::ExportScenarioTable() {
 
 bool CParametricStudyDlg::WriteScenarioWorkbook(const fs::path& path, std::wstring* why) {
   WorkbookLayoutOptions layout;
+  layout.hideNonOptimal = m_table.IsParetoOnly();
   // The fits' errors, one per goal, stand beside the goal rows.
   for (const auto& error : m_runner->RsmErrors())
     layout.fitErrors.push_back(error && std::isfinite(*error) ? std::optional<double>(*error) : std::nullopt);
@@ -141,9 +142,11 @@ bool CParametricStudyDlg::CollectExperiments(ExperimentData& data, std::wstring&
       boost::shared_ptr<MorVANT::Data> results;
       ReadProjectResults(CZNQString(ProjectFilePath(*scenario->projectFiles, ProjectFile::ResultsXml, false)), results);
       // Kept for the compare session and later exports.
-      if (results && !results->arms.empty()) scenario->SetArmResults(results);
+      if (results) scenario->SetArmResults(results);
     }
-    if (!scenario->armResults || scenario->armResults->arms.empty()) continue;
+    // A row without results is passed over; results of fewer than two arms (none included) are
+    // unusable.
+    if (!scenario->armResults) continue;
     if (scenario->armResults->arms.size() >= 2) {
       data.AddRun(scenario->armResults);
       ++used;

@@ -428,7 +428,7 @@ void CParametricStudyDlg::RefreshAllRows() {
   if (!m_view) return;
   for (int i = 0; i < m_definition.GetParameterCount(); ++i) m_definition.UpdateParameterRow(i);
   for (int i = 0; i < m_definition.GetGoalCount(); ++i) m_definition.UpdateGoalRow(i);
-  m_definition.UpdateCriterionRow();
+  m_definition.UpdateTargetGoalRow();
   for (int i = 0; i < m_table.GetScenarioCount(); ++i) m_table.UpdateScenarioRow(i);
   for (int i = 0; i < m_table.GetParameterCount(); ++i) m_table.UpdateParameterColumn(i);
   for (int i = 0; i < m_table.GetGoalCount(); ++i) m_table.UpdateGoalColumn(i);
@@ -645,6 +645,24 @@ int CParametricStudyDlg::RunSolver(int row, CZNQString& message) {
 void CParametricStudyDlg::OnScenarioFinished(int row) {
   m_runner->OnScenarioFinished(row);
   m_signals->runStarting();
+}
+
+void CParametricStudyDlg::ResetScenario(int row) { m_runner->ResetScenario(row); }
+
+bool CParametricStudyDlg::CanStartScenario() {
+  int active = 0;
+  for (int r = 0; r < m_table.GetScenarioCount(); ++r)
+    if (const auto s = m_table.GetScenario(r); s && s->IsActive()) ++active;
+  return active < GetMaxSolvers();
+}
+
+bool CParametricStudyDlg::PrepareStudyFolder(CZNQString& folder) {
+  std::wstring why;
+  const auto study = m_runner->StudyFolder(why);
+  if (!study) return false;
+  folder = CZNQString(platform::WidePath(*study));
+  TerminateSolverProcess();
+  return true;
 }
 
 void CParametricStudyDlg::UpdateResults() { m_runner->UpdateResults(); }

@@ -216,10 +216,13 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   /// still to be calculated drop a named computer that is no longer listed; then the options'
   /// computer follows the list.
   void SetComputers(const znq_shared_array<VaristadComputer>& computers);
-  StudyRunOptions GetNewScenarioRunOptions() override;
-  bool CanStartScenario(int activeRows) override { return activeRows < GetMaxSolvers(); }
+  /// The run options of a row the table rebuild adds: the study's, with the computer and cores
+  /// stored as defaults for new rows when there are any.
+  StudyRunOptions GetNewScenarioRunOptions();
+  bool CanStartScenario() override;
   int RunSolver(int row, CZNQString& message) override;
   void OnScenarioFinished(int row) override;
+  void ResetScenario(int row) override;
   void SetProgress(double fraction, int total) override;
   void OnRunStateChanged() override;
   int ShowMessageBox(const wchar_t* text, int flags) override;
@@ -230,8 +233,9 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   void OnRunFinished();
   boost::signals2::connection ConnectRunEvent(const std::function<void()>& slot) override;
   void UpdateResults() override;
+  bool PrepareStudyFolder(CZNQString& folder) override;
   void TerminateSolverProcess() override {}
-  bool HasComparedItems() override { return false; }
+  long GetStudyName(CZNQString& name, bool& differs) override { return CallMainToolbar(name, differs); }
 
   // Scenario table rebuild.
   /// 0 rebuild and discard results, 1 rebuild keeping the scenarios with results, 2 do not

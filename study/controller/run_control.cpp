@@ -337,6 +337,12 @@ void CStudyRunner::OnScenarioFinished(int row) {
   std::set<std::wstring> keep = {L"project_results.xml", L"brp_files", L"ps.info"};
   if (!files.file6.empty())
     keep.insert(platform::WidePath(fs::path(platform::ToUtf8(files.file6)).filename()));
+  // A calibration row's goal history: the experiment curves and the model export read it later.
+  if (m_study.GetStudyMode() == modeCalibration) {
+    const fs::path history = platform::PathFromWide(m_study.GetCalibration().GetGoalHistoryPath(*s));
+    const fs::path own = fs::path(platform::ToUtf8(files.folder));
+    if (!history.empty()) keep.insert(platform::FromUtf8(history.lexically_relative(own).generic_string()));
+  }
   std::vector<std::wstring> problems;
   CleanScenarioFolder(*study, fs::path(platform::ToUtf8(files.folder)), keep, problems);
   for (const auto& problem : problems)
@@ -358,22 +364,27 @@ void CStudyRunner::UpdateResults() {
   }
 }
 
-bool CleanScenarioFolder(const fs::path& studyFolder, const fs::path& folder,
-                         const std::set<std::wstring>& keep, std::vector<std::wstring>& problems) {
+namespace {
+
+// Deletes what lies in folder except the kept paths (relative, "/" between names): a kept name
+// stays whole; a folder on the way to a kept path stays and is cleaned the same way inside.
+bool CleanFolderKeeping(const fs::path& folder, const std::set<std::wstring>& keep,
+                        std::vector<std::wstring>& problems) {
   std::error_code ec;
-  // Only a real folder strictly below the study folder is cleaned.
-  if (fs::is_symlink(folder, ec) || !fs::is_directory(fs::symlink_status(folder, ec))) {
-    problems.push_back(L"not a folder: " + platform::WidePath(folder));
-    return false;
-  }
-  if (!ConfineBelow(studyFolder, folder)) {
-    problems.push_back(L"outside the study folder: " + platform::WidePath(folder));
-    return false;
-  }
   bool ok = true;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::path entry = it->path();
-    if (keep.count(platform::WidePath(entry.filename()))) continue;
+    const std::wstring name = platform::WidePath(entry.filename());
+    if (keep.count(name)) continue;
+    std::set<std::wstring> inside;
+    for (const std::wstring& k : keep)
+      if (k.size() > name.size() + 1 && k.compare(0, name.size(), name) == 0 && k[name.size()] == L'/')
+        inside.insert(k.substr(name.size() + 1));
+    std::error_code kind;
+    if (!inside.empty() && !fs::is_symlink(entry, kind) && fs::is_directory(fs::symlink_status(entry, kind))) {
+      ok = CleanFolderKeeping(entry, inside, problems) && ok;
+      continue;
+    }
     // remove_all removes a link itself and never what it points to.
     fs::remove_all(entry, ec);
     if (ec) {
@@ -388,6 +399,23 @@ bool CleanScenarioFolder(const fs::path& studyFolder, const fs::path& folder,
     ok = false;
   }
   return ok;
+}
+
+}  // namespace
+
+bool CleanScenarioFolder(const fs::path& studyFolder, const fs::path& folder,
+                         const std::set<std::wstring>& keep, std::vector<std::wstring>& problems) {
+  std::error_code ec;
+  // Only a real folder strictly below the study folder is cleaned.
+  if (fs::is_symlink(folder, ec) || !fs::is_directory(fs::symlink_status(folder, ec))) {
+    problems.push_back(L"not a folder: " + platform::WidePath(folder));
+    return false;
+  }
+  if (!ConfineBelow(studyFolder, folder)) {
+    problems.push_back(L"outside the study folder: " + platform::WidePath(folder));
+    return false;
+  }
+  return CleanFolderKeeping(folder, keep, problems);
 }
 
 std::unique_ptr<ICalculationController> MakeEngineRunController(CParametricStudyDlg& study) {

@@ -127,6 +127,7 @@ void CParametricStudyDlg::OnRemoveScenarios() {
     const bool experiments = m_mode >= modeDesignOfExperiments && m_mode <= modeCalibration;
     Ask(ControllerText(experiments ? kRemoveActiveExperiments : kRemoveActiveRows), mboErrorIcon);
   }
+  if (m_mode == modeCharacterization && m_table.GetScenarioCount() == 0) m_table.ResetScenarios();
   UpdateScenarioTabButtons();
 }
 
@@ -157,7 +158,10 @@ void CParametricStudyDlg::OnRemoveGoalColumns() {
   if (!columns || columns->empty()) return;
   const int answer = ConfirmScenarioReset(3);
   if (answer == 2) {
-    if (m_mode == modeVANTOR) SyncGoalColumns();
+    if (m_mode == modeVANTOR) {
+      SyncGoalColumns();
+      UpdateCompareContent();
+    }
     return;
   }
   std::vector<boost::shared_ptr<CGoal>> goals;
@@ -169,6 +173,7 @@ void CParametricStudyDlg::OnRemoveGoalColumns() {
   }
   if (m_mode >= modeDesignOfExperiments) {
     SyncGoalColumns();
+    UpdateCompareContent();
     scenariosEdited = parametersChanged = parameterValuesChanged = false;
     UpdateScenarioTabButtons();
   } else {

@@ -13,6 +13,7 @@
 #include "platform/base/guid.h"
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
+#include "study/controller/controller_strings.h"
 #include "study/controller/host_data_files.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/study_folder.h"
@@ -34,6 +35,8 @@ constexpr std::uint64_t kDefaultEstimate = 104857600;  // 100 MiB
 // The platform's "not enough space" error.
 constexpr int kErrorDiskFull = 36;
 constexpr int kDiskFullText = 224;
+// The name the disk-full message gives the product.
+constexpr int kProductNameText = 14002;
 constexpr int kDiskErrorText = 296;
 constexpr int kDiskErrorDetail = 297;
 constexpr int kNoCalculationText = 6533;
@@ -485,7 +488,7 @@ bool CStudyRunner::OnDiskSpaceShort(const std::wstring& path, std::uint64_t byte
       format =
           L"There is not enough free space for __PRODUCT_NAME_SHORT__ on %s in %s: %.1f MiB are needed. "
           L"Free some space and press OK, or Cancel.";
-    format.Replace(L"__PRODUCT_NAME_SHORT__", L"Tarnwell");
+    format.Replace(L"__PRODUCT_NAME_SHORT__", ControllerText(kProductNameText).c_str());
     CZNQString text;
     text.Format(format.c_str(), GetLocalMachineName().c_str(), path.c_str(),
                 static_cast<double>(bytes) / 1024.0 / 1024.0);
@@ -605,6 +608,9 @@ int CStudyRunner::RunSolver(int row, CZNQString& error) {
 bool CStudyRunner::IsScenarioProject(const CalculationIdentity& identity) {
   int row = -1;
   if (!FindScenarioOfProject(identity, row)) return false;
-  // A question: it never changes what the host project carries.
-  return true;
+  const ScenarioPtr found = m_study.GetScenarioTable().GetScenario(row);
+  if (!found) return false;
+  // The host project carries the found scenario's values, sent unless they were the last sent.
+  if (m_lastApplied && m_lastApplied->HasSameValues(found)) return true;
+  return SendScenarioParameters(found, nullptr, false, 1);
 }

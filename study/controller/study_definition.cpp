@@ -1,26 +1,5 @@
 #include "study/controller/study_definition.h"
 
-#include "study/model/module_strings.h"
-
-namespace {
-
-// The panel's goal lists show every text of the criteria row; a goal without an objective
-// shows none.
-VaristadGoalRow GoalRow(const VaristadCriteriaRow& row) {
-  const bool none = row.objective == LoadModuleString(study_strings::kObjectiveNone);
-  VaristadGoalRow goal;
-  goal.name = row.name;
-  goal.units = row.units;
-  goal.target = row.target;
-  goal.constraints = row.constraints;
-  goal.objective = none ? CZNQString() : row.objective;
-  goal.weight = row.weight;
-  goal.present = row.present;
-  return goal;
-}
-
-}  // namespace
-
 CDefinitionViewsAdapter::CDefinitionViewsAdapter(std::function<IZNQParametricStudyUI*()> ui)
     : m_ui(std::move(ui)) {}
 
@@ -61,10 +40,10 @@ int CDefinitionViewsAdapter::ParamList::RemoveAllParameters() {
 }
 
 int CDefinitionViewsAdapter::GoalList::AddGoal(const VaristadCriteriaRow& row) {
-  return static_cast<int>(target->AddGoalRow(GoalRow(row)));
+  return static_cast<int>(target->AddGoalRow(row));
 }
 int CDefinitionViewsAdapter::GoalList::SetGoal(int index, const VaristadCriteriaRow& row) {
-  return static_cast<int>(target->SetGoalRow(index, GoalRow(row)));
+  return static_cast<int>(target->SetGoalRow(index, row));
 }
 int CDefinitionViewsAdapter::GoalList::SelectGoals(const znq_shared_array<int>& rows) {
   return static_cast<int>(target->SelectGoalRows(rows));

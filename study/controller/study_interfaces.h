@@ -79,8 +79,8 @@ class IZNQParametricStudyScenarioSelection {
 class IZNQParametricStudyGoalList {
  public:
   virtual ~IZNQParametricStudyGoalList() = default;
-  virtual long AddGoalRow(const VaristadGoalRow& row) = 0;
-  virtual long SetGoalRow(int index, const VaristadGoalRow& row) = 0;
+  virtual long AddGoalRow(const VaristadCriteriaRow& row) = 0;
+  virtual long SetGoalRow(int index, const VaristadCriteriaRow& row) = 0;
   virtual long GetSelectedGoalRows(znq_shared_array<int>& rows) = 0;
   virtual long SelectGoalRows(const znq_shared_array<int>& rows) = 0;
   virtual long RemoveGoalRow(int index) = 0;
@@ -135,17 +135,20 @@ class IZNQParametricStudyMaxRunSelector {
   virtual long SetAllowAll(bool allow) = 0;
 };
 
-/// The calibration tab's pane.
+/// The calibration tab's pane. The experiment rows follow the calibration's experiment list:
+/// the operations carry the names the calibration calls them by.
 class IZNQParametricStudyFlyoutCalibration {
  public:
   virtual ~IZNQParametricStudyFlyoutCalibration() = default;
   virtual void SetParameterValues(const CZNQString& a, const CZNQString& b, const CZNQString& c) = 0;
   virtual void SetResultTexts(const CZNQString (&texts)[6]) = 0;
-  virtual void SetExperiments(const znq_shared_array<int>& indices, const znq_shared_array<CZNQString>& names,
-                              const znq_shared_array<znq_shared_array<double>>& curves) = 0;
-  virtual void RemoveExperiment(int row) = 0;
-  virtual void SetExperimentTexts(int row, const znq_shared_array<CZNQString>& texts) = 0;
-  virtual double GetValue(const CZNQString& name) = 0;
+  /// Rows at positions get names and their parameter values.
+  virtual void UpdateExperiments(const znq_shared_array<int>& positions, const znq_shared_array<CZNQString>& names,
+                                 const znq_shared_array<znq_shared_array<double>>& values) = 0;
+  virtual void RemoveExperimentAt(int position) = 0;
+  /// The names of the rows from position to the end.
+  virtual void SetExperimentNames(int position, const znq_shared_array<CZNQString>& names) = 0;
+  virtual double GetExtent() = 0;
   virtual void SetValue(double value) = 0;
 };
 

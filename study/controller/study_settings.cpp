@@ -33,12 +33,14 @@ bool CParametricStudyDlg::BuildSettingsTree(CZNQProjectSettings& root, std::vect
     content.options = m_studyOptions;
   content.folderName = studyFolderName.str();
   content.originalConfigurationName = originalConfigurationName.str();
-  // The plot axes save their parameters and goals with the study's own entities.
+  // The plot axes save their parameters and goals with the study's own entities, at the root.
   if (m_mode == modeVANTOR)
-    content.saveExtras = [this](CStudySaver& saver) { m_vantorPlots->SaveDependencyAxes(saver, saver.GetGlobals()); };
+    content.saveExtras = [this](CStudySaver& saver, CZNQProjectSettings& tree) {
+      m_vantorPlots->SaveDependencyAxes(saver, tree);
+    };
   if (!SaveStudy(content, root, failures)) return false;
-  // What the study keeps beside its entities: the objective record (an empty node when there
-  // is none) and the calibration's measurement in calibration studies.
+  // What the study keeps beside its entities: the objective record when there is one, and the
+  // calibration's measurement in calibration studies.
   // Filled in place: the globals node is not copied out of the tree and back.
   const auto list = root.m_children.find(CZNQString(L"Globals"));
   if (list == root.m_children.end() || list->second.empty()) {
@@ -46,9 +48,11 @@ bool CParametricStudyDlg::BuildSettingsTree(CZNQProjectSettings& root, std::vect
     return false;
   }
   CZNQProjectSettings& globals = list->second.front();
-  CZNQProjectSettings objective;
-  if (m_objective) SaveObjectiveAndConstraints(objective, *m_objective);
-  globals.SetChildAt(L"ObjectiveAndConstraints", std::move(objective), 0);
+  if (m_objective) {
+    CZNQProjectSettings objective;
+    SaveObjectiveAndConstraints(objective, *m_objective);
+    globals.SetChildAt(L"ObjectiveAndConstraints", std::move(objective), 0);
+  }
   if (m_mode == modeCalibration)
     globals.SetChildAt(L"Calibration",
                        m_calibration->SaveCalibrationSettings(
@@ -190,6 +194,8 @@ bool CParametricStudyDlg::ApplySettingsTree(const CZNQProjectSettings& root, std
   if (m_mode == modeGoalOptimization || m_mode == modeExternalOptimizer || m_mode == modeVANTOR) {
     StudyOptions options;
     if (loader.GetStudyOptions(options)) SetStudyOptions(options);
+  } else if (m_mode == modeCharacterization) {
+    m_table.ResetScenarios();
   }
 
   for (const auto& p : loaded.tableParameters)
@@ -233,7 +239,11 @@ bool CParametricStudyDlg::ApplySettingsTree(const CZNQProjectSettings& root, std
     InitCalibration();
     m_calibration->RecomputeAllExperiments(pane);
   }
-  if (m_mode == modeVANTOR) m_vantorPlots->LoadDependencyAxes(loader, loader.GetGlobals());
+  // The axes are at the root; files written before keep them in the globals.
+  if (m_mode == modeVANTOR) {
+    std::vector<CZNQProjectSettings> atRoot;
+    m_vantorPlots->LoadDependencyAxes(loader, root.GetChildren(L"DependencyAxes", atRoot) ? root : loader.GetGlobals());
+  }
 
   parametersChanged = ParametersDifferFromTable();
   goalsChanged = GoalsDifferFromTable();
@@ -244,6 +254,8 @@ bool CParametricStudyDlg::ApplySettingsTree(const CZNQProjectSettings& root, std
     SetMaxSolvers(limit > 0 ? std::min(*loaded.maxSolvers, limit) : *loaded.maxSolvers);
   else
     SetMaxSolvers(1);
+  // Design-table parameters need the host's targets readied before a row is sent.
+  PrepareHostTargets();
 
   // The comparison stored in the study folder comes back; without one the session is given
   // the loaded rows.

@@ -50,13 +50,9 @@ boost::shared_ptr<CGoalValue> CGoal::CreateValue() {
 }
 
 void CGoal::GetGoalRow(VaristadGoalRow& row) const {
-  VaristadCriteriaRow criteria;
-  GetCriteriaRow(criteria);
   row.name = m_name;
-  row.units = criteria.units;
-  row.target = criteria.target;
-  row.constraints = criteria.constraints;
-  row.weight = criteria.weight;
+  row.units.clear();
+  GetUnitsText(row.units);
   if (objective == OBJECTIVE_MINIMIZE) row.objective = LoadModuleString(study_strings::kObjectiveMinimize);
   if (objective == OBJECTIVE_MAXIMIZE) row.objective = LoadModuleString(study_strings::kObjectiveMaximize);
   row.present = present;

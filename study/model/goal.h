@@ -38,10 +38,12 @@ enum VaristadTargetType : int { OBJECTIVE_NONE = 0, OBJECTIVE_MINIMIZE = 1, OBJE
 
 /// One goal as the goal lists show it: the texts of its columns in order, and whether it is
 /// present in the project.
+/// A goal's column header in the scenario table.
 struct VaristadGoalRow {
-  CZNQString name, units, target, constraints, objective, weight;
+  CZNQString name, units, objective;
   bool present = true;
 };
+/// A goal's row in the output and criteria lists.
 struct VaristadCriteriaRow {
   CZNQString name, units, target, constraints, objective, weight;
   bool present = true;

@@ -48,7 +48,7 @@ void KrigingParams(std::ostream& out, const std::string& n) {
 }
 
 void KrigingProbe(std::ostream& out, const std::string& n, const std::string& ds) {
-  out << "\nfmiReal probe_" << n << "(ModelInstance* comp, const fmiReal x[])\n{\n    return probeKriging(comp, x, &" << ds << ", &" << n
+  out << "\nfmiReal probe_" << n << "(const fmiReal x[])\n{\n    return probeKriging(x, &" << ds << ", &" << n
       << "_kriging_coeffs);\n}\n";
 }
 
@@ -71,7 +71,7 @@ void PolynomialTables(std::ostream& out, const std::string& n, const PolynomialM
 }
 
 void PolynomialProbe(std::ostream& out, const std::string& n, std::size_t terms) {
-  out << "\nfmiReal probe_" << n << "(ModelInstance* comp, const fmiReal x[])\n{\n    (void)comp;\n    return probePolynomial(x, " << terms << ", &"
+  out << "\nfmiReal probe_" << n << "(const fmiReal x[])\n{\n    return probePolynomial(x, " << terms << ", &"
       << n << "_Coeffs);\n}\n\n";
 }
 
@@ -186,7 +186,7 @@ void WriteModelDescriptionHeader(std::ostream& out, const ModelInfo& model, std:
   out << "#define NUMBER_OF_REALS " << nIn + 2 * nOut << "\n#define NUMBER_OF_INTEGERS 0\n"
       << "#define NUMBER_OF_BOOLEANS 0\n#define NUMBER_OF_STRINGS 0\n#define NUMBER_OF_STATES " << nOut
       << "\n#define NUMBER_OF_EVENT_INDICATORS 0\n#define NUMBER_OF_PARAMETERS " << designParameters
-      << "\n#define NUMBER_OF_EXPERIMENTS " << experiments << "\n#define NUMBER_OF_INPUTS " << nIn << "\n";
+      << "\n#define NUMBER_OF_EXPERIMENTS " << experiments << "\n";
   out << "\n// Define all model variables and their value references\n// conventions used here:\n"
          "// - if x is a variable, then macro x_ is its variable reference\n"
          "// - the vr of a variable is its index in array  r, i, b or s\n"

@@ -32,10 +32,9 @@ RsmOutcome CreateRsm(const RsmRequest& request, const ScenarioTable& table, ZOR:
       if (i >= params.size() || !params[i]) throw create_rsm_exception();
       return UTF8Encode(RsmDisplayName(*params[i]));
     };
-    for (auto i : request.designIndexes)
-      if (surface->AddDesignParameter(name(i)) != 0) throw create_rsm_exception();
-    for (auto i : request.responseIndexes)
-      if (surface->AddResponseParameter(name(i)) != 0) throw create_rsm_exception();
+    // The answers of the adders are not looked at: a refusal shows in Write's code.
+    for (auto i : request.designIndexes) surface->AddDesignParameter(name(i));
+    for (auto i : request.responseIndexes) surface->AddResponseParameter(name(i));
     if (request.filter) outcome.usedRows.emplace();
     for (std::size_t row = 0; row < table.ScenarioCount(); ++row) {
       if (request.filter) {
@@ -53,7 +52,7 @@ RsmOutcome CreateRsm(const RsmRequest& request, const ScenarioTable& table, ZOR:
         if (!v) throw create_rsm_exception();
         y.push_back(*v);
       }
-      if (surface->AddExperiment(x, y) != 0) throw create_rsm_exception();
+      surface->AddExperiment(x, y);
     }
     outcome.code = surface->Write(outcome.modelText);
     return outcome;

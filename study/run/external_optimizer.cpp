@@ -90,7 +90,7 @@ void CExternalOptimizatorCalculationController::Run(int) {
   const CZNQString folder = ExchangeFolder();
   m_batchMark = 0;
   m_batchOpen = false;
-  StudyRunOptions continuation = m_handler->GetNewScenarioRunOptions();
+  StudyRunOptions continuation = m_handler->GetStudyOptions().RunOptions;
   const StudyRunOptions plain = continuation;
   continuation.Recalculate = true;
   continuation.TakePreviousResults = true;
@@ -310,7 +310,7 @@ bool CExternalOptimizatorCalculationController::ReadInputData(const wchar_t* pat
     }
 
   std::vector<std::pair<int, std::vector<std::wstring>>> extras;  // (row, extra values)
-  const StudyRunOptions runOptions = m_handler->GetNewScenarioRunOptions();
+  const StudyRunOptions runOptions = m_handler->GetStudyOptions().RunOptions;
   for (const auto& point : points) {
     const ScenarioPtr fresh = m_table->NewScenario();
     if (!fresh) {

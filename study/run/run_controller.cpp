@@ -7,6 +7,7 @@
 #include <boost/signals2/connection.hpp>
 
 #include "platform/base/product_log.h"
+#include "study/controller/compare_session.h"
 #include "study/model/module_strings.h"
 
 int ToScenarioStatus(int code, int statusBefore) {
@@ -44,6 +45,18 @@ int ToScenarioStatus(int code, int statusBefore) {
 // Base
 
 namespace {
+
+// Whether the study compares anything beyond its goal and summary columns: a compare feature the
+// session includes (the goals feature is the goal columns themselves).
+bool HasComparedItems(const boost::shared_ptr<IZNQCompareSession>& session) {
+  if (!session) return false;
+  for (int kind = IZNQCompareSession::kFirstKind; kind <= IZNQCompareSession::kLastKind; ++kind) {
+    if (kind == IZNQCompareSession::kGoalsFeature) continue;
+    for (const auto& feature : session->GetFeatures(kind))
+      if (feature && feature->IsIncluded()) return true;
+  }
+  return false;
+}
 
 // The row of a scenario: where it was, unless rows moved meanwhile.
 int RowOf(CScenarioTable& table, const ScenarioPtr& scenario, int hint) {
@@ -138,7 +151,7 @@ void ICalculationController::StartPendingScenarios() {
   if (first < 0) return;
   for (int i = first; i < table.GetScenarioCount(); ++i) {
     PruneActiveRows();
-    if (!m_handler->CanStartScenario(static_cast<int>(m_activeRows.size()))) return;
+    if (!m_handler->CanStartScenario()) return;
     auto s = table.GetScenario(i);
     if (!s || !s->MustCalculate() || s->IsActive()) continue;
     std::optional<CZNQString> name;
@@ -267,7 +280,7 @@ void CWhatIfAndDoECalculationController::Run(int studyMode) {
   m_total = CountScenariosToRun();
   CScenarioTable& table = m_handler->GetScenarioTable();
   if (m_total != 0) {
-    if (table.GetGoalCount() == 0 && table.GetSummaryCount() == 0 && !m_handler->HasComparedItems() &&
+    if (table.GetGoalCount() == 0 && table.GetSummaryCount() == 0 && !HasComparedItems(m_handler->GetCompareSession()) &&
         studyMode != 4) {
       if (m_handler->ShowMessageBox(LoadModuleString(run_strings::kNoOutputsQuestion).c_str(), 4) != 1)
         return;
@@ -459,7 +472,7 @@ void COptimizeGoalCalculationController::RunPoint(double x, double target) {
   CScenarioTable& table = m_handler->GetScenarioTable();
   m_currentScenario = table.CreateScenario({value});
   if (!m_currentScenario) return;
-  m_currentScenario->SetRunOptions(m_handler->GetNewScenarioRunOptions());
+  m_currentScenario->SetRunOptions(m_handler->GetStudyOptions().RunOptions);
   m_currentScenario->externalPoint = true;
   if (m_currentScenario->targetValue) {
     m_currentScenario->targetValue->value = target;

@@ -17,22 +17,22 @@
 #include "study/run/computer_pool.h"
 #include "study/run/scenario_table.h"
 
-/// What a run controller asks of the study controller.
+class IZNQCompareSession;
+
+/// What a run controller asks of the study controller, in slot order.
 class ICalculationControllerEventsHandler {
  public:
   virtual ~ICalculationControllerEventsHandler() = default;
   virtual CScenarioTable& GetScenarioTable() = 0;
   virtual CComputerPull& GetComputerPool() = 0;
   virtual StudyOptions& GetStudyOptions() = 0;
-  /// The run options of a row that a run adds (an optimiser's point, a design, a trial): the
-  /// study's own, with the computer and cores kept as defaults for new rows when there are any.
-  virtual StudyRunOptions GetNewScenarioRunOptions() { return GetStudyOptions().RunOptions; }
-  /// True while fewer rows than solvers may run at once are active; the run controller counts
-  /// the active rows it started, so a start costs no walk over the table.
-  virtual bool CanStartScenario(int activeRows) = 0;
+  /// True while fewer scenarios are active than the study lets run at once.
+  virtual bool CanStartScenario() = 0;
   /// Copies and starts the row's project: 1 when started, else a failure status with message.
   virtual int RunSolver(int row, CZNQString& message) = 0;
   virtual void OnScenarioFinished(int row) = 0;
+  /// Stops the row's calculation (the study controller's stop uses it; the run controllers do not).
+  virtual void ResetScenario(int row) = 0;
   virtual void SetProgress(double fraction, int total) = 0;
   virtual void OnRunStateChanged() = 0;
   /// 1 is the affirmative answer to a yes/no question (flags 4).
@@ -41,9 +41,13 @@ class ICalculationControllerEventsHandler {
   virtual void RefreshRunStatusText() = 0;
   virtual boost::signals2::connection ConnectRunEvent(const std::function<void()>& slot) = 0;
   virtual void UpdateResults() = 0;
+  /// False when the study folder cannot be used; else its text in folder.
+  virtual bool PrepareStudyFolder(CZNQString& folder) = 0;
   virtual void TerminateSolverProcess() = 0;
-  /// True when the study has outputs beyond goal and summary columns (compared items).
-  virtual bool HasComparedItems() = 0;
+  /// The study's compare session; empty when there is none.
+  virtual boost::shared_ptr<IZNQCompareSession> GetCompareSession() = 0;
+  /// The study's name as the main toolbar shows it, and whether it differs from the mode's name.
+  virtual long GetStudyName(CZNQString& name, bool& differs) = 0;
 };
 
 /// Ids of the texts the run controllers show (their wording is the study module's, in

@@ -524,6 +524,17 @@ int CScenarioTable::ShowParetoOnly(bool flag) {
   return view ? view->ShowParetoOnly(flag) : 0;
 }
 
+void CScenarioTable::ResetScenarios() {
+  auto* view = View();
+  if (view && view->SuspendRedraw() != 0) return;
+  for (int i = 0; i < GetScenarioCount(); ++i) {
+    bool changed = false;
+    m_scenarios[static_cast<std::size_t>(i)]->Reset(changed);
+    if (changed) UpdateScenarioRow(i);
+  }
+  if (view) view->RefreshRows();
+}
+
 int CScenarioTable::SuspendRedraw() {
   auto* view = View();
   return view ? view->SuspendRedraw() : 0;

@@ -124,6 +124,9 @@ class CScenarioTable {
   ScenarioPtr CloneScenario(const ScenarioPtr& source);
   /// The flag is kept; the view's answer, or 0 without a view.
   int ShowParetoOnly(bool flag);
+  /// Every row back to not calculated (its results dropped) and redrawn, when the view takes
+  /// the redraw (no view: the rows alone).
+  void ResetScenarios();
   int SuspendRedraw();
   int RefreshRows();
   bool IsParetoOnly() const { return m_paretoOnly; }

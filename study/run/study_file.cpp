@@ -89,7 +89,7 @@ bool SaveStudy(const StudyContent& study, CZNQProjectSettings& root, std::vector
   saver.m_originalConfigurationName = study.originalConfigurationName;
   saver.m_folderName = study.folderName;
   if (study.criteria) writer.SaveCriteria(study.criteria);
-  if (study.saveExtras) study.saveExtras(saver);
+  if (study.saveExtras) study.saveExtras(saver, root);
   const bool written = writer.Save(root);
   failures = entityFailures;
   failures.insert(failures.end(), writer.Failures().begin(), writer.Failures().end());

@@ -23,9 +23,9 @@ struct StudyContent {
   std::optional<StudyOptions> options;
   std::wstring folderName;
   std::wstring originalConfigurationName;
-  /// Writes what the caller keeps beside the study into the saver's globals, through the same
-  /// saver, so entities it saves land in the study's lists; called before the tree is written.
-  std::function<void(CStudySaver&)> saveExtras;
+  /// Writes what the caller keeps beside the study into the root, through the same saver, so
+  /// entities it saves land in the study's lists; called before the tree is written.
+  std::function<void(CStudySaver&, CZNQProjectSettings& root)> saveExtras;
 };
 
 /// Writes the study into root. False when any entity, scenario included, could not be saved:

@@ -367,7 +367,7 @@ bool CVANTORCalculationController::AddDesignRow(int r, const vantor::matrix& M) 
   }
   const auto scenario = table.CreateScenario(values);
   if (!scenario) return false;
-  scenario->SetRunOptions(m_handler->GetNewScenarioRunOptions());
+  scenario->SetRunOptions(m_handler->GetStudyOptions().RunOptions);
   const int before = table.GetScenarioCount();
   table.AddScenario(scenario);
   return table.GetScenarioCount() == before + 1;

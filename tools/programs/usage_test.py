@@ -39,6 +39,10 @@ REMSETTA_NO_DISPLAY = "Remsetta: there is no display to show the setup dialog on
 # exit status is the run's finish code to the core that starts it, where 2 means "diverged".
 UNKNOWN_OPTION_EXIT = {"standin-solver": 7}
 
+# Programs that a service host starts with words of its own: every command line but "--version"
+# starts them, so only "--version" is asked for (exit 0, its text on standard output).
+STARTED_BY_ANY_COMMAND_LINE = {"dispatcher"}
+
 
 def readme_programs(source):
     """The `### \\`name\\`` headings of the README's "## Programs" section."""
@@ -189,7 +193,12 @@ def main():
         if not os.path.exists(os.path.join(bin_dir, program)):
             faults.append(f"{program}: not built")
             continue
-        for argument in ("--help", "--no-such-option"):
+        if program in STARTED_BY_ANY_COMMAND_LINE:
+            # Every command line but "--version" starts it: only that is asked for.
+            code, out, err, left = run(bin_dir, program, ["--version"])
+            if code != 0 or b"version" not in out.lower() or left:
+                faults.append(f"{program} --version: exit {code}, stdout {out[:200]!r}, written {left}")
+        for argument in (() if program in STARTED_BY_ANY_COMMAND_LINE else ("--help", "--no-such-option")):
             code, out, err, left = run(bin_dir, program, [argument])
             what = f"{program} {argument}: exit {code}, stdout {out[:200]!r}, stderr {err[:200]!r}, written {left}"
             if program == "Runvale":

@@ -257,11 +257,6 @@ std::array<float, 16> PlotCamera::viewMatrix() const {
           -dot(right, eye), -dot(up, eye), -dot(back, eye), 1.0f};
 }
 
-double plotFieldOfView(double aspect) {
-  if (!(aspect > 0) || aspect >= 1 || !std::isfinite(aspect)) return 45.0;
-  return 2.0 * std::atan(std::tan(22.5 * M_PI / 180.0) / aspect) * 180.0 / M_PI;
-}
-
 std::array<double, 16> perspectiveMatrix(double fovyDegrees, double aspect, double zNear, double zFar) {
   const double f = 1.0 / std::tan(fovyDegrees * M_PI / 360.0);
   std::array<double, 16> m{};

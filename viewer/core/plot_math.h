@@ -68,9 +68,8 @@ struct PlotCamera {
   std::array<float, 16> viewMatrix() const;
 };
 
-/// Vertical field of view in degrees for a viewport of width/height aspect: 45 degrees, and
-/// in a viewport taller than wide 45 degrees across its width, so the box stays in view.
-double plotFieldOfView(double aspect);
+/// The plot's vertical field of view in degrees, whatever the window's shape.
+inline constexpr double kPlotFieldOfView = 45.0;
 /// gluPerspective's matrix, column-major.
 std::array<double, 16> perspectiveMatrix(double fovyDegrees, double aspect, double zNear, double zFar);
 /// gluProject: window coordinates (origin bottom-left) of a world point; false when w is 0.

@@ -1,7 +1,6 @@
 #include "viewer/core/settings_store.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <memory>
 
 #include "viewer/core/command_line.h"
@@ -14,28 +13,22 @@ std::unique_ptr<QSettings>& settingsObject() {
   return settings;
 }
 
-bool& keptFlag() {
-  static bool kept = false;
-  return kept;
-}
 
 }  // namespace
-
-void keepModelSettings() { keptFlag() = true; }
-bool modelSettingsKept() { return keptFlag(); }
 
 namespace internal {
 
 QString settingsFilePath(const QString& modelFile) {
-  // Beside the model file; without one, in the working folder and never above it.
-  const QDir folder = modelFile.isEmpty() ? QDir::current() : QFileInfo(modelFile).absoluteDir();
-  return folder.filePath(QStringLiteral("rsoviewerresults.dat"));
+  // The model file name taken as a folder and gone up one level: the model's own folder, or,
+  // without a model file, the folder above the working one.
+  // Gone up by name: this file system does not go up from a file as a folder.
+  const QString name = modelFile.isEmpty() ? QStringLiteral(".") : modelFile;
+  return QDir(QDir::cleanPath(name + QStringLiteral("/.."))).filePath(QStringLiteral("rsoviewerresults.dat"));
 }
 
 void releaseModelSettings() {
   if (settingsObject()) settingsObject()->sync();
   settingsObject().reset();
-  keptFlag() = false;
 }
 
 }  // namespace internal

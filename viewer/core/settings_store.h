@@ -8,15 +8,9 @@
 
 namespace plenaro {
 
-/// The process's settings object, placed beside the model file at the first call (in the
-/// working folder when no model file was given).
+/// The process's settings object, placed at the first call one folder up from the model file
+/// name: beside the model file, or above the working folder when no model file was given.
 QSettings& modelSettings();
-
-/// From now on stored values are written back: the model opened. Until then the file is
-/// only read, so a file that did not open (or no file) leaves no settings file behind.
-void keepModelSettings();
-/// Whether stored values are written back (a model opened).
-bool modelSettingsKept();
 
 QString readStringSetting(QSettings& settings, const QString& key, const QString& defaultValue);
 /// The stored int; text that is no integer yields the default.
@@ -50,9 +44,7 @@ template <typename T>
 struct StoredValue {
   StoredValue(const QString& key, const T& defaultValue)
       : key(key), value(readSetting<T>(modelSettings(), key, defaultValue)) {}
-  ~StoredValue() {
-    if (modelSettingsKept()) writeSetting(modelSettings(), key, value);
-  }
+  ~StoredValue() { writeSetting(modelSettings(), key, value); }
   StoredValue(const StoredValue&) = delete;
   StoredValue& operator=(const StoredValue&) = delete;
 
@@ -62,8 +54,7 @@ struct StoredValue {
 
 namespace internal {
 /// Writes pending changes and drops the settings object, so the next modelSettings call
-/// places a new one from the current model file name and nothing is kept until a model
-/// opens again (tests and a clean exit use it).
+/// places a new one from the current model file name (tests and a clean exit use it).
 void releaseModelSettings();
 /// The settings file's path for a model file name.
 QString settingsFilePath(const QString& modelFile);

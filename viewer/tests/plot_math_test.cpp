@@ -122,19 +122,20 @@ TEST(ScaleTest, StepsAndSliderPositions) {
   }
 }
 
-// The start view shows the whole plot box in wide, square and tall plot windows alike.
-TEST(PlotMathTest, TheStartViewHoldsTheWholeBoxAtEveryAspect) {
+// The projection is 45 degrees high for every window shape; the start view shows the whole plot
+// box in wide and square windows.
+TEST(PlotMathTest, TheStartViewHoldsTheWholeBoxInWideAndSquareWindows) {
   PlotCamera camera;
   camera.placeInitially();
   const auto v = camera.viewMatrix();
   std::array<double, 16> view;
   std::copy(v.begin(), v.end(), view.begin());
-  for (const auto& [w, h] :
-       {std::pair{800, 400}, std::pair{400, 400}, std::pair{402, 691}, std::pair{200, 700}}) {
+  EXPECT_DOUBLE_EQ(kPlotFieldOfView, 45.0);
+  for (const auto& [w, h] : {std::pair{800, 400}, std::pair{400, 400}, std::pair{640, 480}}) {
     SCOPED_TRACE(::testing::Message() << w << " x " << h);
     const double aspect = static_cast<double>(w) / h;
-    EXPECT_GE(plotFieldOfView(aspect), 45.0);
-    const auto projection = perspectiveMatrix(plotFieldOfView(aspect), aspect, 0.01, 2000);
+    const auto projection = perspectiveMatrix(kPlotFieldOfView, aspect, 0.01, 2000);
+    EXPECT_NEAR(projection[5], 1.0 / std::tan(22.5 * M_PI / 180.0), 1e-12);
     for (int c = 0; c < 8; ++c) {
       double wx, wy, wz;
       ASSERT_TRUE(projectPoint(view, projection, {0, 0, w, h}, c & 1, (c >> 1) & 1, (c & 4) ? 0.75 : 0.0, wx,
@@ -142,8 +143,6 @@ TEST(PlotMathTest, TheStartViewHoldsTheWholeBoxAtEveryAspect) {
       EXPECT_TRUE(wx >= 0 && wx <= w && wy >= 0 && wy <= h) << "corner " << c << " at " << wx << ", " << wy;
     }
   }
-  EXPECT_DOUBLE_EQ(plotFieldOfView(1.0), 45.0);
-  EXPECT_DOUBLE_EQ(plotFieldOfView(2.0), 45.0);
 }
 
 // An axis title that would lie over the plot's outline moves straight away from its centre

@@ -118,21 +118,22 @@ TEST_F(ViewerProcess, SigtermEndsTheViewerCleanlyAndKeepsItsSettings) {
   EXPECT_TRUE(file.contains("3D/ApplyCountOnX"));
 }
 
-// A model that does not open is reported in the window, which stays open as at any start, and
-// on standard error with the reason: a file that is missing, a folder, a file that is no model.
-TEST_F(ViewerProcess, AModelThatDoesNotOpenIsReportedAndTheViewerKeepsRunning) {
+// A model that does not open: the reason on standard error, then the empty window until it is
+// closed, and exit 1 at the end: a file that is missing, a folder, a file that is no model.
+TEST_F(ViewerProcess, AModelThatDoesNotOpenLeavesTheEmptyWindowAndEndsWithExitOne) {
   std::filesystem::create_directory(dir_ / "folder.dat");
   std::ofstream(dir_ / "garbage.dat") << "no model here\n";
   for (const char* name : {"absent.dat", "folder.dat", "garbage.dat"}) {
     SCOPED_TRACE(name);
     start(dir_ / name);
-    const std::string said = "Plenaro: " + (dir_ / name).string() + ": ";
-    ASSERT_TRUE(waitFor([&] { return errorText().find(said) != std::string::npos; })) << errorText();
-    const std::string errors = errorText();
-    EXPECT_GT(errors.find('\n', errors.find(said)), errors.find(said) + said.size()) << "no reason: " << errors;
-    // Still running once the failure is reported: it ends as a running viewer does.
     ASSERT_TRUE(waitFor([&] { return catchesSigterm(); }));
-    terminateAndExpectACleanEnd(0);
+    ASSERT_TRUE(waitFor([&] { return errorText().find(std::string(name) + ": ") != std::string::npos; }))
+        << errorText();
+    EXPECT_EQ(waitpid(pid_, nullptr, WNOHANG), 0) << "the window stays after the box";
+    const std::string errors = errorText();
+    EXPECT_NE(errors.find("Plenaro: " + (dir_ / name).string() + ": "), std::string::npos) << errors;
+    EXPECT_GT(errors.find('\n'), errors.find(": ") + 2) << "no reason: " << errors;
+    terminateAndExpectACleanEnd(1);
   }
 }
 

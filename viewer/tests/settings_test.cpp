@@ -1,6 +1,8 @@
 // The per-model settings store: where the file goes, and values read from it are checked.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include <QDir>
 #include <QSettings>
 
@@ -30,18 +32,21 @@ class SettingsTest : public ::testing::Test {
 
 TEST_F(SettingsTest, TheFileLiesBesideTheModelFile) {
   EXPECT_EQ(modelSettings().fileName(), file_);
-  EXPECT_EQ(internal::settingsFilePath("sub/dir/model.dat"),
-            QDir::current().filePath("sub/dir/rsoviewerresults.dat"));
-  // Without a model file nothing goes above the working folder.
-  EXPECT_EQ(internal::settingsFilePath(QString()), QDir::current().filePath("rsoviewerresults.dat"));
+  EXPECT_EQ(internal::settingsFilePath("sub/dir/model.dat"), "sub/dir/rsoviewerresults.dat");
+  EXPECT_EQ(internal::settingsFilePath("/w/rsmresults.dat"), "/w/rsoviewerresults.dat");
+  // Without a model file: one level above the working folder.
+  QDir above = QDir::current();
+  ASSERT_TRUE(above.cdUp());
+  EXPECT_EQ(internal::settingsFilePath(QString()), "../rsoviewerresults.dat");
+  EXPECT_EQ(QFileInfo(internal::settingsFilePath(QString())).absoluteFilePath(),
+            above.filePath("rsoviewerresults.dat"));
 }
 
-TEST_F(SettingsTest, ValuesWriteThemselvesBackWhenTheirOwnerGoesOnceTheModelOpened) {
+TEST_F(SettingsTest, ValuesWriteThemselvesBackWhenTheirOwnerGoes) {
   {
     Settings3D before("Pressure");
     before.setSampleCountOnX(7);
   }
-  keepModelSettings();
   {
     Settings3D s("Temperature");
     EXPECT_EQ(s.sampleCountOnX(), 40);
@@ -57,7 +62,7 @@ TEST_F(SettingsTest, ValuesWriteThemselvesBackWhenTheirOwnerGoesOnceTheModelOpen
   EXPECT_EQ(file.value("3D/Temperature/SampleCountOnY").toInt(), 12);
   EXPECT_EQ(file.value("3D/Temperature/LineType").toInt(), 1);
   EXPECT_TRUE(file.value("3D/Temperature/Autoscale").toBool());
-  EXPECT_FALSE(file.contains("3D/Pressure/SampleCountOnX")) << "stored before the model opened";
+  EXPECT_EQ(file.value("3D/Pressure/SampleCountOnX").toInt(), 7) << "whether or not a model opened";
 }
 
 TEST_F(SettingsTest, BadValuesInTheFileFallBackToTheDefaults) {

@@ -763,9 +763,9 @@ TEST_F(ViewerWindowTest, AFileThatCannotBeReadIsShownInABox) {
   EXPECT_NE(w.logView()->toPlainText().indexOf(", errorcode 31"), -1);
 }
 
-// Settings belong to a model that opened: a file that did not open, or no file at all,
-// leaves no settings file anywhere.
-TEST_F(ViewerWindowTest, NothingIsWrittenForAFileThatDidNotOpen) {
+// The stored values are written back whether or not a model opened: beside the model file, and
+// without a model file one level above the working folder.
+TEST_F(ViewerWindowTest, SettingsAreWrittenBackAlsoForAFileThatDidNotOpen) {
   testing::ModelOutline costOnly;
   costOnly.designs = {{"x", 0, 1}, {"y", 0, 1}};
   costOnly.polynomials = {{"Cost Function", 1.0, {2.0, 1.0}, {{1.0, 0.0}, {0.0, 1.0}}}};
@@ -792,11 +792,12 @@ TEST_F(ViewerWindowTest, NothingIsWrittenForAFileThatDidNotOpen) {
       window_.reset();
     }
     internal::releaseModelSettings();
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "rsoviewerresults.dat"));
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "rsoviewerresults.dat"));
+    std::filesystem::remove(dir_ / "rsoviewerresults.dat");
   }
 }
 
-TEST_F(ViewerWindowTest, WithoutAModelFileTheWindowIsEmptyAndWritesNothing) {
+TEST_F(ViewerWindowTest, WithoutAModelFileTheWindowIsEmptyAndItsSettingsGoAboveTheWorkingFolder) {
   modelFileName().clear();
   const QString previous = QDir::currentPath();
   std::filesystem::create_directories(dir_ / "work");
@@ -811,7 +812,7 @@ TEST_F(ViewerWindowTest, WithoutAModelFileTheWindowIsEmptyAndWritesNothing) {
   }
   QDir::setCurrent(previous);
   EXPECT_FALSE(std::filesystem::exists(dir_ / "work" / "rsoviewerresults.dat"));
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "rsoviewerresults.dat"));
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "rsoviewerresults.dat"));
 }
 
 // The plot's keys through the window as a person gives them: a click on the plot, then keys

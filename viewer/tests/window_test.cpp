@@ -90,8 +90,9 @@ void expectColouredSurfaces(const std::string& png, const std::vector<PlotPlace>
     std::array<double, 16> view;
     std::copy(v.begin(), v.end(), view.begin());
     const double aspect = static_cast<double>(p.w) / p.h;
-    const auto projection = perspectiveMatrix(plotFieldOfView(aspect), aspect, 0.01, 2000);
-    for (double corner = 0; corner < 8; ++corner) {
+    const auto projection = perspectiveMatrix(kPlotFieldOfView, aspect, 0.01, 2000);
+    // A window taller than wide cuts the box at its sides (the field of view is 45 degrees high).
+    for (double corner = 0; aspect >= 1.0 && corner < 8; ++corner) {
       double wx, wy, wz;
       const int c = static_cast<int>(corner);
       ASSERT_TRUE(projectPoint(view, projection, {0, 0, p.w, p.h}, c & 1, (c >> 1) & 1, (c & 4) ? 0.75 : 0.0,

@@ -96,7 +96,6 @@ bool Controller::open(const std::wstring& fileName, const std::function<void(con
         "For 3D plots at least two design parameters should be specified.");
   }
 
-  keepModelSettings();  // the model opened: what the viewer stores for it is kept
   createSliders();
   for (GeometricNode* node : geometricNodes_) createPlot(node->parameterName, node, nullptr);
   for (ResponseParameter* response : responseParameters_) createPlot(response->name(), nullptr, response);

@@ -70,7 +70,7 @@ void ZOROpenGLPlot::resizeGL(int w, int h) {
   glLoadIdentity();
   {
     const float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
-    gluPerspective(plotFieldOfView(aspect), aspect, 0.01, 2000);
+    gluPerspective(kPlotFieldOfView, aspect, 0.01, 2000);
   }
   camera_.pivot = {0, 0, 0};
 }
@@ -91,7 +91,7 @@ void ZOROpenGLPlot::paintGL() {
   glLoadIdentity();
   {
     const float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
-    gluPerspective(plotFieldOfView(aspect), aspect, 0.01, 2000);
+    gluPerspective(kPlotFieldOfView, aspect, 0.01, 2000);
   }
   glClearColor(1, 1, 1, 1);
   glDisable(GL_BLEND);

@@ -95,8 +95,9 @@ class dispatcher_process {
  public:
   explicit dispatcher_process(const std::filesystem::path& folder,
                               std::map<std::string, std::string> settings = {},
-                              std::vector<std::string> wrapper = {})
-      : folder_(folder), settings_(std::move(settings)), wrapper_(std::move(wrapper)) {
+                              std::vector<std::string> wrapper = {}, std::vector<std::string> arguments = {})
+      : folder_(folder), settings_(std::move(settings)), wrapper_(std::move(wrapper)),
+        arguments_(std::move(arguments)) {
     start();
   }
   ~dispatcher_process() { stop(); }
@@ -118,6 +119,7 @@ class dispatcher_process {
     for (auto& [k, v] : s) env.push_back(k + "=" + v);
     std::vector<std::string> args = wrapper_;
     args.push_back(bin("dispatcher"));
+    args.insert(args.end(), arguments_.begin(), arguments_.end());
     std::vector<char*> argv, envp;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -188,6 +190,7 @@ class dispatcher_process {
   std::filesystem::path folder_;
   std::map<std::string, std::string> settings_;
   std::vector<std::string> wrapper_;
+  std::vector<std::string> arguments_;
   std::filesystem::path out_;
   pid_t pid_ = -1;
   int port_ = 0;

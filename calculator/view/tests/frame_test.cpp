@@ -623,6 +623,32 @@ TEST_F(NumaroFrameInput, AnEditedSheetIsGivenUpOnlyAfterTheSaveQuestion) {
   EXPECT_EQ(unchanged.CellAt(9, 3), nullptr) << "No saves nothing";
 }
 
+// Save (57603) is greyed in the File menu and on the toolbar while the sheet holds no unsaved edit.
+TEST_F(NumaroFrameInput, SaveGoesOnlyWhileTheSheetIsModified) {
+  using ui::test::Modal;
+  auto save_state = [&] {
+    HMENU bar = GetMenu(window_.frame);
+    for (int i = 0; i < GetMenuItemCount(bar); ++i)
+      SendMessageW(window_.frame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(bar, i)), i);
+    const bool menu = (GetMenuState(bar, command::save, MF_BYCOMMAND) & MF_GRAYED) == 0;
+    const bool button = SendMessageW(toolbar_, TB_ISBUTTONENABLED, command::save, 0) != 0;
+    EXPECT_EQ(menu, button) << "the menu and the toolbar agree";
+    return button;
+  };
+  EXPECT_FALSE(save_state()) << "a new sheet";
+  window_.view->Type(9, 3, "42");
+  EXPECT_TRUE(save_state()) << "after an edit";
+  Modal().ExpectMenu().ChooseText(L"Save as...");
+  Modal().ExpectSaveFile().Answer(platform::WidePath(dir_ / "saved.qjc"));
+  ClickFileMenu();
+  Modal().VerifyAndReset();
+  EXPECT_FALSE(save_state()) << "after the save";
+  SendMessageW(window_.frame, WM_COMMAND, MAKEWPARAM(32800, 0), 0);  // large icons: the toolbar is rebuilt
+  EXPECT_FALSE(save_state()) << "after the toolbar was rebuilt";
+  window_.view->Type(9, 3, "43");
+  EXPECT_TRUE(save_state());
+}
+
 // Save As onto a file that exists asks first; No leaves the file as it was.
 TEST_F(NumaroFrameInput, SaveAsAsksBeforeReplacingAFile) {
   using ui::test::Modal;

@@ -192,5 +192,53 @@ TEST(MaterialDialog, ValueGoesToTheParameterInDatabaseUnits) {
   EXPECT_DOUBLE_EQ(re->FindParameter(6)->m_dValue, *d.dlg->m_dResult);
 }
 
+// A database whose list of one kind is missing.
+class DatabaseWithoutKind final : public EDB::IUIEngineeringDatabase {
+ public:
+  explicit DatabaseWithoutKind(int code) : code_(code) {}
+  bool Open(int number) override { return inner_->Open(number); }
+  boost::shared_ptr<EDB::IUIItemList> GetItemList(int kindCode) override {
+    return kindCode == code_ ? nullptr : inner_->GetItemList(kindCode);
+  }
+
+ private:
+  int code_;
+  boost::shared_ptr<EDB::IUIEngineeringDatabase> inner_ = EDB::DataBaseInstance();
+};
+
+// A typed temperature on a row whose kind has no list, or whose key finds no item: the kind's
+// own message, and the row keeps its value.
+TEST(MaterialDialog, AMissingListOrItemIsToldByItsKindsMessage) {
+  const struct {
+    int missing_code;  // the kind whose list the database lacks, -1 for none
+    const char* label;
+    const char* message;
+  } cases[] = {
+      {-1, "Gas", "gas == NULL"},        {-1, "Liquid", "liquid == NULL"},
+      {-1, "Solid", "solid == NULL"},    {-1, "Non-Newtonian liquid", "nonnewt == NULL"},
+      {-1, "Radiative surface", "radiative == NULL"},
+      {0, "Gas", "nGas == NULL"},        {1, "Liquid", "nLiquid == NULL"},
+      {3, "Solid", "nSolid == NULL"},    {2, "Non-Newtonian liquid", "nNonNewtonian == NULL"},
+      {7, "Radiative surface", "nRadiative == NULL"},
+  };
+  for (const auto& c : cases) {
+    Dialog d(material::conductivity, boost::make_shared<DatabaseWithoutKind>(c.missing_code));
+    std::vector<std::string> shown;
+    d.dlg->show_message = [&](const std::string& text) { shown.push_back(text); };
+    const long water = 2;  // any item row, given the label of the kind under test
+    ASSERT_GT(d.dlg->Rows(), water);
+    const std::string before = d.dlg->CellText(water, 3);
+    ASSERT_EQ(ItemKindLabel(ItemKind::non_newtonian), "Non-Newtonian liquid");
+    ASSERT_EQ(ItemKindLabel(ItemKind::radiative), "Radiative surface");
+    for (auto [col, text] : {std::pair<long, const char*>{0, c.label}, {4, "no-such-key"}, {2, "300"}}) {
+      _bstr_t t(platform::FromUtf8(text).c_str());
+      d.grid->put_TextMatrix(water, col, t.GetBSTR());
+    }
+    d.dlg->OnGridAfterEdit(water);
+    EXPECT_EQ(shown, std::vector<std::string>{c.message}) << c.label;
+    EXPECT_EQ(d.dlg->CellText(water, 3), before) << c.label;
+  }
+}
+
 }  // namespace
 }  // namespace numaro

@@ -1,6 +1,8 @@
 // The picker's window: checked kinds reach the hand-over, groups by their kinds.
 #include "calculator/view/picker_window.h"
 
+#include "calculator/view/numaro_window.h"
+
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -300,6 +302,44 @@ TEST(PickerWindow, KeepOpenButtonShowsItsStatesPictureOrFallsBackToText) {
     EXPECT_FALSE(IsWindow(picker));
   }
   znq_res::SetBitmapsResDLL(nullptr);
+}
+
+}  // namespace
+}  // namespace numaro
+
+namespace numaro {
+namespace {
+
+// The help button, pressed with the mouse: the discharge module's page while the module entry is
+// the selected one, the calculator's for any other entry.
+TEST(PickerWindow, HelpOpensTheModulesPageWhileItsEntryIsShown) {
+  std::vector<std::string> topics;
+  SetHelpHandler([&](const std::string& topic) { topics.push_back(topic); });
+  HWND picker = CreatePickerWindow(nullptr, &Chosen);
+  ASSERT_NE(picker, nullptr);
+  HWND tree = GetDlgItem(picker, 1002), help = GetDlgItem(picker, 1014);
+  ASSERT_NE(help, nullptr);
+  auto press = [&] {
+    SendMessageW(help, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageW(help, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  };
+  auto select = [&](const std::string& text) {
+    for (HTREEITEM g = TreeNext(tree, nullptr, TVGN_ROOT); g != nullptr; g = TreeNext(tree, g, TVGN_NEXT))
+      for (HTREEITEM k = TreeNext(tree, g, TVGN_CHILD); k != nullptr; k = TreeNext(tree, k, TVGN_NEXT))
+        if (TreeText(tree, k) == text) {
+          SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(k));
+          return true;
+        }
+    return false;
+  };
+  press();
+  ASSERT_TRUE(select(module_title));
+  press();
+  ASSERT_TRUE(select("Mach number"));
+  press();
+  EXPECT_EQ(topics, (std::vector<std::string>{"hlp_calculator", "hlp_calculator_tank_evacuation", "hlp_calculator"}));
+  DestroyWindow(picker);
+  SetHelpHandler(nullptr);
 }
 
 }  // namespace

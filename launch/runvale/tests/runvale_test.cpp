@@ -50,8 +50,7 @@ class RunvaleTest : public ::testing::Test {
 
 const std::string kUsage =
     "usage: Runvale.exe <taskfile> -action (start, stop, erase_all_designs) [-io <path to io folder>] "
-    "[-wait]\n"
-    "       [-timeout <seconds>]: how long -wait waits for the exchange file\n";
+    "[-wait]\n";
 
 }  // namespace
 
@@ -66,24 +65,19 @@ TEST_F(RunvaleTest, CommandLinesThatEndBeforeTheProduct) {
     std::string out;
   } cases[] = {
       {{task_.string()}, -1, kUsage},
-      {{task_.string(), "-action"}, -1, "-action needs one of start, stop, erase_all_designs\n" + kUsage},
-      {{task_.string(), "-action", "pause"}, -1, "unknown action: pause\n" + kUsage},
-      {{task_.string(), "-action", "stop", "-erase_all_designs"},
-       -1,
-       "more than one action asked for\n" + kUsage},
-      {{task_.string(), "-wait", "-timeout", "soon"},
-       -1,
-       "-timeout needs a positive number of seconds\n" + kUsage},
+      {{"--help"}, -1, kUsage},
+      {{}, -1, kUsage},
       {{"/nonexistent/task.xml", "-wait"}, 1, "reading task file:/nonexistent/task.xml\ncan't open file\n"},
-      {{wrong.string(), "-wait"}, 1, "reading task file:" + wrong.string() + "\nwrong file format\n"},
-      {{broken.string(), "-wait"}, 1, "reading task file:" + broken.string() + "\nwrong file format\n"},
+      {{wrong.string(), "-wait"}, 1, "reading task file:" + wrong.string() + "\nworng file format\n"},
+      {{broken.string(), "-wait"}, 1, "reading task file:" + broken.string() + "\nworng file format\n"},
       // No product runs.
       {{task_.string(), "-wait"}, 2, Attached() + "can't load base api\n"},
   };
   for (const auto& c : cases) {
     const Outcome o = Runvale(c.args);
-    EXPECT_EQ(o.code, c.code) << c.args.back();
-    EXPECT_EQ(o.out, c.out) << c.args.back();
+    const std::string what = c.args.empty() ? "(none)" : c.args.back();
+    EXPECT_EQ(o.code, c.code) << what;
+    EXPECT_EQ(o.out, c.out) << what;
   }
 }
 
@@ -105,13 +99,24 @@ TEST_F(RunvaleTest, ActionWordsAreHonoured) {
     std::string line;
     std::string calls;
   } cases[] = {
+      // Only the stop flag and "-wait" choose between the stop forms; the stop flag wins.
+      {{"-stop"}, "stopping calculation\n", "stop 0\n"},
+      {{"-stop", "-wait"}, "stopping calculation\n", "stop 1\n"},
+      {{"-WAIT", "-erase_all_designs", "-Stop"}, "stopping calculation\n", "stop 1\n"},
+      {{"-erase_all_designs"}, "cleaning parametric study\n", "erase\n"},
+      // A stop or clean-up request never starts a calculation.
       {{"-action", "stop"}, "stopping calculation\n", "stop 0\n"},
       {{"-action", "STOP", "-wait"}, "stopping calculation\n", "stop 1\n"},
-      {{"-stop", "-wait"}, "stopping calculation\n", "stop 1\n"},
       {{"-erase_all_designs", "-wait"}, "cleaning parametric study\n", "erase\n"},
+      {{"-action", "erase_all_designs"}, "cleaning parametric study\n", "erase\n"},
       {{"-action", "start", "-io", io_.string()},
        "starting calculation\n",
        "io " + io_.string() + "\nstart\n"},
+      // Words of no meaning are skipped without a message; "-io" as the last word is ignored.
+      {{"-wiat", "--stop", "-actoin", "start", "-io"},
+       "starting calculation\n",
+       "io " + work_.string() + "\nstart\n"},
+      {{"-action"}, "starting calculation\n", "io " + work_.string() + "\nstart\n"},
   };
   for (const auto& c : cases) {
     fs::remove(record_);
@@ -156,7 +161,7 @@ TEST_F(RunvaleTest, ATaskFileValueWithANulCharacterIsRefused) {
         << "<Project product_key=\"" << product_key << "\" workpath=\"" << work_path << "\"/>\n";
     const Outcome o = Runvale({task_.string(), "-erase_all_designs"});
     EXPECT_EQ(o.code, 1) << work_path;
-    EXPECT_EQ(o.out, "reading task file:" + task_.string() + "\nwrong file format\n");
+    EXPECT_EQ(o.out, "reading task file:" + task_.string() + "\nworng file format\n");
     EXPECT_TRUE(fs::exists(victim / "keep.txt"));
     EXPECT_TRUE(fs::exists(victim / "study" / "results"));
   }
@@ -173,14 +178,6 @@ TEST_F(RunvaleTest, StartAndWaitEndsWhenTheExchangeFileAppears) {
   const Outcome o = run.get();
   EXPECT_EQ(o.code, 0);
   EXPECT_EQ(o.out, Attached() + "starting calculation\nwaiting \"" + (io_ / "out.xml").string() + "\"\n");
-}
-
-TEST_F(RunvaleTest, StartAndWaitStopsAtItsTimeLimit) {
-  auto product = Product();
-  const Outcome o = Runvale({task_.string(), "-wait", "-timeout", "0.2", "-io", io_.string()});
-  EXPECT_EQ(o.code, 3);
-  EXPECT_EQ(o.out, Attached() + "starting calculation\nwaiting \"" + (io_ / "out.xml").string() +
-                       "\"\ntime limit reached before the exchange file appeared\n");
 }
 
 TEST_F(RunvaleTest, FailuresOfTheProductGiveTheirLines) {
@@ -238,4 +235,13 @@ TEST_F(RunvaleTest, UnknownArgumentsAreSkippedAndHelpIsTooFewArguments) {
     EXPECT_EQ(o.out, Attached() + "starting calculation\n");
   }
   EXPECT_NE(Calls(), "") << "the product was asked to start";
+}
+
+// "--help" after the task file is a word of no meaning like any other: the calculation starts.
+TEST_F(RunvaleTest, HelpAfterTheTaskFileIsSkipped) {
+  auto product = Product();
+  const Outcome o = Runvale({task_.string(), "--help"});
+  EXPECT_EQ(o.code, 0);
+  EXPECT_EQ(o.out, Attached() + "starting calculation\n");
+  EXPECT_EQ(Calls(), "load UVEK\\PELTAR_Halvex 2026\nio " + work_.string() + "\nstart\n");
 }

@@ -83,9 +83,9 @@ class StartivaTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(StartivaTest, TheInstalledHostStartsForTheProductsOwnEdition) {
-  // The newest installed host wins; its folder value has no trailing separator.
+  // The newest installed host wins; its folder value ends in a separator.
   SetString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\KADMILL\\KADMILL 2025\\Setup", L"KADMILL Folder",
-            platform::FromUtf8((root_ / "hosts" / "2025").string()));
+            platform::FromUtf8((root_ / "hosts" / "2025").string() + "/"));
   SetString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\KADMILL\\KADMILL 2023\\Setup", L"KADMILL Folder", L"/elsewhere/");
   ctx_.alias = 1002;
   EXPECT_EQ(startiva::Run(ctx_), 0);
@@ -93,6 +93,34 @@ TEST_F(StartivaTest, TheInstalledHostStartsForTheProductsOwnEdition) {
   ASSERT_EQ(started_.size(), 1u);
   EXPECT_EQ(started_[0].argv, std::vector<std::string>{(root_ / "hosts" / "2025" / "kdmill.exe").string()});
   EXPECT_EQ(started_[0].folder, ctx_.module_folder);
+  // Without the separator the program's name is glued to the folder's last name.
+  SetString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\KADMILL\\KADMILL 2026\\Setup", L"KADMILL Folder", L"/opt/kadmill");
+  started_.clear();
+  EXPECT_EQ(startiva::Run(ctx_), 0);
+  ASSERT_EQ(started_.size(), 1u);
+  EXPECT_EQ(started_[0].argv, std::vector<std::string>{"/opt/kadmillkdmill.exe"});
+}
+
+// Run from the build tree (below /P/HALVEX/, any case), the editions that ship a host start the
+// installed one instead of placing a desktop entry, and the General key is not made.
+TEST_F(StartivaTest, TheBuildTreeStartsTheInstalledHost) {
+  SetString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\KADMILL\\KADMILL 2024\\Setup", L"KADMILL Folder", L"/opt/k24/");
+  const struct {
+    const char* folder;
+    bool build_tree;
+  } cases[] = {{"/p/halvex/64/bin", true},   {"/P/HALVEX/bin", true}, {"/P/HALVEX", true},
+               {"/p/halvexx/bin", false},    {"/q/HALVEX/bin", false}, {"/home/p/HALVEX/bin", false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(startiva::InBuildTree(c.folder), c.build_tree) << c.folder;
+  }
+  ctx_.alias = 1150;
+  ctx_.module_folder = "/p/halvex/64/bin";
+  EXPECT_EQ(startiva::Run(ctx_), 0);
+  EXPECT_EQ(AddInValue(), 2);
+  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, L"SOFTWARE\\KADMILL\\General"));
+  ASSERT_EQ(started_.size(), 1u);
+  EXPECT_EQ(started_[0].argv, std::vector<std::string>{"/opt/k24/kdmill.exe"});
+  EXPECT_EQ(started_[0].folder, "/p/halvex/64/bin");
 }
 
 TEST_F(StartivaTest, TheAliasTable) {
@@ -150,7 +178,7 @@ TEST_F(StartivaTest, TheShippedHostGetsAValidDesktopEntryAndNoStart) {
       << odd;
 }
 
-TEST_F(StartivaTest, TheSecondHostStartsByArgvOnlyAndOnlyWhenItExists) {
+TEST_F(StartivaTest, TheSecondHostStartsAPathOrACommandLine) {
   ctx_.alias = 3500;
   const std::string host = (root_ / "hosts" / "2025" / "kdmill.exe").string();
   std::ofstream(fs::path(ctx_.current_folder) / "zirpa.dat") << "r";
@@ -161,11 +189,20 @@ TEST_F(StartivaTest, TheSecondHostStartsByArgvOnlyAndOnlyWhenItExists) {
   EXPECT_EQ(started_[0].argv, std::vector<std::string>{host});
   EXPECT_EQ(started_[0].folder, ctx_.current_folder);
   EXPECT_EQ(AddInValue(), -1);
-  // A command line is no program: nothing starts.
+  // A text that names nothing is a command line: its words, the first found on the PATH.
   started_.clear();
-  ctx_.args = {host + " --evil"};
+  ctx_.args = {host + " \"a b\"  -c"};
   startiva::Run(ctx_);
-  EXPECT_TRUE(started_.empty());
+  ASSERT_EQ(started_.size(), 1u);
+  EXPECT_EQ(started_[0].argv, (std::vector<std::string>{host, "a b", "-c"}));
+  started_.clear();
+  ctx_.args = {"sh -c true"};
+  startiva::Run(ctx_);
+  ASSERT_EQ(started_.size(), 1u);
+  EXPECT_EQ(started_[0].argv.size(), 3u);
+  EXPECT_EQ(fs::path(started_[0].argv[0]).filename(), "sh");
+  EXPECT_TRUE(fs::path(started_[0].argv[0]).is_absolute()) << started_[0].argv[0];
+  started_.clear();
   // Without an argument: the product key's cadpath and text, both needed.
   ctx_.args.clear();
   SetString(HKEY_LOCAL_MACHINE, ctx_.product_key, L"cadpath", platform::FromUtf8(host));
@@ -247,7 +284,7 @@ TEST_F(StartivaTest, FailuresAreToldAndFailTheRun) {
   } cases[] = {
       {{host}, true, 0, "started "},
       {{host}, false, 1, "cannot start "},
-      {{host + " --evil"}, true, 1, "does not exist"},
+      {{"  "}, true, 1, "empty command line"},
   };
   ctx_.alias = 3500;
   for (const Case& c : cases) {

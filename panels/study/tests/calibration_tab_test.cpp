@@ -55,7 +55,7 @@ TEST(CalibrationTab, TickingTheFirstExperimentDrawsIt) {
   CurveAnswers answers;
   CalibrationTab tab([&](const znq_shared_array<int>& e, bool m) { answers(e, m); });
   answers.tab = &tab;
-  tab.SetExperiments(znq_shared_array<int>{0, 1}, znq_shared_array<CZNQString>{CZNQString(L"Experiment 1"), CZNQString(L"Experiment 2")}, {});
+  tab.UpdateExperiments(znq_shared_array<int>{0, 1}, znq_shared_array<CZNQString>{CZNQString(L"Experiment 1"), CZNQString(L"Experiment 2")}, {});
   ASSERT_EQ(tab.Box().EntryCount(), 3);
   // Box entry 1 is experiment 0.
   tab.ClickEntry(1);
@@ -73,7 +73,7 @@ TEST(CalibrationTab, TickingTheFirstExperimentDrawsIt) {
   EXPECT_EQ(answers.requests.back(), (std::vector<int>{}));
   tab.ClickEntry(3);
   const std::size_t before = answers.requests.size();
-  tab.RemoveExperiment(1);
+  tab.RemoveExperimentAt(1);
   EXPECT_EQ(answers.requests.size(), before + 1);
 }
 
@@ -88,12 +88,12 @@ TEST(CalibrationTab, ExtentFollowsTheCurvesUntilTheUserTypesOne) {
   ASSERT_TRUE(tab.TypeExtent(L"15"));
   tab.SetCurves(znq_shared_array<VaristadCalibrationCurve>{CurveEndingAt(L"e2", 30)});
   EXPECT_EQ(tab.ExtentText(), L"15") << "the typed value stays";
-  EXPECT_DOUBLE_EQ(tab.GetValue(CZNQString(L"Extent")), 15);
+  EXPECT_DOUBLE_EQ(tab.GetExtent(), 15);
   // Clearing the cell brings the stored extent back; a decimal comma is accepted.
   ASSERT_TRUE(tab.TypeExtent(L""));
   EXPECT_EQ(tab.ExtentText(), L"30.00000");
   ASSERT_TRUE(tab.TypeExtent(L"0,25"));
-  EXPECT_DOUBLE_EQ(tab.GetValue(CZNQString(L"Extent")), 0.25);
+  EXPECT_DOUBLE_EQ(tab.GetExtent(), 0.25);
 }
 
 }  // namespace

@@ -208,7 +208,7 @@ TEST_F(StudyFlyoutPages, TheCalibrationPaneShowsTheMeasurementBesideTheProject) 
   EXPECT_EQ(grid.GetText(8, 2).str(), L"12.50000");
   EXPECT_TRUE(pane.EditCell(8, 2, L"0,5"));
   EXPECT_EQ(grid.GetText(8, 2).str(), L"0.5");
-  EXPECT_DOUBLE_EQ(flyout->GetValue(CZNQString(L"Extent")), 0.5);
+  EXPECT_DOUBLE_EQ(flyout->GetExtent(), 0.5);
 }
 
 }  // namespace

@@ -294,7 +294,7 @@ TEST_F(StudyListsTest, TheGoalListsShowTargetConstraintsObjectiveWeightAndBounds
   };
   for (const RowCase& c : {RowCase{"with units", L"W", L"Heat [W]"}, RowCase{"without units", L"", L"Heat [ ]"}}) {
     SCOPED_TRACE(c.what);
-    VaristadGoalRow row;
+    VaristadCriteriaRow row;
     row.name = CZNQString(L"Heat");
     row.units = CZNQString(c.units);
     row.target = CZNQString(L"12 W");
@@ -326,7 +326,7 @@ TEST_F(StudyListsTest, TheGoalListsShowTargetConstraintsObjectiveWeightAndBounds
   FlexGrid::IFlexGrid& criteria = *frame->Criteria().Grid();
   ASSERT_EQ(criteria.GetCols(), 6);
   study->SetStudyMode(modeGoalOptimization);
-  ASSERT_EQ(frame->Criteria().AddGoalRow(VaristadGoalRow{}), 0);
+  ASSERT_EQ(frame->Criteria().AddGoalRow(VaristadCriteriaRow{}), 0);
   for (int c = 0; c < 6; ++c) EXPECT_EQ(criteria.GetColHidden(c), c > 2) << c;
 }
 

@@ -627,7 +627,7 @@ TEST(ClusterDispatcher, StartsOnlyWhenTheClusterQueueCanWork) {
     dispatcher_process p(folder.path,
                          {{"run_mode", "4"}, {"cluster_user", "nobody"}, {"cluster_poll_interval", "200"}});
     ASSERT_GT(p.port(), 0);
-    EXPECT_TRUE(p.log_has("dispatcher will use the cluster queue"));
+    EXPECT_TRUE(p.log_has("dispatcher will use slurm scheduler"));
     // A job asks for the cores its line names, and for no fixed count (not this machine's
     // threads) when the line names none.
     wire_client a, b, direct;

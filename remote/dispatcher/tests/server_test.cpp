@@ -21,16 +21,29 @@ TEST(Program, VersionPrintsTwoLinesWithoutTouchingTheLog) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
 }
 
-TEST(Program, HelpPrintsTheUsageAndAnUnknownOptionIsRefused) {
+// Only exactly "--version" is a word of the dispatcher's own: any other command line is ignored
+// and the dispatcher starts.
+TEST(Program, AnyOtherCommandLineStartsTheDispatcher) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"--bogus"},
+                                               {"--version", "again"}, {"--foreground"}}) {
+    SCOPED_TRACE(args[0]);
+    temp_folder t;
+    dispatcher_process d(t.path, {}, {}, args);
+    ASSERT_GT(d.port(), 0);
+    EXPECT_TRUE(d.log_has("Veltra dispatcher started"));
+    const int status = d.stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+}
+
+TEST(Program, TheStandInSolverAnswersHelpAndRefusesAnUnknownOption) {
   temp_folder t;
   const std::string out = (t.path / "o.txt").string(), err = (t.path / "e.txt").string();
   struct row {
     std::string program, args;
     int exit;
     bool usage_on_stdout;
-  } rows[] = {{"dispatcher", "--help", 0, true},
-              {"dispatcher", "--bogus", 2, false},
-              {"dispatcher_stand_in_solver", "--help", 0, true},
+  } rows[] = {{"dispatcher_stand_in_solver", "--help", 0, true},
               {"dispatcher_stand_in_solver", "--bogus", 2, false}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.program + " " + r.args);
@@ -43,7 +56,6 @@ TEST(Program, HelpPrintsTheUsageAndAnUnknownOptionIsRefused) {
       EXPECT_EQ(read_file(err), "");
     }
   }
-  EXPECT_FALSE(std::filesystem::exists(t.path / "oxudispatcher.log"));
 }
 
 TEST(Program, PortZeroPicksAPortLogsItAndStopsCleanlyOnSigterm) {

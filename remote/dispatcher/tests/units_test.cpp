@@ -9,6 +9,9 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/make_shared.hpp>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <latch>
 #include <map>
 #include <random>
@@ -19,6 +22,7 @@
 #include "platform/registry/registry.h"
 #include "remote/dispatcher/buffer_pool.h"
 #include "remote/dispatcher/command_line.h"
+#include "remote/dispatcher/file_buffer.h"
 #include "remote/dispatcher/file_paths.h"
 #include "remote/dispatcher/launch_queue.h"
 #include "remote/dispatcher/mask_expression.h"
@@ -493,4 +497,42 @@ TEST(InternalQueue, OrderCoresAndRestart) {
   EXPECT_FALSE(q.contains(c.client));
   q.release_cores(0);
   EXPECT_EQ(started, (std::vector<std::string>{"c", "b"}));
+}
+
+// An upload's writer: an early stop keeps the bytes received under the target's name; a write
+// that fails (here the file-size limit stands for a full disk) removes the file and asks for its
+// folder's removal, once.
+TEST(FileWriter, AnEarlyStopKeepsItsBytesAndAFailedWriteTakesTheFileAndItsFolder) {
+  char pattern[] = "/tmp/tw-writer-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::string root = pattern;
+  auto folder_fd = [&] { return ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); };
+  {
+    file_writer w(folder_fd(), "part.bin", root + "/part.bin", 10, false);
+    EXPECT_TRUE(w.write("abc", 3));
+  }
+  std::ifstream part(root + "/part.bin");
+  std::string kept((std::istreambuf_iterator<char>(part)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "abc");
+
+  int cleanups = 0;
+  {
+    struct rlimit saved {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+    file_writer w(folder_fd(), "full.bin", root + "/full.bin", 100, false);
+    w.set_folder_cleanup([&] { ++cleanups; });
+    struct rlimit tiny = saved;
+    tiny.rlim_cur = 4;
+    ::setrlimit(RLIMIT_FSIZE, &tiny);
+    const bool written = w.write(std::string(100, 'x').data(), 100);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, old_handler);
+    EXPECT_FALSE(written);
+  }
+  EXPECT_EQ(cleanups, 1);
+  EXPECT_FALSE(std::filesystem::exists(root + "/full.bin"));
+  for (const auto& e : std::filesystem::directory_iterator(root))
+    EXPECT_EQ(e.path().filename().string().find(".full.bin.upload-"), std::string::npos) << e.path();
+  std::filesystem::remove_all(root);
 }

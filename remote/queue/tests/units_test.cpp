@@ -48,6 +48,10 @@ TEST(Paths, JoinStripTailFirst) {
   EXPECT_EQ(join_path(L"C:\\a\\", L"\\b"), L"C:\\a\\b");
   EXPECT_EQ(join_path(L"C:\\a\\", L"b"), L"C:\\a\\b");
   EXPECT_EQ(join_path(L"/a", L"b"), L"/a/b");
+  // This platform's forms of the joins above: "/" is put between, one separator at the seam.
+  EXPECT_EQ(join_path(L"/a/", L"/b"), L"/a/b");
+  EXPECT_EQ(join_path(L"/a/", L"b"), L"/a/b");
+  EXPECT_EQ(join_path(L"C:\\a", L"b"), L"C:\\a/b");
   EXPECT_EQ(join_path(L"", L"b"), L"b");
   EXPECT_EQ(join_path(L"a", L""), L"a");
   EXPECT_EQ(strip_path_components(L"C:\\w\\HALVEX\\64\\bin", 2), L"C:\\w\\HALVEX");
@@ -286,13 +290,20 @@ TEST(RunInfo, AFailedWriteReportsFalseAndKeepsTheOldFile) {
   }
 }
 
-TEST(RunInfo, RetiringReplacesAnEarlierBackup) {
+// Retiring renames RunInfo.dat to RunInfo.bak, never over an earlier backup: then it fails and
+// RunInfo.dat stays.
+TEST(RunInfo, RetiringNeverReplacesAnEarlierBackup) {
   temp_dir t;
   ASSERT_TRUE(write_run_info(t.w(), run_info{}));
+  const std::string written = read_all(t.path / "RunInfo.dat");
   std::ofstream(t.path / "RunInfo.bak") << "old";
+  EXPECT_FALSE(retire_run_info(t.w()));
+  EXPECT_EQ(read_all(t.path / "RunInfo.dat"), written);
+  EXPECT_EQ(read_all(t.path / "RunInfo.bak"), "old");
+  fs::remove(t.path / "RunInfo.bak");
   EXPECT_TRUE(retire_run_info(t.w()));
   EXPECT_FALSE(fs::exists(t.path / "RunInfo.dat"));
-  EXPECT_NE(read_all(t.path / "RunInfo.bak"), "old");
+  EXPECT_EQ(read_all(t.path / "RunInfo.bak"), written);
   EXPECT_FALSE(retire_run_info(t.w()));  // nothing left to retire
 }
 

@@ -120,3 +120,28 @@ TEST(SetupWindow, FitsTheRowsThatApplyAndDrawsNoFocusFrame) {
   EXPECT_GT(more, shown);
   EXPECT_GE(GridWindowHeight(w), more);
 }
+
+// The size grip sits in the bottom-right corner, as large as a scroll-bar corner, and stays there
+// when the window is resized.
+TEST(SetupWindow, HasASizeGripInTheBottomRightCorner) {
+  remsetta_test::SetupFolders folders;
+  setup_window w(remsetta_test::Identity(), std::chrono::milliseconds(300));
+  ASSERT_NE(w.window(), nullptr);
+  ASSERT_NE(w.size_grip(), nullptr);
+  for (int grow : {0, 120}) {
+    SCOPED_TRACE(grow);
+    RECT frame{};
+    GetWindowRect(w.window(), &frame);
+    SetWindowPos(w.window(), nullptr, 0, 0, frame.right - frame.left + grow, frame.bottom - frame.top + grow,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    RECT client{}, grip{};
+    GetClientRect(w.window(), &client);
+    GetWindowRect(w.size_grip(), &grip);
+    POINT corner{grip.right, grip.bottom};
+    ScreenToClient(w.window(), &corner);
+    EXPECT_EQ(grip.right - grip.left, GetSystemMetrics(SM_CXHSCROLL));
+    EXPECT_EQ(grip.bottom - grip.top, GetSystemMetrics(SM_CYVSCROLL));
+    EXPECT_EQ(corner.x, client.right);
+    EXPECT_EQ(corner.y, client.bottom);
+  }
+}

@@ -444,10 +444,21 @@ bool CEditVANTORMinMaxParamFlyoutDlg::Apply(CZNQString& message) {
   if (!ReadEditField(m_min, min) || !ReadEditField(m_max, max) || !ReadEditField(m_baseline, baseline) ||
       !ReadEditField(m_n, n))
     return false;
+  // Only the minimum, maximum and baseline are values of the parameter; the number of values
+  // the copy also generates is a count, and judged by the parameter's limits it would refuse
+  // every parameter whose upper limit lies below it.
+  const CNumericParameter* numeric = Numeric();
   return ApplyToCheckedCopy(
       m_variation, message,
       [&](CVariationVANTORMinMax& v) { return v.SetSettings(min, max, baseline, n, message); },
-      TARNWELL_EDIT_CHECK);
+      [&](CVariation&, CZNQString& text) {
+        for (double value : {min, max, baseline})
+          if (numeric && !numeric->CheckValue(value)) {
+            text = FlyoutText(edit_flyout_text::kValueRefused);
+            return false;
+          }
+        return true;
+      });
 }
 
 #undef TARNWELL_EDIT_CHECK

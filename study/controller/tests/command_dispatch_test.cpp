@@ -63,8 +63,10 @@ TEST(CommandDispatch, HideNonOptimalIsSharedByEveryStudyOfTheProcess) {
   first.study->SetStudyMode(modeExternalOptimizer);
   first.study->OnButton(btnHideNonOptimal);
   EXPECT_TRUE(first.view.table.hideNonOptimal);
+  EXPECT_TRUE(first.table().IsParetoOnly()) << "the table keeps the flag for its export";
   first.study->OnButton(btnHideNonOptimal);
   EXPECT_FALSE(first.view.table.hideNonOptimal);
+  EXPECT_FALSE(first.table().IsParetoOnly());
   first.study->OnButton(btnHideNonOptimal);
   EXPECT_TRUE(first.view.table.hideNonOptimal);
 

@@ -58,6 +58,18 @@ TEST_F(ComputerConnection, APortWithoutADispatcherDoesNotAnswer) {
   EXPECT_EQ(record.name, CZNQString(L"kept"));
 }
 
+// The list's row for a new computer (resource 6380) is no computer: answer 1 at once, nothing
+// asked of the core, the record untouched.
+TEST_F(ComputerConnection, ThePlaceholderRowAnswersOneAtOnce) {
+  VaristadComputer record;
+  record.name = L"kept";
+  record.cores = 7;
+  EXPECT_EQ(study->TestComputer(PlaceholderComputerName(), 1, record), kComputerNoAnswer);
+  EXPECT_EQ(static_cast<int>(kComputerNoAnswer), 1);
+  EXPECT_EQ(record.name, CZNQString(L"kept"));
+  EXPECT_EQ(record.cores, 7);
+}
+
 TEST_F(ComputerConnection, ThisComputerAnswersOnTheDispatchersPort) {
   VaristadComputer record;
   ASSERT_EQ(study->TestLocalComputer(record), kComputerOk);

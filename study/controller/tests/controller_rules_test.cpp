@@ -119,6 +119,22 @@ TEST(ControllerMessages, WithoutAHostUiTheBoxIsThePanelsWithTheSameCaption) {
   EXPECT_EQ(s.view.messages[0].caption, functions->ProductName() + L" " + functions->VersionText());
 }
 
+// The disk-full message names the product by the controller's resource string 14002, and OK
+// asks for another check.
+TEST(ControllerMessages, TheDiskFullMessageNamesTheProductByItsResourceString) {
+  StudyOnHeadlessView s;
+  s.view.policy.AnswerAll(-1, mbrOk);
+  EXPECT_TRUE(s.study->Runner().OnDiskSpaceShort(L"/data/study", 3 * 1024 * 1024, 36));
+  ASSERT_EQ(s.view.messages.size(), 1u);
+  const std::wstring& text = s.view.messages[0].text;
+  EXPECT_NE(text.find(L" for " + ControllerText(14002).str() + L" on "), std::wstring::npos) << platform::ToUtf8(text);
+  EXPECT_EQ(text.find(L"__PRODUCT_NAME_SHORT__"), std::wstring::npos);
+  EXPECT_NE(text.find(L"/data/study: 3.0 MiB"), std::wstring::npos) << platform::ToUtf8(text);
+  StudyOnHeadlessView cancelled;
+  cancelled.view.policy.AnswerAll(-1, mbrCancel);
+  EXPECT_FALSE(cancelled.study->Runner().OnDiskSpaceShort(L"/data/study", 1, 36));
+}
+
 TEST_F(ControllerRules, OneSubscriptionToTheHostSelectionServesEverySlot) {
   int first = 0, second = 0;
   auto a = study->ConnectHostSelectionChanged([&] { ++first; });

@@ -63,9 +63,9 @@ TEST(DefinitionOnPanel, ListsObeyTheAnswersAndSelectTheNewRow) {
   s.definition().AddGoal(Goal(L"G2"));
   s.definition().AddGoal(Goal(L"G3"));
   EXPECT_EQ(s.view.output.selectedGoals, (std::set<int>{2}));
-  // A goal without an objective shows none in the output list.
+  // The output list gets the goal's criteria row as the goal writes it.
   ASSERT_EQ(s.view.output.goals.size(), 3u);
-  EXPECT_TRUE(s.view.output.goals[2].objective.IsEmpty());
+  EXPECT_EQ(s.view.output.goals[2].objective, LoadModuleString(study_strings::kObjectiveNone));
   EXPECT_EQ(s.view.output.goals[2].name, CZNQString(L"G3"));
 
   s.view.journal.Refuse("criteria.AddGoalRow", {11});

@@ -220,6 +220,46 @@ TEST_F(ParameterEditors, TheEngineRangeKeepsNumberAndStepInStep) {
   }
 }
 
+// The engine range's minimum, maximum and baseline are checked against the parameter's limits;
+// its number of values is a count and is not: a parameter limited to [0, 1] takes 101 values.
+TEST_F(ParameterEditors, TheEngineRangeChecksItsValuesNotItsCount) {
+  const struct {
+    double min, max, baseline;
+    bool accepted;
+  } cases[] = {
+      {0.1, 0.9, 0.5, true},
+      {0.1, 1.5, 0.5, false},
+      {-0.5, 0.9, 0.5, false},
+      {0.1, 0.9, 2.0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.min) + " " + std::to_string(c.max) + " " + std::to_string(c.baseline));
+    ParameterEditors::TearDown();
+    study.reset(new CParametricStudyDlg());
+    ParameterEditors::SetUp();
+    Hold(Limited(CNumericParameter::REAL, 0, 1));
+    parameter->SetVariation(boost::make_shared<CVariationVANTORMinMax>(0.2, 0.8, 0.5, 101));
+    Edit();
+    ASSERT_EQ(Input().spins.size(), 5u);
+    Field(0).UserEnter(Shown(c.min));
+    Field(1).UserEnter(Shown(c.max));
+    Field(2).UserEnter(Shown(c.baseline));
+    Field(3).UserEnter(L"101");
+    ASSERT_TRUE(Input().Click(flyout_button::kOk));
+    EXPECT_EQ(study->GetOpenFlyout() == nullptr, c.accepted);
+    EXPECT_EQ(MessageShown(FlyoutText(edit_flyout_text::kValueRefused)), !c.accepted);
+    double min = 0, max = 0, baseline = 0;
+    int n = 0;
+    boost::dynamic_pointer_cast<CVariationVANTORMinMax>(parameter->CloneVariation())->GetSettings(min, max, baseline, n);
+    EXPECT_DOUBLE_EQ(min, c.accepted ? c.min : 0.2);
+    EXPECT_EQ(n, 101);
+    if (study->GetOpenFlyout() != nullptr) {
+      ASSERT_TRUE(Input().Click(flyout_button::kCancel));
+    }
+    study->GetStudyDefinition().RemoveParameter(0);
+  }
+}
+
 TEST_F(ParameterEditors, ASingleValueRangeWarnsAndStillCloses) {
   Hold(Discrete(L"A", {1}));
   parameter->SetVariation(boost::make_shared<CVariationMinMaxN>(0, 1, 3));

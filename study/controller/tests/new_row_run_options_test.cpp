@@ -1,6 +1,6 @@
-// Rows that a run adds take the study's run options with the computer and cores the user kept
-// as defaults for new rows: an external optimiser's points start side by side when each keeps
-// to its share of the cores, and take the whole computer one at a time otherwise.
+// Rows that a run adds take the study's run options, also when the user kept other cores as
+// defaults for the rows the table adds: an external optimiser's points take the whole computer,
+// one at a time.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -24,14 +24,14 @@ class NewRowsOnStandin : public StandinStudyTest {
   }
 };
 
-TEST_F(NewRowsOnStandin, AnOptimisersPointsTakeTheCoresKeptAsDefaults) {
+TEST_F(NewRowsOnStandin, AnOptimisersPointsTakeTheStudysRunOptions) {
   struct Case {
     const char* name;
     bool keep;
     int active;  // rows running at once with two solvers allowed
   };
   // Kept defaults stay for the study's lifetime: the case without them comes first.
-  for (const Case& c : {Case{"the study's options", false, 1}, Case{"cores kept as defaults", true, 2}}) {
+  for (const Case& c : {Case{"the study's options", false, 1}, Case{"cores kept as defaults", true, 1}}) {
     SCOPED_TRACE(c.name);
     study->GetScenarioTable().ClearScenarios(true);
     study->SetStudyMode(modeExternalOptimizer);
@@ -71,7 +71,7 @@ TEST_F(NewRowsOnStandin, AnOptimisersPointsTakeTheCoresKeptAsDefaults) {
     int active = 0;
     for (int r = 0; r < 3; ++r) {
       const auto s = table.GetScenario(r);
-      EXPECT_EQ(s->runOptions.CPULimit.value_or(0), c.keep ? 1 : *studyOptions.CPULimit) << r;
+      EXPECT_EQ(s->runOptions.CPULimit.value_or(0), *studyOptions.CPULimit) << r;
       active += s->IsActive() ? 1 : 0;
     }
     EXPECT_EQ(active, c.active);

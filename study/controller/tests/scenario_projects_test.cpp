@@ -381,6 +381,34 @@ TEST_F(ModelChanges, ParameterFileIsAppliedInsideOneBracket) {
   EXPECT_EQ(journal, (std::vector<std::string>{"25(0)", "66", "25(1)"}));
 }
 
+// A calculation the core asks about: its row's values go to the host project, unless they are
+// the values sent last.
+TEST_F(ModelChanges, AScenarioProjectGetsItsRowsValuesUnlessTheyWereTheLastSent) {
+  class Calculation : public platform::core::IZNQCalculationControl {
+   public:
+    long Stop(int) override { return 0; }
+    long Follow() override { return 0; }
+    long WriteIdentity(std::uint8_t* bytes) const override {
+      std::fill(bytes, bytes + 16, std::uint8_t{4});
+      return 0;
+    }
+  };
+  auto held = std::make_shared<ScenarioCalculation>();
+  held->control = std::make_shared<Calculation>();
+  study->GetScenarioTable().GetScenario(0)->runJob = held;
+  CalculationIdentity identity{};
+  identity.fill(4);
+  EXPECT_TRUE(study->IsScenarioProject(identity));
+  EXPECT_EQ(journal, (std::vector<std::string>{"25(0)", "23", "66", "25(1)"})) << "the row's values are sent";
+  journal.clear();
+  EXPECT_TRUE(study->IsScenarioProject(identity));
+  EXPECT_TRUE(journal.empty()) << "the host carries them already";
+  CalculationIdentity other{};
+  other.fill(5);
+  EXPECT_FALSE(study->IsScenarioProject(other));
+  EXPECT_TRUE(journal.empty());
+}
+
 TEST_F(ModelChanges, AProjectFromARowBracketsItsCreationAndItsReload) {
   ASSERT_TRUE(study->Runner().CreateProjectFromScenario(0));
   // The project is made (op 50), then the carried-over files are read again (op 98).

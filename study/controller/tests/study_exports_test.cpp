@@ -107,15 +107,18 @@ TEST_F(StudyExports, TheTaskFileListsPresentParametersAndGoalsWellFormed) {
 TEST_F(StudyExports, ExperimentsNeedTwoArmsInEveryScenarioWithResults) {
   struct Case {
     const char* what;
-    std::vector<int> arms;  // per row; 0: no results
+    std::vector<int> arms;  // per row; -1: no results
     bool written;
     std::vector<int> messages;
   };
   const std::vector<Case> cases = {
       {"every row with two arms", {2, 2, 2}, true, {}},
       {"one row of one arm among them", {2, 1, 2}, false, {kExperimentsDoNotFit}},
-      {"only rows of one arm", {1, 1, 0}, false, {kExperimentsDoNotFit, kNoUsableExperiment}},
-      {"no row with results", {0, 0, 0}, false, {kNoExperimentResults}},
+      {"only rows of one arm", {1, 1, -1}, false, {kExperimentsDoNotFit, kNoUsableExperiment}},
+      {"no row with results", {-1, -1, -1}, false, {kNoExperimentResults}},
+      // Results without any arm are results all the same: unusable, not passed over.
+      {"one row of results without arms among them", {2, 0, 2}, false, {kExperimentsDoNotFit}},
+      {"only results without arms", {0, 0, -1}, false, {kExperimentsDoNotFit, kNoUsableExperiment}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -124,7 +127,7 @@ TEST_F(StudyExports, ExperimentsNeedTwoArmsInEveryScenarioWithResults) {
     study.study->RebuildScenarioTable(1, 0);
     ASSERT_EQ(study.table().GetScenarioCount(), 3);
     for (int r = 0; r < 3; ++r)
-      if (c.arms[r] > 0) study.table().GetScenario(r)->SetArmResults(ArmResults(c.arms[r], 0.01 * (r + 1)));
+      if (c.arms[r] >= 0) study.table().GetScenario(r)->SetArmResults(ArmResults(c.arms[r], 0.01 * (r + 1)));
     ExperimentData data;
     std::wstring problem;
     EXPECT_EQ(study.study->CollectExperiments(data, problem), c.written);

@@ -597,6 +597,22 @@ TEST(GoalFlyouts, ConstraintsCommitOnlyConsistentLimits) {
   EXPECT_FALSE(flyout.Apply(message));
 }
 
+// A change of the target goal's optimisation data re-sends its row to the criteria list.
+TEST(GoalFlyouts, ACriterionChangeResendsTheTargetGoalsCriteriaRow) {
+  StudyOnHeadlessView s;
+  const boost::shared_ptr<CGoal> goal = Goal(L"Tmax");
+  s.definition().AddCriterion(goal);
+  ASSERT_EQ(s.view.criteria.goals.size(), 1u);
+  EXPECT_EQ(s.view.criteria.goals[0].constraints.str(), L"No constraints");
+  goal->constraint1 = 5;
+  goal->constraint1On = true;
+  s.study->OnCriterionChanged(goal);
+  VaristadCriteriaRow expected;
+  goal->GetCriteriaRow(expected);
+  EXPECT_NE(expected.constraints.str(), L"No constraints");
+  EXPECT_EQ(s.view.criteria.goals[0].constraints.str(), expected.constraints.str());
+}
+
 TEST(GoalFlyouts, TargetValueOfATableNeedsItsParameter) {
   GoalCase c;
   c.goal->targetType = TARGET_TABLE;

@@ -117,10 +117,12 @@ TEST_F(StudyRunnerTest, AForeignOrRepeatedIdentityNeitherStartsRowsNorEndsTheRun
   EXPECT_EQ(run.GetFinished(), 1);
 }
 
-TEST_F(StudyRunnerTest, WhetherACalculationIsAScenarioIsAnsweredWithoutTouchingTheHost) {
+// Without a host project to take the row's values, a calculation of a row is not answered as
+// the scenario's project; a foreign one never is; the row runs on either way.
+TEST_F(StudyRunnerTest, WhetherACalculationIsAScenarioNeedsTheHostToTakeItsValues) {
   RunWith({0});
   auto calc = Attach(0, 5, dir);
-  EXPECT_TRUE(s.study->IsScenarioProject(calc->identity));
+  EXPECT_FALSE(s.study->IsScenarioProject(calc->identity));
   CalculationIdentity other{};
   other.fill(6);
   EXPECT_FALSE(s.study->IsScenarioProject(other));
@@ -313,6 +315,18 @@ TEST(ScenarioFolderCleaning, OnlyTheFolderBelowTheStudyIsCleanedAndLinksAreNotFo
   std::set<std::string> left;
   for (const auto& e : fs::directory_iterator(row)) left.insert(e.path().filename().string());
   EXPECT_EQ(left, (std::set<std::string>{"brp_files", "p.sproj", "project_results.xml"}));
+  EXPECT_TRUE(fs::exists(outside / "precious.txt"));
+
+  // A kept path inside a folder: the folder stays, cleaned down to that path (a calibration
+  // row's goal history below "Goals.DAT").
+  fs::create_directories(row / "Goals.DAT" / "deeper");
+  for (const char* f : {"Goals.DAT/T_probe.txt", "Goals.DAT/other.txt", "Goals.DAT/deeper/x.txt"})
+    std::ofstream(row / f) << "x";
+  fs::create_directory_symlink(outside, row / "Goals.DAT" / "T_probe.txt.link");
+  EXPECT_TRUE(CleanScenarioFolder(study, row, {L"project_results.xml", L"Goals.DAT/T_probe.txt"}, problems));
+  left.clear();
+  for (const auto& e : fs::recursive_directory_iterator(row)) left.insert(fs::relative(e.path(), row).generic_string());
+  EXPECT_EQ(left, (std::set<std::string>{"Goals.DAT", "Goals.DAT/T_probe.txt", "project_results.xml"}));
   EXPECT_TRUE(fs::exists(outside / "precious.txt"));
   fs::remove_all(root);
 }

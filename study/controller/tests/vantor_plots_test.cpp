@@ -235,11 +235,11 @@ TEST(VantorPlots, AxesAreSavedWithTheirEntitiesAndFoundAgainInTheLoadedTable) {
     CZNQProjectSettings globals;
     ASSERT_TRUE(tree.GetChild(L"Globals", globals, 0));
     std::vector<CZNQProjectSettings> entries;
-    ASSERT_TRUE(globals.GetChildren(L"DependencyAxes", entries));
+    EXPECT_FALSE(globals.GetChildren(L"DependencyAxes", entries)) << "the axes are at the root";
+    ASSERT_TRUE(tree.GetChildren(L"DependencyAxes", entries));
     ASSERT_EQ(entries.size(), 4u);
     entries.resize(c.entries);
-    globals.SetChildren(L"DependencyAxes", entries);
-    tree.SetChildAt(L"Globals", globals, 0);
+    tree.SetChildren(L"DependencyAxes", entries);
     StudyOnHeadlessView loaded;
     std::wstring why;
     ASSERT_TRUE(loaded.study->ApplySettingsTree(tree, why));
@@ -250,6 +250,28 @@ TEST(VantorPlots, AxesAreSavedWithTheirEntitiesAndFoundAgainInTheLoadedTable) {
     EXPECT_EQ(read.GetAxes(), c.axes);
     EXPECT_TRUE(loaded.table().GetParameter(1)->IsSame(read.Axis(0).entity)) << "matched to the loaded column";
   }
+  // A file written with the axes in the globals still gives them back.
+  {
+    CZNQProjectSettings tree = root;
+    std::vector<CZNQProjectSettings> entries;
+    ASSERT_TRUE(tree.GetChildren(L"DependencyAxes", entries));
+    tree.m_children.erase(L"DependencyAxes");
+    CZNQProjectSettings globals;
+    ASSERT_TRUE(tree.GetChild(L"Globals", globals, 0));
+    globals.SetChildren(L"DependencyAxes", entries);
+    tree.SetChildAt(L"Globals", globals, 0);
+    StudyOnHeadlessView loaded;
+    std::wstring why;
+    ASSERT_TRUE(loaded.study->ApplySettingsTree(tree, why));
+    auto& read = *dynamic_cast<CVantorPlots*>(loaded.study->GetVantorPlots());
+    read.UpdateChoices();
+    EXPECT_EQ(read.GetAxes(), chosen);
+  }
+  // No objective record: no "ObjectiveAndConstraints" section.
+  CZNQProjectSettings globals;
+  ASSERT_TRUE(root.GetChild(L"Globals", globals, 0));
+  CZNQProjectSettings objective;
+  EXPECT_EQ(globals.GetChild(L"ObjectiveAndConstraints", objective, 0), source.s.study->GetObjectiveRecord() != nullptr);
 }
 
 TEST(VantorPlots, PointCategoryFromParetoMarksAndBounds) {

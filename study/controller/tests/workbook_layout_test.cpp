@@ -113,6 +113,25 @@ TEST_F(WorkbookLayout, HiddenRowsLeaveTheOthersTheirNumbers) {
   EXPECT_FALSE(Cell(sheet, 2, 5));
 }
 
+// The export follows the table's flag: with the non-optimal rows hidden only the design points
+// are written, under their own numbers.
+TEST_F(WorkbookLayout, TheExportLeavesOutTheRowsTheTableHides) {
+  s.table().GetScenario(0)->externalPoint = true;
+  s.table().GetScenario(3)->externalPoint = true;
+  for (const bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden);
+    s.table().ShowParetoOnly(hidden);
+    const auto path = dir / (hidden ? "hidden.xlsx" : "all.xlsx");
+    ASSERT_TRUE(s.study->WriteScenarioWorkbook(path));
+    const auto sheets = WrittenParts(path, "xl/worksheets/sheet");
+    ASSERT_EQ(sheets.size(), 1u);
+    const std::string& sheet = sheets.begin()->second;
+    EXPECT_NE(sheet.find("r=\"D2\""), std::string::npos);
+    EXPECT_EQ(sheet.find("r=\"E2\"") == std::string::npos, hidden) << "the third header";
+    EXPECT_EQ(sheet.find("r=\"H2\"") == std::string::npos, hidden) << "the sixth header";
+  }
+}
+
 TEST_F(WorkbookLayout, ATransposedSheetIsWrittenAsAWorkbook) {
   WorkbookLayoutOptions options;
   options.columnCapacity = 4;

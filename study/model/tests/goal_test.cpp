@@ -61,16 +61,6 @@ TEST(Goal, CriteriaTexts) {
   EXPECT_EQ(row.target.str(), Text(study_strings::kTargetTable).str());
   EXPECT_EQ(row.objective.str(), Text(study_strings::kObjectiveMaximize).str());
   EXPECT_EQ(row.weight.str(), L"0.25");
-  VaristadGoalRow goalRow;
-  goalRow.objective = L"untouched";
-  goal->objective = OBJECTIVE_NONE;
-  goal->GetGoalRow(goalRow);
-  EXPECT_EQ(goalRow.objective.str(), L"untouched");
-  // The goal lists' row carries the criteria texts too, so its columns match the criteria row.
-  EXPECT_EQ(goalRow.target.str(), row.target.str());
-  EXPECT_EQ(goalRow.constraints.str(), L"0.00 < value < 100.00");
-  EXPECT_EQ(goalRow.weight.str(), L"0.25");
-  EXPECT_EQ(goalRow.units.str(), row.units.str());
   EXPECT_EQ(CGoal::Create(CNumber(znq_units::kind_number, model_test::Units()), L"i", L"Count")
                 ->GetNameWithUnits()
                 .str(),
@@ -211,4 +201,51 @@ TEST(GoalRecord, DamagedOptimisationPartsKeepTheGoalWithWhatWasRead) {
   CZNQProjectSettings noUnits = node;
   noUnits.m_values.erase(CZNQString(L"Units"));
   EXPECT_FALSE(ReadBack(saver, noUnits, 0));
+}
+
+// The texts of both rows by the string ids they come from: each string reads as its id.
+TEST(Goal, RowTextIds) {
+  SetModuleStringSource([](int id) { return CZNQString(L"#" + std::to_wstring(id)); });
+  struct Case {
+    int objective;
+    int targetType;
+    const wchar_t* criteriaObjective;
+    const wchar_t* goalObjective;  // the goal row leaves the text as it was for no objective
+    const wchar_t* target;
+  };
+  const Case cases[] = {
+      {OBJECTIVE_NONE, TARGET_CONSTANT, L"#41720", L"kept", nullptr},
+      {OBJECTIVE_MINIMIZE, TARGET_TABLE, L"#41721", L"#41721", L"#14032"},
+      {OBJECTIVE_MAXIMIZE, TARGET_DEFINITION, L"#41722", L"#41722", L"#14032"},
+      {7, TARGET_CONSTANT, L"#41720", L"kept", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.objective);
+    auto goal = CGoal::Create(CNumber(znq_units::kind_temperature, model_test::Units()), L"{G}", L"Tmax");
+    goal->objective = static_cast<VaristadTargetType>(c.objective);
+    goal->targetType = static_cast<VaristadTargetValueType>(c.targetType);
+    goal->weight = 2.5;
+    goal->present = false;
+    VaristadCriteriaRow criteria;
+    goal->GetCriteriaRow(criteria);
+    // name, units, target, constraints, objective, weight, present: the goal's own order.
+    EXPECT_EQ(criteria.name.str(), L"Tmax");
+    EXPECT_EQ(criteria.units.str(), L"\u00b0C");
+    if (c.target) EXPECT_EQ(criteria.target.str(), c.target);
+    else EXPECT_EQ(criteria.target.str(), L"-273.15 \u00b0C");
+    EXPECT_EQ(criteria.constraints.str(), L"#14029");
+    EXPECT_EQ(criteria.objective.str(), c.criteriaObjective);
+    EXPECT_EQ(criteria.weight.str(), L"2.5");
+    EXPECT_FALSE(criteria.present);
+
+    // The goal row is name, units and objective with the present flag.
+    VaristadGoalRow row;
+    row.objective = L"kept";
+    goal->GetGoalRow(row);
+    EXPECT_EQ(row.name.str(), L"Tmax");
+    EXPECT_EQ(row.units.str(), L"\u00b0C");
+    EXPECT_EQ(row.objective.str(), c.goalObjective);
+    EXPECT_FALSE(row.present);
+  }
+  SetModuleStringSource({});
 }

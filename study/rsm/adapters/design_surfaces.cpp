@@ -67,9 +67,9 @@ void MakeCharacterisationFmu(ScenarioTable& table, const std::wstring& modelName
       inputIndexes.push_back(i);
     }
   }
-  for (int kind : {2, 3, 4})
-    for (const auto& p : params)
-      if (p && p->featureKind == kind) outputs.push_back(p);
+  // Outputs keep the list's order whatever their kinds; a kind-3 parameter is both.
+  for (const auto& p : params)
+    if (p && (p->featureKind == 2 || p->featureKind == 3 || p->featureKind == 4)) outputs.push_back(p);
 
   out.surface = surface;
   out.surface.changeCallback = nullptr;  // the copy tells nobody

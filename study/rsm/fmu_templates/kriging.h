@@ -14,7 +14,9 @@ typedef struct {
 /* The column of log |d(e, q) - xq| over every experiment e, from the instance's store (computed
    when xq differs from the value it was computed for); NULL when there is no store. */
 static inline const fmiReal* distanceLogColumn(ModelInstance* comp, fmiInteger q, fmiReal xq) {
-  DistanceLogs* c = &comp->distanceLogs;
+  DistanceLogs* c;
+  if (!comp) return NULL;
+  c = &comp->distanceLogs;
   fmiReal* column;
   fmiInteger e;
   if (q < 0 || q >= NUMBER_OF_PARAMETERS || c->failed) return NULL;
@@ -48,9 +50,9 @@ static inline const fmiReal* distanceLogColumn(ModelInstance* comp, fmiInteger q
    The parameter indexes are gathered once per call, the experiment's row once per experiment.
    |d|^p for p other than 1 and 2 is exp(p log |d|), with the logarithms shared by the responses of
    one input point: pow took most of the time, and exp(p log |d|) is as exact as the model needs
-   (a few units in the last place). Without the store it is pow. */
-static inline fmiReal probeKriging(ModelInstance* comp, const fmiReal x[], const designSpaceParams* ds,
-                                   const krigingParams* kp) {
+   (a few units in the last place). The store is the instance being probed (probe.h); without it, pow. */
+static inline fmiReal probeKriging(const fmiReal x[], const designSpaceParams* ds, const krigingParams* kp) {
+  ModelInstance* comp = probingInstance;
   fmiInteger q[NUMBER_OF_PARAMETERS];
   const fmiReal* logs[NUMBER_OF_PARAMETERS];
   fmiReal y = kp->c0;

@@ -212,4 +212,10 @@ TEST(RsmCreation, DisplayNamesAndSplits) {
   EXPECT_EQ(outcome.code, 3);
   ASSERT_TRUE(outcome.usedRows);
   EXPECT_TRUE(outcome.usedRows->empty());
+  // A design parameter named twice: the second is refused, and so is every experiment, which
+  // carries a value for it; the code is Write's (no experiment), not a missing value's.
+  rsm::RsmRequest twice;
+  twice.designIndexes = {0, 0};
+  twice.responseIndexes = {2};
+  EXPECT_EQ(rsm::CreateRsm(twice, table, optimizer).code, 3);
 }

@@ -80,7 +80,11 @@ class CoreHarness : public ICalculationControllerEventsHandler {
   CScenarioTable& GetScenarioTable() override { return table; }
   CComputerPull& GetComputerPool() override { return pool; }
   StudyOptions& GetStudyOptions() override { return options; }
-  bool CanStartScenario(int activeRows) override { return activeRows < maxSolvers; }
+  bool CanStartScenario() override {
+    int active = 0;
+    for (int i = 0; i < table.GetScenarioCount(); ++i) active += table.GetScenario(i)->IsActive() ? 1 : 0;
+    return active < maxSolvers;
+  }
   int RunSolver(int row, CZNQString& message) override {
     auto scenario = table.GetScenario(row);
     auto project = m_document->CopyProject(platform::WidePath(m_work / "doc" / "study"));
@@ -155,8 +159,11 @@ class CoreHarness : public ICalculationControllerEventsHandler {
     m_core->StopAll();
     if (!any) controller->Finish();
   }
+  void ResetScenario(int) override {}
+  bool PrepareStudyFolder(CZNQString&) override { return false; }
   void TerminateSolverProcess() override {}
-  bool HasComparedItems() override { return false; }
+  boost::shared_ptr<IZNQCompareSession> GetCompareSession() override { return nullptr; }
+  long GetStudyName(CZNQString&, bool&) override { return 3; }
 
  private:
   static std::wstring Text(const ScenarioPtr& s, int k) {

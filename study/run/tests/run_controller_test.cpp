@@ -140,16 +140,14 @@ TEST(WhatIfTest, StopLeavesRowsStoppedAndTheNextRunContinuesThem) {
   EXPECT_EQ(h.events[1], "run0");
 }
 
-// The run keeps its own index of active and pending rows: its count of active rows is what a
-// walk of the table finds at every start, and every row is started exactly once.
-TEST(WhatIfTest, AThousandRowsAreStartedOnceEachWithTheActiveRowsCountedRight) {
+// Every row is started exactly once, never more rows at once than the study lets run.
+TEST(WhatIfTest, AThousandRowsAreStartedOnceEachWithinTheSolverLimit) {
   Design d(8, 0);
   for (int i = 0; i < 1000; ++i) d.AddRow(1.0 + i, 0.5);
   ASSERT_TRUE(d.harness.RunToEnd(3, std::chrono::seconds(120)));
   EXPECT_EQ(d.harness.runSolverCalls, 1009);
   EXPECT_EQ(d.harness.maxActive, 8);
   EXPECT_GT(d.harness.countedStarts, 0);
-  EXPECT_EQ(d.harness.countMismatches, 0);
   for (int r = 0; r < d.harness.table.GetScenarioCount(); ++r) {
     EXPECT_EQ(d.harness.table.GetScenario(r)->status, kSolved) << r;
     EXPECT_FALSE(d.harness.table.GetScenario(r)->HasHostProject()) << r;  // collected
@@ -173,7 +171,6 @@ TEST(WhatIfTest, RowsInsertedOrEditedAboveTheScanPositionAreStillStarted) {
   EXPECT_EQ(d.harness.runSolverCalls, 11);
   for (int r = 0; r < d.harness.table.GetScenarioCount(); ++r)
     EXPECT_EQ(d.harness.table.GetScenario(r)->status, kSolved) << r;
-  EXPECT_EQ(d.harness.countMismatches, 0);
 }
 
 // Goal optimisation of p^3 toward a target on [lo, hi].

@@ -43,14 +43,11 @@ RunHarness::~RunHarness() {
   for (auto& [s, id] : m_pending) Executor::Main().cancel(id);
 }
 
-bool RunHarness::CanStartScenario(int activeRows) {
+bool RunHarness::CanStartScenario() {
   ++countedStarts;
-  if (walkCounts) {
-    int active = 0;
-    for (int i = 0; i < table.GetScenarioCount(); ++i) active += table.GetScenario(i)->IsActive() ? 1 : 0;
-    if (active != activeRows) ++countMismatches;
-  }
-  return activeRows < maxSolvers;
+  int active = 0;
+  for (int i = 0; i < table.GetScenarioCount(); ++i) active += table.GetScenario(i)->IsActive() ? 1 : 0;
+  return active < maxSolvers;
 }
 
 int RunHarness::RunSolver(int row, CZNQString& message) {

@@ -42,9 +42,7 @@ class RunHarness : public ICalculationControllerEventsHandler {
 
   // What happened.
   int maxActive = 0;
-  bool walkCounts = true;
   int countedStarts = 0;
-  int countMismatches = 0;
   int runSolverCalls = 0;
   bool nested = false;
   std::vector<std::string> events;
@@ -63,8 +61,8 @@ class RunHarness : public ICalculationControllerEventsHandler {
   CScenarioTable& GetScenarioTable() override { return table; }
   CComputerPull& GetComputerPool() override { return pool; }
   StudyOptions& GetStudyOptions() override { return options; }
-  /// Takes the run controller's count; where walkCounts is set it is also checked against a walk.
-  bool CanStartScenario(int activeRows) override;
+  /// Counts the active rows of the table.
+  bool CanStartScenario() override;
   int RunSolver(int row, CZNQString& message) override;
   void OnScenarioFinished(int row) override;
   void SetProgress(double fraction, int total) override { progress.emplace_back(fraction, total); }
@@ -76,8 +74,11 @@ class RunHarness : public ICalculationControllerEventsHandler {
     return runEvent.connect(slot);
   }
   void UpdateResults() override { events.push_back("results"); }
+  void ResetScenario(int) override {}
+  bool PrepareStudyFolder(CZNQString&) override { return false; }
   void TerminateSolverProcess() override {}
-  bool HasComparedItems() override { return false; }
+  boost::shared_ptr<IZNQCompareSession> GetCompareSession() override { return nullptr; }
+  long GetStudyName(CZNQString&, bool&) override { return 3; }
 
   boost::signals2::signal<void()> runEvent;
 

@@ -325,3 +325,27 @@ TEST(ScenarioTableTest, ClearKeepsEachRowsOwnFolderDecisionAfterARefusal) {
 }
 
 }  // namespace
+
+// Every row goes back to not calculated with its results dropped and is redrawn; a row whose
+// calculation runs is left as it is.
+TEST(ScenarioTableTest, ResetScenariosStartsEveryRowAfresh) {
+  Fixture f;
+  f.table.AddParameter(Parameter(L"A"));
+  auto solved = f.AddRow();
+  auto failed = f.AddRow();
+  auto running = f.AddRow();
+  solved->SetStatus(kSolved);
+  failed->SetStatus(kFailed);
+  running->SetStatus(kRunning);
+  f.view.calls.clear();
+  f.table.ResetScenarios();
+  EXPECT_EQ(solved->status, kNotCalculated);
+  EXPECT_EQ(failed->status, kNotCalculated);
+  EXPECT_EQ(running->status, kRunning);
+  EXPECT_EQ(f.view.Count("UpdateRow"), 2);
+  // Without a view the rows are reset all the same.
+  f.view.attached = false;
+  solved->SetStatus(kSolved);
+  f.table.ResetScenarios();
+  EXPECT_EQ(solved->status, kNotCalculated);
+}

@@ -219,3 +219,37 @@ TEST(CharacterisationValues, TableAdapterFitsTheCharacterisation) {
   if (schema.empty()) GTEST_SKIP() << kNoFmiSchema;
   EXPECT_EQ(CheckModelDescription(schema, unpacked / "modelDescription.xml"), 0);
 }
+
+namespace {
+// A characterisation table whose response-surface list mixes the kinds.
+class MixedKindsTable : public rsm::ScenarioTable {
+ public:
+  MixedKindsTable() {
+    const CNumber none;
+    for (auto [name, kind] : {std::pair{L"", 4}, {L"A", 3}, {L"B", 2}, {L"A", 1}, {L"A", 2}, {L"", 5}})
+      params_.push_back(MakeRsmParameter(none, name, kind));
+    surface_.pressureDropText = "fitted";
+  }
+  const std::vector<boost::shared_ptr<rsm::CRsmParameter>>& RsmParameters() const override { return params_; }
+  std::size_t ScenarioCount() const override { return 0; }
+  boost::optional<double> RsmValue(std::size_t, std::size_t) const override { return boost::none; }
+  fmu::proj::ResponseSurface& Surface() override { return surface_; }
+
+ private:
+  std::vector<boost::shared_ptr<rsm::CRsmParameter>> params_;
+  fmu::proj::ResponseSurface surface_;
+};
+}  // namespace
+
+// The component's outputs are the list's kinds 2, 3 and 4 in the list's order, not grouped by
+// kind; its inputs the kinds 1 and 3 in the list's order.
+TEST(CharacterisationValues, ExportKeepsTheListOrder) {
+  MixedKindsTable table;
+  rsm::adapters::FmuRecords records;
+  rsm::adapters::MakeCharacterisationFmu(table, L"Tee", L"R", {}, records);
+  std::vector<int> outputKinds, inputKinds;
+  for (const auto& o : records.model.outputs) outputKinds.push_back(o.kind);
+  for (const auto& i : records.model.inputs) inputKinds.push_back(i.kind);
+  EXPECT_EQ(outputKinds, (std::vector<int>{4, 3, 2, 2}));
+  EXPECT_EQ(inputKinds, (std::vector<int>{3, 1}));
+}

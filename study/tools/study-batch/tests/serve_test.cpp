@@ -100,8 +100,7 @@ TEST(StudyBatchServe, RunvaleStartsTheServedStudyAndWaitsForItsExchangeFile) {
   // The example task file the README names, as the study panel writes one.
   const fs::path task = dir / "task.xml";
   fs::copy_file(kServeSource / "examples/studies/task.xml", task);
-  const auto runvale = launch_testing::RunProgram(RUNVALE_PROGRAM, {task.string(), "-io", exchange.string(), "-wait",
-                                                                   "-timeout", "120"});
+  const auto runvale = launch_testing::RunProgram(RUNVALE_PROGRAM, {task.string(), "-io", exchange.string(), "-wait"});
   EXPECT_EQ(runvale.code, 0) << runvale.out;
   EXPECT_EQ(runvale.out, "reading task file:" + task.string() +
                              "\nconnecting to parametric study\nstarting calculation\nwaiting \"" +

@@ -1,0 +1,76 @@
+// The generated C sources of the response-surface FMU as their readers take them: the size
+// macros of modelDescription.h and the probe functions of the response headers.
+#include "study/rsm/fmu_c_sources.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text, const std::string& prefix) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(prefix, 0) == 0) out.push_back(line);
+  return out;
+}
+
+}  // namespace
+
+TEST(FmuCSources, ModelDescriptionDefinesTheEightSizeMacros) {
+  fmu::ModelInfo model;
+  model.inputs.resize(2);
+  model.outputs.resize(1);
+  std::ostringstream out;
+  fmu::c_src::WriteModelDescriptionHeader(out, model, 2, 5);
+  const auto defines = Lines(out.str(), "#define NUMBER_OF_");
+  EXPECT_EQ(defines, (std::vector<std::string>{"#define NUMBER_OF_REALS 4", "#define NUMBER_OF_INTEGERS 0",
+                                               "#define NUMBER_OF_BOOLEANS 0", "#define NUMBER_OF_STRINGS 0",
+                                               "#define NUMBER_OF_STATES 1", "#define NUMBER_OF_EVENT_INDICATORS 0",
+                                               "#define NUMBER_OF_PARAMETERS 2", "#define NUMBER_OF_EXPERIMENTS 5"}));
+}
+
+TEST(FmuCSources, ProbesTakeTheInputsAlone) {
+  fmu::KrigingModel kriging;
+  kriging.c0 = 1;
+  kriging.c = {1, 2, 3};
+  kriging.theta = {0.5};
+  kriging.p = {2};
+  fmu::PolynomialModel polynomial;
+  polynomial.constant = 1;
+  polynomial.linear = {1, 2};
+  polynomial.quadratic = {{1}, {1, 2}};
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string body;
+  };
+  std::ostringstream k, fk, p, fp;
+  fmu::c_src::WriteKrigingResponse(k, "output_0", kriging);
+  fmu::c_src::WriteFilteredKrigingResponse(fk, "output_1", kriging, {0, 2, 5}, {1});
+  fmu::c_src::WritePolynomialResponse(p, "output_2", polynomial);
+  fmu::c_src::WriteFilteredPolynomialResponse(fp, "output_3", polynomial, {1, 3});
+  const Case cases[] = {
+      {"kriging", k.str(),
+       "\nfmiReal probe_output_0(const fmiReal x[])\n{\n    return probeKriging(x, &full_design_space, "
+       "&output_0_kriging_coeffs);\n}\n"},
+      {"filtered kriging", fk.str(),
+       "\nfmiReal probe_output_1(const fmiReal x[])\n{\n    return probeKriging(x, &output_1_design_space_params, "
+       "&output_1_kriging_coeffs);\n}\n"},
+      {"polynomial", p.str(),
+       "\nfmiReal probe_output_2(const fmiReal x[])\n{\n    return probePolynomial(x, 2, &output_2_Coeffs);\n}\n\n"},
+      {"filtered polynomial", fp.str(),
+       "\nfmiReal probe_output_3(const fmiReal x[])\n{\n    return probePolynomial(x, 2, &output_3_Coeffs);\n}\n\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NE(c.text.find(c.body), std::string::npos) << c.what << ":\n" << c.text;
+    EXPECT_EQ(c.text.find("comp->"), std::string::npos) << c.what;
+    EXPECT_EQ(c.text.find("(void)comp"), std::string::npos) << c.what;
+    EXPECT_EQ(c.text.find("ModelInstance"), std::string::npos) << c.what;
+  }
+  // The plain polynomial header ends with the probe and an empty line.
+  EXPECT_EQ(p.str().substr(p.str().size() - cases[2].body.size()), cases[2].body);
+}
