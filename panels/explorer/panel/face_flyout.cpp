@@ -95,6 +95,9 @@ std::wstring FaceFlyout::Text(unsigned id) const { return text_ ? text_(id) : st
 bool FaceFlyout::IsOpen() const { return open_ && open_->dialog && open_->box; }
 ParametricStudy::Flyout::Dialog* FaceFlyout::Dialog() const { return open_ ? open_->dialog.get() : nullptr; }
 std::wstring FaceFlyout::BoxCaption() const { return IsOpen() && open_->box ? open_->box->Caption() : std::wstring(); }
+COLORREF FaceFlyout::BoxBackground() const {
+  return IsOpen() && open_->box ? open_->box->Background() : RGB(255, 255, 255);
+}
 
 HWND FaceFlyout::List() const { return IsOpen() ? open_->box->List() : nullptr; }
 HWND FaceFlyout::Button(int id) const {

@@ -61,6 +61,8 @@ class FaceFlyout : public component_explorer_logic::IFaceSelectionUI {
   HWND Button(int id) const;
   /// The title the selection box carries (empty while closed).
   std::wstring BoxCaption() const;
+  /// The colour the selection box paints with (white while closed).
+  COLORREF BoxBackground() const;
   ParametricStudy::Flyout::Dialog* Dialog() const;
   bool FilterSet() const { return guard_ && guard_->IsSet(); }
 
