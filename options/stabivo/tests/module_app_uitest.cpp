@@ -163,7 +163,8 @@ namespace {
 std::vector<COLORREF> PixelsOf(IPictureDisp* picture, int width, int height) {
   std::vector<COLORREF> pixels;
   IPicture* pic = nullptr;
-  if (!picture || FAILED(picture->QueryInterface(IPicture::kIid, reinterpret_cast<void**>(&pic))) || !pic) return pixels;
+  if (!picture || FAILED(picture->QueryInterface(IPicture::kIid, reinterpret_cast<void**>(&pic))) || !pic)
+    return pixels;
   OLE_HANDLE handle = 0;
   const HRESULT got = pic->get_Handle(&handle);
   pic->Release();
@@ -196,7 +197,8 @@ std::vector<COLORREF> ButtonIn(HWND window, int width, int height, int fontHeigh
 
 // The "..." button of a cell is a push button with its dots in a light font of height 8.
 TEST(CellPictures, TheEllipsisButtonDrawsItsDotsInALightFontOfHeightEight) {
-  HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 40, 40, nullptr, nullptr, nullptr, nullptr);
+  HWND window =
+      CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 40, 40, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(window, nullptr);
   const int width = 21, height = 20;
   IPictureDisp* ellipsis = ocx_context::CreateEllipsisPicture(window, width, height);
