@@ -100,6 +100,7 @@ COLORREF FaceFlyout::BoxBackground() const {
 }
 
 HWND FaceFlyout::List() const { return IsOpen() ? open_->box->List() : nullptr; }
+std::wstring FaceFlyout::ButtonTooltip(int id) const { return Dialog() ? Dialog()->ButtonTooltip(id) : std::wstring(); }
 HWND FaceFlyout::Button(int id) const {
   auto* button = Dialog() ? Dialog()->Button(id) : nullptr;
   return button ? button->m_hWnd : nullptr;
@@ -174,9 +175,9 @@ void FaceFlyout::Show(const std::wstring& title, const OkHandler& okHandler, int
   if (auto faces = Faces()) state.hostSelection = faces->ConnectSelectionChanged([this] { OnHostSelectionChanged(); });
   // The list starts active: the view takes faces only, for this panel.
   if (state.box) state.box->Activate(true);
-  state.dialog->AddButton(kRemoveButton, L"IDB_A_REMOVE", Text(kRemoveButton).c_str(), 1);
-  state.dialog->AddButton(2, L"IDB_A_CANCEL", Text(2).c_str(), 1);
-  state.dialog->AddButton(1, L"IDB_A_OK", Text(1).c_str(), 1);
+  state.dialog->AddButton(kRemoveButton, L"IDB_A_REMOVE", nullptr, 1);
+  state.dialog->AddButton(2, L"IDB_A_CANCEL", nullptr, 1);
+  state.dialog->AddButton(1, L"IDB_A_OK", nullptr, 1);
   state.connections.push_back(state.dialog->ConnectButtonClicked(kRemoveButton, [this] { RemoveEntry(); }));
   state.connections.push_back(state.dialog->ConnectButtonClicked(2, [this] { Close(); }));
   state.connections.push_back(state.dialog->ConnectButtonClicked(1, [this, okHandler] {
