@@ -126,9 +126,9 @@ std::filesystem::path ScenePreviewPath(const std::filesystem::path& scene) {
 StandinSceneExporter::StandinSceneExporter(PanelResults results, std::filesystem::path folder, std::wstring stem)
     : results_(std::move(results)), path_(platform::WidePath(folder / platform::PathFromWide(stem + L".png"))) {
   settings_.format = 5;
-  settings_.customSize1 = 640;
-  settings_.customSize2 = 480;
-  settings_.jpegQuality = 90;
+  settings_.width = 640;
+  settings_.height = 480;
+  settings_.quality = 90;
   settings_.sizeMode = 6;
 }
 
@@ -174,10 +174,10 @@ int StandinSceneExporter::Export() {
   std::error_code ec;
   std::filesystem::create_directories(target.parent_path(), ec);
   std::string error;
-  const int width = settings_.customSize1, height = settings_.customSize2;
+  const int width = settings_.width, height = settings_.height;
   const bool scene = format_ == 2 || format_ == 3 || format_ == 4 || format_ == 7 || format_ == 9;
   if (!scene) {
-    if (!WriteResultsPicture(results_, target, format_, width, height, settings_.jpegQuality, error)) return 3;
+    if (!WriteResultsPicture(results_, target, format_, width, height, settings_.quality, error)) return 3;
     saved_ = picture_ = platform::WidePath(target);
     return 0;
   }

@@ -32,7 +32,7 @@ class StandinSceneExporter : public IZNQSceneExporter, public IZNQImageOrientati
   long QueryInterface(boost::any& request) override;
   int GetFormat() override { return format_; }
   void SetFormat(int format) override { format_ = format; }
-  int GetQuality() override { return settings_.jpegQuality; }
+  int GetQuality() override { return settings_.quality; }
   int GetSizeKind() override { return settings_.sizeMode; }
   CZNQString GetFilePath(const boost::shared_ptr<IZNQGUIProject>&) override { return path_; }
   void SetFilePath(const boost::shared_ptr<IZNQGUIProject>&, const CZNQString& path) override { path_ = path.str(); }

@@ -52,19 +52,19 @@ class SaveOptionsDialog : public mfc::CDialog {
       if (static_cast<int>(::SendMessageW(capture, CB_GETITEMDATA, i, 0)) == s_.captureCode)
         ::SendMessageW(capture, CB_SETCURSEL, i, 0);
     ::SendMessageW(Item(5284), TBM_SETRANGE, TRUE, MAKELPARAM(1, 10));
-    ::SendMessageW(Item(5284), TBM_SETPOS, TRUE, s_.jpegQuality / 10);
+    ::SendMessageW(Item(5284), TBM_SETPOS, TRUE, s_.quality / 10);
     // The colour comes from the current panel's project, when it tells one.
     if (auto* frame = tabrix::CurrentTable(); frame && frame->GetViewService()) {
       boost::shared_ptr<IZNQGUIProject> project;
       frame->GetViewService()->GetGUIProject(project);
       COLORREF colour = 0;
       if (auto picture = QueryZNQInterface<IZNQProjectPictureColor>(project); picture && picture->GetPictureColor(colour))
-        s_.color = colour;
+        s_.backgroundColour = colour;
     }
     // The dialog always starts with the colour off; the colour button shows the record's colour.
-    s_.useColor = false;
+    s_.useBackgroundColour = false;
     colour_.SubclassDlgItem(5291, this);
-    colour_.SetColor(s_.color);
+    colour_.SetColor(s_.backgroundColour);
     ::EnableWindow(Item(5291), FALSE);
     ::SendMessageW(Item(5290), BM_SETCHECK, BST_UNCHECKED, 0);
     ::SendMessageW(Item(5282), BM_SETCHECK, s_.sceneOption ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -74,8 +74,8 @@ class SaveOptionsDialog : public mfc::CDialog {
     AddEntry(sizes, LoadModuleString(12417), 0);
     AddEntry(sizes, LoadModuleString(11072), 0);
     ::SendMessageW(sizes, CB_SETCURSEL, s_.sizeMode, 0);
-    ::SetDlgItemTextW(m_hWnd, 16955, std::to_wstring(s_.customSize1).c_str());
-    ::SetDlgItemTextW(m_hWnd, 16953, std::to_wstring(s_.customSize2).c_str());
+    ::SetDlgItemTextW(m_hWnd, 16955, std::to_wstring(s_.width).c_str());
+    ::SetDlgItemTextW(m_hWnd, 16953, std::to_wstring(s_.height).c_str());
     ::SendMessageW(Item(60002), BM_SETCHECK, s_.imageOption == 2 ? BST_CHECKED : BST_UNCHECKED, 0);
     for (UINT id : {60005u, 16454u, 16456u, 12404u}) AddEntry(Item(60003), LoadModuleString(id), 0);
     ::SendMessageW(Item(60003), CB_SETCURSEL, s_.renderOption, 0);
@@ -94,7 +94,7 @@ class SaveOptionsDialog : public mfc::CDialog {
     const int id = LOWORD(wp);
     const int code = HIWORD(wp);
     if (code == EN_KILLFOCUS && (id == 16955 || id == 16953)) {
-      int& field = id == 16955 ? s_.customSize1 : s_.customSize2;
+      int& field = id == 16955 ? s_.width : s_.height;
       wchar_t text[64] = {};
       ::GetDlgItemTextW(m_hWnd, id, text, 64);
       field = ClampCustomSize(text, field);
@@ -102,7 +102,7 @@ class SaveOptionsDialog : public mfc::CDialog {
       return TRUE;
     }
     if (id == 5291 && colour_.Notifying()) {
-      s_.color = colour_.color;  // the colour button chose a colour
+      s_.backgroundColour = colour_.color;  // the colour button chose a colour
       return TRUE;
     }
     if (code == CBN_SELCHANGE) {
@@ -119,9 +119,9 @@ class SaveOptionsDialog : public mfc::CDialog {
     if (code == BN_CLICKED) {
       const bool checked = ::SendMessageW(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
       if (id == 5290) {
-        s_.useColor = checked;
+        s_.useBackgroundColour = checked;
         ::EnableWindow(Item(5291), checked);
-        s_.color = colour_.color;
+        s_.backgroundColour = colour_.color;
       } else if (id == 5282) {
         s_.sceneOption = checked;
       } else if (id == 60002) {
@@ -134,7 +134,7 @@ class SaveOptionsDialog : public mfc::CDialog {
  private:
   LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
     if (msg == WM_HSCROLL && reinterpret_cast<HWND>(lp) == Item(5284))
-      s_.jpegQuality = static_cast<int>(::SendMessageW(Item(5284), TBM_GETPOS, 0, 0)) * 10;
+      s_.quality = static_cast<int>(::SendMessageW(Item(5284), TBM_GETPOS, 0, 0)) * 10;
     return mfc::CDialog::WindowProc(msg, wp, lp);
   }
   HWND Item(int id) const { return ::GetDlgItem(m_hWnd, id); }

@@ -340,11 +340,11 @@ void CSaveImageToolBar::Save() {
   exporter_->GetExportSettings({}, settings);
   if (viewService_) {
     if (auto view = viewService_->GetView().lock()) view->UpdateView();
-    if (settings.useColor) {
+    if (settings.useBackgroundColour) {
       boost::shared_ptr<IZNQGUIProject> project;
       viewService_->GetGUIProject(project);
       if (project)
-        scene = std::make_unique<SceneProperties>(project->GetOptionStore(), project->GetViewSettings(), settings.color);
+        scene = std::make_unique<SceneProperties>(project->GetOptionStore(), project->GetViewSettings(), settings.backgroundColour);
     }
   }
   if (exporter_->Export() != 0) {

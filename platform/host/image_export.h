@@ -16,13 +16,13 @@ struct ImageExportSettings {
 
   std::int32_t format = 5;  ///< 0 BMP, 1 JPEG, 2 VRML, 3 assembly viewer, 4 HSF, 5 PNG, 6 GIF, 7 scene, 9 JT
   std::int32_t value2 = 2;
-  std::int32_t customSize1 = 1024;  ///< width, pixels, 50 .. 5000
-  std::int32_t customSize2 = 768;   ///< height
-  std::int32_t jpegQuality = 100;   ///< 10 .. 100 in steps of 10
-  std::int32_t imageOption = 2;     ///< 2 when check box 60002 is checked, else 0
-  bool useColor = false;            ///< save on a plain background colour
-  COLORREF color = 0xFE01FE;        ///< that colour (0x00BBGGRR)
-  CZNQString fileName;              ///< the dialog's initial file name
+  std::int32_t width = 1024;             ///< width, pixels, 50 .. 5000
+  std::int32_t height = 768;             ///< height
+  std::int32_t quality = 100;            ///< 10 .. 100 in steps of 10
+  std::int32_t imageOption = 2;          ///< 2 when check box 60002 is checked, else 0
+  bool useBackgroundColour = false;      ///< save on a plain background colour
+  COLORREF backgroundColour = 0xFE01FE;  ///< that colour (0x00BBGGRR)
+  CZNQString fileName;                   ///< the dialog's initial file name
   CZNQString text10;
   std::int32_t renderOption = 0;  ///< combo 60003
   std::int32_t value12 = 7;

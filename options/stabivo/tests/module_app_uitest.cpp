@@ -3,12 +3,16 @@
 // made inside the module's activation context with a box for each failure.
 #include <gtest/gtest.h>
 
+#include <cwchar>
+#include <vector>
+
 #include "options/stabivo/tests/fakes.h"
 #include "options/stabivo/ui/app.h"
 #include "options/stabivo/ui/control_site.h"
 #include "platform/base/build_dirs.h"
 #include "platform/base/text.h"
 #include "platform/core/product_functions.h"
+#include "platform/host/button_pictures.h"
 #include "platform/mfc/module_state.h"
 #include "platform/winapi/modal.h"
 #include "platform/winapi/module.h"
@@ -153,3 +157,57 @@ TEST(ControlSite, ErrorsWithoutSystemTextShowNothing) {
 
 }  // namespace module_app_test
 }  // namespace stabivo
+
+namespace {
+// The picture's pixels, row by row.
+std::vector<COLORREF> PixelsOf(IPictureDisp* picture, int width, int height) {
+  std::vector<COLORREF> pixels;
+  IPicture* pic = nullptr;
+  if (!picture || FAILED(picture->QueryInterface(IPicture::kIid, reinterpret_cast<void**>(&pic))) || !pic)
+    return pixels;
+  OLE_HANDLE handle = 0;
+  const HRESULT got = pic->get_Handle(&handle);
+  pic->Release();
+  if (got != S_OK) return pixels;
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HBITMAP>(handle));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) pixels.push_back(GetPixel(dc, x, y));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+std::vector<COLORREF> ButtonIn(HWND window, int width, int height, int fontHeight, int weight) {
+  LOGFONTW lf{};
+  lf.lfHeight = fontHeight;
+  lf.lfWeight = weight;
+  lf.lfCharSet = 1;  // the default character set
+  wcsncpy(lf.lfFaceName, L"MS Shell Dlg", 31);
+  HFONT font = CreateFontIndirectW(&lf);
+  IPictureDisp* picture = CreateThemedButtonBitmap(window, width, height, false, CZNQString(L"..."), font);
+  auto pixels = PixelsOf(picture, width, height);
+  if (picture) picture->Release();
+  DeleteObject(font);
+  return pixels;
+}
+}  // namespace
+
+// The "..." button of a cell is a push button with its dots in a light font of height 8.
+TEST(CellPictures, TheEllipsisButtonDrawsItsDotsInALightFontOfHeightEight) {
+  HWND window =
+      CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 40, 40, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  const int width = 21, height = 20;
+  IPictureDisp* ellipsis = ocx_context::CreateEllipsisPicture(window, width, height);
+  ASSERT_NE(ellipsis, nullptr);
+  const auto shown = PixelsOf(ellipsis, width, height);
+  ellipsis->Release();
+  ASSERT_EQ(shown.size(), static_cast<std::size_t>(width * height));
+  EXPECT_EQ(shown, ButtonIn(window, width, height, 8, 300));
+  EXPECT_NE(shown, ButtonIn(window, width, height, 18, 700)) << "the font makes a difference to the dots";
+  EXPECT_EQ(ocx_context::CreateEllipsisPicture(nullptr, width, height), nullptr);
+  DestroyWindow(window);
+}

@@ -65,7 +65,7 @@ std::wstring LintraText(int id) {
 
 // ---- The groups tab's toolbar ----
 
-BOOL CViasPinsToolBar::GetButtonText(UINT id, mfc::CString& text) {
+BOOL CLintraViasPinsTab::CustomToolbar::GetButtonText(UINT id, mfc::CString& text) {
   const int ids[][2] = {{kSplit, 620}, {kMerge, 627}, {kUnits, 45007}, {kTopView, 12514}, {kBottomView, 12515}};
   for (const auto& [command, string] : ids)
     if (static_cast<int>(id) == command) {
@@ -75,7 +75,7 @@ BOOL CViasPinsToolBar::GetButtonText(UINT id, mfc::CString& text) {
   return CMVToolBarEx::GetButtonText(id, text);
 }
 
-void CViasPinsToolBar::InitButtons(const bool&) {
+void CLintraViasPinsTab::CustomToolbar::InitButtons(const bool&) {
   AddButton(kSplit, BTNS_SHOWTEXT, L"IDB_A_CUT", nullptr);
   AddButton(kMerge, BTNS_SHOWTEXT, L"IDB_A_COMBINE_PARAM", nullptr);
   AddButton(0, 1, nullptr, nullptr);
@@ -90,14 +90,14 @@ void CViasPinsToolBar::InitButtons(const bool&) {
   SetButtonText(kMerge, LintraText(627).c_str());
 }
 
-void CViasPinsToolBar::OnDropDown(NMTOOLBARW& info) {
+void CLintraViasPinsTab::CustomToolbar::OnDropDown(NMTOOLBARW& info) {
   if (info.iItem != kUnits || !m_hWnd) return;
   POINT corner{info.rcButton.left, info.rcButton.bottom};
   ::ClientToScreen(m_hWnd, &corner);
   tab_.ShowUnitMenu(corner);
 }
 
-int CViasPinsToolBar::ButtonHeight() {
+int CLintraViasPinsTab::CustomToolbar::ButtonHeight() {
   return m_hWnd ? HIWORD(static_cast<DWORD>(SendMessage(TB_GETBUTTONSIZE))) : 0;
 }
 
@@ -123,7 +123,7 @@ class CLintraViasPinsTab::FlyoutSide : public ParametricStudy::FlyoutPaneManipul
 CLintraViasPinsTab::CLintraViasPinsTab(int kind)
     : CMVTabFrameItem(mfc::CString(LintraText(kind == 0 ? 518 : kind == 1 ? 631 : 0).c_str()), L"IDB_DB_PCB"),
       kind_(kind),
-      toolbar_(std::make_unique<CViasPinsToolBar>(*this)),
+      toolbar_(std::make_unique<CustomToolbar>(*this)),
       side_(std::make_unique<FlyoutSide>(*this)) {
   editor_ = std::make_unique<CFlexGridBox>(*this);
 }
@@ -478,7 +478,7 @@ bool CLintraMainFrame::ShowHelp() {
 void RegisterLintraTabrixEntry() {
   tabrix::RegisterPanelEntry(kLintraEntry, [](tabrix::PanelBuild& b) {
     if (!QueryZNQInterface<IZNQUIAdvancedPCBLayersTab>(b.data.hostObject)) return;
-    b.record.toolbar = boost::make_shared<CMVToolBarEx>(0x7);
+    b.record.toolbar = boost::make_shared<CLintraLayersToolbar>();
     b.record.frames.push_back(new CLintraMainFrame);
     b.fraction = 0.25;
   });

@@ -34,22 +34,12 @@ namespace engineering::lintra {
 
 class CLintraViasPinsTab;
 
-class CViasPinsToolBar : public CMVToolBarEx {
- public:
-  explicit CViasPinsToolBar(CLintraViasPinsTab& tab) : CMVToolBarEx(0), tab_(tab) {}
-  BOOL GetButtonText(UINT id, mfc::CString& text) override;
-  void InitButtons(const bool& withSystemButtons) override;
-  void OnDropDown(NMTOOLBARW& info) override;
-  int ButtonHeight();
-
- private:
-  CLintraViasPinsTab& tab_;
-};
-
 class CLintraViasPinsTab : public CMVTabFrameItem {
  public:
   /// The split rectangle's editor in the flyout (split_flyout.h).
   class CFlexGridBox;
+  /// The tab's own toolbar: split, merge, units and the two board views.
+  class CustomToolbar;
 
   /// kind 0: vias, 1: pins.
   explicit CLintraViasPinsTab(int kind);
@@ -83,7 +73,7 @@ class CLintraViasPinsTab : public CMVTabFrameItem {
   ViasTable* Table() { return table_.get(); }
   IZNQLintraGroups* Board() const { return groups_.get(); }
   FlexGrid::IFlexGrid* Grid() const { return grid_.grid.get(); }
-  CViasPinsToolBar* Toolbar() const { return toolbar_.get(); }
+  CustomToolbar* Toolbar() const { return toolbar_.get(); }
   ParametricStudy::Flyout::Dialog* Flyout() const { return flyout_.get(); }
   CFlexGridBox* SplitEditor() const { return editor_.get(); }
 
@@ -103,7 +93,7 @@ class CLintraViasPinsTab : public CMVTabFrameItem {
   std::wstring UnitName() const;
 
   int kind_;
-  std::unique_ptr<CViasPinsToolBar> toolbar_;
+  std::unique_ptr<CustomToolbar> toolbar_;
   CMVFlexGrid grid_;
   boost::shared_ptr<IZNQGUIProject> project_;
   boost::shared_ptr<IZNQLintraGroups> groups_;
@@ -118,6 +108,24 @@ class CLintraViasPinsTab : public CMVTabFrameItem {
   std::unique_ptr<CFlexGridBox> editor_;
   std::vector<boost::shared_ptr<boost::signals2::scoped_connection>> flyoutButtons_;
   int shownUnit_ = -1;  // the length unit the grid and the units button show
+};
+
+class CLintraViasPinsTab::CustomToolbar : public CMVToolBarEx {
+ public:
+  explicit CustomToolbar(CLintraViasPinsTab& tab) : CMVToolBarEx(0), tab_(tab) {}
+  BOOL GetButtonText(UINT id, mfc::CString& text) override;
+  void InitButtons(const bool& withSystemButtons) override;
+  void OnDropDown(NMTOOLBARW& info) override;
+  int ButtonHeight();
+
+ private:
+  CLintraViasPinsTab& tab_;
+};
+
+/// The PCB panel's toolbar: close, maximise and help, and nothing of its own.
+class CLintraLayersToolbar : public CMVToolBarEx {
+ public:
+  CLintraLayersToolbar() : CMVToolBarEx(7) {}
 };
 
 class CLintraMainFrame : public CMVTabFrame {

@@ -25,15 +25,32 @@ namespace component_explorer_panel {
 using namespace component_explorer_logic;
 
 std::wstring PanelText(unsigned id) {
-  static const std::map<unsigned, const wchar_t*> texts = {
-      {41664, L"Apply"}, {2027, L"Rebuild"}, {32501, L"Display geometry"}, {61536, L"Columns"},
-      {31200, L"Close"}, {41757, L"Reading the components..."}, {41662, L"Ready"}, {32510, L"Stopped"},
-      {13022, L"Exporting..."}, {16998, L"Exported"}, {17211, L"Export failed"}, {61531, L"Importing..."},
-      {32518, L"Import stopped"}, {32517, L"Imported"}, {5609, L"Import failed"}, {16386, L"Excel 97-2003 workbook"},
-      {16387, L"Excel workbook"}, {61534, L"Comma-separated values"}, {61532, L"Components"},
-      {61533, L"Hidden columns too"}, {42000, L"Contact face"}, {13603, L"Face"},
-      {5714, L"Faces picked in the model"}, {289, L"Remove"},
-      {41001, L"Component explorer"}, {1, L"OK"}, {2, L"Cancel"}};
+  static const std::map<unsigned, const wchar_t*> texts = {{41664, L"Apply"},
+                                                           {2027, L"Rebuild"},
+                                                           {32501, L"Display geometry"},
+                                                           {61536, L"Columns"},
+                                                           {31200, L"Close"},
+                                                           {41757, L"Reading the components..."},
+                                                           {41662, L"Ready"},
+                                                           {32510, L"Stopped"},
+                                                           {13022, L"Exporting..."},
+                                                           {16998, L"Exported"},
+                                                           {17211, L"Export failed"},
+                                                           {61531, L"Importing..."},
+                                                           {32518, L"Import stopped"},
+                                                           {32517, L"Imported"},
+                                                           {5609, L"Import failed"},
+                                                           {16386, L"Excel 97-2003 workbook"},
+                                                           {16387, L"Excel workbook"},
+                                                           {61534, L"Comma-separated values"},
+                                                           {61532, L"Components"},
+                                                           {61533, L"Hidden columns too"},
+                                                           {42000, L"Contact face"},
+                                                           {13603, L"Face"},
+                                                           {5714, L"Faces picked in the model"},
+                                                           {41001, L"Component explorer"},
+                                                           {1, L"OK"},
+                                                           {2, L"Cancel"}};
   auto it = texts.find(id);
   return it == texts.end() ? ExplorerText(id) : std::wstring(it->second);
 }

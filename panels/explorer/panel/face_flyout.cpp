@@ -95,8 +95,12 @@ std::wstring FaceFlyout::Text(unsigned id) const { return text_ ? text_(id) : st
 bool FaceFlyout::IsOpen() const { return open_ && open_->dialog && open_->box; }
 ParametricStudy::Flyout::Dialog* FaceFlyout::Dialog() const { return open_ ? open_->dialog.get() : nullptr; }
 std::wstring FaceFlyout::BoxCaption() const { return IsOpen() && open_->box ? open_->box->Caption() : std::wstring(); }
+COLORREF FaceFlyout::BoxBackground() const {
+  return IsOpen() && open_->box ? open_->box->Background() : RGB(255, 255, 255);
+}
 
 HWND FaceFlyout::List() const { return IsOpen() ? open_->box->List() : nullptr; }
+std::wstring FaceFlyout::ButtonTooltip(int id) const { return Dialog() ? Dialog()->ButtonTooltip(id) : std::wstring(); }
 HWND FaceFlyout::Button(int id) const {
   auto* button = Dialog() ? Dialog()->Button(id) : nullptr;
   return button ? button->m_hWnd : nullptr;
@@ -171,9 +175,9 @@ void FaceFlyout::Show(const std::wstring& title, const OkHandler& okHandler, int
   if (auto faces = Faces()) state.hostSelection = faces->ConnectSelectionChanged([this] { OnHostSelectionChanged(); });
   // The list starts active: the view takes faces only, for this panel.
   if (state.box) state.box->Activate(true);
-  state.dialog->AddButton(kRemoveButton, L"IDB_A_REMOVE", Text(kRemoveButton).c_str(), 1);
-  state.dialog->AddButton(2, L"IDB_A_CANCEL", Text(2).c_str(), 1);
-  state.dialog->AddButton(1, L"IDB_A_OK", Text(1).c_str(), 1);
+  state.dialog->AddButton(kRemoveButton, L"IDB_A_REMOVE", nullptr, 1);
+  state.dialog->AddButton(2, L"IDB_A_CANCEL", nullptr, 1);
+  state.dialog->AddButton(1, L"IDB_A_OK", nullptr, 1);
   state.connections.push_back(state.dialog->ConnectButtonClicked(kRemoveButton, [this] { RemoveEntry(); }));
   state.connections.push_back(state.dialog->ConnectButtonClicked(2, [this] { Close(); }));
   state.connections.push_back(state.dialog->ConnectButtonClicked(1, [this, okHandler] {

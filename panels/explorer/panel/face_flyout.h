@@ -59,8 +59,12 @@ class FaceFlyout : public component_explorer_logic::IFaceSelectionUI {
   /// The windows a user reaches (null while closed).
   HWND List() const;
   HWND Button(int id) const;
+  /// The tooltip the flyout was given for one of its buttons (empty: none).
+  std::wstring ButtonTooltip(int id) const;
   /// The title the selection box carries (empty while closed).
   std::wstring BoxCaption() const;
+  /// The colour the selection box paints with (white while closed).
+  COLORREF BoxBackground() const;
   ParametricStudy::Flyout::Dialog* Dialog() const;
   bool FilterSet() const { return guard_ && guard_->IsSet(); }
 

@@ -217,6 +217,14 @@ TEST_F(FaceFlyoutTest, TheBoxIsTitledAndRemoveTakesTheCurrentEntryOnly) {
   Open();
   FaceFlyout& flyout = Show();
   EXPECT_EQ(flyout.BoxCaption(), PanelText(5714));
+  // The box's own colour kind 12 gives way to the flyout's background, kind 1 (button face):
+  // the box shows in the flyout's colour.
+  EXPECT_EQ(flyout.BoxBackground(), ::GetSysColor(COLOR_BTNFACE));
+  // The flyout's buttons, in their order, with no tooltips of the panel's own.
+  for (int id : {289, 2, 1}) {
+    EXPECT_NE(flyout.Button(id), nullptr) << id;
+    EXPECT_EQ(flyout.ButtonTooltip(id), L"") << id;
+  }
   core->UserPicks({1, 2, 3});
   const auto before = Listed(flyout.List());
   ASSERT_EQ(before.size(), 3u);

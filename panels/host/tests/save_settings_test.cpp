@@ -40,9 +40,9 @@ TEST_F(SaveSettings, SizesAreClampedInTheDialog) {
   ImageExportSettings s;
   s.format = 5;
   s.sizeMode = 6;
-  s.useColor = true;
-  s.customSize1 = 640;
-  s.customSize2 = 480;
+  s.useBackgroundColour = true;
+  s.width = 640;
+  s.height = 480;
   CSaveSettingsDlg::SetFormatSupport([](int f) { return f == 5; });
   CSaveSettingsDlg dlg(s, L"PNG (*.png)|*.png||", nullptr);
   bool checked = false;
@@ -74,10 +74,10 @@ TEST_F(SaveSettings, SizesAreClampedInTheDialog) {
   });
   EXPECT_EQ(dlg.DoModal(), IDOK);
   EXPECT_TRUE(checked);
-  EXPECT_EQ(s.customSize1, 50);
-  EXPECT_EQ(s.customSize2, 5000);
+  EXPECT_EQ(s.width, 50);
+  EXPECT_EQ(s.height, 5000);
   EXPECT_EQ(s.sizeMode, 5);
-  EXPECT_FALSE(s.useColor) << "the dialog starts with the colour off";
+  EXPECT_FALSE(s.useBackgroundColour) << "the dialog starts with the colour off";
   EXPECT_EQ(std::wstring(dlg.GetPathName().GetString()), L"/tmp/picture.png");
 }
 
@@ -150,7 +150,7 @@ TEST_F(SaveSettings, TheColourComesFromTheCurrentPanelsProject) {
 
   ImageExportSettings s;
   s.format = 6;
-  s.color = RGB(255, 0, 0);
+  s.backgroundColour = RGB(255, 0, 0);
   CSaveSettingsDlg::SetFormatSupport([](int f) { return f == 6; });
   CSaveSettingsDlg dlg(s, L"GIF (*.gif)|*.gif||", nullptr);
   ui::test::Modal().ExpectSaveFile().Answer(L"picture.gif", 1);
@@ -165,7 +165,7 @@ TEST_F(SaveSettings, TheColourComesFromTheCurrentPanelsProject) {
     d.Click(IDOK);
   });
   EXPECT_EQ(dlg.DoModal(), IDOK);
-  EXPECT_EQ(s.color, view->project->colour);
+  EXPECT_EQ(s.backgroundColour, view->project->colour);
 }
 
 TEST_F(SaveSettings, GifShowsTheColourDisabledUntilChecked) {
@@ -183,7 +183,7 @@ TEST_F(SaveSettings, GifShowsTheColourDisabledUntilChecked) {
     d.Click(IDCANCEL);
   });
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-  EXPECT_TRUE(s.useColor);
+  EXPECT_TRUE(s.useBackgroundColour);
 }
 
 // The type picked in the file chooser decides the options: JPEG offered first, GIF picked, so the
@@ -194,7 +194,7 @@ TEST_F(SaveSettings, TheTypeChosenInTheChooserGetsItsOptionsAndTheColourButtonPi
   CSaveSettingsDlg::SetFormatSupport([](int f) { return f == 1 || f == 6; });
   ImageExportSettings s;
   s.format = 1;
-  s.color = RGB(200, 0, 0);
+  s.backgroundColour = RGB(200, 0, 0);
   CSaveSettingsDlg dlg(s, L"JPEG (*.jpg)|*.jpg|GIF (*.gif)|*.gif||", nullptr);
   EXPECT_EQ(dlg.InitialFilterIndex(), 1);
   ui::test::Modal().ExpectSaveFile().Answer(L"/tmp/picture.gif", 2);
@@ -215,8 +215,8 @@ TEST_F(SaveSettings, TheTypeChosenInTheChooserGetsItsOptionsAndTheColourButtonPi
   });
   EXPECT_EQ(dlg.DoModal(), IDOK);
   EXPECT_EQ(s.format, 6);
-  EXPECT_TRUE(s.useColor);
-  EXPECT_EQ(s.color, RGB(0, 128, 255)) << "the colour picked through the button";
+  EXPECT_TRUE(s.useBackgroundColour);
+  EXPECT_EQ(s.backgroundColour, RGB(0, 128, 255)) << "the colour picked through the button";
   EXPECT_EQ(std::wstring(dlg.GetPathName().GetString()), L"/tmp/picture.gif");
   // Cancelling the chooser saves nothing and shows no options.
   ui::test::Modal().ExpectSaveFile().Cancel();

@@ -140,7 +140,6 @@ void CLeakTrackingFrame::UpdateContent() {
   auto* grid = Grid();
   if (grid) grid->Setup(6, 1, 0, 1, true, false);
   if (flyout_ && flyout_->m_hWnd) {
-    flyout_->SetTitle(Text(13100).c_str());
     const int captions[2] = {13101, 13102}, pictures[2] = {kInnerFacePicture, kOuterFacePicture};
     for (int s = 0; s < 2; ++s) {
       flyout_->AddSelectionBox(slots_[s].box, 0);

@@ -11,7 +11,6 @@ std::wstring Text(int id) {
   static const std::map<int, const wchar_t*> texts{
       {232, L"Leak paths"},
       {707, L"The search was stopped before it ended."},
-      {13100, L"Faces to join"},
       {13101, L"Inner face"},
       {13102, L"Outer face"},
       {13103, L"Find"},

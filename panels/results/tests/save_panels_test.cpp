@@ -347,12 +347,12 @@ TEST(ImageExportSettingsRecord, StartsFromTheCoresDefaults) {
   const ImageExportSettings s = DefaultExportSettings();
   EXPECT_EQ(s.format, 5);
   EXPECT_EQ(s.value2, 2);
-  EXPECT_EQ(s.customSize1, 1024);
-  EXPECT_EQ(s.customSize2, 768);
-  EXPECT_EQ(s.jpegQuality, 100);
+  EXPECT_EQ(s.width, 1024);
+  EXPECT_EQ(s.height, 768);
+  EXPECT_EQ(s.quality, 100);
   EXPECT_EQ(s.imageOption, 2);
-  EXPECT_FALSE(s.useColor);
-  EXPECT_EQ(s.color, 0xFE01FEu);
+  EXPECT_FALSE(s.useBackgroundColour);
+  EXPECT_EQ(s.backgroundColour, 0xFE01FEu);
   EXPECT_TRUE(s.fileName.empty() && s.text10.empty() && s.text18.empty());
   EXPECT_EQ(s.renderOption, 0);
   EXPECT_EQ(s.value12, 7);
@@ -418,8 +418,8 @@ TEST_F(SavePanelsTest, TheViewIsPutBackAfterASaveAlsoWhenTheExportFailsOrThrows)
   ASSERT_NE(toolbar, nullptr);
   ImageExportSettings s;
   exporter->GetExportSettings({}, s);
-  s.useColor = true;
-  s.color = 0xFE01FE;
+  s.useBackgroundColour = true;
+  s.backgroundColour = 0xFE01FE;
   exporter->SetExportSettings({}, s);
   for (int round = 0; round < 3; ++round) {
     exporter->fail = round == 1;

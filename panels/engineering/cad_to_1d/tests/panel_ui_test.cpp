@@ -151,6 +151,31 @@ class PanelUi : public ui::test::Desktop {
   }
   bool Enabled(int id) { return IsWindowEnabled(panel_->Control(id)) != FALSE; }
   int Rows(int id) { return static_cast<int>(SendMessageW(panel_->Control(id), LB_GETCOUNT, 0, 0)); }
+  // The colour a list box paints its background with: the brush its parent answers when the
+  // list asks before painting (none: the window colour), laid on a pixel.
+  COLORREF ListBackground(int id) {
+    const HWND list = panel_->Control(id);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 2, 2);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    auto brush = reinterpret_cast<HBRUSH>(
+        SendMessageW(GetParent(list), WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(list)));
+    const RECT r{0, 0, 2, 2};
+    if (brush) {
+      FillRect(dc, &r, brush);
+    } else {
+      HBRUSH window = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+      FillRect(dc, &r, window);
+      DeleteObject(window);
+    }
+    const COLORREF colour = GetPixel(dc, 1, 1);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return colour;
+  }
   // Finds the fluid bodies and picks the T's left end as the inlet.
   void PickInlet() {
     ClickControl(kFindBodies);
@@ -286,6 +311,7 @@ TEST_F(PanelUi, PicksFacesOnlyWhilePickingIsOn) {
   EXPECT_EQ(panel_->OnHostSelection(1, inlet), 0);
   EXPECT_EQ(panel_->OnHostSelection(76, inlet), 0);
   EXPECT_EQ(Rows(kFaceList), 0);
+  EXPECT_NE(ListBackground(kFaceList), RGB(0xF0, 0xF0, 0xF0)) << "picking on: the list is not greyed";
   EXPECT_EQ(panel_->OnHostSelection(2, inlet), 0);
   EXPECT_EQ(Rows(kFaceList), 1);
   ASSERT_EQ(selected_.size(), 1u);  // selected in the host as the list's first row
@@ -546,6 +572,8 @@ TEST_F(PanelUi, PickedFacesGoWhenTheLastFluidVolumeGoes) {
   EXPECT_FALSE(IsWindowVisible(panel_->FluidVolumeDialog()));
   EXPECT_EQ(panel_->Logic().GetFluidBodyCount(), 0u);
   EXPECT_EQ(Rows(kFaceList), 0);
+  // The list the logic greyed paints on the light grey of disabled controls.
+  EXPECT_EQ(ListBackground(kFaceList), RGB(0xF0, 0xF0, 0xF0));
   ASSERT_TRUE(Enabled(kFindBodies));
   ClickControl(kFindBodies);
   EXPECT_EQ(panel_->Logic().GetFluidBodyCount(), 1u);

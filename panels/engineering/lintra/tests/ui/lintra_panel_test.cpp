@@ -148,7 +148,7 @@ class LintraPanel : public ui::test::Desktop {
     Input::Click(at);
     ui::test::Pump();
   }
-  static void ClickTool(CViasPinsToolBar& bar, int id) {
+  static void ClickTool(CLintraViasPinsTab::CustomToolbar& bar, int id) {
     for (const auto& b : ui::test::ReadToolbar(bar.m_hWnd))
       if (b.id == id) {
         const POINT at = Input::At(bar.m_hWnd, (b.rect.left + b.rect.right) / 2, (b.rect.top + b.rect.bottom) / 2);
@@ -159,7 +159,7 @@ class LintraPanel : public ui::test::Desktop {
       }
     FAIL() << "no button " << id;
   }
-  static bool ToolEnabled(CViasPinsToolBar& bar, int id) {
+  static bool ToolEnabled(CLintraViasPinsTab::CustomToolbar& bar, int id) {
     for (const auto& b : ui::test::ReadToolbar(bar.m_hWnd))
       if (b.id == id) return (b.state & TBSTATE_ENABLED) != 0;
     return false;
