@@ -52,6 +52,9 @@ struct SExcelChart {
   bool embedded = false;
   SExcelCellPos from, to;
   bool unitRangeY = false;
+  // A report chart: its title, shown above it, and its points.
+  std::wstring reportTitle;
+  std::vector<double> xData, yData;
 };
 
 /// True for the chart types the writer knows.

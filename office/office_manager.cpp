@@ -362,19 +362,8 @@ void CZNQOfficeManager::AddChart(const wchar_t* title, const std::vector<std::ws
   if (!package_ || !body_) return;
   const std::size_t n = std::min(x.size(), y.size());
   const int number = static_cast<int>(charts_.size()) + 1;
-  // The chart's data as a small workbook of its own, built in memory.
-  CExcelXml data(std::make_shared<CPackageManager>());
-  data.CreateWorkbook(nullptr, nullptr);
-  data.AddSheet();
-  data.SetSheetName(L"Sheet1");
-  const std::wstring xTitle = axisTitles.size() > 0 ? axisTitles[0] : L"X";
-  const std::wstring yTitle = axisTitles.size() > 1 ? axisTitles[1] : L"Y";
-  data.SetCellValue(1, 1, xTitle);
-  data.SetCellValue(2, 1, yTitle);
-  for (std::size_t i = 0; i < n; ++i) {
-    data.SetCellValue(1, static_cast<int>(i) + 2, x[i]);
-    data.SetCellValue(2, static_cast<int>(i) + 2, y[i]);
-  }
+  const std::wstring xTitle = axisTitles.size() > 0 ? axisTitles[0] : L"";
+  const std::wstring yTitle = axisTitles.size() > 1 ? axisTitles[1] : L"";
   SExcelChart chart;
   chart.title = title ? title : L"";
   chart.chartType = chart_type::kScatterLines;
@@ -382,6 +371,8 @@ void CZNQOfficeManager::AddChart(const wchar_t* title, const std::vector<std::ws
   chart.yAxis.title = yTitle;
   chart.unitRangeY = unitRange != 0;
   chart.noLegend = true;
+  chart.xData.assign(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
+  chart.yData.assign(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(n));
   SExcelSeries series;
   series.name = yTitle;
   series.chartType = chart.chartType;
@@ -390,12 +381,11 @@ void CZNQOfficeManager::AddChart(const wchar_t* title, const std::vector<std::ws
   series.valuesFirst = {2, 2};
   series.valuesLast = {2, static_cast<int>(n) + 1};
   if (n > 0) chart.series.push_back(series);
-  CPackage embedded;
   std::string bytes;
   std::wstring why;
-  if (!data.BuildPackage(embedded, "data.xlsx") || !embedded.SaveBytes(bytes, why)) {
+  if (!CExcelXml::BuildChartDataWorkbook(chart, bytes, why)) {
     // Never a chart over data that is not its own: the failure is reported and no chart is made.
-    Fail(L"the data of chart \"" + chart.title + L"\" cannot be written: " + (why.empty() ? data.LastError() : why));
+    Fail(L"the data of chart \"" + chart.title + L"\" cannot be written: " + why);
     return;
   }
   std::string embeddingPart, chartPart;
@@ -408,11 +398,12 @@ void CZNQOfficeManager::AddChart(const wchar_t* title, const std::vector<std::ws
   const std::string packageRel =
       package_->AddRelationship(chartPart, RelationshipType("package"), "../embeddings/" + embeddingPart.substr(16));
   ChartSource source;
-  source.sheetName = L"Sheet1";
-  source.value = [&data](int r, int c) {
-    CellValue v;
-    data.GetCellValue(c, r, &v);
-    return v;
+  source.sheetName = L"Plot data";
+  source.value = [&chart](int r, int c) -> CellValue {
+    const std::vector<double>& values = c == 1 ? chart.xData : chart.yData;
+    if (r == 1) return c == 1 ? chart.xAxis.title : chart.yAxis.title;
+    if (r >= 2 && r - 2 < static_cast<int>(values.size())) return values[r - 2];
+    return CellValue{};
   };
   package_->SetPart(chartPart, WriteChartXml(chart, source, number - 1, packageRel), ContentType("drawingml.chart"));
   const std::string chartRel =

@@ -2,6 +2,8 @@
 #include "office/xml_text.h"
 
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <cwctype>
 
@@ -138,6 +140,15 @@ std::string NumberText(double value) {
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
 }
+
+std::string ExponentText(double value, int digits) {
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, "%.*e", digits, value);
+  if (std::strtod(buffer, nullptr) != value) std::snprintf(buffer, sizeof buffer, "%.16e", value);
+  return buffer;
+}
+
+std::string CellNumberText(double value) { return ExponentText(value, value == 0 ? 6 : 14); }
 
 std::string ColumnName(int column) {
   std::string name;

@@ -34,6 +34,13 @@ bool NeedsPreserve(std::wstring_view text);
 /// Only for finite values.
 std::string NumberText(double value);
 
+/// A number in the C "%e" form with `digits` digits after the point ("%e" itself for 6), or,
+/// when that text would read back as another number, with 16 digits after the point, which
+/// always reads back exactly. Only for finite values.
+std::string ExponentText(double value, int digits);
+/// A worksheet cell's number: "%e" for 0, else ExponentText with 14 digits.
+std::string CellNumberText(double value);
+
 /// "A", "B", ..., "Z", "AA", ...; empty for a column below 1.
 std::string ColumnName(int column);
 /// "B7"; with absolute true "$B$7".

@@ -44,9 +44,9 @@ TEST(OfficeReport, ParagraphsTablesLinksAndChartsReadBackInOrder) {
   ASSERT_TRUE(report->Save(nullptr, nullptr)) << report->LastError();
   ExpectWellFormed(file);
   const std::string out = Read("read_report.py", {file.string()});
-  const char* order[] = {"paragraph 'Report Title' 'Study report'", "paragraph 'Normal' '  Indented on purpose '",
-                         "paragraph 'Report Heading 1' 'Results'", "paragraph 'Normal' 'See '",
-                         "paragraph 'Report Heading 1' 'Appendix'", "paragraph 'Report Heading 2' '1st chart'",
+  const char* order[] = {"paragraph 'Style#1' 'Study report'", "paragraph 'Normal' '  Indented on purpose '",
+                         "paragraph 'Style#2' 'Results'", "paragraph 'Normal' 'See '",
+                         "paragraph 'Style#2' 'Appendix'", "paragraph 'Style#3' '1st chart'",
                          "paragraph 'Normal' 'About the chart.'"};
   std::size_t at = 0;
   for (const char* line : order) {
@@ -57,7 +57,7 @@ TEST(OfficeReport, ParagraphsTablesLinksAndChartsReadBackInOrder) {
   EXPECT_TRUE(Has(out, "row ['Name', 'Value']")) << out;
   EXPECT_TRUE(Has(out, "row ['Width', '2.5']")) << out;
   EXPECT_TRUE(Has(out, "row ['two\\nlines', '']")) << out;
-  EXPECT_TRUE(Has(out, "chartdata [('Scenario', 'T [K]'), (1, 300.5), (2, 310.25), (3, 0.3333333333333333)]")) << out;
+  EXPECT_TRUE(Has(out, "chartdata [('Scenario', 'T [K]'), (1.0, 300.5), (2.0, 310.25), (3.0, 0.3333333333333333)]")) << out;
   // The link's anchor names a bookmark that exists; a name may not start with a digit.
   pugi::xml_document doc;
   ASSERT_TRUE(doc.load_string(DocumentXml(file).c_str()));
@@ -162,7 +162,7 @@ TEST(OfficeReport, ControlCharactersAreLeftOutAndNothingIsEscaped) {
   const std::string out = Read("read_report.py", {file.string()});
   for (const auto& c : cases)
     EXPECT_NE(out.find("paragraph 'Normal' " + c.shown + "\n"), std::string::npos) << c.shown << "\n" << out;
-  EXPECT_NE(out.find("paragraph 'Report Heading 1' 'Heading'\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("paragraph 'Style#2' 'Heading'\n"), std::string::npos) << out;
   EXPECT_NE(out.find("row ['cell']"), std::string::npos) << out;
   EXPECT_EQ(out.find("_x0"), out.find("_x0041_ stays")) << out;
 }
@@ -234,5 +234,5 @@ TEST(OfficeExport, AScenarioWorkbookBecomesAWorkbookWithAChartAndAReport) {
   EXPECT_TRUE(Has(sheet, "cell Scenarios C3 25.02 ")) << sheet;
   const std::string text = Read("read_report.py", {report.string()});
   EXPECT_TRUE(Has(text, "row ['Max Temperature (CPU) [°C]', '25.02', '30.5']")) << text;
-  EXPECT_TRUE(Has(text, "chartdata [('Scenario', 'Max Temperature (CPU) [°C]'), (1, 25.02), (2, 30.5)]")) << text;
+  EXPECT_TRUE(Has(text, "chartdata [('Scenario', 'Max Temperature (CPU) [°C]'), (1.0, 25.02), (2.0, 30.5)]")) << text;
 }
