@@ -272,11 +272,27 @@ bool CExcelXml::BuildPackage(CPackage& package, const fs::path& output, IExportP
           }
       }
     }
-    // Merge variants of the borders follow the borders the operations made.
-    for (const auto& look : looks)
-      for (const auto& [at, l] : look)
-        if (l.style.border != -1 && l.style.border != -4142 && l.sides != 15)
-          IndexOf(borders, SBorderKey{l.style.border, l.sides});
+    // Merge variants of the borders follow the borders the operations made: for each merged
+    // range with a border, the sides of its corners, then its edges, then its inside.
+    for (const auto& list : formats_)
+      for (const auto& f : list) {
+        if (!f.merged || !f.border || *f.border == -4142 || f.first.row < 1 || f.last.row < 1) continue;
+        const int w = std::abs(f.last.column - f.first.column), h = std::abs(f.last.row - f.first.row);
+        std::vector<int> masks;
+        if (w == 0 && h >= 1) {
+          masks = {7, 11};
+          if (h >= 2) masks.push_back(3);
+        } else if (h == 0 && w >= 1) {
+          masks = {13, 14};
+          if (w >= 2) masks.push_back(12);
+        } else if (w >= 1 && h >= 1) {
+          masks = {5, 9, 6, 10};
+          if (w >= 2) masks.insert(masks.end(), {4, 8});
+          if (h >= 2) masks.insert(masks.end(), {1, 2});
+          if (w >= 2 && h >= 2) masks.push_back(0);
+        }
+        for (const int mask : masks) IndexOf(borders, SBorderKey{*f.border, mask});
+      }
     for (std::size_t i = 0; i < sheets_.size(); ++i)
       for (const auto& [at, l] : looks[i]) {
         SXfKey key;
