@@ -419,17 +419,10 @@ bool CExcelXml::BuildPackage(CPackage& package, const fs::path& output, IExportP
   int chartNumber = 1;
   int chartIndex = 0;  // numbers the chart parts' axis ids
   int activeTab = -1;
-  auto source = [&](const SExcelChart& chart) {
-    ChartSource src;
-    if (chart.dataSheet >= 0 && chart.dataSheet < static_cast<int>(sheets_.size())) {
-      const SExcelSheet* sheet = &sheets_[chart.dataSheet];
-      src.sheetName = sheetNames[chart.dataSheet];
-      src.value = [sheet](int r, int c) {
-        const CellValue* v = sheet->Find(r, c);
-        return v ? *v : CellValue{};
-      };
-    }
-    return src;
+  auto dataSheetName = [&](const SExcelChart& chart) {
+    // A chart added before any sheet has no data sheet: its references name no sheet.
+    return chart.dataSheet >= 0 && chart.dataSheet < static_cast<int>(sheets_.size()) ? sheetNames[chart.dataSheet]
+                                                                                      : std::wstring();
   };
   auto freeNumber = [&](const char* pattern, int n) {
     for (;; ++n) {
@@ -470,7 +463,7 @@ bool CExcelXml::BuildPackage(CPackage& package, const fs::path& output, IExportP
         for (const int c : embedded) {
           const SExcelChart& chart = charts_[c];
           const std::string chartPart = freeNumber("xl/charts/chart%d.xml", 1);
-          package.SetPart(chartPart, WriteChartXml(chart, source(chart), chartIndex++), ContentType("drawingml.chart"));
+          package.SetPart(chartPart, WriteWorkbookChart(chart, dataSheetName(chart), 2 * chartIndex++ + 1), ContentType("drawingml.chart"));
           const std::string rel = package.AddRelationship(drawing, RelationshipType("chart"), From(drawing, chartPart));
           const SExcelCellPos from = chart.from.row >= 1 ? chart.from : SExcelCellPos{1, 1};
           const SExcelCellPos to = chart.to.row > from.row ? chart.to : SExcelCellPos{from.column + 8, from.row + 15};
@@ -498,7 +491,7 @@ bool CExcelXml::BuildPackage(CPackage& package, const fs::path& output, IExportP
       const std::string relId = package.AddRelationship(workbookPart, RelationshipType("chartsheet"), From(workbookPart, part));
       package.SetPart(drawing, CPackageManager::TemplateText(kDrawing), ContentType("drawing"));
       package.SetRelationships(part, {{"rId1", RelationshipType("drawing"), From(part, drawing)}});
-      package.SetPart(chartPart, WriteChartXml(chart, source(chart), chartIndex++), ContentType("drawingml.chart"));
+      package.SetPart(chartPart, WriteWorkbookChart(chart, dataSheetName(chart), 2 * chartIndex++ + 1), ContentType("drawingml.chart"));
       package.SetRelationships(drawing, {{"rId1", RelationshipType("chart"), From(drawing, chartPart)}});
       addSheetEntry(sheetNumber, chartNames[tab.index], relId);
       ++chartNumber;

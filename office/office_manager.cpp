@@ -397,15 +397,7 @@ void CZNQOfficeManager::AddChart(const wchar_t* title, const std::vector<std::ws
   package_->SetPart(embeddingPart, std::move(bytes), "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
   const std::string packageRel =
       package_->AddRelationship(chartPart, RelationshipType("package"), "../embeddings/" + embeddingPart.substr(16));
-  ChartSource source;
-  source.sheetName = L"Plot data";
-  source.value = [&chart](int r, int c) -> CellValue {
-    const std::vector<double>& values = c == 1 ? chart.xData : chart.yData;
-    if (r == 1) return c == 1 ? chart.xAxis.title : chart.yAxis.title;
-    if (r >= 2 && r - 2 < static_cast<int>(values.size())) return values[r - 2];
-    return CellValue{};
-  };
-  package_->SetPart(chartPart, WriteChartXml(chart, source, number - 1, packageRel), ContentType("drawingml.chart"));
+  package_->SetPart(chartPart, WriteReportChart(chart, 2 * (number - 1) + 1, packageRel), ContentType("drawingml.chart"));
   const std::string chartRel =
       package_->AddRelationship(documentPart_, RelationshipType("chart"), CPackage::ResolveTarget("", chartPart).substr(5));
   charts_.push_back({chart, x, y, chartRel});

@@ -132,7 +132,7 @@ TEST(OfficeWorkbook, TabsKeepTheirOrderWithChartSheetsAndNames) {
   book->SetChartTitle(chart, L"Values");
   book->SetChartType(chart, chart_type::kScatterLines);
   book->SetAxisMinimum(chart, false, 10);
-  book->SetAxisMaximum(chart, false, 5);  // not above the minimum: the pair is dropped
+  book->SetAxisMaximum(chart, false, 5);  // written as given: the bounds differ
   ASSERT_TRUE(book->AddSeries(chart));
   book->SetSeriesName(L"B over A");
   book->SetCurrentRange({1, 1}, {1, 5});
@@ -172,48 +172,58 @@ TEST(OfficeWorkbook, TabsKeepTheirOrderWithChartSheetsAndNames) {
   EXPECT_EQ(row, 2);
   EXPECT_EQ(column, 2);
   const std::string plot = PartText(file, "xl/charts/chart1.xml");
-  EXPECT_FALSE(Has(plot, "<c:min ")) << plot;
+  EXPECT_TRUE(Has(plot, "<c:max val=\"5\"/><c:min val=\"10\"/>")) << plot;
   EXPECT_TRUE(Has(plot, "<c:size val=\"72\"/>")) << plot;
-  EXPECT_TRUE(Has(plot, "<c:f>First!$A$1:$A$5</c:f>")) << plot;
+  EXPECT_TRUE(Has(plot, "<c:f>'First'!$A$1:$A$5</c:f>")) << plot;
   EXPECT_FALSE(Has(PartText(file, "xl/charts/chart2.xml"), "scatter"));
 }
 
 TEST(OfficeWorkbook, ChartElementsFollowTheSchemaOrder) {
   // The order of the children of the elements the writer builds, as the chart schema fixes it.
   const std::map<std::string, std::vector<std::string>> order = {
-      {"c:chartSpace", {"c:roundedCorners", "c:chart", "c:externalData"}},
+      {"c:chartSpace",
+       {"c:date1904", "c:lang", "c:roundedCorners", "mc:AlternateContent", "c:chart", "c:externalData"}},
       {"c:chart",
-       {"c:title", "c:autoTitleDeleted", "c:plotArea", "c:legend", "c:plotVisOnly", "c:dispBlanksAs"}},
-      {"c:plotArea", {"c:layout", "c:barChart", "c:scatterChart", "c:catAx", "c:valAx"}},
+       {"c:title", "c:autoTitleDeleted", "c:plotArea", "c:legend", "c:plotVisOnly", "c:dispBlanksAs",
+        "c:showDLblsOverMax"}},
+      {"c:plotArea", {"c:layout", "c:barChart", "c:scatterChart", "c:catAx", "c:valAx", "c:spPr"}},
       {"c:barChart",
-       {"c:barDir", "c:grouping", "c:varyColors", "c:ser", "c:gapWidth", "c:overlap", "c:axId"}},
-      {"c:scatterChart", {"c:scatterStyle", "c:varyColors", "c:ser", "c:axId"}},
+       {"c:barDir", "c:grouping", "c:varyColors", "c:ser", "c:dLbls", "c:gapWidth", "c:overlap", "c:axId"}},
+      {"c:scatterChart", {"c:scatterStyle", "c:varyColors", "c:ser", "c:dLbls", "c:axId"}},
+      {"c:dLbls", {"c:showLegendKey", "c:showVal", "c:showCatName", "c:showSerName", "c:showPercent",
+                   "c:showBubbleSize"}},
+      {"c:title", {"c:tx", "c:layout", "c:overlay"}},
+      {"c:legend", {"c:legendPos", "c:layout", "c:overlay"}},
       {"c:ser",
        {"c:idx", "c:order", "c:tx", "c:spPr", "c:marker", "c:invertIfNegative", "c:dPt", "c:cat", "c:val",
         "c:xVal", "c:yVal", "c:smooth"}},
       {"c:valAx",
        {"c:axId", "c:scaling", "c:delete", "c:axPos", "c:majorGridlines", "c:minorGridlines", "c:title",
-        "c:numFmt", "c:majorTickMark", "c:minorTickMark", "c:tickLblPos", "c:crossAx", "c:crosses",
+        "c:numFmt", "c:majorTickMark", "c:minorTickMark", "c:tickLblPos", "c:txPr", "c:crossAx", "c:crosses",
         "c:crossBetween", "c:majorUnit"}},
       {"c:catAx",
        {"c:axId", "c:scaling", "c:delete", "c:axPos", "c:majorGridlines", "c:minorGridlines", "c:title",
         "c:numFmt", "c:majorTickMark", "c:minorTickMark", "c:tickLblPos", "c:crossAx", "c:crosses", "c:auto",
-        "c:lblAlgn", "c:lblOffset"}},
+        "c:lblAlgn", "c:lblOffset", "c:noMultiLvlLbl"}},
       {"c:scaling", {"c:orientation", "c:max", "c:min"}},
       {"c:marker", {"c:symbol", "c:size", "c:spPr"}},
       {"c:dPt", {"c:idx", "c:marker", "c:bubble3D"}},
       {"c:spPr", {"a:noFill", "a:solidFill", "a:ln"}},
       {"a:ln", {"a:noFill", "a:solidFill", "a:prstDash"}},
   };
-  for (const int type : {51, 52, 72, 74, 75, -4169}) {
+  for (const int kind : {51, 52, 72, 74, 75, -4169, -51, -72, 0}) {
+    // A negative kind: that type with its X axis deleted; 0: a report chart.
+    const int type = kind == 0 ? 74 : std::abs(kind);
     tabulon::SExcelChart chart;
+    chart.xAxis.deleted = kind < 0;
+    chart.xData = {1, 2};
+    chart.yData = {3, 4};
     chart.title = L"T";
     chart.chartType = type;
     chart.gapWidth = 150;
     chart.overlap = 100;
     chart.xAxis.title = L"x";
     chart.xAxis.minorGridlines = true;
-    chart.yAxis.hasMinimum = chart.yAxis.hasMaximum = true;
     chart.yAxis.maximum = 2;
     chart.yAxis.majorUnit = 0.5;
     tabulon::SExcelSeries s;
@@ -227,9 +237,10 @@ TEST(OfficeWorkbook, ChartElementsFollowTheSchemaOrder) {
     s.points[1].markerSize = 5;
     s.points[1].filled = true;
     chart.series = {s, s};
-    tabulon::ChartSource source{L"Data", [](int r, int c) { return CellValue(static_cast<double>(r * c)); }};
     pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_string(tabulon::WriteChartXml(chart, source, 0, "rId1").c_str()));
+    const std::string text =
+        kind == 0 ? tabulon::WriteReportChart(chart, 1, "rId1") : tabulon::WriteWorkbookChart(chart, L"Data", 1);
+    ASSERT_TRUE(doc.load_string(text.c_str()));
     std::function<void(pugi::xml_node)> check = [&](pugi::xml_node node) {
       if (const auto it = order.find(node.name()); it != order.end()) {
         std::size_t last = 0;
@@ -404,8 +415,9 @@ TEST(OfficeWorkbook, EmbeddedChartsSitInADrawingOfTheirSheet) {
   EXPECT_TRUE(Has(out, "sheets ['My table']")) << out;
   EXPECT_TRUE(Has(out, "charts My table 2")) << out;
   const std::string chart = PartText(file, "xl/charts/chart1.xml");
-  EXPECT_TRUE(Has(chart, "<c:f>'My table'!$C$2:$D$2</c:f>")) << chart;
-  EXPECT_TRUE(Has(chart, "<c:v>Scenario 1</c:v>")) << chart;
+  // A workbook chart refers to its cells and caches none of them.
+  EXPECT_TRUE(Has(chart, "<c:cat><c:strRef><c:f>'My table'!$C$2:$D$2</c:f></c:strRef></c:cat>")) << chart;
+  EXPECT_FALSE(Has(chart, "Cache")) << chart;
 }
 
 TEST(OfficeWorkbook, AFailedSaveLeavesTheOldFileAndNoOther) {
