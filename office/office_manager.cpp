@@ -100,6 +100,7 @@ bool CZNQOfficeManager::Open(const wchar_t* templatePath, const wchar_t* outputP
   }
   // Drawing ids continue after the template's own.
   drawingId_ = 0;
+  chartCount_ = 0;
   for (auto n : document_.select_nodes("//*[local-name()='docPr']"))
     drawingId_ = std::max(drawingId_, n.node().attribute("id").as_uint());
   package_ = std::move(package);
@@ -203,6 +204,7 @@ void CZNQOfficeManager::Hyperlink(pugi::xml_node p, const std::wstring& prefix, 
   if (!prefix.empty()) RunText(p, prefix + L" ");
   auto link = p.append_child("w:hyperlink");
   link.append_attribute("w:anchor") = BookmarkName(text).c_str();
+  link.append_attribute("w:tooltip") = EncodeUtf8(DocumentText(text)).c_str();
   link.append_attribute("w:history") = 1;
   RunText(link, text, 6);
 }
@@ -251,22 +253,79 @@ pugi::xml_node CZNQOfficeManager::Caption(pugi::xml_node p, const std::wstring& 
   return p;
 }
 
-void CZNQOfficeManager::WriteAppendix() {
+CZNQOfficeManager::AppendixEntry* CZNQOfficeManager::TakeNextEntry(std::vector<std::wstring>& path) {
+  if (entries_.empty()) return nullptr;
+  auto write = [&](AppendixEntry& entry, std::size_t i) {
+    AddStyledParagraph(entry.headingTexts[i].c_str(), entry.headingStyles[i]);
+  };
+  if (path.empty()) {
+    AppendixEntry& entry = entries_.front();
+    path = entry.headingTexts;
+    for (std::size_t i = 0; i < entry.headingTexts.size(); ++i) write(entry, i);
+    entry.headingTexts.clear();
+    entry.headingStyles.clear();
+    return &entry;
+  }
+  // The entry that shares the longest leading run of headings with the path, the earliest on ties.
+  AppendixEntry* chosen = nullptr;
+  std::size_t best = 0;
   for (auto& entry : entries_) {
-    for (std::size_t i = 0; i < entry.headingTexts.size(); ++i) {
-      auto p = Paragraph(Place("w:p"), entry.headingStyles[i]);
-      RunText(p, entry.headingTexts[i]);
-    }
-    if (!entry.name.empty()) Caption(Place("w:p"), entry.name, report_style::kHeading2);
-    for (auto paragraph : entry.paragraphs) {
-      auto copy = insertBefore_ ? body_.insert_copy_before(paragraph, insertBefore_) : Place("w:p");
-      if (!insertBefore_) {
-        for (auto a : paragraph.attributes()) copy.append_attribute(a.name()) = a.value();
-        for (auto child : paragraph.children()) copy.append_copy(child);
-      }
+    std::size_t common = 0;
+    while (common < entry.headingTexts.size() && common < path.size() && entry.headingTexts[common] == path[common])
+      ++common;
+    if (common > best) {
+      best = common;
+      chosen = &entry;
     }
   }
-  entries_.clear();
+  if (!chosen) return nullptr;
+  bool wrote = false;
+  for (std::size_t i = 0; i < chosen->headingTexts.size(); ++i)
+    if (i >= path.size() || path[i] != chosen->headingTexts[i]) {
+      write(*chosen, i);
+      wrote = true;
+    }
+  if (wrote) path = chosen->headingTexts;
+  chosen->headingTexts.clear();
+  chosen->headingStyles.clear();
+  return chosen;
+}
+
+void CZNQOfficeManager::WriteAppendix() {
+  const std::wstring placeholder = L"CHART_DATA_INDEX";
+  std::vector<std::wstring> path;
+  while (!entries_.empty()) {
+    AppendixEntry* entry = TakeNextEntry(path);
+    if (!entry) {
+      path.clear();
+      continue;
+    }
+    if (!entry->name.empty()) Caption(Place("w:p"), entry->name, report_style::kHeading3);
+    pugi::xml_node lastText;
+    for (auto paragraph : entry->paragraphs) {
+      const std::wstring text = ParagraphText(paragraph);
+      if (text.compare(0, placeholder.size(), placeholder) != 0) {
+        auto copy = Place("w:p");
+        for (auto a : paragraph.attributes()) copy.append_attribute(a.name()) = a.value();
+        for (auto child : paragraph.children()) copy.append_copy(child);
+        lastText = copy;
+        continue;
+      }
+      const int number = std::wcstol(text.c_str() + placeholder.size(), nullptr, 10);
+      if (number < 0 || number >= static_cast<int>(charts_.size())) continue;  // names no chart
+      // The chart brings its own title: a text just before it that repeats the title goes.
+      if (lastText && ParagraphText(lastText) == charts_[number].reportTitle) {
+        lastText.parent().remove_child(lastText);
+        lastText = pugi::xml_node();
+      }
+      WriteChart(number);
+    }
+    for (auto it = entries_.begin(); it != entries_.end(); ++it)
+      if (&*it == entry) {
+        entries_.erase(it);
+        break;
+      }
+  }
   held_.reset();
 }
 
@@ -277,10 +336,15 @@ bool CZNQOfficeManager::BeginTable(int columns) {
   column_ = 0;
   table_ = Place("w:tbl");
   auto pr = table_.append_child("w:tblPr");
-  pr.append_child("w:tblStyle").append_attribute("w:val") = "ReportTable";
-  auto width = pr.append_child("w:tblW");
-  width.append_attribute("w:w") = kTableWidth;
-  width.append_attribute("w:type") = "dxa";
+  auto borders = pr.append_child("w:tblBorders");
+  for (const char* side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"}) {
+    auto b = borders.append_child(side);
+    b.append_attribute("w:val") = "single";
+    b.append_attribute("w:sz") = "4";
+    b.append_attribute("w:space") = "0";
+    b.append_attribute("w:color") = "auto";
+  }
+  pr.append_child("w:shd").append_attribute("w:val") = "nil";
   auto grid = table_.append_child("w:tblGrid");
   for (int c = 0; c < columns; ++c) grid.append_child("w:gridCol").append_attribute("w:w") = kTableWidth / columns;
   row_ = cell_ = pugi::xml_node();
@@ -359,67 +423,81 @@ bool CZNQOfficeManager::FindMarker(const wchar_t* marker, bool now) {
 
 void CZNQOfficeManager::AddChart(const wchar_t* title, const std::vector<std::wstring>& axisTitles,
                                  const std::vector<double>& x, const std::vector<double>& y, int unitRange) {
-  if (!package_ || !body_) return;
+  if (x.empty() || y.empty()) return;
   const std::size_t n = std::min(x.size(), y.size());
-  const int number = static_cast<int>(charts_.size()) + 1;
-  const std::wstring xTitle = axisTitles.size() > 0 ? axisTitles[0] : L"";
-  const std::wstring yTitle = axisTitles.size() > 1 ? axisTitles[1] : L"";
   SExcelChart chart;
-  chart.title = title ? title : L"";
-  chart.chartType = chart_type::kScatterLines;
-  chart.xAxis.title = xTitle;
-  chart.yAxis.title = yTitle;
+  chart.reportTitle = title ? title : L"";
+  chart.xAxis.title = axisTitles.size() > 0 ? axisTitles[0] : L"";
+  chart.yAxis.title = axisTitles.size() > 1 ? axisTitles[1] : L"";
   chart.unitRangeY = unitRange != 0;
-  chart.noLegend = true;
   chart.xData.assign(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
   chart.yData.assign(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(n));
-  SExcelSeries series;
-  series.name = yTitle;
-  series.chartType = chart.chartType;
-  series.xFirst = {1, 2};
-  series.xLast = {1, static_cast<int>(n) + 1};
-  series.valuesFirst = {2, 2};
-  series.valuesLast = {2, static_cast<int>(n) + 1};
-  if (n > 0) chart.series.push_back(series);
+  charts_.push_back(std::move(chart));
+  // Its place in the appendix: a placeholder paragraph the appendix writer replaces.
+  const std::wstring placeholder = L"CHART_DATA_INDEX" + std::to_wstring(charts_.size() - 1);
+  if (entries_.empty()) BeginAppendixEntry(L"", L"");  // content before any entry gets an untitled one
+  auto p = held_.append_child("w:p");
+  RunText(p, placeholder);
+  entries_.back().paragraphs.push_back(p);
+}
+
+void CZNQOfficeManager::WriteChart(int number) {
+  if (!package_ || !body_) return;
+  const SExcelChart& chart = charts_[number];
   std::string bytes;
   std::wstring why;
   if (!CExcelXml::BuildChartDataWorkbook(chart, bytes, why)) {
     // Never a chart over data that is not its own: the failure is reported and no chart is made.
-    Fail(L"the data of chart \"" + chart.title + L"\" cannot be written: " + why);
+    Fail(L"the data of chart \"" + chart.reportTitle + L"\" cannot be written: " + why);
     return;
   }
-  std::string embeddingPart, chartPart;
-  for (int k = number;; ++k) {
-    embeddingPart = "word/embeddings/chart_data" + std::to_string(k) + ".xlsx";
-    chartPart = "word/charts/chart" + std::to_string(k) + ".xml";
-    if (!package_->Has(embeddingPart) && !package_->Has(chartPart)) break;
+  std::string chartPart, embeddingPart;
+  int n = ++chartCount_;
+  for (;; n = ++chartCount_) {
+    chartPart = "word/charts/chart" + std::to_string(n) + ".xml";
+    embeddingPart = "word/embeddings/Microsoft_Office_Excel_Worksheet" + std::to_string(n) + ".xlsx";
+    if (!package_->Has(chartPart) && !package_->Has(embeddingPart)) break;
   }
-  package_->SetPart(embeddingPart, std::move(bytes), "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
-  const std::string packageRel =
-      package_->AddRelationship(chartPart, RelationshipType("package"), "../embeddings/" + embeddingPart.substr(16));
-  package_->SetPart(chartPart, WriteReportChart(chart, 2 * (number - 1) + 1, packageRel), ContentType("drawingml.chart"));
-  const std::string chartRel =
-      package_->AddRelationship(documentPart_, RelationshipType("chart"), CPackage::ResolveTarget("", chartPart).substr(5));
-  charts_.push_back({chart, x, y, chartRel});
+  const std::string dataRelId = "rId" + std::to_string(n);
+  package_->SetPart(embeddingPart, std::move(bytes), ContentType("spreadsheetml.sheet"));
+  package_->SetRelationships(chartPart, {{dataRelId, RelationshipType("package"), "../embeddings/" + embeddingPart.substr(16)}});
+  package_->SetPart(chartPart, WriteReportChart(chart, nextAxisId_, dataRelId), ContentType("drawingml.chart"));
+  nextAxisId_ += 2;
+  const std::string chartRel = package_->AddRelationship(documentPart_, RelationshipType("chart"), chartPart.substr(5));
 
-  pugi::xml_node p = held_.append_child("w:p");
-  auto inlineNode = p.append_child("w:r").append_child("w:drawing").append_child("wp:inline");
+  // The title paragraph, kept on the page of the chart, then the chart's own paragraph.
+  auto title = Place("w:p");
+  auto titleProperties = title.append_child("w:pPr");
+  titleProperties.append_child("w:keepNext");
+  titleProperties.append_child("w:keepLines");
+  title.append_child("w:r").append_child("w:t").text() = EncodeUtf8(DocumentText(chart.reportTitle)).c_str();
+  ++drawingId_;
+  auto run = Place("w:p").append_child("w:r");
+  run.append_child("w:rPr").append_child("w:noProof");
+  auto inlineNode = run.append_child("w:drawing").append_child("wp:inline");
   for (const char* d : {"distT", "distB", "distL", "distR"}) inlineNode.append_attribute(d) = 0;
   auto extent = inlineNode.append_child("wp:extent");
-  extent.append_attribute("cx") = 5486400;
-  extent.append_attribute("cy") = 3200400;
+  extent.append_attribute("cx") = 3505200;
+  extent.append_attribute("cy") = 2552700;
   auto effect = inlineNode.append_child("wp:effectExtent");
-  for (const char* d : {"l", "t", "r", "b"}) effect.append_attribute(d) = 0;
+  effect.append_attribute("l") = 0;
+  effect.append_attribute("t") = 0;
+  effect.append_attribute("r") = 19050;
+  effect.append_attribute("b") = 7620;
   auto docPr = inlineNode.append_child("wp:docPr");
-  docPr.append_attribute("id") = ++drawingId_;
-  docPr.append_attribute("name") = ("Chart " + std::to_string(drawingId_)).c_str();
-  inlineNode.append_child("wp:cNvGraphicFramePr");
+  docPr.append_attribute("id") = drawingId_;
+  docPr.append_attribute("name") = ("Object " + std::to_string(drawingId_)).c_str();
+  auto locks = inlineNode.append_child("wp:cNvGraphicFramePr").append_child("a:graphicFrameLocks");
+  locks.append_attribute("xmlns:a") = kDrawNs;
+  locks.append_attribute("noChangeAspect") = 1;
   auto graphic = inlineNode.append_child("a:graphic");
+  graphic.append_attribute("xmlns:a") = kDrawNs;
   auto graphicData = graphic.append_child("a:graphicData");
   graphicData.append_attribute("uri") = kChartNs;
-  graphicData.append_child("c:chart").append_attribute("r:id") = chartRel.c_str();
-  if (entries_.empty()) BeginAppendixEntry(L"", L"");
-  entries_.back().paragraphs.push_back(p);
+  auto c = graphicData.append_child("c:chart");
+  c.append_attribute("xmlns:c") = kChartNs;
+  c.append_attribute("xmlns:r") = kRelNs;
+  c.append_attribute("r:id") = chartRel.c_str();
 }
 
 bool CZNQOfficeManager::Save(void*, const wchar_t* path) {
@@ -430,6 +508,7 @@ bool CZNQOfficeManager::Save(void*, const wchar_t* path) {
   const fs::path target = path && *path ? platform::PathFromWide(path) : outputPath_;
   if (target.empty()) return Fail(L"no file was given to save the report to");
   std::wstring why;
+  package_->SetStored(true);
   if (!package_->Save(target, why)) return Fail(why);
   return true;
 }

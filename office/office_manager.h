@@ -54,11 +54,6 @@ class CZNQOfficeManager : public IZNQOfficeManager,
     std::vector<std::wstring> headingTexts;
     std::vector<int> headingStyles;
   };
-  struct ChartRecord {
-    SExcelChart chart;
-    std::vector<double> x, y;
-    std::string placeholder;  // marker text of its placeholder paragraph
-  };
 
   void Reset();
   pugi::xml_node Place(const char* name);
@@ -68,7 +63,8 @@ class CZNQOfficeManager : public IZNQOfficeManager,
   void Hyperlink(pugi::xml_node paragraph, const std::wstring& prefix, const std::wstring& text);
   void CellText(const wchar_t* text);
   void WriteAppendix();
-  bool WriteCharts(CPackage& package, std::wstring& why);
+  AppendixEntry* TakeNextEntry(std::vector<std::wstring>& path);
+  void WriteChart(int number);
   bool Fail(std::wstring why);
 
   std::unique_ptr<CPackage> package_;
@@ -91,7 +87,10 @@ class CZNQOfficeManager : public IZNQOfficeManager,
   pugi::xml_node table_, row_, cell_;
   int cellLinesTotal_ = 0, cellLinesLeft_ = 0, columns_ = 0, column_ = 0;
   static constexpr int kTableWidth = 9570;
-  std::vector<ChartRecord> charts_;
+  // Report charts, numbered from 0 in the order they were added; they outlive a new Open.
+  std::vector<SExcelChart> charts_;
+  int nextAxisId_ = 1;
+  int chartCount_ = 0;  // chart parts of the document
   unsigned drawingId_ = 0;
 };
 

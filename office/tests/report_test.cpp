@@ -46,8 +46,8 @@ TEST(OfficeReport, ParagraphsTablesLinksAndChartsReadBackInOrder) {
   const std::string out = Read("read_report.py", {file.string()});
   const char* order[] = {"paragraph 'Style#1' 'Study report'", "paragraph 'Normal' '  Indented on purpose '",
                          "paragraph 'Style#2' 'Results'", "paragraph 'Normal' 'See '",
-                         "paragraph 'Style#2' 'Appendix'", "paragraph 'Style#3' '1st chart'",
-                         "paragraph 'Normal' 'About the chart.'"};
+                         "paragraph 'Style#2' 'Appendix'", "paragraph 'Style#4' '1st chart'",
+                         "paragraph 'Normal' 'About the chart.'", "paragraph 'Normal' 'Temperature'"};
   std::size_t at = 0;
   for (const char* line : order) {
     const auto found = out.find(line, at);
