@@ -79,7 +79,8 @@ bool CZNQOfficeManager::Open(const wchar_t* templatePath, const wchar_t* outputP
   if (!package->ReadXml(documentPart_, document_) || !(body_ = document_.child("w:document").child("w:body")))
     return Fail(L"the report template's document part has no body");
   auto root = document_.child("w:document");
-  for (const auto& [prefix, ns] : {std::pair{"xmlns:r", kRelNs}, {"xmlns:wp", kWpNs}, {"xmlns:a", kDrawNs}, {"xmlns:c", kChartNs}})
+  // The drawings declare their own drawing and chart prefixes; a template's root may lack these two.
+  for (const auto& [prefix, ns] : {std::pair{"xmlns:r", kRelNs}, {"xmlns:wp", kWpNs}})
     if (!root.attribute(prefix)) root.append_attribute(prefix) = ns;
   // The report's styles join the template's, which keep their own definitions.
   pugi::xml_document ours;

@@ -136,6 +136,12 @@ inline bool LoadPart(const fs::path& file, const std::string& name, pugi::xml_do
   const ZipEntry entry = ReadZipEntry(file, name);
   return entry.found && doc.load_buffer(entry.bytes.data(), entry.bytes.size(), pugi::parse_default | pugi::parse_declaration);
 }
+/// A part of a package, parsed; a failure to find or parse it is a test failure.
+inline pugi::xml_document ParsedPart(const fs::path& file, const std::string& name) {
+  pugi::xml_document doc;
+  EXPECT_TRUE(LoadPart(file, name, doc)) << name;
+  return doc;
+}
 /// The names of an element's child elements, in order, joined by spaces.
 inline std::string ChildNames(pugi::xml_node node) {
   std::string names;

@@ -21,17 +21,12 @@ boost::shared_ptr<IZNQExcelOfficeManager> Book(const fs::path& out) {
   return book;
 }
 
-pugi::xml_document Part(const fs::path& file, const std::string& name) {
-  pugi::xml_document doc;
-  EXPECT_TRUE(LoadPart(file, name, doc)) << name;
-  return doc;
-}
 
 std::string Text(const fs::path& file, const std::string& name) { return ReadZipEntry(file, name).bytes; }
 
 // The content type the content-type list gives a part.
 std::string TypeOf(const fs::path& file, const std::string& part) {
-  const auto types = Part(file, "[Content_Types].xml");
+  const auto types = ParsedPart(file, "[Content_Types].xml");
   for (auto o : types.child("Types").children("Override"))
     if (std::string(o.attribute("PartName").value()) == "/" + part) return o.attribute("ContentType").value();
   return {};
@@ -50,7 +45,7 @@ TEST(WorkbookParts, TheWorksheetTextAsFixed) {
   // The declaration of the tree writer on a line of its own, then the elements unbroken.
   EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<worksheet ", 0), 0u) << text;
   EXPECT_EQ(text.find('\n', 40), std::string::npos) << text;
-  const auto doc = Part(file, "xl/worksheets/sheet1.xml");
+  const auto doc = ParsedPart(file, "xl/worksheets/sheet1.xml");
   auto ws = doc.child("worksheet");
   EXPECT_EQ(Attributes(ws),
             "xmlns=http://schemas.openxmlformats.org/spreadsheetml/2006/main "
@@ -92,14 +87,14 @@ TEST(WorkbookParts, CellValuesAndReferences) {
   book->AddSheet();
   for (const auto& c : cases) book->SetCellValue(c.column, c.row, c.value);
   ASSERT_TRUE(book->SaveWorkbook(nullptr, nullptr, false, nullptr)) << book->LastError();
-  const auto doc = Part(file, "xl/worksheets/sheet1.xml");
+  const auto doc = ParsedPart(file, "xl/worksheets/sheet1.xml");
   for (const auto& c : cases) {
     const auto cell = doc.select_node((std::string("//c[@r='") + c.reference + "']").c_str()).node();
     ASSERT_TRUE(cell) << c.reference;
     EXPECT_STREQ(cell.child_value("v"), c.text) << c.reference;
     EXPECT_STREQ(cell.attribute("t").value(), c.type) << c.reference;
   }
-  const auto sst = Part(file, "xl/sharedStrings.xml");
+  const auto sst = ParsedPart(file, "xl/sharedStrings.xml");
   EXPECT_EQ(Attributes(sst.child("sst")), std::string("xmlns=") + kMain + " count=2 uniqueCount=2");
 }
 
@@ -126,7 +121,7 @@ TEST(WorkbookParts, ColumnWidthsOnlyGrow) {
     for (std::size_t r = 0; r < c.second.size(); ++r) book->SetCellValue(1, static_cast<int>(r) + 1, c.second[r]);
     if (!c.second.empty()) book->AutoFitColumns(1, 1, 1, 5);
     ASSERT_TRUE(book->SaveWorkbook(nullptr, nullptr, false, nullptr)) << book->LastError();
-    const auto doc = Part(file, "xl/worksheets/sheet1.xml");
+    const auto doc = ParsedPart(file, "xl/worksheets/sheet1.xml");
     auto col = doc.child("worksheet").child("cols").child("col");
     if (*c.width == 0) {
       EXPECT_FALSE(doc.child("worksheet").child("cols")) << n;
@@ -150,7 +145,7 @@ TEST(WorkbookParts, SheetEntriesIdsAndTheActiveTab) {
   book->SetChartName(chart, L"C");
   book->SetActiveSheet(L"A");
   ASSERT_TRUE(book->SaveWorkbook(nullptr, nullptr, false, nullptr)) << book->LastError();
-  const auto doc = Part(file, "xl/workbook.xml");
+  const auto doc = ParsedPart(file, "xl/workbook.xml");
   auto wb = doc.child("workbook");
   EXPECT_EQ(ChildNames(wb), "fileVersion workbookPr bookViews sheets calcPr");
   std::vector<std::string> entries;
@@ -162,7 +157,7 @@ TEST(WorkbookParts, SheetEntriesIdsAndTheActiveTab) {
   EXPECT_EQ(Attributes(wb.child("bookViews").child("workbookView")),
             "xWindow=672 yWindow=300 windowWidth=19812 windowHeight=9528 activeTab=2");
   // The workbook's relationships: the template's three, the shared strings, then the tabs added.
-  const auto rels = Part(file, "xl/_rels/workbook.xml.rels");
+  const auto rels = ParsedPart(file, "xl/_rels/workbook.xml.rels");
   std::vector<std::string> found;
   for (auto r : rels.child("Relationships").children("Relationship"))
     found.push_back(std::string(r.attribute("Id").value()) + " " +
@@ -174,15 +169,15 @@ TEST(WorkbookParts, SheetEntriesIdsAndTheActiveTab) {
                                            "rId5 worksheet worksheets/sheet2.xml", "rId6 chartsheet chartsheets/sheet1.xml"};
   EXPECT_EQ(found, wanted);
   // A chart sheet's parts share its number and each relates to the next as rId1.
-  EXPECT_EQ(Part(file, "xl/chartsheets/_rels/sheet1.xml.rels").child("Relationships").child("Relationship").attribute("Target").value(),
+  EXPECT_EQ(ParsedPart(file, "xl/chartsheets/_rels/sheet1.xml.rels").child("Relationships").child("Relationship").attribute("Target").value(),
             std::string("../drawings/drawing1.xml"));
-  EXPECT_EQ(Part(file, "xl/drawings/_rels/drawing1.xml.rels").child("Relationships").child("Relationship").attribute("Target").value(),
+  EXPECT_EQ(ParsedPart(file, "xl/drawings/_rels/drawing1.xml.rels").child("Relationships").child("Relationship").attribute("Target").value(),
             std::string("../charts/chart1.xml"));
-  const auto chartsheet = Part(file, "xl/chartsheets/sheet1.xml");
+  const auto chartsheet = ParsedPart(file, "xl/chartsheets/sheet1.xml");
   EXPECT_EQ(ChildNames(chartsheet.child("chartsheet")), "sheetPr sheetViews pageMargins drawing");
   EXPECT_EQ(Attributes(chartsheet.child("chartsheet").child("sheetViews").child("sheetView")),
             "zoomScale=96 workbookViewId=0 zoomToFit=1");
-  const auto drawing = Part(file, "xl/drawings/drawing1.xml");
+  const auto drawing = ParsedPart(file, "xl/drawings/drawing1.xml");
   EXPECT_EQ(Attributes(drawing.select_node("//xdr:ext").node()), "cx=8651875 cy=6278563");
   // The active tab is looked for with case: another spelling sets none.
   const fs::path other = dir / "case.xlsx";
@@ -192,7 +187,7 @@ TEST(WorkbookParts, SheetEntriesIdsAndTheActiveTab) {
   second->SetCellValue(1, 1, 1.0);
   second->SetActiveSheet(L"data");
   ASSERT_TRUE(second->SaveWorkbook(nullptr, nullptr, false, nullptr));
-  EXPECT_FALSE(Part(other, "xl/workbook.xml").select_node("//workbookView/@activeTab"));
+  EXPECT_FALSE(ParsedPart(other, "xl/workbook.xml").select_node("//workbookView/@activeTab"));
 }
 
 TEST(WorkbookParts, AFirstSheetWithoutNameKeepsTheTemplatesAndEmptySheetsKeepTheirText) {
@@ -204,13 +199,13 @@ TEST(WorkbookParts, AFirstSheetWithoutNameKeepsTheTemplatesAndEmptySheetsKeepThe
   book->AddSheet();
   book->SetSheetName(L"Data");
   ASSERT_TRUE(book->SaveWorkbook(nullptr, nullptr, false, nullptr)) << book->LastError();
-  const auto doc = Part(file, "xl/workbook.xml");
+  const auto doc = ParsedPart(file, "xl/workbook.xml");
   std::string names;
   for (auto s : doc.child("workbook").child("sheets").children("sheet")) names += std::string(s.attribute("name").value()) + " ";
   EXPECT_EQ(names, "Data Sheet1 ");
   // The sheet without values is the worksheet template's text.
   EXPECT_EQ(Text(file, "xl/worksheets/sheet2.xml"), tabulon::CPackageManager::TemplateText(tabulon::kSheet));
-  EXPECT_EQ(ChildNames(Part(file, "xl/worksheets/sheet2.xml").child("worksheet")),
+  EXPECT_EQ(ChildNames(ParsedPart(file, "xl/worksheets/sheet2.xml").child("worksheet")),
             "dimension sheetViews sheetFormatPr sheetData pageMargins");
 }
 
@@ -223,7 +218,7 @@ TEST(WorkbookParts, DefinedNamesGoBeforeTheCalculationProperties) {
   book->SetCellValue(2, 7, 3.0);
   book->AddDefinedName(L"Total", L"'Data'!$B$7");
   ASSERT_TRUE(book->SaveWorkbook(nullptr, nullptr, false, nullptr)) << book->LastError();
-  const auto doc = Part(file, "xl/workbook.xml");
+  const auto doc = ParsedPart(file, "xl/workbook.xml");
   EXPECT_EQ(ChildNames(doc.child("workbook")), "fileVersion workbookPr bookViews sheets definedNames calcPr");
   EXPECT_EQ(Attributes(doc.child("workbook").child("calcPr")), "calcId=145621");
   EXPECT_STREQ(doc.child("workbook").child("definedNames").child_value("definedName"), "'Data'!$B$7");
@@ -286,7 +281,7 @@ TEST(WorkbookParts, OneStyledCellInTheStylesPart) {
   book->SetFontColor(2, 2, 0x0000FF, true);
   book->SetFillColor(2, 2, 0x00FFFF, true);
   ASSERT_TRUE(book->SaveWorkbook(nullptr, nullptr, false, nullptr)) << book->LastError();
-  const auto doc = Part(file, "xl/styles.xml");
+  const auto doc = ParsedPart(file, "xl/styles.xml");
   auto sheet = doc.child("styleSheet");
   EXPECT_EQ(std::string(sheet.child("fonts").attribute("count").value()), "2");
   auto font = sheet.child("fonts").last_child();
@@ -313,7 +308,7 @@ TEST(WorkbookParts, OneStyledCellInTheStylesPart) {
   EXPECT_EQ(std::string(sheet.child("cellXfs").attribute("count").value()), "2");
   EXPECT_EQ(Attributes(sheet.child("cellXfs").last_child()),
             "numFmtId=0 fontId=1 fillId=2 borderId=1 applyFill=1 applyBorder=1");
-  const auto ws = Part(file, "xl/worksheets/sheet1.xml");
+  const auto ws = ParsedPart(file, "xl/worksheets/sheet1.xml");
   EXPECT_EQ(Attributes(ws.select_node("//c[@r='B2']").node()), "r=B2 s=1 t=s");
 }
 
@@ -339,7 +334,7 @@ TEST(WorkbookParts, FontsAsTheOperationsSetThem) {
     book->SetCellValue(1, 1, 1.0);
     c.style(*book);
     ASSERT_TRUE(book->SaveWorkbook(nullptr, nullptr, false, nullptr)) << book->LastError();
-    const auto doc = Part(file, "xl/styles.xml");
+    const auto doc = ParsedPart(file, "xl/styles.xml");
     auto font = doc.child("styleSheet").child("fonts").last_child();
     EXPECT_EQ(ChildNames(font), c.children) << n;
     EXPECT_EQ(Attributes(font.child("color")), c.colour) << n;
@@ -358,7 +353,7 @@ TEST(WorkbookParts, AWorkbookWithoutStylesKeepsTheTemplatesStylesPart) {
   ASSERT_TRUE(book->SaveWorkbook(nullptr, nullptr, false, nullptr));
   auto tpl = tabulon::CPackageManager::TemplatePackage(tabulon::kEmptyBook);
   EXPECT_EQ(Text(file, "xl/styles.xml"), *tpl->Part("xl/styles.xml"));
-  EXPECT_FALSE(Part(file, "xl/worksheets/sheet1.xml").select_node("//c/@s"));
+  EXPECT_FALSE(ParsedPart(file, "xl/worksheets/sheet1.xml").select_node("//c/@s"));
 }
 
 TEST(WorkbookParts, AMergedRangeIsShownAsOneCell) {
@@ -391,13 +386,13 @@ TEST(WorkbookParts, AMergedRangeIsShownAsOneCell) {
     book->SetBorder(1);
     book->MergeCells();
     ASSERT_TRUE(book->SaveWorkbook(nullptr, nullptr, false, nullptr)) << book->LastError();
-    const auto styles = Part(file, "xl/styles.xml");
+    const auto styles = ParsedPart(file, "xl/styles.xml");
     std::vector<std::string> masks;
     int k = 0;
     for (auto b : styles.child("styleSheet").child("borders").children("border"))
       if (k++ >= 2) masks.push_back(mask(b));
     EXPECT_EQ(masks, std::vector<std::string>(c.masks.begin(), c.masks.end())) << n;
-    const auto ws = Part(file, "xl/worksheets/sheet1.xml");
+    const auto ws = ParsedPart(file, "xl/worksheets/sheet1.xml");
     EXPECT_FALSE(ws.child("worksheet").child("mergeCells")) << n;
     for (auto cell : ws.select_nodes("//c")) {
       const bool topLeft = std::string(cell.node().attribute("r").value()) == "A1";
@@ -426,15 +421,15 @@ TEST(WorkbookParts, TheBuiltInWorkbookTemplate) {
       {"docProps/app.xml", "application/vnd.openxmlformats-officedocument.extended-properties+xml"},
   };
   for (const auto& p : parts) EXPECT_EQ(TypeOf(file, p.part), p.type) << p.part;
-  const auto rels = Part(file, "_rels/.rels");
+  const auto rels = ParsedPart(file, "_rels/.rels");
   std::string found;
   for (auto r : rels.child("Relationships").children("Relationship"))
     found += std::string(r.attribute("Id").value()) + ">" + r.attribute("Target").value() + " ";
   EXPECT_EQ(found, "rId1>xl/workbook.xml rId2>docProps/core.xml rId3>docProps/app.xml ");
-  const auto wb = Part(file, "xl/workbook.xml");
+  const auto wb = ParsedPart(file, "xl/workbook.xml");
   EXPECT_EQ(Attributes(wb.child("workbook").child("fileVersion")), "appName=xl lastEdited=5 lowestEdited=5 rupBuild=9302");
   EXPECT_EQ(Attributes(wb.child("workbook").child("workbookPr")), "defaultThemeVersion=124226");
-  const auto styles = Part(file, "xl/styles.xml");
+  const auto styles = ParsedPart(file, "xl/styles.xml");
   auto sheet = styles.child("styleSheet");
   EXPECT_EQ(ChildNames(sheet), "fonts fills borders cellStyleXfs cellXfs cellStyles dxfs tableStyles extLst");
   EXPECT_EQ(ChildNames(sheet.child("fonts").child("font")), "sz color name family scheme");
@@ -443,10 +438,10 @@ TEST(WorkbookParts, TheBuiltInWorkbookTemplate) {
   EXPECT_EQ(Attributes(sheet.child("tableStyles")),
             "count=0 defaultTableStyle=TableStyleMedium2 defaultPivotStyle=PivotStyleLight16");
   EXPECT_EQ(Attributes(sheet.select_node("//x14:slicerStyles").node()), "defaultSlicerStyle=SlicerStyleLight1");
-  const auto theme = Part(file, "xl/theme/theme1.xml");
+  const auto theme = ParsedPart(file, "xl/theme/theme1.xml");
   EXPECT_EQ(Attributes(theme.document_element()).find("name=Office Theme") != std::string::npos, true);
   EXPECT_STREQ(theme.select_node("//a:clrScheme").node().attribute("name").value(), "Office");
-  const auto app = Part(file, "docProps/app.xml");
+  const auto app = ParsedPart(file, "docProps/app.xml");
   EXPECT_STREQ(app.child("Properties").child_value("Application"), "Microsoft Excel");
   EXPECT_STREQ(app.child("Properties").child_value("Company"), "Brantlewick");
   EXPECT_STREQ(app.child("Properties").child_value("AppVersion"), "14.0300");
