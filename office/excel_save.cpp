@@ -104,7 +104,9 @@ struct SBorderKey {
 
 struct SXfKey {
   int font = -1, fill = -1, border = -1, indent = -1;
-  auto Key() const { return std::tie(font, fill, border, indent); }
+  int horizontal = 0, vertical = 0;
+  bool wrap = false;
+  auto Key() const { return std::tie(font, fill, border, indent, horizontal, vertical, wrap); }
   bool operator==(const SXfKey& o) const { return Key() == o.Key(); }
 };
 
@@ -261,6 +263,9 @@ bool CExcelXml::BuildPackage(CPackage& package, const fs::path& output, IExportP
             if (f.fill) s.fill = *f.fill;
             if (f.border) s.border = *f.border;
             if (f.indent) s.indent = *f.indent;
+            if (f.horizontal) s.horizontal = *f.horizontal;
+            if (f.vertical) s.vertical = *f.vertical;
+            if (f.wrap) s.wrap = *f.wrap;
             if (merged) {
               // A merged range is shown as one cell: its border only on the outer edges, its
               // value only in its top-left cell.
@@ -301,6 +306,9 @@ bool CExcelXml::BuildPackage(CPackage& package, const fs::path& output, IExportP
         if (l.style.fill >= 0) key.fill = IndexOf(fills, l.style.fill);
         if (l.style.border != -1 && l.style.border != -4142) key.border = IndexOf(borders, SBorderKey{l.style.border, l.sides});
         if (l.style.indent > 0) key.indent = l.style.indent;
+        key.horizontal = l.style.horizontal;
+        key.vertical = l.style.vertical;
+        key.wrap = l.style.wrap;
         cellStyles[i].xf[at] = IndexOf(xfs, key);
       }
 
@@ -371,10 +379,16 @@ bool CExcelXml::BuildPackage(CPackage& package, const fs::path& output, IExportP
         xf.append_attribute("borderId") = borderId;
         if (k.fill >= 0 && fillId != 0) xf.append_attribute("applyFill") = "1";
         if (k.border >= 0 && borderId != 0) xf.append_attribute("applyBorder") = "1";
-        if (k.indent > 0) {
+        if (k.indent > 0 || k.horizontal || k.vertical || k.wrap) {
           auto alignment = xf.append_child("alignment");
-          alignment.append_attribute("horizontal") = "left";
-          alignment.append_attribute("indent") = k.indent;
+          if (k.indent > 0 || k.horizontal == -4131) alignment.append_attribute("horizontal") = "left";
+          else if (k.horizontal == -4108) alignment.append_attribute("horizontal") = "center";
+          else if (k.horizontal == -4152) alignment.append_attribute("horizontal") = "right";
+          if (k.vertical == -4160) alignment.append_attribute("vertical") = "top";
+          else if (k.vertical == -4108) alignment.append_attribute("vertical") = "center";
+          else if (k.vertical == -4107) alignment.append_attribute("vertical") = "bottom";
+          if (k.wrap) alignment.append_attribute("wrapText") = "1";
+          if (k.indent > 0) alignment.append_attribute("indent") = k.indent;
         }
       }
       SetListCount(xfsNode, xfBase + static_cast<int>(xfs.size()));

@@ -415,6 +415,22 @@ void CExcelXml::SetIndent(int level) {
   if (Current()) FormatFor(0, 0, false).indent = std::clamp(level, 0, 250);
 }
 
+void CExcelXml::SetAlignment(int horizontal, int vertical) {
+  if (!Current()) return;
+  SCellFormat& f = FormatFor(0, 0, false);
+  if (horizontal == -4131 || horizontal == -4108 || horizontal == -4152) f.horizontal = horizontal;
+  if (vertical == -4160 || vertical == -4108 || vertical == -4107) f.vertical = vertical;
+}
+void CExcelXml::SetWrapText(bool wrap) {
+  if (Current()) FormatFor(0, 0, false).wrap = wrap;
+}
+void CExcelXml::SetColumnWidth(int column, double width) {
+  SExcelSheet* sheet = Current();
+  if (!sheet || column < 1 || column > kMaxColumns || !(width >= 0) || width > 255) return;
+  sheet->setWidths[column] = width;
+  sheet->columnWidths.erase(column);
+}
+
 std::string CExcelXml::LineStyleWord(int lineStyle) {
   switch (lineStyle) {
     case 1: return "thin";
@@ -454,7 +470,7 @@ long CExcelXml::AutoFitColumns(int firstColumn, int lastColumn, int firstRow, in
         w = 11;
       }
     }
-    if (w > 0) sheet->columnWidths[c] = static_cast<int>(std::min<std::size_t>(w, 253));
+    if (w > 0 && !sheet->setWidths.count(c)) sheet->columnWidths[c] = static_cast<int>(std::min<std::size_t>(w, 253));
   }
   return 0;
 }
@@ -482,11 +498,22 @@ std::string CExcelXml::WorksheetXml(const SExcelSheet& sheet, const SSheetStyles
   out += "<dimension ref=\"A1:" + (sheet.maxRow >= 1 && sheet.maxColumn >= 1 ? CellReference(sheet.maxRow, sheet.maxColumn) : std::string()) + "\"/>";
   out += "<sheetViews><sheetView workbookViewId=\"0\"/></sheetViews>"
          "<sheetFormatPr defaultRowHeight=\"14.4\" x14ac:dyDescent=\"0.3\"/>";
-  if (!sheet.columnWidths.empty()) {
+  if (!sheet.columnWidths.empty() || !sheet.setWidths.empty()) {
     out += "<cols>";
-    for (const auto& [column, width] : sheet.columnWidths)
-      out += "<col min=\"" + std::to_string(column) + "\" max=\"" + std::to_string(column) + "\" width=\"" +
-             std::to_string(width + 2) + "\" bestFit=\"1\" customWidth=\"1\"/>";
+    auto fitted = sheet.columnWidths.begin();
+    auto set = sheet.setWidths.begin();
+    while (fitted != sheet.columnWidths.end() || set != sheet.setWidths.end()) {
+      const bool fromSet = set != sheet.setWidths.end() && (fitted == sheet.columnWidths.end() || set->first < fitted->first);
+      const int column = fromSet ? set->first : fitted->first;
+      out += "<col min=\"" + std::to_string(column) + "\" max=\"" + std::to_string(column) + "\" width=\"";
+      if (fromSet) {
+        out += NumberText(set->second) + "\" customWidth=\"1\"/>";
+        ++set;
+      } else {
+        out += std::to_string(fitted->second + 2) + "\" bestFit=\"1\" customWidth=\"1\"/>";
+        ++fitted;
+      }
+    }
     out += "</cols>";
   }
   // Column letters made once per sheet, not once per cell.

@@ -30,6 +30,7 @@ struct SExcelSheet {
   std::wstring name;
   int tag = 0;
   std::map<int, int> columnWidths;
+  std::map<int, double> setWidths;  // by SetColumnWidth
   int tabPosition = 0;
   const CellValue* Find(int row, int column) const;
 };
@@ -38,7 +39,8 @@ struct SExcelSheet {
 struct SCellFormat {
   SExcelCellPos first, last;
   std::optional<bool> bold;
-  std::optional<int> size, color, underline, fill, border, indent;
+  std::optional<int> size, color, underline, fill, border, indent, horizontal, vertical;
+  std::optional<bool> wrap;
   bool merged = false;
 };
 
@@ -54,7 +56,9 @@ struct SCellStyle {
   bool bold = false;
   int size = 0, color = -1, underline = -4142;
   int fill = -1, border = -1, indent = 0;
-  auto Key() const { return std::tie(bold, size, color, underline, fill, border, indent); }
+  int horizontal = 0, vertical = 0;  // 0: not set
+  bool wrap = false;
+  auto Key() const { return std::tie(bold, size, color, underline, fill, border, indent, horizontal, vertical, wrap); }
   bool operator<(const SCellStyle& o) const { return Key() < o.Key(); }
 };
 
@@ -124,6 +128,9 @@ class CExcelXml : public IZNQExcelOfficeManager,
   void AddDefinedName(const wchar_t* name, const wchar_t* value) override;
   void EmbedChart(int chart, SExcelCellPos from, SExcelCellPos to) override;
   std::wstring LastError() const override { return lastError_; }
+  void SetAlignment(int horizontal, int vertical) override;
+  void SetWrapText(bool wrap) override;
+  void SetColumnWidth(int column, double width) override;
 
   /// The package of the last save, for a writer that embeds it (the report's chart data).
   bool BuildPackage(CPackage& package, const std::filesystem::path& output, IExportProgress* progress = nullptr);

@@ -107,6 +107,15 @@ class IZNQExcelOfficeManager : public IZNQUnknown {
   virtual void EmbedChart(int chart, SExcelCellPos from, SExcelCellPos to) = 0;
   /// Why the last failing operation failed.
   virtual std::wstring LastError() const = 0;
+  /// Alignment of the current style selection, in the automation numbering: horizontal -4131
+  /// left, -4108 centre, -4152 right; vertical -4160 top, -4108 centre, -4107 bottom; any other
+  /// value leaves that direction as it is.
+  virtual void SetAlignment(int horizontal, int vertical) = 0;
+  /// Text of the current style selection wrapped within its cells, or not.
+  virtual void SetWrapText(bool wrap) = 0;
+  /// The width of a whole column of the current sheet, in characters; the width set last wins
+  /// over an earlier one and over AutoFitColumns.
+  virtual void SetColumnWidth(int column, double width) = 0;
 };
 
 /// Report styles: 1 to 5 paragraph styles, 6 the hyperlink character style.
