@@ -175,8 +175,8 @@ int CExcelXml::GetDataRowCount(int column, int firstRow) {
 }
 
 void CExcelXml::GetDefinedNameCell(const wchar_t* name, int* row, int* column) {
-  if (row) *row = -1;
-  if (column) *column = -1;
+  if (row) *row = 0;
+  if (column) *column = 0;
   if (!name) return;
   auto answer = [&](const std::wstring& value) {
     const auto cell = ParseCellReference(value);
@@ -278,10 +278,6 @@ void CExcelXml::SetSeriesMarkerStyle(int style) {
 void CExcelXml::SetSeriesChartType(int type) {
   auto* s = CurrentSeries();
   if (!s) return;
-  if (!KnownChartType(type)) {
-    platform::WriteProductLog(1, L"Tabulon: unknown chart type " + std::to_wstring(type) + L" ignored");
-    return;
-  }
   s->chartType = type;
 }
 void CExcelXml::SetChartName(int chart, const wchar_t* name) {
@@ -293,10 +289,6 @@ void CExcelXml::SetChartTitle(int chart, const wchar_t* title) {
 void CExcelXml::SetChartType(int chart, int type) {
   auto* c = Chart(chart);
   if (!c) return;
-  if (!KnownChartType(type)) {
-    platform::WriteProductLog(1, L"Tabulon: unknown chart type " + std::to_wstring(type) + L" ignored");
-    return;
-  }
   c->chartType = type;
   for (auto& s : c->series) s.chartType = type;
 }

@@ -202,7 +202,7 @@ std::string CZNQOfficeManager::BookmarkName(const std::wstring& text) {
 }
 
 void CZNQOfficeManager::Hyperlink(pugi::xml_node p, const std::wstring& prefix, const std::wstring& text) {
-  if (!prefix.empty()) RunText(p, prefix + L" ");
+  if (!prefix.empty()) RunText(p, prefix);
   auto link = p.append_child("w:hyperlink");
   link.append_attribute("w:anchor") = BookmarkName(text).c_str();
   link.append_attribute("w:tooltip") = EncodeUtf8(DocumentText(text)).c_str();

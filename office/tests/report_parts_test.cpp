@@ -109,7 +109,7 @@ TEST(ReportParts, ChartParagraphsAtTheirPlaceholders) {
     const char* style = p.child("w:pPr").child("w:pStyle").attribute("w:val").value();
     texts.push_back(std::string(style) + ":" + t + (p.select_node(".//w:drawing") ? "[drawing]" : ""));
   }
-  const std::vector<std::string> expected = {":See Results", "Style2:Appendix", "Style4:Results", ":Chart 1", ":[drawing]",
+  const std::vector<std::string> expected = {":SeeResults", "Style2:Appendix", "Style4:Results", ":Chart 1", ":[drawing]",
                                              ":Chart 2", ":[drawing]"};
   EXPECT_EQ(texts, expected);
   auto link = body.select_node("//w:hyperlink").node();

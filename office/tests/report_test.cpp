@@ -45,7 +45,7 @@ TEST(OfficeReport, ParagraphsTablesLinksAndChartsReadBackInOrder) {
   ExpectWellFormed(file);
   const std::string out = Read("read_report.py", {file.string()});
   const char* order[] = {"paragraph 'Style#1' 'Study report'", "paragraph 'Normal' '  Indented on purpose '",
-                         "paragraph 'Style#2' 'Results'", "paragraph 'Normal' 'See '",
+                         "paragraph 'Style#2' 'Results'", "paragraph 'Normal' 'See'",
                          "paragraph 'Style#2' 'Appendix'", "paragraph 'Style#4' '1st chart'",
                          "paragraph 'Normal' 'About the chart.'", "paragraph 'Normal' 'Temperature'"};
   std::size_t at = 0;

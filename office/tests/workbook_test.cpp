@@ -146,7 +146,7 @@ TEST(OfficeWorkbook, TabsKeepTheirOrderWithChartSheetsAndNames) {
   const int bars = book->AddChart();
   book->SetChartName(bars, L"Bars");
   book->SetChartType(bars, chart_type::kClusteredColumns);
-  book->SetChartType(bars, 12345);  // unknown: ignored
+  book->SetChartType(bars, 12345);  // any other type: stacked columns
   book->AddSeries(bars);
   book->SetSeriesChartType(chart_type::kScatterSmooth);  // a scatter series stays in the column group
   book->SetCurrentRange({27, 10}, {27, 10});
