@@ -142,10 +142,13 @@ std::string NumberText(double value) {
 }
 
 std::string ExponentText(double value, int digits) {
+  // The C "%.*e" form, made without the locale and read back without it.
   char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "%.*e", digits, value);
-  if (std::strtod(buffer, nullptr) != value) std::snprintf(buffer, sizeof buffer, "%.16e", value);
-  return buffer;
+  auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, digits).ptr;
+  double back = 0;
+  std::from_chars(buffer, end, back);
+  if (back != value) end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 16).ptr;
+  return std::string(buffer, end);
 }
 
 std::string CellNumberText(double value) { return ExponentText(value, value == 0 ? 6 : 14); }
