@@ -436,3 +436,26 @@ TEST(ChartParts, RangeFormulas) {
   };
   for (const auto& c : cases) EXPECT_EQ(tabulon::BuildRangeFormula(c.sheet, c.first, c.last), c.formula);
 }
+
+TEST(ReportParts, AppendixHeadingsFollowTheirPaths) {
+  TempDir dir;
+  const fs::path file = dir / "paths.docx";
+  auto report = CreateZNQOfficeManager();
+  ASSERT_TRUE(report->Open(nullptr, file.wstring().c_str()));
+  const std::vector<std::vector<const wchar_t*>> paths = {{L"A", L"B"}, {L"A", L"C"}, {L"D"}};
+  int n = 0;
+  for (const auto& path : paths) {
+    for (const wchar_t* heading : path) report->PushHeading(heading, report_style::kHeading1);
+    const std::wstring entry = L"entry " + std::to_wstring(++n);
+    report->BeginAppendixEntry(entry.c_str(), nullptr);
+    report->AddText(L"text", true);
+  }
+  ASSERT_TRUE(report->Save(nullptr, nullptr));
+  std::string order;
+  for (auto p : ParsedPart(file, "word/document.xml").select_nodes("//w:body/w:p")) {
+    std::string t;
+    for (auto n : p.node().select_nodes(".//w:t")) t += n.node().text().get();
+    if (t != "text") order += t + "; ";
+  }
+  EXPECT_EQ(order, "A; B; entry 1; C; entry 2; D; entry 3; ");
+}

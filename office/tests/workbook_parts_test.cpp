@@ -462,3 +462,35 @@ TEST(WorkbookParts, TheRepackedContentTypeList) {
     EXPECT_EQ(types.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Types", 0) == 0, !skip) << types.substr(0, 80);
   }
 }
+
+TEST(WorkbookParts, TheModelsOperations) {
+  auto book = CreateZNQExcelOfficeManager();
+  ASSERT_TRUE(book->CreateWorkbook(nullptr, nullptr));
+  EXPECT_EQ(book->AddChart(), 0);  // before any sheet: no data sheet
+  book->AddSheet();
+  int first = -1, lastColumn = -1, firstRow = -1, lastRow = -1;
+  book->GetUsedRange(&first, &lastColumn, &firstRow, &lastRow);
+  EXPECT_EQ(std::vector<int>({first, lastColumn, firstRow, lastRow}), std::vector<int>({1, 0, 1, 0}));
+  book->SetCellValue(3, 4, std::int32_t{1});
+  book->SetCellValue(3, 4, 2.0);  // the second value replaces the first
+  CellValue v;
+  EXPECT_EQ(book->GetCellValue(3, 4, &v), 0);
+  EXPECT_EQ(std::get<double>(v), 2.0);
+  EXPECT_EQ(book->GetCellValue(9, 9, &v), 0);
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(v));
+  book->GetUsedRange(&first, &lastColumn, &firstRow, &lastRow);
+  EXPECT_EQ(std::vector<int>({first, lastColumn, firstRow, lastRow}), std::vector<int>({1, 3, 1, 4}));
+  book->SetSheetName(L"Data");
+  EXPECT_TRUE(book->HasSheet(L"DATA"));
+  EXPECT_FALSE(book->HasSheet(L"Other"));
+  const int chart = book->AddChart();
+  book->SetChartName(chart, L"Plot");
+  int index = 7;
+  EXPECT_TRUE(book->FindChart(L"plot", &index));
+  EXPECT_EQ(index, chart);
+  EXPECT_FALSE(book->FindChart(L"none", &index));
+  EXPECT_EQ(index, -1);
+  for (int k = 0; k < 255; ++k) ASSERT_TRUE(book->AddSeries(chart));
+  EXPECT_FALSE(book->AddSeries(chart));  // at most 255 series
+  EXPECT_FALSE(book->AddSeries(5));
+}
