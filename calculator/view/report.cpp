@@ -181,12 +181,13 @@ bool WriteReport(const Document& doc, const std::string& document_path, const st
     }
     last_row = std::max(last_row, m->m_nRow + m->m_nRowCount - 1);
   }
-  // The title and unknown columns banded as in the grid, down to the last used row, each
-  // cell framed.
+  // The title and unknown columns banded grey and light green (the spreadsheet palette's colours
+  // 15 and 35), down to the last used row, each cell framed.
+  constexpr int kGrey = 0xC0C0C0, kLightGreen = 0xCCFFCC;
   for (long k = 3; last_row > 0 && k <= last_row + 2; ++k) {
-    book->SetFillColor(static_cast<int>(k), 1, static_cast<int>(colour::title_column), true);
+    book->SetFillColor(static_cast<int>(k), 1, kGrey, true);
     frame(1, k);
-    book->SetFillColor(static_cast<int>(k), 2, static_cast<int>(colour::unknown_column), true);
+    book->SetFillColor(static_cast<int>(k), 2, kLightGreen, true);
     frame(2, k);
   }
   tabulon::CPackage package;

@@ -230,6 +230,14 @@ TEST(Report, WidthsWrapAndFrames) {
     EXPECT_EQ(border(xfOf("A4")), "thin");
     EXPECT_EQ(border(xfOf("A3")), "thin");
     EXPECT_EQ(border(xfOf("C4")), "");  // outside the bands
+    auto fill = [&](pugi::xml_node xf) {
+      int k = 0, id = xf.attribute("fillId").as_int();
+      for (auto f : styles.child("styleSheet").child("fills").children("fill"))
+        if (k++ == id) return std::string(f.child("patternFill").child("fgColor").attribute("rgb").value());
+      return std::string();
+    };
+    EXPECT_EQ(fill(xfOf("A3")), "c0c0c0");
+    EXPECT_EQ(fill(xfOf("B3")), "ccffcc");
   }
   std::filesystem::remove_all(dir);
 }
