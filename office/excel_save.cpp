@@ -298,18 +298,30 @@ bool CExcelXml::BuildPackage(CPackage& package, const fs::path& output, IExportP
         }
         for (const int mask : masks) IndexOf(borders, SBorderKey{*f.border, mask});
       }
+    // Fonts and xfs in the order of the records that style the cells.
+    auto assign = [&](std::size_t i, const std::pair<int, int>& at, const Look& l) {
+      if (cellStyles[i].xf.count(at)) return;
+      SXfKey key;
+      if (l.hasFont) key.font = IndexOf(fonts, SFontKey{l.style.bold, l.style.color < 0 ? 0 : l.style.color,
+                                                        l.style.size, l.style.underline});
+      if (l.style.fill >= 0) key.fill = IndexOf(fills, l.style.fill);
+      if (l.style.border != -1 && l.style.border != -4142) key.border = IndexOf(borders, SBorderKey{l.style.border, l.sides});
+      if (l.style.indent > 0) key.indent = l.style.indent;
+      key.horizontal = l.style.horizontal;
+      key.vertical = l.style.vertical;
+      key.wrap = l.style.wrap;
+      cellStyles[i].xf[at] = IndexOf(xfs, key);
+    };
     for (std::size_t i = 0; i < sheets_.size(); ++i)
-      for (const auto& [at, l] : looks[i]) {
-        SXfKey key;
-        if (l.hasFont) key.font = IndexOf(fonts, SFontKey{l.style.bold, l.style.color < 0 ? 0 : l.style.color,
-                                                          l.style.size, l.style.underline});
-        if (l.style.fill >= 0) key.fill = IndexOf(fills, l.style.fill);
-        if (l.style.border != -1 && l.style.border != -4142) key.border = IndexOf(borders, SBorderKey{l.style.border, l.sides});
-        if (l.style.indent > 0) key.indent = l.style.indent;
-        key.horizontal = l.style.horizontal;
-        key.vertical = l.style.vertical;
-        key.wrap = l.style.wrap;
-        cellStyles[i].xf[at] = IndexOf(xfs, key);
+      for (const auto& f : formats_[i]) {
+        if (f.first.row < 1 || f.first.column < 1) continue;
+        const SExcelCellPos last = f.last.row >= 1 && f.last.column >= 1 ? f.last : f.first;
+        const int r0 = std::min(f.first.row, last.row), r1 = std::min(std::max(f.first.row, last.row), sheets_[i].maxRow);
+        const int c0 = std::min(f.first.column, last.column);
+        const int c1 = std::min(std::max(f.first.column, last.column), sheets_[i].maxColumn);
+        for (int r = r0; r <= r1; ++r)
+          for (int c = c0; c <= c1; ++c)
+            if (const auto it = looks[i].find({r, c}); it != looks[i].end()) assign(i, it->first, it->second);
       }
 
     auto fillsNode = FindChild(sheet, "fills");
