@@ -163,15 +163,34 @@ void CExcelXml::SetCellValue(int column, int row, const CellValue& value) {
 }
 
 int CExcelXml::GetDataRowCount(int column, int firstRow) {
-  // The rows with a value in the column, counted from the first row to the first gap.
+  // The block of columns from `column` to the first column without any value (the whole used
+  // width when `column` itself is empty); the highest row with a value in any of its columns,
+  // counted from `firstRow`. The last used column and row take part.
   const SExcelSheet* sheet = Current();
   if (!sheet) return 0;
-  int count = 0;
-  for (int row = std::max(firstRow, 1); row <= sheet->maxRow; ++row, ++count) {
-    const CellValue* value = sheet->Find(row, column);
-    if (!value || std::holds_alternative<std::monostate>(*value)) break;
-  }
-  return count;
+  auto has = [&](int r, int c) {
+    const CellValue* v = sheet->Find(r, c);
+    return v && !std::holds_alternative<std::monostate>(*v);
+  };
+  auto columnUsed = [&](int c) {
+    for (int r = 1; r <= sheet->maxRow; ++r)
+      if (has(r, c)) return true;
+    return false;
+  };
+  int end = sheet->maxColumn + 1;
+  for (int c = column; c <= sheet->maxColumn; ++c)
+    if (!columnUsed(c)) {
+      if (c != column) end = c;
+      break;
+    }
+  int highest = firstRow;
+  for (int c = column; c < end; ++c)
+    for (int r = sheet->maxRow; r >= firstRow; --r)
+      if (has(r, c)) {
+        highest = std::max(highest, r);
+        break;
+      }
+  return highest - firstRow;
 }
 
 void CExcelXml::GetDefinedNameCell(const wchar_t* name, int* row, int* column) {

@@ -494,3 +494,18 @@ TEST(WorkbookParts, TheModelsOperations) {
   EXPECT_FALSE(book->AddSeries(chart));  // at most 255 series
   EXPECT_FALSE(book->AddSeries(5));
 }
+
+TEST(WorkbookParts, DataRowsOfAColumnBlock) {
+  auto book = CreateZNQExcelOfficeManager();
+  ASSERT_TRUE(book->CreateWorkbook(nullptr, nullptr));
+  book->AddSheet();
+  // A header in row 2 over columns B and C, data down to row 6 in C; column E stands apart.
+  book->SetCellValue(2, 2, std::wstring(L"x"));
+  book->SetCellValue(3, 2, std::wstring(L"y"));
+  for (int r = 3; r <= 5; ++r) book->SetCellValue(2, r, 1.0 * r);
+  for (int r = 3; r <= 6; ++r) book->SetCellValue(3, r, 2.0 * r);
+  book->SetCellValue(5, 9, 1.0);
+  EXPECT_EQ(book->GetDataRowCount(2, 2), 4);
+  EXPECT_EQ(book->GetDataRowCount(5, 2), 7);
+  EXPECT_EQ(book->GetDataRowCount(4, 2), 7);  // an empty first column: the whole used width
+}
