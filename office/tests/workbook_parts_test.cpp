@@ -509,3 +509,49 @@ TEST(WorkbookParts, DataRowsOfAColumnBlock) {
   EXPECT_EQ(book->GetDataRowCount(5, 2), 7);
   EXPECT_EQ(book->GetDataRowCount(4, 2), 7);  // an empty first column: the whole used width
 }
+
+TEST(WorkbookParts, ATemplatesDataSheetAndSharedStrings) {
+  TempDir dir;
+  auto tpl = tabulon::CPackageManager::TemplatePackage(tabulon::kEmptyBook);
+  const std::string& sheet = tabulon::CPackageManager::TemplateText(tabulon::kSheet);
+  std::string plot = sheet;
+  plot.insert(plot.find("<dimension"), "<sheetPr codeName=\"PlotData\"/>");
+  tpl->SetPart("xl/worksheets/sheet2.xml", plot, tabulon::ContentType("spreadsheetml.worksheet"));
+  tpl->SetPart("xl/worksheets/sheet4.xml", sheet, tabulon::ContentType("spreadsheetml.worksheet"));
+  tpl->SetPart("xl/sharedStrings.xml",
+               "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"2\" uniqueCount=\"2\">"
+               "<si><t>a</t></si><si><t>b</t></si></sst>",
+               tabulon::ContentType("spreadsheetml.sharedStrings"));
+  auto rels = tpl->Relationships("xl/workbook.xml");
+  rels.push_back({"rId4", tabulon::RelationshipType("worksheet"), "worksheets/sheet2.xml"});
+  rels.push_back({"rId5", tabulon::RelationshipType("worksheet"), "worksheets/sheet4.xml"});
+  rels.push_back({"rId6", tabulon::RelationshipType("sharedStrings"), "sharedStrings.xml"});
+  tpl->SetRelationships("xl/workbook.xml", rels);
+  std::wstring why;
+  ASSERT_TRUE(tpl->Save(dir / "template.xltm", why));
+  const fs::path file = dir / "out.xlsx";
+  auto book = CreateZNQExcelOfficeManager();
+  ASSERT_TRUE(book->CreateWorkbook((dir / "template.xltm").wstring().c_str(), file.wstring().c_str()));
+  book->AddSheet();
+  book->SetCellValue(1, 1, std::wstring(L"first"));
+  book->AddSheet();
+  book->SetSheetName(L"More");
+  book->SetCellValue(1, 1, 1.0);
+  ASSERT_TRUE(book->SaveWorkbook(nullptr, nullptr, false, nullptr)) << book->LastError();
+  // The sheet with the code name takes the data; the template's two strings stay first.
+  EXPECT_STREQ(ParsedPart(file, "xl/worksheets/sheet2.xml").select_node("//c[@r='A1']").node().child_value("v"), "2");
+  EXPECT_FALSE(ParsedPart(file, "xl/worksheets/sheet1.xml").select_node("//c"));
+  const auto sst = ParsedPart(file, "xl/sharedStrings.xml");
+  EXPECT_EQ(Attributes(sst.child("sst")), std::string("xmlns=") + kMain + " count=3 uniqueCount=3");
+  // The worksheets counted up to the first gap: two; the added sheet is the third.
+  EXPECT_STREQ(ParsedPart(file, "xl/worksheets/sheet3.xml").select_node("//c[@r='A1']").node().child_value("v"),
+               "1.00000000000000e+00");
+  const auto wb = ParsedPart(file, "xl/workbook.xml");
+  EXPECT_EQ(Attributes(wb.child("workbook").child("sheets").first_child()),
+            std::string("xmlns=") + kMain + " name=More sheetId=3 r:id=rId7");
+  // No second shared-strings relationship.
+  int strings = 0;
+  for (auto r : ParsedPart(file, "xl/_rels/workbook.xml.rels").child("Relationships").children("Relationship"))
+    strings += std::string(r.attribute("Type").value()).find("sharedStrings") != std::string::npos;
+  EXPECT_EQ(strings, 1);
+}
