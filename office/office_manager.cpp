@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cwctype>
 #include <sstream>
+#include <string_view>
 
 #include "office/excel_xml.h"
 #include "office/xml_text.h"
+#include "platform/base/guid.h"
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
 
@@ -26,10 +28,20 @@ std::string StyleId(int style) {
   return {};
 }
 
-std::wstring ParagraphText(pugi::xml_node p) {
+// Every text of a node and of the nodes under it, in document order.
+void AppendText(pugi::xml_node node, std::string& out) {
+  if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) out += node.value();
+  for (auto child : node.children()) AppendText(child, out);
+}
+
+std::wstring NodeText(pugi::xml_node node) {
   std::string text;
-  for (auto t : p.select_nodes(".//*[local-name()='t']")) text += t.node().text().get();
+  AppendText(node, text);
   return DecodeUtf8(text);
+}
+
+bool SameIgnoringCase(const std::wstring& a, const std::wstring& b) {
+  return a.size() == b.size() && LowerCase(a) == LowerCase(b);
 }
 
 }  // namespace
@@ -51,12 +63,23 @@ void CZNQOfficeManager::Reset() {
   bookmarkNames_.clear();
   bookmarkTexts_.clear();
   insertBefore_ = pugi::xml_node();
+  inlineMarker_ = false;
+  markerPosition_ = -1;
+  markerText_ = pugi::xml_node();
+}
+
+std::wstring CZNQOfficeManager::MatchText(pugi::xml_node node) {
+  std::string text;
+  for (auto child : node.children())
+    for (auto grandchild : child.children()) AppendText(grandchild, text);
+  return DecodeUtf8(text);
 }
 
 bool CZNQOfficeManager::Open(const wchar_t* templatePath, const wchar_t* outputPath) {
   Reset();
   lastError_.clear();
   body_ = pugi::xml_node();
+  templateBody_.clear();
   document_.reset();
   outputPath_ = outputPath && *outputPath ? platform::PathFromWide(outputPath) : fs::path();
   std::unique_ptr<CPackage> package;
@@ -78,6 +101,11 @@ bool CZNQOfficeManager::Open(const wchar_t* templatePath, const wchar_t* outputP
   }
   if (!package->ReadXml(documentPart_, document_) || !(body_ = document_.child("w:document").child("w:body")))
     return Fail(L"the report template's document part has no body");
+  {
+    std::ostringstream xml;
+    body_.print(xml, "", pugi::format_raw);
+    templateBody_ = xml.str();
+  }
   auto root = document_.child("w:document");
   // The drawings declare their own drawing and chart prefixes; a template's root may lack these two.
   for (const auto& [prefix, ns] : {std::pair{"xmlns:r", kRelNs}, {"xmlns:wp", kWpNs}})
@@ -110,6 +138,9 @@ bool CZNQOfficeManager::Open(const wchar_t* templatePath, const wchar_t* outputP
 
 pugi::xml_node CZNQOfficeManager::Place(const char* name) {
   if (!body_) return {};
+  // After a marker inside a template sentence, a new paragraph's content joins the marker's paragraph.
+  if (insertBefore_ && inlineMarker_ && std::string_view(name) == "w:p")
+    if (auto marker = insertBefore_.previous_sibling()) return marker;
   if (insertBefore_) return body_.insert_child_before(name, insertBefore_);
   // Before the section properties, which close the body.
   if (auto section = body_.child("w:sectPr"); section && section == body_.last_child())
@@ -117,15 +148,39 @@ pugi::xml_node CZNQOfficeManager::Place(const char* name) {
   return body_.append_child(name);
 }
 
+bool CZNQOfficeManager::IntoMarkerParagraph(pugi::xml_node node) const {
+  return inlineMarker_ && insertBefore_ && node && node == insertBefore_.previous_sibling();
+}
+
 pugi::xml_node CZNQOfficeManager::Paragraph(pugi::xml_node p, int style) {
   const std::string id = StyleId(style);
+  // Properties cannot follow the runs of a marker's paragraph: its own stay.
+  if (IntoMarkerParagraph(p)) return p;
   if (!id.empty() && style != 6) p.append_child("w:pPr").append_child("w:pStyle").append_attribute("w:val") = id.c_str();
   return p;
 }
 
-void CZNQOfficeManager::RunText(pugi::xml_node paragraph, const std::wstring& text, int characterStyle) {
+void CZNQOfficeManager::RunText(pugi::xml_node paragraph, const std::wstring& text, int characterStyle,
+                                bool atMarker) {
   auto run = paragraph.append_child("w:r");
   if (characterStyle == 6) run.append_child("w:rPr").append_child("w:rStyle").append_attribute("w:val") = "Hyperlink";
+  if (atMarker) {
+    // Only the first text after a marker search goes where the marker stood; its own run keeps
+    // an empty text.
+    pugi::xml_node marker = markerText_;
+    const int at = markerPosition_;
+    markerText_ = pugi::xml_node();
+    markerPosition_ = -1;
+    if (!text.empty() && inlineMarker_ && at != -1 && marker) {
+      std::wstring held = DecodeUtf8(marker.value());
+      held.insert(std::min(static_cast<std::size_t>(at), held.size()), DocumentText(text));
+      marker.set_value(EncodeUtf8(held).c_str());
+      if (auto t = marker.parent(); NeedsPreserve(held) && !t.attribute("xml:space"))
+        t.append_attribute("xml:space") = "preserve";
+      run.append_child("w:t");
+      return;
+    }
+  }
   // Line breaks of the text become breaks of the run.
   std::size_t start = 0;
   for (;;) {
@@ -164,7 +219,7 @@ void CZNQOfficeManager::AddText(const wchar_t* text, bool toAppendix) {
     if (!text) return;
     if (entries_.empty()) BeginAppendixEntry(L"", L"");  // content before any entry gets an untitled one
     auto p = held_.append_child("w:p");
-    RunText(p, text);
+    RunText(p, text, 0, false);
     entries_.back().paragraphs.push_back(p);
     return;
   }
@@ -186,16 +241,8 @@ std::string CZNQOfficeManager::BookmarkName(const std::wstring& text) {
   for (std::size_t i = 0; i < bookmarkTexts_.size(); ++i)
     if (bookmarkTexts_[i] == text) return bookmarkNames_[i];
   std::string name;
-  for (const wchar_t c : text)
-    if (c < 0x80 && (std::iswalnum(static_cast<wint_t>(c)) || c == L'_')) name += static_cast<char>(c);
-  // A name must start with a letter (one starting with an underscore is a hidden bookmark).
-  if (name.empty() || !std::isalpha(static_cast<unsigned char>(name.front()))) name = "B" + name;
-  name = name.substr(0, 40);
-  const std::string base = name;
-  for (int n = 2; std::find(bookmarkNames_.begin(), bookmarkNames_.end(), name) != bookmarkNames_.end(); ++n) {
-    const std::string suffix = "_" + std::to_string(n);
-    name = base.substr(0, 40 - suffix.size()) + suffix;
-  }
+  for (const wchar_t c : platform::GuidToString(platform::NewGuid()))
+    if (c != L'{' && c != L'}' && c != L'-') name += static_cast<char>(c);
   bookmarkNames_.push_back(name);
   bookmarkTexts_.push_back(text);
   return name;
@@ -249,7 +296,7 @@ pugi::xml_node CZNQOfficeManager::Caption(pugi::xml_node p, const std::wstring& 
   auto start = p.append_child("w:bookmarkStart");
   start.append_attribute("w:id") = bookmarkId_;
   start.append_attribute("w:name") = name.c_str();
-  RunText(p, text);
+  RunText(p, text, 0, false);
   p.append_child("w:bookmarkEnd").append_attribute("w:id") = bookmarkId_++;
   return p;
 }
@@ -304,7 +351,7 @@ void CZNQOfficeManager::WriteAppendix() {
     if (!entry->name.empty()) Caption(Place("w:p"), entry->name, report_style::kHeading3);
     pugi::xml_node lastText;
     for (auto paragraph : entry->paragraphs) {
-      const std::wstring text = ParagraphText(paragraph);
+      const std::wstring text = MatchText(paragraph);
       if (text.compare(0, placeholder.size(), placeholder) != 0) {
         auto copy = Place("w:p");
         for (auto a : paragraph.attributes()) copy.append_attribute(a.name()) = a.value();
@@ -315,7 +362,7 @@ void CZNQOfficeManager::WriteAppendix() {
       const int number = std::wcstol(text.c_str() + placeholder.size(), nullptr, 10);
       if (number < 0 || number >= static_cast<int>(charts_.size())) continue;  // names no chart
       // The chart brings its own title: a text just before it that repeats the title goes.
-      if (lastText && ParagraphText(lastText) == charts_[number].reportTitle) {
+      if (lastText && MatchText(lastText) == charts_[number].reportTitle) {
         lastText.parent().remove_child(lastText);
         lastText = pugi::xml_node();
       }
@@ -332,6 +379,7 @@ void CZNQOfficeManager::WriteAppendix() {
 
 bool CZNQOfficeManager::BeginTable(int columns) {
   if (!body_ || columns < 1) return false;
+  inlineMarker_ = false;
   tableMode_ = true;
   columns_ = columns;
   column_ = 0;
@@ -396,30 +444,56 @@ void CZNQOfficeManager::EndTable() {
 }
 
 bool CZNQOfficeManager::FindMarker(const wchar_t* marker, bool now) {
-  if (!marker || !*marker || !body_) return false;
-  for (auto p : body_.children("w:p")) {
-    const std::wstring text = ParagraphText(p);
-    if (text.find(marker) == std::wstring::npos) continue;
-    if (!now) return true;
-    if (text == marker) {
-      insertBefore_ = p.next_sibling();
-      body_.remove_child(p);
-      if (!insertBefore_) insertBefore_ = body_.child("w:sectPr");
-    } else {
-      // A marker inside a longer paragraph: the marker goes, the text stays, new blocks follow it.
-      for (auto t : p.select_nodes(".//*[local-name()='t']")) {
-        std::wstring piece = DecodeUtf8(t.node().text().get());
-        const auto at = piece.find(marker);
-        if (at != std::wstring::npos) {
-          piece.erase(at, std::wcslen(marker));
-          t.node().text() = EncodeUtf8(piece).c_str();
-        }
-      }
-      insertBefore_ = p.next_sibling();
+  if (templateBody_.empty() || !body_) return false;
+  // An empty marker is in every text: it names no place.
+  if (!marker || !*marker) return false;
+  const std::wstring wanted = marker;
+  if (!now) return templateBody_.find(EncodeUtf8(wanted)) != std::string::npos;
+  insertBefore_ = pugi::xml_node();
+  inlineMarker_ = false;
+  markerPosition_ = -1;
+  markerText_ = pugi::xml_node();
+  for (auto child = body_.first_child(); child; child = child.next_sibling()) {
+    const std::wstring text = MatchText(child);
+    if (text.empty()) continue;
+    if (SameIgnoringCase(text, wanted)) {
+      // New blocks appear where the marker's paragraph was.
+      insertBefore_ = child.next_sibling();
+      body_.remove_child(child);
+      return true;
     }
-    return true;
+    if (text.find(wanted) != std::wstring::npos) {
+      inlineMarker_ = true;
+      insertBefore_ = child.next_sibling();
+      EraseMarker(child, wanted);
+      return true;
+    }
   }
   return false;
+}
+
+void CZNQOfficeManager::EraseMarker(pugi::xml_node paragraph, const std::wstring& marker) {
+  for (auto run : paragraph.children())
+    for (auto item : run.children()) {
+      const std::wstring text = NodeText(item);
+      if (SameIgnoringCase(text, marker)) {
+        item.text().set("");
+        markerText_ = item.type() == pugi::node_element ? item.first_child() : item;
+        markerPosition_ = 0;
+      } else if (text.find(marker) != std::wstring::npos) {
+        for (auto node : item.children()) {
+          if (node.type() != pugi::node_pcdata && node.type() != pugi::node_cdata) continue;
+          std::wstring piece = DecodeUtf8(node.value());
+          auto at = piece.find(marker);
+          if (at == std::wstring::npos) continue;
+          markerPosition_ = static_cast<int>(at);
+          for (; at != std::wstring::npos; at = piece.find(marker, at)) piece.erase(at, marker.size());
+          node.set_value(EncodeUtf8(piece).c_str());
+          markerText_ = node;
+          break;
+        }
+      }
+    }
 }
 
 void CZNQOfficeManager::AddChart(const wchar_t* title, const std::vector<std::wstring>& axisTitles,
@@ -438,7 +512,7 @@ void CZNQOfficeManager::AddChart(const wchar_t* title, const std::vector<std::ws
   const std::wstring placeholder = L"CHART_DATA_INDEX" + std::to_wstring(charts_.size() - 1);
   if (entries_.empty()) BeginAppendixEntry(L"", L"");  // content before any entry gets an untitled one
   auto p = held_.append_child("w:p");
-  RunText(p, placeholder);
+  RunText(p, placeholder, 0, false);
   entries_.back().paragraphs.push_back(p);
 }
 
@@ -468,9 +542,11 @@ void CZNQOfficeManager::WriteChart(int number) {
 
   // The title paragraph, kept on the page of the chart, then the chart's own paragraph.
   auto title = Place("w:p");
-  auto titleProperties = title.append_child("w:pPr");
-  titleProperties.append_child("w:keepNext");
-  titleProperties.append_child("w:keepLines");
+  if (!IntoMarkerParagraph(title)) {
+    auto titleProperties = title.append_child("w:pPr");
+    titleProperties.append_child("w:keepNext");
+    titleProperties.append_child("w:keepLines");
+  }
   title.append_child("w:r").append_child("w:t").text() = EncodeUtf8(DocumentText(chart.reportTitle)).c_str();
   ++drawingId_;
   auto run = Place("w:p").append_child("w:r");

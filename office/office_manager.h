@@ -43,9 +43,11 @@ class CZNQOfficeManager : public IZNQOfficeManager,
   bool Open(const wchar_t* templatePath, const wchar_t* outputPath) override;
   std::wstring LastError() const override { return lastError_; }
 
-  /// The bookmark name made for a text: letters, digits and underscores, starting with a
-  /// letter, at most 40 characters, unique in the document.
+  /// The bookmark name of a text: one name per distinct text (letter case counts) for the whole
+  /// document, 32 upper-case hexadecimal digits of a new GUID.
   std::string BookmarkName(const std::wstring& text);
+  /// A node's text for matching: the text of every child of every child, in document order.
+  static std::wstring MatchText(pugi::xml_node node);
 
  private:
   struct AppendixEntry {
@@ -58,7 +60,9 @@ class CZNQOfficeManager : public IZNQOfficeManager,
   void Reset();
   pugi::xml_node Place(const char* name);
   pugi::xml_node Paragraph(pugi::xml_node parent, int style);
-  void RunText(pugi::xml_node paragraph, const std::wstring& text, int characterStyle = 0);
+  void RunText(pugi::xml_node paragraph, const std::wstring& text, int characterStyle = 0, bool atMarker = true);
+  bool IntoMarkerParagraph(pugi::xml_node node) const;
+  void EraseMarker(pugi::xml_node paragraph, const std::wstring& marker);
   pugi::xml_node Caption(pugi::xml_node parent, const std::wstring& text, int style);
   void Hyperlink(pugi::xml_node paragraph, const std::wstring& prefix, const std::wstring& text);
   void CellText(const wchar_t* text);
@@ -69,9 +73,15 @@ class CZNQOfficeManager : public IZNQOfficeManager,
 
   std::unique_ptr<CPackage> package_;
   std::string documentPart_;
+  std::string templateBody_;  // the body of the template as it was read, as XML text
   pugi::xml_document document_;
   pugi::xml_document held_;  // detached appendix paragraphs
   pugi::xml_node body_, insertBefore_;
+  // A marker inside a template sentence: new blocks join the marker's paragraph, and the first
+  // text after the search goes into the marker's text node where the marker stood.
+  bool inlineMarker_ = false;
+  int markerPosition_ = -1;
+  pugi::xml_node markerText_;
   std::filesystem::path outputPath_;
   std::wstring lastError_;
   bool appendixOnly_ = false, links_ = false, tableMode_ = false;

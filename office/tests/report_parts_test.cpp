@@ -459,3 +459,86 @@ TEST(ReportParts, AppendixHeadingsFollowTheirPaths) {
   }
   EXPECT_EQ(order, "A; B; entry 1; C; entry 2; D; entry 3; ");
 }
+
+namespace {
+
+// A report template whose body holds the given paragraph texts, one run each.
+fs::path MarkerTemplate(const TempDir& dir, const std::vector<std::string>& texts) {
+  std::string body;
+  for (const auto& t : texts) body += "<w:p><w:r><w:t xml:space=\"preserve\">" + t + "</w:t></w:r></w:p>";
+  auto tpl = tabulon::CPackageManager::TemplatePackage(tabulon::kReportDocument);
+  tpl->SetPart("word/document.xml",
+               "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" + body +
+                   "<w:sectPr/></w:body></w:document>",
+               "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml");
+  std::wstring why;
+  EXPECT_TRUE(tpl->Save(dir / "marker.dotx", why)) << why;
+  return dir / "marker.dotx";
+}
+
+// The body's paragraphs as "text|text|…", each with its runs' texts between slashes.
+std::string BodyRuns(const fs::path& file) {
+  std::string out;
+  auto doc = ParsedPart(file, "word/document.xml");
+  for (auto p : doc.child("w:document").child("w:body").children("w:p")) {
+    for (auto r : p.children("w:r")) {
+      out += "/";
+      for (auto t : r.children("w:t")) out += t.text().get();
+    }
+    out += "|";
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(ReportParts, MarkerSearch) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> paragraphs;
+    const wchar_t* marker;
+    bool inText;  // the search in the template's text
+    bool found;   // the search for the place
+    std::string body;
+  } cases[] = {
+      {"whole paragraph", {"Intro", "[[RES]]", "Outro"}, L"[[RES]]", true, true, "/Intro|/New|/Outro|"},
+      {"whole paragraph in other case", {"Intro", "[[res]]", "Outro"}, L"[[RES]]", false, true, "/Intro|/New|/Outro|"},
+      {"inside a sentence", {"Intro", "Values [[RES]] here", "Outro"}, L"[[RES]]", true, true,
+       "/Intro|/Values New here/|/Outro|"},
+      {"inside a sentence, other case", {"Intro", "Values [[res]] here", "Outro"}, L"[[RES]]", false, false,
+       "/Intro|/Values [[res]] here|/Outro|/New|"},
+      {"not there", {"Intro", "Outro"}, L"[[RES]]", false, false, "/Intro|/Outro|/New|"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const fs::path file = dir / "out.docx";
+    auto report = CreateZNQOfficeManager();
+    ASSERT_TRUE(report->Open(MarkerTemplate(dir, c.paragraphs).wstring().c_str(), file.wstring().c_str()))
+        << report->LastError();
+    EXPECT_EQ(report->FindMarker(c.marker, false), c.inText) << c.what;
+    EXPECT_EQ(report->FindMarker(c.marker, true), c.found) << c.what;
+    report->AddText(L"New", false);
+    ASSERT_TRUE(report->Save(nullptr, nullptr)) << report->LastError();
+    EXPECT_EQ(BodyRuns(file), c.body) << c.what;
+  }
+}
+
+TEST(ReportParts, OnlyTheFirstTextAfterAMarkerGoesWhereItStood) {
+  TempDir dir;
+  const fs::path file = dir / "out.docx";
+  auto report = CreateZNQOfficeManager();
+  ASSERT_TRUE(report->Open(MarkerTemplate(dir, {"A [[M]] B"}).wstring().c_str(), file.wstring().c_str()));
+  ASSERT_TRUE(report->FindMarker(L"[[M]]", true));
+  report->AddText(L"one", false);
+  report->AddText(L"two", false);
+  // A table ends the joining: it goes after the marker's paragraph.
+  ASSERT_TRUE(report->BeginTable(1));
+  report->AddText(L"cell", false);
+  report->EndTable();
+  report->AddText(L"three", false);
+  ASSERT_TRUE(report->Save(nullptr, nullptr)) << report->LastError();
+  EXPECT_EQ(BodyRuns(file), "/A one B//two|/three||");
+  auto doc = ParsedPart(file, "word/document.xml");
+  auto body = doc.child("w:document").child("w:body");
+  EXPECT_STREQ(body.first_child().next_sibling().name(), "w:tbl");
+}

@@ -1,4 +1,5 @@
 // The report writer, read back by python-docx and openpyxl and by xmllint.
+#include <set>
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
@@ -58,31 +59,29 @@ TEST(OfficeReport, ParagraphsTablesLinksAndChartsReadBackInOrder) {
   EXPECT_TRUE(Has(out, "row ['Width', '2.5']")) << out;
   EXPECT_TRUE(Has(out, "row ['two\\nlines', '']")) << out;
   EXPECT_TRUE(Has(out, "chartdata [('Scenario', 'T [K]'), (1.0, 300.5), (2.0, 310.25), (3.0, 0.3333333333333333)]")) << out;
-  // The link's anchor names a bookmark that exists; a name may not start with a digit.
+  // The link's anchor names a bookmark that exists.
   pugi::xml_document doc;
   ASSERT_TRUE(doc.load_string(DocumentXml(file).c_str()));
   const std::string anchor = doc.select_node("//w:hyperlink").node().attribute("w:anchor").value();
-  EXPECT_EQ(anchor, "B1stchart");
+  EXPECT_EQ(anchor.size(), 32u) << anchor;
   EXPECT_TRUE(doc.select_node(("//w:bookmarkStart[@w:name='" + anchor + "']").c_str()));
   EXPECT_TRUE(doc.select_node("//w:t[@xml:space='preserve']"));
 }
 
 TEST(OfficeReport, BookmarkNames) {
+  // One name per distinct text for the whole document, letter case counting; a name is the 32
+  // upper-case hexadecimal digits of a new GUID.
   tabulon::CZNQOfficeManager report;
-  struct Case {
-    std::wstring text;
-    std::string name;
-  } cases[] = {
-      {L"Results", "Results"},
-      {L"2nd run", "B2ndrun"},
-      {L"", "B"},
-      {L"_hidden", "B_hidden"},
-      {std::wstring(50, L'x'), std::string(40, 'x')},
-      {std::wstring(45, L'x'), std::string(38, 'x') + "_2"},  // same first 40 characters
-      {L"Results", "Results"},                               // the same text, the same name
-      {L"Résults", "Rsults"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(report.BookmarkName(c.text), c.name) << c.text.size();
+  const std::wstring texts[] = {L"Results", L"results", L"2nd run", L"", L"_hidden", std::wstring(50, L'x'), L"Résults"};
+  std::set<std::string> names;
+  for (const auto& text : texts) {
+    const std::string name = report.BookmarkName(text);
+    EXPECT_EQ(name.size(), 32u) << name;
+    EXPECT_EQ(name.find_first_not_of("0123456789ABCDEF"), std::string::npos) << name;
+    EXPECT_TRUE(names.insert(name).second) << name;
+    EXPECT_EQ(report.BookmarkName(text), name);
+  }
+  EXPECT_EQ(report.BookmarkName(L"Results"), report.BookmarkName(L"Results"));
 }
 
 TEST(OfficeReport, ATemplateKeepsItsPartsAndItsDrawingIds) {
