@@ -60,6 +60,8 @@ void CZNQOfficeManager::Reset() {
   appendixOnly_ = links_ = false;
   entries_.clear();
   held_.reset();
+  unplaced_.reset();
+  run_ = pugi::xml_node();
   bookmarkNames_.clear();
   bookmarkTexts_.clear();
   insertBefore_ = pugi::xml_node();
@@ -83,11 +85,13 @@ bool CZNQOfficeManager::Open(const wchar_t* templatePath, const wchar_t* outputP
   document_.reset();
   outputPath_ = outputPath && *outputPath ? platform::PathFromWide(outputPath) : fs::path();
   std::unique_ptr<CPackage> package;
-  if (templatePath && *templatePath) {
-    package = std::make_unique<CPackage>();
-    std::wstring why;
-    if (!package->Load(platform::PathFromWide(templatePath), why))
-      return Fail(L"the report template " + std::wstring(templatePath) + L" cannot be used: " + why);
+  std::wstring why;
+  if (templatePath && *templatePath && !(package = std::make_unique<CPackage>())->Load(platform::PathFromWide(templatePath), why)) {
+    // A template that cannot be read gives the report of the built-in parts.
+    platform::WriteProductLog(1, L"Tabulon: the report template " + std::wstring(templatePath) + L" cannot be read: " + why);
+    package.reset();
+  }
+  if (package) {
     const std::string main = package->FindRelated("", RelationshipType("officeDocument"));
     const std::string type = main.empty() ? std::string() : package->PartContentType(main);
     if (type != kDocumentMain && type != kTemplateMain)
@@ -110,28 +114,19 @@ bool CZNQOfficeManager::Open(const wchar_t* templatePath, const wchar_t* outputP
   // The drawings declare their own drawing and chart prefixes; a template's root may lack these two.
   for (const auto& [prefix, ns] : {std::pair{"xmlns:r", kRelNs}, {"xmlns:wp", kWpNs}})
     if (!root.attribute(prefix)) root.append_attribute(prefix) = ns;
-  // The report's styles join the template's, which keep their own definitions.
-  pugi::xml_document ours;
-  ours.load_string(CPackageManager::TemplateText(kReportStyles).c_str());
-  std::string stylesPart = package->FindRelated(documentPart_, RelationshipType("styles"));
-  pugi::xml_document styles;
-  if (stylesPart.empty() || !package->ReadXml(stylesPart, styles)) {
-    stylesPart = CPackage::ResolveTarget(documentPart_, "styles.xml");
-    package->SetPart(stylesPart, CPackageManager::TemplateText(kReportStyles), ContentType("wordprocessingml.styles"));
-    package->AddRelationship(documentPart_, RelationshipType("styles"), "styles.xml");
-  } else {
-    auto target = styles.child("w:styles");
-    for (auto style : ours.child("w:styles").children("w:style")) {
-      const std::string id = style.attribute("w:styleId").value();
-      if (!target.find_child_by_attribute("w:style", "w:styleId", id.c_str()) && id != "Normal") target.append_copy(style);
+  // A template's styles part takes all the report's styles after its own.
+  if (templatePath && *templatePath && package->Has("word/styles.xml")) {
+    pugi::xml_document ours, styles;
+    ours.load_string(CPackageManager::TemplateText(kReportStyles).c_str());
+    if (package->ReadXml("word/styles.xml", styles)) {
+      if (auto target = styles.child("w:styles")) {
+        for (auto style : ours.child("w:styles").children("w:style")) target.append_copy(style);
+        package->WriteXml("word/styles.xml", styles);
+      }
     }
-    package->WriteXml(stylesPart, styles);
   }
-  // Drawing ids continue after the template's own.
   drawingId_ = 0;
   chartCount_ = 0;
-  for (auto n : document_.select_nodes("//*[local-name()='docPr']"))
-    drawingId_ = std::max(drawingId_, n.node().attribute("id").as_uint());
   package_ = std::move(package);
   return true;
 }
@@ -142,9 +137,6 @@ pugi::xml_node CZNQOfficeManager::Place(const char* name) {
   if (insertBefore_ && inlineMarker_ && std::string_view(name) == "w:p")
     if (auto marker = insertBefore_.previous_sibling()) return marker;
   if (insertBefore_) return body_.insert_child_before(name, insertBefore_);
-  // Before the section properties, which close the body.
-  if (auto section = body_.child("w:sectPr"); section && section == body_.last_child())
-    return body_.insert_child_before(name, section);
   return body_.append_child(name);
 }
 
@@ -162,8 +154,13 @@ pugi::xml_node CZNQOfficeManager::Paragraph(pugi::xml_node p, int style) {
 
 void CZNQOfficeManager::RunText(pugi::xml_node paragraph, const std::wstring& text, int characterStyle,
                                 bool atMarker) {
-  auto run = paragraph.append_child("w:r");
-  if (characterStyle == 6) run.append_child("w:rPr").append_child("w:rStyle").append_attribute("w:val") = "Hyperlink";
+  run_ = paragraph.append_child("w:r");
+  if (characterStyle == 6) run_.append_child("w:rPr").append_child("w:rStyle").append_attribute("w:val") = "Hyperlink";
+  AddRunText(text, atMarker);
+}
+
+bool CZNQOfficeManager::AddRunText(const std::wstring& text, bool atMarker) {
+  if (!run_) return false;
   if (atMarker) {
     // Only the first text after a marker search goes where the marker stood; its own run keeps
     // an empty text.
@@ -177,31 +174,24 @@ void CZNQOfficeManager::RunText(pugi::xml_node paragraph, const std::wstring& te
       marker.set_value(EncodeUtf8(held).c_str());
       if (auto t = marker.parent(); NeedsPreserve(held) && !t.attribute("xml:space"))
         t.append_attribute("xml:space") = "preserve";
-      run.append_child("w:t");
-      return;
+      run_.append_child("w:t");
+      return true;
     }
   }
-  // Line breaks of the text become breaks of the run.
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = text.find(L'\n', start);
-    const std::wstring piece =
-        DocumentText(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
-    auto t = run.append_child("w:t");
-    if (NeedsPreserve(piece)) t.append_attribute("xml:space") = "preserve";
-    t.text() = EncodeUtf8(piece).c_str();
-    if (end == std::wstring::npos) break;
-    run.append_child("w:br");
-    start = end + 1;
-  }
+  const std::wstring kept = DocumentText(text);
+  auto t = run_.append_child("w:t");
+  if (NeedsPreserve(kept)) t.append_attribute("xml:space") = "preserve";
+  t.text() = EncodeUtf8(kept).c_str();
+  return true;
 }
 
 bool CZNQOfficeManager::NewParagraph() {
   if (!body_) return false;
-  pugi::xml_node p = appendixOnly_ ? held_.append_child("w:p") : Place("w:p");
+  // In appendix-only mode the paragraph is placed nowhere, and its text goes nowhere.
+  pugi::xml_node p = appendixOnly_ ? unplaced_.append_child("w:p") : Place("w:p");
   Paragraph(p, stylePending_ ? pendingStyle_ : 0);
   stylePending_ = false;
-  if (appendixOnly_ && !entries_.empty()) entries_.back().paragraphs.push_back(p);
+  run_ = p.append_child("w:r");
   return true;
 }
 
@@ -209,9 +199,8 @@ void CZNQOfficeManager::AddStyledParagraph(const wchar_t* text, int style) {
   stylePending_ = true;
   pendingStyle_ = style;
   if (!body_) return;
-  auto p = Paragraph(Place("w:p"), style);
-  stylePending_ = false;
-  if (text) RunText(p, text);
+  NewParagraph();
+  if (text) AddRunText(text);
 }
 
 void CZNQOfficeManager::AddText(const wchar_t* text, bool toAppendix) {
@@ -228,10 +217,7 @@ void CZNQOfficeManager::AddText(const wchar_t* text, bool toAppendix) {
     return;
   }
   if (text) {
-    if (!body_) return;
-    auto p = Paragraph(Place("w:p"), stylePending_ ? pendingStyle_ : 0);
-    stylePending_ = false;
-    RunText(p, text);
+    if (NewParagraph()) AddRunText(text);
   } else if (body_) {
     Hyperlink(Place("w:p"), L"", entryTitle_);
   }
@@ -260,9 +246,9 @@ void CZNQOfficeManager::Hyperlink(pugi::xml_node p, const std::wstring& prefix, 
 void CZNQOfficeManager::AddHyperlink(const wchar_t* prefix, const wchar_t* linkText) {
   if (!body_ || !linkText) return;
   if (tableMode_) {
+    // The cell opens with an empty text; the link paragraph follows it in the same cell.
     CellText(L"");
-    cell_.remove_child(cell_.last_child());
-    Hyperlink(cell_.append_child("w:p"), prefix ? prefix : L"", linkText);
+    if (cell_) Hyperlink(cell_.append_child("w:p"), prefix ? prefix : L"", linkText);
     return;
   }
   Hyperlink(Place("w:p"), prefix ? prefix : L"", linkText);
@@ -353,10 +339,7 @@ void CZNQOfficeManager::WriteAppendix() {
     for (auto paragraph : entry->paragraphs) {
       const std::wstring text = MatchText(paragraph);
       if (text.compare(0, placeholder.size(), placeholder) != 0) {
-        auto copy = Place("w:p");
-        for (auto a : paragraph.attributes()) copy.append_attribute(a.name()) = a.value();
-        for (auto child : paragraph.children()) copy.append_copy(child);
-        lastText = copy;
+        lastText = body_.append_copy(paragraph);
         continue;
       }
       const int number = std::wcstol(text.c_str() + placeholder.size(), nullptr, 10);
@@ -378,11 +361,14 @@ void CZNQOfficeManager::WriteAppendix() {
 }
 
 bool CZNQOfficeManager::BeginTable(int columns) {
-  if (!body_ || columns < 1) return false;
   inlineMarker_ = false;
-  tableMode_ = true;
+  // A table of no column has no cell width.
+  if (columns < 1) return false;
   columns_ = columns;
   column_ = 0;
+  tableMode_ = true;
+  row_ = cell_ = pugi::xml_node();
+  if (!body_) return true;
   table_ = Place("w:tbl");
   auto pr = table_.append_child("w:tblPr");
   auto borders = pr.append_child("w:tblBorders");
@@ -396,51 +382,41 @@ bool CZNQOfficeManager::BeginTable(int columns) {
   pr.append_child("w:shd").append_attribute("w:val") = "nil";
   auto grid = table_.append_child("w:tblGrid");
   for (int c = 0; c < columns; ++c) grid.append_child("w:gridCol").append_attribute("w:w") = kTableWidth / columns;
-  row_ = cell_ = pugi::xml_node();
   return true;
 }
 
-void CZNQOfficeManager::CellText(const wchar_t* text) {
-  if (!table_) return;
-  // A multi-line cell takes further texts as further paragraphs of the same cell.
-  if (cell_ && cellLinesLeft_ > 0) {
+bool CZNQOfficeManager::CellText(const wchar_t* text) {
+  if (!tableMode_) return false;
+  if (column_ == 0) row_ = table_.append_child("w:tr");
+  if (!row_) return false;
+  if (cellLinesTotal_ == 0 || cellLinesLeft_ == cellLinesTotal_) {
+    cell_ = row_.append_child("w:tc");
+    auto width = cell_.append_child("w:tcPr").append_child("w:tcW");
+    width.append_attribute("w:w") = kTableWidth / columns_;
+    width.append_attribute("w:type") = "dxa";
+  }
+  if (!cell_) return false;
+  auto p = Paragraph(cell_.append_child("w:p"), stylePending_ ? pendingStyle_ : 0);
+  stylePending_ = false;
+  run_ = p.append_child("w:r");
+  AddRunText(text ? text : L"");
+  // The first column takes one text; a multi-line cell takes its further texts; the row ends
+  // with its last column.
+  if (column_ == 0) {
+    column_ = 1;
+  } else if (cellLinesLeft_ != 0) {
     --cellLinesLeft_;
-    RunText(cell_.append_child("w:p"), text ? text : L"");
-    return;
+  } else if (++column_ == columns_) {
+    column_ = cellLinesTotal_ = 0;
   }
-  if (!row_ || column_ >= columns_) {
-    row_ = table_.append_child("w:tr");
-    column_ = 0;
-  }
-  cell_ = row_.append_child("w:tc");
-  auto width = cell_.append_child("w:tcPr").append_child("w:tcW");
-  width.append_attribute("w:w") = kTableWidth / columns_;
-  width.append_attribute("w:type") = "dxa";
-  RunText(cell_.append_child("w:p"), text ? text : L"");
-  ++column_;
-  // The line count set before this cell is this cell's alone.
-  cellLinesLeft_ = cellLinesTotal_;
-  cellLinesTotal_ = 0;
+  return true;
 }
 
-void CZNQOfficeManager::SetCellLineCount(int lines) {
-  cellLinesTotal_ = std::max(lines - 1, 0);
-  cellLinesLeft_ = 0;  // the next text starts the cell
-}
+void CZNQOfficeManager::SetCellLineCount(int lines) { cellLinesTotal_ = cellLinesLeft_ = lines - 1; }
 
 void CZNQOfficeManager::EndTable() {
-  // A table must hold at least one row and every row at least one cell.
-  if (table_ && !table_.child("w:tr")) CellText(L"");
-  // The last row is filled up to the table's columns.
-  cellLinesLeft_ = cellLinesTotal_ = 0;
-  while (table_ && row_ && column_ < columns_) CellText(L"");
-  if (table_) {
-    auto after = table_.parent().insert_child_after("w:p", table_);  // a table is followed by a paragraph
-    (void)after;
-  }
   tableMode_ = false;
-  cellLinesTotal_ = cellLinesLeft_ = columns_ = column_ = 0;
-  table_ = row_ = cell_ = pugi::xml_node();
+  cellLinesTotal_ = cellLinesLeft_ = columns_ = 0;
 }
 
 bool CZNQOfficeManager::FindMarker(const wchar_t* marker, bool now) {

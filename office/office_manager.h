@@ -65,7 +65,8 @@ class CZNQOfficeManager : public IZNQOfficeManager,
   void EraseMarker(pugi::xml_node paragraph, const std::wstring& marker);
   pugi::xml_node Caption(pugi::xml_node parent, const std::wstring& text, int style);
   void Hyperlink(pugi::xml_node paragraph, const std::wstring& prefix, const std::wstring& text);
-  void CellText(const wchar_t* text);
+  bool CellText(const wchar_t* text);
+  bool AddRunText(const std::wstring& text, bool atMarker = true);
   void WriteAppendix();
   AppendixEntry* TakeNextEntry(std::vector<std::wstring>& path);
   void WriteChart(int number);
@@ -76,6 +77,8 @@ class CZNQOfficeManager : public IZNQOfficeManager,
   std::string templateBody_;  // the body of the template as it was read, as XML text
   pugi::xml_document document_;
   pugi::xml_document held_;  // detached appendix paragraphs
+  pugi::xml_document unplaced_;  // paragraphs of appendix-only mode, placed nowhere
+  pugi::xml_node run_;  // the run the next text goes into
   pugi::xml_node body_, insertBefore_;
   // A marker inside a template sentence: new blocks join the marker's paragraph, and the first
   // text after the search goes into the marker's text node where the marker stood.

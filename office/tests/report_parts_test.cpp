@@ -537,8 +537,56 @@ TEST(ReportParts, OnlyTheFirstTextAfterAMarkerGoesWhereItStood) {
   report->EndTable();
   report->AddText(L"three", false);
   ASSERT_TRUE(report->Save(nullptr, nullptr)) << report->LastError();
-  EXPECT_EQ(BodyRuns(file), "/A one B//two|/three||");
+  EXPECT_EQ(BodyRuns(file), "/A one B//two|/three|");
   auto doc = ParsedPart(file, "word/document.xml");
   auto body = doc.child("w:document").child("w:body");
   EXPECT_STREQ(body.first_child().next_sibling().name(), "w:tbl");
+}
+
+// Cell texts into rows and cells: the first column takes one text, a multi-line cell the count
+// set before its row, a table link opens its cell with an empty text.
+TEST(ReportParts, CellTextsIntoRowsAndCells) {
+  struct Case {
+    const char* what;
+    int columns;
+    std::vector<std::wstring> texts;  // "#n": SetCellLineCount(n); "@x": AddHyperlink of x
+    std::string rows;                 // rows "|", cells "/", paragraphs ","
+  } cases[] = {
+      {"two rows of two", 2, {L"a", L"b", L"c", L"d"}, "/a/b|/c/d|"},
+      {"an unfinished row", 3, {L"a", L"b", L"c", L"d"}, "/a/b/c|/d|"},
+      {"a value cell of two lines", 2, {L"#2", L"label", L"one", L"two", L"next", L"x"}, "/label/one,two|/next/x|"},
+      {"one column: the first text moves to column 1", 1, {L"a", L"b", L"c"}, "/a/b/c|"},
+      {"a link in a cell", 2, {L"a", L"@Results"}, "/a/,Results|"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const fs::path file = dir / "cells.docx";
+    auto report = CreateZNQOfficeManager();
+    ASSERT_TRUE(report->Open(nullptr, file.wstring().c_str()));
+    ASSERT_TRUE(report->BeginTable(c.columns));
+    for (const auto& t : c.texts) {
+      if (t[0] == L'#') report->SetCellLineCount(std::stoi(t.substr(1)));
+      else if (t[0] == L'@') report->AddHyperlink(L"", t.substr(1).c_str());
+      else report->AddText(t.c_str(), false);
+    }
+    report->EndTable();
+    ASSERT_TRUE(report->Save(nullptr, nullptr));
+    const auto doc = ParsedPart(file, "word/document.xml");
+    std::string rows;
+    for (auto tr : doc.select_node("//w:tbl").node().children("w:tr")) {
+      for (auto tc : tr.children("w:tc")) {
+        rows += "/";
+        bool first = true;
+        for (auto p : tc.children("w:p")) {
+          if (!first) rows += ",";
+          first = false;
+          for (auto t : p.select_nodes(".//w:t")) rows += t.node().text().get();
+        }
+      }
+      rows += "|";
+    }
+    EXPECT_EQ(rows, c.rows) << c.what;
+    // Nothing follows the table: the body ends with it.
+    EXPECT_STREQ(doc.child("w:document").child("w:body").last_child().name(), "w:tbl") << c.what;
+  }
 }

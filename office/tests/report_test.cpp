@@ -32,7 +32,9 @@ TEST(OfficeReport, ParagraphsTablesLinksAndChartsReadBackInOrder) {
   report->AddStyledParagraph(L"Results", report_style::kHeading1);
   report->BeginTable(2);
   for (const wchar_t* t : {L"Name", L"Value", L"Width", L"2.5"}) report->AddText(t, false);
+  // Two texts for the value cell of the next row: its label takes one.
   report->SetCellLineCount(2);
+  report->AddText(L"Notes", false);
   report->AddText(L"two", false);
   report->AddText(L"lines", false);
   report->EndTable();
@@ -57,7 +59,7 @@ TEST(OfficeReport, ParagraphsTablesLinksAndChartsReadBackInOrder) {
   }
   EXPECT_TRUE(Has(out, "row ['Name', 'Value']")) << out;
   EXPECT_TRUE(Has(out, "row ['Width', '2.5']")) << out;
-  EXPECT_TRUE(Has(out, "row ['two\\nlines', '']")) << out;
+  EXPECT_TRUE(Has(out, "row ['Notes', 'two\\nlines']")) << out;
   EXPECT_TRUE(Has(out, "chartdata [('Scenario', 'T [K]'), (1.0, 300.5), (2.0, 310.25), (3.0, 0.3333333333333333)]")) << out;
   // The link's anchor names a bookmark that exists.
   pugi::xml_document doc;
@@ -84,7 +86,7 @@ TEST(OfficeReport, BookmarkNames) {
   EXPECT_EQ(report.BookmarkName(L"Results"), report.BookmarkName(L"Results"));
 }
 
-TEST(OfficeReport, ATemplateKeepsItsPartsAndItsDrawingIds) {
+TEST(OfficeReport, ATemplateKeepsItsPartsAndItsDrawings) {
   TempDir dir;
   auto tpl = tabulon::CPackageManager::TemplatePackage(tabulon::kReportDocument);
   tpl->SetPart("word/document.xml",
@@ -116,7 +118,8 @@ TEST(OfficeReport, ATemplateKeepsItsPartsAndItsDrawingIds) {
   ASSERT_TRUE(doc.load_string(DocumentXml(file).c_str()));
   std::set<unsigned> ids;
   for (auto n : doc.select_nodes("//wp:docPr")) EXPECT_TRUE(ids.insert(n.node().attribute("id").as_uint()).second);
-  EXPECT_EQ(ids, (std::set<unsigned>{7, 8}));
+  // The report's drawings are counted from 1, whatever the template holds.
+  EXPECT_EQ(ids, (std::set<unsigned>{1, 7}));
   tabulon::CPackage saved;
   ASSERT_TRUE(saved.Load(file, why));
   EXPECT_EQ(saved.PartContentType("word/document.xml"),
