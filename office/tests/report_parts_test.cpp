@@ -42,7 +42,8 @@ pugi::xml_document Inner(const std::string& package, const std::string& name, in
 
 std::string Rels(const fs::path& file, const std::string& part) {
   std::string text;
-  for (auto r : ParsedPart(file, part).child("Relationships").children("Relationship"))
+  const auto doc = ParsedPart(file, part);  // held: the loop reads its nodes
+  for (auto r : doc.child("Relationships").children("Relationship"))
     text += std::string(r.attribute("Id").value()) + " " +
             std::string(r.attribute("Type").value()).substr(std::string(r.attribute("Type").value()).rfind('/') + 1) +
             " " + r.attribute("Target").value() + "; ";
@@ -452,7 +453,8 @@ TEST(ReportParts, AppendixHeadingsFollowTheirPaths) {
   }
   ASSERT_TRUE(report->Save(nullptr, nullptr));
   std::string order;
-  for (auto p : ParsedPart(file, "word/document.xml").select_nodes("//w:body/w:p")) {
+  const auto doc = ParsedPart(file, "word/document.xml");  // held: the loop reads its nodes
+  for (auto p : doc.select_nodes("//w:body/w:p")) {
     std::string t;
     for (auto n : p.node().select_nodes(".//w:t")) t += n.node().text().get();
     if (t != "text") order += t + "; ";

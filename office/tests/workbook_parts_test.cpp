@@ -551,7 +551,8 @@ TEST(WorkbookParts, ATemplatesDataSheetAndSharedStrings) {
             std::string("xmlns=") + kMain + " name=More sheetId=3 r:id=rId7");
   // No second shared-strings relationship.
   int strings = 0;
-  for (auto r : ParsedPart(file, "xl/_rels/workbook.xml.rels").child("Relationships").children("Relationship"))
+  const auto relsDoc = ParsedPart(file, "xl/_rels/workbook.xml.rels");  // held: the loop reads its nodes
+  for (auto r : relsDoc.child("Relationships").children("Relationship"))
     strings += std::string(r.attribute("Type").value()).find("sharedStrings") != std::string::npos;
   EXPECT_EQ(strings, 1);
 }
