@@ -405,7 +405,7 @@ void CExcelXml::SetFontBold(int row, int column, bool bold, bool atCell) {
   if (Current()) FormatFor(row, column, atCell).bold = bold;
 }
 void CExcelXml::SetFontSize(int row, int column, int size, bool atCell) {
-  if (Current() && size > 0 && size <= 409) FormatFor(row, column, atCell).size = size;
+  if (Current()) FormatFor(row, column, atCell).size = size;
 }
 void CExcelXml::SetFontUnderline(int row, int column, int kind, bool atCell) {
   if (Current()) FormatFor(row, column, atCell).underline = kind;
@@ -481,7 +481,7 @@ long CExcelXml::AutoFitColumns(int firstColumn, int lastColumn, int firstRow, in
         w = 11;
       }
     }
-    if (w > 0 && !sheet->setWidths.count(c)) sheet->columnWidths[c] = static_cast<int>(std::min<std::size_t>(w, 253));
+    if (w > 0 && !sheet->setWidths.count(c)) sheet->columnWidths[c] = static_cast<int>(w);
   }
   return 0;
 }
@@ -606,6 +606,8 @@ bool CExcelXml::SaveWorkbook(void*, const wchar_t* path, bool skipContentTypesRe
   // cannot read keeps the package's own.
   std::optional<std::string> types;
   if (!skipContentTypesRewrite) types = RewriteContentTypesText(package.ContentTypesXml());
+  // Without the rewrite the package stays as the packaging writes it: its parts stored.
+  package.SetStored(!types);
   std::wstring why;
   if (!package.Save(target, why, types ? &*types : nullptr)) return Fail(why);
   return true;

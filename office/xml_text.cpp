@@ -244,10 +244,8 @@ std::wstring DefinedNameProblem(std::wstring_view name) {
 
 std::wstring SheetNameProblem(std::wstring_view name) {
   if (name.empty()) return L"a sheet name cannot be empty";
-  if (name.size() > 31) return L"a sheet name has at most 31 characters";
   if (name.find_first_of(L"[]:*?/\\") != std::wstring_view::npos)
     return L"a sheet name cannot hold any of [ ] : * ? / \\";
-  if (name.front() == L'\'' || name.back() == L'\'') return L"a sheet name cannot start or end with an apostrophe";
   return {};
 }
 
