@@ -144,11 +144,13 @@ bool CZNQOfficeManager::IntoMarkerParagraph(pugi::xml_node node) const {
   return inlineMarker_ && insertBefore_ && node && node == insertBefore_.previous_sibling();
 }
 
-pugi::xml_node CZNQOfficeManager::Paragraph(pugi::xml_node p, int style) {
+pugi::xml_node CZNQOfficeManager::Paragraph(pugi::xml_node p, bool styled, int style) {
+  if (!styled) return p;
   const std::string id = StyleId(style);
   // Properties cannot follow the runs of a marker's paragraph: its own stay.
   if (IntoMarkerParagraph(p)) return p;
-  if (!id.empty() && style != 6) p.append_child("w:pPr").append_child("w:pStyle").append_attribute("w:val") = id.c_str();
+  // Any pending style is written, its id empty when the number names none.
+  p.append_child("w:pPr").append_child("w:pStyle").append_attribute("w:val") = id.c_str();
   return p;
 }
 
@@ -189,7 +191,7 @@ bool CZNQOfficeManager::NewParagraph() {
   if (!body_) return false;
   // In appendix-only mode the paragraph is placed nowhere, and its text goes nowhere.
   pugi::xml_node p = appendixOnly_ ? unplaced_.append_child("w:p") : Place("w:p");
-  Paragraph(p, stylePending_ ? pendingStyle_ : 0);
+  Paragraph(p, stylePending_, pendingStyle_);
   stylePending_ = false;
   run_ = p.append_child("w:r");
   return true;
@@ -277,7 +279,7 @@ void CZNQOfficeManager::PushHeading(const wchar_t* text, int style) {
 }
 
 pugi::xml_node CZNQOfficeManager::Caption(pugi::xml_node p, const std::wstring& text, int style) {
-  Paragraph(p, style);
+  Paragraph(p, true, style);
   const std::string name = BookmarkName(text);
   auto start = p.append_child("w:bookmarkStart");
   start.append_attribute("w:id") = bookmarkId_;
@@ -396,7 +398,7 @@ bool CZNQOfficeManager::CellText(const wchar_t* text) {
     width.append_attribute("w:type") = "dxa";
   }
   if (!cell_) return false;
-  auto p = Paragraph(cell_.append_child("w:p"), stylePending_ ? pendingStyle_ : 0);
+  auto p = Paragraph(cell_.append_child("w:p"), stylePending_, pendingStyle_);
   stylePending_ = false;
   run_ = p.append_child("w:r");
   AddRunText(text ? text : L"");

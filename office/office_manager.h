@@ -59,7 +59,7 @@ class CZNQOfficeManager : public IZNQOfficeManager,
 
   void Reset();
   pugi::xml_node Place(const char* name);
-  pugi::xml_node Paragraph(pugi::xml_node parent, int style);
+  pugi::xml_node Paragraph(pugi::xml_node parent, bool styled, int style);
   void RunText(pugi::xml_node paragraph, const std::wstring& text, int characterStyle = 0, bool atMarker = true);
   bool IntoMarkerParagraph(pugi::xml_node node) const;
   void EraseMarker(pugi::xml_node paragraph, const std::wstring& marker);

@@ -592,3 +592,29 @@ TEST(ReportParts, CellTextsIntoRowsAndCells) {
     EXPECT_STREQ(doc.child("w:document").child("w:body").last_child().name(), "w:tbl") << c.what;
   }
 }
+
+// The pending style of a paragraph by its number: 1 to 5 the paragraph styles, 6 the link's
+// character style id, any other number an empty id.
+TEST(ReportParts, PendingStyleIds) {
+  const struct {
+    int style;
+    const char* id;
+  } cases[] = {{1, "Style1"}, {4, "Style4"}, {5, "Style5"}, {6, "Hyperlink"}, {7, ""}, {0, ""}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    const fs::path file = dir / "styles.docx";
+    auto report = CreateZNQOfficeManager();
+    ASSERT_TRUE(report->Open(nullptr, file.wstring().c_str()));
+    report->AddStyledParagraph(L"text", c.style);
+    report->AddText(L"plain", false);
+    ASSERT_TRUE(report->Save(nullptr, nullptr));
+    const auto doc = ParsedPart(file, "word/document.xml");
+    auto body = doc.child("w:document").child("w:body");
+    auto styled = body.find_child([](pugi::xml_node n) { return std::string(n.name()) == "w:p"; });
+    ASSERT_TRUE(styled.child("w:pPr").child("w:pStyle")) << c.style;
+    EXPECT_STREQ(styled.child("w:pPr").child("w:pStyle").attribute("w:val").value(), c.id) << c.style;
+    EXPECT_EQ(ChildNames(styled), "w:pPr w:r") << c.style;
+    // The style is used once: the next paragraph has none.
+    EXPECT_EQ(ChildNames(styled.next_sibling()), "w:r") << c.style;
+  }
+}
