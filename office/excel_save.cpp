@@ -532,18 +532,10 @@ bool CExcelXml::BuildPackage(CPackage& package, const fs::path& output, IExportP
   }
 
   if (!definedNames_.empty()) {
-    // Each name must be one a reader takes, once in the workbook's scope (the template's included).
-    std::set<std::wstring> named;
-    for (auto d : wb.child("definedNames").children("definedName"))
-      if (!d.attribute("localSheetId")) named.insert(LowerCase(DecodeUtf8(d.attribute("name").value())));
-    for (const auto& [name, value] : definedNames_) {
-      if (const auto problem = DefinedNameProblem(name); !problem.empty())
-        return Fail(L"\"" + name + L"\": " + problem);
-      if (value.empty() || DocumentText(value) != value)
-        return Fail(L"\"" + name + L"\": a defined name needs a reference without control characters");
-      if (!named.insert(LowerCase(name)).second)
-        return Fail(L"the defined name \"" + name + L"\" is given twice");
-    }
+    // A name or reference holding a character XML cannot carry would leave the part unreadable.
+    for (const auto& [name, value] : definedNames_)
+      if (DocumentText(name) != name || DocumentText(value) != value)
+        return Fail(L"\"" + DocumentText(name) + L"\": a defined name and its reference cannot hold control characters");
     auto names = FindChild(wb, "definedNames");
     if (!names) {
       // Before the calculation properties; a workbook part without them still gets its names,

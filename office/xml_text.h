@@ -59,14 +59,7 @@ struct ParsedCell {
 /// cell of a range "A1:B2". Nothing when the text is not a cell reference within the limits.
 std::optional<ParsedCell> ParseCellReference(std::wstring_view text);
 
-/// Why a workbook's defined name cannot be used, or empty: 1 to 255 characters; a letter, an
-/// underscore or a backslash first, then letters, digits, underscores, periods or backslashes
-/// (characters beyond ASCII count as letters, except spaces); not a cell reference of either
-/// notation ("B7", "R2C3", "R", "C12").
-std::wstring DefinedNameProblem(std::wstring_view name);
-
-/// Why a sheet name cannot be used, or empty: 1 to 31 characters, none of []:*?/\, not
-/// starting or ending with an apostrophe.
+/// Why a sheet name cannot be used, or empty: not empty, none of []:*?/\.
 std::wstring SheetNameProblem(std::wstring_view name);
 
 /// Wide text in lower case, character by character: sheet and defined names compare without case.

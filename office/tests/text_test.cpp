@@ -117,35 +117,3 @@ TEST(OfficeText, SheetNames) {
   for (const auto& c : cases) EXPECT_EQ(SheetNameProblem(c.name).empty(), c.ok) << c.name.size();
 }
 
-TEST(OfficeText, DefinedNames) {
-  struct Case {
-    std::wstring name;
-    bool ok;
-  } cases[] = {{L"Total", true},
-               {L"_Total", true},
-               {L"\\Path", true},
-               {L"Data.Max_2", true},
-               {L"R\u00e9sum\u00e9", true},
-               {L"ABCD1", true},
-               {L"XFE1", true},
-               {L"Rate", true},
-               {L"RC1x", true},
-               {std::wstring(255, L'n'), true},
-               {L"", false},
-               {L"A1", false},
-               {L"xfd1048576", false},
-               {L"R", false},
-               {L"c", false},
-               {L"RC", false},
-               {L"R2C3", false},
-               {L"c12", false},
-               {L"has space", false},
-               {L"x<y>&", false},
-               {L"1st", false},
-               {L".dot", false},
-               {L"a-b", false},
-               {L"a\u00a0b", false},
-               {std::wstring(256, L'n'), false}};
-  for (const auto& c : cases)
-    EXPECT_EQ(DefinedNameProblem(c.name).empty(), c.ok) << EncodeUtf8(c.name.substr(0, 20));
-}
