@@ -187,10 +187,12 @@ bool CZNQOfficeManager::AddRunText(const std::wstring& text, bool atMarker) {
   return true;
 }
 
-bool CZNQOfficeManager::NewParagraph() {
+bool CZNQOfficeManager::NewParagraph() { return CreateParagraph(!appendixOnly_); }
+
+bool CZNQOfficeManager::CreateParagraph(bool placed) {
   if (!body_) return false;
-  // In appendix-only mode the paragraph is placed nowhere, and its text goes nowhere.
-  pugi::xml_node p = appendixOnly_ ? unplaced_.append_child("w:p") : Place("w:p");
+  // Not placed, the paragraph goes nowhere, and so does its text.
+  pugi::xml_node p = placed ? Place("w:p") : unplaced_.append_child("w:p");
   Paragraph(p, stylePending_, pendingStyle_);
   stylePending_ = false;
   run_ = p.append_child("w:r");
@@ -219,7 +221,8 @@ void CZNQOfficeManager::AddText(const wchar_t* text, bool toAppendix) {
     return;
   }
   if (text) {
-    if (NewParagraph()) AddRunText(text);
+    // Appendix-only mode lets a text through to the main text only in link mode, and there it is shown.
+    if (CreateParagraph(true)) AddRunText(text);
   } else if (body_) {
     Hyperlink(Place("w:p"), L"", entryTitle_);
   }

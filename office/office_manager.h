@@ -66,6 +66,7 @@ class CZNQOfficeManager : public IZNQOfficeManager,
   pugi::xml_node Caption(pugi::xml_node parent, const std::wstring& text, int style);
   void Hyperlink(pugi::xml_node paragraph, const std::wstring& prefix, const std::wstring& text);
   bool CellText(const wchar_t* text);
+  bool CreateParagraph(bool placed);
   bool AddRunText(const std::wstring& text, bool atMarker = true);
   void WriteAppendix();
   AppendixEntry* TakeNextEntry(std::vector<std::wstring>& path);

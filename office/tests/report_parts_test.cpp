@@ -618,3 +618,40 @@ TEST(ReportParts, PendingStyleIds) {
     EXPECT_EQ(ChildNames(styled.next_sibling()), "w:r") << c.style;
   }
 }
+
+// Appendix-only mode: a styled or new paragraph is placed nowhere; a text goes to the appendix,
+// or in link mode to the main text.
+TEST(ReportParts, AppendixOnlyMode) {
+  const struct {
+    bool appendixOnly, links;
+    std::string body;  // the body's paragraph texts
+  } cases[] = {
+      {false, false, "styled|main|new|See|appendix|"},
+      {true, false, "See|main|new|appendix|"},  // the main texts go to the appendix entry
+      {true, true, "main|new|See|appendix|"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const fs::path file = dir / "modes.docx";
+    auto report = CreateZNQOfficeManager();
+    ASSERT_TRUE(report->Open(nullptr, file.wstring().c_str()));
+    report->BeginAppendixEntry(L"See", L"entry");
+    report->SetAppendixOnly(c.appendixOnly);
+    if (c.links) report->EnableLinks();
+    report->AddStyledParagraph(L"styled", report_style::kHeading1);
+    report->AddText(L"main", false);
+    if (report->NewParagraph()) report->AddText(L"new", false);
+    report->DisableLinks();
+    report->SetAppendixOnly(false);
+    report->AddText(L"appendix", true);
+    ASSERT_TRUE(report->Save(nullptr, nullptr));
+    const auto doc = ParsedPart(file, "word/document.xml");
+    std::string body;
+    for (auto p : doc.child("w:document").child("w:body").children("w:p")) {
+      std::string text;
+      for (auto t : p.select_nodes(".//w:t")) text += t.node().text().get();
+      if (!text.empty()) body += text + "|";
+    }
+    EXPECT_EQ(body, c.body) << c.appendixOnly << c.links;
+  }
+}
