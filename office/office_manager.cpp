@@ -81,6 +81,8 @@ bool CZNQOfficeManager::Open(const wchar_t* templatePath, const wchar_t* outputP
   Reset();
   lastError_.clear();
   body_ = pugi::xml_node();
+  // The table's nodes go with the old document; table mode and its counts stay as they were.
+  table_ = row_ = cell_ = pugi::xml_node();
   templateBody_.clear();
   document_.reset();
   outputPath_ = outputPath && *outputPath ? platform::PathFromWide(outputPath) : fs::path();

@@ -655,3 +655,21 @@ TEST(ReportParts, AppendixOnlyMode) {
     EXPECT_EQ(body, c.body) << c.appendixOnly << c.links;
   }
 }
+
+// A second Open in table mode: the new document gets no cell of the old table, and nothing fails.
+TEST(ReportParts, ASecondOpenInTableMode) {
+  TempDir dir;
+  auto report = CreateZNQOfficeManager();
+  ASSERT_TRUE(report->Open(nullptr, (dir / "first.docx").wstring().c_str()));
+  ASSERT_TRUE(report->BeginTable(2));
+  report->AddText(L"a", false);
+  ASSERT_TRUE(report->Open(nullptr, (dir / "second.docx").wstring().c_str()));
+  report->AddText(L"b", false);
+  report->EndTable();
+  report->AddText(L"c", false);
+  ASSERT_TRUE(report->Save(nullptr, nullptr));
+  const auto doc = ParsedPart(dir / "second.docx", "word/document.xml");
+  EXPECT_FALSE(doc.select_node("//w:tbl"));
+  EXPECT_TRUE(doc.select_node("//w:t[text()='c']"));
+  EXPECT_FALSE(doc.select_node("//w:t[text()='b']"));
+}
