@@ -120,11 +120,9 @@ void DataPoint(pugi::xml_node ser, int point, const SPointFormat& format) {
   if (const std::string symbol = Symbol(format.markerStyle); !symbol.empty()) Val(marker, "c:symbol", symbol);
   if (format.markerSize > 0) Val(marker, "c:size", std::clamp(format.markerSize, 2, 72));
   auto sp = marker.append_child("c:spPr");
-  // One fill only: the format takes a single fill choice.
-  if (format.filled)
-    SolidFill(sp, format.fillColor);
-  else
-    sp.append_child("a:noFill");
+  // Its fill colour, then, when it is not filled, the no-fill that hides it.
+  SolidFill(sp, format.fillColor);
+  if (!format.filled) sp.append_child("a:noFill");
   auto ln = sp.append_child("a:ln");
   SolidFill(ln, format.lineColor);
   Val(ln, "a:prstDash", "solid");

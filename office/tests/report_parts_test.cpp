@@ -673,3 +673,31 @@ TEST(ReportParts, ASecondOpenInTableMode) {
   EXPECT_TRUE(doc.select_node("//w:t[text()='c']"));
   EXPECT_FALSE(doc.select_node("//w:t[text()='b']"));
 }
+
+// A point's marker: symbol, size, then its fill colour, the no-fill when it is not filled, and
+// its line.
+TEST(ChartParts, PointMarkers) {
+  for (const bool filled : {true, false}) {
+    tabulon::SExcelChart chart;
+    chart.chartType = 74;
+    tabulon::SExcelSeries s;
+    s.chartType = 74;
+    s.xFirst = {1, 1};
+    s.xLast = {1, 3};
+    s.valuesFirst = {2, 1};
+    s.valuesLast = {2, 3};
+    s.points[1].markerStyle = 8;
+    s.points[1].markerSize = 5;
+    s.points[1].filled = filled;
+    s.points[1].fillColor = 0x0000FF;
+    s.points[1].lineColor = 0x00FF00;
+    chart.series = {s};
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(tabulon::WriteWorkbookChart(chart, L"Data", 1).c_str()));
+    auto marker = doc.select_node("//c:dPt/c:marker").node();
+    EXPECT_EQ(ChildNames(marker), "c:symbol c:size c:spPr");
+    EXPECT_EQ(ChildNames(marker.child("c:spPr")), filled ? "a:solidFill a:ln" : "a:solidFill a:noFill a:ln");
+    EXPECT_EQ(Attributes(marker.child("c:spPr").child("a:solidFill").child("a:srgbClr")), "val=ff0000");
+    EXPECT_EQ(ChildNames(marker.child("c:spPr").child("a:ln")), "a:solidFill a:prstDash");
+  }
+}
