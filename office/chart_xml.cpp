@@ -307,12 +307,8 @@ std::string WriteWorkbookChart(const SExcelChart& chart, const std::wstring& dat
   }
   int index = 0;
   for (const auto& s : chart.series) {
-    // A series takes the kind of its chart's group: a scatter series type in a column chart
-    // (or the other way round) would put elements of the other kind into the group.
-    int type = s.chartType;
-    if (scatter && Column(type)) type = chart.chartType;
-    if (!scatter && !Column(type)) type = Column(chart.chartType) ? chart.chartType : chart_type::kStackedColumns;
-    auto ser = WriteSeries(group, index++, &s, type);
+    // Each series is written by its own kind, in the group of its chart's kind.
+    auto ser = WriteSeries(group, index++, &s, s.chartType);
     if (Set(s.xLast)) {
       const std::wstring formula = BuildRangeFormula(dataSheetName, s.xFirst, s.xLast);
       if (scatter) {

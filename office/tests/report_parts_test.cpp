@@ -701,3 +701,30 @@ TEST(ChartParts, PointMarkers) {
     EXPECT_EQ(ChildNames(marker.child("c:spPr").child("a:ln")), "a:solidFill a:prstDash");
   }
 }
+
+// A series is written by its own kind in the group of its chart's kind.
+TEST(ChartParts, ASeriesOfAnotherKindThanItsChart) {
+  const struct {
+    int chart, series;
+    const char* group;
+    const char* children;
+  } cases[] = {
+      {51, 74, "c:barChart", "c:idx c:order c:spPr c:marker c:cat c:val"},
+      {74, 51, "c:scatterChart", "c:idx c:order c:spPr c:invertIfNegative c:xVal c:yVal c:smooth"},
+  };
+  for (const auto& c : cases) {
+    tabulon::SExcelChart chart;
+    chart.chartType = c.chart;
+    tabulon::SExcelSeries s;
+    s.chartType = c.series;
+    s.xFirst = {1, 1};
+    s.xLast = {1, 3};
+    s.valuesFirst = {2, 1};
+    s.valuesLast = {2, 3};
+    chart.series = {s};
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(tabulon::WriteWorkbookChart(chart, L"Data", 1).c_str()));
+    auto ser = doc.select_node((std::string("//") + c.group + "/c:ser").c_str()).node();
+    EXPECT_EQ(ChildNames(ser), c.children) << c.chart << " " << c.series;
+  }
+}
