@@ -226,16 +226,18 @@ void WriteAxis(pugi::xml_node plot, bool xAxis, const SExcelChart& chart, bool w
   }
   Val(ax, "c:crossAx", xAxis ? nextAxisId + 1 : nextAxisId);
   Val(ax, "c:crosses", "autoZero");
-  if (category) {
-    // The elements of a category axis, deleted or not.
+  // A deleted axis, and a category axis that is shown, carry the category-axis elements; a value
+  // axis that is shown its crossing.
+  if (deleted || category) {
     Val(ax, "c:auto", 1);
     Val(ax, "c:lblAlgn", "ctr");
     Val(ax, "c:lblOffset", 100);
     Val(ax, "c:noMultiLvlLbl", 0);
   } else {
     Val(ax, "c:crossBetween", workbook && !xAxis ? "between" : "midCat");
-    if (workbook && a.majorUnit > 0 && std::isfinite(a.majorUnit)) Val(ax, "c:majorUnit", NumberText(a.majorUnit));
   }
+  if (workbook && !category && a.majorUnit > 0 && std::isfinite(a.majorUnit))
+    Val(ax, "c:majorUnit", NumberText(a.majorUnit));
 }
 
 bool Set(SExcelCellPos p) { return p.row != -1; }

@@ -318,6 +318,9 @@ TEST(ChartParts, WorkbookChartSkeleton) {
        "c:barDir c:grouping c:varyColors c:ser c:dLbls c:gapWidth c:overlap c:axId c:axId", "c:catAx"},
       {75, false, L"", false, "c:plotArea c:legend c:plotVisOnly c:dispBlanksAs c:showDLblsOverMax",
        "c:barDir c:grouping c:varyColors c:ser c:dLbls c:gapWidth c:overlap c:axId c:axId", "c:valAx"},
+      // A deleted value axis: the category-axis elements, no crossing.
+      {72, true, L"", false, "c:plotArea c:legend c:plotVisOnly c:dispBlanksAs c:showDLblsOverMax",
+       "c:scatterStyle c:varyColors c:ser c:dLbls c:axId c:axId", "c:valAx"},
   };
   for (const auto& c : cases) {
     tabulon::SExcelChart chart;

@@ -197,10 +197,11 @@ TEST(OfficeWorkbook, ChartElementsFollowTheSchemaOrder) {
       {"c:ser",
        {"c:idx", "c:order", "c:tx", "c:spPr", "c:marker", "c:invertIfNegative", "c:dPt", "c:cat", "c:val",
         "c:xVal", "c:yVal", "c:smooth"}},
+      // A deleted value axis carries the category-axis elements where a shown one has its crossing.
       {"c:valAx",
        {"c:axId", "c:scaling", "c:delete", "c:axPos", "c:majorGridlines", "c:minorGridlines", "c:title",
         "c:numFmt", "c:majorTickMark", "c:minorTickMark", "c:tickLblPos", "c:txPr", "c:crossAx", "c:crosses",
-        "c:crossBetween", "c:majorUnit"}},
+        "c:crossBetween", "c:auto", "c:lblAlgn", "c:lblOffset", "c:noMultiLvlLbl", "c:majorUnit"}},
       {"c:catAx",
        {"c:axId", "c:scaling", "c:delete", "c:axPos", "c:majorGridlines", "c:minorGridlines", "c:title",
         "c:numFmt", "c:majorTickMark", "c:minorTickMark", "c:tickLblPos", "c:crossAx", "c:crosses", "c:auto",
