@@ -88,12 +88,14 @@ bool CZNQOfficeManager::Open(const wchar_t* templatePath, const wchar_t* outputP
   outputPath_ = outputPath && *outputPath ? platform::PathFromWide(outputPath) : fs::path();
   std::unique_ptr<CPackage> package;
   std::wstring why;
-  if (templatePath && *templatePath && !(package = std::make_unique<CPackage>())->Load(platform::PathFromWide(templatePath), why)) {
+  if (templatePath && *templatePath &&
+      !(package = std::make_unique<CPackage>())->Load(platform::PathFromWide(templatePath), why)) {
     // A template that cannot be read gives the report of the built-in parts.
     platform::WriteProductLog(1, L"Tabulon: the report template " + std::wstring(templatePath) + L" cannot be read: " + why);
     package.reset();
   }
-  if (package) {
+  const bool fromTemplate = package != nullptr;
+  if (fromTemplate) {
     const std::string main = package->FindRelated("", RelationshipType("officeDocument"));
     const std::string type = main.empty() ? std::string() : package->PartContentType(main);
     if (type != kDocumentMain && type != kTemplateMain)
@@ -117,7 +119,7 @@ bool CZNQOfficeManager::Open(const wchar_t* templatePath, const wchar_t* outputP
   for (const auto& [prefix, ns] : {std::pair{"xmlns:r", kRelNs}, {"xmlns:wp", kWpNs}})
     if (!root.attribute(prefix)) root.append_attribute(prefix) = ns;
   // A template's styles part takes all the report's styles after its own.
-  if (templatePath && *templatePath && package->Has("word/styles.xml")) {
+  if (fromTemplate && package->Has("word/styles.xml")) {
     pugi::xml_document ours, styles;
     ours.load_string(CPackageManager::TemplateText(kReportStyles).c_str());
     if (package->ReadXml("word/styles.xml", styles)) {

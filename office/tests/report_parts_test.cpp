@@ -731,3 +731,20 @@ TEST(ChartParts, ASeriesOfAnotherKindThanItsChart) {
     EXPECT_EQ(ChildNames(ser), c.children) << c.chart << " " << c.series;
   }
 }
+
+// A template that cannot be read gives the report of the built-in parts, its styles once each.
+TEST(ReportParts, AnUnreadableTemplateGivesTheBuiltInParts) {
+  TempDir dir;
+  { std::ofstream(dir / "broken.dotx") << "not a package"; }
+  const fs::path file = dir / "out.docx";
+  auto report = CreateZNQOfficeManager();
+  ASSERT_TRUE(report->Open((dir / "broken.dotx").wstring().c_str(), file.wstring().c_str()));
+  report->AddText(L"text", false);
+  ASSERT_TRUE(report->Save(nullptr, nullptr)) << report->LastError();
+  const auto styles = ParsedPart(file, "word/styles.xml");
+  std::set<std::string> ids;
+  for (auto style : styles.child("w:styles").children("w:style"))
+    EXPECT_TRUE(ids.insert(style.attribute("w:styleId").value()).second) << style.attribute("w:styleId").value();
+  EXPECT_EQ(ids.size(), 18u);
+  EXPECT_TRUE(ParsedPart(file, "word/document.xml").select_node("//w:t[text()='text']"));
+}
