@@ -10,6 +10,7 @@
 
 #include <pugixml.hpp>
 
+#include "office/package_manager.h"
 #include "office/xml_text.h"
 
 namespace tabulon {
@@ -27,31 +28,52 @@ pugi::xml_node Val(pugi::xml_node parent, const char* name, long value) {
 
 std::string Rgb(int colour) {
   char text[8];
-  std::snprintf(text, sizeof text, "%02X%02X%02X", colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+  std::snprintf(text, sizeof text, "%02x%02x%02x", colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
   return text;
 }
 
 void SolidFill(pugi::xml_node parent, int colour) {
-  Val(parent.append_child("a:solidFill"), "a:srgbClr", Rgb(colour));
+  if (parent) Val(parent.append_child("a:solidFill"), "a:srgbClr", Rgb(colour));
 }
 
-void RichTitle(pugi::xml_node parent, const std::wstring& text) {
-  auto title = parent.append_child("c:title");
-  auto rich = title.append_child("c:tx").append_child("c:rich");
-  rich.append_child("a:bodyPr");
+// The paragraph of a rich-text title: empty default run properties, one run in English.
+void TitleParagraph(pugi::xml_node rich, const std::wstring& text) {
   rich.append_child("a:lstStyle");
-  auto run = rich.append_child("a:p").append_child("a:r");
-  auto t = run.append_child("a:t");
-  const std::wstring clean = DocumentText(text);
-  if (NeedsPreserve(clean)) t.append_attribute("xml:space") = "preserve";
-  t.text() = EncodeUtf8(clean).c_str();
+  auto p = rich.append_child("a:p");
+  p.append_child("a:pPr").append_child("a:defRPr");
+  auto run = p.append_child("a:r");
+  run.append_child("a:rPr").append_attribute("lang") = "en-US";
+  run.append_child("a:t").text() = EncodeUtf8(DocumentText(text)).c_str();
+}
+
+void ChartTitle(pugi::xml_node chart, const std::wstring& text) {
+  auto title = chart.append_child("c:title");
+  auto rich = title.append_child("c:tx").append_child("c:rich");
+  title.append_child("c:layout");
   Val(title, "c:overlay", 0);
+  rich.append_child("a:bodyPr");
+  TitleParagraph(rich, text);
+  Val(chart, "c:autoTitleDeleted", 0);
+}
+
+void AxisTitle(pugi::xml_node axis, const std::wstring& text, bool withLayout, bool horizontal) {
+  auto title = axis.append_child("c:title");
+  auto rich = title.append_child("c:tx").append_child("c:rich");
+  auto body = rich.append_child("a:bodyPr");
+  if (horizontal) {
+    body.append_attribute("rot") = 0;
+    body.append_attribute("vert") = "horz";
+  }
+  TitleParagraph(rich, text);
+  if (withLayout) {
+    title.append_child("c:layout");
+    Val(title, "c:overlay", 0);
+  }
 }
 
 constexpr int kAutomaticMarker = -4105;
 
-// The symbol of a point's marker-style number; empty for a number the table does not know,
-// which leaves the symbol to the reader.
+// The symbol of a point's marker-style number; empty for a number the table does not know.
 std::string Symbol(int style) {
   switch (style) {
     case 1: return "square";
@@ -59,164 +81,179 @@ std::string Symbol(int style) {
     case 3: return "triangle";
     case 5: return "star";
     case 8: return "circle";
-    case 9:
-      return "plus";
+    case 9: return "plus";
     case -4168: return "x";
-    case -4147:
-      return "picture";
-    case -4142:
-      return "none";
-    case -4118:
-      return "dot";
-    case -4115:
-      return "dash";
-    case kAutomaticMarker:
-      return "auto";  // the schema's word for it
+    case -4147: return "picture";
+    case -4142: return "none";
+    case -4118: return "dot";
+    case -4115: return "dash";
+    case kAutomaticMarker: return "auto";  // the format's word for the automatic marker
     default: return {};
   }
 }
 
-// A solid outline in one colour.
-void SolidLine(pugi::xml_node spPr, int colour) {
-  auto ln = spPr.append_child("a:ln");
-  SolidFill(ln, colour);
-  Val(ln, "a:prstDash", "solid");
+bool Column(int type) { return type == chart_type::kClusteredColumns || type == chart_type::kStackedColumns; }
+bool ScatterGroup(int type) {
+  return type == chart_type::kScatterSmooth || type == chart_type::kScatterLines || type == chart_type::kScatterMarkers;
 }
 
-// The marker of a whole scatter series: a circle (a diamond when automatic) filled and outlined
-// in the series colour; none for lines without markers, no colours for markers without lines.
-void SeriesMarker(pugi::xml_node ser, const SExcelSeries& s, int type) {
-  auto marker = ser.append_child("c:marker");
-  if (type == chart_type::kScatterLinesNoMarkers) {
-    Val(marker, "c:symbol", "none");
-    return;
+// The line and fill of a series or of its marker, in the series colour.
+void SeriesShape(pugi::xml_node parent, bool withFill, const SExcelSeries& s, int type) {
+  pugi::xml_document scratch;
+  auto ln = scratch.append_child("a:ln");
+  if (type == chart_type::kScatterMarkers) {
+    ln.append_child("a:noFill");
+  } else {
+    SolidFill(ln, s.color);
+    Val(ln, "a:prstDash", "solid");
   }
-  const bool automatic = s.markerStyle == kAutomaticMarker;
-  Val(marker, "c:symbol", automatic ? "diamond" : "circle");
-  Val(marker, "c:size", automatic ? 7 : 3);
-  if (type == chart_type::kScatterMarkers) return;
-  auto sp = marker.append_child("c:spPr");
-  SolidFill(sp, s.color);
-  SolidLine(sp, s.color);
+  if (type == chart_type::kStackedColumns) return;
+  auto sp = parent.append_child("c:spPr");
+  if (withFill) SolidFill(sp, s.color);
+  sp.append_copy(ln);
 }
 
-// One point's own marker: its symbol by the table, its size within the format's range, its
-// fill (or none when it is not filled) and its outline.
-void PointMarker(pugi::xml_node ser, int point, const SPointFormat& format) {
+void DataPoint(pugi::xml_node ser, int point, const SPointFormat& format) {
   auto dpt = ser.append_child("c:dPt");
   Val(dpt, "c:idx", point);
   auto marker = dpt.append_child("c:marker");
   if (const std::string symbol = Symbol(format.markerStyle); !symbol.empty()) Val(marker, "c:symbol", symbol);
   if (format.markerSize > 0) Val(marker, "c:size", std::clamp(format.markerSize, 2, 72));
   auto sp = marker.append_child("c:spPr");
-  // One fill only: the schema takes a single fill choice.
-  if (format.filled)
-    SolidFill(sp, format.fillColor);
-  else
-    sp.append_child("a:noFill");
-  SolidLine(sp, format.lineColor);
+  // Its fill colour, then, when it is not filled, the no-fill that hides it.
+  SolidFill(sp, format.fillColor);
+  if (!format.filled) sp.append_child("a:noFill");
+  auto ln = sp.append_child("a:ln");
+  SolidFill(ln, format.lineColor);
+  Val(ln, "a:prstDash", "solid");
   Val(dpt, "c:bubble3D", 0);
 }
 
-bool Set(SExcelCellPos p) { return p.row >= 1 && p.column >= 1; }
-
-// The cells of a range in reading order, at most the format's size.
-std::vector<std::pair<int, int>> Cells(SExcelCellPos first, SExcelCellPos last) {
-  std::vector<std::pair<int, int>> cells;
-  if (!Set(first)) return cells;
-  if (!Set(last)) last = first;
-  const int r0 = std::min(first.row, last.row), r1 = std::max(first.row, last.row);
-  const int c0 = std::min(first.column, last.column), c1 = std::max(first.column, last.column);
-  for (int r = r0; r <= r1; ++r)
-    for (int c = c0; c <= c1; ++c) cells.emplace_back(r, c);
-  return cells;
-}
-
-void NumberReference(pugi::xml_node parent, const ChartSource& source, SExcelCellPos first, SExcelCellPos last) {
-  auto ref = parent.append_child("c:numRef");
-  ref.append_child("c:f").text() = EncodeUtf8(RangeReference(source.sheetName, first, last)).c_str();
-  auto cache = ref.append_child("c:numCache");
-  cache.append_child("c:formatCode").text() = "General";
-  const auto cells = Cells(first, last);
-  Val(cache, "c:ptCount", static_cast<long>(cells.size()));
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    const CellValue v = source.value ? source.value(cells[i].first, cells[i].second) : CellValue{};
-    double number;
-    if (const auto* d = std::get_if<double>(&v))
-      number = *d;
-    else if (const auto* n = std::get_if<std::int32_t>(&v))
-      number = *n;
-    else
-      continue;
-    if (!std::isfinite(number)) continue;
-    auto pt = cache.append_child("c:pt");
-    pt.append_attribute("idx") = static_cast<unsigned>(i);
-    pt.append_child("c:v").text() = NumberText(number).c_str();
+// One series of a workbook chart; `type` is its kind within the group.
+pugi::xml_node WriteSeries(pugi::xml_node group, int index, const SExcelSeries* s, int type) {
+  auto ser = group.append_child("c:ser");
+  Val(ser, "c:idx", s ? index : 0);
+  Val(ser, "c:order", s ? index : 0);
+  if (s && !s->name.empty()) ser.append_child("c:tx").append_child("c:v").text() = CellText(s->name).c_str();
+  if (s && Column(type)) {
+    SeriesShape(ser, true, *s, type);
+    Val(ser, "c:invertIfNegative", 0);
+    return ser;
   }
-}
-
-void StringReference(pugi::xml_node parent, const ChartSource& source, SExcelCellPos first, SExcelCellPos last) {
-  auto ref = parent.append_child("c:strRef");
-  ref.append_child("c:f").text() = EncodeUtf8(RangeReference(source.sheetName, first, last)).c_str();
-  auto cache = ref.append_child("c:strCache");
-  const auto cells = Cells(first, last);
-  Val(cache, "c:ptCount", static_cast<long>(cells.size()));
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    const CellValue v = source.value ? source.value(cells[i].first, cells[i].second) : CellValue{};
-    std::wstring text;
-    if (const auto* s = std::get_if<std::wstring>(&v)) text = *s;
-    else if (const auto* d = std::get_if<double>(&v)) text = DecodeUtf8(NumberText(*d));
-    else if (const auto* n = std::get_if<std::int32_t>(&v)) text = std::to_wstring(*n);
-    else continue;
-    auto pt = cache.append_child("c:pt");
-    pt.append_attribute("idx") = static_cast<unsigned>(i);
-    pt.append_child("c:v").text() = CellText(text).c_str();
+  if (s) SeriesShape(ser, false, *s, type);
+  auto marker = ser.append_child("c:marker");
+  const char* symbol = !s ? "diamond"
+                       : type == chart_type::kScatterLinesNoMarkers ? "none"
+                       : s->markerStyle == kAutomaticMarker         ? "diamond"
+                                                                    : "circle";
+  Val(marker, "c:symbol", symbol);
+  if (s && type != chart_type::kScatterLinesNoMarkers) {
+    Val(marker, "c:size", s->markerStyle == kAutomaticMarker ? 7 : 3);
+    if (type != chart_type::kScatterMarkers) SeriesShape(marker, true, *s, type);
   }
+  if (s && type != chart_type::kScatterLinesNoMarkers)
+    for (const auto& [point, format] : s->points)
+      if (point >= 0) DataPoint(ser, point, format);
+  return ser;
 }
 
-bool TextRange(const ChartSource& source, SExcelCellPos first, SExcelCellPos last) {
-  for (const auto& [r, c] : Cells(first, last))
-    if (source.value && std::holds_alternative<std::wstring>(source.value(r, c))) return true;
-  return false;
+pugi::xml_node NumberReference(pugi::xml_node ser, const std::wstring& formula, const char* name) {
+  auto ref = ser.append_child(name).append_child("c:numRef");
+  ref.append_child("c:f").text() = EncodeUtf8(formula).c_str();
+  return ref;
 }
 
-void Axis(pugi::xml_node plot, const char* kind, const SExcelAxis& axis, int id, int crossId, const char* position,
-          bool withScaling) {
+void FinishGroup(pugi::xml_node group, bool column, int overlap, int gapWidth, int nextAxisId) {
+  auto labels = group.append_child("c:dLbls");
+  for (const char* flag : {"c:showLegendKey", "c:showVal", "c:showCatName", "c:showSerName", "c:showPercent",
+                           "c:showBubbleSize"})
+    Val(labels, flag, 0);
+  if (column) {
+    // A negative width or overlap is one never set: the element is left out; others are
+    // brought into the format's range.
+    if (gapWidth >= 0) Val(group, "c:gapWidth", std::min(gapWidth, 500));
+    if (overlap >= 0) Val(group, "c:overlap", std::min(overlap, 100));
+  }
+  Val(group, "c:axId", nextAxisId);
+  Val(group, "c:axId", nextAxisId + 1);
+}
+
+void WriteAxis(pugi::xml_node plot, bool xAxis, const SExcelChart& chart, bool workbook, int nextAxisId) {
+  const SExcelAxis& a = xAxis ? chart.xAxis : chart.yAxis;
+  const bool deleted = workbook && a.deleted;
+  const char* kind = "c:valAx";
+  if (chart.chartType == chart_type::kClusteredColumns && deleted) kind = "c:catAx";
+  if (chart.chartType == chart_type::kStackedColumns && xAxis) kind = "c:catAx";
+  const bool category = std::string(kind) == "c:catAx";
   auto ax = plot.append_child(kind);
-  Val(ax, "c:axId", id);
+  Val(ax, "c:axId", xAxis ? nextAxisId : nextAxisId + 1);
   auto scaling = ax.append_child("c:scaling");
   Val(scaling, "c:orientation", "minMax");
-  if (withScaling) {
-    // The minimum must lie below the maximum; a pair that does not is dropped whole.
-    const bool pair = axis.hasMinimum && axis.hasMaximum;
-    const bool valid = !pair || axis.minimum < axis.maximum;
-    if (axis.hasMaximum && valid && std::isfinite(axis.maximum)) Val(scaling, "c:max", NumberText(axis.maximum));
-    if (axis.hasMinimum && valid && std::isfinite(axis.minimum)) Val(scaling, "c:min", NumberText(axis.minimum));
+  if (workbook && a.minimum != a.maximum && std::isfinite(a.minimum) && std::isfinite(a.maximum)) {
+    Val(scaling, "c:max", NumberText(a.maximum));
+    Val(scaling, "c:min", NumberText(a.minimum));
   }
-  Val(ax, "c:delete", axis.deleted ? 1 : 0);
-  Val(ax, "c:axPos", position);
-  if (axis.majorGridlines) ax.append_child("c:majorGridlines");
-  if (axis.minorGridlines) ax.append_child("c:minorGridlines");
-  if (!axis.deleted && !axis.title.empty()) RichTitle(ax, axis.title);
-  if (!axis.deleted) {
-    auto fmt = ax.append_child("c:numFmt");
-    fmt.append_attribute("formatCode") = "General";
-    fmt.append_attribute("sourceLinked") = 1;
+  if (chart.unitRangeY && !xAxis) {
+    Val(scaling, "c:max", 1);
+    Val(scaling, "c:min", 0);
+  }
+  if (workbook) Val(ax, "c:delete", deleted ? 1 : 0);
+  Val(ax, "c:axPos", xAxis ? "b" : "l");
+  if (!xAxis || workbook) {
+    if (a.majorGridlines) ax.append_child("c:majorGridlines");
+    if (a.minorGridlines) ax.append_child("c:minorGridlines");
+  }
+  if (!deleted) {
+    AxisTitle(ax, a.title, workbook, chart.unitRangeY);
+    auto format = ax.append_child("c:numFmt");
+    format.append_attribute("formatCode") = "General";
+    format.append_attribute("sourceLinked") = 1;
     Val(ax, "c:majorTickMark", "out");
     Val(ax, "c:minorTickMark", "none");
-    Val(ax, "c:tickLblPos", "nextTo");
   }
-  Val(ax, "c:crossAx", crossId);
+  Val(ax, "c:tickLblPos", chart.unitRangeY && !xAxis ? "none" : "nextTo");
+  if (!workbook) {
+    auto txPr = ax.append_child("c:txPr");
+    auto body = txPr.append_child("a:bodyPr");
+    if (xAxis) {
+      body.append_attribute("rot") = 0;
+      body.append_attribute("vert") = "horz";
+    }
+    txPr.append_child("a:lstStyle");
+    auto p = txPr.append_child("a:p");
+    p.append_child("a:pPr").append_child("a:defRPr");
+    p.append_child("a:endParaRPr").append_attribute("lang") = "en-US";
+  }
+  Val(ax, "c:crossAx", xAxis ? nextAxisId + 1 : nextAxisId);
   Val(ax, "c:crosses", "autoZero");
-  if (std::string(kind) == "c:valAx") {
-    Val(ax, "c:crossBetween", std::string(position) == "b" ? "midCat" : "between");
-    if (withScaling && axis.majorUnit > 0 && std::isfinite(axis.majorUnit))
-      Val(ax, "c:majorUnit", NumberText(axis.majorUnit));
-  } else {
+  // A deleted axis, and a category axis that is shown, carry the category-axis elements; a value
+  // axis that is shown its crossing.
+  if (deleted || category) {
     Val(ax, "c:auto", 1);
     Val(ax, "c:lblAlgn", "ctr");
     Val(ax, "c:lblOffset", 100);
+    Val(ax, "c:noMultiLvlLbl", 0);
+  } else {
+    Val(ax, "c:crossBetween", workbook && !xAxis ? "between" : "midCat");
   }
+  if (workbook && !category && a.majorUnit > 0 && std::isfinite(a.majorUnit))
+    Val(ax, "c:majorUnit", NumberText(a.majorUnit));
+}
+
+bool Set(SExcelCellPos p) { return p.row != -1; }
+
+std::string Serialise(const pugi::xml_document& doc, bool byteOrderMark) {
+  std::ostringstream out;
+  if (byteOrderMark) out << "\xEF\xBB\xBF";
+  doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+  return out.str();
+}
+
+// The template's chart space with its own children, the chart appended after them.
+bool LoadTemplate(int number, pugi::xml_document& doc) {
+  const std::string& text = CPackageManager::TemplateText(number);
+  return doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_declaration) &&
+         doc.child("c:chartSpace");
 }
 
 }  // namespace
@@ -235,48 +272,33 @@ bool KnownChartType(int type) {
   }
 }
 
-bool ScatterType(int type) {
-  return type == chart_type::kScatterSmooth || type == chart_type::kScatterLines ||
-         type == chart_type::kScatterLinesNoMarkers || type == chart_type::kScatterMarkers;
-}
+bool ScatterType(int type) { return ScatterGroup(type); }
 
-std::wstring RangeReference(const std::wstring& sheet, SExcelCellPos first, SExcelCellPos last) {
-  bool quote = false;
-  for (const wchar_t c : sheet)
-    if (!std::iswalnum(static_cast<wint_t>(c)) && c != L'_' && c != L'.') quote = true;
-  if (!sheet.empty() && std::iswdigit(static_cast<wint_t>(sheet.front()))) quote = true;
+std::wstring BuildRangeFormula(const std::wstring& sheet, SExcelCellPos first, SExcelCellPos last) {
   std::wstring name;
   for (const wchar_t c : sheet) name += c == L'\'' ? std::wstring(L"''") : std::wstring(1, c);
-  if (quote) name = L"'" + name + L"'";
-  std::wstring text = name + L"!" + DecodeUtf8(CellReference(first.row, first.column, true));
-  if (Set(last) && (last.row != first.row || last.column != first.column))
-    text += L":" + DecodeUtf8(CellReference(last.row, last.column, true));
-  return text;
+  auto address = [](SExcelCellPos p) {
+    return p.column < 1 || p.row < 1 ? std::wstring() : DecodeUtf8(CellReference(p.row, p.column, true));
+  };
+  const std::wstring a = first.column == -1 || first.row == -1 ? std::wstring() : address(first);
+  const std::wstring b = last.column == -1 || last.row == -1 ? std::wstring() : address(last);
+  if (!a.empty() && !b.empty()) return L"'" + name + L"'!" + a + L":" + b;
+  return L"'" + name + L"'!" + a;
 }
 
-std::string WriteChartXml(const SExcelChart& chart, const ChartSource& source, int number,
-                          const std::string& externalDataId) {
+std::string WriteWorkbookChart(const SExcelChart& chart, const std::wstring& dataSheetName, int nextAxisId) {
   pugi::xml_document doc;
-  auto decl = doc.append_child(pugi::node_declaration);
-  decl.append_attribute("version") = "1.0";
-  decl.append_attribute("encoding") = "UTF-8";
-  decl.append_attribute("standalone") = "yes";
-  auto space = doc.append_child("c:chartSpace");
-  space.append_attribute("xmlns:c") = kChartNs;
-  space.append_attribute("xmlns:a") = kDrawNs;
-  space.append_attribute("xmlns:r") = kRelNs;
-  Val(space, "c:roundedCorners", 0);
+  LoadTemplate(kMainChart, doc);
+  auto space = doc.child("c:chartSpace");
   auto c = space.append_child("c:chart");
-  if (!chart.title.empty()) RichTitle(c, chart.title);
-  Val(c, "c:autoTitleDeleted", chart.title.empty() ? 1 : 0);
+  if (!chart.title.empty()) ChartTitle(c, chart.title);
   auto plot = c.append_child("c:plotArea");
   plot.append_child("c:layout");
-  const bool scatter = ScatterType(chart.chartType);
-  const int xId = 2 * number + 1, yId = 2 * number + 2;
+  const bool scatter = ScatterGroup(chart.chartType);
   pugi::xml_node group;
   if (scatter) {
     group = plot.append_child("c:scatterChart");
-    const bool smooth = chart.chartType == chart_type::kScatterSmooth || chart.chartType == chart_type::kScatterMarkers;
+    const bool smooth = chart.chartType != chart_type::kScatterLines;
     Val(group, "c:scatterStyle", smooth ? "smoothMarker" : "lineMarker");
     if (smooth) Val(group, "c:varyColors", 0);
   } else {
@@ -287,82 +309,78 @@ std::string WriteChartXml(const SExcelChart& chart, const ChartSource& source, i
   }
   int index = 0;
   for (const auto& s : chart.series) {
-    auto ser = group.append_child("c:ser");
-    Val(ser, "c:idx", index);
-    Val(ser, "c:order", index);
-    ++index;
-    if (!s.name.empty()) ser.append_child("c:tx").append_child("c:v").text() = CellText(s.name).c_str();
-    // A series follows its chart's group: a scatter series type inside a column chart (or the
-    // other way round) only changes lines and markers of its own kind.
-    const int type = ScatterType(s.chartType) == scatter ? s.chartType : chart.chartType;
-    auto sp = ser.append_child("c:spPr");
-    if (scatter) {
-      auto ln = sp.append_child("a:ln");
-      ln.append_attribute("w") = 19050;
-      if (type == chart_type::kScatterMarkers)
-        ln.append_child("a:noFill");
-      else
-        SolidFill(ln, s.color);
-      SeriesMarker(ser, s, type);
-      if (type != chart_type::kScatterLinesNoMarkers)
-        for (const auto& [point, format] : s.points)
-          if (point >= 0) PointMarker(ser, point, format);
-      const bool cat = TextRange(source, s.xFirst, s.xLast);
-      if (Set(s.xFirst)) {
-        auto x = ser.append_child("c:xVal");
-        if (cat)
-          StringReference(x, source, s.xFirst, s.xLast);
-        else
-          NumberReference(x, source, s.xFirst, s.xLast);
+    // Each series is written by its own kind, in the group of its chart's kind.
+    auto ser = WriteSeries(group, index++, &s, s.chartType);
+    if (Set(s.xLast)) {
+      const std::wstring formula = BuildRangeFormula(dataSheetName, s.xFirst, s.xLast);
+      if (scatter) {
+        NumberReference(ser, formula, "c:xVal");
+      } else {
+        // The X range of a column series names its categories, which may be texts.
+        ser.append_child("c:cat").append_child("c:strRef").append_child("c:f").text() = EncodeUtf8(formula).c_str();
       }
-      if (Set(s.valuesFirst)) NumberReference(ser.append_child("c:yVal"), source, s.valuesFirst, s.valuesLast);
-      Val(ser, "c:smooth", type == chart_type::kScatterSmooth ? 1 : 0);
-    } else {
-      SolidFill(sp, s.color);
-      Val(ser, "c:invertIfNegative", 0);
-      if (Set(s.xFirst)) {
-        auto cat = ser.append_child("c:cat");
-        if (TextRange(source, s.xFirst, s.xLast))
-          StringReference(cat, source, s.xFirst, s.xLast);
-        else
-          NumberReference(cat, source, s.xFirst, s.xLast);
-      }
-      if (Set(s.valuesFirst)) NumberReference(ser.append_child("c:val"), source, s.valuesFirst, s.valuesLast);
     }
+    if (Set(s.valuesLast)) {
+      const SExcelCellPos last = chart.xAxis.deleted && s.chartType != chart_type::kScatterLines ? SExcelCellPos{} : s.valuesLast;
+      NumberReference(ser, BuildRangeFormula(dataSheetName, s.valuesFirst, last), scatter ? "c:yVal" : "c:val");
+    }
+    if (scatter) Val(ser, "c:smooth", 0);
   }
-  if (!scatter) {
-    // A negative width or overlap is one never set (-1 in a new record): the element is left out.
-    if (chart.gapWidth >= 0) Val(group, "c:gapWidth", std::min(chart.gapWidth, 500));
-    if (chart.overlap >= 0) Val(group, "c:overlap", std::min(chart.overlap, 100));
-  }
-  Val(group, "c:axId", xId);
-  Val(group, "c:axId", yId);
-  SExcelAxis y = chart.yAxis;
-  if (chart.unitRangeY) {
-    y.hasMinimum = y.hasMaximum = true;
-    y.minimum = 0;
-    y.maximum = 1;
-  }
-  if (scatter)
-    Axis(plot, "c:valAx", chart.xAxis, xId, yId, "b", true);
-  else
-    Axis(plot, "c:catAx", chart.xAxis, xId, yId, "b", false);
-  Axis(plot, "c:valAx", y, yId, xId, "l", true);
+  FinishGroup(group, !scatter, chart.overlap, chart.gapWidth, nextAxisId);
+  WriteAxis(plot, true, chart, true, nextAxisId);
+  WriteAxis(plot, false, chart, true, nextAxisId);
+  plot.append_child("c:spPr").append_child("a:noFill");
   if (!chart.noLegend) {
     auto legend = c.append_child("c:legend");
     Val(legend, "c:legendPos", "r");
+    legend.append_child("c:layout");
     Val(legend, "c:overlay", 0);
   }
   Val(c, "c:plotVisOnly", 1);
   Val(c, "c:dispBlanksAs", "gap");
-  if (!externalDataId.empty()) {
-    auto external = space.append_child("c:externalData");
-    external.append_attribute("r:id") = externalDataId.c_str();
-    Val(external, "c:autoUpdate", 0);
+  Val(c, "c:showDLblsOverMax", 0);
+  return Serialise(doc, false);
+}
+
+std::string WriteReportChart(const SExcelChart& chart, int nextAxisId, const std::string& dataRelId) {
+  pugi::xml_document doc;
+  LoadTemplate(kReportChart, doc);
+  auto space = doc.child("c:chartSpace");
+  auto c = space.append_child("c:chart");
+  auto plot = c.append_child("c:plotArea");
+  plot.append_child("c:layout");
+  auto group = plot.append_child("c:scatterChart");
+  Val(group, "c:scatterStyle", "lineMarker");
+  auto ser = WriteSeries(group, 0, nullptr, chart.chartType);
+  for (const bool x : {true, false}) {
+    const std::vector<double>& values = x ? chart.xData : chart.yData;
+    const int n = static_cast<int>(values.size());
+    auto ref = NumberReference(ser, BuildRangeFormula(L"Plot data", {x ? 1 : 2, 2}, {x ? 1 : 2, n + 1}),
+                               x ? "c:xVal" : "c:yVal");
+    auto cache = ref.append_child("c:numCache");
+    cache.append_child("c:formatCode").text() = "General";
+    Val(cache, "c:ptCount", n);
+    for (int i = 0; i < n; ++i) {
+      // A value that is not a number leaves its point out: the format has no text for it.
+      if (!std::isfinite(values[i])) continue;
+      auto pt = cache.append_child("c:pt");
+      pt.append_attribute("idx") = i;
+      pt.append_child("c:v").text() = ExponentText(values[i], 6).c_str();
+    }
   }
-  std::ostringstream out;
-  doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-  return out.str();
+  Val(group, "c:axId", nextAxisId);
+  Val(group, "c:axId", nextAxisId + 1);
+  WriteAxis(plot, true, chart, false, nextAxisId);
+  WriteAxis(plot, false, chart, false, nextAxisId);
+  auto sp = plot.append_child("c:spPr");
+  sp.append_child("a:noFill");
+  auto ln = sp.append_child("a:ln");
+  ln.append_attribute("w") = 10154;
+  ln.append_child("a:noFill");
+  Val(c, "c:plotVisOnly", 1);
+  Val(c, "c:dispBlanksAs", "gap");
+  space.append_child("c:externalData").append_attribute("r:id") = dataRelId.c_str();
+  return Serialise(doc, true);
 }
 
 }  // namespace tabulon

@@ -52,6 +52,9 @@ struct SExcelChart {
   bool embedded = false;
   SExcelCellPos from, to;
   bool unitRangeY = false;
+  // A report chart: its title, shown above it, and its points.
+  std::wstring reportTitle;
+  std::vector<double> xData, yData;
 };
 
 /// True for the chart types the writer knows.
@@ -59,17 +62,16 @@ bool KnownChartType(int type);
 /// True for the scatter kinds.
 bool ScatterType(int type);
 
-/// What the writer needs of the data sheet: its name and its values.
-struct ChartSource {
-  std::wstring sheetName;
-  std::function<CellValue(int row, int column)> value;
-};
+/// The chart part of a chart sheet (or of a chart placed on a sheet) of a workbook: its
+/// series refer to cells of the sheet `dataSheetName`; the X axis gets the id `nextAxisId`,
+/// the Y axis the next one.
+std::string WriteWorkbookChart(const SExcelChart& chart, const std::wstring& dataSheetName, int nextAxisId);
+/// The chart part of a report chart: one series over the "Plot data" sheet of its data
+/// workbook, with its values cached; `dataRelId` is the relationship to that workbook.
+std::string WriteReportChart(const SExcelChart& chart, int nextAxisId, const std::string& dataRelId);
 
-/// The chart part of one chart; axis ids are 2n+1 and 2n+2 for the chart numbered n.
-std::string WriteChartXml(const SExcelChart& chart, const ChartSource& source, int number,
-                          const std::string& externalDataId = {});
-
-/// "'My sheet'!$A$1:$A$5": quoted when the name needs it, apostrophes doubled.
-std::wstring RangeReference(const std::wstring& sheet, SExcelCellPos first, SExcelCellPos last);
+/// "'Sheet'!$A$2:$A$11", or "'Sheet'!$B$3" when the last cell is not set; apostrophes of the
+/// name doubled.
+std::wstring BuildRangeFormula(const std::wstring& sheet, SExcelCellPos first, SExcelCellPos last);
 
 }  // namespace tabulon

@@ -1,6 +1,10 @@
 // The workbook save: styles, shared strings, worksheets, chart sheets and embedded charts,
 // the workbook part, all added to a copy of the template with every relationship it had.
+#include <strings.h>
+
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cwctype>
 #include <set>
 #include <sstream>
@@ -17,23 +21,6 @@ namespace tabulon {
 
 namespace {
 
-std::string Argb(int colour) {
-  char text[12];
-  std::snprintf(text, sizeof text, "FF%02X%02X%02X", colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-  return text;
-}
-
-std::string FreeName(const CPackage& package, std::set<std::string>& taken, const char* pattern) {
-  for (int n = 1;; ++n) {
-    char name[128];
-    std::snprintf(name, sizeof name, pattern, n);
-    if (!package.Has(name) && !taken.count(name)) {
-      taken.insert(name);
-      return name;
-    }
-  }
-}
-
 // Target of a part of xl/ as seen from a part in another folder of xl/ or from xl/ itself.
 std::string From(const std::string& source, const std::string& target) {
   const auto slash = source.rfind('/');
@@ -45,14 +32,6 @@ std::string From(const std::string& source, const std::string& target) {
   return "../" + target.substr(target.find('/') + 1);
 }
 
-
-// Sets the count of a list element and returns how many entries it had before.
-int Count(pugi::xml_node list) {
-  int n = 0;
-  for (auto child : list.children())
-    if (child.type() == pugi::node_element) ++n;
-  return n;
-}
 
 
 std::string Anchor(int row, int column) {
@@ -89,29 +68,87 @@ constexpr const char* kDrawingHead =
 
 }  // namespace
 
-bool CExcelXml::BuildPackage(CPackage& package, const fs::path& output, IExportProgress* progress) {
-  if (!template_) return Fail(L"no workbook was created");
-  package = *template_;
-  const std::string workbookPart = package.FindRelated("", RelationshipType("officeDocument"));
-  pugi::xml_document workbook;
-  if (!package.ReadXml(workbookPart, workbook) || !workbook.child("workbook"))
-    return Fail(L"the template's workbook part cannot be read");
-  auto wb = workbook.child("workbook");
-  auto sheetsNode = wb.child("sheets");
-  if (!sheetsNode) sheetsNode = wb.append_child("sheets");
+namespace {
 
-  // The template's first worksheet takes the first sheet of the model.
+// A list element's "count" as a number: absent or not a number counts as 0.
+int ListCount(pugi::xml_node list) { return list ? std::atoi(list.attribute("count").value()) : 0; }
+void SetListCount(pugi::xml_node list, int count) {
+  if (list && list.attribute("count")) list.attribute("count") = count;
+}
+
+// The first child of a node whose name equals `name` without regard to case.
+pugi::xml_node FindChild(pugi::xml_node node, const char* name) {
+  for (auto child : node.children())
+    if (child.type() == pugi::node_element && strcasecmp(child.name(), name) == 0) return child;
+  return {};
+}
+
+std::string StyleRgb(int colour) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02x%02x%02x", colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+  return text;
+}
+
+// A font of the styles part: bold, colour, size and underline; 0 colour is the theme's text colour.
+struct SFontKey {
+  bool bold = false;
+  int color = 0, size = 0, underline = -4142;
+  auto Key() const { return std::tie(bold, color, size, underline); }
+  bool operator==(const SFontKey& o) const { return Key() == o.Key(); }
+};
+
+struct SBorderKey {
+  int lineStyle = 1, sides = 15;
+  bool operator==(const SBorderKey& o) const { return lineStyle == o.lineStyle && sides == o.sides; }
+};
+
+struct SXfKey {
+  int font = -1, fill = -1, border = -1, indent = -1;
+  int horizontal = 0, vertical = 0;
+  bool wrap = false;
+  auto Key() const { return std::tie(font, fill, border, indent, horizontal, vertical, wrap); }
+  bool operator==(const SXfKey& o) const { return Key() == o.Key(); }
+};
+
+template <class T>
+int IndexOf(std::vector<T>& list, const T& item) {
+  const auto it = std::find(list.begin(), list.end(), item);
+  if (it != list.end()) return static_cast<int>(it - list.begin());
+  list.push_back(item);
+  return static_cast<int>(list.size()) - 1;
+}
+
+}  // namespace
+
+bool CExcelXml::BuildPackage(CPackage& package, const fs::path& output, IExportProgress* progress) {
+  (void)output;
+  if (!template_) return Fail(lastError_.empty() ? L"no workbook was created" : lastError_);
+  package = *template_;
+  std::string workbookPart = package.FindRelated("", RelationshipType("officeDocument"));
+  if (workbookPart.empty()) workbookPart = "xl/workbook.xml";
+  pugi::xml_document workbook;
+  if (!package.ReadXml(workbookPart, workbook) || !FindChild(workbook, "workbook"))
+    return Fail(L"the template's workbook part cannot be read");
+  auto wb = FindChild(workbook, "workbook");
+  auto sheetsNode = FindChild(wb, "sheets");
+  if (sheets_.empty()) return Fail(L"the workbook has no sheet");
+
+  // The sheet that takes the first block of data: the first whose properties carry the code
+  // name PlotData, else the last of the unbroken run from sheet1.
+  auto sheetPartName = [](int n) { return "xl/worksheets/sheet" + std::to_string(n) + ".xml"; };
   std::string firstSheetPart;
-  pugi::xml_node firstSheetEntry;
-  for (auto s : sheetsNode.children("sheet")) {
-    const std::string id = s.attribute("r:id").value();
-    for (const auto& r : package.Relationships(workbookPart))
-      if (r.id == id && r.type == RelationshipType("worksheet")) {
-        firstSheetPart = CPackage::ResolveTarget(workbookPart, r.target);
-        firstSheetEntry = s;
-      }
-    break;
+  int worksheetCount = 0;
+  for (int n = 1; package.Has(sheetPartName(n)); ++n) {
+    worksheetCount = n;
+    if (firstSheetPart.empty() || package.Part(firstSheetPart)->find("sheetPr codeName=\"PlotData\"") == std::string::npos)
+      firstSheetPart = sheetPartName(n);
   }
+  pugi::xml_node firstSheetEntry;
+  for (auto s : sheetsNode.children())
+    if (strcasecmp(s.name(), "sheet") == 0 && std::atoi(s.attribute("sheetId").value()) == 1) {
+      firstSheetEntry = s;
+      break;
+    }
 
   // Names: every tab needs a usable, unique name.
   std::vector<std::wstring> sheetNames(sheets_.size());
@@ -144,185 +181,238 @@ bool CExcelXml::BuildPackage(CPackage& package, const fs::path& output, IExportP
     sheetNames[i] = *claimed;
   }
   for (std::size_t i = 0; i < charts_.size(); ++i) {
-    const auto claimed = claim(charts_[i].embedded ? std::wstring(L"\x01") + std::to_wstring(i) : charts_[i].name, L"Chart");
-    if (!charts_[i].embedded && !claimed) return false;
-    if (!charts_[i].embedded) chartNames[i] = *claimed;
+    if (charts_[i].embedded) continue;
+    const auto claimed = claim(charts_[i].name, L"Chart");
+    if (!claimed) return false;
+    chartNames[i] = *claimed;
   }
 
-  // Styles: the template's entries stay in front, the program's take the indices after them.
-  pugi::xml_document styles;
-  std::string stylesPart = package.FindRelated(workbookPart, RelationshipType("styles"));
-  if (stylesPart.empty() || !package.ReadXml(stylesPart, styles)) {
-    stylesPart = CPackage::ResolveTarget(workbookPart, "styles.xml");
-    auto fresh = CPackageManager::TemplatePackage(kEmptyBook);
-    fresh->ReadXml("xl/styles.xml", styles);
-    package.AddRelationship(workbookPart, RelationshipType("styles"), From(workbookPart, stylesPart));
-  }
-  if (!styles.child("styleSheet")) {
-    // A styles part without its root element: the program's styles start from the empty book's.
-    styles.reset();
-    CPackageManager::TemplatePackage(kEmptyBook)->ReadXml("xl/styles.xml", styles);
-  }
-  auto sheetStyles = styles.child("styleSheet");
-  auto list = [&](const char* name, const char* after) {
-    auto node = sheetStyles.child(name);
-    if (!node) node = after && sheetStyles.child(after) ? sheetStyles.insert_child_after(name, sheetStyles.child(after))
-                                                        : sheetStyles.prepend_child(name);
-    return node;
-  };
-  auto fonts = list("fonts", "numFmts");
-  auto fills = list("fills", "fonts");
-  auto borders = list("borders", "fills");
-  list("cellStyleXfs", "borders");
-  auto xfs = list("cellXfs", "cellStyleXfs");
-  const int fontBase = Count(fonts), fillBase = Count(fills), borderBase = Count(borders);
-  if (fontBase == 0) fonts.append_child("font").append_child("sz").append_attribute("val") = 11;
-  // Bounded: a list that takes no children (a null node) must not hold the save up.
-  for (int k = Count(fills); k < 2; ++k)
-    fills.append_child("fill").append_child("patternFill").append_attribute("patternType") = k == 0 ? "none" : "gray125";
-  if (Count(borders) == 0) borders.append_child("border");
-  if (Count(xfs) == 0) xfs.append_child("xf");
-  std::map<std::tuple<bool, int, int, int>, int> fontIndex;
-  std::map<int, int> fillIndex, borderIndex;
-  std::map<SCellStyle, int> xfIndex;
-  auto fontOf = [&](const SCellStyle& s) {
-    const auto key = std::make_tuple(s.bold, s.size, s.color, s.underline);
-    if (const auto it = fontIndex.find(key); it != fontIndex.end()) return it->second;
-    auto font = fonts.append_child("font");
-    if (s.bold) font.append_child("b");
-    if (s.underline != -4142) {
-      auto u = font.append_child("u");
-      if (s.underline == -4119) u.append_attribute("val") = "double";
-      else if (s.underline == 4) u.append_attribute("val") = "singleAccounting";
-      else if (s.underline == 5) u.append_attribute("val") = "doubleAccounting";
-    }
-    font.append_child("sz").append_attribute("val") = s.size > 0 ? s.size : 11;
-    if (s.color >= 0) font.append_child("color").append_attribute("rgb") = Argb(s.color).c_str();
-    font.append_child("name").append_attribute("val") = "DejaVu Sans";
-    const int index = Count(fonts) - 1;
-    fontIndex.emplace(key, index);
-    return index;
-  };
-  auto fillOf = [&](int colour) {
-    if (colour < 0) return 0;
-    if (const auto it = fillIndex.find(colour); it != fillIndex.end()) return it->second;
-    auto pattern = fills.append_child("fill").append_child("patternFill");
-    pattern.append_attribute("patternType") = "solid";
-    pattern.append_child("fgColor").append_attribute("rgb") = Argb(colour).c_str();
-    pattern.append_child("bgColor").append_attribute("indexed") = 64;
-    const int index = Count(fills) - 1;
-    fillIndex.emplace(colour, index);
-    return index;
-  };
-  auto borderOf = [&](int lineStyle) {
-    if (lineStyle < -10000 || lineStyle == -4142 || lineStyle == -1) return 0;
-    if (const auto it = borderIndex.find(lineStyle); it != borderIndex.end()) return it->second;
-    auto border = borders.append_child("border");
-    for (const char* side : {"left", "right", "top", "bottom"}) {
-      auto s = border.append_child(side);
-      s.append_attribute("style") = LineStyleWord(lineStyle).c_str();
-      s.append_child("color").append_attribute("auto") = 1;
-    }
-    border.append_child("diagonal");
-    const int index = Count(borders) - 1;
-    borderIndex.emplace(lineStyle, index);
-    return index;
-  };
-  auto xfOf = [&](const SCellStyle& s) {
-    if (const auto it = xfIndex.find(s); it != xfIndex.end()) return it->second;
-    auto xf = xfs.append_child("xf");
-    xf.append_attribute("numFmtId") = 0;
-    xf.append_attribute("fontId") = fontOf(s);
-    xf.append_attribute("fillId") = fillOf(s.fill);
-    xf.append_attribute("borderId") = borderOf(s.border);
-    xf.append_attribute("xfId") = 0;
-    xf.append_attribute("applyFont") = 1;
-    if (s.fill >= 0) xf.append_attribute("applyFill") = 1;
-    if (s.border >= 0 && s.border != -4142) xf.append_attribute("applyBorder") = 1;
-    if (s.indent > 0) {
-      xf.append_attribute("applyAlignment") = 1;
-      auto alignment = xf.append_child("alignment");
-      alignment.append_attribute("horizontal") = "left";
-      alignment.append_attribute("indent") = s.indent;
-    }
-    const int index = Count(xfs) - 1;
-    xfIndex.emplace(s, index);
-    return index;
-  };
-  (void)fontBase;
-  (void)fillBase;
-  (void)borderBase;
-  std::vector<std::map<std::pair<int, int>, int>> cellXf(sheets_.size());
-  for (std::size_t i = 0; i < sheets_.size(); ++i) {
-    std::map<std::pair<int, int>, SCellStyle> look;
-    for (const auto& f : formats_[i]) {
-      if (f.first.row < 1 || f.first.column < 1) continue;
-      const SExcelCellPos last = f.last.row >= 1 && f.last.column >= 1 ? f.last : f.first;
-      const int r0 = std::min(f.first.row, last.row), r1 = std::min(std::max(f.first.row, last.row), kMaxRows);
-      const int c0 = std::min(f.first.column, last.column), c1 = std::min(std::max(f.first.column, last.column), kMaxColumns);
-      for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c) {
-          SCellStyle& s = look[{r, c}];
-          if (f.bold) s.bold = *f.bold;
-          if (f.size) s.size = *f.size;
-          if (f.color) s.color = *f.color;
-          if (f.underline) s.underline = *f.underline;
-          if (f.fill) s.fill = *f.fill;
-          if (f.border) s.border = *f.border;
-          if (f.indent) s.indent = *f.indent;
-        }
-    }
-    for (const auto& [at, style] : look) cellXf[i][at] = xfOf(style);
-  }
-  for (const char* name : {"fonts", "fills", "borders", "cellXfs", "cellStyleXfs"}) {
-    auto node = sheetStyles.child(name);
-    if (!node) continue;
-    if (!node.attribute("count")) node.append_attribute("count");
-    node.attribute("count") = Count(node);
-  }
-  package.WriteXml(stylesPart, styles, ContentType("spreadsheetml.styles"));
-
-  // Shared strings: the template's strings stay first.
-  std::string stringsPart = package.FindRelated(workbookPart, RelationshipType("sharedStrings"));
-  int stringBase = 0;
-  std::string sst = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><sst xmlns=")" + std::string(kMainNs) + "\"";
-  std::string items;
-  if (!stringsPart.empty()) {
-    pugi::xml_document old;
-    if (package.ReadXml(stringsPart, old)) {
-      for (auto si : old.child("sst").children("si")) {
-        std::ostringstream o;
-        si.print(o, "", pugi::format_raw);
-        items += o.str();
-        ++stringBase;
-      }
-    }
-  } else {
-    stringsPart = CPackage::ResolveTarget(workbookPart, "sharedStrings.xml");
+  // Shared strings: the template's part when it has one, else a new empty one; the workbook's
+  // texts are appended, and "count" and "uniqueCount" both become the number of entries.
+  const std::string stringsPart = "xl/sharedStrings.xml";
+  pugi::xml_document sst;
+  if (!package.Has(stringsPart)) {
+    std::string text = CPackageManager::TemplateText(kSharedStrings);
+    for (int k = 0; k < 2; ++k) text.replace(text.find("%d"), 2, "0");
+    package.SetPart(stringsPart, text, ContentType("spreadsheetml.sharedStrings"));
     package.AddRelationship(workbookPart, RelationshipType("sharedStrings"), From(workbookPart, stringsPart));
   }
-  stringBase_ = stringBase;
-  std::size_t textCells = 0;
-  for (const auto& sheet : sheets_)
-    for (const auto& row : sheet.rows)
-      for (const auto& cell : row) textCells += std::holds_alternative<std::wstring>(cell.value);
-  sst += " count=\"" + std::to_string(textCells + stringBase) + "\" uniqueCount=\"" +
-         std::to_string(sharedStrings_.size() + stringBase) + "\">" + items;
-  for (const auto& text : sharedStrings_) {
-    sst += NeedsPreserve(text) ? "<si><t xml:space=\"preserve\">" : "<si><t>";
-    std::string escaped;
-    for (const char c : CellText(text)) {
-      if (c == '&') escaped += "&amp;";
-      else if (c == '<') escaped += "&lt;";
-      else if (c == '>') escaped += "&gt;";
-      else escaped += c;
+  package.ReadXml(stringsPart, sst);
+  auto sstRoot = FindChild(sst, "sst");
+  int stringCount = ListCount(sstRoot);
+  stringBase_ = stringCount;
+  if (sstRoot) {
+    for (const auto& text : sharedStrings_) {
+      auto t = sstRoot.append_child("si").append_child("t");
+      if (NeedsPreserve(text)) t.append_attribute("xml:space") = "preserve";
+      t.text() = CellText(text).c_str();
+      ++stringCount;
+      for (const char* name : {"count", "uniqueCount"}) {
+        if (!sstRoot.attribute(name)) sstRoot.append_attribute(name);
+        sstRoot.attribute(name) = stringCount;
+      }
     }
-    sst += escaped + "</t></si>";
+    package.WriteXml(stringsPart, sst);
   }
-  sst += "</sst>";
-  package.SetPart(stringsPart, std::move(sst), ContentType("spreadsheetml.sharedStrings"));
 
-  // Tabs in the order of creation.
+  // Styles: written only when a style operation made a record. The template's entries stay in
+  // front; the workbook's fonts, fills, borders and xfs take the indices after them.
+  std::vector<SSheetStyles> cellStyles(sheets_.size());
+  bool anyFormat = false;
+  for (const auto& f : formats_) anyFormat = anyFormat || !f.empty();
+  const std::string stylesPart = "xl/styles.xml";
+  pugi::xml_document styles;
+  if (anyFormat && package.ReadXml(stylesPart, styles) && FindChild(styles, "styleSheet")) {
+    auto sheet = FindChild(styles, "styleSheet");
+    std::vector<SFontKey> fonts;
+    std::vector<int> fills;
+    std::vector<SBorderKey> borders;
+    std::vector<SXfKey> xfs;
+    // Fill colours and the line styles of the borders in the order they were set.
+    for (const auto& list : formats_)
+      for (const auto& f : list) {
+        if (f.fill) IndexOf(fills, *f.fill);
+        if (f.border && *f.border != -4142) IndexOf(borders, SBorderKey{*f.border, 15});
+      }
+    struct Look {
+      SCellStyle style;
+      bool hasFont = false;
+      int sides = 15;
+    };
+    std::vector<std::map<std::pair<int, int>, Look>> looks(sheets_.size());
+    for (std::size_t i = 0; i < sheets_.size(); ++i) {
+      auto& look = looks[i];
+      for (const auto& f : formats_[i]) {
+        if (f.first.row < 1 || f.first.column < 1) continue;
+        const SExcelCellPos last = f.last.row >= 1 && f.last.column >= 1 ? f.last : f.first;
+        const int r0 = std::min(f.first.row, last.row), r1 = std::min(std::max(f.first.row, last.row), kMaxRows);
+        const int c0 = std::min(f.first.column, last.column);
+        const int c1 = std::min(std::max(f.first.column, last.column), kMaxColumns);
+        const bool merged = f.merged && (r0 != r1 || c0 != c1);
+        // Only cells with a value are written, so only they take a style.
+        for (int r = r0; r <= std::min(r1, sheets_[i].maxRow); ++r)
+          for (int c = c0; c <= std::min(c1, sheets_[i].maxColumn); ++c) {
+            if (!sheets_[i].Find(r, c)) continue;
+            Look& l = look[{r, c}];
+            SCellStyle& s = l.style;
+            if (f.bold) s.bold = *f.bold;
+            if (f.size) s.size = *f.size;
+            if (f.color) s.color = *f.color;
+            if (f.underline) s.underline = *f.underline;
+            l.hasFont = l.hasFont || f.bold || f.size || f.color || f.underline;
+            if (f.fill) s.fill = *f.fill;
+            if (f.border) s.border = *f.border;
+            if (f.indent) s.indent = *f.indent;
+            if (f.horizontal) s.horizontal = *f.horizontal;
+            if (f.vertical) s.vertical = *f.vertical;
+            if (f.wrap) s.wrap = *f.wrap;
+            if (merged) {
+              // A merged range is shown as one cell: its border only on the outer edges, its
+              // value only in its top-left cell.
+              l.sides = (c == c0 ? 1 : 0) | (c == c1 ? 2 : 0) | (r == r0 ? 4 : 0) | (r == r1 ? 8 : 0);
+              if (r != r0 || c != c0) cellStyles[i].hidden.insert({r, c});
+            } else {
+              l.sides = 15;
+            }
+          }
+      }
+    }
+    // Merge variants of the borders follow the borders the operations made: for each merged
+    // range with a border, the sides of its corners, then its edges, then its inside.
+    for (const auto& list : formats_)
+      for (const auto& f : list) {
+        if (!f.merged || !f.border || *f.border == -4142 || f.first.row < 1 || f.last.row < 1) continue;
+        const int w = std::abs(f.last.column - f.first.column), h = std::abs(f.last.row - f.first.row);
+        std::vector<int> masks;
+        if (w == 0 && h >= 1) {
+          masks = {7, 11};
+          if (h >= 2) masks.push_back(3);
+        } else if (h == 0 && w >= 1) {
+          masks = {13, 14};
+          if (w >= 2) masks.push_back(12);
+        } else if (w >= 1 && h >= 1) {
+          masks = {5, 9, 6, 10};
+          if (w >= 2) masks.insert(masks.end(), {4, 8});
+          if (h >= 2) masks.insert(masks.end(), {1, 2});
+          if (w >= 2 && h >= 2) masks.push_back(0);
+        }
+        for (const int mask : masks) IndexOf(borders, SBorderKey{*f.border, mask});
+      }
+    // Fonts and xfs in the order of the records that style the cells.
+    auto assign = [&](std::size_t i, const std::pair<int, int>& at, const Look& l) {
+      if (cellStyles[i].xf.count(at)) return;
+      SXfKey key;
+      if (l.hasFont) key.font = IndexOf(fonts, SFontKey{l.style.bold, l.style.color < 0 ? 0 : l.style.color,
+                                                        l.style.size, l.style.underline});
+      if (l.style.fill >= 0) key.fill = IndexOf(fills, l.style.fill);
+      if (l.style.border != -1 && l.style.border != -4142) key.border = IndexOf(borders, SBorderKey{l.style.border, l.sides});
+      if (l.style.indent > 0) key.indent = l.style.indent;
+      key.horizontal = l.style.horizontal;
+      key.vertical = l.style.vertical;
+      key.wrap = l.style.wrap;
+      cellStyles[i].xf[at] = IndexOf(xfs, key);
+    };
+    for (std::size_t i = 0; i < sheets_.size(); ++i)
+      for (const auto& f : formats_[i]) {
+        if (f.first.row < 1 || f.first.column < 1) continue;
+        const SExcelCellPos last = f.last.row >= 1 && f.last.column >= 1 ? f.last : f.first;
+        const int r0 = std::min(f.first.row, last.row), r1 = std::min(std::max(f.first.row, last.row), sheets_[i].maxRow);
+        const int c0 = std::min(f.first.column, last.column);
+        const int c1 = std::min(std::max(f.first.column, last.column), sheets_[i].maxColumn);
+        for (int r = r0; r <= r1; ++r)
+          for (int c = c0; c <= c1; ++c)
+            if (const auto it = looks[i].find({r, c}); it != looks[i].end()) assign(i, it->first, it->second);
+      }
+
+    auto fillsNode = FindChild(sheet, "fills");
+    const int fillBase = ListCount(fillsNode);
+    if (fillsNode) {
+      for (const int colour : fills) {
+        auto pattern = fillsNode.append_child("fill").append_child("patternFill");
+        pattern.append_attribute("patternType") = "solid";
+        pattern.append_child("fgColor").append_attribute("rgb") = StyleRgb(colour).c_str();
+        pattern.append_child("bgColor").append_attribute("indexed") = "64";
+      }
+      SetListCount(fillsNode, fillBase + static_cast<int>(fills.size()));
+    }
+    auto bordersNode = FindChild(sheet, "borders");
+    const int borderBase = ListCount(bordersNode);
+    if (bordersNode) {
+      for (const auto& b : borders) {
+        auto border = bordersNode.append_child("border");
+        border.append_attribute("xmlns") = kMainNs;
+        const char* sides[] = {"left", "right", "top", "bottom", "diagonal"};
+        for (int k = 0; k < 5; ++k) {
+          auto side = border.append_child(sides[k]);
+          side.append_attribute("xmlns") = kMainNs;
+          if (b.sides & (1 << k)) {
+            side.append_attribute("style") = LineStyleWord(b.lineStyle).c_str();
+            auto colour = side.append_child("color");
+            colour.append_attribute("xmlns") = kMainNs;
+            colour.append_attribute("indexed") = "64";
+          }
+        }
+      }
+      SetListCount(bordersNode, borderBase + static_cast<int>(borders.size()));
+    }
+    auto fontsNode = FindChild(sheet, "fonts");
+    const int fontBase = ListCount(fontsNode);
+    if (fontsNode) {
+      for (const auto& f : fonts) {
+        auto font = fontsNode.append_child("font");
+        if (f.bold) font.append_child("b");
+        if (f.underline != -4142) {
+          auto u = font.append_child("u");
+          if (f.underline == -4119) u.append_attribute("val") = "double";
+          else if (f.underline == 4) u.append_attribute("val") = "singleAccounting";
+          else if (f.underline == 5) u.append_attribute("val") = "doubleAccounting";
+        }
+        if (f.size > 0) font.append_child("sz").append_attribute("val") = f.size;
+        auto colour = font.append_child("color");
+        if (f.color == 0) colour.append_attribute("theme") = "1";
+        else colour.append_attribute("rgb") = StyleRgb(f.color).c_str();
+        font.append_child("name").append_attribute("val") = "Calibri";
+        font.append_child("family").append_attribute("val") = "2";
+        font.append_child("scheme").append_attribute("val") = "minor";
+      }
+      SetListCount(fontsNode, fontBase + static_cast<int>(fonts.size()));
+    }
+    auto xfsNode = FindChild(sheet, "cellXfs");
+    const int xfBase = ListCount(xfsNode);
+    if (xfsNode) {
+      for (const auto& k : xfs) {
+        auto xf = xfsNode.append_child("xf");
+        xf.append_attribute("numFmtId") = "0";
+        const int fontId = k.font < 0 ? 0 : fontBase + k.font;
+        const int fillId = k.fill < 0 ? 0 : fillBase + k.fill;
+        const int borderId = k.border < 0 ? 0 : borderBase + k.border;
+        xf.append_attribute("fontId") = fontId;
+        xf.append_attribute("fillId") = fillId;
+        xf.append_attribute("borderId") = borderId;
+        if (k.fill >= 0 && fillId != 0) xf.append_attribute("applyFill") = "1";
+        if (k.border >= 0 && borderId != 0) xf.append_attribute("applyBorder") = "1";
+        if (k.indent > 0 || k.horizontal || k.vertical || k.wrap) {
+          auto alignment = xf.append_child("alignment");
+          if (k.indent > 0 || k.horizontal == -4131) alignment.append_attribute("horizontal") = "left";
+          else if (k.horizontal == -4108) alignment.append_attribute("horizontal") = "center";
+          else if (k.horizontal == -4152) alignment.append_attribute("horizontal") = "right";
+          if (k.vertical == -4160) alignment.append_attribute("vertical") = "top";
+          else if (k.vertical == -4108) alignment.append_attribute("vertical") = "center";
+          else if (k.vertical == -4107) alignment.append_attribute("vertical") = "bottom";
+          if (k.wrap) alignment.append_attribute("wrapText") = "1";
+          if (k.indent > 0) alignment.append_attribute("indent") = k.indent;
+        }
+      }
+      SetListCount(xfsNode, xfBase + static_cast<int>(xfs.size()));
+    }
+    for (auto& sheetStyles : cellStyles)
+      for (auto& [at, xf] : sheetStyles.xf) xf += xfBase;
+    package.WriteXml(stylesPart, styles);
+  }
+
+  // Tabs in tab order. Each new sheet entry goes before the first one, so the workbook lists
+  // its tabs in reverse, the template's first sheet last; sheets and chart sheets share one
+  // sequence of sheet ids after the template's worksheets.
   struct Tab {
     bool chart;
     int index;
@@ -333,51 +423,74 @@ bool CExcelXml::BuildPackage(CPackage& package, const fs::path& output, IExportP
   for (std::size_t i = 0; i < charts_.size(); ++i)
     if (!charts_[i].embedded) tabs.push_back({true, static_cast<int>(i), charts_[i].tabPosition});
   std::stable_sort(tabs.begin(), tabs.end(), [](const Tab& a, const Tab& b) { return a.position < b.position; });
+  const int total = static_cast<int>(tabs.size());
+
+  auto addSheetEntry = [&](int sheetId, const std::wstring& name, const std::string& relId) {
+    if (!sheetsNode) return;
+    pugi::xml_node first;
+    for (auto s : sheetsNode.children())
+      if (strcasecmp(s.name(), "sheet") == 0) {
+        first = s;
+        break;
+      }
+    auto entry = first ? sheetsNode.insert_child_before("sheet", first) : sheetsNode.append_child("sheet");
+    entry.append_attribute("xmlns") = kMainNs;
+    entry.append_attribute("name") = EncodeUtf8(name).c_str();
+    entry.append_attribute("sheetId") = sheetId;
+    entry.append_attribute("r:id") = relId.c_str();
+  };
 
   std::set<std::string> taken;
-  int chartNumber = 0;
-  auto source = [&](const SExcelChart& chart) {
-    ChartSource src;
-    if (chart.dataSheet >= 0 && chart.dataSheet < static_cast<int>(sheets_.size())) {
-      const SExcelSheet* sheet = &sheets_[chart.dataSheet];
-      src.sheetName = sheetNames[chart.dataSheet];
-      src.value = [sheet](int r, int c) {
-        const CellValue* v = sheet->Find(r, c);
-        return v ? *v : CellValue{};
-      };
+  int sheetNumber = worksheetCount;
+  int chartNumber = 1;
+  int chartIndex = 0;  // numbers the chart parts' axis ids
+  int activeTab = -1;
+  auto dataSheetName = [&](const SExcelChart& chart) {
+    // A chart added before any sheet has no data sheet: its references name no sheet.
+    return chart.dataSheet >= 0 && chart.dataSheet < static_cast<int>(sheets_.size()) ? sheetNames[chart.dataSheet]
+                                                                                      : std::wstring();
+  };
+  auto freeNumber = [&](const char* pattern, int n) {
+    for (;; ++n) {
+      char name[128];
+      std::snprintf(name, sizeof name, pattern, n);
+      if (!package.Has(name) && !taken.count(name)) {
+        taken.insert(name);
+        return std::string(name);
+      }
     }
-    return src;
   };
-  auto writeChart = [&](const SExcelChart& chart, const std::string& drawing) {
-    const std::string part = FreeName(package, taken, "xl/charts/chart%d.xml");
-    package.SetPart(part, WriteChartXml(chart, source(chart), chartNumber++), ContentType("drawingml.chart"));
-    return package.AddRelationship(drawing, RelationshipType("chart"), From(drawing, part));
-  };
-  const std::wstring activeName = activeSheet_;
-  int activeTab = 0;
-  std::vector<std::pair<std::wstring, std::string>> entries;  // name, relationship id
-  for (std::size_t t = 0; t < tabs.size(); ++t) {
-    const Tab& tab = tabs[t];
-    std::wstring name = tab.chart ? chartNames[tab.index] : sheetNames[tab.index];
-    if (!activeName.empty() && LowerCase(name) == LowerCase(activeName)) activeTab = static_cast<int>(t);
-  }
-  for (std::size_t t = 0; t < tabs.size(); ++t) {
-    const Tab& tab = tabs[t];
-    const bool active = static_cast<int>(t) == activeTab;
+  for (const Tab& tab : tabs) {
     if (!tab.chart) {
-      const bool reuse = tab.index == 0 && !firstSheetPart.empty();
-      const std::string part = reuse ? firstSheetPart : FreeName(package, taken, "xl/worksheets/sheet%d.xml");
+      const SExcelSheet& sheet = sheets_[tab.index];
+      std::string part;
+      if (tab.index == 0 && !firstSheetPart.empty()) {
+        part = firstSheetPart;
+        if (!sheet.name.empty()) {
+          // The first sheet keeps the template's entry with sheet id 1 and takes its name.
+          if (firstSheetEntry) firstSheetEntry.attribute("name") = EncodeUtf8(sheetNames[0]).c_str();
+        }
+      } else {
+        ++sheetNumber;
+        part = freeNumber("xl/worksheets/sheet%d.xml", sheetNumber);
+        package.SetPart(part, CPackageManager::TemplateText(kSheet), ContentType("spreadsheetml.worksheet"));
+        addSheetEntry(sheetNumber, sheetNames[tab.index],
+                      package.AddRelationship(workbookPart, RelationshipType("worksheet"), From(workbookPart, part)));
+      }
+      // Charts placed on this sheet go into a drawing of its own.
       std::string drawingId;
       std::vector<int> embedded;
       for (std::size_t c = 0; c < charts_.size(); ++c)
         if (charts_[c].embedded && charts_[c].dataSheet == tab.index) embedded.push_back(static_cast<int>(c));
       if (!embedded.empty()) {
-        const std::string drawing = FreeName(package, taken, "xl/drawings/drawing%d.xml");
+        const std::string drawing = freeNumber("xl/drawings/drawing%d.xml", 1);
         std::string xml = kDrawingHead;
         int id = 2;
         for (const int c : embedded) {
           const SExcelChart& chart = charts_[c];
-          const std::string rel = writeChart(chart, drawing);
+          const std::string chartPart = freeNumber("xl/charts/chart%d.xml", 1);
+          package.SetPart(chartPart, WriteWorkbookChart(chart, dataSheetName(chart), 2 * chartIndex++ + 1), ContentType("drawingml.chart"));
+          const std::string rel = package.AddRelationship(drawing, RelationshipType("chart"), From(drawing, chartPart));
           const SExcelCellPos from = chart.from.row >= 1 ? chart.from : SExcelCellPos{1, 1};
           const SExcelCellPos to = chart.to.row > from.row ? chart.to : SExcelCellPos{from.column + 8, from.row + 15};
           xml += "<xdr:twoCellAnchor><xdr:from>" + Anchor(from.row, from.column) + "</xdr:from><xdr:to>" +
@@ -388,79 +501,53 @@ bool CExcelXml::BuildPackage(CPackage& package, const fs::path& output, IExportP
         package.SetPart(drawing, xml, ContentType("drawing"));
         drawingId = package.AddRelationship(part, RelationshipType("drawing"), From(part, drawing));
       }
-      package.SetPart(part, WorksheetXml(sheets_[tab.index], tab.index, cellXf[tab.index], active, drawingId, progress),
-                      ContentType("spreadsheetml.worksheet"));
-      if (reuse) {
-        entries.emplace_back(sheetNames[tab.index], firstSheetEntry.attribute("r:id").value());
-      } else {
-        entries.emplace_back(sheetNames[tab.index],
-                             package.AddRelationship(workbookPart, RelationshipType("worksheet"), From(workbookPart, part)));
-      }
+      // A sheet without values keeps the worksheet template's text.
+      if (sheet.maxRow > 0 || !drawingId.empty())
+        package.SetPart(part, WorksheetXml(sheet, cellStyles[tab.index], drawingId, progress),
+                        ContentType("spreadsheetml.worksheet"));
+      if (progress) progress->SetProgress(1.0);
+      if (sheetNames[tab.index] == activeSheet_ && !activeSheet_.empty()) activeTab = total - tab.position - 1;
     } else {
       const SExcelChart& chart = charts_[tab.index];
-      const std::string part = FreeName(package, taken, "xl/chartsheets/sheet%d.xml");
-      const std::string drawing = FreeName(package, taken, "xl/drawings/drawing%d.xml");
-      const std::string rel = writeChart(chart, drawing);
-      package.SetPart(drawing,
-                      std::string(kDrawingHead) +
-                          "<xdr:absoluteAnchor><xdr:pos x=\"0\" y=\"0\"/><xdr:ext cx=\"9300000\" cy=\"6050000\"/>" +
-                          GraphicFrame(2, chart.name, rel) + "<xdr:clientData/></xdr:absoluteAnchor></xdr:wsDr>",
-                      ContentType("drawing"));
-      const std::string drawingId = package.AddRelationship(part, RelationshipType("drawing"), From(part, drawing));
-      package.SetPart(part,
-                      std::string(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><chartsheet xmlns=")") +
-                          kMainNs + "\" xmlns:r=\"" + kRelNs + "\"><sheetPr/><sheetViews><sheetView " +
-                          (active ? "tabSelected=\"1\" " : "") +
-                          "zoomToFit=\"1\" workbookViewId=\"0\"/></sheetViews><drawing r:id=\"" + drawingId +
-                          "\"/></chartsheet>",
-                      ContentType("spreadsheetml.chartsheet"));
-      entries.emplace_back(chartNames[tab.index],
-                           package.AddRelationship(workbookPart, RelationshipType("chartsheet"), From(workbookPart, part)));
+      ++sheetNumber;
+      const std::string part = freeNumber("xl/chartsheets/sheet%d.xml", chartNumber);
+      const std::string drawing = freeNumber("xl/drawings/drawing%d.xml", chartNumber);
+      const std::string chartPart = freeNumber("xl/charts/chart%d.xml", chartNumber);
+      package.SetPart(part, CPackageManager::TemplateText(kChartsheet), ContentType("spreadsheetml.chartsheet"));
+      const std::string relId = package.AddRelationship(workbookPart, RelationshipType("chartsheet"), From(workbookPart, part));
+      package.SetPart(drawing, CPackageManager::TemplateText(kDrawing), ContentType("drawing"));
+      package.SetRelationships(part, {{"rId1", RelationshipType("drawing"), From(part, drawing)}});
+      package.SetPart(chartPart, WriteWorkbookChart(chart, dataSheetName(chart), 2 * chartIndex++ + 1), ContentType("drawingml.chart"));
+      package.SetRelationships(drawing, {{"rId1", RelationshipType("chart"), From(drawing, chartPart)}});
+      addSheetEntry(sheetNumber, chartNames[tab.index], relId);
+      ++chartNumber;
+    }
+  }
+  if (activeTab >= 0) {
+    auto view = FindChild(FindChild(wb, "bookViews"), "workbookView");
+    if (view) {
+      if (!view.attribute("activeTab")) view.append_attribute("activeTab");
+      view.attribute("activeTab") = activeTab;
     }
   }
 
-  // The workbook part: the template's other sheets follow the program's tabs.
-  std::vector<pugi::xml_node> others;
-  unsigned highestId = 0;
-  for (auto s : sheetsNode.children("sheet")) {
-    highestId = std::max(highestId, s.attribute("sheetId").as_uint());
-    if (s != firstSheetEntry || sheets_.empty()) others.push_back(s);
-  }
-  pugi::xml_document keep;
-  auto kept = keep.append_child("k");
-  for (auto s : others) kept.append_copy(s);
-  while (sheetsNode.first_child()) sheetsNode.remove_child(sheetsNode.first_child());
-  for (const auto& [name, id] : entries) {
-    auto s = sheetsNode.append_child("sheet");
-    s.append_attribute("name") = EncodeUtf8(name).c_str();
-    s.append_attribute("sheetId") = ++highestId;
-    s.append_attribute("r:id") = id.c_str();
-  }
-  for (auto s : kept.children()) sheetsNode.append_copy(s);
-  auto views = wb.child("bookViews");
-  if (!views) views = wb.insert_child_before("bookViews", sheetsNode);
-  auto view = views.child("workbookView");
-  if (!view) view = views.append_child("workbookView");
-  if (!view.attribute("activeTab")) view.append_attribute("activeTab");
-  view.attribute("activeTab") = activeTab;
   if (!definedNames_.empty()) {
-    // Each name must be one a reader takes, once in the workbook's scope (the template's included).
-    std::set<std::wstring> named;
-    for (auto d : wb.child("definedNames").children("definedName"))
-      if (!d.attribute("localSheetId")) named.insert(LowerCase(DecodeUtf8(d.attribute("name").value())));
-    for (const auto& [name, value] : definedNames_) {
-      if (const auto problem = DefinedNameProblem(name); !problem.empty())
-        return Fail(L"\"" + name + L"\": " + problem);
-      if (value.empty() || DocumentText(value) != value)
-        return Fail(L"\"" + name + L"\": a defined name needs a reference without control characters");
-      if (!named.insert(LowerCase(name)).second)
-        return Fail(L"the defined name \"" + name + L"\" is given twice");
-    }
-    auto names = wb.child("definedNames");
+    // A name or reference holding a character XML cannot carry would leave the part unreadable.
+    for (const auto& [name, value] : definedNames_)
+      if (DocumentText(name) != name || DocumentText(value) != value)
+        return Fail(L"\"" + DocumentText(name) + L"\": a defined name and its reference cannot hold control characters");
+    auto names = FindChild(wb, "definedNames");
     if (!names) {
-      pugi::xml_node after = wb.child("externalReferences") ? wb.child("externalReferences") : sheetsNode;
-      if (wb.child("functionGroups") && !wb.child("externalReferences")) after = wb.child("functionGroups");
-      names = wb.insert_child_after("definedNames", after);
+      // Before the calculation properties; a workbook part without them still gets its names,
+      // after the sheets and the parts the format places between.
+      if (auto calc = FindChild(wb, "calcPr")) {
+        names = wb.insert_child_before("definedNames", calc);
+      } else {
+        pugi::xml_node after = sheetsNode;
+        for (const char* n : {"functionGroups", "externalReferences"})
+          if (auto node = FindChild(wb, n)) after = node;
+        names = after ? wb.insert_child_after("definedNames", after) : wb.append_child("definedNames");
+      }
     }
     for (const auto& [name, value] : definedNames_) {
       auto d = names.append_child("definedName");
@@ -468,11 +555,76 @@ bool CExcelXml::BuildPackage(CPackage& package, const fs::path& output, IExportP
       d.text() = EncodeUtf8(value).c_str();
     }
   }
-  const std::string ext = output.extension().string();
-  const bool macro = ext == ".xlsm" || ext == ".XLSM";
   package.WriteXml(workbookPart, workbook,
-                   macro ? "application/vnd.ms-excel.sheet.macroEnabled.main+xml" : ContentType("spreadsheetml.sheet.main"));
+                   macroEnabled_ ? "application/vnd.ms-excel.sheet.macroEnabled.main+xml"
+                                 : ContentType("spreadsheetml.sheet.main"));
   return true;
+}
+
+bool CExcelXml::BuildChartDataWorkbook(const SExcelChart& chart, std::string& bytes, std::wstring& why) {
+  auto package = CPackageManager::TemplatePackage(kChartDataWorkbook);
+  const std::string stringsPart = "xl/sharedStrings.xml", sheetPart = "xl/worksheets/sheet1.xml";
+  pugi::xml_document strings, sheet;
+  if (!package->ReadXml(stringsPart, strings) || !package->ReadXml(sheetPart, sheet)) {
+    why = L"the chart-data template cannot be read";
+    return false;
+  }
+  // The two axis titles replace the sample strings.
+  if (auto sst = FindChild(strings, "sst")) {
+    while (auto si = FindChild(sst, "si")) sst.remove_child(si);
+    int count = 0;
+    for (const std::wstring* title : {&chart.xAxis.title, &chart.yAxis.title}) {
+      auto t = sst.append_child("si").append_child("t");
+      if (NeedsPreserve(*title)) t.append_attribute("xml:space") = "preserve";
+      t.text() = CellText(*title).c_str();
+      ++count;
+      for (const char* name : {"count", "uniqueCount"}) {
+        if (!sst.attribute(name)) sst.append_attribute(name);
+        sst.attribute(name) = count;
+      }
+    }
+  }
+  auto worksheet = FindChild(sheet, "worksheet");
+  if (!worksheet) {
+    why = L"the chart-data template has no sheet";
+    return false;
+  }
+  for (const char* name : {"dimension", "sheetData"})
+    while (auto node = FindChild(worksheet, name)) worksheet.remove_child(node);
+  const std::size_t n = chart.xData.size();
+  auto views = FindChild(worksheet, "sheetViews");
+  auto dimension = views ? worksheet.insert_child_before("dimension", views) : worksheet.prepend_child("dimension");
+  dimension.append_attribute("ref") = ("A1:B" + std::to_string(n + 1)).c_str();
+  auto margins = FindChild(worksheet, "pageMargins");
+  auto data = margins ? worksheet.insert_child_before("sheetData", margins) : worksheet.append_child("sheetData");
+  for (std::size_t r = 1; r <= n + 1; ++r) {
+    auto row = data.append_child("row");
+    row.append_attribute("r") = static_cast<unsigned>(r);
+    row.append_attribute("spans") = "1:2";
+    for (int column = 0; column < 2; ++column) {
+      auto c = row.append_child("c");
+      c.append_attribute("r") = ((column == 0 ? "A" : "B") + std::to_string(r)).c_str();
+      std::string text;
+      if (r == 1) {
+        c.append_attribute("t") = "s";
+        text = column == 0 ? "0" : "1";
+      } else {
+        const std::vector<double>& values = column == 0 ? chart.xData : chart.yData;
+        const double v = r - 2 < values.size() ? values[r - 2] : 0.0;
+        if (std::isfinite(v)) {
+          text = ExponentText(v, 6);
+        } else {
+          c.append_attribute("t") = "e";
+          text = std::isnan(v) ? "#N/A" : "#NUM!";
+        }
+      }
+      c.append_child("v").text() = text.c_str();
+    }
+  }
+  package->WriteXml(stringsPart, strings);
+  package->WriteXml(sheetPart, sheet);
+  package->SetStored(true);
+  return package->SaveBytes(bytes, why);
 }
 
 }  // namespace tabulon

@@ -61,23 +61,43 @@ void CExcelXml::ClearWorkbook() {
 
 bool CExcelXml::CreateWorkbook(const wchar_t* templatePath, const wchar_t* outputPath) {
   lastError_.clear();
+  macroEnabled_ = true;
   outputPath_ = outputPath && *outputPath ? platform::PathFromWide(outputPath) : fs::path();
-  fileName_ = outputPath_.empty() ? L"Book1.xlsx" : platform::WidePath(outputPath_);
+  if (outputPath) {
+    std::string ext = platform::PathFromWide(outputPath).extension().string();
+    ext.erase(std::remove(ext.begin(), ext.end(), '.'), ext.end());
+    macroEnabled_ = LowerCase(DecodeUtf8(ext)) == L"xlsm";
+  }
+  if (!outputPath) {
+    // A new file name in the temporary folder: the first DocumentN.xlsm that does not exist.
+    std::error_code ec;
+    const fs::path folder = fs::temp_directory_path(ec);
+    for (int i = 1;; ++i) {
+      const fs::path candidate = folder / ("Document" + std::to_string(i) + ".xlsm");
+      if (!fs::exists(candidate, ec)) {
+        fileName_ = platform::WidePath(candidate);
+        break;
+      }
+    }
+  }
   if (keepWorkbook_ && template_) return true;
   ClearWorkbook();
   if (!package_) package_ = std::make_shared<CPackageManager>();
   std::unique_ptr<CPackage> package;
+  template_.reset();
+  keepWorkbook_ = false;
   if (templatePath && *templatePath) {
+    // A template that cannot be used shows at the save, which then fails with the reason.
     package = std::make_unique<CPackage>();
     std::wstring why;
     if (!package->Load(platform::PathFromWide(templatePath), why)) {
-      template_.reset();
-      return Fail(L"the workbook template " + std::wstring(templatePath) + L" cannot be used: " + why);
+      Fail(L"the workbook template " + std::wstring(templatePath) + L" cannot be used: " + why);
+      return true;
     }
     const std::string main = package->FindRelated("", RelationshipType("officeDocument"));
     if (main.empty() || !WorkbookContentType(package->PartContentType(main))) {
-      template_.reset();
-      return Fail(L"the template " + std::wstring(templatePath) + L" is not a workbook");
+      Fail(L"the template " + std::wstring(templatePath) + L" is not a workbook");
+      return true;
     }
   } else {
     package = CPackageManager::TemplatePackage(kEmptyBook);
@@ -143,20 +163,39 @@ void CExcelXml::SetCellValue(int column, int row, const CellValue& value) {
 }
 
 int CExcelXml::GetDataRowCount(int column, int firstRow) {
-  // The rows with a value in the column, counted from the first row to the first gap.
+  // The block of columns from `column` to the first column without any value (the whole used
+  // width when `column` itself is empty); the highest row with a value in any of its columns,
+  // counted from `firstRow`. The last used column and row take part.
   const SExcelSheet* sheet = Current();
   if (!sheet) return 0;
-  int count = 0;
-  for (int row = std::max(firstRow, 1); row <= sheet->maxRow; ++row, ++count) {
-    const CellValue* value = sheet->Find(row, column);
-    if (!value || std::holds_alternative<std::monostate>(*value)) break;
-  }
-  return count;
+  auto has = [&](int r, int c) {
+    const CellValue* v = sheet->Find(r, c);
+    return v && !std::holds_alternative<std::monostate>(*v);
+  };
+  auto columnUsed = [&](int c) {
+    for (int r = 1; r <= sheet->maxRow; ++r)
+      if (has(r, c)) return true;
+    return false;
+  };
+  int end = sheet->maxColumn + 1;
+  for (int c = column; c <= sheet->maxColumn; ++c)
+    if (!columnUsed(c)) {
+      if (c != column) end = c;
+      break;
+    }
+  int highest = firstRow;
+  for (int c = column; c < end; ++c)
+    for (int r = sheet->maxRow; r >= firstRow; --r)
+      if (has(r, c)) {
+        highest = std::max(highest, r);
+        break;
+      }
+  return highest - firstRow;
 }
 
 void CExcelXml::GetDefinedNameCell(const wchar_t* name, int* row, int* column) {
-  if (row) *row = -1;
-  if (column) *column = -1;
+  if (row) *row = 0;
+  if (column) *column = 0;
   if (!name) return;
   auto answer = [&](const std::wstring& value) {
     const auto cell = ParseCellReference(value);
@@ -258,10 +297,6 @@ void CExcelXml::SetSeriesMarkerStyle(int style) {
 void CExcelXml::SetSeriesChartType(int type) {
   auto* s = CurrentSeries();
   if (!s) return;
-  if (!KnownChartType(type)) {
-    platform::WriteProductLog(1, L"Tabulon: unknown chart type " + std::to_wstring(type) + L" ignored");
-    return;
-  }
   s->chartType = type;
 }
 void CExcelXml::SetChartName(int chart, const wchar_t* name) {
@@ -273,10 +308,6 @@ void CExcelXml::SetChartTitle(int chart, const wchar_t* title) {
 void CExcelXml::SetChartType(int chart, int type) {
   auto* c = Chart(chart);
   if (!c) return;
-  if (!KnownChartType(type)) {
-    platform::WriteProductLog(1, L"Tabulon: unknown chart type " + std::to_wstring(type) + L" ignored");
-    return;
-  }
   c->chartType = type;
   for (auto& s : c->series) s.chartType = type;
 }
@@ -374,7 +405,7 @@ void CExcelXml::SetFontBold(int row, int column, bool bold, bool atCell) {
   if (Current()) FormatFor(row, column, atCell).bold = bold;
 }
 void CExcelXml::SetFontSize(int row, int column, int size, bool atCell) {
-  if (Current() && size > 0 && size <= 409) FormatFor(row, column, atCell).size = size;
+  if (Current()) FormatFor(row, column, atCell).size = size;
 }
 void CExcelXml::SetFontUnderline(int row, int column, int kind, bool atCell) {
   if (Current()) FormatFor(row, column, atCell).underline = kind;
@@ -393,6 +424,22 @@ void CExcelXml::MergeCells() {
 }
 void CExcelXml::SetIndent(int level) {
   if (Current()) FormatFor(0, 0, false).indent = std::clamp(level, 0, 250);
+}
+
+void CExcelXml::SetAlignment(int horizontal, int vertical) {
+  if (!Current()) return;
+  SCellFormat& f = FormatFor(0, 0, false);
+  if (horizontal == -4131 || horizontal == -4108 || horizontal == -4152) f.horizontal = horizontal;
+  if (vertical == -4160 || vertical == -4108 || vertical == -4107) f.vertical = vertical;
+}
+void CExcelXml::SetWrapText(bool wrap) {
+  if (Current()) FormatFor(0, 0, false).wrap = wrap;
+}
+void CExcelXml::SetColumnWidth(int column, double width) {
+  SExcelSheet* sheet = Current();
+  if (!sheet || column < 1 || column > kMaxColumns || !(width >= 0) || width > 255) return;
+  sheet->setWidths[column] = width;
+  sheet->columnWidths.erase(column);
 }
 
 std::string CExcelXml::LineStyleWord(int lineStyle) {
@@ -419,16 +466,22 @@ void CExcelXml::GetUsedRange(int* firstColumn, int* lastColumn, int* firstRow, i
 long CExcelXml::AutoFitColumns(int firstColumn, int lastColumn, int firstRow, int lastRow) {
   SExcelSheet* sheet = Current();
   if (!sheet) return 0;
+  // A width only grows: the longest text or whole number seen, a number counting as 11.
   for (int c = std::max(firstColumn, 1); c <= std::min(lastColumn, kMaxColumns); ++c) {
-    std::size_t widest = 0;
+    const auto stored = sheet->columnWidths.find(c);
+    std::size_t w = stored == sheet->columnWidths.end() ? 0 : static_cast<std::size_t>(stored->second);
     for (int r = std::max(firstRow, 1); r <= std::min(lastRow, sheet->maxRow); ++r) {
       const CellValue* v = sheet->Find(r, c);
-      if (!v) continue;
-      if (const auto* s = std::get_if<std::wstring>(v)) widest = std::max(widest, s->size());
-      else if (const auto* d = std::get_if<double>(v)) widest = std::max(widest, NumberText(*d).size());
-      else if (const auto* n = std::get_if<std::int32_t>(v)) widest = std::max(widest, std::to_string(*n).size());
+      if (!v || std::holds_alternative<std::monostate>(*v)) continue;
+      if (const auto* s = std::get_if<std::wstring>(v)) {
+        w = std::max(w, std::wstring_view(s->c_str()).size());
+      } else if (const auto* n = std::get_if<std::int32_t>(v)) {
+        w = std::max(w, std::to_string(*n).size());
+      } else if (w <= 10) {
+        w = 11;
+      }
     }
-    if (widest > 0) sheet->columnWidths[c] = static_cast<int>(std::min<std::size_t>(widest + 2, 255));
+    if (w > 0 && !sheet->setWidths.count(c)) sheet->columnWidths[c] = static_cast<int>(w);
   }
   return 0;
 }
@@ -437,123 +490,115 @@ void CExcelXml::AddDefinedName(const wchar_t* name, const wchar_t* value) {
   if (name && value) definedNames_.emplace_back(name, value);
 }
 
-std::string CExcelXml::WorksheetXml(const SExcelSheet& sheet, int sheetIndex,
-                                    const std::map<std::pair<int, int>, int>& xfOf, bool active,
+std::string CExcelXml::WorksheetXml(const SExcelSheet& sheet, const SSheetStyles& styles,
                                     const std::string& drawingId, IExportProgress* progress) {
+  if (progress) progress->SetProgress(0.0);
   // Room for the whole text at once, as a cell and its row take at most about this much: growing
   // by doubling would hold the old and the new text at the peak. Room never written to is never
   // touched, so it costs no memory.
   std::size_t cells = 0;
   for (const auto& row : sheet.rows) cells += row.size();
   std::string out;
-  out.reserve(4096 + static_cast<std::size_t>(sheet.maxRow) * 32 + (cells + xfOf.size()) * 48);
-  out += R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
-  out += "<worksheet xmlns=\"";
+  out.reserve(4096 + static_cast<std::size_t>(sheet.maxRow) * 40 + cells * 48);
+  out += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<worksheet xmlns=\"";
   out += kMainNs;
   out += "\" xmlns:r=\"";
   out += kRelNs;
-  out += "\">";
-  if (sheet.maxRow > 0 && sheet.maxColumn > 0)
-    out += "<dimension ref=\"A1:" + CellReference(sheet.maxRow, sheet.maxColumn) + "\"/>";
-  out += "<sheetViews><sheetView ";
-  if (active) out += "tabSelected=\"1\" ";
-  out += "workbookViewId=\"0\"/></sheetViews><sheetFormatPr defaultRowHeight=\"15\"/>";
-  if (!sheet.columnWidths.empty()) {
+  out += "\" xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" mc:Ignorable=\"x14ac\" "
+         "xmlns:x14ac=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac\">";
+  out += "<dimension ref=\"A1:" + (sheet.maxRow >= 1 && sheet.maxColumn >= 1 ? CellReference(sheet.maxRow, sheet.maxColumn) : std::string()) + "\"/>";
+  out += "<sheetViews><sheetView workbookViewId=\"0\"/></sheetViews>"
+         "<sheetFormatPr defaultRowHeight=\"14.4\" x14ac:dyDescent=\"0.3\"/>";
+  if (!sheet.columnWidths.empty() || !sheet.setWidths.empty()) {
     out += "<cols>";
-    for (const auto& [column, width] : sheet.columnWidths)
-      out += "<col min=\"" + std::to_string(column) + "\" max=\"" + std::to_string(column) + "\" width=\"" +
-             std::to_string(width) + "\" customWidth=\"1\"/>";
+    auto fitted = sheet.columnWidths.begin();
+    auto set = sheet.setWidths.begin();
+    while (fitted != sheet.columnWidths.end() || set != sheet.setWidths.end()) {
+      const bool fromSet = set != sheet.setWidths.end() && (fitted == sheet.columnWidths.end() || set->first < fitted->first);
+      const int column = fromSet ? set->first : fitted->first;
+      out += "<col min=\"" + std::to_string(column) + "\" max=\"" + std::to_string(column) + "\" width=\"";
+      if (fromSet) {
+        out += NumberText(set->second) + "\" customWidth=\"1\"/>";
+        ++set;
+      } else {
+        out += std::to_string(fitted->second + 2) + "\" bestFit=\"1\" customWidth=\"1\"/>";
+        ++fitted;
+      }
+    }
     out += "</cols>";
   }
-  out += "<sheetData>";
-  // Styled cells without a value are written too, in order with the valued ones.
-  auto styled = xfOf.begin();
-  const int lastRow = std::max(sheet.maxRow, xfOf.empty() ? 0 : xfOf.rbegin()->first.first);
-  char number[48];
   // Column letters made once per sheet, not once per cell.
   std::vector<std::string> columnNames(static_cast<std::size_t>(sheet.maxColumn) + 1);
   for (int c = 1; c <= sheet.maxColumn; ++c) columnNames[c] = ColumnName(c);
-  auto columnName = [&](int c) { return c < static_cast<int>(columnNames.size()) ? columnNames[c] : ColumnName(c); };
+  if (progress) progress->SetProgress(0.25);
+  bool any = false;
+  const int lastRow = static_cast<int>(sheet.rows.size());
   for (int row = 1; row <= lastRow; ++row) {
-    const std::vector<SCell>* cells = row <= static_cast<int>(sheet.rows.size()) ? &sheet.rows[row - 1] : nullptr;
-    while (styled != xfOf.end() && styled->first.first < row) ++styled;
-    const bool hasStyled = styled != xfOf.end() && styled->first.first == row;
-    if ((!cells || cells->empty()) && !hasStyled) continue;
+    const std::vector<SCell>& cellsOfRow = sheet.rows[row - 1];
+    if (cellsOfRow.empty()) continue;
+    if (!any) out += "<sheetData>";
+    any = true;
     const std::string rowText = std::to_string(row);
     out += "<row r=\"";
     out += rowText;
-    out += "\">";
-    std::size_t i = 0;
-    const std::size_t n = cells ? cells->size() : 0;
-    while (i < n || (styled != xfOf.end() && styled->first.first == row)) {
-      int column;
-      const CellValue* value = nullptr;
-      const bool fromStyled = styled != xfOf.end() && styled->first.first == row &&
-                              (i >= n || styled->first.second <= (*cells)[i].column);
-      if (fromStyled) {
-        column = styled->first.second;
-        if (i < n && (*cells)[i].column == column) value = &(*cells)[i++].value;
-      } else {
-        column = (*cells)[i].column;
-        value = &(*cells)[i++].value;
-      }
-      int xf = 0;
-      if (fromStyled) {
-        xf = styled->second;
-        ++styled;
-      }
+    out += "\" spans=\"1:2\">";
+    for (const SCell& cell : cellsOfRow) {
+      const CellValue& value = cell.value;
+      if (std::holds_alternative<std::monostate>(value)) continue;
+      const std::pair<int, int> at{row, cell.column};
       out += "<c r=\"";
-      out += columnName(column);
+      out += columnNames[cell.column];
       out += rowText;
       out += '"';
-      if (xf > 0) out += " s=\"" + std::to_string(xf) + "\"";
-      if (!value || std::holds_alternative<std::monostate>(*value)) {
-        out += "/>";
-      } else if (const auto* text = std::get_if<std::wstring>(value)) {
-        out += " t=\"s\"><v>" + std::to_string(stringIndex_.at(*text) + stringBase_) + "</v></c>";
-      } else if (const auto* whole = std::get_if<std::int32_t>(value)) {
-        out += "><v>" + std::to_string(*whole) + "</v></c>";
+      if (!styles.xf.empty()) {
+        const auto xf = styles.xf.find(at);
+        if (xf != styles.xf.end()) out += " s=\"" + std::to_string(xf->second) + "\"";
+      }
+      std::string text;
+      if (const auto* t = std::get_if<std::wstring>(&value)) {
+        out += " t=\"s\"";
+        text = std::to_string(stringIndex_.at(*t) + stringBase_);
+      } else if (const auto* whole = std::get_if<std::int32_t>(&value)) {
+        text = std::to_string(*whole);
       } else {
-        const double d = std::get<double>(*value);
+        const double d = std::get<double>(value);
         if (std::isfinite(d)) {
-          const auto end = std::to_chars(number, number + sizeof number, d).ptr;
-          out += "><v>";
-          out.append(number, end);
-          out += "</v></c>";
+          text = CellNumberText(d);
         } else {
           // The format has no number for these: the error value a formula would give.
-          platform::WriteProductLog(1, L"Tabulon: cell " + DecodeUtf8(ColumnName(column) + rowText) + L" of sheet " +
-                                 sheet.name + L" holds a value that is not finite; written as an error value");
-          out += std::isnan(d) ? " t=\"e\"><v>#N/A</v></c>" : " t=\"e\"><v>#NUM!</v></c>";
+          platform::WriteProductLog(1, L"Tabulon: cell " + DecodeUtf8(columnNames[cell.column] + rowText) +
+                                           L" of sheet " + sheet.name +
+                                           L" holds a value that is not finite; written as an error value");
+          out += " t=\"e\"";
+          text = std::isnan(d) ? "#N/A" : "#NUM!";
         }
+      }
+      if (!styles.hidden.empty() && styles.hidden.count(at)) {
+        out += "><v/></c>";
+      } else {
+        out += "><v>";
+        out += text;
+        out += "</v></c>";
       }
     }
     out += "</row>";
-    if (progress && lastRow > 0 && row % 4096 == 0) progress->SetProgress(static_cast<double>(row) / lastRow);
   }
-  out += "</sheetData>";
-  std::vector<std::string> merges;
-  for (const auto& f : formats_[sheetIndex])
-    if (f.merged && f.first.row >= 1 && f.last.row >= 1 &&
-        (f.first.row != f.last.row || f.first.column != f.last.column))
-      merges.push_back(CellReference(f.first.row, f.first.column) + ":" + CellReference(f.last.row, f.last.column));
-  if (!merges.empty()) {
-    out += "<mergeCells count=\"" + std::to_string(merges.size()) + "\">";
-    for (const auto& m : merges) out += "<mergeCell ref=\"" + m + "\"/>";
-    out += "</mergeCells>";
-  }
-  out += "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>";
+  out += any ? "</sheetData>" : "<sheetData/>";
+  if (progress) progress->SetProgress(0.5);
   if (!drawingId.empty()) out += "<drawing r:id=\"" + drawingId + "\"/>";
   out += "</worksheet>";
-  if (progress) progress->SetProgress(1.0);
+  if (progress) progress->SetProgress(0.75);
   return out;
 }
 
 bool CExcelXml::SaveWorkbook(void*, const wchar_t* path, bool skipContentTypesRewrite,
                              IExportProgress* progress) {
   keepWorkbook_ = false;
-  lastError_.clear();
-  const fs::path target = path && *path ? platform::PathFromWide(path) : outputPath_;
+  const std::wstring failed = template_ ? std::wstring() : lastError_;
+  lastError_ = failed;
+  const fs::path target = path && *path ? platform::PathFromWide(path)
+                          : !fileName_.empty() && outputPath_.empty() ? platform::PathFromWide(fileName_.c_str())
+                                                                      : outputPath_;
   if (target.empty()) return Fail(L"no file was given to save the workbook to");
   CPackage package;
   if (!BuildPackage(package, target, progress)) return false;
@@ -561,6 +606,8 @@ bool CExcelXml::SaveWorkbook(void*, const wchar_t* path, bool skipContentTypesRe
   // cannot read keeps the package's own.
   std::optional<std::string> types;
   if (!skipContentTypesRewrite) types = RewriteContentTypesText(package.ContentTypesXml());
+  // Without the rewrite the package stays as the packaging writes it: its parts stored.
+  package.SetStored(!types);
   std::wstring why;
   if (!package.Save(target, why, types ? &*types : nullptr)) return Fail(why);
   return true;

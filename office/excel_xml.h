@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <string>
 #include <unordered_map>
@@ -29,6 +30,7 @@ struct SExcelSheet {
   std::wstring name;
   int tag = 0;
   std::map<int, int> columnWidths;
+  std::map<int, double> setWidths;  // by SetColumnWidth
   int tabPosition = 0;
   const CellValue* Find(int row, int column) const;
 };
@@ -37,8 +39,16 @@ struct SExcelSheet {
 struct SCellFormat {
   SExcelCellPos first, last;
   std::optional<bool> bold;
-  std::optional<int> size, color, underline, fill, border, indent;
+  std::optional<int> size, color, underline, fill, border, indent, horizontal, vertical;
+  std::optional<bool> wrap;
   bool merged = false;
+};
+
+/// The style index of each styled cell of a sheet, and the cells of merged ranges that show no
+/// value (every cell but the top-left one).
+struct SSheetStyles {
+  std::map<std::pair<int, int>, int> xf;  // (row, column) -> "s"
+  std::set<std::pair<int, int>> hidden;
 };
 
 /// The resolved look of one cell.
@@ -46,7 +56,9 @@ struct SCellStyle {
   bool bold = false;
   int size = 0, color = -1, underline = -4142;
   int fill = -1, border = -1, indent = 0;
-  auto Key() const { return std::tie(bold, size, color, underline, fill, border, indent); }
+  int horizontal = 0, vertical = 0;  // 0: not set
+  bool wrap = false;
+  auto Key() const { return std::tie(bold, size, color, underline, fill, border, indent, horizontal, vertical, wrap); }
   bool operator<(const SCellStyle& o) const { return Key() < o.Key(); }
 };
 
@@ -116,10 +128,16 @@ class CExcelXml : public IZNQExcelOfficeManager,
   void AddDefinedName(const wchar_t* name, const wchar_t* value) override;
   void EmbedChart(int chart, SExcelCellPos from, SExcelCellPos to) override;
   std::wstring LastError() const override { return lastError_; }
+  void SetAlignment(int horizontal, int vertical) override;
+  void SetWrapText(bool wrap) override;
+  void SetColumnWidth(int column, double width) override;
 
   /// The package of the last save, for a writer that embeds it (the report's chart data).
   bool BuildPackage(CPackage& package, const std::filesystem::path& output, IExportProgress* progress = nullptr);
   const std::vector<SExcelSheet>& Sheets() const { return sheets_; }
+  /// The data workbook of a report chart: the built-in one with its sheet "Plot data" holding
+  /// the axis titles and the chart's points, as zip bytes with the parts stored.
+  static bool BuildChartDataWorkbook(const SExcelChart& chart, std::string& bytes, std::wstring& why);
   /// The line-style words of the styles part; empty for a style the format has no word for.
   static std::string LineStyleWord(int lineStyle);
 
@@ -129,8 +147,8 @@ class CExcelXml : public IZNQExcelOfficeManager,
   SExcelChart* Chart(int chart);
   SExcelSeries* CurrentSeries();
   SCellFormat& FormatFor(int row, int column, bool atCell);
-  std::string WorksheetXml(const SExcelSheet& sheet, int sheetIndex, const std::map<std::pair<int, int>, int>& xfOf,
-                           bool active, const std::string& drawingId, IExportProgress* progress);
+  std::string WorksheetXml(const SExcelSheet& sheet, const SSheetStyles& styles, const std::string& drawingId,
+                           IExportProgress* progress);
   int StringIndex(const std::wstring& text);
   bool Fail(std::wstring why);
 
@@ -141,6 +159,7 @@ class CExcelXml : public IZNQExcelOfficeManager,
   std::unordered_map<std::wstring, int> stringIndex_;
   int stringBase_ = 0;
   bool keepWorkbook_ = false;
+  bool macroEnabled_ = true;
   std::wstring activeSheet_;
   std::wstring fileName_;
   std::filesystem::path outputPath_;

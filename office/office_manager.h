@@ -43,9 +43,11 @@ class CZNQOfficeManager : public IZNQOfficeManager,
   bool Open(const wchar_t* templatePath, const wchar_t* outputPath) override;
   std::wstring LastError() const override { return lastError_; }
 
-  /// The bookmark name made for a text: letters, digits and underscores, starting with a
-  /// letter, at most 40 characters, unique in the document.
+  /// The bookmark name of a text: one name per distinct text (letter case counts) for the whole
+  /// document, 32 upper-case hexadecimal digits of a new GUID.
   std::string BookmarkName(const std::wstring& text);
+  /// A node's text for matching: the text of every child of every child, in document order.
+  static std::wstring MatchText(pugi::xml_node node);
 
  private:
   struct AppendixEntry {
@@ -54,28 +56,36 @@ class CZNQOfficeManager : public IZNQOfficeManager,
     std::vector<std::wstring> headingTexts;
     std::vector<int> headingStyles;
   };
-  struct ChartRecord {
-    SExcelChart chart;
-    std::vector<double> x, y;
-    std::string placeholder;  // marker text of its placeholder paragraph
-  };
 
   void Reset();
   pugi::xml_node Place(const char* name);
-  pugi::xml_node Paragraph(pugi::xml_node parent, int style);
-  void RunText(pugi::xml_node paragraph, const std::wstring& text, int characterStyle = 0);
+  pugi::xml_node Paragraph(pugi::xml_node parent, bool styled, int style);
+  void RunText(pugi::xml_node paragraph, const std::wstring& text, int characterStyle = 0, bool atMarker = true);
+  bool IntoMarkerParagraph(pugi::xml_node node) const;
+  void EraseMarker(pugi::xml_node paragraph, const std::wstring& marker);
   pugi::xml_node Caption(pugi::xml_node parent, const std::wstring& text, int style);
   void Hyperlink(pugi::xml_node paragraph, const std::wstring& prefix, const std::wstring& text);
-  void CellText(const wchar_t* text);
+  bool CellText(const wchar_t* text);
+  bool CreateParagraph(bool placed);
+  bool AddRunText(const std::wstring& text, bool atMarker = true);
   void WriteAppendix();
-  bool WriteCharts(CPackage& package, std::wstring& why);
+  AppendixEntry* TakeNextEntry(std::vector<std::wstring>& path);
+  void WriteChart(int number);
   bool Fail(std::wstring why);
 
   std::unique_ptr<CPackage> package_;
   std::string documentPart_;
+  std::string templateBody_;  // the body of the template as it was read, as XML text
   pugi::xml_document document_;
   pugi::xml_document held_;  // detached appendix paragraphs
+  pugi::xml_document unplaced_;  // paragraphs of appendix-only mode, placed nowhere
+  pugi::xml_node run_;  // the run the next text goes into
   pugi::xml_node body_, insertBefore_;
+  // A marker inside a template sentence: new blocks join the marker's paragraph, and the first
+  // text after the search goes into the marker's text node where the marker stood.
+  bool inlineMarker_ = false;
+  int markerPosition_ = -1;
+  pugi::xml_node markerText_;
   std::filesystem::path outputPath_;
   std::wstring lastError_;
   bool appendixOnly_ = false, links_ = false, tableMode_ = false;
@@ -91,7 +101,10 @@ class CZNQOfficeManager : public IZNQOfficeManager,
   pugi::xml_node table_, row_, cell_;
   int cellLinesTotal_ = 0, cellLinesLeft_ = 0, columns_ = 0, column_ = 0;
   static constexpr int kTableWidth = 9570;
-  std::vector<ChartRecord> charts_;
+  // Report charts, numbered from 0 in the order they were added; they outlive a new Open.
+  std::vector<SExcelChart> charts_;
+  int nextAxisId_ = 1;
+  int chartCount_ = 0;  // chart parts of the document
   unsigned drawingId_ = 0;
 };
 

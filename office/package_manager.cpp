@@ -64,7 +64,7 @@ std::wstring ZipError(zip_error_t* error) { return platform::FromUtf8(zip_error_
 
 // Adds every part to an open archive, the content-type list first.
 bool AddParts(zip_t* zip, const std::string& types, const std::map<std::string, std::string>& parts,
-              std::wstring& why) {
+              bool stored, std::wstring& why) {
   auto add = [&](const std::string& name, const std::string& bytes) {
     zip_source_t* source = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
     if (!source) return false;
@@ -73,6 +73,7 @@ bool AddParts(zip_t* zip, const std::string& types, const std::map<std::string, 
       zip_source_free(source);
       return false;
     }
+    if (stored) return zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0) == 0;
     // zlib's usual level: the archive's own default is the slowest one, for a few per cent.
     return zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 6) == 0;
   };
@@ -270,7 +271,7 @@ bool CPackage::SaveBytes(std::string& bytes, std::wstring& why, const std::strin
   }
   zip_error_fini(&error);
   const std::string types = contentTypes ? *contentTypes : ContentTypesXml();
-  if (!AddParts(zip, types, parts_, why) || zip_close(zip) != 0) {
+  if (!AddParts(zip, types, parts_, stored_, why) || zip_close(zip) != 0) {
     if (why.empty()) why = platform::FromUtf8(zip_strerror(zip));
     zip_discard(zip);
     zip_source_free(source);

@@ -75,12 +75,17 @@ class CPackage {
 
   static std::string Normal(const std::string& part);
 
+  /// Whether the parts are stored as they are rather than compressed when the package is written.
+  void SetStored(bool stored) { stored_ = stored; }
+  bool Stored() const { return stored_; }
+
  private:
   bool ParseContentTypes(std::wstring& why);
 
   std::map<std::string, std::string> parts_;
   std::map<std::string, std::string> defaults_;   // extension -> content type
   std::map<std::string, std::string> overrides_;  // part name -> content type
+  bool stored_ = false;
 };
 
 /// Which package a writer works on.

@@ -43,11 +43,12 @@ inline constexpr int kScatterMarkers = -4169;
 /// (row, column), both from 1.
 class IZNQExcelOfficeManager : public IZNQUnknown {
  public:
-  /// Starts a workbook from a template (null: the built-in one). False, with LastError, when
-  /// the template cannot be read or is no workbook.
+  /// Starts a workbook from a template (null: the built-in one); always true. Without an output
+  /// path the file is the first free DocumentN.xlsm of the temporary folder (GetFileName). A
+  /// template that cannot be read or is no workbook is told by LastError, and the save fails.
   virtual bool CreateWorkbook(const wchar_t* templatePath, const wchar_t* outputPath) = 0;
-  /// Writes the package (null path: the output path given to CreateWorkbook). False, with
-  /// LastError, when a sheet name is unusable or the file cannot be written.
+  /// Writes the package (null path: the output path given to CreateWorkbook, else the generated
+  /// file name). False, with LastError, when a sheet name is unusable or the file cannot be written.
   virtual bool SaveWorkbook(void* unused, const wchar_t* path, bool skipContentTypesRewrite,
                             IExportProgress* progress) = 0;
   virtual long GetCellValue(int column, int row, CellValue* out) = 0;
@@ -107,6 +108,15 @@ class IZNQExcelOfficeManager : public IZNQUnknown {
   virtual void EmbedChart(int chart, SExcelCellPos from, SExcelCellPos to) = 0;
   /// Why the last failing operation failed.
   virtual std::wstring LastError() const = 0;
+  /// Alignment of the current style selection, in the automation numbering: horizontal -4131
+  /// left, -4108 centre, -4152 right; vertical -4160 top, -4108 centre, -4107 bottom; any other
+  /// value leaves that direction as it is.
+  virtual void SetAlignment(int horizontal, int vertical) = 0;
+  /// Text of the current style selection wrapped within its cells, or not.
+  virtual void SetWrapText(bool wrap) = 0;
+  /// The width of a whole column of the current sheet, in characters; the width set last wins
+  /// over an earlier one and over AutoFitColumns.
+  virtual void SetColumnWidth(int column, double width) = 0;
 };
 
 /// Report styles: 1 to 5 paragraph styles, 6 the hyperlink character style.

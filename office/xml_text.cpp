@@ -2,6 +2,8 @@
 #include "office/xml_text.h"
 
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <cwctype>
 
@@ -139,6 +141,18 @@ std::string NumberText(double value) {
   return std::string(buffer, result.ptr);
 }
 
+std::string ExponentText(double value, int digits) {
+  // The C "%.*e" form, made without the locale and read back without it.
+  char buffer[48];
+  auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, digits).ptr;
+  double back = 0;
+  std::from_chars(buffer, end, back);
+  if (back != value) end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 16).ptr;
+  return std::string(buffer, end);
+}
+
+std::string CellNumberText(double value) { return ExponentText(value, value == 0 ? 6 : 14); }
+
 std::string ColumnName(int column) {
   std::string name;
   for (int c = column; c > 0; c = (c - 1) / 26) name.insert(name.begin(), static_cast<char>('A' + (c - 1) % 26));
@@ -194,46 +208,10 @@ std::optional<ParsedCell> ParseCellReference(std::wstring_view text) {
   return cell;
 }
 
-std::wstring DefinedNameProblem(std::wstring_view name) {
-  if (name.empty()) return L"a defined name cannot be empty";
-  if (name.size() > 255) return L"a defined name has at most 255 characters";
-  auto digit = [](wchar_t c) { return c >= L'0' && c <= L'9'; };
-  auto letter = [](wchar_t c) {
-    if (c < 0x80) return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
-    const bool space = c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200B) || c == 0x2028 ||
-                       c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
-    return !space && Valid(c) == static_cast<char32_t>(c) && XmlChar(Valid(c));
-  };
-  const wchar_t first = name.front();
-  if (!letter(first) && first != L'_' && first != L'\\')
-    return L"a defined name starts with a letter, an underscore or a backslash";
-  for (const wchar_t c : name)
-    if (!letter(c) && !digit(c) && c != L'_' && c != L'.' && c != L'\\')
-      return L"a defined name holds only letters, digits, underscores, periods and backslashes";
-  if (ParseCellReference(name)) return L"a defined name cannot be a cell reference";
-  // The other notation: "R", "C", "RC", "R2", "C3", "R2C3", in either case.
-  std::size_t i = 0;
-  auto skipDigits = [&] {
-    while (i < name.size() && digit(name[i])) ++i;
-  };
-  if (name[i] == L'R' || name[i] == L'r') {
-    ++i;
-    skipDigits();
-  }
-  if (i < name.size() && (name[i] == L'C' || name[i] == L'c')) {
-    ++i;
-    skipDigits();
-  }
-  if (i > 0 && i == name.size()) return L"a defined name cannot be a cell reference";
-  return {};
-}
-
 std::wstring SheetNameProblem(std::wstring_view name) {
   if (name.empty()) return L"a sheet name cannot be empty";
-  if (name.size() > 31) return L"a sheet name has at most 31 characters";
   if (name.find_first_of(L"[]:*?/\\") != std::wstring_view::npos)
     return L"a sheet name cannot hold any of [ ] : * ? / \\";
-  if (name.front() == L'\'' || name.back() == L'\'') return L"a sheet name cannot start or end with an apostrophe";
   return {};
 }
 

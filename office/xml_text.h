@@ -34,6 +34,13 @@ bool NeedsPreserve(std::wstring_view text);
 /// Only for finite values.
 std::string NumberText(double value);
 
+/// A number in the C "%e" form with `digits` digits after the point ("%e" itself for 6), or,
+/// when that text would read back as another number, with 16 digits after the point, which
+/// always reads back exactly. Only for finite values.
+std::string ExponentText(double value, int digits);
+/// A worksheet cell's number: "%e" for 0, else ExponentText with 14 digits.
+std::string CellNumberText(double value);
+
 /// "A", "B", ..., "Z", "AA", ...; empty for a column below 1.
 std::string ColumnName(int column);
 /// "B7"; with absolute true "$B$7".
@@ -52,14 +59,7 @@ struct ParsedCell {
 /// cell of a range "A1:B2". Nothing when the text is not a cell reference within the limits.
 std::optional<ParsedCell> ParseCellReference(std::wstring_view text);
 
-/// Why a workbook's defined name cannot be used, or empty: 1 to 255 characters; a letter, an
-/// underscore or a backslash first, then letters, digits, underscores, periods or backslashes
-/// (characters beyond ASCII count as letters, except spaces); not a cell reference of either
-/// notation ("B7", "R2C3", "R", "C12").
-std::wstring DefinedNameProblem(std::wstring_view name);
-
-/// Why a sheet name cannot be used, or empty: 1 to 31 characters, none of []:*?/\, not
-/// starting or ending with an apostrophe.
+/// Why a sheet name cannot be used, or empty: not empty, none of []:*?/\.
 std::wstring SheetNameProblem(std::wstring_view name);
 
 /// Wide text in lower case, character by character: sheet and defined names compare without case.

@@ -113,10 +113,27 @@ bool WriteReport(const Document& doc, const std::string& document_path, const st
     book->SetCellValue(static_cast<int>(col), static_cast<int>(row), CellValue(value));
   };
   auto bold = [&](long col, long row) { book->SetFontBold(static_cast<int>(row), static_cast<int>(col), true, true); };
+  // The width applies to the cell's whole column; the one set last wins.
+  auto width = [&](long col, double w) { book->SetColumnWidth(static_cast<int>(col), w); };
+  auto wrap = [&](long col, long row) {
+    book->SetCurrentCell(static_cast<int>(row), static_cast<int>(col));
+    book->SetWrapText(true);
+  };
+  auto frame = [&](long col, long row) {
+    book->SetCurrentCell(static_cast<int>(row), static_cast<int>(col));
+    book->SetBorder(1);
+  };
+  // A block's title or label: bold, wrapped, and its column as wide as such a cell needs.
+  auto heading = [&](long col, long row, double w) {
+    bold(col, row);
+    width(col, w);
+    wrap(col, row);
+  };
   text(1, 1, "Calculation report");
   text(1, 2, document_path);
   text(1, 3, "Block");
   bold(1, 3);
+  width(1, 50);
   text(2, 3, "Unknown");
   bold(2, 3);
   std::int32_t last_row = 0;
@@ -143,33 +160,36 @@ bool WriteReport(const Document& doc, const std::string& document_path, const st
       if (!formula.empty()) label = label.substr(0, eq + 1) + formula;
     }
     text(p.m_nCol, header_row + 2, label);
-    bold(p.m_nCol, header_row + 2);
+    heading(p.m_nCol, header_row + 2, 15);
   };
   for (const auto& f : doc.formulas) {
     text(1, f->m_nRow + 2, f->m_strTitle);
-    bold(1, f->m_nRow + 2);
+    heading(1, f->m_nRow + 2, 30);
     for (int i = 0; i < f->m_nCount; ++i) parameter(*f->m_pParams[static_cast<std::size_t>(i)], f->m_nRow);
     last_row = std::max(last_row, f->m_nRow + 1);
   }
   for (const auto& m : doc.modules) {
     text(1, m->m_nRow + 2, m->m_strTitle);
-    bold(1, m->m_nRow + 2);
+    heading(1, m->m_nRow + 2, 30);
     for (int i = 0; i < m->m_nInputCount; ++i) parameter(*m->m_pInputs[static_cast<std::size_t>(i)], m->m_nRow);
     text(1, m->m_nRow + 4, ViewText(61663));
-    bold(1, m->m_nRow + 4);
+    heading(1, m->m_nRow + 4, 15);
     for (int i = 0; i < m->m_nOutputCount; ++i) {
       const CParameter& o = *m->m_pOutputs[static_cast<std::size_t>(i)];
       text(o.m_nCol, m->m_nRow + 4, o.m_strLabel);
-      bold(o.m_nCol, m->m_nRow + 4);
+      heading(o.m_nCol, m->m_nRow + 4, 15);
     }
     last_row = std::max(last_row, m->m_nRow + m->m_nRowCount - 1);
   }
-  // The title and unknown columns banded as in the grid, down to the last used row.
+  // The title and unknown columns banded grey and light green (the spreadsheet palette's colours
+  // 15 and 35), down to the last used row, each cell framed.
+  constexpr int kGrey = 0xC0C0C0, kLightGreen = 0xCCFFCC;
   for (long k = 3; last_row > 0 && k <= last_row + 2; ++k) {
-    book->SetFillColor(static_cast<int>(k), 1, static_cast<int>(colour::title_column), true);
-    book->SetFillColor(static_cast<int>(k), 2, static_cast<int>(colour::unknown_column), true);
+    book->SetFillColor(static_cast<int>(k), 1, kGrey, true);
+    frame(1, k);
+    book->SetFillColor(static_cast<int>(k), 2, kLightGreen, true);
+    frame(2, k);
   }
-  book->AutoFitColumns(1, 24, 1, last_row + 2);
   tabulon::CPackage package;
   if (!book->BuildPackage(package, out)) {
     if (why) *why = platform::ToUtf8(book->LastError());

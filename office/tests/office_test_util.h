@@ -91,3 +91,69 @@ inline void ExpectWellFormed(const fs::path& file) {
 }
 
 }  // namespace office_test
+
+#include <zip.h>
+
+#include <pugixml.hpp>
+
+namespace office_test {
+
+/// One entry of a zip file read straight through libzip, with its compression method.
+struct ZipEntry {
+  bool found = false;
+  std::string bytes;
+  int method = -1;
+};
+inline ZipEntry ReadZipEntry(const fs::path& file, const std::string& name) {
+  ZipEntry entry;
+  int error = 0;
+  zip_t* zip = zip_open(file.c_str(), ZIP_RDONLY, &error);
+  if (!zip) return entry;
+  zip_stat_t st;
+  if (zip_stat(zip, name.c_str(), 0, &st) == 0) {
+    entry.method = st.comp_method;
+    entry.bytes.resize(st.size);
+    if (zip_file_t* f = zip_fopen(zip, name.c_str(), 0)) {
+      entry.found = zip_fread(f, entry.bytes.data(), st.size) == static_cast<zip_int64_t>(st.size);
+      zip_fclose(f);
+    }
+  }
+  zip_close(zip);
+  return entry;
+}
+/// The names of a zip file's entries, in the archive's order.
+inline std::vector<std::string> ZipNames(const fs::path& file) {
+  std::vector<std::string> names;
+  int error = 0;
+  zip_t* zip = zip_open(file.c_str(), ZIP_RDONLY, &error);
+  if (!zip) return names;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) names.push_back(zip_get_name(zip, i, 0));
+  zip_close(zip);
+  return names;
+}
+/// A part of a package, parsed.
+inline bool LoadPart(const fs::path& file, const std::string& name, pugi::xml_document& doc) {
+  const ZipEntry entry = ReadZipEntry(file, name);
+  return entry.found && doc.load_buffer(entry.bytes.data(), entry.bytes.size(), pugi::parse_default | pugi::parse_declaration);
+}
+/// A part of a package, parsed; a failure to find or parse it is a test failure.
+inline pugi::xml_document ParsedPart(const fs::path& file, const std::string& name) {
+  pugi::xml_document doc;
+  EXPECT_TRUE(LoadPart(file, name, doc)) << name;
+  return doc;
+}
+/// The names of an element's child elements, in order, joined by spaces.
+inline std::string ChildNames(pugi::xml_node node) {
+  std::string names;
+  for (auto child : node.children())
+    if (child.type() == pugi::node_element) names += (names.empty() ? "" : " ") + std::string(child.name());
+  return names;
+}
+/// An element's attributes as name=value, in order, joined by spaces.
+inline std::string Attributes(pugi::xml_node node) {
+  std::string text;
+  for (auto a : node.attributes()) text += (text.empty() ? "" : " ") + std::string(a.name()) + "=" + a.value();
+  return text;
+}
+
+}  // namespace office_test

@@ -78,7 +78,9 @@ bool CComponentExplorerLogic::ExportToExcel(const boost::shared_ptr<IZNQExcelOff
     workbook->SetCurrentRange(SExcelCellPos{1, 1}, SExcelCellPos{static_cast<std::int32_t>(widest),
                                                                  static_cast<std::int32_t>(table.size())});
     workbook->AutoFitColumns(1, static_cast<int>(widest), 1, static_cast<int>(table.size()));
-    workbook->SetFontBold(1, 1, true, false);  // the header row
+    workbook->SetAlignment(-4131, -4108);  // left, centred vertically
+    workbook->SetWrapText(true);
+    workbook->SetBorder(1);
   }
   return true;
 }

@@ -14,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include "calculator/catalogue.h"
 #include "calculator/discharge.h"
+#include "office/package_manager.h"
 
 namespace numaro {
 namespace {
@@ -124,7 +127,7 @@ TEST(Report, WorkbookReadBack) {
   EXPECT_EQ(cells.at("A2").value, "'/somewhere/sheet.qjc'");
   EXPECT_EQ(cells.at("A4").value, "'" + doc.formulas[0]->m_strTitle + "'");
   EXPECT_EQ(cells.at("B5").type, "n");  // Vol = 2.5 · 0.4
-  EXPECT_EQ(cells.at("B5").value, "1");
+  EXPECT_EQ(cells.at("B5").value, "1.0");  // numbers are written in exponent form
   EXPECT_EQ(cells.at("C5").value, "2.5");
   EXPECT_EQ(cells.at("D4").value, "\"=cmd|'/c calc'!A1\"");
   EXPECT_EQ(cells.at("D4").type, "s");
@@ -140,11 +143,11 @@ TEST(Report, WorkbookReadBack) {
     const char* value;
     const char* cached;
   } values[] = {
-      {"C7", "f", "'=B5*2'", "2"},           // V=A2*2 of the Mach formula
+      {"C7", "f", "'=B5*2'", "2.0"},           // V=A2*2 of the Mach formula
       {"C105", "f", "'=C5+(B5*2)'", "4.5"},  // V=B2+A2*2
-      {"C103", "n", "4", "4"},               // from a free cell, which the report keeps as text
-      {"D103", "n", "0", "0"},               // a division by zero, an error in the spreadsheet
-      {"C107", "n", "0", "0"},               // a title cell's leading number
+      {"C103", "n", "4.0", "4.0"},               // from a free cell, which the report keeps as text
+      {"D103", "n", "0.0", "0.0"},               // a division by zero, an error in the spreadsheet
+      {"C107", "n", "0.0", "0.0"},               // a title cell's leading number
   };
   for (const auto& v : values) {
     SCOPED_TRACE(v.at);
@@ -175,9 +178,67 @@ TEST(Report, WorkbookReadBack) {
     EXPECT_EQ(std::strtod(cells.at(at).value.c_str(), nullptr), c->m_dValue) << cells.at(at).value;
     if (std::strtod(c->m_strText.c_str(), nullptr) != c->m_dValue) ++beyond_display;
   }
-  EXPECT_EQ(cells.at("A15").value, "0");
+  EXPECT_EQ(cells.at("A15").value, "0.0");
   EXPECT_GE(table_cells, 6u);
   EXPECT_GT(beyond_display, 0u);  // the fixture has values the display rounds
+  std::filesystem::remove_all(dir);
+}
+
+// Column widths, wrapping and frames as the report sets them: a block title's column 30 wide, a
+// label's 15, the width set last winning; titles and labels wrapped; the two banded columns framed.
+TEST(Report, WidthsWrapAndFrames) {
+  const auto dir = std::filesystem::temp_directory_path() / ("numaro_layout_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  struct Case {
+    bool module;
+    const char* columnA;
+  } cases[] = {{false, "30"}, {true, "15"}};
+  for (const auto& c : cases) {
+    Document doc;
+    doc.formulas.push_back(MakeFormula(*FindKindByClass("CFormula_Volume_Rate"), 2));
+    doc.SetBlockValue(2, 3, 2.5);
+    if (c.module) doc.modules.push_back(MakeModule(10));
+    const auto book = dir / (c.module ? "module.xlsx" : "formula.xlsx");
+    std::string why;
+    ASSERT_TRUE(WriteReport(doc, "", book, &why)) << why;
+    tabulon::CPackage package;
+    std::wstring failed;
+    ASSERT_TRUE(package.Load(book, failed));
+    pugi::xml_document sheet, styles;
+    ASSERT_TRUE(package.ReadXml("xl/worksheets/sheet1.xml", sheet));
+    ASSERT_TRUE(package.ReadXml("xl/styles.xml", styles));
+    std::map<std::string, std::string> widths;
+    for (auto col : sheet.child("worksheet").child("cols").children("col"))
+      widths[col.attribute("min").value()] = col.attribute("width").value();
+    EXPECT_EQ(widths["1"], c.columnA) << c.module;
+    EXPECT_EQ(widths["3"], "15");  // the first parameter's label column
+    auto xfOf = [&](const char* at) {
+      const auto cell = sheet.select_node((std::string("//c[@r='") + at + "']").c_str()).node();
+      int index = cell.attribute("s").as_int(-1), k = 0;
+      for (auto xf : styles.child("styleSheet").child("cellXfs").children("xf"))
+        if (k++ == index) return xf;
+      return pugi::xml_node();
+    };
+    auto border = [&](pugi::xml_node xf) {
+      int k = 0, id = xf.attribute("borderId").as_int();
+      for (auto b : styles.child("styleSheet").child("borders").children("border"))
+        if (k++ == id) return std::string(b.child("left").attribute("style").value());
+      return std::string();
+    };
+    EXPECT_STREQ(xfOf("A4").child("alignment").attribute("wrapText").value(), "1");  // the formula's title
+    EXPECT_STREQ(xfOf("C4").child("alignment").attribute("wrapText").value(), "1");  // a label
+    EXPECT_EQ(border(xfOf("A4")), "thin");
+    EXPECT_EQ(border(xfOf("A3")), "thin");
+    EXPECT_EQ(border(xfOf("C4")), "");  // outside the bands
+    auto fill = [&](pugi::xml_node xf) {
+      int k = 0, id = xf.attribute("fillId").as_int();
+      for (auto f : styles.child("styleSheet").child("fills").children("fill"))
+        if (k++ == id) return std::string(f.child("patternFill").child("fgColor").attribute("rgb").value());
+      return std::string();
+    };
+    EXPECT_EQ(fill(xfOf("A3")), "c0c0c0");
+    EXPECT_EQ(fill(xfOf("B3")), "ccffcc");
+  }
   std::filesystem::remove_all(dir);
 }
 

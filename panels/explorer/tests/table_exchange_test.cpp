@@ -127,6 +127,12 @@ ws = wb.worksheets[0]
 assert ws.title == 'Component', ws.title
 rows = [[c.value for c in r] for r in ws.iter_rows()]
 assert rows[0][0] == 'Component'
+# The whole table left-aligned and centred vertically, framed, wrapped; no text bold.
+for r in ws.iter_rows():
+    for c in r:
+        assert c.alignment.horizontal == 'left' and c.alignment.vertical == 'center', (c.coordinate, c.alignment)
+        assert c.alignment.wrap_text and c.border.left.style == 'thin', c.coordinate
+        assert not c.font.b, c.coordinate
 power = rows[0].index('Volume source (Heat power)')
 out = openpyxl.Workbook()
 sheet = out.active

@@ -266,7 +266,7 @@ TEST_F(StudyBatch, TwoRowsConfigurationsCompareInAWorkbook) {
   ASSERT_FALSE(out.empty());
   EXPECT_NE(out.find("(row 1)"), std::string::npos) << out;
   EXPECT_NE(out.find("(row 9)"), std::string::npos) << out;
-  EXPECT_NE(out.find("('Heat Power (CPU)', 5, 15, 10)"), std::string::npos) << out;
+  EXPECT_NE(out.find("('Heat Power (CPU)', 5.0, 15.0, 10.0)"), std::string::npos) << out;
   // The goals in degrees Celsius: the example's formula at the two corners of the design.
   const double low = BatchFormula(5, 0.015) - 273.15, high = BatchFormula(15, 0.025) - 273.15;
   char expected[128];
@@ -366,7 +366,7 @@ TEST_F(StudyBatch, TheDesignOfExperimentsRunsSolvesFitsAndReports) {
   EXPECT_EQ(out.substr(0, 2), "2\n");
   // The fits' errors stand in column 3 beside the goal rows; the scenarios follow.
   EXPECT_NE(out.find("Fit error"), std::string::npos) << out;
-  EXPECT_NE(out.find("('Heat Power (CPU) [W]', None, 5, 5, 5, 10, 10, 10, 15, 15, 15)"), std::string::npos)
+  EXPECT_NE(out.find("('Heat Power (CPU) [W]', None, 5.0, 5.0, 5.0, 10.0, 10.0, 10.0, 15.0, 15.0, 15.0)"), std::string::npos)
       << out;
   const auto goal = out.find("('Max Temperature (CPU) [°C]', ");
   ASSERT_NE(goal, std::string::npos) << out;
