@@ -3,8 +3,10 @@
 // the grid kit with the texts, outline and check cells the logic ends with, and the same table
 // written. One round of ours: create the logic, load and fill every column, edit one cell and
 // undo it, export the table as text. One round of the peer: set the grid up, add every row with
-// its texts, outline level and check state, write the table's text. Both write the same file,
-// checked after the first round of each size. Run at 10^3 and 10^4 components for the growth.
+// its texts, outline level and check state, write the table's text the same durable way (flushed
+// temporary renamed over the file). The same work is checked on both sides: the rows of the left
+// grid and the table file written; the program exits with status 1 when they differ. Run at 10^3,
+// 10^4 and 10^5 components for the growth.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,6 +25,7 @@
 #include "panels/explorer/explorer_logic.h"
 #include "panels/explorer/table_io.h"
 #include "platform/base/text.h"
+#include "platform/files/atomic_file.h"
 #include "platform/gdi/gdi.h"
 #include "standin/components/standin_components.h"
 
@@ -92,14 +95,32 @@ std::map<int, std::string>& Written() {
   static std::map<int, std::string> written;
   return written;
 }
+// What the peer ends with, per size: the rows of its left grid and the table file it wrote.
+std::map<int, std::vector<std::wstring>>& PeerRows() {
+  static std::map<int, std::vector<std::wstring>> rows;
+  return rows;
+}
+std::map<int, std::string>& PeerWritten() {
+  static std::map<int, std::string> written;
+  return written;
+}
+
+std::vector<std::wstring> RowTexts(FlexGrid::IFlexGrid& g) {
+  std::vector<std::wstring> rows;
+  const int cols = g.GetCols();
+  for (int r = 0; r < g.GetRows(); ++r) {
+    std::wstring line;
+    for (int c = 0; c < cols; ++c) line += (c ? L"\t" : L"") + std::wstring(g.GetText(r, c));
+    rows.push_back(std::move(line));
+  }
+  return rows;
+}
 
 void Record(int n, FlexGrid::IFlexGrid& g, IComponentExplorerLogic& logic) {
   GridPicture pic;
   pic.cols = g.GetCols();
+  pic.rowTexts = RowTexts(g);
   for (int r = 0; r < g.GetRows(); ++r) {
-    std::wstring line;
-    for (int c = 0; c < pic.cols; ++c) line += (c ? L"\t" : L"") + std::wstring(g.GetText(r, c));
-    pic.rowTexts.push_back(line);
     pic.levels.push_back(g.GetRowOutlineLevel(r));
     pic.checks.push_back(g.GetCellCheckState(r, 1));
   }
@@ -130,7 +151,7 @@ void BM_Explorer(benchmark::State& state) {
   }
   state.counters["rows"] = static_cast<double>(Pictures()[n].rowTexts.size());
 }
-BENCHMARK(BM_Explorer)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Explorer)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_GridDirect(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
@@ -163,14 +184,36 @@ void BM_GridDirect(benchmark::State& state) {
       if (pic.checks[r]) left->SetCellCheckState(row, 1, pic.checks[r]);
     }
     platform::com::InvokeByDispid(left->GetGrid(), gridkit::member::kRedraw, DISPATCH_PROPERTYPUT, &on, 1, nullptr);
-    // The same table, from the data the grid was filled with, written the same way.
+    // The same table, from the data the grid was filled with, written the same way: a flushed
+    // temporary renamed over the file.
     const std::string text = WriteTabText(pic.table);
-    std::ofstream(file, std::ios::binary) << text;
+    if (!platform::files::ReplaceFileAtomically(file, text)) state.SkipWithError("the peer's table was not written");
+    if (!PeerRows().count(n)) PeerRows()[n] = RowTexts(*left);
   }
-  if (ReadAll(file) != Written()[n]) state.SkipWithError("the peer wrote another table");
+  PeerWritten()[n] = ReadAll(file);
   state.counters["rows"] = static_cast<double>(pic.rowTexts.size());
 }
-BENCHMARK(BM_GridDirect)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridDirect)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Whether both sides did the same work at every size they ran: the same rows in the left grid
+// and the same table file; says which differ.
+bool SameWork() {
+  bool same = true;
+  for (const auto& [n, pic] : Pictures()) {
+    if (!PeerRows().count(n) || !PeerWritten().count(n)) continue;
+    if (PeerRows()[n] != pic.rowTexts) {
+      std::printf("%d components: the two sides' grids hold different rows (%zu against %zu)\n", n, pic.rowTexts.size(),
+                  PeerRows()[n].size());
+      same = false;
+    }
+    if (PeerWritten()[n] != Written()[n]) {
+      std::printf("%d components: the two sides wrote different tables (%zu against %zu bytes)\n", n,
+                  Written()[n].size(), PeerWritten()[n].size());
+      same = false;
+    }
+  }
+  return same;
+}
 
 }  // namespace
 
@@ -180,18 +223,23 @@ int main(int argc, char** argv) {
   bench::RecordingReporter reporter;
   constexpr int kRounds = 5;
   if (!bench::RunAlternating(argc, argv, reporter, {"BM_Explorer", "BM_GridDirect"}, kRounds)) return 1;
-  std::printf("\nratio explorer / grid kit direct (time; the aim is 1.5 or below): median [min, max] of %d rounds\n", kRounds);
-  for (const char* size : {"1000", "10000"}) {
-    const auto* a = reporter.Find(std::string("BM_Explorer/") + size);
-    const auto* b = reporter.Find(std::string("BM_GridDirect/") + size);
-    if (!a || !b || a->real.size() != b->real.size() || a->real.empty()) continue;
-    std::vector<double> r;
-    for (std::size_t k = 0; k < a->real.size(); ++k) r.push_back(a->real[k] / b->real[k]);
-    std::sort(r.begin(), r.end());
-    std::printf("  %-6s components  %.2f [%.2f, %.2f]\n", size, r[r.size() / 2], r.front(), r.back());
-  }
-  const double small = reporter.RealTime("BM_Explorer/1000"), large = reporter.RealTime("BM_Explorer/10000");
-  if (small > 0 && large > 0) std::printf("growth of the explorer from 10^3 to 10^4 components: %.1f times\n", large / small);
+  std::printf("\n");
+  bench::PrintLoad();
+  std::vector<std::string> sizes;
+  for (const char* size : {"1000", "10000", "100000"})
+    if (reporter.Find(std::string("BM_Explorer/") + size)) sizes.push_back(size);
+  for (const std::string& size : sizes)
+    bench::PrintTimeRatio(reporter, "explorer / grid kit direct, " + size + " components", "BM_Explorer/" + size,
+                          "BM_GridDirect/" + size, "1.5 or below");
+  // The growth per tenfold, of the explorer and of the grid kit filled directly (linear: near 10).
+  for (const char* side : {"BM_Explorer/", "BM_GridDirect/"})
+    for (std::size_t k = 1; k < sizes.size(); ++k) {
+      const double small = reporter.RealTime(side + sizes[k - 1]), large = reporter.RealTime(side + sizes[k]);
+      if (small > 0 && large > 0)
+        std::printf("growth of %s from %s to %s components: %.1f times\n", side, sizes[k - 1].c_str(),
+                    sizes[k].c_str(), large / small);
+    }
+  const bool same = SameWork();
   benchmark::Shutdown();
-  return 0;
+  return same ? 0 : 1;
 }

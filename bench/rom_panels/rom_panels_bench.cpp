@@ -179,6 +179,7 @@ void PrintRatios(const bench::RecordingReporter& r, const std::string& a, const 
     if (fb->real[i] > 0) ratios.push_back(fa->real[i] / fb->real[i]);
   if (ratios.empty()) return;
   std::sort(ratios.begin(), ratios.end());
+  bench::PrintLoad();
   std::printf("%s: min %.2f  median %.2f  max %.2f  (%zu rounds)%s%s\n", what, ratios.front(),
               ratios[ratios.size() / 2], ratios.back(), ratios.size(), *aim ? "  aim " : "", aim);
 }
