@@ -9,6 +9,8 @@
 // 10^4 and 10^5 components for the growth.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -116,6 +118,13 @@ std::vector<std::wstring> RowTexts(FlexGrid::IFlexGrid& g) {
   return rows;
 }
 
+// Gives back what the setup and the benchmark before freed, before the timed loop: the allocator
+// merges freed small blocks lazily, at the next large request, and at 10^5 components a round
+// would otherwise pay for merging the millions of blocks that building the host's tree and the
+// previous benchmark's teardown left (a third of a grid kit round at 10^5, and the reason it
+// seemed to grow thirtyfold from 10^4).
+void SettleHeap() { ::malloc_trim(0); }
+
 void Record(int n, FlexGrid::IFlexGrid& g, IComponentExplorerLogic& logic) {
   GridPicture pic;
   pic.cols = g.GetCols();
@@ -134,6 +143,7 @@ void BM_Explorer(benchmark::State& state) {
   bench::ScratchDir dir("explorer-bench-");
   const auto file = dir.path() / "table.txt";
   Window window;
+  SettleHeap();
   for (auto _ : state) {
     auto client = boost::make_shared<Client>();
     client->left = MakeGrid(window.host);
@@ -164,6 +174,7 @@ void BM_GridDirect(benchmark::State& state) {
     return;
   }
   const GridPicture& pic = Pictures()[n];
+  SettleHeap();
   for (auto _ : state) {
     auto left = MakeGrid(window.host);
     auto right = MakeGrid(window.host);
