@@ -318,6 +318,9 @@ void ComponentTree::Append(Component& c, int depth, int parentRow, int& counter)
 void ComponentTree::NumberRows(int firstRow) {
   rows_.clear();
   rowByName_.clear();
+  // Every component read has its row: room for all of them at once, not a rehash per doubling.
+  rows_.reserve(byGuid_.size());
+  rowByName_.reserve(byGuid_.size());
   int counter = firstRow;
   for (auto& child : root_->children) Append(*child, 0, -1, counter);
 }
