@@ -53,6 +53,13 @@ fs::path Work(int where) {
   }();
   return where == kOnDisk ? disk : memory;
 }
+// The row's place, and the temporary folder of the programs it starts (study-batch keeps its
+// work folders there), on the same file system.
+fs::path Place(int where) {
+  const fs::path work = Work(where);
+  ::setenv("TMPDIR", work.c_str(), 1);
+  return work;
+}
 
 // One iteration per solver run on both sides: the solver's own work would hide the per-row cost.
 void OneIteration(Json& project) { project["solver"]["iterations"] = 1; }
@@ -104,7 +111,7 @@ int Run(const std::string& command) {
 }
 
 void BM_StudyBatch64(benchmark::State& state) {
-  const fs::path work = Work(static_cast<int>(state.range(0)));
+  const fs::path work = Place(static_cast<int>(state.range(0)));
   const fs::path study = work / "doe-8x8.qjps";
   if (!fs::exists(study)) WriteStudy(study);
   for (auto _ : state) {
@@ -157,7 +164,7 @@ void PreparePeer(const fs::path& root) {
 
 // The 64 command lines through `runner` (GNU parallel or xargs -P), 8 at a time.
 void RunPeer64(benchmark::State& state, bool (*runner)(benchmark::State&, const fs::path&, int)) {
-  const fs::path work = Work(static_cast<int>(state.range(0)));
+  const fs::path work = Place(static_cast<int>(state.range(0)));
   const fs::path root = work / "peer";
   const fs::path commands = work / "peer-commands.txt";
   for (auto _ : state) {
@@ -184,6 +191,8 @@ BENCHMARK(BM_Parallel64)->Arg(kInMemory)->Arg(kOnDisk)->Unit(benchmark::kMillise
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Both places chosen while TMPDIR is still the caller's.
+  for (int where : {kInMemory, kOnDisk}) Work(where);
   bench::RecordingReporter reporter;
   if (!bench::RunAlternating(argc, argv, reporter, {"BM_StudyBatch64", "BM_Xargs64", "BM_Parallel64"},
                              bench::kMinRounds))
