@@ -9,10 +9,9 @@
 // 10^4 and 10^5 components for the growth.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -118,12 +117,17 @@ std::vector<std::wstring> RowTexts(FlexGrid::IFlexGrid& g) {
   return rows;
 }
 
-// Gives back what the setup and the benchmark before freed, before the timed loop: the allocator
-// merges freed small blocks lazily, at the next large request, and at 10^5 components a round
-// would otherwise pay for merging the millions of blocks that building the host's tree and the
-// previous benchmark's teardown left (a third of a grid kit round at 10^5, and the reason it
-// seemed to grow thirtyfold from 10^4).
-void SettleHeap() { ::malloc_trim(0); }
+// Merges, before the timed loop, the small blocks that the setup and the benchmark before freed:
+// the allocator merges them lazily, at its next large request, and at 10^5 components a round
+// would otherwise pay for merging the millions that building the host's tree and the previous
+// benchmark's teardown left (a third of a grid kit round at 10^5, and the reason it seemed to
+// grow thirtyfold from 10^4). One large request does it; the memory stays with the process, so
+// the round faults in no pages that a trim would have given back.
+void SettleHeap() {
+  void* large = std::malloc(96 << 10);  // large enough to merge, below the size that is mapped
+  benchmark::DoNotOptimize(large);
+  std::free(large);
+}
 
 void Record(int n, FlexGrid::IFlexGrid& g, IComponentExplorerLogic& logic) {
   GridPicture pic;
