@@ -194,8 +194,8 @@ int main(int argc, char** argv) {
   // Both places chosen while TMPDIR is still the caller's.
   for (int where : {kInMemory, kOnDisk}) Work(where);
   bench::RecordingReporter reporter;
-  if (!bench::RunAlternating(argc, argv, reporter, {"BM_StudyBatch64", "BM_Xargs64", "BM_Parallel64"},
-                             bench::kMinRounds))
+  // Nine rounds: a row on a disk varies with the disk's other writers more than one in memory.
+  if (!bench::RunAlternating(argc, argv, reporter, {"BM_StudyBatch64", "BM_Xargs64", "BM_Parallel64"}, 9))
     return 1;
   std::printf("\nstudy-batch, 64 rows, 8 solvers / the same 64 solver runs, time:\n");
   bool same = true;

@@ -120,13 +120,18 @@ bool ComponentReadValue(const wptree& tree, const wchar_t* path, const std::wstr
 bool ComponentReadValue(const wptree& tree, const wchar_t* path, int def, int& out) {
   return ReadTyped(tree, path, def, out);
 }
+namespace {
+bool BoolOf(const std::wstring& t, bool def) {
+  if (t == L"true" || t == L"1") return true;
+  if (t == L"false" || t == L"0") return false;
+  return def;
+}
+}  // namespace
+
 bool ComponentReadValue(const wptree& tree, const wchar_t* path, bool def, bool& out) {
   const wptree* node = ComponentChild(tree, path);
   if (!node) return false;
-  const std::wstring& t = node->data();
-  if (t == L"true" || t == L"1") out = true;
-  else if (t == L"false" || t == L"0") out = false;
-  else out = def;
+  out = BoolOf(node->data(), def);
   return true;
 }
 bool ComponentReadValue(const wptree& tree, const wchar_t* path, double def, double& out) {
@@ -148,12 +153,12 @@ bool Component::Read(const wptree& node, const znq_shared_array<qjMeshType_e>& m
   };
   for (const auto& [key, child] : node) {
     const std::wstring_view k(key);
-    if (k == L"name") first(nameNode, child);
-    else if (k == L"guid") first(guidNode, child);
-    else if (k == L"volume") first(volumeNode, child);
-    else if (k == L"temperature") first(temperatureNode, child);
-    else if (k == L"picture") first(pictureNode, child);
-    else if (k == L"component" || k == L"body") continue;
+    if (KeyIs(k, L"name")) first(nameNode, child);
+    else if (KeyIs(k, L"guid")) first(guidNode, child);
+    else if (KeyIs(k, L"volume")) first(volumeNode, child);
+    else if (KeyIs(k, L"temperature")) first(temperatureNode, child);
+    else if (KeyIs(k, L"picture")) first(pictureNode, child);
+    else if (KeyIs(k, L"component") || KeyIs(k, L"body")) continue;
     else
       for (std::size_t i = 0; i < kinds; ++i)
         if (k == meshKeys[i]) first(meshNodes[i], child);
@@ -171,9 +176,15 @@ bool Component::Read(const wptree& node, const znq_shared_array<qjMeshType_e>& m
     SetCellState(kind, Disabled);
     const wptree* child = i < kMaxKinds ? meshNodes[i] : ComponentChild(node, MeshTypeKey(kind));
     if (!child) continue;
-    bool disabled = true, locked = false;
-    if (!ComponentReadValue(*child, L"is_disabled", true, disabled)) return false;
-    if (!ComponentReadValue(*child, L"is_locked", false, locked)) return false;
+    // Both flags in one pass over the kind's children, the first of each name as a look-up by
+    // key finds it.
+    const wptree *disabledNode = nullptr, *lockedNode = nullptr;
+    for (const auto& [key, flag] : *child) {
+      if (KeyIs(key, L"is_disabled")) first(disabledNode, flag);
+      else if (KeyIs(key, L"is_locked")) first(lockedNode, flag);
+    }
+    if (!disabledNode || !lockedNode) return false;
+    const bool disabled = BoolOf(disabledNode->data(), true), locked = BoolOf(lockedNode->data(), false);
     if (!disabled) SetCellState(kind, Enabled);
     if (locked) SetCellState(kind, Locked);
   }
