@@ -1,10 +1,7 @@
 // The model description reader: element by element, attributes by exact name.
 #include "panels/fmu/fmi_xml/fmi_io.h"
 
-#include <bit>
-#include <cstdint>
 #include <memory>
-#include <type_traits>
 #include <utility>
 
 namespace fmi_xml {
@@ -24,87 +21,14 @@ template <std::size_t N>
   return IsEach(text, name, std::make_index_sequence<N>());
 }
 
-// The parser's node and attribute records, read in place on the paths every variable takes:
-// each accessor of the library is a call into it, and a large description makes millions of
-// them (a fifth of a read). The layout is the one of the library's default build; it is checked
-// once per process against the library's own accessors (RawLayout), and the accessors are used
-// whenever it does not hold.
-struct RawAttribute {
-  std::uintptr_t header;
-  char* name;
-  char* value;
-  RawAttribute* prev_attribute_c;
-  RawAttribute* next_attribute;
-};
-struct RawNode {
-  std::uintptr_t header;
-  char* name;
-  char* value;
-  RawNode* parent;
-  RawNode* first_child;
-  RawNode* prev_sibling_c;
-  RawNode* next_sibling;
-  RawAttribute* first_attribute;
-};
-constexpr std::uintptr_t kRawTypeMask = 15;
-static_assert(std::is_trivially_copyable_v<pugi::xml_node> && sizeof(pugi::xml_node) == sizeof(void*));
-static_assert(std::is_trivially_copyable_v<pugi::xml_attribute> && sizeof(pugi::xml_attribute) == sizeof(void*));
-
-// A node handle's pointer, seen by a class built on the handle (the library's own accessor is a
-// call into it, once per child in the long lists).
+// Whether a node handle holds a node, tested in place: a class built on the handle sees its
+// pointer, where the library's own test is a call into it (once per child in the long lists).
 class NodeHandle : public pugi::xml_node {
  public:
   explicit NodeHandle(pugi::xml_node n) : pugi::xml_node(n) {}
   bool present() const { return _root != nullptr; }
-  RawNode* raw() const { return reinterpret_cast<RawNode*>(_root); }
 };
 bool Present(pugi::xml_node n) { return NodeHandle(n).present(); }
-RawNode* RawOf(pugi::xml_node n) { return NodeHandle(n).raw(); }
-// An attribute handle holds nothing but its record's pointer (checked above).
-RawAttribute* RawOf(pugi::xml_attribute a) { return std::bit_cast<RawAttribute*>(a); }
-pugi::xml_node NodeOf(RawNode* r) { return std::bit_cast<pugi::xml_node>(r); }
-const char* TextOf(const char* t) { return t ? t : ""; }
-
-// Whether a record's text is the accessor's: the same text when present, or none where the
-// accessor gives the (library's own) empty text.
-bool SameText(const char* raw, const char* accessor) { return raw ? raw == accessor : *accessor == '\0'; }
-
-// Whether the records are laid out as RawNode and RawAttribute say: every node of a small
-// document of elements, attributes and text, compared field by field with the accessors.
-bool RawLayoutOf(pugi::xml_node n) {
-  const RawNode* r = RawOf(n);
-  if (!r || !SameText(r->name, n.name()) || !SameText(r->value, n.value()) ||
-      static_cast<int>(r->header & kRawTypeMask) != static_cast<int>(n.type()) ||
-      r->first_child != RawOf(n.first_child()) || r->next_sibling != RawOf(n.next_sibling()) ||
-      r->parent != RawOf(n.parent()) || r->first_attribute != RawOf(n.first_attribute()))
-    return false;
-  for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
-    const RawAttribute* ra = RawOf(a);
-    if (!SameText(ra->name, a.name()) || !SameText(ra->value, a.value()) ||
-        ra->next_attribute != RawOf(a.next_attribute()))
-      return false;
-  }
-  for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
-    if (!RawLayoutOf(c)) return false;
-  return true;
-}
-bool RawLayout() {
-  static const bool holds = [] {
-    static const char kProbe[] = "<a x=\"1\" yy=\"22\"><b/>text<c z=\"3\"><d/></c><!--n--></a>";
-    pugi::xml_document doc;
-    if (!doc.load_buffer(kProbe, sizeof kProbe - 1, pugi::parse_default | pugi::parse_comments)) return false;
-    return RawLayoutOf(doc);
-  }();
-  return holds;
-}
-
-// The walk over an element's children, in place when the layout holds.
-pugi::xml_node FirstChild(pugi::xml_node n, bool raw) { return raw ? NodeOf(RawOf(n)->first_child) : n.first_child(); }
-pugi::xml_node NextSibling(pugi::xml_node n, bool raw) { return raw ? NodeOf(RawOf(n)->next_sibling) : n.next_sibling(); }
-const char* NameOf(pugi::xml_node n, bool raw) { return raw ? TextOf(RawOf(n)->name) : n.name(); }
-bool IsElement(pugi::xml_node n, bool raw) {
-  return raw ? (RawOf(n)->header & kRawTypeMask) == pugi::node_element : n.type() == pugi::node_element;
-}
 
 // The place of a type element's name in the fixed order Real, Integer, Boolean, String,
 // Enumeration; 5 for any other name.
@@ -317,10 +241,9 @@ void ReadTypeElement(Holder& o, pugi::xml_node n) {
   // One pass over the children: the first name of the fixed order that occurs wins.
   int best = 5;
   pugi::xml_node chosen;
-  const bool raw = RawLayout();
-  for (pugi::xml_node child = FirstChild(n, raw); Present(child) && best > 0; child = NextSibling(child, raw)) {
-    const int i = TypeIndex(NameOf(child, raw));
-    if (i < best && IsElement(child, raw)) {
+  for (pugi::xml_node child = n.first_child(); Present(child) && best > 0; child = child.next_sibling()) {
+    const int i = TypeIndex(child.name());
+    if (i < best && child.type() == pugi::node_element) {
       best = i;
       chosen = child;
     }
@@ -355,24 +278,13 @@ void Read(DefaultExperiment_t& o, pugi::xml_node n) {
 // as a look-up by name would find it.
 class AttributePass {
  public:
-  explicit AttributePass(pugi::xml_node n) : raw_(RawLayout()) {
-    if (raw_) next_raw_ = RawOf(n)->first_attribute;
-    else attr_ = n.first_attribute();
-  }
+  explicit AttributePass(pugi::xml_node n) : attr_(n.first_attribute()) {}
   bool next() {
-    if (raw_) {
-      if (!next_raw_) return false;
-      name_ = TextOf(next_raw_->name);
-      value_ = TextOf(next_raw_->value);
-      next_raw_ = next_raw_->next_attribute;
-      return true;
-    }
     if (started_) attr_ = attr_.next_attribute();
     started_ = true;
     // An absent attribute's name is the empty text, which a parsed one never is: the test of
     // the handle itself is left to that case.
     name_ = attr_.name();
-    value_ = nullptr;
     return name_[0] != '\0' || attr_;
   }
   // The current attribute is the named one, met for the first time (bit: its field's flag).
@@ -383,14 +295,11 @@ class AttributePass {
     return true;
   }
   char first() const { return name_[0]; }
-  const char* value() const { return value_ ? value_ : attr_.value(); }
+  const char* value() const { return attr_.value(); }
 
  private:
-  bool raw_;
-  RawAttribute* next_raw_ = nullptr;  // the next attribute, read in place
-  pugi::xml_attribute attr_;          // the current one, through the accessors
+  pugi::xml_attribute attr_;
   const char* name_ = "";
-  const char* value_ = nullptr;
   unsigned seen_ = 0;
   bool started_ = false;
 };
@@ -500,18 +409,17 @@ void Read(ScalarVariable_t& o, pugi::xml_node n) {
   bool annotated = false;
   // The names are looked at before the node kinds: only a node of a wanted name costs the
   // call that tells whether it is an element.
-  const bool raw = RawLayout();
-  for (pugi::xml_node child = FirstChild(n, raw); Present(child); child = NextSibling(child, raw)) {
-    const char* name = NameOf(child, raw);
+  for (pugi::xml_node child = n.first_child(); Present(child); child = child.next_sibling()) {
+    const char* name = child.name();
     if (name[0] == 'A') {
-      if (!annotated && Is(name, "Annotations") && IsElement(child, raw)) {
+      if (!annotated && Is(name, "Annotations") && child.type() == pugi::node_element) {
         annotations = child;
         annotated = true;
       }
       continue;
     }
     const int i = TypeIndex(name);
-    if (i < best && IsElement(child, raw)) {
+    if (i < best && child.type() == pugi::node_element) {
       best = i;
       chosen = child;
     }
@@ -581,9 +489,8 @@ void ReadChild(pugi::xml_node parent, const char* name, std::optional<T>& target
 // The element children of the name.
 template <std::size_t N, class F>
 void ForEachNamed(pugi::xml_node parent, const char (&name)[N], F&& f) {
-  const bool raw = RawLayout();
-  for (pugi::xml_node child = FirstChild(parent, raw); Present(child); child = NextSibling(child, raw)) {
-    if (Is(NameOf(child, raw), name) && IsElement(child, raw)) f(child);
+  for (pugi::xml_node child = parent.first_child(); Present(child); child = child.next_sibling()) {
+    if (Is(child.name(), name) && child.type() == pugi::node_element) f(child);
   }
 }
 
