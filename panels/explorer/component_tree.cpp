@@ -138,7 +138,12 @@ bool ComponentReadValue(const wptree& tree, const wchar_t* path, double def, dou
   return ReadTyped(tree, path, def, out);
 }
 
-bool Component::Read(const wptree& node, const znq_shared_array<qjMeshType_e>& meshKinds) {
+namespace {
+// Reads a component node's values and counts its component and body children in the same pass
+// over its children (the pass that brings a large tree's nodes in from memory).
+bool ReadComponent(Component& record, const wptree& node, const znq_shared_array<qjMeshType_e>& meshKinds,
+                   int& components, int& bodies) {
+  components = bodies = 0;
   // One pass over the node's children finds each value's first child, as a look-up by key
   // would, without a search of the node per value (a large tree has many nodes).
   const wptree *nameNode = nullptr, *guidNode = nullptr, *volumeNode = nullptr, *temperatureNode = nullptr,
@@ -158,22 +163,23 @@ bool Component::Read(const wptree& node, const znq_shared_array<qjMeshType_e>& m
     else if (KeyIs(k, L"volume")) first(volumeNode, child);
     else if (KeyIs(k, L"temperature")) first(temperatureNode, child);
     else if (KeyIs(k, L"picture")) first(pictureNode, child);
-    else if (KeyIs(k, L"component") || KeyIs(k, L"body")) continue;
+    else if (KeyIs(k, L"component")) ++components;
+    else if (KeyIs(k, L"body")) ++bodies;
     else
       for (std::size_t i = 0; i < kinds; ++i)
         if (k == meshKeys[i]) first(meshNodes[i], child);
   }
   if (!nameNode) return false;
-  name = nameNode->data();
-  if (guidNode) guid = guidNode->data();
+  record.name = nameNode->data();
+  if (guidNode) record.guid = guidNode->data();
   if (!volumeNode) return false;
-  volume = ParseTyped(volumeNode->data(), 0.0);
-  if (temperatureNode) temperature = ParseTyped(temperatureNode->data(), 0.0);
+  record.volume = ParseTyped(volumeNode->data(), 0.0);
+  if (temperatureNode) record.temperature = ParseTyped(temperatureNode->data(), 0.0);
   if (!pictureNode) return false;
-  picture = pictureNode->data();
+  record.picture = pictureNode->data();
   for (std::size_t i = 0; i < meshKinds.size(); ++i) {
     const qjMeshType_e kind = meshKinds[i];
-    SetCellState(kind, Disabled);
+    record.SetCellState(kind, Component::Disabled);
     const wptree* child = i < kMaxKinds ? meshNodes[i] : ComponentChild(node, MeshTypeKey(kind));
     if (!child) continue;
     // Both flags in one pass over the kind's children, the first of each name as a look-up by
@@ -185,10 +191,16 @@ bool Component::Read(const wptree& node, const znq_shared_array<qjMeshType_e>& m
     }
     if (!disabledNode || !lockedNode) return false;
     const bool disabled = BoolOf(disabledNode->data(), true), locked = BoolOf(lockedNode->data(), false);
-    if (!disabled) SetCellState(kind, Enabled);
-    if (locked) SetCellState(kind, Locked);
+    if (!disabled) record.SetCellState(kind, Component::Enabled);
+    if (locked) record.SetCellState(kind, Component::Locked);
   }
   return true;
+}
+}  // namespace
+
+bool Component::Read(const wptree& node, const znq_shared_array<qjMeshType_e>& meshKinds) {
+  int components = 0, bodies = 0;
+  return ReadComponent(*this, node, meshKinds, components, bodies);
 }
 
 void Component::Write(wptree& out, const znq_shared_array<qjMeshType_e>& meshKinds) const {
@@ -300,20 +312,18 @@ bool ComponentTree::ReadNode(Component& parent, const wptree& node, bool asBody,
     return !progress || progress();
   }
   int c = 0, b = 0;
-  for (const auto& [key, child] : node) {
-    if (!IsComponentKey(key)) continue;
-    if (key.size() == 9) ++c;
-    else ++b;
-  }
   Component* record = parent.AddChild();
-  if (!record->Read(node, meshKinds_)) return false;
+  if (!ReadComponent(*record, node, meshKinds_, c, b)) return false;
   byGuid_.emplace(record->guid, record);
   if (!LoadIcon(record->picture)) return false;
   const bool singleBody = b == 1 && c == 0;
-  for (const auto& [key, child] : node) {
-    if (!IsComponentKey(key)) continue;
-    if (!ReadNode(*record, child, singleBody, progress)) return false;
-  }
+  if (!singleBody) record->children.reserve(static_cast<std::size_t>(c + b));
+  // Most nodes of a large tree are parts without children: no second pass over them.
+  if (c + b > 0)
+    for (const auto& [key, child] : node) {
+      if (!IsComponentKey(key)) continue;
+      if (!ReadNode(*record, child, singleBody, progress)) return false;
+    }
   return !progress || progress();
 }
 
@@ -473,7 +483,7 @@ bool ComponentTree::RemoveRow(Component* c) {
     // Another record with that guid takes the entry back.
     for (Component* x : rows_)
       if (x->guid == guid) {
-        byGuid_.emplace(guid, x);
+        byGuid_.emplace(x->guid, x);  // the key views the record's own guid
         break;
       }
   }

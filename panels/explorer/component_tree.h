@@ -140,8 +140,11 @@ class ComponentTree {
 
   std::unique_ptr<Component> root_;
   std::vector<Component*> rows_;
-  std::unordered_map<std::wstring, Component*> byGuid_;
-  std::unordered_map<std::wstring, int> rowByName_;
+  // Keyed by views of the records' own guids and names: a record never moves (each is held by
+  // its own pointer) and its guid and name are not changed while it is listed, so a large tree
+  // keeps no second copy of every guid and name.
+  std::unordered_map<std::wstring_view, Component*> byGuid_;
+  std::unordered_map<std::wstring_view, int> rowByName_;
   std::map<std::wstring, std::wstring> bodyOwner_;
   std::map<std::wstring, std::map<bool, IconBitmap>> icons_;
   // The pictures made of the icons for the grid, by icon, then look (1: coloured, 0: grey);
