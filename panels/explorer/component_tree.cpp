@@ -351,13 +351,13 @@ Component* ComponentTree::GetRow(int position) const {
 }
 
 Component* ComponentTree::FindByGuid(const std::wstring& guid) const {
-  auto it = byGuid_.find(guid);
-  return it == byGuid_.end() ? nullptr : it->second;
+  Component* const* found = byGuid_.find(guid);
+  return found ? *found : nullptr;
 }
 
 int ComponentTree::FindRowByName(const std::wstring& name) const {
-  auto it = rowByName_.find(name);
-  return it == rowByName_.end() ? -1 : it->second;
+  const int* found = rowByName_.find(name);
+  return found ? *found : -1;
 }
 
 Component* ComponentTree::GetParent(const Component& c) const {
@@ -434,6 +434,7 @@ Component* ComponentTree::AddFeatureRow(const std::wstring& name, const std::vec
 
 void ComponentTree::RebuildNames() {
   rowByName_.clear();
+  rowByName_.reserve(rows_.size());
   for (Component* c : rows_) rowByName_.emplace(c->name, c->row);
 }
 
@@ -471,9 +472,9 @@ bool ComponentTree::RemoveRow(Component* c) {
   Component& owner = parent ? *parent : *root_;
   rows_.erase(pos);
   // Only the entry that points at this record goes: another row may carry the same guid.
-  auto g = byGuid_.find(guid);
-  const bool erased = g != byGuid_.end() && g->second == c;
-  if (erased) byGuid_.erase(g);
+  Component* const* listed = byGuid_.find(guid);
+  const bool erased = listed && *listed == c;
+  if (erased) byGuid_.erase(guid);
   owner.RemoveChild(*c);  // destroys c
   for (Component* x : rows_) {
     if (x->row > r) --x->row;

@@ -18,6 +18,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "controls/flex_grid.h"
+#include "panels/explorer/text_index.h"
 #include "platform/winapi/types.h"
 #include "platform/znq/znq_shared_array.h"
 
@@ -142,9 +143,9 @@ class ComponentTree {
   std::vector<Component*> rows_;
   // Keyed by views of the records' own guids and names: a record never moves (each is held by
   // its own pointer) and its guid and name are not changed while it is listed, so a large tree
-  // keeps no second copy of every guid and name.
-  std::unordered_map<std::wstring_view, Component*> byGuid_;
-  std::unordered_map<std::wstring_view, int> rowByName_;
+  // keeps no second copy of every guid and name, nor a block per entry.
+  TextIndex<Component*> byGuid_;
+  TextIndex<int> rowByName_;
   std::map<std::wstring, std::wstring> bodyOwner_;
   std::map<std::wstring, std::map<bool, IconBitmap>> icons_;
   // The pictures made of the icons for the grid, by icon, then look (1: coloured, 0: grey);
