@@ -4,6 +4,7 @@
 // first entry of a text wins.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <string_view>
