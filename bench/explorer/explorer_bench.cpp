@@ -351,6 +351,9 @@ int main(int argc, char** argv) {
   if (!bench::RunAlternating(argc, argv, reporter, {"BM_Explorer", "BM_GridDirect"}, kRounds)) return 1;
   std::printf("\n");
   bench::PrintLoad();
+  // Both sides flush their table before the rename: on a disk that wait is much of a round at
+  // 10^3, on tmpfs (TMPDIR=/dev/shm) none.
+  std::printf("tables written on %s\n", bench::FileSystemOf(std::filesystem::temp_directory_path()).c_str());
   std::vector<std::string> sizes;
   for (const char* size : {"1000", "10000", "100000"})
     if (reporter.Find(std::string("BM_Explorer/") + size)) sizes.push_back(size);
