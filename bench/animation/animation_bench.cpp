@@ -153,6 +153,7 @@ int main(int argc, char** argv) {
     std::vector<double> r;
     for (std::size_t k = 0; k < a->real.size(); ++k) r.push_back(a->real[k] / b->real[k]);
     std::sort(r.begin(), r.end());
+    bench::PrintLoad();
     std::printf("\nratio timeline / QPainter (time; the aim is 1.5 or below): median %.2f [min %.2f, max %.2f] of %d rounds\n",
                 r[r.size() / 2], r.front(), r.back(), kRounds);
   }

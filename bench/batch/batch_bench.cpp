@@ -1,7 +1,9 @@
 // The batch main job's overhead per row: study-batch solving a 64-row design (8 x 8) of the
 // heatsink example with 8 solvers at a time, each solver doing one iteration of no time (so the
 // rows' own cost is the overhead), beside xargs -P 8 running the same 64 solver command lines;
-// GNU parallel is shown for reference. Ratios are paired round by round.
+// GNU parallel is shown for reference. Ratios are paired round by round. Every row runs twice: in
+// memory (tmpfs, /dev/shm) and on a disk (TMPDIR when it is not tmpfs, else /var/tmp), and the
+// file system of each is printed beside its ratios.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,13 +40,24 @@ const fs::path kBin = fs::path(TARNWELL_BINARY_DIR) / "bin";
 constexpr double kPowers[8] = {5, 6, 7, 8, 9, 10, 11, 12};
 constexpr double kHeights[8] = {0.015, 0.016, 0.017, 0.018, 0.019, 0.02, 0.021, 0.022};
 
-fs::path Work() {
-  static const fs::path work = [] {
-    // Both sides work in memory when they can, so that the file system's own costs (which
-    // differ with its load) weigh the same on either side.
-    if (fs::is_directory("/dev/shm")) ::setenv("TMPDIR", "/dev/shm", 0);
-    return bench::MakeScratchFolder("batch-bench-");
+// The two places the rows run: 0 in memory, 1 on a disk. Both sides of a pair run in the same one.
+constexpr int kInMemory = 0, kOnDisk = 1;
+fs::path Work(int where) {
+  static const fs::path memory = [] {
+    const fs::path shm = "/dev/shm";
+    return bench::MakeScratchFolder("batch-bench-", fs::is_directory(shm) ? shm : fs::path());
   }();
+  static const fs::path disk = [] {
+    const fs::path tmp = fs::temp_directory_path();
+    return bench::MakeScratchFolder("batch-bench-", bench::FileSystemOf(tmp) != "tmpfs" ? tmp : fs::path("/var/tmp"));
+  }();
+  return where == kOnDisk ? disk : memory;
+}
+// The row's place, and the temporary folder of the programs it starts (study-batch keeps its
+// work folders there), on the same file system.
+fs::path Place(int where) {
+  const fs::path work = Work(where);
+  ::setenv("TMPDIR", work.c_str(), 1);
   return work;
 }
 
@@ -98,27 +111,28 @@ int Run(const std::string& command) {
 }
 
 void BM_StudyBatch64(benchmark::State& state) {
-  const fs::path study = Work() / "doe-8x8.qjps";
+  const fs::path work = Place(static_cast<int>(state.range(0)));
+  const fs::path study = work / "doe-8x8.qjps";
   if (!fs::exists(study)) WriteStudy(study);
   for (auto _ : state) {
     state.PauseTiming();
-    fs::remove_all(Work() / "doc");
-    fs::copy(kSource / "examples/standin/heatsink", Work() / "doc", fs::copy_options::recursive);
+    fs::remove_all(work / "doc");
+    fs::copy(kSource / "examples/standin/heatsink", work / "doc", fs::copy_options::recursive);
     {
-      std::ifstream in(Work() / "doc" / "standin.json");
+      std::ifstream in(work / "doc" / "standin.json");
       Json project = platform::ParseJson<Json>(in);
       OneIteration(project);
-      std::ofstream(Work() / "doc" / "standin.json") << platform::DumpJson(project, 2);
+      std::ofstream(work / "doc" / "standin.json") << platform::DumpJson(project, 2);
     }
     state.ResumeTiming();
-    const int rc = Run((kBin / "study-batch").string() + " run --document " + (Work() / "doc").string() +
+    const int rc = Run((kBin / "study-batch").string() + " run --document " + (work / "doc").string() +
                        " --study " + study.string() + " --max-solvers 8 > /dev/null 2>&1");
     if (rc != 0) state.SkipWithError("study-batch did not solve every row");
   }
-  state.counters["rows_solved"] = bench::EndedSolverRuns(Work() / "doc");
+  state.counters["rows_solved"] = bench::EndedSolverRuns(work / "doc");
   state.SetItemsProcessed(state.iterations() * 64);
 }
-BENCHMARK(BM_StudyBatch64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_StudyBatch64)->Arg(kInMemory)->Arg(kOnDisk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The same 64 solver runs: one folder per row with its project file and run configuration.
 void PreparePeer(const fs::path& root) {
@@ -150,8 +164,9 @@ void PreparePeer(const fs::path& root) {
 
 // The 64 command lines through `runner` (GNU parallel or xargs -P), 8 at a time.
 void RunPeer64(benchmark::State& state, bool (*runner)(benchmark::State&, const fs::path&, int)) {
-  const fs::path root = Work() / "peer";
-  const fs::path commands = Work() / "peer-commands.txt";
+  const fs::path work = Place(static_cast<int>(state.range(0)));
+  const fs::path root = work / "peer";
+  const fs::path commands = work / "peer-commands.txt";
   for (auto _ : state) {
     state.PauseTiming();
     PreparePeer(root);
@@ -168,23 +183,33 @@ void RunPeer64(benchmark::State& state, bool (*runner)(benchmark::State&, const 
   state.SetItemsProcessed(state.iterations() * 64);
 }
 void BM_Xargs64(benchmark::State& state) { RunPeer64(state, bench::RunXargs); }
-BENCHMARK(BM_Xargs64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Xargs64)->Arg(kInMemory)->Arg(kOnDisk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_Parallel64(benchmark::State& state) { RunPeer64(state, bench::RunGnuParallel); }
-BENCHMARK(BM_Parallel64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Parallel64)->Arg(kInMemory)->Arg(kOnDisk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Both places chosen while TMPDIR is still the caller's.
+  for (int where : {kInMemory, kOnDisk}) Work(where);
   bench::RecordingReporter reporter;
-  if (!bench::RunAlternating(argc, argv, reporter, {"BM_StudyBatch64", "BM_Xargs64", "BM_Parallel64"},
-                             bench::kMinRounds))
+  // Nine rounds: a row on a disk varies with the disk's other writers more than one in memory.
+  if (!bench::RunAlternating(argc, argv, reporter, {"BM_StudyBatch64", "BM_Xargs64", "BM_Parallel64"}, 9))
     return 1;
   std::printf("\nstudy-batch, 64 rows, 8 solvers / the same 64 solver runs, time:\n");
-  bench::PrintTimeRatio(reporter, "  / xargs -P 8", "BM_StudyBatch64", "BM_Xargs64", "<= 1.5");
-  bench::PrintTimeRatio(reporter, "  / GNU parallel -j 8 (reference)", "BM_StudyBatch64", "BM_Parallel64", "none");
-  const bool same = bench::SameWork(reporter, "BM_StudyBatch64", "BM_Xargs64", "rows_solved");
+  bool same = true;
+  for (int where : {kInMemory, kOnDisk}) {
+    const std::string arg = "/" + std::to_string(where) + "/iterations:1/real_time";
+    if (!reporter.Find("BM_StudyBatch64" + arg)) continue;
+    const std::string on = " on " + bench::FileSystemOf(Work(where)) + " (" + Work(where).parent_path().string() + ")";
+    bench::PrintTimeRatio(reporter, "  / xargs -P 8" + on, "BM_StudyBatch64" + arg, "BM_Xargs64" + arg, "<= 1.5");
+    bench::PrintTimeRatio(reporter, "  / GNU parallel -j 8 (reference)" + on, "BM_StudyBatch64" + arg,
+                          "BM_Parallel64" + arg, "none");
+    same = bench::SameWork(reporter, "BM_StudyBatch64" + arg, "BM_Xargs64" + arg, "rows_solved") && same;
+  }
   benchmark::Shutdown();
-  if (!std::getenv("BATCH_BENCH_KEEP")) bench::RemoveScratchFolder(Work());
+  if (!std::getenv("BATCH_BENCH_KEEP"))
+    for (int where : {kInMemory, kOnDisk}) bench::RemoveScratchFolder(Work(where));
   return same ? 0 : 1;
 }

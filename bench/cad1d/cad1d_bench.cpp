@@ -143,6 +143,7 @@ void PrintRatios(const bench::RecordingReporter& r, const std::string& ours, con
     if (b->real[i] > 0) ratios.push_back(a->real[i] / b->real[i]);
   if (ratios.empty()) return;
   std::sort(ratios.begin(), ratios.end());
+  bench::PrintLoad();
   std::printf("ratio (real time) %s: min %.3f, median %.3f, max %.3f over %zu rounds\n", what, ratios.front(),
               ratios[ratios.size() / 2], ratios.back(), ratios.size());
 }

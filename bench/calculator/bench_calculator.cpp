@@ -152,6 +152,7 @@ int main(int argc, char** argv) {
                              {"BM_LatticeEngine", "BM_LatticePlain", "BM_LatticeFloor", "BM_ModuleEngine", "BM_ModulePlain"},
                              bench::kMinRounds))
     return 1;
+  bench::PrintLoad();
   std::printf("\ntime ratios:\n");
   bench::PrintTimeRatio(reporter, "  lattice, engine / plain C++", "BM_LatticeEngine", "BM_LatticePlain", "<= 5");
   bench::PrintTimeRatio(reporter, "  lattice, floor (interpreted relations, table solvers) / plain C++", "BM_LatticeFloor",

@@ -10,6 +10,7 @@
 #include <netinet/in.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -100,14 +101,37 @@ inline void StartReaper() {
   detail::ReaperPipe() = p[1];
 }
 
-/// A fresh folder "<prefix>XXXXXX" under the temporary folder (TMPDIR when set), registered with
-/// the reaper; aborts when none can be made, as a benchmark cannot go on without it.
-inline std::filesystem::path MakeScratchFolder(const std::string& prefix) {
+/// A fresh folder "<prefix>XXXXXX" under `parent` (by default the temporary folder, TMPDIR when
+/// set), registered with the reaper; aborts when none can be made, as a benchmark cannot go on
+/// without it.
+inline std::filesystem::path MakeScratchFolder(const std::string& prefix, const std::filesystem::path& parent = {}) {
   StartReaper();
-  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+  const std::filesystem::path under = parent.empty() ? std::filesystem::temp_directory_path() : parent;
+  std::string pattern = (under / (prefix + "XXXXXX")).string();
   if (!::mkdtemp(pattern.data())) std::abort();
   detail::TellReaper('+', pattern);
   return pattern;
+}
+
+/// The name of the file system holding `path` ("tmpfs", "ext4", "xfs", "btrfs", "overlay", ...),
+/// or its magic number in hexadecimal when it is none of the usual ones.
+inline std::string FileSystemOf(const std::filesystem::path& path) {
+  struct statfs st {};
+  if (::statfs(path.c_str(), &st) != 0) return "unknown";
+  switch (static_cast<unsigned long>(st.f_type)) {
+    case 0x01021994UL: return "tmpfs";
+    case 0xEF53UL: return "ext4";
+    case 0x58465342UL: return "xfs";
+    case 0x9123683EUL: return "btrfs";
+    case 0x794C7630UL: return "overlay";
+    case 0x6969UL: return "nfs";
+    case 0x65735546UL: return "fuse";
+    case 0x2FC12FC1UL: return "zfs";
+    default: break;
+  }
+  char hex[32];
+  std::snprintf(hex, sizeof hex, "0x%lx", static_cast<unsigned long>(st.f_type));
+  return hex;
 }
 
 /// Removes a scratch folder with everything in it and forgets it.

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "bench/common/recording_reporter.h"
 
 namespace bench {
@@ -82,15 +84,33 @@ inline std::vector<double> CounterRatios(const RecordingReporter& reporter, cons
   return r;
 }
 
-/// One line of the summary: "label: min / median / max over N pairs (aim)", or that it could
-/// not be paired.
+/// The machine's load averages over 1, 5 and 15 minutes and its processor count, as printed
+/// beside the ratios ("load 3.10 / 2.05 / 1.20 on 16 cores"), so that a reader tells a busy
+/// machine's noise from a miss; "load unknown" when /proc cannot be read.
+inline std::string LoadText() {
+  double one = 0, five = 0, fifteen = 0;
+  std::FILE* f = std::fopen("/proc/loadavg", "r");
+  const bool read = f && std::fscanf(f, "%lf %lf %lf", &one, &five, &fifteen) == 3;
+  if (f) std::fclose(f);
+  if (!read) return "load unknown";
+  char text[96];
+  std::snprintf(text, sizeof text, "load %.2f / %.2f / %.2f on %ld cores", one, five, fifteen,
+                ::sysconf(_SC_NPROCESSORS_ONLN));
+  return text;
+}
+
+/// One line with the machine's load (LoadText), for a table of ratios printed otherwise.
+inline void PrintLoad() { std::printf("machine %s (1 / 5 / 15 min)\n", LoadText().c_str()); }
+
+/// One line of the summary: "label: min / median / max over N pairs (aim), load", or that it
+/// could not be paired.
 inline void PrintSpread(const std::string& label, const Spread& s, const std::string& aim) {
   if (!s.valid()) {
-    std::printf("%s: not paired (a side failed or did not run)\n", label.c_str());
+    std::printf("%s: not paired (a side failed or did not run); %s\n", label.c_str(), LoadText().c_str());
     return;
   }
-  std::printf("%s: %.3g / %.3g / %.3g (min / median / max of %zu pairs; aim %s)\n", label.c_str(), s.min, s.median,
-              s.max, s.pairs, aim.c_str());
+  std::printf("%s: %.3g / %.3g / %.3g (min / median / max of %zu pairs; aim %s); %s\n", label.c_str(), s.min,
+              s.median, s.max, s.pairs, aim.c_str(), LoadText().c_str());
 }
 
 /// Times of ours over the peer's, paired and printed; returns the spread.

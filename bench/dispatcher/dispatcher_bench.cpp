@@ -477,6 +477,9 @@ bool submit_queued(int port) {
 }
 
 void BM_LaunchSubmissions_100Clients(benchmark::State& state) {
+  // Without the solver the first launch ends at once and nothing is queued behind it.
+  if (::access((std::string(TARNWELL_BINARY_DIR) + "/bin/dispatcher_stand_in_solver").c_str(), X_OK) != 0)
+    return state.SkipWithError("solver missing");
   constexpr int kClients = 100, kEach = 10;
   // A results folder of its own: a queue left by an earlier run would be restored and start
   // solvers while this one is measured.

@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
   bench::RecordingReporter reporter;
   if (!bench::RunAlternating(argc, argv, reporter, {"BM_PanelSplit", "BM_SequentialPartition"}, bench::kMinRounds))
     return 1;
+  bench::PrintLoad();
   std::printf("\ntime ratio:\n");
   bench::PrintTimeRatio(reporter, "  split of 10^5 vias, panel / sequential partition", "BM_PanelSplit",
                         "BM_SequentialPartition", "<= 0.5 on 8 cores");

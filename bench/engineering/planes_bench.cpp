@@ -95,6 +95,7 @@ int main(int argc, char** argv) {
   gdi::EnsureGuiApp();
   bench::RecordingReporter reporter;
   if (!bench::RunAlternating(argc, argv, reporter, {"BM_PanelGridFill", "BM_KitGridFill"}, bench::kMinRounds)) return 1;
+  bench::PrintLoad();
   std::printf("\ntime ratio:\n");
   bench::PrintTimeRatio(reporter, "  grid of 10^3 planes, panel / grid kit", "BM_PanelGridFill", "BM_KitGridFill",
                         "<= 1.5");

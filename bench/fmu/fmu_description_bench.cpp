@@ -132,8 +132,10 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 64 << 20);
   mallopt(M_TRIM_THRESHOLD, 128 << 20);
   bench::RecordingReporter reporter;
+  // Eleven rounds: each is a few tens of milliseconds, and a shared machine's busy spells move
+  // single pairs by half.
   if (!bench::RunAlternating(argc, argv, reporter, {"BM_OurRead", "BM_PugixmlParse", "BM_OurWrite", "BM_PugixmlSave"},
-                             bench::kMinRounds))
+                             11))
     return 1;
   std::printf("\nFMU model description, %d variables, ours / pugixml, time:\n", kVariables);
   bench::PrintTimeRatio(reporter, "  read (parse and tree) / parse and walk", "BM_OurRead/iterations:10",

@@ -114,7 +114,8 @@ def main():
         ratios.append(time_ours(args.binary) / time_numpy(args.repeats))
     ratios.sort()
     print(f"sphere build, ours / numpy: {ratios[0]:.3g} / {statistics.median(ratios):.3g} / {ratios[-1]:.3g} "
-          f"(min / median / max of {len(ratios)} pairs)")
+          f"(min / median / max of {len(ratios)} pairs); load {' / '.join(f'{x:.2f}' for x in os.getloadavg())} "
+          f"on {os.cpu_count()} cores")
 
 
 if __name__ == "__main__":

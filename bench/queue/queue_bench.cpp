@@ -1,14 +1,17 @@
 // The results copier against rsync over loopback, on the same results tree (in 1,000 files and
 // in 10 files) served by the dispatcher and by an rsync daemon; and queue commands per second
 // over the socket. The copier flushes every file to disk and reads it back to check it, which
-// plain rsync does not; the fair peer is rsync followed by a sync of the destination's file
-// system, the same durability. Size: TARNWELL_QUEUE_BENCH_MIB (default 1024).
+// plain rsync does not; the fair peer is rsync followed by an fsync of every file and folder it
+// copied, the same durability (a sync of the whole file system would also flush what other
+// programs wrote). Size: TARNWELL_QUEUE_BENCH_MIB (default 1024).
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <fcntl.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -172,7 +175,25 @@ void BM_CopyTree_Rsync(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total_bytes()));
 }
 
-// rsync, then the destination's file system synced: its data on disk as the copier's is.
+// Flushes every file and folder under `dest` to the disk, the folders after their files; false
+// when one cannot be flushed.
+bool fsync_tree(const fs::path& dest) {
+  std::vector<fs::path> folders{dest};
+  bool ok = true;
+  auto flush = [&](const fs::path& p, int flags) {
+    const int fd = ::open(p.c_str(), flags | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) ok = false;
+    if (fd >= 0) ::close(fd);
+  };
+  for (const auto& e : fs::recursive_directory_iterator(dest)) {
+    if (e.is_directory()) folders.push_back(e.path());
+    else if (e.is_regular_file()) flush(e.path(), O_RDONLY);
+  }
+  for (auto f = folders.rbegin(); f != folders.rend(); ++f) flush(*f, O_RDONLY | O_DIRECTORY);
+  return ok;
+}
+
+// rsync, then every file it copied flushed: its data on disk as the copier's is.
 void BM_CopyTree_RsyncSynced(benchmark::State& state) {
   const int files = static_cast<int>(state.range(0));
   const std::string top = make_tree(files);
@@ -185,8 +206,8 @@ void BM_CopyTree_RsyncSynced(benchmark::State& state) {
     state.ResumeTiming();
     if (!bench::RunQuiet({"rsync", "-a", "rsync://127.0.0.1:" + std::to_string(srv().rport) + "/res/" + top + "/",
                           dest.string() + "/"}) ||
-        !bench::RunQuiet({"sync", "-f", dest.string()}))
-      return state.SkipWithError("rsync did not run");
+        !fsync_tree(dest))
+      return state.SkipWithError("rsync did not run or its files could not be flushed");
   }
   count_tree(state, dest);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total_bytes()));
@@ -224,7 +245,8 @@ int main(int argc, char** argv) {
                              {"BM_CopyTree_Calvora", "BM_CopyTree_Rsync", "BM_CopyTree_RsyncSynced", "BM_QueueCommands"},
                              bench::kMinRounds))
     return 1;
-  std::printf("\nresults copier / rsync over loopback, throughput:\n");
+  std::printf("\nresults copier / rsync over loopback, throughput (the copier's aim: at least 0.67 of rsync whose\n"
+              "files are flushed, i.e. at most 1.5 of its time; plain rsync keeps nothing on disk and has no aim):\n");
   bool same = true;
   for (const char* files : {"1000", "10"}) {
     const std::string ours = std::string("BM_CopyTree_Calvora/") + files + "/iterations:3/real_time";
@@ -234,8 +256,10 @@ int main(int argc, char** argv) {
     bench::PrintSpread(std::string("  ") + files + " files, / rsync",
                        bench::SpreadOf(bench::CounterRatios(reporter, ours, rsync, "bytes_per_second")), "none");
     bench::PrintSpread(std::string("  ") + files + " files, / (rsync + sync)",
-                       bench::SpreadOf(bench::CounterRatios(reporter, ours, synced, "bytes_per_second")), "none");
-    for (const char* counter : {"files", "bytes"}) same = bench::SameWork(reporter, ours, rsync, counter) && same;
+                       bench::SpreadOf(bench::CounterRatios(reporter, ours, synced, "bytes_per_second")),
+                       "0.67 or above");
+    for (const char* counter : {"files", "bytes"})
+      for (const std::string& peer : {rsync, synced}) same = bench::SameWork(reporter, ours, peer, counter) && same;
   }
   remote_results_copier::shutdown();
   srv().stop();  // the servers end before their folder goes

@@ -222,6 +222,7 @@ int main(int argc, char** argv) {
     std::vector<double> ratios;
     for (std::size_t i = 0; i < ours->real.size(); ++i) ratios.push_back(ours->real[i] / peer->real[i]);
     std::sort(ratios.begin(), ratios.end());
+    bench::PrintLoad();
     std::printf("\nratio panels / direct, 10000 points with their chart, fill and selection round trip "
                 "(real time; aim 1.5 or below): min %.2f  median %.2f  max %.2f over %zu rounds\n",
                 ratios.front(), ratios[ratios.size() / 2], ratios.back(), ratios.size());

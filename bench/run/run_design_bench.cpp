@@ -142,6 +142,7 @@ int main(int argc, char** argv) {
     std::vector<double> overhead;  // ms per row
     for (std::size_t k = 0; k < ours->real.size(); ++k) overhead.push_back((ours->real[k] - peer->real[k]) / kRows);
     const bench::Spread s = bench::SpreadOf(overhead);
+    bench::PrintLoad();
     std::printf("  what the controller adds per row: %.2f / %.2f / %.2f ms (min / median / max of %zu pairs)\n", s.min,
                 s.median, s.max, s.pairs);
   }

@@ -139,6 +139,7 @@ int main(int argc, char** argv) {
     for (std::size_t k = 0; k < small->real.size(); ++k) growth.push_back((large->real[k] / 10000) / (small->real[k] / 1000));
     bench::PrintSpread("\ntime per row at 10,000 rows / at 1,000 rows", bench::SpreadOf(growth), "near 1");
     const bench::Spread total = bench::SpreadOf(large->real);
+    bench::PrintLoad();
     std::printf("10,000 rows, 8 at a time: %.1f / %.1f / %.1f ms (min / median / max of %zu rounds)\n", total.min,
                 total.median, total.max, total.pairs);
   }

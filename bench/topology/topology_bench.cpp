@@ -166,6 +166,7 @@ void PrintRatios(const bench::RecordingReporter& r, const char* ours, const char
     if (b->real[i] > 0) ratios.push_back(a->real[i] / b->real[i]);
   if (ratios.empty()) return;
   std::sort(ratios.begin(), ratios.end());
+  bench::PrintLoad();
   std::printf("ratio (real time) %s: min %.2f, median %.2f, max %.2f over %zu rounds (aim <= %.1f)\n", what,
               ratios.front(), ratios[ratios.size() / 2], ratios.back(), ratios.size(), aim);
 }

@@ -2,7 +2,9 @@
 // SendMessage and through PostMessage/GetMessage (peer: QCoreApplication::sendEvent and
 // postEvent/sendPostedEvents), a full repaint of a 1920 x 1080 window with 500 painted child
 // windows (peer: the same drawing with QPainter on a QImage) and the extents of 10^5 strings
-// (peer: QFontMetrics). Prints the ratios (layer time / peer time) after the table.
+// (peer: QFontMetrics). Prints the ratios (layer time / peer time) after the table, and checks
+// that both sides of each pair did the same work (messages handled, the picture's dark pixels, the
+// total of the text extents): exit status 1 when they did not.
 #include <algorithm>
 #include <benchmark/benchmark.h>
 
@@ -87,12 +89,14 @@ class Counter : public QObject {
 
 void BM_SendMessage(benchmark::State& state) {
   RegisterClasses();
+  g_handled = 0;
   HWND h =
       CreateWindowExW(0, L"BenchCounter", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   for (auto _ : state)
     for (int i = 0; i < kMessages; ++i) SendMessageW(h, WM_USER, 0, 0);
   DestroyWindow(h);
   state.SetItemsProcessed(state.iterations() * kMessages);
+  state.counters["handled_per_round"] = static_cast<double>(g_handled) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SendMessage)->Unit(benchmark::kMillisecond);
 
@@ -102,11 +106,13 @@ void BM_SendEventQt(benchmark::State& state) {
   for (auto _ : state)
     for (int i = 0; i < kMessages; ++i) QCoreApplication::sendEvent(&c, &e);
   state.SetItemsProcessed(state.iterations() * kMessages);
+  state.counters["handled_per_round"] = static_cast<double>(c.handled) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SendEventQt)->Unit(benchmark::kMillisecond);
 
 void BM_PostGetMessage(benchmark::State& state) {
   RegisterClasses();
+  g_handled = 0;
   HWND h =
       CreateWindowExW(0, L"BenchCounter", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   for (auto _ : state) {
@@ -116,6 +122,7 @@ void BM_PostGetMessage(benchmark::State& state) {
   }
   DestroyWindow(h);
   state.SetItemsProcessed(state.iterations() * kMessages);
+  state.counters["handled_per_round"] = static_cast<double>(g_handled) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PostGetMessage)->Unit(benchmark::kMillisecond);
 
@@ -126,8 +133,21 @@ void BM_PostEventQt(benchmark::State& state) {
     QCoreApplication::sendPostedEvents(&c, QEvent::User);
   }
   state.SetItemsProcessed(state.iterations() * kMessages);
+  state.counters["handled_per_round"] = static_cast<double>(c.handled) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PostEventQt)->Unit(benchmark::kMillisecond);
+
+// The picture's dark pixels (frames and text), outside the timed loop: the same drawing on both
+// sides, within the few pixels that the two text rasterisers shade differently.
+double DarkPixels(const QImage& picture) {
+  const QImage img = picture.convertToFormat(QImage::Format_RGB32);
+  double dark = 0;
+  for (int y = 0; y < img.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    for (int x = 0; x < img.width(); ++x) dark += qGray(line[x]) < 128;
+  }
+  return dark;
+}
 
 RECT CellRect(int i) {
   const int w = kWidth / kCols, h = kHeight / kRows;
@@ -145,11 +165,14 @@ void BM_Repaint1080p(benchmark::State& state) {
                     r.bottom - r.top, top, reinterpret_cast<HMENU>(static_cast<std::intptr_t>(i)), nullptr,
                     nullptr);
   }
+  QImage last;
   for (auto _ : state) {
     QImage img = gdi::RenderWindow(top);
     benchmark::DoNotOptimize(img.constBits());
+    last = std::move(img);
   }
   DestroyWindow(top);
+  state.counters["dark_pixels"] = DarkPixels(last);
 }
 BENCHMARK(BM_Repaint1080p)->Unit(benchmark::kMillisecond);
 
@@ -162,6 +185,7 @@ QFont DialogFont() {
 
 void BM_Repaint1080pQt(benchmark::State& state) {
   const QFont font = DialogFont();
+  QImage last;
   for (auto _ : state) {
     QImage img(kWidth, kHeight, QImage::Format_RGB32);
     QPainter p(&img);
@@ -177,7 +201,9 @@ void BM_Repaint1080pQt(benchmark::State& state) {
     }
     p.end();
     benchmark::DoNotOptimize(img.constBits());
+    last = std::move(img);
   }
+  state.counters["dark_pixels"] = DarkPixels(last);
 }
 BENCHMARK(BM_Repaint1080pQt)->Unit(benchmark::kMillisecond);
 
@@ -195,6 +221,7 @@ const std::vector<std::wstring>& Strings() {
 void BM_TextExtent(benchmark::State& state) {
   const auto& strings = Strings();
   HDC dc = CreateCompatibleDC(nullptr);
+  long last = 0;
   for (auto _ : state) {
     long total = 0;
     for (const auto& s : strings) {
@@ -203,8 +230,10 @@ void BM_TextExtent(benchmark::State& state) {
       total += size.cx;
     }
     benchmark::DoNotOptimize(total);
+    last = total;
   }
   DeleteDC(dc);
+  state.counters["total_extent"] = static_cast<double>(last);
   state.SetItemsProcessed(state.iterations() * kStrings);
 }
 BENCHMARK(BM_TextExtent)->Unit(benchmark::kMillisecond);
@@ -213,11 +242,14 @@ void BM_TextExtentQt(benchmark::State& state) {
   std::vector<QString> strings;
   for (const auto& s : Strings()) strings.push_back(QString::fromStdWString(s));
   const QFontMetrics fm(DialogFont());
+  long last = 0;
   for (auto _ : state) {
     long total = 0;
     for (const auto& s : strings) total += fm.horizontalAdvance(s);
     benchmark::DoNotOptimize(total);
+    last = total;
   }
+  state.counters["total_extent"] = static_cast<double>(last);
   state.SetItemsProcessed(state.iterations() * kStrings);
 }
 BENCHMARK(BM_TextExtentQt)->Unit(benchmark::kMillisecond);
@@ -230,29 +262,33 @@ int main(int argc, char** argv) {
   HDC dc = CreateCompatibleDC(nullptr);
   GetTextExtentPoint32W(dc, L"x", 1, &warm);
   DeleteDC(dc);
-  const std::pair<const char*, const char*> pairs[] = {
-      {"BM_SendMessage", "BM_SendEventQt"},
-      {"BM_PostGetMessage", "BM_PostEventQt"},
-      {"BM_Repaint1080p", "BM_Repaint1080pQt"},
-      {"BM_TextExtent", "BM_TextExtentQt"},
+  struct Pair {
+    const char *ours, *peer, *work;
+    double tolerance;  // relative
+  };
+  const Pair pairs[] = {
+      {"BM_SendMessage", "BM_SendEventQt", "handled_per_round", 0},
+      {"BM_PostGetMessage", "BM_PostEventQt", "handled_per_round", 0},
+      {"BM_Repaint1080p", "BM_Repaint1080pQt", "dark_pixels", 0.02},
+      {"BM_TextExtent", "BM_TextExtentQt", "total_extent", 0},
   };
   // Ours and Qt in turn, five rounds, so that a busy spell on a shared machine falls on both;
   // each round's pair gives one ratio.
   std::vector<std::string> names;
-  for (const auto& [ours, peer] : pairs) names.insert(names.end(), {ours, peer});
+  for (const Pair& p : pairs) names.insert(names.end(), {p.ours, p.peer});
   bench::RecordingReporter reporter;
   constexpr int kRounds = 5;
   if (!bench::RunAlternating(argc, argv, reporter, names, kRounds)) return 1;
-  std::printf("\nratio layer / Qt (time; the aim is 1.5 or below): median [range] of %d rounds\n", kRounds);
-  for (const auto& [ours, peer] : pairs) {
-    const auto* a = reporter.Find(ours);
-    const auto* b = reporter.Find(peer);
-    if (!a || !b || a->real.size() != b->real.size() || a->real.empty()) continue;
-    std::vector<double> r;
-    for (std::size_t k = 0; k < a->real.size(); ++k) r.push_back(a->real[k] / b->real[k]);
-    std::sort(r.begin(), r.end());
-    std::printf("  %-20s %.2f [%.2f, %.2f]\n", ours, r[r.size() / 2], r.front(), r.back());
+  std::printf("\n");
+  bench::PrintLoad();
+  bool same = true;
+  for (const Pair& p : pairs) {
+    if (!reporter.Find(p.ours) && !reporter.Find(p.peer)) continue;  // not chosen by the filter
+    bench::PrintTimeRatio(reporter, std::string("layer / Qt, ") + p.ours, p.ours, p.peer, "1.5 or below");
+    same = (p.tolerance > 0 ? bench::SameWorkWithin(reporter, p.ours, p.peer, p.work, p.tolerance)
+                            : bench::SameWork(reporter, p.ours, p.peer, p.work)) &&
+           same;
   }
   benchmark::Shutdown();
-  return 0;
+  return same ? 0 : 1;
 }

@@ -141,7 +141,8 @@ def main():
             ours_runs.setdefault(p, []).append(t)
         for p in (2.0, 1.7):
             peer_runs[p].append(time_numpy(p, args.repeats))
-    print("ours / numpy, time per re-sample: min / median / max of the pairs of each round")
+    print("ours / numpy, time per re-sample: min / median / max of the pairs of each round; machine load "
+          f"{' / '.join(f'{x:.2f}' for x in os.getloadavg())} on {os.cpu_count()} cores (1 / 5 / 15 min)")
     for p in (2.0, 1.7):
         ratios = sorted(a / b for a, b in zip(ours_runs[p], peer_runs[p]) if b > 0)
         if not ratios:

@@ -120,20 +120,30 @@ bool ComponentReadValue(const wptree& tree, const wchar_t* path, const std::wstr
 bool ComponentReadValue(const wptree& tree, const wchar_t* path, int def, int& out) {
   return ReadTyped(tree, path, def, out);
 }
+namespace {
+bool BoolOf(const std::wstring& t, bool def) {
+  if (t == L"true" || t == L"1") return true;
+  if (t == L"false" || t == L"0") return false;
+  return def;
+}
+}  // namespace
+
 bool ComponentReadValue(const wptree& tree, const wchar_t* path, bool def, bool& out) {
   const wptree* node = ComponentChild(tree, path);
   if (!node) return false;
-  const std::wstring& t = node->data();
-  if (t == L"true" || t == L"1") out = true;
-  else if (t == L"false" || t == L"0") out = false;
-  else out = def;
+  out = BoolOf(node->data(), def);
   return true;
 }
 bool ComponentReadValue(const wptree& tree, const wchar_t* path, double def, double& out) {
   return ReadTyped(tree, path, def, out);
 }
 
-bool Component::Read(const wptree& node, const znq_shared_array<qjMeshType_e>& meshKinds) {
+namespace {
+// Reads a component node's values and counts its component and body children in the same pass
+// over its children (the pass that brings a large tree's nodes in from memory).
+bool ReadComponent(Component& record, const wptree& node, const znq_shared_array<qjMeshType_e>& meshKinds,
+                   int& components, int& bodies) {
+  components = bodies = 0;
   // One pass over the node's children finds each value's first child, as a look-up by key
   // would, without a search of the node per value (a large tree has many nodes).
   const wptree *nameNode = nullptr, *guidNode = nullptr, *volumeNode = nullptr, *temperatureNode = nullptr,
@@ -148,36 +158,49 @@ bool Component::Read(const wptree& node, const znq_shared_array<qjMeshType_e>& m
   };
   for (const auto& [key, child] : node) {
     const std::wstring_view k(key);
-    if (k == L"name") first(nameNode, child);
-    else if (k == L"guid") first(guidNode, child);
-    else if (k == L"volume") first(volumeNode, child);
-    else if (k == L"temperature") first(temperatureNode, child);
-    else if (k == L"picture") first(pictureNode, child);
-    else if (k == L"component" || k == L"body") continue;
+    if (KeyIs(k, L"name")) first(nameNode, child);
+    else if (KeyIs(k, L"guid")) first(guidNode, child);
+    else if (KeyIs(k, L"volume")) first(volumeNode, child);
+    else if (KeyIs(k, L"temperature")) first(temperatureNode, child);
+    else if (KeyIs(k, L"picture")) first(pictureNode, child);
+    else if (KeyIs(k, L"component")) ++components;
+    else if (KeyIs(k, L"body")) ++bodies;
     else
       for (std::size_t i = 0; i < kinds; ++i)
         if (k == meshKeys[i]) first(meshNodes[i], child);
   }
   if (!nameNode) return false;
-  name = nameNode->data();
-  if (guidNode) guid = guidNode->data();
+  record.name = nameNode->data();
+  if (guidNode) record.guid = guidNode->data();
   if (!volumeNode) return false;
-  volume = ParseTyped(volumeNode->data(), 0.0);
-  if (temperatureNode) temperature = ParseTyped(temperatureNode->data(), 0.0);
+  record.volume = ParseTyped(volumeNode->data(), 0.0);
+  if (temperatureNode) record.temperature = ParseTyped(temperatureNode->data(), 0.0);
   if (!pictureNode) return false;
-  picture = pictureNode->data();
+  record.picture = pictureNode->data();
   for (std::size_t i = 0; i < meshKinds.size(); ++i) {
     const qjMeshType_e kind = meshKinds[i];
-    SetCellState(kind, Disabled);
+    record.SetCellState(kind, Component::Disabled);
     const wptree* child = i < kMaxKinds ? meshNodes[i] : ComponentChild(node, MeshTypeKey(kind));
     if (!child) continue;
-    bool disabled = true, locked = false;
-    if (!ComponentReadValue(*child, L"is_disabled", true, disabled)) return false;
-    if (!ComponentReadValue(*child, L"is_locked", false, locked)) return false;
-    if (!disabled) SetCellState(kind, Enabled);
-    if (locked) SetCellState(kind, Locked);
+    // Both flags in one pass over the kind's children, the first of each name as a look-up by
+    // key finds it.
+    const wptree *disabledNode = nullptr, *lockedNode = nullptr;
+    for (const auto& [key, flag] : *child) {
+      if (KeyIs(key, L"is_disabled")) first(disabledNode, flag);
+      else if (KeyIs(key, L"is_locked")) first(lockedNode, flag);
+    }
+    if (!disabledNode || !lockedNode) return false;
+    const bool disabled = BoolOf(disabledNode->data(), true), locked = BoolOf(lockedNode->data(), false);
+    if (!disabled) record.SetCellState(kind, Component::Enabled);
+    if (locked) record.SetCellState(kind, Component::Locked);
   }
   return true;
+}
+}  // namespace
+
+bool Component::Read(const wptree& node, const znq_shared_array<qjMeshType_e>& meshKinds) {
+  int components = 0, bodies = 0;
+  return ReadComponent(*this, node, meshKinds, components, bodies);
 }
 
 void Component::Write(wptree& out, const znq_shared_array<qjMeshType_e>& meshKinds) const {
@@ -289,20 +312,18 @@ bool ComponentTree::ReadNode(Component& parent, const wptree& node, bool asBody,
     return !progress || progress();
   }
   int c = 0, b = 0;
-  for (const auto& [key, child] : node) {
-    if (!IsComponentKey(key)) continue;
-    if (key.size() == 9) ++c;
-    else ++b;
-  }
   Component* record = parent.AddChild();
-  if (!record->Read(node, meshKinds_)) return false;
+  if (!ReadComponent(*record, node, meshKinds_, c, b)) return false;
   byGuid_.emplace(record->guid, record);
   if (!LoadIcon(record->picture)) return false;
   const bool singleBody = b == 1 && c == 0;
-  for (const auto& [key, child] : node) {
-    if (!IsComponentKey(key)) continue;
-    if (!ReadNode(*record, child, singleBody, progress)) return false;
-  }
+  if (!singleBody) record->children.reserve(static_cast<std::size_t>(c + b));
+  // Most nodes of a large tree are parts without children: no second pass over them.
+  if (c + b > 0)
+    for (const auto& [key, child] : node) {
+      if (!IsComponentKey(key)) continue;
+      if (!ReadNode(*record, child, singleBody, progress)) return false;
+    }
   return !progress || progress();
 }
 
@@ -318,6 +339,9 @@ void ComponentTree::Append(Component& c, int depth, int parentRow, int& counter)
 void ComponentTree::NumberRows(int firstRow) {
   rows_.clear();
   rowByName_.clear();
+  // Every component read has its row: room for all of them at once, not a rehash per doubling.
+  rows_.reserve(byGuid_.size());
+  rowByName_.reserve(byGuid_.size());
   int counter = firstRow;
   for (auto& child : root_->children) Append(*child, 0, -1, counter);
 }
@@ -327,13 +351,13 @@ Component* ComponentTree::GetRow(int position) const {
 }
 
 Component* ComponentTree::FindByGuid(const std::wstring& guid) const {
-  auto it = byGuid_.find(guid);
-  return it == byGuid_.end() ? nullptr : it->second;
+  Component* const* found = byGuid_.find(guid);
+  return found ? *found : nullptr;
 }
 
 int ComponentTree::FindRowByName(const std::wstring& name) const {
-  auto it = rowByName_.find(name);
-  return it == rowByName_.end() ? -1 : it->second;
+  const int* found = rowByName_.find(name);
+  return found ? *found : -1;
 }
 
 Component* ComponentTree::GetParent(const Component& c) const {
@@ -410,6 +434,7 @@ Component* ComponentTree::AddFeatureRow(const std::wstring& name, const std::vec
 
 void ComponentTree::RebuildNames() {
   rowByName_.clear();
+  rowByName_.reserve(rows_.size());
   for (Component* c : rows_) rowByName_.emplace(c->name, c->row);
 }
 
@@ -447,9 +472,9 @@ bool ComponentTree::RemoveRow(Component* c) {
   Component& owner = parent ? *parent : *root_;
   rows_.erase(pos);
   // Only the entry that points at this record goes: another row may carry the same guid.
-  auto g = byGuid_.find(guid);
-  const bool erased = g != byGuid_.end() && g->second == c;
-  if (erased) byGuid_.erase(g);
+  Component* const* listed = byGuid_.find(guid);
+  const bool erased = listed && *listed == c;
+  if (erased) byGuid_.erase(guid);
   owner.RemoveChild(*c);  // destroys c
   for (Component* x : rows_) {
     if (x->row > r) --x->row;
@@ -459,7 +484,7 @@ bool ComponentTree::RemoveRow(Component* c) {
     // Another record with that guid takes the entry back.
     for (Component* x : rows_)
       if (x->guid == guid) {
-        byGuid_.emplace(guid, x);
+        byGuid_.emplace(x->guid, x);  // the key views the record's own guid
         break;
       }
   }

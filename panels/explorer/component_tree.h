@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "controls/flex_grid.h"
+#include "panels/explorer/text_index.h"
 #include "platform/winapi/types.h"
 #include "platform/znq/znq_shared_array.h"
 
@@ -139,8 +141,11 @@ class ComponentTree {
 
   std::unique_ptr<Component> root_;
   std::vector<Component*> rows_;
-  std::unordered_map<std::wstring, Component*> byGuid_;
-  std::unordered_map<std::wstring, int> rowByName_;
+  // Keyed by views of the records' own guids and names: a record never moves (each is held by
+  // its own pointer) and its guid and name are not changed while it is listed, so a large tree
+  // keeps no second copy of every guid and name, nor a block per entry.
+  TextIndex<Component*> byGuid_;
+  TextIndex<int> rowByName_;
   std::map<std::wstring, std::wstring> bodyOwner_;
   std::map<std::wstring, std::map<bool, IconBitmap>> icons_;
   // The pictures made of the icons for the grid, by icon, then look (1: coloured, 0: grey);
@@ -154,9 +159,16 @@ class ComponentTree {
 
 /// Whether a child's key names a component or a body, the keys of the tree's nodes (asked for
 /// every value of a large tree: the length decides most).
-inline bool IsComponentKey(const std::wstring& key) {
-  return (key.size() == 9 && key.compare(L"component") == 0) || (key.size() == 4 && key.compare(L"body") == 0);
+/// Whether a key is the literal: the sizes, then the characters compared in place (a library
+/// call per comparison was a quarter of reading a large tree, and most keys differ at once).
+template <std::size_t N>
+inline bool KeyIs(std::wstring_view key, const wchar_t (&literal)[N]) {
+  if (key.size() != N - 1) return false;
+  for (std::size_t i = 0; i + 1 < N; ++i)
+    if (key[i] != literal[i]) return false;
+  return true;
 }
+inline bool IsComponentKey(const std::wstring& key) { return KeyIs(key, L"component") || KeyIs(key, L"body"); }
 /// The child at a path of dot-separated keys (a key alone: the child of that key); null when
 /// there is none.
 const wptree* ComponentChild(const wptree& tree, const wchar_t* path);

@@ -95,6 +95,11 @@ class CComponentExplorerLogic : public IComponentExplorerLogic,
   friend class JournalScope;
   friend class RedrawPause;
   ColumnHandler* HandlerOf(int col) const;
+  /// Hands the export table to `cell` row by row (`row` before each row's cells) without
+  /// building it: each text, and the string it may take over (null: the text is not its own to
+  /// take); false without a left grid.
+  bool WalkExportTable(bool visibleOnly, const std::function<void()>& row,
+                       const std::function<void(std::wstring_view, std::wstring*)>& cell);
   bool LoadStep();
   void ResetContent();
   void RefreshInformationGrid();

@@ -29,34 +29,38 @@ bool ReadFileBytes(const std::wstring& path, std::string& out) {
 }
 }  // namespace
 
-Table CComponentExplorerLogic::BuildExportTable(bool visibleOnly) {
-  Table table;
+bool CComponentExplorerLogic::WalkExportTable(bool visibleOnly, const std::function<void()>& row,
+                                              const std::function<void(std::wstring_view, std::wstring*)>& cell) {
   FlexGrid::IFlexGrid* left = GetLeftGrid();
-  if (!left) return table;
+  if (!left) return false;
   std::vector<ColumnHandler*> contributing;
   for (auto& h : handlers_)
     if (!visibleOnly || !left->GetColHidden(h->GetFirstColumn())) contributing.push_back(h.get());
-  std::vector<std::wstring> header{ExplorerText(10052)};
-  for (ColumnHandler* h : contributing) {
-    auto names = h->GetColumnNames();
-    header.insert(header.end(), names.begin(), names.end());
-  }
-  const std::size_t width = header.size();
+  row();
+  std::wstring title = ExplorerText(10052);
+  cell(title, &title);
+  for (ColumnHandler* h : contributing)
+    for (auto& name : h->GetColumnNames()) cell(name, &name);
   const int rows = left->GetRows();
-  table.reserve(static_cast<std::size_t>(std::max(rows, 1)));
-  table.push_back(std::move(header));
-  // Each row made at its width and its texts moved in: a large tree's table is built once.
   for (int r = 1; r < rows; ++r) {
+    row();
     Component* c = components_->GetRow(r - 1);
-    std::vector<std::wstring> row;
-    row.reserve(width);
-    row.push_back(c ? c->name : std::wstring());
-    for (ColumnHandler* h : contributing) {
-      auto texts = h->GetRowTexts(r);
-      row.insert(row.end(), std::make_move_iterator(texts.begin()), std::make_move_iterator(texts.end()));
-    }
-    table.push_back(std::move(row));
+    cell(c ? std::wstring_view(c->name) : std::wstring_view(), nullptr);
+    for (ColumnHandler* h : contributing)
+      for (auto& text : h->GetRowTexts(r)) cell(text, &text);
   }
+  return true;
+}
+
+Table CComponentExplorerLogic::BuildExportTable(bool visibleOnly) {
+  Table table;
+  if (FlexGrid::IFlexGrid* left = GetLeftGrid()) table.reserve(static_cast<std::size_t>(std::max(left->GetRows(), 1)));
+  WalkExportTable(
+      visibleOnly, [&] { table.emplace_back(); },
+      [&](std::wstring_view text, std::wstring* own) {
+        if (own) table.back().push_back(std::move(*own));
+        else table.back().emplace_back(text);
+      });
   return table;
 }
 
@@ -98,7 +102,10 @@ bool CComponentExplorerLogic::ImportFromExcel(const std::wstring& path, const Fr
 bool CComponentExplorerLogic::ExportToText(const wchar_t* path, bool visibleOnly, const FractionProgress& progress) {
   if (!ui_.lock() || !path) return false;
   Report(progress, 0);
-  const std::string bytes = WriteTabText(BuildExportTable(visibleOnly));
+  // Written as the table is walked: a large tree's table is never held whole.
+  TabTextWriter writer;
+  WalkExportTable(visibleOnly, [&] { writer.BeginRow(); }, [&](std::wstring_view text, std::wstring*) { writer.Cell(text); });
+  const std::string bytes = writer.Take();
   // The user's file is replaced only by a complete new one: a failed write keeps the old file.
   // Flushed before the rename, as every save of the user's: a power cut never leaves an empty file.
   platform::files::ReplaceOptions options;

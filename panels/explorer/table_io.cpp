@@ -13,25 +13,6 @@
 namespace component_explorer_logic {
 
 namespace {
-// Texts from the host may carry UTF-16 surrogate pairs as two units: one code point each.
-std::wstring JoinSurrogates(const std::wstring& text) {
-  std::wstring out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto hi = static_cast<std::uint32_t>(text[i]);
-    if (hi >= 0xD800 && hi <= 0xDBFF && i + 1 < text.size()) {
-      const auto lo = static_cast<std::uint32_t>(text[i + 1]);
-      if (lo >= 0xDC00 && lo <= 0xDFFF) {
-        out += static_cast<wchar_t>(0x10000 + ((hi - 0xD800) << 10) + (lo - 0xDC00));
-        ++i;
-        continue;
-      }
-    }
-    out += text[i];
-  }
-  return out;
-}
-
 // The separator is the first tab or comma outside a quoted cell, wherever it stands: a first
 // row of one cell, or one whose quoted cell holds a line break, says nothing about the rest.
 wchar_t FindSeparator(const std::wstring& text) {
@@ -59,28 +40,59 @@ wchar_t FindSeparator(const std::wstring& text) {
 }
 }  // namespace
 
-std::string WriteTabText(const TextTable& table) {
-  std::wstring text;
-  for (std::size_t r = 0; r < table.size(); ++r) {
-    if (r) text += L'\n';
-    for (std::size_t c = 0; c < table[r].size(); ++c) {
-      if (c) text += L'\t';
-      const std::wstring& cell = table[r][c];
-      // A leading byte-order mark would be taken for the file's own on reading.
-      if (cell.find_first_of(L"\t\",\r\n") == std::wstring::npos && (cell.empty() || cell[0] != 0xFEFF)) {
-        text += cell;
-        continue;
-      }
-      text += L'"';
-      for (wchar_t ch : cell) {
-        if (ch == L'"') text += L'"';
-        text += ch;
-      }
-      text += L'"';
+void TabTextWriter::BeginRow() {
+  if (rows_++) out_ += '\n';
+  cells_ = 0;
+}
+
+// UTF-8 of the text: texts from the host may carry UTF-16 surrogate pairs as two units (one
+// code point each); a lone surrogate half has no UTF-8 form and becomes the replacement
+// character.
+void TabTextWriter::Encode(std::wstring_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<char32_t>(text[i]);
+    if (c < 0x80) {
+      out_ += static_cast<char>(c);
+      continue;
     }
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) {
+      const auto lo = static_cast<char32_t>(text[i + 1]);
+      if (lo >= 0xDC00 && lo <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (lo - 0xDC00);
+        ++i;
+      }
+    }
+    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
+    platform::AppendUtf8(out_, c);
   }
-  // A lone surrogate half has no UTF-8 form: it becomes the replacement character.
-  return platform::ToUtf8(JoinSurrogates(text));
+}
+
+void TabTextWriter::Cell(std::wstring_view cell) {
+  if (cells_++) out_ += '\t';
+  // A leading byte-order mark would be taken for the file's own on reading.
+  if (cell.find_first_of(L"\t\",\r\n") == std::wstring_view::npos && (cell.empty() || cell[0] != 0xFEFF)) {
+    Encode(cell);
+    return;
+  }
+  out_ += '"';
+  for (std::size_t from = 0; from <= cell.size();) {
+    const std::size_t quote = cell.find(L'"', from);
+    const std::size_t end = quote == std::wstring_view::npos ? cell.size() : quote;
+    Encode(cell.substr(from, end - from));
+    if (quote == std::wstring_view::npos) break;
+    out_ += "\"\"";
+    from = quote + 1;
+  }
+  out_ += '"';
+}
+
+std::string WriteTabText(const TextTable& table) {
+  TabTextWriter out;
+  for (const auto& row : table) {
+    out.BeginRow();
+    for (const auto& cell : row) out.Cell(cell);
+  }
+  return out.Take();
 }
 
 bool ReadDelimitedText(std::string_view bytes, TextTable& table) {

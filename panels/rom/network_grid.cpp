@@ -92,6 +92,7 @@ void CNetworkAssemblyFrame::RefreshGrid(bool rebuild) {
   std::vector<CZNQString> keys;
   keys.reserve(nodes.size());
   std::unordered_map<std::wstring, long> indexOfKey;
+  indexOfKey.reserve(nodes.size());
   for (const auto& n : nodes) {
     keys.push_back(n.object->GetKey());
     indexOfKey.emplace(keys.back().str(), static_cast<long>(keys.size()) - 1);
@@ -99,7 +100,7 @@ void CNetworkAssemblyFrame::RefreshGrid(bool rebuild) {
   m_matrixNodes.clear();
   m_matrixNodes.reserve(nodes.size());
   for (const auto& n : nodes) m_matrixNodes.push_back(n.object);
-  m_matrixKeys = keys;
+  m_matrixKeys = std::move(keys);
   std::size_t linkChars = std::to_wstring(count).size();
   // The widths of link texts by value: links of a network share few values, and each text is
   // wanted only for its length.

@@ -465,9 +465,15 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
     if (SUCCEEDED(hr)) {
       if (structure) {
         ++generation_;
-        layout_pending_ = false;
-        ClampScroll();
-        UpdateScrollBars();
+        if (hwnd_ && redraw_ == kRedrawNone) {
+          // Filling with drawing paused: the scroll position and bars are fitted once, when
+          // drawing resumes or the position is asked, not once per added row.
+          DeferLayout();
+        } else {
+          layout_pending_ = false;
+          ClampScroll();
+          UpdateScrollBars();
+        }
       }
       if (editing_ && (!m_.RowOk(edit_row_) || !m_.ColOk(edit_col_))) CloseEditor();
       Invalidate();
@@ -1696,6 +1702,7 @@ LRESULT GridControl::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(h, &ps);
       if (redraw_ != kRedrawNone) {
+        SettleLayout();
         RECT client;
         GetClientRect(h, &client);
         // Only the area asked for is drawn, and nothing outside it is touched.

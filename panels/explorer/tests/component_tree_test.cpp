@@ -335,4 +335,32 @@ TEST(ImageHelpers, ResourceKindsAndGreyPixels) {
   EXPECT_FALSE(MakeGrayscaleBitmap({}));
 }
 
+// The look-up index of guids and names: the first entry of a text wins, and after removals
+// (entries moved back over the hole) every text still listed is found and no removed one is.
+TEST(TextIndexTest, FirstEntryWinsAndRemovalsKeepTheRestFound) {
+  std::vector<std::wstring> texts;
+  for (int i = 0; i < 3000; ++i) texts.push_back(L"P-" + std::to_wstring(i % 1500) + (i < 1500 ? L"" : L"x"));
+  texts.push_back(L"");  // an empty guid is a text like any other
+  TextIndex<int> index;
+  for (std::size_t i = 0; i < texts.size(); ++i) ASSERT_TRUE(index.emplace(texts[i], static_cast<int>(i)));
+  const std::wstring again = L"P-7";
+  EXPECT_FALSE(index.emplace(again, -1)) << "a second entry of a text is refused";
+  ASSERT_NE(index.find(again), nullptr);
+  EXPECT_EQ(*index.find(again), 7);
+  for (std::size_t i = 0; i < texts.size(); i += 3) EXPECT_TRUE(index.erase(texts[i]));
+  EXPECT_FALSE(index.erase(L"P-0")) << "removed already";
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const int* found = index.find(texts[i]);
+    if (i % 3 == 0) {
+      EXPECT_EQ(found, nullptr) << i;
+    } else {
+      ASSERT_NE(found, nullptr) << i;
+      EXPECT_EQ(*found, static_cast<int>(i));
+    }
+  }
+  EXPECT_EQ(index.size(), texts.size() - (texts.size() + 2) / 3);
+  index.clear();
+  EXPECT_EQ(index.find(L"P-1"), nullptr);
+}
+
 }  // namespace

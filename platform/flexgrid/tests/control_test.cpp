@@ -438,6 +438,42 @@ TEST_F(Grid, ScrollBarsShowOnlyWhenNeededAndStopAtTheLastPage) {
   EXPECT_EQ(Get(L"TopRow"), 1);
 }
 
+// Rows added and removed with drawing paused: the position and the bars are fitted when drawing
+// resumes, or at once when the position is asked, and the grid scrolled to its end comes back
+// when the rows go.
+TEST_F(Grid, RowsAddedWithDrawingPausedAreFittedWhenDrawingResumes) {
+  auto styleHas = [&](DWORD bit) { return (GetWindowLongPtrW(hwnd_, GWL_STYLE) & bit) != 0; };
+  Put(L"Rows", 200);
+  Put(L"TopRow", 199);
+  const long last_page = Get(L"TopRow");
+  ASSERT_GT(last_page, 150);
+  ASSERT_EQ(Put(L"Redraw", kRedrawNone), S_OK);
+  Put(L"Rows", 6);
+  EXPECT_EQ(Get(L"TopRow"), 1) << "asked while paused: fitted first";
+  for (int i = 0; i < 300; ++i) {
+    BSTR b = SysAllocString((L"added " + std::to_wstring(i)).c_str());
+    ASSERT_EQ(g_->AddItem(b, -1), S_OK);
+    SysFreeString(b);
+  }
+  Put(L"TopRow", 400);
+  Put(L"Rows", 6);
+  ASSERT_EQ(Put(L"Redraw", kRedrawDirect), S_OK);
+  EXPECT_FALSE(styleHas(WS_VSCROLL)) << "six rows fit once drawing resumed";
+  EXPECT_EQ(Get(L"TopRow"), 1);
+  ASSERT_EQ(Put(L"Redraw", kRedrawNone), S_OK);
+  for (int i = 0; i < 300; ++i) {
+    BSTR b = SysAllocString(L"again");
+    ASSERT_EQ(g_->AddItem(b, -1), S_OK);
+    SysFreeString(b);
+  }
+  ui::test::Pump();
+  EXPECT_TRUE(styleHas(WS_VSCROLL)) << "the pending layout is settled by the pump, as a width change's is";
+  ASSERT_EQ(Put(L"Redraw", kRedrawDirect), S_OK);
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(hwnd_, SB_VERT, &si));
+  EXPECT_EQ(si.nMax - si.nMin + 1, 305) << "the bar's range counts every scrolling row";
+}
+
 // A bar the grid is told not to have goes, even one that showed a moment before.
 TEST_F(Grid, ABarTakenAwayByScrollBarsGoes) {
   auto styleHas = [&](DWORD bit) { return (GetWindowLongPtrW(hwnd_, GWL_STYLE) & bit) != 0; };
