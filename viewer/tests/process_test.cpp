@@ -138,7 +138,7 @@ TEST_F(ViewerProcess, AModelThatDoesNotOpenLeavesTheEmptyWindowAndEndsWithExitOn
 }
 
 // A viewer whose file did not open waits in its warning box, before its main event loop
-// runs; SIGTERM there ends it too (cleanly, exit 0), instead of letting the main
+// runs; SIGTERM there ends it too (exit 1: the open failed), instead of letting the main
 // loop start afterwards, also when its starter handed the signal on blocked. The reason is on
 // standard error before the box. The box needs a display (the offscreen platform answers
 // boxes at once): it runs under Xvfb.
@@ -151,7 +151,7 @@ TEST_F(ViewerProcess, SigtermEndsAViewerThatShowsTheBoxOfAFailedOpen) {
     // The reason is written just before the box opens; a signal before the box's own loop
     // runs waits in the viewer's socket and closes the box as soon as it is up.
     ASSERT_TRUE(waitFor([&] { return errorText().find("absent.dat: ") != std::string::npos; })) << errorText();
-    terminateAndExpectACleanEnd(0);
+    terminateAndExpectACleanEnd(1);
   }
 }
 
