@@ -32,7 +32,8 @@ const char kUsage[] =
     "  -geometry WxH+X+Y  places the window\n"
     "  --help             shows this text\n"
     "Needs a display, except with --screenshot. A MODEL that does not open is reported in the window\n"
-    "(and on standard error); with --screenshot the run then ends with exit 1.\n";
+    "(and on standard error); the empty window stays open and the run ends with exit 1 when it\n"
+    "closes; with --screenshot the run ends at once with exit 1.\n";
 
 /// Whether the line asks for a value the program does not take: the usage then goes to
 /// standard error. Options of the window system are Qt's own and pass.
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
     const std::wstring& model = plenaro::modelFileName();
     // A model named on the line that does not open is reported in the window, which stays open
     // as at any start; its starter hears why on standard error as well, before the box shows.
-    // Only an unattended screenshot of it ends the run, with an exit code that says it failed.
+    // An unattended screenshot of it ends the run at once; either way the exit code says it failed.
     const bool opened = model.empty() || window->openModel(model, [&](const QString& reason) {
       std::fprintf(stderr, "Plenaro: %s: %s\n", QString::fromStdWString(model).toLocal8Bit().constData(),
                    reason.toLocal8Bit().constData());
@@ -114,6 +115,8 @@ int main(int argc, char** argv) {
       if (opened && !screenshot.isEmpty()) plenaro::scheduleScreenshot(window.get(), screenshot, 1500);
       // A termination signal that closed a box of the open has already ended the program's run.
       if (!plenaro::terminationRequested()) code = QApplication::exec();
+      // A run whose model never opened did not do what it was started for, however it closed.
+      if (!opened) code = 1;
     }
   }
   // Every settings object has written itself back with the windows; put them on disk.

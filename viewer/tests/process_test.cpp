@@ -130,14 +130,15 @@ TEST_F(ViewerProcess, AModelThatDoesNotOpenIsReportedAndTheViewerKeepsRunning) {
     ASSERT_TRUE(waitFor([&] { return errorText().find(said) != std::string::npos; })) << errorText();
     const std::string errors = errorText();
     EXPECT_GT(errors.find('\n', errors.find(said)), errors.find(said) + said.size()) << "no reason: " << errors;
-    // Still running once the failure is reported: it ends as a running viewer does.
+    // Still running once the failure is reported: it ends as a running viewer does, but with
+    // an exit code that says the model never opened.
     ASSERT_TRUE(waitFor([&] { return catchesSigterm(); }));
-    terminateAndExpectACleanEnd(0);
+    terminateAndExpectACleanEnd(1);
   }
 }
 
 // A viewer whose file did not open waits in its warning box, before its main event loop
-// runs; SIGTERM there ends it too (cleanly, exit 0), instead of letting the main
+// runs; SIGTERM there ends it too (cleanly, exit 1 for the model that did not open), instead of letting the main
 // loop start afterwards, also when its starter handed the signal on blocked. The reason is on
 // standard error before the box. The box needs a display (the offscreen platform answers
 // boxes at once): it runs under Xvfb.
@@ -150,7 +151,7 @@ TEST_F(ViewerProcess, SigtermEndsAViewerThatShowsTheBoxOfAFailedOpen) {
     // The reason is written just before the box opens; a signal before the box's own loop
     // runs waits in the viewer's socket and closes the box as soon as it is up.
     ASSERT_TRUE(waitFor([&] { return errorText().find("absent.dat: ") != std::string::npos; })) << errorText();
-    terminateAndExpectACleanEnd(0);
+    terminateAndExpectACleanEnd(1);
   }
 }
 
