@@ -222,9 +222,10 @@ def main():
                 faults.append(fault)
             continue
         if program == "Runvale":
-            code, out, err, _ = run(bin_dir, program, ["missing.xml", "-wait"])
-            if code != 1 or out.decode() != "reading task file:missing.xml\ncan't open file\n":
-                faults.append(f"Runvale missing.xml -wait: exit {code}, stdout {out!r}")
+            # An argument it does not know is skipped without a word, before the file is read.
+            code, out, err, _ = run(bin_dir, program, ["missing.xml", "-bogus", "-wait"])
+            if code != 1 or out.decode() != "reading task file:missing.xml\ncan't open file\n" or err:
+                faults.append(f"Runvale missing.xml -bogus -wait: exit {code}, stdout {out!r}, stderr {err!r}")
             continue
         if program == "Remsetta":
             # Command-line mode shows nothing: the refusal is one line, and no dialog is asked for.
