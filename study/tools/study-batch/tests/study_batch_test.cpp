@@ -573,6 +573,9 @@ TEST_F(StudyBatch, SetUpErrorsExitTwoWithTheReason) {
       {{"--study", EditedStudy("doe-3x3.qjps", "-u '/settings/FolderName/@value' -v 'a/../../up'", "up.qjps").string()},
        "(FolderName) holds \"..\""},
       {{"--study", dir.string()}, "is a folder"},
+      // An option that shapes another's output, without that one: it would do nothing.
+      {{"--study", Study("doe-3x3.qjps").string(), "--viewer"}, "--viewer shows the response surfaces"},
+      {{"--study", Study("doe-3x3.qjps").string(), "--compare-rows", "1,2"}, "give --compare-workbook as well"},
       {{"--study", Study("doe-3x3.qjps").string(), "--report", (dir / "no-such-folder" / "run.txt").string()},
        "the report cannot be written: the folder"},
   };
