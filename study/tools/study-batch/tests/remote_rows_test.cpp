@@ -411,6 +411,27 @@ TEST_F(RemoteRows, ASolverTheDispatcherCannotStartFailsTheRowsWithItsReason) {
   }
 }
 
+// A dispatcher that has served long keeps a long log: the reason is still read from its end.
+TEST_F(RemoteRows, TheDispatchersReasonIsReadFromTheEndOfALongLog) {
+  fs::create_directories(dir / "results");
+  {
+    std::ofstream log(dir / "results/oxudispatcher.log", std::ios::binary);
+    const std::string line = "2026-01-01 00:00:00.000 [0] an earlier run of another client, long since ended\n";
+    for (std::size_t written = 0; written < (9u << 20); written += line.size()) log << line;
+  }
+  StartDispatcher({{"solver_program", "/nonexistent/solver"}});
+  const RemoteBatchRun run = WaitAtMost(
+      Start({"--study", RemoteStudy(dispatcher->port()).string(), "--max-solvers", "3", "--timeout", "60"}),
+      std::chrono::seconds(90));
+  EXPECT_EQ(run.exitCode, 1) << run.errors;
+  ASSERT_TRUE(run.summary.is_object()) << run.errors;
+  ASSERT_EQ(run.summary["rows"].size(), 9u) << run.errors;
+  for (const auto& row : run.summary["rows"]) {
+    const std::string why = row.value("message", "") + row.value("reason", "");
+    EXPECT_NE(why.find("the dispatcher says: can't start /nonexistent/solver"), std::string::npos) << row.dump();
+  }
+}
+
 // --solver-program and TARNWELL_STANDIN_SOLVER choose the solver of this computer's rows.
 TEST_F(RemoteRows, TheLocalSolverIsTheOneAskedFor) {
   fs::copy_file(kRemoteSource / "examples/studies/doe-3x3.qjps", dir / "local.qjps");
