@@ -225,6 +225,11 @@ TEST_F(RemoteRows, ARowThatCannotRunThereFailsWithTheReasonAndIsNotSolvedHere) {
                        "(setting solver_program)"),
               std::string::npos)
         << why;
+    // Said on standard error with its row as well.
+    EXPECT_NE(run.errors.find("study-batch: row " + std::to_string(row.value("row", 0)) + " of 9: " +
+                              row.value("statusText", "") + " (" + why + ")"),
+              std::string::npos)
+        << run.errors;
   }
   EXPECT_FALSE(fs::exists(dir / "ran-here"));
 }
