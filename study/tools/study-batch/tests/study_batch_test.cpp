@@ -687,6 +687,10 @@ TEST_F(StudyBatch, WhatTheLoadCannotReadIsNamedByItsKeyOrItsLine) {
   const Case cases[] = {
       {EditedStudy("doe-3x3.qjps", "-d '/settings/Parameters/Parameter[1]/Units'", "no-units.qjps"),
        "study-batch: the study file's entry Parameters/Parameter 1 (index 0) could not be read: it lacks the key Units"},
+      // A node the entry needs is a key it lacks as well, not the last optional key looked for.
+      {EditedStudy("doe-3x3.qjps", "-d '/settings/Parameters/Parameter[1]/Variation'", "no-variation.qjps"),
+       "study-batch: the study file's entry Parameters/Parameter 1 (index 0) could not be read: it lacks the key "
+       "Variation\n"},
       {EditedStudy("doe-3x3.qjps", "-d '/settings/Goals/Goal[2]/UUID'", "no-uuid.qjps"),
        "study-batch: the study file's entry Goals/Goal 2 (index 1) could not be read: it lacks the key UUID"},
       {EditedStudy("doe-3x3.qjps", "-u '/settings/Parameters/Parameter[1]/Type/@value' -v one", "bad-type.qjps"),
