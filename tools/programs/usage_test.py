@@ -247,6 +247,12 @@ def main():
         if code is None or code == 0 or code in (134, -6) or code < 0 or not err.strip():
             faults.append(f"{program} {' '.join(args)}: exit {code}, stderr {err[-300:]!r}")
 
+    # Remsetta's own addition answers --help as every program does.
+    if os.path.exists(os.path.join(bin_dir, "Remsetta")):
+        code, out, err, left = run(bin_dir, "Remsetta", ["--install-service", "--help"])
+        if code != 0 or not out.startswith(b"usage: Remsetta --install-service") or err or left:
+            faults.append(f"Remsetta --install-service --help: exit {code}, stdout {out[:200]!r}, stderr {err[:200]!r}")
+
     # The build's own tools: --help is never taken for the file to write.
     for tool in BUILD_TOOLS:
         if not os.path.exists(os.path.join(bin_dir, tool)):
