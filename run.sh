@@ -232,8 +232,7 @@ if [ -x "$BUILD_DIR/bin/dispatcher" ] && [ -x "$BUILD_DIR/bin/study-batch" ] &&
   mkdir -p "$rows_dir/results"
   cp -r examples/standin/heatsink "$rows_dir/doc"
   PathForStandAloneResults="$rows_dir/results" PortForStandAloneSolver=0 run_mode=4 cluster_user="$(id -un)" \
-    link_timeout=1 solver_program="$PWD/$BUILD_DIR/bin/standin-solver" \
-    TARNWELL_LOG_FILE="$rows_dir/dispatcher.log" TARNWELL_REGISTRY_DIR="$rows_dir/registry" \
+    solver_program="$PWD/$BUILD_DIR/bin/standin-solver" TARNWELL_REGISTRY_DIR="$rows_dir/registry" \
     "$BUILD_DIR/bin/dispatcher" > "$rows_dir/stdout" 2>&1 &
   rows_pid=$!
   for _ in $(seq 50); do grep -q ' port ' "$rows_dir/stdout" 2>/dev/null && break; sleep 0.1; done

@@ -432,8 +432,12 @@ bool CZNQProjectSettings::GetStringArray(const wchar_t* name, znq_shared_array<C
 }
 
 bool CZNQProjectSettings::GetChild(const wchar_t* name, CZNQProjectSettings& out, int index) const {
-  const auto* list = Find(m_children, name);
-  if (!list || index < 0 || static_cast<std::size_t>(index) >= list->size()) return false;
+  // A missing child node is a miss of its key as a missing value is.
+  const auto* list = Noted(Find(m_children, name), name);
+  if (!list || index < 0 || static_cast<std::size_t>(index) >= list->size()) {
+    LastSettingsMiss() = {t_lastLooked, false};
+    return false;
+  }
   out.Assign((*list)[static_cast<std::size_t>(index)]);
   return true;
 }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -490,7 +491,7 @@ bool RemoteRun::Resubscribe(bool& ended) {
   return false;
 }
 
-std::string RemoteRun::FetchFile(const std::wstring& path, std::uint64_t max_bytes) {
+std::string RemoteRun::FetchFile(const std::wstring& path, std::uint64_t max_bytes, std::uint64_t tail_up_to) {
   const int reply_ms = static_cast<int>(GetRemoteRunTimings().reply.count());
   for (int attempt = 0; attempt < 2; ++attempt) {
     std::wstring error;
@@ -504,6 +505,27 @@ std::string RemoteRun::FetchFile(const std::wstring& path, std::uint64_t max_byt
       continue;
     }
     if (size.result != kDone) return {};
+    if (size.size > max_bytes && size.size <= tail_up_to) {
+      // Only the end is wanted: the file passes through in pieces and its last max_bytes stay.
+      std::string kept;
+      std::vector<char> piece(64u << 10);
+      bool whole = true;
+      for (std::uint64_t left = size.size; left > 0 && whole;) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, piece.size()));
+        whole = service_->receive_exact(piece.data(), n, reply_ms);
+        kept.append(piece.data(), n);
+        if (kept.size() > 2 * max_bytes) kept.erase(0, kept.size() - max_bytes);
+        left -= n;
+      }
+      if (!whole) {
+        service_->close();
+        continue;
+      }
+      if (kept.size() > max_bytes) kept.erase(0, kept.size() - max_bytes);
+      const std::size_t line = kept.find('\n');
+      kept.erase(0, line == std::string::npos ? kept.size() : line + 1);
+      return kept;
+    }
     if (size.size > max_bytes) {
       service_->close();  // the bytes that follow are not taken
       return {};
@@ -519,10 +541,12 @@ std::string RemoteRun::FetchFile(const std::wstring& path, std::uint64_t max_byt
 }
 
 std::string RemoteRun::DispatcherSays(std::string* job_state, int connection_port) {
-  // The dispatcher's log lies in its results folder, under the name it gives it; a larger one
-  // than this is not fetched whole for one line.
+  // The dispatcher's log lies in its results folder, under the name it gives it. It only grows
+  // while the service runs; the lines of this run are at its end, so of a long log only the
+  // end is kept (and one beyond all reason is not fetched).
   constexpr std::uint64_t kMaxLogBytes = 8u << 20;
-  const std::string log = FetchFile(L"oxudispatcher.log", kMaxLogBytes);
+  constexpr std::uint64_t kMaxLogTransfer = 512u << 20;
+  const std::string log = FetchFile(L"oxudispatcher.log", kMaxLogBytes, kMaxLogTransfer);
   if (log.empty()) return {};
   const std::string client = "[client:" + guid_to_string(what_.guid) + "] ";
   const std::string connection =

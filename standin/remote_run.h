@@ -91,9 +91,10 @@ class RemoteRun : public std::enable_shared_from_this<RemoteRun> {
   bool StartFollowing();
   bool SendStop();
   RemoteEnd ReadEnd();
-  /// A file of the dispatcher's results folder through its file service (at most max_bytes);
-  /// empty when it cannot be had.
-  std::string FetchFile(const std::wstring& path, std::uint64_t max_bytes);
+  /// A file of the dispatcher's results folder through its file service, empty when it cannot
+  /// be had or is larger than max_bytes; with `tail_up_to` above max_bytes, a larger file (up
+  /// to that size) gives its last max_bytes instead, from its first whole line.
+  std::string FetchFile(const std::wstring& path, std::uint64_t max_bytes, std::uint64_t tail_up_to = 0);
   /// What the dispatcher's own log says of this run: its last problem about the client, or
   /// the end of its cluster job ("job N ended (STATE ...)"); empty when it says nothing.
   /// With `connection_port`, the dispatcher's refusal of the connection from that local port

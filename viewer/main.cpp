@@ -26,13 +26,15 @@ const char kUsage[] =
     "Shows the response surfaces of a model file, one plot per response, with a slider per\n"
     "design parameter.\n"
     "  MODE               the word the viewer's starter passes first (3D)\n"
-    "  MODEL              the response-surface model file (a study's rsmresults.dat)\n"
+    "  MODEL              the response-surface model file (the surface.dat of a study's fit, or the\n"
+    "                     rsmresults.dat the viewer's starter writes beside it)\n"
     "  VALUES             a file of plot axes and start values of design parameters\n"
     "  --screenshot PNG   writes the window to PNG once it is drawn, then ends\n"
     "  -geometry WxH+X+Y  places the window\n"
     "  --help             shows this text\n"
     "Needs a display, except with --screenshot. A MODEL that does not open is reported in the window\n"
-    "(and on standard error); with --screenshot the run then ends with exit 1.\n";
+    "(and on standard error); the empty window stays open and the run ends with exit 1 when it\n"
+    "closes; with --screenshot the run ends at once with exit 1.\n";
 
 /// Whether the line asks for a value the program does not take: the usage then goes to
 /// standard error. Options of the window system are Qt's own and pass.

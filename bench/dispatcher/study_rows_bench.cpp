@@ -79,10 +79,12 @@ struct ClusterDispatcher {
   ClusterDispatcher() {
     port = bench::FreeLoopbackPort();
     pid = bench::SpawnQuiet({Bin("dispatcher").string()},
-                            {"run_mode=4", "cluster_user=" + User(), "link_timeout=1",
+                            // As the README sets it up: the dispatcher logs into its results folder
+                            // (oxudispatcher.log, where a row's reason is read from) and keeps
+                            // its default link check.
+                            {"run_mode=4", "cluster_user=" + User(),
                              "PathForStandAloneResults=" + (Work() / "results").string(),
                              "PortForStandAloneSolver=" + std::to_string(port),
-                             "TARNWELL_LOG_FILE=" + (Work() / "dispatcher.log").string(),
                              "TARNWELL_REGISTRY_DIR=" + (Work() / "registry").string(),
                              "solver_program=" + Bin("standin-solver").string()});
     wire_client probe;

@@ -33,6 +33,10 @@ int main(int argc, char** argv) {
         solver = argv[++j];
         continue;
       }
+      if (b == "--help") {
+        std::cout << kInstallUsage;
+        return 0;
+      }
       std::cerr << "Remsetta: --install-service takes only --solver PROGRAM, not " << b << "\n" << kInstallUsage;
       return 2;
     }

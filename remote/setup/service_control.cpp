@@ -79,13 +79,17 @@ std::string LogSince(const std::string& log, std::uintmax_t from) {
 // Watches the service just started (a child of this process): empty when it says it listens or
 // still runs at the limit; else why it ended, in its own last words.
 std::string WatchStart(pid_t pid, const std::string& log, std::uintmax_t log_start,
-                       std::chrono::milliseconds limit) {
+                       std::chrono::milliseconds limit, bool& said_listening) {
+  said_listening = false;
   const int fd = PidfdOpen(pid);
   if (fd < 0) return {};
   const auto end = std::chrono::steady_clock::now() + limit;
   bool exited = false;
   for (;;) {
-    if (LogSince(log, log_start).find("listening on") != std::string::npos) break;
+    if (LogSince(log, log_start).find("listening on") != std::string::npos) {
+      said_listening = true;
+      break;
+    }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     // The log is looked at again every 50 ms; the end is seen at once.
@@ -264,7 +268,8 @@ restart_result restart_service(const std::string& name, const std::map<std::stri
   r.new_pid = pid;
   // A program that ends at once (a port in use, a folder it refuses) has not started: it is
   // watched until it says it listens, ends, or the limit passes.
-  const std::string ended = WatchStart(pid, log, log_start, start_limit);
+  r.log = log;
+  const std::string ended = WatchStart(pid, log, log_start, start_limit, r.said_listening);
   if (!ended.empty()) {
     r.why = ended;
     return r;

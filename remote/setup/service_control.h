@@ -32,9 +32,13 @@ long service_pid(const std::string& name);
 /// How a restart went.
 struct restart_result {
   bool started = false;
+  /// Whether the started program said it listens; false for one that still ran at the limit
+  /// without saying so (counted as started, as a program with other words may be).
+  bool said_listening = false;
   long old_pid = 0;
   long new_pid = 0;
   std::string why;  ///< why it was not started
+  std::string log;  ///< where the started program's output goes
 };
 
 /// Stops the running instance (when one runs) and waits for its end at most stop_limit; then

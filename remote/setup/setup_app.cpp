@@ -96,10 +96,16 @@ bool install_service(const product_identity& identity, const std::string& solver
 }
 
 bool restart_dispatcher(const std::wstring& service_name, const std::wstring& settings_key_path,
-                        std::chrono::milliseconds stop_limit, std::string* why) {
+                        std::chrono::milliseconds stop_limit, std::string* why, std::string* unconfirmed) {
   const restart_result r =
       restart_service(platform::ToUtf8(service_name), dispatcher_environment(settings_key_path), stop_limit);
   if (why) *why = r.why;
+  if (unconfirmed) {
+    unconfirmed->clear();
+    if (r.started && !r.said_listening)
+      *unconfirmed = "the service's program (pid " + std::to_string(r.new_pid) +
+                     ") still runs but has not said that it listens; its output goes to " + r.log;
+  }
   return r.started;
 }
 
@@ -156,12 +162,17 @@ int run_command_line(const product_identity& identity, const std::wstring& port,
       return kExitWriteFailed;
     }
   // The settings stay written whatever the restart gives: they are what the next start reads.
-  std::string why;
-  if (!restart_dispatcher(identity.service_name, path, stop_limit, &why)) {
+  std::string why, unconfirmed;
+  if (!restart_dispatcher(identity.service_name, path, stop_limit, &why, &unconfirmed)) {
     err << "Remsetta: the service \"" << platform::ToUtf8(identity.service_name)
         << "\" was not restarted: " << why << "; the settings are written\n";
     return kExitRestartFailed;
   }
+  // Still running, so not known to have failed; but whoever runs this hears that it is not
+  // known to serve either.
+  if (!unconfirmed.empty())
+    err << "Remsetta: the service \"" << platform::ToUtf8(identity.service_name) << "\" was restarted, but "
+        << unconfirmed << "\n";
   return kExitDone;
 }
 

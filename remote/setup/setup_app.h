@@ -48,7 +48,9 @@ std::map<std::string, std::string> dispatcher_environment(const std::wstring& se
 bool install_service(const product_identity& identity, const std::string& solver, std::string& written,
                      std::string& why);
 
+/// `unconfirmed` (when given) says why a start counted is not known to listen, else empty.
 bool restart_dispatcher(const std::wstring& service_name, const std::wstring& settings_key_path,
-                        std::chrono::milliseconds stop_limit, std::string* why = nullptr);
+                        std::chrono::milliseconds stop_limit, std::string* why = nullptr,
+                        std::string* unconfirmed = nullptr);
 
 }  // namespace remsetta

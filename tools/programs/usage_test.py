@@ -231,9 +231,10 @@ def main():
                 faults.append(fault)
             continue
         if program == "Runvale":
-            code, out, err, _ = run(bin_dir, program, ["missing.xml", "-wait"])
-            if code != 1 or out.decode() != "reading task file:missing.xml\ncan't open file\n":
-                faults.append(f"Runvale missing.xml -wait: exit {code}, stdout {out!r}")
+            # An argument it does not know is skipped without a word, before the file is read.
+            code, out, err, _ = run(bin_dir, program, ["missing.xml", "-bogus", "-wait"])
+            if code != 1 or out.decode() != "reading task file:missing.xml\ncan't open file\n" or err:
+                faults.append(f"Runvale missing.xml -bogus -wait: exit {code}, stdout {out!r}, stderr {err!r}")
             continue
         if program == "Remsetta":
             # Command-line mode shows nothing: the refusal is one line, and no dialog is asked for.
@@ -254,6 +255,12 @@ def main():
         code, out, err, _ = run(bin_dir, program, args, extra)
         if code is None or code == 0 or code in (134, -6) or code < 0 or not err.strip():
             faults.append(f"{program} {' '.join(args)}: exit {code}, stderr {err[-300:]!r}")
+
+    # Remsetta's own addition answers --help as every program does.
+    if os.path.exists(os.path.join(bin_dir, "Remsetta")):
+        code, out, err, left = run(bin_dir, "Remsetta", ["--install-service", "--help"])
+        if code != 0 or not out.startswith(b"usage: Remsetta --install-service") or err or left:
+            faults.append(f"Remsetta --install-service --help: exit {code}, stdout {out[:200]!r}, stderr {err[:200]!r}")
 
     # The build's own tools: --help is never taken for the file to write.
     for tool in BUILD_TOOLS:

@@ -157,6 +157,7 @@ TEST(RemsettaService, CommandLineModeRestartsTheDispatcherOnTheNewPort) {
   const int second = FreePort();
   std::string err;
   ASSERT_EQ(RunRemsetta({std::to_string(second), results}, &err), 0) << err;
+  EXPECT_EQ(err, "") << "a dispatcher that says it listens is restarted without a word";
   const long second_pid = service_pid(kService);
   EXPECT_GT(second_pid, 0);
   EXPECT_NE(second_pid, first_pid);
@@ -234,6 +235,9 @@ TEST(RemsettaService, APortIsReadByItsLeadingNumberAndWrittenAsGiven) {
   std::ofstream(file) << "x";
   std::string err;
   ASSERT_EQ(RunRemsetta({"8080x", file}, &err), 0) << err;
+  // A program that still runs but never says it listens is counted as started, and that it
+  // is not known to serve is said.
+  EXPECT_NE(err.find("still runs but has not said that it listens"), std::string::npos) << err;
   EXPECT_EQ(Read(L"PortForStandAloneSolver"), L"8080x");
   EXPECT_EQ(Read(L"PathForStandAloneResults"), platform::FromUtf8(file));
 }

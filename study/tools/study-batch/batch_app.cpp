@@ -633,7 +633,14 @@ int RunBatch(const BatchOptions& options) {
     ++finished;
     std::string line = "study-batch: row " + std::to_string(row + 1) + " of " +
                        std::to_string(table.GetScenarioCount()) + ": " + U8(ScenarioStatusText(s->status));
-    if (!s->statusText.IsEmpty()) line += " (" + U8(s->statusText.str()) + ")";
+    if (!s->statusText.IsEmpty()) {
+      line += " (" + U8(s->statusText.str()) + ")";
+    } else if (s->status >= kFailedCode0) {
+      // A run that failed on the way to another computer or back: its reason here too, not
+      // only in the summary.
+      if (const auto id = platform::GuidFromString(s->GetId().str()))
+        if (const std::wstring why = core->RunError(*id); !why.empty()) line += " (" + U8(why) + ")";
+    }
     std::fprintf(stderr, "%s\n", line.c_str());
   });
 

@@ -1,7 +1,7 @@
 // study-batch: runs a study end to end on the stand-in core.
 //
 //   study-batch run --document DIR --study FILE [--name S] [--max-solvers N]
-//                   [--solver spawn|inline] [--surface] [--viewer] [--workbook OUT.xlsx]
+//                   [--solver spawn|inline] [--surface [--viewer]] [--workbook OUT.xlsx]
 //                   [--report R.txt] [--save] [--answers safe|yes|FILE] [--timeout SEC]
 //                   [--io DIR] [--fmu OUT.fmu] [--experiments OUT.xml]
 //                   [--compare-workbook OUT.xlsx [--compare-rows A,B]] [--solver-program PATH]
@@ -22,7 +22,7 @@ namespace {
 
 const char kUsage[] =
     "usage: study-batch run --document DIR --study FILE [--name S] [--max-solvers N]\n"
-    "                       [--solver spawn|inline] [--surface] [--viewer] [--workbook OUT.xlsx]\n"
+    "                       [--solver spawn|inline] [--surface [--viewer]] [--workbook OUT.xlsx]\n"
     "                       [--report R.txt] [--save] [--answers safe|yes|FILE] [--timeout SEC]\n"
     "                       [--io DIR] [--fmu OUT.fmu] [--experiments OUT.xml]\n"
     "                       [--compare-workbook OUT.xlsx [--compare-rows A,B]] [--solver-program PATH]\n"
@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
   BatchOptions options;
   options.serve = command == "serve";
   options.programFolder = SelfFolder(argv[0]);
+  bool comparedRowsGiven = false;
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> const char* {
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
       if (a == "--fmu") options.exports.fmu = std::filesystem::path(v);
       if (a == "--experiments") options.exports.experiments = std::filesystem::path(v);
       if (a == "--compare-workbook") options.exports.compareWorkbook = std::filesystem::path(v);
+      if (a == "--compare-rows") comparedRowsGiven = true;
       if (a == "--compare-rows" && !ParseCompareRows(v, options.exports))
         return Usage("--compare-rows takes two different row numbers, as 1,9");
       if (a == "--max-solvers") {
@@ -118,6 +120,12 @@ int main(int argc, char** argv) {
   if (options.serve && options.document.empty()) return Usage("serve needs --document");
   if (!options.serve && (options.document.empty() || options.study.empty()))
     return Usage("--document and --study are required");
+  // An option that only shapes another one's output would do nothing without it: refused, so
+  // that what was asked for is not silently left undone.
+  if (options.viewer && !options.surface)
+    return Usage("--viewer shows the response surfaces that --surface fits: give --surface as well");
+  if (comparedRowsGiven && !options.exports.compareWorkbook)
+    return Usage("--compare-rows chooses the rows of --compare-workbook: give --compare-workbook as well");
   // Whatever goes wrong ends as a set-up error, so that the private temporary folder goes too.
   try {
     return RunBatch(options);

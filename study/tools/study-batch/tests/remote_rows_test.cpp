@@ -225,6 +225,11 @@ TEST_F(RemoteRows, ARowThatCannotRunThereFailsWithTheReasonAndIsNotSolvedHere) {
                        "(setting solver_program)"),
               std::string::npos)
         << why;
+    // Said on standard error with its row as well.
+    EXPECT_NE(run.errors.find("study-batch: row " + std::to_string(row.value("row", 0)) + " of 9: " +
+                              row.value("statusText", "") + " (" + why + ")"),
+              std::string::npos)
+        << run.errors;
   }
   EXPECT_FALSE(fs::exists(dir / "ran-here"));
 }
@@ -408,6 +413,27 @@ TEST_F(RemoteRows, ASolverTheDispatcherCannotStartFailsTheRowsWithItsReason) {
     EXPECT_NE(why.find("the dispatcher says: can't start /nonexistent/solver: No such file or directory"),
               std::string::npos)
         << row.dump();
+  }
+}
+
+// A dispatcher that has served long keeps a long log: the reason is still read from its end.
+TEST_F(RemoteRows, TheDispatchersReasonIsReadFromTheEndOfALongLog) {
+  fs::create_directories(dir / "results");
+  {
+    std::ofstream log(dir / "results/oxudispatcher.log", std::ios::binary);
+    const std::string line = "2026-01-01 00:00:00.000 [0] an earlier run of another client, long since ended\n";
+    for (std::size_t written = 0; written < (9u << 20); written += line.size()) log << line;
+  }
+  StartDispatcher({{"solver_program", "/nonexistent/solver"}});
+  const RemoteBatchRun run = WaitAtMost(
+      Start({"--study", RemoteStudy(dispatcher->port()).string(), "--max-solvers", "3", "--timeout", "60"}),
+      std::chrono::seconds(90));
+  EXPECT_EQ(run.exitCode, 1) << run.errors;
+  ASSERT_TRUE(run.summary.is_object()) << run.errors;
+  ASSERT_EQ(run.summary["rows"].size(), 9u) << run.errors;
+  for (const auto& row : run.summary["rows"]) {
+    const std::string why = row.value("message", "") + row.value("reason", "");
+    EXPECT_NE(why.find("the dispatcher says: can't start /nonexistent/solver"), std::string::npos) << row.dump();
   }
 }
 

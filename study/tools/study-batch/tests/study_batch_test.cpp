@@ -573,6 +573,9 @@ TEST_F(StudyBatch, SetUpErrorsExitTwoWithTheReason) {
       {{"--study", EditedStudy("doe-3x3.qjps", "-u '/settings/FolderName/@value' -v 'a/../../up'", "up.qjps").string()},
        "(FolderName) holds \"..\""},
       {{"--study", dir.string()}, "is a folder"},
+      // An option that shapes another's output, without that one: it would do nothing.
+      {{"--study", Study("doe-3x3.qjps").string(), "--viewer"}, "--viewer shows the response surfaces"},
+      {{"--study", Study("doe-3x3.qjps").string(), "--compare-rows", "1,2"}, "give --compare-workbook as well"},
       {{"--study", Study("doe-3x3.qjps").string(), "--report", (dir / "no-such-folder" / "run.txt").string()},
        "the report cannot be written: the folder"},
   };
@@ -684,6 +687,10 @@ TEST_F(StudyBatch, WhatTheLoadCannotReadIsNamedByItsKeyOrItsLine) {
   const Case cases[] = {
       {EditedStudy("doe-3x3.qjps", "-d '/settings/Parameters/Parameter[1]/Units'", "no-units.qjps"),
        "study-batch: the study file's entry Parameters/Parameter 1 (index 0) could not be read: it lacks the key Units"},
+      // A node the entry needs is a key it lacks as well, not the last optional key looked for.
+      {EditedStudy("doe-3x3.qjps", "-d '/settings/Parameters/Parameter[1]/Variation'", "no-variation.qjps"),
+       "study-batch: the study file's entry Parameters/Parameter 1 (index 0) could not be read: it lacks the key "
+       "Variation\n"},
       {EditedStudy("doe-3x3.qjps", "-d '/settings/Goals/Goal[2]/UUID'", "no-uuid.qjps"),
        "study-batch: the study file's entry Goals/Goal 2 (index 1) could not be read: it lacks the key UUID"},
       {EditedStudy("doe-3x3.qjps", "-u '/settings/Parameters/Parameter[1]/Type/@value' -v one", "bad-type.qjps"),
