@@ -40,18 +40,4 @@ bool write_registry_string(const registry_key& key, const std::wstring& name, co
                         static_cast<DWORD>((text.size() + 1) * 2)) == ERROR_SUCCESS;
 }
 
-saved_value save_value(const registry_key& key, const std::wstring& name) {
-  saved_value v{name, std::nullopt};
-  std::wstring text;
-  if (read_registry_string(key, name, text)) v.text = text;
-  return v;
-}
-
-bool restore_value(const registry_key& key, const saved_value& value) {
-  if (!key.handle()) return false;
-  if (value.text) return write_registry_string(key, value.name, *value.text);
-  const LSTATUS rc = RegDeleteValueW(key.handle(), value.name.c_str());
-  return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND;
-}
-
 }  // namespace remsetta

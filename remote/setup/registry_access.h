@@ -4,7 +4,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "platform/registry/registry.h"
@@ -27,14 +26,5 @@ registry_key create_registry_key(const std::wstring& path);
 bool read_registry_string(const registry_key& key, const std::wstring& name, std::wstring& text);
 /// Writes text as REG_SZ, (length + 1) x 2 bytes; whether the write succeeded.
 bool write_registry_string(const registry_key& key, const std::wstring& name, const std::wstring& text);
-
-/// A value as it stood before a change (absent: nullopt), so that a change can be taken back.
-struct saved_value {
-  std::wstring name;
-  std::optional<std::wstring> text;
-};
-saved_value save_value(const registry_key& key, const std::wstring& name);
-/// Puts a saved value back (deletes it when it was absent); whether that succeeded.
-bool restore_value(const registry_key& key, const saved_value& value);
 
 }  // namespace remsetta

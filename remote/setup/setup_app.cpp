@@ -1,5 +1,7 @@
 // Remsetta's entry: identity, command-line mode and the service restart with the settings.
 #include "remote/setup/setup_app.h"
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 
@@ -145,22 +147,21 @@ int run_command_line(const product_identity& identity, const std::wstring& port,
     err << "Remsetta: " << where << " cannot be opened for writing; nothing written\n";
     return kExitWriteFailed;
   }
-  const std::vector<saved_value> before = {save_value(key, L"PortForStandAloneSolver"),
-                                           save_value(key, L"PathForStandAloneResults")};
-  auto take_back = [&] {
-    bool all = true;
-    for (const auto& v : before) all = restore_value(key, v) && all;
-    return all;
-  };
+  // The port is written first and the folder only after it; a write that fails stops there and
+  // skips the restart, so a failed folder write leaves the new port written.
   const std::pair<const wchar_t*, const std::wstring*> writes[] = {{L"PortForStandAloneSolver", &port},
                                                                    {L"PathForStandAloneResults", &folder}};
-  for (const auto& [name, text] : writes)
+  for (const auto& [name, text] : writes) {
+    errno = 0;
     if (!write_registry_string(key, name, *text)) {
+      const int why = errno;
       err << "Remsetta: " << platform::ToUtf8(name) << " cannot be written under " << where;
-      err << (take_back() ? "; the previous values are kept\n"
-                          : "; the previous values could not all be put back\n");
+      if (why != 0) err << " (" << std::strerror(why) << ")";
+      err << (text == &port ? "; nothing written, the service not restarted\n"
+                            : "; the port is written, the service not restarted\n");
       return kExitWriteFailed;
     }
+  }
   // The settings stay written whatever the restart gives: they are what the next start reads.
   std::string why, unconfirmed;
   if (!restart_dispatcher(identity.service_name, path, stop_limit, &why, &unconfirmed)) {

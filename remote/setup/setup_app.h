@@ -32,8 +32,9 @@ int leading_integer(const std::wstring& text);
 
 /// Command-line mode: checks (the port's leading number in 1..65534, an existing folder or
 /// file), writes both values, restarts the service and waits until it listens or ends. Every
-/// failure is said on err and in the exit code; after a failed write the previous values are
-/// back, after a failed restart the values stay written.
+/// failure is said on err and in the exit code; a failed write stops there (a failed folder
+/// write leaves the port written) and skips the restart; after a failed restart the values
+/// stay written.
 int run_command_line(const product_identity& identity, const std::wstring& port, const std::wstring& folder,
                      std::ostream& err, std::chrono::milliseconds stop_limit = std::chrono::seconds(10));
 

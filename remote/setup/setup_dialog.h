@@ -31,8 +31,7 @@ class setup_dialog {
   /// The cell's button: the setting's editor.
   void on_cell_button_click(long row, long col);
   /// Checks, writes and restarts; false keeps the dialog open. When the service does not
-  /// restart, the previous values are put back (as the command line does) and `exit_code`
-  /// becomes `kExitRestartFailed`.
+  /// restart, the values stay written and `exit_code` becomes `kExitRestartFailed`.
   bool on_ok();
   /// The program's exit status after the dialog: `kExitDone`, or `kExitRestartFailed`.
   int exit_code() const { return exit_code_; }
