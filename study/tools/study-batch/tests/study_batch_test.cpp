@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -558,13 +559,7 @@ TEST_F(StudyBatch, SetUpErrorsExitTwoWithTheReason) {
       {{"--study", Study("doe-3x3.qjps").string(), "--timeout", "1e16"}, "--timeout takes"},
       {{"--study", Study("doe-3x3.qjps").string(), "--timeout", "1e300"}, "--timeout takes"},
       {{"--study", Study("doe-3x3.qjps").string(), "--timeout", "0"}, "--timeout takes"},
-      // A study the load would read as another one, and a folder outside the project's.
-      {{"--study", EditedStudy("doe-3x3.qjps", "-u '/settings/Globals/StudyMode/@value' -v 9", "m9.qjps").string()},
-       "the study mode \"9\" (Globals/StudyMode) is none of 0 to 6"},
-      {{"--study", EditedStudy("doe-3x3.qjps", "-u '/settings/Globals/StudyMode/@value' -v -1", "m-1.qjps").string()},
-       "the study mode \"-1\""},
-      {{"--study", EditedStudy("doe-3x3.qjps", "-u '/settings/FolderName/@value' -v /tmp/elsewhere", "abs.qjps").string()},
-       "(FolderName) is an absolute path"},
+      // A folder outside the project's.
       {{"--study", EditedStudy("doe-3x3.qjps", "-u '/settings/FolderName/@value' -v 'a/../../up'", "up.qjps").string()},
        "(FolderName) holds \"..\""},
       {{"--study", dir.string()}, "is a folder"},
@@ -996,6 +991,70 @@ std::set<std::string> RowFolders(int first, int last) {
   std::set<std::string> names;
   for (int k = first; k <= last; ++k) names.insert("heatsink_" + std::to_string(k));
   return names;
+}
+
+// A stored folder name is appended to the project folder: with or without a leading separator
+// it names a folder below it, "." the project folder itself, a nested name runs when its parent
+// exists; only ".." is refused, and a missing parent once, before any row.
+TEST_F(StudyBatch, StoredFolderNamesNameFoldersBelowTheProjectFolder) {
+  const fs::path project = dir / "doc/heatsink";
+  struct Case {
+    const char* stored;
+    const char* as;
+    std::optional<fs::path> rows;  // where the rows' folders go; none: refused
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"/heatsink_whatif", "lead.qjps", project / "heatsink_whatif", nullptr},
+      {"plain", "plain.qjps", project / "plain", nullptr},
+      {".", "dot.qjps", project, nullptr},
+      {"sub/dir", "nested.qjps", project / "sub/dir", nullptr},
+      {"/tmp/elsewhere", "tmp.qjps", project / "tmp/elsewhere", nullptr},
+      {"nosub/dir", "nested-missing.qjps", std::nullopt, "names a folder in"},
+      {"../x", "up.qjps", std::nullopt, "(FolderName) holds \"..\""},
+      {"/..", "root-up.qjps", std::nullopt, "(FolderName) holds \"..\""},
+  };
+  fs::create_directories(project / "sub");
+  fs::create_directories(project / "tmp");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    const fs::path study =
+        EditedStudy("doe-3x3.qjps", std::string("-u '/settings/FolderName/@value' -v '") + c.stored + "'", c.as);
+    const BatchRun run = Batch({"--study", study.string(), "--solver", "inline"});
+    if (!c.rows) {
+      EXPECT_EQ(run.exitCode, 2) << run.errors;
+      EXPECT_NE(run.errors.find(c.reason), std::string::npos) << run.errors;
+      if (std::string(c.stored) == "nosub/dir") {
+        EXPECT_NE(run.errors.find((project / "nosub").string()), std::string::npos) << run.errors;
+      }
+      EXPECT_EQ(run.errors.find("row 1 of"), std::string::npos) << "nothing ran: " << run.errors;
+      continue;
+    }
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.summary.value("solved", 0), 9) << run.errors;
+    const auto folders = FoldersIn(*c.rows);
+    for (const auto& row : RowFolders(1, 9)) EXPECT_EQ(folders.count(row), 1u) << row;
+  }
+  EXPECT_FALSE(fs::exists(project / "nosub"));
+  EXPECT_FALSE(fs::exists(dir / "doc/x"));
+}
+
+// A stored study mode the load does not know is read as a what-if study, as stored files
+// expect; the run says so and runs the stored rows.
+TEST_F(StudyBatch, AnUnknownStoredStudyModeRunsAsWhatIf) {
+  for (const char* mode : {"9", "-1", "many"}) {
+    SCOPED_TRACE(mode);
+    const fs::path study = EditedStudy(
+        "doe-3x3.qjps", std::string("-u '/settings/Globals/StudyMode/@value' -v '") + mode + "'",
+        (std::string("mode-") + mode + ".qjps").c_str());
+    const BatchRun run = Batch({"--study", study.string(), "--solver", "inline"});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_NE(run.errors.find(std::string("the study mode \"") + mode +
+                              "\" (Globals/StudyMode) is none of 0 to 6; it is loaded as 0 (what-if)"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.summary.value("solved", 0), 9) << run.errors;
+  }
 }
 
 // Runs that are not saved leave their rows' folders to the next run, which takes their place:
