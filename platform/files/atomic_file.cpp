@@ -251,6 +251,35 @@ bool ReplaceFileWith(const fs::path& target, const std::function<bool(const fs::
   });
 }
 
+bool CopyFileAtomically(const fs::path& source, const fs::path& target, const ReplaceOptions& options,
+                        std::error_code* error) {
+  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    if (error) *error = LastError();
+    return false;
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{in};
+  return Replace(target, options, error, [&](Temporary& temporary, std::error_code& ec) {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::read(in, buffer, sizeof buffer);
+      if (n == 0) return true;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        ec = LastError();
+        return false;
+      }
+      if (!WriteAll(temporary.fd(), std::string_view(buffer, static_cast<std::size_t>(n)))) {
+        ec = LastError();
+        return false;
+      }
+    }
+  });
+}
+
 bool IsTemporaryOf(std::string_view target_name, std::string_view name) {
   if (target_name.empty() || name.size() != 1 + target_name.size() + kTemporaryMark.size() + kRandomLength)
     return false;

@@ -66,6 +66,13 @@ bool ReplaceFileWith(const std::filesystem::path& target,
                      const std::function<bool(const std::filesystem::path& temporary)>& write,
                      const ReplaceOptions& options = {}, std::error_code* error = nullptr);
 
+/// Puts a copy of the file at `source` (a link there is followed) at `target` by a rename:
+/// whatever stood at `target` (an older copy, a link to a file elsewhere, unless
+/// `options.follow_link`) stays whole until the whole copy is in place. False when the source
+/// cannot be read or a step fails, with the target untouched and no temporary left.
+bool CopyFileAtomically(const std::filesystem::path& source, const std::filesystem::path& target,
+                        const ReplaceOptions& options = {}, std::error_code* error = nullptr);
+
 /// Writes all of `bytes` to `fd`, again after an interruption; false (errno set) when the
 /// system takes no more.
 bool WriteAll(int fd, std::string_view bytes);

@@ -75,6 +75,25 @@ TEST_F(AtomicFileTest, ReplacesTheWholeFileAndLeavesNothingBeside) {
   EXPECT_TRUE(Others({"doc.qjc"}).empty());
 }
 
+// A copy longer than one read goes in whole by a rename: a link at the target is replaced, not
+// written through; a source that cannot be read leaves the target as it was.
+TEST_F(AtomicFileTest, CopiesGoInWholeAndReplaceALinkAtTheTarget) {
+  std::string bytes;
+  for (int i = 0; i < 200000; ++i) bytes += static_cast<char>('a' + i % 26);
+  Write(dir_ / "source", bytes);
+  Write(dir_ / "outside", "outside");
+  fs::create_symlink(dir_ / "outside", dir_ / "copy");
+  std::error_code error;
+  ASSERT_TRUE(CopyFileAtomically(dir_ / "source", dir_ / "copy", {}, &error)) << error.message();
+  EXPECT_FALSE(fs::is_symlink(dir_ / "copy"));
+  EXPECT_EQ(Read(dir_ / "copy"), bytes);
+  EXPECT_EQ(Read(dir_ / "outside"), "outside");
+  EXPECT_FALSE(CopyFileAtomically(dir_ / "missing", dir_ / "copy", {}, &error));
+  EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+  EXPECT_EQ(Read(dir_ / "copy"), bytes);
+  EXPECT_TRUE(Others({"source", "outside", "copy"}).empty());
+}
+
 TEST_F(AtomicFileTest, PermissionBitsLinksAndFixedTemporaries) {
   const mode_t mask = ::umask(022);
   struct Case {
