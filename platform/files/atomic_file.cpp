@@ -280,6 +280,23 @@ bool CopyFileAtomically(const fs::path& source, const fs::path& target, const Re
   });
 }
 
+int OpenFreshFile(const fs::path& target, const ReplaceOptions& options, std::error_code* error) {
+  int kept = -1;
+  const bool ok = Replace(target, options, error, [&](Temporary& temporary, std::error_code& ec) {
+    kept = ::fcntl(temporary.fd(), F_DUPFD_CLOEXEC, 0);
+    if (kept >= 0) return true;
+    ec = LastError();
+    return false;
+  });
+  if (!ok) {
+    if (kept >= 0) ::close(kept);
+    return -1;
+  }
+  // The lock marked a temporary in use; the file has its own name now.
+  ::flock(kept, LOCK_UN);
+  return kept;
+}
+
 bool IsTemporaryOf(std::string_view target_name, std::string_view name) {
   if (target_name.empty() || name.size() != 1 + target_name.size() + kTemporaryMark.size() + kRandomLength)
     return false;

@@ -94,6 +94,28 @@ TEST_F(AtomicFileTest, CopiesGoInWholeAndReplaceALinkAtTheTarget) {
   EXPECT_TRUE(Others({"source", "outside", "copy"}).empty());
 }
 
+// A file written as it goes starts as a new empty file at its name: a link there is replaced
+// (the file it names stays), an older file too; what is written shows at once.
+TEST_F(AtomicFileTest, AFreshFileReplacesALinkAndGrowsInPlace) {
+  Write(dir_ / "outside", "outside");
+  fs::create_symlink(dir_ / "outside", dir_ / "report");
+  std::error_code error;
+  int fd = OpenFreshFile(dir_ / "report", {}, &error);
+  ASSERT_GE(fd, 0) << error.message();
+  EXPECT_FALSE(fs::is_symlink(dir_ / "report"));
+  ASSERT_TRUE(WriteAll(fd, "first"));
+  EXPECT_EQ(Read(dir_ / "report"), "first");
+  ::close(fd);
+  EXPECT_EQ(Read(dir_ / "outside"), "outside");
+  fd = OpenFreshFile(dir_ / "report");
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(Read(dir_ / "report"), "");
+  ::close(fd);
+  EXPECT_EQ(OpenFreshFile(dir_ / "missing" / "report", {}, &error), -1);
+  EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+  EXPECT_TRUE(Others({"outside", "report"}).empty());
+}
+
 TEST_F(AtomicFileTest, PermissionBitsLinksAndFixedTemporaries) {
   const mode_t mask = ::umask(022);
   struct Case {

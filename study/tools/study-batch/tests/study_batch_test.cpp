@@ -993,6 +993,19 @@ std::set<std::string> RowFolders(int first, int last) {
   return names;
 }
 
+// The report is written as the run goes into a file of its own: a link planted at its name is
+// replaced, and the file it named stays as it was.
+TEST_F(StudyBatch, AReportReplacesALinkAtItsNameAndLeavesTheFileItNamesAlone) {
+  std::ofstream(dir / "outside.txt") << "not the report\n";
+  fs::create_symlink(dir / "outside.txt", dir / "run.txt");
+  const BatchRun run = Batch({"--study", Study("doe-3x3.qjps").string(), "--solver", "inline", "--report",
+                              (dir / "run.txt").string()});
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(ReadAll(dir / "outside.txt"), "not the report\n");
+  EXPECT_FALSE(fs::is_symlink(dir / "run.txt"));
+  EXPECT_EQ(ReadAll(dir / "run.txt").rfind("input params:\n", 0), 0u);
+}
+
 // A stored folder name is appended to the project folder: with or without a leading separator
 // it names a folder below it, "." the project folder itself, a nested name runs when its parent
 // exists; only ".." is refused, and a missing parent once, before any row.
