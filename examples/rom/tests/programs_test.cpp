@@ -130,3 +130,24 @@ TEST(RomProgramsTest, FailuresSayWhyAndExitNonZero) {
   }
   EXPECT_FALSE(fs::exists(f.path / "rod" / "model" / "model.rom")) << "a refused input stops the run before it writes";
 }
+
+// Links planted at the run's own folders are replaced by folders: nothing goes into the folders
+// they name.
+TEST(RomProgramsTest, LinksAtTheRunsFoldersAreReplacedNotWrittenThrough) {
+  Folder f;
+  fs::create_directories(f.path / "outside");
+  std::ofstream(f.path / "outside" / "mine.txt") << "mine";
+  fs::create_directories(f.path / "rod");
+  fs::create_directory_symlink(f.path / "outside", f.path / "rod" / "model");
+  fs::create_directory_symlink(f.path / "outside", f.path / "rod" / "steady");
+  const Outcome r = Start(f, f.path, KELVANE_ROD_PROGRAM, {"rod"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Entries(f.path / "outside"), 1u);
+  EXPECT_EQ(Slurp(f.path / "outside" / "mine.txt"), "mine");
+  for (const char* sub : {"model", "steady"}) {
+    EXPECT_FALSE(fs::is_symlink(f.path / "rod" / sub)) << sub;
+    EXPECT_TRUE(fs::is_directory(f.path / "rod" / sub)) << sub;
+  }
+  EXPECT_TRUE(fs::is_regular_file(f.path / "rod" / "model" / "model.rom"));
+  EXPECT_TRUE(fs::is_regular_file(f.path / "rod" / "steady" / "Temperatures.csv"));
+}
