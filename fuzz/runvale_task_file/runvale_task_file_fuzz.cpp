@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(out.str().rfind(head, 0) == 0);
   const std::string rest = out.str().substr(head.size());
   if (code) {
-    Check(*code == runvale::kExitTaskFile && (rest == "wrong file format\n" || rest == "can't open file\n"));
+    Check(*code == runvale::kExitTaskFile && (rest == "worng file format\n" || rest == "can't open file\n"));
     return 0;
   }
   Check(rest.empty());

@@ -17,6 +17,7 @@
 #include <boost/property_tree/xml_parser.hpp>
 
 #include "launch/product_api/product_api.h"
+#include "platform/base/bounded_xml.h"
 #include "platform/base/bstr.h"
 #include "platform/base/text.h"
 #include "platform/com/com.h"
@@ -139,9 +140,9 @@ std::optional<int> ReadTaskFile(const std::string& path, std::ostream& out, Task
   }
   boost::property_tree::ptree tree;
   try {
-    boost::property_tree::read_xml(in, tree);
+    platform::ReadXmlBounded(in, tree);
   } catch (const std::exception&) {
-    out << "wrong file format\n";
+    out << "worng file format\n";
     return kExitTaskFile;
   }
   // Only comments or declarations at the top: a file without any element reads as empty.
@@ -151,7 +152,7 @@ std::optional<int> ReadTaskFile(const std::string& path, std::ostream& out, Task
   if (!any_element) return std::nullopt;
   const auto project = tree.get_child_optional("Project");
   if (!project) {
-    out << "wrong file format\n";
+    out << "worng file format\n";
     return kExitTaskFile;
   }
   const std::string key = project->get<std::string>("<xmlattr>.product_key", "");
@@ -159,7 +160,7 @@ std::optional<int> ReadTaskFile(const std::string& path, std::ostream& out, Task
   // A NUL from a character reference would end the folder early where the system reads it, so
   // that a check of the work folder and the removal below it would see two different folders.
   if (key.find('\0') != std::string::npos || work.find('\0') != std::string::npos) {
-    out << "wrong file format\n";
+    out << "worng file format\n";
     return kExitTaskFile;
   }
   task.product_key = platform::FromUtf8(key);

@@ -60,6 +60,15 @@ TEST_F(RunvaleTest, CommandLinesThatEndBeforeTheProduct) {
   std::ofstream(wrong) << "<Study workpath=\"x\"/>";
   const fs::path broken = folders_.root() / "broken.xml";
   std::ofstream(broken) << "<Project";
+  // 50,000 nested elements inside the project: refused as a file it cannot read, not a crash.
+  const fs::path deep = folders_.root() / "deep.xml";
+  {
+    std::ofstream out(deep);
+    out << "<Project product_key=\"k\" workpath=\"w\">";
+    for (int i = 0; i < 50000; ++i) out << "<a>";
+    for (int i = 0; i < 50000; ++i) out << "</a>";
+    out << "</Project>";
+  }
   struct Case {
     std::vector<std::string> args;
     int code;
@@ -75,8 +84,9 @@ TEST_F(RunvaleTest, CommandLinesThatEndBeforeTheProduct) {
        -1,
        "-timeout needs a positive number of seconds\n" + kUsage},
       {{"/nonexistent/task.xml", "-wait"}, 1, "reading task file:/nonexistent/task.xml\ncan't open file\n"},
-      {{wrong.string(), "-wait"}, 1, "reading task file:" + wrong.string() + "\nwrong file format\n"},
-      {{broken.string(), "-wait"}, 1, "reading task file:" + broken.string() + "\nwrong file format\n"},
+      {{wrong.string(), "-wait"}, 1, "reading task file:" + wrong.string() + "\nworng file format\n"},
+      {{broken.string(), "-wait"}, 1, "reading task file:" + broken.string() + "\nworng file format\n"},
+      {{deep.string(), "-action", "stop"}, 1, "reading task file:" + deep.string() + "\nworng file format\n"},
       // No product runs.
       {{task_.string(), "-wait"}, 2, Attached() + "can't load base api\n"},
   };
@@ -156,7 +166,7 @@ TEST_F(RunvaleTest, ATaskFileValueWithANulCharacterIsRefused) {
         << "<Project product_key=\"" << product_key << "\" workpath=\"" << work_path << "\"/>\n";
     const Outcome o = Runvale({task_.string(), "-erase_all_designs"});
     EXPECT_EQ(o.code, 1) << work_path;
-    EXPECT_EQ(o.out, "reading task file:" + task_.string() + "\nwrong file format\n");
+    EXPECT_EQ(o.out, "reading task file:" + task_.string() + "\nworng file format\n");
     EXPECT_TRUE(fs::exists(victim / "keep.txt"));
     EXPECT_TRUE(fs::exists(victim / "study" / "results"));
   }
