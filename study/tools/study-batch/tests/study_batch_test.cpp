@@ -993,6 +993,19 @@ std::set<std::string> RowFolders(int first, int last) {
   return names;
 }
 
+// A document whose standin.json nests 100,000 objects is refused as a set-up error, not a crash.
+TEST_F(StudyBatch, ADeeplyNestedDocumentIsASetUpError) {
+  {
+    std::ofstream out(dir / "doc/standin.json", std::ios::trunc);
+    for (int i = 0; i < 100000; ++i) out << "{\"a\":";
+    out << "1";
+    for (int i = 0; i < 100000; ++i) out << "}";
+  }
+  const BatchRun run = Batch({"--study", Study("doe-3x3.qjps").string(), "--solver", "inline"});
+  EXPECT_EQ(run.exitCode, 2) << run.errors;
+  EXPECT_NE(run.errors.find("the document cannot be opened"), std::string::npos) << run.errors;
+}
+
 // The report is written as the run goes into a file of its own: a link planted at its name is
 // replaced, and the file it named stays as it was.
 TEST_F(StudyBatch, AReportReplacesALinkAtItsNameAndLeavesTheFileItNamesAlone) {
