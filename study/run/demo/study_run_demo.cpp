@@ -6,6 +6,8 @@
 //   study_run_demo <example document folder> <solver program> <work folder> <model file>
 #include <algorithm>
 #include <cstdio>
+#include <exception>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -34,12 +36,17 @@ boost::shared_ptr<CNumericParameter> MakeParameter(const wchar_t* name, int kind
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int RunDemo(int argc, char** argv) {
   const bool help = argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
   if (help || argc != 5) {
     std::fprintf(help ? stdout : stderr, "usage: study_run_demo <example folder> <solver program> <work folder> <model file>\n");
     if (help) return 0;
     return 2;
+  }
+  std::error_code missing;
+  if (!std::filesystem::is_directory(argv[1], missing)) {
+    std::fprintf(stderr, "study_run_demo: the example folder %s does not exist\n", argv[1]);
+    return 1;
   }
   std::filesystem::create_directories(argv[3]);
   // The core and its solver work with absolute paths.
@@ -109,4 +116,15 @@ int main(int argc, char** argv) {
   }
   std::printf("model file: %s\n", argv[4]);
   return 0;
+}
+
+int main(int argc, char** argv) {
+  // A folder that does not exist, or one that cannot be written, fails a step of the file
+  // system deep in the run: said, with exit 1, not an abort.
+  try {
+    return RunDemo(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", "study_run_demo", e.what());
+    return 1;
+  }
 }

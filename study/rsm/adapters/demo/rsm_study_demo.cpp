@@ -14,6 +14,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -60,7 +62,7 @@ bool ExtractModelDescription(const fs::path& fmu, const fs::path& to) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int RunDemo(int argc, char** argv) {
   const bool help = argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
   if (help || (argc != 6 && argc != 7 && argc != 8)) {
     std::fprintf(help ? stdout : stderr,
@@ -80,6 +82,8 @@ int main(int argc, char** argv) {
       return Fail("unknown option " + option);
     }
   }
+  std::error_code missing;
+  if (!fs::is_directory(argv[1], missing)) return Fail(std::string("the example folder ") + argv[1] + " does not exist");
   const fs::path work = fs::absolute(argv[3]), viewerFolder = fs::absolute(argv[4]),
                  fmuPath = fs::absolute(argv[5]);
   fs::create_directories(work);
@@ -171,4 +175,15 @@ int main(int argc, char** argv) {
   std::printf("FMU: %s (%zu inputs, %zu outputs, %zu rows)\n", fmuPath.string().c_str(),
               records.model.inputs.size(), records.model.outputs.size(), records.rows.size());
   return viewerFailed ? 1 : 0;
+}
+
+int main(int argc, char** argv) {
+  // A folder that does not exist, or one that cannot be written, fails a step of the file
+  // system deep in the run: said, with exit 1, not an abort.
+  try {
+    return RunDemo(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", "rsm_study_demo", e.what());
+    return 1;
+  }
 }

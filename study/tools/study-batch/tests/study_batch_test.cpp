@@ -842,6 +842,37 @@ TEST_F(StudyBatch, EveryProgramOfTheStudyRoadAnswersHelpAndRefusesUnknownOptions
   }
 }
 
+// Ordinary bad input to the demos of the study road (an example folder that does not exist, a
+// model file in a folder that does not exist) is said on standard error with exit 1, never an
+// abort.
+TEST_F(StudyBatch, TheDemosSayWhyAndExitOneOnAMissingFolder) {
+  const std::string missing = (dir / "no-such-example").string(), solver = (kBatchBin / "standin-solver").string();
+  const struct {
+    const char* program;
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {"study_run_demo", {missing, solver, (dir / "work").string(), (dir / "m.dat").string()},
+       "study_run_demo: the example folder " + missing + " does not exist"},
+      {"rsm_study_demo",
+       {missing, solver, (dir / "work").string(), (dir / "viewer").string(), (dir / "a.fmu").string(), "--no-viewer"},
+       "rsm_study_demo: the example folder " + missing + " does not exist"},
+      {"rsm_demo", {(dir / "nodir" / "s.dat").string()}, "rsm_demo: cannot write the model file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    const fs::path program = kBatchBin / c.program;
+    if (!fs::exists(program)) continue;  // not part of this build
+    std::string command = "'" + program.string() + "'";
+    for (const auto& a : c.args) command += " '" + a + "'";
+    const std::string err = dir.string() + "/err.txt";
+    const int status = std::system((command + " >/dev/null 2>'" + err + "'").c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << ReadAll(err);
+    EXPECT_NE(ReadAll(err).find(c.says), std::string::npos) << ReadAll(err);
+  }
+}
+
 TEST_F(StudyBatch, AnAnswersFileIsReadWithoutTrustingItsKeys) {
   fs::create_directories(dir / "tmp");
   std::ofstream(dir / "huge-id.json") << R"({"99999999999999999999": "ok"})";
