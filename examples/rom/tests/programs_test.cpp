@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,23 @@ TEST(RomProgramsTest, TheRodIsWrittenWhereTheUsageSays) {
                            "model/config.json", "steady/Temperatures.csv", "rod-ports.cir", "rod-netlist.vhd", "rod.vhd"})
     EXPECT_TRUE(fs::is_regular_file(f.path / "rod" / file)) << file;
   EXPECT_FALSE(fs::exists(f.path / "rod" / "transient"));
+  // Every port of both models is one word of letters, digits and underscores.
+  for (const char* file : {"rod.vhd", "rod-netlist.vhd"}) {
+    std::istringstream in(Slurp(f.path / "rod" / file));
+    int ports = 0;
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream words(line);
+      std::string first, name, colon;
+      words >> first >> name >> colon;
+      if (first != "terminal") continue;
+      ++ports;
+      EXPECT_EQ(colon, ":") << file << ": " << line;
+      EXPECT_EQ(name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_"),
+                std::string::npos)
+          << file << ": " << line;
+    }
+    EXPECT_EQ(ports, 5) << file;
+  }
 }
 
 TEST(RomProgramsTest, FailuresSayWhyAndExitNonZero) {
