@@ -332,13 +332,21 @@ TEST_F(AtomicFileTest, NamesOfTemporaries) {
 TEST_F(AtomicFileTest, FailuresLeaveTheOldFileAndNoTemporary) {
   const fs::path target = dir_ / "doc";
   Write(target, "old");
+  // Right after each failure, before another save could sweep what it left.
+  const auto nothing_left = [&](const char* what) {
+    EXPECT_TRUE(Others({"doc"}).empty()) << what;
+    EXPECT_EQ(Read(target), "old") << what;
+  };
   std::error_code error;
   EXPECT_FALSE(ReplaceFileAtomically(dir_ / "missing" / "doc", "x", {}, &error));
   EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+  nothing_left("a missing folder");
   EXPECT_FALSE(ReplaceFileWith(target, [](const fs::path&) { return false; }, {}, &error));
   EXPECT_TRUE(error);
+  nothing_left("a writer that fails");
   EXPECT_THROW(ReplaceFileWith(target, [](const fs::path&) -> bool { throw std::runtime_error("no"); }),
                std::runtime_error);
+  nothing_left("a writer that throws");
   // A writer that puts another file in the temporary's place is refused.
   EXPECT_FALSE(ReplaceFileWith(target, [](const fs::path& temporary) {
     fs::remove(temporary);
@@ -348,8 +356,10 @@ TEST_F(AtomicFileTest, FailuresLeaveTheOldFileAndNoTemporary) {
   ::setenv("TARNWELL_FAIL_POINT", "files_rename", 1);
   ReplaceOptions failing;
   failing.fail_rename = "files_rename";
+  failing.remove_stale = false;
   EXPECT_FALSE(ReplaceFileAtomically(target, "x", failing, &error));
   EXPECT_EQ(error, std::errc::io_error);
+  nothing_left("a rename that fails");
   ::unsetenv("TARNWELL_FAIL_POINT");
   ReplaceOptions fixed;
   fixed.fixed_temporary = "doc.tmp";
