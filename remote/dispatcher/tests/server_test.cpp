@@ -402,15 +402,16 @@ TEST(Launch, RequestsAreCheckedBeforeAnySolverStarts) {
               {"all-zero GUID", 28, GUID{}, "s3cret", 3},
               {"the service's GUID", 28, dispatcher_settings::service_client_guid(), "s3cret", 3},
               {"first launch", 28, client, "s3cret", 0},
-              {"resent while it runs", 28, client, "s3cret", 3},
-              {"resent directly while it runs", 47, client, "s3cret", 3}};
+              // The same launch asked again is answered as made, and starts no second solver.
+              {"resent while it runs", 28, client, "s3cret", 0},
+              {"resent directly while it runs", 47, client, "s3cret", 0}};
   for (const auto& r : rows) {
     wire_client c;
     EXPECT_EQ(launch(c, d.port(), r.id, r.client, line, r.secret), r.result) << r.what;
   }
   EXPECT_TRUE(d.log_has("launch refused: wrong or missing secret"));
   EXPECT_TRUE(d.log_has("launch refused: no client GUID"));
-  EXPECT_TRUE(d.log_has("has a solver already"));
+  EXPECT_TRUE(d.log_has("has a solver already; the request joins it"));
   EXPECT_TRUE(eventually([&] { return std::filesystem::exists(t.path / guid_to_string(client) / "done"); }));
   EXPECT_FALSE(std::filesystem::exists(t.path / guid_to_string(client) / "duplicate"));
   EXPECT_FALSE(std::filesystem::exists(t.path / guid_to_string(GUID{})));

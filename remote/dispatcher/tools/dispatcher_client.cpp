@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
     if (r.result == kDone || r.result == kQueued) return 0;
     return fail("launch " + launch_result_text(r.result) + " (result " + std::to_string(r.result) +
                 "): the dispatcher's log oxudispatcher.log in its results folder says why (no solver_program,"
-                " a wrong --secret, a client that has a solver already, more cores than it has)");
+                " a wrong --secret, more cores than it has)");
   }
 
   if (!c.connect(host, port))
