@@ -661,12 +661,17 @@ TEST(Handshake, AFirstFrameMayHaveTheBodyOfAnyFrame) {
   EXPECT_TRUE(larger.closed_by_peer(10000));
   ASSERT_TRUE(send_first_frame(negative, d.port(), 0xFFFFFFFFu, 0));
   EXPECT_TRUE(negative.closed_by_peer(10000));
+  // The connection closes before its line is logged: both lines are waited for.
+  const auto refused = [&] {
+    const std::string log = d.log();
+    std::size_t n = 0;
+    for (auto at = log.find("initialization error: invalid message header"); at != std::string::npos;
+         at = log.find("initialization error: invalid message header", at + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_TRUE(eventually([&] { return refused() == 2; })) << d.log();
   const std::string log = d.log();
-  std::size_t refused = 0;
-  for (auto at = log.find("initialization error: invalid message header"); at != std::string::npos;
-       at = log.find("initialization error: invalid message header", at + 1))
-    ++refused;
-  EXPECT_EQ(refused, 2u) << log;
   EXPECT_EQ(log.find("invalid message id"), log.rfind("invalid message id")) << log;
 }
 
