@@ -272,12 +272,13 @@ bool C_file_io::dft_begin_w(std::int32_t id) {
   // placed the write position since the last block, the first new block goes where
   // the old free-block table and directory stood (after the live blocks), and each
   // further one after the block written last. Close writes the new tables after them.
+  if (is_read_write() && m_indexing && !m_wrote_blocks) {
+    if (m_block_index.empty()) BuildBlockIndex();
+    RefuseUpdateOverCutBlock();
+  }
   if (is_read_write() && m_zstate == 0 && !m_caller_positioned) {
     std::uint64_t at = m_append_end;
-    if (!m_wrote_blocks) {
-      if (m_block_index.empty()) BuildBlockIndex();
-      at = UpdateStart(true);
-    }
+    if (!m_wrote_blocks) at = UpdateStart(true);
     MoveWritePosition(at);
   }
   m_caller_positioned = false;
@@ -325,6 +326,17 @@ bool C_file_io::dft_end() {
   }
   m_open_block_id = -1;
   return true;
+}
+
+void C_file_io::RefuseUpdateOverCutBlock() {
+  // A block that runs past the end of the file (cut short, or a length no writer gave) still
+  // reads as far as the file goes; a new tail would have to drop it. The file is left as it is.
+  const std::uint64_t file_size = FileSize();
+  for (const auto& [id, extent] : m_block_index) {
+    if (IsServiceId(id)) continue;
+    if (extent.first > file_size || extent.second > file_size - extent.first)
+      throw c_QJ_io_error("C_file_io: the file holds a block that runs past its end; it is not updated in place");
+  }
 }
 
 std::uint64_t C_file_io::UpdateStart(bool over_directory) {
@@ -558,6 +570,7 @@ void C_file_io::CloseWritingTail() {
       // A file whose index cannot be read is left as it is rather than given a
       // directory that would hide its blocks.
       if (m_block_index.empty()) BuildBlockIndex();
+      if (!m_wrote_blocks) RefuseUpdateOverCutBlock();
       if (m_wrote_blocks) {
         seekw(static_cast<std::int64_t>(m_append_end), kSeekBegin);
       } else {

@@ -134,6 +134,8 @@ class C_file_io : public c_file_io::internal::ISeekProvider, public c_file_io::i
   bool dft_begin_r_impl(std::int32_t id);
   bool dft_begin_w_impl(std::int32_t id);
   void BuildBlockIndex();
+  /// Throws, before anything is written, when an update in place would lose a block.
+  void RefuseUpdateOverCutBlock();
   bool ReadBlockDirectory();
   bool ReadNextBlockHeader(std::int32_t& id, std::uint64_t& size, std::uint64_t file_size);
   bool ReadServiceTable();

@@ -30,6 +30,7 @@
 #include "platform/base/text.h"
 #include "platform/core/calculation_control.h"
 #include "platform/files/atomic_file.h"
+#include "platform/files/work_folder.h"
 #include "platform/runtime/executor.h"
 #include "standin/calculation.h"
 #include "standin/monitor_agent.h"
@@ -66,20 +67,17 @@ int main(int argc, char** argv) {
   }
   if (doc_folder.empty() || picture.empty()) return Usage("both --doc and --picture are needed");
   // The document's copy, in a folder of the demo's own: the given one is left as it is.
-  std::string folder_template = (fs::temp_directory_path() / "panelor-demo-XXXXXX").string();
-  if (!mkdtemp(folder_template.data())) {
+  // A work folder with an owner: removed on every way out, and swept by the next run when a
+  // kill left it.
+  platform::files::RemoveStaleWorkFolders("panelor-demo-");
+  std::error_code made;
+  const auto workFolder = platform::files::WorkFolder::Make("panelor-demo-", {}, &made);
+  if (!workFolder) {
     std::fprintf(stderr, "panelor-monitor-demo: cannot make a work folder in %s: %s\n",
-                 fs::temp_directory_path().c_str(), std::strerror(errno));
+                 platform::files::TemporaryFolder().c_str(), made.message().c_str());
     return 1;
   }
-  const fs::path work = folder_template;
-  struct Cleanup {
-    fs::path folder;
-    ~Cleanup() {
-      std::error_code ec;
-      fs::remove_all(folder, ec);
-    }
-  } cleanup{work};
+  const fs::path work = workFolder->path();
   {
     std::ifstream in(doc_folder / "standin.json");
     nlohmann::ordered_json doc = platform::ParseJson<nlohmann::ordered_json>(in, false);

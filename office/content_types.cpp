@@ -9,6 +9,7 @@
 #include <boost/property_tree/xml_parser.hpp>
 
 #include "office/package_manager.h"
+#include "platform/base/bounded_xml.h"
 
 namespace fs = std::filesystem;
 
@@ -19,7 +20,7 @@ std::optional<std::string> RewriteContentTypesText(const std::string& list) {
   boost::property_tree::ptree tree;
   try {
     std::istringstream in(list);
-    boost::property_tree::read_xml(in, tree);
+    platform::ReadXmlBounded(in, tree);
   } catch (const boost::property_tree::ptree_error&) {
     return std::nullopt;
   }

@@ -69,6 +69,12 @@ bool Confined(const std::wstring& name) {
 
 const std::wstring kBadValue = L"Value can not be converted to a number";
 
+// The longest line (or image name) the readers take: the regular expressions that read a line
+// recurse about once per character, and a line of some tens of thousands of characters would
+// overflow the stack. No configuration line comes near it; a longer one is malformed.
+constexpr std::size_t kMaxLineLength = 4096;
+const std::wstring kLineTooLong = L"Line longer than 4096 characters";
+
 }  // namespace
 
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
@@ -115,6 +121,7 @@ bool ReadSectionedImageConfig(std::istream& in, image_cfg_t& cfg) {
   while (NextLine(in, line)) {
     ++number;
     if (line.empty() || line[0] == ';') continue;
+    if (line.size() > kMaxLineLength) return fail(kLineTooLong);
     std::smatch m;
     if (std::regex_search(line, m, header)) {
       if (m[1] == "GENERAL") section = Section::General;
@@ -176,6 +183,7 @@ bool ReadBlockImageConfig(std::istream& in, image_cfg_t& cfg) {
   while (NextLine(in, line)) {
     ++number;
     if (line == "block_end") return true;
+    if (line.size() > kMaxLineLength) return fail(kLineTooLong);
     if (state == 0) {
       state = 1;
       continue;
@@ -218,7 +226,7 @@ bool ReadBlockImageConfig(std::istream& in, image_cfg_t& cfg) {
 bool ReadImageConfig(std::wstring image_name, image_cfg_t& cfg, const std::wstring& ref_dir) {
   static const std::wregex name_pattern(LR"((.+)\.([^.]+))");
   std::wsmatch m;
-  if (!std::regex_search(image_name, m, name_pattern)) {
+  if (image_name.size() > kMaxLineLength || !std::regex_search(image_name, m, name_pattern)) {
     platform::WriteProductLog(platform::kLogFailure, std::wstring(L"Unsupported image extension"));
     return false;
   }
@@ -259,6 +267,7 @@ bool ReadSectionedTestConfig(TestConfigData& data, std::istream& in, const std::
   while (NextLine(in, line)) {
     ++number;
     if (line.empty() || line[0] == ';') continue;
+    if (line.size() > kMaxLineLength) return fail(kLineTooLong);
     std::smatch m;
     if (std::regex_search(line, m, header)) {
       const std::string name = m[1];

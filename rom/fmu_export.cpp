@@ -1,18 +1,24 @@
 // A saved model packed as an FMU: staged in a private temporary folder, packed with libzip and
 // delivered to the output folder.
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
+#include "platform/base/text.h"
 #include "platform/files/atomic_file.h"
+#include "platform/files/work_folder.h"
 #include "rom/internal.h"
 
 namespace fs = std::filesystem;
 
 namespace kelvane {
 namespace {
+
+constexpr std::string_view kWorkFolderPrefix = "brantleFmu_";
 
 struct BuildType {
   const char* folder;
@@ -148,13 +154,19 @@ bool exportFmuPackage(const std::wstring& modelFolder, const char* name, const s
   }
   const std::string identifier = platform::ToUtf8(sanitizeEntityName(wide, L"model_", L"model_unnamed"));
   const std::string package = std::string(name) + ".fmu";
-  // A private folder of its own: a predictable name could be planted or shared.
-  std::string pattern = (fs::temp_directory_path() / "brantleFmu_XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) {
-    log.message("error: failed to open temp directory: '%s'", pattern);
+  // A private work folder of its own (a predictable name could be planted or shared), removed
+  // on every way out; one a killed export left is swept here.
+  platform::files::RemoveStaleWorkFolders(kWorkFolderPrefix);
+  std::error_code made;
+  std::optional<platform::files::WorkFolder> workFolder =
+      platform::files::WorkFolder::Make(kWorkFolderPrefix, {}, &made);
+  if (!workFolder) {
+    log.message("error: failed to open temp directory: '%s'", made.message());
     return false;
   }
-  const fs::path work = pattern;
+  // The package's tree, beside the folder's owner file; the package itself is made beside it.
+  const fs::path work = workFolder->path() / "fmu";
+  fs::create_directory(work);
   const fs::path binaries = work / "binaries", model = work / "resources" / "model";
   fs::create_directory(binaries);
   for (const char* f : {"win64", "win32", "linux64", "linux32"}) fs::create_directory(binaries / f);
@@ -202,14 +214,10 @@ bool exportFmuPackage(const std::wstring& modelFolder, const char* name, const s
         log.message("error: some files are missing for build type '%s' (see errors above)", std::string(kBuildTypes[i].folder));
     log.write("error: search paths:");
     log.message("error: '%s'", searchFolder);
-    fs::remove_all(work);
     return false;
   }
-  const fs::path staged = work / package;
-  if (!zipFolder(work, staged)) {
-    fs::remove_all(work);
-    return false;
-  }
+  const fs::path staged = workFolder->path() / package;
+  if (!zipFolder(work, staged)) return false;
   const fs::path destination = platform::PathFromWide(outputFolder) / package;
   // The package replaces an earlier one whole: an export that fails or is killed while copying
   // leaves the earlier package as it was.
@@ -225,12 +233,20 @@ bool exportFmuPackage(const std::wstring& modelFolder, const char* name, const s
   if (!copied) {
     // The package is not where the caller will look: a failure, and the package stays for them.
     log.message("error: unable to copy '%s' -> '%s': %s", W(staged), W(destination), ec.message());
-    log.message("error: the package is kept at '%s'", W(staged));
+    // Out of the work folder, which goes: a file of its own in the temporary folder.
+    std::string kept = (platform::files::TemporaryFolder() / (std::string(name) + "-XXXXXX.fmu")).string();
+    const int fd = ::mkstemps(kept.data(), 4);
+    std::error_code moved = std::make_error_code(std::errc::io_error);
+    if (fd >= 0) {
+      ::close(fd);
+      fs::rename(staged, kept, moved);
+      if (moved) fs::remove(kept, ec);
+    }
+    if (!moved) log.message("error: the package is kept at '%s'", platform::FromUtf8(kept));
     return false;
   }
-  if (!fs::remove(staged, ec)) log.message("error: unable to remove '%s': %s", W(staged), ec.message());
-  fs::remove_all(work, ec);
-  if (ec) log.message("warning: unable to remove '%s': %s", W(work), ec.message());
+  const std::wstring workPath = W(workFolder->path());
+  if (!workFolder->Remove()) log.message("warning: unable to remove '%s'", workPath);
   log.write("Export to FMU finished successfully.");
   return true;
 }

@@ -68,6 +68,15 @@ bool StandinCalculation::StartOnComputer(const std::string& host, int port, int 
   return StartRemote(host, port, processors < 1 ? 1 : processors);
 }
 
+remote_results_copier::copier_options RemoteCopyBackOptions() {
+  remote_results_copier::copier_options o;
+  o.first_delay = std::chrono::milliseconds(500);
+  o.max_delay = std::chrono::milliseconds(4000);
+  o.max_attempts = 8;
+  o.reply_timeout = GetRemoteRunTimings().reply;
+  return o;
+}
+
 RemoteEnd StandinCalculation::FetchResults(RemoteEnd end) {
   std::string host;
   {
@@ -76,13 +85,7 @@ RemoteEnd StandinCalculation::FetchResults(RemoteEnd end) {
   }
   const int port = port_.load();
   const std::wstring where = platform::FromUtf8(host) + L":" + std::to_wstring(port);
-  // Bounded: a dispatcher lost for good fails the row in about half a minute instead of the
-  // queue's hour, and the row can be run again.
-  remote_results_copier::copier_options o;
-  o.first_delay = std::chrono::milliseconds(500);
-  o.max_delay = std::chrono::milliseconds(4000);
-  o.max_attempts = 8;
-  o.reply_timeout = GetRemoteRunTimings().reply;
+  const remote_results_copier::copier_options o = RemoteCopyBackOptions();
   auto done = std::make_shared<std::promise<long>>();
   std::future<long> result = done->get_future();
   remote_results_copier::copy_results(host, port, platform::WidePath(folder()), calvora::remote_folder_for(guid_, platform::WidePath(folder())),

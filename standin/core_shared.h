@@ -6,8 +6,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
+
+#include "platform/files/work_folder.h"
 
 #include "standin/standin_core.h"
 
@@ -22,6 +25,9 @@ struct CoreShared {
   platform::runtime::Executor* executor = nullptr;
   platform::runtime::ChildWatcher* watcher = nullptr;
   FeedReader* feed = nullptr;
+  // The core's own folder below the temporary folder: a work folder with an owner, removed on
+  // every way out and swept by the next core when a kill left it.
+  std::optional<platform::files::WorkFolder> private_work;
   std::filesystem::path private_folder;
   std::filesystem::path private_folder_canonical;  // resolved once, for the path checks
   std::filesystem::path runtime_dir;

@@ -17,6 +17,7 @@
 
 #include "platform/base/guid.h"
 #include "platform/core/outcome.h"
+#include "wire/results_copier.h"
 
 class wire_client;
 
@@ -56,6 +57,12 @@ struct RemoteRunTimings {
 /// TARNWELL_STANDIN_RECONNECT_MS sets the reconnect window at start.
 void SetRemoteRunTimings(const RemoteRunTimings& timings);
 RemoteRunTimings GetRemoteRunTimings();
+
+/// How a remote run's results are copied back: attempts again after a refused or lost
+/// connection, from half a second up to 4 s apart, and gives up after 8 failures in a row
+/// (about half a minute), so that a dispatcher lost for good fails the row, which can be run
+/// again, instead of holding it for the queue's hour.
+remote_results_copier::copier_options RemoteCopyBackOptions();
 
 class RemoteRun : public std::enable_shared_from_this<RemoteRun> {
  public:

@@ -30,6 +30,10 @@ namespace fs = std::filesystem;
 
 namespace standin {
 
+namespace {
+constexpr std::string_view kPrivateFolderPrefix = "standin-core-";
+}  // namespace
+
 // ---- shared state ----
 
 fs::path CoreShared::RunFolder(const std::wstring& identity) const {
@@ -139,9 +143,10 @@ StandinCore::StandinCore(CoreOptions options, platform::runtime::Executor& execu
     : shared_(std::make_shared<CoreShared>()) {
   shared_->options = std::move(options);
   shared_->executor = &executor;
-  std::string pattern = (fs::temp_directory_path() / "standin-core-XXXXXX").string();
-  if (mkdtemp(pattern.data()) != nullptr) {
-    shared_->private_folder = pattern;
+  platform::files::RemoveStaleWorkFolders(kPrivateFolderPrefix);
+  shared_->private_work = platform::files::WorkFolder::Make(kPrivateFolderPrefix);
+  if (shared_->private_work) {
+    shared_->private_folder = shared_->private_work->path();
     std::error_code ec;
     shared_->private_folder_canonical = CanonicalForm(shared_->private_folder, ec);
   }
@@ -227,8 +232,7 @@ StandinCore::~StandinCore() {
     shared_->watcher = nullptr;
     shared_->executor = nullptr;
   }
-  std::error_code ec;
-  if (!shared_->private_folder.empty()) fs::remove_all(shared_->private_folder, ec);
+  if (shared_->private_work) shared_->private_work->Remove();
 }
 
 std::shared_ptr<StandinDocument> StandinCore::OpenDocument(const fs::path& folder, std::string& error) {

@@ -315,10 +315,6 @@ bool CZNQMessenger::write_queue() {
   if (writing_) return true;
   writing_ = true;
   while (!send_queue_.empty()) {
-    if (!is_connected()) {
-      writing_ = false;
-      return false;
-    }
     const message_ptr& m = send_queue_.front();
     // Header and body go out completely, one after the other; a frame cut off by a failure
     // stays at the front and is written from its start on the next connection.

@@ -70,6 +70,9 @@ int main(int argc, char** argv) {
   }
   for (const char* sub : {"model", "steady", "transient"}) {
     if (std::string(sub) == "transient" && args.size() < 2) continue;
+    // The program's own folders: a link planted at one is replaced by a folder, so that nothing
+    // is written into the folder it names.
+    if (fs::is_symlink(fs::symlink_status(out / sub, ec))) fs::remove(out / sub, ec);
     fs::create_directories(out / sub, ec);
     if (ec || !fs::is_directory(out / sub)) {
       std::cerr << "kelvane_rod: cannot make the folder " << (out / sub).string() << ": "

@@ -91,7 +91,12 @@ int Run(int argc, char** argv) {
   for (std::size_t r = 0; r < responses.size(); ++r)
     std::printf("  %-18s %-22s error ratio %.3g\n", responses[r].c_str(), model_kind(types[r]), errors[r]);
 
-  optimizer.writeModelsForViewing(platform::FromUtf8(argv[1]));
+  try {
+    optimizer.writeModelsForViewing(platform::FromUtf8(argv[1]));
+  } catch (const ZORException& e) {
+    std::fprintf(stderr, "rsm_demo: cannot write the model file %s: %s\n", argv[1], e.message.c_str());
+    return 1;
+  }
   if (!append_viewer_sections(argv[1], params, lower, upper, responses, values, errors)) {
     std::fprintf(stderr, "rsm_demo: cannot complete the model file %s\n", argv[1]);
     return 1;

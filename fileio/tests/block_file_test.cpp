@@ -538,11 +538,17 @@ void WriteBlock(C_file_io& f, std::int32_t id, const std::vector<std::uint8_t>& 
 }
 }  // namespace
 
-TEST(BlockFileWriting, AnUpdateOfAFileCutInsideItsLastBlockWritesNoImpossibleSize) {
-  const auto path = NewTempDir("cut_update") / "c.blk";
+// A block that runs past the end of the file still reads as far as the file goes: an update in
+// place would have to drop it, so it is refused, with or without new blocks, and the file stays
+// byte for byte as it was. One file is cut inside its last block; the other is 4,110 bytes of
+// "a", whose one block claims a length far beyond the file (longer than 4 KiB, so its first
+// 4,096 bytes read whole).
+TEST(BlockFileWriting, AnUpdateOfAFileWithABlockPastItsEndIsRefusedAndLeavesItAsItWas) {
+  const auto dir = NewTempDir("cut_update");
+  const auto cut_file = dir / "c.blk";
   {
     C_file_io f(true);
-    ASSERT_TRUE(f.open(path, "wb"));
+    ASSERT_TRUE(f.open(cut_file, "wb"));
     const std::uint8_t word[2] = {7, 0};
     f.write(word, 2);
     WriteBlock(f, 1, Hundred());
@@ -550,31 +556,48 @@ TEST(BlockFileWriting, AnUpdateOfAFileCutInsideItsLastBlockWritesNoImpossibleSiz
   }
   // Cut 50 bytes into block 2's payload: no directory, and a length beyond the file.
   const std::uint64_t cut = 2 + 112 + 12 + 50;
-  std::filesystem::resize_file(path, cut);
+  std::filesystem::resize_file(cut_file, cut);
   {
     C_file_io r(true);
-    ASSERT_TRUE(r.open(path, "rb"));
+    ASSERT_TRUE(r.open(cut_file, "rb"));
     ASSERT_TRUE(r.dft_begin_r(2));
     EXPECT_EQ(r.block_index().at(2), C_file_io::BlockExtent(114, 4012));
   }
-  {
-    C_file_io f(true);
-    ASSERT_TRUE(f.open(path, kUpdateMode));
+  const auto long_file = dir / "a.blk";
+  std::ofstream(long_file, std::ios::binary) << std::string(4110, 'a');
+  const std::int32_t a_id = 0x61616161;
+  struct Case {
+    std::filesystem::path path;
+    std::int32_t id;
+    std::size_t readable;
+  };
+  for (const Case& c : {Case{cut_file, 2, 50}, Case{long_file, a_id, 4096}}) {
+    for (const bool add_block : {false, true}) {
+      SCOPED_TRACE(c.path.filename().string() + (add_block ? " with a block" : " without a block"));
+      const auto copy = dir / ("copy-" + c.path.filename().string());
+      std::filesystem::copy_file(c.path, copy, std::filesystem::copy_options::overwrite_existing);
+      const std::string before = ReadAll(copy);
+      const auto readable = [&] {
+        C_file_io r(true);
+        EXPECT_TRUE(r.open(copy, "rb"));
+        std::vector<std::uint8_t> bytes(c.readable);
+        if (!r.dft_begin_r(c.id) || r.read(bytes.data(), bytes.size()) != bytes.size()) bytes.clear();
+        return bytes;
+      };
+      const auto payload = readable();
+      ASSERT_EQ(payload.size(), c.readable);
+      {
+        C_file_io f(true);
+        ASSERT_TRUE(f.open(copy, kUpdateMode));
+        if (add_block) {
+          EXPECT_THROW(f.dft_begin_w(3), c_QJ_io_error);
+        }
+        EXPECT_THROW(f.Close(), c_QJ_io_error);
+      }
+      EXPECT_EQ(ReadAll(copy), before);
+      EXPECT_EQ(readable(), payload);
+    }
   }
-  const auto decoded = DecodeWithScript(path);
-  ASSERT_EQ(decoded["via"], "directory");
-  const auto size = decoded["size"].get<std::uint64_t>();
-  for (auto it = decoded["blocks"].begin(); it != decoded["blocks"].end(); ++it) {
-    SCOPED_TRACE(it.key());
-    EXPECT_LE((*it)["position"].get<std::uint64_t>() + (*it)["size"].get<std::uint64_t>(), size);
-  }
-  EXPECT_EQ(decoded["blocks"]["1"]["payload_hex"], Hex(Hundred()));
-  EXPECT_FALSE(decoded["blocks"].contains("2"));  // incomplete: kept in the file as dead space
-  EXPECT_EQ(decoded["free"]["114"], cut - 114);
-  C_file_io r(true);
-  ASSERT_TRUE(r.open(path, "rb"));
-  EXPECT_EQ(ReadBlock(r, 1, 100), Hundred());
-  EXPECT_FALSE(r.dft_begin_r(2));
 }
 
 TEST(BlockFileWriting, WritesAfterReadsInAnUpdateNeverLandOnLiveBlocks) {

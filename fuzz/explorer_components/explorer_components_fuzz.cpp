@@ -8,6 +8,7 @@
 #include <boost/property_tree/xml_parser.hpp>
 
 #include "panels/explorer/component_tree.h"
+#include "platform/base/bounded_xml.h"
 #include "platform/base/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::wistringstream in(platform::FromUtf8(bytes));
   wptree content;
   try {
-    boost::property_tree::read_xml(in, content);
+    platform::ReadXmlBounded(in, content);
   } catch (const boost::property_tree::xml_parser_error&) {
     return 0;
   }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
+#include "platform/base/bounded_xml.h"
 #include "platform/base/text.h"
 #include "plottest/driver_info.h"
 
@@ -34,7 +35,7 @@ void CheckRoundTrip(const ZNQGraphics::GraphicsDriverInfo& info) {
   boost::property_tree::write_xml(out, saved);
   std::wistringstream in(out.str());
   wptree read;
-  boost::property_tree::read_xml(in, read);
+  platform::ReadXmlBounded(in, read);
   ZNQGraphics::GraphicsDriverInfo again;
   Check(PostTestingUtils::LoadDriverInfo(read, again));
   Check(Same(again, info));
@@ -48,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::wistringstream in(platform::FromUtf8(std::string(reinterpret_cast<const char*>(data), size)));
   wptree tree;
   try {
-    boost::property_tree::read_xml(in, tree);
+    platform::ReadXmlBounded(in, tree);
   } catch (const boost::property_tree::ptree_error&) {
     return 0;
   }

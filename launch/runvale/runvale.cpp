@@ -16,6 +16,7 @@
 #include <boost/property_tree/xml_parser.hpp>
 
 #include "launch/product_api/product_api.h"
+#include "platform/base/bounded_xml.h"
 #include "platform/base/bstr.h"
 #include "platform/base/text.h"
 #include "platform/core/core_interfaces.h"
@@ -99,7 +100,7 @@ std::optional<int> ReadTaskFile(const std::string& path, std::ostream& out, Task
   }
   boost::property_tree::ptree tree;
   try {
-    boost::property_tree::read_xml(in, tree);
+    platform::ReadXmlBounded(in, tree);
   } catch (const std::exception&) {
     out << "worng file format\n";
     return kExitTaskFile;

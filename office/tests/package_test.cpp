@@ -233,6 +233,16 @@ TEST(OfficePackage, SavedWorkbooksAreRepackedUnlessTheCallerSaysNo) {
   }
 }
 
+// A content-type list nested 50,000 levels deep is one the rewrite cannot read, not a crash.
+TEST(OfficePackage, ADeeplyNestedContentTypeListIsNotRewritten) {
+  std::string deep = "<Types>";
+  for (int i = 0; i < 50000; ++i) deep += "<a>";
+  for (int i = 0; i < 50000; ++i) deep += "</a>";
+  deep += "</Types>";
+  EXPECT_FALSE(tabulon::RewriteContentTypesText(deep));
+  EXPECT_TRUE(tabulon::RewriteContentTypesText("<Types><Default Extension=\"xml\"/></Types>"));
+}
+
 TEST(OfficePackage, ARepackThatCannotReadTheListLeavesTheFileAlone) {
   TempDir dir;
   fs::create_directories(dir / "tmp");

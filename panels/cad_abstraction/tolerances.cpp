@@ -143,12 +143,12 @@ ToleranceOutcome SaveToleranceTable(const std::wstring& path, const ToleranceTab
   try {
     const std::filesystem::path target = platform::PathFromWide(path);
     std::error_code ec;
-    // The user may have edited the file: the old one stays beside the new one.
+    // The user may have edited the file: the old one stays beside the new one. The copy goes
+    // in under a temporary name, so that a copy that fails part way leaves the earlier backup.
     if (std::filesystem::is_regular_file(target, ec)) {
       std::filesystem::path backup = target;
       backup += ".bak";
-      std::filesystem::copy_file(target, backup, std::filesystem::copy_options::overwrite_existing, ec);
-      if (ec) throw error("Unable to save tolerances.");
+      if (!platform::files::CopyFileAtomically(target, backup, {}, &ec)) throw error("Unable to save tolerances.");
     }
     platform::files::ReplaceOptions options;
     options.keep_mode = true;

@@ -1,5 +1,6 @@
 #include "panels/flyout/flyout_menu.h"
 
+#include "platform/winapi/clipboard_text.h"
 #include "platform/winapi/modal.h"
 
 namespace ParametricStudy::Flyout {
@@ -30,11 +31,7 @@ bool ClipboardHoldsText() {
 std::wstring ClipboardText() {
   std::wstring text;
   if (!::OpenClipboard(nullptr)) return text;
-  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT))
-    if (const auto* chars = static_cast<const wchar_t*>(::GlobalLock(data))) {
-      text = chars;
-      ::GlobalUnlock(data);
-    }
+  text = platform::winapi::ClipboardBlockText(::GetClipboardData(CF_UNICODETEXT));
   ::CloseClipboard();
   return text;
 }

@@ -13,6 +13,7 @@
 #include "panels/rom/rom_strings.h"
 #include "panels/rom/xctm_reader.h"
 #include "platform/base/text.h"
+#include "platform/winapi/clipboard_text.h"
 #include "platform/winapi/winapi.h"
 #include "platform/host/menu_handler.h"
 
@@ -23,15 +24,7 @@ namespace {
 std::wstring ClipboardUnicodeText(HWND owner) {
   std::wstring out;
   if (!OpenClipboard(owner)) return out;
-  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
-      const std::size_t cap = GlobalSize(data) / sizeof(wchar_t);
-      std::size_t n = 0;
-      while (n < cap && p[n]) ++n;
-      out.assign(p, n);
-      GlobalUnlock(data);
-    }
-  }
+  out = platform::winapi::ClipboardBlockText(GetClipboardData(CF_UNICODETEXT));
   CloseClipboard();
   return out;
 }

@@ -1,19 +1,49 @@
 #include "platform/base/json_text.h"
 
 #include <istream>
+#include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
 namespace platform {
 
+namespace {
+
+// Thrown by the depth check inside the library's parse, to stop it at once.
+struct TooDeep {};
+
+// The library parses without recursion, but copying a document (and much that walks one)
+// recurses once per level: a document nested deeper than kMaxJsonDepth is refused as it is
+// parsed, as a parse error, or as a discarded value without exceptions.
+template <class J, class Source>
+J ParseBounded(Source&& source, bool allow_exceptions) {
+  const auto bound = [](int depth, typename J::parse_event_t event, J&) {
+    if ((event == J::parse_event_t::object_start || event == J::parse_event_t::array_start) &&
+        depth >= static_cast<int>(kMaxJsonDepth))
+      throw TooDeep{};
+    return true;
+  };
+  try {
+    return J::parse(std::forward<Source>(source), bound, allow_exceptions);
+  } catch (const TooDeep&) {
+    if (!allow_exceptions) return J(J::value_t::discarded);
+    throw J::parse_error::create(
+        101, 0, "objects and arrays nested more than " + std::to_string(kMaxJsonDepth) + " levels deep",
+        nullptr);
+  }
+}
+
+}  // namespace
+
 template <class J>
 J ParseJson(std::string_view text, bool allow_exceptions) {
-  return J::parse(text, nullptr, allow_exceptions);
+  return ParseBounded<J>(text, allow_exceptions);
 }
 
 template <class J>
 J ParseJson(std::istream& in, bool allow_exceptions) {
-  return J::parse(in, nullptr, allow_exceptions);
+  return ParseBounded<J>(in, allow_exceptions);
 }
 
 namespace {

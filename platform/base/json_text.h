@@ -4,6 +4,7 @@
 // as the library's own parse and dump.
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -20,8 +21,12 @@ enum class JsonInvalidText {
   Replace,  ///< each invalid byte becomes U+FFFD
 };
 
+/// The deepest nesting of objects and arrays a document may have; no file of the system comes
+/// near it, and copying or walking a deeper one would overflow the stack.
+inline constexpr std::size_t kMaxJsonDepth = 256;
+
 /// The document in `text`; with `allow_exceptions` false, a discarded value (is_discarded())
-/// instead of a parse_error when the text is not JSON.
+/// instead of a parse_error when the text is not JSON, or nests deeper than kMaxJsonDepth.
 template <class J>
 PLATFORM_BASE_API J ParseJson(std::string_view text, bool allow_exceptions = true);
 /// The document read from `in` (to its end, or to the end of the value).

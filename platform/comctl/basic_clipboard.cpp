@@ -1,4 +1,5 @@
 #include "platform/comctl/basic_clipboard.h"
+#include "platform/winapi/clipboard_text.h"
 
 #include <cstring>
 
@@ -23,13 +24,10 @@ std::optional<std::wstring> ClipboardText(HWND owner) {
   if (!OpenClipboard(owner)) return std::nullopt;
   std::optional<std::wstring> out;
   if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
-      // The block need not be terminated: never read past its size.
-      const std::size_t cap = GlobalSize(data) / sizeof(wchar_t);
-      std::size_t n = 0;
-      while (n < cap && p[n]) ++n;
-      out = std::wstring(p, n);
+    // The block need not be terminated: never read past its size.
+    if (GlobalLock(data)) {
       GlobalUnlock(data);
+      out = platform::winapi::ClipboardBlockText(data);
     }
   }
   CloseClipboard();

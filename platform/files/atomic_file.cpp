@@ -253,6 +253,52 @@ bool ReplaceFileWith(const fs::path& target, const std::function<bool(const fs::
   });
 }
 
+bool CopyFileAtomically(const fs::path& source, const fs::path& target, const ReplaceOptions& options,
+                        std::error_code* error) {
+  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    if (error) *error = LastError();
+    return false;
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{in};
+  return Replace(target, options, error, [&](Temporary& temporary, std::error_code& ec) {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::read(in, buffer, sizeof buffer);
+      if (n == 0) return true;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        ec = LastError();
+        return false;
+      }
+      if (!WriteAll(temporary.fd(), std::string_view(buffer, static_cast<std::size_t>(n)))) {
+        ec = LastError();
+        return false;
+      }
+    }
+  });
+}
+
+int OpenFreshFile(const fs::path& target, const ReplaceOptions& options, std::error_code* error) {
+  int kept = -1;
+  const bool ok = Replace(target, options, error, [&](Temporary& temporary, std::error_code& ec) {
+    kept = ::fcntl(temporary.fd(), F_DUPFD_CLOEXEC, 0);
+    if (kept >= 0) return true;
+    ec = LastError();
+    return false;
+  });
+  if (!ok) {
+    if (kept >= 0) ::close(kept);
+    return -1;
+  }
+  // The lock marked a temporary in use; the file has its own name now.
+  ::flock(kept, LOCK_UN);
+  return kept;
+}
+
 bool IsTemporaryOf(std::string_view target_name, std::string_view name) {
   if (target_name.empty() || name.size() != 1 + target_name.size() + kTemporaryMark.size() + kRandomLength)
     return false;

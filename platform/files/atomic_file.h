@@ -66,6 +66,20 @@ bool ReplaceFileWith(const std::filesystem::path& target,
                      const std::function<bool(const std::filesystem::path& temporary)>& write,
                      const ReplaceOptions& options = {}, std::error_code* error = nullptr);
 
+/// Puts a copy of the file at `source` (a link there is followed) at `target` by a rename:
+/// whatever stood at `target` (an older copy, a link to a file elsewhere, unless
+/// `options.follow_link`) stays whole until the whole copy is in place. False when the source
+/// cannot be read or a step fails, with the target untouched and no temporary left.
+bool CopyFileAtomically(const std::filesystem::path& source, const std::filesystem::path& target,
+                        const ReplaceOptions& options = {}, std::error_code* error = nullptr);
+
+/// Puts a new empty file at `target` by a rename (whatever stood there, a file or a link, is
+/// replaced, never written through, unless `options.follow_link`) and returns a descriptor open
+/// for writing on it, for a file written progressively, whose reader sees it grow; -1 (with
+/// `error`) when a step fails, with the target untouched. The caller closes the descriptor.
+int OpenFreshFile(const std::filesystem::path& target, const ReplaceOptions& options = {},
+                  std::error_code* error = nullptr);
+
 /// Writes all of `bytes` to `fd`, again after an interruption; false (errno set) when the
 /// system takes no more.
 bool WriteAll(int fd, std::string_view bytes);

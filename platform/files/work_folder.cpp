@@ -95,6 +95,8 @@ std::optional<WorkFolder> WorkFolder::Make(std::string_view prefix, const fs::pa
     }
     CrashPoint("work_folder_made");
     const fs::path folder(pattern);
+    // For tests: a sweeper takes the fresh, still empty folder before its owner file is made.
+    if (attempt == 0 && FailPoint("work_folder_swept")) ::rmdir(folder.c_str());
     const fs::path owner = folder / std::string(kWorkFolderOwnerFile);
     const int fd = ::open(owner.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     const int opened = errno;

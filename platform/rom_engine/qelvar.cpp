@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -118,6 +119,53 @@ std::shared_ptr<FunctionTypeBase> createUserFunctionByType(int32_t kind) {
 
 namespace rom_engine {
 namespace {
+
+// The words of the modelling language an identifier may not be (compared without case), and
+// the names the written model itself uses.
+bool IsReservedVhdlWord(const std::string& lower) {
+  static const std::set<std::string> words = {
+      "abs", "access", "across", "after", "alias", "all", "and", "architecture", "array", "assert",
+      "attribute", "begin", "block", "body", "break", "buffer", "bus", "case", "component", "configuration",
+      "constant", "disconnect", "downto", "else", "elsif", "end", "entity", "exit", "file", "for", "function",
+      "generate", "generic", "group", "guarded", "if", "impure", "in", "inertial", "inout", "is", "label",
+      "library", "limit", "linkage", "literal", "loop", "map", "mod", "nand", "nature", "new", "next", "noise",
+      "nor", "not", "null", "of", "on", "open", "or", "others", "out", "package", "port", "postponed",
+      "procedural", "procedure", "process", "protected", "pure", "quantity", "range", "record", "reference",
+      "register", "reject", "rem", "report", "return", "rol", "ror", "select", "severity", "shared", "signal",
+      "sla", "sll", "spectrum", "sra", "srl", "subnature", "subtype", "terminal", "then", "through", "to",
+      "tolerance", "transport", "type", "unaffected", "units", "until", "use", "variable", "wait", "when",
+      "while", "with", "xnor", "xor", "ieee", "std", "thermal", "thermal_systems"};
+  return words.count(lower) != 0;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+bool IsAsciiAlnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+// A basic identifier of the modelling language made from a name: letters, digits and single
+// underscores between them, a letter first, no reserved word; a name that is one already stays
+// as it is. It is made unique (without regard to case) against `taken`, which it joins.
+std::string VhdlIdentifier(const std::string& name, const char* fallback, std::set<std::string>& taken) {
+  std::string id;
+  for (const char c : name) {
+    if (IsAsciiAlnum(c))
+      id += c;
+    else if (!id.empty() && id.back() != '_')
+      id += '_';
+  }
+  while (!id.empty() && id.back() == '_') id.pop_back();
+  if (id.empty()) id = fallback;
+  if (id[0] >= '0' && id[0] <= '9') id = std::string(fallback) + "_" + id;
+  if (IsReservedVhdlWord(Lower(id))) id += "_port";
+  std::string unique = id;
+  for (int k = 2; taken.count(Lower(unique)) != 0; ++k) unique = id + "_" + std::to_string(k);
+  taken.insert(Lower(unique));
+  return unique;
+}
 
 json Names(const std::vector<std::wstring>& names) {
   json a = json::array();
@@ -321,15 +369,23 @@ class RomModel final : public IRomModel, public IRomModelSolver {
   }
 
   bool WriteVhdl(const fs::path& file, const std::string& entity, const std::string& prefix) const {
+    // Every name becomes an identifier of the language, each port's its own and none the
+    // entity's: a name with a blank (or any other character) would make the model unreadable.
+    std::set<std::string> taken;
+    const std::string entityName = VhdlIdentifier(prefix + entity, "model", taken);
     std::ostringstream out;
-    out << "library ieee;\nuse ieee.thermal_systems.all;\n\nentity " << prefix << entity << " is\n  port (\n";
+    out << "library ieee;\nuse ieee.thermal_systems.all;\n\nentity " << entityName << " is\n  port (\n";
     std::vector<std::string> ports;
-    for (const auto& n : sourceNames) ports.push_back("    terminal " + platform::ToUtf8(n) + " : thermal");
-    for (const auto& n : probeNames) ports.push_back("    terminal " + platform::ToUtf8(n) + " : thermal");
-    for (const auto& n : maxNames) ports.push_back("    terminal " + platform::ToUtf8(n) + " : thermal");
-    for (const auto& n : htcNames) ports.push_back("    terminal " + platform::ToUtf8(n) + " : thermal");
+    const auto add = [&](const std::vector<std::wstring>& names, const char* fallback) {
+      for (const auto& n : names)
+        ports.push_back("    terminal " + VhdlIdentifier(platform::ToUtf8(n), fallback, taken) + " : thermal");
+    };
+    add(sourceNames, "source");
+    add(probeNames, "probe");
+    add(maxNames, "max_probe");
+    add(htcNames, "htc");
     for (size_t i = 0; i < ports.size(); ++i) out << ports[i] << (i + 1 < ports.size() ? ";\n" : "\n");
-    out << "  );\nend entity " << prefix << entity << ";\n";
+    out << "  );\nend entity " << entityName << ";\n";
     return ReplaceOutputFile(file, out.str());
   }
 

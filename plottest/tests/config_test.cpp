@@ -120,6 +120,15 @@ TEST(SectionedTestConfig, ErrorLinesTable) {
       {head + "[TEST_POINTS]\nBlurRadius=2.5\n", false, {"2 cfg: Value can not be converted to a number on line 6"}},
       {head + "[TEST_POINTS]\nBlurRadius=99999999999\n", false,
        {"2 cfg: Value can not be converted to a number on line 6"}},
+      // A line longer than 4096 characters is malformed (a regular expression would overflow the
+      // stack on it): 60 KB of reference folder, of image name, of parameter digits, of header.
+      {"[GENERAL]\nRefDirPath=" + std::string(60000, 'r') + "\n[IMAGES]\nplot.png\n", false,
+       {"2 cfg: Line longer than 4096 characters on line 2"}},
+      {head + std::string(60000, 'i') + ".png\n", false, {"2 cfg: Line longer than 4096 characters on line 5"}},
+      {head + "[TEST_POINTS]\nTolerance=0." + std::string(60000, '1') + "\n", false,
+       {"2 cfg: Line longer than 4096 characters on line 6"}},
+      {"[" + std::string(60000, 'G') + "]\n", false, {"2 cfg: Line longer than 4096 characters on line 1"}},
+      {"[GENERAL]\nRefDirPath=" + std::string(4096 - 11, 'r') + "\n[IMAGES]\nplot.png\n", true, {}},
       {"", false,
        {"2 cfg : Wrong format of test config: Block [GENERAL] must be specified",
         "2 cfg : Wrong format of test config: [IMAGES] block or [TEST_POINTS], [TEST_RECTANGLES], [TEST_STENCIL] must "
@@ -174,6 +183,10 @@ TEST(ImageConfig, SectionedFormTable) {
       {"[GENERAL]\nBlurRadius=9999999999\n", false, "2 w/p.png: Value can not be converted to a number on line 2",
        -1, -1, -1, -1, -1.0, {}},
       {"[GENERAL]\nColour=1\n", false, "2 w/p.png: Unknown variable name on line 2", -1, -1, -1, -1, -1.0, {}},
+      {"[GENERAL]\nW=" + std::string(60000, '7') + "\n", false,
+       "2 w/p.png: Line longer than 4096 characters on line 2", -1, -1, -1, -1, -1.0, {}},
+      {"[POINTS]\n1 " + std::string(60000, '2') + "\n", false,
+       "2 w/p.png: Line longer than 4096 characters on line 2", -1, -1, -1, -1, -1.0, {}},
   };
   for (const Case& c : cases) {
     std::istringstream in(c.text);
@@ -209,6 +222,18 @@ TEST(ImageConfig, BlockForm) {
   LogCapture log;
   EXPECT_FALSE(rt::ReadBlockImageConfig(bad, cfg2));
   EXPECT_EQ(log.lines, std::vector<std::string>{"2 p.png: Incorrect image config format on line 2"});
+
+  std::istringstream long_line("block_begin\nI[0] = " + std::string(60000, '1') + "\n");
+  rt::image_cfg_t cfg3;
+  cfg3.image_path = L"p.png";
+  LogCapture long_log;
+  EXPECT_FALSE(rt::ReadBlockImageConfig(long_line, cfg3));
+  EXPECT_EQ(long_log.lines, std::vector<std::string>{"2 p.png: Line longer than 4096 characters on line 2"});
+  // An image name as long is refused as one without a readable extension.
+  rt::image_cfg_t named;
+  LogCapture name_log;
+  EXPECT_FALSE(rt::ReadImageConfig(std::wstring(60000, L'n') + L".png", named, L"refs"));
+  EXPECT_EQ(name_log.lines, std::vector<std::string>{"2 Unsupported image extension"});
 }
 
 TEST(ImageConfig, NamesPathsAndForms) {

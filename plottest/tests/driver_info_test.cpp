@@ -1,4 +1,5 @@
 #include "plottest/driver_info.h"
+#include "platform/base/bounded_xml.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ TEST(DriverInfo, RoundTripThroughXml) {
   boost::property_tree::write_xml(xml, tree);
   std::wistringstream back(xml.str());
   wptree read;
-  boost::property_tree::read_xml(back, read);
+  platform::ReadXmlBounded(back, read);
   ZNQGraphics::GraphicsDriverInfo info;
   ASSERT_TRUE(rt::PostTestingUtils::LoadDriverInfo(read, info));
   EXPECT_TRUE(info.is_fbo_supported);

@@ -760,6 +760,16 @@ bool launch_queue_cluster::end_job(const GUID& g, const std::string& how,
   auto it = jobs_.find(g);
   if (it == jobs_.end()) return false;
   dlog(0, "job " + std::to_string(it->second.id) + " ended (" + how + ")");
+  // Every job has an output file in the results folder; an empty one says nothing and would
+  // pile up, one a job: it goes with its job. One with output stays for whoever reads it.
+  {
+    const std::filesystem::path output =
+        std::filesystem::path(config_.results_folder) / ("cluster-" + std::to_string(it->second.id) + ".out");
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(output, ec)) &&
+        std::filesystem::file_size(output, ec) == 0 && !ec)
+      std::filesystem::remove(output, ec);
+  }
   constexpr std::size_t kEndedIdsKept = 512;
   ended_ids_.emplace_back(g, it->second.id);
   if (ended_ids_.size() > kEndedIdsKept) ended_ids_.pop_front();

@@ -170,9 +170,17 @@ void dispatcher::on_first_message(const connection_ptr& c, const message_ptr& fr
         return;
       }
       if (tasks_->get(m.client.client, known) || launcher_->knows(m.client.client)) {
-        dlog(1, c->name() + " launch refused: client " + guid_to_string(m.client.client) +
-                    " has a solver already");
-        send_message(c, result_failed_);
+        // The same launch asked again (a requester that never heard the answer, as when the
+        // dispatcher was stopped between launching and acknowledging): answered as made, the
+        // requester joins the client's solver, and no second solver starts.
+        dlog(0, c->name() + " launch asked again: client " + guid_to_string(m.client.client) +
+                    " has a solver already; the request joins it");
+        tasks_->add_or_get(m.client.client, m.client.name, m.client.info, 0)->add_remote_connection(c);
+        send_message(c, result_done_);
+        if (id == 47) {
+          DispatcherSchedulerStdOut out{0, L""};
+          send_message(c, make_frame(48, out));
+        }
         return;
       }
       if (id == 47) {

@@ -15,10 +15,10 @@
 class dispatcher;
 class tcp_connection;
 
-/// Largest body a connection's first frame may announce. First frames name a client, a
-/// secret and a command line; a larger one is taken as hostile, or every connection could hold
-/// the largest body a frame may have until its handshake time is up.
-inline constexpr std::uint32_t kMaxFirstFrameBody = 64 * 1024;
+/// Largest body a connection's first frame may announce: that of any frame, 0xFFFFF. What the
+/// connections still waiting for their first frame hold is bounded by their number
+/// (`max_handshaking_connections`), not by a smaller frame.
+inline constexpr std::uint32_t kMaxFirstFrameBody = 0xFFFFF;
 
 class tcp_server {
  public:

@@ -11,6 +11,7 @@
 
 #include "platform/base/json_text.h"
 #include "platform/files/crash_testing.h"
+#include "platform/files/work_folder.h"
 #include "rom/tests/rod_fixture.h"
 
 using namespace rodtest;
@@ -342,8 +343,12 @@ TEST_F(FmuExportTest, RefusesNamesThatLeaveTheOutputFolderAndReportsAFailedDeliv
   }
   EXPECT_FALSE(fs::exists(t.path / "escape.fmu"));
   EXPECT_FALSE(Export("ok", "missing"));  // no output folder: the package cannot be delivered
+  // The package the export could not deliver is kept, a file of its own in the temporary folder.
   bool kept = false;
-  for (const auto& e : fs::recursive_directory_iterator(t.path / "tmp")) kept |= e.path().filename() == "ok.fmu";
+  for (const auto& e : fs::directory_iterator(t.path / "tmp")) {
+    const std::string n = e.path().filename().string();
+    kept |= n.rfind("ok-", 0) == 0 && n.size() > 4 && n.substr(n.size() - 4) == ".fmu";
+  }
   EXPECT_TRUE(kept);
   fs::remove_all(t.path / "search" / "bundle64");
   EXPECT_FALSE(Export("ok"));
@@ -352,6 +357,29 @@ TEST_F(FmuExportTest, RefusesNamesThatLeaveTheOutputFolderAndReportsAFailedDeliv
   ASSERT_FALSE(logs.empty());
   EXPECT_NE(Read(logs.back()).find("error: some files are missing for build type 'linux64' (see errors above)"),
             std::string::npos);
+}
+
+// The export's work folder goes on every way out, delivered or not; one a killed export left
+// (its owner file held by nobody) is swept by the next export, a live one's stays.
+TEST_F(FmuExportTest, WorkFoldersGoOnEveryWayOutAndAKilledExportsIsSwept) {
+  const auto work_folders = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(t.path / "tmp"))
+      if (e.path().filename().string().rfind("brantleFmu_", 0) == 0) names.push_back(e.path().filename().string());
+    return names;
+  };
+  fs::create_directories(t.path / "tmp" / "brantleFmu_killed");
+  std::ofstream(t.path / "tmp" / "brantleFmu_killed" / ".owner") << "1\n";
+  std::ofstream(t.path / "tmp" / "brantleFmu_killed" / "modelDescription.xml") << "<left/>";
+  auto live = platform::files::WorkFolder::Make("brantleFmu_", t.path / "tmp");
+  ASSERT_TRUE(live);
+  ASSERT_TRUE(Export("first"));
+  EXPECT_EQ(work_folders(), std::vector<std::string>{live->path().filename().string()});
+  live.reset();
+  fs::remove_all(t.path / "search" / "bundle64");
+  EXPECT_FALSE(Export("second"));  // a build type without its files
+  EXPECT_FALSE(Export("third", "missing"));
+  EXPECT_TRUE(work_folders().empty());
 }
 
 TEST(KelvaneTest, ResistanceSettersTakeFourArraysInTheirOrder) {

@@ -142,14 +142,29 @@ bool ReadNetworkResults(NetworkAssembly& network, const std::wstring& folder, st
   const fs::path root = platform::PathFromWide(folder);
   const std::size_t n = network.Size();
   std::ifstream in(root / "out" / "Temperatures.json");
-  nlohmann::json temps = platform::ParseJson<nlohmann::json>(in, false);
-  if (temps.is_discarded() || !temps.contains("probes") || temps["probes"].size() < n) {
+  const nlohmann::json temps = platform::ParseJson<nlohmann::json>(in, false);
+  if (temps.is_discarded() || !temps.is_object() || !temps.contains("probes")) {
     error = "the solve wrote no temperatures";
     return false;
   }
+  // The file comes from another process: every probe must be an object with a number, or the
+  // results are refused whole.
+  const nlohmann::json& probes = temps["probes"];
+  if (!probes.is_array() || probes.size() < n) {
+    error = "the solve wrote no temperatures";
+    return false;
+  }
+  std::vector<double> values;
+  for (std::size_t i = 0; i < n; ++i) {
+    const nlohmann::json& probe = probes[i];
+    if (!probe.is_object() || !probe.contains("value") || !probe["value"].is_number()) {
+      error = "the solve's temperatures cannot be read: probe " + std::to_string(i + 1) + " has no number";
+      return false;
+    }
+    values.push_back(probe["value"].get<double>());
+  }
   network.results.clear();
-  for (std::size_t i = 0; i < n; ++i)
-    network.results[network.Node(i)->GetKey().str()] = temps["probes"][i]["value"].get<double>();
+  for (std::size_t i = 0; i < n; ++i) network.results[network.Node(i)->GetKey().str()] = values[i];
   return true;
 }
 

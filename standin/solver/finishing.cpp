@@ -21,7 +21,10 @@ std::string Number(double v) {
 
 // Whole iterations that cover `x`, forgiving the last bits of a quotient or product that
 // should be whole (1.1 s over steps of 0.1 s is 11 iterations, not 12).
-double WholeIterations(double x) { return std::ceil(x - 1e-9 * std::max(1.0, std::abs(x))); }
+double WholeIterations(double x) {
+  if (!std::isfinite(x)) return x;
+  return std::ceil(x - 1e-9 * std::max(1.0, std::abs(x)));
+}
 
 }  // namespace
 
@@ -43,6 +46,8 @@ FinishingConditions FinishingConditions::FromRecord(const stabivo::SConvergenceO
   double size = v.intervalSize;
   if (v.intervalInPhysTime && scale.dt > 0) size = WholeIterations(size / scale.dt);
   if (v.intervalInTravels && scale.iterations_per_travel > 0) size = WholeIterations(size * scale.iterations_per_travel);
+  // A size too large to count (infinite, or no number at all) takes the largest interval.
+  if (std::isnan(size)) size = 1e6;
   c.interval_ = static_cast<int>(std::clamp(size, 2.0, 1e6));
   for (const auto& row : v.goalRows) {
     if (!row.checked) continue;

@@ -218,6 +218,11 @@ TEST(FinishingConditions, TheAnalysisIntervalIsTakenInItsUnit) {
       {"a part of a travel rounds up", 0.1, 0, {1.0, 23}, 3},
       {"a travel of one iteration still gives two", 1, 0, {1.0, 1}, 2},
       {"a fractional travel count that is whole", 1.1, 0, {1.0, 10}, 11},
+      // Sizes too large to count take the largest interval.
+      {"1e308 s over a step of 1 ms", 1e308, 2, {1e-3, 30}, 1000000},
+      {"1e308 travels", 1e308, 0, {1.0, 30}, 1000000},
+      {"an infinite number of iterations", HUGE_VAL, 1, {0.5, 30}, 1000000},
+      {"an infinite time", HUGE_VAL, 2, {0.5, 30}, 1000000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+
+#include <unistd.h>
 
 #include "fileio/project_settings.h"
 #include "platform/base/json_text.h"
@@ -244,3 +247,40 @@ TEST_F(HostDataFiles, UnknownCodesAndOutsidePathsAreRefused) {
 
 }  // namespace
 }  // namespace standin_test
+
+namespace {
+
+// The core's private folder is a work folder with an owner: gone when the core goes, and one a
+// killed core left (its owner file held by nobody) is swept by the next core; a live core's stays.
+TEST(CorePrivateFolder, GoesWithTheCoreAndAKilledCoresIsSweptByTheNext) {
+  const fs::path tmp = fs::temp_directory_path() / ("core_private_" + std::to_string(::getpid()));
+  fs::remove_all(tmp);
+  fs::create_directories(tmp / "standin-core-killed");
+  std::ofstream(tmp / "standin-core-killed" / ".owner") << "1\n";
+  std::ofstream(tmp / "standin-core-killed" / "left.txt") << "x";
+  const char* was = std::getenv("TMPDIR");
+  const std::string kept = was ? was : "";
+  ::setenv("TMPDIR", tmp.c_str(), 1);
+  fs::path first, second;
+  {
+    platform::runtime::Executor executor;
+    standin::CoreOptions options;
+    options.runtime_dir = tmp / "runtime";
+    standin::StandinCore core(options, executor);
+    first = core.PrivateFolder();
+    EXPECT_EQ(first.parent_path(), tmp);
+    EXPECT_FALSE(fs::exists(tmp / "standin-core-killed"));
+    {
+      standin::StandinCore other(options, executor);
+      second = other.PrivateFolder();
+      EXPECT_TRUE(fs::is_directory(first)) << "a live core's folder stays";
+    }
+    EXPECT_FALSE(fs::exists(second));
+  }
+  if (was) ::setenv("TMPDIR", kept.c_str(), 1);
+  else ::unsetenv("TMPDIR");
+  EXPECT_FALSE(fs::exists(first));
+  fs::remove_all(tmp);
+}
+
+}  // namespace

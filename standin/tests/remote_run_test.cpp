@@ -4,7 +4,9 @@
 // whole address is refused.
 #include <chrono>
 #include <filesystem>
+#include <future>
 
+#include "remote/queue/tests/fake_dispatcher.h"
 #include "wire/tests/dispatcher_fixture.h"
 #include "standin/remote_run.h"
 #include "standin/tests/test_env.h"
@@ -109,6 +111,27 @@ TEST(RemoteRunCore, AnAddressWithoutHostOrPortIsRefused) {
     auto calc = env.core->CreateCalculation();
     EXPECT_NE(calc->Start(config.wstring(), 1, false, true, false, c.host, c.port), 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The results of a remote run are copied back with the run's own options: one connection the
+// dispatcher drops (a refused or lost connection) is tried again, and the copy completes.
+TEST(RemoteRunCore, TheCopyBackSurvivesOneDroppedConnection) {
+  temp_folder t;
+  const std::wstring root = L"/g/p";
+  calvora_test::fake_dispatcher fake({{root + L"/a.txt", 3}}, {{root + L"/a.txt", "abc"}});
+  fake.drop_first_list = true;
+  std::promise<long> done;
+  auto f = done.get_future();
+  remote_results_copier::copy_results("127.0.0.1", fake.port(), t.path.wstring(), L"g/p", L".*",
+                                      [&](long code) { done.set_value(code); }, standin::RemoteCopyBackOptions());
+  ASSERT_EQ(f.wait_for(std::chrono::seconds(120)), std::future_status::ready);
+  EXPECT_EQ(f.get(), remote_results_copier::kCopied);
+  EXPECT_GE(fake.lists(), 2);
+  EXPECT_EQ(dispatcher_test::read_file(t.path / "a.txt"), "abc");
 }
 
 }  // namespace

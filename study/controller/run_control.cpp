@@ -13,8 +13,11 @@
 #include <sstream>
 #include <string>
 
+#include <ext/stdio_filebuf.h>
+
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
+#include "platform/files/atomic_file.h"
 #include "platform/runtime/executor.h"
 #include "study/controller/controller_strings.h"
 #include "study/controller/host_data_files.h"
@@ -122,9 +125,17 @@ long CStudyRunner::RunCommand(const wchar_t* name, const wchar_t* reportPath) {
   IZNQParametricStudyUI* view = m_study.GetUI();
   if (!view || m_study.IsRunning()) return study_result::kFailed;
   if (name && std::wstring(name) == kCompareCommand) return m_study.RunCompareCommand();
-  // The report is UTF-8 whatever the process locale, so every name survives.
-  std::ofstream report(fs::path(platform::ToUtf8(reportPath ? reportPath : L"")),
-                       std::ios::binary | std::ios::trunc);
+  // The report is UTF-8 whatever the process locale, so every name survives. It is written as
+  // the run goes, into a new file put at its name first: a link or a file there is replaced,
+  // never written through.
+  platform::files::ReplaceOptions fresh;
+  fresh.keep_mode = true;
+  fresh.sync = false;
+  const int reportFd =
+      platform::files::OpenFreshFile(fs::path(platform::ToUtf8(reportPath ? reportPath : L"")), fresh);
+  if (reportFd < 0) return study_result::kFailed;
+  __gnu_cxx::stdio_filebuf<char> reportBuffer(reportFd, std::ios::out | std::ios::binary);
+  std::ostream report(&reportBuffer);
   if (!report) return study_result::kFailed;
   auto line = [&](const std::wstring& text) { report << platform::ToUtf8(text) << '\n'; };
   CScenarioTable& table = m_study.GetScenarioTable();

@@ -135,25 +135,32 @@ bool CStudyFolder::GetStudyFolder(CZNQString& out) {
   const fs::path projectPath = platform::PathFromWide(*project);
   if (!EnsureFolder(projectPath, m_error)) return false;
   const CZNQString sub = GetStudySubFolder(*project);
-  if (sub.IsEmpty()) return true;
-  // The sub-folder comes from outside: it must name a folder below the project folder.
-  const auto confined = ConfineToStudyFolder(projectPath, sub.c_str());
-  if (!confined) {
+  // The sub-folder text is appended to the project folder: with or without a leading
+  // separator it names a folder below it, "." the project folder itself. It comes from
+  // outside: a ".." part would lead out, and a link made on the way shows below.
+  const auto parts = StudyFolderNameParts(sub.c_str());
+  std::wstring rest;
+  for (const auto& part : parts) {
+    if (part == L"..") {
+      m_error = L"the study sub-folder \"" + std::wstring(sub.c_str()) + L"\" leads outside the project folder";
+      return false;
+    }
+    rest += (rest.empty() ? L"" : L"/") + part;
+  }
+  if (rest.empty()) return true;
+  const fs::path folder = projectPath / platform::PathFromWide(rest);
+  if (!ConfineBelow(projectPath, folder)) {
     m_error = L"the study sub-folder \"" + std::wstring(sub.c_str()) + L"\" leads outside the project folder";
     return false;
   }
-  if (!EnsureFolder(*confined, m_error)) return false;
+  if (!EnsureFolder(folder, m_error)) return false;
   // The folder now exists: a link made on the way would show here.
-  if (!ConfineBelow(projectPath, *confined)) {
+  if (!ConfineBelow(projectPath, folder)) {
     m_error = L"the study folder leads outside the project folder";
     return false;
   }
   std::wstring joined = *project;
   if (joined.back() != L'/' && joined.back() != L'\\') joined += L'/';
-  std::wstring rest = sub.c_str();
-  while (!rest.empty() && (rest.front() == L'/' || rest.front() == L'\\')) rest.erase(0, 1);
-  for (wchar_t& c : rest)
-    if (c == L'\\') c = L'/';
   out = (joined + rest).c_str();
   return true;
 }

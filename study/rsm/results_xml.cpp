@@ -14,6 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/base/bounded_xml.h"
 #include "study/rsm/text_helpers.h"
 
 namespace pt = boost::property_tree;
@@ -23,7 +24,7 @@ namespace {
 pt::ptree Parse(const std::string& xml) {
   std::istringstream in(xml);
   pt::ptree tree;
-  pt::read_xml(in, tree);
+  platform::ReadXmlBounded(in, tree);
   return tree;
 }
 

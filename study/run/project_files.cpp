@@ -84,6 +84,19 @@ bool IsConfinedRelative(const std::wstring& text) {
   return true;
 }
 
+std::vector<std::wstring> StudyFolderNameParts(const std::wstring& name) {
+  std::vector<std::wstring> parts;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    const std::size_t end = name.find_first_of(L"/\\", start);
+    std::wstring part = name.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+    if (!part.empty() && part != L".") parts.push_back(std::move(part));
+    if (end == std::wstring::npos) break;
+    start = end + 1;
+  }
+  return parts;
+}
+
 std::optional<fs::path> ConfineBelow(const fs::path& root, const fs::path& path) {
   std::error_code ec;
   const fs::path r = fs::weakly_canonical(root, ec);
@@ -165,14 +178,13 @@ boost::shared_ptr<CProjectFiles> CProjectFiles::Load(CStudyLoader& loader, const
     if (!loader.CheckWarning(IsConfinedRelative(*field))) return {};
   }
   if (!studyFolderName.empty()) {
-    // The study's folder name is one plain name; the host writes it with one leading separator
-    // ("/" and the study's title), which names the same folder.
-    std::wstring given = studyFolderName;
-    if (given.front() == L'/' || given.front() == L'\\') given.erase(0, 1);
-    const std::wstring name = Slashes(given);
-    if (!loader.CheckWarning(!name.empty() && name.find(L'/') == std::wstring::npos && IsConfinedRelative(name) &&
-                             name != L"."))
-      return {};
+    // The host writes the study's folder name with one leading separator ("/" and the study's
+    // title); with or without it the name is a folder below the host folder, "." that folder
+    // itself. The scenario's folder keeps its own name below it.
+    const auto parts = StudyFolderNameParts(studyFolderName);
+    std::wstring given;
+    for (const auto& part : parts) given += (given.empty() ? L"" : L"/") + part;
+    if (!loader.CheckWarning(IsConfinedRelative(given))) return {};
     const std::size_t cut = files->relativeFolder.find_last_of(L"\\/");
     if (cut != std::wstring::npos) files->relativeFolder = given + files->relativeFolder.substr(cut);
   }

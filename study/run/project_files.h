@@ -46,6 +46,10 @@ class CProjectFiles {
 /// part, so that joining it below a folder stays below that folder. A leading separator is
 /// allowed (the stored form keeps it).
 bool IsConfinedRelative(const std::wstring& text);
+/// The parts of a study's folder name between separators (either), without empty and "."
+/// parts: "/NAME" (the stored form), "NAME" and "NAME/" give NAME; "." and "" give none (the
+/// project folder itself). A ".." part is kept, for the caller to refuse.
+std::vector<std::wstring> StudyFolderNameParts(const std::wstring& name);
 /// The canonical form of path when it lies strictly below root (after resolving every
 /// symlink of both); empty otherwise.
 std::optional<std::filesystem::path> ConfineBelow(const std::filesystem::path& root,

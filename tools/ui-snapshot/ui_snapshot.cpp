@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QWidget>
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <cstdlib>
@@ -18,9 +19,11 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "platform/base/qt_display.h"
+#include "platform/files/atomic_file.h"
 #include "platform/gdi/gdi.h"
 #include "platform/host/recording_host.h"
 #include "platform/present/desktop.h"
@@ -47,6 +50,29 @@ QImage Compose(const std::vector<HWND>& windows) {
   return image;
 }
 
+// NAME.png and NAME.txt, each put in place whole by a rename: a link planted at either name is
+// replaced, never written through. False (said on stderr) when either cannot be written.
+bool WriteSnapshot(const std::string& base, const QImage& picture, const std::string& dump) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  platform::files::ReplaceOptions options;
+  options.sync = false;
+  std::error_code error;
+  if (picture.isNull() || !picture.save(&buffer, "PNG") ||
+      !platform::files::ReplaceFileAtomically(base + ".png", std::string_view(png.constData(), png.size()), options,
+                                              &error)) {
+    std::cerr << "ui-snapshot: cannot write " << base << ".png" << (error ? ": " + error.message() : std::string())
+              << "\n";
+    return false;
+  }
+  if (!platform::files::ReplaceFileAtomically(base + ".txt", dump, options, &error)) {
+    std::cerr << "ui-snapshot: cannot write " << base << ".txt: " << error.message() << "\n";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 namespace {
@@ -65,16 +91,13 @@ int SnapshotWidgets(const present::Scene& scene, const std::string& base, bool c
   QApplication::processEvents();
   const std::vector<QWidget*> windows = present::ShownWidgets(scene.widgets.front());
   const QImage picture = present::GrabWidgets(windows);
-  if (picture.isNull() || !picture.save(QString::fromStdString(base + ".png"), "PNG")) {
-    std::cerr << "ui-snapshot: cannot write " << base << ".png\n";
-    return 1;
-  }
-  std::ofstream dump(base + ".txt");
+  std::ostringstream dump;
   dump << present::DumpWidgets(windows);
   for (const auto& note : scene.notes) {
     dump << "not made: " << note << '\n';
     std::cerr << "ui-snapshot: warning: " << note << '\n';
   }
+  if (!WriteSnapshot(base, picture, dump.str())) return 1;
   std::cout << "ui-snapshot: wrote " << base << ".png and " << base << ".txt\n";
   int code = 0;
   if (check_buttons) {
@@ -164,17 +187,14 @@ int main(int argc, char** argv) {
   }
   const std::string base = out + "/" + scenario;
   const QImage picture = Compose(scene.windows);
-  if (picture.isNull() || !picture.save(QString::fromStdString(base + ".png"), "PNG")) {
-    std::cerr << "ui-snapshot: cannot write " << base << ".png\n";
-    return 1;
-  }
-  std::ofstream dump(base + ".txt");
+  std::ostringstream dump;
   for (HWND h : scene.windows) dump << platform::winapi::DumpTree(h);
   // What the scene could not make stays visible in the dump and on the console.
   for (const auto& note : scene.notes) {
     dump << "not made: " << note << '\n';
     std::cerr << "ui-snapshot: warning: " << note << '\n';
   }
+  if (!WriteSnapshot(base, picture, dump.str())) return 1;
   // Texts that do not fit their dialog-unit rectangles in the dialog face.
   for (const auto& w : present::TextOverflows(scene.windows.front()))
     std::cerr << "ui-snapshot: warning: " << w << '\n';

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,23 @@ TEST(RomProgramsTest, TheRodIsWrittenWhereTheUsageSays) {
                            "model/config.json", "steady/Temperatures.csv", "rod-ports.cir", "rod-netlist.vhd", "rod.vhd"})
     EXPECT_TRUE(fs::is_regular_file(f.path / "rod" / file)) << file;
   EXPECT_FALSE(fs::exists(f.path / "rod" / "transient"));
+  // Every port of both models is one word of letters, digits and underscores.
+  for (const char* file : {"rod.vhd", "rod-netlist.vhd"}) {
+    std::istringstream in(Slurp(f.path / "rod" / file));
+    int ports = 0;
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream words(line);
+      std::string first, name, colon;
+      words >> first >> name >> colon;
+      if (first != "terminal") continue;
+      ++ports;
+      EXPECT_EQ(colon, ":") << file << ": " << line;
+      EXPECT_EQ(name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_"),
+                std::string::npos)
+          << file << ": " << line;
+    }
+    EXPECT_EQ(ports, 5) << file;
+  }
 }
 
 TEST(RomProgramsTest, FailuresSayWhyAndExitNonZero) {
@@ -129,4 +147,25 @@ TEST(RomProgramsTest, FailuresSayWhyAndExitNonZero) {
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
   EXPECT_FALSE(fs::exists(f.path / "rod" / "model" / "model.rom")) << "a refused input stops the run before it writes";
+}
+
+// Links planted at the run's own folders are replaced by folders: nothing goes into the folders
+// they name.
+TEST(RomProgramsTest, LinksAtTheRunsFoldersAreReplacedNotWrittenThrough) {
+  Folder f;
+  fs::create_directories(f.path / "outside");
+  std::ofstream(f.path / "outside" / "mine.txt") << "mine";
+  fs::create_directories(f.path / "rod");
+  fs::create_directory_symlink(f.path / "outside", f.path / "rod" / "model");
+  fs::create_directory_symlink(f.path / "outside", f.path / "rod" / "steady");
+  const Outcome r = Start(f, f.path, KELVANE_ROD_PROGRAM, {"rod"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Entries(f.path / "outside"), 1u);
+  EXPECT_EQ(Slurp(f.path / "outside" / "mine.txt"), "mine");
+  for (const char* sub : {"model", "steady"}) {
+    EXPECT_FALSE(fs::is_symlink(f.path / "rod" / sub)) << sub;
+    EXPECT_TRUE(fs::is_directory(f.path / "rod" / sub)) << sub;
+  }
+  EXPECT_TRUE(fs::is_regular_file(f.path / "rod" / "model" / "model.rom"));
+  EXPECT_TRUE(fs::is_regular_file(f.path / "rod" / "steady" / "Temperatures.csv"));
 }

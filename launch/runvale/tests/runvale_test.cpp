@@ -59,6 +59,15 @@ TEST_F(RunvaleTest, CommandLinesThatEndBeforeTheProduct) {
   std::ofstream(wrong) << "<Study workpath=\"x\"/>";
   const fs::path broken = folders_.root() / "broken.xml";
   std::ofstream(broken) << "<Project";
+  // 50,000 nested elements inside the project: refused as a file it cannot read, not a crash.
+  const fs::path deep = folders_.root() / "deep.xml";
+  {
+    std::ofstream out(deep);
+    out << "<Project product_key=\"k\" workpath=\"w\">";
+    for (int i = 0; i < 50000; ++i) out << "<a>";
+    for (int i = 0; i < 50000; ++i) out << "</a>";
+    out << "</Project>";
+  }
   struct Case {
     std::vector<std::string> args;
     int code;
@@ -70,6 +79,7 @@ TEST_F(RunvaleTest, CommandLinesThatEndBeforeTheProduct) {
       {{"/nonexistent/task.xml", "-wait"}, 1, "reading task file:/nonexistent/task.xml\ncan't open file\n"},
       {{wrong.string(), "-wait"}, 1, "reading task file:" + wrong.string() + "\nworng file format\n"},
       {{broken.string(), "-wait"}, 1, "reading task file:" + broken.string() + "\nworng file format\n"},
+      {{deep.string(), "-action", "stop"}, 1, "reading task file:" + deep.string() + "\nworng file format\n"},
       // No product runs.
       {{task_.string(), "-wait"}, 2, Attached() + "can't load base api\n"},
   };

@@ -8,6 +8,7 @@
 #include "options/stabivo/ui/guard.h"
 #include "platform/base/message_box.h"
 #include "platform/mfc/olectl.h"
+#include "platform/winapi/clipboard_text.h"
 
 namespace stabivo {
 namespace {
@@ -328,11 +329,7 @@ BOOL CDitTableDlg::PreTranslateMessage(MSG* msg) {
 void CDitTableDlg::PasteFromClipboard() {
   std::wstring text;
   if (::OpenClipboard(m_hWnd)) {
-    if (HANDLE h = ::GetClipboardData(CF_UNICODETEXT))
-      if (const auto* p = static_cast<const wchar_t*>(::GlobalLock(h))) {
-        text = p;
-        ::GlobalUnlock(h);
-      }
+    text = platform::winapi::ClipboardBlockText(::GetClipboardData(CF_UNICODETEXT));
     ::CloseClipboard();
   }
   std::vector<std::wstring> pieces;

@@ -1,6 +1,11 @@
 // The tolerance table: defaults, the file in the model's folder, its repair and the selection.
 #include "panels/cad_abstraction/tolerances.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <sstream>
 
@@ -88,6 +93,35 @@ TEST(ToleranceTable, ShortFileKeepsItsRowsAndTheUsersFileSurvivesAsBackup) {
   EXPECT_EQ(lines[5], "0.220341,0.220341,1.11143,0.316228,4.72367,93.9682,21.2565");
   // The edited file was replaced whole, and the user's own text kept beside it.
   EXPECT_EQ(ReadAll(dir.path() / "tolerance_look_up_table.csv.bak"), userText);
+}
+
+// A save whose copy of the user's file fails part way (here the file-size limit stops the
+// write after 8 bytes) keeps the earlier backup whole, the file itself, and no temporary.
+TEST(ToleranceTable, ABackupCopyThatFailsPartWayKeepsTheEarlierBackup) {
+  testing::TempFolder dir;
+  const auto file = dir.path() / "tolerance_look_up_table.csv";
+  const auto backup = dir.path() / "tolerance_look_up_table.csv.bak";
+  const std::string userText = "1,2,3,4,5,90,30\n1,2,3,4,5,90,30\n";
+  WriteAll(file, userText);
+  WriteAll(backup, "the earlier backup\n");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{8, 8};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const bool ok = SaveToleranceTable(Wide(file), DefaultToleranceTable()).ok;
+    ::_exit(ok ? 0 : 3);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);  // the save says it failed
+  EXPECT_EQ(ReadAll(backup), "the earlier backup\n");
+  EXPECT_EQ(ReadAll(file), userText);
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 2u);
 }
 
 TEST(ToleranceTable, CompleteFileIsReadAndLeftAlone) {

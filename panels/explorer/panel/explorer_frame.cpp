@@ -18,6 +18,7 @@
 #include "platform/host/progress_strip.h"
 #include "platform/base/text.h"
 #include "platform/files/atomic_file.h"
+#include "platform/winapi/clipboard_text.h"
 #include "platform/winapi/modal.h"
 
 namespace component_explorer_panel {
@@ -59,11 +60,7 @@ namespace {
 std::wstring ReadClipboard(HWND owner) {
   std::wstring text;
   if (!OpenClipboard(owner)) return text;
-  if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
-    if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
-      text = chars;
-      GlobalUnlock(data);
-    }
+  text = platform::winapi::ClipboardBlockText(GetClipboardData(CF_UNICODETEXT));
   CloseClipboard();
   return text;
 }

@@ -7,6 +7,7 @@
 #include "common/services/product_settings.h"
 #include "controls/flex_grid.h"
 #include "panels/explorer/panel/explorer_host.h"
+#include "platform/base/bounded_xml.h"
 #include "platform/base/text.h"
 #include "platform/com/dispatch.h"
 #include "platform/files/atomic_file.h"
@@ -18,7 +19,7 @@ namespace component_explorer_panel {
 bool ReadXmlText(const std::wstring& text, wptree& tree, std::wstring& error) {
   std::wistringstream in(text);
   try {
-    boost::property_tree::read_xml(in, tree);
+    platform::ReadXmlBounded(in, tree);
   } catch (const boost::property_tree::xml_parser_error& e) {
     const std::string what = e.what();
     error = platform::FromUtf8(what);

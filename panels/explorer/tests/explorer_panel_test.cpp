@@ -553,3 +553,21 @@ TEST(SharedArrays, AssignAndInsertKeepOrWidenStorageByTheRule) {
 }
 
 }  // namespace
+
+namespace {
+
+// A component description nested 20,000 levels deep is one the panel cannot read (it says so),
+// not a crash; a shallow one reads.
+TEST(ExplorerXml, ADeeplyNestedDescriptionIsRefused) {
+  std::wstring deep = L"<Components>";
+  for (int i = 0; i < 20000; ++i) deep += L"<a>";
+  for (int i = 0; i < 20000; ++i) deep += L"</a>";
+  deep += L"</Components>";
+  component_explorer_panel::wptree tree;
+  std::wstring error;
+  EXPECT_FALSE(component_explorer_panel::ReadXmlText(deep, tree, error));
+  EXPECT_NE(error.find(L"nested"), std::wstring::npos) << platform::ToUtf8(error);
+  EXPECT_TRUE(component_explorer_panel::ReadXmlText(L"<Components><a/></Components>", tree, error));
+}
+
+}  // namespace

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
+#include <vector>
 
 #include "panels/fmu/export/fmu_export.h"
 #include "platform/base/text.h"
@@ -136,26 +136,77 @@ void project_file_set::add_files_ending_with_any(const std::wstring& dir, std::i
   for (const auto& f : found) add(f, requirement);
 }
 
+namespace {
+
+// The endings of a pattern of the form "[^"]+(\.e1|\.e2|...)" with its quotes: a quoted run of
+// characters other than a double quote that ends with one of them. Empty for another form.
+std::vector<std::wstring> QuotedEndings(const std::wstring& pattern) {
+  const std::wstring head = LR"re("[^"]+()re", tail = LR"re()")re";
+  if (pattern.size() <= head.size() + tail.size() || pattern.compare(0, head.size(), head) != 0 ||
+      pattern.compare(pattern.size() - tail.size(), tail.size(), tail) != 0)
+    return {};
+  std::vector<std::wstring> endings;
+  std::wstring ending;
+  const std::wstring body = pattern.substr(head.size(), pattern.size() - head.size() - tail.size());
+  for (std::size_t i = 0; i <= body.size(); ++i) {
+    if (i == body.size() || body[i] == L'|') {
+      if (ending.empty()) return {};
+      endings.push_back(ending);
+      ending.clear();
+    } else if (body[i] == L'\\' && i + 1 < body.size()) {
+      ending += body[++i];
+    } else {
+      ending += body[i];
+    }
+  }
+  return endings;
+}
+
+bool EndsWithAnyNoCase(const std::wstring& text, std::size_t from, std::size_t to,
+                       const std::vector<std::wstring>& endings) {
+  for (const auto& e : endings) {
+    if (to - from < e.size() + 1) continue;  // one character or more before the ending
+    bool same = true;
+    for (std::size_t k = 0; k < e.size() && same; ++k)
+      same = std::towlower(text[to - e.size() + k]) == std::towlower(e[k]);
+    if (same) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void project_file_set::rewrite_paths(const std::wstring& path, std::int32_t requirement, const std::wstring& pattern,
                                      bool rewrite) {
   const std::wstring text = read_utf8_text_file(path);
   if (text.empty()) return;
-  const std::wregex expression(pattern, std::regex::ECMAScript | std::regex::icase);
+  // The matches of the pattern, found by a scan of the quotes: a regular expression engine
+  // recurses once per character of a match and overflows the stack on a long line, which a
+  // project's main file may well hold. Matched from left to right without overlap, as a search
+  // does: a quoted run either ends with one of the endings (a match) or its closing quote is
+  // where the next try begins.
+  const std::vector<std::wstring> endings = QuotedEndings(pattern);
+  if (endings.empty()) return;
   std::wstring output;
   output.reserve(text.size());
   std::size_t last = 0;
   bool matched = false;
-  for (std::wsregex_iterator it(text.begin(), text.end(), expression), end; it != end; ++it) {
-    std::wstring referenced = it->str();
-    if (referenced.size() >= 2 && referenced.front() == L'"' && referenced.back() == L'"')
-      referenced = referenced.substr(1, referenced.size() - 2);
-    const std::wstring archive = add(referenced, requirement);
+  std::size_t open = text.find(L'"');
+  while (open != std::wstring::npos) {
+    const std::size_t close = text.find(L'"', open + 1);
+    if (close == std::wstring::npos) break;
+    if (!EndsWithAnyNoCase(text, open + 1, close, endings)) {
+      open = close;
+      continue;
+    }
+    const std::wstring archive = add(text.substr(open + 1, close - open - 1), requirement);
     matched = true;
     if (rewrite) {
-      output.append(text, last, static_cast<std::size_t>(it->position()) - last);
+      output.append(text, last, open - last);
       output += L"\"" + join_path(L"${CONFIGDIR}", archive) + L"\"";
-      last = static_cast<std::size_t>(it->position() + it->length());
+      last = close + 1;
     }
+    open = text.find(L'"', close + 1);
   }
   if (!rewrite || !matched) return;
   output.append(text, last, std::wstring::npos);

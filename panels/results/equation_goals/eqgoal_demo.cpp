@@ -16,6 +16,7 @@
 #include "panels/results/equation_goals/equation_goal_toolbar.h"
 #include "panels/results/heatsink_results.h"
 #include "platform/base/text.h"
+#include "platform/files/work_folder.h"
 #include "platform/host/recording_host.h"
 #include "platform/host/scripted_services.h"
 #include "platform/runtime/executor.h"
@@ -55,21 +56,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "eqgoal-demo: the example folder %s does not exist\n", example.string().c_str());
     return 1;
   }
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/eqgoal-demo-XXXXXX";
-  if (!::mkdtemp(pattern.data())) {
-    std::fprintf(stderr, "eqgoal-demo: cannot make a work folder in %s: %s\n", base && *base ? base : "/tmp",
-                 std::strerror(errno));
+  // A work folder with an owner: removed on every way out, and swept by the next run when a
+  // kill left it.
+  platform::files::RemoveStaleWorkFolders("eqgoal-demo-");
+  std::error_code made;
+  const auto workFolder = platform::files::WorkFolder::Make("eqgoal-demo-", {}, &made);
+  if (!workFolder) {
+    std::fprintf(stderr, "eqgoal-demo: cannot make a work folder in %s: %s\n",
+                 platform::files::TemporaryFolder().c_str(), made.message().c_str());
     return 1;
   }
-  const fs::path work = pattern;
-  struct Cleanup {
-    fs::path path;
-    ~Cleanup() {
-      std::error_code ec;
-      fs::remove_all(path, ec);
-    }
-  } cleanup{work};
+  const fs::path work = workFolder->path();
   std::string error;
   const auto solved = results_panel::SolveHeatsink(example, work, error);
   if (!solved) {

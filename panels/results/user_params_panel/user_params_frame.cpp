@@ -20,6 +20,7 @@
 #include "platform/base/message_box.h"
 #include "platform/host/equation_goal.h"
 #include "platform/host/menu_handler.h"
+#include "platform/winapi/clipboard_text.h"
 
 namespace user_params_panel {
 
@@ -34,11 +35,7 @@ namespace {
 std::wstring ReadClipboard(HWND owner) {
   std::wstring text;
   if (!OpenClipboard(owner)) return text;
-  if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
-    if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
-      text = chars;
-      GlobalUnlock(data);
-    }
+  text = platform::winapi::ClipboardBlockText(GetClipboardData(CF_UNICODETEXT));
   CloseClipboard();
   return text;
 }

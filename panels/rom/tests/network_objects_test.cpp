@@ -2,7 +2,11 @@
 // nodes before and after it, and names in use are refused until their node goes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -95,4 +99,40 @@ TEST(NetworkObjectsTest, ANameInUseIsRefusedUntilItsNodeGoes) {
   EXPECT_FALSE(network->AddNode(L"Z")) << "a renamed node holds its new name";
   EXPECT_TRUE(network->AddNode(L"A")) << "and frees its old one";
   EXPECT_EQ(Names(*network), (std::vector<std::wstring>{L"B", L"Z", L"A"}));
+}
+
+// The temperatures file comes from the solver process: one that is not what the solver writes
+// (probes that are no objects, values that are no numbers, too few probes) is refused with the
+// reason, and the network keeps no results; a good one gives each node its temperature.
+TEST(NetworkObjectsTest, TemperaturesThatCannotBeReadAreRefusedWithTheReason) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("network_results_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder / "out");
+  auto network = boost::make_shared<standin_rom::NetworkAssembly>();
+  ASSERT_TRUE(network->AddNode(L"A"));
+  ASSERT_TRUE(network->AddNode(L"B"));
+  const struct {
+    const char* text;
+    bool ok;
+  } cases[] = {
+      {R"({"probes": [{"value": 300.5}, {"value": 301}]})", true},
+      {R"({"probes": [{"value": 300.5}, {"value": "hot"}]})", false},
+      {R"({"probes": [{"value": 300.5}, 301]})", false},
+      {R"({"probes": [{"value": 300.5}, {}]})", false},
+      {R"({"probes": {"a": 1, "b": 2}})", false},
+      {R"({"probes": "two"})", false},
+      {R"({"probes": [{"value": 300.5}]})", false},
+      {R"([1, 2])", false},
+      {"not json", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::ofstream(folder / "out" / "Temperatures.json", std::ios::trunc) << c.text;
+    network->results.clear();
+    std::string error;
+    EXPECT_EQ(standin_rom::ReadNetworkResults(*network, folder.wstring(), error), c.ok);
+    EXPECT_EQ(error.empty(), c.ok) << error;
+    EXPECT_EQ(network->results.size(), c.ok ? 2u : 0u);
+  }
+  std::filesystem::remove_all(folder);
 }

@@ -49,3 +49,36 @@ TEST(JsonText, InvalidUtf8ThrowsOrIsReplaced) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string NestedJson(std::size_t levels) {
+  std::string text;
+  for (std::size_t i = 0; i < levels; ++i) text += i % 2 ? "[" : "{\"k\":";
+  text += "1";
+  for (std::size_t i = levels; i-- > 0;) text += i % 2 ? "]" : "}";
+  return text;
+}
+
+// Objects and arrays nested deeper than the bound are refused as the text is parsed (copying
+// such a document would overflow the stack); up to the bound a document reads and copies.
+TEST(JsonText, NestingDeeperThanTheBoundIsRefused) {
+  for (const std::size_t levels : {platform::kMaxJsonDepth + 1, std::size_t{100000}}) {
+    const std::string text = NestedJson(levels);
+    EXPECT_THROW(platform::ParseJson<nlohmann::json>(text), nlohmann::json::parse_error) << levels;
+    EXPECT_THROW(platform::ParseJson<nlohmann::ordered_json>(text), nlohmann::json::parse_error) << levels;
+    EXPECT_TRUE(platform::ParseJson<nlohmann::json>(text, false).is_discarded()) << levels;
+    std::istringstream in(text);
+    EXPECT_TRUE(platform::ParseJson<nlohmann::ordered_json>(in, false).is_discarded()) << levels;
+  }
+  try {
+    platform::ParseJson<nlohmann::json>(NestedJson(300));
+  } catch (const nlohmann::json::parse_error& e) {
+    EXPECT_NE(std::string(e.what()).find("nested more than 256 levels deep"), std::string::npos) << e.what();
+  }
+  const auto doc = platform::ParseJson<nlohmann::json>(NestedJson(platform::kMaxJsonDepth));
+  const nlohmann::json copy = doc;
+  EXPECT_EQ(copy, doc);
+}
+
+}  // namespace

@@ -75,6 +75,47 @@ TEST_F(AtomicFileTest, ReplacesTheWholeFileAndLeavesNothingBeside) {
   EXPECT_TRUE(Others({"doc.qjc"}).empty());
 }
 
+// A copy longer than one read goes in whole by a rename: a link at the target is replaced, not
+// written through; a source that cannot be read leaves the target as it was.
+TEST_F(AtomicFileTest, CopiesGoInWholeAndReplaceALinkAtTheTarget) {
+  std::string bytes;
+  for (int i = 0; i < 200000; ++i) bytes += static_cast<char>('a' + i % 26);
+  Write(dir_ / "source", bytes);
+  Write(dir_ / "outside", "outside");
+  fs::create_symlink(dir_ / "outside", dir_ / "copy");
+  std::error_code error;
+  ASSERT_TRUE(CopyFileAtomically(dir_ / "source", dir_ / "copy", {}, &error)) << error.message();
+  EXPECT_FALSE(fs::is_symlink(dir_ / "copy"));
+  EXPECT_EQ(Read(dir_ / "copy"), bytes);
+  EXPECT_EQ(Read(dir_ / "outside"), "outside");
+  EXPECT_FALSE(CopyFileAtomically(dir_ / "missing", dir_ / "copy", {}, &error));
+  EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+  EXPECT_EQ(Read(dir_ / "copy"), bytes);
+  EXPECT_TRUE(Others({"source", "outside", "copy"}).empty());
+}
+
+// A file written as it goes starts as a new empty file at its name: a link there is replaced
+// (the file it names stays), an older file too; what is written shows at once.
+TEST_F(AtomicFileTest, AFreshFileReplacesALinkAndGrowsInPlace) {
+  Write(dir_ / "outside", "outside");
+  fs::create_symlink(dir_ / "outside", dir_ / "report");
+  std::error_code error;
+  int fd = OpenFreshFile(dir_ / "report", {}, &error);
+  ASSERT_GE(fd, 0) << error.message();
+  EXPECT_FALSE(fs::is_symlink(dir_ / "report"));
+  ASSERT_TRUE(WriteAll(fd, "first"));
+  EXPECT_EQ(Read(dir_ / "report"), "first");
+  ::close(fd);
+  EXPECT_EQ(Read(dir_ / "outside"), "outside");
+  fd = OpenFreshFile(dir_ / "report");
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(Read(dir_ / "report"), "");
+  ::close(fd);
+  EXPECT_EQ(OpenFreshFile(dir_ / "missing" / "report", {}, &error), -1);
+  EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+  EXPECT_TRUE(Others({"outside", "report"}).empty());
+}
+
 TEST_F(AtomicFileTest, PermissionBitsLinksAndFixedTemporaries) {
   const mode_t mask = ::umask(022);
   struct Case {
@@ -291,13 +332,21 @@ TEST_F(AtomicFileTest, NamesOfTemporaries) {
 TEST_F(AtomicFileTest, FailuresLeaveTheOldFileAndNoTemporary) {
   const fs::path target = dir_ / "doc";
   Write(target, "old");
+  // Right after each failure, before another save could sweep what it left.
+  const auto nothing_left = [&](const char* what) {
+    EXPECT_TRUE(Others({"doc"}).empty()) << what;
+    EXPECT_EQ(Read(target), "old") << what;
+  };
   std::error_code error;
   EXPECT_FALSE(ReplaceFileAtomically(dir_ / "missing" / "doc", "x", {}, &error));
   EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+  nothing_left("a missing folder");
   EXPECT_FALSE(ReplaceFileWith(target, [](const fs::path&) { return false; }, {}, &error));
   EXPECT_TRUE(error);
+  nothing_left("a writer that fails");
   EXPECT_THROW(ReplaceFileWith(target, [](const fs::path&) -> bool { throw std::runtime_error("no"); }),
                std::runtime_error);
+  nothing_left("a writer that throws");
   // A writer that puts another file in the temporary's place is refused.
   EXPECT_FALSE(ReplaceFileWith(target, [](const fs::path& temporary) {
     fs::remove(temporary);
@@ -307,8 +356,10 @@ TEST_F(AtomicFileTest, FailuresLeaveTheOldFileAndNoTemporary) {
   ::setenv("TARNWELL_FAIL_POINT", "files_rename", 1);
   ReplaceOptions failing;
   failing.fail_rename = "files_rename";
+  failing.remove_stale = false;
   EXPECT_FALSE(ReplaceFileAtomically(target, "x", failing, &error));
   EXPECT_EQ(error, std::errc::io_error);
+  nothing_left("a rename that fails");
   ::unsetenv("TARNWELL_FAIL_POINT");
   ReplaceOptions fixed;
   fixed.fixed_temporary = "doc.tmp";

@@ -147,6 +147,46 @@ TEST_F(WorkFolderTest, ASweepStoppedPartWayLeavesAFolderTheNextSweepTakes) {
   EXPECT_EQ(Count(), 0u);
 }
 
+// A sweep that takes the fresh folder before its owner file is there: another one is made.
+TEST_F(WorkFolderTest, AFolderASweepTakesAtOnceIsMadeAgain) {
+  ::setenv("TARNWELL_FAIL_POINT", "work_folder_swept", 1);
+  std::error_code error;
+  auto folder = WorkFolder::Make("run-", dir_, &error);
+  ::unsetenv("TARNWELL_FAIL_POINT");
+  ASSERT_TRUE(folder) << error.message();
+  EXPECT_TRUE(fs::exists(folder->path() / std::string(kWorkFolderOwnerFile)));
+  EXPECT_EQ(Count(), 1u);
+}
+
+// A folder named just the prefix is none of the work folders (their names go on after it):
+// a sweep leaves it, though its owner file is not held.
+TEST_F(WorkFolderTest, AFolderNamedJustThePrefixIsNotSwept) {
+  fs::create_directories(dir_ / "run-");
+  std::ofstream(dir_ / "run-" / std::string(kWorkFolderOwnerFile)) << "1\n";
+  std::ofstream(dir_ / "run-" / "kept") << "x";
+  EXPECT_EQ(RemoveStaleWorkFolders("run-", dir_), 0u);
+  EXPECT_TRUE(fs::exists(dir_ / "run-" / "kept"));
+}
+
+// $TMPDIR names the temporary folder only when it is a folder; otherwise it is "/tmp".
+TEST_F(WorkFolderTest, TheTemporaryFolderIsTmpdirWhenItIsAFolder) {
+  const char* was = std::getenv("TMPDIR");
+  const std::string kept = was ? was : "";
+  std::ofstream(dir_ / "a-file") << "x";
+  const struct {
+    std::string tmpdir;
+    fs::path folder;
+  } table[] = {{dir_.string(), dir_}, {(dir_ / "a-file").string(), "/tmp"}, {(dir_ / "missing").string(), "/tmp"},
+               {"", "/tmp"}};
+  for (const auto& row : table) {
+    ::setenv("TMPDIR", row.tmpdir.c_str(), 1);
+    EXPECT_EQ(TemporaryFolder(), row.folder) << row.tmpdir;
+  }
+  ::unsetenv("TMPDIR");
+  EXPECT_EQ(TemporaryFolder(), fs::path("/tmp"));
+  if (was) ::setenv("TMPDIR", kept.c_str(), 1);
+}
+
 TEST_F(WorkFolderTest, AFolderThatCannotBeMadeSaysWhy) {
   std::error_code error;
   EXPECT_FALSE(WorkFolder::Make("run-", dir_ / "missing" / "deeper", &error));

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -156,5 +158,110 @@ TEST(ModelFileTest, SubstepsMustBePositiveAndTheirWorkIsBoundedAtTheSolve) {
           },
           std::invalid_argument);
     }
+  }
+}
+
+namespace {
+
+// The entity name and port names of a written model, read back by the language's own rules:
+// "entity NAME is", "port (" with one "terminal NAME : thermal" a line, ";" between them, then
+// ");" and "end entity NAME;".
+struct Entity {
+  std::string name, end;
+  std::vector<std::string> ports;
+};
+
+Entity ParseEntity(const std::string& text) {
+  Entity e;
+  std::istringstream in(text);
+  std::string line;
+  bool inPorts = false;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string first, second, third, fourth;
+    words >> first >> second >> third >> fourth;
+    if (first == "entity") {
+      e.name = second;
+      EXPECT_EQ(third, "is") << line;
+    } else if (first == "port") {
+      inPorts = true;
+    } else if (first == ");") {
+      inPorts = false;
+    } else if (first == "end") {
+      e.end = third.substr(0, third.size() - 1);
+    } else if (inPorts) {
+      EXPECT_EQ(first, "terminal") << line;
+      e.ports.push_back(second);
+      EXPECT_EQ(third, ":") << line;
+      EXPECT_TRUE(fourth == "thermal" || fourth == "thermal;") << line;
+      std::string rest;
+      EXPECT_FALSE(words >> rest) << "one port a line: " << line;
+    }
+  }
+  return e;
+}
+
+bool IsBasicIdentifier(const std::string& s) {
+  if (s.empty() || !std::isalpha(static_cast<unsigned char>(s[0])) || s.back() == '_') return false;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (!std::isalnum(c) && c != '_') return false;
+    if (c == '_' && i > 0 && s[i - 1] == '_') return false;
+  }
+  return true;
+}
+
+std::string LowerText(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+// Names with blanks, other characters, a leading digit, a reserved word, none at all, or that
+// differ only in case: every port of every kind gets a valid name of its own, none the entity's;
+// a name that is valid already stays as it is.
+TEST(ModelFileTest, TheVhdlEntityHasAValidUniqueNameForEveryPort) {
+  nlohmann::json doc = TwoCells();
+  doc["sourceCells"] = {{0}, {1}, {0}, {1}};
+  doc["sourceNames"] = {"Heater", "heater", "2nd source", "signal"};
+  doc["sourceValues"] = {5, 5, 5, 5};
+  doc["probeCells"] = {{0}, {1}, {0}};
+  doc["probeWeights"] = {{1}, {1}, {1}};
+  doc["probeNames"] = {"Heater end", "x__y_", "\xC3\xA9t\xC3\xA9"};
+  doc["maxTempProbeCells"] = {{0, 1}, {0, 1}};
+  doc["maxTempProbeNames"] = {"Hottest cell", "My Model"};
+  doc["htcNames"] = {"Cooled face"};
+  for (const bool netlist : {false, true}) {
+    SCOPED_TRACE(netlist ? "netlist" : "boundary-condition model");
+    Folder f;
+    std::string log;
+    auto model = Load(f, platform::DumpJson(doc), log);
+    ASSERT_TRUE(model) << log;
+    const fs::path file = f.path / "model.vhd";
+    ASSERT_TRUE(netlist ? model->saveNetlistVHDL("My Model", platform::WidePath(file), {1.0}, "extracted_tnetlist_")
+                        : model->exportBCIVHDL(platform::WidePath(file), "My Model"));
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    const Entity e = ParseEntity(text.str());
+    EXPECT_EQ(e.name, netlist ? "extracted_tnetlist_My_Model" : "My_Model") << text.str();
+    EXPECT_EQ(e.end, e.name);
+    ASSERT_EQ(e.ports.size(), 10u) << text.str();
+    std::set<std::string> seen{LowerText(e.name)};
+    for (const auto& port : e.ports) {
+      EXPECT_TRUE(IsBasicIdentifier(port)) << port;
+      EXPECT_TRUE(seen.insert(LowerText(port)).second) << "taken twice: " << port;
+    }
+    EXPECT_EQ(e.ports[0], "Heater");
+    EXPECT_EQ(e.ports[1], "heater_2");
+    EXPECT_EQ(e.ports[2], "source_2nd_source");
+    EXPECT_EQ(e.ports[3], "signal_port");
+    EXPECT_EQ(e.ports[4], "Heater_end");
+    EXPECT_EQ(e.ports[5], "x_y");
+    EXPECT_EQ(e.ports[6], "t");
+    EXPECT_EQ(e.ports[7], "Hottest_cell");
+    EXPECT_EQ(e.ports[8], netlist ? "My_Model" : "My_Model_2");
+    EXPECT_EQ(e.ports[9], "Cooled_face");
   }
 }

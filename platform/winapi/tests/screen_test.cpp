@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/uitest/uitest.h"
+#include "platform/winapi/clipboard_text.h"
 
 namespace {
 
@@ -96,6 +97,24 @@ TEST_F(Screen, ClipboardKeepsUnicodeAndMakesUtf8OnDemand) {
   EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT));
   CloseClipboard();
   EXPECT_FALSE(CloseClipboard());
+}
+
+// A clipboard block another program put there need not end in a NUL: its text is read no
+// further than the block goes, and a NUL inside it ends the text.
+TEST_F(Screen, AClipboardBlockIsReadNoFurtherThanItGoes) {
+  const struct {
+    std::wstring bytes;
+    std::wstring text;
+  } table[] = {{L"abcd", L"abcd"}, {std::wstring(L"ab\0cd", 5), L"ab"}, {L"", L""}};
+  for (const auto& row : table) {
+    // The block holds exactly the characters, with nothing after them.
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, row.bytes.size() * sizeof(wchar_t));
+    if (!row.bytes.empty()) std::memcpy(GlobalLock(h), row.bytes.data(), row.bytes.size() * sizeof(wchar_t));
+    GlobalUnlock(h);
+    EXPECT_EQ(platform::winapi::ClipboardBlockText(h), row.text);
+    GlobalFree(h);
+  }
+  EXPECT_EQ(platform::winapi::ClipboardBlockText(nullptr), L"");
 }
 
 TEST_F(Screen, ClipboardObserverHearsOnlyClosingsThatChangedTheContent) {

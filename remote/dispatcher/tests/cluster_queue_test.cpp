@@ -346,6 +346,24 @@ TEST_F(ClusterQueue, FollowsAJobThroughItsStatesAndReportsItsEndOnce) {
   EXPECT_EQ(q->job_id(d.client), -1);
 }
 
+// A job's output file goes with the job when it is empty; one with output stays.
+TEST_F(ClusterQueue, AnEndedJobsEmptyOutputFileGoesWithIt) {
+  auto q = open(config());
+  auto quiet = launch(), talkative = launch();
+  q->push(quiet);
+  ASSERT_TRUE(eventually([&] { return q->job_id(quiet.client) > 0; }));
+  q->push(talkative);
+  ASSERT_TRUE(eventually([&] { return q->job_id(talkative.client) > 0; }));
+  const int quiet_id = q->job_id(quiet.client), talkative_id = q->job_id(talkative.client);
+  const auto output = [&](int id) { return results.path / ("cluster-" + std::to_string(id) + ".out"); };
+  std::ofstream(output(quiet_id)).flush();
+  std::ofstream(output(talkative_id)) << "solver said something\n";
+  for (const int id : {quiet_id, talkative_id}) tools.set_state(id, "COMPLETED");
+  ASSERT_TRUE(eventually([&] { return count(died, quiet.client) == 1 && count(died, talkative.client) == 1; }));
+  EXPECT_FALSE(std::filesystem::exists(output(quiet_id)));
+  EXPECT_TRUE(std::filesystem::exists(output(talkative_id)));
+}
+
 TEST_F(ClusterQueue, AJobThatRanBetweenTwoPollsIsReportedRunningOnceBeforeItsEnd) {
   auto q = open(config());
   auto d = launch();

@@ -414,15 +414,16 @@ TEST(Launch, RequestsAreCheckedBeforeAnySolverStarts) {
               {"all-zero GUID", 28, GUID{}, "s3cret", 3},
               {"the service's GUID", 28, dispatcher_settings::service_client_guid(), "s3cret", 3},
               {"first launch", 28, client, "s3cret", 0},
-              {"resent while it runs", 28, client, "s3cret", 3},
-              {"resent directly while it runs", 47, client, "s3cret", 3}};
+              // The same launch asked again is answered as made, and starts no second solver.
+              {"resent while it runs", 28, client, "s3cret", 0},
+              {"resent directly while it runs", 47, client, "s3cret", 0}};
   for (const auto& r : rows) {
     wire_client c;
     EXPECT_EQ(launch(c, d.port(), r.id, r.client, line, r.secret), r.result) << r.what;
   }
   EXPECT_TRUE(d.log_has("launch refused: wrong or missing secret"));
   EXPECT_TRUE(d.log_has("launch refused: no client GUID"));
-  EXPECT_TRUE(d.log_has("has a solver already"));
+  EXPECT_TRUE(d.log_has("has a solver already; the request joins it"));
   EXPECT_TRUE(eventually([&] { return std::filesystem::exists(t.path / guid_to_string(client) / "done"); }));
   EXPECT_FALSE(std::filesystem::exists(t.path / guid_to_string(client) / "duplicate"));
   EXPECT_FALSE(std::filesystem::exists(t.path / guid_to_string(GUID{})));
@@ -620,27 +621,94 @@ bool service_answers(int port) {
 }
 }  // namespace
 
-// Hundreds of connections that announce the largest body and then say nothing cost the
-// dispatcher little memory, and a good client that comes after them is served.
+// Hundreds of connections that announce the largest body a frame may have and then say nothing
+// cost the dispatcher no more than the few that may wait at once hold, and a good client that
+// comes after them is served.
 TEST(Handshake, SilentConnectionsAnnouncingLargeFirstFramesHoldLittleMemory) {
   temp_folder t;
-  dispatcher_process d(t.path, {{"handshake_timeout", "120"}});
+  constexpr int kLimit = 16, kCount = 300;
+  dispatcher_process d(t.path, {{"handshake_timeout", "120"}, {"max_handshaking_connections", std::to_string(kLimit)}});
   ASSERT_GT(d.port(), 0);
   ASSERT_TRUE(service_answers(d.port()));
   const long before = resident_kib(d.pid());
   ASSERT_GT(before, 0);
-  constexpr int kCount = 600;
   std::vector<std::unique_ptr<wire_client>> hostile;
   for (int i = 0; i < kCount; ++i) {
     hostile.push_back(std::make_unique<wire_client>());
     ASSERT_TRUE(announce(*hostile.back(), d.port(), kMaxBodySize)) << i;
   }
-  // The last one is closed once its header is read: all before it have been read as well.
-  EXPECT_TRUE(hostile.back()->closed_by_peer(10000));
   EXPECT_TRUE(service_answers(d.port()));
+  EXPECT_TRUE(hostile.front()->closed_by_peer(10000));
   const long after = resident_kib(d.pid());
-  EXPECT_LT(after - before, 64 * 1024) << before << " KiB before, " << after << " KiB after";
-  EXPECT_TRUE(d.log_has("bytes, more than 65536"));
+  // Each waiting connection holds its announced body, 1 MiB: the number that may wait bounds it.
+  EXPECT_LT(after - before, 3 * kLimit * 1024) << before << " KiB before, " << after << " KiB after";
+}
+
+namespace {
+// A first frame whose header announces `size` (the header's int32, so a negative size is one
+// above 2^31), with `body` bytes of its body sent.
+bool send_first_frame(wire_client& c, int port, std::uint32_t size, std::size_t body) {
+  if (!c.connect("127.0.0.1", port)) return false;
+  CMessage m;
+  m.set_tag(dispatcher_message_tag());
+  m.set_id(99);  // no first message's id: the core drops the connection once it has the frame
+  m.set_size(size);
+  if (!c.send_bytes(reinterpret_cast<const char*>(m.header()), 24)) return false;
+  const std::string bytes(body, 'x');
+  return body == 0 || c.send_bytes(bytes.data(), bytes.size());
+}
+}  // namespace
+
+// A first frame may be as large as any frame, 0xFFFFF bytes: one of 1,048,575 bytes is read
+// whole and reaches the core; one byte more, or a negative size, is refused at its header.
+TEST(Handshake, AFirstFrameMayHaveTheBodyOfAnyFrame) {
+  temp_folder t;
+  dispatcher_process d(t.path, {{"handshake_timeout", "120"}});
+  ASSERT_GT(d.port(), 0);
+  wire_client largest, larger, negative;
+  ASSERT_TRUE(send_first_frame(largest, d.port(), 0xFFFFF, 0xFFFFF));
+  EXPECT_TRUE(d.log_has("initialization error: invalid message id", 10000)) << d.log();
+  EXPECT_TRUE(largest.closed_by_peer(10000));
+  ASSERT_TRUE(send_first_frame(larger, d.port(), 0x100000, 0));
+  EXPECT_TRUE(larger.closed_by_peer(10000));
+  ASSERT_TRUE(send_first_frame(negative, d.port(), 0xFFFFFFFFu, 0));
+  EXPECT_TRUE(negative.closed_by_peer(10000));
+  // The connection closes before its line is logged: both lines are waited for.
+  const auto refused = [&] {
+    const std::string log = d.log();
+    std::size_t n = 0;
+    for (auto at = log.find("initialization error: invalid message header"); at != std::string::npos;
+         at = log.find("initialization error: invalid message header", at + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_TRUE(eventually([&] { return refused() == 2; })) << d.log();
+  const std::string log = d.log();
+  EXPECT_EQ(log.find("invalid message id"), log.rfind("invalid message id")) << log;
+}
+
+// Only connections still without their first frame count against the limit: with a limit of
+// two, a silent client, a client that has sent its first frame and another silent client all
+// stay; the next silent one closes the first.
+TEST(Handshake, AGreetedConnectionDoesNotCountAgainstTheLimit) {
+  temp_folder t;
+  dispatcher_process d(t.path, {{"handshake_timeout", "120"}, {"max_handshaking_connections", "2"}});
+  ASSERT_GT(d.port(), 0);
+  wire_client first, greeted, second, third;
+  ASSERT_TRUE(announce(first, d.port(), 100));
+  ASSERT_EQ(connect_service(greeted, d.port()), 0);
+  greeted.send_empty(45);
+  wire_frame f;
+  ASSERT_TRUE(greeted.receive(f) && f.id == 46);
+  ASSERT_TRUE(announce(second, d.port(), 100));
+  // The first silent client would be closed at once when the second came; it is not.
+  EXPECT_FALSE(first.closed_by_peer(1500));
+  ASSERT_TRUE(announce(third, d.port(), 100));
+  EXPECT_TRUE(first.closed_by_peer(10000));
+  EXPECT_FALSE(second.closed_by_peer(0));
+  greeted.send_empty(45);
+  EXPECT_TRUE(greeted.receive(f) && f.id == 46) << "the greeted client is still served";
+  EXPECT_TRUE(d.log_has("closed for a newer connection, 2 wait for their first frame"));
 }
 
 // A limit below 1, or one that is no number, gives the default of 256: a few connections that

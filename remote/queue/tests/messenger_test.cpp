@@ -82,6 +82,11 @@ class loopback_peer {
     std::lock_guard g(m_);
     if (client_ >= 0) ::shutdown(client_, SHUT_RDWR);
   }
+  /// Sends these bytes to the client it serves, as a reply would come.
+  bool send_raw(const std::string& bytes) {
+    std::lock_guard g(m_);
+    return client_ >= 0 && ::send(client_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+  }
   /// Waits until `n` frames (greetings included) have come; false if they do not.
   bool wait_frames(std::size_t n) {
     std::unique_lock g(m_);
@@ -598,4 +603,37 @@ TEST(MessengerQueue, ASeriesToAnotherEndpointLeavesTheConnectionItHad) {
   EXPECT_EQ(b.requests(), (std::vector<seen>{{1, 40, "to b"}}));
   EXPECT_TRUE(a.requests().empty());
   EXPECT_TRUE(errors.empty());
+}
+
+namespace {
+// A file-part reply (62): its header announcing `size`, the result word, then `data`.
+std::string part_reply(std::uint32_t size, std::int32_t result, const std::string& data) {
+  CMessage h;
+  h.set_tag(dispatcher_message_tag());
+  h.set_id(62);
+  h.set_size(size);
+  std::string out(reinterpret_cast<const char*>(h.header()), kHeaderSize);
+  out.append(reinterpret_cast<const char*>(&result), 4);
+  return out + data;
+}
+}  // namespace
+
+// A part reply carries data only when it succeeded: a failed one that announces more than its
+// result word is refused; a failed one without data, and a good one with its bytes, are read.
+TEST(MessengerQueue, AFailedPartReplyThatCarriesDataIsRefused) {
+  loopback_peer peer;
+  calvora::CZNQMessenger m;
+  ASSERT_TRUE(m.connect("127.0.0.1", peer.port(), 30000)) << m.error();
+  wire_frame f;
+  ASSERT_TRUE(peer.send_raw(part_reply(4, 5, "")));
+  ASSERT_TRUE(m.read_frame(f, 30000)) << m.error();
+  EXPECT_EQ(f.id, 62);
+  ASSERT_TRUE(peer.send_raw(part_reply(7, 0, "abc")));
+  ASSERT_TRUE(m.read_frame(f, 30000, 1024)) << m.error();
+  char raw[8] = {};
+  EXPECT_EQ(m.read_raw(raw, sizeof raw, 30000), 3u);
+  EXPECT_EQ(std::string(raw, 3), "abc");
+  ASSERT_TRUE(peer.send_raw(part_reply(8, 5, "data")));
+  EXPECT_FALSE(m.read_frame(f, 30000, 1024));
+  EXPECT_NE(m.error().find("a failed part reply with data"), std::string::npos) << m.error();
 }

@@ -245,15 +245,19 @@ TEST_F(DuringARun, TheRunGivesTheRowsItCalculatesNewIdentitiesAndStoresTheCompar
   namespace fs = std::filesystem;
   CScenarioTable& table = study->GetScenarioTable();
   const int count = table.GetScenarioCount();
-  ASSERT_GE(count, 3);
+  ASSERT_GE(count, 4);
   const ScenarioPtr kept = table.GetScenario(count - 1), recalculated = table.GetScenario(count - 2),
-                    fresh = table.GetScenario(0);
-  for (const auto& row : {kept, recalculated}) {
+                    fresh = table.GetScenario(0), active = table.GetScenario(1);
+  for (const auto& row : {kept, recalculated, active}) {
     for (auto& goal : row->goalValues) goal->state = 1;
     row->SetStatus(kSolved);
   }
   recalculated->runOptions.Recalculate = true;
-  const CZNQString keptId = kept->GetId(), recalculatedId = recalculated->GetId(), freshId = fresh->GetId();
+  // A row still running from before is not to be calculated, but its results will change: it
+  // gets a new identity as well.
+  active->SetStatus(kRunning);
+  const CZNQString keptId = kept->GetId(), recalculatedId = recalculated->GetId(), freshId = fresh->GetId(),
+                   activeId = active->GetId();
   const fs::path stored = dir / "doc" / "heatsink" / "study" / "compare_session.json";
   fs::remove(stored);
   study->OnButton(btnRun);
@@ -261,6 +265,7 @@ TEST_F(DuringARun, TheRunGivesTheRowsItCalculatesNewIdentitiesAndStoresTheCompar
   EXPECT_EQ(kept->GetId(), keptId);
   EXPECT_NE(recalculated->GetId(), recalculatedId);
   EXPECT_NE(fresh->GetId(), freshId);
+  EXPECT_NE(active->GetId(), activeId);
   EXPECT_TRUE(fs::exists(stored)) << "the comparison is stored in the study folder before the run";
   ReleaseStudyGates(table);
 }

@@ -1,6 +1,7 @@
 // Study folder, scenario names, project file paths and confinement of outside paths.
 #include <unistd.h>
 
+#include "platform/base/text.h"
 #include "study/controller/study_folder.h"
 #include "study/run/project_files.h"
 #include "test_support.h"
@@ -153,6 +154,40 @@ TEST_F(StudyFolderTest, SubFolderLeadingOutsideIsRefused) {
     EXPECT_FALSE(folder.GetStudyFolder(out)) << sub;
     EXPECT_FALSE(fs::exists(dir / "elsewhere" / "inner")) << sub;
   }
+}
+
+// The stored folder name is appended to the project folder: a leading separator is its normal
+// form, "." the project folder itself, a nested name needs its parent; ".." leads out.
+TEST_F(StudyFolderTest, StoredFolderNamesNameFoldersBelowTheProjectFolder) {
+  const fs::path project = dir / "project";
+  fs::create_directories(project / "sub");
+  const struct {
+    std::wstring stored;
+    std::optional<fs::path> folder;  // none: refused
+  } table[] = {
+      {L"/heatsink_whatif", project / "heatsink_whatif"},
+      {L"\\heatsink_whatif", project / "heatsink_whatif"},
+      {L"heatsink_whatif", project / "heatsink_whatif"},
+      {L".", project},
+      {L"/.", project},
+      {L"sub/dir", project / "sub/dir"},
+      {L"/nosub/dir", std::nullopt},
+      {L"../x", std::nullopt},
+      {L"/..", std::nullopt},
+  };
+  for (const auto& row : table) {
+    const std::string trace = platform::ToUtf8(row.stored);
+    CStudyFolder folder([&] { return std::optional<std::wstring>(project.wstring()); },
+                        [&](const std::wstring&) { return std::optional<std::wstring>(row.stored); });
+    CZNQString out;
+    EXPECT_EQ(folder.GetStudyFolder(out), row.folder.has_value()) << trace << ": " << platform::ToUtf8(folder.LastError());
+    if (row.folder) {
+      EXPECT_EQ(fs::path(out.c_str()).lexically_normal(), row.folder->lexically_normal()) << trace;
+      EXPECT_TRUE(fs::is_directory(*row.folder)) << trace;
+    }
+  }
+  EXPECT_FALSE(fs::exists(dir / "x"));
+  EXPECT_FALSE(fs::exists(project / "nosub"));
 }
 
 TEST_F(StudyFolderTest, ConfinementTable) {

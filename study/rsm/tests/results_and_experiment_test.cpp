@@ -77,6 +77,23 @@ TEST(ResultsXml, FailuresLeaveNothingOrWhatWasRead) {
   EXPECT_FALSE(ReadProjectArms(W(path), arms));
 }
 
+// A results file nested 50,000 levels deep is refused by all three readers, not a crash.
+TEST(ResultsXml, ADeeplyNestedFileIsRefused) {
+  rsm_test::ScratchDir dir;
+  std::string xml = "<ProjectResults><MorvantData>";
+  for (int i = 0; i < 50000; ++i) xml += "<a>";
+  for (int i = 0; i < 50000; ++i) xml += "</a>";
+  xml += "</MorvantData></ProjectResults>";
+  const std::string path = Write(dir, xml);
+  znq_shared_array<fmu::proj::Arm> arms;
+  EXPECT_FALSE(ReadProjectArms(W(path), arms));
+  boost::shared_ptr<MorVANT::Data> data = boost::make_shared<MorVANT::Data>();
+  ReadProjectResults(W(path), data);
+  EXPECT_FALSE(data);
+  std::map<CZNQString, double> goals;
+  EXPECT_FALSE(ReadProjectGoals(W(path), goals));
+}
+
 TEST(ExperimentXml, EscapesNamesAndIsWellFormed) {
   ExperimentData data;
   data.SetProject(L"P & <Q> \"quoted\"");

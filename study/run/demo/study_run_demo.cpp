@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,11 @@ int Run(int argc, char** argv) {
     std::fprintf(help ? stdout : stderr, "usage: study_run_demo <example folder> <solver program> <work folder> <model file>\n");
     if (help) return 0;
     return 2;
+  }
+  std::error_code missing;
+  if (!std::filesystem::is_directory(argv[1], missing)) {
+    std::fprintf(stderr, "study_run_demo: the example folder %s does not exist\n", argv[1]);
+    return 1;
   }
   std::filesystem::create_directories(argv[3]);
   // The core and its solver work with absolute paths.

@@ -59,6 +59,18 @@ TEST(ProjectFilesTest, StoredFormAndLoading) {
     EXPECT_EQ(leading->relativeFolder, L"new\\p_1");
     EXPECT_EQ(leading->folder, L"/host/new/p_1");
   }
+  // A nested name keeps the row's folder below it; "." (or a bare separator) is the host
+  // folder itself, where such a study keeps its rows.
+  const struct {
+    const wchar_t* folderName;
+    const wchar_t* folder;
+  } names[] = {{L"a/b", L"/host/a/b/p_1"}, {L"/a\\b", L"/host/a/b/p_1"}, {L".", L"/host/p_1"},
+               {L"/", L"/host/p_1"},     {L"/.", L"/host/p_1"},           {L"//renamed", L"/host/renamed/p_1"}};
+  for (const auto& n : names) {
+    auto loaded = LoadText(L"\\old\\p_1|||||||", L"/host", n.folderName);
+    ASSERT_TRUE(loaded) << platform::ToUtf8(n.folderName);
+    EXPECT_EQ(loaded->folder, n.folder) << platform::ToUtf8(n.folderName);
+  }
   auto noSeparator = LoadText(L"p_1|||||||", L"/host", L"new");
   ASSERT_TRUE(noSeparator);
   EXPECT_EQ(noSeparator->relativeFolder, L"p_1");
@@ -80,9 +92,8 @@ TEST(ProjectFilesTest, PathsFromTheStudyFileStayBelowTheHostFolder) {
         Case{L"..\\outside|||||||", L"", false}, Case{L"C:\\x|||||||", L"", false},
         Case{L"//server/share|||||||", L"", false}, Case{L"/study/link/p|||||||", L"", false},
         Case{L"/study/p|/../../etc/passwd||||||", L"", false}, Case{L"/study/p|||||||", L"..", false},
-        Case{L"/study/p|||||||", L"a/b", false}, Case{L"/study/p|||||||", L"renamed", true},
-        Case{L"/study/p|||||||", L"/renamed", true}, Case{L"/study/p|||||||", L"//renamed", false},
-        Case{L"/study/p|||||||", L"/", false}, Case{L"/study/p|||||||", L"/..", false}}) {
+        Case{L"/study/p|||||||", L"renamed", true}, Case{L"/study/p|||||||", L"/renamed", true},
+        Case{L"/study/p|||||||", L"/..", false}, Case{L"/study/p|||||||", L"../x", false}}) {
     SCOPED_TRACE(platform::ToUtf8(c.stored + L" " + c.folderName));
     EXPECT_EQ(static_cast<bool>(LoadText(c.stored, h, c.folderName)), c.loads);
   }

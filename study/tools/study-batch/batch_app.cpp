@@ -40,6 +40,7 @@
 #include "study/controller/headless_view.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "study/controller/study_runner.h"
+#include "study/run/project_files.h"
 #include "study/model/module_strings.h"
 #include "study/tools/study-batch/serve.h"
 
@@ -242,9 +243,9 @@ SavedStudy ReadSavedStudy(const fs::path& studyFile) {
   return saved;
 }
 
-// The load reads a study mode it does not know as a what-if study; a run of a study the file
-// does not describe is refused instead. Empty when the mode is one of 0 to 6.
-std::string RefusedStudyMode(const SavedStudy& saved) {
+// The load reads a study mode it does not know (outside 0 to 6, or no number) as a what-if
+// study, as every stored study expects; the run says so. Empty when the mode is one of 0 to 6.
+std::string UnknownStudyModeNote(const SavedStudy& saved) {
   if (!saved.modeText) return {};
   const std::string text = U8(*saved.modeText);
   long long value = -1;
@@ -253,31 +254,26 @@ std::string RefusedStudyMode(const SavedStudy& saved) {
   while (first < last && *first == ' ') ++first;
   const auto [end, error] = std::from_chars(first, last, value);
   if (error == std::errc() && end == last && value >= modeWhatIf && value <= modeVANTOR) return {};
-  return "the study mode \"" + text + "\" (Globals/StudyMode) is none of 0 to 6";
+  return "the study mode \"" + text + "\" (Globals/StudyMode) is none of 0 to 6; it is loaded as 0 (what-if)";
 }
 
-// The study's folder name must name a folder below the document's project folder.
-std::string RefusedFolderName(const std::wstring& name) {
-  if (name.empty()) return {};
+// The study's folder name names a folder below the document's project folder whatever
+// separators lead it; only a ".." part would lead out of it. The run makes the last folder
+// only: a nested name's parent must exist, checked once here instead of failing every row.
+std::string RefusedFolderName(const std::wstring& name, const fs::path& projectFolder) {
   const std::string text = U8(name);
-  const bool absolute = name.front() == L'/' || name.rfind(L"\\\\", 0) == 0 ||
-                        (name.size() >= 2 && name[1] == L':' && std::iswalpha(name[0]));
-  bool up = false;
-  std::size_t start = 0;
-  while (start <= name.size()) {
-    const std::size_t end = name.find_first_of(L"/\\", start);
-    const std::wstring part = name.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
-    if (part == L"..") up = true;
-    if (end == std::wstring::npos) break;
-    start = end + 1;
-  }
-  if (absolute)
-    return "the study folder name \"" + text +
-           "\" (FolderName) is an absolute path; it must name a folder below the document's project folder";
-  if (up)
-    return "the study folder name \"" + text +
-           "\" (FolderName) holds \"..\"; it must name a folder below the document's project folder";
-  return {};
+  const auto parts = StudyFolderNameParts(name);
+  for (const auto& part : parts)
+    if (part == L"..")
+      return "the study folder name \"" + text +
+             "\" (FolderName) holds \"..\"; it must name a folder below the document's project folder";
+  if (parts.size() < 2) return {};
+  fs::path parent = projectFolder;
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) parent /= platform::PathFromWide(parts[i]);
+  std::error_code ec;
+  if (fs::is_directory(parent, ec)) return {};
+  return "the study folder name \"" + text + "\" (FolderName) names a folder in " + parent.string() +
+         ", which does not exist; only the study folder itself is made";
 }
 
 // The rows of a study whose variations list their values are the rows the panel made from
@@ -478,8 +474,9 @@ int RunBatch(const BatchOptions& options) {
     return SetupError("the study does not match the document: " + U8(validation.str()));
   }
   const SavedStudy saved = withStudy ? ReadSavedStudy(studyFile) : SavedStudy{};
-  if (const std::string refused = RefusedStudyMode(saved); !refused.empty()) return SetupError(refused);
-  if (const std::string refused = RefusedFolderName(study->studyFolderName.str()); !refused.empty())
+  if (const std::string note = UnknownStudyModeNote(saved); !note.empty())
+    std::fprintf(stderr, "study-batch: %s\n", note.c_str());
+  if (const std::string refused = RefusedFolderName(study->studyFolderName.str(), platform::PathFromWide(study->HostFolder())); !refused.empty())
     return SetupError(refused);
   const int savedRows = withStudy ? saved.rows : 0;
   const int loadedRows = study->GetScenarioTable().GetScenarioCount();

@@ -1004,6 +1004,8 @@ TEST_F(PanelUi, TheElementsTextTakesTheProjectsNumberFlagAndFaceTexts) {
       // A negative first id numbers no face; a face without a component, or whose component
       // has no second text, is not known.
       {0.5, false, -1, true, true, "\"Roughness\",\"Value\":0.5", "\"HasThermalConnection\",\"Value\":false", false},
+      // 0 is a face id like any other.
+      {0.75, false, 0, true, true, "\"Roughness\",\"Value\":0.75", "\"HasThermalConnection\",\"Value\":false", true},
       {0.5, false, 40, false, true, "\"Roughness\",\"Value\":0.5", "\"HasThermalConnection\",\"Value\":false", false},
       {0.5, false, 40, true, false, "\"Roughness\",\"Value\":0.5", "\"HasThermalConnection\",\"Value\":false", false},
   };
@@ -1025,10 +1027,12 @@ TEST_F(PanelUi, TheElementsTextTakesTheProjectsNumberFlagAndFaceTexts) {
     ASSERT_FALSE(text.empty());
     EXPECT_NE(text.find(c.roughness), std::string::npos) << text.substr(0, 600);
     EXPECT_NE(text.find(c.thermal), std::string::npos);
-    // The faces are numbered from 40 on; the component texts name them.
-    EXPECT_EQ(text.find("\"Uuid\":\"uuid-4") != std::string::npos, c.faceTexts);
+    // The faces are numbered from the first id on (the body's second face is the first id and
+    // one); the component texts name them.
+    const std::string second = std::to_string(c.firstId + 1);
+    EXPECT_EQ(text.find("\"Uuid\":\"uuid-" + second + "\"") != std::string::npos, c.faceTexts);
     EXPECT_EQ(text.find("\"Uuid\":\"uuid-") != std::string::npos, c.faceTexts);
-    EXPECT_EQ(text.find(Utf16Units("name-4")) != std::string::npos, c.faceTexts);
+    EXPECT_EQ(text.find(Utf16Units("name-" + second) + "]") != std::string::npos, c.faceTexts);
     EXPECT_NE(std::find(project->numbersAsked.begin(), project->numbersAsked.end(), 600), project->numbersAsked.end());
     panel_.reset();
   }

@@ -393,7 +393,9 @@ TEST(FmiNumbers, UnsignedTexts) {
       {"0", 0u},          {"7", 7u},           {"007", 7u},         {"123456789", 123456789u},
       {"999999999", 999999999u}, {"4294967295", 4294967295u}, {"4294967296", 4294967295u},
       {"-1", 4294967295u}, {" 7", 7u},         {"12x", 12u},        {"", 0u},
-      {"+5", 5u},         {"1234567890", 1234567890u}};
+      {"+5", 5u},         {"1234567890", 1234567890u},
+      // The signed form reaches down to -2^31; below it there is no reference: 0.
+      {"-2147483648", 2147483648u}, {"-2147483649", 0u}, {"-99999999999", 0u}};
   for (const auto& [text, expected] : cases) EXPECT_EQ(parse_unsigned(text), expected) << text;
 }
 

@@ -3,6 +3,9 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <random>
+#include <regex>
+
 #include "panels/fmu/export/fmu_export.h"
 #include "panels/fmu/fmi_xml/fmi_io.h"
 #include "panels/fmu/fmu_project_export.h"
@@ -134,6 +137,50 @@ TEST(FmuExportFiles, TheSetAndTheRewrittenCopy) {
             "results \"${CONFIGDIR}/sub/r.fld\"\nother \"${CONFIGDIR}/a/b/r2.FLD\" \"${CONFIGDIR}/SUB/R.fld\"\nend\n");
   project_file_set without(p.main.wstring(), true);
   for (const auto& e : without.entries) EXPECT_NE(e.archive_name, L"proj.cpt");
+}
+
+// The scan of the main file finds what the pattern "[^"]+(\.fld|\.cpt|\.fmu)" (case-insensitive)
+// finds, checked against the regular expression on short texts of quotes, names and endings;
+// and a line of any length is rewritten (a regular expression overflows the stack on one).
+TEST(FmuExportFiles, TheScanMatchesThePatternAndTakesLongLines) {
+  const std::wstring pattern = LR"re("[^"]+(\.fld|\.cpt|\.fmu)")re";
+  const std::wregex expression(pattern, std::regex::ECMAScript | std::regex::icase);
+  // A quote is followed by a letter: a quoted name that begins with a dot is an extension of the
+  // project's own name, whose archive name this comparison does not follow.
+  const wchar_t* pieces[] = {L"\"a", L"\"\"a", L"a", L".fld", L".FMU", L".cpt", L".x", L"\n", L" ", L".", L"fld"};
+  std::mt19937 random(7);
+  for (int round = 0; round < 400; ++round) {
+    std::wstring text;
+    const int n = 1 + static_cast<int>(random() % 12);
+    for (int k = 0; k < n; ++k) text += pieces[random() % std::size(pieces)];
+    std::wstring expected = L"x";
+    std::size_t last = 0;
+    for (std::wsregex_iterator it(text.begin(), text.end(), expression), end; it != end; ++it) {
+      expected.append(text, last, static_cast<std::size_t>(it->position()) - last);
+      expected += L"<" + it->str().substr(1, it->str().size() - 2) + L">";
+      last = static_cast<std::size_t>(it->position() + it->length());
+    }
+    expected.append(text, last, std::wstring::npos);
+    TempDir dir;
+    const fs::path main = dir.path / "proj.cfg";
+    fmu_test::WriteFile(main, "x" + platform::ToUtf8(text));
+    project_file_set set(main.wstring(), true);
+    std::wstring got = platform::FromUtf8(set.entries[0].contents ? *set.entries[0].contents : "x" + platform::ToUtf8(text));
+    // Each rewritten name is "${CONFIGDIR}/" and the name; mark it as the expectation does.
+    for (std::size_t at = got.find(L"\"${CONFIGDIR}/"); at != std::wstring::npos; at = got.find(L"\"${CONFIGDIR}/", at)) {
+      const std::size_t close = got.find(L'"', at + 14);
+      got = got.substr(0, at) + L"<" + got.substr(at + 14, close - at - 14) + L">" + got.substr(close + 1);
+    }
+    EXPECT_EQ(got, expected) << platform::ToUtf8(text);
+  }
+  TempDir dir;
+  const fs::path main = dir.path / "proj.cfg";
+  const std::string name(50000, 'n');
+  fmu_test::WriteFile(main, "results \"" + name + ".fld\" and " + std::string(100000, 'x') + "\n");
+  project_file_set set(main.wstring(), true);
+  ASSERT_TRUE(set.entries[0].contents);
+  EXPECT_EQ(*set.entries[0].contents,
+            "results \"${CONFIGDIR}/" + name + ".fld\" and " + std::string(100000, 'x') + "\n");
 }
 
 TEST(FmuExportPackage, EntriesOrderAndSlaveDescription) {

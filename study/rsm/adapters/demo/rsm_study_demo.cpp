@@ -13,8 +13,9 @@
 #include <zip.h>
 
 #include <cstdio>
-#include <exception>
 #include <cstdlib>
+#include <exception>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -82,6 +83,8 @@ int Run(int argc, char** argv) {
       return Fail("unknown option " + option);
     }
   }
+  std::error_code missing;
+  if (!fs::is_directory(argv[1], missing)) return Fail(std::string("the example folder ") + argv[1] + " does not exist");
   const fs::path work = fs::absolute(argv[3]), viewerFolder = fs::absolute(argv[4]),
                  fmuPath = fs::absolute(argv[5]);
   fs::create_directories(work);

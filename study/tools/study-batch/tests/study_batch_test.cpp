@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -563,13 +564,7 @@ TEST_F(StudyBatch, SetUpErrorsExitTwoWithTheReason) {
       {{"--study", Study("doe-3x3.qjps").string(), "--timeout", "1e16"}, "--timeout takes"},
       {{"--study", Study("doe-3x3.qjps").string(), "--timeout", "1e300"}, "--timeout takes"},
       {{"--study", Study("doe-3x3.qjps").string(), "--timeout", "0"}, "--timeout takes"},
-      // A study the load would read as another one, and a folder outside the project's.
-      {{"--study", EditedStudy("doe-3x3.qjps", "-u '/settings/Globals/StudyMode/@value' -v 9", "m9.qjps").string()},
-       "the study mode \"9\" (Globals/StudyMode) is none of 0 to 6"},
-      {{"--study", EditedStudy("doe-3x3.qjps", "-u '/settings/Globals/StudyMode/@value' -v -1", "m-1.qjps").string()},
-       "the study mode \"-1\""},
-      {{"--study", EditedStudy("doe-3x3.qjps", "-u '/settings/FolderName/@value' -v /tmp/elsewhere", "abs.qjps").string()},
-       "(FolderName) is an absolute path"},
+      // A folder outside the project's.
       {{"--study", EditedStudy("doe-3x3.qjps", "-u '/settings/FolderName/@value' -v 'a/../../up'", "up.qjps").string()},
        "(FolderName) holds \"..\""},
       {{"--study", dir.string()}, "is a folder"},
@@ -973,6 +968,37 @@ TEST_F(StudyBatch, EveryProgramOfTheStudyRoadAnswersHelpAndRefusesUnknownOptions
   }
 }
 
+// Ordinary bad input to the demos of the study road (an example folder that does not exist, a
+// model file in a folder that does not exist) is said on standard error with exit 1, never an
+// abort.
+TEST_F(StudyBatch, TheDemosSayWhyAndExitOneOnAMissingFolder) {
+  const std::string missing = (dir / "no-such-example").string(), solver = (kBatchBin / "standin-solver").string();
+  const struct {
+    const char* program;
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {"study_run_demo", {missing, solver, (dir / "work").string(), (dir / "m.dat").string()},
+       "study_run_demo: the example folder " + missing + " does not exist"},
+      {"rsm_study_demo",
+       {missing, solver, (dir / "work").string(), (dir / "viewer").string(), (dir / "a.fmu").string(), "--no-viewer"},
+       "rsm_study_demo: the example folder " + missing + " does not exist"},
+      {"rsm_demo", {(dir / "nodir" / "s.dat").string()}, "rsm_demo: cannot write the model file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    const fs::path program = kBatchBin / c.program;
+    if (!fs::exists(program)) continue;  // not part of this build
+    std::string command = "'" + program.string() + "'";
+    for (const auto& a : c.args) command += " '" + a + "'";
+    const std::string err = dir.string() + "/err.txt";
+    const int status = std::system((command + " >/dev/null 2>'" + err + "'").c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << ReadAll(err);
+    EXPECT_NE(ReadAll(err).find(c.says), std::string::npos) << ReadAll(err);
+  }
+}
+
 TEST_F(StudyBatch, AnAnswersFileIsReadWithoutTrustingItsKeys) {
   fs::create_directories(dir / "tmp");
   std::ofstream(dir / "huge-id.json") << R"({"99999999999999999999": "ok"})";
@@ -1122,6 +1148,96 @@ std::set<std::string> RowFolders(int first, int last) {
   std::set<std::string> names;
   for (int k = first; k <= last; ++k) names.insert("heatsink_" + std::to_string(k));
   return names;
+}
+
+// A document whose standin.json nests 100,000 objects is refused as a set-up error, not a crash.
+TEST_F(StudyBatch, ADeeplyNestedDocumentIsASetUpError) {
+  {
+    std::ofstream out(dir / "doc/standin.json", std::ios::trunc);
+    for (int i = 0; i < 100000; ++i) out << "{\"a\":";
+    out << "1";
+    for (int i = 0; i < 100000; ++i) out << "}";
+  }
+  const BatchRun run = Batch({"--study", Study("doe-3x3.qjps").string(), "--solver", "inline"});
+  EXPECT_EQ(run.exitCode, 2) << run.errors;
+  EXPECT_NE(run.errors.find("the document cannot be opened"), std::string::npos) << run.errors;
+}
+
+// The report is written as the run goes into a file of its own: a link planted at its name is
+// replaced, and the file it named stays as it was.
+TEST_F(StudyBatch, AReportReplacesALinkAtItsNameAndLeavesTheFileItNamesAlone) {
+  std::ofstream(dir / "outside.txt") << "not the report\n";
+  fs::create_symlink(dir / "outside.txt", dir / "run.txt");
+  const BatchRun run = Batch({"--study", Study("doe-3x3.qjps").string(), "--solver", "inline", "--report",
+                              (dir / "run.txt").string()});
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(ReadAll(dir / "outside.txt"), "not the report\n");
+  EXPECT_FALSE(fs::is_symlink(dir / "run.txt"));
+  EXPECT_EQ(ReadAll(dir / "run.txt").rfind("input params:\n", 0), 0u);
+}
+
+// A stored folder name is appended to the project folder: with or without a leading separator
+// it names a folder below it, "." the project folder itself, a nested name runs when its parent
+// exists; only ".." is refused, and a missing parent once, before any row.
+TEST_F(StudyBatch, StoredFolderNamesNameFoldersBelowTheProjectFolder) {
+  const fs::path project = dir / "doc/heatsink";
+  struct Case {
+    const char* stored;
+    const char* as;
+    std::optional<fs::path> rows;  // where the rows' folders go; none: refused
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"/heatsink_whatif", "lead.qjps", project / "heatsink_whatif", nullptr},
+      {"plain", "plain.qjps", project / "plain", nullptr},
+      {".", "dot.qjps", project, nullptr},
+      {"sub/dir", "nested.qjps", project / "sub/dir", nullptr},
+      {"/tmp/elsewhere", "tmp.qjps", project / "tmp/elsewhere", nullptr},
+      {"nosub/dir", "nested-missing.qjps", std::nullopt, "names a folder in"},
+      {"../x", "up.qjps", std::nullopt, "(FolderName) holds \"..\""},
+      {"/..", "root-up.qjps", std::nullopt, "(FolderName) holds \"..\""},
+  };
+  fs::create_directories(project / "sub");
+  fs::create_directories(project / "tmp");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    const fs::path study =
+        EditedStudy("doe-3x3.qjps", std::string("-u '/settings/FolderName/@value' -v '") + c.stored + "'", c.as);
+    const BatchRun run = Batch({"--study", study.string(), "--solver", "inline"});
+    if (!c.rows) {
+      EXPECT_EQ(run.exitCode, 2) << run.errors;
+      EXPECT_NE(run.errors.find(c.reason), std::string::npos) << run.errors;
+      if (std::string(c.stored) == "nosub/dir") {
+        EXPECT_NE(run.errors.find((project / "nosub").string()), std::string::npos) << run.errors;
+      }
+      EXPECT_EQ(run.errors.find("row 1 of"), std::string::npos) << "nothing ran: " << run.errors;
+      continue;
+    }
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.summary.value("solved", 0), 9) << run.errors;
+    const auto folders = FoldersIn(*c.rows);
+    for (const auto& row : RowFolders(1, 9)) EXPECT_EQ(folders.count(row), 1u) << row;
+  }
+  EXPECT_FALSE(fs::exists(project / "nosub"));
+  EXPECT_FALSE(fs::exists(dir / "doc/x"));
+}
+
+// A stored study mode the load does not know is read as a what-if study, as stored files
+// expect; the run says so and runs the stored rows.
+TEST_F(StudyBatch, AnUnknownStoredStudyModeRunsAsWhatIf) {
+  for (const char* mode : {"9", "-1", "many"}) {
+    SCOPED_TRACE(mode);
+    const fs::path study = EditedStudy(
+        "doe-3x3.qjps", std::string("-u '/settings/Globals/StudyMode/@value' -v '") + mode + "'",
+        (std::string("mode-") + mode + ".qjps").c_str());
+    const BatchRun run = Batch({"--study", study.string(), "--solver", "inline"});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_NE(run.errors.find(std::string("the study mode \"") + mode +
+                              "\" (Globals/StudyMode) is none of 0 to 6; it is loaded as 0 (what-if)"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.summary.value("solved", 0), 9) << run.errors;
+  }
 }
 
 // Runs that are not saved leave their rows' folders to the next run, which takes their place:
