@@ -794,6 +794,10 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       Relay(t, h, msg, wp, lp);
       ButtonUp(h, t, PointOf(lp));
       return 0;
+    case WM_MOUSELEAVE:
+      // The mouse left the toolbar (for another window, or off the program's windows): its tip goes.
+      Relay(t, h, msg, wp, lp);
+      return 0;
     case WM_CAPTURECHANGED:
       if (t->pressed >= 0 && reinterpret_cast<HWND>(lp) != h) {
         if (static_cast<std::size_t>(t->pressed) < t->buttons.size())
