@@ -11,7 +11,8 @@ namespace ParametricStudy::snapshot {
 
 HWND SceneWindow(int width, int height) {
   // A window of its own class: its frame moves, sizes and closes it (a static lets the mouse
-  // through to what lies below it).
+  // through to what lies below it). Like a host's panel site it holds its panel's controls in one
+  // Tab order.
   static const bool registered = [] {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
@@ -22,7 +23,7 @@ HWND SceneWindow(int width, int height) {
     return true;
   }();
   (void)registered;
-  return CreateWindowExW(0, L"TarnwellStudyScene", L"Parametric study", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, width,
+  return CreateWindowExW(WS_EX_CONTROLPARENT, L"TarnwellStudyScene", L"Parametric study", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, width,
                          height, nullptr, nullptr, nullptr, nullptr);
 }
 

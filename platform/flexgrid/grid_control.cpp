@@ -1672,16 +1672,34 @@ void GridControl::Paint(HDC dc, const RECT& client, const RECT& box) {
   }
   // The focus rectangle on the current cell.
   RECT cur{};
+  bool cell_focus = false;
   if (focus_rect_ && !editing_ && m_.RowOk(m_.row) && m_.ColOk(m_.col) && m_.row >= m_.fixed_rows &&
       m_.col >= m_.fixed_cols && CellRect(m_.row, m_.col, &cur)) {
     cur.right -= 1;
     cur.bottom -= 1;
     DrawFocusRect(dc, &cur);
+    cell_focus = cur.right > cur.left && cur.bottom > cur.top;  // not in a hidden row or column
   }
   if (right > 0 && bottom > 0) {  // the sheet border
     HBRUSH b = CreateSolidBrush(sheet_border_);
     RECT sheet{0, 0, std::min<int>(right, client.right), std::min<int>(bottom, client.bottom)};
     FrameRect(dc, &sheet, b);
+    DeleteObject(b);
+  }
+  // While the grid has the keyboard a person sees it: its current cell framed in the selection
+  // colour, or, with no current cell shown, the grid inside its edge (the dotted rectangle alone
+  // is lost on the cells' light colours).
+  if (!editing_ && hwnd_ && GetFocus() == hwnd_) {
+    RECT frame = cell_focus ? cur : RECT{0, 0, client.right, client.bottom};
+    if (cell_focus) {
+      frame.right += 1;
+      frame.bottom += 1;
+    }
+    HBRUSH b = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
+    for (int k = 0; k < 2 && frame.right - frame.left > 2 && frame.bottom - frame.top > 2; ++k) {
+      FrameRect(dc, &frame, b);
+      InflateRect(&frame, -1, -1);
+    }
     DeleteObject(b);
   }
   DeleteObject(normal);
@@ -1730,9 +1748,11 @@ LRESULT GridControl::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_SETFOCUS:
+      Invalidate();  // the focus shows
       Fire0(event::kSetFocus);
       return 0;
     case WM_KILLFOCUS:
+      Invalidate();
       Fire0(event::kKillFocus);
       return 0;
     case WM_COMMAND:

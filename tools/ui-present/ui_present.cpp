@@ -40,6 +40,8 @@
 //   press ID          a left click on the shown toolbar button of command ID in the first window
 //   wait-enabled ID MS  lets the loop run until that button is enabled (at most MS milliseconds;
 //                     the script fails when it is not by then)
+//   wait-file PATH MS lets the loop run until the file PATH exists (at most MS milliseconds): a
+//                     gate for input a test gives on the display (xdotool)
 // Any other verb goes to the commands the scene added (present::AddScriptCommand), e.g. the
 // study panel's "tab TITLE", which selects a page as a click on its tab does.
 //
@@ -64,6 +66,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -469,6 +472,23 @@ bool Run(const std::string& cmd, present::Desktop& presenter) {
     QTest::mouseClick(s, Qt::LeftButton, {},
                       QPoint(bar.left - top.left + (button.left + button.right) / 2,
                              bar.top - top.top + (button.top + button.bottom) / 2));
+  } else if (verb == "wait-file") {
+    // A gate for input from outside (a person's, or xdotool's on the display): the loop runs,
+    // handling what comes, until the file exists.
+    std::stringstream in(arg);
+    std::string path;
+    int limit = 0;
+    if (!(in >> path >> limit)) return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit);
+    while (!std::filesystem::exists(path)) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        std::cerr << "ui-present: " << path << " did not come\n";
+        return false;
+      }
+      QTest::qWait(10);
+      Drain();
+      presenter.Sync();
+    }
   } else if (verb == "wait-enabled" && s) {
     std::stringstream in(arg);
     int command = 0, limit = 0;
