@@ -31,6 +31,7 @@
 //   focus             prints the focused window's class, id and text ("focus Edit id=7081 "128"")
 //   grab FILE         writes the first window's picture as it is shown to FILE (PNG), with the
 //                     menus, boxes and popups shown over it where they stand
+//   pixel X Y         prints the colour shown at a point of that picture ("pixel 60 97 #fed9c0")
 //   wait MS           lets MS milliseconds pass
 //   click-in CLASS X Y  a left click at (X, Y) of the first shown window of class CLASS in the
 //                     first window (a grid, say); CLASS#N takes the N-th shown one (from 1)
@@ -42,6 +43,7 @@
 //                     the script fails when it is not by then)
 //   wait-file PATH MS lets the loop run until the file PATH exists (at most MS milliseconds): a
 //                     gate for input a test gives on the display (xdotool)
+//   echo-step N       prints "step N", a line such a test waits for in turn
 // Any other verb goes to the commands the scene added (present::AddScriptCommand), e.g. the
 // study panel's "tab TITLE", which selects a page as a click on its tab does.
 //
@@ -54,6 +56,7 @@
 // program ends when the last window is closed.
 #include <QApplication>
 #include <QClipboard>
+#include <QColor>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QInputMethodEvent>
@@ -427,6 +430,14 @@ bool Run(const std::string& cmd, present::Desktop& presenter) {
     std::cout << "clipboard: " << QGuiApplication::clipboard()->text().toStdString() << std::endl;
   } else if (verb == "grab" && s) {
     if (arg.empty() || !PresentGrab(presenter, s->hwnd()).save(QString::fromStdString(arg), "PNG")) return false;
+  } else if (verb == "pixel" && s) {
+    // The colour a person sees at a point of the first window, boxes and popups over it.
+    std::stringstream in(arg);
+    int x = 0, y = 0;
+    if (!(in >> x >> y)) return false;
+    const QImage image = PresentGrab(presenter, s->hwnd());
+    if (!image.valid(x, y)) return false;
+    std::cout << "pixel " << x << ' ' << y << ' ' << QColor(image.pixel(x, y)).name().toStdString() << std::endl;
   } else if (verb == "focus") {
     HWND f = GetFocus();
     wchar_t cls[64] = {};
@@ -489,6 +500,9 @@ bool Run(const std::string& cmd, present::Desktop& presenter) {
       Drain();
       presenter.Sync();
     }
+  } else if (verb == "echo-step") {
+    // A line a test watching the output waits for ("step N").
+    std::cout << "step " << arg << std::endl;
   } else if (verb == "wait-enabled" && s) {
     std::stringstream in(arg);
     int command = 0, limit = 0;
