@@ -12,7 +12,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # Waits up to $2 tenths of a second for a shell condition.
 until_true() { for _ in $(seq "${2:-200}"); do eval "$1" && return 0; sleep 0.1; done; return 1; }
 # The presenter's windows shown on the display: the panel's, and a tip's while one shows.
-shown() { xdotool search --onlyvisible --pid "$pid" --classname '^ui-present$' 2>/dev/null | wc -l; }
+shown() { xdotool search --all --onlyvisible --pid "$pid" --classname '^ui-present$' 2>/dev/null | wc -l; }
 
 "$present" --scenario study --script "wait 60000" >"$out/log" 2>&1 &
 pid=$!

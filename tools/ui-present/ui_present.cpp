@@ -96,6 +96,20 @@ namespace {
 int g_presentModalDepth = 0;
 int g_presentMenuDepth = 0;
 
+// While a waiting command waits (its time, its file), the script holds: a modal window a person
+// opens meanwhile on the display (a chooser, a box) is theirs to answer, and the script's next
+// commands do not run inside its loop as they do inside one a command opened.
+std::function<bool()> g_presentHolding;
+
+// Runs a waiting command's loop with the script held until `done` says it is over.
+template <class Done, class Step>
+void PresentHold(Done done, Step step) {
+  std::function<bool()> outer = std::move(g_presentHolding);
+  g_presentHolding = [done] { return !done(); };
+  while (!done()) step();
+  g_presentHolding = std::move(outer);
+}
+
 // Runs a modal loop, counted.
 template <class F>
 auto PresentInModalLoop(F&& run) {
@@ -452,11 +466,12 @@ bool Run(const std::string& cmd, present::Desktop& presenter) {
     // The time passes as in the program's own loop: the layer handles what comes meanwhile (a
     // person's input on the display among it) in its order.
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::stoi(arg));
-    while (std::chrono::steady_clock::now() < until) {
-      QTest::qWait(10);
-      Drain();
-      presenter.Sync();
-    }
+    PresentHold([until] { return std::chrono::steady_clock::now() >= until; },
+                [&] {
+                  QTest::qWait(10);
+                  Drain();
+                  presenter.Sync();
+                });
   } else if (verb == "click-in" && s) {
     std::stringstream in(arg);
     std::string cls;
@@ -491,14 +506,15 @@ bool Run(const std::string& cmd, present::Desktop& presenter) {
     int limit = 0;
     if (!(in >> path >> limit)) return false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit);
-    while (!std::filesystem::exists(path)) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        std::cerr << "ui-present: " << path << " did not come\n";
-        return false;
-      }
-      QTest::qWait(10);
-      Drain();
-      presenter.Sync();
+    PresentHold([&] { return std::filesystem::exists(path) || std::chrono::steady_clock::now() > deadline; },
+                [&] {
+                  QTest::qWait(10);
+                  Drain();
+                  presenter.Sync();
+                });
+    if (!std::filesystem::exists(path)) {
+      std::cerr << "ui-present: " << path << " did not come\n";
+      return false;
     }
   } else if (verb == "echo-step") {
     // A line a test watching the output waits for ("step N").
@@ -702,7 +718,7 @@ int main(int argc, char** argv) {
   int closingTicks = 0;
   std::function<void()> step = [&] {
     if (over) return;
-    if (busyDepth >= 0 && g_presentModalDepth <= busyDepth) {
+    if ((busyDepth >= 0 && g_presentModalDepth <= busyDepth) || (g_presentHolding && g_presentHolding())) {
       QTimer::singleShot(10, step);  // the running command is not waiting in a modal loop
       return;
     }
