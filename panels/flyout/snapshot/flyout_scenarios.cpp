@@ -3,10 +3,8 @@
 #include <cstdlib>
 
 #include "panels/flyout/snapshot/heatsink_scene.h"
-#include "platform/core/product_functions.h"
 #include "platform/present/scenarios.h"
 #include "platform/units/units_converter.h"
-#include "standin/product_functions.h"
 #include "study/model/feature.h"
 #include "study/model/group.h"
 #include "study/model/numeric_parameter.h"
@@ -24,12 +22,6 @@ HeatsinkScene& Scene() {
 
 present::Scene Run(const std::function<void(CParametricStudyDlg&)>& open) {
   ::InitCommonControls();
-  // The controller's boxes are captioned with the product's name: the product's functions are
-  // installed, as the running product has them.
-  if (!platform::core::GetProductDependentFunctionsInterface()) {
-    static standin::StandinProductFunctions product;
-    platform::core::SetProductDependentFunctionsInterface(&product);
-  }
   present::Scene out;
   HeatsinkScene& scene = Scene();
   if (!scene.study) {
