@@ -510,6 +510,8 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
   long ColTw(long c) const { return m_.Col(c).width < 0 ? default_col_tw_ : m_.Col(c).width; }
   long RowTw(long r) const { return m_.Row(r).height < 0 ? default_row_tw_ : m_.Row(r).height; }
   int ColPx(long c) const { return m_.Col(c).hidden ? 0 : static_cast<int>(TwipsToPixels(ColTw(c), dpi_)); }
+  /// The columns as a person sees them (ViewGridColumns).
+  bool ViewColumns(GridColumnsView& out) const;
   int RowPx(long r) const { return m_.RowShown(r) ? static_cast<int>(TwipsToPixels(RowTw(r), dpi_)) : 0; }
 
   // Events: the connection point, then the direct sink. True while the grid still has its
@@ -928,6 +930,29 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
 };
 
 GridControl* FromWindow(HWND h) { return reinterpret_cast<GridControl*>(GetWindowLongPtrW(h, 0)); }
+
+}  // namespace
+
+bool GridControl::ViewColumns(GridColumnsView& out) const {
+  out.widths.clear();
+  out.headers.clear();
+  for (long c = 0; c < m_.cols(); ++c) {
+    out.widths.push_back(ColPx(c));
+    out.headers.push_back(m_.fixed_rows > 0 && m_.RowOk(0) ? m_.Text(0, c) : std::wstring());
+  }
+  out.fixed_cols = m_.fixed_cols;
+  out.font = MakeFont(false);
+  return true;
+}
+
+bool ViewGridColumns(HWND h, GridColumnsView& out) {
+  wchar_t cls[32] = {};
+  if (!h || !GetClassNameW(h, cls, 32) || std::wcscmp(cls, kGridWindowClass) != 0) return false;
+  const GridControl* g = FromWindow(h);
+  return g && g->ViewColumns(out);
+}
+
+namespace {
 
 // ---- cells ---------------------------------------------------------------------------------
 
