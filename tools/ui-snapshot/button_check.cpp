@@ -265,8 +265,8 @@ void CheckColumns(HWND grid, const std::string& where, const std::string& name, 
       const int w = TextWidthIn(grid, view.font, word);
       if (w > longestWidth) longestWidth = w, longest = word;
     }
-    // The cell's text has a margin of a few pixels on each side.
-    if (!longest.empty() && longestWidth + 4 > shown)
+    // The cell's text keeps 2 pixels from each edge, and the grid line takes one.
+    if (!longest.empty() && longestWidth + 5 > shown)
       out.push_back({where + "column narrower than its header's longest word: " + name + " column " +
                          std::to_string(c) + " \"" + platform::ToUtf8(longest) + "\"",
                      std::to_string(std::max(shown, 0)) + " px, the word " + std::to_string(longestWidth) + " px"});
@@ -357,6 +357,8 @@ void Walk(HWND parent, const RECT& pane, const std::string& where, std::vector<L
       Walk(c, pane, where, out);
       continue;
     }
+    // A tab strip holds its pages: what they show is walked too.
+    if (ClassOf(c) == L"SysTabControl32") Walk(c, pane, where, out);
     const std::string name = Name(c);
     if (r.right <= r.left || r.bottom <= r.top) {
       out.push_back({where + "has no area: " + name, Rect(r)});
