@@ -303,7 +303,8 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
   bool ReadSettings(znq_rpr::ChartInfo& info) override {
     const auto r = plot_->DataRanges();
     if (!r.any) return false;
-    // The chart always fits its data: its ends are the data's, taken automatically.
+    // The chart always fits its data: its ends are the data's (the value axis' taken outwards to
+    // round numbers), taken automatically.
     RECT client{};
     if (window_) GetClientRect(window_, &client);
     const Frame f = FrameOf(client);
