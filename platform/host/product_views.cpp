@@ -350,6 +350,19 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
     f.h = std::max(1.0, static_cast<double>(f.plot.bottom - f.plot.top - 1));
     return f;
   }
+  // Whether every series holds its values at one and the same argument.
+  bool OneArgument() const {
+    bool any = false;
+    double at = 0;
+    for (const auto& s : plot_->series)
+      for (std::size_t i = 0; i < std::min(s.x.size(), s.y.size()); ++i) {
+        if (!std::isfinite(s.x[i]) || !std::isfinite(s.y[i])) continue;
+        if (any && s.x[i] != at) return false;
+        any = true;
+        at = s.x[i];
+      }
+    return any;
+  }
   static double RoundedEnd(double v, bool up) {
     if (v == 0 || !std::isfinite(v)) return v;
     const double step = std::pow(10.0, std::floor(std::log10(std::fabs(v))) - 1);
@@ -381,14 +394,20 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
     ::SetTextColor(dc, text_);
     Label(dc, {client.left, plot.top - 6, plot.left - 4, plot.top + 10}, y1, DT_RIGHT);
     Label(dc, {client.left, plot.bottom - 10, plot.left - 4, plot.bottom + 6}, y0, DT_RIGHT);
-    Label(dc, {plot.left - 30, plot.bottom + 2, plot.left + 30, plot.bottom + 18}, x0, DT_CENTER);
-    Label(dc, {plot.right - 30, plot.bottom + 2, plot.right + 30, plot.bottom + 18}, x1, DT_CENTER);
+    // Bars of one argument each (a value per configuration, say) are told apart by their names:
+    // each stands under its bar, where the abscissa's ends would mean nothing.
+    const bool named_bars = !lines_ && OneArgument();
+    if (!named_bars) {
+      Label(dc, {plot.left - 30, plot.bottom + 2, plot.left + 30, plot.bottom + 18}, x0, DT_CENTER);
+      Label(dc, {plot.right - 30, plot.bottom + 2, plot.right + 30, plot.bottom + 18}, x1, DT_CENTER);
+    }
     RECT xt{plot.left, plot.bottom + 16, plot.right, plot.bottom + 32};
     DrawTextW(dc, x_title_.c_str(), -1, &xt, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
     DrawOrdinateTitle(dc, client, plot);
     SelectObject(dc, old_pen);
     DeleteObject(axis);
 
+    std::vector<std::pair<RECT, std::wstring>> bar_names;
     HRGN clip = CreateRectRgn(plot.left, plot.top, plot.right, plot.bottom);
     SelectClipRgn(dc, clip);
     const std::size_t count = std::max<std::size_t>(1, series_.size());
@@ -433,6 +452,7 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
           const LONG top = py(s.y[i]);
           RECT bar{left, std::min(top, base), left + slot, std::max(top, base) + 1};
           FillRect(dc, &bar, fill);
+          if (named_bars) bar_names.push_back({RECT{left, plot.bottom + 2, left + slot, plot.bottom + 18}, s.name});
         }
         DeleteObject(fill);
       }
@@ -443,6 +463,8 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
     }
     SelectClipRgn(dc, nullptr);
     DeleteObject(clip);
+    for (auto& [place, name] : bar_names)
+      DrawTextW(dc, name.c_str(), -1, &place, DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
 
     if (legend_) {
       LONG x = plot.left;

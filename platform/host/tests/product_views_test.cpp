@@ -203,6 +203,33 @@ TEST_F(ProductViews, TheValueAxisEndsOnRoundNumbers) {
   DestroyWindow(parent);
 }
 
+// Bars of one argument each (a value per configuration) are told apart by their names under
+// them, not by the abscissa's ends; bars along an abscissa keep its ends.
+TEST_F(ProductViews, BarsOfOneArgumentAreNamedUnderThem) {
+  HWND parent = Parent(300, 200);
+  auto chart = CreateChartCtrl(boost::any(parent));
+  ASSERT_TRUE(chart);
+  ShowFittedInBlackOnWhite(*chart);
+  // The plot area of a 300 x 200 chart runs from (56, 12) to (288, 166); the labels below it.
+  const auto inkIn = [](const QImage& img, int x0, int x1) {
+    for (int y = 168; y < 184; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (qGray(img.pixel(x, y)) < 128) return true;
+    return false;
+  };
+  chart->SetLineDrawing(false);
+  chart->SetCharts({{L"Default", RGB(0, 0, 255), {0}, {30}}, {L"Tall fins", RGB(255, 0, 0), {0}, {35}}});
+  const QImage named = gdi::RenderWindow(parent);
+  EXPECT_FALSE(inkIn(named, 46, 62)) << "no abscissa end at the plot's left";
+  EXPECT_TRUE(inkIn(named, 100, 140)) << "the first bar's name under it";
+  EXPECT_TRUE(inkIn(named, 210, 250)) << "the second bar's name under it";
+  chart->SetCharts({{L"Default", RGB(0, 0, 255), {1, 2}, {30, 32}}});
+  const QImage along = gdi::RenderWindow(parent);
+  EXPECT_TRUE(inkIn(along, 46, 62)) << "bars along the abscissa keep its ends";
+  chart.reset();
+  DestroyWindow(parent);
+}
+
 // A title too long for its axis goes on two lines, broken at a space, before it is shortened:
 // ink in both columns of the margin, and no ellipsis needed.
 TEST_F(ProductViews, ATitleTooLongForItsAxisGoesOnTwoLines) {
