@@ -248,6 +248,13 @@ struct GridColumnsView {
   std::vector<std::wstring> headers;
   long fixed_cols = 0;   ///< the columns that stay when the grid scrolls
   HFONT font = nullptr;  ///< the grid's font for its fixed cells (owned by the caller)
+  /// A cell's picture larger than its cell, which the grid draws cut.
+  struct CutPicture {
+    long row = 0, col = 0;
+    int width = 0, height = 0;          ///< the picture's
+    int cell_width = 0, cell_height = 0;  ///< the cell's
+  };
+  std::vector<CutPicture> cut_pictures;  ///< of the shown rows and columns
 };
 /// False when h is no grid window.
 bool ViewGridColumns(HWND h, GridColumnsView& out);

@@ -942,6 +942,21 @@ bool GridControl::ViewColumns(GridColumnsView& out) const {
   }
   out.fixed_cols = m_.fixed_cols;
   out.font = MakeFont(false);
+  out.cut_pictures.clear();
+  for (long r = 0; r < m_.rows(); ++r) {
+    const int height = RowPx(r);
+    if (height <= 0) continue;
+    for (long c = 0; c < m_.cols(); ++c) {
+      const int width = ColPx(c);
+      if (width <= 0) continue;
+      const HBITMAP picture = m_.Style(r, c).picture;
+      BITMAP bm{};
+      if (!picture || !GetObjectW(picture, sizeof bm, &bm)) continue;
+      const int ph = bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight;
+      // The cell's bottom line is the grid's: a picture keeps the pixels above it.
+      if (ph > height - 1 || bm.bmWidth > width - 1) out.cut_pictures.push_back({r, c, bm.bmWidth, ph, width, height});
+    }
+  }
   return true;
 }
 

@@ -271,6 +271,15 @@ void CheckColumns(HWND grid, const std::string& where, const std::string& name, 
                          std::to_string(c) + " \"" + platform::ToUtf8(longest) + "\"",
                      std::to_string(std::max(shown, 0)) + " px, the word " + std::to_string(longestWidth) + " px"});
   }
+  // A cell's picture the row or the column cuts, once a grid (the first such cell named).
+  if (!view.cut_pictures.empty()) {
+    const auto& p = view.cut_pictures.front();
+    out.push_back({where + "picture cut by its cell: " + name,
+                   "row " + std::to_string(p.row) + " column " + std::to_string(p.col) + ": the picture " +
+                       std::to_string(p.width) + " x " + std::to_string(p.height) + ", the cell " +
+                       std::to_string(p.cell_width) + " x " + std::to_string(p.cell_height) + " (" +
+                       std::to_string(view.cut_pictures.size()) + " cells)"});
+  }
   if (view.font) DeleteObject(view.font);
 }
 
