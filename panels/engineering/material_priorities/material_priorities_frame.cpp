@@ -7,45 +7,12 @@
 
 #include "common/services/help_strings.h"
 #include "panels/engineering/panel_shared/engineering_texts.h"
+#include "panels/engineering/panel_shared/panel_support.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
 #include "platform/com/dispatch.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/host/progress_strip.h"
-
-namespace {
-// The number column: a tenth of the grid, but never narrower than its header's longest word
-// (in a narrow pane a tenth showed "Pr..." beside a wide material column).
-int NumberColumnWidth(FlexGrid::IFlexGrid& grid) {
-  const int tenth = grid.GetClientWidth() / 10;
-  gridkit::GridColumnsView view;
-  if (!gridkit::ViewGridColumns(grid.GetHwnd(), view) || view.headers.empty()) {
-    if (view.font) DeleteObject(view.font);
-    return tenth;
-  }
-  HDC dc = CreateCompatibleDC(nullptr);
-  const HGDIOBJ old = view.font ? SelectObject(dc, view.font) : nullptr;
-  int widest = 0;
-  std::wstring word;
-  const std::wstring& header = view.headers[0];
-  for (std::size_t i = 0; i <= header.size(); ++i) {
-    if (i < header.size() && header[i] != L' ') {
-      word += header[i];
-      continue;
-    }
-    SIZE size{};
-    if (!word.empty() && GetTextExtentPoint32W(dc, word.c_str(), static_cast<int>(word.size()), &size))
-      widest = std::max(widest, static_cast<int>(size.cx));
-    word.clear();
-  }
-  if (old) SelectObject(dc, old);
-  DeleteDC(dc);
-  if (view.font) DeleteObject(view.font);
-  // The cell keeps 2 pixels from each edge and the grid line one, and a little air.
-  const int least = static_cast<int>(gridkit::PixelsToTwips(widest + 8, platform::winapi::LogPixels()));
-  return std::max(tenth, least);
-}
-}  // namespace
 
 
 namespace material_priorities {
@@ -129,7 +96,7 @@ void CMaterialsPrioritiesFrame::OnLayout(bool flag) {
     splitter.SetColumnInfo(0, static_cast<int>(r.right * fraction), min);
     splitter.RecalcLayout();
     if (FlexGrid::IFlexGrid* grid = Grid(); grid && grid->GetCols() > 1)
-      grid->SetColWidth(0, NumberColumnWidth(*grid));
+      grid->SetColWidth(0, engineering::AtLeastHeaderWidth(*grid, 0, grid->GetClientWidth() / 10));
     // The empty state's one column is as wide as its pane: sized in a pane not laid out yet it
     // would have no width, and a column without width is not drawn.
     if (right.grid && right.grid->GetCols() == 1) right.grid->SetColWidth(0, right.grid->GetClientWidth());
@@ -242,7 +209,7 @@ void CMaterialsPrioritiesFrame::Load() {
   complete_ = !stopped && !order_.empty() && order_.size() == priorities.size();
   for (int c = 0; c < grid->GetCols(); ++c) grid->SetColAlignment(c, kAlignLeftCenter);
   OnSelectionChanged();
-  grid->SetColWidth(0, NumberColumnWidth(*grid));
+  grid->SetColWidth(0, engineering::AtLeastHeaderWidth(*grid, 0, grid->GetClientWidth() / 10));
   grid->EnableCellTips(true);
   SetBusy(false);
   OnSelectionChanged();
