@@ -306,8 +306,23 @@ class SurfController final : public SurfVolParametersController {
       GetClientRect(pane_, &r);
       label_ = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE, 0, 0, r.right, r.bottom, pane_, nullptr,
                                nullptr, nullptr);
+      // The pane is laid out after the callouts first show (and again on every resize): the
+      // label follows it, where it kept the size the pane had then, none at all in a new pane.
+      if (label_) SetWindowSubclass(pane_, &PaneProc, reinterpret_cast<UINT_PTR>(label_), reinterpret_cast<DWORD_PTR>(label_));
     }
     if (label_) SetWindowTextW(label_, callouts_.c_str());
+  }
+  static LRESULT CALLBACK PaneProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref) {
+    const LRESULT r = DefSubclassProc(h, msg, wp, lp);
+    const auto label = reinterpret_cast<HWND>(ref);
+    if (msg == WM_SIZE && IsWindow(label)) {
+      RECT c;
+      GetClientRect(h, &c);
+      SetWindowPos(label, nullptr, 0, 0, c.right, c.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (msg == WM_NCDESTROY) {
+      RemoveWindowSubclass(h, &PaneProc, id);
+    }
+    return r;
   }
   GridCtrlRef grids_[3];
   bool displayed_ = false;

@@ -303,9 +303,17 @@ void MonitorRefinementTable::ShowSelected() {
     return unit.str().empty() ? text(id).str() : CZNQString().Format(L"%s [%s]", text(id).c_str(), unit.c_str()).str();
   };
   add(text(5101), CZNQString().Format(L"%d", e.number));
-  add(text(10021), units_->FormatValue(e.a, 42, false, false));
-  add(named(45024, 22), units_->FormatValue(e.b, 22, false, false));
-  add(named(10018, 29), units_->FormatValue(static_cast<double>(e.c), 29, false, false));
+  // A value as the converter writes it for its kind; a kind it does not know gets no text from
+  // it, and the value is printed "%g", as the monitor's values without a unit are.
+  auto written = [&](double value, int kind) {
+    CZNQString out;
+    bool produced = false;
+    units_->FormatValue(kind, value, out, produced);
+    return produced && !out.str().empty() ? out.str() : CZNQString().Format(L"%g", value).str();
+  };
+  add(text(10021), written(e.a, 42));
+  add(named(45024, 22), written(e.b, 22));
+  add(named(10018, 29), written(static_cast<double>(e.c), 29));
   add(text(18040), CZNQString().Format(L"%d", e.d));
   add(text(18041), CZNQString().Format(L"%d", e.e));
   add(text(16987), pair((s1 ? e.before[2] : 0) + (s2 ? e.before[3] : 0), (s1 ? e.after[2] : 0) + (s2 ? e.after[3] : 0)));

@@ -60,6 +60,9 @@ present::Scene ProjectDialog() {
     std::shared_ptr<ProjectManager> manager = std::make_shared<ProjectManager>();
   };
   auto parts = std::make_shared<Parts>();
+  // The project's units, as the product's project has them: its values show with their units.
+  auto converter = znq_units::MakeUnitsConverter();
+  parts->project->units = std::shared_ptr<IZNQUIUnitsConverter>(converter.get(), [converter](auto*) {});
   auto window = Vexui::createTopLevelWindow(L"Heatsink");
   if (!window) return {};
   window->Container()->window()->resize(560, 640);

@@ -197,6 +197,9 @@ TEST_F(MonitorFixture, RefinementRowsFollowTheSwitches) {
   project->units = std::shared_ptr<IZNQUIUnitsConverter>(converter.get(), [converter](auto*) {});
   fast_sim::RefinementElement e;
   e.number = 3;
+  e.a = 1.5;
+  e.b = 36;
+  e.c = 12;
   e.d = -1;
   for (int i = 0; i < 5; ++i) {
     e.before[i] = 10 * i;
@@ -228,6 +231,15 @@ TEST_F(MonitorFixture, RefinementRowsFollowTheSwitches) {
   // The names of the rows with a unit carry the unit their value is written in.
   EXPECT_EQ(t->Cell(2, 0), L"Physical time [s]");
   EXPECT_EQ(t->Cell(3, 0), L"CPU time") << "a kind the converter does not know has no unit";
+  // The values as the converter writes them; the kind it does not know prints "%g".
+  CZNQString a, b;
+  bool produced = false;
+  converter->FormatValue(42, 1.5, a, produced);
+  converter->FormatValue(22, 36.0, b, produced);
+  EXPECT_EQ(t->Cell(1, 1), a.str());
+  EXPECT_EQ(t->Cell(2, 1), b.str());
+  EXPECT_EQ(t->Cell(3, 1), L"12");
+  EXPECT_EQ(t->Cell(2, 1), L"36.000 s");
 }
 
 // The physical time and the time step of a time-dependent run show in the time's display unit

@@ -448,6 +448,16 @@ BOOL Dialog::OnInitDialog() {
 BOOL Dialog::OnCommand(WPARAM wp, LPARAM lp) {
   const int id = LOWORD(wp);
   const auto found = m_clicked.find(id);
+  // A bottom button answered from the keyboard (Enter for OK) while a field still has the
+  // focus: the button takes the focus first, as a click gives it, so that the field's editing
+  // ends (a value it refuses is marked) before the button acts.
+  if (found != m_clicked.end() && HIWORD(wp) == BN_CLICKED && m_buttons.count(id)) {
+    mfc::CButton* button = Button(id);
+    HWND focus = ::GetFocus();
+    if (button && button->m_hWnd && focus && focus != button->m_hWnd && ::IsChild(m_content.m_hWnd, focus) &&
+        button->IsWindowVisible() && button->IsWindowEnabled())
+      ::SetFocus(button->m_hWnd);
+  }
   if (found != m_clicked.end()) {
     // The signal stays alive while it runs, also when a slot replaces or drops it.
     const std::shared_ptr<ButtonClicked> clicked = found->second;
@@ -542,7 +552,7 @@ long Dialog::AddButton(int id, const wchar_t* bitmap, const wchar_t* tooltip, in
   HBITMAP picture = bitmap ? LoadFlyoutPicture(bitmap) : nullptr;
   const wchar_t* caption = picture ? L"" : id == 1 ? L"OK" : id == 2 ? L"Cancel" : (tooltip ? tooltip : L"");
   const int width = picture ? size.cx + 2 : std::max<int>(size.cx + 2, MeasureFlyoutText(m_hWnd, caption) + 16);
-  if (!button->Create(caption, WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON | (picture ? BS_BITMAP : 0),
+  if (!button->Create(caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON | (picture ? BS_BITMAP : 0),
                       mfc::CRect(0, 0, width, size.cy + 2), this, static_cast<UINT>(id)))
     return 3;
   button->SetFont(GetFont());
@@ -631,11 +641,30 @@ void Dialog::LayoutFlyout(bool) {
   m_content.MoveWindow(5, h + b, std::max(W - 10, 0), std::max(free, m));
   m_content.UpdateScroll();
   m_content.PlaceControls();
+  SetReadingTabOrder();
+}
+
+void Dialog::SetReadingTabOrder() {
+  // Tab reads the flyout as a person does: the toolbar's mode buttons, the content's controls,
+  // the check box, then the bottom row's buttons from left to right (OK before Cancel).
+  std::vector<HWND> order;
+  if (m_toolbar && m_toolbar->m_hWnd) order.push_back(m_toolbar->m_hWnd);
+  if (m_content.m_hWnd) order.push_back(m_content.m_hWnd);
+  if (m_checkBox.m_hWnd) order.push_back(m_checkBox.m_hWnd);
+  for (int id : m_leftIds)
+    if (mfc::CButton* button = Button(id); button && button->m_hWnd) order.push_back(button->m_hWnd);
+  for (auto it = m_rightIds.rbegin(); it != m_rightIds.rend(); ++it)
+    if (mfc::CButton* button = Button(*it); button && button->m_hWnd) order.push_back(button->m_hWnd);
+  HWND after = m_header.m_hWnd ? m_header.m_hWnd : HWND_TOP;
+  for (HWND w : order) {
+    ::SetWindowPos(w, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    after = w;
+  }
 }
 
 void Dialog::ShowCheckBox(bool show, const wchar_t* text, bool checked) {
   if (!m_checkBox.m_hWnd) {
-    if (!m_checkBox.Create(L"", WS_CHILD | BS_AUTOCHECKBOX, mfc::CRect(0, 0, 0, 0), this, kCheckBoxId)) return;
+    if (!m_checkBox.Create(L"", WS_CHILD | WS_TABSTOP | BS_AUTOCHECKBOX, mfc::CRect(0, 0, 0, 0), this, kCheckBoxId)) return;
     m_checkBox.SetFont(GetFont(), TRUE);
   }
   m_checkBox.ShowWindow(show ? SW_SHOW : SW_HIDE);

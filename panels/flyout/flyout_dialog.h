@@ -298,6 +298,8 @@ class Dialog : public mfc::CDialog, public EventsHandler, public IZNQParametricS
   }
   /// Lays out header, toolbar, content and bottom buttons; the flag has no effect.
   void LayoutFlyout(bool unused = false);
+  // The toolbar, the content, the check box and the bottom buttons in the Tab order they are read in.
+  void SetReadingTabOrder();
   /// Makes the check box on first use, then shows or hides it with its text and state. It
   /// sits in the bottom row, left of the right-aligned buttons.
   void ShowCheckBox(bool show, const wchar_t* text, bool checked);

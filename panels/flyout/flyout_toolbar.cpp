@@ -90,7 +90,9 @@ struct CFlyoutToolbar::Clicked {
 
 CFlyoutToolbar::CFlyoutToolbar(mfc::CWnd* parent)
     : m_height(FlyoutImageSize().cy + 4), m_clicked(std::make_unique<Clicked>()) {
-  CreateEx(0, nullptr, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, mfc::CRect(0, 0, 10, m_height), parent, kToolbarId);
+  // Its buttons are in the flyout's Tab order.
+  CreateEx(WS_EX_CONTROLPARENT, nullptr, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, mfc::CRect(0, 0, 10, m_height),
+           parent, kToolbarId);
 }
 
 CFlyoutToolbar::~CFlyoutToolbar() {
@@ -110,7 +112,7 @@ long CFlyoutToolbar::AddButton(int iconKind, int command, const wchar_t* tooltip
   // Check buttons keep their state themselves; push buttons only report.
   const DWORD kind = style == 2 ? BS_AUTOCHECKBOX | BS_PUSHLIKE : BS_PUSHBUTTON;
   button->Create(picture ? L"" : (tooltip ? tooltip : L""),
-                 kind | WS_CHILD | WS_VISIBLE | (picture ? BS_BITMAP : 0), mfc::CRect(0, 0, size.cx + 2, size.cy + 2),
+                 kind | WS_CHILD | WS_VISIBLE | WS_TABSTOP | (picture ? BS_BITMAP : 0), mfc::CRect(0, 0, size.cx + 2, size.cy + 2),
                  this, static_cast<UINT>(command));
   if (picture) {
     m_pictures.push_back(picture);

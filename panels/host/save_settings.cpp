@@ -1,5 +1,8 @@
 #include "panels/host/save_settings.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -86,6 +89,14 @@ class SaveOptionsDialog : public mfc::CDialog {
       ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&list), 2);
       ::MoveWindow(Item(5282), list.left, box.top, box.right - box.left, box.bottom - box.top, TRUE);
     }
+    // Where every control stands with all shown: the bands of the hidden ones close up from it.
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      RECT r;
+      if (!::GetWindowRect(child, &r)) continue;
+      ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+      placed_.push_back({child, r});
+    }
+    ::GetWindowRect(m_hWnd, &window_);
     ShowForType();
     return TRUE;
   }
@@ -167,7 +178,52 @@ class SaveOptionsDialog : public mfc::CDialog {
     Show(60000, image);
     for (int id : {16954, 16955, 16965, 16953}) Show(id, image && s_.sizeMode == 6);
     for (int id : {60002, 60004, 60003}) Show(id, image && s_.sizeMode != 5);
+    CloseUp();
   }
+  // The template's rows (controls whose heights overlap) of which every control is hidden give
+  // up their height: the rows below move up and the dialog shortens by as much, where the
+  // hidden controls left empty bands.
+  void CloseUp() {
+    if (placed_.empty()) return;
+    std::vector<std::size_t> order(placed_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return placed_[a].rect.top < placed_[b].rect.top;
+    });
+    struct Band {
+      LONG top, bottom;
+      bool shown;
+    };
+    std::vector<Band> bands;
+    std::vector<std::size_t> bandOf(placed_.size());
+    for (std::size_t i : order) {
+      const RECT& r = placed_[i].rect;
+      const bool shown = (::GetWindowLongPtrW(placed_[i].window, GWL_STYLE) & WS_VISIBLE) != 0;
+      if (bands.empty() || r.top >= bands.back().bottom) bands.push_back({r.top, r.bottom, false});
+      bands.back().bottom = std::max(bands.back().bottom, r.bottom);
+      bands.back().shown = bands.back().shown || shown;
+      bandOf[i] = bands.size() - 1;
+    }
+    std::vector<LONG> shift(bands.size(), 0);
+    LONG removed = 0;
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+      shift[b] = removed;
+      if (!bands[b].shown && b + 1 < bands.size()) removed += bands[b + 1].top - bands[b].top;
+    }
+    for (std::size_t i = 0; i < placed_.size(); ++i) {
+      const RECT& r = placed_[i].rect;
+      ::SetWindowPos(placed_[i].window, nullptr, r.left, r.top - shift[bandOf[i]], 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, window_.right - window_.left, window_.bottom - window_.top - removed,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  struct Placed {
+    HWND window;
+    RECT rect;
+  };
+  std::vector<Placed> placed_;
+  RECT window_{};
   ImageExportSettings& s_;
   CColorButton colour_;
   mfc::CFont font_;  // the message font, when the dialog had none to share

@@ -79,9 +79,22 @@ LRESULT CALLBACK CMVTabFrame::PaintTabs(HWND h, UINT msg, WPARAM wp, LPARAM lp, 
       HDC dc = ::BeginPaint(h, &ps);
       static const TabCtrlStyleOXU style;
       PaintProductTabs(self->tabs_, style, dc, self->normalFont_, self->TitleFont());
+      // Reached by Tab, the strip shows the focus on its chosen tab.
+      if (::GetFocus() == h) {
+        const LRESULT chosen = ::SendMessageW(h, TCM_GETCURSEL, 0, 0);
+        RECT tab{};
+        if (chosen >= 0 && ::SendMessageW(h, TCM_GETITEMRECT, static_cast<WPARAM>(chosen), reinterpret_cast<LPARAM>(&tab))) {
+          ::InflateRect(&tab, -3, -3);
+          if (tab.right > tab.left && tab.bottom > tab.top) ::DrawFocusRect(dc, &tab);
+        }
+      }
       ::EndPaint(h, &ps);
       return 0;
     }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      ::InvalidateRect(h, nullptr, FALSE);
+      break;
     case WM_ERASEBKGND:
       return 1;
     case WM_MOUSEMOVE: {

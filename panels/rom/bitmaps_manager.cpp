@@ -1,6 +1,7 @@
 #include "panels/rom/bitmaps_manager.h"
 
 #include <QImage>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/base/product_log.h"
@@ -16,6 +17,25 @@ HBITMAP DibOf(int width, int height, int bits, void** pixels) {
   info.bmiHeader.biHeight = -height;  // top-down rows
   info.bmiHeader.biBitCount = static_cast<WORD>(bits);
   return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, pixels, nullptr, 0);
+}
+
+// A 32-bit picture scaled smoothly to width x height, its alpha kept; null for another kind.
+HBITMAP ScaledTo(HBITMAP source, int width, int height) {
+  BITMAP info{};
+  if (!source || GetObjectW(source, sizeof info, &info) == 0 || info.bmBitsPixel != 32 || !info.bmBits) return nullptr;
+  const int h = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
+  const QImage image(static_cast<const uchar*>(info.bmBits), info.bmWidth, h, info.bmWidthBytes, QImage::Format_ARGB32);
+  const QImage scaled = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            .convertToFormat(QImage::Format_ARGB32);
+  void* pixels = nullptr;
+  HBITMAP copy = DibOf(width, height, 32, &pixels);
+  if (!copy || !pixels) return nullptr;
+  BITMAP target{};
+  GetObjectW(copy, sizeof target, &target);
+  for (int y = 0; y < height; ++y)
+    std::memcpy(static_cast<std::uint8_t*>(pixels) + static_cast<std::size_t>(y) * target.bmWidthBytes,
+                scaled.constScanLine(y), static_cast<std::size_t>(width) * 4);
+  return copy;
 }
 
 }  // namespace
@@ -75,6 +95,17 @@ HBITMAP BitmapsManager::LoadBitmapW(const wchar_t* name, bool nextSize, bool cac
   if (!h) {
     platform::WriteProductLog(2, std::string_view("znq_res::BitmapsManager::LoadBitmapW: Can't load bitmap"));
     return nullptr;
+  }
+  // A picture asked for by its plain name (no size in it) of another size than the manager's
+  // is scaled to it: the grids and bars that draw it keep room for the manager's size only,
+  // and drew the rest cut off.
+  BITMAP info{};
+  if (look_ < 0 && GetObjectW(h, sizeof info, &info) && width_ > 0 && height_ > 0 &&
+      (info.bmWidth != width_ || std::abs(info.bmHeight) != height_) && !nextSize) {
+    if (HBITMAP scaled = ScaledTo(h, width_, height_)) {
+      DeleteObject(h);
+      h = scaled;
+    }
   }
   if (to24Bit) {
     HBITMAP flat = To24BitOnWhite(h);

@@ -24,6 +24,7 @@ present::Scene StudyPanelFlyoutScene() {
   RECT client{};
   GetClientRect(top, &client);
   if (!frame->Create(top, client.right, client.bottom)) return {};
+  ParametricStudy::snapshot::SetScenePanel(top, frame.get());
   frame->SetStudyType(modeWhatIf);
   const struct {
     const wchar_t *name, *value, *values;

@@ -14,6 +14,9 @@ namespace ParametricStudy::snapshot {
 
 /// A top-level "Parametric study" window of the given outer size.
 HWND SceneWindow(int width, int height);
+/// The panel that fills the scene window top: laid out again whenever the window is sized (a
+/// narrow pane asked of the snapshot tool, a person's frame drag); null forgets it.
+void SetScenePanel(HWND top, Frame* frame);
 
 /// A study panel without a controller over the whole client area of top, of the study type and
 /// on the tab given; false when the panel cannot be made. The panel lives as long as the process

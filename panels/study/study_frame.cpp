@@ -203,6 +203,7 @@ bool Frame::Create(HWND parent, int width, int height) {
     if (m_controller) m_controller->ExportCalibrationModels(rows, measurement);
   });
   MarkStudyControlParents(m_window);
+  SetStudyTabStops();
   for (int tab : kStripOrder) m_strip.push_back(tab);
   m_selected = tabInput;
   // The compare feature pages share the strip, after the study's pages.
@@ -217,6 +218,21 @@ bool Frame::Create(HWND parent, int width, int height) {
     m_controller->SetUI(this);
   }
   return true;
+}
+
+void Frame::SetStudyTabStops() {
+  // Tab walks the panel as it reads: the name box and the main toolbar first (the frame's own
+  // toolbar heads its windows), then the tab strip and the page it shows (the page's toolbar,
+  // its list or table, the open flyout). The toolbars and the name box are tab stops of their own.
+  if (m_ownMainToolbarWindow && m_mainToolbar->m_hWnd)
+    ::SetWindowPos(m_mainToolbar->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // A host's panel toolbar carrying the study's main toolbar is made by the host, with its own
+  // styles: it becomes a tab stop here.
+  if (m_mainToolbar->m_hWnd)
+    SetWindowLongPtrW(m_mainToolbar->m_hWnd, GWL_STYLE, GetWindowLongPtrW(m_mainToolbar->m_hWnd, GWL_STYLE) | WS_TABSTOP);
+  if (m_tabStrip && m_tabStrip->Tabs().m_hWnd)
+    SetWindowLongPtrW(m_tabStrip->Tabs().m_hWnd, GWL_STYLE,
+                      GetWindowLongPtrW(m_tabStrip->Tabs().m_hWnd, GWL_STYLE) | WS_TABSTOP);
 }
 
 void Frame::RecalcLayout(bool flag) {

@@ -163,6 +163,8 @@ class Frame : public IZNQParametricStudyUI,
   FlyoutPage& FlyoutSide(int tab);
   CalibrationPane& CalibrationSide() { return m_calibrationSide; }
   MainToolbar& MainBar() { return *m_mainToolbar; }
+  // The tab strip becomes a tab stop, and the main toolbar heads the frame's Tab order.
+  void SetStudyTabStops();
   /// The tab toolbar of a page; null before Create or when it could not be made.
   ParametricStudy::Toolbar* TabToolbar(int tab) const;
   int StudyType() const { return m_studyType; }

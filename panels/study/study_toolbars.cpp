@@ -248,8 +248,9 @@ MainToolbar::~MainToolbar() {
 
 bool MainToolbar::CreateIn(HWND parent) {
   if (!parent || m_hWnd) return false;
+  // A tab stop: Tab reaches the toolbar after the name box on it, the arrows its buttons.
   if (!CreateEx(mfc::CWnd::FromHandle(parent), TBSTYLE_FLAT | TBSTYLE_LIST | CCS_NORESIZE | CCS_NOPARENTALIGN,
-                WS_CHILD | WS_VISIBLE, RECT{0, 0, 0, 0}, kStudyToolbarControlId))
+                WS_CHILD | WS_VISIBLE | WS_TABSTOP, RECT{0, 0, 0, 0}, kStudyToolbarControlId))
     return false;
   SendMessage(TB_SETEXTENDEDSTYLE, 0, SendMessage(TB_GETEXTENDEDSTYLE) | TBSTYLE_EX_MIXEDBUTTONS);
   m_routedParent = parent;
@@ -321,7 +322,7 @@ void MainToolbar::InitButtons(const bool& withSystemButtons) {
     SendMessage(TB_KEEPBUTTON, kStudyNameBoxPlaceholder, TRUE);
 
     m_nameBox = ::CreateWindowExW(
-        0, L"Edit", L"", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 0, 0, NameBoxWidth(), 20, m_hWnd,
+        0, L"Edit", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, 0, NameBoxWidth(), 20, m_hWnd,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStudyNameBoxId)), nullptr, nullptr);
     if (m_nameBox) ::SendMessageW(m_nameBox, WM_SETFONT, SendMessage(WM_GETFONT), TRUE);
     if (m_nameBox && tip_) {
@@ -589,7 +590,7 @@ bool Toolbar::Create(HWND page) {
   if (!page) return false;
   // The page places its toolbar: the control never moves or sizes itself.
   if (!CreateEx(mfc::CWnd::FromHandle(page), TBSTYLE_FLAT | TBSTYLE_LIST | CCS_NORESIZE | CCS_NOPARENTALIGN,
-                WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, kStudyToolbarControlId))
+                WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP, kStudyToolbarControlId))
     return false;
   // Commands and drop-downs of the toolbar reach the page window; the toolbar takes its own
   // there and hands them to the page's sink.

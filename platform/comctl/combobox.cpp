@@ -290,6 +290,13 @@ void OnKey(HWND h, Combo* c, UINT vk, bool alt) {
 LRESULT CALLBACK EditKeys(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
   // Arrow keys and F4 in a combo box's edit work the combo box.
   HWND combo = reinterpret_cast<HWND>(ref);
+  // With the list dropped, Enter and Escape are the list's, as in the combo box itself.
+  if (msg == WM_GETDLGCODE && IsWindow(combo)) {
+    const auto* m = reinterpret_cast<const MSG*>(lp);
+    auto* c = StateOf<Combo>(combo);
+    if (c && c->dropped && m && m->message == WM_KEYDOWN && (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE))
+      return DefSubclassProc(h, msg, wp, lp) | DLGC_WANTMESSAGE;
+  }
   if ((msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) && IsWindow(combo) &&
       (wp == VK_UP || wp == VK_DOWN || wp == kF4 || wp == VK_RETURN || wp == VK_ESCAPE)) {
     auto* c = StateOf<Combo>(combo);
@@ -389,8 +396,13 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SIZE:
       Layout(h, c);
       return 0;
-    case WM_GETDLGCODE:
+    case WM_GETDLGCODE: {
+      // A dropped list takes Enter and Escape itself: they close the list, not the dialog.
+      const auto* m = reinterpret_cast<const MSG*>(lp);
+      if (c->dropped && m && m->message == WM_KEYDOWN && (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE))
+        return DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTMESSAGE;
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    }
     case WM_SETFONT:
       c->font = reinterpret_cast<HFONT>(wp);
       if (c->edit) SendMessageW(c->edit, WM_SETFONT, wp, lp);

@@ -49,6 +49,8 @@ struct Toolbar {
   int end_margin = 0;     // TB_SETENDMARGIN
   bool overflow = false;  // some buttons are behind the overflow button
   RECT chevron{};
+  int hot = -1;          // the button the keyboard stands on while the toolbar has the focus
+  bool focused = false;  // the toolbar has the keyboard focus (reached by Tab)
 };
 
 HWND NotifyTarget(HWND h, Toolbar* t) { return t->notify ? t->notify : GetParent(h); }
@@ -358,6 +360,51 @@ void ButtonUp(HWND h, Toolbar* t, POINT p) {
   Command(h, static_cast<WORD>(b.b.idCommand), BN_CLICKED, NotifyTarget(h, t));
 }
 
+// A place the keyboard can stand on: a button shown, not behind the overflow button, no
+// separator, enabled; or, past the buttons (index = their count), the overflow button itself.
+bool KeyReachable(const Toolbar* t, std::size_t i) {
+  if (i == t->buttons.size()) return t->overflow;
+  if (i > t->buttons.size()) return false;
+  const auto& b = t->buttons[i];
+  return !Hidden(b) && !Overflowed(t, i) && !Separator(b) && (b.b.fsState & TBSTATE_ENABLED);
+}
+
+// The next reachable place from `from` in a direction (wrapping), -1 when there is none.
+int NextReachable(const Toolbar* t, int from, int step) {
+  const int n = static_cast<int>(t->buttons.size()) + 1;
+  for (int k = 1; k <= n; ++k) {
+    const int i = ((from + step * k) % n + n) % n;
+    if (KeyReachable(t, static_cast<std::size_t>(i))) return i;
+  }
+  return -1;
+}
+
+// The rectangle of a keyboard place.
+RECT KeyPlaceRect(const Toolbar* t, std::size_t i) {
+  return i == t->buttons.size() ? t->chevron : t->buttons[i].rect;
+}
+
+// The keyboard's place answers Space or Enter as a click on it does.
+void PressHot(HWND h, Toolbar* t) {
+  if (t->hot < 0 || !KeyReachable(t, static_cast<std::size_t>(t->hot))) return;
+  if (static_cast<std::size_t>(t->hot) == t->buttons.size()) {
+    OverflowMenu(h, t);
+    return;
+  }
+  const auto i = static_cast<std::size_t>(t->hot);
+  auto& b = t->buttons[i];
+  if (b.b.fsStyle & (BTNS_WHOLEDROPDOWN | BTNS_DROPDOWN)) {
+    if (DropDown(h, t, i) != TBDDRET_TREATPRESSED || (b.b.fsStyle & BTNS_WHOLEDROPDOWN)) return;
+    if (!IsWindow(h) || i >= t->buttons.size()) return;
+  }
+  if (b.b.fsStyle & BTNS_CHECK) {
+    const bool group = (b.b.fsStyle & BTNS_GROUP) != 0;
+    Check(t, i, group ? true : !(b.b.fsState & TBSTATE_CHECKED));
+    InvalidateRect(h, nullptr, TRUE);
+  }
+  Command(h, static_cast<WORD>(b.b.idCommand), BN_CLICKED, NotifyTarget(h, t));
+}
+
 void DrawArrow(HDC dc, int cx, int cy, COLORREF c) {
   for (int k = 0; k < 3; ++k) {
     RECT line{cx - 2 + k, cy + k, cx + 3 - k, cy + k + 1};
@@ -440,6 +487,12 @@ void Paint(HWND h, Toolbar* t) {
         RECT tick{cx + arrow * 4 + k, cy - 2 + k, cx + arrow * 4 + k + 1, cy + 3 - k};
         FillColor(dc, tick, c);
       }
+  }
+  // The keyboard's button, while the toolbar has the focus: a dotted frame inside it.
+  if (t->focused && t->hot >= 0 && KeyReachable(t, static_cast<std::size_t>(t->hot))) {
+    RECT f = KeyPlaceRect(t, static_cast<std::size_t>(t->hot));
+    InflateRect(&f, -2, -2);
+    if (f.right > f.left && f.bottom > f.top) DrawFocusRect(dc, &f);
   }
   EndPaint(h, &ps);
 }
@@ -793,6 +846,40 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONUP:
       Relay(t, h, msg, wp, lp);
       ButtonUp(h, t, PointOf(lp));
+      return 0;
+    case WM_GETDLGCODE:
+      // Reached by Tab, the arrows move between its buttons.
+      return DLGC_WANTARROWS;
+    case WM_SETFOCUS:
+      t->focused = true;
+      if (t->hot < 0 || !KeyReachable(t, static_cast<std::size_t>(t->hot))) t->hot = NextReachable(t, -1, 1);
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case WM_KILLFOCUS:
+      t->focused = false;
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case WM_KEYDOWN:
+      if (!t->focused) return DefWindowProcW(h, msg, wp, lp);
+      if (wp == VK_LEFT || wp == VK_UP || wp == VK_RIGHT || wp == VK_DOWN || wp == VK_HOME || wp == VK_END) {
+        const bool back = wp == VK_LEFT || wp == VK_UP;
+        const int next = wp == VK_HOME ? NextReachable(t, -1, 1)
+                         : wp == VK_END ? NextReachable(t, static_cast<int>(t->buttons.size()) + 1, -1)
+                                        : NextReachable(t, t->hot, back ? -1 : 1);
+        if (next >= 0 && next != t->hot) {
+          t->hot = next;
+          InvalidateRect(h, nullptr, TRUE);
+        }
+        return 0;
+      }
+      if (wp == VK_SPACE || wp == VK_RETURN) {
+        PressHot(h, t);
+        return 0;
+      }
+      return DefWindowProcW(h, msg, wp, lp);
+    case WM_MOUSELEAVE:
+      // The mouse left the toolbar (for another window, or off the program's windows): its tip goes.
+      Relay(t, h, msg, wp, lp);
       return 0;
     case WM_CAPTURECHANGED:
       if (t->pressed >= 0 && reinterpret_cast<HWND>(lp) != h) {

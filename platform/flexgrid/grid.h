@@ -3,6 +3,9 @@
 // name). Events go to the connection point of IGridEvents, then to the direct sink.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/com/dispatch.h"
 #include "platform/com/persist.h"
 #include "platform/flexgrid/grid_model.h"
@@ -237,6 +240,24 @@ HRESULT RegisterGridClass(DWORD* cookie);
 using GridWindowHook = void (*)(IGridControl* grid, HWND window);
 /// Installs both hooks for the process (the module that hosts the grid decides what they do).
 void SetGridWindowHooks(GridWindowHook created, GridWindowHook destroyed);
+
+/// What a person sees of a grid window's columns, for layout checks: each column's width in
+/// pixels (0 when hidden) and the text of its first fixed row (empty without fixed rows).
+struct GridColumnsView {
+  std::vector<int> widths;
+  std::vector<std::wstring> headers;
+  long fixed_cols = 0;   ///< the columns that stay when the grid scrolls
+  HFONT font = nullptr;  ///< the grid's font for its fixed cells (owned by the caller)
+  /// A cell's picture larger than its cell, which the grid draws cut.
+  struct CutPicture {
+    long row = 0, col = 0;
+    int width = 0, height = 0;          ///< the picture's
+    int cell_width = 0, cell_height = 0;  ///< the cell's
+  };
+  std::vector<CutPicture> cut_pictures;  ///< of the shown rows and columns
+};
+/// False when h is no grid window.
+bool ViewGridColumns(HWND h, GridColumnsView& out);
 /// Loads persisted properties into a grid: each one a member put by name; unknown names and
 /// refused values are skipped. The count applied.
 int ApplyGridProperties(IDispatch* grid, const platform::com::PropertyMap& props);

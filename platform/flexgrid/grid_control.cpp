@@ -516,6 +516,8 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
   long ColTw(long c) const { return m_.Col(c).width < 0 ? default_col_tw_ : m_.Col(c).width; }
   long RowTw(long r) const { return m_.Row(r).height < 0 ? default_row_tw_ : m_.Row(r).height; }
   int ColPx(long c) const { return m_.Col(c).hidden ? 0 : static_cast<int>(TwipsToPixels(ColTw(c), dpi_)); }
+  /// The columns as a person sees them (ViewGridColumns).
+  bool ViewColumns(GridColumnsView& out) const;
   int RowPx(long r) const { return m_.RowShown(r) ? static_cast<int>(TwipsToPixels(RowTw(r), dpi_)) : 0; }
 
   // Events: the connection point, then the direct sink. True while the grid still has its
@@ -934,6 +936,44 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
 };
 
 GridControl* FromWindow(HWND h) { return reinterpret_cast<GridControl*>(GetWindowLongPtrW(h, 0)); }
+
+}  // namespace
+
+bool GridControl::ViewColumns(GridColumnsView& out) const {
+  out.widths.clear();
+  out.headers.clear();
+  for (long c = 0; c < m_.cols(); ++c) {
+    out.widths.push_back(ColPx(c));
+    out.headers.push_back(m_.fixed_rows > 0 && m_.RowOk(0) ? m_.Text(0, c) : std::wstring());
+  }
+  out.fixed_cols = m_.fixed_cols;
+  out.font = MakeFont(false);
+  out.cut_pictures.clear();
+  for (long r = 0; r < m_.rows(); ++r) {
+    const int height = RowPx(r);
+    if (height <= 0) continue;
+    for (long c = 0; c < m_.cols(); ++c) {
+      const int width = ColPx(c);
+      if (width <= 0) continue;
+      const HBITMAP picture = m_.Style(r, c).picture;
+      BITMAP bm{};
+      if (!picture || !GetObjectW(picture, sizeof bm, &bm)) continue;
+      const int ph = bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight;
+      // The cell's bottom line is the grid's: a picture keeps the pixels above it.
+      if (ph > height - 1 || bm.bmWidth > width - 1) out.cut_pictures.push_back({r, c, bm.bmWidth, ph, width, height});
+    }
+  }
+  return true;
+}
+
+bool ViewGridColumns(HWND h, GridColumnsView& out) {
+  wchar_t cls[32] = {};
+  if (!h || !GetClassNameW(h, cls, 32) || std::wcscmp(cls, kGridWindowClass) != 0) return false;
+  const GridControl* g = FromWindow(h);
+  return g && g->ViewColumns(out);
+}
+
+namespace {
 
 // ---- cells ---------------------------------------------------------------------------------
 
@@ -1678,16 +1718,34 @@ void GridControl::Paint(HDC dc, const RECT& client, const RECT& box) {
   }
   // The focus rectangle on the current cell.
   RECT cur{};
+  bool cell_focus = false;
   if (focus_rect_ && !editing_ && m_.RowOk(m_.row) && m_.ColOk(m_.col) && m_.row >= m_.fixed_rows &&
       m_.col >= m_.fixed_cols && CellRect(m_.row, m_.col, &cur)) {
     cur.right -= 1;
     cur.bottom -= 1;
     DrawFocusRect(dc, &cur);
+    cell_focus = cur.right > cur.left && cur.bottom > cur.top;  // not in a hidden row or column
   }
   if (right > 0 && bottom > 0) {  // the sheet border
     HBRUSH b = CreateSolidBrush(sheet_border_);
     RECT sheet{0, 0, std::min<int>(right, client.right), std::min<int>(bottom, client.bottom)};
     FrameRect(dc, &sheet, b);
+    DeleteObject(b);
+  }
+  // While the grid has the keyboard a person sees it: its current cell framed in the selection
+  // colour, or, with no current cell shown, the grid inside its edge (the dotted rectangle alone
+  // is lost on the cells' light colours).
+  if (!editing_ && hwnd_ && GetFocus() == hwnd_) {
+    RECT frame = cell_focus ? cur : RECT{0, 0, client.right, client.bottom};
+    if (cell_focus) {
+      frame.right += 1;
+      frame.bottom += 1;
+    }
+    HBRUSH b = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
+    for (int k = 0; k < 2 && frame.right - frame.left > 2 && frame.bottom - frame.top > 2; ++k) {
+      FrameRect(dc, &frame, b);
+      InflateRect(&frame, -1, -1);
+    }
     DeleteObject(b);
   }
   DeleteObject(normal);
@@ -1737,9 +1795,11 @@ LRESULT GridControl::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_SETFOCUS:
+      Invalidate();  // the focus shows
       Fire0(event::kSetFocus);
       return 0;
     case WM_KILLFOCUS:
+      Invalidate();
       Fire0(event::kKillFocus);
       return 0;
     case WM_COMMAND:

@@ -804,16 +804,30 @@ bool Stretch(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int s
   Dc* s = DcOf(src);
   if (!d || !s || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return false;
   if (!d->target || !s->target) return true;
-  if (d->target->depth() != 32 || s->target->depth() != 32) return false;
+  if (d->target->depth() != 32) return false;
   SyncIn(d->bitmap);
   SyncIn(s->bitmap);
-  Surface ds(d), ss(s);
-  for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i) {
-      QRgb* out = ds.At(x + i, y + j);
-      const QRgb* in = ss.At(sx + i * sw / w, sy + j * sh / h);
-      if (out && in) put(out, *in);
-    }
+  Surface ds(d);
+  if (s->target->depth() == 32) {
+    Surface ss(s);
+    for (int j = 0; j < h; ++j)
+      for (int i = 0; i < w; ++i) {
+        QRgb* out = ds.At(x + i, y + j);
+        const QRgb* in = ss.At(sx + i * sw / w, sy + j * sh / h);
+        if (out && in) put(out, *in);
+      }
+  } else {
+    // A source of another depth (a 24-bit picture of a PNG, say) is read through its colours.
+    const QImage& from = *s->target;
+    QRect bounds = from.rect();
+    if (!s->clip.isEmpty()) bounds &= s->clip;
+    for (int j = 0; j < h; ++j)
+      for (int i = 0; i < w; ++i) {
+        QRgb* out = ds.At(x + i, y + j);
+        const QPoint at = QPoint(sx + i * sw / w, sy + j * sh / h) + s->origin;
+        if (out && bounds.contains(at)) put(out, from.pixel(at) | 0xFF000000u);
+      }
+  }
   Finish(d);
   return true;
 }

@@ -303,7 +303,8 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
   bool ReadSettings(znq_rpr::ChartInfo& info) override {
     const auto r = plot_->DataRanges();
     if (!r.any) return false;
-    // The chart always fits its data: its ends are the data's, taken automatically.
+    // The chart always fits its data: its ends are the data's (the value axis' taken outwards to
+    // round numbers), taken automatically.
     RECT client{};
     if (window_) GetClientRect(window_, &client);
     const Frame f = FrameOf(client);
@@ -340,10 +341,35 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
     if (!(y0 <= y1)) y0 = 0, y1 = 1;
     if (x0 == x1) x0 -= 1, x1 += 1;
     if (y0 == y1) y0 -= 1, y1 += 1;
+    // The value axis ends on a round number a person reads at a glance: the data's end taken
+    // outwards to two significant digits (1.75002 shows as 1.8).
+    y1 = RoundedEnd(y1, true);
+    y0 = RoundedEnd(y0, false);
     f.x0 = x0, f.x1 = x1, f.y0 = y0, f.y1 = y1;
     f.w = std::max(1.0, static_cast<double>(f.plot.right - f.plot.left - 1));
     f.h = std::max(1.0, static_cast<double>(f.plot.bottom - f.plot.top - 1));
     return f;
+  }
+  // Whether every series holds its values at one and the same argument.
+  bool OneArgument() const {
+    bool any = false;
+    double at = 0;
+    for (const auto& s : plot_->series)
+      for (std::size_t i = 0; i < std::min(s.x.size(), s.y.size()); ++i) {
+        if (!std::isfinite(s.x[i]) || !std::isfinite(s.y[i])) continue;
+        if (any && s.x[i] != at) return false;
+        any = true;
+        at = s.x[i];
+      }
+    return any;
+  }
+  static double RoundedEnd(double v, bool up) {
+    if (v == 0 || !std::isfinite(v)) return v;
+    const double step = std::pow(10.0, std::floor(std::log10(std::fabs(v))) - 1);
+    // A value already round to the step (within its last bits) stays as it is.
+    const double q = v / step, whole = std::round(q);
+    if (std::fabs(q - whole) < 1e-9 * std::max(1.0, std::fabs(q))) return whole * step;
+    return (up ? std::ceil(q) : std::floor(q)) * step;
   }
   POINT PointAt(double x, double y) const {
     RECT client{};
@@ -368,14 +394,20 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
     ::SetTextColor(dc, text_);
     Label(dc, {client.left, plot.top - 6, plot.left - 4, plot.top + 10}, y1, DT_RIGHT);
     Label(dc, {client.left, plot.bottom - 10, plot.left - 4, plot.bottom + 6}, y0, DT_RIGHT);
-    Label(dc, {plot.left - 30, plot.bottom + 2, plot.left + 30, plot.bottom + 18}, x0, DT_CENTER);
-    Label(dc, {plot.right - 30, plot.bottom + 2, plot.right + 30, plot.bottom + 18}, x1, DT_CENTER);
+    // Bars of one argument each (a value per configuration, say) are told apart by their names:
+    // each stands under its bar, where the abscissa's ends would mean nothing.
+    const bool named_bars = !lines_ && OneArgument();
+    if (!named_bars) {
+      Label(dc, {plot.left - 30, plot.bottom + 2, plot.left + 30, plot.bottom + 18}, x0, DT_CENTER);
+      Label(dc, {plot.right - 30, plot.bottom + 2, plot.right + 30, plot.bottom + 18}, x1, DT_CENTER);
+    }
     RECT xt{plot.left, plot.bottom + 16, plot.right, plot.bottom + 32};
     DrawTextW(dc, x_title_.c_str(), -1, &xt, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
     DrawOrdinateTitle(dc, client, plot);
     SelectObject(dc, old_pen);
     DeleteObject(axis);
 
+    std::vector<std::pair<RECT, std::wstring>> bar_names;
     HRGN clip = CreateRectRgn(plot.left, plot.top, plot.right, plot.bottom);
     SelectClipRgn(dc, clip);
     const std::size_t count = std::max<std::size_t>(1, series_.size());
@@ -420,6 +452,7 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
           const LONG top = py(s.y[i]);
           RECT bar{left, std::min(top, base), left + slot, std::max(top, base) + 1};
           FillRect(dc, &bar, fill);
+          if (named_bars) bar_names.push_back({RECT{left, plot.bottom + 2, left + slot, plot.bottom + 18}, s.name});
         }
         DeleteObject(fill);
       }
@@ -430,6 +463,8 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
     }
     SelectClipRgn(dc, nullptr);
     DeleteObject(clip);
+    for (auto& [place, name] : bar_names)
+      DrawTextW(dc, name.c_str(), -1, &place, DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
 
     if (legend_) {
       LONG x = plot.left;
@@ -476,19 +511,44 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
   void DrawOrdinateTitle(HDC dc, const RECT& client, const RECT& plot) const {
     const LONG room = plot.bottom - plot.top - 2 * kLabelRoom;
     if (y_title_.empty() || room <= 0) return;
-    const std::wstring text = FitTitle(dc, y_title_, room);
+    // A title too long for the axis goes on two lines, broken at a space, before it is shortened.
+    std::vector<std::wstring> lines = TwoLines(dc, y_title_, room);
+    if (lines.empty()) lines = {FitTitle(dc, y_title_, room)};
+    LONG left = client.left + 2;
+    for (const std::wstring& line : lines) left += DrawStoodUp(dc, line, left, plot, room);
+  }
+  // The title broken at a space into two lines that each fit in `room` pixels (the break as far
+  // on as the first line holds); none when it fits on one line or cannot be broken so.
+  static std::vector<std::wstring> TwoLines(HDC dc, const std::wstring& title, LONG room) {
+    auto width = [dc](const std::wstring& t) {
+      SIZE size{};
+      GetTextExtentPoint32W(dc, t.c_str(), static_cast<int>(t.size()), &size);
+      return size.cx;
+    };
+    if (width(title) <= room) return {};
+    for (std::size_t at = title.rfind(L' '); at != std::wstring::npos && at > 0; at = title.rfind(L' ', at - 1)) {
+      const std::wstring first = title.substr(0, at), second = title.substr(at + 1);
+      if (width(first) <= room) {
+        if (width(second) <= room) return {first, second};
+        return {};
+      }
+    }
+    return {};
+  }
+  // One line of the ordinate title stood up along the axis at `left`; the width it took.
+  LONG DrawStoodUp(HDC dc, const std::wstring& text, LONG left, const RECT& plot, LONG room) const {
     SIZE size{};
     if (!GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size) || size.cx <= 0 || size.cy <= 0)
-      return;
+      return 0;
     const LONG length = std::min<LONG>(size.cx, room), thick = size.cy;
     // The text is drawn lying, black on white, in a bitmap of its own, then stood up pixel by
     // pixel: how dark a pixel is there is how much of the text colour it takes here.
     HDC mem = CreateCompatibleDC(dc);
-    if (!mem) return;
+    if (!mem) return 0;
     HBITMAP bitmap = CreateCompatibleBitmap(dc, length, thick);
     if (!bitmap) {
       DeleteDC(mem);
-      return;
+      return 0;
     }
     HGDIOBJ old = SelectObject(mem, bitmap);
     RECT lying{0, 0, length, thick};
@@ -497,7 +557,7 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
     ::SetTextColor(mem, RGB(0, 0, 0));
     DrawTextW(mem, text.c_str(), -1, &lying, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
     // Its start at the bottom, its top towards the margin's left edge, centred on the axis.
-    const LONG left = client.left + 2, bottom = (plot.top + plot.bottom) / 2 + length / 2;
+    const LONG bottom = (plot.top + plot.bottom) / 2 + length / 2;
     for (LONG y = 0; y < thick; ++y)
       for (LONG x = 0; x < length; ++x) {
         const int ink = 255 - GetRValue(GetPixel(mem, x, y));
@@ -512,6 +572,7 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
     SelectObject(mem, old);
     DeleteObject(bitmap);
     DeleteDC(mem);
+    return thick;
   }
   // The title as it fits in `room` pixels: whole, or with its name shortened before its unit
   // (the part from " [" on), or cut at its end when even the unit has no room.

@@ -47,6 +47,38 @@ LRESULT CALLBACK HostWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     return 0;
   }
   if (msg == WM_ERASEBKGND) return 1;
+  // The splitter: the host window's band between the view and the pane. The mouse over it shows
+  // the sizing cursor; held, it moves the pane's edge with it.
+  if (msg == WM_MOUSEMOVE || msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP || msg == WM_CAPTURECHANGED) {
+    auto* owner = static_cast<RecordingContainer*>(GetPropW(h, kContainerProp));
+    if (owner && owner->host_ == h && owner->pane_) {
+      RECT pane{}, client{};
+      GetWindowRect(owner->pane_, &pane);
+      MapWindowPoints(nullptr, h, reinterpret_cast<POINT*>(&pane), 2);
+      GetClientRect(h, &client);
+      const int x = static_cast<short>(LOWORD(lp));
+      const int band = pane.left - RecordingContainer::kSplitterWidth;
+      const bool over = x >= band && x < pane.left;
+      if (msg == WM_CAPTURECHANGED) {
+        owner->dragging_ = false;
+        return 0;
+      }
+      if (msg == WM_LBUTTONDOWN && over) {
+        owner->dragging_ = true;
+        owner->grab_ = x - band;
+        SetCapture(h);
+      } else if (msg == WM_LBUTTONUP && owner->dragging_) {
+        owner->dragging_ = false;
+        ReleaseCapture();
+      } else if (msg == WM_MOUSEMOVE && owner->dragging_) {
+        const int left = x - owner->grab_ + RecordingContainer::kSplitterWidth;
+        const int most = std::max<int>(RecordingContainer::kLeastPaneWidth, client.right - RecordingContainer::kSplitterWidth);
+        owner->SetTaskPaneWidth(std::clamp<int>(client.right - left, RecordingContainer::kLeastPaneWidth, most));
+      }
+      if (over || owner->dragging_) SetCursor(LoadCursorW(nullptr, IDC_SIZEWE));
+      return 0;
+    }
+  }
   if (msg == WM_SIZE) {
     // The task pane stays at the right edge of the host's client area, whatever size a panel
     // asks the host window for: a pane left outside its window could be neither seen nor
@@ -62,7 +94,8 @@ LRESULT CALLBACK HostWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       const int x = std::max(0, width - pane_width);
       if (x != pane.left) {
         SetWindowPos(owner->pane_, nullptr, x, pane.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        SetWindowPos(owner->view_, nullptr, 0, 0, x, view.bottom - view.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(owner->view_, nullptr, 0, 0, std::max(0, x - RecordingContainer::kSplitterWidth),
+                     view.bottom - view.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
       }
     }
     return DefWindowProcW(h, msg, wp, lp);
@@ -132,7 +165,7 @@ RecordingContainer::RecordingContainer() : on_activation_(std::make_unique<Activ
   GetClientRect(host_, &c);
   const int pane_width = std::min<int>(kTaskPaneWidth, c.right / 2);
   view_ = CreateWindowExW(0, kHostClass, L"view", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
-                          c.right - pane_width, c.bottom, host_, nullptr, nullptr, nullptr);
+                          std::max(0, c.right - pane_width - kSplitterWidth), c.bottom, host_, nullptr, nullptr, nullptr);
   pane_ = CreateWindowExW(0, kHostClass, L"task pane", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, c.right - pane_width,
                           0, pane_width, c.bottom, host_, nullptr, nullptr, nullptr);
 }
@@ -240,8 +273,8 @@ void RecordingContainer::SetTaskPaneWidth(int width) {
   RECT c{};
   GetClientRect(host_, &c);
   width = std::max(0, std::min<int>(width, c.right));
-  // The view takes the rest of the window.
-  MoveWindow(view_, 0, 0, c.right - width, c.bottom, TRUE);
+  // The view takes the rest of the window but the splitter.
+  MoveWindow(view_, 0, 0, std::max(0, c.right - width - kSplitterWidth), c.bottom, TRUE);
   MoveWindow(pane_, c.right - width, 0, width, c.bottom, TRUE);
   // A site's control fills it; a site holding several windows lays them out itself (on its
   // WM_SIZE), and the host moving one of them over the others would cover them.

@@ -83,6 +83,11 @@ class RecordingContainer : public IZNQModelViewControlContainerForActiveX,
   /// The user drags the task pane's edge: the pane takes `width` (at most the host's client
   /// width) at the right of the host window, and its sites and their controls fill it.
   void SetTaskPaneWidth(int width);
+  /// The splitter between the view and the task pane: a band of the host window a person drags
+  /// (the pane follows the mouse, its panel laid out again at each step).
+  static constexpr int kSplitterWidth = 4;
+  /// The narrowest pane the splitter leaves.
+  static constexpr int kLeastPaneWidth = 100;
   /// Makes the site of that name the active one: every activation subscriber hears (name, window).
   void Activate(const std::wstring& name);
   /// A site refuses to be made while this is set (CreateSite answers 3).
@@ -102,6 +107,8 @@ class RecordingContainer : public IZNQModelViewControlContainerForActiveX,
   HWND view_ = nullptr;
   HWND pane_ = nullptr;
   bool refuse_ = false;
+  bool dragging_ = false;  // the splitter is held
+  int grab_ = 0;           // where in the splitter the mouse took it
   std::map<std::wstring, boost::weak_ptr<RecordingSite>> sites_;
   std::vector<boost::shared_ptr<RecordingSite>> kept_;
   struct ActivationSignal;

@@ -2,6 +2,7 @@
 #include "platform/present/desktop.h"
 
 #include <QClipboard>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
@@ -294,8 +295,18 @@ bool DesktopWindow::event(QEvent* e) {
     return true;
   }
   // The pointer left this window on the display: for the layer it left the program's windows
-  // (entering another of them moves it there at once).
-  if (e->type() == QEvent::Leave) platform::winapi::InjectMouseLeave();
+  // (entering another of them moves it there at once). Where the display's pointer now stands
+  // is the layer's cursor too, so that a window checking the cursor sees it gone; a leave with
+  // the pointer still over this window (a synthetic one) keeps the layer's cursor.
+  if (e->type() == QEvent::Leave) {
+    const QPoint pointer = QCursor::pos();
+    if (geometry().contains(pointer)) {
+      platform::winapi::InjectMouseLeave();
+    } else {
+      const POINT at{pointer.x(), pointer.y()};
+      platform::winapi::InjectMouseLeave(&at);
+    }
+  }
   if (e->type() == QEvent::Close) {
     SendMessageW(h_, WM_CLOSE, 0, 0);  // the layer decides; the window stays until it is destroyed
     e->ignore();

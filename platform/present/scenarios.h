@@ -25,6 +25,10 @@ struct Scene {
   std::function<void()> release{};
 };
 
+/// The property a scene's window carries when it holds one panel as a task pane does (the study
+/// panel's scenes): the window tools size its client for the width a pane is asked to have.
+inline constexpr const wchar_t* kPaneSceneProp = L"TarnwellPaneScene";
+
 /// Adds or replaces a scenario.
 void AddScenario(const std::string& name, std::function<Scene()> make);
 /// Adds or replaces a scenario whose windows are Qt widgets: the tool makes a QApplication

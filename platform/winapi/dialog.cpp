@@ -471,14 +471,25 @@ HWND KeyboardDialogOf(HWND h) {
 namespace {
 // The tab order of a container that is not a dialog (a host's panel site): every tab stop inside
 // it, through the windows that hold them (a panel's frames and panes), in the windows' order.
+// A tab stop that holds tab stops of its own is a place too: a tab strip comes before the page it
+// shows, any other (a toolbar with a box on it) after its controls.
 void CollectDeep(HWND parent, HWND at, std::vector<HWND>& out) {
   for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
     if (!Usable(c)) continue;
     // The focused control is a place in the order even when it is no tab stop itself.
-    if (Tabbable(c) || c == at)
-      out.push_back(c);
-    else
+    const bool place = Tabbable(c) || c == at;
+    if (place && GetWindow(c, GW_CHILD)) {
+      wchar_t cls[32] = {};
+      GetClassNameW(c, cls, 32);
+      const bool strip = std::wcscmp(cls, L"SysTabControl32") == 0;
+      if (strip) out.push_back(c);
       CollectDeep(c, at, out);
+      if (!strip) out.push_back(c);
+    } else if (place) {
+      out.push_back(c);
+    } else {
+      CollectDeep(c, at, out);
+    }
   }
 }
 }  // namespace
@@ -510,6 +521,9 @@ BOOL IsHostDialogMessage(LPMSG m) {
       if (Tabbable(c)) next = c;
     }
     if (!next) return FALSE;
+    // Moving with the keyboard shows the focus (and the access keys) from now on, as in a dialog.
+    if (SendMessageW(outer, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)
+      SendMessageW(outer, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
     FocusControl(outer, next, false);
     return TRUE;
   }

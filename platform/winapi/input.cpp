@@ -400,11 +400,12 @@ void InjectWheel(POINT screen, int delta, bool horizontal) {
                 MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)), NowMs(), screen});
 }
 
-void InjectMouseLeave() {
+void InjectMouseLeave(const POINT* at) {
   HWND leave_track = nullptr;
   {
     std::lock_guard lock(S().mu);
     if (S().capture) return;
+    if (at) S().cursor = *at;
     leave_track = S().mouse_leave_track;
     S().mouse_leave_track = nullptr;
   }

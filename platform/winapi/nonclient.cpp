@@ -477,6 +477,15 @@ bool DefaultNonClient(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
       if (wp == VK_MENU && (UiStateOf(h) & UISF_HIDEACCEL))
         SendMessageW(h, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL), 0);
       return false;  // the rest of the default handling goes on
+    case WM_SYSKEYUP: {
+      // F10, or Alt pressed and let go alone, takes the keyboard to the menu bar: its first menu.
+      if (wp != VK_F10 && wp != VK_MENU) return false;
+      if (wp == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000)) return false;
+      HWND root = GetAncestor(h, GA_ROOT);
+      if (!root || !GetMenu(root) || MenuItems(GetMenu(root)).empty()) return false;
+      TrackMenuBar(root, 0);
+      return true;
+    }
     default:
       return false;
   }

@@ -315,7 +315,9 @@ PLATFORM_WINAPI_API void InjectMouse(UINT msg, POINT screen, WPARAM extra_keys =
 PLATFORM_WINAPI_API void InjectWheel(POINT screen, int delta, bool horizontal = false);
 /// The mouse left the program's windows (for another program's, or off the display): the window
 /// that asked (TrackMouseEvent) gets WM_MOUSELEAVE. Nothing while a window has the capture.
-PLATFORM_WINAPI_API void InjectMouseLeave();
+/// `at`, when given, is where the cursor went on the screen: GetCursorPos answers it from now on
+/// (a window checking whether the cursor is still over it sees it gone).
+PLATFORM_WINAPI_API void InjectMouseLeave(const POINT* at = nullptr);
 /// Clears focus, capture, key state and the click history.
 PLATFORM_WINAPI_API void ResetInput();
 

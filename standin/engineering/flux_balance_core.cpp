@@ -159,6 +159,14 @@ class Manipulator : public IZNQFluxBalanceManipulator {
       AddRow(totals_, {L"Out", Watts(out)});
       AddRow(totals_, {L"Imbalance", Watts(in + out)});
     }
+    // Each column as wide as its values and its header, so that a narrow pane scrolls to
+    // whole columns instead of showing a wide first column's blank and a sliver of the next.
+    for (HWND w : {left_, table_, totals_}) {
+      HWND header = w ? reinterpret_cast<HWND>(SendMessageW(w, LVM_GETHEADER, 0, 0)) : nullptr;
+      const int count = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+      for (int c = 0; c < count; ++c)
+        SendMessageW(w, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(c), LVSCW_AUTOSIZE_USEHEADER);
+    }
   }
 
   std::vector<FluxItem> items_;

@@ -3,7 +3,7 @@
 # parameters: the group and its feature are opened (their outline buttons) and the enclosure's
 # ambient temperature ticked (the check column at the right of its row), then OK. The new row of
 # the parameter list is copied; the parameter is edited to a range of 20 to 30 (the second
-# field of its flyout; the first shown edit field is the minimum) and the row copied again. On
+# field of its flyout; the first shown edit field is the name box, the second the minimum) and the row copied again. On
 # the scenarios page the design's rebuild is confirmed, the experiments are created, and the
 # table is read: the new parameter's cell, the last experiment's status and maximum
 # temperature; Run is pressed and the table read again once Run is enabled.
@@ -12,7 +12,7 @@
 set(to_last "key right; key right; key right; key right; key right; key right; key right; key right; key right; key right; key right")
 set(add "tab Input Parameters; press 6295; click-in TarnwellGrid#2 10 9; click-in TarnwellGrid#2 22 27; click-in TarnwellGrid#2 283 45; click-button 1")
 set(list_row "click-in TarnwellGrid 50 63; key ctrl+c; print-clipboard")
-set(edit "press 6299; click-in Edit#2 100 10; key ctrl+a; type 30; key tab; click-button 1")
+set(edit "press 6299; click-in Edit#3 100 10; key ctrl+a; type 30; key tab; click-button 1")
 set(table "click-in TarnwellGrid 260 63; key ctrl+c; print-clipboard; click-in TarnwellGrid 260 117; ${to_last}; key ctrl+c; print-clipboard; click-in TarnwellGrid 260 81; ${to_last}; key ctrl+c; print-clipboard")
 set(script "${add}; ${list_row}; ${edit}; ${list_row}; tab Scenarios; click-button 1; click-button 7142; ${table}; press 6337; wait-enabled 6337 60000; ${table}")
 execute_process(COMMAND ${XVFB_RUN} -a ${PRESENT} --scenario study --script "${script}"

@@ -31,6 +31,7 @@
 //   focus             prints the focused window's class, id and text ("focus Edit id=7081 "128"")
 //   grab FILE         writes the first window's picture as it is shown to FILE (PNG), with the
 //                     menus, boxes and popups shown over it where they stand
+//   pixel X Y         prints the colour shown at a point of that picture ("pixel 60 97 #fed9c0")
 //   wait MS           lets MS milliseconds pass
 //   click-in CLASS X Y  a left click at (X, Y) of the first shown window of class CLASS in the
 //                     first window (a grid, say); CLASS#N takes the N-th shown one (from 1)
@@ -40,6 +41,9 @@
 //   press ID          a left click on the shown toolbar button of command ID in the first window
 //   wait-enabled ID MS  lets the loop run until that button is enabled (at most MS milliseconds;
 //                     the script fails when it is not by then)
+//   wait-file PATH MS lets the loop run until the file PATH exists (at most MS milliseconds): a
+//                     gate for input a test gives on the display (xdotool)
+//   echo-step N       prints "step N", a line such a test waits for in turn
 // Any other verb goes to the commands the scene added (present::AddScriptCommand), e.g. the
 // study panel's "tab TITLE", which selects a page as a click on its tab does.
 //
@@ -52,6 +56,7 @@
 // program ends when the last window is closed.
 #include <QApplication>
 #include <QClipboard>
+#include <QColor>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QInputMethodEvent>
@@ -64,6 +69,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -89,6 +95,20 @@ namespace {
 // whose loop reads the keys and clicks itself.
 int g_presentModalDepth = 0;
 int g_presentMenuDepth = 0;
+
+// While a waiting command waits (its time, its file), the script holds: a modal window a person
+// opens meanwhile on the display (a chooser, a box) is theirs to answer, and the script's next
+// commands do not run inside its loop as they do inside one a command opened.
+std::function<bool()> g_presentHolding;
+
+// Runs a waiting command's loop with the script held until `done` says it is over.
+template <class Done, class Step>
+void PresentHold(Done done, Step step) {
+  std::function<bool()> outer = std::move(g_presentHolding);
+  g_presentHolding = [done] { return !done(); };
+  while (!done()) step();
+  g_presentHolding = std::move(outer);
+}
 
 // Runs a modal loop, counted.
 template <class F>
@@ -424,6 +444,14 @@ bool Run(const std::string& cmd, present::Desktop& presenter) {
     std::cout << "clipboard: " << QGuiApplication::clipboard()->text().toStdString() << std::endl;
   } else if (verb == "grab" && s) {
     if (arg.empty() || !PresentGrab(presenter, s->hwnd()).save(QString::fromStdString(arg), "PNG")) return false;
+  } else if (verb == "pixel" && s) {
+    // The colour a person sees at a point of the first window, boxes and popups over it.
+    std::stringstream in(arg);
+    int x = 0, y = 0;
+    if (!(in >> x >> y)) return false;
+    const QImage image = PresentGrab(presenter, s->hwnd());
+    if (!image.valid(x, y)) return false;
+    std::cout << "pixel " << x << ' ' << y << ' ' << QColor(image.pixel(x, y)).name().toStdString() << std::endl;
   } else if (verb == "focus") {
     HWND f = GetFocus();
     wchar_t cls[64] = {};
@@ -438,11 +466,12 @@ bool Run(const std::string& cmd, present::Desktop& presenter) {
     // The time passes as in the program's own loop: the layer handles what comes meanwhile (a
     // person's input on the display among it) in its order.
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::stoi(arg));
-    while (std::chrono::steady_clock::now() < until) {
-      QTest::qWait(10);
-      Drain();
-      presenter.Sync();
-    }
+    PresentHold([until] { return std::chrono::steady_clock::now() >= until; },
+                [&] {
+                  QTest::qWait(10);
+                  Drain();
+                  presenter.Sync();
+                });
   } else if (verb == "click-in" && s) {
     std::stringstream in(arg);
     std::string cls;
@@ -469,6 +498,27 @@ bool Run(const std::string& cmd, present::Desktop& presenter) {
     QTest::mouseClick(s, Qt::LeftButton, {},
                       QPoint(bar.left - top.left + (button.left + button.right) / 2,
                              bar.top - top.top + (button.top + button.bottom) / 2));
+  } else if (verb == "wait-file") {
+    // A gate for input from outside (a person's, or xdotool's on the display): the loop runs,
+    // handling what comes, until the file exists.
+    std::stringstream in(arg);
+    std::string path;
+    int limit = 0;
+    if (!(in >> path >> limit)) return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit);
+    PresentHold([&] { return std::filesystem::exists(path) || std::chrono::steady_clock::now() > deadline; },
+                [&] {
+                  QTest::qWait(10);
+                  Drain();
+                  presenter.Sync();
+                });
+    if (!std::filesystem::exists(path)) {
+      std::cerr << "ui-present: " << path << " did not come\n";
+      return false;
+    }
+  } else if (verb == "echo-step") {
+    // A line a test watching the output waits for ("step N").
+    std::cout << "step " << arg << std::endl;
   } else if (verb == "wait-enabled" && s) {
     std::stringstream in(arg);
     int command = 0, limit = 0;
@@ -668,7 +718,7 @@ int main(int argc, char** argv) {
   int closingTicks = 0;
   std::function<void()> step = [&] {
     if (over) return;
-    if (busyDepth >= 0 && g_presentModalDepth <= busyDepth) {
+    if ((busyDepth >= 0 && g_presentModalDepth <= busyDepth) || (g_presentHolding && g_presentHolding())) {
       QTimer::singleShot(10, step);  // the running command is not waiting in a modal loop
       return;
     }

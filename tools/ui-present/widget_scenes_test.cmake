@@ -46,12 +46,12 @@ present_case(library-dialog "click-in presets 110 33; click createFromTemplate"
   GONE "No project is open")
 
 # The project: a feature's switch clicked on its box, its value typed and entered (the other
-# substance's selector of the same feature shows it too), then the calculation page by its tab,
-# Run, and the cut plot switched on.
+# substance's selector of the same feature shows it too; both with the value's unit), then the
+# calculation page by its tab, Run, and the cut plot switched on.
 present_case(project-dialog
-  "click-in Features.Features_BC.Inlet.annotation_visible 4 10; click-in Features.Features_BC.Inlet.ExcelParameterCollection.108.ExcelParameterValue 60 10; key end; type 5; key return; dump; click-in qt_tabwidget_tabbar 110 13; click playCommand; click-in cutplot/visible 4 10"
-  BEFORE "\"Inlet \\[ \\]\"" "108.ExcelParameterValue\" [^\n]* \"2\"" "\"Set-up \\* \\| Calculation\""
-  AFTER "\"Inlet \\[x\\]\"" "108.ExcelParameterValue\" [^\n]*\"25\"[^\n]*\n.*108.ExcelParameterValue\" [^\n]*\"25\""
+  "click-in Features.Features_BC.Inlet.annotation_visible 4 10; click-in Features.Features_BC.Inlet.ExcelParameterCollection.108.ExcelParameterValue 60 10; key ctrl+a; type 25; key return; dump; click-in qt_tabwidget_tabbar 110 13; click playCommand; click-in cutplot/visible 4 10"
+  BEFORE "\"Inlet \\[ \\]\"" "108.ExcelParameterValue\" [^\n]* \"2.000 m/s\"" "\"Set-up \\* \\| Calculation\""
+  AFTER "\"Inlet \\[x\\]\"" "108.ExcelParameterValue\" [^\n]*\"25.000 m/s\"[^\n]*\n.*108.ExcelParameterValue\" [^\n]*\"25.000 m/s\""
         "\"Set-up \\| Calculation \\*\"" "The calculation is running" "\"Cut plot \\[x\\]\"")
 
 # The monitor's console: its switch clicked on its box closes the console, a second click opens

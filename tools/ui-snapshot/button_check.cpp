@@ -3,12 +3,14 @@
 // itself in a tip.
 #include "tools/ui-snapshot/button_check.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <string>
 #include <vector>
 
 #include "platform/base/text.h"
 #include "platform/comctl/comctl.h"
+#include "platform/flexgrid/grid.h"
 #include "platform/gdi/gdi.h"
 
 namespace present {
@@ -187,6 +189,170 @@ RECT ClientOnScreen(HWND h) {
   return c;
 }
 
+int TextWidthIn(HWND h, HFONT font, const std::wstring& text) {
+  HDC dc = GetDC(h);
+  HGDIOBJ old = SelectObject(dc, font ? reinterpret_cast<HGDIOBJ>(font)
+                                      : reinterpret_cast<HGDIOBJ>(SendMessageW(h, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(h, dc);
+  return extent.cx;
+}
+
+std::vector<std::wstring> Words(const std::wstring& text) {
+  std::vector<std::wstring> out;
+  std::wstring w;
+  for (wchar_t c : text) {
+    if (c == L' ' || c == L'\n' || c == L'\r' || c == L'\t') {
+      if (!w.empty()) out.push_back(w);
+      w.clear();
+    } else {
+      w += c;
+    }
+  }
+  if (!w.empty()) out.push_back(w);
+  return out;
+}
+
+// The columns of a list view in report view, as the grid's are seen.
+bool ViewListColumns(HWND list, gridkit::GridColumnsView& view) {
+  if ((GetWindowLongPtrW(list, GWL_STYLE) & LVS_TYPEMASK) != LVS_REPORT) return false;
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  if (!header) return false;
+  const int count = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+  for (int c = 0; c < count; ++c) {
+    wchar_t text[256] = {};
+    LVCOLUMNW col{};
+    col.mask = LVCF_TEXT;
+    col.pszText = text;
+    col.cchTextMax = 256;
+    SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&col));
+    view.widths.push_back(static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c), 0)));
+    view.headers.push_back(text);
+  }
+  return count > 0;
+}
+
+// What a person sees of a grid or a list in a narrow pane: narrower than its fixed columns and
+// its first column (the rest of it out of reach but for scrolling), and columns narrower than
+// the longest word of their header: a column on its own width, and the first column after the
+// fixed ones also as far as the edge shows it (a person reads at least the first column whole).
+void CheckColumns(HWND grid, const std::string& where, const std::string& name, std::vector<LayoutFault>& out) {
+  gridkit::GridColumnsView view;
+  if (!gridkit::ViewGridColumns(grid, view) && !ViewListColumns(grid, view)) return;
+  RECT client{};
+  GetClientRect(grid, &client);
+  int fixed = 0;
+  for (long c = 0; c < view.fixed_cols && c < static_cast<long>(view.widths.size()); ++c) fixed += view.widths[c];
+  std::size_t first = static_cast<std::size_t>(std::max(0L, view.fixed_cols));
+  while (first < view.widths.size() && view.widths[first] <= 0) ++first;
+  if (first < view.widths.size() && client.right < fixed + view.widths[first])
+    out.push_back({where + "grid narrower than its first column: " + name,
+                   std::to_string(client.right) + " px, the column " + std::to_string(view.widths[first]) + " px" +
+                       (fixed ? " after " + std::to_string(fixed) + " px fixed" : "")});
+  int left = 0;
+  for (std::size_t c = 0; c < view.widths.size(); ++c) {
+    if (view.widths[c] <= 0) continue;
+    const int edge = static_cast<int>(client.right) - left;
+    left += view.widths[c];
+    // Past the first column a column the edge cuts is the scroll bar's to show.
+    const int shown = c == first + 1 || c <= first ? std::min(view.widths[c], edge) : view.widths[c];
+    if (shown < 4 && c > first) continue;
+    std::wstring longest;
+    int longestWidth = 0;
+    for (const auto& word : Words(Drawn(view.headers[c]))) {
+      const int w = TextWidthIn(grid, view.font, word);
+      if (w > longestWidth) longestWidth = w, longest = word;
+    }
+    // The cell's text keeps 2 pixels from each edge, and the grid line takes one.
+    if (!longest.empty() && longestWidth + 5 > shown)
+      out.push_back({where + "column narrower than its header's longest word: " + name + " column " +
+                         std::to_string(c) + " \"" + platform::ToUtf8(longest) + "\"",
+                     std::to_string(std::max(shown, 0)) + " px, the word " + std::to_string(longestWidth) + " px"});
+  }
+  // A cell's picture the row or the column cuts, once a grid (the first such cell named).
+  if (!view.cut_pictures.empty()) {
+    const auto& p = view.cut_pictures.front();
+    out.push_back({where + "picture cut by its cell: " + name,
+                   "row " + std::to_string(p.row) + " column " + std::to_string(p.col) + ": the picture " +
+                       std::to_string(p.width) + " x " + std::to_string(p.height) + ", the cell " +
+                       std::to_string(p.cell_width) + " x " + std::to_string(p.cell_height) + " (" +
+                       std::to_string(view.cut_pictures.size()) + " cells)"});
+  }
+  if (view.font) DeleteObject(view.font);
+}
+
+// A toolbar's pictures cut by their buttons.
+void CheckToolbarPictures(HWND bar, const std::string& where, const std::string& name, std::vector<LayoutFault>& out) {
+  const auto images = reinterpret_cast<HIMAGELIST>(SendMessageW(bar, TB_GETIMAGELIST, 0, 0));
+  int iw = 0, ih = 0;
+  if (!images || !ImageList_GetIconSize(images, &iw, &ih)) return;
+  const int count = static_cast<int>(SendMessageW(bar, TB_BUTTONCOUNT, 0, 0));
+  RECT bar_client{};
+  GetClientRect(bar, &bar_client);
+  for (int i = 0; i < count; ++i) {
+    TBBUTTON b{};
+    if (!SendMessageW(bar, TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&b))) continue;
+    if ((b.fsStyle & BTNS_SEP) || (b.fsState & TBSTATE_HIDDEN) || b.iBitmap < 0) continue;
+    if (SendMessageW(bar, TB_ISOVERFLOWED, static_cast<WPARAM>(b.idCommand), 0)) continue;
+    RECT r{};
+    if (!SendMessageW(bar, TB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r))) continue;
+    RECT seen{};
+    IntersectRect(&seen, &r, &bar_client);
+    if (seen.right - seen.left < iw || seen.bottom - seen.top < ih)
+      out.push_back({where + "picture cut by its button: " + name + " button " + std::to_string(b.idCommand),
+                     Rect(seen) + ", the picture " + std::to_string(iw) + " x " + std::to_string(ih)});
+  }
+}
+
+// A push button's picture (BS_BITMAP) cut by the button.
+void CheckButtonPicture(HWND button, const std::string& where, const std::string& name, std::vector<LayoutFault>& out) {
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(button, GWL_STYLE));
+  if (!(style & BS_BITMAP)) return;
+  const auto bitmap = reinterpret_cast<HBITMAP>(SendMessageW(button, BM_GETIMAGE, IMAGE_BITMAP, 0));
+  BITMAP info{};
+  if (!bitmap || !GetObjectW(bitmap, sizeof(info), &info)) return;
+  RECT r{};
+  GetClientRect(button, &r);
+  if (r.right < info.bmWidth || r.bottom < info.bmHeight)
+    out.push_back({where + "picture cut by its button: " + name,
+                   Rect(r) + ", the picture " + std::to_string(info.bmWidth) + " x " + std::to_string(info.bmHeight)});
+}
+
+// A label whose text wraps about one word a line: its lines, broken at its width as a person
+// sees them, hold no more than one and a half words on average.
+void CheckWrapped(HWND label, const std::string& where, const std::string& name, std::vector<LayoutFault>& out) {
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(label, GWL_STYLE));
+  const DWORD type = style & 0x1F;
+  // Only the kinds that wrap: left, centred and right texts (not "simple", not pictures).
+  if (type != SS_LEFT && type != SS_CENTER && type != SS_RIGHT) return;
+  RECT r{};
+  GetClientRect(label, &r);
+  const std::wstring text = Drawn(TextOf(label));
+  int words = 0, lines = 0;
+  std::size_t from = 0;
+  while (from <= text.size()) {
+    const std::size_t end = std::min(text.find(L'\n', from), text.size());
+    int filled = -1;  // the width of the visual line so far; -1: none begun
+    for (const auto& word : Words(text.substr(from, end - from))) {
+      ++words;
+      const int w = TextWidthIn(label, nullptr, filled < 0 ? word : L" " + word);
+      if (filled < 0 || filled + w > r.right) {
+        ++lines;
+        filled = TextWidthIn(label, nullptr, word);
+      } else {
+        filled += w;
+      }
+    }
+    from = end + 1;
+  }
+  if (words >= 3 && lines >= 2 && 2 * words <= 3 * lines)
+    out.push_back({where + "text wrapped one word a line: " + name,
+                   std::to_string(words) + " words on " + std::to_string(lines) + " lines " +
+                       std::to_string(r.right) + " px wide"});
+}
+
 void Walk(HWND parent, const RECT& pane, const std::string& where, std::vector<LayoutFault>& out) {
   std::vector<HWND> shown;
   for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
@@ -200,6 +366,8 @@ void Walk(HWND parent, const RECT& pane, const std::string& where, std::vector<L
       Walk(c, pane, where, out);
       continue;
     }
+    // A tab strip holds its pages: what they show is walked too.
+    if (ClassOf(c) == L"SysTabControl32") Walk(c, pane, where, out);
     const std::string name = Name(c);
     if (r.right <= r.left || r.bottom <= r.top) {
       out.push_back({where + "has no area: " + name, Rect(r)});
@@ -208,6 +376,15 @@ void Walk(HWND parent, const RECT& pane, const std::string& where, std::vector<L
     if (!Inside(r, room)) out.push_back({where + "cut by its parent: " + name, Rect(r) + " in " + Rect(room)});
     else if (!Inside(r, pane)) out.push_back({where + "cut by the pane: " + name, Rect(r) + " in " + Rect(pane)});
     if (!IsGroupBox(c)) controls.push_back({c, r});
+    const std::wstring cls = ClassOf(c);
+    if (cls == gridkit::kGridWindowClass || cls == L"SysListView32")
+      CheckColumns(c, where, name, out);
+    else if (cls == L"ToolbarWindow32")
+      CheckToolbarPictures(c, where, name, out);
+    else if (cls == L"Button")
+      CheckButtonPicture(c, where, name, out);
+    else if (cls == L"Static")
+      CheckWrapped(c, where, name, out);
   }
   for (std::size_t a = 0; a < controls.size(); ++a)
     for (std::size_t b = a + 1; b < controls.size(); ++b) {
@@ -230,6 +407,19 @@ std::vector<LayoutFault> CheckLayout(HWND top, HWND pane) {
   for (const std::string& w : TextOverflows(top)) {
     const auto needs = w.find(" needs ");
     out.push_back({"text does not fit: " + w.substr(0, needs), needs == std::string::npos ? "" : w.substr(needs + 1)});
+  }
+  // One line a fault: a text's line breaks are shown as " / ".
+  for (auto& fault : out) {
+    std::string key;
+    for (std::size_t i = 0; i < fault.key.size(); ++i) {
+      if (fault.key[i] == '\r') continue;
+      if (fault.key[i] == '\n') {
+        if (i + 1 < fault.key.size()) key += " / ";
+        continue;
+      }
+      key += fault.key[i];
+    }
+    fault.key = key;
   }
   return out;
 }

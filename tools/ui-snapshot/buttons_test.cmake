@@ -1,10 +1,14 @@
 # Runs every scenario the snapshot tool knows with its button check; any button with neither a
 # picture nor its whole text (or a picture button without a tip) fails the test, all named.
-# Then every panel scenario again in a task pane of 320 pixels with the layout check: a control
-# with no area, overlapping a sibling, cut by its parent or the pane, or a text that does not fit
-# is an offender. KNOWN (narrow_pane_offenders.txt beside this script) lists the offenders known
-# today, one "scenario: offence" a line: the test fails on an offender not listed, and on a listed
-# one that is gone (the list then shrinks by that line).
+# Then every panel scenario again in task panes of 260 and 320 pixels with the layout check: a
+# control with no area, overlapping a sibling, cut by its parent or the pane, a text that does not
+# fit or wraps one word a line, a grid or list narrower than its first column, a column narrower
+# than its header's longest word, or a picture cut by its button is an offender. KNOWN
+# (narrow_pane_offenders.txt beside this script) lists the offenders known today, one "scenario
+# WIDTH: offence" a line: the test fails on an offender not listed, and on a listed one that is
+# gone (the list then shrinks by that line). FIXED (narrow_pane_fixed.txt) lists the narrow
+# widths the panels keep by their own rule (a pane's share of the width, a column's minimum):
+# they are no offence.
 cmake_policy(SET CMP0057 NEW)
 include(${SNAPSHOT_CHECK})
 file(REMOVE_RECURSE ${OUT})
@@ -27,16 +31,18 @@ foreach(name IN LISTS names)
     string(APPEND faults "scenario ${name} did not run (${rc}): ${err}\n")
   endif()
   math(EXPR checked "${checked} + 1")
-  snapshot_scenario(${name} SUBDIR ${name}-320 ARGS --pane-width 320 --check-layout TIMEOUT 120 RESULT rc ERROR err)
-  if(NOT rc EQUAL 0 AND NOT rc EQUAL 3)
-    string(APPEND faults "scenario ${name} did not run in the narrow pane (${rc}): ${err}\n")
-  endif()
-  string(REPLACE ";" "," err "${err}")
-  string(REGEX MATCHALL "ui-snapshot: layout: [^\n]*" found "${err}")
-  foreach(line IN LISTS found)
-    string(REGEX REPLACE "^ui-snapshot: layout: (.*) \\([^()]*\\)$" "\\1" key "${line}")
-    list(APPEND offenders "${name}: ${key}")
-    set(detail_${name}_${key} "${line}")
+  foreach(width 260 320)
+    snapshot_scenario(${name} SUBDIR ${name}-${width} ARGS --pane-width ${width} --check-layout TIMEOUT 120 RESULT rc
+      ERROR err)
+    if(NOT rc EQUAL 0 AND NOT rc EQUAL 3)
+      string(APPEND faults "scenario ${name} did not run in the ${width}-pixel pane (${rc}): ${err}\n")
+    endif()
+    string(REPLACE ";" "," err "${err}")
+    string(REGEX MATCHALL "ui-snapshot: layout: [^\n]*" found "${err}")
+    foreach(line IN LISTS found)
+      string(REGEX REPLACE "^ui-snapshot: layout: (.*) \\([^()]*\\)$" "\\1" key "${line}")
+      list(APPEND offenders "${name} ${width}: ${key}")
+    endforeach()
   endforeach()
 endforeach()
 list(REMOVE_DUPLICATES offenders)
@@ -48,6 +54,18 @@ if(EXISTS ${KNOWN})
       list(APPEND known "${line}")
     endif()
   endforeach()
+endif()
+set(fixed "")
+if(EXISTS ${FIXED})
+  file(STRINGS ${FIXED} lines ENCODING UTF-8)
+  foreach(line IN LISTS lines)
+    if(NOT line STREQUAL "" AND NOT line MATCHES "^#")
+      list(APPEND fixed "${line}")
+    endif()
+  endforeach()
+endif()
+if(fixed AND offenders)
+  list(REMOVE_ITEM offenders ${fixed})
 endif()
 set(new "")
 foreach(o IN LISTS offenders)
@@ -62,7 +80,7 @@ foreach(k IN LISTS known)
   endif()
 endforeach()
 if(NOT new STREQUAL "")
-  string(APPEND faults "new offenders in the 320-pixel task pane (pictures in ${OUT}/SCENARIO-320):\n${new}")
+  string(APPEND faults "new offenders in the narrow task panes (pictures in ${OUT}/SCENARIO-WIDTH):\n${new}")
 endif()
 if(NOT gone STREQUAL "")
   string(APPEND faults "offenders listed in ${KNOWN} that are gone; remove their lines:\n${gone}")

@@ -11,9 +11,11 @@
 
 #include "platform/base/text.h"
 #include "platform/comctl/comctl.h"
+#include "platform/core/product_functions.h"
 #include "platform/gdi/gdi.h"
 #include "platform/resources/templates.h"
 #include "platform/winapi/modal.h"
+#include "standin/product_functions.h"
 #include "ui-snapshot_res.h"
 
 namespace present {
@@ -392,6 +394,12 @@ Scene RemsettaSetup();  // scenario_remsetta.cpp
 void AddSheetScenarios();  // scenario_sheets.cpp
 
 void AddToolScenarios() {
+  // The scenarios' windows run as in the running product: its functions (its name and version,
+  // which boxes are captioned with and texts are filled in with) are there.
+  if (!platform::core::GetProductDependentFunctionsInterface()) {
+    static standin::StandinProductFunctions product;
+    platform::core::SetProductDependentFunctionsInterface(&product);
+  }
   AddScenario("demo-dialog", DemoDialog);
   AddScenario("frame-window", FrameWindow);
   AddScenario("mfc-demo", MfcDemo);

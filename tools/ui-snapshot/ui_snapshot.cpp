@@ -80,7 +80,8 @@ constexpr const char* kUsage =
     "usage: ui-snapshot [--scenario NAME] [--out DIR] [--check-buttons] [--pane-width PX] [--check-layout]\n"
     "                   | --list | --help\n"
     "Runs a scenario headless and writes NAME.png and NAME.txt (its window tree) into DIR.\n"
-    "--pane-width narrows (or widens) the stand-in host's task pane of a panel scenario to PX pixels;\n"
+    "--pane-width narrows (or widens) the stand-in host's task pane of a panel scenario to PX pixels\n"
+    "(a scene window holding one panel, the study panel's, takes that client width);\n"
     "--check-layout then prints each control of the pane that has no area, overlaps a sibling, is cut\n"
     "by its parent or the pane, or whose text does not fit (\"ui-snapshot: layout: ...\").";
 }  // namespace
@@ -185,6 +186,19 @@ int main(int argc, char** argv) {
     host->SetTaskPaneWidth(pane_width);
     platform::winapi::Pump();
   }
+  // A scene whose window holds one panel as a pane does (the study panel's): its client takes
+  // the pane's width, and the panel lays itself out for it.
+  HWND pane_scene = nullptr;
+  if (!host && GetPropW(scene.windows.front(), present::kPaneSceneProp)) pane_scene = scene.windows.front();
+  if (pane_scene && pane_width > 0) {
+    RECT frame{}, client{};
+    GetWindowRect(pane_scene, &frame);
+    GetClientRect(pane_scene, &client);
+    const int extra = (frame.right - frame.left) - client.right;
+    SetWindowPos(pane_scene, nullptr, 0, 0, pane_width + extra, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    platform::winapi::Pump();
+  }
   const std::string base = out + "/" + scenario;
   const QImage picture = Compose(scene.windows);
   std::ostringstream dump;
@@ -200,8 +214,8 @@ int main(int argc, char** argv) {
     std::cerr << "ui-snapshot: warning: " << w << '\n';
   std::cout << "ui-snapshot: wrote " << base << ".png and " << base << ".txt\n";
   int code = 0;
-  if (check_layout && host)
-    for (const auto& fault : present::CheckLayout(scene.windows.front(), host->TaskPane()))
+  if (check_layout && (host || pane_scene))
+    for (const auto& fault : present::CheckLayout(scene.windows.front(), host ? host->TaskPane() : pane_scene))
       std::cerr << "ui-snapshot: layout: " << fault.key << " (" << fault.detail << ")\n";
   if (check_buttons) {
     for (const auto& fault : present::CheckButtons(scene.windows)) {

@@ -108,20 +108,31 @@ void CFluxBalanceFrame::OnLayout(bool) {
   RECT r{};
   GetClientRect(&r);
   // The panes keep their shares of the width when the panel is resized (otherwise the last
-  // pane would take every pixel gained); a width dragged by the user scales along.
+  // pane would take every pixel gained); a width dragged by the user scales along. The shares
+  // are kept as fractions: widths scaled from widths lost them in a pane so narrow that the
+  // splitter had squeezed a column, and the table's pane then stayed a sliver when widened.
+  const int columns = splitter_.GetColumnCount();
   if (r.right > 0 && r.right != laidOutWidth_) {
-    const int columns = splitter_.GetColumnCount();
-    for (int c = 0; c + 1 < columns; ++c) {
+    // A drag moves a column inside a splitter of the same width; a splitter already resized
+    // has squeezed its columns itself, which is no drag.
+    RECT now{};
+    splitter_.GetClientRect(&now);
+    const bool sameSplitter = now.right == laidOutWidth_;
+    for (int c = 0; c + 1 < columns && c < 2; ++c) {
       int current = 0, min = 0;
       splitter_.GetColumnInfo(c, current, min);
-      const int ideal = laidOutWidth_ > 0 ? static_cast<int>(static_cast<long long>(current) * r.right / laidOutWidth_)
-                                          : static_cast<int>(r.right * kFractions[c]);
-      splitter_.SetColumnInfo(c, ideal, min);
+      if (sameSplitter && laidOut_[c] >= 0 && current != laidOut_[c] && laidOutWidth_ > 0)
+        shares_[c] = static_cast<double>(current) / laidOutWidth_;
+      splitter_.SetColumnInfo(c, static_cast<int>(r.right * shares_[c]), min);
     }
     laidOutWidth_ = r.right;
   }
   splitter_.MoveWindow(0, 0, r.right, r.bottom, TRUE);
   splitter_.RecalcLayout();
+  for (int c = 0; c + 1 < columns && c < 2; ++c) {
+    int min = 0;
+    splitter_.GetColumnInfo(c, laidOut_[c], min);
+  }
 }
 
 void CFluxBalanceFrame::UpdateContent() {

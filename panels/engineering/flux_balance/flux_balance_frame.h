@@ -63,6 +63,10 @@ class CFluxBalanceFrame : public CMVFrame {
  private:
   CExtSplitter splitter_;
   int laidOutWidth_ = 0;  ///< the width the panes' widths were last set for
+  /// The first two panes' shares of the width (the last takes the rest), changed only by the
+  /// user's drag, and the widths the panes had after the last layout (-1 before it).
+  double shares_[2] = {0.15, 0.65};
+  int laidOut_[2] = {-1, -1};
   CFluxBalanceToolbar* toolbar_ = nullptr;
   boost::shared_ptr<IZNQFluxBalance> host_;
   boost::shared_ptr<IZNQFluxBalanceManipulator> manipulator_;

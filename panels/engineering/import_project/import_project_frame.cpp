@@ -4,6 +4,7 @@
 
 #include "common/services/help_strings.h"
 #include "panels/engineering/panel_shared/engineering_texts.h"
+#include "panels/engineering/panel_shared/panel_support.h"
 #include "panels/host/tabrix_app.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
@@ -105,7 +106,7 @@ void CImportProjectFromComponentFrame::FitColumns() {
   fittedWidth_ = w;
   grid->SetColWidth(0, w / 4);
   grid->SetColWidth(1, w / 4);
-  grid->SetColWidth(2, w / 10);
+  grid->SetColWidth(2, engineering::AtLeastHeaderWidth(*grid, 2, w / 10));
 }
 
 void CImportProjectFromComponentFrame::OnGridPaneResized(int column) {

@@ -7,11 +7,13 @@
 
 #include "common/services/help_strings.h"
 #include "panels/engineering/panel_shared/engineering_texts.h"
+#include "panels/engineering/panel_shared/panel_support.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
 #include "platform/com/dispatch.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/host/progress_strip.h"
+
 
 namespace material_priorities {
 
@@ -94,7 +96,7 @@ void CMaterialsPrioritiesFrame::OnLayout(bool flag) {
     splitter.SetColumnInfo(0, static_cast<int>(r.right * fraction), min);
     splitter.RecalcLayout();
     if (FlexGrid::IFlexGrid* grid = Grid(); grid && grid->GetCols() > 1)
-      grid->SetColWidth(0, grid->GetClientWidth() / 10);
+      grid->SetColWidth(0, engineering::AtLeastHeaderWidth(*grid, 0, grid->GetClientWidth() / 10));
     // The empty state's one column is as wide as its pane: sized in a pane not laid out yet it
     // would have no width, and a column without width is not drawn.
     if (right.grid && right.grid->GetCols() == 1) right.grid->SetColWidth(0, right.grid->GetClientWidth());
@@ -207,7 +209,7 @@ void CMaterialsPrioritiesFrame::Load() {
   complete_ = !stopped && !order_.empty() && order_.size() == priorities.size();
   for (int c = 0; c < grid->GetCols(); ++c) grid->SetColAlignment(c, kAlignLeftCenter);
   OnSelectionChanged();
-  grid->SetColWidth(0, grid->GetClientWidth() / 10);
+  grid->SetColWidth(0, engineering::AtLeastHeaderWidth(*grid, 0, grid->GetClientWidth() / 10));
   grid->EnableCellTips(true);
   SetBusy(false);
   OnSelectionChanged();

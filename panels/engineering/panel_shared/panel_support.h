@@ -11,6 +11,9 @@
 namespace znq_controls {
 class IZNQProgressCtrl;
 }
+namespace FlexGrid {
+class IFlexGrid;
+}
 
 namespace engineering {
 
@@ -23,5 +26,10 @@ boost::shared_ptr<znq_controls::IZNQProgressCtrl> MakeBottomProgress(CTabrixFram
 
 /// Dispatches the thread's pending messages until the queue is empty.
 void PumpPendingMessages();
+
+/// A column width (twips) the panel's rule gives, but never narrower than the longest word of the
+/// column's header in the grid's font: in a narrow pane a share of the width cut the header to
+/// "Pr...".
+int AtLeastHeaderWidth(FlexGrid::IFlexGrid& grid, int col, int twips);
 
 }  // namespace engineering

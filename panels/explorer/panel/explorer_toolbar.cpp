@@ -1,6 +1,7 @@
 // The component explorer's toolbar: its buttons, the busy state in which only stop works, and
 // the column chooser that shows and hides column groups.
 #include <algorithm>
+#include <cstdlib>
 
 #include "panels/explorer/panel/explorer_frame.h"
 #include "panels/explorer/explorer_icons.h"
@@ -101,6 +102,14 @@ void CComponentsExplorerToolBar::SetPictures() {
     if (id == 0) continue;
     const wchar_t* name = names.at(id);
     HBITMAP picture = name ? LoadExplorerBitmap(name) : nullptr;
+    // A picture of another size would be cut into several slots of the list (its fragments
+    // on the buttons, the next buttons' pictures shifted): it is scaled to the list's size.
+    BITMAP info{};
+    if (picture && GetObjectW(picture, sizeof info, &info) && (info.bmWidth != 16 || std::abs(info.bmHeight) != 16)) {
+      HBITMAP scaled = static_cast<HBITMAP>(CopyImage(picture, IMAGE_BITMAP, 16, 16, 0));
+      DeleteObject(picture);
+      picture = scaled;
+    }
     if (picture) {
       ImageList_Add(list, picture, nullptr);
       DeleteObject(picture);

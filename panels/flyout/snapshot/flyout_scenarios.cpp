@@ -37,6 +37,7 @@ present::Scene Run(const std::function<void(CParametricStudyDlg&)>& open) {
     });
     if (!scene.Open(made, TARNWELL_SOURCE_DIR, out.notes)) return out;
   }
+  scene.panel->boxes = true;
   open(*scene.study);
   out.windows.push_back(scene.panel->Window());
   return out;
@@ -57,14 +58,15 @@ present::Scene Run(const std::function<void(CParametricStudyDlg&)>& open) {
   });
   present::AddScenario("flyout-edit-parameter", [] {
     return Run([](CParametricStudyDlg& study) {
-      // A length parameter varied from 0 to 1 by 0.25, edited from the parameter list.
+      // A length parameter of at most 2 m varied from 0 to 1 by 0.25, edited from the parameter
+      // list.
       CParameterDefinition def;
       def.Feature = CFeature::Create(CGroup::Create(GROUP_FEATURES, 175, L"Body"), L"{F-W}", L"Body");
       def.Name = L"Width";
       def.Type = 7;
       auto p = CNumericParameter::Create(
           def, CNumber(znq_units::kind_length, znq_units::MakeUnitsConverter()),
-          {CNumericParameter::REAL, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0}, 0.5,
+          {CNumericParameter::REAL, CNumericParameter::NONE, 0, CNumericParameter::INCLUSIVE, 2}, 0.5,
           VARIATION_MIN_MAX_STEP);
       p->SetVariation(boost::make_shared<CVariationMinMaxStep>(0, 1, 0.25));
       study.GetStudyDefinition().AddParameter(p);

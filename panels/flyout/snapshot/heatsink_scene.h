@@ -74,6 +74,30 @@ class ScenePanel : public CHeadlessStudyView, public EventsHandler {
     }
   }
   IZNQParametricStudyEventsHandler* GetEventsHandler() override { return m_handler; }
+  /// With boxes on (a scene a person uses), the controller's messages are shown as the study
+  /// panel shows them: a box over the window, its answer the controller's; the headless record
+  /// is kept either way.
+  bool boxes = false;
+  long ShowMessage(const wchar_t* text, const wchar_t* caption, ZNQMessageBoxOptions_e options,
+                   ZNQMessageBoxResults_e& result) override {
+    const long rc = CHeadlessStudyView::ShowMessage(text, caption, options, result);
+    if (rc != 0 || !boxes) return rc;
+    UINT style = MB_OK;
+    if (options & mboYesNoCancel)
+      style = MB_YESNOCANCEL;
+    else if (options & mboYesNo)
+      style = MB_YESNO;
+    else if (options & mboOkCancel)
+      style = MB_OKCANCEL;
+    if (options & mboErrorIcon) style |= MB_ICONERROR;
+    switch (::MessageBoxW(m_window.m_hWnd, text, caption, style)) {
+      case IDOK: result = mbrOk; break;
+      case IDYES: result = mbrYes; break;
+      case IDNO: result = mbrNo; break;
+      default: result = mbrCancel; break;
+    }
+    return rc;
+  }
   Flyout::Dialog& PaneDialog(int pane) { return *m_panes[pane].dialog; }
   IZNQParametricStudyFlyout* GetInputFlyout() override { return m_panes[0].dialog.get(); }
   IZNQParametricStudyFlyout* GetOutputFlyout() override { return m_panes[1].dialog.get(); }

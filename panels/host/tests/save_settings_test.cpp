@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "panels/host/save_settings.h"
 #include "panels/host/tabrix_ctrl.h"
@@ -79,6 +82,47 @@ TEST_F(SaveSettings, SizesAreClampedInTheDialog) {
   EXPECT_EQ(s.sizeMode, 5);
   EXPECT_FALSE(s.useBackgroundColour) << "the dialog starts with the colour off";
   EXPECT_EQ(std::wstring(dlg.GetPathName().GetString()), L"/tmp/picture.png");
+}
+
+// The options of the file type stand in rows without empty bands: a hidden row gives up its
+// height, the first shown row is the dialog's first and the dialog is no taller than its rows.
+TEST_F(SaveSettings, HiddenOptionsLeaveNoEmptyBands) {
+  struct Case {
+    int format, sizeMode;
+  };
+  for (const Case c : {Case{5, 0}, Case{5, 6}, Case{5, 5}, Case{1, 0}, Case{6, 6}, Case{7, 0}}) {
+    SCOPED_TRACE(std::to_string(c.format) + " " + std::to_string(c.sizeMode));
+    ImageExportSettings s;
+    s.format = c.format;
+    s.sizeMode = c.sizeMode;
+    CSaveSettingsDlg::SetFormatSupport([c](int f) { return f == c.format; });
+    CSaveSettingsDlg dlg(s, L"Pictures (*.*)|*.*||", nullptr);
+    ui::test::Modal().ExpectSaveFile().Answer(L"/tmp/picture.any", 1);
+    ui::test::Modal().ExpectDialog(5147).Do([&](ui::test::DialogDriver& d) {
+      std::vector<RECT> shown;
+      for (HWND child = GetWindow(d.hwnd(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(child)) continue;
+        RECT r;
+        GetWindowRect(child, &r);
+        MapWindowPoints(nullptr, d.hwnd(), reinterpret_cast<POINT*>(&r), 2);
+        shown.push_back(r);
+      }
+      ASSERT_FALSE(shown.empty());
+      std::sort(shown.begin(), shown.end(), [](const RECT& a, const RECT& b) { return a.top < b.top; });
+      EXPECT_LT(shown.front().top, 20) << "the first shown row at the top";
+      LONG bottom = shown.front().bottom;
+      for (const RECT& r : shown) {
+        EXPECT_LT(r.top - bottom, 16) << "an empty band above the row at " << r.top;
+        bottom = std::max(bottom, r.bottom);
+      }
+      RECT client;
+      GetClientRect(d.hwnd(), &client);
+      EXPECT_LT(client.bottom - bottom, 16) << "the dialog ends below its last row";
+      EXPECT_GE(client.bottom, bottom);
+      d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  }
 }
 
 // The options dialog reads "OK" on its saving button, gives every control one font, and lines

@@ -11,6 +11,7 @@
 #include "common/services/product_identity.h"
 #include "common/services/product_settings.h"
 #include "panels/host/tabrix_app.h"
+#include "platform/flexgrid/grid.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
 #include "panels/results/toolbar_text.h"
@@ -388,18 +389,39 @@ void CWrogUnitMessagePaneDialog::OnCancel() {
 // ---- the frame ----
 
 namespace {
-// What the table keeps beside the units question in a narrow pane.
-constexpr int kLeastTableWidth = 60;
-// What the question's message, its choices and its OK button need.
-constexpr int kLeastQuestionWidth = 260;
+// What the question keeps at the least: its message and choices whole.
+constexpr int kLeastFlyoutWidth = 260;
 
-// The units question's column: 0.15 of the panel's width, truncated, but never narrower than its
-// texts and buttons need (in a narrow pane it takes all but the table's least width).
-int FlyoutWidth(int panelWidth) {
-  return std::max(0, std::min(std::max(static_cast<int>(panelWidth * 0.15), kLeastQuestionWidth),
-                              panelWidth - kLeastTableWidth));
+// A sixth-or-so of the panel, but never so narrow that the message and choices are cut off;
+// in a pane too narrow for both the question and the table's first column, the question
+// takes the whole pane (the table comes back when it is answered).
+int FlyoutWidth(int panelWidth, int leastTableWidth) {
+  const int share = std::max(static_cast<int>(panelWidth * 0.15), kLeastFlyoutWidth);
+  if (panelWidth - share < leastTableWidth) return std::max(0, panelWidth);
+  return share;
 }
 }  // namespace
+
+// The table's fixed columns, its first column and its scroll bar: less than that shows a person
+// no parameter at all.
+int CUserParamsFrame::LeastTableWidth() const {
+  gridkit::GridColumnsView view;
+  if (!grid_.grid || !gridkit::ViewGridColumns(grid_.grid->GetHwnd(), view)) return 60;
+  if (view.font) DeleteObject(view.font);
+  int least = 0;
+  std::size_t c = 0;
+  for (; c < view.widths.size() && static_cast<long>(c) < view.fixed_cols; ++c) least += view.widths[c];
+  while (c < view.widths.size() && view.widths[c] <= 0) ++c;
+  if (c < view.widths.size()) least += view.widths[c];
+  return least + GetSystemMetrics(SM_CXVSCROLL) + 4;
+}
+
+// Gives the question its column and shows the table only where it keeps its least width.
+void CUserParamsFrame::PlaceFlyout(int panelWidth) {
+  const int width = FlyoutWidth(panelWidth, LeastTableWidth());
+  if (GetFlyoutPaneWidth() != width) SetFlyoutPaneWidth(width);
+  if (grid_.grid) grid_.grid->Show(width >= panelWidth ? SW_HIDE : SW_SHOW);
+}
 
 CUserParamsFrame::CUserParamsFrame()
     : splitter_(std::make_unique<ParametricStudy::Splitter>()),
@@ -615,7 +637,7 @@ void CUserParamsFrame::UnitsCheck() {
   RECT client{};
   GetClientRect(&client);
   OnLayout(false);
-  SetFlyoutPaneWidth(FlyoutWidth(client.right));
+  PlaceFlyout(client.right);
   if (splitter_->GetRightPane() && flyout_->m_hWnd) {
     RECT r{};
     splitter_->GetRightPane()->GetClientRect(&r);
@@ -626,6 +648,7 @@ void CUserParamsFrame::UnitsCheck() {
 
 void CUserParamsFrame::OnWrongUnitsPaneClosed() {
   ShowFlyoutPane(false);
+  if (grid_.grid) grid_.grid->Show(SW_SHOW);
   auto* pane = dynamic_cast<CWrogUnitMessagePaneDialog*>(pane_.get());
   if (!pane || pane->GetChoice() == 0) return;
   Accept();
@@ -637,9 +660,10 @@ void CUserParamsFrame::OnLayout(bool) {
   RECT r{};
   GetClientRect(&r);
   splitter_->MoveKeepingRightPaneWidth(0, 0, r.right, r.bottom);
-  // The question keeps its column beside the table at every size.
-  if (splitter_->IsRightPaneShown() && r.right > 0 && GetFlyoutPaneWidth() != FlyoutWidth(r.right))
-    SetFlyoutPaneWidth(FlyoutWidth(r.right));
+  // The question takes its column beside the table at every size: the frame has already given
+  // the splitter its new width, whose last column took all of the change (none of it when the
+  // panel narrowed below the table's width).
+  if (splitter_->IsRightPaneShown() && r.right > 0) PlaceFlyout(r.right);
 }
 
 void CUserParamsFrame::ShowFlyoutPane(bool show) {

@@ -164,6 +164,8 @@ class CUserParamsFrame : public CMVFrame,
   void ShowFlyoutPane(bool show) override;
   int GetFlyoutPaneWidth() override;
   void SetFlyoutPaneWidth(int width) override;
+  int LeastTableWidth() const;
+  void PlaceFlyout(int panelWidth);
   IZNQParametricStudyEventsHandler* GetEventsHandler() override { return nullptr; }
 
   void OnWrongUnitsPaneClosed();

@@ -186,6 +186,36 @@ TEST(BitmapsManagerTest, CachesByNameOwnsWhatItHandsOutAndFallsBackToThePlainNam
   EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3], p[4], p[5]}), (std::vector<int>{255, 255, 255, 40, 50, 60}));
 }
 
+// A manager asking by plain names hands out its own size whatever the library holds, so that a
+// grid row or a button of that size shows the picture whole.
+TEST(BitmapsManagerTest, APlainNamedPictureComesInTheManagersSize) {
+  znq_res::BitmapsManager manager(16, 16, -1);
+  manager.SetLoader([](const std::wstring&) -> HBITMAP {
+    BITMAPINFO info;
+    info.bmiHeader.biWidth = 32;
+    info.bmiHeader.biHeight = -32;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP h = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    auto* p = static_cast<std::uint8_t*>(bits);
+    for (int i = 0; i < 32 * 32; ++i) p[4 * i] = 200, p[4 * i + 1] = 100, p[4 * i + 2] = 50, p[4 * i + 3] = 255;
+    return h;
+  });
+  for (bool to24 : {false, true}) {
+    SCOPED_TRACE(to24);
+    HBITMAP picture = manager.LoadBitmapW(L"IDB_DB_POINT_GOAL", false, false, to24);
+    ASSERT_NE(picture, nullptr);
+    BITMAP info{};
+    ASSERT_NE(GetObjectW(picture, sizeof info, &info), 0);
+    EXPECT_EQ(info.bmWidth, 16);
+    EXPECT_EQ(std::abs(info.bmHeight), 16);
+    EXPECT_EQ(info.bmBitsPixel, to24 ? 24 : 32);
+    const auto* p = static_cast<const std::uint8_t*>(info.bmBits);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{200, 100, 50})) << "the colours kept";
+  }
+}
+
 TEST(PanelHelpersTest, ConvertPatternNameNumbersTheNameWithTheFirstFreeNumber) {
   auto project = boost::make_shared<standin_rom::Project>();
   project->featureNames = {L"Network 1", L"Network 2", L"Board 1-1", L"Network 4"};

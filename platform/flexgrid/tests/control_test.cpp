@@ -1415,3 +1415,41 @@ TEST_F(Grid, AVirtualCellsTypedTextReachesAfterEditThroughEditText) {
   InvokeByName(g_, L"EditText", DISPATCH_PROPERTYGET, nullptr, 0, &after);
   EXPECT_EQ(std::wstring(after.bstrVal ? after.bstrVal : L""), L"") << "only during AfterEdit";
 }
+
+
+// What a layout check reads of a grid: a cell's picture larger than the row or the column is
+// named with both sizes; a row and a column grown to it are no longer.
+TEST_F(Grid, AViewOfTheColumnsNamesThePicturesTheirCellsCut) {
+  BITMAPINFO bi;
+  bi.bmiHeader.biWidth = 32;
+  bi.bmiHeader.biHeight = -32;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP picture = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_TRUE(picture);
+  VARIANT x;
+  VariantInit(&x);
+  x.vt = VT_I8;
+  x.llVal = static_cast<LONGLONG>(reinterpret_cast<std::intptr_t>(picture));
+  ASSERT_EQ(g_->put_Cell(kCellPicture, 2, 1, -1, -1, x), S_OK);
+  GridColumnsView view;
+  ASSERT_TRUE(ViewGridColumns(hwnd_, view));
+  if (view.font) DeleteObject(view.font);
+  ASSERT_EQ(view.cut_pictures.size(), 1u);
+  EXPECT_EQ(view.cut_pictures[0].row, 2);
+  EXPECT_EQ(view.cut_pictures[0].col, 1);
+  EXPECT_EQ(view.cut_pictures[0].height, 32);
+  EXPECT_LT(view.cut_pictures[0].cell_height, 33);
+  const int dpi = platform::winapi::LogPixels();
+  ASSERT_EQ(g_->put_RowHeight(2, PixelsToTwips(40, dpi)), S_OK);
+  ASSERT_EQ(g_->put_ColWidth(1, PixelsToTwips(60, dpi)), S_OK);
+  ASSERT_TRUE(ViewGridColumns(hwnd_, view));
+  if (view.font) DeleteObject(view.font);
+  EXPECT_TRUE(view.cut_pictures.empty());
+  ASSERT_EQ(g_->put_ColWidth(1, PixelsToTwips(20, dpi)), S_OK);
+  ASSERT_TRUE(ViewGridColumns(hwnd_, view));
+  if (view.font) DeleteObject(view.font);
+  EXPECT_EQ(view.cut_pictures.size(), 1u) << "a column narrower than the picture cuts it too";
+  DeleteObject(picture);
+}
+

@@ -181,6 +181,82 @@ TEST_F(ProductViews, TheOrdinateTitleRunsAlongTheAxisAndKeepsItsUnitInAShortChar
   DestroyWindow(parent);
 }
 
+// The value axis ends on round numbers a person reads at a glance: a data end is taken outwards
+// to two significant digits, and an end that is round already stays.
+TEST_F(ProductViews, TheValueAxisEndsOnRoundNumbers) {
+  HWND parent = Parent(400, 300);
+  auto chart = CreateChartCtrl(boost::any(parent));
+  ASSERT_TRUE(chart);
+  ShowFittedInBlackOnWhite(*chart);
+  struct Case {
+    double low, high, axis_low, axis_high;
+  } cases[] = {{0.5, 1.75002, 0.5, 1.8}, {0, 37.1, 0, 38}, {10, 35, 10, 35}, {-4.21, 12, -4.3, 12},
+               {0.0121, 0.0123, 0.012, 0.013}};
+  for (const Case& c : cases) {
+    chart->SetCharts({{L"bars", RGB(0, 160, 0), {1, 2}, {c.low, c.high}}});
+    znq_rpr::ChartInfo info;
+    ASSERT_TRUE(chart->ReadSettings(info));
+    EXPECT_NEAR(info.limits[2].value, c.axis_low, 1e-12) << c.low << " .. " << c.high;
+    EXPECT_NEAR(info.limits[3].value, c.axis_high, 1e-12) << c.low << " .. " << c.high;
+  }
+  chart.reset();
+  DestroyWindow(parent);
+}
+
+// Bars of one argument each (a value per configuration) are told apart by their names under
+// them, not by the abscissa's ends; bars along an abscissa keep its ends.
+TEST_F(ProductViews, BarsOfOneArgumentAreNamedUnderThem) {
+  HWND parent = Parent(300, 200);
+  auto chart = CreateChartCtrl(boost::any(parent));
+  ASSERT_TRUE(chart);
+  ShowFittedInBlackOnWhite(*chart);
+  // The plot area of a 300 x 200 chart runs from (56, 12) to (288, 166); the labels below it.
+  const auto inkIn = [](const QImage& img, int x0, int x1) {
+    for (int y = 168; y < 184; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (qGray(img.pixel(x, y)) < 128) return true;
+    return false;
+  };
+  chart->SetLineDrawing(false);
+  chart->SetCharts({{L"Default", RGB(0, 0, 255), {0}, {30}}, {L"Tall fins", RGB(255, 0, 0), {0}, {35}}});
+  const QImage named = gdi::RenderWindow(parent);
+  EXPECT_FALSE(inkIn(named, 46, 62)) << "no abscissa end at the plot's left";
+  EXPECT_TRUE(inkIn(named, 100, 140)) << "the first bar's name under it";
+  EXPECT_TRUE(inkIn(named, 210, 250)) << "the second bar's name under it";
+  chart->SetCharts({{L"Default", RGB(0, 0, 255), {1, 2}, {30, 32}}});
+  const QImage along = gdi::RenderWindow(parent);
+  EXPECT_TRUE(inkIn(along, 46, 62)) << "bars along the abscissa keep its ends";
+  chart.reset();
+  DestroyWindow(parent);
+}
+
+// A title too long for its axis goes on two lines, broken at a space, before it is shortened:
+// ink in both columns of the margin, and no ellipsis needed.
+TEST_F(ProductViews, ATitleTooLongForItsAxisGoesOnTwoLines) {
+  HWND parent = Parent(300, 200);
+  auto chart = CreateChartCtrl(boost::any(parent));
+  ASSERT_TRUE(chart);
+  ShowFittedInBlackOnWhite(*chart);
+  chart->SetCharts({{L"bars", RGB(0, 160, 0), {1, 2}, {10, 20}}});
+  const auto inkIn = [](const QImage& img, int x0, int x1) {
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = x0; x < x1; ++x)
+        if (qGray(img.pixel(x, y)) < 128) return true;
+    return false;
+  };
+  chart->SetTitles(L"", L"dp [Pa]");
+  const QImage one = gdi::RenderWindow(parent);
+  chart->SetTitles(L"", L"Max Temperature (CPU) [\u00B0C] (Value)");
+  const QImage two = gdi::RenderWindow(parent);
+  // The first line's column is the margin's first 2 + 14 pixels, the second's the next 14.
+  EXPECT_TRUE(inkIn(one, 2, 16));
+  EXPECT_FALSE(inkIn(one, 18, 30)) << "a short title takes one line";
+  EXPECT_TRUE(inkIn(two, 2, 16));
+  EXPECT_TRUE(inkIn(two, 18, 30)) << "a long title takes a second line";
+  chart.reset();
+  DestroyWindow(parent);
+}
+
 // Point events: a click near a pickable point reports its argument, elsewhere in the plot area
 // the place; the plot's items are made for known arguments and places inside the data only.
 TEST_F(ProductViews, AClickOnAPickablePointReportsItsArgumentAndElsewhereThePlace) {

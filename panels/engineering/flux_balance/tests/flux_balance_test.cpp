@@ -263,6 +263,24 @@ TEST_F(FluxBalancePanelTest, ToolbarAndFrameOfAnotherKindAreNotTaken) {
   bar->GetButtonText(16861, text);  // the base's text: no frame to speak for
 }
 
+// The panes keep 0.15 / 0.65 / 0.2 of the width as the task pane is narrowed and widened
+// again, a pane too narrow for the splitter's bars included: the table never stays a sliver.
+TEST_F(FluxBalancePanelTest, ThePanesKeepTheirSharesThroughNarrowAndWidePanes) {
+  auto core = boost::make_shared<FakeFluxBalance>();
+  ASSERT_NE(Open(core), nullptr);
+  for (int width : {320, 1000, 60, 260, 900}) {
+    SCOPED_TRACE(width);
+    container->SetTaskPaneWidth(width);
+    ui::test::Pump();
+    RECT client{}, r[3];
+    ::GetClientRect(frame->m_hWnd, &client);
+    for (int i = 0; i < 3; ++i) ::GetWindowRect(core->panes[i], &r[i]);
+    if (width < 100) continue;  // only that the next widths recover
+    EXPECT_NEAR(r[0].right - r[0].left, client.right * 0.15, 2);
+    EXPECT_NEAR(r[1].right - r[1].left, client.right * 0.65, 2);
+  }
+}
+
 TEST_F(FluxBalancePanelTest, TheOuterPanesHideAndComeBack) {
   auto core = boost::make_shared<FakeFluxBalance>();
   ASSERT_NE(Open(core), nullptr);

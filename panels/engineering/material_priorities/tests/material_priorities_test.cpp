@@ -4,6 +4,7 @@
 #include "panels/engineering/material_priorities/material_priorities_frame.h"
 #include "panels/engineering/panel_shared/engineering_texts.h"
 #include "panels/engineering/results_sample/panel_fixture.h"
+#include "platform/base/text.h"
 #include "platform/flexgrid/grid.h"
 #include "standin/engineering/materials_model.h"
 
@@ -82,6 +83,32 @@ TEST_F(MaterialPrioritiesTest, RowsFollowThePriorityOrderWithoutGaps) {
   EXPECT_FALSE(Enabled(mp::kApply));
   PostCommand(mp::kApply);
   EXPECT_TRUE(model.log->applied.empty());
+}
+
+// The number column takes a tenth of a wide grid, and in a narrow task pane no less than its
+// header's longest word, through every width the person drags the pane to.
+TEST_F(MaterialPrioritiesTest, TheNumberColumnKeepsItsHeaderWholeInANarrowPane) {
+  const GUID a = MaterialKey(1);
+  ASSERT_NE(Open(standin::MakeMaterialsModel({{a, L"A", L""}}, {a}, a, {L"root", {}, {}})), nullptr);
+  for (int width : {1200, 260, 320, 900}) {
+    SCOPED_TRACE(width);
+    container->SetTaskPaneWidth(width);
+    ui::test::Pump();
+    gridkit::GridColumnsView view;
+    ASSERT_TRUE(gridkit::ViewGridColumns(G().GetHwnd(), view));
+    HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, view.font);
+    SIZE word{};
+    const std::wstring header = view.headers.at(0);
+    GetTextExtentPoint32W(dc, header.c_str(), static_cast<int>(header.size()), &word);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(view.font);
+    RECT client{};
+    GetClientRect(G().GetHwnd(), &client);
+    EXPECT_GE(view.widths.at(0), word.cx + 5) << "the header \"" << platform::ToUtf8(header) << "\" whole";
+    EXPECT_GE(view.widths.at(0), client.right / 10 - 1) << "a tenth of the grid at least";
+  }
 }
 
 TEST_F(MaterialPrioritiesTest, AnEmptyTableCannotBeApplied) {

@@ -2,6 +2,8 @@
 // test's own, driven by synthesised clicks on its toolbar and flyout.
 #include <gtest/gtest.h>
 
+#include "platform/flexgrid/grid.h"
+
 #include <boost/enable_shared_from_this.hpp>
 #include <boost/make_shared.hpp>
 
@@ -320,8 +322,10 @@ TEST_F(UserParamsPanelTest, TheUnitsQuestionsColumnIsItsShareOfAWidePanel) {
   EXPECT_GT(table.right, 0) << "the table keeps a column";
 }
 
-// In a narrower pane the units question keeps a column its message, choices and OK button fit
-// in, with the table beside it, as the user drags the task pane's edge narrower and wider again.
+// The units question keeps a column its message and choices fit in, with the table beside it
+// showing at least its first column, as the user drags the task pane's edge narrower and wider
+// again; a pane too narrow for both gives the question all of it and shows the table again
+// when the question is answered.
 TEST_F(UserParamsPanelTest, UnitsQuestionFitsBesideTheTableInEveryPaneWidth) {
   Add(L"a", 1)->derived = true;
   ASSERT_TRUE(Open());
@@ -329,7 +333,8 @@ TEST_F(UserParamsPanelTest, UnitsQuestionFitsBesideTheTableInEveryPaneWidth) {
   ui::test::Pump();
   Command(kCmdOk);
   ASSERT_TRUE(dynamic_cast<CWrogUnitMessagePaneDialog*>(frame->Pane()));
-  for (int width : {320, 900, 320, 600}) {
+  HWND grid = frame->Grid()->GetHwnd();
+  for (int width : {320, 900, 260, 600}) {
     SCOPED_TRACE(width);
     container->SetTaskPaneWidth(width);
     ui::test::Pump();
@@ -338,10 +343,26 @@ TEST_F(UserParamsPanelTest, UnitsQuestionFitsBesideTheTableInEveryPaneWidth) {
     RECT table{}, question{};
     GetClientRect(splitter->GetLeftPane()->m_hWnd, &table);
     GetClientRect(splitter->GetRightPane()->m_hWnd, &question);
-    EXPECT_GT(table.right, 0) << "the table keeps a column";
-    EXPECT_GE(question.right, 260) << "the question's column";
+    EXPECT_GE(question.right, 240) << "the question's column";
+    if (width >= 600) {
+      gridkit::GridColumnsView view;
+      ASSERT_TRUE(gridkit::ViewGridColumns(grid, view));
+      if (view.font) DeleteObject(view.font);
+      ASSERT_GE(view.widths.size(), 2u);
+      EXPECT_TRUE(IsWindowVisible(grid));
+      EXPECT_GE(table.right, view.widths[0] + view.widths[1]) << "the table shows its first column whole";
+    } else {
+      EXPECT_FALSE(IsWindowVisible(grid)) << "a pane too narrow for both gives the question all of it";
+    }
     for (const std::string& w : present::TextOverflows(frame->Flyout()->m_hWnd)) ADD_FAILURE() << w;
   }
+  container->SetTaskPaneWidth(320);
+  ui::test::Pump();
+  // "Go back and correct the units", the choice already checked.
+  ClickWindow(Descendant(frame->Flyout()->m_hWnd, kUnitsPaneOk));
+  ui::test::Pump();
+  EXPECT_FALSE(frame->FlyoutSplitter()->IsRightPaneShown());
+  EXPECT_TRUE(IsWindowVisible(grid)) << "the answered question gives the pane back to the table";
 }
 
 // In a bar too narrow for every button, the group filter goes behind the overflow with its
