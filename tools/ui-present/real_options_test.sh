@@ -19,7 +19,7 @@ eval "$(xdotool getwindowgeometry --shell "$w")"
 # OK, at (452, 65) of the dialog.
 xdotool mousemove $((X + 452)) $((Y + 65)) click 1
 until_true '[ -n "$(box)" ]' || fail "no box captioned with the product's name on the display"
-grep -q '^ui-present: message box: Tarnwell keeps these options for the next calculation of this project\.$' "$out/log" ||
+grep -q '^ui-present: message box: Tarnwell keeps these options for the next calculation of this project (Tarnwell[^)]*)\.$' "$out/log" ||
   fail "the note does not name the product"
 xdotool key Return
 until_true '[ -z "$(box)" ]' || fail "Enter did not answer the box"

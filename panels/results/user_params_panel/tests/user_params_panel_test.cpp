@@ -344,15 +344,19 @@ TEST_F(UserParamsPanelTest, UnitsQuestionFitsBesideTheTableInEveryPaneWidth) {
     GetClientRect(splitter->GetLeftPane()->m_hWnd, &table);
     GetClientRect(splitter->GetRightPane()->m_hWnd, &question);
     EXPECT_GE(question.right, 240) << "the question's column";
+    gridkit::GridColumnsView view;
+    ASSERT_TRUE(gridkit::ViewGridColumns(grid, view));
+    if (view.font) DeleteObject(view.font);
+    ASSERT_GE(view.widths.size(), 2u);
     if (width >= 600) {
-      gridkit::GridColumnsView view;
-      ASSERT_TRUE(gridkit::ViewGridColumns(grid, view));
-      if (view.font) DeleteObject(view.font);
-      ASSERT_GE(view.widths.size(), 2u);
       EXPECT_TRUE(IsWindowVisible(grid));
+    }
+    // Shown, the table keeps its fixed and first columns whole; a pane too narrow for both gives
+    // the question all of it.
+    if (IsWindowVisible(grid)) {
       EXPECT_GE(table.right, view.widths[0] + view.widths[1]) << "the table shows its first column whole";
     } else {
-      EXPECT_FALSE(IsWindowVisible(grid)) << "a pane too narrow for both gives the question all of it";
+      EXPECT_GE(question.right + 4, width - 20) << "the hidden table leaves the question the pane";
     }
     for (const std::string& w : present::TextOverflows(frame->Flyout()->m_hWnd)) ADD_FAILURE() << w;
   }
