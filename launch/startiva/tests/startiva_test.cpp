@@ -227,6 +227,13 @@ TEST_F(StartivaTest, TheSecondHostStartsAPathOrACommandLine) {
   ASSERT_EQ(started_.size(), 1u);
   EXPECT_EQ(started_[0].argv, std::vector<std::string>{host});
   EXPECT_EQ(started_[0].folder, release.string() + "/R7");
+  // A folder of one character is a folder, not an absent value.
+  started_.clear();
+  fs::remove(release.string() + "/R7/zirpa.dat");
+  SetString(HKEY_LOCAL_MACHINE, ctx_.product_key, L"text", L"/");
+  startiva::Run(ctx_);
+  ASSERT_EQ(started_.size(), 1u);
+  EXPECT_EQ(started_[0].folder, "/");
 }
 
 TEST_F(StartivaTest, TheProgramStartsTheHostItself) {
