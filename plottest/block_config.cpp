@@ -199,8 +199,7 @@ namespace {
 void ReadWithTable(const std::wstring& path, const std::vector<IRTBase*>& objects, int ints, int doubles,
                    int strings) {
   std::vector<std::int32_t> int_values(std::size_t(ints), 0);
-  // Unset doubles read as NaN, so a handler can tell them from a value of 0.
-  std::vector<double> double_values(std::size_t(doubles), std::numeric_limits<double>::quiet_NaN());
+  std::vector<double> double_values(std::size_t(doubles), 0.0);
   std::vector<char*> string_values(std::size_t(strings), nullptr);
   std::vector<ConfigBlockRow> rows;
   for (IRTBase* object : objects) {
@@ -227,7 +226,7 @@ void ReadManagerConfigBlocks(const std::wstring& path, const std::vector<IRTBase
 }
 
 void ReadTestConfigBlocks(const std::wstring& path, const std::vector<IRTBase*>& objects) {
-  ReadWithTable(path, objects, 1024, 1, 2);
+  ReadWithTable(path, objects, 1024, 0, 2);
 }
 
 }  // namespace regression_tests

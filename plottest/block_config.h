@@ -40,8 +40,7 @@ IMGAUGE_API bool ReadConfigBlockText(ConfigBlockRow* rows, int row_count, const 
 
 /// One row per object (1 integer, 1024 texts), handled by the object's ReadBlock.
 IMGAUGE_API void ReadManagerConfigBlocks(const std::wstring& path, const std::vector<IRTBase*>& objects);
-/// One row per test (1024 integers, 1 double, 2 texts), handled by the test's ReadBlock. D[0]
-/// gives a fractional tolerance, which the stencils need (an integer one is only 0 or 1).
+/// One row per test (1024 integers, no double, 2 texts), handled by the test's ReadBlock.
 IMGAUGE_API void ReadTestConfigBlocks(const std::wstring& path, const std::vector<IRTBase*>& objects);
 
 }  // namespace regression_tests

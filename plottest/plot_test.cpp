@@ -119,9 +119,7 @@ void CGraphicalPlotTest::ReadBlock(const ConfigBlockRow& row) {
   auto refuse = [&] { Log(platform::kLogFailure, ": Incorrect data in block"); };
   if (row.string_count < 2 || row.int_count < 3 || !row.ints || !row.strings) return refuse();
   const std::int32_t* I = row.ints;
-  // D[0], when the block sets it, carries a fractional tolerance; I[0] stays for whole ones.
-  const bool fractional = row.double_count >= 1 && row.doubles && !std::isnan(row.doubles[0]);
-  const double tolerance = fractional ? row.doubles[0] : double(I[0]);
+  const double tolerance = double(I[0]);
   const int blur = I[1], type = I[2];
   std::vector<point_t> points;
   int step = -1;

@@ -22,6 +22,7 @@
 #include "platform/core/core_interfaces.h"
 #include "platform/com/com.h"
 #include "platform/xproc/xproc.h"
+#include "platform/znq/znq_string.h"
 #include "standin/shims/platform_library.h"
 
 namespace runvale {
@@ -200,10 +201,11 @@ void CreateBaseApi(const Timing& timing, Obj& base) {
   base.p = static_cast<IDispatch*>(p);
 }
 
-std::wstring WithoutSoftwarePrefix(std::wstring key) {
-  const std::wstring prefix = L"SOFTWARE\\";
-  for (std::size_t at; (at = key.find(prefix)) != std::wstring::npos;) key.erase(at, prefix.size());
-  return key;
+// Every "SOFTWARE\" of the key goes, in one pass as the platform string replaces.
+std::wstring WithoutSoftwarePrefix(const std::wstring& key) {
+  CZNQString text(key.c_str(), key.size());
+  text.Replace(L"SOFTWARE\\", L"");
+  return text.str();
 }
 
 // The path between double quotes, each double quote or ampersand inside it escaped by an ampersand.

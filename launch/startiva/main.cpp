@@ -1,6 +1,7 @@
 // Startiva: the CAD-host launcher (see startiva.h).
 //   Startiva [HOST]
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "launch/startiva/startiva.h"
@@ -18,18 +19,10 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--help" || a == "-h") return std::fputs(kUsage, stdout), 0;
-    if (!a.empty() && a[0] == '-') {
-      std::fprintf(stderr, "Startiva: unknown option %s\n%s", a.c_str(), kUsage);
-      return 2;
-    }
-  }
-  if (argc > 2) {
-    std::fprintf(stderr, "Startiva: one CAD host at most (%d given)\n%s", argc - 1, kUsage);
-    return 2;
-  }
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+    return std::fputs(kUsage, stdout), 0;
+  // The first argument is the host program of a second CAD host, whatever it looks like; any
+  // further one is not used.
   startiva::Context ctx;
   std::string why;
   if (!startiva::ProcessContext(argc, argv, ctx, why)) {

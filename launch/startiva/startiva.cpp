@@ -148,10 +148,8 @@ bool StartInstalledHost(const Context& ctx) {
   return true;
 }
 
-std::wstring ValueOrAbsent(const key& k, const wchar_t* name) {
-  const std::wstring v = read_string_value(k, name);
-  return v.size() <= 1 ? std::wstring() : v;
-}
+// A missing, empty or one-byte value reads as empty: absent. One character is a value.
+std::wstring ValueOrAbsent(const key& k, const wchar_t* name) { return read_string_value(k, name); }
 
 bool StartSecondHost(const Context& ctx) {
   std::string host;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "fileio/report_printf.h"
+#include "plottest/plot_test.h"
 #include "plottest/tests/log_capture.h"
 
 namespace rt = regression_tests;
@@ -148,4 +149,53 @@ TEST(BlockConfig, ReportsDoublesInShortForm) {
   ReportCapture report;
   EXPECT_TRUE(rt::ReadConfigBlockText(&t.row, 1, "Block_begin plot_a D[1] = 0.000025 Block_end", L"f", true));
   EXPECT_EQ(report.text, "\tReading block plot_a...\n\tD[1]=2.5e-05\n\tOK\nConfig file successfully loaded.\n");
+}
+
+namespace {
+
+// A block object that keeps what its handler was given.
+struct Recorder : rt::IRTBase {
+  std::string name;
+  bool IsReady() const override { return true; }
+  bool Execute() override { return true; }
+  int ints = -1, doubles = -1, strings = -1, calls = 0;
+  explicit Recorder(std::string n) : name(std::move(n)) {}
+  const char* GetName() const override { return name.c_str(); }
+  void ReadBlock(const rt::ConfigBlockRow& row) override {
+    ints = row.int_count;
+    doubles = row.double_count;
+    strings = row.string_count;
+    ++calls;
+  }
+};
+
+}  // namespace
+
+// The two tables the run manager reads with: their capacities, and a D entry refused in both.
+TEST(BlockConfig, TheManagerAndTestTablesHoldNoDoubles) {
+  const std::filesystem::path file =
+      std::filesystem::path(::testing::TempDir()) / ("tables-" + std::to_string(::getpid()) + ".txt");
+  struct Case {
+    void (*read)(const std::wstring&, const std::vector<rt::IRTBase*>&);
+    int ints, strings;
+  } cases[] = {{rt::ReadManagerConfigBlocks, 1, 1024}, {rt::ReadTestConfigBlocks, 1024, 2}};
+  for (const Case& c : cases) {
+    Recorder r("plot_a");
+    std::ofstream(file, std::ios::trunc) << "Block_begin plot_a I[0] = 1 Block_end";
+    c.read(file.wstring(), {&r});
+    EXPECT_EQ(r.calls, 1);
+    EXPECT_EQ(r.ints, c.ints);
+    EXPECT_EQ(r.doubles, 0);
+    EXPECT_EQ(r.strings, c.strings);
+
+    Recorder d("plot_a");
+    std::ofstream(file, std::ios::trunc) << "Block_begin plot_a D[0] = 1.5 Block_end";
+    LogCapture log;
+    ReportCapture report;
+    c.read(file.wstring(), {&d});
+    EXPECT_EQ(d.calls, 0);
+    EXPECT_EQ(report.text,
+              "Reading additional config file...\n\tReading block plot_a...\n\tERROR: Too big index. Can not process further.\n");
+  }
+  std::filesystem::remove(file);
 }

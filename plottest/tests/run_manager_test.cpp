@@ -115,21 +115,21 @@ TEST(RunManager, BlockForm) {
   m.RunTests();
   EXPECT_EQ(log.lines, (std::vector<std::string>{"0 curve: OK", "0 Was launched : 1 test. OK:1 FAIL:0"}));
 
-  // A stencil block: a fractional tolerance through D[0], and no second tolerance means no
-  // differing pixel is allowed, so identical images pass and the changed bar fails.
+  // A stencil block: the whole tolerance of I[0], and no second tolerance means no differing
+  // pixel is allowed, so identical images pass and the changed bar fails.
   WorkFolder h;
   ASSERT_TRUE(fs::create_directories(h.path / "refs"));
   h.Write("znq_post_config.txt",
           "block_begin CZNQGraphicalPlotRTManager_test\n I[0] = 2\n S[0] = \"same\" S[1] = \"changed\"\nBlock_end\n"
-          "Block_begin same\n I[0] = 0 D[0] = 0.05 I[1] = 0 I[2] = 2\n S[0] = \"curve.png\" S[1] = \"refs\"\nBlock_end\n"
+          "Block_begin same\n I[0] = 0 I[1] = 0 I[2] = 2\n S[0] = \"curve.png\" S[1] = \"refs\"\nBlock_end\n"
           "Block_begin changed\n S[0] = \"bars.png\"\nBlock_end\n");
   ASSERT_TRUE(rt::WriteExampleImages(h.path.string()));
   rt::CZNQGraphicalPlotRTManager stencils(h.Wide());
   log.lines.clear();
   stencils.LoadTests();
   ASSERT_EQ(stencils.Tests().size(), 2u);
-  EXPECT_DOUBLE_EQ(stencils.Tests()[0]->Config().tolerance, 0.05);
-  EXPECT_DOUBLE_EQ(stencils.Tests()[1]->Config().tolerance, 0.05);  // the shared entry, as for integers
+  EXPECT_DOUBLE_EQ(stencils.Tests()[0]->Config().tolerance, 0.0);
+  EXPECT_DOUBLE_EQ(stencils.Tests()[1]->Config().tolerance, 0.0);  // the shared entry
   stencils.RunTests();
   EXPECT_EQ(log.lines.front(), "0 same: OK");
   EXPECT_EQ(log.lines.back(), "0 Was launched : 2 tests. OK:1 FAIL:1");

@@ -42,6 +42,10 @@ dispatcher::request_settings dispatcher::read_request_settings() {
   return s;
 }
 
+std::chrono::seconds dispatcher::link_period(int setting) {
+  return std::chrono::seconds(setting > 0 ? setting : 60);
+}
+
 dispatcher::dispatcher(std::shared_ptr<processor> proc, boost::shared_ptr<client_launcher> launcher,
                        boost::shared_ptr<launch_queue> queue, std::chrono::seconds link_period)
     : processor_(std::move(proc)),

@@ -26,6 +26,10 @@ class dispatcher : public boost::enable_shared_from_this<dispatcher> {
   /// Loads the task store, gives the queue the cores of restored clients, starts the
   /// launcher (adopting or reporting the solvers of the previous run) and installs the
   /// queue's callbacks.
+  /// The link timer's period for a `link_timeout` setting: one of 0 or less takes the default
+  /// 60 s, since a timer that is already due when armed would spin an I/O thread on the check.
+  static std::chrono::seconds link_period(int setting);
+
   dispatcher(std::shared_ptr<processor> proc, boost::shared_ptr<client_launcher> launcher,
              boost::shared_ptr<launch_queue> queue, std::chrono::seconds link_period);
   ~dispatcher();

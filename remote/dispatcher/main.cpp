@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
 
   const int link = dispatcher_settings::link_timeout();
   auto core =
-      boost::make_shared<dispatcher>(proc, launcher, queue, std::chrono::seconds(link));
+      boost::make_shared<dispatcher>(proc, launcher, queue, dispatcher::link_period(link));
   core->start();
 
   std::unique_ptr<tcp_server> server;

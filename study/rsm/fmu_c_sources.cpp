@@ -217,8 +217,8 @@ void WriteModelDescriptionHeader(std::ostream& out, const ModelInfo& model, std:
 void WriteModelSource(std::ostream& out, const ModelInfo& model, const std::vector<bool>& served) {
   SetSourceNumberFormat(out);
   WriteBanner(out);
-  out << "\n// disable warnings from FMU SDK\n#ifdef _MSC_VER\n#pragma warning (disable:4018)\n"
-         "#pragma warning (disable:4090)\n#pragma warning (disable:4101)\n#endif\n";
+  out << "\n// disable warnings from FMU SDK\n#pragma warning (disable:4018)\n"
+         "#pragma warning (disable:4090)\n#pragma warning (disable:4101)\n";
   out << "\n#include <math.h>\n\n";
   Include(out, "modelDescription.h");
   Include(out, "fmuTemplate.h");
@@ -245,7 +245,6 @@ void WriteModelSource(std::ostream& out, const ModelInfo& model, const std::vect
   out << "\n// called by fmiInitialize() after setting eventInfo to defaults\n// Used to set the first time "
          "event, if any.\n"
          "void initialize(ModelInstance* comp, fmiEventInfo* eventInfo)\n{\n"
-         "    (void)comp;\n    (void)eventInfo;\n"
          "    //eventInfo->upcomingTimeEvent   = fmiTrue;\n    //eventInfo->nextEventTime       = 1 + "
          "comp->time;\n}\n";
   out << "\n// called by fmiGetReal, fmiGetContinuousStates and fmiGetDerivatives\n"
@@ -263,8 +262,7 @@ void WriteModelSource(std::ostream& out, const ModelInfo& model, const std::vect
   for (const auto& id : inIds) out << "        case " << id << "_ : return comp->r[" << id << "_];\n";
   out << "\n        default: return 0.0;\n    }\n}\n";
   out << "\n// called by fmiEventUpdate() after setting eventInfo to defaults\n"
-         "void eventUpdate(ModelInstance* comp, fmiEventInfo* eventInfo)\n{\n    (void)comp;\n    "
-         "(void)eventInfo;\n"
+         "void eventUpdate(ModelInstance* comp, fmiEventInfo* eventInfo)\n{\n"
          "    // eventInfo->upcomingTimeEvent   = fmiTrue;\n    // eventInfo->nextEventTime       = 1 + "
          "comp->time;\n"
          "    // i(int_out_) += 1;\n    // b(bool_out_) = !b(bool_out_);\n"

@@ -9,7 +9,7 @@ else the test fails, so that a new program gets its entry.
 the home folder, the temporary folder or the registry store). An unknown option: exit 2, the usage
 on standard error, nothing written. A missing input: a non-zero exit with a line on standard
 error, never an abort. Where a program's words and codes are fixed otherwise, that answer is the
-one asserted (the batch study starter, the setup program, the viewer, the calculator, the stand-in
+one asserted (the batch study starter, the CAD-host launcher, the setup program, the viewer, the calculator, the stand-in
 solver). Each run has no display, so a program that would open a window instead shows here too.
 """
 import os
@@ -209,6 +209,10 @@ def main():
                 # display, one line says so.
                 ok = (code == 1 and not out and err.decode().startswith(REMSETTA_NO_DISPLAY)
                       and err.decode().count("\n") == 1 and not left)
+            elif program == "Startiva" and argument != "--help":
+                # Its first argument is a second CAD host's program, whatever it looks like: an
+                # unknown word runs it as a run without one does, with a line on each step.
+                ok = code in (0, 1) and b"usage" not in (out + err).lower() and b"Startiva: " in out + err
             elif argument == "--help":
                 ok = code == 0 and b"usage" in out.lower() and out.lower().find(b"usage") <= 200 and not left
             else:

@@ -47,18 +47,11 @@ QString readStringSetting(QSettings& settings, const QString& key, const QString
 }
 
 int readIntSetting(QSettings& settings, const QString& key, int defaultValue) {
-  bool ok = false;
-  const int value = settings.value(key, defaultValue).toInt(&ok);
-  return ok ? value : defaultValue;
+  return settings.value(key, defaultValue).toInt();
 }
 
 bool readBoolSetting(QSettings& settings, const QString& key, bool defaultValue) {
-  const QVariant v = settings.value(key, defaultValue);
-  if (v.typeId() == QMetaType::Bool) return v.toBool();
-  const QString text = v.toString().trimmed().toLower();
-  if (text == QLatin1String("true") || text == QLatin1String("1")) return true;
-  if (text == QLatin1String("false") || text == QLatin1String("0")) return false;
-  return defaultValue;
+  return settings.value(key, defaultValue).toBool();
 }
 
 void writeStringSetting(QSettings& settings, const QString& key, const QString& value) {

@@ -85,10 +85,33 @@ TEST_F(SettingsTest, BadValuesInTheFileFallBackToTheDefaults) {
     Settings3D s("R");
     EXPECT_EQ(s.sampleCountOnX(), c.expected);
     EXPECT_EQ(s.sampleCountOnY(), c.expected);
-    EXPECT_FALSE(s.autoscale());
+    EXPECT_TRUE(s.autoscale());  // any text but "", "0" and "false" is true
     s.setSampleCountOnX(0);
     EXPECT_EQ(s.sampleCountOnX(), 40);
   }
+}
+
+// The typed readers convert as the stored value converts: no check of their own.
+TEST_F(SettingsTest, ReadersConvertTheStoredTextAsItConverts) {
+  struct Case {
+    const char* text;
+    int number;
+    bool flag;
+  };
+  const Case cases[] = {{"12", 12, true}, {"abc", 0, true},    {"", 0, false},    {"0", 0, false},
+                        {"false", 0, false}, {"FALSE", 0, false}, {"true", 0, true}, {"-3", -3, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    QSettings file(file_, QSettings::IniFormat);
+    file.setValue("k", QString::fromLatin1(c.text));
+    EXPECT_EQ(readIntSetting(file, "k", 40), c.number);
+    EXPECT_EQ(readBoolSetting(file, "k", !c.flag), c.flag);
+    EXPECT_EQ(readStringSetting(file, "k", "d"), QString::fromLatin1(c.text));
+  }
+  QSettings file(file_, QSettings::IniFormat);
+  EXPECT_EQ(readIntSetting(file, "missing", 40), 40);
+  EXPECT_TRUE(readBoolSetting(file, "missing", true));
+  EXPECT_EQ(readStringSetting(file, "missing", "d"), "d");
 }
 
 }  // namespace

@@ -215,6 +215,12 @@ TEST_F(RunvaleTest, FailuresOfTheProductGiveTheirLines) {
   }
   // Start without any folder, and with one that is missing.
   auto product = Product();
+  // The API key: every "SOFTWARE\" of the product key removed in one pass, so one that the
+  // removal itself joins stays.
+  std::ofstream(task_) << "<Project product_key=\"SOFTSOFTWARE\\WARE\\K\\SOFTWARE\\L\"/>";
+  fs::remove(record_);
+  EXPECT_EQ(Runvale({task_.string(), "-stop"}).code, 0);
+  EXPECT_EQ(Calls().rfind("load SOFTWARE\\K\\L\n", 0), 0u) << Calls();
   std::ofstream(task_) << "<Project product_key=\"K\"/>";
   Outcome o = Runvale({task_.string(), "-wait"});
   EXPECT_EQ(o.code, 3);

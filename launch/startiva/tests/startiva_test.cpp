@@ -227,6 +227,13 @@ TEST_F(StartivaTest, TheSecondHostStartsAPathOrACommandLine) {
   ASSERT_EQ(started_.size(), 1u);
   EXPECT_EQ(started_[0].argv, std::vector<std::string>{host});
   EXPECT_EQ(started_[0].folder, release.string() + "/R7");
+  // A folder of one character is a folder, not an absent value.
+  started_.clear();
+  fs::remove(release.string() + "/R7/zirpa.dat");
+  SetString(HKEY_LOCAL_MACHINE, ctx_.product_key, L"text", L"/");
+  startiva::Run(ctx_);
+  ASSERT_EQ(started_.size(), 1u);
+  EXPECT_EQ(started_[0].folder, "/");
 }
 
 TEST_F(StartivaTest, TheProgramStartsTheHostItself) {
@@ -248,18 +255,19 @@ TEST_F(StartivaTest, TheProgramStartsTheHostItself) {
   EXPECT_EQ(AddInValue(), 1);
 }
 
-// --help and a bad option do nothing else: the add-in stays off in the registry store.
-TEST_F(StartivaTest, TheProgramAnswersHelpAndBadOptionsWithoutTouchingTheRegistry) {
+// --help does nothing else: the add-in stays off in the registry store. Any other words are the
+// host argument and what follows it, which this edition does not use: it turns the add-in on.
+TEST_F(StartivaTest, TheProgramAnswersHelpAndTakesAnyOtherWordsAsTheHostArgument) {
   const auto help = launch_testing::RunProgram(STARTIVA_PROGRAM, {"--help"});
   EXPECT_EQ(help.code, 0);
   EXPECT_EQ(help.out.rfind("Usage: Startiva", 0), 0u) << help.out;
   EXPECT_EQ(AddInValue(), -1);
-  const auto bad = launch_testing::RunProgram(STARTIVA_PROGRAM, {"--bogus"});
-  EXPECT_EQ(bad.code, 2);
-  EXPECT_TRUE(bad.out.empty()) << bad.out;
-  EXPECT_EQ(launch_testing::RunProgram(STARTIVA_PROGRAM, {"a", "b"}).code, 2);
-  EXPECT_EQ(AddInValue(), -1);
   EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kAddIns));
+  for (const std::vector<std::string>& words : {std::vector<std::string>{"--bogus"}, {"a", "b"}}) {
+    SCOPED_TRACE(words[0]);
+    EXPECT_EQ(launch_testing::RunProgram(STARTIVA_PROGRAM, words).code, 0);
+    EXPECT_EQ(AddInValue(), 1);
+  }
 }
 
 // The program says what it did: the add-in turned on, and that no CAD host was there to start.

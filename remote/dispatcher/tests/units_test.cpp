@@ -22,6 +22,7 @@
 #include "platform/registry/registry.h"
 #include "remote/dispatcher/buffer_pool.h"
 #include "remote/dispatcher/command_line.h"
+#include "remote/dispatcher/dispatcher.h"
 #include "remote/dispatcher/file_buffer.h"
 #include "remote/dispatcher/file_paths.h"
 #include "remote/dispatcher/launch_queue.h"
@@ -83,6 +84,12 @@ TEST(Settings, RegistryValueWhenTheEnvironmentHasNone) {
   ::setenv("link_timeout", "9", 1);
   EXPECT_EQ(dispatcher_settings::link_timeout(), 9);  // the environment wins
   ::unsetenv("link_timeout");
+}
+
+TEST(Settings, LinkPeriodIsTheSettingInSecondsAndNeverZeroOrLess) {
+  const std::pair<int, long> cases[] = {{60, 60}, {1, 1}, {9, 9}, {3600, 3600}, {0, 60}, {-1, 60}, {-30, 60}};
+  for (const auto& [setting, seconds] : cases)
+    EXPECT_EQ(dispatcher::link_period(setting).count(), seconds) << setting;
 }
 
 TEST(Settings, SolverPathQueryAnswersOnlyTheSolverPathName) {

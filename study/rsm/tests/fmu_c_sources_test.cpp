@@ -74,3 +74,46 @@ TEST(FmuCSources, ProbesTakeTheInputsAlone) {
   // The plain polynomial header ends with the probe and an empty line.
   EXPECT_EQ(p.str().substr(p.str().size() - cases[2].body.size()), cases[2].body);
 }
+
+// The model source's fixed pieces, word for word: the warning pragmas, the includes, the
+// start values and the two event functions, which hold nothing but their comments.
+TEST(FmuCSources, ModelSourceHasItsFixedText) {
+  fmu::ModelInfo model;
+  model.inputs.resize(1);
+  model.inputs[0].firstValue = 0.5;
+  model.inputs[0].secondValue = 1.5;
+  model.outputs.resize(2);
+  model.outputs[0].kind = 2;
+  model.outputs[1].kind = 3;
+  std::ostringstream out;
+  fmu::c_src::SetSourceNumberFormat(out);
+  fmu::c_src::WriteModelSource(out, model, {true, true});
+  const std::string text = out.str();
+  const char* const pieces[] = {
+      "**********************************************/\n\n// disable warnings from FMU SDK\n"
+      "#pragma warning (disable:4018)\n#pragma warning (disable:4090)\n#pragma warning (disable:4101)\n\n"
+      "#include <math.h>\n\n#include \"modelDescription.h\"\n#include \"fmuTemplate.h\"\n"
+      "#include \"Veltra_RSMFmu.h\"\n\n// include code that implements the FMI based on the above definitions\n"
+      "#include \"fmuTemplate.c\"\n#include \"designSpace.h\"\n#include \"parameters.h\"\n#include \"probe.h\"\n"
+      "#include \"polynomial.h\"\n#include \"kriging.h\"\n\n// include goals data\n#include \"output_0.h\"\n"
+      "#include \"output_1.h\"\n\n",
+      "void setStartValues(ModelInstance *comp)\n{\n    comp->r[output_0_] = 0;\n    comp->r[der_output_0_] = 0;\n"
+      "    comp->r[output_1_] = 0;\n    comp->r[der_output_1_] = 0;\n"
+      "    comp->r[input_0_] = 5.00000000000000000e-01;\n}\n",
+      "\n// called by fmiInitialize() after setting eventInfo to defaults\n// Used to set the first time event, if "
+      "any.\nvoid initialize(ModelInstance* comp, fmiEventInfo* eventInfo)\n{\n"
+      "    //eventInfo->upcomingTimeEvent   = fmiTrue;\n    //eventInfo->nextEventTime       = 1 + comp->time;\n}\n",
+      "        case output_0_ : return setParametersAndProbe(comp, probe_output_0);\n"
+      "        case output_1_ : return setSubParametersAndProbe(comp, &output_1_design_space_params, probe_output_1);\n"
+      "\n        case input_0_ : return comp->r[input_0_];\n\n        default: return 0.0;\n    }\n}\n",
+      "\n// called by fmiEventUpdate() after setting eventInfo to defaults\n"
+      "void eventUpdate(ModelInstance* comp, fmiEventInfo* eventInfo)\n{\n"
+      "    // eventInfo->upcomingTimeEvent   = fmiTrue;\n    // eventInfo->nextEventTime       = 1 + comp->time;\n"
+      "    // i(int_out_) += 1;\n    // b(bool_out_) = !b(bool_out_);\n"
+      "    // if (i(int_out_)<12) copy(string_out_, month[i(int_out_)]);\n"
+      "    // else eventInfo->terminateSimulation = fmiTrue;\n}\n",
+  };
+  for (const char* piece : pieces) EXPECT_NE(text.find(piece), std::string::npos) << piece << "\nin:\n" << text;
+  EXPECT_EQ(text.find("(void)"), std::string::npos);
+  EXPECT_EQ(text.find("_MSC_VER"), std::string::npos);
+}

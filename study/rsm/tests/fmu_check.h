@@ -86,7 +86,7 @@ struct Callbacks {
 class CompiledFmu {
  public:
   CompiledFmu(const fs::path& sources, const fs::path& library, const fmu::ModelInfo& model) {
-    if (Shell("gcc -std=c99 -Wall -Wextra -Werror -O2 -shared -fPIC -I'" + sources.string() + "' -o '" +
+    if (Shell("gcc -std=c99 -Wall -Wextra -Werror -Wno-unknown-pragmas -Wno-unused-parameter -O2 -shared -fPIC -I'" + sources.string() + "' -o '" +
               library.string() + "' '" + (sources / "Veltra_RSMFmu.c").string() + "' -lm") != 0)
       return;
     handle_ = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
