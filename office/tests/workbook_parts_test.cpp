@@ -384,6 +384,7 @@ TEST(WorkbookParts, AMergedRangeIsShownAsOneCell) {
       for (int col = c.first.column; col <= c.last.column; ++col) book->SetCellValue(col, r, 1.0 * r * col);
     book->SetCurrentRange(c.first, c.last);
     book->SetBorder(1);
+    book->SetCurrentRange(c.first, c.last);
     book->MergeCells();
     ASSERT_TRUE(book->SaveWorkbook(nullptr, nullptr, false, nullptr)) << book->LastError();
     const auto styles = ParsedPart(file, "xl/styles.xml");
