@@ -278,7 +278,9 @@ bool CExcelXml::BuildPackage(CPackage& package, const fs::path& output, IExportP
         package.SetPart(part, WorksheetXml(sheet, cellStyles[tab.index], drawingId, progress),
                         ContentType("spreadsheetml.worksheet"));
       if (progress) progress->SetProgress(1.0);
-      if (sheetNames[tab.index] == activeSheet_ && !activeSheet_.empty()) activeTab = total - tab.position - 1;
+      // The tab shown first is the sheet given that name by the caller, compared with case; an
+      // unnamed first sheet matches when no sheet was named to be shown.
+      if (sheet.name == activeSheet_) activeTab = total - tab.position - 1;
     } else {
       const SExcelChart& chart = charts_[tab.index];
       ++sheetNumber;

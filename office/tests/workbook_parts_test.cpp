@@ -188,6 +188,25 @@ TEST(WorkbookParts, SheetEntriesIdsAndTheActiveTab) {
   second->SetActiveSheet(L"data");
   ASSERT_TRUE(second->SaveWorkbook(nullptr, nullptr, false, nullptr));
   EXPECT_FALSE(ParsedPart(other, "xl/workbook.xml").select_node("//workbookView/@activeTab"));
+  // The name compared is the one the caller gave: an unnamed first sheet is the tab shown when no
+  // name was given to show, and the template's name of it is not looked at.
+  struct Case {
+    const wchar_t* active;
+    const char* tab;  // "" for none
+  } cases[] = {{nullptr, "1"}, {L"Sheet1", ""}, {L"B", "0"}};
+  int n = 0;
+  for (const auto& c : cases) {
+    const fs::path file2 = dir / ("active" + std::to_string(n++) + ".xlsx");
+    auto book2 = Book(file2);
+    book2->AddSheet();
+    book2->SetCellValue(1, 1, 1.0);
+    book2->AddSheet();
+    book2->SetSheetName(L"B");
+    if (c.active) book2->SetActiveSheet(c.active);
+    ASSERT_TRUE(book2->SaveWorkbook(nullptr, nullptr, false, nullptr)) << book2->LastError();
+    const auto view = ParsedPart(file2, "xl/workbook.xml").select_node("//workbookView").node();
+    EXPECT_EQ(std::string(view.attribute("activeTab").value()), c.tab) << n;
+  }
 }
 
 TEST(WorkbookParts, AFirstSheetWithoutNameKeepsTheTemplatesAndEmptySheetsKeepTheirText) {
