@@ -150,12 +150,27 @@ void CExcelXml::SetBorder(int lineStyle) {
   auto& borders = styles_.borders;
   int index = -1;
   for (std::size_t i = 0; i < borders.size(); ++i)
-    if (borders[i].lineStyle == lineStyle) index = static_cast<int>(i);
+    if (borders[i].lineStyle == lineStyle && borders[i].weight == 2) index = static_cast<int>(i);
   if (index < 0) {
-    borders.push_back({lineStyle, 15});
+    borders.push_back({lineStyle, 15, 2});
     index = static_cast<int>(borders.size()) - 1;
   }
   CurrentCellFormat().border = index;
+}
+void CExcelXml::SetBorderWeight(int weight) {
+  if (!Current() || (weight != 1 && weight != 2 && weight != -4138 && weight != 4)) return;
+  SExcelCellFormat& record = CurrentCellFormat();
+  const int lineStyle = record.border >= 0 ? styles_.borders[record.border].lineStyle : 1;
+  auto& borders = styles_.borders;
+  int index = -1;
+  for (std::size_t i = 0; i < borders.size(); ++i)
+    if (borders[i].lineStyle == lineStyle && borders[i].weight == weight && borders[i].sides == 15)
+      index = static_cast<int>(i);
+  if (index < 0) {
+    borders.push_back({lineStyle, 15, weight});
+    index = static_cast<int>(borders.size()) - 1;
+  }
+  record.border = index;
 }
 void CExcelXml::MergeCells() {
   if (!Current()) return;
@@ -231,11 +246,12 @@ void SStyleLists::Prepare() {
         if (h >= 2) masks.insert(masks.end(), {1, 2});
         if (w >= 2 && h >= 2) masks.push_back(0);
       }
-      const int style = borders[f.border].lineStyle;
+      const int style = borders[f.border].lineStyle, weight = borders[f.border].weight;
       for (const int mask : masks)
-        if (std::none_of(borders.begin(), borders.end(),
-                         [&](const SExcelBorder& b) { return b.lineStyle == style && b.sides == mask; }))
-          borders.push_back({style, mask});
+        if (std::none_of(borders.begin(), borders.end(), [&](const SExcelBorder& b) {
+              return b.lineStyle == style && b.weight == weight && b.sides == mask;
+            }))
+          borders.push_back({style, mask, weight});
     }
   }
   // One xf per distinct key, in the order of the records.
@@ -283,11 +299,12 @@ void SStyleLists::FindMergedCellXf(const SExcelCellFormat& record, int row, int 
                    (row == frame.first.row ? 4 : 0) | (row == frame.last.row ? 8 : 0);
   const SExcelCellFormat& reference = record.members.empty() ? record : formats[record.members.front()];
   if (record.border < 0 || record.border >= static_cast<int>(borders.size())) return;
-  const int style = borders[record.border].lineStyle;
+  const int style = borders[record.border].lineStyle, weight = borders[record.border].weight;
   for (std::size_t i = 0; i < xfs.size(); ++i) {
     const SExcelXf& x = xfs[i];
     if (x.border < 0 || x.border >= static_cast<int>(borders.size())) continue;
-    if (borders[x.border].sides == mask && borders[x.border].lineStyle == style && x.font == reference.font &&
+    if (borders[x.border].sides == mask && borders[x.border].lineStyle == style &&
+        borders[x.border].weight == weight && x.font == reference.font &&
         x.fill == reference.fill) {
       xf = xfBase + static_cast<int>(i);
       return;
@@ -357,7 +374,7 @@ void CExcelXml::WriteStyles(CPackage& package, std::vector<SSheetStyles>& cellSt
         auto side = border.append_child(sides[k]);
         side.append_attribute("xmlns") = kMainNs;
         if (b.sides & (1 << k)) {
-          side.append_attribute("style") = LineStyleWord(b.lineStyle).c_str();
+          side.append_attribute("style") = LineStyleWord(b.lineStyle, b.weight).c_str();
           auto colour = side.append_child("color");
           colour.append_attribute("xmlns") = kMainNs;
           colour.append_attribute("indexed") = "64";

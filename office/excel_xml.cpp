@@ -383,7 +383,18 @@ void CExcelXml::SetColumnWidth(int column, double width) {
   sheet->columnWidths.erase(column);
 }
 
-std::string CExcelXml::LineStyleWord(int lineStyle) {
+std::string CExcelXml::LineStyleWord(int lineStyle, int weight) {
+  if (weight == 1 && lineStyle == 1) return "hair";
+  if (weight == 4 && lineStyle == 1) return "thick";
+  if (weight == -4138) {
+    switch (lineStyle) {
+      case 1: return "medium";
+      case -4115: return "mediumDashed";
+      case 4: return "mediumDashDot";
+      case 5: return "mediumDashDotDot";
+      default: break;
+    }
+  }
   switch (lineStyle) {
     case 1: return "thin";
     case -4115: return "dashed";

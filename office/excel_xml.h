@@ -48,6 +48,7 @@ struct SExcelFont {
 struct SExcelBorder {
   int lineStyle = 1;
   int sides = 15;
+  int weight = 2;  // thin, as a line style alone draws it
 };
 
 /// One formatting record: a cell or a range and the indices of what the style operations set on
@@ -172,6 +173,7 @@ class CExcelXml : public IZNQExcelOfficeManager,
   void SetAlignment(int horizontal, int vertical) override;
   void SetWrapText(bool wrap) override;
   void SetColumnWidth(int column, double width) override;
+  void SetBorderWeight(int weight) override;
 
   /// The package of the last save, for a writer that embeds it (the report's chart data).
   bool BuildPackage(CPackage& package, const std::filesystem::path& output, IExportProgress* progress = nullptr);
@@ -180,7 +182,7 @@ class CExcelXml : public IZNQExcelOfficeManager,
   /// the axis titles and the chart's points, as zip bytes with the parts stored.
   static bool BuildChartDataWorkbook(const SExcelChart& chart, std::string& bytes, std::wstring& why);
   /// The line-style words of the styles part; empty for a style the format has no word for.
-  static std::string LineStyleWord(int lineStyle);
+  static std::string LineStyleWord(int lineStyle, int weight = 2);
 
  private:
   void ClearWorkbook();

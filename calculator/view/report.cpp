@@ -202,8 +202,11 @@ bool WriteReport(const Document& doc, const std::string& document_path, const st
       book->SetWrapText(true);
     }
     if (look.frame) {
+      // A continuous hairline.
       book->SetCurrentCell(row, col);
       book->SetBorder(1);
+      book->SetCurrentCell(row, col);
+      book->SetBorderWeight(1);
     }
   }
   tabulon::CPackage package;

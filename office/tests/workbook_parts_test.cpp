@@ -704,3 +704,40 @@ TEST(WorkbookParts, StyleRecordsAndTheirIndices) {
     }
   }
 }
+
+// Border weights: the words of the styles part for a line style and a weight.
+TEST(WorkbookParts, BorderWeights) {
+  struct Case {
+    int lineStyle;  // 0: no line style set
+    int weight;
+    const char* word;
+  } cases[] = {{1, 1, "hair"}, {1, 2, "thin"}, {1, -4138, "medium"}, {1, 4, "thick"},
+               {-4115, -4138, "mediumDashed"}, {4, -4138, "mediumDashDot"}, {5, -4138, "mediumDashDotDot"},
+               {-4118, 1, "dotted"}, {0, 1, "hair"}};
+  TempDir dir;
+  int n = 0;
+  for (const auto& c : cases) {
+    const fs::path file = dir / ("w" + std::to_string(n++) + ".xlsx");
+    auto book = Book(file);
+    book->AddSheet();
+    book->SetCellValue(1, 1, 1.0);
+    if (c.lineStyle) {
+      book->SetCurrentCell(1, 1);
+      book->SetBorder(c.lineStyle);
+    }
+    book->SetCurrentCell(1, 1);
+    book->SetBorderWeight(c.weight);
+    ASSERT_TRUE(book->SaveWorkbook(nullptr, nullptr, false, nullptr)) << book->LastError();
+    const auto styles = ParsedPart(file, "xl/styles.xml");
+    const auto ws = ParsedPart(file, "xl/worksheets/sheet1.xml");
+    const int s = ws.select_node("//c[@r='A1']").node().attribute("s").as_int(-1);
+    int k = 0, borderId = -1;
+    for (auto xf : styles.child("styleSheet").child("cellXfs").children("xf"))
+      if (k++ == s) borderId = xf.attribute("borderId").as_int();
+    k = 0;
+    std::string word;
+    for (auto b : styles.child("styleSheet").child("borders").children("border"))
+      if (k++ == borderId) word = b.child("top").attribute("style").value();
+    EXPECT_EQ(word, c.word) << n;
+  }
+}
