@@ -660,6 +660,27 @@ TEST(WorkbookParts, StyleRecordsAndTheirIndices) {
        {"numFmtId=0 fontId=0 fillId=2 borderId=0 applyFill=1", "numFmtId=0 fontId=1 fillId=0 borderId=0"},
        {"ff0000"},
        {{"A1", "1"}}},
+      {"no line style removes the record's border",
+       {{1, 1}},
+       [](IZNQExcelOfficeManager& b) {
+         b.SetCurrentCell(1, 1);
+         b.SetBorder(1);
+         b.SetCurrentCell(1, 1);
+         b.SetBorder(-4142);
+       },
+       {"numFmtId=0 fontId=0 fillId=0 borderId=0"},
+       {},
+       {{"A1", "1"}}},
+      {"two colours on one cell keep both fills, the cell the second",
+       {{1, 1}},
+       [](IZNQExcelOfficeManager& b) {
+         b.SetCurrentCell(1, 1);
+         b.SetFillColor(1, 1, 0x0000FF, true);
+         b.SetFillColor(1, 1, 0x00FF00, true);
+       },
+       {"numFmtId=0 fontId=0 fillId=3 borderId=0 applyFill=1"},
+       {"ff0000", "00ff00"},
+       {{"A1", "1"}}},
       {"a merged range shows its value once and frames its edges",
        {{1, 1}, {2, 1}, {1, 2}, {2, 2}},
        [](IZNQExcelOfficeManager& b) {
