@@ -1,6 +1,6 @@
 // The chart writer. Elements go in the order the chart schema fixes; values the schema does
-// not allow (marker sizes, gap widths, overlaps, an axis minimum not below its maximum, a
-// unit that is not positive) are left out or brought into range rather than written.
+// not allow (marker sizes, gap widths, overlaps, axis bounds and units that are not finite
+// numbers) are left out or brought into range rather than written.
 #include "office/chart_xml.h"
 
 #include <algorithm>

@@ -72,50 +72,12 @@ namespace {
 
 // A list element's "count" as a number: absent or not a number counts as 0.
 int ListCount(pugi::xml_node list) { return list ? std::atoi(list.attribute("count").value()) : 0; }
-void SetListCount(pugi::xml_node list, int count) {
-  if (list && list.attribute("count")) list.attribute("count") = count;
-}
 
 // The first child of a node whose name equals `name` without regard to case.
 pugi::xml_node FindChild(pugi::xml_node node, const char* name) {
   for (auto child : node.children())
     if (child.type() == pugi::node_element && strcasecmp(child.name(), name) == 0) return child;
   return {};
-}
-
-std::string StyleRgb(int colour) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02x%02x%02x", colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-  return text;
-}
-
-// A font of the styles part: bold, colour, size and underline; 0 colour is the theme's text colour.
-struct SFontKey {
-  bool bold = false;
-  int color = 0, size = 0, underline = -4142;
-  auto Key() const { return std::tie(bold, color, size, underline); }
-  bool operator==(const SFontKey& o) const { return Key() == o.Key(); }
-};
-
-struct SBorderKey {
-  int lineStyle = 1, sides = 15;
-  bool operator==(const SBorderKey& o) const { return lineStyle == o.lineStyle && sides == o.sides; }
-};
-
-struct SXfKey {
-  int font = -1, fill = -1, border = -1, indent = -1;
-  int horizontal = 0, vertical = 0;
-  bool wrap = false;
-  auto Key() const { return std::tie(font, fill, border, indent, horizontal, vertical, wrap); }
-  bool operator==(const SXfKey& o) const { return Key() == o.Key(); }
-};
-
-template <class T>
-int IndexOf(std::vector<T>& list, const T& item) {
-  const auto it = std::find(list.begin(), list.end(), item);
-  if (it != list.end()) return static_cast<int>(it - list.begin());
-  list.push_back(item);
-  return static_cast<int>(list.size()) - 1;
 }
 
 }  // namespace
@@ -218,197 +180,7 @@ bool CExcelXml::BuildPackage(CPackage& package, const fs::path& output, IExportP
   // Styles: written only when a style operation made a record. The template's entries stay in
   // front; the workbook's fonts, fills, borders and xfs take the indices after them.
   std::vector<SSheetStyles> cellStyles(sheets_.size());
-  bool anyFormat = false;
-  for (const auto& f : formats_) anyFormat = anyFormat || !f.empty();
-  const std::string stylesPart = "xl/styles.xml";
-  pugi::xml_document styles;
-  if (anyFormat && package.ReadXml(stylesPart, styles) && FindChild(styles, "styleSheet")) {
-    auto sheet = FindChild(styles, "styleSheet");
-    std::vector<SFontKey> fonts;
-    std::vector<int> fills;
-    std::vector<SBorderKey> borders;
-    std::vector<SXfKey> xfs;
-    // Fill colours and the line styles of the borders in the order they were set.
-    for (const auto& list : formats_)
-      for (const auto& f : list) {
-        if (f.fill) IndexOf(fills, *f.fill);
-        if (f.border && *f.border != -4142) IndexOf(borders, SBorderKey{*f.border, 15});
-      }
-    struct Look {
-      SCellStyle style;
-      bool hasFont = false;
-      int sides = 15;
-    };
-    std::vector<std::map<std::pair<int, int>, Look>> looks(sheets_.size());
-    for (std::size_t i = 0; i < sheets_.size(); ++i) {
-      auto& look = looks[i];
-      for (const auto& f : formats_[i]) {
-        if (f.first.row < 1 || f.first.column < 1) continue;
-        const SExcelCellPos last = f.last.row >= 1 && f.last.column >= 1 ? f.last : f.first;
-        const int r0 = std::min(f.first.row, last.row), r1 = std::min(std::max(f.first.row, last.row), kMaxRows);
-        const int c0 = std::min(f.first.column, last.column);
-        const int c1 = std::min(std::max(f.first.column, last.column), kMaxColumns);
-        const bool merged = f.merged && (r0 != r1 || c0 != c1);
-        // Only cells with a value are written, so only they take a style.
-        for (int r = r0; r <= std::min(r1, sheets_[i].maxRow); ++r)
-          for (int c = c0; c <= std::min(c1, sheets_[i].maxColumn); ++c) {
-            if (!sheets_[i].Find(r, c)) continue;
-            Look& l = look[{r, c}];
-            SCellStyle& s = l.style;
-            if (f.bold) s.bold = *f.bold;
-            if (f.size) s.size = *f.size;
-            if (f.color) s.color = *f.color;
-            if (f.underline) s.underline = *f.underline;
-            l.hasFont = l.hasFont || f.bold || f.size || f.color || f.underline;
-            if (f.fill) s.fill = *f.fill;
-            if (f.border) s.border = *f.border;
-            if (f.indent) s.indent = *f.indent;
-            if (f.horizontal) s.horizontal = *f.horizontal;
-            if (f.vertical) s.vertical = *f.vertical;
-            if (f.wrap) s.wrap = *f.wrap;
-            if (merged) {
-              // A merged range is shown as one cell: its border only on the outer edges, its
-              // value only in its top-left cell.
-              l.sides = (c == c0 ? 1 : 0) | (c == c1 ? 2 : 0) | (r == r0 ? 4 : 0) | (r == r1 ? 8 : 0);
-              if (r != r0 || c != c0) cellStyles[i].hidden.insert({r, c});
-            } else {
-              l.sides = 15;
-            }
-          }
-      }
-    }
-    // Merge variants of the borders follow the borders the operations made: for each merged
-    // range with a border, the sides of its corners, then its edges, then its inside.
-    for (const auto& list : formats_)
-      for (const auto& f : list) {
-        if (!f.merged || !f.border || *f.border == -4142 || f.first.row < 1 || f.last.row < 1) continue;
-        const int w = std::abs(f.last.column - f.first.column), h = std::abs(f.last.row - f.first.row);
-        std::vector<int> masks;
-        if (w == 0 && h >= 1) {
-          masks = {7, 11};
-          if (h >= 2) masks.push_back(3);
-        } else if (h == 0 && w >= 1) {
-          masks = {13, 14};
-          if (w >= 2) masks.push_back(12);
-        } else if (w >= 1 && h >= 1) {
-          masks = {5, 9, 6, 10};
-          if (w >= 2) masks.insert(masks.end(), {4, 8});
-          if (h >= 2) masks.insert(masks.end(), {1, 2});
-          if (w >= 2 && h >= 2) masks.push_back(0);
-        }
-        for (const int mask : masks) IndexOf(borders, SBorderKey{*f.border, mask});
-      }
-    // Fonts and xfs in the order of the records that style the cells.
-    auto assign = [&](std::size_t i, const std::pair<int, int>& at, const Look& l) {
-      if (cellStyles[i].xf.count(at)) return;
-      SXfKey key;
-      if (l.hasFont) key.font = IndexOf(fonts, SFontKey{l.style.bold, l.style.color < 0 ? 0 : l.style.color,
-                                                        l.style.size, l.style.underline});
-      if (l.style.fill >= 0) key.fill = IndexOf(fills, l.style.fill);
-      if (l.style.border != -1 && l.style.border != -4142) key.border = IndexOf(borders, SBorderKey{l.style.border, l.sides});
-      if (l.style.indent > 0) key.indent = l.style.indent;
-      key.horizontal = l.style.horizontal;
-      key.vertical = l.style.vertical;
-      key.wrap = l.style.wrap;
-      cellStyles[i].xf[at] = IndexOf(xfs, key);
-    };
-    for (std::size_t i = 0; i < sheets_.size(); ++i)
-      for (const auto& f : formats_[i]) {
-        if (f.first.row < 1 || f.first.column < 1) continue;
-        const SExcelCellPos last = f.last.row >= 1 && f.last.column >= 1 ? f.last : f.first;
-        const int r0 = std::min(f.first.row, last.row), r1 = std::min(std::max(f.first.row, last.row), sheets_[i].maxRow);
-        const int c0 = std::min(f.first.column, last.column);
-        const int c1 = std::min(std::max(f.first.column, last.column), sheets_[i].maxColumn);
-        for (int r = r0; r <= r1; ++r)
-          for (int c = c0; c <= c1; ++c)
-            if (const auto it = looks[i].find({r, c}); it != looks[i].end()) assign(i, it->first, it->second);
-      }
-
-    auto fillsNode = FindChild(sheet, "fills");
-    const int fillBase = ListCount(fillsNode);
-    if (fillsNode) {
-      for (const int colour : fills) {
-        auto pattern = fillsNode.append_child("fill").append_child("patternFill");
-        pattern.append_attribute("patternType") = "solid";
-        pattern.append_child("fgColor").append_attribute("rgb") = StyleRgb(colour).c_str();
-        pattern.append_child("bgColor").append_attribute("indexed") = "64";
-      }
-      SetListCount(fillsNode, fillBase + static_cast<int>(fills.size()));
-    }
-    auto bordersNode = FindChild(sheet, "borders");
-    const int borderBase = ListCount(bordersNode);
-    if (bordersNode) {
-      for (const auto& b : borders) {
-        auto border = bordersNode.append_child("border");
-        border.append_attribute("xmlns") = kMainNs;
-        const char* sides[] = {"left", "right", "top", "bottom", "diagonal"};
-        for (int k = 0; k < 5; ++k) {
-          auto side = border.append_child(sides[k]);
-          side.append_attribute("xmlns") = kMainNs;
-          if (b.sides & (1 << k)) {
-            side.append_attribute("style") = LineStyleWord(b.lineStyle).c_str();
-            auto colour = side.append_child("color");
-            colour.append_attribute("xmlns") = kMainNs;
-            colour.append_attribute("indexed") = "64";
-          }
-        }
-      }
-      SetListCount(bordersNode, borderBase + static_cast<int>(borders.size()));
-    }
-    auto fontsNode = FindChild(sheet, "fonts");
-    const int fontBase = ListCount(fontsNode);
-    if (fontsNode) {
-      for (const auto& f : fonts) {
-        auto font = fontsNode.append_child("font");
-        if (f.bold) font.append_child("b");
-        if (f.underline != -4142) {
-          auto u = font.append_child("u");
-          if (f.underline == -4119) u.append_attribute("val") = "double";
-          else if (f.underline == 4) u.append_attribute("val") = "singleAccounting";
-          else if (f.underline == 5) u.append_attribute("val") = "doubleAccounting";
-        }
-        if (f.size > 0) font.append_child("sz").append_attribute("val") = f.size;
-        auto colour = font.append_child("color");
-        if (f.color == 0) colour.append_attribute("theme") = "1";
-        else colour.append_attribute("rgb") = StyleRgb(f.color).c_str();
-        font.append_child("name").append_attribute("val") = "Calibri";
-        font.append_child("family").append_attribute("val") = "2";
-        font.append_child("scheme").append_attribute("val") = "minor";
-      }
-      SetListCount(fontsNode, fontBase + static_cast<int>(fonts.size()));
-    }
-    auto xfsNode = FindChild(sheet, "cellXfs");
-    const int xfBase = ListCount(xfsNode);
-    if (xfsNode) {
-      for (const auto& k : xfs) {
-        auto xf = xfsNode.append_child("xf");
-        xf.append_attribute("numFmtId") = "0";
-        const int fontId = k.font < 0 ? 0 : fontBase + k.font;
-        const int fillId = k.fill < 0 ? 0 : fillBase + k.fill;
-        const int borderId = k.border < 0 ? 0 : borderBase + k.border;
-        xf.append_attribute("fontId") = fontId;
-        xf.append_attribute("fillId") = fillId;
-        xf.append_attribute("borderId") = borderId;
-        if (k.fill >= 0 && fillId != 0) xf.append_attribute("applyFill") = "1";
-        if (k.border >= 0 && borderId != 0) xf.append_attribute("applyBorder") = "1";
-        if (k.indent > 0 || k.horizontal || k.vertical || k.wrap) {
-          auto alignment = xf.append_child("alignment");
-          if (k.indent > 0 || k.horizontal == -4131) alignment.append_attribute("horizontal") = "left";
-          else if (k.horizontal == -4108) alignment.append_attribute("horizontal") = "center";
-          else if (k.horizontal == -4152) alignment.append_attribute("horizontal") = "right";
-          if (k.vertical == -4160) alignment.append_attribute("vertical") = "top";
-          else if (k.vertical == -4108) alignment.append_attribute("vertical") = "center";
-          else if (k.vertical == -4107) alignment.append_attribute("vertical") = "bottom";
-          if (k.wrap) alignment.append_attribute("wrapText") = "1";
-          if (k.indent > 0) alignment.append_attribute("indent") = k.indent;
-        }
-      }
-      SetListCount(xfsNode, xfBase + static_cast<int>(xfs.size()));
-    }
-    for (auto& sheetStyles : cellStyles)
-      for (auto& [at, xf] : sheetStyles.xf) xf += xfBase;
-    package.WriteXml(stylesPart, styles);
-  }
+  WriteStyles(package, cellStyles);
 
   // Tabs in tab order. Each new sheet entry goes before the first one, so the workbook lists
   // its tabs in reverse, the template's first sheet last; sheets and chart sheets share one
@@ -506,7 +278,9 @@ bool CExcelXml::BuildPackage(CPackage& package, const fs::path& output, IExportP
         package.SetPart(part, WorksheetXml(sheet, cellStyles[tab.index], drawingId, progress),
                         ContentType("spreadsheetml.worksheet"));
       if (progress) progress->SetProgress(1.0);
-      if (sheetNames[tab.index] == activeSheet_ && !activeSheet_.empty()) activeTab = total - tab.position - 1;
+      // The tab shown first is the sheet given that name by the caller, compared with case; an
+      // unnamed first sheet matches when no sheet was named to be shown.
+      if (sheet.name == activeSheet_) activeTab = total - tab.position - 1;
     } else {
       const SExcelChart& chart = charts_[tab.index];
       ++sheetNumber;

@@ -51,12 +51,11 @@ void CExcelXml::ClearWorkbook() {
   stringIndex_.clear();
   sheets_.clear();
   charts_.clear();
-  formats_.clear();
+  styles_ = SStyleLists();
   definedNames_.clear();
   currentSheet_ = -1;
   seriesChart_ = seriesIndex_ = -1;
-  selFirst_ = selLast_ = SExcelCellPos{};
-  openFormat_ = -1;
+  pending_ = SExcelCellFormat();
 }
 
 bool CExcelXml::CreateWorkbook(const wchar_t* templatePath, const wchar_t* outputPath) {
@@ -218,10 +217,8 @@ void CExcelXml::GetDefinedNameCell(const wchar_t* name, int* row, int* column) {
 
 void CExcelXml::AddSheet() {
   sheets_.emplace_back();
-  formats_.emplace_back();
   sheets_.back().tabPosition = static_cast<int>(sheets_.size() + charts_.size()) - 1;
   currentSheet_ = static_cast<int>(sheets_.size()) - 1;
-  openFormat_ = -1;
 }
 
 int CExcelXml::AddChart() {
@@ -266,23 +263,25 @@ void CExcelXml::SetSheetTag(int tag) {
   if (SExcelSheet* sheet = Current()) sheet->tag = tag;
 }
 
+// A selection only moves the pending record; its last cell stays as it was for a single cell.
 void CExcelXml::SetCurrentCell(int row, int column) {
-  selFirst_ = {column, row};
-  selLast_ = {column, row};
-  openFormat_ = -1;
+  pending_.first = {column, row};
+  pending_.isRange = false;
+  pending_.merged = false;
 }
 
 void CExcelXml::SetCurrentRange(SExcelCellPos first, SExcelCellPos last) {
-  selFirst_ = first;
-  selLast_ = last;
-  openFormat_ = -1;
+  pending_.first = first;
+  pending_.last = last;
+  pending_.isRange = true;
+  pending_.merged = false;
 }
 
 void CExcelXml::SetSeriesRange(bool xValues) {
   SExcelSeries* s = CurrentSeries();
   if (!s) return;
-  (xValues ? s->xFirst : s->valuesFirst) = selFirst_;
-  (xValues ? s->xLast : s->valuesLast) = selLast_;
+  (xValues ? s->xFirst : s->valuesFirst) = pending_.first;
+  (xValues ? s->xLast : s->valuesLast) = pending_.last;
 }
 
 void CExcelXml::SetSeriesColor(int color) {
@@ -377,64 +376,6 @@ void CExcelXml::SetPointMarkerStyle(int point, int style) {
   PointField(CurrentSeries(), point, [&](SPointFormat& p) { p.markerStyle = style; });
 }
 
-SCellFormat& CExcelXml::FormatFor(int row, int column, bool atCell) {
-  auto& formats = formats_[currentSheet_];
-  if (atCell) {
-    SCellFormat f;
-    f.first = f.last = {column, row};
-    formats.push_back(f);
-    return formats.back();
-  }
-  if (openFormat_ < 0) {
-    SCellFormat f;
-    f.first = selFirst_;
-    f.last = selLast_.row >= 1 ? selLast_ : selFirst_;
-    formats.push_back(f);
-    openFormat_ = static_cast<int>(formats.size()) - 1;
-  }
-  return formats[openFormat_];
-}
-
-void CExcelXml::SetFillColor(int row, int column, int color, bool atCell) {
-  if (Current()) FormatFor(row, column, atCell).fill = color & 0xFFFFFF;
-}
-void CExcelXml::SetFontColor(int row, int column, int color, bool atCell) {
-  if (Current()) FormatFor(row, column, atCell).color = color & 0xFFFFFF;
-}
-void CExcelXml::SetFontBold(int row, int column, bool bold, bool atCell) {
-  if (Current()) FormatFor(row, column, atCell).bold = bold;
-}
-void CExcelXml::SetFontSize(int row, int column, int size, bool atCell) {
-  if (Current()) FormatFor(row, column, atCell).size = size;
-}
-void CExcelXml::SetFontUnderline(int row, int column, int kind, bool atCell) {
-  if (Current()) FormatFor(row, column, atCell).underline = kind;
-}
-void CExcelXml::SetBorder(int lineStyle) {
-  if (!Current()) return;
-  if (lineStyle != -4142 && LineStyleWord(lineStyle).empty()) {
-    // A line style the format has no word for would make the styles part invalid.
-    platform::WriteProductLog(1, L"Tabulon: unknown line style " + std::to_wstring(lineStyle) + L" ignored");
-    return;
-  }
-  FormatFor(0, 0, false).border = lineStyle;
-}
-void CExcelXml::MergeCells() {
-  if (Current()) FormatFor(0, 0, false).merged = true;
-}
-void CExcelXml::SetIndent(int level) {
-  if (Current()) FormatFor(0, 0, false).indent = std::clamp(level, 0, 250);
-}
-
-void CExcelXml::SetAlignment(int horizontal, int vertical) {
-  if (!Current()) return;
-  SCellFormat& f = FormatFor(0, 0, false);
-  if (horizontal == -4131 || horizontal == -4108 || horizontal == -4152) f.horizontal = horizontal;
-  if (vertical == -4160 || vertical == -4108 || vertical == -4107) f.vertical = vertical;
-}
-void CExcelXml::SetWrapText(bool wrap) {
-  if (Current()) FormatFor(0, 0, false).wrap = wrap;
-}
 void CExcelXml::SetColumnWidth(int column, double width) {
   SExcelSheet* sheet = Current();
   if (!sheet || column < 1 || column > kMaxColumns || !(width >= 0) || width > 255) return;
@@ -442,7 +383,18 @@ void CExcelXml::SetColumnWidth(int column, double width) {
   sheet->columnWidths.erase(column);
 }
 
-std::string CExcelXml::LineStyleWord(int lineStyle) {
+std::string CExcelXml::LineStyleWord(int lineStyle, int weight) {
+  if (weight == 1 && lineStyle == 1) return "hair";
+  if (weight == 4 && lineStyle == 1) return "thick";
+  if (weight == -4138) {
+    switch (lineStyle) {
+      case 1: return "medium";
+      case -4115: return "mediumDashed";
+      case 4: return "mediumDashDot";
+      case 5: return "mediumDashDotDot";
+      default: break;
+    }
+  }
   switch (lineStyle) {
     case 1: return "thin";
     case -4115: return "dashed";

@@ -35,13 +35,43 @@ struct SExcelSheet {
   const CellValue* Find(int row, int column) const;
 };
 
-/// One formatting record: what a style operation set on a cell or a range.
-struct SCellFormat {
-  SExcelCellPos first, last;
-  std::optional<bool> bold;
-  std::optional<int> size, color, underline, fill, border, indent, horizontal, vertical;
-  std::optional<bool> wrap;
+/// A font record, made for one cell; equal fonts are merged at save.
+struct SExcelFont {
+  bool bold = false;
+  int color = 0;  // 0: the theme's text colour
+  int size = 0;   // written only above 0
+  int underline = -4142;
+  int row = 0, column = 0, sheet = 0;
+};
+
+/// A border: a line style on the sides of a mask (1 left, 2 right, 4 top, 8 bottom, 16 diagonal).
+struct SExcelBorder {
+  int lineStyle = 1;
+  int sides = 15;
+  int weight = 2;  // thin, as a line style alone draws it
+};
+
+/// One formatting record: a cell or a range and the indices of what the style operations set on
+/// it (-1: none). Alignment and wrapping are kept beside the four indices of the record's key.
+struct SExcelCellFormat {
+  int font = -1, fill = -1, border = -1, indent = -1;
+  int horizontal = 0, vertical = 0;  // 0: not set
+  int wrap = -1;                     // -1: not set
+  int xf = -1;
+  SExcelCellPos first{0, 0}, last{0, 0};
+  bool isRange = false;
   bool merged = false;
+  std::vector<int> members;
+  int parent = -1;
+  int sheet = 0;
+};
+
+/// One distinct combination of a record's font, fill, border and indent (and alignment).
+struct SExcelXf {
+  int font = -1, fill = -1, border = -1, indent = -1;
+  int horizontal = 0, vertical = 0, wrap = -1;
+  auto Key() const { return std::tie(font, fill, border, indent, horizontal, vertical, wrap); }
+  bool operator==(const SExcelXf& o) const { return Key() == o.Key(); }
 };
 
 /// The style index of each styled cell of a sheet, and the cells of merged ranges that show no
@@ -51,15 +81,27 @@ struct SSheetStyles {
   std::set<std::pair<int, int>> hidden;
 };
 
-/// The resolved look of one cell.
-struct SCellStyle {
-  bool bold = false;
-  int size = 0, color = -1, underline = -4142;
-  int fill = -1, border = -1, indent = 0;
-  int horizontal = 0, vertical = 0;  // 0: not set
-  bool wrap = false;
-  auto Key() const { return std::tie(bold, size, color, underline, fill, border, indent, horizontal, vertical, wrap); }
-  bool operator<(const SCellStyle& o) const { return Key() < o.Key(); }
+/// The style lists of a workbook (fonts, fill colours, borders, cell formats and xfs) and the
+/// look-ups the save makes in them.
+struct SStyleLists {
+  std::vector<SExcelFont> fonts;
+  std::vector<int> fills;
+  std::vector<SExcelBorder> borders;
+  std::vector<SExcelCellFormat> formats;
+  std::vector<SExcelXf> xfs;
+  bool merged = false;
+  int firstMergeBorder = 0;
+  int xfBase = 0;
+  int currentSheet = 0;
+
+  void Prepare();
+  int CellStyleIndex(int row, int column) const;
+  bool MergedCellStyleIndex(int row, int column, int& xf) const;
+
+ private:
+  bool Covers(const SExcelCellFormat& f, int row, int column) const;
+  bool FindNestedMergedStyle(const SExcelCellFormat& range, int row, int column, int& xf, bool& hidden) const;
+  void FindMergedCellXf(const SExcelCellFormat& record, int row, int column, int& xf) const;
 };
 
 class CExcelXml : public IZNQExcelOfficeManager,
@@ -131,6 +173,7 @@ class CExcelXml : public IZNQExcelOfficeManager,
   void SetAlignment(int horizontal, int vertical) override;
   void SetWrapText(bool wrap) override;
   void SetColumnWidth(int column, double width) override;
+  void SetBorderWeight(int weight) override;
 
   /// The package of the last save, for a writer that embeds it (the report's chart data).
   bool BuildPackage(CPackage& package, const std::filesystem::path& output, IExportProgress* progress = nullptr);
@@ -139,14 +182,19 @@ class CExcelXml : public IZNQExcelOfficeManager,
   /// the axis titles and the chart's points, as zip bytes with the parts stored.
   static bool BuildChartDataWorkbook(const SExcelChart& chart, std::string& bytes, std::wstring& why);
   /// The line-style words of the styles part; empty for a style the format has no word for.
-  static std::string LineStyleWord(int lineStyle);
+  static std::string LineStyleWord(int lineStyle, int weight = 2);
 
  private:
   void ClearWorkbook();
   SExcelSheet* Current();
   SExcelChart* Chart(int chart);
   SExcelSeries* CurrentSeries();
-  SCellFormat& FormatFor(int row, int column, bool atCell);
+  SExcelCellFormat& CurrentCellFormat();
+  int FindCellFormat(int row, int column);
+  SExcelCellFormat& FormatFor(int row, int column, bool atCell);
+  void SetFontAttribute(int row, int column, bool atCell, int kind, int value);
+  /// Appends the style lists to the styles part and gives each written cell its index.
+  void WriteStyles(CPackage& package, std::vector<SSheetStyles>& cellStyles);
   std::string WorksheetXml(const SExcelSheet& sheet, const SSheetStyles& styles, const std::string& drawingId,
                            IExportProgress* progress);
   int StringIndex(const std::wstring& text);
@@ -165,13 +213,11 @@ class CExcelXml : public IZNQExcelOfficeManager,
   std::filesystem::path outputPath_;
   std::vector<SExcelSheet> sheets_;
   std::vector<SExcelChart> charts_;
-  std::vector<std::vector<SCellFormat>> formats_;  // per sheet
+  SStyleLists styles_;
+  SExcelCellFormat pending_;  // the selection, until a style operation makes it a record
   int currentSheet_ = -1;
   int seriesChart_ = -1, seriesIndex_ = -1;
   std::vector<std::pair<std::wstring, std::wstring>> definedNames_;
-  // The style selection.
-  SExcelCellPos selFirst_, selLast_;
-  int openFormat_ = -1;
 };
 
 }  // namespace tabulon

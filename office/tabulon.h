@@ -117,6 +117,9 @@ class IZNQExcelOfficeManager : public IZNQUnknown {
   /// The width of a whole column of the current sheet, in characters; the width set last wins
   /// over an earlier one and over AutoFitColumns.
   virtual void SetColumnWidth(int column, double width) = 0;
+  /// Weight of the current style selection's border line, in the automation numbering: 1
+  /// hairline, 2 thin, -4138 medium, 4 thick; a selection without a border gets a continuous one.
+  virtual void SetBorderWeight(int weight) = 0;
 };
 
 /// Report styles: 1 to 5 paragraph styles, 6 the hyperlink character style.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include <boost/make_shared.hpp>
@@ -112,17 +113,18 @@ bool WriteReport(const Document& doc, const std::string& document_path, const st
   auto number = [&](long col, long row, double value) {
     book->SetCellValue(static_cast<int>(col), static_cast<int>(row), CellValue(value));
   };
-  auto bold = [&](long col, long row) { book->SetFontBold(static_cast<int>(row), static_cast<int>(col), true, true); };
+  // The look of each styled cell, given to the workbook cell by cell at the end: the cell is
+  // selected before each of its operations, so all of them go to its one record.
+  struct Look {
+    bool bold = false, wrap = false, frame = false;
+    std::optional<int> fill;
+  };
+  std::map<std::pair<long, long>, Look> looks;  // (row, column)
+  auto bold = [&](long col, long row) { looks[{row, col}].bold = true; };
   // The width applies to the cell's whole column; the one set last wins.
   auto width = [&](long col, double w) { book->SetColumnWidth(static_cast<int>(col), w); };
-  auto wrap = [&](long col, long row) {
-    book->SetCurrentCell(static_cast<int>(row), static_cast<int>(col));
-    book->SetWrapText(true);
-  };
-  auto frame = [&](long col, long row) {
-    book->SetCurrentCell(static_cast<int>(row), static_cast<int>(col));
-    book->SetBorder(1);
-  };
+  auto wrap = [&](long col, long row) { looks[{row, col}].wrap = true; };
+  auto frame = [&](long col, long row) { looks[{row, col}].frame = true; };
   // A block's title or label: bold, wrapped, and its column as wide as such a cell needs.
   auto heading = [&](long col, long row, double w) {
     bold(col, row);
@@ -185,10 +187,27 @@ bool WriteReport(const Document& doc, const std::string& document_path, const st
   // 15 and 35), down to the last used row, each cell framed.
   constexpr int kGrey = 0xC0C0C0, kLightGreen = 0xCCFFCC;
   for (long k = 3; last_row > 0 && k <= last_row + 2; ++k) {
-    book->SetFillColor(static_cast<int>(k), 1, kGrey, true);
+    looks[{k, 1}].fill = kGrey;
     frame(1, k);
-    book->SetFillColor(static_cast<int>(k), 2, kLightGreen, true);
+    looks[{k, 2}].fill = kLightGreen;
     frame(2, k);
+  }
+  for (const auto& [at, look] : looks) {
+    const int row = static_cast<int>(at.first), col = static_cast<int>(at.second);
+    book->SetCurrentCell(row, col);
+    if (look.bold) book->SetFontBold(row, col, true, true);
+    if (look.fill) book->SetFillColor(row, col, *look.fill, true);
+    if (look.wrap) {
+      book->SetCurrentCell(row, col);
+      book->SetWrapText(true);
+    }
+    if (look.frame) {
+      // A continuous hairline.
+      book->SetCurrentCell(row, col);
+      book->SetBorder(1);
+      book->SetCurrentCell(row, col);
+      book->SetBorderWeight(1);
+    }
   }
   tabulon::CPackage package;
   if (!book->BuildPackage(package, out)) {

@@ -2,6 +2,8 @@
 // element order, attribute values, part names, relationships and content types as fixed.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <pugixml.hpp>
 
 #include "office/chart_xml.h"
@@ -747,4 +749,39 @@ TEST(ReportParts, AnUnreadableTemplateGivesTheBuiltInParts) {
     EXPECT_TRUE(ids.insert(style.attribute("w:styleId").value()).second) << style.attribute("w:styleId").value();
   EXPECT_EQ(ids.size(), 18u);
   EXPECT_TRUE(ParsedPart(file, "word/document.xml").select_node("//w:t[text()='text']"));
+}
+
+// The scale of a workbook chart's Y axis: bounds written when they differ, whatever their order;
+// a bound or unit that is not a finite number is left out.
+TEST(ChartParts, AxisBoundsAndUnits) {
+  const double nan = std::nan("");
+  struct Case {
+    double minimum, maximum, unit;
+    const char* scaling;
+    bool majorUnit;
+  } cases[] = {{0, 0, 0, "c:orientation", false},
+               {0, 10, 2, "c:orientation c:max c:min", true},
+               {10, 0, -1, "c:orientation c:max c:min", false},
+               {nan, 5, nan, "c:orientation", false},
+               {0, HUGE_VAL, 1, "c:orientation", true}};
+  int n = 0;
+  for (const auto& c : cases) {
+    tabulon::SExcelChart chart;
+    chart.chartType = 72;
+    chart.yAxis.minimum = c.minimum;
+    chart.yAxis.maximum = c.maximum;
+    chart.yAxis.majorUnit = c.unit;
+    tabulon::SExcelSeries s;
+    s.chartType = 72;
+    s.valuesFirst = {2, 2};
+    s.valuesLast = {2, 5};
+    chart.series = {s};
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(tabulon::WriteWorkbookChart(chart, L"Data", 1).c_str()));
+    auto yAxis = doc.select_node("//c:valAx[c:axPos/@val='l']").node();
+    ASSERT_TRUE(yAxis) << n;
+    EXPECT_EQ(ChildNames(yAxis.child("c:scaling")), c.scaling) << n;
+    EXPECT_EQ(static_cast<bool>(yAxis.child("c:majorUnit")), c.majorUnit) << n;
+    ++n;
+  }
 }

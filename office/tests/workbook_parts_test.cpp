@@ -188,6 +188,25 @@ TEST(WorkbookParts, SheetEntriesIdsAndTheActiveTab) {
   second->SetActiveSheet(L"data");
   ASSERT_TRUE(second->SaveWorkbook(nullptr, nullptr, false, nullptr));
   EXPECT_FALSE(ParsedPart(other, "xl/workbook.xml").select_node("//workbookView/@activeTab"));
+  // The name compared is the one the caller gave: an unnamed first sheet is the tab shown when no
+  // name was given to show, and the template's name of it is not looked at.
+  struct Case {
+    const wchar_t* active;
+    const char* tab;  // "" for none
+  } cases[] = {{nullptr, "1"}, {L"Sheet1", ""}, {L"B", "0"}};
+  int n = 0;
+  for (const auto& c : cases) {
+    const fs::path file2 = dir / ("active" + std::to_string(n++) + ".xlsx");
+    auto book2 = Book(file2);
+    book2->AddSheet();
+    book2->SetCellValue(1, 1, 1.0);
+    book2->AddSheet();
+    book2->SetSheetName(L"B");
+    if (c.active) book2->SetActiveSheet(c.active);
+    ASSERT_TRUE(book2->SaveWorkbook(nullptr, nullptr, false, nullptr)) << book2->LastError();
+    const auto view = ParsedPart(file2, "xl/workbook.xml").select_node("//workbookView").node();
+    EXPECT_EQ(std::string(view.attribute("activeTab").value()), c.tab) << n;
+  }
 }
 
 TEST(WorkbookParts, AFirstSheetWithoutNameKeepsTheTemplatesAndEmptySheetsKeepTheirText) {
@@ -384,6 +403,7 @@ TEST(WorkbookParts, AMergedRangeIsShownAsOneCell) {
       for (int col = c.first.column; col <= c.last.column; ++col) book->SetCellValue(col, r, 1.0 * r * col);
     book->SetCurrentRange(c.first, c.last);
     book->SetBorder(1);
+    book->SetCurrentRange(c.first, c.last);
     book->MergeCells();
     ASSERT_TRUE(book->SaveWorkbook(nullptr, nullptr, false, nullptr)) << book->LastError();
     const auto styles = ParsedPart(file, "xl/styles.xml");
@@ -557,4 +577,188 @@ TEST(WorkbookParts, ATemplatesDataSheetAndSharedStrings) {
   for (auto r : relsDoc.child("Relationships").children("Relationship"))
     strings += std::string(r.attribute("Type").value()).find("sharedStrings") != std::string::npos;
   EXPECT_EQ(strings, 1);
+}
+
+// The style records and the styles part for sequences of style operations: the xfs appended
+// after the template's one, the fill colours appended after its two, and each cell's "s".
+TEST(WorkbookParts, StyleRecordsAndTheirIndices) {
+  using Ops = std::function<void(IZNQExcelOfficeManager&)>;
+  struct Case {
+    const char* name;
+    std::vector<SExcelCellPos> values;  // cells given a value
+    Ops ops;
+    std::vector<std::string> xfs;
+    std::vector<std::string> fills;
+    std::vector<std::pair<std::string, std::string>> s;  // cell, "s" ("" for none)
+  } cases[] = {
+      {"a cell's own fill comes before the range's it lies in",
+       {{1, 1}, {2, 2}, {3, 3}},
+       [](IZNQExcelOfficeManager& b) {
+         b.SetCurrentCell(2, 2);
+         b.SetFillColor(2, 2, 0x0000FF, true);
+         b.SetCurrentRange({1, 1}, {3, 3});
+         b.SetFillColor(1, 1, 0xFF0000, false);
+       },
+       {"numFmtId=0 fontId=0 fillId=2 borderId=0 applyFill=1", "numFmtId=0 fontId=0 fillId=3 borderId=0 applyFill=1"},
+       {"ff0000", "0000ff"},
+       {{"A1", "2"}, {"B2", "1"}, {"C3", "2"}}},
+      {"a second operation after one selection makes a record that covers no cell, with its own xf",
+       {{1, 1}, {2, 1}},
+       [](IZNQExcelOfficeManager& b) {
+         b.SetCurrentCell(1, 1);
+         b.SetFontBold(1, 1, true, false);
+         b.SetFillColor(1, 1, 0x00FF00, false);
+         b.SetCurrentCell(1, 2);
+         b.SetBorder(1);
+       },
+       {"numFmtId=0 fontId=1 fillId=0 borderId=0", "numFmtId=0 fontId=0 fillId=2 borderId=0 applyFill=1",
+        "numFmtId=0 fontId=0 fillId=0 borderId=1 applyBorder=1"},
+       {"00ff00"},
+       {{"A1", "1"}, {"B1", "3"}}},
+      {"operations at a cell find its record again",
+       {{1, 1}, {2, 1}},
+       [](IZNQExcelOfficeManager& b) {
+         b.SetCurrentCell(1, 1);
+         b.SetFontBold(1, 1, true, true);
+         b.SetCurrentCell(1, 2);
+         b.SetFontBold(1, 2, true, true);
+         b.SetFillColor(1, 1, 0x0000FF, true);
+         b.SetFontSize(1, 1, 14, true);
+       },
+       {"numFmtId=0 fontId=1 fillId=2 borderId=0 applyFill=1", "numFmtId=0 fontId=2 fillId=0 borderId=0"},
+       {"ff0000"},
+       {{"A1", "1"}, {"B1", "2"}}},
+      {"equal fonts of two cells become one font and one xf",
+       {{1, 1}, {2, 1}},
+       [](IZNQExcelOfficeManager& b) {
+         b.SetCurrentCell(1, 1);
+         b.SetFontBold(1, 1, true, true);
+         b.SetCurrentCell(1, 2);
+         b.SetFontBold(1, 2, true, true);
+       },
+       {"numFmtId=0 fontId=1 fillId=0 borderId=0"},
+       {},
+       {{"A1", "1"}, {"B1", "1"}}},
+      {"a merged range of one cell keeps its value and its whole frame",
+       {{1, 1}, {2, 2}},
+       [](IZNQExcelOfficeManager& b) {
+         b.SetCurrentRange({2, 2}, {2, 2});
+         b.SetBorder(1);
+         b.SetCurrentRange({2, 2}, {2, 2});
+         b.MergeCells();
+       },
+       {"numFmtId=0 fontId=0 fillId=0 borderId=1 applyBorder=1"},
+       {},
+       {{"A1", ""}, {"B2", "1"}}},
+      {"a range of one cell is not the cell's own record",
+       {{1, 1}},
+       [](IZNQExcelOfficeManager& b) {
+         b.SetCurrentRange({1, 1}, {1, 1});
+         b.SetFillColor(1, 1, 0x0000FF, false);
+         b.SetFontBold(1, 1, true, true);
+       },
+       {"numFmtId=0 fontId=0 fillId=2 borderId=0 applyFill=1", "numFmtId=0 fontId=1 fillId=0 borderId=0"},
+       {"ff0000"},
+       {{"A1", "1"}}},
+      {"no line style removes the record's border",
+       {{1, 1}},
+       [](IZNQExcelOfficeManager& b) {
+         b.SetCurrentCell(1, 1);
+         b.SetBorder(1);
+         b.SetCurrentCell(1, 1);
+         b.SetBorder(-4142);
+       },
+       {"numFmtId=0 fontId=0 fillId=0 borderId=0"},
+       {},
+       {{"A1", "1"}}},
+      {"two colours on one cell keep both fills, the cell the second",
+       {{1, 1}},
+       [](IZNQExcelOfficeManager& b) {
+         b.SetCurrentCell(1, 1);
+         b.SetFillColor(1, 1, 0x0000FF, true);
+         b.SetFillColor(1, 1, 0x00FF00, true);
+       },
+       {"numFmtId=0 fontId=0 fillId=3 borderId=0 applyFill=1"},
+       {"ff0000", "00ff00"},
+       {{"A1", "1"}}},
+      {"a merged range shows its value once and frames its edges",
+       {{1, 1}, {2, 1}, {1, 2}, {2, 2}},
+       [](IZNQExcelOfficeManager& b) {
+         b.SetCurrentRange({1, 1}, {2, 2});
+         b.SetBorder(1);
+         b.SetCurrentRange({1, 1}, {2, 2});
+         b.MergeCells();
+       },
+       // The range's own xf, then one per corner variant (borders 2 to 5: masks 5, 9, 6, 10).
+       {"numFmtId=0 fontId=0 fillId=0 borderId=1 applyBorder=1", "numFmtId=0 fontId=0 fillId=0 borderId=2 applyBorder=1",
+        "numFmtId=0 fontId=0 fillId=0 borderId=3 applyBorder=1", "numFmtId=0 fontId=0 fillId=0 borderId=4 applyBorder=1",
+        "numFmtId=0 fontId=0 fillId=0 borderId=5 applyBorder=1"},
+       {},
+       {{"A1", "2"}, {"A2", "3"}, {"B1", "4"}, {"B2", "5"}}},
+  };
+  TempDir dir;
+  int n = 0;
+  for (const auto& c : cases) {
+    const fs::path file = dir / ("st" + std::to_string(n++) + ".xlsx");
+    auto book = Book(file);
+    book->AddSheet();
+    for (const auto& at : c.values) book->SetCellValue(at.column, at.row, 1.0);
+    c.ops(*book);
+    ASSERT_TRUE(book->SaveWorkbook(nullptr, nullptr, false, nullptr)) << book->LastError();
+    const auto styles = ParsedPart(file, "xl/styles.xml");
+    auto sheet = styles.child("styleSheet");
+    std::vector<std::string> xfs, fills;
+    int k = 0;
+    for (auto xf : sheet.child("cellXfs").children("xf"))
+      if (k++ >= 1) xfs.push_back(Attributes(xf));
+    k = 0;
+    for (auto fill : sheet.child("fills").children("fill"))
+      if (k++ >= 2) fills.push_back(fill.child("patternFill").child("fgColor").attribute("rgb").value());
+    EXPECT_EQ(xfs, c.xfs) << c.name;
+    EXPECT_EQ(std::string(sheet.child("cellXfs").attribute("count").value()), std::to_string(1 + c.xfs.size())) << c.name;
+    EXPECT_EQ(fills, c.fills) << c.name;
+    const auto ws = ParsedPart(file, "xl/worksheets/sheet1.xml");
+    for (const auto& [ref, s] : c.s) {
+      const auto cell = ws.select_node(("//c[@r='" + ref + "']").c_str()).node();
+      ASSERT_TRUE(cell) << c.name << " " << ref;
+      EXPECT_EQ(std::string(cell.attribute("s").value()), s) << c.name << " " << ref;
+    }
+  }
+}
+
+// Border weights: the words of the styles part for a line style and a weight.
+TEST(WorkbookParts, BorderWeights) {
+  struct Case {
+    int lineStyle;  // 0: no line style set
+    int weight;
+    const char* word;
+  } cases[] = {{1, 1, "hair"}, {1, 2, "thin"}, {1, -4138, "medium"}, {1, 4, "thick"},
+               {-4115, -4138, "mediumDashed"}, {4, -4138, "mediumDashDot"}, {5, -4138, "mediumDashDotDot"},
+               {-4118, 1, "dotted"}, {0, 1, "hair"}};
+  TempDir dir;
+  int n = 0;
+  for (const auto& c : cases) {
+    const fs::path file = dir / ("w" + std::to_string(n++) + ".xlsx");
+    auto book = Book(file);
+    book->AddSheet();
+    book->SetCellValue(1, 1, 1.0);
+    if (c.lineStyle) {
+      book->SetCurrentCell(1, 1);
+      book->SetBorder(c.lineStyle);
+    }
+    book->SetCurrentCell(1, 1);
+    book->SetBorderWeight(c.weight);
+    ASSERT_TRUE(book->SaveWorkbook(nullptr, nullptr, false, nullptr)) << book->LastError();
+    const auto styles = ParsedPart(file, "xl/styles.xml");
+    const auto ws = ParsedPart(file, "xl/worksheets/sheet1.xml");
+    const int s = ws.select_node("//c[@r='A1']").node().attribute("s").as_int(-1);
+    int k = 0, borderId = -1;
+    for (auto xf : styles.child("styleSheet").child("cellXfs").children("xf"))
+      if (k++ == s) borderId = xf.attribute("borderId").as_int();
+    k = 0;
+    std::string word;
+    for (auto b : styles.child("styleSheet").child("borders").children("border"))
+      if (k++ == borderId) word = b.child("top").attribute("style").value();
+    EXPECT_EQ(word, c.word) << n;
+  }
 }

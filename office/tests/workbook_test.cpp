@@ -62,12 +62,16 @@ TEST(OfficeWorkbook, ValuesStringsAndStylesReadBack) {
   book->SetCellValue(3, 3, std::wstring(L"caf\u00e9 \u20ac \U0001F600"));
   book->SetCellValue(4, 1, std::wstring(L"replaced"));
   book->SetCellValue(4, 1, 7.0);
+  // Each cell is selected before its first style operation, as the callers do.
+  book->SetCurrentCell(1, 1);
   book->SetFontBold(1, 1, true, true);
   book->SetFontSize(1, 1, 14, true);
+  book->SetCurrentCell(2, 2);
   book->SetFillColor(2, 2, 0x0000FF, true);  // red in the system's colour order
   book->SetCellValue(1, 5, std::wstring(L"framed"));
   book->SetCurrentRange({1, 5}, {2, 6});
   book->SetBorder(1);
+  book->SetCurrentRange({1, 5}, {2, 6});
   book->SetIndent(2);
   book->SetCurrentRange({3, 5}, {4, 5});
   book->MergeCells();
@@ -353,6 +357,7 @@ TEST(OfficeWorkbook, AUserTemplateKeepsEveryRelationshipAndItsStyles) {
   ASSERT_TRUE(book->CreateWorkbook((dir / "template.xltx").wstring().c_str(), file.wstring().c_str()));
   book->AddSheet();  // takes the template's sheet and its name
   book->SetCellValue(1, 1, std::wstring(L"kept"));
+  book->SetCurrentCell(1, 1);
   book->SetFontBold(1, 1, true, true);
   book->AddSheet();
   book->SetSheetName(L"More");

@@ -97,7 +97,10 @@ int main(int argc, char** argv) {
   workbook->SetSheetName(L"Scenarios");
   for (const auto& [at, v] : cells) {
     workbook->SetCellValue(at.second, at.first, v);
-    if (at.first == 2 || at.second == 2) workbook->SetFontBold(at.first, at.second, true, true);
+    if (at.first == 2 || at.second == 2) {
+      workbook->SetCurrentCell(at.first, at.second);
+      workbook->SetFontBold(at.first, at.second, true, true);
+    }
   }
   workbook->AutoFitColumns(1, columns, 1, rows);
   if (goalRow > 0) {

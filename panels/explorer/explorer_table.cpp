@@ -79,11 +79,15 @@ bool CComponentExplorerLogic::ExportToExcel(const boost::shared_ptr<IZNQExcelOff
     Report(progress, static_cast<double>(r + 1) / static_cast<double>(table.size()));
   }
   if (!table.empty() && widest > 0) {
-    workbook->SetCurrentRange(SExcelCellPos{1, 1}, SExcelCellPos{static_cast<std::int32_t>(widest),
-                                                                 static_cast<std::int32_t>(table.size())});
+    // The range is selected before each formatting call: each call then finds the same record.
+    const SExcelCellPos first{1, 1};
+    const SExcelCellPos last{static_cast<std::int32_t>(widest), static_cast<std::int32_t>(table.size())};
+    workbook->SetCurrentRange(first, last);
     workbook->AutoFitColumns(1, static_cast<int>(widest), 1, static_cast<int>(table.size()));
     workbook->SetAlignment(-4131, -4108);  // left, centred vertically
+    workbook->SetCurrentRange(first, last);
     workbook->SetWrapText(true);
+    workbook->SetCurrentRange(first, last);
     workbook->SetBorder(1);
   }
   return true;

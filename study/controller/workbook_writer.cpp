@@ -45,7 +45,10 @@ bool CXlsxWorkbookWriter::Write(const WorkbookSheet& sheet, const fs::path& path
       book->SetCellValue(column, row, *cell.number);
     else if (!cell.text.empty())
       book->SetCellValue(column, row, cell.text);
-    if (cell.fill) book->SetFillColor(row, column, *cell.fill, true);
+    if (cell.fill) {
+      book->SetCurrentCell(row, column);
+      book->SetFillColor(row, column, *cell.fill, true);
+    }
     top = std::max(top, row + 2);
   }
   for (std::size_t i = 0; i < sheet.charts.size(); ++i) {

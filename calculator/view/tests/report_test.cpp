@@ -185,7 +185,8 @@ TEST(Report, WorkbookReadBack) {
 }
 
 // Column widths, wrapping and frames as the report sets them: a block title's column 30 wide, a
-// label's 15, the width set last winning; titles and labels wrapped; the two banded columns framed.
+// label's 15, the width set last winning; titles and labels wrapped; the two banded columns framed
+// with hairlines and filled.
 TEST(Report, WidthsWrapAndFrames) {
   const auto dir = std::filesystem::temp_directory_path() / ("numaro_layout_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
@@ -227,8 +228,10 @@ TEST(Report, WidthsWrapAndFrames) {
     };
     EXPECT_STREQ(xfOf("A4").child("alignment").attribute("wrapText").value(), "1");  // the formula's title
     EXPECT_STREQ(xfOf("C4").child("alignment").attribute("wrapText").value(), "1");  // a label
-    EXPECT_EQ(border(xfOf("A4")), "thin");
-    EXPECT_EQ(border(xfOf("A3")), "thin");
+    // Frames are continuous hairlines.
+    EXPECT_EQ(border(xfOf("A4")), "hair");
+    EXPECT_EQ(border(xfOf("A3")), "hair");
+    EXPECT_EQ(border(xfOf("B3")), "hair");
     EXPECT_EQ(border(xfOf("C4")), "");  // outside the bands
     auto fill = [&](pugi::xml_node xf) {
       int k = 0, id = xf.attribute("fillId").as_int();
