@@ -387,10 +387,7 @@ void Header::Draw(const DRAWITEMSTRUCT& item) {
   HDC dc = item.hDC;
   ::FillRect(dc, &item.rcItem, m_brush);
   ::SetBkMode(dc, TRANSPARENT);
-  // White text on the coloured band; on a light band (the white and light kinds) the text
-  // takes the window text colour, or it could not be read.
-  const int light = GetRValue(m_color) * 299 + GetGValue(m_color) * 587 + GetBValue(m_color) * 114;
-  ::SetTextColor(dc, light > 200000 ? ::GetSysColor(COLOR_WINDOWTEXT) : RGB(255, 255, 255));
+  ::SetTextColor(dc, RGB(255, 255, 255));
   HGDIOBJ old = m_font ? ::SelectObject(dc, m_font) : nullptr;
   const mfc::CString text = GetWindowText();
   RECT measured = item.rcItem;
@@ -528,7 +525,7 @@ mfc::CButton* Dialog::Button(int id) const {
   return found == m_buttons.end() ? nullptr : found->second.get();
 }
 
-long Dialog::AddButton(int id, const wchar_t* bitmap, const wchar_t* tooltip, int placement) {
+long Dialog::AddButton(int id, const wchar_t* bitmap, const wchar_t* tooltip, bool rightAligned) {
   if (m_buttons.count(id)) {
     if (tooltip) {
       m_tooltips[id] = tooltip;
@@ -555,7 +552,7 @@ long Dialog::AddButton(int id, const wchar_t* bitmap, const wchar_t* tooltip, in
   if (!tip.empty()) SetFlyoutTip(m_tips, m_hWnd, button->m_hWnd, tip);
   if (tooltip) m_tooltips[id] = tooltip;
   m_buttons[id] = button;
-  (placement == 1 ? m_rightIds : m_leftIds).push_back(id);
+  (rightAligned ? m_rightIds : m_leftIds).push_back(id);
   LayoutFlyout();
   return 0;
 }

@@ -39,7 +39,7 @@ present::Scene StudyPanelFlyoutScene() {
   IZNQParametricStudyFlyout* flyout = frame->GetInputFlyout();
   flyout->ShowPane(true);
   flyout->SetTitle(L"Add parameters");
-  flyout->SetHeaderColor(0);
+  flyout->SetBackgroundColor(1);
   if (flyout->AddParamSelector(selector, 0) == 0 && selector) {
     std::uint32_t group = 0, feature = 0, item = 0;
     selector->AddItem(L"Features", 0, group);

@@ -235,7 +235,7 @@ CAddComputerFlyoutDlg::CAddComputerFlyoutDlg(CParametricStudyDlg* controller, co
   if (IZNQParametricStudyFlyout* pane = GetFlyout()) {
     pane->ShowButton(flyout_button::kCancel, true);
     pane->ShowButton(flyout_button::kOk, true);
-    pane->SetHeaderColor(1);
+    pane->SetBackgroundColor(1);
     pane->AddComputerList(m_list);
   }
   if (IZNQParametricStudyUI* view = m_controller->GetUI()) view->SetButtonState(btnComputers, false);
@@ -323,7 +323,7 @@ CEditStudyOptionsFlyoutDlg::CEditStudyOptionsFlyoutDlg(CParametricStudyDlg* cont
   if (IZNQParametricStudyUI* view = m_controller->GetUI())
     view->SetButtonState(static_cast<VaristadButton>(flyout_ids::kOptionsLockedButton), false);
   if (IZNQParametricStudyFlyout* pane = GetFlyout()) {
-    pane->SetHeaderColor(1);
+    pane->SetBackgroundColor(1);
     pane->AddStudyOptions(m_options, m_controller->GetStudyMode());
     pane->ShowButton(flyout_button::kCancel, false);
     pane->ShowButton(flyout_button::kOk, false);

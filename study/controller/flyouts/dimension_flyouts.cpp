@@ -21,7 +21,7 @@ CAddDimensionFlyoutDlg::CAddDimensionFlyoutDlg(CParametricStudyDlg* controller, 
   m_controller->LockAddDimension();
   m_controller->SetStatusText(FlyoutText(kAddDimensionStatusText).c_str());
   if (IZNQParametricStudyFlyout* pane = GetFlyout()) {
-    pane->SetHeaderColor(1);
+    pane->SetBackgroundColor(1);
     if (pane->AddSelectionBox(m_box, 1) != 0 || !m_box) {
       m_box.reset();
       return;

@@ -229,7 +229,7 @@ CEditConstParamFlyoutDlg::CEditConstParamFlyoutDlg(CParametricStudyDlg* controll
   m_value = std::make_unique<CSpinEdit_AbsoluteParam>(Number());
   IZNQParametricStudyFlyout* pane = GetFlyout();
   if (!pane || !m_variation) return;
-  pane->SetHeaderColor(1);
+  pane->SetBackgroundColor(1);
   if (!CreateEditFields(pane, {{m_value.get(), 9, 5095}})) return;
   double value = 0;
   m_variation->GetValue(value);
@@ -252,7 +252,7 @@ CEdit_MinMax_ParamFlyoutDlg::CEdit_MinMax_ParamFlyoutDlg(CParametricStudyDlg* co
   m_max = std::make_unique<CSpinEdit_AbsoluteParam>(Number());
   IZNQParametricStudyFlyout* pane = GetFlyout();
   if (!pane || !m_variation) return;
-  pane->SetHeaderColor(1);
+  pane->SetBackgroundColor(1);
   pane->SetHint(5);
   if (!CreateEditFields(pane, {{m_min.get(), 0, 146}, {m_max.get(), 1, 147}})) return;
   double min = 0, max = 0;
@@ -279,7 +279,7 @@ CEdit_MinMaxStep_ParamFlyoutDlg::CEdit_MinMaxStep_ParamFlyoutDlg(CParametricStud
   m_step = std::make_unique<CSpinEdit_RelativeParam>(Number());
   IZNQParametricStudyFlyout* pane = GetFlyout();
   if (!pane || !m_variation) return;
-  pane->SetHeaderColor(1);
+  pane->SetBackgroundColor(1);
   pane->SetHint(2);
   if (!CreateEditFields(pane, {{m_min.get(), 0, 146}, {m_max.get(), 1, 147}, {m_step.get(), 3, 245}})) return;
   double min = 0, max = 0, step = 0;
@@ -307,7 +307,7 @@ CEdit_MinMaxN_ParamFlyoutDlg::CEdit_MinMaxN_ParamFlyoutDlg(CParametricStudyDlg* 
   m_n = std::make_unique<CSpinEdit_IntegerParam>();
   IZNQParametricStudyFlyout* pane = GetFlyout();
   if (!pane || !m_variation) return;
-  pane->SetHeaderColor(1);
+  pane->SetBackgroundColor(1);
   pane->SetHint(3);
   if (!CreateEditFields(pane, {{m_min.get(), 0, 146}, {m_max.get(), 1, 147}, {m_n.get(), 2, 246}})) return;
   double min = 0, max = 0;
@@ -346,7 +346,7 @@ CEdit_StepOut_ParamFlyoutDlg::CEdit_StepOut_ParamFlyoutDlg(CParametricStudyDlg* 
   m_step = std::make_unique<CSpinEdit_RelativeParam>(Number());
   IZNQParametricStudyFlyout* pane = GetFlyout();
   if (!pane || !m_variation) return;
-  pane->SetHeaderColor(1);
+  pane->SetBackgroundColor(1);
   pane->SetHint(4);
   if (!CreateEditFields(pane, {{m_centre.get(), 9, 247},
                                {m_below.get(), 5, 250},
@@ -386,7 +386,7 @@ CEditVANTORMinMaxParamFlyoutDlg::CEditVANTORMinMaxParamFlyoutDlg(CParametricStud
   m_step = std::make_unique<CSpinEdit_RelativeParam>(Number());
   IZNQParametricStudyFlyout* pane = GetFlyout();
   if (!pane || !m_variation) return;
-  pane->SetHeaderColor(1);
+  pane->SetBackgroundColor(1);
   pane->SetHint(6);
   if (!CreateEditFields(pane, {{m_min.get(), 0, 146},
                                {m_max.get(), 1, 147},
@@ -461,7 +461,7 @@ CEdit_Discrete_ParamFlyoutDlg::CEdit_Discrete_ParamFlyoutDlg(CParametricStudyDlg
     : CEditParamFlyoutDlg(controller, parameter), m_variation(VariationOf<CVariationDiscrete>(variation)) {
   IZNQParametricStudyFlyout* pane = GetFlyout();
   if (!pane || !m_variation) return;
-  pane->SetHeaderColor(1);
+  pane->SetBackgroundColor(1);
   pane->SetHint(1);
   if (pane->AddListEdit(m_list) != 0) m_list.reset();
   if (!m_list) return;
@@ -625,7 +625,7 @@ CEditMaterialFlyoutDlg::CEditMaterialFlyoutDlg(CParametricStudyDlg* controller,
     : CEditParamFlyoutDlg(controller, parameter), m_material(parameter) {
   IZNQParametricStudyFlyout* pane = GetFlyout();
   if (!pane || !m_material) return;
-  pane->SetHeaderColor(1);
+  pane->SetBackgroundColor(1);
   if (pane->AddMaterialSelector(m_selector, 1) != 0) m_selector.reset();
   if (!m_selector) return;
   // A refused item stops the filling; what is there is still preselected.
@@ -661,7 +661,7 @@ CEditComplexParamFlyoutDlg::CEditComplexParamFlyoutDlg(CParametricStudyDlg* cont
   if (hasMaterials) m_tableForm = true;
   IZNQParametricStudyFlyout* pane = GetFlyout();
   if (!pane) return;
-  pane->SetHeaderColor(1);
+  pane->SetBackgroundColor(1);
   pane->SetHint(1);
   const int members = m_group->GetParameterCount();
   const int values = m_group->GetValueCount();

@@ -78,7 +78,7 @@ CEditExperimentsOptionsFlyoutDlg::CEditExperimentsOptionsFlyoutDlg(CParametricSt
       m_onGenerated(std::move(onGenerated)) {
   if (!m_controller) return;
   if (IZNQParametricStudyFlyout* pane = GetFlyout()) {
-    pane->SetHeaderColor(1);
+    pane->SetBackgroundColor(1);
     pane->AddExperimentsOptions(m_control, m_controller->GetStudyMode());
     pane->ShowButton(flyout_button::kCancel, false);
     pane->ShowButton(flyout_button::kOk, false);
@@ -130,7 +130,7 @@ CEditCharacterizationOptionsFlyoutDlg::CEditCharacterizationOptionsFlyoutDlg(CPa
       m_onGenerated(std::move(onGenerated)) {
   if (!m_controller) return;
   if (IZNQParametricStudyFlyout* pane = GetFlyout()) {
-    pane->SetHeaderColor(1);
+    pane->SetBackgroundColor(1);
     pane->AddCharacterizationOptions(m_control, m_controller->GetStudyMode());
     pane->ShowButton(flyout_button::kCancel, false);
     pane->ShowButton(flyout_button::kOk, false);
@@ -221,7 +221,7 @@ CCreateObjectiveFunctionFlyoutDlg::CCreateObjectiveFunctionFlyoutDlg(
   m_mode = m_controller->GetStudyMode();
   if (IZNQParametricStudyFlyout* pane = GetFlyout()) {
     pane->ShowButton(flyout_button::kOk, true);
-    pane->SetHeaderColor(1);
+    pane->SetBackgroundColor(1);
     // The control edits the study's record itself: the pane's pointer shares its life.
     const std::shared_ptr<objective_and_constraints> kept = m_objective;
     const boost::shared_ptr<objective_and_constraints> shared(kept.get(), [kept](objective_and_constraints*) {});

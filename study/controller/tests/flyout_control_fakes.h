@@ -589,10 +589,10 @@ struct FakeTableEdit : IZNQParametricStudyFlyoutTableEdit {
 class ControlPane : public FakePane {
  public:
   using FakePane::FakePane;
-  long AddParamSelector(boost::shared_ptr<IZNQParametricStudyFlyoutParamSelector>& out, int flat) override {
+  long AddParamSelector(boost::shared_ptr<IZNQParametricStudyFlyoutParamSelector>& out, bool flat) override {
     params = boost::make_shared<FakeParamSelector>();
     params->refuseAfter = paramRefuseAfter;
-    this->flat = flat;
+    this->flat = flat ? 1 : 0;
     out = params;
     return 0;
   }
@@ -635,7 +635,7 @@ class ControlPane : public FakePane {
     out = objective;
     return 0;
   }
-  long AddSelectionBox(boost::shared_ptr<IZNQParametricStudyFlyoutSelectionBox>& out, int) override {
+  long AddSelectionBox(boost::shared_ptr<IZNQParametricStudyFlyoutSelectionBox>& out, bool) override {
     box = boost::make_shared<FakeSelectionBox>();
     out = box;
     return 0;
@@ -673,7 +673,7 @@ class ControlPane : public FakePane {
     toolbarRemoved = true;
     return 0;
   }
-  long AddMaterialSelector(boost::shared_ptr<IZNQParametricStudyFlyoutMaterialSelector>& out, int) override {
+  long AddMaterialSelector(boost::shared_ptr<IZNQParametricStudyFlyoutMaterialSelector>& out, bool) override {
     materials = boost::make_shared<FakeMaterialSelector>();
     out = materials;
     return 0;
