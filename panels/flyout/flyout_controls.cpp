@@ -943,8 +943,22 @@ int& SelectionBoxLastId() {
 
 SelectionBox::SelectionBox(bool multiple) : m_multiple(multiple), m_dialog(*this) {
   m_dialog.onPaint = [this](HDC dc, const RECT& client) {
+    // The icon at the top-left corner, the band right of it around the list.
+    RECT bandRect = client;
+    if (m_icon) {
+      HBRUSH face = ::CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
+      ::FillRect(dc, &client, face);
+      ::DeleteObject(face);
+      HDC memory = ::CreateCompatibleDC(dc);
+      HGDIOBJ old = ::SelectObject(memory, m_icon);
+      ::TransparentBlt(dc, client.left, client.top, m_iconSize.cx, m_iconSize.cy, memory, 0, 0, m_iconSize.cx,
+                       m_iconSize.cy, RGB(255, 255, 255));
+      ::SelectObject(memory, old);
+      ::DeleteDC(memory);
+      bandRect.left += m_iconSize.cx + 2;
+    }
     HBRUSH band = ::CreateSolidBrush(BandColor());
-    ::FillRect(dc, &client, band);
+    ::FillRect(dc, &bandRect, band);
     ::DeleteObject(band);
     PaintHeader(dc);
   };
@@ -994,6 +1008,8 @@ SelectionBox::~SelectionBox() {
   if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
   if (m_listBrush) ::DeleteObject(m_listBrush);
   if (m_picture) ::DeleteObject(m_picture);
+  if (m_icon) ::DeleteObject(m_icon);
+  if (m_tips) ::DestroyWindow(m_tips);
 }
 
 bool SelectionBox::Create(Content* content) {
@@ -1028,9 +1044,11 @@ void SelectionBox::SetRect(const RECT& r) {
   m_dialog.MoveWindow(r.left + 5, r.top + 5, r.right - r.left - 10, r.bottom - r.top - 10);
   RECT c{};
   m_dialog.GetClientRect(&c);
-  // The header line, when the box has one, sits above the list inside the band.
+  // The list sits right of the icon, 3 pixels inside the band; the header line, when the box
+  // has one, above it.
+  const int icon = m_icon ? m_iconSize.cx + 2 : 0;
   const int top = c.top + 3 + HeaderHeight();
-  ::MoveWindow(List(), c.left + 3, top, std::max<int>(c.right - c.left - 6, 0),
+  ::MoveWindow(List(), c.left + icon + 3, top, std::max<int>(c.right - c.left - icon - 6, 0),
                std::max<int>(c.bottom - top - 3, 0), TRUE);
   m_dialog.Invalidate();
 }
@@ -1049,19 +1067,20 @@ long SelectionBox::Show(bool show) {
   return 0;
 }
 
-long SelectionBox::Clear() {
+long SelectionBox::ResetContent() {
   if (!m_content || !List()) return 3;
   ::SendMessageW(List(), LB_RESETCONTENT, 0, 0);
   return 0;
 }
 
-long SelectionBox::AddItem(const wchar_t* text, int& id) {
+long SelectionBox::AddItem(const wchar_t* text, int* id) {
   if (!m_content || !List()) return 3;
   if (!text) return 11;
   const auto index = ::SendMessageW(List(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
   if (index < 0) return 3;
-  id = ++SelectionBoxLastId();
-  ::SendMessageW(List(), LB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(id));
+  const int given = ++SelectionBoxLastId();
+  if (id) *id = given;
+  ::SendMessageW(List(), LB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(given));
   RequestLayout();
   return 0;
 }
@@ -1075,7 +1094,7 @@ long SelectionBox::GetItems(znq_shared_array<int>& ids) {
   return 0;
 }
 
-FlyoutConnection SelectionBox::ConnectItemsChanged(const std::function<void()>& handler) {
+FlyoutConnection SelectionBox::ConnectItemsRemoved(const std::function<void()>& handler) {
   return MakeFlyoutConnection(m_removed.connect(handler));
 }
 
@@ -1100,11 +1119,77 @@ int SelectionBox::ItemCount() const {
   return list ? static_cast<int>(::SendMessageW(list, LB_GETCOUNT, 0, 0)) : 0;
 }
 
-void SelectionBox::Deactivate() {
-  if (!m_active) return;
+long SelectionBox::Deactivate() {
+  if (!m_active) return 0;
   m_active = false;
   ::InvalidateRect(List(), nullptr, TRUE);
   m_dialog.Invalidate();
+  return 0;
+}
+
+long SelectionBox::GetActive(bool* active) {
+  if (active) *active = m_active;
+  return 0;
+}
+
+long SelectionBox::GetSelected(znq_shared_array<int>& ids) {
+  if (!m_content) return 3;
+  ids = znq_shared_array<int>();
+  if (ItemCount() > 0 && ::SendMessageW(List(), LB_GETCURSEL, 0, 0) >= 0) ids.push_back(SelectedId());
+  return 0;
+}
+
+long SelectionBox::ClearSelection() {
+  if (!m_content) return 3;
+  // Index -1 clears every item of a multiple-selection list; a single-selection list keeps its.
+  if (ItemCount() > 0) ::SendMessageW(List(), LB_SETSEL, FALSE, static_cast<LPARAM>(-1));
+  return 0;
+}
+
+long SelectionBox::GetCount(int* count) {
+  if (!m_content) return 3;
+  if (count) *count = ItemCount();
+  return 0;
+}
+
+long SelectionBox::SetIcon(int kind) {
+  if (!m_content) return 3;
+  if (m_icon) ::DeleteObject(m_icon);
+  m_icon = nullptr;
+  m_iconSize = SIZE{0, 0};
+  const CZNQString name = GetVariationBitmapName(kind);
+  HBITMAP loaded = name.str().empty() ? nullptr : LoadFlyoutPicture(name.str().c_str());
+  if (!loaded) return 11;
+  // The screen's kind of bitmap, which keyed drawing takes.
+  m_icon = static_cast<HBITMAP>(::CopyImage(loaded, IMAGE_BITMAP, 0, 0, 0));
+  ::DeleteObject(loaded);
+  BITMAP info{};
+  ::GetObjectW(m_icon, sizeof(info), &info);
+  m_iconSize = SIZE{info.bmWidth, info.bmHeight};
+  m_dialog.Invalidate();
+  return 0;
+}
+
+RECT SelectionBox::IconRect() const {
+  if (!m_icon || !m_dialog.m_hWnd) return RECT{0, 0, 0, 0};
+  RECT c{};
+  ::GetClientRect(m_dialog.m_hWnd, &c);
+  return RECT{c.left, c.top, c.left + m_iconSize.cx, c.top + m_iconSize.cy};
+}
+
+long SelectionBox::SetTooltip(const wchar_t* text) {
+  if (!m_content) return 3;
+  if (!text) return 11;
+  m_tooltip = text;
+  if (m_tooltip.empty()) {
+    if (m_tips) ::DestroyWindow(m_tips);
+    m_tips = nullptr;
+    return 0;
+  }
+  if (!m_dialog.m_hWnd) return 0;
+  for (HWND tool : {m_dialog.m_hWnd, List()})
+    if (tool) SetFlyoutTip(m_tips, m_dialog.m_hWnd, tool, m_tooltip);
+  return 0;
 }
 
 long SelectionBox::Activate(bool notify) {

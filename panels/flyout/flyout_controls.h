@@ -342,31 +342,44 @@ class SelectionBox : public Control,
 
   long Enable(bool enable) override;
   long Show(bool show) override;
-  long Clear() override;
-  long AddItem(const wchar_t* text, int& id) override;
+  long ResetContent() override;
+  long AddItem(const wchar_t* text, int* id) override;
   long GetItems(znq_shared_array<int>& ids) override;
-  FlyoutConnection ConnectItemsChanged(const std::function<void()>& handler) override;
+  FlyoutConnection ConnectItemsRemoved(const std::function<void()>& handler) override;
   /// Makes this box the content's active one; notify fires the activated signal.
   long Activate(bool notify) override;
-  bool IsActive() const { return m_active; }
+  bool IsActive() override { return m_active; }
+  long GetActive(bool* active) override;
+  FlyoutConnection ConnectActivated(const std::function<void()>& handler) override;
+  FlyoutConnection ConnectSelectionChanged(const std::function<void()>& handler) override;
+  long GetSelected(znq_shared_array<int>& ids) override;
+  long ClearSelection() override;
+  long GetCount(int* count) override;
+  long SetIcon(int kind) override;
+  long SetTooltip(const wchar_t* text) override;
   /// The box stops being the active one (its highlight goes); nothing when it is not.
-  void Deactivate();
-  FlyoutConnection ConnectActivated(const std::function<void()>& handler);
+  long Deactivate() override;
+  /// The extra command of the context menu; offered only while a slot is connected.
+  FlyoutConnection ConnectContextCommand(const std::function<void()>& handler) override;
+  bool Active() const { return m_active; }
   /// The Delete key on the list: the current item goes, and the caller hears of it.
   void RemoveCurrent();
-  FlyoutConnection ConnectSelectionChanged(const std::function<void()>& handler);
-  /// The extra command of the context menu; offered only while a slot is connected.
-  FlyoutConnection ConnectContextCommand(const std::function<void()>& handler);
   /// The context menu at the screen point ((-1, -1): from the keyboard, beside the selection).
   void ShowContextMenu(POINT at);
   enum MenuCommands : UINT { kContextCommand = 6444, kRemoveAllCommand = 6394, kRemoveSelectedCommand = 6396 };
+  /// The picture at the list's left (SetIcon) and where it is drawn (empty without one).
+  bool HasIcon() const { return m_icon != nullptr; }
+  RECT IconRect() const;
+  /// The tip text of the box and the tip window (null before a tip was set).
+  const std::wstring& Tooltip() const { return m_tooltip; }
+  HWND TipWindow() const { return m_tips; }
   /// The box's picture by flyout picture kind (GetVariationBitmapName), drawn at the left of
   /// its header line above the list. 0 when shown; 11 for a kind without a picture name; 3
   /// without a window or when the bitmap library lacks the picture (the box then shows none).
-  long SetPicture(int kind);
+  long SetPicture(int kind) override;
   /// The caption drawn in the header line above the list, beside the picture. 0 when set; 11
   /// for null; 3 without a window. An empty text leaves only the picture in the line.
-  long SetCaption(const wchar_t* text);
+  long SetCaption(const wchar_t* text) override;
   const std::wstring& Caption() const { return m_caption; }
   bool HasPicture() const { return m_picture != nullptr; }
   /// The header line in the box's client coordinates (empty without caption and picture), and
@@ -394,6 +407,10 @@ class SelectionBox : public Control,
   std::wstring m_caption;
   HBITMAP m_picture = nullptr;
   SIZE m_pictureSize{0, 0};
+  HBITMAP m_icon = nullptr;  // the picture at the list's left
+  SIZE m_iconSize{0, 0};
+  std::wstring m_tooltip;
+  HWND m_tips = nullptr;
   ControlDialog m_dialog;
   HBRUSH m_listBrush = nullptr;
   boost::signals2::signal<void()> m_removed, m_activated, m_selection, m_context;

@@ -88,7 +88,7 @@ BOOL CNetworkAssemblyFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContex
   if (m_faceBox) {
     m_faceBox->Enable(false);
     m_flyoutConnections.push_back(m_faceBox->ConnectActivated([this] { OnFaceBoxActivated(); }));
-    m_flyoutConnections.push_back(m_faceBox->ConnectItemsChanged([this] { OnFaceBoxContentChanged(); }));
+    m_flyoutConnections.push_back(m_faceBox->ConnectItemsRemoved([this] { OnFaceBoxContentChanged(); }));
     m_flyoutConnections.push_back(m_faceBox->ConnectSelectionChanged([this] { OnFaceBoxSelectionChanged(); }));
   }
   box.reset();
@@ -96,7 +96,7 @@ BOOL CNetworkAssemblyFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContex
   if (m_flyout.AddSelectionBox(box, 1) == 0) m_partBox = boost::dynamic_pointer_cast<ParametricStudy::Flyout::SelectionBox>(box);
   if (m_partBox) {
     m_flyoutConnections.push_back(m_partBox->ConnectActivated([this] { OnPartBoxActivated(); }));
-    m_flyoutConnections.push_back(m_partBox->ConnectItemsChanged([this] { OnPartBoxContentChanged(); }));
+    m_flyoutConnections.push_back(m_partBox->ConnectItemsRemoved([this] { OnPartBoxContentChanged(); }));
   }
   if (auto services = Services()) m_viewSelection = services->GetViewSelection();
   if (m_viewSelection) {

@@ -1,8 +1,10 @@
 // The check box and the run options in a flyout, and the rules the grid controls share: the
 // computer port range and the tree's 32-bit item ids.
 #include <cwchar>
+#include <iterator>
 
 #include "flyout_fixture.h"
+#include "vtable_slot.h"
 
 #include <QImage>
 
@@ -512,10 +514,10 @@ TEST_F(BoxesTest, ItemsAreSortedAndTheActiveBoxIsBlue) {
   ASSERT_EQ(dialog->AddSelectionBox(first, 0), 0);
   ASSERT_EQ(dialog->AddSelectionBox(second, 1), 0);
   int b = 0, a = 0, c = 0;
-  ASSERT_EQ(first->AddItem(L"b", b), 0);
-  ASSERT_EQ(first->AddItem(L"a", a), 0);
-  ASSERT_EQ(first->AddItem(L"c", c), 0);
-  EXPECT_EQ(first->AddItem(nullptr, c), 11);
+  ASSERT_EQ(first->AddItem(L"b", &b), 0);
+  ASSERT_EQ(first->AddItem(L"a", &a), 0);
+  ASSERT_EQ(first->AddItem(L"c", &c), 0);
+  EXPECT_EQ(first->AddItem(nullptr, &c), 11);
   EXPECT_LT(b, a);
   znq_shared_array<int> ids;
   ASSERT_EQ(first->GetItems(ids), 0);
@@ -540,7 +542,7 @@ TEST_F(BoxesTest, ItemsAreSortedAndTheActiveBoxIsBlue) {
   EXPECT_EQ(one.ListColor(), ::GetSysColor(COLOR_BTNFACE)) << "a disabled box whatever its state";
 
   int removed = 0;
-  FlyoutConnection r = first->ConnectItemsChanged([&] { ++removed; });
+  FlyoutConnection r = first->ConnectItemsRemoved([&] { ++removed; });
   one.RemoveCurrent();
   EXPECT_EQ(removed, 0) << "no current item: nothing goes";
   ::SendMessageW(one.List(), LB_SETCURSEL, 1, 0);
@@ -651,6 +653,86 @@ TEST_F(BoxesTest, TheBitmapLibrarysPictureIsDrawnInTheHeader) {
       if (RGB(qRed(c), qGreen(c), qBlue(c)) != band) ++drawn;
     }
   EXPECT_GT(drawn, (at.right - at.left) * (at.bottom - at.top) / 2);
+}
+
+TEST(SelectionBoxInterface, OperationsHoldTheirSlots) {
+  using I = IZNQParametricStudyFlyoutSelectionBox;
+  using flyout_test::VirtualSlot;
+  const int order[] = {VirtualSlot(&I::Enable),       VirtualSlot(&I::Show),
+                       VirtualSlot(&I::ResetContent), VirtualSlot(&I::AddItem),
+                       VirtualSlot(&I::GetItems),     VirtualSlot(&I::ConnectItemsRemoved),
+                       VirtualSlot(&I::Activate),     VirtualSlot(&I::IsActive),
+                       VirtualSlot(&I::GetActive),    VirtualSlot(&I::ConnectActivated),
+                       VirtualSlot(&I::ConnectSelectionChanged), VirtualSlot(&I::GetSelected),
+                       VirtualSlot(&I::ClearSelection), VirtualSlot(&I::GetCount),
+                       VirtualSlot(&I::SetIcon),      VirtualSlot(&I::SetTooltip),
+                       VirtualSlot(&I::Deactivate),   VirtualSlot(&I::ConnectContextCommand),
+                       VirtualSlot(&I::SetPicture),   VirtualSlot(&I::SetCaption)};
+  for (int i = 0; i < static_cast<int>(std::size(order)); ++i) EXPECT_EQ(order[i], i) << "operation " << i;
+}
+
+TEST_F(BoxesTest, TheIconStandsLeftOfTheListAndTheTipCoversBoxAndList) {
+  constexpr COLORREF kGreen = RGB(0, 160, 0);
+  std::vector<std::wstring> asked;
+  SetFlyoutPictureLoader([&](const wchar_t* name) -> HBITMAP {
+    asked.emplace_back(name);
+    return std::wstring(name) == L"IDB_PM_FAN_INLET" ? FilledPicture(16, kGreen) : nullptr;
+  });
+  boost::shared_ptr<IZNQParametricStudyFlyoutSelectionBox> unadmitted;
+  ASSERT_EQ(dialog->AddSelectionBox(first, 1), 0);
+  auto& one = *dynamic_cast<SelectionBox*>(first.get());
+  dialog->LayoutFlyout();
+  const RECT plain = PlaceOf(one.List());
+  EXPECT_EQ(plain.left, 3) << "p = g = 0";
+
+  EXPECT_EQ(first->SetIcon(13), 11) << "a picture that does not load";
+  EXPECT_FALSE(one.HasIcon());
+  ASSERT_EQ(first->SetIcon(12), 0);
+  EXPECT_EQ(asked.back(), L"IDB_PM_FAN_INLET");
+  dialog->LayoutFlyout();
+  const RECT list = PlaceOf(one.List());
+  EXPECT_EQ(list.left, 16 + 2 + 3) << "the list starts at p + g + 3";
+  EXPECT_EQ(list.right - list.left, (plain.right - plain.left) - 16 - 2);
+  const RECT icon = one.IconRect();
+  EXPECT_EQ(icon.left, 0);
+  EXPECT_EQ(icon.top, 0);
+  const QImage image = gdi::RenderWindow(::GetParent(one.List()));
+  const QRgb c = image.pixel(8, 8);
+  EXPECT_EQ(RGB(qRed(c), qGreen(c), qBlue(c)), kGreen) << "the picture at the top-left corner";
+  const QRgb b = image.pixel(16 + 2 + 1, 1);
+  EXPECT_EQ(RGB(qRed(b), qGreen(b), qBlue(b)), one.BandColor()) << "the band right of the picture";
+
+  EXPECT_EQ(first->SetTooltip(nullptr), 11);
+  ASSERT_EQ(first->SetTooltip(L"Faces of the inlet"), 0);
+  ASSERT_NE(one.TipWindow(), nullptr);
+  EXPECT_EQ(::SendMessageW(one.TipWindow(), TTM_GETTOOLCOUNT, 0, 0), 2) << "the box and its list";
+
+  // Count, selection and activity through the interface.
+  int bId = 0, aId = 0, count = -1;
+  ASSERT_EQ(first->AddItem(L"b", &bId), 0);
+  ASSERT_EQ(first->AddItem(L"a", &aId), 0);
+  ASSERT_EQ(first->GetCount(&count), 0);
+  EXPECT_EQ(count, 2);
+  znq_shared_array<int> selected;
+  ASSERT_EQ(first->GetSelected(selected), 0);
+  EXPECT_EQ(selected.size(), 0u);
+  ::SendMessageW(one.List(), LB_SETSEL, TRUE, 1);
+  ::SendMessageW(one.List(), LB_SETCARETINDEX, 1, 0);
+  ASSERT_EQ(first->GetSelected(selected), 0);
+  ASSERT_EQ(selected.size(), 1u);
+  EXPECT_EQ(selected[0], bId) << "b sorts second";
+  ASSERT_EQ(first->ClearSelection(), 0);
+  EXPECT_EQ(::SendMessageW(one.List(), LB_GETSELCOUNT, 0, 0), 0);
+  bool active = true;
+  ASSERT_EQ(first->GetActive(&active), 0);
+  EXPECT_FALSE(active);
+  ASSERT_EQ(first->Activate(false), 0);
+  EXPECT_TRUE(first->IsActive());
+  ASSERT_EQ(first->Deactivate(), 0);
+  EXPECT_FALSE(first->IsActive());
+  ASSERT_EQ(first->ResetContent(), 0);
+  ASSERT_EQ(first->GetCount(&count), 0);
+  EXPECT_EQ(count, 0);
 }
 
 TEST(ComputerPort, OnlyPortsOfTheTcpRangeAreTaken) {

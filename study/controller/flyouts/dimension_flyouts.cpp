@@ -27,7 +27,7 @@ CAddDimensionFlyoutDlg::CAddDimensionFlyoutDlg(CParametricStudyDlg* controller, 
       return;
     }
     m_box->Activate(false);
-    AddConnection(m_box->ConnectItemsChanged([this] { OnItemsChanged(); }));
+    AddConnection(m_box->ConnectItemsRemoved([this] { OnItemsChanged(); }));
   }
   AddConnection(MakeFlyoutConnection(m_controller->ConnectHostSelectionChanged([this] { OnHostSelectionChanged(); })));
   OnHostSelectionChanged();
@@ -50,11 +50,11 @@ void CAddDimensionFlyoutDlg::OnHostSelectionChanged() {
     for (const auto& [id, parameter] : m_entries) listed = listed || parameter->IsEqual(*candidate);
     if (listed) continue;
     if (!m_several && !m_entries.empty()) {
-      m_box->Clear();
+      m_box->ResetContent();
       m_entries.clear();
     }
     int id = 0;
-    if (m_box->AddItem(candidate->Name.c_str(), id) != 0) return;
+    if (m_box->AddItem(candidate->Name.c_str(), &id) != 0) return;
     m_entries[id] = candidate;
     if (!m_several) return;
   }

@@ -68,14 +68,40 @@ class IZNQParametricStudyFlyoutGoalSelector : public IZNQParametricStudyFlyoutCo
   virtual long SetMultipleChoice(bool multiple) = 0;
 };
 
-/// A list that collects items and lets the user remove them.
+/// A sorted list of named items with ids handed out by the box, one box of a pane's group
+/// active at a time. Operations on a box not yet admitted to a pane answer 3.
 class IZNQParametricStudyFlyoutSelectionBox : public IZNQParametricStudyFlyoutControl {
  public:
-  virtual long Clear() = 0;
-  virtual long AddItem(const wchar_t* text, int& id) = 0;
+  /// Removes every item (no signal); 3 without a list window.
+  virtual long ResetContent() = 0;
+  /// Adds the text at its sorted place and gives its new id; 11 for null, 3 when refused.
+  virtual long AddItem(const wchar_t* text, int* id) = 0;
+  /// The ids of all items in list order.
   virtual long GetItems(znq_shared_array<int>& ids) = 0;
-  virtual FlyoutConnection ConnectItemsChanged(const std::function<void()>& handler) = 0;
-  virtual long Activate(bool active) = 0;
+  /// Raised when the user removed items.
+  virtual FlyoutConnection ConnectItemsRemoved(const std::function<void()>& handler) = 0;
+  /// Makes this box the pane's active one and deactivates the others; notify fires activated.
+  virtual long Activate(bool notify) = 0;
+  virtual bool IsActive() = 0;
+  virtual long GetActive(bool* active) = 0;
+  virtual FlyoutConnection ConnectActivated(const std::function<void()>& handler) = 0;
+  virtual FlyoutConnection ConnectSelectionChanged(const std::function<void()>& handler) = 0;
+  /// The id of the current item, when there is one.
+  virtual long GetSelected(znq_shared_array<int>& ids) = 0;
+  /// Clears the selection of a multiple-selection box.
+  virtual long ClearSelection() = 0;
+  virtual long GetCount(int* count) = 0;
+  /// The picture of the kind at the list's left; 11 when it cannot be loaded.
+  virtual long SetIcon(int kind) = 0;
+  /// The tip of the box and its list; 11 for null.
+  virtual long SetTooltip(const wchar_t* text) = 0;
+  virtual long Deactivate() = 0;
+  /// The extra context-menu command; offered only while a handler is connected.
+  virtual FlyoutConnection ConnectContextCommand(const std::function<void()>& handler) = 0;
+  /// The picture of the kind in the line above the list, beside the caption.
+  virtual long SetPicture(int kind) = 0;
+  /// The caption drawn in the line above the list; 11 for null.
+  virtual long SetCaption(const wchar_t* text) = 0;
 };
 
 /// The editable list of solver computers.

@@ -408,14 +408,15 @@ struct FakeOptimizeProperties : IZNQParametricStudyFlyoutOptimizeProperties {
 struct FakeSelectionBox : IZNQParametricStudyFlyoutSelectionBox {
   long Enable(bool) override { return 0; }
   long Show(bool) override { return 0; }
-  long Clear() override {
+  long ResetContent() override {
     items.clear();
     return 0;
   }
-  long AddItem(const wchar_t* text, int& id) override {
+  long AddItem(const wchar_t* text, int* id) override {
     if (!text) return 11;
-    id = ++next;
-    items.push_back({id, text});
+    ++next;
+    if (id) *id = next;
+    items.push_back({next, text});
     return 0;
   }
   long GetItems(znq_shared_array<int>& ids) override {
@@ -423,13 +424,38 @@ struct FakeSelectionBox : IZNQParametricStudyFlyoutSelectionBox {
     for (const auto& item : items) ids.push_back(item.first);
     return 0;
   }
-  FlyoutConnection ConnectItemsChanged(const std::function<void()>& h) override {
+  FlyoutConnection ConnectItemsRemoved(const std::function<void()>& h) override {
     return MakeFlyoutConnection(changed.connect(h));
   }
   long Activate(bool) override {
     active = true;
     return 0;
   }
+  bool IsActive() override { return active; }
+  long GetActive(bool* a) override {
+    if (a) *a = active;
+    return 0;
+  }
+  FlyoutConnection ConnectActivated(const std::function<void()>&) override { return {}; }
+  FlyoutConnection ConnectSelectionChanged(const std::function<void()>&) override { return {}; }
+  long GetSelected(znq_shared_array<int>& ids) override {
+    ids = znq_shared_array<int>();
+    return 0;
+  }
+  long ClearSelection() override { return 0; }
+  long GetCount(int* count) override {
+    if (count) *count = static_cast<int>(items.size());
+    return 0;
+  }
+  long SetIcon(int) override { return 0; }
+  long SetTooltip(const wchar_t*) override { return 0; }
+  long Deactivate() override {
+    active = false;
+    return 0;
+  }
+  FlyoutConnection ConnectContextCommand(const std::function<void()>&) override { return {}; }
+  long SetPicture(int) override { return 0; }
+  long SetCaption(const wchar_t*) override { return 0; }
   void UserRemove(std::size_t index) {
     items.erase(items.begin() + static_cast<long>(index));
     changed();
