@@ -98,18 +98,17 @@ long GoalSelector::AddGoal(const wchar_t* text) {
 long GoalSelector::ClearGoals() {
   if (!HasWindow()) return 3;
   m_grid->SetRows(1);
-  RequestLayout();
   return 0;
 }
 
-long GoalSelector::GetCheck(int index, bool& checked) {
+long GoalSelector::IsGoalChecked(int index, bool& checked) {
   if (!HasWindow()) return 3;
   if (index + 1 < 1 || index + 1 >= m_grid->GetRows()) return 11;
   checked = m_grid->GetCellCheckState(index + 1, 1) == kGridChecked;
   return 0;
 }
 
-long GoalSelector::SetCheck(int index, bool checked) {
+long GoalSelector::SetGoalChecked(int index, bool checked) {
   if (!HasWindow()) return 3;
   if (index + 1 < 1 || index + 1 >= m_grid->GetRows()) return 11;
   m_grid->SetCellCheckState(index + 1, 1, checked ? kGridChecked : kGridUnchecked);
@@ -117,15 +116,13 @@ long GoalSelector::SetCheck(int index, bool checked) {
   return 0;
 }
 
-FlyoutConnection GoalSelector::ConnectCheckChanged(const std::function<void(int)>& handler) {
+FlyoutConnection GoalSelector::ConnectGoalClicked(const std::function<void(int)>& handler) {
   return MakeFlyoutConnection(m_clicked.connect(handler));
 }
 
-long GoalSelector::SetMultipleChoice(bool multiple) {
-  if (!HasWindow() || m_grid->GetRows() < 2) return 3;
-  // One goal at a time: the all-goals row would check them all.
-  m_grid->SetRowHidden(0, !multiple);
-  RequestLayout();
+long GoalSelector::ShowAllRow(bool show) {
+  if (!HasWindow() || m_grid->GetRows() < 1) return 3;
+  m_grid->SetRowHidden(0, !show);
   return 0;
 }
 

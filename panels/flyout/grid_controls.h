@@ -33,12 +33,12 @@ class GoalSelector : public Control,
 
   long Enable(bool) override { return 14; }
   long Show(bool) override { return 14; }
-  long AddGoal(const wchar_t* text) override;
-  long GetCheck(int row, bool& checked) override;
-  long SetCheck(int row, bool checked) override;
-  FlyoutConnection ConnectCheckChanged(const std::function<void(int)>& handler) override;
-  long SetMultipleChoice(bool multiple) override;
-  long ClearGoals();
+  long ClearGoals() override;
+  long AddGoal(const wchar_t* name) override;
+  long IsGoalChecked(int index, bool& checked) override;
+  long SetGoalChecked(int index, bool checked) override;
+  FlyoutConnection ConnectGoalClicked(const std::function<void(int)>& handler) override;
+  long ShowAllRow(bool show) override;
 
   FlexGrid::IFlexGrid* Grid() const { return m_grid.get(); }
 

@@ -1,6 +1,7 @@
 // The goal and parameter selectors in a flyout, driven through their interfaces and by clicks
 // on their grids.
 #include "flyout_fixture.h"
+#include "vtable_slot.h"
 
 #include "panels/flyout/grid_controls.h"
 #include "platform/flexgrid/grid.h"
@@ -38,12 +39,13 @@ class GridControlsTest : public FlyoutTest {
 TEST_F(GridControlsTest, AllGoalsRowFollowsTheGoalsTriState) {
   ASSERT_EQ(dialog->AddGoalSelector(goals), 0);
   EXPECT_EQ(AllRow(), kGridUnchecked);
-  EXPECT_EQ(goals->SetMultipleChoice(false), 3) << "no goal yet";
+  EXPECT_EQ(goals->Enable(false), 14);
+  EXPECT_EQ(goals->Show(false), 14);
   EXPECT_EQ(goals->AddGoal(nullptr), 11);
   for (const wchar_t* name : {L"Tmax", L"Tmean", L"Thermal Resistance"}) ASSERT_EQ(goals->AddGoal(name), 0);
   EXPECT_EQ(AllRow(), kGridUnchecked);
   std::vector<int> clicked;
-  FlyoutConnection c = goals->ConnectCheckChanged([&](int row) { clicked.push_back(row); });
+  FlyoutConnection c = goals->ConnectGoalClicked([&](int row) { clicked.push_back(row); });
 
   struct Step {
     std::vector<bool> checks;
@@ -52,33 +54,49 @@ TEST_F(GridControlsTest, AllGoalsRowFollowsTheGoalsTriState) {
   const Step steps[] = {{{true, false, false}, kGridGreyed}, {{true, true, true}, kGridChecked},
                         {{false, false, false}, kGridUnchecked}};
   for (const Step& step : steps) {
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(goals->SetCheck(i, step.checks[i]), 0);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(goals->SetGoalChecked(i, step.checks[i]), 0);
     EXPECT_EQ(AllRow(), step.all);
   }
   EXPECT_TRUE(clicked.empty()) << "set through the interface: no signal";
   bool checked = false;
-  EXPECT_EQ(goals->GetCheck(-1, checked), 11);
-  EXPECT_EQ(goals->GetCheck(3, checked), 11);
+  EXPECT_EQ(goals->IsGoalChecked(-1, checked), 11);
+  EXPECT_EQ(goals->IsGoalChecked(3, checked), 11);
 
   // The user clicks the second goal's box, then the all-goals row.
   ui::test::Input::Click(CellCentre(*Goals().Grid(), 2, 1));
   ui::test::Pump();
   EXPECT_EQ(clicked, (std::vector<int>{1}));
-  ASSERT_EQ(goals->GetCheck(1, checked), 0);
+  ASSERT_EQ(goals->IsGoalChecked(1, checked), 0);
   EXPECT_TRUE(checked);
   EXPECT_EQ(AllRow(), kGridGreyed);
   ui::test::Input::Click(CellCentre(*Goals().Grid(), 0, 1));
   ui::test::Pump();
   EXPECT_EQ(clicked.size(), 1u) << "the all-goals row raises nothing";
   for (int i = 0; i < 3; ++i) {
-    ASSERT_EQ(goals->GetCheck(i, checked), 0);
+    ASSERT_EQ(goals->IsGoalChecked(i, checked), 0);
     EXPECT_FALSE(checked) << "a greyed all-goals row clears every goal";
   }
 
-  ASSERT_EQ(goals->SetMultipleChoice(false), 0);
+  ASSERT_EQ(goals->ShowAllRow(false), 0);
   EXPECT_TRUE(Goals().Grid()->GetRowHidden(0));
-  ASSERT_EQ(Goals().ClearGoals(), 0);
+  ASSERT_EQ(goals->IsGoalChecked(2, checked), 0) << "goal indices are unchanged";
+  ASSERT_EQ(goals->ShowAllRow(true), 0);
+  EXPECT_FALSE(Goals().Grid()->GetRowHidden(0));
+  ASSERT_EQ(goals->SetGoalChecked(0, true), 0);
+  ASSERT_EQ(goals->ClearGoals(), 0);
   EXPECT_EQ(Goals().Grid()->GetRows(), 1);
+  EXPECT_EQ(AllRow(), kGridGreyed) << "the all-goals row keeps its last state";
+  EXPECT_EQ(goals->IsGoalChecked(0, checked), 11);
+}
+
+TEST(GoalSelectorInterface, OperationsHoldTheirSlots) {
+  using I = IZNQParametricStudyFlyoutGoalSelector;
+  using flyout_test::VirtualSlot;
+  const int order[] = {VirtualSlot(&I::Enable),        VirtualSlot(&I::Show),
+                       VirtualSlot(&I::ClearGoals),    VirtualSlot(&I::AddGoal),
+                       VirtualSlot(&I::IsGoalChecked), VirtualSlot(&I::SetGoalChecked),
+                       VirtualSlot(&I::ConnectGoalClicked), VirtualSlot(&I::ShowAllRow)};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(order[i], i) << "operation " << i;
 }
 
 TEST_F(GridControlsTest, ParameterTreeKeepsRowsIdsAndChecks) {

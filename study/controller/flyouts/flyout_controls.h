@@ -57,15 +57,20 @@ class IZNQParametricStudyFlyoutParamSelector : public IZNQParametricStudyFlyoutC
   virtual long UpdateLayout() = 0;
 };
 
-/// Checkable goal rows addressed by index.
+/// Checkable goal rows addressed by index, under an all-goals row.
 class IZNQParametricStudyFlyoutGoalSelector : public IZNQParametricStudyFlyoutControl {
  public:
-  virtual long AddGoal(const wchar_t* text) = 0;
-  virtual long GetCheck(int row, bool& checked) = 0;
-  virtual long SetCheck(int row, bool checked) = 0;
-  virtual FlyoutConnection ConnectCheckChanged(const std::function<void(int)>& handler) = 0;
-  /// False switches to single choice; 3 while there are no rows.
-  virtual long SetMultipleChoice(bool multiple) = 0;
+  /// Removes every goal row; the all-goals row stays as it is.
+  virtual long ClearGoals() = 0;
+  virtual long AddGoal(const wchar_t* name) = 0;
+  /// 11 for an index outside the goal rows.
+  virtual long IsGoalChecked(int index, bool& checked) = 0;
+  /// Raises no signal.
+  virtual long SetGoalChecked(int index, bool checked) = 0;
+  /// Raised with the goal's index when the user changed its check box.
+  virtual FlyoutConnection ConnectGoalClicked(const std::function<void(int)>& handler) = 0;
+  /// Shows or hides the all-goals row; 3 while there is no row.
+  virtual long ShowAllRow(bool show) = 0;
 };
 
 /// A sorted list of named items with ids handed out by the box, one box of a pane's group

@@ -85,27 +85,30 @@ struct FakeParamSelector : IZNQParametricStudyFlyoutParamSelector {
 struct FakeGoalSelector : IZNQParametricStudyFlyoutGoalSelector {
   long Enable(bool) override { return 14; }
   long Show(bool) override { return 14; }
+  long ClearGoals() override {
+    rows.clear();
+    return 0;
+  }
   long AddGoal(const wchar_t* text) override {
     if (!text) return 11;
     rows.push_back({text, false});
     return 0;
   }
-  long GetCheck(int row, bool& checked) override {
-    if (row < 0 || row >= static_cast<int>(rows.size())) return 3;
+  long IsGoalChecked(int row, bool& checked) override {
+    if (row < 0 || row >= static_cast<int>(rows.size())) return 11;
     checked = rows[row].second;
     return 0;
   }
-  long SetCheck(int row, bool checked) override {
-    if (row < 0 || row >= static_cast<int>(rows.size())) return 3;
+  long SetGoalChecked(int row, bool checked) override {
+    if (row < 0 || row >= static_cast<int>(rows.size())) return 11;
     rows[row].second = checked;
     return 0;
   }
-  FlyoutConnection ConnectCheckChanged(const std::function<void(int)>& h) override {
+  FlyoutConnection ConnectGoalClicked(const std::function<void(int)>& h) override {
     return MakeFlyoutConnection(checkChanged.connect(h));
   }
-  long SetMultipleChoice(bool m) override {
-    if (rows.empty()) return 3;
-    multiple = m;
+  long ShowAllRow(bool show) override {
+    multiple = show;
     return 0;
   }
   void UserCheck(int row, bool checked) {
@@ -113,6 +116,7 @@ struct FakeGoalSelector : IZNQParametricStudyFlyoutGoalSelector {
     checkChanged(row);
   }
   std::vector<std::pair<std::wstring, bool>> rows;
+  /// The all-goals row is shown.
   bool multiple = true;
   Signal<int> checkChanged;
 };
