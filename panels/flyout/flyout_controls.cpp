@@ -818,15 +818,12 @@ FlyoutConnection ComboBox::ConnectSelectionChanged(const std::function<void()>& 
 // ---------------------------------------------------------------------------------------------
 // Optimisation properties
 
-COptimizeProperties::COptimizeProperties() : m_dialog(*this) {
+COptimizeProperties::COptimizeProperties()
+    : m_dialog(*this), m_warning(LoadFlyoutPicture(L"IDB_A_EXCLAMATION")), m_image(FlyoutImageSize()) {
   m_dialog.onCommand = [this](int id, int code) {
     if ((id == kFirst || id == kSecond || id == kThird) && code == BN_CLICKED) {
       m_changed();
       EnableFactor();
-      return true;
-    }
-    if (id == kFactor && code == EN_KILLFOCUS) {
-      m_changed();
       return true;
     }
     return false;
@@ -834,9 +831,9 @@ COptimizeProperties::COptimizeProperties() : m_dialog(*this) {
   m_dialog.onNotify = [this](NMHDR* header, LRESULT* result) {
     if (header->code != UDN_DELTAPOS || header->idFrom != kSpin) return false;
     double value = 1;
-    GetImportance(value);
+    GetValue(value);
     value += reinterpret_cast<const NMUPDOWN*>(header)->iDelta < 1 ? 0.01 : -0.01;
-    SetImportance(std::clamp(value, 1.0, 2.0));
+    SetValue(std::clamp(value, 1.0, 2.0));
     m_changed();
     *result = 0;
     return true;
@@ -846,56 +843,81 @@ COptimizeProperties::COptimizeProperties() : m_dialog(*this) {
 COptimizeProperties::~COptimizeProperties() {
   m_changed.disconnect_all_slots();
   if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
+  if (m_warning) ::DeleteObject(m_warning);
 }
 
 bool COptimizeProperties::Create(Content* content) {
   const DWORD radio = BS_AUTORADIOBUTTON | WS_TABSTOP;
+  // The warning picture shows once it holds its bitmap.
+  auto picture = tpl::Item(kPicture, WC_STATICW, L"", SS_BITMAP);
+  picture.style &= ~static_cast<DWORD>(WS_VISIBLE);
   auto t = templates::Child({
-      tpl::Item(kFirst, WC_BUTTONW, L"Use the goal as it is", radio | WS_GROUP),
-      tpl::Item(kSecond, WC_BUTTONW, L"Minimize the goal", radio),
-      tpl::Item(kThird, WC_BUTTONW, L"Maximize the goal", radio),
+      tpl::Item(kFirst, WC_BUTTONW, L"", radio | WS_GROUP),
+      tpl::Item(kSecond, WC_BUTTONW, L"", radio),
+      tpl::Item(kThird, WC_BUTTONW, L"", radio),
+      tpl::Item(kFirstLabel, WC_STATICW, L"Use the goal as it is", SS_LEFT),
+      tpl::Item(kSecondLabel, WC_STATICW, L"Minimize the goal", SS_LEFT),
+      tpl::Item(kThirdLabel, WC_STATICW, L"Maximize the goal", SS_LEFT),
+      picture,
       tpl::Item(kFactor, WC_EDITW, L"1.00", ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER),
       tpl::Item(kSpin, UPDOWN_CLASSW, L"", UDS_ARROWKEYS),
   });
   if (!m_dialog.Make(t, content)) return false;
+  Measure();
+  if (HWND picture = Item(kPicture); picture && m_warning) {
+    ::SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_warning));
+    ::ShowWindow(picture, SW_SHOW);
+  }
   return Control::Create(content);
 }
 
-int COptimizeProperties::GetHeight() { return 3 * RowHeight() + RowHeight() + 122; }
+void COptimizeProperties::Measure() {
+  m_labelWidth = m_labelHeight = 0;
+  for (int id : {int(kFirstLabel), int(kSecondLabel), int(kThirdLabel)}) {
+    const SIZE size = MeasureChildText(Item(id));
+    m_labelWidth = std::max<int>(m_labelWidth, size.cx);
+    m_labelHeight = std::max<int>(m_labelHeight, size.cy);
+  }
+  RECT edit{};
+  ::GetWindowRect(Item(kFactor), &edit);
+  m_editHeight = std::max<int>(edit.bottom - edit.top, RowHeight());
+}
+
+int COptimizeProperties::GetHeight() { return 3 * m_labelHeight + m_editHeight + 122; }
 
 void COptimizeProperties::SetRect(const RECT& r) {
   if (!m_dialog.m_hWnd) return;
   m_dialog.MoveWindow(r.left + 5, r.top + 5, r.right - r.left - 10, r.bottom - r.top - 10);
   RECT c{};
   m_dialog.GetClientRect(&c);
-  const int H = RowHeight();
-  int y = c.top;
-  for (int id : {int(kFirst), int(kSecond), int(kThird)}) {
-    ::MoveWindow(Item(id), 4, y, c.right - 8, H, TRUE);
-    y += H + 16;
+  const int w = m_image.cx, h = m_image.cy, lw = m_labelWidth, lh = m_labelHeight;
+  const int rows[] = {c.top + lh, c.top + 2 * lh + 16, c.top + 3 * lh + 32};
+  const int radios[] = {kFirst, kSecond, kThird}, labels[] = {kFirstLabel, kSecondLabel, kThirdLabel};
+  for (int i = 0; i < 3; ++i) {
+    ::MoveWindow(Item(radios[i]), 4, rows[i], w, h, TRUE);
+    ::MoveWindow(Item(labels[i]), w + 16, rows[i], lw, lh, TRUE);
   }
-  const int arrows = ::GetSystemMetrics(SM_CXVSCROLL);
-  ::MoveWindow(Item(kFactor), 24, y + 16, std::max(static_cast<int>(c.right) - 24 - arrows, 0), H, TRUE);
-  ::MoveWindow(Item(kSpin), std::max(static_cast<int>(c.right) - arrows, 24), y + 16, arrows, H, TRUE);
+  const int factorTop = c.top + 4 * lh + 64;
+  ::MoveWindow(Item(kPicture), 0, factorTop, w, h, TRUE);
+  ::MoveWindow(Item(kFactor), w + 16, factorTop, std::max<int>(c.right - c.left - w - 16, 0), m_editHeight, TRUE);
+  // The arrows follow their buddy.
+  ::SendMessageW(Item(kSpin), UDM_SETBUDDY, reinterpret_cast<WPARAM>(Item(kFactor)), 0);
 }
 
 void COptimizeProperties::EnableFactor() {
   const bool on = ::SendMessageW(Item(kFirst), BM_GETCHECK, 0, 0) != BST_CHECKED;
-  ::EnableWindow(Item(kFactor), on);
-  ::EnableWindow(Item(kSpin), on);
+  for (int id : {int(kPicture), int(kFactor), int(kSpin)}) ::EnableWindow(Item(id), on);
 }
 
-long COptimizeProperties::SetTargetKind(int kind) {
+long COptimizeProperties::SetMode(int option) {
   if (!m_content) return 3;
   const int ids[] = {kFirst, kSecond, kThird};
-  if (kind >= 0 && kind <= 2) ::SendMessageW(Item(ids[kind]), BM_SETCHECK, BST_CHECKED, 0);
-  const bool on = kind != 0;
-  ::EnableWindow(Item(kFactor), on);
-  ::EnableWindow(Item(kSpin), on);
+  if (option >= 0 && option <= 2) ::SendMessageW(Item(ids[option]), BM_SETCHECK, BST_CHECKED, 0);
+  for (int id : {int(kPicture), int(kFactor), int(kSpin)}) ::EnableWindow(Item(id), option != 0);
   return 0;
 }
 
-long COptimizeProperties::GetTargetKind(int& kind) {
+long COptimizeProperties::GetMode(int& kind) {
   if (!m_content) return 3;
   const int ids[] = {kFirst, kSecond, kThird};
   for (int i = 0; i < 3; ++i)
@@ -906,7 +928,7 @@ long COptimizeProperties::GetTargetKind(int& kind) {
   return 3;
 }
 
-long COptimizeProperties::GetImportance(double& importance) {
+long COptimizeProperties::GetValue(double& importance) {
   if (!m_content) return 3;
   std::wstring text = WindowTextOf(Item(kFactor));
   std::replace(text.begin(), text.end(), L',', L'.');
@@ -919,7 +941,7 @@ long COptimizeProperties::GetImportance(double& importance) {
   return 0;
 }
 
-long COptimizeProperties::SetImportance(double importance) {
+long COptimizeProperties::SetValue(double importance) {
   if (!m_content) return 3;
   wchar_t text[64];
   std::swprintf(text, 64, L"%.2f", importance);

@@ -302,7 +302,17 @@ class COptimizeProperties : public Control,
                             public IZNQParametricStudyFlyoutOptimizeProperties,
                             public boost::enable_shared_from_this<COptimizeProperties> {
  public:
-  enum Ids : int { kFirst = 41708, kSecond = 41709, kThird = 41710, kFactor = 41717, kSpin = 41718 };
+  enum Ids : int {
+    kFirst = 41708,
+    kSecond = 41709,
+    kThird = 41710,
+    kFirstLabel = 41711,
+    kSecondLabel = 41712,
+    kThirdLabel = 41713,
+    kPicture = 41716,
+    kFactor = 41717,
+    kSpin = 41718
+  };
   COptimizeProperties();
   ~COptimizeProperties() override;
   bool Create(Content* content) override;
@@ -312,16 +322,24 @@ class COptimizeProperties : public Control,
   void SetRect(const RECT& rect) override;
   long Enable(bool) override { return m_content ? 0 : 3; }
   long Show(bool) override { return 14; }
-  long SetTargetKind(int kind) override;
-  long GetTargetKind(int& kind) override;
-  long GetImportance(double& importance) override;
-  long SetImportance(double importance) override;
+  long SetMode(int option) override;
+  long GetMode(int& option) override;
+  long GetValue(double& factor) override;
+  long SetValue(double factor) override;
+  long Unsupported6() override { return 14; }
+  long Unsupported7() override { return 14; }
   FlyoutConnection ConnectChanged(const std::function<void()>& handler) override;
   HWND Item(int id) const { return m_dialog.m_hWnd ? ::GetDlgItem(m_dialog.m_hWnd, id) : nullptr; }
+  /// The warning picture shown beside the factor (null when it did not load).
+  HBITMAP WarningPicture() const { return m_warning; }
 
  private:
   void EnableFactor();
+  void Measure();
   ControlDialog m_dialog;
+  HBITMAP m_warning = nullptr;
+  SIZE m_image{0, 0};
+  int m_labelWidth = 0, m_labelHeight = 0, m_editHeight = 0;
   boost::signals2::signal<void()> m_changed;
 };
 

@@ -464,14 +464,14 @@ TEST_F(FieldsTest, OptimizePropertiesKindAndFactor) {
   ASSERT_EQ(dialog->AddOptimizeProperties(optimize), 0);
   auto& o = *dynamic_cast<COptimizeProperties*>(optimize.get());
   int kind = 7;
-  EXPECT_EQ(optimize->GetTargetKind(kind), 3) << "no option chosen yet";
+  EXPECT_EQ(optimize->GetMode(kind), 3) << "no option chosen yet";
   EXPECT_EQ(kind, 7);
-  ASSERT_EQ(optimize->SetTargetKind(0), 0);
+  ASSERT_EQ(optimize->SetMode(0), 0);
   EXPECT_FALSE(::IsWindowEnabled(o.Item(COptimizeProperties::kFactor)));
-  ASSERT_EQ(optimize->GetTargetKind(kind), 0);
+  ASSERT_EQ(optimize->GetMode(kind), 0);
   EXPECT_EQ(kind, 0);
   ::SendMessageW(o.Item(COptimizeProperties::kFirst), BM_SETCHECK, BST_UNCHECKED, 0);
-  ASSERT_EQ(optimize->SetTargetKind(2), 0);
+  ASSERT_EQ(optimize->SetMode(2), 0);
   EXPECT_TRUE(::IsWindowEnabled(o.Item(COptimizeProperties::kFactor)));
 
   // Enable does nothing once the control is made: the factor follows the chosen option alone.
@@ -479,12 +479,12 @@ TEST_F(FieldsTest, OptimizePropertiesKindAndFactor) {
   EXPECT_TRUE(::IsWindowEnabled(o.Item(COptimizeProperties::kFactor)));
   ::SetWindowTextW(o.Item(COptimizeProperties::kFactor), L"1,25");
   double factor = 0;
-  ASSERT_EQ(optimize->GetImportance(factor), 0);
+  ASSERT_EQ(optimize->GetValue(factor), 0);
   EXPECT_DOUBLE_EQ(factor, 1.25) << "a comma reads as the decimal point";
   ::SetWindowTextW(o.Item(COptimizeProperties::kFactor), L"abc");
-  ASSERT_EQ(optimize->GetImportance(factor), 0);
+  ASSERT_EQ(optimize->GetValue(factor), 0);
   EXPECT_DOUBLE_EQ(factor, 0);
-  ASSERT_EQ(optimize->SetImportance(2), 0);
+  ASSERT_EQ(optimize->SetValue(2), 0);
   int changes = 0;
   FlyoutConnection c = optimize->ConnectChanged([&] { ++changes; });
   Delta(o.Item(COptimizeProperties::kSpin), COptimizeProperties::kSpin, -1);
@@ -492,6 +492,77 @@ TEST_F(FieldsTest, OptimizePropertiesKindAndFactor) {
   Delta(o.Item(COptimizeProperties::kSpin), COptimizeProperties::kSpin, 1);
   EXPECT_EQ(TextOf(o.Item(COptimizeProperties::kFactor)), L"1.99");
   EXPECT_EQ(changes, 2);
+
+  // The factor edit losing the focus tells nothing: the typed value is read when asked.
+  ::SetFocus(o.Item(COptimizeProperties::kFactor));
+  ::SetFocus(o.Item(COptimizeProperties::kFirst));
+  ui::test::Pump();
+  EXPECT_EQ(changes, 2);
+  // A click on the first option: changed first, then the factor and its picture go grey.
+  ui::test::Input::Click(ui::test::Input::At(o.Item(COptimizeProperties::kFirst), 3, 3));
+  ui::test::Pump();
+  EXPECT_EQ(changes, 3);
+  for (int id : {int(COptimizeProperties::kPicture), int(COptimizeProperties::kFactor), int(COptimizeProperties::kSpin)})
+    EXPECT_FALSE(::IsWindowEnabled(o.Item(id))) << id;
+  EXPECT_EQ(optimize->Unsupported6(), 14);
+  EXPECT_EQ(optimize->Unsupported7(), 14);
+}
+
+TEST_F(FieldsTest, OptimizePropertiesLabelsPictureAndLayout) {
+  ASSERT_EQ(dialog->AddOptimizeProperties(optimize), 0);
+  auto& o = *dynamic_cast<COptimizeProperties*>(optimize.get());
+  dialog->LayoutFlyout();
+  int lw = 0, lh = 0;
+  for (int id : {int(COptimizeProperties::kFirstLabel), int(COptimizeProperties::kSecondLabel),
+                 int(COptimizeProperties::kThirdLabel)}) {
+    HWND label = o.Item(id);
+    ASSERT_NE(label, nullptr) << id;
+    EXPECT_FALSE(TextOf(label).empty()) << id;
+    wchar_t cls[32]{};
+    ::GetClassNameW(label, cls, 32);
+    EXPECT_EQ(std::wstring(cls), std::wstring(WC_STATICW)) << id;
+    lw = std::max(lw, MeasureFlyoutText(label, TextOf(label).c_str()));
+  }
+  const RECT first = PlaceOf(o.Item(COptimizeProperties::kFirstLabel));
+  lh = first.bottom - first.top;
+  const SIZE image = FlyoutImageSize();
+  const RECT edit = PlaceOf(o.Item(COptimizeProperties::kFactor));
+  const int eh = edit.bottom - edit.top;
+  EXPECT_EQ(o.GetHeight(), 3 * lh + eh + 122);
+  const int tops[] = {lh, 2 * lh + 16, 3 * lh + 32};
+  const int radios[] = {COptimizeProperties::kFirst, COptimizeProperties::kSecond, COptimizeProperties::kThird};
+  const int labels[] = {COptimizeProperties::kFirstLabel, COptimizeProperties::kSecondLabel,
+                        COptimizeProperties::kThirdLabel};
+  for (int i = 0; i < 3; ++i) {
+    const RECT radio = PlaceOf(o.Item(radios[i])), label = PlaceOf(o.Item(labels[i]));
+    EXPECT_EQ(radio.left, 4);
+    EXPECT_EQ(radio.top, tops[i]);
+    EXPECT_EQ(radio.right - radio.left, image.cx);
+    EXPECT_EQ(radio.bottom - radio.top, image.cy);
+    EXPECT_EQ(label.left, image.cx + 16);
+    EXPECT_EQ(label.top, tops[i]);
+    EXPECT_EQ(label.right - label.left, lw);
+  }
+  const RECT picture = PlaceOf(o.Item(COptimizeProperties::kPicture));
+  EXPECT_EQ(picture.left, 0);
+  EXPECT_EQ(picture.top, 4 * lh + 64);
+  EXPECT_EQ(edit.left, image.cx + 16);
+  EXPECT_EQ(edit.top, 4 * lh + 64);
+  if (o.WarningPicture()) {
+    EXPECT_TRUE(::IsWindowVisible(o.Item(COptimizeProperties::kPicture)));
+    EXPECT_EQ(reinterpret_cast<HBITMAP>(::SendMessageW(o.Item(COptimizeProperties::kPicture), STM_GETIMAGE, IMAGE_BITMAP, 0)),
+              o.WarningPicture());
+  }
+}
+
+TEST(OptimizePropertiesInterface, OperationsHoldTheirSlots) {
+  using I = IZNQParametricStudyFlyoutOptimizeProperties;
+  using flyout_test::VirtualSlot;
+  const int order[] = {VirtualSlot(&I::Enable),       VirtualSlot(&I::Show),     VirtualSlot(&I::SetMode),
+                       VirtualSlot(&I::GetMode),      VirtualSlot(&I::GetValue), VirtualSlot(&I::SetValue),
+                       VirtualSlot(&I::Unsupported6), VirtualSlot(&I::Unsupported7),
+                       VirtualSlot(&I::ConnectChanged)};
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(order[i], i) << "operation " << i;
 }
 
 class BoxesTest : public FlyoutTest {

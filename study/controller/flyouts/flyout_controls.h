@@ -247,14 +247,19 @@ class IZNQParametricStudyFlyoutTableEdit : public IZNQParametricStudyFlyoutContr
   virtual long ShowCellPicker(int row, int column, bool show) = 0;
 };
 
-/// The objective kind (0 none, 1 minimise, 2 maximise... as the caller means it) and importance.
+/// How an optimisation parameter's target counts: option 0, 1 or 2, and for options 1 and 2 a
+/// factor from 1 to 2.
 class IZNQParametricStudyFlyoutOptimizeProperties : public IZNQParametricStudyFlyoutControl {
  public:
-  virtual long SetTargetKind(int kind) = 0;
-  /// 3 when no kind is chosen.
-  virtual long GetTargetKind(int& kind) = 0;
-  virtual long GetImportance(double& importance) = 0;
-  virtual long SetImportance(double importance) = 0;
+  virtual long SetMode(int option) = 0;
+  /// 3 when no option is chosen.
+  virtual long GetMode(int& option) = 0;
+  virtual long GetValue(double& factor) = 0;
+  virtual long SetValue(double factor) = 0;
+  /// Two operations the control does not support: 14.
+  virtual long Unsupported6() = 0;
+  virtual long Unsupported7() = 0;
+  /// Raised when the user picks an option or steps the factor.
   virtual FlyoutConnection ConnectChanged(const std::function<void()>& handler) = 0;
 };
 

@@ -285,8 +285,8 @@ CEditOptimizationParameterTargetValueFlyoutDlg::CEditOptimizationParameterTarget
   if (pane->AddOptimizeProperties(m_control) != 0 || !m_control) return;
   m_kind = m_goal->objective;
   m_importance = m_goal->weight;
-  m_control->SetTargetKind(m_kind);
-  m_control->SetImportance(m_importance);
+  m_control->SetMode(m_kind);
+  m_control->SetValue(m_importance);
   AddConnection(m_control->ConnectChanged([this] { OnValueChanged(); }));
 }
 
@@ -308,9 +308,9 @@ void CEditOptimizationParameterTargetValueFlyoutDlg::OnValueChanged() {
 bool CEditOptimizationParameterTargetValueFlyoutDlg::Apply(CZNQString&) {
   if (!m_control) return false;
   int kind = 0;
-  if (m_control->GetTargetKind(kind) != 0) return false;
+  if (m_control->GetMode(kind) != 0) return false;
   double importance = 1.0;
-  if (m_control->GetImportance(importance) != 0) return false;
+  if (m_control->GetValue(importance) != 0) return false;
   m_goal->objective = static_cast<VaristadTargetType>(kind);
   m_goal->weight = importance;
   m_controller->OnCriterionChanged(m_goal);

@@ -384,20 +384,22 @@ struct FakeComboBox : IZNQParametricStudyFlyoutComboBox {
 struct FakeOptimizeProperties : IZNQParametricStudyFlyoutOptimizeProperties {
   long Enable(bool) override { return 0; }
   long Show(bool) override { return 14; }
-  long SetTargetKind(int k) override {
+  long SetMode(int k) override {
     kind = k;
     return 0;
   }
-  long GetTargetKind(int& k) override {
+  long GetMode(int& k) override {
     if (kind < 0 || kind > 2) return 3;
     k = kind;
     return 0;
   }
-  long GetImportance(double& v) override {
+  long GetValue(double& v) override {
     v = importance;
     return 0;
   }
-  long SetImportance(double v) override {
+  long Unsupported6() override { return 14; }
+  long Unsupported7() override { return 14; }
+  long SetValue(double v) override {
     importance = v;
     return 0;
   }
