@@ -519,22 +519,22 @@ void CountOptionsBase::Layout() {
   }
 }
 
-long CountOptionsBase::SetCount(const int* count) {
+long CountOptionsBase::ShowCount(const int* count) {
   if (!m_content || !Item(kCount)) return 3;
   if (count) ::SetWindowTextW(Item(kCount), std::to_wstring(*count).c_str());
   UpdateValidity();
   return 0;
 }
 
-long CountOptionsBase::GetCount(int& count, bool& valid) {
-  valid = false;
+long CountOptionsBase::ReadCount(int* count, bool* valid) {
+  if (valid) *valid = false;
   if (!m_content || !Item(kCount)) return 3;
   std::wstring text = WindowTextOf(Item(kCount));
   if (text.empty()) text = L"0";
   int value = 0;
   if (!ParseFlyoutInt(text, value)) return 3;
-  count = value;
-  valid = true;
+  if (count) *count = value;
+  if (valid) *valid = true;
   return 0;
 }
 
@@ -562,13 +562,13 @@ void ExperimentsOptions::OnButton(int id) {
   if (id == kOptimize) RaiseHandled(m_optimize);
 }
 
-FlyoutConnection ExperimentsOptions::ConnectCountEntered(const std::function<void()>& handler) {
+FlyoutConnection ExperimentsOptions::ConnectChanged(const std::function<void()>& handler) {
   return m_content ? MakeFlyoutConnection(m_changed.connect(handler)) : FlyoutConnection();
 }
-FlyoutConnection ExperimentsOptions::ConnectRun(const std::function<void(bool&)>& handler) {
+FlyoutConnection ExperimentsOptions::ConnectDesignClicked(const std::function<void(bool&)>& handler) {
   return m_content ? MakeFlyoutConnection(m_design.connect(handler)) : FlyoutConnection();
 }
-FlyoutConnection ExperimentsOptions::ConnectOptimize(const std::function<void(bool&)>& handler) {
+FlyoutConnection ExperimentsOptions::ConnectOptimizeClicked(const std::function<void(bool&)>& handler) {
   return m_content ? MakeFlyoutConnection(m_optimize.connect(handler)) : FlyoutConnection();
 }
 
@@ -582,16 +582,16 @@ void CharacterizationOptions::OnButton(int id) {
   if (id == kExport) m_export();
 }
 
-FlyoutConnection CharacterizationOptions::ConnectCountEntered(const std::function<void()>& handler) {
+FlyoutConnection CharacterizationOptions::ConnectChanged(const std::function<void()>& handler) {
   return m_content ? MakeFlyoutConnection(m_changed.connect(handler)) : FlyoutConnection();
 }
-FlyoutConnection CharacterizationOptions::ConnectRun(const std::function<void(bool&)>& handler) {
+FlyoutConnection CharacterizationOptions::ConnectDesignClicked(const std::function<void(bool&)>& handler) {
   return m_content ? MakeFlyoutConnection(m_design.connect(handler)) : FlyoutConnection();
 }
-FlyoutConnection CharacterizationOptions::ConnectBuildSurfaces(const std::function<void()>& handler) {
+FlyoutConnection CharacterizationOptions::ConnectCharacterizeClicked(const std::function<void()>& handler) {
   return m_content ? MakeFlyoutConnection(m_characterize.connect(handler)) : FlyoutConnection();
 }
-FlyoutConnection CharacterizationOptions::ConnectExport(const std::function<void()>& handler) {
+FlyoutConnection CharacterizationOptions::ConnectExportClicked(const std::function<void()>& handler) {
   return m_content ? MakeFlyoutConnection(m_export.connect(handler)) : FlyoutConnection();
 }
 

@@ -155,9 +155,9 @@ class CountOptionsBase : public Control {
   int GetMinPaneWidth() override { return m_minWidth; }
   void SetRect(const RECT& rect) override;
 
-  long SetCount(const int* count);
+  long ShowCount(const int* count);
   /// 3 (valid false) for text that is no number; an empty field reads 0.
-  long GetCount(int& count, bool& valid);
+  long ReadCount(int* count, bool* valid);
   HWND Item(int id) const { return m_dialog.m_hWnd ? ::GetDlgItem(m_dialog.m_hWnd, id) : nullptr; }
   bool CountInvalid() const { return m_invalid; }
 
@@ -188,11 +188,11 @@ class ExperimentsOptions : public CountOptionsBase,
   bool IsExclusive() override { return true; }
   long Enable(bool) override { return 0; }
   long Show(bool) override { return 14; }
-  long SetExperimentCount(const int* count) override { return SetCount(count); }
-  long GetExperimentCount(int& count, bool& valid) override { return GetCount(count, valid); }
-  FlyoutConnection ConnectCountEntered(const std::function<void()>& handler) override;
-  FlyoutConnection ConnectRun(const std::function<void(bool&)>& handler) override;
-  FlyoutConnection ConnectOptimize(const std::function<void(bool&)>& handler) override;
+  long SetCount(const int* count) override { return ShowCount(count); }
+  long GetCount(int* count, bool* valid) override { return ReadCount(count, valid); }
+  FlyoutConnection ConnectChanged(const std::function<void()>& handler) override;
+  FlyoutConnection ConnectDesignClicked(const std::function<void(bool&)>& handler) override;
+  FlyoutConnection ConnectOptimizeClicked(const std::function<void(bool&)>& handler) override;
 
  private:
   void OnButton(int id) override;
@@ -207,12 +207,12 @@ class CharacterizationOptions : public CountOptionsBase,
   bool IsExclusive() override { return true; }
   long Enable(bool) override { return 0; }
   long Show(bool) override { return 14; }
-  long SetExperimentCount(const int* count) override { return SetCount(count); }
-  long GetExperimentCount(int& count, bool& valid) override { return GetCount(count, valid); }
-  FlyoutConnection ConnectCountEntered(const std::function<void()>& handler) override;
-  FlyoutConnection ConnectRun(const std::function<void(bool&)>& handler) override;
-  FlyoutConnection ConnectBuildSurfaces(const std::function<void()>& handler) override;
-  FlyoutConnection ConnectExport(const std::function<void()>& handler) override;
+  long SetCount(const int* count) override { return ShowCount(count); }
+  long GetCount(int* count, bool* valid) override { return ReadCount(count, valid); }
+  FlyoutConnection ConnectChanged(const std::function<void()>& handler) override;
+  FlyoutConnection ConnectDesignClicked(const std::function<void(bool&)>& handler) override;
+  FlyoutConnection ConnectCharacterizeClicked(const std::function<void()>& handler) override;
+  FlyoutConnection ConnectExportClicked(const std::function<void()>& handler) override;
 
  private:
   void OnButton(int id) override;

@@ -410,7 +410,7 @@ FlyoutConnection ParamSelector::ConnectKeyDown(const std::function<void(const sh
   return MakeFlyoutConnection(m_keyDown.connect(handler));
 }
 
-long ParamSelector::CollapseAll() {
+long ParamSelector::RestoreExpandState() {
   if (!HasWindow()) return 3;
   for (const auto& [id, children] : m_children)
     if (!children.empty()) m_grid->SetIsCollapsed(RowOf(id), kOutlineCollapsed);
@@ -426,10 +426,18 @@ long ParamSelector::CollapseAll() {
   return 0;
 }
 
-long ParamSelector::UpdateLayout() {
+long ParamSelector::ResetContent() {
+  if (!HasWindow()) return 3;
+  m_grid->SetRows(0);
+  m_rowOfItem.clear();
+  m_children.clear();
+  m_parent.clear();
+  m_order.clear();
   RequestLayout();
   return 0;
 }
+
+gridkit::IGridControl* ParamSelector::GetGrid() { return m_grid ? m_grid->GetGrid() : nullptr; }
 
 int ParamSelector::VisibleCount(std::uint32_t id) const {
   int count = 1;
@@ -730,7 +738,7 @@ long ComputerList::SetComputers(const znq_shared_array<VaristadComputer>& comput
   return 0;
 }
 
-long ComputerList::SetDefaultPort(int port) {
+long ComputerList::SetPort(int port) {
   if (!m_content || !Item(kPort)) return 3;
   ::SetWindowTextW(Item(kPort), std::to_wstring(port).c_str());
   return 0;
@@ -1185,7 +1193,7 @@ void ListEdit::Renumber(int from) {
     m_grid->SetTextMatrix(row, 0, std::to_wstring(row + 1).c_str());
 }
 
-long ListEdit::SetItems(const znq_shared_array<CZNQString>& items) {
+long ListEdit::SetValues(const znq_shared_array<CZNQString>& items) {
   if (!m_content || !m_grid || !m_grid->GetGrid()) return 3;
   m_grid->SetRows(0);
   m_count = 0;
@@ -1196,7 +1204,7 @@ long ListEdit::SetItems(const znq_shared_array<CZNQString>& items) {
   return 0;
 }
 
-long ListEdit::GetItems(znq_shared_array<CZNQString>& items) {
+long ListEdit::GetValues(znq_shared_array<CZNQString>& items) {
   if (!m_content || !m_grid || !m_grid->GetGrid()) return 3;
   items = znq_shared_array<CZNQString>();
   for (int row = 0; row < m_count; ++row) {
@@ -1720,16 +1728,11 @@ MaterialSelector::MaterialSelector(bool chosenList) : m_chosenList(chosenList), 
       AddChosen();
       return true;
     }
-    if (id == kCombo && code == CBN_SELCHANGE) {
-      m_selection();
-      return true;
-    }
     return false;
   };
 }
 
 MaterialSelector::~MaterialSelector() {
-  m_selection.disconnect_all_slots();
   m_added.disconnect_all_slots();
   m_tree.reset();
   m_list.reset();
@@ -1872,14 +1875,14 @@ void MaterialSelector::Append(const std::wstring& text, int id) {
   m_added(CZNQString(text.c_str()));
 }
 
-long MaterialSelector::GetSelectedItems(znq_shared_array<int>& items) {
+long MaterialSelector::GetChosenMaterials(znq_shared_array<int>& items) {
   if (!m_content || !m_list) return 3;
   items = znq_shared_array<int>();
   for (const int id : m_chosen) items.push_back(id);
   return 0;
 }
 
-long MaterialSelector::SelectItems(const znq_shared_array<int>& items) {
+long MaterialSelector::SetChosenMaterials(const znq_shared_array<int>& items) {
   if (!m_content || !m_tree) return 3;
   FillCombo();
   for (const auto& [id, row] : m_row) {
@@ -1894,11 +1897,20 @@ long MaterialSelector::SelectItems(const znq_shared_array<int>& items) {
   return 0;
 }
 
-FlyoutConnection MaterialSelector::ConnectSelectionChanged(const std::function<void()>& handler) {
-  return MakeFlyoutConnection(m_selection.connect(handler));
+long MaterialSelector::ResetContent() {
+  // The chosen list first: without it nothing is cleared.
+  if (!m_list || !m_list->GetGrid() || !m_tree || !m_tree->GetGrid()) return 3;
+  m_list->SetRows(0);
+  m_tree->SetRows(0);
+  m_parent.clear();
+  m_row.clear();
+  m_chosen.clear();
+  if (HWND combo = Item(kCombo)) ::SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+  m_comboFilled = false;
+  return 0;
 }
 
-FlyoutConnection MaterialSelector::ConnectItemPicked(const std::function<void(const CZNQString&)>& handler) {
+FlyoutConnection MaterialSelector::ConnectMaterialAdded(const std::function<void(const CZNQString&)>& handler) {
   return MakeFlyoutConnection(m_added.connect(handler));
 }
 

@@ -68,6 +68,7 @@ class ParamSelector : public Control,
 
   long Enable(bool) override { return 14; }
   long Show(bool) override { return 14; }
+  long ResetContent() override;
   long AddItem(const wchar_t* text, std::uint32_t parent, std::uint32_t& id) override;
   long GetCheck(std::uint32_t id, bool& checked) override;
   long SetCheck(std::uint32_t id, bool checked) override;
@@ -75,8 +76,9 @@ class ParamSelector : public Control,
   FlyoutConnection ConnectSelectionChanged(const std::function<void(std::uint32_t)>& handler) override;
   FlyoutConnection ConnectKeyDown(const std::function<void(const short*, short, bool&)>& handler) override;
   /// Collapses every group, then opens those a previous selector left open.
-  long CollapseAll() override;
-  long UpdateLayout() override;
+  long RestoreExpandState() override;
+  gridkit::IGridControl* GetGrid() override;
+  void RequestLayout() override { Control::RequestLayout(); }
 
   FlexGrid::IFlexGrid* Grid() const { return m_grid.get(); }
   int RowOf(std::uint32_t id) const;
@@ -197,8 +199,8 @@ class ListEdit : public Control,
   void SetRect(const RECT& rect) override;
   long Enable(bool) override { return 14; }
   long Show(bool) override { return 14; }
-  long SetItems(const znq_shared_array<CZNQString>& items) override;
-  long GetItems(znq_shared_array<CZNQString>& items) override;
+  long SetValues(const znq_shared_array<CZNQString>& items) override;
+  long GetValues(znq_shared_array<CZNQString>& items) override;
   long SetValidator(const Validator& validator) override;
 
   FlexGrid::IFlexGrid* Grid() const { return m_grid.get(); }
@@ -316,13 +318,13 @@ class MaterialSelector : public Control,
   void SetRect(const RECT& rect) override;
   long Enable(bool) override { return 14; }
   long Show(bool show) override;
+  long ResetContent() override;
   long AddItem(const wchar_t* text, int parent, int& index) override;
   /// The chosen materials, from the top.
-  long GetSelectedItems(znq_shared_array<int>& items) override;
+  long GetChosenMaterials(znq_shared_array<int>& items) override;
   /// Appends the materials to the chosen list; 11 at the first id the tree does not hold.
-  long SelectItems(const znq_shared_array<int>& items) override;
-  FlyoutConnection ConnectSelectionChanged(const std::function<void()>& handler) override;
-  FlyoutConnection ConnectItemPicked(const std::function<void(const CZNQString&)>& handler) override;
+  long SetChosenMaterials(const znq_shared_array<int>& items) override;
+  FlyoutConnection ConnectMaterialAdded(const std::function<void(const CZNQString&)>& handler) override;
   long SelectItem(int index) override;
 
   FlexGrid::IFlexGrid* Tree() const { return m_tree.get(); }
@@ -347,7 +349,6 @@ class MaterialSelector : public Control,
   boost::shared_ptr<FlexGrid::IFlexGrid> m_tree, m_list;
   std::map<int, int> m_parent, m_row;
   std::vector<int> m_chosen;
-  boost::signals2::signal<void()> m_selection;
   boost::signals2::signal<void(const CZNQString&)> m_added;
 };
 
@@ -401,7 +402,7 @@ class ComputerList : public Control,
   long SetConnectionTester(const ComputerTester& tester) override;
   long GetComputers(znq_shared_array<VaristadComputer>& computers) override;
   long SetComputers(const znq_shared_array<VaristadComputer>& computers) override;
-  long SetDefaultPort(int port) override;
+  long SetPort(int port) override;
 
   /// Adds the computer of that name at the port in the port field, as the add button does.
   void AddComputer(const std::wstring& name);

@@ -48,7 +48,7 @@ present::Scene StudyPanelFlyoutScene() {
       selector->AddItem(name, feature, item);
       if (name[4] == L't') selector->SetCheck(item, true);
     }
-    selector->UpdateLayout();
+    selector->RequestLayout();
   }
   flyout->AddButton(1, nullptr, L"OK", 1);
   flyout->AddButton(2, nullptr, L"Cancel", 1);

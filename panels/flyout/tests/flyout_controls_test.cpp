@@ -283,26 +283,26 @@ TEST_F(CountTest, CountFieldValidityAndTheDesignButton) {
   auto& o = *dynamic_cast<ExperimentsOptions*>(experiments.get());
   HWND count = o.Item(CountOptionsBase::kCount), design = o.Item(CountOptionsBase::kDesign);
   const int five = 5;
-  ASSERT_EQ(experiments->SetExperimentCount(&five), 0);
+  ASSERT_EQ(experiments->SetCount(&five), 0);
   EXPECT_TRUE(::IsWindowEnabled(design));
 
   ::SetWindowTextW(count, L"");
   int n = -1;
   bool valid = false;
-  ASSERT_EQ(experiments->GetExperimentCount(n, valid), 0);
+  ASSERT_EQ(experiments->GetCount(&n, &valid), 0);
   EXPECT_TRUE(valid);
   EXPECT_EQ(n, 0) << "an empty field reads 0";
   EXPECT_TRUE(o.CountInvalid());
   EXPECT_FALSE(::IsWindowEnabled(design));
 
   ::SetWindowTextW(count, L"ten");
-  EXPECT_EQ(experiments->GetExperimentCount(n, valid), 3);
+  EXPECT_EQ(experiments->GetCount(&n, &valid), 3);
   EXPECT_FALSE(valid);
 
   ::SetWindowTextW(count, L"1");
   EXPECT_TRUE(::IsWindowEnabled(design));
   int entered = 0;
-  FlyoutConnection c = experiments->ConnectCountEntered([&] { ++entered; });
+  FlyoutConnection c = experiments->ConnectChanged([&] { ++entered; });
   Spin(o, 1);
   EXPECT_EQ(TextOf(count), L"0") << "no lower bound on the arrows";
   EXPECT_FALSE(::IsWindowEnabled(design));
@@ -313,7 +313,7 @@ TEST_F(CountTest, CountFieldValidityAndTheDesignButton) {
   Click(::GetParent(design), CountOptionsBase::kDesign);
   EXPECT_EQ(::GetFocus(), count);
   bool optimizeSeen = false;
-  FlyoutConnection opt = experiments->ConnectOptimize([&](bool& handled) {
+  FlyoutConnection opt = experiments->ConnectOptimizeClicked([&](bool& handled) {
     optimizeSeen = true;
     handled = true;
   });
@@ -321,8 +321,8 @@ TEST_F(CountTest, CountFieldValidityAndTheDesignButton) {
   EXPECT_TRUE(optimizeSeen);
 
   ExperimentsOptions loose(0);
-  EXPECT_EQ(loose.SetExperimentCount(&five), 3);
-  EXPECT_FALSE(loose.ConnectRun([](bool&) {}));
+  EXPECT_EQ(loose.SetCount(&five), 3);
+  EXPECT_FALSE(loose.ConnectDesignClicked([](bool&) {}));
 }
 
 TEST_F(CountTest, CharacterizationButtonsAndNarrowPanes) {
@@ -333,8 +333,8 @@ TEST_F(CountTest, CharacterizationButtonsAndNarrowPanes) {
   EXPECT_TRUE(::IsWindowEnabled(o.Item(CountOptionsBase::kCharacterize)));
   EXPECT_TRUE(::IsWindowEnabled(o.Item(CountOptionsBase::kExport)));
   int built = 0, exported = 0;
-  FlyoutConnection a = characterization->ConnectBuildSurfaces([&] { ++built; });
-  FlyoutConnection b = characterization->ConnectExport([&] { ++exported; });
+  FlyoutConnection a = characterization->ConnectCharacterizeClicked([&] { ++built; });
+  FlyoutConnection b = characterization->ConnectExportClicked([&] { ++exported; });
   HWND parent = ::GetParent(o.Item(CountOptionsBase::kCount));
   Click(parent, CountOptionsBase::kCharacterize);
   Click(parent, CountOptionsBase::kExport);

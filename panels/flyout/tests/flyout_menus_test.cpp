@@ -192,7 +192,7 @@ class ListMenuTest : public MenusTest {
     ASSERT_EQ(dialog->AddListEdit(list), 0);
     znq_shared_array<CZNQString> values;
     for (const wchar_t* v : {L"10", L"20", L"30"}) values.push_back(CZNQString(v));
-    ASSERT_EQ(list->SetItems(values), 0);
+    ASSERT_EQ(list->SetValues(values), 0);
   }
   void TearDown() override {
     list.reset();
@@ -524,7 +524,7 @@ class ComputerMenuTest : public MenusTest {
       out.cpuLimit = 4;
       return kComputerOk;
     }), 0);
-    ASSERT_EQ(list->SetDefaultPort(30951), 0);
+    ASSERT_EQ(list->SetPort(30951), 0);
   }
   void TearDown() override {
     list.reset();

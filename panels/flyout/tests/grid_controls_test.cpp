@@ -124,7 +124,7 @@ TEST_F(GridControlsTest, ParameterTreeKeepsRowsIdsAndChecks) {
   EXPECT_EQ(params->GetCheck(fins, checked), 3);
   ASSERT_EQ(params->GetCheck(h, checked), 0);
   EXPECT_FALSE(checked);
-  ASSERT_EQ(params->CollapseAll(), 0);
+  ASSERT_EQ(params->RestoreExpandState(), 0);
   EXPECT_EQ(grid.GetIsCollapsed(0), 2);
   ASSERT_EQ(params->SetCheck(h, true), 0);
   EXPECT_EQ(grid.GetIsCollapsed(0), 0) << "checking opens the item's group";
@@ -198,7 +198,7 @@ TEST_F(GridControlsTest, ExpansionStateOutlivesTheSelector) {
     first->AddItem(L"Base", 0, g2);
     first->AddItem(L"w", g1, x);
     first->AddItem(L"d", g2, x);
-    first->CollapseAll();
+    first->RestoreExpandState();
     dynamic_cast<ParamSelector*>(first.get())->Grid()->SetIsCollapsed(0, 0);  // the user opens Fins
   }
   ASSERT_EQ(dialog->AddParamSelector(params, 0), 0);
@@ -207,10 +207,10 @@ TEST_F(GridControlsTest, ExpansionStateOutlivesTheSelector) {
   params->AddItem(L"Base", 0, g2);
   params->AddItem(L"w", g1, x);
   params->AddItem(L"d", g2, x);
-  ASSERT_EQ(params->CollapseAll(), 0);
+  ASSERT_EQ(params->RestoreExpandState(), 0);
   EXPECT_EQ(Params().Grid()->GetIsCollapsed(Params().RowOf(g1)), 0);
   EXPECT_EQ(Params().Grid()->GetIsCollapsed(Params().RowOf(g2)), 2);
-  ASSERT_EQ(params->CollapseAll(), 0);
+  ASSERT_EQ(params->RestoreExpandState(), 0);
   EXPECT_EQ(Params().Grid()->GetIsCollapsed(Params().RowOf(g1)), 2) << "the saved state is used once";
 }
 
@@ -315,11 +315,11 @@ TEST_F(GridControlsTest, ListEditValidatesEditsAndPastes) {
 
   znq_shared_array<CZNQString> values;
   for (const wchar_t* v : {L"10", L"20", L"x"}) values.push_back(CZNQString(v));
-  ASSERT_EQ(list->SetItems(values), 0);
+  ASSERT_EQ(list->SetValues(values), 0);
   EXPECT_EQ(control.Count(), 3);
   EXPECT_EQ(control.NewRow(), 3);
   znq_shared_array<CZNQString> read;
-  ASSERT_EQ(list->GetItems(read), 0);
+  ASSERT_EQ(list->GetValues(read), 0);
   EXPECT_EQ(read.size(), 0u) << "without a validator nothing is valid";
 
   // Numbers only, written back with their unit.
@@ -330,7 +330,7 @@ TEST_F(GridControlsTest, ListEditValidatesEditsAndPastes) {
     text = CZNQString((std::to_wstring(static_cast<int>(v)) + L" mm").c_str());
     return true;
   }), 0);
-  ASSERT_EQ(list->GetItems(read), 0);
+  ASSERT_EQ(list->GetValues(read), 0);
   EXPECT_EQ(std::vector<CZNQString>(read.begin(), read.end()),
             (std::vector<CZNQString>{CZNQString(L"10 mm"), CZNQString(L"20 mm")}));
 
@@ -423,7 +423,7 @@ TEST_F(GridControlsTest, MaterialSelectorListsPathsAndKeepsTheChosenOrder) {
   znq_shared_array<int> chosen;
   chosen.push_back(air);
   chosen.push_back(copper);
-  ASSERT_EQ(selector->SelectItems(chosen), 0);
+  ASSERT_EQ(selector->SetChosenMaterials(chosen), 0);
   HWND combo = control.Item(MaterialSelector::kCombo);
   ASSERT_EQ(::SendMessageW(combo, CB_GETCOUNT, 0, 0), 3) << "the leaves only";
   std::vector<std::wstring> texts;
@@ -436,18 +436,18 @@ TEST_F(GridControlsTest, MaterialSelectorListsPathsAndKeepsTheChosenOrder) {
   EXPECT_NE(std::find(texts.begin(), texts.end(), L"Air []"), texts.end());
 
   std::vector<std::wstring> added;
-  FlyoutConnection c = selector->ConnectItemPicked([&](const CZNQString& t) { added.push_back(t.str()); });
+  FlyoutConnection c = selector->ConnectMaterialAdded([&](const CZNQString& t) { added.push_back(t.str()); });
   ASSERT_EQ(selector->SelectItem(aluminium), 0);
   Click(::GetParent(combo), MaterialSelector::kAdd);
   EXPECT_EQ(added, (std::vector<std::wstring>{L"Aluminium"}));
   znq_shared_array<int> read;
-  ASSERT_EQ(selector->GetSelectedItems(read), 0);
+  ASSERT_EQ(selector->GetChosenMaterials(read), 0);
   EXPECT_EQ(std::vector<int>(read.begin(), read.end()), (std::vector<int>{air, copper, aluminium}));
   EXPECT_EQ(control.List()->GetText(2, 0), CZNQString(L"3"));
 
   znq_shared_array<int> unknown;
   unknown.push_back(424242);
-  EXPECT_EQ(selector->SelectItems(unknown), 11);
+  EXPECT_EQ(selector->SetChosenMaterials(unknown), 11);
   EXPECT_EQ(control.GetHeight(), 162);
   ASSERT_EQ(selector->Show(false), 0);
   EXPECT_EQ(control.GetHeight(), 0);
@@ -530,7 +530,7 @@ class ComputerListTest : public GridControlsTest {
       }
       return answer;
     }), 0);
-    ASSERT_EQ(list->SetDefaultPort(30951), 0);
+    ASSERT_EQ(list->SetPort(30951), 0);
   }
   void TearDown() override {
     list.reset();
@@ -626,7 +626,69 @@ TEST_F(ComputerListTest, SetComputersKeepsHiddenRecordsAndTheFirstOfEachName) {
   ComputerList loose;
   EXPECT_EQ(loose.SetComputers(in), 3);
   EXPECT_EQ(loose.GetComputers(out), 3);
-  EXPECT_EQ(loose.SetDefaultPort(1), 3);
+  EXPECT_EQ(loose.SetPort(1), 3);
+}
+
+}  // namespace
+}  // namespace flyout_ui_test
+
+namespace flyout_ui_test {
+namespace {
+
+// The operations of the other control interfaces hold their fixed slots.
+TEST(ControlInterfaces, OperationsHoldTheirSlots) {
+  using flyout_test::VirtualSlot;
+  using P = IZNQParametricStudyFlyoutParamSelector;
+  using M = IZNQParametricStudyFlyoutMaterialSelector;
+  using C = IZNQParametricStudyFlyoutComputerList;
+  using E = IZNQParametricStudyFlyoutExperimentsOptions;
+  using X = IZNQParametricStudyFlyoutCharacterizationOptions;
+  using L = IZNQParametricStudyFlyoutListEdit;
+  const struct {
+    const char* name;
+    std::vector<int> slots_;
+  } tables[] = {
+      {"parameter selector",
+       {VirtualSlot(&P::Enable), VirtualSlot(&P::Show), VirtualSlot(&P::ResetContent), VirtualSlot(&P::AddItem),
+        VirtualSlot(&P::GetCheck), VirtualSlot(&P::SetCheck), VirtualSlot(&P::ConnectCheckChanged),
+        VirtualSlot(&P::ConnectSelectionChanged), VirtualSlot(&P::ConnectKeyDown),
+        VirtualSlot(&P::RestoreExpandState), VirtualSlot(&P::GetGrid), VirtualSlot(&P::RequestLayout)}},
+      {"material selector",
+       {VirtualSlot(&M::Enable), VirtualSlot(&M::Show), VirtualSlot(&M::ResetContent), VirtualSlot(&M::AddItem),
+        VirtualSlot(&M::GetChosenMaterials), VirtualSlot(&M::SetChosenMaterials),
+        VirtualSlot(&M::ConnectMaterialAdded), VirtualSlot(&M::SelectItem)}},
+      {"computer list",
+       {VirtualSlot(&C::Enable), VirtualSlot(&C::Show), VirtualSlot(&C::SetConnectionTester),
+        VirtualSlot(&C::GetComputers), VirtualSlot(&C::SetComputers), VirtualSlot(&C::SetPort)}},
+      {"experiments options",
+       {VirtualSlot(&E::Enable), VirtualSlot(&E::Show), VirtualSlot(&E::SetCount), VirtualSlot(&E::GetCount),
+        VirtualSlot(&E::ConnectChanged), VirtualSlot(&E::ConnectDesignClicked), VirtualSlot(&E::ConnectOptimizeClicked)}},
+      {"characterization options",
+       {VirtualSlot(&X::Enable), VirtualSlot(&X::Show), VirtualSlot(&X::SetCount), VirtualSlot(&X::GetCount),
+        VirtualSlot(&X::ConnectChanged), VirtualSlot(&X::ConnectDesignClicked),
+        VirtualSlot(&X::ConnectCharacterizeClicked), VirtualSlot(&X::ConnectExportClicked)}},
+      {"list edit",
+       {VirtualSlot(&L::Enable), VirtualSlot(&L::Show), VirtualSlot(&L::SetValues), VirtualSlot(&L::GetValues),
+        VirtualSlot(&L::SetValidator)}},
+  };
+  for (const auto& table : tables)
+    for (std::size_t i = 0; i < table.slots_.size(); ++i)
+      EXPECT_EQ(table.slots_[i], static_cast<int>(i)) << table.name << " operation " << i;
+}
+
+TEST_F(GridControlsTest, ResetContentEmptiesTheSelectors) {
+  ASSERT_EQ(dialog->AddParamSelector(params, false), 0);
+  std::uint32_t group = 0, item = 0;
+  ASSERT_EQ(params->AddItem(L"Fins", 0, group), 0);
+  ASSERT_EQ(params->AddItem(L"Width", group, item), 0);
+  ASSERT_NE(params->GetGrid(), nullptr);
+  EXPECT_EQ(params->GetGrid(), Params().Grid()->GetGrid());
+  ASSERT_EQ(params->ResetContent(), 0);
+  EXPECT_EQ(Params().Grid()->GetRows(), 0);
+  bool checked = false;
+  EXPECT_EQ(params->GetCheck(item, checked), 3) << "the item went with the rows";
+  EXPECT_EQ(params->AddItem(L"Depth", group, item), 11) << "so did its parent";
+  EXPECT_EQ(params->AddItem(L"Base", 0, group), 0);
 }
 
 }  // namespace

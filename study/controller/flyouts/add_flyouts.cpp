@@ -240,7 +240,7 @@ CAddComputerFlyoutDlg::CAddComputerFlyoutDlg(CParametricStudyDlg* controller, co
   }
   if (IZNQParametricStudyUI* view = m_controller->GetUI()) view->SetButtonState(btnComputers, false);
   if (!m_list) return;
-  m_list->SetDefaultPort(GetStandAloneSolverPort());
+  m_list->SetPort(GetStandAloneSolverPort());
   m_list->SetConnectionTester(
       [controller](const CZNQString& host, int port, VaristadComputer& out) {
         return controller->TestComputer(host, port, out);

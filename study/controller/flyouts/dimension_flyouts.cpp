@@ -105,7 +105,7 @@ CAddDesignTableParamFlyoutDlg::CAddDesignTableParamFlyoutDlg(CParametricStudyDlg
     std::uint32_t id = 0;
     if (candidate && m_selector->AddItem(candidate->Name.c_str(), 0, id) == 0) m_entries[id] = candidate;
   }
-  m_selector->UpdateLayout();
+  m_selector->RequestLayout();
   AddConnection(m_selector->ConnectCheckChanged([this](std::uint32_t item) { OnCheckChanged(item); }));
 }
 

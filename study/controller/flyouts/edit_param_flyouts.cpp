@@ -476,7 +476,7 @@ CEdit_Discrete_ParamFlyoutDlg::CEdit_Discrete_ParamFlyoutDlg(CParametricStudyDlg
     CZNQString text;
     if (numeric && numeric->FormatValue(value, true, text)) rows.push_back(text);
   }
-  m_list->SetItems(rows);
+  m_list->SetValues(rows);
 }
 
 CEdit_Discrete_ParamFlyoutDlg::~CEdit_Discrete_ParamFlyoutDlg() {
@@ -511,20 +511,20 @@ bool CEdit_Discrete_ParamFlyoutDlg::OnValidateItem(bool report, CZNQString& text
 void CEdit_Discrete_ParamFlyoutDlg::SortValues() {
   if (!m_list) return;
   znq_shared_array<CZNQString> rows;
-  if (m_list->GetItems(rows) != 0 || rows.empty()) return;
+  if (m_list->GetValues(rows) != 0 || rows.empty()) return;
   std::vector<CZNQString> sorted(rows.begin(), rows.end());
   std::stable_sort(sorted.begin(), sorted.end(), [](const CZNQString& a, const CZNQString& b) {
     return LeadingNumberOfRow(a) < LeadingNumberOfRow(b);
   });
   znq_shared_array<CZNQString> out;
   for (auto& row : sorted) out.push_back(row);
-  m_list->SetItems(out);
+  m_list->SetValues(out);
 }
 
 bool CEdit_Discrete_ParamFlyoutDlg::Apply(CZNQString& message) {
   if (!m_list) return true;
   znq_shared_array<CZNQString> rows;
-  if (m_list->GetItems(rows) != 0) return false;
+  if (m_list->GetValues(rows) != 0) return false;
   if (rows.empty()) {
     message = FlyoutText(edit_flyout_text::kNoValues);
     return false;
@@ -632,13 +632,13 @@ CEditMaterialFlyoutDlg::CEditMaterialFlyoutDlg(CParametricStudyDlg* controller,
   FillMaterialTree(m_material->GetMaterialDatabase(), 0, m_material->Type, *m_selector, m_tree);
   znq_shared_array<int> items;
   SelectParameterMaterials(m_material, m_selector.get(), m_tree, items);
-  m_selector->SelectItems(items);
+  m_selector->SetChosenMaterials(items);
 }
 
 bool CEditMaterialFlyoutDlg::Apply(CZNQString& message) {
   if (!m_selector || !m_material) return false;
   znq_shared_array<int> selected;
-  if (m_selector->GetSelectedItems(selected) != 0 || selected.empty()) {
+  if (m_selector->GetChosenMaterials(selected) != 0 || selected.empty()) {
     message = FlyoutText(edit_flyout_text::kNoValues);
     return false;
   }
@@ -677,7 +677,7 @@ CEditComplexParamFlyoutDlg::CEditComplexParamFlyoutDlg(CParametricStudyDlg* cont
       if (number && first->FormatValue(number->GetDouble(), true, text)) rows.push_back(text);
     }
     m_list->SetValidator([this](bool report, CZNQString& text) { return ValidateValue(report, text, 0); });
-    m_list->SetItems(rows);
+    m_list->SetValues(rows);
     return;
   }
   if (pane->AddTableEdit(m_table) != 0) m_table.reset();
@@ -703,9 +703,9 @@ CEditComplexParamFlyoutDlg::CEditComplexParamFlyoutDlg(CParametricStudyDlg* cont
   if (pane->AddMaterialSelector(m_selector, 0) != 0) m_selector.reset();
   if (!m_selector) return;
   FillMaterialTree(database, 0, edit_flyout_text::kGroupMaterialCategory, *m_selector, m_tree);
-  m_selector->SelectItems({});
+  m_selector->SetChosenMaterials({});
   m_selector->Show(false);
-  AddConnection(m_selector->ConnectItemPicked([this](const CZNQString& text) { OnMaterialPicked(text); }));
+  AddConnection(m_selector->ConnectMaterialAdded([this](const CZNQString& text) { OnMaterialPicked(text); }));
 }
 
 CEditComplexParamFlyoutDlg::~CEditComplexParamFlyoutDlg() {
@@ -751,7 +751,7 @@ void CEditComplexParamFlyoutDlg::OnCellClicked(int row, int column, bool& handle
     if (parameter && !parameter->GetMaterials().empty()) {
       znq_shared_array<int> items;
       SelectParameterMaterials(parameter, m_selector.get(), m_tree, items);
-      m_selector->SelectItems(items);
+      m_selector->SetChosenMaterials(items);
       if (row >= 0 && row < static_cast<int>(items.size())) m_selector->SelectItem(items[row]);
     }
   }
@@ -776,7 +776,7 @@ bool CEditComplexParamFlyoutDlg::ApplyList(CZNQString& message) {
   const auto first = boost::dynamic_pointer_cast<CNumericParameter>(m_group->GetParameter(0));
   if (!first) return false;
   znq_shared_array<CZNQString> rows;
-  if (m_list->GetItems(rows) != 0) return false;
+  if (m_list->GetValues(rows) != 0) return false;
   if (rows.empty()) {
     message = FlyoutText(edit_flyout_text::kNoValues);
     return false;

@@ -15,6 +15,10 @@
 #include "study/model/study_context.h"
 #include "study/run/computer_pool.h"
 
+namespace gridkit {
+struct IGridControl;
+}
+
 /// The head of every control interface.
 class IZNQParametricStudyFlyoutControl {
  public:
@@ -45,6 +49,8 @@ class IZNQParametricStudyFlyoutSpinEdit : public IZNQParametricStudyFlyoutContro
 /// handed out by one process-wide counter and never reused.
 class IZNQParametricStudyFlyoutParamSelector : public IZNQParametricStudyFlyoutControl {
  public:
+  /// Removes every item.
+  virtual long ResetContent() = 0;
   virtual long AddItem(const wchar_t* text, std::uint32_t parent, std::uint32_t& id) = 0;
   virtual long GetCheck(std::uint32_t id, bool& checked) = 0;
   virtual long SetCheck(std::uint32_t id, bool checked) = 0;
@@ -53,8 +59,12 @@ class IZNQParametricStudyFlyoutParamSelector : public IZNQParametricStudyFlyoutC
   /// A key pressed on the tree: its code, the shift state and a handled flag; a slot that sets
   /// the flag keeps the tree's own handling of the key (its copy) from running.
   virtual FlyoutConnection ConnectKeyDown(const std::function<void(const short*, short, bool&)>& handler) = 0;
-  virtual long CollapseAll() = 0;
-  virtual long UpdateLayout() = 0;
+  /// Collapses every group, then opens again those the previous selector left open.
+  virtual long RestoreExpandState() = 0;
+  /// The grid control behind the tree (not owned); null without one.
+  virtual gridkit::IGridControl* GetGrid() = 0;
+  /// Has the pane lay its controls out again after the selector was filled.
+  virtual void RequestLayout() = 0;
 };
 
 /// Checkable goal rows addressed by index, under an all-goals row.
@@ -115,7 +125,8 @@ class IZNQParametricStudyFlyoutComputerList : public IZNQParametricStudyFlyoutCo
   virtual long SetConnectionTester(const ComputerTester& tester) = 0;
   virtual long GetComputers(znq_shared_array<VaristadComputer>& computers) = 0;
   virtual long SetComputers(const znq_shared_array<VaristadComputer>& computers) = 0;
-  virtual long SetDefaultPort(int port) = 0;
+  /// The port shown for new remote computers; 3 without the port field.
+  virtual long SetPort(int port) = 0;
 };
 
 /// A grouped checklist of named entries.
@@ -147,24 +158,24 @@ class IZNQParametricStudyFlyoutObjectiveFunction : public IZNQParametricStudyFly
 /// The experiment count and the commands of a characterization study.
 class IZNQParametricStudyFlyoutCharacterizationOptions : public IZNQParametricStudyFlyoutControl {
  public:
-  virtual long SetExperimentCount(const int* count) = 0;
+  virtual long SetCount(const int* count) = 0;
   /// 0 with the field's integer (empty is 0, a sign accepted); 3 and valid false otherwise.
-  virtual long GetExperimentCount(int& count, bool& valid) = 0;
-  virtual FlyoutConnection ConnectCountEntered(const std::function<void()>& handler) = 0;
+  virtual long GetCount(int* count, bool* valid) = 0;
+  virtual FlyoutConnection ConnectChanged(const std::function<void()>& handler) = 0;
   /// The handler leaves ok false to have the focus put back into the count field.
-  virtual FlyoutConnection ConnectRun(const std::function<void(bool& ok)>& handler) = 0;
-  virtual FlyoutConnection ConnectBuildSurfaces(const std::function<void()>& handler) = 0;
-  virtual FlyoutConnection ConnectExport(const std::function<void()>& handler) = 0;
+  virtual FlyoutConnection ConnectDesignClicked(const std::function<void(bool& ok)>& handler) = 0;
+  virtual FlyoutConnection ConnectCharacterizeClicked(const std::function<void()>& handler) = 0;
+  virtual FlyoutConnection ConnectExportClicked(const std::function<void()>& handler) = 0;
 };
 
 /// The experiment count and the commands of design-of-experiments and calibration studies.
 class IZNQParametricStudyFlyoutExperimentsOptions : public IZNQParametricStudyFlyoutControl {
  public:
-  virtual long SetExperimentCount(const int* count) = 0;
-  virtual long GetExperimentCount(int& count, bool& valid) = 0;
-  virtual FlyoutConnection ConnectCountEntered(const std::function<void()>& handler) = 0;
-  virtual FlyoutConnection ConnectRun(const std::function<void(bool& ok)>& handler) = 0;
-  virtual FlyoutConnection ConnectOptimize(const std::function<void(bool& ok)>& handler) = 0;
+  virtual long SetCount(const int* count) = 0;
+  virtual long GetCount(int* count, bool* valid) = 0;
+  virtual FlyoutConnection ConnectChanged(const std::function<void()>& handler) = 0;
+  virtual FlyoutConnection ConnectDesignClicked(const std::function<void(bool& ok)>& handler) = 0;
+  virtual FlyoutConnection ConnectOptimizeClicked(const std::function<void(bool& ok)>& handler) = 0;
 };
 
 class IZNQParametricStudyFlyoutCheckBox : public IZNQParametricStudyFlyoutControl {
@@ -227,8 +238,8 @@ class IZNQParametricStudyFlyoutListEdit : public IZNQParametricStudyFlyoutContro
   /// Called with report true and the trimmed text of each committed entry (the validator may
   /// rewrite it; false refuses it), and with report false for each entry of a paste.
   using Validator = std::function<bool(bool report, CZNQString& text)>;
-  virtual long SetItems(const znq_shared_array<CZNQString>& items) = 0;
-  virtual long GetItems(znq_shared_array<CZNQString>& items) = 0;
+  virtual long SetValues(const znq_shared_array<CZNQString>& values) = 0;
+  virtual long GetValues(znq_shared_array<CZNQString>& values) = 0;
   virtual long SetValidator(const Validator& validator) = 0;
 };
 
@@ -263,15 +274,18 @@ class IZNQParametricStudyFlyoutOptimizeProperties : public IZNQParametricStudyFl
   virtual FlyoutConnection ConnectChanged(const std::function<void()>& handler) = 0;
 };
 
-/// A tree of materials addressed by item index (0 is the root).
+/// A tree of materials addressed by item index (0 is the root), and the list of the materials
+/// chosen from it.
 class IZNQParametricStudyFlyoutMaterialSelector : public IZNQParametricStudyFlyoutControl {
  public:
+  /// Empties the chosen list, the tree and the drop-down.
+  virtual long ResetContent() = 0;
   virtual long AddItem(const wchar_t* text, int parent, int& index) = 0;
-  virtual long GetSelectedItems(znq_shared_array<int>& items) = 0;
+  virtual long GetChosenMaterials(znq_shared_array<int>& items) = 0;
   /// 11 when an index is unknown.
-  virtual long SelectItems(const znq_shared_array<int>& items) = 0;
-  virtual FlyoutConnection ConnectSelectionChanged(const std::function<void()>& handler) = 0;
-  virtual FlyoutConnection ConnectItemPicked(const std::function<void(const CZNQString&)>& handler) = 0;
+  virtual long SetChosenMaterials(const znq_shared_array<int>& items) = 0;
+  /// Raised with the material's text when the user adds one (null when nothing is picked).
+  virtual FlyoutConnection ConnectMaterialAdded(const std::function<void(const CZNQString&)>& handler) = 0;
   virtual long SelectItem(int index) = 0;
 };
 

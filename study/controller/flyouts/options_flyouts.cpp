@@ -36,13 +36,13 @@ bool ApplyExperimentCount(CParametricStudyDlg& controller, Control* control) {
   if (!control) return true;
   int count = 0;
   bool valid = false;
-  if (control->GetExperimentCount(count, valid) != 0 || !valid) return false;
+  if (control->GetCount(&count, &valid) != 0 || !valid) return false;
   if (count > 0) {
     controller.SetExperimentCount(count);
     return true;
   }
   const int one = 1;
-  control->SetExperimentCount(&one);
+  control->SetCount(&one);
   controller.ShowMessageBox(InvalidCountText().c_str(), 0);
   return false;
 }
@@ -53,7 +53,7 @@ bool ReadyToGenerate(CParametricStudyDlg& controller, Control* control, bool ask
   if (!control) return false;
   int count = 0;
   bool valid = false;
-  if (control->GetExperimentCount(count, valid) != 0 || !valid || count <= 0) return false;
+  if (control->GetCount(&count, &valid) != 0 || !valid || count <= 0) return false;
   if (controller.CheckEmptyRanges()) return false;
   if (count > kQuestionLimit) {
     const CZNQString question = FlyoutText(options_text::kManyExperiments);
@@ -84,10 +84,10 @@ CEditExperimentsOptionsFlyoutDlg::CEditExperimentsOptionsFlyoutDlg(CParametricSt
     pane->ShowButton(flyout_button::kOk, false);
   }
   if (!m_control) return;
-  m_control->SetExperimentCount(count);
-  AddConnection(m_control->ConnectCountEntered([this] { OnValueChanged(); }));
-  AddConnection(m_control->ConnectRun([this](bool& started) { OnRun(started); }));
-  AddConnection(m_control->ConnectOptimize([this](bool& handled) { OnOptimize(handled); }));
+  m_control->SetCount(count);
+  AddConnection(m_control->ConnectChanged([this] { OnValueChanged(); }));
+  AddConnection(m_control->ConnectDesignClicked([this](bool& started) { OnRun(started); }));
+  AddConnection(m_control->ConnectOptimizeClicked([this](bool& handled) { OnOptimize(handled); }));
 }
 
 CEditExperimentsOptionsFlyoutDlg::~CEditExperimentsOptionsFlyoutDlg() {
@@ -136,11 +136,11 @@ CEditCharacterizationOptionsFlyoutDlg::CEditCharacterizationOptionsFlyoutDlg(CPa
     pane->ShowButton(flyout_button::kOk, false);
   }
   if (!m_control) return;
-  m_control->SetExperimentCount(count);
-  AddConnection(m_control->ConnectCountEntered([this] { OnValueChanged(); }));
-  AddConnection(m_control->ConnectRun([this](bool& started) { OnRun(started); }));
-  AddConnection(m_control->ConnectBuildSurfaces([this] { OnBuildSurfaces(); }));
-  AddConnection(m_control->ConnectExport([this] { OnExport(); }));
+  m_control->SetCount(count);
+  AddConnection(m_control->ConnectChanged([this] { OnValueChanged(); }));
+  AddConnection(m_control->ConnectDesignClicked([this](bool& started) { OnRun(started); }));
+  AddConnection(m_control->ConnectCharacterizeClicked([this] { OnBuildSurfaces(); }));
+  AddConnection(m_control->ConnectExportClicked([this] { OnExport(); }));
 }
 
 CEditCharacterizationOptionsFlyoutDlg::~CEditCharacterizationOptionsFlyoutDlg() {

@@ -28,6 +28,10 @@ struct FakeParamSelector : IZNQParametricStudyFlyoutParamSelector {
   };
   long Enable(bool) override { return 14; }
   long Show(bool) override { return 14; }
+  long ResetContent() override {
+    items.clear();
+    return 0;
+  }
   long AddItem(const wchar_t* text, std::uint32_t parent, std::uint32_t& id) override {
     if (!text || (parent != 0 && !items.count(parent))) return 11;
     if (refuseAfter >= 0 && static_cast<int>(items.size()) >= refuseAfter) return 3;
@@ -54,14 +58,12 @@ struct FakeParamSelector : IZNQParametricStudyFlyoutParamSelector {
   FlyoutConnection ConnectKeyDown(const std::function<void(const short*, short, bool&)>& h) override {
     return MakeFlyoutConnection(keyDown.connect(h));
   }
-  long CollapseAll() override {
+  long RestoreExpandState() override {
     ++collapses;
     return 0;
   }
-  long UpdateLayout() override {
-    ++layouts;
-    return 0;
-  }
+  gridkit::IGridControl* GetGrid() override { return nullptr; }
+  void RequestLayout() override { ++layouts; }
   /// The id of the item with that text under any parent (0 when none).
   std::uint32_t Find(const std::wstring& text) const {
     for (const auto& [id, item] : items)
@@ -160,7 +162,7 @@ struct FakeComputerList : IZNQParametricStudyFlyoutComputerList {
     computers.assign(in.begin(), in.end());
     return 0;
   }
-  long SetDefaultPort(int port) override {
+  long SetPort(int port) override {
     defaultPort = port;
     return 0;
   }
@@ -206,26 +208,26 @@ template <class Interface>
 struct FakeCountControl : Interface {
   long Enable(bool) override { return 14; }
   long Show(bool) override { return 14; }
-  long SetExperimentCount(const int* count) override {
+  long SetCount(const int* count) override {
     if (count) text = std::to_wstring(*count);
     return 0;
   }
-  long GetExperimentCount(int& count, bool& valid) override {
-    valid = false;
+  long GetCount(int* count, bool* valid) override {
+    *valid = false;
     try {
       std::size_t used = 0;
-      count = text.empty() ? 0 : std::stoi(text, &used);
+      *count = text.empty() ? 0 : std::stoi(text, &used);
       if (used != text.size()) return 3;
     } catch (...) {
       return 3;
     }
-    valid = true;
+    *valid = true;
     return 0;
   }
-  FlyoutConnection ConnectCountEntered(const std::function<void()>& h) override {
+  FlyoutConnection ConnectChanged(const std::function<void()>& h) override {
     return MakeFlyoutConnection(entered.connect(h));
   }
-  FlyoutConnection ConnectRun(const std::function<void(bool&)>& h) override {
+  FlyoutConnection ConnectDesignClicked(const std::function<void(bool&)>& h) override {
     return MakeFlyoutConnection(run.connect(h));
   }
   /// The user types text and leaves the field.
@@ -244,17 +246,17 @@ struct FakeCountControl : Interface {
 };
 
 struct FakeExperimentsOptions : FakeCountControl<IZNQParametricStudyFlyoutExperimentsOptions> {
-  FlyoutConnection ConnectOptimize(const std::function<void(bool&)>& h) override {
+  FlyoutConnection ConnectOptimizeClicked(const std::function<void(bool&)>& h) override {
     return MakeFlyoutConnection(optimize.connect(h));
   }
   Signal<bool&> optimize;
 };
 
 struct FakeCharacterizationOptions : FakeCountControl<IZNQParametricStudyFlyoutCharacterizationOptions> {
-  FlyoutConnection ConnectBuildSurfaces(const std::function<void()>& h) override {
+  FlyoutConnection ConnectCharacterizeClicked(const std::function<void()>& h) override {
     return MakeFlyoutConnection(build.connect(h));
   }
-  FlyoutConnection ConnectExport(const std::function<void()>& h) override {
+  FlyoutConnection ConnectExportClicked(const std::function<void()>& h) override {
     return MakeFlyoutConnection(exporting.connect(h));
   }
   Signal<> build, exporting;
@@ -508,12 +510,12 @@ struct FakeToolbar : IZNQParametricStudyFlyoutToolbar {
 struct FakeListEdit : IZNQParametricStudyFlyoutListEdit {
   long Enable(bool) override { return 0; }
   long Show(bool) override { return 14; }
-  long SetItems(const znq_shared_array<CZNQString>& in) override {
+  long SetValues(const znq_shared_array<CZNQString>& in) override {
     rows.clear();
     for (const auto& r : in) rows.push_back(r.str());
     return 0;
   }
-  long GetItems(znq_shared_array<CZNQString>& out) override {
+  long GetValues(znq_shared_array<CZNQString>& out) override {
     out.clear();
     for (const auto& r : rows) out.push_back(CZNQString(r.c_str()));
     return 0;
@@ -544,16 +546,20 @@ struct FakeMaterialSelector : IZNQParametricStudyFlyoutMaterialSelector {
     index = static_cast<int>(items.size());
     return 0;
   }
-  long GetSelectedItems(znq_shared_array<int>& out) override {
+  long ResetContent() override {
+    items.clear();
+    selected.clear();
+    return 0;
+  }
+  long GetChosenMaterials(znq_shared_array<int>& out) override {
     out = znq_shared_array<int>(selected.begin(), selected.end());
     return 0;
   }
-  long SelectItems(const znq_shared_array<int>& in) override {
+  long SetChosenMaterials(const znq_shared_array<int>& in) override {
     selected.assign(in.begin(), in.end());
     return 0;
   }
-  FlyoutConnection ConnectSelectionChanged(const std::function<void()>&) override { return {}; }
-  FlyoutConnection ConnectItemPicked(const std::function<void(const CZNQString&)>&) override { return {}; }
+  FlyoutConnection ConnectMaterialAdded(const std::function<void(const CZNQString&)>&) override { return {}; }
   long SelectItem(int index) override {
     selected = {index};
     return 0;
