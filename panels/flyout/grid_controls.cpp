@@ -11,8 +11,12 @@
 #include "panels/flyout/flyout_pictures.h"
 #include "panels/flyout/objective_formula.h"
 #include "platform/com/com.h"
+#include "platform/com/dispatch.h"
+#include "platform/com/font.h"
+#include "platform/com/variant.h"
 #include "platform/comctl/comctl.h"
 #include "platform/flexgrid/grid.h"
+#include "platform/flexgrid/members.h"
 #include "study/controller/flyouts/flyout_connection.h"
 #include "study/controller/study_interfaces.h"
 
@@ -25,6 +29,36 @@ constexpr int kLeastGridHeight = 50;
 constexpr int kOutlineCollapsed = 2, kOutlineExpanded = 0;
 constexpr int kFontBoldSetting = 7;
 constexpr const wchar_t* kAllGoalsText = L"All goals";
+
+}  // namespace
+
+bool SetGridFont(gridkit::IGridControl* grid, HFONT font) {
+  if (!grid || !font) return false;
+  LOGFONTW lf{};
+  if (::GetObjectW(font, sizeof lf, &lf) != static_cast<int>(sizeof lf)) return false;
+  FONTDESC desc{};
+  desc.cbSizeofstruct = sizeof desc;
+  desc.lpstrName = lf.lfFaceName;
+  // Points carried as currency: ten thousand units a point.
+  desc.cySize.int64 = static_cast<LONGLONG>(services::PixelsToPoints(lf.lfHeight)) * 10000;
+  desc.sWeight = static_cast<SHORT>(lf.lfWeight);
+  desc.sCharset = static_cast<SHORT>(lf.lfCharSet);
+  desc.fItalic = lf.lfItalic != 0;
+  desc.fUnderline = lf.lfUnderline != 0;
+  desc.fStrikethrough = lf.lfStrikeOut != 0;
+  IDispatch* oleFont = nullptr;
+  if (FAILED(OleCreateFontIndirect(&desc, IFontDisp::kIid, reinterpret_cast<void**>(&oleFont))) || !oleFont)
+    return false;
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_DISPATCH;
+  v.pdispVal = oleFont;
+  const HRESULT hr = platform::com::InvokeByName(grid, L"Font", DISPATCH_PROPERTYPUTREF, &v, 1, nullptr);
+  oleFont->Release();
+  return SUCCEEDED(hr);
+}
+
+namespace {
 
 boost::shared_ptr<FlexGrid::IFlexGrid> MakeGrid(Content* content) {
   auto grid = FlexGrid::CreateNew();
@@ -1358,6 +1392,8 @@ const wchar_t* const TableEdit::kPasteRefusedText = L"The pasted text holds valu
 
 namespace {
 constexpr int kTableCellButtonWidth = 16;
+// The row numbers are long integers; the current cell carries the light focus rectangle.
+constexpr int kTableLongType = 3, kTableFocusLight = 1;
 
 }  // namespace
 
@@ -1366,10 +1402,16 @@ bool TableEdit::Create(Content* content) {
   if (!m_grid) return false;
   // Free selection: a part of a row can be chosen, and a whole row through its number.
   m_grid->Setup(1, 1, 0, 1, true, false);
-  if (!m_grid->GetGrid()) return false;
+  gridkit::IGridControl* kit = m_grid->GetGrid();
+  if (!kit) return false;
+  SetGridFont(kit, m_font);
+  m_grid->SetColDataType(0, kTableLongType);
   m_grid->SetColWidth(0, FlexGrid::XPixelsToTwips(40));
   m_grid->SetExtendLastCol(true);
   m_grid->SetEditable(2);
+  gridkit::PutMember(kit, gridkit::member::kFocusRect, kTableFocusLight);
+  gridkit::PutMember(kit, gridkit::member::kForeColorSel, 0xFFFFFF);
+  gridkit::PutMember(kit, gridkit::member::kBackColorSel, 0x808080);
   m_grid->SetBeforeEditHandler([](int, int column, bool& cancel) { cancel = column < 1; });
   m_grid->SetStartEditHandler([this](int row, int column, bool& cancel) { OnStartEdit(row, column, cancel); });
   m_grid->SetAfterEditHandler([this](int row, int column) { CommitCell(row, column); });
@@ -1403,7 +1445,10 @@ int TableEdit::GetHeight() {
 }
 
 void TableEdit::SetRect(const RECT& r) {
-  if (m_grid && m_grid->GetHwnd()) m_grid->Move(r.left + 7, r.top + 6, r.right - r.left - 14, r.bottom - r.top - 6);
+  if (!m_grid || !m_grid->GetHwnd()) return;
+  m_grid->Move(r.left + 7, r.top + 6, r.right - r.left - 14, r.bottom - r.top - 6);
+  // A gradient background is redrawn at the new size.
+  m_grid->UpdateWallPaper();
 }
 
 long TableEdit::Show(bool show) {

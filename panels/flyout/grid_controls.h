@@ -15,6 +15,10 @@
 
 namespace ParametricStudy::Flyout {
 
+/// Gives the grid the font of a font handle, as an OLE font (size in points from the font's
+/// pixel height); false, the grid's font unchanged, without a grid, a readable font or an OLE font.
+bool SetGridFont(gridkit::IGridControl* grid, HFONT font);
+
 /// The kit's check values.
 enum GridCheck : int { kNoCheck = 0, kGridChecked = 1, kGridUnchecked = 2, kGridGreyed = 5, kGridTriUnchecked = 4 };
 

@@ -4,7 +4,10 @@
 #include "vtable_slot.h"
 
 #include "panels/flyout/grid_controls.h"
+#include "platform/com/dispatch.h"
+#include "platform/com/variant.h"
 #include "platform/flexgrid/grid.h"
+#include "platform/flexgrid/members.h"
 #include "platform/uitest/readers.h"
 
 namespace flyout_ui_test {
@@ -357,6 +360,38 @@ TEST_F(GridControlsTest, ListEditValidatesEditsAndPastes) {
   EXPECT_EQ(grid.GetText(1, 1), CZNQString(L"5 mm"));
   EXPECT_EQ(grid.GetText(2, 1), CZNQString(L"6 mm"));
   EXPECT_EQ(grid.GetText(6, 0), CZNQString(L"7"));
+}
+
+// The table's grid as it is set up: long row numbers, the light focus rectangle, white on grey
+// for the selection, and the control's font.
+TEST_F(GridControlsTest, TableEditSetsItsGridUp) {
+  boost::shared_ptr<IZNQParametricStudyFlyoutTableEdit> table;
+  ASSERT_EQ(dialog->AddTableEdit(table), 0);
+  auto& control = *dynamic_cast<TableEdit*>(table.get());
+  gridkit::IGridControl* kit = control.Grid()->GetGrid();
+  ASSERT_NE(kit, nullptr);
+  EXPECT_EQ(gridkit::GetMember(kit, gridkit::member::kFocusRect, -1), 1);
+  EXPECT_EQ(gridkit::GetMember(kit, gridkit::member::kForeColorSel, -1), 0xFFFFFF);
+  EXPECT_EQ(gridkit::GetMember(kit, gridkit::member::kBackColorSel, -1), 0x808080);
+  VARIANT column = platform::com::VariantOfI4(0), type;
+  VariantInit(&type);
+  ASSERT_TRUE(SUCCEEDED(platform::com::InvokeByDispid(kit, gridkit::member::kColDataType, DISPATCH_PROPERTYGET,
+                                                      &column, 1, &type)));
+  EXPECT_EQ(type.lVal, 3) << "long integers";
+  VARIANT font;
+  VariantInit(&font);
+  ASSERT_TRUE(SUCCEEDED(platform::com::InvokeByName(kit, L"Font", DISPATCH_PROPERTYGET, nullptr, 0, &font)));
+  ASSERT_EQ(font.vt, VT_DISPATCH);
+  VARIANT size;
+  VariantInit(&size);
+  ASSERT_TRUE(SUCCEEDED(platform::com::InvokeByName(font.pdispVal, L"Size", DISPATCH_PROPERTYGET, nullptr, 0, &size)));
+  LOGFONTW own{};
+  ASSERT_GT(::GetObjectW(control.Font(), sizeof own, &own), 0);
+  ASSERT_EQ(size.vt, VT_CY);
+  EXPECT_EQ(size.cyVal.int64 / 10000, static_cast<LONGLONG>(services::PixelsToPoints(own.lfHeight)))
+      << "the control's font size";
+  VariantClear(&size);
+  VariantClear(&font);
 }
 
 TEST_F(GridControlsTest, TableEditAppendsARowOnceItsCellsAreFilled) {
