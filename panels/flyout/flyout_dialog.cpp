@@ -647,4 +647,47 @@ bool Dialog::IsToolbarWindow(const MSG* msg) const {
   return msg && m_toolbar && m_toolbar->m_hWnd && msg->hwnd == m_toolbar->m_hWnd;
 }
 
+HBITMAP ReplaceBitmapColor(HBITMAP bitmap, COLORREF from, COLORREF to, HDC dc) {
+  if (!bitmap) return nullptr;
+  HDC memory = ::CreateCompatibleDC(dc);
+  if (!memory) return nullptr;
+  // A bitmap that is selected into dc cannot be read: a 1 x 1 stands in meanwhile.
+  HBITMAP standIn = dc ? ::CreateBitmap(1, 1, 1, 1, nullptr) : nullptr;
+  HGDIOBJ wasSelected = standIn ? ::SelectObject(dc, standIn) : nullptr;
+  if (standIn && wasSelected != bitmap) {
+    // Something else was selected: it goes back at once.
+    ::SelectObject(dc, wasSelected);
+    ::DeleteObject(standIn);
+    standIn = nullptr;
+  }
+  BITMAP info{};
+  ::GetObjectW(bitmap, sizeof info, &info);
+  BITMAPINFO bmi{};
+  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi.bmiHeader.biWidth = info.bmWidth;
+  bmi.bmiHeader.biHeight = -info.bmHeight;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  bmi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP copy = info.bmWidth > 0 && info.bmHeight > 0
+                     ? ::CreateDIBSection(memory, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0)
+                     : nullptr;
+  if (copy && bits) {
+    ::GetDIBits(memory, bitmap, 0, static_cast<UINT>(info.bmHeight), bits, &bmi, DIB_RGB_COLORS);
+    // 32-bit pixels are blue, green, red, unused.
+    const std::uint32_t key = (GetRValue(from) << 16) | (GetGValue(from) << 8) | GetBValue(from);
+    const std::uint32_t with = (GetRValue(to) << 16) | (GetGValue(to) << 8) | GetBValue(to);
+    auto* p = static_cast<std::uint32_t*>(bits);
+    for (long i = 0, n = static_cast<long>(info.bmWidth) * info.bmHeight; i < n; ++i)
+      if ((p[i] & 0xFFFFFFu) == key) p[i] = (p[i] & 0xFF000000u) | with;
+  }
+  if (standIn) {
+    ::SelectObject(dc, wasSelected);
+    ::DeleteObject(standIn);
+  }
+  ::DeleteDC(memory);
+  return copy;
+}
+
 }  // namespace ParametricStudy::Flyout

@@ -164,6 +164,11 @@ class Header : public mfc::CStatic {
   HFONT m_font = nullptr;
 };
 
+/// A new 32-bit copy of the bitmap in which every pixel of colour from has colour to; null for a
+/// null bitmap or without a memory device context. A bitmap selected into dc is swapped out
+/// during the copy and selected again. The caller owns both bitmaps.
+HBITMAP ReplaceBitmapColor(HBITMAP bitmap, COLORREF from, COLORREF to, HDC dc);
+
 /// The bitmap name of a picture kind (0 to 25); empty for any other kind.
 CZNQString GetVariationBitmapName(int kind);
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "common/services/help_strings.h"
+#include "common/services/product_identity.h"
 #include "common/services/product_settings.h"
 #include "common/services/text_helpers.h"
 #include "panels/flyout/flyout_menu.h"
@@ -14,7 +15,12 @@
 #include "platform/com/dispatch.h"
 #include "platform/com/font.h"
 #include "platform/com/variant.h"
+#include "platform/base/message_box.h"
+#include "platform/com/picture.h"
 #include "platform/comctl/comctl.h"
+#include "platform/host/button_pictures.h"
+#include "platform/flexgrid/grid_model.h"
+#include "panels/flyout/flyout_tips.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/flexgrid/members.h"
 #include "study/controller/flyouts/flyout_connection.h"
@@ -855,8 +861,8 @@ int TypeOfText(const std::wstring& text) {
 
 CObjectiveFunction::CObjectiveFunction(const boost::shared_ptr<objective_and_constraints>& record, int mode)
     : m_record(record), m_mode(mode), m_dialog(*this) {
-  if (m_record)
-    for (std::size_t i = 0; i < m_record->weights.size(); ++i) m_names.push_back(L"Response " + std::to_wstring(i + 1));
+  // The response count, read once here, fixes the table's shape for the control's life.
+  if (m_record) m_names = m_record->names;
   m_dialog.onCommand = [this](int id, int code) {
     if (code != BN_CLICKED) return false;
     if (id == kApply) ApplyTable();
@@ -880,19 +886,43 @@ CObjectiveFunction::~CObjectiveFunction() {
   }
   m_changed.disconnect_all_slots();
   m_grid.reset();
+  m_arrow.reset();
+  if (m_tips) ::DestroyWindow(m_tips);
   if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
+  for (HBITMAP picture : m_buttonPictures) ::DeleteObject(picture);
 }
 
 bool CObjectiveFunction::Create(Content* content) {
   namespace tpl = templates;
   auto t = templates::Child({
-      tpl::Item(kAddConstraint, WC_BUTTONW, L"+", BS_PUSHBUTTON),
-      tpl::Item(kRemoveConstraint, WC_BUTTONW, L"-", BS_PUSHBUTTON),
+      tpl::Item(kAddConstraint, WC_BUTTONW, L"", BS_PUSHBUTTON | BS_BITMAP),
+      tpl::Item(kRemoveConstraint, WC_BUTTONW, L"", BS_PUSHBUTTON | BS_BITMAP),
       tpl::Item(kApply, WC_BUTTONW, L"Optimize", BS_PUSHBUTTON),
   });
   if (!m_dialog.Make(t, content)) return false;
+  // The constraint buttons show their pictures, white turned to the button face, and say what
+  // they do in their tips.
+  const struct {
+    int id;
+    const wchar_t* picture;
+    unsigned tip;
+  } buttons[] = {{kAddConstraint, L"IDB_A_PS_OBJECTIVE_ADDCONSTRAINT", 46014},
+                 {kRemoveConstraint, L"IDB_A_PS_OBJECTIVE_REMOVECONSTRAINT", 46015}};
+  for (const auto& b : buttons) {
+    if (HBITMAP loaded = LoadFlyoutPicture(b.picture)) {
+      HDC dc = ::GetDC(m_dialog.m_hWnd);
+      HBITMAP faced = ReplaceBitmapColor(loaded, RGB(255, 255, 255), ::GetSysColor(COLOR_BTNFACE), dc);
+      ::ReleaseDC(m_dialog.m_hWnd, dc);
+      if (faced) ::DeleteObject(loaded);
+      HBITMAP picture = faced ? faced : loaded;
+      m_buttonPictures.push_back(picture);
+      ::SendMessageW(Item(b.id), BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
+    }
+    SetFlyoutTip(m_tips, m_dialog.m_hWnd, Item(b.id), services::LoadUIString(b.tip));
+  }
   m_grid = FlexGrid::CreateNew();
   if (!m_grid || !m_grid->Create(m_dialog.m_hWnd, nullptr) || !m_grid->GetGrid()) return false;
+  SetGridFont(m_grid->GetGrid(), m_font);
   m_grid->SetBeforeEditHandler([this](int row, int col, bool& cancel) {
     cancel = col != 2 || (row == 0 && m_mode == 5);
     if (cancel) return;
@@ -921,12 +951,25 @@ bool CObjectiveFunction::Create(Content* content) {
       m_grid->SetEditText(text.c_str());
       return;
     }
-    if (IZNQParametricStudyEventsHandler* handler = GetEventsHandler())
-      handler->ShowMessage(kNotANumberText, static_cast<ZNQMessageBoxOptions_e>(0));
+    const std::wstring product = services::ProductNameWithYear();
+    platform::ShowMessageBox(
+        {m_dialog.m_hWnd, services::LoadUIString(14080), product, MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL});
     cancel = true;
   });
   m_grid->SetAfterEditHandler([this](int row, int col) { OnAfterEdit(row, col); });
   m_grid->SetAfterCollapseHandler([this](int, int) { UpdateTargetRows(); });
+  // The choice cells carry a drop-down arrow one cell high.
+  if (gridkit::IGridControl* kit = m_grid->GetGrid()) {
+    VARIANT height;
+    VariantInit(&height);
+    long h = 0;
+    if (SUCCEEDED(kit->get_Cell(gridkit::kCellHeight, 0, 0, 0, 0, &height))) h = height.vt == VT_I4 ? height.lVal : 0;
+    VariantClear(&height);
+    const int pixels = static_cast<int>(h / std::max(FlexGrid::YPixelsToTwips(1), 1));
+    if (pixels > 1)
+      if (IPictureDisp* arrow = CreateComboArrowBitmap(m_dialog.m_hWnd, pixels, pixels - 1))
+        m_arrow = std::shared_ptr<IPictureDisp>(arrow, [](IPictureDisp* p) { p->Release(); });
+  }
   Fill();
   m_grid->Show(SW_SHOW);
   return Control::Create(content);
@@ -949,17 +992,38 @@ void CObjectiveFunction::SetRect(const RECT& r) {
   if (m_grid) m_grid->Move(c.left, c.top, std::max<int>(c.right - c.left - 36, 0), std::max<int>(c.bottom - c.top - 36, 0));
 }
 
-FlyoutConnection CObjectiveFunction::ConnectOptimize(const std::function<void()>& handler) {
+FlyoutConnection CObjectiveFunction::ConnectChanged(const std::function<void()>& handler) {
   return MakeFlyoutConnection(m_changed.connect(handler));
 }
 
-long CObjectiveFunction::SetResponseNames(const znq_shared_array<CZNQString>& names) {
-  if (!m_content || !m_grid || !m_grid->GetGrid()) return 3;
-  m_names.clear();
-  for (const auto& name : names) m_names.push_back(name.str());
-  Fill();
-  RequestLayout();
-  return 0;
+void CObjectiveFunction::PutChoice(int row, const std::wstring& text) {
+  Put(row, 2, text);
+  gridkit::IGridControl* kit = m_grid->GetGrid();
+  if (!kit || !m_arrow) return;
+  kit->put_Cell(gridkit::kCellPictureAlignment, row, 2, row, 2, platform::com::VariantOfI4(gridkit::kAlignRightCenter));
+  // The grid takes a cell picture as the bitmap's handle; the control keeps the picture.
+  IPicture* pic = nullptr;
+  OLE_HANDLE handle = 0;
+  if (SUCCEEDED(m_arrow->QueryInterface(IPicture::kIid, reinterpret_cast<void**>(&pic))) && pic) {
+    pic->get_Handle(&handle);
+    pic->Release();
+  }
+  VARIANT picture;
+  VariantInit(&picture);
+  picture.vt = VT_I8;
+  picture.llVal = static_cast<long long>(handle);
+  kit->put_Cell(gridkit::kCellPicture, row, 2, row, 2, picture);
+}
+
+bool CObjectiveFunction::ChoiceHasArrow(int row) const {
+  gridkit::IGridControl* kit = m_grid ? m_grid->GetGrid() : nullptr;
+  if (!kit) return false;
+  VARIANT picture;
+  VariantInit(&picture);
+  const bool has = SUCCEEDED(kit->get_Cell(gridkit::kCellPicture, row, 2, row, 2, &picture)) &&
+                   ((picture.vt == VT_I8 && picture.llVal) || (picture.vt == VT_I4 && picture.lVal));
+  VariantClear(&picture);
+  return has;
 }
 
 int CObjectiveFunction::ConstraintCount() const {
@@ -978,15 +1042,32 @@ void CObjectiveFunction::Fill() {
   const int n = m_record ? static_cast<int>(m_record->constraints.size()) : 0;
   m_grid->Setup(2 * b + 3 + n * (b + 3), 3, 1, 1, true, false);
   m_grid->SetFixedRows(0);
+  gridkit::IGridControl* kit = m_grid->GetGrid();
+  gridkit::PutMember(kit, gridkit::member::kFocusRect, 0);
   m_grid->SetEditable(2);
   m_grid->SetOutlineCol(0);
   m_grid->SetOutlineBar(5);
   m_grid->SetMergeCells(1);
   m_grid->SetExtendLastCol(true);
+  if (kit) {
+    VARIANT col = platform::com::VariantOfI4(0), on;
+    VariantInit(&on);
+    on.vt = VT_BOOL;
+    on.boolVal = VARIANT_TRUE;
+    const VARIANT args[2] = {col, on};  // in the caller's order: the column, then the value
+    platform::com::InvokeByDispid(kit, gridkit::member::kMergeCol, DISPATCH_PROPERTYPUT, args, 2, nullptr);
+  }
+  gridkit::PutMember(kit, gridkit::member::kAutoSizeMode, 0);
+  gridkit::PutMember(kit, gridkit::member::kEllipsis, 1);
   const int type = m_record ? m_record->objective : 0;
+  const wchar_t* typeText = kTypeTexts[type >= 0 && type <= 2 ? type : 0];
   Put(0, 0, kObjectiveText);
   Put(0, 1, kObjectiveText);
-  Put(0, 2, kTypeTexts[type >= 0 && type <= 2 ? type : 0]);
+  // In calibration the objective's kind is fixed: a plain text without the arrow.
+  if (m_mode == 5)
+    Put(0, 2, typeText);
+  else
+    PutChoice(0, typeText);
   m_grid->SetCellProperty(kFontBoldSetting, 0, 0, 0, 1, 1);
   m_grid->SetIsSubtotal(0, true);
   m_grid->SetRowOutlineLevel(0, 0);
@@ -1011,7 +1092,7 @@ void CObjectiveFunction::FillConstraint(int k, const objective_and_constraints::
   const int s = 2 * b + 1 + k * (b + 2);
   Put(s, 0, kConstraintText);
   Put(s, 1, kConstraintText);
-  Put(s, 2, c.type == 1 ? kAboveText : kBelowText);
+  PutChoice(s, c.type == 1 ? kAboveText : kBelowText);
   m_grid->SetCellProperty(kFontBoldSetting, s, 0, s, 1, 1);
   m_grid->SetMergeRow(s, true);
   m_grid->SetIsSubtotal(s, true);
@@ -1029,6 +1110,12 @@ void CObjectiveFunction::FillConstraint(int k, const objective_and_constraints::
 
 void CObjectiveFunction::FillSummary() {
   const int e = SummaryRow();
+  // White over the objective and constraints, the fixed cells' colour over the summary.
+  if (gridkit::IGridControl* kit = m_grid->GetGrid()) {
+    kit->put_Cell(gridkit::kCellBackColor, 0, 0, e, 2, platform::com::VariantOfI4(static_cast<long>(RGB(255, 255, 255))));
+    kit->put_Cell(gridkit::kCellBackColor, e, 0, m_grid->GetRows() - 1, 2,
+                  platform::com::VariantOfI4(static_cast<long>(m_grid->GetBackColorFixed())));
+  }
   Put(e, 0, kSummaryText);
   Put(e, 1, kSummaryText);
   Put(e, 2, kSummaryText);

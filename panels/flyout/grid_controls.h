@@ -10,6 +10,7 @@
 #include <boost/signals2/signal.hpp>
 
 #include "controls/flex_grid.h"
+#include "platform/com/picture.h"
 #include "panels/flyout/flyout_controls.h"
 #include "study/rsm/zor_optimization.h"
 
@@ -149,8 +150,7 @@ class CObjectiveFunction : public Control,
   void SetRect(const RECT& rect) override;
   long Enable(bool) override { return 14; }
   long Show(bool) override { return 14; }
-  FlyoutConnection ConnectOptimize(const std::function<void()>& handler) override;
-  long SetResponseNames(const znq_shared_array<CZNQString>& names) override;
+  FlyoutConnection ConnectChanged(const std::function<void()>& handler) override;
 
   FlexGrid::IFlexGrid* Grid() const { return m_grid.get(); }
   HWND Item(int id) const { return m_dialog.m_hWnd ? ::GetDlgItem(m_dialog.m_hWnd, id) : nullptr; }
@@ -184,7 +184,16 @@ class CObjectiveFunction : public Control,
   std::vector<std::wstring> m_names;
   ControlDialog m_dialog;
   boost::shared_ptr<FlexGrid::IFlexGrid> m_grid;
+  std::shared_ptr<IPictureDisp> m_arrow;  // the drop-down arrow of the choice cells
+  std::vector<HBITMAP> m_buttonPictures;
+  HWND m_tips = nullptr;
   boost::signals2::signal<void()> m_changed;
+  void PutChoice(int row, const std::wstring& text);
+
+ public:
+  /// The tip window of the two constraint buttons (null before it was made).
+  HWND TipWindow() const { return m_tips; }
+  bool ChoiceHasArrow(int row) const;
 };
 
 /// A numbered list of text values with an empty row at the end for a new one; every value

@@ -4,10 +4,14 @@
 #include "vtable_slot.h"
 
 #include "panels/flyout/grid_controls.h"
+#include "common/services/help_strings.h"
+#include "common/services/product_identity.h"
+#include "platform/base/message_box.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/variant.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/flexgrid/members.h"
+#include "platform/flexgrid/grid_model.h"
 #include "platform/uitest/readers.h"
 
 namespace flyout_ui_test {
@@ -261,6 +265,40 @@ TEST_F(GridControlsTest, CompareFeatureTreeKeepsParentsInStep) {
   EXPECT_EQ(grid.GetCellCheckState(0, 1), 4);
 }
 
+// A weight typed as no number in either decimal form is refused with the product's message.
+TEST_F(GridControlsTest, ObjectiveRefusesATypedTextThatIsNoNumber) {
+  auto record = boost::make_shared<objective_and_constraints>();
+  record->weights = {1};
+  record->targets = {0};
+  record->names = {L"a"};
+  boost::shared_ptr<IZNQParametricStudyFlyoutObjectiveFunction> objective;
+  ASSERT_EQ(dialog->AddObjectiveFunction(objective, record, modeDesignOfExperiments), 0);
+  auto& control = *dynamic_cast<CObjectiveFunction*>(objective.get());
+  dialog->LayoutFlyout();
+  FlexGrid::IFlexGrid& grid = *control.Grid();
+  // The texts come from the UI library by id; here each text names its id.
+  auto oldSource = services::SetUIStringSource([](unsigned id) { return L"text " + std::to_wstring(id); });
+  std::vector<platform::MessageBoxRequest> shown;
+  auto old = platform::SetMessageBoxSink([&](const platform::MessageBoxRequest& r) {
+    shown.push_back(r);
+    return IDOK;
+  });
+  const std::wstring before = grid.GetText(1, 2).str();
+  ui::test::Input::DoubleClick(CellCentre(grid, 1, 2));
+  ui::test::Pump();
+  ui::test::Input::Key('A', ui::test::Input::kCtrl);
+  ui::test::Input::Type(L"abc");
+  ui::test::Input::Key(VK_RETURN);
+  ui::test::Pump();
+  platform::SetMessageBoxSink(old);
+  services::SetUIStringSource(oldSource);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, L"text 14080");
+  EXPECT_EQ(shown[0].caption, services::ProductNameWithYear());
+  EXPECT_EQ(shown[0].style, MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
+  EXPECT_EQ(grid.GetText(1, 2).str(), before) << "the old value stays";
+}
+
 TEST_F(GridControlsTest, ObjectiveTableShowsAndWritesTheRecord) {
   auto record = boost::make_shared<objective_and_constraints>();
   record->weights = {2.5, -0.5};
@@ -270,14 +308,35 @@ TEST_F(GridControlsTest, ObjectiveTableShowsAndWritesTheRecord) {
   limit.bound = 4;
   limit.weights = {1, 1};
   record->constraints.push_back(limit);
+  record->names = {L"a", L"b"};
   boost::shared_ptr<IZNQParametricStudyFlyoutObjectiveFunction> objective;
   ASSERT_EQ(dialog->AddObjectiveFunction(objective, record, modeDesignOfExperiments), 0);
-  znq_shared_array<CZNQString> names;
-  names.push_back(CZNQString(L"a"));
-  names.push_back(CZNQString(L"b"));
-  ASSERT_EQ(objective->SetResponseNames(names), 0);
   auto& control = *dynamic_cast<CObjectiveFunction*>(objective.get());
   FlexGrid::IFlexGrid& grid = *control.Grid();
+  // The choice cells carry the arrow; white over the objective, the fixed colour over the summary.
+  EXPECT_TRUE(control.ChoiceHasArrow(0));
+  EXPECT_TRUE(control.ChoiceHasArrow(5)) << "the constraint's bound kind";
+  EXPECT_FALSE(control.ChoiceHasArrow(1));
+  EXPECT_EQ(grid.GetText(1, 0), CZNQString(L"a")) << "the names come from the record";
+  {
+    gridkit::IGridControl* kit = grid.GetGrid();
+    const int summary = control.SummaryRow();
+    const struct {
+      int row;
+      long colour;
+    } backs[] = {{0, 0xFFFFFF}, {summary - 1, 0xFFFFFF}, {summary, static_cast<long>(grid.GetBackColorFixed())},
+                 {summary + 1, static_cast<long>(grid.GetBackColorFixed())}};
+    for (const auto& b : backs) {
+      VARIANT v;
+      VariantInit(&v);
+      ASSERT_TRUE(SUCCEEDED(kit->get_Cell(gridkit::kCellBackColor, b.row, 1, b.row, 1, &v)));
+      EXPECT_EQ(v.lVal, b.colour) << "row " << b.row;
+    }
+    EXPECT_EQ(gridkit::GetMember(kit, gridkit::member::kFocusRect, -1), 0);
+  }
+  // The two constraint buttons have their tips.
+  ASSERT_NE(control.TipWindow(), nullptr);
+  EXPECT_EQ(::SendMessageW(control.TipWindow(), TTM_GETTOOLCOUNT, 0, 0), 2);
   ASSERT_EQ(grid.GetRows(), 2 * 2 + 3 + 1 * (2 + 3));
   EXPECT_EQ(control.ConstraintCount(), 1);
   const int e = control.SummaryRow();
@@ -293,7 +352,7 @@ TEST_F(GridControlsTest, ObjectiveTableShowsAndWritesTheRecord) {
   control.AddConstraint();
   EXPECT_EQ(control.ConstraintCount(), 2);
   int optimized = 0;
-  FlyoutConnection c = objective->ConnectOptimize([&] { ++optimized; });
+  FlyoutConnection c = objective->ConnectChanged([&] { ++optimized; });
   grid.SetTextMatrix(1, 2, L"3");
   Click(::GetParent(control.Item(CObjectiveFunction::kApply)), CObjectiveFunction::kApply);
   EXPECT_EQ(optimized, 1);
@@ -679,6 +738,7 @@ TEST(ControlInterfaces, OperationsHoldTheirSlots) {
   using E = IZNQParametricStudyFlyoutExperimentsOptions;
   using X = IZNQParametricStudyFlyoutCharacterizationOptions;
   using L = IZNQParametricStudyFlyoutListEdit;
+  using O = IZNQParametricStudyFlyoutObjectiveFunction;
   const struct {
     const char* name;
     std::vector<int> slots_;
@@ -702,6 +762,7 @@ TEST(ControlInterfaces, OperationsHoldTheirSlots) {
        {VirtualSlot(&X::Enable), VirtualSlot(&X::Show), VirtualSlot(&X::SetCount), VirtualSlot(&X::GetCount),
         VirtualSlot(&X::ConnectChanged), VirtualSlot(&X::ConnectDesignClicked),
         VirtualSlot(&X::ConnectCharacterizeClicked), VirtualSlot(&X::ConnectExportClicked)}},
+      {"objective function", {VirtualSlot(&O::Enable), VirtualSlot(&O::Show), VirtualSlot(&O::ConnectChanged)}},
       {"list edit",
        {VirtualSlot(&L::Enable), VirtualSlot(&L::Show), VirtualSlot(&L::SetValues), VirtualSlot(&L::GetValues),
         VirtualSlot(&L::SetValidator)}},

@@ -146,13 +146,12 @@ class IZNQParametricStudyFlyoutCompareFeatureSelector : public IZNQParametricStu
   virtual long IsFeatureChecked(const wchar_t* name, bool& checked) = 0;
 };
 
-/// The objective and response constraints editor of the experiment studies.
+/// The objective and response constraints editor of the experiment studies; the responses
+/// are the record's names.
 class IZNQParametricStudyFlyoutObjectiveFunction : public IZNQParametricStudyFlyoutControl {
  public:
-  /// Raised by the optimise command after the edited record was written back.
-  virtual FlyoutConnection ConnectOptimize(const std::function<void()>& handler) = 0;
-  /// The names of the responses (one per weight of the record); the table is filled anew.
-  virtual long SetResponseNames(const znq_shared_array<CZNQString>& names) = 0;
+  /// Raised by the apply command after the edited record was written back.
+  virtual FlyoutConnection ConnectChanged(const std::function<void()>& handler) = 0;
 };
 
 /// The experiment count and the commands of a characterization study.

@@ -224,16 +224,17 @@ CCreateObjectiveFunctionFlyoutDlg::CCreateObjectiveFunctionFlyoutDlg(
     pane->SetBackgroundColor(1);
     // The control edits the study's record itself: the pane's pointer shares its life.
     const std::shared_ptr<objective_and_constraints> kept = m_objective;
+    // The responses are the study's goals, in the order of the record's weights.
+    if (kept) {
+      kept->names.clear();
+      CScenarioTable& table = m_controller->GetScenarioTable();
+      for (int g = 0; g < table.GetGoalCount(); ++g) kept->names.push_back(table.GetGoal(g)->GetName().str());
+    }
     const boost::shared_ptr<objective_and_constraints> shared(kept.get(), [kept](objective_and_constraints*) {});
     pane->AddObjectiveFunction(m_control, kept ? shared : boost::shared_ptr<objective_and_constraints>(), m_mode);
   }
   if (!m_control) return;
-  // The responses are the study's goals, in the order of the record's weights.
-  znq_shared_array<CZNQString> names;
-  CScenarioTable& table = m_controller->GetScenarioTable();
-  for (int g = 0; g < table.GetGoalCount(); ++g) names.push_back(table.GetGoal(g)->GetName());
-  m_control->SetResponseNames(names);
-  AddConnection(m_control->ConnectOptimize([this] { OnOptimize(); }));
+  AddConnection(m_control->ConnectChanged([this] { OnOptimize(); }));
 }
 
 void CCreateObjectiveFunctionFlyoutDlg::OnOptimize() {

@@ -265,14 +265,9 @@ struct FakeCharacterizationOptions : FakeCountControl<IZNQParametricStudyFlyoutC
 struct FakeObjective : IZNQParametricStudyFlyoutObjectiveFunction {
   long Enable(bool) override { return 14; }
   long Show(bool) override { return 14; }
-  FlyoutConnection ConnectOptimize(const std::function<void()>& h) override {
+  FlyoutConnection ConnectChanged(const std::function<void()>& h) override {
     return MakeFlyoutConnection(optimize.connect(h));
   }
-  long SetResponseNames(const znq_shared_array<CZNQString>& in) override {
-    names.assign(in.begin(), in.end());
-    return 0;
-  }
-  std::vector<CZNQString> names;
   boost::shared_ptr<objective_and_constraints> record;
   Signal<> optimize;
 };

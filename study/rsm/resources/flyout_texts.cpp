@@ -1,0 +1,23 @@
+// The wording of the flyout controls' user-interface texts, by resource id.
+#include "study/rsm/resources/ui_texts.h"
+
+#include <map>
+#include <string>
+
+const wchar_t* FlyoutOwnText(int id) {
+  static const std::map<int, std::wstring> texts = {
+      {252, L"Add"},
+      {6318, L"Remove"},
+      {6319, L"Remove all"},
+      {6333, L"Add a computer"},
+      {7145, L"Create the response surfaces"},
+      {7147, L"Export the component"},
+      {12045, L"Search the network for computers"},
+      {14080, L"The value is not a number."},
+      {32448, L"Generate the design"},
+      {46014, L"Add a constraint"},
+      {46015, L"Remove the selected constraint"},
+  };
+  auto it = texts.find(id);
+  return it == texts.end() ? nullptr : it->second.c_str();
+}
