@@ -548,19 +548,39 @@ ComputerList::ComputerList() : m_dialog(*this) {
 
 ComputerList::~ComputerList() {
   m_grid.reset();
+  if (m_tips) ::DestroyWindow(m_tips);
   if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
+  for (HBITMAP picture : m_buttonPictures) ::DeleteObject(picture);
 }
 
 bool ComputerList::Create(Content* content) {
   namespace tpl = templates;
   auto t = tpl::Child({
-      tpl::Item(kBrowse, WC_BUTTONW, L"...", BS_PUSHBUTTON | WS_TABSTOP),
+      tpl::Item(kBrowse, WC_BUTTONW, L"", BS_PUSHBUTTON | BS_BITMAP | WS_TABSTOP),
       tpl::Item(kName, WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER),
       tpl::Item(kPortLabel, WC_STATICW, L"Port:", SS_LEFT),
       tpl::Item(kPort, WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER),
-      tpl::Item(kAdd, WC_BUTTONW, L"+", BS_PUSHBUTTON | WS_TABSTOP),
+      tpl::Item(kAdd, WC_BUTTONW, L"", BS_PUSHBUTTON | BS_BITMAP | WS_TABSTOP),
   });
   if (!m_dialog.Make(t, content)) return false;
+  // The two buttons show their pictures, magenta turned to the button face, and their tips.
+  const struct {
+    int id;
+    const wchar_t* picture;
+    unsigned tip;
+  } buttons[] = {{kBrowse, L"IDB_A_PS_CPU_SEARCH", 12045}, {kAdd, L"IDB_A_PS_CPU_ADD", 6333}};
+  for (const auto& b : buttons) {
+    if (HBITMAP loaded = LoadFlyoutPicture(b.picture)) {
+      HDC dc = ::GetDC(m_dialog.m_hWnd);
+      HBITMAP faced = ReplaceBitmapColor(loaded, RGB(255, 0, 255), ::GetSysColor(COLOR_BTNFACE), dc);
+      ::ReleaseDC(m_dialog.m_hWnd, dc);
+      if (faced) ::DeleteObject(loaded);
+      HBITMAP picture = faced ? faced : loaded;
+      m_buttonPictures.push_back(picture);
+      ::SendMessageW(Item(b.id), BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
+    }
+    SetFlyoutTip(m_tips, m_dialog.m_hWnd, Item(b.id), services::LoadUIString(b.tip));
+  }
   HDC dc = ::GetDC(Item(kPortLabel));
   RECT r{0, 0, 0, 0};
   ::DrawTextW(dc, L"Port:", -1, &r, DT_CALCRECT | DT_SINGLELINE);
@@ -675,10 +695,10 @@ void ComputerList::AddComputer(const std::wstring& name) {
   VaristadComputer record;
   switch (m_tester(CZNQString(name.c_str()), port, record)) {
     case kComputerNoAnswer:
-      Message(ReplaceFirst(kUnreachableText, L"this product"));
+      Message(ReplaceFirst(services::LoadUIString(7075), services::ProductNameWithYear()));
       return;
     case kComputerRefused:
-      Message(ReplaceFirst(kRefusedText, L"this product"));
+      Message(ReplaceFirst(services::LoadUIString(7076), services::ProductNameWithYear()));
       return;
     default:
       break;
@@ -694,7 +714,14 @@ void ComputerList::AddRow(const VaristadComputer& record) {
                             std::to_wstring(record.cpuLimit) + L"\t" + std::to_wstring(record.memory) + L" GB\t" +
                             std::to_wstring(record.port);
   const int row = m_grid->AddItem(text.c_str());
-  if (row >= 0) m_grid->SetRowHidden(row, record.cpuLimit == 0 && record.port == 0);
+  if (row >= 0) {
+    // The computer's picture says whether it is offline.
+    if (HBITMAP picture = LoadFlyoutPicture(record.blocked ? L"IDB_A_PS_CPU_OFFLINE" : L"IDB_A_PS_CPU"))
+      m_grid->SetCellPicture(row, 0, picture);
+    if (gridkit::IGridControl* kit = m_grid->GetGrid())
+      kit->put_Cell(gridkit::kCellPictureAlignment, row, 0, row, 0, platform::com::VariantOfI4(gridkit::kAlignLeftCenter));
+    m_grid->SetRowHidden(row, record.cpuLimit == 0 && record.port == 0);
+  }
   m_grid->AutoSize(true, false);
   m_records.push_back(record);
 }

@@ -449,6 +449,14 @@ class ComputerList : public Control,
 
   ControlDialog m_dialog;
   boost::shared_ptr<FlexGrid::IFlexGrid> m_grid;
+  std::vector<HBITMAP> m_buttonPictures;
+  HWND m_tips = nullptr;
+
+ public:
+  /// The tip window of the browse and add buttons (null before it was made).
+  HWND TipWindow() const { return m_tips; }
+
+ private:
   ComputerTester m_tester;
   std::vector<VaristadComputer> m_records;
   bool m_placeholder = false;

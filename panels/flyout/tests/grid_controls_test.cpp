@@ -685,17 +685,45 @@ TEST_F(ComputerListTest, AddingChecksTheListAndTheTestersAnswer) {
   reported.clear();
 
   panel.events.messages.clear();
+  // The two refusals are the UI library's strings with the product's name in them.
+  auto oldSource = services::SetUIStringSource([](unsigned id) { return L"text " + std::to_wstring(id) + L" %s"; });
   answer = kComputerNoAnswer;
   List().AddComputer(L"node8");
   answer = kComputerRefused;
   List().AddComputer(L"node9");
+  services::SetUIStringSource(oldSource);
   ASSERT_EQ(panel.events.messages.size(), 2u);
-  EXPECT_NE(panel.events.messages[0].find(L"cannot be reached"), std::wstring::npos);
-  EXPECT_NE(panel.events.messages[1].find(L"with an error"), std::wstring::npos);
+  EXPECT_EQ(panel.events.messages[0], L"text 7075 " + services::ProductNameWithYear());
+  EXPECT_EQ(panel.events.messages[1], L"text 7076 " + services::ProductNameWithYear());
   EXPECT_EQ(Names().size(), 1u);
 
   List().AddComputer(L"");
   EXPECT_EQ(tested.size(), 4u) << "an empty name is not tested";
+}
+
+TEST_F(ComputerListTest, ButtonsHaveTheirTipsAndRowsTheComputersPicture) {
+  auto oldSource = services::SetUIStringSource([](unsigned id) { return L"text " + std::to_wstring(id); });
+  list.reset();  // the list is exclusive: a new one takes its place
+  boost::shared_ptr<IZNQParametricStudyFlyoutComputerList> second;
+  ASSERT_EQ(dialog->AddComputerList(second), 0);
+  services::SetUIStringSource(oldSource);
+  auto& made = *dynamic_cast<ComputerList*>(second.get());
+  ASSERT_NE(made.TipWindow(), nullptr);
+  EXPECT_EQ(::SendMessageW(made.TipWindow(), TTM_GETTOOLCOUNT, 0, 0), 2);
+  const struct {
+    int id;
+    const wchar_t* text;
+  } tips[] = {{ComputerList::kBrowse, L"text 12045"}, {ComputerList::kAdd, L"text 6333"}};
+  for (const auto& t : tips) {
+    wchar_t buffer[64]{};
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = ::GetParent(made.Item(t.id));
+    tool.uId = reinterpret_cast<UINT_PTR>(made.Item(t.id));
+    tool.lpszText = buffer;
+    ::SendMessageW(made.TipWindow(), TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&tool));
+    EXPECT_EQ(std::wstring(buffer), t.text) << t.id;
+  }
 }
 
 TEST_F(ComputerListTest, SetComputersKeepsHiddenRecordsAndTheFirstOfEachName) {
