@@ -185,9 +185,10 @@ bool SetClipboardText(const std::wstring& text) {
   }
   std::memcpy(p, text.c_str(), bytes);
   GlobalUnlock(block);
+  // A clipboard that cannot be opened took nothing: the caller hears of it.
   if (!OpenClipboard(nullptr)) {
     GlobalFree(block);
-    return true;
+    return false;
   }
   EmptyClipboard();
   if (!SetClipboardData(CF_UNICODETEXT, block)) GlobalFree(block);

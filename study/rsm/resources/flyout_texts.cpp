@@ -1,4 +1,4 @@
-// The wording of the flyout controls' user-interface texts, by resource id.
+// The wording of the panels' and controls' user-interface texts, by resource id.
 #include "study/rsm/resources/ui_texts.h"
 
 #include <map>
@@ -7,6 +7,8 @@
 const wchar_t* FlyoutOwnText(int id) {
   static const std::map<int, std::wstring> texts = {
       {252, L"Add"},
+      {5062, L"Copy"},
+      {5064, L"Copy All"},
       {6318, L"Remove"},
       {6319, L"Remove all"},
       {6333, L"Add a computer"},
