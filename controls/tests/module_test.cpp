@@ -279,7 +279,7 @@ TEST_F(Module, ThePropertiesVerbShowsEachControlsGeneralPage) {
       {L"WIDGORA.TEQTreeCtrlCtrl.1", L"TEQTreeCtrl Control Properties", nullptr},
       {L"WIDGORA5.TEQProgressBarCtrl.1", L"TEQProgressBar Control Properties", nullptr},
       {L"THUMBWHEEL.TeqThumbwheelCtrl.1", L"TeqThumbwheel Control Properties",
-       L"The thumb wheel has no properties to set here."},
+       L"TODO: Place controls to manipulate properties of TeqThumbwheel Control on this dialog."},
       {L"TEQEDITSPINBUTTON.TEQEditSpinButtonCtrl.1", L"TEQEditSpinButton Control Properties", nullptr},
   };
   for (const Case& c : cases) {
@@ -293,7 +293,11 @@ TEST_F(Module, ThePropertiesVerbShowsEachControlsGeneralPage) {
     ui::test::Modal().ExpectDialog(c.title).Do([&](ui::test::DialogDriver& d) {
       shown = true;
       if (c.text) {
-        EXPECT_TRUE(ui::test::FindByClass(d.hwnd(), L"Static", c.text)) << platform::ToUtf8(c.title);
+        HWND text = ui::test::FindByClass(d.hwnd(), L"Static", c.text);
+        EXPECT_TRUE(text) << platform::ToUtf8(c.title);
+        if (text && std::wstring(c.progid).rfind(L"THUMBWHEEL", 0) == 0) {
+          EXPECT_EQ(GetDlgCtrlID(text), -1) << "the page's text has no id of its own";
+        }
       }
       d.Click(IDOK);
     });
