@@ -305,11 +305,6 @@ void MainToolbar::InitButtons(const bool& withSystemButtons) {
     m_typeGroup.AddComboButton(items, true);
     for (int type : {0, 1, 2, 3, 4, 5, 6})
       StudyToolbarShowText(*this, StudyTypeCommand(type), StudyToolbarLabel(StudyTypeCommand(type)));
-    // The panel host's toolbar draws no pictures from the product's bitmaps: these buttons
-    // show their captions instead.
-    for (int command : {kLoadStudyCommand, kSaveStudyCommand})
-      StudyToolbarShowText(*this, command, StudyToolbarLabel(command));
-    StudyToolbarShowText(*this, kSaveAllResultsCommand, StudyToolbarLabel(16364));
 
     // The name box sits over this placeholder, which keeps its room and stays on the bar when
     // a narrow pane sends the buttons behind the overflow button.

@@ -240,6 +240,35 @@ TEST_F(StudyToolbarsTest, MainToolbarHoldsTheTypeGroupTheStudyButtonsAndTheSyste
   EXPECT_FALSE(bar.TypeGroup().IsComboCommand(6404));
 }
 
+// The load, save and save-all buttons show their pictures, no caption; in a wide pane the name
+// box stands 2 pixels right of and below the save-all button's top-right corner, 260 wide and
+// the button's height less 3.
+TEST_F(StudyToolbarsTest, StudyButtonsShowPicturesAndTheNameStandsBesideSaveAll) {
+  ASSERT_NO_FATAL_FAILURE(OpenWithTap());
+  MainToolbar& bar = Bar();
+  frame->Layout(1200, 480, false);
+  ui::test::Pump();
+  for (int command : {6404, 6405, 16366}) {
+    SCOPED_TRACE(command);
+    TBBUTTONINFOW info{};
+    info.cbSize = sizeof info;
+    info.dwMask = TBIF_IMAGE | TBIF_STYLE;
+    ASSERT_GE(bar.SendMessage(TB_GETBUTTONINFOW, command, reinterpret_cast<LPARAM>(&info)), 0);
+    EXPECT_NE(info.iImage, I_IMAGENONE) << "a picture";
+    EXPECT_EQ(info.fsStyle & BTNS_SHOWTEXT, 0) << "no caption";
+  }
+  RECT save{};
+  bar.SendMessage(TB_GETITEMRECT, bar.CommandToIndex(16366), reinterpret_cast<LPARAM>(&save));
+  RECT box{};
+  GetWindowRect(bar.NameBox(), &box);
+  MapWindowPoints(nullptr, bar.m_hWnd, reinterpret_cast<POINT*>(&box), 2);
+  EXPECT_EQ(box.left, save.right + 2);
+  EXPECT_EQ(box.top, save.top + 2);
+  EXPECT_EQ(box.right - box.left, MainToolbar::NameBoxWidth());
+  EXPECT_EQ(MainToolbar::NameBoxWidth(), services::ScaleForDpi(260));
+  EXPECT_EQ(box.bottom - box.top, save.bottom - save.top - 3);
+}
+
 TEST_F(StudyToolbarsTest, TipsOfTheMainAndTabToolbars) {
   ASSERT_NO_FATAL_FAILURE(OpenWithTap());
   MainToolbar& bar = Bar();
