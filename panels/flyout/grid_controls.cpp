@@ -1895,40 +1895,66 @@ MaterialSelector::~MaterialSelector() {
   m_added.disconnect_all_slots();
   m_tree.reset();
   m_list.reset();
+  if (m_tips) ::DestroyWindow(m_tips);
   if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
+  if (m_addPicture) ::DeleteObject(m_addPicture);
 }
 
 bool MaterialSelector::Create(Content* content) {
   namespace tpl = templates;
   auto t = templates::Child({
       tpl::Item(kCombo, WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_TABSTOP),
-      tpl::Item(kAdd, WC_BUTTONW, L"+", BS_PUSHBUTTON | WS_TABSTOP),
+      tpl::Item(kAdd, WC_BUTTONW, L"", BS_PUSHBUTTON | BS_BITMAP | WS_TABSTOP),
   });
   if (!m_dialog.Make(t, content)) return false;
+  if (!m_addPicture) m_addPicture = LoadFlyoutPicture(L"IDB_A_PS_MATERIAL_ADD");
+  if (m_addPicture) ::SendMessageW(Item(kAdd), BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_addPicture));
+  SetFlyoutTip(m_tips, m_dialog.m_hWnd, Item(kAdd), services::LoadUIString(252));
   m_tree = FlexGrid::CreateNew();
   if (!m_tree || !m_tree->Create(m_dialog.m_hWnd, nullptr) || !m_tree->GetGrid()) return false;
   m_tree->Setup(0, 1, 1, 1, false, true);
+  SetGridFont(m_tree->GetGrid(), m_font);
   m_tree->SetFixedRows(0);
+  gridkit::PutMember(m_tree->GetGrid(), gridkit::member::kFocusRect, 0);
   m_tree->SetExtendLastCol(true);
+  gridkit::PutMember(m_tree->GetGrid(), gridkit::member::kForeColorSel, 0xFFFFFF);
+  gridkit::PutMember(m_tree->GetGrid(), gridkit::member::kBackColorSel, 0x808080);
   m_tree->SetContextMenuHandler([](POINT) {});
-  m_tree->SetDblClickHandler([this] {
+  // The tree's one selected material is the combo box's entry too.
+  m_tree->SetSelChangeHandler([this] {
     znq_shared_array<int> rows;
-    if (m_tree->GetSelectedRows(rows, false) == 0) return;
-    for (const auto& [id, row] : m_row)
-      if (row == rows[0]) {
-        bool leaf = true;
-        for (const auto& [child, parent] : m_parent) leaf = leaf && parent != id;
-        if (leaf) Append(TreeText(id), id);
-      }
+    m_tree->GetSelectedRows(rows, false);
+    std::vector<int> ids;
+    for (const int row : rows)
+      for (const auto& [id, at] : m_row)
+        if (at == row) ids.push_back(id);
+    if (ids.empty())
+      ::SendMessageW(Item(kCombo), CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    else if (ids.size() == 1)
+      SelectItem(ids[0]);
   });
+  m_tree->SetDblClickHandler([this] { AddChosen(); });
   m_tree->Show(SW_SHOW);
   if (m_chosenList) {
     m_list = FlexGrid::CreateNew();
     if (!m_list || !m_list->Create(m_dialog.m_hWnd, nullptr) || !m_list->GetGrid()) return false;
     m_list->Setup(0, 2, 1, 1, true, false);
     m_list->SetFixedRows(0);
+    m_list->SetColDataType(0, 3);
     m_list->SetColWidth(0, FlexGrid::XPixelsToTwips(40));
     m_list->SetExtendLastCol(true);
+    gridkit::PutMember(m_list->GetGrid(), gridkit::member::kFocusRect, 0);
+    gridkit::PutMember(m_list->GetGrid(), gridkit::member::kForeColorSel, 0xFFFFFF);
+    gridkit::PutMember(m_list->GetGrid(), gridkit::member::kBackColorSel, 0x808080);
+    // The list's menu, offered while rows are selected, removes them.
+    m_list->SetContextMenuHandler([this](POINT at) {
+      znq_shared_array<int> rows;
+      if (m_list->GetSelectedRows(rows, false) == 0) return;
+      if (RunFlyoutMenu(m_list->GetHwnd(), at, {{kRemoveChosenCommand, services::LoadUIString(6319)}}) ==
+          kRemoveChosenCommand)
+        RemoveChosen();
+    });
+    m_list->EnableContextMenuKey(true);
     m_list->SetKeyDownHandler([this](short& key, short, bool& handled) {
       if (key != 46) return;
       RemoveChosen();
@@ -2089,7 +2115,10 @@ long MaterialSelector::SelectItem(int index) {
 void MaterialSelector::AddChosen() {
   HWND combo = Item(kCombo);
   const auto at = ::SendMessageW(combo, CB_GETCURSEL, 0, 0);
-  if (at < 0) return;
+  if (at < 0) {
+    m_added(CZNQString());
+    return;
+  }
   const int id = static_cast<int>(::SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
   if (m_row.count(id)) Append(TreeText(id), id);
 }
@@ -2097,12 +2126,21 @@ void MaterialSelector::AddChosen() {
 void MaterialSelector::RemoveChosen() {
   if (!m_list) return;
   znq_shared_array<int> rows;
-  if (m_list->GetSelectedRows(rows, false) == 0) return;
-  const int row = rows[0];
-  if (row < 0 || row >= static_cast<int>(m_chosen.size())) return;
-  m_list->RemoveItem(row);
-  m_chosen.erase(m_chosen.begin() + row);
-  Renumber(row);
+  const int selected = m_list->GetSelectedRows(rows, false);
+  if (selected == 0) return;
+  // Every selected row goes, the last first so that the others keep their places; then the
+  // numbers follow from the smallest.
+  std::vector<int> doomed(rows.begin(), rows.begin() + selected);
+  std::sort(doomed.rbegin(), doomed.rend());
+  doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
+  int smallest = -1;
+  for (const int row : doomed) {
+    if (row < 0 || row >= static_cast<int>(m_chosen.size())) continue;
+    m_list->RemoveItem(row);
+    m_chosen.erase(m_chosen.begin() + row);
+    smallest = row;
+  }
+  if (smallest >= 0) Renumber(smallest);
 }
 
 }  // namespace ParametricStudy::Flyout

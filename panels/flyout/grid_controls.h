@@ -343,10 +343,14 @@ class MaterialSelector : public Control,
   FlexGrid::IFlexGrid* Tree() const { return m_tree.get(); }
   FlexGrid::IFlexGrid* List() const { return m_list.get(); }
   HWND Item(int id) const { return m_dialog.m_hWnd ? ::GetDlgItem(m_dialog.m_hWnd, id) : nullptr; }
-  /// The add button: the combo box's material joins the chosen list.
+  /// The add action (the add button, a double click in the tree): the combo box's material
+  /// joins the chosen list; without a chosen entry the added signal carries a null text.
   void AddChosen();
-  /// The Delete key on the chosen list.
+  /// The Delete key and the list's menu: every selected row leaves the chosen list.
   void RemoveChosen();
+  enum MenuCommands : UINT { kRemoveChosenCommand = 6318 };
+  /// The tip window of the add button (null before it was made).
+  HWND TipWindow() const { return m_tips; }
 
  private:
   void FillCombo();
@@ -356,6 +360,8 @@ class MaterialSelector : public Control,
   std::wstring TreeText(int id) const;
 
   bool m_chosenList;
+  HBITMAP m_addPicture = nullptr;
+  HWND m_tips = nullptr;
   bool m_visible = true;
   bool m_comboFilled = false;
   ControlDialog m_dialog;

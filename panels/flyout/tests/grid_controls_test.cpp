@@ -547,6 +547,80 @@ TEST_F(GridControlsTest, MaterialSelectorListsPathsAndKeepsTheChosenOrder) {
   EXPECT_EQ(control.GetHeight(), 0);
 }
 
+// A click on a tree material picks it in the combo box; a double click adds it; with nothing
+// picked the add action tells of a null text; the list's menu and the Delete key remove every
+// selected row.
+TEST_F(GridControlsTest, MaterialSelectorFollowsTheTreeAndRemovesTheSelectedRows) {
+  auto oldSource = services::SetUIStringSource([](unsigned id) { return L"text " + std::to_wstring(id); });
+  boost::shared_ptr<IZNQParametricStudyFlyoutMaterialSelector> selector;
+  ASSERT_EQ(dialog->AddMaterialSelector(selector, true), 0);
+  services::SetUIStringSource(oldSource);
+  auto& control = *dynamic_cast<MaterialSelector*>(selector.get());
+  ASSERT_NE(control.TipWindow(), nullptr) << "the add button's tip";
+  int metals = 0, copper = 0, iron = 0, air = 0;
+  ASSERT_EQ(selector->AddItem(L"Metals", 0, metals), 0);
+  ASSERT_EQ(selector->AddItem(L"Copper", metals, copper), 0);
+  ASSERT_EQ(selector->AddItem(L"Iron", metals, iron), 0);
+  ASSERT_EQ(selector->AddItem(L"Air", 0, air), 0);
+  ASSERT_EQ(selector->SetChosenMaterials({}), 0);
+  dialog->LayoutFlyout();
+  FlexGrid::IFlexGrid& tree = *control.Tree();
+  tree.SetIsCollapsed(0, 0);
+  ui::test::Pump();
+  HWND combo = control.Item(MaterialSelector::kCombo);
+  std::vector<std::wstring> added;
+  FlyoutConnection c = selector->ConnectMaterialAdded([&](const CZNQString& t) { added.push_back(t.str()); });
+
+  // Nothing picked: the add button raises the signal with a null text and adds nothing.
+  ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  Click(::GetParent(combo), MaterialSelector::kAdd);
+  EXPECT_EQ(added, (std::vector<std::wstring>{L""}));
+
+  ui::test::Input::Click(CellCentre(tree, 1, 0));
+  ui::test::Pump();
+  const auto picked = ::SendMessageW(combo, CB_GETCURSEL, 0, 0);
+  ASSERT_GE(picked, 0) << "the tree's material is picked in the combo box";
+  EXPECT_EQ(::SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(picked), 0), copper);
+  ui::test::Input::DoubleClick(CellCentre(tree, 1, 0));
+  ui::test::Pump();
+  ASSERT_EQ(added.size(), 2u);
+  EXPECT_EQ(added[1], L"Copper");
+  ui::test::Input::Click(CellCentre(tree, 2, 0));
+  ui::test::Pump();
+  ui::test::Input::DoubleClick(CellCentre(tree, 2, 0));
+  ui::test::Pump();
+  ASSERT_EQ(selector->SetChosenMaterials({air}), 0);
+  znq_shared_array<int> read;
+  ASSERT_EQ(selector->GetChosenMaterials(read), 0);
+  ASSERT_EQ(std::vector<int>(read.begin(), read.end()), (std::vector<int>{copper, iron, air}));
+
+  // The first two rows selected: the menu offers removing them, and both go.
+  FlexGrid::IFlexGrid& list = *control.List();
+  ui::test::Input::Click(CellCentre(list, 0, 1));
+  ui::test::Pump();
+  {
+    // The second row joins the selection as a Ctrl+click would add it.
+    VARIANT on;
+    VariantInit(&on);
+    on.vt = VT_BOOL;
+    on.boolVal = VARIANT_TRUE;
+    const VARIANT args[2] = {platform::com::VariantOfI4(1), on};
+    platform::com::InvokeByDispid(list.GetGrid(), gridkit::member::kIsSelected, DISPATCH_PROPERTYPUT, args, 2, nullptr);
+  }
+  znq_shared_array<int> rows;
+  ASSERT_EQ(list.GetSelectedRows(rows, false), 2) << "two rows selected";
+  ui::test::Modal().ExpectMenu().Choose(MaterialSelector::kRemoveChosenCommand);
+  ui::test::Input::RightClick(CellCentre(list, 0, 1));
+  const auto menus = ui::test::Modal().Records();
+  ui::test::Modal().VerifyAndReset();
+  ASSERT_EQ(menus.size(), 1u);
+  ASSERT_EQ(menus[0].items.size(), 1u);
+  EXPECT_EQ(menus[0].items[0].id, 6318u);
+  ASSERT_EQ(selector->GetChosenMaterials(read), 0);
+  EXPECT_EQ(std::vector<int>(read.begin(), read.end()), (std::vector<int>{air}));
+  EXPECT_EQ(list.GetText(0, 0), CZNQString(L"1")) << "renumbered";
+}
+
 TEST_F(GridControlsTest, TreeListBoxOpensTheAncestorsOfARow) {
   boost::shared_ptr<IZNQParametricStudyFlyoutTreeListBox> tree;
   ASSERT_EQ(dialog->AddTreeListBox(tree), 0);
