@@ -927,7 +927,11 @@ class ThumbwheelCtrl final : public WidgoraControl {
 class ColorPickCtrl : public ChildControl {
  public:
   ColorPickCtrl(const ControlIdentity& id, bool box)
-      : ChildControl(id, WC_BUTTONW, BS_OWNERDRAW), box_(box) {}
+      : ChildControl(id, WC_BUTTONW, BS_OWNERDRAW), box_(box) {
+    // The box's custom choice reads this until the host names it.
+    if (box_) custom_text = L"Undefined str";
+  }
+  COLORREF opened_colour = 0;  ///< the box's colour when its popup opened
   COLORREF colour = 0;
   std::wstring default_text, custom_text;
   bool track = false;
@@ -940,6 +944,7 @@ class ColorPickCtrl : public ChildControl {
   void Open() {
     RECT r{};
     ::GetWindowRect(child_, &r);
+    opened_colour = colour;
     popup = CColorPopup::Open(POINT{r.left, r.bottom}, colour, m_hWnd, default_text.c_str(), custom_text.c_str());
   }
 
@@ -1016,18 +1021,39 @@ class ColorPickCtrl : public ChildControl {
           *result = TRUE;
           return true;
         }
+        // An ordinary push button, then the swatch: the middle half of the client area, grey
+        // while the button is disabled.
         RECT rc = di->rcItem;
         DrawEdge(di->hDC, &rc, (di->itemState & ODS_SELECTED) ? EDGE_SUNKEN : EDGE_RAISED,
                  BF_RECT | BF_MIDDLE);
-        InflateRect(&rc, -4, -4);
-        HBRUSH b = CreateSolidBrush(colour == kClrDefault ? GetSysColor(COLOR_WINDOWTEXT) : colour);
-        FillRect(di->hDC, &rc, b);
+        RECT client{};
+        ::GetClientRect(child_, &client);
+        const int w = client.right - client.left, h = client.bottom - client.top;
+        const int ax = static_cast<int>(w * 0.5 * 0.5), ay = static_cast<int>(h * 0.5 * 0.5);
+        RECT swatch{client.left + ax, client.top + ay, client.right - ax, client.bottom - ay};
+        const bool disabled = (di->itemState & ODS_DISABLED) || !::IsWindowEnabled(child_);
+        HBRUSH b = CreateSolidBrush(disabled ? RGB(195, 195, 195) : colour);
+        FillRect(di->hDC, &swatch, b);
         DeleteObject(b);
         *result = TRUE;
         return true;
       }
       default:
         break;
+    }
+    if (msg == WM_COLORPICK_CHANGED && box_) {
+      // With track selection the box shows the hovered choice at once.
+      if (track) {
+        colour = static_cast<COLORREF>(wp);
+        ::InvalidateRect(child_, nullptr, TRUE);
+      }
+      *result = TRUE;
+      return true;
+    }
+    if (msg == WM_COLORPICK_CANCELLED && box_ && track) {
+      // A cancelled popup leaves the colour the box had when it opened.
+      colour = opened_colour;
+      ::InvalidateRect(child_, nullptr, TRUE);
     }
     if (msg == WM_COLORPICK_ACCEPTED || msg == WM_COLORPICK_CANCELLED) {
       popup = nullptr;

@@ -166,6 +166,12 @@ class Module : public ui::test::Desktop {
     Desktop::TearDown();
   }
   /// Registers the module and makes the control of progid at rect; its dispatch (held by the test).
+
+ public:
+  IDispatch* MakeControl(const wchar_t* progid, RECT rect) { return Make(progid, rect); }
+  HWND Site() const { return site_; }
+
+ protected:
   IDispatch* Make(const wchar_t* progid, RECT rect = RECT{10, 10, 310, 110}) {
     HRESULT hr = E_FAIL;
     site_ = container_->CreateControl(parent_, 100 + static_cast<int>(container_->Sites().size()), progid,
@@ -1496,6 +1502,60 @@ TEST_F(Module, ColourPopupChoosesAndAFailedPopupIsReleased) {
   owner.llVal = reinterpret_cast<std::intptr_t>(gone);
   EXPECT_FALSE(AsWindow(Call(d, L"OpenPopupFor", {owner})));
   EXPECT_EQ(AsLong(Call(d, L"LivePopups", {}, DISPATCH_PROPERTYGET)), 0);
+}
+
+// The colour button's swatch is the middle half of its client area, grey while disabled.
+TEST_F(Module, TheColourButtonsSwatchIsTheMiddleHalf) {
+  IDispatch* d = Make(L"COLORBUTTON.ColorButtonCtrl.1", RECT{10, 10, 90, 50});
+  ASSERT_TRUE(d);
+  HWND button = GetWindow(GetWindow(site_, GW_CHILD), GW_CHILD);
+  ASSERT_TRUE(button);
+  Call(d, L"SetColor", {_variant_t(static_cast<long>(RGB(0, 128, 0)))});
+  RECT c{};
+  GetClientRect(button, &c);
+  const int ax = static_cast<int>(c.right * 0.25), ay = static_cast<int>(c.bottom * 0.25);
+  const struct {
+    bool enabled;
+    COLORREF swatch;
+  } looks[] = {{true, RGB(0, 128, 0)}, {false, RGB(195, 195, 195)}};
+  for (const auto& look : looks) {
+    EnableWindow(button, look.enabled);
+    const QImage image = gdi::RenderWindow(button);
+    const auto at = [&](int x, int y) {
+      const QRgb p = image.pixel(x, y);
+      return RGB(qRed(p), qGreen(p), qBlue(p));
+    };
+    EXPECT_EQ(at(ax, ay), look.swatch) << "the swatch's corner";
+    EXPECT_EQ(at(c.right - ax - 1, c.bottom - ay - 1), look.swatch);
+    EXPECT_NE(at(ax - 1, c.bottom / 2), look.swatch) << "the quarter outside is the button";
+  }
+  EnableWindow(button, TRUE);
+}
+
+// The colour box's popup carries a custom box from the start ("Undefined str" until the host
+// names it); with an empty text it has none. The popup's height tells.
+int ColourBoxPopupHeight(Module& m, bool named) {
+  IDispatch* box = m.MakeControl(L"TEQCOLORCOMBOBOX.TEQColorComboBoxCtrl.1", RECT{10, 60, 160, 80});
+  if (!box) return -2;
+  if (!named) Call(box, L"SetCustomText", {_variant_t(L"")});
+  HWND field = GetWindow(GetWindow(m.Site(), GW_CHILD), GW_CHILD);
+  Input::Click(Input::At(field, 5, 5));
+  HWND popup = AsWindow(Call(box, L"PopupWindow", {}, DISPATCH_PROPERTYGET));
+  if (!popup) return -1;
+  RECT pr{};
+  GetWindowRect(popup, &pr);
+  SetFocus(popup);
+  Input::Key(VK_ESCAPE);
+  return static_cast<int>(pr.bottom - pr.top);
+}
+
+TEST_F(Module, TheColourBoxOffersItsCustomChoiceFromTheStart) {
+  EXPECT_GT(ColourBoxPopupHeight(*this, true), 2 * GetSystemMetrics(SM_CXEDGE) + 5 * 20)
+      << "a custom box below the five rows";
+}
+
+TEST_F(Module, AColourBoxWithoutCustomTextOffersNoCustomChoice) {
+  EXPECT_EQ(ColourBoxPopupHeight(*this, false), 2 * GetSystemMetrics(SM_CXEDGE) + 5 * 20);
 }
 
 // Each control's tip over its part: a mouse move over the part (seen by the module's
