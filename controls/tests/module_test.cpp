@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "controls/chart_host.h"
+#include "common/palette/palette_schemes.h"
 #include "controls/color_popup.h"
 #include "controls/internal/control_ids.h"
 #include "controls/module_classes.h"
@@ -2342,6 +2343,33 @@ TEST_F(Module, PaletteComboDrawsTheSchemesBands) {
   const QRgb right = img.pixel(r.right - button - 8, img.height() / 2);
   EXPECT_EQ(qRed(right), 255);
   EXPECT_EQ(qBlue(right), 0);
+}
+
+// Right after creation: item 0 selected, one item per scheme, four bands; a scheme the list
+// does not offer changes nothing.
+TEST_F(Module, PaletteComboStartsWithFourBandsAndSchemeNumbers) {
+  IDispatch* d = Make(L"CTEQPALETTECOMBO.CTEQPaletteComboCtrl.1", RECT{10, 10, 210, 40});
+  ASSERT_TRUE(d);
+  HWND combo = GetWindow(GetWindow(site_, GW_CHILD), GW_CHILD);
+  ASSERT_TRUE(combo);
+  const auto& schemes = palette::GetOfferedPaletteSchemes();
+  ASSERT_GT(schemes.size(), 0u);
+  EXPECT_EQ(AsLong(Call(d, L"GetSelectedPaletteIndex")), static_cast<long>(schemes[0]));
+  EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(schemes.size())) << "one item per scheme";
+  Call(d, L"SetSelectedPaletteIndex", {_variant_t(21L)});
+  EXPECT_EQ(AsLong(Call(d, L"GetSelectedPaletteIndex")), static_cast<long>(schemes[0])) << "21 is not offered";
+  // Four bands across the selection field: the colour changes three times along it.
+  RedrawWindow(combo, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const QImage img = gdi::RenderWindow(combo);
+  RECT r{};
+  GetClientRect(combo, &r);
+  const int end = r.right - GetSystemMetrics(SM_CXVSCROLL) - 4;
+  int changes = 0;
+  for (int x = 6; x + 1 < end; ++x)
+    if (img.pixel(x, img.height() / 2) != img.pixel(x + 1, img.height() / 2)) ++changes;
+  EXPECT_EQ(changes, 3);
+  SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  EXPECT_EQ(AsLong(Call(d, L"GetSelectedPaletteIndex")), 0) << "nothing selected";
 }
 
 TEST_F(Module, ThumbWheelDragSignals) {

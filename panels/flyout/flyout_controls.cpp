@@ -1048,9 +1048,7 @@ COLORREF SelectionBox::ListColor() const {
 }
 
 COLORREF SelectionBox::BandColor() const {
-  // The inactive band: the light 3D colour (the platform's colour table has no active-border
-  // entry).
-  return m_active ? kActiveBand : ::GetSysColor(COLOR_3DLIGHT);
+  return m_active ? kActiveBand : ::GetSysColor(COLOR_ACTIVEBORDER);
 }
 
 int SelectionBox::GetHeight() {
