@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/services/help_strings.h"
 #include "common/services/product_settings.h"
 #include "panels/flyout/flyout_pictures.h"
 #include "panels/flyout/flyout_tips.h"
@@ -427,7 +428,7 @@ int CountButtonHeight() {
 }
 }  // namespace
 
-CountOptionsBase::CountOptionsBase(std::vector<std::pair<int, const wchar_t*>> buttons, int minWidth, int gap)
+CountOptionsBase::CountOptionsBase(std::vector<CommandButton> buttons, int minWidth, int gap)
     : m_dialog(*this), m_buttons(std::move(buttons)), m_minWidth(minWidth), m_gap(gap) {
   m_invalidBrush = ::CreateSolidBrush(kInvalidColor);
   m_dialog.onCommand = [this](int id, int code) {
@@ -444,8 +445,8 @@ CountOptionsBase::CountOptionsBase(std::vector<std::pair<int, const wchar_t*>> b
       RaiseHandled(m_design);
       return true;
     }
-    for (const auto& [button, caption] : m_buttons)
-      if (button == id) {
+    for (const auto& button : m_buttons)
+      if (button.id == id) {
         OnButton(id);
         return true;
       }
@@ -477,6 +478,9 @@ CountOptionsBase::CountOptionsBase(std::vector<std::pair<int, const wchar_t*>> b
 CountOptionsBase::~CountOptionsBase() {
   m_changed.disconnect_all_slots();
   m_design.disconnect_all_slots();
+  if (m_tips) ::DestroyWindow(m_tips);
+  for (auto& button : m_iconButtons)
+    if (button->m_hWnd) button->UnsubclassWindow();
   if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
   if (m_invalidBrush) ::DeleteObject(m_invalidBrush);
 }
@@ -487,8 +491,17 @@ bool CountOptionsBase::Create(Content* content) {
       tpl::Item(kCount, WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER),
       tpl::Item(kSpin, UPDOWN_CLASSW, L"", UDS_ARROWKEYS),
   };
-  for (const auto& [id, caption] : m_buttons) items.push_back(tpl::Item(id, WC_BUTTONW, caption, BS_PUSHBUTTON | WS_TABSTOP));
+  for (const auto& b : m_buttons) items.push_back(tpl::Item(b.id, WC_BUTTONW, b.caption, BS_PUSHBUTTON | WS_TABSTOP));
   if (!m_dialog.Make(templates::Child(items), content)) return false;
+  // The command buttons draw their picture beside their caption and say what they do in a tip.
+  for (const auto& b : m_buttons) {
+    auto button = std::make_unique<ButtonWithIcon>();
+    if (button->SubclassDlgItem(static_cast<UINT>(b.id), &m_dialog)) {
+      button->SetIcon(b.icon);
+      m_iconButtons.push_back(std::move(button));
+    }
+    if (b.tip) SetFlyoutTip(m_tips, m_dialog.m_hWnd, Item(b.id), services::LoadUIString(b.tip));
+  }
   m_labelWidth = MeasureChildText(Item(kLabel)).cx;
   return Control::Create(content);
 }
@@ -512,9 +525,9 @@ void CountOptionsBase::Layout() {
   ::MoveWindow(Item(kSpin), L + 10 + std::max(w - arrows, 0), 0, arrows, R, TRUE);
   for (int id : {int(kCount), int(kSpin)}) ::ShowWindow(Item(id), fits ? SW_SHOW : SW_HIDE);
   int y = R + m_gap;
-  for (const auto& [id, caption] : m_buttons) {
-    ::MoveWindow(Item(id), L + 10, y, std::max(w, 0), B, TRUE);
-    ::ShowWindow(Item(id), fits ? SW_SHOW : SW_HIDE);
+  for (const auto& b : m_buttons) {
+    ::MoveWindow(Item(b.id), L + 10, y, std::max(w, 0), B, TRUE);
+    ::ShowWindow(Item(b.id), fits ? SW_SHOW : SW_HIDE);
     y += R + m_gap;
   }
 }
@@ -556,7 +569,15 @@ void CountOptionsBase::RaiseHandled(boost::signals2::signal<void(bool&)>& signal
 }
 
 ExperimentsOptions::ExperimentsOptions(int)
-    : CountOptionsBase({{kDesign, L"Create experiments"}, {kOptimize, L"Optimize"}}, 360, 4) {}
+    : CountOptionsBase({{kDesign, L"Create experiments", L"IDB_DB_TREE_PARAMETRIC_STUDY_DESIGN_OF_EXPERIMENTS", 32448},
+                        {kOptimize, L"Optimize", L"IDB_DB_TREE_PARAMETRIC_STUDY_OPTIMIZE", 0}},
+                       360, 4) {}
+
+ButtonWithIcon* CountOptionsBase::IconButton(int id) const {
+  for (const auto& button : m_iconButtons)
+    if (button->m_hWnd && ::GetDlgCtrlID(button->m_hWnd) == id) return button.get();
+  return nullptr;
+}
 
 void ExperimentsOptions::OnButton(int id) {
   if (id == kOptimize) RaiseHandled(m_optimize);
@@ -573,8 +594,9 @@ FlyoutConnection ExperimentsOptions::ConnectOptimizeClicked(const std::function<
 }
 
 CharacterizationOptions::CharacterizationOptions(int)
-    : CountOptionsBase({{kDesign, L"Create experiments"}, {kCharacterize, L"Characterize"},
-                        {kExport, L"Export component"}},
+    : CountOptionsBase({{kDesign, L"Create experiments", L"IDB_DB_TREE_PARAMETRIC_STUDY_DESIGN_OF_EXPERIMENTS", 32448},
+                        {kCharacterize, L"Characterize", L"IDB_DB_TREE_PARAMETRIC_STUDY_CHARACTERIZATION", 7145},
+                        {kExport, L"Export component", L"IDB_DB_MORVANT_UNITAK", 7147}},
                        300, 8) {}
 
 void CharacterizationOptions::OnButton(int id) {

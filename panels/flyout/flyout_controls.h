@@ -147,7 +147,14 @@ class CountOptionsBase : public Control {
                    kCharacterize = 7144, kExport = 7146 };
   static constexpr COLORREF kInvalidColor = 0xC0D9FE;
   /// buttons: the ids and captions of the buttons in their order below the field.
-  CountOptionsBase(std::vector<std::pair<int, const wchar_t*>> buttons, int minWidth, int gapAfterRow);
+  /// One command button: its id, caption, picture beside the caption and tip string.
+  struct CommandButton {
+    int id;
+    const wchar_t* caption;
+    const wchar_t* icon;
+    unsigned tip;
+  };
+  CountOptionsBase(std::vector<CommandButton> buttons, int minWidth, int gapAfterRow);
   ~CountOptionsBase() override;
   bool Create(Content* content) override;
   bool IsExclusive() override { return true; }
@@ -171,7 +178,17 @@ class CountOptionsBase : public Control {
   void RaiseHandled(boost::signals2::signal<void(bool&)>& signal);
 
   ControlDialog m_dialog;
-  std::vector<std::pair<int, const wchar_t*>> m_buttons;
+  std::vector<CommandButton> m_buttons;
+  std::vector<std::unique_ptr<ButtonWithIcon>> m_iconButtons;
+  HWND m_tips = nullptr;
+
+ public:
+  /// The button of a command id drawn with its picture (null for another id).
+  ButtonWithIcon* IconButton(int id) const;
+  /// The tip window of the command buttons.
+  HWND TipWindow() const { return m_tips; }
+
+ protected:
   int m_minWidth, m_gap;
   int m_labelWidth = 100;
   bool m_invalid = false;

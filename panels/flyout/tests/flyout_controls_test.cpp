@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "flyout_fixture.h"
+#include "common/services/help_strings.h"
 #include "vtable_slot.h"
 
 #include <QImage>
@@ -323,6 +324,47 @@ TEST_F(CountTest, CountFieldValidityAndTheDesignButton) {
   ExperimentsOptions loose(0);
   EXPECT_EQ(loose.SetCount(&five), 3);
   EXPECT_FALSE(loose.ConnectDesignClicked([](bool&) {}));
+}
+
+// The command buttons show their pictures beside their captions and carry their tips.
+TEST_F(CountTest, CommandButtonsShowTheirPicturesAndTips) {
+  std::vector<std::wstring> asked;
+  SetFlyoutPictureLoader([&](const wchar_t* name) -> HBITMAP {
+    asked.emplace_back(name);
+    HDC screen = ::GetDC(nullptr);
+    HBITMAP b = ::CreateCompatibleBitmap(screen, 16, 16);
+    ::ReleaseDC(nullptr, screen);
+    return b;
+  });
+  auto oldSource = services::SetUIStringSource([](unsigned id) { return L"text " + std::to_wstring(id); });
+  ASSERT_EQ(dialog->AddCharacterizationOptions(characterization, modeCharacterization), 0);
+  services::SetUIStringSource(oldSource);
+  SetFlyoutPictureLoader({});
+  auto& o = *dynamic_cast<CharacterizationOptions*>(characterization.get());
+  EXPECT_EQ(asked, (std::vector<std::wstring>{L"IDB_DB_TREE_PARAMETRIC_STUDY_DESIGN_OF_EXPERIMENTS",
+                                              L"IDB_DB_TREE_PARAMETRIC_STUDY_CHARACTERIZATION",
+                                              L"IDB_DB_MORVANT_UNITAK"}));
+  const struct {
+    int id;
+    const wchar_t* tip;
+  } buttons[] = {{CountOptionsBase::kDesign, L"text 32448"},
+                 {CountOptionsBase::kCharacterize, L"text 7145"},
+                 {CountOptionsBase::kExport, L"text 7147"}};
+  ASSERT_NE(o.TipWindow(), nullptr);
+  for (const auto& b : buttons) {
+    SCOPED_TRACE(b.id);
+    ASSERT_NE(o.IconButton(b.id), nullptr);
+    EXPECT_TRUE(o.IconButton(b.id)->HasIcon());
+    EXPECT_EQ(::GetWindowLongW(o.Item(b.id), GWL_STYLE) & 0xF, BS_OWNERDRAW) << "drawn with its picture";
+    wchar_t buffer[64]{};
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = ::GetParent(o.Item(b.id));
+    tool.uId = reinterpret_cast<UINT_PTR>(o.Item(b.id));
+    tool.lpszText = buffer;
+    ::SendMessageW(o.TipWindow(), TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&tool));
+    EXPECT_EQ(std::wstring(buffer), b.tip);
+  }
 }
 
 TEST_F(CountTest, CharacterizationButtonsAndNarrowPanes) {
