@@ -89,10 +89,15 @@ void FillCheckedOutlineGrid(FlexGrid::IFlexGrid& g, const wchar_t* header, const
   FitCheckedOutlineColumns(g, fill);
 }
 
-// The feature list: the row text with its outline level, the check box, bold group rows.
+// The feature list: the row text with its outline level, the check box, bold group rows; a
+// group row is titled by its kind.
 void FillCompareListGrid(FlexGrid::IFlexGrid& g, const std::vector<CompareListRow>& rows) {
+  std::vector<CompareListRow> titled = rows;
+  for (auto& row : titled)
+    if (row.kind == CompareListRow::Kind::kGroup && row.text.empty())
+      row.text = LoadModuleString(static_cast<UINT>(GroupTitleOfKind(row.featureKind))).GetString();
   FillCheckedOutlineGrid(
-      g, L"Features to compare", rows, [](const CompareListRow&) { return false; },
+      g, L"Features to compare", titled, [](const CompareListRow&) { return false; },
       [](const CompareListRow& row) { return row.kind == CompareListRow::Kind::kGroup; }, true);
 }
 

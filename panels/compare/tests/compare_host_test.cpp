@@ -15,6 +15,7 @@
 #include "panels/compare/heatsink_sample.h"
 #include "panels/flyout/flyout_dialog.h"
 #include "panels/host/tabrix_ctrl.h"
+#include "panels/compare/compare_kinds.h"
 #include "panels/host/tabrix_module.h"
 #include "platform/base/text.h"
 #include "platform/flexgrid/grid.h"
@@ -148,6 +149,23 @@ TEST_F(CompareHostTest, TheHostObjectOpensTheComparePanelWithItsPagesAndGrids) {
     EXPECT_EQ(std::wstring(list.GetText(static_cast<int>(r) + 1, 0).c_str()), rows[r].text);
     EXPECT_EQ(list.GetCellCheckState(static_cast<int>(r) + 1, 1), rows[r].state);
   }
+  // Grouped by kind, each group row carries its kind's title.
+  compare.grouping = true;
+  compare.Refresh();
+  definition->Fill();
+  int groups = 0;
+  const auto& grouped = compare.FeatureList().rows();
+  for (std::size_t r = 0; r < grouped.size(); ++r) {
+    if (grouped[r].kind != CompareListRow::Kind::kGroup) continue;
+    ++groups;
+    const std::wstring shown = list.GetText(static_cast<int>(r) + 1, 0).c_str();
+    EXPECT_EQ(shown, std::wstring(LoadModuleString(static_cast<UINT>(GroupTitleOfKind(grouped[r].featureKind))).GetString()));
+    EXPECT_FALSE(shown.empty()) << "kind " << grouped[r].featureKind;
+  }
+  EXPECT_GT(groups, 0);
+  compare.grouping = false;
+  compare.Refresh();
+  definition->Fill();
   // The current tab's page shows its table, the configurations side by side, and only it shows.
   const auto current = compare.GetCurrentTab();
   ASSERT_TRUE(current);
