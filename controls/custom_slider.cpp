@@ -171,6 +171,11 @@ class CustomDrawSliderCtrl final : public WidgoraControl {
       slider.CreateSlider(WS_CHILD, RECT{0, 0, 10, 10}, m_hWnd);
       slider.SetCallbacks(
           [this] {
+            // In the colour modes that paint no background the parent shows through: it is
+            // repainted with every move.
+            const int mode = GetUIColorMode();
+            if ((mode == 1 || mode == 2) && m_hWnd)
+              if (HWND parent = ::GetParent(m_hWnd)) ::InvalidateRect(parent, nullptr, TRUE);
             InvalidateControl();
             FireEvent(kCustomSliderOnPositionChanged);
           },
