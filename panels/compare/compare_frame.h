@@ -50,6 +50,8 @@ struct CompareCommandState {
 /// save-all-results.
 enum CompareTabCommand {
   kCmdOpenFolder = 5143, kCmdExport = 15082, kCmdFilterPane = 16356, kCmdTableView = 16012,
+  // The XY plot's abscissa: curve length, model X, Y and Z.
+  kCmdXYAbscissaFirst = 16080, kCmdXYAbscissaLast = 16083,
   kCmdColumnChartView = 16096, kCmdSaveAllResults = 16366,
   // The scene pages: pictures or min/max table, and the table's min/max per plot or global.
   kCmdSceneImages = 16101, kCmdSceneMinMaxTable = 16102, kCmdSceneGlobalMinMax = 16103, kCmdScenePlotMinMax = 16104,

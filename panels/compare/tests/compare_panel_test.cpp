@@ -1067,6 +1067,58 @@ TEST(CompareFrame, TheXYPlotTabShowsEachConfigurationsCurveOverThePlotsAbscissa)
   EXPECT_EQ(tab->Charts().size(), 1u);
 }
 
+// The abscissa drop-downs: only the current kind's button shows, labelled by the kind; its menu
+// offers curve length and model X, Y and Z, and a choice sets the plot's abscissa.
+TEST(CompareFrame, TheXYPlotsAbscissaIsChosenFromItsDropDown) {
+  auto session = boost::make_shared<ListedSession>();
+  auto feature = boost::make_shared<WrappedFeature>(L"XY Plot 1");
+  auto plot = std::make_shared<PathPlot>();
+  feature->comparer = plot;
+  session->features.emplace_back(11, feature);
+  CCompareConfigurationsFrame frame(0);
+  frame.SetCompareSession(session);
+  frame.UpdateTabs(false);
+  const auto tab = frame.GetCurrentTab();
+  ASSERT_TRUE(tab);
+  const std::vector<int> own = tab->ToolbarCommands();
+  for (int id = 16080; id <= 16083; ++id) {
+    EXPECT_NE(std::find(own.begin(), own.end(), id), own.end()) << id;
+    EXPECT_TRUE(CFeatureTab::IsDropDown(id)) << id;
+  }
+  const struct {
+    int abscissa;
+    int shown;
+    int label;
+  } kinds[] = {{5, 16082, 10033}, {4, 16081, 10032}, {6, 16083, 10034}, {7, 16080, 10031}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.abscissa);
+    plot->abscissa = k.abscissa;
+    const auto hidden = tab->HiddenCommands();
+    for (int id = 16080; id <= 16083; ++id) EXPECT_EQ(hidden.count(id) == 0, id == k.shown) << id;
+    EXPECT_EQ(CFeatureTab::ButtonLabelId(k.shown), k.label);
+    EXPECT_TRUE(tab->OnUpdateCommandUI(k.shown).checked);
+  }
+  plot->abscissa = 5;
+  const auto menu = tab->DropDownMenu(16082);
+  ASSERT_EQ(menu.size(), 4u);
+  const struct {
+    int text, command;
+    const wchar_t* bitmap;
+  } items[] = {{10031, 16080, L"IDB_A_CURVE_LENGTH"}, {10032, 16081, L"IDB_A_MODEL_X"},
+               {10033, 16082, L"IDB_A_MODEL_Y"},      {10034, 16083, L"IDB_A_MODEL_Z"}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(menu[i].textId, items[i].text);
+    EXPECT_EQ(menu[i].command, items[i].command);
+    EXPECT_EQ(menu[i].bitmap, items[i].bitmap);
+    EXPECT_EQ(menu[i].checked, items[i].command == 16082);
+  }
+  tab->OnMenuChoice(16082, 16081);
+  EXPECT_EQ(plot->abscissa, 4) << "model X";
+  EXPECT_EQ(tab->Axis(), (ChartAxis{2, 0}));
+  tab->OnMenuChoice(16081, 16080);
+  EXPECT_EQ(plot->abscissa, 7) << "curve length";
+}
+
 }  // namespace
 
 namespace {
