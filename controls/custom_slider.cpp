@@ -4,6 +4,7 @@
 #include <string>
 
 #include "controls/control_base.h"
+#include "controls/controls.h"
 #include "controls/controls_internal.h"
 #include "controls/internal/control_ids.h"
 #include "controls/internal/dpi.h"

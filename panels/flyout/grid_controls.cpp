@@ -532,8 +532,6 @@ std::wstring ReplaceFirst(std::wstring text, const std::wstring& value) {
 
 const wchar_t* const ComputerList::kPortInvalidText = L"The port must be a number from 1 to 65535.";
 const wchar_t* const ComputerList::kListedText = L"This computer is in the list already.";
-const wchar_t* const ComputerList::kUnreachableText = L"The computer cannot be reached by %s.";
-const wchar_t* const ComputerList::kRefusedText = L"The computer answered %s with an error.";
 const wchar_t* const ComputerList::kLimitNotNumberText = L"The number of cores must be a whole number.";
 const wchar_t* const ComputerList::kLimitRangeText = L"The number of cores must lie between %s and %s.";
 
@@ -870,7 +868,6 @@ constexpr const wchar_t* kSummaryText = L"Summary";
 constexpr const wchar_t* kTypeTexts[] = {L"Minimize", L"Maximize", L"Reach the targets"};
 constexpr const wchar_t* kBelowText = L"Below";
 constexpr const wchar_t* kAboveText = L"Above";
-constexpr const wchar_t* kNotANumberText = L"Enter a number.";
 
 std::wstring Number(double value) {
   wchar_t text[64];

@@ -440,8 +440,6 @@ class ComputerList : public Control,
   /// The texts of the messages the list shows.
   static const wchar_t* const kPortInvalidText;
   static const wchar_t* const kListedText;
-  static const wchar_t* const kUnreachableText;
-  static const wchar_t* const kRefusedText;
   static const wchar_t* const kLimitNotNumberText;
   static const wchar_t* const kLimitRangeText;
 

@@ -21,6 +21,7 @@
 #include "panels/study/study_toolbars.h"
 #include "panels/study/tests/panel_fixture.h"
 #include "platform/core/product_functions.h"
+#include "platform/uitest/uitest.h"
 #include "platform/uitest/input.h"
 #include "platform/uitest/modals.h"
 #include "study/controller/study_runner.h"

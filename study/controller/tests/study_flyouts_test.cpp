@@ -12,6 +12,7 @@
 #include "flyout_control_fakes.h"
 #include "platform/base/text.h"
 #include "platform/units/units_converter.h"
+#include "study/rsm/zor_optimization.h"
 #include "standin_host.h"
 #include "study/controller/controller_strings.h"
 #include "study/controller/flyouts/flyout_strings.h"
