@@ -943,8 +943,10 @@ void CFeatureTab::Fill() {
   switch (GetTabClass()) {
     case TabClass::kInputData:
     case TabClass::kResultsExport:
-    case TabClass::kSummary:
       FillTable();
+      break;
+    case TabClass::kSummary:
+      if (Query<znq_compare::IZNQCompareSummary>()) FillTable();
       break;
     case TabClass::kPointParameters:
       if (FillTable()) OnViewCreated(kGridView);

@@ -9,6 +9,7 @@
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
 #include "panels/flyout/flyout_dialog.h"
+#include "panels/flyout/flyout_pictures.h"
 #include "panels/study/study_splitter.h"
 #include "panels/host/tabrix_module.h"
 #include "platform/base/text.h"
@@ -25,6 +26,8 @@ namespace compare_panel {
 std::pair<int, int> CompareTableCellAt(FlexGrid::IFlexGrid& grid, POINT screen);
 
 namespace {
+// The picture on the header of a column whose parameter the filter narrows.
+constexpr const wchar_t* kCompareFilterPicture = L"IDB_PM_GOAL_FILTER";
 
 // Lays the grids side by side over the page: one grid fills it, two split it a third to the left.
 // The views start at top (below the page's toolbar).
@@ -69,15 +72,17 @@ void FitCheckedOutlineColumns(FlexGrid::IFlexGrid& g, bool fill) {
 
 // A checked outline: a header, then each row's text at its outline level with its check box;
 // rows that say so show their text in grey.
+// Without a header the rows start at the grid's first row.
 template <class Row, class Grey, class Bold>
 void FillCheckedOutlineGrid(FlexGrid::IFlexGrid& g, const wchar_t* header, const std::vector<Row>& rows,
                             Grey grey, Bold bold, bool fill) {
-  g.Setup(static_cast<int>(rows.size()) + 1, 2, 1, 0, true, true);
-  g.SetFixedRows(1);
+  const int first = header ? 1 : 0;
+  g.Setup(static_cast<int>(rows.size()) + first, 2, first, 0, true, true);
+  g.SetFixedRows(first);
   g.SetFixedCols(0);
-  g.SetTextMatrix(0, 0, header);
+  if (header) g.SetTextMatrix(0, 0, header);
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const int r = static_cast<int>(i) + 1;
+    const int r = static_cast<int>(i) + first;
     g.SetTextMatrix(r, 0, rows[i].text.c_str());
     g.SetRowOutlineLevel(r, rows[i].level);
     g.SetCellCheckState(r, 1, rows[i].state);
@@ -108,15 +113,25 @@ void FillCompareTreeGrid(FlexGrid::IFlexGrid& g, const std::vector<CompareTreeRo
       [](const CompareTreeRow& row) { return row.bold; }, true);
 }
 
-// A filter's rows: the text with its outline level, the check box.
+// A filter's rows from the grid's first row: the text with its outline level, the check box.
 void FillCompareFilterGrid(FlexGrid::IFlexGrid& g, const std::vector<FilterRow>& rows) {
   FillCheckedOutlineGrid(
-      g, L"Parameters", rows, [](const FilterRow&) { return false; }, [](const FilterRow&) { return false; },
+      g, nullptr, rows, [](const FilterRow&) { return false; }, [](const FilterRow&) { return false; },
       false);
 }
 
 // What a table shows when none of the compared items has a value in it.
 constexpr const wchar_t* kNoResultsText = L"No results to compare";
+
+// The first header cell of each column a filtered parameter names carries the filter picture.
+void MarkCompareTableColumns(FlexGrid::IFlexGrid& g, const znq_compare::CompareTableData& table,
+                             const std::set<std::wstring>& marks) {
+  for (const auto& name : marks) {
+    const int c = table.FindColumn(name);
+    if (c < 0) continue;
+    if (HBITMAP picture = ParametricStudy::Flyout::LoadFlyoutPicture(kCompareFilterPicture)) g.SetCellPicture(0, c + 1, picture);
+  }
+}
 
 // A tab's table: the row names, then one column per compared item.
 void FillCompareTableGrid(FlexGrid::IFlexGrid& g, const znq_compare::CompareTableData* table) {
@@ -406,6 +421,7 @@ void CCompareTabItem::Fill() {
     FillThumbnails(*tab);
   } else if (grids_[0].grid) {
     FillCompareTableGrid(*grids_[0].grid, tab && tab->Table() ? tab->Table().get() : nullptr);
+    if (tab && tab->Table()) MarkCompareTableColumns(*grids_[0].grid, *tab->Table(), tab->FilterMarks());
   }
   ShowOnly(view);
   FillFilter(tab.get());
@@ -422,14 +438,19 @@ void CCompareTabItem::FillFilter(CFeatureTab* tab) {
     if (open && filterDialog_) {
       // Each opening starts with the option off: copying to the other features is a choice
       // made for this change (the goal filter has no such option).
-      filterDialog_->SetTitle(goals ? L"Goal filter" : L"Parameter filter");
-      filterDialog_->ShowCheckBox(!goals, L"Apply to all features", false);
+      filterDialog_->SetTitle(LoadModuleString(goals ? 10008u : 16355u).GetString());
+      filterDialog_->ShowCheckBox(!goals, goals ? L"" : LoadModuleString(16362).GetString(), false);
     }
     splitter_->ShowRightPane(open);
     OnLayout(false);
     FitFilterPane();
   }
-  if (open && filter_.grid) FillCompareFilterGrid(*filter_.grid, filter->rows());
+  if (open && filter_.grid) {
+    // The goals filter's first row is the all-goals row, under the product's own words.
+    std::vector<FilterRow> rows = filter->rows();
+    if (goals && !rows.empty()) rows[0].text = LoadModuleString(10006).GetString();
+    FillCompareFilterGrid(*filter_.grid, rows);
+  }
 }
 
 // The filter pane's dialog: OK and Cancel stay connected as long as it lives.
@@ -474,9 +495,9 @@ bool CCompareTabItem::CreateFilterPane() {
   filter_.grid->SetAfterEditHandler([this](int row, int col) {
     const auto tab = frame_.FindTab(name_);
     CFlyoutContent* filter = tab ? tab->OpenFilter() : nullptr;
-    if (!filter || row < 1 || col != 1 || row > static_cast<int>(filter->rows().size())) return;
-    filter->SetState(row - 1, filter_.grid->GetCellCheckState(row, col));
-    filter->OnCellChanged(row - 1, col);
+    if (!filter || row < 0 || col != 1 || row >= static_cast<int>(filter->rows().size())) return;
+    filter->SetState(row, filter_.grid->GetCellCheckState(row, col));
+    filter->OnCellChanged(row, col);
     Fill();
   });
   FitFilterPane();

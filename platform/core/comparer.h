@@ -109,6 +109,13 @@ class IZNQCompareResultFolders {
   virtual std::wstring GetResultFolder(int column, const std::wstring& name) = 0;
 };
 
+/// A summary feature whose comparison the comparer offers as a summary table; a summary
+/// feature without it shows nothing.
+class IZNQCompareSummary {
+ public:
+  virtual ~IZNQCompareSummary() = default;
+};
+
 /// The goal plot feature (kind 12) also takes the goal names.
 class IZNQCompareGoalPlot {
  public:

@@ -948,7 +948,7 @@ TEST_F(CompareHostTest, TheFilterButtonOfAFeaturePageOpensAndClosesItsFilterPane
 // table of one row, or a chart, as its view mode says.
 struct ExportingFeature : znq_compare::IZNQCompareFeature, IZNQCompareFeatureFiles, znq_compare::IZNQCompareGrids,
                           znq_compare::IZNQCompareCharts, znq_compare::IZNQCompareGridCharts,
-                          znq_compare::IZNQCompareGridOptions {
+                          znq_compare::IZNQCompareGridOptions, znq_compare::IZNQCompareSummary {
   ExportingFeature(int k = 17, std::wstring n = L"Summary") : kind(k), name(std::move(n)) {}
   std::wstring GetIdentity() const override { return name; }
   bool IsIncluded() const override { return true; }
@@ -1658,8 +1658,8 @@ TEST_F(CompareHostTest, TheEmbeddedGoalsToolbarOffersTheDesignPointAndTheGoalFil
   EXPECT_TRUE(tab->GetGoalsFilter()->IsOpen());
   EXPECT_FALSE(tab->GetParamsFilter()->IsOpen());
   EXPECT_TRUE(splitter->IsRightPaneShown());
-  EXPECT_EQ(page->FilterGrid().grid->GetRows(), static_cast<int>(tab->GetGoalsFilter()->rows().size()) + 1)
-      << "the goal filter's rows below a header";
+  EXPECT_EQ(page->FilterGrid().grid->GetRows(), static_cast<int>(tab->GetGoalsFilter()->rows().size()))
+      << "the goal filter's rows from the first, with no header";
   for (const int id : {kCmdGoalFilterPane, kCmdFilterPane})
     EXPECT_FALSE(bar->SendMessage(TB_ISBUTTONENABLED, id)) << id;
   ParametricStudy::Flyout::Dialog* dialog = page->FilterDialog();
@@ -1746,6 +1746,91 @@ TEST_F(CompareHostTest, TheGoalPlotsColumnChartIsDrawnOverTheDesignPointInsideTh
     znq_rpr::ChartInfo info;
     ASSERT_TRUE(page->ChartWindows()[0]->ReadSettings(info));
     EXPECT_EQ(info.name, L"Mass flow (Minimum values)");
+  }
+}
+
+// A design-point plot whose table has a column per parameter, so that the filter can mark them.
+struct ParameterColumnsPlot : DesignPointPlot {
+  std::shared_ptr<znq_compare::CompareTableData> GetTable(bool) override {
+    auto table = std::make_shared<znq_compare::CompareTableData>();
+    table->columns = {L"A", L"B"};
+    table->rows.push_back({L"Mass flow", {L"1", L"2"}});
+    return table;
+  }
+};
+
+// The filter panes: each titled by its own string, the parameter filter's option box (id 6)
+// under string 16362 and hidden for the goals; the rows fill the grid from its first row; a
+// click on a value's box hides its scenarios and puts the filter picture on its column's header.
+TEST_F(CompareHostTest, TheFilterPanesCarryTheirTitlesOptionAndRowsAndMarkTheFilteredColumns) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  auto session = boost::make_shared<SummarySession>();
+  auto plot = std::make_shared<ParameterColumnsPlot>();
+  session->features = {boost::make_shared<SummaryFeature>(plot)};
+  CompareHostPages host(session, 1);
+  host.compare.SetDefinition(TwoParameterDefinition());
+  CCompareTabItem* page = host.Show(L"Goals");
+  ASSERT_NE(page, nullptr);
+  CTabToolBar* bar = page->Toolbar();
+  ASSERT_NE(bar, nullptr);
+  const auto tab = host.compare.FindTab(L"Goals");
+  auto& table = *page->Grids()[0].grid;
+  const auto picture = [&](int col) {
+    VARIANT v{};
+    table.GetGrid()->get_Cell(gridkit::kCellPicture, 0, col, 0, col, &v);
+    return v.llVal != 0 || v.lVal != 0;
+  };
+  for (int col = 1; col <= 2; ++col) EXPECT_FALSE(picture(col)) << "nothing filtered yet";
+
+  struct Pane {
+    int button;
+    UINT title;
+    bool option;
+  };
+  for (const Pane& pane : {Pane{kCmdGoalFilterPane, 10008, false}, Pane{kCmdFilterPane, 16355, true}}) {
+    SCOPED_TRACE(pane.button);
+    ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, pane.button));
+    ParametricStudy::Flyout::Dialog* dialog = page->FilterDialog();
+    ASSERT_NE(dialog, nullptr);
+    wchar_t title[128] = L"";
+    ::GetWindowTextW(dialog->GetHeader().m_hWnd, title, 128);
+    EXPECT_EQ(std::wstring(title), std::wstring(LoadModuleString(pane.title).GetString()));
+    const HWND option = ::GetDlgItem(dialog->m_hWnd, 6);
+    ASSERT_NE(option, nullptr);
+    EXPECT_EQ(::IsWindowVisible(option) != 0, pane.option);
+    if (pane.option) {
+      wchar_t text[128] = L"";
+      ::GetWindowTextW(option, text, 128);
+      EXPECT_EQ(std::wstring(text), std::wstring(LoadModuleString(16362).GetString()));
+      EXPECT_EQ(::SendMessageW(option, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    }
+    auto& grid = *page->FilterGrid().grid;
+    EXPECT_EQ(grid.GetFixedRows(), 0);
+    const CFlyoutContent* filter = tab->OpenFilter();
+    ASSERT_NE(filter, nullptr);
+    ASSERT_EQ(grid.GetRows(), static_cast<int>(filter->rows().size()));
+    const std::wstring first = grid.GetText(0, 0).c_str();
+    EXPECT_EQ(first, pane.option ? std::wstring(L"A") : std::wstring(LoadModuleString(10006).GetString()));
+    if (!pane.option) {
+      RECT r{};
+      dialog->Button(2)->GetClientRect(&r);
+      ui::test::Input::Click(ui::test::Input::At(dialog->Button(2)->m_hWnd, r.right / 2, r.bottom / 2));
+      ui::test::Pump();
+      continue;
+    }
+    // Row 1 is A = 1 (S1 and S2): its box clicked off hides them and marks column A only.
+    RECT cell{};
+    ASSERT_TRUE(grid.GetCellRect(1, 1, cell));
+    const LPARAM at = MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    SendMessageW(grid.GetHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(grid.GetHwnd(), WM_LBUTTONUP, 0, at);
+    ui::test::Pump();
+    EXPECT_EQ(filter->rows()[1].state, kUnchecked);
+    EXPECT_FALSE(plot->scenarios[0]->shown);
+    EXPECT_FALSE(plot->scenarios[1]->shown);
+    EXPECT_TRUE(plot->scenarios[2]->shown);
+    EXPECT_TRUE(picture(1)) << "A is filtered";
+    EXPECT_FALSE(picture(2)) << "B is not";
   }
 }
 

@@ -621,6 +621,32 @@ struct WrappedFeature : ListedFeature {
   std::shared_ptr<znq_compare::IZNQCompareFeature> comparer;
 };
 
+// A summary feature shows its table only when the comparer offers it as a summary.
+struct BareSummaryFeature : ParameterTableFeature {
+  int GetKind() const override { return 17; }
+};
+struct OfferedSummaryFeature : BareSummaryFeature, znq_compare::IZNQCompareSummary {};
+
+TEST(CompareFrame, ASummaryTabShowsATableOnlyWhenTheFeatureOffersTheSummary) {
+  for (const bool offered : {false, true}) {
+    SCOPED_TRACE(offered);
+    auto session = boost::make_shared<ListedSession>();
+    auto feature = boost::make_shared<WrappedFeature>(L"Summary 1");
+    std::shared_ptr<BareSummaryFeature> comparer =
+        offered ? std::make_shared<OfferedSummaryFeature>() : std::make_shared<BareSummaryFeature>();
+    feature->comparer = comparer;
+    session->features.emplace_back(17, feature);
+    CCompareConfigurationsFrame frame(1);
+    frame.SetCompareSession(session);
+    frame.UpdateTabs(false);
+    const auto tab = frame.GetCurrentTab();
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(tab->GetTabClass(), TabClass::kSummary);
+    EXPECT_EQ(tab->Table() != nullptr, offered);
+    EXPECT_EQ(comparer->tables, offered ? 1 : 0) << "no table asked for without the summary";
+  }
+}
+
 TEST(CompareFrame, TheEmbeddedParameterFilterHidesScenariosAndMarksItsColumns) {
   auto session = boost::make_shared<ListedSession>();
   auto feature = boost::make_shared<WrappedFeature>(L"Point Parameters 1");
