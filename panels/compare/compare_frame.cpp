@@ -1057,6 +1057,12 @@ void CCompareConfigurationsFrame::ScheduleUpdate() {
 }
 
 void CCompareConfigurationsFrame::InitialUpdate() {
+  // The definition page's options are the session's, as it kept them last.
+  if (session_) {
+    session_->GetSort(sorted);
+    session_->GetExpandAll(grouping);
+    FillTree();
+  }
   Refresh();
   UpdateTabs(false);
 }
@@ -1226,10 +1232,12 @@ bool CCompareConfigurationsFrame::OnCommand(int id) {
       return true;
     case kCmdExpandAll:
       grouping = !grouping;
+      if (session_) session_->SetExpandAll(grouping);
       Refresh();
       return true;
     case kCmdSort:
       sorted = !sorted;
+      if (session_) session_->SetSort(sorted);
       FillTree();
       return true;
     default:

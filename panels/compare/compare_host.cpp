@@ -28,6 +28,8 @@ std::pair<int, int> CompareTableCellAt(FlexGrid::IFlexGrid& grid, POINT screen);
 namespace {
 // The picture on the header of a column whose parameter the filter narrows.
 constexpr const wchar_t* kCompareFilterPicture = L"IDB_PM_GOAL_FILTER";
+// The notes beside the definition page's check boxes.
+constexpr int kCompareNoteColour = 0x969696;
 
 // Lays the grids side by side over the page: one grid fills it, two split it a third to the left.
 // The views start at top (below the page's toolbar).
@@ -70,14 +72,14 @@ void FitCheckedOutlineColumns(FlexGrid::IFlexGrid& g, bool fill) {
   FitCheckColumn(g, fill);
 }
 
-// A checked outline: a header, then each row's text at its outline level with its check box;
-// rows that say so show their text in grey.
+// A checked outline: a header, then each row's text at its outline level with its picture and
+// its check box, and its note in grey; rows that say so show their text in grey.
 // Without a header the rows start at the grid's first row.
 template <class Row, class Grey, class Bold>
 void FillCheckedOutlineGrid(FlexGrid::IFlexGrid& g, const wchar_t* header, const std::vector<Row>& rows,
                             Grey grey, Bold bold, bool fill) {
   const int first = header ? 1 : 0;
-  g.Setup(static_cast<int>(rows.size()) + first, 2, first, 0, true, true);
+  g.Setup(static_cast<int>(rows.size()) + first, header ? 3 : 2, first, 0, true, true);
   g.SetFixedRows(first);
   g.SetFixedCols(0);
   if (header) g.SetTextMatrix(0, 0, header);
@@ -88,6 +90,17 @@ void FillCheckedOutlineGrid(FlexGrid::IFlexGrid& g, const wchar_t* header, const
     g.SetCellCheckState(r, 1, rows[i].state);
     if (grey(rows[i])) g.SetCellTextState(r, 0, 2);
     if (bold(rows[i])) g.SetCellProperty(gridkit::kCellFontBold, r, 0, r, 0, 1);
+    if constexpr (requires { rows[i].picture; rows[i].note; }) {
+      if (!rows[i].picture.empty())
+        if (HBITMAP picture = ParametricStudy::Flyout::LoadFlyoutPicture(rows[i].picture.c_str())) {
+          g.SetCellPicture(r, 0, picture);
+          g.SetCellProperty(gridkit::kCellPictureAlignment, r, 0, r, 0, 0);
+        }
+      if (rows[i].note && g.GetCols() > 2) {
+        g.SetTextMatrix(r, 2, LoadModuleString(static_cast<UINT>(rows[i].note)).GetString());
+        g.SetCellProperty(gridkit::kCellForeColor, r, 2, r, 2, kCompareNoteColour);
+      }
+    }
   }
   g.SetEditable(2);
   g.SetExtendLastCol(true);
@@ -309,6 +322,16 @@ bool CCompareTabItem::CreateContent() {
       frame_.OnTreeCheck(row - 1, grids_[1].grid->GetCellCheckState(row, col));
       Fill();
     });
+    // A feature row chosen marks its tab in the strip; the current tab stays.
+    grids_[0].grid->SetAfterSelChangeHandler([this](int, int, int row, int) {
+      frame_.OnFeatureListSelect(row - 1);
+      if (marked) marked();
+    });
+    // Over the first row under the header, each grid's menu holds its option.
+    for (int g = 0; g < 2; ++g)
+      grids_[static_cast<std::size_t>(g)].grid->SetContextMenuHandler([this, g](POINT screen) {
+        OnDefinitionContextMenu(g, screen);
+      });
   }
   Fill();
   OnLayout(false);
@@ -555,6 +578,22 @@ void CCompareTabItem::OnTableContextMenu(POINT screen) {
     tab->OnGridContextCommand(static_cast<int>(chosen));
     Fill();
   }
+}
+
+void CCompareTabItem::OnDefinitionContextMenu(int which, POINT screen) {
+  auto& grid = *grids_[static_cast<std::size_t>(which)].grid;
+  if (CompareTableCellAt(grid, screen).first != 1) return;
+  const int command = which == 0 ? kCmdExpandAll : kCmdSort;
+  auto menu = znq_controls::CreateMenu();
+  if (!menu) return;
+  const mfc::CString text = LoadModuleString(static_cast<UINT>(command));
+  menu->AddItem(text.GetString(), which == 0 ? L"IDB_A_EXPAND_ALL" : L"IDB_A_SORT", static_cast<UINT>(command),
+                frame_.OnUpdateCommandUI(command).checked, true, false);
+  const HWND owner = ::GetAncestor(grid.GetHwnd(), GA_ROOT);
+  if (menu->Track(owner ? owner : grid.GetHwnd(), true, screen.x, screen.y) != static_cast<UINT>(command)) return;
+  frame_.OnCommand(command);
+  Fill();
+  OnLayout(false);
 }
 
 void CCompareTabItem::CloseFilter(bool keep) {
@@ -976,6 +1015,15 @@ void CCompareTabItems::Detach() {
   strip_ = nullptr;
 }
 
+void CCompareTabItems::ShowMarks(CMVTabFrame& strip) {
+  const auto& marks = frame_.MarkedTabs();
+  for (const auto& item : items_) {
+    const int index = strip.TabIndex(item.get());
+    if (index < 0 || item->IsDefinition()) continue;
+    strip.Tabs().MarkTab(index, std::find(marks.begin(), marks.end(), item->Name()) != marks.end());
+  }
+}
+
 CCompareTabItem* CCompareTabItems::Find(const std::wstring& name) const {
   for (const auto& item : items_)
     if (item->Name() == name) return item.get();
@@ -1016,6 +1064,9 @@ void CCompareTabItems::Sync(CMVTabFrame& strip) {
     auto item = std::make_unique<CCompareTabItem>(frame_, wanted[next]);
     item->changed = [this] {
       if (strip_) Sync(*strip_);
+    };
+    item->marked = [this] {
+      if (strip_) ShowMarks(*strip_);
     };
     if (last)
       strip.InsertTabAfter(item.get(), last);

@@ -94,8 +94,12 @@ class CCompareTabItem : public CMVTabFrameItem {
   bool RunCommand(int id);
   /// Heard after a check box of the definition list changed the compared features.
   std::function<void()> changed;
+  /// Heard after a row of the definition list was chosen (the frame's marked tabs changed).
+  std::function<void()> marked;
 
  private:
+  /// The definition grid's menu (0 the feature list, 1 the tree) at a screen point.
+  void OnDefinitionContextMenu(int which, POINT screen);
   void FillCharts(const CFeatureTab& tab);
   /// The settings of the chart windows the page holds, in order (a record a chart cannot fill
   /// stays as made).
@@ -156,6 +160,8 @@ class CCompareTabItems {
   CCompareTabItem* Find(const std::wstring& name) const;
   /// The items in strip order.
   std::vector<CCompareTabItem*> Items() const;
+  /// Marks in the strip the items of the tabs the frame marks, and only those.
+  void ShowMarks(CMVTabFrame& strip);
 
  private:
   CCompareConfigurationsFrame& frame_;

@@ -84,6 +84,10 @@ class IZNQCompareFeature {
   /// (one record per chart, in order; empty without charts). A feature without charts ignores
   /// them.
   virtual void SetChartSettings(const std::vector<znq_rpr::ChartInfo>& /*charts*/) {}
+  /// The group a particle-study injection is listed under; empty for other features.
+  virtual std::wstring GetGroupName() const { return {}; }
+  /// 1 when the feature's results cannot be compared at the moment; 0 otherwise.
+  virtual int GetAvailability() const { return 0; }
 };
 
 /// What a feature may offer beside its comparison: writing it out by itself and the folder of
@@ -380,6 +384,12 @@ class IZNQCompareSession {
   /// 0 when a saved session was loaded.
   virtual int Load(int mode, bool flag, int extra) = 0;
   virtual void SetFolder(const std::wstring& folder) = 0;
+  /// The compare panel's definition options the session keeps for it: the configurations
+  /// sorted under their projects, the features grouped by kind.
+  virtual void SetSort(bool /*sort*/) {}
+  virtual void GetSort(bool& sort) const { sort = false; }
+  virtual void SetExpandAll(bool /*expand*/) {}
+  virtual void GetExpandAll(bool& expand) const { expand = false; }
   /// 0 when the row's project is compared.
   virtual int UpdateScenario(int row, bool a, bool b) = 0;
   /// Forgets a scenario's project (all of them when empty).

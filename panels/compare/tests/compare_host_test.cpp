@@ -1029,7 +1029,11 @@ struct SummaryFeature : IZNQCompareFeature {
   void SetIncluded(bool) override {}
   bool IsMissing() override { return false; }
   std::shared_ptr<znq_compare::IZNQCompareFeature> GetComparerFeature() override { return comparer; }
+  std::wstring GetGroupName() override { return group; }
+  int GetAvailability() override { return availability; }
   std::shared_ptr<ExportingFeature> comparer;
+  std::wstring group;
+  int availability = 0;
 };
 struct SummarySession : IZNQCompareSession {
   void SetFolder(const std::wstring&) override {}
@@ -1045,6 +1049,13 @@ struct SummarySession : IZNQCompareSession {
     return out;
   }
   void SetProgressControl(const boost::weak_ptr<IZNQProgressControl>&) override {}
+  // The definition page's options, kept as the panel sets them.
+  void SetSort(bool v) override { options.push_back(std::string("sort ") + (v ? "on" : "off")), sort = v; }
+  void GetSort(bool& v) override { v = sort; }
+  void SetExpandAll(bool v) override { options.push_back(std::string("expand ") + (v ? "on" : "off")), expand = v; }
+  void GetExpandAll(bool& v) override { v = expand; }
+  bool sort = false, expand = false;
+  std::vector<std::string> options;
   boost::shared_ptr<SummaryFeature> feature = boost::make_shared<SummaryFeature>();
   std::vector<boost::shared_ptr<SummaryFeature>> features{feature};
 };
@@ -1334,6 +1345,99 @@ TEST_F(CompareHostTest, TheTablesContextMenuOffersAColumnAsTheReference) {
   // An item that cannot be used is not offered.
   points->items[0].hasError = true;
   EXPECT_EQ(rightClick(0, 1, 0), (Ids{kCmdCopy, kCmdCopyAll}));
+}
+
+// The definition list: injections under one group row per study in the order first seen,
+// each row with its kind's picture, a feature that cannot be compared noted in grey; the
+// expand-all option read from the session at start and written back from the menu over row 1;
+// the tree's sort option likewise; a chosen feature row marks its tab and the current tab stays.
+TEST_F(CompareHostTest, TheDefinitionListGroupsInjectionsNotesAvailabilityAndKeepsItsOptionsInTheSession) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  auto session = boost::make_shared<SummarySession>();
+  session->features.clear();
+  const auto add = [&](int kind, const wchar_t* name, const wchar_t* group, int availability) {
+    auto f = boost::make_shared<SummaryFeature>(std::make_shared<ExportingFeature>(kind, name));
+    f->group = group;
+    f->availability = availability;
+    session->features.push_back(f);
+  };
+  add(7, L"Injection 1", L"Study B", 0);
+  add(7, L"Injection 2", L"Study A", 0);
+  add(7, L"Injection 3", L"Study B", 0);
+  add(3, L"Cut Plot 1", L"", 1);
+  session->expand = true;
+  CompareHostPages host(session, 0);
+  EXPECT_TRUE(host.compare.grouping) << "the option as the session kept it";
+  CCompareTabItem* definition = host.pages->Find(L"");
+  ASSERT_NE(definition, nullptr);
+  host.strip->Tabs().SelectTab(host.strip->TabIndex(definition));
+  host.strip->OnLayout(true);
+  ui::test::Pump();
+  auto& list = *definition->Grids()[0].grid;
+  const auto texts = [&] {
+    std::vector<std::wstring> out;
+    for (int r = 1; r < list.GetRows(); ++r) out.emplace_back(list.GetText(r, 0).c_str());
+    return out;
+  };
+  const std::wstring cutPlots = LoadModuleString(15040).GetString();
+  EXPECT_EQ(texts(), (std::vector<std::wstring>{L"All features", cutPlots, L"Cut Plot 1", L"Study B", L"Injection 1",
+                                                 L"Injection 3", L"Study A", L"Injection 2"}));
+  ASSERT_EQ(list.GetCols(), 3);
+  gridkit::IGridControl* kit = list.GetGrid();
+  const auto cell = [&](int setting, int r, int c) {
+    VARIANT v{};
+    kit->get_Cell(setting, r, c, r, c, &v);
+    return v.vt == VT_I8 || v.vt == VT_UI8 ? static_cast<long long>(v.llVal) : static_cast<long long>(v.lVal);
+  };
+  for (int r = 1; r < list.GetRows(); ++r) EXPECT_NE(cell(gridkit::kCellPicture, r, 0), 0) << "row " << r;
+  EXPECT_EQ(std::wstring(list.GetText(3, 2).c_str()), std::wstring(LoadModuleString(16472).GetString()));
+  EXPECT_EQ(cell(gridkit::kCellForeColor, 3, 2), 0x969696);
+  EXPECT_EQ(std::wstring(list.GetText(5, 2).c_str()), L"") << "an injection that can be compared";
+
+  // The menu over row 1 only: its item is the option, checked as it is now.
+  const auto rightClick = [&](FlexGrid::IFlexGrid& grid, int row, UINT choice) {
+    RECT r{};
+    EXPECT_TRUE(grid.GetCellRect(row, 0, r));
+    if (choice) Modal().ExpectMenu().Choose(choice);  // none expected: a menu fails the test
+    ui::test::Input::RightClick(ui::test::Input::At(grid.GetHwnd(), (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    ui::test::Pump();
+    std::vector<platform::winapi::MenuItem> items;
+    if (!Modal().Records().empty()) items = Modal().Records().back().items;
+    Modal().VerifyAndReset();
+    return items;
+  };
+  EXPECT_TRUE(rightClick(list, 2, 0).empty()) << "no menu below row 1";
+  auto items = rightClick(list, 1, kCmdExpandAll);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].id, static_cast<UINT>(kCmdExpandAll));
+  EXPECT_EQ(items[0].text, std::wstring(LoadModuleString(15050).GetString()));
+  EXPECT_TRUE(items[0].checked);
+  EXPECT_NE(items[0].picture, nullptr);
+  EXPECT_EQ(session->options, (std::vector<std::string>{"expand off"}));
+  EXPECT_EQ(texts(), (std::vector<std::wstring>{L"All features", L"Cut Plot 1", L"Study B", L"Injection 1",
+                                                 L"Injection 3", L"Study A", L"Injection 2"}))
+      << "injections stay grouped without the option";
+  auto& tree = *definition->Grids()[1].grid;
+  if (tree.GetRows() > 1) {
+    items = rightClick(tree, 1, kCmdSort);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].text, std::wstring(LoadModuleString(16060).GetString()));
+    EXPECT_FALSE(items[0].checked);
+    EXPECT_EQ(session->options, (std::vector<std::string>{"expand off", "sort on"}));
+  }
+
+  // Choosing Injection 2's row marks its tab; the current tab stays.
+  const auto current = host.compare.GetCurrentTab();
+  RECT r{};
+  ASSERT_TRUE(list.GetCellRect(7, 0, r));
+  ui::test::Input::Click(ui::test::Input::At(list.GetHwnd(), r.left + 4, (r.top + r.bottom) / 2));
+  ui::test::Pump();
+  EXPECT_EQ(host.compare.MarkedTabs(), (std::vector<std::wstring>{L"Injection 2"}));
+  CCompareTabItem* marked = host.pages->Find(L"Injection 2");
+  ASSERT_NE(marked, nullptr);
+  EXPECT_TRUE(host.strip->Tabs().IsTabMarked(host.strip->TabIndex(marked)));
+  EXPECT_FALSE(host.strip->Tabs().IsTabMarked(host.strip->TabIndex(host.pages->Find(L"Injection 1"))));
+  EXPECT_EQ(host.compare.GetCurrentTab(), current);
 }
 
 // The input data's page toggles its difference options.
