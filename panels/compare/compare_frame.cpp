@@ -568,16 +568,41 @@ std::vector<CompareMenuItem> CFeatureTab::ThumbnailContextMenu(int selected) {
     const bool offered = options && options->GetInputDataOption() && selected == 1 && frame_.inputData;
     items.push_back({16378, L"IDB_DB_PRE", kCmdThumbnailInputData, false, L"Input data", !offered});
   }
-  if (frame_.openPicture)
-    items.push_back({0, L"IDB_A_OPEN", kCmdOpenPicture, false, selected == 1 ? L"Open picture" : L"Open pictures",
-                     selected < 1});
+  // The extension item, while the environment asks for it (whatever its value).
+  if (std::getenv("QJCOMPARE_EXT")) {
+    items.push_back({0, L"", 0, false, L""});
+    items.push_back({16023, L"", kCmdCompareExtension, false, L"Show in its view"});
+  }
   return items;
 }
 
 void CFeatureTab::OnThumbnailCommand(int id, const std::vector<std::wstring>& files) {
   if (id == kCmdThumbnailInputData && files.size() == 1 && frame_.inputData) frame_.inputData(files.front());
-  if (id == kCmdOpenPicture && frame_.openPicture)
-    for (const auto& file : files) frame_.openPicture(file);
+  if (id == kCmdCompareExtension)
+    for (const auto& file : files) {
+      // The thumbnail view names its pictures by their files; the managers go by image name.
+      std::wstring name = file;
+      for (const auto& image : thumbnails_)
+        if (image.file == file) name = image.name;
+      const auto entry = widgetManagers_.find(name);
+      if (entry == widgetManagers_.end()) continue;
+      if (const auto manager = entry->second.lock()) manager->Activate(0, 1);
+    }
+}
+
+void CFeatureTab::CollectWidgetManagers() {
+  widgetManagers_.clear();
+  const auto sources = Query<znq_compare::IZNQCompareSceneSources>();
+  if (!sources) return;
+  for (const auto& source : sources->GetSceneSources()) {
+    if (!source) continue;
+    for (const auto& image : source->GetImageNames())
+      for (const auto& widget : source->GetImageWidgets(image))
+        if (auto manager = std::dynamic_pointer_cast<znq_compare::IZNQWidgetMngr>(widget)) {
+          widgetManagers_[image] = manager;
+          break;
+        }
+  }
 }
 
 std::vector<CompareMenuItem> CFeatureTab::GridContextMenu(int row, int col) {
@@ -990,6 +1015,7 @@ void CFeatureTab::Fill() {
           thumbnails_.clear();
           scene->GetImages(thumbnails_);
           ViewMade(kThumbnailView);
+          CollectWidgetManagers();
         }
       }
       break;

@@ -408,9 +408,13 @@ void CCompareTabItem::OnThumbnailContextMenu(POINT screen) {
   }
   auto menu = znq_controls::CreateMenu();
   if (!menu) return;
-  for (const auto& item : items)
-    menu->AddItem(item.text.c_str(), item.bitmap.empty() ? nullptr : item.bitmap.c_str(),
-                  static_cast<UINT>(item.command), item.checked, !item.grayed, false);
+  for (const auto& item : items) {
+    // An item's own string when the product has it.
+    const mfc::CString loaded = item.textId ? LoadModuleString(static_cast<UINT>(item.textId)) : mfc::CString();
+    menu->AddItem(loaded.IsEmpty() ? item.text.c_str() : loaded.GetString(),
+                  item.bitmap.empty() ? nullptr : item.bitmap.c_str(), static_cast<UINT>(item.command), item.checked,
+                  !item.grayed, false);
+  }
   if (const UINT chosen = menu->Track(list, true, screen.x, screen.y))
     tab->OnThumbnailCommand(static_cast<int>(chosen), thumbnails_->GetSelectedNames());
 }
@@ -975,7 +979,6 @@ LRESULT CTabToolBar::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 
 CCompareTabItems::CCompareTabItems(CCompareConfigurationsFrame& frame) : frame_(frame) {
   if (!frame_.openFolder) frame_.openFolder = ShowCompareFolderOnDesktop;
-  if (!frame_.openPicture) frame_.openPicture = ShowComparePictureOnDesktop;
   // What the session changed (the values in another unit system) shows on the pages at once;
   // the page the user is on stays the current one.
   frame_.contentChanged = [this] {
@@ -998,14 +1001,6 @@ void ShowCompareFolderOnDesktop(const std::wstring& folder) {
   // Handed over as a file address, never through a shell.
   if (IsCompareFolderToShow(folder))
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdWString(folder)));
-}
-
-void ShowComparePictureOnDesktop(const std::wstring& file) {
-  // Only an existing file, handed over as a file address, never through a shell.
-  std::error_code ec;
-  const std::filesystem::path path = platform::PathFromWide(file);
-  if (!file.empty() && path.is_absolute() && std::filesystem::is_regular_file(path, ec))
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdWString(file)));
 }
 
 void CCompareTabItems::Detach() {

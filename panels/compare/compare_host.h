@@ -217,9 +217,6 @@ class CCompareToolBar : public CMVToolBarEx {
 bool IsCompareFolderToShow(const std::wstring& folder);
 /// Shows such a folder in the desktop's file manager; anything else is ignored.
 void ShowCompareFolderOnDesktop(const std::wstring& folder);
-/// Opens an existing picture file (an absolute path) in the desktop's viewer.
-void ShowComparePictureOnDesktop(const std::wstring& file);
-
 /// Registers the compare panel for the factory entry that a host object answering the core's
 /// compare session opens; Unregister brings the stand-in entry back.
 void RegisterCompareTabrixEntry();

@@ -336,6 +336,32 @@ class IZNQCompareScene {
   virtual std::shared_ptr<IZNQCompareColorBar> GetColorBar(int /*mode*/) { return nullptr; }
 };
 
+/// One widget of the host's view that draws a compared image.
+class IZNQWidget {
+ public:
+  virtual ~IZNQWidget() = default;
+};
+/// The widget that manages an image's view in the host: it brings that view up by itself.
+class IZNQWidgetMngr {
+ public:
+  virtual ~IZNQWidgetMngr() = default;
+  virtual void Activate(int mode, int flags) = 0;
+};
+/// One image source of a scene feature: its image names and, by name, the widgets of that
+/// image's view (none when the image has no view).
+class IZNQCompareSceneSource {
+ public:
+  virtual ~IZNQCompareSceneSource() = default;
+  virtual std::vector<std::wstring> GetImageNames() = 0;
+  virtual std::vector<std::shared_ptr<IZNQWidget>> GetImageWidgets(const std::wstring& image) = 0;
+};
+/// A scene feature's image sources (optional beside `IZNQCompareScene`).
+class IZNQCompareSceneSources {
+ public:
+  virtual ~IZNQCompareSceneSources() = default;
+  virtual std::vector<std::shared_ptr<IZNQCompareSceneSource>> GetSceneSources() = 0;
+};
+
 /// A view a compared scene can be shown from.
 struct CompareSceneView {
   std::wstring key, name;

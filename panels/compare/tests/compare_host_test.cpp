@@ -21,6 +21,7 @@
 #include "platform/flexgrid/grid.h"
 #include "platform/host/recording_host.h"
 #include "platform/host/scripted_services.h"
+#include "platform/host/widget_manager.h"
 #include "panels/study/study_splitter.h"
 #include "panels/host/tests/open_panel.h"
 #include "platform/uitest/input.h"
@@ -698,8 +699,24 @@ TEST_F(CompareHostTest, TheGoalPlotsChartsDrawTheValuesInTheUsersUnits) {
 
 // A compared scene: the comparer gives pictures of each configuration (written here as real
 // files) or a table of each plot's minimum and maximum. The comparer is outside the system.
+// A scene's image source: each image's view has a plain widget, then its widget manager.
+struct HostImageSource : znq_compare::IZNQCompareSceneSource {
+  std::vector<std::wstring> GetImageNames() override {
+    std::vector<std::wstring> names;
+    for (const auto& [name, manager] : managers) names.push_back(name);
+    return names;
+  }
+  std::vector<std::shared_ptr<znq_compare::IZNQWidget>> GetImageWidgets(const std::wstring& image) override {
+    for (const auto& [name, manager] : managers)
+      if (name == image) return {std::make_shared<znq_compare::IZNQWidget>(), manager};
+    return {};
+  }
+  std::vector<std::pair<std::wstring, std::shared_ptr<host::WidgetManager>>> managers;
+};
 struct HostPictureScene : znq_compare::IZNQCompareFeature, znq_compare::IZNQCompareScene,
-                          znq_compare::IZNQCompareGrids {
+                          znq_compare::IZNQCompareGrids, znq_compare::IZNQCompareSceneSources {
+  std::vector<std::shared_ptr<znq_compare::IZNQCompareSceneSource>> GetSceneSources() override { return {source}; }
+  std::shared_ptr<HostImageSource> source = std::make_shared<HostImageSource>();
   std::wstring GetIdentity() const override { return L"cut"; }
   bool IsIncluded() const override { return true; }
   void SetIncluded(bool) override {}
@@ -2132,7 +2149,10 @@ TEST_F(CompareHostTest, OnlyExistingAbsoluteFoldersAreShownOnTheDesktop) {
     EXPECT_EQ(IsCompareFolderToShow(c.folder), c.shown) << platform::ToUtf8(c.folder);
 }
 
-TEST_F(CompareHostTest, ARightClickOnThePicturesOffersToOpenTheChosenOnes) {
+// The pictures' menu holds the extension item only while the environment asks for it: after a
+// separator, without a picture, always offered; it brings up the view of each chosen picture
+// through that image's widget manager, while the manager lives.
+TEST_F(CompareHostTest, ARightClickOnThePicturesOffersTheExtensionItemWhileTheEnvironmentAsks) {
   AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
   mfc::CWnd window;
   window.CreateEx(0, nullptr, L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr);
@@ -2144,9 +2164,10 @@ TEST_F(CompareHostTest, ARightClickOnThePicturesOffersToOpenTheChosenOnes) {
   auto& images = session->feature->scene->images;
   images = {{L"Default", WriteComparePicture(folder / "default.png", 40)},
             {L"Tall fins", WriteComparePicture(folder / "tall.png", 220)}};
+  auto first = std::make_shared<host::WidgetManager>(), second = std::make_shared<host::WidgetManager>();
+  session->feature->scene->source->managers = {{L"Default", first}, {L"Tall fins", second}};
+  ::unsetenv("QJCOMPARE_EXT");
   CCompareConfigurationsFrame compare(0);
-  std::vector<std::wstring> opened;
-  compare.openPicture = [&](const std::wstring& file) { opened.push_back(file); };
   compare.SetCompareSession(session);
   compare.InitialUpdate();
   CCompareTabItems pages(compare);
@@ -2160,22 +2181,42 @@ TEST_F(CompareHostTest, ARightClickOnThePicturesOffersToOpenTheChosenOnes) {
   HWND listHwnd = boost::any_cast<HWND>(listWindow);
   const RECT tile = host::ThumbnailTile(*list, 1);
   const LPARAM at = MAKELPARAM((tile.left + tile.right) / 2, (tile.top + tile.bottom) / 2);
+  const auto rightClick = [&] {
+    SendMessageW(listHwnd, WM_RBUTTONDOWN, MK_RBUTTON, at);
+    SendMessageW(listHwnd, WM_RBUTTONUP, 0, at);
+    ui::test::Pump();
+  };
 
-  // A right click chooses the picture under it, and its menu opens that picture. (The mouse
-  // messages go to the list itself, as in the test above: this page is no host's.)
+  // Standing alone and without the variable, the pictures have no menu. (The mouse messages
+  // go to the list itself, as in the test above: this page is no host's.)
   ui::test::Modal().VerifyAndReset();
-  ui::test::Modal().ExpectMenu().Choose(kCmdOpenPicture);
-  SendMessageW(listHwnd, WM_RBUTTONDOWN, MK_RBUTTON, at);
-  SendMessageW(listHwnd, WM_RBUTTONUP, 0, at);
-  ui::test::Pump();
-  EXPECT_EQ(list->GetSelectedNames(), std::vector<std::wstring>{images[1].file});
+  rightClick();
+  EXPECT_TRUE(ui::test::Modal().Records().empty());
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_EQ(list->GetSelectedNames(), std::vector<std::wstring>{images[1].file}) << "the click chose the picture";
+
+  // With the variable set, whatever its value.
+  ::setenv("QJCOMPARE_EXT", "", 1);
+  ui::test::Modal().ExpectMenu().Choose(kCmdCompareExtension);
+  rightClick();
   ASSERT_EQ(ui::test::Modal().Records().size(), 1u);
-  const auto& shown = ui::test::Modal().Records()[0].items;
-  ASSERT_EQ(shown.size(), 1u) << "standing alone, only the pictures' own command";
-  EXPECT_EQ(shown[0].id, static_cast<UINT>(kCmdOpenPicture));
-  EXPECT_FALSE(shown[0].grayed);
+  const auto shown = ui::test::Modal().Records()[0].items;
   ui::test::Modal().VerifyAndReset();
-  EXPECT_EQ(opened, std::vector<std::wstring>{images[1].file});
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(shown[0].separator);
+  EXPECT_EQ(shown[1].id, static_cast<UINT>(kCmdCompareExtension));
+  EXPECT_EQ(shown[1].text, std::wstring(LoadModuleString(16023).GetString()));
+  EXPECT_FALSE(shown[1].grayed);
+  EXPECT_EQ(shown[1].picture, nullptr);
+  EXPECT_TRUE(first->Activations().empty());
+  EXPECT_EQ(second->Activations(), (std::vector<std::pair<int, int>>{{0, 1}}));
+  // A manager that is gone is passed over.
+  second.reset();
+  session->feature->scene->source->managers.pop_back();
+  ui::test::Modal().ExpectMenu().Choose(kCmdCompareExtension);
+  rightClick();
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_TRUE(first->Activations().empty());
 
   // Inside the study panel the input data of one chosen picture comes first, grey until the
   // scene's input-data option is on and the host can show it.
@@ -2186,7 +2227,6 @@ TEST_F(CompareHostTest, ARightClickOnThePicturesOffersToOpenTheChosenOnes) {
   CCompareConfigurationsFrame embedded(1);
   embedded.SetCompareSession(optioned);
   embedded.InitialUpdate();
-  embedded.openPicture = [](const std::wstring&) {};
   const auto tab = embedded.FindTab(L"Cut Plot 1");
   ASSERT_TRUE(tab);
   tab->Invalidate();
@@ -2200,7 +2240,7 @@ TEST_F(CompareHostTest, ARightClickOnThePicturesOffersToOpenTheChosenOnes) {
     scene->inputData = c.option;
     embedded.inputData = c.host ? std::function<void(const std::wstring&)>([](const std::wstring&) {}) : nullptr;
     const auto items = tab->ThumbnailContextMenu(c.selected);
-    ASSERT_EQ(items.size(), 2u);
+    ASSERT_EQ(items.size(), 3u) << "the input data, then the extension item";
     EXPECT_EQ(items[0].command, kCmdThumbnailInputData);
     EXPECT_EQ(items[0].grayed, c.grayed) << c.option << c.host << c.selected;
   }
@@ -2208,6 +2248,7 @@ TEST_F(CompareHostTest, ARightClickOnThePicturesOffersToOpenTheChosenOnes) {
   embedded.inputData = [&](const std::wstring& file) { shownInput = file; };
   tab->OnThumbnailCommand(kCmdThumbnailInputData, {images[0].file});
   EXPECT_EQ(shownInput, images[0].file);
+  ::unsetenv("QJCOMPARE_EXT");
   pages.Detach();
   window.DestroyWindow();
 }
