@@ -946,6 +946,13 @@ class ColorPickCtrl : public ChildControl {
     ::GetWindowRect(child_, &r);
     opened_colour = colour;
     popup = CColorPopup::Open(POINT{r.left, r.bottom}, colour, m_hWnd, default_text.c_str(), custom_text.c_str());
+    if (box_) TellParent(WM_COLORPICK_OPENED, colour);
+  }
+  /// The window that holds the control hears the box's and the button's choices, with the
+  /// control's id beside the colour.
+  void TellParent(UINT msg, COLORREF c) {
+    if (HWND parent = ::GetParent(m_hWnd))
+      ::SendMessageW(parent, msg, static_cast<WPARAM>(c), static_cast<LPARAM>(::GetDlgCtrlID(m_hWnd)));
   }
 
  protected:
@@ -1047,6 +1054,7 @@ class ColorPickCtrl : public ChildControl {
         colour = static_cast<COLORREF>(wp);
         ::InvalidateRect(child_, nullptr, TRUE);
       }
+      TellParent(WM_COLORPICK_CHANGED, static_cast<COLORREF>(wp));
       *result = TRUE;
       return true;
     }
@@ -1062,6 +1070,12 @@ class ColorPickCtrl : public ChildControl {
         colour = static_cast<COLORREF>(wp);
         ::InvalidateRect(child_, nullptr, TRUE);
         FireEvent(box_ ? kColorBoxOnSelectChanged : kColorButtonOnColorChange);
+      }
+      if (box_) {
+        TellParent(WM_COLORPICK_CLOSED, static_cast<COLORREF>(wp));
+        TellParent(msg, static_cast<COLORREF>(wp));
+      } else if (msg == WM_COLORPICK_ACCEPTED) {
+        TellParent(WM_COLORPICK_CHANGED, static_cast<COLORREF>(wp));
       }
       *result = 0;
       return true;

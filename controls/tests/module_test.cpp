@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "controls/chart_host.h"
@@ -1503,6 +1504,88 @@ TEST_F(Module, ColourPopupChoosesAndAFailedPopupIsReleased) {
   owner.llVal = reinterpret_cast<std::intptr_t>(gone);
   EXPECT_FALSE(AsWindow(Call(d, L"OpenPopupFor", {owner})));
   EXPECT_EQ(AsLong(Call(d, L"LivePopups", {}, DISPATCH_PROPERTYGET)), 0);
+}
+
+// The window holding a colour control hears what the box and the button do, with the
+// control's id beside the colour.
+struct ColourMessages {
+  std::vector<std::tuple<UINT, COLORREF, LPARAM>> seen;
+  static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
+    if (msg >= widgora::WM_COLORPICK_CHANGED && msg <= widgora::WM_COLORPICK_CANCELLED)
+      reinterpret_cast<ColourMessages*>(ref)->seen.emplace_back(msg, static_cast<COLORREF>(wp), lp);
+    return ::DefSubclassProc(h, msg, wp, lp);
+  }
+};
+
+TEST_F(Module, TheColourBoxAndButtonTellTheWindowThatHoldsThemWithTheControlsId) {
+  using widgora::WM_COLORPICK_ACCEPTED, widgora::WM_COLORPICK_CANCELLED, widgora::WM_COLORPICK_CHANGED,
+      widgora::WM_COLORPICK_CLOSED, widgora::WM_COLORPICK_OPENED;
+  using Seen = std::vector<std::tuple<UINT, COLORREF, LPARAM>>;
+  ColourMessages heard;
+  const int m = GetSystemMetrics(SM_CXEDGE);
+  const auto chooseBlue = [&](HWND popup) {  // cell 13: pure blue
+    Input::Move(Input::At(popup, m + 5 * 20 + 10, m + 20 + 10));
+    Input::Click(Input::At(popup, m + 5 * 20 + 10, m + 20 + 10));
+    ui::test::Pump();
+  };
+  {
+    IDispatch* d = Make(L"TEQCOLORCOMBOBOX.TEQColorComboBoxCtrl.1", RECT{10, 10, 130, 34});
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(::SetWindowSubclass(site_, &ColourMessages::Proc, 1, reinterpret_cast<DWORD_PTR>(&heard)));
+    HWND control = GetWindow(site_, GW_CHILD);
+    HWND box = GetWindow(control, GW_CHILD);
+    ASSERT_TRUE(box);
+    const LPARAM id = GetDlgCtrlID(control);
+    Call(d, L"SetColor", {_variant_t(static_cast<long>(RGB(10, 20, 30)))});
+    Input::Click(Input::At(box, 10, 8));
+    ui::test::Pump();
+    HWND popup = AsWindow(Call(d, L"PopupWindow", {}, DISPATCH_PROPERTYGET));
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(heard.seen, (Seen{{WM_COLORPICK_OPENED, RGB(10, 20, 30), id}}));
+    chooseBlue(popup);
+    EXPECT_EQ(heard.seen, (Seen{{WM_COLORPICK_OPENED, RGB(10, 20, 30), id},
+                                {WM_COLORPICK_CLOSED, RGB(0, 0, 255), id},
+                                {WM_COLORPICK_ACCEPTED, RGB(0, 0, 255), id}}));
+    heard.seen.clear();
+    Input::Click(Input::At(box, 10, 8));
+    ui::test::Pump();
+    popup = AsWindow(Call(d, L"PopupWindow", {}, DISPATCH_PROPERTYGET));
+    ASSERT_TRUE(popup);
+    SetFocus(popup);
+    Input::Key(VK_ESCAPE);
+    ui::test::Pump();
+    EXPECT_EQ(heard.seen, (Seen{{WM_COLORPICK_OPENED, RGB(0, 0, 255), id},
+                                {WM_COLORPICK_CLOSED, RGB(0, 0, 255), id},
+                                {WM_COLORPICK_CANCELLED, RGB(0, 0, 255), id}}));
+    ::RemoveWindowSubclass(site_, &ColourMessages::Proc, 1);
+    container_->Close(site_);
+    ui::test::Advance(1000);
+  }
+  heard.seen.clear();
+  {
+    IDispatch* d = Make(L"COLORBUTTON.ColorButtonCtrl.1", RECT{10, 10, 60, 40});
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(::SetWindowSubclass(site_, &ColourMessages::Proc, 1, reinterpret_cast<DWORD_PTR>(&heard)));
+    HWND control = GetWindow(site_, GW_CHILD);
+    HWND button = GetWindow(control, GW_CHILD);
+    ASSERT_TRUE(button);
+    const LPARAM id = GetDlgCtrlID(control);
+    Input::Click(Input::At(button, 5, 5));
+    HWND popup = AsWindow(Call(d, L"PopupWindow", {}, DISPATCH_PROPERTYGET));
+    ASSERT_TRUE(popup);
+    EXPECT_TRUE(heard.seen.empty()) << "the button tells nothing on opening";
+    chooseBlue(popup);
+    EXPECT_EQ(heard.seen, (Seen{{WM_COLORPICK_CHANGED, RGB(0, 0, 255), id}}));
+    heard.seen.clear();
+    Input::Click(Input::At(button, 5, 5));
+    popup = AsWindow(Call(d, L"PopupWindow", {}, DISPATCH_PROPERTYGET));
+    ASSERT_TRUE(popup);
+    SetFocus(popup);
+    Input::Key(VK_ESCAPE);
+    ui::test::Pump();
+    EXPECT_TRUE(heard.seen.empty()) << "nor on a cancel";
+    ::RemoveWindowSubclass(site_, &ColourMessages::Proc, 1);
+  }
 }
 
 // The colour button's swatch is the middle half of its client area, grey while disabled.
