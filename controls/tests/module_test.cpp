@@ -1321,6 +1321,39 @@ TEST_F(Module, CustomSliderTicksAndLabelsFollowTheRange) {
   ui::test::Pump();
 }
 
+// The slider control's own surface by the colour mode at its construction: the container's
+// colour in mode 0, also when the mode changes afterwards; not that colour in modes 1 and 2
+// (the parent shows through) nor in mode 3 (the colour of the window three levels up, which
+// this container does not give).
+TEST_F(Module, TheCustomSliderPaintsItsSurfaceByTheColourModeItWasMadeIn) {
+  IDispatch* spin = Make(L"TEQEDITSPINBUTTON.TEQEditSpinButtonCtrl.1", RECT{10, 10, 110, 34});
+  ASSERT_TRUE(spin);
+  const auto setMode = [&](long m) {
+    _variant_t mode(m);
+    InvokeByName(spin, L"TestColorMode", DISPATCH_PROPERTYPUT, &mode, 1, nullptr);
+  };
+  struct Case {
+    long made, later;
+    bool ambient;
+  } cases[] = {{0, 0, true}, {0, 2, true}, {5, 5, true}, {1, 1, false}, {2, 0, false}, {3, 3, false}};
+  for (const Case& c : cases) {
+    setMode(c.made);
+    IDispatch* d = MakeControl(L"TEQCUSTOMDRAWSLIDER.TEQCustomDrawSliderCtrl.1", RECT{10, 40, 210, 90});
+    ASSERT_TRUE(d) << c.made;
+    setMode(c.later);
+    HWND slider = AsWindow(Call(d, L"SliderWindow", {}, DISPATCH_PROPERTYGET));
+    ASSERT_TRUE(slider);
+    HWND control = GetParent(slider);
+    Call(d, L"Show", {_variant_t(false)});
+    const QImage image = gdi::RenderWindow(control);
+    const QRgb p = image.pixel(image.width() / 2, image.height() / 2);
+    // The test container's ambient colour is the button face.
+    EXPECT_EQ(RGB(qRed(p), qGreen(p), qBlue(p)) == GetSysColor(COLOR_BTNFACE), c.ambient)
+        << c.made << " then " << c.later;
+  }
+  setMode(8);
+}
+
 TEST_F(Module, DraggingTheSliderFiresMovesAndOneRelease) {
   IDispatch* d = Make(L"TEQCUSTOMDRAWSLIDER.TEQCustomDrawSliderCtrl.1", RECT{10, 10, 310, 60});
   ASSERT_TRUE(d);
