@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <map>
 #include <sstream>
 
 #include "common/services/help_strings.h"
@@ -859,15 +860,22 @@ namespace ParametricStudy::Flyout {
 
 namespace {
 
-constexpr const wchar_t* kObjectiveText = L"Objective";
-constexpr const wchar_t* kWeightText = L"Weight";
-constexpr const wchar_t* kTargetText = L"Target";
-constexpr const wchar_t* kConstraintText = L"Constraint";
-constexpr const wchar_t* kBoundText = L"Bound";
-constexpr const wchar_t* kSummaryText = L"Summary";
-constexpr const wchar_t* kTypeTexts[] = {L"Minimize", L"Maximize", L"Reach the targets"};
-constexpr const wchar_t* kBelowText = L"Below";
-constexpr const wchar_t* kAboveText = L"Above";
+// The table's texts are the product's strings; where the UI library gives none, the words the
+// table is read by stay.
+std::wstring ObjectiveString(unsigned id) {
+  static const std::map<unsigned, const wchar_t*> words = {
+      {46003, L"Objective"}, {46016, L"Weight"},     {46017, L"Target"}, {46013, L"Constraint"},
+      {5095, L"Bound"},      {45167, L"Summary"},    {46018, L"Constraint"}, {46012, L"Below"},
+      {46011, L"Above"},     {41721, L"Minimize"},   {41722, L"Maximize"}, {41715, L"Reach the targets"}};
+  std::wstring text = services::LoadUIString(id);
+  if (text.empty())
+    if (const auto it = words.find(id); it != words.end()) text = it->second;
+  return text;
+}
+std::wstring ObjectiveTypeText(int type) {
+  static constexpr unsigned ids[] = {41721, 41722, 41715};
+  return ObjectiveString(ids[type >= 0 && type <= 2 ? type : 0]);
+}
 
 std::wstring Number(double value) {
   wchar_t text[64];
@@ -876,8 +884,8 @@ std::wstring Number(double value) {
 }
 
 int TypeOfText(const std::wstring& text) {
-  if (::wcscasecmp(text.c_str(), kTypeTexts[1]) == 0) return 1;
-  if (::wcscasecmp(text.c_str(), kTypeTexts[2]) == 0) return 2;
+  if (::wcscasecmp(text.c_str(), ObjectiveTypeText(1).c_str()) == 0) return 1;
+  if (::wcscasecmp(text.c_str(), ObjectiveTypeText(2).c_str()) == 0) return 2;
   return 0;
 }
 
@@ -954,9 +962,9 @@ bool CObjectiveFunction::Create(Content* content) {
     bool boundRow = false;
     for (int k = 0; k < n; ++k) boundRow = boundRow || row == 2 * B() + 1 + k * (B() + 2);
     if (row == 0)
-      m_grid->SetComboList(row, col, (std::wstring(kTypeTexts[0]) + L"|" + kTypeTexts[1] + L"|" + kTypeTexts[2]).c_str());
+      m_grid->SetComboList(row, col, (std::wstring(ObjectiveTypeText(0)) + L"|" + ObjectiveTypeText(1) + L"|" + ObjectiveTypeText(2)).c_str());
     else if (boundRow)
-      m_grid->SetComboList(row, col, (std::wstring(kBelowText) + L"|" + kAboveText).c_str());
+      m_grid->SetComboList(row, col, (std::wstring(ObjectiveString(46012)) + L"|" + ObjectiveString(46011)).c_str());
     else if (row >= SummaryRow())
       cancel = true;
     else
@@ -1084,9 +1092,9 @@ void CObjectiveFunction::Fill() {
   gridkit::PutMember(kit, gridkit::member::kAutoSizeMode, 0);
   gridkit::PutMember(kit, gridkit::member::kEllipsis, 1);
   const int type = m_record ? m_record->objective : 0;
-  const wchar_t* typeText = kTypeTexts[type >= 0 && type <= 2 ? type : 0];
-  Put(0, 0, kObjectiveText);
-  Put(0, 1, kObjectiveText);
+  const std::wstring typeText = ObjectiveTypeText(type >= 0 && type <= 2 ? type : 0);
+  Put(0, 0, ObjectiveString(46003));
+  Put(0, 1, ObjectiveString(46003));
   // In calibration the objective's kind is fixed: a plain text without the arrow.
   if (m_mode == 5)
     Put(0, 2, typeText);
@@ -1100,10 +1108,10 @@ void CObjectiveFunction::Fill() {
     const double w = m_record && i < static_cast<int>(m_record->weights.size()) ? m_record->weights[i] : 0;
     const double t = m_record && i < static_cast<int>(m_record->targets.size()) ? m_record->targets[i] : 0;
     Put(2 * i + 1, 0, m_names[i]);
-    Put(2 * i + 1, 1, kWeightText);
+    Put(2 * i + 1, 1, ObjectiveString(46016));
     Put(2 * i + 1, 2, Number(w));
     Put(2 * i + 2, 0, m_names[i]);
-    Put(2 * i + 2, 1, kTargetText);
+    Put(2 * i + 2, 1, ObjectiveString(46017));
     Put(2 * i + 2, 2, Number(t));
   }
   for (int k = 0; k < n; ++k) FillConstraint(k, m_record->constraints[static_cast<std::size_t>(k)]);
@@ -1114,20 +1122,20 @@ void CObjectiveFunction::Fill() {
 void CObjectiveFunction::FillConstraint(int k, const objective_and_constraints::constraint_defenition& c) {
   const int b = B();
   const int s = 2 * b + 1 + k * (b + 2);
-  Put(s, 0, kConstraintText);
-  Put(s, 1, kConstraintText);
-  PutChoice(s, c.type == 1 ? kAboveText : kBelowText);
+  Put(s, 0, ObjectiveString(46013));
+  Put(s, 1, ObjectiveString(46013));
+  PutChoice(s, c.type == 1 ? ObjectiveString(46011) : ObjectiveString(46012));
   m_grid->SetCellProperty(kFontBoldSetting, s, 0, s, 1, 1);
   m_grid->SetMergeRow(s, true);
   m_grid->SetIsSubtotal(s, true);
   m_grid->SetRowOutlineLevel(s, 0);
-  Put(s + 1, 0, kBoundText);
-  Put(s + 1, 1, kBoundText);
+  Put(s + 1, 0, ObjectiveString(5095));
+  Put(s + 1, 1, ObjectiveString(5095));
   Put(s + 1, 2, Number(c.bound));
   m_grid->SetMergeRow(s + 1, true);
   for (int l = 0; l < b; ++l) {
     Put(s + 2 + l, 0, m_names[l]);
-    Put(s + 2 + l, 1, kWeightText);
+    Put(s + 2 + l, 1, ObjectiveString(46016));
     Put(s + 2 + l, 2, Number(l < static_cast<int>(c.weights.size()) ? c.weights[l] : 0));
   }
 }
@@ -1140,9 +1148,9 @@ void CObjectiveFunction::FillSummary() {
     kit->put_Cell(gridkit::kCellBackColor, e, 0, m_grid->GetRows() - 1, 2,
                   platform::com::VariantOfI4(static_cast<long>(m_grid->GetBackColorFixed())));
   }
-  Put(e, 0, kSummaryText);
-  Put(e, 1, kSummaryText);
-  Put(e, 2, kSummaryText);
+  Put(e, 0, ObjectiveString(45167));
+  Put(e, 1, ObjectiveString(45167));
+  Put(e, 2, ObjectiveString(45167));
   m_grid->SetMergeRow(e, true);
   m_grid->SetCellProperty(kFontBoldSetting, e, 0, e, 2, 1);
   m_grid->SetIsSubtotal(e, true);
@@ -1164,7 +1172,7 @@ void CObjectiveFunction::WriteObjectiveFormula() {
     targets.push_back(Value(2 * i + 2));
   }
   const int e = SummaryRow();
-  Put(e + 1, 0, type == 2 ? kTypeTexts[0] : m_grid->GetText(0, 2).str());
+  Put(e + 1, 0, type == 2 ? ObjectiveTypeText(0) : m_grid->GetText(0, 2).str());
   const std::wstring formula = ObjectiveFormula(type, weights, targets, m_names);
   Put(e + 1, 1, formula);
   Put(e + 1, 2, formula);
@@ -1176,10 +1184,10 @@ void CObjectiveFunction::WriteConstraintFormula(int k) {
   const int s = 2 * b + 1 + k * (b + 2);
   std::vector<double> weights;
   for (int l = 0; l < b; ++l) weights.push_back(Value(s + 2 + l));
-  const int boundType = ::wcscasecmp(m_grid->GetText(s, 2).c_str(), kBelowText) == 0 ? 0 : 1;
+  const int boundType = ::wcscasecmp(m_grid->GetText(s, 2).c_str(), ObjectiveString(46012).c_str()) == 0 ? 0 : 1;
   const std::wstring formula = ConstraintFormula(weights, m_names, boundType, m_grid->GetText(s + 1, 2).str());
   const int row = SummaryRow() + 2 + k;
-  Put(row, 0, kConstraintText);
+  Put(row, 0, ObjectiveString(46018));
   Put(row, 1, formula);
   Put(row, 2, formula);
   m_grid->SetMergeRow(row, true);
@@ -1231,7 +1239,7 @@ void CObjectiveFunction::ApplyTable() {
     auto& c = m_record->constraints[static_cast<std::size_t>(k)];
     const int s = 2 * b + 1 + k * (b + 2);
     c.weights.resize(static_cast<std::size_t>(b));
-    c.type = ::wcscasecmp(m_grid->GetText(s, 2).c_str(), kBelowText) == 0 ? 0 : 1;
+    c.type = ::wcscasecmp(m_grid->GetText(s, 2).c_str(), ObjectiveString(46012).c_str()) == 0 ? 0 : 1;
     c.bound = Value(s + 1);
     for (int l = 0; l < b; ++l) c.weights[static_cast<std::size_t>(l)] = Value(s + 2 + l);
   }

@@ -265,6 +265,30 @@ TEST_F(GridControlsTest, CompareFeatureTreeKeepsParentsInStep) {
   EXPECT_EQ(grid.GetCellCheckState(0, 1), 4);
 }
 
+// The table's fixed texts are the product's strings by id: the objective, its weight and
+// target rows, the objective type, and the summary heading.
+TEST_F(GridControlsTest, ObjectiveRowsCarryTheProductsStrings) {
+  auto record = boost::make_shared<objective_and_constraints>();
+  record->weights = {1};
+  record->targets = {0};
+  record->names = {L"a"};
+  // The texts come from the UI library by id; here each text names its id.
+  auto oldSource = services::SetUIStringSource([](unsigned id) { return L"text " + std::to_wstring(id); });
+  boost::shared_ptr<IZNQParametricStudyFlyoutObjectiveFunction> objective;
+  ASSERT_EQ(dialog->AddObjectiveFunction(objective, record, modeDesignOfExperiments), 0);
+  auto& control = *dynamic_cast<CObjectiveFunction*>(objective.get());
+  FlexGrid::IFlexGrid& grid = *control.Grid();
+  const struct {
+    int row, col;
+    unsigned id;
+  } cells[] = {{0, 0, 46003}, {0, 1, 46003}, {0, 2, 41721}, {1, 1, 46016}, {2, 1, 46017},
+               {3, 0, 45167}, {3, 1, 45167}, {3, 2, 45167}};
+  for (const auto& c : cells)
+    EXPECT_EQ(grid.GetText(c.row, c.col).str(), L"text " + std::to_wstring(c.id)) << c.row << "," << c.col;
+  EXPECT_EQ(grid.GetText(1, 0).str(), L"a");
+  services::SetUIStringSource(oldSource);
+}
+
 // A weight typed as no number in either decimal form is refused with the product's message.
 TEST_F(GridControlsTest, ObjectiveRefusesATypedTextThatIsNoNumber) {
   auto record = boost::make_shared<objective_and_constraints>();
