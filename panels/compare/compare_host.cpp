@@ -373,6 +373,12 @@ bool CCompareTabItem::CreateToolbar() {
     return false;
   }
   toolbar_->SendMessage(TB_SETINDENT, 3);
+  // The pages whose drop-downs choose what the chart is drawn over show their arrows.
+  const TabClass c = tab->GetTabClass();
+  if (c == TabClass::kGoals || c == TabClass::kSurfaceParameters || c == TabClass::kXYPlot) {
+    const LRESULT style = toolbar_->SendMessage(TB_GETEXTENDEDSTYLE);
+    toolbar_->SendMessage(TB_SETEXTENDEDSTYLE, 0, static_cast<LPARAM>(style | TBSTYLE_EX_DRAWDDARROWS));
+  }
   toolbar_->UpdateSeparators();
   toolbar_->UpdateButtons();
   toolbar_->ShowWindow(SW_SHOW);

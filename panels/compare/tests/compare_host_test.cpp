@@ -1599,6 +1599,26 @@ struct GoalPlotFeature : ExportingFeature, znq_compare::IZNQCompareGoalPlotView 
   std::wstring designPoint;
 };
 
+// The goals, surface-parameter and XY-plot pages draw their drop-downs' arrows; the others not.
+TEST_F(CompareHostTest, ThePagesThatChooseWhatTheirChartIsDrawnOverShowTheDropDownArrows) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  auto session = boost::make_shared<SummarySession>();
+  session->features = {boost::make_shared<SummaryFeature>(std::make_shared<GoalPlotFeature>()),
+                       boost::make_shared<SummaryFeature>(std::make_shared<ExportingFeature>(9, L"Surface Parameters 1")),
+                       boost::make_shared<SummaryFeature>(std::make_shared<ExportingFeature>(17, L"Summary"))};
+  CompareHostPages host(session, 0);
+  const struct {
+    const wchar_t* page;
+    bool arrows;
+  } cases[] = {{L"Goals", true}, {L"Surface Parameters 1", true}, {L"Summary", false}};
+  for (const auto& c : cases) {
+    CCompareTabItem* page = host.Show(c.page);
+    ASSERT_TRUE(page && page->Toolbar()) << platform::ToUtf8(c.page);
+    const LRESULT style = page->Toolbar()->SendMessage(TB_GETEXTENDEDSTYLE);
+    EXPECT_EQ((style & TBSTYLE_EX_DRAWDDARROWS) != 0, c.arrows) << platform::ToUtf8(c.page);
+  }
+}
+
 // The items of the menu a click on a page toolbar's button opens, by id, text and check mark.
 using CompareMenuItems = std::vector<std::tuple<UINT, std::wstring, bool>>;
 CompareMenuItems CompareTabMenuOf(CTabToolBar& bar, int button, UINT choice) {
