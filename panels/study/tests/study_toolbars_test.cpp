@@ -268,6 +268,18 @@ TEST_F(StudyToolbarsTest, StudyButtonsShowPicturesAndTheNameStandsBesideSaveAll)
   EXPECT_EQ(box.right - box.left, MainToolbar::NameBoxWidth());
   EXPECT_EQ(MainToolbar::NameBoxWidth(), services::ScaleForDpi(260));
   EXPECT_EQ(box.bottom - box.top, save.bottom - save.top - 3);
+  // A characterization study shows no save-all button: the box stands at the save button's edge.
+  ASSERT_EQ(bar.SetStudyType(4), 0);
+  frame->Layout(1200, 480, false);
+  ui::test::Pump();
+  EXPECT_TRUE(bar.SendMessage(TB_ISBUTTONHIDDEN, 16366));
+  bar.SendMessage(TB_GETITEMRECT, bar.CommandToIndex(6405), reinterpret_cast<LPARAM>(&save));
+  GetWindowRect(bar.NameBox(), &box);
+  MapWindowPoints(nullptr, bar.m_hWnd, reinterpret_cast<POINT*>(&box), 2);
+  EXPECT_EQ(box.left, save.right + 2);
+  EXPECT_EQ(box.top, save.top + 2);
+  EXPECT_EQ(box.right - box.left, MainToolbar::NameBoxWidth());
+  EXPECT_EQ(box.bottom - box.top, save.bottom - save.top - 3);
 }
 
 TEST_F(StudyToolbarsTest, TipsOfTheMainAndTabToolbars) {
@@ -446,12 +458,13 @@ TEST_F(StudyToolbarsTest, OnlyTheSelectedMemberOfAGroupShows) {
     RECT box;
     GetWindowRect(bar.NameBox(), &box);
     MapWindowPoints(nullptr, bar.m_hWnd, reinterpret_cast<POINT*>(&box), 2);
-    // The box sits on its placeholder, which follows the last study button shown.
+    // The box takes its placeholder's width, which follows the last study button shown; it
+    // stands at the edge of the reference button.
     const RECT ref = ToolbarTestButtonRect(bar, type == 4 ? 6405 : 16366);
     const RECT place = ToolbarTestButtonRect(bar, 41702);
     EXPECT_GE(place.left, ref.right) << "type " << type;
-    EXPECT_EQ(box.left, place.left + 2) << "type " << type;
-    EXPECT_EQ(box.right, place.right - 2) << "type " << type;
+    EXPECT_EQ(box.left, ref.right + 2) << "type " << type;
+    EXPECT_EQ(box.right - box.left, place.right - place.left - 4) << "type " << type;
     EXPECT_EQ(box.top, ref.top + 2) << "type " << type;
     EXPECT_EQ(box.bottom - box.top, ref.bottom - ref.top - 3) << "type " << type;
   }
