@@ -55,10 +55,16 @@ void FitCheckColumn(FlexGrid::IFlexGrid& g, bool fill) {
   gridkit::IGridControl* kit = g.GetGrid();
   const int client = g.GetClientWidth();
   if (!kit || client <= 0 || g.GetCols() < 2) return;
-  long text = 0, check = 0;
+  long text = 0, check = 0, note = 0;
   kit->get_ColWidth(0, &text);
   kit->get_ColWidth(1, &check);
-  const long room = client - std::max<long>(check, FlexGrid::XPixelsToTwips(20));
+  // A note column after the boxes keeps the width its notes need.
+  if (g.GetCols() > 2) {
+    kit->get_ColWidth(2, &note);
+    // The boxes no longer stretch as the last column: they keep a box's room.
+    if (check < FlexGrid::XPixelsToTwips(20)) g.SetColWidth(1, FlexGrid::XPixelsToTwips(20));
+  }
+  const long room = client - std::max<long>(check, FlexGrid::XPixelsToTwips(20)) - note;
   if (text > room || (fill && text < room))
     g.SetColWidth(0, static_cast<int>(std::max<long>(room, FlexGrid::XPixelsToTwips(40))));
 }

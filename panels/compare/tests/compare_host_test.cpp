@@ -275,8 +275,10 @@ TEST_F(CompareHostTest, TheDefinitionGridsFollowThePanesWidthAndKeepTheirCheckBo
       EXPECT_TRUE(whole || scrolls) << "the boxes are cut and no scroll bar reaches them";
       if (client.right - client.left >= kLeast) {
         EXPECT_TRUE(whole) << "a box is cut at the grid's edge";
-        EXPECT_LE(client.right - cell.left, kLeast - 40)
-            << "the names leave the boxes more room than they need";
+        // Right of the boxes only the notes' column, as wide as its notes.
+        RECT note{};
+        ASSERT_TRUE(grid.GetCellRect(1, 2, note));
+        EXPECT_LE(note.left - cell.left, kLeast - 40) << "the names leave the boxes more room than they need";
       }
     }
   }
