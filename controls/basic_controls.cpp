@@ -927,7 +927,11 @@ class ThumbwheelCtrl final : public WidgoraControl {
 class ColorPickCtrl : public ChildControl {
  public:
   ColorPickCtrl(const ControlIdentity& id, bool box)
-      : ChildControl(id, WC_BUTTONW, BS_OWNERDRAW), box_(box) {}
+      : ChildControl(id, WC_BUTTONW, BS_OWNERDRAW), box_(box) {
+    // The box's custom choice reads this until the host names it.
+    if (box_) custom_text = L"Undefined str";
+  }
+  COLORREF opened_colour = 0;  ///< the box's colour when its popup opened
   COLORREF colour = 0;
   std::wstring default_text, custom_text;
   bool track = false;
@@ -940,7 +944,15 @@ class ColorPickCtrl : public ChildControl {
   void Open() {
     RECT r{};
     ::GetWindowRect(child_, &r);
+    opened_colour = colour;
     popup = CColorPopup::Open(POINT{r.left, r.bottom}, colour, m_hWnd, default_text.c_str(), custom_text.c_str());
+    if (box_) TellParent(WM_COLORPICK_OPENED, colour);
+  }
+  /// The window that holds the control hears the box's and the button's choices, with the
+  /// control's id beside the colour.
+  void TellParent(UINT msg, COLORREF c) {
+    if (HWND parent = ::GetParent(m_hWnd))
+      ::SendMessageW(parent, msg, static_cast<WPARAM>(c), static_cast<LPARAM>(::GetDlgCtrlID(m_hWnd)));
   }
 
  protected:
@@ -1016,18 +1028,40 @@ class ColorPickCtrl : public ChildControl {
           *result = TRUE;
           return true;
         }
+        // An ordinary push button, then the swatch: the middle half of the client area, grey
+        // while the button is disabled.
         RECT rc = di->rcItem;
         DrawEdge(di->hDC, &rc, (di->itemState & ODS_SELECTED) ? EDGE_SUNKEN : EDGE_RAISED,
                  BF_RECT | BF_MIDDLE);
-        InflateRect(&rc, -4, -4);
-        HBRUSH b = CreateSolidBrush(colour == kClrDefault ? GetSysColor(COLOR_WINDOWTEXT) : colour);
-        FillRect(di->hDC, &rc, b);
+        RECT client{};
+        ::GetClientRect(child_, &client);
+        const int w = client.right - client.left, h = client.bottom - client.top;
+        const int ax = static_cast<int>(w * 0.5 * 0.5), ay = static_cast<int>(h * 0.5 * 0.5);
+        RECT swatch{client.left + ax, client.top + ay, client.right - ax, client.bottom - ay};
+        const bool disabled = (di->itemState & ODS_DISABLED) || !::IsWindowEnabled(child_);
+        HBRUSH b = CreateSolidBrush(disabled ? RGB(195, 195, 195) : colour);
+        FillRect(di->hDC, &swatch, b);
         DeleteObject(b);
         *result = TRUE;
         return true;
       }
       default:
         break;
+    }
+    if (msg == WM_COLORPICK_CHANGED && box_) {
+      // With track selection the box shows the hovered choice at once.
+      if (track) {
+        colour = static_cast<COLORREF>(wp);
+        ::InvalidateRect(child_, nullptr, TRUE);
+      }
+      TellParent(WM_COLORPICK_CHANGED, static_cast<COLORREF>(wp));
+      *result = TRUE;
+      return true;
+    }
+    if (msg == WM_COLORPICK_CANCELLED && box_ && track) {
+      // A cancelled popup leaves the colour the box had when it opened.
+      colour = opened_colour;
+      ::InvalidateRect(child_, nullptr, TRUE);
     }
     if (msg == WM_COLORPICK_ACCEPTED || msg == WM_COLORPICK_CANCELLED) {
       popup = nullptr;
@@ -1036,6 +1070,12 @@ class ColorPickCtrl : public ChildControl {
         colour = static_cast<COLORREF>(wp);
         ::InvalidateRect(child_, nullptr, TRUE);
         FireEvent(box_ ? kColorBoxOnSelectChanged : kColorButtonOnColorChange);
+      }
+      if (box_) {
+        TellParent(WM_COLORPICK_CLOSED, static_cast<COLORREF>(wp));
+        TellParent(msg, static_cast<COLORREF>(wp));
+      } else if (msg == WM_COLORPICK_ACCEPTED) {
+        TellParent(WM_COLORPICK_CHANGED, static_cast<COLORREF>(wp));
       }
       *result = 0;
       return true;
@@ -1354,13 +1394,48 @@ class IconComboBoxCtrl final : public WidgoraControl {
 
 // ---- palette combo box ----------------------------------------------------------------------------
 
+/// One item of the palette box: the scheme's colours in n uniform bands over the item.
+void DrawPaletteItem(const DRAWITEMSTRUCT& di, int scheme, int n) {
+  HDC dc = di.hDC;
+  if (!dc) return;
+  const UINT state = di.itemState;
+  if (state != 0) FillRect(dc, &di.rcItem, GetSysColorBrush(COLOR_WINDOW));
+  if (state & ODS_FOCUS) DrawFocusRect(dc, &di.rcItem);
+  RECT r = di.rcItem;
+  // The selection field keeps the whole rectangle; list items are drawn 1 pixel inside.
+  if (state != 0x1000 && state != 0x1011 && state != 0x1300 && state != 0x1311) InflateRect(&r, -1, -1);
+  if (state & ODS_DISABLED) {
+    const COLORREF grey = GetSysColor(COLOR_INACTIVECAPTIONTEXT);
+    SetTextColor(dc, grey);
+    HBRUSH b = CreateSolidBrush(grey);
+    FillRect(dc, &di.rcItem, b);
+    DeleteObject(b);
+    return;
+  }
+  const float step = 1.0f / static_cast<float>(n - 1);
+  const float w = static_cast<float>(r.right - r.left) * (1.0f / static_cast<float>(n));
+  const int pixels = static_cast<int>(w + 1.0f);
+  float x = static_cast<float>(r.left), t = 0.0f;
+  for (int band = 0; band < n; ++band) {
+    float rgb[3] = {0, 0, 0};
+    palette::GetPaletteColor(t, rgb, n, static_cast<TEQPaletteColoringScheme>(scheme));
+    const auto byte = [](float v) { return static_cast<int>(v * 255.0f) % 256; };
+    const RECT cell{static_cast<int>(x), r.top, static_cast<int>(x) + pixels, r.bottom};
+    HBRUSH b = CreateSolidBrush(RGB(byte(rgb[0]), byte(rgb[1]), byte(rgb[2])));
+    FillRect(dc, &cell, b);
+    DeleteObject(b);
+    x += w;
+    t += step;
+  }
+}
+
 class PaletteComboBoxCtrl final : public ChildControl {
  public:
   PaletteComboBoxCtrl()
       : ChildControl(
             {&clsid::kPaletteComboBoxCtrl, &iid::kPaletteComboBoxCtrlEvents, L"TEQPaletteComboBox Control"},
             WC_COMBOBOXW, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED) {}
-  int bands = 10;
+  int bands = 4;
   const Table* DispatchMembers() const override {
     using C = PaletteComboBoxCtrl;
     static const Table t{
@@ -1369,9 +1444,9 @@ class PaletteComboBoxCtrl final : public ChildControl {
            auto* c = ControlOf<C>(s);
            const long sel = static_cast<long>(c->Send(CB_GETCURSEL));
            const auto& list = palette::GetOfferedPaletteSchemes();
-           return RetLong(r, sel >= 0 && sel < static_cast<long>(list.size())
+           return RetLong(r, c->child_ && sel >= 0 && sel < static_cast<long>(list.size())
                                  ? list[static_cast<std::size_t>(sel)]
-                                 : -1),
+                                 : 0),
                   S_OK;
          },
          {VT_I4}},
@@ -1380,11 +1455,15 @@ class PaletteComboBoxCtrl final : public ChildControl {
            long scheme = 0;
            DispLong(p, 0, &scheme);
            const auto& list = palette::GetOfferedPaletteSchemes();
+           auto* c = ControlOf<C>(s);
            for (std::size_t i = 0; i < list.size(); ++i)
              if (list[i] == scheme) {
-               ControlOf<C>(s)->Send(CB_SETCURSEL, i);
+               c->Send(CB_SETCURSEL, i);
                break;
              }
+           // The parent shows the new choice at once.
+           if (HWND parent = c->m_hWnd ? ::GetParent(c->m_hWnd) : nullptr)
+             ::RedrawWindow(parent, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
            return S_OK;
          },
          {VT_VOID, {{VT_I4, L"ulIndex"}}}},
@@ -1430,33 +1509,22 @@ class PaletteComboBoxCtrl final : public ChildControl {
   bool CreateParts() override {
     if (!ChildControl::CreateParts()) return false;
     moves_.Watch(child_, [this](WPARAM keys, POINT at) { tip_.RelayComboMove(m_hWnd, child_, keys, at); });
-    for (std::size_t i = 0; i < palette::GetOfferedPaletteSchemes().size(); ++i) Send(CB_ADDSTRING, 0, 0);
+    // One item per offered scheme. The list keeps no strings (owner-drawn without them): an
+    // item carries no text, where the scheme's number as text would be a pointer to a buffer
+    // gone after the call.
+    bands = 4;
+    const auto& schemes = palette::GetOfferedPaletteSchemes();
+    for (std::size_t i = 0; i < schemes.size(); ++i)
+      if (Send(CB_ADDSTRING, 0, 0) == CB_ERRSPACE) break;
+    Send(CB_SETMINVISIBLE, schemes.size());
     Send(CB_SETCURSEL, 0);
     return true;
   }
   bool OnChildMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override {
     if (msg == WM_DRAWITEM) {
       const auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
-      FillRect(di->hDC, &di->rcItem,
-               GetSysColorBrush((di->itemState & ODS_SELECTED) ? COLOR_HIGHLIGHT : COLOR_WINDOW));
       const auto& list = palette::GetOfferedPaletteSchemes();
-      const int i = static_cast<int>(di->itemID);
-      if (i >= 0 && i < static_cast<int>(list.size()) && bands > 0) {
-        RECT r = di->rcItem;
-        InflateRect(&r, -2, -2);
-        const int w = r.right - r.left;
-        for (int b = 0; b < bands; ++b) {
-          // Band b shows the colour at its middle.
-          float rgb[3] = {0, 0, 0};
-          const float t = bands > 1 ? static_cast<float>(b) / static_cast<float>(bands - 1) : 0.0f;
-          palette::GetPaletteColor(t, rgb, bands, list[static_cast<std::size_t>(i)]);
-          auto byte = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-          RECT band{r.left + w * b / bands, r.top, r.left + w * (b + 1) / bands, r.bottom};
-          HBRUSH br = CreateSolidBrush(RGB(byte(rgb[0]), byte(rgb[1]), byte(rgb[2])));
-          FillRect(di->hDC, &band, br);
-          DeleteObject(br);
-        }
-      }
+      if (static_cast<unsigned>(di->itemID) < list.size()) DrawPaletteItem(*di, list[di->itemID], bands);
       *result = TRUE;
       return true;
     }
@@ -1470,6 +1538,7 @@ class PaletteComboBoxCtrl final : public ChildControl {
 };
 
 // ---- property pages -------------------------------------------------------------------------------
+
 
 /// A property page's class object makes this: the page has no controls of its own.
 class PropertyPageObject final : public IUnknown {

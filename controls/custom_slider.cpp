@@ -4,6 +4,7 @@
 #include <string>
 
 #include "controls/control_base.h"
+#include "controls/controls.h"
 #include "controls/controls_internal.h"
 #include "controls/internal/control_ids.h"
 #include "controls/internal/dpi.h"
@@ -145,14 +146,37 @@ class CustomDrawSlider final : public SliderWindow {
   }
 };
 
+// The slider control's background colour before it is sampled.
+constexpr COLORREF kNotSampled = CLR_INVALID;
+
 class CustomDrawSliderCtrl final : public WidgoraControl {
  public:
   CustomDrawSliderCtrl()
       : WidgoraControl({&clsid::kCustomDrawSliderCtrl, &iid::kCustomDrawSliderCtrlEvents,
-                        L"TEQCustomDrawSlider Control"}) {}
+                        L"TEQCustomDrawSlider Control"}),
+        background_mode_(BackgroundModeOf(GetUIColorMode())) {}
   CustomDrawSlider slider;
 
   const platform::com::DispatchTable* DispatchMembers() const override;
+
+  /// The control's own surface follows the colour mode: the container's colour (mode 0 and
+  /// modes not named), nothing (1 and 2: the parent shows through), or the colour sampled once
+  /// from the window three levels up (3 and 7).
+  void OnDraw(mfc::CDC* dc, const mfc::CRect& bounds) override {
+    if (background_mode_ == 0) dc->FillSolidRect(bounds, TranslateColor(AmbientBackColor()));
+    const int mode = GetUIColorMode();
+    if (mode != 3 && mode != 7) return;
+    if (sampled_ == kNotSampled) {
+      HWND up = m_hWnd;
+      for (int i = 0; i < 3 && up; ++i) up = ::GetParent(up);
+      if (up) {
+        HDC window = ::GetDC(up);
+        sampled_ = ::GetPixel(window, 1, 1);
+        ::ReleaseDC(up, window);
+      }
+    }
+    if (sampled_ != kNotSampled) dc->FillSolidRect(bounds, sampled_);
+  }
 
  protected:
   bool CreateParts() override {
@@ -171,6 +195,11 @@ class CustomDrawSliderCtrl final : public WidgoraControl {
       slider.CreateSlider(WS_CHILD, RECT{0, 0, 10, 10}, m_hWnd);
       slider.SetCallbacks(
           [this] {
+            // In the colour modes that paint no background the parent shows through: it is
+            // repainted with every move.
+            const int mode = GetUIColorMode();
+            if ((mode == 1 || mode == 2) && m_hWnd)
+              if (HWND parent = ::GetParent(m_hWnd)) ::InvalidateRect(parent, nullptr, TRUE);
             InvalidateControl();
             FireEvent(kCustomSliderOnPositionChanged);
           },
@@ -185,6 +214,17 @@ class CustomDrawSliderCtrl final : public WidgoraControl {
       ::MoveWindow(slider.hwnd(), r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
     InvalidateControl();
   }
+
+ private:
+  static int BackgroundModeOf(int colourMode) {
+    switch (colourMode) {
+      case 1: case 3: case 7: return 1;
+      case 2: return 2;
+      default: return 0;
+    }
+  }
+  const int background_mode_;
+  COLORREF sampled_ = kNotSampled;
 };
 
 const platform::com::DispatchTable* CustomDrawSliderCtrl::DispatchMembers() const {

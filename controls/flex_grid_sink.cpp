@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "controls/internal/dpi.h"
+#include "common/services/help_strings.h"
 #include "controls/internal/flex_grid_impl.h"
+#include "platform/base/product_log.h"
 #include "platform/gdi/gdi.h"
 #include "platform/winapi/modal.h"
 #include "platform/winapi/winapi.h"
@@ -26,7 +28,8 @@ void WithOutFlag(const F& f, short* out, A... args) {
   if (out) *out = local ? -1 : 0;
 }
 
-const wchar_t* MenuText(UINT id) { return id == kContextMenuCopy ? L"Copy" : L"Copy All"; }
+// The items' texts are the product's strings of the same ids.
+std::wstring MenuText(UINT id) { return services::LoadUIString(id); }
 
 }  // namespace
 
@@ -237,7 +240,9 @@ void CFlexGrid::CopyCells(const std::set<int>& rows, const std::set<int>& cols,
     if (!result.empty()) result += L"\r\n";
     result += line;
   }
-  SetClipboardText(result);
+  // A copy the clipboard did not take is no copy: the log says so.
+  if (!result.empty() && !SetClipboardText(result))
+    platform::WriteProductLog(platform::kLogProblem, L"CFlexGrid::CopyCells: the clipboard cannot be opened; nothing was copied");
 }
 
 void CFlexGrid::CopySelection() { CopySelectionExcept({}, {}); }
@@ -259,8 +264,8 @@ void CFlexGrid::ShowContextMenu(POINT screen) {
   }
   HMENU menu = CreatePopupMenu();
   if (!menu) return;
-  if (!AppendMenuW(menu, MF_STRING, kContextMenuCopy, MenuText(kContextMenuCopy)) ||
-      !AppendMenuW(menu, MF_STRING, kContextMenuCopyAll, MenuText(kContextMenuCopyAll))) {
+  if (!AppendMenuW(menu, MF_STRING, kContextMenuCopy, MenuText(kContextMenuCopy).c_str()) ||
+      !AppendMenuW(menu, MF_STRING, kContextMenuCopyAll, MenuText(kContextMenuCopyAll).c_str())) {
     DestroyMenu(menu);
     return;
   }

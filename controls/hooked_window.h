@@ -4,6 +4,10 @@
 // retrieves a null message and no later hook sees it).
 #pragma once
 
+#include <string>
+
+#include "platform/base/product_log.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -28,6 +32,10 @@ class CHookedWindowBase {
   bool InstallHook() {
     if (!Hook()) {
       if (platform::IWinApi* api = ZNQSystem::GetWinApi()) api->InstallHook(Hook(), Kind, &Proc);
+      if (!Hook())
+        platform::WriteProductLog(platform::kLogFailure, "CHookedWindowBase<" + std::to_string(Kind) +
+                                                             ">::InstallHook: hook (" + std::to_string(Kind) +
+                                                             ") setup failed");
     }
     auto& set = Objects();
     if (std::find(set.begin(), set.end(), this) == set.end()) set.push_back(this);

@@ -1,6 +1,8 @@
 // Tooltip, keyboard-input registry and the grid wrapper's clipboard and bitmap helpers.
 #include "controls/window_helpers.h"
 
+#include "platform/base/product_log.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -141,6 +143,7 @@ bool InstallMenuHook() {
   if (g_menu_hook) return true;
   platform::IWinApi* api = ZNQSystem::GetWinApi();
   if (api) api->InstallHook(g_menu_hook, WH_CALLWNDPROC, &MenuLoopWatchHook);
+  if (!g_menu_hook) platform::WriteProductLog(platform::kLogFailure, "CGlobalWindowHook<4>::Install: hook (4) setup failed");
   return static_cast<bool>(g_menu_hook);
 }
 }  // namespace
@@ -185,9 +188,10 @@ bool SetClipboardText(const std::wstring& text) {
   }
   std::memcpy(p, text.c_str(), bytes);
   GlobalUnlock(block);
+  // A clipboard that cannot be opened took nothing: the caller hears of it.
   if (!OpenClipboard(nullptr)) {
     GlobalFree(block);
-    return true;
+    return false;
   }
   EmptyClipboard();
   if (!SetClipboardData(CF_UNICODETEXT, block)) GlobalFree(block);

@@ -230,6 +230,11 @@ class Feature : public IZNQCompareFeature,
     missing_ = v;
   }
   bool IsMissing() const override { return missing_; }
+  // Injections are grouped by their study; a feature without results to compare is marked.
+  std::wstring GetGroupName() const override { return group_; }
+  int GetAvailability() const override { return availability_; }
+  std::wstring group_;
+  int availability_ = 0;
   // The goals and the goal plot compare the goal values of the projects: a table of goals by
   // project, and one chart per goal with a curve per project.
   std::shared_ptr<znq_compare::CompareTableData> GetTable(bool) override {
@@ -490,6 +495,17 @@ class Session : public IZNQCompareSession {
     if (folder_.empty() || !ReadWholeFile(platform::PathFromWide(folder_) / "compare_session.json", text)) return 1;
     return platform::ParseJson<Json>(text, false).is_array() ? 0 : 1;
   }
+  // The definition options, kept for the panel as it sets them.
+  void SetSort(bool sort) override {
+    log_->Add(std::string("Session.SetSort(") + (sort ? "true" : "false") + ")");
+    sort_ = sort;
+  }
+  void GetSort(bool& sort) const override { sort = sort_; }
+  void SetExpandAll(bool expand) override {
+    log_->Add(std::string("Session.SetExpandAll(") + (expand ? "true" : "false") + ")");
+    expand_ = expand;
+  }
+  void GetExpandAll(bool& expand) const override { expand = expand_; }
   void SetFolder(const std::wstring& folder) override {
     log_->Add("Session.SetFolder(" + U(folder) + ")");
     folder_ = folder;
@@ -606,6 +622,7 @@ class Session : public IZNQCompareSession {
 
  private:
   std::shared_ptr<CompareLog> log_;
+  bool sort_ = false, expand_ = false;
   std::function<bool(const fs::path&)> allowed_;
   std::shared_ptr<SetHolder> holder_ = std::make_shared<SetHolder>();
   std::shared_ptr<ProjectSet>& set_ = holder_->set;

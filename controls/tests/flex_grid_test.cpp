@@ -3,10 +3,15 @@
 // cell tips, twips, the GUI-test registration and the exports through the dynamic loader.
 #include <dlfcn.h>
 
+#include <future>
+#include <thread>
+
 #include <string>
 #include <vector>
 
+#include "common/services/help_strings.h"
 #include "controls/flex_grid.h"
+#include "platform/base/product_log.h"
 #include "controls/internal/dpi.h"
 #include "controls/internal/grid_rot.h"
 #include "controls/window_helpers.h"
@@ -377,6 +382,48 @@ TEST_F(Wrapper, CopyWritesCheckStatesAndLeavesHiddenRowsOut) {
   w_->GetGrid()->Select(1, 0, 2, 2);
   w_->CopySelection();
   EXPECT_EQ(Clipboard(), L" \t \t \r\nr1c0\ttrue\tr1c2\r\nr3c0\tr3c1\t \r\nr4c0\tr4c1\tr4c2");
+}
+
+// The menu's two items carry the product's strings of their ids.
+TEST_F(Wrapper, TheMenuItemsAreTheProductsStrings) {
+  Make(4, 2, 1);
+  auto old = services::SetUIStringSource([](unsigned id) { return L"string " + std::to_wstring(id); });
+  ui::test::Modal().ExpectMenu().Cancel();
+  ui::test::Input::RightClick(CellCentre(1, 1));
+  services::SetUIStringSource(old);
+  const auto records = ui::test::Modal().Records();
+  ui::test::Modal().VerifyAndReset();
+  ASSERT_EQ(records.size(), 1u);
+  ASSERT_EQ(records[0].items.size(), 2u);
+  EXPECT_EQ(records[0].items[0].id, 5062u);
+  EXPECT_EQ(records[0].items[0].text, L"string 5062");
+  EXPECT_EQ(records[0].items[1].id, 5064u);
+  EXPECT_EQ(records[0].items[1].text, L"string 5064");
+}
+
+// A clipboard held by another thread takes nothing: the helper answers false and the copy says
+// so in the product log instead of passing for done.
+TEST_F(Wrapper, ACopyTheClipboardRefusesIsReported) {
+  Make(3, 2, 0);
+  std::promise<void> held, release;
+  std::thread holder([&] {
+    OpenClipboard(nullptr);
+    held.set_value();
+    release.get_future().wait();
+    CloseClipboard();
+  });
+  held.get_future().wait();
+  std::vector<std::pair<int, std::wstring>> lines;
+  auto old = platform::SetProductLogObserver([&](int level, const std::wstring& text) { lines.push_back({level, text}); });
+  EXPECT_FALSE(widgora::SetClipboardText(L"x"));
+  w_->CopyAll();
+  platform::SetProductLogObserver(old);
+  release.set_value();
+  holder.join();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].first, platform::kLogProblem);
+  EXPECT_NE(lines[0].second.find(L"clipboard"), std::wstring::npos);
+  EXPECT_TRUE(widgora::SetClipboardText(L"x")) << "once free again";
 }
 
 TEST_F(Wrapper, RightClickOpensTheMenuAndItsCommandsCopy) {

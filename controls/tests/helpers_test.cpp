@@ -2,6 +2,7 @@
 // and the UI colour mode.
 #include <vector>
 
+#include "platform/core/product_functions.h"
 #include "controls/controls.h"
 #include "controls/hooked_window.h"
 #include "controls/relay.h"
@@ -88,7 +89,40 @@ TEST(ColorMode, AskedUntilThePlatformAnswers) {
   EXPECT_EQ(widgora::GetUIColorMode(), 3);
   EXPECT_EQ(widgora::GetUIColorMode(), 3) << "kept";
   EXPECT_EQ(asked, 3);
-  widgora::internal::SetUIColorModeSource([] { return 8; });
+  widgora::internal::SetUIColorModeSource(nullptr);
+}
+
+// The mode is the product-dependent functions' answer: none installed or no answer is 8,
+// asked again next time.
+TEST(ColorMode, ComesFromTheProductDependentFunctions) {
+  struct Functions : platform::core::IZNQProductDependentFunctions {
+    long GetModulePath(const std::wstring&, std::wstring&) override { return 1; }
+    std::wstring InstallationFolder() override { return {}; }
+    std::wstring BinFolder() override { return {}; }
+    std::wstring VersionText() override { return {}; }
+    std::wstring ProductName() override { return {}; }
+    void ShowHelp(std::uint64_t, const std::wstring&) override {}
+    bool GetProductVariant(int& variant) override {
+      ++asked;
+      if (!answers) return false;
+      variant = 3;
+      return true;
+    }
+    long GetRegistryKey(std::wstring&) override { return 1; }
+    int asked = 0;
+    bool answers = false;
+  } functions;
+  widgora::internal::SetUIColorModeSource(nullptr);
+  auto* old = platform::core::SetProductDependentFunctionsInterface(nullptr);
+  EXPECT_EQ(widgora::GetUIColorMode(), 8) << "no functions";
+  platform::core::SetProductDependentFunctionsInterface(&functions);
+  EXPECT_EQ(widgora::GetUIColorMode(), 8) << "no answer";
+  functions.answers = true;
+  EXPECT_EQ(widgora::GetUIColorMode(), 3);
+  EXPECT_EQ(widgora::GetUIColorMode(), 3);
+  EXPECT_EQ(functions.asked, 2) << "kept once answered";
+  platform::core::SetProductDependentFunctionsInterface(old);
+  widgora::internal::SetUIColorModeSource(nullptr);  // forgets the kept answer
 }
 
 }  // namespace

@@ -10,9 +10,11 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "controls/chart_host.h"
+#include "common/palette/palette_schemes.h"
 #include "controls/color_popup.h"
 #include "controls/internal/control_ids.h"
 #include "controls/module_classes.h"
@@ -166,6 +168,12 @@ class Module : public ui::test::Desktop {
     Desktop::TearDown();
   }
   /// Registers the module and makes the control of progid at rect; its dispatch (held by the test).
+
+ public:
+  IDispatch* MakeControl(const wchar_t* progid, RECT rect) { return Make(progid, rect); }
+  HWND Site() const { return site_; }
+
+ protected:
   IDispatch* Make(const wchar_t* progid, RECT rect = RECT{10, 10, 310, 110}) {
     HRESULT hr = E_FAIL;
     site_ = container_->CreateControl(parent_, 100 + static_cast<int>(container_->Sites().size()), progid,
@@ -279,7 +287,7 @@ TEST_F(Module, ThePropertiesVerbShowsEachControlsGeneralPage) {
       {L"WIDGORA.TEQTreeCtrlCtrl.1", L"TEQTreeCtrl Control Properties", nullptr},
       {L"WIDGORA5.TEQProgressBarCtrl.1", L"TEQProgressBar Control Properties", nullptr},
       {L"THUMBWHEEL.TeqThumbwheelCtrl.1", L"TeqThumbwheel Control Properties",
-       L"The thumb wheel has no properties to set here."},
+       L"TODO: Place controls to manipulate properties of TeqThumbwheel Control on this dialog."},
       {L"TEQEDITSPINBUTTON.TEQEditSpinButtonCtrl.1", L"TEQEditSpinButton Control Properties", nullptr},
   };
   for (const Case& c : cases) {
@@ -293,7 +301,11 @@ TEST_F(Module, ThePropertiesVerbShowsEachControlsGeneralPage) {
     ui::test::Modal().ExpectDialog(c.title).Do([&](ui::test::DialogDriver& d) {
       shown = true;
       if (c.text) {
-        EXPECT_TRUE(ui::test::FindByClass(d.hwnd(), L"Static", c.text)) << platform::ToUtf8(c.title);
+        HWND text = ui::test::FindByClass(d.hwnd(), L"Static", c.text);
+        EXPECT_TRUE(text) << platform::ToUtf8(c.title);
+        if (text && std::wstring(c.progid).rfind(L"THUMBWHEEL", 0) == 0) {
+          EXPECT_EQ(GetDlgCtrlID(text), -1) << "the page's text has no id of its own";
+        }
       }
       d.Click(IDOK);
     });
@@ -1309,6 +1321,39 @@ TEST_F(Module, CustomSliderTicksAndLabelsFollowTheRange) {
   ui::test::Pump();
 }
 
+// The slider control's own surface by the colour mode at its construction: the container's
+// colour in mode 0, also when the mode changes afterwards; not that colour in modes 1 and 2
+// (the parent shows through) nor in mode 3 (the colour of the window three levels up, which
+// this container does not give).
+TEST_F(Module, TheCustomSliderPaintsItsSurfaceByTheColourModeItWasMadeIn) {
+  IDispatch* spin = Make(L"TEQEDITSPINBUTTON.TEQEditSpinButtonCtrl.1", RECT{10, 10, 110, 34});
+  ASSERT_TRUE(spin);
+  const auto setMode = [&](long m) {
+    _variant_t mode(m);
+    InvokeByName(spin, L"TestColorMode", DISPATCH_PROPERTYPUT, &mode, 1, nullptr);
+  };
+  struct Case {
+    long made, later;
+    bool ambient;
+  } cases[] = {{0, 0, true}, {0, 2, true}, {5, 5, true}, {1, 1, false}, {2, 0, false}, {3, 3, false}};
+  for (const Case& c : cases) {
+    setMode(c.made);
+    IDispatch* d = MakeControl(L"TEQCUSTOMDRAWSLIDER.TEQCustomDrawSliderCtrl.1", RECT{10, 40, 210, 90});
+    ASSERT_TRUE(d) << c.made;
+    setMode(c.later);
+    HWND slider = AsWindow(Call(d, L"SliderWindow", {}, DISPATCH_PROPERTYGET));
+    ASSERT_TRUE(slider);
+    HWND control = GetParent(slider);
+    Call(d, L"Show", {_variant_t(false)});
+    const QImage image = gdi::RenderWindow(control);
+    const QRgb p = image.pixel(image.width() / 2, image.height() / 2);
+    // The test container's ambient colour is the button face.
+    EXPECT_EQ(RGB(qRed(p), qGreen(p), qBlue(p)) == GetSysColor(COLOR_BTNFACE), c.ambient)
+        << c.made << " then " << c.later;
+  }
+  setMode(8);
+}
+
 TEST_F(Module, DraggingTheSliderFiresMovesAndOneRelease) {
   IDispatch* d = Make(L"TEQCUSTOMDRAWSLIDER.TEQCustomDrawSliderCtrl.1", RECT{10, 10, 310, 60});
   ASSERT_TRUE(d);
@@ -1492,6 +1537,142 @@ TEST_F(Module, ColourPopupChoosesAndAFailedPopupIsReleased) {
   owner.llVal = reinterpret_cast<std::intptr_t>(gone);
   EXPECT_FALSE(AsWindow(Call(d, L"OpenPopupFor", {owner})));
   EXPECT_EQ(AsLong(Call(d, L"LivePopups", {}, DISPATCH_PROPERTYGET)), 0);
+}
+
+// The window holding a colour control hears what the box and the button do, with the
+// control's id beside the colour.
+struct ColourMessages {
+  std::vector<std::tuple<UINT, COLORREF, LPARAM>> seen;
+  static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
+    if (msg >= widgora::WM_COLORPICK_CHANGED && msg <= widgora::WM_COLORPICK_CANCELLED)
+      reinterpret_cast<ColourMessages*>(ref)->seen.emplace_back(msg, static_cast<COLORREF>(wp), lp);
+    return ::DefSubclassProc(h, msg, wp, lp);
+  }
+};
+
+TEST_F(Module, TheColourBoxAndButtonTellTheWindowThatHoldsThemWithTheControlsId) {
+  using widgora::WM_COLORPICK_ACCEPTED, widgora::WM_COLORPICK_CANCELLED, widgora::WM_COLORPICK_CHANGED,
+      widgora::WM_COLORPICK_CLOSED, widgora::WM_COLORPICK_OPENED;
+  using Seen = std::vector<std::tuple<UINT, COLORREF, LPARAM>>;
+  ColourMessages heard;
+  const int m = GetSystemMetrics(SM_CXEDGE);
+  const auto chooseBlue = [&](HWND popup) {  // cell 13: pure blue
+    Input::Move(Input::At(popup, m + 5 * 20 + 10, m + 20 + 10));
+    Input::Click(Input::At(popup, m + 5 * 20 + 10, m + 20 + 10));
+    ui::test::Pump();
+  };
+  {
+    IDispatch* d = Make(L"TEQCOLORCOMBOBOX.TEQColorComboBoxCtrl.1", RECT{10, 10, 130, 34});
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(::SetWindowSubclass(site_, &ColourMessages::Proc, 1, reinterpret_cast<DWORD_PTR>(&heard)));
+    HWND control = GetWindow(site_, GW_CHILD);
+    HWND box = GetWindow(control, GW_CHILD);
+    ASSERT_TRUE(box);
+    const LPARAM id = GetDlgCtrlID(control);
+    Call(d, L"SetColor", {_variant_t(static_cast<long>(RGB(10, 20, 30)))});
+    Input::Click(Input::At(box, 10, 8));
+    ui::test::Pump();
+    HWND popup = AsWindow(Call(d, L"PopupWindow", {}, DISPATCH_PROPERTYGET));
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(heard.seen, (Seen{{WM_COLORPICK_OPENED, RGB(10, 20, 30), id}}));
+    chooseBlue(popup);
+    EXPECT_EQ(heard.seen, (Seen{{WM_COLORPICK_OPENED, RGB(10, 20, 30), id},
+                                {WM_COLORPICK_CLOSED, RGB(0, 0, 255), id},
+                                {WM_COLORPICK_ACCEPTED, RGB(0, 0, 255), id}}));
+    heard.seen.clear();
+    Input::Click(Input::At(box, 10, 8));
+    ui::test::Pump();
+    popup = AsWindow(Call(d, L"PopupWindow", {}, DISPATCH_PROPERTYGET));
+    ASSERT_TRUE(popup);
+    SetFocus(popup);
+    Input::Key(VK_ESCAPE);
+    ui::test::Pump();
+    EXPECT_EQ(heard.seen, (Seen{{WM_COLORPICK_OPENED, RGB(0, 0, 255), id},
+                                {WM_COLORPICK_CLOSED, RGB(0, 0, 255), id},
+                                {WM_COLORPICK_CANCELLED, RGB(0, 0, 255), id}}));
+    ::RemoveWindowSubclass(site_, &ColourMessages::Proc, 1);
+    container_->Close(site_);
+    ui::test::Advance(1000);
+  }
+  heard.seen.clear();
+  {
+    IDispatch* d = Make(L"COLORBUTTON.ColorButtonCtrl.1", RECT{10, 10, 60, 40});
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(::SetWindowSubclass(site_, &ColourMessages::Proc, 1, reinterpret_cast<DWORD_PTR>(&heard)));
+    HWND control = GetWindow(site_, GW_CHILD);
+    HWND button = GetWindow(control, GW_CHILD);
+    ASSERT_TRUE(button);
+    const LPARAM id = GetDlgCtrlID(control);
+    Input::Click(Input::At(button, 5, 5));
+    HWND popup = AsWindow(Call(d, L"PopupWindow", {}, DISPATCH_PROPERTYGET));
+    ASSERT_TRUE(popup);
+    EXPECT_TRUE(heard.seen.empty()) << "the button tells nothing on opening";
+    chooseBlue(popup);
+    EXPECT_EQ(heard.seen, (Seen{{WM_COLORPICK_CHANGED, RGB(0, 0, 255), id}}));
+    heard.seen.clear();
+    Input::Click(Input::At(button, 5, 5));
+    popup = AsWindow(Call(d, L"PopupWindow", {}, DISPATCH_PROPERTYGET));
+    ASSERT_TRUE(popup);
+    SetFocus(popup);
+    Input::Key(VK_ESCAPE);
+    ui::test::Pump();
+    EXPECT_TRUE(heard.seen.empty()) << "nor on a cancel";
+    ::RemoveWindowSubclass(site_, &ColourMessages::Proc, 1);
+  }
+}
+
+// The colour button's swatch is the middle half of its client area, grey while disabled.
+TEST_F(Module, TheColourButtonsSwatchIsTheMiddleHalf) {
+  IDispatch* d = Make(L"COLORBUTTON.ColorButtonCtrl.1", RECT{10, 10, 90, 50});
+  ASSERT_TRUE(d);
+  HWND button = GetWindow(GetWindow(site_, GW_CHILD), GW_CHILD);
+  ASSERT_TRUE(button);
+  Call(d, L"SetColor", {_variant_t(static_cast<long>(RGB(0, 128, 0)))});
+  RECT c{};
+  GetClientRect(button, &c);
+  const int ax = static_cast<int>(c.right * 0.25), ay = static_cast<int>(c.bottom * 0.25);
+  const struct {
+    bool enabled;
+    COLORREF swatch;
+  } looks[] = {{true, RGB(0, 128, 0)}, {false, RGB(195, 195, 195)}};
+  for (const auto& look : looks) {
+    EnableWindow(button, look.enabled);
+    const QImage image = gdi::RenderWindow(button);
+    const auto at = [&](int x, int y) {
+      const QRgb p = image.pixel(x, y);
+      return RGB(qRed(p), qGreen(p), qBlue(p));
+    };
+    EXPECT_EQ(at(ax, ay), look.swatch) << "the swatch's corner";
+    EXPECT_EQ(at(c.right - ax - 1, c.bottom - ay - 1), look.swatch);
+    EXPECT_NE(at(ax - 1, c.bottom / 2), look.swatch) << "the quarter outside is the button";
+  }
+  EnableWindow(button, TRUE);
+}
+
+// The colour box's popup carries a custom box from the start ("Undefined str" until the host
+// names it); with an empty text it has none. The popup's height tells.
+int ColourBoxPopupHeight(Module& m, bool named) {
+  IDispatch* box = m.MakeControl(L"TEQCOLORCOMBOBOX.TEQColorComboBoxCtrl.1", RECT{10, 60, 160, 80});
+  if (!box) return -2;
+  if (!named) Call(box, L"SetCustomText", {_variant_t(L"")});
+  HWND field = GetWindow(GetWindow(m.Site(), GW_CHILD), GW_CHILD);
+  Input::Click(Input::At(field, 5, 5));
+  HWND popup = AsWindow(Call(box, L"PopupWindow", {}, DISPATCH_PROPERTYGET));
+  if (!popup) return -1;
+  RECT pr{};
+  GetWindowRect(popup, &pr);
+  SetFocus(popup);
+  Input::Key(VK_ESCAPE);
+  return static_cast<int>(pr.bottom - pr.top);
+}
+
+TEST_F(Module, TheColourBoxOffersItsCustomChoiceFromTheStart) {
+  EXPECT_GT(ColourBoxPopupHeight(*this, true), 2 * GetSystemMetrics(SM_CXEDGE) + 5 * 20)
+      << "a custom box below the five rows";
+}
+
+TEST_F(Module, AColourBoxWithoutCustomTextOffersNoCustomChoice) {
+  EXPECT_EQ(ColourBoxPopupHeight(*this, false), 2 * GetSystemMetrics(SM_CXEDGE) + 5 * 20);
 }
 
 // Each control's tip over its part: a mouse move over the part (seen by the module's
@@ -2278,6 +2459,33 @@ TEST_F(Module, PaletteComboDrawsTheSchemesBands) {
   const QRgb right = img.pixel(r.right - button - 8, img.height() / 2);
   EXPECT_EQ(qRed(right), 255);
   EXPECT_EQ(qBlue(right), 0);
+}
+
+// Right after creation: item 0 selected, one item per scheme, four bands; a scheme the list
+// does not offer changes nothing.
+TEST_F(Module, PaletteComboStartsWithFourBandsAndSchemeNumbers) {
+  IDispatch* d = Make(L"CTEQPALETTECOMBO.CTEQPaletteComboCtrl.1", RECT{10, 10, 210, 40});
+  ASSERT_TRUE(d);
+  HWND combo = GetWindow(GetWindow(site_, GW_CHILD), GW_CHILD);
+  ASSERT_TRUE(combo);
+  const auto& schemes = palette::GetOfferedPaletteSchemes();
+  ASSERT_GT(schemes.size(), 0u);
+  EXPECT_EQ(AsLong(Call(d, L"GetSelectedPaletteIndex")), static_cast<long>(schemes[0]));
+  EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(schemes.size())) << "one item per scheme";
+  Call(d, L"SetSelectedPaletteIndex", {_variant_t(21L)});
+  EXPECT_EQ(AsLong(Call(d, L"GetSelectedPaletteIndex")), static_cast<long>(schemes[0])) << "21 is not offered";
+  // Four bands across the selection field: the colour changes three times along it.
+  RedrawWindow(combo, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const QImage img = gdi::RenderWindow(combo);
+  RECT r{};
+  GetClientRect(combo, &r);
+  const int end = r.right - GetSystemMetrics(SM_CXVSCROLL) - 4;
+  int changes = 0;
+  for (int x = 6; x + 1 < end; ++x)
+    if (img.pixel(x, img.height() / 2) != img.pixel(x + 1, img.height() / 2)) ++changes;
+  EXPECT_EQ(changes, 3);
+  SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  EXPECT_EQ(AsLong(Call(d, L"GetSelectedPaletteIndex")), 0) << "nothing selected";
 }
 
 TEST_F(Module, ThumbWheelDragSignals) {

@@ -28,31 +28,52 @@ boost::shared_ptr<IZNQCompareFeature> CompareFindFeature(IZNQCompareSession& ses
 
 }  // namespace
 
+void CCompareFeatureList::AddFeatureRow(IZNQCompareFeature& f, CompareListRow::Kind kind, int featureKind,
+                                        int level, int group) {
+  CompareListRow row{kind, f.GetDisplayName(), f.GetDisplayName(), featureKind, level,
+                     f.IsIncluded() ? kChecked : kUnchecked, group};
+  row.picture = GetFeatureKindBitmapName(featureKind);
+  // A feature whose results cannot be compared now says so beside its box.
+  if (f.GetAvailability() == 1) row.note = 16472;
+  rows_.push_back(std::move(row));
+}
+
 void CCompareFeatureList::Fill(IZNQCompareSession& session, bool grouping,
                                const std::function<void(const std::wstring&)>& invalidate) {
   rows_.clear();
   all_ = -1;
   const auto goals = session.GetFeatures(kGoalsKind);
-  if (goals.size() == 1 && goals[0]) {
-    rows_.push_back({CompareListRow::Kind::kGoals, goals[0]->GetDisplayName(), goals[0]->GetDisplayName(), kGoalsKind,
-                     0, goals[0]->IsIncluded() ? kChecked : kUnchecked});
-  }
+  if (goals.size() == 1 && goals[0]) AddFeatureRow(*goals[0], CompareListRow::Kind::kGoals, kGoalsKind, 0, -1);
   all_ = static_cast<int>(rows_.size());
-  rows_.push_back({CompareListRow::Kind::kAll, L"All features", L"", 0, 0, kTriUnchecked});
+  rows_.push_back({CompareListRow::Kind::kAll, L"All features", L"", 0, 0, kTriUnchecked, -1, L"IDB_DB_POST"});
   std::vector<int> selected;
   for (const int kind : kListOrder) {
     const auto features = session.GetFeatures(kind);
     if (features.empty()) continue;
+    if (kind == kInjectionKind) {
+      // Injections always stand under their study's group row, groups in the order first seen.
+      std::vector<std::wstring> names;
+      for (const auto& f : features)
+        if (f && std::find(names.begin(), names.end(), f->GetGroupName()) == names.end()) names.push_back(f->GetGroupName());
+      for (const auto& name : names) {
+        const int group = static_cast<int>(rows_.size());
+        rows_.push_back({CompareListRow::Kind::kGroup, name, L"", kind, 1, kTriUnchecked, -1, L"IDB_DB_PARTICLESTUDY"});
+        for (const auto& f : features) {
+          if (!f || f->GetGroupName() != name) continue;
+          if (f->IsIncluded()) selected.push_back(static_cast<int>(rows_.size()));
+          AddFeatureRow(*f, CompareListRow::Kind::kFeature, kind, 2, group);
+        }
+      }
+      continue;
+    }
     const bool grouped = grouping && kind != kSceneKind;
     const int group = grouped ? static_cast<int>(rows_.size()) : -1;
     if (grouped)
-      rows_.push_back({CompareListRow::Kind::kGroup, L"", L"", kind, 1, kTriUnchecked});
+      rows_.push_back({CompareListRow::Kind::kGroup, L"", L"", kind, 1, kTriUnchecked, -1, GetFeatureKindBitmapName(kind)});
     for (const auto& f : features) {
       if (!f) continue;
-      const int state = f->IsIncluded() ? kChecked : kUnchecked;
-      if (state == kChecked) selected.push_back(static_cast<int>(rows_.size()));
-      rows_.push_back({CompareListRow::Kind::kFeature, f->GetDisplayName(), f->GetDisplayName(), kind,
-                       grouped ? 2 : 1, state, group});
+      if (f->IsIncluded()) selected.push_back(static_cast<int>(rows_.size()));
+      AddFeatureRow(*f, CompareListRow::Kind::kFeature, kind, grouped ? 2 : 1, group);
     }
   }
   for (const int row : selected) OnCheck(row, session, invalidate);
@@ -117,18 +138,21 @@ void CCompareConfigTree::Fill(const CompareRootNode* root, bool sorted, const st
   sorted_ = sorted;
   if (!root) return;
   rows_.push_back({CompareTreeRow::Kind::kRoot, L"Projects", 0, kTriUnchecked});
+  rows_.back().picture = L"IDB_DB_PROJECTROOT";
   for (const auto& project : root->projects) {
     if (project.configurations.empty()) continue;
     int projectRow = -1;
     if (sorted) {
       projectRow = static_cast<int>(rows_.size());
       rows_.push_back({CompareTreeRow::Kind::kProject, project.name, 1, kTriUnchecked});
+      rows_.back().picture = L"IDB_DB_ACTIVE_CONFIG";
     }
     for (const auto& c : project.configurations) {
       CompareTreeRow row{CompareTreeRow::Kind::kConfiguration,
                          sorted ? c.displayName : c.displayName + L" [" + project.name + L"]", 2, kUnchecked,
                          projectRow, c.key};
       row.bold = c.key == active;
+      row.picture = L"IDB_DB_ACTIVE_PROJECT";
       if (c.firstPath.empty() && c.secondPath.empty()) {
         row.note = 16050;
         row.grey = true;

@@ -12,6 +12,7 @@
 
 #include "panels/compare/compare_definition.h"
 
+class IZNQCompareFeature;
 class IZNQCompareSession;
 
 namespace compare_panel {
@@ -30,6 +31,8 @@ struct CompareListRow {
   int level = 0;
   int state = kUnchecked;
   int group = -1;  // a feature row's group row
+  std::wstring picture{};  // the bitmap name beside the text
+  int note = 0;            // string id of the note column, 0 for none
 };
 
 /// The left grid of the definition page: the features the session can compare, with check
@@ -47,6 +50,7 @@ class CCompareFeatureList {
   int AllFeaturesRow() const { return all_; }
 
  private:
+  void AddFeatureRow(IZNQCompareFeature& f, CompareListRow::Kind kind, int featureKind, int level, int group);
   std::vector<CompareListRow> rows_;
   int all_ = -1;
 };
@@ -70,6 +74,7 @@ struct CompareTreeRow {
   bool bold = false;      // the active configuration
   bool grey = false;
   int note = 0;           // string id of the note column, 0 for none
+  std::wstring picture{};  // the bitmap name beside the text
 };
 
 /// The right grid of the definition page: projects and their configurations with check boxes

@@ -215,8 +215,12 @@ std::vector<int> CFeatureTab::ToolbarCommands() const {
       return commands;
     }
     case TabClass::kXYPlot:
-      if (embedded) return {kCmdFilterPane, 0, kCmdExport, kCmdOpenFolder};
-      return {kCmdExport, kCmdOpenFolder};
+      // The four abscissa drop-downs, of which the current one shows.
+      if (embedded)
+        return {kCmdXYAbscissaFirst, kCmdXYAbscissaFirst + 1, kCmdXYAbscissaFirst + 2, kCmdXYAbscissaLast, 0,
+                kCmdFilterPane, 0, kCmdExport, kCmdOpenFolder};
+      return {kCmdXYAbscissaFirst, kCmdXYAbscissaFirst + 1, kCmdXYAbscissaFirst + 2, kCmdXYAbscissaLast, 0, kCmdExport,
+              kCmdOpenFolder};
     case TabClass::kGoals: {
       // The plot's modes, abscissas and value kinds only where the history can be drawn; the
       // lines before the bars here.
@@ -444,6 +448,10 @@ CompareCommandState CFeatureTab::OnUpdateCommandUI(int id) {
   // While the pane is open its own OK and Cancel close it.
   if (id == kCmdFilterPane) return {params_ != nullptr && !IsFilterOpen(), IsFilterOpen()};
   if (id == kCmdGoalFilterPane) return {CanOpenGoalFilter(), goals_filter_ && goals_filter_->IsOpen()};
+  if (GetTabClass() == TabClass::kXYPlot && id >= kCmdXYAbscissaFirst && id <= kCmdXYAbscissaLast) {
+    const auto xy = Query<znq_compare::IZNQCompareXYPlot>();
+    return {true, xy && id == GetXYPlotAxisCommandId(xy->GetAbscissa())};
+  }
   if (GetTabClass() == TabClass::kGoals) {
     const auto plot = Query<znq_compare::IZNQCompareGoalPlotView>();
     const bool any = plot != nullptr;
@@ -560,16 +568,41 @@ std::vector<CompareMenuItem> CFeatureTab::ThumbnailContextMenu(int selected) {
     const bool offered = options && options->GetInputDataOption() && selected == 1 && frame_.inputData;
     items.push_back({16378, L"IDB_DB_PRE", kCmdThumbnailInputData, false, L"Input data", !offered});
   }
-  if (frame_.openPicture)
-    items.push_back({0, L"IDB_A_OPEN", kCmdOpenPicture, false, selected == 1 ? L"Open picture" : L"Open pictures",
-                     selected < 1});
+  // The extension item, while the environment asks for it (whatever its value).
+  if (std::getenv("QJCOMPARE_EXT")) {
+    items.push_back({0, L"", 0, false, L""});
+    items.push_back({16023, L"", kCmdCompareExtension, false, L"Show in its view"});
+  }
   return items;
 }
 
 void CFeatureTab::OnThumbnailCommand(int id, const std::vector<std::wstring>& files) {
   if (id == kCmdThumbnailInputData && files.size() == 1 && frame_.inputData) frame_.inputData(files.front());
-  if (id == kCmdOpenPicture && frame_.openPicture)
-    for (const auto& file : files) frame_.openPicture(file);
+  if (id == kCmdCompareExtension)
+    for (const auto& file : files) {
+      // The thumbnail view names its pictures by their files; the managers go by image name.
+      std::wstring name = file;
+      for (const auto& image : thumbnails_)
+        if (image.file == file) name = image.name;
+      const auto entry = widgetManagers_.find(name);
+      if (entry == widgetManagers_.end()) continue;
+      if (const auto manager = entry->second.lock()) manager->Activate(0, 1);
+    }
+}
+
+void CFeatureTab::CollectWidgetManagers() {
+  widgetManagers_.clear();
+  const auto sources = Query<znq_compare::IZNQCompareSceneSources>();
+  if (!sources) return;
+  for (const auto& source : sources->GetSceneSources()) {
+    if (!source) continue;
+    for (const auto& image : source->GetImageNames())
+      for (const auto& widget : source->GetImageWidgets(image))
+        if (auto manager = std::dynamic_pointer_cast<znq_compare::IZNQWidgetMngr>(widget)) {
+          widgetManagers_[image] = manager;
+          break;
+        }
+  }
 }
 
 std::vector<CompareMenuItem> CFeatureTab::GridContextMenu(int row, int col) {
@@ -622,6 +655,12 @@ void CFeatureTab::OnMenuChoice(int button, int chosen) {
     OnGoalMenuChoice(button, chosen);
     return;
   }
+  if (GetTabClass() == TabClass::kXYPlot && button >= kCmdXYAbscissaFirst && button <= kCmdXYAbscissaLast) {
+    // The chosen abscissa: model X, Y or Z, any other command the curve length.
+    if (const auto xy = Query<znq_compare::IZNQCompareXYPlot>()) xy->SetAbscissa(XYPlotAxisOfCommand(chosen));
+    Fill();
+    return;
+  }
   if (button == kCmdDeltaReference) {
     const auto options = Query<znq_compare::IZNQCompareGridOptions>();
     if (!options) return;
@@ -640,6 +679,7 @@ void CFeatureTab::OnMenuChoice(int button, int chosen) {
 
 int CFeatureTab::ButtonTextId(int id) {
   if (id >= kCmdGoalAbscissaFirst && id <= kCmdGoalAbscissaLast) return 10012;
+  if (id >= kCmdXYAbscissaFirst && id <= kCmdXYAbscissaLast) return 10012;
   if (id >= kCmdGoalValueFirst && id <= kCmdGoalValueLast) return 16070;
   switch (id) {
     case kCmdDesignPoint: return 10012;
@@ -660,6 +700,8 @@ int CFeatureTab::ButtonTextId(int id) {
 int CFeatureTab::ButtonLabelId(int id) {
   // Of the abscissa and value buttons only the current one shows, named as its kind.
   if (id >= kCmdGoalAbscissaFirst && id <= kCmdGoalAbscissaLast) return GetAbscissaTypeName(id - kCmdGoalAbscissaFirst);
+  if (id >= kCmdXYAbscissaFirst && id <= kCmdXYAbscissaLast)
+    return std::max(results_panel::GetXYPlotAxisTextId(XYPlotAxisOfCommand(id)), 0);
   if (id >= kCmdGoalValueFirst && id <= kCmdGoalValueLast) return GetGoalPlotModeNameId(results_panel::CommandIdToGoalPlotMode(id));
   switch (id) {
     case kCmdGoalSummary: return 16093;
@@ -676,7 +718,8 @@ int CFeatureTab::ButtonLabelId(int id) {
 
 bool CFeatureTab::IsDropDown(int id) {
   if ((id >= kCmdGoalAbscissaFirst && id <= kCmdGoalAbscissaLast) || (id >= kCmdGoalValueFirst && id <= kCmdGoalValueLast) ||
-      id == kCmdGoalSummary || id == kCmdGoalLines || id == kCmdDesignPoint || id == kCmdSceneImageMode ||
+      (id >= kCmdXYAbscissaFirst && id <= kCmdXYAbscissaLast) || id == kCmdGoalSummary || id == kCmdGoalLines ||
+      id == kCmdDesignPoint || id == kCmdSceneImageMode ||
       id == kCmdSceneViews)
     return true;
   return id == kCmdDeltaReference || id == kCmdTableView || id == kCmdColumnChartView || id == kCmdSceneImages || id == kCmdSceneMinMaxTable ||
@@ -718,6 +761,18 @@ std::vector<CompareMenuItem> CFeatureTab::DropDownMenu(int id) {
   }
   if (GetTabClass() == TabClass::kGoals && id != kCmdTableView && id != kCmdColumnChartView && id != kCmdDeltaReference)
     return GoalDropDownMenu(id);
+  if (GetTabClass() == TabClass::kXYPlot && id >= kCmdXYAbscissaFirst && id <= kCmdXYAbscissaLast) {
+    const auto xy = Query<znq_compare::IZNQCompareXYPlot>();
+    const int a = xy ? xy->GetAbscissa() : -1;
+    const struct {
+      int kind;
+      const wchar_t* bitmap;
+    } kinds[] = {{7, L"IDB_A_CURVE_LENGTH"}, {4, L"IDB_A_MODEL_X"}, {5, L"IDB_A_MODEL_Y"}, {6, L"IDB_A_MODEL_Z"}};
+    std::vector<CompareMenuItem> menu;
+    for (const auto& k : kinds)
+      menu.push_back({results_panel::GetXYPlotAxisTextId(k.kind), k.bitmap, GetXYPlotAxisCommandId(k.kind), a == k.kind, {}});
+    return menu;
+  }
   if (id == kCmdDeltaReference) {
     // One item per compared item at its position; the reference's name is checked (so are
     // items of the same name).
@@ -743,6 +798,12 @@ std::set<int> CFeatureTab::HiddenCommands() {
     hidden = SceneHiddenCommands();
   } else if (GetTabClass() == TabClass::kGoals) {
     hidden = GoalToolbar().hidden;
+  } else if (GetTabClass() == TabClass::kXYPlot) {
+    // Only the current abscissa's button shows; for a kind outside 4..7 none.
+    const auto xy = Query<znq_compare::IZNQCompareXYPlot>();
+    const int a = xy ? xy->GetAbscissa() : -1;
+    for (int kind : {7, 4, 5, 6})
+      if (a != kind) hidden.insert(GetXYPlotAxisCommandId(kind));
   } else {
     const auto grids = Query<znq_compare::IZNQCompareGrids>();
     const int v = grids ? grids->GetViewMode() : 0;
@@ -907,8 +968,10 @@ void CFeatureTab::Fill() {
   switch (GetTabClass()) {
     case TabClass::kInputData:
     case TabClass::kResultsExport:
-    case TabClass::kSummary:
       FillTable();
+      break;
+    case TabClass::kSummary:
+      if (Query<znq_compare::IZNQCompareSummary>()) FillTable();
       break;
     case TabClass::kPointParameters:
       if (FillTable()) OnViewCreated(kGridView);
@@ -952,6 +1015,7 @@ void CFeatureTab::Fill() {
           thumbnails_.clear();
           scene->GetImages(thumbnails_);
           ViewMade(kThumbnailView);
+          CollectWidgetManagers();
         }
       }
       break;
@@ -1019,6 +1083,12 @@ void CCompareConfigurationsFrame::ScheduleUpdate() {
 }
 
 void CCompareConfigurationsFrame::InitialUpdate() {
+  // The definition page's options are the session's, as it kept them last.
+  if (session_) {
+    session_->GetSort(sorted);
+    session_->GetExpandAll(grouping);
+    FillTree();
+  }
   Refresh();
   UpdateTabs(false);
 }
@@ -1188,10 +1258,12 @@ bool CCompareConfigurationsFrame::OnCommand(int id) {
       return true;
     case kCmdExpandAll:
       grouping = !grouping;
+      if (session_) session_->SetExpandAll(grouping);
       Refresh();
       return true;
     case kCmdSort:
       sorted = !sorted;
+      if (session_) session_->SetSort(sorted);
       FillTree();
       return true;
     default:

@@ -50,6 +50,8 @@ struct CompareCommandState {
 /// save-all-results.
 enum CompareTabCommand {
   kCmdOpenFolder = 5143, kCmdExport = 15082, kCmdFilterPane = 16356, kCmdTableView = 16012,
+  // The XY plot's abscissa: curve length, model X, Y and Z.
+  kCmdXYAbscissaFirst = 16080, kCmdXYAbscissaLast = 16083,
   kCmdColumnChartView = 16096, kCmdSaveAllResults = 16366,
   // The scene pages: pictures or min/max table, and the table's min/max per plot or global.
   kCmdSceneImages = 16101, kCmdSceneMinMaxTable = 16102, kCmdSceneGlobalMinMax = 16103, kCmdScenePlotMinMax = 16104,
@@ -67,7 +69,7 @@ enum CompareTabCommand {
   kCmdOpenResultFolder = 15023,
   // The pictures' context menu: the input data of the one chosen picture's project (inside the
   // study panel), and the chosen pictures opened on the desktop.
-  kCmdThumbnailInputData = 16378, kCmdOpenPicture = 15024,
+  kCmdThumbnailInputData = 16378, kCmdCompareExtension = 16023,
   // The goals pages: the goal filter's pane, the goal plot's summary table or lines chart, the
   // lines chart's abscissa (16016..16019) and value kind (16069..16063), the design point.
   kCmdGoalFilterPane = 16375, kCmdGoalSummary = 16091, kCmdGoalLines = 16092, kCmdGoalAbscissaFirst = 16016,
@@ -256,7 +258,10 @@ class CFeatureTab {
   std::shared_ptr<znq_compare::CompareTableData> table_;
   std::set<std::wstring> marks_;
   std::vector<znq_compare::CompareChartData> charts_;
+  void CollectWidgetManagers();
   std::vector<znq_compare::CompareImage> thumbnails_;
+  // The widget managers of the images shown, by image name, rebuilt with every picture fill.
+  std::map<std::wstring, std::weak_ptr<znq_compare::IZNQWidgetMngr>> widgetManagers_;
   ChartAxis axis_{-1, -1};
   ChartLook look_;
   std::unique_ptr<CParamsFilter> params_;
@@ -347,8 +352,6 @@ class CCompareConfigurationsFrame : public IZNQParametricStudyCompareDefinition,
   std::function<bool(int)> askYesNo;
   /// Shows a feature's folder on the desktop; without it the folder command does nothing.
   std::function<void(const std::wstring& folder)> openFolder;
-  /// Opens a picture file on the desktop; without it the pictures are not offered to open.
-  std::function<void(const std::wstring& file)> openPicture;
   /// Shows the input data of the project a picture was made from (the study panel's host);
   /// without it the input-data item stays grey.
   std::function<void(const std::wstring& file)> inputData;

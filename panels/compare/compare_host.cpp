@@ -9,6 +9,7 @@
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
 #include "panels/flyout/flyout_dialog.h"
+#include "panels/flyout/flyout_pictures.h"
 #include "panels/study/study_splitter.h"
 #include "panels/host/tabrix_module.h"
 #include "platform/base/text.h"
@@ -25,6 +26,10 @@ namespace compare_panel {
 std::pair<int, int> CompareTableCellAt(FlexGrid::IFlexGrid& grid, POINT screen);
 
 namespace {
+// The picture on the header of a column whose parameter the filter narrows.
+constexpr const wchar_t* kCompareFilterPicture = L"IDB_PM_GOAL_FILTER";
+// The notes beside the definition page's check boxes.
+constexpr int kCompareNoteColour = 0x969696;
 
 // Lays the grids side by side over the page: one grid fills it, two split it a third to the left.
 // The views start at top (below the page's toolbar).
@@ -50,10 +55,16 @@ void FitCheckColumn(FlexGrid::IFlexGrid& g, bool fill) {
   gridkit::IGridControl* kit = g.GetGrid();
   const int client = g.GetClientWidth();
   if (!kit || client <= 0 || g.GetCols() < 2) return;
-  long text = 0, check = 0;
+  long text = 0, check = 0, note = 0;
   kit->get_ColWidth(0, &text);
   kit->get_ColWidth(1, &check);
-  const long room = client - std::max<long>(check, FlexGrid::XPixelsToTwips(20));
+  // A note column after the boxes keeps the width its notes need.
+  if (g.GetCols() > 2) {
+    kit->get_ColWidth(2, &note);
+    // The boxes no longer stretch as the last column: they keep a box's room.
+    if (check < FlexGrid::XPixelsToTwips(20)) g.SetColWidth(1, FlexGrid::XPixelsToTwips(20));
+  }
+  const long room = client - std::max<long>(check, FlexGrid::XPixelsToTwips(20)) - note;
   if (text > room || (fill && text < room))
     g.SetColWidth(0, static_cast<int>(std::max<long>(room, FlexGrid::XPixelsToTwips(40))));
 }
@@ -67,32 +78,50 @@ void FitCheckedOutlineColumns(FlexGrid::IFlexGrid& g, bool fill) {
   FitCheckColumn(g, fill);
 }
 
-// A checked outline: a header, then each row's text at its outline level with its check box;
-// rows that say so show their text in grey.
+// A checked outline: a header, then each row's text at its outline level with its picture and
+// its check box, and its note in grey; rows that say so show their text in grey.
+// Without a header the rows start at the grid's first row.
 template <class Row, class Grey, class Bold>
 void FillCheckedOutlineGrid(FlexGrid::IFlexGrid& g, const wchar_t* header, const std::vector<Row>& rows,
                             Grey grey, Bold bold, bool fill) {
-  g.Setup(static_cast<int>(rows.size()) + 1, 2, 1, 0, true, true);
-  g.SetFixedRows(1);
+  const int first = header ? 1 : 0;
+  g.Setup(static_cast<int>(rows.size()) + first, header ? 3 : 2, first, 0, true, true);
+  g.SetFixedRows(first);
   g.SetFixedCols(0);
-  g.SetTextMatrix(0, 0, header);
+  if (header) g.SetTextMatrix(0, 0, header);
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const int r = static_cast<int>(i) + 1;
+    const int r = static_cast<int>(i) + first;
     g.SetTextMatrix(r, 0, rows[i].text.c_str());
     g.SetRowOutlineLevel(r, rows[i].level);
     g.SetCellCheckState(r, 1, rows[i].state);
     if (grey(rows[i])) g.SetCellTextState(r, 0, 2);
     if (bold(rows[i])) g.SetCellProperty(gridkit::kCellFontBold, r, 0, r, 0, 1);
+    if constexpr (requires { rows[i].picture; rows[i].note; }) {
+      if (!rows[i].picture.empty())
+        if (HBITMAP picture = ParametricStudy::Flyout::LoadFlyoutPicture(rows[i].picture.c_str())) {
+          g.SetCellPicture(r, 0, picture);
+          g.SetCellProperty(gridkit::kCellPictureAlignment, r, 0, r, 0, 0);
+        }
+      if (rows[i].note && g.GetCols() > 2) {
+        g.SetTextMatrix(r, 2, LoadModuleString(static_cast<UINT>(rows[i].note)).GetString());
+        g.SetCellProperty(gridkit::kCellForeColor, r, 2, r, 2, kCompareNoteColour);
+      }
+    }
   }
   g.SetEditable(2);
   g.SetExtendLastCol(true);
   FitCheckedOutlineColumns(g, fill);
 }
 
-// The feature list: the row text with its outline level, the check box, bold group rows.
+// The feature list: the row text with its outline level, the check box, bold group rows; a
+// group row is titled by its kind.
 void FillCompareListGrid(FlexGrid::IFlexGrid& g, const std::vector<CompareListRow>& rows) {
+  std::vector<CompareListRow> titled = rows;
+  for (auto& row : titled)
+    if (row.kind == CompareListRow::Kind::kGroup && row.text.empty())
+      row.text = LoadModuleString(static_cast<UINT>(GroupTitleOfKind(row.featureKind))).GetString();
   FillCheckedOutlineGrid(
-      g, L"Features to compare", rows, [](const CompareListRow&) { return false; },
+      g, L"Features to compare", titled, [](const CompareListRow&) { return false; },
       [](const CompareListRow& row) { return row.kind == CompareListRow::Kind::kGroup; }, true);
 }
 
@@ -103,15 +132,25 @@ void FillCompareTreeGrid(FlexGrid::IFlexGrid& g, const std::vector<CompareTreeRo
       [](const CompareTreeRow& row) { return row.bold; }, true);
 }
 
-// A filter's rows: the text with its outline level, the check box.
+// A filter's rows from the grid's first row: the text with its outline level, the check box.
 void FillCompareFilterGrid(FlexGrid::IFlexGrid& g, const std::vector<FilterRow>& rows) {
   FillCheckedOutlineGrid(
-      g, L"Parameters", rows, [](const FilterRow&) { return false; }, [](const FilterRow&) { return false; },
+      g, nullptr, rows, [](const FilterRow&) { return false; }, [](const FilterRow&) { return false; },
       false);
 }
 
 // What a table shows when none of the compared items has a value in it.
 constexpr const wchar_t* kNoResultsText = L"No results to compare";
+
+// The first header cell of each column a filtered parameter names carries the filter picture.
+void MarkCompareTableColumns(FlexGrid::IFlexGrid& g, const znq_compare::CompareTableData& table,
+                             const std::set<std::wstring>& marks) {
+  for (const auto& name : marks) {
+    const int c = table.FindColumn(name);
+    if (c < 0) continue;
+    if (HBITMAP picture = ParametricStudy::Flyout::LoadFlyoutPicture(kCompareFilterPicture)) g.SetCellPicture(0, c + 1, picture);
+  }
+}
 
 // A tab's table: the row names, then one column per compared item.
 void FillCompareTableGrid(FlexGrid::IFlexGrid& g, const znq_compare::CompareTableData* table) {
@@ -289,6 +328,16 @@ bool CCompareTabItem::CreateContent() {
       frame_.OnTreeCheck(row - 1, grids_[1].grid->GetCellCheckState(row, col));
       Fill();
     });
+    // A feature row chosen marks its tab in the strip; the current tab stays.
+    grids_[0].grid->SetAfterSelChangeHandler([this](int, int, int row, int) {
+      frame_.OnFeatureListSelect(row - 1);
+      if (marked) marked();
+    });
+    // Over the first row under the header, each grid's menu holds its option.
+    for (int g = 0; g < 2; ++g)
+      grids_[static_cast<std::size_t>(g)].grid->SetContextMenuHandler([this, g](POINT screen) {
+        OnDefinitionContextMenu(g, screen);
+      });
   }
   Fill();
   OnLayout(false);
@@ -330,6 +379,12 @@ bool CCompareTabItem::CreateToolbar() {
     return false;
   }
   toolbar_->SendMessage(TB_SETINDENT, 3);
+  // The pages whose drop-downs choose what the chart is drawn over show their arrows.
+  const TabClass c = tab->GetTabClass();
+  if (c == TabClass::kGoals || c == TabClass::kSurfaceParameters || c == TabClass::kXYPlot) {
+    const LRESULT style = toolbar_->SendMessage(TB_GETEXTENDEDSTYLE);
+    toolbar_->SendMessage(TB_SETEXTENDEDSTYLE, 0, static_cast<LPARAM>(style | TBSTYLE_EX_DRAWDDARROWS));
+  }
   toolbar_->UpdateSeparators();
   toolbar_->UpdateButtons();
   toolbar_->ShowWindow(SW_SHOW);
@@ -365,9 +420,13 @@ void CCompareTabItem::OnThumbnailContextMenu(POINT screen) {
   }
   auto menu = znq_controls::CreateMenu();
   if (!menu) return;
-  for (const auto& item : items)
-    menu->AddItem(item.text.c_str(), item.bitmap.empty() ? nullptr : item.bitmap.c_str(),
-                  static_cast<UINT>(item.command), item.checked, !item.grayed, false);
+  for (const auto& item : items) {
+    // An item's own string when the product has it.
+    const mfc::CString loaded = item.textId ? LoadModuleString(static_cast<UINT>(item.textId)) : mfc::CString();
+    menu->AddItem(loaded.IsEmpty() ? item.text.c_str() : loaded.GetString(),
+                  item.bitmap.empty() ? nullptr : item.bitmap.c_str(), static_cast<UINT>(item.command), item.checked,
+                  !item.grayed, false);
+  }
   if (const UINT chosen = menu->Track(list, true, screen.x, screen.y))
     tab->OnThumbnailCommand(static_cast<int>(chosen), thumbnails_->GetSelectedNames());
 }
@@ -401,6 +460,7 @@ void CCompareTabItem::Fill() {
     FillThumbnails(*tab);
   } else if (grids_[0].grid) {
     FillCompareTableGrid(*grids_[0].grid, tab && tab->Table() ? tab->Table().get() : nullptr);
+    if (tab && tab->Table()) MarkCompareTableColumns(*grids_[0].grid, *tab->Table(), tab->FilterMarks());
   }
   ShowOnly(view);
   FillFilter(tab.get());
@@ -417,14 +477,19 @@ void CCompareTabItem::FillFilter(CFeatureTab* tab) {
     if (open && filterDialog_) {
       // Each opening starts with the option off: copying to the other features is a choice
       // made for this change (the goal filter has no such option).
-      filterDialog_->SetTitle(goals ? L"Goal filter" : L"Parameter filter");
-      filterDialog_->ShowCheckBox(!goals, L"Apply to all features", false);
+      filterDialog_->SetTitle(LoadModuleString(goals ? 10008u : 16355u).GetString());
+      filterDialog_->ShowCheckBox(!goals, goals ? L"" : LoadModuleString(16362).GetString(), false);
     }
     splitter_->ShowRightPane(open);
     OnLayout(false);
     FitFilterPane();
   }
-  if (open && filter_.grid) FillCompareFilterGrid(*filter_.grid, filter->rows());
+  if (open && filter_.grid) {
+    // The goals filter's first row is the all-goals row, under the product's own words.
+    std::vector<FilterRow> rows = filter->rows();
+    if (goals && !rows.empty()) rows[0].text = LoadModuleString(10006).GetString();
+    FillCompareFilterGrid(*filter_.grid, rows);
+  }
 }
 
 // The filter pane's dialog: OK and Cancel stay connected as long as it lives.
@@ -469,9 +534,9 @@ bool CCompareTabItem::CreateFilterPane() {
   filter_.grid->SetAfterEditHandler([this](int row, int col) {
     const auto tab = frame_.FindTab(name_);
     CFlyoutContent* filter = tab ? tab->OpenFilter() : nullptr;
-    if (!filter || row < 1 || col != 1 || row > static_cast<int>(filter->rows().size())) return;
-    filter->SetState(row - 1, filter_.grid->GetCellCheckState(row, col));
-    filter->OnCellChanged(row - 1, col);
+    if (!filter || row < 0 || col != 1 || row >= static_cast<int>(filter->rows().size())) return;
+    filter->SetState(row, filter_.grid->GetCellCheckState(row, col));
+    filter->OnCellChanged(row, col);
     Fill();
   });
   FitFilterPane();
@@ -529,6 +594,22 @@ void CCompareTabItem::OnTableContextMenu(POINT screen) {
     tab->OnGridContextCommand(static_cast<int>(chosen));
     Fill();
   }
+}
+
+void CCompareTabItem::OnDefinitionContextMenu(int which, POINT screen) {
+  auto& grid = *grids_[static_cast<std::size_t>(which)].grid;
+  if (CompareTableCellAt(grid, screen).first != 1) return;
+  const int command = which == 0 ? kCmdExpandAll : kCmdSort;
+  auto menu = znq_controls::CreateMenu();
+  if (!menu) return;
+  const mfc::CString text = LoadModuleString(static_cast<UINT>(command));
+  menu->AddItem(text.GetString(), which == 0 ? L"IDB_A_EXPAND_ALL" : L"IDB_A_SORT", static_cast<UINT>(command),
+                frame_.OnUpdateCommandUI(command).checked, true, false);
+  const HWND owner = ::GetAncestor(grid.GetHwnd(), GA_ROOT);
+  if (menu->Track(owner ? owner : grid.GetHwnd(), true, screen.x, screen.y) != static_cast<UINT>(command)) return;
+  frame_.OnCommand(command);
+  Fill();
+  OnLayout(false);
 }
 
 void CCompareTabItem::CloseFilter(bool keep) {
@@ -910,7 +991,6 @@ LRESULT CTabToolBar::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 
 CCompareTabItems::CCompareTabItems(CCompareConfigurationsFrame& frame) : frame_(frame) {
   if (!frame_.openFolder) frame_.openFolder = ShowCompareFolderOnDesktop;
-  if (!frame_.openPicture) frame_.openPicture = ShowComparePictureOnDesktop;
   // What the session changed (the values in another unit system) shows on the pages at once;
   // the page the user is on stays the current one.
   frame_.contentChanged = [this] {
@@ -935,19 +1015,20 @@ void ShowCompareFolderOnDesktop(const std::wstring& folder) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdWString(folder)));
 }
 
-void ShowComparePictureOnDesktop(const std::wstring& file) {
-  // Only an existing file, handed over as a file address, never through a shell.
-  std::error_code ec;
-  const std::filesystem::path path = platform::PathFromWide(file);
-  if (!file.empty() && path.is_absolute() && std::filesystem::is_regular_file(path, ec))
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdWString(file)));
-}
-
 void CCompareTabItems::Detach() {
   if (strip_ && strip_->m_hWnd)
     for (auto& item : items_) strip_->RemoveTab(item.get());
   items_.clear();
   strip_ = nullptr;
+}
+
+void CCompareTabItems::ShowMarks(CMVTabFrame& strip) {
+  const auto& marks = frame_.MarkedTabs();
+  for (const auto& item : items_) {
+    const int index = strip.TabIndex(item.get());
+    if (index < 0 || item->IsDefinition()) continue;
+    strip.Tabs().MarkTab(index, std::find(marks.begin(), marks.end(), item->Name()) != marks.end());
+  }
 }
 
 CCompareTabItem* CCompareTabItems::Find(const std::wstring& name) const {
@@ -990,6 +1071,9 @@ void CCompareTabItems::Sync(CMVTabFrame& strip) {
     auto item = std::make_unique<CCompareTabItem>(frame_, wanted[next]);
     item->changed = [this] {
       if (strip_) Sync(*strip_);
+    };
+    item->marked = [this] {
+      if (strip_) ShowMarks(*strip_);
     };
     if (last)
       strip.InsertTabAfter(item.get(), last);

@@ -94,8 +94,12 @@ class CCompareTabItem : public CMVTabFrameItem {
   bool RunCommand(int id);
   /// Heard after a check box of the definition list changed the compared features.
   std::function<void()> changed;
+  /// Heard after a row of the definition list was chosen (the frame's marked tabs changed).
+  std::function<void()> marked;
 
  private:
+  /// The definition grid's menu (0 the feature list, 1 the tree) at a screen point.
+  void OnDefinitionContextMenu(int which, POINT screen);
   void FillCharts(const CFeatureTab& tab);
   /// The settings of the chart windows the page holds, in order (a record a chart cannot fill
   /// stays as made).
@@ -156,6 +160,8 @@ class CCompareTabItems {
   CCompareTabItem* Find(const std::wstring& name) const;
   /// The items in strip order.
   std::vector<CCompareTabItem*> Items() const;
+  /// Marks in the strip the items of the tabs the frame marks, and only those.
+  void ShowMarks(CMVTabFrame& strip);
 
  private:
   CCompareConfigurationsFrame& frame_;
@@ -211,9 +217,6 @@ class CCompareToolBar : public CMVToolBarEx {
 bool IsCompareFolderToShow(const std::wstring& folder);
 /// Shows such a folder in the desktop's file manager; anything else is ignored.
 void ShowCompareFolderOnDesktop(const std::wstring& folder);
-/// Opens an existing picture file (an absolute path) in the desktop's viewer.
-void ShowComparePictureOnDesktop(const std::wstring& file);
-
 /// Registers the compare panel for the factory entry that a host object answering the core's
 /// compare session opens; Unregister brings the stand-in entry back.
 void RegisterCompareTabrixEntry();

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/services/help_strings.h"
 #include "common/services/product_settings.h"
 #include "panels/flyout/flyout_pictures.h"
 #include "panels/flyout/flyout_tips.h"
@@ -427,7 +428,7 @@ int CountButtonHeight() {
 }
 }  // namespace
 
-CountOptionsBase::CountOptionsBase(std::vector<std::pair<int, const wchar_t*>> buttons, int minWidth, int gap)
+CountOptionsBase::CountOptionsBase(std::vector<CommandButton> buttons, int minWidth, int gap)
     : m_dialog(*this), m_buttons(std::move(buttons)), m_minWidth(minWidth), m_gap(gap) {
   m_invalidBrush = ::CreateSolidBrush(kInvalidColor);
   m_dialog.onCommand = [this](int id, int code) {
@@ -444,8 +445,8 @@ CountOptionsBase::CountOptionsBase(std::vector<std::pair<int, const wchar_t*>> b
       RaiseHandled(m_design);
       return true;
     }
-    for (const auto& [button, caption] : m_buttons)
-      if (button == id) {
+    for (const auto& button : m_buttons)
+      if (button.id == id) {
         OnButton(id);
         return true;
       }
@@ -477,6 +478,9 @@ CountOptionsBase::CountOptionsBase(std::vector<std::pair<int, const wchar_t*>> b
 CountOptionsBase::~CountOptionsBase() {
   m_changed.disconnect_all_slots();
   m_design.disconnect_all_slots();
+  if (m_tips) ::DestroyWindow(m_tips);
+  for (auto& button : m_iconButtons)
+    if (button->m_hWnd) button->UnsubclassWindow();
   if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
   if (m_invalidBrush) ::DeleteObject(m_invalidBrush);
 }
@@ -487,8 +491,17 @@ bool CountOptionsBase::Create(Content* content) {
       tpl::Item(kCount, WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER),
       tpl::Item(kSpin, UPDOWN_CLASSW, L"", UDS_ARROWKEYS),
   };
-  for (const auto& [id, caption] : m_buttons) items.push_back(tpl::Item(id, WC_BUTTONW, caption, BS_PUSHBUTTON | WS_TABSTOP));
+  for (const auto& b : m_buttons) items.push_back(tpl::Item(b.id, WC_BUTTONW, b.caption, BS_PUSHBUTTON | WS_TABSTOP));
   if (!m_dialog.Make(templates::Child(items), content)) return false;
+  // The command buttons draw their picture beside their caption and say what they do in a tip.
+  for (const auto& b : m_buttons) {
+    auto button = std::make_unique<ButtonWithIcon>();
+    if (button->SubclassDlgItem(static_cast<UINT>(b.id), &m_dialog)) {
+      button->SetIcon(b.icon);
+      m_iconButtons.push_back(std::move(button));
+    }
+    if (b.tip) SetFlyoutTip(m_tips, m_dialog.m_hWnd, Item(b.id), services::LoadUIString(b.tip));
+  }
   m_labelWidth = MeasureChildText(Item(kLabel)).cx;
   return Control::Create(content);
 }
@@ -512,29 +525,29 @@ void CountOptionsBase::Layout() {
   ::MoveWindow(Item(kSpin), L + 10 + std::max(w - arrows, 0), 0, arrows, R, TRUE);
   for (int id : {int(kCount), int(kSpin)}) ::ShowWindow(Item(id), fits ? SW_SHOW : SW_HIDE);
   int y = R + m_gap;
-  for (const auto& [id, caption] : m_buttons) {
-    ::MoveWindow(Item(id), L + 10, y, std::max(w, 0), B, TRUE);
-    ::ShowWindow(Item(id), fits ? SW_SHOW : SW_HIDE);
+  for (const auto& b : m_buttons) {
+    ::MoveWindow(Item(b.id), L + 10, y, std::max(w, 0), B, TRUE);
+    ::ShowWindow(Item(b.id), fits ? SW_SHOW : SW_HIDE);
     y += R + m_gap;
   }
 }
 
-long CountOptionsBase::SetCount(const int* count) {
+long CountOptionsBase::ShowCount(const int* count) {
   if (!m_content || !Item(kCount)) return 3;
   if (count) ::SetWindowTextW(Item(kCount), std::to_wstring(*count).c_str());
   UpdateValidity();
   return 0;
 }
 
-long CountOptionsBase::GetCount(int& count, bool& valid) {
-  valid = false;
+long CountOptionsBase::ReadCount(int* count, bool* valid) {
+  if (valid) *valid = false;
   if (!m_content || !Item(kCount)) return 3;
   std::wstring text = WindowTextOf(Item(kCount));
   if (text.empty()) text = L"0";
   int value = 0;
   if (!ParseFlyoutInt(text, value)) return 3;
-  count = value;
-  valid = true;
+  if (count) *count = value;
+  if (valid) *valid = true;
   return 0;
 }
 
@@ -556,25 +569,34 @@ void CountOptionsBase::RaiseHandled(boost::signals2::signal<void(bool&)>& signal
 }
 
 ExperimentsOptions::ExperimentsOptions(int)
-    : CountOptionsBase({{kDesign, L"Create experiments"}, {kOptimize, L"Optimize"}}, 360, 4) {}
+    : CountOptionsBase({{kDesign, L"Create experiments", L"IDB_DB_TREE_PARAMETRIC_STUDY_DESIGN_OF_EXPERIMENTS", 32448},
+                        {kOptimize, L"Optimize", L"IDB_DB_TREE_PARAMETRIC_STUDY_OPTIMIZE", 0}},
+                       360, 4) {}
+
+ButtonWithIcon* CountOptionsBase::IconButton(int id) const {
+  for (const auto& button : m_iconButtons)
+    if (button->m_hWnd && ::GetDlgCtrlID(button->m_hWnd) == id) return button.get();
+  return nullptr;
+}
 
 void ExperimentsOptions::OnButton(int id) {
   if (id == kOptimize) RaiseHandled(m_optimize);
 }
 
-FlyoutConnection ExperimentsOptions::ConnectCountEntered(const std::function<void()>& handler) {
+FlyoutConnection ExperimentsOptions::ConnectChanged(const std::function<void()>& handler) {
   return m_content ? MakeFlyoutConnection(m_changed.connect(handler)) : FlyoutConnection();
 }
-FlyoutConnection ExperimentsOptions::ConnectRun(const std::function<void(bool&)>& handler) {
+FlyoutConnection ExperimentsOptions::ConnectDesignClicked(const std::function<void(bool&)>& handler) {
   return m_content ? MakeFlyoutConnection(m_design.connect(handler)) : FlyoutConnection();
 }
-FlyoutConnection ExperimentsOptions::ConnectOptimize(const std::function<void(bool&)>& handler) {
+FlyoutConnection ExperimentsOptions::ConnectOptimizeClicked(const std::function<void(bool&)>& handler) {
   return m_content ? MakeFlyoutConnection(m_optimize.connect(handler)) : FlyoutConnection();
 }
 
 CharacterizationOptions::CharacterizationOptions(int)
-    : CountOptionsBase({{kDesign, L"Create experiments"}, {kCharacterize, L"Characterize"},
-                        {kExport, L"Export component"}},
+    : CountOptionsBase({{kDesign, L"Create experiments", L"IDB_DB_TREE_PARAMETRIC_STUDY_DESIGN_OF_EXPERIMENTS", 32448},
+                        {kCharacterize, L"Characterize", L"IDB_DB_TREE_PARAMETRIC_STUDY_CHARACTERIZATION", 7145},
+                        {kExport, L"Export component", L"IDB_DB_MORVANT_UNITAK", 7147}},
                        300, 8) {}
 
 void CharacterizationOptions::OnButton(int id) {
@@ -582,16 +604,16 @@ void CharacterizationOptions::OnButton(int id) {
   if (id == kExport) m_export();
 }
 
-FlyoutConnection CharacterizationOptions::ConnectCountEntered(const std::function<void()>& handler) {
+FlyoutConnection CharacterizationOptions::ConnectChanged(const std::function<void()>& handler) {
   return m_content ? MakeFlyoutConnection(m_changed.connect(handler)) : FlyoutConnection();
 }
-FlyoutConnection CharacterizationOptions::ConnectRun(const std::function<void(bool&)>& handler) {
+FlyoutConnection CharacterizationOptions::ConnectDesignClicked(const std::function<void(bool&)>& handler) {
   return m_content ? MakeFlyoutConnection(m_design.connect(handler)) : FlyoutConnection();
 }
-FlyoutConnection CharacterizationOptions::ConnectBuildSurfaces(const std::function<void()>& handler) {
+FlyoutConnection CharacterizationOptions::ConnectCharacterizeClicked(const std::function<void()>& handler) {
   return m_content ? MakeFlyoutConnection(m_characterize.connect(handler)) : FlyoutConnection();
 }
-FlyoutConnection CharacterizationOptions::ConnectExport(const std::function<void()>& handler) {
+FlyoutConnection CharacterizationOptions::ConnectExportClicked(const std::function<void()>& handler) {
   return m_content ? MakeFlyoutConnection(m_export.connect(handler)) : FlyoutConnection();
 }
 
@@ -818,15 +840,12 @@ FlyoutConnection ComboBox::ConnectSelectionChanged(const std::function<void()>& 
 // ---------------------------------------------------------------------------------------------
 // Optimisation properties
 
-COptimizeProperties::COptimizeProperties() : m_dialog(*this) {
+COptimizeProperties::COptimizeProperties()
+    : m_dialog(*this), m_warning(LoadFlyoutPicture(L"IDB_A_EXCLAMATION")), m_image(FlyoutImageSize()) {
   m_dialog.onCommand = [this](int id, int code) {
     if ((id == kFirst || id == kSecond || id == kThird) && code == BN_CLICKED) {
       m_changed();
       EnableFactor();
-      return true;
-    }
-    if (id == kFactor && code == EN_KILLFOCUS) {
-      m_changed();
       return true;
     }
     return false;
@@ -834,9 +853,9 @@ COptimizeProperties::COptimizeProperties() : m_dialog(*this) {
   m_dialog.onNotify = [this](NMHDR* header, LRESULT* result) {
     if (header->code != UDN_DELTAPOS || header->idFrom != kSpin) return false;
     double value = 1;
-    GetImportance(value);
+    GetValue(value);
     value += reinterpret_cast<const NMUPDOWN*>(header)->iDelta < 1 ? 0.01 : -0.01;
-    SetImportance(std::clamp(value, 1.0, 2.0));
+    SetValue(std::clamp(value, 1.0, 2.0));
     m_changed();
     *result = 0;
     return true;
@@ -846,56 +865,81 @@ COptimizeProperties::COptimizeProperties() : m_dialog(*this) {
 COptimizeProperties::~COptimizeProperties() {
   m_changed.disconnect_all_slots();
   if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
+  if (m_warning) ::DeleteObject(m_warning);
 }
 
 bool COptimizeProperties::Create(Content* content) {
   const DWORD radio = BS_AUTORADIOBUTTON | WS_TABSTOP;
+  // The warning picture shows once it holds its bitmap.
+  auto picture = tpl::Item(kPicture, WC_STATICW, L"", SS_BITMAP);
+  picture.style &= ~static_cast<DWORD>(WS_VISIBLE);
   auto t = templates::Child({
-      tpl::Item(kFirst, WC_BUTTONW, L"Use the goal as it is", radio | WS_GROUP),
-      tpl::Item(kSecond, WC_BUTTONW, L"Minimize the goal", radio),
-      tpl::Item(kThird, WC_BUTTONW, L"Maximize the goal", radio),
+      tpl::Item(kFirst, WC_BUTTONW, L"", radio | WS_GROUP),
+      tpl::Item(kSecond, WC_BUTTONW, L"", radio),
+      tpl::Item(kThird, WC_BUTTONW, L"", radio),
+      tpl::Item(kFirstLabel, WC_STATICW, L"Use the goal as it is", SS_LEFT),
+      tpl::Item(kSecondLabel, WC_STATICW, L"Minimize the goal", SS_LEFT),
+      tpl::Item(kThirdLabel, WC_STATICW, L"Maximize the goal", SS_LEFT),
+      picture,
       tpl::Item(kFactor, WC_EDITW, L"1.00", ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER),
       tpl::Item(kSpin, UPDOWN_CLASSW, L"", UDS_ARROWKEYS),
   });
   if (!m_dialog.Make(t, content)) return false;
+  Measure();
+  if (HWND picture = Item(kPicture); picture && m_warning) {
+    ::SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_warning));
+    ::ShowWindow(picture, SW_SHOW);
+  }
   return Control::Create(content);
 }
 
-int COptimizeProperties::GetHeight() { return 3 * RowHeight() + RowHeight() + 122; }
+void COptimizeProperties::Measure() {
+  m_labelWidth = m_labelHeight = 0;
+  for (int id : {int(kFirstLabel), int(kSecondLabel), int(kThirdLabel)}) {
+    const SIZE size = MeasureChildText(Item(id));
+    m_labelWidth = std::max<int>(m_labelWidth, size.cx);
+    m_labelHeight = std::max<int>(m_labelHeight, size.cy);
+  }
+  RECT edit{};
+  ::GetWindowRect(Item(kFactor), &edit);
+  m_editHeight = std::max<int>(edit.bottom - edit.top, RowHeight());
+}
+
+int COptimizeProperties::GetHeight() { return 3 * m_labelHeight + m_editHeight + 122; }
 
 void COptimizeProperties::SetRect(const RECT& r) {
   if (!m_dialog.m_hWnd) return;
   m_dialog.MoveWindow(r.left + 5, r.top + 5, r.right - r.left - 10, r.bottom - r.top - 10);
   RECT c{};
   m_dialog.GetClientRect(&c);
-  const int H = RowHeight();
-  int y = c.top;
-  for (int id : {int(kFirst), int(kSecond), int(kThird)}) {
-    ::MoveWindow(Item(id), 4, y, c.right - 8, H, TRUE);
-    y += H + 16;
+  const int w = m_image.cx, h = m_image.cy, lw = m_labelWidth, lh = m_labelHeight;
+  const int rows[] = {c.top + lh, c.top + 2 * lh + 16, c.top + 3 * lh + 32};
+  const int radios[] = {kFirst, kSecond, kThird}, labels[] = {kFirstLabel, kSecondLabel, kThirdLabel};
+  for (int i = 0; i < 3; ++i) {
+    ::MoveWindow(Item(radios[i]), 4, rows[i], w, h, TRUE);
+    ::MoveWindow(Item(labels[i]), w + 16, rows[i], lw, lh, TRUE);
   }
-  const int arrows = ::GetSystemMetrics(SM_CXVSCROLL);
-  ::MoveWindow(Item(kFactor), 24, y + 16, std::max(static_cast<int>(c.right) - 24 - arrows, 0), H, TRUE);
-  ::MoveWindow(Item(kSpin), std::max(static_cast<int>(c.right) - arrows, 24), y + 16, arrows, H, TRUE);
+  const int factorTop = c.top + 4 * lh + 64;
+  ::MoveWindow(Item(kPicture), 0, factorTop, w, h, TRUE);
+  ::MoveWindow(Item(kFactor), w + 16, factorTop, std::max<int>(c.right - c.left - w - 16, 0), m_editHeight, TRUE);
+  // The arrows follow their buddy.
+  ::SendMessageW(Item(kSpin), UDM_SETBUDDY, reinterpret_cast<WPARAM>(Item(kFactor)), 0);
 }
 
 void COptimizeProperties::EnableFactor() {
   const bool on = ::SendMessageW(Item(kFirst), BM_GETCHECK, 0, 0) != BST_CHECKED;
-  ::EnableWindow(Item(kFactor), on);
-  ::EnableWindow(Item(kSpin), on);
+  for (int id : {int(kPicture), int(kFactor), int(kSpin)}) ::EnableWindow(Item(id), on);
 }
 
-long COptimizeProperties::SetTargetKind(int kind) {
+long COptimizeProperties::SetMode(int option) {
   if (!m_content) return 3;
   const int ids[] = {kFirst, kSecond, kThird};
-  if (kind >= 0 && kind <= 2) ::SendMessageW(Item(ids[kind]), BM_SETCHECK, BST_CHECKED, 0);
-  const bool on = kind != 0;
-  ::EnableWindow(Item(kFactor), on);
-  ::EnableWindow(Item(kSpin), on);
+  if (option >= 0 && option <= 2) ::SendMessageW(Item(ids[option]), BM_SETCHECK, BST_CHECKED, 0);
+  for (int id : {int(kPicture), int(kFactor), int(kSpin)}) ::EnableWindow(Item(id), option != 0);
   return 0;
 }
 
-long COptimizeProperties::GetTargetKind(int& kind) {
+long COptimizeProperties::GetMode(int& kind) {
   if (!m_content) return 3;
   const int ids[] = {kFirst, kSecond, kThird};
   for (int i = 0; i < 3; ++i)
@@ -906,7 +950,7 @@ long COptimizeProperties::GetTargetKind(int& kind) {
   return 3;
 }
 
-long COptimizeProperties::GetImportance(double& importance) {
+long COptimizeProperties::GetValue(double& importance) {
   if (!m_content) return 3;
   std::wstring text = WindowTextOf(Item(kFactor));
   std::replace(text.begin(), text.end(), L',', L'.');
@@ -919,7 +963,7 @@ long COptimizeProperties::GetImportance(double& importance) {
   return 0;
 }
 
-long COptimizeProperties::SetImportance(double importance) {
+long COptimizeProperties::SetValue(double importance) {
   if (!m_content) return 3;
   wchar_t text[64];
   std::swprintf(text, 64, L"%.2f", importance);
@@ -943,8 +987,22 @@ int& SelectionBoxLastId() {
 
 SelectionBox::SelectionBox(bool multiple) : m_multiple(multiple), m_dialog(*this) {
   m_dialog.onPaint = [this](HDC dc, const RECT& client) {
+    // The icon at the top-left corner, the band right of it around the list.
+    RECT bandRect = client;
+    if (m_icon) {
+      HBRUSH face = ::CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
+      ::FillRect(dc, &client, face);
+      ::DeleteObject(face);
+      HDC memory = ::CreateCompatibleDC(dc);
+      HGDIOBJ old = ::SelectObject(memory, m_icon);
+      ::TransparentBlt(dc, client.left, client.top, m_iconSize.cx, m_iconSize.cy, memory, 0, 0, m_iconSize.cx,
+                       m_iconSize.cy, RGB(255, 255, 255));
+      ::SelectObject(memory, old);
+      ::DeleteDC(memory);
+      bandRect.left += m_iconSize.cx + 2;
+    }
     HBRUSH band = ::CreateSolidBrush(BandColor());
-    ::FillRect(dc, &client, band);
+    ::FillRect(dc, &bandRect, band);
     ::DeleteObject(band);
     PaintHeader(dc);
   };
@@ -994,6 +1052,8 @@ SelectionBox::~SelectionBox() {
   if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
   if (m_listBrush) ::DeleteObject(m_listBrush);
   if (m_picture) ::DeleteObject(m_picture);
+  if (m_icon) ::DeleteObject(m_icon);
+  if (m_tips) ::DestroyWindow(m_tips);
 }
 
 bool SelectionBox::Create(Content* content) {
@@ -1010,9 +1070,7 @@ COLORREF SelectionBox::ListColor() const {
 }
 
 COLORREF SelectionBox::BandColor() const {
-  // The inactive band: the light 3D colour (the platform's colour table has no active-border
-  // entry).
-  return m_active ? kActiveBand : ::GetSysColor(COLOR_3DLIGHT);
+  return m_active ? kActiveBand : ::GetSysColor(COLOR_ACTIVEBORDER);
 }
 
 int SelectionBox::GetHeight() {
@@ -1028,9 +1086,11 @@ void SelectionBox::SetRect(const RECT& r) {
   m_dialog.MoveWindow(r.left + 5, r.top + 5, r.right - r.left - 10, r.bottom - r.top - 10);
   RECT c{};
   m_dialog.GetClientRect(&c);
-  // The header line, when the box has one, sits above the list inside the band.
+  // The list sits right of the icon, 3 pixels inside the band; the header line, when the box
+  // has one, above it.
+  const int icon = m_icon ? m_iconSize.cx + 2 : 0;
   const int top = c.top + 3 + HeaderHeight();
-  ::MoveWindow(List(), c.left + 3, top, std::max<int>(c.right - c.left - 6, 0),
+  ::MoveWindow(List(), c.left + icon + 3, top, std::max<int>(c.right - c.left - icon - 6, 0),
                std::max<int>(c.bottom - top - 3, 0), TRUE);
   m_dialog.Invalidate();
 }
@@ -1049,19 +1109,20 @@ long SelectionBox::Show(bool show) {
   return 0;
 }
 
-long SelectionBox::Clear() {
+long SelectionBox::ResetContent() {
   if (!m_content || !List()) return 3;
   ::SendMessageW(List(), LB_RESETCONTENT, 0, 0);
   return 0;
 }
 
-long SelectionBox::AddItem(const wchar_t* text, int& id) {
+long SelectionBox::AddItem(const wchar_t* text, int* id) {
   if (!m_content || !List()) return 3;
   if (!text) return 11;
   const auto index = ::SendMessageW(List(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
   if (index < 0) return 3;
-  id = ++SelectionBoxLastId();
-  ::SendMessageW(List(), LB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(id));
+  const int given = ++SelectionBoxLastId();
+  if (id) *id = given;
+  ::SendMessageW(List(), LB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(given));
   RequestLayout();
   return 0;
 }
@@ -1075,7 +1136,7 @@ long SelectionBox::GetItems(znq_shared_array<int>& ids) {
   return 0;
 }
 
-FlyoutConnection SelectionBox::ConnectItemsChanged(const std::function<void()>& handler) {
+FlyoutConnection SelectionBox::ConnectItemsRemoved(const std::function<void()>& handler) {
   return MakeFlyoutConnection(m_removed.connect(handler));
 }
 
@@ -1100,11 +1161,77 @@ int SelectionBox::ItemCount() const {
   return list ? static_cast<int>(::SendMessageW(list, LB_GETCOUNT, 0, 0)) : 0;
 }
 
-void SelectionBox::Deactivate() {
-  if (!m_active) return;
+long SelectionBox::Deactivate() {
+  if (!m_active) return 0;
   m_active = false;
   ::InvalidateRect(List(), nullptr, TRUE);
   m_dialog.Invalidate();
+  return 0;
+}
+
+long SelectionBox::GetActive(bool* active) {
+  if (active) *active = m_active;
+  return 0;
+}
+
+long SelectionBox::GetSelected(znq_shared_array<int>& ids) {
+  if (!m_content) return 3;
+  ids = znq_shared_array<int>();
+  if (ItemCount() > 0 && ::SendMessageW(List(), LB_GETCURSEL, 0, 0) >= 0) ids.push_back(SelectedId());
+  return 0;
+}
+
+long SelectionBox::ClearSelection() {
+  if (!m_content) return 3;
+  // Index -1 clears every item of a multiple-selection list; a single-selection list keeps its.
+  if (ItemCount() > 0) ::SendMessageW(List(), LB_SETSEL, FALSE, static_cast<LPARAM>(-1));
+  return 0;
+}
+
+long SelectionBox::GetCount(int* count) {
+  if (!m_content) return 3;
+  if (count) *count = ItemCount();
+  return 0;
+}
+
+long SelectionBox::SetIcon(int kind) {
+  if (!m_content) return 3;
+  if (m_icon) ::DeleteObject(m_icon);
+  m_icon = nullptr;
+  m_iconSize = SIZE{0, 0};
+  const CZNQString name = GetVariationBitmapName(kind);
+  HBITMAP loaded = name.str().empty() ? nullptr : LoadFlyoutPicture(name.str().c_str());
+  if (!loaded) return 11;
+  // The screen's kind of bitmap, which keyed drawing takes.
+  m_icon = static_cast<HBITMAP>(::CopyImage(loaded, IMAGE_BITMAP, 0, 0, 0));
+  ::DeleteObject(loaded);
+  BITMAP info{};
+  ::GetObjectW(m_icon, sizeof(info), &info);
+  m_iconSize = SIZE{info.bmWidth, info.bmHeight};
+  m_dialog.Invalidate();
+  return 0;
+}
+
+RECT SelectionBox::IconRect() const {
+  if (!m_icon || !m_dialog.m_hWnd) return RECT{0, 0, 0, 0};
+  RECT c{};
+  ::GetClientRect(m_dialog.m_hWnd, &c);
+  return RECT{c.left, c.top, c.left + m_iconSize.cx, c.top + m_iconSize.cy};
+}
+
+long SelectionBox::SetTooltip(const wchar_t* text) {
+  if (!m_content) return 3;
+  if (!text) return 11;
+  m_tooltip = text;
+  if (m_tooltip.empty()) {
+    if (m_tips) ::DestroyWindow(m_tips);
+    m_tips = nullptr;
+    return 0;
+  }
+  if (!m_dialog.m_hWnd) return 0;
+  for (HWND tool : {m_dialog.m_hWnd, List()})
+    if (tool) SetFlyoutTip(m_tips, m_dialog.m_hWnd, tool, m_tooltip);
+  return 0;
 }
 
 long SelectionBox::Activate(bool notify) {

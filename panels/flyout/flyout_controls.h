@@ -147,7 +147,14 @@ class CountOptionsBase : public Control {
                    kCharacterize = 7144, kExport = 7146 };
   static constexpr COLORREF kInvalidColor = 0xC0D9FE;
   /// buttons: the ids and captions of the buttons in their order below the field.
-  CountOptionsBase(std::vector<std::pair<int, const wchar_t*>> buttons, int minWidth, int gapAfterRow);
+  /// One command button: its id, caption, picture beside the caption and tip string.
+  struct CommandButton {
+    int id;
+    const wchar_t* caption;
+    const wchar_t* icon;
+    unsigned tip;
+  };
+  CountOptionsBase(std::vector<CommandButton> buttons, int minWidth, int gapAfterRow);
   ~CountOptionsBase() override;
   bool Create(Content* content) override;
   bool IsExclusive() override { return true; }
@@ -155,9 +162,9 @@ class CountOptionsBase : public Control {
   int GetMinPaneWidth() override { return m_minWidth; }
   void SetRect(const RECT& rect) override;
 
-  long SetCount(const int* count);
+  long ShowCount(const int* count);
   /// 3 (valid false) for text that is no number; an empty field reads 0.
-  long GetCount(int& count, bool& valid);
+  long ReadCount(int* count, bool* valid);
   HWND Item(int id) const { return m_dialog.m_hWnd ? ::GetDlgItem(m_dialog.m_hWnd, id) : nullptr; }
   bool CountInvalid() const { return m_invalid; }
 
@@ -171,7 +178,17 @@ class CountOptionsBase : public Control {
   void RaiseHandled(boost::signals2::signal<void(bool&)>& signal);
 
   ControlDialog m_dialog;
-  std::vector<std::pair<int, const wchar_t*>> m_buttons;
+  std::vector<CommandButton> m_buttons;
+  std::vector<std::unique_ptr<ButtonWithIcon>> m_iconButtons;
+  HWND m_tips = nullptr;
+
+ public:
+  /// The button of a command id drawn with its picture (null for another id).
+  ButtonWithIcon* IconButton(int id) const;
+  /// The tip window of the command buttons.
+  HWND TipWindow() const { return m_tips; }
+
+ protected:
   int m_minWidth, m_gap;
   int m_labelWidth = 100;
   bool m_invalid = false;
@@ -188,11 +205,11 @@ class ExperimentsOptions : public CountOptionsBase,
   bool IsExclusive() override { return true; }
   long Enable(bool) override { return 0; }
   long Show(bool) override { return 14; }
-  long SetExperimentCount(const int* count) override { return SetCount(count); }
-  long GetExperimentCount(int& count, bool& valid) override { return GetCount(count, valid); }
-  FlyoutConnection ConnectCountEntered(const std::function<void()>& handler) override;
-  FlyoutConnection ConnectRun(const std::function<void(bool&)>& handler) override;
-  FlyoutConnection ConnectOptimize(const std::function<void(bool&)>& handler) override;
+  long SetCount(const int* count) override { return ShowCount(count); }
+  long GetCount(int* count, bool* valid) override { return ReadCount(count, valid); }
+  FlyoutConnection ConnectChanged(const std::function<void()>& handler) override;
+  FlyoutConnection ConnectDesignClicked(const std::function<void(bool&)>& handler) override;
+  FlyoutConnection ConnectOptimizeClicked(const std::function<void(bool&)>& handler) override;
 
  private:
   void OnButton(int id) override;
@@ -207,12 +224,12 @@ class CharacterizationOptions : public CountOptionsBase,
   bool IsExclusive() override { return true; }
   long Enable(bool) override { return 0; }
   long Show(bool) override { return 14; }
-  long SetExperimentCount(const int* count) override { return SetCount(count); }
-  long GetExperimentCount(int& count, bool& valid) override { return GetCount(count, valid); }
-  FlyoutConnection ConnectCountEntered(const std::function<void()>& handler) override;
-  FlyoutConnection ConnectRun(const std::function<void(bool&)>& handler) override;
-  FlyoutConnection ConnectBuildSurfaces(const std::function<void()>& handler) override;
-  FlyoutConnection ConnectExport(const std::function<void()>& handler) override;
+  long SetCount(const int* count) override { return ShowCount(count); }
+  long GetCount(int* count, bool* valid) override { return ReadCount(count, valid); }
+  FlyoutConnection ConnectChanged(const std::function<void()>& handler) override;
+  FlyoutConnection ConnectDesignClicked(const std::function<void(bool&)>& handler) override;
+  FlyoutConnection ConnectCharacterizeClicked(const std::function<void()>& handler) override;
+  FlyoutConnection ConnectExportClicked(const std::function<void()>& handler) override;
 
  private:
   void OnButton(int id) override;
@@ -302,7 +319,17 @@ class COptimizeProperties : public Control,
                             public IZNQParametricStudyFlyoutOptimizeProperties,
                             public boost::enable_shared_from_this<COptimizeProperties> {
  public:
-  enum Ids : int { kFirst = 41708, kSecond = 41709, kThird = 41710, kFactor = 41717, kSpin = 41718 };
+  enum Ids : int {
+    kFirst = 41708,
+    kSecond = 41709,
+    kThird = 41710,
+    kFirstLabel = 41711,
+    kSecondLabel = 41712,
+    kThirdLabel = 41713,
+    kPicture = 41716,
+    kFactor = 41717,
+    kSpin = 41718
+  };
   COptimizeProperties();
   ~COptimizeProperties() override;
   bool Create(Content* content) override;
@@ -312,16 +339,24 @@ class COptimizeProperties : public Control,
   void SetRect(const RECT& rect) override;
   long Enable(bool) override { return m_content ? 0 : 3; }
   long Show(bool) override { return 14; }
-  long SetTargetKind(int kind) override;
-  long GetTargetKind(int& kind) override;
-  long GetImportance(double& importance) override;
-  long SetImportance(double importance) override;
+  long SetMode(int option) override;
+  long GetMode(int& option) override;
+  long GetValue(double& factor) override;
+  long SetValue(double factor) override;
+  long Unsupported6() override { return 14; }
+  long Unsupported7() override { return 14; }
   FlyoutConnection ConnectChanged(const std::function<void()>& handler) override;
   HWND Item(int id) const { return m_dialog.m_hWnd ? ::GetDlgItem(m_dialog.m_hWnd, id) : nullptr; }
+  /// The warning picture shown beside the factor (null when it did not load).
+  HBITMAP WarningPicture() const { return m_warning; }
 
  private:
   void EnableFactor();
+  void Measure();
   ControlDialog m_dialog;
+  HBITMAP m_warning = nullptr;
+  SIZE m_image{0, 0};
+  int m_labelWidth = 0, m_labelHeight = 0, m_editHeight = 0;
   boost::signals2::signal<void()> m_changed;
 };
 
@@ -342,31 +377,44 @@ class SelectionBox : public Control,
 
   long Enable(bool enable) override;
   long Show(bool show) override;
-  long Clear() override;
-  long AddItem(const wchar_t* text, int& id) override;
+  long ResetContent() override;
+  long AddItem(const wchar_t* text, int* id) override;
   long GetItems(znq_shared_array<int>& ids) override;
-  FlyoutConnection ConnectItemsChanged(const std::function<void()>& handler) override;
+  FlyoutConnection ConnectItemsRemoved(const std::function<void()>& handler) override;
   /// Makes this box the content's active one; notify fires the activated signal.
   long Activate(bool notify) override;
-  bool IsActive() const { return m_active; }
+  bool IsActive() override { return m_active; }
+  long GetActive(bool* active) override;
+  FlyoutConnection ConnectActivated(const std::function<void()>& handler) override;
+  FlyoutConnection ConnectSelectionChanged(const std::function<void()>& handler) override;
+  long GetSelected(znq_shared_array<int>& ids) override;
+  long ClearSelection() override;
+  long GetCount(int* count) override;
+  long SetIcon(int kind) override;
+  long SetTooltip(const wchar_t* text) override;
   /// The box stops being the active one (its highlight goes); nothing when it is not.
-  void Deactivate();
-  FlyoutConnection ConnectActivated(const std::function<void()>& handler);
+  long Deactivate() override;
+  /// The extra command of the context menu; offered only while a slot is connected.
+  FlyoutConnection ConnectContextCommand(const std::function<void()>& handler) override;
+  bool Active() const { return m_active; }
   /// The Delete key on the list: the current item goes, and the caller hears of it.
   void RemoveCurrent();
-  FlyoutConnection ConnectSelectionChanged(const std::function<void()>& handler);
-  /// The extra command of the context menu; offered only while a slot is connected.
-  FlyoutConnection ConnectContextCommand(const std::function<void()>& handler);
   /// The context menu at the screen point ((-1, -1): from the keyboard, beside the selection).
   void ShowContextMenu(POINT at);
   enum MenuCommands : UINT { kContextCommand = 6444, kRemoveAllCommand = 6394, kRemoveSelectedCommand = 6396 };
+  /// The picture at the list's left (SetIcon) and where it is drawn (empty without one).
+  bool HasIcon() const { return m_icon != nullptr; }
+  RECT IconRect() const;
+  /// The tip text of the box and the tip window (null before a tip was set).
+  const std::wstring& Tooltip() const { return m_tooltip; }
+  HWND TipWindow() const { return m_tips; }
   /// The box's picture by flyout picture kind (GetVariationBitmapName), drawn at the left of
   /// its header line above the list. 0 when shown; 11 for a kind without a picture name; 3
   /// without a window or when the bitmap library lacks the picture (the box then shows none).
-  long SetPicture(int kind);
+  long SetPicture(int kind) override;
   /// The caption drawn in the header line above the list, beside the picture. 0 when set; 11
   /// for null; 3 without a window. An empty text leaves only the picture in the line.
-  long SetCaption(const wchar_t* text);
+  long SetCaption(const wchar_t* text) override;
   const std::wstring& Caption() const { return m_caption; }
   /// The box's own colour by flyout colour kind (the content's colour, when it has one, wins);
   /// 3 without a content.
@@ -399,6 +447,10 @@ class SelectionBox : public Control,
   std::wstring m_caption;
   HBITMAP m_picture = nullptr;
   SIZE m_pictureSize{0, 0};
+  HBITMAP m_icon = nullptr;  // the picture at the list's left
+  SIZE m_iconSize{0, 0};
+  std::wstring m_tooltip;
+  HWND m_tips = nullptr;
   ControlDialog m_dialog;
   HBRUSH m_listBrush = nullptr;
   boost::signals2::signal<void()> m_removed, m_activated, m_selection, m_context;

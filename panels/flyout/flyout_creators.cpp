@@ -32,8 +32,8 @@ long Dialog::AddStudyOptions(boost::shared_ptr<IZNQParametricStudyFlyoutStudyOpt
   return Admit(boost::make_shared<StudyOptions>(mode), out);
 }
 
-long Dialog::AddParamSelector(boost::shared_ptr<IZNQParametricStudyFlyoutParamSelector>& out, int flat) {
-  return Admit(boost::make_shared<ParamSelector>(flat != 0), out);
+long Dialog::AddParamSelector(boost::shared_ptr<IZNQParametricStudyFlyoutParamSelector>& out, bool flat) {
+  return Admit(boost::make_shared<ParamSelector>(flat), out);
 }
 
 long Dialog::AddGoalSelector(boost::shared_ptr<IZNQParametricStudyFlyoutGoalSelector>& out) {
@@ -70,8 +70,8 @@ long Dialog::AddCompareFeatureSelector(boost::shared_ptr<IZNQParametricStudyFlyo
   return Admit(boost::make_shared<CompareFeatureSelector>(), out);
 }
 
-long Dialog::AddSelectionBox(boost::shared_ptr<IZNQParametricStudyFlyoutSelectionBox>& out, int flag) {
-  return Admit(boost::make_shared<SelectionBox>(flag != 0), out);
+long Dialog::AddSelectionBox(boost::shared_ptr<IZNQParametricStudyFlyoutSelectionBox>& out, bool flag) {
+  return Admit(boost::make_shared<SelectionBox>(flag), out);
 }
 
 long Dialog::AddObjectiveFunction(boost::shared_ptr<IZNQParametricStudyFlyoutObjectiveFunction>& out,
@@ -87,8 +87,8 @@ long Dialog::AddTableEdit(boost::shared_ptr<IZNQParametricStudyFlyoutTableEdit>&
   return Admit(boost::make_shared<TableEdit>(), out);
 }
 
-long Dialog::AddMaterialSelector(boost::shared_ptr<IZNQParametricStudyFlyoutMaterialSelector>& out, int flag) {
-  return Admit(boost::make_shared<MaterialSelector>(flag != 0), out);
+long Dialog::AddMaterialSelector(boost::shared_ptr<IZNQParametricStudyFlyoutMaterialSelector>& out, bool flag) {
+  return Admit(boost::make_shared<MaterialSelector>(flag), out);
 }
 
 // Controls this framework does not build yet: the content refuses them.

@@ -387,10 +387,7 @@ void Header::Draw(const DRAWITEMSTRUCT& item) {
   HDC dc = item.hDC;
   ::FillRect(dc, &item.rcItem, m_brush);
   ::SetBkMode(dc, TRANSPARENT);
-  // White text on the coloured band; on a light band (the white and light kinds) the text
-  // takes the window text colour, or it could not be read.
-  const int light = GetRValue(m_color) * 299 + GetGValue(m_color) * 587 + GetBValue(m_color) * 114;
-  ::SetTextColor(dc, light > 200000 ? ::GetSysColor(COLOR_WINDOWTEXT) : RGB(255, 255, 255));
+  ::SetTextColor(dc, RGB(255, 255, 255));
   HGDIOBJ old = m_font ? ::SelectObject(dc, m_font) : nullptr;
   const mfc::CString text = GetWindowText();
   RECT measured = item.rcItem;
@@ -538,7 +535,7 @@ mfc::CButton* Dialog::Button(int id) const {
   return found == m_buttons.end() ? nullptr : found->second.get();
 }
 
-long Dialog::AddButton(int id, const wchar_t* bitmap, const wchar_t* tooltip, int placement) {
+long Dialog::AddButton(int id, const wchar_t* bitmap, const wchar_t* tooltip, bool rightAligned) {
   if (m_buttons.count(id)) {
     if (tooltip) {
       m_tooltips[id] = tooltip;
@@ -565,7 +562,7 @@ long Dialog::AddButton(int id, const wchar_t* bitmap, const wchar_t* tooltip, in
   if (!tip.empty()) SetFlyoutTip(m_tips, m_hWnd, button->m_hWnd, tip);
   if (tooltip) m_tooltips[id] = tooltip;
   m_buttons[id] = button;
-  (placement == 1 ? m_rightIds : m_leftIds).push_back(id);
+  (rightAligned ? m_rightIds : m_leftIds).push_back(id);
   LayoutFlyout();
   return 0;
 }
@@ -677,6 +674,49 @@ bool Dialog::IsCheckBoxChecked() const { return m_checkBox.m_hWnd && m_checkBox.
 
 bool Dialog::IsToolbarWindow(const MSG* msg) const {
   return msg && m_toolbar && m_toolbar->m_hWnd && msg->hwnd == m_toolbar->m_hWnd;
+}
+
+HBITMAP ReplaceBitmapColor(HBITMAP bitmap, COLORREF from, COLORREF to, HDC dc) {
+  if (!bitmap) return nullptr;
+  HDC memory = ::CreateCompatibleDC(dc);
+  if (!memory) return nullptr;
+  // A bitmap that is selected into dc cannot be read: a 1 x 1 stands in meanwhile.
+  HBITMAP standIn = dc ? ::CreateBitmap(1, 1, 1, 1, nullptr) : nullptr;
+  HGDIOBJ wasSelected = standIn ? ::SelectObject(dc, standIn) : nullptr;
+  if (standIn && wasSelected != bitmap) {
+    // Something else was selected: it goes back at once.
+    ::SelectObject(dc, wasSelected);
+    ::DeleteObject(standIn);
+    standIn = nullptr;
+  }
+  BITMAP info{};
+  ::GetObjectW(bitmap, sizeof info, &info);
+  BITMAPINFO bmi{};
+  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi.bmiHeader.biWidth = info.bmWidth;
+  bmi.bmiHeader.biHeight = -info.bmHeight;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  bmi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP copy = info.bmWidth > 0 && info.bmHeight > 0
+                     ? ::CreateDIBSection(memory, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0)
+                     : nullptr;
+  if (copy && bits) {
+    ::GetDIBits(memory, bitmap, 0, static_cast<UINT>(info.bmHeight), bits, &bmi, DIB_RGB_COLORS);
+    // 32-bit pixels are blue, green, red, unused.
+    const std::uint32_t key = (GetRValue(from) << 16) | (GetGValue(from) << 8) | GetBValue(from);
+    const std::uint32_t with = (GetRValue(to) << 16) | (GetGValue(to) << 8) | GetBValue(to);
+    auto* p = static_cast<std::uint32_t*>(bits);
+    for (long i = 0, n = static_cast<long>(info.bmWidth) * info.bmHeight; i < n; ++i)
+      if ((p[i] & 0xFFFFFFu) == key) p[i] = (p[i] & 0xFF000000u) | with;
+  }
+  if (standIn) {
+    ::SelectObject(dc, wasSelected);
+    ::DeleteObject(standIn);
+  }
+  ::DeleteDC(memory);
+  return copy;
 }
 
 }  // namespace ParametricStudy::Flyout

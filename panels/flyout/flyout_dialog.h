@@ -164,6 +164,11 @@ class Header : public mfc::CStatic {
   HFONT m_font = nullptr;
 };
 
+/// A new 32-bit copy of the bitmap in which every pixel of colour from has colour to; null for a
+/// null bitmap or without a memory device context. A bitmap selected into dc is swapped out
+/// during the copy and selected again. The caller owns both bitmaps.
+HBITMAP ReplaceBitmapColor(HBITMAP bitmap, COLORREF from, COLORREF to, HDC dc);
+
 /// The bitmap name of a picture kind (0 to 25); empty for any other kind.
 CZNQString GetVariationBitmapName(int kind);
 
@@ -250,44 +255,43 @@ class Dialog : public mfc::CDialog, public EventsHandler, public IZNQParametricS
   BOOL OnCommand(WPARAM wp, LPARAM lp) override;
   IZNQParametricStudyEventsHandler* GetEventsHandler() override;
 
-  // IZNQParametricStudyFlyout
+  // IZNQParametricStudyFlyout, in its slot order.
   long ShowPane(bool show) override;
   long SetTitle(const wchar_t* title) override;
-  long SetHeaderColor(int kind) override;
+  long SetBackgroundColor(int kind) override;
   long SetHint(int kind) override;
-  long AddParamSelector(boost::shared_ptr<IZNQParametricStudyFlyoutParamSelector>& out, int flat) override;
+  long AddParamSelector(boost::shared_ptr<IZNQParametricStudyFlyoutParamSelector>& out, bool flat) override;
   long AddGoalSelector(boost::shared_ptr<IZNQParametricStudyFlyoutGoalSelector>& out) override;
   long AddSpinEdit(boost::shared_ptr<IZNQParametricStudyFlyoutSpinEdit>& out) override;
   long AddListEdit(boost::shared_ptr<IZNQParametricStudyFlyoutListEdit>& out) override;
   long AddComputerList(boost::shared_ptr<IZNQParametricStudyFlyoutComputerList>& out) override;
-  long AddMaterialSelector(boost::shared_ptr<IZNQParametricStudyFlyoutMaterialSelector>& out, int flag) override;
-  long AddSelectionBox(boost::shared_ptr<IZNQParametricStudyFlyoutSelectionBox>& out, int flag) override;
+  long AddMaterialSelector(boost::shared_ptr<IZNQParametricStudyFlyoutMaterialSelector>& out, bool flag) override;
+  long AddSelectionBox(boost::shared_ptr<IZNQParametricStudyFlyoutSelectionBox>& out, bool multiple) override;
   long AddCheckBox(boost::shared_ptr<IZNQParametricStudyFlyoutCheckBox>& out) override;
   long AddStudyOptions(boost::shared_ptr<IZNQParametricStudyFlyoutStudyOptions>& out, int mode) override;
   long AddExperimentsOptions(boost::shared_ptr<IZNQParametricStudyFlyoutExperimentsOptions>& out,
                              int mode) override;
   long AddCharacterizationOptions(boost::shared_ptr<IZNQParametricStudyFlyoutCharacterizationOptions>& out,
                                   int mode) override;
+  long SetHeaderColor(int kind) override;
+  long SetBorder(bool on) override;
   long AddComboBox(boost::shared_ptr<IZNQParametricStudyFlyoutComboBox>& out) override;
+  long AddListBox(boost::shared_ptr<IZNQParametricStudyFlyoutListBox>& out) override;
+  long AddTreeListBox(boost::shared_ptr<IZNQParametricStudyFlyoutTreeListBox>& out) override;
   long CreateToolbar(boost::shared_ptr<IZNQParametricStudyFlyoutToolbar>& out) override;
   long RemoveToolbar() override;
   long AddTableEdit(boost::shared_ptr<IZNQParametricStudyFlyoutTableEdit>& out) override;
   long AddOptimizeProperties(boost::shared_ptr<IZNQParametricStudyFlyoutOptimizeProperties>& out) override;
-  /// placement 1 puts the button into the right-aligned group (the OK and Cancel row).
-  long AddButton(int id, const wchar_t* bitmap, const wchar_t* tooltip, int placement) override;
+  /// A right-aligned button joins the OK and Cancel group (the first one added is rightmost).
+  long AddButton(int id, const wchar_t* bitmap, const wchar_t* tooltip, bool rightAligned) override;
   long ShowButton(int id, bool show) override;
   FlyoutConnection ConnectButtonClicked(int id, const std::function<void()>& handler) override;
   long AddCompareFeatureSelector(boost::shared_ptr<IZNQParametricStudyFlyoutCompareFeatureSelector>& out) override;
   long AddObjectiveFunction(boost::shared_ptr<IZNQParametricStudyFlyoutObjectiveFunction>& out,
                             const boost::shared_ptr<objective_and_constraints>& objective, int mode) override;
+  long AddStaticBox(boost::shared_ptr<IZNQParametricStudyFlyoutStaticBox>& out) override;
+  long AddRadioBtn(boost::shared_ptr<IZNQParametricStudyFlyoutRadioBtn>& out) override;
 
-  // Beyond the pane interface.
-  long SetBackgroundColor(int kind);
-  long SetBorder(bool on);
-  long AddRadioBtn(boost::shared_ptr<IZNQParametricStudyFlyoutRadioBtn>& out);
-  long AddStaticBox(boost::shared_ptr<IZNQParametricStudyFlyoutStaticBox>& out);
-  long AddListBox(boost::shared_ptr<IZNQParametricStudyFlyoutListBox>& out);
-  long AddTreeListBox(boost::shared_ptr<IZNQParametricStudyFlyoutTreeListBox>& out);
   /// Admits a control made by the caller (the creators' common step): 0, or 3 when refused
   /// (the control is then destroyed when the caller drops it).
   template <class T, class I>

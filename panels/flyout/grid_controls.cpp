@@ -2,17 +2,28 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <map>
 #include <sstream>
 
 #include "common/services/help_strings.h"
+#include "common/services/product_identity.h"
 #include "common/services/product_settings.h"
 #include "common/services/text_helpers.h"
 #include "panels/flyout/flyout_menu.h"
 #include "panels/flyout/flyout_pictures.h"
 #include "panels/flyout/objective_formula.h"
 #include "platform/com/com.h"
+#include "platform/com/dispatch.h"
+#include "platform/com/font.h"
+#include "platform/com/variant.h"
+#include "platform/base/message_box.h"
+#include "platform/com/picture.h"
 #include "platform/comctl/comctl.h"
+#include "platform/host/button_pictures.h"
+#include "platform/flexgrid/grid_model.h"
+#include "panels/flyout/flyout_tips.h"
 #include "platform/flexgrid/grid.h"
+#include "platform/flexgrid/members.h"
 #include "study/controller/flyouts/flyout_connection.h"
 #include "study/controller/study_interfaces.h"
 
@@ -25,6 +36,36 @@ constexpr int kLeastGridHeight = 50;
 constexpr int kOutlineCollapsed = 2, kOutlineExpanded = 0;
 constexpr int kFontBoldSetting = 7;
 constexpr const wchar_t* kAllGoalsText = L"All goals";
+
+}  // namespace
+
+bool SetGridFont(gridkit::IGridControl* grid, HFONT font) {
+  if (!grid || !font) return false;
+  LOGFONTW lf{};
+  if (::GetObjectW(font, sizeof lf, &lf) != static_cast<int>(sizeof lf)) return false;
+  FONTDESC desc{};
+  desc.cbSizeofstruct = sizeof desc;
+  desc.lpstrName = lf.lfFaceName;
+  // Points carried as currency: ten thousand units a point.
+  desc.cySize.int64 = static_cast<LONGLONG>(services::PixelsToPoints(lf.lfHeight)) * 10000;
+  desc.sWeight = static_cast<SHORT>(lf.lfWeight);
+  desc.sCharset = static_cast<SHORT>(lf.lfCharSet);
+  desc.fItalic = lf.lfItalic != 0;
+  desc.fUnderline = lf.lfUnderline != 0;
+  desc.fStrikethrough = lf.lfStrikeOut != 0;
+  IDispatch* oleFont = nullptr;
+  if (FAILED(OleCreateFontIndirect(&desc, IFontDisp::kIid, reinterpret_cast<void**>(&oleFont))) || !oleFont)
+    return false;
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_DISPATCH;
+  v.pdispVal = oleFont;
+  const HRESULT hr = platform::com::InvokeByName(grid, L"Font", DISPATCH_PROPERTYPUTREF, &v, 1, nullptr);
+  oleFont->Release();
+  return SUCCEEDED(hr);
+}
+
+namespace {
 
 boost::shared_ptr<FlexGrid::IFlexGrid> MakeGrid(Content* content) {
   auto grid = FlexGrid::CreateNew();
@@ -98,18 +139,17 @@ long GoalSelector::AddGoal(const wchar_t* text) {
 long GoalSelector::ClearGoals() {
   if (!HasWindow()) return 3;
   m_grid->SetRows(1);
-  RequestLayout();
   return 0;
 }
 
-long GoalSelector::GetCheck(int index, bool& checked) {
+long GoalSelector::IsGoalChecked(int index, bool& checked) {
   if (!HasWindow()) return 3;
   if (index + 1 < 1 || index + 1 >= m_grid->GetRows()) return 11;
   checked = m_grid->GetCellCheckState(index + 1, 1) == kGridChecked;
   return 0;
 }
 
-long GoalSelector::SetCheck(int index, bool checked) {
+long GoalSelector::SetGoalChecked(int index, bool checked) {
   if (!HasWindow()) return 3;
   if (index + 1 < 1 || index + 1 >= m_grid->GetRows()) return 11;
   m_grid->SetCellCheckState(index + 1, 1, checked ? kGridChecked : kGridUnchecked);
@@ -117,15 +157,13 @@ long GoalSelector::SetCheck(int index, bool checked) {
   return 0;
 }
 
-FlyoutConnection GoalSelector::ConnectCheckChanged(const std::function<void(int)>& handler) {
+FlyoutConnection GoalSelector::ConnectGoalClicked(const std::function<void(int)>& handler) {
   return MakeFlyoutConnection(m_clicked.connect(handler));
 }
 
-long GoalSelector::SetMultipleChoice(bool multiple) {
-  if (!HasWindow() || m_grid->GetRows() < 2) return 3;
-  // One goal at a time: the all-goals row would check them all.
-  m_grid->SetRowHidden(0, !multiple);
-  RequestLayout();
+long GoalSelector::ShowAllRow(bool show) {
+  if (!HasWindow() || m_grid->GetRows() < 1) return 3;
+  m_grid->SetRowHidden(0, !show);
   return 0;
 }
 
@@ -413,7 +451,7 @@ FlyoutConnection ParamSelector::ConnectKeyDown(const std::function<void(const sh
   return MakeFlyoutConnection(m_keyDown.connect(handler));
 }
 
-long ParamSelector::CollapseAll() {
+long ParamSelector::RestoreExpandState() {
   if (!HasWindow()) return 3;
   for (const auto& [id, children] : m_children)
     if (!children.empty()) m_grid->SetIsCollapsed(RowOf(id), kOutlineCollapsed);
@@ -429,10 +467,18 @@ long ParamSelector::CollapseAll() {
   return 0;
 }
 
-long ParamSelector::UpdateLayout() {
+long ParamSelector::ResetContent() {
+  if (!HasWindow()) return 3;
+  m_grid->SetRows(0);
+  m_rowOfItem.clear();
+  m_children.clear();
+  m_parent.clear();
+  m_order.clear();
   RequestLayout();
   return 0;
 }
+
+gridkit::IGridControl* ParamSelector::GetGrid() { return m_grid ? m_grid->GetGrid() : nullptr; }
 
 int ParamSelector::VisibleCount(std::uint32_t id) const {
   int count = 1;
@@ -487,8 +533,6 @@ std::wstring ReplaceFirst(std::wstring text, const std::wstring& value) {
 
 const wchar_t* const ComputerList::kPortInvalidText = L"The port must be a number from 1 to 65535.";
 const wchar_t* const ComputerList::kListedText = L"This computer is in the list already.";
-const wchar_t* const ComputerList::kUnreachableText = L"The computer cannot be reached by %s.";
-const wchar_t* const ComputerList::kRefusedText = L"The computer answered %s with an error.";
 const wchar_t* const ComputerList::kLimitNotNumberText = L"The number of cores must be a whole number.";
 const wchar_t* const ComputerList::kLimitRangeText = L"The number of cores must lie between %s and %s.";
 
@@ -503,19 +547,39 @@ ComputerList::ComputerList() : m_dialog(*this) {
 
 ComputerList::~ComputerList() {
   m_grid.reset();
+  if (m_tips) ::DestroyWindow(m_tips);
   if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
+  for (HBITMAP picture : m_buttonPictures) ::DeleteObject(picture);
 }
 
 bool ComputerList::Create(Content* content) {
   namespace tpl = templates;
   auto t = tpl::Child({
-      tpl::Item(kBrowse, WC_BUTTONW, L"...", BS_PUSHBUTTON | WS_TABSTOP),
+      tpl::Item(kBrowse, WC_BUTTONW, L"", BS_PUSHBUTTON | BS_BITMAP | WS_TABSTOP),
       tpl::Item(kName, WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER),
       tpl::Item(kPortLabel, WC_STATICW, L"Port:", SS_LEFT),
       tpl::Item(kPort, WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER),
-      tpl::Item(kAdd, WC_BUTTONW, L"+", BS_PUSHBUTTON | WS_TABSTOP),
+      tpl::Item(kAdd, WC_BUTTONW, L"", BS_PUSHBUTTON | BS_BITMAP | WS_TABSTOP),
   });
   if (!m_dialog.Make(t, content)) return false;
+  // The two buttons show their pictures, magenta turned to the button face, and their tips.
+  const struct {
+    int id;
+    const wchar_t* picture;
+    unsigned tip;
+  } buttons[] = {{kBrowse, L"IDB_A_PS_CPU_SEARCH", 12045}, {kAdd, L"IDB_A_PS_CPU_ADD", 6333}};
+  for (const auto& b : buttons) {
+    if (HBITMAP loaded = LoadFlyoutPicture(b.picture)) {
+      HDC dc = ::GetDC(m_dialog.m_hWnd);
+      HBITMAP faced = ReplaceBitmapColor(loaded, RGB(255, 0, 255), ::GetSysColor(COLOR_BTNFACE), dc);
+      ::ReleaseDC(m_dialog.m_hWnd, dc);
+      if (faced) ::DeleteObject(loaded);
+      HBITMAP picture = faced ? faced : loaded;
+      m_buttonPictures.push_back(picture);
+      ::SendMessageW(Item(b.id), BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
+    }
+    SetFlyoutTip(m_tips, m_dialog.m_hWnd, Item(b.id), services::LoadUIString(b.tip));
+  }
   HDC dc = ::GetDC(Item(kPortLabel));
   RECT r{0, 0, 0, 0};
   ::DrawTextW(dc, L"Port:", -1, &r, DT_CALCRECT | DT_SINGLELINE);
@@ -630,10 +694,10 @@ void ComputerList::AddComputer(const std::wstring& name) {
   VaristadComputer record;
   switch (m_tester(CZNQString(name.c_str()), port, record)) {
     case kComputerNoAnswer:
-      Message(ReplaceFirst(kUnreachableText, L"this product"));
+      Message(ReplaceFirst(services::LoadUIString(7075), services::ProductNameWithYear()));
       return;
     case kComputerRefused:
-      Message(ReplaceFirst(kRefusedText, L"this product"));
+      Message(ReplaceFirst(services::LoadUIString(7076), services::ProductNameWithYear()));
       return;
     default:
       break;
@@ -649,7 +713,14 @@ void ComputerList::AddRow(const VaristadComputer& record) {
                             std::to_wstring(record.cpuLimit) + L"\t" + std::to_wstring(record.memory) + L" GB\t" +
                             std::to_wstring(record.port);
   const int row = m_grid->AddItem(text.c_str());
-  if (row >= 0) m_grid->SetRowHidden(row, record.cpuLimit == 0 && record.port == 0);
+  if (row >= 0) {
+    // The computer's picture says whether it is offline.
+    if (HBITMAP picture = LoadFlyoutPicture(record.blocked ? L"IDB_A_PS_CPU_OFFLINE" : L"IDB_A_PS_CPU"))
+      m_grid->SetCellPicture(row, 0, picture);
+    if (gridkit::IGridControl* kit = m_grid->GetGrid())
+      kit->put_Cell(gridkit::kCellPictureAlignment, row, 0, row, 0, platform::com::VariantOfI4(gridkit::kAlignLeftCenter));
+    m_grid->SetRowHidden(row, record.cpuLimit == 0 && record.port == 0);
+  }
   m_grid->AutoSize(true, false);
   m_records.push_back(record);
 }
@@ -733,7 +804,7 @@ long ComputerList::SetComputers(const znq_shared_array<VaristadComputer>& comput
   return 0;
 }
 
-long ComputerList::SetDefaultPort(int port) {
+long ComputerList::SetPort(int port) {
   if (!m_content || !Item(kPort)) return 3;
   ::SetWindowTextW(Item(kPort), std::to_wstring(port).c_str());
   return 0;
@@ -789,16 +860,22 @@ namespace ParametricStudy::Flyout {
 
 namespace {
 
-constexpr const wchar_t* kObjectiveText = L"Objective";
-constexpr const wchar_t* kWeightText = L"Weight";
-constexpr const wchar_t* kTargetText = L"Target";
-constexpr const wchar_t* kConstraintText = L"Constraint";
-constexpr const wchar_t* kBoundText = L"Bound";
-constexpr const wchar_t* kSummaryText = L"Summary";
-constexpr const wchar_t* kTypeTexts[] = {L"Minimize", L"Maximize", L"Reach the targets"};
-constexpr const wchar_t* kBelowText = L"Below";
-constexpr const wchar_t* kAboveText = L"Above";
-constexpr const wchar_t* kNotANumberText = L"Enter a number.";
+// The table's texts are the product's strings; where the UI library gives none, the words the
+// table is read by stay.
+std::wstring ObjectiveString(unsigned id) {
+  static const std::map<unsigned, const wchar_t*> words = {
+      {46003, L"Objective"}, {46016, L"Weight"},     {46017, L"Target"}, {46013, L"Constraint"},
+      {5095, L"Bound"},      {45167, L"Summary"},    {46018, L"Constraint"}, {46012, L"Below"},
+      {46011, L"Above"},     {41721, L"Minimize"},   {41722, L"Maximize"}, {41715, L"Reach the targets"}};
+  std::wstring text = services::LoadUIString(id);
+  if (text.empty())
+    if (const auto it = words.find(id); it != words.end()) text = it->second;
+  return text;
+}
+std::wstring ObjectiveTypeText(int type) {
+  static constexpr unsigned ids[] = {41721, 41722, 41715};
+  return ObjectiveString(ids[type >= 0 && type <= 2 ? type : 0]);
+}
 
 std::wstring Number(double value) {
   wchar_t text[64];
@@ -807,8 +884,8 @@ std::wstring Number(double value) {
 }
 
 int TypeOfText(const std::wstring& text) {
-  if (::wcscasecmp(text.c_str(), kTypeTexts[1]) == 0) return 1;
-  if (::wcscasecmp(text.c_str(), kTypeTexts[2]) == 0) return 2;
+  if (::wcscasecmp(text.c_str(), ObjectiveTypeText(1).c_str()) == 0) return 1;
+  if (::wcscasecmp(text.c_str(), ObjectiveTypeText(2).c_str()) == 0) return 2;
   return 0;
 }
 
@@ -816,8 +893,8 @@ int TypeOfText(const std::wstring& text) {
 
 CObjectiveFunction::CObjectiveFunction(const boost::shared_ptr<objective_and_constraints>& record, int mode)
     : m_record(record), m_mode(mode), m_dialog(*this) {
-  if (m_record)
-    for (std::size_t i = 0; i < m_record->weights.size(); ++i) m_names.push_back(L"Response " + std::to_wstring(i + 1));
+  // The response count, read once here, fixes the table's shape for the control's life.
+  if (m_record) m_names = m_record->names;
   m_dialog.onCommand = [this](int id, int code) {
     if (code != BN_CLICKED) return false;
     if (id == kApply) ApplyTable();
@@ -841,19 +918,43 @@ CObjectiveFunction::~CObjectiveFunction() {
   }
   m_changed.disconnect_all_slots();
   m_grid.reset();
+  m_arrow.reset();
+  if (m_tips) ::DestroyWindow(m_tips);
   if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
+  for (HBITMAP picture : m_buttonPictures) ::DeleteObject(picture);
 }
 
 bool CObjectiveFunction::Create(Content* content) {
   namespace tpl = templates;
   auto t = templates::Child({
-      tpl::Item(kAddConstraint, WC_BUTTONW, L"+", BS_PUSHBUTTON),
-      tpl::Item(kRemoveConstraint, WC_BUTTONW, L"-", BS_PUSHBUTTON),
+      tpl::Item(kAddConstraint, WC_BUTTONW, L"", BS_PUSHBUTTON | BS_BITMAP),
+      tpl::Item(kRemoveConstraint, WC_BUTTONW, L"", BS_PUSHBUTTON | BS_BITMAP),
       tpl::Item(kApply, WC_BUTTONW, L"Optimize", BS_PUSHBUTTON),
   });
   if (!m_dialog.Make(t, content)) return false;
+  // The constraint buttons show their pictures, white turned to the button face, and say what
+  // they do in their tips.
+  const struct {
+    int id;
+    const wchar_t* picture;
+    unsigned tip;
+  } buttons[] = {{kAddConstraint, L"IDB_A_PS_OBJECTIVE_ADDCONSTRAINT", 46014},
+                 {kRemoveConstraint, L"IDB_A_PS_OBJECTIVE_REMOVECONSTRAINT", 46015}};
+  for (const auto& b : buttons) {
+    if (HBITMAP loaded = LoadFlyoutPicture(b.picture)) {
+      HDC dc = ::GetDC(m_dialog.m_hWnd);
+      HBITMAP faced = ReplaceBitmapColor(loaded, RGB(255, 255, 255), ::GetSysColor(COLOR_BTNFACE), dc);
+      ::ReleaseDC(m_dialog.m_hWnd, dc);
+      if (faced) ::DeleteObject(loaded);
+      HBITMAP picture = faced ? faced : loaded;
+      m_buttonPictures.push_back(picture);
+      ::SendMessageW(Item(b.id), BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
+    }
+    SetFlyoutTip(m_tips, m_dialog.m_hWnd, Item(b.id), services::LoadUIString(b.tip));
+  }
   m_grid = FlexGrid::CreateNew();
   if (!m_grid || !m_grid->Create(m_dialog.m_hWnd, nullptr) || !m_grid->GetGrid()) return false;
+  SetGridFont(m_grid->GetGrid(), m_font);
   m_grid->SetBeforeEditHandler([this](int row, int col, bool& cancel) {
     cancel = col != 2 || (row == 0 && m_mode == 5);
     if (cancel) return;
@@ -861,9 +962,9 @@ bool CObjectiveFunction::Create(Content* content) {
     bool boundRow = false;
     for (int k = 0; k < n; ++k) boundRow = boundRow || row == 2 * B() + 1 + k * (B() + 2);
     if (row == 0)
-      m_grid->SetComboList(row, col, (std::wstring(kTypeTexts[0]) + L"|" + kTypeTexts[1] + L"|" + kTypeTexts[2]).c_str());
+      m_grid->SetComboList(row, col, (std::wstring(ObjectiveTypeText(0)) + L"|" + ObjectiveTypeText(1) + L"|" + ObjectiveTypeText(2)).c_str());
     else if (boundRow)
-      m_grid->SetComboList(row, col, (std::wstring(kBelowText) + L"|" + kAboveText).c_str());
+      m_grid->SetComboList(row, col, (std::wstring(ObjectiveString(46012)) + L"|" + ObjectiveString(46011)).c_str());
     else if (row >= SummaryRow())
       cancel = true;
     else
@@ -882,12 +983,25 @@ bool CObjectiveFunction::Create(Content* content) {
       m_grid->SetEditText(text.c_str());
       return;
     }
-    if (IZNQParametricStudyEventsHandler* handler = GetEventsHandler())
-      handler->ShowMessage(kNotANumberText, static_cast<ZNQMessageBoxOptions_e>(0));
+    const std::wstring product = services::ProductNameWithYear();
+    platform::ShowMessageBox(
+        {m_dialog.m_hWnd, services::LoadUIString(14080), product, MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL});
     cancel = true;
   });
   m_grid->SetAfterEditHandler([this](int row, int col) { OnAfterEdit(row, col); });
   m_grid->SetAfterCollapseHandler([this](int, int) { UpdateTargetRows(); });
+  // The choice cells carry a drop-down arrow one cell high.
+  if (gridkit::IGridControl* kit = m_grid->GetGrid()) {
+    VARIANT height;
+    VariantInit(&height);
+    long h = 0;
+    if (SUCCEEDED(kit->get_Cell(gridkit::kCellHeight, 0, 0, 0, 0, &height))) h = height.vt == VT_I4 ? height.lVal : 0;
+    VariantClear(&height);
+    const int pixels = static_cast<int>(h / std::max(FlexGrid::YPixelsToTwips(1), 1));
+    if (pixels > 1)
+      if (IPictureDisp* arrow = CreateComboArrowBitmap(m_dialog.m_hWnd, pixels, pixels - 1))
+        m_arrow = std::shared_ptr<IPictureDisp>(arrow, [](IPictureDisp* p) { p->Release(); });
+  }
   Fill();
   m_grid->Show(SW_SHOW);
   return Control::Create(content);
@@ -910,17 +1024,38 @@ void CObjectiveFunction::SetRect(const RECT& r) {
   if (m_grid) m_grid->Move(c.left, c.top, std::max<int>(c.right - c.left - 36, 0), std::max<int>(c.bottom - c.top - 36, 0));
 }
 
-FlyoutConnection CObjectiveFunction::ConnectOptimize(const std::function<void()>& handler) {
+FlyoutConnection CObjectiveFunction::ConnectChanged(const std::function<void()>& handler) {
   return MakeFlyoutConnection(m_changed.connect(handler));
 }
 
-long CObjectiveFunction::SetResponseNames(const znq_shared_array<CZNQString>& names) {
-  if (!m_content || !m_grid || !m_grid->GetGrid()) return 3;
-  m_names.clear();
-  for (const auto& name : names) m_names.push_back(name.str());
-  Fill();
-  RequestLayout();
-  return 0;
+void CObjectiveFunction::PutChoice(int row, const std::wstring& text) {
+  Put(row, 2, text);
+  gridkit::IGridControl* kit = m_grid->GetGrid();
+  if (!kit || !m_arrow) return;
+  kit->put_Cell(gridkit::kCellPictureAlignment, row, 2, row, 2, platform::com::VariantOfI4(gridkit::kAlignRightCenter));
+  // The grid takes a cell picture as the bitmap's handle; the control keeps the picture.
+  IPicture* pic = nullptr;
+  OLE_HANDLE handle = 0;
+  if (SUCCEEDED(m_arrow->QueryInterface(IPicture::kIid, reinterpret_cast<void**>(&pic))) && pic) {
+    pic->get_Handle(&handle);
+    pic->Release();
+  }
+  VARIANT picture;
+  VariantInit(&picture);
+  picture.vt = VT_I8;
+  picture.llVal = static_cast<long long>(handle);
+  kit->put_Cell(gridkit::kCellPicture, row, 2, row, 2, picture);
+}
+
+bool CObjectiveFunction::ChoiceHasArrow(int row) const {
+  gridkit::IGridControl* kit = m_grid ? m_grid->GetGrid() : nullptr;
+  if (!kit) return false;
+  VARIANT picture;
+  VariantInit(&picture);
+  const bool has = SUCCEEDED(kit->get_Cell(gridkit::kCellPicture, row, 2, row, 2, &picture)) &&
+                   ((picture.vt == VT_I8 && picture.llVal) || (picture.vt == VT_I4 && picture.lVal));
+  VariantClear(&picture);
+  return has;
 }
 
 int CObjectiveFunction::ConstraintCount() const {
@@ -939,15 +1074,32 @@ void CObjectiveFunction::Fill() {
   const int n = m_record ? static_cast<int>(m_record->constraints.size()) : 0;
   m_grid->Setup(2 * b + 3 + n * (b + 3), 3, 1, 1, true, false);
   m_grid->SetFixedRows(0);
+  gridkit::IGridControl* kit = m_grid->GetGrid();
+  gridkit::PutMember(kit, gridkit::member::kFocusRect, 0);
   m_grid->SetEditable(2);
   m_grid->SetOutlineCol(0);
   m_grid->SetOutlineBar(5);
   m_grid->SetMergeCells(1);
   m_grid->SetExtendLastCol(true);
+  if (kit) {
+    VARIANT col = platform::com::VariantOfI4(0), on;
+    VariantInit(&on);
+    on.vt = VT_BOOL;
+    on.boolVal = VARIANT_TRUE;
+    const VARIANT args[2] = {col, on};  // in the caller's order: the column, then the value
+    platform::com::InvokeByDispid(kit, gridkit::member::kMergeCol, DISPATCH_PROPERTYPUT, args, 2, nullptr);
+  }
+  gridkit::PutMember(kit, gridkit::member::kAutoSizeMode, 0);
+  gridkit::PutMember(kit, gridkit::member::kEllipsis, 1);
   const int type = m_record ? m_record->objective : 0;
-  Put(0, 0, kObjectiveText);
-  Put(0, 1, kObjectiveText);
-  Put(0, 2, kTypeTexts[type >= 0 && type <= 2 ? type : 0]);
+  const std::wstring typeText = ObjectiveTypeText(type >= 0 && type <= 2 ? type : 0);
+  Put(0, 0, ObjectiveString(46003));
+  Put(0, 1, ObjectiveString(46003));
+  // In calibration the objective's kind is fixed: a plain text without the arrow.
+  if (m_mode == 5)
+    Put(0, 2, typeText);
+  else
+    PutChoice(0, typeText);
   m_grid->SetCellProperty(kFontBoldSetting, 0, 0, 0, 1, 1);
   m_grid->SetIsSubtotal(0, true);
   m_grid->SetRowOutlineLevel(0, 0);
@@ -956,10 +1108,10 @@ void CObjectiveFunction::Fill() {
     const double w = m_record && i < static_cast<int>(m_record->weights.size()) ? m_record->weights[i] : 0;
     const double t = m_record && i < static_cast<int>(m_record->targets.size()) ? m_record->targets[i] : 0;
     Put(2 * i + 1, 0, m_names[i]);
-    Put(2 * i + 1, 1, kWeightText);
+    Put(2 * i + 1, 1, ObjectiveString(46016));
     Put(2 * i + 1, 2, Number(w));
     Put(2 * i + 2, 0, m_names[i]);
-    Put(2 * i + 2, 1, kTargetText);
+    Put(2 * i + 2, 1, ObjectiveString(46017));
     Put(2 * i + 2, 2, Number(t));
   }
   for (int k = 0; k < n; ++k) FillConstraint(k, m_record->constraints[static_cast<std::size_t>(k)]);
@@ -970,29 +1122,35 @@ void CObjectiveFunction::Fill() {
 void CObjectiveFunction::FillConstraint(int k, const objective_and_constraints::constraint_defenition& c) {
   const int b = B();
   const int s = 2 * b + 1 + k * (b + 2);
-  Put(s, 0, kConstraintText);
-  Put(s, 1, kConstraintText);
-  Put(s, 2, c.type == 1 ? kAboveText : kBelowText);
+  Put(s, 0, ObjectiveString(46013));
+  Put(s, 1, ObjectiveString(46013));
+  PutChoice(s, c.type == 1 ? ObjectiveString(46011) : ObjectiveString(46012));
   m_grid->SetCellProperty(kFontBoldSetting, s, 0, s, 1, 1);
   m_grid->SetMergeRow(s, true);
   m_grid->SetIsSubtotal(s, true);
   m_grid->SetRowOutlineLevel(s, 0);
-  Put(s + 1, 0, kBoundText);
-  Put(s + 1, 1, kBoundText);
+  Put(s + 1, 0, ObjectiveString(5095));
+  Put(s + 1, 1, ObjectiveString(5095));
   Put(s + 1, 2, Number(c.bound));
   m_grid->SetMergeRow(s + 1, true);
   for (int l = 0; l < b; ++l) {
     Put(s + 2 + l, 0, m_names[l]);
-    Put(s + 2 + l, 1, kWeightText);
+    Put(s + 2 + l, 1, ObjectiveString(46016));
     Put(s + 2 + l, 2, Number(l < static_cast<int>(c.weights.size()) ? c.weights[l] : 0));
   }
 }
 
 void CObjectiveFunction::FillSummary() {
   const int e = SummaryRow();
-  Put(e, 0, kSummaryText);
-  Put(e, 1, kSummaryText);
-  Put(e, 2, kSummaryText);
+  // White over the objective and constraints, the fixed cells' colour over the summary.
+  if (gridkit::IGridControl* kit = m_grid->GetGrid()) {
+    kit->put_Cell(gridkit::kCellBackColor, 0, 0, e, 2, platform::com::VariantOfI4(static_cast<long>(RGB(255, 255, 255))));
+    kit->put_Cell(gridkit::kCellBackColor, e, 0, m_grid->GetRows() - 1, 2,
+                  platform::com::VariantOfI4(static_cast<long>(m_grid->GetBackColorFixed())));
+  }
+  Put(e, 0, ObjectiveString(45167));
+  Put(e, 1, ObjectiveString(45167));
+  Put(e, 2, ObjectiveString(45167));
   m_grid->SetMergeRow(e, true);
   m_grid->SetCellProperty(kFontBoldSetting, e, 0, e, 2, 1);
   m_grid->SetIsSubtotal(e, true);
@@ -1014,7 +1172,7 @@ void CObjectiveFunction::WriteObjectiveFormula() {
     targets.push_back(Value(2 * i + 2));
   }
   const int e = SummaryRow();
-  Put(e + 1, 0, type == 2 ? kTypeTexts[0] : m_grid->GetText(0, 2).str());
+  Put(e + 1, 0, type == 2 ? ObjectiveTypeText(0) : m_grid->GetText(0, 2).str());
   const std::wstring formula = ObjectiveFormula(type, weights, targets, m_names);
   Put(e + 1, 1, formula);
   Put(e + 1, 2, formula);
@@ -1026,10 +1184,10 @@ void CObjectiveFunction::WriteConstraintFormula(int k) {
   const int s = 2 * b + 1 + k * (b + 2);
   std::vector<double> weights;
   for (int l = 0; l < b; ++l) weights.push_back(Value(s + 2 + l));
-  const int boundType = ::wcscasecmp(m_grid->GetText(s, 2).c_str(), kBelowText) == 0 ? 0 : 1;
+  const int boundType = ::wcscasecmp(m_grid->GetText(s, 2).c_str(), ObjectiveString(46012).c_str()) == 0 ? 0 : 1;
   const std::wstring formula = ConstraintFormula(weights, m_names, boundType, m_grid->GetText(s + 1, 2).str());
   const int row = SummaryRow() + 2 + k;
-  Put(row, 0, kConstraintText);
+  Put(row, 0, ObjectiveString(46018));
   Put(row, 1, formula);
   Put(row, 2, formula);
   m_grid->SetMergeRow(row, true);
@@ -1081,7 +1239,7 @@ void CObjectiveFunction::ApplyTable() {
     auto& c = m_record->constraints[static_cast<std::size_t>(k)];
     const int s = 2 * b + 1 + k * (b + 2);
     c.weights.resize(static_cast<std::size_t>(b));
-    c.type = ::wcscasecmp(m_grid->GetText(s, 2).c_str(), kBelowText) == 0 ? 0 : 1;
+    c.type = ::wcscasecmp(m_grid->GetText(s, 2).c_str(), ObjectiveString(46012).c_str()) == 0 ? 0 : 1;
     c.bound = Value(s + 1);
     for (int l = 0; l < b; ++l) c.weights[static_cast<std::size_t>(l)] = Value(s + 2 + l);
   }
@@ -1188,7 +1346,7 @@ void ListEdit::Renumber(int from) {
     m_grid->SetTextMatrix(row, 0, std::to_wstring(row + 1).c_str());
 }
 
-long ListEdit::SetItems(const znq_shared_array<CZNQString>& items) {
+long ListEdit::SetValues(const znq_shared_array<CZNQString>& items) {
   if (!m_content || !m_grid || !m_grid->GetGrid()) return 3;
   m_grid->SetRows(0);
   m_count = 0;
@@ -1199,7 +1357,7 @@ long ListEdit::SetItems(const znq_shared_array<CZNQString>& items) {
   return 0;
 }
 
-long ListEdit::GetItems(znq_shared_array<CZNQString>& items) {
+long ListEdit::GetValues(znq_shared_array<CZNQString>& items) {
   if (!m_content || !m_grid || !m_grid->GetGrid()) return 3;
   items = znq_shared_array<CZNQString>();
   for (int row = 0; row < m_count; ++row) {
@@ -1353,6 +1511,8 @@ const wchar_t* const TableEdit::kPasteRefusedText = L"The pasted text holds valu
 
 namespace {
 constexpr int kTableCellButtonWidth = 16;
+// The row numbers are long integers; the current cell carries the light focus rectangle.
+constexpr int kTableLongType = 3, kTableFocusLight = 1;
 
 }  // namespace
 
@@ -1361,10 +1521,16 @@ bool TableEdit::Create(Content* content) {
   if (!m_grid) return false;
   // Free selection: a part of a row can be chosen, and a whole row through its number.
   m_grid->Setup(1, 1, 0, 1, true, false);
-  if (!m_grid->GetGrid()) return false;
+  gridkit::IGridControl* kit = m_grid->GetGrid();
+  if (!kit) return false;
+  SetGridFont(kit, m_font);
+  m_grid->SetColDataType(0, kTableLongType);
   m_grid->SetColWidth(0, FlexGrid::XPixelsToTwips(40));
   m_grid->SetExtendLastCol(true);
   m_grid->SetEditable(2);
+  gridkit::PutMember(kit, gridkit::member::kFocusRect, kTableFocusLight);
+  gridkit::PutMember(kit, gridkit::member::kForeColorSel, 0xFFFFFF);
+  gridkit::PutMember(kit, gridkit::member::kBackColorSel, 0x808080);
   m_grid->SetBeforeEditHandler([](int, int column, bool& cancel) { cancel = column < 1; });
   m_grid->SetStartEditHandler([this](int row, int column, bool& cancel) { OnStartEdit(row, column, cancel); });
   m_grid->SetAfterEditHandler([this](int row, int column) { CommitCell(row, column); });
@@ -1398,7 +1564,10 @@ int TableEdit::GetHeight() {
 }
 
 void TableEdit::SetRect(const RECT& r) {
-  if (m_grid && m_grid->GetHwnd()) m_grid->Move(r.left + 7, r.top + 6, r.right - r.left - 14, r.bottom - r.top - 6);
+  if (!m_grid || !m_grid->GetHwnd()) return;
+  m_grid->Move(r.left + 7, r.top + 6, r.right - r.left - 14, r.bottom - r.top - 6);
+  // A gradient background is redrawn at the new size.
+  m_grid->UpdateWallPaper();
 }
 
 long TableEdit::Show(bool show) {
@@ -1723,53 +1892,74 @@ MaterialSelector::MaterialSelector(bool chosenList) : m_chosenList(chosenList), 
       AddChosen();
       return true;
     }
-    if (id == kCombo && code == CBN_SELCHANGE) {
-      m_selection();
-      return true;
-    }
     return false;
   };
 }
 
 MaterialSelector::~MaterialSelector() {
-  m_selection.disconnect_all_slots();
   m_added.disconnect_all_slots();
   m_tree.reset();
   m_list.reset();
+  if (m_tips) ::DestroyWindow(m_tips);
   if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
+  if (m_addPicture) ::DeleteObject(m_addPicture);
 }
 
 bool MaterialSelector::Create(Content* content) {
   namespace tpl = templates;
   auto t = templates::Child({
       tpl::Item(kCombo, WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_TABSTOP),
-      tpl::Item(kAdd, WC_BUTTONW, L"+", BS_PUSHBUTTON | WS_TABSTOP),
+      tpl::Item(kAdd, WC_BUTTONW, L"", BS_PUSHBUTTON | BS_BITMAP | WS_TABSTOP),
   });
   if (!m_dialog.Make(t, content)) return false;
+  if (!m_addPicture) m_addPicture = LoadFlyoutPicture(L"IDB_A_PS_MATERIAL_ADD");
+  if (m_addPicture) ::SendMessageW(Item(kAdd), BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_addPicture));
+  SetFlyoutTip(m_tips, m_dialog.m_hWnd, Item(kAdd), services::LoadUIString(252));
   m_tree = FlexGrid::CreateNew();
   if (!m_tree || !m_tree->Create(m_dialog.m_hWnd, nullptr) || !m_tree->GetGrid()) return false;
   m_tree->Setup(0, 1, 1, 1, false, true);
+  SetGridFont(m_tree->GetGrid(), m_font);
   m_tree->SetFixedRows(0);
+  gridkit::PutMember(m_tree->GetGrid(), gridkit::member::kFocusRect, 0);
   m_tree->SetExtendLastCol(true);
+  gridkit::PutMember(m_tree->GetGrid(), gridkit::member::kForeColorSel, 0xFFFFFF);
+  gridkit::PutMember(m_tree->GetGrid(), gridkit::member::kBackColorSel, 0x808080);
   m_tree->SetContextMenuHandler([](POINT) {});
-  m_tree->SetDblClickHandler([this] {
+  // The tree's one selected material is the combo box's entry too.
+  m_tree->SetSelChangeHandler([this] {
     znq_shared_array<int> rows;
-    if (m_tree->GetSelectedRows(rows, false) == 0) return;
-    for (const auto& [id, row] : m_row)
-      if (row == rows[0]) {
-        bool leaf = true;
-        for (const auto& [child, parent] : m_parent) leaf = leaf && parent != id;
-        if (leaf) Append(TreeText(id), id);
-      }
+    m_tree->GetSelectedRows(rows, false);
+    std::vector<int> ids;
+    for (const int row : rows)
+      for (const auto& [id, at] : m_row)
+        if (at == row) ids.push_back(id);
+    if (ids.empty())
+      ::SendMessageW(Item(kCombo), CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    else if (ids.size() == 1)
+      SelectItem(ids[0]);
   });
+  m_tree->SetDblClickHandler([this] { AddChosen(); });
   m_tree->Show(SW_SHOW);
   if (m_chosenList) {
     m_list = FlexGrid::CreateNew();
     if (!m_list || !m_list->Create(m_dialog.m_hWnd, nullptr) || !m_list->GetGrid()) return false;
     m_list->Setup(0, 2, 1, 1, true, false);
     m_list->SetFixedRows(0);
+    m_list->SetColDataType(0, 3);
     m_list->SetColWidth(0, FlexGrid::XPixelsToTwips(40));
     m_list->SetExtendLastCol(true);
+    gridkit::PutMember(m_list->GetGrid(), gridkit::member::kFocusRect, 0);
+    gridkit::PutMember(m_list->GetGrid(), gridkit::member::kForeColorSel, 0xFFFFFF);
+    gridkit::PutMember(m_list->GetGrid(), gridkit::member::kBackColorSel, 0x808080);
+    // The list's menu, offered while rows are selected, removes them.
+    m_list->SetContextMenuHandler([this](POINT at) {
+      znq_shared_array<int> rows;
+      if (m_list->GetSelectedRows(rows, false) == 0) return;
+      if (RunFlyoutMenu(m_list->GetHwnd(), at, {{kRemoveChosenCommand, services::LoadUIString(6319)}}) ==
+          kRemoveChosenCommand)
+        RemoveChosen();
+    });
+    m_list->EnableContextMenuKey(true);
     m_list->SetKeyDownHandler([this](short& key, short, bool& handled) {
       if (key != 46) return;
       RemoveChosen();
@@ -1875,14 +2065,14 @@ void MaterialSelector::Append(const std::wstring& text, int id) {
   m_added(CZNQString(text.c_str()));
 }
 
-long MaterialSelector::GetSelectedItems(znq_shared_array<int>& items) {
+long MaterialSelector::GetChosenMaterials(znq_shared_array<int>& items) {
   if (!m_content || !m_list) return 3;
   items = znq_shared_array<int>();
   for (const int id : m_chosen) items.push_back(id);
   return 0;
 }
 
-long MaterialSelector::SelectItems(const znq_shared_array<int>& items) {
+long MaterialSelector::SetChosenMaterials(const znq_shared_array<int>& items) {
   if (!m_content || !m_tree) return 3;
   FillCombo();
   for (const auto& [id, row] : m_row) {
@@ -1897,11 +2087,20 @@ long MaterialSelector::SelectItems(const znq_shared_array<int>& items) {
   return 0;
 }
 
-FlyoutConnection MaterialSelector::ConnectSelectionChanged(const std::function<void()>& handler) {
-  return MakeFlyoutConnection(m_selection.connect(handler));
+long MaterialSelector::ResetContent() {
+  // The chosen list first: without it nothing is cleared.
+  if (!m_list || !m_list->GetGrid() || !m_tree || !m_tree->GetGrid()) return 3;
+  m_list->SetRows(0);
+  m_tree->SetRows(0);
+  m_parent.clear();
+  m_row.clear();
+  m_chosen.clear();
+  if (HWND combo = Item(kCombo)) ::SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+  m_comboFilled = false;
+  return 0;
 }
 
-FlyoutConnection MaterialSelector::ConnectItemPicked(const std::function<void(const CZNQString&)>& handler) {
+FlyoutConnection MaterialSelector::ConnectMaterialAdded(const std::function<void(const CZNQString&)>& handler) {
   return MakeFlyoutConnection(m_added.connect(handler));
 }
 
@@ -1921,7 +2120,10 @@ long MaterialSelector::SelectItem(int index) {
 void MaterialSelector::AddChosen() {
   HWND combo = Item(kCombo);
   const auto at = ::SendMessageW(combo, CB_GETCURSEL, 0, 0);
-  if (at < 0) return;
+  if (at < 0) {
+    m_added(CZNQString());
+    return;
+  }
   const int id = static_cast<int>(::SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
   if (m_row.count(id)) Append(TreeText(id), id);
 }
@@ -1929,12 +2131,21 @@ void MaterialSelector::AddChosen() {
 void MaterialSelector::RemoveChosen() {
   if (!m_list) return;
   znq_shared_array<int> rows;
-  if (m_list->GetSelectedRows(rows, false) == 0) return;
-  const int row = rows[0];
-  if (row < 0 || row >= static_cast<int>(m_chosen.size())) return;
-  m_list->RemoveItem(row);
-  m_chosen.erase(m_chosen.begin() + row);
-  Renumber(row);
+  const int selected = m_list->GetSelectedRows(rows, false);
+  if (selected == 0) return;
+  // Every selected row goes, the last first so that the others keep their places; then the
+  // numbers follow from the smallest.
+  std::vector<int> doomed(rows.begin(), rows.begin() + selected);
+  std::sort(doomed.rbegin(), doomed.rend());
+  doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
+  int smallest = -1;
+  for (const int row : doomed) {
+    if (row < 0 || row >= static_cast<int>(m_chosen.size())) continue;
+    m_list->RemoveItem(row);
+    m_chosen.erase(m_chosen.begin() + row);
+    smallest = row;
+  }
+  if (smallest >= 0) Renumber(smallest);
 }
 
 }  // namespace ParametricStudy::Flyout

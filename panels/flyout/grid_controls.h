@@ -10,10 +10,15 @@
 #include <boost/signals2/signal.hpp>
 
 #include "controls/flex_grid.h"
+#include "platform/com/picture.h"
 #include "panels/flyout/flyout_controls.h"
 #include "study/rsm/zor_optimization.h"
 
 namespace ParametricStudy::Flyout {
+
+/// Gives the grid the font of a font handle, as an OLE font (size in points from the font's
+/// pixel height); false, the grid's font unchanged, without a grid, a readable font or an OLE font.
+bool SetGridFont(gridkit::IGridControl* grid, HFONT font);
 
 /// The kit's check values.
 enum GridCheck : int { kNoCheck = 0, kGridChecked = 1, kGridUnchecked = 2, kGridGreyed = 5, kGridTriUnchecked = 4 };
@@ -33,12 +38,12 @@ class GoalSelector : public Control,
 
   long Enable(bool) override { return 14; }
   long Show(bool) override { return 14; }
-  long AddGoal(const wchar_t* text) override;
-  long GetCheck(int row, bool& checked) override;
-  long SetCheck(int row, bool checked) override;
-  FlyoutConnection ConnectCheckChanged(const std::function<void(int)>& handler) override;
-  long SetMultipleChoice(bool multiple) override;
-  long ClearGoals();
+  long ClearGoals() override;
+  long AddGoal(const wchar_t* name) override;
+  long IsGoalChecked(int index, bool& checked) override;
+  long SetGoalChecked(int index, bool checked) override;
+  FlyoutConnection ConnectGoalClicked(const std::function<void(int)>& handler) override;
+  long ShowAllRow(bool show) override;
 
   FlexGrid::IFlexGrid* Grid() const { return m_grid.get(); }
 
@@ -68,6 +73,7 @@ class ParamSelector : public Control,
 
   long Enable(bool) override { return 14; }
   long Show(bool) override { return 14; }
+  long ResetContent() override;
   long AddItem(const wchar_t* text, std::uint32_t parent, std::uint32_t& id) override;
   long GetCheck(std::uint32_t id, bool& checked) override;
   long SetCheck(std::uint32_t id, bool checked) override;
@@ -75,8 +81,9 @@ class ParamSelector : public Control,
   FlyoutConnection ConnectSelectionChanged(const std::function<void(std::uint32_t)>& handler) override;
   FlyoutConnection ConnectKeyDown(const std::function<void(const short*, short, bool&)>& handler) override;
   /// Collapses every group, then opens those a previous selector left open.
-  long CollapseAll() override;
-  long UpdateLayout() override;
+  long RestoreExpandState() override;
+  gridkit::IGridControl* GetGrid() override;
+  void RequestLayout() override { Control::RequestLayout(); }
 
   FlexGrid::IFlexGrid* Grid() const { return m_grid.get(); }
   int RowOf(std::uint32_t id) const;
@@ -143,8 +150,7 @@ class CObjectiveFunction : public Control,
   void SetRect(const RECT& rect) override;
   long Enable(bool) override { return 14; }
   long Show(bool) override { return 14; }
-  FlyoutConnection ConnectOptimize(const std::function<void()>& handler) override;
-  long SetResponseNames(const znq_shared_array<CZNQString>& names) override;
+  FlyoutConnection ConnectChanged(const std::function<void()>& handler) override;
 
   FlexGrid::IFlexGrid* Grid() const { return m_grid.get(); }
   HWND Item(int id) const { return m_dialog.m_hWnd ? ::GetDlgItem(m_dialog.m_hWnd, id) : nullptr; }
@@ -178,7 +184,16 @@ class CObjectiveFunction : public Control,
   std::vector<std::wstring> m_names;
   ControlDialog m_dialog;
   boost::shared_ptr<FlexGrid::IFlexGrid> m_grid;
+  std::shared_ptr<IPictureDisp> m_arrow;  // the drop-down arrow of the choice cells
+  std::vector<HBITMAP> m_buttonPictures;
+  HWND m_tips = nullptr;
   boost::signals2::signal<void()> m_changed;
+  void PutChoice(int row, const std::wstring& text);
+
+ public:
+  /// The tip window of the two constraint buttons (null before it was made).
+  HWND TipWindow() const { return m_tips; }
+  bool ChoiceHasArrow(int row) const;
 };
 
 /// A numbered list of text values with an empty row at the end for a new one; every value
@@ -197,8 +212,8 @@ class ListEdit : public Control,
   void SetRect(const RECT& rect) override;
   long Enable(bool) override { return 14; }
   long Show(bool) override { return 14; }
-  long SetItems(const znq_shared_array<CZNQString>& items) override;
-  long GetItems(znq_shared_array<CZNQString>& items) override;
+  long SetValues(const znq_shared_array<CZNQString>& items) override;
+  long GetValues(znq_shared_array<CZNQString>& items) override;
   long SetValidator(const Validator& validator) override;
 
   FlexGrid::IFlexGrid* Grid() const { return m_grid.get(); }
@@ -316,22 +331,26 @@ class MaterialSelector : public Control,
   void SetRect(const RECT& rect) override;
   long Enable(bool) override { return 14; }
   long Show(bool show) override;
+  long ResetContent() override;
   long AddItem(const wchar_t* text, int parent, int& index) override;
   /// The chosen materials, from the top.
-  long GetSelectedItems(znq_shared_array<int>& items) override;
+  long GetChosenMaterials(znq_shared_array<int>& items) override;
   /// Appends the materials to the chosen list; 11 at the first id the tree does not hold.
-  long SelectItems(const znq_shared_array<int>& items) override;
-  FlyoutConnection ConnectSelectionChanged(const std::function<void()>& handler) override;
-  FlyoutConnection ConnectItemPicked(const std::function<void(const CZNQString&)>& handler) override;
+  long SetChosenMaterials(const znq_shared_array<int>& items) override;
+  FlyoutConnection ConnectMaterialAdded(const std::function<void(const CZNQString&)>& handler) override;
   long SelectItem(int index) override;
 
   FlexGrid::IFlexGrid* Tree() const { return m_tree.get(); }
   FlexGrid::IFlexGrid* List() const { return m_list.get(); }
   HWND Item(int id) const { return m_dialog.m_hWnd ? ::GetDlgItem(m_dialog.m_hWnd, id) : nullptr; }
-  /// The add button: the combo box's material joins the chosen list.
+  /// The add action (the add button, a double click in the tree): the combo box's material
+  /// joins the chosen list; without a chosen entry the added signal carries a null text.
   void AddChosen();
-  /// The Delete key on the chosen list.
+  /// The Delete key and the list's menu: every selected row leaves the chosen list.
   void RemoveChosen();
+  enum MenuCommands : UINT { kRemoveChosenCommand = 6318 };
+  /// The tip window of the add button (null before it was made).
+  HWND TipWindow() const { return m_tips; }
 
  private:
   void FillCombo();
@@ -341,13 +360,14 @@ class MaterialSelector : public Control,
   std::wstring TreeText(int id) const;
 
   bool m_chosenList;
+  HBITMAP m_addPicture = nullptr;
+  HWND m_tips = nullptr;
   bool m_visible = true;
   bool m_comboFilled = false;
   ControlDialog m_dialog;
   boost::shared_ptr<FlexGrid::IFlexGrid> m_tree, m_list;
   std::map<int, int> m_parent, m_row;
   std::vector<int> m_chosen;
-  boost::signals2::signal<void()> m_selection;
   boost::signals2::signal<void(const CZNQString&)> m_added;
 };
 
@@ -401,7 +421,7 @@ class ComputerList : public Control,
   long SetConnectionTester(const ComputerTester& tester) override;
   long GetComputers(znq_shared_array<VaristadComputer>& computers) override;
   long SetComputers(const znq_shared_array<VaristadComputer>& computers) override;
-  long SetDefaultPort(int port) override;
+  long SetPort(int port) override;
 
   /// Adds the computer of that name at the port in the port field, as the add button does.
   void AddComputer(const std::wstring& name);
@@ -420,8 +440,6 @@ class ComputerList : public Control,
   /// The texts of the messages the list shows.
   static const wchar_t* const kPortInvalidText;
   static const wchar_t* const kListedText;
-  static const wchar_t* const kUnreachableText;
-  static const wchar_t* const kRefusedText;
   static const wchar_t* const kLimitNotNumberText;
   static const wchar_t* const kLimitRangeText;
 
@@ -435,6 +453,14 @@ class ComputerList : public Control,
 
   ControlDialog m_dialog;
   boost::shared_ptr<FlexGrid::IFlexGrid> m_grid;
+  std::vector<HBITMAP> m_buttonPictures;
+  HWND m_tips = nullptr;
+
+ public:
+  /// The tip window of the browse and add buttons (null before it was made).
+  HWND TipWindow() const { return m_tips; }
+
+ private:
   ComputerTester m_tester;
   std::vector<VaristadComputer> m_records;
   bool m_placeholder = false;

@@ -115,31 +115,6 @@ HINSTANCE FmuPanelResources() {
   return library;
 }
 
-bool SetGridFont(gridkit::IGridControl* grid, HFONT font) {
-  if (!grid || !font) return false;
-  LOGFONTW lf{};
-  if (::GetObjectW(font, sizeof lf, &lf) != static_cast<int>(sizeof lf)) return false;
-  FONTDESC desc{};
-  desc.cbSizeofstruct = sizeof desc;
-  desc.lpstrName = lf.lfFaceName;
-  // Points carried as currency: ten thousand units a point.
-  desc.cySize.int64 = static_cast<LONGLONG>(services::PixelsToPoints(lf.lfHeight)) * 10000;
-  desc.sWeight = static_cast<SHORT>(lf.lfWeight);
-  desc.sCharset = static_cast<SHORT>(lf.lfCharSet);
-  desc.fItalic = lf.lfItalic != 0;
-  desc.fUnderline = lf.lfUnderline != 0;
-  desc.fStrikethrough = lf.lfStrikeOut != 0;
-  IDispatch* oleFont = nullptr;
-  if (FAILED(OleCreateFontIndirect(&desc, IFontDisp::kIid, reinterpret_cast<void**>(&oleFont))) || !oleFont)
-    return false;
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_DISPATCH;
-  v.pdispVal = oleFont;
-  const HRESULT hr = platform::com::InvokeByName(grid, L"Font", DISPATCH_PROPERTYPUTREF, &v, 1, nullptr);
-  oleFont->Release();
-  return SUCCEEDED(hr);
-}
 
 bool FmuFlyoutDialog::MakeFromTemplate(unsigned templateId, mfc::CWnd* content) {
   if (!content || !content->m_hWnd) return false;

@@ -12,6 +12,7 @@
 #include "controls/flex_grid.h"
 #include "panels/flyout/control_dialog.h"
 #include "panels/flyout/flyout_dialog.h"
+#include "panels/flyout/grid_controls.h"
 #include "platform/mfc/views.h"
 #include "platform/host/fmu_services.h"
 
@@ -45,9 +46,7 @@ inline constexpr unsigned kExportParametersTemplate = 13119, kRunOptionsTemplate
 /// The panel's resource library (templates and texts); null when it cannot be loaded.
 HINSTANCE FmuPanelResources();
 
-/// Gives the grid the font of a font handle, as an OLE font (size in points from the font's
-/// pixel height); false, the grid's font unchanged, without a grid, a readable font or an OLE font.
-bool SetGridFont(gridkit::IGridControl* grid, HFONT font);
+using ParametricStudy::Flyout::SetGridFont;
 
 /// The child dialog a control's grid lives in, made from a template of the panel's library.
 class FmuFlyoutDialog : public ParametricStudy::Flyout::ControlDialog {

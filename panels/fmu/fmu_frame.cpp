@@ -449,8 +449,8 @@ void FMUImportFrame::FillSelector(const znq_shared_array<ProjectEntry>& entries,
     last = id;
     if (e.selectable) catalogue.insert(CatalogueEntry{e, e.key, static_cast<std::int32_t>(id)});
   }
-  selector_->UpdateLayout();
-  selector_->CollapseAll();
+  selector_->RequestLayout();
+  selector_->RestoreExpandState();
 }
 
 void FMUImportFrame::ShowGoalSelection() {
@@ -487,7 +487,7 @@ void FMUImportFrame::ShowGoalSelection() {
                                      static_cast<std::int32_t>(id), v.baseUnit, v.type});
     }
   }
-  selector_->UpdateLayout();
+  selector_->RequestLayout();
   RefreshLinksGrid();
   if (auto* s = dynamic_cast<ParametricStudy::Flyout::ParamSelector*>(selector_.get()); s && s->Grid())
     s->Grid()->SetColHidden(1, !exporting);
@@ -525,7 +525,7 @@ void FMUImportFrame::ShowParameterSelection() {
       model_.targetVariables.insert({key, text, static_cast<std::int32_t>(id), v.baseUnit, v.type});
     }
   }
-  selector_->UpdateLayout();
+  selector_->RequestLayout();
   RefreshLinksGrid();
   selectionKind_ = 0;
   if (auto* s = dynamic_cast<ParametricStudy::Flyout::ParamSelector*>(selector_.get()); s && s->Grid())

@@ -1,16 +1,21 @@
 #include "panels/host/grid_frames.h"
 
+#include <boost/make_shared.hpp>
+
+#include "panels/host/mv_toolbar.h"
 #include "panels/host/property_grid.h"
 #include "panels/host/tabrix_frame.h"
 #include "panels/host/tabrix_module.h"
 
-CMVFlexGrid::CMVFlexGrid() : grid(FlexGrid::CreateNew()) {}
+CMVFlexGrid::CMVFlexGrid() : grid(FlexGrid::CreateNew()), bitmaps(boost::make_shared<CBitmapCache>()) {}
 
 CMVFlexGrid::~CMVFlexGrid() = default;
 
 bool CMVFlexGrid::Create(mfc::CWnd* parent) {
-  // The product's bitmap library is not part of the system: the copy items carry no picture.
-  const HBITMAP pictures[2] = {nullptr, nullptr};
+  // The copy and copy-all items show the toolbar's copy pictures; a missing one leaves its item
+  // without a picture.
+  const HBITMAP pictures[2] = {bitmaps ? bitmaps->Load(L"IDB_A_COPY") : nullptr,
+                               bitmaps ? bitmaps->Load(L"IDB_A_COPY_ALL") : nullptr};
   created = grid && grid->Create(parent ? parent->m_hWnd : nullptr, pictures);
   return created;
 }

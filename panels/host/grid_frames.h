@@ -11,6 +11,8 @@
 #include "panels/host/mv_frame.h"
 #include "platform/mfc/splitter.h"
 
+class CBitmapCache;
+
 /// One grid: the grid object exists from construction, its window from Create. Copies share
 /// the grid object.
 class CMVFlexGrid {
@@ -23,6 +25,8 @@ class CMVFlexGrid {
   bool Create(mfc::CWnd* parent);
   bool created = false;
   boost::shared_ptr<FlexGrid::IFlexGrid> grid;
+  /// The pictures of the copy items, shared by copies of the holder.
+  boost::shared_ptr<CBitmapCache> bitmaps;
 };
 
 class CMV_N_GridFrame : public CMVFrame {

@@ -559,12 +559,13 @@ void CMVToolBarRefresh::InitButtons(const bool& withSystemButtons) {
 BOOL CMVParamsToolBar::GetButtonText(UINT id, mfc::CString& text) {
   if (id == 5059) {
     text = LoadModuleString(5059);
-    // Over a parameters plot the button also says where the plot's cursor stands.
+    // Over a parameters plot the button also says where the plot's cursor stands: the plot's
+    // value text follows the string as it is.
     if (owner) {
       if (auto plot = QueryZNQInterface<IZNQParametersPlot>(owner->GetInitializeData().hostObject)) {
         CZNQString unit, value;
         plot->FormatValue(plot->GetCurrentValue(), 1, unit, value);
-        if (!value.str().empty()) text += (L" " + value.str()).c_str();
+        text += value.str().c_str();
       }
     }
     return TRUE;

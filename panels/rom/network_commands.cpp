@@ -261,11 +261,11 @@ void CNetworkAssemblyFrame::OnGridSelChange() {
     if (m_faceBox && m_faceBox->IsActive()) {
       ShowNodeFacesInView();
     } else if (m_faceBox) {
-      m_faceBox->Clear();
+      m_faceBox->ResetContent();
       znq_shared_array<CZNQString> names, ids;
       node.object->GetFaces(names, ids);
       int data = 0;
-      for (const auto& name : names) m_faceBox->AddItem(name.c_str(), data);
+      for (const auto& name : names) m_faceBox->AddItem(name.c_str(), &data);
     }
   } else if (GridGetLong(m_vsGrid, gridkit::member::kRow) == m_newNodeRow) {
     const long col = GridGetLong(m_vsGrid, gridkit::member::kCol);
@@ -274,7 +274,7 @@ void CNetworkAssemblyFrame::OnGridSelChange() {
   }
   if (m_faceBox) {
     m_faceBox->Enable(static_cast<bool>(node.object));
-    if (!node.object) m_faceBox->Clear();
+    if (!node.object) m_faceBox->ResetContent();
   }
 }
 
@@ -298,7 +298,7 @@ void CNetworkAssemblyFrame::SyncSelectionBoxes(bool force) {
   if (!force && selection.empty()) return;
   if (m_partBox && m_partBox->IsActive()) {
     m_partItems.clear();
-    m_partBox->Clear();
+    m_partBox->ResetContent();
     znq_shared_array<CZNQString> names, ids;
     for (const auto& item : selection) {
       if (!item || (item->GetKind() != selection_kinds::kPart && item->GetKind() != selection_kinds::kBody)) continue;
@@ -308,7 +308,7 @@ void CNetworkAssemblyFrame::SyncSelectionBoxes(bool force) {
       ids.push_back(id);
       names.push_back(CZNQString(name));
       int data = 0;
-      m_partBox->AddItem(name.c_str(), data);
+      m_partBox->AddItem(name.c_str(), &data);
       m_partItems[data] = item;
     }
     m_root.Set(&IZNQNetworkAssembly::SetParts)(names, ids);
@@ -317,7 +317,7 @@ void CNetworkAssemblyFrame::SyncSelectionBoxes(bool force) {
   auto node = GetCurrentNode();
   if (!m_faceBox || !m_faceBox->IsActive() || !node.object) return;
   m_faceItems.clear();
-  m_faceBox->Clear();
+  m_faceBox->ResetContent();
   znq_shared_array<CZNQString> names, ids;
   for (const auto& item : selection) {
     if (!item || item->GetKind() != selection_kinds::kFace) continue;
@@ -327,7 +327,7 @@ void CNetworkAssemblyFrame::SyncSelectionBoxes(bool force) {
     ids.push_back(id);
     names.push_back(CZNQString(name));
     int data = 0;
-    m_faceBox->AddItem(name.c_str(), data);
+    m_faceBox->AddItem(name.c_str(), &data);
     m_faceItems[data] = item;
   }
   node.Set(&IZNQNetworkAssemblyNode::SetFaces)(names, ids);
@@ -347,7 +347,7 @@ void CNetworkAssemblyFrame::SyncSelectionBoxes(bool force) {
     partNames.push_back(CZNQString(name));
     m_root.Set(&IZNQNetworkAssembly::SetParts)(partNames, partIds);
     int item = 0;
-    if (m_partBox) m_partBox->AddItem(name.c_str(), item);
+    if (m_partBox) m_partBox->AddItem(name.c_str(), &item);
     m_partItems[item] = part;
   }
 }

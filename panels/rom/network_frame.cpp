@@ -89,7 +89,7 @@ BOOL CNetworkAssemblyFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContex
     m_faceBox->SetCaption(RomText(5714).c_str());
     m_faceBox->Enable(false);
     m_flyoutConnections.push_back(m_faceBox->ConnectActivated([this] { OnFaceBoxActivated(); }));
-    m_flyoutConnections.push_back(m_faceBox->ConnectItemsChanged([this] { OnFaceBoxContentChanged(); }));
+    m_flyoutConnections.push_back(m_faceBox->ConnectItemsRemoved([this] { OnFaceBoxContentChanged(); }));
     m_flyoutConnections.push_back(m_faceBox->ConnectSelectionChanged([this] { OnFaceBoxSelectionChanged(); }));
   }
   box.reset();
@@ -98,7 +98,7 @@ BOOL CNetworkAssemblyFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContex
     m_partBox->SetPicture(22);
     m_partBox->SetCaption(RomText(5715).c_str());
     m_flyoutConnections.push_back(m_partBox->ConnectActivated([this] { OnPartBoxActivated(); }));
-    m_flyoutConnections.push_back(m_partBox->ConnectItemsChanged([this] { OnPartBoxContentChanged(); }));
+    m_flyoutConnections.push_back(m_partBox->ConnectItemsRemoved([this] { OnPartBoxContentChanged(); }));
   }
   if (auto services = Services()) m_viewSelection = services->GetViewSelection();
   if (m_viewSelection) {

@@ -107,7 +107,7 @@ BOOL CPDoFROMFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* conte
       m_selectionFilter.Register({selection_kinds::kFace});
       ShowNodeFacesInView();
     }));
-    m_flyoutConnections.push_back(m_faceBox->ConnectItemsChanged([this] { OnBoxContentChanged(*m_faceBox, m_faceItems, true); }));
+    m_flyoutConnections.push_back(m_faceBox->ConnectItemsRemoved([this] { OnBoxContentChanged(*m_faceBox, m_faceItems, true); }));
     m_flyoutConnections.push_back(m_faceBox->ConnectSelectionChanged([this] { OnBoxSelectionChanged(*m_faceBox, m_faceItems); }));
   }
   box.reset();
@@ -119,7 +119,7 @@ BOOL CPDoFROMFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* conte
       m_selectionFilter.Register({selection_kinds::kPart, selection_kinds::kBody});
       ShowPartsInView();
     }));
-    m_flyoutConnections.push_back(m_partBox->ConnectItemsChanged([this] { OnBoxContentChanged(*m_partBox, m_partItems, false); }));
+    m_flyoutConnections.push_back(m_partBox->ConnectItemsRemoved([this] { OnBoxContentChanged(*m_partBox, m_partItems, false); }));
     m_flyoutConnections.push_back(m_partBox->ConnectSelectionChanged([this] { OnBoxSelectionChanged(*m_partBox, m_partItems); }));
   }
   if (auto services = Services()) m_viewSelection = services->GetViewSelection();
@@ -349,10 +349,10 @@ void CPDoFROMFrame::LoadFromPath(const std::wstring& path) {
     return;
   }
   if (m_faceBox) {
-    m_faceBox->Clear();
+    m_faceBox->ResetContent();
     m_faceBox->Enable(false);
   }
-  if (m_partBox) m_partBox->Clear();
+  if (m_partBox) m_partBox->ResetContent();
   RefreshGrid(true);
   if (m_toolbar) m_toolbar->RebuildButtons();
   const long rows = GridGetLong(m_vsNodeGrid, gridkit::member::kRows);

@@ -265,7 +265,7 @@ void CPDoFROMFrame::OnNodeGridSelChange() {
   auto node = GetCurrentNode();
   if (!node.object) {
     if (m_faceBox) {
-      m_faceBox->Clear();
+      m_faceBox->ResetContent();
       m_faceBox->Enable(false);
     }
     return;
@@ -279,7 +279,7 @@ void CPDoFROMFrame::OnNodeGridSelChange() {
     return;
   }
   if (m_faceBox) {
-    m_faceBox->Clear();
+    m_faceBox->ResetContent();
     m_faceBox->Enable(false);
   }
   if (m_partBox && m_partBox->IsActive())
@@ -317,7 +317,7 @@ void CPDoFROMFrame::SyncSelectionBoxes(bool force) {
   if (!force && selection.empty()) return;
   if (m_partBox && m_partBox->IsActive()) {
     m_partItems.clear();
-    m_partBox->Clear();
+    m_partBox->ResetContent();
     znq_shared_array<CZNQString> names, ids;
     for (const auto& item : selection) {
       if (!item || (item->GetKind() != selection_kinds::kPart && item->GetKind() != selection_kinds::kBody)) continue;
@@ -327,7 +327,7 @@ void CPDoFROMFrame::SyncSelectionBoxes(bool force) {
       ids.push_back(id);
       names.push_back(CZNQString(name));
       int data = 0;
-      m_partBox->AddItem(name.c_str(), data);
+      m_partBox->AddItem(name.c_str(), &data);
       m_partItems[data] = item;
     }
     m_root.Set(&IZNQPDoFROM::SetParts)(names, ids);
@@ -336,7 +336,7 @@ void CPDoFROMFrame::SyncSelectionBoxes(bool force) {
   auto node = GetCurrentNode();
   if (!m_faceBox || !m_faceBox->IsActive() || !node.object) return;
   m_faceItems.clear();
-  m_faceBox->Clear();
+  m_faceBox->ResetContent();
   znq_shared_array<CZNQString> names, ids;
   for (const auto& item : selection) {
     if (!item || item->GetKind() != selection_kinds::kFace) continue;
@@ -346,7 +346,7 @@ void CPDoFROMFrame::SyncSelectionBoxes(bool force) {
     ids.push_back(id);
     names.push_back(CZNQString(name));
     int data = 0;
-    m_faceBox->AddItem(name.c_str(), data);
+    m_faceBox->AddItem(name.c_str(), &data);
     m_faceItems[data] = item;
   }
   node.Set(&IZNQPDoFROMNode::SetFaces)(names, ids);
@@ -365,7 +365,7 @@ void CPDoFROMFrame::SyncSelectionBoxes(bool force) {
     partNames.push_back(CZNQString(name));
     m_root.Set(&IZNQPDoFROM::SetParts)(partNames, partIds);
     int item = 0;
-    if (m_partBox) m_partBox->AddItem(name.c_str(), item);
+    if (m_partBox) m_partBox->AddItem(name.c_str(), &item);
     m_partItems[item] = part;
   }
 }

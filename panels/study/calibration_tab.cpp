@@ -31,10 +31,19 @@ std::wstring FiveDecimals(double value) {
 
 // The captions of the chart's three series.
 constexpr int kCalibrationSeriesCaptions[3] = {6502, 6503, 6501};
-// The measurement is drawn dark; the experiments take the colours in turn.
-constexpr COLORREF kCalibrationMeasuredColour = RGB(0x20, 0x20, 0x20);
-constexpr COLORREF kCalibrationCurveColours[] = {RGB(0x00, 0x5A, 0xC8), RGB(0xC8, 0x3C, 0x1E), RGB(0x1E, 0x96, 0x3C),
-                                                 RGB(0x96, 0x3C, 0xAA), RGB(0xDC, 0x8C, 0x00), RGB(0x00, 0x96, 0xA0)};
+// The counter of the curve palette: one for the module, advanced once per curve set added,
+// the measurement's included.
+std::uint16_t& CurvePaletteCounter() {
+  static std::uint16_t counter = 0;
+  return counter;
+}
+
+COLORREF NextCurveColour() {
+  std::uint16_t& counter = CurvePaletteCounter();
+  const COLORREF colour = kCurvePalette[counter];
+  counter = counter >= 11 ? 0 : static_cast<std::uint16_t>(counter + 1);
+  return colour;
+}
 constexpr int kCalibrationButtonSize = 22;
 
 // The page forwards the box's notifications: it is no window of the class library, which would
@@ -161,12 +170,11 @@ void CalibrationTab::UpdateChart() {
   const bool limited = extent < std::numeric_limits<double>::max();
   m_chartCurves.clear();
   for (int series = 0; series < 3; ++series) {
-    std::size_t experiment = 0;
-    for (const auto& c : m_curves) {
+    for (std::size_t index = 0; index < m_curves.size(); ++index) {
+      const auto& c = m_curves[index];
       znq_controls::ChartSeries s;
       s.name = PanelText(kCalibrationSeriesCaptions[series]) + L": " + c.name.str();
-      s.colour = c.measured ? kCalibrationMeasuredColour
-                            : kCalibrationCurveColours[experiment++ % std::size(kCalibrationCurveColours)];
+      s.colour = m_colours[index];
       const auto& x = series == 2 ? c.zthTimes : c.times;
       const auto& y = series == 0 ? c.values : series == 1 ? c.sValues : c.zthValues;
       for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) {
@@ -264,8 +272,12 @@ void CalibrationTab::RaiseExtent(double x) {
 
 void CalibrationTab::SetCurves(const znq_shared_array<VaristadCalibrationCurve>& curves) {
   m_curves.assign(curves.begin(), curves.end());
-  for (const auto& c : m_curves)
+  // Each curve set takes the palette's next colour for its three curves.
+  m_colours.clear();
+  for (const auto& c : m_curves) {
+    m_colours.push_back(NextCurveColour());
     if (!c.times.empty()) RaiseExtent(c.times.back());
+  }
   UpdateChart();
 }
 

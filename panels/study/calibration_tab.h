@@ -20,6 +20,10 @@
 
 namespace ParametricStudy {
 
+/// The colours successive calibration curve sets take in turn, the thirteenth the first again.
+inline constexpr COLORREF kCurvePalette[12] = {0x4043A8, 0xA87144, 0x50D092, 0x308FEA, 0xAD953D, 0x51AF90,
+                                               0x696969, 0x0000CD, 0x800000, 0x9400D3, 0xFFD700, 0x8F5871};
+
 /// The experiment box: the panel host's check combo whose list entries flip their tick when
 /// picked; the owner hears of it when the list closes.
 class ExperimentBox : public CCheckComboBox {
@@ -114,6 +118,7 @@ class CalibrationTab : public IZNQParametricStudyFlyoutCalibration {
   std::vector<CZNQString> m_values;
   std::vector<CZNQString> m_results;
   std::vector<VaristadCalibrationCurve> m_curves;
+  std::vector<COLORREF> m_colours;  // one per curve set, from the palette
   double m_storedExtent = std::numeric_limits<double>::max();
   std::wstring m_extentText;
   int m_chartUpdates = 0;

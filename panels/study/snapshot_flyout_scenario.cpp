@@ -40,7 +40,7 @@ present::Scene StudyPanelFlyoutScene() {
   IZNQParametricStudyFlyout* flyout = frame->GetInputFlyout();
   flyout->ShowPane(true);
   flyout->SetTitle(L"Add parameters");
-  flyout->SetHeaderColor(0);
+  flyout->SetBackgroundColor(1);
   if (flyout->AddParamSelector(selector, 0) == 0 && selector) {
     std::uint32_t group = 0, feature = 0, item = 0;
     selector->AddItem(L"Features", 0, group);
@@ -49,7 +49,7 @@ present::Scene StudyPanelFlyoutScene() {
       selector->AddItem(name, feature, item);
       if (name[4] == L't') selector->SetCheck(item, true);
     }
-    selector->UpdateLayout();
+    selector->RequestLayout();
   }
   flyout->AddButton(1, nullptr, L"OK", 1);
   flyout->AddButton(2, nullptr, L"Cancel", 1);

@@ -542,32 +542,40 @@ long Frame::GetStudyName(CZNQString& name, bool& differs) { return m_mainToolbar
 
 long Frame::SetStudyNameReadOnly() { return m_mainToolbar->SetStudyNameReadOnly(); }
 
-void Frame::PutBack(int tab) {
+void Frame::PutBack(int tab, int beside, bool after) {
   if (std::find(m_strip.begin(), m_strip.end(), tab) != m_strip.end()) return;
-  // A page that comes back goes in next to the scenarios page.
-  auto at = std::find(m_strip.begin(), m_strip.end(), static_cast<int>(tabScenarios));
-  if (tab == tabCriteria || tab == tabOutput)
-    m_strip.insert(at, tab);
-  else
-    m_strip.insert(at == m_strip.end() ? at : at + 1, tab);
+  auto at = std::find(m_strip.begin(), m_strip.end(), beside);
+  if (after && at != m_strip.end()) ++at;
+  m_strip.insert(at, tab);
+}
+
+void Frame::TakeOut(int tab) {
+  m_strip.erase(std::remove(m_strip.begin(), m_strip.end(), tab), m_strip.end());
+  if (m_selected == tab) m_selected = tabInput;
 }
 
 long Frame::UpdateTabs(bool criteria, bool output) {
   const TabSet set = TabsFor(m_studyType, criteria, output);
-  const std::pair<int, bool> wanted[] = {{tabCriteria, set.criteria}, {tabOutput, set.output},
-                                         {tabCalibration, set.calibration}, {tabPlots, set.plots}};
-  for (const auto& [tab, shown] : wanted) {
-    if (shown) {
-      PutBack(tab);
-    } else {
-      m_strip.erase(std::remove(m_strip.begin(), m_strip.end(), tab), m_strip.end());
-      if (m_selected == tab) m_selected = tabInput;
-    }
+  // Pages that come back go in beside the scenarios page, which never leaves: calibration
+  // before it, output before it with criteria before output, plots after it.
+  if (set.calibration)
+    PutBack(tabCalibration, tabScenarios, false);
+  else
+    TakeOut(tabCalibration);
+  if (output) {
+    PutBack(tabOutput, tabScenarios, false);
+    if (criteria)
+      PutBack(tabCriteria, tabOutput, false);
+    else
+      TakeOut(tabCriteria);
+  } else {
+    TakeOut(tabOutput);
+    TakeOut(tabCriteria);
   }
-  // Criteria stands before output, as in the first strip.
-  auto o = std::find(m_strip.begin(), m_strip.end(), static_cast<int>(tabOutput));
-  auto c = std::find(m_strip.begin(), m_strip.end(), static_cast<int>(tabCriteria));
-  if (o != m_strip.end() && c != m_strip.end() && c > o) std::iter_swap(o, c);
+  if (set.plots)
+    PutBack(tabPlots, tabScenarios, true);
+  else
+    TakeOut(tabPlots);
   SyncStripItems();
   if (m_selected >= 0) ActivateQuietly(m_selected);
   if (m_width > 0) Layout(m_width, m_height);

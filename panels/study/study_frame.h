@@ -189,7 +189,9 @@ class Frame : public IZNQParametricStudyUI,
   HWND PageWindow(int tab) const;
   void ShowSelectedPage();
   void RefreshTabToolbar(int tab);
-  void PutBack(int tab);
+  /// Puts a page that left the strip back before (or after) the page beside.
+  void PutBack(int tab, int beside, bool after);
+  void TakeOut(int tab);
 
   boost::shared_ptr<IZNQParametricStudyDlg> m_controller;
   Tab m_input, m_output, m_scenarios, m_criteria, m_calibrationPage, m_plots;

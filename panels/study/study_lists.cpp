@@ -416,26 +416,26 @@ void GoalList::OnUserSelection() {
   if (IZNQParametricStudyEventsHandler* h = m_owner.Handler()) h->OnGoalSelectionChanged();
 }
 
-long GoalList::AddGoalRow(const VaristadCriteriaRow& row) {
+long GoalList::AddGoal(const VaristadCriteriaRow& row) {
   if (!HasGrid()) return kListNoGrid;
   m_goals.push_back(row);
   Refill();
   return kListDone;
 }
-long GoalList::SetGoalRow(int index, const VaristadCriteriaRow& row) {
+long GoalList::SetGoal(int index, const VaristadCriteriaRow& row) {
   if (!HasGrid()) return kListNoGrid;
   if (!ListInRange(m_goals, index)) return kListBadIndex;
   m_goals[static_cast<std::size_t>(index)] = row;
   Refill();
   return kListDone;
 }
-long GoalList::GetSelectedGoalRows(znq_shared_array<int>& rows) {
+long GoalList::GetSelectedGoals(znq_shared_array<int>& rows) {
   rows.clear();
   for (int r : SelectedDataRows())
     if (r < GoalCount()) rows.push_back(r);
   return kListDone;
 }
-long GoalList::SelectGoalRows(const znq_shared_array<int>& rows) {
+long GoalList::SelectGoals(const znq_shared_array<int>& rows) {
   if (!HasGrid()) return kListNoGrid;
   for (int r : rows)
     if (!ListInRange(m_goals, r)) return kListBadIndex;
@@ -443,39 +443,39 @@ long GoalList::SelectGoalRows(const znq_shared_array<int>& rows) {
   OnUserSelection();
   return kListDone;
 }
-long GoalList::RemoveGoalRow(int index) {
+long GoalList::RemoveGoal(int index) {
   if (!HasGrid()) return kListNoGrid;
   if (!ListInRange(m_goals, index)) return kListBadIndex;
   m_goals.erase(m_goals.begin() + index);
   Refill();
   return kListDone;
 }
-long GoalList::RemoveAllGoalRows() {
+long GoalList::RemoveAllGoals() {
   if (!HasGrid()) return kListNoGrid;
   m_goals.clear();
   Refill();
   return kListDone;
 }
-long GoalList::AddFeatureRow(const VaristadCompareFeature& feature) {
+long GoalList::AddProjectGoal(const VaristadCompareFeature& feature) {
   if (!HasGrid()) return kListNoGrid;
   m_features.push_back(feature);
   Refill();
   return kListNotOffered;
 }
-long GoalList::AddFeatureRows(const znq_shared_array<VaristadCompareFeature>& features) {
+long GoalList::AddProjectGoals(const znq_shared_array<VaristadCompareFeature>& features) {
   if (features.empty()) return kListBadIndex;
   if (!HasGrid()) return kListNoGrid;
   m_features.insert(m_features.end(), features.begin(), features.end());
   Refill();
   return kListDone;
 }
-long GoalList::GetSelectedFeatureRows(znq_shared_array<CZNQString>& names) {
+long GoalList::GetSelectedProjectGoals(znq_shared_array<CZNQString>& names) {
   names.clear();
   for (int r : SelectedDataRows())
     if (r >= GoalCount() && r < GoalCount() + FeatureCount()) names.push_back(m_features[static_cast<std::size_t>(r - GoalCount())].name);
   return kListDone;
 }
-long GoalList::SelectFeatureRows(const znq_shared_array<CZNQString>& names) {
+long GoalList::SelectProjectGoals(const znq_shared_array<CZNQString>& names) {
   if (!HasGrid()) return kListNoGrid;
   std::vector<int> rows;
   for (int i = 0; i < FeatureCount(); ++i)
@@ -485,7 +485,7 @@ long GoalList::SelectFeatureRows(const znq_shared_array<CZNQString>& names) {
   OnUserSelection();
   return kListDone;
 }
-long GoalList::RemoveFeatureRows(const znq_shared_array<CZNQString>& names) {
+long GoalList::RemoveProjectGoals(const znq_shared_array<CZNQString>& names) {
   if (!HasGrid()) return kListNoGrid;
   std::set<std::wstring> gone;
   for (const auto& n : names) gone.insert(n.str());
@@ -495,33 +495,33 @@ long GoalList::RemoveFeatureRows(const znq_shared_array<CZNQString>& names) {
   Refill();
   return kListNotOffered;
 }
-long GoalList::RemoveAllFeatureRows() {
+long GoalList::RemoveAllProjectGoals() {
   if (!HasGrid()) return kListNoGrid;
   m_features.clear();
   Refill();
   return kListNotOffered;
 }
-long GoalList::AddSummaryRow(const VaristadSummaryRow& row) {
+long GoalList::AddSummaryItem(const VaristadSummaryRow& row) {
   if (!HasGrid()) return kListNoGrid;
   m_summaries.push_back(row);
   Refill();
   return kListDone;
 }
-long GoalList::SetSummaryRow(int index, const VaristadSummaryRow& row) {
+long GoalList::SetSummaryItem(int index, const VaristadSummaryRow& row) {
   if (!HasGrid()) return kListNoGrid;
   if (!ListInRange(m_summaries, index)) return kListBadIndex;
   m_summaries[static_cast<std::size_t>(index)] = row;
   Refill();
   return kListDone;
 }
-long GoalList::GetSelectedSummaryRows(znq_shared_array<int>& rows) {
+long GoalList::GetSelectedSummaryItems(znq_shared_array<int>& rows) {
   rows.clear();
   const int first = GoalCount() + FeatureCount();
   for (int r : SelectedDataRows())
     if (r >= first) rows.push_back(r - first);
   return kListDone;
 }
-long GoalList::SelectSummaryRows(const znq_shared_array<int>& rows) {
+long GoalList::SelectSummaryItems(const znq_shared_array<int>& rows) {
   if (!HasGrid()) return kListNoGrid;
   std::vector<int> out;
   for (int r : rows) {
@@ -532,14 +532,14 @@ long GoalList::SelectSummaryRows(const znq_shared_array<int>& rows) {
   OnUserSelection();
   return kListDone;
 }
-long GoalList::RemoveSummaryRow(int index) {
+long GoalList::RemoveSummaryItem(int index) {
   if (!HasGrid()) return kListNoGrid;
   if (!ListInRange(m_summaries, index)) return kListBadIndex;
   m_summaries.erase(m_summaries.begin() + index);
   Refill();
   return kListDone;
 }
-long GoalList::RemoveAllSummaryRows() {
+long GoalList::RemoveAllSummaryItems() {
   if (!HasGrid()) return kListNoGrid;
   m_summaries.clear();
   Refill();

@@ -306,11 +306,6 @@ void MainToolbar::InitButtons(const bool& withSystemButtons) {
     m_typeGroup.AddComboButton(items, true);
     for (int type : {0, 1, 2, 3, 4, 5, 6})
       StudyToolbarShowText(*this, StudyTypeCommand(type), StudyToolbarLabel(StudyTypeCommand(type)));
-    // The panel host's toolbar draws no pictures from the product's bitmaps: these buttons
-    // show their captions instead.
-    for (int command : {kLoadStudyCommand, kSaveStudyCommand})
-      StudyToolbarShowText(*this, command, StudyToolbarLabel(command));
-    StudyToolbarShowText(*this, kSaveAllResultsCommand, StudyToolbarLabel(16364));
 
     // The name box sits over this placeholder, which keeps its room and stays on the bar when
     // a narrow pane sends the buttons behind the overflow button.
@@ -572,8 +567,19 @@ void MainToolbar::PlaceNameBox() {
   const int index = CommandToIndex(static_cast<UINT>(kStudyNameBoxPlaceholder));
   RECT r{0, 0, 0, 0};
   if (index >= 0) SendMessage(TB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r));
-  ::MoveWindow(m_nameBox, r.left + 2, r.top + 2, std::max(0, static_cast<int>(r.right - r.left) - 4),
-               std::max(0, static_cast<int>(r.bottom - r.top) - 3), TRUE);
+  int left = r.left + 2;
+  const int width = std::max(0, static_cast<int>(r.right - r.left) - 4);
+  // A characterization study saves no results to a folder: the box stands at the save
+  // button's edge.
+  if (m_studyType == 4) {
+    const int save = CommandToIndex(static_cast<UINT>(kSaveStudyCommand));
+    RECT s{0, 0, 0, 0};
+    if (save >= 0 && SendMessage(TB_GETITEMRECT, save, reinterpret_cast<LPARAM>(&s)) && s.right > s.left &&
+        s.top == r.top)
+      left = s.right + 2;
+  }
+  ::MoveWindow(m_nameBox, left, r.top + 2, std::max(0, width), std::max(0, static_cast<int>(r.bottom - r.top) - 3),
+               TRUE);
 }
 
 // ---- tab toolbars ----------------------------------------------------------------------------

@@ -16,7 +16,9 @@ inline constexpr UINT MB_YESNO = 0x00000004;
 inline constexpr UINT MB_ICONERROR = 0x00000010;
 inline constexpr UINT MB_ICONQUESTION = 0x00000020;
 inline constexpr UINT MB_ICONWARNING = 0x00000030;
+inline constexpr UINT MB_ICONEXCLAMATION = MB_ICONWARNING;
 inline constexpr UINT MB_ICONINFORMATION = 0x00000040;
+inline constexpr UINT MB_TASKMODAL = 0x00002000;
 inline constexpr UINT MB_TOPMOST = 0x00040000;
 
 inline constexpr int IDOK = 1;

@@ -84,6 +84,10 @@ class IZNQCompareFeature {
   /// (one record per chart, in order; empty without charts). A feature without charts ignores
   /// them.
   virtual void SetChartSettings(const std::vector<znq_rpr::ChartInfo>& /*charts*/) {}
+  /// The group a particle-study injection is listed under; empty for other features.
+  virtual std::wstring GetGroupName() const { return {}; }
+  /// 1 when the feature's results cannot be compared at the moment; 0 otherwise.
+  virtual int GetAvailability() const { return 0; }
 };
 
 /// What a feature may offer beside its comparison: writing it out by itself and the folder of
@@ -107,6 +111,13 @@ class IZNQCompareResultFolders {
   /// after the row names) under `name`; empty when that item has none or the column no longer
   /// shows it.
   virtual std::wstring GetResultFolder(int column, const std::wstring& name) = 0;
+};
+
+/// A summary feature whose comparison the comparer offers as a summary table; a summary
+/// feature without it shows nothing.
+class IZNQCompareSummary {
+ public:
+  virtual ~IZNQCompareSummary() = default;
 };
 
 /// The goal plot feature (kind 12) also takes the goal names.
@@ -325,6 +336,32 @@ class IZNQCompareScene {
   virtual std::shared_ptr<IZNQCompareColorBar> GetColorBar(int /*mode*/) { return nullptr; }
 };
 
+/// One widget of the host's view that draws a compared image.
+class IZNQWidget {
+ public:
+  virtual ~IZNQWidget() = default;
+};
+/// The widget that manages an image's view in the host: it brings that view up by itself.
+class IZNQWidgetMngr {
+ public:
+  virtual ~IZNQWidgetMngr() = default;
+  virtual void Activate(int mode, int flags) = 0;
+};
+/// One image source of a scene feature: its image names and, by name, the widgets of that
+/// image's view (none when the image has no view).
+class IZNQCompareSceneSource {
+ public:
+  virtual ~IZNQCompareSceneSource() = default;
+  virtual std::vector<std::wstring> GetImageNames() = 0;
+  virtual std::vector<std::shared_ptr<IZNQWidget>> GetImageWidgets(const std::wstring& image) = 0;
+};
+/// A scene feature's image sources (optional beside `IZNQCompareScene`).
+class IZNQCompareSceneSources {
+ public:
+  virtual ~IZNQCompareSceneSources() = default;
+  virtual std::vector<std::shared_ptr<IZNQCompareSceneSource>> GetSceneSources() = 0;
+};
+
 /// A view a compared scene can be shown from.
 struct CompareSceneView {
   std::wstring key, name;
@@ -373,6 +410,12 @@ class IZNQCompareSession {
   /// 0 when a saved session was loaded.
   virtual int Load(int mode, bool flag, int extra) = 0;
   virtual void SetFolder(const std::wstring& folder) = 0;
+  /// The compare panel's definition options the session keeps for it: the configurations
+  /// sorted under their projects, the features grouped by kind.
+  virtual void SetSort(bool /*sort*/) {}
+  virtual void GetSort(bool& sort) const { sort = false; }
+  virtual void SetExpandAll(bool /*expand*/) {}
+  virtual void GetExpandAll(bool& expand) const { expand = false; }
   /// 0 when the row's project is compared.
   virtual int UpdateScenario(int row, bool a, bool b) = 0;
   /// Forgets a scenario's project (all of them when empty).

@@ -98,6 +98,7 @@ inline constexpr UINT BF_MIDDLE = 0x800;
 inline constexpr UINT BF_ADJUST = 0x2000;
 
 // System colours (the one table of them; tests compare against it).
+inline constexpr int COLOR_ACTIVEBORDER = 10;
 inline constexpr int COLOR_WINDOW = 5;
 inline constexpr int COLOR_WINDOWTEXT = 8;
 inline constexpr int COLOR_HIGHLIGHT = 13;
@@ -107,6 +108,7 @@ inline constexpr int COLOR_3DFACE = 15;
 inline constexpr int COLOR_BTNSHADOW = 16;
 inline constexpr int COLOR_GRAYTEXT = 17;
 inline constexpr int COLOR_BTNTEXT = 18;
+inline constexpr int COLOR_INACTIVECAPTIONTEXT = 19;
 inline constexpr int COLOR_BTNHIGHLIGHT = 20;
 inline constexpr int COLOR_3DDKSHADOW = 21;
 inline constexpr int COLOR_3DLIGHT = 22;

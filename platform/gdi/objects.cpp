@@ -336,6 +336,7 @@ COLORREF GetSysColor(int index) {
     case 2: return RGB(153, 180, 209);   // active caption
     case 3: return RGB(191, 205, 219);   // inactive caption
     case 10: return 0xB4B4B4;            // active border
+    case 19: return RGB(0x43, 0x4E, 0x54);  // inactive caption text
     case 4: return 0xF0F0F0;             // menu
     case 29: return RGB(0, 120, 215);    // menu highlight
     default: return 0xF0F0F0;

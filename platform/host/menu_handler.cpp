@@ -20,6 +20,10 @@ class MenuHandler final : public znq_controls::IZNQ_RMBMenuHandler {
     HMENU menu = CreatePopupMenu();
     std::vector<HBITMAP> pictures;
     for (const auto& item : items_) {
+      if (item.command == 0 && item.text.empty()) {
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        continue;
+      }
       UINT flags = MF_STRING;
       if (item.checked) flags |= MF_CHECKED;
       if (!item.enabled) flags |= MF_GRAYED;

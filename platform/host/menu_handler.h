@@ -13,7 +13,8 @@ namespace znq_controls {
 class IZNQ_RMBMenuHandler {
  public:
   virtual ~IZNQ_RMBMenuHandler() = default;
-  /// `reserved` is taken for the callers' sake and changes nothing here.
+  /// `reserved` is taken for the callers' sake and changes nothing here. An item of command 0
+  /// without text is a separator.
   virtual void AddItem(const wchar_t* text, const wchar_t* bitmapName, UINT command, bool checked, bool enabled,
                        bool reserved) = 0;
   /// Tracks the menu at (x, y) for the owner; answers the chosen command, 0 for none. Without

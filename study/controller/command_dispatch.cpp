@@ -332,7 +332,7 @@ void CParametricStudyDlg::RemoveSelectedParameters() {
 void CParametricStudyDlg::RemoveSelectedOutputRows() {
   IZNQParametricStudyGoalList* list = m_view->GetGoalList();
   if (!list) return;
-  auto goals = ReadSelection([&](znq_shared_array<int>& r) { return list->GetSelectedGoalRows(r); });
+  auto goals = ReadSelection([&](znq_shared_array<int>& r) { return list->GetSelectedGoals(r); });
   if (!goals) return;
   const std::size_t n = goals->size();
   std::size_t done = 0;
@@ -340,20 +340,20 @@ void CParametricStudyDlg::RemoveSelectedOutputRows() {
     const int before = m_definition.GetGoalCount();
     m_definition.RemoveGoal(goals->front());
     if (m_definition.GetGoalCount() == before) break;  // refused
-    goals = ReadSelection([&](znq_shared_array<int>& r) { return list->GetSelectedGoalRows(r); });
+    goals = ReadSelection([&](znq_shared_array<int>& r) { return list->GetSelectedGoals(r); });
   }
   if (done == n && n > 0) goalsChanged = true;
   znq_shared_array<CZNQString> features;
-  if (list->GetSelectedFeatureRows(features) != 0) return;
-  if (!features.empty()) list->RemoveFeatureRows(features);  // the compare session's rows
-  auto summaries = ReadSelection([&](znq_shared_array<int>& r) { return list->GetSelectedSummaryRows(r); });
+  if (list->GetSelectedProjectGoals(features) != 0) return;
+  if (!features.empty()) list->RemoveProjectGoals(features);  // the compare session's rows
+  auto summaries = ReadSelection([&](znq_shared_array<int>& r) { return list->GetSelectedSummaryItems(r); });
   if (!summaries) return;
   const std::size_t m = summaries->size();
   for (std::size_t i = 0; i < m && summaries && !summaries->empty(); ++i) {
     const int before = m_definition.GetSummaryCount();
     m_definition.RemoveSummaryItem(summaries->front());
     if (m_definition.GetSummaryCount() == before) return;  // refused
-    summaries = ReadSelection([&](znq_shared_array<int>& r) { return list->GetSelectedSummaryRows(r); });
+    summaries = ReadSelection([&](znq_shared_array<int>& r) { return list->GetSelectedSummaryItems(r); });
   }
   if (m > 0) goalsChanged = true;
 }
@@ -361,7 +361,7 @@ void CParametricStudyDlg::RemoveSelectedOutputRows() {
 void CParametricStudyDlg::OpenGoalEditor(VaristadButton button) {
   IZNQParametricStudyGoalList* list = m_view->GetGoalList();
   if (!list) return;
-  auto rows = ReadSelection([&](znq_shared_array<int>& r) { return list->GetSelectedGoalRows(r); });
+  auto rows = ReadSelection([&](znq_shared_array<int>& r) { return list->GetSelectedGoals(r); });
   if (!rows || rows->size() != 1) return;
   auto goal = m_definition.GetGoal(rows->front());
   if (!goal) return;

@@ -103,7 +103,7 @@ void CParametricStudyDlg::UpdateCompareFeatureRows() {
   if (!m_compareSession || !m_view) return;
   IZNQParametricStudyGoalList* list = m_view->GetGoalList();
   if (!list) return;
-  list->RemoveAllFeatureRows();
+  list->RemoveAllProjectGoals();
   znq_shared_array<VaristadCompareFeature> rows;
   for (int kind = IZNQCompareSession::kFirstKind; kind <= IZNQCompareSession::kLastKind; ++kind) {
     if (kind == IZNQCompareSession::kGoalsFeature) continue;
@@ -111,8 +111,8 @@ void CParametricStudyDlg::UpdateCompareFeatureRows() {
       if (feature && feature->IsIncluded())
         rows.push_back({CZNQString(feature->GetDisplayName()), !feature->IsMissing()});
   }
-  if (!rows.empty() && list->AddFeatureRows(rows) == 0)
-    list->SelectFeatureRows(znq_shared_array<CZNQString>{rows.back().name});
+  if (!rows.empty() && list->AddProjectGoals(rows) == 0)
+    list->SelectProjectGoals(znq_shared_array<CZNQString>{rows.back().name});
 }
 
 void CParametricStudyDlg::SetCompareFolder() {

@@ -35,6 +35,10 @@ class IZNQCompareFeature {
   /// The comparer's own feature object, which the compare panel asks for its tables and
   /// charts; null when the session has none behind it.
   virtual std::shared_ptr<znq_compare::IZNQCompareFeature> GetComparerFeature() { return nullptr; }
+  /// The group a particle-study injection is listed under; empty for other features.
+  virtual std::wstring GetGroupName() { return {}; }
+  /// 1 when the feature's results cannot be compared at the moment; 0 otherwise.
+  virtual int GetAvailability() { return 0; }
 };
 
 /// One scenario project handed to the comparer: its identity, row label and result files.
@@ -104,6 +108,12 @@ class IZNQCompareSession {
   /// The comparer's own session, which the compare panel asks for its units converter and its
   /// notifications; null when there is none behind this one.
   virtual std::shared_ptr<znq_compare::IZNQCompareSession> GetComparerSession() { return nullptr; }
+  /// The definition page's options the session keeps: the configuration tree sorted under its
+  /// projects, the feature list grouped by kind. A session that keeps none answers false.
+  virtual void SetSort(bool /*sort*/) {}
+  virtual void GetSort(bool& sort) { sort = false; }
+  virtual void SetExpandAll(bool /*expand*/) {}
+  virtual void GetExpandAll(bool& expand) { expand = false; }
 };
 
 /// The controller's session over the host project's comparer (its panel data's compare

@@ -83,68 +83,68 @@ int CViewJournal::Count(const std::string& prefix) const {
 // ---------------------------------------------------------------------------------------------
 // Goal list
 
-long CHeadlessGoalList::AddGoalRow(const VaristadCriteriaRow& row) {
-  if (long rc = Enter("AddGoalRow", platform::ToUtf8(row.name.str()))) return rc;
+long CHeadlessGoalList::AddGoal(const VaristadCriteriaRow& row) {
+  if (long rc = Enter("AddGoal", platform::ToUtf8(row.name.str()))) return rc;
   goals.push_back(row);
   return kDone;
 }
-long CHeadlessGoalList::SetGoalRow(int index, const VaristadCriteriaRow& row) {
-  if (long rc = Enter("SetGoalRow", std::to_string(index))) return rc;
+long CHeadlessGoalList::SetGoal(int index, const VaristadCriteriaRow& row) {
+  if (long rc = Enter("SetGoal", std::to_string(index))) return rc;
   if (!InRange(goals, index)) return kBadIndex;
   goals[index] = row;
   return kDone;
 }
-long CHeadlessGoalList::GetSelectedGoalRows(znq_shared_array<int>& rows) {
-  if (long rc = Enter("GetSelectedGoalRows")) return rc;
+long CHeadlessGoalList::GetSelectedGoals(znq_shared_array<int>& rows) {
+  if (long rc = Enter("GetSelectedGoals")) return rc;
   FillSelection(selectedGoals, rows);
   return kDone;
 }
-long CHeadlessGoalList::SelectGoalRows(const znq_shared_array<int>& rows) {
-  if (long rc = Enter("SelectGoalRows")) return rc;
+long CHeadlessGoalList::SelectGoals(const znq_shared_array<int>& rows) {
+  if (long rc = Enter("SelectGoals")) return rc;
   for (int i : rows)
     if (!InRange(goals, i)) return kBadIndex;
   selectedGoals = std::set<int>(rows.begin(), rows.end());
   return kDone;
 }
-long CHeadlessGoalList::RemoveGoalRow(int index) {
-  if (long rc = Enter("RemoveGoalRow", std::to_string(index))) return rc;
+long CHeadlessGoalList::RemoveGoal(int index) {
+  if (long rc = Enter("RemoveGoal", std::to_string(index))) return rc;
   if (!InRange(goals, index)) return kBadIndex;
   goals.erase(goals.begin() + index);
   DropIndex(selectedGoals, index);
   return kDone;
 }
-long CHeadlessGoalList::RemoveAllGoalRows() {
-  if (long rc = Enter("RemoveAllGoalRows")) return rc;
+long CHeadlessGoalList::RemoveAllGoals() {
+  if (long rc = Enter("RemoveAllGoals")) return rc;
   goals.clear();
   selectedGoals.clear();
   return kDone;
 }
-long CHeadlessGoalList::AddFeatureRow(const VaristadCompareFeature& feature) {
-  if (long rc = Enter("AddFeatureRow", platform::ToUtf8(feature.name.str()))) return rc;
+long CHeadlessGoalList::AddProjectGoal(const VaristadCompareFeature& feature) {
+  if (long rc = Enter("AddProjectGoal", platform::ToUtf8(feature.name.str()))) return rc;
   features.push_back(feature);
   return study_result::kNotSupported;  // the list's answer after adding
 }
-long CHeadlessGoalList::AddFeatureRows(const znq_shared_array<VaristadCompareFeature>& list) {
-  if (long rc = Enter("AddFeatureRows")) return rc;
+long CHeadlessGoalList::AddProjectGoals(const znq_shared_array<VaristadCompareFeature>& list) {
+  if (long rc = Enter("AddProjectGoals")) return rc;
   if (list.empty()) return kBadIndex;
   features.insert(features.end(), list.begin(), list.end());
   return kDone;
 }
-long CHeadlessGoalList::GetSelectedFeatureRows(znq_shared_array<CZNQString>& names) {
-  if (long rc = Enter("GetSelectedFeatureRows")) return rc;
+long CHeadlessGoalList::GetSelectedProjectGoals(znq_shared_array<CZNQString>& names) {
+  if (long rc = Enter("GetSelectedProjectGoals")) return rc;
   names = znq_shared_array<CZNQString>();
   for (const auto& f : features)
     if (selectedFeatures.count(f.name.str())) names.push_back(f.name);
   return kDone;
 }
-long CHeadlessGoalList::SelectFeatureRows(const znq_shared_array<CZNQString>& names) {
-  if (long rc = Enter("SelectFeatureRows")) return rc;
+long CHeadlessGoalList::SelectProjectGoals(const znq_shared_array<CZNQString>& names) {
+  if (long rc = Enter("SelectProjectGoals")) return rc;
   selectedFeatures.clear();
   for (const auto& n : names) selectedFeatures.insert(n.str());
   return kDone;
 }
-long CHeadlessGoalList::RemoveFeatureRows(const znq_shared_array<CZNQString>& names) {
-  if (long rc = Enter("RemoveFeatureRows")) return rc;
+long CHeadlessGoalList::RemoveProjectGoals(const znq_shared_array<CZNQString>& names) {
+  if (long rc = Enter("RemoveProjectGoals")) return rc;
   std::set<std::wstring> gone;
   for (const auto& n : names) gone.insert(n.str());
   features.erase(
@@ -154,44 +154,44 @@ long CHeadlessGoalList::RemoveFeatureRows(const znq_shared_array<CZNQString>& na
   for (const auto& n : gone) selectedFeatures.erase(n);
   return study_result::kNotSupported;
 }
-long CHeadlessGoalList::RemoveAllFeatureRows() {
-  if (long rc = Enter("RemoveAllFeatureRows")) return rc;
+long CHeadlessGoalList::RemoveAllProjectGoals() {
+  if (long rc = Enter("RemoveAllProjectGoals")) return rc;
   features.clear();
   selectedFeatures.clear();
   return study_result::kNotSupported;
 }
-long CHeadlessGoalList::AddSummaryRow(const VaristadSummaryRow& row) {
-  if (long rc = Enter("AddSummaryRow", platform::ToUtf8(row.name.str()))) return rc;
+long CHeadlessGoalList::AddSummaryItem(const VaristadSummaryRow& row) {
+  if (long rc = Enter("AddSummaryItem", platform::ToUtf8(row.name.str()))) return rc;
   summaries.push_back(row);
   return kDone;
 }
-long CHeadlessGoalList::SetSummaryRow(int index, const VaristadSummaryRow& row) {
-  if (long rc = Enter("SetSummaryRow", std::to_string(index))) return rc;
+long CHeadlessGoalList::SetSummaryItem(int index, const VaristadSummaryRow& row) {
+  if (long rc = Enter("SetSummaryItem", std::to_string(index))) return rc;
   if (!InRange(summaries, index)) return kBadIndex;
   summaries[index] = row;
   return kDone;
 }
-long CHeadlessGoalList::GetSelectedSummaryRows(znq_shared_array<int>& rows) {
-  if (long rc = Enter("GetSelectedSummaryRows")) return rc;
+long CHeadlessGoalList::GetSelectedSummaryItems(znq_shared_array<int>& rows) {
+  if (long rc = Enter("GetSelectedSummaryItems")) return rc;
   FillSelection(selectedSummaries, rows);
   return kDone;
 }
-long CHeadlessGoalList::SelectSummaryRows(const znq_shared_array<int>& rows) {
-  if (long rc = Enter("SelectSummaryRows")) return rc;
+long CHeadlessGoalList::SelectSummaryItems(const znq_shared_array<int>& rows) {
+  if (long rc = Enter("SelectSummaryItems")) return rc;
   for (int i : rows)
     if (!InRange(summaries, i)) return kBadIndex;
   selectedSummaries = std::set<int>(rows.begin(), rows.end());
   return kDone;
 }
-long CHeadlessGoalList::RemoveSummaryRow(int index) {
-  if (long rc = Enter("RemoveSummaryRow", std::to_string(index))) return rc;
+long CHeadlessGoalList::RemoveSummaryItem(int index) {
+  if (long rc = Enter("RemoveSummaryItem", std::to_string(index))) return rc;
   if (!InRange(summaries, index)) return kBadIndex;
   summaries.erase(summaries.begin() + index);
   DropIndex(selectedSummaries, index);
   return kDone;
 }
-long CHeadlessGoalList::RemoveAllSummaryRows() {
-  if (long rc = Enter("RemoveAllSummaryRows")) return rc;
+long CHeadlessGoalList::RemoveAllSummaryItems() {
+  if (long rc = Enter("RemoveAllSummaryItems")) return rc;
   summaries.clear();
   selectedSummaries.clear();
   return kDone;

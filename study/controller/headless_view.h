@@ -77,24 +77,24 @@ class CViewJournal {
 class CHeadlessGoalList : public IZNQParametricStudyGoalList {
  public:
   CHeadlessGoalList(CViewJournal& journal, std::string name) : m_journal(journal), m_name(std::move(name)) {}
-  long AddGoalRow(const VaristadCriteriaRow& row) override;
-  long SetGoalRow(int index, const VaristadCriteriaRow& row) override;
-  long GetSelectedGoalRows(znq_shared_array<int>& rows) override;
-  long SelectGoalRows(const znq_shared_array<int>& rows) override;
-  long RemoveGoalRow(int index) override;
-  long RemoveAllGoalRows() override;
-  long AddFeatureRow(const VaristadCompareFeature& feature) override;
-  long AddFeatureRows(const znq_shared_array<VaristadCompareFeature>& features) override;
-  long GetSelectedFeatureRows(znq_shared_array<CZNQString>& names) override;
-  long SelectFeatureRows(const znq_shared_array<CZNQString>& names) override;
-  long RemoveFeatureRows(const znq_shared_array<CZNQString>& names) override;
-  long RemoveAllFeatureRows() override;
-  long AddSummaryRow(const VaristadSummaryRow& row) override;
-  long SetSummaryRow(int index, const VaristadSummaryRow& row) override;
-  long GetSelectedSummaryRows(znq_shared_array<int>& rows) override;
-  long SelectSummaryRows(const znq_shared_array<int>& rows) override;
-  long RemoveSummaryRow(int index) override;
-  long RemoveAllSummaryRows() override;
+  long AddGoal(const VaristadCriteriaRow& row) override;
+  long SetGoal(int index, const VaristadCriteriaRow& row) override;
+  long GetSelectedGoals(znq_shared_array<int>& rows) override;
+  long SelectGoals(const znq_shared_array<int>& rows) override;
+  long RemoveGoal(int index) override;
+  long RemoveAllGoals() override;
+  long AddProjectGoal(const VaristadCompareFeature& feature) override;
+  long AddProjectGoals(const znq_shared_array<VaristadCompareFeature>& features) override;
+  long GetSelectedProjectGoals(znq_shared_array<CZNQString>& names) override;
+  long SelectProjectGoals(const znq_shared_array<CZNQString>& names) override;
+  long RemoveProjectGoals(const znq_shared_array<CZNQString>& names) override;
+  long RemoveAllProjectGoals() override;
+  long AddSummaryItem(const VaristadSummaryRow& row) override;
+  long SetSummaryItem(int index, const VaristadSummaryRow& row) override;
+  long GetSelectedSummaryItems(znq_shared_array<int>& rows) override;
+  long SelectSummaryItems(const znq_shared_array<int>& rows) override;
+  long RemoveSummaryItem(int index) override;
+  long RemoveAllSummaryItems() override;
   long CreateWindow(void* parent, int controlId) override;
   long ForwardEvent(int event, int row, int column) override;
   long GetButtonState(VaristadButton button, bool& enabled) override;

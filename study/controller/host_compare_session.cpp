@@ -15,6 +15,8 @@ class HostFeature : public IZNQCompareFeature {
   void SetIncluded(bool included) override { m_feature->SetIncluded(included); }
   bool IsMissing() override { return m_feature->IsMissing(); }
   std::shared_ptr<znq_compare::IZNQCompareFeature> GetComparerFeature() override { return m_feature; }
+  std::wstring GetGroupName() override { return m_feature->GetGroupName(); }
+  int GetAvailability() override { return m_feature->GetAvailability(); }
 
  private:
   std::shared_ptr<znq_compare::IZNQCompareFeature> m_feature;
@@ -67,6 +69,10 @@ class HostCompareSession : public IZNQCompareSession {
   void SetCompareFlag(bool compare) override { m_session->SetCompareFlag(compare); }
   int UpdateScenario(int row) override { return m_session->UpdateScenario(row, false, true); }
   std::shared_ptr<znq_compare::IZNQCompareSession> GetComparerSession() override { return m_session; }
+  void SetSort(bool sort) override { m_session->SetSort(sort); }
+  void GetSort(bool& sort) override { m_session->GetSort(sort); }
+  void SetExpandAll(bool expand) override { m_session->SetExpandAll(expand); }
+  void GetExpandAll(bool& expand) override { m_session->GetExpandAll(expand); }
 
  private:
   static constexpr int kGoalPlotFeature = 12;

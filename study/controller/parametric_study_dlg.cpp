@@ -606,8 +606,8 @@ void CParametricStudyDlg::UpdateOutputTabButtons() {
   std::optional<OutputSelection> selection;
   znq_shared_array<int> goals, summaries;
   znq_shared_array<CZNQString> features;
-  if (list->GetSelectedGoalRows(goals) == 0 && list->GetSelectedFeatureRows(features) == 0 &&
-      list->GetSelectedSummaryRows(summaries) == 0)
+  if (list->GetSelectedGoals(goals) == 0 && list->GetSelectedProjectGoals(features) == 0 &&
+      list->GetSelectedSummaryItems(summaries) == 0)
     selection = OutputSelection{static_cast<int>(goals.size()), static_cast<int>(features.size()),
                                 static_cast<int>(summaries.size())};
   for (const auto& [button, enabled] : OutputTabButtons(m_openEditFlyouts, selection))

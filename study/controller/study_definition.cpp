@@ -40,29 +40,29 @@ int CDefinitionViewsAdapter::ParamList::RemoveAllParameters() {
 }
 
 int CDefinitionViewsAdapter::GoalList::AddGoal(const VaristadCriteriaRow& row) {
-  return static_cast<int>(target->AddGoalRow(row));
+  return static_cast<int>(target->AddGoal(row));
 }
 int CDefinitionViewsAdapter::GoalList::SetGoal(int index, const VaristadCriteriaRow& row) {
-  return static_cast<int>(target->SetGoalRow(index, row));
+  return static_cast<int>(target->SetGoal(index, row));
 }
 int CDefinitionViewsAdapter::GoalList::SelectGoals(const znq_shared_array<int>& rows) {
-  return static_cast<int>(target->SelectGoalRows(rows));
+  return static_cast<int>(target->SelectGoals(rows));
 }
 int CDefinitionViewsAdapter::GoalList::RemoveGoal(int index) {
-  return static_cast<int>(target->RemoveGoalRow(index));
+  return static_cast<int>(target->RemoveGoal(index));
 }
 int CDefinitionViewsAdapter::GoalList::RemoveAllGoals() {
-  return static_cast<int>(target->RemoveAllGoalRows());
+  return static_cast<int>(target->RemoveAllGoals());
 }
 int CDefinitionViewsAdapter::GoalList::AddSummaryItem(const CZNQString& name, const CZNQString& tag) {
-  return static_cast<int>(target->AddSummaryRow({name, tag}));
+  return static_cast<int>(target->AddSummaryItem({name, tag}));
 }
 int CDefinitionViewsAdapter::GoalList::SelectSummaryItems(const znq_shared_array<int>& rows) {
-  return static_cast<int>(target->SelectSummaryRows(rows));
+  return static_cast<int>(target->SelectSummaryItems(rows));
 }
 int CDefinitionViewsAdapter::GoalList::RemoveSummaryItem(int index) {
-  return static_cast<int>(target->RemoveSummaryRow(index));
+  return static_cast<int>(target->RemoveSummaryItem(index));
 }
 int CDefinitionViewsAdapter::GoalList::RemoveAllSummaryItems() {
-  return static_cast<int>(target->RemoveAllSummaryRows());
+  return static_cast<int>(target->RemoveAllSummaryItems());
 }

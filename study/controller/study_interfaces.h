@@ -79,28 +79,28 @@ class IZNQParametricStudyScenarioSelection {
 class IZNQParametricStudyGoalList {
  public:
   virtual ~IZNQParametricStudyGoalList() = default;
-  virtual long AddGoalRow(const VaristadCriteriaRow& row) = 0;
-  virtual long SetGoalRow(int index, const VaristadCriteriaRow& row) = 0;
-  virtual long GetSelectedGoalRows(znq_shared_array<int>& rows) = 0;
-  virtual long SelectGoalRows(const znq_shared_array<int>& rows) = 0;
-  virtual long RemoveGoalRow(int index) = 0;
-  virtual long RemoveAllGoalRows() = 0;
+  virtual long AddGoal(const VaristadCriteriaRow& row) = 0;
+  virtual long SetGoal(int index, const VaristadCriteriaRow& row) = 0;
+  virtual long GetSelectedGoals(znq_shared_array<int>& rows) = 0;
+  virtual long SelectGoals(const znq_shared_array<int>& rows) = 0;
+  virtual long RemoveGoal(int index) = 0;
+  virtual long RemoveAllGoals() = 0;
   /// Answers 14 after adding.
-  virtual long AddFeatureRow(const VaristadCompareFeature& feature) = 0;
+  virtual long AddProjectGoal(const VaristadCompareFeature& feature) = 0;
   /// 11 for an empty array.
-  virtual long AddFeatureRows(const znq_shared_array<VaristadCompareFeature>& features) = 0;
-  virtual long GetSelectedFeatureRows(znq_shared_array<CZNQString>& names) = 0;
-  virtual long SelectFeatureRows(const znq_shared_array<CZNQString>& names) = 0;
+  virtual long AddProjectGoals(const znq_shared_array<VaristadCompareFeature>& features) = 0;
+  virtual long GetSelectedProjectGoals(znq_shared_array<CZNQString>& names) = 0;
+  virtual long SelectProjectGoals(const znq_shared_array<CZNQString>& names) = 0;
   /// Answers 14 after removing.
-  virtual long RemoveFeatureRows(const znq_shared_array<CZNQString>& names) = 0;
+  virtual long RemoveProjectGoals(const znq_shared_array<CZNQString>& names) = 0;
   /// Answers 14 after removing.
-  virtual long RemoveAllFeatureRows() = 0;
-  virtual long AddSummaryRow(const VaristadSummaryRow& row) = 0;
-  virtual long SetSummaryRow(int index, const VaristadSummaryRow& row) = 0;
-  virtual long GetSelectedSummaryRows(znq_shared_array<int>& rows) = 0;
-  virtual long SelectSummaryRows(const znq_shared_array<int>& rows) = 0;
-  virtual long RemoveSummaryRow(int index) = 0;
-  virtual long RemoveAllSummaryRows() = 0;
+  virtual long RemoveAllProjectGoals() = 0;
+  virtual long AddSummaryItem(const VaristadSummaryRow& row) = 0;
+  virtual long SetSummaryItem(int index, const VaristadSummaryRow& row) = 0;
+  virtual long GetSelectedSummaryItems(znq_shared_array<int>& rows) = 0;
+  virtual long SelectSummaryItems(const znq_shared_array<int>& rows) = 0;
+  virtual long RemoveSummaryItem(int index) = 0;
+  virtual long RemoveAllSummaryItems() = 0;
   /// The panel's own: creates the grid window.
   virtual long CreateWindow(void* parent, int controlId) = 0;
   /// The panel's own: passes a list event on to the owning tab.

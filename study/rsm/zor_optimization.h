@@ -27,6 +27,7 @@ struct objective_and_constraints {
   std::vector<double> weights;  ///< one per goal
   std::vector<double> targets;  ///< one per goal
   std::vector<constraint_defenition> constraints;
+  std::vector<std::wstring> names;  ///< the response names, one per weight
 };
 
 namespace rsm {

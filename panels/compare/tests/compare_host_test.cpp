@@ -15,11 +15,13 @@
 #include "panels/compare/heatsink_sample.h"
 #include "panels/flyout/flyout_dialog.h"
 #include "panels/host/tabrix_ctrl.h"
+#include "panels/compare/compare_kinds.h"
 #include "panels/host/tabrix_module.h"
 #include "platform/base/text.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/host/recording_host.h"
 #include "platform/host/scripted_services.h"
+#include "platform/host/widget_manager.h"
 #include "panels/study/study_splitter.h"
 #include "panels/host/tests/open_panel.h"
 #include "platform/uitest/input.h"
@@ -148,6 +150,23 @@ TEST_F(CompareHostTest, TheHostObjectOpensTheComparePanelWithItsPagesAndGrids) {
     EXPECT_EQ(std::wstring(list.GetText(static_cast<int>(r) + 1, 0).c_str()), rows[r].text);
     EXPECT_EQ(list.GetCellCheckState(static_cast<int>(r) + 1, 1), rows[r].state);
   }
+  // Grouped by kind, each group row carries its kind's title.
+  compare.grouping = true;
+  compare.Refresh();
+  definition->Fill();
+  int groups = 0;
+  const auto& grouped = compare.FeatureList().rows();
+  for (std::size_t r = 0; r < grouped.size(); ++r) {
+    if (grouped[r].kind != CompareListRow::Kind::kGroup) continue;
+    ++groups;
+    const std::wstring shown = list.GetText(static_cast<int>(r) + 1, 0).c_str();
+    EXPECT_EQ(shown, std::wstring(LoadModuleString(static_cast<UINT>(GroupTitleOfKind(grouped[r].featureKind))).GetString()));
+    EXPECT_FALSE(shown.empty()) << "kind " << grouped[r].featureKind;
+  }
+  EXPECT_GT(groups, 0);
+  compare.grouping = false;
+  compare.Refresh();
+  definition->Fill();
   // The current tab's page shows its table, the configurations side by side, and only it shows.
   const auto current = compare.GetCurrentTab();
   ASSERT_TRUE(current);
@@ -256,8 +275,10 @@ TEST_F(CompareHostTest, TheDefinitionGridsFollowThePanesWidthAndKeepTheirCheckBo
       EXPECT_TRUE(whole || scrolls) << "the boxes are cut and no scroll bar reaches them";
       if (client.right - client.left >= kLeast) {
         EXPECT_TRUE(whole) << "a box is cut at the grid's edge";
-        EXPECT_LE(client.right - cell.left, kLeast - 40)
-            << "the names leave the boxes more room than they need";
+        // Right of the boxes only the notes' column, as wide as its notes.
+        RECT note{};
+        ASSERT_TRUE(grid.GetCellRect(1, 2, note));
+        EXPECT_LE(note.left - cell.left, kLeast - 40) << "the names leave the boxes more room than they need";
       }
     }
   }
@@ -680,8 +701,24 @@ TEST_F(CompareHostTest, TheGoalPlotsChartsDrawTheValuesInTheUsersUnits) {
 
 // A compared scene: the comparer gives pictures of each configuration (written here as real
 // files) or a table of each plot's minimum and maximum. The comparer is outside the system.
+// A scene's image source: each image's view has a plain widget, then its widget manager.
+struct HostImageSource : znq_compare::IZNQCompareSceneSource {
+  std::vector<std::wstring> GetImageNames() override {
+    std::vector<std::wstring> names;
+    for (const auto& [name, manager] : managers) names.push_back(name);
+    return names;
+  }
+  std::vector<std::shared_ptr<znq_compare::IZNQWidget>> GetImageWidgets(const std::wstring& image) override {
+    for (const auto& [name, manager] : managers)
+      if (name == image) return {std::make_shared<znq_compare::IZNQWidget>(), manager};
+    return {};
+  }
+  std::vector<std::pair<std::wstring, std::shared_ptr<host::WidgetManager>>> managers;
+};
 struct HostPictureScene : znq_compare::IZNQCompareFeature, znq_compare::IZNQCompareScene,
-                          znq_compare::IZNQCompareGrids {
+                          znq_compare::IZNQCompareGrids, znq_compare::IZNQCompareSceneSources {
+  std::vector<std::shared_ptr<znq_compare::IZNQCompareSceneSource>> GetSceneSources() override { return {source}; }
+  std::shared_ptr<HostImageSource> source = std::make_shared<HostImageSource>();
   std::wstring GetIdentity() const override { return L"cut"; }
   bool IsIncluded() const override { return true; }
   void SetIncluded(bool) override {}
@@ -930,7 +967,7 @@ TEST_F(CompareHostTest, TheFilterButtonOfAFeaturePageOpensAndClosesItsFilterPane
 // table of one row, or a chart, as its view mode says.
 struct ExportingFeature : znq_compare::IZNQCompareFeature, IZNQCompareFeatureFiles, znq_compare::IZNQCompareGrids,
                           znq_compare::IZNQCompareCharts, znq_compare::IZNQCompareGridCharts,
-                          znq_compare::IZNQCompareGridOptions {
+                          znq_compare::IZNQCompareGridOptions, znq_compare::IZNQCompareSummary {
   ExportingFeature(int k = 17, std::wstring n = L"Summary") : kind(k), name(std::move(n)) {}
   std::wstring GetIdentity() const override { return name; }
   bool IsIncluded() const override { return true; }
@@ -1011,7 +1048,11 @@ struct SummaryFeature : IZNQCompareFeature {
   void SetIncluded(bool) override {}
   bool IsMissing() override { return false; }
   std::shared_ptr<znq_compare::IZNQCompareFeature> GetComparerFeature() override { return comparer; }
+  std::wstring GetGroupName() override { return group; }
+  int GetAvailability() override { return availability; }
   std::shared_ptr<ExportingFeature> comparer;
+  std::wstring group;
+  int availability = 0;
 };
 struct SummarySession : IZNQCompareSession {
   void SetFolder(const std::wstring&) override {}
@@ -1027,6 +1068,13 @@ struct SummarySession : IZNQCompareSession {
     return out;
   }
   void SetProgressControl(const boost::weak_ptr<IZNQProgressControl>&) override {}
+  // The definition page's options, kept as the panel sets them.
+  void SetSort(bool v) override { options.push_back(std::string("sort ") + (v ? "on" : "off")), sort = v; }
+  void GetSort(bool& v) override { v = sort; }
+  void SetExpandAll(bool v) override { options.push_back(std::string("expand ") + (v ? "on" : "off")), expand = v; }
+  void GetExpandAll(bool& v) override { v = expand; }
+  bool sort = false, expand = false;
+  std::vector<std::string> options;
   boost::shared_ptr<SummaryFeature> feature = boost::make_shared<SummaryFeature>();
   std::vector<boost::shared_ptr<SummaryFeature>> features{feature};
 };
@@ -1318,6 +1366,99 @@ TEST_F(CompareHostTest, TheTablesContextMenuOffersAColumnAsTheReference) {
   EXPECT_EQ(rightClick(0, 1, 0), (Ids{kCmdCopy, kCmdCopyAll}));
 }
 
+// The definition list: injections under one group row per study in the order first seen,
+// each row with its kind's picture, a feature that cannot be compared noted in grey; the
+// expand-all option read from the session at start and written back from the menu over row 1;
+// the tree's sort option likewise; a chosen feature row marks its tab and the current tab stays.
+TEST_F(CompareHostTest, TheDefinitionListGroupsInjectionsNotesAvailabilityAndKeepsItsOptionsInTheSession) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  auto session = boost::make_shared<SummarySession>();
+  session->features.clear();
+  const auto add = [&](int kind, const wchar_t* name, const wchar_t* group, int availability) {
+    auto f = boost::make_shared<SummaryFeature>(std::make_shared<ExportingFeature>(kind, name));
+    f->group = group;
+    f->availability = availability;
+    session->features.push_back(f);
+  };
+  add(7, L"Injection 1", L"Study B", 0);
+  add(7, L"Injection 2", L"Study A", 0);
+  add(7, L"Injection 3", L"Study B", 0);
+  add(3, L"Cut Plot 1", L"", 1);
+  session->expand = true;
+  CompareHostPages host(session, 0);
+  EXPECT_TRUE(host.compare.grouping) << "the option as the session kept it";
+  CCompareTabItem* definition = host.pages->Find(L"");
+  ASSERT_NE(definition, nullptr);
+  host.strip->Tabs().SelectTab(host.strip->TabIndex(definition));
+  host.strip->OnLayout(true);
+  ui::test::Pump();
+  auto& list = *definition->Grids()[0].grid;
+  const auto texts = [&] {
+    std::vector<std::wstring> out;
+    for (int r = 1; r < list.GetRows(); ++r) out.emplace_back(list.GetText(r, 0).c_str());
+    return out;
+  };
+  const std::wstring cutPlots = LoadModuleString(15040).GetString();
+  EXPECT_EQ(texts(), (std::vector<std::wstring>{L"All features", cutPlots, L"Cut Plot 1", L"Study B", L"Injection 1",
+                                                 L"Injection 3", L"Study A", L"Injection 2"}));
+  ASSERT_EQ(list.GetCols(), 3);
+  gridkit::IGridControl* kit = list.GetGrid();
+  const auto cell = [&](int setting, int r, int c) {
+    VARIANT v{};
+    kit->get_Cell(setting, r, c, r, c, &v);
+    return v.vt == VT_I8 || v.vt == VT_UI8 ? static_cast<long long>(v.llVal) : static_cast<long long>(v.lVal);
+  };
+  for (int r = 1; r < list.GetRows(); ++r) EXPECT_NE(cell(gridkit::kCellPicture, r, 0), 0) << "row " << r;
+  EXPECT_EQ(std::wstring(list.GetText(3, 2).c_str()), std::wstring(LoadModuleString(16472).GetString()));
+  EXPECT_EQ(cell(gridkit::kCellForeColor, 3, 2), 0x969696);
+  EXPECT_EQ(std::wstring(list.GetText(5, 2).c_str()), L"") << "an injection that can be compared";
+
+  // The menu over row 1 only: its item is the option, checked as it is now.
+  const auto rightClick = [&](FlexGrid::IFlexGrid& grid, int row, UINT choice) {
+    RECT r{};
+    EXPECT_TRUE(grid.GetCellRect(row, 0, r));
+    if (choice) Modal().ExpectMenu().Choose(choice);  // none expected: a menu fails the test
+    ui::test::Input::RightClick(ui::test::Input::At(grid.GetHwnd(), (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    ui::test::Pump();
+    std::vector<platform::winapi::MenuItem> items;
+    if (!Modal().Records().empty()) items = Modal().Records().back().items;
+    Modal().VerifyAndReset();
+    return items;
+  };
+  EXPECT_TRUE(rightClick(list, 2, 0).empty()) << "no menu below row 1";
+  auto items = rightClick(list, 1, kCmdExpandAll);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].id, static_cast<UINT>(kCmdExpandAll));
+  EXPECT_EQ(items[0].text, std::wstring(LoadModuleString(15050).GetString()));
+  EXPECT_TRUE(items[0].checked);
+  EXPECT_NE(items[0].picture, nullptr);
+  EXPECT_EQ(session->options, (std::vector<std::string>{"expand off"}));
+  EXPECT_EQ(texts(), (std::vector<std::wstring>{L"All features", L"Cut Plot 1", L"Study B", L"Injection 1",
+                                                 L"Injection 3", L"Study A", L"Injection 2"}))
+      << "injections stay grouped without the option";
+  auto& tree = *definition->Grids()[1].grid;
+  if (tree.GetRows() > 1) {
+    items = rightClick(tree, 1, kCmdSort);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].text, std::wstring(LoadModuleString(16060).GetString()));
+    EXPECT_FALSE(items[0].checked);
+    EXPECT_EQ(session->options, (std::vector<std::string>{"expand off", "sort on"}));
+  }
+
+  // Choosing Injection 2's row marks its tab; the current tab stays.
+  const auto current = host.compare.GetCurrentTab();
+  RECT r{};
+  ASSERT_TRUE(list.GetCellRect(7, 0, r));
+  ui::test::Input::Click(ui::test::Input::At(list.GetHwnd(), r.left + 4, (r.top + r.bottom) / 2));
+  ui::test::Pump();
+  EXPECT_EQ(host.compare.MarkedTabs(), (std::vector<std::wstring>{L"Injection 2"}));
+  CCompareTabItem* marked = host.pages->Find(L"Injection 2");
+  ASSERT_NE(marked, nullptr);
+  EXPECT_TRUE(host.strip->Tabs().IsTabMarked(host.strip->TabIndex(marked)));
+  EXPECT_FALSE(host.strip->Tabs().IsTabMarked(host.strip->TabIndex(host.pages->Find(L"Injection 1"))));
+  EXPECT_EQ(host.compare.GetCurrentTab(), current);
+}
+
 // The input data's page toggles its difference options.
 TEST_F(CompareHostTest, TheInputDataPageTogglesItsDifferenceOptions) {
   AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
@@ -1459,6 +1600,26 @@ struct GoalPlotFeature : ExportingFeature, znq_compare::IZNQCompareGoalPlotView 
   int plotMode = 0, abscissa = 0, valueKind = 0;
   std::wstring designPoint;
 };
+
+// The goals, surface-parameter and XY-plot pages draw their drop-downs' arrows; the others not.
+TEST_F(CompareHostTest, ThePagesThatChooseWhatTheirChartIsDrawnOverShowTheDropDownArrows) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  auto session = boost::make_shared<SummarySession>();
+  session->features = {boost::make_shared<SummaryFeature>(std::make_shared<GoalPlotFeature>()),
+                       boost::make_shared<SummaryFeature>(std::make_shared<ExportingFeature>(9, L"Surface Parameters 1")),
+                       boost::make_shared<SummaryFeature>(std::make_shared<ExportingFeature>(17, L"Summary"))};
+  CompareHostPages host(session, 0);
+  const struct {
+    const wchar_t* page;
+    bool arrows;
+  } cases[] = {{L"Goals", true}, {L"Surface Parameters 1", true}, {L"Summary", false}};
+  for (const auto& c : cases) {
+    CCompareTabItem* page = host.Show(c.page);
+    ASSERT_TRUE(page && page->Toolbar()) << platform::ToUtf8(c.page);
+    const LRESULT style = page->Toolbar()->SendMessage(TB_GETEXTENDEDSTYLE);
+    EXPECT_EQ((style & TBSTYLE_EX_DRAWDDARROWS) != 0, c.arrows) << platform::ToUtf8(c.page);
+  }
+}
 
 // The items of the menu a click on a page toolbar's button opens, by id, text and check mark.
 using CompareMenuItems = std::vector<std::tuple<UINT, std::wstring, bool>>;
@@ -1640,8 +1801,8 @@ TEST_F(CompareHostTest, TheEmbeddedGoalsToolbarOffersTheDesignPointAndTheGoalFil
   EXPECT_TRUE(tab->GetGoalsFilter()->IsOpen());
   EXPECT_FALSE(tab->GetParamsFilter()->IsOpen());
   EXPECT_TRUE(splitter->IsRightPaneShown());
-  EXPECT_EQ(page->FilterGrid().grid->GetRows(), static_cast<int>(tab->GetGoalsFilter()->rows().size()) + 1)
-      << "the goal filter's rows below a header";
+  EXPECT_EQ(page->FilterGrid().grid->GetRows(), static_cast<int>(tab->GetGoalsFilter()->rows().size()))
+      << "the goal filter's rows from the first, with no header";
   for (const int id : {kCmdGoalFilterPane, kCmdFilterPane})
     EXPECT_FALSE(bar->SendMessage(TB_ISBUTTONENABLED, id)) << id;
   ParametricStudy::Flyout::Dialog* dialog = page->FilterDialog();
@@ -1728,6 +1889,91 @@ TEST_F(CompareHostTest, TheGoalPlotsColumnChartIsDrawnOverTheDesignPointInsideTh
     znq_rpr::ChartInfo info;
     ASSERT_TRUE(page->ChartWindows()[0]->ReadSettings(info));
     EXPECT_EQ(info.name, L"Mass flow (Minimum values)");
+  }
+}
+
+// A design-point plot whose table has a column per parameter, so that the filter can mark them.
+struct ParameterColumnsPlot : DesignPointPlot {
+  std::shared_ptr<znq_compare::CompareTableData> GetTable(bool) override {
+    auto table = std::make_shared<znq_compare::CompareTableData>();
+    table->columns = {L"A", L"B"};
+    table->rows.push_back({L"Mass flow", {L"1", L"2"}});
+    return table;
+  }
+};
+
+// The filter panes: each titled by its own string, the parameter filter's option box (id 6)
+// under string 16362 and hidden for the goals; the rows fill the grid from its first row; a
+// click on a value's box hides its scenarios and puts the filter picture on its column's header.
+TEST_F(CompareHostTest, TheFilterPanesCarryTheirTitlesOptionAndRowsAndMarkTheFilteredColumns) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  auto session = boost::make_shared<SummarySession>();
+  auto plot = std::make_shared<ParameterColumnsPlot>();
+  session->features = {boost::make_shared<SummaryFeature>(plot)};
+  CompareHostPages host(session, 1);
+  host.compare.SetDefinition(TwoParameterDefinition());
+  CCompareTabItem* page = host.Show(L"Goals");
+  ASSERT_NE(page, nullptr);
+  CTabToolBar* bar = page->Toolbar();
+  ASSERT_NE(bar, nullptr);
+  const auto tab = host.compare.FindTab(L"Goals");
+  auto& table = *page->Grids()[0].grid;
+  const auto picture = [&](int col) {
+    VARIANT v{};
+    table.GetGrid()->get_Cell(gridkit::kCellPicture, 0, col, 0, col, &v);
+    return v.llVal != 0 || v.lVal != 0;
+  };
+  for (int col = 1; col <= 2; ++col) EXPECT_FALSE(picture(col)) << "nothing filtered yet";
+
+  struct Pane {
+    int button;
+    UINT title;
+    bool option;
+  };
+  for (const Pane& pane : {Pane{kCmdGoalFilterPane, 10008, false}, Pane{kCmdFilterPane, 16355, true}}) {
+    SCOPED_TRACE(pane.button);
+    ASSERT_NO_FATAL_FAILURE(ClickCompareTabButton(*bar, pane.button));
+    ParametricStudy::Flyout::Dialog* dialog = page->FilterDialog();
+    ASSERT_NE(dialog, nullptr);
+    wchar_t title[128] = L"";
+    ::GetWindowTextW(dialog->GetHeader().m_hWnd, title, 128);
+    EXPECT_EQ(std::wstring(title), std::wstring(LoadModuleString(pane.title).GetString()));
+    const HWND option = ::GetDlgItem(dialog->m_hWnd, 6);
+    ASSERT_NE(option, nullptr);
+    EXPECT_EQ(::IsWindowVisible(option) != 0, pane.option);
+    if (pane.option) {
+      wchar_t text[128] = L"";
+      ::GetWindowTextW(option, text, 128);
+      EXPECT_EQ(std::wstring(text), std::wstring(LoadModuleString(16362).GetString()));
+      EXPECT_EQ(::SendMessageW(option, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    }
+    auto& grid = *page->FilterGrid().grid;
+    EXPECT_EQ(grid.GetFixedRows(), 0);
+    const CFlyoutContent* filter = tab->OpenFilter();
+    ASSERT_NE(filter, nullptr);
+    ASSERT_EQ(grid.GetRows(), static_cast<int>(filter->rows().size()));
+    const std::wstring first = grid.GetText(0, 0).c_str();
+    EXPECT_EQ(first, pane.option ? std::wstring(L"A") : std::wstring(LoadModuleString(10006).GetString()));
+    if (!pane.option) {
+      RECT r{};
+      dialog->Button(2)->GetClientRect(&r);
+      ui::test::Input::Click(ui::test::Input::At(dialog->Button(2)->m_hWnd, r.right / 2, r.bottom / 2));
+      ui::test::Pump();
+      continue;
+    }
+    // Row 1 is A = 1 (S1 and S2): its box clicked off hides them and marks column A only.
+    RECT cell{};
+    ASSERT_TRUE(grid.GetCellRect(1, 1, cell));
+    const LPARAM at = MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    SendMessageW(grid.GetHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(grid.GetHwnd(), WM_LBUTTONUP, 0, at);
+    ui::test::Pump();
+    EXPECT_EQ(filter->rows()[1].state, kUnchecked);
+    EXPECT_FALSE(plot->scenarios[0]->shown);
+    EXPECT_FALSE(plot->scenarios[1]->shown);
+    EXPECT_TRUE(plot->scenarios[2]->shown);
+    EXPECT_TRUE(picture(1)) << "A is filtered";
+    EXPECT_FALSE(picture(2)) << "B is not";
   }
 }
 
@@ -1925,7 +2171,10 @@ TEST_F(CompareHostTest, OnlyExistingAbsoluteFoldersAreShownOnTheDesktop) {
     EXPECT_EQ(IsCompareFolderToShow(c.folder), c.shown) << platform::ToUtf8(c.folder);
 }
 
-TEST_F(CompareHostTest, ARightClickOnThePicturesOffersToOpenTheChosenOnes) {
+// The pictures' menu holds the extension item only while the environment asks for it: after a
+// separator, without a picture, always offered; it brings up the view of each chosen picture
+// through that image's widget manager, while the manager lives.
+TEST_F(CompareHostTest, ARightClickOnThePicturesOffersTheExtensionItemWhileTheEnvironmentAsks) {
   AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
   mfc::CWnd window;
   window.CreateEx(0, nullptr, L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr);
@@ -1937,9 +2186,10 @@ TEST_F(CompareHostTest, ARightClickOnThePicturesOffersToOpenTheChosenOnes) {
   auto& images = session->feature->scene->images;
   images = {{L"Default", WriteComparePicture(folder / "default.png", 40)},
             {L"Tall fins", WriteComparePicture(folder / "tall.png", 220)}};
+  auto first = std::make_shared<host::WidgetManager>(), second = std::make_shared<host::WidgetManager>();
+  session->feature->scene->source->managers = {{L"Default", first}, {L"Tall fins", second}};
+  ::unsetenv("QJCOMPARE_EXT");
   CCompareConfigurationsFrame compare(0);
-  std::vector<std::wstring> opened;
-  compare.openPicture = [&](const std::wstring& file) { opened.push_back(file); };
   compare.SetCompareSession(session);
   compare.InitialUpdate();
   CCompareTabItems pages(compare);
@@ -1953,22 +2203,42 @@ TEST_F(CompareHostTest, ARightClickOnThePicturesOffersToOpenTheChosenOnes) {
   HWND listHwnd = boost::any_cast<HWND>(listWindow);
   const RECT tile = host::ThumbnailTile(*list, 1);
   const LPARAM at = MAKELPARAM((tile.left + tile.right) / 2, (tile.top + tile.bottom) / 2);
+  const auto rightClick = [&] {
+    SendMessageW(listHwnd, WM_RBUTTONDOWN, MK_RBUTTON, at);
+    SendMessageW(listHwnd, WM_RBUTTONUP, 0, at);
+    ui::test::Pump();
+  };
 
-  // A right click chooses the picture under it, and its menu opens that picture. (The mouse
-  // messages go to the list itself, as in the test above: this page is no host's.)
+  // Standing alone and without the variable, the pictures have no menu. (The mouse messages
+  // go to the list itself, as in the test above: this page is no host's.)
   ui::test::Modal().VerifyAndReset();
-  ui::test::Modal().ExpectMenu().Choose(kCmdOpenPicture);
-  SendMessageW(listHwnd, WM_RBUTTONDOWN, MK_RBUTTON, at);
-  SendMessageW(listHwnd, WM_RBUTTONUP, 0, at);
-  ui::test::Pump();
-  EXPECT_EQ(list->GetSelectedNames(), std::vector<std::wstring>{images[1].file});
+  rightClick();
+  EXPECT_TRUE(ui::test::Modal().Records().empty());
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_EQ(list->GetSelectedNames(), std::vector<std::wstring>{images[1].file}) << "the click chose the picture";
+
+  // With the variable set, whatever its value.
+  ::setenv("QJCOMPARE_EXT", "", 1);
+  ui::test::Modal().ExpectMenu().Choose(kCmdCompareExtension);
+  rightClick();
   ASSERT_EQ(ui::test::Modal().Records().size(), 1u);
-  const auto& shown = ui::test::Modal().Records()[0].items;
-  ASSERT_EQ(shown.size(), 1u) << "standing alone, only the pictures' own command";
-  EXPECT_EQ(shown[0].id, static_cast<UINT>(kCmdOpenPicture));
-  EXPECT_FALSE(shown[0].grayed);
+  const auto shown = ui::test::Modal().Records()[0].items;
   ui::test::Modal().VerifyAndReset();
-  EXPECT_EQ(opened, std::vector<std::wstring>{images[1].file});
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(shown[0].separator);
+  EXPECT_EQ(shown[1].id, static_cast<UINT>(kCmdCompareExtension));
+  EXPECT_EQ(shown[1].text, std::wstring(LoadModuleString(16023).GetString()));
+  EXPECT_FALSE(shown[1].grayed);
+  EXPECT_EQ(shown[1].picture, nullptr);
+  EXPECT_TRUE(first->Activations().empty());
+  EXPECT_EQ(second->Activations(), (std::vector<std::pair<int, int>>{{0, 1}}));
+  // A manager that is gone is passed over.
+  second.reset();
+  session->feature->scene->source->managers.pop_back();
+  ui::test::Modal().ExpectMenu().Choose(kCmdCompareExtension);
+  rightClick();
+  ui::test::Modal().VerifyAndReset();
+  EXPECT_TRUE(first->Activations().empty());
 
   // Inside the study panel the input data of one chosen picture comes first, grey until the
   // scene's input-data option is on and the host can show it.
@@ -1979,7 +2249,6 @@ TEST_F(CompareHostTest, ARightClickOnThePicturesOffersToOpenTheChosenOnes) {
   CCompareConfigurationsFrame embedded(1);
   embedded.SetCompareSession(optioned);
   embedded.InitialUpdate();
-  embedded.openPicture = [](const std::wstring&) {};
   const auto tab = embedded.FindTab(L"Cut Plot 1");
   ASSERT_TRUE(tab);
   tab->Invalidate();
@@ -1993,7 +2262,7 @@ TEST_F(CompareHostTest, ARightClickOnThePicturesOffersToOpenTheChosenOnes) {
     scene->inputData = c.option;
     embedded.inputData = c.host ? std::function<void(const std::wstring&)>([](const std::wstring&) {}) : nullptr;
     const auto items = tab->ThumbnailContextMenu(c.selected);
-    ASSERT_EQ(items.size(), 2u);
+    ASSERT_EQ(items.size(), 3u) << "the input data, then the extension item";
     EXPECT_EQ(items[0].command, kCmdThumbnailInputData);
     EXPECT_EQ(items[0].grayed, c.grayed) << c.option << c.host << c.selected;
   }
@@ -2001,6 +2270,7 @@ TEST_F(CompareHostTest, ARightClickOnThePicturesOffersToOpenTheChosenOnes) {
   embedded.inputData = [&](const std::wstring& file) { shownInput = file; };
   tab->OnThumbnailCommand(kCmdThumbnailInputData, {images[0].file});
   EXPECT_EQ(shownInput, images[0].file);
+  ::unsetenv("QJCOMPARE_EXT");
   pages.Detach();
   window.DestroyWindow();
 }

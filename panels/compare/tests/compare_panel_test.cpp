@@ -621,6 +621,32 @@ struct WrappedFeature : ListedFeature {
   std::shared_ptr<znq_compare::IZNQCompareFeature> comparer;
 };
 
+// A summary feature shows its table only when the comparer offers it as a summary.
+struct BareSummaryFeature : ParameterTableFeature {
+  int GetKind() const override { return 17; }
+};
+struct OfferedSummaryFeature : BareSummaryFeature, znq_compare::IZNQCompareSummary {};
+
+TEST(CompareFrame, ASummaryTabShowsATableOnlyWhenTheFeatureOffersTheSummary) {
+  for (const bool offered : {false, true}) {
+    SCOPED_TRACE(offered);
+    auto session = boost::make_shared<ListedSession>();
+    auto feature = boost::make_shared<WrappedFeature>(L"Summary 1");
+    std::shared_ptr<BareSummaryFeature> comparer =
+        offered ? std::make_shared<OfferedSummaryFeature>() : std::make_shared<BareSummaryFeature>();
+    feature->comparer = comparer;
+    session->features.emplace_back(17, feature);
+    CCompareConfigurationsFrame frame(1);
+    frame.SetCompareSession(session);
+    frame.UpdateTabs(false);
+    const auto tab = frame.GetCurrentTab();
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(tab->GetTabClass(), TabClass::kSummary);
+    EXPECT_EQ(tab->Table() != nullptr, offered);
+    EXPECT_EQ(comparer->tables, offered ? 1 : 0) << "no table asked for without the summary";
+  }
+}
+
 TEST(CompareFrame, TheEmbeddedParameterFilterHidesScenariosAndMarksItsColumns) {
   auto session = boost::make_shared<ListedSession>();
   auto feature = boost::make_shared<WrappedFeature>(L"Point Parameters 1");
@@ -1065,6 +1091,58 @@ TEST(CompareFrame, TheXYPlotTabShowsEachConfigurationsCurveOverThePlotsAbscissa)
   EXPECT_EQ(tab->Axis(), (ChartAxis{1, 1}));
   // Every fill asks for new charts; none of the old ones stay.
   EXPECT_EQ(tab->Charts().size(), 1u);
+}
+
+// The abscissa drop-downs: only the current kind's button shows, labelled by the kind; its menu
+// offers curve length and model X, Y and Z, and a choice sets the plot's abscissa.
+TEST(CompareFrame, TheXYPlotsAbscissaIsChosenFromItsDropDown) {
+  auto session = boost::make_shared<ListedSession>();
+  auto feature = boost::make_shared<WrappedFeature>(L"XY Plot 1");
+  auto plot = std::make_shared<PathPlot>();
+  feature->comparer = plot;
+  session->features.emplace_back(11, feature);
+  CCompareConfigurationsFrame frame(0);
+  frame.SetCompareSession(session);
+  frame.UpdateTabs(false);
+  const auto tab = frame.GetCurrentTab();
+  ASSERT_TRUE(tab);
+  const std::vector<int> own = tab->ToolbarCommands();
+  for (int id = 16080; id <= 16083; ++id) {
+    EXPECT_NE(std::find(own.begin(), own.end(), id), own.end()) << id;
+    EXPECT_TRUE(CFeatureTab::IsDropDown(id)) << id;
+  }
+  const struct {
+    int abscissa;
+    int shown;
+    int label;
+  } kinds[] = {{5, 16082, 10033}, {4, 16081, 10032}, {6, 16083, 10034}, {7, 16080, 10031}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.abscissa);
+    plot->abscissa = k.abscissa;
+    const auto hidden = tab->HiddenCommands();
+    for (int id = 16080; id <= 16083; ++id) EXPECT_EQ(hidden.count(id) == 0, id == k.shown) << id;
+    EXPECT_EQ(CFeatureTab::ButtonLabelId(k.shown), k.label);
+    EXPECT_TRUE(tab->OnUpdateCommandUI(k.shown).checked);
+  }
+  plot->abscissa = 5;
+  const auto menu = tab->DropDownMenu(16082);
+  ASSERT_EQ(menu.size(), 4u);
+  const struct {
+    int text, command;
+    const wchar_t* bitmap;
+  } items[] = {{10031, 16080, L"IDB_A_CURVE_LENGTH"}, {10032, 16081, L"IDB_A_MODEL_X"},
+               {10033, 16082, L"IDB_A_MODEL_Y"},      {10034, 16083, L"IDB_A_MODEL_Z"}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(menu[i].textId, items[i].text);
+    EXPECT_EQ(menu[i].command, items[i].command);
+    EXPECT_EQ(menu[i].bitmap, items[i].bitmap);
+    EXPECT_EQ(menu[i].checked, items[i].command == 16082);
+  }
+  tab->OnMenuChoice(16082, 16081);
+  EXPECT_EQ(plot->abscissa, 4) << "model X";
+  EXPECT_EQ(tab->Axis(), (ChartAxis{2, 0}));
+  tab->OnMenuChoice(16081, 16080);
+  EXPECT_EQ(plot->abscissa, 7) << "curve length";
 }
 
 }  // namespace

@@ -143,7 +143,8 @@ TEST_F(CompareInStudyPanelTest, FeaturePagesFollowTheStudysPageInTheHostsStripAn
   ASSERT_TRUE(splitter->IsRightPaneShown());
   auto& filter = *goals->FilterGrid().grid;
   const auto& rows = goalsTab->GetParamsFilter()->rows();
-  ASSERT_EQ(filter.GetRows(), static_cast<int>(rows.size()) + 1);
+  ASSERT_EQ(filter.GetRows(), static_cast<int>(rows.size())) << "no header row";
+  EXPECT_EQ(filter.GetFixedRows(), 0);
   ASSERT_EQ(rows.size(), 8u) << "two parameters of three values each";
   RECT view{}, pane{};
   GetWindowRect(goals->Grids()[0].grid->GetHwnd(), &view);
@@ -155,7 +156,7 @@ TEST_F(CompareInStudyPanelTest, FeaturePagesFollowTheStudysPageInTheHostsStripAn
     if (rows[r].parameter == 0) value = static_cast<int>(r);
   ASSERT_GE(value, 0);
   RECT cell{};
-  ASSERT_TRUE(filter.GetCellRect(value + 1, 1, cell));
+  ASSERT_TRUE(filter.GetCellRect(value, 1, cell));
   const LPARAM at = MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
   SendMessageW(filter.GetHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
   SendMessageW(filter.GetHwnd(), WM_LBUTTONUP, 0, at);

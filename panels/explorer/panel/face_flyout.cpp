@@ -165,7 +165,7 @@ void FaceFlyout::Show(const std::wstring& title, const OkHandler& okHandler, int
     state.box->SetCaption(Text(5714).c_str());
     state.box->Enable(true);
     state.connections.push_back(state.box->ConnectActivated([this] { OnListActivated(); }));
-    state.connections.push_back(state.box->ConnectItemsChanged([this] { OnListItemsRemoved(); }));
+    state.connections.push_back(state.box->ConnectItemsRemoved([this] { OnListItemsRemoved(); }));
     state.connections.push_back(state.box->ConnectSelectionChanged([this] { OnListSelectionChanged(); }));
   }
   if (auto selection = Selection()) {
@@ -228,7 +228,7 @@ void FaceFlyout::ClearEntries() {
   texts_ = znq_shared_array<std::wstring>();
   names_ = znq_shared_array<std::wstring>();
   entryIds_.clear();
-  if (IsOpen()) open_->box->Clear();
+  if (IsOpen()) open_->box->ResetContent();
 }
 
 void FaceFlyout::Append(const std::wstring& text, const std::wstring& displayName,
@@ -236,7 +236,7 @@ void FaceFlyout::Append(const std::wstring& text, const std::wstring& displayNam
   texts_.push_back(text);
   names_.push_back(displayName);
   int id = 0;
-  if (IsOpen() && open_->box->AddItem(text.c_str(), id) == 0) {
+  if (IsOpen() && open_->box->AddItem(text.c_str(), &id) == 0) {
     ids_[id] = face;
     entryIds_.push_back(id);
   }
@@ -269,7 +269,7 @@ bool FaceFlyout::ClearFaces() {
   echo_ = false;
   entryIds_.clear();
   if (!IsOpen()) return false;
-  open_->box->Clear();
+  open_->box->ResetContent();
   return ::SendMessageW(List(), LB_GETCOUNT, 0, 0) == 0;
 }
 

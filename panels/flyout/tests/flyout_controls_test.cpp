@@ -1,8 +1,11 @@
 // The check box and the run options in a flyout, and the rules the grid controls share: the
 // computer port range and the tree's 32-bit item ids.
 #include <cwchar>
+#include <iterator>
 
 #include "flyout_fixture.h"
+#include "common/services/help_strings.h"
+#include "vtable_slot.h"
 
 #include <QImage>
 
@@ -281,26 +284,26 @@ TEST_F(CountTest, CountFieldValidityAndTheDesignButton) {
   auto& o = *dynamic_cast<ExperimentsOptions*>(experiments.get());
   HWND count = o.Item(CountOptionsBase::kCount), design = o.Item(CountOptionsBase::kDesign);
   const int five = 5;
-  ASSERT_EQ(experiments->SetExperimentCount(&five), 0);
+  ASSERT_EQ(experiments->SetCount(&five), 0);
   EXPECT_TRUE(::IsWindowEnabled(design));
 
   ::SetWindowTextW(count, L"");
   int n = -1;
   bool valid = false;
-  ASSERT_EQ(experiments->GetExperimentCount(n, valid), 0);
+  ASSERT_EQ(experiments->GetCount(&n, &valid), 0);
   EXPECT_TRUE(valid);
   EXPECT_EQ(n, 0) << "an empty field reads 0";
   EXPECT_TRUE(o.CountInvalid());
   EXPECT_FALSE(::IsWindowEnabled(design));
 
   ::SetWindowTextW(count, L"ten");
-  EXPECT_EQ(experiments->GetExperimentCount(n, valid), 3);
+  EXPECT_EQ(experiments->GetCount(&n, &valid), 3);
   EXPECT_FALSE(valid);
 
   ::SetWindowTextW(count, L"1");
   EXPECT_TRUE(::IsWindowEnabled(design));
   int entered = 0;
-  FlyoutConnection c = experiments->ConnectCountEntered([&] { ++entered; });
+  FlyoutConnection c = experiments->ConnectChanged([&] { ++entered; });
   Spin(o, 1);
   EXPECT_EQ(TextOf(count), L"0") << "no lower bound on the arrows";
   EXPECT_FALSE(::IsWindowEnabled(design));
@@ -311,7 +314,7 @@ TEST_F(CountTest, CountFieldValidityAndTheDesignButton) {
   Click(::GetParent(design), CountOptionsBase::kDesign);
   EXPECT_EQ(::GetFocus(), count);
   bool optimizeSeen = false;
-  FlyoutConnection opt = experiments->ConnectOptimize([&](bool& handled) {
+  FlyoutConnection opt = experiments->ConnectOptimizeClicked([&](bool& handled) {
     optimizeSeen = true;
     handled = true;
   });
@@ -319,8 +322,49 @@ TEST_F(CountTest, CountFieldValidityAndTheDesignButton) {
   EXPECT_TRUE(optimizeSeen);
 
   ExperimentsOptions loose(0);
-  EXPECT_EQ(loose.SetExperimentCount(&five), 3);
-  EXPECT_FALSE(loose.ConnectRun([](bool&) {}));
+  EXPECT_EQ(loose.SetCount(&five), 3);
+  EXPECT_FALSE(loose.ConnectDesignClicked([](bool&) {}));
+}
+
+// The command buttons show their pictures beside their captions and carry their tips.
+TEST_F(CountTest, CommandButtonsShowTheirPicturesAndTips) {
+  std::vector<std::wstring> asked;
+  SetFlyoutPictureLoader([&](const wchar_t* name) -> HBITMAP {
+    asked.emplace_back(name);
+    HDC screen = ::GetDC(nullptr);
+    HBITMAP b = ::CreateCompatibleBitmap(screen, 16, 16);
+    ::ReleaseDC(nullptr, screen);
+    return b;
+  });
+  auto oldSource = services::SetUIStringSource([](unsigned id) { return L"text " + std::to_wstring(id); });
+  ASSERT_EQ(dialog->AddCharacterizationOptions(characterization, modeCharacterization), 0);
+  services::SetUIStringSource(oldSource);
+  SetFlyoutPictureLoader({});
+  auto& o = *dynamic_cast<CharacterizationOptions*>(characterization.get());
+  EXPECT_EQ(asked, (std::vector<std::wstring>{L"IDB_DB_TREE_PARAMETRIC_STUDY_DESIGN_OF_EXPERIMENTS",
+                                              L"IDB_DB_TREE_PARAMETRIC_STUDY_CHARACTERIZATION",
+                                              L"IDB_DB_MORVANT_UNITAK"}));
+  const struct {
+    int id;
+    const wchar_t* tip;
+  } buttons[] = {{CountOptionsBase::kDesign, L"text 32448"},
+                 {CountOptionsBase::kCharacterize, L"text 7145"},
+                 {CountOptionsBase::kExport, L"text 7147"}};
+  ASSERT_NE(o.TipWindow(), nullptr);
+  for (const auto& b : buttons) {
+    SCOPED_TRACE(b.id);
+    ASSERT_NE(o.IconButton(b.id), nullptr);
+    EXPECT_TRUE(o.IconButton(b.id)->HasIcon());
+    EXPECT_EQ(::GetWindowLongW(o.Item(b.id), GWL_STYLE) & 0xF, BS_OWNERDRAW) << "drawn with its picture";
+    wchar_t buffer[64]{};
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = ::GetParent(o.Item(b.id));
+    tool.uId = reinterpret_cast<UINT_PTR>(o.Item(b.id));
+    tool.lpszText = buffer;
+    ::SendMessageW(o.TipWindow(), TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&tool));
+    EXPECT_EQ(std::wstring(buffer), b.tip);
+  }
 }
 
 TEST_F(CountTest, CharacterizationButtonsAndNarrowPanes) {
@@ -331,8 +375,8 @@ TEST_F(CountTest, CharacterizationButtonsAndNarrowPanes) {
   EXPECT_TRUE(::IsWindowEnabled(o.Item(CountOptionsBase::kCharacterize)));
   EXPECT_TRUE(::IsWindowEnabled(o.Item(CountOptionsBase::kExport)));
   int built = 0, exported = 0;
-  FlyoutConnection a = characterization->ConnectBuildSurfaces([&] { ++built; });
-  FlyoutConnection b = characterization->ConnectExport([&] { ++exported; });
+  FlyoutConnection a = characterization->ConnectCharacterizeClicked([&] { ++built; });
+  FlyoutConnection b = characterization->ConnectExportClicked([&] { ++exported; });
   HWND parent = ::GetParent(o.Item(CountOptionsBase::kCount));
   Click(parent, CountOptionsBase::kCharacterize);
   Click(parent, CountOptionsBase::kExport);
@@ -462,14 +506,14 @@ TEST_F(FieldsTest, OptimizePropertiesKindAndFactor) {
   ASSERT_EQ(dialog->AddOptimizeProperties(optimize), 0);
   auto& o = *dynamic_cast<COptimizeProperties*>(optimize.get());
   int kind = 7;
-  EXPECT_EQ(optimize->GetTargetKind(kind), 3) << "no option chosen yet";
+  EXPECT_EQ(optimize->GetMode(kind), 3) << "no option chosen yet";
   EXPECT_EQ(kind, 7);
-  ASSERT_EQ(optimize->SetTargetKind(0), 0);
+  ASSERT_EQ(optimize->SetMode(0), 0);
   EXPECT_FALSE(::IsWindowEnabled(o.Item(COptimizeProperties::kFactor)));
-  ASSERT_EQ(optimize->GetTargetKind(kind), 0);
+  ASSERT_EQ(optimize->GetMode(kind), 0);
   EXPECT_EQ(kind, 0);
   ::SendMessageW(o.Item(COptimizeProperties::kFirst), BM_SETCHECK, BST_UNCHECKED, 0);
-  ASSERT_EQ(optimize->SetTargetKind(2), 0);
+  ASSERT_EQ(optimize->SetMode(2), 0);
   EXPECT_TRUE(::IsWindowEnabled(o.Item(COptimizeProperties::kFactor)));
 
   // Enable does nothing once the control is made: the factor follows the chosen option alone.
@@ -477,12 +521,12 @@ TEST_F(FieldsTest, OptimizePropertiesKindAndFactor) {
   EXPECT_TRUE(::IsWindowEnabled(o.Item(COptimizeProperties::kFactor)));
   ::SetWindowTextW(o.Item(COptimizeProperties::kFactor), L"1,25");
   double factor = 0;
-  ASSERT_EQ(optimize->GetImportance(factor), 0);
+  ASSERT_EQ(optimize->GetValue(factor), 0);
   EXPECT_DOUBLE_EQ(factor, 1.25) << "a comma reads as the decimal point";
   ::SetWindowTextW(o.Item(COptimizeProperties::kFactor), L"abc");
-  ASSERT_EQ(optimize->GetImportance(factor), 0);
+  ASSERT_EQ(optimize->GetValue(factor), 0);
   EXPECT_DOUBLE_EQ(factor, 0);
-  ASSERT_EQ(optimize->SetImportance(2), 0);
+  ASSERT_EQ(optimize->SetValue(2), 0);
   int changes = 0;
   FlyoutConnection c = optimize->ConnectChanged([&] { ++changes; });
   Delta(o.Item(COptimizeProperties::kSpin), COptimizeProperties::kSpin, -1);
@@ -490,6 +534,77 @@ TEST_F(FieldsTest, OptimizePropertiesKindAndFactor) {
   Delta(o.Item(COptimizeProperties::kSpin), COptimizeProperties::kSpin, 1);
   EXPECT_EQ(TextOf(o.Item(COptimizeProperties::kFactor)), L"1.99");
   EXPECT_EQ(changes, 2);
+
+  // The factor edit losing the focus tells nothing: the typed value is read when asked.
+  ::SetFocus(o.Item(COptimizeProperties::kFactor));
+  ::SetFocus(o.Item(COptimizeProperties::kFirst));
+  ui::test::Pump();
+  EXPECT_EQ(changes, 2);
+  // A click on the first option: changed first, then the factor and its picture go grey.
+  ui::test::Input::Click(ui::test::Input::At(o.Item(COptimizeProperties::kFirst), 3, 3));
+  ui::test::Pump();
+  EXPECT_EQ(changes, 3);
+  for (int id : {int(COptimizeProperties::kPicture), int(COptimizeProperties::kFactor), int(COptimizeProperties::kSpin)})
+    EXPECT_FALSE(::IsWindowEnabled(o.Item(id))) << id;
+  EXPECT_EQ(optimize->Unsupported6(), 14);
+  EXPECT_EQ(optimize->Unsupported7(), 14);
+}
+
+TEST_F(FieldsTest, OptimizePropertiesLabelsPictureAndLayout) {
+  ASSERT_EQ(dialog->AddOptimizeProperties(optimize), 0);
+  auto& o = *dynamic_cast<COptimizeProperties*>(optimize.get());
+  dialog->LayoutFlyout();
+  int lw = 0, lh = 0;
+  for (int id : {int(COptimizeProperties::kFirstLabel), int(COptimizeProperties::kSecondLabel),
+                 int(COptimizeProperties::kThirdLabel)}) {
+    HWND label = o.Item(id);
+    ASSERT_NE(label, nullptr) << id;
+    EXPECT_FALSE(TextOf(label).empty()) << id;
+    wchar_t cls[32]{};
+    ::GetClassNameW(label, cls, 32);
+    EXPECT_EQ(std::wstring(cls), std::wstring(WC_STATICW)) << id;
+    lw = std::max(lw, MeasureFlyoutText(label, TextOf(label).c_str()));
+  }
+  const RECT first = PlaceOf(o.Item(COptimizeProperties::kFirstLabel));
+  lh = first.bottom - first.top;
+  const SIZE image = FlyoutImageSize();
+  const RECT edit = PlaceOf(o.Item(COptimizeProperties::kFactor));
+  const int eh = edit.bottom - edit.top;
+  EXPECT_EQ(o.GetHeight(), 3 * lh + eh + 122);
+  const int tops[] = {lh, 2 * lh + 16, 3 * lh + 32};
+  const int radios[] = {COptimizeProperties::kFirst, COptimizeProperties::kSecond, COptimizeProperties::kThird};
+  const int labels[] = {COptimizeProperties::kFirstLabel, COptimizeProperties::kSecondLabel,
+                        COptimizeProperties::kThirdLabel};
+  for (int i = 0; i < 3; ++i) {
+    const RECT radio = PlaceOf(o.Item(radios[i])), label = PlaceOf(o.Item(labels[i]));
+    EXPECT_EQ(radio.left, 4);
+    EXPECT_EQ(radio.top, tops[i]);
+    EXPECT_EQ(radio.right - radio.left, image.cx);
+    EXPECT_EQ(radio.bottom - radio.top, image.cy);
+    EXPECT_EQ(label.left, image.cx + 16);
+    EXPECT_EQ(label.top, tops[i]);
+    EXPECT_EQ(label.right - label.left, lw);
+  }
+  const RECT picture = PlaceOf(o.Item(COptimizeProperties::kPicture));
+  EXPECT_EQ(picture.left, 0);
+  EXPECT_EQ(picture.top, 4 * lh + 64);
+  EXPECT_EQ(edit.left, image.cx + 16);
+  EXPECT_EQ(edit.top, 4 * lh + 64);
+  if (o.WarningPicture()) {
+    EXPECT_TRUE(::IsWindowVisible(o.Item(COptimizeProperties::kPicture)));
+    EXPECT_EQ(reinterpret_cast<HBITMAP>(::SendMessageW(o.Item(COptimizeProperties::kPicture), STM_GETIMAGE, IMAGE_BITMAP, 0)),
+              o.WarningPicture());
+  }
+}
+
+TEST(OptimizePropertiesInterface, OperationsHoldTheirSlots) {
+  using I = IZNQParametricStudyFlyoutOptimizeProperties;
+  using flyout_test::VirtualSlot;
+  const int order[] = {VirtualSlot(&I::Enable),       VirtualSlot(&I::Show),     VirtualSlot(&I::SetMode),
+                       VirtualSlot(&I::GetMode),      VirtualSlot(&I::GetValue), VirtualSlot(&I::SetValue),
+                       VirtualSlot(&I::Unsupported6), VirtualSlot(&I::Unsupported7),
+                       VirtualSlot(&I::ConnectChanged)};
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(order[i], i) << "operation " << i;
 }
 
 class BoxesTest : public FlyoutTest {
@@ -512,10 +627,10 @@ TEST_F(BoxesTest, ItemsAreSortedAndTheActiveBoxIsBlue) {
   ASSERT_EQ(dialog->AddSelectionBox(first, 0), 0);
   ASSERT_EQ(dialog->AddSelectionBox(second, 1), 0);
   int b = 0, a = 0, c = 0;
-  ASSERT_EQ(first->AddItem(L"b", b), 0);
-  ASSERT_EQ(first->AddItem(L"a", a), 0);
-  ASSERT_EQ(first->AddItem(L"c", c), 0);
-  EXPECT_EQ(first->AddItem(nullptr, c), 11);
+  ASSERT_EQ(first->AddItem(L"b", &b), 0);
+  ASSERT_EQ(first->AddItem(L"a", &a), 0);
+  ASSERT_EQ(first->AddItem(L"c", &c), 0);
+  EXPECT_EQ(first->AddItem(nullptr, &c), 11);
   EXPECT_LT(b, a);
   znq_shared_array<int> ids;
   ASSERT_EQ(first->GetItems(ids), 0);
@@ -540,7 +655,7 @@ TEST_F(BoxesTest, ItemsAreSortedAndTheActiveBoxIsBlue) {
   EXPECT_EQ(one.ListColor(), ::GetSysColor(COLOR_BTNFACE)) << "a disabled box whatever its state";
 
   int removed = 0;
-  FlyoutConnection r = first->ConnectItemsChanged([&] { ++removed; });
+  FlyoutConnection r = first->ConnectItemsRemoved([&] { ++removed; });
   one.RemoveCurrent();
   EXPECT_EQ(removed, 0) << "no current item: nothing goes";
   ::SendMessageW(one.List(), LB_SETCURSEL, 1, 0);
@@ -651,6 +766,86 @@ TEST_F(BoxesTest, TheBitmapLibrarysPictureIsDrawnInTheHeader) {
       if (RGB(qRed(c), qGreen(c), qBlue(c)) != band) ++drawn;
     }
   EXPECT_GT(drawn, (at.right - at.left) * (at.bottom - at.top) / 2);
+}
+
+TEST(SelectionBoxInterface, OperationsHoldTheirSlots) {
+  using I = IZNQParametricStudyFlyoutSelectionBox;
+  using flyout_test::VirtualSlot;
+  const int order[] = {VirtualSlot(&I::Enable),       VirtualSlot(&I::Show),
+                       VirtualSlot(&I::ResetContent), VirtualSlot(&I::AddItem),
+                       VirtualSlot(&I::GetItems),     VirtualSlot(&I::ConnectItemsRemoved),
+                       VirtualSlot(&I::Activate),     VirtualSlot(&I::IsActive),
+                       VirtualSlot(&I::GetActive),    VirtualSlot(&I::ConnectActivated),
+                       VirtualSlot(&I::ConnectSelectionChanged), VirtualSlot(&I::GetSelected),
+                       VirtualSlot(&I::ClearSelection), VirtualSlot(&I::GetCount),
+                       VirtualSlot(&I::SetIcon),      VirtualSlot(&I::SetTooltip),
+                       VirtualSlot(&I::Deactivate),   VirtualSlot(&I::ConnectContextCommand),
+                       VirtualSlot(&I::SetPicture),   VirtualSlot(&I::SetCaption)};
+  for (int i = 0; i < static_cast<int>(std::size(order)); ++i) EXPECT_EQ(order[i], i) << "operation " << i;
+}
+
+TEST_F(BoxesTest, TheIconStandsLeftOfTheListAndTheTipCoversBoxAndList) {
+  constexpr COLORREF kGreen = RGB(0, 160, 0);
+  std::vector<std::wstring> asked;
+  SetFlyoutPictureLoader([&](const wchar_t* name) -> HBITMAP {
+    asked.emplace_back(name);
+    return std::wstring(name) == L"IDB_PM_FAN_INLET" ? FilledPicture(16, kGreen) : nullptr;
+  });
+  boost::shared_ptr<IZNQParametricStudyFlyoutSelectionBox> unadmitted;
+  ASSERT_EQ(dialog->AddSelectionBox(first, 1), 0);
+  auto& one = *dynamic_cast<SelectionBox*>(first.get());
+  dialog->LayoutFlyout();
+  const RECT plain = PlaceOf(one.List());
+  EXPECT_EQ(plain.left, 3) << "p = g = 0";
+
+  EXPECT_EQ(first->SetIcon(13), 11) << "a picture that does not load";
+  EXPECT_FALSE(one.HasIcon());
+  ASSERT_EQ(first->SetIcon(12), 0);
+  EXPECT_EQ(asked.back(), L"IDB_PM_FAN_INLET");
+  dialog->LayoutFlyout();
+  const RECT list = PlaceOf(one.List());
+  EXPECT_EQ(list.left, 16 + 2 + 3) << "the list starts at p + g + 3";
+  EXPECT_EQ(list.right - list.left, (plain.right - plain.left) - 16 - 2);
+  const RECT icon = one.IconRect();
+  EXPECT_EQ(icon.left, 0);
+  EXPECT_EQ(icon.top, 0);
+  const QImage image = gdi::RenderWindow(::GetParent(one.List()));
+  const QRgb c = image.pixel(8, 8);
+  EXPECT_EQ(RGB(qRed(c), qGreen(c), qBlue(c)), kGreen) << "the picture at the top-left corner";
+  const QRgb b = image.pixel(16 + 2 + 1, 1);
+  EXPECT_EQ(RGB(qRed(b), qGreen(b), qBlue(b)), one.BandColor()) << "the band right of the picture";
+
+  EXPECT_EQ(first->SetTooltip(nullptr), 11);
+  ASSERT_EQ(first->SetTooltip(L"Faces of the inlet"), 0);
+  ASSERT_NE(one.TipWindow(), nullptr);
+  EXPECT_EQ(::SendMessageW(one.TipWindow(), TTM_GETTOOLCOUNT, 0, 0), 2) << "the box and its list";
+
+  // Count, selection and activity through the interface.
+  int bId = 0, aId = 0, count = -1;
+  ASSERT_EQ(first->AddItem(L"b", &bId), 0);
+  ASSERT_EQ(first->AddItem(L"a", &aId), 0);
+  ASSERT_EQ(first->GetCount(&count), 0);
+  EXPECT_EQ(count, 2);
+  znq_shared_array<int> selected;
+  ASSERT_EQ(first->GetSelected(selected), 0);
+  EXPECT_EQ(selected.size(), 0u);
+  ::SendMessageW(one.List(), LB_SETSEL, TRUE, 1);
+  ::SendMessageW(one.List(), LB_SETCARETINDEX, 1, 0);
+  ASSERT_EQ(first->GetSelected(selected), 0);
+  ASSERT_EQ(selected.size(), 1u);
+  EXPECT_EQ(selected[0], bId) << "b sorts second";
+  ASSERT_EQ(first->ClearSelection(), 0);
+  EXPECT_EQ(::SendMessageW(one.List(), LB_GETSELCOUNT, 0, 0), 0);
+  bool active = true;
+  ASSERT_EQ(first->GetActive(&active), 0);
+  EXPECT_FALSE(active);
+  ASSERT_EQ(first->Activate(false), 0);
+  EXPECT_TRUE(first->IsActive());
+  ASSERT_EQ(first->Deactivate(), 0);
+  EXPECT_FALSE(first->IsActive());
+  ASSERT_EQ(first->ResetContent(), 0);
+  ASSERT_EQ(first->GetCount(&count), 0);
+  EXPECT_EQ(count, 0);
 }
 
 TEST(ComputerPort, OnlyPortsOfTheTcpRangeAreTaken) {

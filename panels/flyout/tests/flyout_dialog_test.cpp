@@ -1,6 +1,13 @@
 // The flyout dialog: admission and exclusivity, pane widths, stacking, hint and scrolling, the
 // bottom buttons and their click signals, the toolbar and the header.
 #include "flyout_fixture.h"
+#include "vtable_slot.h"
+
+#include <iterator>
+
+#include <QImage>
+
+#include "platform/gdi/gdi.h"
 
 #include <boost/make_shared.hpp>
 
@@ -280,4 +287,64 @@ TEST_F(FlyoutTest, ControlsOutlivingTheDialogDoNotReachBack) {
 }
 
 }  // namespace
+
+TEST(FlyoutInterface, OperationsHoldTheirSlots) {
+  using I = IZNQParametricStudyFlyout;
+  using flyout_test::VirtualSlot;
+  const int order[] = {
+      VirtualSlot(&I::ShowPane),          VirtualSlot(&I::SetTitle),
+      VirtualSlot(&I::SetBackgroundColor), VirtualSlot(&I::SetHint),
+      VirtualSlot(&I::AddParamSelector),  VirtualSlot(&I::AddGoalSelector),
+      VirtualSlot(&I::AddSpinEdit),       VirtualSlot(&I::AddListEdit),
+      VirtualSlot(&I::AddComputerList),   VirtualSlot(&I::AddMaterialSelector),
+      VirtualSlot(&I::AddSelectionBox),   VirtualSlot(&I::AddCheckBox),
+      VirtualSlot(&I::AddStudyOptions),   VirtualSlot(&I::AddExperimentsOptions),
+      VirtualSlot(&I::AddCharacterizationOptions), VirtualSlot(&I::SetHeaderColor),
+      VirtualSlot(&I::SetBorder),         VirtualSlot(&I::AddComboBox),
+      VirtualSlot(&I::AddListBox),        VirtualSlot(&I::AddTreeListBox),
+      VirtualSlot(&I::CreateToolbar),     VirtualSlot(&I::RemoveToolbar),
+      VirtualSlot(&I::AddTableEdit),      VirtualSlot(&I::AddOptimizeProperties),
+      VirtualSlot(&I::AddButton),         VirtualSlot(&I::ShowButton),
+      VirtualSlot(&I::ConnectButtonClicked), VirtualSlot(&I::AddCompareFeatureSelector),
+      VirtualSlot(&I::AddObjectiveFunction), VirtualSlot(&I::AddStaticBox),
+      VirtualSlot(&I::AddRadioBtn),
+  };
+  ASSERT_EQ(std::size(order), 31u);
+  for (int i = 0; i < 31; ++i) EXPECT_EQ(order[i], i) << "operation " << i;
+}
+
+// Slot 2 colours the content and slot 15 the header band, whose text stays white.
+TEST_F(FlyoutTest, BackgroundColoursTheContentAndHeaderColourTheBand) {
+  IZNQParametricStudyFlyout& pane = *dialog;
+  const COLORREF header = dialog->GetHeader().Color();
+  EXPECT_EQ(header, RGB(166, 202, 240));
+  const struct {
+    int kind;
+    COLORREF colour;
+  } kinds[] = {{1, ::GetSysColor(COLOR_BTNFACE)}, {2, RGB(255, 255, 224)}, {0, RGB(255, 255, 255)}, {7, RGB(255, 255, 255)}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.kind);
+    ASSERT_EQ(pane.SetBackgroundColor(k.kind), 0);
+    EXPECT_EQ(dialog->GetContent().BackgroundColor(), k.colour);
+    EXPECT_EQ(dialog->GetHeader().Color(), header) << "the band is not the content";
+    const QImage content = gdi::RenderWindow(dialog->GetContent().m_hWnd);
+    EXPECT_EQ(content.pixel(content.width() / 2, content.height() / 2),
+              qRgb(GetRValue(k.colour), GetGValue(k.colour), GetBValue(k.colour)));
+  }
+  ASSERT_EQ(pane.SetTitle(L"Add Goals"), 0);
+  ASSERT_EQ(pane.SetHeaderColor(2), 0);
+  EXPECT_EQ(dialog->GetHeader().Color(), RGB(255, 255, 224));
+  const QImage band = gdi::RenderWindow(dialog->GetHeader().m_hWnd);
+  int white = 0;
+  for (int y = 0; y < band.height(); ++y)
+    for (int x = 0; x < band.width(); ++x) white += qBlue(band.pixel(x, y)) > 245;
+  EXPECT_GT(white, 10) << "white letters, also on a light band";
+
+  const LONG before = ::GetWindowLongW(dialog->GetContent().m_hWnd, GWL_STYLE);
+  ASSERT_EQ(pane.SetBorder(false), 0);
+  EXPECT_EQ(::GetWindowLongW(dialog->GetContent().m_hWnd, GWL_STYLE), before & ~static_cast<LONG>(WS_BORDER));
+  ASSERT_EQ(pane.SetBorder(true), 0);
+  EXPECT_EQ(::GetWindowLongW(dialog->GetContent().m_hWnd, GWL_STYLE), before | static_cast<LONG>(WS_BORDER));
+}
+
 }  // namespace flyout_ui_test

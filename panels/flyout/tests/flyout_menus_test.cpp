@@ -107,13 +107,13 @@ TEST_F(MenusTest, SelectionBoxMenuOffersWhatTheSelectionAllows) {
     ASSERT_EQ(dialog->AddSelectionBox(box, c.multiple ? 1 : 0), 0);
     auto& control = *dynamic_cast<SelectionBox*>(box.get());
     int removed = 0, context = 0, selection = 0, activated = 0;
-    auto r = box->ConnectItemsChanged([&] { ++removed; });
+    auto r = box->ConnectItemsRemoved([&] { ++removed; });
     auto a = control.ConnectActivated([&] { ++activated; });
     auto s = control.ConnectSelectionChanged([&] { ++selection; });
     FlyoutConnection x;
     if (c.extraCommand) x = control.ConnectContextCommand([&] { ++context; });
     int id = 0;
-    for (const wchar_t* text : {L"b", L"a", L"c"}) ASSERT_EQ(box->AddItem(text, id), 0);
+    for (const wchar_t* text : {L"b", L"a", L"c"}) ASSERT_EQ(box->AddItem(text, &id), 0);
     for (const int index : c.selected)
       ::SendMessageW(control.List(), c.multiple ? LB_SETSEL : LB_SETCURSEL, c.multiple ? TRUE : index,
                      c.multiple ? index : 0);
@@ -134,7 +134,7 @@ TEST_F(MenusTest, SelectionBoxMenuOffersWhatTheSelectionAllows) {
   boost::shared_ptr<IZNQParametricStudyFlyoutSelectionBox> keyed;
   ASSERT_EQ(dialog->AddSelectionBox(keyed, 0), 0);
   int id = 0;
-  ASSERT_EQ(keyed->AddItem(L"only", id), 0);
+  ASSERT_EQ(keyed->AddItem(L"only", &id), 0);
   Answer(0);
   ::SendMessageW(dynamic_cast<SelectionBox*>(keyed.get())->List(), WM_CONTEXTMENU, 0, MAKELPARAM(0xFFFF, 0xFFFF));
   EXPECT_EQ(Shown(), (std::vector<MenuEntry>{{6394, false}}));
@@ -152,10 +152,10 @@ TEST_F(MenusTest, TheDeleteKeyOnASelectionBoxRemovesItsCurrentItem) {
   ASSERT_EQ(dialog->AddSelectionBox(box, 0), 0);
   auto& control = *dynamic_cast<SelectionBox*>(box.get());
   int id = 0;
-  for (const wchar_t* text : {L"b", L"a", L"c"}) ASSERT_EQ(box->AddItem(text, id), 0);
+  for (const wchar_t* text : {L"b", L"a", L"c"}) ASSERT_EQ(box->AddItem(text, &id), 0);
   dialog->LayoutFlyout();
   int removed = 0;
-  auto r = box->ConnectItemsChanged([&] { ++removed; });
+  auto r = box->ConnectItemsRemoved([&] { ++removed; });
 
   // Nothing current yet: the key removes nothing and says nothing.
   ::SetFocus(control.List());
@@ -192,7 +192,7 @@ class ListMenuTest : public MenusTest {
     ASSERT_EQ(dialog->AddListEdit(list), 0);
     znq_shared_array<CZNQString> values;
     for (const wchar_t* v : {L"10", L"20", L"30"}) values.push_back(CZNQString(v));
-    ASSERT_EQ(list->SetItems(values), 0);
+    ASSERT_EQ(list->SetValues(values), 0);
   }
   void TearDown() override {
     list.reset();
@@ -524,7 +524,7 @@ class ComputerMenuTest : public MenusTest {
       out.cpuLimit = 4;
       return kComputerOk;
     }), 0);
-    ASSERT_EQ(list->SetDefaultPort(30951), 0);
+    ASSERT_EQ(list->SetPort(30951), 0);
   }
   void TearDown() override {
     list.reset();

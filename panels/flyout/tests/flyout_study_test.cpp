@@ -10,6 +10,9 @@
 #include "panels/flyout/grid_controls.h"
 #include "platform/base/text.h"
 #include "platform/flexgrid/grid.h"
+#include <QImage>
+
+#include "platform/gdi/gdi.h"
 #include "platform/uitest/uitest.h"
 #include "platform/units/units_converter.h"
 #include "study/model/feature.h"
@@ -92,6 +95,43 @@ TEST_F(FlyoutStudy, StudyOptionsAppliedFromTheRealControl) {
   ::SetWindowTextW(options->Item(ParametricStudy::Flyout::StudyOptions::kIterations), L"64");
   ui::test::Pump();
   EXPECT_EQ(scene.study->GetStudyOptions().MaxIterations, 64) << "applied as typed";
+}
+
+// The controller's flyouts show white title text on the light-blue band; the frame leaves the
+// content white and the options flyout turns it to the button face.
+TEST_F(FlyoutStudy, ControllerFlyoutsShowWhiteTitleOnTheBandOverTheirContentColour) {
+  const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+  CParametricStudyDlg& study = *scene.study;
+  const struct {
+    std::function<void()> open;
+    int pane;
+    COLORREF content;
+  } flyouts[] = {{[&] { study.OnButton(btnImportHostParameters); }, paneInput, RGB(255, 255, 255)},
+                 {[&] {
+                    study.SetStudyMode(modeGoalOptimization);
+                    study.ShowStudyOptions();
+                  },
+                  paneScenarios, face}};
+  for (const auto& f : flyouts) {
+    SCOPED_TRACE(f.pane);
+    f.open();
+    ParametricStudy::Flyout::Dialog& pane = scene.panel->PaneDialog(f.pane);
+    ASSERT_TRUE(pane.IsWindowVisible());
+    EXPECT_EQ(pane.GetContent().BackgroundColor(), f.content);
+    EXPECT_EQ(pane.GetHeader().Color(), RGB(166, 202, 240));
+
+    const QImage header = gdi::RenderWindow(pane.GetHeader().m_hWnd);
+    ASSERT_FALSE(header.isNull());
+    int white = 0;
+    for (int y = 0; y < header.height(); ++y)
+      for (int x = 0; x < header.width(); ++x) white += qBlue(header.pixel(x, y)) > 245 && qRed(header.pixel(x, y)) > 245;
+    EXPECT_GT(white, 10) << "the title letters are white";
+    EXPECT_EQ(header.pixel(header.width() - 2, 1), qRgb(166, 202, 240)) << "the band keeps its colour";
+    if (pane.Button(2)->IsWindowVisible()) {
+      ui::test::Input::Click(ui::test::Input::At(pane.Button(2)->m_hWnd, 5, 5));
+      ui::test::Pump();
+    }
+  }
 }
 
 }  // namespace

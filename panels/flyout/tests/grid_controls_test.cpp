@@ -1,9 +1,17 @@
 // The goal and parameter selectors in a flyout, driven through their interfaces and by clicks
 // on their grids.
 #include "flyout_fixture.h"
+#include "vtable_slot.h"
 
 #include "panels/flyout/grid_controls.h"
+#include "common/services/help_strings.h"
+#include "common/services/product_identity.h"
+#include "platform/base/message_box.h"
+#include "platform/com/dispatch.h"
+#include "platform/com/variant.h"
 #include "platform/flexgrid/grid.h"
+#include "platform/flexgrid/members.h"
+#include "platform/flexgrid/grid_model.h"
 #include "platform/uitest/readers.h"
 
 namespace flyout_ui_test {
@@ -38,12 +46,13 @@ class GridControlsTest : public FlyoutTest {
 TEST_F(GridControlsTest, AllGoalsRowFollowsTheGoalsTriState) {
   ASSERT_EQ(dialog->AddGoalSelector(goals), 0);
   EXPECT_EQ(AllRow(), kGridUnchecked);
-  EXPECT_EQ(goals->SetMultipleChoice(false), 3) << "no goal yet";
+  EXPECT_EQ(goals->Enable(false), 14);
+  EXPECT_EQ(goals->Show(false), 14);
   EXPECT_EQ(goals->AddGoal(nullptr), 11);
   for (const wchar_t* name : {L"Tmax", L"Tmean", L"Thermal Resistance"}) ASSERT_EQ(goals->AddGoal(name), 0);
   EXPECT_EQ(AllRow(), kGridUnchecked);
   std::vector<int> clicked;
-  FlyoutConnection c = goals->ConnectCheckChanged([&](int row) { clicked.push_back(row); });
+  FlyoutConnection c = goals->ConnectGoalClicked([&](int row) { clicked.push_back(row); });
 
   struct Step {
     std::vector<bool> checks;
@@ -52,33 +61,49 @@ TEST_F(GridControlsTest, AllGoalsRowFollowsTheGoalsTriState) {
   const Step steps[] = {{{true, false, false}, kGridGreyed}, {{true, true, true}, kGridChecked},
                         {{false, false, false}, kGridUnchecked}};
   for (const Step& step : steps) {
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(goals->SetCheck(i, step.checks[i]), 0);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(goals->SetGoalChecked(i, step.checks[i]), 0);
     EXPECT_EQ(AllRow(), step.all);
   }
   EXPECT_TRUE(clicked.empty()) << "set through the interface: no signal";
   bool checked = false;
-  EXPECT_EQ(goals->GetCheck(-1, checked), 11);
-  EXPECT_EQ(goals->GetCheck(3, checked), 11);
+  EXPECT_EQ(goals->IsGoalChecked(-1, checked), 11);
+  EXPECT_EQ(goals->IsGoalChecked(3, checked), 11);
 
   // The user clicks the second goal's box, then the all-goals row.
   ui::test::Input::Click(CellCentre(*Goals().Grid(), 2, 1));
   ui::test::Pump();
   EXPECT_EQ(clicked, (std::vector<int>{1}));
-  ASSERT_EQ(goals->GetCheck(1, checked), 0);
+  ASSERT_EQ(goals->IsGoalChecked(1, checked), 0);
   EXPECT_TRUE(checked);
   EXPECT_EQ(AllRow(), kGridGreyed);
   ui::test::Input::Click(CellCentre(*Goals().Grid(), 0, 1));
   ui::test::Pump();
   EXPECT_EQ(clicked.size(), 1u) << "the all-goals row raises nothing";
   for (int i = 0; i < 3; ++i) {
-    ASSERT_EQ(goals->GetCheck(i, checked), 0);
+    ASSERT_EQ(goals->IsGoalChecked(i, checked), 0);
     EXPECT_FALSE(checked) << "a greyed all-goals row clears every goal";
   }
 
-  ASSERT_EQ(goals->SetMultipleChoice(false), 0);
+  ASSERT_EQ(goals->ShowAllRow(false), 0);
   EXPECT_TRUE(Goals().Grid()->GetRowHidden(0));
-  ASSERT_EQ(Goals().ClearGoals(), 0);
+  ASSERT_EQ(goals->IsGoalChecked(2, checked), 0) << "goal indices are unchanged";
+  ASSERT_EQ(goals->ShowAllRow(true), 0);
+  EXPECT_FALSE(Goals().Grid()->GetRowHidden(0));
+  ASSERT_EQ(goals->SetGoalChecked(0, true), 0);
+  ASSERT_EQ(goals->ClearGoals(), 0);
   EXPECT_EQ(Goals().Grid()->GetRows(), 1);
+  EXPECT_EQ(AllRow(), kGridGreyed) << "the all-goals row keeps its last state";
+  EXPECT_EQ(goals->IsGoalChecked(0, checked), 11);
+}
+
+TEST(GoalSelectorInterface, OperationsHoldTheirSlots) {
+  using I = IZNQParametricStudyFlyoutGoalSelector;
+  using flyout_test::VirtualSlot;
+  const int order[] = {VirtualSlot(&I::Enable),        VirtualSlot(&I::Show),
+                       VirtualSlot(&I::ClearGoals),    VirtualSlot(&I::AddGoal),
+                       VirtualSlot(&I::IsGoalChecked), VirtualSlot(&I::SetGoalChecked),
+                       VirtualSlot(&I::ConnectGoalClicked), VirtualSlot(&I::ShowAllRow)};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(order[i], i) << "operation " << i;
 }
 
 TEST_F(GridControlsTest, ParameterTreeKeepsRowsIdsAndChecks) {
@@ -106,7 +131,7 @@ TEST_F(GridControlsTest, ParameterTreeKeepsRowsIdsAndChecks) {
   EXPECT_EQ(params->GetCheck(fins, checked), 3);
   ASSERT_EQ(params->GetCheck(h, checked), 0);
   EXPECT_FALSE(checked);
-  ASSERT_EQ(params->CollapseAll(), 0);
+  ASSERT_EQ(params->RestoreExpandState(), 0);
   EXPECT_EQ(grid.GetIsCollapsed(0), 2);
   ASSERT_EQ(params->SetCheck(h, true), 0);
   EXPECT_EQ(grid.GetIsCollapsed(0), 0) << "checking opens the item's group";
@@ -180,7 +205,7 @@ TEST_F(GridControlsTest, ExpansionStateOutlivesTheSelector) {
     first->AddItem(L"Base", 0, g2);
     first->AddItem(L"w", g1, x);
     first->AddItem(L"d", g2, x);
-    first->CollapseAll();
+    first->RestoreExpandState();
     dynamic_cast<ParamSelector*>(first.get())->Grid()->SetIsCollapsed(0, 0);  // the user opens Fins
   }
   ASSERT_EQ(dialog->AddParamSelector(params, 0), 0);
@@ -189,10 +214,10 @@ TEST_F(GridControlsTest, ExpansionStateOutlivesTheSelector) {
   params->AddItem(L"Base", 0, g2);
   params->AddItem(L"w", g1, x);
   params->AddItem(L"d", g2, x);
-  ASSERT_EQ(params->CollapseAll(), 0);
+  ASSERT_EQ(params->RestoreExpandState(), 0);
   EXPECT_EQ(Params().Grid()->GetIsCollapsed(Params().RowOf(g1)), 0);
   EXPECT_EQ(Params().Grid()->GetIsCollapsed(Params().RowOf(g2)), 2);
-  ASSERT_EQ(params->CollapseAll(), 0);
+  ASSERT_EQ(params->RestoreExpandState(), 0);
   EXPECT_EQ(Params().Grid()->GetIsCollapsed(Params().RowOf(g1)), 2) << "the saved state is used once";
 }
 
@@ -240,6 +265,64 @@ TEST_F(GridControlsTest, CompareFeatureTreeKeepsParentsInStep) {
   EXPECT_EQ(grid.GetCellCheckState(0, 1), 4);
 }
 
+// The table's fixed texts are the product's strings by id: the objective, its weight and
+// target rows, the objective type, and the summary heading.
+TEST_F(GridControlsTest, ObjectiveRowsCarryTheProductsStrings) {
+  auto record = boost::make_shared<objective_and_constraints>();
+  record->weights = {1};
+  record->targets = {0};
+  record->names = {L"a"};
+  // The texts come from the UI library by id; here each text names its id.
+  auto oldSource = services::SetUIStringSource([](unsigned id) { return L"text " + std::to_wstring(id); });
+  boost::shared_ptr<IZNQParametricStudyFlyoutObjectiveFunction> objective;
+  ASSERT_EQ(dialog->AddObjectiveFunction(objective, record, modeDesignOfExperiments), 0);
+  auto& control = *dynamic_cast<CObjectiveFunction*>(objective.get());
+  FlexGrid::IFlexGrid& grid = *control.Grid();
+  const struct {
+    int row, col;
+    unsigned id;
+  } cells[] = {{0, 0, 46003}, {0, 1, 46003}, {0, 2, 41721}, {1, 1, 46016}, {2, 1, 46017},
+               {3, 0, 45167}, {3, 1, 45167}, {3, 2, 45167}};
+  for (const auto& c : cells)
+    EXPECT_EQ(grid.GetText(c.row, c.col).str(), L"text " + std::to_wstring(c.id)) << c.row << "," << c.col;
+  EXPECT_EQ(grid.GetText(1, 0).str(), L"a");
+  services::SetUIStringSource(oldSource);
+}
+
+// A weight typed as no number in either decimal form is refused with the product's message.
+TEST_F(GridControlsTest, ObjectiveRefusesATypedTextThatIsNoNumber) {
+  auto record = boost::make_shared<objective_and_constraints>();
+  record->weights = {1};
+  record->targets = {0};
+  record->names = {L"a"};
+  boost::shared_ptr<IZNQParametricStudyFlyoutObjectiveFunction> objective;
+  ASSERT_EQ(dialog->AddObjectiveFunction(objective, record, modeDesignOfExperiments), 0);
+  auto& control = *dynamic_cast<CObjectiveFunction*>(objective.get());
+  dialog->LayoutFlyout();
+  FlexGrid::IFlexGrid& grid = *control.Grid();
+  // The texts come from the UI library by id; here each text names its id.
+  auto oldSource = services::SetUIStringSource([](unsigned id) { return L"text " + std::to_wstring(id); });
+  std::vector<platform::MessageBoxRequest> shown;
+  auto old = platform::SetMessageBoxSink([&](const platform::MessageBoxRequest& r) {
+    shown.push_back(r);
+    return IDOK;
+  });
+  const std::wstring before = grid.GetText(1, 2).str();
+  ui::test::Input::DoubleClick(CellCentre(grid, 1, 2));
+  ui::test::Pump();
+  ui::test::Input::Key('A', ui::test::Input::kCtrl);
+  ui::test::Input::Type(L"abc");
+  ui::test::Input::Key(VK_RETURN);
+  ui::test::Pump();
+  platform::SetMessageBoxSink(old);
+  services::SetUIStringSource(oldSource);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, L"text 14080");
+  EXPECT_EQ(shown[0].caption, services::ProductNameWithYear());
+  EXPECT_EQ(shown[0].style, MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
+  EXPECT_EQ(grid.GetText(1, 2).str(), before) << "the old value stays";
+}
+
 TEST_F(GridControlsTest, ObjectiveTableShowsAndWritesTheRecord) {
   auto record = boost::make_shared<objective_and_constraints>();
   record->weights = {2.5, -0.5};
@@ -249,14 +332,35 @@ TEST_F(GridControlsTest, ObjectiveTableShowsAndWritesTheRecord) {
   limit.bound = 4;
   limit.weights = {1, 1};
   record->constraints.push_back(limit);
+  record->names = {L"a", L"b"};
   boost::shared_ptr<IZNQParametricStudyFlyoutObjectiveFunction> objective;
   ASSERT_EQ(dialog->AddObjectiveFunction(objective, record, modeDesignOfExperiments), 0);
-  znq_shared_array<CZNQString> names;
-  names.push_back(CZNQString(L"a"));
-  names.push_back(CZNQString(L"b"));
-  ASSERT_EQ(objective->SetResponseNames(names), 0);
   auto& control = *dynamic_cast<CObjectiveFunction*>(objective.get());
   FlexGrid::IFlexGrid& grid = *control.Grid();
+  // The choice cells carry the arrow; white over the objective, the fixed colour over the summary.
+  EXPECT_TRUE(control.ChoiceHasArrow(0));
+  EXPECT_TRUE(control.ChoiceHasArrow(5)) << "the constraint's bound kind";
+  EXPECT_FALSE(control.ChoiceHasArrow(1));
+  EXPECT_EQ(grid.GetText(1, 0), CZNQString(L"a")) << "the names come from the record";
+  {
+    gridkit::IGridControl* kit = grid.GetGrid();
+    const int summary = control.SummaryRow();
+    const struct {
+      int row;
+      long colour;
+    } backs[] = {{0, 0xFFFFFF}, {summary - 1, 0xFFFFFF}, {summary, static_cast<long>(grid.GetBackColorFixed())},
+                 {summary + 1, static_cast<long>(grid.GetBackColorFixed())}};
+    for (const auto& b : backs) {
+      VARIANT v;
+      VariantInit(&v);
+      ASSERT_TRUE(SUCCEEDED(kit->get_Cell(gridkit::kCellBackColor, b.row, 1, b.row, 1, &v)));
+      EXPECT_EQ(v.lVal, b.colour) << "row " << b.row;
+    }
+    EXPECT_EQ(gridkit::GetMember(kit, gridkit::member::kFocusRect, -1), 0);
+  }
+  // The two constraint buttons have their tips.
+  ASSERT_NE(control.TipWindow(), nullptr);
+  EXPECT_EQ(::SendMessageW(control.TipWindow(), TTM_GETTOOLCOUNT, 0, 0), 2);
   ASSERT_EQ(grid.GetRows(), 2 * 2 + 3 + 1 * (2 + 3));
   EXPECT_EQ(control.ConstraintCount(), 1);
   const int e = control.SummaryRow();
@@ -272,7 +376,7 @@ TEST_F(GridControlsTest, ObjectiveTableShowsAndWritesTheRecord) {
   control.AddConstraint();
   EXPECT_EQ(control.ConstraintCount(), 2);
   int optimized = 0;
-  FlyoutConnection c = objective->ConnectOptimize([&] { ++optimized; });
+  FlyoutConnection c = objective->ConnectChanged([&] { ++optimized; });
   grid.SetTextMatrix(1, 2, L"3");
   Click(::GetParent(control.Item(CObjectiveFunction::kApply)), CObjectiveFunction::kApply);
   EXPECT_EQ(optimized, 1);
@@ -297,11 +401,11 @@ TEST_F(GridControlsTest, ListEditValidatesEditsAndPastes) {
 
   znq_shared_array<CZNQString> values;
   for (const wchar_t* v : {L"10", L"20", L"x"}) values.push_back(CZNQString(v));
-  ASSERT_EQ(list->SetItems(values), 0);
+  ASSERT_EQ(list->SetValues(values), 0);
   EXPECT_EQ(control.Count(), 3);
   EXPECT_EQ(control.NewRow(), 3);
   znq_shared_array<CZNQString> read;
-  ASSERT_EQ(list->GetItems(read), 0);
+  ASSERT_EQ(list->GetValues(read), 0);
   EXPECT_EQ(read.size(), 0u) << "without a validator nothing is valid";
 
   // Numbers only, written back with their unit.
@@ -312,7 +416,7 @@ TEST_F(GridControlsTest, ListEditValidatesEditsAndPastes) {
     text = CZNQString((std::to_wstring(static_cast<int>(v)) + L" mm").c_str());
     return true;
   }), 0);
-  ASSERT_EQ(list->GetItems(read), 0);
+  ASSERT_EQ(list->GetValues(read), 0);
   EXPECT_EQ(std::vector<CZNQString>(read.begin(), read.end()),
             (std::vector<CZNQString>{CZNQString(L"10 mm"), CZNQString(L"20 mm")}));
 
@@ -339,6 +443,38 @@ TEST_F(GridControlsTest, ListEditValidatesEditsAndPastes) {
   EXPECT_EQ(grid.GetText(1, 1), CZNQString(L"5 mm"));
   EXPECT_EQ(grid.GetText(2, 1), CZNQString(L"6 mm"));
   EXPECT_EQ(grid.GetText(6, 0), CZNQString(L"7"));
+}
+
+// The table's grid as it is set up: long row numbers, the light focus rectangle, white on grey
+// for the selection, and the control's font.
+TEST_F(GridControlsTest, TableEditSetsItsGridUp) {
+  boost::shared_ptr<IZNQParametricStudyFlyoutTableEdit> table;
+  ASSERT_EQ(dialog->AddTableEdit(table), 0);
+  auto& control = *dynamic_cast<TableEdit*>(table.get());
+  gridkit::IGridControl* kit = control.Grid()->GetGrid();
+  ASSERT_NE(kit, nullptr);
+  EXPECT_EQ(gridkit::GetMember(kit, gridkit::member::kFocusRect, -1), 1);
+  EXPECT_EQ(gridkit::GetMember(kit, gridkit::member::kForeColorSel, -1), 0xFFFFFF);
+  EXPECT_EQ(gridkit::GetMember(kit, gridkit::member::kBackColorSel, -1), 0x808080);
+  VARIANT column = platform::com::VariantOfI4(0), type;
+  VariantInit(&type);
+  ASSERT_TRUE(SUCCEEDED(platform::com::InvokeByDispid(kit, gridkit::member::kColDataType, DISPATCH_PROPERTYGET,
+                                                      &column, 1, &type)));
+  EXPECT_EQ(type.lVal, 3) << "long integers";
+  VARIANT font;
+  VariantInit(&font);
+  ASSERT_TRUE(SUCCEEDED(platform::com::InvokeByName(kit, L"Font", DISPATCH_PROPERTYGET, nullptr, 0, &font)));
+  ASSERT_EQ(font.vt, VT_DISPATCH);
+  VARIANT size;
+  VariantInit(&size);
+  ASSERT_TRUE(SUCCEEDED(platform::com::InvokeByName(font.pdispVal, L"Size", DISPATCH_PROPERTYGET, nullptr, 0, &size)));
+  LOGFONTW own{};
+  ASSERT_GT(::GetObjectW(control.Font(), sizeof own, &own), 0);
+  ASSERT_EQ(size.vt, VT_CY);
+  EXPECT_EQ(size.cyVal.int64 / 10000, static_cast<LONGLONG>(services::PixelsToPoints(own.lfHeight)))
+      << "the control's font size";
+  VariantClear(&size);
+  VariantClear(&font);
 }
 
 TEST_F(GridControlsTest, TableEditAppendsARowOnceItsCellsAreFilled) {
@@ -405,7 +541,7 @@ TEST_F(GridControlsTest, MaterialSelectorListsPathsAndKeepsTheChosenOrder) {
   znq_shared_array<int> chosen;
   chosen.push_back(air);
   chosen.push_back(copper);
-  ASSERT_EQ(selector->SelectItems(chosen), 0);
+  ASSERT_EQ(selector->SetChosenMaterials(chosen), 0);
   HWND combo = control.Item(MaterialSelector::kCombo);
   ASSERT_EQ(::SendMessageW(combo, CB_GETCOUNT, 0, 0), 3) << "the leaves only";
   std::vector<std::wstring> texts;
@@ -418,21 +554,95 @@ TEST_F(GridControlsTest, MaterialSelectorListsPathsAndKeepsTheChosenOrder) {
   EXPECT_NE(std::find(texts.begin(), texts.end(), L"Air []"), texts.end());
 
   std::vector<std::wstring> added;
-  FlyoutConnection c = selector->ConnectItemPicked([&](const CZNQString& t) { added.push_back(t.str()); });
+  FlyoutConnection c = selector->ConnectMaterialAdded([&](const CZNQString& t) { added.push_back(t.str()); });
   ASSERT_EQ(selector->SelectItem(aluminium), 0);
   Click(::GetParent(combo), MaterialSelector::kAdd);
   EXPECT_EQ(added, (std::vector<std::wstring>{L"Aluminium"}));
   znq_shared_array<int> read;
-  ASSERT_EQ(selector->GetSelectedItems(read), 0);
+  ASSERT_EQ(selector->GetChosenMaterials(read), 0);
   EXPECT_EQ(std::vector<int>(read.begin(), read.end()), (std::vector<int>{air, copper, aluminium}));
   EXPECT_EQ(control.List()->GetText(2, 0), CZNQString(L"3"));
 
   znq_shared_array<int> unknown;
   unknown.push_back(424242);
-  EXPECT_EQ(selector->SelectItems(unknown), 11);
+  EXPECT_EQ(selector->SetChosenMaterials(unknown), 11);
   EXPECT_EQ(control.GetHeight(), 162);
   ASSERT_EQ(selector->Show(false), 0);
   EXPECT_EQ(control.GetHeight(), 0);
+}
+
+// A click on a tree material picks it in the combo box; a double click adds it; with nothing
+// picked the add action tells of a null text; the list's menu and the Delete key remove every
+// selected row.
+TEST_F(GridControlsTest, MaterialSelectorFollowsTheTreeAndRemovesTheSelectedRows) {
+  auto oldSource = services::SetUIStringSource([](unsigned id) { return L"text " + std::to_wstring(id); });
+  boost::shared_ptr<IZNQParametricStudyFlyoutMaterialSelector> selector;
+  ASSERT_EQ(dialog->AddMaterialSelector(selector, true), 0);
+  services::SetUIStringSource(oldSource);
+  auto& control = *dynamic_cast<MaterialSelector*>(selector.get());
+  ASSERT_NE(control.TipWindow(), nullptr) << "the add button's tip";
+  int metals = 0, copper = 0, iron = 0, air = 0;
+  ASSERT_EQ(selector->AddItem(L"Metals", 0, metals), 0);
+  ASSERT_EQ(selector->AddItem(L"Copper", metals, copper), 0);
+  ASSERT_EQ(selector->AddItem(L"Iron", metals, iron), 0);
+  ASSERT_EQ(selector->AddItem(L"Air", 0, air), 0);
+  ASSERT_EQ(selector->SetChosenMaterials({}), 0);
+  dialog->LayoutFlyout();
+  FlexGrid::IFlexGrid& tree = *control.Tree();
+  tree.SetIsCollapsed(0, 0);
+  ui::test::Pump();
+  HWND combo = control.Item(MaterialSelector::kCombo);
+  std::vector<std::wstring> added;
+  FlyoutConnection c = selector->ConnectMaterialAdded([&](const CZNQString& t) { added.push_back(t.str()); });
+
+  // Nothing picked: the add button raises the signal with a null text and adds nothing.
+  ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  Click(::GetParent(combo), MaterialSelector::kAdd);
+  EXPECT_EQ(added, (std::vector<std::wstring>{L""}));
+
+  ui::test::Input::Click(CellCentre(tree, 1, 0));
+  ui::test::Pump();
+  const auto picked = ::SendMessageW(combo, CB_GETCURSEL, 0, 0);
+  ASSERT_GE(picked, 0) << "the tree's material is picked in the combo box";
+  EXPECT_EQ(::SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(picked), 0), copper);
+  ui::test::Input::DoubleClick(CellCentre(tree, 1, 0));
+  ui::test::Pump();
+  ASSERT_EQ(added.size(), 2u);
+  EXPECT_EQ(added[1], L"Copper");
+  ui::test::Input::Click(CellCentre(tree, 2, 0));
+  ui::test::Pump();
+  ui::test::Input::DoubleClick(CellCentre(tree, 2, 0));
+  ui::test::Pump();
+  ASSERT_EQ(selector->SetChosenMaterials({air}), 0);
+  znq_shared_array<int> read;
+  ASSERT_EQ(selector->GetChosenMaterials(read), 0);
+  ASSERT_EQ(std::vector<int>(read.begin(), read.end()), (std::vector<int>{copper, iron, air}));
+
+  // The first two rows selected: the menu offers removing them, and both go.
+  FlexGrid::IFlexGrid& list = *control.List();
+  ui::test::Input::Click(CellCentre(list, 0, 1));
+  ui::test::Pump();
+  {
+    // The second row joins the selection as a Ctrl+click would add it.
+    VARIANT on;
+    VariantInit(&on);
+    on.vt = VT_BOOL;
+    on.boolVal = VARIANT_TRUE;
+    const VARIANT args[2] = {platform::com::VariantOfI4(1), on};
+    platform::com::InvokeByDispid(list.GetGrid(), gridkit::member::kIsSelected, DISPATCH_PROPERTYPUT, args, 2, nullptr);
+  }
+  znq_shared_array<int> rows;
+  ASSERT_EQ(list.GetSelectedRows(rows, false), 2) << "two rows selected";
+  ui::test::Modal().ExpectMenu().Choose(MaterialSelector::kRemoveChosenCommand);
+  ui::test::Input::RightClick(CellCentre(list, 0, 1));
+  const auto menus = ui::test::Modal().Records();
+  ui::test::Modal().VerifyAndReset();
+  ASSERT_EQ(menus.size(), 1u);
+  ASSERT_EQ(menus[0].items.size(), 1u);
+  EXPECT_EQ(menus[0].items[0].id, 6318u);
+  ASSERT_EQ(selector->GetChosenMaterials(read), 0);
+  EXPECT_EQ(std::vector<int>(read.begin(), read.end()), (std::vector<int>{air}));
+  EXPECT_EQ(list.GetText(0, 0), CZNQString(L"1")) << "renumbered";
 }
 
 TEST_F(GridControlsTest, TreeListBoxOpensTheAncestorsOfARow) {
@@ -512,7 +722,7 @@ class ComputerListTest : public GridControlsTest {
       }
       return answer;
     }), 0);
-    ASSERT_EQ(list->SetDefaultPort(30951), 0);
+    ASSERT_EQ(list->SetPort(30951), 0);
   }
   void TearDown() override {
     list.reset();
@@ -573,17 +783,45 @@ TEST_F(ComputerListTest, AddingChecksTheListAndTheTestersAnswer) {
   reported.clear();
 
   panel.events.messages.clear();
+  // The two refusals are the UI library's strings with the product's name in them.
+  auto oldSource = services::SetUIStringSource([](unsigned id) { return L"text " + std::to_wstring(id) + L" %s"; });
   answer = kComputerNoAnswer;
   List().AddComputer(L"node8");
   answer = kComputerRefused;
   List().AddComputer(L"node9");
+  services::SetUIStringSource(oldSource);
   ASSERT_EQ(panel.events.messages.size(), 2u);
-  EXPECT_NE(panel.events.messages[0].find(L"cannot be reached"), std::wstring::npos);
-  EXPECT_NE(panel.events.messages[1].find(L"with an error"), std::wstring::npos);
+  EXPECT_EQ(panel.events.messages[0], L"text 7075 " + services::ProductNameWithYear());
+  EXPECT_EQ(panel.events.messages[1], L"text 7076 " + services::ProductNameWithYear());
   EXPECT_EQ(Names().size(), 1u);
 
   List().AddComputer(L"");
   EXPECT_EQ(tested.size(), 4u) << "an empty name is not tested";
+}
+
+TEST_F(ComputerListTest, ButtonsHaveTheirTipsAndRowsTheComputersPicture) {
+  auto oldSource = services::SetUIStringSource([](unsigned id) { return L"text " + std::to_wstring(id); });
+  list.reset();  // the list is exclusive: a new one takes its place
+  boost::shared_ptr<IZNQParametricStudyFlyoutComputerList> second;
+  ASSERT_EQ(dialog->AddComputerList(second), 0);
+  services::SetUIStringSource(oldSource);
+  auto& made = *dynamic_cast<ComputerList*>(second.get());
+  ASSERT_NE(made.TipWindow(), nullptr);
+  EXPECT_EQ(::SendMessageW(made.TipWindow(), TTM_GETTOOLCOUNT, 0, 0), 2);
+  const struct {
+    int id;
+    const wchar_t* text;
+  } tips[] = {{ComputerList::kBrowse, L"text 12045"}, {ComputerList::kAdd, L"text 6333"}};
+  for (const auto& t : tips) {
+    wchar_t buffer[64]{};
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = ::GetParent(made.Item(t.id));
+    tool.uId = reinterpret_cast<UINT_PTR>(made.Item(t.id));
+    tool.lpszText = buffer;
+    ::SendMessageW(made.TipWindow(), TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&tool));
+    EXPECT_EQ(std::wstring(buffer), t.text) << t.id;
+  }
 }
 
 TEST_F(ComputerListTest, SetComputersKeepsHiddenRecordsAndTheFirstOfEachName) {
@@ -608,7 +846,71 @@ TEST_F(ComputerListTest, SetComputersKeepsHiddenRecordsAndTheFirstOfEachName) {
   ComputerList loose;
   EXPECT_EQ(loose.SetComputers(in), 3);
   EXPECT_EQ(loose.GetComputers(out), 3);
-  EXPECT_EQ(loose.SetDefaultPort(1), 3);
+  EXPECT_EQ(loose.SetPort(1), 3);
+}
+
+}  // namespace
+}  // namespace flyout_ui_test
+
+namespace flyout_ui_test {
+namespace {
+
+// The operations of the other control interfaces hold their fixed slots.
+TEST(ControlInterfaces, OperationsHoldTheirSlots) {
+  using flyout_test::VirtualSlot;
+  using P = IZNQParametricStudyFlyoutParamSelector;
+  using M = IZNQParametricStudyFlyoutMaterialSelector;
+  using C = IZNQParametricStudyFlyoutComputerList;
+  using E = IZNQParametricStudyFlyoutExperimentsOptions;
+  using X = IZNQParametricStudyFlyoutCharacterizationOptions;
+  using L = IZNQParametricStudyFlyoutListEdit;
+  using O = IZNQParametricStudyFlyoutObjectiveFunction;
+  const struct {
+    const char* name;
+    std::vector<int> slots_;
+  } tables[] = {
+      {"parameter selector",
+       {VirtualSlot(&P::Enable), VirtualSlot(&P::Show), VirtualSlot(&P::ResetContent), VirtualSlot(&P::AddItem),
+        VirtualSlot(&P::GetCheck), VirtualSlot(&P::SetCheck), VirtualSlot(&P::ConnectCheckChanged),
+        VirtualSlot(&P::ConnectSelectionChanged), VirtualSlot(&P::ConnectKeyDown),
+        VirtualSlot(&P::RestoreExpandState), VirtualSlot(&P::GetGrid), VirtualSlot(&P::RequestLayout)}},
+      {"material selector",
+       {VirtualSlot(&M::Enable), VirtualSlot(&M::Show), VirtualSlot(&M::ResetContent), VirtualSlot(&M::AddItem),
+        VirtualSlot(&M::GetChosenMaterials), VirtualSlot(&M::SetChosenMaterials),
+        VirtualSlot(&M::ConnectMaterialAdded), VirtualSlot(&M::SelectItem)}},
+      {"computer list",
+       {VirtualSlot(&C::Enable), VirtualSlot(&C::Show), VirtualSlot(&C::SetConnectionTester),
+        VirtualSlot(&C::GetComputers), VirtualSlot(&C::SetComputers), VirtualSlot(&C::SetPort)}},
+      {"experiments options",
+       {VirtualSlot(&E::Enable), VirtualSlot(&E::Show), VirtualSlot(&E::SetCount), VirtualSlot(&E::GetCount),
+        VirtualSlot(&E::ConnectChanged), VirtualSlot(&E::ConnectDesignClicked), VirtualSlot(&E::ConnectOptimizeClicked)}},
+      {"characterization options",
+       {VirtualSlot(&X::Enable), VirtualSlot(&X::Show), VirtualSlot(&X::SetCount), VirtualSlot(&X::GetCount),
+        VirtualSlot(&X::ConnectChanged), VirtualSlot(&X::ConnectDesignClicked),
+        VirtualSlot(&X::ConnectCharacterizeClicked), VirtualSlot(&X::ConnectExportClicked)}},
+      {"objective function", {VirtualSlot(&O::Enable), VirtualSlot(&O::Show), VirtualSlot(&O::ConnectChanged)}},
+      {"list edit",
+       {VirtualSlot(&L::Enable), VirtualSlot(&L::Show), VirtualSlot(&L::SetValues), VirtualSlot(&L::GetValues),
+        VirtualSlot(&L::SetValidator)}},
+  };
+  for (const auto& table : tables)
+    for (std::size_t i = 0; i < table.slots_.size(); ++i)
+      EXPECT_EQ(table.slots_[i], static_cast<int>(i)) << table.name << " operation " << i;
+}
+
+TEST_F(GridControlsTest, ResetContentEmptiesTheSelectors) {
+  ASSERT_EQ(dialog->AddParamSelector(params, false), 0);
+  std::uint32_t group = 0, item = 0;
+  ASSERT_EQ(params->AddItem(L"Fins", 0, group), 0);
+  ASSERT_EQ(params->AddItem(L"Width", group, item), 0);
+  ASSERT_NE(params->GetGrid(), nullptr);
+  EXPECT_EQ(params->GetGrid(), Params().Grid()->GetGrid());
+  ASSERT_EQ(params->ResetContent(), 0);
+  EXPECT_EQ(Params().Grid()->GetRows(), 0);
+  bool checked = false;
+  EXPECT_EQ(params->GetCheck(item, checked), 3) << "the item went with the rows";
+  EXPECT_EQ(params->AddItem(L"Depth", group, item), 11) << "so did its parent";
+  EXPECT_EQ(params->AddItem(L"Base", 0, group), 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "panels/host/controls_frame.h"
 #include "panels/host/ext_splitter.h"
 #include "panels/host/grid_frames.h"
+#include "panels/host/mv_toolbar.h"
 #include "panels/host/property_grid.h"
 
 #include <boost/make_shared.hpp>
@@ -89,6 +90,21 @@ TEST_F(GridFrames, TwoPaneFrameSplitsAtItsFraction) {
   EXPECT_EQ(left, 100);
   EXPECT_TRUE(frame->leftGrid.created);
   EXPECT_TRUE(frame->right.created);
+  frame->DestroyWindow();
+}
+
+// A grid holder gives its grid the copy pictures: both names are asked of the bitmap library.
+TEST_F(GridFrames, TheGridsCopyItemsTakeTheCopyPictures) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  auto* frame = new CMV2ParametrizedGridFrame<CMVFlexGrid>(0.25);
+  ASSERT_TRUE(frame->Create(nullptr, nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 200}, &host,
+                            nullptr, 0, nullptr));
+  ASSERT_TRUE(frame->leftGrid.bitmaps);
+  if (frame->leftGrid.bitmaps->Count() == 0) {
+    frame->DestroyWindow();
+    GTEST_SKIP() << "the bitmap library is not at hand";
+  }
+  EXPECT_EQ(frame->leftGrid.bitmaps->Count(), 2u) << "IDB_A_COPY and IDB_A_COPY_ALL";
   frame->DestroyWindow();
 }
 

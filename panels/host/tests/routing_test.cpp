@@ -133,7 +133,7 @@ TEST(ParamsToolbar, TheTimeHistoryButtonCarriesThePlotsCurrentValue) {
     boost::shared_ptr<IZNQUnknown> host;
     bool framed;
     std::wstring text;
-  } cases[] = {{"a parameters plot", plot, true, own + L" t = 2.5 s"},
+  } cases[] = {{"a parameters plot", plot, true, own + L"t = 2.5 s"},
                {"another host object", boost::make_shared<NoPlot>(), true, own},
                {"no frame", plot, false, own}};
   for (const auto& c : cases) {

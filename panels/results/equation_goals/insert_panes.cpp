@@ -231,7 +231,7 @@ long CEquationGoalAddDimensionsDialog::OnHostSelectionChanged() {
   frame_->GetDimensionNames(names);
   for (const auto& name : names) {
     int id = 0;
-    if (box_ && box_->AddItem(name.c_str(), id) == 0) names_[id] = name;
+    if (box_ && box_->AddItem(name.c_str(), &id) == 0) names_[id] = name;
   }
   return 0;
 }
@@ -349,7 +349,7 @@ long CEquationGoalAddAreaDialog::OnHostSelectionChanged() {
   for (const auto& [id, existing] : items_)
     if (existing.text.str() == text) return 0;
   int id = 0;
-  if (!box_ || box_->AddItem(text.c_str(), id) != 0) return 0;
+  if (!box_ || box_->AddItem(text.c_str(), &id) != 0) return 0;
   items_[id] = SAreaPaneItem{id, CZNQString(text), kind, entity};
   return 0;
 }

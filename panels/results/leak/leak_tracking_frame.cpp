@@ -148,7 +148,7 @@ void CLeakTrackingFrame::UpdateContent() {
         box->SetCaption(Text(captions[s]).c_str());
         flyoutConnections_.push_back(box->ConnectActivated([this, s] { OnBoxActivated(s); }));
         flyoutConnections_.push_back(box->ConnectSelectionChanged([this] { OnBoxSelectionChanged(); }));
-        flyoutConnections_.push_back(box->ConnectItemsChanged([this] { OnBoxItemsRemoved(); }));
+        flyoutConnections_.push_back(box->ConnectItemsRemoved([this] { OnBoxItemsRemoved(); }));
       }
     }
   }
@@ -247,10 +247,10 @@ long CLeakTrackingFrame::OnHostSelectionChanged() {
   target.face = entity;
   target.ids = ids;
   if (target.box) {
-    target.box->Clear();
+    target.box->ResetContent();
     int id = 0;
     const std::wstring text = Text(13603) + L"<" + std::to_wstring(ids[0]) + L">" + BodySuffix(entity);
-    target.box->AddItem(text.c_str(), id);
+    target.box->AddItem(text.c_str(), &id);
   }
   if (!other.face && other.box) other.box->Activate(false);
   UpdateState();

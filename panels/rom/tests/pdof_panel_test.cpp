@@ -194,7 +194,7 @@ TEST_F(PDoFPanelTest, AFaceNodesFacesComeFromTheViewAndLeaveWithTheBoxsMenu) {
   model->GetParts(names, ids);
   EXPECT_EQ(ids.size(), 1u) << "the faces' part joins the model's parts";
   // Removing every item through the box's own menu clears the view and the node's faces.
-  frame->FaceBox()->Clear();
+  frame->FaceBox()->ResetContent();
   frame->OnBoxContentChanged(*frame->FaceBox(), {{1, project->entities[1]}, {2, project->entities[2]}}, true);
   EXPECT_TRUE(project->view->selection.empty());
   model->GetNode(0)->GetFaces(names, ids);

@@ -192,6 +192,40 @@ class CalibrationPage : public StudyPanelTest {
   }
 };
 
+// Curve sets take the palette's colours in turn, one counter for the whole module: the
+// measurement counts, a set's three curves share its colour, the thirteenth set takes the first
+// colour again, and a later fill goes on from where the counter stood.
+TEST_F(CalibrationPage, CurveSetsTakeThePalettesColoursInTurn) {
+  ASSERT_NO_FATAL_FAILURE(OpenCalibration());
+  znq_shared_array<VaristadCalibrationCurve> curves;
+  for (int i = 0; i < 13; ++i) {
+    VaristadCalibrationCurve c;
+    c.name = CZNQString((L"Set " + std::to_wstring(i)).c_str());
+    c.measured = i == 0;
+    c.times = {1.0, 2.0};
+    c.values = {1.0, 2.0};
+    c.sValues = {1.0, 2.0};
+    c.zthTimes = {1.0, 2.0};
+    c.zthValues = {1.0, 2.0};
+    curves.push_back(c);
+  }
+  ASSERT_EQ(frame->SetCalibrationCurves(curves), 0);
+  const auto& drawn = Tab().ChartCurves();
+  ASSERT_EQ(drawn.size(), 39u);
+  const auto* start = std::find(std::begin(ParametricStudy::kCurvePalette), std::end(ParametricStudy::kCurvePalette),
+                                drawn[0].colour);
+  ASSERT_NE(start, std::end(ParametricStudy::kCurvePalette)) << "the measurement takes a palette colour";
+  const int first = static_cast<int>(start - std::begin(ParametricStudy::kCurvePalette));
+  for (int series = 0; series < 3; ++series)
+    for (int set = 0; set < 13; ++set)
+      EXPECT_EQ(drawn[static_cast<std::size_t>(series * 13 + set)].colour,
+                ParametricStudy::kCurvePalette[(first + set) % 12])
+          << "series " << series << " set " << set;
+  EXPECT_EQ(drawn[12].colour, drawn[0].colour) << "the thirteenth set";
+  ASSERT_EQ(frame->SetCalibrationCurves(znq_shared_array<VaristadCalibrationCurve>{curves[1]}), 0);
+  EXPECT_EQ(Tab().ChartCurves()[0].colour, ParametricStudy::kCurvePalette[(first + 13) % 12]);
+}
+
 TEST_F(CalibrationPage, TickedCurveSetsReachTheChartsThreeSeries) {
   ASSERT_NO_FATAL_FAILURE(OpenCalibration());
   ASSERT_NO_FATAL_FAILURE(AddSolvedRows({4, 5}));

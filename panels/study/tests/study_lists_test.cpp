@@ -301,7 +301,7 @@ TEST_F(StudyListsTest, TheGoalListsShowTargetConstraintsObjectiveWeightAndBounds
     row.constraints = CZNQString(L"10 < value < 14");
     row.objective = CZNQString(L"Minimize");
     row.weight = CZNQString(L"0.5");
-    ASSERT_EQ(goals.SetGoalRow(0, row), 0);
+    ASSERT_EQ(goals.SetGoal(0, row), 0);
     const std::wstring expected[] = {c.column0, L"12 W", L"10 < value < 14", L"Minimize", L"0.5", L"10 < value < 14"};
     for (int col = 0; col < 6; ++col) EXPECT_EQ(grid.GetText(1, col).str(), expected[col]) << col;
   }
@@ -326,7 +326,7 @@ TEST_F(StudyListsTest, TheGoalListsShowTargetConstraintsObjectiveWeightAndBounds
   FlexGrid::IFlexGrid& criteria = *frame->Criteria().Grid();
   ASSERT_EQ(criteria.GetCols(), 6);
   study->SetStudyMode(modeGoalOptimization);
-  ASSERT_EQ(frame->Criteria().AddGoalRow(VaristadCriteriaRow{}), 0);
+  ASSERT_EQ(frame->Criteria().AddGoal(VaristadCriteriaRow{}), 0);
   for (int c = 0; c < 6; ++c) EXPECT_EQ(criteria.GetColHidden(c), c > 2) << c;
 }
 

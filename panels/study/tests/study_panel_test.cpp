@@ -47,7 +47,7 @@ TEST_F(StudyPanelTest, TabStripFollowsEveryStudyType) {
       {modeExternalOptimizer, {tabInput, tabOutput, tabScenarios}},
       {modeDesignOfExperiments, {tabInput, tabOutput, tabScenarios, tabPlots}},
       {modeCharacterization, {tabInput, tabScenarios}},
-      {modeCalibration, {tabInput, tabOutput, tabScenarios, tabCalibration}},
+      {modeCalibration, {tabInput, tabCalibration, tabOutput, tabScenarios}},  // after characterization
       {modeVANTOR, {tabInput, tabOutput, tabScenarios, tabPlots}},
   };
   for (int mode : {1, 2, 3, 4, 5, 6, 0, 4, 1}) {
@@ -55,6 +55,21 @@ TEST_F(StudyPanelTest, TabStripFollowsEveryStudyType) {
     EXPECT_EQ(frame->StudyType(), mode);
     EXPECT_EQ(frame->Strip(), expected.at(mode)) << "type " << mode;
     EXPECT_EQ(frame->MainBar().StudyType(), mode);
+  }
+}
+
+// The calibration page comes back before the scenarios page, beside an output page already
+// there; the plots page after it.
+TEST_F(StudyPanelTest, CalibrationComesBackBeforeTheScenariosAndPlotsAfter) {
+  ASSERT_NO_FATAL_FAILURE(OpenStudy());
+  const std::pair<int, std::vector<int>> steps[] = {
+      {modeDesignOfExperiments, {tabInput, tabOutput, tabScenarios, tabPlots}},
+      {modeCalibration, {tabInput, tabOutput, tabCalibration, tabScenarios}},
+      {modeWhatIf, {tabInput, tabOutput, tabScenarios, tabPlots}},
+  };
+  for (const auto& [mode, strip] : steps) {
+    frame->Handler()->SetStudyMode(static_cast<VaristadMode>(mode));
+    EXPECT_EQ(frame->Strip(), strip) << "type " << mode;
   }
 }
 

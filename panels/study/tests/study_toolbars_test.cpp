@@ -21,6 +21,7 @@
 #include "panels/study/study_toolbars.h"
 #include "panels/study/tests/panel_fixture.h"
 #include "platform/core/product_functions.h"
+#include "platform/uitest/uitest.h"
 #include "platform/uitest/input.h"
 #include "platform/uitest/modals.h"
 #include "study/controller/study_runner.h"
@@ -240,6 +241,47 @@ TEST_F(StudyToolbarsTest, MainToolbarHoldsTheTypeGroupTheStudyButtonsAndTheSyste
   EXPECT_FALSE(bar.TypeGroup().IsComboCommand(6404));
 }
 
+// The load, save and save-all buttons show their pictures, no caption; in a wide pane the name
+// box stands 2 pixels right of and below the save-all button's top-right corner, 260 wide and
+// the button's height less 3.
+TEST_F(StudyToolbarsTest, StudyButtonsShowPicturesAndTheNameStandsBesideSaveAll) {
+  ASSERT_NO_FATAL_FAILURE(OpenWithTap());
+  MainToolbar& bar = Bar();
+  frame->Layout(1200, 480, false);
+  ui::test::Pump();
+  for (int command : {6404, 6405, 16366}) {
+    SCOPED_TRACE(command);
+    TBBUTTONINFOW info{};
+    info.cbSize = sizeof info;
+    info.dwMask = TBIF_IMAGE | TBIF_STYLE;
+    ASSERT_GE(bar.SendMessage(TB_GETBUTTONINFOW, command, reinterpret_cast<LPARAM>(&info)), 0);
+    EXPECT_NE(info.iImage, I_IMAGENONE) << "a picture";
+    EXPECT_EQ(info.fsStyle & BTNS_SHOWTEXT, 0) << "no caption";
+  }
+  RECT save{};
+  bar.SendMessage(TB_GETITEMRECT, bar.CommandToIndex(16366), reinterpret_cast<LPARAM>(&save));
+  RECT box{};
+  GetWindowRect(bar.NameBox(), &box);
+  MapWindowPoints(nullptr, bar.m_hWnd, reinterpret_cast<POINT*>(&box), 2);
+  EXPECT_EQ(box.left, save.right + 2);
+  EXPECT_EQ(box.top, save.top + 2);
+  EXPECT_EQ(box.right - box.left, MainToolbar::NameBoxWidth());
+  EXPECT_EQ(MainToolbar::NameBoxWidth(), services::ScaleForDpi(260));
+  EXPECT_EQ(box.bottom - box.top, save.bottom - save.top - 3);
+  // A characterization study shows no save-all button: the box stands at the save button's edge.
+  ASSERT_EQ(bar.SetStudyType(4), 0);
+  frame->Layout(1200, 480, false);
+  ui::test::Pump();
+  EXPECT_TRUE(bar.SendMessage(TB_ISBUTTONHIDDEN, 16366));
+  bar.SendMessage(TB_GETITEMRECT, bar.CommandToIndex(6405), reinterpret_cast<LPARAM>(&save));
+  GetWindowRect(bar.NameBox(), &box);
+  MapWindowPoints(nullptr, bar.m_hWnd, reinterpret_cast<POINT*>(&box), 2);
+  EXPECT_EQ(box.left, save.right + 2);
+  EXPECT_EQ(box.top, save.top + 2);
+  EXPECT_EQ(box.right - box.left, MainToolbar::NameBoxWidth());
+  EXPECT_EQ(box.bottom - box.top, save.bottom - save.top - 3);
+}
+
 TEST_F(StudyToolbarsTest, TipsOfTheMainAndTabToolbars) {
   ASSERT_NO_FATAL_FAILURE(OpenWithTap());
   MainToolbar& bar = Bar();
@@ -416,12 +458,13 @@ TEST_F(StudyToolbarsTest, OnlyTheSelectedMemberOfAGroupShows) {
     RECT box;
     GetWindowRect(bar.NameBox(), &box);
     MapWindowPoints(nullptr, bar.m_hWnd, reinterpret_cast<POINT*>(&box), 2);
-    // The box sits on its placeholder, which follows the last study button shown.
+    // The box takes its placeholder's width, which follows the last study button shown; it
+    // stands at the edge of the reference button.
     const RECT ref = ToolbarTestButtonRect(bar, type == 4 ? 6405 : 16366);
     const RECT place = ToolbarTestButtonRect(bar, 41702);
     EXPECT_GE(place.left, ref.right) << "type " << type;
-    EXPECT_EQ(box.left, place.left + 2) << "type " << type;
-    EXPECT_EQ(box.right, place.right - 2) << "type " << type;
+    EXPECT_EQ(box.left, ref.right + 2) << "type " << type;
+    EXPECT_EQ(box.right - box.left, place.right - place.left - 4) << "type " << type;
     EXPECT_EQ(box.top, ref.top + 2) << "type " << type;
     EXPECT_EQ(box.bottom - box.top, ref.bottom - ref.top - 3) << "type " << type;
   }

@@ -53,8 +53,8 @@ CAddGoalFlyoutDlg::CAddGoalFlyoutDlg(CParametricStudyDlg* controller, const wcha
   if (IZNQParametricStudyFlyout* pane = GetFlyout()) pane->AddGoalSelector(m_selector);
   if (!m_selector) return;
   FillSelector(candidates);
-  if (!m_several) m_selector->SetMultipleChoice(false);
-  AddConnection(m_selector->ConnectCheckChanged([this](int row) { OnCheckChanged(row); }));
+  if (!m_several) m_selector->ShowAllRow(false);
+  AddConnection(m_selector->ConnectGoalClicked([this](int row) { OnCheckChanged(row); }));
 }
 
 CAddGoalFlyoutDlg::~CAddGoalFlyoutDlg() {
@@ -74,9 +74,9 @@ void CAddGoalFlyoutDlg::FillSelector(const std::vector<boost::shared_ptr<CGoal>>
 void CAddGoalFlyoutDlg::OnCheckChanged(int row) {
   if (!m_selector || m_several) return;
   bool checked = false;
-  if (m_selector->GetCheck(row, checked) != 0 || !checked) return;
+  if (m_selector->IsGoalChecked(row, checked) != 0 || !checked) return;
   for (int other = 0; other < static_cast<int>(m_goals.size()); ++other)
-    if (other != row) m_selector->SetCheck(other, false);
+    if (other != row) m_selector->SetGoalChecked(other, false);
 }
 
 bool CAddGoalFlyoutDlg::Apply(CZNQString&) {
@@ -84,7 +84,7 @@ bool CAddGoalFlyoutDlg::Apply(CZNQString&) {
   std::vector<boost::shared_ptr<CGoal>> chosen;
   for (int row = 0; row < static_cast<int>(m_goals.size()); ++row) {
     bool checked = false;
-    if (m_selector->GetCheck(row, checked) == 0 && checked) chosen.push_back(m_goals[row]);
+    if (m_selector->IsGoalChecked(row, checked) == 0 && checked) chosen.push_back(m_goals[row]);
   }
   if (chosen.empty()) return false;
   if (m_target == paneCriteria)
@@ -235,12 +235,12 @@ CAddComputerFlyoutDlg::CAddComputerFlyoutDlg(CParametricStudyDlg* controller, co
   if (IZNQParametricStudyFlyout* pane = GetFlyout()) {
     pane->ShowButton(flyout_button::kCancel, true);
     pane->ShowButton(flyout_button::kOk, true);
-    pane->SetHeaderColor(1);
+    pane->SetBackgroundColor(1);
     pane->AddComputerList(m_list);
   }
   if (IZNQParametricStudyUI* view = m_controller->GetUI()) view->SetButtonState(btnComputers, false);
   if (!m_list) return;
-  m_list->SetDefaultPort(GetStandAloneSolverPort());
+  m_list->SetPort(GetStandAloneSolverPort());
   m_list->SetConnectionTester(
       [controller](const CZNQString& host, int port, VaristadComputer& out) {
         return controller->TestComputer(host, port, out);
@@ -323,7 +323,7 @@ CEditStudyOptionsFlyoutDlg::CEditStudyOptionsFlyoutDlg(CParametricStudyDlg* cont
   if (IZNQParametricStudyUI* view = m_controller->GetUI())
     view->SetButtonState(static_cast<VaristadButton>(flyout_ids::kOptionsLockedButton), false);
   if (IZNQParametricStudyFlyout* pane = GetFlyout()) {
-    pane->SetHeaderColor(1);
+    pane->SetBackgroundColor(1);
     pane->AddStudyOptions(m_options, m_controller->GetStudyMode());
     pane->ShowButton(flyout_button::kCancel, false);
     pane->ShowButton(flyout_button::kOk, false);

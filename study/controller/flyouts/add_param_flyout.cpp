@@ -84,7 +84,7 @@ CAddParamFlyoutDlg::CAddParamFlyoutDlg(CParametricStudyDlg* controller, const wc
   }
   if (!m_selector) return;
   FillSelector(candidates, preChecked);
-  if (collapse) m_selector->CollapseAll();
+  if (collapse) m_selector->RestoreExpandState();
   AddConnection(m_selector->ConnectCheckChanged([this](std::uint32_t item) { OnCheckChanged(item); }));
   AddConnection(m_selector->ConnectSelectionChanged([this](std::uint32_t item) { OnSelectionChanged(item); }));
 }
@@ -139,7 +139,7 @@ void CAddParamFlyoutDlg::FillSelector(const std::vector<boost::shared_ptr<CParam
     key.type = parameter->Type;
     similar[key].insert(id);
   }
-  m_selector->UpdateLayout();
+  m_selector->RequestLayout();
   for (const auto& [key, members] : similar)
     for (const std::uint32_t member : members) m_similar[member] = members;
 }

@@ -21,13 +21,13 @@ CAddDimensionFlyoutDlg::CAddDimensionFlyoutDlg(CParametricStudyDlg* controller, 
   m_controller->LockAddDimension();
   m_controller->SetStatusText(FlyoutText(kAddDimensionStatusText).c_str());
   if (IZNQParametricStudyFlyout* pane = GetFlyout()) {
-    pane->SetHeaderColor(1);
+    pane->SetBackgroundColor(1);
     if (pane->AddSelectionBox(m_box, 1) != 0 || !m_box) {
       m_box.reset();
       return;
     }
     m_box->Activate(false);
-    AddConnection(m_box->ConnectItemsChanged([this] { OnItemsChanged(); }));
+    AddConnection(m_box->ConnectItemsRemoved([this] { OnItemsChanged(); }));
   }
   AddConnection(MakeFlyoutConnection(m_controller->ConnectHostSelectionChanged([this] { OnHostSelectionChanged(); })));
   OnHostSelectionChanged();
@@ -50,11 +50,11 @@ void CAddDimensionFlyoutDlg::OnHostSelectionChanged() {
     for (const auto& [id, parameter] : m_entries) listed = listed || parameter->IsEqual(*candidate);
     if (listed) continue;
     if (!m_several && !m_entries.empty()) {
-      m_box->Clear();
+      m_box->ResetContent();
       m_entries.clear();
     }
     int id = 0;
-    if (m_box->AddItem(candidate->Name.c_str(), id) != 0) return;
+    if (m_box->AddItem(candidate->Name.c_str(), &id) != 0) return;
     m_entries[id] = candidate;
     if (!m_several) return;
   }
@@ -105,7 +105,7 @@ CAddDesignTableParamFlyoutDlg::CAddDesignTableParamFlyoutDlg(CParametricStudyDlg
     std::uint32_t id = 0;
     if (candidate && m_selector->AddItem(candidate->Name.c_str(), 0, id) == 0) m_entries[id] = candidate;
   }
-  m_selector->UpdateLayout();
+  m_selector->RequestLayout();
   AddConnection(m_selector->ConnectCheckChanged([this](std::uint32_t item) { OnCheckChanged(item); }));
 }
 

@@ -229,7 +229,7 @@ CEditConstParamFlyoutDlg::CEditConstParamFlyoutDlg(CParametricStudyDlg* controll
   m_value = std::make_unique<CSpinEdit_AbsoluteParam>(Number());
   IZNQParametricStudyFlyout* pane = GetFlyout();
   if (!pane || !m_variation) return;
-  pane->SetHeaderColor(1);
+  pane->SetBackgroundColor(1);
   if (!CreateEditFields(pane, {{m_value.get(), 9, 5095}})) return;
   double value = 0;
   m_variation->GetValue(value);
@@ -252,7 +252,7 @@ CEdit_MinMax_ParamFlyoutDlg::CEdit_MinMax_ParamFlyoutDlg(CParametricStudyDlg* co
   m_max = std::make_unique<CSpinEdit_AbsoluteParam>(Number());
   IZNQParametricStudyFlyout* pane = GetFlyout();
   if (!pane || !m_variation) return;
-  pane->SetHeaderColor(1);
+  pane->SetBackgroundColor(1);
   pane->SetHint(5);
   if (!CreateEditFields(pane, {{m_min.get(), 0, 146}, {m_max.get(), 1, 147}})) return;
   double min = 0, max = 0;
@@ -279,7 +279,7 @@ CEdit_MinMaxStep_ParamFlyoutDlg::CEdit_MinMaxStep_ParamFlyoutDlg(CParametricStud
   m_step = std::make_unique<CSpinEdit_RelativeParam>(Number());
   IZNQParametricStudyFlyout* pane = GetFlyout();
   if (!pane || !m_variation) return;
-  pane->SetHeaderColor(1);
+  pane->SetBackgroundColor(1);
   pane->SetHint(2);
   if (!CreateEditFields(pane, {{m_min.get(), 0, 146}, {m_max.get(), 1, 147}, {m_step.get(), 3, 245}})) return;
   double min = 0, max = 0, step = 0;
@@ -307,7 +307,7 @@ CEdit_MinMaxN_ParamFlyoutDlg::CEdit_MinMaxN_ParamFlyoutDlg(CParametricStudyDlg* 
   m_n = std::make_unique<CSpinEdit_IntegerParam>();
   IZNQParametricStudyFlyout* pane = GetFlyout();
   if (!pane || !m_variation) return;
-  pane->SetHeaderColor(1);
+  pane->SetBackgroundColor(1);
   pane->SetHint(3);
   if (!CreateEditFields(pane, {{m_min.get(), 0, 146}, {m_max.get(), 1, 147}, {m_n.get(), 2, 246}})) return;
   double min = 0, max = 0;
@@ -346,7 +346,7 @@ CEdit_StepOut_ParamFlyoutDlg::CEdit_StepOut_ParamFlyoutDlg(CParametricStudyDlg* 
   m_step = std::make_unique<CSpinEdit_RelativeParam>(Number());
   IZNQParametricStudyFlyout* pane = GetFlyout();
   if (!pane || !m_variation) return;
-  pane->SetHeaderColor(1);
+  pane->SetBackgroundColor(1);
   pane->SetHint(4);
   if (!CreateEditFields(pane, {{m_centre.get(), 9, 247},
                                {m_below.get(), 5, 250},
@@ -386,7 +386,7 @@ CEditVANTORMinMaxParamFlyoutDlg::CEditVANTORMinMaxParamFlyoutDlg(CParametricStud
   m_step = std::make_unique<CSpinEdit_RelativeParam>(Number());
   IZNQParametricStudyFlyout* pane = GetFlyout();
   if (!pane || !m_variation) return;
-  pane->SetHeaderColor(1);
+  pane->SetBackgroundColor(1);
   pane->SetHint(6);
   if (!CreateEditFields(pane, {{m_min.get(), 0, 146},
                                {m_max.get(), 1, 147},
@@ -472,7 +472,7 @@ CEdit_Discrete_ParamFlyoutDlg::CEdit_Discrete_ParamFlyoutDlg(CParametricStudyDlg
     : CEditParamFlyoutDlg(controller, parameter), m_variation(VariationOf<CVariationDiscrete>(variation)) {
   IZNQParametricStudyFlyout* pane = GetFlyout();
   if (!pane || !m_variation) return;
-  pane->SetHeaderColor(1);
+  pane->SetBackgroundColor(1);
   pane->SetHint(1);
   if (pane->AddListEdit(m_list) != 0) m_list.reset();
   if (!m_list) return;
@@ -487,7 +487,7 @@ CEdit_Discrete_ParamFlyoutDlg::CEdit_Discrete_ParamFlyoutDlg(CParametricStudyDlg
     CZNQString text;
     if (numeric && numeric->FormatValue(value, true, text)) rows.push_back(text);
   }
-  m_list->SetItems(rows);
+  m_list->SetValues(rows);
 }
 
 CEdit_Discrete_ParamFlyoutDlg::~CEdit_Discrete_ParamFlyoutDlg() {
@@ -522,20 +522,20 @@ bool CEdit_Discrete_ParamFlyoutDlg::OnValidateItem(bool report, CZNQString& text
 void CEdit_Discrete_ParamFlyoutDlg::SortValues() {
   if (!m_list) return;
   znq_shared_array<CZNQString> rows;
-  if (m_list->GetItems(rows) != 0 || rows.empty()) return;
+  if (m_list->GetValues(rows) != 0 || rows.empty()) return;
   std::vector<CZNQString> sorted(rows.begin(), rows.end());
   std::stable_sort(sorted.begin(), sorted.end(), [](const CZNQString& a, const CZNQString& b) {
     return LeadingNumberOfRow(a) < LeadingNumberOfRow(b);
   });
   znq_shared_array<CZNQString> out;
   for (auto& row : sorted) out.push_back(row);
-  m_list->SetItems(out);
+  m_list->SetValues(out);
 }
 
 bool CEdit_Discrete_ParamFlyoutDlg::Apply(CZNQString& message) {
   if (!m_list) return true;
   znq_shared_array<CZNQString> rows;
-  if (m_list->GetItems(rows) != 0) return false;
+  if (m_list->GetValues(rows) != 0) return false;
   if (rows.empty()) {
     message = FlyoutText(edit_flyout_text::kNoValues);
     return false;
@@ -636,20 +636,20 @@ CEditMaterialFlyoutDlg::CEditMaterialFlyoutDlg(CParametricStudyDlg* controller,
     : CEditParamFlyoutDlg(controller, parameter), m_material(parameter) {
   IZNQParametricStudyFlyout* pane = GetFlyout();
   if (!pane || !m_material) return;
-  pane->SetHeaderColor(1);
+  pane->SetBackgroundColor(1);
   if (pane->AddMaterialSelector(m_selector, 1) != 0) m_selector.reset();
   if (!m_selector) return;
   // A refused item stops the filling; what is there is still preselected.
   FillMaterialTree(m_material->GetMaterialDatabase(), 0, m_material->Type, *m_selector, m_tree);
   znq_shared_array<int> items;
   SelectParameterMaterials(m_material, m_selector.get(), m_tree, items);
-  m_selector->SelectItems(items);
+  m_selector->SetChosenMaterials(items);
 }
 
 bool CEditMaterialFlyoutDlg::Apply(CZNQString& message) {
   if (!m_selector || !m_material) return false;
   znq_shared_array<int> selected;
-  if (m_selector->GetSelectedItems(selected) != 0 || selected.empty()) {
+  if (m_selector->GetChosenMaterials(selected) != 0 || selected.empty()) {
     message = FlyoutText(edit_flyout_text::kNoValues);
     return false;
   }
@@ -672,7 +672,7 @@ CEditComplexParamFlyoutDlg::CEditComplexParamFlyoutDlg(CParametricStudyDlg* cont
   if (hasMaterials) m_tableForm = true;
   IZNQParametricStudyFlyout* pane = GetFlyout();
   if (!pane) return;
-  pane->SetHeaderColor(1);
+  pane->SetBackgroundColor(1);
   pane->SetHint(1);
   const int members = m_group->GetParameterCount();
   const int values = m_group->GetValueCount();
@@ -688,7 +688,7 @@ CEditComplexParamFlyoutDlg::CEditComplexParamFlyoutDlg(CParametricStudyDlg* cont
       if (number && first->FormatValue(number->GetDouble(), true, text)) rows.push_back(text);
     }
     m_list->SetValidator([this](bool report, CZNQString& text) { return ValidateValue(report, text, 0); });
-    m_list->SetItems(rows);
+    m_list->SetValues(rows);
     return;
   }
   if (pane->AddTableEdit(m_table) != 0) m_table.reset();
@@ -714,9 +714,9 @@ CEditComplexParamFlyoutDlg::CEditComplexParamFlyoutDlg(CParametricStudyDlg* cont
   if (pane->AddMaterialSelector(m_selector, 0) != 0) m_selector.reset();
   if (!m_selector) return;
   FillMaterialTree(database, 0, edit_flyout_text::kGroupMaterialCategory, *m_selector, m_tree);
-  m_selector->SelectItems({});
+  m_selector->SetChosenMaterials({});
   m_selector->Show(false);
-  AddConnection(m_selector->ConnectItemPicked([this](const CZNQString& text) { OnMaterialPicked(text); }));
+  AddConnection(m_selector->ConnectMaterialAdded([this](const CZNQString& text) { OnMaterialPicked(text); }));
 }
 
 CEditComplexParamFlyoutDlg::~CEditComplexParamFlyoutDlg() {
@@ -762,7 +762,7 @@ void CEditComplexParamFlyoutDlg::OnCellClicked(int row, int column, bool& handle
     if (parameter && !parameter->GetMaterials().empty()) {
       znq_shared_array<int> items;
       SelectParameterMaterials(parameter, m_selector.get(), m_tree, items);
-      m_selector->SelectItems(items);
+      m_selector->SetChosenMaterials(items);
       if (row >= 0 && row < static_cast<int>(items.size())) m_selector->SelectItem(items[row]);
     }
   }
@@ -787,7 +787,7 @@ bool CEditComplexParamFlyoutDlg::ApplyList(CZNQString& message) {
   const auto first = boost::dynamic_pointer_cast<CNumericParameter>(m_group->GetParameter(0));
   if (!first) return false;
   znq_shared_array<CZNQString> rows;
-  if (m_list->GetItems(rows) != 0) return false;
+  if (m_list->GetValues(rows) != 0) return false;
   if (rows.empty()) {
     message = FlyoutText(edit_flyout_text::kNoValues);
     return false;

@@ -15,6 +15,10 @@
 #include "study/model/study_context.h"
 #include "study/run/computer_pool.h"
 
+namespace gridkit {
+struct IGridControl;
+}
+
 /// The head of every control interface.
 class IZNQParametricStudyFlyoutControl {
  public:
@@ -45,6 +49,8 @@ class IZNQParametricStudyFlyoutSpinEdit : public IZNQParametricStudyFlyoutContro
 /// handed out by one process-wide counter and never reused.
 class IZNQParametricStudyFlyoutParamSelector : public IZNQParametricStudyFlyoutControl {
  public:
+  /// Removes every item.
+  virtual long ResetContent() = 0;
   virtual long AddItem(const wchar_t* text, std::uint32_t parent, std::uint32_t& id) = 0;
   virtual long GetCheck(std::uint32_t id, bool& checked) = 0;
   virtual long SetCheck(std::uint32_t id, bool checked) = 0;
@@ -53,29 +59,64 @@ class IZNQParametricStudyFlyoutParamSelector : public IZNQParametricStudyFlyoutC
   /// A key pressed on the tree: its code, the shift state and a handled flag; a slot that sets
   /// the flag keeps the tree's own handling of the key (its copy) from running.
   virtual FlyoutConnection ConnectKeyDown(const std::function<void(const short*, short, bool&)>& handler) = 0;
-  virtual long CollapseAll() = 0;
-  virtual long UpdateLayout() = 0;
+  /// Collapses every group, then opens again those the previous selector left open.
+  virtual long RestoreExpandState() = 0;
+  /// The grid control behind the tree (not owned); null without one.
+  virtual gridkit::IGridControl* GetGrid() = 0;
+  /// Has the pane lay its controls out again after the selector was filled.
+  virtual void RequestLayout() = 0;
 };
 
-/// Checkable goal rows addressed by index.
+/// Checkable goal rows addressed by index, under an all-goals row.
 class IZNQParametricStudyFlyoutGoalSelector : public IZNQParametricStudyFlyoutControl {
  public:
-  virtual long AddGoal(const wchar_t* text) = 0;
-  virtual long GetCheck(int row, bool& checked) = 0;
-  virtual long SetCheck(int row, bool checked) = 0;
-  virtual FlyoutConnection ConnectCheckChanged(const std::function<void(int)>& handler) = 0;
-  /// False switches to single choice; 3 while there are no rows.
-  virtual long SetMultipleChoice(bool multiple) = 0;
+  /// Removes every goal row; the all-goals row stays as it is.
+  virtual long ClearGoals() = 0;
+  virtual long AddGoal(const wchar_t* name) = 0;
+  /// 11 for an index outside the goal rows.
+  virtual long IsGoalChecked(int index, bool& checked) = 0;
+  /// Raises no signal.
+  virtual long SetGoalChecked(int index, bool checked) = 0;
+  /// Raised with the goal's index when the user changed its check box.
+  virtual FlyoutConnection ConnectGoalClicked(const std::function<void(int)>& handler) = 0;
+  /// Shows or hides the all-goals row; 3 while there is no row.
+  virtual long ShowAllRow(bool show) = 0;
 };
 
-/// A list that collects items and lets the user remove them.
+/// A sorted list of named items with ids handed out by the box, one box of a pane's group
+/// active at a time. Operations on a box not yet admitted to a pane answer 3.
 class IZNQParametricStudyFlyoutSelectionBox : public IZNQParametricStudyFlyoutControl {
  public:
-  virtual long Clear() = 0;
-  virtual long AddItem(const wchar_t* text, int& id) = 0;
+  /// Removes every item (no signal); 3 without a list window.
+  virtual long ResetContent() = 0;
+  /// Adds the text at its sorted place and gives its new id; 11 for null, 3 when refused.
+  virtual long AddItem(const wchar_t* text, int* id) = 0;
+  /// The ids of all items in list order.
   virtual long GetItems(znq_shared_array<int>& ids) = 0;
-  virtual FlyoutConnection ConnectItemsChanged(const std::function<void()>& handler) = 0;
-  virtual long Activate(bool active) = 0;
+  /// Raised when the user removed items.
+  virtual FlyoutConnection ConnectItemsRemoved(const std::function<void()>& handler) = 0;
+  /// Makes this box the pane's active one and deactivates the others; notify fires activated.
+  virtual long Activate(bool notify) = 0;
+  virtual bool IsActive() = 0;
+  virtual long GetActive(bool* active) = 0;
+  virtual FlyoutConnection ConnectActivated(const std::function<void()>& handler) = 0;
+  virtual FlyoutConnection ConnectSelectionChanged(const std::function<void()>& handler) = 0;
+  /// The id of the current item, when there is one.
+  virtual long GetSelected(znq_shared_array<int>& ids) = 0;
+  /// Clears the selection of a multiple-selection box.
+  virtual long ClearSelection() = 0;
+  virtual long GetCount(int* count) = 0;
+  /// The picture of the kind at the list's left; 11 when it cannot be loaded.
+  virtual long SetIcon(int kind) = 0;
+  /// The tip of the box and its list; 11 for null.
+  virtual long SetTooltip(const wchar_t* text) = 0;
+  virtual long Deactivate() = 0;
+  /// The extra context-menu command; offered only while a handler is connected.
+  virtual FlyoutConnection ConnectContextCommand(const std::function<void()>& handler) = 0;
+  /// The picture of the kind in the line above the list, beside the caption.
+  virtual long SetPicture(int kind) = 0;
+  /// The caption drawn in the line above the list; 11 for null.
+  virtual long SetCaption(const wchar_t* text) = 0;
 };
 
 /// The editable list of solver computers.
@@ -84,7 +125,8 @@ class IZNQParametricStudyFlyoutComputerList : public IZNQParametricStudyFlyoutCo
   virtual long SetConnectionTester(const ComputerTester& tester) = 0;
   virtual long GetComputers(znq_shared_array<VaristadComputer>& computers) = 0;
   virtual long SetComputers(const znq_shared_array<VaristadComputer>& computers) = 0;
-  virtual long SetDefaultPort(int port) = 0;
+  /// The port shown for new remote computers; 3 without the port field.
+  virtual long SetPort(int port) = 0;
 };
 
 /// A grouped checklist of named entries.
@@ -104,36 +146,35 @@ class IZNQParametricStudyFlyoutCompareFeatureSelector : public IZNQParametricStu
   virtual long IsFeatureChecked(const wchar_t* name, bool& checked) = 0;
 };
 
-/// The objective and response constraints editor of the experiment studies.
+/// The objective and response constraints editor of the experiment studies; the responses
+/// are the record's names.
 class IZNQParametricStudyFlyoutObjectiveFunction : public IZNQParametricStudyFlyoutControl {
  public:
-  /// Raised by the optimise command after the edited record was written back.
-  virtual FlyoutConnection ConnectOptimize(const std::function<void()>& handler) = 0;
-  /// The names of the responses (one per weight of the record); the table is filled anew.
-  virtual long SetResponseNames(const znq_shared_array<CZNQString>& names) = 0;
+  /// Raised by the apply command after the edited record was written back.
+  virtual FlyoutConnection ConnectChanged(const std::function<void()>& handler) = 0;
 };
 
 /// The experiment count and the commands of a characterization study.
 class IZNQParametricStudyFlyoutCharacterizationOptions : public IZNQParametricStudyFlyoutControl {
  public:
-  virtual long SetExperimentCount(const int* count) = 0;
+  virtual long SetCount(const int* count) = 0;
   /// 0 with the field's integer (empty is 0, a sign accepted); 3 and valid false otherwise.
-  virtual long GetExperimentCount(int& count, bool& valid) = 0;
-  virtual FlyoutConnection ConnectCountEntered(const std::function<void()>& handler) = 0;
+  virtual long GetCount(int* count, bool* valid) = 0;
+  virtual FlyoutConnection ConnectChanged(const std::function<void()>& handler) = 0;
   /// The handler leaves ok false to have the focus put back into the count field.
-  virtual FlyoutConnection ConnectRun(const std::function<void(bool& ok)>& handler) = 0;
-  virtual FlyoutConnection ConnectBuildSurfaces(const std::function<void()>& handler) = 0;
-  virtual FlyoutConnection ConnectExport(const std::function<void()>& handler) = 0;
+  virtual FlyoutConnection ConnectDesignClicked(const std::function<void(bool& ok)>& handler) = 0;
+  virtual FlyoutConnection ConnectCharacterizeClicked(const std::function<void()>& handler) = 0;
+  virtual FlyoutConnection ConnectExportClicked(const std::function<void()>& handler) = 0;
 };
 
 /// The experiment count and the commands of design-of-experiments and calibration studies.
 class IZNQParametricStudyFlyoutExperimentsOptions : public IZNQParametricStudyFlyoutControl {
  public:
-  virtual long SetExperimentCount(const int* count) = 0;
-  virtual long GetExperimentCount(int& count, bool& valid) = 0;
-  virtual FlyoutConnection ConnectCountEntered(const std::function<void()>& handler) = 0;
-  virtual FlyoutConnection ConnectRun(const std::function<void(bool& ok)>& handler) = 0;
-  virtual FlyoutConnection ConnectOptimize(const std::function<void(bool& ok)>& handler) = 0;
+  virtual long SetCount(const int* count) = 0;
+  virtual long GetCount(int* count, bool* valid) = 0;
+  virtual FlyoutConnection ConnectChanged(const std::function<void()>& handler) = 0;
+  virtual FlyoutConnection ConnectDesignClicked(const std::function<void(bool& ok)>& handler) = 0;
+  virtual FlyoutConnection ConnectOptimizeClicked(const std::function<void(bool& ok)>& handler) = 0;
 };
 
 class IZNQParametricStudyFlyoutCheckBox : public IZNQParametricStudyFlyoutControl {
@@ -196,8 +237,8 @@ class IZNQParametricStudyFlyoutListEdit : public IZNQParametricStudyFlyoutContro
   /// Called with report true and the trimmed text of each committed entry (the validator may
   /// rewrite it; false refuses it), and with report false for each entry of a paste.
   using Validator = std::function<bool(bool report, CZNQString& text)>;
-  virtual long SetItems(const znq_shared_array<CZNQString>& items) = 0;
-  virtual long GetItems(znq_shared_array<CZNQString>& items) = 0;
+  virtual long SetValues(const znq_shared_array<CZNQString>& values) = 0;
+  virtual long GetValues(znq_shared_array<CZNQString>& values) = 0;
   virtual long SetValidator(const Validator& validator) = 0;
 };
 
@@ -216,26 +257,34 @@ class IZNQParametricStudyFlyoutTableEdit : public IZNQParametricStudyFlyoutContr
   virtual long ShowCellPicker(int row, int column, bool show) = 0;
 };
 
-/// The objective kind (0 none, 1 minimise, 2 maximise... as the caller means it) and importance.
+/// How an optimisation parameter's target counts: option 0, 1 or 2, and for options 1 and 2 a
+/// factor from 1 to 2.
 class IZNQParametricStudyFlyoutOptimizeProperties : public IZNQParametricStudyFlyoutControl {
  public:
-  virtual long SetTargetKind(int kind) = 0;
-  /// 3 when no kind is chosen.
-  virtual long GetTargetKind(int& kind) = 0;
-  virtual long GetImportance(double& importance) = 0;
-  virtual long SetImportance(double importance) = 0;
+  virtual long SetMode(int option) = 0;
+  /// 3 when no option is chosen.
+  virtual long GetMode(int& option) = 0;
+  virtual long GetValue(double& factor) = 0;
+  virtual long SetValue(double factor) = 0;
+  /// Two operations the control does not support: 14.
+  virtual long Unsupported6() = 0;
+  virtual long Unsupported7() = 0;
+  /// Raised when the user picks an option or steps the factor.
   virtual FlyoutConnection ConnectChanged(const std::function<void()>& handler) = 0;
 };
 
-/// A tree of materials addressed by item index (0 is the root).
+/// A tree of materials addressed by item index (0 is the root), and the list of the materials
+/// chosen from it.
 class IZNQParametricStudyFlyoutMaterialSelector : public IZNQParametricStudyFlyoutControl {
  public:
+  /// Empties the chosen list, the tree and the drop-down.
+  virtual long ResetContent() = 0;
   virtual long AddItem(const wchar_t* text, int parent, int& index) = 0;
-  virtual long GetSelectedItems(znq_shared_array<int>& items) = 0;
+  virtual long GetChosenMaterials(znq_shared_array<int>& items) = 0;
   /// 11 when an index is unknown.
-  virtual long SelectItems(const znq_shared_array<int>& items) = 0;
-  virtual FlyoutConnection ConnectSelectionChanged(const std::function<void()>& handler) = 0;
-  virtual FlyoutConnection ConnectItemPicked(const std::function<void(const CZNQString&)>& handler) = 0;
+  virtual long SetChosenMaterials(const znq_shared_array<int>& items) = 0;
+  /// Raised with the material's text when the user adds one (null when nothing is picked).
+  virtual FlyoutConnection ConnectMaterialAdded(const std::function<void(const CZNQString&)>& handler) = 0;
   virtual long SelectItem(int index) = 0;
 };
 

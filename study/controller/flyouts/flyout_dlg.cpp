@@ -19,7 +19,7 @@ CFlyoutDlg::CFlyoutDlg(IFlyoutHost* host, const wchar_t* title, int pane, bool s
   AddConnection(flyout->ConnectButtonClicked(flyout_button::kOk, [this] { OnOK(); }));
   AddConnection(flyout->ConnectButtonClicked(flyout_button::kCancel, [this] { OnCancel(); }));
   flyout->SetTitle(title ? title : L"");
-  flyout->SetHeaderColor(0);
+  flyout->SetBackgroundColor(0);
   flyout->SetHint(0);
   flyout->ShowPane(true);
 }

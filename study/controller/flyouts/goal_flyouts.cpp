@@ -32,7 +32,7 @@ CEditGoalConstraintsFlyoutDlg::CEditGoalConstraintsFlyoutDlg(CParametricStudyDlg
   m_controller->BeginFlyoutEdit();
   IZNQParametricStudyFlyout* pane_ = GetFlyout();
   if (!pane_) return;
-  pane_->SetHeaderColor(1);
+  pane_->SetBackgroundColor(1);
   if (!AddConstraintRow(pane_, 10, 14026, 14089, m_lower)) return;
   if (!AddConstraintRow(pane_, 11, 14027, 14090, m_upper)) return;
   LoadConstraintRow(m_goal->constraint1, m_goal->constraint1On, m_lower);
@@ -104,7 +104,7 @@ CEditGoalTargetValueFlyoutDlg::CEditGoalTargetValueFlyoutDlg(CParametricStudyDlg
   m_controller->BeginFlyoutEdit();
   IZNQParametricStudyFlyout* pane_ = GetFlyout();
   if (!pane_) return;
-  pane_->SetHeaderColor(1);
+  pane_->SetBackgroundColor(1);
   m_targetMade = m_target->Create(pane_, 8, FlyoutText(14030).c_str());
   if (!m_targetMade) return;
   if (IZNQParametricStudyFlyoutSpinEdit* field = m_target->Control()) {
@@ -187,7 +187,7 @@ CEditOptimizationParameterBoundsFlyoutDlg::CEditOptimizationParameterBoundsFlyou
   m_controller->BeginFlyoutEdit();
   IZNQParametricStudyFlyout* pane = GetFlyout();
   if (!pane) return;
-  pane->SetHeaderColor(1);
+  pane->SetBackgroundColor(1);
   if (pane->AddComboBox(m_list) != 0 || !m_list) return;
   znq_shared_array<CZNQString> entries;
   for (int id : {41726, 41723, 41724, 41725}) entries.push_back(FlyoutText(id));
@@ -281,12 +281,12 @@ CEditOptimizationParameterTargetValueFlyoutDlg::CEditOptimizationParameterTarget
   m_controller->BeginFlyoutEdit();
   IZNQParametricStudyFlyout* pane = GetFlyout();
   if (!pane) return;
-  pane->SetHeaderColor(1);
+  pane->SetBackgroundColor(1);
   if (pane->AddOptimizeProperties(m_control) != 0 || !m_control) return;
   m_kind = m_goal->objective;
   m_importance = m_goal->weight;
-  m_control->SetTargetKind(m_kind);
-  m_control->SetImportance(m_importance);
+  m_control->SetMode(m_kind);
+  m_control->SetValue(m_importance);
   AddConnection(m_control->ConnectChanged([this] { OnValueChanged(); }));
 }
 
@@ -308,9 +308,9 @@ void CEditOptimizationParameterTargetValueFlyoutDlg::OnValueChanged() {
 bool CEditOptimizationParameterTargetValueFlyoutDlg::Apply(CZNQString&) {
   if (!m_control) return false;
   int kind = 0;
-  if (m_control->GetTargetKind(kind) != 0) return false;
+  if (m_control->GetMode(kind) != 0) return false;
   double importance = 1.0;
-  if (m_control->GetImportance(importance) != 0) return false;
+  if (m_control->GetValue(importance) != 0) return false;
   m_goal->objective = static_cast<VaristadTargetType>(kind);
   m_goal->weight = importance;
   m_controller->OnCriterionChanged(m_goal);

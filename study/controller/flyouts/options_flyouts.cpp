@@ -36,13 +36,13 @@ bool ApplyExperimentCount(CParametricStudyDlg& controller, Control* control) {
   if (!control) return true;
   int count = 0;
   bool valid = false;
-  if (control->GetExperimentCount(count, valid) != 0 || !valid) return false;
+  if (control->GetCount(&count, &valid) != 0 || !valid) return false;
   if (count > 0) {
     controller.SetExperimentCount(count);
     return true;
   }
   const int one = 1;
-  control->SetExperimentCount(&one);
+  control->SetCount(&one);
   controller.ShowMessageBox(InvalidCountText().c_str(), 0);
   return false;
 }
@@ -53,7 +53,7 @@ bool ReadyToGenerate(CParametricStudyDlg& controller, Control* control, bool ask
   if (!control) return false;
   int count = 0;
   bool valid = false;
-  if (control->GetExperimentCount(count, valid) != 0 || !valid || count <= 0) return false;
+  if (control->GetCount(&count, &valid) != 0 || !valid || count <= 0) return false;
   if (controller.CheckEmptyRanges()) return false;
   if (count > kQuestionLimit) {
     const CZNQString question = FlyoutText(options_text::kManyExperiments);
@@ -78,16 +78,16 @@ CEditExperimentsOptionsFlyoutDlg::CEditExperimentsOptionsFlyoutDlg(CParametricSt
       m_onGenerated(std::move(onGenerated)) {
   if (!m_controller) return;
   if (IZNQParametricStudyFlyout* pane = GetFlyout()) {
-    pane->SetHeaderColor(1);
+    pane->SetBackgroundColor(1);
     pane->AddExperimentsOptions(m_control, m_controller->GetStudyMode());
     pane->ShowButton(flyout_button::kCancel, false);
     pane->ShowButton(flyout_button::kOk, false);
   }
   if (!m_control) return;
-  m_control->SetExperimentCount(count);
-  AddConnection(m_control->ConnectCountEntered([this] { OnValueChanged(); }));
-  AddConnection(m_control->ConnectRun([this](bool& started) { OnRun(started); }));
-  AddConnection(m_control->ConnectOptimize([this](bool& handled) { OnOptimize(handled); }));
+  m_control->SetCount(count);
+  AddConnection(m_control->ConnectChanged([this] { OnValueChanged(); }));
+  AddConnection(m_control->ConnectDesignClicked([this](bool& started) { OnRun(started); }));
+  AddConnection(m_control->ConnectOptimizeClicked([this](bool& handled) { OnOptimize(handled); }));
 }
 
 CEditExperimentsOptionsFlyoutDlg::~CEditExperimentsOptionsFlyoutDlg() {
@@ -130,17 +130,17 @@ CEditCharacterizationOptionsFlyoutDlg::CEditCharacterizationOptionsFlyoutDlg(CPa
       m_onGenerated(std::move(onGenerated)) {
   if (!m_controller) return;
   if (IZNQParametricStudyFlyout* pane = GetFlyout()) {
-    pane->SetHeaderColor(1);
+    pane->SetBackgroundColor(1);
     pane->AddCharacterizationOptions(m_control, m_controller->GetStudyMode());
     pane->ShowButton(flyout_button::kCancel, false);
     pane->ShowButton(flyout_button::kOk, false);
   }
   if (!m_control) return;
-  m_control->SetExperimentCount(count);
-  AddConnection(m_control->ConnectCountEntered([this] { OnValueChanged(); }));
-  AddConnection(m_control->ConnectRun([this](bool& started) { OnRun(started); }));
-  AddConnection(m_control->ConnectBuildSurfaces([this] { OnBuildSurfaces(); }));
-  AddConnection(m_control->ConnectExport([this] { OnExport(); }));
+  m_control->SetCount(count);
+  AddConnection(m_control->ConnectChanged([this] { OnValueChanged(); }));
+  AddConnection(m_control->ConnectDesignClicked([this](bool& started) { OnRun(started); }));
+  AddConnection(m_control->ConnectCharacterizeClicked([this] { OnBuildSurfaces(); }));
+  AddConnection(m_control->ConnectExportClicked([this] { OnExport(); }));
 }
 
 CEditCharacterizationOptionsFlyoutDlg::~CEditCharacterizationOptionsFlyoutDlg() {
@@ -221,19 +221,20 @@ CCreateObjectiveFunctionFlyoutDlg::CCreateObjectiveFunctionFlyoutDlg(
   m_mode = m_controller->GetStudyMode();
   if (IZNQParametricStudyFlyout* pane = GetFlyout()) {
     pane->ShowButton(flyout_button::kOk, true);
-    pane->SetHeaderColor(1);
+    pane->SetBackgroundColor(1);
     // The control edits the study's record itself: the pane's pointer shares its life.
     const std::shared_ptr<objective_and_constraints> kept = m_objective;
+    // The responses are the study's goals, in the order of the record's weights.
+    if (kept) {
+      kept->names.clear();
+      CScenarioTable& table = m_controller->GetScenarioTable();
+      for (int g = 0; g < table.GetGoalCount(); ++g) kept->names.push_back(table.GetGoal(g)->GetName().str());
+    }
     const boost::shared_ptr<objective_and_constraints> shared(kept.get(), [kept](objective_and_constraints*) {});
     pane->AddObjectiveFunction(m_control, kept ? shared : boost::shared_ptr<objective_and_constraints>(), m_mode);
   }
   if (!m_control) return;
-  // The responses are the study's goals, in the order of the record's weights.
-  znq_shared_array<CZNQString> names;
-  CScenarioTable& table = m_controller->GetScenarioTable();
-  for (int g = 0; g < table.GetGoalCount(); ++g) names.push_back(table.GetGoal(g)->GetName());
-  m_control->SetResponseNames(names);
-  AddConnection(m_control->ConnectOptimize([this] { OnOptimize(); }));
+  AddConnection(m_control->ConnectChanged([this] { OnOptimize(); }));
 }
 
 void CCreateObjectiveFunctionFlyoutDlg::OnOptimize() {

@@ -68,7 +68,7 @@ TEST(DefinitionOnPanel, ListsObeyTheAnswersAndSelectTheNewRow) {
   EXPECT_EQ(s.view.output.goals[2].objective, LoadModuleString(study_strings::kObjectiveNone));
   EXPECT_EQ(s.view.output.goals[2].name, CZNQString(L"G3"));
 
-  s.view.journal.Refuse("criteria.AddGoalRow", {11});
+  s.view.journal.Refuse("criteria.AddGoal", {11});
   s.definition().AddCriterion(s.definition().GetGoal(0));
   EXPECT_FALSE(s.definition().GetTargetGoal());
   s.definition().AddCriterion(s.definition().GetGoal(0));
@@ -76,7 +76,7 @@ TEST(DefinitionOnPanel, ListsObeyTheAnswersAndSelectTheNewRow) {
   EXPECT_EQ(s.view.criteria.goals.size(), 1u);
 
   // The criteria list refuses to be emptied: the criterion stays, the other lists empty.
-  s.view.journal.Refuse("criteria.RemoveAllGoalRows", {3});
+  s.view.journal.Refuse("criteria.RemoveAllGoals", {3});
   s.definition().ClearAll();
   EXPECT_EQ(s.definition().GetParameterCount(), 0);
   EXPECT_EQ(s.definition().GetGoalCount(), 0);

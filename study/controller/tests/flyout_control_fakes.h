@@ -28,6 +28,10 @@ struct FakeParamSelector : IZNQParametricStudyFlyoutParamSelector {
   };
   long Enable(bool) override { return 14; }
   long Show(bool) override { return 14; }
+  long ResetContent() override {
+    items.clear();
+    return 0;
+  }
   long AddItem(const wchar_t* text, std::uint32_t parent, std::uint32_t& id) override {
     if (!text || (parent != 0 && !items.count(parent))) return 11;
     if (refuseAfter >= 0 && static_cast<int>(items.size()) >= refuseAfter) return 3;
@@ -54,14 +58,12 @@ struct FakeParamSelector : IZNQParametricStudyFlyoutParamSelector {
   FlyoutConnection ConnectKeyDown(const std::function<void(const short*, short, bool&)>& h) override {
     return MakeFlyoutConnection(keyDown.connect(h));
   }
-  long CollapseAll() override {
+  long RestoreExpandState() override {
     ++collapses;
     return 0;
   }
-  long UpdateLayout() override {
-    ++layouts;
-    return 0;
-  }
+  gridkit::IGridControl* GetGrid() override { return nullptr; }
+  void RequestLayout() override { ++layouts; }
   /// The id of the item with that text under any parent (0 when none).
   std::uint32_t Find(const std::wstring& text) const {
     for (const auto& [id, item] : items)
@@ -85,27 +87,30 @@ struct FakeParamSelector : IZNQParametricStudyFlyoutParamSelector {
 struct FakeGoalSelector : IZNQParametricStudyFlyoutGoalSelector {
   long Enable(bool) override { return 14; }
   long Show(bool) override { return 14; }
+  long ClearGoals() override {
+    rows.clear();
+    return 0;
+  }
   long AddGoal(const wchar_t* text) override {
     if (!text) return 11;
     rows.push_back({text, false});
     return 0;
   }
-  long GetCheck(int row, bool& checked) override {
-    if (row < 0 || row >= static_cast<int>(rows.size())) return 3;
+  long IsGoalChecked(int row, bool& checked) override {
+    if (row < 0 || row >= static_cast<int>(rows.size())) return 11;
     checked = rows[row].second;
     return 0;
   }
-  long SetCheck(int row, bool checked) override {
-    if (row < 0 || row >= static_cast<int>(rows.size())) return 3;
+  long SetGoalChecked(int row, bool checked) override {
+    if (row < 0 || row >= static_cast<int>(rows.size())) return 11;
     rows[row].second = checked;
     return 0;
   }
-  FlyoutConnection ConnectCheckChanged(const std::function<void(int)>& h) override {
+  FlyoutConnection ConnectGoalClicked(const std::function<void(int)>& h) override {
     return MakeFlyoutConnection(checkChanged.connect(h));
   }
-  long SetMultipleChoice(bool m) override {
-    if (rows.empty()) return 3;
-    multiple = m;
+  long ShowAllRow(bool show) override {
+    multiple = show;
     return 0;
   }
   void UserCheck(int row, bool checked) {
@@ -113,6 +118,7 @@ struct FakeGoalSelector : IZNQParametricStudyFlyoutGoalSelector {
     checkChanged(row);
   }
   std::vector<std::pair<std::wstring, bool>> rows;
+  /// The all-goals row is shown.
   bool multiple = true;
   Signal<int> checkChanged;
 };
@@ -156,7 +162,7 @@ struct FakeComputerList : IZNQParametricStudyFlyoutComputerList {
     computers.assign(in.begin(), in.end());
     return 0;
   }
-  long SetDefaultPort(int port) override {
+  long SetPort(int port) override {
     defaultPort = port;
     return 0;
   }
@@ -202,26 +208,26 @@ template <class Interface>
 struct FakeCountControl : Interface {
   long Enable(bool) override { return 14; }
   long Show(bool) override { return 14; }
-  long SetExperimentCount(const int* count) override {
+  long SetCount(const int* count) override {
     if (count) text = std::to_wstring(*count);
     return 0;
   }
-  long GetExperimentCount(int& count, bool& valid) override {
-    valid = false;
+  long GetCount(int* count, bool* valid) override {
+    *valid = false;
     try {
       std::size_t used = 0;
-      count = text.empty() ? 0 : std::stoi(text, &used);
+      *count = text.empty() ? 0 : std::stoi(text, &used);
       if (used != text.size()) return 3;
     } catch (...) {
       return 3;
     }
-    valid = true;
+    *valid = true;
     return 0;
   }
-  FlyoutConnection ConnectCountEntered(const std::function<void()>& h) override {
+  FlyoutConnection ConnectChanged(const std::function<void()>& h) override {
     return MakeFlyoutConnection(entered.connect(h));
   }
-  FlyoutConnection ConnectRun(const std::function<void(bool&)>& h) override {
+  FlyoutConnection ConnectDesignClicked(const std::function<void(bool&)>& h) override {
     return MakeFlyoutConnection(run.connect(h));
   }
   /// The user types text and leaves the field.
@@ -240,17 +246,17 @@ struct FakeCountControl : Interface {
 };
 
 struct FakeExperimentsOptions : FakeCountControl<IZNQParametricStudyFlyoutExperimentsOptions> {
-  FlyoutConnection ConnectOptimize(const std::function<void(bool&)>& h) override {
+  FlyoutConnection ConnectOptimizeClicked(const std::function<void(bool&)>& h) override {
     return MakeFlyoutConnection(optimize.connect(h));
   }
   Signal<bool&> optimize;
 };
 
 struct FakeCharacterizationOptions : FakeCountControl<IZNQParametricStudyFlyoutCharacterizationOptions> {
-  FlyoutConnection ConnectBuildSurfaces(const std::function<void()>& h) override {
+  FlyoutConnection ConnectCharacterizeClicked(const std::function<void()>& h) override {
     return MakeFlyoutConnection(build.connect(h));
   }
-  FlyoutConnection ConnectExport(const std::function<void()>& h) override {
+  FlyoutConnection ConnectExportClicked(const std::function<void()>& h) override {
     return MakeFlyoutConnection(exporting.connect(h));
   }
   Signal<> build, exporting;
@@ -259,14 +265,9 @@ struct FakeCharacterizationOptions : FakeCountControl<IZNQParametricStudyFlyoutC
 struct FakeObjective : IZNQParametricStudyFlyoutObjectiveFunction {
   long Enable(bool) override { return 14; }
   long Show(bool) override { return 14; }
-  FlyoutConnection ConnectOptimize(const std::function<void()>& h) override {
+  FlyoutConnection ConnectChanged(const std::function<void()>& h) override {
     return MakeFlyoutConnection(optimize.connect(h));
   }
-  long SetResponseNames(const znq_shared_array<CZNQString>& in) override {
-    names.assign(in.begin(), in.end());
-    return 0;
-  }
-  std::vector<CZNQString> names;
   boost::shared_ptr<objective_and_constraints> record;
   Signal<> optimize;
 };
@@ -380,20 +381,22 @@ struct FakeComboBox : IZNQParametricStudyFlyoutComboBox {
 struct FakeOptimizeProperties : IZNQParametricStudyFlyoutOptimizeProperties {
   long Enable(bool) override { return 0; }
   long Show(bool) override { return 14; }
-  long SetTargetKind(int k) override {
+  long SetMode(int k) override {
     kind = k;
     return 0;
   }
-  long GetTargetKind(int& k) override {
+  long GetMode(int& k) override {
     if (kind < 0 || kind > 2) return 3;
     k = kind;
     return 0;
   }
-  long GetImportance(double& v) override {
+  long GetValue(double& v) override {
     v = importance;
     return 0;
   }
-  long SetImportance(double v) override {
+  long Unsupported6() override { return 14; }
+  long Unsupported7() override { return 14; }
+  long SetValue(double v) override {
     importance = v;
     return 0;
   }
@@ -408,14 +411,15 @@ struct FakeOptimizeProperties : IZNQParametricStudyFlyoutOptimizeProperties {
 struct FakeSelectionBox : IZNQParametricStudyFlyoutSelectionBox {
   long Enable(bool) override { return 0; }
   long Show(bool) override { return 0; }
-  long Clear() override {
+  long ResetContent() override {
     items.clear();
     return 0;
   }
-  long AddItem(const wchar_t* text, int& id) override {
+  long AddItem(const wchar_t* text, int* id) override {
     if (!text) return 11;
-    id = ++next;
-    items.push_back({id, text});
+    ++next;
+    if (id) *id = next;
+    items.push_back({next, text});
     return 0;
   }
   long GetItems(znq_shared_array<int>& ids) override {
@@ -423,13 +427,38 @@ struct FakeSelectionBox : IZNQParametricStudyFlyoutSelectionBox {
     for (const auto& item : items) ids.push_back(item.first);
     return 0;
   }
-  FlyoutConnection ConnectItemsChanged(const std::function<void()>& h) override {
+  FlyoutConnection ConnectItemsRemoved(const std::function<void()>& h) override {
     return MakeFlyoutConnection(changed.connect(h));
   }
   long Activate(bool) override {
     active = true;
     return 0;
   }
+  bool IsActive() override { return active; }
+  long GetActive(bool* a) override {
+    if (a) *a = active;
+    return 0;
+  }
+  FlyoutConnection ConnectActivated(const std::function<void()>&) override { return {}; }
+  FlyoutConnection ConnectSelectionChanged(const std::function<void()>&) override { return {}; }
+  long GetSelected(znq_shared_array<int>& ids) override {
+    ids = znq_shared_array<int>();
+    return 0;
+  }
+  long ClearSelection() override { return 0; }
+  long GetCount(int* count) override {
+    if (count) *count = static_cast<int>(items.size());
+    return 0;
+  }
+  long SetIcon(int) override { return 0; }
+  long SetTooltip(const wchar_t*) override { return 0; }
+  long Deactivate() override {
+    active = false;
+    return 0;
+  }
+  FlyoutConnection ConnectContextCommand(const std::function<void()>&) override { return {}; }
+  long SetPicture(int) override { return 0; }
+  long SetCaption(const wchar_t*) override { return 0; }
   void UserRemove(std::size_t index) {
     items.erase(items.begin() + static_cast<long>(index));
     changed();
@@ -476,12 +505,12 @@ struct FakeToolbar : IZNQParametricStudyFlyoutToolbar {
 struct FakeListEdit : IZNQParametricStudyFlyoutListEdit {
   long Enable(bool) override { return 0; }
   long Show(bool) override { return 14; }
-  long SetItems(const znq_shared_array<CZNQString>& in) override {
+  long SetValues(const znq_shared_array<CZNQString>& in) override {
     rows.clear();
     for (const auto& r : in) rows.push_back(r.str());
     return 0;
   }
-  long GetItems(znq_shared_array<CZNQString>& out) override {
+  long GetValues(znq_shared_array<CZNQString>& out) override {
     out.clear();
     for (const auto& r : rows) out.push_back(CZNQString(r.c_str()));
     return 0;
@@ -512,16 +541,20 @@ struct FakeMaterialSelector : IZNQParametricStudyFlyoutMaterialSelector {
     index = static_cast<int>(items.size());
     return 0;
   }
-  long GetSelectedItems(znq_shared_array<int>& out) override {
+  long ResetContent() override {
+    items.clear();
+    selected.clear();
+    return 0;
+  }
+  long GetChosenMaterials(znq_shared_array<int>& out) override {
     out = znq_shared_array<int>(selected.begin(), selected.end());
     return 0;
   }
-  long SelectItems(const znq_shared_array<int>& in) override {
+  long SetChosenMaterials(const znq_shared_array<int>& in) override {
     selected.assign(in.begin(), in.end());
     return 0;
   }
-  FlyoutConnection ConnectSelectionChanged(const std::function<void()>&) override { return {}; }
-  FlyoutConnection ConnectItemPicked(const std::function<void(const CZNQString&)>&) override { return {}; }
+  FlyoutConnection ConnectMaterialAdded(const std::function<void(const CZNQString&)>&) override { return {}; }
   long SelectItem(int index) override {
     selected = {index};
     return 0;
@@ -589,10 +622,10 @@ struct FakeTableEdit : IZNQParametricStudyFlyoutTableEdit {
 class ControlPane : public FakePane {
  public:
   using FakePane::FakePane;
-  long AddParamSelector(boost::shared_ptr<IZNQParametricStudyFlyoutParamSelector>& out, int flat) override {
+  long AddParamSelector(boost::shared_ptr<IZNQParametricStudyFlyoutParamSelector>& out, bool flat) override {
     params = boost::make_shared<FakeParamSelector>();
     params->refuseAfter = paramRefuseAfter;
-    this->flat = flat;
+    this->flat = flat ? 1 : 0;
     out = params;
     return 0;
   }
@@ -635,7 +668,7 @@ class ControlPane : public FakePane {
     out = objective;
     return 0;
   }
-  long AddSelectionBox(boost::shared_ptr<IZNQParametricStudyFlyoutSelectionBox>& out, int) override {
+  long AddSelectionBox(boost::shared_ptr<IZNQParametricStudyFlyoutSelectionBox>& out, bool) override {
     box = boost::make_shared<FakeSelectionBox>();
     out = box;
     return 0;
@@ -673,7 +706,7 @@ class ControlPane : public FakePane {
     toolbarRemoved = true;
     return 0;
   }
-  long AddMaterialSelector(boost::shared_ptr<IZNQParametricStudyFlyoutMaterialSelector>& out, int) override {
+  long AddMaterialSelector(boost::shared_ptr<IZNQParametricStudyFlyoutMaterialSelector>& out, bool) override {
     materials = boost::make_shared<FakeMaterialSelector>();
     out = materials;
     return 0;

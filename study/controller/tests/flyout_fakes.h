@@ -30,19 +30,19 @@ class FakePane : public IZNQParametricStudyFlyout {
     this->title = title ? title : L"";
     return Note("title " + platform::ToUtf8(this->title));
   }
-  long SetHeaderColor(int kind) override { return Note("color " + std::to_string(kind)); }
+  long SetBackgroundColor(int kind) override { return Note("color " + std::to_string(kind)); }
   long SetHint(int kind) override { return Note("hint " + std::to_string(kind)); }
-  long AddParamSelector(boost::shared_ptr<IZNQParametricStudyFlyoutParamSelector>&, int) override {
+  long AddParamSelector(boost::shared_ptr<IZNQParametricStudyFlyoutParamSelector>&, bool) override {
     return 3;
   }
   long AddGoalSelector(boost::shared_ptr<IZNQParametricStudyFlyoutGoalSelector>&) override { return 3; }
   long AddSpinEdit(boost::shared_ptr<IZNQParametricStudyFlyoutSpinEdit>&) override { return 3; }
   long AddListEdit(boost::shared_ptr<IZNQParametricStudyFlyoutListEdit>&) override { return 3; }
   long AddComputerList(boost::shared_ptr<IZNQParametricStudyFlyoutComputerList>&) override { return 3; }
-  long AddMaterialSelector(boost::shared_ptr<IZNQParametricStudyFlyoutMaterialSelector>&, int) override {
+  long AddMaterialSelector(boost::shared_ptr<IZNQParametricStudyFlyoutMaterialSelector>&, bool) override {
     return 3;
   }
-  long AddSelectionBox(boost::shared_ptr<IZNQParametricStudyFlyoutSelectionBox>&, int) override { return 3; }
+  long AddSelectionBox(boost::shared_ptr<IZNQParametricStudyFlyoutSelectionBox>&, bool) override { return 3; }
   long AddCheckBox(boost::shared_ptr<IZNQParametricStudyFlyoutCheckBox>&) override { return 3; }
   long AddStudyOptions(boost::shared_ptr<IZNQParametricStudyFlyoutStudyOptions>&, int) override { return 3; }
   long AddExperimentsOptions(boost::shared_ptr<IZNQParametricStudyFlyoutExperimentsOptions>&, int) override {
@@ -52,18 +52,22 @@ class FakePane : public IZNQParametricStudyFlyout {
                                   int) override {
     return 3;
   }
+  long SetHeaderColor(int kind) override { return Note("header color " + std::to_string(kind)); }
+  long SetBorder(bool) override { return 0; }
   long AddComboBox(boost::shared_ptr<IZNQParametricStudyFlyoutComboBox>&) override { return 3; }
+  long AddListBox(boost::shared_ptr<IZNQParametricStudyFlyoutListBox>&) override { return 3; }
+  long AddTreeListBox(boost::shared_ptr<IZNQParametricStudyFlyoutTreeListBox>&) override { return 3; }
   long CreateToolbar(boost::shared_ptr<IZNQParametricStudyFlyoutToolbar>&) override { return 3; }
   long RemoveToolbar() override { return 0; }
   long AddTableEdit(boost::shared_ptr<IZNQParametricStudyFlyoutTableEdit>&) override { return 3; }
   long AddOptimizeProperties(boost::shared_ptr<IZNQParametricStudyFlyoutOptimizeProperties>&) override {
     return 3;
   }
-  long AddButton(int id, const wchar_t* bitmap, const wchar_t* tooltip, int placement) override {
+  long AddButton(int id, const wchar_t* bitmap, const wchar_t* tooltip, bool rightAligned) override {
     const bool existed = buttons.count(id) != 0;
     buttons[id] = bitmap ? bitmap : L"";
     Note("button " + std::to_string(id) + " " + platform::ToUtf8(buttons[id]) + (tooltip ? " tip" : "") +
-         " row " + std::to_string(placement));
+         " row " + std::to_string(rightAligned ? 1 : 0));
     return existed ? 4 : 0;
   }
   long ShowButton(int, bool) override { return 0; }
@@ -81,6 +85,8 @@ class FakePane : public IZNQParametricStudyFlyout {
                             const boost::shared_ptr<objective_and_constraints>&, int) override {
     return 3;
   }
+  long AddStaticBox(boost::shared_ptr<IZNQParametricStudyFlyoutStaticBox>&) override { return 3; }
+  long AddRadioBtn(boost::shared_ptr<IZNQParametricStudyFlyoutRadioBtn>&) override { return 3; }
 
   /// Clicks a button as the user would; false when it has no signal. The signal is kept alive
   /// by a local copy while it runs, as a real button's emission is.

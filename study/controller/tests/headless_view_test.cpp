@@ -70,9 +70,9 @@ TEST(HeadlessView, HideNonOptimalHidesExactlyTheRowsRankedMinusOne) {
 
 TEST(HeadlessView, GoalListAndFrameAnswerCodes) {
   CHeadlessStudyView view;
-  EXPECT_EQ(view.output.AddFeatureRows({}), 11);
+  EXPECT_EQ(view.output.AddProjectGoals({}), 11);
   EXPECT_TRUE(view.output.features.empty());
-  EXPECT_EQ(view.output.AddFeatureRow({CZNQString(L"Fan"), true}), 14);
+  EXPECT_EQ(view.output.AddProjectGoal({CZNQString(L"Fan"), true}), 14);
   EXPECT_EQ(view.output.features.size(), 1u);
   EXPECT_EQ(view.ShowTab(6, true), 11);
   EXPECT_EQ(view.SelectTab(6), 11);
@@ -132,7 +132,7 @@ TEST(HeadlessView, RemovingAGoalRowOutOfRangeKeepsBothGoals) {
   s.definition().AddGoal(Goal(L"G2"));
   s.definition().RemoveGoal(2);
   EXPECT_EQ(s.definition().GetGoalCount(), 2);
-  s.view.journal.Refuse("output.RemoveGoalRow", {3});
+  s.view.journal.Refuse("output.RemoveGoal", {3});
   s.definition().RemoveGoal(0);
   EXPECT_EQ(s.definition().GetGoalCount(), 2);
   EXPECT_EQ(s.view.output.goals.size(), 2u);

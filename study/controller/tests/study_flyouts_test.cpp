@@ -12,6 +12,7 @@
 #include "flyout_control_fakes.h"
 #include "platform/base/text.h"
 #include "platform/units/units_converter.h"
+#include "study/rsm/zor_optimization.h"
 #include "standin_host.h"
 #include "study/controller/controller_strings.h"
 #include "study/controller/flyouts/flyout_strings.h"
@@ -535,7 +536,7 @@ TEST(OptionsFlyouts, ObjectiveFlyoutFromTheOptionsBringsThemBack) {
   ASSERT_TRUE(c.Pane().objective->record);
   EXPECT_EQ(c.Pane().objective->record.get(), c.s.study->GetObjectiveRecord().get())
       << "the control edits the study's own record";
-  EXPECT_EQ(c.Pane().objective->names, (std::vector<CZNQString>{CZNQString(L"Tmax")}));
+  EXPECT_EQ(c.Pane().objective->record->names, (std::vector<std::wstring>{L"Tmax"})) << "the responses are the goals";
   EXPECT_TRUE(c.Pane().Visible(flyout_button::kOk));
   ASSERT_TRUE(c.Pane().Click(flyout_button::kOk));
   EXPECT_NE(dynamic_cast<CEditExperimentsOptionsFlyoutDlg*>(c.s.study->GetOpenFlyout()), nullptr);

@@ -2,5 +2,6 @@
 #include "study/rsm/resources/ui_texts.h"
 
 extern "C" __attribute__((visibility("default"))) const wchar_t* tarnwell_resource_text(int id) {
-  return RsmOwnText(id);
+  if (const wchar_t* text = RsmOwnText(id)) return text;
+  return FlyoutOwnText(id);
 }

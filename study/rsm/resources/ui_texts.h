@@ -3,3 +3,6 @@
 
 /// The text of id; null for an id that is not a response-surface text.
 const wchar_t* RsmOwnText(int id);
+
+/// The text of id; null for an id that is not a panel or control text.
+const wchar_t* FlyoutOwnText(int id);

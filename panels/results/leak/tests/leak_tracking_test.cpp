@@ -392,20 +392,20 @@ TEST_F(LeakTrackingPanelTest, TheGridsMenuAndKeysCopyItsTextToTheClipboard) {
   const POINT second = Input::At(grid->GetHwnd(), (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
   struct Case {
     const char* how;
-    const wchar_t* choice;
+    UINT choice;  // the menu command chosen; 0: no menu
     std::vector<std::wstring> copied, left;
   };
   const Case cases[] = {
-      {"right button, copy all", L"Copy All", {L"Item<1>", L"Item<2>"}, {}},
-      {"menu key, copy", L"Copy", {L"Item<2>"}, {L"Item<1>"}},
-      {"control and C", nullptr, {L"Item<2>"}, {L"Item<1>"}},
+      {"right button, copy all", 5064, {L"Item<1>", L"Item<2>"}, {}},
+      {"menu key, copy", 5062, {L"Item<2>"}, {L"Item<1>"}},
+      {"control and C", 0, {L"Item<2>"}, {L"Item<1>"}},
   };
   for (const auto& c : cases) {
     ::OpenClipboard(nullptr);
     ::EmptyClipboard();
     ::CloseClipboard();
     Input::Click(second);
-    if (c.choice) ui::test::Modal().ExpectMenu().ChooseText(c.choice);
+    if (c.choice) ui::test::Modal().ExpectMenu().Choose(c.choice);
     if (std::string(c.how).starts_with("right"))
       Input::RightClick(second);
     else if (c.choice)
@@ -416,10 +416,11 @@ TEST_F(LeakTrackingPanelTest, TheGridsMenuAndKeysCopyItsTextToTheClipboard) {
     if (c.choice) {
       const auto& records = ui::test::Modal().Records();
       ASSERT_FALSE(records.empty()) << c.how;
-      std::vector<std::wstring> items;
+      // Copy and copy all, their texts the UI library's strings of those ids.
+      std::vector<UINT> items;
       for (const auto& item : records.back().items)
-        if (!item.separator) items.push_back(item.text);
-      EXPECT_EQ(items, (std::vector<std::wstring>{L"Copy", L"Copy All"})) << c.how;
+        if (!item.separator) items.push_back(item.id);
+      EXPECT_EQ(items, (std::vector<UINT>{5062, 5064})) << c.how;
       // With the bitmap library at hand each item shows its picture.
       if (znq_res::GetBitmapsResDLL()) {
         for (const auto& item : records.back().items)
