@@ -361,6 +361,79 @@ TEST(AsyncMessenger, AnOwnerReconnectingFromOnErrorGreetsFirstOnTheNewConnection
   EXPECT_EQ(m->queued(), 0u);
 }
 
+TEST(AsyncMessenger, AFrameCutOffByAFailureIsWrittenWholeOnTheNextConnection) {
+  io_thread io;
+  peer p;
+  std::mutex mu;
+  std::condition_variable cv;
+  int lost = 0;
+  const auto m = CZNQMessenger::create(io.io);
+  m->connect("127.0.0.1", p.port, dispatcher_message_tag(), {},
+             [&](const std::shared_ptr<CZNQMessenger>& self, const boost::system::error_code&, bool) {
+               self->reconnect(frame(29, "greeting"), 60000000, 100000);
+               const std::lock_guard g(mu);
+               ++lost;
+               cv.notify_all();
+             });
+  // Far more than the sockets' buffers hold: the write is under way when the peer goes.
+  std::string big(32 << 20, 'b');
+  for (std::size_t i = 0; i < big.size(); i += 4096) big[i] = static_cast<char>('a' + i / 4096 % 26);
+  m->send(frame(61, big));
+  p.accept();
+  CMessage h;
+  ASSERT_EQ(::recv(p.c, h.header(), kHeaderSize, MSG_WAITALL), static_cast<ssize_t>(kHeaderSize));
+  EXPECT_EQ(h.id(), 61);
+  char some[1000];
+  ASSERT_EQ(::recv(p.c, some, sizeof some, MSG_WAITALL), static_cast<ssize_t>(sizeof some));
+  p.hang_up();  // unread bytes: the connection is reset under the write
+  {
+    std::unique_lock l(mu);
+    ASSERT_TRUE(cv.wait_for(l, kGate, [&] { return lost == 1; }));
+  }
+  p.accept();
+  std::int32_t id = 0;
+  std::string body;
+  ASSERT_TRUE(p.read(id, body));
+  EXPECT_EQ(id, 29);
+  ASSERT_TRUE(p.read(id, body));
+  EXPECT_EQ(id, 61);
+  EXPECT_TRUE(body == big) << "the cut-off frame arrived with " << body.size() << " bytes";
+  m->close();
+}
+
+TEST(AsyncMessenger, CompletionsAfterTheMessengersEndDoNothing) {
+  io_thread io;
+  peer p;
+  owner o;
+  auto m = CZNQMessenger::create(io.io);
+  m->connect("127.0.0.1", p.port, dispatcher_message_tag(), o.on_message(), o.on_error());
+  m->send(frame(29, "greeting"));
+  p.accept();
+  std::int32_t id = 0;
+  std::string body;
+  ASSERT_TRUE(p.read(id, body));
+  const std::weak_ptr<CZNQMessenger> weak = m;
+  m.reset();  // its read is still pending
+  // A completion running right now may hold it a moment longer; pending ones hold it weakly.
+  const auto end = std::chrono::steady_clock::now() + kGate;
+  while (!weak.expired() && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+  ASSERT_TRUE(weak.expired());
+  p.write(30, int32_text(0));
+  p.hang_up();
+  // A frame posted through a fresh messenger shows the context ran past the old one's end.
+  peer q;
+  const auto n = CZNQMessenger::create(io.io);
+  n->connect("127.0.0.1", q.port, dispatcher_message_tag(), o.on_message(), o.on_error());
+  q.accept();
+  q.write(36, "");  // a frame of size 0: delivered without a body
+  ASSERT_TRUE(o.wait_messages(1));
+  const std::lock_guard g(o.m);
+  ASSERT_EQ(o.messages.size(), 1u);
+  EXPECT_EQ(o.messages[0]->id(), 36);
+  EXPECT_TRUE(o.messages[0]->body().empty());
+  EXPECT_TRUE(o.errors.empty());
+}
+
 TEST(AsyncMessenger, ASeriesWaitsDoubleUpToItsBoundAndStayThere) {
   using us = std::chrono::microseconds;
   const us max(60000000);
