@@ -434,6 +434,62 @@ TEST(AsyncMessenger, CompletionsAfterTheMessengersEndDoNothing) {
   EXPECT_TRUE(o.errors.empty());
 }
 
+TEST(AsyncMessenger, ANameThatDoesNotResolveIsNotWorthAReconnect) {
+  io_thread io;
+  owner o;
+  const auto m = CZNQMessenger::create(io.io);
+  m->connect("name-that-does-not-exist.invalid", 4000, dispatcher_message_tag(), o.on_message(), o.on_error());
+  ASSERT_TRUE(o.wait_errors(1));
+  const std::lock_guard g(o.m);
+  EXPECT_FALSE(o.errors[0].possible) << o.errors[0].ec.message();
+  EXPECT_TRUE(o.errors[0].ec);
+  EXPECT_FALSE(m->is_connected());
+  EXPECT_EQ(m->endpoint_text(), "4000@name-that-does-not-exist.invalid");
+}
+
+TEST(AsyncMessenger, AContextOnSeveralThreadsKeepsTheWritesInOrderAndDeliversEveryFrame) {
+  boost::asio::io_context io;
+  auto work = boost::asio::make_work_guard(io);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; ++i) threads.emplace_back([&] { io.run(); });
+  {
+    peer p;
+    owner o;
+    const auto m = CZNQMessenger::create(io);
+    m->connect("127.0.0.1", p.port, dispatcher_message_tag(), o.on_message(), o.on_error());
+    p.accept();
+    constexpr int kFrames = 2000;
+    std::thread sender([&] {
+      for (int i = 0; i < kFrames; ++i) m->send(frame(61, std::to_string(i)));
+    });
+    std::string replies;
+    for (int i = 0; i < kFrames; ++i) {
+      CMessage h;
+      h.set_tag(dispatcher_message_tag());
+      h.set_id(30);
+      h.set_size(4);
+      replies.append(reinterpret_cast<char*>(h.header()), kHeaderSize);
+      replies += int32_text(i);
+    }
+    ASSERT_EQ(::send(p.c, replies.data(), replies.size(), MSG_NOSIGNAL), static_cast<ssize_t>(replies.size()));
+    for (int i = 0; i < kFrames; ++i) {
+      std::int32_t id = 0;
+      std::string body;
+      ASSERT_TRUE(p.read(id, body)) << i;
+      ASSERT_EQ(body, std::to_string(i));
+    }
+    sender.join();
+    ASSERT_TRUE(o.wait_messages(kFrames));
+    const std::lock_guard g(o.m);
+    EXPECT_EQ(o.messages.size(), static_cast<std::size_t>(kFrames));
+    EXPECT_TRUE(o.errors.empty());
+    m->close();
+  }
+  work.reset();
+  io.stop();
+  for (auto& t : threads) t.join();
+}
+
 TEST(AsyncMessenger, ASeriesWaitsDoubleUpToItsBoundAndStayThere) {
   using us = std::chrono::microseconds;
   const us max(60000000);
