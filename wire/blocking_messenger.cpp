@@ -214,8 +214,7 @@ bool blocking_messenger::connect(const std::string& host, int port, int timeout_
   send_timeout_ms_ = timeout_ms;
   if (!connect_socket(host, port, timeout_ms)) return false;
   // The greeting goes ahead of every queued frame and is answered before they go.
-  DispatcherConnectToExisting greeting{dispatcher_settings::service_client_guid(),
-                                       platform::FromUtf8(dispatcher_settings::service_client_secret()), L""};
+  DispatcherConnectToService greeting;
   const message_ptr g = make_frame(29, greeting);
   if (!send_all(reinterpret_cast<const char*>(g->header()), kHeaderSize, timeout_ms) ||
       !send_all(g->archive().data(), g->archive().size(), timeout_ms))

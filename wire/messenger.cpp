@@ -20,6 +20,11 @@ namespace asio = boost::asio;
 namespace errc = boost::system::errc;
 using boost::system::error_code;
 
+message_ptr make_service_greeting() {
+  ZNQCoreMessageUtils::DispatcherConnectToService greeting;
+  return make_frame(29, greeting);
+}
+
 std::shared_ptr<CZNQMessenger> CZNQMessenger::create(asio::io_context& io) {
   return std::make_shared<CZNQMessenger>(private_tag{}, io);
 }

@@ -135,4 +135,24 @@ class CZNQMessenger : public std::enable_shared_from_this<CZNQMessenger> {
   std::int32_t attempts_left_ = 0;
 };
 
+/// Holds an object weakly and calls one member function of it while it lives; a call on an
+/// expired object does nothing (and gives a default result). The messenger's owners bind their
+/// handlers with it, so a handler posted after its owner's end is harmless.
+template <class T, class R, class... Args>
+class weak_ptr_functor {
+ public:
+  weak_ptr_functor(const std::shared_ptr<T>& object, R (T::*member)(Args...)) : object_(object), member_(member) {}
+  R operator()(Args... args) const {
+    if (const std::shared_ptr<T> p = object_.lock()) return ((*p).*member_)(args...);
+    return R();
+  }
+
+ private:
+  std::weak_ptr<T> object_;
+  R (T::*member_)(Args...);
+};
+
+/// The id-29 frame that opens a service connection.
+message_ptr make_service_greeting();
+
 }  // namespace calvora

@@ -490,6 +490,29 @@ TEST(AsyncMessenger, AContextOnSeveralThreadsKeepsTheWritesInOrderAndDeliversEve
   for (auto& t : threads) t.join();
 }
 
+TEST(AsyncMessenger, TheServiceGreetingAndWeaklyBoundHandlers) {
+  const message_ptr g = calvora::make_service_greeting();
+  EXPECT_EQ(g->id(), 29);
+  EXPECT_TRUE(g->tag() == dispatcher_message_tag());
+  EXPECT_EQ(g->size(), g->archive().size());
+  ZNQCoreMessageUtils::DispatcherConnectToExisting back;
+  CZNQIArchive a(g->archive().data(), g->archive().size());
+  ASSERT_TRUE(back.serialize(a));
+  EXPECT_TRUE(back.client == dispatcher_settings::service_client_guid());
+  EXPECT_EQ(back.second, L"");
+
+  struct counter {
+    int calls = 0;
+    int add(int n) { return calls += n; }
+  };
+  auto c = std::make_shared<counter>();
+  const calvora::weak_ptr_functor<counter, int, int> f(c, &counter::add);
+  EXPECT_EQ(f(2), 2);
+  EXPECT_EQ(f(3), 5);
+  c.reset();
+  EXPECT_EQ(f(4), 0);  // expired: nothing is called
+}
+
 TEST(AsyncMessenger, ASeriesWaitsDoubleUpToItsBoundAndStayThere) {
   using us = std::chrono::microseconds;
   const us max(60000000);
