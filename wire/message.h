@@ -106,6 +106,12 @@ struct DispatcherConnectToExisting {
   bool serialize(CZNQBasicArchive& a);
 };
 
+/// The first message of a service connection (id 29): the service client's GUID; the first text
+/// carries this computer's service secret (empty when none is set), the second is empty.
+struct DispatcherConnectToService : DispatcherConnectToExisting {
+  DispatcherConnectToService();
+};
+
 /// Reply 30.
 struct DispatcherResult {
   std::int32_t result = 3;

@@ -22,7 +22,7 @@
 
 #include "platform/base/text.h"
 #include "wire/copy_hashing.h"
-#include "wire/messenger.h"
+#include "wire/blocking_messenger.h"
 #include "wire/paths.h"
 #include "wire/queue_log.h"
 
@@ -98,7 +98,7 @@ class endpoint_copier {
   endpoint_copier(copier_hub& hub, std::shared_ptr<copy_info> first) : hub_(hub), jobs_{std::move(first)} {
     // A lost connection is told with its reason; a series that gives up is told by the copy
     // (with the count of its attempts), and the attempts of a series are logged as they fail.
-    conn_.on_error = [](calvora::CZNQMessenger& m, const std::error_code& error, bool reconnect_possible) {
+    conn_.on_error = [](calvora::blocking_messenger& m, const std::error_code& error, bool reconnect_possible) {
       if (reconnect_possible) log_line() << "connection with " << m.endpoint_text() << " lost: " << error.message();
     };
     thread_ = std::thread([this] { run(); });
@@ -364,7 +364,7 @@ class endpoint_copier {
   bool stopping_ = false;
   bool ended_ = false;
   copier_hash_ring ring_{kBufferBytes};
-  calvora::CZNQMessenger conn_;
+  calvora::blocking_messenger conn_;
   std::thread thread_;
 };
 

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/base/text.h"
+#include "wire/message.h"
 #include "platform/registry/registry.h"
 
 namespace dispatcher_settings {
@@ -169,3 +170,7 @@ std::wstring solver_path_name() { return read_string(L"solver_path_name", L"Tarn
 int stall_timeout() { return read_int(L"stall_timeout", 120); }
 
 }  // namespace dispatcher_settings
+
+ZNQCoreMessageUtils::DispatcherConnectToService::DispatcherConnectToService()
+    : DispatcherConnectToExisting{dispatcher_settings::service_client_guid(),
+                                  platform::FromUtf8(dispatcher_settings::service_client_secret()), L""} {}

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "wire/messenger.h"
+#include "wire/blocking_messenger.h"
 #include "wire/paths.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

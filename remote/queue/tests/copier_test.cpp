@@ -16,7 +16,7 @@
 
 #include "wire/tests/dispatcher_fixture.h"
 #include "platform/base/guid.h"
-#include "wire/messenger.h"
+#include "wire/blocking_messenger.h"
 #include "wire/queue_log.h"
 #include "wire/results_copier.h"
 #include "remote/queue/tests/fake_dispatcher.h"
@@ -301,7 +301,7 @@ TEST(Messenger, ReconnectWaitsDoubleUpToTheirBound) {
 
 TEST(Messenger, KeepAliveASeriesOfAttemptsAndAnInterruptedWait) {
   fake_dispatcher fake({}, {});
-  calvora::CZNQMessenger m;
+  calvora::blocking_messenger m;
   ASSERT_TRUE(m.connect("127.0.0.1", fake.port(), 5000)) << m.error();
   struct opt {
     int level, name, value;
@@ -323,7 +323,7 @@ TEST(Messenger, KeepAliveASeriesOfAttemptsAndAnInterruptedWait) {
   gone.hang_up_on_greeting = true;
   for (int attempts : {0, 3}) {
     const int before = gone.greetings();
-    calvora::CZNQMessenger lost;
+    calvora::blocking_messenger lost;
     int failed = 0, told = 0;
     EXPECT_FALSE(lost.connect_series("127.0.0.1", gone.port(), 5000,
                                      {std::chrono::milliseconds(1), std::chrono::milliseconds(4), attempts}, failed,
@@ -334,7 +334,7 @@ TEST(Messenger, KeepAliveASeriesOfAttemptsAndAnInterruptedWait) {
   }
 
   // An interrupt ends a wait at once, whenever it comes.
-  calvora::CZNQMessenger waiting;
+  calvora::blocking_messenger waiting;
   auto paused = std::async(std::launch::async, [&] { return waiting.pause(std::chrono::hours(1)); });
   waiting.interrupt();
   EXPECT_FALSE(paused.get());

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "wire/message.h"
-#include "wire/messenger.h"
+#include "wire/blocking_messenger.h"
 #include "remote/queue/tests/fake_dispatcher.h"
 
 using namespace ZNQCoreMessageUtils;
@@ -192,15 +192,15 @@ struct report {
   bool reconnect_possible;
 };
 // Records what on_error is told.
-std::vector<report>& record_errors(calvora::CZNQMessenger& m, std::vector<report>& into) {
-  m.on_error = [&into](calvora::CZNQMessenger&, const std::error_code& e, bool possible) {
+std::vector<report>& record_errors(calvora::blocking_messenger& m, std::vector<report>& into) {
+  m.on_error = [&into](calvora::blocking_messenger&, const std::error_code& e, bool possible) {
     into.push_back({e, possible});
   };
   return into;
 }
 
 // The peer ends its connection number `connection`; the messenger learns of it when it next reads.
-::testing::AssertionResult PeerLeaves(loopback_peer& peer, calvora::CZNQMessenger& m, int connection) {
+::testing::AssertionResult PeerLeaves(loopback_peer& peer, calvora::blocking_messenger& m, int connection) {
   peer.drop();
   if (!peer.wait_gone(connection)) return ::testing::AssertionFailure() << "connection " << connection << " did not end";
   wire_frame f;
@@ -214,7 +214,7 @@ const calvora::reconnect_series kQuick{std::chrono::milliseconds(1), std::chrono
 
 TEST(MessengerQueue, FramesSentWhileThePeerIsAwayArriveAfterTheReconnectionInOrderAndOnce) {
   loopback_peer peer;
-  calvora::CZNQMessenger m;
+  calvora::blocking_messenger m;
   std::vector<report> errors;
   record_errors(m, errors);
 
@@ -262,7 +262,7 @@ TEST(MessengerQueue, FramesSentWhileThePeerIsAwayArriveAfterTheReconnectionInOrd
 
 TEST(MessengerQueue, AFrameCutOffByAFailureArrivesWholeOnTheNextConnection) {
   loopback_peer peer;
-  calvora::CZNQMessenger m;
+  calvora::blocking_messenger m;
   std::vector<report> errors;
   record_errors(m, errors);
   ASSERT_TRUE(m.connect("127.0.0.1", peer.port(), 30000)) << m.error();
@@ -290,7 +290,7 @@ TEST(MessengerQueue, CloseEmptiesTheQueueAndDropsFramesUntilTheNextConnect) {
   loopback_peer peer;
   std::vector<report> errors;
   {
-    calvora::CZNQMessenger m;
+    calvora::blocking_messenger m;
     record_errors(m, errors);
     for (const char* t : {"a", "b", "c"}) EXPECT_TRUE(m.send(frame(40, t)));
     m.close();
@@ -328,7 +328,7 @@ TEST(MessengerQueue, AFullQueueDropsFramesOfId2FirstAndGivesUpWhenThatDoesNotHal
       {"exactly half kept", kHalf - 1, true},
   };
   for (const auto& c : cases) {
-    calvora::CZNQMessenger m;
+    calvora::blocking_messenger m;
     std::vector<report> errors;
     record_errors(m, errors);
     const message_ptr plain = frame(40, "p"), two = frame(2, "2");
@@ -362,44 +362,44 @@ TEST(MessengerQueue, FailuresReachOnErrorWithTheirReasonOnceTheOperationIsOver) 
   odd.Data1 = 0x12345678;
   struct {
     const char* name;
-    std::function<bool(calvora::CZNQMessenger&)> run;
+    std::function<bool(calvora::blocking_messenger&)> run;
     std::error_code error;
     bool reconnect_possible;
   } cases[] = {
       {"a refused connection",
-       [&](calvora::CZNQMessenger& m) { return m.connect("127.0.0.1", nobody, 30000); },
+       [&](calvora::blocking_messenger& m) { return m.connect("127.0.0.1", nobody, 30000); },
        std::error_code(ECONNREFUSED, std::system_category()), true},
       {"a series of one attempt",
-       [&](calvora::CZNQMessenger& m) {
+       [&](calvora::blocking_messenger& m) {
          int failed = 0;
          return m.connect_series("127.0.0.1", nobody, 30000,
                                  {std::chrono::milliseconds(1), std::chrono::milliseconds(1), 0}, failed);
        },
        std::error_code(ECONNREFUSED, std::system_category()), false},
       {"a series that used its attempts",
-       [&](calvora::CZNQMessenger& m) {
+       [&](calvora::blocking_messenger& m) {
          int failed = 0;
          return m.connect_series("127.0.0.1", nobody, 30000, kQuick, failed);
        },
        std::error_code(ECONNREFUSED, std::system_category()), false},
       {"a refused greeting",
-       [&](calvora::CZNQMessenger& m) {
+       [&](calvora::blocking_messenger& m) {
          peer.refuse_greetings(1);
          return m.connect("127.0.0.1", peer.port(), 30000);
        },
        calvora::make_error_code(calvora::messenger_errc::service_refused), true},
       {"a reply of another tag",
-       [&](calvora::CZNQMessenger& m) {
+       [&](calvora::blocking_messenger& m) {
          peer.answer_with_tag(odd);
          return m.connect("127.0.0.1", peer.port(), 30000);
        },
        std::make_error_code(std::errc::bad_message), true},
   };
   for (auto& c : cases) {
-    calvora::CZNQMessenger m;
+    calvora::blocking_messenger m;
     std::vector<report> errors;
     bool connected_again = false;
-    m.on_error = [&](calvora::CZNQMessenger& self, const std::error_code& e, bool possible) {
+    m.on_error = [&](calvora::blocking_messenger& self, const std::error_code& e, bool possible) {
       errors.push_back({e, possible});
       // Told with the operation over: the handler may use the messenger at once.
       connected_again = self.connect("127.0.0.1", peer.port(), 30000);
@@ -421,7 +421,7 @@ TEST(MessengerQueue, FailuresReachOnErrorWithTheirReasonOnceTheOperationIsOver) 
                                               "a reply of another tag"}));
 
   // An interrupted messenger and the owner's own close tell nothing.
-  calvora::CZNQMessenger quiet;
+  calvora::blocking_messenger quiet;
   std::vector<report> errors;
   record_errors(quiet, errors);
   ASSERT_TRUE(quiet.connect("127.0.0.1", peer.port(), 30000));
@@ -440,20 +440,20 @@ TEST(MessengerQueue, RefusedCallsThrowTheirTextAndChangeNothing) {
   struct {
     const char* name;
     bool connected;  // connected to the peer before the call
-    std::function<void(calvora::CZNQMessenger&)> call;
+    std::function<void(calvora::blocking_messenger&)> call;
     const char* text;
   } cases[] = {
       {"connect while connected", true,
-       [&](calvora::CZNQMessenger& m) { m.connect("127.0.0.1", peer.port(), 30000); }, "already initialized"},
+       [&](calvora::blocking_messenger& m) { m.connect("127.0.0.1", peer.port(), 30000); }, "already initialized"},
       {"reconnect while connected", true,
-       [](calvora::CZNQMessenger& m) { m.reconnect(frame(29, "first"), std::chrono::milliseconds(1), 3); },
+       [](calvora::blocking_messenger& m) { m.reconnect(frame(29, "first"), std::chrono::milliseconds(1), 3); },
        "already connected"},
       {"reconnect before any connect", false,
-       [](calvora::CZNQMessenger& m) { m.reconnect(frame(29, "first"), std::chrono::milliseconds(1), 3); },
+       [](calvora::blocking_messenger& m) { m.reconnect(frame(29, "first"), std::chrono::milliseconds(1), 3); },
        "reconnect is possible only if previously connection was successfully established"},
   };
   for (auto& c : cases) {
-    calvora::CZNQMessenger m;
+    calvora::blocking_messenger m;
     std::vector<report> errors;
     record_errors(m, errors);
     if (c.connected) {
@@ -477,7 +477,7 @@ TEST(MessengerQueue, RefusedCallsThrowTheirTextAndChangeNothing) {
   for (auto& f : peer.frames()) EXPECT_LE(f.connection, 2);
 
   // From inside a running series.
-  calvora::CZNQMessenger m;
+  calvora::blocking_messenger m;
   ASSERT_TRUE(m.connect("127.0.0.1", peer.port(), 30000)) << m.error();
   m.close();
   std::string thrown;
@@ -509,7 +509,7 @@ TEST(MessengerQueue, ReconnectPutsItsFirstFrameAheadOfTheQueuedOnesUnlessTheFron
   };
   for (auto& c : cases) {
     loopback_peer peer;
-    calvora::CZNQMessenger m;
+    calvora::blocking_messenger m;
     std::vector<report> errors;
     record_errors(m, errors);
     ASSERT_TRUE(m.connect("127.0.0.1", peer.port(), 30000)) << c.name << ": " << m.error();
@@ -544,7 +544,7 @@ TEST(MessengerQueue, AReconnectSeriesMakesAttemptsPlusOneAttemptsAndTellsOnlyIts
   };
   for (auto& c : cases) {
     loopback_peer peer;
-    calvora::CZNQMessenger m;
+    calvora::blocking_messenger m;
     std::vector<report> errors;
     record_errors(m, errors);
     ASSERT_TRUE(m.connect("127.0.0.1", peer.port(), 30000)) << c.name << ": " << m.error();
@@ -579,7 +579,7 @@ TEST(MessengerQueue, RepliesMayCarryTheTagGivenToConnect) {
   GUID own{};
   own.Data1 = 0x0BADF00D;
   peer.answer_with_tag(own);
-  calvora::CZNQMessenger m;
+  calvora::blocking_messenger m;
   ASSERT_TRUE(m.connect("127.0.0.1", peer.port(), 30000, own)) << m.error();
   EXPECT_TRUE(m.is_same_endpoint("127.0.0.1", peer.port(), own));
   EXPECT_FALSE(m.is_same_endpoint("127.0.0.1", peer.port()));
@@ -589,7 +589,7 @@ TEST(MessengerQueue, RepliesMayCarryTheTagGivenToConnect) {
 
 TEST(MessengerQueue, ASeriesToAnotherEndpointLeavesTheConnectionItHad) {
   loopback_peer a, b;
-  calvora::CZNQMessenger m;
+  calvora::blocking_messenger m;
   std::vector<report> errors;
   record_errors(m, errors);
   ASSERT_TRUE(m.connect("127.0.0.1", a.port(), 30000)) << m.error();

@@ -16,7 +16,7 @@
 #include "remote/queue/calculation_queue.h"
 #include "remote/queue/commands.h"
 #include "remote/queue/events.h"
-#include "wire/messenger.h"
+#include "wire/blocking_messenger.h"
 #include "wire/paths.h"
 #include "remote/queue/pipe_channel.h"
 #include "remote/queue/run_info.h"
