@@ -622,7 +622,7 @@ std::string part_reply(std::uint32_t size, std::int32_t result, const std::strin
 // result word is refused; a failed one without data, and a good one with its bytes, are read.
 TEST(MessengerQueue, AFailedPartReplyThatCarriesDataIsRefused) {
   loopback_peer peer;
-  calvora::CZNQMessenger m;
+  calvora::blocking_messenger m;
   ASSERT_TRUE(m.connect("127.0.0.1", peer.port(), 30000)) << m.error();
   wire_frame f;
   ASSERT_TRUE(peer.send_raw(part_reply(4, 5, "")));
