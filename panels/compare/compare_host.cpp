@@ -78,6 +78,9 @@ void FitCheckedOutlineColumns(FlexGrid::IFlexGrid& g, bool fill) {
   FitCheckColumn(g, fill);
 }
 
+// The side of the pictures a definition row shows.
+constexpr int kRowPictureSize = 16;
+
 // A checked outline: a header, then each row's text at its outline level with its picture and
 // its check box, and its note in grey; rows that say so show their text in grey.
 // Without a header the rows start at the grid's first row.
@@ -99,6 +102,14 @@ void FillCheckedOutlineGrid(FlexGrid::IFlexGrid& g, const wchar_t* header, const
     if constexpr (requires { rows[i].picture; rows[i].note; }) {
       if (!rows[i].picture.empty())
         if (HBITMAP picture = ParametricStudy::Flyout::LoadFlyoutPicture(rows[i].picture.c_str())) {
+          // The list's rows keep room for a small picture: a larger one is drawn at that size,
+          // not cut by its row.
+          BITMAP info{};
+          if (GetObjectW(picture, sizeof info, &info) && (info.bmWidth > kRowPictureSize || std::abs(info.bmHeight) > kRowPictureSize))
+            if (HANDLE small = CopyImage(picture, IMAGE_BITMAP, kRowPictureSize, kRowPictureSize, 0)) {
+              DeleteObject(picture);
+              picture = static_cast<HBITMAP>(small);
+            }
           g.SetCellPicture(r, 0, picture);
           g.SetCellProperty(gridkit::kCellPictureAlignment, r, 0, r, 0, 0);
         }

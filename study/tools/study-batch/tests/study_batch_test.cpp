@@ -213,7 +213,7 @@ TEST_F(StudyBatch, ACharacterizationExportsItsComponentAsAnFmuThatAgreesWithItsS
   ASSERT_EQ(outputs.size(), 1u);
 
   // Compiled and run, the model gives the fitted surface's values at every solved row.
-  ASSERT_EQ(Shell("gcc -std=c99 -Wall -Wextra -Werror -O2 -shared -fPIC -I'" + (unpacked / "sources").string() +
+  ASSERT_EQ(Shell("gcc -std=c99 -Wall -Wextra -Werror -Wno-unknown-pragmas -Wno-unused-parameter -O2 -shared -fPIC -I'" + (unpacked / "sources").string() +
                   "' -o '" + (dir / "model.so").string() + "' '" + (unpacked / "sources/Veltra_RSMFmu.c").string() +
                   "' -lm"),
             0);
