@@ -195,26 +195,7 @@ std::wstring Upper(std::wstring s) {
 
 }  // namespace
 
-std::vector<std::string> CommandLineWords(const std::string& line) {
-  std::vector<std::string> words;
-  std::string word;
-  bool quoted = false, any = false;
-  for (char c : line) {
-    if (c == '"') {
-      quoted = !quoted;
-      any = true;
-    } else if ((c == ' ' || c == '\t') && !quoted) {
-      if (any) words.push_back(word);
-      word.clear();
-      any = false;
-    } else {
-      word += c;
-      any = true;
-    }
-  }
-  if (any) words.push_back(word);
-  return words;
-}
+std::vector<std::string> CommandLineWords(const std::string& line) { return platform::CommandLineWords(line); }
 
 bool InBuildTree(const std::string& module_folder) {
   static const std::wstring kBuildTree = L"/P/HALVEX/";

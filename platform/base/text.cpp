@@ -219,4 +219,25 @@ wchar_t ToUpperChar(wchar_t c) {
              : static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
 }
 
+std::vector<std::string> CommandLineWords(std::string_view line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool quoted = false, any = false;
+  for (char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+      any = true;
+    } else if ((c == ' ' || c == '\t') && !quoted) {
+      if (any) words.push_back(word);
+      word.clear();
+      any = false;
+    } else {
+      word += c;
+      any = true;
+    }
+  }
+  if (any) words.push_back(word);
+  return words;
+}
+
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/export.h"
 
@@ -70,5 +71,9 @@ class Utf16CharJoiner {
  private:
   char32_t high_ = 0;
 };
+
+/// The words of a command line: blanks and tabs separate them, double quotes group blanks into
+/// one word (the quotes themselves dropped; "" is an empty word).
+PLATFORM_BASE_API std::vector<std::string> CommandLineWords(std::string_view line);
 
 }  // namespace platform

@@ -19,6 +19,7 @@
 #include <sstream>
 
 #include "platform/files/atomic_file.h"
+#include "platform/base/text.h"
 
 extern char** environ;
 
@@ -29,27 +30,6 @@ namespace {
 std::string Home() {
   const char* h = std::getenv("HOME");
   return h && *h ? h : "/tmp";
-}
-
-std::vector<std::string> SplitCommand(const std::string& line) {
-  std::vector<std::string> out;
-  std::string cur;
-  bool quoted = false, any = false;
-  for (char c : line) {
-    if (c == '"') {
-      quoted = !quoted;
-      any = true;
-    } else if ((c == ' ' || c == '\t') && !quoted) {
-      if (any) out.push_back(cur);
-      cur.clear();
-      any = false;
-    } else {
-      cur += c;
-      any = true;
-    }
-  }
-  if (any) out.push_back(cur);
-  return out;
 }
 
 std::string PidFile(const std::string& name) {
@@ -158,7 +138,7 @@ std::optional<service_unit> read_service_unit(const std::string& name, std::stri
       return std::nullopt;
     }
     if (line.rfind("ExecStart=", 0) == 0) {
-      unit.argv = SplitCommand(line.substr(10));
+      unit.argv = platform::CommandLineWords(line.substr(10));
     } else if (line.rfind("Environment=", 0) == 0) {
       const std::string pair = line.substr(12);
       const auto eq = pair.find('=');
