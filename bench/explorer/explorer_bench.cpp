@@ -315,7 +315,10 @@ BENCHMARK(BM_GridDirect)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kM
 // and the same table file; says which differ.
 bool SameWork() {
   bool same = true;
-  for (const auto& [n, pic] : Pictures()) {
+  for (const auto& entry : Pictures()) {
+    // A plain copy of the size: clang 14 does not let a lambda capture a structured binding.
+    const int n = entry.first;
+    const auto& pic = entry.second;
     if (!PeerShown().count(n) || !PeerWritten().count(n)) continue;
     const Shown& ours = pic.shown;
     const Shown& peer = PeerShown()[n];
