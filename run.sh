@@ -328,7 +328,7 @@ if [ -x "$BUILD_DIR/bin/ui-snapshot" ]; then
   QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/ui-snapshot" --scenario control-gallery --out "$BUILD_DIR/ui-snapshot" ||
     echo "run.sh: ui-snapshot could not draw the control gallery" >&2
   # The study flyouts of the heatsink example, opened by the study controller's own commands.
-  for flyout in flyout-add-parameter flyout-add-goal flyout-study-options flyout-edit-parameter; do
+  for flyout in flyout-add-parameter flyout-add-goal flyout-study-options flyout-objective-function flyout-edit-parameter; do
     QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bin/ui-snapshot" --scenario "$flyout" --out "$BUILD_DIR/ui-snapshot" ||
       echo "run.sh: ui-snapshot could not draw $flyout" >&2
   done

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "common/services/module_loader.h"
 #include "common/services/product_identity.h"
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
@@ -38,12 +39,33 @@ int ReplaceAllIn(std::wstring& text, const std::wstring& what, const std::wstrin
   return n;
 }
 
+// The UI library where the identity library places it (the language folder), else from the
+// product's trusted library folders (the program's own folder first): the build and the programs
+// keep every resource library beside their modules, and a harness without the identity library
+// still has its texts. Not finding it is no failure to report: the texts are then empty.
+HMODULE OpenUILibrary() {
+  constexpr const wchar_t* kName = L"ZNQ_UI_res.dll";
+  const std::wstring placed = GetPlatformModulePath(kName);
+  if (!placed.empty())
+    if (HMODULE library = LoadLibraryW(placed.c_str())) return library;
+  for (const std::wstring& folder : BuildLibrarySearchPath())
+    if (IsTrustedLibraryFolder(folder))
+      if (HMODULE library = LoadLibraryFromPath(JoinPath(folder, kName))) return library;
+  return nullptr;
+}
+
+using ResourceTextFn = const wchar_t* (*)(int);
+
+// A string of the library's string pack; a library built without one answers through its
+// exported text function.
 std::wstring DefaultUIString(unsigned id) {
-  static HMODULE library = LoadLibraryW(GetPlatformModulePath(L"ZNQ_UI_res.dll").c_str());
+  static HMODULE library = OpenUILibrary();
   if (!library) return {};
   wchar_t buf[1024];
-  const int n = LoadStringW(library, id, buf, 1024);
-  return n > 0 ? std::wstring(buf, n) : std::wstring();
+  if (const int n = LoadStringW(library, id, buf, 1024); n > 0) return std::wstring(buf, static_cast<std::size_t>(n));
+  static const auto text = reinterpret_cast<ResourceTextFn>(GetProcAddress(library, "tarnwell_resource_text"));
+  const wchar_t* own = text ? text(static_cast<int>(id)) : nullptr;
+  return own ? std::wstring(own) : std::wstring();
 }
 
 }  // namespace

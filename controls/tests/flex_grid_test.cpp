@@ -401,6 +401,19 @@ TEST_F(Wrapper, TheMenuItemsAreTheProductsStrings) {
   EXPECT_EQ(records[0].items[1].text, L"string 5064");
 }
 
+// With no text source set, the items read the UI library the build puts beside the program.
+TEST_F(Wrapper, TheMenuItemsReadTheUiLibrary) {
+  Make(4, 2, 1);
+  ui::test::Modal().ExpectMenu().Cancel();
+  ui::test::Input::RightClick(CellCentre(1, 1));
+  const auto records = ui::test::Modal().Records();
+  ui::test::Modal().VerifyAndReset();
+  ASSERT_EQ(records.size(), 1u);
+  ASSERT_EQ(records[0].items.size(), 2u);
+  EXPECT_EQ(records[0].items[0].text, L"Copy");
+  EXPECT_EQ(records[0].items[1].text, L"Copy All");
+}
+
 // A clipboard held by another thread takes nothing: the helper answers false and the copy says
 // so in the product log instead of passing for done.
 TEST_F(Wrapper, ACopyTheClipboardRefusesIsReported) {

@@ -860,18 +860,8 @@ namespace ParametricStudy::Flyout {
 
 namespace {
 
-// The table's texts are the product's strings; where the UI library gives none, the words the
-// table is read by stay.
-std::wstring ObjectiveString(unsigned id) {
-  static const std::map<unsigned, const wchar_t*> words = {
-      {46003, L"Objective"}, {46016, L"Weight"},     {46017, L"Target"}, {46013, L"Constraint"},
-      {5095, L"Bound"},      {45167, L"Summary"},    {46018, L"Constraint"}, {46012, L"Below"},
-      {46011, L"Above"},     {41721, L"Minimize"},   {41722, L"Maximize"}, {41715, L"Reach the targets"}};
-  std::wstring text = services::LoadUIString(id);
-  if (text.empty())
-    if (const auto it = words.find(id); it != words.end()) text = it->second;
-  return text;
-}
+// The table's texts are the product's strings.
+std::wstring ObjectiveString(unsigned id) { return services::LoadUIString(id); }
 std::wstring ObjectiveTypeText(int type) {
   static constexpr unsigned ids[] = {41721, 41722, 41715};
   return ObjectiveString(ids[type >= 0 && type <= 2 ? type : 0]);

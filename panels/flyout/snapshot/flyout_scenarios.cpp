@@ -1,5 +1,5 @@
 // The snapshot scenarios of the study flyouts: the controller's own commands opening the
-// add-parameter, add-goal and study-options flyouts of the heatsink example.
+// add-parameter, add-goal, study-options and objective-function flyouts of the heatsink example.
 #include <cstdlib>
 
 #include "panels/flyout/snapshot/heatsink_scene.h"
@@ -54,6 +54,12 @@ present::Scene Run(const std::function<void(CParametricStudyDlg&)>& open) {
     return Run([](CParametricStudyDlg& study) {
       study.SetStudyMode(modeGoalOptimization);
       study.ShowStudyOptions();
+    });
+  });
+  present::AddScenario("flyout-objective-function", [] {
+    return Run([](CParametricStudyDlg& study) {
+      study.SetStudyMode(modeGoalOptimization);
+      study.ShowObjectiveFunctionFromOptions();
     });
   });
   present::AddScenario("flyout-edit-parameter", [] {

@@ -289,6 +289,40 @@ TEST_F(GridControlsTest, ObjectiveRowsCarryTheProductsStrings) {
   services::SetUIStringSource(oldSource);
 }
 
+// Without a text source set, the texts and the tips come from the UI library the build puts
+// beside the program.
+TEST_F(GridControlsTest, ObjectiveShowsTheUiLibrarysTextsAndTips) {
+  auto record = boost::make_shared<objective_and_constraints>();
+  record->weights = {1};
+  record->targets = {0};
+  record->names = {L"a"};
+  boost::shared_ptr<IZNQParametricStudyFlyoutObjectiveFunction> objective;
+  ASSERT_EQ(dialog->AddObjectiveFunction(objective, record, modeDesignOfExperiments), 0);
+  auto& control = *dynamic_cast<CObjectiveFunction*>(objective.get());
+  FlexGrid::IFlexGrid& grid = *control.Grid();
+  const struct {
+    int row, col;
+    const wchar_t* text;
+  } cells[] = {{0, 0, L"Objective"}, {0, 2, L"Minimize"}, {1, 1, L"Weight"}, {2, 1, L"Target"}, {3, 0, L"Summary"}};
+  for (const auto& c : cells) EXPECT_EQ(grid.GetText(c.row, c.col).str(), c.text) << c.row << "," << c.col;
+  ASSERT_NE(control.TipWindow(), nullptr);
+  const struct {
+    int id;
+    const wchar_t* text;
+  } tips[] = {{CObjectiveFunction::kAddConstraint, L"Add a constraint"},
+              {CObjectiveFunction::kRemoveConstraint, L"Remove the selected constraint"}};
+  for (const auto& t : tips) {
+    wchar_t buffer[64]{};
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = ::GetParent(control.Item(t.id));
+    tool.uId = reinterpret_cast<UINT_PTR>(control.Item(t.id));
+    tool.lpszText = buffer;
+    ::SendMessageW(control.TipWindow(), TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&tool));
+    EXPECT_EQ(std::wstring(buffer), t.text) << t.id;
+  }
+}
+
 // A weight typed as no number in either decimal form is refused with the product's message.
 TEST_F(GridControlsTest, ObjectiveRefusesATypedTextThatIsNoNumber) {
   auto record = boost::make_shared<objective_and_constraints>();
