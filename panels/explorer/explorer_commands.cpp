@@ -25,10 +25,14 @@ wptree CellData(int row, int col, const std::wstring* text = nullptr) {
 std::vector<std::vector<std::wstring>> ParseClipboardTable(const std::wstring& text) {
   std::vector<std::vector<std::wstring>> table;
   std::size_t pos = 0;
+  // Once the rest holds no CR LF, no later rest does: searching again for each line would
+  // make a long LF-only paste cost the square of its length.
+  bool crlf = true;
   while (pos <= text.size()) {
-    std::size_t end = text.find(L"\r\n", pos);
+    std::size_t end = crlf ? text.find(L"\r\n", pos) : std::wstring::npos;
     std::size_t skip = 2;
     if (end == std::wstring::npos) {
+      crlf = false;
       end = text.find(L'\n', pos);
       skip = 1;
     }
