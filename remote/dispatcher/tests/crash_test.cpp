@@ -98,6 +98,33 @@ TEST(CrashPoints, KilledAtEachCrashPointEveryAcknowledgedLaunchRunsOnce) {
   }
 }
 
+// A dispatcher killed after starting a solver but before answering its launch: the client,
+// told nothing, asks again with the same identity and is answered as done, and no second
+// solver runs.
+TEST(CrashPoints, ALaunchAskedAgainAfterAKillBeforeItsAnswerIsDoneAndRunsOnce) {
+  temp_folder t;
+  std::map<std::string, std::string> s{
+      {"run_mode", "3"}, {"total_cores", "1"}, {"max_calc_cores", "1"}, {"max_log_size", "0"}};
+  const GUID g = new_guid();
+  const std::string id = guid_to_string(g);
+  {
+    auto crashing = s;
+    crashing["TARNWELL_CRASH_POINT"] = "before_release";
+    dispatcher_process d(t.path, crashing);
+    ASSERT_GT(d.port(), 0);
+    wire_client c;
+    const int r = launch(c, d.port(), 28, g, solver_line(d.port(), 1.0, 1));
+    EXPECT_NE(r, 0) << "the launch was answered before the kill";
+    ASSERT_TRUE(d.wait_exit(3000)) << "the crash point was never reached";
+  }
+  dispatcher_process d(t.path, s);
+  ASSERT_GT(d.port(), 0);
+  wire_client again;
+  EXPECT_EQ(launch(again, d.port(), 28, g, solver_line(d.port(), 1.0, 1)), 0);
+  EXPECT_TRUE(eventually([&] { return std::filesystem::exists(t.path / id / "done"); }, 30000));
+  expect_exactly_once(t.path, {id}, {id}, "asked again");
+}
+
 TEST(CrashHeavy, KilledAtRandomMomentsLosesAndDuplicatesNothing) {
   temp_folder t;
   std::map<std::string, std::string> s{

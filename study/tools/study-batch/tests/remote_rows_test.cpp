@@ -414,6 +414,14 @@ TEST_F(RemoteRows, ASolverTheDispatcherCannotStartFailsTheRowsWithItsReason) {
               std::string::npos)
         << row.dump();
   }
+  // A failed row's folder there goes too once what it holds (its inputs, its logs) is here.
+  EXPECT_TRUE(eventually(
+      [&] {
+        for (const auto& e : fs::directory_iterator(dir / "results"))
+          if (e.is_directory() && e.path().filename().string().size() == 36) return false;
+        return true;
+      },
+      15000));
 }
 
 // A dispatcher that has served long keeps a long log: the reason is still read from its end.
