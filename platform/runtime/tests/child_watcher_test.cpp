@@ -92,8 +92,12 @@ TEST_P(ChildExitTest, ReportsTheExitOnceOnTheWatcherThread) {
                                 threads.push_back(std::this_thread::get_id());
                               }),
             0u);
-  EXPECT_EQ(ex.outside_work(), 1) << "a live child is outside work";
-  if (GetParam().kill_it) kill(pid, SIGKILL);
+  // Only a child that waits to be killed is surely still alive here; one that ends by itself
+  // may already have been reported.
+  if (GetParam().kill_it) {
+    EXPECT_EQ(ex.outside_work(), 1) << "a live child is outside work";
+    kill(pid, SIGKILL);
+  }
   ASSERT_TRUE(WaitFor(m, [&] { return !reports.empty(); }));
   // The watcher gives the outside work back after the child's last report.
   ASSERT_TRUE(WaitFor(m, [&] { return ex.outside_work() == 0; }));
