@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <future>
 
-#include "remote/queue/tests/fake_dispatcher.h"
+#include "wire/tests/fake_dispatcher.h"
 #include "wire/tests/dispatcher_fixture.h"
 #include "standin/remote_run.h"
 #include "standin/tests/test_env.h"

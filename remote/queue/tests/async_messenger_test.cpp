@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "remote/queue/tests/fake_dispatcher.h"
+#include "wire/tests/fake_dispatcher.h"
 #include "wire/messenger.h"
 #include "wire/settings.h"
 

@@ -19,7 +19,7 @@
 #include "wire/blocking_messenger.h"
 #include "wire/queue_log.h"
 #include "wire/results_copier.h"
-#include "remote/queue/tests/fake_dispatcher.h"
+#include "wire/tests/fake_dispatcher.h"
 
 using namespace ZNQCoreMessageUtils;
 namespace fs = std::filesystem;

@@ -19,7 +19,7 @@
 
 #include "wire/message.h"
 #include "wire/blocking_messenger.h"
-#include "remote/queue/tests/fake_dispatcher.h"
+#include "wire/tests/fake_dispatcher.h"
 
 using namespace ZNQCoreMessageUtils;
 using calvora_test::closed_loopback_port;

@@ -13,7 +13,7 @@
 #include "wire/results_copier.h"
 #include "remote/queue/run_info.h"
 #include "remote/queue/tests/calvora_process.h"
-#include "remote/queue/tests/fake_dispatcher.h"
+#include "wire/tests/fake_dispatcher.h"
 
 using namespace calvora;
 using namespace calvora_test;
