@@ -340,8 +340,8 @@ bool SStyleLists::MergedCellStyleIndex(int row, int column, int& xf) const {
   return hidden;
 }
 
-void CExcelXml::WriteStyles(CPackage& package, std::vector<SSheetStyles>& cellStyles) {
-  if (styles_.formats.empty()) return;
+bool CExcelXml::WriteStyles(CPackage& package, std::vector<SSheetStyles>& cellStyles) {
+  if (styles_.formats.empty()) return true;
   // The save works on a copy: the model stays as the caller left it, and a second save writes
   // the same part.
   SStyleLists lists = styles_;
@@ -349,8 +349,11 @@ void CExcelXml::WriteStyles(CPackage& package, std::vector<SSheetStyles>& cellSt
   const std::string stylesPart = "xl/styles.xml";
   pugi::xml_document styles;
   // Without a styles part the cells name no style (a reader refuses an index it does not hold).
-  if (!package.ReadXml(stylesPart, styles) || !cell_styles::FindChild(styles, "styleSheet")) return;
+  if (!package.ReadXml(stylesPart, styles)) return true;
+  // A styles part that holds no style sheet, or no font list, cannot take the workbook's
+  // formats: the save stops there.
   auto sheet = cell_styles::FindChild(styles, "styleSheet");
+  if (!sheet) return Fail(L"the template's styles part has no styleSheet element");
 
   auto fillsNode = cell_styles::FindChild(sheet, "fills");
   const int fillBase = cell_styles::ListCount(fillsNode);
@@ -384,8 +387,9 @@ void CExcelXml::WriteStyles(CPackage& package, std::vector<SSheetStyles>& cellSt
     cell_styles::SetListCount(bordersNode, borderBase + static_cast<int>(lists.borders.size()));
   }
   auto fontsNode = cell_styles::FindChild(sheet, "fonts");
+  if (!fontsNode) return Fail(L"the template's styles part has no fonts list");
   const int fontBase = cell_styles::ListCount(fontsNode);
-  if (fontsNode) {
+  {
     for (const auto& f : lists.fonts) {
       auto font = fontsNode.append_child("font");
       if (f.bold) font.append_child("b");
@@ -466,9 +470,11 @@ void CExcelXml::WriteStyles(CPackage& package, std::vector<SSheetStyles>& cellSt
         const int row = static_cast<int>(r) + 1;
         int xf = lists.CellStyleIndex(row, cell.column);
         if (lists.MergedCellStyleIndex(row, cell.column, xf)) cellStyles[i].hidden.insert({row, cell.column});
-        if (xf >= 0) cellStyles[i].xf[{row, cell.column}] = xf;
+        // Without a cell-format list the cells name no style either: no index has an entry.
+        if (xf >= 0 && xfsNode) cellStyles[i].xf[{row, cell.column}] = xf;
       }
   }
+  return true;
 }
 
 }  // namespace tabulon

@@ -180,7 +180,7 @@ bool CExcelXml::BuildPackage(CPackage& package, const fs::path& output, IExportP
   // Styles: written only when a style operation made a record. The template's entries stay in
   // front; the workbook's fonts, fills, borders and xfs take the indices after them.
   std::vector<SSheetStyles> cellStyles(sheets_.size());
-  WriteStyles(package, cellStyles);
+  if (!WriteStyles(package, cellStyles)) return false;
 
   // Tabs in tab order. Each new sheet entry goes before the first one, so the workbook lists
   // its tabs in reverse, the template's first sheet last; sheets and chart sheets share one

@@ -193,8 +193,9 @@ class CExcelXml : public IZNQExcelOfficeManager,
   int FindCellFormat(int row, int column);
   SExcelCellFormat& FormatFor(int row, int column, bool atCell);
   void SetFontAttribute(int row, int column, bool atCell, int kind, int value);
-  /// Appends the style lists to the styles part and gives each written cell its index.
-  void WriteStyles(CPackage& package, std::vector<SSheetStyles>& cellStyles);
+  /// Appends the style lists to the styles part and gives each written cell its index; false,
+  /// with LastError, when the styles part has no style sheet or no font list.
+  bool WriteStyles(CPackage& package, std::vector<SSheetStyles>& cellStyles);
   std::string WorksheetXml(const SExcelSheet& sheet, const SSheetStyles& styles, const std::string& drawingId,
                            IExportProgress* progress);
   int StringIndex(const std::wstring& text);

@@ -375,6 +375,67 @@ TEST(WorkbookParts, AWorkbookWithoutStylesKeepsTheTemplatesStylesPart) {
   EXPECT_FALSE(ParsedPart(file, "xl/worksheets/sheet1.xml").select_node("//c/@s"));
 }
 
+TEST(WorkbookParts, AStylesPartWithoutItsListsOrItsSheet) {
+  // A template's styles part cut down: what a styled workbook on it gives.
+  struct Case {
+    const char* name;
+    std::function<void(pugi::xml_node sheet)> cut;  // on the template's styleSheet element
+    bool saved;
+    const char* cellStyle;  // the styled cell's "s", "" for none
+  } cases[] = {
+      {"no style sheet", [](pugi::xml_node sheet) { sheet.set_name("styles"); }, false, ""},
+      {"no fonts", [](pugi::xml_node sheet) { sheet.remove_child("fonts"); }, false, ""},
+      {"no fills", [](pugi::xml_node sheet) { sheet.remove_child("fills"); }, true, "1"},
+      {"no borders", [](pugi::xml_node sheet) { sheet.remove_child("borders"); }, true, "1"},
+      {"no cell formats", [](pugi::xml_node sheet) { sheet.remove_child("cellXfs"); }, true, ""},
+      {"all there", [](pugi::xml_node) {}, true, "1"},
+  };
+  TempDir dir;
+  int n = 0;
+  for (const auto& c : cases) {
+    auto tpl = tabulon::CPackageManager::TemplatePackage(tabulon::kEmptyBook);
+    pugi::xml_document styles;
+    ASSERT_TRUE(tpl->ReadXml("xl/styles.xml", styles));
+    c.cut(styles.child("styleSheet"));
+    tpl->WriteXml("xl/styles.xml", styles);
+    const fs::path templ = dir / ("t" + std::to_string(n) + ".xltm"), file = dir / ("s" + std::to_string(n++) + ".xlsx");
+    std::wstring why;
+    ASSERT_TRUE(tpl->Save(templ, why));
+    auto book = CreateZNQExcelOfficeManager();
+    ASSERT_TRUE(book->CreateWorkbook(templ.wstring().c_str(), file.wstring().c_str()));
+    book->AddSheet();
+    book->SetCellValue(1, 1, std::wstring(L"x"));
+    book->SetCurrentCell(1, 1);
+    book->SetBorder(1);
+    book->SetFontBold(1, 1, true, true);
+    book->SetFillColor(1, 1, 0xFF, true);
+    EXPECT_EQ(book->SaveWorkbook(nullptr, nullptr, false, nullptr), c.saved) << c.name;
+    if (!c.saved) {
+      EXPECT_FALSE(book->LastError().empty()) << c.name;
+      EXPECT_FALSE(fs::exists(file)) << c.name;
+      continue;
+    }
+    const auto ws = ParsedPart(file, "xl/worksheets/sheet1.xml");
+    EXPECT_STREQ(ws.select_node("//c[@r='A1']").node().attribute("s").value(), c.cellStyle) << c.name;
+    // The lists the template has are extended; one it lacks stays absent and counts 0.
+    const auto out = ParsedPart(file, "xl/styles.xml");
+    auto sheet = out.child("styleSheet");
+    const auto xf = sheet.child("cellXfs").last_child();
+    if (std::string(c.name) == "no fills") {
+      EXPECT_FALSE(sheet.child("fills")) << c.name;
+      EXPECT_STREQ(xf.attribute("fillId").value(), "0") << c.name;
+      EXPECT_FALSE(xf.attribute("applyFill")) << c.name;
+    }
+    if (std::string(c.name) == "no borders") {
+      EXPECT_FALSE(sheet.child("borders")) << c.name;
+      EXPECT_STREQ(xf.attribute("borderId").value(), "0") << c.name;
+    }
+    if (std::string(c.name) == "all there") {
+      EXPECT_EQ(Attributes(xf), "numFmtId=0 fontId=1 fillId=2 borderId=1 applyFill=1 applyBorder=1");
+    }
+  }
+}
+
 TEST(WorkbookParts, AMergedRangeIsShownAsOneCell) {
   struct Case {
     SExcelCellPos first, last;
