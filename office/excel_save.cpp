@@ -330,7 +330,7 @@ bool CExcelXml::BuildPackage(CPackage& package, const fs::path& output, IExportP
     }
   }
   package.WriteXml(workbookPart, workbook,
-                   macroEnabled_ ? "application/vnd.ms-excel.sheet.macroEnabled.main+xml"
+                   packageMacroEnabled_ ? "application/vnd.ms-excel.sheet.macroEnabled.main+xml"
                                  : ContentType("spreadsheetml.sheet.main"));
   return true;
 }

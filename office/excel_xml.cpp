@@ -61,7 +61,6 @@ void CExcelXml::ClearWorkbook() {
 bool CExcelXml::CreateWorkbook(const wchar_t* templatePath, const wchar_t* outputPath) {
   lastError_.clear();
   macroEnabled_ = true;
-  outputPath_ = outputPath && *outputPath ? platform::PathFromWide(outputPath) : fs::path();
   if (outputPath) {
     std::string ext = platform::PathFromWide(outputPath).extension().string();
     ext.erase(std::remove(ext.begin(), ext.end(), '.'), ext.end());
@@ -79,7 +78,11 @@ bool CExcelXml::CreateWorkbook(const wchar_t* templatePath, const wchar_t* outpu
       }
     }
   }
+  // A kept workbook keeps its package, with the output file and the workbook part's content
+  // type it was opened with.
   if (keepWorkbook_ && template_) return true;
+  outputPath_ = outputPath && *outputPath ? platform::PathFromWide(outputPath) : fs::path();
+  packageMacroEnabled_ = macroEnabled_;
   ClearWorkbook();
   if (!package_) package_ = std::make_shared<CPackageManager>();
   std::unique_ptr<CPackage> package;

@@ -209,6 +209,7 @@ class CExcelXml : public IZNQExcelOfficeManager,
   int stringBase_ = 0;
   bool keepWorkbook_ = false;
   bool macroEnabled_ = true;
+  bool packageMacroEnabled_ = true;  // the choice the open package was made with
   std::wstring activeSheet_;
   std::wstring fileName_;
   std::filesystem::path outputPath_;

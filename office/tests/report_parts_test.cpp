@@ -219,9 +219,12 @@ TEST(ReportParts, TheChartDataWorkbook) {
   TempDir dir;
   const fs::path file = Report(dir, 1);
   const std::string book = ReadZipEntry(file, "word/embeddings/Microsoft_Office_Excel_Worksheet1.xlsx").bytes;
-  int method = -1;
-  const auto sheet = Inner(book, "xl/worksheets/sheet1.xml", &method);
-  EXPECT_EQ(method, ZIP_CM_STORE);
+  // Every part of the embedded workbook is stored as it is.
+  const fs::path inner = dir / "inner.xlsx";
+  std::ofstream(inner, std::ios::binary) << book;
+  ASSERT_FALSE(ZipNames(inner).empty());
+  for (const auto& name : ZipNames(inner)) EXPECT_EQ(ReadZipEntry(inner, name).method, ZIP_CM_STORE) << name;
+  const auto sheet = Inner(book, "xl/worksheets/sheet1.xml");
   auto ws = sheet.child("worksheet");
   EXPECT_EQ(ChildNames(ws), "dimension sheetViews sheetFormatPr sheetData pageMargins");
   EXPECT_EQ(Attributes(ws.child("dimension")), "ref=A1:B4");

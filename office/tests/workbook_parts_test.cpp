@@ -510,6 +510,21 @@ TEST(WorkbookParts, TheBuiltInWorkbookTemplate) {
   const auto wb = ParsedPart(file, "xl/workbook.xml");
   EXPECT_EQ(Attributes(wb.child("workbook").child("fileVersion")), "appName=xl lastEdited=5 lowestEdited=5 rupBuild=9302");
   EXPECT_EQ(Attributes(wb.child("workbook").child("workbookPr")), "defaultThemeVersion=124226");
+  EXPECT_EQ(ChildNames(wb.child("workbook")), "fileVersion workbookPr bookViews sheets calcPr");
+  // The unnamed first sheet matches the tab to show, which no call named.
+  EXPECT_EQ(Attributes(wb.child("workbook").child("bookViews").child("workbookView")),
+            "xWindow=672 yWindow=300 windowWidth=19812 windowHeight=9528 activeTab=0");
+  EXPECT_EQ(Attributes(wb.child("workbook").child("sheets").child("sheet")), "name=Sheet1 sheetId=1 r:id=rId1");
+  EXPECT_EQ(Attributes(wb.child("workbook").child("calcPr")), "calcId=145621");
+  // The template's three relationships, then the shared strings the save adds.
+  found.clear();
+  for (auto r : ParsedPart(file, "xl/_rels/workbook.xml.rels").child("Relationships").children("Relationship"))
+    found += std::string(r.attribute("Id").value()) + ">" + r.attribute("Target").value() + " ";
+  EXPECT_EQ(found, "rId1>worksheets/sheet1.xml rId2>theme/theme1.xml rId3>styles.xml rId4>sharedStrings.xml ");
+  std::string defaults;
+  for (auto d : ParsedPart(file, "[Content_Types].xml").child("Types").children("Default"))
+    defaults += std::string(d.attribute("Extension").value()) + ">" + d.attribute("ContentType").value() + " ";
+  EXPECT_EQ(defaults, "rels>application/vnd.openxmlformats-package.relationships+xml xml>application/xml ");
   const auto styles = ParsedPart(file, "xl/styles.xml");
   auto sheet = styles.child("styleSheet");
   EXPECT_EQ(ChildNames(sheet), "fonts fills borders cellStyleXfs cellXfs cellStyles dxfs tableStyles extLst");
@@ -544,6 +559,32 @@ TEST(WorkbookParts, TheRepackedContentTypeList) {
     // Re-packed, the parts are compressed; left as the packaging writes them, they are stored.
     EXPECT_EQ(ReadZipEntry(file, "xl/worksheets/sheet1.xml").method, skip ? ZIP_CM_STORE : ZIP_CM_DEFLATE);
   }
+}
+
+TEST(WorkbookParts, AKeptWorkbookSurvivesTheNextCreate) {
+  TempDir dir;
+  auto book = CreateZNQExcelOfficeManager();
+  ASSERT_TRUE(book->CreateWorkbook(nullptr, (dir / "first.xlsx").wstring().c_str()));
+  book->AddSheet();
+  book->SetSheetName(L"Data");
+  book->SetCellValue(2, 3, std::int32_t{7});
+  book->SetKeepWorkbook(true);
+  // The model, the package, its output file and its workbook content type stay.
+  EXPECT_TRUE(book->CreateWorkbook(nullptr, (dir / "second.xlsm").wstring().c_str()));
+  CellValue v;
+  book->GetCellValue(2, 3, &v);
+  EXPECT_EQ(v, CellValue(std::int32_t{7}));
+  ASSERT_TRUE(book->SaveWorkbook(nullptr, nullptr, false, nullptr)) << book->LastError();
+  EXPECT_FALSE(fs::exists(dir / "second.xlsm"));
+  EXPECT_EQ(TypeOf(dir / "first.xlsx", "xl/workbook.xml"),
+            "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml");
+  EXPECT_STREQ(ParsedPart(dir / "first.xlsx", "xl/worksheets/sheet1.xml").select_node("//c[@r='B3']/v").node().child_value(), "7");
+  // The save ends the keeping: the next create starts an empty workbook.
+  ASSERT_TRUE(book->CreateWorkbook(nullptr, (dir / "third.xlsx").wstring().c_str()));
+  book->AddSheet();
+  book->GetCellValue(2, 3, &v);
+  EXPECT_EQ(v, CellValue{});
+  EXPECT_FALSE(book->HasSheet(L"Data"));
 }
 
 TEST(WorkbookParts, TheModelsOperations) {
