@@ -21,6 +21,9 @@ std::string ViewText(int id) {
     case 61450: return "Unknown";
     case 61452: return "Delete the formula and its relations?";
     case 61626: return "This value follows %1. Replace the relation by the typed value?";
+    case 61628: return "Calculation report";
+    case 61630: return "Block";
+    case 61631: return "Unknown";
     case 61632: return "The text is not a value in the current unit.";
     case 61660: return "Delete the module, its results and its relations?";
     case 61663: return "Results";

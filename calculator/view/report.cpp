@@ -66,6 +66,23 @@ std::string LiveFormula(const Document& doc, const CParameter& p) {
   return formula;
 }
 
+// A label with each cell reference moved to the report's cell, left to right, the rest of its
+// text as written. A title cell's reference ("@") has no cell of its own there and stays.
+std::string ReportLabel(std::string label) {
+  std::size_t from = 0, start = 0, end = 0;
+  std::int32_t row = 0, col = 0;
+  while (start = from, FindNextReference(label, start, end, row, col)) {
+    if (col == 1) {
+      from = end;
+      continue;
+    }
+    const std::string cell = ReportCell(col, row);
+    label.replace(start, end - start, cell);
+    from = start + cell.size();
+  }
+  return label;
+}
+
 // Puts each formula into its cell of the package's first worksheet, before the cached
 // value that the cell already holds.
 bool AddFormulas(tabulon::CPackage& package, const std::map<std::string, std::string>& formulas) {
@@ -131,12 +148,12 @@ bool WriteReport(const Document& doc, const std::string& document_path, const st
     width(col, w);
     wrap(col, row);
   };
-  text(1, 1, "Calculation report");
+  text(1, 1, ViewText(61628));
   text(1, 2, document_path);
-  text(1, 3, "Block");
+  text(1, 3, ViewText(61630));
   bold(1, 3);
   width(1, 50);
-  text(2, 3, "Unknown");
+  text(2, 3, ViewText(61631));
   bold(2, 3);
   std::int32_t last_row = 0;
   for (const auto& c : doc.cells) {
@@ -156,11 +173,7 @@ bool WriteReport(const Document& doc, const std::string& document_path, const st
     if (p.m_bDefined) number(p.m_nCol, header_row + 3, p.m_dValue);
     if (std::string live = LiveFormula(doc, p); !live.empty())
       formulas[ReportCell(p.m_nCol, header_row + 1)] = std::move(live);
-    std::string label = p.m_strLabel;
-    if (const auto eq = label.find('='); eq != std::string::npos) {
-      const std::string formula = ReportFormula(label.substr(eq + 1));
-      if (!formula.empty()) label = label.substr(0, eq + 1) + formula;
-    }
+    const std::string label = p.m_strLabel.find('=') != std::string::npos ? ReportLabel(p.m_strLabel) : p.m_strLabel;
     text(p.m_nCol, header_row + 2, label);
     heading(p.m_nCol, header_row + 2, 15);
   };

@@ -129,9 +129,15 @@ TEST(Report, WorkbookReadBack) {
   EXPECT_EQ(cells.at("B5").type, "n");  // Vol = 2.5 · 0.4
   EXPECT_EQ(cells.at("B5").value, "1.0");  // numbers are written in exponent form
   EXPECT_EQ(cells.at("C5").value, "2.5");
-  EXPECT_EQ(cells.at("D4").value, "\"=cmd|'/c calc'!A1\"");
+  // Its reference moves like any label's, and it stays text.
+  EXPECT_EQ(cells.at("D4").value, "\"=cmd|'/c calc'!B4\"");
   EXPECT_EQ(cells.at("D4").type, "s");
   EXPECT_EQ(cells.at("C6").value, "'V=B5*2'");  // the value cell B5 of the first formula
+  // A label's references are moved one by one and the rest of it kept as written; a title
+  // cell's reference stays.
+  EXPECT_EQ(cells.at("C104").value, "'V=C5+B5*2'");
+  EXPECT_EQ(cells.at("C106").value, "'V=@2*2'");
+  EXPECT_EQ(cells.at("D102").value, "'A=B5/0'");
   EXPECT_EQ(cells.at("D7").value, "1e-07");
   EXPECT_EQ(cells.at("C10").value, "'=HYPERLINK(\"x\")'");
   EXPECT_EQ(cells.at("C10").type, "s");
