@@ -499,8 +499,14 @@ std::string CExcelXml::WorksheetXml(const SExcelSheet& sheet, const SSheetStyles
     out += "\" spans=\"1:2\">";
     for (const SCell& cell : cellsOfRow) {
       const CellValue& value = cell.value;
-      if (std::holds_alternative<std::monostate>(value)) continue;
       const std::pair<int, int> at{row, cell.column};
+      if (std::holds_alternative<std::monostate>(value)) {
+        // An empty cell holds no number: it is written only to carry its style, without a value.
+        const auto xf = styles.xf.find(at);
+        if (xf != styles.xf.end())
+          out += "<c r=\"" + columnNames[cell.column] + rowText + "\" s=\"" + std::to_string(xf->second) + "\"/>";
+        continue;
+      }
       out += "<c r=\"";
       out += columnNames[cell.column];
       out += rowText;

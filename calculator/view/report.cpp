@@ -9,6 +9,7 @@
 #include <boost/make_shared.hpp>
 #include <pugixml.hpp>
 
+#include "calculator/catalogue.h"
 #include "calculator/relation_eval.h"
 #include "calculator/view/numaro_view.h"
 #include "office/excel_xml.h"
@@ -155,7 +156,11 @@ bool WriteReport(const Document& doc, const std::string& document_path, const st
   width(1, 50);
   text(2, 3, ViewText(61631));
   bold(2, 3);
+  // The last grid row that shows a text (its extent): the bands below reach down to it.
   std::int32_t last_row = 0;
+  auto shown = [&](std::int32_t row, bool shows) {
+    if (shows) last_row = std::max(last_row, row);
+  };
   for (const auto& c : doc.cells) {
     // A computed cell (a module's result table) shows its value rounded to six digits;
     // the sheet gets the value itself, so nothing is lost to the shown text.
@@ -163,13 +168,16 @@ bool WriteReport(const Document& doc, const std::string& document_path, const st
       number(c->m_nCol, c->m_nRow + 2, c->m_dValue);
     else
       text(c->m_nCol, c->m_nRow + 2, c->m_strText);
-    last_row = std::max(last_row, c->m_nRow);
+    // A value with a unit is always shown; a plain number cell shows its text.
+    shown(c->m_nRow, !c->m_strText.empty() || c->m_nUnitKind != kind::number);
   }
   // A parameter: its label (relation references moved to the report's cells when the
   // relation has an equal-meaning form there) and its value as a number, computed by a
   // live formula where the spreadsheet means the same, the value cached beside it.
   std::map<std::string, std::string> formulas;
   auto parameter = [&](const CParameter& p, std::int32_t header_row) {
+    shown(header_row, !p.m_strLabel.empty());
+    shown(header_row + 1, p.m_bDefined);
     if (p.m_bDefined) number(p.m_nCol, header_row + 3, p.m_dValue);
     if (std::string live = LiveFormula(doc, p); !live.empty())
       formulas[ReportCell(p.m_nCol, header_row + 1)] = std::move(live);
@@ -180,12 +188,15 @@ bool WriteReport(const Document& doc, const std::string& document_path, const st
   for (const auto& f : doc.formulas) {
     text(1, f->m_nRow + 2, f->m_strTitle);
     heading(1, f->m_nRow + 2, 30);
+    shown(f->m_nRow, !f->m_strTitle.empty());
     for (int i = 0; i < f->m_nCount; ++i) parameter(*f->m_pParams[static_cast<std::size_t>(i)], f->m_nRow);
-    last_row = std::max(last_row, f->m_nRow + 1);
   }
   for (const auto& m : doc.modules) {
     text(1, m->m_nRow + 2, m->m_strTitle);
     heading(1, m->m_nRow + 2, 30);
+    shown(m->m_nRow, !m->m_strTitle.empty());
+    // The results heading is always shown, two rows below the title.
+    shown(m->m_nRow + 2, true);
     for (int i = 0; i < m->m_nInputCount; ++i) parameter(*m->m_pInputs[static_cast<std::size_t>(i)], m->m_nRow);
     text(1, m->m_nRow + 4, ViewText(61663));
     heading(1, m->m_nRow + 4, 15);
@@ -194,7 +205,6 @@ bool WriteReport(const Document& doc, const std::string& document_path, const st
       text(o.m_nCol, m->m_nRow + 4, o.m_strLabel);
       heading(o.m_nCol, m->m_nRow + 4, 15);
     }
-    last_row = std::max(last_row, m->m_nRow + m->m_nRowCount - 1);
   }
   // The title and unknown columns banded grey and light green (the spreadsheet palette's colours
   // 15 and 35), down to the last used row, each cell framed.
@@ -204,6 +214,12 @@ bool WriteReport(const Document& doc, const std::string& document_path, const st
     frame(1, k);
     looks[{k, 2}].fill = kLightGreen;
     frame(2, k);
+    // A band cell without a text is there all the same, to show its colour and frame.
+    for (int col : {1, 2}) {
+      CellValue held;
+      book->GetCellValue(col, static_cast<int>(k), &held);
+      if (std::holds_alternative<std::monostate>(held)) book->SetCellValue(col, static_cast<int>(k), CellValue{});
+    }
   }
   for (const auto& [at, look] : looks) {
     const int row = static_cast<int>(at.first), col = static_cast<int>(at.second);

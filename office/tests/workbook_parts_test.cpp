@@ -98,6 +98,24 @@ TEST(WorkbookParts, CellValuesAndReferences) {
   EXPECT_EQ(Attributes(sst.child("sst")), std::string("xmlns=") + kMain + " count=2 uniqueCount=2");
 }
 
+TEST(WorkbookParts, AnEmptyCellIsWrittenOnlyForItsStyle) {
+  TempDir dir;
+  const fs::path file = dir / "empty.xlsx";
+  auto book = Book(file);
+  book->AddSheet();
+  book->SetCellValue(1, 1, CellValue{});
+  book->SetCellValue(2, 1, CellValue{});
+  book->SetCellValue(3, 1, std::int32_t{4});
+  book->SetCurrentCell(1, 2);
+  book->SetFillColor(1, 2, 0xFF, true);
+  ASSERT_TRUE(book->SaveWorkbook(nullptr, nullptr, false, nullptr)) << book->LastError();
+  const auto ws = ParsedPart(file, "xl/worksheets/sheet1.xml");
+  auto row = ws.child("worksheet").child("sheetData").child("row");
+  std::vector<std::string> cells;
+  for (auto c : row.children("c")) cells.push_back(Attributes(c) + (c.child("v") ? " v=" + std::string(c.child_value("v")) : ""));
+  EXPECT_EQ(cells, (std::vector<std::string>{"r=B1 s=1", "r=C1 v=4"}));
+}
+
 TEST(WorkbookParts, ColumnWidthsOnlyGrow) {
   struct Case {
     std::vector<CellValue> first, second;  // column A, fitted after each

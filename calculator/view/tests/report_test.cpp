@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -247,6 +248,63 @@ TEST(Report, WidthsWrapAndFrames) {
     };
     EXPECT_EQ(fill(xfOf("A3")), "c0c0c0");
     EXPECT_EQ(fill(xfOf("B3")), "ccffcc");
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// The two banded columns reach from row 3 down to the last grid row that shows a text, plus 2;
+// a band cell without a text is there to carry its colour and frame.
+TEST(Report, BandsReachTheLastShownRow) {
+  const auto dir = std::filesystem::temp_directory_path() / ("numaro_bands_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  struct Case {
+    const char* name;
+    std::function<void(Document&)> fill;
+    int lastBanded;  // 0: no bands
+  } cases[] = {
+      {"empty", [](Document&) {}, 0},
+      {"a free cell", [](Document& d) { d.cells.push_back(std::make_unique<CCellText>(5, 3, "x")); }, 7},
+      {"a formula without values",
+       [](Document& d) { d.formulas.push_back(MakeFormula(*FindKindByClass("CFormula_Volume_Rate"), 2)); }, 4},
+      {"a formula with a value",
+       [](Document& d) {
+         d.formulas.push_back(MakeFormula(*FindKindByClass("CFormula_Volume_Rate"), 2));
+         d.SetBlockValue(2, 3, 2.5);
+       },
+       5},
+      {"a module", [](Document& d) { d.modules.push_back(MakeModule(10)); }, 14},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document doc;
+    c.fill(doc);
+    const auto book = dir / "bands.xlsx";
+    std::string why;
+    ASSERT_TRUE(WriteReport(doc, "", book, &why)) << why;
+    tabulon::CPackage package;
+    std::wstring failed;
+    ASSERT_TRUE(package.Load(book, failed));
+    pugi::xml_document sheet, styles;
+    ASSERT_TRUE(package.ReadXml("xl/worksheets/sheet1.xml", sheet));
+    ASSERT_TRUE(package.ReadXml("xl/styles.xml", styles));
+    auto fillAt = [&](const std::string& at) {
+      const auto cell = sheet.select_node(("//c[@r='" + at + "']").c_str()).node();
+      if (!cell.attribute("s")) return std::string();
+      int k = 0;
+      pugi::xml_node xf;
+      for (auto x : styles.child("styleSheet").child("cellXfs").children("xf"))
+        if (k++ == cell.attribute("s").as_int()) xf = x;
+      k = 0;
+      for (auto f : styles.child("styleSheet").child("fills").children("fill"))
+        if (k++ == xf.attribute("fillId").as_int() && xf.attribute("applyFill"))
+          return std::string(f.child("patternFill").child("fgColor").attribute("rgb").value());
+      return std::string();
+    };
+    for (int row = 3; row <= std::max(c.lastBanded, 3) + 1; ++row) {
+      const bool banded = row <= c.lastBanded;
+      EXPECT_EQ(fillAt("A" + std::to_string(row)), banded ? "c0c0c0" : "") << row;
+      EXPECT_EQ(fillAt("B" + std::to_string(row)), banded ? "ccffcc" : "") << row;
+    }
   }
   std::filesystem::remove_all(dir);
 }
