@@ -227,6 +227,63 @@ TEST(WorkbookParts, SheetEntriesIdsAndTheActiveTab) {
   }
 }
 
+TEST(WorkbookParts, ChartSheetsMadeThroughTheInterface) {
+  // Each chart sheet's group by its type, and the axis ids running on across the chart sheets.
+  struct Case {
+    int type;
+    const char* group;
+    const char* style;  // c:grouping or c:scatterStyle
+  } cases[] = {
+      {72, "c:scatterChart", "smoothMarker"}, {74, "c:scatterChart", "lineMarker"},
+      {-4169, "c:scatterChart", "smoothMarker"}, {51, "c:barChart", "clustered"},
+      {52, "c:barChart", "stacked"}, {75, "c:barChart", "stacked"},
+  };
+  TempDir dir;
+  const fs::path file = dir / "charts.xlsx";
+  auto book = Book(file);
+  book->AddSheet();
+  book->SetSheetName(L"Plot's data");
+  for (int r = 1; r <= 5; ++r) {
+    book->SetCellValue(1, r, 1.0 * r);
+    book->SetCellValue(2, r, 2.0 * r);
+  }
+  for (const auto& c : cases) {
+    const int chart = book->AddChart();
+    book->SetChartName(chart, (L"C" + std::to_wstring(chart)).c_str());
+    book->SetChartType(chart, c.type);
+    ASSERT_TRUE(book->AddSeries(chart));
+    book->SetCurrentRange({1, 2}, {1, 5});
+    book->SetSeriesRange(true);
+    book->SetCurrentRange({2, 2}, {2, 5});
+    book->SetSeriesRange(false);
+  }
+  ASSERT_TRUE(book->SaveWorkbook(nullptr, nullptr, false, nullptr)) << book->LastError();
+  int n = 0;
+  for (const auto& c : cases) {
+    ++n;
+    SCOPED_TRACE(c.type);
+    const std::string part = "xl/charts/chart" + std::to_string(n) + ".xml";
+    EXPECT_EQ(TypeOf(file, part), "application/vnd.openxmlformats-officedocument.drawingml.chart+xml");
+    const auto doc = ParsedPart(file, part);
+    auto plot = doc.child("c:chartSpace").child("c:chart").child("c:plotArea");
+    auto group = plot.child(c.group);
+    ASSERT_TRUE(group);
+    EXPECT_STREQ(group.child(std::string(c.group) == "c:barChart" ? "c:grouping" : "c:scatterStyle").attribute("val").value(),
+                 c.style);
+    std::vector<std::string> ids;
+    for (auto id : group.children("c:axId")) ids.push_back(id.attribute("val").value());
+    EXPECT_EQ(ids, (std::vector<std::string>{std::to_string(2 * n - 1), std::to_string(2 * n)}));
+    // A sheet name always between apostrophes (its own doubled), columns and rows absolute.
+    const auto values = doc.select_node("//c:val/c:numRef/c:f | //c:yVal/c:numRef/c:f").node();
+    EXPECT_STREQ(values.text().get(), "'Plot''s data'!$B$2:$B$5");
+    EXPECT_FALSE(doc.select_node("//c:numCache"));
+    EXPECT_EQ(TypeOf(file, "xl/chartsheets/sheet" + std::to_string(n) + ".xml"),
+              "application/vnd.openxmlformats-officedocument.spreadsheetml.chartsheet+xml");
+    EXPECT_EQ(TypeOf(file, "xl/drawings/drawing" + std::to_string(n) + ".xml"),
+              "application/vnd.openxmlformats-officedocument.drawing+xml");
+  }
+}
+
 TEST(WorkbookParts, AFirstSheetWithoutNameKeepsTheTemplatesAndEmptySheetsKeepTheirText) {
   TempDir dir;
   const fs::path file = dir / "names.xlsx";
