@@ -633,6 +633,9 @@ TEST(WorkbookParts, TheRepackedContentTypeList) {
     EXPECT_EQ(types.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Types", 0) == 0, !skip) << types.substr(0, 80);
     // Re-packed, the parts are compressed; left as the packaging writes them, they are stored.
     EXPECT_EQ(ReadZipEntry(file, "xl/worksheets/sheet1.xml").method, skip ? ZIP_CM_STORE : ZIP_CM_DEFLATE);
+    if (skip) {
+      for (const auto& name : ZipNames(file)) EXPECT_EQ(ReadZipEntry(file, name).method, ZIP_CM_STORE) << name;
+    }
   }
 }
 
