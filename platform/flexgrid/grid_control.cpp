@@ -518,6 +518,10 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
   int ColPx(long c) const { return m_.Col(c).hidden ? 0 : static_cast<int>(TwipsToPixels(ColTw(c), dpi_)); }
   /// The columns as a person sees them (ViewGridColumns).
   bool ViewColumns(GridColumnsView& out) const;
+  /// The leading columns within the window's width (FitLeadingColumns).
+  bool FitLeading();
+  /// The widest word of column c's header text, with the cell's margins and grid line, in pixels.
+  int HeaderWordPx(HDC dc, long c) const;
   int RowPx(long r) const { return m_.RowShown(r) ? static_cast<int>(TwipsToPixels(RowTw(r), dpi_)) : 0; }
 
   // Events: the connection point, then the direct sink. True while the grid still has its
@@ -964,6 +968,94 @@ bool GridControl::ViewColumns(GridColumnsView& out) const {
     }
   }
   return true;
+}
+
+int GridControl::HeaderWordPx(HDC dc, long c) const {
+  if (m_.fixed_rows <= 0 || !m_.RowOk(0)) return 0;
+  const std::wstring& text = m_.Text(0, c);
+  int widest = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find_first_of(L" \t\r\n", at), text.size());
+    if (end > at) {
+      SIZE sz{};
+      if (GetTextExtentPoint32W(dc, text.c_str() + at, static_cast<int>(end - at), &sz)) widest = std::max<int>(widest, sz.cx);
+    }
+    at = end + 1;
+  }
+  // The text keeps 2 pixels from each edge, and the grid line takes one.
+  return widest > 0 ? widest + 5 : 0;
+}
+
+bool GridControl::FitLeading() {
+  if (!hwnd_ || !OnOwnerThread()) return false;
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  const int width = client.right;
+  if (width <= 0) return false;
+  const long cols = m_.cols();
+  std::vector<int> px(static_cast<std::size_t>(std::max(0L, cols)), 0);
+  for (long c = 0; c < cols; ++c) px[static_cast<std::size_t>(c)] = ColPx(c);
+  auto at = [&](long c) -> int& { return px[static_cast<std::size_t>(c)]; };
+  const long fixedCols = std::min(std::max(0L, m_.fixed_cols), cols);
+  long first = fixedCols;
+  while (first < cols && at(first) <= 0) ++first;
+  if (first >= cols) return false;
+  long next = first + 1;
+  while (next < cols && at(next) <= 0) ++next;
+  std::vector<int> least(px.size(), 0);
+  HDC dc = GetDC(hwnd_);
+  HFONT font = MakeFont(false);
+  HGDIOBJ old = SelectObject(dc, font);
+  for (long c = 0; c < cols; ++c) least[static_cast<std::size_t>(c)] = HeaderWordPx(dc, c);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  ReleaseDC(hwnd_, dc);
+  constexpr int kLeastPx = 10;
+  auto leastOf = [&](long c) { return std::max(least[static_cast<std::size_t>(c)], kLeastPx); };
+  auto fixedPx = [&] {
+    int sum = 0;
+    for (long c = 0; c < fixedCols; ++c) sum += at(c);
+    return sum;
+  };
+  if (fixedPx() + at(first) > width) {
+    // The first scrolling column gives up what lies past the edge, down to its header's word;
+    // then the fixed columns, the widest first, each down to its own.
+    at(first) = std::max(std::min(at(first), leastOf(first)), width - fixedPx());
+    int excess = fixedPx() + at(first) - width;
+    while (excess > 0) {
+      long widest = -1;
+      for (long c = 0; c < fixedCols; ++c)
+        if (at(c) > leastOf(c) && (widest < 0 || at(c) > at(widest))) widest = c;
+      if (widest < 0) break;
+      const int give = std::min(excess, at(widest) - leastOf(widest));
+      at(widest) -= give;
+      excess -= give;
+    }
+    // What the fixed columns cannot give the first column does: it ends at the edge.
+    if (excess > 0) at(first) = std::max(kLeastPx, at(first) - excess);
+  }
+  // A column the edge cuts short of its header's word shows a fragment no one reads: the first
+  // column reaches the edge instead, and the scroll bar brings the next one whole.
+  if (next < cols) {
+    const int edge = width - fixedPx() - at(first);
+    if (edge >= 4 && edge < std::min(at(next), least[static_cast<std::size_t>(next)])) at(first) += edge;
+  }
+  bool changed = false;
+  for (long c = 0; c < cols; ++c) {
+    if (at(c) == ColPx(c)) continue;
+    m_.Col(c).width = PixelsToTwips(at(c), dpi_);
+    changed = true;
+  }
+  if (changed) Changed(S_OK, true);
+  return changed;
+}
+
+bool FitLeadingColumns(HWND h) {
+  wchar_t cls[32] = {};
+  if (!h || !GetClassNameW(h, cls, 32) || std::wcscmp(cls, kGridWindowClass) != 0) return false;
+  GridControl* g = FromWindow(h);
+  return g && g->FitLeading();
 }
 
 bool ViewGridColumns(HWND h, GridColumnsView& out) {

@@ -1453,3 +1453,63 @@ TEST_F(Grid, AViewOfTheColumnsNamesThePicturesTheirCellsCut) {
   DeleteObject(picture);
 }
 
+
+// A narrow grid keeps its leading columns readable: the first column past the fixed ones ends at
+// the edge, down to its header's word; fixed names too wide give way to it; a next column the
+// edge would cut short of its header's word is left to the scroll bar; widths that fit stay.
+TEST_F(Grid, LeadingColumnsFitANarrowWindow) {
+  struct Case {
+    const char* what;
+    int window;  // the grid window's width
+    std::vector<int> widths;
+    std::vector<std::wstring> headers;
+  };
+  const std::vector<Case> cases = {
+      {"all fit", 400, {40, 80, 80, 80}, {L"", L"Name", L"Capacitance", L"Power"}},
+      {"first past the edge", 100, {30, 160, 80, 80}, {L"", L"Receives", L"Type", L"Unit"}},
+      {"fixed names too wide", 80, {90, 40, 40, 40}, {L"", L"Min", L"Max", L"Cells"}},
+      {"next column a sliver", 120, {12, 60, 90, 90}, {L"", L"Name", L"Capacitance", L"Power"}},
+      {"next column readable", 160, {12, 60, 90, 90}, {L"", L"Name", L"Capacitance", L"Power"}},
+  };
+  const int dpi = platform::winapi::LogPixels();
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    MoveWindow(hwnd_, 0, 0, k.window, 300, TRUE);
+    for (long c = 0; c < 4; ++c) {
+      SetText(0, c, k.headers[static_cast<std::size_t>(c)]);
+      ASSERT_EQ(g_->put_ColWidth(c, PixelsToTwips(k.widths[static_cast<std::size_t>(c)], dpi)), S_OK);
+    }
+    GridColumnsView before;
+    ASSERT_TRUE(ViewGridColumns(hwnd_, before));
+    if (before.font) DeleteObject(before.font);
+    const bool changed = FitLeadingColumns(hwnd_);
+    GridColumnsView view;
+    ASSERT_TRUE(ViewGridColumns(hwnd_, view));
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    HDC dc = GetDC(hwnd_);
+    HGDIOBJ old = SelectObject(dc, view.font);
+    auto word = [&](long c) {
+      SIZE sz{};
+      const std::wstring& h = view.headers[static_cast<std::size_t>(c)];
+      GetTextExtentPoint32W(dc, h.c_str(), static_cast<int>(h.size()), &sz);
+      return h.empty() ? 0 : static_cast<int>(sz.cx) + 5;
+    };
+    const int fixed = view.widths[0], first = view.widths[1], next = view.widths[2];
+    EXPECT_LE(fixed + first, client.right) << "the fixed column and the first within reach";
+    EXPECT_GE(first, word(1)) << "the first column shows its header";
+    const int edge = static_cast<int>(client.right) - fixed - first;
+    EXPECT_TRUE(edge < 4 || edge >= std::min(next, word(2))) << "no sliver of the next column: " << edge << " px";
+    EXPECT_EQ(view.widths[3], before.widths[3]) << "the columns past them keep their widths";
+    EXPECT_EQ(next, before.widths[2]);
+    if (before.widths[0] + before.widths[1] + std::min(before.widths[2], word(2)) <= client.right) {
+      EXPECT_FALSE(changed) << "widths that fit stay";
+      EXPECT_EQ(view.widths, before.widths);
+    } else {
+      EXPECT_TRUE(changed);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(hwnd_, dc);
+    if (view.font) DeleteObject(view.font);
+  }
+}
