@@ -522,6 +522,9 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
   bool FitLeading();
   /// The widest word of column c's header text, with the cell's margins and grid line, in pixels.
   int HeaderWordPx(HDC dc, long c) const;
+  /// The height of a header text wrapped between its words at `width` pixels, in the font
+  /// selected into dc; 0 when it fits on one line, holds no space, or a word is wider still.
+  static int HeaderLinesHeight(HDC dc, const std::wstring& t, int width);
   int RowPx(long r) const { return m_.RowShown(r) ? static_cast<int>(TwipsToPixels(RowTw(r), dpi_)) : 0; }
 
   // Events: the connection point, then the direct sink. True while the grid still has its
@@ -987,6 +990,22 @@ int GridControl::HeaderWordPx(HDC dc, long c) const {
   return widest > 0 ? widest + 5 : 0;
 }
 
+int GridControl::HeaderLinesHeight(HDC dc, const std::wstring& t, int width) {
+  if (width <= 0 || t.find(L' ') == std::wstring::npos || t.find_first_of(L"\r\n") != std::wstring::npos) return 0;
+  SIZE one{};
+  if (!GetTextExtentPoint32W(dc, t.c_str(), static_cast<int>(t.size()), &one) || one.cx <= width) return 0;
+  std::size_t at = 0;
+  while (at < t.size()) {
+    const std::size_t end = std::min(t.find(L' ', at), t.size());
+    SIZE w{};
+    if (end > at && GetTextExtentPoint32W(dc, t.c_str() + at, static_cast<int>(end - at), &w) && w.cx > width) return 0;
+    at = end + 1;
+  }
+  RECT box{0, 0, width, 0};
+  DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &box, DT_CALCRECT | DT_NOPREFIX | DT_WORDBREAK);
+  return static_cast<int>(box.bottom - box.top);
+}
+
 bool GridControl::FitLeading() {
   if (!hwnd_ || !OnOwnerThread()) return false;
   RECT client{};
@@ -1046,6 +1065,31 @@ bool GridControl::FitLeading() {
     if (at(c) == ColPx(c)) continue;
     m_.Col(c).width = PixelsToTwips(at(c), dpi_);
     changed = true;
+  }
+  // A header row grows to the lines its texts wrap to at the new widths (never shrinks: its
+  // owner may have made it taller).
+  if (!word_wrap_) {
+    HDC hdc = GetDC(hwnd_);
+    HFONT normalFont = MakeFont(false), boldFont = MakeFont(true);
+    HGDIOBJ was = SelectObject(hdc, normalFont);
+    for (long r = 0; r < m_.fixed_rows && r < m_.rows(); ++r) {
+      if (!m_.RowShown(r)) continue;
+      int need = 0;
+      for (long c = 0; c < cols; ++c) {
+        const int w = ColPx(c);
+        if (w <= 0) continue;
+        SelectObject(hdc, m_.Style(r, c).bold ? boldFont : normalFont);
+        need = std::max(need, HeaderLinesHeight(hdc, m_.Text(r, c), w - 2 * kPad - 1));
+      }
+      if (need > 0 && PixelsToTwips(need + 2 * kPad, dpi_) > RowTw(r)) {
+        m_.Row(r).height = PixelsToTwips(need + 2 * kPad, dpi_);
+        changed = true;
+      }
+    }
+    SelectObject(hdc, was);
+    DeleteObject(normalFont);
+    DeleteObject(boldFont);
+    ReleaseDC(hwnd_, hdc);
   }
   if (changed) Changed(S_OK, true);
   return changed;
@@ -1670,11 +1714,16 @@ void GridControl::PaintCell(HDC dc, long r, long c, RECT rc, HFONT normal, HFONT
       std::wcstod(t.c_str(), &end);
       al = (end && *end == 0) ? kAlignRightCenter : kAlignLeftCenter;
     }
-    UINT fmt = DT_NOPREFIX | (word_wrap_ ? DT_WORDBREAK : DT_SINGLELINE);
+    HGDIOBJ old = SelectObject(dc, s.bold ? bold : normal);
+    // A header narrower than its text wraps between its words where its row has the room.
+    const int wrapped = !word_wrap_ && r < m_.fixed_rows ? HeaderLinesHeight(dc, t, text.right - text.left) : 0;
+    const bool wraps = wrapped > 0 && wrapped <= text.bottom - text.top;
+    UINT fmt = DT_NOPREFIX | (word_wrap_ || wraps ? DT_WORDBREAK : DT_SINGLELINE);
     if (ellipsis_ || !word_wrap_) fmt |= DT_END_ELLIPSIS;
     fmt |= al >= kAlignRightTop ? DT_RIGHT : (al >= kAlignCenterTop ? DT_CENTER : DT_LEFT);
-    if (!word_wrap_) fmt |= al % 3 == 0 ? 0u : (al % 3 == 2 ? DT_BOTTOM : DT_VCENTER);
-    HGDIOBJ old = SelectObject(dc, s.bold ? bold : normal);
+    if (!word_wrap_ && !wraps) fmt |= al % 3 == 0 ? 0u : (al % 3 == 2 ? DT_BOTTOM : DT_VCENTER);
+    if (wraps && al % 3 != 0)
+      text.top += al % 3 == 2 ? (text.bottom - text.top) - wrapped : ((text.bottom - text.top) - wrapped) / 2;
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, fore);
     DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &text, fmt);

@@ -1513,3 +1513,35 @@ TEST_F(Grid, LeadingColumnsFitANarrowWindow) {
     if (view.font) DeleteObject(view.font);
   }
 }
+
+// A header of two words in a column narrower than both but wider than each wraps: fitting the
+// leading columns grows the header row to two lines; one that fits keeps its row.
+TEST_F(Grid, FittingTheLeadingColumnsGivesAWrappedHeaderItsLines) {
+  const int dpi = platform::winapi::LogPixels();
+  MoveWindow(hwnd_, 0, 0, 300, 300, TRUE);
+  SetText(0, 1, L"Goal name");
+  SetText(0, 2, L"Kind");
+  ASSERT_EQ(g_->put_ColWidth(0, PixelsToTwips(12, dpi)), S_OK);
+  ASSERT_EQ(g_->put_ColWidth(1, PixelsToTwips(200, dpi)), S_OK);
+  ASSERT_EQ(g_->put_ColWidth(2, PixelsToTwips(60, dpi)), S_OK);
+  const long single = Get(L"RowHeight", 0);
+  FitLeadingColumns(hwnd_);
+  EXPECT_EQ(Get(L"RowHeight", 0), single) << "a header that fits keeps its row";
+  // Narrowed so that the names column ends at the edge, past the width of "Goal name".
+  MoveWindow(hwnd_, 0, 0, 45, 300, TRUE);
+  ASSERT_TRUE(FitLeadingColumns(hwnd_));
+  GridColumnsView view;
+  ASSERT_TRUE(ViewGridColumns(hwnd_, view));
+  HDC dc = GetDC(hwnd_);
+  HGDIOBJ old = SelectObject(dc, view.font);
+  SIZE whole{}, word{};
+  GetTextExtentPoint32W(dc, L"Goal name", 9, &whole);
+  GetTextExtentPoint32W(dc, L"name", 4, &word);
+  SelectObject(dc, old);
+  ReleaseDC(hwnd_, dc);
+  if (view.font) DeleteObject(view.font);
+  ASSERT_LT(view.widths[1], whole.cx + 5) << "the column is narrower than its header";
+  ASSERT_GE(view.widths[1], word.cx + 5) << "and wider than each word";
+  EXPECT_GT(Get(L"RowHeight", 0), single);
+  EXPECT_GE(TwipsToPixels(Get(L"RowHeight", 0), dpi), 2 * whole.cy) << "two lines";
+}
