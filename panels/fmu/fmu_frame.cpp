@@ -250,11 +250,13 @@ void FMUImportFrame::ShowFlyoutPane(bool show) {
   if (!splitter_) return;
   splitter_->ShowRightPane(show);
   if (show) FitFlyoutPane();
+  FitColumnsToGrid();
 }
 int FMUImportFrame::GetFlyoutPaneWidth() { return splitter_ ? splitter_->GetRightPaneWidth() : 0; }
 void FMUImportFrame::SetFlyoutPaneWidth(int width) {
   flyoutWidth_ = width;
   FitFlyoutPane();
+  FitColumnsToGrid();
 }
 
 namespace {

@@ -80,7 +80,10 @@ class FMUImportFrame : public CMVFrame,
   bool ShowHelp() override;
   void OnCommand(int id) override;
   void UpdateCommandUI(mfc::CCmdUI*) override {}
-  void OnLayout(bool) override { FitFlyoutPane(); }
+  void OnLayout(bool) override {
+    FitFlyoutPane();
+    FitColumnsToGrid();
+  }
   // FlyoutPaneManipulator, EventsHandler
   void ShowFlyoutPane(bool show) override;
   int GetFlyoutPaneWidth() override;
@@ -135,6 +138,9 @@ class FMUImportFrame : public CMVFrame,
   /// Gives the flyout column the width last asked for, as far as the links grid keeps its
   /// least width beside it.
   void FitFlyoutPane();
+  /// The columns fitted again when the grid's width has changed since they last were.
+  void FitColumnsToGrid();
+  int fittedGridWidth_ = -1;
   std::uint32_t SelectedSelectorItem();
   boost::shared_ptr<IZNQGUIProject> Project() const;
 

@@ -5,6 +5,7 @@
 #include "panels/flyout/grid_controls.h"
 #include "panels/fmu/fmu_frame.h"
 #include "panels/fmu/fmu_strings.h"
+#include "platform/flexgrid/grid.h"
 #include "platform/flexgrid/grid_model.h"
 #include "platform/units/units_converter.h"
 
@@ -41,7 +42,16 @@ void FMUImportFrame::Colour(int row, int col, bool resolved) {
 }
 
 void FMUImportFrame::FitColumns() {
-  if (grid_.grid) grid_.grid->AutoSize(true, false);
+  if (!grid_.grid) return;
+  grid_.grid->AutoSize(true, false);
+  // Beside a flyout in a narrow pane the grid is narrower than its texts: the target column ends
+  // at the edge rather than past it, the source within the scroll bar's reach.
+  gridkit::FitLeadingColumns(grid_.grid->GetHwnd());
+  fittedGridWidth_ = grid_.grid->GetClientWidth();
+}
+
+void FMUImportFrame::FitColumnsToGrid() {
+  if (grid_.grid && grid_.grid->GetGrid() && grid_.grid->GetClientWidth() != fittedGridWidth_) FitColumns();
 }
 
 std::wstring FMUImportFrame::RefreshLinksGrid() {

@@ -132,6 +132,11 @@ void CNetworkAssemblyFrame::OnLayout(bool) {
     m_splitter.SetColumnInfo(0, std::max(r.right - grid - mfc::CSplitterWnd::kBarSize, 0), least);
     m_splitter.RecalcLayout();
   }
+  if (m_grid.grid) {
+    RECT client{};
+    ::GetClientRect(m_grid.grid->GetHwnd(), &client);
+    if (client.right != m_fittedGridWidth) FitNodeColumns();
+  }
 }
 
 bool CNetworkAssemblyFrame::OwnsWindow(const HWND& window) {

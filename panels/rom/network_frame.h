@@ -150,6 +150,11 @@ class CNetworkAssemblyFrame : public CMVFrame,
   void SetFaceLabelPicture(long row, bool faces);
   CMVFlexGrid m_grid;
   gridkit::IGridControl* m_vsGrid = nullptr;
+  /// The node columns' widths, fitted to their texts and to the grid's width.
+  void FitNodeColumns();
+  long m_matrixWidth = 600;
+  long m_matrixCount = 0;
+  int m_fittedGridWidth = -1;
   UIRootEditor<IZNQNetworkAssembly> m_root;
   boost::shared_ptr<IZNQViewSelection> m_viewSelection;
   ViewSelectionFilter m_selectionFilter;

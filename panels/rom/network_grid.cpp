@@ -10,6 +10,7 @@
 #include "panels/rom/grid_access.h"
 #include "panels/rom/network_frame.h"
 #include "panels/rom/rom_strings.h"
+#include "platform/flexgrid/grid.h"
 #include "platform/com/picture.h"
 
 namespace rom_panels {
@@ -161,16 +162,28 @@ void CNetworkAssemblyFrame::RefreshGrid(bool rebuild) {
   }
   FillText(m_vsGrid, m_newNodeRow, m_colNumber, L"*");
   FillCellLong(m_vsGrid, gridkit::kCellAlignment, m_newNodeRow, m_colNumber, kAlignLeftCenter);
-  m_grid.grid->AutoSize(true, true);
   // The matrix columns share one width, from their widest text (an average character's width
   // and a margin each side).
-  const long matrixWidth = std::max<long>(600, static_cast<long>(linkChars) * 105 + 240);
-  for (long k = 0; k < count; ++k) m_vsGrid->put_ColWidth(NodeIndexToColumn(static_cast<int>(k)), matrixWidth);
+  m_matrixWidth = std::max<long>(600, static_cast<long>(linkChars) * 105 + 240);
+  m_matrixCount = count;
+  FitNodeColumns();
+  m_vsGrid->Release();
+}
+
+void CNetworkAssemblyFrame::FitNodeColumns() {
+  if (!m_vsGrid || !m_grid.grid) return;
+  m_grid.grid->AutoSize(true, true);
+  for (long k = 0; k < m_matrixCount; ++k) m_vsGrid->put_ColWidth(NodeIndexToColumn(static_cast<int>(k)), m_matrixWidth);
   // The fitted width counts the text only: the "Fx" button beside it needs its own room.
   long width = 0;
   if (m_colParam504 >= 0 && SUCCEEDED(m_vsGrid->get_ColWidth(m_colParam504, &width)))
     m_vsGrid->put_ColWidth(m_colParam504, width + GridGetCellLong(m_vsGrid, gridkit::kCellHeight, 0, 0) + 60);
-  m_vsGrid->Release();
+  // In a narrow pane the names reach the edge rather than leave a sliver of the capacitances:
+  // the scroll bar brings those in whole.
+  gridkit::FitLeadingColumns(m_grid.grid->GetHwnd());
+  RECT client{};
+  ::GetClientRect(m_grid.grid->GetHwnd(), &client);
+  m_fittedGridWidth = client.right;
 }
 
 void CNetworkAssemblyFrame::ProvideLinkCell(long row, long col, gridkit::VirtualCell& cell) {

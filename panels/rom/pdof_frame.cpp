@@ -152,6 +152,7 @@ void CPDoFROMFrame::OnLayout(bool) {
   m_splitter.SetColumnInfo(1, std::max(r.right - flyout - goals, 10), 10);
   m_splitter.SetColumnInfo(2, goals, 10);
   m_splitter.RecalcLayout();
+  FitColumnsToGrids();
 }
 
 void CPDoFROMFrame::SetupGrid(FlexGrid::IFlexGrid& grid, gridkit::IGridControl* control) {

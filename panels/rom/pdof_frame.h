@@ -126,6 +126,12 @@ class CPDoFROMFrame : public CMVFrame,
   boost::shared_ptr<IZNQViewService> m_viewOperation;
   gridkit::IGridControl* m_vsNodeGrid = nullptr;
   gridkit::IGridControl* m_vsGoalGrid = nullptr;
+  /// Each grid's columns fitted to its texts and to its width; again when the width has changed.
+  void FitNodeColumns();
+  void FitGoalColumns();
+  void FitColumnsToGrids();
+  int m_fittedNodeWidth = -1;
+  int m_fittedGoalWidth = -1;
   UIRootEditor<IZNQPDoFROM> m_root;
   znq_shared_array<QjGoalTypes> m_goalTypes;
   boost::shared_ptr<IZNQViewSelection> m_viewSelection;

@@ -4,6 +4,7 @@
 #include "panels/rom/grid_access.h"
 #include "panels/rom/panel_helpers.h"
 #include "panels/rom/pdof_frame.h"
+#include "platform/flexgrid/grid.h"
 #include "panels/rom/rom_strings.h"
 
 namespace rom_panels {
@@ -106,13 +107,7 @@ void CPDoFROMFrame::RefreshGrid(bool rebuild) {
     }
     if (rebuild) {
       m_nodeRowsEnd = static_cast<int>(GridGetLong(m_vsNodeGrid, gridkit::member::kRows) + 1);
-      g->AutoSize(true, true);
-      // The fitted width counts the text only: the outline bar in the name column needs room too.
-      long width = 0;
-      if (SUCCEEDED(m_vsNodeGrid->get_ColWidth(m_colName, &width))) m_vsNodeGrid->put_ColWidth(m_colName, width + 360);
-      // And the "Fx" square beside a power value.
-      if (m_colParam504 >= 0 && SUCCEEDED(m_vsNodeGrid->get_ColWidth(m_colParam504, &width)))
-        m_vsNodeGrid->put_ColWidth(m_colParam504, width + GridGetCellLong(m_vsNodeGrid, gridkit::kCellHeight, 0, 0) + 60);
+      FitNodeColumns();
     }
   }
   CGridRedrawLock lock(m_vsGoalGrid);
@@ -142,12 +137,46 @@ void CPDoFROMFrame::RefreshGrid(bool rebuild) {
   }
   if (rebuild) {
     m_goalRowsEnd = static_cast<int>(GridGetLong(m_vsGoalGrid, gridkit::member::kRows) + 1);
-    m_goalGrid.grid->AutoSize(true, true);
-    // The fitted width counts the text only: the goal point beside it needs its own room.
-    long width = 0;
-    if (m_goalColName >= 0 && SUCCEEDED(m_vsGoalGrid->get_ColWidth(m_goalColName, &width)))
-      m_vsGoalGrid->put_ColWidth(m_goalColName, width + gridkit::PixelsToTwips(16 + 6, 96));
+    FitGoalColumns();
   }
+}
+
+namespace {
+int ClientWidthOf(FlexGrid::IFlexGrid* grid) {
+  RECT client{};
+  if (grid) ::GetClientRect(grid->GetHwnd(), &client);
+  return client.right;
+}
+}  // namespace
+
+void CPDoFROMFrame::FitNodeColumns() {
+  if (!m_vsNodeGrid || !m_nodeGrid.grid) return;
+  m_nodeGrid.grid->AutoSize(true, true);
+  // The fitted width counts the text only: the outline bar in the name column needs room too.
+  long width = 0;
+  if (SUCCEEDED(m_vsNodeGrid->get_ColWidth(m_colName, &width))) m_vsNodeGrid->put_ColWidth(m_colName, width + 360);
+  // And the "Fx" square beside a power value.
+  if (m_colParam504 >= 0 && SUCCEEDED(m_vsNodeGrid->get_ColWidth(m_colParam504, &width)))
+    m_vsNodeGrid->put_ColWidth(m_colParam504, width + GridGetCellLong(m_vsNodeGrid, gridkit::kCellHeight, 0, 0) + 60);
+  // A narrow pane: the names end at the edge, and no capacitance shows as a sliver beside them.
+  gridkit::FitLeadingColumns(m_nodeGrid.grid->GetHwnd());
+  m_fittedNodeWidth = ClientWidthOf(m_nodeGrid.grid.get());
+}
+
+void CPDoFROMFrame::FitGoalColumns() {
+  if (!m_vsGoalGrid || !m_goalGrid.grid) return;
+  m_goalGrid.grid->AutoSize(true, true);
+  // The fitted width counts the text only: the goal point beside it needs its own room.
+  long width = 0;
+  if (m_goalColName >= 0 && SUCCEEDED(m_vsGoalGrid->get_ColWidth(m_goalColName, &width)))
+    m_vsGoalGrid->put_ColWidth(m_goalColName, width + gridkit::PixelsToTwips(16 + 6, 96));
+  gridkit::FitLeadingColumns(m_goalGrid.grid->GetHwnd());
+  m_fittedGoalWidth = ClientWidthOf(m_goalGrid.grid.get());
+}
+
+void CPDoFROMFrame::FitColumnsToGrids() {
+  if (ClientWidthOf(m_nodeGrid.grid.get()) != m_fittedNodeWidth) FitNodeColumns();
+  if (ClientWidthOf(m_goalGrid.grid.get()) != m_fittedGoalWidth) FitGoalColumns();
 }
 
 void CPDoFROMFrame::OnNodeGridBeforeEdit(int row, int col, bool& cancel) {
@@ -218,7 +247,7 @@ void CPDoFROMFrame::OnNodeGridAfterEdit(int row, int col) {
                         same && !pairs.empty() ? m_root.object->GetGoalKindName(pairs[0].second).str() : RomText(61255));
       }
     }
-    m_nodeGrid.grid->AutoSize(true, true);
+    FitNodeColumns();
   }
 }
 

@@ -258,6 +258,13 @@ struct GridColumnsView {
 };
 /// False when h is no grid window.
 bool ViewGridColumns(HWND h, GridColumnsView& out);
+/// Keeps a grid window's leading columns readable in a width narrower than they are: the first
+/// column past the fixed ones gives up what lies past the edge (down to its header's widest
+/// word), then the fixed columns, the widest first (each down to its own); and a next column the
+/// edge would cut short of its header's widest word is left wholly to the scroll bar, the first
+/// column reaching the edge. Widths that fit stay. Call it after the columns are sized for the
+/// window's width, on the grid's own thread. True when a width changed.
+bool FitLeadingColumns(HWND h);
 /// Loads persisted properties into a grid: each one a member put by name; unknown names and
 /// refused values are skipped. The count applied.
 int ApplyGridProperties(IDispatch* grid, const platform::com::PropertyMap& props);

@@ -518,6 +518,13 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
   int ColPx(long c) const { return m_.Col(c).hidden ? 0 : static_cast<int>(TwipsToPixels(ColTw(c), dpi_)); }
   /// The columns as a person sees them (ViewGridColumns).
   bool ViewColumns(GridColumnsView& out) const;
+  /// The leading columns within the window's width (FitLeadingColumns).
+  bool FitLeading();
+  /// The widest word of column c's header text, with the cell's margins and grid line, in pixels.
+  int HeaderWordPx(HDC dc, long c) const;
+  /// The height of a header text wrapped between its words at `width` pixels, in the font
+  /// selected into dc; 0 when it fits on one line, holds no space, or a word is wider still.
+  static int HeaderLinesHeight(HDC dc, const std::wstring& t, int width);
   int RowPx(long r) const { return m_.RowShown(r) ? static_cast<int>(TwipsToPixels(RowTw(r), dpi_)) : 0; }
 
   // Events: the connection point, then the direct sink. True while the grid still has its
@@ -964,6 +971,135 @@ bool GridControl::ViewColumns(GridColumnsView& out) const {
     }
   }
   return true;
+}
+
+int GridControl::HeaderWordPx(HDC dc, long c) const {
+  if (m_.fixed_rows <= 0 || !m_.RowOk(0)) return 0;
+  const std::wstring& text = m_.Text(0, c);
+  int widest = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find_first_of(L" \t\r\n", at), text.size());
+    if (end > at) {
+      SIZE sz{};
+      if (GetTextExtentPoint32W(dc, text.c_str() + at, static_cast<int>(end - at), &sz)) widest = std::max<int>(widest, sz.cx);
+    }
+    at = end + 1;
+  }
+  // The text keeps 2 pixels from each edge, and the grid line takes one.
+  return widest > 0 ? widest + 5 : 0;
+}
+
+int GridControl::HeaderLinesHeight(HDC dc, const std::wstring& t, int width) {
+  if (width <= 0 || t.find(L' ') == std::wstring::npos || t.find_first_of(L"\r\n") != std::wstring::npos) return 0;
+  SIZE one{};
+  if (!GetTextExtentPoint32W(dc, t.c_str(), static_cast<int>(t.size()), &one) || one.cx <= width) return 0;
+  std::size_t at = 0;
+  while (at < t.size()) {
+    const std::size_t end = std::min(t.find(L' ', at), t.size());
+    SIZE w{};
+    if (end > at && GetTextExtentPoint32W(dc, t.c_str() + at, static_cast<int>(end - at), &w) && w.cx > width) return 0;
+    at = end + 1;
+  }
+  RECT box{0, 0, width, 0};
+  DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &box, DT_CALCRECT | DT_NOPREFIX | DT_WORDBREAK);
+  return static_cast<int>(box.bottom - box.top);
+}
+
+bool GridControl::FitLeading() {
+  if (!hwnd_ || !OnOwnerThread()) return false;
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  const int width = client.right;
+  if (width <= 0) return false;
+  const long cols = m_.cols();
+  std::vector<int> px(static_cast<std::size_t>(std::max(0L, cols)), 0);
+  for (long c = 0; c < cols; ++c) px[static_cast<std::size_t>(c)] = ColPx(c);
+  auto at = [&](long c) -> int& { return px[static_cast<std::size_t>(c)]; };
+  const long fixedCols = std::min(std::max(0L, m_.fixed_cols), cols);
+  long first = fixedCols;
+  while (first < cols && at(first) <= 0) ++first;
+  if (first >= cols) return false;
+  long next = first + 1;
+  while (next < cols && at(next) <= 0) ++next;
+  std::vector<int> least(px.size(), 0);
+  HDC dc = GetDC(hwnd_);
+  HFONT font = MakeFont(false);
+  HGDIOBJ old = SelectObject(dc, font);
+  for (long c = 0; c < cols; ++c) least[static_cast<std::size_t>(c)] = HeaderWordPx(dc, c);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  ReleaseDC(hwnd_, dc);
+  constexpr int kLeastPx = 10;
+  auto leastOf = [&](long c) { return std::max(least[static_cast<std::size_t>(c)], kLeastPx); };
+  auto fixedPx = [&] {
+    int sum = 0;
+    for (long c = 0; c < fixedCols; ++c) sum += at(c);
+    return sum;
+  };
+  if (fixedPx() + at(first) > width) {
+    // The first scrolling column gives up what lies past the edge, down to its header's word;
+    // then the fixed columns, the widest first, each down to its own.
+    at(first) = std::max(std::min(at(first), leastOf(first)), width - fixedPx());
+    int excess = fixedPx() + at(first) - width;
+    while (excess > 0) {
+      long widest = -1;
+      for (long c = 0; c < fixedCols; ++c)
+        if (at(c) > leastOf(c) && (widest < 0 || at(c) > at(widest))) widest = c;
+      if (widest < 0) break;
+      const int give = std::min(excess, at(widest) - leastOf(widest));
+      at(widest) -= give;
+      excess -= give;
+    }
+    // What the fixed columns cannot give the first column does: it ends at the edge.
+    if (excess > 0) at(first) = std::max(kLeastPx, at(first) - excess);
+  }
+  // A column the edge cuts short of its header's word shows a fragment no one reads: the first
+  // column reaches the edge instead, and the scroll bar brings the next one whole.
+  if (next < cols) {
+    const int edge = width - fixedPx() - at(first);
+    if (edge >= 4 && edge < std::min(at(next), least[static_cast<std::size_t>(next)])) at(first) += edge;
+  }
+  bool changed = false;
+  for (long c = 0; c < cols; ++c) {
+    if (at(c) == ColPx(c)) continue;
+    m_.Col(c).width = PixelsToTwips(at(c), dpi_);
+    changed = true;
+  }
+  // A header row grows to the lines its texts wrap to at the new widths (never shrinks: its
+  // owner may have made it taller).
+  if (!word_wrap_) {
+    HDC hdc = GetDC(hwnd_);
+    HFONT normalFont = MakeFont(false), boldFont = MakeFont(true);
+    HGDIOBJ was = SelectObject(hdc, normalFont);
+    for (long r = 0; r < m_.fixed_rows && r < m_.rows(); ++r) {
+      if (!m_.RowShown(r)) continue;
+      int need = 0;
+      for (long c = 0; c < cols; ++c) {
+        const int w = ColPx(c);
+        if (w <= 0) continue;
+        SelectObject(hdc, m_.Style(r, c).bold ? boldFont : normalFont);
+        need = std::max(need, HeaderLinesHeight(hdc, m_.Text(r, c), w - 2 * kPad - 1));
+      }
+      if (need > 0 && PixelsToTwips(need + 2 * kPad, dpi_) > RowTw(r)) {
+        m_.Row(r).height = PixelsToTwips(need + 2 * kPad, dpi_);
+        changed = true;
+      }
+    }
+    SelectObject(hdc, was);
+    DeleteObject(normalFont);
+    DeleteObject(boldFont);
+    ReleaseDC(hwnd_, hdc);
+  }
+  if (changed) Changed(S_OK, true);
+  return changed;
+}
+
+bool FitLeadingColumns(HWND h) {
+  wchar_t cls[32] = {};
+  if (!h || !GetClassNameW(h, cls, 32) || std::wcscmp(cls, kGridWindowClass) != 0) return false;
+  GridControl* g = FromWindow(h);
+  return g && g->FitLeading();
 }
 
 bool ViewGridColumns(HWND h, GridColumnsView& out) {
@@ -1578,11 +1714,16 @@ void GridControl::PaintCell(HDC dc, long r, long c, RECT rc, HFONT normal, HFONT
       std::wcstod(t.c_str(), &end);
       al = (end && *end == 0) ? kAlignRightCenter : kAlignLeftCenter;
     }
-    UINT fmt = DT_NOPREFIX | (word_wrap_ ? DT_WORDBREAK : DT_SINGLELINE);
+    HGDIOBJ old = SelectObject(dc, s.bold ? bold : normal);
+    // A header narrower than its text wraps between its words where its row has the room.
+    const int wrapped = !word_wrap_ && r < m_.fixed_rows ? HeaderLinesHeight(dc, t, text.right - text.left) : 0;
+    const bool wraps = wrapped > 0 && wrapped <= text.bottom - text.top;
+    UINT fmt = DT_NOPREFIX | (word_wrap_ || wraps ? DT_WORDBREAK : DT_SINGLELINE);
     if (ellipsis_ || !word_wrap_) fmt |= DT_END_ELLIPSIS;
     fmt |= al >= kAlignRightTop ? DT_RIGHT : (al >= kAlignCenterTop ? DT_CENTER : DT_LEFT);
-    if (!word_wrap_) fmt |= al % 3 == 0 ? 0u : (al % 3 == 2 ? DT_BOTTOM : DT_VCENTER);
-    HGDIOBJ old = SelectObject(dc, s.bold ? bold : normal);
+    if (!word_wrap_ && !wraps) fmt |= al % 3 == 0 ? 0u : (al % 3 == 2 ? DT_BOTTOM : DT_VCENTER);
+    if (wraps && al % 3 != 0)
+      text.top += al % 3 == 2 ? (text.bottom - text.top) - wrapped : ((text.bottom - text.top) - wrapped) / 2;
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, fore);
     DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &text, fmt);

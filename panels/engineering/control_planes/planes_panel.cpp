@@ -201,6 +201,9 @@ void CControlPlanesGrid::ResizeColumns() {
   // the identifier column stays out of sight.
   grid_.AutoSize(true, false);
   grid_.SetColWidth(table_.IdColumn(), 0);
+  // A third of a narrow pane is less than the names and the first values: the names give up
+  // what the values need, and no value column shows as a sliver at the edge.
+  gridkit::FitLeadingColumns(grid_.GetHwnd());
 }
 
 void CControlPlanesGrid::OnPlanesChanged() {

@@ -570,8 +570,10 @@ void CComponentsExplorerFrame::FitRightPane(int least) {
   const int gap = std::max<int>(0, all.right - (left.right - left.left) - (rightRect.right - rightRect.left));
   const int usable = std::max(0, static_cast<int>(all.right) - gap);
   int rightWidth = static_cast<int>(usable * (1 - fraction));
-  // The left grid keeps at least a third of the pane.
-  if (least > rightWidth) rightWidth = std::min(least, usable * 2 / 3);
+  // The left grid keeps at least a third of the pane, and its tree column with the first
+  // feature column's header beside it.
+  if (least > rightWidth)
+    rightWidth = std::max(rightWidth, std::min({least, usable * 2 / 3, usable - kTableLeastWidth}));
   splitter.SetColumnInfo(0, usable - rightWidth, 10);
   splitter.RecalcLayout();
 }

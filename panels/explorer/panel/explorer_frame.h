@@ -196,6 +196,8 @@ class CComponentsExplorerFrame : public CMV2ParametrizedGridFrame<CPropertyGrid>
   static constexpr int kFlyoutWidth = 210;
   /// The information grid's least width: its property names and values beside each other.
   static constexpr int kInformationWidth = 150;
+  /// The component table's least width: its tree column and the next column's header word.
+  static constexpr int kTableLeastWidth = 120;
   void SetProgressText(unsigned id);
 
   boost::shared_ptr<IComponentsExplorerHost> host_;

@@ -395,7 +395,8 @@ TEST_F(Panel, NarrowToolbarMovesButtonsIntoTheOverflowMenu) {
 }
 
 // Whatever width the pane goes through, the information grid keeps a readable width beside the
-// table (its usual quarter where the pane is wide), and the table the rest.
+// table (its usual quarter where the pane is wide), and the table the rest, never less than its
+// tree column and the next column's header need.
 TEST_F(Panel, TheInformationGridStaysReadableAsThePaneNarrowsAndWidens) {
   Open();
   frame->LoadContent();
@@ -409,6 +410,7 @@ TEST_F(Panel, TheInformationGridStaysReadableAsThePaneNarrowsAndWidens) {
     const int rightWidth = right.right - right.left, leftWidth = left.right - left.left;
     EXPECT_GE(rightWidth, width >= 320 ? 150 : width / 2) << "the information grid";
     EXPECT_GE(leftWidth, width / 3) << "the table";
+    EXPECT_GE(leftWidth, 115) << "the table's tree column and its next column's header";
     EXPECT_GE(rightWidth, width / 5);
     EXPECT_LE(left.right, right.left) << "side by side";
     RECT client{};

@@ -405,6 +405,9 @@ void CImportDataFromModelFrame::FitDetails() {
   const int share = details->GetClientWidth() / details->GetCols();
   for (int c = 0; c < details->GetCols(); ++c)
     details->SetColWidth(c, std::max(share, ColumnFloor(*details, c)));
+  // A grid narrower than the longest word of its names cannot show it whole either way: the
+  // names end at its edge, and the values stay within the scroll bar's reach.
+  gridkit::FitLeadingColumns(details->GetHwnd());
   details->AutoSize(false, true);
   fittingDetails_ = false;
 }

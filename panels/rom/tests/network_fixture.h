@@ -10,6 +10,7 @@
 #include "panels/rom/grid_access.h"
 #include "panels/rom/network_frame.h"
 #include "panels/host/tests/open_panel.h"
+#include "platform/flexgrid/grid.h"
 #include "platform/host/recording_host.h"
 #include "platform/host/scripted_services.h"
 #include "platform/uitest/input.h"
@@ -22,6 +23,55 @@ namespace romtest {
 
 using ui::test::Input;
 using ui::test::Modal;
+
+/// The task pane and the panel in it made `width` pixels wide, as a person drags them.
+inline void SetPaneWidth(host::RecordingContainer& container, HWND control, int width) {
+  ::MoveWindow(container.TaskPane(), 100, 0, width, 800, TRUE);
+  ::MoveWindow(::GetParent(control), 0, 0, width, 800, TRUE);
+  ::MoveWindow(control, 0, 0, width, 800, TRUE);
+  ui::test::Pump();
+}
+
+/// What a person misses of a grid's leading columns: empty when its fixed columns and its first
+/// column end within it, and the column after them shows its header's widest word or nothing.
+inline std::string LeadingColumnsFault(HWND grid) {
+  gridkit::GridColumnsView view;
+  if (!gridkit::ViewGridColumns(grid, view)) return "no grid";
+  RECT client{};
+  ::GetClientRect(grid, &client);
+  std::size_t c = 0;
+  int lead = 0;
+  for (; c < view.widths.size() && (static_cast<long>(c) < view.fixed_cols || view.widths[c] == 0); ++c)
+    lead += view.widths[c];
+  std::string fault;
+  if (c < view.widths.size()) {
+    lead += view.widths[c];
+    if (lead > client.right)
+      fault = "the first column ends at " + std::to_string(lead) + " px of " + std::to_string(client.right);
+    std::size_t next = c + 1;
+    while (next < view.widths.size() && view.widths[next] == 0) ++next;
+    if (fault.empty() && next < view.widths.size()) {
+      HDC dc = ::GetDC(grid);
+      HGDIOBJ old = ::SelectObject(dc, view.font);
+      int word = 0;
+      const std::wstring& h = view.headers[next];
+      for (std::size_t at = 0; at < h.size();) {
+        const std::size_t end = std::min(h.find(L' ', at), h.size());
+        SIZE sz{};
+        if (end > at && ::GetTextExtentPoint32W(dc, h.c_str() + at, static_cast<int>(end - at), &sz))
+          word = std::max<int>(word, sz.cx);
+        at = end + 1;
+      }
+      ::SelectObject(dc, old);
+      ::ReleaseDC(grid, dc);
+      const int shown = std::min<int>(view.widths[next], client.right - lead);
+      if (shown >= 4 && word > 0 && word + 5 > shown)
+        fault = "column " + std::to_string(next) + " shows " + std::to_string(shown) + " px of its header";
+    }
+  }
+  if (view.font) ::DeleteObject(view.font);
+  return fault;
+}
 
 class NetworkPanelTest : public ui::test::Desktop {
  protected:

@@ -671,3 +671,20 @@ TEST_F(NetworkPanelTest, InATaskPaneOf320PixelsTheGridIsSeenAndTheFlyoutsLabelsA
   ClickCell(1, 1);
   EXPECT_EQ(rom_panels::GridGetLong(frame->GridControl(), gridkit::member::kRow), 1);
 }
+
+// In the narrowest task panes the names stay whole within the grid and no capacitance shows as a
+// sliver beside them (the scroll bar brings it in); widened again, the names take their own width.
+TEST_F(NetworkPanelTest, InANarrowPaneTheNamesStayWithinTheGridAndTakeTheirWidthBackAfter) {
+  for (const wchar_t* name : {L"Junction", L"Die attach", L"Heat sink"}) network->AddNode(name);
+  ASSERT_NE(Open(), nullptr);
+  long wide = 0;
+  ASSERT_EQ(frame->GridControl()->get_ColWidth(frame->m_colName, &wide), S_OK);
+  for (const int width : {260, 320, 1250}) {
+    SCOPED_TRACE(width);
+    SetPaneWidth(*container, control->m_hWnd, width);
+    EXPECT_EQ(LeadingColumnsFault(frame->Grid()->GetHwnd()), "");
+  }
+  long after = 0;
+  ASSERT_EQ(frame->GridControl()->get_ColWidth(frame->m_colName, &after), S_OK);
+  EXPECT_EQ(after, wide) << "the names' own width in a wide pane";
+}

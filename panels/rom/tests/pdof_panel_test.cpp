@@ -327,6 +327,26 @@ TEST_F(PDoFPanelTest, InATaskPaneOf320PixelsTheFlyoutsLabelsAreWhole) {
   EXPECT_TRUE(overflows.empty()) << (overflows.empty() ? "" : overflows.front());
 }
 
+// In the narrowest task panes each grid's names stay within it, no column shows as a sliver
+// beside them, and widened again the names take their own width.
+TEST_F(PDoFPanelTest, InANarrowPaneEachGridsNamesStayWithinItAndTakeTheirWidthBackAfter) {
+  ASSERT_NE(Open(), nullptr);
+  long node = 0, goal = 0;
+  ASSERT_EQ(frame->NodeGridControl()->get_ColWidth(frame->m_colName, &node), S_OK);
+  ASSERT_EQ(frame->GoalGridControl()->get_ColWidth(frame->m_goalColName, &goal), S_OK);
+  for (const int width : {260, 320, 1250}) {
+    SCOPED_TRACE(width);
+    SetPaneWidth(*container, panel, width);
+    EXPECT_EQ(LeadingColumnsFault(frame->NodeGrid()->GetHwnd()), "") << "the nodes";
+    EXPECT_EQ(LeadingColumnsFault(frame->GoalGrid()->GetHwnd()), "") << "the goals";
+  }
+  long nodeAfter = 0, goalAfter = 0;
+  ASSERT_EQ(frame->NodeGridControl()->get_ColWidth(frame->m_colName, &nodeAfter), S_OK);
+  ASSERT_EQ(frame->GoalGridControl()->get_ColWidth(frame->m_goalColName, &goalAfter), S_OK);
+  EXPECT_EQ(nodeAfter, node);
+  EXPECT_EQ(goalAfter, goal);
+}
+
 TEST_F(PDoFPanelTest, OkWithAnEmptyFeatureNameAsksForANameAndCommitsNothing) {
   model->GetNode(0)->SetGoalKind(0, 0);
   services.host_object->Answer<IZNQUIFeature>(boost::make_shared<host::ScriptedUIFeature>(services.log, L"PDoF-ROM 3"));

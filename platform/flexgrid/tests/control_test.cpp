@@ -1453,3 +1453,95 @@ TEST_F(Grid, AViewOfTheColumnsNamesThePicturesTheirCellsCut) {
   DeleteObject(picture);
 }
 
+
+// A narrow grid keeps its leading columns readable: the first column past the fixed ones ends at
+// the edge, down to its header's word; fixed names too wide give way to it; a next column the
+// edge would cut short of its header's word is left to the scroll bar; widths that fit stay.
+TEST_F(Grid, LeadingColumnsFitANarrowWindow) {
+  struct Case {
+    const char* what;
+    int window;  // the grid window's width
+    std::vector<int> widths;
+    std::vector<std::wstring> headers;
+  };
+  const std::vector<Case> cases = {
+      {"all fit", 400, {40, 80, 80, 80}, {L"", L"Name", L"Capacitance", L"Power"}},
+      {"first past the edge", 100, {30, 160, 80, 80}, {L"", L"Receives", L"Type", L"Unit"}},
+      {"fixed names too wide", 80, {90, 40, 40, 40}, {L"", L"Min", L"Max", L"Cells"}},
+      {"next column a sliver", 120, {12, 60, 90, 90}, {L"", L"Name", L"Capacitance", L"Power"}},
+      {"next column readable", 160, {12, 60, 90, 90}, {L"", L"Name", L"Capacitance", L"Power"}},
+  };
+  const int dpi = platform::winapi::LogPixels();
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    MoveWindow(hwnd_, 0, 0, k.window, 300, TRUE);
+    for (long c = 0; c < 4; ++c) {
+      SetText(0, c, k.headers[static_cast<std::size_t>(c)]);
+      ASSERT_EQ(g_->put_ColWidth(c, PixelsToTwips(k.widths[static_cast<std::size_t>(c)], dpi)), S_OK);
+    }
+    GridColumnsView before;
+    ASSERT_TRUE(ViewGridColumns(hwnd_, before));
+    if (before.font) DeleteObject(before.font);
+    const bool changed = FitLeadingColumns(hwnd_);
+    GridColumnsView view;
+    ASSERT_TRUE(ViewGridColumns(hwnd_, view));
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    HDC dc = GetDC(hwnd_);
+    HGDIOBJ old = SelectObject(dc, view.font);
+    auto word = [&](long c) {
+      SIZE sz{};
+      const std::wstring& h = view.headers[static_cast<std::size_t>(c)];
+      GetTextExtentPoint32W(dc, h.c_str(), static_cast<int>(h.size()), &sz);
+      return h.empty() ? 0 : static_cast<int>(sz.cx) + 5;
+    };
+    const int fixed = view.widths[0], first = view.widths[1], next = view.widths[2];
+    EXPECT_LE(fixed + first, client.right) << "the fixed column and the first within reach";
+    EXPECT_GE(first, word(1)) << "the first column shows its header";
+    const int edge = static_cast<int>(client.right) - fixed - first;
+    EXPECT_TRUE(edge < 4 || edge >= std::min(next, word(2))) << "no sliver of the next column: " << edge << " px";
+    EXPECT_EQ(view.widths[3], before.widths[3]) << "the columns past them keep their widths";
+    EXPECT_EQ(next, before.widths[2]);
+    if (before.widths[0] + before.widths[1] + std::min(before.widths[2], word(2)) <= client.right) {
+      EXPECT_FALSE(changed) << "widths that fit stay";
+      EXPECT_EQ(view.widths, before.widths);
+    } else {
+      EXPECT_TRUE(changed);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(hwnd_, dc);
+    if (view.font) DeleteObject(view.font);
+  }
+}
+
+// A header of two words in a column narrower than both but wider than each wraps: fitting the
+// leading columns grows the header row to two lines; one that fits keeps its row.
+TEST_F(Grid, FittingTheLeadingColumnsGivesAWrappedHeaderItsLines) {
+  const int dpi = platform::winapi::LogPixels();
+  MoveWindow(hwnd_, 0, 0, 300, 300, TRUE);
+  SetText(0, 1, L"Goal name");
+  SetText(0, 2, L"Kind");
+  ASSERT_EQ(g_->put_ColWidth(0, PixelsToTwips(12, dpi)), S_OK);
+  ASSERT_EQ(g_->put_ColWidth(1, PixelsToTwips(200, dpi)), S_OK);
+  ASSERT_EQ(g_->put_ColWidth(2, PixelsToTwips(60, dpi)), S_OK);
+  const long single = Get(L"RowHeight", 0);
+  FitLeadingColumns(hwnd_);
+  EXPECT_EQ(Get(L"RowHeight", 0), single) << "a header that fits keeps its row";
+  // Narrowed so that the names column ends at the edge, past the width of "Goal name".
+  MoveWindow(hwnd_, 0, 0, 45, 300, TRUE);
+  ASSERT_TRUE(FitLeadingColumns(hwnd_));
+  GridColumnsView view;
+  ASSERT_TRUE(ViewGridColumns(hwnd_, view));
+  HDC dc = GetDC(hwnd_);
+  HGDIOBJ old = SelectObject(dc, view.font);
+  SIZE whole{}, word{};
+  GetTextExtentPoint32W(dc, L"Goal name", 9, &whole);
+  GetTextExtentPoint32W(dc, L"name", 4, &word);
+  SelectObject(dc, old);
+  ReleaseDC(hwnd_, dc);
+  if (view.font) DeleteObject(view.font);
+  ASSERT_LT(view.widths[1], whole.cx + 5) << "the column is narrower than its header";
+  ASSERT_GE(view.widths[1], word.cx + 5) << "and wider than each word";
+  EXPECT_GT(Get(L"RowHeight", 0), single);
+  EXPECT_GE(TwipsToPixels(Get(L"RowHeight", 0), dpi), 2 * whole.cy) << "two lines";
+}

@@ -301,7 +301,7 @@ TEST_F(FmuPanelTest, AFlyoutThatCannotBeMadeStopsTheCommand) {
 }
 
 // Each flyout opened in the host's 320-pixel task pane leaves the links grid its least width
-// beside it, and takes its own width again when the user widens the pane (and gives it up when
+// beside it, the grid's first column ending within it, and takes its own width again when the user widens the pane (and gives it up when
 // the pane narrows again).
 TEST_F(FmuPanelTest, AFlyoutLeavesTheLinksGridItsWidthInANarrowPane) {
   struct Case {
@@ -326,6 +326,16 @@ TEST_F(FmuPanelTest, AFlyoutLeavesTheLinksGridItsWidthInANarrowPane) {
       ::GetClientRect(panel->Flyout()->m_hWnd, &flyout);
       EXPECT_GE(grid.right, 90) << "the links grid";
       EXPECT_GE(flyout.right, width == 320 ? 200 : 320) << "the flyout";
+      // Its fixed columns and first column end within it; the rest is the scroll bar's.
+      gridkit::GridColumnsView view;
+      ASSERT_TRUE(gridkit::ViewGridColumns(panel->Grid()->GetHwnd(), view));
+      if (view.font) DeleteObject(view.font);
+      int lead = 0;
+      std::size_t c = 0;
+      for (; c < view.widths.size() && (static_cast<long>(c) < view.fixed_cols || view.widths[c] == 0); ++c)
+        lead += view.widths[c];
+      if (c < view.widths.size()) lead += view.widths[c];
+      EXPECT_LE(lead, grid.right) << "the links grid's first column";
     }
     TearDown();
     SetUp();

@@ -185,6 +185,35 @@ TEST_F(ImportPanelTest, InANarrowPaneNoWordIsCutAndTheTreeScrollsSideways) {
   }
 }
 
+// Narrower still, the details grid cannot show its longest names whole: the names column ends
+// at the grid's edge (no wider than the grid), and the values column follows it past the edge.
+TEST_F(ImportPanelTest, InTheNarrowestPaneTheDetailsNamesEndAtTheGridsEdge) {
+  Open(standin::SampleImportAssembly(), 260);
+  // The PCB column lies past the tree's edge: its scroll bar's right arrow brings it in.
+  HWND tree = Tree().GetHwnd();
+  platform::winapi::ScrollBarParts parts{};
+  ASSERT_TRUE(platform::winapi::ScrollBarPartsOf(tree, SB_HORZ, &parts));
+  RECT window{}, shown{};
+  GetWindowRect(tree, &window);
+  GetClientRect(tree, &shown);
+  const POINT arrow{window.left + (parts.arrow2.left + parts.arrow2.right) / 2,
+                    window.top + (parts.arrow2.top + parts.arrow2.bottom) / 2};
+  const int board = RowOf(L"Board"), pcb = frame->GetKindColumn(2);
+  RECT cell{};
+  for (int i = 0; i < 10 && Tree().GetCellRect(board, pcb, cell) && cell.right > shown.right; ++i)
+    Input::Click(arrow);
+  ClickCell(board, pcb);
+  ASSERT_EQ(Details().GetCols(), 2);
+  RECT client{};
+  GetClientRect(Details().GetHwnd(), &client);
+  ASSERT_GT(client.right, 0);
+  long names = 0, values = 0;
+  Details().GetGrid()->get_ColWidth(0, &names);
+  Details().GetGrid()->get_ColWidth(1, &values);
+  EXPECT_LE(gridkit::TwipsToPixels(names, 96), client.right) << "the names column";
+  EXPECT_GT(gridkit::TwipsToPixels(values, 96), 0) << "the values column";
+}
+
 TEST_F(ImportPanelTest, APartDocumentListsItsBodiesAndNothingFoundSaysSo) {
   standin::ImportModelPlan part;
   part.path = L"/models/bracket.part";
