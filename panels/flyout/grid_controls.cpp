@@ -1243,7 +1243,6 @@ namespace ParametricStudy::Flyout {
 namespace {
 constexpr int kGridGrey = 0xC0C0C0;
 constexpr short kKeyDelete = 46, kKeyV = 0x56, kKeyC = 0x43;
-
 }  // namespace
 
 const wchar_t* const ListEdit::kNewValueText = L"<new value>";
