@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
+#include "fuzz/text_table.h"
 #include "panels/flyout/grid_paste.h"
 #include "platform/base/text.h"
 
@@ -19,6 +20,7 @@ namespace {
 using ParametricStudy::Flyout::GridPaste;
 using ParametricStudy::Flyout::ReadGridPaste;
 using fuzz_support::Check;
+using fuzz_support::SameTable;
 
 std::wstring Copied(const services::TextTable& cells) {
   std::wstring text;
@@ -27,14 +29,6 @@ std::wstring Copied(const services::TextTable& cells) {
     text += L"\r\n";
   }
   return text;
-}
-
-bool Same(const services::TextTable& a, const services::TextTable& b) {
-  if (a.shape()[0] != b.shape()[0] || a.shape()[1] != b.shape()[1]) return false;
-  for (std::size_t r = 0; r < a.shape()[0]; ++r)
-    for (std::size_t c = 0; c < a.shape()[1]; ++c)
-      if (a[r][c].str() != b[r][c].str()) return false;
-  return true;
 }
 
 bool Blank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
@@ -61,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool table_offered = ReadGridPaste(text, GridPaste::kTable, table);
   if (kind == GridPaste::kListKeys) {
     Check(offered == (table_offered && table.shape()[0] >= 1 && table.shape()[1] == 1));
-    if (offered) Check(Same(cells, table));
+    if (offered) Check(SameTable(cells, table));
   }
   if (kind == GridPaste::kListMenu && text.find(L'\r') == std::wstring::npos && !text.empty()) {
     Check(offered == (table_offered && table.shape()[0] >= 1));
@@ -90,6 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (kind == GridPaste::kListMenu && empty_cell) return 0;
   services::TextTable again;
   Check(ReadGridPaste(Copied(cells), kind, again) || cells.shape()[0] == 0);
-  Check(Same(again, cells));
+  Check(SameTable(again, cells));
   return 0;
 }
