@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "common/services/help_strings.h"
@@ -53,21 +54,26 @@ bool ParseTabSeparatedText(const wchar_t* text, TextTable& table, wchar_t rowDel
   table.resize(boost::extents[0][0]);
   if (!text) return true;
   const wchar_t delimiter = rowDelimiter == 0 ? L'\n' : rowDelimiter;
-  std::size_t columns = 0, rows = 0;
+  // The rows are gathered first and the table sized once: growing it a row at a time copies
+  // every row read before, which a paste of some thousand lines pays for in seconds.
+  std::vector<std::vector<std::wstring>> rows;
+  bool same_shape = true;
   for (std::wstring row : SplitOn(text, delimiter)) {
     if (row.find_first_not_of(L"\t\r\n ") == std::wstring::npos) continue;
     while (!row.empty() && (row.back() == L'\r' || row.back() == L'\n')) row.pop_back();
-    const std::vector<std::wstring> cells = SplitOn(row, L'\t');
-    if (rows == 0) {
-      columns = cells.size();
-    } else if (cells.size() != columns) {
-      return false;
+    std::vector<std::wstring> cells = SplitOn(row, L'\t');
+    if (!rows.empty() && cells.size() != rows.front().size()) {
+      same_shape = false;
+      break;
     }
-    table.resize(boost::extents[rows + 1][columns]);
-    for (std::size_t c = 0; c < columns; ++c) table[rows][c] = CZNQString(cells[c]);
-    ++rows;
+    rows.push_back(std::move(cells));
   }
-  return true;
+  if (rows.empty()) return same_shape;
+  const std::size_t columns = rows.front().size();
+  table.resize(boost::extents[rows.size()][columns]);
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    for (std::size_t c = 0; c < columns; ++c) table[r][c] = CZNQString(std::move(rows[r][c]));
+  return same_shape;
 }
 
 void SetLocalComputerNames(std::wstring first, std::wstring second) {

@@ -3,6 +3,7 @@
 // and write the netlists and the VHDL model. Usage: kelvane_rod OUTPUT_FOLDER [INPUT_JSON]
 // [FMU_SEARCH_FOLDER]
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -86,10 +87,11 @@ int main(int argc, char** argv) {
     const std::string why = platform::files::WhyFileCannotBeWritten(file);
     return why.empty() ? std::string() : ": " + why;
   };
-  // Each failed step is said on the standard error; the run goes on with the others.
+  // Each failed step is said on the standard error; the run goes on with the others. The
+  // failure's text is made only for a step that failed: the reason asks the disk.
   bool ok = true;
-  auto step = [&ok](bool done, const std::string& failure) {
-    if (!done) std::cerr << "kelvane_rod: " << failure << "\n";
+  auto step = [&ok](bool done, const std::function<std::string()>& failure) {
+    if (!done) std::cerr << "kelvane_rod: " << failure() << "\n";
     ok = ok && done;
   };
 
@@ -154,20 +156,26 @@ int main(int argc, char** argv) {
   const kelvane::RomSolverOutputFormat formats[] = {kelvane::csv, kelvane::json};
   step(k.solveModel(w(out / "model").c_str(), w(out / "model" / "config.json").c_str(), w(out / "steady").c_str(), 2,
                     formats, false, false),
-       "the steady solve failed" + because(out / "steady" / "results") + "; its log RomSolver_*.log is in the working folder");
+       [&] {
+         return "the steady solve failed" + because(out / "steady" / "results") +
+                "; its log RomSolver_*.log is in the working folder";
+       });
   if (args.size() > 1)
     step(k.solveModel(w(out / "model").c_str(), w(fs::absolute(args[1])).c_str(), w(out / "transient").c_str(), 2,
                       formats, false, true),
-         "the transient solve of " + args[1] + " failed; its log RomSolver_*.log is in the working folder");
+         [&] { return "the transient solve of " + args[1] + " failed; its log RomSolver_*.log is in the working folder"; });
   const double values[] = {h};
   step(k.saveNetlistWithTwoVariablesPerPort(w(out / "rod-ports.cir").c_str(), 1, values),
-       "cannot write " + (out / "rod-ports.cir").string() + because(out / "rod-ports.cir"));
+       [&] { return "cannot write " + (out / "rod-ports.cir").string() + because(out / "rod-ports.cir"); });
   step(k.saveNetlistVHDL(L"Heated rod", w(out / "rod-netlist.vhd").c_str(), 1, values),
-       "cannot write " + (out / "rod-netlist.vhd").string() + because(out / "rod-netlist.vhd"));
-  step(k.exportBCIVHDL(L"Heated rod", w(out / "rod.vhd").c_str()), "cannot write " + (out / "rod.vhd").string() + because(out / "rod.vhd"));
+       [&] { return "cannot write " + (out / "rod-netlist.vhd").string() + because(out / "rod-netlist.vhd"); });
+  step(k.exportBCIVHDL(L"Heated rod", w(out / "rod.vhd").c_str()),
+       [&] { return "cannot write " + (out / "rod.vhd").string() + because(out / "rod.vhd"); });
   if (args.size() > 2)
     step(k.exportFMU(w(out / "model").c_str(), "Heated rod", w(out).c_str(), w(fs::absolute(args[2])).c_str()),
-         "the FMU export failed (see " + (out / "engine.log").string() + " and the FMU's log in " + out.string() + ")");
+         [&] {
+           return "the FMU export failed (see " + (out / "engine.log").string() + " and the FMU's log in " + out.string() + ")";
+         });
   if (!ok) return 1;
   std::cout << "kelvane_rod: model in " << (out / "model").string()
             << " (model.rom, K.mtx, C.mtx, network.cir, summary.txt, config.json)\n"

@@ -9,11 +9,13 @@
 
 #include "common/services/text_helpers.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/text_table.h"
 #include "platform/base/text.h"
 
 namespace {
 
 using fuzz_support::Check;
+using fuzz_support::SameTable;
 
 std::wstring Copied(const services::TextTable& table, wchar_t delimiter) {
   std::wstring text;
@@ -22,14 +24,6 @@ std::wstring Copied(const services::TextTable& table, wchar_t delimiter) {
     text += delimiter == L'\n' ? L"\r\n" : L"\r";
   }
   return text;
-}
-
-bool Same(const services::TextTable& a, const services::TextTable& b) {
-  if (a.shape()[0] != b.shape()[0] || a.shape()[1] != b.shape()[1]) return false;
-  for (std::size_t r = 0; r < a.shape()[0]; ++r)
-    for (std::size_t c = 0; c < a.shape()[1]; ++c)
-      if (a[r][c].str() != b[r][c].str()) return false;
-  return true;
 }
 
 }  // namespace
@@ -46,6 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check(table[r][c].str().find_first_of(std::wstring(L"\t") + delimiter) == std::wstring::npos);
   services::TextTable again;
   Check(services::ParseTabSeparatedText(Copied(table, delimiter).c_str(), again, delimiter == L'\n' ? 0 : delimiter));
-  Check(Same(again, table));
+  Check(SameTable(again, table));
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 
@@ -11,6 +12,7 @@
 #include "common/services/text_helpers.h"
 #include "panels/flyout/flyout_menu.h"
 #include "panels/flyout/flyout_pictures.h"
+#include "panels/flyout/grid_paste.h"
 #include "panels/flyout/objective_formula.h"
 #include "platform/com/com.h"
 #include "platform/com/dispatch.h"
@@ -36,6 +38,31 @@ constexpr int kLeastGridHeight = 50;
 constexpr int kOutlineCollapsed = 2, kOutlineExpanded = 0;
 constexpr int kFontBoldSetting = 7;
 constexpr const wchar_t* kAllGoalsText = L"All goals";
+
+struct PictureButton {
+  int id;
+  const wchar_t* picture;
+  unsigned tip;
+};
+
+// Each button of a control's dialog shows its picture, the colour `face` turned to the button
+// face, and its tip. The pictures shown are added to `pictures`, which the control deletes.
+void SetPictureButtons(HWND dialog, HWND& tips, std::vector<HBITMAP>& pictures, COLORREF face,
+                       std::initializer_list<PictureButton> buttons) {
+  for (const auto& b : buttons) {
+    HWND button = ::GetDlgItem(dialog, b.id);
+    if (HBITMAP loaded = LoadFlyoutPicture(b.picture)) {
+      HDC dc = ::GetDC(dialog);
+      HBITMAP faced = ReplaceBitmapColor(loaded, face, ::GetSysColor(COLOR_BTNFACE), dc);
+      ::ReleaseDC(dialog, dc);
+      if (faced) ::DeleteObject(loaded);
+      HBITMAP picture = faced ? faced : loaded;
+      pictures.push_back(picture);
+      ::SendMessageW(button, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
+    }
+    SetFlyoutTip(tips, dialog, button, services::LoadUIString(b.tip));
+  }
+}
 
 }  // namespace
 
@@ -563,23 +590,8 @@ bool ComputerList::Create(Content* content) {
   });
   if (!m_dialog.Make(t, content)) return false;
   // The two buttons show their pictures, magenta turned to the button face, and their tips.
-  const struct {
-    int id;
-    const wchar_t* picture;
-    unsigned tip;
-  } buttons[] = {{kBrowse, L"IDB_A_PS_CPU_SEARCH", 12045}, {kAdd, L"IDB_A_PS_CPU_ADD", 6333}};
-  for (const auto& b : buttons) {
-    if (HBITMAP loaded = LoadFlyoutPicture(b.picture)) {
-      HDC dc = ::GetDC(m_dialog.m_hWnd);
-      HBITMAP faced = ReplaceBitmapColor(loaded, RGB(255, 0, 255), ::GetSysColor(COLOR_BTNFACE), dc);
-      ::ReleaseDC(m_dialog.m_hWnd, dc);
-      if (faced) ::DeleteObject(loaded);
-      HBITMAP picture = faced ? faced : loaded;
-      m_buttonPictures.push_back(picture);
-      ::SendMessageW(Item(b.id), BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
-    }
-    SetFlyoutTip(m_tips, m_dialog.m_hWnd, Item(b.id), services::LoadUIString(b.tip));
-  }
+  SetPictureButtons(m_dialog.m_hWnd, m_tips, m_buttonPictures, RGB(255, 0, 255),
+                    {{kBrowse, L"IDB_A_PS_CPU_SEARCH", 12045}, {kAdd, L"IDB_A_PS_CPU_ADD", 6333}});
   HDC dc = ::GetDC(Item(kPortLabel));
   RECT r{0, 0, 0, 0};
   ::DrawTextW(dc, L"Port:", -1, &r, DT_CALCRECT | DT_SINGLELINE);
@@ -924,24 +936,9 @@ bool CObjectiveFunction::Create(Content* content) {
   if (!m_dialog.Make(t, content)) return false;
   // The constraint buttons show their pictures, white turned to the button face, and say what
   // they do in their tips.
-  const struct {
-    int id;
-    const wchar_t* picture;
-    unsigned tip;
-  } buttons[] = {{kAddConstraint, L"IDB_A_PS_OBJECTIVE_ADDCONSTRAINT", 46014},
-                 {kRemoveConstraint, L"IDB_A_PS_OBJECTIVE_REMOVECONSTRAINT", 46015}};
-  for (const auto& b : buttons) {
-    if (HBITMAP loaded = LoadFlyoutPicture(b.picture)) {
-      HDC dc = ::GetDC(m_dialog.m_hWnd);
-      HBITMAP faced = ReplaceBitmapColor(loaded, RGB(255, 255, 255), ::GetSysColor(COLOR_BTNFACE), dc);
-      ::ReleaseDC(m_dialog.m_hWnd, dc);
-      if (faced) ::DeleteObject(loaded);
-      HBITMAP picture = faced ? faced : loaded;
-      m_buttonPictures.push_back(picture);
-      ::SendMessageW(Item(b.id), BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
-    }
-    SetFlyoutTip(m_tips, m_dialog.m_hWnd, Item(b.id), services::LoadUIString(b.tip));
-  }
+  SetPictureButtons(m_dialog.m_hWnd, m_tips, m_buttonPictures, RGB(255, 255, 255),
+                    {{kAddConstraint, L"IDB_A_PS_OBJECTIVE_ADDCONSTRAINT", 46014},
+                     {kRemoveConstraint, L"IDB_A_PS_OBJECTIVE_REMOVECONSTRAINT", 46015}});
   m_grid = FlexGrid::CreateNew();
   if (!m_grid || !m_grid->Create(m_dialog.m_hWnd, nullptr) || !m_grid->GetGrid()) return false;
   SetGridFont(m_grid->GetGrid(), m_font);
@@ -1246,23 +1243,6 @@ namespace ParametricStudy::Flyout {
 namespace {
 constexpr int kGridGrey = 0xC0C0C0;
 constexpr short kKeyDelete = 46, kKeyV = 0x56, kKeyC = 0x43;
-
-/// Text with every line end (CR LF, LF or CR) made a lone CR.
-std::wstring ListEditLinesToCr(const std::wstring& text) {
-  std::wstring out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') continue;
-    out.push_back(text[i] == L'\n' ? L'\r' : text[i]);
-  }
-  return out;
-}
-
-std::wstring ListEditTrimmed(const std::wstring& text) {
-  const auto first = text.find_first_not_of(L" \t\r\n");
-  if (first == std::wstring::npos) return {};
-  return text.substr(first, text.find_last_not_of(L" \t\r\n") - first + 1);
-}
 }  // namespace
 
 const wchar_t* const ListEdit::kNewValueText = L"<new value>";
@@ -1388,8 +1368,7 @@ void ListEdit::FinishEdit(int row) {
 
 void ListEdit::PasteText(const std::wstring& text, int atRow) {
   services::TextTable table;
-  if (!services::ParseTabSeparatedText(text.c_str(), table, 0)) return;
-  if (table.shape()[0] < 1 || table.shape()[1] != 1) return;
+  if (!ReadGridPaste(text, GridPaste::kListKeys, table)) return;
   std::vector<std::wstring> values;
   for (std::size_t r = 0; r < table.shape()[0]; ++r) {
     CZNQString cell = table[r][0];
@@ -1435,14 +1414,11 @@ void ListEdit::ShowListMenu(POINT at) {
 }
 
 void ListEdit::PasteOverSelection(const std::wstring& text) {
-  // Lines end in CR in the menu's form; LF and CR LF ends are taken the same way, so that text
-  // copied on this system is not read as one value.
   services::TextTable table;
-  if (!services::ParseTabSeparatedText(ListEditLinesToCr(text).c_str(), table, L'\r')) return;
-  if (table.shape()[0] < 1 || table.shape()[1] < 1) return;
+  if (!ReadGridPaste(text, GridPaste::kListMenu, table)) return;
   std::vector<std::wstring> collected;
   for (std::size_t r = 0; r < table.shape()[0]; ++r) {
-    CZNQString cell(ListEditTrimmed(table[r][0].str()).c_str());
+    CZNQString cell = table[r][0];
     if (m_validator && !m_validator(true, cell)) return;
     collected.push_back(cell.str());
   }
@@ -1782,9 +1758,9 @@ void TableEdit::DeleteSelection() {
 }
 
 void TableEdit::PasteAppend(const std::wstring& text) {
-  if (!m_grid || !m_grid->GetGrid() || m_newRow < 0 || m_columns < 1 || text.empty()) return;
+  if (!m_grid || !m_grid->GetGrid() || m_newRow < 0 || m_columns < 1) return;
   services::TextTable table;
-  if (!services::ParseTabSeparatedText(text.c_str(), table, 0)) return;
+  if (!ReadGridPaste(text, GridPaste::kTable, table)) return;
   const int rows = static_cast<int>(table.shape()[0]);
   long current = -1;
   m_grid->GetGrid()->get_Row(&current);
@@ -1806,9 +1782,9 @@ void TableEdit::PasteAppend(const std::wstring& text) {
 }
 
 void TableEdit::PasteIntoSelection(const std::wstring& text) {
-  if (!m_grid || !m_grid->GetGrid() || m_newRow < 0 || text.empty()) return;
+  if (!m_grid || !m_grid->GetGrid() || m_newRow < 0) return;
   services::TextTable table;
-  if (!services::ParseTabSeparatedText(text.c_str(), table, 0)) return;
+  if (!ReadGridPaste(text, GridPaste::kTable, table)) return;
   const int rows = static_cast<int>(table.shape()[0]), columns = static_cast<int>(table.shape()[1]);
   int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
   Selection(r1, c1, r2, c2);

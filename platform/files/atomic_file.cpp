@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -309,16 +310,17 @@ bool IsTemporaryOf(std::string_view target_name, std::string_view name) {
   return name.find_first_not_of(kAlphabet) == std::string_view::npos;
 }
 
-std::size_t RemoveStaleTemporaries(const fs::path& target) {
-  const std::string target_name = target.filename().string();
-  if (target_name.empty()) return 0;
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+namespace {
+
+// Removes the regular files of `folder` whose names `matches` takes that no process holds
+// locked (their writer was killed or failed); returns how many.
+std::size_t RemoveUnlocked(const fs::path& folder, const std::function<bool(std::string_view name)>& matches) {
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return 0;
   const int dir_fd = ::dirfd(dir);
   std::vector<std::string> candidates;
   while (const dirent* entry = ::readdir(dir))
-    if (IsTemporaryOf(target_name, entry->d_name)) candidates.emplace_back(entry->d_name);
+    if (matches(entry->d_name)) candidates.emplace_back(entry->d_name);
   std::size_t removed = 0;
   for (const std::string& name : candidates) {
     // Non-blocking: a FIFO under such a name must not hold the save up.
@@ -338,21 +340,50 @@ std::size_t RemoveStaleTemporaries(const fs::path& target) {
   return removed;
 }
 
+// The named file of a write check: this prefix and six letters or digits (mkstemp's).
+constexpr std::string_view kWriteCheckPrefix = ".write-check-";
+
+bool IsWriteCheck(std::string_view name) {
+  return name.size() == kWriteCheckPrefix.size() + kRandomLength && name.substr(0, kWriteCheckPrefix.size()) == kWriteCheckPrefix &&
+         name.substr(kWriteCheckPrefix.size()).find_first_not_of(kAlphabet) == std::string_view::npos;
+}
+
+}  // namespace
+
+std::size_t RemoveStaleTemporaries(const fs::path& target) {
+  const std::string target_name = target.filename().string();
+  if (target_name.empty()) return 0;
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  return RemoveUnlocked(folder, [&](std::string_view name) { return IsTemporaryOf(target_name, name); });
+}
+
 std::string WhyFileCannotBeWritten(const fs::path& target) {
   std::error_code ec;
   if (fs::is_directory(target, ec)) return std::strerror(EISDIR);
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
   if (!fs::is_directory(folder, ec)) return std::strerror(ENOENT);
-  std::string pattern = (folder / ".write-check-XXXXXX").string();
-  const int fd = ::mkstemp(pattern.data());
+  // An unnamed file where the file system makes one, so that a kill at any moment of the check
+  // leaves nothing in the folder. Else a named one, locked while the check runs, and the
+  // named checks a kill left there are removed first.
+  const bool unnamed_refused = FailPoint("files_unnamed_write_check");
+  int fd = unnamed_refused ? -1 : ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  std::string named;
+  if (unnamed_refused || (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))) {
+    RemoveUnlocked(folder, IsWriteCheck);
+    named = (folder / (std::string(kWriteCheckPrefix) + "XXXXXX")).string();
+    fd = ::mkostemp(named.data(), O_CLOEXEC);
+    if (fd >= 0) ::flock(fd, LOCK_EX);
+  }
   if (fd < 0) return std::strerror(errno);
   // A page of data and a flush: a full disk refuses the data, not the empty name.
   const std::string page(4096, '\0');
   int failed = 0;
   if (!WriteAll(fd, page) || ::fsync(fd) != 0) failed = errno;
+  CrashPoint("files_write_check");
+  // The named file goes while it is still locked: no other check takes it for a killed one's.
+  if (!named.empty()) ::unlink(named.c_str());
   if (::close(fd) != 0 && failed == 0) failed = errno;
-  ::unlink(pattern.c_str());
   return failed ? std::strerror(failed) : std::string();
 }
 

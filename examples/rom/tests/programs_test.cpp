@@ -125,6 +125,20 @@ TEST(RomProgramsTest, TheRodIsWrittenWhereTheUsageSays) {
   }
 }
 
+// The disk is asked why a write failed only when one did: a run that writes everything makes
+// no write check (a check stopped there by a kill would leave its file in the run's folders).
+TEST(RomProgramsTest, ARunThatWritesEverythingAsksTheDiskNothing) {
+  Folder f;
+  ::setenv("TARNWELL_CRASH_POINT", "files_write_check", 1);
+  ::setenv("TARNWELL_FAIL_POINT", "files_unnamed_write_check", 1);
+  const Outcome r = Start(f, f.path, KELVANE_ROD_PROGRAM, {"rod"});
+  ::unsetenv("TARNWELL_CRASH_POINT");
+  ::unsetenv("TARNWELL_FAIL_POINT");
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const auto& entry : fs::recursive_directory_iterator(f.path / "rod"))
+    EXPECT_NE(entry.path().filename().string().rfind(".write-check-", 0), 0u) << entry.path();
+}
+
 TEST(RomProgramsTest, FailuresSayWhyAndExitNonZero) {
   Folder f;
   std::ofstream(f.path / "a file") << "x";

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "options/stabivo/core_data.h"
+#include "options/stabivo/pasted_values.h"
 #include "options/stabivo/texts.h"
 #include "options/stabivo/ui/guard.h"
 #include "platform/base/message_box.h"
@@ -332,18 +333,7 @@ void CDitTableDlg::PasteFromClipboard() {
     text = platform::winapi::ClipboardBlockText(::GetClipboardData(CF_UNICODETEXT));
     ::CloseClipboard();
   }
-  std::vector<std::wstring> pieces;
-  std::wstring cur;
-  for (wchar_t c : text) {
-    if (c == L'\n' || c == L'\r' || c == L'\t' || c == L' ' || c == L';') {
-      if (!cur.empty()) pieces.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  if (!cur.empty()) pieces.push_back(cur);
-  for (const auto& piece : pieces) {
+  for (const auto& piece : SplitPastedValues(text)) {
     double v = 0;
     if (!Parse(piece, v) || !(v > 0)) {
       Message(11008);

@@ -2,13 +2,17 @@
 // each crash point (the old file stays whole, the next save clears what was left), a save in
 // progress in another process that a cleaner must leave alone, and failures that leave
 // nothing behind.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -372,6 +376,41 @@ TEST_F(AtomicFileTest, FailuresLeaveTheOldFileAndNoTemporary) {
   EXPECT_FALSE(ReplaceFileAtomically(dir_, "x"));
   EXPECT_EQ(Read(target), "old");
   EXPECT_TRUE(Others({"doc"}).empty());
+}
+
+// The write check that says why a save failed leaves nothing when it is killed mid-way: its
+// file has no name, or (where the file system gives no unnamed file) the next check removes
+// the named one a killed check left, but not one a check in progress holds, nor other files.
+TEST_F(AtomicFileTest, AWriteCheckStoppedByAKillLeavesNothingBehind) {
+  const fs::path target = dir_ / "out.rom";
+  EXPECT_EQ(WhyFileCannotBeWritten(target), "");
+  EXPECT_EQ(WhyFileCannotBeWritten(dir_), std::strerror(EISDIR));
+  EXPECT_EQ(WhyFileCannotBeWritten(dir_ / "no-folder" / "out.rom"), std::strerror(ENOENT));
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed" : "named");
+    if (!unnamed) ::setenv("TARNWELL_FAIL_POINT", "files_unnamed_write_check", 1);
+    ASSERT_TRUE(StoppedAtCrashPoint(RunInChildStoppedAt("files_write_check", [&] { WhyFileCannotBeWritten(target); })));
+    const auto left = Others({});
+    ASSERT_EQ(left.size(), unnamed ? 0u : 1u);
+    if (!unnamed) {
+      EXPECT_EQ(left[0].rfind(".write-check-", 0), 0u) << left[0];
+    }
+    EXPECT_EQ(WhyFileCannotBeWritten(target), "");
+    EXPECT_TRUE(Others({}).empty());
+  }
+  // A named check another save is making (its file locked) stays, and so do look-alikes.
+  ::setenv("TARNWELL_FAIL_POINT", "files_unnamed_write_check", 1);
+  Write(dir_ / ".write-check-Held00", "");
+  Write(dir_ / ".write-check-long-name", "");
+  Write(dir_ / ".write-check-Left00", "");
+  const int held = ::open((dir_ / ".write-check-Held00").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  EXPECT_EQ(WhyFileCannotBeWritten(target), "");
+  ::close(held);
+  auto left = Others({});
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".write-check-Held00", ".write-check-long-name"}));
 }
 
 TEST_F(AtomicFileTest, CrashAndFailPointsFollowTheEnvironment) {
