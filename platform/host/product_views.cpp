@@ -13,6 +13,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdiplus.h"
+#include "platform/host/chart_series_view.h"
 #include "platform/host/menu_handler.h"
 
 namespace {
@@ -52,14 +53,25 @@ class StandinViewWindow : public Interface, public boost::enable_shared_from_thi
     colours_set_ = true;
     first_ = static_cast<COLORREF>(first);
     second_ = static_cast<COLORREF>(second);
-    Repaint();
+    Redraw();
   }
   void SetTextColor(int colour) override {
     text_ = static_cast<COLORREF>(colour);
-    Repaint();
+    Redraw();
   }
   void GetWindow(boost::any& out) override { out = window_; }
   void SetFolder(const wchar_t* folder) override { folder_ = folder ? folder : L""; }
+  void Resize(bool repaint) override {
+    ++resizes_;
+    if (!window_ || !IsWindow(parent_)) return;
+    RECT c;
+    GetClientRect(parent_, &c);
+    MoveWindow(window_, 0, 0, c.right, c.bottom, repaint ? TRUE : FALSE);
+  }
+  void Repaint() override {
+    ++repaints_;
+    Redraw();
+  }
   HWND Window() const { return window_; }
 
  protected:
@@ -73,9 +85,10 @@ class StandinViewWindow : public Interface, public boost::enable_shared_from_thi
     if (window_) SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(static_cast<Self*>(this)));
     return window_ != nullptr;
   }
-  void Repaint() {
-    if (window_) InvalidateRect(window_, nullptr, TRUE);
+  void Redraw() {
+    if (window_ && updates_ == 0) InvalidateRect(window_, nullptr, TRUE);
   }
+  int resizes_ = 0, repaints_ = 0;  ///< the window operations asked, for tests
   // The background: the two colours top to bottom, or the window colour.
   void PaintBackground(HDC dc, const RECT& r) const {
     if (!colours_set_) {
@@ -126,6 +139,7 @@ class StandinViewWindow : public Interface, public boost::enable_shared_from_thi
   COLORREF first_ = 0, second_ = 0;
   COLORREF text_ = RGB(0, 0, 0);
   std::wstring folder_;
+  int updates_ = 0;  ///< update brackets open
 
  private:
   static void Register(const wchar_t* cls) {
@@ -254,20 +268,76 @@ class StandinChartPlot final : public IZNQChartPlot,
 class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl> {
  public:
   StandinChart(HWND parent, boost::any units) : units_(std::move(units)) { Make(parent, L"TarnwellChart"); }
+  ~StandinChart() override { series_view_.reset(); }
   void SetChartOption(bool option) override {
     legend_ = option;
-    Repaint();
+    PassFlags();
+    Redraw();
   }
   void SetLineDrawing(bool lines) override {
     lines_ = lines;
-    Repaint();
+    PassFlags();
+    Redraw();
+  }
+  void SetColors(int first, int second) override {
+    StandinViewWindow::SetColors(first, second);
+    if (series_view_) series_view_->SetColours(first, second);
+  }
+  void SetTextColor(int colour) override {
+    StandinViewWindow::SetTextColor(colour);
+    if (series_view_) series_view_->SetTextColour(colour);
+  }
+  void BeginUpdate() override {
+    ++updates_;
+    if (series_view_) series_view_->BeginUpdate();
+  }
+  void EndUpdate() override {
+    if (updates_ == 0) return;
+    if (series_view_) series_view_->EndUpdate();
+    if (--updates_ == 0) Redraw();
+  }
+  void SetUnitsConverter(const boost::any& units) override {
+    units_ = units;
+    if (series_view_) series_view_->SetUnits(units_);
+  }
+  void SetChartData(const znq_shared_array<ChartDataPtr>& charts) override {
+    if (!window_) return;
+    if (!series_view_) {
+      // The panes paint themselves over the chart's background.
+      SetWindowLongPtrW(window_, GWL_STYLE, GetWindowLongPtrW(window_, GWL_STYLE) | WS_CLIPCHILDREN);
+      series_view_ = std::make_unique<host::internal::ChartSeriesView>(window_);
+      if (colours_set_) series_view_->SetColours(static_cast<int>(first_), static_cast<int>(second_));
+      series_view_->SetTextColour(static_cast<int>(text_));
+      for (int k = 0; k < updates_; ++k) series_view_->BeginUpdate();
+      PassFlags();
+    }
+    series_view_->SetUnits(units_);
+    series_view_->SetData(charts);
+    Redraw();
+  }
+  void SetAxis(int axis, int value) override {
+    if (series_view_) series_view_->SetAxis(axis, value);
+  }
+  int GetAxis(int axis) override { return series_view_ ? series_view_->Axis(axis) : -1; }
+  host::internal::ChartSeriesView* SeriesView() const { return series_view_.get(); }
+  int Resizes() const { return resizes_; }
+  int Repaints() const { return repaints_; }
+  host::ChartState State() const {
+    host::ChartState st;
+    st.legend = legend_, st.joined = joined_, st.lines = lines_, st.autoFit = fit_;
+    st.shown = window_ && (GetWindowLongPtrW(window_, GWL_STYLE) & WS_VISIBLE);
+    st.first = first_, st.second = second_, st.text = text_, st.coloured = colours_set_;
+    st.folder = folder_;
+    st.updates = updates_;
+    return st;
   }
   void SetCharts(const std::vector<ChartSeries>& series) override {
     plot_->series = series;
-    Repaint();
+    Redraw();
   }
   std::vector<ChartSeries> GetCharts() override { return plot_->series; }
   std::vector<boost::shared_ptr<IZNQChartPlot>> GetPlots() override {
+    if (series_view_) return series_view_->Plots();
     if (!plot_->DataRanges().any) return {};
     return {plot_};
   }
@@ -290,15 +360,16 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
   void SetTitles(const std::wstring& x_title, const std::wstring& y_title) override {
     x_title_ = x_title;
     y_title_ = y_title;
-    Repaint();
+    Redraw();
   }
   void SetChartFlag(bool joined) override {
     joined_ = joined;
-    Repaint();
+    PassFlags();
+    Redraw();
   }
   void SetDescription(const std::wstring& text) override {
     description_ = text;
-    Repaint();
+    Redraw();
   }
   bool ReadSettings(znq_rpr::ChartInfo& info) override {
     const auto r = plot_->DataRanges();
@@ -379,6 +450,7 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
   }
 
   void Paint(HDC dc, const RECT& client) {
+    if (series_view_) return;  // the panes draw the series
     const Frame frame = FrameOf(client);
     const RECT plot = frame.plot;
     const double x0 = frame.x0, x1 = frame.x1, y0 = frame.y0, y1 = frame.y1, w = frame.w;
@@ -481,7 +553,15 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
     }
     SelectObject(dc, old_brush);
   }
-  bool Input(UINT msg, WPARAM, LPARAM lp, LRESULT*) {
+  bool Input(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
+    if (series_view_ && msg == WM_COMMAND && series_view_->Command(wp, lp)) {
+      *result = 0;
+      return true;
+    }
+    if (series_view_ && msg == WM_SIZE) {
+      series_view_->Layout();
+      return false;
+    }
     if (msg == WM_LBUTTONDOWN) {
       Pick({static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lp))),
             static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(lp)))});
@@ -626,13 +706,143 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
     }
   }
 
+  void PassFlags() {
+    if (series_view_) series_view_->SetFlags(legend_, joined_, lines_);
+  }
+
   boost::any units_;
+  std::unique_ptr<host::internal::ChartSeriesView> series_view_;
   bool legend_ = false;
   bool lines_ = true;
   bool joined_ = true;
   std::wstring description_;
   boost::shared_ptr<StandinChartPlot> plot_ = boost::make_shared<StandinChartPlot>();
   std::wstring x_title_, y_title_;
+};
+
+// ---- The parameter chart ----
+
+class StandinParamChart final : public StandinViewWindow<StandinParamChart, IZNQXLParamChartCtrl> {
+ public:
+  explicit StandinParamChart(HWND parent) { Make(parent, L"TarnwellParamChart"); }
+  void SetGridLines(bool on) override {
+    state_.gridLines = on;
+    state_.calls.push_back("grid");
+    Redraw();
+  }
+  void SetMarkers(bool on) override {
+    state_.markers = on;
+    state_.calls.push_back("markers");
+    Redraw();
+  }
+  void SetBackground(std::uint32_t colour) override {
+    state_.background = colour;
+    state_.calls.push_back("background");
+    Redraw();
+  }
+  void SetPlotFill(bool fill, COLORREF colour) override {
+    state_.fill = fill;
+    state_.fillColour = colour;
+    state_.calls.push_back("fill");
+    Redraw();
+  }
+  void SetData(const znq_shared_array<double>& x, int xUnit, const znq_shared_array<double>& y, int yUnit,
+               const znq_shared_array<DesignTableItemType>& types, const znq_shared_array<double>& values) override {
+    state_.x.assign(x.begin(), x.end());
+    state_.y.assign(y.begin(), y.end());
+    state_.types.assign(types.begin(), types.end());
+    state_.values.assign(values.begin(), values.end());
+    state_.xUnit = xUnit;
+    state_.yUnit = yUnit;
+    ++state_.dataCalls;
+    Redraw();
+  }
+  void SetAxisNames(const std::wstring& x, const std::wstring& y) override {
+    state_.xName = x;
+    state_.yName = y;
+    Redraw();
+  }
+  host::ParamChartState State() const {
+    host::ParamChartState st = state_;
+    st.shown = window_ && (GetWindowLongPtrW(window_, GWL_STYLE) & WS_VISIBLE);
+    st.repaints = repaints_;
+    st.resizes = resizes_;
+    return st;
+  }
+
+  void Paint(HDC dc, const RECT& client) {
+    // The background's colour (its alpha only says whether the host's own shows through).
+    HBRUSH back = CreateSolidBrush(state_.background & 0xFFFFFF);
+    FillRect(dc, &client, back);
+    DeleteObject(back);
+    const RECT plot{client.left + 40, client.top + 8, std::max(client.left + 41, client.right - 8),
+                    std::max(client.top + 9, client.bottom - 30)};
+    if (state_.fill) {
+      HBRUSH fill = CreateSolidBrush(state_.fillColour);
+      FillRect(dc, &plot, fill);
+      DeleteObject(fill);
+    }
+    HPEN frame = CreatePen(PS_SOLID, 1, text_);
+    HGDIOBJ old_pen = SelectObject(dc, frame);
+    HGDIOBJ old_brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Rectangle(dc, plot.left, plot.top, plot.right, plot.bottom);
+    if (state_.gridLines) {
+      HPEN grid = CreatePen(PS_SOLID, 1, RGB(215, 215, 215));
+      SelectObject(dc, grid);
+      for (int k = 1; k < 4; ++k) {
+        const LONG gx = plot.left + (plot.right - plot.left) * k / 4, gy = plot.top + (plot.bottom - plot.top) * k / 4;
+        MoveToEx(dc, gx, plot.top + 1, nullptr);
+        LineTo(dc, gx, plot.bottom - 1);
+        MoveToEx(dc, plot.left + 1, gy, nullptr);
+        LineTo(dc, plot.right - 1, gy);
+      }
+      SelectObject(dc, frame);
+      DeleteObject(grid);
+    }
+    SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, text_);
+    RECT names{plot.left, plot.bottom + 4, plot.right, client.bottom};
+    const std::wstring title = state_.xName.empty() && state_.yName.empty() ? L"" : state_.yName + L" / " + state_.xName;
+    DrawTextW(dc, title.c_str(), -1, &names, DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    const std::size_t n = std::min(state_.x.size(), state_.y.size());
+    double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!std::isfinite(state_.x[i]) || !std::isfinite(state_.y[i])) continue;
+      x0 = std::min(x0, state_.x[i]), x1 = std::max(x1, state_.x[i]);
+      y0 = std::min(y0, state_.y[i]), y1 = std::max(y1, state_.y[i]);
+    }
+    if (x0 <= x1) {
+      if (x0 == x1) x0 -= 1, x1 += 1;
+      if (y0 == y1) y0 -= 1, y1 += 1;
+      const double w = plot.right - plot.left - 6, h = plot.bottom - plot.top - 6;
+      auto at = [&](std::size_t i) {
+        return POINT{plot.left + 3 + static_cast<LONG>(std::lround((state_.x[i] - x0) / (x1 - x0) * w)),
+                     plot.bottom - 4 - static_cast<LONG>(std::lround((state_.y[i] - y0) / (y1 - y0) * h))};
+      };
+      HPEN pen = CreatePen(PS_SOLID, 2, RGB(0, 90, 200));
+      SelectObject(dc, pen);
+      std::vector<POINT> line;
+      for (std::size_t i = 0; i < n; ++i)
+        if (std::isfinite(state_.x[i]) && std::isfinite(state_.y[i])) line.push_back(at(i));
+      if (line.size() >= 2) Polyline(dc, line.data(), static_cast<int>(line.size()));
+      if (state_.markers)
+        for (const POINT& p : line) {
+          const RECT dot{p.x - 3, p.y - 3, p.x + 4, p.y + 4};
+          HBRUSH b = CreateSolidBrush(RGB(0, 90, 200));
+          FillRect(dc, &dot, b);
+          DeleteObject(b);
+        }
+      SelectObject(dc, frame);
+      DeleteObject(pen);
+    }
+    SelectObject(dc, old_brush);
+    SelectObject(dc, old_pen);
+    DeleteObject(frame);
+  }
+  bool Input(UINT, WPARAM, LPARAM, LRESULT*) { return false; }
+
+ private:
+  host::ParamChartState state_;
 };
 
 // ---- Thumbnails ----
@@ -674,11 +884,11 @@ class StandinThumbnailList final : public StandinViewWindow<StandinThumbnailList
   void Add(const boost::shared_ptr<IZNQThumbnail>& t) override {
     if (!t) return;
     items_.push_back({t, Load(t->GetPictureFile()), false});
-    Repaint();
+    Redraw();
   }
   void Clear() override {
     items_.clear();
-    Repaint();
+    Redraw();
   }
   int GetCount() override { return static_cast<int>(items_.size()); }
   void GetSelectedCount(int& count) override {
@@ -696,13 +906,13 @@ class StandinThumbnailList final : public StandinViewWindow<StandinThumbnailList
   }
   void Refresh() override {
     for (auto& i : items_) i.picture = Load(i.thumbnail->GetPictureFile());
-    Repaint();
+    Redraw();
   }
   void SetExploreHandler(std::function<void(const std::wstring&)> handler) override { explore_ = std::move(handler); }
   void SetTileSize(int width, int height) override {
     if (width > 0) tileW_ = std::max(width, kThumbMinTile);
     if (height > 0) tileH_ = std::max(height, kThumbMinTile);
-    Repaint();
+    Redraw();
   }
 
   RECT Tile(int i) const {
@@ -763,7 +973,7 @@ class StandinThumbnailList final : public StandinViewWindow<StandinThumbnailList
     } else {
       for (int i = 0; i < static_cast<int>(items_.size()); ++i) items_[static_cast<std::size_t>(i)].selected = i == hit;
     }
-    Repaint();
+    Redraw();
     *result = 0;
     return true;
   }
@@ -803,6 +1013,14 @@ boost::shared_ptr<IZNQChartCtrl> CreateChartCtrl(const boost::any& parent, const
   return chart;
 }
 
+boost::shared_ptr<IZNQXLParamChartCtrl> CreateXLParamChartCtrl(const boost::any& parent) {
+  HWND p = StandinParentOf(parent);
+  if (!p) return {};
+  auto chart = boost::shared_ptr<StandinParamChart>(new StandinParamChart(p));
+  if (!chart->Window()) return {};
+  return chart;
+}
+
 boost::shared_ptr<IZNQThumbnail> CreateThumbnail(const wchar_t* text) { return boost::make_shared<StandinThumbnail>(text); }
 
 boost::shared_ptr<IZNQThumbnailCtrl> CreateThumbnailCtrl(const boost::any& parent) {
@@ -825,6 +1043,38 @@ RECT ThumbnailTile(znq_controls::IZNQThumbnailCtrl& list, int i) {
 POINT ChartPointAt(znq_controls::IZNQChartCtrl& chart, double x, double y) {
   auto* ours = dynamic_cast<StandinChart*>(&chart);
   return ours ? ours->PointAt(x, y) : POINT{-1, -1};
+}
+
+std::vector<boost::shared_ptr<znq_controls::IZNQChartCtrl>> ChartPanes(znq_controls::IZNQChartCtrl& chart) {
+  auto* ours = dynamic_cast<StandinChart*>(&chart);
+  if (!ours || !ours->SeriesView()) return {};
+  const auto& panes = ours->SeriesView()->Panes();
+  return {panes.begin(), panes.end()};
+}
+
+HWND ChartAxisChoice(znq_controls::IZNQChartCtrl& chart, int axis) {
+  auto* ours = dynamic_cast<StandinChart*>(&chart);
+  return ours && ours->SeriesView() ? ours->SeriesView()->Choice(axis) : nullptr;
+}
+
+ChartState ChartStateOf(znq_controls::IZNQChartCtrl& chart) {
+  auto* ours = dynamic_cast<StandinChart*>(&chart);
+  return ours ? ours->State() : ChartState{};
+}
+
+ParamChartState ParamChartStateOf(znq_controls::IZNQXLParamChartCtrl& chart) {
+  auto* ours = dynamic_cast<StandinParamChart*>(&chart);
+  return ours ? ours->State() : ParamChartState{};
+}
+
+int ChartResizes(znq_controls::IZNQChartCtrl& chart) {
+  auto* ours = dynamic_cast<StandinChart*>(&chart);
+  return ours ? ours->Resizes() : 0;
+}
+
+int ChartRepaints(znq_controls::IZNQChartCtrl& chart) {
+  auto* ours = dynamic_cast<StandinChart*>(&chart);
+  return ours ? ours->Repaints() : 0;
 }
 
 }  // namespace host
