@@ -1624,6 +1624,35 @@ TEST_F(ChartHosts, TheParameterChartIsSetUpByTheColourMode) {
   }
 }
 
+// Painting asks the hosted chart to repaint in colour modes 1, 2, 3 and 7 only; every resize of
+// the control with an area resizes the chart.
+TEST_F(ChartHosts, PaintingRepaintsTheChartInTheModesThatAskIt) {
+  struct Case {
+    long mode;
+    bool repaints;
+  } cases[] = {{1, true}, {2, true}, {3, true}, {7, true}, {0, false}, {5, false}, {8, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    SetMode(c.mode);
+    for (bool display : {true, false}) {
+      SCOPED_TRACE(display ? "display chart" : "parameter chart");
+      IDispatch* d = display ? Display() : Param();
+      ASSERT_TRUE(d);
+      HWND control = GetWindow(site_, GW_CHILD);
+      const int before = std::stoi(Field(d, L"repaints"));
+      InvalidateRect(control, nullptr, TRUE);
+      UpdateWindow(control);
+      ui::test::Pump();
+      EXPECT_EQ(std::stoi(Field(d, L"repaints")) > before, c.repaints);
+      const int resized = std::stoi(Field(d, L"resizes"));
+      SetWindowPos(site_, nullptr, 0, 0, 260, 120, SWP_NOMOVE | SWP_NOZORDER);
+      ui::test::Pump();
+      EXPECT_GT(std::stoi(Field(d, L"resizes")), resized);
+      container_->Close(site_);
+    }
+  }
+}
+
 SAFEARRAY* Doubles(const std::vector<double>& values) {
   SAFEARRAY* a = SafeArrayCreateVector(VT_R8, 0, static_cast<ULONG>(values.size()));
   for (LONG i = 0; a && i < static_cast<LONG>(values.size()); ++i) {
