@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/comctl/comctl_basic.h"
 #include "platform/gdi/gdi.h"
 #include "platform/host/product_views.h"
 #include "platform/host/znq_res.h"
