@@ -14,152 +14,15 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdiplus.h"
 #include "platform/host/chart_series_view.h"
+#include "platform/host/internal/view_window.h"
 #include "platform/host/menu_handler.h"
 
 namespace {
 
 using namespace znq_controls;
 
-// The window part: the control's child window, auto-fit through a subclass of the parent, the
-// colours, the folder. The drawing and the input are the derived control's.
-template <class Self, class Interface>
-class StandinViewWindow : public Interface, public boost::enable_shared_from_this<Self>, public CZNQAPIBaseClass<Self> {
- public:
-  ~StandinViewWindow() override {
-    SetAutoFit(false);
-    // The derived control is gone already: the window must not reach it while it goes.
-    if (HWND w = std::exchange(window_, nullptr); w && IsWindow(w)) {
-      SetWindowLongPtrW(w, GWLP_USERDATA, 0);
-      DestroyWindow(w);
-    }
-  }
-  long QueryInterface(boost::any& request) override {
-    return this->template AnswerQuery<IZNQUnknown, IZNQControlWindow, Interface>(request);
-  }
-  void SetAutoFit(bool fit) override {
-    if (!window_ || fit == fit_) return;
-    fit_ = fit;
-    if (fit) {
-      SetWindowSubclass(parent_, &ParentProc, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(window_));
-      Fit(parent_, window_);
-    } else {
-      RemoveWindowSubclass(parent_, &ParentProc, reinterpret_cast<UINT_PTR>(this));
-    }
-  }
-  void Show(bool show) override {
-    if (window_) ShowWindow(window_, show ? SW_SHOW : SW_HIDE);
-  }
-  void SetColors(int first, int second) override {
-    colours_set_ = true;
-    first_ = static_cast<COLORREF>(first);
-    second_ = static_cast<COLORREF>(second);
-    Redraw();
-  }
-  void SetTextColor(int colour) override {
-    text_ = static_cast<COLORREF>(colour);
-    Redraw();
-  }
-  void GetWindow(boost::any& out) override { out = window_; }
-  void SetFolder(const wchar_t* folder) override { folder_ = folder ? folder : L""; }
-  void Resize(bool repaint) override {
-    ++resizes_;
-    if (!window_ || !IsWindow(parent_)) return;
-    RECT c;
-    GetClientRect(parent_, &c);
-    MoveWindow(window_, 0, 0, c.right, c.bottom, repaint ? TRUE : FALSE);
-  }
-  void Repaint() override {
-    ++repaints_;
-    Redraw();
-  }
-  HWND Window() const { return window_; }
-
- protected:
-  bool Make(HWND parent, const wchar_t* cls) {
-    Register(cls);
-    parent_ = parent;
-    RECT c;
-    GetClientRect(parent, &c);
-    window_ = CreateWindowExW(0, cls, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, c.right, c.bottom, parent, nullptr,
-                              nullptr, nullptr);
-    if (window_) SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(static_cast<Self*>(this)));
-    return window_ != nullptr;
-  }
-  void Redraw() {
-    if (window_ && updates_ == 0) InvalidateRect(window_, nullptr, TRUE);
-  }
-  int resizes_ = 0, repaints_ = 0;  ///< the window operations asked, for tests
-  // The background: the two colours top to bottom, or the window colour.
-  void PaintBackground(HDC dc, const RECT& r) const {
-    if (!colours_set_) {
-      FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
-      return;
-    }
-    auto channel = [](COLORREF c, int shift) { return static_cast<COLOR16>(((c >> shift) & 0xFF) << 8); };
-    TRIVERTEX v[2] = {{r.left, r.top, channel(first_, 0), channel(first_, 8), channel(first_, 16), 0xFF00},
-                      {r.right, r.bottom, channel(second_, 0), channel(second_, 8), channel(second_, 16), 0xFF00}};
-    GRADIENT_RECT g{0, 1};
-    GradientFill(dc, v, 2, &g, 1, GRADIENT_FILL_RECT_V);
-  }
-  static Self* From(HWND h) { return reinterpret_cast<Self*>(GetWindowLongPtrW(h, GWLP_USERDATA)); }
-  static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    Self* self = From(h);
-    if (msg == WM_NCDESTROY) {
-      if (self) {
-        self->SetAutoFit(false);
-        self->window_ = nullptr;
-      }
-      SetWindowLongPtrW(h, GWLP_USERDATA, 0);
-      return DefWindowProcW(h, msg, wp, lp);
-    }
-    if (msg == WM_ERASEBKGND) return 1;
-    if (msg == WM_PAINT) {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(h, &ps);
-      RECT r;
-      GetClientRect(h, &r);
-      if (self) {
-        self->PaintBackground(dc, r);
-        self->Paint(dc, r);
-      }
-      EndPaint(h, &ps);
-      return 0;
-    }
-    if (self) {
-      LRESULT result = 0;
-      if (self->Input(msg, wp, lp, &result)) return result;
-    }
-    return DefWindowProcW(h, msg, wp, lp);
-  }
-
-  HWND parent_ = nullptr;
-  HWND window_ = nullptr;
-  bool fit_ = false;
-  bool colours_set_ = false;
-  COLORREF first_ = 0, second_ = 0;
-  COLORREF text_ = RGB(0, 0, 0);
-  std::wstring folder_;
-  int updates_ = 0;  ///< update brackets open
-
- private:
-  static void Register(const wchar_t* cls) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = &Proc;
-    wc.lpszClassName = cls;
-    RegisterClassExW(&wc);  // fails harmlessly once the class exists
-  }
-  static void Fit(HWND parent, HWND child) {
-    RECT c;
-    GetClientRect(parent, &c);
-    SetWindowPos(child, nullptr, 0, 0, c.right, c.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-  static LRESULT CALLBACK ParentProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
-    const LRESULT r = DefSubclassProc(h, msg, wp, lp);
-    if (msg == WM_SIZE) Fit(h, reinterpret_cast<HWND>(ref));
-    return r;
-  }
-};
+using host::internal::StandinParentOf;
+using host::internal::StandinViewWindow;
 
 // ---- The chart ----
 
@@ -720,131 +583,6 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
   std::wstring x_title_, y_title_;
 };
 
-// ---- The parameter chart ----
-
-class StandinParamChart final : public StandinViewWindow<StandinParamChart, IZNQXLParamChartCtrl> {
- public:
-  explicit StandinParamChart(HWND parent) { Make(parent, L"TarnwellParamChart"); }
-  void SetGridLines(bool on) override {
-    state_.gridLines = on;
-    state_.calls.push_back("grid");
-    Redraw();
-  }
-  void SetMarkers(bool on) override {
-    state_.markers = on;
-    state_.calls.push_back("markers");
-    Redraw();
-  }
-  void SetBackground(std::uint32_t colour) override {
-    state_.background = colour;
-    state_.calls.push_back("background");
-    Redraw();
-  }
-  void SetPlotFill(bool fill, COLORREF colour) override {
-    state_.fill = fill;
-    state_.fillColour = colour;
-    state_.calls.push_back("fill");
-    Redraw();
-  }
-  void SetData(const znq_shared_array<double>& x, int xUnit, const znq_shared_array<double>& y, int yUnit,
-               const znq_shared_array<DesignTableItemType>& types, const znq_shared_array<double>& values) override {
-    state_.x.assign(x.begin(), x.end());
-    state_.y.assign(y.begin(), y.end());
-    state_.types.assign(types.begin(), types.end());
-    state_.values.assign(values.begin(), values.end());
-    state_.xUnit = xUnit;
-    state_.yUnit = yUnit;
-    ++state_.dataCalls;
-    Redraw();
-  }
-  void SetAxisNames(const std::wstring& x, const std::wstring& y) override {
-    state_.xName = x;
-    state_.yName = y;
-    Redraw();
-  }
-  host::ParamChartState State() const {
-    host::ParamChartState st = state_;
-    st.shown = window_ && (GetWindowLongPtrW(window_, GWL_STYLE) & WS_VISIBLE);
-    st.repaints = repaints_;
-    st.resizes = resizes_;
-    return st;
-  }
-
-  void Paint(HDC dc, const RECT& client) {
-    // The background's colour (its alpha only says whether the host's own shows through).
-    HBRUSH back = CreateSolidBrush(state_.background & 0xFFFFFF);
-    FillRect(dc, &client, back);
-    DeleteObject(back);
-    const RECT plot{client.left + 40, client.top + 8, std::max(client.left + 41, client.right - 8),
-                    std::max(client.top + 9, client.bottom - 30)};
-    if (state_.fill) {
-      HBRUSH fill = CreateSolidBrush(state_.fillColour);
-      FillRect(dc, &plot, fill);
-      DeleteObject(fill);
-    }
-    HPEN frame = CreatePen(PS_SOLID, 1, text_);
-    HGDIOBJ old_pen = SelectObject(dc, frame);
-    HGDIOBJ old_brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    Rectangle(dc, plot.left, plot.top, plot.right, plot.bottom);
-    if (state_.gridLines) {
-      HPEN grid = CreatePen(PS_SOLID, 1, RGB(215, 215, 215));
-      SelectObject(dc, grid);
-      for (int k = 1; k < 4; ++k) {
-        const LONG gx = plot.left + (plot.right - plot.left) * k / 4, gy = plot.top + (plot.bottom - plot.top) * k / 4;
-        MoveToEx(dc, gx, plot.top + 1, nullptr);
-        LineTo(dc, gx, plot.bottom - 1);
-        MoveToEx(dc, plot.left + 1, gy, nullptr);
-        LineTo(dc, plot.right - 1, gy);
-      }
-      SelectObject(dc, frame);
-      DeleteObject(grid);
-    }
-    SetBkMode(dc, TRANSPARENT);
-    ::SetTextColor(dc, text_);
-    RECT names{plot.left, plot.bottom + 4, plot.right, client.bottom};
-    const std::wstring title = state_.xName.empty() && state_.yName.empty() ? L"" : state_.yName + L" / " + state_.xName;
-    DrawTextW(dc, title.c_str(), -1, &names, DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
-    const std::size_t n = std::min(state_.x.size(), state_.y.size());
-    double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (!std::isfinite(state_.x[i]) || !std::isfinite(state_.y[i])) continue;
-      x0 = std::min(x0, state_.x[i]), x1 = std::max(x1, state_.x[i]);
-      y0 = std::min(y0, state_.y[i]), y1 = std::max(y1, state_.y[i]);
-    }
-    if (x0 <= x1) {
-      if (x0 == x1) x0 -= 1, x1 += 1;
-      if (y0 == y1) y0 -= 1, y1 += 1;
-      const double w = plot.right - plot.left - 6, h = plot.bottom - plot.top - 6;
-      auto at = [&](std::size_t i) {
-        return POINT{plot.left + 3 + static_cast<LONG>(std::lround((state_.x[i] - x0) / (x1 - x0) * w)),
-                     plot.bottom - 4 - static_cast<LONG>(std::lround((state_.y[i] - y0) / (y1 - y0) * h))};
-      };
-      HPEN pen = CreatePen(PS_SOLID, 2, RGB(0, 90, 200));
-      SelectObject(dc, pen);
-      std::vector<POINT> line;
-      for (std::size_t i = 0; i < n; ++i)
-        if (std::isfinite(state_.x[i]) && std::isfinite(state_.y[i])) line.push_back(at(i));
-      if (line.size() >= 2) Polyline(dc, line.data(), static_cast<int>(line.size()));
-      if (state_.markers)
-        for (const POINT& p : line) {
-          const RECT dot{p.x - 3, p.y - 3, p.x + 4, p.y + 4};
-          HBRUSH b = CreateSolidBrush(RGB(0, 90, 200));
-          FillRect(dc, &dot, b);
-          DeleteObject(b);
-        }
-      SelectObject(dc, frame);
-      DeleteObject(pen);
-    }
-    SelectObject(dc, old_brush);
-    SelectObject(dc, old_pen);
-    DeleteObject(frame);
-  }
-  bool Input(UINT, WPARAM, LPARAM, LRESULT*) { return false; }
-
- private:
-  host::ParamChartState state_;
-};
-
 // ---- Thumbnails ----
 
 class StandinThumbnail final : public IZNQThumbnail,
@@ -996,11 +734,6 @@ class StandinThumbnailList final : public StandinViewWindow<StandinThumbnailList
   int tileW_ = kThumbTileW, tileH_ = kThumbTileH;
 };
 
-HWND StandinParentOf(const boost::any& parent) {
-  const HWND* window = boost::any_cast<HWND>(&parent);
-  return window && IsWindow(*window) ? *window : nullptr;
-}
-
 }  // namespace
 
 namespace znq_controls {
@@ -1009,14 +742,6 @@ boost::shared_ptr<IZNQChartCtrl> CreateChartCtrl(const boost::any& parent, const
   HWND p = StandinParentOf(parent);
   if (!p) return {};
   auto chart = boost::shared_ptr<StandinChart>(new StandinChart(p, unitsConverter));
-  if (!chart->Window()) return {};
-  return chart;
-}
-
-boost::shared_ptr<IZNQXLParamChartCtrl> CreateXLParamChartCtrl(const boost::any& parent) {
-  HWND p = StandinParentOf(parent);
-  if (!p) return {};
-  auto chart = boost::shared_ptr<StandinParamChart>(new StandinParamChart(p));
   if (!chart->Window()) return {};
   return chart;
 }
@@ -1060,11 +785,6 @@ HWND ChartAxisChoice(znq_controls::IZNQChartCtrl& chart, int axis) {
 ChartState ChartStateOf(znq_controls::IZNQChartCtrl& chart) {
   auto* ours = dynamic_cast<StandinChart*>(&chart);
   return ours ? ours->State() : ChartState{};
-}
-
-ParamChartState ParamChartStateOf(znq_controls::IZNQXLParamChartCtrl& chart) {
-  auto* ours = dynamic_cast<StandinParamChart*>(&chart);
-  return ours ? ours->State() : ParamChartState{};
 }
 
 int ChartResizes(znq_controls::IZNQChartCtrl& chart) {
