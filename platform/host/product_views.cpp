@@ -343,7 +343,9 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
     DeleteObject(axis);
 
     std::vector<std::pair<RECT, std::wstring>> bar_names;
-    HRGN clip = CreateRectRgn(plot.left, plot.top, plot.right, plot.bottom);
+    // Markers of points at the data's ends stay whole over the frame.
+    const LONG grow = lines_ && !joined_ ? 4 : 0;
+    HRGN clip = CreateRectRgn(plot.left - grow, plot.top - grow, plot.right + grow, plot.bottom + grow);
     SelectClipRgn(dc, clip);
     const std::size_t count = std::max<std::size_t>(1, series_.size());
     for (std::size_t k = 0; k < series_.size(); ++k) {
