@@ -277,8 +277,14 @@ present::Scene ControlGallery() {
           t.push_back(k * 0.05);
           p.push_back(std::exp(-k / 15.0) * std::cos(k / 2.5));
         }
-        handle->SetData(t.data(), p.data(), static_cast<int>(t.size()));
-        handle->SetAxisNames(L"Time (s)", L"Pressure (Pa)");
+        if (const auto chart = handle->Chart()) {
+          znq_controls::ChartSeries curve;
+          curve.name = L"Pressure";
+          curve.x = t;
+          curve.y = p;
+          chart->SetCharts({curve});
+          chart->SetTitles(L"Time (s)", L"Pressure (Pa)");
+        }
         handle->Release();
         break;
       }

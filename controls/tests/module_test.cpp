@@ -13,7 +13,11 @@
 #include <tuple>
 #include <vector>
 
+#include <boost/make_shared.hpp>
+#include <boost/weak_ptr.hpp>
+
 #include "controls/chart_host.h"
+#include "platform/core/product_ui_style.h"
 #include "common/palette/palette_schemes.h"
 #include "controls/color_popup.h"
 #include "controls/internal/control_ids.h"
@@ -1447,54 +1451,325 @@ TEST_F(Module, EditSpinSliderDrawsItsTrackAndBitmapThumb) {
 
 // ---- chart ------------------------------------------------------------------------------------------
 
-TEST_F(Module, AChartHandedOutLivesWhileItsHandleDoes) {
-  IClassFactory* f = nullptr;
-  ASSERT_EQ(
-      DllGetClassObject(widgora::clsid::kDisplayChartCtrl, IID_IClassFactory, reinterpret_cast<void**>(&f)),
-      S_OK);
-  f->Release();
-  // The display chart registers nothing: host it by CLSID through a registration of the test's own.
-  platform::com::ClassRegistration r;
-  r.clsid = widgora::clsid::kDisplayChartCtrl;
-  r.type_name = L"chart";
-  std::wstring module;
-  platform::com::ReadClassesString(
-      L"CLSID\\" + platform::GuidToString(widgora::clsid::kTreeCtrl) + L"\\InprocServer32", L"", &module);
-  r.module_path = module;
-  ASSERT_EQ(platform::com::RegisterClassKeys(r), S_OK);
-  auto get_chart = [](IDispatch* d) -> widgora::IWidgoraChartHandle* {
+// The display chart registers nothing: host it by CLSID through a registration of the test's own.
+class ChartHosts : public Module {
+ protected:
+  void SetUp() override {
+    Module::SetUp();
+    registration_.clsid = widgora::clsid::kDisplayChartCtrl;
+    registration_.type_name = L"chart";
+    std::wstring module;
+    platform::com::ReadClassesString(
+        L"CLSID\\" + platform::GuidToString(widgora::clsid::kTreeCtrl) + L"\\InprocServer32", L"", &module);
+    registration_.module_path = module;
+    ASSERT_EQ(platform::com::RegisterClassKeys(registration_), S_OK);
+    param_registration_ = registration_;
+    param_registration_.clsid = widgora::clsid::kXLParamChartCtrl;
+    ASSERT_EQ(platform::com::RegisterClassKeys(param_registration_), S_OK);
+    spin_ = Make(L"TEQEDITSPINBUTTON.TEQEditSpinButtonCtrl.1", RECT{10, 400, 110, 424});
+    ASSERT_TRUE(spin_);
+    previous_functions_ = platform::core::SetProductDependentFunctionsInterface(&functions_);
+  }
+  void TearDown() override {
+    SetMode(8);
+    platform::core::SetProductDependentFunctionsInterface(previous_functions_);
+    platform::com::UnregisterClassKeys(registration_);
+    platform::com::UnregisterClassKeys(param_registration_);
+    Module::TearDown();
+  }
+  // The colour mode the module's controls see from now on.
+  void SetMode(long m) {
+    _variant_t mode(m);
+    InvokeByName(spin_, L"TestColorMode", DISPATCH_PROPERTYPUT, &mode, 1, nullptr);
+  }
+  IDispatch* Display(RECT r = RECT{10, 10, 310, 150}) {
+    return Make(platform::GuidToString(widgora::clsid::kDisplayChartCtrl).c_str(), r);
+  }
+  IDispatch* Param(RECT r = RECT{10, 160, 310, 300}) {
+    return Make(platform::GuidToString(widgora::clsid::kXLParamChartCtrl).c_str(), r);
+  }
+  // One field of the control's chart state ("name=value").
+  static std::wstring Field(IDispatch* d, const std::wstring& name) {
+    const std::wstring state = AsText(Call(d, L"TestChartState", {}, DISPATCH_PROPERTYGET));
+    const std::wstring key = name + L"=";
+    std::size_t at = state.find(L" " + key);
+    at = state.compare(0, key.size(), key) == 0 ? 0 : at == std::wstring::npos ? at : at + 1;
+    if (at == std::wstring::npos) return L"<none>";
+    const std::size_t from = at + key.size(), to = state.find(L' ', from);
+    return state.substr(from, to == std::wstring::npos ? std::wstring::npos : to - from);
+  }
+  static boost::shared_ptr<znq_controls::IZNQChartCtrl> ChartOf(IDispatch* d, bool* answered = nullptr) {
     VARIANT chart;
     VariantInit(&chart);
     _variant_t ok;
     EXPECT_EQ(platform::com::InvokeWithOut(d, L"GetChart", &chart, &ok), S_OK);
-    EXPECT_EQ(ok.vt, VT_BOOL);
+    if (answered) *answered = ok.vt == VT_BOOL && ok.boolVal != VARIANT_FALSE;
     widgora::IWidgoraChartHandle* h = nullptr;
-    if (chart.vt == VT_UNKNOWN)
+    if (chart.vt == VT_UNKNOWN && chart.punkVal)
       chart.punkVal->QueryInterface(widgora::IWidgoraChartHandle::kIid, reinterpret_cast<void**>(&h));
     VariantClear(&chart);
-    return h;
+    if (!h) return {};
+    auto out = h->Chart();
+    h->Release();
+    return out;
+  }
+
+  struct Functions : platform::core::IZNQProductDependentFunctions {
+    long GetModulePath(const std::wstring&, std::wstring&) override { return 1; }
+    std::wstring InstallationFolder() override { return {}; }
+    std::wstring BinFolder() override { return {}; }
+    std::wstring VersionText() override { return {}; }
+    std::wstring ProductName() override { return {}; }
+    void ShowHelp(std::uint64_t, const std::wstring&) override {}
+    bool GetProductVariant(int&) override { return false; }
+    long GetRegistryKey(std::wstring&) override { return 1; }
+  } functions_;
+  platform::core::IZNQProductDependentFunctions* previous_functions_ = nullptr;
+  platform::com::ClassRegistration registration_, param_registration_;
+  IDispatch* spin_ = nullptr;
+};
+
+class ChartStyle : public IZNQProductUIStyle {
+ public:
+  explicit ChartStyle(bool split) : split_(split) {}
+  bool GetColor(int id, int& colour) override {
+    colour = id == 99 ? 0x0A0B0C : id == 100 ? 0x102030 : id == 101 ? 0x405060 : 0x777777;
+    return true;
+  }
+  bool GetFlag(int id, bool& flag) override {
+    flag = id == 68 && split_;
+    return true;
+  }
+  void GetCadLook(int& look, int& a, int& b) override { look = a = b = 0; }
+  void GetIconSize(int& w, int& h) override { w = h = 16; }
+
+ private:
+  bool split_;
+};
+
+// The display chart's colours by UI colour mode and style: white, but under mode 2 the style's
+// colours 100 and 101 with its flag 68, else its colour 99 twice. Made on the control's window,
+// fitted to it, shown, its flag false.
+TEST_F(ChartHosts, TheDisplayChartTakesTheModeTwoStyleColours) {
+  struct Case {
+    const char* what;
+    long mode;
+    bool style, split;
+    const wchar_t* colours;
+  } cases[] = {
+      {"mode 2, flag 68", 2, true, true, L"102030,405060"},
+      {"mode 2 without flag 68", 2, true, false, L"0A0B0C,0A0B0C"},
+      {"mode 2 without a style", 2, false, false, L"FFFFFF,FFFFFF"},
+      {"mode 3", 3, true, true, L"FFFFFF,FFFFFF"},
+      {"mode 8", 8, true, true, L"FFFFFF,FFFFFF"},
   };
-  IDispatch* first = Make(platform::GuidToString(widgora::clsid::kDisplayChartCtrl).c_str());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetMode(c.mode);
+    const auto previous = platform::core::SetProductUIStyleProvider(
+        c.style ? platform::core::ProductUIStyleProvider([&] { return boost::make_shared<ChartStyle>(c.split); })
+                : platform::core::ProductUIStyleProvider());
+    IDispatch* d = Display();
+    platform::core::SetProductUIStyleProvider(previous);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(Field(d, L"colours"), c.colours);
+    EXPECT_EQ(Field(d, L"legend"), L"0") << "the display chart's flag false";
+    EXPECT_EQ(Field(d, L"shown"), L"1");
+    EXPECT_NE(Field(d, L"resizes"), L"0");
+    const auto chart = ChartOf(d);
+    ASSERT_TRUE(chart);
+    boost::any window;
+    chart->GetWindow(window);
+    HWND w = boost::any_cast<HWND>(window);
+    HWND control = GetWindow(site_, GW_CHILD);
+    EXPECT_EQ(GetParent(w), control) << "made on the control's window";
+    RECT cr{}, wr{};
+    GetClientRect(control, &cr);
+    GetClientRect(w, &wr);
+    EXPECT_EQ(wr.right, cr.right);
+    EXPECT_EQ(wr.bottom, cr.bottom);
+    container_->Close(site_);
+  }
+}
+
+// The parameter chart's set-up calls, in order, by UI colour mode: the two flags true then
+// false, then the 32-bit colour and the flag with a COLORREF.
+TEST_F(ChartHosts, TheParameterChartIsSetUpByTheColourMode) {
+  const COLORREF ambient = GetSysColor(COLOR_BTNFACE);
+  struct Case {
+    long mode;
+    std::uint32_t background;
+    bool fill;
+    COLORREF fillColour;
+  } cases[] = {{1, 0x00FFFFFF, false, 0xFFFFFF},       {2, 0x00FFFFFF, false, 0xFFFFFF},
+               {3, 0xFFFFFFFF, true, 0xFFFFFF},        {7, 0xFFFFFFFF, true, 0xFFFFFF},
+               {5, 0xFF000000u | ambient, true, ambient}, {0, 0xFF000000u | ambient, true, ambient}};
+  auto hex = [](std::uint32_t v, int digits) {
+    wchar_t t[16];
+    std::swprintf(t, 16, L"%0*X", digits, v);
+    return std::wstring(t);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    SetMode(c.mode);
+    IDispatch* d = Param();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(Field(d, L"calls"), L"grid,markers,background,fill");
+    EXPECT_EQ(Field(d, L"grid"), L"1");
+    EXPECT_EQ(Field(d, L"markers"), L"0");
+    EXPECT_EQ(Field(d, L"background"), hex(c.background, 8));
+    EXPECT_EQ(Field(d, L"fill"), std::to_wstring(c.fill) + L"," + hex(c.fillColour, 6));
+    EXPECT_EQ(Field(d, L"shown"), L"1");
+    container_->Close(site_);
+  }
+}
+
+// Painting asks the hosted chart to repaint in colour modes 1, 2, 3 and 7 only; every resize of
+// the control with an area resizes the chart.
+TEST_F(ChartHosts, PaintingRepaintsTheChartInTheModesThatAskIt) {
+  struct Case {
+    long mode;
+    bool repaints;
+  } cases[] = {{1, true}, {2, true}, {3, true}, {7, true}, {0, false}, {5, false}, {8, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    SetMode(c.mode);
+    for (bool display : {true, false}) {
+      SCOPED_TRACE(display ? "display chart" : "parameter chart");
+      IDispatch* d = display ? Display() : Param();
+      ASSERT_TRUE(d);
+      HWND control = GetWindow(site_, GW_CHILD);
+      const int before = std::stoi(Field(d, L"repaints"));
+      InvalidateRect(control, nullptr, TRUE);
+      UpdateWindow(control);
+      ui::test::Pump();
+      EXPECT_EQ(std::stoi(Field(d, L"repaints")) > before, c.repaints);
+      const int resized = std::stoi(Field(d, L"resizes"));
+      SetWindowPos(site_, nullptr, 0, 0, 260, 120, SWP_NOMOVE | SWP_NOZORDER);
+      ui::test::Pump();
+      EXPECT_GT(std::stoi(Field(d, L"resizes")), resized);
+      container_->Close(site_);
+    }
+  }
+}
+
+SAFEARRAY* Doubles(const std::vector<double>& values) {
+  SAFEARRAY* a = SafeArrayCreateVector(VT_R8, 0, static_cast<ULONG>(values.size()));
+  for (LONG i = 0; a && i < static_cast<LONG>(values.size()); ++i) {
+    double v = values[static_cast<std::size_t>(i)];
+    SafeArrayPutElement(a, &i, &v);
+  }
+  return a;
+}
+
+// SetData passes the x and y values with their units, an item type 2 and a value 1.0 per x
+// value, then repaints; an empty x or y leaves the chart as it was.
+TEST_F(ChartHosts, SetDataPassesTypesTwoAndValuesOnePerXValue) {
+  SetMode(8);
+  IDispatch* d = Param();
+  ASSERT_TRUE(d);
+  const std::wstring repaints = Field(d, L"repaints");
+  VARIANT x, y;
+  VariantInit(&x);
+  VariantInit(&y);
+  x.vt = y.vt = VT_ARRAY | VT_R8;
+  x.parray = Doubles({1, 2, 3, 4, 5});
+  y.parray = Doubles({10, 20, 30});
+  ASSERT_TRUE(x.parray && y.parray);
+  {  // the arguments take the arrays over
+    _variant_t args[4] = {_variant_t(x, false), _variant_t(7L), _variant_t(y, false), _variant_t(9L)};
+    ASSERT_EQ(InvokeByName(d, L"SetData", DISPATCH_METHOD, args, 4, nullptr), S_OK);
+  }
+  EXPECT_EQ(Field(d, L"data"), L"1");
+  EXPECT_EQ(Field(d, L"x"), L"1;2;3;4;5");
+  EXPECT_EQ(Field(d, L"y"), L"10;20;30");
+  EXPECT_EQ(Field(d, L"types"), L"2;2;2;2;2");
+  EXPECT_EQ(Field(d, L"values"), L"1;1;1;1;1");
+  EXPECT_EQ(Field(d, L"units"), L"7,9");
+  const std::wstring after = Field(d, L"repaints");
+  EXPECT_EQ(std::stoi(after), std::stoi(repaints) + 1) << "repainted after the data";
+
+  // An empty x: nothing passes and nothing is repainted.
+  {
+    VARIANT more;
+    VariantInit(&more);
+    more.vt = VT_ARRAY | VT_R8;
+    more.parray = Doubles({4, 5});
+    _variant_t args[4] = {_variant_t(), _variant_t(1L), _variant_t(more, false), _variant_t(1L)};
+    ASSERT_EQ(InvokeByName(d, L"SetData", DISPATCH_METHOD, args, 4, nullptr), S_OK);
+  }
+  EXPECT_EQ(Field(d, L"data"), L"1");
+  EXPECT_EQ(Field(d, L"x"), L"1;2;3;4;5");
+  EXPECT_EQ(Field(d, L"repaints"), after);
+
+  // An array by reference is no array by value, and an array of other elements than 8-byte
+  // numbers is not read: both pass as empty.
+  {
+    VARIANT inner, byRef, shorts;
+    VariantInit(&inner);
+    VariantInit(&byRef);
+    VariantInit(&shorts);
+    inner.vt = VT_ARRAY | VT_R8;
+    inner.parray = Doubles({1, 2});
+    _variant_t held(inner, false);  // owns the array the reference points at
+    byRef.vt = VT_BYREF | VT_VARIANT;
+    byRef.pvarVal = &held;
+    shorts.vt = VT_ARRAY | VT_I2;
+    shorts.parray = SafeArrayCreateVector(VT_I2, 0, 3);
+    _variant_t args[4] = {_variant_t(byRef), _variant_t(1L), _variant_t(shorts, false), _variant_t(1L)};
+    ASSERT_EQ(InvokeByName(d, L"SetData", DISPATCH_METHOD, args, 4, nullptr), S_OK);
+  }
+  EXPECT_EQ(Field(d, L"data"), L"2");
+  EXPECT_EQ(Field(d, L"x"), L"");
+  EXPECT_EQ(Field(d, L"y"), L"");
+  EXPECT_EQ(Field(d, L"types"), L"");
+
+  // The axis names pass in their order; the tooltip text and writing Enable change nothing.
+  Call(d, L"SetAxisNames", {_variant_t(L"Time"), _variant_t(L"Power")});
+  EXPECT_EQ(Field(d, L"names"), L"Time|Power");
+  const std::wstring before = AsText(Call(d, L"TestChartState", {}, DISPATCH_PROPERTYGET));
+  Call(d, L"SetTooltipText", {_variant_t(L"tip")});
+  EXPECT_EQ(AsText(Call(d, L"TestChartState", {}, DISPATCH_PROPERTYGET)), before);
+  _variant_t off(false);
+  EXPECT_EQ(InvokeByName(d, L"Enabled", DISPATCH_PROPERTYPUT, &off, 1, nullptr), S_OK);
+  EXPECT_TRUE(IsWindowEnabled(GetWindow(site_, GW_CHILD)));
+  EXPECT_EQ(AsLong(Call(d, L"Enabled", {}, DISPATCH_PROPERTYGET)) != 0, true);
+}
+
+// GetChart hands out the chart the control hosts, through a counted handle that keeps it alive
+// after the control is gone; its window goes with the control's.
+TEST_F(ChartHosts, AChartHandedOutLivesWhileItsHandleDoes) {
+  IDispatch* first = Display();
   ASSERT_TRUE(first);
   HWND first_site = site_;
-  IDispatch* second =
-      Make(platform::GuidToString(widgora::clsid::kDisplayChartCtrl).c_str(), RECT{10, 200, 300, 300});
+  IDispatch* second = Display(RECT{10, 200, 300, 300});
   ASSERT_TRUE(second);
-  widgora::IWidgoraChartHandle* handle = get_chart(first);
-  widgora::IWidgoraChartHandle* other = get_chart(second);
-  ASSERT_TRUE(handle && other);
-  const int charts = handle->LiveCharts();
-  EXPECT_GE(charts, 2);
-  EXPECT_TRUE(IsWindow(handle->ChartWindowHandle()));
+  bool answered = false;
+  auto chart = ChartOf(first, &answered);
+  EXPECT_TRUE(answered);
+  ASSERT_TRUE(chart);
+  EXPECT_NE(chart, ChartOf(second)) << "each control hosts its own";
+  // The container fills the chart itself.
+  znq_controls::ChartSeries curve;
+  curve.x = {0, 1, 2};
+  curve.y = {3, 1, 2};
+  chart->SetCharts({curve});
+  EXPECT_EQ(chart->GetCharts().size(), 1u);
+  boost::weak_ptr<znq_controls::IZNQChartCtrl> weak = chart;
   container_->Close(first_site);
   ui::test::Pump();
-  EXPECT_EQ(other->LiveCharts(), charts) << "the handle keeps the chart";
-  EXPECT_FALSE(handle->ChartWindowHandle()) << "its window went with the control's";
-  handle->SetAxisNames(L"x", L"y");  // still safe to call
-  handle->Release();
-  EXPECT_EQ(other->LiveCharts(), charts - 1);
-  other->Release();
-  platform::com::UnregisterClassKeys(r);
+  ASSERT_FALSE(weak.expired()) << "the handle's chart lives on";
+  boost::any window;
+  chart->GetWindow(window);
+  EXPECT_FALSE(boost::any_cast<HWND>(window)) << "its window went with the control's";
+  chart->SetCharts({});  // still safe to call
+  chart.reset();
+  EXPECT_TRUE(weak.expired());
+  // A null out pointer answers false.
+  _variant_t ok;
+  EXPECT_EQ(InvokeByName(second, L"GetChart", DISPATCH_METHOD, nullptr, 0, &ok), S_OK);
+  EXPECT_EQ(ok.vt, VT_BOOL);
+  EXPECT_EQ(ok.boolVal, VARIANT_FALSE);
 }
 
 // ---- colour popup -----------------------------------------------------------------------------------

@@ -43,48 +43,6 @@ int CTabrixApp::ExitInstance() {
   return mfc::CWinApp::ExitInstance();
 }
 
-boost::shared_ptr<IZNQProductUIStyle> MakeStandinUIStyle();
-
-namespace {
-// The product's UI style stands in until a host installs its own (or none): a module linked
-// into a program, whose start-up never ran, gets it on first use too.
-bool g_style_provider_set = false;
-ProductUIStyleProvider& StyleProvider() {
-  static ProductUIStyleProvider provider;
-  if (!g_style_provider_set) {
-    g_style_provider_set = true;
-    provider = [] { return MakeStandinUIStyle(); };
-  }
-  return provider;
-}
-}  // namespace
-
-ProductUIStyleProvider SetProductUIStyleProvider(ProductUIStyleProvider provider) {
-  ProductUIStyleProvider previous = std::move(StyleProvider());
-  StyleProvider() = std::move(provider);
-  return previous;
-}
-
-bool StyleProviderInstalled() { return static_cast<bool>(StyleProvider()); }
-
-namespace {
-class StandinUIStyle : public IZNQProductUIStyle {
- public:
-  bool GetColor(int, int& colour) override {
-    colour = 0xFFFFFF;
-    return true;
-  }
-  bool GetFlag(int, bool& flag) override {
-    flag = false;
-    return true;
-  }
-  void GetCadLook(int& look, int& a, int& b) override { look = a = b = 0; }
-  void GetIconSize(int& width, int& height) override { width = height = 16; }
-};
-}  // namespace
-
-boost::shared_ptr<IZNQProductUIStyle> MakeStandinUIStyle() { return boost::make_shared<StandinUIStyle>(); }
-
 HBITMAP LoadLibraryBitmap(const wchar_t* bitmapName, int look, int size) {
   if (!bitmapName || !*bitmapName) return nullptr;
   HMODULE library = znq_res::GetBitmapsResDLL();
@@ -113,10 +71,7 @@ HBITMAP LoadLibraryBitmap(const wchar_t* bitmapName, int look, int size) {
                             static_cast<std::size_t>(png.size()), 0xFFFFFF);
 }
 
-boost::shared_ptr<IZNQProductUIStyle> GetProductUIStyle() {
-  if (!platform::core::GetProductDependentFunctionsInterface() || !StyleProvider()) return {};
-  return StyleProvider()();
-}
+boost::shared_ptr<IZNQProductUIStyle> GetProductUIStyle() { return platform::core::ProductUIStyle(); }
 
 HBITMAP LoadNamedBitmap(const wchar_t* bitmapName, bool) {
   auto style = GetProductUIStyle();

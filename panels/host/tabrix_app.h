@@ -7,28 +7,15 @@
 #include <boost/shared_ptr.hpp>
 
 #include "common/services/product_settings.h"
+#include "platform/core/product_ui_style.h"
 #include "platform/mfc/afx.h"
 
-/// The product's UI style object, as the panel host asks it (operation numbers in comments).
-class IZNQProductUIStyle {
- public:
-  virtual ~IZNQProductUIStyle() = default;
-  virtual bool GetColor(int id, int& colour) = 0;  // 13
-  virtual bool GetFlag(int id, bool& flag) = 0;    // 15
-  /// Op 21: the CAD look and two further values; op 25: the icon size.
-  virtual void GetCadLook(int& look, int& a, int& b) = 0;
-  virtual void GetIconSize(int& width, int& height) = 0;
-};
-
-/// Where the UI style comes from: the product's functions hand it out; the platform's
-/// declaration of those functions carries no such operation, so the host installs it here.
-using ProductUIStyleProvider = std::function<boost::shared_ptr<IZNQProductUIStyle>()>;
-/// Installs provider (an empty one: no style); returns the one it replaces, for a caller that
-/// sets a style for a while to put back.
-ProductUIStyleProvider SetProductUIStyleProvider(ProductUIStyleProvider provider);
-/// Whether a provider is installed.
-bool StyleProviderInstalled();
-/// The product's UI style; empty without one.
+/// The UI style's provider lives with the product-dependent functions (one per process).
+using platform::core::ProductUIStyleProvider;
+using platform::core::SetProductUIStyleProvider;
+using platform::core::StyleProviderInstalled;
+using platform::core::MakeStandinUIStyle;
+/// The product's UI style; empty without the product-dependent functions or a provider.
 boost::shared_ptr<IZNQProductUIStyle> GetProductUIStyle();
 /// A named bitmap of the product's bitmap library in the style's look and size; null (after a
 /// "Can't load bitmap" message) when it cannot be loaded, null without a message without a style.
@@ -37,9 +24,6 @@ HBITMAP LoadNamedBitmap(const wchar_t* bitmapName, bool opaque);
 /// that size when the library's nearest differs, as a 24-bit bitmap: pixels with alpha at most
 /// 150 are white, the others keep their colour. Null without a message when it is not there.
 HBITMAP LoadLibraryBitmap(const wchar_t* bitmapName, int look, int size);
-/// The product's stand-in UI style: the default CAD look, 16-pixel icons, white style colours.
-/// The module's start-up installs it as the provider when the host installed none.
-boost::shared_ptr<IZNQProductUIStyle> MakeStandinUIStyle();
 
 class CTabrixApp : public mfc::CWinApp {
  public:

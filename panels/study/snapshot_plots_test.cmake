@@ -1,5 +1,5 @@
 # Runs the snapshot tool on the plots page of the solved 3x3 design and checks its dump: the page
-# shown, its four axis lists and its three charts drawn.
+# shown, its one chart with the four axis choices and its four panes drawn.
 include(${SNAPSHOT_CHECK})
 snapshot_scenario(study-plots TIMEOUT 110 DUMP dump)
 if(NOT dump MATCHES "\"[^\"]+\" id=[0-9]+ \"Plots\" \\([^)]*\\) visible")
@@ -7,11 +7,11 @@ if(NOT dump MATCHES "\"[^\"]+\" id=[0-9]+ \"Plots\" \\([^)]*\\) visible")
 endif()
 foreach(id 5810 5811 5812 5813)
   if(NOT dump MATCHES "\"ComboBox\" id=${id} \"[^\"]+\" \\([^)]*\\) visible")
-    message(FATAL_ERROR "axis list ${id} shows no choice:\n${dump}")
+    message(FATAL_ERROR "axis choice ${id} shows no choice:\n${dump}")
   endif()
 endforeach()
-string(REGEX MATCHALL "\"TarnwellChart\" id=0 \"\" \\(0,0,[1-9][0-9]+,[1-9][0-9]+\\) visible" charts "${dump}")
+string(REGEX MATCHALL "\"TarnwellChart\" id=0 \"\" \\([0-9]+,[0-9]+,[1-9][0-9]+,[1-9][0-9]+\\) visible" charts "${dump}")
 list(LENGTH charts shown)
-if(shown LESS 3)
-  message(FATAL_ERROR "the three charts are not drawn:\n${dump}")
+if(shown LESS 5)
+  message(FATAL_ERROR "the chart and its four panes are not drawn:\n${dump}")
 endif()

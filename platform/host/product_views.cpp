@@ -13,139 +13,16 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdiplus.h"
+#include "platform/host/chart_series_view.h"
+#include "platform/host/internal/view_window.h"
 #include "platform/host/menu_handler.h"
 
 namespace {
 
 using namespace znq_controls;
 
-// The window part: the control's child window, auto-fit through a subclass of the parent, the
-// colours, the folder. The drawing and the input are the derived control's.
-template <class Self, class Interface>
-class StandinViewWindow : public Interface, public boost::enable_shared_from_this<Self>, public CZNQAPIBaseClass<Self> {
- public:
-  ~StandinViewWindow() override {
-    SetAutoFit(false);
-    // The derived control is gone already: the window must not reach it while it goes.
-    if (HWND w = std::exchange(window_, nullptr); w && IsWindow(w)) {
-      SetWindowLongPtrW(w, GWLP_USERDATA, 0);
-      DestroyWindow(w);
-    }
-  }
-  long QueryInterface(boost::any& request) override {
-    return this->template AnswerQuery<IZNQUnknown, IZNQControlWindow, Interface>(request);
-  }
-  void SetAutoFit(bool fit) override {
-    if (!window_ || fit == fit_) return;
-    fit_ = fit;
-    if (fit) {
-      SetWindowSubclass(parent_, &ParentProc, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(window_));
-      Fit(parent_, window_);
-    } else {
-      RemoveWindowSubclass(parent_, &ParentProc, reinterpret_cast<UINT_PTR>(this));
-    }
-  }
-  void Show(bool show) override {
-    if (window_) ShowWindow(window_, show ? SW_SHOW : SW_HIDE);
-  }
-  void SetColors(int first, int second) override {
-    colours_set_ = true;
-    first_ = static_cast<COLORREF>(first);
-    second_ = static_cast<COLORREF>(second);
-    Repaint();
-  }
-  void SetTextColor(int colour) override {
-    text_ = static_cast<COLORREF>(colour);
-    Repaint();
-  }
-  void GetWindow(boost::any& out) override { out = window_; }
-  void SetFolder(const wchar_t* folder) override { folder_ = folder ? folder : L""; }
-  HWND Window() const { return window_; }
-
- protected:
-  bool Make(HWND parent, const wchar_t* cls) {
-    Register(cls);
-    parent_ = parent;
-    RECT c;
-    GetClientRect(parent, &c);
-    window_ = CreateWindowExW(0, cls, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, c.right, c.bottom, parent, nullptr,
-                              nullptr, nullptr);
-    if (window_) SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(static_cast<Self*>(this)));
-    return window_ != nullptr;
-  }
-  void Repaint() {
-    if (window_) InvalidateRect(window_, nullptr, TRUE);
-  }
-  // The background: the two colours top to bottom, or the window colour.
-  void PaintBackground(HDC dc, const RECT& r) const {
-    if (!colours_set_) {
-      FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
-      return;
-    }
-    auto channel = [](COLORREF c, int shift) { return static_cast<COLOR16>(((c >> shift) & 0xFF) << 8); };
-    TRIVERTEX v[2] = {{r.left, r.top, channel(first_, 0), channel(first_, 8), channel(first_, 16), 0xFF00},
-                      {r.right, r.bottom, channel(second_, 0), channel(second_, 8), channel(second_, 16), 0xFF00}};
-    GRADIENT_RECT g{0, 1};
-    GradientFill(dc, v, 2, &g, 1, GRADIENT_FILL_RECT_V);
-  }
-  static Self* From(HWND h) { return reinterpret_cast<Self*>(GetWindowLongPtrW(h, GWLP_USERDATA)); }
-  static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    Self* self = From(h);
-    if (msg == WM_NCDESTROY) {
-      if (self) {
-        self->SetAutoFit(false);
-        self->window_ = nullptr;
-      }
-      SetWindowLongPtrW(h, GWLP_USERDATA, 0);
-      return DefWindowProcW(h, msg, wp, lp);
-    }
-    if (msg == WM_ERASEBKGND) return 1;
-    if (msg == WM_PAINT) {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(h, &ps);
-      RECT r;
-      GetClientRect(h, &r);
-      if (self) {
-        self->PaintBackground(dc, r);
-        self->Paint(dc, r);
-      }
-      EndPaint(h, &ps);
-      return 0;
-    }
-    if (self) {
-      LRESULT result = 0;
-      if (self->Input(msg, wp, lp, &result)) return result;
-    }
-    return DefWindowProcW(h, msg, wp, lp);
-  }
-
-  HWND parent_ = nullptr;
-  HWND window_ = nullptr;
-  bool fit_ = false;
-  bool colours_set_ = false;
-  COLORREF first_ = 0, second_ = 0;
-  COLORREF text_ = RGB(0, 0, 0);
-  std::wstring folder_;
-
- private:
-  static void Register(const wchar_t* cls) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = &Proc;
-    wc.lpszClassName = cls;
-    RegisterClassExW(&wc);  // fails harmlessly once the class exists
-  }
-  static void Fit(HWND parent, HWND child) {
-    RECT c;
-    GetClientRect(parent, &c);
-    SetWindowPos(child, nullptr, 0, 0, c.right, c.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-  static LRESULT CALLBACK ParentProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
-    const LRESULT r = DefSubclassProc(h, msg, wp, lp);
-    if (msg == WM_SIZE) Fit(h, reinterpret_cast<HWND>(ref));
-    return r;
-  }
-};
+using host::internal::StandinParentOf;
+using host::internal::StandinViewWindow;
 
 // ---- The chart ----
 
@@ -254,20 +131,76 @@ class StandinChartPlot final : public IZNQChartPlot,
 class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl> {
  public:
   StandinChart(HWND parent, boost::any units) : units_(std::move(units)) { Make(parent, L"TarnwellChart"); }
+  ~StandinChart() override { series_view_.reset(); }
   void SetChartOption(bool option) override {
     legend_ = option;
-    Repaint();
+    PassFlags();
+    Redraw();
   }
   void SetLineDrawing(bool lines) override {
     lines_ = lines;
-    Repaint();
+    PassFlags();
+    Redraw();
+  }
+  void SetColors(int first, int second) override {
+    StandinViewWindow::SetColors(first, second);
+    if (series_view_) series_view_->SetColours(first, second);
+  }
+  void SetTextColor(int colour) override {
+    StandinViewWindow::SetTextColor(colour);
+    if (series_view_) series_view_->SetTextColour(colour);
+  }
+  void BeginUpdate() override {
+    ++updates_;
+    if (series_view_) series_view_->BeginUpdate();
+  }
+  void EndUpdate() override {
+    if (updates_ == 0) return;
+    if (series_view_) series_view_->EndUpdate();
+    if (--updates_ == 0) Redraw();
+  }
+  void SetUnitsConverter(const boost::any& units) override {
+    units_ = units;
+    if (series_view_) series_view_->SetUnits(units_);
+  }
+  void SetChartData(const znq_shared_array<ChartDataPtr>& charts) override {
+    if (!window_) return;
+    if (!series_view_) {
+      // The panes paint themselves over the chart's background.
+      SetWindowLongPtrW(window_, GWL_STYLE, GetWindowLongPtrW(window_, GWL_STYLE) | WS_CLIPCHILDREN);
+      series_view_ = std::make_unique<host::internal::ChartSeriesView>(window_);
+      if (colours_set_) series_view_->SetColours(static_cast<int>(first_), static_cast<int>(second_));
+      series_view_->SetTextColour(static_cast<int>(text_));
+      for (int k = 0; k < updates_; ++k) series_view_->BeginUpdate();
+      PassFlags();
+    }
+    series_view_->SetUnits(units_);
+    series_view_->SetData(charts);
+    Redraw();
+  }
+  void SetAxis(int axis, int value) override {
+    if (series_view_) series_view_->SetAxis(axis, value);
+  }
+  int GetAxis(int axis) override { return series_view_ ? series_view_->Axis(axis) : -1; }
+  host::internal::ChartSeriesView* SeriesView() const { return series_view_.get(); }
+  int Resizes() const { return resizes_; }
+  int Repaints() const { return repaints_; }
+  host::ChartState State() const {
+    host::ChartState st;
+    st.legend = legend_, st.joined = joined_, st.lines = lines_, st.autoFit = fit_;
+    st.shown = window_ && (GetWindowLongPtrW(window_, GWL_STYLE) & WS_VISIBLE);
+    st.first = first_, st.second = second_, st.text = text_, st.coloured = colours_set_;
+    st.folder = folder_;
+    st.updates = updates_;
+    return st;
   }
   void SetCharts(const std::vector<ChartSeries>& series) override {
     plot_->series = series;
-    Repaint();
+    Redraw();
   }
   std::vector<ChartSeries> GetCharts() override { return plot_->series; }
   std::vector<boost::shared_ptr<IZNQChartPlot>> GetPlots() override {
+    if (series_view_) return series_view_->Plots();
     if (!plot_->DataRanges().any) return {};
     return {plot_};
   }
@@ -290,15 +223,16 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
   void SetTitles(const std::wstring& x_title, const std::wstring& y_title) override {
     x_title_ = x_title;
     y_title_ = y_title;
-    Repaint();
+    Redraw();
   }
   void SetChartFlag(bool joined) override {
     joined_ = joined;
-    Repaint();
+    PassFlags();
+    Redraw();
   }
   void SetDescription(const std::wstring& text) override {
     description_ = text;
-    Repaint();
+    Redraw();
   }
   bool ReadSettings(znq_rpr::ChartInfo& info) override {
     const auto r = plot_->DataRanges();
@@ -379,6 +313,7 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
   }
 
   void Paint(HDC dc, const RECT& client) {
+    if (series_view_) return;  // the panes draw the series
     const Frame frame = FrameOf(client);
     const RECT plot = frame.plot;
     const double x0 = frame.x0, x1 = frame.x1, y0 = frame.y0, y1 = frame.y1, w = frame.w;
@@ -408,7 +343,9 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
     DeleteObject(axis);
 
     std::vector<std::pair<RECT, std::wstring>> bar_names;
-    HRGN clip = CreateRectRgn(plot.left, plot.top, plot.right, plot.bottom);
+    // Markers of points at the data's ends stay whole over the frame.
+    const LONG grow = lines_ && !joined_ ? 4 : 0;
+    HRGN clip = CreateRectRgn(plot.left - grow, plot.top - grow, plot.right + grow, plot.bottom + grow);
     SelectClipRgn(dc, clip);
     const std::size_t count = std::max<std::size_t>(1, series_.size());
     for (std::size_t k = 0; k < series_.size(); ++k) {
@@ -481,7 +418,15 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
     }
     SelectObject(dc, old_brush);
   }
-  bool Input(UINT msg, WPARAM, LPARAM lp, LRESULT*) {
+  bool Input(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
+    if (series_view_ && msg == WM_COMMAND && series_view_->Command(wp, lp)) {
+      *result = 0;
+      return true;
+    }
+    if (series_view_ && msg == WM_SIZE) {
+      series_view_->Layout();
+      return false;
+    }
     if (msg == WM_LBUTTONDOWN) {
       Pick({static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lp))),
             static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(lp)))});
@@ -626,7 +571,12 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
     }
   }
 
+  void PassFlags() {
+    if (series_view_) series_view_->SetFlags(legend_, joined_, lines_);
+  }
+
   boost::any units_;
+  std::unique_ptr<host::internal::ChartSeriesView> series_view_;
   bool legend_ = false;
   bool lines_ = true;
   bool joined_ = true;
@@ -674,11 +624,11 @@ class StandinThumbnailList final : public StandinViewWindow<StandinThumbnailList
   void Add(const boost::shared_ptr<IZNQThumbnail>& t) override {
     if (!t) return;
     items_.push_back({t, Load(t->GetPictureFile()), false});
-    Repaint();
+    Redraw();
   }
   void Clear() override {
     items_.clear();
-    Repaint();
+    Redraw();
   }
   int GetCount() override { return static_cast<int>(items_.size()); }
   void GetSelectedCount(int& count) override {
@@ -696,13 +646,13 @@ class StandinThumbnailList final : public StandinViewWindow<StandinThumbnailList
   }
   void Refresh() override {
     for (auto& i : items_) i.picture = Load(i.thumbnail->GetPictureFile());
-    Repaint();
+    Redraw();
   }
   void SetExploreHandler(std::function<void(const std::wstring&)> handler) override { explore_ = std::move(handler); }
   void SetTileSize(int width, int height) override {
     if (width > 0) tileW_ = std::max(width, kThumbMinTile);
     if (height > 0) tileH_ = std::max(height, kThumbMinTile);
-    Repaint();
+    Redraw();
   }
 
   RECT Tile(int i) const {
@@ -763,7 +713,7 @@ class StandinThumbnailList final : public StandinViewWindow<StandinThumbnailList
     } else {
       for (int i = 0; i < static_cast<int>(items_.size()); ++i) items_[static_cast<std::size_t>(i)].selected = i == hit;
     }
-    Repaint();
+    Redraw();
     *result = 0;
     return true;
   }
@@ -785,11 +735,6 @@ class StandinThumbnailList final : public StandinViewWindow<StandinThumbnailList
   std::function<void(const std::wstring&)> explore_;
   int tileW_ = kThumbTileW, tileH_ = kThumbTileH;
 };
-
-HWND StandinParentOf(const boost::any& parent) {
-  const HWND* window = boost::any_cast<HWND>(&parent);
-  return window && IsWindow(*window) ? *window : nullptr;
-}
 
 }  // namespace
 
@@ -825,6 +770,33 @@ RECT ThumbnailTile(znq_controls::IZNQThumbnailCtrl& list, int i) {
 POINT ChartPointAt(znq_controls::IZNQChartCtrl& chart, double x, double y) {
   auto* ours = dynamic_cast<StandinChart*>(&chart);
   return ours ? ours->PointAt(x, y) : POINT{-1, -1};
+}
+
+std::vector<boost::shared_ptr<znq_controls::IZNQChartCtrl>> ChartPanes(znq_controls::IZNQChartCtrl& chart) {
+  auto* ours = dynamic_cast<StandinChart*>(&chart);
+  if (!ours || !ours->SeriesView()) return {};
+  const auto& panes = ours->SeriesView()->Panes();
+  return {panes.begin(), panes.end()};
+}
+
+HWND ChartAxisChoice(znq_controls::IZNQChartCtrl& chart, int axis) {
+  auto* ours = dynamic_cast<StandinChart*>(&chart);
+  return ours && ours->SeriesView() ? ours->SeriesView()->Choice(axis) : nullptr;
+}
+
+ChartState ChartStateOf(znq_controls::IZNQChartCtrl& chart) {
+  auto* ours = dynamic_cast<StandinChart*>(&chart);
+  return ours ? ours->State() : ChartState{};
+}
+
+int ChartResizes(znq_controls::IZNQChartCtrl& chart) {
+  auto* ours = dynamic_cast<StandinChart*>(&chart);
+  return ours ? ours->Resizes() : 0;
+}
+
+int ChartRepaints(znq_controls::IZNQChartCtrl& chart) {
+  auto* ours = dynamic_cast<StandinChart*>(&chart);
+  return ours ? ours->Repaints() : 0;
 }
 
 }  // namespace host

@@ -11,9 +11,11 @@
 #pragma once
 
 #include "platform/core/chart_info.h"
+#include "platform/host/chart_data.h"
 
 #include <boost/any.hpp>
 #include <boost/shared_ptr.hpp>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,6 +40,10 @@ class IZNQControlWindow : public virtual IZNQUnknown {
   virtual void GetWindow(boost::any& out) = 0;
   /// The folder of the open project (where opening and exploring start).
   virtual void SetFolder(const wchar_t* folder) = 0;
+  /// Takes the size of the parent's client area once (repainting when repaint is true).
+  virtual void Resize(bool repaint) = 0;
+  /// Draws the control again.
+  virtual void Repaint() = 0;
 };
 
 /// A point a click can pick: where it lies, in data units, and what its event reports.
@@ -87,6 +93,12 @@ class IZNQChartPlot : public virtual IZNQUnknown {
   virtual boost::shared_ptr<IZNQChartPlotItem> GetItem(long argument, const ChartResultsProvider& results) = 0;
   /// The item of the place (a, b); empty when the place lies outside the plotted ranges.
   virtual boost::shared_ptr<IZNQChartPlotItem> GetItemAt(double a, double b) = 0;
+  /// A choice the user made on one of the chart's axes: handler(the choice, the axis 0 to 3).
+  /// Only a chart of series (SetChartData) has axes to choose; every plot of it reports.
+  virtual boost::shared_ptr<void> AddAxisChangeHandler(std::function<void(int value, int axis)> handler) {
+    (void)handler;
+    return {};
+  }
 };
 
 /// One item a menu builder puts on the chart's context menu.
@@ -121,12 +133,62 @@ class IZNQChartCtrl : public virtual IZNQControlWindow {
   /// The items the registered builders give now, in registration order.
   virtual std::vector<ChartMenuItem> MenuItems() = 0;
   /// The chart's plots: its one plot area while its series hold a point, none while they hold none.
+  /// A chart of series has one plot per pane that holds a point, in pane order.
   virtual std::vector<boost::shared_ptr<IZNQChartPlot>> GetPlots() { return {}; }
+
+  /// The update bracket: between the two the chart takes what it is given without repainting;
+  /// closing the last one repaints it.
+  virtual void BeginUpdate() {}
+  virtual void EndUpdate() {}
+  /// The units converter its values are shown in (a boost::shared_ptr<IZNQUIUnitsConverterExt>;
+  /// anything else, or nothing: the values as given).
+  virtual void SetUnitsConverter(const boost::any& units) { (void)units; }
+  /// Makes the chart a chart of series: above, the choices of its four axes (each offers the
+  /// quantities of the first chart's series); below, the dependency plots of axis 1 over axis 0
+  /// and of axis 3 over axis 2 (every series' points, in its colour), the designs chart of the
+  /// second chart's curves (each quantity scaled to its range) and the all-points chart of the
+  /// third chart's point set. The chart's own flags pass to the plots of points.
+  virtual void SetChartData(const znq_shared_array<ChartDataPtr>& charts) { (void)charts; }
+  /// The choice shown on axis 0 to 3 (a quantity's index among the first series' axes).
+  virtual void SetAxis(int axis, int value) {
+    (void)axis;
+    (void)value;
+  }
+  virtual int GetAxis(int axis) {
+    (void)axis;
+    return -1;
+  }
 };
 
 /// Makes the chart as a child of the window in `parent` (an HWND); empty when `parent` holds no
 /// window. `unitsConverter` is kept for the axis texts of callers that pass one.
 boost::shared_ptr<IZNQChartCtrl> CreateChartCtrl(const boost::any& parent, const boost::any& unitsConverter = {});
+
+/// How a point of the parameter chart is drawn: 2 is a plain point of the curve.
+enum DesignTableItemType : int { kDesignTableItemPoint = 2 };
+
+/// The parameter chart: a curve of y values over x values, each with its unit kind.
+class IZNQXLParamChartCtrl : public virtual IZNQControlWindow {
+ public:
+  /// Whether the grid lines are drawn (true by default).
+  virtual void SetGridLines(bool on) = 0;
+  /// Whether the points carry markers (false by default).
+  virtual void SetMarkers(bool on) = 0;
+  /// The window's background as 0xAARRGGBB-like: the top byte is the alpha (0: the parent
+  /// shows through, 0xFF: opaque), the low three bytes the COLORREF.
+  virtual void SetBackground(std::uint32_t colour) = 0;
+  /// Whether the plot area is filled, and with which COLORREF.
+  virtual void SetPlotFill(bool fill, COLORREF colour) = 0;
+  /// The curve: x and y values (the shorter limits the points drawn), their unit kinds, how
+  /// each point is drawn and its per-point value.
+  virtual void SetData(const znq_shared_array<double>& x, int xUnit, const znq_shared_array<double>& y, int yUnit,
+                       const znq_shared_array<DesignTableItemType>& types, const znq_shared_array<double>& values) = 0;
+  virtual void SetAxisNames(const std::wstring& x, const std::wstring& y) = 0;
+};
+
+/// Makes the parameter chart as a child of the window in `parent` (an HWND); empty when
+/// `parent` holds no window.
+boost::shared_ptr<IZNQXLParamChartCtrl> CreateXLParamChartCtrl(const boost::any& parent);
 
 /// One thumbnail: the picture shown, the file it stands for, its caption and export format.
 class IZNQThumbnail : public virtual IZNQUnknown {
@@ -178,4 +240,34 @@ RECT ThumbnailTile(znq_controls::IZNQThumbnailCtrl& list, int i);
 /// Where the data point (x, y) is drawn in the chart's client coordinates, as the chart is now
 /// (for tests and the presenter's scripts); (-1, -1) for a chart of another kind.
 POINT ChartPointAt(znq_controls::IZNQChartCtrl& chart, double x, double y);
+/// The panes of a chart of series, in pane order (the two dependency plots, the designs chart,
+/// the all-points chart); none for a chart of another kind or before it holds series.
+std::vector<boost::shared_ptr<znq_controls::IZNQChartCtrl>> ChartPanes(znq_controls::IZNQChartCtrl& chart);
+/// The choice list of axis 0 to 3 of a chart of series; null otherwise.
+HWND ChartAxisChoice(znq_controls::IZNQChartCtrl& chart, int axis);
+/// The chart's flags as last set: legend (SetChartOption), joined (SetChartFlag), lines
+/// (SetLineDrawing), auto-fit (SetAutoFit), and the folder; for tests.
+struct ChartState {
+  bool legend = false, joined = true, lines = true, autoFit = false, shown = false;
+  COLORREF first = 0, second = 0, text = 0;
+  bool coloured = false;
+  std::wstring folder;
+  int updates = 0;  ///< update brackets open now
+};
+ChartState ChartStateOf(znq_controls::IZNQChartCtrl& chart);
+/// What the parameter chart holds, as last given; for tests.
+struct ParamChartState {
+  bool gridLines = true, markers = false, fill = false, shown = false;
+  std::uint32_t background = 0;
+  COLORREF fillColour = 0;
+  std::vector<double> x, y, values;
+  std::vector<int> types;
+  int xUnit = 0, yUnit = 0, dataCalls = 0, repaints = 0, resizes = 0;
+  std::vector<std::string> calls;  ///< the set-up calls in order: "grid", "markers", "background", "fill"
+  std::wstring xName, yName;
+};
+ParamChartState ParamChartStateOf(znq_controls::IZNQXLParamChartCtrl& chart);
+/// How often a chart was resized and repainted through its window operations; for tests.
+int ChartResizes(znq_controls::IZNQChartCtrl& chart);
+int ChartRepaints(znq_controls::IZNQChartCtrl& chart);
 }  // namespace host

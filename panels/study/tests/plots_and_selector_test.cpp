@@ -4,14 +4,18 @@
 // the controller, the experiment box on the calibration toolbar's row and the toolbars answered
 // as the panel's own windows.
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <cmath>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include "panels/host/tabrix_app.h"
 #include "panels/study/tests/panel_fixture.h"
 #include "platform/comctl/comctl_basic.h"
 #include "platform/host/scripted_services.h"
@@ -31,14 +35,30 @@ RECT RectIn(HWND window, HWND parent) {
   return r;
 }
 
-// The crosses of a drawn series: each is two strokes of three values (two ends and a gap).
-std::size_t Crosses(const znq_controls::ChartSeries& s) { return s.x.size() / 6; }
+// The designs a pane of the chart draws: one point each.
+std::size_t PointCount(const znq_controls::ChartSeries& s) { return std::min(s.x.size(), s.y.size()); }
 
-// The centres of the crosses of a series, in order.
-std::vector<std::pair<double, double>> CrossCentres(const znq_controls::ChartSeries& s) {
+std::vector<std::pair<double, double>> PointsOf(const znq_controls::ChartSeries& s) {
   std::vector<std::pair<double, double>> out;
-  for (std::size_t i = 0; i + 5 < s.x.size(); i += 6) out.emplace_back((s.x[i] + s.x[i + 1]) / 2, s.y[i]);
+  for (std::size_t i = 0; i < PointCount(s); ++i) out.emplace_back(s.x[i], s.y[i]);
   return out;
+}
+
+// The panes of the page's chart: the dependency plots of axes 0 and 1 (0) and 2 and 3 (1), the
+// designs chart (2) and the all-points chart (3).
+znq_controls::IZNQChartCtrl* Pane(VANTORPlotsTab& page, std::size_t k) {
+  if (!page.Chart()) return nullptr;
+  const auto panes = host::ChartPanes(*page.Chart());
+  return k < panes.size() ? panes[k].get() : nullptr;
+}
+znq_controls::IZNQChartCtrl* DependencyPlot(VANTORPlotsTab& page, int which) {
+  return Pane(page, static_cast<std::size_t>(which));
+}
+HWND AxisChoice(VANTORPlotsTab& page, int axis) {
+  return page.Chart() ? host::ChartAxisChoice(*page.Chart(), axis) : nullptr;
+}
+int ChoiceCount(VANTORPlotsTab& page) {
+  return static_cast<int>(SendMessageW(AxisChoice(page, 0), CB_GETCOUNT, 0, 0));
 }
 
 class PlotsPage : public StudyPanelTest {
@@ -76,22 +96,22 @@ TEST_F(PlotsPage, SelectingThePageDrawsTheSolvedDesignsOnTheControllersAxes) {
   // axes from axis 0 on (it gives them from axis 3 down).
   CScenarioTable& table = study->GetScenarioTable();
   const int choices = table.GetGoalCount() + table.GetParameterCount() + 1;
-  ASSERT_EQ(static_cast<int>(page.Choices().size()), choices);
+  ASSERT_EQ(ChoiceCount(page), choices);
   const std::array<int, 4> given = Plots().GetAxes();
   for (int axis = 0; axis < 4; ++axis) {
-    HWND list = page.AxisList(axis);
+    HWND list = AxisChoice(page, axis);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), choices);
     EXPECT_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), given[3 - axis]) << "axis " << axis;
-    EXPECT_EQ(page.Axes()[axis], given[3 - axis]);
+    EXPECT_EQ(page.Chart()->GetAxis(axis), given[3 - axis]);
   }
 
-  // The first plot: axis 1 over axis 0, the three solved rows as crosses among the categories.
-  const auto drawn = page.DependencyPlot(0)->GetCharts();
+  // The first plot: axis 1 over axis 0, the three solved rows as points among the categories.
+  const auto drawn = DependencyPlot(page, 0)->GetCharts();
   ASSERT_EQ(drawn.size(), 3u) << "Pareto, feasible and outside the bounds";
-  std::size_t crosses = 0;
-  for (const auto& s : drawn) crosses += Crosses(s);
-  EXPECT_EQ(crosses, 3u);
+  std::size_t points = 0;
+  for (const auto& s : drawn) points += PointCount(s);
+  EXPECT_EQ(points, 3u);
   // Axis 0 is the first parameter, axis 1 the first goal: the rows' own values, in the study's
   // display units (the goal's kelvins shown in degrees Celsius).
   const auto chartData = Plots().BuildCharts();
@@ -112,7 +132,7 @@ TEST_F(PlotsPage, SelectingThePageDrawsTheSolvedDesignsOnTheControllersAxes) {
   EXPECT_NEAR(expected.front().second, 300.0 - 273.15, 1e-9);
   std::vector<std::pair<double, double>> centres;
   for (const auto& s : drawn)
-    for (const auto& c : CrossCentres(s)) centres.push_back(c);
+    for (const auto& c : PointsOf(s)) centres.push_back(c);
   std::sort(centres.begin(), centres.end());
   std::sort(expected.begin(), expected.end());
   ASSERT_EQ(centres.size(), expected.size());
@@ -121,7 +141,7 @@ TEST_F(PlotsPage, SelectingThePageDrawsTheSolvedDesignsOnTheControllersAxes) {
     EXPECT_NEAR(centres[i].second, expected[i].second, 1e-9);
   }
   // The designs chart: one line per solved row over every goal and parameter, scaled to 0..1.
-  const auto designs = page.DesignsChart()->GetCharts();
+  const auto designs = Pane(page, 2)->GetCharts();
   ASSERT_EQ(designs.size(), 3u);
   for (const auto& line : designs) {
     EXPECT_EQ(static_cast<int>(line.x.size()), choices - 1);
@@ -136,9 +156,9 @@ TEST_F(PlotsPage, SelectingThePageDrawsTheSolvedDesignsOnTheControllersAxes) {
   more->SetStatus(kSolved);
   frame->ClickTab(tabPlots);
   EXPECT_EQ(page.Refreshes(), 2);
-  crosses = 0;
-  for (const auto& s : page.DependencyPlot(0)->GetCharts()) crosses += Crosses(s);
-  EXPECT_EQ(crosses, 4u);
+  points = 0;
+  for (const auto& s : DependencyPlot(page, 0)->GetCharts()) points += PointCount(s);
+  EXPECT_EQ(points, 4u);
 }
 
 // Every type that shows the page draws what its controller's plots hold.
@@ -164,10 +184,10 @@ TEST_F(PlotsPage, EachTypeWithThePageDrawsItsSolvedRows) {
     }
     ASSERT_GT(solved, 0) << "mode " << mode << " kept no rows";
     frame->ClickTab(tabPlots);
-    std::size_t crosses = 0;
-    for (const auto& c : frame->Plots().DependencyPlot(0)->GetCharts()) crosses += Crosses(c);
-    EXPECT_EQ(static_cast<int>(crosses), solved) << "mode " << mode;
-    EXPECT_EQ(static_cast<int>(frame->Plots().DesignsChart()->GetCharts().size()), solved) << "mode " << mode;
+    std::size_t points = 0;
+    for (const auto& c : DependencyPlot(frame->Plots(), 0)->GetCharts()) points += PointCount(c);
+    EXPECT_EQ(static_cast<int>(points), solved) << "mode " << mode;
+    EXPECT_EQ(static_cast<int>(Pane(frame->Plots(), 2)->GetCharts().size()), solved) << "mode " << mode;
     frame->ClickTab(tabInput);
   }
 }
@@ -176,25 +196,25 @@ TEST_F(PlotsPage, AnAxisPickedInItsListGoesBackToTheController) {
   ASSERT_NO_FATAL_FAILURE(OpenSolved({1, 2, 3}));
   frame->ClickTab(tabPlots);
   VANTORPlotsTab& page = frame->Plots();
-  const int design = static_cast<int>(page.Choices().size()) - 1;
-  HWND list = page.AxisList(0);
+  const int design = ChoiceCount(page) - 1;
+  HWND list = AxisChoice(page, 0);
   ASSERT_NE(list, nullptr);
-  ASSERT_NE(page.Axes()[0], design);
+  ASSERT_NE(page.Chart()->GetAxis(0), design);
   // The user opens the list and picks its last entry, the design number.
   ui::test::Input::Click(ui::test::Input::At(list, 10, 8));
   ui::test::Input::Key(VK_END);
   ui::test::Input::Key(VK_RETURN);
   EXPECT_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), design);
-  EXPECT_EQ(page.Axes()[0], design);
+  EXPECT_EQ(page.Chart()->GetAxis(0), design);
   EXPECT_EQ(Plots().GetAxes()[3], design) << "the controller keeps axis 0";
   // The first plot now has the design numbers along its abscissa.
   std::vector<double> xs;
-  for (const auto& s : page.DependencyPlot(0)->GetCharts())
-    for (const auto& c : CrossCentres(s)) xs.push_back(c.first);
+  for (const auto& s : DependencyPlot(page, 0)->GetCharts())
+    for (const auto& c : PointsOf(s)) xs.push_back(c.first);
   std::sort(xs.begin(), xs.end());
   EXPECT_EQ(xs, (std::vector<double>{2, 3, 4}));
   // The second plot keeps its axes.
-  EXPECT_EQ(Plots().GetAxes()[1], page.Axes()[2]);
+  EXPECT_EQ(Plots().GetAxes()[1], page.Chart()->GetAxis(2));
 }
 
 TEST_F(PlotsPage, WithoutSolvedRowsThePlotsAreEmptyAndTheToolbarKeepsItsWidth) {
@@ -202,11 +222,11 @@ TEST_F(PlotsPage, WithoutSolvedRowsThePlotsAreEmptyAndTheToolbarKeepsItsWidth) {
   frame->ClickTab(tabPlots);
   VANTORPlotsTab& page = frame->Plots();
   for (int which : {0, 1}) {
-    std::size_t crosses = 0;
-    for (const auto& s : page.DependencyPlot(which)->GetCharts()) crosses += Crosses(s);
-    EXPECT_EQ(crosses, 0u);
+    std::size_t points = 0;
+    for (const auto& s : DependencyPlot(page, which)->GetCharts()) points += PointCount(s);
+    EXPECT_EQ(points, 0u);
   }
-  EXPECT_TRUE(page.DesignsChart()->GetCharts().empty());
+  EXPECT_TRUE(Pane(page, 2)->GetCharts().empty());
   // The toolbar row stays 360 wide on a narrow page; the plots start below it.
   Toolbar* bar = frame->TabToolbar(tabPlots);
   ASSERT_NE(bar, nullptr);
@@ -221,6 +241,170 @@ TEST_F(PlotsPage, WithoutSolvedRowsThePlotsAreEmptyAndTheToolbarKeepsItsWidth) {
   RECT pageArea{};
   GetClientRect(pageWindow, &pageArea);
   EXPECT_EQ(content.right - content.left, pageArea.right - pageArea.left);
+}
+
+// The page's one chart as it is made and as every selection leaves it: the page lays it out
+// (no auto-fit), no legend, the designs as points by themselves, lines, shown, no update left
+// open; and the controller's axes (given from axis 3 down) on the chart's axes 0 to 3.
+TEST_F(PlotsPage, TheChartTakesThePagesFlagsAndTheControllersAxesInAxisOrder) {
+  ASSERT_NO_FATAL_FAILURE(OpenSolved({0, 4, 8}));
+  VANTORPlotsTab& page = frame->Plots();
+  ASSERT_NE(page.Chart(), nullptr);
+  struct Flags {
+    const char* when;
+    std::function<void()> act;
+  };
+  // Four different quantities asked for, none in the axis' own place.
+  const std::array<int, 4> chosen{2, 0, 3, 1};
+  const std::vector<Flags> steps{
+      {"made", [] {}},
+      {"selected",
+       [&] {
+         for (int axis = 0; axis < 4; ++axis) Plots().SetAxis(chosen[axis], axis);
+         frame->ClickTab(tabPlots);
+       }},
+      {"selected again", [&] {
+         frame->ClickTab(tabInput);
+         frame->ClickTab(tabPlots);
+       }}};
+  for (const auto& step : steps) {
+    step.act();
+    const host::ChartState st = host::ChartStateOf(*page.Chart());
+    EXPECT_FALSE(st.autoFit) << step.when;
+    EXPECT_FALSE(st.legend) << step.when;
+    EXPECT_FALSE(st.joined) << step.when;
+    EXPECT_TRUE(st.lines) << step.when;
+    EXPECT_TRUE(st.shown) << step.when;
+    EXPECT_EQ(st.updates, 0) << step.when;
+  }
+  // The axes as the controller keeps them (given from axis 3 down), in an order a reversal
+  // would show.
+  const std::array<int, 4> given = Plots().GetAxes();
+  ASSERT_TRUE(given[0] != given[3] || given[1] != given[2]) << "the axes read the same both ways";
+  for (int axis = 0; axis < 4; ++axis) {
+    EXPECT_EQ(page.Chart()->GetAxis(axis), given[3 - axis]) << "axis " << axis;
+    EXPECT_EQ(SendMessageW(AxisChoice(page, axis), CB_GETCURSEL, 0, 0), given[3 - axis]) << "axis " << axis;
+  }
+  // The passed flags reach the plots of points; the designs chart keeps its lines joined.
+  for (std::size_t k : {0u, 1u, 3u}) EXPECT_FALSE(host::ChartStateOf(*Pane(page, k)).joined) << "pane " << k;
+  EXPECT_TRUE(host::ChartStateOf(*Pane(page, 2)).joined);
+  EXPECT_TRUE(page.AxisRegistered());
+
+  // The chart fills the page below the toolbar row: left 0, top the row's height + 6, to the
+  // page's right and bottom.
+  frame->Layout(900, 600);
+  HWND pageWindow = GetParent(page.Content());
+  RECT pageArea{};
+  GetClientRect(pageWindow, &pageArea);
+  const RECT bar = RectIn(frame->TabToolbar(tabPlots)->m_hWnd, pageWindow);
+  const RECT chart = RectIn(page.Content(), pageWindow);
+  EXPECT_EQ(chart.left, 0);
+  EXPECT_EQ(chart.top, bar.bottom - bar.top + 6);
+  EXPECT_EQ(chart.right, pageArea.right);
+  EXPECT_EQ(chart.bottom, pageArea.bottom);
+}
+
+// A product UI style under colour mode 2 gives the chart its two colours and the font's
+// colour; its path object gives the folder, the text before the last separator, unless the
+// path starts with it.
+class PathStyle : public IZNQProductUIStyle {
+ public:
+  bool split = false;
+  std::wstring path;
+  bool hasPath = false;
+  bool GetColor(int id, int& colour) override {
+    colour = id == 99 ? 0x0A0B0C : id == 100 ? 0x102030 : id == 101 ? 0x405060 : id == 123 ? 0x112233 : 0xFFFFFF;
+    return true;
+  }
+  bool GetFlag(int id, bool& flag) override {
+    flag = id == 68 && split;
+    return true;
+  }
+  void GetCadLook(int& look, int& a, int& b) override { look = a = b = 0; }
+  void GetIconSize(int& width, int& height) override { width = height = 16; }
+  bool GetPath(std::wstring& out) override {
+    out = path;
+    return hasPath;
+  }
+};
+
+struct StyleCase {
+  const char* what;
+  int mode;
+  bool split;
+  bool hasPath;
+  std::wstring path;
+  bool coloured;
+  COLORREF first, second, text;
+  std::wstring folder;
+};
+
+TEST_F(PlotsPage, TheStyleGivesTheChartItsColoursFontColourAndFolder) {
+  const std::vector<StyleCase> cases{
+      {"mode 2, split colours", 2, true, true, L"C:\\Projects\\heat\\sink.prj", true, 0x102030, 0x405060, 0x112233,
+       L"C:\\Projects\\heat"},
+      {"mode 2, one colour", 2, false, true, L"/srv/studies/sink.prj", true, 0x0A0B0C, 0x0A0B0C, 0x112233,
+       L"/srv/studies"},
+      {"mode 2, separator first", 2, false, true, L"\\sink.prj", true, 0x0A0B0C, 0x0A0B0C, 0x112233, L""},
+      {"mode 2, no path object", 2, false, false, L"C:\\a\\b.prj", true, 0x0A0B0C, 0x0A0B0C, 0x112233, L""},
+      {"mode 5: no style colours", 5, true, true, L"C:\\a\\b.prj", false, 0, 0, 0, L"C:\\a"},
+  };
+  ASSERT_NO_FATAL_FAILURE(OpenSolved({0}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto style = boost::make_shared<PathStyle>();
+    style->split = c.split;
+    style->hasPath = c.hasPath;
+    style->path = c.path;
+    const ProductUIStyleProvider previous = SetProductUIStyleProvider([style] { return style; });
+    const int mode = TabrixApp().colourMode;
+    TabrixApp().colourMode = c.mode;
+    struct Restore {
+      ProductUIStyleProvider previous;
+      int mode;
+      ~Restore() {
+        SetProductUIStyleProvider(std::move(previous));
+        TabrixApp().colourMode = mode;
+      }
+    } restore{previous, mode};
+    // A new panel over the same study reads the style as it makes its chart.
+    frame.reset();
+    frame = std::make_unique<ParametricStudy::Frame>(container->kept);
+    ASSERT_TRUE(frame->Create(host, 1000, 700));
+    const host::ChartState st = host::ChartStateOf(*frame->Plots().Chart());
+    EXPECT_EQ(st.coloured, c.coloured);
+    if (c.coloured) {
+      EXPECT_EQ(st.first, c.first);
+      EXPECT_EQ(st.second, c.second);
+      EXPECT_EQ(st.text, c.text);
+    }
+    EXPECT_EQ(st.folder, c.folder);
+  }
+}
+
+// A choice on the chart's axis goes back to the controller once, through the first plot's
+// registration, and the chart's plot follows it.
+TEST_F(PlotsPage, AChoiceOnTheChartsAxisReachesTheControllerOnce) {
+  ASSERT_NO_FATAL_FAILURE(OpenSolved({1, 2, 3}));
+  frame->ClickTab(tabPlots);
+  VANTORPlotsTab& page = frame->Plots();
+  // The chart's plots all report the choice; the page listens on the first alone.
+  int heard = 0;
+  std::vector<boost::shared_ptr<void>> extra;
+  for (const auto& plot : page.Chart()->GetPlots())
+    extra.push_back(plot->AddAxisChangeHandler([&](int, int) { ++heard; }));
+  ASSERT_EQ(extra.size(), 4u);
+  HWND list = AxisChoice(page, 3);
+  ASSERT_NE(list, nullptr);
+  const int before = Plots().GetAxes()[0];
+  ui::test::Input::Click(ui::test::Input::At(list, 10, 8));
+  ui::test::Input::Key(before == 0 ? VK_DOWN : VK_HOME);
+  ui::test::Input::Key(VK_RETURN);
+  const int now = static_cast<int>(SendMessageW(list, CB_GETCURSEL, 0, 0));
+  ASSERT_NE(now, before);
+  EXPECT_EQ(heard, 4) << "every plot reports the one choice";
+  EXPECT_EQ(Plots().GetAxes()[0], now) << "the controller keeps axis 3 first";
+  EXPECT_EQ(page.Chart()->GetAxis(3), now);
 }
 
 // ---- point events of the plots ----------------------------------------------------------------
@@ -254,10 +438,10 @@ TEST_F(PlotsPage, AClickOnADesignInAPlotShowsThatDesignInTheHostsView) {
   VANTORPlotsTab& page = frame->Plots();
   page.SetViewService(services.view_service);
   frame->ClickTab(tabPlots);
-  EXPECT_EQ(page.PointRegistrations(), 6u) << "two for each of the three plots";
+  EXPECT_EQ(page.PointRegistrations(), 8u) << "two for each of the four plots";
 
   // Design 5 (row 4) in the first dependency plot: its item reaches the view's result object.
-  znq_controls::IZNQChartCtrl& plot = *page.DependencyPlot(0);
+  znq_controls::IZNQChartCtrl& plot = *DependencyPlot(page, 0);
   const auto pick = PickOf(plot, 5);
   ASSERT_TRUE(pick);
   ui::test::Input::Click(ChartScreenPoint(plot, pick->x, pick->y));
@@ -271,7 +455,7 @@ TEST_F(PlotsPage, AClickOnADesignInAPlotShowsThatDesignInTheHostsView) {
   EXPECT_EQ(PlotLogCount(services, "view results ShowPointItem point"), 1u);
 
   // The all-points chart picks its designs too; the result object is asked for each event.
-  znq_controls::IZNQChartCtrl& points = *page.PointsChart();
+  znq_controls::IZNQChartCtrl& points = *Pane(page, 3);
   const auto nine = PickOf(points, 9);
   ASSERT_TRUE(nine);
   ui::test::Input::Click(ChartScreenPoint(points, nine->x, nine->y));
@@ -282,7 +466,7 @@ TEST_F(PlotsPage, AClickOnADesignInAPlotShowsThatDesignInTheHostsView) {
   EXPECT_EQ(PlotLogCount(services, "view service GetResults -> results"), 2u);
 
   // A place in the second plot off the designs' diagonal: its place item, through the other operation.
-  znq_controls::IZNQChartCtrl& second = *page.DependencyPlot(1);
+  znq_controls::IZNQChartCtrl& second = *DependencyPlot(page, 1);
   const auto drawn = second.GetCharts();
   double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
   for (const auto& s : drawn)
@@ -297,7 +481,7 @@ TEST_F(PlotsPage, AClickOnADesignInAPlotShowsThatDesignInTheHostsView) {
   // Selecting the page again registers afresh: the registrations are replaced, not added to.
   frame->ClickTab(tabInput);
   frame->ClickTab(tabPlots);
-  EXPECT_EQ(page.PointRegistrations(), 6u);
+  EXPECT_EQ(page.PointRegistrations(), 8u);
   ui::test::Input::Click(ChartScreenPoint(plot, pick->x, pick->y));
   EXPECT_EQ(services.view_results->items.size(), 4u) << "one event, heard once";
 }
@@ -309,9 +493,9 @@ TEST_F(PlotsPage, WithoutPlotsNothingIsRegisteredAndAPlaceWithoutItemDoesNothing
   VANTORPlotsTab& page = frame->Plots();
   page.SetViewService(services.view_service);
   frame->ClickTab(tabPlots);
-  EXPECT_TRUE(page.DependencyPlot(0)->GetPlots().empty());
+  EXPECT_TRUE(DependencyPlot(page, 0)->GetPlots().empty());
   EXPECT_EQ(page.PointRegistrations(), 0u);
-  ui::test::Input::Click(ChartScreenPoint(*page.DependencyPlot(0), 0.5, 0.5));
+  ui::test::Input::Click(ChartScreenPoint(*DependencyPlot(page, 0), 0.5, 0.5));
   EXPECT_TRUE(services.view_results->items.empty());
 
   // One solved design: a click in the plot away from it is a place outside the plotted data,
@@ -321,8 +505,8 @@ TEST_F(PlotsPage, WithoutPlotsNothingIsRegisteredAndAPlaceWithoutItemDoesNothing
   s->SetStatus(kSolved);
   frame->ClickTab(tabInput);
   frame->ClickTab(tabPlots);
-  EXPECT_EQ(page.PointRegistrations(), 6u);
-  znq_controls::IZNQChartCtrl& plot = *page.DependencyPlot(0);
+  EXPECT_EQ(page.PointRegistrations(), 8u);
+  znq_controls::IZNQChartCtrl& plot = *DependencyPlot(page, 0);
   const auto pick = PickOf(plot, 5);
   ASSERT_TRUE(pick);
   ui::test::Input::Click(ChartScreenPoint(plot, pick->x + 0.5 * std::max(1.0, std::fabs(pick->x)), pick->y));
@@ -340,9 +524,9 @@ TEST_F(PlotsPage, TheAllPointsChartShowsEverySolvedDesign) {
   VANTORPlotsTab& page = frame->Plots();
   CScenarioTable& table = study->GetScenarioTable();
   const int quantities = table.GetGoalCount() + table.GetParameterCount();
-  const auto drawn = page.PointsChart()->GetCharts();
+  const auto drawn = Pane(page, 3)->GetCharts();
   ASSERT_EQ(drawn.size(), 1u);
-  EXPECT_EQ(Crosses(drawn[0]), static_cast<std::size_t>(3 * quantities)) << "each design once per quantity";
+  EXPECT_EQ(PointCount(drawn[0]), static_cast<std::size_t>(3 * quantities)) << "each design once per quantity";
   std::map<long, int> perDesign;
   for (const auto& p : drawn[0].picks) {
     ++perDesign[p.argument];
@@ -350,8 +534,8 @@ TEST_F(PlotsPage, TheAllPointsChartShowsEverySolvedDesign) {
     EXPECT_TRUE(p.x >= 1 && p.x <= quantities) << p.x;
   }
   EXPECT_EQ(perDesign, (std::map<long, int>{{1, quantities}, {5, quantities}, {9, quantities}}));
-  // The picks sit on the crosses' centres.
-  const auto centres = CrossCentres(drawn[0]);
+  // The picks sit on the drawn points.
+  const auto centres = PointsOf(drawn[0]);
   ASSERT_EQ(centres.size(), drawn[0].picks.size());
   for (std::size_t i = 0; i < centres.size(); ++i) {
     EXPECT_NEAR(centres[i].first, drawn[0].picks[i].x, 1e-12);
@@ -363,7 +547,7 @@ TEST_F(PlotsPage, TheAllPointsChartShowsEverySolvedDesign) {
   for (auto& g : more->goalValues) g->state = 1, g->value = 320;
   more->SetStatus(kSolved);
   frame->ClickTab(tabPlots);
-  EXPECT_EQ(page.PointsChart()->GetCharts().at(0).picks.size(), static_cast<std::size_t>(4 * quantities));
+  EXPECT_EQ(Pane(page, 3)->GetCharts().at(0).picks.size(), static_cast<std::size_t>(4 * quantities));
 }
 
 // ---- the run-count selector ------------------------------------------------------------------------

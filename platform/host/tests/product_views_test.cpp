@@ -2,10 +2,13 @@
 // data put them and fills its parent; the thumbnail list lays out, selects by click and reports
 // the selected files; the bitmap-name lookup finds the most particular picture the library has.
 #include <QImage>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/comctl/comctl_basic.h"
 #include "platform/gdi/gdi.h"
 #include "platform/host/product_views.h"
 #include "platform/host/znq_res.h"
@@ -459,3 +462,90 @@ TEST_F(ProductViews, TheBitmapNameLookupFindsTheMostParticularPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two categories of designs over three quantities (the last the design number), as a
+// controller's plots build them.
+znq_shared_array<ChartDataPtr> TwoCategories() {
+  auto chart = CreateChartData(L"points");
+  auto make = [&](const wchar_t* name, std::uint32_t colour, std::vector<std::array<double, 3>> rows) {
+    auto series = chart->CreateSeries(name, colour);
+    for (int k = 0; k < 3; ++k) {
+      auto axis = series->CreateAxis(k == 0 ? L"Power" : k == 1 ? L"Temperature" : L"Design", 0);
+      znq_shared_array<AXIS_VALUE> values;
+      for (const auto& row : rows) values.push_back({row[static_cast<std::size_t>(k)], false, false, {}});
+      axis->SetValues(values);
+      series->AddAxis(axis);
+    }
+    chart->AddSeries(series);
+  };
+  make(L"feasible", RGB(0, 0, 255), {{5, 300, 1}, {10, 320, 2}});
+  make(L"outside", RGB(255, 0, 0), {{15, 340, 3}});
+  return {chart};
+}
+
+}  // namespace
+
+// A chart given series shows the four axis choices and its panes; a choice the user makes is
+// reported by every plot with the choice and the axis, and the axes it is given show in the
+// choices. The update bracket holds the repaint until it closes.
+TEST_F(ProductViews, AChartOfSeriesOffersItsAxesAndReportsAChoiceThroughEveryPlot) {
+  HWND parent = Parent(800, 500);
+  auto chart = CreateChartCtrl(boost::any(parent));
+  ASSERT_TRUE(chart);
+  ShowFittedInBlackOnWhite(*chart);
+  EXPECT_TRUE(chart->GetPlots().empty()) << "no series, no plots";
+  chart->BeginUpdate();
+  chart->SetChartData(TwoCategories());
+  const std::array<int, 4> axes{0, 1, 2, 0};
+  for (int axis = 0; axis < 4; ++axis) chart->SetAxis(axis, axes[static_cast<std::size_t>(axis)]);
+  EXPECT_EQ(host::ChartStateOf(*chart).updates, 1);
+  chart->EndUpdate();
+  EXPECT_EQ(host::ChartStateOf(*chart).updates, 0);
+  chart->EndUpdate();  // one too many changes nothing
+  EXPECT_EQ(host::ChartStateOf(*chart).updates, 0);
+
+  const auto panes = host::ChartPanes(*chart);
+  ASSERT_EQ(panes.size(), 4u);
+  for (int axis = 0; axis < 4; ++axis) {
+    HWND choice = host::ChartAxisChoice(*chart, axis);
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(GetParent(choice), WindowOf(*chart));
+    EXPECT_EQ(GetDlgCtrlID(choice), 5810 + axis);
+    EXPECT_EQ(SendMessageW(choice, CB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(SendMessageW(choice, CB_GETCURSEL, 0, 0), axes[static_cast<std::size_t>(axis)]);
+    EXPECT_EQ(chart->GetAxis(axis), axes[static_cast<std::size_t>(axis)]);
+  }
+  // The first dependency plot: temperature over power, one series per category.
+  const auto drawn = panes[0]->GetCharts();
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[0].x, (std::vector<double>{5, 10}));
+  EXPECT_EQ(drawn[0].y, (std::vector<double>{300, 320}));
+  EXPECT_EQ(drawn[1].picks.at(0).argument, 3) << "a point picks its design";
+
+  const auto plots = chart->GetPlots();
+  ASSERT_FALSE(plots.empty());
+  std::vector<std::pair<int, int>> heard;
+  std::vector<boost::shared_ptr<void>> tokens;
+  for (const auto& plot : plots)
+    tokens.push_back(plot->AddAxisChangeHandler([&](int value, int axis) { heard.emplace_back(value, axis); }));
+  // The user picks the design number on axis 1.
+  HWND choice = host::ChartAxisChoice(*chart, 1);
+  ui::test::Input::Click(ui::test::Input::At(choice, 10, 8));
+  ui::test::Input::Key(VK_END);
+  ui::test::Input::Key(VK_RETURN);
+  const std::vector<std::pair<int, int>> once(plots.size(), std::pair<int, int>{2, 1});
+  EXPECT_EQ(heard, once) << "every plot reports the choice and the axis";
+  EXPECT_EQ(chart->GetAxis(1), 2);
+  EXPECT_EQ(panes[0]->GetCharts()[0].y, (std::vector<double>{1, 2})) << "the plot follows the choice";
+  // Let go of the registrations: nothing is heard any more.
+  tokens.clear();
+  heard.clear();
+  ui::test::Input::Click(ui::test::Input::At(choice, 10, 8));
+  ui::test::Input::Key(VK_HOME);
+  ui::test::Input::Key(VK_RETURN);
+  EXPECT_TRUE(heard.empty());
+  EXPECT_EQ(chart->GetAxis(1), 0);
+  DestroyWindow(parent);
+}
