@@ -10,6 +10,7 @@
 
 #include <boost/make_shared.hpp>
 #include "platform/base/text.h"
+#include "platform/core/product_functions.h"
 #include "platform/uitest/uitest.h"
 
 namespace {
@@ -93,19 +94,32 @@ TEST_F(GridFrames, TwoPaneFrameSplitsAtItsFraction) {
   frame->DestroyWindow();
 }
 
+// The product's functions as a running product offers them: the bitmap library's pictures are
+// drawn in the product's style, which only a product with its functions has.
+class GridTestProduct : public platform::core::IZNQProductDependentFunctions {
+ public:
+  long GetModulePath(const std::wstring&, std::wstring&) override { return 1; }
+  std::wstring InstallationFolder() override { return {}; }
+  std::wstring BinFolder() override { return {}; }
+  std::wstring VersionText() override { return L"1"; }
+  std::wstring ProductName() override { return L"Tarnwell"; }
+  void ShowHelp(std::uint64_t, const std::wstring&) override {}
+  bool GetProductVariant(int&) override { return false; }
+  long GetRegistryKey(std::wstring&) override { return 1; }
+};
+
 // A grid holder gives its grid the copy pictures: both names are asked of the bitmap library.
 TEST_F(GridFrames, TheGridsCopyItemsTakeTheCopyPictures) {
   AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  GridTestProduct product;
+  auto* const previous = platform::core::SetProductDependentFunctionsInterface(&product);
   auto* frame = new CMV2ParametrizedGridFrame<CMVFlexGrid>(0.25);
   ASSERT_TRUE(frame->Create(nullptr, nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 200}, &host,
                             nullptr, 0, nullptr));
   ASSERT_TRUE(frame->leftGrid.bitmaps);
-  if (frame->leftGrid.bitmaps->Count() == 0) {
-    frame->DestroyWindow();
-    GTEST_SKIP() << "the bitmap library is not at hand";
-  }
   EXPECT_EQ(frame->leftGrid.bitmaps->Count(), 2u) << "IDB_A_COPY and IDB_A_COPY_ALL";
   frame->DestroyWindow();
+  platform::core::SetProductDependentFunctionsInterface(previous);
 }
 
 TEST_F(GridFrames, SplitterKeepsPaneIdsAndWidths) {
