@@ -57,8 +57,8 @@ int GetStandAloneSolverPort();
 namespace ZNQ_UI {
 /// The module's only entry: 0 the panel was opened and the controller bound; 3 the container
 /// refused the panel (the controller is gone before this returns unless the container kept
-/// it); 11 no container (nothing is made).
-long DisplayParametricStudyDlg(const boost::shared_ptr<IZNQApp>& app, const wchar_t* title,
+/// it); 11 no container (nothing is made). Exported by the study module (study/controller/module).
+__attribute__((visibility("default"))) long DisplayParametricStudyDlg(const boost::shared_ptr<IZNQApp>& app, const wchar_t* title,
                                const boost::shared_ptr<IZNQModelViewControlContainerForActiveX>& container);
 }  // namespace ZNQ_UI
 

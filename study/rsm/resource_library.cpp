@@ -92,9 +92,9 @@ std::wstring LoadResourceText(int id) {
   return text;
 }
 
-void FreeResourceLibrary() {
+void ReleaseUiResourceLibrary() {
   std::lock_guard lock(S().mutex);
-  S().scopes = 0;
+  while (S().scopes > 0) --S().scopes;
   if (S().handle) dlclose(S().handle);
   S().handle = nullptr;
 }

@@ -19,8 +19,9 @@ bool EnterResourceScope();
 void LeaveResourceScope();
 /// The text of id from the library; empty when the library or the id is missing.
 std::wstring LoadResourceText(int id);
-/// Closes every open scope and unloads the library.
-void FreeResourceLibrary();
+/// Undoes the open scopes one by one (the module's end), then unloads the library when it is
+/// loaded; the next text asked for loads it again.
+void ReleaseUiResourceLibrary();
 /// The number of open scopes.
 int ResourceScopeDepth();
 /// The folder libraries may be loaded from (empty: the running program's folder).
