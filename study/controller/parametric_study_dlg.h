@@ -21,6 +21,7 @@
 
 #include "study/controller/add_services.h"
 #include "study/controller/calibration.h"
+#include "study/controller/compare_definition.h"
 #include "study/controller/compare_session.h"
 #include "study/controller/experiments.h"
 #include "study/controller/flyouts/flyout_dlg.h"
@@ -347,9 +348,16 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   /// Loads the comparison stored in the study folder: false without a session, a study
   /// folder name, a study folder inside the host project, or when the session refuses it.
   bool RestoreCompareSession();
-  /// Hands the session the scenario projects, in row order, and the goal names. Nothing
-  /// without a session.
+  /// Hands the session the scenario projects, in row order, the parameter grid, each feature
+  /// entry's caption, state and description, and the goal names; then, with a view, the
+  /// compare-projects tree and the compare panel's refresh. Nothing without a session.
   void UpdateCompareContent();
+  /// The compare-projects tree given to the view's compare panel: nothing without a session, a
+  /// view, its compare tabs or the compare panel.
+  void InitCompareProjectsTree();
+  /// The tree itself: each parameter (distinct by its name with units), its distinct values in
+  /// order of first appearance, and the identities of the scenarios with each value.
+  ComparePSDefinition BuildCompareProjectsTree();
   /// The included features (goals feature aside) as rows under the output tab's goals, the
   /// last one selected.
   void UpdateCompareFeatureRows();
