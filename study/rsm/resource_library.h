@@ -1,6 +1,7 @@
-// The study module's resource text library: a shared library, loaded on first use from its full
-// path inside our installation folder only, that answers user-interface texts by id through the
-// exported function "tarnwell_resource_text". Nested resource scopes keep it current.
+// The study module's resource text library: the user-interface resource library, loaded on first
+// use from the full path the module's start set, inside our installation folder only; its texts
+// by id are read as every UI string is (services::LoadLibraryUIString). Nested resource scopes
+// keep it current.
 #pragma once
 
 #include <string>

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/services/help_strings.h"
 #include "platform/base/product_log.h"
 #include "platform/com/comptr.h"
 #include "platform/core/product_functions.h"
@@ -18,6 +19,8 @@
 #include "study/controller/module_app.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "study/rsm/resource_library.h"
+#include "study/rsm/resources/ui_texts.h"
+#include "study/rsm/rsm_strings.h"
 
 namespace {
 
@@ -123,6 +126,24 @@ TEST_F(ModuleStart, TheEndUndoesEveryOpenSwitchToTheTextLibrary) {
   // Freed, not forgotten: the next text loads it again.
   EXPECT_TRUE(EnterResourceScope());
   LeaveResourceScope();
+}
+
+// The module's texts and the platform's UI strings are read from the one UI resource library
+// the same way: each id gives one text, whichever of the two asks.
+TEST_F(ModuleStart, TheModulesTextsAndThePlatformsUIStringsReadTheLibraryAlike) {
+  CApp app;
+  ASSERT_TRUE(app.InitInstance());
+  HMODULE library = LoadLibraryW(GetResourceLibraryPath().c_str());
+  ASSERT_TRUE(library);
+  for (const int id : {rsm_strings::kChartDependency, rsm_strings::kCharacterisationDone, 14080, 1}) {
+    SCOPED_TRACE(id);
+    const std::wstring own = LoadResourceText(id);
+    EXPECT_EQ(own, services::LoadLibraryUIString(library, static_cast<unsigned>(id)));
+    EXPECT_EQ(own, services::LoadUIString(static_cast<unsigned>(id)));
+  }
+  EXPECT_FALSE(LoadResourceText(14080).empty()) << "a text of the library";
+  EXPECT_TRUE(LoadResourceText(1).empty()) << "an id it does not hold";
+  app.ExitInstance();
 }
 
 /// A host container that opens the panel or refuses it with the answer given, and keeps the
