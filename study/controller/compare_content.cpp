@@ -10,6 +10,7 @@
 #include "platform/base/text.h"
 #include "platform/runtime/executor.h"
 #include "study/controller/study_folder.h"
+#include "study/controller/study_runner.h"
 #include "study/run/project_files.h"
 
 namespace {
