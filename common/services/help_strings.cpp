@@ -56,19 +56,22 @@ HMODULE OpenUILibrary() {
 
 using ResourceTextFn = const wchar_t* (*)(int);
 
-// A string of the library's string pack; a library built without one answers through its
-// exported text function.
+// A string of the platform's UI library, found once.
 std::wstring DefaultUIString(unsigned id) {
   static HMODULE library = OpenUILibrary();
-  if (!library) return {};
-  wchar_t buf[1024];
-  if (const int n = LoadStringW(library, id, buf, 1024); n > 0) return std::wstring(buf, static_cast<std::size_t>(n));
-  static const auto text = reinterpret_cast<ResourceTextFn>(GetProcAddress(library, "tarnwell_resource_text"));
-  const wchar_t* own = text ? text(static_cast<int>(id)) : nullptr;
-  return own ? std::wstring(own) : std::wstring();
+  return LoadLibraryUIString(library, id);
 }
 
 }  // namespace
+
+std::wstring LoadLibraryUIString(HMODULE library, unsigned id) {
+  if (!library) return {};
+  wchar_t buf[1024];
+  if (const int n = LoadStringW(library, id, buf, 1024); n > 0) return std::wstring(buf, static_cast<std::size_t>(n));
+  const auto text = reinterpret_cast<ResourceTextFn>(GetProcAddress(library, "tarnwell_resource_text"));
+  const wchar_t* own = text ? text(static_cast<int>(id)) : nullptr;
+  return own ? std::wstring(own) : std::wstring();
+}
 
 void HelpTopic::Show() const {
   HelpSystem system;

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/winapi/types.h"
+
 namespace services {
 
 /// A panel's help topic: a numeric id and its topic name ("hlp_compare").
@@ -49,5 +51,9 @@ using UIStringSource = std::function<std::wstring(unsigned id)>;
 UIStringSource SetUIStringSource(UIStringSource source);
 /// The platform UI string with the product-name placeholders replaced.
 std::wstring LoadUIString(unsigned id);
+/// The text of string id of a loaded UI text library: its string pack's entry, else what the
+/// library's exported text function ("tarnwell_resource_text") answers; empty when it has
+/// neither. The one reading of a numbered UI string, whichever way the library was found.
+std::wstring LoadLibraryUIString(HMODULE library, unsigned id);
 
 }  // namespace services

@@ -1025,31 +1025,6 @@ void CFeatureTab::Fill() {
   filled_ = true;
 }
 
-ComparePSDefinition BuildCompareDefinition(const CScenarioTable& table) {
-  ComparePSDefinition definition;
-  for (int c = 0; c < table.GetParameterCount(); ++c) {
-    const auto parameter = table.GetParameter(c);
-    if (!parameter) continue;
-    ZNQ_ComparePS_Parameter record;
-    record.number = c;
-    record.name = record.displayName = parameter->GetDisplayName().str();
-    for (int r = 0; r < table.GetScenarioCount(); ++r) {
-      const auto scenario = table.GetScenario(r);
-      const auto value = scenario ? scenario->GetParameterValue(c) : nullptr;
-      if (!value) continue;
-      const std::wstring text = value->GetText(false).str();
-      auto it = std::find_if(record.values.begin(), record.values.end(), [&](const auto& v) { return v.text == text; });
-      if (it == record.values.end()) {
-        record.values.push_back({-1, false, text, {}});
-        it = std::prev(record.values.end());
-      }
-      it->scenarios.push_back(scenario->GetId().str());
-    }
-    definition.push_back(std::move(record));
-  }
-  return definition;
-}
-
 void CCompareConfigurationsFrame::SetCompareSession(const boost::shared_ptr<IZNQCompareSession>& session) {
   unitsHeard_.reset();
   session_ = session;

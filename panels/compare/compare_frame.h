@@ -402,8 +402,5 @@ class CCompareConfigurationsFrame : public IZNQParametricStudyCompareDefinition,
   std::shared_ptr<void> unitsHeard_;
 };
 
-/// The study's compare parameters: each parameter of the scenario table with its values in
-/// row order and the scenarios (by identity) that have each value.
-ComparePSDefinition BuildCompareDefinition(const CScenarioTable& table);
 
 }  // namespace compare_panel

@@ -1042,6 +1042,51 @@ void CCompareTabItems::ShowMarks(CMVTabFrame& strip) {
   }
 }
 
+namespace {
+
+// Scrolls a tab control's row so that the item is wholly in view, as far as the row has room,
+// without selecting it: the row's arrows are told the first item to show, as a click on them
+// tells it. A row without visible arrows shows every item already.
+void ScrollTabIntoView(HWND tabs, int index) {
+  HWND arrows = ::FindWindowExW(tabs, nullptr, UPDOWN_CLASSW, nullptr);
+  if (!arrows || !::IsWindowVisible(arrows)) return;
+  const int count = static_cast<int>(::SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
+  if (index < 0 || index >= count) return;
+  const int first = static_cast<int>(::SendMessageW(arrows, UDM_GETPOS32, 0, 0));
+  RECT limit{};
+  ::GetWindowRect(arrows, &limit);
+  ::MapWindowPoints(nullptr, tabs, reinterpret_cast<POINT*>(&limit), 2);
+  const auto itemRect = [tabs](int i) {
+    RECT r{};
+    ::SendMessageW(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+    return r;
+  };
+  int wanted = first;
+  if (index < first) {
+    wanted = index;
+  } else {
+    // Each item scrolled out to the left moves the wanted one left by that item's width.
+    int right = itemRect(index).right;
+    while (wanted < index && right > limit.left) {
+      const RECT r = itemRect(wanted);
+      right -= r.right - r.left;
+      ++wanted;
+    }
+  }
+  if (wanted != first)
+    ::SendMessageW(tabs, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, wanted), reinterpret_cast<LPARAM>(arrows));
+}
+
+}  // namespace
+
+void CCompareTabItems::ShowChosen(CMVTabFrame& strip) {
+  ShowMarks(strip);
+  const auto& marks = frame_.MarkedTabs();
+  if (marks.empty()) return;
+  if (CCompareTabItem* item = Find(marks.front()); item && strip.Tabs().m_hWnd)
+    ScrollTabIntoView(strip.Tabs().m_hWnd, strip.TabIndex(item));
+}
+
 CCompareTabItem* CCompareTabItems::Find(const std::wstring& name) const {
   for (const auto& item : items_)
     if (item->Name() == name) return item.get();
@@ -1084,7 +1129,7 @@ void CCompareTabItems::Sync(CMVTabFrame& strip) {
       if (strip_) Sync(*strip_);
     };
     item->marked = [this] {
-      if (strip_) ShowMarks(*strip_);
+      if (strip_) ShowChosen(*strip_);
     };
     if (last)
       strip.InsertTabAfter(item.get(), last);

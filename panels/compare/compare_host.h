@@ -162,6 +162,9 @@ class CCompareTabItems {
   std::vector<CCompareTabItem*> Items() const;
   /// Marks in the strip the items of the tabs the frame marks, and only those.
   void ShowMarks(CMVTabFrame& strip);
+  /// After a row of the definition list was chosen: the marks, and the strip's row scrolled so
+  /// that the marked item is in view; the current item stays.
+  void ShowChosen(CMVTabFrame& strip);
 
  private:
   CCompareConfigurationsFrame& frame_;

@@ -203,8 +203,8 @@ void CalibrationTab::ExportDrawn() {
   m_export(rows, measurement);
 }
 
-void CalibrationTab::SetParameterValues(const CZNQString& a, const CZNQString& b, const CZNQString& c) {
-  m_values = {a, b, c};
+void CalibrationTab::SetValues(const CZNQString& first, const CZNQString& second, const CZNQString& third) {
+  m_values = {first, second, third};
   Changed();
   if (!m_hasMeasurement) {
     m_box.SetItem(0, PanelText(6500).c_str(), true);
@@ -213,18 +213,22 @@ void CalibrationTab::SetParameterValues(const CZNQString& a, const CZNQString& b
   }
 }
 
-void CalibrationTab::SetResultTexts(const CZNQString (&texts)[6]) {
-  m_results.assign(std::begin(texts), std::end(texts));
+void CalibrationTab::SetMeasurement(const CalibrationMeasurement& measurement, const CZNQString& first,
+                                    const CZNQString& second, const CZNQString& third, const CZNQString& text4,
+                                    const CZNQString& text5) {
+  m_results = {first, second, third, text4, text5};
+  if (!measurement.Rth.empty()) RaiseExtent(measurement.Rth.back());
   Changed();
   // The texts come with a newly read measurement: a drawn measurement is drawn anew.
   if (m_hasMeasurement && m_box.IsChecked(0)) RefreshChart();
 }
 
-void CalibrationTab::UpdateExperiments(const znq_shared_array<int>& positions, const znq_shared_array<CZNQString>& names,
-                                    const znq_shared_array<znq_shared_array<double>>&) {
+void CalibrationTab::AddExperiments(const znq_shared_array<int>& indices, const znq_shared_array<CZNQString>& names,
+                                    const znq_shared_array<CalibrationMeasurement>& records) {
   bool redraw = false;
-  for (std::size_t j = 0; j < positions.size() && j < names.size(); ++j) {
-    const int item = positions[j] + (m_hasMeasurement ? 1 : 0);
+  for (std::size_t j = 0; j < indices.size() && j < names.size(); ++j) {
+    if (j < records.size() && !records[j].Rth.empty()) RaiseExtent(records[j].Rth.back());
+    const int item = indices[j] + (m_hasMeasurement ? 1 : 0);
     if (item < m_box.EntryCount() - 1 && m_box.EntryText(item + 1) == names[j].str()) {
       redraw = redraw || m_box.IsChecked(item);
     } else {
@@ -234,14 +238,14 @@ void CalibrationTab::UpdateExperiments(const znq_shared_array<int>& positions, c
   if (redraw) RefreshChart();
 }
 
-void CalibrationTab::RemoveExperimentAt(int position) {
-  if (m_box.DeleteItem(position + (m_hasMeasurement ? 1 : 0))) RefreshChart();
+void CalibrationTab::RemoveExperiment(int index) {
+  if (m_box.DeleteItem(index + (m_hasMeasurement ? 1 : 0))) RefreshChart();
 }
 
-void CalibrationTab::SetExperimentNames(int position, const znq_shared_array<CZNQString>& texts) {
+void CalibrationTab::SetExperimentNames(int firstIndex, const znq_shared_array<CZNQString>& texts) {
   bool drawn = false;
   for (std::size_t k = 0; k < texts.size(); ++k) {
-    const int item = position + static_cast<int>(k) + (m_hasMeasurement ? 1 : 0);
+    const int item = firstIndex + static_cast<int>(k) + (m_hasMeasurement ? 1 : 0);
     m_box.SetItemText(item, texts[k].c_str());
     drawn = drawn || m_box.IsChecked(item);
   }
@@ -254,7 +258,7 @@ double CalibrationTab::GetExtent() {
   return ParseExtent(m_extentText, value) ? value : m_storedExtent;
 }
 
-void CalibrationTab::SetValue(double value) {
+void CalibrationTab::SetExtent(double value) {
   m_extentText = FiveDecimals(value);
   Changed();
 }
@@ -266,7 +270,7 @@ void CalibrationTab::RaiseExtent(double x) {
   const bool hasNumber = ParseExtent(m_extentText, shown);
   // The cell follows the curves until the user has typed a value of their own.
   if (!hasNumber || m_storedExtent == largest || m_storedExtent * 1e-5 > std::fabs(shown - m_storedExtent))
-    SetValue(x);
+    SetExtent(x);
   m_storedExtent = x;
 }
 
@@ -313,7 +317,7 @@ bool CalibrationTab::TypeExtent(const std::wstring& typed) {
     text = swapped;
   }
   m_extentText = text;
-  if (m_extentText.empty() && m_storedExtent < std::numeric_limits<double>::max()) SetValue(m_storedExtent);
+  if (m_extentText.empty() && m_storedExtent < std::numeric_limits<double>::max()) SetExtent(m_storedExtent);
   Changed();
   RefreshChart();
   return true;

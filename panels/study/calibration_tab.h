@@ -71,17 +71,20 @@ class CalibrationTab : public IZNQParametricStudyFlyoutCalibration {
   void ExportDrawn();
 
   // IZNQParametricStudyFlyoutCalibration
-  /// The measurement's three values: the measurement takes the box's first entry, ticked.
-  void SetParameterValues(const CZNQString& a, const CZNQString& b, const CZNQString& c) override;
-  void SetResultTexts(const CZNQString (&texts)[6]) override;
-  void UpdateExperiments(const znq_shared_array<int>& positions, const znq_shared_array<CZNQString>& names,
-                      const znq_shared_array<znq_shared_array<double>>& values) override;
-  void RemoveExperimentAt(int position) override;
-  void SetExperimentNames(int position, const znq_shared_array<CZNQString>& texts) override;
+  /// The calibrated project's three values: the measurement takes the box's first entry, ticked.
+  void SetValues(const CZNQString& first, const CZNQString& second, const CZNQString& third) override;
+  /// The measurement's texts; the extent follows its final resistance.
+  void SetMeasurement(const CalibrationMeasurement& measurement, const CZNQString& first, const CZNQString& second,
+                      const CZNQString& third, const CZNQString& text4, const CZNQString& text5) override;
+  /// The experiments' box entries; the extent follows their final resistances.
+  void AddExperiments(const znq_shared_array<int>& indices, const znq_shared_array<CZNQString>& names,
+                      const znq_shared_array<CalibrationMeasurement>& records) override;
+  void RemoveExperiment(int index) override;
+  void SetExperimentNames(int firstIndex, const znq_shared_array<CZNQString>& names) override;
   /// The number in the extent cell; the stored extent when the cell holds none.
   double GetExtent() override;
   /// Writes the extent cell; the stored extent stays.
-  void SetValue(double value) override;
+  void SetExtent(double value) override;
 
   /// The controller's curves for the chart; the extent follows their largest end.
   void SetCurves(const znq_shared_array<VaristadCalibrationCurve>& curves);
@@ -98,7 +101,7 @@ class CalibrationTab : public IZNQParametricStudyFlyoutCalibration {
   bool HasMeasurement() const { return m_hasMeasurement; }
   CCheckComboBox& Box() { return m_box; }
   const std::vector<CZNQString>& Values() const { return m_values; }
-  /// The measurement's texts: power, initial temperature, time, correction start and end, file.
+  /// The measurement's texts: power, initial temperature, time, correction start and end.
   const std::vector<CZNQString>& Results() const { return m_results; }
   /// Called after the values, the measurement's texts or the extent text changed.
   void SetChangedHandler(std::function<void()> changed) { m_changed = std::move(changed); }

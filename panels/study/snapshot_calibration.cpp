@@ -40,11 +40,10 @@ present::Scene CalibrationStudyScene() {
   static std::unique_ptr<ParametricStudy::Frame> frame;
   if (!ParametricStudy::snapshot::ShowPanelWithoutStudy(top, frame, modeCalibration, tabCalibration)) return {};
   IZNQParametricStudyFlyoutCalibration* pane = frame->GetCalibrationFlyout();
-  pane->SetParameterValues(CZNQString(L"2.5 W"), CZNQString(L"20 \u00b0C"), CZNQString(L"60 s"));
-  const CZNQString texts[6] = {CZNQString(L"2.5 W"),       CZNQString(L"20.3 \u00b0C"), CZNQString(L"60 s"),
-                               CZNQString(L"10 \u03bcs"), CZNQString(L"150 \u03bcs"),  CZNQString(L"measured.veycalibration")};
-  pane->SetResultTexts(texts);
-  pane->UpdateExperiments(znq_shared_array<int>{0, 1, 2},
+  pane->SetValues(CZNQString(L"2.5 W"), CZNQString(L"20 \u00b0C"), CZNQString(L"60 s"));
+  pane->SetMeasurement({}, CZNQString(L"2.5 W"), CZNQString(L"20.3 \u00b0C"), CZNQString(L"60 s"),
+                       CZNQString(L"10 \u03bcs"), CZNQString(L"150 \u03bcs"));
+  pane->AddExperiments(znq_shared_array<int>{0, 1, 2},
                        znq_shared_array<CZNQString>{CZNQString(L"Experiment 1"), CZNQString(L"Experiment 2"),
                                                     CZNQString(L"Experiment 3")},
                        {});

@@ -39,6 +39,7 @@ void ComparePages::Attach(IZNQParametricStudyDlg* controller) {
   }
   // A study loaded or rebuilt fills its rows without a word per row; its definition tells.
   if (auto* study = dynamic_cast<CParametricStudyDlg*>(controller)) {
+    m_study = study;
     const auto studyChanged = [this] {
       UpdateDefinition();
       ScheduleRefresh();
@@ -56,6 +57,7 @@ void ComparePages::Attach(IZNQParametricStudyDlg* controller) {
 void ComparePages::Release() {
   m_connections.clear();
   m_table = nullptr;
+  m_study = nullptr;
 }
 
 void ComparePages::SetViewService(const boost::shared_ptr<IZNQViewService>& service) {
@@ -101,7 +103,7 @@ void ComparePages::OnStudyPageSelected() {
 }
 
 void ComparePages::UpdateDefinition() {
-  if (m_table) m_frame->SetDefinition(compare_panel::BuildCompareDefinition(*m_table));
+  if (m_study) m_frame->SetDefinition(m_study->BuildCompareProjectsTree());
 }
 
 void ComparePages::Layout(bool flag) {

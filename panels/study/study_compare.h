@@ -17,6 +17,7 @@
 class CMVTabFrame;
 class IZNQViewService;
 class CScenarioTable;
+class CParametricStudyDlg;
 namespace compare_panel {
 class CCompareConfigurationsFrame;
 class CCompareTabItems;
@@ -72,6 +73,7 @@ class ComparePages {
   std::unique_ptr<compare_panel::CCompareTabItems> m_pages;
   CMVTabFrame* m_strip = nullptr;
   CScenarioTable* m_table = nullptr;
+  CParametricStudyDlg* m_study = nullptr;  // the controller builds the compare-projects tree
   std::vector<boost::signals2::scoped_connection> m_connections;
   bool m_refreshPending = false;
   // What a posted refresh holds on to: gone with this object, the refresh does nothing.

@@ -181,8 +181,8 @@ bool Frame::Create(HWND parent, int width, int height) {
   if (!m_runSelector.Create(m_pages[tabScenarios])) return false;
   // Each list sits in the left pane of its page's splitter, the page's flyout in the right.
   if (!m_inputSide.Create(m_pages[tabInput], [this](HWND pane) { return m_paramList.Create(pane); }) ||
-      !m_outputSide.Create(m_pages[tabOutput], [this](HWND pane) { return m_goalList.Create(pane); }) ||
-      !m_criteriaSide.Create(m_pages[tabCriteria], [this](HWND pane) { return m_criteriaList.Create(pane); }) ||
+      !m_outputSide.Create(m_pages[tabOutput], [this](HWND pane) { return m_goalList.Create(mfc::CWnd::FromHandle(pane), 0); }) ||
+      !m_criteriaSide.Create(m_pages[tabCriteria], [this](HWND pane) { return m_criteriaList.Create(mfc::CWnd::FromHandle(pane), 1); }) ||
       !m_scenarioSide.Create(m_pages[tabScenarios], [this](HWND pane) { return m_table.Create(pane); }) ||
       !m_calibrationSide.Create(m_pages[tabCalibration],
                                 m_controller ? boost::any(m_controller->GetUnitsConverter()) : boost::any()))

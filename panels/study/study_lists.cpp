@@ -545,12 +545,17 @@ long GoalList::RemoveAllSummaryItems() {
   Refill();
   return kListDone;
 }
-long GoalList::CreateWindow(void* parent, int) { return Create(static_cast<HWND>(parent)) ? kListDone : kListNoGrid; }
-long GoalList::ForwardEvent(int, int, int) { return kListDone; }
-long GoalList::GetButtonState(VaristadButton button, bool& enabled) {
-  if (!m_owner.MapsButton(button)) return 0;
-  enabled = m_owner.IsEnabled(button);
-  return 1;
+bool GoalList::Create(mfc::CWnd* pane, int studyMode) {
+  if (!pane || !Create(pane->GetSafeHwnd())) return false;
+  SetStudyMode(studyMode);
+  return true;
+}
+IZNQParametricStudyEventsHandler* GoalList::GetEventsHandler() { return m_owner.Handler(); }
+bool GoalList::GetButtonState(int button, bool& enabled) {
+  const auto mapped = static_cast<VaristadButton>(button);
+  if (!m_owner.MapsButton(mapped)) return false;
+  enabled = m_owner.IsEnabled(mapped);
+  return true;
 }
 
 }  // namespace ParametricStudy

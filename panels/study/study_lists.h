@@ -131,9 +131,11 @@ class GoalList : public ListGrid, public IZNQParametricStudyGoalList {
   long SelectSummaryItems(const znq_shared_array<int>& rows) override;
   long RemoveSummaryItem(int index) override;
   long RemoveAllSummaryItems() override;
-  long CreateWindow(void* parent, int controlId) override;
-  long ForwardEvent(int event, int row, int column) override;
-  long GetButtonState(VaristadButton button, bool& enabled) override;
+  /// The grid in the pane, then the study mode; false without a grid.
+  bool Create(mfc::CWnd* pane, int studyMode) override;
+  using ListGrid::Create;
+  IZNQParametricStudyEventsHandler* GetEventsHandler() override;
+  bool GetButtonState(int button, bool& enabled) override;
   /// The first column's text of a goal: its name and its units in brackets.
   static std::wstring NameWithUnits(const VaristadCriteriaRow& row);
 

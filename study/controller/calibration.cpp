@@ -145,6 +145,18 @@ int ReadInteger(const std::wstring& text) {
   return static_cast<int>(value);
 }
 
+// A transient's five curves as the pane receives them: t, Zth, Rth, S and Cth.
+CalibrationMeasurement MeasurementOf(const TransientCurves& curves) {
+  CalibrationMeasurement m;
+  if (curves.size() < 5) return m;
+  m.t = curves[0];
+  m.Zth = curves[1];
+  m.Rth = curves[2];
+  m.S = curves[3];
+  m.Cth = curves[4];
+  return m;
+}
+
 }  // namespace
 
 std::wstring GoalHistoryFileName(const std::wstring& goalName) {
@@ -266,7 +278,7 @@ void CCalibration::LoadCalibrationSettings(const Measurement& read,
                                            IZNQParametricStudyFlyoutCalibration* flyout,
                                            const UnitsConverterPtr& converter, const std::wstring& basePath) {
   if (!flyout || !converter) return;
-  if (read.extent > 0 && read.extent < kLargest) flyout->SetValue(read.extent);
+  if (read.extent > 0 && read.extent < kLargest) flyout->SetExtent(read.extent);
   m_measurementPath = ResolveMovedFile(basePath, {read.fileOffset, read.experimentFile, read.baseOffset});
   if (!m_measurementPath.empty()) LoadMeasurement(flyout, converter);
 }
@@ -284,14 +296,10 @@ bool CCalibration::LoadMeasurement(IZNQParametricStudyFlyoutCalibration* flyout,
   m_measuredInitialTemperature = initial;
   m_measurementTime = time;
   if (flyout) {
-    CZNQString texts[6] = {
-        Format(converter, znq_units::kind_power, power),
-        Format(converter, znq_units::kind_temperature, initial + 273.15),
-        Format(converter, znq_units::kind_time, time),
-        FormatMicroseconds(correction.start),
-        FormatMicroseconds(correction.end),
-        CZNQString(platform::WidePath(platform::PathFromWide(m_measurementPath).filename()))};
-    flyout->SetResultTexts(texts);
+    flyout->SetMeasurement(MeasurementOf(curves), Format(converter, znq_units::kind_power, power),
+                           Format(converter, znq_units::kind_temperature, initial + 273.15),
+                           Format(converter, znq_units::kind_time, time), FormatMicroseconds(correction.start),
+                           FormatMicroseconds(correction.end));
   }
   if (!SameCorrection(correction, m_correction)) {
     // Tasks read the correction: let the running ones finish before it changes.
@@ -346,9 +354,9 @@ std::wstring CCalibration::GetGoalHistoryPath(const CScenario& scenario) {
 void CCalibration::UpdateFlyout(IZNQParametricStudyFlyoutCalibration* flyout,
                                 const UnitsConverterPtr& converter) {
   if (!flyout || !converter || !m_calibrated) return;
-  flyout->SetParameterValues(Format(converter, znq_units::kind_power, GetCalibratedValue()),
-                             Format(converter, znq_units::kind_temperature, hostInitialTemperature),
-                             Format(converter, znq_units::kind_time, transientTime));
+  flyout->SetValues(Format(converter, znq_units::kind_power, GetCalibratedValue()),
+                    Format(converter, znq_units::kind_temperature, hostInitialTemperature),
+                    Format(converter, znq_units::kind_time, transientTime));
 }
 
 bool CCalibration::Validate(std::wstring& message) const {
@@ -460,7 +468,7 @@ void CCalibration::InsertExperiment(const ScenarioPtr& scenario, int index,
 void CCalibration::RemoveExperiment(int index, IZNQParametricStudyFlyoutCalibration* flyout) {
   if (!flyout) return;
   const Found f = RemoveExperimentIndex(index);
-  if (f.found) flyout->RemoveExperimentAt(f.position);
+  if (f.found) flyout->RemoveExperiment(f.position);
   RenameFrom(f.position, f.place, flyout);
 }
 
@@ -555,10 +563,10 @@ void CCalibration::ApplyExperimentResults(std::vector<ExperimentEntry>& entries,
                                           IZNQParametricStudyFlyoutCalibration* flyout) {
   znq_shared_array<int> positions;
   znq_shared_array<CZNQString> names;
-  znq_shared_array<znq_shared_array<double>> values;
+  znq_shared_array<CalibrationMeasurement> records;
   positions.reserve(entries.size());
   names.reserve(entries.size());
-  values.reserve(entries.size());
+  records.reserve(entries.size());
   for (const auto& e : entries) {
     if (m_stopping->load()) return;
     // Rows inserted or removed while the curves were computed moved the scenario: it is
@@ -572,9 +580,9 @@ void CCalibration::ApplyExperimentResults(std::vector<ExperimentEntry>& entries,
     }
     positions.push_back(UpsertExperiment(entry));
     names.push_back(NameOf(entry));
-    values.push_back(entry.parameterValues);
+    records.push_back(MeasurementOf(entry.curves));
   }
-  if (flyout && !positions.empty()) flyout->UpdateExperiments(positions, names, values);
+  if (flyout && !positions.empty()) flyout->AddExperiments(positions, names, records);
 }
 
 std::vector<int> CCalibration::ExperimentRows() const {

@@ -1,20 +1,30 @@
 // The controller's side of the compare session: made from the host project's factory, given
 // the study folder, restored from it after a load, and kept in step with the scenario rows.
 #include <filesystem>
+#include <cwchar>
+#include <unordered_map>
 
+#include "study/controller/controller_strings.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "platform/core/comparer.h"
 #include "platform/base/text.h"
 #include "platform/runtime/executor.h"
 #include "study/controller/study_folder.h"
+#include "study/controller/study_runner.h"
 #include "study/run/project_files.h"
 
 namespace {
 
-// Row labels of the comparer's project list.
-constexpr const wchar_t* kScenarioLabel = L"Scenario";
-constexpr const wchar_t* kExperimentLabel = L"Experiment";
-constexpr const wchar_t* kParetoLabel = L"Pareto point";
+// The label word of a row of the comparer's project list: a Pareto point's in any mode, else
+// an experiment's in the design, characterization and calibration modes, a scenario's in the
+// others.
+CZNQString RowLabelWord(const CScenario& scenario, VaristadMode mode) {
+  using namespace controller_strings;
+  if (scenario.paretoPoint != -1) return ControllerTextOr(kParetoPointLabel, L"Pareto point");
+  if (mode == modeDesignOfExperiments || mode == modeCharacterization || mode == modeCalibration)
+    return ControllerTextOr(kExperimentLabelId, L"Experiment");
+  return ControllerTextOr(kScenarioLabelId, L"Scenario");
+}
 
 // The bare name of the first project file with this extension; `fallback` without one.
 std::wstring ResultFileName(const boost::shared_ptr<CProjectFiles>& files, const wchar_t* extension,
@@ -59,44 +69,128 @@ bool CParametricStudyDlg::RestoreCompareSession() {
 void CParametricStudyDlg::UpdateCompareContent() {
   if (!m_compareSession) return;
   std::vector<CompareProject> projects;
-  const bool experiments =
-      m_mode == modeDesignOfExperiments || m_mode == modeCharacterization || m_mode == modeCalibration;
   for (int i = 0; i < m_table.GetScenarioCount(); ++i) {
     const ScenarioPtr scenario = m_table.GetScenario(i);
     if (!scenario) continue;
-    const wchar_t* word =
-        scenario->paretoPoint != -1 ? kParetoLabel : (experiments ? kExperimentLabel : kScenarioLabel);
-    projects.push_back({scenario->GetId().str(), std::wstring(word) + L" " + std::to_wstring(i + 1),
+    wchar_t label[512];
+    std::swprintf(label, 512, L"%ls %d", RowLabelWord(*scenario, m_mode).c_str(), i + 1);
+    projects.push_back({scenario->GetId().str(), label,
                         ResultFileName(scenario->projectFiles, L".fld", L"unknown.fld"),
                         ResultFileName(scenario->projectFiles, L".cpt", L"unknown.cpt")});
   }
   m_compareSession->SetProjects(projects);
-  // The parameters by scenario, under the same row labels.
+  // The parameters by scenario, under the same row labels; each feature's entry of a scenario
+  // takes the row's label, state 1 and one line per parameter value as its description.
   auto grid = std::make_shared<znq_compare::CompareParameterGrid>();
   for (int c = 0; c < m_table.GetParameterCount(); ++c)
     if (const auto parameter = m_table.GetParameter(c)) grid->parameters.push_back(parameter->GetDisplayName().str());
+  const auto features = m_compareSession->GetAllFeatures();
   std::size_t row = 0;
   for (int i = 0; i < m_table.GetScenarioCount(); ++i) {
     const ScenarioPtr scenario = m_table.GetScenario(i);
     if (!scenario) continue;
-    znq_compare::CompareParameterGrid::Row cells{projects[row++].label, {}};
+    const CompareProject& project = projects[row++];
+    znq_compare::CompareParameterGrid::Row cells{project.label, {}};
+    std::wstring description;
     for (int c = 0; c < m_table.GetParameterCount(); ++c) {
       const auto parameter = m_table.GetParameter(c);
       if (!parameter) continue;
       znq_compare::CompareParameterGrid::Cell cell;
       if (const auto value = scenario->GetParameterValue(c)) {
         cell.text = value->GetText(false).str();
-        if (const auto number = boost::dynamic_pointer_cast<CNumericParamValue>(value)) cell.number = number->GetDouble();
+        std::wstring units;
+        if (const auto number = boost::dynamic_pointer_cast<CNumericParamValue>(value)) {
+          cell.number = number->GetDouble();
+          CZNQString text;
+          if (m_units && m_units->UnitsText(parameter->GetUnitsType(), text) == 0) units = text.str();
+        }
+        if (!description.empty()) description += L"\n";
+        description += parameter->GetDisplayName().str() + L" = " + cell.text + L" " + units;
       }
       cells.cells.push_back(std::move(cell));
     }
     grid->rows.push_back(std::move(cells));
+    for (const auto& feature : features) {
+      const auto entry = feature ? feature->GetProjectEntry(project.identity) : nullptr;
+      if (const auto item = entry ? entry->GetItem() : nullptr) {
+        item->SetCaption(project.label);
+        item->SetState(1);
+        item->SetDescription(description);
+      }
+    }
   }
   m_compareSession->SetParameterGrid(grid);
   std::vector<std::wstring> goals;
   for (const auto& goal : m_definition.Goals())
     if (goal) goals.push_back(goal->GetName().str());
   m_compareSession->SetGoalNames(goals);
+  if (!m_view) return;
+  InitCompareProjectsTree();
+  IZNQParametricStudyCompareTab* tabs = m_view->GetCompareTabs();
+  if (IZNQParametricStudyCompareDefinition* frame = tabs ? tabs->GetFrame() : nullptr) {
+    frame->Refresh();
+    frame->ScheduleUpdate();
+  }
+}
+
+ComparePSDefinition CParametricStudyDlg::BuildCompareProjectsTree() {
+  struct Value {
+    std::wstring text;
+    std::vector<std::wstring> scenarios;
+  };
+  struct Parameter {
+    std::wstring name, nameWithUnits;
+    std::unordered_map<std::wstring, Value> values;
+    std::vector<std::wstring> order;
+  };
+  std::unordered_map<std::wstring, Parameter> parameters;
+  std::vector<std::wstring> order;
+  for (int i = 0; i < m_table.GetScenarioCount(); ++i) {
+    const ScenarioPtr scenario = m_table.GetScenario(i);
+    if (!scenario) continue;
+    for (int c = 0; c < m_table.GetParameterCount(); ++c) {
+      const auto parameter = m_table.GetParameter(c);
+      const auto value = parameter ? scenario->GetParameterValue(c) : nullptr;
+      if (!value) continue;
+      const std::wstring key = parameter->GetNameWithUnits().str();
+      const std::wstring text = value->GetText(false).str();
+      auto [entry, fresh] = parameters.try_emplace(key);
+      if (fresh) {
+        entry->second.name = parameter->Name.str();
+        entry->second.nameWithUnits = key;
+        order.push_back(key);
+      }
+      auto [valueEntry, freshValue] = entry->second.values.try_emplace(text);
+      if (freshValue) {
+        valueEntry->second.text = text;
+        entry->second.order.push_back(text);
+      }
+      valueEntry->second.scenarios.push_back(scenario->GetId().str());
+    }
+  }
+  ComparePSDefinition tree;
+  tree.reserve(order.size());
+  for (const std::wstring& key : order) {
+    Parameter& p = parameters[key];
+    ZNQ_ComparePS_Parameter record;
+    record.row = -1;
+    record.name = p.name;
+    record.displayName = p.nameWithUnits;
+    for (const std::wstring& text : p.order) {
+      Value& v = p.values[text];
+      record.values.push_back({-1, true, v.text, std::move(v.scenarios)});
+    }
+    tree.push_back(std::move(record));
+  }
+  return tree;
+}
+
+void CParametricStudyDlg::InitCompareProjectsTree() {
+  if (!m_compareSession || !m_view) return;
+  IZNQParametricStudyCompareTab* tabs = m_view->GetCompareTabs();
+  IZNQParametricStudyCompareDefinition* frame = tabs ? tabs->GetFrame() : nullptr;
+  if (!frame) return;
+  frame->SetDefinition(BuildCompareProjectsTree());
 }
 
 void CParametricStudyDlg::UpdateCompareFeatureRows() {

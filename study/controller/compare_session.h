@@ -19,6 +19,7 @@ namespace znq_compare {
 class IZNQCompareSession;
 class IZNQComparer;
 class IZNQCompareFeature;
+class IZNQProjectEntry;
 struct CompareParameterGrid;
 }  // namespace znq_compare
 
@@ -39,6 +40,11 @@ class IZNQCompareFeature {
   virtual std::wstring GetGroupName() { return {}; }
   /// 1 when the feature's results cannot be compared at the moment; 0 otherwise.
   virtual int GetAvailability() { return 0; }
+  /// The feature's entry of one scenario (by identity), whose item takes the row's caption,
+  /// state and description; null when the feature has none for it.
+  virtual std::shared_ptr<znq_compare::IZNQProjectEntry> GetProjectEntry(const std::wstring& /*identity*/) {
+    return nullptr;
+  }
 };
 
 /// One scenario project handed to the comparer: its identity, row label and result files.
@@ -87,6 +93,8 @@ class IZNQCompareSession {
   virtual void SetParameterGrid(const std::shared_ptr<const znq_compare::CompareParameterGrid>& /*grid*/) {}
   /// The features of one kind, in the comparer's order.
   virtual std::vector<boost::shared_ptr<IZNQCompareFeature>> GetFeatures(int kind) = 0;
+  /// Every feature of the session, of every kind, in the comparer's order.
+  virtual std::vector<boost::shared_ptr<IZNQCompareFeature>> GetAllFeatures() { return {}; }
   /// The view's progress control, held weakly.
   virtual void SetProgressControl(const boost::weak_ptr<IZNQProgressControl>& progress) = 0;
   /// Exports the compared results of one scenario (by identity) into folder under label;

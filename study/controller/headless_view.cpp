@@ -196,9 +196,12 @@ long CHeadlessGoalList::RemoveAllSummaryItems() {
   selectedSummaries.clear();
   return kDone;
 }
-long CHeadlessGoalList::CreateWindow(void*, int) { return Enter("CreateWindow"); }
-long CHeadlessGoalList::ForwardEvent(int, int, int) { return Enter("ForwardEvent"); }
-long CHeadlessGoalList::GetButtonState(VaristadButton, bool&) { return 0; }  // maps no button
+bool CHeadlessGoalList::Create(mfc::CWnd*, int) { return Enter("Create") == 0; }
+IZNQParametricStudyEventsHandler* CHeadlessGoalList::GetEventsHandler() {
+  Enter("GetEventsHandler");
+  return nullptr;  // no owning tab
+}
+bool CHeadlessGoalList::GetButtonState(int, bool&) { return false; }  // maps no button
 
 // ---------------------------------------------------------------------------------------------
 // Scenario table
@@ -647,30 +650,29 @@ long CHeadlessStudyView::SetAllowAll(bool allow) {
   return kDone;
 }
 
-void CHeadlessCalibrationPane::UpdateExperiments(const znq_shared_array<int>& positions,
+void CHeadlessCalibrationPane::AddExperiments(const znq_shared_array<int>& indices,
                                               const znq_shared_array<CZNQString>& names,
-                                              const znq_shared_array<znq_shared_array<double>>& values) {
-  for (std::size_t i = 0; i < positions.size() && i < names.size() && i < values.size(); ++i) {
-    const int position = positions[i];
-    if (position < 0) continue;
-    std::pair<CZNQString, std::vector<double>> row{names[i], {values[i].begin(), values[i].end()}};
-    // A position inside the rows replaces the row there only when it names the same experiment.
-    if (position < static_cast<int>(experiments.size()) && experiments[position].first == names[i])
-      experiments[position] = std::move(row);
-    else if (position <= static_cast<int>(experiments.size()))
-      experiments.insert(experiments.begin() + position, std::move(row));
+                                              const znq_shared_array<CalibrationMeasurement>& records) {
+  for (std::size_t i = 0; i < indices.size() && i < names.size() && i < records.size(); ++i) {
+    const int index = indices[i];
+    if (index < 0) continue;
+    std::pair<CZNQString, CalibrationMeasurement> row{names[i], records[i]};
+    // An index inside the rows replaces the row there only when it names the same experiment.
+    if (index < static_cast<int>(experiments.size()) && experiments[index].first == names[i])
+      experiments[index] = std::move(row);
+    else if (index <= static_cast<int>(experiments.size()))
+      experiments.insert(experiments.begin() + index, std::move(row));
   }
 }
 
-void CHeadlessCalibrationPane::RemoveExperimentAt(int position) {
-  if (position >= 0 && position < static_cast<int>(experiments.size()))
-    experiments.erase(experiments.begin() + position);
+void CHeadlessCalibrationPane::RemoveExperiment(int index) {
+  if (index >= 0 && index < static_cast<int>(experiments.size())) experiments.erase(experiments.begin() + index);
 }
 
-void CHeadlessCalibrationPane::SetExperimentNames(int position, const znq_shared_array<CZNQString>& texts) {
+void CHeadlessCalibrationPane::SetExperimentNames(int firstIndex, const znq_shared_array<CZNQString>& texts) {
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    const std::size_t at = static_cast<std::size_t>(position) + i;
-    if (position < 0 || at >= experiments.size()) break;
+    const std::size_t at = static_cast<std::size_t>(firstIndex) + i;
+    if (firstIndex < 0 || at >= experiments.size()) break;
     experiments[at].first = texts[i];
   }
 }

@@ -95,9 +95,9 @@ class CHeadlessGoalList : public IZNQParametricStudyGoalList {
   long SelectSummaryItems(const znq_shared_array<int>& rows) override;
   long RemoveSummaryItem(int index) override;
   long RemoveAllSummaryItems() override;
-  long CreateWindow(void* parent, int controlId) override;
-  long ForwardEvent(int event, int row, int column) override;
-  long GetButtonState(VaristadButton button, bool& enabled) override;
+  bool Create(mfc::CWnd* pane, int studyMode) override;
+  IZNQParametricStudyEventsHandler* GetEventsHandler() override;
+  bool GetButtonState(int button, bool& enabled) override;
 
   std::vector<VaristadCriteriaRow> goals;
   std::vector<VaristadCompareFeature> features;
@@ -186,24 +186,27 @@ class CHeadlessScenarioTable : public varistad::IZNQParametricStudyScenarioTable
 /// the extent a user entered.
 class CHeadlessCalibrationPane : public IZNQParametricStudyFlyoutCalibration {
  public:
-  void SetParameterValues(const CZNQString& a, const CZNQString& b, const CZNQString& c) override {
-    hostValues = {a, b, c};
+  void SetValues(const CZNQString& first, const CZNQString& second, const CZNQString& third) override {
+    hostValues = {first, second, third};
   }
-  void SetResultTexts(const CZNQString (&texts)[6]) override {
-    measurementTexts.assign(std::begin(texts), std::end(texts));
+  void SetMeasurement(const CalibrationMeasurement& m, const CZNQString& first, const CZNQString& second,
+                      const CZNQString& third, const CZNQString& text4, const CZNQString& text5) override {
+    measurement = m;
+    measurementTexts = {first, second, third, text4, text5};
   }
-  /// Inserts the rows at positions not shown yet and replaces the others.
-  void UpdateExperiments(const znq_shared_array<int>& positions, const znq_shared_array<CZNQString>& names,
-                      const znq_shared_array<znq_shared_array<double>>& values) override;
-  void RemoveExperimentAt(int position) override;
-  void SetExperimentNames(int position, const znq_shared_array<CZNQString>& texts) override;
+  /// Inserts the rows at indices not shown yet and replaces the others.
+  void AddExperiments(const znq_shared_array<int>& indices, const znq_shared_array<CZNQString>& names,
+                      const znq_shared_array<CalibrationMeasurement>& records) override;
+  void RemoveExperiment(int index) override;
+  void SetExperimentNames(int firstIndex, const znq_shared_array<CZNQString>& names) override;
   double GetExtent() override { return extent; }
-  void SetValue(double value) override { extent = value; }
+  void SetExtent(double value) override { extent = value; }
 
   std::vector<CZNQString> hostValues;
   std::vector<CZNQString> measurementTexts;
-  /// The experiment rows: name and design values.
-  std::vector<std::pair<CZNQString, std::vector<double>>> experiments;
+  CalibrationMeasurement measurement;
+  /// The experiment rows: name and transient.
+  std::vector<std::pair<CZNQString, CalibrationMeasurement>> experiments;
   double extent = 0;
 };
 

@@ -17,6 +17,9 @@ class HostFeature : public IZNQCompareFeature {
   std::shared_ptr<znq_compare::IZNQCompareFeature> GetComparerFeature() override { return m_feature; }
   std::wstring GetGroupName() override { return m_feature->GetGroupName(); }
   int GetAvailability() override { return m_feature->GetAvailability(); }
+  std::shared_ptr<znq_compare::IZNQProjectEntry> GetProjectEntry(const std::wstring& identity) override {
+    return m_feature->GetProjectEntry(identity);
+  }
 
  private:
   std::shared_ptr<znq_compare::IZNQCompareFeature> m_feature;
@@ -54,6 +57,12 @@ class HostCompareSession : public IZNQCompareSession {
   std::vector<boost::shared_ptr<IZNQCompareFeature>> GetFeatures(int kind) override {
     std::vector<boost::shared_ptr<IZNQCompareFeature>> out;
     for (const auto& feature : m_session->GetFeatures(kind))
+      if (feature) out.push_back(boost::make_shared<HostFeature>(feature));
+    return out;
+  }
+  std::vector<boost::shared_ptr<IZNQCompareFeature>> GetAllFeatures() override {
+    std::vector<boost::shared_ptr<IZNQCompareFeature>> out;
+    for (const auto& feature : m_session->GetAllFeatures())
       if (feature) out.push_back(boost::make_shared<HostFeature>(feature));
     return out;
   }

@@ -21,6 +21,7 @@
 
 #include "study/controller/add_services.h"
 #include "study/controller/calibration.h"
+#include "study/controller/compare_definition.h"
 #include "study/controller/compare_session.h"
 #include "study/controller/experiments.h"
 #include "study/controller/flyouts/flyout_dlg.h"
@@ -57,8 +58,8 @@ int GetStandAloneSolverPort();
 namespace ZNQ_UI {
 /// The module's only entry: 0 the panel was opened and the controller bound; 3 the container
 /// refused the panel (the controller is gone before this returns unless the container kept
-/// it); 11 no container (nothing is made).
-long DisplayParametricStudyDlg(const boost::shared_ptr<IZNQApp>& app, const wchar_t* title,
+/// it); 11 no container (nothing is made). Exported by the study module (study/controller/module).
+__attribute__((visibility("default"))) long DisplayParametricStudyDlg(const boost::shared_ptr<IZNQApp>& app, const wchar_t* title,
                                const boost::shared_ptr<IZNQModelViewControlContainerForActiveX>& container);
 }  // namespace ZNQ_UI
 
@@ -347,9 +348,16 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   /// Loads the comparison stored in the study folder: false without a session, a study
   /// folder name, a study folder inside the host project, or when the session refuses it.
   bool RestoreCompareSession();
-  /// Hands the session the scenario projects, in row order, and the goal names. Nothing
-  /// without a session.
+  /// Hands the session the scenario projects, in row order, the parameter grid, each feature
+  /// entry's caption, state and description, and the goal names; then, with a view, the
+  /// compare-projects tree and the compare panel's refresh. Nothing without a session.
   void UpdateCompareContent();
+  /// The compare-projects tree given to the view's compare panel: nothing without a session, a
+  /// view, its compare tabs or the compare panel.
+  void InitCompareProjectsTree();
+  /// The tree itself: each parameter (distinct by its name with units), its distinct values in
+  /// order of first appearance, and the identities of the scenarios with each value.
+  ComparePSDefinition BuildCompareProjectsTree();
   /// The included features (goals feature aside) as rows under the output tab's goals, the
   /// last one selected.
   void UpdateCompareFeatureRows();

@@ -44,6 +44,10 @@ class IZNQResults;
 }
 class IZNQParametricStudyFlyout;
 class IZNQParametricStudyCompareTab;
+class IZNQParametricStudyEventsHandler;
+namespace mfc {
+class CWnd;
+}
 class IZNQParametricStudyVANTORPlots;
 namespace znq_controls {
 class IZNQProgressCtrl;
@@ -101,12 +105,13 @@ class IZNQParametricStudyGoalList {
   virtual long SelectSummaryItems(const znq_shared_array<int>& rows) = 0;
   virtual long RemoveSummaryItem(int index) = 0;
   virtual long RemoveAllSummaryItems() = 0;
-  /// The panel's own: creates the grid window.
-  virtual long CreateWindow(void* parent, int controlId) = 0;
-  /// The panel's own: passes a list event on to the owning tab.
-  virtual long ForwardEvent(int event, int row, int column) = 0;
-  /// 1 with the enabled state when the owning tab maps the button, else 0.
-  virtual long GetButtonState(VaristadButton button, bool& enabled) = 0;
+  /// Creates the grid in the pane for the study mode; false without a grid.
+  virtual bool Create(mfc::CWnd* pane, int studyMode) = 0;
+  /// The owning tab's events handler; null without owning tab.
+  virtual IZNQParametricStudyEventsHandler* GetEventsHandler() = 0;
+  /// True with the enabled state when the owning tab's button table has the button; false
+  /// (enabled untouched) otherwise.
+  virtual bool GetButtonState(int button, bool& enabled) = 0;
 };
 
 /// The input tab's parameter list.
@@ -135,21 +140,35 @@ class IZNQParametricStudyMaxRunSelector {
   virtual long SetAllowAll(bool allow) = 0;
 };
 
-/// The calibration tab's pane. The experiment rows follow the calibration's experiment list:
-/// the operations carry the names the calibration calls them by.
+/// One measured or simulated thermal transient as the calibration pane receives it: times,
+/// transient thermal impedance, cumulative thermal resistance, the differential structure
+/// function and cumulative thermal capacitance. The last Rth value is its final resistance.
+struct CalibrationMeasurement {
+  znq_shared_array<double> t, Zth, Rth, S, Cth;
+};
+
+/// The calibration tab's pane, in slot order. The experiment rows follow the calibration's
+/// experiment list; first, second and third value are the three values in the order given
+/// (the second a temperature).
 class IZNQParametricStudyFlyoutCalibration {
  public:
   virtual ~IZNQParametricStudyFlyoutCalibration() = default;
-  virtual void SetParameterValues(const CZNQString& a, const CZNQString& b, const CZNQString& c) = 0;
-  virtual void SetResultTexts(const CZNQString (&texts)[6]) = 0;
-  /// Rows at positions get names and their parameter values.
-  virtual void UpdateExperiments(const znq_shared_array<int>& positions, const znq_shared_array<CZNQString>& names,
-                                 const znq_shared_array<znq_shared_array<double>>& values) = 0;
-  virtual void RemoveExperimentAt(int position) = 0;
-  /// The names of the rows from position to the end.
-  virtual void SetExperimentNames(int position, const znq_shared_array<CZNQString>& names) = 0;
+  /// The calibrated project's three values.
+  virtual void SetValues(const CZNQString& first, const CZNQString& second, const CZNQString& third) = 0;
+  /// The measured transient with its three values and the two further measurement texts.
+  virtual void SetMeasurement(const CalibrationMeasurement& measurement, const CZNQString& first,
+                              const CZNQString& second, const CZNQString& third, const CZNQString& text4,
+                              const CZNQString& text5) = 0;
+  /// The finished experiments at their indices, with their names and transients.
+  virtual void AddExperiments(const znq_shared_array<int>& indices, const znq_shared_array<CZNQString>& names,
+                              const znq_shared_array<CalibrationMeasurement>& records) = 0;
+  virtual void RemoveExperiment(int index) = 0;
+  /// The names of the experiments from the first index on.
+  virtual void SetExperimentNames(int firstIndex, const znq_shared_array<CZNQString>& names) = 0;
+  /// The extent cell's number; the stored extent when it holds none.
   virtual double GetExtent() = 0;
-  virtual void SetValue(double value) = 0;
+  /// Writes the extent cell; the stored extent stays.
+  virtual void SetExtent(double value) = 0;
 };
 
 /// One curve set of the calibration tab's chart: the cumulative structure function (thermal

@@ -1,12 +1,12 @@
 // The study module's resource text library.
 #include "study/rsm/resource_library.h"
 
-#include <dlfcn.h>
-
 #include <filesystem>
 #include <mutex>
 
+#include "common/services/help_strings.h"
 #include "platform/base/text.h"
+#include "platform/winapi/module.h"
 #include "study/rsm/view_runner.h"
 
 namespace fs = std::filesystem;
@@ -17,7 +17,7 @@ struct State {
   std::mutex mutex;
   std::wstring path;
   std::wstring installation;
-  void* handle = nullptr;
+  HMODULE handle = nullptr;
   int scopes = 0;
 };
 
@@ -25,8 +25,6 @@ State& S() {
   static State state;
   return state;
 }
-
-using TextFn = const wchar_t* (*)(int);
 
 void LoadLocked(State& s) {
   if (s.handle || s.path.empty()) return;
@@ -36,7 +34,7 @@ void LoadLocked(State& s) {
   const fs::path folder =
       fs::weakly_canonical(platform::PathFromWide(s.installation.empty() ? rsm::InstallationFolder() : s.installation), ec);
   if (ec || library.parent_path() != folder) return;
-  s.handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+  s.handle = LoadLibraryW(platform::WidePath(library).c_str());
 }
 
 }  // namespace
@@ -82,19 +80,17 @@ int ResourceScopeDepth() {
 std::wstring LoadResourceText(int id) {
   if (!EnterResourceScope()) return {};
   std::wstring text;
-  {
+  if (id >= 0) {
     std::lock_guard lock(S().mutex);
-    if (auto fn = reinterpret_cast<TextFn>(dlsym(S().handle, "tarnwell_resource_text"))) {
-      if (const wchar_t* t = fn(id)) text = t;
-    }
+    text = services::LoadLibraryUIString(S().handle, static_cast<unsigned>(id));
   }
   LeaveResourceScope();
   return text;
 }
 
-void FreeResourceLibrary() {
+void ReleaseUiResourceLibrary() {
   std::lock_guard lock(S().mutex);
-  S().scopes = 0;
-  if (S().handle) dlclose(S().handle);
+  while (S().scopes > 0) --S().scopes;
+  if (S().handle) FreeLibrary(S().handle);
   S().handle = nullptr;
 }

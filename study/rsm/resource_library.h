@@ -1,6 +1,7 @@
-// The study module's resource text library: a shared library, loaded on first use from its full
-// path inside our installation folder only, that answers user-interface texts by id through the
-// exported function "tarnwell_resource_text". Nested resource scopes keep it current.
+// The study module's resource text library: the user-interface resource library, loaded on first
+// use from the full path the module's start set, inside our installation folder only; its texts
+// by id are read as every UI string is (services::LoadLibraryUIString). Nested resource scopes
+// keep it current.
 #pragma once
 
 #include <string>
@@ -19,8 +20,9 @@ bool EnterResourceScope();
 void LeaveResourceScope();
 /// The text of id from the library; empty when the library or the id is missing.
 std::wstring LoadResourceText(int id);
-/// Closes every open scope and unloads the library.
-void FreeResourceLibrary();
+/// Undoes the open scopes one by one (the module's end), then unloads the library when it is
+/// loaded; the next text asked for loads it again.
+void ReleaseUiResourceLibrary();
 /// The number of open scopes.
 int ResourceScopeDepth();
 /// The folder libraries may be loaded from (empty: the running program's folder).

@@ -4,7 +4,9 @@
 // the stand-in's model into a folder of its own; the goals tab is current. "compare-panel-charts"
 // is the same panel on its goal plot page, the plot switched to its charts: one chart per goal,
 // a bar per configuration. "compare-panel-definition" is the same panel on its definition page
-// (the features and the configurations with their check boxes). The values show in the example
+// (the features and the configurations with their check boxes); "compare-panel-definition-chosen"
+// is that page in a narrow task pane with its last feature row chosen, the feature's tab marked
+// and scrolled into view. The values show in the example
 // document's units; the script command "units SYSTEM" switches the host's unit system ("SI",
 // "US").
 #include <cstdlib>
@@ -14,6 +16,8 @@
 #include <string>
 
 #include "panels/compare/compare_host.h"
+#include "platform/flexgrid/grid.h"
+#include "platform/winapi/winapi.h"
 #include "panels/compare/heatsink_sample.h"
 #include "panels/host/tabrix.h"
 #include "panels/host/tabrix_ctrl.h"
@@ -55,8 +59,29 @@ void ShowDefinitionPage(const auto& container) {
     panel->Tabs().SelectTab(panel->TabIndex(page));
 }
 
+// The definition page made current in a task pane too narrow for every tab, its last feature
+// row with a tab chosen as a click chooses it: that feature's tab is marked and the strip's row
+// scrolled until it is in view.
+void ChooseLastFeatureRow(const auto& container) {
+  ShowDefinitionPage(container);
+  container->SetTaskPaneWidth(240);
+  platform::winapi::Pump();  // the strip laid out at its width, as a user sees it
+  auto* panel = ComparePanelOf(container);
+  compare_panel::CCompareTabItem* page = panel ? panel->Pages().Find(L"") : nullptr;
+  if (!page || page->Grids().empty() || !page->Grids()[0].grid) return;
+  FlexGrid::IFlexGrid& list = *page->Grids()[0].grid;
+  // The last row whose feature has a tab (a row of a feature shown on no tab marks nothing).
+  for (int row = list.GetRows() - 1; row >= 1; --row) {
+    panel->Compare().OnFeatureListSelect(row - 1);
+    if (panel->Compare().MarkedTabs().empty()) continue;
+    if (auto* kit = list.GetGrid()) kit->Select(row, 0, row, 0);
+    panel->Pages().ShowChosen(*panel);
+    return;
+  }
+}
+
 // The page the scene opens on.
-enum class ComparePage { kGoals, kGoalPlotCharts, kDefinition };
+enum class ComparePage { kGoals, kGoalPlotCharts, kDefinition, kChosenFeature };
 
 present::Scene OpenComparePanelScene(ComparePage shown) {
   present::Scene scene;
@@ -118,6 +143,7 @@ present::Scene OpenComparePanelScene(ComparePage shown) {
              hostRect.bottom - hostRect.top, TRUE);
   if (shown == ComparePage::kGoalPlotCharts) ShowGoalPlotCharts(container);
   if (shown == ComparePage::kDefinition) ShowDefinitionPage(container);
+  if (shown == ComparePage::kChosenFeature) ChooseLastFeatureRow(container);
   scene.windows.push_back(container->HostWindow());
   if (!Tabrix::FindTabrix(u"Compare", container)) scene.notes.push_back("the compare panel was not made");
   return scene;
@@ -129,6 +155,8 @@ const bool kCompareScenarioAdded = [] {
                        [] { return OpenComparePanelScene(ComparePage::kGoalPlotCharts); });
   present::AddScenario("compare-panel-definition",
                        [] { return OpenComparePanelScene(ComparePage::kDefinition); });
+  present::AddScenario("compare-panel-definition-chosen",
+                       [] { return OpenComparePanelScene(ComparePage::kChosenFeature); });
   return true;
 }();
 

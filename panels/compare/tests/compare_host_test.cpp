@@ -1459,6 +1459,56 @@ TEST_F(CompareHostTest, TheDefinitionListGroupsInjectionsNotesAvailabilityAndKee
   EXPECT_EQ(host.compare.GetCurrentTab(), current);
 }
 
+// A feature row chosen in the definition list scrolls the strip's row until that feature's
+// tab is in view, to the right and back to the left, and the current tab stays.
+TEST_F(CompareHostTest, AChosenFeatureRowScrollsItsTabIntoViewAndTheCurrentTabStays) {
+  AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
+  auto session = boost::make_shared<SummarySession>();
+  session->features.clear();
+  constexpr int kFeatures = 10;
+  const auto name = [](int n) { return L"Cut plot across the fin array " + std::to_wstring(n); };
+  for (int n = 1; n <= kFeatures; ++n)
+    session->features.push_back(boost::make_shared<SummaryFeature>(std::make_shared<ExportingFeature>(3, name(n))));
+  CompareHostPages host(session, 0);
+  CCompareTabItem* definition = host.pages->Find(L"");
+  ASSERT_NE(definition, nullptr);
+  host.strip->Tabs().SelectTab(host.strip->TabIndex(definition));
+  host.strip->OnLayout(true);
+  ui::test::Pump();
+  const HWND tabs = host.strip->Tabs().m_hWnd;
+  const HWND arrows = FindWindowExW(tabs, nullptr, UPDOWN_CLASSW, nullptr);
+  ASSERT_TRUE(arrows && IsWindowVisible(arrows)) << "the tabs overflow the strip";
+  RECT limit{};
+  GetWindowRect(arrows, &limit);
+  MapWindowPoints(nullptr, tabs, reinterpret_cast<POINT*>(&limit), 2);
+  const auto inView = [&](const std::wstring& feature) {
+    RECT r{};
+    SendMessageW(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(host.strip->TabIndex(host.pages->Find(feature))),
+                 reinterpret_cast<LPARAM>(&r));
+    return r.left >= 0 && r.right <= limit.left;
+  };
+  ASSERT_FALSE(inView(name(kFeatures))) << "the last tab starts out of view";
+  auto& list = *definition->Grids()[0].grid;
+  const auto rowOf = [&](const std::wstring& text) {
+    for (int r = 1; r < list.GetRows(); ++r)
+      if (std::wstring(list.GetText(r, 0).c_str()) == text) return r;
+    return -1;
+  };
+  const int current = static_cast<int>(SendMessageW(tabs, TCM_GETCURSEL, 0, 0));
+  for (const int n : {kFeatures, 1, kFeatures - 1}) {
+    SCOPED_TRACE(n);
+    const int row = rowOf(name(n));
+    ASSERT_GT(row, 0);
+    RECT cell{};
+    ASSERT_TRUE(list.GetCellRect(row, 0, cell));
+    ui::test::Input::Click(ui::test::Input::At(list.GetHwnd(), cell.left + 4, (cell.top + cell.bottom) / 2));
+    ui::test::Pump();
+    EXPECT_EQ(host.compare.MarkedTabs(), std::vector<std::wstring>{name(n)});
+    EXPECT_TRUE(inView(name(n)));
+    EXPECT_EQ(static_cast<int>(SendMessageW(tabs, TCM_GETCURSEL, 0, 0)), current) << "the definition page stays current";
+  }
+}
+
 // The input data's page toggles its difference options.
 TEST_F(CompareHostTest, TheInputDataPageTogglesItsDifferenceOptions) {
   AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());

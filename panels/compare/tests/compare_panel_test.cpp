@@ -1207,7 +1207,7 @@ TEST_F(EmbeddedComparePanelTest, TheParameterFilterHidesScenarioColumnsOfTheStud
   study->RebuildScenarioTable(1, 0);
   session = study->GetCompareSession();
   ASSERT_EQ(study->GetScenarioTable().GetScenarioCount(), 6);
-  frame.SetDefinition(BuildCompareDefinition(study->GetScenarioTable()));
+  frame.SetDefinition(study->BuildCompareProjectsTree());
   ASSERT_EQ(frame.GetDefinition().size(), 2u);
   EXPECT_EQ(frame.GetDefinition()[1].values.size(), 3u);
   frame.ScheduleUpdate();
@@ -1226,7 +1226,8 @@ TEST_F(EmbeddedComparePanelTest, TheParameterFilterHidesScenarioColumnsOfTheStud
   filter->OnCellChanged(5, 1);
   EXPECT_EQ(filter->rows()[3].state, kTriGrayed);
   ASSERT_EQ(goals->Table()->columns.size(), 2u);
-  EXPECT_EQ(filter->GetFixedParametersText(), L"B (Owner) = 20.0000");  // the study's own texts
+  // The study names each parameter with its units, as it hands it over.
+  EXPECT_EQ(filter->GetFixedParametersText(), L"B (Owner) [m] = 20.0000");
   // The scenarios shown are the ones whose B is 20.
   const auto& table = study->GetScenarioTable();
   for (int r = 0; r < table.GetScenarioCount(); ++r) {

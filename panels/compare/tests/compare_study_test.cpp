@@ -80,7 +80,7 @@ TEST_F(CompareInStudyPanelTest, TheControllerGetsTheEmbeddedFrameWithTheStudysSe
     for (const auto& value : parameter.values) scenarios += value.scenarios.size();
     EXPECT_EQ(scenarios, 9u) << platform::ToUtf8(parameter.displayName);
   }
-  EXPECT_EQ(definition, BuildCompareDefinition(table));
+  EXPECT_EQ(definition, study->BuildCompareProjectsTree());
 
   // A row removed from the study leaves the definition at once.
   const std::wstring gone = table.GetScenario(0)->GetId().str();
@@ -88,7 +88,7 @@ TEST_F(CompareInStudyPanelTest, TheControllerGetsTheEmbeddedFrameWithTheStudysSe
   for (const auto& parameter : compare.GetDefinition())
     for (const auto& value : parameter.values)
       EXPECT_EQ(std::count(value.scenarios.begin(), value.scenarios.end(), gone), 0);
-  EXPECT_EQ(compare.GetDefinition(), BuildCompareDefinition(study->GetScenarioTable()));
+  EXPECT_EQ(compare.GetDefinition(), study->BuildCompareProjectsTree());
 
   // The controller lets go of the panel before its compare frame goes.
   frame.reset();

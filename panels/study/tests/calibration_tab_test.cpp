@@ -55,7 +55,7 @@ TEST(CalibrationTab, TickingTheFirstExperimentDrawsIt) {
   CurveAnswers answers;
   CalibrationTab tab([&](const znq_shared_array<int>& e, bool m) { answers(e, m); });
   answers.tab = &tab;
-  tab.UpdateExperiments(znq_shared_array<int>{0, 1}, znq_shared_array<CZNQString>{CZNQString(L"Experiment 1"), CZNQString(L"Experiment 2")}, {});
+  tab.AddExperiments(znq_shared_array<int>{0, 1}, znq_shared_array<CZNQString>{CZNQString(L"Experiment 1"), CZNQString(L"Experiment 2")}, {});
   ASSERT_EQ(tab.Box().EntryCount(), 3);
   // Box entry 1 is experiment 0.
   tab.ClickEntry(1);
@@ -64,7 +64,7 @@ TEST(CalibrationTab, TickingTheFirstExperimentDrawsIt) {
   ASSERT_EQ(tab.Curves().size(), 1u);
   EXPECT_EQ(tab.Curves()[0].name, CZNQString(L"experiment 0"));
   // With the measurement in front, experiment 0 is the second entry and still counts.
-  tab.SetParameterValues(CZNQString(L"1"), CZNQString(L"2"), CZNQString(L"3"));
+  tab.SetValues(CZNQString(L"1"), CZNQString(L"2"), CZNQString(L"3"));
   ASSERT_TRUE(tab.HasMeasurement());
   EXPECT_EQ(answers.requests.back(), (std::vector<int>{0}));
   EXPECT_EQ(tab.Curves().size(), 2u) << "measurement and experiment 0";
@@ -73,7 +73,7 @@ TEST(CalibrationTab, TickingTheFirstExperimentDrawsIt) {
   EXPECT_EQ(answers.requests.back(), (std::vector<int>{}));
   tab.ClickEntry(3);
   const std::size_t before = answers.requests.size();
-  tab.RemoveExperimentAt(1);
+  tab.RemoveExperiment(1);
   EXPECT_EQ(answers.requests.size(), before + 1);
 }
 

@@ -183,11 +183,10 @@ TEST_F(StudyFlyoutPages, TheCalibrationPaneShowsTheMeasurementBesideTheProject) 
   EXPECT_TRUE(splitter.IsRightPaneShown()) << "the calibration pane cannot be hidden";
 
   IZNQParametricStudyFlyoutCalibration* flyout = frame->GetCalibrationFlyout();
-  const CZNQString measured[6] = {CZNQString(L"10 W"), CZNQString(L"300 K"), CZNQString(L"1 s"),
-                                  CZNQString(L"5 us"), CZNQString(L"9 us"), CZNQString(L"m.csv")};
-  flyout->SetResultTexts(measured);
-  flyout->SetParameterValues(CZNQString(L"12 W"), CZNQString(L"310 K"), CZNQString(L"2 s"));
-  flyout->SetValue(12.5);
+  flyout->SetMeasurement({}, CZNQString(L"10 W"), CZNQString(L"300 K"), CZNQString(L"1 s"), CZNQString(L"5 us"),
+                         CZNQString(L"9 us"));
+  flyout->SetValues(CZNQString(L"12 W"), CZNQString(L"310 K"), CZNQString(L"2 s"));
+  flyout->SetExtent(12.5);
   FlexGrid::IFlexGrid& grid = *pane.Grid();
   EXPECT_EQ(::GetParent(grid.GetHwnd()), splitter.GetRightPane()->m_hWnd);
   struct Cell {

@@ -278,6 +278,8 @@ ExperimentEntry Entry(int index, double design) {
   e.caption = L"Experiment";
   e.scenarioIndex = index;
   e.parameterValues = znq_shared_array<double>{design};
+  // Its transient ends at a final resistance that tells the entries apart.
+  e.curves = TransientCurves{{1.0}, {0.5}, {design}, {0.1}, {2.0}};
   return e;
 }
 
@@ -292,7 +294,7 @@ TEST(CalibrationExperiments, ListFollowsTableIndicesAndResultsReplaceInPlace) {
   std::vector<ExperimentEntry> again{Entry(4, 41)};
   calibration.ApplyExperimentResults(again, &pane);
   ASSERT_EQ(pane.experiments.size(), 2u);
-  EXPECT_EQ(pane.experiments[1].second, (std::vector<double>{41}));
+  EXPECT_EQ(pane.experiments[1].second.Rth, znq_shared_array<double>{41});
   EXPECT_EQ(calibration.FindExperiment(4).position, 1);
   EXPECT_TRUE(calibration.FindExperiment(4).found);
   const auto gap = calibration.FindExperiment(2);
@@ -446,9 +448,11 @@ TEST_F(CalibrationStudy, SolvedRowsBecomeExperimentsThatFollowInsertsAndRemovals
   auto& table = study->GetScenarioTable();
   OpenMeasurement();
   ASSERT_TRUE(study->GetCalibration().HasMeasuredCurves());
-  ASSERT_EQ(view.calibration.measurementTexts.size(), 6u);
-  EXPECT_EQ(view.calibration.measurementTexts[5], CZNQString(L"measured.veycalibration"));
+  ASSERT_EQ(view.calibration.measurementTexts.size(), 5u);
   EXPECT_NE(view.calibration.measurementTexts[3].str().find(L" \u03bcs"), std::wstring::npos);
+  // The measured transient goes with its texts: its final resistance ends the Rth curve.
+  EXPECT_FALSE(view.calibration.measurement.Rth.empty());
+  EXPECT_EQ(view.calibration.measurement.Rth.size(), view.calibration.measurement.Cth.size());
 
   table.AddScenario(SolvedRow("s1", 4));
   auto unsolved = table.NewScenario();
@@ -649,7 +653,7 @@ TEST_F(CalibrationStudy, ALoadedStudyFindsItsMeasurementAndRecomputesItsCurves) 
   EXPECT_EQ(other->GetCalibration().MeasurementPath(), measured.wstring());
   EXPECT_TRUE(other->GetCalibration().HasMeasuredCurves());
   EXPECT_EQ(otherView.calibration.extent, 2.5);
-  EXPECT_EQ(otherView.calibration.measurementTexts.size(), 6u);
+  EXPECT_EQ(otherView.calibration.measurementTexts.size(), 5u);
   EXPECT_EQ(other->GetCalibration().GetMeasuredGoalName(), CZNQString(L"Max Temperature (CPU)"));
   ASSERT_TRUE(other->GetCalibration().CalibratedParameter());
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 #include <optional>
+#include <tuple>
 
 #include "controller_fixture.h"
 #include "platform/base/text.h"
@@ -271,5 +272,130 @@ TEST_F(CompareSessionTest, ARowsCompletionMakesTheComparerForgetWhatItKnewOfThat
     EXPECT_EQ(Since(from), (std::vector<std::string>{"Session.Forget(" + platform::ToUtf8(identity) + ")"}))
         << status;
   }
+  Close();
+}
+
+namespace {
+
+/// The compare panel of a view: records what the controller calls on it, in order.
+class RecordingCompareFrame : public IZNQParametricStudyCompareDefinition, public IZNQParametricStudyCompareTab {
+ public:
+  long SetDefinition(const ComparePSDefinition& definition) override {
+    calls.push_back("SetDefinition");
+    tree = definition;
+    return 0;
+  }
+  void Refresh() override { calls.push_back("Refresh"); }
+  void ScheduleUpdate() override { calls.push_back("ScheduleUpdate"); }
+  void Compare() override { calls.push_back("Compare"); }
+  IZNQParametricStudyCompareDefinition* GetFrame() override { return this; }
+  std::vector<std::string> calls;
+  ComparePSDefinition tree;
+};
+
+/// A windowless view with an embedded compare panel.
+class ViewWithCompare : public CHeadlessStudyView {
+ public:
+  IZNQParametricStudyCompareTab* GetCompareTabs() override { return &compare; }
+  RecordingCompareFrame compare;
+};
+
+}  // namespace
+
+// Each scenario's entry of every feature takes the row's label, state 1 and the parameter
+// values as its description; the view's compare panel gets the compare-projects tree, then a
+// refresh and a delayed update.
+TEST_F(CompareSessionTest, TheContentGivesEachEntryItsRowAndTheViewItsTreeAndRefresh) {
+  app->document = document;
+  ASSERT_EQ(ZNQ_UI::DisplayParametricStudyDlg(app, L"Fins", container), 0);
+  auto* study = dynamic_cast<CParametricStudyDlg*>(container->kept.get());
+  ASSERT_TRUE(study);
+  ViewWithCompare panel;
+  study->SetUI(&panel);
+  auto s = WithSolvedFirstRow(*study, host);
+  // B takes one value: both rows share it.
+  study->GetStudyDefinition().AddParameter(Discrete(L"B", {10}));
+  study->RebuildScenarioTable(1, 0);
+  ASSERT_TRUE(study->GetCompareSession());
+  study->OnUnitsChanged();  // the product's units converter gives the units texts
+  ASSERT_TRUE(study->GetUnitsConverter());
+  CScenarioTable& table = study->GetScenarioTable();
+  ASSERT_EQ(table.GetScenarioCount(), 2);
+  const std::wstring id0 = table.GetScenario(0)->GetId().str(), id1 = table.GetScenario(1)->GetId().str();
+
+  struct Case {
+    int paretoRow;  // the row made a Pareto point, -1 none
+    std::string label0, label1;
+  };
+  const Case cases[] = {{-1, "Scenario 1", "Scenario 2"}, {1, "Scenario 1", "Pareto point 2"},
+                        {0, "Pareto point 1", "Scenario 2"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label0 + " / " + c.label1);
+    for (int r = 0; r < 2; ++r) table.GetScenario(r)->paretoPoint = r == c.paretoRow ? 0 : -1;
+    panel.compare.calls.clear();
+    const std::size_t from = Calls().size();
+    study->UpdateCompareContent();
+    const auto calls = Since(from);
+    const auto projects = Projects(from);
+    ASSERT_EQ(projects.size(), 2u);
+    EXPECT_EQ(projects[0].label, c.label0);
+    EXPECT_EQ(projects[1].label, c.label1);
+    // Each feature's entry of a row: caption, state, description, in that order.
+    const std::string a = platform::ToUtf8(study->GetStudyDefinition().GetParameter(0)->GetDisplayName().str());
+    const std::string b = platform::ToUtf8(study->GetStudyDefinition().GetParameter(1)->GetDisplayName().str());
+    for (const auto& [id, label, value] :
+         {std::tuple{platform::ToUtf8(id0), c.label0, "1"}, std::tuple{platform::ToUtf8(id1), c.label1, "2"}}) {
+      const auto caption = std::find(calls.begin(), calls.end(), "Item.SetCaption(" + id + "," + label + ")");
+      ASSERT_NE(caption, calls.end()) << id;
+      ASSERT_LT(caption + 2, calls.end());
+      EXPECT_EQ(*(caption + 1), "Item.SetState(" + id + ",1)");
+      // One line per parameter: its name, " = ", the value's text, a blank and the units.
+      EXPECT_EQ(*(caption + 2), "Item.SetDescription(" + id + "," + a + " = " + value + ".0000 m\n" + b +
+                                    " = 10.0000 m)");
+    }
+    EXPECT_EQ(panel.compare.calls, (std::vector<std::string>{"SetDefinition", "Refresh", "ScheduleUpdate"}));
+  }
+
+  // The tree: each parameter once, its values in order of first appearance, each with the
+  // scenarios that have it in row order.
+  const ComparePSDefinition& tree = panel.compare.tree;
+  ASSERT_EQ(tree.size(), 2u);
+  for (std::size_t p = 0; p < 2; ++p) {
+    const auto parameter = study->GetStudyDefinition().GetParameter(static_cast<int>(p));
+    EXPECT_EQ(tree[p].row, -1);
+    EXPECT_EQ(tree[p].name, parameter->Name.str());
+    EXPECT_EQ(tree[p].displayName, parameter->GetNameWithUnits().str());
+  }
+  ASSERT_EQ(tree[0].values.size(), 2u);
+  EXPECT_EQ(tree[0].values[0].scenarios, std::vector<std::wstring>{id0});
+  EXPECT_EQ(tree[0].values[1].scenarios, std::vector<std::wstring>{id1});
+  ASSERT_EQ(tree[1].values.size(), 1u);
+  EXPECT_EQ(tree[1].values[0].scenarios, (std::vector<std::wstring>{id0, id1}));
+  for (const auto& parameter : tree)
+    for (const auto& value : parameter.values) {
+      EXPECT_EQ(value.row, -1);
+      EXPECT_TRUE(value.selected);
+    }
+  EXPECT_EQ(tree[0].values[0].text, table.GetScenario(0)->GetParameterValue(0)->GetText(false).str());
+
+  // A design of experiments labels its rows as experiments.
+  panel.policy.AnswerAll(-1, mbrYes);
+  study->SetStudyMode(modeDesignOfExperiments);
+  ASSERT_EQ(study->GetStudyMode(), modeDesignOfExperiments);
+  table.AddScenario(table.NewScenario());
+  table.AddScenario(table.NewScenario());
+  ASSERT_GT(table.GetScenarioCount(), 0);
+  std::size_t from = Calls().size();
+  study->UpdateCompareContent();
+  const auto experiments = Projects(from);
+  ASSERT_EQ(static_cast<int>(experiments.size()), table.GetScenarioCount());
+  for (std::size_t r = 0; r < experiments.size(); ++r)
+    EXPECT_EQ(experiments[r].label, "Experiment " + std::to_string(r + 1));
+
+  // Without a compare panel the view gets nothing and nothing fails.
+  study->ReleaseUI();
+  panel.compare.calls.clear();
+  study->UpdateCompareContent();
+  EXPECT_TRUE(panel.compare.calls.empty());
   Close();
 }

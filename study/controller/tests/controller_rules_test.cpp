@@ -300,8 +300,10 @@ TEST(ModuleStartup, TheTextLibraryIsFoundThroughTheProductsModuleLookup) {
   SetResourceLibraryPath(L"");
   ASSERT_TRUE(SetUpResourceLibrary());
   std::wstring expected;
-  ASSERT_EQ(functions->GetModulePath(kResourceLibraryName, expected), 0);
-  EXPECT_EQ(GetResourceLibraryPath(), expected);
+  ASSERT_EQ(functions->GetModulePath(L"ZNQ_UI_res.dll", expected), 0);
+  // The lookup names the module; this platform's file of that module lies in the same folder.
+  ASSERT_GE(expected.size(), 14u);
+  EXPECT_EQ(GetResourceLibraryPath(), expected.substr(0, expected.size() - 14) + L"libZNQ_UI_res.so");
   // The test program's folder is the bin folder, where the library is built beside it.
   EXPECT_EQ(LoadResourceText(rsm_strings::kChartDependency), RsmOwnText(rsm_strings::kChartDependency));
 
@@ -311,7 +313,7 @@ TEST(ModuleStartup, TheTextLibraryIsFoundThroughTheProductsModuleLookup) {
   EXPECT_FALSE(SetUpResourceLibrary());
   platform::core::SetProductDependentFunctionsInterface(saved);
   EXPECT_TRUE(GetResourceLibraryPath().empty());
-  FreeResourceLibrary();
+  ReleaseUiResourceLibrary();
   SetResourceLibraryPath(before);
 }
 
