@@ -133,39 +133,35 @@ void FillGridFromTable(CMVFlexGrid& holder, const znq_rpr::ResultsTable& table) 
     grid->SetTextMatrix(0, c, table.header[static_cast<std::size_t>(c)].c_str());
   Put(*grid, gridkit::member::kWordWrap, platform::com::VariantOfBool(true));
   FitHeaderHeight(*grid);
-  if (ColumnsWidth(*grid) <= grid->GetClientWidth() || table.rows.empty()) return;
-  // Still too narrow, the names of the first column too break between their words, its rows
-  // as tall as their lines: the first column as wide as its longest word, so the values beside
-  // it stay in sight rather than behind the scroll bar.
-  std::vector<std::wstring> first;
+  BreakFirstColumn(*grid);
+}
+
+void BreakFirstColumn(FlexGrid::IFlexGrid& grid) {
+  auto* control = grid.GetGrid();
+  const int rows = grid.GetRows();
+  if (!control || rows < 2 || grid.GetCols() < 2 || ColumnsWidth(grid) <= grid.GetClientWidth()) return;
+  // Too narrow for its columns, the names of the first column break between their words, its
+  // rows as tall as their lines: the first column as wide as its longest word, so the values
+  // beside it stay in sight rather than behind the scroll bar. The words are measured by the
+  // grid itself, in rows of their own for the while.
+  std::vector<std::wstring> names;
   std::size_t longest = 0;
-  for (const auto& row : table.rows)
-    if (!row.empty()) {
-      const auto w = Words(row[0]);
-      longest = std::max(longest, w.size());
-      first.push_back(row[0]);
-    }
-  if (longest < 2) return;
-  auto* control = grid->GetGrid();
+  for (int r = 0; r < rows; ++r) {
+    names.push_back(grid.GetText(r, 0).str());
+    longest = std::max(longest, Words(names.back()).size());
+  }
   long before = 0;
-  if (!control || FAILED(control->get_ColWidth(0, &before))) return;
-  for (int r = 1; r < rows; ++r) grid->SetTextMatrix(r, 0, L"");
-  const std::wstring header = table.header.empty() ? std::wstring() : table.header[0];
-  grid->SetTextMatrix(0, 0, L"");
-  std::vector<std::wstring> all = Words(header);
-  for (const auto& name : first)
-    for (auto& w : Words(name)) all.push_back(std::move(w));
-  for (const auto& w : all) grid->AddItem(w.c_str());
+  if (longest < 2 || FAILED(control->get_ColWidth(0, &before))) return;
+  for (int r = 0; r < rows; ++r) grid.SetTextMatrix(r, 0, L"");
+  for (const auto& name : names)
+    for (const auto& w : Words(name)) grid.AddItem(w.c_str());
   control->AutoSize(0, 0, VARIANT_FALSE, 90);
-  while (grid->GetRows() > rows) grid->RemoveItem(grid->GetRows() - 1);
-  grid->SetTextMatrix(0, 0, header.c_str());
-  for (int r = 1; r < rows && static_cast<std::size_t>(r - 1) < table.rows.size(); ++r)
-    grid->SetTextMatrix(r, 0, table.rows[static_cast<std::size_t>(r - 1)].empty()
-                                  ? L""
-                                  : table.rows[static_cast<std::size_t>(r - 1)][0].c_str());
+  while (grid.GetRows() > rows) grid.RemoveItem(grid.GetRows() - 1);
+  for (int r = 0; r < rows; ++r) grid.SetTextMatrix(r, 0, names[static_cast<std::size_t>(r)].c_str());
   long after = 0;
   if (SUCCEEDED(control->get_ColWidth(0, &after)) && after > before) control->put_ColWidth(0, before);
-  grid->AutoSize(false, true);
+  Put(grid, gridkit::member::kWordWrap, platform::com::VariantOfBool(true));
+  grid.AutoSize(false, true);
 }
 
 }  // namespace results_panel

@@ -11,6 +11,9 @@
 #include "platform/host/results_plots.h"
 
 class CMVFlexGrid;
+namespace FlexGrid {
+class IFlexGrid;
+}
 
 namespace znq_controls {
 
@@ -27,4 +30,7 @@ std::shared_ptr<CMVFlexGrid> GridHolderOf(const boost::shared_ptr<IZNQGridCtrl>&
 namespace results_panel {
 /// Fills a grid from a table: the header in row 0, then one row per table row.
 void FillGridFromTable(CMVFlexGrid& grid, const znq_rpr::ResultsTable& table);
+/// In a grid narrower than its columns, breaks the first column's texts between their words and
+/// narrows it to its longest word, its rows as tall as their lines; nothing in a grid they fit.
+void BreakFirstColumn(FlexGrid::IFlexGrid& grid);
 }  // namespace results_panel

@@ -7,6 +7,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "panels/host/tabrix_frame.h"
+#include "panels/results/grid_ctrl.h"
 #include "panels/results/results_help.h"
 #include "panels/results/toolbar_text.h"
 #include "platform/units/units_converter.h"
@@ -70,12 +71,14 @@ void CTracerMonitorFrame::WriteLine(int line, const std::wstring& text) {
   if (row <= 0 || !leftGrid.grid) return;
   leftGrid.grid->SetTextMatrix(row, 1, text.c_str());
   leftGrid.grid->AutoSize(true, false);
+  results_panel::BreakFirstColumn(*leftGrid.grid);
 }
 
 void CTracerMonitorFrame::AddLogRow(const std::wstring& text) {
   if (!right.grid) return;
   right.grid->AddItem(text.c_str());
   right.grid->AutoSize(true, false);
+  results_panel::BreakFirstColumn(*right.grid);
 }
 
 void CTracerMonitorFrame::UpdateContent() {
@@ -108,6 +111,8 @@ void CTracerMonitorFrame::UpdateContent() {
   // Before the panel has its size the fitted columns have none: the texts set the widths.
   info.AutoSize(true, false);
   log.AutoSize(true, false);
+  results_panel::BreakFirstColumn(info);
+  results_panel::BreakFirstColumn(log);
 }
 
 void CTracerMonitorFrame::OnMonitorEvent(InfoIDs id, int value) {
