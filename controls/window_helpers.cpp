@@ -22,8 +22,9 @@ CQJToolTip* g_current_tip = nullptr;
 // Each owner's tip, so that an owner's timer checks its own tip: a window with several grids
 // has several tips, and only the last one made is the current one.
 std::vector<std::pair<HWND, CQJToolTip*>>& TipsByOwner() {
-  static std::vector<std::pair<HWND, CQJToolTip*>> tips;
-  return tips;
+  // Never destroyed: tips owned by objects that go at the program's exit still find it.
+  static auto* tips = new std::vector<std::pair<HWND, CQJToolTip*>>;
+  return *tips;
 }
 CQJToolTip* TipOf(HWND owner) {
   for (const auto& [h, tip] : TipsByOwner())
