@@ -3,14 +3,21 @@
 # itself and says which once it takes connections, so runs started together never race for one
 # number, and a loaded machine only makes the start slower. The server goes when the command
 # ends. Exits with the command's status; 1 with the reason when no server starts.
-# Usage: private-xvfb.sh [-s SERVER-ARGS] COMMAND [ARG...]
+# Usage: private-xvfb.sh [-a] [-s SERVER-ARGS] COMMAND [ARG...]   (-a, a free number, is what
+# it always does: taken so that a test written for the shared wrapper runs here unchanged)
 set -u
-usage() { echo "usage: private-xvfb.sh [-s SERVER-ARGS] COMMAND [ARG...]"; }
+usage() { echo "usage: private-xvfb.sh [-a] [-s SERVER-ARGS] COMMAND [ARG...]"; }
 server_args="-screen 0 1280x1024x24"
-case "${1:-}" in
-  -h | --help) usage; exit 0 ;;
-  -s) [ $# -ge 2 ] || { usage >&2; exit 2; }; server_args=$2; shift 2 ;;
-esac
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -h | --help) usage; exit 0 ;;
+    -a | --auto-servernum) shift ;;
+    -s | --server-args) [ $# -ge 2 ] || { usage >&2; exit 2; }; server_args=$2; shift 2 ;;
+    --) shift; break ;;
+    -*) usage >&2; exit 2 ;;
+    *) break ;;
+  esac
+done
 [ $# -ge 1 ] || { usage >&2; exit 2; }
 command -v Xvfb >/dev/null 2>&1 || { echo "private-xvfb.sh: Xvfb is not installed" >&2; exit 1; }
 work=$(mktemp -d) || exit 1

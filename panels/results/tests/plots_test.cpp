@@ -413,6 +413,57 @@ TEST_F(PlotsTest, SurfaceHeadersBreakBetweenWordsInANarrowPaneAndTheScrollBarRea
   }
 }
 
+// In a pane too narrow for a grid's first column beside a word of the next column's header, the
+// first column's names break between their words: each name's words and lines fit its cell,
+// and the next column shows its header's longest word within the grid. Widened again, the same
+// grid (not filled again) shows its names on one line.
+TEST_F(PlotsTest, ANarrowGridBreaksItsNamesAndTakesThemBackToOneLineWhenWidened) {
+  container->SetTaskPaneWidth(320);
+  CTabrixCtrl* control = Open(standin::MakeSurfacePlot(false, 2));
+  auto* panel = Panel<CSVParamsFrame2>(control, 0);
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(panel->GridPane(1), nullptr);
+  auto holder = znq_controls::GridHolderOf(panel->GridPane(1)->GetControl());
+  ASSERT_TRUE(holder && holder->grid);
+  FlexGrid::IFlexGrid& grid = *holder->grid;
+  ASSERT_GE(grid.GetRows(), 2);
+  ASSERT_GE(grid.GetCols(), 2);
+  const GridTextMeter meter(grid);
+  ASSERT_TRUE(meter.Ready());
+  auto longestName = [&] {
+    LONG widest = 0;
+    for (int r = 1; r < grid.GetRows(); ++r) widest = std::max(widest, meter.Width(grid.GetText(r, 0).str()));
+    return widest;
+  };
+  RECT client{}, names{}, values{};
+  GetClientRect(grid.GetHwnd(), &client);
+  ASSERT_TRUE(grid.GetCellRect(0, 0, names));
+  ASSERT_TRUE(grid.GetCellRect(0, 1, values));
+  ASSERT_GT(longestName() + (values.right - values.left), client.right) << "the pane is narrow for the grid";
+  for (int r = 1; r < grid.GetRows(); ++r) {
+    const std::wstring name = grid.GetText(r, 0).str();
+    RECT cell{};
+    ASSERT_TRUE(grid.GetCellRect(r, 0, cell));
+    for (const auto& word : WordsOf(name)) EXPECT_LE(meter.Width(word), cell.right - cell.left - 5) << name.c_str();
+    EXPECT_LE(meter.Height(name, cell.right - cell.left - 5), cell.bottom - cell.top) << name.c_str();
+  }
+  LONG headerWord = 0;
+  for (const auto& word : WordsOf(grid.GetText(0, 1).str())) headerWord = std::max(headerWord, meter.Width(word));
+  EXPECT_LE(names.right + headerWord + 5, client.right) << "the next column's header word in view";
+
+  container->SetTaskPaneWidth(900);
+  ui::test::Pump();
+  GetClientRect(grid.GetHwnd(), &client);
+  ASSERT_LT(longestName() * 2, client.right) << "the pane is wide for the grid";
+  const LONG line = meter.Height(L"X", 100);
+  for (int r = 1; r < grid.GetRows(); ++r) {
+    RECT cell{};
+    ASSERT_TRUE(grid.GetCellRect(r, 0, cell));
+    EXPECT_GE(cell.right - cell.left - 5, meter.Width(grid.GetText(r, 0).str())) << r;
+    EXPECT_LT(cell.bottom - cell.top, 2 * line) << "row " << r << " on one line";
+  }
+}
+
 // A grid filled again after it was made wider keeps its headers on one line: the header row
 // broken at the narrow fill is one line high again.
 TEST_F(PlotsTest, AGridFilledAgainWiderTakesItsHeadersBackToOneLine) {
