@@ -3,6 +3,7 @@
 #include "common/services/product_settings.h"
 #include "panels/host/mv_frame.h"
 #include "panels/study/panel_strings.h"
+#include "platform/flexgrid/grid.h"
 
 namespace ParametricStudy {
 
