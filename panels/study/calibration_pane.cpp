@@ -71,8 +71,9 @@ void CalibrationPane::FillLayout() {
       [this](int row, int col, bool& cancel) { cancel = !CanEdit(row, col) || !m_tab.TypeExtent(m_grid->GetEditText().str()); });
   g.SetAfterEditHandler([this](int, int) { Refresh(); });
   g.Show(SW_SHOW);
-  // The name and measurement columns as wide as their texts (the project's column fills the rest).
-  if (auto* control = g.GetGrid()) control->AutoSize(0, 1, VARIANT_FALSE, 0);
+  // The name and measurement columns as wide as their texts with the room the grid draws around
+  // them (the project's column fills the rest).
+  if (auto* control = g.GetGrid()) control->AutoSize(0, 1, VARIANT_FALSE, 90);
 }
 
 void CalibrationPane::Refresh() {
