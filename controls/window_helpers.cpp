@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/com/picture.h"
@@ -18,12 +19,24 @@ namespace {
 
 constexpr UINT_PTR kTipTimerId = 12345;
 CQJToolTip* g_current_tip = nullptr;
-
-void CALLBACK HideCurrentTip(HWND, UINT, UINT_PTR, DWORD) {
-  if (g_current_tip) g_current_tip->Hide();
+// Each owner's tip, so that an owner's timer checks its own tip: a window with several grids
+// has several tips, and only the last one made is the current one.
+std::vector<std::pair<HWND, CQJToolTip*>>& TipsByOwner() {
+  // Never destroyed: tips owned by objects that go at the program's exit still find it.
+  static auto* tips = new std::vector<std::pair<HWND, CQJToolTip*>>;
+  return *tips;
 }
-void CALLBACK HideCurrentTipIfOutside(HWND, UINT, UINT_PTR, DWORD) {
-  if (g_current_tip) g_current_tip->HideIfCursorOutside();
+CQJToolTip* TipOf(HWND owner) {
+  for (const auto& [h, tip] : TipsByOwner())
+    if (h == owner) return tip;
+  return g_current_tip;
+}
+
+void CALLBACK HideCurrentTip(HWND owner, UINT, UINT_PTR, DWORD) {
+  if (CQJToolTip* tip = TipOf(owner)) tip->Hide();
+}
+void CALLBACK HideCurrentTipIfOutside(HWND owner, UINT, UINT_PTR, DWORD) {
+  if (CQJToolTip* tip = TipOf(owner)) tip->HideIfCursorOutside();
 }
 
 }  // namespace
@@ -51,12 +64,17 @@ CQJToolTip::CQJToolTip(HWND owner, const wchar_t* text, bool balloon, bool hideB
   SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
   SendMessageW(tip_, TTM_SETDELAYTIME, TTDT_AUTOMATIC, static_cast<LPARAM>(GetDoubleClickTime()));
   g_current_tip = this;
+  auto& tips = TipsByOwner();
+  tips.erase(std::remove_if(tips.begin(), tips.end(), [owner](const auto& e) { return e.first == owner; }), tips.end());
+  tips.emplace_back(owner, this);
   timer_ = SetTimer(owner, kTipTimerId, hide_by_interval_ ? static_cast<UINT>(std::max(1, interval_)) : 1000,
                     hide_by_interval_ ? &HideCurrentTip : &HideCurrentTipIfOutside);
 }
 
 CQJToolTip::~CQJToolTip() {
   g_current_tip = nullptr;
+  auto& tips = TipsByOwner();
+  tips.erase(std::remove_if(tips.begin(), tips.end(), [this](const auto& e) { return e.second == this; }), tips.end());
   if (timer_ && IsWindow(owner_)) KillTimer(owner_, kTipTimerId);
   if (tip_ && IsWindow(tip_)) DestroyWindow(tip_);
 }

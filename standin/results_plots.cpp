@@ -269,6 +269,9 @@ class GoalController final : public GoalPlotController {
 class SurfController final : public SurfVolParametersController {
  public:
   SurfController(GridCtrlRef a, GridCtrlRef b, GridCtrlRef c) : grids_{std::move(a), std::move(b), std::move(c)} {}
+  ~SurfController() override {
+    if (label_ && IsWindow(label_)) RemovePropW(label_, kControllerProp);
+  }
   void Update(const boost::shared_ptr<znq_rpr::IZNQ_SurfVolParametersExporter>& exporter) override {
     if (!exporter) return;
     ResultsTablePtr t;
@@ -286,8 +289,12 @@ class SurfController final : public SurfVolParametersController {
     }
     if (auto* context = dynamic_cast<ResultsContext*>(exporter.get())) {
       callouts_.clear();
-      for (const auto& s : context->Results().surfaces)
-        callouts_ += W(s.name) + L": " + Units().Value(s.values.empty() ? 0 : s.values[0], 20) + L"\r\n";
+      values_.clear();
+      for (const auto& s : context->Results().surfaces) {
+        const std::wstring value = Units().Value(s.values.empty() ? 0 : s.values[0], 20);
+        callouts_ += W(s.name) + L": " + value + L"\r\n";
+        values_ += value + L"\r\n";
+      }
     }
     ShowCallouts();
   }
@@ -308,9 +315,34 @@ class SurfController final : public SurfVolParametersController {
                                nullptr, nullptr);
       // The pane is laid out after the callouts first show (and again on every resize): the
       // label follows it, where it kept the size the pane had then, none at all in a new pane.
-      if (label_) SetWindowSubclass(pane_, &PaneProc, reinterpret_cast<UINT_PTR>(label_), reinterpret_cast<DWORD_PTR>(label_));
+      if (label_) {
+        SetPropW(label_, kControllerProp, static_cast<HANDLE>(this));
+        SetWindowSubclass(pane_, &PaneProc, reinterpret_cast<UINT_PTR>(label_), reinterpret_cast<DWORD_PTR>(label_));
+      }
     }
-    if (label_) SetWindowTextW(label_, callouts_.c_str());
+    if (label_) SetWindowTextW(label_, Fitting(label_, callouts_, values_).c_str());
+  }
+  // The callouts as "name: value" lines where the label holds the widest of them on a line, else
+  // the values alone, a line each in the surfaces' order: names broken a word a line in a narrow
+  // pane could not be read.
+  static std::wstring Fitting(HWND label, const std::wstring& callouts, const std::wstring& values) {
+    RECT r{};
+    GetClientRect(label, &r);
+    HDC dc = GetDC(label);
+    const auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0));
+    const HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    int widest = 0;
+    std::size_t from = 0;
+    while (from < callouts.size()) {
+      const std::size_t end = std::min(callouts.find(L'\r', from), callouts.size());
+      SIZE extent{};
+      GetTextExtentPoint32W(dc, callouts.c_str() + from, static_cast<int>(end - from), &extent);
+      widest = std::max(widest, static_cast<int>(extent.cx));
+      from = end + 2;
+    }
+    if (old) SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    return widest <= r.right ? callouts : values;
   }
   static LRESULT CALLBACK PaneProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref) {
     const LRESULT r = DefSubclassProc(h, msg, wp, lp);
@@ -319,6 +351,8 @@ class SurfController final : public SurfVolParametersController {
       RECT c;
       GetClientRect(h, &c);
       SetWindowPos(label, nullptr, 0, 0, c.right, c.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+      if (auto* self = reinterpret_cast<SurfController*>(GetPropW(label, kControllerProp)))
+        SetWindowTextW(label, Fitting(label, self->callouts_, self->values_).c_str());
     } else if (msg == WM_NCDESTROY) {
       RemoveWindowSubclass(h, &PaneProc, id);
     }
@@ -327,7 +361,8 @@ class SurfController final : public SurfVolParametersController {
   GridCtrlRef grids_[3];
   bool displayed_ = false;
   HWND pane_ = nullptr, label_ = nullptr;
-  std::wstring callouts_;
+  static constexpr const wchar_t* kControllerProp = L"TarnwellSurfaceCallouts";
+  std::wstring callouts_, values_;
 };
 
 class XYObject final : public IZNQXYPlotObject {

@@ -4,7 +4,10 @@
 #include <QString>
 #include <QUrl>
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
@@ -13,11 +16,13 @@
 #include "panels/study/study_splitter.h"
 #include "panels/host/tabrix_module.h"
 #include "platform/base/text.h"
+#include "platform/com/dispatch.h"
 #include "platform/core/comparer.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/flexgrid/grid_model.h"
 #include "platform/host/host_services.h"
 #include "platform/host/menu_handler.h"
+#include "platform/winapi/winapi.h"
 #include "study/controller/compare_session.h"
 
 namespace compare_panel {
@@ -47,6 +52,102 @@ void LayoutCompareGrids(mfc::CWnd& page, std::vector<CMVFlexGrid>& grids, int to
   }
 }
 
+// What a row of a checked outline's text column draws before its text: the padding, the outline
+// indent of its level and its picture; and the text's font (bold rows in bold).
+constexpr int kTextPad = 2, kOutlineIndent = 12;
+int TextLeadPixels(FlexGrid::IFlexGrid& g, int row) {
+  gridkit::IGridControl* kit = g.GetGrid();
+  int lead = 2 * kTextPad + 1 + (std::max(0, g.GetRowOutlineLevel(row)) + 1) * kOutlineIndent;
+  VARIANT picture{};
+  if (kit && SUCCEEDED(kit->get_Cell(gridkit::kCellPicture, row, 0, row, 0, &picture))) {
+    const auto bitmap = picture.vt == VT_I4 ? reinterpret_cast<HBITMAP>(static_cast<std::intptr_t>(picture.lVal)) : nullptr;
+    BITMAP info{};
+    if (bitmap && GetObjectW(bitmap, sizeof info, &info)) lead += info.bmWidth + kTextPad;
+    VariantClear(&picture);
+  }
+  return lead;
+}
+bool RowBold(FlexGrid::IFlexGrid& g, int row) {
+  VARIANT bold{};
+  gridkit::IGridControl* kit = g.GetGrid();
+  if (!kit || FAILED(kit->get_Cell(gridkit::kCellFontBold, row, 0, row, 0, &bold))) return false;
+  const bool on = (bold.vt == VT_BOOL && bold.boolVal) || (bold.vt == VT_I4 && bold.lVal);
+  VariantClear(&bold);
+  return on;
+}
+// Measures with the grid's font, normal and bold, in `measure(dc, row)` for each data row.
+template <class Measure>
+void ForEachTextRow(FlexGrid::IFlexGrid& g, Measure measure) {
+  HWND window = g.GetHwnd();
+  if (!window) return;
+  HFONT normal = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+  LOGFONTW lf{};
+  HFONT bold = normal && GetObjectW(normal, sizeof lf, &lf) ? (lf.lfWeight = 700, CreateFontIndirectW(&lf)) : nullptr;
+  HDC dc = GetDC(window);
+  const HGDIOBJ old = normal ? SelectObject(dc, normal) : nullptr;
+  for (int r = std::max(0, g.GetFixedRows()); r < g.GetRows(); ++r) {
+    const bool b = bold && RowBold(g, r);
+    if (normal) SelectObject(dc, b ? bold : normal);
+    measure(dc, r);
+  }
+  if (old) SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  if (bold) DeleteObject(bold);
+}
+// A text column narrower than a row's text on one line breaks the texts between their words,
+// each row as tall as its lines, where every word fits its room; wide enough, or too narrow
+// for a word, every text stands on one line.
+void BreakTextColumn(FlexGrid::IFlexGrid& g) {
+  gridkit::IGridControl* kit = g.GetGrid();
+  long width = 0;
+  if (!kit || FAILED(kit->get_ColWidth(0, &width))) return;
+  const int dpi = platform::winapi::LogPixels();
+  const int column = static_cast<int>(gridkit::TwipsToPixels(width, dpi));
+  std::vector<std::pair<int, int>> heights;  // row, pixels
+  bool broken = false, wordsFit = true;
+  ForEachTextRow(g, [&](HDC dc, int r) {
+    const std::wstring text = g.GetText(r, 0).str();
+    const int room = std::max(1, column - TextLeadPixels(g, r));
+    RECT one{0, 0, 0, 0}, lines{0, 0, room, 0};
+    DrawTextW(dc, text.c_str(), -1, &one, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextW(dc, text.c_str(), -1, &lines, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    broken = broken || one.right > room;
+    // A word wider than its room would be cut mid-word: then every text keeps its one line
+    // and its ellipsis.
+    std::size_t from = 0;
+    while (from < text.size()) {
+      const std::size_t end = std::min(text.find(L' ', from), text.size());
+      SIZE extent{};
+      GetTextExtentPoint32W(dc, text.c_str() + from, static_cast<int>(end - from), &extent);
+      wordsFit = wordsFit && extent.cx <= room;
+      from = end + 1;
+    }
+    heights.emplace_back(r, static_cast<int>(lines.bottom) + 2 * kTextPad + 2);
+  });
+  broken = broken && wordsFit;
+  // The header breaks too once the texts do: its row as tall as its lines.
+  if (g.GetFixedRows() > 0) {
+    HWND window = g.GetHwnd();
+    HDC dc = GetDC(window);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(window, WM_GETFONT, 0, 0)));
+    const std::wstring header = g.GetText(0, 0).str();
+    RECT lines{0, 0, std::max(1, column - 2 * kTextPad - 1), 0};
+    DrawTextW(dc, header.c_str(), -1, &lines, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    heights.emplace_back(0, static_cast<int>(lines.bottom) + 2 * kTextPad + 2);
+  }
+  VARIANT wrap = platform::com::VariantOfBool(broken);
+  platform::com::InvokeByDispid(kit, gridkit::member::kWordWrap, DISPATCH_PROPERTYPUT, &wrap, 1, nullptr);
+  for (const auto& [r, px] : heights) {
+    long standard = -1;
+    kit->put_RowHeight(r, -1);
+    if (!broken || FAILED(kit->get_RowHeight(r, &standard))) continue;
+    const long tall = gridkit::PixelsToTwips(px, dpi);
+    if (tall > standard) kit->put_RowHeight(r, tall);
+  }
+}
+
 // The check boxes of a checked outline stay in view in a narrow grid: the text column gives up
 // what the grid lacks (its texts end in an ellipsis), down to a few characters. With `fill` it
 // also takes the room the boxes leave, so that texts indented by their outline level show whole
@@ -60,6 +161,11 @@ void FitCheckColumn(FlexGrid::IFlexGrid& g, bool fill) {
   kit->get_ColWidth(1, &check);
   // A note column after the boxes keeps the width its notes need.
   if (g.GetCols() > 2) {
+    // Without a note the column keeps no width of its own (the last column stretches to the
+    // edge): its room goes to the names.
+    bool notes = false;
+    for (int r = std::max(0, g.GetFixedRows()); r < g.GetRows() && !notes; ++r) notes = !g.GetText(r, 2).str().empty();
+    if (!notes) g.SetColWidth(2, FlexGrid::XPixelsToTwips(1));
     kit->get_ColWidth(2, &note);
     // The boxes no longer stretch as the last column: they keep a box's room.
     if (check < FlexGrid::XPixelsToTwips(20)) g.SetColWidth(1, FlexGrid::XPixelsToTwips(20));
@@ -67,6 +173,8 @@ void FitCheckColumn(FlexGrid::IFlexGrid& g, bool fill) {
   const long room = client - std::max<long>(check, FlexGrid::XPixelsToTwips(20)) - note;
   if (text > room || (fill && text < room))
     g.SetColWidth(0, static_cast<int>(std::max<long>(room, FlexGrid::XPixelsToTwips(40))));
+  // Names the column cannot hold on a line break between their words.
+  BreakTextColumn(g);
 }
 
 // The columns of a checked outline for the grid's width as it is now. Run again whenever the

@@ -1,6 +1,7 @@
 #include "panels/results/grid_ctrl.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,15 +21,15 @@ void Put(FlexGrid::IFlexGrid& grid, DISPID member, const VARIANT& value) {
   if (grid.GetGrid()) platform::com::InvokeByDispid(grid.GetGrid(), member, DISPATCH_PROPERTYPUT, &value, 1, nullptr);
 }
 
-// The header row as tall as its texts broken between their words within their columns, as
-// the grid draws them (its own font and padding); the data rows keep their one-line height,
-// so a table of any length costs no more than its header.
-void FitHeaderHeight(FlexGrid::IFlexGrid& grid) {
+// Runs `measure` with a device context that holds the grid's own font; false when the grid has
+// no font to measure with.
+template <class Measure>
+bool WithGridFont(FlexGrid::IFlexGrid& grid, Measure measure) {
   auto* control = grid.GetGrid();
-  if (!control || grid.GetRows() < 1) return;
+  if (!control) return false;
   VARIANT font{};
   if (FAILED(platform::com::InvokeByDispid(control, gridkit::member::kFont, DISPATCH_PROPERTYGET, nullptr, 0, &font)))
-    return;
+    return false;
   IFont* object = nullptr;
   HFONT handle = nullptr;
   if ((font.vt == VT_DISPATCH || font.vt == VT_UNKNOWN) && font.punkVal &&
@@ -37,9 +38,26 @@ void FitHeaderHeight(FlexGrid::IFlexGrid& grid) {
   HDC dc = handle ? CreateCompatibleDC(nullptr) : nullptr;
   if (dc) {
     const HGDIOBJ old = SelectObject(dc, handle);
-    const int dpi = platform::winapi::LogPixels();
-    constexpr int kPad = 2;  // the grid's room between a cell's edge and its text
-    int tallest = 0;
+    measure(dc);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+  }
+  if (object) object->Release();
+  VariantClear(&font);
+  return dc != nullptr;
+}
+
+constexpr int kPad = 2;  // the grid's room between a cell's edge and its text
+
+// The header row as tall as its texts broken between their words within their columns, as
+// the grid draws them (its own font and padding); the data rows keep their one-line height,
+// so a table of any length costs no more than its header.
+void FitHeaderHeight(FlexGrid::IFlexGrid& grid) {
+  auto* control = grid.GetGrid();
+  if (!control || grid.GetRows() < 1) return;
+  const int dpi = platform::winapi::LogPixels();
+  int tallest = 0;
+  const bool measured = WithGridFont(grid, [&](HDC dc) {
     for (int c = 0; c < grid.GetCols(); ++c) {
       const std::wstring text = grid.GetText(0, c).str();
       long width = 0;
@@ -48,14 +66,10 @@ void FitHeaderHeight(FlexGrid::IFlexGrid& grid) {
       DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
       tallest = std::max(tallest, static_cast<int>(box.bottom - box.top) + 2 * kPad);
     }
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    long height = 0;
-    if (SUCCEEDED(control->get_RowHeight(0, &height)) && gridkit::PixelsToTwips(tallest, dpi) > height)
-      control->put_RowHeight(0, gridkit::PixelsToTwips(tallest, dpi));
-  }
-  if (object) object->Release();
-  VariantClear(&font);
+  });
+  long height = 0;
+  if (measured && SUCCEEDED(control->get_RowHeight(0, &height)) && gridkit::PixelsToTwips(tallest, dpi) > height)
+    control->put_RowHeight(0, gridkit::PixelsToTwips(tallest, dpi));
 }
 
 // The widths of the shown columns, in twips.
@@ -103,36 +117,144 @@ void FillGridFromTable(CMVFlexGrid& holder, const znq_rpr::ResultsTable& table) 
     }
     grid->AddItem(line.c_str());
   }
-  // A header broken at the last fill stands on one line again until it is measured.
-  Put(*grid, gridkit::member::kWordWrap, platform::com::VariantOfBool(false));
-  if (grid->GetGrid()) grid->GetGrid()->put_RowHeight(0, -1);
-  grid->AutoSize(true, false);
-  if (ColumnsWidth(*grid) <= grid->GetClientWidth()) return;
+  FitResultsColumns(*grid);
+}
+
+void FitResultsColumns(FlexGrid::IFlexGrid& grid) {
+  auto* control = grid.GetGrid();
+  const int rows = grid.GetRows(), cols = grid.GetCols();
+  if (!control || rows < 1 || cols < 1) return;
+  // Texts broken at the last fit stand on one line again until they are measured.
+  Put(grid, gridkit::member::kWordWrap, platform::com::VariantOfBool(false));
+  for (int r = 0; r < rows; ++r) control->put_RowHeight(r, -1);
+  grid.AutoSize(true, false);
+  // Before the grid has its width nothing is narrow: it is fitted again once sized.
+  if (grid.GetClientWidth() <= 0 || ColumnsWidth(grid) <= grid.GetClientWidth()) return;
   // Too narrow for the headers on one line: each header breaks between its words, so that its
   // column is as wide as its values or its longest word; the scroll bar reaches what is left.
   // The words are measured by the grid itself, in rows of their own for the while.
+  std::vector<std::wstring> headers;
   std::vector<std::vector<std::wstring>> words;
   std::size_t lines = 0;
-  for (const auto& header : table.header) {
-    words.push_back(Words(header));
+  for (int c = 0; c < cols; ++c) {
+    headers.push_back(grid.GetText(0, c).str());
+    words.push_back(Words(headers.back()));
     lines = std::max(lines, words.back().size());
   }
-  for (int c = 0; c < static_cast<int>(table.header.size()); ++c) grid->SetTextMatrix(0, c, L"");
-  const int rows = grid->GetRows();
+  for (int c = 0; c < cols; ++c) grid.SetTextMatrix(0, c, L"");
+  std::wstring line;
   for (std::size_t k = 0; k < lines; ++k) {
     line.clear();
     for (std::size_t c = 0; c < words.size(); ++c) {
       if (c) line += L'\t';
       if (k < words[c].size()) line += words[c][k];
     }
-    grid->AddItem(line.c_str());
+    grid.AddItem(line.c_str());
   }
-  grid->AutoSize(true, false);
-  while (grid->GetRows() > rows) grid->RemoveItem(grid->GetRows() - 1);
-  for (int c = 0; c < static_cast<int>(table.header.size()); ++c)
-    grid->SetTextMatrix(0, c, table.header[static_cast<std::size_t>(c)].c_str());
-  Put(*grid, gridkit::member::kWordWrap, platform::com::VariantOfBool(true));
-  FitHeaderHeight(*grid);
+  grid.AutoSize(true, false);
+  while (grid.GetRows() > rows) grid.RemoveItem(grid.GetRows() - 1);
+  for (int c = 0; c < cols; ++c) grid.SetTextMatrix(0, c, headers[static_cast<std::size_t>(c)].c_str());
+  Put(grid, gridkit::member::kWordWrap, platform::com::VariantOfBool(true));
+  FitHeaderHeight(grid);
+  BreakFirstColumn(grid);
+}
+
+void FitColumnsToTexts(FlexGrid::IFlexGrid& grid) {
+  if (auto* control = grid.GetGrid()) {
+    Put(grid, gridkit::member::kWordWrap, platform::com::VariantOfBool(false));
+    for (int r = 0; r < grid.GetRows(); ++r) control->put_RowHeight(r, -1);
+  }
+  grid.AutoSize(true, false);
+  BreakFirstColumn(grid);
+}
+
+namespace {
+struct Refit {
+  std::function<void()> fit;
+  int width = -1;
+  bool posted = false;
+};
+UINT RefitMessage() {
+  static const UINT message = RegisterWindowMessageW(L"TarnwellResultsGridRefit");
+  return message;
+}
+LRESULT CALLBACK RefitProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref) {
+  auto* refit = reinterpret_cast<Refit*>(ref);
+  if (msg == WM_NCDESTROY) {
+    RemoveWindowSubclass(h, &RefitProc, id);
+    delete refit;
+    return DefSubclassProc(h, msg, wp, lp);
+  }
+  if (msg == RefitMessage()) {
+    refit->posted = false;
+    if (refit->fit) refit->fit();
+    return 0;
+  }
+  const LRESULT result = DefSubclassProc(h, msg, wp, lp);
+  // Fitted once the size has settled: a size change can come while the grid shows or hides a
+  // scroll bar, when it does not lay itself out again.
+  if (msg == WM_SIZE && LOWORD(lp) != refit->width) {
+    refit->width = LOWORD(lp);
+    if (!refit->posted) refit->posted = PostMessageW(h, RefitMessage(), 0, 0) != FALSE;
+  }
+  return result;
+}
+}  // namespace
+
+void RefitOnResize(HWND grid, std::function<void()> fit) {
+  if (!grid || !IsWindow(grid)) return;
+  RECT r{};
+  GetClientRect(grid, &r);
+  auto* refit = new Refit{std::move(fit), static_cast<int>(r.right)};
+  static int ids = 0;
+  if (!SetWindowSubclass(grid, &RefitProc, static_cast<UINT_PTR>(0x5F17 + ++ids), reinterpret_cast<DWORD_PTR>(refit)))
+    delete refit;
+}
+
+void BreakFirstColumn(FlexGrid::IFlexGrid& grid) {
+  auto* control = grid.GetGrid();
+  const int rows = grid.GetRows();
+  if (!control || rows < 2 || grid.GetCols() < 2 || grid.GetColHidden(0)) return;
+  // A person reads the first column whole and at least the longest word of the next one's
+  // header beside it; the columns after it are the scroll bar's to bring into view.
+  const int dpi = platform::winapi::LogPixels();
+  long first = 0, second = 0;
+  if (FAILED(control->get_ColWidth(0, &first)) || FAILED(control->get_ColWidth(1, &second))) return;
+  const int client = static_cast<int>(gridkit::TwipsToPixels(grid.GetClientWidth(), dpi));
+  const int firstPx = static_cast<int>(gridkit::TwipsToPixels(first, dpi));
+  const int secondPx = grid.GetColHidden(1) ? 0 : static_cast<int>(gridkit::TwipsToPixels(second, dpi));
+  int word = 0;
+  WithGridFont(grid, [&](HDC dc) {
+    for (const auto& w : Words(grid.GetText(0, 1).str())) {
+      SIZE extent{};
+      GetTextExtentPoint32W(dc, w.c_str(), static_cast<int>(w.size()), &extent);
+      word = std::max(word, static_cast<int>(extent.cx));
+    }
+  });
+  const int shown = std::min(secondPx, client - firstPx);
+  if (client <= 0) return;
+  if (client >= firstPx && (secondPx == 0 || word + 2 * kPad + 1 <= shown)) return;
+  // Too narrow for that, the names of the first column break between their words, its rows as
+  // tall as their lines: the first column as wide as its longest word. The words are measured
+  // by the grid itself, in rows of their own for the while.
+  std::vector<std::wstring> names;
+  std::size_t longest = 0;
+  for (int r = 0; r < rows; ++r) {
+    names.push_back(grid.GetText(r, 0).str());
+    longest = std::max(longest, Words(names.back()).size());
+  }
+  long before = 0;
+  if (longest < 2 || FAILED(control->get_ColWidth(0, &before))) return;
+  for (int r = 0; r < rows; ++r) grid.SetTextMatrix(r, 0, L"");
+  for (const auto& name : names)
+    for (const auto& w : Words(name)) grid.AddItem(w.c_str());
+  control->AutoSize(0, 0, VARIANT_FALSE, 90);
+  while (grid.GetRows() > rows) grid.RemoveItem(grid.GetRows() - 1);
+  for (int r = 0; r < rows; ++r) grid.SetTextMatrix(r, 0, names[static_cast<std::size_t>(r)].c_str());
+  long after = 0;
+  if (SUCCEEDED(control->get_ColWidth(0, &after)) && after > before) control->put_ColWidth(0, before);
+  Put(grid, gridkit::member::kWordWrap, platform::com::VariantOfBool(true));
+  grid.AutoSize(false, true);
 }
 
 }  // namespace results_panel
@@ -149,6 +271,11 @@ class GridCtrl final : public IZNQGridCtrl, public boost::enable_shared_from_thi
   }
   void Init() {
     boost::weak_ptr<GridCtrl> weak = shared_from_this();
+    // A table's columns fit the grid's width as it is: again whenever it changes.
+    std::weak_ptr<CMVFlexGrid> holder = holder_;
+    results_panel::RefitOnResize(holder_->grid->GetHwnd(), [holder] {
+      if (auto h = holder.lock(); h && h->grid) results_panel::FitResultsColumns(*h->grid);
+    });
     holder_->grid->SetSelChangeHandler([weak] {
       if (auto self = weak.lock()) self->OnSelectionChanged();
     });

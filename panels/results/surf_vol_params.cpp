@@ -75,10 +75,24 @@ void CSVParamsFrame2::UpdateContent() {
 
 void CSVParamsFrame2::UpdateCommandUI(mfc::CCmdUI*) {
   if (!splitter_.m_hWnd) return;
+  const std::size_t shown = splitter_.ShownColumns().size();
   if (controller_ && controller_->AreCalloutsDisplayed())
     splitter_.ShowColumn(2);
   else
     splitter_.HideColumn(2);
+  if (splitter_.ShownColumns().size() != shown) ShareColumns();
+}
+
+void CSVParamsFrame2::ShareColumns() {
+  if (!splitter_.m_hWnd || !Owner() || !Owner()->m_hWnd) return;
+  RECT r{0, 0, 0, 0};
+  Owner()->GetClientRect(&r);
+  const auto widths = SurfVolPaneWidths(r.right - r.left);
+  int position = 0;
+  for (int real : splitter_.ShownColumns())
+    if (real >= 0 && real < static_cast<int>(widths.size()) && position < splitter_.GetColumnCount())
+      splitter_.SetColumnInfo(position++, widths[static_cast<std::size_t>(real)], 0);
+  splitter_.RecalcLayout();
 }
 
 void CSVParamsFrame2::OnCommand(int id) {
@@ -105,6 +119,9 @@ void CSVParamsFrame2::Activate(int cmdShow) {
 LRESULT CSVParamsFrame2::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_SHOWWINDOW) showing_ = wp != 0;
   const LRESULT r = CMVFrame::WindowProc(msg, wp, lp);
+  // Narrowed or widened, the panes keep their shares: the splitter alone would keep the first
+  // panes' widths and leave the callout pane what is left, nothing in a narrow task pane.
+  if (msg == WM_SIZE) ShareColumns();
   // Shown or hidden by the stack: the toolbar looks at its callout button again.
   if (msg == WM_SHOWWINDOW && Owner() && Owner()->GetPanels().toolbar) Owner()->GetPanels().toolbar->InitButtons(false);
   return r;

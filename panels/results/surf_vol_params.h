@@ -38,6 +38,8 @@ class CSVParamsFrame2 : public CMVFrame {
  protected:
   BOOL OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* context) override;
   LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+  /// The shown panes take their shares of the owner's client width again.
+  void ShareColumns();
 
  private:
   boost::shared_ptr<IZNQSurfVolParametersPlot> Plot();

@@ -7,6 +7,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "panels/host/tabrix_frame.h"
+#include "panels/results/grid_ctrl.h"
 #include "panels/results/results_help.h"
 #include "panels/results/toolbar_text.h"
 #include "platform/units/units_converter.h"
@@ -50,12 +51,19 @@ std::wstring PathFileName(const std::wstring& path) {
 
 // ---- The frame ----
 
+
 CTracerMonitorFrame::CTracerMonitorFrame() : CMV2ParametrizedGridFrame<CMVFlexGrid>(0.5) {}
 CTracerMonitorFrame::~CTracerMonitorFrame() = default;
 
 BOOL CTracerMonitorFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* context) {
   const BOOL result = CMV2ParametrizedGridFrame<CMVFlexGrid>::OnCreateClient(cs, context);
   toolbar_ = Owner() ? dynamic_cast<CTracerMonitorToolBar*>(Owner()->GetPanels().toolbar.get()) : nullptr;
+  // Each grid's columns fit its width as it is: again whenever it changes.
+  for (CMVFlexGrid* holder : {&leftGrid, &right})
+    if (holder->grid)
+      results_panel::RefitOnResize(holder->grid->GetHwnd(), [holder] {
+        if (holder->grid) results_panel::FitColumnsToTexts(*holder->grid);
+      });
   return result;
 }
 
@@ -69,13 +77,13 @@ void CTracerMonitorFrame::WriteLine(int line, const std::wstring& text) {
   const int row = LineRow(line);
   if (row <= 0 || !leftGrid.grid) return;
   leftGrid.grid->SetTextMatrix(row, 1, text.c_str());
-  leftGrid.grid->AutoSize(true, false);
+  results_panel::FitColumnsToTexts(*leftGrid.grid);
 }
 
 void CTracerMonitorFrame::AddLogRow(const std::wstring& text) {
   if (!right.grid) return;
   right.grid->AddItem(text.c_str());
-  right.grid->AutoSize(true, false);
+  results_panel::FitColumnsToTexts(*right.grid);
 }
 
 void CTracerMonitorFrame::UpdateContent() {
@@ -106,8 +114,8 @@ void CTracerMonitorFrame::UpdateContent() {
   log.SetTextMatrix(0, 0, results_panel::ModuleText(5104).c_str());
   log.SetTextMatrix(0, 1, results_panel::ModuleText(5056).c_str());
   // Before the panel has its size the fitted columns have none: the texts set the widths.
-  info.AutoSize(true, false);
-  log.AutoSize(true, false);
+  results_panel::FitColumnsToTexts(info);
+  results_panel::FitColumnsToTexts(log);
 }
 
 void CTracerMonitorFrame::OnMonitorEvent(InfoIDs id, int value) {

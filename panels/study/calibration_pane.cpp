@@ -3,6 +3,7 @@
 #include "common/services/product_settings.h"
 #include "panels/host/mv_frame.h"
 #include "panels/study/panel_strings.h"
+#include "platform/flexgrid/grid.h"
 
 namespace ParametricStudy {
 
@@ -70,6 +71,9 @@ void CalibrationPane::FillLayout() {
       [this](int row, int col, bool& cancel) { cancel = !CanEdit(row, col) || !m_tab.TypeExtent(m_grid->GetEditText().str()); });
   g.SetAfterEditHandler([this](int, int) { Refresh(); });
   g.Show(SW_SHOW);
+  // The name and measurement columns as wide as their texts with the room the grid draws around
+  // them (the project's column fills the rest).
+  if (auto* control = g.GetGrid()) control->AutoSize(0, 1, VARIANT_FALSE, 90);
 }
 
 void CalibrationPane::Refresh() {

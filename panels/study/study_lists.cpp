@@ -31,7 +31,9 @@ bool ListGrid::Create(HWND parent) {
   }
   m_grid->Setup(2, static_cast<int>(m_headers.size()), 1, 1, true, false);
   m_grid->SetFixedRows(1);
-  m_grid->SetColumnsLayout(1);
+  // Columns as wide as their contents (fitted at every fill), the last one reaching the edge;
+  // a narrow pane scrolls to the rest rather than cutting every column to an equal share.
+  m_grid->SetExtendLastCol(true);
   // No cell is typed into: a double click asks the controller to edit instead.
   m_grid->SetBeforeEditHandler([](int, int, bool& cancel) { cancel = true; });
   m_grid->SetSelChangeHandler([this] {

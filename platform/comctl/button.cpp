@@ -2,6 +2,7 @@
 // automatic, two- and three-state), group boxes and owner-drawn buttons. BM_SETCHECK and the
 // other programmatic changes notify nothing; a click (or BM_CLICK, or the space bar) sends
 // BN_CLICKED.
+#include <algorithm>
 #include <string>
 
 #include "platform/comctl/basic_util.h"
@@ -170,7 +171,16 @@ void Paint(HWND h, Button* b, bool direct = false) {
       tr.right -= kCheckSize + 4;
     else
       tr.left += kCheckSize + 4;
-    DrawTextW(dc, text.c_str(), -1, &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | prefix);
+    if (style & BS_MULTILINE) {
+      // Broken between words within the caption's room, the lines centred on the box.
+      RECT need{tr.left, 0, tr.right, 0};
+      DrawTextW(dc, text.c_str(), -1, &need, DT_LEFT | DT_WORDBREAK | DT_CALCRECT | prefix);
+      RECT lines = tr;
+      lines.top = std::max(tr.top, tr.top + (tr.bottom - tr.top - (need.bottom - need.top)) / 2);
+      DrawTextW(dc, text.c_str(), -1, &lines, DT_LEFT | DT_WORDBREAK | prefix);
+    } else {
+      DrawTextW(dc, text.c_str(), -1, &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | prefix);
+    }
     if (focus_rect && !text.empty()) {
       // Around the text, one pixel out.
       RECT need = tr;

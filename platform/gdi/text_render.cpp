@@ -965,7 +965,8 @@ void CheckFit(HWND h, std::vector<std::string>& out) {
   HDC dc = GetDC(h);
   HGDIOBJ old = nullptr;
   if (auto font = reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0))) old = SelectObject(dc, font);
-  const bool wraps = is_static && type <= 2;
+  // Labels and multi-line buttons break their texts between words.
+  const bool wraps = (is_static && type <= 2) || (is_button && (style & 0x2000) != 0);
   RECT need{0, 0, std::max<LONG>(client.right - room, 1), 0};
   DrawTextW(dc, text.c_str(), -1, &need, (wraps ? DT_WORDBREAK : DT_SINGLELINE) | DT_CALCRECT);
   if (old) SelectObject(dc, old);

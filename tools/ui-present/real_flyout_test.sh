@@ -5,7 +5,7 @@
 # marked invalid in its field and the flyout stays; a maximum beyond the parameter's limit (2 m),
 # confirmed with Enter once the minimum has a value again, is refused with the flyout's message,
 # and the flyout stays.
-# Usage: real_flyout_test.sh PRESENT   (run under xvfb-run; needs xdotool)
+# Usage: real_flyout_test.sh PRESENT   (run on a display of its own; needs xdotool)
 set -u
 present=$1
 out=$(mktemp -d)

@@ -2,7 +2,7 @@
 # A person's mouse and keyboard on the presenter's study scene, through the X server (xdotool
 # under Xvfb): typing reaches the study's name box, the frame's corner sizes the window, and the
 # title bar's X closes it, ending the program, as the panel's own close button does.
-# Usage: real_input_test.sh PRESENT   (run under xvfb-run; needs xdotool)
+# Usage: real_input_test.sh PRESENT   (run on a display of its own; needs xdotool)
 set -u
 present=$1
 out=$(mktemp -d)
@@ -13,14 +13,16 @@ until_true() { for _ in $(seq 200); do eval "$1" && return 0; sleep 0.1; done; r
 window() { xdotool search --sync --onlyvisible --name '^Parametric study$' | head -1; }
 geometry() { xdotool getwindowgeometry --shell "$1" | tr '\n' ' '; }
 
-# Typing into the name box, read back by the script's dump. The name box lies at (373, 4) of the
-# panel's toolbar, which starts at the window's client origin (4, 27).
-"$present" --scenario study --script "wait 6000; dump" >"$out/log" 2>&1 &
+# Typing into the name box, read back by the script's dump once the typing is over (a gate: on a
+# loaded machine the typing may take longer than any fixed wait). The name box lies at (373, 4)
+# of the panel's toolbar, which starts at the window's client origin (4, 27).
+"$present" --scenario study --script "wait-file $out/typed 120000; wait 300; dump" >"$out/log" 2>&1 &
 w=$(window) || fail "no study window"
 eval "$(xdotool getwindowgeometry --shell "$w")"
 xdotool mousemove $((X + 4 + 373 + 40)) $((Y + 27 + 12)) click 1
 xdotool key ctrl+a
 xdotool type --delay 30 'fins (x2)'
+touch "$out/typed"
 until_true 'grep -q "\"Edit\" id=41703" "$out/log"' || fail "the script did not dump"
 wait
 grep -q '"Edit" id=41703 "fins (x2)"' "$out/log" || fail "the name box did not get the typed text"

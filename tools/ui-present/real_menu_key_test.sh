@@ -1,7 +1,7 @@
 #!/bin/bash
 # F10 on the display's keyboard takes Numaro's sheet to its menu bar (xdotool under Xvfb): the
 # first menu drops; Escape closes it again.
-# Usage: real_menu_key_test.sh PRESENT   (run under xvfb-run; needs xdotool)
+# Usage: real_menu_key_test.sh PRESENT   (run on a display of its own; needs xdotool)
 set -u
 present=$1
 out=$(mktemp -d)

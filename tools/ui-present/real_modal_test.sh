@@ -4,7 +4,7 @@
 # shows on the display, stays while its file-type list is dropped and closed again, and goes
 # with its Cancel, the panel enabled again. The presenter's script only waits meanwhile: the
 # chooser is the person's to answer.
-# Usage: real_modal_test.sh PRESENT   (run under xvfb-run; needs xdotool)
+# Usage: real_modal_test.sh PRESENT   (run on a display of its own; needs xdotool)
 set -u
 present=$1
 out=$(mktemp -d)

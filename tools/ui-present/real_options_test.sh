@@ -2,7 +2,7 @@
 # The calculation options dialog's OK clicked on the display (xdotool under Xvfb): its note
 # shows in a box captioned with the product's name, the name filled into its text; Enter
 # answers it.
-# Usage: real_options_test.sh PRESENT   (run under xvfb-run; needs xdotool)
+# Usage: real_options_test.sh PRESENT   (run on a display of its own; needs xdotool)
 set -u
 present=$1
 out=$(mktemp -d)

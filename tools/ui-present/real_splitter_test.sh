@@ -2,7 +2,7 @@
 # The splitter between the host's view and its task pane dragged with the display's mouse
 # (xdotool under Xvfb): the pane follows the mouse, and the panel in it is laid out again to the
 # pane's new width at each step.
-# Usage: real_splitter_test.sh PRESENT   (run under xvfb-run; needs xdotool)
+# Usage: real_splitter_test.sh PRESENT   (run on a display of its own; needs xdotool)
 set -u
 present=$1
 out=$(mktemp -d)

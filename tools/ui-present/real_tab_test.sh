@@ -3,7 +3,7 @@
 # from the name box, clicked, to the main toolbar, the tab strip, the scenarios page's toolbar
 # row, its table and the open flyout's controls, round to the name box, and back; the name keeps
 # its text (no Tab or space typed into it).
-# Usage: real_tab_test.sh PRESENT   (run under xvfb-run; needs xdotool)
+# Usage: real_tab_test.sh PRESENT   (run on a display of its own; needs xdotool)
 set -u
 present=$1
 out=$(mktemp -d)

@@ -3,7 +3,7 @@
 # the study panel's "Stop" tip shows while the mouse rests on the tool and is gone once the mouse
 # has left the window, and once it has moved from the tool onto the grid. The tip would stay for
 # its five seconds otherwise; it must be gone well before.
-# Usage: real_tip_test.sh PRESENT   (run under xvfb-run; needs xdotool)
+# Usage: real_tip_test.sh PRESENT   (run on a display of its own; needs xdotool)
 set -u
 present=$1
 out=$(mktemp -d)

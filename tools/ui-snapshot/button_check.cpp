@@ -321,7 +321,8 @@ void CheckButtonPicture(HWND button, const std::string& where, const std::string
 }
 
 // A label whose text wraps about one word a line: its lines, broken at its width as a person
-// sees them, hold no more than one and a half words on average.
+// sees them, hold no more than one and a half words on average, and the width broke some of
+// them (a list of single words, one a line by its own line breaks, is not wrapped).
 void CheckWrapped(HWND label, const std::string& where, const std::string& name, std::vector<LayoutFault>& out) {
   const auto style = static_cast<DWORD>(GetWindowLongPtrW(label, GWL_STYLE));
   const DWORD type = style & 0x1F;
@@ -330,12 +331,14 @@ void CheckWrapped(HWND label, const std::string& where, const std::string& name,
   RECT r{};
   GetClientRect(label, &r);
   const std::wstring text = Drawn(TextOf(label));
-  int words = 0, lines = 0;
+  int words = 0, lines = 0, given = 0;
   std::size_t from = 0;
   while (from <= text.size()) {
     const std::size_t end = std::min(text.find(L'\n', from), text.size());
     int filled = -1;  // the width of the visual line so far; -1: none begun
-    for (const auto& word : Words(text.substr(from, end - from))) {
+    const auto inLine = Words(text.substr(from, end - from));
+    if (!inLine.empty()) ++given;
+    for (const auto& word : inLine) {
       ++words;
       const int w = TextWidthIn(label, nullptr, filled < 0 ? word : L" " + word);
       if (filled < 0 || filled + w > r.right) {
@@ -347,7 +350,7 @@ void CheckWrapped(HWND label, const std::string& where, const std::string& name,
     }
     from = end + 1;
   }
-  if (words >= 3 && lines >= 2 && 2 * words <= 3 * lines)
+  if (words >= 3 && lines >= 2 && lines > given && 2 * words <= 3 * lines)
     out.push_back({where + "text wrapped one word a line: " + name,
                    std::to_string(words) + " words on " + std::to_string(lines) + " lines " +
                        std::to_string(r.right) + " px wide"});

@@ -39,7 +39,14 @@ bool colourful(QRgb p) {
   return hi - lo > 80;
 }
 
-bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+bool haveXvfb() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
+
+// Runs a command on an X server of its own: the server picks its display number itself, and the
+// command's status is what comes back (a shared wrapper under load once answered with its own
+// failure to clean up instead of the viewer's status).
+std::string onPrivateDisplay() {
+  return "'" + std::string(TARNWELL_SOURCE_DIR) + "/tools/display/private-xvfb.sh' -s '-screen 0 1280x1024x24'";
+}
 
 // Runs the viewer on a copy of the model and returns what it reports of its window.
 Shown runViewer(const std::filesystem::path& source, const std::string& png) {
@@ -49,7 +56,7 @@ Shown runViewer(const std::filesystem::path& source, const std::string& png) {
   std::filesystem::remove(png);
   const std::string command =
       "cd '" + dir.string() +
-      "' && env -u QT_QPA_PLATFORM timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' '" +
+      "' && env -u QT_QPA_PLATFORM timeout 120 " + onPrivateDisplay() + " '" +
       std::string(TARNWELL_BINARY_DIR) + "/bin/Plenaro' 3D '" + model.string() + "' --screenshot '" + png +
       "' 2>/dev/null";
   Shown shown;
@@ -124,7 +131,7 @@ std::vector<std::string> sortedTitles(const std::vector<PlotPlace>& plots) {
 }
 
 TEST(ViewerWindowUnderXvfb, ShowsOneColouredSurfacePerResponse) {
-  if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!haveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
   const std::string png = std::string(TARNWELL_BINARY_DIR) + "/viewer_window_test.png";
   const Shown shown =
       runViewer(std::filesystem::path(TARNWELL_SOURCE_DIR) / "examples/models/viewer_demo.dat", png);
@@ -138,7 +145,7 @@ TEST(ViewerWindowUnderXvfb, ShowsOneColouredSurfacePerResponse) {
 TEST(ViewerWindowUnderXvfb, ShowsTheNumericsModelFile) {
   const auto source = std::filesystem::path(TARNWELL_SOURCE_DIR) / "examples/models/surface.dat";
   if (!std::filesystem::exists(source)) GTEST_SKIP() << "no model file of the numerics under examples/models";
-  if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!haveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
   CompactModel model;
   if (!model.load(source.wstring())) GTEST_SKIP() << "surface.dat is not a complete viewer model file";
   std::vector<std::string> expected;
@@ -198,9 +205,9 @@ TEST(ViewerScreenshot, APictureWithoutItsPlotsOrOneThatCannotBeWrittenFailsWithT
         << said;
     EXPECT_FALSE(std::filesystem::exists(offscreen)) << "no picture of plots that say they cannot be drawn";
   }
-  if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!haveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
   const std::string missing = (dir / "no-such-folder" / "shot.png").string();
-  EXPECT_EQ(run("xvfb-run -a -s '-screen 0 1280x1024x24'", missing, said), 1) << said;
+  EXPECT_EQ(run(onPrivateDisplay(), missing, said), 1) << said;
   EXPECT_NE(said.find("Plenaro: the screenshot " + missing + " was not written: No such file or directory"),
             std::string::npos)
       << said;

@@ -171,18 +171,41 @@ void CButtonsPanelWnd::Relayout() {
   const bool barShown = (::GetWindowLongW(m_hWnd, GWL_STYLE) & WS_VSCROLL) != 0;
   const int fullWidth = client.right + (barShown ? bar : 0);
   auto columnsFor = [&](int width) { return std::max(1, (width - 2 * marginX + stepX - buttonCx) / stepX); };
+  // The check box as wide as its caption on one line; in a narrower panel as wide as the panel,
+  // its caption broken between words over as many lines as it needs.
+  HWND box = ::GetDlgItem(m_hWnd, kOptionCheck);
+  const int captionCx = box ? static_cast<int>(MeasureWindowText(mfc::CWnd::FromHandle(box)).right) : 0;
+  SIZE boxSize{captionCx + checkBox, checkCy};
+  auto checkFor = [&](int width) {
+    const int room = std::max(checkBox + 1, width - 2 * marginX);
+    boxSize = {captionCx + checkBox, checkCy};
+    if (!box || boxSize.cx <= room) return;
+    boxSize.cx = room;
+    const int n = ::GetWindowTextLengthW(box);
+    std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(::GetWindowTextW(box, text.data(), n + 1)));
+    HDC dc = ::GetDC(box);
+    const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(box, WM_GETFONT, 0, 0)));
+    // The caption's room: the box and the gap before the text are the button's own.
+    RECT need{0, 0, std::max(1, room - 18), 0};
+    ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &need, DT_CALCRECT | DT_WORDBREAK);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(box, dc);
+    boxSize.cy = std::max(checkCy, static_cast<int>(need.bottom - need.top) + 2);
+  };
   std::vector<ButtonCell> cells;
   int rows = 0;
-  auto heightFor = [&](int columns) {
-    cells = ButtonCells(columns);
+  auto heightFor = [&](int width) {
+    cells = ButtonCells(columnsFor(width));
+    checkFor(width);
     rows = 0;
     for (const ButtonCell& c : cells) rows = std::max(rows, c.row + 1);
-    return marginY + rows * stepY + checkCy + marginY;
+    return marginY + rows * stepY + static_cast<int>(boxSize.cy) + marginY;
   };
-  int height = heightFor(columnsFor(fullWidth));
+  int height = heightFor(fullWidth);
   // Buttons that do not fit the height scroll; the bar takes its width from them.
   const bool needBar = height > client.bottom;
-  if (needBar) height = heightFor(columnsFor(fullWidth - bar));
+  if (needBar) height = heightFor(fullWidth - bar);
   contentHeight_ = height;
   if (needBar != barShown) ::ShowScrollBar(m_hWnd, SB_VERT, needBar);
   ::GetClientRect(m_hWnd, &client);
@@ -203,11 +226,11 @@ void CButtonsPanelWnd::Relayout() {
       ::MoveWindow(button, marginX + c.column * stepX, marginY + c.row * stepY - scroll_, buttonCx, buttonCy,
                    TRUE);
   }
-  if (HWND box = ::GetDlgItem(m_hWnd, kOptionCheck)) {
-    // As wide as its caption needs: the caption is drawn on one line.
-    const RECT caption = MeasureWindowText(mfc::CWnd::FromHandle(box));
-    const int extentCx = static_cast<int>(caption.right - caption.left);
-    ::MoveWindow(box, marginX, marginY + rows * stepY - scroll_, extentCx + checkBox, checkCy, TRUE);
+  if (box) {
+    const auto style = static_cast<DWORD>(::GetWindowLongPtrW(box, GWL_STYLE));
+    const DWORD lines = boxSize.cy > checkCy ? (style | BS_MULTILINE) : (style & ~static_cast<DWORD>(BS_MULTILINE));
+    if (lines != style) ::SetWindowLongPtrW(box, GWL_STYLE, static_cast<LONG_PTR>(lines));
+    ::MoveWindow(box, marginX, marginY + rows * stepY - scroll_, boxSize.cx, boxSize.cy, TRUE);
   }
   layingOut_ = false;
   ::InvalidateRect(m_hWnd, nullptr, TRUE);

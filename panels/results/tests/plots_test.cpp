@@ -315,17 +315,14 @@ TEST_F(PlotsTest, ClosingThePanelsThenReleasingTheHostEndsEveryWindow) {
 namespace results_test {
 namespace {
 
-// The surface panel does nothing of its own on a resize: the splitter follows the panel's
-// client area as a frame's first pane does, and the two grid columns keep their widths.
-TEST_F(PlotsTest, OnTheOwnersResizeTheSplitterFollowsAndTheGridColumnsKeepTheirWidths) {
-  CTabrixCtrl* control = Open(standin::MakeSurfacePlot(false, 2));
+// On a resize the splitter follows the panel's client area as a frame's first pane does, and
+// the panes take their shares of the owner's width again (0.5, 0.3 and 0.2, truncated): kept at
+// their first widths, a narrowed pane left the callout pane nothing and a widened one gave it
+// all the new room.
+TEST_F(PlotsTest, OnTheOwnersResizeTheSplitterFollowsAndThePanesKeepTheirShares) {
+  CTabrixCtrl* control = Open(standin::MakeSurfacePlot(true, 2));
   auto* panel = Panel<CSVParamsFrame2>(control, 0);
   ASSERT_NE(panel, nullptr);
-  int before[2] = {};
-  for (int c = 0; c < 2; ++c) {
-    int min = 0, current = 0;
-    panel->Splitter().GetVisibleColumnInfo(c, before[c], min, current);
-  }
   RECT site{};
   GetClientRect(GetParent(control->m_hWnd), &site);
   std::vector<LONG> widths;
@@ -333,16 +330,20 @@ TEST_F(PlotsTest, OnTheOwnersResizeTheSplitterFollowsAndTheGridColumnsKeepTheirW
     SetWindowPos(control->m_hWnd, nullptr, 0, 0, site.right + grow, site.bottom + grow / 2, SWP_NOZORDER | SWP_NOMOVE);
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-    RECT client{}, split{};
+    RECT client{}, split{}, owner{};
     panel->GetClientRect(&client);
     GetClientRect(panel->Splitter().m_hWnd, &split);
+    control->GetClientRect(&owner);
     widths.push_back(client.right);
     EXPECT_EQ(split.right, client.right) << grow;
     EXPECT_EQ(split.bottom, client.bottom) << grow;
-    for (int c = 0; c < 2; ++c) {
+    const auto shares = SurfVolPaneWidths(owner.right - owner.left);
+    const std::size_t shown = panel->Splitter().ShownColumns().size();
+    ASSERT_GE(shown, 2u);
+    for (int c = 0; c < static_cast<int>(shown); ++c) {
       int ideal = 0, min = 0, current = 0;
       panel->Splitter().GetVisibleColumnInfo(c, ideal, min, current);
-      EXPECT_EQ(ideal, before[c]) << "column " << c << " after " << grow;
+      EXPECT_EQ(ideal, shares[static_cast<std::size_t>(c)]) << "column " << c << " after " << grow;
     }
   }
   ASSERT_EQ(widths.size(), 2u);
@@ -379,7 +380,8 @@ TEST_F(PlotsTest, SurfaceHeadersBreakBetweenWordsInANarrowPaneAndTheScrollBarRea
       RECT header{}, data{};
       ASSERT_TRUE(grid.GetCellRect(0, 0, header));
       ASSERT_TRUE(grid.GetCellRect(1, 0, data));
-      EXPECT_EQ(header.bottom - header.top > data.bottom - data.top, k.wrapped[pane]) << "the header row's height";
+      // Two lines or more for a broken header (the names below may break too, in a narrow grid).
+      EXPECT_EQ(header.bottom - header.top >= 2 * meter.Height(L"X", 100), k.wrapped[pane]) << "the header row's height";
       // Each header fits its cell, every word across and the lines they make down (a little
       // inside the cell's edges, as the grid draws it).
       for (int c = 0; c < grid.GetCols(); ++c) {
@@ -408,6 +410,57 @@ TEST_F(PlotsTest, SurfaceHeadersBreakBetweenWordsInANarrowPaneAndTheScrollBarRea
       });
       EXPECT_TRUE(unreached.empty()) << "columns the scroll bar does not bring into view: " << unreached.size();
     }
+  }
+}
+
+// In a pane too narrow for a grid's first column beside a word of the next column's header, the
+// first column's names break between their words: each name's words and lines fit its cell,
+// and the next column shows its header's longest word within the grid. Widened again, the same
+// grid (not filled again) shows its names on one line.
+TEST_F(PlotsTest, ANarrowGridBreaksItsNamesAndTakesThemBackToOneLineWhenWidened) {
+  container->SetTaskPaneWidth(320);
+  CTabrixCtrl* control = Open(standin::MakeSurfacePlot(false, 2));
+  auto* panel = Panel<CSVParamsFrame2>(control, 0);
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(panel->GridPane(1), nullptr);
+  auto holder = znq_controls::GridHolderOf(panel->GridPane(1)->GetControl());
+  ASSERT_TRUE(holder && holder->grid);
+  FlexGrid::IFlexGrid& grid = *holder->grid;
+  ASSERT_GE(grid.GetRows(), 2);
+  ASSERT_GE(grid.GetCols(), 2);
+  const GridTextMeter meter(grid);
+  ASSERT_TRUE(meter.Ready());
+  auto longestName = [&] {
+    LONG widest = 0;
+    for (int r = 1; r < grid.GetRows(); ++r) widest = std::max(widest, meter.Width(grid.GetText(r, 0).str()));
+    return widest;
+  };
+  RECT client{}, names{}, values{};
+  GetClientRect(grid.GetHwnd(), &client);
+  ASSERT_TRUE(grid.GetCellRect(0, 0, names));
+  ASSERT_TRUE(grid.GetCellRect(0, 1, values));
+  ASSERT_GT(longestName() + (values.right - values.left), client.right) << "the pane is narrow for the grid";
+  for (int r = 1; r < grid.GetRows(); ++r) {
+    const std::wstring name = grid.GetText(r, 0).str();
+    RECT cell{};
+    ASSERT_TRUE(grid.GetCellRect(r, 0, cell));
+    for (const auto& word : WordsOf(name)) EXPECT_LE(meter.Width(word), cell.right - cell.left - 5) << name.c_str();
+    EXPECT_LE(meter.Height(name, cell.right - cell.left - 5), cell.bottom - cell.top) << name.c_str();
+  }
+  LONG headerWord = 0;
+  for (const auto& word : WordsOf(grid.GetText(0, 1).str())) headerWord = std::max(headerWord, meter.Width(word));
+  EXPECT_LE(names.right + headerWord + 5, client.right) << "the next column's header word in view";
+
+  container->SetTaskPaneWidth(900);
+  ui::test::Pump();
+  GetClientRect(grid.GetHwnd(), &client);
+  ASSERT_LT(longestName() * 2, client.right) << "the pane is wide for the grid";
+  const LONG line = meter.Height(L"X", 100);
+  for (int r = 1; r < grid.GetRows(); ++r) {
+    RECT cell{};
+    ASSERT_TRUE(grid.GetCellRect(r, 0, cell));
+    EXPECT_GE(cell.right - cell.left - 5, meter.Width(grid.GetText(r, 0).str())) << r;
+    EXPECT_LT(cell.bottom - cell.top, 2 * line) << "row " << r << " on one line";
   }
 }
 

@@ -17,6 +17,7 @@
 #include "panels/study/study_splitter.h"
 #include "panels/host/tests/open_panel.h"
 #include "platform/host/recording_host.h"
+#include "platform/gdi/gdi.h"
 #include "platform/host/scripted_services.h"
 #include "platform/uitest/uitest.h"
 #include "platform/units/units_converter.h"
@@ -169,7 +170,7 @@ TEST_F(EquationGoalPanelTest, ButtonsInsertTheirTextAndPlaceTheCaret) {
 
 // Every shown button and the check box of the buttons panel lie inside the panel's client
 // area, apart from one another, each wide enough for its caption.
-void ExpectButtonsWhole(CButtonsPanelWnd& buttons) {
+void ExpectButtonsWhole(CButtonsPanelWnd& buttons, bool checkBoxBroken = false) {
   HWND panel = buttons.m_hWnd;
   RECT client{};
   GetClientRect(panel, &client);
@@ -188,7 +189,9 @@ void ExpectButtonsWhole(CButtonsPanelWnd& buttons) {
       EXPECT_FALSE(IntersectRect(&both, &r, &other)) << id;
     }
     const RECT caption = MeasureWindowText(mfc::CWnd::FromHandle(b));
-    EXPECT_LT(caption.right - caption.left, r.right - r.left - (id == kOptionCheck ? 13 : 0)) << id;
+    if (id != kOptionCheck || !checkBoxBroken) {
+      EXPECT_LT(caption.right - caption.left, r.right - r.left - (id == kOptionCheck ? 13 : 0)) << id;
+    }
     seen.push_back(r);
   }
   EXPECT_GE(seen.size(), static_cast<std::size_t>(kLastFunction2 - kFirstPlainButton + 1));
@@ -218,6 +221,43 @@ TEST_F(EquationGoalPanelTest, InANarrowPaneThePanelGrowsByTheButtonsOverflow) {
   EXPECT_GE(outer->SavedSize().cy, share + overflow) << "the layout keeps the height the host gave";
   EXPECT_LE(frame->Buttons().GetOverflowHeight(), 0);
   EXPECT_EQ(GetWindowLongW(frame->Buttons().m_hWnd, GWL_STYLE) & WS_VSCROLL, 0);
+  ExpectButtonsWhole(frame->Buttons());
+}
+
+// A panel narrower than the check box's caption on one line breaks the caption between its words
+// over the lines it needs, the box inside the panel; widened again, the caption stands on one
+// line.
+TEST_F(EquationGoalPanelTest, InAPanelNarrowerThanItsCaptionTheCheckBoxBreaksItOverLines) {
+  container->SetTaskPaneWidth(140);
+  ASSERT_TRUE(Make());
+  container->SetTaskPaneWidth(140);
+  ui::test::Pump();
+  HWND panel = frame->Buttons().m_hWnd;
+  HWND check = GetDlgItem(panel, kOptionCheck);
+  ASSERT_TRUE(check);
+  RECT client{};
+  GetClientRect(panel, &client);
+  const RECT caption = MeasureWindowText(mfc::CWnd::FromHandle(check));
+  ASSERT_GT(caption.right - caption.left + 13, client.right) << "the caption is wider than the panel";
+  EXPECT_NE(GetWindowLongW(check, GWL_STYLE) & BS_MULTILINE, 0);
+  RECT box{};
+  GetClientRect(check, &box);
+  EXPECT_LE(box.right, client.right);
+  // The broken caption's lines fit the box's height beside the box.
+  HDC dc = GetDC(check);
+  const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(check, WM_GETFONT, 0, 0)));
+  RECT lines{0, 0, box.right - 17, 0};
+  DrawTextW(dc, L"Use to stop the calculation", -1, &lines, DT_CALCRECT | DT_WORDBREAK);
+  SelectObject(dc, old);
+  ReleaseDC(check, dc);
+  EXPECT_GT(lines.bottom, caption.bottom - caption.top) << "more than a line";
+  EXPECT_LE(lines.bottom, box.bottom);
+  EXPECT_TRUE(present::TextOverflows(panel).empty());
+  ExpectButtonsWhole(frame->Buttons(), true);
+
+  container->SetTaskPaneWidth(640);
+  ui::test::Pump();
+  EXPECT_EQ(GetWindowLongW(check, GWL_STYLE) & BS_MULTILINE, 0);
   ExpectButtonsWhole(frame->Buttons());
 }
 
