@@ -1,6 +1,8 @@
 // Listening server and the first frame of every connection.
 #include "remote/dispatcher/tcp_server.h"
 
+#include <algorithm>
+
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/make_shared.hpp>
@@ -150,7 +152,6 @@ void tcp_server::serve(const boost::shared_ptr<tcp_connection>& c) {
       return dlog(1, c->name() + " initialization error: first frame of " + std::to_string(frame->size()) +
                          " bytes, more than " + std::to_string(kMaxFirstFrameBody));
     }
-    frame->body().resize(frame->size());
     auto on_body = [c, frame, core](const boost::system::error_code& ec) {
       if (ec) return dlog(1, c->name() + " initialization error: " + ec.message());
       c->handshake_done();
@@ -160,9 +161,25 @@ void tcp_server::serve(const boost::shared_ptr<tcp_connection>& c) {
       // the accept), never on the connection's context, whose one thread serves other sockets.
       asio::dispatch(self->proc()->io(), [c, frame, self] { self->on_first_message(c, frame); });
     };
-    if (frame->size() == 0) return on_body({});
-    c->read_exact(frame->body().data(), frame->size(), on_body);
+    read_first_body(c, frame, std::move(on_body));
   });
+}
+
+void tcp_server::read_first_body(const boost::shared_ptr<tcp_connection>& c, const boost::shared_ptr<CMessage>& frame,
+                                 std::function<void(const boost::system::error_code&)> done) {
+  // The body grows with the bytes that arrive, a piece at a time: a header that announces a
+  // large body and then says nothing holds no more than one piece, however many such wait.
+  constexpr std::size_t kPiece = 64 * 1024;
+  const std::size_t have = frame->body().size();
+  const std::size_t want = static_cast<std::size_t>(frame->size());
+  if (have >= want) return done({});
+  const std::size_t piece = std::min(kPiece, want - have);
+  frame->body().resize(have + piece);
+  c->read_exact(frame->body().data() + have, piece,
+                [c, frame, done = std::move(done)](const boost::system::error_code& ec) mutable {
+                  if (ec) return done(ec);
+                  read_first_body(c, frame, std::move(done));
+                });
 }
 
 void tcp_server::watch_handshake(const boost::shared_ptr<tcp_connection>& c) {

@@ -6,6 +6,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -48,6 +49,9 @@ class tcp_server {
   boost::asio::steady_timer backoff_timer_;
   // One timer for the first frames of all new connections: they expire in accept order.
   void watch_handshake(const boost::shared_ptr<tcp_connection>& c);
+  /// Reads the rest of a first frame's body into it, then calls done.
+  static void read_first_body(const boost::shared_ptr<tcp_connection>& c, const boost::shared_ptr<CMessage>& frame,
+                              std::function<void(const boost::system::error_code&)> done);
   void arm_handshake_timer();  // handshake mutex held
   void on_handshake_timer(const boost::system::error_code& ec);
   struct pending_handshake {

@@ -640,8 +640,31 @@ TEST(Handshake, SilentConnectionsAnnouncingLargeFirstFramesHoldLittleMemory) {
   EXPECT_TRUE(service_answers(d.port()));
   EXPECT_TRUE(hostile.front()->closed_by_peer(10000));
   const long after = resident_kib(d.pid());
-  // Each waiting connection holds its announced body, 1 MiB: the number that may wait bounds it.
+  // However large the body they announce, the connections that may wait at once bound it.
   EXPECT_LT(after - before, 3 * kLimit * 1024) << before << " KiB before, " << after << " KiB after";
+}
+
+// A first frame's body takes memory as its bytes arrive, not as its header announces: two
+// hundred connections that may all wait, each announcing the largest body and sending none of
+// it, hold far less than the 200 MiB they announce.
+TEST(Handshake, AnnouncedFirstFrameBodiesTakeNoMemoryBeforeTheyArrive) {
+  temp_folder t;
+  constexpr int kCount = 200;
+  dispatcher_process d(t.path, {{"handshake_timeout", "120"}, {"max_handshaking_connections", std::to_string(kCount + 10)}});
+  ASSERT_GT(d.port(), 0);
+  ASSERT_TRUE(service_answers(d.port()));
+  const long before = resident_kib(d.pid());
+  ASSERT_GT(before, 0);
+  std::vector<std::unique_ptr<wire_client>> hostile;
+  for (int i = 0; i < kCount; ++i) {
+    hostile.push_back(std::make_unique<wire_client>());
+    ASSERT_TRUE(announce(*hostile.back(), d.port(), kMaxBodySize)) << i;
+  }
+  // Served after them all: every announcement has been read by then.
+  EXPECT_TRUE(service_answers(d.port()));
+  const long after = resident_kib(d.pid());
+  EXPECT_LT(after - before, 64 * 1024) << before << " KiB before, " << after << " KiB after";
+  EXPECT_FALSE(hostile.front()->closed_by_peer(0)) << "none of them was closed: all may wait";
 }
 
 namespace {
