@@ -497,11 +497,11 @@ class file_copier : public std::enable_shared_from_this<file_copier> {
 
   void on_message(const message_ptr& f) {
     if (closed_) return;
-    failures_.progress();
     if (f->id() == 30) {
       // The greeting's answer, also after a reconnection: the file resumes where its data stopped.
       if (writer_.is_open()) send_part();
     } else if (f->id() == 62) {
+      failures_.progress();
       std::wstring name;
       {
         const std::lock_guard g(m_);
@@ -802,8 +802,9 @@ class directory_copier : public std::enable_shared_from_this<directory_copier> {
     log_line() << "requesting file list " << c->remote_folder;
     DispatcherRecursiveFileList body{request_folder(c->remote_folder), c->filter, false};
     const message_ptr req = make_frame(60, body);
-    const std::lock_guard g(m_);
+    std::unique_lock l(m_);
     if (stopped_) {
+      l.unlock();
       c->end(kStopped);
       return;
     }
@@ -868,17 +869,21 @@ class directory_copier : public std::enable_shared_from_this<directory_copier> {
   void on_message(const list_ptr& lc, const message_ptr& f) {
     std::unique_lock l(m_);
     if (stopped_) return;
-    lc->failures.progress();
+    // Only an answer to a request counts as the dispatcher being there: one that answers the
+    // greeting and then hangs up is still unreachable.
     if (f->id() == 30) {
       // The greeting's answer comes first; later ones answer deletes. Their value is not used.
-      if (!lc->greeted)
+      if (!lc->greeted) {
         lc->greeted = true;
-      else if (!lc->unanswered.empty() && lc->unanswered.front()->id() == 37)
+      } else if (!lc->unanswered.empty() && lc->unanswered.front()->id() == 37) {
         lc->unanswered.pop_front();
+        lc->failures.progress();
+      }
       drop_idle();
       return;
     }
     if (f->id() != 36) return;
+    lc->failures.progress();
     if (!lc->unanswered.empty() && lc->unanswered.front()->id() == 60) lc->unanswered.pop_front();
     DispatcherFileList list;
     if (f->body().empty() || !decode_file_list(f->body().data(), f->body().size(), list)) list.result = 3;

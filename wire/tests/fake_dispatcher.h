@@ -74,6 +74,8 @@ class fake_dispatcher {
   bool stall_parts = false;
   /// Every greeting is answered by hanging up: a dispatcher that cannot be reached.
   bool hang_up_on_greeting = false;
+  /// Every greeting is answered, and then the dispatcher hangs up.
+  bool hang_up_after_greeting = false;
 
  private:
   void reply(int c, const GUID& tag, int id, const std::vector<char>& body, const std::string& raw = {}) {
@@ -115,6 +117,7 @@ class fake_dispatcher {
           ++greetings_;
           if (hang_up_on_greeting) break;
           reply(c, dispatcher_message_tag(), 30, body_of(DispatcherResult{0}));
+          if (hang_up_after_greeting) break;
         } else if (h.id() == 60) {
           if (lists_++ == 0 && drop_first_list) break;
           DispatcherRecursiveFileList req;

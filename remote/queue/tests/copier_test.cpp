@@ -361,6 +361,14 @@ TEST(Copier, ADispatcherThatStaysUnreachableEndsTheCopyAfterItsAttemptsAndKeepsT
   EXPECT_NE(log_text().find("gave up on " + std::to_string(gone.port()) + "@127.0.0.1 after 4 failed attempts"),
             std::string::npos);
 
+  // A dispatcher that answers the greeting and hangs up is no nearer.
+  fake_dispatcher greets({{L"/g/p/a.txt", 3}}, {{L"/g/p/a.txt", "abc"}});
+  greets.hang_up_after_greeting = true;
+  remote_results_copier::set_options(o);
+  EXPECT_EQ(copy_and_wait("127.0.0.1", greets.port(), t.path, L"g/p"), remote_results_copier::kUnreachable);
+  EXPECT_EQ(greets.greetings(), 4);
+  remote_results_copier::shutdown();
+
   // Nothing listens: the first attempt and a series of three more.
   const int nobody = closed_loopback_port();
   remote_results_copier::set_options(o);
