@@ -1000,9 +1000,14 @@ class directory_copier : public std::enable_shared_from_this<directory_copier> {
     }
     if (c->unreachable) return end_now(c, kUnreachable);  // the parts stay for a later copy
     // No file of the copy is with a file copier any more: its counts stay as they are.
-    const int failed = c->failed;
+    int failed = c->failed;
     if (failed == 0) log_line() << "copied " << c->remote_folder;
     move_into_place(*c);
+    // The copied files reach the disk before the dispatcher may delete the only other copy.
+    if (failed == 0 && !sync_folder(c->local_folder)) {
+      log_line() << "can't flush " << c->local_folder << " error: " << static_cast<long long>(errno);
+      failed = 1;
+    }
     if (failed > 0) {
       log_line() << "kept " << c->remote_folder << " on the dispatcher: " << static_cast<long long>(failed)
                  << " files not copied";
@@ -1016,6 +1021,14 @@ class directory_copier : public std::enable_shared_from_this<directory_copier> {
     const list_ptr lc = connection_for(c->host, c->port, c->options);
     lc->unanswered.push_back(frame);
     lc->messenger->send(frame);
+  }
+
+  static bool sync_folder(const std::wstring& folder) {
+    const int fd = ::open(platform::ToUtf8(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::syncfs(fd) == 0;
+    ::close(fd);
+    return ok;
   }
 
   // The fetched files leave the mirror of the remote tree for their places below the local
