@@ -117,6 +117,9 @@ void CZNQMessenger::on_connect(const std::shared_ptr<tcp::socket>& s, const erro
   // peer: nothing here times out.
   error_code ignored;
   s->set_option(asio::socket_base::keep_alive(true), ignored);
+  // A frame's header and body go out as two writes: without this the body waits for the
+  // header's acknowledgement, which the peer delays.
+  s->set_option(tcp::no_delay(true), ignored);
   const int fd = s->native_handle();
   int idle = kMessengerKeepAliveIdleMs / 1000, interval = kMessengerKeepAliveIntervalMs / 1000,
       probes = kMessengerKeepAliveProbes;

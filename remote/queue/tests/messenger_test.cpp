@@ -567,6 +567,7 @@ TEST(MessengerQueue, AFailedPartReplyThatCarriesDataIsRefused) {
   EXPECT_EQ(o.messages.size(), 2u);
 }
 
+// Keep-alive finds a dead peer; frames go out without waiting for acknowledgements.
 TEST(MessengerQueue, KeepAliveIsTheDeadPeerCheck) {
   io_threads io;
   loopback_peer peer;
@@ -580,7 +581,8 @@ TEST(MessengerQueue, KeepAliveIsTheDeadPeerCheck) {
   } opts[] = {{SOL_SOCKET, SO_KEEPALIVE, 1},
               {IPPROTO_TCP, TCP_KEEPIDLE, 300},
               {IPPROTO_TCP, TCP_KEEPINTVL, 1},
-              {IPPROTO_TCP, TCP_KEEPCNT, 10}};
+              {IPPROTO_TCP, TCP_KEEPCNT, 10},
+              {IPPROTO_TCP, TCP_NODELAY, 1}};
   const int fd = m->native_socket();
   ASSERT_GE(fd, 0);
   for (const auto& op : opts) {
