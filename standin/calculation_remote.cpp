@@ -70,10 +70,8 @@ bool StandinCalculation::StartOnComputer(const std::string& host, int port, int 
 
 remote_results_copier::copier_options RemoteCopyBackOptions() {
   remote_results_copier::copier_options o;
-  o.first_delay = std::chrono::milliseconds(500);
   o.max_delay = std::chrono::milliseconds(4000);
   o.max_attempts = 8;
-  o.reply_timeout = GetRemoteRunTimings().reply;
   return o;
 }
 

@@ -59,9 +59,9 @@ void SetRemoteRunTimings(const RemoteRunTimings& timings);
 RemoteRunTimings GetRemoteRunTimings();
 
 /// How a remote run's results are copied back: attempts again after a refused or lost
-/// connection, from half a second up to 4 s apart, and gives up after 8 failures in a row
-/// (about half a minute), so that a dispatcher lost for good fails the row, which can be run
-/// again, instead of holding it for the queue's hour.
+/// connection, from 1 s up to 4 s apart, and gives up after 8 failures in a row (about half a
+/// minute), so that a dispatcher lost for good fails the row, which can be run again, instead of
+/// holding it for the queue's hour.
 remote_results_copier::copier_options RemoteCopyBackOptions();
 
 class RemoteRun : public std::enable_shared_from_this<RemoteRun> {

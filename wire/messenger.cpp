@@ -25,6 +25,26 @@ message_ptr make_service_greeting() {
   return make_frame(29, greeting);
 }
 
+std::optional<std::uint32_t> reply_body_length(const CMessage& h, const GUID& own_tag, bool raw_consumer) {
+  const GUID tag = h.tag();
+  if (!(tag == own_tag || tag == dispatcher_message_tag() || tag == dispatcher_settings::service_client_guid()))
+    return std::nullopt;
+  const auto size = static_cast<std::int32_t>(h.size());
+  if (size < 0) return std::nullopt;
+  if (h.id() == 62 && raw_consumer) {
+    if (size < 4) return std::nullopt;
+    return 4u;
+  }
+  // A body beyond the protocol's bound is refused before anything is allocated for it.
+  if (h.size() > kMaxBodySize) return std::nullopt;
+  return h.size();
+}
+
+file_part_reply classify_file_part(std::uint32_t announced_size, std::int32_t result) {
+  if (result == 0) return file_part_reply::stream;
+  return announced_size == 4 ? file_part_reply::deliver : file_part_reply::refuse;
+}
+
 std::shared_ptr<CZNQMessenger> CZNQMessenger::create(asio::io_context& io) {
   return std::make_shared<CZNQMessenger>(private_tag{}, io);
 }
@@ -97,6 +117,9 @@ void CZNQMessenger::on_connect(const std::shared_ptr<tcp::socket>& s, const erro
   // peer: nothing here times out.
   error_code ignored;
   s->set_option(asio::socket_base::keep_alive(true), ignored);
+  // A frame's header and body go out as two writes: without this the body waits for the
+  // header's acknowledgement, which the peer delays.
+  s->set_option(tcp::no_delay(true), ignored);
   const int fd = s->native_handle();
   int idle = kMessengerKeepAliveIdleMs / 1000, interval = kMessengerKeepAliveIntervalMs / 1000,
       probes = kMessengerKeepAliveProbes;
@@ -126,14 +149,12 @@ void CZNQMessenger::on_header(const std::shared_ptr<tcp::socket>& s, const error
   if (!current(s, ec)) return;
   if (ec) return fail(ec, true);
   CMessage& m = *incoming_;
+  announced_ = m.size();
+  const std::optional<std::uint32_t> body = reply_body_length(m, tag_, static_cast<bool>(get_buffer));
+  if (!body) return fail(errc::make_error_code(errc::bad_message), true);
   // The raw bytes of a file part go to the consumer, not into the frame.
-  if (m.id() == 62 && get_buffer) m.set_size(4);
-  const GUID tag = m.tag();
-  const bool tag_ok =
-      tag == tag_ || tag == dispatcher_message_tag() || tag == dispatcher_settings::service_client_guid();
-  const auto size = static_cast<std::int32_t>(m.size());
-  // A body beyond the protocol's bound is refused before anything is allocated for it.
-  if (!tag_ok || size < 0 || m.size() > kMaxBodySize) return fail(errc::make_error_code(errc::bad_message), true);
+  m.set_size(*body);
+  const std::uint32_t size = *body;
   if (size == 0) return after_body();
   read_state_ = 2;
   m.body().assign(m.size(), 0);
@@ -155,9 +176,14 @@ void CZNQMessenger::after_body() {
   if (m.id() == 62 && get_buffer) {
     std::int32_t result = 1;
     if (m.body().size() >= 4) std::memcpy(&result, m.body().data(), 4);
-    if (result == 0) {
-      read_state_ = 3;
-      return next_raw(0);
+    switch (classify_file_part(announced_, result)) {
+      case file_part_reply::stream:
+        read_state_ = 3;
+        return next_raw(0);
+      case file_part_reply::refuse:
+        return fail(errc::make_error_code(errc::bad_message), true);
+      case file_part_reply::deliver:
+        break;
     }
   }
   deliver();
@@ -351,6 +377,11 @@ bool CZNQMessenger::is_same_endpoint(const std::string& host, int port, const GU
 std::string CZNQMessenger::endpoint_text() const {
   const lock l(mutex_);
   return query_ ? query_->port + "@" + query_->host : std::string();
+}
+
+int CZNQMessenger::native_socket() const {
+  const lock l(mutex_);
+  return socket_ && socket_->is_open() ? socket_->native_handle() : -1;
 }
 
 std::size_t CZNQMessenger::queued() const {

@@ -16,6 +16,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "wire/message.h"
@@ -29,6 +30,22 @@ inline constexpr std::size_t kMessengerQueueLimit = 100000;
 inline constexpr int kMessengerKeepAliveIdleMs = 300000;
 inline constexpr int kMessengerKeepAliveIntervalMs = 1000;
 inline constexpr int kMessengerKeepAliveProbes = 10;
+
+/// The read sequence's check of a received header: the count of body bytes to read, or nothing
+/// when the header is refused (bad_message): a tag other than `own_tag`, the ordinary or the
+/// service client's, a negative size or one above kMaxBodySize. With a raw consumer
+/// (`get_buffer` set) a reply 62's body is its 4-byte result word whatever the size says, and a
+/// size below 4 is refused.
+std::optional<std::uint32_t> reply_body_length(const CMessage& header, const GUID& own_tag, bool raw_consumer);
+
+/// What becomes of a reply 62 read with a raw consumer, from the size its header announced and
+/// its result word.
+enum class file_part_reply {
+  stream,   // result 0: the raw bytes follow and go to the consumer
+  deliver,  // a failure without data: posted to on_message with its 4-byte body
+  refuse,   // a failure that announces data: the data would be read as the next frame
+};
+file_part_reply classify_file_part(std::uint32_t announced_size, std::int32_t result);
 
 /// The wait of a reconnect series after one of `current`: doubled, never beyond `max_delay`.
 inline std::chrono::microseconds next_reconnect_delay(std::chrono::microseconds current,
@@ -80,6 +97,8 @@ class CZNQMessenger : public std::enable_shared_from_this<CZNQMessenger> {
   std::string endpoint_text() const;
   /// Frames waiting in the send queue.
   std::size_t queued() const;
+  /// The socket's descriptor, -1 without an open socket; for tests that look at its options.
+  int native_socket() const;
 
   /// Set by an owner that reads file parts; called with the messenger's lock held, so it must
   /// not call the messenger. Assign it before connect or while no reply 62 can arrive.
@@ -125,6 +144,7 @@ class CZNQMessenger : public std::enable_shared_from_this<CZNQMessenger> {
   error_handler on_error_;
   mutable std::mutex mutex_;
   message_ptr incoming_;
+  std::uint32_t announced_ = 0;  // the size the incoming header announced
   GUID tag_{};
   bool writing_ = true;
   bool closed_ = false;

@@ -138,7 +138,7 @@ void BM_CopyTree_Calvora(benchmark::State& state) {
   const std::string top = make_tree(files);
   if (!srv().dport) return state.SkipWithError("the dispatcher did not start");
   remote_results_copier::copier_options o;
-  o.first_delay = std::chrono::milliseconds(50);
+  o.max_delay = std::chrono::milliseconds(50);
   o.max_attempts = 20;
   remote_results_copier::set_options(o);
   const fs::path dest = work() / "dest" / "a" / "b" / "c";

@@ -61,12 +61,21 @@ class fake_dispatcher {
   int deletes() const { return deletes_; }
   int lists() const { return lists_; }
   int greetings() const { return greetings_; }
+  /// The folders deletes named, in order.
+  std::vector<std::wstring> deleted() {
+    std::lock_guard g(m_);
+    return deleted_;
+  }
+  /// When set, a list request is answered with its folder's list, or with no file at all.
+  std::map<std::wstring, std::vector<DispatcherFileList::entry>> lists_by_folder;
   /// The first list request is swallowed and its connection dropped.
   bool drop_first_list = false;
   /// Part replies send half their data and then nothing more.
   bool stall_parts = false;
   /// Every greeting is answered by hanging up: a dispatcher that cannot be reached.
   bool hang_up_on_greeting = false;
+  /// Every greeting is answered, and then the dispatcher hangs up.
+  bool hang_up_after_greeting = false;
 
  private:
   void reply(int c, const GUID& tag, int id, const std::vector<char>& body, const std::string& raw = {}) {
@@ -108,11 +117,18 @@ class fake_dispatcher {
           ++greetings_;
           if (hang_up_on_greeting) break;
           reply(c, dispatcher_message_tag(), 30, body_of(DispatcherResult{0}));
+          if (hang_up_after_greeting) break;
         } else if (h.id() == 60) {
           if (lists_++ == 0 && drop_first_list) break;
+          DispatcherRecursiveFileList req;
+          req.serialize(in);
           DispatcherFileList l;
           l.result = 0;
-          l.files = list_;
+          if (lists_by_folder.empty()) {
+            l.files = list_;
+          } else if (auto it = lists_by_folder.find(req.directory); it != lists_by_folder.end()) {
+            l.files = it->second;
+          }
           reply(c, dispatcher_message_tag(), 36, body_of(l));
         } else if (h.id() == 61) {
           DispatcherGetFilePart req;
@@ -134,6 +150,12 @@ class fake_dispatcher {
           reply(c, dispatcher_settings::service_client_guid(), 62, r,
                 result ? std::string() : it->second.substr(req.offset, req.length));
         } else if (h.id() == 37) {
+          text_request req;
+          req.serialize(in);
+          {
+            std::lock_guard g(m_);
+            deleted_.push_back(req.text);
+          }
           ++deletes_;
           reply(c, dispatcher_message_tag(), 30, body_of(DispatcherResult{0}));
         }
@@ -152,6 +174,7 @@ class fake_dispatcher {
   std::atomic<int> greetings_{0};
   std::mutex m_;
   std::vector<int> clients_;  // open client connections, shut down at the end
+  std::vector<std::wstring> deleted_;
   std::vector<std::thread> served_;
   std::thread thread_;
 };

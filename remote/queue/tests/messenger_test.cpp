@@ -1,15 +1,19 @@
-// The messenger's send queue and its failure reports, against a loopback peer of the test's
-// making: frames sent while the dispatcher is away arrive after the reconnection, in order and
-// once each; a frame cut off by a failure arrives whole on the next connection; close() empties
-// the queue; a full queue gives up; failures reach on_error with their reason, and only once.
+// The messenger's send queue, reconnection and failure reports on an I/O context, against a
+// loopback peer of the test's making: frames sent while the dispatcher is away arrive after the
+// reconnection, in order and once each; close() empties the queue; a full queue gives up unless
+// frames of id 2 make room; failures reach on_error with their reason; a refused call changes
+// nothing; a reconnect's first frame goes ahead of the queue unless the front has its id; a
+// failed part reply that carries data is refused; keep-alive is the dead-peer check.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <boost/asio/executor_work_guard.hpp>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <stdexcept>
@@ -18,18 +22,21 @@
 #include <vector>
 
 #include "wire/message.h"
-#include "wire/blocking_messenger.h"
+#include "wire/messenger.h"
 #include "wire/tests/fake_dispatcher.h"
 
 using namespace ZNQCoreMessageUtils;
+using calvora::CZNQMessenger;
 using calvora_test::closed_loopback_port;
 using calvora_test::listen_on_loopback;
+namespace errc = boost::system::errc;
+using boost::system::error_code;
 
-namespace {
+namespace messenger_test {
 
 constexpr auto kGate = std::chrono::seconds(60);  // only bounds a wait that would hang on a fault
+constexpr std::uint64_t kQuickUs = 1000;          // a series' waits: 1 ms
 
-// One frame of the test's: an id and a text body.
 struct text_body {
   std::string text;
   void serialize(CZNQBasicArchive& a) { a.bytes().insert(a.bytes().end(), text.begin(), text.end()); }
@@ -37,6 +44,23 @@ struct text_body {
 message_ptr frame(std::int32_t id, const std::string& text) {
   text_body b{text};
   return make_frame(id, b);
+}
+std::string int32_text(std::int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
+
+// A listening socket on the given loopback port.
+int listen_on_port(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int one = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<std::uint16_t>(port));
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 4) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 struct seen {
@@ -46,12 +70,16 @@ struct seen {
   bool operator==(const seen&) const = default;
 };
 
-// Accepts connections one after another and records every frame. It answers a greeting with
-// result 0, or refuses the next `refuse` greetings; drop() ends the connection it serves.
+// Accepts connections one after another and records every frame. It answers a greeting (29)
+// with result 0 under the ordinary tag, or under the tag it is given; drop() ends the
+// connection it serves.
 class loopback_peer {
  public:
-  loopback_peer() {
-    fd_ = listen_on_loopback(port_);
+  explicit loopback_peer(int port = 0) {
+    if (port == 0)
+      fd_ = listen_on_loopback(port_);
+    else
+      fd_ = listen_on_port(port_ = port);
     thread_ = std::thread([this] { serve(); });
   }
   ~loopback_peer() {
@@ -61,38 +89,26 @@ class loopback_peer {
     ::close(fd_);
   }
   int port() const { return port_; }
-  void refuse_greetings(int n) {
-    std::lock_guard g(m_);
-    refuse_ = n;
-  }
-  /// The next non-greeting frame whose body is at least this long: read its header and
-  /// `cut_after` bytes of its body, then hang up with the rest unread.
-  void cut_long_frame(std::size_t at_least, std::size_t cut_after) {
-    std::lock_guard g(m_);
-    cut_at_least_ = at_least;
-    cut_after_ = cut_after;
-  }
-  /// The next reply to a greeting carries this tag (a header the client must refuse).
   void answer_with_tag(const GUID& tag) {
     std::lock_guard g(m_);
-    bad_tag_ = tag;
-    use_bad_tag_ = true;
+    tag_ = tag;
   }
   void drop() {
     std::lock_guard g(m_);
     if (client_ >= 0) ::shutdown(client_, SHUT_RDWR);
   }
-  /// Sends these bytes to the client it serves, as a reply would come.
-  bool send_raw(const std::string& bytes) {
-    std::lock_guard g(m_);
-    return client_ >= 0 && ::send(client_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+  /// Sends these bytes to the client it serves; with `then_close`, its side ends after them.
+  bool send_raw(const std::string& bytes, bool then_close = false) {
+    std::unique_lock g(m_);
+    if (!cv_.wait_for(g, kGate, [&] { return client_ >= 0; })) return false;
+    const bool ok = ::send(client_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    if (then_close) ::shutdown(client_, SHUT_WR);
+    return ok;
   }
-  /// Waits until `n` frames (greetings included) have come; false if they do not.
   bool wait_frames(std::size_t n) {
     std::unique_lock g(m_);
     return cv_.wait_for(g, kGate, [&] { return frames_.size() >= n; });
   }
-  /// Waits until the connection it serves has ended.
   bool wait_gone(int connection) {
     std::unique_lock g(m_);
     return cv_.wait_for(g, kGate, [&] { return ended_ >= connection; });
@@ -121,7 +137,26 @@ class loopback_peer {
         std::lock_guard g(m_);
         client_ = c;
       }
-      serve_client(c, n);
+      cv_.notify_all();
+      for (;;) {
+        CMessage h;
+        if (!read_all(c, h.header(), kHeaderSize)) break;
+        std::string body(h.size(), '\0');
+        if (!read_all(c, body.data(), body.size())) break;
+        GUID tag;
+        {
+          std::lock_guard g(m_);
+          frames_.push_back({n, h.id(), body});
+          tag = tag_;
+        }
+        cv_.notify_all();
+        if (h.id() != 29) continue;
+        DispatcherResult r{0};
+        const message_ptr answer = make_frame(30, r, tag);
+        std::string out(reinterpret_cast<const char*>(answer->header()), kHeaderSize);
+        out.append(answer->archive().data(), answer->archive().size());
+        (void)!::send(c, out.data(), out.size(), MSG_NOSIGNAL);
+      }
       {
         std::lock_guard g(m_);
         client_ = -1;
@@ -131,367 +166,280 @@ class loopback_peer {
       cv_.notify_all();
     }
   }
-  void serve_client(int c, int n) {
-    for (;;) {
-      CMessage h;
-      if (!read_all(c, h.header(), kHeaderSize)) return;
-      std::size_t cut = SIZE_MAX;
-      {
-        std::lock_guard g(m_);
-        if (h.id() != 29 && h.size() >= cut_at_least_) {
-          cut = cut_after_;
-          cut_at_least_ = SIZE_MAX;
-        }
-      }
-      if (cut != SIZE_MAX) {
-        std::string part(cut, '\0');
-        read_all(c, part.data(), cut);
-        return;  // unread bytes left behind: the client's write fails
-      }
-      std::string body(h.size(), '\0');
-      if (!read_all(c, body.data(), body.size())) return;
-      bool refuse = false, bad = false;
-      GUID tag = dispatcher_message_tag();
-      {
-        std::lock_guard g(m_);
-        frames_.push_back({n, h.id(), body});
-        if (h.id() == 29) {
-          refuse = refuse_ > 0;
-          if (refuse) --refuse_;
-          bad = use_bad_tag_;
-          if (bad) tag = bad_tag_;
-          use_bad_tag_ = false;
-        }
-      }
-      cv_.notify_all();
-      if (h.id() != 29) continue;
-      DispatcherResult r{refuse ? 1 : 0};
-      const message_ptr answer = make_frame(30, r, tag);
-      std::string out(reinterpret_cast<const char*>(answer->header()), kHeaderSize);
-      out.append(answer->archive().data(), answer->archive().size());
-      (void)!::send(c, out.data(), out.size(), MSG_NOSIGNAL);
-    }
-  }
   int fd_ = -1;
   int port_ = 0;
   std::mutex m_;
   std::condition_variable cv_;
   int client_ = -1;
   int ended_ = 0;
-  int refuse_ = 0;
-  std::size_t cut_at_least_ = SIZE_MAX, cut_after_ = 0;
-  bool use_bad_tag_ = false;
-  GUID bad_tag_{};
+  GUID tag_ = dispatcher_message_tag();
   std::vector<seen> frames_;
   std::thread thread_;
 };
 
-
-struct report {
-  std::error_code error;
-  bool reconnect_possible;
+// An I/O context run by two threads of its own for the test's life.
+struct io_threads {
+  boost::asio::io_context io;
+  boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work{io.get_executor()};
+  std::thread a{[this] { io.run(); }}, b{[this] { io.run(); }};
+  ~io_threads() {
+    work.reset();
+    io.stop();
+    a.join();
+    b.join();
+  }
 };
-// Records what on_error is told.
-std::vector<report>& record_errors(calvora::blocking_messenger& m, std::vector<report>& into) {
-  m.on_error = [&into](calvora::blocking_messenger&, const std::error_code& e, bool possible) {
-    into.push_back({e, possible});
+
+// What the messenger told its owner, with gates to wait on. With `reconnect`, a failure starts a
+// series of quick attempts before it is recorded.
+struct owner {
+  std::mutex m;
+  std::condition_variable cv;
+  std::vector<message_ptr> messages;
+  struct report {
+    error_code ec;
+    bool possible;
   };
-  return into;
+  std::vector<report> errors;
+  bool reconnect = false;
+
+  CZNQMessenger::message_handler on_message() {
+    return [this](const message_ptr& f) {
+      const std::lock_guard g(m);
+      messages.push_back(f);
+      cv.notify_all();
+    };
+  }
+  CZNQMessenger::error_handler on_error() {
+    return [this](const std::shared_ptr<CZNQMessenger>& self, const error_code& ec, bool possible) {
+      if (reconnect) self->reconnect(frame(29, "greeting"), kQuickUs, 100000);
+      const std::lock_guard g(m);
+      errors.push_back({ec, possible});
+      cv.notify_all();
+    };
+  }
+  bool wait_errors(std::size_t n) {
+    std::unique_lock l(m);
+    return cv.wait_for(l, kGate, [&] { return errors.size() >= n; });
+  }
+  bool wait_messages(std::size_t n) {
+    std::unique_lock l(m);
+    return cv.wait_for(l, kGate, [&] { return messages.size() >= n; });
+  }
+  std::size_t error_count() {
+    const std::lock_guard g(m);
+    return errors.size();
+  }
+};
+
+void connect(const std::shared_ptr<CZNQMessenger>& m, int port, owner& o) {
+  m->connect("127.0.0.1", port, dispatcher_message_tag(), o.on_message(), o.on_error());
 }
-
-// The peer ends its connection number `connection`; the messenger learns of it when it next reads.
-::testing::AssertionResult PeerLeaves(loopback_peer& peer, calvora::blocking_messenger& m, int connection) {
-  peer.drop();
-  if (!peer.wait_gone(connection)) return ::testing::AssertionFailure() << "connection " << connection << " did not end";
-  wire_frame f;
-  if (m.read_frame(f, 30000)) return ::testing::AssertionFailure() << "a frame was read after the peer left";
-  return ::testing::AssertionSuccess();
-}
-
-const calvora::reconnect_series kQuick{std::chrono::milliseconds(1), std::chrono::milliseconds(2), 20};
-
-}  // namespace
 
 TEST(MessengerQueue, FramesSentWhileThePeerIsAwayArriveAfterTheReconnectionInOrderAndOnce) {
+  io_threads io;
   loopback_peer peer;
-  calvora::blocking_messenger m;
-  std::vector<report> errors;
-  record_errors(m, errors);
-
-  // Before the first connection: queued, written right after the greeting is answered.
-  EXPECT_TRUE(m.send(frame(40, "a")));
-  EXPECT_EQ(m.queued(), 1u);
-  ASSERT_TRUE(m.connect("127.0.0.1", peer.port(), 30000)) << m.error();
+  owner o;
+  o.reconnect = true;
+  const auto m = CZNQMessenger::create(io.io);
+  m->send(frame(29, "greeting"));
+  m->send(frame(40, "a"));
+  connect(m, peer.port(), o);
   ASSERT_TRUE(peer.wait_frames(2));
-  EXPECT_EQ(m.queued(), 0u);
 
-  // The peer goes away; the messenger learns of it when it reads.
-  ASSERT_TRUE(PeerLeaves(peer, m, 1));
-  EXPECT_FALSE(m.is_connected());
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].error, calvora::make_error_code(calvora::messenger_errc::end_of_stream));
-  EXPECT_TRUE(errors[0].reconnect_possible);
+  // The peer goes away; the owner's handler starts a series at once.
+  peer.drop();
+  ASSERT_TRUE(o.wait_errors(1));
+  EXPECT_EQ(o.errors[0].ec, boost::asio::error::eof) << o.errors[0].ec.message();
+  EXPECT_TRUE(o.errors[0].possible);
+  // Sent while it is down: queued behind the series' greeting.
+  m->send(frame(41, "b"));
+  m->send(frame(42, "c"));
+  ASSERT_TRUE(peer.wait_frames(2 + 3));
+  m->send(frame(43, "d"));
+  ASSERT_TRUE(peer.wait_frames(2 + 4));
 
-  // While it is down, and while it is made again (the first attempt is refused), frames wait.
-  EXPECT_TRUE(m.send(frame(41, "b")));
-  EXPECT_TRUE(m.send(frame(42, "c")));
-  EXPECT_EQ(m.queued(), 2u);
-  peer.refuse_greetings(1);
-  int failed = 0;
-  ASSERT_TRUE(m.connect_series("127.0.0.1", peer.port(), 30000, kQuick, failed, [&](int) {
-    EXPECT_TRUE(m.send(frame(43, "d")));
-  })) << m.error();
-  EXPECT_EQ(failed, 1);
-  ASSERT_TRUE(peer.wait_frames(2 + 1 + 4));
-  EXPECT_EQ(m.queued(), 0u);
-  EXPECT_TRUE(m.send(frame(44, "e")));
-  ASSERT_TRUE(peer.wait_frames(2 + 1 + 5));
-
-  const std::vector<seen> want = {{1, 40, "a"}, {3, 41, "b"}, {3, 42, "c"}, {3, 43, "d"}, {3, 44, "e"}};
+  const std::vector<seen> want = {{1, 40, "a"}, {2, 41, "b"}, {2, 42, "c"}, {2, 43, "d"}};
   EXPECT_EQ(peer.requests(), want);
-  // Each connection begins with the greeting; nothing went to the refused one but it.
   const auto all = peer.frames();
-  EXPECT_EQ(all[0].id, 29);
-  EXPECT_EQ(all[2].id, 29);
-  EXPECT_EQ(all[2].connection, 2);
-  EXPECT_EQ(all[3].id, 29);
-  EXPECT_EQ(all[3].connection, 3);
-  // The refused attempt belonged to the series: nothing more was told.
-  EXPECT_EQ(errors.size(), 1u);
-}
-
-TEST(MessengerQueue, AFrameCutOffByAFailureArrivesWholeOnTheNextConnection) {
-  loopback_peer peer;
-  calvora::blocking_messenger m;
-  std::vector<report> errors;
-  record_errors(m, errors);
-  ASSERT_TRUE(m.connect("127.0.0.1", peer.port(), 30000)) << m.error();
-  // More than the loopback's buffers hold, so the write is under way when the peer hangs up.
-  const std::string big(64u << 20, 'x');
-  peer.cut_long_frame(big.size(), 4096);
-  EXPECT_TRUE(m.send(frame(50, big)));
-  EXPECT_FALSE(m.is_connected());
-  EXPECT_EQ(m.queued(), 1u);  // still at the front
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].error.category(), std::system_category()) << errors[0].error.message();
-  EXPECT_TRUE(errors[0].reconnect_possible);
-  EXPECT_TRUE(m.send(frame(51, "after")));
-  ASSERT_TRUE(m.connect("127.0.0.1", peer.port(), 30000)) << m.error();
-  ASSERT_TRUE(peer.wait_frames(4));
-  const auto r = peer.requests();
-  ASSERT_EQ(r.size(), 2u);
-  EXPECT_EQ(r[0].connection, 2);
-  EXPECT_EQ(r[0].id, 50);
-  EXPECT_TRUE(r[0].body == big);
-  EXPECT_EQ(r[1], (seen{2, 51, "after"}));
+  EXPECT_EQ(all[0], (seen{1, 29, "greeting"}));
+  EXPECT_EQ(all[2], (seen{2, 29, "greeting"}));
+  EXPECT_EQ(m->queued(), 0u);
+  EXPECT_EQ(o.error_count(), 1u);  // the attempt that connected told nothing
+  m->close();
 }
 
 TEST(MessengerQueue, CloseEmptiesTheQueueAndDropsFramesUntilTheNextConnect) {
+  io_threads io;
   loopback_peer peer;
-  std::vector<report> errors;
+  owner o;
   {
-    calvora::blocking_messenger m;
-    record_errors(m, errors);
-    for (const char* t : {"a", "b", "c"}) EXPECT_TRUE(m.send(frame(40, t)));
-    m.close();
-    EXPECT_EQ(m.queued(), 0u);
-    EXPECT_FALSE(m.send(frame(41, "dropped")));
-    EXPECT_EQ(m.queued(), 0u);
-    ASSERT_TRUE(m.connect("127.0.0.1", peer.port(), 30000)) << m.error();
-    EXPECT_TRUE(m.send(frame(42, "sent")));
-    ASSERT_TRUE(peer.wait_frames(2));
-    // A messenger that goes with frames queued sends none of them and tells nothing.
-    m.close();
-    EXPECT_TRUE(m.connect("127.0.0.1", peer.port(), 30000)) << m.error();
-    ASSERT_TRUE(peer.wait_frames(3));
-    ASSERT_TRUE(PeerLeaves(peer, m, 2));
-    ASSERT_EQ(errors.size(), 1u);
-    errors.clear();
-    EXPECT_TRUE(m.send(frame(43, "never")));
-    EXPECT_EQ(m.queued(), 1u);
+    const auto m = CZNQMessenger::create(io.io);
+    for (const char* t : {"a", "b", "c"}) m->send(frame(40, t));
+    EXPECT_EQ(m->queued(), 3u);
+    m->close();
+    EXPECT_EQ(m->queued(), 0u);
+    m->send(frame(41, "dropped"));
+    EXPECT_EQ(m->queued(), 0u);
+    connect(m, peer.port(), o);
+    m->send(frame(42, "sent"));
+    ASSERT_TRUE(peer.wait_frames(1));
+    m->close();
+    m->send(frame(43, "never"));
+    EXPECT_EQ(m->queued(), 0u);
+    ASSERT_TRUE(peer.wait_gone(1));
   }
-  EXPECT_TRUE(errors.empty());
-  const std::vector<seen> want = {{1, 42, "sent"}};
-  EXPECT_EQ(peer.requests(), want);
+  EXPECT_EQ(peer.requests(), (std::vector<seen>{{1, 42, "sent"}}));
+  EXPECT_EQ(o.error_count(), 0u);  // the owner's own close tells nothing
 }
 
 TEST(MessengerQueue, AFullQueueDropsFramesOfId2FirstAndGivesUpWhenThatDoesNotHalveIt) {
   // Behind the front frame, `plain` frames of other ids, the rest of id 2, mixed.
-  constexpr std::size_t kHalf = (calvora::kSendQueueLimit + 1) / 2;
+  constexpr std::size_t kLimit = calvora::kMessengerQueueLimit;
+  constexpr std::size_t kHalf = (kLimit + 1) / 2;
   struct {
     const char* name;
     std::size_t plain;
     bool taken;
   } cases[] = {
-      {"none of id 2", calvora::kSendQueueLimit, false},
+      {"none of id 2", kLimit, false},
       {"one frame above half kept", kHalf, false},
       {"exactly half kept", kHalf - 1, true},
   };
   for (const auto& c : cases) {
-    calvora::blocking_messenger m;
-    std::vector<report> errors;
-    record_errors(m, errors);
+    SCOPED_TRACE(c.name);
+    boost::asio::io_context io;  // run only once the sends have returned
+    owner o;
+    const int nobody = closed_loopback_port();
+    const auto m = CZNQMessenger::create(io);
+    m->send(frame(40, "front"));
+    connect(m, nobody, o);
     const message_ptr plain = frame(40, "p"), two = frame(2, "2");
-    ASSERT_TRUE(m.send(frame(40, "front")));
     std::size_t placed = 0;
-    for (std::size_t i = 1; i <= calvora::kSendQueueLimit; ++i) {
-      // Spread the plain frames among those of id 2.
-      const bool is_plain = placed < c.plain && (i % 2 == 1 || calvora::kSendQueueLimit - i < c.plain - placed);
+    for (std::size_t i = 1; i <= kLimit; ++i) {
+      const bool is_plain = placed < c.plain && (i % 2 == 1 || kLimit - i < c.plain - placed);
       if (is_plain) ++placed;
-      ASSERT_TRUE(m.send(is_plain ? plain : two));
+      m->send(is_plain ? plain : two);
     }
-    ASSERT_EQ(placed, c.plain) << c.name;
-    ASSERT_EQ(m.queued(), calvora::kSendQueueLimit + 1) << c.name;
-    EXPECT_TRUE(errors.empty()) << c.name;
-    EXPECT_EQ(m.send(frame(45, "last")), c.taken) << c.name;
-    EXPECT_EQ(m.queued(), c.taken ? 1 + c.plain + 1 : 1) << c.name;
-    if (c.taken) {
-      EXPECT_TRUE(errors.empty()) << c.name;
-    } else {
-      ASSERT_EQ(errors.size(), 1u) << c.name;
-      EXPECT_EQ(errors[0].error, std::errc::argument_list_too_long) << c.name;
-      EXPECT_TRUE(errors[0].reconnect_possible) << c.name;
-    }
+    ASSERT_EQ(placed, c.plain);
+    ASSERT_EQ(m->queued(), kLimit + 1);
+    m->send(frame(45, "last"));
+    EXPECT_EQ(m->queued(), c.taken ? 1 + c.plain + 1 : 1);
+    io.poll();  // runs what is posted, without waiting for the connection
+    std::size_t too_long = 0;
+    for (const auto& e : o.errors) too_long += e.ec == errc::make_error_code(errc::argument_list_too_long);
+    EXPECT_EQ(too_long, c.taken ? 0u : 1u);
+    m->close();
   }
 }
 
-TEST(MessengerQueue, FailuresReachOnErrorWithTheirReasonOnceTheOperationIsOver) {
-  loopback_peer peer;
-  const int nobody = closed_loopback_port();
+TEST(MessengerQueue, FailuresReachOnErrorWithTheirReason) {
   GUID odd{};
   odd.Data1 = 0x12345678;
   struct {
     const char* name;
-    std::function<bool(calvora::blocking_messenger&)> run;
-    std::error_code error;
-    bool reconnect_possible;
+    std::function<void(const std::shared_ptr<CZNQMessenger>&, owner&, loopback_peer&)> run;
+    std::size_t report;  // the report that tells it (0-based)
+    error_code ec;
+    bool possible;
   } cases[] = {
       {"a refused connection",
-       [&](calvora::blocking_messenger& m) { return m.connect("127.0.0.1", nobody, 30000); },
-       std::error_code(ECONNREFUSED, std::system_category()), true},
+       [](const std::shared_ptr<CZNQMessenger>& m, owner& o, loopback_peer&) { connect(m, closed_loopback_port(), o); },
+       0, boost::asio::error::connection_refused, true},
       {"a series of one attempt",
-       [&](calvora::blocking_messenger& m) {
-         int failed = 0;
-         return m.connect_series("127.0.0.1", nobody, 30000,
-                                 {std::chrono::milliseconds(1), std::chrono::milliseconds(1), 0}, failed);
+       [](const std::shared_ptr<CZNQMessenger>& m, owner& o, loopback_peer&) {
+         connect(m, closed_loopback_port(), o);
+         ASSERT_TRUE(o.wait_errors(1));
+         m->reconnect(frame(29, "greeting"), kQuickUs, 0);
        },
-       std::error_code(ECONNREFUSED, std::system_category()), false},
+       1, boost::asio::error::connection_refused, false},
       {"a series that used its attempts",
-       [&](calvora::blocking_messenger& m) {
-         int failed = 0;
-         return m.connect_series("127.0.0.1", nobody, 30000, kQuick, failed);
+       [](const std::shared_ptr<CZNQMessenger>& m, owner& o, loopback_peer&) {
+         connect(m, closed_loopback_port(), o);
+         ASSERT_TRUE(o.wait_errors(1));
+         m->reconnect(frame(29, "greeting"), kQuickUs, 5);
        },
-       std::error_code(ECONNREFUSED, std::system_category()), false},
-      {"a refused greeting",
-       [&](calvora::blocking_messenger& m) {
-         peer.refuse_greetings(1);
-         return m.connect("127.0.0.1", peer.port(), 30000);
-       },
-       calvora::make_error_code(calvora::messenger_errc::service_refused), true},
+       1, boost::asio::error::connection_refused, false},
       {"a reply of another tag",
-       [&](calvora::blocking_messenger& m) {
-         peer.answer_with_tag(odd);
-         return m.connect("127.0.0.1", peer.port(), 30000);
+       [&odd](const std::shared_ptr<CZNQMessenger>& m, owner& o, loopback_peer& p) {
+         p.answer_with_tag(odd);
+         connect(m, p.port(), o);
+         m->send(frame(29, "greeting"));
        },
-       std::make_error_code(std::errc::bad_message), true},
+       0, errc::make_error_code(errc::bad_message), true},
+      {"the peer hangs up",
+       [](const std::shared_ptr<CZNQMessenger>& m, owner& o, loopback_peer& p) {
+         connect(m, p.port(), o);
+         m->send(frame(29, "greeting"));
+         ASSERT_TRUE(o.wait_messages(1));
+         p.drop();
+       },
+       0, boost::asio::error::eof, true},
   };
   for (auto& c : cases) {
-    calvora::blocking_messenger m;
-    std::vector<report> errors;
-    bool connected_again = false;
-    m.on_error = [&](calvora::blocking_messenger& self, const std::error_code& e, bool possible) {
-      errors.push_back({e, possible});
-      // Told with the operation over: the handler may use the messenger at once.
-      connected_again = self.connect("127.0.0.1", peer.port(), 30000);
-    };
-    EXPECT_TRUE(m.send(frame(40, c.name)));
-    EXPECT_FALSE(c.run(m)) << c.name;
-    ASSERT_EQ(errors.size(), 1u) << c.name;
-    EXPECT_EQ(errors[0].error, c.error) << c.name << ": " << errors[0].error.message();
-    EXPECT_EQ(errors[0].reconnect_possible, c.reconnect_possible) << c.name;
-    EXPECT_TRUE(connected_again) << c.name << ": " << m.error();
-    EXPECT_EQ(m.queued(), 0u) << c.name;  // the frame kept through the failure went on the new connection
+    SCOPED_TRACE(c.name);
+    io_threads io;
+    loopback_peer peer;
+    owner o;
+    const auto m = CZNQMessenger::create(io.io);
+    c.run(m, o, peer);
+    ASSERT_TRUE(o.wait_errors(c.report + 1));
+    const std::lock_guard g(o.m);
+    ASSERT_EQ(o.errors.size(), c.report + 1);  // the attempts of a series are silent
+    EXPECT_EQ(o.errors[c.report].ec, c.ec) << o.errors[c.report].ec.message();
+    EXPECT_EQ(o.errors[c.report].possible, c.possible);
+    EXPECT_FALSE(m->is_connected());
   }
-  // Each case's frame arrived once, behind the greeting of the connection its handler made.
-  ASSERT_TRUE(peer.wait_frames(2 * 5 + 2));
-  std::vector<std::string> bodies;
-  for (auto& f : peer.requests()) bodies.push_back(f.body);
-  EXPECT_EQ(bodies, (std::vector<std::string>{"a refused connection", "a series of one attempt",
-                                              "a series that used its attempts", "a refused greeting",
-                                              "a reply of another tag"}));
-
-  // An interrupted messenger and the owner's own close tell nothing.
-  calvora::blocking_messenger quiet;
-  std::vector<report> errors;
-  record_errors(quiet, errors);
-  ASSERT_TRUE(quiet.connect("127.0.0.1", peer.port(), 30000));
-  quiet.close();
-  quiet.interrupt();
-  int failed = 0;
-  EXPECT_FALSE(quiet.connect_series("127.0.0.1", nobody, 30000, kQuick, failed));
-  wire_frame f;
-  EXPECT_FALSE(quiet.read_frame(f, 30000));
-  EXPECT_TRUE(errors.empty());
 }
 
 TEST(MessengerQueue, RefusedCallsThrowTheirTextAndChangeNothing) {
-  loopback_peer peer;
-  const int nobody = closed_loopback_port();
   struct {
     const char* name;
     bool connected;  // connected to the peer before the call
-    std::function<void(calvora::blocking_messenger&)> call;
+    std::function<void(CZNQMessenger&, int port)> call;
     const char* text;
   } cases[] = {
       {"connect while connected", true,
-       [&](calvora::blocking_messenger& m) { m.connect("127.0.0.1", peer.port(), 30000); }, "already initialized"},
+       [](CZNQMessenger& m, int port) { m.connect("127.0.0.1", port, dispatcher_message_tag(), {}, {}); },
+       "already initialized"},
       {"reconnect while connected", true,
-       [](calvora::blocking_messenger& m) { m.reconnect(frame(29, "first"), std::chrono::milliseconds(1), 3); },
-       "already connected"},
+       [](CZNQMessenger& m, int) { m.reconnect(frame(29, "first"), kQuickUs, 3); }, "already connected"},
       {"reconnect before any connect", false,
-       [](calvora::blocking_messenger& m) { m.reconnect(frame(29, "first"), std::chrono::milliseconds(1), 3); },
+       [](CZNQMessenger& m, int) { m.reconnect(frame(29, "first"), kQuickUs, 3); },
        "reconnect is possible only if previously connection was successfully established"},
   };
   for (auto& c : cases) {
-    calvora::blocking_messenger m;
-    std::vector<report> errors;
-    record_errors(m, errors);
+    SCOPED_TRACE(c.name);
+    io_threads io;
+    loopback_peer peer;
+    owner o;
+    const auto m = CZNQMessenger::create(io.io);
     if (c.connected) {
-      ASSERT_TRUE(m.connect("127.0.0.1", peer.port(), 30000)) << c.name << ": " << m.error();
+      connect(m, peer.port(), o);
+      m->send(frame(29, "greeting"));
+      ASSERT_TRUE(o.wait_messages(1));
+    } else {
+      m->send(frame(40, "kept"));
     }
-    ASSERT_TRUE(m.send(frame(40, "kept")));
-    const int fd = m.fd();
-    const std::size_t queued = m.queued();
+    const int fd = m->native_socket();
+    const std::size_t queued = m->queued();
     try {
-      c.call(m);
-      ADD_FAILURE() << c.name << ": nothing thrown";
+      c.call(*m, peer.port());
+      ADD_FAILURE() << "nothing thrown";
     } catch (const std::runtime_error& e) {
-      EXPECT_STREQ(e.what(), c.text) << c.name;
+      EXPECT_STREQ(e.what(), c.text);
     }
-    EXPECT_EQ(m.fd(), fd) << c.name;
-    EXPECT_EQ(m.queued(), queued) << c.name;
-    EXPECT_TRUE(errors.empty()) << c.name;
+    EXPECT_EQ(m->native_socket(), fd);
+    EXPECT_EQ(m->queued(), queued);
+    EXPECT_EQ(o.error_count(), 0u);
+    if (c.connected) {
+      // The connection still serves.
+      m->send(frame(41, "after"));
+      ASSERT_TRUE(peer.wait_frames(2));
+      EXPECT_EQ(peer.requests(), (std::vector<seen>{{1, 41, "after"}}));
+    }
+    m->close();
   }
-  // The connected cases made one connection each; a refused call opened none.
-  ASSERT_TRUE(peer.wait_frames(4));
-  for (auto& f : peer.frames()) EXPECT_LE(f.connection, 2);
-
-  // From inside a running series.
-  calvora::blocking_messenger m;
-  ASSERT_TRUE(m.connect("127.0.0.1", peer.port(), 30000)) << m.error();
-  m.close();
-  std::string thrown;
-  int failed = 0;
-  EXPECT_FALSE(m.connect_series("127.0.0.1", nobody, 30000, kQuick, failed, [&](int n) {
-    if (n != 1) return;
-    try {
-      m.reconnect(nullptr, std::chrono::milliseconds(1), 3);
-    } catch (const std::runtime_error& e) {
-      thrown = e.what();
-    }
-  }));
-  EXPECT_EQ(thrown, "reconnect already in progress");
-  EXPECT_EQ(failed, kQuick.attempts + 1);
 }
 
 TEST(MessengerQueue, ReconnectPutsItsFirstFrameAheadOfTheQueuedOnesUnlessTheFrontHasItsId) {
@@ -501,108 +449,72 @@ TEST(MessengerQueue, ReconnectPutsItsFirstFrameAheadOfTheQueuedOnesUnlessTheFron
     std::int32_t first;                // 0: no first frame
     std::vector<std::int32_t> arrive;
   } cases[] = {
-      {"another id in front", {40, 43}, 41, {41, 40, 43}},
-      {"the same id in front", {41, 43}, 41, {41, 43}},
-      {"the same id further back", {40, 41}, 41, {41, 40, 41}},
-      {"nothing queued", {}, 41, {41}},
+      {"another id in front", {40, 43}, 29, {29, 40, 43}},
+      {"the same id in front", {29, 43}, 29, {29, 43}},
+      {"the same id further back", {40, 29}, 29, {29, 40, 29}},
+      {"nothing queued", {}, 29, {29}},
       {"no first frame", {40, 43}, 0, {40, 43}},
   };
   for (auto& c : cases) {
-    loopback_peer peer;
-    calvora::blocking_messenger m;
-    std::vector<report> errors;
-    record_errors(m, errors);
-    ASSERT_TRUE(m.connect("127.0.0.1", peer.port(), 30000)) << c.name << ": " << m.error();
-    ASSERT_TRUE(PeerLeaves(peer, m, 1)) << c.name;
-    for (std::int32_t id : c.queued) ASSERT_TRUE(m.send(frame(id, "queued"))) << c.name;
+    SCOPED_TRACE(c.name);
+    io_threads io;
+    owner o;
+    const int port = closed_loopback_port();
+    const auto m = CZNQMessenger::create(io.io);
+    for (std::int32_t id : c.queued) m->send(frame(id, "queued"));
+    connect(m, port, o);
+    ASSERT_TRUE(o.wait_errors(1));  // refused: the queue stays
+    ASSERT_EQ(m->queued(), c.queued.size());
+    loopback_peer peer(port);
     message_ptr first;
     if (c.first != 0) first = frame(c.first, "first");
-    ASSERT_TRUE(m.reconnect(first, std::chrono::milliseconds(1), 3)) << c.name << ": " << m.error();
-    ASSERT_TRUE(peer.wait_frames(2 + c.arrive.size())) << c.name;
+    m->reconnect(first, kQuickUs, 100);
+    ASSERT_TRUE(peer.wait_frames(c.arrive.size()));
     std::vector<std::int32_t> ids;
-    for (auto& r : peer.requests()) {
-      EXPECT_EQ(r.connection, 2) << c.name;
-      ids.push_back(r.id);
-    }
-    EXPECT_EQ(ids, c.arrive) << c.name;
-    EXPECT_EQ(m.queued(), 0u) << c.name;
-    EXPECT_EQ(errors.size(), 1u) << c.name;  // the loss alone
+    for (auto& f : peer.frames()) ids.push_back(f.id);
+    EXPECT_EQ(ids, c.arrive);
+    EXPECT_EQ(o.error_count(), 1u);
+    m->close();
   }
 }
 
-TEST(MessengerQueue, AReconnectSeriesMakesAttemptsPlusOneAttemptsAndTellsOnlyItsEnd) {
-  struct {
-    const char* name;
-    int attempts;
-    int refused;  // greetings the peer refuses first
-    bool connects;
-  } cases[] = {
-      {"no attempt to spare", 0, 5, false},
-      {"all attempts refused", 2, 5, false},
-      {"the last attempt taken", 2, 2, true},
-      {"below 0 counts as 0", -4, 1, false},
-  };
-  for (auto& c : cases) {
-    loopback_peer peer;
-    calvora::blocking_messenger m;
-    std::vector<report> errors;
-    record_errors(m, errors);
-    ASSERT_TRUE(m.connect("127.0.0.1", peer.port(), 30000)) << c.name << ": " << m.error();
-    ASSERT_TRUE(PeerLeaves(peer, m, 1)) << c.name;
-    errors.clear();
-    ASSERT_TRUE(m.send(frame(40, "waiting"))) << c.name;
-    peer.refuse_greetings(c.refused);
-    EXPECT_EQ(m.reconnect(nullptr, std::chrono::milliseconds(1), c.attempts), c.connects) << c.name;
-    const int made = std::max(c.attempts, 0) + 1;
-    // The greetings of the attempts, behind the first connection's; refused ones are recorded
-    // before they are answered, so all are in by now.
-    int greetings = 0;
-    for (auto& s : peer.frames())
-      if (s.id == 29 && s.connection > 1) ++greetings;
-    EXPECT_EQ(greetings, made) << c.name;
-    if (c.connects) {
-      EXPECT_TRUE(errors.empty()) << c.name;
-      ASSERT_TRUE(peer.wait_frames(1 + made + 1)) << c.name;
-      EXPECT_EQ(peer.requests(), (std::vector<seen>{{1 + made, 40, "waiting"}})) << c.name;
-    } else {
-      ASSERT_EQ(errors.size(), 1u) << c.name;
-      EXPECT_EQ(errors[0].error, calvora::make_error_code(calvora::messenger_errc::service_refused)) << c.name;
-      EXPECT_FALSE(errors[0].reconnect_possible) << c.name;
-      EXPECT_EQ(m.queued(), 1u) << c.name;  // kept for the next connection
-      EXPECT_FALSE(m.is_connected()) << c.name;
-    }
-  }
+TEST(MessengerQueue, ASeriesThatConnectsOnALaterAttemptTellsNothing) {
+  io_threads io;
+  owner o;
+  const int port = closed_loopback_port();
+  const auto m = CZNQMessenger::create(io.io);
+  m->send(frame(40, "waiting"));
+  connect(m, port, o);
+  ASSERT_TRUE(o.wait_errors(1));
+  m->reconnect(frame(29, "greeting"), kQuickUs, 100000);
+  // Its first attempts are refused; once something listens, one connects.
+  loopback_peer peer(port);
+  ASSERT_TRUE(peer.wait_frames(2));
+  EXPECT_EQ(peer.frames(), (std::vector<seen>{{1, 29, "greeting"}, {1, 40, "waiting"}}));
+  EXPECT_EQ(o.error_count(), 1u);
+  EXPECT_TRUE(m->is_connected());
+  m->close();
 }
 
 TEST(MessengerQueue, RepliesMayCarryTheTagGivenToConnect) {
+  io_threads io;
   loopback_peer peer;
   GUID own{};
   own.Data1 = 0x0BADF00D;
   peer.answer_with_tag(own);
-  calvora::blocking_messenger m;
-  ASSERT_TRUE(m.connect("127.0.0.1", peer.port(), 30000, own)) << m.error();
-  EXPECT_TRUE(m.is_same_endpoint("127.0.0.1", peer.port(), own));
-  EXPECT_FALSE(m.is_same_endpoint("127.0.0.1", peer.port()));
-  EXPECT_FALSE(m.is_same_endpoint("127.0.0.1", peer.port() + 1, own));
-  EXPECT_EQ(m.endpoint_text(), std::to_string(peer.port()) + "@127.0.0.1");
-}
-
-TEST(MessengerQueue, ASeriesToAnotherEndpointLeavesTheConnectionItHad) {
-  loopback_peer a, b;
-  calvora::blocking_messenger m;
-  std::vector<report> errors;
-  record_errors(m, errors);
-  ASSERT_TRUE(m.connect("127.0.0.1", a.port(), 30000)) << m.error();
-  int failed = 0;
-  ASSERT_TRUE(m.connect_series("127.0.0.1", b.port(), 30000, kQuick, failed)) << m.error();
-  EXPECT_EQ(failed, 0);
-  EXPECT_TRUE(m.is_same_endpoint("127.0.0.1", b.port()));
-  ASSERT_TRUE(a.wait_gone(1));
-  ASSERT_TRUE(m.send(frame(40, "to b")));
-  ASSERT_TRUE(b.wait_frames(2));
-  EXPECT_EQ(b.requests(), (std::vector<seen>{{1, 40, "to b"}}));
-  EXPECT_TRUE(a.requests().empty());
-  EXPECT_TRUE(errors.empty());
+  owner o;
+  const auto m = CZNQMessenger::create(io.io);
+  m->connect("127.0.0.1", peer.port(), own, o.on_message(), o.on_error());
+  m->send(frame(29, "greeting"));
+  ASSERT_TRUE(o.wait_messages(1));
+  EXPECT_EQ(o.messages[0]->id(), 30);
+  EXPECT_TRUE(m->is_same_endpoint("127.0.0.1", peer.port(), own));
+  EXPECT_FALSE(m->is_same_endpoint("127.0.0.1", peer.port(), dispatcher_message_tag()));
+  EXPECT_FALSE(m->is_same_endpoint("127.0.0.1", peer.port() + 1, own));
+  EXPECT_FALSE(m->is_same_endpoint("localhost", peer.port(), own));
+  EXPECT_EQ(m->endpoint_text(), std::to_string(peer.port()) + "@127.0.0.1");
+  EXPECT_EQ(o.error_count(), 0u);
+  m->close();
 }
 
 namespace {
@@ -613,27 +525,75 @@ std::string part_reply(std::uint32_t size, std::int32_t result, const std::strin
   h.set_id(62);
   h.set_size(size);
   std::string out(reinterpret_cast<const char*>(h.header()), kHeaderSize);
-  out.append(reinterpret_cast<const char*>(&result), 4);
-  return out + data;
+  return out + int32_text(result) + data;
 }
 }  // namespace
 
-// A part reply carries data only when it succeeded: a failed one that announces more than its
-// result word is refused; a failed one without data, and a good one with its bytes, are read.
+// A part reply carries data only when it succeeded: a failed one without data is delivered, a
+// good one streams its bytes to the consumer, a failed one that announces data is refused before
+// its data could be read as the next frame.
 TEST(MessengerQueue, AFailedPartReplyThatCarriesDataIsRefused) {
+  io_threads io;
   loopback_peer peer;
-  calvora::blocking_messenger m;
-  ASSERT_TRUE(m.connect("127.0.0.1", peer.port(), 30000)) << m.error();
-  wire_frame f;
+  owner o;
+  const auto m = CZNQMessenger::create(io.io);
+  std::mutex mu;
+  std::string raw;
+  char buf[8];
+  std::size_t left = 0;
+  m->get_buffer = [&](std::uint64_t received) {
+    const std::lock_guard g(mu);
+    raw.append(buf, received);
+    if (received == 0) left = 3;
+    left -= received;
+    return left ? boost::asio::mutable_buffer(buf, left) : boost::asio::mutable_buffer();
+  };
+  connect(m, peer.port(), o);
   ASSERT_TRUE(peer.send_raw(part_reply(4, 5, "")));
-  ASSERT_TRUE(m.read_frame(f, 30000)) << m.error();
-  EXPECT_EQ(f.id, 62);
-  ASSERT_TRUE(peer.send_raw(part_reply(7, 0, "abc")));
-  ASSERT_TRUE(m.read_frame(f, 30000, 1024)) << m.error();
-  char raw[8] = {};
-  EXPECT_EQ(m.read_raw(raw, sizeof raw, 30000), 3u);
-  EXPECT_EQ(std::string(raw, 3), "abc");
-  ASSERT_TRUE(peer.send_raw(part_reply(8, 5, "data")));
-  EXPECT_FALSE(m.read_frame(f, 30000, 1024));
-  EXPECT_NE(m.error().find("a failed part reply with data"), std::string::npos) << m.error();
+  ASSERT_TRUE(o.wait_messages(1));
+  EXPECT_EQ(o.messages[0]->id(), 62);
+  EXPECT_EQ(std::string(o.messages[0]->body().begin(), o.messages[0]->body().end()), int32_text(5));
+  ASSERT_TRUE(peer.send_raw(part_reply(7, 0, "abc") + part_reply(4, 6, "")));
+  ASSERT_TRUE(o.wait_messages(2));
+  {
+    const std::lock_guard g(mu);
+    EXPECT_EQ(raw, "abc");
+  }
+  // The peer's side ends after the data: a messenger that read on would see the end instead.
+  ASSERT_TRUE(peer.send_raw(part_reply(8, 5, "data"), true));
+  ASSERT_TRUE(o.wait_errors(1));
+  EXPECT_EQ(o.errors[0].ec, errc::make_error_code(errc::bad_message)) << o.errors[0].ec.message();
+  EXPECT_TRUE(o.errors[0].possible);
+  EXPECT_EQ(o.messages.size(), 2u);
 }
+
+// Keep-alive finds a dead peer; frames go out without waiting for acknowledgements.
+TEST(MessengerQueue, KeepAliveIsTheDeadPeerCheck) {
+  io_threads io;
+  loopback_peer peer;
+  owner o;
+  const auto m = CZNQMessenger::create(io.io);
+  connect(m, peer.port(), o);
+  m->send(frame(29, "greeting"));
+  ASSERT_TRUE(o.wait_messages(1));  // written after the options were set
+  struct opt {
+    int level, name, value;
+  } opts[] = {{SOL_SOCKET, SO_KEEPALIVE, 1},
+              {IPPROTO_TCP, TCP_KEEPIDLE, 300},
+              {IPPROTO_TCP, TCP_KEEPINTVL, 1},
+              {IPPROTO_TCP, TCP_KEEPCNT, 10},
+              {IPPROTO_TCP, TCP_NODELAY, 1}};
+  const int fd = m->native_socket();
+  ASSERT_GE(fd, 0);
+  for (const auto& op : opts) {
+    int v = 0;
+    socklen_t len = sizeof v;
+    ASSERT_EQ(::getsockopt(fd, op.level, op.name, &v, &len), 0);
+    EXPECT_EQ(v, op.value) << op.name;
+  }
+  EXPECT_EQ(calvora::kMessengerKeepAliveIdleMs, 300000);
+  EXPECT_EQ(calvora::kMessengerKeepAliveIntervalMs, 1000);
+  m->close();
+}
+
+}  // namespace messenger_test

@@ -90,7 +90,7 @@ TEST(RemoteFinish, CopyingWhileTheResultsComeBackThenGone) {
     }
   } restore_after{before};
   remote_results_copier::copier_options o;
-  o.first_delay = std::chrono::milliseconds(20);
+  o.max_delay = std::chrono::milliseconds(20);
   o.max_attempts = 100;
   o.free_bytes = [](const std::wstring&) { return std::uint64_t{0}; };
   o.on_space = [&](std::uint64_t, const std::wstring&) {
@@ -137,7 +137,6 @@ TEST(RemoteFinish, AnUnreachableDispatcherFreesThePlaceAndKeepsTheRunInformation
     }
   } restore_after{before};
   remote_results_copier::copier_options o;
-  o.first_delay = std::chrono::milliseconds(1);
   o.max_delay = std::chrono::milliseconds(4);
   o.max_attempts = 2;
   remote_results_copier::set_options(o);

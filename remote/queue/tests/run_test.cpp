@@ -309,8 +309,11 @@ TEST(RemoteRun, ARefusingOrVanishingDispatcherFailsTheRunAndLosesNothingHere) {
       EXPECT_EQ(file_sha256(rc.folder / name), hash) << name;
     }
     EXPECT_FALSE(fs::exists(rc.folder / "project_results.xml"));
-    if (!f.dies) {
-      // What went up for a launch that never was goes again; so does a copied-back folder.
+    // A run that ended there without a log leaves nothing the copy-back's filter lists: without a
+    // file list the copy ends with 32 and asks for no deletion, so that folder stays there.
+    const bool listed_nothing = f.copied_back && first != "7 refused";
+    if (!f.dies && !listed_nothing) {
+      // What went up for a launch that never was goes again.
       EXPECT_TRUE(eventually([&] {
         for (auto& e : fs::directory_iterator(rc.res))
           if (e.is_directory() && e.path().filename().string().size() == 36) return false;

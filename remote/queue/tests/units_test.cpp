@@ -10,13 +10,16 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "platform/base/text.h"
 #include "remote/queue/calculation_queue.h"
 #include "remote/queue/commands.h"
 #include "remote/queue/events.h"
-#include "wire/blocking_messenger.h"
+#include "wire/messenger.h"
+#include "wire/results_copier.h"
+#include "wire/settings.h"
 #include "wire/paths.h"
 #include "remote/queue/pipe_channel.h"
 #include "remote/queue/run_info.h"
@@ -449,26 +452,72 @@ TEST(Queue, AListenerThatStopsReadingDoesNotHoldTheQueue) {
   server.stop();
 }
 
-TEST(Messenger, ReplyHeadersAreBounded) {
-  CMessage h;
-  h.set_tag(dispatcher_message_tag());
-  h.set_id(36);
-  h.set_size(kMaxBodySize);
-  EXPECT_EQ(check_reply_header(h, 0), header_verdict::ok);
-  h.set_size(0x7FFFFFFF);  // a reply that would make the client allocate 2 GiB
-  EXPECT_EQ(check_reply_header(h, 0), header_verdict::too_large);
-  h.set_size(0x80000000u);
-  EXPECT_EQ(check_reply_header(h, 0), header_verdict::too_large);
-  h.set_id(62);
-  h.set_size(4 + 100);
-  EXPECT_EQ(check_reply_header(h, 100), header_verdict::ok);
-  EXPECT_EQ(check_reply_header(h, 99), header_verdict::too_large);  // more than was asked for
-  h.set_tag(platform::NewGuid());
-  EXPECT_EQ(check_reply_header(h, 100), header_verdict::bad_tag);
+// The read sequence's header check and what it makes of a file-part reply, as a table.
+TEST(Messenger, ReplyHeadersAreCheckedAndBounded) {
+  GUID own{};
+  own.Data1 = 0x0BADF00D;
+  const GUID other = platform::NewGuid();
+  struct {
+    const char* what;
+    GUID tag;
+    std::int32_t id;
+    std::uint32_t size;
+    bool raw_consumer;
+    std::optional<std::uint32_t> body;
+  } cases[] = {
+      {"the largest body", dispatcher_message_tag(), 36, kMaxBodySize, false, kMaxBodySize},
+      {"a body of 0", dispatcher_message_tag(), 30, 0, false, 0u},
+      {"the service tag", dispatcher_settings::service_client_guid(), 62, 4, true, 4u},
+      {"the messenger's own tag", own, 30, 4, false, 4u},
+      {"a foreign tag", other, 30, 4, false, std::nullopt},
+      {"2 GiB to allocate", dispatcher_message_tag(), 36, 0x7FFFFFFF, false, std::nullopt},
+      {"a negative size", dispatcher_message_tag(), 36, 0x80000000u, false, std::nullopt},
+      {"a part with data, read raw", dispatcher_message_tag(), 62, 4 + 100000000, true, 4u},
+      {"a part read whole is bounded", dispatcher_message_tag(), 62, 4 + 100000000, false, std::nullopt},
+      {"a part shorter than its result", dispatcher_message_tag(), 62, 3, true, std::nullopt},
+      {"a negative part", dispatcher_message_tag(), 62, 0x80000000u, true, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    CMessage h;
+    h.set_tag(c.tag);
+    h.set_id(c.id);
+    h.set_size(c.size);
+    EXPECT_EQ(reply_body_length(h, own, c.raw_consumer), c.body) << c.what;
+  }
+  // A failed part carries no data: one that announces some would have it read as a frame.
+  EXPECT_EQ(classify_file_part(4 + 7, 0), file_part_reply::stream);
+  EXPECT_EQ(classify_file_part(4, 0), file_part_reply::stream);
+  EXPECT_EQ(classify_file_part(4, 3), file_part_reply::deliver);
+  EXPECT_EQ(classify_file_part(8, 5), file_part_reply::refuse);
+
   ZNQCoreMessageUtils::DispatcherFileList list;
   const char lie[] = {0, 0, 0, 0, '\xFF', '\xFF', '\xFF', '\xFF', 0, 0, 0, 0};
-  EXPECT_FALSE(decode_file_list(lie, sizeof lie, list));
+  EXPECT_FALSE(remote_results_copier::decode_file_list(lie, sizeof lie, list));
   EXPECT_TRUE(list.files.empty());
+}
+
+TEST(Copier, ListedNamesAreFetchedOnlyBelowTheRemoteFolder) {
+  struct {
+    const wchar_t* name;
+    const wchar_t* remote;
+    bool fetched;
+  } cases[] = {
+      {L"/g/p/a.txt", L"g/p", true},
+      {L"/G/P/sub/a.txt", L"g\\p", true},
+      {L"g/p/a.txt", L"/g/p", true},
+      {L"/g/p", L"g/p", false},
+      {L"/g/p/", L"g/p", false},
+      {L"/g/pq/a.txt", L"g/p", false},
+      {L"/g/p/../../a.txt", L"g/p", false},
+      {L"/g/p/./a.txt", L"g/p", false},
+      {L"/g/p/a\\..\\..\\b.txt", L"g/p", false},
+      {L"/g/p//a.txt", L"g/p", false},
+      {L"/h/p/a.txt", L"g/p", false},
+      {L"/g/p/a.txt", L"", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(remote_results_copier::listed_name_acceptable(c.name, c.remote), c.fetched)
+        << platform::ToUtf8(c.name) << " for " << platform::ToUtf8(c.remote);
 }
 
 }  // namespace
