@@ -41,17 +41,21 @@ void EnsureCommonControls() {
 /// A control whose work is done by one child window of a common-control class filling it.
 class ChildControl : public WidgoraControl {
  public:
-  ChildControl(const ControlIdentity& id, const wchar_t* cls, DWORD style)
-      : WidgoraControl(id), cls_(cls), style_(style) {}
+  /// The child window gets `childId` and starts at `start` (the layout then fills the control).
+  ChildControl(const ControlIdentity& id, const wchar_t* cls, DWORD style, int childId = 202,
+               RECT start = RECT{0, 0, 10, 10})
+      : WidgoraControl(id), cls_(cls), style_(style), childId_(childId), start_(start) {}
   HWND child_ = nullptr;
 
  protected:
   bool CreateParts() override {
     EnsureCommonControls();
-    child_ = ::CreateWindowExW(0, cls_, L"", WS_CHILD | WS_VISIBLE | style_, 0, 0, 10, 10, m_hWnd,
-                               reinterpret_cast<HMENU>(202), nullptr, nullptr);
+    child_ = ::CreateWindowExW(0, cls_, L"", WS_CHILD | WS_VISIBLE | style_, start_.left, start_.top,
+                               start_.right - start_.left, start_.bottom - start_.top, m_hWnd,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(childId_)), nullptr, nullptr);
     return child_ != nullptr;
   }
+  int ChildId() const { return childId_; }
   void LayoutParts(int w, int h) override {
     if (child_) ::MoveWindow(child_, 0, 0, w, h, TRUE);
   }
@@ -62,6 +66,8 @@ class ChildControl : public WidgoraControl {
  private:
   const wchar_t* cls_;
   DWORD style_;
+  int childId_;
+  RECT start_;
 };
 
 // ---- shells: animation show, placeholder, view ------------------------------------------------
@@ -1434,7 +1440,8 @@ class PaletteComboBoxCtrl final : public ChildControl {
   PaletteComboBoxCtrl()
       : ChildControl(
             {&clsid::kPaletteComboBoxCtrl, &iid::kPaletteComboBoxCtrlEvents, L"TEQPaletteComboBox Control"},
-            WC_COMBOBOXW, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED) {}
+            WC_COMBOBOXW, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, kPaletteBoxId, RECT{20, 20, 110, 520}) {}
+  static constexpr int kPaletteBoxId = 15;
   int bands = 4;
   const Table* DispatchMembers() const override {
     using C = PaletteComboBoxCtrl;
@@ -1520,6 +1527,25 @@ class PaletteComboBoxCtrl final : public ChildControl {
     Send(CB_SETCURSEL, 0);
     return true;
   }
+  /// The height the box is given: the control's own while hidden, 100 without items, else
+  /// room for twice the list.
+  int DropHeight(int cy) const {
+    if (!::IsWindowVisible(child_)) return cy;
+    const LRESULT count = Send(CB_GETCOUNT);
+    if (count <= 0) return 100;
+    return static_cast<int>(2 * count * Send(CB_GETITEMHEIGHT, 0));
+  }
+  // The box spans the control's width with its list; its selection field takes the control's
+  // height, less what its frame adds.
+  void LayoutParts(int w, int h) override {
+    if ((w == 0 && h == 0) || !child_) return;
+    ::MoveWindow(child_, 0, 0, w, DropHeight(h), TRUE);
+    Send(CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), static_cast<LPARAM>(h & 0xFFFF));
+    RECT client{};
+    ::GetClientRect(child_, &client);
+    const int d = client.bottom - h;
+    if (d > 0) Send(CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), h - d);
+  }
   bool OnChildMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override {
     if (msg == WM_DRAWITEM) {
       const auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
@@ -1528,7 +1554,7 @@ class PaletteComboBoxCtrl final : public ChildControl {
       *result = TRUE;
       return true;
     }
-    if (msg == WM_COMMAND && LOWORD(wp) == 202 && HIWORD(wp) == CBN_SELCHANGE) {
+    if (msg == WM_COMMAND && LOWORD(wp) == kPaletteBoxId && HIWORD(wp) == CBN_SELCHANGE) {
       FireEvent(kPaletteOnSelChange);
       *result = 0;
       return true;

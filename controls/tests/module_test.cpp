@@ -2488,6 +2488,34 @@ TEST_F(Module, PaletteComboStartsWithFourBandsAndSchemeNumbers) {
   EXPECT_EQ(AsLong(Call(d, L"GetSelectedPaletteIndex")), 0) << "nothing selected";
 }
 
+// The box is child 15 across the control's width; its selection field fills the control's
+// height and its list opens with room for twice its items.
+TEST_F(Module, PaletteComboFillsTheControlAndDropsTwiceItsList) {
+  IDispatch* d = Make(L"CTEQPALETTECOMBO.CTEQPaletteComboCtrl.1", RECT{10, 10, 210, 40});
+  ASSERT_TRUE(d);
+  HWND control = GetWindow(site_, GW_CHILD);
+  HWND combo = GetWindow(control, GW_CHILD);
+  ASSERT_TRUE(combo);
+  EXPECT_EQ(GetDlgCtrlID(combo), 15);
+  RECT outer{}, box{};
+  GetClientRect(control, &outer);
+  GetWindowRect(combo, &box);
+  EXPECT_EQ(box.right - box.left, outer.right);
+  EXPECT_EQ(box.bottom - box.top, outer.bottom) << "the closed box is the control's height";
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof(info);
+  ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+  const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+  const LRESULT item = SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0);
+  SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  RECT list{};
+  GetWindowRect(info.hwndList, &list);
+  EXPECT_EQ(list.top, box.bottom);
+  EXPECT_LE(list.bottom - list.top, static_cast<int>(2 * count * item) - (box.bottom - box.top));
+  EXPECT_GT(list.bottom - list.top, 0);
+  SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+}
+
 TEST_F(Module, ThumbWheelDragSignals) {
   IDispatch* d = Make(L"THUMBWHEEL.TeqThumbwheelCtrl.1", RECT{10, 10, 210, 40});
   ASSERT_TRUE(d);
