@@ -932,10 +932,17 @@ class ThumbwheelCtrl final : public WidgoraControl {
 
 class ColorPickCtrl : public ChildControl {
  public:
+  // The button is child 18 and the box child 13, made first at (20, 20, 110, 170).
   ColorPickCtrl(const ControlIdentity& id, bool box)
-      : ChildControl(id, WC_BUTTONW, BS_OWNERDRAW), box_(box) {
-    // The box's custom choice reads this until the host names it.
-    if (box_) custom_text = L"Undefined str";
+      : ChildControl(id, WC_BUTTONW, BS_OWNERDRAW | (box ? 0x808 : WS_TABSTOP), box ? 13 : 18,
+                     box ? RECT{20, 20, 110, 170} : RECT{0, 0, 10, 10}),
+        box_(box) {
+    // The box's custom choice reads this until the host names it; its colour starts as the
+    // button face.
+    if (box_) {
+      custom_text = L"Undefined str";
+      colour = ::GetSysColor(COLOR_BTNFACE);
+    }
   }
   COLORREF opened_colour = 0;  ///< the box's colour when its popup opened
   COLORREF colour = 0;
@@ -1020,7 +1027,7 @@ class ColorPickCtrl : public ChildControl {
     }
     switch (msg) {
       case WM_COMMAND:
-        if (LOWORD(wp) == 202 && HIWORD(wp) == BN_CLICKED) {
+        if (LOWORD(wp) == ChildId() && HIWORD(wp) == BN_CLICKED) {
           if (box_ && read_only) return false;  // the user's choice is refused
           Open();
           *result = 0;
@@ -1160,7 +1167,11 @@ class ColorButtonCtrl final : public ColorPickCtrl {
          [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
            long v = 0;
            DispLong(p, 0, &v);
-           if (HWND h = ControlOf<C>(s)->child_) ::EnableWindow(h, v != 0);
+           // Only the flag's low byte counts.
+           if (HWND h = ControlOf<C>(s)->child_) {
+             ::EnableWindow(h, (v & 0xFF) != 0);
+             ::RedrawWindow(h, nullptr, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
+           }
            return S_OK;
          },
          {VT_VOID, {{VT_I1, L"Enable"}}}},
@@ -1210,40 +1221,51 @@ class ColorComboBoxCtrl final : public ColorPickCtrl {
   const Table* DispatchMembers() const override {
     using C = ColorComboBoxCtrl;
     static const Table t{
+        // Until the box exists the getters answer 0 and the setters do nothing.
         {1, L"GetColor", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
-           return RetColor(r, ControlOf<C>(s)->colour), S_OK;
+           const auto* c = ControlOf<C>(s);
+           return RetColor(r, c->child_ ? c->colour : 0), S_OK;
          },
          {VT_UI4}},
         {2, L"SetColor", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
            auto* c = ControlOf<C>(s);
-           if (!DispColor(p, 0, &c->colour)) return DISP_E_TYPEMISMATCH;
-           if (c->child_) ::InvalidateRect(c->child_, nullptr, TRUE);
+           COLORREF colour = 0;
+           if (!DispColor(p, 0, &colour)) return DISP_E_TYPEMISMATCH;
+           if (!c->child_) return S_OK;
+           c->colour = colour;
+           ::RedrawWindow(c->child_, nullptr, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
            return S_OK;
          },
          {VT_VOID, {{VT_UI4, L"ulColor"}}}},
         {3, L"SetDefaultText", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
-           return DispText(p, 0, &ControlOf<C>(s)->default_text), S_OK;
+           auto* c = ControlOf<C>(s);
+           if (c->child_) DispText(p, 0, &c->default_text);
+           return S_OK;
          },
          {VT_VOID, {{VT_BSTR, L"DefaultText"}}}},
         {4, L"SetCustomText", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
-           return DispText(p, 0, &ControlOf<C>(s)->custom_text), S_OK;
+           auto* c = ControlOf<C>(s);
+           if (c->child_) DispText(p, 0, &c->custom_text);
+           return S_OK;
          },
          {VT_VOID, {{VT_BSTR, L"CustomText"}}}},
         {5, L"SetTrackSelection", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+           auto* c = ControlOf<C>(s);
            long v = 0;
            DispLong(p, 0, &v);
-           ControlOf<C>(s)->track = v != 0;
+           if (c->child_) c->track = v != 0;
            return S_OK;
          },
          {VT_VOID, {{VT_BOOL, L"bTracking"}}}},
         {6, L"GetTrackSelection", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
-           return RetBool(r, ControlOf<C>(s)->track), S_OK;
+           const auto* c = ControlOf<C>(s);
+           return RetBool(r, c->child_ && c->track), S_OK;
          },
          {VT_BOOL}},
         {8, L"SetTooltipText", DISPATCH_METHOD,

@@ -838,7 +838,8 @@ TEST_F(Module, TypeLibraryNamesEveryEventAsTheControlFiresIt) {
        [](IDispatch*, HWND control) {
          HWND combo = GetWindow(control, GW_CHILD);
          SendMessageW(combo, CB_SETCURSEL, 1, 0);
-         SendMessageW(control, WM_COMMAND, MAKEWPARAM(202, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+         SendMessageW(control, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(combo));
        }},
       {L"THUMBWHEEL.TeqThumbwheelCtrl.1", L"OnChange",
        [&](IDispatch*, HWND control) { drag(GetWindow(control, GW_CHILD), 10); }},
@@ -1498,6 +1499,35 @@ TEST_F(Module, AChartHandedOutLivesWhileItsHandleDoes) {
 }
 
 // ---- colour popup -----------------------------------------------------------------------------------
+
+// The button is child 18 and the box child 13; the box starts in the button face's colour;
+// the button's SetEnable reads the low byte of its flag.
+TEST_F(Module, ColourControlsChildIdsStartColourAndEnableFlag) {
+  {
+    IDispatch* d = Make(L"TEQCOLORCOMBOBOX.TEQColorComboBoxCtrl.1", RECT{10, 10, 130, 34});
+    ASSERT_TRUE(d);
+    HWND box = GetWindow(GetWindow(site_, GW_CHILD), GW_CHILD);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(GetDlgCtrlID(box), 13);
+    EXPECT_EQ(static_cast<COLORREF>(AsLong(Call(d, L"GetColor"))), GetSysColor(COLOR_BTNFACE));
+    container_->Close(site_);
+    ui::test::Advance(1000);
+  }
+  IDispatch* d = Make(L"COLORBUTTON.ColorButtonCtrl.1", RECT{10, 10, 60, 40});
+  ASSERT_TRUE(d);
+  HWND button = GetWindow(GetWindow(site_, GW_CHILD), GW_CHILD);
+  ASSERT_TRUE(button);
+  EXPECT_EQ(GetDlgCtrlID(button), 18);
+  EXPECT_EQ(static_cast<COLORREF>(AsLong(Call(d, L"GetColor"))), 0u);
+  const struct {
+    long flag;
+    bool enabled;
+  } flags[] = {{0, false}, {1, true}, {0x100, false}, {0x101, true}};
+  for (const auto& f : flags) {
+    Call(d, L"SetEnable", {_variant_t(f.flag)});
+    EXPECT_EQ(IsWindowEnabled(button) != FALSE, f.enabled) << "flag " << f.flag;
+  }
+}
 
 TEST_F(Module, ColourPopupChoosesAndAFailedPopupIsReleased) {
   IDispatch* d = Make(L"COLORBUTTON.ColorButtonCtrl.1", RECT{10, 10, 60, 40});
