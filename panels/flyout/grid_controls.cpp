@@ -35,7 +35,7 @@ constexpr int kCheckColumnPixels = 18;
 constexpr int kLeastGridHeight = 50;
 constexpr int kOutlineCollapsed = 2, kOutlineExpanded = 0;
 constexpr int kFontBoldSetting = 7;
-constexpr const wchar_t* kAllGoalsText = L"All goals";
+constexpr unsigned kAllGoalsText = 6386;
 
 }  // namespace
 
@@ -104,10 +104,12 @@ bool GoalSelector::Create(Content* content) {
   if (!m_grid) return false;
   m_grid->Setup(0, 2, 1, 0, false, false);
   if (!m_grid->GetGrid()) return false;
+  SetGridFont(m_grid->GetGrid(), m_font);
   m_grid->SetFixedRows(0);
   m_grid->SetColWidth(1, FlexGrid::XPixelsToTwips(kCheckColumnPixels));
   m_grid->SetEditable(2);
-  m_grid->AddItem((std::wstring(kAllGoalsText) + L"\t").c_str());
+  gridkit::PutMember(m_grid->GetGrid(), gridkit::member::kFocusRect, 0);
+  m_grid->AddItem((services::LoadUIString(kAllGoalsText) + L"\t").c_str());
   m_grid->SetCellCheckState(0, 1, kGridUnchecked);
   m_grid->SetBeforeEditHandler([this](int row, int col, bool& cancel) { OnBeforeEdit(row, col, cancel); });
   m_grid->SetAfterEditHandler([this](int row, int col) { OnAfterEdit(row, col); });

@@ -46,6 +46,10 @@ class GridControlsTest : public FlyoutTest {
 TEST_F(GridControlsTest, AllGoalsRowFollowsTheGoalsTriState) {
   ASSERT_EQ(dialog->AddGoalSelector(goals), 0);
   EXPECT_EQ(AllRow(), kGridUnchecked);
+  // The all-goals row reads string 6386; no focus rectangle.
+  EXPECT_EQ(std::wstring(Goals().Grid()->GetText(0, 0).c_str()), services::LoadUIString(6386));
+  EXPECT_EQ(std::wstring(Goals().Grid()->GetText(0, 0).c_str()), L"All goals");
+  EXPECT_EQ(gridkit::GetMember(Goals().Grid()->GetGrid(), gridkit::member::kFocusRect, -1), 0);
   EXPECT_EQ(goals->Enable(false), 14);
   EXPECT_EQ(goals->Show(false), 14);
   EXPECT_EQ(goals->AddGoal(nullptr), 11);

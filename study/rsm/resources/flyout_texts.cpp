@@ -12,6 +12,7 @@ const wchar_t* FlyoutOwnText(int id) {
       {6318, L"Remove"},
       {6319, L"Remove all"},
       {6333, L"Add a computer"},
+      {6386, L"All goals"},
       {7075, L"The computer cannot be reached. Check that the %s dispatcher runs on it."},
       {7076, L"The computer refuses this %s client."},
       {7145, L"Create the response surfaces"},
