@@ -877,9 +877,9 @@ bool COptimizeProperties::Create(Content* content) {
       tpl::Item(kFirst, WC_BUTTONW, L"", radio | WS_GROUP),
       tpl::Item(kSecond, WC_BUTTONW, L"", radio),
       tpl::Item(kThird, WC_BUTTONW, L"", radio),
-      tpl::Item(kFirstLabel, WC_STATICW, L"Use the goal as it is", SS_LEFT),
-      tpl::Item(kSecondLabel, WC_STATICW, L"Minimize the goal", SS_LEFT),
-      tpl::Item(kThirdLabel, WC_STATICW, L"Maximize the goal", SS_LEFT),
+      tpl::Item(kFirstLabel, WC_STATICW, services::LoadUIString(41711).c_str(), SS_LEFT),
+      tpl::Item(kSecondLabel, WC_STATICW, services::LoadUIString(41712).c_str(), SS_LEFT),
+      tpl::Item(kThirdLabel, WC_STATICW, services::LoadUIString(41713).c_str(), SS_LEFT),
       picture,
       tpl::Item(kFactor, WC_EDITW, L"1.00", ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER),
       tpl::Item(kSpin, UPDOWN_CLASSW, L"", UDS_ARROWKEYS),
@@ -932,7 +932,6 @@ void COptimizeProperties::EnableFactor() {
 }
 
 long COptimizeProperties::SetMode(int option) {
-  if (!m_content) return 3;
   const int ids[] = {kFirst, kSecond, kThird};
   if (option >= 0 && option <= 2) ::SendMessageW(Item(ids[option]), BM_SETCHECK, BST_CHECKED, 0);
   for (int id : {int(kPicture), int(kFactor), int(kSpin)}) ::EnableWindow(Item(id), option != 0);
@@ -951,7 +950,6 @@ long COptimizeProperties::GetMode(int& kind) {
 }
 
 long COptimizeProperties::GetValue(double& importance) {
-  if (!m_content) return 3;
   std::wstring text = WindowTextOf(Item(kFactor));
   std::replace(text.begin(), text.end(), L',', L'.');
   // The "C" reading: the leading number, 0 without one.
@@ -964,7 +962,6 @@ long COptimizeProperties::GetValue(double& importance) {
 }
 
 long COptimizeProperties::SetValue(double importance) {
-  if (!m_content) return 3;
   wchar_t text[64];
   std::swprintf(text, 64, L"%.2f", importance);
   ::SetWindowTextW(Item(kFactor), text);

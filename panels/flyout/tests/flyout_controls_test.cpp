@@ -505,6 +505,11 @@ TEST_F(FieldsTest, ComboBoxItemsAndSelection) {
 TEST_F(FieldsTest, OptimizePropertiesKindAndFactor) {
   ASSERT_EQ(dialog->AddOptimizeProperties(optimize), 0);
   auto& o = *dynamic_cast<COptimizeProperties*>(optimize.get());
+  // The three labels read strings 41711 to 41713 of the UI library.
+  for (int id : {41711, 41712, 41713}) {
+    EXPECT_FALSE(services::LoadUIString(static_cast<unsigned>(id)).empty()) << id;
+    EXPECT_EQ(TextOf(o.Item(id)), services::LoadUIString(static_cast<unsigned>(id))) << id;
+  }
   int kind = 7;
   EXPECT_EQ(optimize->GetMode(kind), 3) << "no option chosen yet";
   EXPECT_EQ(kind, 7);
