@@ -1884,6 +1884,10 @@ MaterialSelector::MaterialSelector(bool chosenList) : m_chosenList(chosenList), 
       AddChosen();
       return true;
     }
+    if (id == kCombo && code == CBN_SELCHANGE) {
+      OnComboChosen();
+      return true;
+    }
     return false;
   };
 }
@@ -1919,6 +1923,8 @@ bool MaterialSelector::Create(Content* content) {
   m_tree->SetContextMenuHandler([](POINT) {});
   // The tree's one selected material is the combo box's entry too.
   m_tree->SetSelChangeHandler([this] {
+    // The tree following the combo box's choice tells the combo box nothing back.
+    if (m_followingCombo) return;
     znq_shared_array<int> rows;
     m_tree->GetSelectedRows(rows, false);
     std::vector<int> ids;
@@ -1967,13 +1973,32 @@ void MaterialSelector::SetRect(const RECT& r) {
   m_dialog.MoveWindow(r.left + 7, r.top + 6, r.right - r.left - 14, r.bottom - r.top - 12);
   RECT c{};
   m_dialog.GetClientRect(&c);
-  const int row = RowHeight();
-  const int w = c.right - c.left;
-  const int listHeight = m_list ? (c.bottom - c.top - row - 8) / 2 : 0;
-  if (m_list) m_list->Move(0, 0, w, listHeight);
-  m_tree->Move(0, listHeight + (m_list ? 4 : 0), w, std::max<int>(c.bottom - c.top - row - 8 - listHeight, 0));
-  ::MoveWindow(Item(kCombo), 0, c.bottom - row, std::max(w - row - 4, 0), 200, TRUE);
-  ::MoveWindow(Item(kAdd), c.right - row, c.bottom - row, row, row, TRUE);
+  const int w = c.right - c.left, h = c.bottom - c.top;
+  const int buttonWidth = 2 * ::GetSystemMetrics(SM_CXEDGE) + 24;
+  const int buttonHeight = 2 * ::GetSystemMetrics(SM_CYEDGE) + 19;
+  HWND combo = Item(kCombo);
+  ::SendMessageW(combo, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(w), 0);
+  RECT box{};
+  ::GetWindowRect(combo, &box);
+  const int strip = std::max<int>(box.bottom - box.top, buttonHeight);
+  // The grids share what the strip leaves: the tree two thirds (at most 200), the list the rest.
+  const int space = h - strip - 10;
+  const int treeHeight = m_list ? std::min(2 * space / 3, 200) : std::min(space, 200);
+  const int listHeight = m_list ? space - treeHeight : 0;
+  int y = c.top;
+  if (m_list && m_list->GetHwnd()) {
+    m_list->Move(c.left, y, w, std::max(listHeight, 0));
+    m_list->UpdateWallPaper();
+    y += listHeight + 5;
+  }
+  m_tree->Move(c.left, y, w, std::max(treeHeight, 0));
+  m_tree->UpdateWallPaper();
+  const int stripTop = y + treeHeight + 5;
+  ::MoveWindow(Item(kAdd), c.right - buttonWidth, stripTop + (strip - buttonHeight) / 2, buttonWidth, buttonHeight,
+               TRUE);
+  // The combo box's height counts its list: the closed box keeps its own.
+  ::MoveWindow(combo, c.left, stripTop + (strip - (box.bottom - box.top)) / 2,
+               std::max<int>(c.right - buttonWidth - 5 - c.left, 0), 300, TRUE);
 }
 
 long MaterialSelector::Show(bool show) {
@@ -2037,7 +2062,46 @@ void MaterialSelector::FillCombo() {
     const auto at = ::SendMessageW(Item(kCombo), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     ::SendMessageW(Item(kCombo), CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(id));
   }
+  // The list scrolls sideways to its widest path.
+  HWND combo = Item(kCombo);
+  if (HDC dc = ::GetDC(combo)) {
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(combo, WM_GETFONT, 0, 0)));
+    int widest = 0;
+    const int count = static_cast<int>(::SendMessageW(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      std::wstring text(static_cast<std::size_t>(std::max<LRESULT>(::SendMessageW(combo, CB_GETLBTEXTLEN, i, 0), 0)),
+                        L'\0');
+      ::SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+      SIZE size{};
+      ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+      widest = std::max<int>(widest, size.cx);
+    }
+    ::SelectObject(dc, old);
+    ::ReleaseDC(combo, dc);
+    ::SendMessageW(combo, CB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest + 2 * ::GetSystemMetrics(SM_CXBORDER)),
+                   0);
+  }
   m_comboFilled = true;
+}
+
+void MaterialSelector::OnComboChosen() {
+  HWND combo = Item(kCombo);
+  const auto at = ::SendMessageW(combo, CB_GETCURSEL, 0, 0);
+  gridkit::IGridControl* kit = m_tree ? m_tree->GetGrid() : nullptr;
+  if (!kit) return;
+  if (at < 0) {
+    kit->put_Row(-1);
+    return;
+  }
+  const int id = static_cast<int>(::SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
+  if (!m_row.count(id)) return;
+  for (int up = m_parent[id]; up != 0 && m_row.count(up); up = m_parent[up]) m_tree->SetIsCollapsed(m_row[up], 0);
+  const int row = m_row[id];
+  VARIANT args[2] = {platform::com::VariantOfI4(row), platform::com::VariantOfI4(0)};
+  platform::com::InvokeByDispid(kit, gridkit::member::kShowCell, DISPATCH_METHOD, args, 2, nullptr);
+  m_followingCombo = true;
+  kit->Select(row, 0, row, 0);
+  m_followingCombo = false;
 }
 
 void MaterialSelector::Renumber(int from) {
@@ -2050,7 +2114,15 @@ void MaterialSelector::Append(const std::wstring& text, int id) {
     const int row = m_list->GetRows();
     m_list->SetRows(row + 1);
     m_list->SetTextMatrix(row, 1, text.c_str());
-    m_list->SetCellBackColor(row, 0, 0xC0C0C0);
+    if (gridkit::IGridControl* kit = m_list->GetGrid()) {
+      VARIANT args[2] = {platform::com::VariantOfI4(row), platform::com::VariantOfI4(1)};
+      platform::com::InvokeByDispid(kit, gridkit::member::kShowCell, DISPATCH_METHOD, args, 2, nullptr);
+      // The number on silver, the material on white, both in black.
+      kit->put_Cell(gridkit::kCellBackColor, row, 0, row, 0, platform::com::VariantOfI4(0xC0C0C0));
+      kit->put_Cell(gridkit::kCellForeColor, row, 0, row, 0, platform::com::VariantOfI4(0x000000));
+      kit->put_Cell(gridkit::kCellBackColor, row, 1, row, 1, platform::com::VariantOfI4(0xFFFFFF));
+      kit->put_Cell(gridkit::kCellForeColor, row, 1, row, 1, platform::com::VariantOfI4(0x000000));
+    }
     m_chosen.push_back(id);
     Renumber(row);
   }
@@ -2072,6 +2144,7 @@ long MaterialSelector::SetChosenMaterials(const znq_shared_array<int>& items) {
     for (const auto& [child, up] : m_parent) parent = parent || up == id;
     if (parent) m_tree->SetIsCollapsed(row, 2);
   }
+  m_tree->Show(SW_SHOW);
   for (const int id : items) {
     if (!m_row.count(id)) return 11;
     Append(TreeText(id), id);

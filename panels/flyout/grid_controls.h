@@ -354,6 +354,8 @@ class MaterialSelector : public Control,
 
  private:
   void FillCombo();
+  /// The user chose a combo box entry: the tree opens and selects its material.
+  void OnComboChosen();
   void Append(const std::wstring& text, int id);
   void Renumber(int from);
   int LastRowOfSubtree(int id) const;
@@ -364,6 +366,7 @@ class MaterialSelector : public Control,
   HWND m_tips = nullptr;
   bool m_visible = true;
   bool m_comboFilled = false;
+  bool m_followingCombo = false;
   ControlDialog m_dialog;
   boost::shared_ptr<FlexGrid::IFlexGrid> m_tree, m_list;
   std::map<int, int> m_parent, m_row;

@@ -683,6 +683,76 @@ TEST_F(GridControlsTest, MaterialSelectorFollowsTheTreeAndRemovesTheSelectedRows
   EXPECT_EQ(list.GetText(0, 0), CZNQString(L"1")) << "renumbered";
 }
 
+// The chosen list above the tree (two thirds of the room, at most 200 pixels), the combo box
+// and the add button in the strip below; choosing a combo entry opens its group in the tree and
+// selects its row; the combo list scrolls sideways to its widest path.
+TEST_F(GridControlsTest, MaterialSelectorLaysOutItsStripAndFollowsTheComboBox) {
+  boost::shared_ptr<IZNQParametricStudyFlyoutMaterialSelector> selector;
+  ASSERT_EQ(dialog->AddMaterialSelector(selector, true), 0);
+  auto& control = *dynamic_cast<MaterialSelector*>(selector.get());
+  int metals = 0, copper = 0, air = 0;
+  ASSERT_EQ(selector->AddItem(L"Metals", 0, metals), 0);
+  ASSERT_EQ(selector->AddItem(L"Copper", metals, copper), 0);
+  ASSERT_EQ(selector->AddItem(L"Air", 0, air), 0);
+  ASSERT_EQ(selector->SetChosenMaterials({air}), 0);
+  dialog->LayoutFlyout();
+  ui::test::Pump();
+  HWND combo = control.Item(MaterialSelector::kCombo);
+  HWND add = control.Item(MaterialSelector::kAdd);
+  HWND box = ::GetParent(combo);
+  RECT client{};
+  ::GetClientRect(box, &client);
+  const auto placed = [&](HWND w) {
+    RECT r{};
+    ::GetWindowRect(w, &r);
+    ::MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  const RECT list = placed(control.List()->GetHwnd()), tree = placed(control.Tree()->GetHwnd());
+  const RECT button = placed(add), field = placed(combo);
+  const int bw = 2 * ::GetSystemMetrics(SM_CXEDGE) + 24, bh = 2 * ::GetSystemMetrics(SM_CYEDGE) + 19;
+  const int strip = std::max<int>(field.bottom - field.top, bh);
+  const int space = client.bottom - strip - 10;
+  EXPECT_EQ(list.top, 0);
+  EXPECT_EQ(tree.bottom - tree.top, std::min(2 * space / 3, 200));
+  EXPECT_EQ(list.bottom - list.top, space - (tree.bottom - tree.top));
+  EXPECT_EQ(tree.top, list.bottom + 5);
+  EXPECT_EQ(button.right - button.left, bw);
+  EXPECT_EQ(button.bottom - button.top, bh);
+  EXPECT_EQ(button.right, client.right);
+  EXPECT_EQ(field.left, 0);
+  EXPECT_EQ(field.right, button.left - 5);
+  EXPECT_EQ(button.top, tree.bottom + 5 + (strip - bh) / 2);
+  EXPECT_EQ(::SendMessageW(combo, CB_GETDROPPEDWIDTH, 0, 0), client.right);
+  EXPECT_GT(::SendMessageW(combo, CB_GETHORIZONTALEXTENT, 0, 0), 0);
+  // The chosen row: the number on silver, the material on white.
+  gridkit::IGridControl* kit = control.List()->GetGrid();
+  VARIANT v;
+  VariantInit(&v);
+  ASSERT_TRUE(SUCCEEDED(kit->get_Cell(gridkit::kCellBackColor, 0, 0, 0, 0, &v)));
+  EXPECT_EQ(v.lVal, 0xC0C0C0);
+  ASSERT_TRUE(SUCCEEDED(kit->get_Cell(gridkit::kCellBackColor, 0, 1, 0, 1, &v)));
+  EXPECT_EQ(v.lVal, 0xFFFFFF);
+
+  // The user picks Copper in the combo box: its closed group opens and its row is selected.
+  EXPECT_EQ(control.Tree()->GetIsCollapsed(0), 2) << "groups start closed";
+  ASSERT_EQ(::SendMessageW(combo, CB_GETITEMDATA, 0, 0), copper) << "the leaves in row order";
+  ui::test::Input::Click(ui::test::Input::At(combo, 10, 5));
+  ui::test::Pump();
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof(info);
+  ASSERT_TRUE(::GetComboBoxInfo(combo, &info));
+  RECT entry{};
+  ::SendMessageW(info.hwndList, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&entry));
+  ui::test::Input::Click(ui::test::Input::At(info.hwndList, 5, entry.top + 2));
+  ui::test::Pump();
+  ASSERT_EQ(::SendMessageW(combo, CB_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(control.Tree()->GetIsCollapsed(0), 0) << "the group opens";
+  long current = -1;
+  control.Tree()->GetGrid()->get_Row(&current);
+  EXPECT_EQ(current, 1) << "Copper's row is selected";
+}
+
 TEST_F(GridControlsTest, TreeListBoxOpensTheAncestorsOfARow) {
   boost::shared_ptr<IZNQParametricStudyFlyoutTreeListBox> tree;
   ASSERT_EQ(dialog->AddTreeListBox(tree), 0);
