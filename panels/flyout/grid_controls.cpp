@@ -514,7 +514,7 @@ namespace ParametricStudy::Flyout {
 namespace {
 
 constexpr int kDeleteKey = 46;
-constexpr const wchar_t* kNamePlaceholder = L"Computer name";
+constexpr unsigned kNamePlaceholder = 7066;
 
 std::wstring TextOfWindow(HWND window) {
   if (!window) return {};
@@ -532,11 +532,6 @@ std::wstring ReplaceFirst(std::wstring text, const std::wstring& value) {
 }
 
 }  // namespace
-
-const wchar_t* const ComputerList::kPortInvalidText = L"The port must be a number from 1 to 65535.";
-const wchar_t* const ComputerList::kListedText = L"This computer is in the list already.";
-const wchar_t* const ComputerList::kLimitNotNumberText = L"The number of cores must be a whole number.";
-const wchar_t* const ComputerList::kLimitRangeText = L"The number of cores must lie between %s and %s.";
 
 ComputerList::ComputerList() : m_dialog(*this) {
   m_dialog.onCommand = [this](int id, int code) { return OnCommand(id, code); };
@@ -593,8 +588,8 @@ bool ComputerList::Create(Content* content) {
     m_grid->Setup(1, 4, 1, 1, true, false);
     m_grid->SetFixedRows(1);
     m_grid->SetEditable(2);
-    const wchar_t* headers[] = {L"Computer", L"Cores per run", L"Memory", L"Port"};
-    for (int c = 0; c < 4; ++c) m_grid->SetTextMatrix(0, c, headers[c]);
+    const unsigned headers[] = {6382, 7070, 6384, 7068};
+    for (int c = 0; c < 4; ++c) m_grid->SetTextMatrix(0, c, services::LoadUIString(headers[c]).c_str());
     m_grid->SetBeforeEditHandler([this](int row, int col, bool& cancel) {
       cancel = !(col == 1 && row >= 1 && row - 1 < static_cast<int>(m_records.size()));
     });
@@ -604,12 +599,12 @@ bool ComputerList::Create(Content* content) {
       VaristadComputer& record = m_records[static_cast<std::size_t>(row - 1)];
       int limit = 0;
       if (!ParseFlyoutInt(m_grid->GetText(row, col).str(), limit)) {
-        Message(kLimitNotNumberText);
+        Message(services::LoadUIString(kLimitNotNumberText));
         m_grid->SetTextMatrix(row, col, m_savedCell.c_str());
         return;
       }
       if (limit < 1 || limit > record.cores) {
-        Message(ReplaceFirst(ReplaceFirst(kLimitRangeText, L"1"), std::to_wstring(record.cores)));
+        Message(ReplaceFirst(ReplaceFirst(services::LoadUIString(kLimitRangeText), L"1"), std::to_wstring(record.cores)));
         m_grid->SetTextMatrix(row, col, m_savedCell.c_str());
         return;
       }
@@ -632,7 +627,7 @@ void ComputerList::ShowPlaceholder() {
   HWND name = Item(kName);
   if (!name || !TextOfWindow(name).empty()) return;
   m_placeholder = true;
-  ::SetWindowTextW(name, kNamePlaceholder);
+  ::SetWindowTextW(name, services::LoadUIString(kNamePlaceholder).c_str());
 }
 
 bool ComputerList::OnCommand(int id, int code) {
@@ -680,7 +675,7 @@ void ComputerList::Message(const std::wstring& text) {
 bool ComputerList::ReadPort(int& port) {
   // A port beyond the TCP range would reach no dispatcher: it is refused like letters.
   if (ParseComputerPort(TextOfWindow(Item(kPort)), port)) return true;
-  Message(kPortInvalidText);
+  Message(services::LoadUIString(kPortInvalidText));
   return false;
 }
 
@@ -690,7 +685,7 @@ void ComputerList::AddComputer(const std::wstring& name) {
   if (!ReadPort(port) || !m_tester) return;
   for (const auto& record : m_records)
     if (record.name == CZNQString(name.c_str())) {
-      Message(kListedText);
+      Message(services::LoadUIString(kListedText));
       return;
     }
   VaristadComputer record;
@@ -711,8 +706,9 @@ void ComputerList::AddComputer(const std::wstring& name) {
 }
 
 void ComputerList::AddRow(const VaristadComputer& record) {
-  const std::wstring text = record.name.str() + L" (cores = " + std::to_wstring(record.cores) + L")\t" +
-                            std::to_wstring(record.cpuLimit) + L"\t" + std::to_wstring(record.memory) + L" GB\t" +
+  const std::wstring text = record.name.str() + L" (" + services::LoadUIString(7069) + L" = " +
+                            std::to_wstring(record.cores) + L")\t" + std::to_wstring(record.cpuLimit) + L"\t" +
+                            std::to_wstring(record.memory) + L" " + services::LoadUIString(6385) + L"\t" +
                             std::to_wstring(record.port);
   const int row = m_grid->AddItem(text.c_str());
   if (row >= 0) {
@@ -737,10 +733,10 @@ void ComputerList::ShowComputerMenu(POINT at) {
   const std::wstring local = LocalComputerName();
   std::vector<FlyoutMenuItem> items;
   znq_shared_array<int> rows;
-  if (m_grid->GetRows() > 1 && m_grid->GetSelectedRows(rows, false) > 0) items.push_back({kRemoveCommand, kMenuRemoveText});
+  if (m_grid->GetRows() > 1 && m_grid->GetSelectedRows(rows, false) > 0) items.push_back({kRemoveCommand, services::LoadUIString(6319)});
   bool listed = false;
   for (const auto& record : m_records) listed = listed || record.name.str() == local;
-  if (!listed) items.push_back({kAddLocalCommand, kMenuAddLocalText});
+  if (!listed) items.push_back({kAddLocalCommand, services::LoadUIString(7077)});
   if (items.empty()) return;
   switch (RunFlyoutMenu(m_grid->GetHwnd(), at, items)) {
     case kRemoveCommand:

@@ -440,11 +440,13 @@ class ComputerList : public Control,
   HWND Item(int id) const { return m_dialog.m_hWnd ? ::GetDlgItem(m_dialog.m_hWnd, id) : nullptr; }
   FlexGrid::IFlexGrid* Grid() const { return m_grid.get(); }
   bool PlaceholderShown() const { return m_placeholder; }
-  /// The texts of the messages the list shows.
-  static const wchar_t* const kPortInvalidText;
-  static const wchar_t* const kListedText;
-  static const wchar_t* const kLimitNotNumberText;
-  static const wchar_t* const kLimitRangeText;
+  /// The UI library's strings of the messages the list shows.
+  enum MessageTexts : unsigned {
+    kPortInvalidText = 7074,
+    kListedText = 32316,
+    kLimitNotNumberText = 7071,
+    kLimitRangeText = 7073
+  };
 
  private:
   bool OnCommand(int id, int code);

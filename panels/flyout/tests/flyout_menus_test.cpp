@@ -595,7 +595,7 @@ TEST_F(ComputerMenuTest, BrowseAddsTheChosenComputer) {
   panel.events.messages.clear();
   Click(dlg, ComputerList::kBrowse);
   Forget();
-  EXPECT_EQ(panel.events.messages, (std::vector<std::wstring>{ComputerList::kListedText}))
+  EXPECT_EQ(panel.events.messages, (std::vector<std::wstring>{services::LoadUIString(ComputerList::kListedText)}))
       << "a listed computer is not added twice";
 }
 

@@ -860,6 +860,26 @@ class ComputerListTest : public GridControlsTest {
   std::wstring reported;
 };
 
+// The header reads strings 6382, 7070, 6384 and 7068; a row reads the name with string 7069 and
+// the cores, the limit, the memory with string 6385, and the port; the empty name box shows
+// string 7066.
+TEST_F(ComputerListTest, HeaderRowAndPlaceholderTextsComeFromTheUiLibrary) {
+  FlexGrid::IFlexGrid& grid = *List().Grid();
+  const unsigned headers[] = {6382, 7070, 6384, 7068};
+  for (int c = 0; c < 4; ++c) {
+    EXPECT_FALSE(services::LoadUIString(headers[c]).empty()) << headers[c];
+    EXPECT_EQ(grid.GetText(0, c).str(), services::LoadUIString(headers[c])) << "column " << c;
+  }
+  List().AddComputer(L"node7");
+  ASSERT_EQ(grid.GetRows(), 2);
+  EXPECT_EQ(grid.GetText(1, 0).str(), L"node7 (" + services::LoadUIString(7069) + L" = 8)");
+  EXPECT_EQ(grid.GetText(1, 1).str(), L"8");
+  EXPECT_EQ(grid.GetText(1, 2).str(), L"32 " + services::LoadUIString(6385));
+  EXPECT_EQ(grid.GetText(1, 3).str(), L"30951");
+  ASSERT_TRUE(List().PlaceholderShown());
+  EXPECT_EQ(TextOf(List().Item(ComputerList::kName)), services::LoadUIString(7066));
+}
+
 TEST_F(ComputerListTest, PortsOutsideTheTcpRangeAreRefusedBeforeAnyTest) {
   for (const wchar_t* port : {L"70000", L"65536", L"0", L"-5", L"port"}) {
     SCOPED_TRACE(platform::ToUtf8(port));
@@ -867,7 +887,7 @@ TEST_F(ComputerListTest, PortsOutsideTheTcpRangeAreRefusedBeforeAnyTest) {
     panel.events.messages.clear();
     List().AddComputer(L"node7");
     ASSERT_EQ(panel.events.messages.size(), 1u);
-    EXPECT_EQ(panel.events.messages[0], ComputerList::kPortInvalidText);
+    EXPECT_EQ(panel.events.messages[0], services::LoadUIString(ComputerList::kPortInvalidText));
     EXPECT_TRUE(tested.empty()) << "a refused port reaches no computer";
     EXPECT_TRUE(Names().empty());
   }
@@ -882,7 +902,7 @@ TEST_F(ComputerListTest, AddingChecksTheListAndTheTestersAnswer) {
   ASSERT_EQ(Names().size(), 1u);
   panel.events.messages.clear();
   List().AddComputer(L"node7");
-  EXPECT_EQ(panel.events.messages, (std::vector<std::wstring>{ComputerList::kListedText}));
+  EXPECT_EQ(panel.events.messages, (std::vector<std::wstring>{services::LoadUIString(ComputerList::kListedText)}));
   EXPECT_EQ(tested.size(), 1u) << "a listed name is not tested again";
 
   reported = L"node7";  // the tester names the machine in the listed form
