@@ -426,6 +426,11 @@ int CountButtonHeight() {
   static const int button = services::ScaleForDpi(26);
   return button;
 }
+// The experiments options' gap between the rows, scaled as the rows are.
+int ExperimentsGap() {
+  static const int gap = services::ScaleForDpi(4);
+  return gap;
+}
 }  // namespace
 
 CountOptionsBase::CountOptionsBase(std::vector<CommandButton> buttons, int minWidth, int gap)
@@ -571,7 +576,7 @@ void CountOptionsBase::RaiseHandled(boost::signals2::signal<void(bool&)>& signal
 ExperimentsOptions::ExperimentsOptions(int)
     : CountOptionsBase({{kDesign, L"Create experiments", L"IDB_DB_TREE_PARAMETRIC_STUDY_DESIGN_OF_EXPERIMENTS", 32448},
                         {kOptimize, L"Optimize", L"IDB_DB_TREE_PARAMETRIC_STUDY_OPTIMIZE", 0}},
-                       360, 4) {}
+                       360, ExperimentsGap()) {}
 
 ButtonWithIcon* CountOptionsBase::IconButton(int id) const {
   for (const auto& button : m_iconButtons)
