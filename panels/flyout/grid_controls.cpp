@@ -846,6 +846,17 @@ void ComputerList::Layout() {
   ::MoveWindow(Item(kName), c.left + bw + 5, c.top, std::max(labelX - 10 - (c.left + bw + 5), 0), bh, TRUE);
   if (m_grid && m_grid->GetHwnd()) {
     m_grid->Move(c.left, c.top + bh + 5, c.right - c.left, std::max(c.bottom - c.top - bh - 5, 0));
+    m_grid->UpdateWallPaper();
+    // The computer column takes what the other three leave (in twips, as the grid counts).
+    if (gridkit::IGridControl* kit = m_grid->GetGrid()) {
+      long others = 0;
+      for (int col = 1; col <= 3; ++col) {
+        long width = 0;
+        kit->get_ColWidth(col, &width);
+        others += width;
+      }
+      kit->put_ColWidth(0, std::max<long>(m_grid->GetClientWidth() - others, 0));
+    }
   }
 }
 

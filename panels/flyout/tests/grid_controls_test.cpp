@@ -878,6 +878,16 @@ TEST_F(ComputerListTest, HeaderRowAndPlaceholderTextsComeFromTheUiLibrary) {
   EXPECT_EQ(grid.GetText(1, 3).str(), L"30951");
   ASSERT_TRUE(List().PlaceholderShown());
   EXPECT_EQ(TextOf(List().Item(ComputerList::kName)), services::LoadUIString(7066));
+  // The computer column takes the width the other three leave.
+  dialog->LayoutFlyout();
+  long widths = 0;
+  for (int c = 0; c < 4; ++c) {
+    long w = 0;
+    grid.GetGrid()->get_ColWidth(c, &w);
+    widths += w;
+  }
+  EXPECT_GT(grid.GetClientWidth(), 0);
+  EXPECT_EQ(widths, grid.GetClientWidth());
 }
 
 TEST_F(ComputerListTest, PortsOutsideTheTcpRangeAreRefusedBeforeAnyTest) {
