@@ -559,6 +559,11 @@ bool ComputerList::Create(Content* content) {
       tpl::Item(kAdd, WC_BUTTONW, L"", BS_PUSHBUTTON | BS_BITMAP | WS_TABSTOP),
   });
   if (!m_dialog.Make(t, content)) return false;
+  // The name box is sunken, its text 2 pixels in from either side.
+  if (HWND name = Item(kName)) {
+    ::SetWindowLongW(name, GWL_EXSTYLE, ::GetWindowLongW(name, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
+    ::SendMessageW(name, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(2, 2));
+  }
   // The two buttons show their pictures, magenta turned to the button face, and their tips.
   const struct {
     int id;
@@ -586,7 +591,9 @@ bool ComputerList::Create(Content* content) {
   if (!m_grid || !m_grid->Create(m_dialog.m_hWnd, nullptr)) return false;
   if (m_grid->GetGrid()) {
     m_grid->Setup(1, 4, 1, 1, true, false);
+    SetGridFont(m_grid->GetGrid(), m_font);
     m_grid->SetFixedRows(1);
+    gridkit::PutMember(m_grid->GetGrid(), gridkit::member::kFocusRect, 0);
     m_grid->SetEditable(2);
     const unsigned headers[] = {6382, 7070, 6384, 7068};
     for (int c = 0; c < 4; ++c) m_grid->SetTextMatrix(0, c, services::LoadUIString(headers[c]).c_str());

@@ -878,6 +878,10 @@ TEST_F(ComputerListTest, HeaderRowAndPlaceholderTextsComeFromTheUiLibrary) {
   EXPECT_EQ(grid.GetText(1, 3).str(), L"30951");
   ASSERT_TRUE(List().PlaceholderShown());
   EXPECT_EQ(TextOf(List().Item(ComputerList::kName)), services::LoadUIString(7066));
+  EXPECT_EQ(gridkit::GetMember(grid.GetGrid(), gridkit::member::kFocusRect, -1), 0) << "no focus rectangle";
+  HWND name = List().Item(ComputerList::kName);
+  EXPECT_TRUE(::GetWindowLongW(name, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+  EXPECT_EQ(::SendMessageW(name, EM_GETMARGINS, 0, 0), MAKELONG(2, 2));
   // The computer column takes the width the other three leave.
   dialog->LayoutFlyout();
   long widths = 0;
