@@ -786,17 +786,31 @@ FlyoutConnection SpinEdit::ConnectFxClicked(const std::function<void()>& handler
 // ---------------------------------------------------------------------------------------------
 // Combo box
 
-ComboBox::ComboBox() : m_dialog(*this) {
+ComboBox::ComboBox() : m_dialog(*this), m_background(::GetSysColor(COLOR_BTNFACE)) {
   m_dialog.onCommand = [this](int id, int code) {
     if (id != kList || code != CBN_SELCHANGE) return false;
     m_changed();
     return true;
   };
+  // The box asks its pane for its colours: the content's background, else the one kept.
+  m_dialog.onColor = [this](HDC, HWND child, UINT) -> HBRUSH {
+    if (child != List()) return nullptr;
+    COLORREF colour = m_background;
+    if (COLORREF content = 0; GetBackgroundColor(content)) colour = content;
+    if (!m_brush || colour != m_background) {
+      if (m_brush) ::DeleteObject(m_brush);
+      m_brush = ::CreateSolidBrush(colour);
+      m_background = colour;
+    }
+    return m_brush;
+  };
 }
 
 ComboBox::~ComboBox() {
   m_changed.disconnect_all_slots();
+  if (m_tips) ::DestroyWindow(m_tips);
   if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
+  if (m_brush) ::DeleteObject(m_brush);
 }
 
 bool ComboBox::Create(Content* content) {
@@ -805,17 +819,49 @@ bool ComboBox::Create(Content* content) {
   return Control::Create(content);
 }
 
+int ComboBox::GetHeight() {
+  RECT box{};
+  if (HWND list = List()) ::GetWindowRect(list, &box);
+  return static_cast<int>(box.bottom - box.top) + 6;
+}
+
 void ComboBox::SetRect(const RECT& r) {
   if (!m_dialog.m_hWnd) return;
   m_dialog.MoveWindow(r.left + 7, r.top + 6, r.right - r.left - 14, r.bottom - r.top - 6);
+  // The box fills its pane; its list opens as far as its items ask.
   RECT c{};
   m_dialog.GetClientRect(&c);
-  ::MoveWindow(List(), 0, 0, c.right, 200, TRUE);
+  ::MoveWindow(List(), 0, 0, c.right, c.bottom, TRUE);
 }
 
-long ComboBox::Enable(bool enable) {
+long ComboBox::GetText(CZNQString& text) {
   if (!m_content || !List()) return 3;
-  ::EnableWindow(List(), enable);
+  const int length = ::GetWindowTextLengthW(List());
+  std::wstring read(static_cast<std::size_t>(length) + 1, L'\0');
+  ::GetWindowTextW(List(), read.data(), length + 1);
+  read.resize(static_cast<std::size_t>(length));
+  text = CZNQString(read.c_str());
+  return 0;
+}
+
+long ComboBox::SetTooltip(const wchar_t* text) {
+  if (!m_content || !List()) return 3;
+  if (!text) return 11;
+  m_tipText = text;
+  if (m_tipText.empty()) {
+    if (m_tips) ::DestroyWindow(m_tips);
+    m_tips = nullptr;
+    return 0;
+  }
+  // One tip over the pane and one over the box, both with the text.
+  SetFlyoutTip(m_tips, m_dialog.m_hWnd, m_dialog.m_hWnd, m_tipText);
+  SetFlyoutTip(m_tips, m_dialog.m_hWnd, List(), m_tipText);
+  return 0;
+}
+
+long ComboBox::ResetContent() {
+  if (!m_content || !List()) return 3;
+  ::SendMessageW(List(), CB_RESETCONTENT, 0, 0);
   return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "panels/flyout/grid_controls.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cwchar>
 #include <map>
 #include <sstream>
@@ -2238,12 +2239,17 @@ bool GridListBox::Create(Content* content) {
   m_grid = MakeGrid(content);
   if (!m_grid) return false;
   m_grid->Setup(0, 1, 1, 1, false, m_outline);
-  if (!m_grid->GetGrid()) return false;
+  gridkit::IGridControl* kit = m_grid->GetGrid();
+  if (!kit) return false;
+  SetGridFont(kit, m_font);
   m_grid->SetFixedRows(0);
   m_grid->SetExtendLastCol(true);
   m_grid->SetEditable(0);
+  gridkit::PutMember(kit, gridkit::member::kFocusRect, 1);
+  gridkit::PutMember(kit, gridkit::member::kGridLines, 0);
   m_grid->SetDblClickHandler([this] { m_doubleClicked(); });
   if (m_outline) m_grid->SetSelChangeHandler([this] { m_selection(); });
+  m_grid->EnableContextMenuKey(false);
   m_grid->Show(SW_SHOW);
   return Control::Create(content);
 }
@@ -2257,18 +2263,29 @@ int GridListBox::GetHeight() {
 }
 
 void GridListBox::SetRect(const RECT& r) {
-  if (m_grid && m_grid->GetHwnd()) m_grid->Move(r.left + 7, r.top + 6, r.right - r.left - 14, r.bottom - r.top - 6);
+  if (!m_grid || !m_grid->GetHwnd()) return;
+  m_grid->Move(r.left + 7, r.top + 6, r.right - r.left - 14, r.bottom - r.top - 6);
+  m_grid->UpdateWallPaper();
 }
 
-long GridListBox::AddItem(const wchar_t* text, int level) {
+long GridListBox::AddItem(const wchar_t* text) {
   if (!m_content || !m_grid || !m_grid->GetGrid()) return 3;
   if (!text) return 11;
-  const int row = m_grid->AddItem(text);
-  if (m_outline) {
-    m_grid->SetRowOutlineLevel(row, level);
-    m_grid->SetIsSubtotal(row, true);
-    if (level == 0) m_grid->SetCellProperty(kFontBoldSetting, row, 0, row, 0, 1);
-  }
+  m_grid->AddItem(text);
+  return 0;
+}
+
+void GridListBox::SetGridLines(int style) {
+  if (m_grid && m_grid->GetGrid()) gridkit::PutMember(m_grid->GetGrid(), gridkit::member::kGridLines, style);
+}
+
+long GridListBox::AddItem(const wchar_t* text, int level, bool) {
+  if (!m_content || !m_grid || !m_grid->GetGrid()) return 3;
+  if (!text) return 11;
+  const int row = m_grid->AddItem((std::wstring(text) + L"\t").c_str());
+  m_grid->SetRowOutlineLevel(row, static_cast<std::int16_t>(level));
+  m_grid->SetIsSubtotal(row, true);
+  if (level == 0) m_grid->SetCellProperty(kFontBoldSetting, row, 0, row, 0, 1);
   return 0;
 }
 

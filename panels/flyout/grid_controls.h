@@ -388,9 +388,10 @@ class GridListBox : public Control,
   void SetRect(const RECT& rect) override;
   long Enable(bool) override { return 14; }
   long Show(bool) override { return 14; }
-  long AddItem(const wchar_t* text) override { return AddItem(text, 0); }
+  long AddItem(const wchar_t* text) override;
   long IsSelected(int row, bool& selected) override;
-  long AddItem(const wchar_t* text, int level) override;
+  void SetGridLines(int style) override;
+  long AddItem(const wchar_t* text, int level, bool flag) override;
   long GetSelectedRow(int& row) override;
   long ExpandToRow(int row) override;
   long CollapseAll() override;

@@ -5,6 +5,7 @@
 
 #include "flyout_fixture.h"
 #include "common/services/help_strings.h"
+#include "panels/flyout/flyout_tips.h"
 #include "vtable_slot.h"
 
 #include <QImage>
@@ -500,6 +501,46 @@ TEST_F(FieldsTest, ComboBoxItemsAndSelection) {
   EXPECT_EQ(changes, 1);
   ASSERT_EQ(combo->SetItems(items), 0);
   EXPECT_EQ(::SendMessageW(box.List(), CB_GETCOUNT, 0, 0), 3) << "items replace the old ones";
+
+  // Box 41300; Enable is not offered; the text is the chosen entry's.
+  EXPECT_EQ(::GetDlgCtrlID(box.List()), 41300);
+  EXPECT_EQ(combo->Enable(false), 14);
+  EXPECT_TRUE(::IsWindowEnabled(box.List()));
+  ASSERT_EQ(combo->SetCurSel(1), 0);
+  CZNQString text;
+  ASSERT_EQ(combo->GetText(text), 0);
+  EXPECT_EQ(text.str(), L"Lower bound");
+  RECT field{};
+  ::GetWindowRect(box.List(), &field);
+  EXPECT_EQ(box.GetHeight(), field.bottom - field.top + 6);
+
+  // A tip over the pane and the box; an empty text takes it away, a new one brings it back.
+  EXPECT_EQ(combo->SetTooltip(nullptr), 11);
+  ASSERT_EQ(combo->SetTooltip(L"The bound kind"), 0);
+  ASSERT_NE(box.TipWindow(), nullptr);
+  EXPECT_EQ(FlyoutTipText(box.TipWindow(), box.Pane(), box.List()), L"The bound kind");
+  EXPECT_EQ(FlyoutTipText(box.TipWindow(), box.Pane(), box.Pane()), L"The bound kind");
+  ASSERT_EQ(combo->SetTooltip(L""), 0);
+  EXPECT_EQ(box.TipWindow(), nullptr);
+  ASSERT_EQ(combo->SetTooltip(L"Again"), 0);
+  EXPECT_EQ(FlyoutTipText(box.TipWindow(), box.Pane(), box.List()), L"Again");
+
+  ASSERT_EQ(combo->ResetContent(), 0);
+  EXPECT_EQ(::SendMessageW(box.List(), CB_GETCOUNT, 0, 0), 0);
+  ASSERT_EQ(combo->GetCurSel(selected), 0);
+  EXPECT_EQ(selected, -1);
+  ASSERT_EQ(combo->GetText(text), 0);
+  EXPECT_TRUE(text.str().empty());
+}
+
+TEST(ComboBoxInterface, OperationsHoldTheirSlots) {
+  using I = IZNQParametricStudyFlyoutComboBox;
+  using flyout_test::VirtualSlot;
+  const int order[] = {VirtualSlot(&I::Enable),  VirtualSlot(&I::Show),       VirtualSlot(&I::SetItems),
+                       VirtualSlot(&I::SetCurSel), VirtualSlot(&I::GetCurSel), VirtualSlot(&I::GetText),
+                       VirtualSlot(&I::SetTooltip), VirtualSlot(&I::ResetContent),
+                       VirtualSlot(&I::ConnectSelectionChanged)};
+  for (int i = 0; i < static_cast<int>(std::size(order)); ++i) EXPECT_EQ(order[i], i) << "operation " << i;
 }
 
 TEST_F(FieldsTest, OptimizePropertiesKindAndFactor) {

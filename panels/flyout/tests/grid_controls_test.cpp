@@ -758,8 +758,8 @@ TEST_F(GridControlsTest, TreeListBoxOpensTheAncestorsOfARow) {
   ASSERT_EQ(dialog->AddTreeListBox(tree), 0);
   auto& control = *dynamic_cast<GridListBox*>(tree.get());
   const std::pair<const wchar_t*, int> rows[] = {{L"Fans", 0}, {L"Axial", 1}, {L"Model 60", 2}, {L"Pumps", 0}};
-  for (const auto& [text, level] : rows) ASSERT_EQ(tree->AddItem(text, level), 0);
-  EXPECT_EQ(tree->AddItem(nullptr, 0), 11);
+  for (const auto& [text, level] : rows) ASSERT_EQ(tree->AddItem(text, level, false), 0);
+  EXPECT_EQ(tree->AddItem(nullptr, 0, false), 11);
   ASSERT_EQ(tree->CollapseAll(), 0);
   for (int r = 0; r < 4; ++r) EXPECT_EQ(control.Grid()->GetIsCollapsed(r), 2);
   ASSERT_EQ(tree->ExpandToRow(2), 0);
@@ -769,6 +769,17 @@ TEST_F(GridControlsTest, TreeListBoxOpensTheAncestorsOfARow) {
   int row = 7;
   ASSERT_EQ(tree->GetSelectedRow(row), 0);
   EXPECT_EQ(row, -1);
+  // Level-0 rows are bold, deeper ones not; a light focus rectangle, no grid lines.
+  gridkit::IGridControl* kit = control.Grid()->GetGrid();
+  for (int r = 0; r < 4; ++r) {
+    VARIANT bold;
+    VariantInit(&bold);
+    ASSERT_TRUE(SUCCEEDED(kit->get_Cell(gridkit::kCellFontBold, r, 0, r, 0, &bold)));
+    const bool isBold = bold.vt == VT_BOOL ? bold.boolVal != VARIANT_FALSE : bold.lVal != 0;
+    EXPECT_EQ(isBold, rows[r].second == 0) << "row " << r;
+  }
+  EXPECT_EQ(gridkit::GetMember(kit, gridkit::member::kFocusRect, -1), 1);
+  EXPECT_EQ(gridkit::GetMember(kit, gridkit::member::kGridLines, -1), 0);
 
   // The outline takes the flyout for itself: a list box goes into a flyout of its own.
   boost::shared_ptr<IZNQParametricStudyFlyoutListBox> list;
@@ -780,6 +791,23 @@ TEST_F(GridControlsTest, TreeListBoxOpensTheAncestorsOfARow) {
   bool selected = true;
   ASSERT_EQ(list->IsSelected(0, selected), 0);
   EXPECT_FALSE(selected);
+  list->SetGridLines(1);
+  EXPECT_EQ(gridkit::GetMember(dynamic_cast<GridListBox*>(list.get())->Grid()->GetGrid(), gridkit::member::kGridLines, -1),
+            1);
+}
+
+TEST(ListBoxInterfaces, OperationsHoldTheirSlots) {
+  using flyout_test::VirtualSlot;
+  using L = IZNQParametricStudyFlyoutListBox;
+  const int list[] = {VirtualSlot(&L::Enable), VirtualSlot(&L::Show), VirtualSlot(&L::AddItem),
+                      VirtualSlot(&L::IsSelected), VirtualSlot(&L::ConnectDoubleClicked), VirtualSlot(&L::SetGridLines)};
+  for (int i = 0; i < static_cast<int>(std::size(list)); ++i) EXPECT_EQ(list[i], i) << "list operation " << i;
+  using T = IZNQParametricStudyFlyoutTreeListBox;
+  const int tree[] = {VirtualSlot(&T::Enable),      VirtualSlot(&T::Show),
+                      VirtualSlot(&T::AddItem),     VirtualSlot(&T::GetSelectedRow),
+                      VirtualSlot(&T::ExpandToRow), VirtualSlot(&T::CollapseAll),
+                      VirtualSlot(&T::ConnectDoubleClicked), VirtualSlot(&T::ConnectSelectionChanged)};
+  for (int i = 0; i < static_cast<int>(std::size(tree)); ++i) EXPECT_EQ(tree[i], i) << "tree operation " << i;
 }
 
 // The outline takes its flyout for itself, the list shares it; both grids are as high as all
@@ -800,14 +828,14 @@ TEST_F(GridControlsTest, ListAndTreeListBoxesAnswerExclusivenessAndTheirGridHeig
   EXPECT_FALSE(listControl.IsExclusive());
   EXPECT_EQ(treeControl.GetHeight(), 30) << "no rows";
   EXPECT_EQ(listControl.GetHeight(), 30) << "no rows";
-  ASSERT_EQ(tree->AddItem(L"Fans", 0), 0);
+  ASSERT_EQ(tree->AddItem(L"Fans", 0, false), 0);
   long twips = 0;
   treeControl.Grid()->GetGrid()->get_RowHeight(0, &twips);
   const int row = static_cast<int>(twips) / FlexGrid::YPixelsToTwips(1);
   ASSERT_GT(row, 5);
   EXPECT_EQ(treeControl.GetHeight(), std::max(row + 6, 30));
   const std::pair<const wchar_t*, int> rows[] = {{L"Axial", 1}, {L"Model 60", 2}, {L"Pumps", 0}};
-  for (const auto& [text, level] : rows) ASSERT_EQ(tree->AddItem(text, level), 0);
+  for (const auto& [text, level] : rows) ASSERT_EQ(tree->AddItem(text, level, false), 0);
   ASSERT_EQ(tree->CollapseAll(), 0);
   EXPECT_EQ(treeControl.GetHeight(), 4 * row + 6) << "collapsed rows count";
   for (int i = 0; i < 5; ++i) ASSERT_EQ(list->AddItem(L"item"), 0);

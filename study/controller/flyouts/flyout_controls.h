@@ -208,12 +208,15 @@ class IZNQParametricStudyFlyoutListBox : public IZNQParametricStudyFlyoutControl
   virtual long AddItem(const wchar_t* text) = 0;
   virtual long IsSelected(int row, bool& selected) = 0;
   virtual FlyoutConnection ConnectDoubleClicked(const std::function<void()>& handler) = 0;
+  /// The grid's line style (the grid's GridLines values); nothing without a grid.
+  virtual void SetGridLines(int style) = 0;
 };
 
 /// A one-column outline of strings.
 class IZNQParametricStudyFlyoutTreeListBox : public IZNQParametricStudyFlyoutControl {
  public:
-  virtual long AddItem(const wchar_t* text, int level) = 0;
+  /// A row at the outline level, bold at level 0; the flag changes nothing.
+  virtual long AddItem(const wchar_t* text, int level, bool flag) = 0;
   /// -1 when no row is selected.
   virtual long GetSelectedRow(int& row) = 0;
   /// Opens the row and every outline ancestor above it.
@@ -228,6 +231,11 @@ class IZNQParametricStudyFlyoutComboBox : public IZNQParametricStudyFlyoutContro
   virtual long SetItems(const znq_shared_array<CZNQString>& items) = 0;
   virtual long SetCurSel(int index) = 0;
   virtual long GetCurSel(int& index) = 0;
+  /// The selected entry's text.
+  virtual long GetText(CZNQString& text) = 0;
+  /// The tip of the box and its pane; an empty text removes it. 11 for null.
+  virtual long SetTooltip(const wchar_t* text) = 0;
+  virtual long ResetContent() = 0;
   virtual FlyoutConnection ConnectSelectionChanged(const std::function<void()>& handler) = 0;
 };
 
