@@ -94,9 +94,10 @@ long SingleRowControl::SetInnerCheck(bool checked) {
   return 0;
 }
 
-long SingleRowControl::GetInnerCheck(bool& checked) {
+long SingleRowControl::GetInnerCheck(bool* checked) {
   if (!m_content || !Inner()) return 3;
-  checked = ::SendMessageW(Inner(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  if (!checked) return 11;
+  *checked = ::SendMessageW(Inner(), BM_GETCHECK, 0, 0) == BST_CHECKED;
   return 0;
 }
 
@@ -755,7 +756,7 @@ long SpinEdit::ShowFxButton(bool show) {
   return 0;
 }
 
-long SpinEdit::SetReadOnly(bool locked) {
+long SpinEdit::SetLocked(bool locked) {
   if (!m_content) return 3;
   m_locked = locked;
   return Enable(m_enabled);
@@ -770,7 +771,7 @@ long SpinEdit::SetTooltip(const wchar_t* text) {
   return 0;
 }
 
-FlyoutConnection SpinEdit::ConnectValueEntered(const std::function<void()>& handler) {
+FlyoutConnection SpinEdit::ConnectEditFinished(const std::function<void()>& handler) {
   return m_content ? MakeFlyoutConnection(m_entered.connect(handler)) : FlyoutConnection();
 }
 FlyoutConnection SpinEdit::ConnectStepUp(const std::function<void()>& handler) {

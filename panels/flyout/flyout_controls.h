@@ -31,7 +31,7 @@ class SingleRowControl : public Control {
  protected:
   long SetInnerText(const wchar_t* text);
   long SetInnerCheck(bool checked);
-  long GetInnerCheck(bool& checked);
+  long GetInnerCheck(bool* checked);
   long SetOwnColor(int kind);
   FlyoutConnection ConnectInnerClicked(const std::function<void()>& handler);
 
@@ -54,7 +54,7 @@ class CheckBox : public SingleRowControl,
   long Show(bool) override { return 14; }
   long SetText(const wchar_t* text) override { return SetInnerText(text); }
   long SetCheck(bool checked) override { return SetInnerCheck(checked); }
-  long GetCheck(bool& checked) override { return GetInnerCheck(checked); }
+  long GetCheck(bool* checked) override { return GetInnerCheck(checked); }
   FlyoutConnection ConnectClicked(const std::function<void()>& handler) override { return ConnectInnerClicked(handler); }
   HWND ButtonWindow() const { return Inner(); }
 };
@@ -71,7 +71,7 @@ class RadioBtn : public SingleRowControl,
   long Show(bool) override { return 14; }
   long SetText(const wchar_t* text) override { return SetInnerText(text); }
   long SetCheck(bool checked) override { return SetInnerCheck(checked); }
-  long GetCheck(bool& checked) override { return GetInnerCheck(checked); }
+  long GetCheck(bool* checked) override { return GetInnerCheck(checked); }
   FlyoutConnection ConnectClicked(const std::function<void()>& handler) override { return ConnectInnerClicked(handler); }
   long SetBackgroundColor(int kind) override { return SetOwnColor(kind); }
 };
@@ -258,9 +258,9 @@ class SpinEdit : public Control,
   long GetText(CZNQString& text) override;
   long MarkInvalid() override;
   long ShowFxButton(bool show) override;
-  long SetReadOnly(bool locked) override;
+  long SetLocked(bool locked) override;
   long SetTooltip(const wchar_t* text) override;
-  FlyoutConnection ConnectValueEntered(const std::function<void()>& handler) override;
+  FlyoutConnection ConnectEditFinished(const std::function<void()>& handler) override;
   FlyoutConnection ConnectStepUp(const std::function<void()>& handler) override;
   FlyoutConnection ConnectStepDown(const std::function<void()>& handler) override;
   FlyoutConnection ConnectFxClicked(const std::function<void()>& handler) override;

@@ -397,8 +397,8 @@ CEditVANTORMinMaxParamFlyoutDlg::CEditVANTORMinMaxParamFlyoutDlg(CParametricStud
   // Connected after each field's own handler, which rewrites or marks the text first.
   for (auto* field : {static_cast<CSpinEditBindingBase*>(m_n.get()), static_cast<CSpinEditBindingBase*>(m_min.get()),
                       static_cast<CSpinEditBindingBase*>(m_max.get())})
-    m_syncConnections.push_back(field->Control()->ConnectValueEntered([this] { StepFromNumber(); }));
-  m_syncConnections.push_back(m_step->Control()->ConnectValueEntered([this] { NumberFromStep(); }));
+    m_syncConnections.push_back(field->Control()->ConnectEditFinished([this] { StepFromNumber(); }));
+  m_syncConnections.push_back(m_step->Control()->ConnectEditFinished([this] { NumberFromStep(); }));
   double min = 0, max = 0, baseline = 0;
   int n = 0;
   m_variation->GetSettings(min, max, baseline, n);

@@ -37,9 +37,10 @@ class IZNQParametricStudyFlyoutSpinEdit : public IZNQParametricStudyFlyoutContro
   /// The field shows the invalid-input background until its text next changes.
   virtual long MarkInvalid() = 0;
   virtual long ShowFxButton(bool show) = 0;
-  virtual long SetReadOnly(bool readOnly) = 0;
+  /// Locks the field and its arrows; the picture and the fx button stay usable.
+  virtual long SetLocked(bool locked) = 0;
   virtual long SetTooltip(const wchar_t* text) = 0;
-  virtual FlyoutConnection ConnectValueEntered(const std::function<void()>& handler) = 0;
+  virtual FlyoutConnection ConnectEditFinished(const std::function<void()>& handler) = 0;
   virtual FlyoutConnection ConnectStepUp(const std::function<void()>& handler) = 0;
   virtual FlyoutConnection ConnectStepDown(const std::function<void()>& handler) = 0;
   virtual FlyoutConnection ConnectFxClicked(const std::function<void()>& handler) = 0;
@@ -181,7 +182,8 @@ class IZNQParametricStudyFlyoutCheckBox : public IZNQParametricStudyFlyoutContro
  public:
   virtual long SetText(const wchar_t* text) = 0;
   virtual long SetCheck(bool checked) = 0;
-  virtual long GetCheck(bool& checked) = 0;
+  /// 11 for a null out.
+  virtual long GetCheck(bool* checked) = 0;
   virtual FlyoutConnection ConnectClicked(const std::function<void()>& handler) = 0;
 };
 
@@ -190,7 +192,8 @@ class IZNQParametricStudyFlyoutRadioBtn : public IZNQParametricStudyFlyoutContro
  public:
   virtual long SetText(const wchar_t* text) = 0;
   virtual long SetCheck(bool checked) = 0;
-  virtual long GetCheck(bool& checked) = 0;
+  /// 11 for a null out.
+  virtual long GetCheck(bool* checked) = 0;
   virtual FlyoutConnection ConnectClicked(const std::function<void()>& handler) = 0;
   virtual long SetBackgroundColor(int kind) = 0;
 };

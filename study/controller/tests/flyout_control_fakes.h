@@ -297,12 +297,12 @@ struct FakeSpinEdit : IZNQParametricStudyFlyoutSpinEdit {
     return 0;
   }
   long ShowFxButton(bool) override { return 0; }
-  long SetReadOnly(bool r) override {
+  long SetLocked(bool r) override {
     readOnly = r;
     return 0;
   }
   long SetTooltip(const wchar_t*) override { return 0; }
-  FlyoutConnection ConnectValueEntered(const std::function<void()>& h) override {
+  FlyoutConnection ConnectEditFinished(const std::function<void()>& h) override {
     return MakeFlyoutConnection(entered.connect(h));
   }
   FlyoutConnection ConnectStepUp(const std::function<void()>& h) override { return MakeFlyoutConnection(up.connect(h)); }
@@ -334,8 +334,9 @@ struct FakeCheckBox : IZNQParametricStudyFlyoutCheckBox {
     checked = c;
     return 0;
   }
-  long GetCheck(bool& c) override {
-    c = checked;
+  long GetCheck(bool* c) override {
+    if (!c) return 11;
+    *c = checked;
     return 0;
   }
   FlyoutConnection ConnectClicked(const std::function<void()>& h) override {
@@ -364,6 +365,17 @@ struct FakeComboBox : IZNQParametricStudyFlyoutComboBox {
   long GetCurSel(int& i) override {
     if (selected < 0) return 3;
     i = selected;
+    return 0;
+  }
+  long GetText(CZNQString& text) override {
+    text = selected >= 0 && selected < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(selected)]
+                                                                      : CZNQString();
+    return 0;
+  }
+  long SetTooltip(const wchar_t* text) override { return text ? 0 : 11; }
+  long ResetContent() override {
+    items.clear();
+    selected = -1;
     return 0;
   }
   FlyoutConnection ConnectSelectionChanged(const std::function<void()>& h) override {
