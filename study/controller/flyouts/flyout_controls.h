@@ -303,9 +303,13 @@ class IZNQParametricStudyFlyoutMaterialSelector : public IZNQParametricStudyFlyo
 class IZNQParametricStudyFlyoutToolbar {
  public:
   virtual ~IZNQParametricStudyFlyoutToolbar() = default;
-  /// style 2 a check button, 1 a push button.
-  virtual long AddButton(int iconKind, int command, const wchar_t* tooltip, int style, int placement) = 0;
-  virtual long CheckButton(int command, bool checked) = 0;
+  /// Does nothing; 0.
+  virtual long Enable(bool enable) = 0;
+  /// Not supported; 14.
+  virtual long Show(bool show) = 0;
+  /// style 2 a check button, 1 a push button; the first right-aligned button is the rightmost.
+  virtual long AddButton(int iconKind, int command, const wchar_t* tooltip, unsigned style, bool rightAligned) = 0;
+  virtual long SetButtonChecked(int command, bool checked) = 0;
   virtual FlyoutConnection ConnectButtonClicked(const std::function<void(VaristadButton)>& handler) = 0;
 };
 

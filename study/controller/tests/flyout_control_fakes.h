@@ -487,11 +487,13 @@ struct FakeToolbar : IZNQParametricStudyFlyoutToolbar {
     int icon, command, style, placement;
     std::wstring tooltip;
   };
-  long AddButton(int icon, int command, const wchar_t* tooltip, int style, int placement) override {
-    buttons.push_back({icon, command, style, placement, tooltip ? tooltip : L""});
+  long Enable(bool) override { return 0; }
+  long Show(bool) override { return 14; }
+  long AddButton(int icon, int command, const wchar_t* tooltip, unsigned style, bool rightAligned) override {
+    buttons.push_back({icon, command, static_cast<int>(style), rightAligned ? 1 : 0, tooltip ? tooltip : L""});
     return 0;
   }
-  long CheckButton(int command, bool checked) override {
+  long SetButtonChecked(int command, bool checked) override {
     this->checked[command] = checked;
     return 0;
   }
