@@ -1673,7 +1673,7 @@ long TableEdit::SetValidator(const Validator& validator) {
   return 0;
 }
 
-FlyoutConnection TableEdit::ConnectCellClicked(const std::function<void(int, int, bool&)>& handler) {
+FlyoutConnection TableEdit::ConnectStartEdit(const std::function<void(int, int, bool&)>& handler) {
   return MakeFlyoutConnection(m_startEdit.connect(handler));
 }
 
@@ -1688,7 +1688,7 @@ long TableEdit::SetCellText(int row, int column, const wchar_t* text) {
   return 0;
 }
 
-long TableEdit::ShowCellPicker(int row, int column, bool show) {
+long TableEdit::SetCellButton(int row, int column, bool show) {
   if (!m_grid || !m_grid->GetGrid()) return 0;
   gridkit::IGridControl* kit = m_grid->GetGrid();
   if (!show) {

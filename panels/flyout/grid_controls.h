@@ -263,10 +263,10 @@ class TableEdit : public Control,
   long SetTable(const Columns& columns) override;
   long GetTable(Columns& columns) override;
   long SetValidator(const Validator& validator) override;
-  FlyoutConnection ConnectCellClicked(const std::function<void(int, int, bool&)>& handler) override;
+  FlyoutConnection ConnectStartEdit(const std::function<void(int, int, bool&)>& handler) override;
   FlyoutConnection ConnectCurrentCellChanged(const std::function<void(int, int, int, int)>& handler) override;
   long SetCellText(int row, int column, const wchar_t* text) override;
-  long ShowCellPicker(int row, int column, bool show) override;
+  long SetCellButton(int row, int column, bool show) override;
 
   FlexGrid::IFlexGrid* Grid() const { return m_grid.get(); }
   int NewRow() const { return m_newRow; }

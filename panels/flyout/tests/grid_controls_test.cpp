@@ -796,6 +796,33 @@ TEST_F(GridControlsTest, TreeListBoxOpensTheAncestorsOfARow) {
             1);
 }
 
+TEST(TableAndListEditInterfaces, OperationsHoldTheirSlots) {
+  using flyout_test::VirtualSlot;
+  using T = IZNQParametricStudyFlyoutTableEdit;
+  const int table[] = {VirtualSlot(&T::Enable),           VirtualSlot(&T::Show),
+                       VirtualSlot(&T::SetTable),         VirtualSlot(&T::GetTable),
+                       VirtualSlot(&T::SetValidator),     VirtualSlot(&T::ConnectStartEdit),
+                       VirtualSlot(&T::ConnectCurrentCellChanged), VirtualSlot(&T::SetCellText),
+                       VirtualSlot(&T::SetCellButton)};
+  for (int i = 0; i < static_cast<int>(std::size(table)); ++i) EXPECT_EQ(table[i], i) << "table operation " << i;
+  using L = IZNQParametricStudyFlyoutListEdit;
+  const int list[] = {VirtualSlot(&L::Enable), VirtualSlot(&L::Show), VirtualSlot(&L::SetValues),
+                      VirtualSlot(&L::GetValues), VirtualSlot(&L::SetValidator)};
+  for (int i = 0; i < static_cast<int>(std::size(list)); ++i) EXPECT_EQ(list[i], i) << "list operation " << i;
+  using C = IZNQParametricStudyFlyoutCompareFeatureSelector;
+  const int compare[] = {VirtualSlot(&C::Enable), VirtualSlot(&C::Show), VirtualSlot(&C::SetFeatures),
+                         VirtualSlot(&C::IsFeatureChecked)};
+  for (int i = 0; i < static_cast<int>(std::size(compare)); ++i) EXPECT_EQ(compare[i], i) << "compare operation " << i;
+  using P = IZNQParametricStudyFlyoutParamSelector;
+  const int params[] = {VirtualSlot(&P::Enable),         VirtualSlot(&P::Show),
+                        VirtualSlot(&P::ResetContent),   VirtualSlot(&P::AddItem),
+                        VirtualSlot(&P::GetCheck),       VirtualSlot(&P::SetCheck),
+                        VirtualSlot(&P::ConnectCheckChanged), VirtualSlot(&P::ConnectSelectionChanged),
+                        VirtualSlot(&P::ConnectKeyDown), VirtualSlot(&P::RestoreExpandState),
+                        VirtualSlot(&P::GetGrid),        VirtualSlot(&P::RequestLayout)};
+  for (int i = 0; i < static_cast<int>(std::size(params)); ++i) EXPECT_EQ(params[i], i) << "parameter operation " << i;
+}
+
 TEST(ListBoxInterfaces, OperationsHoldTheirSlots) {
   using flyout_test::VirtualSlot;
   using L = IZNQParametricStudyFlyoutListBox;

@@ -705,7 +705,7 @@ CEditComplexParamFlyoutDlg::CEditComplexParamFlyoutDlg(CParametricStudyDlg* cont
   }
   m_table->SetValidator([this](bool report, CZNQString& text, int column) { return ValidateValue(report, text, column); });
   m_table->SetTable(columns);
-  AddConnection(m_table->ConnectCellClicked([this](int row, int column, bool& handled) {
+  AddConnection(m_table->ConnectStartEdit([this](int row, int column, bool& handled) {
     OnCellClicked(row, column, handled);
   }));
   AddConnection(m_table->ConnectCurrentCellChanged(
@@ -746,9 +746,9 @@ bool CEditComplexParamFlyoutDlg::ValidateValue(bool report, CZNQString& text, in
 
 void CEditComplexParamFlyoutDlg::OnCurrentCellChanged(int oldRow, int oldColumn, int row, int column) {
   if (!m_table) return;
-  m_table->ShowCellPicker(oldRow, oldColumn, false);
+  m_table->SetCellButton(oldRow, oldColumn, false);
   const auto member = m_group ? m_group->GetParameter(column) : nullptr;
-  if (member && member->GetParameterType() == CParameter::MATERIAL) m_table->ShowCellPicker(row, column, true);
+  if (member && member->GetParameterType() == CParameter::MATERIAL) m_table->SetCellButton(row, column, true);
 }
 
 void CEditComplexParamFlyoutDlg::OnCellClicked(int row, int column, bool& handled) {

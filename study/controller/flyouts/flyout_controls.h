@@ -261,11 +261,12 @@ class IZNQParametricStudyFlyoutTableEdit : public IZNQParametricStudyFlyoutContr
   virtual long SetTable(const Columns& columns) = 0;
   virtual long GetTable(Columns& columns) = 0;
   virtual long SetValidator(const Validator& validator) = 0;
-  virtual FlyoutConnection ConnectCellClicked(const std::function<void(int row, int column, bool& handled)>& handler) = 0;
+  /// Raised when a cell starts editing (data coordinates); a slot that sets cancel stops the edit.
+  virtual FlyoutConnection ConnectStartEdit(const std::function<void(int row, int column, bool& cancel)>& handler) = 0;
   virtual FlyoutConnection ConnectCurrentCellChanged(
       const std::function<void(int oldRow, int oldColumn, int row, int column)>& handler) = 0;
   virtual long SetCellText(int row, int column, const wchar_t* text) = 0;
-  virtual long ShowCellPicker(int row, int column, bool show) = 0;
+  virtual long SetCellButton(int row, int column, bool show) = 0;
 };
 
 /// How an optimisation parameter's target counts: option 0, 1 or 2, and for options 1 and 2 a

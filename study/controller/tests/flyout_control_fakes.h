@@ -613,7 +613,7 @@ struct FakeTableEdit : IZNQParametricStudyFlyoutTableEdit {
     validator = v;
     return 0;
   }
-  FlyoutConnection ConnectCellClicked(const std::function<void(int, int, bool&)>& h) override {
+  FlyoutConnection ConnectStartEdit(const std::function<void(int, int, bool&)>& h) override {
     return MakeFlyoutConnection(clicked.connect(h));
   }
   FlyoutConnection ConnectCurrentCellChanged(const std::function<void(int, int, int, int)>& h) override {
@@ -623,7 +623,7 @@ struct FakeTableEdit : IZNQParametricStudyFlyoutTableEdit {
     columns.at(static_cast<std::size_t>(column)).at(static_cast<std::size_t>(row)) = text ? text : L"";
     return 0;
   }
-  long ShowCellPicker(int, int, bool) override { return 0; }
+  long SetCellButton(int, int, bool) override { return 0; }
   std::vector<std::vector<std::wstring>> columns;
   Validator validator;
   bool shown = true;
