@@ -3,6 +3,7 @@
 #include <boost/make_shared.hpp>
 #include <boost/weak_ptr.hpp>
 
+#include "common/services/help_strings.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
 #include "platform/host/progress_strip.h"
@@ -78,6 +79,11 @@ LRESULT CStudyTabrixFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 bool CStudyTabrixFrame::OwnsWindow(const HWND& window) { return study_.IsOwnWindow(window); }
+
+bool CStudyTabrixFrame::ShowHelp() {
+  services::HelpTopic{9023, "hlp_parametric_study"}.Show();
+  return true;
+}
 
 void CStudyTabrixFrame::OnCommand(int id) {
   if (id == 5091) {

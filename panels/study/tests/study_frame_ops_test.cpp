@@ -8,6 +8,7 @@
 
 #include <QImage>
 
+#include "common/services/help_strings.h"
 #include "panels/compare/compare_host.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
@@ -157,6 +158,14 @@ TEST_F(StudyFrameOpsTest, TheHostLaysOutAndIdlesTheStudyFrameThroughItsPanelFram
   outer->OnIdleTimer();
   EXPECT_EQ(outer->idleUpdatesSent, sent + 1);
   EXPECT_EQ(hosted.TabToolbar(tabInput)->IsEnabled(m->command), !before);
+
+  // The panel's help opens the study topic and counts as handled.
+  std::vector<std::string> topics;
+  const auto previous = services::SetHelpSystem(
+      {[](const std::wstring&) {}, [&](const std::string& topic) { topics.push_back(topic); }});
+  EXPECT_TRUE(panel->ShowHelp());
+  services::SetHelpSystem(previous);
+  EXPECT_EQ(topics, std::vector<std::string>{"hlp_parametric_study"});
   outer->DestroyWindow();
   EXPECT_EQ(study->GetUI(), nullptr);
 }
