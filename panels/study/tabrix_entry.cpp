@@ -36,9 +36,11 @@ class StudyProgressBar : public IBottomBar {
 CStudyTabrixFrame::CStudyTabrixFrame(boost::shared_ptr<IZNQParametricStudyDlg> controller)
     : study_(std::move(controller)) {}
 
-// The study frame goes first (it releases the controller's hold on the panel) while the
-// window it lives in still exists.
-CStudyTabrixFrame::~CStudyTabrixFrame() = default;
+// The host's view hears first that the panel closes; then the study frame goes (it releases the
+// controller's hold on the panel) while the window it lives in still exists.
+CStudyTabrixFrame::~CStudyTabrixFrame() {
+  if (view_) view_->RemovePanelCode(kStudyPanelCode);
+}
 
 BOOL CStudyTabrixFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* context) {
   const BOOL ok = CMVFrame::OnCreateClient(cs, context);
@@ -61,6 +63,9 @@ BOOL CStudyTabrixFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* c
   }
   // Registers the panel with the controller, which answers at once with the study's state.
   if (!study_.Create(m_hWnd, r.right - r.left, r.bottom - r.top)) return FALSE;
+  // The host's view knows the study panel is open.
+  if (CTabrixFrame* outer = Owner())
+    if ((view_ = outer->GetViewService())) view_->AddPanelCode(kStudyPanelCode);
   return ok;
 }
 

@@ -46,6 +46,9 @@ class CStudyTabrixFrame : public CMVFrame {
   LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
+  // The code the host's view knows the study panel by while it is open.
+  static constexpr int kStudyPanelCode = 61;
+  boost::shared_ptr<IZNQViewService> view_;
   Frame study_;
 };
 

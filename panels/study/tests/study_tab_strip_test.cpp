@@ -265,6 +265,8 @@ TEST_F(StudyTabStripTest, TheHostedFrameDrivesTheRecordsToolbarAndShowsProgressI
       << "the scenes' pages come from the host's view";
   EXPECT_EQ(hosted.SetStudyType(modeWhatIf), 0);
   EXPECT_EQ(toolbar->StudyType(), modeWhatIf);
+  // The host's view knows the study panel (code 61) is open.
+  EXPECT_EQ(std::count(services.view_service->panel_codes.begin(), services.view_service->panel_codes.end(), 61), 1);
 
   // The progress strip is the outer frame's bottom bar, along its bottom edge.
   boost::shared_ptr<IZNQProgressControl> progress;
@@ -292,9 +294,10 @@ TEST_F(StudyTabStripTest, TheHostedFrameDrivesTheRecordsToolbarAndShowsProgressI
   ClickTabOf(*hosted.TabStrip(), &hosted.TabItem(tabScenarios));
   EXPECT_EQ(study->GetCurrentTab(), tabScenarios);
 
-  // Closing the outer frame lets go of the study.
+  // Closing the outer frame lets go of the study and tells the host's view the panel closed.
   outer->DestroyWindow();
   EXPECT_EQ(study->GetUI(), nullptr);
+  EXPECT_EQ(std::count(services.view_service->panel_codes.begin(), services.view_service->panel_codes.end(), 61), 0);
 }
 
 }  // namespace
