@@ -41,17 +41,21 @@ void EnsureCommonControls() {
 /// A control whose work is done by one child window of a common-control class filling it.
 class ChildControl : public WidgoraControl {
  public:
-  ChildControl(const ControlIdentity& id, const wchar_t* cls, DWORD style)
-      : WidgoraControl(id), cls_(cls), style_(style) {}
+  /// The child window gets `childId` and starts at `start` (the layout then fills the control).
+  ChildControl(const ControlIdentity& id, const wchar_t* cls, DWORD style, int childId = 202,
+               RECT start = RECT{0, 0, 10, 10})
+      : WidgoraControl(id), cls_(cls), style_(style), childId_(childId), start_(start) {}
   HWND child_ = nullptr;
 
  protected:
   bool CreateParts() override {
     EnsureCommonControls();
-    child_ = ::CreateWindowExW(0, cls_, L"", WS_CHILD | WS_VISIBLE | style_, 0, 0, 10, 10, m_hWnd,
-                               reinterpret_cast<HMENU>(202), nullptr, nullptr);
+    child_ = ::CreateWindowExW(0, cls_, L"", WS_CHILD | WS_VISIBLE | style_, start_.left, start_.top,
+                               start_.right - start_.left, start_.bottom - start_.top, m_hWnd,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(childId_)), nullptr, nullptr);
     return child_ != nullptr;
   }
+  int ChildId() const { return childId_; }
   void LayoutParts(int w, int h) override {
     if (child_) ::MoveWindow(child_, 0, 0, w, h, TRUE);
   }
@@ -62,6 +66,8 @@ class ChildControl : public WidgoraControl {
  private:
   const wchar_t* cls_;
   DWORD style_;
+  int childId_;
+  RECT start_;
 };
 
 // ---- shells: animation show, placeholder, view ------------------------------------------------
@@ -926,10 +932,17 @@ class ThumbwheelCtrl final : public WidgoraControl {
 
 class ColorPickCtrl : public ChildControl {
  public:
+  // The button is child 18 and the box child 13, made first at (20, 20, 110, 170).
   ColorPickCtrl(const ControlIdentity& id, bool box)
-      : ChildControl(id, WC_BUTTONW, BS_OWNERDRAW), box_(box) {
-    // The box's custom choice reads this until the host names it.
-    if (box_) custom_text = L"Undefined str";
+      : ChildControl(id, WC_BUTTONW, BS_OWNERDRAW | (box ? 0x808 : WS_TABSTOP), box ? 13 : 18,
+                     box ? RECT{20, 20, 110, 170} : RECT{0, 0, 10, 10}),
+        box_(box) {
+    // The box's custom choice reads this until the host names it; its colour starts as the
+    // button face.
+    if (box_) {
+      custom_text = L"Undefined str";
+      colour = ::GetSysColor(COLOR_BTNFACE);
+    }
   }
   COLORREF opened_colour = 0;  ///< the box's colour when its popup opened
   COLORREF colour = 0;
@@ -1014,7 +1027,7 @@ class ColorPickCtrl : public ChildControl {
     }
     switch (msg) {
       case WM_COMMAND:
-        if (LOWORD(wp) == 202 && HIWORD(wp) == BN_CLICKED) {
+        if (LOWORD(wp) == ChildId() && HIWORD(wp) == BN_CLICKED) {
           if (box_ && read_only) return false;  // the user's choice is refused
           Open();
           *result = 0;
@@ -1154,7 +1167,11 @@ class ColorButtonCtrl final : public ColorPickCtrl {
          [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
            long v = 0;
            DispLong(p, 0, &v);
-           if (HWND h = ControlOf<C>(s)->child_) ::EnableWindow(h, v != 0);
+           // Only the flag's low byte counts.
+           if (HWND h = ControlOf<C>(s)->child_) {
+             ::EnableWindow(h, (v & 0xFF) != 0);
+             ::RedrawWindow(h, nullptr, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
+           }
            return S_OK;
          },
          {VT_VOID, {{VT_I1, L"Enable"}}}},
@@ -1204,40 +1221,51 @@ class ColorComboBoxCtrl final : public ColorPickCtrl {
   const Table* DispatchMembers() const override {
     using C = ColorComboBoxCtrl;
     static const Table t{
+        // Until the box exists the getters answer 0 and the setters do nothing.
         {1, L"GetColor", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
-           return RetColor(r, ControlOf<C>(s)->colour), S_OK;
+           const auto* c = ControlOf<C>(s);
+           return RetColor(r, c->child_ ? c->colour : 0), S_OK;
          },
          {VT_UI4}},
         {2, L"SetColor", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
            auto* c = ControlOf<C>(s);
-           if (!DispColor(p, 0, &c->colour)) return DISP_E_TYPEMISMATCH;
-           if (c->child_) ::InvalidateRect(c->child_, nullptr, TRUE);
+           COLORREF colour = 0;
+           if (!DispColor(p, 0, &colour)) return DISP_E_TYPEMISMATCH;
+           if (!c->child_) return S_OK;
+           c->colour = colour;
+           ::RedrawWindow(c->child_, nullptr, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
            return S_OK;
          },
          {VT_VOID, {{VT_UI4, L"ulColor"}}}},
         {3, L"SetDefaultText", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
-           return DispText(p, 0, &ControlOf<C>(s)->default_text), S_OK;
+           auto* c = ControlOf<C>(s);
+           if (c->child_) DispText(p, 0, &c->default_text);
+           return S_OK;
          },
          {VT_VOID, {{VT_BSTR, L"DefaultText"}}}},
         {4, L"SetCustomText", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
-           return DispText(p, 0, &ControlOf<C>(s)->custom_text), S_OK;
+           auto* c = ControlOf<C>(s);
+           if (c->child_) DispText(p, 0, &c->custom_text);
+           return S_OK;
          },
          {VT_VOID, {{VT_BSTR, L"CustomText"}}}},
         {5, L"SetTrackSelection", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+           auto* c = ControlOf<C>(s);
            long v = 0;
            DispLong(p, 0, &v);
-           ControlOf<C>(s)->track = v != 0;
+           if (c->child_) c->track = v != 0;
            return S_OK;
          },
          {VT_VOID, {{VT_BOOL, L"bTracking"}}}},
         {6, L"GetTrackSelection", DISPATCH_METHOD,
          [](void* s, WORD, DISPPARAMS*, VARIANT* r) -> HRESULT {
-           return RetBool(r, ControlOf<C>(s)->track), S_OK;
+           const auto* c = ControlOf<C>(s);
+           return RetBool(r, c->child_ && c->track), S_OK;
          },
          {VT_BOOL}},
         {8, L"SetTooltipText", DISPATCH_METHOD,
@@ -1434,7 +1462,8 @@ class PaletteComboBoxCtrl final : public ChildControl {
   PaletteComboBoxCtrl()
       : ChildControl(
             {&clsid::kPaletteComboBoxCtrl, &iid::kPaletteComboBoxCtrlEvents, L"TEQPaletteComboBox Control"},
-            WC_COMBOBOXW, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED) {}
+            WC_COMBOBOXW, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, kPaletteBoxId, RECT{20, 20, 110, 520}) {}
+  static constexpr int kPaletteBoxId = 15;
   int bands = 4;
   const Table* DispatchMembers() const override {
     using C = PaletteComboBoxCtrl;
@@ -1520,6 +1549,25 @@ class PaletteComboBoxCtrl final : public ChildControl {
     Send(CB_SETCURSEL, 0);
     return true;
   }
+  /// The height the box is given: the control's own while hidden, 100 without items, else
+  /// room for twice the list.
+  int DropHeight(int cy) const {
+    if (!::IsWindowVisible(child_)) return cy;
+    const LRESULT count = Send(CB_GETCOUNT);
+    if (count <= 0) return 100;
+    return static_cast<int>(2 * count * Send(CB_GETITEMHEIGHT, 0));
+  }
+  // The box spans the control's width with its list; its selection field takes the control's
+  // height, less what its frame adds.
+  void LayoutParts(int w, int h) override {
+    if ((w == 0 && h == 0) || !child_) return;
+    ::MoveWindow(child_, 0, 0, w, DropHeight(h), TRUE);
+    Send(CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), static_cast<LPARAM>(h & 0xFFFF));
+    RECT client{};
+    ::GetClientRect(child_, &client);
+    const int d = client.bottom - h;
+    if (d > 0) Send(CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), h - d);
+  }
   bool OnChildMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override {
     if (msg == WM_DRAWITEM) {
       const auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
@@ -1528,7 +1576,7 @@ class PaletteComboBoxCtrl final : public ChildControl {
       *result = TRUE;
       return true;
     }
-    if (msg == WM_COMMAND && LOWORD(wp) == 202 && HIWORD(wp) == CBN_SELCHANGE) {
+    if (msg == WM_COMMAND && LOWORD(wp) == kPaletteBoxId && HIWORD(wp) == CBN_SELCHANGE) {
       FireEvent(kPaletteOnSelChange);
       *result = 0;
       return true;

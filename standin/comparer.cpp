@@ -448,7 +448,7 @@ class GoalPlot final : public Feature, public znq_compare::IZNQCompareGoalPlotVi
   int GetPlotMode() const override { return mode_; }
   void SetPlotMode(int mode) override { mode_ = mode; }
   int GetAbscissa() const override { return abscissa_; }
-  void SetAbscissa(int kind) override { abscissa_ = kind; }
+  void SetAbscissa(int kind, int) override { abscissa_ = kind; }
   int GetValueKind() const override { return kind_of_value_; }
   void SetValueKind(int kind) override { kind_of_value_ = kind; }
   std::wstring GetDesignPointParameter() const override { return design_point_; }

@@ -842,7 +842,8 @@ TEST_F(Module, TypeLibraryNamesEveryEventAsTheControlFiresIt) {
        [](IDispatch*, HWND control) {
          HWND combo = GetWindow(control, GW_CHILD);
          SendMessageW(combo, CB_SETCURSEL, 1, 0);
-         SendMessageW(control, WM_COMMAND, MAKEWPARAM(202, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+         SendMessageW(control, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(combo));
        }},
       {L"THUMBWHEEL.TeqThumbwheelCtrl.1", L"OnChange",
        [&](IDispatch*, HWND control) { drag(GetWindow(control, GW_CHILD), 10); }},
@@ -1773,6 +1774,35 @@ TEST_F(ChartHosts, AChartHandedOutLivesWhileItsHandleDoes) {
 }
 
 // ---- colour popup -----------------------------------------------------------------------------------
+
+// The button is child 18 and the box child 13; the box starts in the button face's colour;
+// the button's SetEnable reads the low byte of its flag.
+TEST_F(Module, ColourControlsChildIdsStartColourAndEnableFlag) {
+  {
+    IDispatch* d = Make(L"TEQCOLORCOMBOBOX.TEQColorComboBoxCtrl.1", RECT{10, 10, 130, 34});
+    ASSERT_TRUE(d);
+    HWND box = GetWindow(GetWindow(site_, GW_CHILD), GW_CHILD);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(GetDlgCtrlID(box), 13);
+    EXPECT_EQ(static_cast<COLORREF>(AsLong(Call(d, L"GetColor"))), GetSysColor(COLOR_BTNFACE));
+    container_->Close(site_);
+    ui::test::Advance(1000);
+  }
+  IDispatch* d = Make(L"COLORBUTTON.ColorButtonCtrl.1", RECT{10, 10, 60, 40});
+  ASSERT_TRUE(d);
+  HWND button = GetWindow(GetWindow(site_, GW_CHILD), GW_CHILD);
+  ASSERT_TRUE(button);
+  EXPECT_EQ(GetDlgCtrlID(button), 18);
+  EXPECT_EQ(static_cast<COLORREF>(AsLong(Call(d, L"GetColor"))), 0u);
+  const struct {
+    long flag;
+    bool enabled;
+  } flags[] = {{0, false}, {1, true}, {0x100, false}, {0x101, true}};
+  for (const auto& f : flags) {
+    Call(d, L"SetEnable", {_variant_t(f.flag)});
+    EXPECT_EQ(IsWindowEnabled(button) != FALSE, f.enabled) << "flag " << f.flag;
+  }
+}
 
 TEST_F(Module, ColourPopupChoosesAndAFailedPopupIsReleased) {
   IDispatch* d = Make(L"COLORBUTTON.ColorButtonCtrl.1", RECT{10, 10, 60, 40});
@@ -2761,6 +2791,34 @@ TEST_F(Module, PaletteComboStartsWithFourBandsAndSchemeNumbers) {
   EXPECT_EQ(changes, 3);
   SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
   EXPECT_EQ(AsLong(Call(d, L"GetSelectedPaletteIndex")), 0) << "nothing selected";
+}
+
+// The box is child 15 across the control's width; its selection field fills the control's
+// height and its list opens with room for twice its items.
+TEST_F(Module, PaletteComboFillsTheControlAndDropsTwiceItsList) {
+  IDispatch* d = Make(L"CTEQPALETTECOMBO.CTEQPaletteComboCtrl.1", RECT{10, 10, 210, 40});
+  ASSERT_TRUE(d);
+  HWND control = GetWindow(site_, GW_CHILD);
+  HWND combo = GetWindow(control, GW_CHILD);
+  ASSERT_TRUE(combo);
+  EXPECT_EQ(GetDlgCtrlID(combo), 15);
+  RECT outer{}, box{};
+  GetClientRect(control, &outer);
+  GetWindowRect(combo, &box);
+  EXPECT_EQ(box.right - box.left, outer.right);
+  EXPECT_EQ(box.bottom - box.top, outer.bottom) << "the closed box is the control's height";
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof(info);
+  ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+  const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+  const LRESULT item = SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0);
+  SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  RECT list{};
+  GetWindowRect(info.hwndList, &list);
+  EXPECT_EQ(list.top, box.bottom);
+  EXPECT_LE(list.bottom - list.top, static_cast<int>(2 * count * item) - (box.bottom - box.top));
+  EXPECT_GT(list.bottom - list.top, 0);
+  SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
 }
 
 TEST_F(Module, ThumbWheelDragSignals) {

@@ -657,7 +657,10 @@ void CFeatureTab::OnMenuChoice(int button, int chosen) {
   }
   if (GetTabClass() == TabClass::kXYPlot && button >= kCmdXYAbscissaFirst && button <= kCmdXYAbscissaLast) {
     // The chosen abscissa: model X, Y or Z, any other command the curve length.
-    if (const auto xy = Query<znq_compare::IZNQCompareXYPlot>()) xy->SetAbscissa(XYPlotAxisOfCommand(chosen));
+    if (const auto xy = Query<znq_compare::IZNQCompareXYPlot>()) {
+      const int kind = XYPlotAxisOfCommand(chosen);
+      xy->SetAbscissa(kind, kind);
+    }
     Fill();
     return;
   }
@@ -880,7 +883,7 @@ void CFeatureTab::OnGoalMenuChoice(int button, int chosen) {
   }
   if (button >= kCmdGoalAbscissaFirst && button <= kCmdGoalAbscissaLast) {
     if (chosen < kCmdGoalAbscissaFirst || chosen > kCmdGoalAbscissaLast) return;
-    plot->SetAbscissa(chosen - kCmdGoalAbscissaFirst);
+    plot->SetAbscissa(chosen - kCmdGoalAbscissaFirst, chosen - kCmdGoalAbscissaFirst);
   } else if (button >= kCmdGoalValueFirst && button <= kCmdGoalValueLast) {
     if (chosen < kCmdGoalValueFirst || chosen > kCmdGoalValueLast) return;
     plot->SetValueKind(kCmdGoalValueLast - chosen);

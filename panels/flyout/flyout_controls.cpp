@@ -94,9 +94,10 @@ long SingleRowControl::SetInnerCheck(bool checked) {
   return 0;
 }
 
-long SingleRowControl::GetInnerCheck(bool& checked) {
+long SingleRowControl::GetInnerCheck(bool* checked) {
   if (!m_content || !Inner()) return 3;
-  checked = ::SendMessageW(Inner(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  if (!checked) return 11;
+  *checked = ::SendMessageW(Inner(), BM_GETCHECK, 0, 0) == BST_CHECKED;
   return 0;
 }
 
@@ -426,6 +427,11 @@ int CountButtonHeight() {
   static const int button = services::ScaleForDpi(26);
   return button;
 }
+// The experiments options' gap between the rows, scaled as the rows are.
+int ExperimentsGap() {
+  static const int gap = services::ScaleForDpi(4);
+  return gap;
+}
 }  // namespace
 
 CountOptionsBase::CountOptionsBase(std::vector<CommandButton> buttons, int minWidth, int gap)
@@ -571,7 +577,7 @@ void CountOptionsBase::RaiseHandled(boost::signals2::signal<void(bool&)>& signal
 ExperimentsOptions::ExperimentsOptions(int)
     : CountOptionsBase({{kDesign, L"Create experiments", L"IDB_DB_TREE_PARAMETRIC_STUDY_DESIGN_OF_EXPERIMENTS", 32448},
                         {kOptimize, L"Optimize", L"IDB_DB_TREE_PARAMETRIC_STUDY_OPTIMIZE", 0}},
-                       360, 4) {}
+                       360, ExperimentsGap()) {}
 
 ButtonWithIcon* CountOptionsBase::IconButton(int id) const {
   for (const auto& button : m_iconButtons)
@@ -750,7 +756,7 @@ long SpinEdit::ShowFxButton(bool show) {
   return 0;
 }
 
-long SpinEdit::SetReadOnly(bool locked) {
+long SpinEdit::SetLocked(bool locked) {
   if (!m_content) return 3;
   m_locked = locked;
   return Enable(m_enabled);
@@ -765,7 +771,7 @@ long SpinEdit::SetTooltip(const wchar_t* text) {
   return 0;
 }
 
-FlyoutConnection SpinEdit::ConnectValueEntered(const std::function<void()>& handler) {
+FlyoutConnection SpinEdit::ConnectEditFinished(const std::function<void()>& handler) {
   return m_content ? MakeFlyoutConnection(m_entered.connect(handler)) : FlyoutConnection();
 }
 FlyoutConnection SpinEdit::ConnectStepUp(const std::function<void()>& handler) {
@@ -781,17 +787,31 @@ FlyoutConnection SpinEdit::ConnectFxClicked(const std::function<void()>& handler
 // ---------------------------------------------------------------------------------------------
 // Combo box
 
-ComboBox::ComboBox() : m_dialog(*this) {
+ComboBox::ComboBox() : m_dialog(*this), m_background(::GetSysColor(COLOR_BTNFACE)) {
   m_dialog.onCommand = [this](int id, int code) {
     if (id != kList || code != CBN_SELCHANGE) return false;
     m_changed();
     return true;
   };
+  // The box asks its pane for its colours: the content's background, else the one kept.
+  m_dialog.onColor = [this](HDC, HWND child, UINT) -> HBRUSH {
+    if (child != List()) return nullptr;
+    COLORREF colour = m_background;
+    if (COLORREF content = 0; GetBackgroundColor(content)) colour = content;
+    if (!m_brush || colour != m_background) {
+      if (m_brush) ::DeleteObject(m_brush);
+      m_brush = ::CreateSolidBrush(colour);
+      m_background = colour;
+    }
+    return m_brush;
+  };
 }
 
 ComboBox::~ComboBox() {
   m_changed.disconnect_all_slots();
+  if (m_tips) ::DestroyWindow(m_tips);
   if (m_dialog.m_hWnd) m_dialog.DestroyWindow();
+  if (m_brush) ::DeleteObject(m_brush);
 }
 
 bool ComboBox::Create(Content* content) {
@@ -800,17 +820,49 @@ bool ComboBox::Create(Content* content) {
   return Control::Create(content);
 }
 
+int ComboBox::GetHeight() {
+  RECT box{};
+  if (HWND list = List()) ::GetWindowRect(list, &box);
+  return static_cast<int>(box.bottom - box.top) + 6;
+}
+
 void ComboBox::SetRect(const RECT& r) {
   if (!m_dialog.m_hWnd) return;
   m_dialog.MoveWindow(r.left + 7, r.top + 6, r.right - r.left - 14, r.bottom - r.top - 6);
+  // The box fills its pane; its list opens as far as its items ask.
   RECT c{};
   m_dialog.GetClientRect(&c);
-  ::MoveWindow(List(), 0, 0, c.right, 200, TRUE);
+  ::MoveWindow(List(), 0, 0, c.right, c.bottom, TRUE);
 }
 
-long ComboBox::Enable(bool enable) {
+long ComboBox::GetText(CZNQString& text) {
   if (!m_content || !List()) return 3;
-  ::EnableWindow(List(), enable);
+  const int length = ::GetWindowTextLengthW(List());
+  std::wstring read(static_cast<std::size_t>(length) + 1, L'\0');
+  ::GetWindowTextW(List(), read.data(), length + 1);
+  read.resize(static_cast<std::size_t>(length));
+  text = CZNQString(read.c_str());
+  return 0;
+}
+
+long ComboBox::SetTooltip(const wchar_t* text) {
+  if (!m_content || !List()) return 3;
+  if (!text) return 11;
+  m_tipText = text;
+  if (m_tipText.empty()) {
+    if (m_tips) ::DestroyWindow(m_tips);
+    m_tips = nullptr;
+    return 0;
+  }
+  // One tip over the pane and one over the box, both with the text.
+  SetFlyoutTip(m_tips, m_dialog.m_hWnd, m_dialog.m_hWnd, m_tipText);
+  SetFlyoutTip(m_tips, m_dialog.m_hWnd, List(), m_tipText);
+  return 0;
+}
+
+long ComboBox::ResetContent() {
+  if (!m_content || !List()) return 3;
+  ::SendMessageW(List(), CB_RESETCONTENT, 0, 0);
   return 0;
 }
 
@@ -877,9 +929,9 @@ bool COptimizeProperties::Create(Content* content) {
       tpl::Item(kFirst, WC_BUTTONW, L"", radio | WS_GROUP),
       tpl::Item(kSecond, WC_BUTTONW, L"", radio),
       tpl::Item(kThird, WC_BUTTONW, L"", radio),
-      tpl::Item(kFirstLabel, WC_STATICW, L"Use the goal as it is", SS_LEFT),
-      tpl::Item(kSecondLabel, WC_STATICW, L"Minimize the goal", SS_LEFT),
-      tpl::Item(kThirdLabel, WC_STATICW, L"Maximize the goal", SS_LEFT),
+      tpl::Item(kFirstLabel, WC_STATICW, services::LoadUIString(41711).c_str(), SS_LEFT),
+      tpl::Item(kSecondLabel, WC_STATICW, services::LoadUIString(41712).c_str(), SS_LEFT),
+      tpl::Item(kThirdLabel, WC_STATICW, services::LoadUIString(41713).c_str(), SS_LEFT),
       picture,
       tpl::Item(kFactor, WC_EDITW, L"1.00", ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER),
       tpl::Item(kSpin, UPDOWN_CLASSW, L"", UDS_ARROWKEYS),
@@ -932,7 +984,6 @@ void COptimizeProperties::EnableFactor() {
 }
 
 long COptimizeProperties::SetMode(int option) {
-  if (!m_content) return 3;
   const int ids[] = {kFirst, kSecond, kThird};
   if (option >= 0 && option <= 2) ::SendMessageW(Item(ids[option]), BM_SETCHECK, BST_CHECKED, 0);
   for (int id : {int(kPicture), int(kFactor), int(kSpin)}) ::EnableWindow(Item(id), option != 0);
@@ -951,7 +1002,6 @@ long COptimizeProperties::GetMode(int& kind) {
 }
 
 long COptimizeProperties::GetValue(double& importance) {
-  if (!m_content) return 3;
   std::wstring text = WindowTextOf(Item(kFactor));
   std::replace(text.begin(), text.end(), L',', L'.');
   // The "C" reading: the leading number, 0 without one.
@@ -964,7 +1014,6 @@ long COptimizeProperties::GetValue(double& importance) {
 }
 
 long COptimizeProperties::SetValue(double importance) {
-  if (!m_content) return 3;
   wchar_t text[64];
   std::swprintf(text, 64, L"%.2f", importance);
   ::SetWindowTextW(Item(kFactor), text);

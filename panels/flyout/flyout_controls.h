@@ -31,7 +31,7 @@ class SingleRowControl : public Control {
  protected:
   long SetInnerText(const wchar_t* text);
   long SetInnerCheck(bool checked);
-  long GetInnerCheck(bool& checked);
+  long GetInnerCheck(bool* checked);
   long SetOwnColor(int kind);
   FlyoutConnection ConnectInnerClicked(const std::function<void()>& handler);
 
@@ -54,7 +54,7 @@ class CheckBox : public SingleRowControl,
   long Show(bool) override { return 14; }
   long SetText(const wchar_t* text) override { return SetInnerText(text); }
   long SetCheck(bool checked) override { return SetInnerCheck(checked); }
-  long GetCheck(bool& checked) override { return GetInnerCheck(checked); }
+  long GetCheck(bool* checked) override { return GetInnerCheck(checked); }
   FlyoutConnection ConnectClicked(const std::function<void()>& handler) override { return ConnectInnerClicked(handler); }
   HWND ButtonWindow() const { return Inner(); }
 };
@@ -71,7 +71,7 @@ class RadioBtn : public SingleRowControl,
   long Show(bool) override { return 14; }
   long SetText(const wchar_t* text) override { return SetInnerText(text); }
   long SetCheck(bool checked) override { return SetInnerCheck(checked); }
-  long GetCheck(bool& checked) override { return GetInnerCheck(checked); }
+  long GetCheck(bool* checked) override { return GetInnerCheck(checked); }
   FlyoutConnection ConnectClicked(const std::function<void()>& handler) override { return ConnectInnerClicked(handler); }
   long SetBackgroundColor(int kind) override { return SetOwnColor(kind); }
 };
@@ -258,9 +258,9 @@ class SpinEdit : public Control,
   long GetText(CZNQString& text) override;
   long MarkInvalid() override;
   long ShowFxButton(bool show) override;
-  long SetReadOnly(bool locked) override;
+  long SetLocked(bool locked) override;
   long SetTooltip(const wchar_t* text) override;
-  FlyoutConnection ConnectValueEntered(const std::function<void()>& handler) override;
+  FlyoutConnection ConnectEditFinished(const std::function<void()>& handler) override;
   FlyoutConnection ConnectStepUp(const std::function<void()>& handler) override;
   FlyoutConnection ConnectStepDown(const std::function<void()>& handler) override;
   FlyoutConnection ConnectFxClicked(const std::function<void()>& handler) override;
@@ -287,19 +287,26 @@ class ComboBox : public Control,
                  public IZNQParametricStudyFlyoutComboBox,
                  public boost::enable_shared_from_this<ComboBox> {
  public:
-  static constexpr int kList = 6430;
+  static constexpr int kList = 41300;
   ComboBox();
   ~ComboBox() override;
   bool Create(Content* content) override;
   bool IsExclusive() override { return false; }
-  int GetHeight() override { return RowHeight() + 6; }
+  /// The box's own height and 6.
+  int GetHeight() override;
   void SetRect(const RECT& rect) override;
-  long Enable(bool enable) override;
+  long Enable(bool) override { return 14; }
   long Show(bool) override { return 14; }
   long SetItems(const znq_shared_array<CZNQString>& items) override;
   long SetCurSel(int index) override;
   long GetCurSel(int& index) override;
+  long GetText(CZNQString& text) override;
+  long SetTooltip(const wchar_t* text) override;
+  long ResetContent() override;
   FlyoutConnection ConnectSelectionChanged(const std::function<void()>& handler) override;
+  /// The tip window of the box and its pane (null while there is no tip).
+  HWND TipWindow() const { return m_tips; }
+  HWND Pane() const { return m_dialog.m_hWnd; }
   HWND List() const { return m_dialog.m_hWnd ? ::GetDlgItem(m_dialog.m_hWnd, kList) : nullptr; }
   /// The item data (the entity's id) of the list's current item; 0 without one.
   int SelectedId() const;
@@ -310,6 +317,10 @@ class ComboBox : public Control,
 
  private:
   ControlDialog m_dialog;
+  std::wstring m_tipText;
+  HWND m_tips = nullptr;
+  COLORREF m_background;
+  HBRUSH m_brush = nullptr;
   boost::signals2::signal<void()> m_changed;
 };
 

@@ -205,9 +205,11 @@ class CFlyoutToolbar : public mfc::CWnd, public IZNQParametricStudyFlyoutToolbar
  public:
   explicit CFlyoutToolbar(mfc::CWnd* parent);
   ~CFlyoutToolbar() override;
-  /// placement 1: right-aligned (the first right-aligned button is the rightmost).
-  long AddButton(int iconKind, int command, const wchar_t* tooltip, int style, int placement) override;
-  long CheckButton(int command, bool checked) override;
+  long Enable(bool) override { return 0; }
+  long Show(bool) override { return 14; }
+  /// Right-aligned: the first right-aligned button is the rightmost.
+  long AddButton(int iconKind, int command, const wchar_t* tooltip, unsigned style, bool rightAligned) override;
+  long SetButtonChecked(int command, bool checked) override;
   FlyoutConnection ConnectButtonClicked(const std::function<void(VaristadButton)>& handler) override;
   /// The height the toolbar asks for.
   int ButtonHeight() const { return m_height; }

@@ -104,7 +104,7 @@ CFlyoutToolbar::~CFlyoutToolbar() {
   for (HBITMAP picture : m_pictures) ::DeleteObject(picture);
 }
 
-long CFlyoutToolbar::AddButton(int iconKind, int command, const wchar_t* tooltip, int style, int placement) {
+long CFlyoutToolbar::AddButton(int iconKind, int command, const wchar_t* tooltip, unsigned style, bool rightAligned) {
   const SIZE size = FlyoutImageSize();
   auto button = std::make_shared<mfc::CButton>();
   const CZNQString name = GetVariationBitmapName(iconKind);
@@ -129,7 +129,7 @@ long CFlyoutToolbar::AddButton(int iconKind, int command, const wchar_t* tooltip
   const auto earlier = m_buttons.find(command);
   if (earlier != m_buttons.end() && earlier->second && earlier->second->m_hWnd) earlier->second->DestroyWindow();
   m_buttons[command] = button;
-  (placement == 1 ? m_rightIds : m_leftIds).push_back(command);
+  (rightAligned ? m_rightIds : m_leftIds).push_back(command);
   RepositionControls();
   return 0;
 }
@@ -139,7 +139,7 @@ mfc::CButton* CFlyoutToolbar::Button(int command) const {
   return found == m_buttons.end() ? nullptr : found->second.get();
 }
 
-long CFlyoutToolbar::CheckButton(int command, bool checked) {
+long CFlyoutToolbar::SetButtonChecked(int command, bool checked) {
   mfc::CButton* button = Button(command);
   if (!button || !button->m_hWnd) return 0;
   m_checked[command] = checked;

@@ -1,6 +1,7 @@
 #include "panels/flyout/grid_controls.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cwchar>
 #include <initializer_list>
 #include <map>
@@ -37,7 +38,7 @@ constexpr int kCheckColumnPixels = 18;
 constexpr int kLeastGridHeight = 50;
 constexpr int kOutlineCollapsed = 2, kOutlineExpanded = 0;
 constexpr int kFontBoldSetting = 7;
-constexpr const wchar_t* kAllGoalsText = L"All goals";
+constexpr unsigned kAllGoalsText = 6386;
 
 struct PictureButton {
   int id;
@@ -131,10 +132,12 @@ bool GoalSelector::Create(Content* content) {
   if (!m_grid) return false;
   m_grid->Setup(0, 2, 1, 0, false, false);
   if (!m_grid->GetGrid()) return false;
+  SetGridFont(m_grid->GetGrid(), m_font);
   m_grid->SetFixedRows(0);
   m_grid->SetColWidth(1, FlexGrid::XPixelsToTwips(kCheckColumnPixels));
   m_grid->SetEditable(2);
-  m_grid->AddItem((std::wstring(kAllGoalsText) + L"\t").c_str());
+  gridkit::PutMember(m_grid->GetGrid(), gridkit::member::kFocusRect, 0);
+  m_grid->AddItem((services::LoadUIString(kAllGoalsText) + L"\t").c_str());
   m_grid->SetCellCheckState(0, 1, kGridUnchecked);
   m_grid->SetBeforeEditHandler([this](int row, int col, bool& cancel) { OnBeforeEdit(row, col, cancel); });
   m_grid->SetAfterEditHandler([this](int row, int col) { OnAfterEdit(row, col); });
@@ -539,7 +542,7 @@ namespace ParametricStudy::Flyout {
 namespace {
 
 constexpr int kDeleteKey = 46;
-constexpr const wchar_t* kNamePlaceholder = L"Computer name";
+constexpr unsigned kNamePlaceholder = 7066;
 
 std::wstring TextOfWindow(HWND window) {
   if (!window) return {};
@@ -557,11 +560,6 @@ std::wstring ReplaceFirst(std::wstring text, const std::wstring& value) {
 }
 
 }  // namespace
-
-const wchar_t* const ComputerList::kPortInvalidText = L"The port must be a number from 1 to 65535.";
-const wchar_t* const ComputerList::kListedText = L"This computer is in the list already.";
-const wchar_t* const ComputerList::kLimitNotNumberText = L"The number of cores must be a whole number.";
-const wchar_t* const ComputerList::kLimitRangeText = L"The number of cores must lie between %s and %s.";
 
 ComputerList::ComputerList() : m_dialog(*this) {
   m_dialog.onCommand = [this](int id, int code) { return OnCommand(id, code); };
@@ -589,6 +587,11 @@ bool ComputerList::Create(Content* content) {
       tpl::Item(kAdd, WC_BUTTONW, L"", BS_PUSHBUTTON | BS_BITMAP | WS_TABSTOP),
   });
   if (!m_dialog.Make(t, content)) return false;
+  // The name box is sunken, its text 2 pixels in from either side.
+  if (HWND name = Item(kName)) {
+    ::SetWindowLongW(name, GWL_EXSTYLE, ::GetWindowLongW(name, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
+    ::SendMessageW(name, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(2, 2));
+  }
   // The two buttons show their pictures, magenta turned to the button face, and their tips.
   SetPictureButtons(m_dialog.m_hWnd, m_tips, m_buttonPictures, RGB(255, 0, 255),
                     {{kBrowse, L"IDB_A_PS_CPU_SEARCH", 12045}, {kAdd, L"IDB_A_PS_CPU_ADD", 6333}});
@@ -601,10 +604,12 @@ bool ComputerList::Create(Content* content) {
   if (!m_grid || !m_grid->Create(m_dialog.m_hWnd, nullptr)) return false;
   if (m_grid->GetGrid()) {
     m_grid->Setup(1, 4, 1, 1, true, false);
+    SetGridFont(m_grid->GetGrid(), m_font);
     m_grid->SetFixedRows(1);
+    gridkit::PutMember(m_grid->GetGrid(), gridkit::member::kFocusRect, 0);
     m_grid->SetEditable(2);
-    const wchar_t* headers[] = {L"Computer", L"Cores per run", L"Memory", L"Port"};
-    for (int c = 0; c < 4; ++c) m_grid->SetTextMatrix(0, c, headers[c]);
+    const unsigned headers[] = {6382, 7070, 6384, 7068};
+    for (int c = 0; c < 4; ++c) m_grid->SetTextMatrix(0, c, services::LoadUIString(headers[c]).c_str());
     m_grid->SetBeforeEditHandler([this](int row, int col, bool& cancel) {
       cancel = !(col == 1 && row >= 1 && row - 1 < static_cast<int>(m_records.size()));
     });
@@ -614,12 +619,12 @@ bool ComputerList::Create(Content* content) {
       VaristadComputer& record = m_records[static_cast<std::size_t>(row - 1)];
       int limit = 0;
       if (!ParseFlyoutInt(m_grid->GetText(row, col).str(), limit)) {
-        Message(kLimitNotNumberText);
+        Message(services::LoadUIString(kLimitNotNumberText));
         m_grid->SetTextMatrix(row, col, m_savedCell.c_str());
         return;
       }
       if (limit < 1 || limit > record.cores) {
-        Message(ReplaceFirst(ReplaceFirst(kLimitRangeText, L"1"), std::to_wstring(record.cores)));
+        Message(ReplaceFirst(ReplaceFirst(services::LoadUIString(kLimitRangeText), L"1"), std::to_wstring(record.cores)));
         m_grid->SetTextMatrix(row, col, m_savedCell.c_str());
         return;
       }
@@ -642,7 +647,7 @@ void ComputerList::ShowPlaceholder() {
   HWND name = Item(kName);
   if (!name || !TextOfWindow(name).empty()) return;
   m_placeholder = true;
-  ::SetWindowTextW(name, kNamePlaceholder);
+  ::SetWindowTextW(name, services::LoadUIString(kNamePlaceholder).c_str());
 }
 
 bool ComputerList::OnCommand(int id, int code) {
@@ -690,7 +695,7 @@ void ComputerList::Message(const std::wstring& text) {
 bool ComputerList::ReadPort(int& port) {
   // A port beyond the TCP range would reach no dispatcher: it is refused like letters.
   if (ParseComputerPort(TextOfWindow(Item(kPort)), port)) return true;
-  Message(kPortInvalidText);
+  Message(services::LoadUIString(kPortInvalidText));
   return false;
 }
 
@@ -700,7 +705,7 @@ void ComputerList::AddComputer(const std::wstring& name) {
   if (!ReadPort(port) || !m_tester) return;
   for (const auto& record : m_records)
     if (record.name == CZNQString(name.c_str())) {
-      Message(kListedText);
+      Message(services::LoadUIString(kListedText));
       return;
     }
   VaristadComputer record;
@@ -721,8 +726,9 @@ void ComputerList::AddComputer(const std::wstring& name) {
 }
 
 void ComputerList::AddRow(const VaristadComputer& record) {
-  const std::wstring text = record.name.str() + L" (cores = " + std::to_wstring(record.cores) + L")\t" +
-                            std::to_wstring(record.cpuLimit) + L"\t" + std::to_wstring(record.memory) + L" GB\t" +
+  const std::wstring text = record.name.str() + L" (" + services::LoadUIString(7069) + L" = " +
+                            std::to_wstring(record.cores) + L")\t" + std::to_wstring(record.cpuLimit) + L"\t" +
+                            std::to_wstring(record.memory) + L" " + services::LoadUIString(6385) + L"\t" +
                             std::to_wstring(record.port);
   const int row = m_grid->AddItem(text.c_str());
   if (row >= 0) {
@@ -747,10 +753,10 @@ void ComputerList::ShowComputerMenu(POINT at) {
   const std::wstring local = LocalComputerName();
   std::vector<FlyoutMenuItem> items;
   znq_shared_array<int> rows;
-  if (m_grid->GetRows() > 1 && m_grid->GetSelectedRows(rows, false) > 0) items.push_back({kRemoveCommand, kMenuRemoveText});
+  if (m_grid->GetRows() > 1 && m_grid->GetSelectedRows(rows, false) > 0) items.push_back({kRemoveCommand, services::LoadUIString(6319)});
   bool listed = false;
   for (const auto& record : m_records) listed = listed || record.name.str() == local;
-  if (!listed) items.push_back({kAddLocalCommand, kMenuAddLocalText});
+  if (!listed) items.push_back({kAddLocalCommand, services::LoadUIString(7077)});
   if (items.empty()) return;
   switch (RunFlyoutMenu(m_grid->GetHwnd(), at, items)) {
     case kRemoveCommand:
@@ -860,6 +866,17 @@ void ComputerList::Layout() {
   ::MoveWindow(Item(kName), c.left + bw + 5, c.top, std::max(labelX - 10 - (c.left + bw + 5), 0), bh, TRUE);
   if (m_grid && m_grid->GetHwnd()) {
     m_grid->Move(c.left, c.top + bh + 5, c.right - c.left, std::max(c.bottom - c.top - bh - 5, 0));
+    m_grid->UpdateWallPaper();
+    // The computer column takes what the other three leave (in twips, as the grid counts).
+    if (gridkit::IGridControl* kit = m_grid->GetGrid()) {
+      long others = 0;
+      for (int col = 1; col <= 3; ++col) {
+        long width = 0;
+        kit->get_ColWidth(col, &width);
+        others += width;
+      }
+      kit->put_ColWidth(0, std::max<long>(m_grid->GetClientWidth() - others, 0));
+    }
   }
 }
 
@@ -1632,7 +1649,7 @@ long TableEdit::SetValidator(const Validator& validator) {
   return 0;
 }
 
-FlyoutConnection TableEdit::ConnectCellClicked(const std::function<void(int, int, bool&)>& handler) {
+FlyoutConnection TableEdit::ConnectStartEdit(const std::function<void(int, int, bool&)>& handler) {
   return MakeFlyoutConnection(m_startEdit.connect(handler));
 }
 
@@ -1647,7 +1664,7 @@ long TableEdit::SetCellText(int row, int column, const wchar_t* text) {
   return 0;
 }
 
-long TableEdit::ShowCellPicker(int row, int column, bool show) {
+long TableEdit::SetCellButton(int row, int column, bool show) {
   if (!m_grid || !m_grid->GetGrid()) return 0;
   gridkit::IGridControl* kit = m_grid->GetGrid();
   if (!show) {
@@ -1858,6 +1875,10 @@ MaterialSelector::MaterialSelector(bool chosenList) : m_chosenList(chosenList), 
       AddChosen();
       return true;
     }
+    if (id == kCombo && code == CBN_SELCHANGE) {
+      OnComboChosen();
+      return true;
+    }
     return false;
   };
 }
@@ -1893,6 +1914,8 @@ bool MaterialSelector::Create(Content* content) {
   m_tree->SetContextMenuHandler([](POINT) {});
   // The tree's one selected material is the combo box's entry too.
   m_tree->SetSelChangeHandler([this] {
+    // The tree following the combo box's choice tells the combo box nothing back.
+    if (m_followingCombo) return;
     znq_shared_array<int> rows;
     m_tree->GetSelectedRows(rows, false);
     std::vector<int> ids;
@@ -1941,13 +1964,32 @@ void MaterialSelector::SetRect(const RECT& r) {
   m_dialog.MoveWindow(r.left + 7, r.top + 6, r.right - r.left - 14, r.bottom - r.top - 12);
   RECT c{};
   m_dialog.GetClientRect(&c);
-  const int row = RowHeight();
-  const int w = c.right - c.left;
-  const int listHeight = m_list ? (c.bottom - c.top - row - 8) / 2 : 0;
-  if (m_list) m_list->Move(0, 0, w, listHeight);
-  m_tree->Move(0, listHeight + (m_list ? 4 : 0), w, std::max<int>(c.bottom - c.top - row - 8 - listHeight, 0));
-  ::MoveWindow(Item(kCombo), 0, c.bottom - row, std::max(w - row - 4, 0), 200, TRUE);
-  ::MoveWindow(Item(kAdd), c.right - row, c.bottom - row, row, row, TRUE);
+  const int w = c.right - c.left, h = c.bottom - c.top;
+  const int buttonWidth = 2 * ::GetSystemMetrics(SM_CXEDGE) + 24;
+  const int buttonHeight = 2 * ::GetSystemMetrics(SM_CYEDGE) + 19;
+  HWND combo = Item(kCombo);
+  ::SendMessageW(combo, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(w), 0);
+  RECT box{};
+  ::GetWindowRect(combo, &box);
+  const int strip = std::max<int>(box.bottom - box.top, buttonHeight);
+  // The grids share what the strip leaves: the tree two thirds (at most 200), the list the rest.
+  const int space = h - strip - 10;
+  const int treeHeight = m_list ? std::min(2 * space / 3, 200) : std::min(space, 200);
+  const int listHeight = m_list ? space - treeHeight : 0;
+  int y = c.top;
+  if (m_list && m_list->GetHwnd()) {
+    m_list->Move(c.left, y, w, std::max(listHeight, 0));
+    m_list->UpdateWallPaper();
+    y += listHeight + 5;
+  }
+  m_tree->Move(c.left, y, w, std::max(treeHeight, 0));
+  m_tree->UpdateWallPaper();
+  const int stripTop = y + treeHeight + 5;
+  ::MoveWindow(Item(kAdd), c.right - buttonWidth, stripTop + (strip - buttonHeight) / 2, buttonWidth, buttonHeight,
+               TRUE);
+  // The combo box's height counts its list: the closed box keeps its own.
+  ::MoveWindow(combo, c.left, stripTop + (strip - (box.bottom - box.top)) / 2,
+               std::max<int>(c.right - buttonWidth - 5 - c.left, 0), 300, TRUE);
 }
 
 long MaterialSelector::Show(bool show) {
@@ -2011,7 +2053,46 @@ void MaterialSelector::FillCombo() {
     const auto at = ::SendMessageW(Item(kCombo), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     ::SendMessageW(Item(kCombo), CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(id));
   }
+  // The list scrolls sideways to its widest path.
+  HWND combo = Item(kCombo);
+  if (HDC dc = ::GetDC(combo)) {
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(combo, WM_GETFONT, 0, 0)));
+    int widest = 0;
+    const int count = static_cast<int>(::SendMessageW(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      std::wstring text(static_cast<std::size_t>(std::max<LRESULT>(::SendMessageW(combo, CB_GETLBTEXTLEN, i, 0), 0)),
+                        L'\0');
+      ::SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+      SIZE size{};
+      ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+      widest = std::max<int>(widest, size.cx);
+    }
+    ::SelectObject(dc, old);
+    ::ReleaseDC(combo, dc);
+    ::SendMessageW(combo, CB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest + 2 * ::GetSystemMetrics(SM_CXBORDER)),
+                   0);
+  }
   m_comboFilled = true;
+}
+
+void MaterialSelector::OnComboChosen() {
+  HWND combo = Item(kCombo);
+  const auto at = ::SendMessageW(combo, CB_GETCURSEL, 0, 0);
+  gridkit::IGridControl* kit = m_tree ? m_tree->GetGrid() : nullptr;
+  if (!kit) return;
+  if (at < 0) {
+    kit->put_Row(-1);
+    return;
+  }
+  const int id = static_cast<int>(::SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
+  if (!m_row.count(id)) return;
+  for (int up = m_parent[id]; up != 0 && m_row.count(up); up = m_parent[up]) m_tree->SetIsCollapsed(m_row[up], 0);
+  const int row = m_row[id];
+  VARIANT args[2] = {platform::com::VariantOfI4(row), platform::com::VariantOfI4(0)};
+  platform::com::InvokeByDispid(kit, gridkit::member::kShowCell, DISPATCH_METHOD, args, 2, nullptr);
+  m_followingCombo = true;
+  kit->Select(row, 0, row, 0);
+  m_followingCombo = false;
 }
 
 void MaterialSelector::Renumber(int from) {
@@ -2024,7 +2105,15 @@ void MaterialSelector::Append(const std::wstring& text, int id) {
     const int row = m_list->GetRows();
     m_list->SetRows(row + 1);
     m_list->SetTextMatrix(row, 1, text.c_str());
-    m_list->SetCellBackColor(row, 0, 0xC0C0C0);
+    if (gridkit::IGridControl* kit = m_list->GetGrid()) {
+      VARIANT args[2] = {platform::com::VariantOfI4(row), platform::com::VariantOfI4(1)};
+      platform::com::InvokeByDispid(kit, gridkit::member::kShowCell, DISPATCH_METHOD, args, 2, nullptr);
+      // The number on silver, the material on white, both in black.
+      kit->put_Cell(gridkit::kCellBackColor, row, 0, row, 0, platform::com::VariantOfI4(0xC0C0C0));
+      kit->put_Cell(gridkit::kCellForeColor, row, 0, row, 0, platform::com::VariantOfI4(0x000000));
+      kit->put_Cell(gridkit::kCellBackColor, row, 1, row, 1, platform::com::VariantOfI4(0xFFFFFF));
+      kit->put_Cell(gridkit::kCellForeColor, row, 1, row, 1, platform::com::VariantOfI4(0x000000));
+    }
     m_chosen.push_back(id);
     Renumber(row);
   }
@@ -2046,6 +2135,7 @@ long MaterialSelector::SetChosenMaterials(const znq_shared_array<int>& items) {
     for (const auto& [child, up] : m_parent) parent = parent || up == id;
     if (parent) m_tree->SetIsCollapsed(row, 2);
   }
+  m_tree->Show(SW_SHOW);
   for (const int id : items) {
     if (!m_row.count(id)) return 11;
     Append(TreeText(id), id);
@@ -2125,12 +2215,17 @@ bool GridListBox::Create(Content* content) {
   m_grid = MakeGrid(content);
   if (!m_grid) return false;
   m_grid->Setup(0, 1, 1, 1, false, m_outline);
-  if (!m_grid->GetGrid()) return false;
+  gridkit::IGridControl* kit = m_grid->GetGrid();
+  if (!kit) return false;
+  SetGridFont(kit, m_font);
   m_grid->SetFixedRows(0);
   m_grid->SetExtendLastCol(true);
   m_grid->SetEditable(0);
+  gridkit::PutMember(kit, gridkit::member::kFocusRect, 1);
+  gridkit::PutMember(kit, gridkit::member::kGridLines, 0);
   m_grid->SetDblClickHandler([this] { m_doubleClicked(); });
   if (m_outline) m_grid->SetSelChangeHandler([this] { m_selection(); });
+  m_grid->EnableContextMenuKey(false);
   m_grid->Show(SW_SHOW);
   return Control::Create(content);
 }
@@ -2144,18 +2239,29 @@ int GridListBox::GetHeight() {
 }
 
 void GridListBox::SetRect(const RECT& r) {
-  if (m_grid && m_grid->GetHwnd()) m_grid->Move(r.left + 7, r.top + 6, r.right - r.left - 14, r.bottom - r.top - 6);
+  if (!m_grid || !m_grid->GetHwnd()) return;
+  m_grid->Move(r.left + 7, r.top + 6, r.right - r.left - 14, r.bottom - r.top - 6);
+  m_grid->UpdateWallPaper();
 }
 
-long GridListBox::AddItem(const wchar_t* text, int level) {
+long GridListBox::AddItem(const wchar_t* text) {
   if (!m_content || !m_grid || !m_grid->GetGrid()) return 3;
   if (!text) return 11;
-  const int row = m_grid->AddItem(text);
-  if (m_outline) {
-    m_grid->SetRowOutlineLevel(row, level);
-    m_grid->SetIsSubtotal(row, true);
-    if (level == 0) m_grid->SetCellProperty(kFontBoldSetting, row, 0, row, 0, 1);
-  }
+  m_grid->AddItem(text);
+  return 0;
+}
+
+void GridListBox::SetGridLines(int style) {
+  if (m_grid && m_grid->GetGrid()) gridkit::PutMember(m_grid->GetGrid(), gridkit::member::kGridLines, style);
+}
+
+long GridListBox::AddItem(const wchar_t* text, int level, bool) {
+  if (!m_content || !m_grid || !m_grid->GetGrid()) return 3;
+  if (!text) return 11;
+  const int row = m_grid->AddItem((std::wstring(text) + L"\t").c_str());
+  m_grid->SetRowOutlineLevel(row, static_cast<std::int16_t>(level));
+  m_grid->SetIsSubtotal(row, true);
+  if (level == 0) m_grid->SetCellProperty(kFontBoldSetting, row, 0, row, 0, 1);
   return 0;
 }
 

@@ -263,10 +263,10 @@ class TableEdit : public Control,
   long SetTable(const Columns& columns) override;
   long GetTable(Columns& columns) override;
   long SetValidator(const Validator& validator) override;
-  FlyoutConnection ConnectCellClicked(const std::function<void(int, int, bool&)>& handler) override;
+  FlyoutConnection ConnectStartEdit(const std::function<void(int, int, bool&)>& handler) override;
   FlyoutConnection ConnectCurrentCellChanged(const std::function<void(int, int, int, int)>& handler) override;
   long SetCellText(int row, int column, const wchar_t* text) override;
-  long ShowCellPicker(int row, int column, bool show) override;
+  long SetCellButton(int row, int column, bool show) override;
 
   FlexGrid::IFlexGrid* Grid() const { return m_grid.get(); }
   int NewRow() const { return m_newRow; }
@@ -354,6 +354,8 @@ class MaterialSelector : public Control,
 
  private:
   void FillCombo();
+  /// The user chose a combo box entry: the tree opens and selects its material.
+  void OnComboChosen();
   void Append(const std::wstring& text, int id);
   void Renumber(int from);
   int LastRowOfSubtree(int id) const;
@@ -364,6 +366,7 @@ class MaterialSelector : public Control,
   HWND m_tips = nullptr;
   bool m_visible = true;
   bool m_comboFilled = false;
+  bool m_followingCombo = false;
   ControlDialog m_dialog;
   boost::shared_ptr<FlexGrid::IFlexGrid> m_tree, m_list;
   std::map<int, int> m_parent, m_row;
@@ -385,9 +388,10 @@ class GridListBox : public Control,
   void SetRect(const RECT& rect) override;
   long Enable(bool) override { return 14; }
   long Show(bool) override { return 14; }
-  long AddItem(const wchar_t* text) override { return AddItem(text, 0); }
+  long AddItem(const wchar_t* text) override;
   long IsSelected(int row, bool& selected) override;
-  long AddItem(const wchar_t* text, int level) override;
+  void SetGridLines(int style) override;
+  long AddItem(const wchar_t* text, int level, bool flag) override;
   long GetSelectedRow(int& row) override;
   long ExpandToRow(int row) override;
   long CollapseAll() override;
@@ -437,11 +441,13 @@ class ComputerList : public Control,
   HWND Item(int id) const { return m_dialog.m_hWnd ? ::GetDlgItem(m_dialog.m_hWnd, id) : nullptr; }
   FlexGrid::IFlexGrid* Grid() const { return m_grid.get(); }
   bool PlaceholderShown() const { return m_placeholder; }
-  /// The texts of the messages the list shows.
-  static const wchar_t* const kPortInvalidText;
-  static const wchar_t* const kListedText;
-  static const wchar_t* const kLimitNotNumberText;
-  static const wchar_t* const kLimitRangeText;
+  /// The UI library's strings of the messages the list shows.
+  enum MessageTexts : unsigned {
+    kPortInvalidText = 7074,
+    kListedText = 32316,
+    kLimitNotNumberText = 7071,
+    kLimitRangeText = 7073
+  };
 
  private:
   bool OnCommand(int id, int code);

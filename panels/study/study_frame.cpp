@@ -341,17 +341,17 @@ Tab& Frame::Page(int tab) {
 
 bool Frame::IsTabEnabled(int tab) const { return m_disabled.count(tab) == 0; }
 
-long Frame::ShowTab(int tab, bool show) {
+long Frame::EnableTab(int tab, bool enable) {
   if (tab < tabInput || tab > tabPlots) return kFrameBadTab;
   // The tab stays in the strip; a disabled tab is drawn disabled and cannot be selected.
-  if (show)
+  if (enable)
     m_disabled.erase(tab);
   else
     m_disabled.insert(tab);
   if (m_tabStrip && m_tabStrip->m_hWnd && m_tabItems[tab]->HasTab())
-    m_tabStrip->EnableTab(m_tabItems[tab].get(), show);
+    m_tabStrip->EnableTab(m_tabItems[tab].get(), enable);
   else if (HWND page = PageWindow(tab))
-    EnableWindow(page, show);
+    EnableWindow(page, enable);
   return kFrameDone;
 }
 
@@ -472,7 +472,8 @@ long Frame::ShowMessage(const wchar_t* text, const wchar_t* caption, ZNQMessageB
   else if (options & mboOkCancel)
     style = MB_OKCANCEL;
   if (options & mboErrorIcon) style |= MB_ICONERROR;
-  switch (MessageBoxW(m_window, text, caption, style)) {
+  // Owned by the window that has the keyboard focus, as every box of the host is.
+  switch (MessageBoxW(GetFocus(), text, caption, style)) {
     case IDOK: result = mbrOk; break;
     case IDYES: result = mbrYes; break;
     case IDNO: result = mbrNo; break;
@@ -481,8 +482,8 @@ long Frame::ShowMessage(const wchar_t* text, const wchar_t* caption, ZNQMessageB
   return kFrameDone;
 }
 
-long Frame::RunWithHostObject(const std::function<void(void*)>& function, int) {
-  if (function) function(nullptr);  // the stand-in host has no 3D view to lend
+long Frame::RunWithHostObject(const std::function<void(void*)>& callback) {
+  if (callback) callback(nullptr);  // the stand-in host has no 3D view to lend
   return kFrameDone;
 }
 
@@ -508,8 +509,8 @@ long Frame::SetStudyType(VaristadMode mode) {
   return m_mainToolbar->SetStudyType(mode);
 }
 
-long Frame::SetMainToolbarButtonState(VaristadButton button, int state) {
-  return m_mainToolbar->SetStudyTypeState(button, state);
+long Frame::SetStudyTypeState(int studyType, int state) {
+  return m_mainToolbar->SetStudyTypeState(studyType, state);
 }
 
 long Frame::ShowTargetValueDialog(const VaristadTargetValueCallbacks& callbacks, VaristadTargetValue& target,
@@ -518,8 +519,8 @@ long Frame::ShowTargetValueDialog(const VaristadTargetValueCallbacks& callbacks,
   return kFrameDone;
 }
 
-long Frame::SetProgress(int done, int total) {
-  m_progressDone = done;
+long Frame::SetProgress(double fraction, int total) {
+  m_progressFraction = fraction;
   m_progressTotal = total;
   if (!m_progress) return kFrameFailed;
   m_progress->SetPos(ProgressFraction());

@@ -98,7 +98,7 @@ class Frame : public IZNQParametricStudyUI,
   HWND Window() const { return m_window; }
 
   // IZNQParametricStudyUI
-  long ShowTab(int tab, bool show) override;
+  long EnableTab(int tab, bool enable) override;
   long SetButtonState(VaristadButton button, int state) override;
   long SetButtonChecked(VaristadButton button, bool checked) override;
   long IsButtonChecked(VaristadButton button, bool& checked) override;
@@ -115,18 +115,21 @@ class Frame : public IZNQParametricStudyUI,
   IZNQParametricStudyCompareTab* GetCompareTabs() override;
   long ShowMessage(const wchar_t* text, const wchar_t* caption, ZNQMessageBoxOptions_e options,
                    ZNQMessageBoxResults_e& result) override;
-  long RunWithHostObject(const std::function<void(void* hostObject)>& function, int kind) override;
+  long RunWithHostObject(const std::function<void(void* hostObject)>& callback) override;
   long SetStudyType(VaristadMode mode) override;
-  long SetMainToolbarButtonState(VaristadButton button, int state) override;
+  long SetStudyTypeState(int studyType, int state) override;
   long ShowTargetValueDialog(const VaristadTargetValueCallbacks& callbacks, VaristadTargetValue& target,
                              int& outcome) override;
-  long SetProgress(int done, int total) override;
+  long SetProgress(double fraction, int total) override;
   long SetProgressText(const wchar_t* text) override;
   long SetStudyNames(const znq_shared_array<int>& modes, const znq_shared_array<CZNQString>& names,
                      const CZNQString& first, const CZNQString& second, bool editable) override;
   long GetStudyName(CZNQString& name, bool& differs) override;
   long SetStudyNameReadOnly() override;
-  boost::shared_ptr<IZNQProgressControl> GetProgressControl() override { return m_progress; }
+  boost::shared_ptr<IZNQProgressControl>& GetProgressControl(boost::shared_ptr<IZNQProgressControl>& out) override {
+    out = m_progress;
+    return out;
+  }
   long UpdateTabs(bool criteria, bool output) override;
   IZNQParametricStudyFlyoutCalibration* GetCalibrationFlyout() override { return &m_calibration; }
   // IZNQParametricStudyCalibrationChart
@@ -168,7 +171,7 @@ class Frame : public IZNQParametricStudyUI,
   /// The tab toolbar of a page; null before Create or when it could not be made.
   ParametricStudy::Toolbar* TabToolbar(int tab) const;
   int StudyType() const { return m_studyType; }
-  double ProgressFraction() const { return m_progressTotal ? double(m_progressDone) / m_progressTotal : 0.0; }
+  double ProgressFraction() const { return m_progressFraction; }
   const std::wstring& ProgressText() const { return m_progressText; }
   IZNQParametricStudyEventsHandler* Handler() const;
 
@@ -220,7 +223,8 @@ class Frame : public IZNQParametricStudyUI,
   std::set<int> m_disabled;
   int m_selected = -1;
   int m_studyType = 0;
-  int m_progressDone = 0, m_progressTotal = 0;
+  double m_progressFraction = 0;
+  int m_progressTotal = 0;
   std::wstring m_progressText;
   HWND m_window = nullptr;
   HWND m_pages[6] = {};

@@ -3,6 +3,7 @@
 #include <boost/make_shared.hpp>
 #include <boost/weak_ptr.hpp>
 
+#include "common/services/help_strings.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
 #include "platform/host/progress_strip.h"
@@ -35,9 +36,11 @@ class StudyProgressBar : public IBottomBar {
 CStudyTabrixFrame::CStudyTabrixFrame(boost::shared_ptr<IZNQParametricStudyDlg> controller)
     : study_(std::move(controller)) {}
 
-// The study frame goes first (it releases the controller's hold on the panel) while the
-// window it lives in still exists.
-CStudyTabrixFrame::~CStudyTabrixFrame() = default;
+// The host's view hears first that the panel closes; then the study frame goes (it releases the
+// controller's hold on the panel) while the window it lives in still exists.
+CStudyTabrixFrame::~CStudyTabrixFrame() {
+  if (view_) view_->RemovePanelCode(kStudyPanelCode);
+}
 
 BOOL CStudyTabrixFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* context) {
   const BOOL ok = CMVFrame::OnCreateClient(cs, context);
@@ -60,6 +63,9 @@ BOOL CStudyTabrixFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* c
   }
   // Registers the panel with the controller, which answers at once with the study's state.
   if (!study_.Create(m_hWnd, r.right - r.left, r.bottom - r.top)) return FALSE;
+  // The host's view knows the study panel is open.
+  if (CTabrixFrame* outer = Owner())
+    if ((view_ = outer->GetViewService())) view_->AddPanelCode(kStudyPanelCode);
   return ok;
 }
 
@@ -78,6 +84,11 @@ LRESULT CStudyTabrixFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 bool CStudyTabrixFrame::OwnsWindow(const HWND& window) { return study_.IsOwnWindow(window); }
+
+bool CStudyTabrixFrame::ShowHelp() {
+  services::HelpTopic{9023, "hlp_parametric_study"}.Show();
+  return true;
+}
 
 void CStudyTabrixFrame::OnCommand(int id) {
   if (id == 5091) {

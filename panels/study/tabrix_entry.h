@@ -23,7 +23,8 @@ class CStudyTabrixFrame : public CMVFrame {
   Frame& Study() { return study_; }
   void UpdateContent() override {}
   bool CanCopy() override { return false; }
-  bool ShowHelp() override { return false; }
+  /// Opens the study's help topic; the request counts as handled.
+  bool ShowHelp() override;
   /// The host's layout: the study frame fills the panel and lays its strip, pages and compare
   /// pages out again.
   void OnLayout(bool flag) override;
@@ -45,6 +46,9 @@ class CStudyTabrixFrame : public CMVFrame {
   LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
+  // The code the host's view knows the study panel by while it is open.
+  static constexpr int kStudyPanelCode = 61;
+  boost::shared_ptr<IZNQViewService> view_;
   Frame study_;
 };
 

@@ -138,7 +138,8 @@ class IZNQCompareGoalPlotView {
   virtual int GetPlotMode() const = 0;
   virtual void SetPlotMode(int mode) = 0;
   virtual int GetAbscissa() const = 0;
-  virtual void SetAbscissa(int kind) = 0;
+  /// The abscissa kind, passed twice (the same value both times).
+  virtual void SetAbscissa(int kind, int sameKind) = 0;
   virtual int GetValueKind() const = 0;
   virtual void SetValueKind(int kind) = 0;
   virtual std::wstring GetDesignPointParameter() const = 0;
@@ -296,7 +297,8 @@ class IZNQCompareXYPlot {
  public:
   virtual ~IZNQCompareXYPlot() = default;
   virtual int GetAbscissa() const = 0;
-  virtual void SetAbscissa(int kind) = 0;
+  /// The abscissa kind, passed twice (the same value both times).
+  virtual void SetAbscissa(int kind, int sameKind) = 0;
   virtual bool IsCurveLengthFlagSet() const = 0;
 };
 

@@ -217,7 +217,7 @@ TEST(Comparer, TheGoalPlotDrawsDesignPointsOverAParameterAndTheHistory) {
   ASSERT_GE(iterations.size(), 2u);
   EXPECT_LT(iterations.front().first, iterations.back().first);
   view->SetValueKind(3);
-  view->SetAbscissa(2);
+  view->SetAbscissa(2, 2);
   history.clear();
   charts->GetChartData(history, 0);
   const auto& highest = history[0].series[0].points;

@@ -42,7 +42,7 @@ class SurfaceCallbacks : public fmu::ICreateResponseSurfaceCallbacks {
       task(nullptr);
       return 0;
     }
-    return static_cast<int>(view->RunWithHostObject([&](void*) { task(nullptr); }, 3));
+    return static_cast<int>(view->RunWithHostObject([&](void*) { task(nullptr); }));
   }
 
  private:

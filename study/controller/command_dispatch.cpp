@@ -707,7 +707,7 @@ void CParametricStudyDlg::UpdateTabsForMode() {
     contents.characterizationPasses = GetCharacterizationStatus(why);
   }
   const TabsOfMode tabs = TabsForMode(m_mode, contents);
-  m_view->ShowTab(tabScenarios, tabs.scenarios);
+  m_view->EnableTab(tabScenarios, tabs.scenarios);
   m_view->UpdateTabs(tabs.criteria, tabs.output);
 }
 

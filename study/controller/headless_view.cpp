@@ -449,10 +449,10 @@ CHeadlessStudyView::CHeadlessStudyView() : m_runsChanged(std::make_unique<RunsCh
 
 CHeadlessStudyView::~CHeadlessStudyView() = default;
 
-long CHeadlessStudyView::ShowTab(int tab, bool show) {
-  if (long rc = journal.Enter("ShowTab", std::to_string(tab) + (show ? ",1" : ",0"))) return rc;
+long CHeadlessStudyView::EnableTab(int tab, bool enable) {
+  if (long rc = journal.Enter("EnableTab", std::to_string(tab) + (enable ? ",1" : ",0"))) return rc;
   if (tab < tabInput || tab > tabPlots) return kBadIndex;
-  if (show)
+  if (enable)
     shownTabs.insert(tab);
   else
     shownTabs.erase(tab);
@@ -491,9 +491,9 @@ long CHeadlessStudyView::ShowMessage(const wchar_t* text, const wchar_t* caption
   journal.Enter("ShowMessage", std::to_string(options));
   return kDone;
 }
-long CHeadlessStudyView::RunWithHostObject(const std::function<void(void*)>& function, int kind) {
-  journal.Enter("RunWithHostObject", std::to_string(kind));
-  if (function) function(nullptr);  // no host container behind a windowless panel
+long CHeadlessStudyView::RunWithHostObject(const std::function<void(void*)>& callback) {
+  journal.Enter("RunWithHostObject");
+  if (callback) callback(nullptr);  // no host container behind a windowless panel
   return kDone;
 }
 long CHeadlessStudyView::SetStudyType(VaristadMode mode) {
@@ -510,10 +510,10 @@ long CHeadlessStudyView::SetStudyType(VaristadMode mode) {
     shownTabs.erase(tabPlots);
   return kDone;
 }
-long CHeadlessStudyView::SetMainToolbarButtonState(VaristadButton button, int state) {
-  if (long rc = journal.Enter("SetMainToolbarButtonState", std::to_string(button))) return rc;
-  if (button < 0 || button > kLastVaristadButton) return kNoGrid;
-  buttonEnabled[button] = state != 0;
+long CHeadlessStudyView::SetStudyTypeState(int studyType, int state) {
+  if (long rc = journal.Enter("SetStudyTypeState", std::to_string(studyType))) return rc;
+  if (studyType < 0 || studyType > kLastVaristadButton) return kNoGrid;
+  buttonEnabled[studyType] = state != 0;
   return kDone;
 }
 long CHeadlessStudyView::ShowTargetValueDialog(const VaristadTargetValueCallbacks&, VaristadTargetValue&,
@@ -522,9 +522,9 @@ long CHeadlessStudyView::ShowTargetValueDialog(const VaristadTargetValueCallback
   outcome = 3;  // nobody to finish the wizard: cancelled, the target unchanged
   return kDone;
 }
-long CHeadlessStudyView::SetProgress(int done, int total) {
+long CHeadlessStudyView::SetProgress(double fraction, int total) {
   journal.Enter("SetProgress");
-  progressDone = done;
+  progressFraction = fraction;
   progressTotal = total;
   return 1;
 }

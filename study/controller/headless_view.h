@@ -222,7 +222,7 @@ class CHeadlessStudyView : public IZNQParametricStudyUI,
   ~CHeadlessStudyView() override;
 
   // IZNQParametricStudyUI
-  long ShowTab(int tab, bool show) override;
+  long EnableTab(int tab, bool enable) override;
   long SetButtonState(VaristadButton button, int state) override;
   long SetButtonChecked(VaristadButton button, bool checked) override;
   long IsButtonChecked(VaristadButton button, bool& checked) override;
@@ -241,18 +241,21 @@ class CHeadlessStudyView : public IZNQParametricStudyUI,
   IZNQParametricStudyCompareTab* GetCompareTabs() override { return nullptr; }
   long ShowMessage(const wchar_t* text, const wchar_t* caption, ZNQMessageBoxOptions_e options,
                    ZNQMessageBoxResults_e& result) override;
-  long RunWithHostObject(const std::function<void(void* hostObject)>& function, int kind) override;
+  long RunWithHostObject(const std::function<void(void* hostObject)>& callback) override;
   long SetStudyType(VaristadMode mode) override;
-  long SetMainToolbarButtonState(VaristadButton button, int state) override;
+  long SetStudyTypeState(int studyType, int state) override;
   long ShowTargetValueDialog(const VaristadTargetValueCallbacks& callbacks, VaristadTargetValue& target,
                              int& outcome) override;
-  long SetProgress(int done, int total) override;
+  long SetProgress(double fraction, int total) override;
   long SetProgressText(const wchar_t* text) override;
   long SetStudyNames(const znq_shared_array<int>& modes, const znq_shared_array<CZNQString>& names,
                      const CZNQString& first, const CZNQString& second, bool editable) override;
   long GetStudyName(CZNQString& name, bool& differs) override;
   long SetStudyNameReadOnly() override;
-  boost::shared_ptr<IZNQProgressControl> GetProgressControl() override { return {}; }
+  boost::shared_ptr<IZNQProgressControl>& GetProgressControl(boost::shared_ptr<IZNQProgressControl>& out) override {
+    out.reset();
+    return out;
+  }
   long UpdateTabs(bool criteria, bool output) override;
   IZNQParametricStudyFlyoutCalibration* GetCalibrationFlyout() override {
     return hasCalibrationPane ? &calibration : nullptr;
@@ -319,7 +322,8 @@ class CHeadlessStudyView : public IZNQParametricStudyUI,
   bool studyNameReadOnly = false;
   znq_shared_array<int> studyNameModes;
   znq_shared_array<CZNQString> studyNames;
-  int progressDone = 0, progressTotal = 0;
+  double progressFraction = 0;
+  int progressTotal = 0;
   std::wstring progressText;
   int runCount = 1, maxRuns = 1;
   bool allowAll = false;

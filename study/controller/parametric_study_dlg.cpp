@@ -264,8 +264,10 @@ void CParametricStudyDlg::SetUI(IZNQParametricStudyUI* ui) {
       m_signals->runEvent();
     }));
   }
-  if (m_compareSession)
-    if (auto progress = m_view->GetProgressControl()) m_compareSession->SetProgressControl(progress);
+  if (m_compareSession) {
+    boost::shared_ptr<IZNQProgressControl> progress;
+    if (m_view->GetProgressControl(progress)) m_compareSession->SetProgressControl(progress);
+  }
   AttachHostProject();
 }
 
@@ -668,7 +670,7 @@ bool CParametricStudyDlg::PrepareStudyFolder(CZNQString& folder) {
 void CParametricStudyDlg::UpdateResults() { m_runner->UpdateResults(); }
 
 void CParametricStudyDlg::SetProgress(double fraction, int total) {
-  if (m_view) m_view->SetProgress(static_cast<int>(fraction * total + 0.5), total);
+  if (m_view) m_view->SetProgress(fraction, total);
 }
 
 void CParametricStudyDlg::OnRunStateChanged() {

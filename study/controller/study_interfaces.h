@@ -223,8 +223,8 @@ class IZNQParametricStudyFolderPicker {
 class IZNQParametricStudyUI {
  public:
   virtual ~IZNQParametricStudyUI() = default;
-  /// 11 for a tab type outside 0 to 5.
-  virtual long ShowTab(int tab, bool show) = 0;
+  /// 11 for a tab type outside 0 to 5; a disabled tab stays in the strip.
+  virtual long EnableTab(int tab, bool enable) = 0;
   virtual long SetButtonState(VaristadButton button, int state) = 0;
   /// 3 when the button is not a toggle.
   virtual long SetButtonChecked(VaristadButton button, bool checked) = 0;
@@ -243,18 +243,21 @@ class IZNQParametricStudyUI {
   /// 11 when text or caption is null; the result 3 also for a box closed another way.
   virtual long ShowMessage(const wchar_t* text, const wchar_t* caption, ZNQMessageBoxOptions_e options,
                            ZNQMessageBoxResults_e& result) = 0;
-  virtual long RunWithHostObject(const std::function<void(void* hostObject)>& function, int kind) = 0;
+  virtual long RunWithHostObject(const std::function<void(void* hostObject)>& callback) = 0;
   virtual long SetStudyType(VaristadMode mode) = 0;
-  virtual long SetMainToolbarButtonState(VaristadButton button, int state) = 0;
+  /// Whether the main toolbar's type list offers the study type; 3 for a type it does not know.
+  virtual long SetStudyTypeState(int studyType, int state) = 0;
   virtual long ShowTargetValueDialog(const VaristadTargetValueCallbacks& callbacks,
                                      VaristadTargetValue& target, int& outcome) = 0;
-  virtual long SetProgress(int done, int total) = 0;
+  /// The done fraction (0 to 1) of total.
+  virtual long SetProgress(double fraction, int total) = 0;
   virtual long SetProgressText(const wchar_t* text) = 0;
   virtual long SetStudyNames(const znq_shared_array<int>& modes, const znq_shared_array<CZNQString>& names,
                              const CZNQString& first, const CZNQString& second, bool editable) = 0;
   virtual long GetStudyName(CZNQString& name, bool& differs) = 0;
   virtual long SetStudyNameReadOnly() = 0;
-  virtual boost::shared_ptr<IZNQProgressControl> GetProgressControl() = 0;
+  /// Copies the panel's progress control into out (empty before the client area) and gives out.
+  virtual boost::shared_ptr<IZNQProgressControl>& GetProgressControl(boost::shared_ptr<IZNQProgressControl>& out) = 0;
   virtual long UpdateTabs(bool criteria, bool output) = 0;
   virtual IZNQParametricStudyFlyoutCalibration* GetCalibrationFlyout() = 0;
 };

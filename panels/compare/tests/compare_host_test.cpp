@@ -1642,12 +1642,15 @@ struct GoalPlotFeature : ExportingFeature, znq_compare::IZNQCompareGoalPlotView 
   int GetPlotMode() const override { return plotMode; }
   void SetPlotMode(int m) override { plotMode = m; }
   int GetAbscissa() const override { return abscissa; }
-  void SetAbscissa(int a) override { abscissa = a; }
+  void SetAbscissa(int a, int again) override {
+    abscissa = a;
+    abscissaAgain = again;
+  }
   int GetValueKind() const override { return valueKind; }
   void SetValueKind(int k) override { valueKind = k; }
   std::wstring GetDesignPointParameter() const override { return designPoint; }
   void SetDesignPointParameter(const std::wstring& d) override { designPoint = d; }
-  int plotMode = 0, abscissa = 0, valueKind = 0;
+  int plotMode = 0, abscissa = 0, abscissaAgain = -1, valueKind = 0;
   std::wstring designPoint;
 };
 
@@ -1742,6 +1745,7 @@ TEST_F(CompareHostTest, TheGoalsToolbarSwitchesThePlotModeAbscissaAndValueKind) 
   ASSERT_EQ(withPhysical.size(), 4u);
   EXPECT_EQ(withPhysical.back(), (std::tuple<UINT, std::wstring, bool>{16018, L"Physical time", false}));
   EXPECT_EQ(plot->abscissa, 3);
+  EXPECT_EQ(plot->abscissaAgain, 3) << "the kind is passed twice";
   EXPECT_EQ(shown(), (std::vector<int>{kCmdGoalLines, 16019, 16069, kCmdGoalFilterPane, kCmdExport, kCmdOpenFolder}));
   EXPECT_EQ(CompareTabButtonLabelText(*bar, 16019), L"Travels");
 

@@ -1065,9 +1065,12 @@ struct PathPlot : znq_compare::IZNQCompareFeature, znq_compare::IZNQCompareChart
                                              {L"Tall fins", L"", L"Tall fins", {{0, 300}, {0.1, 303}}}}});
   }
   int GetAbscissa() const override { return abscissa; }
-  void SetAbscissa(int kind) override { abscissa = kind; }
+  void SetAbscissa(int kind, int again) override {
+    abscissa = kind;
+    abscissaAgain = again;
+  }
   bool IsCurveLengthFlagSet() const override { return true; }
-  int abscissa = 5;
+  int abscissa = 5, abscissaAgain = -1;
 };
 
 TEST(CompareFrame, TheXYPlotTabShowsEachConfigurationsCurveOverThePlotsAbscissa) {
@@ -1086,7 +1089,7 @@ TEST(CompareFrame, TheXYPlotTabShowsEachConfigurationsCurveOverThePlotsAbscissa)
   ASSERT_EQ(tab->Charts()[0].series.size(), 2u);
   EXPECT_EQ(tab->Charts()[0].series[1].points[1], (std::pair<double, double>{0.1, 303}));
   EXPECT_EQ(tab->Axis(), (ChartAxis{3, 0}));
-  plot->SetAbscissa(XYPlotAxisOfCommand(16080));  // curve length, with its flag
+  plot->SetAbscissa(XYPlotAxisOfCommand(16080), XYPlotAxisOfCommand(16080));  // curve length, with its flag
   tab->Invalidate();
   EXPECT_EQ(tab->Axis(), (ChartAxis{1, 1}));
   // Every fill asks for new charts; none of the old ones stay.
@@ -1140,6 +1143,7 @@ TEST(CompareFrame, TheXYPlotsAbscissaIsChosenFromItsDropDown) {
   }
   tab->OnMenuChoice(16082, 16081);
   EXPECT_EQ(plot->abscissa, 4) << "model X";
+  EXPECT_EQ(plot->abscissaAgain, 4) << "the kind is passed twice";
   EXPECT_EQ(tab->Axis(), (ChartAxis{2, 0}));
   tab->OnMenuChoice(16081, 16080);
   EXPECT_EQ(plot->abscissa, 7) << "curve length";

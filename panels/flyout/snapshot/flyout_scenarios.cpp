@@ -1,5 +1,6 @@
 // The snapshot scenarios of the study flyouts: the controller's own commands opening the
-// add-parameter, add-goal, study-options and objective-function flyouts of the heatsink example.
+// add-parameter, add-goal, study-options, objective-function, computers, experiments-options and
+// characterization-options flyouts of the heatsink example.
 #include <cstdlib>
 
 #include "panels/flyout/snapshot/heatsink_scene.h"
@@ -60,6 +61,23 @@ present::Scene Run(const std::function<void(CParametricStudyDlg&)>& open) {
     return Run([](CParametricStudyDlg& study) {
       study.SetStudyMode(modeGoalOptimization);
       study.ShowObjectiveFunctionFromOptions();
+    });
+  });
+  // The computer list with its computer pictures and the two picture buttons.
+  present::AddScenario("flyout-computers", [] {
+    return Run([](CParametricStudyDlg& study) { study.OnButton(btnComputers); });
+  });
+  // The count fields with their picture-and-text buttons.
+  present::AddScenario("flyout-experiments-options", [] {
+    return Run([](CParametricStudyDlg& study) {
+      study.SetStudyMode(modeDesignOfExperiments);
+      study.ShowExperimentsOptions();
+    });
+  });
+  present::AddScenario("flyout-characterization-options", [] {
+    return Run([](CParametricStudyDlg& study) {
+      study.SetStudyMode(modeCharacterization);
+      study.ShowCharacterizationOptions();
     });
   });
   present::AddScenario("flyout-edit-parameter", [] {

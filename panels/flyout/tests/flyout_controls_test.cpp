@@ -5,6 +5,7 @@
 
 #include "flyout_fixture.h"
 #include "common/services/help_strings.h"
+#include "panels/flyout/flyout_tips.h"
 #include "vtable_slot.h"
 
 #include <QImage>
@@ -35,7 +36,8 @@ TEST_F(FlyoutTest, CheckBoxTextStateAndClicks) {
   EXPECT_EQ(TextOf(control->ButtonWindow()), L"Keep results");
   ASSERT_EQ(box->SetCheck(true), 0);
   bool checked = false;
-  ASSERT_EQ(box->GetCheck(checked), 0);
+  ASSERT_EQ(box->GetCheck(&checked), 0);
+  EXPECT_EQ(box->GetCheck(nullptr), 11);
   EXPECT_TRUE(checked);
   int clicks = 0;
   FlyoutConnection c = box->ConnectClicked([&] { ++clicks; });
@@ -59,7 +61,7 @@ TEST_F(FlyoutTest, RadioButtonsStayApartAndTakeTheContentsColour) {
   ASSERT_EQ(first->SetCheck(true), 0);
   ASSERT_EQ(second->SetCheck(true), 0);
   bool checked = false;
-  ASSERT_EQ(first->GetCheck(checked), 0);
+  ASSERT_EQ(first->GetCheck(&checked), 0);
   EXPECT_TRUE(checked) << "two radio buttons live in two dialogs: the caller keeps them exclusive";
   auto& radio = *dynamic_cast<RadioBtn*>(first.get());
   EXPECT_EQ(radio.Background(), RGB(255, 255, 255));
@@ -452,7 +454,7 @@ TEST_F(FieldsTest, SpinEditReportsStepsEditsAndItsInvalidMark) {
   std::vector<std::string> seen;
   FlyoutConnection a = spin->ConnectStepUp([&] { seen.push_back("up"); });
   FlyoutConnection b = spin->ConnectStepDown([&] { seen.push_back("down"); });
-  FlyoutConnection c = spin->ConnectValueEntered([&] { seen.push_back("entered"); });
+  FlyoutConnection c = spin->ConnectEditFinished([&] { seen.push_back("entered"); });
   Delta(s.Item(SpinEdit::kSpin), SpinEdit::kSpin, -1);
   Delta(s.Item(SpinEdit::kSpin), SpinEdit::kSpin, 0);
   Delta(s.Item(SpinEdit::kSpin), SpinEdit::kSpin, 1);
@@ -471,7 +473,7 @@ TEST_F(FieldsTest, SpinEditReportsStepsEditsAndItsInvalidMark) {
   EXPECT_FALSE(s.Invalid()) << "a new text clears the mark";
 
   ASSERT_EQ(spin->ShowFxButton(true), 0);
-  ASSERT_EQ(spin->SetReadOnly(true), 0);
+  ASSERT_EQ(spin->SetLocked(true), 0);
   EXPECT_FALSE(::IsWindowEnabled(s.Item(SpinEdit::kEdit)));
   EXPECT_FALSE(::IsWindowEnabled(s.Item(SpinEdit::kSpin)));
   EXPECT_TRUE(::IsWindowEnabled(s.Item(SpinEdit::kFx))) << "f(x) stays usable on a locked field";
@@ -500,11 +502,80 @@ TEST_F(FieldsTest, ComboBoxItemsAndSelection) {
   EXPECT_EQ(changes, 1);
   ASSERT_EQ(combo->SetItems(items), 0);
   EXPECT_EQ(::SendMessageW(box.List(), CB_GETCOUNT, 0, 0), 3) << "items replace the old ones";
+
+  // Box 41300; Enable is not offered; the text is the chosen entry's.
+  EXPECT_EQ(::GetDlgCtrlID(box.List()), 41300);
+  EXPECT_EQ(combo->Enable(false), 14);
+  EXPECT_TRUE(::IsWindowEnabled(box.List()));
+  ASSERT_EQ(combo->SetCurSel(1), 0);
+  CZNQString text;
+  ASSERT_EQ(combo->GetText(text), 0);
+  EXPECT_EQ(text.str(), L"Lower bound");
+  RECT field{};
+  ::GetWindowRect(box.List(), &field);
+  EXPECT_EQ(box.GetHeight(), field.bottom - field.top + 6);
+
+  // A tip over the pane and the box; an empty text takes it away, a new one brings it back.
+  EXPECT_EQ(combo->SetTooltip(nullptr), 11);
+  ASSERT_EQ(combo->SetTooltip(L"The bound kind"), 0);
+  ASSERT_NE(box.TipWindow(), nullptr);
+  EXPECT_EQ(FlyoutTipText(box.TipWindow(), box.Pane(), box.List()), L"The bound kind");
+  EXPECT_EQ(FlyoutTipText(box.TipWindow(), box.Pane(), box.Pane()), L"The bound kind");
+  ASSERT_EQ(combo->SetTooltip(L""), 0);
+  EXPECT_EQ(box.TipWindow(), nullptr);
+  ASSERT_EQ(combo->SetTooltip(L"Again"), 0);
+  EXPECT_EQ(FlyoutTipText(box.TipWindow(), box.Pane(), box.List()), L"Again");
+
+  ASSERT_EQ(combo->ResetContent(), 0);
+  EXPECT_EQ(::SendMessageW(box.List(), CB_GETCOUNT, 0, 0), 0);
+  ASSERT_EQ(combo->GetCurSel(selected), 0);
+  EXPECT_EQ(selected, -1);
+  ASSERT_EQ(combo->GetText(text), 0);
+  EXPECT_TRUE(text.str().empty());
+}
+
+TEST(SingleRowInterfaces, OperationsHoldTheirSlots) {
+  using flyout_test::VirtualSlot;
+  using R = IZNQParametricStudyFlyoutRadioBtn;
+  const int radio[] = {VirtualSlot(&R::Enable),   VirtualSlot(&R::Show),           VirtualSlot(&R::SetText),
+                       VirtualSlot(&R::SetCheck), VirtualSlot(&R::GetCheck),       VirtualSlot(&R::ConnectClicked),
+                       VirtualSlot(&R::SetBackgroundColor)};
+  for (int i = 0; i < static_cast<int>(std::size(radio)); ++i) EXPECT_EQ(radio[i], i) << "radio operation " << i;
+  using C = IZNQParametricStudyFlyoutCheckBox;
+  const int check[] = {VirtualSlot(&C::Enable),   VirtualSlot(&C::Show),     VirtualSlot(&C::SetText),
+                       VirtualSlot(&C::SetCheck), VirtualSlot(&C::GetCheck), VirtualSlot(&C::ConnectClicked)};
+  for (int i = 0; i < static_cast<int>(std::size(check)); ++i) EXPECT_EQ(check[i], i) << "check operation " << i;
+  using S = IZNQParametricStudyFlyoutStaticBox;
+  const int text[] = {VirtualSlot(&S::Enable), VirtualSlot(&S::Show), VirtualSlot(&S::SetText),
+                      VirtualSlot(&S::SetBackgroundColor)};
+  for (int i = 0; i < static_cast<int>(std::size(text)); ++i) EXPECT_EQ(text[i], i) << "static operation " << i;
+  using E = IZNQParametricStudyFlyoutSpinEdit;
+  const int spin[] = {VirtualSlot(&E::Enable),           VirtualSlot(&E::Show),          VirtualSlot(&E::SetIcon),
+                      VirtualSlot(&E::SetText),          VirtualSlot(&E::GetText),       VirtualSlot(&E::MarkInvalid),
+                      VirtualSlot(&E::ShowFxButton),     VirtualSlot(&E::SetLocked),     VirtualSlot(&E::SetTooltip),
+                      VirtualSlot(&E::ConnectEditFinished), VirtualSlot(&E::ConnectStepUp), VirtualSlot(&E::ConnectStepDown),
+                      VirtualSlot(&E::ConnectFxClicked)};
+  for (int i = 0; i < static_cast<int>(std::size(spin)); ++i) EXPECT_EQ(spin[i], i) << "spin operation " << i;
+}
+
+TEST(ComboBoxInterface, OperationsHoldTheirSlots) {
+  using I = IZNQParametricStudyFlyoutComboBox;
+  using flyout_test::VirtualSlot;
+  const int order[] = {VirtualSlot(&I::Enable),  VirtualSlot(&I::Show),       VirtualSlot(&I::SetItems),
+                       VirtualSlot(&I::SetCurSel), VirtualSlot(&I::GetCurSel), VirtualSlot(&I::GetText),
+                       VirtualSlot(&I::SetTooltip), VirtualSlot(&I::ResetContent),
+                       VirtualSlot(&I::ConnectSelectionChanged)};
+  for (int i = 0; i < static_cast<int>(std::size(order)); ++i) EXPECT_EQ(order[i], i) << "operation " << i;
 }
 
 TEST_F(FieldsTest, OptimizePropertiesKindAndFactor) {
   ASSERT_EQ(dialog->AddOptimizeProperties(optimize), 0);
   auto& o = *dynamic_cast<COptimizeProperties*>(optimize.get());
+  // The three labels read strings 41711 to 41713 of the UI library.
+  for (int id : {41711, 41712, 41713}) {
+    EXPECT_FALSE(services::LoadUIString(static_cast<unsigned>(id)).empty()) << id;
+    EXPECT_EQ(TextOf(o.Item(id)), services::LoadUIString(static_cast<unsigned>(id))) << id;
+  }
   int kind = 7;
   EXPECT_EQ(optimize->GetMode(kind), 3) << "no option chosen yet";
   EXPECT_EQ(kind, 7);

@@ -166,9 +166,9 @@ TEST_F(FlyoutTest, ToolbarButtonsPackLeftAndRight) {
   CFlyoutToolbar* bar = dialog->Toolbar();
   ASSERT_NE(bar, nullptr);
   bar->MoveWindow(0, 0, 200, 24);
-  ASSERT_EQ(toolbar->AddButton(0, btnEditParameter, L"Min", 1, 0), 0);
-  ASSERT_EQ(toolbar->AddButton(1, btnRemoveParameters, L"Max", 1, 0), 0);
-  ASSERT_EQ(toolbar->AddButton(14, btnCombineParameters, L"Sort", 2, 1), 0);
+  ASSERT_EQ(toolbar->AddButton(0, btnEditParameter, L"Min", 1, false), 0);
+  ASSERT_EQ(toolbar->AddButton(1, btnRemoveParameters, L"Max", 1, false), 0);
+  ASSERT_EQ(toolbar->AddButton(14, btnCombineParameters, L"Sort", 2, true), 0);
   const int expected[][2] = {{btnEditParameter, 0}, {btnRemoveParameters, 24}, {btnCombineParameters, 176}};
   for (const auto& [command, x] : expected) {
     const RECT r = PlaceOf(bar->Button(command)->m_hWnd);
@@ -181,8 +181,8 @@ TEST_F(FlyoutTest, ToolbarButtonsPackLeftAndRight) {
   Click(bar->m_hWnd, btnRemoveParameters);
   Click(bar->m_hWnd, 9999);
   EXPECT_EQ(clicked, (std::vector<VaristadButton>{btnRemoveParameters}));
-  EXPECT_EQ(toolbar->CheckButton(12345, true), 0);
-  ASSERT_EQ(toolbar->CheckButton(btnCombineParameters, true), 0);
+  EXPECT_EQ(toolbar->SetButtonChecked(12345, true), 0);
+  ASSERT_EQ(toolbar->SetButtonChecked(btnCombineParameters, true), 0);
   EXPECT_TRUE(bar->IsChecked(btnCombineParameters));
   EXPECT_EQ(GetVariationBitmapName(23), CZNQString());
   EXPECT_EQ(GetVariationBitmapName(26), CZNQString());
@@ -202,7 +202,7 @@ TEST_F(FlyoutTest, ToolbarButtonsWithoutPicturesShowTheirWholeCaptionAndEveryBut
   bar->MoveWindow(0, 0, 400, 24);
   const wchar_t* captions[] = {L"Number of values", L"Minimum and maximum", L"Step"};
   const VaristadButton commands[] = {btnVariationMinMaxN, btnVariationMinMax, btnVariationMinMaxStep};
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(toolbar->AddButton(i + 1, commands[i], captions[i], 2, 0), 0);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(toolbar->AddButton(i + 1, commands[i], captions[i], 2, false), 0);
   int left = 0;
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
@@ -287,6 +287,14 @@ TEST_F(FlyoutTest, ControlsOutlivingTheDialogDoNotReachBack) {
 }
 
 }  // namespace
+
+TEST(FlyoutToolbarInterface, OperationsHoldTheirSlots) {
+  using I = IZNQParametricStudyFlyoutToolbar;
+  using flyout_test::VirtualSlot;
+  const int order[] = {VirtualSlot(&I::Enable), VirtualSlot(&I::Show), VirtualSlot(&I::AddButton),
+                       VirtualSlot(&I::SetButtonChecked), VirtualSlot(&I::ConnectButtonClicked)};
+  for (int i = 0; i < static_cast<int>(std::size(order)); ++i) EXPECT_EQ(order[i], i) << "operation " << i;
+}
 
 TEST(FlyoutInterface, OperationsHoldTheirSlots) {
   using I = IZNQParametricStudyFlyout;

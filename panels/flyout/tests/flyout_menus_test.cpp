@@ -484,7 +484,7 @@ TEST_F(TableMenuTest, RowNumbersSelectTheirRowsValues) {
 }
 
 TEST_F(TableMenuTest, CellButtonCoversTheCellsRightEdge) {
-  ASSERT_EQ(table->ShowCellPicker(1, 0, true), 0);
+  ASSERT_EQ(table->SetCellButton(1, 0, true), 0);
   const RECT button = Control().CellButtonRect();
   RECT cell{};
   ASSERT_TRUE(Control().Grid()->GetCellRect(2, 1, cell));
@@ -502,7 +502,7 @@ TEST_F(TableMenuTest, CellButtonCoversTheCellsRightEdge) {
   EXPECT_FALSE(Control().OnCellButtonPress(static_cast<float>(button.left), y)) << "the edge is outside";
   EXPECT_FALSE(Control().OnCellButtonPress(static_cast<float>(button.left) - 5, y));
 
-  ASSERT_EQ(table->ShowCellPicker(7, 7, false), 0);
+  ASSERT_EQ(table->SetCellButton(7, 7, false), 0);
   EXPECT_FALSE(Control().OnCellButtonPress(static_cast<float>(button.right) - 4, y)) << "the button is gone";
   EXPECT_EQ(Control().CellButtonRect().right, 0);
 }
@@ -595,7 +595,7 @@ TEST_F(ComputerMenuTest, BrowseAddsTheChosenComputer) {
   panel.events.messages.clear();
   Click(dlg, ComputerList::kBrowse);
   Forget();
-  EXPECT_EQ(panel.events.messages, (std::vector<std::wstring>{ComputerList::kListedText}))
+  EXPECT_EQ(panel.events.messages, (std::vector<std::wstring>{services::LoadUIString(ComputerList::kListedText)}))
       << "a listed computer is not added twice";
 }
 

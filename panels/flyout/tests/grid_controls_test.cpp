@@ -46,6 +46,10 @@ class GridControlsTest : public FlyoutTest {
 TEST_F(GridControlsTest, AllGoalsRowFollowsTheGoalsTriState) {
   ASSERT_EQ(dialog->AddGoalSelector(goals), 0);
   EXPECT_EQ(AllRow(), kGridUnchecked);
+  // The all-goals row reads string 6386; no focus rectangle.
+  EXPECT_EQ(std::wstring(Goals().Grid()->GetText(0, 0).c_str()), services::LoadUIString(6386));
+  EXPECT_EQ(std::wstring(Goals().Grid()->GetText(0, 0).c_str()), L"All goals");
+  EXPECT_EQ(gridkit::GetMember(Goals().Grid()->GetGrid(), gridkit::member::kFocusRect, -1), 0);
   EXPECT_EQ(goals->Enable(false), 14);
   EXPECT_EQ(goals->Show(false), 14);
   EXPECT_EQ(goals->AddGoal(nullptr), 11);
@@ -679,13 +683,83 @@ TEST_F(GridControlsTest, MaterialSelectorFollowsTheTreeAndRemovesTheSelectedRows
   EXPECT_EQ(list.GetText(0, 0), CZNQString(L"1")) << "renumbered";
 }
 
+// The chosen list above the tree (two thirds of the room, at most 200 pixels), the combo box
+// and the add button in the strip below; choosing a combo entry opens its group in the tree and
+// selects its row; the combo list scrolls sideways to its widest path.
+TEST_F(GridControlsTest, MaterialSelectorLaysOutItsStripAndFollowsTheComboBox) {
+  boost::shared_ptr<IZNQParametricStudyFlyoutMaterialSelector> selector;
+  ASSERT_EQ(dialog->AddMaterialSelector(selector, true), 0);
+  auto& control = *dynamic_cast<MaterialSelector*>(selector.get());
+  int metals = 0, copper = 0, air = 0;
+  ASSERT_EQ(selector->AddItem(L"Metals", 0, metals), 0);
+  ASSERT_EQ(selector->AddItem(L"Copper", metals, copper), 0);
+  ASSERT_EQ(selector->AddItem(L"Air", 0, air), 0);
+  ASSERT_EQ(selector->SetChosenMaterials({air}), 0);
+  dialog->LayoutFlyout();
+  ui::test::Pump();
+  HWND combo = control.Item(MaterialSelector::kCombo);
+  HWND add = control.Item(MaterialSelector::kAdd);
+  HWND box = ::GetParent(combo);
+  RECT client{};
+  ::GetClientRect(box, &client);
+  const auto placed = [&](HWND w) {
+    RECT r{};
+    ::GetWindowRect(w, &r);
+    ::MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  const RECT list = placed(control.List()->GetHwnd()), tree = placed(control.Tree()->GetHwnd());
+  const RECT button = placed(add), field = placed(combo);
+  const int bw = 2 * ::GetSystemMetrics(SM_CXEDGE) + 24, bh = 2 * ::GetSystemMetrics(SM_CYEDGE) + 19;
+  const int strip = std::max<int>(field.bottom - field.top, bh);
+  const int space = client.bottom - strip - 10;
+  EXPECT_EQ(list.top, 0);
+  EXPECT_EQ(tree.bottom - tree.top, std::min(2 * space / 3, 200));
+  EXPECT_EQ(list.bottom - list.top, space - (tree.bottom - tree.top));
+  EXPECT_EQ(tree.top, list.bottom + 5);
+  EXPECT_EQ(button.right - button.left, bw);
+  EXPECT_EQ(button.bottom - button.top, bh);
+  EXPECT_EQ(button.right, client.right);
+  EXPECT_EQ(field.left, 0);
+  EXPECT_EQ(field.right, button.left - 5);
+  EXPECT_EQ(button.top, tree.bottom + 5 + (strip - bh) / 2);
+  EXPECT_EQ(::SendMessageW(combo, CB_GETDROPPEDWIDTH, 0, 0), client.right);
+  EXPECT_GT(::SendMessageW(combo, CB_GETHORIZONTALEXTENT, 0, 0), 0);
+  // The chosen row: the number on silver, the material on white.
+  gridkit::IGridControl* kit = control.List()->GetGrid();
+  VARIANT v;
+  VariantInit(&v);
+  ASSERT_TRUE(SUCCEEDED(kit->get_Cell(gridkit::kCellBackColor, 0, 0, 0, 0, &v)));
+  EXPECT_EQ(v.lVal, 0xC0C0C0);
+  ASSERT_TRUE(SUCCEEDED(kit->get_Cell(gridkit::kCellBackColor, 0, 1, 0, 1, &v)));
+  EXPECT_EQ(v.lVal, 0xFFFFFF);
+
+  // The user picks Copper in the combo box: its closed group opens and its row is selected.
+  EXPECT_EQ(control.Tree()->GetIsCollapsed(0), 2) << "groups start closed";
+  ASSERT_EQ(::SendMessageW(combo, CB_GETITEMDATA, 0, 0), copper) << "the leaves in row order";
+  ui::test::Input::Click(ui::test::Input::At(combo, 10, 5));
+  ui::test::Pump();
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof(info);
+  ASSERT_TRUE(::GetComboBoxInfo(combo, &info));
+  RECT entry{};
+  ::SendMessageW(info.hwndList, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&entry));
+  ui::test::Input::Click(ui::test::Input::At(info.hwndList, 5, entry.top + 2));
+  ui::test::Pump();
+  ASSERT_EQ(::SendMessageW(combo, CB_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(control.Tree()->GetIsCollapsed(0), 0) << "the group opens";
+  long current = -1;
+  control.Tree()->GetGrid()->get_Row(&current);
+  EXPECT_EQ(current, 1) << "Copper's row is selected";
+}
+
 TEST_F(GridControlsTest, TreeListBoxOpensTheAncestorsOfARow) {
   boost::shared_ptr<IZNQParametricStudyFlyoutTreeListBox> tree;
   ASSERT_EQ(dialog->AddTreeListBox(tree), 0);
   auto& control = *dynamic_cast<GridListBox*>(tree.get());
   const std::pair<const wchar_t*, int> rows[] = {{L"Fans", 0}, {L"Axial", 1}, {L"Model 60", 2}, {L"Pumps", 0}};
-  for (const auto& [text, level] : rows) ASSERT_EQ(tree->AddItem(text, level), 0);
-  EXPECT_EQ(tree->AddItem(nullptr, 0), 11);
+  for (const auto& [text, level] : rows) ASSERT_EQ(tree->AddItem(text, level, false), 0);
+  EXPECT_EQ(tree->AddItem(nullptr, 0, false), 11);
   ASSERT_EQ(tree->CollapseAll(), 0);
   for (int r = 0; r < 4; ++r) EXPECT_EQ(control.Grid()->GetIsCollapsed(r), 2);
   ASSERT_EQ(tree->ExpandToRow(2), 0);
@@ -695,6 +769,17 @@ TEST_F(GridControlsTest, TreeListBoxOpensTheAncestorsOfARow) {
   int row = 7;
   ASSERT_EQ(tree->GetSelectedRow(row), 0);
   EXPECT_EQ(row, -1);
+  // Level-0 rows are bold, deeper ones not; a light focus rectangle, no grid lines.
+  gridkit::IGridControl* kit = control.Grid()->GetGrid();
+  for (int r = 0; r < 4; ++r) {
+    VARIANT bold;
+    VariantInit(&bold);
+    ASSERT_TRUE(SUCCEEDED(kit->get_Cell(gridkit::kCellFontBold, r, 0, r, 0, &bold)));
+    const bool isBold = bold.vt == VT_BOOL ? bold.boolVal != VARIANT_FALSE : bold.lVal != 0;
+    EXPECT_EQ(isBold, rows[r].second == 0) << "row " << r;
+  }
+  EXPECT_EQ(gridkit::GetMember(kit, gridkit::member::kFocusRect, -1), 1);
+  EXPECT_EQ(gridkit::GetMember(kit, gridkit::member::kGridLines, -1), 0);
 
   // The outline takes the flyout for itself: a list box goes into a flyout of its own.
   boost::shared_ptr<IZNQParametricStudyFlyoutListBox> list;
@@ -706,6 +791,50 @@ TEST_F(GridControlsTest, TreeListBoxOpensTheAncestorsOfARow) {
   bool selected = true;
   ASSERT_EQ(list->IsSelected(0, selected), 0);
   EXPECT_FALSE(selected);
+  list->SetGridLines(1);
+  EXPECT_EQ(gridkit::GetMember(dynamic_cast<GridListBox*>(list.get())->Grid()->GetGrid(), gridkit::member::kGridLines, -1),
+            1);
+}
+
+TEST(TableAndListEditInterfaces, OperationsHoldTheirSlots) {
+  using flyout_test::VirtualSlot;
+  using T = IZNQParametricStudyFlyoutTableEdit;
+  const int table[] = {VirtualSlot(&T::Enable),           VirtualSlot(&T::Show),
+                       VirtualSlot(&T::SetTable),         VirtualSlot(&T::GetTable),
+                       VirtualSlot(&T::SetValidator),     VirtualSlot(&T::ConnectStartEdit),
+                       VirtualSlot(&T::ConnectCurrentCellChanged), VirtualSlot(&T::SetCellText),
+                       VirtualSlot(&T::SetCellButton)};
+  for (int i = 0; i < static_cast<int>(std::size(table)); ++i) EXPECT_EQ(table[i], i) << "table operation " << i;
+  using L = IZNQParametricStudyFlyoutListEdit;
+  const int list[] = {VirtualSlot(&L::Enable), VirtualSlot(&L::Show), VirtualSlot(&L::SetValues),
+                      VirtualSlot(&L::GetValues), VirtualSlot(&L::SetValidator)};
+  for (int i = 0; i < static_cast<int>(std::size(list)); ++i) EXPECT_EQ(list[i], i) << "list operation " << i;
+  using C = IZNQParametricStudyFlyoutCompareFeatureSelector;
+  const int compare[] = {VirtualSlot(&C::Enable), VirtualSlot(&C::Show), VirtualSlot(&C::SetFeatures),
+                         VirtualSlot(&C::IsFeatureChecked)};
+  for (int i = 0; i < static_cast<int>(std::size(compare)); ++i) EXPECT_EQ(compare[i], i) << "compare operation " << i;
+  using P = IZNQParametricStudyFlyoutParamSelector;
+  const int params[] = {VirtualSlot(&P::Enable),         VirtualSlot(&P::Show),
+                        VirtualSlot(&P::ResetContent),   VirtualSlot(&P::AddItem),
+                        VirtualSlot(&P::GetCheck),       VirtualSlot(&P::SetCheck),
+                        VirtualSlot(&P::ConnectCheckChanged), VirtualSlot(&P::ConnectSelectionChanged),
+                        VirtualSlot(&P::ConnectKeyDown), VirtualSlot(&P::RestoreExpandState),
+                        VirtualSlot(&P::GetGrid),        VirtualSlot(&P::RequestLayout)};
+  for (int i = 0; i < static_cast<int>(std::size(params)); ++i) EXPECT_EQ(params[i], i) << "parameter operation " << i;
+}
+
+TEST(ListBoxInterfaces, OperationsHoldTheirSlots) {
+  using flyout_test::VirtualSlot;
+  using L = IZNQParametricStudyFlyoutListBox;
+  const int list[] = {VirtualSlot(&L::Enable), VirtualSlot(&L::Show), VirtualSlot(&L::AddItem),
+                      VirtualSlot(&L::IsSelected), VirtualSlot(&L::ConnectDoubleClicked), VirtualSlot(&L::SetGridLines)};
+  for (int i = 0; i < static_cast<int>(std::size(list)); ++i) EXPECT_EQ(list[i], i) << "list operation " << i;
+  using T = IZNQParametricStudyFlyoutTreeListBox;
+  const int tree[] = {VirtualSlot(&T::Enable),      VirtualSlot(&T::Show),
+                      VirtualSlot(&T::AddItem),     VirtualSlot(&T::GetSelectedRow),
+                      VirtualSlot(&T::ExpandToRow), VirtualSlot(&T::CollapseAll),
+                      VirtualSlot(&T::ConnectDoubleClicked), VirtualSlot(&T::ConnectSelectionChanged)};
+  for (int i = 0; i < static_cast<int>(std::size(tree)); ++i) EXPECT_EQ(tree[i], i) << "tree operation " << i;
 }
 
 // The outline takes its flyout for itself, the list shares it; both grids are as high as all
@@ -726,14 +855,14 @@ TEST_F(GridControlsTest, ListAndTreeListBoxesAnswerExclusivenessAndTheirGridHeig
   EXPECT_FALSE(listControl.IsExclusive());
   EXPECT_EQ(treeControl.GetHeight(), 30) << "no rows";
   EXPECT_EQ(listControl.GetHeight(), 30) << "no rows";
-  ASSERT_EQ(tree->AddItem(L"Fans", 0), 0);
+  ASSERT_EQ(tree->AddItem(L"Fans", 0, false), 0);
   long twips = 0;
   treeControl.Grid()->GetGrid()->get_RowHeight(0, &twips);
   const int row = static_cast<int>(twips) / FlexGrid::YPixelsToTwips(1);
   ASSERT_GT(row, 5);
   EXPECT_EQ(treeControl.GetHeight(), std::max(row + 6, 30));
   const std::pair<const wchar_t*, int> rows[] = {{L"Axial", 1}, {L"Model 60", 2}, {L"Pumps", 0}};
-  for (const auto& [text, level] : rows) ASSERT_EQ(tree->AddItem(text, level), 0);
+  for (const auto& [text, level] : rows) ASSERT_EQ(tree->AddItem(text, level, false), 0);
   ASSERT_EQ(tree->CollapseAll(), 0);
   EXPECT_EQ(treeControl.GetHeight(), 4 * row + 6) << "collapsed rows count";
   for (int i = 0; i < 5; ++i) ASSERT_EQ(list->AddItem(L"item"), 0);
@@ -786,6 +915,40 @@ class ComputerListTest : public GridControlsTest {
   std::wstring reported;
 };
 
+// The header reads strings 6382, 7070, 6384 and 7068; a row reads the name with string 7069 and
+// the cores, the limit, the memory with string 6385, and the port; the empty name box shows
+// string 7066.
+TEST_F(ComputerListTest, HeaderRowAndPlaceholderTextsComeFromTheUiLibrary) {
+  FlexGrid::IFlexGrid& grid = *List().Grid();
+  const unsigned headers[] = {6382, 7070, 6384, 7068};
+  for (int c = 0; c < 4; ++c) {
+    EXPECT_FALSE(services::LoadUIString(headers[c]).empty()) << headers[c];
+    EXPECT_EQ(grid.GetText(0, c).str(), services::LoadUIString(headers[c])) << "column " << c;
+  }
+  List().AddComputer(L"node7");
+  ASSERT_EQ(grid.GetRows(), 2);
+  EXPECT_EQ(grid.GetText(1, 0).str(), L"node7 (" + services::LoadUIString(7069) + L" = 8)");
+  EXPECT_EQ(grid.GetText(1, 1).str(), L"8");
+  EXPECT_EQ(grid.GetText(1, 2).str(), L"32 " + services::LoadUIString(6385));
+  EXPECT_EQ(grid.GetText(1, 3).str(), L"30951");
+  ASSERT_TRUE(List().PlaceholderShown());
+  EXPECT_EQ(TextOf(List().Item(ComputerList::kName)), services::LoadUIString(7066));
+  EXPECT_EQ(gridkit::GetMember(grid.GetGrid(), gridkit::member::kFocusRect, -1), 0) << "no focus rectangle";
+  HWND name = List().Item(ComputerList::kName);
+  EXPECT_TRUE(::GetWindowLongW(name, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+  EXPECT_EQ(::SendMessageW(name, EM_GETMARGINS, 0, 0), MAKELONG(2, 2));
+  // The computer column takes the width the other three leave.
+  dialog->LayoutFlyout();
+  long widths = 0;
+  for (int c = 0; c < 4; ++c) {
+    long w = 0;
+    grid.GetGrid()->get_ColWidth(c, &w);
+    widths += w;
+  }
+  EXPECT_GT(grid.GetClientWidth(), 0);
+  EXPECT_EQ(widths, grid.GetClientWidth());
+}
+
 TEST_F(ComputerListTest, PortsOutsideTheTcpRangeAreRefusedBeforeAnyTest) {
   for (const wchar_t* port : {L"70000", L"65536", L"0", L"-5", L"port"}) {
     SCOPED_TRACE(platform::ToUtf8(port));
@@ -793,7 +956,7 @@ TEST_F(ComputerListTest, PortsOutsideTheTcpRangeAreRefusedBeforeAnyTest) {
     panel.events.messages.clear();
     List().AddComputer(L"node7");
     ASSERT_EQ(panel.events.messages.size(), 1u);
-    EXPECT_EQ(panel.events.messages[0], ComputerList::kPortInvalidText);
+    EXPECT_EQ(panel.events.messages[0], services::LoadUIString(ComputerList::kPortInvalidText));
     EXPECT_TRUE(tested.empty()) << "a refused port reaches no computer";
     EXPECT_TRUE(Names().empty());
   }
@@ -808,7 +971,7 @@ TEST_F(ComputerListTest, AddingChecksTheListAndTheTestersAnswer) {
   ASSERT_EQ(Names().size(), 1u);
   panel.events.messages.clear();
   List().AddComputer(L"node7");
-  EXPECT_EQ(panel.events.messages, (std::vector<std::wstring>{ComputerList::kListedText}));
+  EXPECT_EQ(panel.events.messages, (std::vector<std::wstring>{services::LoadUIString(ComputerList::kListedText)}));
   EXPECT_EQ(tested.size(), 1u) << "a listed name is not tested again";
 
   reported = L"node7";  // the tester names the machine in the listed form

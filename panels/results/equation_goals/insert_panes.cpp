@@ -113,7 +113,7 @@ void CEquationGoalAddParameterDialog::FillFlyout(ParametricStudy::Flyout::Dialog
   if (tree_) connections_.push_back(tree_->ConnectDoubleClicked([this] { OnAdd(); }));
   ReadParameterRows(project_, rows_);
   if (!tree_) return;
-  for (const auto* row : VisibleRows()) tree_->AddItem(row->name.c_str(), row->level);
+  for (const auto* row : VisibleRows()) tree_->AddItem(row->name.c_str(), row->level, false);
   tree_->CollapseAll();
 }
 
@@ -181,7 +181,7 @@ void CEquationGoalAddCADVariableDialog::FillFlyout(ParametricStudy::Flyout::Dial
   ConnectButtons(*flyout, [this] { return OnAdd(); });
   if (!tree_) return;
   connections_.push_back(tree_->ConnectDoubleClicked([this] { OnAdd(); }));
-  for (const auto& row : rows_) tree_->AddItem(row.name.c_str(), row.kind);
+  for (const auto& row : rows_) tree_->AddItem(row.name.c_str(), row.kind, false);
   tree_->CollapseAll();
 }
 

@@ -368,7 +368,7 @@ int CWrogUnitMessagePaneDialog::GetChoice() {
   if (!confirmed_) return 0;
   bool checked[3] = {false, false, false};
   for (int i = 0; i < 3; ++i)
-    if (radios_[i]) radios_[i]->GetCheck(checked[i]);
+    if (radios_[i]) radios_[i]->GetCheck(&checked[i]);
   if (checked[0]) return 0;
   if (checked[1]) return 1;
   if (checked[2]) return 2;

@@ -212,6 +212,10 @@ TEST_F(CalibrationPage, CurveSetsTakeThePalettesColoursInTurn) {
   ASSERT_EQ(frame->SetCalibrationCurves(curves), 0);
   const auto& drawn = Tab().ChartCurves();
   ASSERT_EQ(drawn.size(), 39u);
+  // The palette's twelve colours, in their order.
+  const COLORREF palette[12] = {0x4043A8, 0xA87144, 0x50D092, 0x308FEA, 0xAD953D, 0x51AF90,
+                                0x696969, 0x0000CD, 0x800000, 0x9400D3, 0xFFD700, 0x8F5871};
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(ParametricStudy::kCurvePalette[i], palette[i]) << "colour " << i;
   const auto* start = std::find(std::begin(ParametricStudy::kCurvePalette), std::end(ParametricStudy::kCurvePalette),
                                 drawn[0].colour);
   ASSERT_NE(start, std::end(ParametricStudy::kCurvePalette)) << "the measurement takes a palette colour";

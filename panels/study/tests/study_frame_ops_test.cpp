@@ -1,13 +1,14 @@
 // The study frame's operations for the panel host over the real controller: the layout again
 // after a resize (the study's pages and the compare pages in the strip's page area), whether the
 // host's idle step is wanted, the idle command update of the pages' toolbars, and the strip's
-// bold titles.
+// bold titles; the study UI interface's operations in their slots.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include <QImage>
 
+#include "common/services/help_strings.h"
 #include "panels/compare/compare_host.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/tabrix_frame.h"
@@ -17,6 +18,7 @@
 #include "panels/study/tabrix_entry.h"
 #include "platform/uitest/input.h"
 #include "platform/uitest/modals.h"
+#include "panels/flyout/tests/vtable_slot.h"
 #include "panels/study/tests/panel_fixture.h"
 #include "platform/gdi/gdi.h"
 #include "platform/uitest/uitest.h"
@@ -156,6 +158,14 @@ TEST_F(StudyFrameOpsTest, TheHostLaysOutAndIdlesTheStudyFrameThroughItsPanelFram
   outer->OnIdleTimer();
   EXPECT_EQ(outer->idleUpdatesSent, sent + 1);
   EXPECT_EQ(hosted.TabToolbar(tabInput)->IsEnabled(m->command), !before);
+
+  // The panel's help opens the study topic and counts as handled.
+  std::vector<std::string> topics;
+  const auto previous = services::SetHelpSystem(
+      {[](const std::wstring&) {}, [&](const std::string& topic) { topics.push_back(topic); }});
+  EXPECT_TRUE(panel->ShowHelp());
+  services::SetHelpSystem(previous);
+  EXPECT_EQ(topics, std::vector<std::string>{"hlp_parametric_study"});
   outer->DestroyWindow();
   EXPECT_EQ(study->GetUI(), nullptr);
 }
@@ -228,6 +238,32 @@ TEST_F(StudyFrameOpsTest, TheStripsTitlesAreBold) {
   strip.Tabs().SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(used), FALSE);
   EXPECT_GT(plainInk, 0);
   EXPECT_GT(boldInk, plainInk);
+}
+
+}  // namespace
+
+namespace {
+
+// The 28 operations through which the controller drives the panel, in their fixed slot order.
+TEST(StudyUIInterface, OperationsHoldTheirSlots) {
+  using I = IZNQParametricStudyUI;
+  using flyout_test::VirtualSlot;
+  const int order[] = {VirtualSlot(&I::EnableTab),         VirtualSlot(&I::SetButtonState),
+                       VirtualSlot(&I::SetButtonChecked),  VirtualSlot(&I::IsButtonChecked),
+                       VirtualSlot(&I::SelectTab),         VirtualSlot(&I::GetInputFlyout),
+                       VirtualSlot(&I::GetOutputFlyout),   VirtualSlot(&I::GetScenarioFlyout),
+                       VirtualSlot(&I::GetCriteriaFlyout), VirtualSlot(&I::GetParamList),
+                       VirtualSlot(&I::GetGoalList),       VirtualSlot(&I::GetCriteriaList),
+                       VirtualSlot(&I::GetScenarioTable),  VirtualSlot(&I::GetMaxRunSelector),
+                       VirtualSlot(&I::GetCompareTabs),    VirtualSlot(&I::ShowMessage),
+                       VirtualSlot(&I::RunWithHostObject), VirtualSlot(&I::SetStudyType),
+                       VirtualSlot(&I::SetStudyTypeState), VirtualSlot(&I::ShowTargetValueDialog),
+                       VirtualSlot(&I::SetProgress),       VirtualSlot(&I::SetProgressText),
+                       VirtualSlot(&I::SetStudyNames),     VirtualSlot(&I::GetStudyName),
+                       VirtualSlot(&I::SetStudyNameReadOnly), VirtualSlot(&I::GetProgressControl),
+                       VirtualSlot(&I::UpdateTabs),        VirtualSlot(&I::GetCalibrationFlyout)};
+  static_assert(std::size(order) == 28);
+  for (int i = 0; i < static_cast<int>(std::size(order)); ++i) EXPECT_EQ(order[i], i) << "operation " << i;
 }
 
 }  // namespace

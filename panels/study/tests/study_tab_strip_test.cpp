@@ -120,7 +120,7 @@ TEST_F(StudyTabStripTest, ADisabledTabIsDrawnDisabledAndRefusesTheClick) {
   const int grey = GetRValue(GetSysColor(COLOR_GRAYTEXT)), ink = GetRValue(GetSysColor(COLOR_BTNTEXT));
   ASSERT_GT(grey, ink + 40);
   EXPECT_LT(DarkestInLabel(strip, &scenarios), grey - 20);
-  ASSERT_EQ(frame->ShowTab(tabScenarios, false), 0);
+  ASSERT_EQ(frame->EnableTab(tabScenarios, false), 0);
   EXPECT_GE(DarkestInLabel(strip, &scenarios), grey - 5);
   EXPECT_LT(DarkestInLabel(strip, &frame->TabItem(tabOutput)), grey - 20);
   EXPECT_FALSE(strip.Tabs().IsTabEnabled(strip.TabIndex(&scenarios)));
@@ -135,7 +135,7 @@ TEST_F(StudyTabStripTest, ADisabledTabIsDrawnDisabledAndRefusesTheClick) {
   frame->SelectTab(tabScenarios);
   EXPECT_EQ(frame->SelectedTab(), tabInput) << "nor can the controller select it";
 
-  ASSERT_EQ(frame->ShowTab(tabScenarios, true), 0);
+  ASSERT_EQ(frame->EnableTab(tabScenarios, true), 0);
   EXPECT_TRUE(strip.Tabs().IsTabEnabled(strip.TabIndex(&scenarios)));
   EXPECT_LT(DarkestInLabel(strip, &scenarios), grey - 20);
   // Away from the first click, which a second one at the same place would make a double click.
@@ -191,14 +191,15 @@ TEST_F(StudyTabStripTest, TheProgressStripShowsWhatTheControllerSets) {
   // Before the client area there is no strip to show on.
   {
     Frame lone(nullptr);
-    EXPECT_FALSE(lone.GetProgressControl());
-    EXPECT_EQ(lone.SetProgress(1, 2), 3);
+    boost::shared_ptr<IZNQProgressControl> none;
+    EXPECT_FALSE(lone.GetProgressControl(none));
+    EXPECT_EQ(lone.SetProgress(0.5, 2), 3);
     EXPECT_EQ(lone.SetProgressText(L"x"), 3);
   }
   ASSERT_NO_FATAL_FAILURE(OpenStudy("doe-3x3.qjps"));
-  boost::shared_ptr<IZNQProgressControl> progress = frame->GetProgressControl();
-  ASSERT_TRUE(progress);
-  EXPECT_EQ(frame->SetProgress(3, 9), 0);
+  boost::shared_ptr<IZNQProgressControl> progress;
+  ASSERT_TRUE(frame->GetProgressControl(progress));
+  EXPECT_EQ(frame->SetProgress(1.0 / 3.0, 9), 0);
   EXPECT_EQ(frame->SetProgressText(L"Solving 3 of 9"), 0);
   const host::ProgressState state = host::ReadProgress(*progress);
   EXPECT_NEAR(state.fraction, 1.0 / 3.0, 1e-9);
@@ -264,10 +265,12 @@ TEST_F(StudyTabStripTest, TheHostedFrameDrivesTheRecordsToolbarAndShowsProgressI
       << "the scenes' pages come from the host's view";
   EXPECT_EQ(hosted.SetStudyType(modeWhatIf), 0);
   EXPECT_EQ(toolbar->StudyType(), modeWhatIf);
+  // The host's view knows the study panel (code 61) is open.
+  EXPECT_EQ(std::count(services.view_service->panel_codes.begin(), services.view_service->panel_codes.end(), 61), 1);
 
   // The progress strip is the outer frame's bottom bar, along its bottom edge.
-  auto progress = hosted.GetProgressControl();
-  ASSERT_TRUE(progress);
+  boost::shared_ptr<IZNQProgressControl> progress;
+  ASSERT_TRUE(hosted.GetProgressControl(progress));
   HWND bar = host::ProgressWindow(*progress);
   ASSERT_TRUE(bar);
   EXPECT_EQ(GetParent(bar), outer->m_hWnd);
@@ -291,9 +294,10 @@ TEST_F(StudyTabStripTest, TheHostedFrameDrivesTheRecordsToolbarAndShowsProgressI
   ClickTabOf(*hosted.TabStrip(), &hosted.TabItem(tabScenarios));
   EXPECT_EQ(study->GetCurrentTab(), tabScenarios);
 
-  // Closing the outer frame lets go of the study.
+  // Closing the outer frame lets go of the study and tells the host's view the panel closed.
   outer->DestroyWindow();
   EXPECT_EQ(study->GetUI(), nullptr);
+  EXPECT_EQ(std::count(services.view_service->panel_codes.begin(), services.view_service->panel_codes.end(), 61), 0);
 }
 
 }  // namespace

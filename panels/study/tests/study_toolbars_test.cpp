@@ -371,8 +371,8 @@ TEST_F(StudyToolbarsTest, CommandStatesFollowTheButtonAndTypeStates) {
   ASSERT_NO_FATAL_FAILURE(OpenWithTap());
   MainToolbar& bar = Bar();
   EXPECT_EQ(frame->SetButtonState(btnSaveStudy, 0), 0) << "the main toolbar's button through the frame";
-  EXPECT_EQ(frame->SetMainToolbarButtonState(static_cast<VaristadButton>(modeCalibration), 0), 0);
-  EXPECT_EQ(frame->SetMainToolbarButtonState(static_cast<VaristadButton>(7), 1), 3) << "no type 7";
+  EXPECT_EQ(frame->SetStudyTypeState(modeCalibration, 0), 0);
+  EXPECT_EQ(frame->SetStudyTypeState(7, 1), 3) << "no type 7";
   EXPECT_EQ(bar.SetStudyTypeState(-1, 1), 3);
   EXPECT_FALSE(bar.SetButtonState(btnRun, 1)) << "run is no main-toolbar button";
   const struct {

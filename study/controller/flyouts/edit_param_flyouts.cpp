@@ -130,7 +130,7 @@ CEditParamFlyoutDlg::CEditParamFlyoutDlg(CParametricStudyDlg* controller, boost:
   }
   for (VaristadButton button : VariationKindButtons(m_controller->GetStudyMode())) {
     const KindButtonRow* row = KindRowOfButton(button);
-    m_toolbar->AddButton(row->icon, button, FlyoutText(row->tooltip).c_str(), 2, 0);
+    m_toolbar->AddButton(row->icon, button, FlyoutText(row->tooltip).c_str(), 2, false);
   }
   // Through the virtual call, so that an editor's own buttons reach its override.
   m_toolbarConnection = m_toolbar->ConnectButtonClicked([this](VaristadButton button) { OnToolbarButton(button); });
@@ -234,7 +234,7 @@ CEditConstParamFlyoutDlg::CEditConstParamFlyoutDlg(CParametricStudyDlg* controll
   double value = 0;
   m_variation->GetValue(value);
   m_value->SetValue(value);
-  if (Toolbar()) Toolbar()->CheckButton(btnVariationConst, true);
+  if (Toolbar()) Toolbar()->SetButtonChecked(btnVariationConst, true);
 }
 
 bool CEditConstParamFlyoutDlg::Apply(CZNQString& message) {
@@ -259,7 +259,7 @@ CEdit_MinMax_ParamFlyoutDlg::CEdit_MinMax_ParamFlyoutDlg(CParametricStudyDlg* co
   m_variation->GetSettings(min, max);
   m_min->SetValue(min);
   m_max->SetValue(max);
-  if (Toolbar()) Toolbar()->CheckButton(btnVariationMinMax, true);
+  if (Toolbar()) Toolbar()->SetButtonChecked(btnVariationMinMax, true);
 }
 
 bool CEdit_MinMax_ParamFlyoutDlg::Apply(CZNQString& message) {
@@ -287,7 +287,7 @@ CEdit_MinMaxStep_ParamFlyoutDlg::CEdit_MinMaxStep_ParamFlyoutDlg(CParametricStud
   m_min->SetValue(min);
   m_max->SetValue(max);
   m_step->SetValue(step);
-  if (Toolbar()) Toolbar()->CheckButton(btnVariationMinMaxStep, true);
+  if (Toolbar()) Toolbar()->SetButtonChecked(btnVariationMinMaxStep, true);
 }
 
 bool CEdit_MinMaxStep_ParamFlyoutDlg::Apply(CZNQString& message) {
@@ -316,7 +316,7 @@ CEdit_MinMaxN_ParamFlyoutDlg::CEdit_MinMaxN_ParamFlyoutDlg(CParametricStudyDlg* 
   m_min->SetValue(min);
   m_max->SetValue(max);
   m_n->SetValue(n);
-  if (Toolbar()) Toolbar()->CheckButton(btnVariationMinMaxN, true);
+  if (Toolbar()) Toolbar()->SetButtonChecked(btnVariationMinMaxN, true);
 }
 
 bool CEdit_MinMaxN_ParamFlyoutDlg::Apply(CZNQString& message) {
@@ -360,7 +360,7 @@ CEdit_StepOut_ParamFlyoutDlg::CEdit_StepOut_ParamFlyoutDlg(CParametricStudyDlg* 
   m_below->SetValue(below);
   m_above->SetValue(above);
   m_step->SetValue(step);
-  if (Toolbar()) Toolbar()->CheckButton(btnVariationStepOut, true);
+  if (Toolbar()) Toolbar()->SetButtonChecked(btnVariationStepOut, true);
 }
 
 bool CEdit_StepOut_ParamFlyoutDlg::Apply(CZNQString& message) {
@@ -397,8 +397,8 @@ CEditVANTORMinMaxParamFlyoutDlg::CEditVANTORMinMaxParamFlyoutDlg(CParametricStud
   // Connected after each field's own handler, which rewrites or marks the text first.
   for (auto* field : {static_cast<CSpinEditBindingBase*>(m_n.get()), static_cast<CSpinEditBindingBase*>(m_min.get()),
                       static_cast<CSpinEditBindingBase*>(m_max.get())})
-    m_syncConnections.push_back(field->Control()->ConnectValueEntered([this] { StepFromNumber(); }));
-  m_syncConnections.push_back(m_step->Control()->ConnectValueEntered([this] { NumberFromStep(); }));
+    m_syncConnections.push_back(field->Control()->ConnectEditFinished([this] { StepFromNumber(); }));
+  m_syncConnections.push_back(m_step->Control()->ConnectEditFinished([this] { NumberFromStep(); }));
   double min = 0, max = 0, baseline = 0;
   int n = 0;
   m_variation->GetSettings(min, max, baseline, n);
@@ -407,7 +407,7 @@ CEditVANTORMinMaxParamFlyoutDlg::CEditVANTORMinMaxParamFlyoutDlg(CParametricStud
   m_baseline->SetValue(baseline);
   m_n->SetValue(n);
   m_step->SetValue(n > 1 ? (max - min) / (n - 1) : 0.0);
-  if (Toolbar()) Toolbar()->CheckButton(btnVariationVANTORMinMax, true);
+  if (Toolbar()) Toolbar()->SetButtonChecked(btnVariationVANTORMinMax, true);
 }
 
 void CEditVANTORMinMaxParamFlyoutDlg::WriteNumberAndStep(double min, double max, int intervals) {
@@ -477,8 +477,8 @@ CEdit_Discrete_ParamFlyoutDlg::CEdit_Discrete_ParamFlyoutDlg(CParametricStudyDlg
   if (pane->AddListEdit(m_list) != 0) m_list.reset();
   if (!m_list) return;
   if (Toolbar()) {
-    Toolbar()->AddButton(14, btnSortValues, FlyoutText(edit_flyout_text::kSortTooltip).c_str(), 1, 1);
-    Toolbar()->CheckButton(btnVariationDiscrete, true);
+    Toolbar()->AddButton(14, btnSortValues, FlyoutText(edit_flyout_text::kSortTooltip).c_str(), 1, true);
+    Toolbar()->SetButtonChecked(btnVariationDiscrete, true);
   }
   m_list->SetValidator([this](bool report, CZNQString& text) { return OnValidateItem(report, text); });
   znq_shared_array<CZNQString> rows;
@@ -705,7 +705,7 @@ CEditComplexParamFlyoutDlg::CEditComplexParamFlyoutDlg(CParametricStudyDlg* cont
   }
   m_table->SetValidator([this](bool report, CZNQString& text, int column) { return ValidateValue(report, text, column); });
   m_table->SetTable(columns);
-  AddConnection(m_table->ConnectCellClicked([this](int row, int column, bool& handled) {
+  AddConnection(m_table->ConnectStartEdit([this](int row, int column, bool& handled) {
     OnCellClicked(row, column, handled);
   }));
   AddConnection(m_table->ConnectCurrentCellChanged(
@@ -746,9 +746,9 @@ bool CEditComplexParamFlyoutDlg::ValidateValue(bool report, CZNQString& text, in
 
 void CEditComplexParamFlyoutDlg::OnCurrentCellChanged(int oldRow, int oldColumn, int row, int column) {
   if (!m_table) return;
-  m_table->ShowCellPicker(oldRow, oldColumn, false);
+  m_table->SetCellButton(oldRow, oldColumn, false);
   const auto member = m_group ? m_group->GetParameter(column) : nullptr;
-  if (member && member->GetParameterType() == CParameter::MATERIAL) m_table->ShowCellPicker(row, column, true);
+  if (member && member->GetParameterType() == CParameter::MATERIAL) m_table->SetCellButton(row, column, true);
 }
 
 void CEditComplexParamFlyoutDlg::OnCellClicked(int row, int column, bool& handled) {

@@ -37,9 +37,10 @@ class IZNQParametricStudyFlyoutSpinEdit : public IZNQParametricStudyFlyoutContro
   /// The field shows the invalid-input background until its text next changes.
   virtual long MarkInvalid() = 0;
   virtual long ShowFxButton(bool show) = 0;
-  virtual long SetReadOnly(bool readOnly) = 0;
+  /// Locks the field and its arrows; the picture and the fx button stay usable.
+  virtual long SetLocked(bool locked) = 0;
   virtual long SetTooltip(const wchar_t* text) = 0;
-  virtual FlyoutConnection ConnectValueEntered(const std::function<void()>& handler) = 0;
+  virtual FlyoutConnection ConnectEditFinished(const std::function<void()>& handler) = 0;
   virtual FlyoutConnection ConnectStepUp(const std::function<void()>& handler) = 0;
   virtual FlyoutConnection ConnectStepDown(const std::function<void()>& handler) = 0;
   virtual FlyoutConnection ConnectFxClicked(const std::function<void()>& handler) = 0;
@@ -181,7 +182,8 @@ class IZNQParametricStudyFlyoutCheckBox : public IZNQParametricStudyFlyoutContro
  public:
   virtual long SetText(const wchar_t* text) = 0;
   virtual long SetCheck(bool checked) = 0;
-  virtual long GetCheck(bool& checked) = 0;
+  /// 11 for a null out.
+  virtual long GetCheck(bool* checked) = 0;
   virtual FlyoutConnection ConnectClicked(const std::function<void()>& handler) = 0;
 };
 
@@ -190,7 +192,8 @@ class IZNQParametricStudyFlyoutRadioBtn : public IZNQParametricStudyFlyoutContro
  public:
   virtual long SetText(const wchar_t* text) = 0;
   virtual long SetCheck(bool checked) = 0;
-  virtual long GetCheck(bool& checked) = 0;
+  /// 11 for a null out.
+  virtual long GetCheck(bool* checked) = 0;
   virtual FlyoutConnection ConnectClicked(const std::function<void()>& handler) = 0;
   virtual long SetBackgroundColor(int kind) = 0;
 };
@@ -208,12 +211,15 @@ class IZNQParametricStudyFlyoutListBox : public IZNQParametricStudyFlyoutControl
   virtual long AddItem(const wchar_t* text) = 0;
   virtual long IsSelected(int row, bool& selected) = 0;
   virtual FlyoutConnection ConnectDoubleClicked(const std::function<void()>& handler) = 0;
+  /// The grid's line style (the grid's GridLines values); nothing without a grid.
+  virtual void SetGridLines(int style) = 0;
 };
 
 /// A one-column outline of strings.
 class IZNQParametricStudyFlyoutTreeListBox : public IZNQParametricStudyFlyoutControl {
  public:
-  virtual long AddItem(const wchar_t* text, int level) = 0;
+  /// A row at the outline level, bold at level 0; the flag changes nothing.
+  virtual long AddItem(const wchar_t* text, int level, bool flag) = 0;
   /// -1 when no row is selected.
   virtual long GetSelectedRow(int& row) = 0;
   /// Opens the row and every outline ancestor above it.
@@ -228,6 +234,11 @@ class IZNQParametricStudyFlyoutComboBox : public IZNQParametricStudyFlyoutContro
   virtual long SetItems(const znq_shared_array<CZNQString>& items) = 0;
   virtual long SetCurSel(int index) = 0;
   virtual long GetCurSel(int& index) = 0;
+  /// The selected entry's text.
+  virtual long GetText(CZNQString& text) = 0;
+  /// The tip of the box and its pane; an empty text removes it. 11 for null.
+  virtual long SetTooltip(const wchar_t* text) = 0;
+  virtual long ResetContent() = 0;
   virtual FlyoutConnection ConnectSelectionChanged(const std::function<void()>& handler) = 0;
 };
 
@@ -250,11 +261,12 @@ class IZNQParametricStudyFlyoutTableEdit : public IZNQParametricStudyFlyoutContr
   virtual long SetTable(const Columns& columns) = 0;
   virtual long GetTable(Columns& columns) = 0;
   virtual long SetValidator(const Validator& validator) = 0;
-  virtual FlyoutConnection ConnectCellClicked(const std::function<void(int row, int column, bool& handled)>& handler) = 0;
+  /// Raised when a cell starts editing (data coordinates); a slot that sets cancel stops the edit.
+  virtual FlyoutConnection ConnectStartEdit(const std::function<void(int row, int column, bool& cancel)>& handler) = 0;
   virtual FlyoutConnection ConnectCurrentCellChanged(
       const std::function<void(int oldRow, int oldColumn, int row, int column)>& handler) = 0;
   virtual long SetCellText(int row, int column, const wchar_t* text) = 0;
-  virtual long ShowCellPicker(int row, int column, bool show) = 0;
+  virtual long SetCellButton(int row, int column, bool show) = 0;
 };
 
 /// How an optimisation parameter's target counts: option 0, 1 or 2, and for options 1 and 2 a
@@ -292,9 +304,13 @@ class IZNQParametricStudyFlyoutMaterialSelector : public IZNQParametricStudyFlyo
 class IZNQParametricStudyFlyoutToolbar {
  public:
   virtual ~IZNQParametricStudyFlyoutToolbar() = default;
-  /// style 2 a check button, 1 a push button.
-  virtual long AddButton(int iconKind, int command, const wchar_t* tooltip, int style, int placement) = 0;
-  virtual long CheckButton(int command, bool checked) = 0;
+  /// Does nothing; 0.
+  virtual long Enable(bool enable) = 0;
+  /// Not supported; 14.
+  virtual long Show(bool show) = 0;
+  /// style 2 a check button, 1 a push button; the first right-aligned button is the rightmost.
+  virtual long AddButton(int iconKind, int command, const wchar_t* tooltip, unsigned style, bool rightAligned) = 0;
+  virtual long SetButtonChecked(int command, bool checked) = 0;
   virtual FlyoutConnection ConnectButtonClicked(const std::function<void(VaristadButton)>& handler) = 0;
 };
 

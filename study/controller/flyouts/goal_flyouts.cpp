@@ -59,7 +59,7 @@ void CEditGoalConstraintsFlyoutDlg::LoadConstraintRow(double value, bool enabled
 
 void CEditGoalConstraintsFlyoutDlg::UpdateRowEnabled(Row& row) {
   bool checked = false;
-  if (row.check && row.field->Control() && row.check->GetCheck(checked) == 0) row.field->Control()->Enable(checked);
+  if (row.check && row.field->Control() && row.check->GetCheck(&checked) == 0) row.field->Control()->Enable(checked);
 }
 
 void CEditGoalConstraintsFlyoutDlg::OnCheckChanged() {
@@ -70,7 +70,7 @@ void CEditGoalConstraintsFlyoutDlg::OnCheckChanged() {
 bool CEditGoalConstraintsFlyoutDlg::ReadConstraintRow(Row& row, double& value, bool& enabled) {
   if (!row.check || !row.field || !row.field->Control()) return false;
   enabled = false;
-  if (row.check->GetCheck(enabled) != 0) return false;
+  if (row.check->GetCheck(&enabled) != 0) return false;
   return !enabled || row.field->GetValue(value);
 }
 
@@ -129,11 +129,11 @@ void CEditGoalTargetValueFlyoutDlg::UpdateTargetField() {
   if (!field) return;
   if (m_edited.type == TARGET_TABLE || m_edited.type == TARGET_DEFINITION) {
     field->SetText(FlyoutText(kTargetFromWizard).c_str());
-    field->SetReadOnly(true);
+    field->SetLocked(true);
     return;
   }
   m_target->SetValue(m_edited.value);
-  field->SetReadOnly(false);
+  field->SetLocked(false);
 }
 
 bool CEditGoalTargetValueFlyoutDlg::ReadTargetField() {
@@ -198,7 +198,7 @@ CEditOptimizationParameterBoundsFlyoutDlg::CEditOptimizationParameterBoundsFlyou
     edit->SetIcon(icon);
     edit->SetTooltip(FlyoutText(tooltip).c_str());
     IZNQParametricStudyFlyoutSpinEdit* raw = edit.get();
-    AddConnection(edit->ConnectValueEntered([this] { OnValueChanged(); }));
+    AddConnection(edit->ConnectEditFinished([this] { OnValueChanged(); }));
     AddConnection(edit->ConnectStepUp([this, raw] { OnStep(raw, 1); }));
     AddConnection(edit->ConnectStepDown([this, raw] { OnStep(raw, -1); }));
     return true;

@@ -12,7 +12,7 @@ bool CSpinEditBindingBase::Create(IZNQParametricStudyFlyout* pane, int iconKind,
   m_control = control;
   m_control->SetIcon(iconKind);
   m_control->SetTooltip(tooltip ? tooltip : L"");
-  m_connections.push_back(m_control->ConnectValueEntered([this] { OnValueEntered(); }));
+  m_connections.push_back(m_control->ConnectEditFinished([this] { OnValueEntered(); }));
   m_connections.push_back(m_control->ConnectStepUp([this] { OnStep(true); }));
   m_connections.push_back(m_control->ConnectStepDown([this] { OnStep(false); }));
   return true;

@@ -297,12 +297,12 @@ struct FakeSpinEdit : IZNQParametricStudyFlyoutSpinEdit {
     return 0;
   }
   long ShowFxButton(bool) override { return 0; }
-  long SetReadOnly(bool r) override {
+  long SetLocked(bool r) override {
     readOnly = r;
     return 0;
   }
   long SetTooltip(const wchar_t*) override { return 0; }
-  FlyoutConnection ConnectValueEntered(const std::function<void()>& h) override {
+  FlyoutConnection ConnectEditFinished(const std::function<void()>& h) override {
     return MakeFlyoutConnection(entered.connect(h));
   }
   FlyoutConnection ConnectStepUp(const std::function<void()>& h) override { return MakeFlyoutConnection(up.connect(h)); }
@@ -334,8 +334,9 @@ struct FakeCheckBox : IZNQParametricStudyFlyoutCheckBox {
     checked = c;
     return 0;
   }
-  long GetCheck(bool& c) override {
-    c = checked;
+  long GetCheck(bool* c) override {
+    if (!c) return 11;
+    *c = checked;
     return 0;
   }
   FlyoutConnection ConnectClicked(const std::function<void()>& h) override {
@@ -364,6 +365,17 @@ struct FakeComboBox : IZNQParametricStudyFlyoutComboBox {
   long GetCurSel(int& i) override {
     if (selected < 0) return 3;
     i = selected;
+    return 0;
+  }
+  long GetText(CZNQString& text) override {
+    text = selected >= 0 && selected < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(selected)]
+                                                                      : CZNQString();
+    return 0;
+  }
+  long SetTooltip(const wchar_t* text) override { return text ? 0 : 11; }
+  long ResetContent() override {
+    items.clear();
+    selected = -1;
     return 0;
   }
   FlyoutConnection ConnectSelectionChanged(const std::function<void()>& h) override {
@@ -475,11 +487,13 @@ struct FakeToolbar : IZNQParametricStudyFlyoutToolbar {
     int icon, command, style, placement;
     std::wstring tooltip;
   };
-  long AddButton(int icon, int command, const wchar_t* tooltip, int style, int placement) override {
-    buttons.push_back({icon, command, style, placement, tooltip ? tooltip : L""});
+  long Enable(bool) override { return 0; }
+  long Show(bool) override { return 14; }
+  long AddButton(int icon, int command, const wchar_t* tooltip, unsigned style, bool rightAligned) override {
+    buttons.push_back({icon, command, static_cast<int>(style), rightAligned ? 1 : 0, tooltip ? tooltip : L""});
     return 0;
   }
-  long CheckButton(int command, bool checked) override {
+  long SetButtonChecked(int command, bool checked) override {
     this->checked[command] = checked;
     return 0;
   }
@@ -599,7 +613,7 @@ struct FakeTableEdit : IZNQParametricStudyFlyoutTableEdit {
     validator = v;
     return 0;
   }
-  FlyoutConnection ConnectCellClicked(const std::function<void(int, int, bool&)>& h) override {
+  FlyoutConnection ConnectStartEdit(const std::function<void(int, int, bool&)>& h) override {
     return MakeFlyoutConnection(clicked.connect(h));
   }
   FlyoutConnection ConnectCurrentCellChanged(const std::function<void(int, int, int, int)>& h) override {
@@ -609,7 +623,7 @@ struct FakeTableEdit : IZNQParametricStudyFlyoutTableEdit {
     columns.at(static_cast<std::size_t>(column)).at(static_cast<std::size_t>(row)) = text ? text : L"";
     return 0;
   }
-  long ShowCellPicker(int, int, bool) override { return 0; }
+  long SetCellButton(int, int, bool) override { return 0; }
   std::vector<std::vector<std::wstring>> columns;
   Validator validator;
   bool shown = true;

@@ -123,7 +123,7 @@ class FakeStudyUI : public IZNQParametricStudyUI {
   explicit FakeStudyUI(Log& log)
       : panes{FakePane(log, "input"), FakePane(log, "output"), FakePane(log, "scenarios"),
               FakePane(log, "criteria")} {}
-  long ShowTab(int, bool) override { return 0; }
+  long EnableTab(int, bool) override { return 0; }
   long SetButtonState(VaristadButton button, int state) override {
     buttonStates[button] = state;
     return 0;
@@ -146,15 +146,15 @@ class FakeStudyUI : public IZNQParametricStudyUI {
     result = mbrOk;
     return 0;
   }
-  long RunWithHostObject(const std::function<void(void*)>&, int) override { return 0; }
+  long RunWithHostObject(const std::function<void(void*)>&) override { return 0; }
   long SetStudyType(VaristadMode) override { return 0; }
-  long SetMainToolbarButtonState(VaristadButton, int) override { return 0; }
+  long SetStudyTypeState(int, int) override { return 0; }
   long ShowTargetValueDialog(const VaristadTargetValueCallbacks&, VaristadTargetValue&,
                              int& outcome) override {
     outcome = 3;
     return 0;
   }
-  long SetProgress(int, int) override { return 0; }
+  long SetProgress(double, int) override { return 0; }
   long SetProgressText(const wchar_t*) override { return 0; }
   long SetStudyNames(const znq_shared_array<int>&, const znq_shared_array<CZNQString>&, const CZNQString&,
                      const CZNQString&, bool) override {
@@ -162,7 +162,10 @@ class FakeStudyUI : public IZNQParametricStudyUI {
   }
   long GetStudyName(CZNQString&, bool&) override { return 3; }
   long SetStudyNameReadOnly() override { return 0; }
-  boost::shared_ptr<IZNQProgressControl> GetProgressControl() override { return {}; }
+  boost::shared_ptr<IZNQProgressControl>& GetProgressControl(boost::shared_ptr<IZNQProgressControl>& out) override {
+    out.reset();
+    return out;
+  }
   long UpdateTabs(bool, bool) override { return 0; }
   IZNQParametricStudyFlyoutCalibration* GetCalibrationFlyout() override { return calibration; }
 

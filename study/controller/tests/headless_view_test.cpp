@@ -74,7 +74,7 @@ TEST(HeadlessView, GoalListAndFrameAnswerCodes) {
   EXPECT_TRUE(view.output.features.empty());
   EXPECT_EQ(view.output.AddProjectGoal({CZNQString(L"Fan"), true}), 14);
   EXPECT_EQ(view.output.features.size(), 1u);
-  EXPECT_EQ(view.ShowTab(6, true), 11);
+  EXPECT_EQ(view.EnableTab(6, true), 11);
   EXPECT_EQ(view.SelectTab(6), 11);
   EXPECT_EQ(view.SetButtonChecked(btnRun, true), 3);
   bool checked = true;

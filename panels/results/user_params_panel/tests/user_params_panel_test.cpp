@@ -161,7 +161,7 @@ TEST_F(UserParamsPanelTest, UnitsPaneChoices) {
     ASSERT_TRUE(radio);
     ClickWindow(radio->Inner());
     bool checked = false;
-    pane->Radio(c.radio)->GetCheck(checked);
+    pane->Radio(c.radio)->GetCheck(&checked);
     EXPECT_TRUE(checked);
     ASSERT_TRUE(frame->Flyout()->Button(1));
     EXPECT_EQ(frame->Flyout()->ButtonTooltip(1), L"") << "OK carries no tooltip";
