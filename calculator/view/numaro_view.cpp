@@ -289,6 +289,7 @@ void CNumaroView::RefreshBlocks() {
 
 void CNumaroView::RefreshAllFreeCells() {
   for (const auto& c : doc_.cells) ShowCell(*c);
+  FitRows();
 }
 
 void CNumaroView::ShowAllValues() {
@@ -384,6 +385,8 @@ void CNumaroView::SetCellText(long row, long col, const std::string& text) {
   }
   doc_.SetCellText(static_cast<std::int32_t>(row), static_cast<std::int32_t>(col), text);
   if (source) ShowAllValues();
+  // A typed text that wraps in its column makes its row taller, as a label's does.
+  FitRows();
 }
 
 void CNumaroView::SetLabel(long row, long col, const std::string& text) {
