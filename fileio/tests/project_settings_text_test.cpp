@@ -547,17 +547,39 @@ TEST_F(SettingsText, SavingThroughALinkReplacesTheFileItNames) {
   EXPECT_EQ(loaded, newTree);
 }
 
-TEST_F(SettingsText, AReadOnlyFileIsNotReplaced) {
-  if (::geteuid() == 0) GTEST_SKIP() << "every file is writable for root";
-  const fs::path file = m_dir / "locked.qjps";
+// What a user who may not write a file sees: the save fails and the file keeps its tree. 0 when
+// that holds, else the step that went wrong.
+int SaveOverAReadOnlyFile(const fs::path& file) {
   CZNQProjectSettings oldTree;
   oldTree.SetInt(L"n", 1);
-  ASSERT_TRUE(oldTree.SaveToFile(file.wstring()));
+  if (!oldTree.SaveToFile(file.wstring())) return 1;
   fs::permissions(file, fs::perms::owner_read);
-  EXPECT_FALSE(SampleTree().SaveToFile(file.wstring()));
+  if (SampleTree().SaveToFile(file.wstring())) return 2;
   CZNQProjectSettings loaded;
-  ASSERT_TRUE(loaded.LoadFromFile(file.wstring()));
-  EXPECT_EQ(loaded, oldTree);
+  if (!loaded.LoadFromFile(file.wstring())) return 3;
+  return loaded == oldTree ? 0 : 4;
+}
+
+TEST_F(SettingsText, AReadOnlyFileIsNotReplaced) {
+  const fs::path file = m_dir / "locked.qjps";
+  if (::geteuid() != 0) {
+    EXPECT_EQ(SaveOverAReadOnlyFile(file), 0);
+    return;
+  }
+  // Every file is writable for root: the save runs as an ordinary user in a child, in a folder
+  // that user may write.
+  fs::permissions(m_dir, fs::perms::all);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(10);
+    ::_exit(SaveOverAReadOnlyFile(file));
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1 first save, 2 the save over a read-only file was taken, 3 read back, 4 "
+                                       "the file changed, 10 no ordinary user";
 }
 
 TEST_F(SettingsText, SaveFailsCleanlyWhereNoFileCanBeWritten) {
