@@ -13,6 +13,7 @@
 #include "platform/com/font.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/winapi/winapi.h"
+#include "platform/winapi/fit_child.h"
 
 namespace results_panel {
 namespace {
@@ -318,12 +319,7 @@ class GridCtrl final : public IZNQGridCtrl, public boost::enable_shared_from_thi
     fit_ = fit;
     parent_ = ::GetParent(window);
     if (!parent_) return;
-    if (fit) {
-      SetWindowSubclass(parent_, &ParentProc, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(window));
-      Fit(parent_, window);
-    } else {
-      RemoveWindowSubclass(parent_, &ParentProc, reinterpret_cast<UINT_PTR>(this));
-    }
+    platform::winapi::KeepChildFitted(parent_, window, this, fit);
   }
   void Show(bool show) override { holder_->grid->Show(show ? SW_SHOW : SW_HIDE); }
   void GetWindow(boost::any& out) override { out = holder_->grid->GetHwnd(); }
@@ -361,16 +357,6 @@ class GridCtrl final : public IZNQGridCtrl, public boost::enable_shared_from_thi
     if (now == reported_) return;
     reported_ = std::move(now);
     changed_();
-  }
-  static void Fit(HWND parent, HWND child) {
-    RECT c;
-    GetClientRect(parent, &c);
-    SetWindowPos(child, nullptr, 0, 0, c.right, c.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-  static LRESULT CALLBACK ParentProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
-    const LRESULT r = DefSubclassProc(h, msg, wp, lp);
-    if (msg == WM_SIZE && IsWindow(reinterpret_cast<HWND>(ref))) Fit(h, reinterpret_cast<HWND>(ref));
-    return r;
   }
 
   std::shared_ptr<CMVFlexGrid> holder_;

@@ -11,6 +11,7 @@
 #include "platform/comctl/comctl_basic.h"
 #include "platform/gdi/gdi.h"
 #include "platform/host/product_views.h"
+#include "platform/winapi/fit_child.h"
 
 namespace host::internal {
 
@@ -35,12 +36,7 @@ class StandinViewWindow : public Interface, public boost::enable_shared_from_thi
   void SetAutoFit(bool fit) override {
     if (!window_ || fit == fit_) return;
     fit_ = fit;
-    if (fit) {
-      SetWindowSubclass(parent_, &ParentProc, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(window_));
-      Fit(parent_, window_);
-    } else {
-      RemoveWindowSubclass(parent_, &ParentProc, reinterpret_cast<UINT_PTR>(this));
-    }
+    platform::winapi::KeepChildFitted(parent_, window_, this, fit);
   }
   void Show(bool show) override {
     if (window_) ShowWindow(window_, show ? SW_SHOW : SW_HIDE);
@@ -144,16 +140,6 @@ class StandinViewWindow : public Interface, public boost::enable_shared_from_thi
     wc.lpfnWndProc = &Proc;
     wc.lpszClassName = cls;
     RegisterClassExW(&wc);  // fails harmlessly once the class exists
-  }
-  static void Fit(HWND parent, HWND child) {
-    RECT c;
-    GetClientRect(parent, &c);
-    SetWindowPos(child, nullptr, 0, 0, c.right, c.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-  static LRESULT CALLBACK ParentProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
-    const LRESULT r = DefSubclassProc(h, msg, wp, lp);
-    if (msg == WM_SIZE) Fit(h, reinterpret_cast<HWND>(ref));
-    return r;
   }
 };
 
