@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "wire/tests/fake_dispatcher.h"
+#include "remote/queue/tests/messenger_owner.h"
 #include "wire/messenger.h"
 #include "wire/settings.h"
 
@@ -30,63 +31,7 @@ namespace errc = boost::system::errc;
 
 namespace async_messenger_test {
 
-constexpr auto kGate = std::chrono::seconds(60);  // only bounds a wait that would hang on a fault
-
-struct text_body {
-  std::string text;
-  void serialize(CZNQBasicArchive& a) { a.bytes().insert(a.bytes().end(), text.begin(), text.end()); }
-};
-message_ptr frame(std::int32_t id, const std::string& text) {
-  text_body b{text};
-  return make_frame(id, b);
-}
-
-// What the messenger told its owner, with a gate to wait on.
-struct owner {
-  std::mutex m;
-  std::condition_variable cv;
-  std::vector<message_ptr> messages;
-  struct error {
-    boost::system::error_code ec;
-    bool possible;
-  };
-  std::vector<error> errors;
-
-  CZNQMessenger::message_handler on_message() {
-    return [this](const message_ptr& f) {
-      const std::lock_guard g(m);
-      messages.push_back(f);
-      cv.notify_all();
-    };
-  }
-  CZNQMessenger::error_handler on_error() {
-    return [this](const std::shared_ptr<CZNQMessenger>&, const boost::system::error_code& ec, bool possible) {
-      const std::lock_guard g(m);
-      errors.push_back({ec, possible});
-      cv.notify_all();
-    };
-  }
-  bool wait_messages(std::size_t n) {
-    std::unique_lock l(m);
-    return cv.wait_for(l, kGate, [&] { return messages.size() >= n; });
-  }
-  bool wait_errors(std::size_t n) {
-    std::unique_lock l(m);
-    return cv.wait_for(l, kGate, [&] { return errors.size() >= n; });
-  }
-};
-
-// An I/O context run by one thread of its own for the test's life.
-struct io_thread {
-  boost::asio::io_context io;
-  boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work{io.get_executor()};
-  std::thread t{[this] { io.run(); }};
-  ~io_thread() {
-    work.reset();
-    io.stop();
-    t.join();
-  }
-};
+using namespace messenger_testing;
 
 // A listening loopback socket whose connections the test accepts and serves itself.
 struct peer {
@@ -128,7 +73,7 @@ std::string int32_text(std::int32_t v) { return std::string(reinterpret_cast<con
 
 
 TEST(AsyncMessenger, FramesQueuedBeforeTheConnectionGoOutInOrderAfterIt) {
-  io_thread io;
+  io_threads io{1};
   peer p;
   owner o;
   const auto m = CZNQMessenger::create(io.io);
@@ -171,7 +116,7 @@ TEST(AsyncMessenger, FramesQueuedBeforeTheConnectionGoOutInOrderAfterIt) {
 }
 
 TEST(AsyncMessenger, FramesArePostedInOrderAndFilePartsGoToTheConsumer) {
-  io_thread io;
+  io_threads io{1};
   peer p;
   owner o;
   const auto m = CZNQMessenger::create(io.io);
@@ -233,7 +178,7 @@ TEST(AsyncMessenger, ARejectedHeaderEndsTheConnectionWithBadMessage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    io_thread io;
+    io_threads io{1};
     peer p;
     owner o;
     const auto m = CZNQMessenger::create(io.io);
@@ -278,7 +223,7 @@ TEST(AsyncMessenger, AFullQueueGivesUpAfterTheCallReturns) {
 }
 
 TEST(AsyncMessenger, ReconnectRefusesWhatItCannotDoAndKeepsOneGreetingInFront) {
-  io_thread io;
+  io_threads io{1};
   owner o;
   const auto m = CZNQMessenger::create(io.io);
   EXPECT_EQ(m->endpoint_text(), "");
@@ -319,7 +264,7 @@ TEST(AsyncMessenger, ReconnectRefusesWhatItCannotDoAndKeepsOneGreetingInFront) {
 }
 
 TEST(AsyncMessenger, AnOwnerReconnectingFromOnErrorGreetsFirstOnTheNewConnection) {
-  io_thread io;
+  io_threads io{1};
   peer p;
   std::mutex mu;
   std::condition_variable cv;
@@ -362,7 +307,7 @@ TEST(AsyncMessenger, AnOwnerReconnectingFromOnErrorGreetsFirstOnTheNewConnection
 }
 
 TEST(AsyncMessenger, AFrameCutOffByAFailureIsWrittenWholeOnTheNextConnection) {
-  io_thread io;
+  io_threads io{1};
   peer p;
   std::mutex mu;
   std::condition_variable cv;
@@ -402,7 +347,7 @@ TEST(AsyncMessenger, AFrameCutOffByAFailureIsWrittenWholeOnTheNextConnection) {
 }
 
 TEST(AsyncMessenger, CompletionsAfterTheMessengersEndDoNothing) {
-  io_thread io;
+  io_threads io{1};
   peer p;
   owner o;
   auto m = CZNQMessenger::create(io.io);
@@ -435,7 +380,7 @@ TEST(AsyncMessenger, CompletionsAfterTheMessengersEndDoNothing) {
 }
 
 TEST(AsyncMessenger, ANameThatDoesNotResolveIsNotWorthAReconnect) {
-  io_thread io;
+  io_threads io{1};
   owner o;
   const auto m = CZNQMessenger::create(io.io);
   m->connect("name-that-does-not-exist.invalid", 4000, dispatcher_message_tag(), o.on_message(), o.on_error());

@@ -24,6 +24,7 @@
 #include "wire/message.h"
 #include "wire/messenger.h"
 #include "wire/tests/fake_dispatcher.h"
+#include "remote/queue/tests/messenger_owner.h"
 
 using namespace ZNQCoreMessageUtils;
 using calvora::CZNQMessenger;
@@ -34,17 +35,10 @@ using boost::system::error_code;
 
 namespace messenger_test {
 
-constexpr auto kGate = std::chrono::seconds(60);  // only bounds a wait that would hang on a fault
+using namespace messenger_testing;
+
 constexpr std::uint64_t kQuickUs = 1000;          // a series' waits: 1 ms
 
-struct text_body {
-  std::string text;
-  void serialize(CZNQBasicArchive& a) { a.bytes().insert(a.bytes().end(), text.begin(), text.end()); }
-};
-message_ptr frame(std::int32_t id, const std::string& text) {
-  text_body b{text};
-  return make_frame(id, b);
-}
 std::string int32_text(std::int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
 
 // A listening socket on the given loopback port.
@@ -177,61 +171,6 @@ class loopback_peer {
   std::thread thread_;
 };
 
-// An I/O context run by two threads of its own for the test's life.
-struct io_threads {
-  boost::asio::io_context io;
-  boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work{io.get_executor()};
-  std::thread a{[this] { io.run(); }}, b{[this] { io.run(); }};
-  ~io_threads() {
-    work.reset();
-    io.stop();
-    a.join();
-    b.join();
-  }
-};
-
-// What the messenger told its owner, with gates to wait on. With `reconnect`, a failure starts a
-// series of quick attempts before it is recorded.
-struct owner {
-  std::mutex m;
-  std::condition_variable cv;
-  std::vector<message_ptr> messages;
-  struct report {
-    error_code ec;
-    bool possible;
-  };
-  std::vector<report> errors;
-  bool reconnect = false;
-
-  CZNQMessenger::message_handler on_message() {
-    return [this](const message_ptr& f) {
-      const std::lock_guard g(m);
-      messages.push_back(f);
-      cv.notify_all();
-    };
-  }
-  CZNQMessenger::error_handler on_error() {
-    return [this](const std::shared_ptr<CZNQMessenger>& self, const error_code& ec, bool possible) {
-      if (reconnect) self->reconnect(frame(29, "greeting"), kQuickUs, 100000);
-      const std::lock_guard g(m);
-      errors.push_back({ec, possible});
-      cv.notify_all();
-    };
-  }
-  bool wait_errors(std::size_t n) {
-    std::unique_lock l(m);
-    return cv.wait_for(l, kGate, [&] { return errors.size() >= n; });
-  }
-  bool wait_messages(std::size_t n) {
-    std::unique_lock l(m);
-    return cv.wait_for(l, kGate, [&] { return messages.size() >= n; });
-  }
-  std::size_t error_count() {
-    const std::lock_guard g(m);
-    return errors.size();
-  }
-};
-
 void connect(const std::shared_ptr<CZNQMessenger>& m, int port, owner& o) {
   m->connect("127.0.0.1", port, dispatcher_message_tag(), o.on_message(), o.on_error());
 }
@@ -240,7 +179,9 @@ TEST(MessengerQueue, FramesSentWhileThePeerIsAwayArriveAfterTheReconnectionInOrd
   io_threads io;
   loopback_peer peer;
   owner o;
-  o.reconnect = true;
+  o.on_failure = [](const std::shared_ptr<CZNQMessenger>& self) {
+    self->reconnect(frame(29, "greeting"), kQuickUs, 100000);
+  };
   const auto m = CZNQMessenger::create(io.io);
   m->send(frame(29, "greeting"));
   m->send(frame(40, "a"));
