@@ -26,67 +26,257 @@
 #include "study/run/project_files.h"
 
 using ParametricStudy::CalibrationTab;
+using ParametricStudy::kCurvePalette;
 
 namespace {
 
-VaristadCalibrationCurve CurveEndingAt(const wchar_t* name, double end) {
-  VaristadCalibrationCurve c;
-  c.name = CZNQString(name);
-  c.times = znq_shared_array<double>{0.1, end / 2, end};
-  c.values = znq_shared_array<double>{1, 2, 3};
-  return c;
+// A transient of five points whose cumulative resistance ends at end: time from 0, the
+// impedance, the resistance, the S values and the capacitance.
+CalibrationMeasurement TransientEndingAt(double end) {
+  CalibrationMeasurement m;
+  for (int i = 0; i < 5; ++i) {
+    m.t.push_back(i);
+    m.Zth.push_back(0.1 * (i + 1));
+    m.Rth.push_back(end * i / 4);
+    m.S.push_back(1 + i);
+    m.Cth.push_back(2 + i);
+  }
+  return m;
 }
 
-// Answers a curve request as the study does: one curve per requested experiment, the
-// measurement's first when asked for.
-struct CurveAnswers {
-  CalibrationTab* tab = nullptr;
-  std::vector<std::vector<int>> requests;
-  void operator()(const znq_shared_array<int>& experiments, bool measurement) {
-    requests.emplace_back(experiments.begin(), experiments.end());
-    znq_shared_array<VaristadCalibrationCurve> curves;
-    if (measurement) curves.push_back(CurveEndingAt(L"measured", 1));
-    for (int e : experiments) curves.push_back(CurveEndingAt((L"experiment " + std::to_wstring(e)).c_str(), 1));
-    tab->SetCurves(curves);
-  }
-};
+znq_shared_array<CZNQString> Names(std::initializer_list<const wchar_t*> names) {
+  znq_shared_array<CZNQString> out;
+  for (const wchar_t* n : names) out.push_back(CZNQString(n));
+  return out;
+}
 
-TEST(CalibrationTab, TickingTheFirstExperimentDrawsIt) {
-  CurveAnswers answers;
-  CalibrationTab tab([&](const znq_shared_array<int>& e, bool m) { answers(e, m); });
-  answers.tab = &tab;
-  tab.AddExperiments(znq_shared_array<int>{0, 1}, znq_shared_array<CZNQString>{CZNQString(L"Experiment 1"), CZNQString(L"Experiment 2")}, {});
-  ASSERT_EQ(tab.Box().EntryCount(), 3);
-  // Box entry 1 is experiment 0.
-  tab.ClickEntry(1);
-  ASSERT_FALSE(answers.requests.empty());
-  EXPECT_EQ(answers.requests.back(), (std::vector<int>{0}));
-  ASSERT_EQ(tab.Curves().size(), 1u);
-  EXPECT_EQ(tab.Curves()[0].name, CZNQString(L"experiment 0"));
-  // With the measurement in front, experiment 0 is the second entry and still counts.
-  tab.SetValues(CZNQString(L"1"), CZNQString(L"2"), CZNQString(L"3"));
-  ASSERT_TRUE(tab.HasMeasurement());
-  EXPECT_EQ(answers.requests.back(), (std::vector<int>{0}));
-  EXPECT_EQ(tab.Curves().size(), 2u) << "measurement and experiment 0";
-  // Unticking it leaves the measurement alone; removing a ticked experiment redraws.
+void Measure(CalibrationTab& tab, const CalibrationMeasurement& m) {
+  tab.SetMeasurement(m, CZNQString(L"2.5 W"), CZNQString(L"20 \u00b0C"), CZNQString(L"60 s"), CZNQString(L"1"),
+                     CZNQString(L"2"));
+}
+
+std::vector<double> AxisValues(const znq_controls::ChartAxisPtr& axis) {
+  std::vector<double> out;
+  if (axis)
+    for (const auto& v : axis->Values()) out.push_back(v.value);
+  return out;
+}
+
+int PaletteIndex(std::uint32_t colour) {
+  const auto* at = std::find(std::begin(kCurvePalette), std::end(kCurvePalette), colour);
+  return at == std::end(kCurvePalette) ? -1 : static_cast<int>(at - std::begin(kCurvePalette));
+}
+
+// The palette itself: twelve colours from 0x4043A8.
+TEST(CalibrationTab, ThePaletteHoldsItsTwelveColours) {
+  const std::vector<COLORREF> expected = {0x4043A8, 0xA87144, 0x50D092, 0x308FEA, 0xAD953D, 0x51AF90,
+                                          0x696969, 0x0000CD, 0x800000, 0x9400D3, 0xFFD700, 0x8F5871};
+  EXPECT_EQ(std::vector<COLORREF>(std::begin(kCurvePalette), std::end(kCurvePalette)), expected);
+}
+
+// Each measurement or experiment becomes three curves, all under its name and in its colour:
+// the impedance over time (time logarithmic), the structure function and the S curve over the
+// resistance (their values logarithmic); the lists hold the measurement first, then the
+// experiments at their positions.
+TEST(CalibrationTab, EachTransientBecomesThreeCurvesInItsOrderNamesAndColour) {
+  CalibrationTab tab;
+  Measure(tab, TransientEndingAt(12.5));
+  tab.AddExperiments(znq_shared_array<int>{0, 1}, Names({L"Experiment 1", L"Experiment 2"}),
+                     znq_shared_array<CalibrationMeasurement>{TransientEndingAt(3), TransientEndingAt(4)});
+  struct Curve {
+    const wchar_t *xLabel, *yLabel;
+    int xUnit, yUnit;
+    bool xLog, yLog;
+  };
+  const Curve curves[3] = {{L"t", L"Zth", 22, 51, true, false},
+                           {L"Rth", L"Cth", 51, 95, false, true},
+                           {L"Rth", L"S", 51, 0, false, true}};
+  const wchar_t* names[3] = {L"Measurement", L"Experiment 1", L"Experiment 2"};
+  const double ends[3] = {12.5, 3, 4};
+  ASSERT_EQ(tab.CurveList(0).size(), 3u);
+  const int first = PaletteIndex(tab.CurveList(0)[0]->Colour());
+  ASSERT_GE(first, 0) << "the measurement takes a palette colour";
+  for (int j = 0; j < 3; ++j) {
+    ASSERT_EQ(tab.CurveList(j).size(), 3u) << "list " << j;
+    for (int p = 0; p < 3; ++p) {
+      SCOPED_TRACE(testing::Message() << "list " << j << " set " << p);
+      const auto& c = tab.CurveList(j)[static_cast<std::size_t>(p)];
+      ASSERT_TRUE(c && c->XAxis() && c->YAxis());
+      EXPECT_EQ(c->Name(), names[p]);
+      EXPECT_EQ(c->Colour(), kCurvePalette[(first + p) % 12]) << "one colour per set, the next set the next";
+      EXPECT_EQ(c->XAxis(), c->Axis(0));
+      EXPECT_EQ(c->YAxis(), c->Axis(1));
+      EXPECT_EQ(c->XAxis()->Caption(), curves[j].xLabel);
+      EXPECT_EQ(c->YAxis()->Caption(), curves[j].yLabel);
+      EXPECT_EQ(c->XAxis()->UnitKind(), curves[j].xUnit);
+      EXPECT_EQ(c->YAxis()->UnitKind(), curves[j].yUnit);
+      EXPECT_EQ(c->XAxis()->IsLogarithmic(), curves[j].xLog);
+      EXPECT_EQ(c->YAxis()->IsLogarithmic(), curves[j].yLog);
+      if (j > 0) EXPECT_DOUBLE_EQ(AxisValues(c->XAxis()).back(), ends[p]);
+    }
+  }
+  // The box lists the sets in the same order, the measurement ticked.
+  CCheckComboBox& box = tab.Box();
+  ASSERT_EQ(box.EntryCount(), 4);
+  for (int p = 0; p < 3; ++p) EXPECT_EQ(box.EntryText(p + 1), names[p]);
+  EXPECT_EQ(box.GetCheckedItems(), (std::vector<int>{0}));
+}
+
+// A point goes only where its logarithmic values are positive: t = 0 leaves the impedance, a
+// capacitance or S value of 0 or less leaves its own curve alone.
+TEST(CalibrationTab, PointsALogarithmicAxisCannotShowAreLeftOutOfTheirCurveOnly) {
+  CalibrationTab tab;
+  CalibrationMeasurement m;
+  m.t = {0, 1, 2, 3};
+  m.Zth = {0, 0.1, 0.2, 0.3};
+  m.Rth = {0, 1, 2, 3};
+  m.Cth = {1, 0, 2, 3};
+  m.S = {1, 2, -1, 3};
+  Measure(tab, m);
+  struct Kept {
+    std::vector<double> x, y;
+  };
+  const Kept kept[3] = {{{1, 2, 3}, {0.1, 0.2, 0.3}}, {{0, 2, 3}, {1, 2, 3}}, {{0, 1, 3}, {1, 2, 3}}};
+  for (int j = 0; j < 3; ++j) {
+    ASSERT_EQ(tab.CurveList(j).size(), 1u);
+    EXPECT_EQ(AxisValues(tab.CurveList(j)[0]->XAxis()), kept[j].x) << "list " << j;
+    EXPECT_EQ(AxisValues(tab.CurveList(j)[0]->YAxis()), kept[j].y) << "list " << j;
+  }
+}
+
+// One counter for the whole module, advanced once per set made, the measurement's included:
+// the thirteenth set takes the first colour again, and a later set goes on from there.
+TEST(CalibrationTab, ThirteenSetsInARowTakeThePalettesFirstColourAgain) {
+  CalibrationTab tab;
+  Measure(tab, TransientEndingAt(1));
+  znq_shared_array<int> positions;
+  znq_shared_array<CZNQString> names;
+  znq_shared_array<CalibrationMeasurement> records;
+  for (int i = 0; i < 12; ++i) {
+    positions.push_back(i);
+    names.push_back(CZNQString((L"Experiment " + std::to_wstring(i + 1)).c_str()));
+    records.push_back(TransientEndingAt(1));
+  }
+  tab.AddExperiments(positions, names, records);
+  ASSERT_EQ(tab.CurveList(0).size(), 13u);
+  const int first = PaletteIndex(tab.CurveList(0)[0]->Colour());
+  ASSERT_GE(first, 0);
+  for (int set = 0; set < 13; ++set)
+    for (int j = 0; j < 3; ++j)
+      EXPECT_EQ(tab.CurveList(j)[static_cast<std::size_t>(set)]->Colour(), kCurvePalette[(first + set) % 12])
+          << "set " << set << " list " << j;
+  EXPECT_EQ(tab.CurveList(0)[12]->Colour(), tab.CurveList(0)[0]->Colour()) << "the thirteenth set";
+  // Another pane of the module shares the counter.
+  CalibrationTab other;
+  Measure(other, TransientEndingAt(1));
+  EXPECT_EQ(other.CurveList(0)[0]->Colour(), kCurvePalette[(first + 13) % 12]);
+}
+
+// The box and the chart as sets come, go and are ticked: the measurement at 0 once it is
+// there, experiments at their positions after it.
+TEST(CalibrationTab, CurveSetsTakeTheirPlacesInTheBoxAndTheChartsSeries) {
+  CalibrationTab tab;
+  CCheckComboBox& box = tab.Box();
+  // Without a measurement an experiment at position 0 is the first entry, unticked: no redraw.
+  tab.AddExperiments(znq_shared_array<int>{0}, Names({L"Experiment 1"}),
+                     znq_shared_array<CalibrationMeasurement>{TransientEndingAt(2)});
+  ASSERT_EQ(box.EntryCount(), 2);
+  EXPECT_EQ(box.EntryText(1), L"Experiment 1");
+  EXPECT_FALSE(box.IsChecked(0));
+  EXPECT_EQ(tab.ChartUpdates(), 0);
+  // The measurement goes in front, ticked, and is drawn: one curve in each series.
+  Measure(tab, TransientEndingAt(3));
+  ASSERT_EQ(box.EntryCount(), 3);
+  EXPECT_EQ(box.EntryText(1), L"Measurement");
+  EXPECT_TRUE(box.IsChecked(0));
+  EXPECT_EQ(tab.ChartUpdates(), 1);
+  ASSERT_EQ(tab.Series().size(), 3u);
+  const wchar_t* captions[3] = {L"Thermal impedance", L"Structure function", L"S curve"};
+  for (std::size_t j = 0; j < 3; ++j) {
+    EXPECT_EQ(tab.Series()[j]->Title(), captions[j]);
+    ASSERT_EQ(tab.Series()[j]->Curves().size(), 1u);
+    EXPECT_EQ(tab.Series()[j]->Curves()[0], tab.CurveList(static_cast<int>(j))[0]);
+  }
+  // The first two series end at the extent.
+  for (std::size_t j = 0; j < 3; ++j) {
+    EXPECT_EQ(tab.Series()[j]->HasLimit(), j < 2) << "series " << j;
+    if (j < 2) EXPECT_DOUBLE_EQ(tab.Series()[j]->Limit().value, tab.GetExtent());
+  }
+  // A measurement read again replaces its curves; its entry keeps its place, name and tick.
+  const auto old = tab.CurveList(0)[0];
+  Measure(tab, TransientEndingAt(4));
+  EXPECT_NE(tab.CurveList(0)[0], old);
+  EXPECT_EQ(tab.CurveList(0).size(), 2u);
+  EXPECT_EQ(box.EntryCount(), 3);
+  EXPECT_EQ(box.EntryText(1), L"Measurement");
+  EXPECT_TRUE(box.IsChecked(0));
+  EXPECT_EQ(tab.ChartUpdates(), 2);
+  // An experiment coming again under its name replaces its curves: redrawn only when ticked.
+  const auto e = tab.CurveList(1)[1];
+  tab.AddExperiments(znq_shared_array<int>{0}, Names({L"Experiment 1"}),
+                     znq_shared_array<CalibrationMeasurement>{TransientEndingAt(5)});
+  EXPECT_NE(tab.CurveList(1)[1], e);
+  EXPECT_EQ(tab.CurveList(1).size(), 2u);
+  EXPECT_EQ(tab.ChartUpdates(), 2);
   tab.ClickEntry(2);
-  EXPECT_EQ(answers.requests.back(), (std::vector<int>{}));
-  tab.ClickEntry(3);
-  const std::size_t before = answers.requests.size();
-  tab.RemoveExperiment(1);
-  EXPECT_EQ(answers.requests.size(), before + 1);
+  ASSERT_EQ(tab.ChartUpdates(), 3);
+  EXPECT_EQ(tab.Series()[0]->Curves().size(), 2u);
+  tab.AddExperiments(znq_shared_array<int>{0}, Names({L"Experiment 1"}),
+                     znq_shared_array<CalibrationMeasurement>{TransientEndingAt(5)});
+  EXPECT_EQ(tab.ChartUpdates(), 4);
+  EXPECT_EQ(tab.Series()[1]->Curves()[1], tab.CurveList(1)[1]) << "the new curves are drawn";
+  // Another name at that position goes in before it, unticked.
+  tab.AddExperiments(znq_shared_array<int>{0}, Names({L"Experiment 0"}),
+                     znq_shared_array<CalibrationMeasurement>{TransientEndingAt(1)});
+  ASSERT_EQ(box.EntryCount(), 4);
+  EXPECT_EQ(box.EntryText(2), L"Experiment 0");
+  EXPECT_EQ(box.EntryText(3), L"Experiment 1");
+  EXPECT_FALSE(box.IsChecked(1));
+  EXPECT_TRUE(box.IsChecked(2));
+  for (int j = 0; j < 3; ++j) EXPECT_EQ(tab.CurveList(j)[1]->Name(), L"Experiment 0");
+  // Renaming from a position renames curves and entries, ticks kept.
+  tab.SetExperimentNames(0, Names({L"Experiment 2", L"Experiment 3"}));
+  EXPECT_EQ(box.EntryText(2), L"Experiment 2");
+  EXPECT_EQ(box.EntryText(3), L"Experiment 3");
+  EXPECT_TRUE(box.IsChecked(2));
+  for (int j = 0; j < 3; ++j) {
+    EXPECT_EQ(tab.CurveList(j)[1]->Name(), L"Experiment 2");
+    EXPECT_EQ(tab.CurveList(j)[2]->Name(), L"Experiment 3");
+  }
+  ASSERT_EQ(tab.ChartCurves().size(), 6u);
+  EXPECT_EQ(tab.ChartCurves()[1].name, L"Thermal impedance: Experiment 3") << "the drawn name follows";
+  // Removing an unticked experiment does not redraw; removing a ticked one does.
+  const int updates = tab.ChartUpdates();
+  tab.RemoveExperiment(0);
+  EXPECT_EQ(tab.ChartUpdates(), updates);
+  ASSERT_EQ(box.EntryCount(), 3);
+  EXPECT_EQ(tab.CurveList(2).size(), 2u);
+  tab.RemoveExperiment(0);
+  EXPECT_EQ(tab.ChartUpdates(), updates + 1);
+  EXPECT_EQ(tab.CurveList(0).size(), 1u);
+  EXPECT_EQ(tab.Series()[0]->Curves().size(), 1u);
+  // Nothing ticked: three empty series.
+  tab.ClickEntry(1);
+  ASSERT_EQ(tab.Series().size(), 3u);
+  for (const auto& series : tab.Series()) EXPECT_TRUE(series->Curves().empty());
+  EXPECT_TRUE(tab.ChartCurves().empty());
 }
 
 TEST(CalibrationTab, ExtentFollowsTheCurvesUntilTheUserTypesOne) {
-  CalibrationTab tab([](const znq_shared_array<int>&, bool) {});
-  tab.SetCurves(znq_shared_array<VaristadCalibrationCurve>{CurveEndingAt(L"measured", 12.5)});
+  CalibrationTab tab;
+  Measure(tab, TransientEndingAt(12.5));
   EXPECT_EQ(tab.ExtentText(), L"12.50000");
-  tab.SetCurves(znq_shared_array<VaristadCalibrationCurve>{CurveEndingAt(L"e1", 20)});
+  auto experiment = [&](int position, double end) {
+    tab.AddExperiments(znq_shared_array<int>{position},
+                       Names({(L"Experiment " + std::to_wstring(position + 1)).c_str()}),
+                       znq_shared_array<CalibrationMeasurement>{TransientEndingAt(end)});
+  };
+  experiment(0, 20);
   EXPECT_EQ(tab.ExtentText(), L"20.00000");
-  tab.SetCurves(znq_shared_array<VaristadCalibrationCurve>{CurveEndingAt(L"e0", 10)});
+  experiment(1, 10);
   EXPECT_EQ(tab.ExtentText(), L"20.00000") << "a smaller end does not lower it";
   ASSERT_TRUE(tab.TypeExtent(L"15"));
-  tab.SetCurves(znq_shared_array<VaristadCalibrationCurve>{CurveEndingAt(L"e2", 30)});
+  experiment(2, 30);
   EXPECT_EQ(tab.ExtentText(), L"15") << "the typed value stays";
   EXPECT_DOUBLE_EQ(tab.GetExtent(), 15);
   // Clearing the cell brings the stored extent back; a decimal comma is accepted.
