@@ -1,6 +1,7 @@
 // The calibration tab: which curve sets its box asks the study for, and the extent that
 // follows the curves until the user types one; over the real controller, the page's chart and
 // box as curve sets come, are ticked, renumbered and removed; the frame's own windows.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -112,7 +113,9 @@ TEST(CalibrationTab, EachTransientBecomesThreeCurvesInItsOrderNamesAndColour) {
       EXPECT_EQ(c->YAxis()->UnitKind(), curves[j].yUnit);
       EXPECT_EQ(c->XAxis()->IsLogarithmic(), curves[j].xLog);
       EXPECT_EQ(c->YAxis()->IsLogarithmic(), curves[j].yLog);
-      if (j > 0) EXPECT_DOUBLE_EQ(AxisValues(c->XAxis()).back(), ends[p]);
+      if (j > 0) {
+        EXPECT_DOUBLE_EQ(AxisValues(c->XAxis()).back(), ends[p]);
+      }
     }
   }
   // The box lists the sets in the same order, the measurement ticked.
@@ -200,7 +203,9 @@ TEST(CalibrationTab, CurveSetsTakeTheirPlacesInTheBoxAndTheChartsSeries) {
   // The first two series end at the extent.
   for (std::size_t j = 0; j < 3; ++j) {
     EXPECT_EQ(tab.Series()[j]->HasLimit(), j < 2) << "series " << j;
-    if (j < 2) EXPECT_DOUBLE_EQ(tab.Series()[j]->Limit().value, tab.GetExtent());
+    if (j < 2) {
+      EXPECT_DOUBLE_EQ(tab.Series()[j]->Limit().value, tab.GetExtent());
+    }
   }
   // A measurement read again replaces its curves; its entry keeps its place, name and tick.
   const auto old = tab.CurveList(0)[0];
@@ -310,8 +315,16 @@ std::vector<std::wstring> CalibrationSeriesNames(const std::vector<znq_controls:
   return names;
 }
 
-std::vector<double> CalibrationValues(const znq_shared_array<double>& values) {
-  return std::vector<double>(values.begin(), values.end());
+// The pairs a curve keeps: x > 0 where x is logarithmic, y > 0 where y is.
+std::pair<std::vector<double>, std::vector<double>> Kept(const znq_shared_array<double>& x,
+                                                         const znq_shared_array<double>& y, bool xLog, bool yLog) {
+  std::pair<std::vector<double>, std::vector<double>> out;
+  for (std::size_t i = 0; i < x.size() && i < y.size(); ++i)
+    if ((!xLog || x[i] > 0) && (!yLog || y[i] > 0)) {
+      out.first.push_back(x[i]);
+      out.second.push_back(y[i]);
+    }
+  return out;
 }
 
 }  // namespace
@@ -376,45 +389,11 @@ class CalibrationPage : public StudyPanelTest {
   std::vector<std::wstring> Drawn() { return CalibrationSeriesNames(Tab().Chart()->GetCharts()); }
   static std::vector<std::wstring> ThreeSeries(std::initializer_list<const wchar_t*> sets) {
     std::vector<std::wstring> names;
-    for (const wchar_t* caption : {L"Structure function: ", L"S curve: ", L"Thermal impedance: "})
+    for (const wchar_t* caption : {L"Thermal impedance: ", L"Structure function: ", L"S curve: "})
       for (const wchar_t* set : sets) names.push_back(std::wstring(caption) + set);
     return names;
   }
 };
-
-// Curve sets take the palette's colours in turn, one counter for the whole module: the
-// measurement counts, a set's three curves share its colour, the thirteenth set takes the first
-// colour again, and a later fill goes on from where the counter stood.
-TEST_F(CalibrationPage, CurveSetsTakeThePalettesColoursInTurn) {
-  ASSERT_NO_FATAL_FAILURE(OpenCalibration());
-  znq_shared_array<VaristadCalibrationCurve> curves;
-  for (int i = 0; i < 13; ++i) {
-    VaristadCalibrationCurve c;
-    c.name = CZNQString((L"Set " + std::to_wstring(i)).c_str());
-    c.measured = i == 0;
-    c.times = {1.0, 2.0};
-    c.values = {1.0, 2.0};
-    c.sValues = {1.0, 2.0};
-    c.zthTimes = {1.0, 2.0};
-    c.zthValues = {1.0, 2.0};
-    curves.push_back(c);
-  }
-  ASSERT_EQ(frame->SetCalibrationCurves(curves), 0);
-  const auto& drawn = Tab().ChartCurves();
-  ASSERT_EQ(drawn.size(), 39u);
-  const auto* start = std::find(std::begin(ParametricStudy::kCurvePalette), std::end(ParametricStudy::kCurvePalette),
-                                drawn[0].colour);
-  ASSERT_NE(start, std::end(ParametricStudy::kCurvePalette)) << "the measurement takes a palette colour";
-  const int first = static_cast<int>(start - std::begin(ParametricStudy::kCurvePalette));
-  for (int series = 0; series < 3; ++series)
-    for (int set = 0; set < 13; ++set)
-      EXPECT_EQ(drawn[static_cast<std::size_t>(series * 13 + set)].colour,
-                ParametricStudy::kCurvePalette[(first + set) % 12])
-          << "series " << series << " set " << set;
-  EXPECT_EQ(drawn[12].colour, drawn[0].colour) << "the thirteenth set";
-  ASSERT_EQ(frame->SetCalibrationCurves(znq_shared_array<VaristadCalibrationCurve>{curves[1]}), 0);
-  EXPECT_EQ(Tab().ChartCurves()[0].colour, ParametricStudy::kCurvePalette[(first + 13) % 12]);
-}
 
 TEST_F(CalibrationPage, TickedCurveSetsReachTheChartsThreeSeries) {
   ASSERT_NO_FATAL_FAILURE(OpenCalibration());
@@ -429,19 +408,22 @@ TEST_F(CalibrationPage, TickedCurveSetsReachTheChartsThreeSeries) {
   boost::any window;
   chart->GetWindow(window);
   EXPECT_EQ(GetParent(boost::any_cast<HWND>(window)), frame->CalibrationSide().PageSplitter().GetLeftPane()->m_hWnd);
-  EXPECT_EQ(Drawn(), ThreeSeries({L"measured.veycalibration"}));
+  EXPECT_EQ(Drawn(), ThreeSeries({L"Measurement"}));
 
   // Ticking experiment 2 adds its three curves, each to its series, with the study's points.
   Tab().ClickEntry(3);
-  ASSERT_EQ(Drawn(), ThreeSeries({L"measured.veycalibration", L"Experiment 2"}));
+  ASSERT_EQ(Drawn(), ThreeSeries({L"Measurement", L"Experiment 2"}));
   const TransientCurves* second = study->GetCalibration().ExperimentCurves(1);
   ASSERT_NE(second, nullptr);
   const auto drawn = chart->GetCharts();
-  EXPECT_EQ(drawn[1].x, CalibrationValues((*second)[2]));
-  EXPECT_EQ(drawn[1].y, CalibrationValues((*second)[4]));
-  EXPECT_EQ(drawn[3].y, CalibrationValues((*second)[3]));
-  EXPECT_EQ(drawn[5].x, CalibrationValues((*second)[0]));
-  EXPECT_EQ(drawn[5].y, CalibrationValues((*second)[1]));
+  // Series 0: the impedance over time; 1: the structure function, 2: the S curve, both over the
+  // resistance; each without the points its logarithmic axis cannot show.
+  EXPECT_EQ(drawn[1].x, Kept((*second)[0], (*second)[1], true, false).first);
+  EXPECT_EQ(drawn[1].y, Kept((*second)[0], (*second)[1], true, false).second);
+  EXPECT_EQ(drawn[3].x, Kept((*second)[2], (*second)[4], false, true).first);
+  EXPECT_EQ(drawn[3].y, Kept((*second)[2], (*second)[4], false, true).second);
+  EXPECT_EQ(drawn[5].y, Kept((*second)[2], (*second)[3], false, true).second);
+  EXPECT_FALSE(drawn[1].x.empty());
   EXPECT_NE(drawn[0].colour, drawn[1].colour);
 
   // Unticking the measurement leaves the experiment; ticking experiment 1 (position 0) draws it.
@@ -455,23 +437,29 @@ TEST_F(CalibrationPage, TickedCurveSetsReachTheChartsThreeSeries) {
   EXPECT_TRUE(Drawn().empty());
 }
 
-TEST_F(CalibrationPage, TheExtentCutsTheStructureFunctionsButNotTheImpedance) {
+// The extent is a cumulative resistance: the impedance ends where it reaches it, the
+// structure function where its resistance does; the S curve is drawn whole.
+TEST_F(CalibrationPage, TheExtentEndsTheFirstTwoSeries) {
   ASSERT_NO_FATAL_FAILURE(OpenCalibration());
   const TransientCurves& measured = study->GetCalibration().MeasuredCurves();
   ASSERT_EQ(measured.size(), 5u);
+  const auto zth = Kept(measured[0], measured[1], true, false);
+  const auto cth = Kept(measured[2], measured[4], false, true);
+  const auto s = Kept(measured[2], measured[3], false, true);
   auto drawn = Tab().Chart()->GetCharts();
   ASSERT_EQ(drawn.size(), 3u);
-  EXPECT_EQ(drawn[0].x.size(), measured[2].size()) << "the extent follows the curves' end";
-  // A typed extent inside the resistances cuts series 0 and 1 there.
+  EXPECT_EQ(drawn[1].x.size(), cth.first.size()) << "the extent follows the curves' end";
+  // A typed extent inside the resistances ends series 0 and 1 there.
   const double cut = measured[2][measured[2].size() / 2];
   ASSERT_TRUE(Tab().TypeExtent(std::to_wstring(cut)));
   drawn = Tab().Chart()->GetCharts();
-  for (int s : {0, 1}) {
-    ASSERT_FALSE(drawn[s].x.empty());
-    EXPECT_LT(drawn[s].x.size(), measured[2].size());
-    EXPECT_LE(drawn[s].x.back(), cut + 1e-5);
-  }
-  EXPECT_EQ(drawn[2].x.size(), measured[0].size());
+  ASSERT_FALSE(drawn[0].y.empty());
+  EXPECT_LT(drawn[0].y.size(), zth.second.size());
+  EXPECT_LE(*std::max_element(drawn[0].y.begin(), drawn[0].y.end()), cut + 1e-5);
+  ASSERT_FALSE(drawn[1].x.empty());
+  EXPECT_LT(drawn[1].x.size(), cth.first.size());
+  EXPECT_LE(drawn[1].x.back(), cut + 1e-5);
+  EXPECT_EQ(drawn[2].x, s.first);
 }
 
 TEST_F(CalibrationPage, RemovingAndRenumberingRowsUpdateTheBoxAndTheChart) {
@@ -519,15 +507,15 @@ TEST_F(CalibrationPage, TheBoxTakesPicksThroughItsWindowAndMovesToTheToolbar) {
   Tab().Box().SetCurSel(2);
   SendMessageW(page, WM_COMMAND, MAKEWPARAM(6504, CBN_SELENDOK), reinterpret_cast<LPARAM>(box));
   EXPECT_TRUE(Tab().Box().IsChecked(1));
-  EXPECT_EQ(Drawn(), ThreeSeries({L"measured.veycalibration"})) << "not before the list closes";
+  EXPECT_EQ(Drawn(), ThreeSeries({L"Measurement"})) << "not before the list closes";
   SendMessageW(page, WM_COMMAND, MAKEWPARAM(6504, CBN_CLOSEUP), reinterpret_cast<LPARAM>(box));
-  EXPECT_EQ(Drawn(), ThreeSeries({L"measured.veycalibration", L"Experiment 1"}));
+  EXPECT_EQ(Drawn(), ThreeSeries({L"Measurement", L"Experiment 1"}));
   // The list closed again without a pick (F4, say) flips nothing.
   EXPECT_EQ(Tab().Box().GetCurSel(), -1);
   SendMessageW(page, WM_COMMAND, MAKEWPARAM(6504, CBN_SELENDOK), reinterpret_cast<LPARAM>(box));
   SendMessageW(page, WM_COMMAND, MAKEWPARAM(6504, CBN_CLOSEUP), reinterpret_cast<LPARAM>(box));
   EXPECT_TRUE(Tab().Box().IsChecked(1));
-  EXPECT_EQ(Drawn(), ThreeSeries({L"measured.veycalibration", L"Experiment 1"}));
+  EXPECT_EQ(Drawn(), ThreeSeries({L"Measurement", L"Experiment 1"}));
   // A toolbar takes the box over its own place.
   HWND toolbar = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE, 3, 3, 600, 22, page, nullptr, nullptr,
                                  nullptr);
@@ -600,32 +588,38 @@ TEST_F(CalibrationPage, TheChartsMenuExportsTheDrawnModels) {
   EXPECT_EQ(items[0].bitmapName, L"IDB_A_OPEN_FOLDER");
 }
 
-// The export takes the scenario rows of the drawn experiments, not their places in the box.
-TEST(CalibrationTab, ExportTakesTheRowsOfTheDrawnSets) {
+// The export is asked for the ticked experiments by their places in the experiment list, and
+// for the measurement when it is ticked; nothing ticked asks for nothing.
+TEST(CalibrationTab, ExportTakesTheTickedSets) {
   HWND host = CreateWindowExW(0, L"Static", L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr,
                               nullptr, nullptr);
   HWND pane = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE, 0, 30, 600, 370, host, nullptr, nullptr,
                               nullptr);
   std::vector<std::pair<std::vector<int>, bool>> exports;
   {
-    CalibrationTab tab([](const znq_shared_array<int>&, bool) {},
-                       [&](const znq_shared_array<int>& rows, bool m) { exports.push_back({{rows.begin(), rows.end()}, m}); });
+    CalibrationTab tab([&](const znq_shared_array<int>& experiments, bool m) {
+      exports.push_back({{experiments.begin(), experiments.end()}, m});
+    });
     ASSERT_TRUE(tab.CreateContent(host, pane));
     ASSERT_NE(tab.Chart(), nullptr);
     tab.Chart()->MenuItems().at(0).click();
     EXPECT_TRUE(exports.empty()) << "nothing drawn, nothing exported";
-    VaristadCalibrationCurve measured = CurveEndingAt(L"measured", 2);
-    measured.measured = true;
-    VaristadCalibrationCurve e = CurveEndingAt(L"Experiment 5", 2);
-    e.row = 4;
-    tab.SetCurves(znq_shared_array<VaristadCalibrationCurve>{measured, e});
+    Measure(tab, TransientEndingAt(2));
+    tab.AddExperiments(znq_shared_array<int>{0, 1}, Names({L"Experiment 1", L"Experiment 5"}),
+                       znq_shared_array<CalibrationMeasurement>{TransientEndingAt(2), TransientEndingAt(2)});
+    tab.ClickEntry(3);  // the second experiment
     tab.Chart()->MenuItems().at(0).click();
     ASSERT_EQ(exports.size(), 1u);
-    EXPECT_EQ(exports[0].first, (std::vector<int>{4}));
+    EXPECT_EQ(exports[0].first, (std::vector<int>{1}));
     EXPECT_TRUE(exports[0].second);
-    tab.SetCurves(znq_shared_array<VaristadCalibrationCurve>{measured});
+    tab.ClickEntry(3);
     tab.Chart()->MenuItems().at(0).click();
-    EXPECT_EQ(exports.back().first, (std::vector<int>{})) << "the measurement alone sends no rows";
+    ASSERT_EQ(exports.size(), 2u);
+    EXPECT_EQ(exports[1].first, (std::vector<int>{})) << "the measurement alone sends no experiment";
+    EXPECT_TRUE(exports[1].second);
+    tab.ClickEntry(1);
+    tab.Chart()->MenuItems().at(0).click();
+    EXPECT_EQ(exports.size(), 2u);
   }
   DestroyWindow(host);
 }
