@@ -521,12 +521,13 @@ TEST_F(CalibrationStudy, ChartShowsTheChosenExperimentsStructureFunctions) {
   EXPECT_TRUE(view.folderRequests.empty());
 }
 
-TEST_F(CalibrationStudy, ExportWritesOneModelPerChosenRowAndAsksOnceBeforeOverwriting) {
+TEST_F(CalibrationStudy, ExportWritesOneModelPerChosenExperimentAndAsksOnceBeforeOverwriting) {
   StartCalibration();
   auto& table = study->GetScenarioTable();
   OpenMeasurement();
   table.AddScenario(SolvedRow("s1", 4));
   table.AddScenario(SolvedRow("s2", 5));
+  Settle(*study);
   const fs::path out = dir / "models";
   fs::create_directories(out);
   auto answer = [&](const wchar_t* stages, int item) {
