@@ -81,8 +81,7 @@ BOOL ExperimentBox::OnChildNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT* resul
   return CCheckComboBox::OnChildNotify(msg, wp, lp, result);
 }
 
-CalibrationTab::CalibrationTab(CurveRequest request, ExportRequest exportModels)
-    : m_request(std::move(request)), m_export(std::move(exportModels)) {}
+CalibrationTab::CalibrationTab(ExportRequest exportModels) : m_export(std::move(exportModels)) {}
 
 CalibrationTab::~CalibrationTab() {
   if (m_boxPage && IsWindow(m_boxPage)) RemoveWindowSubclass(m_boxPage, &CalibrationPageProc, 0);
@@ -110,7 +109,7 @@ bool CalibrationTab::CreateContent(HWND page, HWND chartPane, const boost::any& 
       m_box.ResetContent();
       for (int e = 0; e < m_box.EntryCount(); ++e) m_box.AddString(m_box.EntryText(e).c_str());
     }
-    m_box.SetCheckChangedHandler([this] { RefreshChart(); });
+    m_box.SetCheckChangedHandler([this] { UpdateChart(GetExtent()); });
     // A button-sized chooser: a flat drop-down button showing the chart's picture, not an
     // empty selection field.
     m_box.SetButtonStyle(true);
@@ -127,6 +126,7 @@ bool CalibrationTab::CreateContent(HWND page, HWND chartPane, const boost::any& 
     m_boxPage = page;
   }
   if (!m_chart) {
+    m_units = units;
     m_chart = znq_controls::CreateChartCtrl(boost::any(chartPane), units);
     if (!m_chart) return false;
     m_chart->SetAutoFit(true);
@@ -141,7 +141,8 @@ bool CalibrationTab::CreateContent(HWND page, HWND chartPane, const boost::any& 
     }
     m_chart->Show(true);
   }
-  UpdateChart();
+  // Sets handed over before the page had its windows are drawn now.
+  DrawSeries();
   return true;
 }
 
@@ -164,25 +165,165 @@ bool CalibrationTab::MoveBoxTo(HWND toolbar, const RECT& place) {
   return true;
 }
 
-void CalibrationTab::UpdateChart() {
+namespace {
+
+// Unit kinds of the chart's axes: time, thermal resistance (and impedance), thermal
+// capacitance, and a plain number.
+constexpr int kUnitTime = 22, kUnitResistance = 51, kUnitCapacitance = 95, kUnitNone = 0;
+
+// A curve of the pairs (x[i], y[i]); with flag 1 only pairs with x > 0 are kept and the x axis
+// is logarithmic, with flag 2 the same for y.
+znq_controls::ChartCurvePtr BuildCurve(const znq_shared_array<double>& x, const znq_shared_array<double>& y,
+                                       znq_controls::IZNQChartData& data, const std::wstring& name,
+                                       const wchar_t* xLabel, const wchar_t* yLabel, int xUnit, int yUnit,
+                                       COLORREF colour, int flags) {
+  znq_controls::ChartCurvePtr curve = data.CreateCurve(name);
+  curve->SetColour(colour);
+  const znq_controls::ChartAxisPtr xAxis = curve->CreateAxis(0, xLabel, xUnit);
+  const znq_controls::ChartAxisPtr yAxis = curve->CreateAxis(1, yLabel, yUnit);
+  znq_shared_array<znq_controls::AXIS_VALUE> xs, ys;
+  xs.reserve(x.size());
+  ys.reserve(y.size());
+  // A transient's arrays have one length; a shorter y array ends the pairs.
+  for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) {
+    if (((flags & 1) == 0 || x[i] > 0) && ((flags & 2) == 0 || y[i] > 0)) {
+      znq_controls::AXIS_VALUE vx, vy;
+      vx.value = x[i];
+      vy.value = y[i];
+      xs.push_back(vx);
+      ys.push_back(vy);
+    }
+  }
+  xAxis->SetValues(std::move(xs));
+  yAxis->SetValues(std::move(ys));
+  xAxis->SetLogarithmic((flags & 1) != 0);
+  yAxis->SetLogarithmic((flags & 2) != 0);
+  curve->SetXAxis(xAxis);
+  curve->SetYAxis(yAxis);
+  return curve;
+}
+
+}  // namespace
+
+bool CalibrationTab::AddCurves(int index, const CalibrationMeasurement& m, const CZNQString& name, bool measured) {
+  const COLORREF colour = NextCurveColour();
+  const znq_controls::ChartDataPtr data = znq_controls::CreateChartData(L"");
+  const std::wstring& n = name.str();
+  const CurveTriple curves = {
+      BuildCurve(m.t, m.Zth, *data, n, L"t", L"Zth", kUnitTime, kUnitResistance, colour, 1),
+      BuildCurve(m.Rth, m.Cth, *data, n, L"Rth", L"Cth", kUnitResistance, kUnitCapacitance, colour, 2),
+      BuildCurve(m.Rth, m.S, *data, n, L"Rth", L"S", kUnitResistance, kUnitNone, colour, 2)};
+  return AddCurveSet(index, curves, n.c_str(), measured);
+}
+
+bool CalibrationTab::AddCurveSet(int position, const CurveTriple& curves, const wchar_t* name, bool measurement) {
+  const std::wstring text = name ? name : L"";
+  if (measurement) {
+    if (m_hasMeasurement) {
+      // A new measurement replaces the curves; its entry keeps its name and tick.
+      for (int j = 0; j < 3; ++j) m_curveLists[j].front() = curves[static_cast<std::size_t>(j)];
+      return true;
+    }
+    for (int j = 0; j < 3; ++j) m_curveLists[j].insert(m_curveLists[j].begin(), curves[static_cast<std::size_t>(j)]);
+    m_box.SetItem(0, text.c_str(), true);
+    m_hasMeasurement = true;
+    return true;
+  }
+  if (position < 0) {
+    for (int j = 0; j < 3; ++j) m_curveLists[j].push_back(curves[static_cast<std::size_t>(j)]);
+    m_box.SetItem(-1, text.c_str(), false);
+    return false;
+  }
+  const int p = position + (m_hasMeasurement ? 1 : 0);
+  bool replaced = false;
+  for (int j = 0; j < 3; ++j) {
+    auto& list = m_curveLists[j];
+    // A place past the end appends rather than writing outside the list.
+    const auto at = list.begin() + std::min<std::ptrdiff_t>(p, static_cast<std::ptrdiff_t>(list.size()));
+    if (at != list.end() && *at && (*at)->Name() == text) {
+      *at = curves[static_cast<std::size_t>(j)];
+      replaced = true;
+    } else {
+      list.insert(at, curves[static_cast<std::size_t>(j)]);
+    }
+  }
+  if (replaced) return m_box.IsChecked(p);
+  m_box.SetItem(p, text.c_str(), false);
+  return false;
+}
+
+void CalibrationTab::RemoveCurveSet(int position) {
+  const int p = position + (m_hasMeasurement ? 1 : 0);
+  for (auto& list : m_curveLists)
+    if (p >= 0 && p < static_cast<int>(list.size())) list.erase(list.begin() + p);
+  if (m_box.DeleteItem(p)) UpdateChart(GetExtent());
+}
+
+void CalibrationTab::RenameCurveSets(int position, const znq_shared_array<CZNQString>& names) {
+  const int first = position + (m_hasMeasurement ? 1 : 0);
+  for (auto& list : m_curveLists)
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      const int p = first + static_cast<int>(k);
+      if (p >= 0 && p < static_cast<int>(list.size()) && list[static_cast<std::size_t>(p)])
+        list[static_cast<std::size_t>(p)]->SetName(names[k].str());
+    }
+  bool drawn = false;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    const int p = first + static_cast<int>(k);
+    m_box.SetItemText(p, names[k].c_str());
+    drawn = drawn || m_box.IsChecked(p);
+  }
+  // The drawn curves are the renamed ones: the chart shows their new names.
+  if (drawn) DrawSeries();
+}
+
+void CalibrationTab::UpdateChart(double extent) {
   ++m_chartUpdates;
-  const double extent = GetExtent();
-  const bool limited = extent < std::numeric_limits<double>::max();
+  if (m_chart) {
+    m_chart->BeginUpdate();
+    m_chart->SetUnitsConverter(m_units);
+  }
+  m_series.clear();
+  for (int caption : kCalibrationSeriesCaptions)
+    m_series.push_back(znq_controls::CreateChartData(PanelText(caption).c_str()));
+  const std::vector<int> ticked = m_box.GetCheckedItems();
+  auto next = ticked.begin();
+  for (std::size_t i = 0; i < m_curveLists[0].size() && next != ticked.end(); ++i) {
+    if (static_cast<int>(i) != *next) continue;
+    for (std::size_t j = 0; j < 3; ++j)
+      if (i < m_curveLists[j].size()) m_series[j]->AddCurve(m_curveLists[j][i]);
+    ++next;
+  }
+  if (extent < std::numeric_limits<double>::max() && !m_series.empty()) {
+    znq_controls::AXIS_VALUE limit;
+    limit.value = extent;
+    limit.flag0 = limit.flag1 = true;
+    for (std::size_t j = 0; j < 2; ++j) m_series[j]->SetLimit(limit);
+  }
+  DrawSeries();
+  if (m_chart) m_chart->EndUpdate();
+}
+
+void CalibrationTab::DrawSeries() {
   m_chartCurves.clear();
-  for (int series = 0; series < 3; ++series) {
-    for (std::size_t index = 0; index < m_curves.size(); ++index) {
-      const auto& c = m_curves[index];
+  for (const auto& data : m_series) {
+    if (!data) continue;
+    for (const auto& curve : data->Curves()) {
+      if (!curve || !curve->XAxis() || !curve->YAxis()) continue;
       znq_controls::ChartSeries s;
-      s.name = PanelText(kCalibrationSeriesCaptions[series]) + L": " + c.name.str();
-      s.colour = m_colours[index];
-      const auto& x = series == 2 ? c.zthTimes : c.times;
-      const auto& y = series == 0 ? c.values : series == 1 ? c.sValues : c.zthValues;
-      for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) {
-        // The two structure-function series end at the extent the fit is judged over.
-        // The extent is read from its cell's five decimals: a point within their rounding is in.
-        if (series < 2 && limited && x[i] > extent + 5e-6) continue;
-        s.x.push_back(x[i]);
-        s.y.push_back(y[i]);
+      s.name = data->Title() + L": " + curve->Name();
+      s.colour = curve->Colour();
+      // The limit is a cumulative resistance: it ends the curve on its resistance axis. The
+      // extent is read from its cell's five decimals: a point within their rounding is in.
+      const auto& xs = curve->XAxis()->Values();
+      const auto& ys = curve->YAxis()->Values();
+      const bool cutX = curve->XAxis()->UnitKind() == kUnitResistance;
+      const bool cutY = !cutX && curve->YAxis()->UnitKind() == kUnitResistance;
+      for (std::size_t i = 0; i < xs.size() && i < ys.size(); ++i) {
+        const double limited = cutX ? xs[i].value : ys[i].value;
+        if (data->HasLimit() && (cutX || cutY) && limited > data->Limit().value + 5e-6) continue;
+        s.x.push_back(xs[i].value);
+        s.y.push_back(ys[i].value);
       }
       m_chartCurves.push_back(std::move(s));
     }
@@ -191,66 +332,45 @@ void CalibrationTab::UpdateChart() {
 }
 
 void CalibrationTab::ExportDrawn() {
-  if (m_curves.empty() || !m_export) return;
-  znq_shared_array<int> rows;
-  bool measurement = false;
-  for (const auto& c : m_curves) {
-    if (c.measured)
-      measurement = true;
-    else if (c.row >= 0)
-      rows.push_back(c.row);
-  }
-  m_export(rows, measurement);
+  if (!m_export) return;
+  const std::vector<int> ticked = m_box.GetCheckedItems();
+  if (ticked.empty()) return;
+  const int skip = m_hasMeasurement ? 1 : 0;
+  znq_shared_array<int> experiments;
+  for (int p : ticked)
+    if (p >= skip) experiments.push_back(p - skip);
+  m_export(experiments, m_hasMeasurement && m_box.IsChecked(0));
 }
 
 void CalibrationTab::SetValues(const CZNQString& first, const CZNQString& second, const CZNQString& third) {
   m_values = {first, second, third};
   Changed();
-  if (!m_hasMeasurement) {
-    m_box.SetItem(0, PanelText(6500).c_str(), true);
-    m_hasMeasurement = true;
-    RefreshChart();
-  }
 }
 
 void CalibrationTab::SetMeasurement(const CalibrationMeasurement& measurement, const CZNQString& first,
                                     const CZNQString& second, const CZNQString& third, const CZNQString& text4,
                                     const CZNQString& text5) {
   m_results = {first, second, third, text4, text5};
-  if (!measurement.Rth.empty()) RaiseExtent(measurement.Rth.back());
   Changed();
-  // The texts come with a newly read measurement: a drawn measurement is drawn anew.
-  if (m_hasMeasurement && m_box.IsChecked(0)) RefreshChart();
+  if (!measurement.Rth.empty()) RaiseExtent(measurement.Rth.back());
+  if (AddCurves(0, measurement, CZNQString(PanelText(6500)), true)) UpdateChart(GetExtent());
 }
 
 void CalibrationTab::AddExperiments(const znq_shared_array<int>& indices, const znq_shared_array<CZNQString>& names,
                                     const znq_shared_array<CalibrationMeasurement>& records) {
   bool redraw = false;
-  for (std::size_t j = 0; j < indices.size() && j < names.size(); ++j) {
-    if (j < records.size() && !records[j].Rth.empty()) RaiseExtent(records[j].Rth.back());
-    const int item = indices[j] + (m_hasMeasurement ? 1 : 0);
-    if (item < m_box.EntryCount() - 1 && m_box.EntryText(item + 1) == names[j].str()) {
-      redraw = redraw || m_box.IsChecked(item);
-    } else {
-      m_box.SetItem(item, names[j].c_str(), false);
-    }
+  for (std::size_t j = 0; j < records.size() && j < indices.size() && j < names.size(); ++j) {
+    if (!records[j].Rth.empty()) RaiseExtent(records[j].Rth.back());
+    // Every set is made, whether or not an earlier one already asks for a redraw.
+    if (AddCurves(indices[j], records[j], names[j], false)) redraw = true;
   }
-  if (redraw) RefreshChart();
+  if (redraw) UpdateChart(GetExtent());
 }
 
-void CalibrationTab::RemoveExperiment(int index) {
-  if (m_box.DeleteItem(index + (m_hasMeasurement ? 1 : 0))) RefreshChart();
-}
+void CalibrationTab::RemoveExperiment(int index) { RemoveCurveSet(index); }
 
-void CalibrationTab::SetExperimentNames(int firstIndex, const znq_shared_array<CZNQString>& texts) {
-  bool drawn = false;
-  for (std::size_t k = 0; k < texts.size(); ++k) {
-    const int item = firstIndex + static_cast<int>(k) + (m_hasMeasurement ? 1 : 0);
-    m_box.SetItemText(item, texts[k].c_str());
-    drawn = drawn || m_box.IsChecked(item);
-  }
-  // Drawn curves carry their set's name: they are fetched again under the new one.
-  if (drawn) RefreshChart();
+void CalibrationTab::SetExperimentNames(int firstIndex, const znq_shared_array<CZNQString>& names) {
+  RenameCurveSets(firstIndex, names);
 }
 
 double CalibrationTab::GetExtent() {
@@ -274,31 +394,9 @@ void CalibrationTab::RaiseExtent(double x) {
   m_storedExtent = x;
 }
 
-void CalibrationTab::SetCurves(const znq_shared_array<VaristadCalibrationCurve>& curves) {
-  m_curves.assign(curves.begin(), curves.end());
-  // Each curve set takes the palette's next colour for its three curves.
-  m_colours.clear();
-  for (const auto& c : m_curves) {
-    m_colours.push_back(NextCurveColour());
-    if (!c.times.empty()) RaiseExtent(c.times.back());
-  }
-  UpdateChart();
-}
-
-void CalibrationTab::RefreshChart() {
-  // Every ticked item counts, the first one included; the measurement is asked for by flag.
-  znq_shared_array<int> experiments;
-  const int items = m_box.EntryCount() - 1;
-  const int skip = m_hasMeasurement ? 1 : 0;
-  for (int i = skip; i < items; ++i)
-    if (m_box.IsChecked(i)) experiments.push_back(i - skip);
-  const bool measurement = m_hasMeasurement && m_box.IsChecked(0);
-  if (m_request) m_request(experiments, measurement);
-}
-
 void CalibrationTab::ClickEntry(int entry) {
   m_box.ToggleEntry(entry);
-  RefreshChart();
+  UpdateChart(GetExtent());
 }
 
 bool CalibrationTab::TypeExtent(const std::wstring& typed) {
@@ -319,7 +417,7 @@ bool CalibrationTab::TypeExtent(const std::wstring& typed) {
   m_extentText = text;
   if (m_extentText.empty() && m_storedExtent < std::numeric_limits<double>::max()) SetExtent(m_storedExtent);
   Changed();
-  RefreshChart();
+  UpdateChart(GetExtent());
   return true;
 }
 

@@ -1,11 +1,13 @@
 // The calibration tab: the chart of measured and simulated curves, the box whose ticks choose
 // the curve sets drawn (the measurement first when there is one, then the experiments), and
 // the calibration pane with the measurement's values and the extent the fit is judged over.
-// The chart shows three series of curves, each holding one curve of every ticked set: the
-// cumulative structure function and the S curve over the cumulative thermal resistance, both
-// cut at the extent, and the thermal impedance over time.
+// Each measurement or experiment handed over becomes a set of three curves in one colour: the
+// thermal impedance over time, the cumulative structure function and the S curve over the
+// cumulative thermal resistance. The chart shows three series, each holding one curve of every
+// ticked set; the first two end at the extent.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <limits>
 #include <string>
@@ -15,12 +17,14 @@
 #include <boost/shared_ptr.hpp>
 
 #include "panels/host/check_combo.h"
+#include "platform/host/chart_data.h"
 #include "platform/host/product_views.h"
 #include "study/controller/study_interfaces.h"
 
 namespace ParametricStudy {
 
-/// The colours successive calibration curve sets take in turn, the thirteenth the first again.
+/// The colours successive calibration curve sets take in turn, the thirteenth the first again:
+/// one counter for the whole module, advanced once per set made.
 inline constexpr COLORREF kCurvePalette[12] = {0x4043A8, 0xA87144, 0x50D092, 0x308FEA, 0xAD953D, 0x51AF90,
                                                0x696969, 0x0000CD, 0x800000, 0x9400D3, 0xFFD700, 0x8F5871};
 
@@ -38,12 +42,13 @@ class ExperimentBox : public CCheckComboBox {
 
 class CalibrationTab : public IZNQParametricStudyFlyoutCalibration {
  public:
-  /// Asks the controller for the curves of the chosen experiment positions (and the
-  /// measurement's when the flag is set); the controller answers with the chart's curves.
-  using CurveRequest = std::function<void(const znq_shared_array<int>& experiments, bool measurement)>;
-  /// Asks the study to write the models of the given scenario rows (and the measurement's).
-  using ExportRequest = std::function<void(const znq_shared_array<int>& rows, bool measurement)>;
-  explicit CalibrationTab(CurveRequest request, ExportRequest exportModels = {});
+  /// Asks the study to write the models of the given experiments (positions in the order of the
+  /// experiment list) and, with the flag, the measurement's.
+  using ExportRequest = std::function<void(const znq_shared_array<int>& experiments, bool measurement)>;
+  /// The three curves of a set, in the order of the curve lists: the thermal impedance over
+  /// time, the cumulative structure function and the S curve over the cumulative resistance.
+  using CurveTriple = std::array<znq_controls::ChartCurvePtr, 3>;
+  explicit CalibrationTab(ExportRequest exportModels = {});
   void SetExportRequest(ExportRequest exportModels) { m_export = std::move(exportModels); }
   ~CalibrationTab() override;
   CalibrationTab(const CalibrationTab&) = delete;
@@ -71,12 +76,13 @@ class CalibrationTab : public IZNQParametricStudyFlyoutCalibration {
   void ExportDrawn();
 
   // IZNQParametricStudyFlyoutCalibration
-  /// The calibrated project's three values: the measurement takes the box's first entry, ticked.
+  /// The calibrated project's three values, beside the measured ones.
   void SetValues(const CZNQString& first, const CZNQString& second, const CZNQString& third) override;
-  /// The measurement's texts; the extent follows its final resistance.
+  /// The measurement's texts and its curve set, first in the box, ticked; the extent follows its
+  /// final resistance.
   void SetMeasurement(const CalibrationMeasurement& measurement, const CZNQString& first, const CZNQString& second,
                       const CZNQString& third, const CZNQString& text4, const CZNQString& text5) override;
-  /// The experiments' box entries; the extent follows their final resistances.
+  /// The experiments' curve sets at their positions; the extent follows their final resistances.
   void AddExperiments(const znq_shared_array<int>& indices, const znq_shared_array<CZNQString>& names,
                       const znq_shared_array<CalibrationMeasurement>& records) override;
   void RemoveExperiment(int index) override;
@@ -86,17 +92,28 @@ class CalibrationTab : public IZNQParametricStudyFlyoutCalibration {
   /// Writes the extent cell; the stored extent stays.
   void SetExtent(double value) override;
 
-  /// The controller's curves for the chart; the extent follows their largest end.
-  void SetCurves(const znq_shared_array<VaristadCalibrationCurve>& curves);
-  /// Rebuilds the chart from the ticked entries.
-  void RefreshChart();
+  // The chart's curve sets: the measurement's at 0 when there is one, then the experiments'.
+  /// Puts a set's curves at position (an experiment's; -1 appends) or, for the measurement, in
+  /// front. True when the chart must be redrawn: the measurement, or an experiment replaced at a
+  /// ticked place.
+  bool AddCurveSet(int position, const CurveTriple& curves, const wchar_t* name, bool measurement);
+  /// Removes the experiment's set at position; the chart is redrawn when it was ticked.
+  void RemoveCurveSet(int position);
+  /// Names k = 0.. go to the experiments' sets at position + k, curves and box entries alike.
+  void RenameCurveSets(int position, const znq_shared_array<CZNQString>& names);
+  /// Rebuilds the chart's three series from the ticked sets, the first two limited at extent.
+  void UpdateChart(double extent);
+  /// Curve list j (0, 1, 2): the j-th curve of every set, in the box's order.
+  const std::vector<znq_controls::ChartCurvePtr>& CurveList(int j) const { return m_curveLists[j]; }
+  /// The series of the last chart update: captions 6502, 6503 and 6501.
+  const znq_shared_array<znq_controls::ChartDataPtr>& Series() const { return m_series; }
+
   /// A click on box entry e (0 the summary, item i is entry i + 1); the chart follows.
   void ClickEntry(int entry);
   /// The user types into the extent cell; false (message shown, edit open) for a non-number.
   bool TypeExtent(const std::wstring& text);
 
   const std::wstring& ExtentText() const { return m_extentText; }
-  const std::vector<VaristadCalibrationCurve>& Curves() const { return m_curves; }
   int ChartUpdates() const { return m_chartUpdates; }
   bool HasMeasurement() const { return m_hasMeasurement; }
   CCheckComboBox& Box() { return m_box; }
@@ -108,20 +125,24 @@ class CalibrationTab : public IZNQParametricStudyFlyoutCalibration {
 
  private:
   void RaiseExtent(double x);
-  void UpdateChart();
-  CurveRequest m_request;
+  /// Makes a set's three curves from a transient, in the palette's next colour, and puts them
+  /// into the chart's lists.
+  bool AddCurves(int index, const CalibrationMeasurement& measurement, const CZNQString& name, bool measured);
+  /// Draws the series as they are (their curves keep their names and colours).
+  void DrawSeries();
   ExportRequest m_export;
   ExperimentBox m_box;
   HWND m_boxPage = nullptr;  ///< the page whose notifications of the box are forwarded
   HICON m_boxIcon = nullptr;  ///< the box's picture, made from the chart bitmap
   boost::shared_ptr<znq_controls::IZNQChartCtrl> m_chart;
+  boost::any m_units;
   boost::shared_ptr<void> m_menuToken;
+  std::vector<znq_controls::ChartCurvePtr> m_curveLists[3];
+  znq_shared_array<znq_controls::ChartDataPtr> m_series;
   std::vector<znq_controls::ChartSeries> m_chartCurves;
   bool m_hasMeasurement = false;
   std::vector<CZNQString> m_values;
   std::vector<CZNQString> m_results;
-  std::vector<VaristadCalibrationCurve> m_curves;
-  std::vector<COLORREF> m_colours;  // one per curve set, from the palette
   double m_storedExtent = std::numeric_limits<double>::max();
   std::wstring m_extentText;
   int m_chartUpdates = 0;

@@ -25,7 +25,7 @@ const std::map<int, const wchar_t*>& StudyPanelTexts() {
       {6348, L"Remove %d goals"}, {6442, L"Create projects"},
       {7052, L"Apply \"%s\" to all"}, {7053, L"Check all"}, {7054, L"Uncheck all"},
       {5062, L"Copy"}, {41331, L"Paste"}, {7115, L"The clipboard does not hold values for every parameter."},
-      {6502, L"Structure function"}, {6503, L"S curve"}, {6501, L"Thermal impedance"}, {6524, L"Export models..."},
+      {6502, L"Thermal impedance"}, {6503, L"Structure function"}, {6501, L"S curve"}, {6524, L"Export models..."},
       {12010, L"Quantity"}, {6499, L"Project"}, {5706, L"Power"}, {5100, L"Time"}, {5719, L"Initial temperature"},
       {6515, L"Initial correction"}, {6507, L"Start"}, {6508, L"End"}, {6506, L"Fit"}, {417, L"Extent"},
       {7099, L"Runs at once:"}, {31193, L"All"},

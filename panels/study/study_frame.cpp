@@ -93,9 +93,6 @@ Frame::Frame(boost::shared_ptr<IZNQParametricStudyDlg> controller)
       m_outputSide(m_output),
       m_scenarioSide(m_scenarios),
       m_criteriaSide(m_criteria),
-      m_calibration([this](const znq_shared_array<int>& experiments, bool measurement) {
-        if (m_controller) m_controller->BuildCalibrationCurves(experiments, measurement);
-      }),
       m_calibrationSide(m_calibration),
       m_plotsTab(m_plots, m_controller ? m_controller->GetVantorPlots() : nullptr,
                  [this] { return m_controller ? m_controller->GetUnitsConverter() : nullptr; }),
@@ -199,8 +196,8 @@ bool Frame::Create(HWND parent, int width, int height) {
   if (!m_plotsTab.CreateContent(m_pages[tabPlots], m_tabToolbars[tabPlots]->m_hWnd,
                                 m_controller ? boost::any(m_controller->GetUnitsConverter()) : boost::any()))
     return false;
-  m_calibration.SetExportRequest([this](const znq_shared_array<int>& rows, bool measurement) {
-    if (m_controller) m_controller->ExportCalibrationModels(rows, measurement);
+  m_calibration.SetExportRequest([this](const znq_shared_array<int>& experiments, bool measurement) {
+    if (m_controller) m_controller->ExportCalibrationModels(experiments, measurement);
   });
   MarkStudyControlParents(m_window);
   SetStudyTabStops();
@@ -586,10 +583,5 @@ long Frame::UpdateTabs(bool criteria, bool output) {
 }
 
 IZNQParametricStudyCompareTab* Frame::GetCompareTabs() { return m_compare->Tabs(); }
-
-long Frame::SetCalibrationCurves(const znq_shared_array<VaristadCalibrationCurve>& curves) {
-  m_calibration.SetCurves(curves);
-  return kFrameDone;
-}
 
 }  // namespace ParametricStudy

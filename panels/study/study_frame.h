@@ -62,8 +62,7 @@ class StudyTabStrip : public CMVTabFrame {
   Frame& m_frame;
 };
 
-class Frame : public IZNQParametricStudyUI,
-              public IZNQParametricStudyCalibrationChart {
+class Frame : public IZNQParametricStudyUI {
  public:
   explicit Frame(boost::shared_ptr<IZNQParametricStudyDlg> controller);
   /// Releases the controller's hold on the panel first.
@@ -132,8 +131,6 @@ class Frame : public IZNQParametricStudyUI,
   }
   long UpdateTabs(bool criteria, bool output) override;
   IZNQParametricStudyFlyoutCalibration* GetCalibrationFlyout() override { return &m_calibration; }
-  // IZNQParametricStudyCalibrationChart
-  long SetCalibrationCurves(const znq_shared_array<VaristadCalibrationCurve>& curves) override;
   /// Whether the panel host routes messages of the window to this panel: the page toolbars
   /// (input, output, scenarios, criteria, calibration, plots), the input page's flyout dialog
   /// with every window inside it, and the compare pages with their windows.

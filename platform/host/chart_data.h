@@ -29,11 +29,15 @@ class IZNQChartAxis {
   int UnitKind() const { return m_unitKind; }
   void SetValues(znq_shared_array<AXIS_VALUE> values) { m_values = std::move(values); }
   const znq_shared_array<AXIS_VALUE>& Values() const { return m_values; }
+  /// Whether the axis is drawn on a logarithmic scale (its values are then all positive).
+  void SetLogarithmic(bool on) { m_logarithmic = on; }
+  bool IsLogarithmic() const { return m_logarithmic; }
 
  private:
   std::wstring m_caption;
   int m_unitKind = 0;
   znq_shared_array<AXIS_VALUE> m_values;
+  bool m_logarithmic = false;
 };
 using ChartAxisPtr = std::shared_ptr<IZNQChartAxis>;
 
@@ -61,11 +65,25 @@ class IZNQChartSeries {
 };
 using ChartSeriesPtr = std::shared_ptr<IZNQChartSeries>;
 
-/// One polyline over the chart's named axes.
+/// One polyline over the chart's named axes, or over two axes of its own (an x and a y axis
+/// holding the same number of values).
 class IZNQChartCurve {
  public:
   explicit IZNQChartCurve(std::wstring name) : m_name(std::move(name)) {}
   const std::wstring& Name() const { return m_name; }
+  void SetName(std::wstring name) { m_name = std::move(name); }
+  /// Makes the curve's axis 0 or 1 (any other index makes none) with its label and unit kind;
+  /// the curve draws over it once it is made the curve's x or y axis.
+  ChartAxisPtr CreateAxis(int index, const std::wstring& label, int unitKind) {
+    if (index != 0 && index != 1) return nullptr;
+    return m_axes[index] = std::make_shared<IZNQChartAxis>(label, unitKind);
+  }
+  /// Axis 0 or 1 as made; null before, or for another index.
+  ChartAxisPtr Axis(int index) const { return index == 0 || index == 1 ? m_axes[index] : nullptr; }
+  void SetXAxis(const ChartAxisPtr& axis) { m_x = axis; }
+  void SetYAxis(const ChartAxisPtr& axis) { m_y = axis; }
+  const ChartAxisPtr& XAxis() const { return m_x; }
+  const ChartAxisPtr& YAxis() const { return m_y; }
   void AddPoint(const std::wstring& axis, double value) { m_points.emplace_back(axis, value); }
   const std::vector<std::pair<std::wstring, double>>& Points() const { return m_points; }
   void SetColour(std::uint32_t colour) { m_colour = colour; }
@@ -75,6 +93,8 @@ class IZNQChartCurve {
   std::wstring m_name;
   std::vector<std::pair<std::wstring, double>> m_points;
   std::uint32_t m_colour = 0;
+  ChartAxisPtr m_axes[2];
+  ChartAxisPtr m_x, m_y;
 };
 using ChartCurvePtr = std::shared_ptr<IZNQChartCurve>;
 
@@ -93,6 +113,13 @@ class IZNQChartData {
   ChartCurvePtr CreateCurve(const std::wstring& name) { return std::make_shared<IZNQChartCurve>(name); }
   void AddCurve(const ChartCurvePtr& curve) { m_curves.push_back(curve); }
   const std::vector<ChartCurvePtr>& Curves() const { return m_curves; }
+  /// An upper limit of the chart's curves (its value and flags, no label); none until set.
+  void SetLimit(const AXIS_VALUE& limit) {
+    m_limit = limit;
+    m_hasLimit = true;
+  }
+  bool HasLimit() const { return m_hasLimit; }
+  const AXIS_VALUE& Limit() const { return m_limit; }
   /// The chart's one point set, made on first use.
   ChartSeriesPtr PointSet(const std::wstring& name) {
     if (!m_pointSet) m_pointSet = std::make_shared<IZNQChartSeries>(name, 0);
@@ -106,6 +133,8 @@ class IZNQChartData {
   std::vector<ChartSeriesPtr> m_series;
   std::vector<ChartCurvePtr> m_curves;
   ChartSeriesPtr m_pointSet;
+  bool m_hasLimit = false;
+  AXIS_VALUE m_limit;
 };
 using ChartDataPtr = std::shared_ptr<IZNQChartData>;
 

@@ -568,7 +568,13 @@ void CParametricStudyDlg::BuildCalibrationCurves(const znq_shared_array<int>& ex
   if (m_calibrationSetup) m_calibrationSetup->BuildCurves(m_view, experiments, redraw);
 }
 
-void CParametricStudyDlg::ExportCalibrationModels(const znq_shared_array<int>& rows, bool includeMeasured) {
+void CParametricStudyDlg::ExportCalibrationModels(const znq_shared_array<int>& experiments, bool includeMeasured) {
+  // The tab knows its experiments by their places in the list; the export writes scenario rows.
+  const std::vector<int> known = m_calibration->ExperimentRows();
+  znq_shared_array<int> rows;
+  for (int position : experiments)
+    if (position >= 0 && position < static_cast<int>(known.size()))
+      rows.push_back(known[static_cast<std::size_t>(position)]);
   m_calibration->ExportModels(m_view, m_table, rows, includeMeasured);
 }
 

@@ -177,7 +177,7 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   IZNQParametricStudyVANTORPlots* GetVantorPlots() override { return m_vantorPlots.get(); }
   void BuildCalibrationCurves(const znq_shared_array<int>& experiments, bool redraw) override;
   void SetRunOption(int option) override { m_runOption = option; }
-  void ExportCalibrationModels(const znq_shared_array<int>& rows, bool includeMeasured) override;
+  void ExportCalibrationModels(const znq_shared_array<int>& experiments, bool includeMeasured) override;
 
   // IZNQParametricStudyEventsHandler
   void OnTabActivated(int tab) override;

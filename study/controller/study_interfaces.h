@@ -361,7 +361,7 @@ class IZNQParametricStudyDlg : public IZNQUnknown {
   virtual IZNQParametricStudyVANTORPlots* GetVantorPlots() = 0;
   virtual void BuildCalibrationCurves(const znq_shared_array<int>& experiments, bool redraw) = 0;
   virtual void SetRunOption(int option) = 0;
-  /// The calibration tab's model export: the chosen scenario rows and whether the measurement's
-  /// model is written too.
-  virtual void ExportCalibrationModels(const znq_shared_array<int>& rows, bool includeMeasured) = 0;
+  /// The calibration tab's model export: the chosen experiments (positions in the calibration's
+  /// experiment list, as the tab shows them) and whether the measurement's model is written too.
+  virtual void ExportCalibrationModels(const znq_shared_array<int>& experiments, bool includeMeasured) = 0;
 };

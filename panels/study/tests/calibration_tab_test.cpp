@@ -1,6 +1,7 @@
 // The calibration tab: which curve sets its box asks the study for, and the extent that
 // follows the curves until the user types one; over the real controller, the page's chart and
 // box as curve sets come, are ticked, renumbered and removed; the frame's own windows.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -26,67 +27,261 @@
 #include "study/run/project_files.h"
 
 using ParametricStudy::CalibrationTab;
+using ParametricStudy::kCurvePalette;
 
 namespace {
 
-VaristadCalibrationCurve CurveEndingAt(const wchar_t* name, double end) {
-  VaristadCalibrationCurve c;
-  c.name = CZNQString(name);
-  c.times = znq_shared_array<double>{0.1, end / 2, end};
-  c.values = znq_shared_array<double>{1, 2, 3};
-  return c;
+// A transient of five points whose cumulative resistance ends at end: time from 0, the
+// impedance, the resistance, the S values and the capacitance.
+CalibrationMeasurement TransientEndingAt(double end) {
+  CalibrationMeasurement m;
+  for (int i = 0; i < 5; ++i) {
+    m.t.push_back(i);
+    m.Zth.push_back(0.1 * (i + 1));
+    m.Rth.push_back(end * i / 4);
+    m.S.push_back(1 + i);
+    m.Cth.push_back(2 + i);
+  }
+  return m;
 }
 
-// Answers a curve request as the study does: one curve per requested experiment, the
-// measurement's first when asked for.
-struct CurveAnswers {
-  CalibrationTab* tab = nullptr;
-  std::vector<std::vector<int>> requests;
-  void operator()(const znq_shared_array<int>& experiments, bool measurement) {
-    requests.emplace_back(experiments.begin(), experiments.end());
-    znq_shared_array<VaristadCalibrationCurve> curves;
-    if (measurement) curves.push_back(CurveEndingAt(L"measured", 1));
-    for (int e : experiments) curves.push_back(CurveEndingAt((L"experiment " + std::to_wstring(e)).c_str(), 1));
-    tab->SetCurves(curves);
-  }
-};
+znq_shared_array<CZNQString> Names(std::initializer_list<const wchar_t*> names) {
+  znq_shared_array<CZNQString> out;
+  for (const wchar_t* n : names) out.push_back(CZNQString(n));
+  return out;
+}
 
-TEST(CalibrationTab, TickingTheFirstExperimentDrawsIt) {
-  CurveAnswers answers;
-  CalibrationTab tab([&](const znq_shared_array<int>& e, bool m) { answers(e, m); });
-  answers.tab = &tab;
-  tab.AddExperiments(znq_shared_array<int>{0, 1}, znq_shared_array<CZNQString>{CZNQString(L"Experiment 1"), CZNQString(L"Experiment 2")}, {});
-  ASSERT_EQ(tab.Box().EntryCount(), 3);
-  // Box entry 1 is experiment 0.
-  tab.ClickEntry(1);
-  ASSERT_FALSE(answers.requests.empty());
-  EXPECT_EQ(answers.requests.back(), (std::vector<int>{0}));
-  ASSERT_EQ(tab.Curves().size(), 1u);
-  EXPECT_EQ(tab.Curves()[0].name, CZNQString(L"experiment 0"));
-  // With the measurement in front, experiment 0 is the second entry and still counts.
-  tab.SetValues(CZNQString(L"1"), CZNQString(L"2"), CZNQString(L"3"));
-  ASSERT_TRUE(tab.HasMeasurement());
-  EXPECT_EQ(answers.requests.back(), (std::vector<int>{0}));
-  EXPECT_EQ(tab.Curves().size(), 2u) << "measurement and experiment 0";
-  // Unticking it leaves the measurement alone; removing a ticked experiment redraws.
+void Measure(CalibrationTab& tab, const CalibrationMeasurement& m) {
+  tab.SetMeasurement(m, CZNQString(L"2.5 W"), CZNQString(L"20 \u00b0C"), CZNQString(L"60 s"), CZNQString(L"1"),
+                     CZNQString(L"2"));
+}
+
+std::vector<double> AxisValues(const znq_controls::ChartAxisPtr& axis) {
+  std::vector<double> out;
+  if (axis)
+    for (const auto& v : axis->Values()) out.push_back(v.value);
+  return out;
+}
+
+int PaletteIndex(std::uint32_t colour) {
+  const auto* at = std::find(std::begin(kCurvePalette), std::end(kCurvePalette), colour);
+  return at == std::end(kCurvePalette) ? -1 : static_cast<int>(at - std::begin(kCurvePalette));
+}
+
+// The palette itself: twelve colours from 0x4043A8.
+TEST(CalibrationTab, ThePaletteHoldsItsTwelveColours) {
+  const std::vector<COLORREF> expected = {0x4043A8, 0xA87144, 0x50D092, 0x308FEA, 0xAD953D, 0x51AF90,
+                                          0x696969, 0x0000CD, 0x800000, 0x9400D3, 0xFFD700, 0x8F5871};
+  EXPECT_EQ(std::vector<COLORREF>(std::begin(kCurvePalette), std::end(kCurvePalette)), expected);
+}
+
+// Each measurement or experiment becomes three curves, all under its name and in its colour:
+// the impedance over time (time logarithmic), the structure function and the S curve over the
+// resistance (their values logarithmic); the lists hold the measurement first, then the
+// experiments at their positions.
+TEST(CalibrationTab, EachTransientBecomesThreeCurvesInItsOrderNamesAndColour) {
+  CalibrationTab tab;
+  Measure(tab, TransientEndingAt(12.5));
+  tab.AddExperiments(znq_shared_array<int>{0, 1}, Names({L"Experiment 1", L"Experiment 2"}),
+                     znq_shared_array<CalibrationMeasurement>{TransientEndingAt(3), TransientEndingAt(4)});
+  struct Curve {
+    const wchar_t *xLabel, *yLabel;
+    int xUnit, yUnit;
+    bool xLog, yLog;
+  };
+  const Curve curves[3] = {{L"t", L"Zth", 22, 51, true, false},
+                           {L"Rth", L"Cth", 51, 95, false, true},
+                           {L"Rth", L"S", 51, 0, false, true}};
+  const wchar_t* names[3] = {L"Measurement", L"Experiment 1", L"Experiment 2"};
+  const double ends[3] = {12.5, 3, 4};
+  ASSERT_EQ(tab.CurveList(0).size(), 3u);
+  const int first = PaletteIndex(tab.CurveList(0)[0]->Colour());
+  ASSERT_GE(first, 0) << "the measurement takes a palette colour";
+  for (int j = 0; j < 3; ++j) {
+    ASSERT_EQ(tab.CurveList(j).size(), 3u) << "list " << j;
+    for (int p = 0; p < 3; ++p) {
+      SCOPED_TRACE(testing::Message() << "list " << j << " set " << p);
+      const auto& c = tab.CurveList(j)[static_cast<std::size_t>(p)];
+      ASSERT_TRUE(c && c->XAxis() && c->YAxis());
+      EXPECT_EQ(c->Name(), names[p]);
+      EXPECT_EQ(c->Colour(), kCurvePalette[(first + p) % 12]) << "one colour per set, the next set the next";
+      EXPECT_EQ(c->XAxis(), c->Axis(0));
+      EXPECT_EQ(c->YAxis(), c->Axis(1));
+      EXPECT_EQ(c->XAxis()->Caption(), curves[j].xLabel);
+      EXPECT_EQ(c->YAxis()->Caption(), curves[j].yLabel);
+      EXPECT_EQ(c->XAxis()->UnitKind(), curves[j].xUnit);
+      EXPECT_EQ(c->YAxis()->UnitKind(), curves[j].yUnit);
+      EXPECT_EQ(c->XAxis()->IsLogarithmic(), curves[j].xLog);
+      EXPECT_EQ(c->YAxis()->IsLogarithmic(), curves[j].yLog);
+      if (j > 0) {
+        EXPECT_DOUBLE_EQ(AxisValues(c->XAxis()).back(), ends[p]);
+      }
+    }
+  }
+  // The box lists the sets in the same order, the measurement ticked.
+  CCheckComboBox& box = tab.Box();
+  ASSERT_EQ(box.EntryCount(), 4);
+  for (int p = 0; p < 3; ++p) EXPECT_EQ(box.EntryText(p + 1), names[p]);
+  EXPECT_EQ(box.GetCheckedItems(), (std::vector<int>{0}));
+}
+
+// A point goes only where its logarithmic values are positive: t = 0 leaves the impedance, a
+// capacitance or S value of 0 or less leaves its own curve alone.
+TEST(CalibrationTab, PointsALogarithmicAxisCannotShowAreLeftOutOfTheirCurveOnly) {
+  CalibrationTab tab;
+  CalibrationMeasurement m;
+  m.t = {0, 1, 2, 3};
+  m.Zth = {0, 0.1, 0.2, 0.3};
+  m.Rth = {0, 1, 2, 3};
+  m.Cth = {1, 0, 2, 3};
+  m.S = {1, 2, -1, 3};
+  Measure(tab, m);
+  struct Kept {
+    std::vector<double> x, y;
+  };
+  const Kept kept[3] = {{{1, 2, 3}, {0.1, 0.2, 0.3}}, {{0, 2, 3}, {1, 2, 3}}, {{0, 1, 3}, {1, 2, 3}}};
+  for (int j = 0; j < 3; ++j) {
+    ASSERT_EQ(tab.CurveList(j).size(), 1u);
+    EXPECT_EQ(AxisValues(tab.CurveList(j)[0]->XAxis()), kept[j].x) << "list " << j;
+    EXPECT_EQ(AxisValues(tab.CurveList(j)[0]->YAxis()), kept[j].y) << "list " << j;
+  }
+}
+
+// One counter for the whole module, advanced once per set made, the measurement's included:
+// the thirteenth set takes the first colour again, and a later set goes on from there.
+TEST(CalibrationTab, ThirteenSetsInARowTakeThePalettesFirstColourAgain) {
+  CalibrationTab tab;
+  Measure(tab, TransientEndingAt(1));
+  znq_shared_array<int> positions;
+  znq_shared_array<CZNQString> names;
+  znq_shared_array<CalibrationMeasurement> records;
+  for (int i = 0; i < 12; ++i) {
+    positions.push_back(i);
+    names.push_back(CZNQString((L"Experiment " + std::to_wstring(i + 1)).c_str()));
+    records.push_back(TransientEndingAt(1));
+  }
+  tab.AddExperiments(positions, names, records);
+  ASSERT_EQ(tab.CurveList(0).size(), 13u);
+  const int first = PaletteIndex(tab.CurveList(0)[0]->Colour());
+  ASSERT_GE(first, 0);
+  for (int set = 0; set < 13; ++set)
+    for (int j = 0; j < 3; ++j)
+      EXPECT_EQ(tab.CurveList(j)[static_cast<std::size_t>(set)]->Colour(), kCurvePalette[(first + set) % 12])
+          << "set " << set << " list " << j;
+  EXPECT_EQ(tab.CurveList(0)[12]->Colour(), tab.CurveList(0)[0]->Colour()) << "the thirteenth set";
+  // Another pane of the module shares the counter.
+  CalibrationTab other;
+  Measure(other, TransientEndingAt(1));
+  EXPECT_EQ(other.CurveList(0)[0]->Colour(), kCurvePalette[(first + 13) % 12]);
+}
+
+// The box and the chart as sets come, go and are ticked: the measurement at 0 once it is
+// there, experiments at their positions after it.
+TEST(CalibrationTab, CurveSetsTakeTheirPlacesInTheBoxAndTheChartsSeries) {
+  CalibrationTab tab;
+  CCheckComboBox& box = tab.Box();
+  // Without a measurement an experiment at position 0 is the first entry, unticked: no redraw.
+  tab.AddExperiments(znq_shared_array<int>{0}, Names({L"Experiment 1"}),
+                     znq_shared_array<CalibrationMeasurement>{TransientEndingAt(2)});
+  ASSERT_EQ(box.EntryCount(), 2);
+  EXPECT_EQ(box.EntryText(1), L"Experiment 1");
+  EXPECT_FALSE(box.IsChecked(0));
+  EXPECT_EQ(tab.ChartUpdates(), 0);
+  // The measurement goes in front, ticked, and is drawn: one curve in each series.
+  Measure(tab, TransientEndingAt(3));
+  ASSERT_EQ(box.EntryCount(), 3);
+  EXPECT_EQ(box.EntryText(1), L"Measurement");
+  EXPECT_TRUE(box.IsChecked(0));
+  EXPECT_EQ(tab.ChartUpdates(), 1);
+  ASSERT_EQ(tab.Series().size(), 3u);
+  const wchar_t* captions[3] = {L"Thermal impedance", L"Structure function", L"S curve"};
+  for (std::size_t j = 0; j < 3; ++j) {
+    EXPECT_EQ(tab.Series()[j]->Title(), captions[j]);
+    ASSERT_EQ(tab.Series()[j]->Curves().size(), 1u);
+    EXPECT_EQ(tab.Series()[j]->Curves()[0], tab.CurveList(static_cast<int>(j))[0]);
+  }
+  // The first two series end at the extent.
+  for (std::size_t j = 0; j < 3; ++j) {
+    EXPECT_EQ(tab.Series()[j]->HasLimit(), j < 2) << "series " << j;
+    if (j < 2) {
+      EXPECT_DOUBLE_EQ(tab.Series()[j]->Limit().value, tab.GetExtent());
+    }
+  }
+  // A measurement read again replaces its curves; its entry keeps its place, name and tick.
+  const auto old = tab.CurveList(0)[0];
+  Measure(tab, TransientEndingAt(4));
+  EXPECT_NE(tab.CurveList(0)[0], old);
+  EXPECT_EQ(tab.CurveList(0).size(), 2u);
+  EXPECT_EQ(box.EntryCount(), 3);
+  EXPECT_EQ(box.EntryText(1), L"Measurement");
+  EXPECT_TRUE(box.IsChecked(0));
+  EXPECT_EQ(tab.ChartUpdates(), 2);
+  // An experiment coming again under its name replaces its curves: redrawn only when ticked.
+  const auto e = tab.CurveList(1)[1];
+  tab.AddExperiments(znq_shared_array<int>{0}, Names({L"Experiment 1"}),
+                     znq_shared_array<CalibrationMeasurement>{TransientEndingAt(5)});
+  EXPECT_NE(tab.CurveList(1)[1], e);
+  EXPECT_EQ(tab.CurveList(1).size(), 2u);
+  EXPECT_EQ(tab.ChartUpdates(), 2);
   tab.ClickEntry(2);
-  EXPECT_EQ(answers.requests.back(), (std::vector<int>{}));
-  tab.ClickEntry(3);
-  const std::size_t before = answers.requests.size();
-  tab.RemoveExperiment(1);
-  EXPECT_EQ(answers.requests.size(), before + 1);
+  ASSERT_EQ(tab.ChartUpdates(), 3);
+  EXPECT_EQ(tab.Series()[0]->Curves().size(), 2u);
+  tab.AddExperiments(znq_shared_array<int>{0}, Names({L"Experiment 1"}),
+                     znq_shared_array<CalibrationMeasurement>{TransientEndingAt(5)});
+  EXPECT_EQ(tab.ChartUpdates(), 4);
+  EXPECT_EQ(tab.Series()[1]->Curves()[1], tab.CurveList(1)[1]) << "the new curves are drawn";
+  // Another name at that position goes in before it, unticked.
+  tab.AddExperiments(znq_shared_array<int>{0}, Names({L"Experiment 0"}),
+                     znq_shared_array<CalibrationMeasurement>{TransientEndingAt(1)});
+  ASSERT_EQ(box.EntryCount(), 4);
+  EXPECT_EQ(box.EntryText(2), L"Experiment 0");
+  EXPECT_EQ(box.EntryText(3), L"Experiment 1");
+  EXPECT_FALSE(box.IsChecked(1));
+  EXPECT_TRUE(box.IsChecked(2));
+  for (int j = 0; j < 3; ++j) EXPECT_EQ(tab.CurveList(j)[1]->Name(), L"Experiment 0");
+  // Renaming from a position renames curves and entries, ticks kept.
+  tab.SetExperimentNames(0, Names({L"Experiment 2", L"Experiment 3"}));
+  EXPECT_EQ(box.EntryText(2), L"Experiment 2");
+  EXPECT_EQ(box.EntryText(3), L"Experiment 3");
+  EXPECT_TRUE(box.IsChecked(2));
+  for (int j = 0; j < 3; ++j) {
+    EXPECT_EQ(tab.CurveList(j)[1]->Name(), L"Experiment 2");
+    EXPECT_EQ(tab.CurveList(j)[2]->Name(), L"Experiment 3");
+  }
+  ASSERT_EQ(tab.ChartCurves().size(), 6u);
+  EXPECT_EQ(tab.ChartCurves()[1].name, L"Thermal impedance: Experiment 3") << "the drawn name follows";
+  // Removing an unticked experiment does not redraw; removing a ticked one does.
+  const int updates = tab.ChartUpdates();
+  tab.RemoveExperiment(0);
+  EXPECT_EQ(tab.ChartUpdates(), updates);
+  ASSERT_EQ(box.EntryCount(), 3);
+  EXPECT_EQ(tab.CurveList(2).size(), 2u);
+  tab.RemoveExperiment(0);
+  EXPECT_EQ(tab.ChartUpdates(), updates + 1);
+  EXPECT_EQ(tab.CurveList(0).size(), 1u);
+  EXPECT_EQ(tab.Series()[0]->Curves().size(), 1u);
+  // Nothing ticked: three empty series.
+  tab.ClickEntry(1);
+  ASSERT_EQ(tab.Series().size(), 3u);
+  for (const auto& series : tab.Series()) EXPECT_TRUE(series->Curves().empty());
+  EXPECT_TRUE(tab.ChartCurves().empty());
 }
 
 TEST(CalibrationTab, ExtentFollowsTheCurvesUntilTheUserTypesOne) {
-  CalibrationTab tab([](const znq_shared_array<int>&, bool) {});
-  tab.SetCurves(znq_shared_array<VaristadCalibrationCurve>{CurveEndingAt(L"measured", 12.5)});
+  CalibrationTab tab;
+  Measure(tab, TransientEndingAt(12.5));
   EXPECT_EQ(tab.ExtentText(), L"12.50000");
-  tab.SetCurves(znq_shared_array<VaristadCalibrationCurve>{CurveEndingAt(L"e1", 20)});
+  auto experiment = [&](int position, double end) {
+    tab.AddExperiments(znq_shared_array<int>{position},
+                       Names({(L"Experiment " + std::to_wstring(position + 1)).c_str()}),
+                       znq_shared_array<CalibrationMeasurement>{TransientEndingAt(end)});
+  };
+  experiment(0, 20);
   EXPECT_EQ(tab.ExtentText(), L"20.00000");
-  tab.SetCurves(znq_shared_array<VaristadCalibrationCurve>{CurveEndingAt(L"e0", 10)});
+  experiment(1, 10);
   EXPECT_EQ(tab.ExtentText(), L"20.00000") << "a smaller end does not lower it";
   ASSERT_TRUE(tab.TypeExtent(L"15"));
-  tab.SetCurves(znq_shared_array<VaristadCalibrationCurve>{CurveEndingAt(L"e2", 30)});
+  experiment(2, 30);
   EXPECT_EQ(tab.ExtentText(), L"15") << "the typed value stays";
   EXPECT_DOUBLE_EQ(tab.GetExtent(), 15);
   // Clearing the cell brings the stored extent back; a decimal comma is accepted.
@@ -120,8 +315,16 @@ std::vector<std::wstring> CalibrationSeriesNames(const std::vector<znq_controls:
   return names;
 }
 
-std::vector<double> CalibrationValues(const znq_shared_array<double>& values) {
-  return std::vector<double>(values.begin(), values.end());
+// The pairs a curve keeps: x > 0 where x is logarithmic, y > 0 where y is.
+std::pair<std::vector<double>, std::vector<double>> Kept(const znq_shared_array<double>& x,
+                                                         const znq_shared_array<double>& y, bool xLog, bool yLog) {
+  std::pair<std::vector<double>, std::vector<double>> out;
+  for (std::size_t i = 0; i < x.size() && i < y.size(); ++i)
+    if ((!xLog || x[i] > 0) && (!yLog || y[i] > 0)) {
+      out.first.push_back(x[i]);
+      out.second.push_back(y[i]);
+    }
+  return out;
 }
 
 }  // namespace
@@ -186,49 +389,11 @@ class CalibrationPage : public StudyPanelTest {
   std::vector<std::wstring> Drawn() { return CalibrationSeriesNames(Tab().Chart()->GetCharts()); }
   static std::vector<std::wstring> ThreeSeries(std::initializer_list<const wchar_t*> sets) {
     std::vector<std::wstring> names;
-    for (const wchar_t* caption : {L"Structure function: ", L"S curve: ", L"Thermal impedance: "})
+    for (const wchar_t* caption : {L"Thermal impedance: ", L"Structure function: ", L"S curve: "})
       for (const wchar_t* set : sets) names.push_back(std::wstring(caption) + set);
     return names;
   }
 };
-
-// Curve sets take the palette's colours in turn, one counter for the whole module: the
-// measurement counts, a set's three curves share its colour, the thirteenth set takes the first
-// colour again, and a later fill goes on from where the counter stood.
-TEST_F(CalibrationPage, CurveSetsTakeThePalettesColoursInTurn) {
-  ASSERT_NO_FATAL_FAILURE(OpenCalibration());
-  znq_shared_array<VaristadCalibrationCurve> curves;
-  for (int i = 0; i < 13; ++i) {
-    VaristadCalibrationCurve c;
-    c.name = CZNQString((L"Set " + std::to_wstring(i)).c_str());
-    c.measured = i == 0;
-    c.times = {1.0, 2.0};
-    c.values = {1.0, 2.0};
-    c.sValues = {1.0, 2.0};
-    c.zthTimes = {1.0, 2.0};
-    c.zthValues = {1.0, 2.0};
-    curves.push_back(c);
-  }
-  ASSERT_EQ(frame->SetCalibrationCurves(curves), 0);
-  const auto& drawn = Tab().ChartCurves();
-  ASSERT_EQ(drawn.size(), 39u);
-  // The palette's twelve colours, in their order.
-  const COLORREF palette[12] = {0x4043A8, 0xA87144, 0x50D092, 0x308FEA, 0xAD953D, 0x51AF90,
-                                0x696969, 0x0000CD, 0x800000, 0x9400D3, 0xFFD700, 0x8F5871};
-  for (int i = 0; i < 12; ++i) EXPECT_EQ(ParametricStudy::kCurvePalette[i], palette[i]) << "colour " << i;
-  const auto* start = std::find(std::begin(ParametricStudy::kCurvePalette), std::end(ParametricStudy::kCurvePalette),
-                                drawn[0].colour);
-  ASSERT_NE(start, std::end(ParametricStudy::kCurvePalette)) << "the measurement takes a palette colour";
-  const int first = static_cast<int>(start - std::begin(ParametricStudy::kCurvePalette));
-  for (int series = 0; series < 3; ++series)
-    for (int set = 0; set < 13; ++set)
-      EXPECT_EQ(drawn[static_cast<std::size_t>(series * 13 + set)].colour,
-                ParametricStudy::kCurvePalette[(first + set) % 12])
-          << "series " << series << " set " << set;
-  EXPECT_EQ(drawn[12].colour, drawn[0].colour) << "the thirteenth set";
-  ASSERT_EQ(frame->SetCalibrationCurves(znq_shared_array<VaristadCalibrationCurve>{curves[1]}), 0);
-  EXPECT_EQ(Tab().ChartCurves()[0].colour, ParametricStudy::kCurvePalette[(first + 13) % 12]);
-}
 
 TEST_F(CalibrationPage, TickedCurveSetsReachTheChartsThreeSeries) {
   ASSERT_NO_FATAL_FAILURE(OpenCalibration());
@@ -243,19 +408,22 @@ TEST_F(CalibrationPage, TickedCurveSetsReachTheChartsThreeSeries) {
   boost::any window;
   chart->GetWindow(window);
   EXPECT_EQ(GetParent(boost::any_cast<HWND>(window)), frame->CalibrationSide().PageSplitter().GetLeftPane()->m_hWnd);
-  EXPECT_EQ(Drawn(), ThreeSeries({L"measured.veycalibration"}));
+  EXPECT_EQ(Drawn(), ThreeSeries({L"Measurement"}));
 
   // Ticking experiment 2 adds its three curves, each to its series, with the study's points.
   Tab().ClickEntry(3);
-  ASSERT_EQ(Drawn(), ThreeSeries({L"measured.veycalibration", L"Experiment 2"}));
+  ASSERT_EQ(Drawn(), ThreeSeries({L"Measurement", L"Experiment 2"}));
   const TransientCurves* second = study->GetCalibration().ExperimentCurves(1);
   ASSERT_NE(second, nullptr);
   const auto drawn = chart->GetCharts();
-  EXPECT_EQ(drawn[1].x, CalibrationValues((*second)[2]));
-  EXPECT_EQ(drawn[1].y, CalibrationValues((*second)[4]));
-  EXPECT_EQ(drawn[3].y, CalibrationValues((*second)[3]));
-  EXPECT_EQ(drawn[5].x, CalibrationValues((*second)[0]));
-  EXPECT_EQ(drawn[5].y, CalibrationValues((*second)[1]));
+  // Series 0: the impedance over time; 1: the structure function, 2: the S curve, both over the
+  // resistance; each without the points its logarithmic axis cannot show.
+  EXPECT_EQ(drawn[1].x, Kept((*second)[0], (*second)[1], true, false).first);
+  EXPECT_EQ(drawn[1].y, Kept((*second)[0], (*second)[1], true, false).second);
+  EXPECT_EQ(drawn[3].x, Kept((*second)[2], (*second)[4], false, true).first);
+  EXPECT_EQ(drawn[3].y, Kept((*second)[2], (*second)[4], false, true).second);
+  EXPECT_EQ(drawn[5].y, Kept((*second)[2], (*second)[3], false, true).second);
+  EXPECT_FALSE(drawn[1].x.empty());
   EXPECT_NE(drawn[0].colour, drawn[1].colour);
 
   // Unticking the measurement leaves the experiment; ticking experiment 1 (position 0) draws it.
@@ -269,23 +437,29 @@ TEST_F(CalibrationPage, TickedCurveSetsReachTheChartsThreeSeries) {
   EXPECT_TRUE(Drawn().empty());
 }
 
-TEST_F(CalibrationPage, TheExtentCutsTheStructureFunctionsButNotTheImpedance) {
+// The extent is a cumulative resistance: the impedance ends where it reaches it, the
+// structure function where its resistance does; the S curve is drawn whole.
+TEST_F(CalibrationPage, TheExtentEndsTheFirstTwoSeries) {
   ASSERT_NO_FATAL_FAILURE(OpenCalibration());
   const TransientCurves& measured = study->GetCalibration().MeasuredCurves();
   ASSERT_EQ(measured.size(), 5u);
+  const auto zth = Kept(measured[0], measured[1], true, false);
+  const auto cth = Kept(measured[2], measured[4], false, true);
+  const auto s = Kept(measured[2], measured[3], false, true);
   auto drawn = Tab().Chart()->GetCharts();
   ASSERT_EQ(drawn.size(), 3u);
-  EXPECT_EQ(drawn[0].x.size(), measured[2].size()) << "the extent follows the curves' end";
-  // A typed extent inside the resistances cuts series 0 and 1 there.
+  EXPECT_EQ(drawn[1].x.size(), cth.first.size()) << "the extent follows the curves' end";
+  // A typed extent inside the resistances ends series 0 and 1 there.
   const double cut = measured[2][measured[2].size() / 2];
   ASSERT_TRUE(Tab().TypeExtent(std::to_wstring(cut)));
   drawn = Tab().Chart()->GetCharts();
-  for (int s : {0, 1}) {
-    ASSERT_FALSE(drawn[s].x.empty());
-    EXPECT_LT(drawn[s].x.size(), measured[2].size());
-    EXPECT_LE(drawn[s].x.back(), cut + 1e-5);
-  }
-  EXPECT_EQ(drawn[2].x.size(), measured[0].size());
+  ASSERT_FALSE(drawn[0].y.empty());
+  EXPECT_LT(drawn[0].y.size(), zth.second.size());
+  EXPECT_LE(*std::max_element(drawn[0].y.begin(), drawn[0].y.end()), cut + 1e-5);
+  ASSERT_FALSE(drawn[1].x.empty());
+  EXPECT_LT(drawn[1].x.size(), cth.first.size());
+  EXPECT_LE(drawn[1].x.back(), cut + 1e-5);
+  EXPECT_EQ(drawn[2].x, s.first);
 }
 
 TEST_F(CalibrationPage, RemovingAndRenumberingRowsUpdateTheBoxAndTheChart) {
@@ -333,15 +507,15 @@ TEST_F(CalibrationPage, TheBoxTakesPicksThroughItsWindowAndMovesToTheToolbar) {
   Tab().Box().SetCurSel(2);
   SendMessageW(page, WM_COMMAND, MAKEWPARAM(6504, CBN_SELENDOK), reinterpret_cast<LPARAM>(box));
   EXPECT_TRUE(Tab().Box().IsChecked(1));
-  EXPECT_EQ(Drawn(), ThreeSeries({L"measured.veycalibration"})) << "not before the list closes";
+  EXPECT_EQ(Drawn(), ThreeSeries({L"Measurement"})) << "not before the list closes";
   SendMessageW(page, WM_COMMAND, MAKEWPARAM(6504, CBN_CLOSEUP), reinterpret_cast<LPARAM>(box));
-  EXPECT_EQ(Drawn(), ThreeSeries({L"measured.veycalibration", L"Experiment 1"}));
+  EXPECT_EQ(Drawn(), ThreeSeries({L"Measurement", L"Experiment 1"}));
   // The list closed again without a pick (F4, say) flips nothing.
   EXPECT_EQ(Tab().Box().GetCurSel(), -1);
   SendMessageW(page, WM_COMMAND, MAKEWPARAM(6504, CBN_SELENDOK), reinterpret_cast<LPARAM>(box));
   SendMessageW(page, WM_COMMAND, MAKEWPARAM(6504, CBN_CLOSEUP), reinterpret_cast<LPARAM>(box));
   EXPECT_TRUE(Tab().Box().IsChecked(1));
-  EXPECT_EQ(Drawn(), ThreeSeries({L"measured.veycalibration", L"Experiment 1"}));
+  EXPECT_EQ(Drawn(), ThreeSeries({L"Measurement", L"Experiment 1"}));
   // A toolbar takes the box over its own place.
   HWND toolbar = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE, 3, 3, 600, 22, page, nullptr, nullptr,
                                  nullptr);
@@ -414,32 +588,38 @@ TEST_F(CalibrationPage, TheChartsMenuExportsTheDrawnModels) {
   EXPECT_EQ(items[0].bitmapName, L"IDB_A_OPEN_FOLDER");
 }
 
-// The export takes the scenario rows of the drawn experiments, not their places in the box.
-TEST(CalibrationTab, ExportTakesTheRowsOfTheDrawnSets) {
+// The export is asked for the ticked experiments by their places in the experiment list, and
+// for the measurement when it is ticked; nothing ticked asks for nothing.
+TEST(CalibrationTab, ExportTakesTheTickedSets) {
   HWND host = CreateWindowExW(0, L"Static", L"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr,
                               nullptr, nullptr);
   HWND pane = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE, 0, 30, 600, 370, host, nullptr, nullptr,
                               nullptr);
   std::vector<std::pair<std::vector<int>, bool>> exports;
   {
-    CalibrationTab tab([](const znq_shared_array<int>&, bool) {},
-                       [&](const znq_shared_array<int>& rows, bool m) { exports.push_back({{rows.begin(), rows.end()}, m}); });
+    CalibrationTab tab([&](const znq_shared_array<int>& experiments, bool m) {
+      exports.push_back({{experiments.begin(), experiments.end()}, m});
+    });
     ASSERT_TRUE(tab.CreateContent(host, pane));
     ASSERT_NE(tab.Chart(), nullptr);
     tab.Chart()->MenuItems().at(0).click();
     EXPECT_TRUE(exports.empty()) << "nothing drawn, nothing exported";
-    VaristadCalibrationCurve measured = CurveEndingAt(L"measured", 2);
-    measured.measured = true;
-    VaristadCalibrationCurve e = CurveEndingAt(L"Experiment 5", 2);
-    e.row = 4;
-    tab.SetCurves(znq_shared_array<VaristadCalibrationCurve>{measured, e});
+    Measure(tab, TransientEndingAt(2));
+    tab.AddExperiments(znq_shared_array<int>{0, 1}, Names({L"Experiment 1", L"Experiment 5"}),
+                       znq_shared_array<CalibrationMeasurement>{TransientEndingAt(2), TransientEndingAt(2)});
+    tab.ClickEntry(3);  // the second experiment
     tab.Chart()->MenuItems().at(0).click();
     ASSERT_EQ(exports.size(), 1u);
-    EXPECT_EQ(exports[0].first, (std::vector<int>{4}));
+    EXPECT_EQ(exports[0].first, (std::vector<int>{1}));
     EXPECT_TRUE(exports[0].second);
-    tab.SetCurves(znq_shared_array<VaristadCalibrationCurve>{measured});
+    tab.ClickEntry(3);
     tab.Chart()->MenuItems().at(0).click();
-    EXPECT_EQ(exports.back().first, (std::vector<int>{})) << "the measurement alone sends no rows";
+    ASSERT_EQ(exports.size(), 2u);
+    EXPECT_EQ(exports[1].first, (std::vector<int>{})) << "the measurement alone sends no experiment";
+    EXPECT_TRUE(exports[1].second);
+    tab.ClickEntry(1);
+    tab.Chart()->MenuItems().at(0).click();
+    EXPECT_EQ(exports.size(), 2u);
   }
   DestroyWindow(host);
 }

@@ -521,12 +521,13 @@ TEST_F(CalibrationStudy, ChartShowsTheChosenExperimentsStructureFunctions) {
   EXPECT_TRUE(view.folderRequests.empty());
 }
 
-TEST_F(CalibrationStudy, ExportWritesOneModelPerChosenRowAndAsksOnceBeforeOverwriting) {
+TEST_F(CalibrationStudy, ExportWritesOneModelPerChosenExperimentAndAsksOnceBeforeOverwriting) {
   StartCalibration();
   auto& table = study->GetScenarioTable();
   OpenMeasurement();
   table.AddScenario(SolvedRow("s1", 4));
   table.AddScenario(SolvedRow("s2", 5));
+  Settle(*study);
   const fs::path out = dir / "models";
   fs::create_directories(out);
   auto answer = [&](const wchar_t* stages, int item) {
@@ -581,6 +582,26 @@ TEST_F(CalibrationStudy, ExportWritesOneModelPerChosenRowAndAsksOnceBeforeOverwr
   fs::remove(out / "Measurement.sp");
   study->ExportCalibrationModels(znq_shared_array<int>{0}, true);
   EXPECT_FALSE(fs::exists(out / "Measurement.sp"));
+}
+
+// The tab names the experiments by their places in the list; an unsolved row in front has none,
+// so place 1 is row 2 and its model is written under that row's number. A stale place is skipped.
+TEST_F(CalibrationStudy, ExportFindsTheRowsOfTheChosenExperiments) {
+  StartCalibration();
+  auto& table = study->GetScenarioTable();
+  OpenMeasurement();
+  table.AddScenario(table.NewScenario());
+  table.AddScenario(SolvedRow("s1", 4));
+  table.AddScenario(SolvedRow("s2", 5));
+  Settle(*study);
+  ASSERT_EQ(study->GetCalibration().ExperimentRows(), (std::vector<int>{1, 2}));
+  const fs::path out = dir / "models";
+  fs::create_directories(out);
+  view.folderAnswers.push_back(VaristadFolderAnswer{CZNQString(out.wstring()), CZNQString(L"8"), 8});
+  study->ExportCalibrationModels(znq_shared_array<int>{1, 7}, false);
+  EXPECT_TRUE(fs::exists(out / "Experiment 3.sp"));
+  EXPECT_FALSE(fs::exists(out / "Experiment 2.sp"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
 }
 
 TEST_F(CalibrationStudy, OnlyAChangedCorrectionRecomputesTheExperiments) {
