@@ -540,11 +540,6 @@ long CParametricStudyDlg::OpenScenarioResults(
   return study_result::kDone;
 }
 
-void CParametricStudyDlg::RefreshCompareSession() {
-  UpdateCompareContent();
-  UpdateCompareFeatureRows();
-}
-
 void CParametricStudyDlg::ReadScenarioSummary(CScenario& scenario, platform::core::IZNQResults& results) {
   platform::core::IZNQSystem* system = m_runner->System();
   const auto postprocessor = system ? system->GetPostprocessor() : nullptr;
