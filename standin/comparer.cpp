@@ -110,6 +110,7 @@ class ProjectList : public IZNQProjectList {
       : log_(std::move(log)), runs_(std::move(runs)) {}
   std::shared_ptr<IZNQProjectGroup> AddGroup(const std::wstring& configuration) override {
     log_->Add("List.AddGroup(" + U(configuration) + ")");
+    grouped_ = true;
     return std::make_shared<Group>(log_, set_, configuration, runs_);
   }
   void SetProjectSet(const std::shared_ptr<IZNQProjectSet>& set) override {
@@ -120,10 +121,13 @@ class ProjectList : public IZNQProjectList {
   }
   void SetModelPath(const std::wstring& path) override { log_->Add("List.SetModelPath(" + U(path) + ")"); }
   const std::shared_ptr<ProjectSet>& set() const { return set_; }
+  /// Whether the list names projects (a group was added), or only hands sets over.
+  bool grouped() const { return grouped_; }
 
  private:
   std::shared_ptr<CompareLog> log_;
   RunFolderFinder runs_;
+  bool grouped_ = false;
   std::shared_ptr<ProjectSet> set_ = std::make_shared<ProjectSet>();
 };
 
@@ -465,31 +469,37 @@ class GoalPlot final : public Feature, public znq_compare::IZNQCompareGoalPlotVi
 class Session : public IZNQCompareSession {
  public:
   Session(std::shared_ptr<CompareLog> log, std::function<bool(const fs::path&)> allowed,
-          std::shared_ptr<StandinComparer::Units> units)
-      : log_(std::move(log)), allowed_(std::move(allowed)), units_(std::move(units)) {
+          std::shared_ptr<StandinComparer::Units> units, const std::vector<StandinComparer::FeatureSpec>& features,
+          std::shared_ptr<CompareLog> featureLog, std::string name = "Session")
+      : log_(std::move(log)), allowed_(std::move(allowed)), units_(std::move(units)), name_(std::move(name)) {
     holder_->allowed = allowed_;
-    features_.push_back(std::make_shared<Feature>(log_, holder_, L"goals", 13, L"Goals"));
-    features_.push_back(std::make_shared<GoalPlot>(log_, holder_, L"goal-plot", 12, L"Goal Plot 1"));
-    features_.push_back(std::make_shared<Feature>(log_, holder_, L"results-export", 16, L"Export Results 1"));
+    for (const auto& f : features) {
+      if (f.kind == 12)
+        features_.push_back(std::make_shared<GoalPlot>(featureLog, holder_, f.identity, f.kind, f.name));
+      else
+        features_.push_back(std::make_shared<Feature>(featureLog, holder_, f.identity, f.kind, f.name));
+    }
   }
+  // A list that names projects replaces the compared projects; one that only hands sets over
+  // (a refresh) leaves them.
   void SetProjectList(const std::shared_ptr<IZNQProjectList>& list, int kind, int flags) override {
-    log_->Add("Session.SetProjectList(" + std::to_string(kind) + "," + std::to_string(flags) + ")");
-    if (auto l = std::dynamic_pointer_cast<ProjectList>(list)) set_ = l->set();
+    log_->Add(name_ + ".SetProjectList(" + std::to_string(kind) + "," + std::to_string(flags) + ")");
+    if (auto l = std::dynamic_pointer_cast<ProjectList>(list); l && l->grouped()) set_ = l->set();
   }
   std::shared_ptr<IZNQProjectSet> GetProjectSet() override {
-    log_->Add("Session.GetProjectSet()");
+    log_->Add(name_ + ".GetProjectSet()");
     if (!set_) set_ = std::make_shared<ProjectSet>();
     return set_;
   }
   void Save(int mode) override {
-    log_->Add("Session.Save(" + std::to_string(mode) + ")");
+    log_->Add(name_ + ".Save(" + std::to_string(mode) + ")");
     if (folder_.empty() || !allowed_ || !allowed_(platform::PathFromWide(folder_))) return;
     Json j = Json::array();
     for (const auto& id : set_ ? set_->Identities() : std::vector<std::wstring>{}) j.push_back(U(id));
     WriteFileAtomic(platform::PathFromWide(folder_) / "compare_session.json", platform::DumpJson(j));
   }
   int Load(int mode, bool flag, int extra) override {
-    log_->Add("Session.Load(" + std::to_string(mode) + "," + (flag ? "true" : "false") + "," +
+    log_->Add(name_ + ".Load(" + std::to_string(mode) + "," + (flag ? "true" : "false") + "," +
               std::to_string(extra) + ")");
     std::string text;
     if (folder_.empty() || !ReadWholeFile(platform::PathFromWide(folder_) / "compare_session.json", text)) return 1;
@@ -497,27 +507,27 @@ class Session : public IZNQCompareSession {
   }
   // The definition options, kept for the panel as it sets them.
   void SetSort(bool sort) override {
-    log_->Add(std::string("Session.SetSort(") + (sort ? "true" : "false") + ")");
+    log_->Add(name_ + std::string(".SetSort(") + (sort ? "true" : "false") + ")");
     sort_ = sort;
   }
   void GetSort(bool& sort) const override { sort = sort_; }
   void SetExpandAll(bool expand) override {
-    log_->Add(std::string("Session.SetExpandAll(") + (expand ? "true" : "false") + ")");
+    log_->Add(name_ + std::string(".SetExpandAll(") + (expand ? "true" : "false") + ")");
     expand_ = expand;
   }
   void GetExpandAll(bool& expand) const override { expand = expand_; }
   void SetFolder(const std::wstring& folder) override {
-    log_->Add("Session.SetFolder(" + U(folder) + ")");
+    log_->Add(name_ + ".SetFolder(" + U(folder) + ")");
     folder_ = folder;
     holder_->folder = folder;
   }
   int UpdateScenario(int row, bool a, bool b) override {
-    log_->Add("Session.UpdateScenario(" + std::to_string(row) + "," + (a ? "true" : "false") + "," +
+    log_->Add(name_ + ".UpdateScenario(" + std::to_string(row) + "," + (a ? "true" : "false") + "," +
               (b ? "true" : "false") + ")");
     return set_ && row >= 0 && static_cast<std::size_t>(row) < set_->projects.size() ? 0 : 1;
   }
   void Forget(const std::optional<std::wstring>& identity) override {
-    log_->Add("Session.Forget(" + (identity ? U(*identity) : std::string("null")) + ")");
+    log_->Add(name_ + ".Forget(" + (identity ? U(*identity) : std::string("null")) + ")");
     if (!set_) return;
     auto& v = set_->projects;
     v.erase(std::remove_if(v.begin(), v.end(),
@@ -525,36 +535,36 @@ class Session : public IZNQCompareSession {
             v.end());
   }
   std::vector<std::shared_ptr<IZNQCompareFeature>> GetFeatures(int kind) override {
-    log_->Add("Session.GetFeatures(" + std::to_string(kind) + ")");
+    log_->Add(name_ + ".GetFeatures(" + std::to_string(kind) + ")");
     std::vector<std::shared_ptr<IZNQCompareFeature>> out;
     for (const auto& f : features_)
       if (f->GetKind() == kind) out.push_back(f);
     return out;
   }
   std::vector<std::shared_ptr<IZNQCompareFeature>> GetAllFeatures() override {
-    log_->Add("Session.GetAllFeatures()");
+    log_->Add(name_ + ".GetAllFeatures()");
     return {features_.begin(), features_.end()};
   }
   std::shared_ptr<IZNQCompareFeature> FindFeature(const std::wstring& identity) override {
-    log_->Add("Session.FindFeature(" + U(identity) + ")");
+    log_->Add(name_ + ".FindFeature(" + U(identity) + ")");
     for (const auto& f : features_)
       if (f->GetIdentity() == identity) return f;
     return nullptr;
   }
-  void SetProgressControl(const std::weak_ptr<void>&) override { log_->Add("Session.SetProgressControl()"); }
+  void SetProgressControl(const std::weak_ptr<void>&) override { log_->Add(name_ + ".SetProgressControl()"); }
   void SetCompareFlag(bool flag) override {
-    log_->Add(std::string("Session.SetCompareFlag(") + (flag ? "true" : "false") + ")");
+    log_->Add(name_ + std::string(".SetCompareFlag(") + (flag ? "true" : "false") + ")");
   }
-  void ApplyChanges(const std::vector<std::wstring>& changes, bool fresh) override {
+  void ApplyChanges(const std::vector<std::wstring>& changes, const std::shared_ptr<IZNQCompareSession>& fresh) override {
     std::string joined;
     for (const auto& c : changes) joined += (joined.empty() ? "" : ",") + U(c);
-    log_->Add("Session.ApplyChanges(" + joined + "," + (fresh ? "true" : "false") + ")");
+    log_->Add(name_ + ".ApplyChanges(" + joined + "," + (fresh ? "fresh" : "null") + ")");
   }
   void SaveAllResultsToFolder(int mode) override {
-    log_->Add("Session.SaveAllResultsToFolder(" + std::to_string(mode) + ")");
+    log_->Add(name_ + ".SaveAllResultsToFolder(" + std::to_string(mode) + ")");
   }
   void SetParameterGrid(const std::shared_ptr<const CompareParameterGrid>& grid) override {
-    log_->Add(std::string("Session.SetParameterGrid(") + (grid ? "grid" : "null") + ")");
+    log_->Add(name_ + std::string(".SetParameterGrid(") + (grid ? "grid" : "null") + ")");
     holder_->grid = grid;
   }
   bool IsEmpty() const override { return !set_ || set_->projects.empty(); }
@@ -562,7 +572,7 @@ class Session : public IZNQCompareSession {
   // The compared projects by the configuration they were listed under, in listing order; a
   // project's results are its field file and its state file.
   std::optional<znq_compare::CompareRootNode> GetRoot() override {
-    log_->Add("Session.GetRoot()");
+    log_->Add(name_ + ".GetRoot()");
     if (!set_) return std::nullopt;
     znq_compare::CompareRootNode root{L"Compared projects", {}};
     for (const auto& p : set_->projects) {
@@ -576,7 +586,7 @@ class Session : public IZNQCompareSession {
   }
   // The document's own configuration is the one listed first.
   std::wstring GetActiveConfiguration() override {
-    log_->Add("Session.GetActiveConfiguration()");
+    log_->Add(name_ + ".GetActiveConfiguration()");
     return set_ && !set_->projects.empty() ? set_->projects.front().identity : std::wstring();
   }
   std::shared_ptr<IZNQUIUnitsConverter> GetUnitsConverter() override {
@@ -604,7 +614,7 @@ class Session : public IZNQCompareSession {
   }
   bool ExportResults(const std::wstring& folder, const std::wstring& identity,
                      const std::wstring& label) override {
-    log_->Add("Session.ExportResults(" + U(folder) + "," + U(identity) + "," + U(label) + ")");
+    log_->Add(name_ + ".ExportResults(" + U(folder) + "," + U(identity) + "," + U(label) + ")");
     // Written only below the folders the core may write to.
     if (!set_ || !IsSafeName(U(label)) || !allowed_ || !allowed_(platform::PathFromWide(folder) / (U(label) + ".csv")))
       return false;
@@ -629,6 +639,7 @@ class Session : public IZNQCompareSession {
   std::vector<std::shared_ptr<Feature>> features_;
   std::wstring folder_;
   std::shared_ptr<StandinComparer::Units> units_;
+  std::string name_;
 };
 
 }  // namespace
@@ -674,9 +685,26 @@ void StandinComparer::SetUnitsConverter(std::shared_ptr<IZNQUIUnitsConverter> co
 std::shared_ptr<IZNQCompareSession> StandinComparer::CreateSession(bool& fresh) {
   std::lock_guard lock(mutex_);
   fresh = !session_;
-  if (!session_) session_ = std::make_shared<Session>(log_, allowed_, units_);
+  if (!session_) session_ = std::make_shared<Session>(log_, allowed_, units_, features_, log_);
   log_->Add(std::string("Comparer.CreateSession(") + (fresh ? "fresh" : "kept") + ")");
   return session_;
+}
+
+std::shared_ptr<IZNQCompareSession> StandinComparer::CreateFreshSession() {
+  std::lock_guard lock(mutex_);
+  log_->Add("Comparer.CreateFreshSession()");
+  // Its features' own calls are not the study's: they go to a log of their own.
+  return std::make_shared<Session>(log_, allowed_, units_, features_, std::make_shared<CompareLog>(), "Fresh");
+}
+
+void StandinComparer::SetProjectFeatures(std::vector<FeatureSpec> features) {
+  std::lock_guard lock(mutex_);
+  features_ = std::move(features);
+}
+
+std::vector<StandinComparer::FeatureSpec> StandinComparer::ProjectFeatures() const {
+  std::lock_guard lock(mutex_);
+  return features_;
 }
 
 }  // namespace standin

@@ -50,6 +50,20 @@ class StandinComparer : public znq_compare::IZNQComparer,
   /// One session per comparer: fresh the first time only.
   std::shared_ptr<znq_compare::IZNQCompareSession> CreateSession(bool& fresh) override;
   std::shared_ptr<znq_compare::IZNQComparer> GetCompareFactory() override { return shared_from_this(); }
+  /// A session of its own over the project's features as they are now; its calls are logged
+  /// as "Fresh.Method(args)".
+  std::shared_ptr<znq_compare::IZNQCompareSession> CreateFreshSession() override;
+
+  /// One feature of the project: its identity, kind and display name.
+  struct FeatureSpec {
+    std::wstring identity;
+    int kind = 0;
+    std::wstring name;
+  };
+  /// The project's features now (at first the goals, the goal plot and the results export). The
+  /// study's session keeps the features it was made with; a fresh session shows these.
+  void SetProjectFeatures(std::vector<FeatureSpec> features);
+  std::vector<FeatureSpec> ProjectFeatures() const;
 
   const std::shared_ptr<CompareLog>& log() const { return log_; }
   /// The converter of the user's unit system that the session hands to its views; a new one
@@ -74,6 +88,8 @@ class StandinComparer : public znq_compare::IZNQComparer,
   std::shared_ptr<CompareLog> log_ = std::make_shared<CompareLog>();
   std::shared_ptr<znq_compare::IZNQCompareSession> session_;
   std::shared_ptr<Units> units_ = std::make_shared<Units>();
+  std::vector<FeatureSpec> features_ = {
+      {L"goals", 13, L"Goals"}, {L"goal-plot", 12, L"Goal Plot 1"}, {L"results-export", 16, L"Export Results 1"}};
   mutable std::mutex mutex_;
 };
 

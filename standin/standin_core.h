@@ -233,8 +233,9 @@ class StandinProject : public platform::core::IZNQGUIProject,
   void SetScenarioIdentity(const std::wstring& id) override;
   /// The document's "document.newConfigurationFlag".
   bool NewConfigurationFlag() override;
-  /// The document's "document.measurementTime" when it is a number.
-  std::optional<double> MeasurementTime() override;
+  /// The project's input: its time settings are time-dependent when the document's
+  /// "document.measurementTime" is a number, and that number is their physical time.
+  std::shared_ptr<platform::core::IZNQProjectInput> GetInput() override;
   /// The characterisation arms of the document as items (arm kind 200, 201, 202 gives 0, 1, 2).
   std::vector<std::shared_ptr<platform::core::IZNQItem>> Items(int a, int b) override;
   /// False, with op 20's text, when the document scripts "coreFaults.prepareRefuses".

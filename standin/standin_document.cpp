@@ -627,10 +627,41 @@ bool StandinProject::NewConfigurationFlag() {
   return values().value("document", Json::object()).value("newConfigurationFlag", false);
 }
 
-std::optional<double> StandinProject::MeasurementTime() {
-  const Json d = values().value("document", Json::object());
-  if (auto it = d.find("measurementTime"); it != d.end() && it->is_number()) return it->get<double>();
-  return std::nullopt;
+namespace {
+
+// The time settings read when they are asked, so that they follow the project's values.
+class StandinTimeSettings : public platform::core::IZNQTimeSettings {
+ public:
+  explicit StandinTimeSettings(std::weak_ptr<StandinProject> project) : project_(std::move(project)) {}
+  bool IsTimeDependent() override { return Time().has_value(); }
+  double GetPhysicalTime() override { return Time().value_or(0.0); }
+
+ private:
+  std::optional<double> Time() const {
+    const auto project = project_.lock();
+    if (!project) return std::nullopt;
+    const Json d = project->values().value("document", Json::object());
+    if (auto it = d.find("measurementTime"); it != d.end() && it->is_number()) return it->get<double>();
+    return std::nullopt;
+  }
+  std::weak_ptr<StandinProject> project_;
+};
+
+class StandinInput : public platform::core::IZNQProjectInput {
+ public:
+  explicit StandinInput(std::weak_ptr<StandinProject> project) : project_(std::move(project)) {}
+  std::shared_ptr<platform::core::IZNQTimeSettings> GetTimeSettings() override {
+    return std::make_shared<StandinTimeSettings>(project_);
+  }
+
+ private:
+  std::weak_ptr<StandinProject> project_;
+};
+
+}  // namespace
+
+std::shared_ptr<platform::core::IZNQProjectInput> StandinProject::GetInput() {
+  return std::make_shared<StandinInput>(weak_from_this());
 }
 
 std::vector<std::shared_ptr<platform::core::IZNQItem>> StandinProject::Items(int /*a*/, int /*b*/) {

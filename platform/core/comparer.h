@@ -427,7 +427,10 @@ class IZNQCompareSession {
   virtual std::shared_ptr<IZNQCompareFeature> FindFeature(const std::wstring& identity) = 0;
   virtual void SetProgressControl(const std::weak_ptr<void>& control) = 0;
   virtual void SetCompareFlag(bool flag) = 0;
-  virtual void ApplyChanges(const std::vector<std::wstring>& changes, bool fresh) = 0;
+  /// Takes over the changes of a project set (`IZNQProjectSet::CollectChanges`) and the state
+  /// of the fresh session they were found against.
+  virtual void ApplyChanges(const std::vector<std::wstring>& changes,
+                            const std::shared_ptr<IZNQCompareSession>& fresh) = 0;
   virtual void SaveAllResultsToFolder(int mode) = 0;
   /// The study's parameters by scenario, for the charts drawn over a parameter.
   virtual void SetParameterGrid(const std::shared_ptr<const CompareParameterGrid>& grid) = 0;
@@ -457,6 +460,9 @@ class IZNQComparer {
   virtual std::shared_ptr<IZNQProjectList> CreateProjectList() = 0;
   /// The session of the study; `fresh` tells whether it was made now.
   virtual std::shared_ptr<IZNQCompareSession> CreateSession(bool& fresh) = 0;
+  /// A new, short-lived session that shows the current state of the project (its features as
+  /// the project has them now), beside the study's own; null when the comparer makes none.
+  virtual std::shared_ptr<IZNQCompareSession> CreateFreshSession() { return nullptr; }
 };
 
 /// The study's panel data (project op 12): its compare factory.

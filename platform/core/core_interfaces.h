@@ -86,6 +86,24 @@ class IZNQCalculationSetup {
   virtual bool TakeUpResults() { return false; }
 };
 
+/// The time settings of a project's input (input op 19).
+class IZNQTimeSettings {
+ public:
+  virtual ~IZNQTimeSettings() = default;
+  /// Op 6: true when the analysis is time-dependent, so that op 8 gives its physical time.
+  virtual bool IsTimeDependent() = 0;
+  /// Op 8: the physical time the analysis runs over, in seconds.
+  virtual double GetPhysicalTime() = 0;
+};
+
+/// The input of a project (project op 6).
+class IZNQProjectInput {
+ public:
+  virtual ~IZNQProjectInput() = default;
+  /// Op 19: the time settings; null when the input has none.
+  virtual std::shared_ptr<IZNQTimeSettings> GetTimeSettings() = 0;
+};
+
 /// One project of the document.
 class IZNQGUIProject {
  public:
@@ -113,8 +131,8 @@ class IZNQGUIProject {
 
   /// Op 5 then 0: true when a new project of this one shares its configuration's geometry.
   virtual bool NewConfigurationFlag() { return false; }
-  /// Op 6, 19, 6 and 8: the calibration's measurement time in seconds; empty when none is set.
-  virtual std::optional<double> MeasurementTime() { return std::nullopt; }
+  /// Op 6: the project's input; null when the project has none.
+  virtual std::shared_ptr<IZNQProjectInput> GetInput() { return nullptr; }
   /// Op 9 (listed with 1 and 0): the project's items.
   virtual std::vector<std::shared_ptr<IZNQItem>> Items(int /*a*/, int /*b*/) { return {}; }
   /// Op 12: the panel object handed to the container with the study panel (null when none).

@@ -106,15 +106,35 @@ void CWinApp::AddToRecentFileList(const wchar_t* path) {
 }
 
 DllAppScope::DllAppScope(CWinApp& app) : app_(app) {
+  // A start that failed makes the library fail to load: its end runs now, and the load that is
+  // loading it answers null. A library the program was linked with has no load to refuse: it
+  // ends when it is unloaded.
+  if (!Init() && platform::winapi::RefuseModuleLoad(this)) End();
+}
+
+bool DllAppScope::Init() {
+  ended_ = false;
   ModuleStateScope scope(AfxGetStaticModuleState());
   try {
     initialised_ = app_.InitInstance() != FALSE;
   } catch (const std::exception& e) {
+    initialised_ = false;
     platform::WriteProductLog(platform::kLogProblem, std::string("module start-up failed: ") + e.what());
   }
+  return initialised_;
 }
 
-DllAppScope::~DllAppScope() {
+bool DllAppScope::Start() {
+  if (Init()) return true;
+  End();
+  return false;
+}
+
+DllAppScope::~DllAppScope() { End(); }
+
+void DllAppScope::End() {
+  if (ended_) return;
+  ended_ = true;
   ModuleStateScope scope(AfxGetStaticModuleState());
   try {
     app_.ExitInstance();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/mfc/wnd.h"
+#include "platform/winapi/module.h"
 
 namespace mfc {
 
@@ -75,18 +76,26 @@ int AfxWinMain(HINSTANCE instance, HINSTANCE prev, const wchar_t* cmdline, int s
 
 /// A shared library's attach and detach: constructed after the library's application object
 /// (AFX_DLL_APP below, in the same file), it runs InitInstance when the library is loaded and
-/// ExitInstance when it is unloaded, each with the module's state selected.
-class DllAppScope {
+/// ExitInstance when it is unloaded, each with the module's state selected. When InitInstance
+/// answers FALSE while LoadLibrary loads the library, ExitInstance runs at once and the load
+/// answers null (the library is closed again).
+class DllAppScope : public platform::winapi::ModuleStart {
  public:
   explicit DllAppScope(CWinApp& app);
-  ~DllAppScope();
+  ~DllAppScope() override;
+  /// The start again, for a load after a refused one while the library stayed mapped; a
+  /// failed start ends at once.
+  bool Start() override;
   DllAppScope(const DllAppScope&) = delete;
   DllAppScope& operator=(const DllAppScope&) = delete;
   bool Initialised() const { return initialised_; }
 
  private:
+  bool Init();
+  void End();
   CWinApp& app_;
   bool initialised_ = false;
+  bool ended_ = false;
 };
 
 }  // namespace mfc

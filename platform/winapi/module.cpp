@@ -187,19 +187,78 @@ bool RegisterModuleResources(const void* anchor, const std::uint8_t* pack, std::
 
 }  // namespace platform::winapi
 
+namespace {
+// The loads in progress on this thread, innermost last: the start that refused each, if any.
+thread_local std::vector<platform::winapi::ModuleStart*> t_loads;
+// Refused modules that stayed mapped, by their open handle: their start runs at the next load.
+std::map<void*, platform::winapi::ModuleStart*>& RefusedStarts() {
+  static auto* m = new std::map<void*, platform::winapi::ModuleStart*>;
+  return *m;
+}
+
+// The module's start runs inside dlopen; a start that refuses marks the innermost load. A
+// module mapped still after an earlier refusal starts again here.
+void* OpenRefusable(const char* file, bool& refused) {
+  t_loads.push_back(nullptr);
+  void* h = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+  platform::winapi::ModuleStart* start = t_loads.back();
+  t_loads.pop_back();
+  refused = false;
+  if (!h) return nullptr;
+  if (!start) {
+    platform::winapi::ModuleStart* again = nullptr;
+    {
+      std::lock_guard lock(platform::winapi::internal::Mu());
+      auto it = RefusedStarts().find(h);
+      if (it != RefusedStarts().end()) {
+        again = it->second;
+        RefusedStarts().erase(it);
+      }
+    }
+    if (again && !again->Start()) start = again;
+  }
+  if (!start) return h;
+  refused = true;
+  {
+    std::lock_guard lock(platform::winapi::internal::Mu());
+    RefusedStarts()[h] = start;
+  }
+  dlclose(h);
+  // Unmapped after all: a later load runs the module's start code itself.
+  if (void* still = dlopen(file, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD)) {
+    dlclose(still);
+  } else {
+    std::lock_guard lock(platform::winapi::internal::Mu());
+    RefusedStarts().erase(h);
+  }
+  return nullptr;
+}
+}  // namespace
+
+bool platform::winapi::RefuseModuleLoad(ModuleStart* start) {
+  if (t_loads.empty() || !start) return false;
+  t_loads.back() = start;
+  return true;
+}
+
 HMODULE LoadLibraryExW(LPCWSTR name, HANDLE, DWORD) {
   if (!name) return nullptr;
   if (auto* pseudo = PseudoByName(name)) return reinterpret_cast<HMODULE>(pseudo);
   const std::string so = platform::winapi::SharedObjectName(name);
-  void* h = dlopen(so.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!h && so.find('/') == std::string::npos) {
+  // A module found but refused by its own start is not looked for elsewhere.
+  bool refused = false;
+  const auto open = [&refused](const std::string& file) -> void* {
+    return refused ? nullptr : OpenRefusable(file.c_str(), refused);
+  };
+  void* h = open(so);
+  if (!h && !refused && so.find('/') == std::string::npos) {
     // Beside the window core, which sits beside the program's other modules.
     Dl_info self{};
     if (dladdr(reinterpret_cast<const void*>(&LoadLibraryExW), &self) && self.dli_fname) {
       std::string dir = self.dli_fname;
       dir.resize(dir.find_last_of('/') + 1);
-      h = dlopen((dir + so).c_str(), RTLD_NOW | RTLD_LOCAL);
-      if (!h) {
+      h = open(dir + so);
+      if (!h && !refused) {
         // Platform module names ignore case: look for the file in any case.
         std::error_code ec;
         for (const auto& f : std::filesystem::directory_iterator(dir, ec)) {
@@ -207,7 +266,7 @@ HMODULE LoadLibraryExW(LPCWSTR name, HANDLE, DWORD) {
           for (auto& c : a) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
           for (auto& c : b) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
           if (a == b) {
-            h = dlopen(f.path().c_str(), RTLD_NOW | RTLD_LOCAL);
+            h = open(f.path().string());
             break;
           }
         }

@@ -12,7 +12,8 @@ using HRSRC = struct HRSRC__*;
 using FARPROC = void (*)();
 
 /// Loads a module by name ("Motiqa_res.dll" loads libMotiqa_res.so beside the program or on the
-/// loader's path); null when it cannot be found.
+/// loader's path); null when it cannot be found, or when the start code of the module (or of a
+/// module it brings in) refused the load: the module is then closed again.
 PLATFORM_WINAPI_API HMODULE LoadLibraryExW(LPCWSTR name, HANDLE reserved, DWORD flags);
 PLATFORM_WINAPI_API HMODULE LoadLibraryW(LPCWSTR name);
 PLATFORM_WINAPI_API BOOL FreeLibrary(HMODULE module);
@@ -64,6 +65,20 @@ PLATFORM_WINAPI_API bool RegisterModuleResources(const void* anchor, const std::
 PLATFORM_WINAPI_API HMODULE ModuleOf(const void* address);
 /// The Linux file name a platform module name maps to: "X.dll" -> "libX.so", "X" -> "libX.so".
 PLATFORM_WINAPI_API std::string SharedObjectName(const std::wstring& name);
+/// A module's start, as the loader runs it again.
+class ModuleStart {
+ public:
+  virtual ~ModuleStart() = default;
+  /// True when the module started.
+  virtual bool Start() = 0;
+};
+/// Called by a module's start code while the module is being loaded, when its start failed:
+/// the load in progress on this thread answers null and closes the module again. A module
+/// that stays mapped after the close (its code may still be referenced) runs `start` at its
+/// next load, whose answer decides that load, as a fresh load would run its start code. False
+/// when no load is in progress on this thread (a module the program was linked with starts
+/// with the program): then nothing is refused.
+PLATFORM_WINAPI_API bool RefuseModuleLoad(ModuleStart* start);
 /// Adds a function to a built-in module ("UxTheme.dll"), for GetProcAddress; the layer that
 /// implements it registers it when it loads. False for a module that is not built in.
 PLATFORM_WINAPI_API bool AddBuiltInProc(const wchar_t* module, const char* proc, FARPROC fn);

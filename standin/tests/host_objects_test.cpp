@@ -230,7 +230,13 @@ TEST(Project, ItemsMeasurementTimeAndTakingUpResults) {
   EXPECT_EQ(items[1]->GetName(), L"Outlet");
   EXPECT_EQ(items[1]->GetKind(), 1);
   EXPECT_EQ(items[2]->GetKind(), 201);  // given outright
-  EXPECT_EQ(host->MeasurementTime(), std::optional<double>(60));
+  // The measurement time: the input's time settings, time-dependent over 60 s.
+  const auto input = host->GetInput();
+  ASSERT_TRUE(input);
+  const auto time = input->GetTimeSettings();
+  ASSERT_TRUE(time);
+  EXPECT_TRUE(time->IsTimeDependent());
+  EXPECT_EQ(time->GetPhysicalTime(), 60);
   auto setup = host->GetSetup();
   EXPECT_FALSE(setup->TakeUpResults());  // nothing computed yet
   auto calc = env.RunToEnd();

@@ -40,15 +40,66 @@ std::wstring ResultFileName(const boost::shared_ptr<CProjectFiles>& files, const
 
 }  // namespace
 
+boost::shared_ptr<IZNQCompareSession> CParametricStudyDlg::CreateCompareSession(bool fresh) {
+  if (!m_app) return {};
+  const auto project = m_hostProject;
+  if (!project) return {};
+  const auto panel = project->GetPanelData();
+  if (!panel) return {};
+  const auto factory = panel->GetCompareFactory();
+  if (!factory) return {};
+  return MakeHostCompareSession(factory, fresh);
+}
+
 boost::shared_ptr<IZNQCompareSession> CParametricStudyDlg::GetCompareSession() {
   AttachHostProject();
   if (!m_app || !m_hostProject) return {};
   if (m_compareSession) return m_compareSession;
-  if (auto panel = m_hostProject->GetPanelData())
-    m_compareSession = MakeHostCompareSession(panel->GetCompareFactory());
+  const auto panel = m_hostProject->GetPanelData();
+  if (!panel || !panel->GetCompareFactory()) return {};
+  m_compareSession = CreateCompareSession(false);
   if (!m_compareSession) return {};
   UpdateCompareContent();
   return m_compareSession;
+}
+
+void CParametricStudyDlg::RefreshCompareSession() {
+  if (!m_compareSession) return;
+  const auto fresh = CreateCompareSession(true);
+  if (!fresh) return;
+  m_compareSession->RefreshFrom(*fresh);
+  for (const auto& feature : CompareFeatureWalk()) feature->SetMissing(false);
+  UpdateCompareContent();
+  UpdateCompareFeatureRows();
+}
+
+void CParametricStudyDlg::CollectMissingCompareFeatures(bool& changed, std::vector<CZNQString>& names) {
+  if (!m_compareSession) return;
+  const auto fresh = CreateCompareSession(true);
+  if (!fresh) return;
+  bool marked = false;
+  for (const auto& feature : CompareFeatureWalk()) {
+    const std::wstring identity = feature->GetIdentity();
+    const bool included = feature->IsIncluded();
+    if (!fresh->FindFeature(identity) && included) {
+      feature->SetMissing(true);
+      changed = true;
+      marked = true;
+      names.emplace_back(feature->GetDisplayName());
+    }
+  }
+  if (marked) UpdateCompareFeatureRows();
+}
+
+std::vector<boost::shared_ptr<IZNQCompareFeature>> CParametricStudyDlg::CompareFeatureWalk() {
+  std::vector<boost::shared_ptr<IZNQCompareFeature>> features;
+  if (!m_compareSession) return features;
+  for (int kind = IZNQCompareSession::kFirstKind; kind <= IZNQCompareSession::kLastKind; ++kind) {
+    if (kind == IZNQCompareSession::kGoalsFeature) continue;
+    for (const auto& feature : m_compareSession->GetFeatures(kind))
+      if (feature) features.push_back(feature);
+  }
+  return features;
 }
 
 bool CParametricStudyDlg::RestoreCompareSession() {
@@ -68,7 +119,9 @@ bool CParametricStudyDlg::RestoreCompareSession() {
 
 void CParametricStudyDlg::UpdateCompareContent() {
   if (!m_compareSession) return;
-  std::vector<CompareProject> projects;
+  // One group of the host configuration's projects, on the host document's path.
+  CompareProjectList list{m_hostCore.DocumentPath(), m_hostCore.ConfigurationName(), {}};
+  std::vector<CompareProject>& projects = list.projects;
   for (int i = 0; i < m_table.GetScenarioCount(); ++i) {
     const ScenarioPtr scenario = m_table.GetScenario(i);
     if (!scenario) continue;
@@ -78,7 +131,7 @@ void CParametricStudyDlg::UpdateCompareContent() {
                         ResultFileName(scenario->projectFiles, L".fld", L"unknown.fld"),
                         ResultFileName(scenario->projectFiles, L".cpt", L"unknown.cpt")});
   }
-  m_compareSession->SetProjects(projects);
+  m_compareSession->SetProjectList(list);
   // The parameters by scenario, under the same row labels; each feature's entry of a scenario
   // takes the row's label, state 1 and one line per parameter value as its description.
   auto grid = std::make_shared<znq_compare::CompareParameterGrid>();
@@ -199,12 +252,8 @@ void CParametricStudyDlg::UpdateCompareFeatureRows() {
   if (!list) return;
   list->RemoveAllProjectGoals();
   znq_shared_array<VaristadCompareFeature> rows;
-  for (int kind = IZNQCompareSession::kFirstKind; kind <= IZNQCompareSession::kLastKind; ++kind) {
-    if (kind == IZNQCompareSession::kGoalsFeature) continue;
-    for (const auto& feature : m_compareSession->GetFeatures(kind))
-      if (feature && feature->IsIncluded())
-        rows.push_back({CZNQString(feature->GetDisplayName()), !feature->IsMissing()});
-  }
+  for (const auto& feature : CompareFeatureWalk())
+    if (feature->IsIncluded()) rows.push_back({CZNQString(feature->GetDisplayName()), !feature->IsMissing()});
   if (!rows.empty() && list->AddProjectGoals(rows) == 0)
     list->SelectProjectGoals(znq_shared_array<CZNQString>{rows.back().name});
 }

@@ -45,6 +45,10 @@ class IZNQCompareFeature {
   virtual std::shared_ptr<znq_compare::IZNQProjectEntry> GetProjectEntry(const std::wstring& /*identity*/) {
     return nullptr;
   }
+  /// The text the comparer knows the feature by across sessions; empty when it has none.
+  virtual std::wstring GetIdentity() { return {}; }
+  /// Marks the feature as no longer in the host project, or clears the mark.
+  virtual void SetMissing(bool /*missing*/) {}
 };
 
 /// One scenario project handed to the comparer: its identity, row label and result files.
@@ -54,6 +58,14 @@ struct CompareProject {
   std::wstring resultsFile;  // ".fld"
   std::wstring projectFile;  // ".cpt"
   bool operator==(const CompareProject&) const = default;
+};
+
+/// The scenario projects as the study lists them for the comparer: the host document's path,
+/// the configuration they are grouped under, and the projects in row order.
+struct CompareProjectList {
+  std::wstring modelPath;
+  std::wstring configuration;
+  std::vector<CompareProject> projects;
 };
 
 /// A results export of the comparer as the task file lists it: its name, the value text it
@@ -86,6 +98,15 @@ class IZNQCompareSession {
   virtual void Forget(const wchar_t* scenarioIdentity) = 0;
   /// The scenario projects to compare, in row order (replaces the earlier list).
   virtual void SetProjects(const std::vector<CompareProject>& projects) = 0;
+  /// The same with the host document's path and the configuration they belong to, as the
+  /// study hands them over: a new project list on the session's project set, the model path,
+  /// one group of the configuration with the projects, and the list given to the session.
+  virtual void SetProjectList(const CompareProjectList& list) { SetProjects(list.projects); }
+  /// Brings the session up to date with a fresh one over the host project's current state:
+  /// the changes of its project set taken over. Nothing for a session without a comparer.
+  virtual void RefreshFrom(IZNQCompareSession& /*fresh*/) {}
+  /// The feature of that identity; null when the session has none.
+  virtual boost::shared_ptr<IZNQCompareFeature> FindFeature(const std::wstring& /*identity*/) { return {}; }
   /// The names of the study's goals, for the goals feature.
   virtual void SetGoalNames(const std::vector<std::wstring>& names) = 0;
   /// The study's parameters by scenario row (labels as the project list has them), for the
@@ -125,9 +146,10 @@ class IZNQCompareSession {
 };
 
 /// The controller's session over the host project's comparer (its panel data's compare
-/// factory); null when the project offers none.
+/// factory): the study's own, or with `fresh` a short-lived one over the project's current
+/// state; null when the comparer offers none.
 boost::shared_ptr<IZNQCompareSession> MakeHostCompareSession(
-    const std::shared_ptr<znq_compare::IZNQComparer>& comparer);
+    const std::shared_ptr<znq_compare::IZNQComparer>& comparer, bool fresh = false);
 
 /// A results export of the comparer (features of kind 16 that are exports): a named export
 /// that takes one text per scenario from the external optimiser.

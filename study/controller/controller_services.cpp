@@ -340,19 +340,12 @@ long CParametricStudyDlg::Validate(CZNQString& report, bool forRun) {
   hooks.rebuildStatusLine = [this] { RefreshRunStatusText(); };
   hooks.refreshScenarioRows = [this] { RefreshScenarioRows(); };
   hooks.ask = [this](const CZNQString& text) { return Ask(text, mboYesNo); };
-  // Included compare features the comparer no longer finds are reported with the goals.
+  // Included compare features the host project no longer has are reported with the goals.
   hooks.collectMissingCompareFeatures = [this](CValidationProblems& problems) {
-    if (!m_compareSession) return;
     bool changed = false;
-    for (int kind = IZNQCompareSession::kFirstKind; kind <= IZNQCompareSession::kLastKind; ++kind) {
-      if (kind == IZNQCompareSession::kGoalsFeature) continue;
-      for (const auto& feature : m_compareSession->GetFeatures(kind))
-        if (feature && feature->IsIncluded() && feature->IsMissing()) {
-          problems.AddMissingGoal(CZNQString(feature->GetDisplayName()));
-          changed = true;
-        }
-    }
-    if (changed) UpdateCompareFeatureRows();
+    std::vector<CZNQString> names;
+    CollectMissingCompareFeatures(changed, names);
+    for (const CZNQString& name : names) problems.AddMissingGoal(name);
   };
   hooks.removeInvalid = [this] {
     for (int row : InvalidParameterRows(m_definition.Parameters())) m_definition.RemoveParameter(row);

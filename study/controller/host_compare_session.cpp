@@ -20,6 +20,8 @@ class HostFeature : public IZNQCompareFeature {
   std::shared_ptr<znq_compare::IZNQProjectEntry> GetProjectEntry(const std::wstring& identity) override {
     return m_feature->GetProjectEntry(identity);
   }
+  std::wstring GetIdentity() override { return m_feature->GetIdentity(); }
+  void SetMissing(bool missing) override { m_feature->SetMissing(missing); }
 
  private:
   std::shared_ptr<znq_compare::IZNQCompareFeature> m_feature;
@@ -37,19 +39,40 @@ class HostCompareSession : public IZNQCompareSession {
   void Forget(const wchar_t* identity) override {
     m_session->Forget(identity ? std::optional<std::wstring>(identity) : std::nullopt);
   }
-  void SetProjects(const std::vector<CompareProject>& projects) override {
+  void SetProjects(const std::vector<CompareProject>& projects) override { SetProjectList({L"", L"", projects}); }
+  void SetProjectList(const CompareProjectList& projects) override {
     auto list = m_comparer->CreateProjectList();
     if (!list) return;
-    // The comparer tells the new set from the one it held before by the identities.
-    list->SetPreviousProjectSet(m_session->GetProjectSet());
-    auto group = list->AddGroup(L"");
-    if (group)
-      for (const auto& p : projects) group->AddProject(p.identity, p.label, p.resultsFile, p.projectFile, L"", L"");
-    m_session->SetProjectList(list, 0, 0);
+    list->SetProjectSet(m_session->GetProjectSet());
+    list->SetModelPath(projects.modelPath);
+    if (auto group = list->AddGroup(projects.configuration))
+      for (const auto& p : projects.projects)
+        group->AddProject(p.identity, p.label, p.resultsFile, p.projectFile, L"", L"");
+    m_session->SetProjectList(list, kProjectListKind, 0);
   }
+  void RefreshFrom(IZNQCompareSession& fresh) override {
+    const auto freshSession = fresh.GetComparerSession();
+    if (!freshSession) return;
+    const auto newSet = freshSession->GetProjectSet();
+    const auto currentSet = m_session->GetProjectSet();
+    std::vector<std::wstring> changes;
+    if (currentSet && newSet) currentSet->CollectChanges(*newSet, changes);
+    if (auto list = m_comparer->CreateProjectList()) {
+      list->SetProjectSet(newSet);
+      list->SetPreviousProjectSet(currentSet);
+      m_session->SetProjectList(list, kProjectListKind, 0);
+    }
+    m_session->ApplyChanges(changes, freshSession);
+  }
+  boost::shared_ptr<IZNQCompareFeature> FindFeature(const std::wstring& identity) override {
+    const auto feature = m_session->FindFeature(identity);
+    return feature ? boost::make_shared<HostFeature>(feature) : nullptr;
+  }
+  // The goals feature takes the names when it is a goal plot too.
   void SetGoalNames(const std::vector<std::wstring>& names) override {
-    for (const auto& feature : m_session->GetFeatures(kGoalPlotFeature))
-      if (auto plot = std::dynamic_pointer_cast<znq_compare::IZNQCompareGoalPlot>(feature)) plot->SetGoalNames(names);
+    const auto goals = m_session->GetFeatures(kGoalsFeature);
+    if (goals.empty()) return;
+    if (auto plot = std::dynamic_pointer_cast<znq_compare::IZNQCompareGoalPlot>(goals.front())) plot->SetGoalNames(names);
   }
   void SetParameterGrid(const std::shared_ptr<const znq_compare::CompareParameterGrid>& grid) override {
     m_session->SetParameterGrid(grid);
@@ -84,7 +107,8 @@ class HostCompareSession : public IZNQCompareSession {
   void GetExpandAll(bool& expand) override { m_session->GetExpandAll(expand); }
 
  private:
-  static constexpr int kGoalPlotFeature = 12;
+  // The kind of project list the study hands over.
+  static constexpr int kProjectListKind = 7;
   std::shared_ptr<znq_compare::IZNQComparer> m_comparer;
   std::shared_ptr<znq_compare::IZNQCompareSession> m_session;
 };
@@ -92,10 +116,10 @@ class HostCompareSession : public IZNQCompareSession {
 }  // namespace
 
 boost::shared_ptr<IZNQCompareSession> MakeHostCompareSession(
-    const std::shared_ptr<znq_compare::IZNQComparer>& comparer) {
+    const std::shared_ptr<znq_compare::IZNQComparer>& comparer, bool fresh) {
   if (!comparer) return {};
-  bool fresh = false;
-  auto session = comparer->CreateSession(fresh);
+  bool made = false;
+  auto session = fresh ? comparer->CreateFreshSession() : comparer->CreateSession(made);
   if (!session) return {};
   return boost::make_shared<HostCompareSession>(comparer, session);
 }

@@ -2,8 +2,6 @@
 #include "study/controller/host_core.h"
 #include "platform/base/text.h"
 
-#include <cmath>
-
 #include "study/controller/host_data_files.h"
 
 namespace core = platform::core;
@@ -134,8 +132,9 @@ void CStudyHostCore::BindRequests(HostDataContext& context) {
 }
 
 std::optional<double> CStudyHostCore::MeasurementTime() const {
-  if (!m_project || !m_measurementTime) return std::nullopt;
-  const std::optional<double> time = m_measurementTime(*m_project);
-  if (!time || !std::isfinite(*time) || *time <= 0) return std::nullopt;
-  return time;
+  if (!m_project) return std::nullopt;
+  const auto input = m_project->GetInput();
+  const auto time = input ? input->GetTimeSettings() : nullptr;
+  if (!time || !time->IsTimeDependent()) return std::nullopt;
+  return time->GetPhysicalTime();
 }

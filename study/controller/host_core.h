@@ -72,11 +72,10 @@ class CStudyHostCore {
                                                              const std::wstring& configuration,
                                                              std::wstring& error);
 
-  /// The host project's measurement time (project op 6, then 19, then 6 or 8), which the
-  /// platform's project interface does not carry: answered by a replaceable source.
-  using MeasurementTimeSource = std::function<std::optional<double>(platform::core::IZNQGUIProject&)>;
-  void SetMeasurementTimeSource(MeasurementTimeSource source) { m_measurementTime = std::move(source); }
-  /// Nothing without a host project, a source, or a finite positive time.
+  /// The host project's measurement time: the project's input (op 6), its time settings (the
+  /// input's op 19), and when they answer time-dependent (op 6) their physical time (op 8).
+  /// Nothing without a host project, an input or time settings, or when they are not
+  /// time-dependent.
   std::optional<double> MeasurementTime() const;
 
   /// The flyout notices; nothing while no document is attached.
@@ -99,5 +98,4 @@ class CStudyHostCore {
   std::shared_ptr<platform::core::IZNQGUIProject> m_project;
   std::shared_ptr<platform::core::IZNQConfiguration> m_configuration;
   FlyoutNotice m_flyoutNotice;
-  MeasurementTimeSource m_measurementTime;
 };

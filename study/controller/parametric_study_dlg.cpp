@@ -132,11 +132,17 @@ long CParametricStudyDlg::Display(
   m_app = app;
   if (m_app) m_hostUiObject = m_app->GetHostUIObject();
   AttachHostProject();
+  std::shared_ptr<void> projectObject;
+  if (m_hostProject) {
+    // The panel goes to the container with the project's panel object (op 12).
+    projectObject = m_hostProject->PanelObject();
+    // The calibration compares transients over the time the host project's analysis runs.
+    if (const auto time = m_hostCore.MeasurementTime()) m_calibration->transientTime = *time;
+  }
   m_container = container;
   // Locking cannot fail while the entry holds its pointer.
   boost::shared_ptr<CParametricStudyDlg> self = shared_from_this();
   std::shared_ptr<void> ignored;
-  std::shared_ptr<void> projectObject = m_hostProject;
   if (!container || container->OpenPanel(m_title, L"IDB_DB_TREE_PARAMETRIC_STUDY_WHATIF", projectObject, self,
                                           ignored) != 0)
     return study_result::kFailed;
@@ -158,8 +164,6 @@ void CParametricStudyDlg::AttachHostProject() {
   m_hostDocument = m_hostCore.GetDocument();
   m_hostProject = m_hostCore.GetHostProject();
   m_hostConfiguration = m_hostCore.GetConfiguration();
-  // The calibration compares transients over the time the host project measures.
-  if (const auto time = m_hostCore.MeasurementTime()) m_calibration->transientTime = *time;
 }
 
 void CParametricStudyDlg::SetCalibrationSetup(ICalibrationSetup* setup) {
@@ -173,6 +177,7 @@ void CParametricStudyDlg::SetCalibrationSetup(ICalibrationSetup* setup) {
 
 void CParametricStudyDlg::InitCalibration() {
   if (m_mode != modeCalibration || !m_calibrationSetup) return;
+  // A host project attached after the panel opened has not given its time yet.
   if (!(m_calibration->transientTime > 0))
     if (const auto time = m_hostCore.MeasurementTime()) m_calibration->transientTime = *time;
   PrepareHostData();
@@ -535,11 +540,6 @@ long CParametricStudyDlg::OpenScenarioResults(
   }
   if (hostResults && *hostResults) ReadScenarioSummary(*scenario, **hostResults);
   return study_result::kDone;
-}
-
-void CParametricStudyDlg::RefreshCompareSession() {
-  UpdateCompareContent();
-  UpdateCompareFeatureRows();
 }
 
 void CParametricStudyDlg::ReadScenarioSummary(CScenario& scenario, platform::core::IZNQResults& results) {

@@ -372,6 +372,10 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   long RunCompareCommand();
   /// Drops what the comparer holds of one scenario, or of all (null).
   void ForgetCompareScenario(const wchar_t* identity);
+  /// Included features a fresh session over the host project no longer finds (by identity) are
+  /// marked missing and their names appended; changed is set when one was. Only ever sets
+  /// changed and appends names: the caller starts them. The rows follow when one was marked.
+  void CollectMissingCompareFeatures(bool& changed, std::vector<CZNQString>& names);
 
   // Study settings.
   /// Fills root with the whole study; false (with failures) when part of it could not be saved.
@@ -542,9 +546,16 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   CFolderBackups* GetFolderBackups() { return m_backups.get(); }
 
  private:
-  /// The session brought up to date with the scenarios and their result files, and the
-  /// output tab's compare rows with it.
+  /// The session brought up to date with the host project: a fresh session's project set
+  /// taken over, every missing mark cleared, then the content and the output tab's compare
+  /// rows rebuilt. Nothing without a session or a fresh one.
   void RefreshCompareSession();
+  /// The controller's own session (fresh false) or a short-lived one over the host project's
+  /// current state (fresh true); empty without application, host project, its panel data or
+  /// their compare factory.
+  boost::shared_ptr<IZNQCompareSession> CreateCompareSession(bool fresh);
+  /// Every feature of kinds 1 to 20 but the goals feature, kind by kind in the session's order.
+  std::vector<boost::shared_ptr<IZNQCompareFeature>> CompareFeatureWalk();
   /// The scenario's result-summary values that the results hold, read through the product's
   /// post-processor; the listeners are told the results changed.
   void ReadScenarioSummary(CScenario& scenario, platform::core::IZNQResults& results);

@@ -379,13 +379,11 @@ class CalibrationStudy : public StandinDocumentTest {
     studies.clear();
     StandinDocumentTest::TearDown();
   }
-  /// A controller bound to the document, with the host's measurement time and the file dialog.
+  /// A controller bound to the document (which gives the host's measurement time), with the
+  /// file dialog.
   boost::shared_ptr<CParametricStudyDlg> Open(CHeadlessStudyView& panel) {
     boost::shared_ptr<CParametricStudyDlg> s(new CParametricStudyDlg());
     s->Display(app, L"Calibration", nullptr);
-    s->GetHostCore().SetMeasurementTimeSource([this](platform::core::IZNQGUIProject&) {
-      return std::optional<double>(document->doc()["document"].value("measurementTime", 0.0));
-    });
     s->SetUI(&panel);
     panel.policy.AnswerAll(-1, mbrYes);
     core->AddAllowedRoot(s->HostDataFolder());

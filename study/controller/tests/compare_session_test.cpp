@@ -132,7 +132,7 @@ TEST_F(CompareSessionTest, ALoadRestoresTheStoredComparisonOrHandsTheLoadedRowsO
     ASSERT_NE(folder, calls.end());
     const auto load = std::find(folder, calls.end(), "Session.Load(0,true,0)");
     ASSERT_NE(load, calls.end());
-    EXPECT_NE(std::find(load, calls.end(), "Session.SetProjectList(0,0)"), calls.end());
+    EXPECT_NE(std::find(load, calls.end(), "Session.SetProjectList(7,0)"), calls.end());
     const auto projects = Projects(from);
     ASSERT_GE(projects.size(), 2u);
     const std::vector<HandedProject> last(projects.end() - 2, projects.end());
@@ -185,7 +185,7 @@ TEST_F(CompareSessionTest, NoRestoreWithoutAFolderInsideTheProjectOrInCharacteri
     // Nothing is ever loaded; other loads may hand their rows over only.
     EXPECT_FALSE(HoldsStart(calls, "Session.Load(")) << "no comparison restored";
     if (c.mode == modeCharacterization) continue;
-    EXPECT_EQ(Holds(calls, "Session.SetProjectList(0,0)"), c.handedOver);
+    EXPECT_EQ(Holds(calls, "Session.SetProjectList(7,0)"), c.handedOver);
     if (!c.handedOver) {
       EXPECT_TRUE(calls.empty());
     }
@@ -199,7 +199,7 @@ TEST_F(CompareSessionTest, RebuildHandsNewRowsOverAndTheFolderCommandStoresTheCo
   study->GetStudyDefinition().GetParameter(0)->SetVariation(
       boost::make_shared<CVariationDiscrete>(znq_shared_array<double>{1, 2, 3}));
   study->RebuildScenarioTable(1, 1);
-  EXPECT_TRUE(Holds(Since(from), "Session.SetProjectList(0,0)"));
+  EXPECT_TRUE(Holds(Since(from), "Session.SetProjectList(7,0)"));
   const auto projects = Projects(from);
   ASSERT_EQ(projects.size(), 3u);
   EXPECT_EQ(comparer->GoalNames(), std::vector<std::wstring>{L"Tmax"});
@@ -256,7 +256,7 @@ TEST_F(CompareSessionTest, TheHostProjectsComparerMakesTheSessionOnce) {
   EXPECT_EQ(study->GetCompareSession(), study->GetCompareSession());  // made once
   const auto calls = Calls();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "Comparer.CreateSession(fresh)"), 1);
-  EXPECT_TRUE(Holds(calls, "Session.SetProjectList(0,0)"));
+  EXPECT_TRUE(Holds(calls, "Session.SetProjectList(7,0)"));
   Close();
 }
 
@@ -397,5 +397,97 @@ TEST_F(CompareSessionTest, TheContentGivesEachEntryItsRowAndTheViewItsTreeAndRef
   panel.compare.calls.clear();
   study->UpdateCompareContent();
   EXPECT_TRUE(panel.compare.calls.empty());
+  Close();
+}
+
+// The content's project list: a new list on the session's project set, the host document's
+// path, one group named by the host configuration with a project per row, and the list handed
+// to the session as kind 7; the goal names go to the goals feature.
+TEST_F(CompareSessionTest, TheContentListsTheRowsInOneGroupOfTheHostConfigurationAsKindSeven) {
+  CParametricStudyDlg* study = Open();
+  const auto& table = study->GetScenarioTable();
+  ASSERT_EQ(table.GetScenarioCount(), 2);
+  const std::string first = platform::ToUtf8(table.GetScenario(0)->GetId().str());
+  const std::string second = platform::ToUtf8(table.GetScenario(1)->GetId().str());
+  const std::string path = platform::ToUtf8(document->GetPath());
+  const std::string configuration = platform::ToUtf8(document->HostProject()->GetConfiguration()->GetName());
+  ASSERT_FALSE(configuration.empty());
+  const std::size_t from = Calls().size();
+  study->UpdateCompareContent();
+  const auto calls = Since(from);
+  const auto start = std::find(calls.begin(), calls.end(), "Comparer.CreateProjectList()");
+  ASSERT_NE(start, calls.end());
+  const auto end = std::find(start, calls.end(), "Session.SetProjectList(7,0)");
+  ASSERT_NE(end, calls.end());
+  EXPECT_EQ(std::vector<std::string>(start, end + 1),
+            (std::vector<std::string>{"Comparer.CreateProjectList()", "Session.GetProjectSet()",
+                                      "List.SetProjectSet(set)", "List.SetModelPath(" + path + ")",
+                                      "List.AddGroup(" + configuration + ")",
+                                      "Group.AddProject(" + first + ",Scenario 1,r_00040.fld,r_00040.cpt,,)",
+                                      "Group.AddProject(" + second + ",Scenario 2,unknown.fld,unknown.cpt,,)",
+                                      "Session.SetProjectList(7,0)"}));
+  EXPECT_FALSE(Holds(calls, "List.SetPreviousProjectSet(set)")) << "the content hands no previous set";
+  const auto goals = std::find(end, calls.end(), "Session.GetFeatures(13)");
+  ASSERT_NE(goals, calls.end());
+  EXPECT_TRUE(HoldsStart(std::vector<std::string>(goals, calls.end()), "GoalPlot.SetGoalNames("));
+  Close();
+}
+
+// The validation reports an included feature the host project no longer has, found through a
+// fresh session by the feature's identity: marked missing once, its row kept as unavailable. A
+// refresh takes the fresh session's project set over and clears every mark, and the feature
+// is available again once the project has it again.
+TEST_F(CompareSessionTest, AFeatureTheProjectNoLongerHasIsReportedMissingUntilARefreshFindsItAgain) {
+  CParametricStudyDlg* study = Open();
+  const auto all = comparer->ProjectFeatures();
+  std::vector<standin::StandinComparer::FeatureSpec> without;
+  for (const auto& f : all)
+    if (f.identity != L"goal-plot") without.push_back(f);
+  comparer->SetProjectFeatures(without);
+  const auto row = [this](const std::wstring& name) -> std::optional<bool> {
+    for (const auto& f : view->output.features)
+      if (f.name == CZNQString(name)) return f.available;
+    return std::nullopt;
+  };
+
+  core->AddAllowedRoot(study->HostDataFolder());  // where the host writes its data files
+  std::size_t from = Calls().size();
+  CZNQString report;
+  EXPECT_EQ(study->Validate(report, false), 3);
+  auto calls = Since(from);
+  EXPECT_TRUE(Holds(calls, "Comparer.CreateFreshSession()"));
+  EXPECT_TRUE(Holds(calls, "Fresh.FindFeature(goal-plot)"));
+  EXPECT_TRUE(Holds(calls, "Fresh.FindFeature(results-export)"));
+  EXPECT_FALSE(Holds(calls, "Fresh.FindFeature(goals)")) << "the goals feature is no part of the walk";
+  EXPECT_TRUE(Holds(calls, "Feature.SetMissing(goal-plot,true)"));
+  EXPECT_FALSE(Holds(calls, "Feature.SetMissing(results-export,true)"));
+  const std::wstring text = report.str();
+  EXPECT_NE(text.find(L"\n - Goal Plot 1"), std::wstring::npos) << platform::ToUtf8(text);
+  EXPECT_EQ(text.find(L"Goal Plot 1"), text.rfind(L"Goal Plot 1")) << "named once";
+  EXPECT_EQ(row(L"Goal Plot 1"), std::optional<bool>(false));
+  EXPECT_EQ(row(L"Export Results 1"), std::optional<bool>(true));
+
+  comparer->SetProjectFeatures(all);
+  from = Calls().size();
+  study->PrepareCompareForRun();
+  calls = Since(from);
+  const auto fresh = std::find(calls.begin(), calls.end(), "Comparer.CreateFreshSession()");
+  ASSERT_NE(fresh, calls.end());
+  ASSERT_GE(calls.end() - fresh, 8);
+  EXPECT_EQ(std::vector<std::string>(fresh, fresh + 7),
+            (std::vector<std::string>{"Comparer.CreateFreshSession()", "Fresh.GetProjectSet()",
+                                      "Session.GetProjectSet()", "Comparer.CreateProjectList()",
+                                      "List.SetProjectSet(set)", "List.SetPreviousProjectSet(set)",
+                                      "Session.SetProjectList(7,0)"}));
+  EXPECT_EQ(fresh[7].rfind("Session.ApplyChanges(", 0), 0u) << fresh[7];
+  EXPECT_EQ(fresh[7].substr(fresh[7].size() - 7), ",fresh)") << "with the fresh session";
+  const auto cleared = std::find(fresh, calls.end(), "Feature.SetMissing(goal-plot,false)");
+  ASSERT_NE(cleared, calls.end());
+  EXPECT_NE(std::find(cleared, calls.end(), "Feature.SetMissing(results-export,false)"), calls.end());
+  EXPECT_EQ(row(L"Goal Plot 1"), std::optional<bool>(true));
+
+  report = CZNQString();
+  study->Validate(report, false);
+  EXPECT_EQ(report.str().find(L"Goal Plot 1"), std::wstring::npos);
   Close();
 }

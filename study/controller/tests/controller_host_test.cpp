@@ -46,14 +46,39 @@ TEST_F(ControllerOnStandinCore, HostProjectIsAttachedLaterWhenNoDocumentWasOpenA
   study->ReleaseUI();
 }
 
-TEST_F(ControllerOnStandinCore, DocumentOpenAtTheStartGoesToThePanelWithTheProject) {
-  auto app = boost::make_shared<StandinApp>();
-  app->document = document;
-  auto container = boost::make_shared<KeepingContainer>();
-  ASSERT_EQ(ZNQ_UI::DisplayParametricStudyDlg(app, L"Fins", container), 0);
-  EXPECT_TRUE(container->project);
-  auto* study = dynamic_cast<CParametricStudyDlg*>(container->kept.get());
-  ASSERT_TRUE(study->GetHostProject());
+// The binding hands the container the project's panel object (op 12), not the project, and
+// takes the calibration's measurement time from the project's input: its time settings' physical
+// time when they are time-dependent, nothing otherwise.
+TEST_F(ControllerOnStandinCore, DocumentOpenAtTheStartGoesToThePanelWithTheProjectsPanelObjectAndTime) {
+  struct Case {
+    const char* name;
+    std::optional<double> time;  // the document's measurement time; none: not time-dependent
+    double expected;             // the calibration's measurement time afterwards
+  };
+  const Case cases[] = {{"a time-dependent analysis", 75.0, 75.0}, {"a steady analysis", std::nullopt, 0.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = dir / c.name;
+    document.reset();
+    core.reset();
+    executor.reset();
+    ASSERT_NO_FATAL_FAILURE(OpenHeatsink(standin::SolverMode::kSpawn, folder, [&c](standin::Json& json) {
+      if (c.time)
+        json["document"]["measurementTime"] = *c.time;
+      else
+        json["document"].erase("measurementTime");
+    }));
+    auto app = boost::make_shared<StandinApp>();
+    app->document = document;
+    auto container = boost::make_shared<KeepingContainer>();
+    ASSERT_EQ(ZNQ_UI::DisplayParametricStudyDlg(app, L"Fins", container), 0);
+    ASSERT_TRUE(container->project);
+    EXPECT_EQ(container->project, document->HostProject()->PanelObject());
+    EXPECT_NE(container->project, std::static_pointer_cast<void>(document->HostProject()));
+    auto* study = dynamic_cast<CParametricStudyDlg*>(container->kept.get());
+    ASSERT_TRUE(study->GetHostProject());
+    EXPECT_EQ(study->GetCalibration().transientTime, c.expected);
+  }
 }
 
 TEST_F(ControllerOnStandinCore, HostRefusalFlagStopsRuns) {

@@ -8,6 +8,8 @@
 #include <boost/make_shared.hpp>
 #include <boost/signals2/connection.hpp>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -212,6 +214,44 @@ TEST(StudyModule, TheLoadedModulesExportOpensThePanelOrSaysWhyNot) {
   container->kept.reset();
   EXPECT_FALSE(container->predicate(L"Fins"));
   container->predicate = nullptr;
+}
+
+// A start without the product's functions answers FALSE, and that makes the module fail to
+// load: the load answers null and the module's end has run (the COM error handler its start put
+// in is taken back); with the functions the next load starts it. Run in a
+// process of its own, so that no earlier load of the module in this program hides the start.
+TEST(StudyModuleDeathTest, AStartWithoutTheProductsFunctionsMakesTheModuleFailToLoad) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        int failures = 0;
+        const auto check = [&failures](bool ok, const char* what) {
+          if (!ok) {
+            std::fprintf(stderr, "FAILED: %s\n", what);
+            ++failures;
+          }
+        };
+        if (GetModuleHandleW(L"Varistad.dll")) {
+          std::fprintf(stderr, "the module is loaded already\n");
+          std::exit(3);
+        }
+        platform::core::IZNQProductDependentFunctions* functions =
+            platform::core::GetProductDependentFunctionsInterface();
+        check(functions != nullptr, "the test program installs the product's functions");
+        const ComErrorHandler before = _get_com_error_handler();
+        platform::core::SetProductDependentFunctionsInterface(nullptr);
+        check(LoadLibraryW(L"Varistad.dll") == nullptr, "the load answers null");
+        check(_get_com_error_handler() == before, "the module's end ran: its COM error handler is gone");
+        // Every load starts the module afresh.
+        check(LoadLibraryW(L"Varistad.dll") == nullptr, "a second load without them answers null too");
+        check(_get_com_error_handler() == before, "and its end ran again");
+        platform::core::SetProductDependentFunctionsInterface(functions);
+        HMODULE module = LoadLibraryW(L"Varistad.dll");
+        check(module != nullptr, "with the product's functions the module loads");
+        check(_get_com_error_handler() != before, "and its start put its COM error handler in");
+        std::exit(failures);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -561,7 +561,7 @@ TEST_F(PanelCommands, OpeningARowsResultsHandsItsFilesToTheComparerAndReadsItsSu
   calls.erase(calls.begin(), calls.begin() + static_cast<long>(before));
   const auto update = std::find(calls.begin(), calls.end(), "Session.UpdateScenario(2,false,true)");
   ASSERT_NE(update, calls.end());
-  EXPECT_NE(std::find(calls.begin(), update, "Session.SetProjectList(0,0)"), update) << "the files first";
+  EXPECT_NE(std::find(calls.begin(), update, "Session.SetProjectList(7,0)"), update) << "the files first";
   EXPECT_NE(std::find(update, calls.end(), "Session.Save(0)"), calls.end());
   ASSERT_EQ(scenario->SummaryCount(), 2u);
   EXPECT_EQ(scenario->GetSummaryValue(0)->state, 1);
@@ -588,7 +588,7 @@ TEST_F(PanelCommands, TwoConfigurationsCompareSideBySideInAWorkbook) {
   // Each row became a project of its own configuration, and the comparer was given the rows.
   EXPECT_EQ(document->Projects().size(), projects + 2);
   const auto calls = CompareCalls();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "Session.SetProjectList(0,0)"), calls.end());
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "Session.SetProjectList(7,0)"), calls.end());
 
   pugi::xml_document sheet;
   ASSERT_TRUE(sheet.load_string(ZipEntry(out, "xl/worksheets/sheet1.xml").c_str()));
