@@ -439,7 +439,7 @@ bool CPackageManager::SavePackage(const fs::path& path, PackageSlot slot, std::w
   } else if (package->Save(target, why)) {
     return true;
   }
-  platform::WriteProductLog(1, L"SavePackage: " + why);
+  platform::WriteProductLog(0, L"SavePackage: " + why);
   return false;
 }
 
