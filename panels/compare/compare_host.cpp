@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "panels/host/tabrix_ctrl.h"
+#include "panels/host/keyboard_walk.h"
 #include "panels/host/tabrix_frame.h"
 #include "panels/flyout/flyout_dialog.h"
 #include "panels/flyout/flyout_pictures.h"
@@ -1318,6 +1319,8 @@ void CCompareTabrixFrame::UpdateContent() {
   if (!Tabs().m_hWnd) return;
   pages_.Sync(*this);
   OnLayout(false);
+  // The pages just made join the keyboard's walk.
+  host::OpenKeyboardWalk(*this);
 }
 
 void CCompareTabrixFrame::OnCommand(int id) {

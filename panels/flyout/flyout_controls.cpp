@@ -677,7 +677,7 @@ bool SpinEdit::Create(Content* content) {
       tpl::Item(kPicture, WC_STATICW, L"", SS_BITMAP),
       tpl::Item(kEdit, WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER),
       tpl::Item(kSpin, UPDOWN_CLASSW, L"", UDS_ARROWKEYS),
-      tpl::Item(kFx, WC_BUTTONW, L"f(x)", BS_PUSHBUTTON),
+      tpl::Item(kFx, WC_BUTTONW, L"f(x)", BS_PUSHBUTTON | WS_TABSTOP),
   });
   if (!m_dialog.Make(t, content)) return false;
   ::ShowWindow(Item(kFx), SW_HIDE);

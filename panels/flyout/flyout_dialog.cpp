@@ -448,17 +448,32 @@ BOOL Dialog::OnCommand(WPARAM wp, LPARAM lp) {
   // A bottom button answered from the keyboard (Enter for OK) while a field still has the
   // focus: the button takes the focus first, as a click gives it, so that the field's editing
   // ends (a value it refuses is marked) before the button acts.
+  HWND field = nullptr, taker = nullptr;
   if (found != m_clicked.end() && HIWORD(wp) == BN_CLICKED && m_buttons.count(id)) {
     mfc::CButton* button = Button(id);
     HWND focus = ::GetFocus();
     if (button && button->m_hWnd && focus && focus != button->m_hWnd && ::IsChild(m_content.m_hWnd, focus) &&
-        button->IsWindowVisible() && button->IsWindowEnabled())
+        button->IsWindowVisible() && button->IsWindowEnabled()) {
       ::SetFocus(button->m_hWnd);
+      field = focus;
+      taker = button->m_hWnd;
+    }
   }
   if (found != m_clicked.end()) {
+    const HWND self = m_hWnd;
     // The signal stays alive while it runs, also when a slot replaces or drops it.
     const std::shared_ptr<ButtonClicked> clicked = found->second;
     clicked->signal();
+    // The action left the flyout open (a value refused, its message answered): the field that
+    // had the focus gets it back, or the next keys would go to the button and be lost. Only
+    // handles are read here: the action may have closed the flyout and freed this object. A
+    // message box, once answered, leaves the focus with the window that holds the flyout; a
+    // focus the action gave to some other window stays there.
+    const HWND now = ::GetFocus();
+    const bool ours = now == taker || !now || now == self || ::IsChild(now, self);
+    if (field && ours && ::IsWindow(self) && ::IsWindowVisible(self) && ::IsWindow(field) &&
+        ::IsChild(self, field) && ::IsWindowVisible(field) && ::IsWindowEnabled(field))
+      ::SetFocus(field);
     return TRUE;
   }
   mfc::CDialog::OnCommand(wp, lp);

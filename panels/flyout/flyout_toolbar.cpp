@@ -82,6 +82,13 @@ void ButtonWithIcon::DrawItem(LPDRAWITEMSTRUCT item) {
   RECT textRect = layout.text;
   ::SetBkMode(dc, TRANSPARENT);
   ::DrawTextW(dc, text.GetString(), -1, &textRect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+  // The keyboard's focus is marked inside the raised edge, as on every push button; not while
+  // the window hides its focus cues (a person who only used the mouse).
+  if ((item->itemState & ODS_FOCUS) && !(item->itemState & ODS_NOFOCUSRECT)) {
+    RECT mark = item->rcItem;
+    ::InflateRect(&mark, -4, -4);
+    ::DrawFocusRect(dc, &mark);
+  }
 }
 
 struct CFlyoutToolbar::Clicked {

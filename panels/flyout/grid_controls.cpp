@@ -946,9 +946,9 @@ CObjectiveFunction::~CObjectiveFunction() {
 bool CObjectiveFunction::Create(Content* content) {
   namespace tpl = templates;
   auto t = templates::Child({
-      tpl::Item(kAddConstraint, WC_BUTTONW, L"", BS_PUSHBUTTON | BS_BITMAP),
-      tpl::Item(kRemoveConstraint, WC_BUTTONW, L"", BS_PUSHBUTTON | BS_BITMAP),
-      tpl::Item(kApply, WC_BUTTONW, L"Optimize", BS_PUSHBUTTON),
+      tpl::Item(kAddConstraint, WC_BUTTONW, L"", BS_PUSHBUTTON | BS_BITMAP | WS_TABSTOP),
+      tpl::Item(kRemoveConstraint, WC_BUTTONW, L"", BS_PUSHBUTTON | BS_BITMAP | WS_TABSTOP),
+      tpl::Item(kApply, WC_BUTTONW, L"Optimize", BS_PUSHBUTTON | WS_TABSTOP),
   });
   if (!m_dialog.Make(t, content)) return false;
   // The constraint buttons show their pictures, white turned to the button face, and say what
@@ -958,6 +958,9 @@ bool CObjectiveFunction::Create(Content* content) {
                      {kRemoveConstraint, L"IDB_A_PS_OBJECTIVE_REMOVECONSTRAINT", 46015}});
   m_grid = FlexGrid::CreateNew();
   if (!m_grid || !m_grid->Create(m_dialog.m_hWnd, nullptr) || !m_grid->GetGrid()) return false;
+  // Tab walks in reading order: the table (top left) before the buttons to its right and below.
+  if (HWND table = m_grid->GetHwnd())
+    ::SetWindowPos(table, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SetGridFont(m_grid->GetGrid(), m_font);
   m_grid->SetBeforeEditHandler([this](int row, int col, bool& cancel) {
     cancel = col != 2 || (row == 0 && m_mode == 5);

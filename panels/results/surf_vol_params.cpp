@@ -1,5 +1,6 @@
 #include "panels/results/surf_vol_params.h"
 
+#include "panels/host/keyboard_walk.h"
 #include "panels/host/tabrix_frame.h"
 #include "panels/results/results_help.h"
 #include "panels/results/toolbar_text.h"
@@ -71,6 +72,7 @@ void CSVParamsFrame2::UpdateContent() {
   boost::shared_ptr<SurfVolPlotOptions> options;
   plot->GetOptions(options);
   if (options && options->AreCalloutsEnabled()) controller_->DisplayAllCallouts(GetCalloutPaneWindow());
+  host::OpenKeyboardWalk(*this);
 }
 
 void CSVParamsFrame2::UpdateCommandUI(mfc::CCmdUI*) {

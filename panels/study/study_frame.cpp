@@ -4,6 +4,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include "panels/host/keyboard_walk.h"
 #include "panels/study/panel_strings.h"
 #include "panels/study/target_value_dialog.h"
 #include "platform/base/message_box.h"
@@ -24,15 +25,6 @@ const wchar_t* const kStudyTabBitmaps[] = {L"IDB_DB_PRE", L"IDB_A_PS_RESULTS", L
 // The progress strip's height when the frame carries it itself.
 constexpr int kStudyProgressHeight = 22;
 
-// Every window below the frame that holds windows of its own is a control parent, so that
-// keyboard navigation enters the pages, the splitters' panes and the flyout dialogs.
-void MarkStudyControlParents(HWND window) {
-  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (!GetWindow(child, GW_CHILD)) continue;
-    SetWindowLongPtrW(child, GWL_EXSTYLE, GetWindowLongPtrW(child, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
-    MarkStudyControlParents(child);
-  }
-}
 // The idle command update (no disabling of handlerless commands) to every window below `window`.
 void SendStudyIdleUpdate(HWND window) {
   std::vector<HWND> children;
@@ -199,7 +191,7 @@ bool Frame::Create(HWND parent, int width, int height) {
   m_calibration.SetExportRequest([this](const znq_shared_array<int>& experiments, bool measurement) {
     if (m_controller) m_controller->ExportCalibrationModels(experiments, measurement);
   });
-  MarkStudyControlParents(m_window);
+  host::MarkControlParents(m_window);
   SetStudyTabStops();
   for (int tab : kStripOrder) m_strip.push_back(tab);
   m_selected = tabInput;

@@ -4,7 +4,8 @@
 # and the four mode buttons) and comes round; a text that is no value, confirmed with Enter, is
 # marked invalid in its field and the flyout stays; a maximum beyond the parameter's limit (2 m),
 # confirmed with Enter once the minimum has a value again, is refused with the flyout's message,
-# and the flyout stays.
+# and the flyout stays. After each refusal the focus is back in the refused field, so the next
+# keys typed reach it.
 # Usage: real_flyout_test.sh PRESENT   (run on a display of its own; needs xdotool)
 set -u
 present=$1
@@ -16,8 +17,8 @@ until_true() { for _ in $(seq 200); do eval "$1" && return 0; sleep 0.1; done; r
 # Each step the test gives on the display is followed by what the presenter reports of it; a
 # file the test makes after the step is the gate the presenter waits at, and the report's line
 # the gate the test waits at.
-steps=(min tab tab tab tab tab tab tab tab tab word max limit answer)
-reports=("focus; pixel 160 396" focus focus focus focus focus focus focus focus focus "focus; pixel 60 97" focus focus "dump")
+steps=(min tab tab tab tab tab tab tab tab tab word max limit answer retype)
+reports=("focus; pixel 160 396" focus focus focus focus focus focus focus focus focus "focus; pixel 60 97" focus focus focus "focus; dump")
 script=""
 for i in "${!steps[@]}"; do script+="wait-file $out/step$i 30000; wait 300; ${reports[$i]}; echo-step $i; "; done
 "$present" --scenario flyout-edit-parameter --script "${script}" >"$out/log" 2>&1 &
@@ -37,6 +38,7 @@ for i in "${!steps[@]}"; do
     answer)
       until_true 'grep -q "^ui-present: message box: " "$out/log"' || fail "no message for the refused maximum"
       xdotool key Return ;;
+    retype) xdotool key ctrl+a; xdotool type --delay 30 1.5 ;;
   esac
   touch "$out/step$i"
   until_true 'grep -q "^step $i\$" "$out/log"' || fail "the presenter did not report step $i"
@@ -52,8 +54,12 @@ focus Button id=24 ""
 focus Button id=25 ""
 focus Button id=26 ""
 focus Edit id=6398 "0.0000 m"
-focus Button id=1 ""'
-got=$(grep '^focus ' "$out/log" | head -11)
+focus Edit id=6398 "abc"
+focus Edit id=6398 "1.0000 m"
+focus Button id=1 "OK"
+focus Edit id=6398 "5.0000 m"
+focus Edit id=6398 "1.5"'
+got=$(grep '^focus ' "$out/log")
 [ "$got" = "$expected" ] || fail "the focus went
 $got
 not

@@ -2,7 +2,8 @@
 # Tab and Shift+Tab pressed on the display's keyboard walk the study panel (xdotool under Xvfb):
 # from the name box, clicked, to the main toolbar, the tab strip, the scenarios page's toolbar
 # row, its table and the open flyout's controls, round to the name box, and back; the name keeps
-# its text (no Tab or space typed into it).
+# its text (no Tab or space typed into it). The flyout's picture buttons ("Create experiments",
+# "Optimize") show the focus mark inside their frames while they hold the focus, and only then.
 # Usage: real_tab_test.sh PRESENT   (run on a display of its own; needs xdotool)
 set -u
 present=$1
@@ -16,7 +17,16 @@ until_true() { for _ in $(seq 200); do eval "$1" && return 0; sleep 0.1; done; r
 # makes after each step is the gate it waits at.
 keys=(click tab tab tab tab tab tab tab tab tab shift+Tab shift+Tab)
 script=""
-for i in "${!keys[@]}"; do script+="wait-file $out/step$i 30000; wait 300; focus; "; done
+# While each picture button holds the focus (steps 7 and 8), the colours on the top lines of the
+# two buttons' marks (4 px inside their frames, at y 165 and 191 of the window): two neighbours,
+# one of which the dotted mark covers. Read before the focus is printed, so before the next key.
+marks=""
+for y in 165 191; do marks+="pixel 631 $y; pixel 632 $y; "; done
+for i in "${!keys[@]}"; do
+  script+="wait-file $out/step$i 30000; wait 300; "
+  case $i in 7 | 8) script+="$marks" ;; esac
+  script+="focus; "
+done
 "$present" --scenario study --script "${script}dump" >"$out/log" 2>&1 &
 pid=$!
 w=$(xdotool search --sync --onlyvisible --name '^Parametric study$' | head -1) || fail "no study window"
@@ -51,4 +61,8 @@ $got
 not
 $expected"
 grep -q '"Edit" id=41703 "doe-3x3" ' "$out/log" || fail "the name box's text changed"
+# "yes" where a mark's line shows a dot (a colour other than the button's face), per read: the
+# Create line, the Optimize line, at step 7 then step 8.
+dots=$(awk '$1 == "pixel" { dot[n] = dot[n] || ($4 != "#f0f0f0"); if ($2 == 632) { printf "%s ", dot[n] ? "yes" : "no"; n++ } }' "$out/log")
+[ "$dots" = "yes no no yes " ] || fail "the picture buttons' focus marks read \"$dots\" (Create, Optimize; at Create then at Optimize), not \"yes no no yes\""
 echo "real input: Tab walked the study panel"

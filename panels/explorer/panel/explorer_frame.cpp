@@ -1,5 +1,6 @@
 // The component explorer panel: frame, adapter, commands, loading, table exchange, journal.
 #include "panels/explorer/panel/explorer_frame.h"
+#include "panels/host/keyboard_walk.h"
 
 #include <filesystem>
 
@@ -239,6 +240,7 @@ void CComponentsExplorerFrame::UpdateContent() {
   logic_ = CreateComponentExplorerLogic(adapter_);
   if (!logic_) return;
   logic_->CreateContent();
+  host::OpenKeyboardWalk(*this);
   if (toolbar_) toolbar_->SetCommandEnabled(cmd::kPaste, !adapter_->GetClipboardText().empty());
   // The content loads on the first message the shown frame gets (make sure one comes); a new
   // logic after the content was shown once reads it again at once.
