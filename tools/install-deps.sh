@@ -52,6 +52,8 @@ PACKAGES=(
   # the stand-in animation services' recording writers (AVI and its codecs, frame scaling)
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   ffmpeg  # ffprobe reads the recorded videos back in the animation tests
+  # a spreadsheet and word-processing program opens the workbooks and reports that are written
+  libreoffice-calc-nogui libreoffice-writer-nogui
 )
 
 # `tools/install-deps.sh clang` adds what the clang build needs (tools/clang-check.sh, fuzzing).

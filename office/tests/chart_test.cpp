@@ -163,12 +163,15 @@ TEST(OfficeChart, LibreOfficeOpensAWorkbookWithChartsAndNamesAndAReport) {
   // A private profile, so that the run shares nothing with another.
   const std::string command =
       "cd '" + dir.path().string() + "' && soffice --headless --norestore -env:UserInstallation=file://" +
-      (dir / "profile").string() + " --convert-to csv --outdir out book.xlsx && soffice --headless " +
+      (dir / "profile").string() +
+      // Every sheet to a file of its own: the chart sheets come before the data sheet.
+      " --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1'"
+      " --outdir out book.xlsx && soffice --headless " +
       "--norestore -env:UserInstallation=file://" + (dir / "profile").string() +
       " --convert-to 'txt:Text (encoded):UTF8' --outdir out report.docx";
   std::string out;
   ASSERT_EQ(office_test::Run(command, out), 0) << out;
-  std::ifstream csv(dir / "out" / "book.csv"), text(dir / "out" / "report.txt");
+  std::ifstream csv(dir / "out" / "book-Data.csv"), text(dir / "out" / "report.txt");
   const std::string table((std::istreambuf_iterator<char>(csv)), std::istreambuf_iterator<char>());
   const std::string words((std::istreambuf_iterator<char>(text)), std::istreambuf_iterator<char>());
   EXPECT_NE(table.find("7.5"), std::string::npos) << table;
