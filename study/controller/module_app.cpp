@@ -28,7 +28,7 @@ BOOL CApp::InitInstance() {
 }
 
 int CApp::ExitInstance() {
-  ReleaseUiResourceLibrary();
+  FreeResourceLibrary();
   // The handler is this module's code: it cannot stay installed once the module is unloaded.
   if (m_handlerInstalled && _get_com_error_handler() == &QuietComError) _set_com_error_handler(m_previousComHandler);
   m_handlerInstalled = false;

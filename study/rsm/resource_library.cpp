@@ -88,7 +88,7 @@ std::wstring LoadResourceText(int id) {
   return text;
 }
 
-void ReleaseUiResourceLibrary() {
+void FreeResourceLibrary() {
   std::lock_guard lock(S().mutex);
   while (S().scopes > 0) --S().scopes;
   if (S().handle) FreeLibrary(S().handle);

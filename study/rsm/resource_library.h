@@ -22,7 +22,7 @@ void LeaveResourceScope();
 std::wstring LoadResourceText(int id);
 /// Undoes the open scopes one by one (the module's end), then unloads the library when it is
 /// loaded; the next text asked for loads it again.
-void ReleaseUiResourceLibrary();
+void FreeResourceLibrary();
 /// The number of open scopes.
 int ResourceScopeDepth();
 /// The folder libraries may be loaded from (empty: the running program's folder).

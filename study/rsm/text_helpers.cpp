@@ -90,7 +90,7 @@ std::string Base64Decode(const std::string& text) {
   if (padded.size() % 4 == 2) padded += L"==";
   if (padded.size() % 4 == 3) padded += L"=";
   znq_shared_array<unsigned char> bytes;
-  if (!DecodeBase64(CZNQString(padded), bytes)) throw std::invalid_argument("malformed base64 text");
+  if (!DecodeBase64(CZNQString(padded), bytes)) throw std::invalid_argument("attempt to decode a value not in base64 char set");
   std::string out(bytes.size(), '\0');
   for (std::size_t i = 0; i < bytes.size(); ++i) out[i] = static_cast<char>(bytes[i]);
   return out;

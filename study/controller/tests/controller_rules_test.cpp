@@ -313,7 +313,7 @@ TEST(ModuleStartup, TheTextLibraryIsFoundThroughTheProductsModuleLookup) {
   EXPECT_FALSE(SetUpResourceLibrary());
   platform::core::SetProductDependentFunctionsInterface(saved);
   EXPECT_TRUE(GetResourceLibraryPath().empty());
-  ReleaseUiResourceLibrary();
+  FreeResourceLibrary();
   SetResourceLibraryPath(before);
 }
 

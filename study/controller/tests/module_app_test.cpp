@@ -59,7 +59,7 @@ class ModuleStart : public ::testing::Test {
     platform::SetProductLogObserver(m_log);
     _set_com_error_handler(m_handler);
     platform::core::SetProductDependentFunctionsInterface(m_functions);
-    ReleaseUiResourceLibrary();
+    FreeResourceLibrary();
     SetResourceLibraryPath(m_path);
   }
   std::vector<std::wstring> lines;

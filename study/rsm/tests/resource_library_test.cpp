@@ -33,7 +33,7 @@ TEST(ResourceLibrary, LoadsOnlyFromTheInstallationFolder) {
   EXPECT_EQ(ResourceScopeDepth(), 2);
   LeaveResourceScope();
   EXPECT_EQ(ResourceScopeDepth(), 1);
-  ReleaseUiResourceLibrary();
+  FreeResourceLibrary();
   EXPECT_EQ(ResourceScopeDepth(), 0);
   SetResourceLibraryPath(L"");
   EXPECT_FALSE(RsmString(rsm_strings::kViewerFailed).empty());  // the module's own wording

@@ -37,6 +37,12 @@ TEST(TextHelpers, Base64RefusesMalformedText) {
   for (const char* bad : {"YW#j", "Y", "YWJj=", "YWJj===", "Y=Jj", "YR==", "==", "="}) {
     EXPECT_THROW(Base64Decode(bad), std::invalid_argument) << bad;
   }
+  try {
+    Base64Decode("YW#j");
+    ADD_FAILURE() << "a character outside the alphabet was decoded";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "attempt to decode a value not in base64 char set");
+  }
 }
 
 TEST(TextHelpers, NamesAndFileNames) {
