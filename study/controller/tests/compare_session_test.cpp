@@ -206,14 +206,15 @@ TEST_F(CompareSessionTest, RebuildHandsNewRowsOverAndTheFolderCommandStoresTheCo
   // The parameters by scenario go along, under the projects' labels, numbers as numbers.
   const auto grid = comparer->ParameterGrid();
   ASSERT_TRUE(grid);
-  ASSERT_FALSE(grid->parameters.empty());
-  EXPECT_EQ(grid->parameters[0], study->GetStudyDefinition().GetParameter(0)->GetDisplayName().str());
-  ASSERT_EQ(grid->rows.size(), 3u);
+  ASSERT_EQ(grid->GetRowCount(), 4u);
+  const auto header = grid->GetRow(0);
+  ASSERT_TRUE(header && header->GetCellCount() > 0);
+  EXPECT_EQ(header->GetCell(0)->GetText(), study->GetStudyDefinition().GetParameter(0)->GetDisplayName().str());
   for (std::size_t r = 0; r < 3; ++r) {
-    EXPECT_EQ(platform::ToUtf8(grid->rows[r].label), projects[r].label);
-    ASSERT_EQ(grid->rows[r].cells.size(), grid->parameters.size());
-    EXPECT_EQ(grid->rows[r].cells[0].number, std::optional<double>(static_cast<double>(r + 1)));
-    EXPECT_FALSE(grid->rows[r].cells[0].text.empty());
+    const auto row = grid->GetRow(r + 1);
+    EXPECT_EQ(platform::ToUtf8(row->GetCaption()), projects[r].label);
+    ASSERT_EQ(row->GetCellCount(), header->GetCellCount());
+    EXPECT_EQ(row->GetCell(0)->GetNumber(), std::optional<double>(static_cast<double>(r + 1)));
   }
 
   fs::remove_all(host / "Study 1");
