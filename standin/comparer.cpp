@@ -41,12 +41,20 @@ fs::path FolderOf(const ComparedProject& p) { return FileOf(p, p.fld).parent_pat
 
 // The study's parameter grid: a header row (empty caption) with a cell naming each parameter,
 // then a row per scenario under its project's label with a cell per value the scenario has.
-// The column of the parameter of that name; none when the header has no such cell.
+// The column of the parameter of that name; none when the header has no such cell. The compare
+// panel names a numeric parameter with its units ("name [units]"), the grid by name alone: a
+// numeric column answers to its name followed by units in brackets too.
 std::optional<std::size_t> ParameterColumn(const znq_controls::IZNQGridData& grid, const std::wstring& name) {
   const auto header = grid.GetRowCount() > 0 ? grid.GetRow(0) : nullptr;
   if (!header || !header->GetCaption().empty()) return std::nullopt;
   for (std::size_t c = 0; c < header->GetCellCount(); ++c)
     if (const auto cell = header->GetCell(c); cell && cell->GetText() == name) return c;
+  for (std::size_t c = 0; c < header->GetCellCount(); ++c) {
+    const auto cell = header->GetCell(c);
+    if (!cell || !cell->GetNumeric()) continue;
+    const std::wstring lead = cell->GetText() + L" [";
+    if (name.size() > lead.size() && name.compare(0, lead.size(), lead) == 0 && name.back() == L']') return c;
+  }
   return std::nullopt;
 }
 

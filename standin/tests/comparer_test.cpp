@@ -142,8 +142,8 @@ struct GridRowValues {
   std::vector<std::variant<double, std::wstring>> values;
 };
 
-// The study's parameter grid over "Fin count" (a number) and "Material" (a text): a header row,
-// then a row per scenario with a cell per value it has.
+// The study's parameter grid over "Fin count" (a number) and "Material" (a text): a header row
+// (the numeric column flagged), then a row per scenario with a cell per value it has.
 std::shared_ptr<znq_controls::IZNQGridData> ParameterGrid(const std::vector<GridRowValues>& rows) {
   auto grid = znq_controls::CreatePlainGridData(L"");
   const auto header = grid->NewRow(L"");
@@ -151,6 +151,7 @@ std::shared_ptr<znq_controls::IZNQGridData> ParameterGrid(const std::vector<Grid
   for (const wchar_t* name : {L"Fin count", L"Material"}) {
     auto cell = grid->NewCell();
     cell->SetText(name);
+    if (name == std::wstring(L"Fin count")) cell->SetNumeric(1);
     header->AddCell(cell);
   }
   for (const auto& r : rows) {
@@ -219,7 +220,9 @@ TEST(Comparer, TheGoalPlotDrawsDesignPointsOverAParameterAndTheHistory) {
     const wchar_t* over;
     std::vector<double> x;  // of scenario 2, then scenario 1
   };
-  for (const Case& c : {Case{L"Fin count", {8.0, 12.0}}, Case{L"Material", {2.0, 1.0}}}) {
+  // The compare panel names a numeric parameter with its units.
+  for (const Case& c : {Case{L"Fin count", {8.0, 12.0}}, Case{L"Fin count [ ]", {8.0, 12.0}},
+                        Case{L"Material", {2.0, 1.0}}}) {
     SCOPED_TRACE(platform::ToUtf8(c.over));
     view->SetDesignPointParameter(c.over);
     points.clear();
@@ -232,10 +235,13 @@ TEST(Comparer, TheGoalPlotDrawsDesignPointsOverAParameterAndTheHistory) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(points[0].series[0].points, expected);
   }
-  view->SetDesignPointParameter(L"Height");  // not in the grid
-  points.clear();
-  columns->GetDesignPointChartData(points);
-  EXPECT_TRUE(points.empty());
+  for (const wchar_t* absent : {L"Height", L"Material [ ]", L"Fin count [", L"Fin count []x"}) {
+    SCOPED_TRACE(platform::ToUtf8(absent));
+    view->SetDesignPointParameter(absent);  // not in the grid; a text parameter has no units
+    points.clear();
+    columns->GetDesignPointChartData(points);
+    EXPECT_TRUE(points.empty());
+  }
   // A row without a cell for every parameter cannot place its cells: that scenario gives no
   // point, over any parameter.
   session->SetParameterGrid(ParameterGrid({{L"Scenario 1", {12.0, L"Copper"}},
