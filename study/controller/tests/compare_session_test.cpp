@@ -717,7 +717,7 @@ TEST_F(CompareParameterGridTest, TheGridIsFilledInOrderAndWithoutOneNothingIsHan
   study->UpdateCompareContent();
   const auto calls = Since(from);
   EXPECT_FALSE(HoldsStart(calls, "Session.SetParameterGrid(")) << "no grid handed over";
-  EXPECT_FALSE(HoldsStart(calls, "Item.SetDescription(")) << "the entries are part of the grid's step";
+  EXPECT_FALSE(HoldsStart(calls, "Item.SetDescription(")) << "the entries are given while the grid is filled";
   EXPECT_TRUE(Holds(calls, "Session.SetProjectList(7,0)")) << "the rest of the content still goes";
   EXPECT_TRUE(HoldsStart(calls, "GoalPlot.SetGoalNames("));
   EXPECT_EQ(comparer->ParameterGrid(), before);
