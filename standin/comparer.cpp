@@ -62,7 +62,8 @@ std::optional<std::size_t> ParameterColumn(const znq_controls::IZNQGridData& gri
 // such row. A row has cells only for the values its scenario has, so a row shorter than the
 // header cannot tell which column a cell is in and gives none.
 std::shared_ptr<const znq_controls::IZNQGridCell> ParameterCell(const znq_controls::IZNQGridData& grid,
-                                                                const std::wstring& label, std::size_t column) {
+                                                                const std::wstring& label,
+                                                                std::size_t column) {
   const auto header = grid.GetRow(0);
   if (!header) return nullptr;
   for (std::size_t r = 1; r < grid.GetRowCount(); ++r) {

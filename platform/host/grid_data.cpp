@@ -103,6 +103,8 @@ std::shared_ptr<IZNQGridData> CreateGridData(const std::wstring& name) {
   return factory ? factory(name) : CreatePlainGridData(name);
 }
 
-std::shared_ptr<IZNQGridData> CreatePlainGridData(const std::wstring& name) { return std::make_shared<GridData>(name); }
+std::shared_ptr<IZNQGridData> CreatePlainGridData(const std::wstring& name) {
+  return std::make_shared<GridData>(name);
+}
 
 }  // namespace znq_controls

@@ -200,7 +200,8 @@ void CParametricStudyDlg::SetCompareParameterGrid(const std::vector<CompareProje
       }
       std::wstring units;
       CZNQString unitsText;
-      if (number && m_units && m_units->UnitsText(parameter->GetUnitsType(), unitsText) == 0) units = unitsText.str();
+      if (number && m_units && m_units->UnitsText(parameter->GetUnitsType(), unitsText) == 0)
+        units = unitsText.str();
       if (!description.empty()) description += L"\n";
       description += parameter->GetDisplayName().str() + L" = " + text + L" " + units;
     }

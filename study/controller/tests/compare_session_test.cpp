@@ -686,7 +686,8 @@ TEST_F(CompareParameterGridTest, TheGridIsFilledInOrderAndWithoutOneNothingIsHan
   CParametricStudyDlg* study = OpenWithMaterial();
   std::vector<std::string> log;
   {
-    GridFactoryScope scope([&log](const std::wstring& name) { return std::make_shared<RecordingGrid>(name, log); });
+    GridFactoryScope scope(
+        [&log](const std::wstring& name) { return std::make_shared<RecordingGrid>(name, log); });
     study->UpdateCompareContent();
   }
   const std::string colour = "Cell.SetColor(" + std::to_string(222u | 239u << 8 | 239u << 16) + ")";
@@ -703,8 +704,8 @@ TEST_F(CompareParameterGridTest, TheGridIsFilledInOrderAndWithoutOneNothingIsHan
   for (const auto& [label, a] : {std::pair<std::string, double>{"Scenario 1", 1.0}, {"Scenario 2", 2.0}}) {
     const std::string added = "Row.AddCell(" + label + ")";
     add({"Grid.NewRow(" + label + ")", "Grid.AddRow(" + label + ")"});
-    add({"Grid.NewCell()", colour, "Cell.SetNumber(" + std::to_string(a) + ")", "Cell.SetUnitsKind(" + length + ")",
-         added});
+    add({"Grid.NewCell()", colour, "Cell.SetNumber(" + std::to_string(a) + ")",
+         "Cell.SetUnitsKind(" + length + ")", added});
     add({"Grid.NewCell()", colour, "Cell.SetNumber(" + std::to_string(10.0) + ")",
          "Cell.SetUnitsKind(" + length + ")", added});
     add({"Grid.NewCell()", colour, "Cell.SetText(Copper)", added});
