@@ -14,6 +14,7 @@
 #include "platform/base/json_text.h"
 #include "platform/base/text.h"
 #include "platform/core/goal_history.h"
+#include "platform/host/grid_data.h"
 #include "standin/solver/safe_files.h"
 #include "standin/solver/standin_model.h"
 
@@ -37,6 +38,41 @@ fs::path FileOf(const ComparedProject& p, const std::wstring& file) {
 
 // The folder of a project entry's field file.
 fs::path FolderOf(const ComparedProject& p) { return FileOf(p, p.fld).parent_path(); }
+
+// The study's parameter grid: a header row (empty caption) with a cell naming each parameter,
+// then a row per scenario under its project's label with a cell per value the scenario has.
+// The column of the parameter of that name; none when the header has no such cell. The compare
+// panel names a numeric parameter with its units ("name [units]"), the grid by name alone: a
+// numeric column answers to its name followed by units in brackets too.
+std::optional<std::size_t> ParameterColumn(const znq_controls::IZNQGridData& grid, const std::wstring& name) {
+  const auto header = grid.GetRowCount() > 0 ? grid.GetRow(0) : nullptr;
+  if (!header || !header->GetCaption().empty()) return std::nullopt;
+  for (std::size_t c = 0; c < header->GetCellCount(); ++c)
+    if (const auto cell = header->GetCell(c); cell && cell->GetText() == name) return c;
+  for (std::size_t c = 0; c < header->GetCellCount(); ++c) {
+    const auto cell = header->GetCell(c);
+    if (!cell || !cell->GetNumeric()) continue;
+    const std::wstring lead = cell->GetText() + L" [";
+    if (name.size() > lead.size() && name.compare(0, lead.size(), lead) == 0 && name.back() == L']') return c;
+  }
+  return std::nullopt;
+}
+
+// The cell of a scenario's row (by its label) in a header column; null when the grid has no
+// such row. A row has cells only for the values its scenario has, so a row shorter than the
+// header cannot tell which column a cell is in and gives none.
+std::shared_ptr<const znq_controls::IZNQGridCell> ParameterCell(const znq_controls::IZNQGridData& grid,
+                                                                const std::wstring& label,
+                                                                std::size_t column) {
+  const auto header = grid.GetRow(0);
+  if (!header) return nullptr;
+  for (std::size_t r = 1; r < grid.GetRowCount(); ++r) {
+    const auto row = grid.GetRow(r);
+    if (!row || row->GetCaption() != label) continue;
+    return row->GetCellCount() == header->GetCellCount() ? row->GetCell(column) : nullptr;
+  }
+  return nullptr;
+}
 
 class Item : public IZNQEntryItem {
  public:
@@ -144,7 +180,7 @@ struct SetHolder {
   std::map<std::wstring, std::shared_ptr<ShownScenario>> shown;  // by identity
   std::vector<std::wstring> goalNames;  // the study's goals, in its order
   std::wstring folder;                   // the comparison's folder; empty until given
-  std::shared_ptr<const CompareParameterGrid> grid;  // the study's parameters by scenario
+  std::shared_ptr<znq_controls::IZNQGridData> grid;  // the study's parameters by scenario
   std::function<bool(const fs::path&)> allowed;  // where the core may write
 };
 
@@ -313,24 +349,23 @@ class Feature : public IZNQCompareFeature,
     const auto grid = holder_->grid;
     const auto table = over.empty() || !grid || kind_ == 16 ? nullptr : GetTable(true);
     if (!table) return;
-    const auto column = std::find(grid->parameters.begin(), grid->parameters.end(), over);
-    if (column == grid->parameters.end()) return;
-    const std::size_t j = static_cast<std::size_t>(column - grid->parameters.begin());
+    const auto column = ParameterColumn(*grid, over);
+    if (!column) return;
     const auto shown = ShownProjects();
     std::vector<std::optional<double>> x(shown.size());
     std::vector<std::wstring> texts;
     for (std::size_t c = 0; c < shown.size(); ++c) {
-      const auto row = std::find_if(grid->rows.begin(), grid->rows.end(),
-                                    [&](const auto& r) { return r.label == shown[c]->label; });
-      if (row == grid->rows.end() || j >= row->cells.size() || row->cells[j].text.empty()) continue;
-      const auto& cell = row->cells[j];
-      if (cell.number) {
-        x[c] = *cell.number;
-      } else {
-        auto t = std::find(texts.begin(), texts.end(), cell.text);
-        if (t == texts.end()) t = texts.insert(texts.end(), cell.text);
-        x[c] = static_cast<double>(t - texts.begin() + 1);
+      const auto cell = ParameterCell(*grid, shown[c]->label, *column);
+      if (!cell) continue;
+      if (const auto number = cell->GetNumber()) {
+        x[c] = *number;
+        continue;
       }
+      const std::wstring text = cell->GetText();
+      if (text.empty()) continue;
+      auto t = std::find(texts.begin(), texts.end(), text);
+      if (t == texts.end()) t = texts.insert(texts.end(), text);
+      x[c] = static_cast<double>(t - texts.begin() + 1);
     }
     for (const auto& row : table->rows) {
       znq_compare::CompareSeries series{L"", L"", over, {}};
@@ -563,7 +598,7 @@ class Session : public IZNQCompareSession {
   void SaveAllResultsToFolder(int mode) override {
     log_->Add(name_ + ".SaveAllResultsToFolder(" + std::to_string(mode) + ")");
   }
-  void SetParameterGrid(const std::shared_ptr<const CompareParameterGrid>& grid) override {
+  void SetParameterGrid(const std::shared_ptr<znq_controls::IZNQGridData>& grid) override {
     log_->Add(name_ + std::string(".SetParameterGrid(") + (grid ? "grid" : "null") + ")");
     holder_->grid = grid;
   }
@@ -659,7 +694,7 @@ std::shared_ptr<IZNQProjectList> StandinComparer::CreateProjectList() {
   return std::make_shared<ProjectList>(log_, runs_);
 }
 
-std::shared_ptr<const CompareParameterGrid> StandinComparer::ParameterGrid() const {
+std::shared_ptr<znq_controls::IZNQGridData> StandinComparer::ParameterGrid() const {
   std::lock_guard lock(mutex_);
   const auto session = std::dynamic_pointer_cast<Session>(session_);
   return session ? session->Holder().grid : nullptr;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/comparer.h"
+#include "platform/host/grid_data.h"
 
 namespace standin {
 
@@ -79,7 +80,7 @@ class StandinComparer : public znq_compare::IZNQComparer,
   };
   /// What the study last gave its session: the parameters by scenario (null before any) and
   /// the goal names.
-  std::shared_ptr<const znq_compare::CompareParameterGrid> ParameterGrid() const;
+  std::shared_ptr<znq_controls::IZNQGridData> ParameterGrid() const;
   std::vector<std::wstring> GoalNames() const;
 
  private:

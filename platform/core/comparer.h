@@ -16,6 +16,9 @@
 #include "platform/core/image_attributes.h"
 
 class IZNQUIUnitsConverter;
+namespace znq_controls {
+class IZNQGridData;
+}
 
 namespace znq_compare {
 
@@ -255,22 +258,6 @@ class IZNQCompareGridCharts {
   virtual void GetDesignPointChartData(std::vector<CompareChartData>& charts) = 0;
 };
 
-/// The study's parameters as the compared scenarios take them: the parameters' display names,
-/// then a row per scenario (its label as the project list gives it) with one cell per parameter.
-struct CompareParameterGrid {
-  struct Cell {
-    std::wstring text;
-    /// The value of a numeric parameter; none for a text or an empty cell.
-    std::optional<double> number;
-  };
-  struct Row {
-    std::wstring label;
-    std::vector<Cell> cells;
-  };
-  std::vector<std::wstring> parameters;
-  std::vector<Row> rows;
-};
-
 /// Whether one compared scenario is shown.
 class IZNQScenarioVisibility {
  public:
@@ -432,8 +419,10 @@ class IZNQCompareSession {
   virtual void ApplyChanges(const std::vector<std::wstring>& changes,
                             const std::shared_ptr<IZNQCompareSession>& fresh) = 0;
   virtual void SaveAllResultsToFolder(int mode) = 0;
-  /// The study's parameters by scenario, for the charts drawn over a parameter.
-  virtual void SetParameterGrid(const std::shared_ptr<const CompareParameterGrid>& grid) = 0;
+  /// The study's parameters by scenario, for the charts drawn over a parameter: a grid of the
+  /// product controls whose first row (empty caption) names the parameters, then a row per
+  /// scenario under its project list label with a cell per value it has.
+  virtual void SetParameterGrid(const std::shared_ptr<znq_controls::IZNQGridData>& grid) = 0;
   /// True when no project is compared.
   virtual bool IsEmpty() const = 0;
   /// Writes "<folder>/<label>.csv" with the goal values of the scenario's project; false when

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <variant>
 
 #include "platform/base/text.h"
+#include "platform/host/grid_data.h"
 #include "standin/comparer.h"
 #include "standin/solver/safe_files.h"
 #include "standin/tests/test_env.h"
@@ -134,6 +136,39 @@ TEST(Comparer, ListSessionFeaturesEntriesAndTheRecordOfCalls) {
     EXPECT_NE(std::find(calls.begin(), calls.end(), call), calls.end()) << call;
 }
 
+// A scenario's values as the study hands them: numbers and texts, in column order.
+struct GridRowValues {
+  std::wstring label;
+  std::vector<std::variant<double, std::wstring>> values;
+};
+
+// The study's parameter grid over "Fin count" (a number) and "Material" (a text): a header row
+// (the numeric column flagged), then a row per scenario with a cell per value it has.
+std::shared_ptr<znq_controls::IZNQGridData> ParameterGrid(const std::vector<GridRowValues>& rows) {
+  auto grid = znq_controls::CreatePlainGridData(L"");
+  const auto header = grid->NewRow(L"");
+  grid->AddRow(header);
+  for (const wchar_t* name : {L"Fin count", L"Material"}) {
+    auto cell = grid->NewCell();
+    cell->SetText(name);
+    if (name == std::wstring(L"Fin count")) cell->SetNumeric(1);
+    header->AddCell(cell);
+  }
+  for (const auto& r : rows) {
+    const auto row = grid->NewRow(r.label);
+    grid->AddRow(row);
+    for (const auto& v : r.values) {
+      auto cell = grid->NewCell();
+      if (const double* number = std::get_if<double>(&v))
+        cell->SetNumber(*number);
+      else
+        cell->SetText(std::get<std::wstring>(v));
+      row->AddCell(cell);
+    }
+  }
+  return grid;
+}
+
 // The goal plot's charts: a bar per project, the design points over a parameter of the study's
 // grid (a number where it has one, else the place of its text), and the history of each goal.
 TEST(Comparer, TheGoalPlotDrawsDesignPointsOverAParameterAndTheHistory) {
@@ -155,12 +190,9 @@ TEST(Comparer, TheGoalPlotDrawsDesignPointsOverAParameterAndTheHistory) {
   // Two of three computed: the third has no values and no history.
   for (std::size_t i = 0; i < 2; ++i) ASSERT_EQ(env.RunToEnd(projects[i])->outcome(), platform::core::Outcome::kSolved);
   session->SetProjectList(list, 7, 0);
-  auto grid = std::make_shared<znq_compare::CompareParameterGrid>();
-  grid->parameters = {L"Fin count", L"Material"};
-  grid->rows = {{L"Scenario 1", {{L"12", 12.0}, {L"Copper", {}}}},
-                {L"Scenario 2", {{L"8", 8.0}, {L"Aluminium", {}}}},
-                {L"Scenario 3", {{L"10", 10.0}, {L"Copper", {}}}}};
-  session->SetParameterGrid(grid);
+  session->SetParameterGrid(ParameterGrid({{L"Scenario 1", {12.0, L"Copper"}},
+                                           {L"Scenario 2", {8.0, L"Aluminium"}},
+                                           {L"Scenario 3", {10.0, L"Copper"}}}));
 
   const auto feature = session->GetFeatures(12).at(0);
   const auto view = std::dynamic_pointer_cast<znq_compare::IZNQCompareGoalPlotView>(feature);
@@ -188,7 +220,9 @@ TEST(Comparer, TheGoalPlotDrawsDesignPointsOverAParameterAndTheHistory) {
     const wchar_t* over;
     std::vector<double> x;  // of scenario 2, then scenario 1
   };
-  for (const Case& c : {Case{L"Fin count", {8.0, 12.0}}, Case{L"Material", {2.0, 1.0}}}) {
+  // The compare panel names a numeric parameter with its units.
+  for (const Case& c : {Case{L"Fin count", {8.0, 12.0}}, Case{L"Fin count [ ]", {8.0, 12.0}},
+                        Case{L"Material", {2.0, 1.0}}}) {
     SCOPED_TRACE(platform::ToUtf8(c.over));
     view->SetDesignPointParameter(c.over);
     points.clear();
@@ -201,10 +235,24 @@ TEST(Comparer, TheGoalPlotDrawsDesignPointsOverAParameterAndTheHistory) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(points[0].series[0].points, expected);
   }
-  view->SetDesignPointParameter(L"Height");  // not in the grid
+  for (const wchar_t* absent : {L"Height", L"Material [ ]", L"Fin count [", L"Fin count []x"}) {
+    SCOPED_TRACE(platform::ToUtf8(absent));
+    view->SetDesignPointParameter(absent);  // not in the grid; a text parameter has no units
+    points.clear();
+    columns->GetDesignPointChartData(points);
+    EXPECT_TRUE(points.empty());
+  }
+  // A row without a cell for every parameter cannot place its cells: that scenario gives no
+  // point, over any parameter.
+  session->SetParameterGrid(ParameterGrid({{L"Scenario 1", {12.0, L"Copper"}},
+                                           {L"Scenario 2", {8.0}},
+                                           {L"Scenario 3", {10.0, L"Copper"}}}));
+  view->SetDesignPointParameter(L"Fin count");
   points.clear();
   columns->GetDesignPointChartData(points);
-  EXPECT_TRUE(points.empty());
+  ASSERT_EQ(points.size(), table->rows.size());
+  ASSERT_EQ(points[0].series.size(), 1u);
+  EXPECT_EQ(points[0].series[0].points, (std::vector<std::pair<double, double>>{{12.0, value(0, 0)}}));
 
   // The history: a curve per computed project, over iterations or physical time; the running
   // maximum never falls.

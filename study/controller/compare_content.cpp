@@ -1,12 +1,14 @@
 // The controller's side of the compare session: made from the host project's factory, given
 // the study folder, restored from it after a load, and kept in step with the scenario rows.
 #include <filesystem>
+#include <cstdint>
 #include <cwchar>
 #include <unordered_map>
 
 #include "study/controller/controller_strings.h"
 #include "study/controller/parametric_study_dlg.h"
 #include "platform/core/comparer.h"
+#include "platform/host/grid_data.h"
 #include "platform/base/text.h"
 #include "platform/runtime/executor.h"
 #include "study/controller/study_folder.h"
@@ -14,6 +16,10 @@
 #include "study/run/project_files.h"
 
 namespace {
+
+// The background of every cell of the parameter grid: red 222, green 239, blue 239 from the
+// lowest byte up.
+constexpr std::uint32_t kGridCellColour = 222u | 239u << 8 | 239u << 16;
 
 // The label word of a row of the comparer's project list: a Pareto point's in any mode, else
 // an experiment's in the design, characterization and calibration modes, a scenario's in the
@@ -132,47 +138,7 @@ void CParametricStudyDlg::UpdateCompareContent() {
                         ResultFileName(scenario->projectFiles, L".cpt", L"unknown.cpt")});
   }
   m_compareSession->SetProjectList(list);
-  // The parameters by scenario, under the same row labels; each feature's entry of a scenario
-  // takes the row's label, state 1 and one line per parameter value as its description.
-  auto grid = std::make_shared<znq_compare::CompareParameterGrid>();
-  for (int c = 0; c < m_table.GetParameterCount(); ++c)
-    if (const auto parameter = m_table.GetParameter(c)) grid->parameters.push_back(parameter->GetDisplayName().str());
-  const auto features = m_compareSession->GetAllFeatures();
-  std::size_t row = 0;
-  for (int i = 0; i < m_table.GetScenarioCount(); ++i) {
-    const ScenarioPtr scenario = m_table.GetScenario(i);
-    if (!scenario) continue;
-    const CompareProject& project = projects[row++];
-    znq_compare::CompareParameterGrid::Row cells{project.label, {}};
-    std::wstring description;
-    for (int c = 0; c < m_table.GetParameterCount(); ++c) {
-      const auto parameter = m_table.GetParameter(c);
-      if (!parameter) continue;
-      znq_compare::CompareParameterGrid::Cell cell;
-      if (const auto value = scenario->GetParameterValue(c)) {
-        cell.text = value->GetText(false).str();
-        std::wstring units;
-        if (const auto number = boost::dynamic_pointer_cast<CNumericParamValue>(value)) {
-          cell.number = number->GetDouble();
-          CZNQString text;
-          if (m_units && m_units->UnitsText(parameter->GetUnitsType(), text) == 0) units = text.str();
-        }
-        if (!description.empty()) description += L"\n";
-        description += parameter->GetDisplayName().str() + L" = " + cell.text + L" " + units;
-      }
-      cells.cells.push_back(std::move(cell));
-    }
-    grid->rows.push_back(std::move(cells));
-    for (const auto& feature : features) {
-      const auto entry = feature ? feature->GetProjectEntry(project.identity) : nullptr;
-      if (const auto item = entry ? entry->GetItem() : nullptr) {
-        item->SetCaption(project.label);
-        item->SetState(1);
-        item->SetDescription(description);
-      }
-    }
-  }
-  m_compareSession->SetParameterGrid(grid);
+  SetCompareParameterGrid(projects);
   std::vector<std::wstring> goals;
   for (const auto& goal : m_definition.Goals())
     if (goal) goals.push_back(goal->GetName().str());
@@ -184,6 +150,71 @@ void CParametricStudyDlg::UpdateCompareContent() {
     frame->Refresh();
     frame->ScheduleUpdate();
   }
+}
+
+// The parameters by scenario as a grid of the product controls: a header row naming the
+// parameter columns, then a row per scenario under its label with a cell per value it has.
+// Each feature's entry of a scenario takes the row's label, state 1 and one line per parameter
+// value as its description.
+void CParametricStudyDlg::SetCompareParameterGrid(const std::vector<CompareProject>& projects) {
+  const auto grid = znq_controls::CreateGridData(L"");
+  if (!grid) return;
+  if (const auto header = grid->NewRow(L"")) {
+    grid->AddRow(header);
+    for (int c = 0; c < m_table.GetParameterCount(); ++c) {
+      const auto parameter = m_table.GetParameter(c);
+      const auto cell = parameter ? grid->NewCell() : nullptr;
+      if (!cell) continue;
+      cell->SetText(parameter->GetDisplayName().str());
+      cell->SetColor(&kGridCellColour);
+      if (parameter->IsNumeric()) {
+        cell->SetUnitsKind(parameter->GetUnitsType());
+        cell->SetNumeric(1);
+      }
+      header->AddCell(cell);
+    }
+  }
+  std::size_t next = 0;
+  for (int i = 0; i < m_table.GetScenarioCount(); ++i) {
+    const ScenarioPtr scenario = m_table.GetScenario(i);
+    if (!scenario || next >= projects.size()) continue;
+    const CompareProject& project = projects[next++];
+    const auto row = grid->NewRow(project.label);
+    if (row) grid->AddRow(row);
+    std::wstring description;
+    for (int c = 0; c < m_table.GetParameterCount(); ++c) {
+      const auto parameter = m_table.GetParameter(c);
+      const auto value = parameter ? scenario->GetParameterValue(c) : nullptr;
+      if (!value) continue;
+      const std::wstring text = value->GetText(false).str();
+      const auto number = boost::dynamic_pointer_cast<CNumericParamValue>(value);
+      if (const auto cell = row ? grid->NewCell() : nullptr) {
+        cell->SetColor(&kGridCellColour);
+        if (number) {
+          cell->SetNumber(number->GetDouble());
+          cell->SetUnitsKind(parameter->GetUnitsType());
+        } else {
+          cell->SetText(text);
+        }
+        row->AddCell(cell);
+      }
+      std::wstring units;
+      CZNQString unitsText;
+      if (number && m_units && m_units->UnitsText(parameter->GetUnitsType(), unitsText) == 0)
+        units = unitsText.str();
+      if (!description.empty()) description += L"\n";
+      description += parameter->GetDisplayName().str() + L" = " + text + L" " + units;
+    }
+    for (const auto& feature : m_compareSession->GetAllFeatures()) {
+      const auto entry = feature ? feature->GetProjectEntry(project.identity) : nullptr;
+      if (const auto item = entry ? entry->GetItem() : nullptr) {
+        item->SetCaption(project.label);
+        item->SetState(1);
+        item->SetDescription(description);
+      }
+    }
+  }
+  m_compareSession->SetParameterGrid(grid);
 }
 
 ComparePSDefinition CParametricStudyDlg::BuildCompareProjectsTree() {

@@ -13,6 +13,7 @@
 
 namespace znq_controls {
 class IZNQProgressCtrl;
+class IZNQGridData;
 }
 using IZNQProgressControl = znq_controls::IZNQProgressCtrl;
 namespace znq_compare {
@@ -20,7 +21,6 @@ class IZNQCompareSession;
 class IZNQComparer;
 class IZNQCompareFeature;
 class IZNQProjectEntry;
-struct CompareParameterGrid;
 }  // namespace znq_compare
 
 /// One compare feature (a plot, a scene, the goals, ...) as the comparer holds it.
@@ -109,9 +109,9 @@ class IZNQCompareSession {
   virtual boost::shared_ptr<IZNQCompareFeature> FindFeature(const std::wstring& /*identity*/) { return {}; }
   /// The names of the study's goals, for the goals feature.
   virtual void SetGoalNames(const std::vector<std::wstring>& names) = 0;
-  /// The study's parameters by scenario row (labels as the project list has them), for the
-  /// charts the comparer draws over a parameter.
-  virtual void SetParameterGrid(const std::shared_ptr<const znq_compare::CompareParameterGrid>& /*grid*/) {}
+  /// The study's parameters by scenario row (captions as the project list labels them), for
+  /// the charts the comparer draws over a parameter.
+  virtual void SetParameterGrid(const std::shared_ptr<znq_controls::IZNQGridData>& /*grid*/) {}
   /// The features of one kind, in the comparer's order.
   virtual std::vector<boost::shared_ptr<IZNQCompareFeature>> GetFeatures(int kind) = 0;
   /// Every feature of the session, of every kind, in the comparer's order.

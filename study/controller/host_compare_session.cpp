@@ -74,7 +74,7 @@ class HostCompareSession : public IZNQCompareSession {
     if (goals.empty()) return;
     if (auto plot = std::dynamic_pointer_cast<znq_compare::IZNQCompareGoalPlot>(goals.front())) plot->SetGoalNames(names);
   }
-  void SetParameterGrid(const std::shared_ptr<const znq_compare::CompareParameterGrid>& grid) override {
+  void SetParameterGrid(const std::shared_ptr<znq_controls::IZNQGridData>& grid) override {
     m_session->SetParameterGrid(grid);
   }
   std::vector<boost::shared_ptr<IZNQCompareFeature>> GetFeatures(int kind) override {

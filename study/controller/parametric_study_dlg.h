@@ -352,6 +352,10 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   /// entry's caption, state and description, and the goal names; then, with a view, the
   /// compare-projects tree and the compare panel's refresh. Nothing without a session.
   void UpdateCompareContent();
+  /// The parameter grid of the content (a header row, a row per scenario under the label of
+  /// its project in `projects`) and each feature entry's caption, state and description;
+  /// nothing when the product controls make no grid.
+  void SetCompareParameterGrid(const std::vector<CompareProject>& projects);
   /// The compare-projects tree given to the view's compare panel: nothing without a session, a
   /// view, its compare tabs or the compare panel.
   void InitCompareProjectsTree();

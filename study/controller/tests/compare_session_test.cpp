@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <fstream>
 #include <optional>
 #include <tuple>
@@ -13,6 +15,8 @@
 #include "controller_fixture.h"
 #include "platform/base/text.h"
 #include "platform/core/comparer.h"
+#include "platform/host/grid_data.h"
+#include "study/model/material_parameter.h"
 #include "standin_host.h"
 #include "standin/comparer.h"
 
@@ -206,14 +210,15 @@ TEST_F(CompareSessionTest, RebuildHandsNewRowsOverAndTheFolderCommandStoresTheCo
   // The parameters by scenario go along, under the projects' labels, numbers as numbers.
   const auto grid = comparer->ParameterGrid();
   ASSERT_TRUE(grid);
-  ASSERT_FALSE(grid->parameters.empty());
-  EXPECT_EQ(grid->parameters[0], study->GetStudyDefinition().GetParameter(0)->GetDisplayName().str());
-  ASSERT_EQ(grid->rows.size(), 3u);
+  ASSERT_EQ(grid->GetRowCount(), 4u);
+  const auto header = grid->GetRow(0);
+  ASSERT_TRUE(header && header->GetCellCount() > 0);
+  EXPECT_EQ(header->GetCell(0)->GetText(), study->GetStudyDefinition().GetParameter(0)->GetDisplayName().str());
   for (std::size_t r = 0; r < 3; ++r) {
-    EXPECT_EQ(platform::ToUtf8(grid->rows[r].label), projects[r].label);
-    ASSERT_EQ(grid->rows[r].cells.size(), grid->parameters.size());
-    EXPECT_EQ(grid->rows[r].cells[0].number, std::optional<double>(static_cast<double>(r + 1)));
-    EXPECT_FALSE(grid->rows[r].cells[0].text.empty());
+    const auto row = grid->GetRow(r + 1);
+    EXPECT_EQ(platform::ToUtf8(row->GetCaption()), projects[r].label);
+    ASSERT_EQ(row->GetCellCount(), header->GetCellCount());
+    EXPECT_EQ(row->GetCell(0)->GetNumber(), std::optional<double>(static_cast<double>(r + 1)));
   }
 
   fs::remove_all(host / "Study 1");
@@ -489,5 +494,233 @@ TEST_F(CompareSessionTest, AFeatureTheProjectNoLongerHasIsReportedMissingUntilAR
   report = CZNQString();
   study->Validate(report, false);
   EXPECT_EQ(report.str().find(L"Goal Plot 1"), std::wstring::npos);
+  Close();
+}
+
+namespace {
+
+/// A grid of the product controls that writes every call made on it, its rows and its cells
+/// to a log ("Grid.NewRow(caption)", "Cell.SetText(text)", ...) and keeps the data in the
+/// library's own grid, which the comparer reads.
+class RecordingGrid : public znq_controls::IZNQGridData {
+ public:
+  class Cell : public znq_controls::IZNQGridCell {
+   public:
+    Cell(std::shared_ptr<znq_controls::IZNQGridCell> inner, std::vector<std::string>& log)
+        : inner(std::move(inner)), log(log) {}
+    void SetText(const std::wstring& text) override {
+      log.push_back("Cell.SetText(" + platform::ToUtf8(text) + ")");
+      inner->SetText(text);
+    }
+    void SetNumber(double number) override {
+      log.push_back("Cell.SetNumber(" + std::to_string(number) + ")");
+      inner->SetNumber(number);
+    }
+    void SetUnitsKind(int kind) override {
+      log.push_back("Cell.SetUnitsKind(" + std::to_string(kind) + ")");
+      inner->SetUnitsKind(kind);
+    }
+    void SetColor(const std::uint32_t* color) override {
+      log.push_back("Cell.SetColor(" + (color ? std::to_string(*color) : std::string("null")) + ")");
+      inner->SetColor(color);
+    }
+    void SetNumeric(int numeric) override {
+      log.push_back("Cell.SetNumeric(" + std::to_string(numeric) + ")");
+      inner->SetNumeric(numeric);
+    }
+    std::wstring GetText() const override { return inner->GetText(); }
+    std::optional<double> GetNumber() const override { return inner->GetNumber(); }
+    int GetUnitsKind() const override { return inner->GetUnitsKind(); }
+    std::optional<std::uint32_t> GetColor() const override { return inner->GetColor(); }
+    int GetNumeric() const override { return inner->GetNumeric(); }
+    std::shared_ptr<znq_controls::IZNQGridCell> inner;
+    std::vector<std::string>& log;
+  };
+  class Row : public znq_controls::IZNQGridRow {
+   public:
+    Row(std::shared_ptr<znq_controls::IZNQGridRow> inner, std::vector<std::string>& log)
+        : inner(std::move(inner)), log(log) {}
+    void AddCell(const std::shared_ptr<znq_controls::IZNQGridCell>& cell) override {
+      log.push_back("Row.AddCell(" + platform::ToUtf8(inner->GetCaption()) + ")");
+      const auto recorded = std::dynamic_pointer_cast<Cell>(cell);
+      inner->AddCell(recorded ? recorded->inner : cell);
+    }
+    std::wstring GetCaption() const override { return inner->GetCaption(); }
+    std::size_t GetCellCount() const override { return inner->GetCellCount(); }
+    std::shared_ptr<const znq_controls::IZNQGridCell> GetCell(std::size_t index) const override {
+      return inner->GetCell(index);
+    }
+    std::shared_ptr<znq_controls::IZNQGridRow> inner;
+    std::vector<std::string>& log;
+  };
+
+  RecordingGrid(const std::wstring& name, std::vector<std::string>& log)
+      : m_inner(znq_controls::CreatePlainGridData(name)), m_log(log) {}
+  std::shared_ptr<znq_controls::IZNQGridCell> NewCell() override {
+    m_log.push_back("Grid.NewCell()");
+    return std::make_shared<Cell>(m_inner->NewCell(), m_log);
+  }
+  std::shared_ptr<znq_controls::IZNQGridRow> NewRow(const std::wstring& caption) override {
+    m_log.push_back("Grid.NewRow(" + platform::ToUtf8(caption) + ")");
+    return std::make_shared<Row>(m_inner->NewRow(caption), m_log);
+  }
+  void AddRow(const std::shared_ptr<znq_controls::IZNQGridRow>& row) override {
+    const auto recorded = std::dynamic_pointer_cast<Row>(row);
+    m_log.push_back("Grid.AddRow(" + platform::ToUtf8(row ? row->GetCaption() : L"null") + ")");
+    m_inner->AddRow(recorded ? recorded->inner : row);
+  }
+  std::wstring GetName() const override { return m_inner->GetName(); }
+  std::size_t GetRowCount() const override { return m_inner->GetRowCount(); }
+  std::shared_ptr<const znq_controls::IZNQGridRow> GetRow(std::size_t index) const override {
+    return m_inner->GetRow(index);
+  }
+
+ private:
+  std::shared_ptr<znq_controls::IZNQGridData> m_inner;
+  std::vector<std::string>& m_log;
+};
+
+/// Installs a grid factory for one test and puts the previous one back.
+class GridFactoryScope {
+ public:
+  explicit GridFactoryScope(znq_controls::GridDataFactory factory)
+      : m_previous(znq_controls::SetGridDataFactory(std::move(factory))) {}
+  ~GridFactoryScope() { znq_controls::SetGridDataFactory(std::move(m_previous)); }
+  GridFactoryScope(const GridFactoryScope&) = delete;
+  GridFactoryScope& operator=(const GridFactoryScope&) = delete;
+
+ private:
+  znq_controls::GridDataFactory m_previous;
+};
+
+/// The grid's cell colour, red 222, green 239, blue 239, as its bytes from the lowest up.
+constexpr std::array<unsigned, 4> kCellColourBytes{222, 239, 239, 0};
+
+std::array<unsigned, 4> Bytes(std::uint32_t value) {
+  return {value & 0xFFu, value >> 8 & 0xFFu, value >> 16 & 0xFFu, value >> 24 & 0xFFu};
+}
+
+}  // namespace
+
+// A study of two numeric parameters (A with two values, B with one) and a material: the
+// comparer's grid has a header row, then a row per scenario with a cell for each value the
+// scenario has.
+class CompareParameterGridTest : public CompareSessionTest {
+ protected:
+  CParametricStudyDlg* OpenWithMaterial() {
+    CParametricStudyDlg* study = Open();
+    auto database = boost::make_shared<CMaterialGroup>(L"", boost::weak_ptr<CMaterialGroup>(), 5);
+    auto copper = boost::make_shared<CMaterial>(L"Copper", L"{CU}", database);
+    database->AddMaterial(copper);
+    CParameterDefinition def;
+    def.Feature = CFeature::Create(CGroup::Create(GROUP_FEATURES, 175, L"Body"), L"{F-M}", L"Body");
+    def.Name = L"Material";
+    def.Type = 5;
+    study->GetStudyDefinition().AddParameter(Discrete(L"B", {10}));
+    study->GetStudyDefinition().AddParameter(CMaterialParameter::Create(def, copper, database));
+    study->RebuildScenarioTable(1, 0);
+    EXPECT_EQ(study->GetScenarioTable().GetScenarioCount(), 2);
+    EXPECT_EQ(study->GetScenarioTable().GetParameterCount(), 3);
+    return study;
+  }
+};
+
+TEST_F(CompareParameterGridTest, AHeaderRowThenARowPerScenarioWithACellPerValue) {
+  CParametricStudyDlg* study = OpenWithMaterial();
+  // The second scenario has no value of B: its row has no cell for it.
+  study->GetScenarioTable().GetScenario(1)->parameterValues[1].reset();
+  const std::size_t from = Calls().size();
+  study->UpdateCompareContent();
+  EXPECT_TRUE(Holds(Since(from), "Session.SetParameterGrid(grid)"));
+  const auto grid = comparer->ParameterGrid();
+  ASSERT_TRUE(grid);
+  EXPECT_EQ(grid->GetName(), L"") << "made with an empty name";
+
+  struct Cell {
+    std::wstring text;
+    std::optional<double> number;
+    int unitsKind;
+    int numeric;
+  };
+  struct Row {
+    std::wstring caption;
+    std::vector<Cell> cells;
+  };
+  const int length = znq_units::kind_length;
+  const std::vector<Row> expected = {
+      // Header: every parameter column by its display name; numeric ones with their units
+      // kind and the numeric flag.
+      {L"", {{L"A (Owner)", {}, length, 1}, {L"B (Owner)", {}, length, 1}, {L"Material (Body)", {}, 0, 0}}},
+      // Numbers as numbers with their parameter's units kind, a material as its text.
+      {L"Scenario 1", {{L"", 1.0, length, 0}, {L"", 10.0, length, 0}, {L"Copper", {}, 0, 0}}},
+      {L"Scenario 2", {{L"", 2.0, length, 0}, {L"Copper", {}, 0, 0}}},
+  };
+  ASSERT_EQ(grid->GetRowCount(), expected.size());
+  for (std::size_t r = 0; r < expected.size(); ++r) {
+    SCOPED_TRACE("row " + std::to_string(r));
+    const auto row = grid->GetRow(r);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->GetCaption(), expected[r].caption);
+    ASSERT_EQ(row->GetCellCount(), expected[r].cells.size());
+    for (std::size_t c = 0; c < expected[r].cells.size(); ++c) {
+      SCOPED_TRACE("cell " + std::to_string(c));
+      const auto cell = row->GetCell(c);
+      const Cell& want = expected[r].cells[c];
+      ASSERT_TRUE(cell);
+      EXPECT_EQ(cell->GetText(), want.text);
+      EXPECT_EQ(cell->GetNumber(), want.number);
+      EXPECT_EQ(cell->GetUnitsKind(), want.unitsKind);
+      EXPECT_EQ(cell->GetNumeric(), want.numeric);
+      ASSERT_TRUE(cell->GetColor());
+      EXPECT_EQ(Bytes(*cell->GetColor()), kCellColourBytes);
+    }
+  }
+  Close();
+}
+
+// The grid is filled in the content's order: the header row added before its cells, each cell
+// coloured after its text and before its units kind; a scenario row added before its cells,
+// each coloured first, then its number and units kind or its text. Without a grid the content
+// hands none and gives the feature entries nothing.
+TEST_F(CompareParameterGridTest, TheGridIsFilledInOrderAndWithoutOneNothingIsHandedOver) {
+  CParametricStudyDlg* study = OpenWithMaterial();
+  std::vector<std::string> log;
+  {
+    GridFactoryScope scope(
+        [&log](const std::wstring& name) { return std::make_shared<RecordingGrid>(name, log); });
+    study->UpdateCompareContent();
+  }
+  const std::string colour = "Cell.SetColor(" + std::to_string(222u | 239u << 8 | 239u << 16) + ")";
+  const std::string length = std::to_string(znq_units::kind_length);
+  std::vector<std::string> expected;
+  const auto add = [&expected](std::initializer_list<std::string> calls) {
+    expected.insert(expected.end(), calls);
+  };
+  add({"Grid.NewRow()", "Grid.AddRow()"});
+  for (const std::string name : {"A (Owner)", "B (Owner)"})
+    add({"Grid.NewCell()", "Cell.SetText(" + name + ")", colour, "Cell.SetUnitsKind(" + length + ")",
+         "Cell.SetNumeric(1)", "Row.AddCell()"});
+  add({"Grid.NewCell()", "Cell.SetText(Material (Body))", colour, "Row.AddCell()"});
+  for (const auto& [label, a] : {std::pair<std::string, double>{"Scenario 1", 1.0}, {"Scenario 2", 2.0}}) {
+    const std::string added = "Row.AddCell(" + label + ")";
+    add({"Grid.NewRow(" + label + ")", "Grid.AddRow(" + label + ")"});
+    add({"Grid.NewCell()", colour, "Cell.SetNumber(" + std::to_string(a) + ")",
+         "Cell.SetUnitsKind(" + length + ")", added});
+    add({"Grid.NewCell()", colour, "Cell.SetNumber(" + std::to_string(10.0) + ")",
+         "Cell.SetUnitsKind(" + length + ")", added});
+    add({"Grid.NewCell()", colour, "Cell.SetText(Copper)", added});
+  }
+  EXPECT_EQ(log, expected);
+
+  const auto before = comparer->ParameterGrid();
+  GridFactoryScope none([](const std::wstring&) { return std::shared_ptr<znq_controls::IZNQGridData>(); });
+  const std::size_t from = Calls().size();
+  study->UpdateCompareContent();
+  const auto calls = Since(from);
+  EXPECT_FALSE(HoldsStart(calls, "Session.SetParameterGrid(")) << "no grid handed over";
+  EXPECT_FALSE(HoldsStart(calls, "Item.SetDescription(")) << "the entries are given while the grid is filled";
+  EXPECT_TRUE(Holds(calls, "Session.SetProjectList(7,0)")) << "the rest of the content still goes";
+  EXPECT_TRUE(HoldsStart(calls, "GoalPlot.SetGoalNames("));
+  EXPECT_EQ(comparer->ParameterGrid(), before);
   Close();
 }
