@@ -58,9 +58,10 @@ COLORREF ColorOfKind(int kind) {
 }
 
 COLORREF HeaderTextColor(COLORREF band) {
-  // Luma in thousandths, kept in integers: a band exactly at the middle (128) counts as dark.
+  // Luma in thousandths, kept in integers. The header's own light blue (luma 196) keeps its white
+  // title; only a band lighter than 200 (the button face, light yellow, white) takes black.
   const int luma = 299 * GetRValue(band) + 587 * GetGValue(band) + 114 * GetBValue(band);
-  return luma > 128 * 1000 ? RGB(0, 0, 0) : RGB(255, 255, 255);
+  return luma > 200 * 1000 ? RGB(0, 0, 0) : RGB(255, 255, 255);
 }
 
 const wchar_t* HintBitmapName(int kind) {

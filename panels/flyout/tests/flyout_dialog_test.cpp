@@ -386,9 +386,10 @@ TEST_F(FlyoutTest, BackgroundColoursTheContentAndHeaderColourTheBand) {
 namespace flyout_ui_test {
 namespace {
 
-// The title is drawn black on a light band and white on a dark one, and the band keeps the
-// colour the caller gave: the bands of the colour kinds the panels use, the default light blue,
-// and dark bands set on the header itself. Read from the rendered window.
+// The title is drawn black on a band lighter than the header's own light blue and white on that
+// blue and darker bands, and the band keeps the colour the caller gave: the bands of the colour
+// kinds the panels use, the default light blue, and dark bands set on the header itself. Read
+// from the rendered window.
 TEST_F(FlyoutTest, TitleIsBlackOnALightBandAndWhiteOnADarkOne) {
   ASSERT_EQ(dialog->SetTitle(L"Inconsistent units"), 0);
   const struct {
@@ -397,7 +398,7 @@ TEST_F(FlyoutTest, TitleIsBlackOnALightBandAndWhiteOnADarkOne) {
     COLORREF expected;
     bool light;
   } rows[] = {
-      {"default light blue", [] {}, RGB(166, 202, 240), true},
+      {"default light blue", [] {}, RGB(166, 202, 240), false},
       {"kind 1, button face", [&] { ASSERT_EQ(dialog->SetHeaderColor(1), 0); }, ::GetSysColor(COLOR_BTNFACE), true},
       {"kind 2, light yellow", [&] { ASSERT_EQ(dialog->SetHeaderColor(2), 0); }, RGB(255, 255, 224), true},
       {"kind 0, white", [&] { ASSERT_EQ(dialog->SetHeaderColor(0), 0); }, RGB(255, 255, 255), true},
@@ -425,17 +426,18 @@ TEST_F(FlyoutTest, TitleIsBlackOnALightBandAndWhiteOnADarkOne) {
   }
 }
 
-// The rule's edge: a band whose luma is at most the middle of the scale is dark.
-TEST(FlyoutHeaderText, WhiteUpToTheMiddleLumaBlackAbove) {
+// The rule's edge: a band whose luma is at most 200 (the header's own light blue is 196) keeps
+// the white title.
+TEST(FlyoutHeaderText, WhiteUpToLuma200BlackAbove) {
   const struct {
     COLORREF band;
     COLORREF text;
   } rows[] = {
-      {RGB(0, 0, 0), RGB(255, 255, 255)},         {RGB(128, 128, 128), RGB(255, 255, 255)},
-      {RGB(129, 129, 129), RGB(0, 0, 0)},         {RGB(255, 255, 255), RGB(0, 0, 0)},
-      {RGB(166, 202, 240), RGB(0, 0, 0)},         {RGB(255, 255, 224), RGB(0, 0, 0)},
+      {RGB(0, 0, 0), RGB(255, 255, 255)},         {RGB(200, 200, 200), RGB(255, 255, 255)},
+      {RGB(201, 201, 201), RGB(0, 0, 0)},         {RGB(255, 255, 255), RGB(0, 0, 0)},
+      {RGB(166, 202, 240), RGB(255, 255, 255)},   {RGB(255, 255, 224), RGB(0, 0, 0)},
       {RGB(0, 0, 255), RGB(255, 255, 255)},       {RGB(255, 0, 0), RGB(255, 255, 255)},
-      {RGB(0, 255, 0), RGB(0, 0, 0)},             {RGB(255, 255, 0), RGB(0, 0, 0)},
+      {RGB(0, 255, 0), RGB(255, 255, 255)},       {RGB(255, 255, 0), RGB(0, 0, 0)},
       {RGB(0, 51, 102), RGB(255, 255, 255)},      {RGB(212, 208, 200), RGB(0, 0, 0)},
   };
   for (const auto& row : rows)

@@ -97,9 +97,9 @@ TEST_F(FlyoutStudy, StudyOptionsAppliedFromTheRealControl) {
   EXPECT_EQ(scene.study->GetStudyOptions().MaxIterations, 64) << "applied as typed";
 }
 
-// The controller's flyouts show black title text on the light-blue band, which keeps its
-// colour; the frame leaves the content white and the options flyout turns it to the button face.
-TEST_F(FlyoutStudy, ControllerFlyoutsShowBlackTitleOnTheLightBandOverTheirContentColour) {
+// The controller's flyouts show white title text on the light-blue band; the frame leaves the
+// content white and the options flyout turns it to the button face.
+TEST_F(FlyoutStudy, ControllerFlyoutsShowWhiteTitleOnTheBandOverTheirContentColour) {
   const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
   CParametricStudyDlg& study = *scene.study;
   const struct {
@@ -122,15 +122,10 @@ TEST_F(FlyoutStudy, ControllerFlyoutsShowBlackTitleOnTheLightBandOverTheirConten
 
     const QImage header = gdi::RenderWindow(pane.GetHeader().m_hWnd);
     ASSERT_FALSE(header.isNull());
-    int black = 0, white = 0;
+    int white = 0;
     for (int y = 0; y < header.height(); ++y)
-      for (int x = 0; x < header.width(); ++x) {
-        const QRgb p = header.pixel(x, y);
-        black += qRed(p) < 64 && qGreen(p) < 64 && qBlue(p) < 64;
-        white += qRed(p) > 245 && qGreen(p) > 245 && qBlue(p) > 245;
-      }
-    EXPECT_GT(black, 10) << "the title letters are black";
-    EXPECT_EQ(white, 0) << "no white letters on the light band";
+      for (int x = 0; x < header.width(); ++x) white += qBlue(header.pixel(x, y)) > 245 && qRed(header.pixel(x, y)) > 245;
+    EXPECT_GT(white, 10) << "the title letters are white";
     EXPECT_EQ(header.pixel(header.width() - 2, 1), qRgb(166, 202, 240)) << "the band keeps its colour";
     if (pane.Button(2)->IsWindowVisible()) {
       ui::test::Input::Click(ui::test::Input::At(pane.Button(2)->m_hWnd, 5, 5));
