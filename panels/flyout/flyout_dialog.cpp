@@ -57,6 +57,13 @@ COLORREF ColorOfKind(int kind) {
   }
 }
 
+COLORREF HeaderTextColor(COLORREF band) {
+  // Luma in thousandths, kept in integers. The header's own light blue (luma 196) keeps its white
+  // title; only a band lighter than 200 (the button face, light yellow, white) takes black.
+  const int luma = 299 * GetRValue(band) + 587 * GetGValue(band) + 114 * GetBValue(band);
+  return luma > 200 * 1000 ? RGB(0, 0, 0) : RGB(255, 255, 255);
+}
+
 const wchar_t* HintBitmapName(int kind) {
   static const wchar_t* const names[] = {L"IDB_PIC_HINT_DISCRETE", L"IDB_PIC_HINT_MINMAXSTEP",
                                          L"IDB_PIC_HINT_MINMAXN",  L"IDB_PIC_HINT_STEPOUT",
@@ -387,7 +394,7 @@ void Header::Draw(const DRAWITEMSTRUCT& item) {
   HDC dc = item.hDC;
   ::FillRect(dc, &item.rcItem, m_brush);
   ::SetBkMode(dc, TRANSPARENT);
-  ::SetTextColor(dc, RGB(255, 255, 255));
+  ::SetTextColor(dc, HeaderTextColor(m_color));
   HGDIOBJ old = m_font ? ::SelectObject(dc, m_font) : nullptr;
   const mfc::CString text = GetWindowText();
   RECT measured = item.rcItem;

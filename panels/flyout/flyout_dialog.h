@@ -43,8 +43,11 @@ namespace Flyout {
 class Content;
 class Dialog;
 
-/// Colour kinds of contents, headers and controls: 1 button face, 2 light cyan, else white.
+/// Colour kinds of contents, headers and controls: 1 button face, 2 light yellow, else white.
 COLORREF ColorOfKind(int kind);
+/// The colour of the title text on a header band: white on a dark band, black on a light one
+/// (a band whose luma, 0.299 red + 0.587 green + 0.114 blue, is above 128 of 255).
+COLORREF HeaderTextColor(COLORREF band);
 /// The picture name of a hint kind (1 to 6); null for any other kind.
 const wchar_t* HintBitmapName(int kind);
 /// One-line rows of the flyout controls.
@@ -148,7 +151,7 @@ class Content : public mfc::CWnd, public EventsHandler {
   DECLARE_MESSAGE_MAP()
 };
 
-/// The title strip: white text on a coloured band.
+/// The title strip: text on a coloured band, white or black as the band is dark or light.
 class Header : public mfc::CStatic {
  public:
   Header();

@@ -3,6 +3,8 @@
 #include "flyout_fixture.h"
 #include "vtable_slot.h"
 
+#include <cstdlib>
+#include <functional>
 #include <iterator>
 
 #include <QImage>
@@ -321,7 +323,33 @@ TEST(FlyoutInterface, OperationsHoldTheirSlots) {
   for (int i = 0; i < 31; ++i) EXPECT_EQ(order[i], i) << "operation " << i;
 }
 
-// Slot 2 colours the content and slot 15 the header band, whose text stays white.
+namespace {
+
+/// What the title letters on a rendered band are made of: pixels darker or lighter than the
+/// band, and among them the nearly black and the nearly white ones.
+struct TitleInk {
+  int darker = 0, lighter = 0, black = 0, white = 0;
+};
+
+TitleInk InkOf(const QImage& image, COLORREF band) {
+  const int r = GetRValue(band), g = GetGValue(band), b = GetBValue(band);
+  TitleInk ink;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      const int dr = qRed(p) - r, dg = qGreen(p) - g, db = qBlue(p) - b;
+      if (std::abs(dr) + std::abs(dg) + std::abs(db) < 60) continue;  // the band and faint edges
+      if (dr + dg + db < 0) ++ink.darker;
+      else ++ink.lighter;
+      if (qRed(p) < 64 && qGreen(p) < 64 && qBlue(p) < 64) ++ink.black;
+      if (qRed(p) > 224 && qGreen(p) > 224 && qBlue(p) > 224) ++ink.white;
+    }
+  return ink;
+}
+
+}  // namespace
+
+// Slot 2 colours the content and slot 15 the header band, whose title turns black when it is light.
 TEST_F(FlyoutTest, BackgroundColoursTheContentAndHeaderColourTheBand) {
   IZNQParametricStudyFlyout& pane = *dialog;
   const COLORREF header = dialog->GetHeader().Color();
@@ -342,11 +370,9 @@ TEST_F(FlyoutTest, BackgroundColoursTheContentAndHeaderColourTheBand) {
   ASSERT_EQ(pane.SetTitle(L"Add Goals"), 0);
   ASSERT_EQ(pane.SetHeaderColor(2), 0);
   EXPECT_EQ(dialog->GetHeader().Color(), RGB(255, 255, 224));
-  const QImage band = gdi::RenderWindow(dialog->GetHeader().m_hWnd);
-  int white = 0;
-  for (int y = 0; y < band.height(); ++y)
-    for (int x = 0; x < band.width(); ++x) white += qBlue(band.pixel(x, y)) > 245;
-  EXPECT_GT(white, 10) << "white letters, also on a light band";
+  const TitleInk ink = InkOf(RenderHeader(), RGB(255, 255, 224));
+  EXPECT_GT(ink.black, 10) << "black letters on the light yellow band";
+  EXPECT_EQ(ink.lighter, 0);
 
   const LONG before = ::GetWindowLongW(dialog->GetContent().m_hWnd, GWL_STYLE);
   ASSERT_EQ(pane.SetBorder(false), 0);
@@ -355,4 +381,68 @@ TEST_F(FlyoutTest, BackgroundColoursTheContentAndHeaderColourTheBand) {
   EXPECT_EQ(::GetWindowLongW(dialog->GetContent().m_hWnd, GWL_STYLE), before | static_cast<LONG>(WS_BORDER));
 }
 
+}  // namespace flyout_ui_test
+
+namespace flyout_ui_test {
+namespace {
+
+// The title is drawn black on a band lighter than the header's own light blue and white on that
+// blue and darker bands, and the band keeps the colour the caller gave: the bands of the colour
+// kinds the panels use, the default light blue, and dark bands set on the header itself. Read
+// from the rendered window.
+TEST_F(FlyoutTest, TitleIsBlackOnALightBandAndWhiteOnADarkOne) {
+  ASSERT_EQ(dialog->SetTitle(L"Inconsistent units"), 0);
+  const struct {
+    const char* band;
+    std::function<void()> colour;
+    COLORREF expected;
+    bool light;
+  } rows[] = {
+      {"default light blue", [] {}, RGB(166, 202, 240), false},
+      {"kind 1, button face", [&] { ASSERT_EQ(dialog->SetHeaderColor(1), 0); }, ::GetSysColor(COLOR_BTNFACE), true},
+      {"kind 2, light yellow", [&] { ASSERT_EQ(dialog->SetHeaderColor(2), 0); }, RGB(255, 255, 224), true},
+      {"kind 0, white", [&] { ASSERT_EQ(dialog->SetHeaderColor(0), 0); }, RGB(255, 255, 255), true},
+      {"dark blue", [&] { dialog->GetHeader().SetColor(RGB(0, 51, 102)); }, RGB(0, 51, 102), false},
+      {"dark grey", [&] { dialog->GetHeader().SetColor(RGB(64, 64, 64)); }, RGB(64, 64, 64), false},
+      {"dark red", [&] { dialog->GetHeader().SetColor(RGB(128, 0, 0)); }, RGB(128, 0, 0), false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.band);
+    row.colour();
+    EXPECT_EQ(dialog->GetHeader().Color(), row.expected);
+    const QImage band = RenderHeader();
+    ASSERT_FALSE(band.isNull());
+    EXPECT_EQ(band.pixel(band.width() - 2, 1), qRgb(GetRValue(row.expected), GetGValue(row.expected), GetBValue(row.expected)))
+        << "the band keeps the caller's colour";
+    const TitleInk ink = InkOf(band, row.expected);
+    if (row.light) {
+      EXPECT_GT(ink.black, 10) << "black letters";
+      EXPECT_EQ(ink.lighter, 0) << "no letter lighter than the band";
+    } else {
+      EXPECT_GT(ink.white, 10) << "white letters";
+      EXPECT_EQ(ink.darker, 0) << "no letter darker than the band";
+      EXPECT_EQ(ink.black, 0);
+    }
+  }
+}
+
+// The rule's edge: a band whose luma is at most 200 (the header's own light blue is 196) keeps
+// the white title.
+TEST(FlyoutHeaderText, WhiteUpToLuma200BlackAbove) {
+  const struct {
+    COLORREF band;
+    COLORREF text;
+  } rows[] = {
+      {RGB(0, 0, 0), RGB(255, 255, 255)},         {RGB(200, 200, 200), RGB(255, 255, 255)},
+      {RGB(201, 201, 201), RGB(0, 0, 0)},         {RGB(255, 255, 255), RGB(0, 0, 0)},
+      {RGB(166, 202, 240), RGB(255, 255, 255)},   {RGB(255, 255, 224), RGB(0, 0, 0)},
+      {RGB(0, 0, 255), RGB(255, 255, 255)},       {RGB(255, 0, 0), RGB(255, 255, 255)},
+      {RGB(0, 255, 0), RGB(255, 255, 255)},       {RGB(255, 255, 0), RGB(0, 0, 0)},
+      {RGB(0, 51, 102), RGB(255, 255, 255)},      {RGB(212, 208, 200), RGB(0, 0, 0)},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(HeaderTextColor(row.band), row.text) << std::hex << row.band;
+}
+
+}  // namespace
 }  // namespace flyout_ui_test

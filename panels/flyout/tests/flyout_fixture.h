@@ -4,12 +4,15 @@
 #include <memory>
 #include <vector>
 
+#include <QImage>
+
 #include "panels/flyout/flyout_controls.h"
 #include "panels/flyout/flyout_dialog.h"
 #include "panels/flyout/flyout_pictures.h"
 #include "study/controller/study_interfaces.h"
 #include "common/services/product_settings.h"
 #include "platform/base/text.h"
+#include "platform/gdi/gdi.h"
 #include "platform/uitest/uitest.h"
 
 namespace flyout_ui_test {
@@ -92,6 +95,16 @@ class FlyoutTest : public ui::test::Desktop {
     ::ScreenToClient(::GetParent(window), &a);
     ::ScreenToClient(::GetParent(window), &b);
     return RECT{a.x, a.y, b.x, b.y};
+  }
+  /// The header band as the panel's window shows it: the whole window rendered, then cut to
+  /// the header's rectangle.
+  QImage RenderHeader() {
+    const QImage whole = gdi::RenderWindow(parent.m_hWnd);
+    RECT window{}, header{};
+    ::GetWindowRect(parent.m_hWnd, &window);
+    ::GetWindowRect(dialog->GetHeader().m_hWnd, &header);
+    return whole.copy(header.left - window.left, header.top - window.top, header.right - header.left,
+                      header.bottom - header.top);
   }
   void Click(HWND dialogWindow, int id) {
     ::SendMessageW(dialogWindow, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
