@@ -2,6 +2,7 @@
 // states (for messages and for the user), clicks, keys, check boxes, sorting, text callbacks,
 // deletion, scrolling, the icon view with placed items, and texts wider than their columns.
 #include <algorithm>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -552,7 +553,8 @@ TEST_F(ListView, ListViewAndTemplateDemoDraw) {
 
 // A cell or column title too wide for its column is drawn shortened with an ellipsis: the
 // column's pixels are those of a shorter text ending in "..." (found by drawing each candidate),
-// while the column's width and texts stay as the owner set them. A text that fits is drawn whole.
+// while the column's width and texts stay as the owner set them. A text that fits its column is
+// drawn whole, also where the list's edge cuts it.
 TEST_F(ListView, TextsWiderThanTheirColumnsEndInAnEllipsis) {
   struct Case {
     const wchar_t* text;
@@ -564,6 +566,9 @@ TEST_F(ListView, TextsWiderThanTheirColumnsEndInAnEllipsis) {
       {L"Imbalance", 44, LVCFMT_RIGHT, true},
       {L"Surface", 48, LVCFMT_CENTER, true},
       {L"Unit", 90, LVCFMT_LEFT, false},
+      // A column that fits its text but reaches past the list's edge: the list scrolls to it,
+      // so the text is cut at the edge, not shortened.
+      {L"Heat flow through the base sides of the fins", 320, LVCFMT_LEFT, false},
   };
   HWND lv = Make(WC_LISTVIEWW, LVS_REPORT, 10, 10, 400, 120, 400, WS_EX_CLIENTEDGE);
   const int n = static_cast<int>(std::size(cases));
@@ -573,6 +578,21 @@ TEST_F(ListView, TextsWiderThanTheirColumnsEndInAnEllipsis) {
   HWND header = reinterpret_cast<HWND>(SendMessageW(lv, LVM_GETHEADER, 0, 0));
   ASSERT_NE(header, nullptr);
   const RECT row = ItemRect(lv, 0);
+  {
+    // The last column's text does reach past the list's edge.
+    RECT client{}, last{};
+    GetClientRect(lv, &client);
+    SendMessageW(header, HDM_GETITEMRECT, static_cast<WPARAM>(n - 1), reinterpret_cast<LPARAM>(&last));
+    HDC dc = GetDC(lv);
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(lv, WM_GETFONT, 0, 0));
+    HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+    SIZE text{};
+    GetTextExtentPoint32W(dc, cases[n - 1].text, static_cast<int>(std::wcslen(cases[n - 1].text)), &text);
+    SelectObject(dc, old);
+    ReleaseDC(lv, dc);
+    ASSERT_GT(last.left + text.cx, client.right);
+    ASSERT_LT(text.cx, cases[n - 1].width - 20);
+  }
   // The pixels of a column's title and of its cell in the row.
   auto column_pixels = [&](int c) {
     const QImage image = gdi::RenderWindow(lv);
