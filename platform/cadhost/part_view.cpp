@@ -12,6 +12,7 @@
 #include "platform/cadhost/host_layouts.h"
 #include "platform/com/comptr.h"
 #include "platform/gdi/gdi.h"
+#include "platform/winapi/fit_child.h"
 
 namespace cadhost {
 
@@ -226,6 +227,7 @@ LRESULT CALLBACK PartViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND:
       return 1;
     case WM_DESTROY:
+      if (HWND parent = GetParent(h)) platform::winapi::KeepChildFitted(parent, h, h, false);
       delete static_cast<ViewData*>(RemovePropW(h, kPartViewData));
       Views().erase(std::remove(Views().begin(), Views().end(), h), Views().end());
       return 0;
@@ -317,6 +319,9 @@ HWND ShowPartView(HWND parent, IBody2* body, const std::wstring& caption) {
   if (!h) return nullptr;
   SetPropW(h, kPartViewData, data.release());
   Views().push_back(h);
+  // The view fills the host's view area at every size it is given (a pane dragged narrower
+  // widens the area), not only the size it had when the part was shown.
+  platform::winapi::KeepChildFitted(parent, h, h, true);
   InvalidateRect(h, nullptr, TRUE);
   return h;
 }

@@ -18,9 +18,9 @@ namespace cadhost {
 /// The body (AddRef'd), or null with the reason in `error`.
 IBody2* BuildPart(IKdMill* application, const std::string& recipe, std::string& error);
 
-/// A child window filling `parent` that draws the body's tessellation shaded, seen from the
-/// front-right-top, with a line naming the part. It keeps its own copy of the facets; null when
-/// the body cannot be tessellated.
+/// A child window filling `parent`, fitted again whenever `parent` changes size, that draws the
+/// body's tessellation shaded, seen from the front-right-top, with a line naming the part. It
+/// keeps its own copy of the facets; null when the body cannot be tessellated.
 HWND ShowPartView(HWND parent, IBody2* body, const std::wstring& caption);
 
 }  // namespace cadhost

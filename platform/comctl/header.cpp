@@ -241,8 +241,9 @@ void Paint(HWND h, Header* s) {
     const UINT align = (it.fmt & HDF_JUSTIFYMASK) == HDF_RIGHT    ? DT_RIGHT
                        : (it.fmt & HDF_JUSTIFYMASK) == HDF_CENTER ? DT_CENTER
                                                                   : DT_LEFT;
+    // A title wider than its item ends in an ellipsis, as the cells of a list under it do.
     if (text.right > text.left)
-      DrawLabel(dc, s->font, TextOf(h, s, idx), text, GetSysColor(COLOR_BTNTEXT), align);
+      DrawLabel(dc, s->font, TextOf(h, s, idx), text, GetSysColor(COLOR_BTNTEXT), align | DT_END_ELLIPSIS);
   }
   RECT bottom{0, c.bottom - 1, c.right, c.bottom};
   FillSys(dc, bottom, COLOR_BTNSHADOW);

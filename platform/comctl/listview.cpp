@@ -876,7 +876,8 @@ void PaintItem(HWND h, List* s, HDC dc, int i, bool focused) {
   const UINT align0 = View(h) == LVS_ICON ? DT_CENTER : (report ? CellAlign(s, 0) : DT_LEFT);
   RECT text = label;
   InflateRect(&text, report ? -kCellPad / 2 : -2, 0);
-  DrawLabel(dc, s->font, Text(h, s, i, 0), text, shown_sel ? sel_fg : Fg(s), align0);
+  // A text wider than its column ends in an ellipsis; the column keeps its width.
+  DrawLabel(dc, s->font, Text(h, s, i, 0), text, shown_sel ? sel_fg : Fg(s), align0 | DT_END_ELLIPSIS);
   // The focused item's focus rectangle, once the keyboard cues show.
   if (focused && (it.state & LVIS_FOCUSED) && !(SendMessageW(h, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)) {
     RECT f = report && (s->ex & LVS_EX_FULLROWSELECT) ? RECT{g.icon.left, g.bounds.top, g.bounds.right, g.bounds.bottom}
@@ -889,7 +890,7 @@ void PaintItem(HWND h, List* s, HDC dc, int i, bool focused) {
     RECT cell = SubItemRect(h, s, i, col, LVIR_LABEL);
     InflateRect(&cell, -kCellPad, 0);
     if (cell.right <= cell.left) continue;
-    DrawLabel(dc, s->font, Text(h, s, i, col), cell, row_sel ? sel_fg : Fg(s), CellAlign(s, col));
+    DrawLabel(dc, s->font, Text(h, s, i, col), cell, row_sel ? sel_fg : Fg(s), CellAlign(s, col) | DT_END_ELLIPSIS);
     if (!Valid(s, i)) return;
   }
 }

@@ -1,10 +1,12 @@
 // List view: report columns through the header, item-change notifications with old and new
 // states (for messages and for the user), clicks, keys, check boxes, sorting, text callbacks,
-// deletion, scrolling and the icon view with placed items.
+// deletion, scrolling, the icon view with placed items, and texts wider than their columns.
 #include <algorithm>
+#include <cwchar>
 #include <string>
 #include <vector>
 
+#include "platform/gdi/gdi.h"
 #include "views_support.h"
 
 namespace views_test {
@@ -547,6 +549,110 @@ TEST_F(ListView, ListViewAndTemplateDemoDraw) {
   EXPECT_GT(ItemRect(lv, next_column).left, r0.left);
   EXPECT_EQ(SendMessageW(lv, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), next_column);
   EXPECT_FALSE(gdi::RenderWindow(owner_).isNull());
+}
+
+// A cell or column title too wide for its column is drawn shortened with an ellipsis: the
+// column's pixels are those of a shorter text ending in "..." (found by drawing each candidate),
+// while the column's width and texts stay as the owner set them. A text that fits its column is
+// drawn whole, also where the list's edge cuts it.
+TEST_F(ListView, TextsWiderThanTheirColumnsEndInAnEllipsis) {
+  struct Case {
+    const wchar_t* text;
+    int width, fmt;
+    bool shortened;
+  };
+  const Case cases[] = {
+      {L"Heat source", 50, LVCFMT_LEFT, true},
+      {L"Imbalance", 44, LVCFMT_RIGHT, true},
+      {L"Surface", 48, LVCFMT_CENTER, true},
+      {L"Unit", 90, LVCFMT_LEFT, false},
+      // A column that fits its text but reaches past the list's edge: the list scrolls to it,
+      // so the text is cut at the edge, not shortened.
+      {L"Heat flow through the base sides of the fins", 320, LVCFMT_LEFT, false},
+  };
+  HWND lv = Make(WC_LISTVIEWW, LVS_REPORT, 10, 10, 400, 120, 400, WS_EX_CLIENTEDGE);
+  const int n = static_cast<int>(std::size(cases));
+  for (int c = 0; c < n; ++c) AddColumn(lv, c, cases[c].text, cases[c].width, cases[c].fmt);
+  ASSERT_EQ(AddItem(lv, cases[0].text, 0), 0);
+  for (int c = 1; c < n; ++c) SetText(lv, 0, c, cases[c].text);
+  HWND header = reinterpret_cast<HWND>(SendMessageW(lv, LVM_GETHEADER, 0, 0));
+  ASSERT_NE(header, nullptr);
+  const RECT row = ItemRect(lv, 0);
+  {
+    // The last column's text does reach past the list's edge.
+    RECT client{}, last{};
+    GetClientRect(lv, &client);
+    SendMessageW(header, HDM_GETITEMRECT, static_cast<WPARAM>(n - 1), reinterpret_cast<LPARAM>(&last));
+    HDC dc = GetDC(lv);
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(lv, WM_GETFONT, 0, 0));
+    HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+    SIZE text{};
+    GetTextExtentPoint32W(dc, cases[n - 1].text, static_cast<int>(std::wcslen(cases[n - 1].text)), &text);
+    SelectObject(dc, old);
+    ReleaseDC(lv, dc);
+    ASSERT_GT(last.left + text.cx, client.right);
+    ASSERT_LT(text.cx, cases[n - 1].width - 20);
+  }
+  // The pixels of a column's title and of its cell in the row.
+  auto column_pixels = [&](int c) {
+    const QImage image = gdi::RenderWindow(lv);
+    RECT wr;
+    GetWindowRect(lv, &wr);
+    RECT title{};
+    EXPECT_TRUE(SendMessageW(header, HDM_GETITEMRECT, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&title)));
+    POINT t{title.left, title.top}, r{title.left, row.top};
+    ClientToScreen(header, &t);
+    ClientToScreen(lv, &r);
+    const int w = title.right - title.left;
+    return std::pair<QImage, QImage>{image.copy(t.x - wr.left, t.y - wr.top, w, title.bottom - title.top),
+                                     image.copy(r.x - wr.left, r.y - wr.top, w, row.bottom - row.top)};
+  };
+  auto set_texts = [&](int c, const std::wstring& text) {
+    SetText(lv, 0, c, text.c_str());
+    LVCOLUMNW col{};
+    col.mask = LVCF_TEXT;
+    col.pszText = const_cast<LPWSTR>(text.c_str());
+    EXPECT_TRUE(SendMessageW(lv, LVM_SETCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&col)));
+  };
+  for (int c = 0; c < n; ++c) {
+    const Case& k = cases[c];
+    SCOPED_TRACE(testing::Message() << "column " << c);
+    const auto [title, cell] = column_pixels(c);
+    // The owner's width and texts are kept: only the drawing shortens them.
+    EXPECT_EQ(SendMessageW(lv, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c), 0), k.width);
+    EXPECT_EQ(GetText(lv, 0, c), k.text);
+    wchar_t buf[64] = {};
+    LVCOLUMNW col{};
+    col.mask = LVCF_TEXT;
+    col.pszText = buf;
+    col.cchTextMax = 64;
+    ASSERT_TRUE(SendMessageW(lv, LVM_GETCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&col)));
+    EXPECT_STREQ(buf, k.text);
+    // Which text ending in "..." each is drawn as: the first characters of the text and the
+    // ellipsis when it is too wide; none when it fits (drawn whole) or is cut at the edge. A
+    // text whose last dot does not show (its drawing is that of the text without it) is cut
+    // at the edge, not drawn whole, and does not count.
+    const std::wstring full = k.text;
+    std::wstring title_as, cell_as;
+    for (std::size_t keep = full.size(); keep-- > 0;) {
+      const std::wstring candidate = full.substr(0, keep) + L"...";
+      set_texts(c, candidate);
+      const auto [t, r] = column_pixels(c);
+      set_texts(c, candidate.substr(0, candidate.size() - 1));
+      const auto [t_short, r_short] = column_pixels(c);
+      if (title_as.empty() && t == title && t_short != t) title_as = candidate;
+      if (cell_as.empty() && r == cell && r_short != r) cell_as = candidate;
+    }
+    set_texts(c, full);
+    if (k.shortened) {
+      // Something of the text is left before the ellipsis.
+      EXPECT_GT(title_as.size(), 3u) << "the title is not drawn as a shorter text and \"...\"";
+      EXPECT_GT(cell_as.size(), 3u) << "the cell is not drawn as a shorter text and \"...\"";
+    } else {
+      EXPECT_EQ(title_as, L"");
+      EXPECT_EQ(cell_as, L"");
+    }
+  }
 }
 
 TEST_F(ListView, AnOwnerDeletingItemsOrTheListWhileToldIsSafe) {
