@@ -207,10 +207,17 @@ void PresentCommit(present::DesktopWindow* s, const QString& text) {
 
 // Types a text as a keyboard does: a key event with its text for each character a key of the
 // display's keyboard gives (ASCII, and Latin-1's "°", "µ", "ü" on keyboards that have them);
-// others ("温", characters beyond the BMP) come from an input method.
+// others ("温", characters beyond the BMP) come from an input method. Each character is handled
+// before the next comes, at a person's pace: a key goes to the window that has the keyboard when
+// it is struck, and a character may move the keyboard (the first one typed into a sheet's cell
+// opens the cell's editor, which takes the rest).
 void PresentType(present::DesktopWindow* s, const std::string& utf8) {
   const QString text = QString::fromUtf8(utf8);
+  bool first = true;
   for (const char32_t c : text.toUcs4()) {
+    // An open menu's loop takes its keys itself, as they come.
+    if (!first && g_presentMenuDepth == 0) Drain();
+    first = false;
     if (c < 0x80) {
       QTest::keyClick(s, static_cast<char>(c));
     } else if (c < 0x100) {
