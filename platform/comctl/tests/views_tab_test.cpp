@@ -199,5 +199,37 @@ TEST_F(TabControl, SelectingAHiddenTabBringsItIntoView) {
   EXPECT_EQ(TabRect(tab, 0).left, 2);
 }
 
+TEST_F(TabControl, TheSelectedTabStaysInViewAsTheRowNarrows) {
+  // Chosen while every tab fitted: no arrows, nothing scrolled.
+  HWND tab = MakeTabs(2000, 8);
+  SendMessageW(tab, TCM_SETCURSEL, 5, 0);
+  ASSERT_EQ(TabRect(tab, 0).left, 2);
+  for (const int width : {320, 260, 200}) {
+    MoveWindow(tab, 10, 10, width, 200, TRUE);
+    HWND arrows = TabArrows(tab);
+    ASSERT_NE(arrows, nullptr) << width;
+    RECT a{};
+    GetWindowRect(arrows, &a);
+    MapWindowPoints(nullptr, tab, reinterpret_cast<POINT*>(&a), 2);
+    const RECT r = TabRect(tab, 5);
+    EXPECT_GE(r.left, 2) << width;
+    EXPECT_LE(r.right, a.left) << width;
+  }
+  // A bigger font makes the tabs wider: the selected one is still whole.
+  MoveWindow(tab, 10, 10, 400, 200, TRUE);
+  LOGFONTW lf{};
+  lf.lfHeight = -24;
+  wcscpy(lf.lfFaceName, L"DejaVu Sans");
+  HFONT big = CreateFontIndirectW(&lf);
+  SendMessageW(tab, WM_SETFONT, reinterpret_cast<WPARAM>(big), TRUE);
+  RECT a{};
+  GetWindowRect(TabArrows(tab), &a);
+  MapWindowPoints(nullptr, tab, reinterpret_cast<POINT*>(&a), 2);
+  EXPECT_GE(TabRect(tab, 5).left, 2);
+  EXPECT_LE(TabRect(tab, 5).right, a.left);
+  DestroyWindow(tab);
+  DeleteObject(big);
+}
+
 }  // namespace
 }  // namespace views_test
