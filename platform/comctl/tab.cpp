@@ -388,6 +388,7 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (Notify(h, TCN_SELCHANGING, &hdr) != 0) return 0;
       if (!IsWindow(h)) return 0;
       t->sel = next;
+      t->focus = next;  // the keyboard moves the focus with the selection
       BringIntoView(h, t, next);
       InvalidateRect(h, nullptr, TRUE);
       Notify(h, TCN_SELCHANGE, &hdr);

@@ -76,6 +76,11 @@ TEST_F(TabControl, ClicksAskThenTellAndARefusalKeepsTheSelection) {
       EXPECT_EQ(HeardOf(WM_NOTIFY)[0].id, 1000u);
     }
   }
+  // Right after a click: the selection and the focus move on together.
+  on_notify_ = nullptr;
+  ui::test::Input::Key(VK_RIGHT);
+  EXPECT_EQ(SendMessageW(tab, TCM_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(SendMessageW(tab, TCM_GETCURFOCUS, 0, 0), 1) << "the focus moves with the selection";
   TCHITTESTINFO hi;
   hi.pt = POINT{(rects[1].left + rects[1].right) / 2, (rects[1].top + rects[1].bottom) / 2};
   EXPECT_EQ(SendMessageW(tab, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hi)), 1);
