@@ -230,16 +230,27 @@ TEST_F(MonitorFixture, RefinementRowsFollowTheSwitches) {
   EXPECT_EQ(t->Cell(6, 1), L"0 / 0");
   // The names of the rows with a unit carry the unit their value is written in.
   EXPECT_EQ(t->Cell(2, 0), L"Physical time [s]");
-  EXPECT_EQ(t->Cell(3, 0), L"CPU time") << "a kind the converter does not know has no unit";
-  // The values as the converter writes them; the kind it does not know prints "%g".
-  CZNQString a, b;
+  EXPECT_EQ(t->Cell(3, 0), L"CPU time [s]");
+  // The values as the converter writes them: travels a plain number, the times in their units.
+  CZNQString a, b, c;
   bool produced = false;
   converter->FormatValue(42, 1.5, a, produced);
   converter->FormatValue(22, 36.0, b, produced);
+  converter->FormatValue(29, 12.0, c, produced);
   EXPECT_EQ(t->Cell(1, 1), a.str());
   EXPECT_EQ(t->Cell(2, 1), b.str());
-  EXPECT_EQ(t->Cell(3, 1), L"12");
+  EXPECT_EQ(t->Cell(3, 1), c.str());
+  EXPECT_EQ(t->Cell(1, 1), L"1.5");
   EXPECT_EQ(t->Cell(2, 1), L"36.000 s");
+  EXPECT_EQ(t->Cell(3, 1), L"12 s");
+  // The user's units reach the names and the values alike.
+  ASSERT_EQ(converter->SetUnit(znq_units::kind_cpu_time, L"min", 2), znq_units::result_ok);
+  ASSERT_EQ(converter->SetUnit(znq_units::kind_time, L"ms", 0), znq_units::result_ok);
+  view->OnPageEvent(0, 0);
+  EXPECT_EQ(t->Cell(2, 0), L"Physical time [ms]");
+  EXPECT_EQ(t->Cell(2, 1), L"36000 ms");
+  EXPECT_EQ(t->Cell(3, 0), L"CPU time [min]");
+  EXPECT_EQ(t->Cell(3, 1), L"0.2 min");
 }
 
 // The physical time and the time step of a time-dependent run show in the time's display unit

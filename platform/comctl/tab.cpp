@@ -4,7 +4,7 @@
 // each tab's label (WM_DRAWITEM, the control's when the owner answers 0); the control draws the
 // tabs around them. When the tabs are wider than the control, an up-down pair of arrows at the
 // right end of the row scrolls the row by one tab per click; a selection brings its tab into
-// view.
+// view, and so does a row that narrows or is measured again.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -130,6 +130,14 @@ void BringIntoView(HWND h, Tab* t, int i) {
   if (t->first == old) return;
   UpdateArrows(h, t);
   InvalidateRect(h, nullptr, TRUE);
+}
+
+// The tabs measured again (the control sized, its font, item size or pictures changed): the
+// arrows follow, and the selected tab stays wholly in view, as a row narrowed under a tab
+// chosen while every tab fitted would otherwise hide it.
+void Remeasure(HWND h, Tab* t) {
+  UpdateArrows(h, t);
+  BringIntoView(h, t, t->sel);
 }
 
 int HitTest(HWND h, const Tab* t, POINT p) {
@@ -307,7 +315,7 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case TCM_SETITEMSIZE: {
       const LRESULT old = MAKELONG(static_cast<WORD>(t->fixed.cx), static_cast<WORD>(t->fixed.cy));
       t->fixed = SIZE{LOWORD(static_cast<std::uintptr_t>(lp)), HIWORD(static_cast<std::uintptr_t>(lp))};
-      UpdateArrows(h, t);
+      Remeasure(h, t);
       InvalidateRect(h, nullptr, TRUE);
       return old;
     }
@@ -316,18 +324,18 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case TCM_SETIMAGELIST: {
       HIMAGELIST old = t->images;
       t->images = reinterpret_cast<HIMAGELIST>(lp);
-      UpdateArrows(h, t);
+      Remeasure(h, t);
       return reinterpret_cast<LRESULT>(old);
     }
     case TCM_GETIMAGELIST:
       return reinterpret_cast<LRESULT>(t->images);
     case WM_SETFONT:
       t->font = reinterpret_cast<HFONT>(wp);
-      UpdateArrows(h, t);
+      Remeasure(h, t);
       if (lp) InvalidateRect(h, nullptr, TRUE);
       return 0;
     case WM_SIZE:
-      UpdateArrows(h, t);
+      Remeasure(h, t);
       return 0;
     case WM_HSCROLL:
       // The arrows scroll the row one tab per click.
@@ -380,6 +388,7 @@ LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (Notify(h, TCN_SELCHANGING, &hdr) != 0) return 0;
       if (!IsWindow(h)) return 0;
       t->sel = next;
+      t->focus = next;  // the keyboard moves the focus with the selection
       BringIntoView(h, t, next);
       InvalidateRect(h, nullptr, TRUE);
       Notify(h, TCN_SELCHANGE, &hdr);

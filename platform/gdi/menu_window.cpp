@@ -1,6 +1,6 @@
 // The popup-menu window ("#32768") that the interactive driver shows, its menu loop (mouse,
-// arrows, Enter, Escape, access keys, submenus that open and close as the mouse rests on items),
-// and the measuring and drawing of menu bars.
+// arrows, Enter, Escape, access keys, submenus that open and close as the mouse rests on items,
+// Left and Right across the menus of a menu bar), and the measuring and drawing of menu bars.
 #include <algorithm>
 #include <cwctype>
 #include <memory>
@@ -67,6 +67,9 @@ struct Popup {
   Popup* close_for = nullptr;
   int close_item = -1;
   unsigned fired = 0;  // bits of the timers that ran out, for the loop to act on
+  // The outermost menu only: it drops from the owner's menu bar, which has other menus that
+  // Left and Right go on to.
+  bool bar_neighbours = false;
 };
 
 Popup* RootOf(Popup* p) {
@@ -220,10 +223,11 @@ wchar_t AccessKey(const std::wstring& text) {
   return 0;
 }
 
-// Sentinel results of a submenu: the whole menu dismissed, or only the submenu closed.
-constexpr UINT kDismissAll = 0, kBack = 0xFFFFFFFFu;
+// Sentinel results of a submenu: the whole menu dismissed, or only the submenu closed; and of a
+// menu of the bar: closed for the bar's next or previous menu.
+constexpr UINT kDismissAll = 0, kBack = 0xFFFFFFFFu, kNextOnBar = 0xFFFFFFFEu, kPreviousOnBar = 0xFFFFFFFDu;
 
-UINT Run(HWND owner, HMENU menu, POINT at, Popup* parent);
+UINT Run(HWND owner, HMENU menu, POINT at, Popup* parent, bool bar_neighbours = false);
 
 // Opens item `i`'s submenu beside it; its choice, or kBack when it was closed.
 UINT OpenSub(HWND h, Popup* p, int i) {
@@ -252,12 +256,13 @@ std::pair<Popup*, int> EnclosingAt(Popup* p, POINT screen) {
   return {nullptr, -1};
 }
 
-UINT Run(HWND owner, HMENU menu, POINT at, Popup* parent) {
+UINT Run(HWND owner, HMENU menu, POINT at, Popup* parent, bool bar_neighbours) {
   const bool is_sub = parent != nullptr;
   auto state = std::make_unique<Popup>();
   Popup* p = state.get();
   p->owner = owner;
   p->parent = parent;
+  p->bar_neighbours = bar_neighbours;
   p->items = platform::winapi::MenuItems(menu);
   Layout(p);
   // On the screen's work area: flipped left or up where it would run off.
@@ -423,12 +428,31 @@ UINT Run(HWND owner, HMENU menu, POINT at, Popup* parent) {
             SetHot(h, p, step(m.wParam == VK_DOWN ? 1 : -1));
             break;
           case VK_RETURN: choose(p->hot); break;
-          case VK_RIGHT:
-            if (p->hot >= 0 && p->items[static_cast<std::size_t>(p->hot)].popup) choose(p->hot);
+          case VK_RIGHT: {
+            // An item with a submenu opens it; anywhere else a menu of the bar gives way to the
+            // bar's next menu, however deep the keys are.
+            const MenuItem* item = p->hot >= 0 ? &p->items[static_cast<std::size_t>(p->hot)] : nullptr;
+            if (item && item->popup && !item->grayed) {
+              KillTimer(h, kOpenTimer);
+              choose(p->hot);
+            } else if (RootOf(p)->bar_neighbours) {
+              result = kNextOnBar;
+              done = true;
+            }
+            break;
+          }
+          case VK_LEFT:
+            // A submenu closes back to the menu it came from; a menu of the bar gives way to the
+            // bar's previous menu.
+            if (is_sub) {
+              result = kBack;
+              done = true;
+            } else if (p->bar_neighbours) {
+              result = kPreviousOnBar;
+              done = true;
+            }
             break;
           case VK_ESCAPE:
-          case VK_LEFT:
-            if (m.wParam == VK_LEFT && !is_sub) break;
             result = is_sub ? kBack : kDismissAll;
             done = true;
             break;
@@ -471,9 +495,63 @@ UINT Run(HWND owner, HMENU menu, POINT at, Popup* parent) {
   return result;
 }
 
+// The owner's menu-bar item whose menu `menu` is, while the bar shows it open (-1: the menu does
+// not hang from the bar).
+int BarItemOf(HWND owner, HMENU menu) {
+  const int pressed = platform::winapi::MenuBarPressedItem(owner);
+  const auto items = platform::winapi::MenuItems(GetMenu(owner));
+  if (pressed < 0 || static_cast<std::size_t>(pressed) >= items.size()) return -1;
+  const MenuItem& item = items[static_cast<std::size_t>(pressed)];
+  return item.popup && item.submenu == menu ? pressed : -1;
+}
+
+// The bar item `dir` steps from `from`, round the end of the bar, that has a menu to open; `from`
+// itself when no other has.
+int NeighbourOnBar(HWND owner, int from, int dir) {
+  const auto items = platform::winapi::MenuItems(GetMenu(owner));
+  const int n = static_cast<int>(items.size());
+  for (int k = 1; k < n; ++k) {
+    const int i = ((from + dir * k) % n + n) % n;
+    if (items[static_cast<std::size_t>(i)].popup && !items[static_cast<std::size_t>(i)].grayed) return i;
+  }
+  return from;
+}
+
+bool Crosses(UINT chosen) { return chosen == kNextOnBar || chosen == kPreviousOnBar; }
+
+// Going across the bar by the keys: the menu that the first one opened for a neighbour runs
+// inside it; a crossing from there is handed back to the first, so that a person who holds
+// Right down goes round and round the bar at one depth of the stack.
+struct Crossing {
+  int depth = 0;     // menus opened for a neighbour and still running
+  UINT onward = 0;   // how the last of them ended: kNextOnBar, kPreviousOnBar or 0
+  int from = -1;     // its bar item
+};
+thread_local Crossing g_crossing;
+
 UINT Present(const platform::winapi::MenuRequest& r) {
-  const UINT chosen = Run(r.owner, r.menu, r.pt, nullptr);
-  return chosen == kBack ? 0 : chosen;
+  int bar_item = BarItemOf(r.owner, r.menu);
+  const bool neighbours = bar_item >= 0 && NeighbourOnBar(r.owner, bar_item, 1) != bar_item;
+  UINT chosen = Run(r.owner, r.menu, r.pt, nullptr, neighbours);
+  if (!Crosses(chosen)) return chosen == kBack ? 0 : chosen;
+  if (g_crossing.depth > 0) {
+    g_crossing.onward = chosen;
+    g_crossing.from = bar_item;
+    return 0;
+  }
+  // This menu is closed: each neighbour opens as the bar opens its menus, pressed on the bar and
+  // prepared by its owner. A choice there reaches the owner from there; this menu has none.
+  while (Crosses(chosen) && IsWindow(r.owner)) {
+    const int next = NeighbourOnBar(r.owner, bar_item, chosen == kNextOnBar ? 1 : -1);
+    g_crossing.onward = 0;
+    g_crossing.from = next;
+    ++g_crossing.depth;
+    platform::winapi::TrackMenuBar(r.owner, next);
+    --g_crossing.depth;
+    chosen = std::exchange(g_crossing.onward, 0u);
+    bar_item = g_crossing.from;
+  }
+  return 0;
 }
 
 const bool g_registered = [] {

@@ -5,6 +5,7 @@ namespace ui {
 
 BEGIN_MESSAGE_MAP(TabCtrlBase, mfc::CTabCtrl)
   ON_WM_LBUTTONDOWN()
+  ON_WM_KEYDOWN()
   ON_NOTIFY_REFLECT_EX(TCN_SELCHANGE, &TabCtrlBase::OnSelChange)
 END_MESSAGE_MAP()
 
@@ -92,6 +93,32 @@ void TabCtrlBase::OnLButtonDown(UINT, mfc::CPoint p) {
   const int index = HitTest(&hit);
   if (index >= 0 && !IsTabEnabled(index)) return;  // a disabled tab refuses the click
   Default();
+}
+
+void TabCtrlBase::OnKeyDown(UINT key, UINT, UINT) {
+  if (key != VK_LEFT && key != VK_RIGHT) {
+    Default();
+    return;
+  }
+  // Left and Right go to the nearest enabled tab that way, past disabled ones: a disabled
+  // page is no more reached by the keyboard than by a click.
+  const int step = key == VK_LEFT ? -1 : 1, from = GetCurSel();
+  int next = from + step;
+  while (next >= 0 && next < TabCount() && !IsTabEnabled(next)) next += step;
+  if (next < 0 || next >= TabCount()) return;
+  if (next == from + step) {
+    Default();  // the control's own step, asking and telling its owner
+    return;
+  }
+  // Past disabled tabs: the owner is asked and told as for the control's own step.
+  HWND owner = ::GetParent(m_hWnd);
+  NMHDR hdr{m_hWnd, static_cast<UINT_PTR>(::GetDlgCtrlID(m_hWnd)), static_cast<UINT>(TCN_SELCHANGING)};
+  if (::SendMessageW(owner, WM_NOTIFY, hdr.idFrom, reinterpret_cast<LPARAM>(&hdr)) != 0 || !::IsWindow(m_hWnd))
+    return;
+  SetCurSel(next);
+  SendMessage(TCM_SETCURFOCUS, static_cast<WPARAM>(next));
+  hdr.code = static_cast<UINT>(TCN_SELCHANGE);
+  ::SendMessageW(owner, WM_NOTIFY, hdr.idFrom, reinterpret_cast<LPARAM>(&hdr));
 }
 
 BOOL TabCtrlBase::OnChildNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {

@@ -1,5 +1,5 @@
 // The tab-control kit: TabCtrlEx<Style>, a tab control whose items can be disabled (a click
-// on one is refused) and marked, that tells a TabCtrlNotify sink about every change, lets a
+// on one is refused, Left and Right pass over it) and marked, that tells a TabCtrlNotify sink about every change, lets a
 // Style measure its items and colour their labels (a disabled one grey), and hides its strip
 // while it holds a single tab (the page then takes the whole control rectangle).
 #pragma once
@@ -63,6 +63,7 @@ class TabCtrlBase : public mfc::CTabCtrl {
 
  protected:
   void OnLButtonDown(UINT flags, mfc::CPoint p);
+  void OnKeyDown(UINT key, UINT repeat, UINT flags);
   /// The control leaves the labels to the kit (owner drawn), which draws a disabled one grey.
   BOOL OnChildNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;
   BOOL OnSelChange(NMHDR*, LRESULT*);

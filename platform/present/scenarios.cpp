@@ -3,6 +3,8 @@
 #include <map>
 #include <set>
 
+#include "platform/host/recording_host.h"
+
 namespace present {
 namespace {
 
@@ -19,6 +21,31 @@ std::set<std::string>& WidgetScenarios() {
 }
 
 }  // namespace
+
+HWND ScenePane(HWND main) {
+  if (!main) return nullptr;
+  if (host::RecordingContainer* host = host::RecordingContainer::OfHostWindow(main)) return host->TaskPane();
+  return GetPropW(main, kPaneSceneProp) ? main : nullptr;
+}
+
+bool SetScenePaneWidth(HWND main, int width) {
+  if (!main) return false;
+  if (host::RecordingContainer* host = host::RecordingContainer::OfHostWindow(main)) {
+    host->SetTaskPaneWidth(width);
+  } else if (GetPropW(main, kPaneSceneProp)) {
+    // The window's frame keeps its own width around the client the pane's width asks for.
+    RECT frame{}, client{};
+    GetWindowRect(main, &frame);
+    GetClientRect(main, &client);
+    const int extra = (frame.right - frame.left) - client.right;
+    SetWindowPos(main, nullptr, 0, 0, width + extra, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  } else {
+    return false;
+  }
+  platform::winapi::Pump();
+  return true;
+}
 
 void AddScenario(const std::string& name, std::function<Scene()> make) {
   Registry()[name] = std::move(make);

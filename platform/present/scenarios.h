@@ -29,6 +29,15 @@ struct Scene {
 /// panel's scenes): the window tools size its client for the width a pane is asked to have.
 inline constexpr const wchar_t* kPaneSceneProp = L"TarnwellPaneScene";
 
+/// The window that stands as a scene's task pane, whose width a narrow pane is checked at: the
+/// stand-in host's task pane, or the scene's window itself when it holds one panel as a pane
+/// does; null when the scene has no pane.
+HWND ScenePane(HWND main);
+/// Gives a scene's task pane `width` pixels, as a person dragging its edge does: the stand-in
+/// host's pane, or the client of a window holding one panel as a pane, its panel laid out again
+/// for it. False when the scene has no pane.
+bool SetScenePaneWidth(HWND main, int width);
+
 /// Adds or replaces a scenario.
 void AddScenario(const std::string& name, std::function<Scene()> make);
 /// Adds or replaces a scenario whose windows are Qt widgets: the tool makes a QApplication

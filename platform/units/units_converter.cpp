@@ -2,6 +2,7 @@
 // locale-independent number texts (to_chars / from_chars) and canonical state bytes.
 #include "platform/units/units_converter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -62,7 +63,8 @@ std::wstring_view Trim(std::wstring_view s) {
 
 /// The number in fixed notation with `digits` digits after the point, or in
 /// scientific notation below 10^−digits or from 10^9 on; empty when not finite.
-std::wstring FormatNumber(double value, int digits) {
+/// `trimmed` drops the zeros that end the digits, and the point when none is left.
+std::wstring FormatNumber(double value, int digits, bool trimmed = false) {
   if (!std::isfinite(value)) return {};
   if (value == 0.0) value = 0.0;  // no "-0.00"
   const double magnitude = std::fabs(value);
@@ -71,7 +73,18 @@ std::wstring FormatNumber(double value, int digits) {
   const auto format = scientific ? std::chars_format::scientific : std::chars_format::fixed;
   const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, format, digits);
   if (ec != std::errc()) return {};
-  return std::wstring(buffer, end);  // ASCII only
+  std::string text(buffer, end);
+  if (trimmed) {
+    const std::size_t point = text.find('.');
+    if (point != std::string::npos) {
+      const std::size_t exponent = std::min(text.find('e'), text.size());
+      std::size_t last = exponent;
+      while (last > point + 1 && text[last - 1] == '0') --last;
+      if (last == point + 1) last = point;
+      text.erase(last, exponent - last);
+    }
+  }
+  return std::wstring(text.begin(), text.end());  // ASCII only
 }
 
 /// Reads "number [blank] [unit]" with blanks around; the number in the unit
@@ -215,7 +228,7 @@ class CUnitsConverter : public IZNQUIUnitsConverterExt,
     const auto state = Snapshot();
     const UnitDef& unit = DisplayUnit(*state, *def);
     const double display = valueIsDisplay ? value : unit.ToDisplay(value);
-    std::wstring text = FormatNumber(display, state->digits.at(kind));
+    std::wstring text = FormatNumber(display, state->digits.at(kind), def->trimmed);
     if (withUnits && !text.empty() && !unit.symbol.empty()) text += L" " + unit.symbol;
     return CZNQString(std::move(text));
   }
@@ -241,7 +254,7 @@ class CUnitsConverter : public IZNQUIUnitsConverterExt,
     if (!def) return status = result_unknown_kind;
     const auto state = Snapshot();
     const UnitDef& unit = DisplayUnit(*state, *def);
-    std::wstring number = FormatNumber(unit.ToDisplay(baseValue), state->digits.at(kind));
+    std::wstring number = FormatNumber(unit.ToDisplay(baseValue), state->digits.at(kind), def->trimmed);
     if (number.empty()) return status = result_bad_argument;
     if (!unit.symbol.empty()) number += L" " + unit.symbol;
     text = CZNQString(std::move(number));
@@ -251,7 +264,7 @@ class CUnitsConverter : public IZNQUIUnitsConverterExt,
     const KindDef* def = internal::FindKind(kind);
     if (!def) return result_unknown_kind;
     const auto state = Snapshot();
-    std::wstring number = FormatNumber(displayValue, state->digits.at(kind));
+    std::wstring number = FormatNumber(displayValue, state->digits.at(kind), def->trimmed);
     if (number.empty()) return result_bad_argument;
     const UnitDef& unit = DisplayUnit(*state, *def);
     if (!unit.symbol.empty()) number += L" " + unit.symbol;

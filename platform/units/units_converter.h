@@ -29,6 +29,7 @@ inline constexpr QJUnitsEnum kind_length = 10;                      // m
 inline constexpr QJUnitsEnum kind_temperature = 20;                 // K; affine (with kind 43)
 inline constexpr QJUnitsEnum kind_time = 22;                        // s
 inline constexpr QJUnitsEnum kind_specific_enthalpy = 24;           // J/kg
+inline constexpr QJUnitsEnum kind_cpu_time = 29;                    // s, the solver's CPU seconds
 inline constexpr QJUnitsEnum kind_angle = 34;                       // rad
 inline constexpr QJUnitsEnum kind_number = 42;                      // plain number, design-number axis
 inline constexpr QJUnitsEnum kind_thermal_resistance = 51;          // K/W

@@ -1,7 +1,8 @@
 # The window tools without a display and on the command line: --help prints the usage on stdout
-# and writes nothing, an unknown option prints it on stderr with exit 2, the tools that only draw
-# pictures draw off screen by themselves, the interactive ones say there is no display (exit 1),
-# and a snapshot folder that cannot be made is said so (exit 1).
+# and writes nothing, an unknown option prints it on stderr with exit 2 (a pane width out of range
+# is said so, exit 2), the tools that only draw pictures draw off screen by themselves, the
+# interactive ones say there is no display (exit 1), and a snapshot folder that cannot be made is
+# said so (exit 1).
 # Gets HOST, PRESENT, SNAPSHOT and OUT (the test's own folder).
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/empty)
@@ -31,6 +32,16 @@ foreach(tool ${HOST} ${PRESENT} ${SNAPSHOT})
   if(NOT out STREQUAL "" OR NOT err MATCHES "--no-such-option" OR NOT err MATCHES "usage: ")
     message(FATAL_ERROR "${tool} --no-such-option:\nstdout:\n${out}\nstderr:\n${err}")
   endif()
+endforeach()
+
+# A pane width out of range is refused before anything shows, by both tools that take it.
+foreach(tool ${PRESENT} ${SNAPSHOT})
+  foreach(width 99 4001 26x)
+    run_tool(2 ${tool} --pane-width "${width}" --scenario study)
+    if(NOT err MATCHES "--pane-width ${width}: give a width from 100 to 4000 pixels\n")
+      message(FATAL_ERROR "${tool} --pane-width \"${width}\" said:\n${err}")
+    endif()
+  endforeach()
 endforeach()
 
 set(no_display "no display: set DISPLAY, or QT_QPA_PLATFORM=offscreen to draw off screen")

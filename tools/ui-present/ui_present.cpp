@@ -6,8 +6,10 @@
 // injected input; the layer's clipboard and the desktop's (QClipboard) are kept the same both
 // ways. Message boxes, menus and the file, colour and folder choosers appear as windows too.
 //
-//   ui-present [--scenario demo-dialog] [--frames N] [--script "cmd; cmd; ..."]
+//   ui-present [--scenario demo-dialog] [--frames N] [--pane-width PX] [--script "cmd; cmd; ..."]
 //   ui-present --list | --help
+// --pane-width gives a panel scenario's task pane PX pixels before its windows show, as the
+// snapshot tool's option does (a person drags the pane narrower).
 //
 // Script commands (run once the windows are shown, each through Qt's own event delivery):
 //   click ID          a left click in the middle of control ID of the first window
@@ -29,6 +31,10 @@
 //   where             prints the first window's rectangle on the layer's screen
 //   dump              prints the window tree
 //   focus             prints the focused window's class, id and text ("focus Edit id=7081 "128"")
+//   tabs              prints each tab of the shown tab strips of the first window, one a line,
+//                     with its edges in its strip and the right edge the tabs may reach (the
+//                     scroll arrows' left edge while they show): "tab 2 left=124 right=210
+//                     room=222 selected "Scenarios"" ("shown" instead of "selected" for the others)
 //   grab FILE         writes the first window's picture as it is shown to FILE (PNG), with the
 //                     menus, boxes and popups shown over it where they stand
 //   pixel X Y         prints the colour shown at a point of that picture ("pixel 60 97 #fed9c0")
@@ -207,10 +213,17 @@ void PresentCommit(present::DesktopWindow* s, const QString& text) {
 
 // Types a text as a keyboard does: a key event with its text for each character a key of the
 // display's keyboard gives (ASCII, and Latin-1's "°", "µ", "ü" on keyboards that have them);
-// others ("温", characters beyond the BMP) come from an input method.
+// others ("温", characters beyond the BMP) come from an input method. Each character is handled
+// before the next comes, at a person's pace: a key goes to the window that has the keyboard when
+// it is struck, and a character may move the keyboard (the first one typed into a sheet's cell
+// opens the cell's editor, which takes the rest).
 void PresentType(present::DesktopWindow* s, const std::string& utf8) {
   const QString text = QString::fromUtf8(utf8);
+  bool first = true;
   for (const char32_t c : text.toUcs4()) {
+    // An open menu's loop takes its keys itself, as they come.
+    if (!first && g_presentMenuDepth == 0) Drain();
+    first = false;
     if (c < 0x80) {
       QTest::keyClick(s, static_cast<char>(c));
     } else if (c < 0x100) {
@@ -460,6 +473,34 @@ bool Run(const std::string& cmd, present::Desktop& presenter) {
     if (f) GetWindowTextW(f, text, 128);
     std::cout << "focus " << (f ? platform::ToUtf8(cls) : std::string("none")) << " id="
               << (f ? GetDlgCtrlID(f) : 0) << " \"" << platform::ToUtf8(text) << '"' << std::endl;
+  } else if (verb == "tabs" && s) {
+    for (int nth = 1;; ++nth) {
+      HWND strip = PresentShownChild(s->hwnd(), L"SysTabControl32", nth);
+      if (!strip) break;
+      RECT client{};
+      GetClientRect(strip, &client);
+      int room = client.right;
+      if (HWND arrows = FindWindowExW(strip, nullptr, L"msctls_updown32", nullptr); arrows && IsWindowVisible(arrows)) {
+        RECT a{};
+        GetWindowRect(arrows, &a);
+        MapWindowPoints(nullptr, strip, reinterpret_cast<POINT*>(&a), 2);
+        room = a.left;
+      }
+      const auto count = static_cast<int>(SendMessageW(strip, TCM_GETITEMCOUNT, 0, 0));
+      const auto selected = static_cast<int>(SendMessageW(strip, TCM_GETCURSEL, 0, 0));
+      for (int i = 0; i < count; ++i) {
+        wchar_t text[128] = {};
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = 128;
+        SendMessageW(strip, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        RECT r{};
+        SendMessageW(strip, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+        std::cout << "tab " << i << " left=" << r.left << " right=" << r.right << " room=" << room
+                  << (i == selected ? " selected" : " shown") << " \"" << platform::ToUtf8(text) << '"' << std::endl;
+      }
+    }
   } else if (verb == "dump") {
     std::cout << platform::winapi::DumpTree() << std::flush;
   } else if (verb == "wait") {
@@ -629,15 +670,16 @@ int PresentWidgets(const present::Scene& scene, const std::string& script, int f
 
 namespace {
 constexpr const char* kUsage =
-    "usage: ui-present [--scenario NAME] [--frames N] [--script \"CMD; CMD; ...\"] | --list | --help\n"
+    "usage: ui-present [--scenario NAME] [--frames N] [--pane-width PX] [--script \"CMD; CMD; ...\"]\n"
+    "                  | --list | --help\n"
     "Shows a scenario's windows on the display and runs the script's commands as a person's input\n"
     "(click, right-click, double-click, click-at, move, leave, wheel, type, commit, key, drag, grab, dump,\n"
-    "focus, ...).";
+    "focus, ...). --pane-width gives a panel scenario's task pane PX pixels (from 100 to 4000).";
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string scenario = "demo-dialog", script;
-  int frames = -1;
+  int frames = -1, pane_width = 0;
   bool list = false, help = false;
   for (int i = 1; i < argc; ++i) {
     const bool value = i + 1 < argc;
@@ -656,6 +698,15 @@ int main(int argc, char** argv) {
         return 2;
       }
       frames = static_cast<int>(n);
+    } else if (std::strcmp(argv[i], "--pane-width") == 0 && value) {
+      const std::string v = argv[++i];
+      char* end = nullptr;
+      const long n = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0' || n < 100 || n > 4000) {
+        std::cerr << "ui-present: --pane-width " << v << ": give a width from 100 to 4000 pixels\n";
+        return 2;
+      }
+      pane_width = static_cast<int>(n);
     } else if (std::strcmp(argv[i], "--script") == 0 && value) {
       script = argv[++i];
     } else {
@@ -695,6 +746,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   for (const auto& note : scene.notes) std::cerr << "ui-present: warning: " << note << '\n';
+  if (pane_width > 0 && !present::SetScenePaneWidth(scene.windows.front(), pane_width))
+    std::cerr << "ui-present: warning: --pane-width: the scenario " << scenario << " has no task pane\n";
   present::Desktop presenter(scene.windows.front());
   presenter.OnTextOverflow([](const std::string& w) { std::cerr << "ui-present: warning: " << w << '\n'; });
   presenter.Sync();

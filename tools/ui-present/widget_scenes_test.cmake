@@ -45,6 +45,20 @@ present_case(library-dialog "click-in presets 110 33; click createFromTemplate"
   AFTER "QLabel \"hasProject\" [^\n]* \"\"\n"
   GONE "No project is open")
 
+# A recent project chosen in the tree shows the date it was made (never the start of 1970; the
+# date's form is the locale's, its year 2026).
+present_case(library-dialog "click-in presets 140 89"
+  AFTER "QLineEdit \"title\" [^\n]*\"heatsink run 5\""
+        "QLabel \"creation_date\" [^\n]*\"[^\"\n]*26 - [0-9][0-9]:[0-9][0-9]\""
+  GONE "1970" "/70 ")
+
+# The project's values each with its unit: the inlet's velocity, the outlet's pressure, the heat
+# source's power.
+present_case(project-dialog "wait 10"
+  BEFORE "Inlet.ExcelParameterCollection.108.ExcelParameterValue\" [^\n]* \"2.000 m/s\""
+         "Outlet.ExcelParameterCollection.4.ExcelParameterValue\" [^\n]* \"101325.000 Pa\""
+         "Heat source.ExcelParameterCollection.7.ExcelParameterValue\" [^\n]* \"15.000 W\"")
+
 # The project: a feature's switch clicked on its box, its value typed and entered (the other
 # substance's selector of the same feature shows it too; both with the value's unit), then the
 # calculation page by its tab, Run, and the cut plot switched on.

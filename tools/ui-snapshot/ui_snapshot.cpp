@@ -25,7 +25,6 @@
 #include "platform/base/qt_display.h"
 #include "platform/files/atomic_file.h"
 #include "platform/gdi/gdi.h"
-#include "platform/host/recording_host.h"
 #include "platform/present/desktop.h"
 #include "platform/winapi/modal.h"
 #include "tools/ui-present/widget_scene.h"
@@ -180,25 +179,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   platform::winapi::Pump();
-  // A panel scenario in the host's task pane of the width asked for.
-  host::RecordingContainer* host = host::RecordingContainer::OfHostWindow(scene.windows.front());
-  if (host && pane_width > 0) {
-    host->SetTaskPaneWidth(pane_width);
-    platform::winapi::Pump();
-  }
-  // A scene whose window holds one panel as a pane does (the study panel's): its client takes
-  // the pane's width, and the panel lays itself out for it.
-  HWND pane_scene = nullptr;
-  if (!host && GetPropW(scene.windows.front(), present::kPaneSceneProp)) pane_scene = scene.windows.front();
-  if (pane_scene && pane_width > 0) {
-    RECT frame{}, client{};
-    GetWindowRect(pane_scene, &frame);
-    GetClientRect(pane_scene, &client);
-    const int extra = (frame.right - frame.left) - client.right;
-    SetWindowPos(pane_scene, nullptr, 0, 0, pane_width + extra, frame.bottom - frame.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    platform::winapi::Pump();
-  }
+  // A panel scenario in the host's task pane of the width asked for; a scene whose window holds
+  // one panel as a pane does (the study panel's) has its client take that width.
+  const HWND pane = present::ScenePane(scene.windows.front());
+  if (pane && pane_width > 0) present::SetScenePaneWidth(scene.windows.front(), pane_width);
   const std::string base = out + "/" + scenario;
   const QImage picture = Compose(scene.windows);
   std::ostringstream dump;
@@ -214,8 +198,8 @@ int main(int argc, char** argv) {
     std::cerr << "ui-snapshot: warning: " << w << '\n';
   std::cout << "ui-snapshot: wrote " << base << ".png and " << base << ".txt\n";
   int code = 0;
-  if (check_layout && (host || pane_scene))
-    for (const auto& fault : present::CheckLayout(scene.windows.front(), host ? host->TaskPane() : pane_scene))
+  if (check_layout && pane)
+    for (const auto& fault : present::CheckLayout(scene.windows.front(), pane))
       std::cerr << "ui-snapshot: layout: " << fault.key << " (" << fault.detail << ")\n";
   if (check_buttons) {
     for (const auto& fault : present::CheckButtons(scene.windows)) {

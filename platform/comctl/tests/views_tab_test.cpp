@@ -76,6 +76,11 @@ TEST_F(TabControl, ClicksAskThenTellAndARefusalKeepsTheSelection) {
       EXPECT_EQ(HeardOf(WM_NOTIFY)[0].id, 1000u);
     }
   }
+  // Right after a click: the selection and the focus move on together.
+  on_notify_ = nullptr;
+  ui::test::Input::Key(VK_RIGHT);
+  EXPECT_EQ(SendMessageW(tab, TCM_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(SendMessageW(tab, TCM_GETCURFOCUS, 0, 0), 1) << "the focus moves with the selection";
   TCHITTESTINFO hi;
   hi.pt = POINT{(rects[1].left + rects[1].right) / 2, (rects[1].top + rects[1].bottom) / 2};
   EXPECT_EQ(SendMessageW(tab, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hi)), 1);
@@ -197,6 +202,38 @@ TEST_F(TabControl, SelectingAHiddenTabBringsItIntoView) {
   MoveWindow(tab, 10, 10, 2000, 200, TRUE);
   EXPECT_FALSE(IsWindowVisible(arrows));
   EXPECT_EQ(TabRect(tab, 0).left, 2);
+}
+
+TEST_F(TabControl, TheSelectedTabStaysInViewAsTheRowNarrows) {
+  // Chosen while every tab fitted: no arrows, nothing scrolled.
+  HWND tab = MakeTabs(2000, 8);
+  SendMessageW(tab, TCM_SETCURSEL, 5, 0);
+  ASSERT_EQ(TabRect(tab, 0).left, 2);
+  for (const int width : {320, 260, 200}) {
+    MoveWindow(tab, 10, 10, width, 200, TRUE);
+    HWND arrows = TabArrows(tab);
+    ASSERT_NE(arrows, nullptr) << width;
+    RECT a{};
+    GetWindowRect(arrows, &a);
+    MapWindowPoints(nullptr, tab, reinterpret_cast<POINT*>(&a), 2);
+    const RECT r = TabRect(tab, 5);
+    EXPECT_GE(r.left, 2) << width;
+    EXPECT_LE(r.right, a.left) << width;
+  }
+  // A bigger font makes the tabs wider: the selected one is still whole.
+  MoveWindow(tab, 10, 10, 400, 200, TRUE);
+  LOGFONTW lf{};
+  lf.lfHeight = -24;
+  wcscpy(lf.lfFaceName, L"DejaVu Sans");
+  HFONT big = CreateFontIndirectW(&lf);
+  SendMessageW(tab, WM_SETFONT, reinterpret_cast<WPARAM>(big), TRUE);
+  RECT a{};
+  GetWindowRect(TabArrows(tab), &a);
+  MapWindowPoints(nullptr, tab, reinterpret_cast<POINT*>(&a), 2);
+  EXPECT_GE(TabRect(tab, 5).left, 2);
+  EXPECT_LE(TabRect(tab, 5).right, a.left);
+  DestroyWindow(tab);
+  DeleteObject(big);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // idle, so the loop itself takes the input and the timers of the virtual clock.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -297,6 +298,185 @@ TEST_F(MenuWindow, AClickOnTheMenuASubmenuCameFromIsThatMenus) {
         EXPECT_EQ(idle, root);
         EXPECT_EQ(Popups().size(), 1u);
         platform::winapi::InjectMouse(WM_LBUTTONUP, Row(root, kCopy));
+      },
+  });
+  EXPECT_EQ(chosen, kCopyId);
+}
+
+// Keys as the menu loop takes them: a press and its release.
+void Press(UINT key) {
+  platform::winapi::InjectKey(key, true);
+  platform::winapi::InjectKey(key, false);
+}
+
+// A window with a menu bar: File (New), Edit (Undo, More ▸ Deep), a plain item Go, Help (greyed),
+// View (Zoom). The menus that open from it are followed by Left and Right.
+class MenuBar : public MenuWindow {
+ protected:
+  static constexpr UINT kNewId = 51, kUndoId = 61, kDeepId = 71, kGoId = 81, kZoomId = 91;
+  static constexpr int kFile = 0, kEdit = 1, kView = 4;
+
+  void SetUp() override {
+    MenuWindow::SetUp();
+    bar_ = CreateMenu();
+    HMENU file = CreatePopupMenu(), edit = CreatePopupMenu(), more = CreatePopupMenu(), help = CreatePopupMenu(),
+          view = CreatePopupMenu();
+    AppendMenuW(file, MF_STRING, kNewId, L"&New");
+    AppendMenuW(edit, MF_STRING, kUndoId, L"&Undo");
+    AppendMenuW(edit, MF_POPUP, reinterpret_cast<UINT_PTR>(more), L"&More");
+    AppendMenuW(more, MF_STRING, kDeepId, L"&Deep");
+    AppendMenuW(help, MF_STRING, 99, L"&About");
+    AppendMenuW(view, MF_STRING, kZoomId, L"&Zoom");
+    AppendMenuW(bar_, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&File");
+    AppendMenuW(bar_, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), L"&Edit");
+    AppendMenuW(bar_, MF_STRING, kGoId, L"&Go");
+    AppendMenuW(bar_, MF_POPUP | MF_GRAYED, reinterpret_cast<UINT_PTR>(help), L"&Help");
+    AppendMenuW(bar_, MF_POPUP, reinterpret_cast<UINT_PTR>(view), L"&View");
+    ASSERT_TRUE(SetMenu(owner_, bar_));
+  }
+
+  // Opens bar item `index` as a click on it does and runs the steps; the command the owner is sent.
+  UINT TrackBar(int index, std::vector<Step> steps) {
+    g_steps = &steps;
+    g_next = 0;
+    platform::winapi::TrackMenuBar(owner_, index);
+    EXPECT_EQ(g_next, steps.size()) << "the menus closed before the script was done";
+    g_steps = nullptr;
+    EXPECT_TRUE(Popups().empty());
+    EXPECT_EQ(platform::winapi::MenuBarPressedItem(owner_), -1);
+    MSG m;
+    UINT command = 0;
+    while (PeekMessageW(&m, owner_, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
+      EXPECT_EQ(command, 0u) << "more than one command";
+      command = LOWORD(m.wParam);
+    }
+    return command;
+  }
+
+  // True when the one menu on screen is `popup`, dropped below bar item `index`, shown pressed.
+  ::testing::AssertionResult OpenBelow(HWND popup, int index) {
+    const auto all = Popups();
+    if (all.size() != 1 || all[0] != popup)
+      return ::testing::AssertionFailure() << all.size() << " menus on screen";
+    if (platform::winapi::MenuBarPressedItem(owner_) != index)
+      return ::testing::AssertionFailure() << "bar item " << platform::winapi::MenuBarPressedItem(owner_)
+                                           << " is pressed, not " << index;
+    RECT wr, pr;
+    GetWindowRect(owner_, &wr);
+    GetWindowRect(popup, &pr);
+    const RECT item = platform::winapi::MenuBarItemRects(owner_)[static_cast<std::size_t>(index)];
+    if (pr.left != wr.left + item.left || pr.top != wr.top + item.bottom)
+      return ::testing::AssertionFailure() << "the menu stands at " << pr.left << "," << pr.top;
+    return ::testing::AssertionSuccess();
+  }
+
+  HMENU bar_ = nullptr;
+};
+
+TEST_F(MenuBar, LeftAndRightGoOnToTheNeighbouringMenusOfTheBarRoundItsEnds) {
+  const UINT command = TrackBar(kFile, {
+      [&](HWND idle) {
+        EXPECT_TRUE(OpenBelow(idle, kFile));
+        Press(VK_RIGHT);  // New has no submenu
+      },
+      [&](HWND idle) {
+        EXPECT_TRUE(OpenBelow(idle, kEdit));
+        Press(VK_RIGHT);  // nothing hot
+      },
+      [&](HWND idle) {
+        EXPECT_TRUE(OpenBelow(idle, kView)) << "the plain item and the greyed menu are passed over";
+        Press(VK_RIGHT);
+      },
+      [&](HWND idle) {
+        EXPECT_TRUE(OpenBelow(idle, kFile)) << "Right on the last menu goes round to the first";
+        Press(VK_LEFT);
+      },
+      [&](HWND idle) {
+        EXPECT_TRUE(OpenBelow(idle, kView)) << "Left on the first menu goes round to the last";
+        Press(VK_LEFT);
+      },
+      [&](HWND idle) {
+        EXPECT_TRUE(OpenBelow(idle, kEdit));
+        Press(VK_DOWN);
+        Press(VK_DOWN);  // More
+      },
+      [&](HWND idle) {
+        EXPECT_TRUE(OpenBelow(idle, kEdit));
+        Press(VK_RIGHT);
+      },
+      [&](HWND) {
+        EXPECT_EQ(Popups().size(), 2u) << "Right on an item with a submenu opens it";
+        EXPECT_EQ(platform::winapi::MenuBarPressedItem(owner_), kEdit);
+        Press(VK_LEFT);
+      },
+      [&](HWND idle) {
+        EXPECT_TRUE(OpenBelow(idle, kEdit)) << "Left in a submenu closes it back to its menu";
+        Press(VK_RIGHT);  // More is still the hot item
+      },
+      [&](HWND) {
+        ASSERT_EQ(Popups().size(), 2u);
+        Press(VK_DOWN);   // Deep
+        Press(VK_RIGHT);  // no submenu there: the bar's next menu, every menu between closed
+      },
+      [&](HWND idle) {
+        EXPECT_TRUE(OpenBelow(idle, kView));
+        Press(VK_DOWN);
+        Press(VK_RETURN);
+      },
+  });
+  EXPECT_EQ(command, kZoomId) << "the choice in a menu reached by the keys is the owner's command";
+}
+
+TEST_F(MenuBar, EscapeInAMenuReachedByTheKeysClosesItWithoutACommand) {
+  const UINT command = TrackBar(kEdit, {
+      [&](HWND) { Press(VK_LEFT); },
+      [&](HWND idle) {
+        EXPECT_TRUE(OpenBelow(idle, kFile));
+        Press(VK_ESCAPE);
+      },
+  });
+  EXPECT_EQ(command, 0u);
+}
+
+// A person who holds Right down goes round the bar for as long as the key repeats: every menu
+// opened on the way runs at one depth of the stack, not one deeper for each.
+TEST_F(MenuBar, HoldingRightGoesRoundTheBarAtOneDepthOfTheStack) {
+  constexpr int kCrossings = 20000;
+  std::vector<std::uintptr_t> depth;
+  std::vector<Step> steps;
+  for (int i = 0; i < kCrossings; ++i)
+    steps.push_back([&depth](HWND) {
+      int here = 0;
+      depth.push_back(reinterpret_cast<std::uintptr_t>(&here));
+      Press(VK_RIGHT);
+    });
+  steps.push_back([&](HWND idle) {
+    // File, Edit and View in turn, from File: 20000 = 3 × 6666 + 2 crossings land on View.
+    EXPECT_TRUE(OpenBelow(idle, kView));
+    Press(VK_DOWN);
+    Press(VK_RETURN);
+  });
+  EXPECT_EQ(TrackBar(kFile, steps), kZoomId);
+  ASSERT_EQ(depth.size(), static_cast<std::size_t>(kCrossings));
+  // The first menu runs where the bar opened it; every later one runs one level in, all alike.
+  for (std::size_t i = 2; i < depth.size(); ++i)
+    if (depth[i] != depth[1]) FAIL() << "crossing " << i << " ran " << static_cast<long long>(depth[1] - depth[i])
+                                     << " bytes deeper than the first crossing";
+}
+
+TEST_F(MenuWindow, LeftAndRightOnAMenuOfNoBarMoveNowhere) {
+  HWND root = nullptr;
+  const UINT chosen = Track({
+      [&](HWND idle) {
+        root = idle;
+        Press(VK_DOWN);  // Copy
+        Press(VK_RIGHT);
+        Press(VK_LEFT);
+      },
+      [&](HWND idle) {
+        EXPECT_EQ(idle, root);
+        EXPECT_EQ(Popups().size(), 1u) << "the menu closed";
+        Press(VK_RETURN);
       },
   });
   EXPECT_EQ(chosen, kCopyId);

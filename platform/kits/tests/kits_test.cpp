@@ -165,7 +165,7 @@ struct KitsRecorder : ui::TabCtrlNotify {
   void OnTabMarked(int i, bool on) override { events.push_back("mark " + std::to_string(i) + (on ? " on" : " off")); }
 };
 
-TEST_F(Kits, ADisabledTabRefusesAClickAndASingleTabHidesTheStrip) {
+TEST_F(Kits, ADisabledTabRefusesAClickAndTheArrowsAndASingleTabHidesTheStrip) {
   ui::TabCtrlEx<> tabs;
   KitsRecorder rec;
   ASSERT_TRUE(tabs.Create(WS_VISIBLE, CRect(10, 10, 310, 210), &host_, 800));
@@ -193,6 +193,16 @@ TEST_F(Kits, ADisabledTabRefusesAClickAndASingleTabHidesTheStrip) {
   click(2);
   EXPECT_EQ(tabs.GetCurSel(), 2);
   EXPECT_EQ(rec.events, std::vector<std::string>{"select 2"});
+  // Left and Right pass over the disabled tab, the focus with the selection, each move heard
+  // once; at the ends they stay.
+  rec.events.clear();
+  for (const auto& [key, selected] : {std::pair{VK_LEFT, 0}, std::pair{VK_LEFT, 0}, std::pair{VK_RIGHT, 2},
+                                      std::pair{VK_RIGHT, 2}}) {
+    ui::test::Input::Key(key);
+    EXPECT_EQ(tabs.GetCurSel(), selected);
+    EXPECT_EQ(tabs.SendMessage(TCM_GETCURFOCUS), selected);
+  }
+  EXPECT_EQ(rec.events, (std::vector<std::string>{"select 0", "select 2"}));
   EXPECT_FALSE(tabs.SelectTab(1));
   EXPECT_TRUE(tabs.IsTabMarked(2));
   tabs.DeleteTab(2);

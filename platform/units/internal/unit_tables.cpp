@@ -111,6 +111,11 @@ void AddCalculatorKinds(std::vector<KindDef>& kinds) {
   kinds.insert(kinds.end(), added.begin(), added.end());
 }
 
+KindDef Trimmed(KindDef k) {
+  k.trimmed = true;
+  return k;
+}
+
 std::vector<KindDef> MakeKinds() {
   constexpr double pi = std::numbers::pi;
   // Exponents: kg, m, s, A, K, mol, cd, rad.
@@ -143,8 +148,9 @@ std::vector<KindDef> MakeKinds() {
       time(kind_time, L"Time"),
       Kind(kind_specific_enthalpy, L"Specific enthalpy", 3, {0, 2, -2, 0, 0, 0, 0, 0},
            {Unit(L"J/kg"), Unit(L"kJ/kg", 1.0, 1000.0), Unit(L"BTU/lb", 1.0, 2326.0)}),
+      Trimmed(time(kind_cpu_time, L"CPU time")),
       angle(kind_angle),
-      Kind(kind_number, L"Number", 6, {}, {Unit(L"")}),
+      Trimmed(Kind(kind_number, L"Number", 6, {}, {Unit(L"")})),
       Kind(kind_thermal_resistance, L"Thermal resistance", 4, {-1, -2, 3, 0, 1, 0, 0, 0}, {Unit(L"K/W")}),
       time(kind_duration, L"Duration"),
       Kind(kind_count, L"Count", 0, {}, {Unit(L"")}),

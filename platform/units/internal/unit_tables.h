@@ -28,6 +28,9 @@ struct KindDef {
   QJUnitsEnum kind = 0;
   std::wstring name;
   int digits = 3;
+  // Shown without the zeros that end the digits ("1.5", "36 s"): plain numbers and the
+  // solver's counts of seconds, which read as padding when written in full.
+  bool trimmed = false;
   std::int32_t exponents[8] = {0, 0, 0, 0, 0, 0, 0, 0};
   std::vector<UnitDef> units;
 };

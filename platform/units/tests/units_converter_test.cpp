@@ -65,7 +65,10 @@ const KindCase kind_cases[] = {
     {kind_specific_enthalpy, L"kJ/kg", 2500.0, "2.500 kJ/kg"},
     {kind_angle, L"°", std::numbers::pi, "180.000 °"},
     {kind_angle, L"rad", 1.5, "1.500 rad"},
+    {kind_cpu_time, nullptr, 36.0, "36 s"},
+    {kind_cpu_time, L"min", 90.0, "1.5 min"},
     {kind_number, nullptr, 1.0 / 3.0, "0.333333"},
+    {kind_number, nullptr, 1.5, "1.5"},
     {kind_thermal_resistance, nullptr, 0.125, "0.1250 K/W"},
     {kind_duration, L"h", 7200.0, "2.000 h"},
     {kind_count, nullptr, 1234567.0, "1234567"},
@@ -186,7 +189,8 @@ TEST(UnitsConverter, FormatSwitchesToScientificOutsideTheShownRange) {
       {kind_power, 0.001, "0.001 W"},
       {kind_power, 0.000999, "9.990e-04 W"},
       {kind_count, 0.5, "5e-01"},
-      {kind_number, 2.5e-7, "2.500000e-07"},
+      {kind_number, 2.5e-7, "2.5e-07"},
+      {kind_number, 1.25e10, "1.25e+10"},
   };
   for (const Row& r : rows) {
     CZNQString text;
@@ -202,6 +206,54 @@ TEST(UnitsConverter, FormatSwitchesToScientificOutsideTheShownRange) {
   EXPECT_EQ(status, result_bad_argument);
   EXPECT_EQ(conv->Format(9999, 1.0, text, status), result_unknown_kind);
   EXPECT_EQ(Utf8(text), "kept");
+}
+
+// Plain numbers and CPU seconds are shown without the zeros that would pad their digits; the
+// kinds with a unit and digits of their own keep them. Every way of writing a value agrees.
+TEST(UnitsConverter, PlainNumbersAndCpuSecondsDropTheZerosThatPadTheirDigits) {
+  auto conv = MakeUnitsConverter();
+  struct Row {
+    QJUnitsEnum kind;
+    double base;
+    const char* text;  // with its unit
+    const char* bare;  // the number alone
+  } rows[] = {
+      {kind_number, 1.5, "1.5", "1.5"},
+      {kind_number, 36.0, "36", "36"},
+      {kind_number, 0.0, "0", "0"},
+      {kind_number, -2.25, "-2.25", "-2.25"},
+      {kind_number, 100.0, "100", "100"},
+      {kind_number, 0.1234564, "0.123456", "0.123456"},
+      {kind_number, 1e-6, "0.000001", "0.000001"},
+      {kind_number, 3e-7, "3e-07", "3e-07"},
+      {kind_cpu_time, 36.0, "36 s", "36"},
+      {kind_cpu_time, 0.0, "0 s", "0"},
+      {kind_cpu_time, 1.25, "1.25 s", "1.25"},
+      {kind_cpu_time, 2.5e9, "2.5e+09 s", "2.5e+09"},
+      {kind_time, 36.0, "36.000 s", "36.000"},  // not a trimmed kind
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    CZNQString text;
+    long status = -1;
+    ASSERT_EQ(conv->Format(r.kind, r.base, text, status), result_ok);
+    EXPECT_EQ(Utf8(text), r.text);
+    bool produced = false;
+    CZNQString written;
+    EXPECT_TRUE(conv->FormatValue(r.kind, r.base, written, produced));
+    EXPECT_EQ(Utf8(written), r.text);
+    EXPECT_EQ(Utf8(conv->FormatValue(r.base, r.kind, true, false)), r.text);
+    EXPECT_EQ(Utf8(conv->FormatValue(r.base, r.kind, false, false)), r.bare);
+    CZNQString display;
+    ASSERT_EQ(conv->FormatDisplay(r.kind, r.base, display), result_ok);
+    EXPECT_EQ(Utf8(display), r.text);
+  }
+  // The unit of CPU seconds is the one its row labels carry.
+  EXPECT_EQ(Utf8(conv->GetUnitText(kind_cpu_time)), "s");
+  ASSERT_EQ(conv->SetUnit(kind_cpu_time, L"min", 2), result_ok);
+  EXPECT_EQ(Utf8(conv->GetUnitText(kind_cpu_time)), "min");
+  EXPECT_EQ(Utf8(conv->FormatValue(30.0, kind_cpu_time, true, false)), "0.5 min");
+  EXPECT_EQ(Utf8(conv->FormatValue(20.0, kind_cpu_time, true, false)), "0.33 min");
 }
 
 TEST(UnitsConverter, ParseReadsNumberAndUnitAndRefusesEverythingElse) {
