@@ -4,12 +4,8 @@
 # instead of being cut by the next row. The rows' edges are read down the row-number column,
 # where the grid's lines are its darker grey.
 # Usage: real_cell_wrap_test.sh PRESENT   (run under xvfb-run; needs xdotool)
-set -u
-present=$1
-out=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$out"' EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "$out/log" ] && grep -v '^ *"\|^pixel' "$out/log" >&2; exit 1; }
-until_true() { for _ in $(seq 200); do eval "$1" && return 0; sleep 0.1; done; return 1; }
+log_filter='^ *"\|^pixel'
+. "$(dirname "$0")/real_common.sh"
 
 # The column of pixels at x 25 of the window, from y 255 to 340: the ninth row and those below.
 column=""

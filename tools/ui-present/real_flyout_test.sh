@@ -7,12 +7,8 @@
 # and the flyout stays. After each refusal the focus is back in the refused field, so the next
 # keys typed reach it.
 # Usage: real_flyout_test.sh PRESENT   (run on a display of its own; needs xdotool)
-set -u
-present=$1
-out=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$out"' EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "$out/log" ] && grep -v '^ *"' "$out/log" >&2; exit 1; }
-until_true() { for _ in $(seq 200); do eval "$1" && return 0; sleep 0.1; done; return 1; }
+log_filter='^ *"'
+. "$(dirname "$0")/real_common.sh"
 
 # Each step the test gives on the display is followed by what the presenter reports of it; a
 # file the test makes after the step is the gate the presenter waits at, and the report's line

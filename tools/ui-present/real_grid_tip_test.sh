@@ -6,13 +6,9 @@
 # another grid of the panel. The check comes every second; the deadlines are generous, for a
 # loaded machine, and decide nothing but a failure.
 # Usage: real_grid_tip_test.sh PRESENT   (run on a display of its own; needs xdotool)
-set -u
-present=$1
-out=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$out"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-# Waits up to $2 tenths of a second for a shell condition.
-until_true() { for _ in $(seq "${2:-300}"); do eval "$1" && return 0; sleep 0.1; done; return 1; }
+log_filter='-'
+tries=300
+. "$(dirname "$0")/real_common.sh"
 # The presenter's windows shown on the display: the panel's, and a tip's while one shows.
 shown() { xdotool search --all --onlyvisible --pid "$pid" --classname '^ui-present$' 2>/dev/null | wc -l; }
 

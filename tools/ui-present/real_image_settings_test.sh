@@ -3,12 +3,8 @@
 # the save-image panel "Save settings", then the chooser's OK. Its width and height fields show as
 # fields: each has a frame between the dialog's face and its white, not a bare white patch.
 # Usage: real_image_settings_test.sh PRESENT   (run under xvfb-run; needs xdotool)
-set -u
-present=$1
-out=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$out"' EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "$out/log" ] && grep -v '^ *"\|^pixel' "$out/log" >&2; exit 1; }
-until_true() { for _ in $(seq 200); do eval "$1" && return 0; sleep 0.1; done; return 1; }
+log_filter='^ *"\|^pixel'
+. "$(dirname "$0")/real_common.sh"
 shown() { xdotool search --all --onlyvisible --pid "$pid" --name "^$1\$" 2>/dev/null | head -1; }
 
 # Columns of pixels down through the two fields (x 470 and 600 of the host window, where the

@@ -3,13 +3,7 @@
 # under Xvfb): typing reaches the study's name box, the frame's corner sizes the window, and the
 # title bar's X closes it, ending the program, as the panel's own close button does.
 # Usage: real_input_test.sh PRESENT   (run on a display of its own; needs xdotool)
-set -u
-present=$1
-out=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$out"' EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "$out/log" ] && cat "$out/log" >&2; exit 1; }
-# Waits up to 20 s for a shell condition.
-until_true() { for _ in $(seq 200); do eval "$1" && return 0; sleep 0.1; done; return 1; }
+. "$(dirname "$0")/real_common.sh"
 window() { xdotool search --sync --onlyvisible --name '^Parametric study$' | head -1; }
 geometry() { xdotool getwindowgeometry --shell "$1" | tr '\n' ' '; }
 

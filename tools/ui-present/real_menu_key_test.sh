@@ -5,12 +5,8 @@
 # next menu of the bar; Alt and a menu's access key open that menu, from where Left goes on too;
 # Escape closes the menu.
 # Usage: real_menu_key_test.sh PRESENT   (run on a display of its own; needs xdotool)
-set -u
-present=$1
-out=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$out"' EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "$out/log" ] && grep -v '^ *"\(tooltips_class32\|ComboLBox\)' "$out/log" >&2; exit 1; }
-until_true() { for _ in $(seq 200); do eval "$1" && return 0; sleep 0.1; done; return 1; }
+log_filter='^ *"\(tooltips_class32\|ComboLBox\)'
+. "$(dirname "$0")/real_common.sh"
 shown() { xdotool search --all --onlyvisible --pid "$pid" --classname '^ui-present$' 2>/dev/null | wc -l; }
 # The left edges of the menus on the display (every shown window but the sheet's), ascending.
 menus() {

@@ -5,12 +5,8 @@
 # with its Cancel, the panel enabled again. The presenter's script only waits meanwhile: the
 # chooser is the person's to answer.
 # Usage: real_modal_test.sh PRESENT   (run on a display of its own; needs xdotool)
-set -u
-present=$1
-out=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$out"' EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "$out/log" ] && grep -v '^ *"\(tooltips_class32\|ComboLBox\)' "$out/log" >&2; exit 1; }
-until_true() { for _ in $(seq 200); do eval "$1" && return 0; sleep 0.1; done; return 1; }
+log_filter='^ *"\(tooltips_class32\|ComboLBox\)'
+. "$(dirname "$0")/real_common.sh"
 chooser() { xdotool search --all --onlyvisible --pid "$pid" --name '^Save As$' 2>/dev/null | head -1; }
 shown() { xdotool search --all --onlyvisible --pid "$pid" --classname '^ui-present$' 2>/dev/null | wc -l; }
 

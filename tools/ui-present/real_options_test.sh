@@ -3,12 +3,8 @@
 # shows in a box captioned with the product's name, the name filled into its text; Enter
 # answers it.
 # Usage: real_options_test.sh PRESENT   (run on a display of its own; needs xdotool)
-set -u
-present=$1
-out=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$out"' EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "$out/log" ] && grep -v '^ *"\(tooltips_class32\|ComboLBox\)' "$out/log" >&2; exit 1; }
-until_true() { for _ in $(seq 200); do eval "$1" && return 0; sleep 0.1; done; return 1; }
+log_filter='^ *"\(tooltips_class32\|ComboLBox\)'
+. "$(dirname "$0")/real_common.sh"
 box() { xdotool search --all --onlyvisible --pid "$pid" --name '^Tarnwell$' 2>/dev/null | head -1; }
 
 "$present" --scenario calculation-options --script "wait-file $out/done 60000; dump" >"$out/log" 2>&1 &

@@ -5,12 +5,8 @@
 # and back. In the compare panel the toolbar and the tab strip show the focus mark while they hold
 # the focus, and only then.
 # Usage: real_panel_tab_test.sh PRESENT   (run on a display of its own; needs xdotool)
-set -u
-present=$1
-out=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$out"' EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "$out/log" ] && grep -v '^ *"' "$out/log" >&2; exit 1; }
-until_true() { for _ in $(seq 200); do eval "$1" && return 0; sleep 0.1; done; return 1; }
+log_filter='^ *"'
+. "$(dirname "$0")/real_common.sh"
 
 keys=(click Tab Tab Tab Tab shift+Tab shift+Tab shift+Tab)
 # walk SCENARIO X Y READS EXPECTED: the keys given in SCENARIO, the click at (X, Y) of the host's

@@ -3,11 +3,8 @@
 # (xdotool under Xvfb): the pane follows the mouse, and the panel in it is laid out again to the
 # pane's new width at each step.
 # Usage: real_splitter_test.sh PRESENT   (run on a display of its own; needs xdotool)
-set -u
-present=$1
-out=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$out"' EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "$out/log" ] && grep -v '^ *"\(tooltips_class32\|ComboLBox\)' "$out/log" >&2; exit 1; }
+log_filter='^ *"\(tooltips_class32\|ComboLBox\)'
+. "$(dirname "$0")/real_common.sh"
 
 "$present" --scenario results-surfaces --script "wait-file $out/dragged 60000; wait 300; dump" >"$out/log" 2>&1 &
 pid=$!

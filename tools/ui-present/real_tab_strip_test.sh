@@ -6,13 +6,8 @@
 # left end and its scroll arrows; and a page the program chooses (the script's "tab Plots", as
 # the frame's own choice) scrolls into view as well.
 # Usage: real_tab_strip_test.sh PRESENT   (run on a display of its own; needs xdotool)
-set -u
-present=$1
-out=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$out"' EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "$out/log" ] && grep -v '^ *"' "$out/log" >&2; exit 1; }
-# Waits up to 20 s for a shell condition.
-until_true() { for _ in $(seq 200); do eval "$1" && return 0; sleep 0.1; done; return 1; }
+log_filter='^ *"'
+. "$(dirname "$0")/real_common.sh"
 
 # The tabs printed at step N: "index left right room selected|shown", one a line.
 tabs_at() {

@@ -5,13 +5,8 @@
 # its text (no Tab or space typed into it). The flyout's picture buttons ("Create experiments",
 # "Optimize") show the focus mark inside their frames while they hold the focus, and only then.
 # Usage: real_tab_test.sh PRESENT   (run on a display of its own; needs xdotool)
-set -u
-present=$1
-out=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$out"' EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "$out/log" ] && grep -v '^ *"' "$out/log" >&2; exit 1; }
-# Waits up to 20 s for a shell condition.
-until_true() { for _ in $(seq 200); do eval "$1" && return 0; sleep 0.1; done; return 1; }
+log_filter='^ *"'
+. "$(dirname "$0")/real_common.sh"
 
 # The presenter prints the focus after each step the test gives on the display; a file the test
 # makes after each step is the gate it waits at.

@@ -4,13 +4,8 @@
 # has left the window, and once it has moved from the tool onto the grid. The tip would stay for
 # its five seconds otherwise; it must be gone well before.
 # Usage: real_tip_test.sh PRESENT   (run on a display of its own; needs xdotool)
-set -u
-present=$1
-out=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$out"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-# Waits up to $2 tenths of a second for a shell condition.
-until_true() { for _ in $(seq "${2:-200}"); do eval "$1" && return 0; sleep 0.1; done; return 1; }
+log_filter='-'
+. "$(dirname "$0")/real_common.sh"
 # The presenter's windows shown on the display: the panel's, and a tip's while one shows.
 shown() { xdotool search --all --onlyvisible --pid "$pid" --classname '^ui-present$' 2>/dev/null | wc -l; }
 
