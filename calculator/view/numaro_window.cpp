@@ -748,8 +748,9 @@ CalculatorWindow CreateCalculatorWindow(Document& doc, CUnitMain& units, int wid
   state->view = std::make_unique<CNumaroView>(doc, units, state->grid);
   state->sink = std::make_unique<ViewSink>(*state->view, state->grid, out.frame);
   state->grid->SetDirectSink(state->sink.get());
-  state->view->SetAsk([frame = out.frame](const std::string& text, bool ok_cancel) {
-    return MessageBoxW(frame, platform::FromUtf8(text).c_str(), L"Numaro", ok_cancel ? MB_OKCANCEL : MB_OK) == IDOK;
+  state->view->SetAsk([frame = out.frame](const std::string& text, const std::string& caption, bool ok_cancel) {
+    return MessageBoxW(frame, platform::FromUtf8(text).c_str(), platform::FromUtf8(caption).c_str(),
+                       ok_cancel ? MB_OKCANCEL : MB_OK) == IDOK;
   });
   state->view->on_modified = [frame = out.frame, view = state->view.get()] { SyncSaveButton(frame, *view); };
   state->view->OnInitialUpdate();
