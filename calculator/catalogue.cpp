@@ -298,9 +298,9 @@ double sound_solve(int i, const double* v) {
   }
 }
 
-// λ is dimensionless: the Mach kind, never velocity's.
+// λ = V/a_cr carries the velocity's unit kind.
 constexpr P lambda_params[] = {
-    {2, "Velocity coefficient", "_Lam", "_Lam = _V/sqrt(2*_k*_R*_To / (_k+1))", k::mach, 0, {}},
+    {2, "Velocity coefficient", "_Lam", "_Lam = _V/sqrt(2*_k*_R*_To / (_k+1))", k::velocity, 0, {}},
     {3, "Velocity", "_V", "_V = _Lam*sqrt(2*_k*_R*_To / (_k+1))", k::velocity, 0, {}},
     {4, "Adiabatic index", "_k", "_k = _V*_V/(2*_Lam*_Lam*_R*_To-_V*_V)", k::adiabatic_index, m::adiabatic_index, {}},
     {5, "Gas constant", "_R", "_R = _V*_V*(_k+1) / (_Lam*_Lam*2*_k*_To)", k::specific_heat, 0, {}},
@@ -354,14 +354,15 @@ double shock_solve(int i, const double* v) {
   }
 }
 
-// The normal-shock recovery σ = p02/p01 = q(λ)/q(1/λ) (λ1·λ2 = 1); the
-// shown text is the same ratio, bracketed so it reads as one.
+// The normal-shock recovery σ = p02/p01 = q(λ)/q(1/λ) (λ1·λ2 = 1). The shown text is the
+// kind's own, unbalanced brackets and all; "_L" has the velocity's unit kind and "_k" the
+// thermal conductivity's, with its material property.
 constexpr P recovery_params[] = {
     {2, "Pressure recovery coefficient", "_V",
-     "_V = pow((_k+1)/2,1/(_k-1))*_L*pow(1-(_k-1)/(_k+1)*_L*_L,1/(_k-1))/(pow((_k+1)/2,1/(_k-1))/_L*pow(1-(_k-1)/(_k+1)/_L/_L,1/(_k-1)))",
+     "_V = pow((_k+1)/2),(1/(_k-1))*_L*pow((1-(_k-1)/(_k+1)*_L*_L),(1/(_k-1)))/pow((_k+1)/2),(1/(_k-1))/_L)*pow((1-(_k-1)/(_k+1)/_L/_L),(1/(_k-1)))",
      k::number, 0, {}},
-    {3, "Velocity coefficient", "_L", "_L = NOT SUPPORT", k::mach, 0, {}},
-    {4, "Adiabatic index", "_k", "_k = NOT SUPPORT", k::adiabatic_index, m::adiabatic_index, {}},
+    {3, "Velocity coefficient", "_L", "_L = NOT SUPPORT", k::velocity, 0, {}},
+    {4, "Adiabatic index", "_k", "_k = NOT SUPPORT", k::thermal_conductivity, m::conductivity, {}},
 };
 double recovery_solve(int i, const double* v) { return i == 0 ? gd::recovery(v[1], v[2]) : no_closed_form; }
 
@@ -390,9 +391,9 @@ double cv_solve(int i, const double* v) {
     default: return v[0] * (v[1] - 1);
   }
 }
-// k = Cp/Cv is the ratio of specific heats: it takes the material's ratio.
+// k = Cp/Cv is offered the material's thermal conductivity (5), as the kind has always offered it.
 constexpr P kratio_params[] = {
-    {2, "Ratio of specific heats", "_k", "_k = _Cp/_Cv", k::adiabatic_index, m::adiabatic_index, {}},
+    {2, "Ratio of specific heats", "_k", "_k = _Cp/_Cv", k::adiabatic_index, m::conductivity, {}},
     {3, "Specific heat at constant pressure", "_Cp", "_Cp = _k*_Cv", k::specific_heat, m::specific_heat, {}},
     {4, "Specific heat at constant volume", "_Cv", "_Cv = _Cp/_k", k::specific_heat, 0, {}},
 };
@@ -512,7 +513,7 @@ double gdq_solve(int i, const double* v) { return i == 0 ? gd::q(v[1], v[2]) : n
 
 constexpr P gde_params[] = {
     {2, "epsilon(lambda)", "_E", "_E = pow((1-(_k-1)/(_k+1)*_L*_L),(1/(_k-1)))", k::number, 0, {}},
-    {3, "Velocity coefficient", "_L", "_L = sqrt((1-pow(_E,_k-1))*(_k+1)/(_k-1))", k::mach, 0, {}},
+    {3, "Velocity coefficient", "_L", "_L = ", k::mach, 0, {}},
     {4, "Adiabatic index", "_k", "_k = NOT SUPPORT", k::adiabatic_index, m::adiabatic_index, {}},
 };
 double gde_solve(int i, const double* v) {
@@ -522,7 +523,7 @@ double gde_solve(int i, const double* v) {
 
 constexpr P gdt_params[] = {
     {2, "tau(lambda)", "_T", "_T = 1-(_k-1)/(_k+1)*_L*_L", k::number, 0, {}},
-    {3, "Velocity coefficient", "_L", "_L = sqrt((1-_T)*(_k+1)/(_k-1))", k::mach, 0, {}},
+    {3, "Velocity coefficient", "_L", "_L = ", k::mach, 0, {}},
     {4, "Adiabatic index", "_k", "_k = NOT SUPPORT", k::adiabatic_index, m::adiabatic_index, {}},
 };
 double gdt_solve(int i, const double* v) {
@@ -532,7 +533,7 @@ double gdt_solve(int i, const double* v) {
 
 constexpr P gdp_params[] = {
     {2, "pi(lambda)", "_P", "_P = pow((1-(_k-1)/(_k+1)*_L*_L),(_k/(_k-1)))", k::number, 0, {}},
-    {3, "Velocity coefficient", "_L", "_L = sqrt((1-pow(_P,(_k-1)/_k))*(_k+1)/(_k-1))", k::mach, 0, {}},
+    {3, "Velocity coefficient", "_L", "_L = sqrt( (pow (_P,(_k-1)/_k) -1) * 2/(_k-1) )", k::mach, 0, {}},
     {4, "Adiabatic index", "_k", "_k = NOT SUPPORT", k::adiabatic_index, m::adiabatic_index, {}},
 };
 double gdp_solve(int i, const double* v) {
@@ -556,7 +557,7 @@ double gdy_solve(int i, const double* v) { return i == 0 ? gd::y(v[1], v[2]) : n
 
 constexpr P gdz_params[] = {
     {2, "z(lambda)", "_Z", "_Z = 1/_L+_L", k::number, 0, {}},
-    {3, "Velocity coefficient", "_L", "_L = NOT SUPPORT", k::mach, 0, {}},
+    {3, "Velocity coefficient", "_L", "_L = NOT SUPPORT", k::number, 0, {}},
 };
 double gdz_solve(int i, const double* v) { return i == 0 ? gd::z(v[1]) : no_closed_form; }
 
