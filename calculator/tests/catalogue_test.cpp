@@ -390,6 +390,11 @@ TEST(Catalogue, EveryParameterAsListed) {
       const CParameter& p = *f->m_pParams[static_cast<std::size_t>(i++)];
       SCOPED_TRACE(row.symbol);
       EXPECT_EQ(p.m_nCol, row.col);
+      EXPECT_EQ(kind->params[static_cast<std::size_t>(i - 1)].label_id, row.label);
+      // The label is the library's string of its id, and the built-in text is that string too.
+      ASSERT_FALSE(ResourceText(row.label).empty()) << "no string " << row.label << " in the library";
+      EXPECT_EQ(p.m_strLabel, ResourceText(row.label));
+      EXPECT_STREQ(kind->params[static_cast<std::size_t>(i - 1)].label, ResourceText(row.label).c_str());
       EXPECT_EQ(p.m_strSymbol, row.symbol);
       if (row.expression != nullptr) {
         EXPECT_EQ(p.m_strExpression, row.expression);
@@ -448,6 +453,36 @@ TEST(CellReferences, NotationAndMoves) {
   EXPECT_FALSE(p.MoveReference(8, 8, 9, 4));
   EXPECT_TRUE(p.MoveReference(3, 2, 0, 0));
   EXPECT_EQ(p.m_strLabel, "Speed");
+}
+
+// The module's inputs and output headings: column, label id, symbol and unit kind, in list
+// order; every label is the library's string of its id and no expression text is set.
+TEST(Module, InputsAndOutputsAsListed) {
+  struct Entry {
+    std::int32_t col, label;
+    const char* symbol;
+    std::int32_t unit, material;
+  };
+  constexpr Entry inputs[] = {{3, 61645, "_A", 14, 0}, {4, 61646, "_B", 20, 0}, {5, 61647, "_C", 13, 2},
+                              {6, 61648, "_D", 26, 0}, {7, 61649, "_E", 14, 0}, {8, 61650, "_F", 42, 0},
+                              {9, 61651, "_G", 10, 0}, {10, 61652, "_I", 31, 1}, {11, 61653, "_J", 42, 0}};
+  constexpr Entry outputs[] = {{3, 61661, "", 22, 0}, {4, 61656, "", 14, 0}, {5, 61657, "", 20, 0},
+                               {6, 61658, "", 12, 0}, {7, 61659, "", 11, 0}};
+  const auto m = MakeModule(3);
+  auto check = [](const CParameter& p, const Entry& e) {
+    SCOPED_TRACE(e.label);
+    EXPECT_EQ(p.m_nCol, e.col);
+    ASSERT_FALSE(ResourceText(e.label).empty());
+    EXPECT_EQ(p.m_strLabel, ResourceText(e.label));
+    EXPECT_EQ(p.m_strSymbol, e.symbol);
+    EXPECT_EQ(p.m_strExpression, "");
+    EXPECT_EQ(p.m_nUnitKind, e.unit);
+    EXPECT_EQ(p.m_nMaterialProperty, e.material);
+  };
+  ASSERT_EQ(m->m_nInputCount, static_cast<int>(std::size(inputs)));
+  ASSERT_EQ(m->m_nOutputCount, static_cast<int>(std::size(outputs)));
+  for (std::size_t i = 0; i < std::size(inputs); ++i) check(*m->m_pInputs[i], inputs[i]);
+  for (std::size_t i = 0; i < std::size(outputs); ++i) check(*m->m_pOutputs[i], outputs[i]);
 }
 
 TEST(Module, BuildsNineInputsAndFiveOutputs) {
